@@ -1,0 +1,29 @@
+# The two commands that matter: `make run` and `make test`.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?= -DORVANE_SANITIZE=ON
+
+.PHONY: deps configure build test run bench clean
+
+deps:
+	scripts/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+run: build
+	scripts/run-example $(BUILD_DIR)
+
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_SANITIZE=OFF
+	cmake --build build-bench -j $(JOBS)
+	for b in build-bench/bench/*_bench; do $$b; done
+
+clean:
+	rm -rf $(BUILD_DIR) build-bench
