@@ -1,0 +1,18 @@
+// The error record, shared by the error module's files.
+#pragma once
+
+#include "foundation-error.h"
+
+struct KwErrorFrame {
+    KwErrorFrame* next;
+    KwValueRef target;
+    uint32_t row;
+    uint32_t column;
+};
+
+struct KwErrorRecord : __KwError {
+    KwTypeInfoRef type;
+    KwStringRef message;
+    KwArrayRef info;
+    KwErrorFrame* backtrace;
+};

@@ -1,0 +1,111 @@
+// Number values and their value-kind behaviour (hash, equality, description).
+#include "foundation-memory.h"
+#include "foundation-number.h"
+#include "foundation-string.h"
+#include "modules.h"
+#include "value-internal.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+constexpr uint32_t kNumberIsReal = 0x1;
+
+struct KwNumberRecord : __KwNumber {
+    union {
+        int32_t integer;
+        double real;
+    };
+};
+
+KwNumberRef kKwZero = nullptr;
+KwNumberRef kKwOne = nullptr;
+KwNumberRef kKwMinusOne = nullptr;
+
+static KwNumberRecord* Record(KwNumberRef number) {
+    return static_cast<KwNumberRecord*>(number);
+}
+
+extern "C" bool KwNumberCreateWithInteger(int32_t value, KwNumberRef& r_number) {
+    KwNumberRecord* number;
+    if (!KwValueCreateOfKind(kKwValueTypeCodeNumber, number))
+        return false;
+    number->integer = value;
+    r_number = number;
+    return true;
+}
+
+extern "C" bool KwNumberCreateWithReal(double value, KwNumberRef& r_number) {
+    KwNumberRecord* number;
+    if (!KwValueCreateOfKind(kKwValueTypeCodeNumber, number))
+        return false;
+    number->flags |= kNumberIsReal;
+    number->real = value;
+    r_number = number;
+    return true;
+}
+
+extern "C" bool KwNumberIsInteger(KwNumberRef number) {
+    return (number->flags & kNumberIsReal) == 0;
+}
+
+extern "C" bool KwNumberIsReal(KwNumberRef number) {
+    return (number->flags & kNumberIsReal) != 0;
+}
+
+extern "C" double KwNumberFetchAsReal(KwNumberRef number) {
+    return KwNumberIsReal(number) ? Record(number)->real : Record(number)->integer;
+}
+
+// Reals round half away from zero; values beyond the 32-bit range saturate.
+extern "C" int32_t KwNumberFetchAsInteger(KwNumberRef number) {
+    if (KwNumberIsInteger(number))
+        return Record(number)->integer;
+    double real = Record(number)->real;
+    double rounded = real >= 0 ? real + 0.5 : real - 0.5;
+    if (!(rounded > -2147483649.0))
+        return real != real ? 0 : INT32_MIN;
+    if (rounded >= 2147483648.0)
+        return INT32_MAX;
+    return int32_t(rounded);
+}
+
+static hash_t NumberHash(KwValueRef value) {
+    auto* number = static_cast<KwNumberRef>(value);
+    return KwNumberIsReal(number) ? KwHashDouble(Record(number)->real)
+                                  : KwHashInteger(Record(number)->integer);
+}
+
+// Anything but two integers compares as doubles, equal unless one is less: a NaN equals every
+// number.
+static bool NumberEqual(KwValueRef left_value, KwValueRef right_value) {
+    auto* left = static_cast<KwNumberRef>(left_value);
+    auto* right = static_cast<KwNumberRef>(right_value);
+    if (KwNumberIsInteger(left) && KwNumberIsInteger(right))
+        return Record(left)->integer == Record(right)->integer;
+    double a = KwNumberFetchAsReal(left), b = KwNumberFetchAsReal(right);
+    return !(a < b) && !(b < a);
+}
+
+static bool NumberDescribe(KwValueRef value, KwStringRef& r_description) {
+    auto* number = static_cast<KwNumberRef>(value);
+    char text[400];
+    if (KwNumberIsInteger(number))
+        std::snprintf(text, sizeof text, "%d", Record(number)->integer);
+    else
+        std::snprintf(text, sizeof text, "%lf", Record(number)->real);
+    return KwStringCreateWithCString(text, r_description);
+}
+
+bool KwNumberInitialize() {
+    KwValueRegisterKind(kKwValueTypeCodeNumber,
+                        {nullptr, nullptr, NumberEqual, NumberHash, NumberDescribe, nullptr});
+    return KwNumberCreateWithInteger(0, kKwZero) && KwNumberCreateWithInteger(1, kKwOne) &&
+           KwNumberCreateWithInteger(-1, kKwMinusOne);
+}
+
+void KwNumberFinalize() {
+    for (KwNumberRef* constant : {&kKwMinusOne, &kKwOne, &kKwZero}) {
+        KwValueRelease(*constant);
+        *constant = nullptr;
+    }
+}

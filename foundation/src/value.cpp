@@ -1,0 +1,317 @@
+// The value base: records and their pools, reference counting and the per-kind dispatch.
+#include "foundation-memory.h"
+#include "foundation-string.h"
+#include "modules.h"
+#include "value-internal.h"
+#include "value-unique-table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+KwValueRef kKwNull = nullptr;
+KwBooleanRef kKwTrue = nullptr;
+KwBooleanRef kKwFalse = nullptr;
+
+// Kinds 0-7 always ask for one record size, so their records are recycled.
+constexpr uint32_t kPooledKindCount = 8;
+constexpr uint32_t kPoolLimit = 32;
+
+struct KwValuePool {
+    KwValueRef first; // linked through the first word after the header
+    uint32_t count;
+};
+
+struct KwValueFreeRecord : __KwValue {
+    KwValueRef next;
+};
+
+static KwValuePool* s_pools = nullptr;
+static KwValueKindOperations s_kinds[16];
+static KwTypeInfoRef s_builtin_type_infos[10];
+static KwCustomCallbacksFetcher s_custom_callbacks_fetcher = nullptr;
+
+struct KwCustomValueRecord : __KwValue {
+    KwTypeInfoRef type;
+};
+
+void KwValueRegisterKind(KwValueTypeCode kind, const KwValueKindOperations& operations) {
+    s_kinds[kind] = operations;
+}
+
+void KwValueSetBuiltinTypeInfo(KwValueTypeCode kind, KwTypeInfoRef type_info) {
+    s_builtin_type_infos[kind] = type_info;
+}
+
+void KwValueSetCustomCallbacksFetcher(KwCustomCallbacksFetcher fetcher) {
+    s_custom_callbacks_fetcher = fetcher;
+}
+
+static const KwValueCustomCallbacks* CustomCallbacks(KwValueRef value) {
+    static const KwValueCustomCallbacks kNoCallbacks = {};
+    KwTypeInfoRef type = static_cast<KwCustomValueRecord*>(value)->type;
+    const KwValueCustomCallbacks* callbacks =
+        s_custom_callbacks_fetcher != nullptr ? s_custom_callbacks_fetcher(type) : nullptr;
+    return callbacks != nullptr ? callbacks : &kNoCallbacks;
+}
+
+bool KwValueCreateOfKind(KwValueTypeCode kind, size_t record_size, KwValueRef& r_value) {
+    KwValueRef value = nullptr;
+    if (kind < kPooledKindCount && s_pools != nullptr && s_pools[kind].first != nullptr) {
+        KwValuePool& pool = s_pools[kind];
+        value = pool.first;
+        pool.first = static_cast<KwValueFreeRecord*>(value)->next;
+        pool.count -= 1;
+        std::memset(static_cast<void*>(value), 0, record_size);
+    } else {
+        void* block;
+        if (!KwMemoryNew(std::max(record_size, sizeof(KwValueFreeRecord)), block))
+            return false;
+        value = static_cast<KwValueRef>(block);
+    }
+    value->references = 1;
+    value->flags = uint32_t(kind) << kKwValueKindShift;
+    r_value = value;
+    return true;
+}
+
+void KwValueDestroy(KwValueRef value) {
+    if ((value->flags & kKwValueInternedFlag) != 0)
+        KwValueUniqueTableRemove(value);
+
+    KwValueTypeCode kind = KwValueKindOf(value);
+    if (kind == kKwValueTypeCodeCustom) {
+        if (auto destroy = CustomCallbacks(value)->destroy)
+            destroy(value);
+        KwValueRelease(static_cast<KwCustomValueRecord*>(value)->type);
+    } else if (s_kinds[kind].destroy != nullptr) {
+        s_kinds[kind].destroy(value);
+    }
+
+    if (kind < kPooledKindCount && s_pools != nullptr && s_pools[kind].count < kPoolLimit) {
+        KwValuePool& pool = s_pools[kind];
+        static_cast<KwValueFreeRecord*>(value)->next = pool.first;
+        pool.first = value;
+        pool.count += 1;
+        return;
+    }
+    KwMemoryDelete(value);
+}
+
+extern "C" KwValueTypeCode KwValueGetTypeCode(KwValueRef value) {
+    return KwValueKindOf(value);
+}
+
+extern "C" KwTypeInfoRef KwValueGetTypeInfo(KwValueRef value) {
+    KwValueTypeCode kind = KwValueKindOf(value);
+    if (kind <= kKwValueTypeCodeProperList)
+        return s_builtin_type_infos[kind];
+    if (kind == kKwValueTypeCodeTypeInfo)
+        return s_builtin_type_infos[kKwValueTypeCodeNull];
+    if (kind == kKwValueTypeCodeCustom)
+        return static_cast<KwCustomValueRecord*>(value)->type;
+    return s_kinds[kind].type_info != nullptr ? s_kinds[kind].type_info(value) : nullptr;
+}
+
+extern "C" uint32_t KwValueGetRetainCount(KwValueRef value) {
+    return value->references;
+}
+
+extern "C" KwValueRef KwValueRetain(KwValueRef value) {
+    value->references += 1;
+    return value;
+}
+
+extern "C" void KwValueRelease(KwValueRef value) {
+    if (value == nullptr)
+        return;
+    if (value->references == 1) {
+        KwValueDestroy(value);
+        return;
+    }
+    value->references -= 1;
+}
+
+// The same value, with a reference for the caller unless the caller hands its own over.
+static bool ShareValue(KwValueRef value, bool release, KwValueRef& r_copy) {
+    r_copy = release ? value : KwValueRetain(value);
+    return true;
+}
+
+bool KwValueCopyByKind(KwValueRef value, bool release, KwValueRef& r_copy) {
+    KwValueTypeCode kind = KwValueKindOf(value);
+    if (kind == kKwValueTypeCodeCustom) {
+        if (auto copy = CustomCallbacks(value)->copy)
+            return copy(value, release, r_copy);
+        if (KwValueIsMutable(value))
+            return false;
+        return ShareValue(value, release, r_copy);
+    }
+    if (s_kinds[kind].copy != nullptr)
+        return s_kinds[kind].copy(value, release, r_copy);
+    return ShareValue(value, release, r_copy);
+}
+
+extern "C" bool KwValueCopy(KwValueRef value, KwValueRef& r_copy) {
+    return KwValueCopyByKind(value, false, r_copy);
+}
+
+extern "C" bool KwValueCopyAndRelease(KwValueRef value, KwValueRef& r_copy) {
+    return KwValueCopyByKind(value, true, r_copy);
+}
+
+static bool MutableCopy(KwValueRef value, bool release, KwValueRef& r_copy) {
+    if (KwValueKindOf(value) != kKwValueTypeCodeCustom)
+        return false;
+    auto mutable_copy = CustomCallbacks(value)->mutable_copy;
+    return mutable_copy != nullptr && mutable_copy(value, release, r_copy);
+}
+
+extern "C" bool KwValueMutableCopy(KwValueRef value, KwValueRef& r_copy) {
+    return MutableCopy(value, false, r_copy);
+}
+
+extern "C" bool KwValueMutableCopyAndRelease(KwValueRef value, KwValueRef& r_copy) {
+    return MutableCopy(value, true, r_copy);
+}
+
+extern "C" bool KwValueIsMutable(KwValueRef value) {
+    if (KwValueKindOf(value) != kKwValueTypeCodeCustom)
+        return false;
+    auto is_mutable = CustomCallbacks(value)->is_mutable;
+    return is_mutable != nullptr && is_mutable(value);
+}
+
+extern "C" bool KwValueIsUnique(KwValueRef value) {
+    if ((value->flags & kKwValueInternedFlag) != 0)
+        return true;
+    switch (KwValueKindOf(value)) {
+    case kKwValueTypeCodeNull:
+    case kKwValueTypeCodeBoolean:
+    case kKwValueTypeCodeName:
+        return true;
+    case kKwValueTypeCodeCustom:
+        return (CustomCallbacks(value)->flags & kKwValueCustomFlagUnique) != 0;
+    default:
+        return false;
+    }
+}
+
+extern "C" bool KwValueIsEqualTo(KwValueRef left, KwValueRef right) {
+    if (left == right)
+        return true;
+    KwValueTypeCode kind = KwValueKindOf(left);
+    if (kind != KwValueKindOf(right))
+        return false;
+    if (KwValueIsUnique(left) && KwValueIsUnique(right))
+        return false;
+    if (kind == kKwValueTypeCodeCustom) {
+        if (static_cast<KwCustomValueRecord*>(left)->type !=
+            static_cast<KwCustomValueRecord*>(right)->type)
+            return false;
+        auto equal = CustomCallbacks(left)->equal;
+        return equal != nullptr && equal(left, right);
+    }
+    // Kinds without an equality of their own (handlers among them) are equal only when identical.
+    return s_kinds[kind].equal != nullptr && s_kinds[kind].equal(left, right);
+}
+
+extern "C" hash_t KwValueHash(KwValueRef value) {
+    KwValueTypeCode kind = KwValueKindOf(value);
+    switch (kind) {
+    case kKwValueTypeCodeNull:
+        return 0xDEADBEEF;
+    case kKwValueTypeCodeBoolean:
+        return value == kKwTrue ? 0xFEEDBEEF : 0xDEADFEED;
+    case kKwValueTypeCodeCustom:
+        if (auto hash = CustomCallbacks(value)->hash)
+            return hash(value);
+        return KwHashPointer(value);
+    default:
+        if (s_kinds[kind].hash != nullptr)
+            return s_kinds[kind].hash(value);
+        return KwHashPointer(value);
+    }
+}
+
+static bool DescribeWithPointer(const char* format, KwValueRef value, KwStringRef& r_description) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, static_cast<void*>(value));
+    return KwStringCreateWithCString(text, r_description);
+}
+
+extern "C" bool KwValueCopyDescription(KwValueRef value, KwStringRef& r_description) {
+    KwValueTypeCode kind = KwValueKindOf(value);
+    switch (kind) {
+    case kKwValueTypeCodeNull:
+        return KwStringCreateWithCString("<null>", r_description);
+    case kKwValueTypeCodeBoolean:
+        return KwValueCopy(value == kKwTrue ? kKwTrueString : kKwFalseString, r_description);
+    case kKwValueTypeCodeCustom:
+        if (auto describe = CustomCallbacks(value)->describe)
+            return describe(value, r_description);
+        return DescribeWithPointer("<custom: %p>", value, r_description);
+    default:
+        // Records (and any kind not yet able to describe itself) fail with nothing pending.
+        return s_kinds[kind].describe != nullptr && s_kinds[kind].describe(value, r_description);
+    }
+}
+
+extern "C" bool KwValueCreateCustom(KwTypeInfoRef type, size_t extra_bytes, KwValueRef& r_value) {
+    KwValueRef value;
+    if (!KwValueCreateOfKind(kKwValueTypeCodeCustom, sizeof(KwCustomValueRecord) + extra_bytes,
+                             value))
+        return false;
+    static_cast<KwCustomValueRecord*>(value)->type = KwValueRetain(type);
+    r_value = value;
+    return true;
+}
+
+void* KwValueGetExtraBytesPtr(KwValueRef custom_value) {
+    return static_cast<KwCustomValueRecord*>(custom_value) + 1;
+}
+
+extern "C" bool KwBooleanCreateWithBool(bool value, KwBooleanRef& r_boolean) {
+    r_boolean = KwValueRetain(value ? kKwTrue : kKwFalse);
+    return true;
+}
+
+static bool CreateConstant(KwValueTypeCode kind, KwValueRef& r_constant) {
+    return KwValueCreateOfKind(kind, sizeof(KwValueFreeRecord), r_constant);
+}
+
+bool KwValueModuleInitialize() {
+    if (!KwMemoryNewArray(kPooledKindCount, s_pools))
+        return false;
+    KwValueRef null_value, true_value, false_value;
+    if (!CreateConstant(kKwValueTypeCodeNull, null_value))
+        return false;
+    kKwNull = null_value;
+    if (!CreateConstant(kKwValueTypeCodeBoolean, true_value))
+        return false;
+    kKwTrue = static_cast<KwBooleanRef>(true_value);
+    if (!CreateConstant(kKwValueTypeCodeBoolean, false_value))
+        return false;
+    kKwFalse = static_cast<KwBooleanRef>(false_value);
+    return KwValueUniqueTableInitialize();
+}
+
+void KwValueModuleFinalize() {
+    KwValueRelease(kKwFalse);
+    kKwFalse = nullptr;
+    KwValueRelease(kKwTrue);
+    kKwTrue = nullptr;
+    KwValueRelease(kKwNull);
+    kKwNull = nullptr;
+    KwValueUniqueTableFinalize();
+    if (s_pools != nullptr) {
+        for (uint32_t kind = 0; kind < kPooledKindCount; kind++)
+            for (KwValueRef record = s_pools[kind].first; record != nullptr;) {
+                KwValueRef next = static_cast<KwValueFreeRecord*>(record)->next;
+                KwMemoryDelete(record);
+                record = next;
+            }
+        KwMemoryDeleteArray(s_pools);
+        s_pools = nullptr;
+    }
+}

@@ -1,0 +1,18 @@
+// Runs the foundation tests with the library initialised around them.
+#include "foundation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class FoundationEnvironment : public testing::Environment {
+  public:
+    void SetUp() override { ASSERT_TRUE(KwInitialize()); }
+    void TearDown() override { KwFinalize(); }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new FoundationEnvironment);
+    return RUN_ALL_TESTS();
+}
