@@ -5,9 +5,9 @@
 #include "foundation-types.h"
 
 // The library's own property index (Part 1.157, Data model):
-//   0-56   ICU binary property n (UCHAR_ALPHABETIC = 0 ... UCHAR_CHANGES_WHEN_NFKC_CASEFOLDED = 56)
-//   57-78  ICU enumerated properties 0x1000-0x1015 (UCHAR_BIDI_CLASS ... UCHAR_BIDI_PAIRED_BRACKET_TYPE)
-//   79-94  the named indices below
+// - 0-56: ICU binary property n (UCHAR_ALPHABETIC = 0 ... UCHAR_CHANGES_WHEN_NFKC_CASEFOLDED = 56);
+// - 57-78: ICU enumerated properties 0x1000-0x1015 (UCHAR_BIDI_CLASS ... bidi paired bracket type);
+// - 79-94: the named indices below; any other index stands for no property.
 typedef uint32_t KwUnicodeProperty;
 
 enum : KwUnicodeProperty {
@@ -53,6 +53,8 @@ enum KwUnicodePropertyValueKind : uint32_t {
     kKwUnicodePropertyValueKindCodepoint = 6, // codepoint_t: KwUnicodeGetCodepointMapping
     kKwUnicodePropertyValueKindString = 7,    // const void*: KwUnicodeGetStringProperty
 };
+// Kind 7 stores the pointers KwUnicodeGetStringProperty returns; as each call replaces the one
+// buffer, only the last code point's pointer is still valid when the call returns.
 
 // Break-restriction classes (KwUnicodeGetBreakRestriction): bit 0 forbids a break before the
 // character, bit 1 a break after it.
@@ -71,8 +73,10 @@ extern "C" {
 // Property queries (ICU's uchar interface through the property index).
 bool KwUnicodeHasProperty(codepoint_t codepoint, KwUnicodeProperty property);
 int32_t KwUnicodeGetIntProperty(codepoint_t codepoint, KwUnicodeProperty property);
-double KwUnicodeGetNumericProperty(codepoint_t codepoint, KwUnicodeProperty property); // NaN unless 80
-codepoint_t KwUnicodeGetCodepointMapping(codepoint_t codepoint, KwUnicodeProperty property); // -1 unless 81-86
+// u_getNumericValue for index 80 (U_NO_NUMERIC_VALUE for a character without one); NaN otherwise.
+double KwUnicodeGetNumericProperty(codepoint_t codepoint, KwUnicodeProperty property);
+// Indices 81-86; kKwUnicodeNoCodepointMapping (-1) for any other index.
+codepoint_t KwUnicodeGetCodepointMapping(codepoint_t codepoint, KwUnicodeProperty property);
 // The long value name, or null. Owned by ICU.
 const char* KwUnicodeGetPropertyValueName(KwUnicodeProperty property, int32_t value);
 // 88, 90, 94: NUL-terminated UTF-16 (const unichar_t*); 91, 93: NUL-terminated 8-bit text
@@ -82,8 +86,9 @@ const void* KwUnicodeGetStringProperty(codepoint_t codepoint, KwUnicodeProperty 
 // Fills one element of r_values (of the size the kind implies) per code unit; a surrogate pair's
 // value is stored at both of its positions. False (with no pending error) when a value does not fit
 // the kind; elements already written stay written.
-bool KwUnicodeGetPropertiesOfChars(const unichar_t* chars, uindex_t char_count, KwUnicodeProperty property,
-                                   KwUnicodePropertyValueKind kind, void* r_values);
+bool KwUnicodeGetPropertiesOfChars(const unichar_t* chars, uindex_t char_count,
+                                   KwUnicodeProperty property, KwUnicodePropertyValueKind kind,
+                                   void* r_values);
 
 // Predicates.
 bool KwUnicodeIsAlphabetic(codepoint_t codepoint);
@@ -101,7 +106,7 @@ bool KwUnicodeIsGraphic(codepoint_t codepoint);
 bool KwUnicodeIsPrintable(codepoint_t codepoint);
 bool KwUnicodeIsIdentifierStart(codepoint_t codepoint);
 bool KwUnicodeIsIdentifierContinue(codepoint_t codepoint);
-bool KwUnicodeIsMark(codepoint_t codepoint);       // in the combining-mark table
+bool KwUnicodeIsMark(codepoint_t codepoint);         // in the combining-mark table
 bool KwUnicodeBreaksAnywhere(codepoint_t codepoint); // in the break-anywhere table
 // True when a grapheme cluster boundary lies between the code points left and right.
 bool KwUnicodeIsGraphemeClusterBoundary(codepoint_t left, codepoint_t right);
@@ -123,6 +128,12 @@ uint8_t KwUnicodeGetBreakRestriction(codepoint_t codepoint);
 }
 
 // Surrogate tests (inline conveniences, not part of the exported interface).
-inline bool KwUnicodeIsLeadSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-inline bool KwUnicodeIsTrailSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-inline bool KwUnicodeIsSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+inline bool KwUnicodeIsLeadSurrogate(uint32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+inline bool KwUnicodeIsTrailSurrogate(uint32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+inline bool KwUnicodeIsSurrogate(uint32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
