@@ -1,10 +1,10 @@
 // Unicode character properties, classification predicates, surrogate arithmetic, the native
-// (Windows-1252) character tables and the line-break range tables (Part 1.157).
+// (Windows-1252) character tables and the line-break range tables.
 #pragma once
 
 #include "foundation-types.h"
 
-// The library's own property index (Part 1.157, Data model):
+// The library's own property index:
 // - 0-56: ICU binary property n (UCHAR_ALPHABETIC = 0 ... UCHAR_CHANGES_WHEN_NFKC_CASEFOLDED = 56);
 // - 57-78: ICU enumerated properties 0x1000-0x1015 (UCHAR_BIDI_CLASS ... bidi paired bracket type);
 // - 79-94: the named indices below; any other index stands for no property.

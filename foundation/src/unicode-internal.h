@@ -1,4 +1,4 @@
-// The native character sets behind the Unicode module's native tables (Part 1.157). The exported
+// The native character sets behind the Unicode module's native tables. The exported
 // native operations use Windows-1252; Mac Roman and ISO-8859-15 are carried for the native sets of
 // other platforms and have no caller on this one.
 #pragma once

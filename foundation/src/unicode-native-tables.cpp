@@ -1,4 +1,4 @@
-// The native character tables (Part 1.157): native to Unicode, Unicode to native and the
+// The native character tables: native to Unicode, Unicode to native and the
 // composition of a base letter and a combining mark into one native character, for Windows-1252
 // (this platform's native set) and, unused here, Mac Roman and ISO-8859-15. The data is generated
 // by tools/gen-unicode-tables.cpp into unicode-native-data.h.

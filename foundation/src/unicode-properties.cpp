@@ -1,5 +1,5 @@
 // Unicode property queries by the library's property index, classification predicates, grapheme
-// cluster boundaries and surrogate arithmetic, over ICU's uchar interface (Part 1.157), and the
+// cluster boundaries and surrogate arithmetic, over ICU's uchar interface, and the
 // Unicode module's initialise and finalise.
 
 #include "foundation-unicode.h"
@@ -410,7 +410,7 @@ bool KwUnicodeCodepointToSurrogates(codepoint_t codepoint, unichar_t (&r_units)[
 }
 }
 
-// The Unicode module (Part 1.101 starts it first): nothing to set up; finalising frees the string
+// The Unicode module (started first of all modules): nothing to set up; finalising frees the string
 // property buffer.
 bool KwUnicodeInitialize() {
     return true;

@@ -1,4 +1,4 @@
-// Part 1.157: Unicode character properties and native character tables.
+// Unicode character properties, grapheme boundaries and the native character tables.
 
 #include "foundation-unicode.h"
 

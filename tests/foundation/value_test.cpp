@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 TEST(Value, ConstantsHashAsFixedCodes) {
     EXPECT_EQ(KwValueHash(kKwNull), 0xDEADBEEFu);
     EXPECT_EQ(KwValueHash(kKwTrue), 0xFEEDBEEFu);
