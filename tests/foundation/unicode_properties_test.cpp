@@ -2,8 +2,8 @@
 
 #include "foundation-unicode.h"
 
-#include "../../foundation/src/modules.h"
-#include "../../foundation/src/unicode-internal.h"
+#include "modules.h"
+#include "unicode-internal.h"
 
 #include <gtest/gtest.h>
 

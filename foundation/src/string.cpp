@@ -1,0 +1,362 @@
+// String creation, concatenation, the string constants and the string kind's value hooks.
+#include "foundation-error.h"
+#include "foundation-memory.h"
+#include "modules.h"
+#include "string-internal.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+
+KwStringRef kKwEmptyString = nullptr;
+KwStringRef kKwTrueString = nullptr;
+KwStringRef kKwFalseString = nullptr;
+KwStringRef kKwStringMixed = nullptr;
+KwStringRef kKwStringComma = nullptr;
+KwStringRef kKwStringNewLine = nullptr;
+KwStringRef kKwStringTab = nullptr;
+KwStringRef kKwStringNul = nullptr;
+
+bool KwStringAllocateChars(uindex_t length, size_t unit_size, void*& r_chars) {
+    return KwMemoryNew((size_t(length) + 1) * unit_size, r_chars);
+}
+
+bool KwStringCreateRecord(uint32_t string_flags, void* chars, uindex_t length, uindex_t capacity,
+                          KwStringRecord*& r_string) {
+    KwStringRecord* string;
+    if (!KwValueCreateOfKind(kKwValueTypeCodeString, string))
+        return false;
+    KwStringSetFlags(string, string_flags);
+    string->chars = chars;
+    string->length = length;
+    string->capacity = capacity;
+    r_string = string;
+    return true;
+}
+
+bool KwStringCreateRecordWithUnits(uint32_t string_flags, const void* units, uindex_t length,
+                                   KwStringRecord*& r_string) {
+    size_t unit_size =
+        (string_flags & kKwStringFlagUtf16) != 0 ? sizeof(unichar_t) : sizeof(char_t);
+    void* chars;
+    if (!KwStringAllocateChars(length, unit_size, chars))
+        return false;
+    std::memcpy(chars, units, length * unit_size);
+    if (!KwStringCreateRecord(string_flags, chars, length, 0, r_string)) {
+        KwMemoryDeallocate(chars);
+        return false;
+    }
+    return true;
+}
+
+static bool CopyEmptyString(KwStringRef& r_string) {
+    r_string = KwValueRetain(kKwEmptyString);
+    return true;
+}
+
+extern "C" bool KwStringCreateWithChars(const unichar_t* chars, uindex_t char_count,
+                                        KwStringRef& r_string) {
+    if (chars == nullptr || char_count == 0)
+        return CopyEmptyString(r_string);
+
+    void* native;
+    if (!KwStringAllocateChars(char_count, sizeof(char_t), native))
+        return false;
+    KwStringRecord* string;
+    if (KwStringUnitsToNativeChars(chars, char_count, static_cast<char_t*>(native))) {
+        if (!KwStringCreateRecord(kKwStringFlagsNativeFacts, native, char_count, 0, string)) {
+            KwMemoryDeallocate(native);
+            return false;
+        }
+    } else {
+        // Only a character without a native form makes a string UTF-16; the analysis comes later.
+        KwMemoryDeallocate(native);
+        if (!KwStringCreateRecordWithUnits(kKwStringFlagUtf16, chars, char_count, string))
+            return false;
+    }
+    r_string = string;
+    return true;
+}
+
+extern "C" bool KwStringCreateWithCharsAndRelease(unichar_t* chars, uindex_t char_count,
+                                                  KwStringRef& r_string) {
+    if (!KwStringCreateWithChars(chars, char_count, r_string))
+        return false;
+    std::free(chars);
+    return true;
+}
+
+static uindex_t WStringLength(const unichar_t* wstring) {
+    uindex_t length = 0;
+    if (wstring != nullptr)
+        while (wstring[length] != 0)
+            length++;
+    return length;
+}
+
+extern "C" bool KwStringCreateWithWString(const unichar_t* wstring, KwStringRef& r_string) {
+    return KwStringCreateWithChars(wstring, WStringLength(wstring), r_string);
+}
+
+extern "C" bool KwStringCreateWithWStringAndRelease(unichar_t* wstring, KwStringRef& r_string) {
+    return KwStringCreateWithCharsAndRelease(wstring, WStringLength(wstring), r_string);
+}
+
+extern "C" bool KwStringCreateWithNativeChars(const char_t* chars, uindex_t char_count,
+                                              KwStringRef& r_string) {
+    if (chars == nullptr || char_count == 0)
+        return CopyEmptyString(r_string);
+    KwStringRecord* string;
+    if (!KwStringCreateRecordWithUnits(kKwStringFlagsNativeFacts, chars, char_count, string))
+        return false;
+    r_string = string;
+    return true;
+}
+
+extern "C" bool KwStringCreateWithNativeCharBufferAndRelease(char_t* buffer, uindex_t char_count,
+                                                             uindex_t buffer_capacity,
+                                                             KwStringRef& r_string) {
+    if (buffer == nullptr || char_count == 0) {
+        KwMemoryDeallocate(buffer);
+        return CopyEmptyString(r_string);
+    }
+
+    // The record comes first: once the buffer is reallocated the caller's pointer is gone.
+    KwStringRecord* string;
+    if (!KwStringCreateRecord(kKwStringFlagsNativeFacts, nullptr, char_count, 0, string))
+        return false;
+    size_t needed = size_t(char_count) + 1;
+    if (buffer_capacity < needed) {
+        void* grown;
+        if (!KwMemoryReallocate(buffer, needed, grown)) {
+            KwValueRelease(string);
+            return false;
+        }
+        buffer = static_cast<char_t*>(grown);
+        buffer_capacity = uindex_t(needed);
+    }
+    buffer[char_count] = 0;
+    string->chars = buffer;
+    string->capacity = buffer_capacity - 1;
+    r_string = string;
+    return true;
+}
+
+extern "C" bool KwStringCreateWithNativeCharsAndRelease(char_t* chars, uindex_t char_count,
+                                                        KwStringRef& r_string) {
+    return KwStringCreateWithNativeCharBufferAndRelease(chars, char_count, char_count, r_string);
+}
+
+extern "C" bool KwStringCreateWithCString(const char* cstring, KwStringRef& r_string) {
+    if (cstring == nullptr)
+        return CopyEmptyString(r_string);
+    size_t length = std::strlen(cstring);
+    if (length > kKwStringMaxLength)
+        return KwErrorThrowOutOfMemory();
+    return KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(cstring), uindex_t(length),
+                                         r_string);
+}
+
+extern "C" bool KwStringCreateWithCStringAndRelease(char* cstring, KwStringRef& r_string) {
+    if (!KwStringCreateWithCString(cstring, r_string))
+        return false;
+    delete[] cstring;
+    return true;
+}
+
+extern "C" bool KwStringCreateWithPascalString(const uint8_t* pascal_string,
+                                               KwStringRef& r_string) {
+    if (pascal_string == nullptr || pascal_string[0] == 0)
+        return CopyEmptyString(r_string);
+    return false;
+}
+
+// Writes a string's units into a UTF-16 buffer, mapping native bytes; answers the end.
+static unichar_t* WriteUnits(const KwStringRecord* string, unichar_t* units) {
+    if (KwStringRecordIsNative(string))
+        KwStringNativeCharsToUnits(KwStringNativeChars(string), string->length, units);
+    else
+        std::memcpy(units, string->chars, string->length * sizeof(unichar_t));
+    return units + string->length;
+}
+
+static char_t* WriteNativeChars(const KwStringRecord* string, char_t* chars) {
+    std::memcpy(chars, string->chars, string->length);
+    return chars + string->length;
+}
+
+// Left, the separator when there is one, then right; always a new record.
+static bool Concatenate(KwStringRef left_string, const unichar_t* separator,
+                        KwStringRef right_string, KwStringRef& r_string) {
+    const KwStringRecord* left = KwStringResolve(left_string);
+    const KwStringRecord* right = KwStringResolve(right_string);
+    uint64_t length = uint64_t(left->length) + right->length + (separator != nullptr ? 1 : 0);
+    if (length > kKwStringMaxLength)
+        return KwErrorThrowOutOfMemory();
+
+    char_t native_separator = 0;
+    bool separator_is_native =
+        separator == nullptr || KwStringUnitToNativeChar(*separator, native_separator);
+    bool native =
+        KwStringRecordIsNative(left) && KwStringRecordIsNative(right) && separator_is_native;
+
+    uint32_t flags;
+    void* chars;
+    if (native) {
+        flags = kKwStringFlagsNativeFacts;
+        if (!KwStringAllocateChars(uindex_t(length), sizeof(char_t), chars))
+            return false;
+        char_t* end = WriteNativeChars(left, static_cast<char_t*>(chars));
+        if (separator != nullptr)
+            *end++ = native_separator;
+        WriteNativeChars(right, end);
+    } else {
+        flags = kKwStringFlagUtf16;
+        if (KwStringRecordCanBeNative(left) && KwStringRecordCanBeNative(right) &&
+            separator_is_native)
+            flags |= kKwStringFlagCanBeNative;
+        if (!KwStringAllocateChars(uindex_t(length), sizeof(unichar_t), chars))
+            return false;
+        unichar_t* end = WriteUnits(left, static_cast<unichar_t*>(chars));
+        if (separator != nullptr)
+            *end++ = *separator;
+        WriteUnits(right, end);
+    }
+
+    KwStringRecord* string;
+    if (!KwStringCreateRecord(flags, chars, uindex_t(length), 0, string)) {
+        KwMemoryDeallocate(chars);
+        return false;
+    }
+    r_string = string;
+    return true;
+}
+
+extern "C" bool KwStringCreateWithStrings(KwStringRef& r_string, KwStringRef left,
+                                          KwStringRef right) {
+    return Concatenate(left, nullptr, right, r_string);
+}
+
+extern "C" bool KwStringCreateWithStringsAndSeparator(KwStringRef& r_string, unichar_t separator,
+                                                      KwStringRef left, KwStringRef right) {
+    return Concatenate(left, &separator, right, r_string);
+}
+
+// The references that literal strings hand out belong to the strings module, which gives them
+// back when the library finalises; each literal is kept once however often it is asked for.
+static std::unordered_set<KwStringRef>* s_literals = nullptr;
+
+extern "C" KwStringRef KwSTR(const char* literal) {
+    KwStringRef string;
+    if (!KwStringCreateWithCString(literal, string))
+        return nullptr;
+    KwStringRef unique;
+    bool interned = KwValueInterAndRelease(string, unique);
+    if (!interned) {
+        KwValueRelease(string);
+        return nullptr;
+    }
+    if (!s_literals->insert(unique).second)
+        KwValueRelease(unique); // already held: the module's one reference is enough
+    return unique;
+}
+
+static void ReleaseLiterals() {
+    for (KwStringRef literal : *s_literals)
+        KwValueRelease(literal);
+    delete s_literals;
+    s_literals = nullptr;
+}
+
+// Value-kind hooks.
+
+static void StringDestroy(KwValueRef value) {
+    KwStringRecord* string = KwStringRecordOf(static_cast<KwStringRef>(value));
+    if (KwStringHasFlag(string, kKwStringFlagIndirect))
+        KwValueRelease(string->target);
+    else
+        KwMemoryDeallocate(string->chars);
+}
+
+static bool StringCopy(KwValueRef value, bool release, KwValueRef& r_copy) {
+    KwStringRef string = static_cast<KwStringRef>(value);
+    KwStringRef copy;
+    if (!(release ? KwStringCopyAndRelease(string, copy) : KwStringCopy(string, copy)))
+        return false;
+    r_copy = copy;
+    return true;
+}
+
+static bool StringEqual(KwValueRef left, KwValueRef right) {
+    return KwStringIsEqualTo(static_cast<KwStringRef>(left), static_cast<KwStringRef>(right),
+                             kKwStringOptionExact);
+}
+
+static hash_t StringHash(KwValueRef value) {
+    return KwStringHash(static_cast<KwStringRef>(value), kKwStringOptionExact);
+}
+
+// The text between double quotes.
+static bool StringDescribe(KwValueRef value, KwStringRef& r_description) {
+    KwStringRef opened;
+    if (!KwStringCreateWithStringsAndSeparator(opened, u'"', kKwEmptyString,
+                                               static_cast<KwStringRef>(value)))
+        return false;
+    bool described =
+        KwStringCreateWithStringsAndSeparator(r_description, u'"', opened, kKwEmptyString);
+    KwValueRelease(opened);
+    return described;
+}
+
+// Module life cycle.
+
+static bool CreateEmptyString() {
+    if (kKwEmptyString != nullptr) {
+        KwValueRetain(kKwEmptyString);
+        return true;
+    }
+    void* chars;
+    if (!KwStringAllocateChars(0, sizeof(char_t), chars))
+        return false;
+    KwStringRecord* empty;
+    if (!KwStringCreateRecord(kKwStringFlagsNativeFacts, chars, 0, 0, empty)) {
+        KwMemoryDeallocate(chars);
+        return false;
+    }
+    kKwEmptyString = empty;
+    return true;
+}
+
+bool KwStringInitialize() {
+    KwValueRegisterKind(kKwValueTypeCodeString, {StringDestroy, StringCopy, StringEqual, StringHash,
+                                                 StringDescribe, nullptr});
+    s_literals = new std::unordered_set<KwStringRef>;
+    if (!CreateEmptyString())
+        return false;
+
+    static const struct {
+        KwStringRef* constant;
+        const char* chars;
+        uindex_t length;
+    } kConstants[] = {
+        {&kKwTrueString, "true", 4}, {&kKwFalseString, "false", 5}, {&kKwStringMixed, "mixed", 5},
+        {&kKwStringComma, ",", 1},   {&kKwStringNewLine, "\n", 1},  {&kKwStringTab, "\t", 1},
+        {&kKwStringNul, "\0", 1},
+    };
+    for (const auto& constant : kConstants)
+        if (!KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(constant.chars),
+                                           constant.length, *constant.constant))
+            return false;
+    return true;
+}
+
+void KwStringFinalize() {
+    ReleaseLiterals();
+    KwStringRef* constants[] = {&kKwFalseString, &kKwTrueString,  &kKwEmptyString,
+                                &kKwStringMixed, &kKwStringComma, &kKwStringNewLine,
+                                &kKwStringTab,   &kKwStringNul};
+    for (KwStringRef* constant : constants) {
+        KwValueRelease(*constant);
+        *constant = nullptr;
+    }
+}
