@@ -1,4 +1,4 @@
-// Number values: a 32-bit integer or a double, remembering which.
+// Number values (a 32-bit integer or a double, remembering which) and text-to-number conversion.
 #pragma once
 
 #include "foundation-types.h"
@@ -10,9 +10,40 @@ extern KwNumberRef kKwOne;
 extern KwNumberRef kKwMinusOne;
 
 bool KwNumberCreateWithInteger(int32_t value, KwNumberRef& r_number);
+// An integer up to 2147483647, otherwise a real holding the value exactly.
+bool KwNumberCreateWithUnsignedInteger(uint32_t value, KwNumberRef& r_number);
 bool KwNumberCreateWithReal(double value, KwNumberRef& r_number);
 bool KwNumberIsInteger(KwNumberRef number);
 bool KwNumberIsReal(KwNumberRef number);
 double KwNumberFetchAsReal(KwNumberRef number);
+// Reals round half away from zero; reals beyond the 32-bit range saturate, a NaN gives 0.
 int32_t KwNumberFetchAsInteger(KwNumberRef number);
+// Negative values and NaN give 0; reals are rounded (x + 0.5) and keep the low 32 bits.
+uint32_t KwNumberFetchAsUnsignedInteger(KwNumberRef number);
+
+// Text to numbers: decimal or "0x" hexadecimal integer syntax gives an integer, other decimal text
+// the C library's real syntax (C locale). Text that is no number answers false with nothing
+// pending and leaves r_number untouched.
+bool KwNumberParse(KwStringRef string, KwNumberRef& r_number);
+// All the characters of the clamped range [offset, offset + length) must form the number.
+bool KwNumberParseOffset(KwStringRef string, uindex_t offset, uindex_t length, KwNumberRef& r_number);
+// The longest number at the start of the characters from the (clamped) offset on.
+bool KwNumberParseOffsetPartial(KwStringRef string, uindex_t offset, uindex_t& r_consumed,
+                                KwNumberRef& r_number);
+bool KwNumberParseUnicodeChars(const unichar_t* chars, uindex_t count, KwNumberRef& r_number);
+
+// The script engine's own number syntax.
+// "true" or "false", caselessly after normalisation; anything else is false.
+bool KwTypeConvertStringToBool(KwStringRef string, bool& r_value);
+bool KwTypeConvertStringToLongInteger(KwStringRef string, int32_t& r_value);
+// Integer syntax first (with "0" octals when asked), then the C library's real syntax.
+bool KwTypeConvertStringToReal(KwStringRef string, double& r_value, bool convert_octals);
+
+// The integer scanner. Reads an optional sign, then decimal, "0x" hexadecimal or (with
+// convert_octals) "0" octal digits, and stops after white space or the delimiter (0 for none). A
+// "." must be followed by zeros only, or with round by any digits (rounding half up). x_length is
+// the count of chars on entry and what is left unread on return; r_success tells whether a number
+// was read, and the result is its value (0 on failure).
+int32_t KwTypeConvertTextToInteger(const char_t* chars, uindex_t& x_length, char_t delimiter,
+                                   bool& r_success, bool round, bool convert_octals);
 }

@@ -2,10 +2,10 @@
 #include "foundation-memory.h"
 #include "foundation-number.h"
 #include "foundation-string.h"
+#include "c-locale.h"
 #include "modules.h"
 #include "value-internal.h"
 
-#include <cstdio>
 #include <initializer_list>
 
 constexpr uint32_t kNumberIsReal = 0x1;
@@ -32,6 +32,12 @@ extern "C" bool KwNumberCreateWithInteger(int32_t value, KwNumberRef& r_number) 
     number->integer = value;
     r_number = number;
     return true;
+}
+
+extern "C" bool KwNumberCreateWithUnsignedInteger(uint32_t value, KwNumberRef& r_number) {
+    if (value <= uint32_t(INT32_MAX))
+        return KwNumberCreateWithInteger(int32_t(value), r_number);
+    return KwNumberCreateWithReal(double(value), r_number); // exact: doubles hold 53 bits
 }
 
 extern "C" bool KwNumberCreateWithReal(double value, KwNumberRef& r_number) {
@@ -69,6 +75,22 @@ extern "C" int32_t KwNumberFetchAsInteger(KwNumberRef number) {
     return int32_t(rounded);
 }
 
+// Negative values and NaN give 0; what lies beyond 64 bits is clamped before its low 32 bits are
+// taken, because the conversion of an out-of-range double is undefined.
+extern "C" uint32_t KwNumberFetchAsUnsignedInteger(KwNumberRef number) {
+    if (KwNumberIsInteger(number)) {
+        int32_t integer = Record(number)->integer;
+        return integer < 0 ? 0 : uint32_t(integer);
+    }
+    double real = Record(number)->real;
+    if (!(real >= 0))
+        return 0;
+    double rounded = real + 0.5;
+    if (rounded >= 18446744073709551616.0)
+        return UINT32_MAX;
+    return uint32_t(uint64_t(rounded));
+}
+
 static hash_t NumberHash(KwValueRef value) {
     auto* number = static_cast<KwNumberRef>(value);
     return KwNumberIsReal(number) ? KwHashDouble(Record(number)->real)
@@ -90,9 +112,9 @@ static bool NumberDescribe(KwValueRef value, KwStringRef& r_description) {
     auto* number = static_cast<KwNumberRef>(value);
     char text[400];
     if (KwNumberIsInteger(number))
-        std::snprintf(text, sizeof text, "%d", Record(number)->integer);
+        KwCLocaleFormat(text, sizeof text, "%d", Record(number)->integer);
     else
-        std::snprintf(text, sizeof text, "%lf", Record(number)->real);
+        KwCLocaleFormat(text, sizeof text, "%lf", Record(number)->real);
     return KwStringCreateWithCString(text, r_description);
 }
 

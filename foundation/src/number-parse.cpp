@@ -1,0 +1,418 @@
+// Text to numbers: number parsing of the compiled language and the script engine's integer scanner.
+#include "c-locale.h"
+#include "foundation-error.h"
+#include "foundation-memory.h"
+#include "foundation-number.h"
+#include "foundation-string.h"
+#include "string-internal.h"
+
+#include <cerrno>
+#include <climits>
+
+namespace {
+
+// The native characters of a text, NUL-terminated for the C library's conversions.
+class NativeText {
+  public:
+    NativeText() = default;
+    NativeText(const NativeText&) = delete;
+    NativeText& operator=(const NativeText&) = delete;
+    ~NativeText() { KwMemoryDeallocate(m_chars); }
+
+    bool Allocate(uindex_t length) {
+        void* block;
+        if (!KwMemoryAllocate(size_t(length) + 1, block))
+            return false;
+        m_chars = static_cast<char_t*>(block);
+        m_chars[length] = 0;
+        m_length = length;
+        return true;
+    }
+    // Characters without a native form become "?".
+    bool SetFromString(KwStringRef string, uindex_t offset, uindex_t length) {
+        KwRange range = KwStringClampRange(KwStringGetLength(string), offset, length);
+        if (!Allocate(range.length))
+            return false;
+        KwStringGetNativeChars(string, range.offset, range.length, m_chars);
+        return true;
+    }
+    bool SetFromUnits(const unichar_t* units, uindex_t count) {
+        if (!Allocate(count))
+            return false;
+        KwStringUnitsToNativeCharsOrQuestionMarks(units, count, m_chars);
+        return true;
+    }
+
+    char_t* Chars() const { return m_chars; }
+    uindex_t Length() const { return m_length; }
+
+  private:
+    char_t* m_chars = nullptr;
+    uindex_t m_length = 0;
+};
+
+enum class Extent { kWhole, kPrefix };
+
+} // namespace
+
+static bool IsSpace(char_t c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+static bool IsDigit(char_t c) {
+    return c >= '0' && c <= '9';
+}
+
+static bool IsHexDigit(char_t c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The length of the decimal real at the start of the text (white space, sign, digits with an
+// optional ".", an optional exponent), or 0 when there is none. The C library would also read
+// hexadecimal reals, infinities and NaNs, which are no numbers in the engine's syntax.
+static size_t DecimalRealLength(const char_t* text, size_t length) {
+    size_t at = 0;
+    while (at < length && IsSpace(text[at]))
+        at += 1;
+    if (at < length && (text[at] == '+' || text[at] == '-'))
+        at += 1;
+    size_t digits = 0;
+    for (; at < length && IsDigit(text[at]); at += 1)
+        digits += 1;
+    if (at < length && text[at] == '.')
+        for (at += 1; at < length && IsDigit(text[at]); at += 1)
+            digits += 1;
+    if (digits == 0)
+        return 0;
+    if (at < length && (text[at] == 'e' || text[at] == 'E')) {
+        size_t exponent = at + 1;
+        if (exponent < length && (text[exponent] == '+' || text[exponent] == '-'))
+            exponent += 1;
+        if (exponent < length && IsDigit(text[exponent])) {
+            while (exponent < length && IsDigit(text[exponent]))
+                exponent += 1;
+            at = exponent;
+        }
+    }
+    return at;
+}
+
+// The decimal real at the start of the NUL-terminated text, converted in the "C" locale; false
+// when there is none or it is out of range.
+static bool ParseDecimalReal(char_t* text, size_t length, double& r_value, size_t& r_consumed) {
+    size_t real_length = DecimalRealLength(text, length);
+    if (real_length == 0)
+        return false;
+    char_t saved = text[real_length]; // the C library must read no further than the syntax
+    text[real_length] = 0;
+    errno = 0;
+    char* end;
+    double value = KwCLocaleParseReal(reinterpret_cast<char*>(text), &end);
+    bool in_range = errno != ERANGE;
+    text[real_length] = saved;
+    if (!in_range)
+        return false;
+    r_value = value;
+    r_consumed = size_t(reinterpret_cast<char_t*>(end) - text);
+    return true;
+}
+
+// Decimal integers read as the C library's conversion reads them with a 32-bit long: white space,
+// a sign, digits, and overflow past the 32-bit range is a failure. Hexadecimal digits come after
+// a "0x" the caller has skipped, so no further sign, space or prefix is allowed there.
+static bool ParseInteger(const char_t* text, size_t length, bool hexadecimal, int32_t& r_value,
+                         size_t& r_consumed) {
+    size_t at = 0;
+    bool negative = false;
+    if (!hexadecimal) {
+        while (at < length && IsSpace(text[at]))
+            at += 1;
+        if (at < length && (text[at] == '+' || text[at] == '-'))
+            negative = text[at++] == '-';
+    }
+    int64_t limit = negative ? int64_t(INT32_MAX) + 1 : INT32_MAX;
+    int64_t value = 0;
+    size_t digits_start = at;
+    for (; at < length; at += 1) {
+        char_t c = text[at];
+        int digit;
+        if (IsDigit(c))
+            digit = c - '0';
+        else if (hexadecimal && IsHexDigit(c))
+            digit = (c | 0x20) - 'a' + 10;
+        else
+            break;
+        if (value <= limit) // past the limit it only has to stay past it
+            value = value * (hexadecimal ? 16 : 10) + digit;
+    }
+    if (at == digits_start || value > limit)
+        return false;
+    r_value = int32_t(negative ? -value : value);
+    r_consumed = at;
+    return true;
+}
+
+// Whole text must be consumed entirely; a prefix needs at least one character (ensured by the
+// conversions, which fail when they read no digit, so that empty text is no number either).
+static bool Accepts(Extent extent, size_t consumed, size_t length) {
+    return extent == Extent::kPrefix || consumed == length;
+}
+
+static bool ParseNumber(const NativeText& text, Extent extent, uindex_t& r_consumed,
+                        KwNumberRef& r_number) {
+    const char_t* chars = text.Chars();
+    size_t length = text.Length();
+    bool hexadecimal = length > 2 && chars[0] == '0' && (chars[1] == 'x' || chars[1] == 'X');
+    size_t prefix = hexadecimal ? 2 : 0;
+
+    int32_t integer;
+    size_t integer_length = 0;
+    bool is_integer = ParseInteger(chars + prefix, length - prefix, hexadecimal, integer,
+                                   integer_length) &&
+                      Accepts(extent, prefix + integer_length, length);
+    integer_length += prefix;
+    if (hexadecimal && !is_integer)
+        return false;
+
+    // A prefix is the longest number: "1.5" is a real even though "1" is an integer.
+    double real;
+    size_t real_length = 0;
+    bool is_real = !hexadecimal && (!is_integer || extent == Extent::kPrefix) &&
+                   ParseDecimalReal(text.Chars(), length, real, real_length) &&
+                   Accepts(extent, real_length, length) &&
+                   (!is_integer || real_length > integer_length);
+    if (is_real) {
+        if (!KwNumberCreateWithReal(real, r_number))
+            return false;
+        r_consumed = uindex_t(real_length);
+        return true;
+    }
+    if (!is_integer || !KwNumberCreateWithInteger(integer, r_number))
+        return false;
+    r_consumed = uindex_t(integer_length);
+    return true;
+}
+
+extern "C" bool KwNumberParse(KwStringRef string, KwNumberRef& r_number) {
+    return KwNumberParseOffset(string, 0, UINT32_MAX, r_number);
+}
+
+extern "C" bool KwNumberParseOffset(KwStringRef string, uindex_t offset, uindex_t length,
+                                    KwNumberRef& r_number) {
+    NativeText text;
+    uindex_t consumed;
+    return text.SetFromString(string, offset, length) &&
+           ParseNumber(text, Extent::kWhole, consumed, r_number);
+}
+
+extern "C" bool KwNumberParseOffsetPartial(KwStringRef string, uindex_t offset, uindex_t& r_consumed,
+                                           KwNumberRef& r_number) {
+    NativeText text;
+    return text.SetFromString(string, offset, UINT32_MAX) &&
+           ParseNumber(text, Extent::kPrefix, r_consumed, r_number);
+}
+
+extern "C" bool KwNumberParseUnicodeChars(const unichar_t* chars, uindex_t count,
+                                          KwNumberRef& r_number) {
+    NativeText text;
+    uindex_t consumed;
+    return text.SetFromUnits(chars, count) && ParseNumber(text, Extent::kWhole, consumed, r_number);
+}
+
+// The scanner's cursor over the characters still to read.
+namespace {
+struct Cursor {
+    const char_t* chars;
+    uindex_t left;
+
+    bool AtEnd() const { return left == 0; }
+    char_t Peek() const { return *chars; }
+    void Skip() {
+        chars += 1;
+        left -= 1;
+    }
+    void SkipSpace() {
+        while (!AtEnd() && IsSpace(Peek()))
+            Skip();
+    }
+    bool SkipIf(char_t c) {
+        if (AtEnd() || Peek() != c)
+            return false;
+        Skip();
+        return true;
+    }
+};
+} // namespace
+
+// value * base + digit when it stays within 2147483647.
+static bool AccumulateDigit(int32_t& x_value, int32_t base, int32_t digit) {
+    if (x_value > (INT32_MAX - digit) / base)
+        return false;
+    x_value = x_value * base + digit;
+    return true;
+}
+
+// The fraction after a "."; false unless it reads as the scanner allows and the text then ends or
+// goes on with white space or the delimiter (skipped once).
+static bool ScanFraction(Cursor& x_cursor, char_t delimiter, bool round, int32_t& x_value,
+                         bool& x_digits_seen) {
+    if (round && !x_cursor.AtEnd() && x_cursor.Peek() >= '5' && x_cursor.Peek() <= '9') {
+        if (x_value == INT32_MAX)
+            return false;
+        x_value += 1;
+    }
+    while (!x_cursor.AtEnd() && (round ? IsDigit(x_cursor.Peek()) : x_cursor.Peek() == '0')) {
+        x_cursor.Skip();
+        x_digits_seen = true;
+    }
+    if (x_cursor.AtEnd())
+        return true;
+    char_t next = x_cursor.Peek();
+    if (!IsSpace(next) && (delimiter == 0 || next != delimiter))
+        return false;
+    x_cursor.Skip();
+    return true;
+}
+
+extern "C" int32_t KwTypeConvertTextToInteger(const char_t* chars, uindex_t& x_length,
+                                              char_t delimiter, bool& r_success, bool round,
+                                              bool convert_octals) {
+    r_success = false;
+    Cursor cursor{chars, x_length};
+    cursor.SkipSpace();
+    if (cursor.AtEnd())
+        return 0;
+    bool negative = cursor.Peek() == '-';
+    if (negative || cursor.Peek() == '+')
+        cursor.Skip();
+    if (cursor.AtEnd())
+        return 0;
+    uindex_t after_sign = cursor.left;
+
+    int32_t base = 10;
+    bool digits_seen = false; // a sign, "0x" or "." alone is no number
+    if (cursor.Peek() == '0') {
+        if (cursor.left >= 3 && (cursor.chars[1] | 0x20) == 'x') {
+            base = 16;
+            cursor.Skip();
+            cursor.Skip();
+        } else if (convert_octals) {
+            base = 8;
+            cursor.Skip();
+            digits_seen = true;
+        }
+    }
+
+    int32_t value = 0;
+    while (!cursor.AtEnd()) {
+        char_t c = cursor.Peek();
+        if (IsDigit(c)) {
+            if (!AccumulateDigit(value, base, c - '0'))
+                return 0;
+            digits_seen = true;
+            cursor.Skip();
+        } else if (IsSpace(c)) {
+            cursor.SkipSpace();
+            if (delimiter != 0)
+                cursor.SkipIf(delimiter);
+            break;
+        } else if (delimiter != 0 && c == delimiter) {
+            cursor.Skip();
+            break;
+        } else if (c == '.') {
+            if (after_sign < 2)
+                return 0;
+            cursor.Skip();
+            if (!ScanFraction(cursor, delimiter, round, value, digits_seen))
+                return 0;
+            break;
+        } else if (base == 16 && IsHexDigit(c)) {
+            if (!AccumulateDigit(value, 16, (c | 0x20) - 'a' + 10))
+                return 0;
+            digits_seen = true;
+            cursor.Skip();
+        } else {
+            return 0;
+        }
+    }
+    if (!digits_seen)
+        return 0;
+    cursor.SkipSpace();
+    x_length = cursor.left;
+    r_success = true;
+    return negative ? -value : value;
+}
+
+// The native text of a string, or false when it has characters without a native form.
+static bool NativeTextOf(KwStringRef string, NativeText& r_text) {
+    return KwStringCanBeNative(string) && r_text.SetFromString(string, 0, UINT32_MAX);
+}
+
+extern "C" bool KwTypeConvertStringToBool(KwStringRef string, bool& r_value) {
+    if (KwStringIsEqualTo(string, kKwTrueString, kKwStringOptionFolded)) {
+        r_value = true;
+        return true;
+    }
+    if (KwStringIsEqualTo(string, kKwFalseString, kKwStringOptionFolded)) {
+        r_value = false;
+        return true;
+    }
+    return false;
+}
+
+extern "C" bool KwTypeConvertStringToLongInteger(KwStringRef string, int32_t& r_value) {
+    NativeText text;
+    if (!NativeTextOf(string, text))
+        return false;
+    uindex_t length = text.Length();
+    bool success;
+    int32_t value = KwTypeConvertTextToInteger(text.Chars(), length, 0, success, false, false);
+    if (success)
+        r_value = value;
+    return success;
+}
+
+// Longer text is no real the engine reads; its conversion looks at this much.
+constexpr uindex_t kRealTextLimit = 383;
+
+// Text the C library would read as something other than a plain decimal real: a sign after the
+// first character, or "0x" without hexadecimal digits.
+static bool IsRefusedRealText(const char_t* text, size_t length) {
+    if (length < 2)
+        return false;
+    if (text[1] == '+' || text[1] == '-')
+        return true;
+    bool x = text[1] == 'x' || text[1] == 'X';
+    return x && (length == 2 || !IsHexDigit(text[2]));
+}
+
+extern "C" bool KwTypeConvertStringToReal(KwStringRef string, double& r_value, bool convert_octals) {
+    NativeText text;
+    if (!NativeTextOf(string, text))
+        return false;
+    uindex_t left = text.Length();
+    bool success;
+    int32_t integer =
+        KwTypeConvertTextToInteger(text.Chars(), left, 0, success, false, convert_octals);
+    if (success) {
+        r_value = integer;
+        return left == 0;
+    }
+
+    size_t length = text.Length() < kRealTextLimit ? text.Length() : kRealTextLimit;
+    char_t* chars = text.Chars();
+    size_t start = 0;
+    while (start < length && IsSpace(chars[start]))
+        start += 1;
+    if (start == length || IsRefusedRealText(chars + start, length - start))
+        return false;
+    double real;
+    size_t consumed;
+    if (!ParseDecimalReal(chars + start, length - start, real, consumed))
+        return false;
+    for (size_t at = start + consumed; at < length; at += 1)
+        if (!IsSpace(chars[at]))
+            return false;
+    r_value = real;
+    return true;
+}

@@ -1,0 +1,290 @@
+// Numbers: creation, fetching, value behaviour, number parsing and the script engine's conversions.
+#include "foundation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Released {
+    void operator()(KwValueRef value) const { KwValueRelease(value); }
+};
+template <typename T> using Owned = std::unique_ptr<T, Released>;
+
+Owned<__KwString> Text(const char* text) {
+    KwStringRef string = nullptr;
+    EXPECT_TRUE(KwStringCreateWithCString(text, string));
+    return Owned<__KwString>(string);
+}
+
+Owned<__KwNumber> Integer(int32_t value) {
+    KwNumberRef number = nullptr;
+    EXPECT_TRUE(KwNumberCreateWithInteger(value, number));
+    return Owned<__KwNumber>(number);
+}
+
+Owned<__KwNumber> Real(double value) {
+    KwNumberRef number = nullptr;
+    EXPECT_TRUE(KwNumberCreateWithReal(value, number));
+    return Owned<__KwNumber>(number);
+}
+
+std::string Describe(KwValueRef value) {
+    KwStringRef description;
+    EXPECT_TRUE(KwValueCopyDescription(value, description));
+    char* text = nullptr;
+    EXPECT_TRUE(KwStringConvertToCString(description, text));
+    std::string result = text;
+    KwMemoryDeallocate(text);
+    KwValueRelease(description);
+    return result;
+}
+
+} // namespace
+
+TEST(NumberTest, UnsignedIntegersBeyondTheSignedRangeBecomeExactReals) {
+    KwNumberRef number;
+    ASSERT_TRUE(KwNumberCreateWithUnsignedInteger(2147483647u, number));
+    EXPECT_TRUE(KwNumberIsInteger(number));
+    KwValueRelease(number);
+    ASSERT_TRUE(KwNumberCreateWithUnsignedInteger(4294967295u, number));
+    EXPECT_TRUE(KwNumberIsReal(number));
+    EXPECT_EQ(KwNumberFetchAsReal(number), 4294967295.0);
+    EXPECT_EQ(KwNumberFetchAsUnsignedInteger(number), 4294967295u);
+    KwValueRelease(number);
+}
+
+TEST(NumberTest, FetchingRoundsHalfAwayFromZero) {
+    struct Case {
+        double real;
+        int32_t integer;
+        uint32_t unsigned_integer;
+    };
+    const Case cases[] = {
+        {2.5, 3, 3},       {-2.5, -3, 0}, {2.49, 2, 2}, {-0.4, 0, 0},
+        {1e12, INT32_MAX, uint32_t(uint64_t(1e12))}, {-1e12, INT32_MIN, 0}, {NAN, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto number = Real(c.real);
+        EXPECT_EQ(KwNumberFetchAsInteger(number.get()), c.integer) << c.real;
+        EXPECT_EQ(KwNumberFetchAsUnsignedInteger(number.get()), c.unsigned_integer) << c.real;
+    }
+    EXPECT_EQ(KwNumberFetchAsUnsignedInteger(Integer(-1).get()), 0u);
+    EXPECT_EQ(KwNumberFetchAsReal(Integer(-7).get()), -7.0);
+}
+
+TEST(NumberTest, EqualityHashAndDescription) {
+    EXPECT_TRUE(KwValueIsEqualTo(Integer(3).get(), Real(3.0).get()));
+    EXPECT_EQ(KwValueHash(Integer(3).get()), KwValueHash(Real(3.0).get()));
+    EXPECT_FALSE(KwValueIsEqualTo(Integer(3).get(), Integer(4).get()));
+    auto nan = Real(NAN);
+    EXPECT_TRUE(KwValueIsEqualTo(nan.get(), Integer(1).get()));
+    EXPECT_TRUE(KwValueIsEqualTo(nan.get(), Real(-2.5).get()));
+    EXPECT_EQ(Describe(Integer(-12).get()), "-12");
+    EXPECT_EQ(Describe(Real(2.5).get()), "2.500000");
+}
+
+TEST(NumberTest, ParseWholeText) {
+    struct Case {
+        const char* text;
+        bool parses;
+        bool is_integer;
+        double value;
+    };
+    const Case cases[] = {
+        {"2147483647", true, true, 2147483647.0},
+        {"-2147483648", true, true, -2147483648.0},
+        {"3000000000", true, false, 3000000000.0},
+        {"0x1F", true, true, 31},
+        {"0X7fffffff", true, true, 2147483647.0},
+        {"0xFFFFFFFF", false, false, 0}, // hexadecimal never falls back to a real
+        {"0x-5", false, false, 0},
+        {"0x", false, false, 0},
+        {" 5", true, true, 5},
+        {"5 ", false, false, 0},
+        {"1.5", true, false, 1.5},
+        {"1e3", true, false, 1000},
+        {"-.5", true, false, -0.5},
+        {"", false, false, 0},
+        {"abc", false, false, 0},
+        {"1e999", false, false, 0},
+        {"inf", false, false, 0},
+        {"nan", false, false, 0},
+        {" 0x10", false, false, 0},
+    };
+    for (const Case& c : cases) {
+        KwNumberRef number = nullptr;
+        ASSERT_EQ(KwNumberParse(Text(c.text).get(), number), c.parses) << c.text;
+        EXPECT_FALSE(KwErrorIsPending()) << c.text;
+        if (!c.parses) {
+            EXPECT_EQ(number, nullptr) << c.text;
+            continue;
+        }
+        EXPECT_EQ(KwNumberIsInteger(number), c.is_integer) << c.text;
+        EXPECT_EQ(KwNumberFetchAsReal(number), c.value) << c.text;
+        KwValueRelease(number);
+    }
+}
+
+TEST(NumberTest, ParseRangesPrefixesAndUnits) {
+    auto text = Text("ab12.5cd");
+    KwNumberRef number;
+    ASSERT_TRUE(KwNumberParseOffset(text.get(), 2, 2, number));
+    EXPECT_EQ(KwNumberFetchAsInteger(number), 12);
+    KwValueRelease(number);
+    EXPECT_FALSE(KwNumberParseOffset(text.get(), 2, 0xFFFFFFFF, number));
+
+    struct Case {
+        const char* text;
+        uindex_t offset;
+        uindex_t consumed;
+        bool is_integer;
+        double value;
+    };
+    const Case cases[] = {
+        {"ab12.5cd", 2, 4, false, 12.5}, // the longest number, not just its integer part
+        {"12,3", 0, 2, true, 12},
+        {"0x1Fzz", 0, 4, true, 31},
+        {"  -7 ", 0, 4, true, -7},
+        {"x12", 99, 0, false, 0}, // the offset is clamped: nothing is left to read
+    };
+    for (const Case& c : cases) {
+        uindex_t consumed = 0;
+        bool parsed = KwNumberParseOffsetPartial(Text(c.text).get(), c.offset, consumed, number);
+        ASSERT_EQ(parsed, c.consumed != 0) << c.text;
+        if (!parsed)
+            continue;
+        EXPECT_EQ(consumed, c.consumed) << c.text;
+        EXPECT_EQ(KwNumberIsInteger(number), c.is_integer) << c.text;
+        EXPECT_EQ(KwNumberFetchAsReal(number), c.value) << c.text;
+        KwValueRelease(number);
+    }
+
+    const unichar_t units[] = {u'4', u'2'};
+    ASSERT_TRUE(KwNumberParseUnicodeChars(units, 2, number));
+    EXPECT_EQ(KwNumberFetchAsInteger(number), 42);
+    KwValueRelease(number);
+    const unichar_t not_native[] = {u'4', u'\u4e00'}; // becomes "4?"
+    EXPECT_FALSE(KwNumberParseUnicodeChars(not_native, 2, number));
+}
+
+TEST(NumberTest, StringToBool) {
+    bool value = false;
+    EXPECT_TRUE(KwTypeConvertStringToBool(Text("TRUE").get(), value));
+    EXPECT_TRUE(value);
+    EXPECT_TRUE(KwTypeConvertStringToBool(Text("False").get(), value));
+    EXPECT_FALSE(value);
+    EXPECT_FALSE(KwTypeConvertStringToBool(Text("yes").get(), value));
+    EXPECT_FALSE(KwTypeConvertStringToBool(Text("true ").get(), value));
+}
+
+// What the integer scanner made of a text: its success, value and the count left unread.
+struct Scan {
+    bool success;
+    int32_t value;
+    uindex_t left;
+};
+
+static Scan ScanText(const char* text, char_t delimiter, bool round, bool octals) {
+    uindex_t length = uindex_t(std::strlen(text));
+    Scan scan{};
+    scan.value = KwTypeConvertTextToInteger(reinterpret_cast<const char_t*>(text), length, delimiter,
+                                            scan.success, round, octals);
+    scan.left = length;
+    return scan;
+}
+
+TEST(NumberTest, IntegerScanner) {
+    struct Case {
+        const char* text;
+        char_t delimiter;
+        bool round;
+        bool octals;
+        bool success;
+        int32_t value;
+        uindex_t left;
+    };
+    const Case cases[] = {
+        {"2147483647", 0, false, false, true, INT32_MAX, 0},
+        {"2147483569", 0, false, false, true, 2147483569, 0}, // near the limit, still in range
+        {"2147483648", 0, false, false, false, 0, 0},
+        {"0x7FFFFFFF", 0, false, false, true, INT32_MAX, 0},
+        {"0x80000000", 0, false, false, false, 0, 0}, // hexadecimal overflow is caught too
+        {"0xfffffffff", 0, false, false, false, 0, 0},
+        {"-42", 0, false, false, true, -42, 0},
+        {"  +7  ", 0, false, false, true, 7, 0},
+        {"12.5", 0, true, false, true, 13, 0},
+        {"12.49", 0, true, false, true, 12, 0},
+        {"-12.5", 0, true, false, true, -13, 0},
+        {"12.000", 0, false, false, true, 12, 0},
+        {"12.5", 0, false, false, false, 0, 0},
+        {"2147483647.5", 0, true, false, false, 0, 0}, // rounding up would overflow
+        {"017", 0, false, true, true, 15, 0},
+        {"017", 0, false, false, true, 17, 0},
+        {"0", 0, false, true, true, 0, 0},
+        {"1,2", ',', false, false, true, 1, 1},
+        {"1 ,2", ',', false, false, true, 1, 1},
+        {"1 2", 0, false, false, true, 1, 1},
+        {"1.0,2", ',', false, false, true, 1, 1},
+        {"1.0x", 0, false, false, false, 0, 0},
+        {"", 0, false, false, false, 0, 0},
+        {"   ", 0, false, false, false, 0, 0},
+        {"-", 0, false, false, false, 0, 0},
+        {"- 5", 0, false, false, false, 0, 0}, // a sign without digits is no number
+        {"0x ", 0, false, false, false, 0, 0},
+        {".", 0, true, false, false, 0, 0},
+        {"1a", 0, false, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Scan scan = ScanText(c.text, c.delimiter, c.round, c.octals);
+        EXPECT_EQ(scan.success, c.success) << c.text;
+        if (scan.success) {
+            EXPECT_EQ(scan.value, c.value) << c.text;
+            EXPECT_EQ(scan.left, c.left) << c.text;
+        }
+    }
+}
+
+TEST(NumberTest, StringToLongInteger) {
+    int32_t value = 0;
+    EXPECT_TRUE(KwTypeConvertStringToLongInteger(Text("0x10").get(), value));
+    EXPECT_EQ(value, 16);
+    EXPECT_TRUE(KwTypeConvertStringToLongInteger(Text("017").get(), value));
+    EXPECT_EQ(value, 17); // never octal
+    EXPECT_TRUE(KwTypeConvertStringToLongInteger(Text("5 x").get(), value)); // the rest is not read
+    EXPECT_EQ(value, 5);
+    EXPECT_FALSE(KwTypeConvertStringToLongInteger(Text("5.5").get(), value));
+
+    KwStringRef not_native;
+    const unichar_t units[] = {u'5', u'\u4e00'};
+    ASSERT_TRUE(KwStringCreateWithChars(units, 2, not_native));
+    EXPECT_FALSE(KwTypeConvertStringToLongInteger(not_native, value));
+    KwValueRelease(not_native);
+}
+
+TEST(NumberTest, StringToReal) {
+    struct Case {
+        const char* text;
+        bool octals;
+        bool success;
+        double value;
+    };
+    const Case cases[] = {
+        {"017", true, true, 15},      {"017", false, true, 17},   {"1e3", false, true, 1000},
+        {" 2.5  ", false, true, 2.5}, {"3000000000", false, true, 3e9},
+        {"-+1", false, false, 0},     {"0x", false, false, 0},    {"0xg", false, false, 0},
+        {"5 x", false, false, 0},     {"1e3x", false, false, 0},  {"", false, false, 0},
+        {"0x1F", false, true, 31},    {"nan", false, false, 0},
+    };
+    for (const Case& c : cases) {
+        double value = -1;
+        EXPECT_EQ(KwTypeConvertStringToReal(Text(c.text).get(), value, c.octals), c.success) << c.text;
+        if (c.success) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
