@@ -1,0 +1,119 @@
+// Index mapping between code units, code points and graphemes, and the grapheme-boundary steps.
+#include "foundation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Found by argument lookup, so kept beside KwRange in the global namespace (file-local).
+static bool operator==(const KwRange& left, const KwRange& right) {
+    return left.offset == right.offset && left.length == right.length;
+}
+
+static std::ostream& operator<<(std::ostream& stream, const KwRange& range) {
+    return stream << "(" << range.offset << ", " << range.length << ")";
+}
+
+namespace {
+
+struct String {
+    explicit String(std::u16string_view units) {
+        EXPECT_TRUE(KwStringCreateWithChars(reinterpret_cast<const unichar_t*>(units.data()),
+                                            uindex_t(units.size()), ref));
+    }
+    ~String() { KwValueRelease(ref); }
+    KwStringRef ref = nullptr;
+};
+
+using MapFunction = bool (*)(KwStringRef, uindex_t, uindex_t, KwRange&);
+
+KwRange Mapped(MapFunction map, KwStringRef string, uindex_t start, uindex_t count) {
+    KwRange range{0xDEAD, 0xBEEF};
+    EXPECT_TRUE(map(string, start, count, range));
+    return range;
+}
+
+const std::u16string kWithPair{u'a', 0xD83D, 0xDE00, u'b', u'c'};
+const std::u16string kWithMark{u'e', 0x0301, u'x'};
+
+TEST(StringIndexCodepoints, SurrogatePairCountsAsOne) {
+    String text(kWithPair);
+    EXPECT_EQ(Mapped(KwStringMapCodepointIndices, text.ref, 2, 1), (KwRange{3, 1}));
+    EXPECT_EQ(Mapped(KwStringMapCodepointIndices, text.ref, 1, 1), (KwRange{1, 2}));
+    EXPECT_EQ(Mapped(KwStringMapCodepointIndices, text.ref, 0, 10), (KwRange{0, 5}));
+    EXPECT_EQ(Mapped(KwStringMapCodepointIndices, text.ref, 7, 2), (KwRange{5, 0}));
+    EXPECT_EQ(Mapped(KwStringUnmapCodepointIndices, text.ref, 3, 1), (KwRange{2, 1}));
+    EXPECT_EQ(Mapped(KwStringUnmapCodepointIndices, text.ref, 0, 5), (KwRange{0, 4}));
+}
+
+TEST(StringIndexCodepoints, UnmapBeyondTheLengthFailsWhenItMustWalk) {
+    String text(kWithPair);
+    KwRange range;
+    EXPECT_FALSE(KwStringUnmapCodepointIndices(text.ref, 3, 3, range));
+    EXPECT_FALSE(KwStringUnmapCodepointIndices(text.ref, 9, 0, range));
+    String native_capable(u"abc");
+    ASSERT_NE(KwStringGetCharPtr(native_capable.ref), nullptr); // UTF-16 now, known native-capable
+    EXPECT_EQ(Mapped(KwStringUnmapCodepointIndices, native_capable.ref, 1, 9), (KwRange{1, 2}));
+}
+
+TEST(StringIndexGraphemes, CombiningMarkJoinsItsBase) {
+    String text(kWithMark);
+    EXPECT_EQ(Mapped(KwStringMapGraphemeIndices, text.ref, 1, 1), (KwRange{2, 1}));
+    EXPECT_EQ(Mapped(KwStringMapGraphemeIndices, text.ref, 0, 1), (KwRange{0, 2}));
+    EXPECT_EQ(Mapped(KwStringMapGraphemeIndices, text.ref, 5, 1), (KwRange{3, 0}));
+    EXPECT_EQ(Mapped(KwStringMapGraphemeIndices, text.ref, 1, 0xFFFFFFFF), (KwRange{2, 1}));
+    EXPECT_EQ(Mapped(KwStringUnmapGraphemeIndices, text.ref, 0, 3), (KwRange{0, 2}));
+    EXPECT_EQ(Mapped(KwStringUnmapGraphemeIndices, text.ref, 1, 2), (KwRange{1, 1}));
+    EXPECT_EQ(Mapped(KwStringUnmapGraphemeIndices, text.ref, 2, 0), (KwRange{1, 0}));
+}
+
+TEST(StringIndexGraphemes, PairWithMarkIsOneGrapheme) {
+    String text(std::u16string{u'a', 0xD83D, 0xDE00, 0x0301, u'b'});
+    EXPECT_EQ(Mapped(KwStringMapGraphemeIndices, text.ref, 1, 1), (KwRange{1, 3}));
+    EXPECT_EQ(Mapped(KwStringUnmapGraphemeIndices, text.ref, 0, 5), (KwRange{0, 3}));
+    EXPECT_EQ(KwStringNextGraphemeBoundary(text.ref, 1), 4u);
+    EXPECT_EQ(KwStringPreviousGraphemeBoundary(text.ref, 4), 1u);
+    EXPECT_FALSE(KwStringIsGraphemeClusterBoundary(text.ref, 2)); // inside the pair
+    EXPECT_FALSE(KwStringIsGraphemeClusterBoundary(text.ref, 3)); // before the mark
+    EXPECT_TRUE(KwStringIsGraphemeClusterBoundary(text.ref, 4));
+}
+
+TEST(StringIndexGraphemes, BoundarySteps) {
+    String text(kWithMark);
+    EXPECT_EQ(KwStringNextGraphemeBoundary(text.ref, 0), 2u);
+    EXPECT_EQ(KwStringNextGraphemeBoundary(text.ref, 2), kKwStringNoGraphemeBoundary);
+    EXPECT_EQ(KwStringPreviousGraphemeBoundary(text.ref, 3), 2u);
+    EXPECT_EQ(KwStringPreviousGraphemeBoundary(text.ref, 2), kKwStringNoGraphemeBoundary);
+    EXPECT_FALSE(KwStringIsGraphemeClusterBoundary(text.ref, 1));
+    EXPECT_TRUE(KwStringIsGraphemeClusterBoundary(text.ref, 2));
+    EXPECT_TRUE(KwStringIsGraphemeClusterBoundary(text.ref, 0));
+    EXPECT_TRUE(KwStringIsGraphemeClusterBoundary(text.ref, 9));
+}
+
+TEST(StringIndexNative, EveryMappingIsTheClampedRange) {
+    String text(u"abc");
+    ASSERT_TRUE(KwStringIsNative(text.ref));
+    for (MapFunction map : {KwStringMapCodepointIndices, KwStringUnmapCodepointIndices,
+                            KwStringMapGraphemeIndices, KwStringUnmapGraphemeIndices}) {
+        EXPECT_EQ(Mapped(map, text.ref, 1, 10), (KwRange{1, 2}));
+        EXPECT_EQ(Mapped(map, text.ref, 5, 1), (KwRange{3, 0}));
+    }
+    EXPECT_EQ(KwStringNextGraphemeBoundary(text.ref, 1), 2u);
+    EXPECT_EQ(KwStringPreviousGraphemeBoundary(text.ref, 0), kKwStringNoGraphemeBoundary);
+}
+
+TEST(StringIndexDispatch, UnitSelectsTheMapping) {
+    String text(kWithPair);
+    KwRange range;
+    ASSERT_TRUE(KwStringMapIndices(text.ref, kKwCharUnitCodeunit, 40, 7, range));
+    EXPECT_EQ(range, (KwRange{40, 7})); // code units pass unchanged, even beyond the string
+    ASSERT_TRUE(KwStringMapIndices(text.ref, kKwCharUnitCodepoint, 2, 1, range));
+    EXPECT_EQ(range, (KwRange{3, 1}));
+    String marked(kWithMark);
+    ASSERT_TRUE(KwStringMapIndices(marked.ref, KwCharUnit(7), 1, 1, range)); // any other: graphemes
+    EXPECT_EQ(range, (KwRange{2, 1}));
+    ASSERT_TRUE(KwStringUnmapIndices(marked.ref, kKwCharUnitGrapheme, 0, 3, range));
+    EXPECT_EQ(range, (KwRange{0, 2}));
+}
+
+} // namespace
