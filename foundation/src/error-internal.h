@@ -16,3 +16,6 @@ struct KwErrorRecord : __KwError {
     KwArrayRef info;
     KwErrorFrame* backtrace;
 };
+
+// The message of a template filled from the info array (either may hold nothing to fill).
+bool KwErrorExpandMessage(KwStringRef message_template, KwArrayRef info, KwStringRef& r_message);
