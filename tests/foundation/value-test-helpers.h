@@ -1,0 +1,71 @@
+// Small helpers shared by the record, foreign, handler and pickle tests: owned references and texts.
+#pragma once
+
+#include "foundation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace test_values {
+
+// Releases what it holds when the test ends, so tests leave nothing behind for the leak checker.
+struct Owned {
+    KwValueRef value = nullptr;
+    Owned() = default;
+    explicit Owned(KwValueRef held) : value(held) {}
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    ~Owned() { KwValueRelease(value); }
+};
+
+inline std::string Text(KwStringRef string) {
+    char* utf8;
+    if (!KwStringConvertToUTF8String(string, utf8))
+        return "<unconvertible>";
+    std::string text(utf8);
+    KwMemoryDeallocate(utf8);
+    return text;
+}
+
+inline std::string Describe(KwValueRef value) {
+    KwStringRef description;
+    if (!KwValueCopyDescription(value, description))
+        return "<no description>";
+    std::string text = Text(description);
+    KwValueRelease(description);
+    return text;
+}
+
+// Takes the pending error's message, leaving nothing pending.
+inline std::string CatchMessage() {
+    KwErrorRef error;
+    if (!KwErrorCatch(error))
+        return "<nothing pending>";
+    std::string message = Text(KwErrorGetMessage(error));
+    KwValueRelease(error);
+    return message;
+}
+
+inline KwStringRef String(Owned& owner, const char* text) {
+    KwStringRef string = nullptr;
+    EXPECT_TRUE(KwStringCreateWithCString(text, string));
+    owner.value = string;
+    return string;
+}
+
+inline KwNumberRef Integer(Owned& owner, int32_t value) {
+    KwNumberRef number = nullptr;
+    EXPECT_TRUE(KwNumberCreateWithInteger(value, number));
+    owner.value = number;
+    return number;
+}
+
+inline KwNumberRef Real(Owned& owner, double value) {
+    KwNumberRef number = nullptr;
+    EXPECT_TRUE(KwNumberCreateWithReal(value, number));
+    owner.value = number;
+    return number;
+}
+
+} // namespace test_values
