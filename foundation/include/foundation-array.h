@@ -1,0 +1,54 @@
+// Arrays: hash tables of values keyed by names, shared when immutable and copied on first change.
+#pragma once
+
+#include "foundation-types.h"
+
+// Fetches lend their value; stores and removes require a mutable array. A key path reaches into
+// nested arrays, and stores along it make the nested arrays mutable as needed. An absent key is
+// not an error: fetches answer false with nothing pending, removes answer true.
+
+extern "C" {
+
+extern KwArrayRef kKwEmptyArray;
+
+typedef bool (*KwArrayApplyCallback)(void* context, KwArrayRef array, KwNameRef key,
+                                     KwValueRef value);
+
+bool KwArrayCreate(bool case_sensitive, const KwNameRef* keys, const KwValueRef* values,
+                   uindex_t count, KwArrayRef& r_array);
+bool KwArrayCreateWithOptions(bool case_sensitive, bool form_sensitive, const KwNameRef* keys,
+                              const KwValueRef* values, uindex_t count, KwArrayRef& r_array);
+bool KwArrayCreateMutable(KwArrayRef& r_array);
+bool KwArrayCreateMutableWithOptions(KwArrayRef& r_array, bool case_sensitive, bool form_sensitive);
+
+bool KwArrayCopy(KwArrayRef array, KwArrayRef& r_copy);
+bool KwArrayCopyAndRelease(KwArrayRef array, KwArrayRef& r_copy);
+bool KwArrayMutableCopy(KwArrayRef array, KwArrayRef& r_copy);
+bool KwArrayMutableCopyAndRelease(KwArrayRef array, KwArrayRef& r_copy);
+
+bool KwArrayIsMutable(KwArrayRef array);
+bool KwArrayIsCaseSensitive(KwArrayRef array);
+bool KwArrayIsFormSensitive(KwArrayRef array);
+uindex_t KwArrayGetCount(KwArrayRef array);
+bool KwArrayIsEmpty(KwArrayRef array);
+
+bool KwArrayFetchValue(KwArrayRef array, bool case_sensitive, KwNameRef key, KwValueRef& r_value);
+bool KwArrayFetchValueOnPath(KwArrayRef array, bool case_sensitive, const KwNameRef* keys,
+                             uindex_t key_count, KwValueRef& r_value);
+bool KwArrayStoreValue(KwArrayRef array, bool case_sensitive, KwNameRef key, KwValueRef value);
+bool KwArrayStoreValueOnPath(KwArrayRef array, bool case_sensitive, const KwNameRef* keys,
+                             uindex_t key_count, KwValueRef value);
+bool KwArrayRemoveValue(KwArrayRef array, bool case_sensitive, KwNameRef key);
+bool KwArrayRemoveValueOnPath(KwArrayRef array, bool case_sensitive, const KwNameRef* keys,
+                              uindex_t key_count);
+
+// The key is the index in decimal, compared case sensitively.
+bool KwArrayFetchValueAtIndex(KwArrayRef array, index_t index, KwValueRef& r_value);
+bool KwArrayStoreValueAtIndex(KwArrayRef array, index_t index, KwValueRef value);
+bool KwArrayRemoveValueAtIndex(KwArrayRef array, index_t index);
+
+// Visit the live entries in slot order, keys and values lent. Apply stops when the callback
+// answers false and then answers false itself; Iterate answers false at the end.
+bool KwArrayApply(KwArrayRef array, KwArrayApplyCallback callback, void* context);
+bool KwArrayIterate(KwArrayRef array, uindex_t& x_iterator, KwNameRef& r_key, KwValueRef& r_value);
+}

@@ -1,0 +1,230 @@
+// Fetching, storing and removing array entries by key, by key path and by index, and iteration.
+#include "array-internal.h"
+
+#include <cstdio>
+
+static bool IsFormSensitive(const KwArrayRecord* array) {
+    return KwArrayHasFlag(array, kKwArrayFlagFormSensitive);
+}
+
+static bool IsArray(KwValueRef value) {
+    return KwValueKindOf(value) == kKwValueTypeCodeArray;
+}
+
+// The form sensitivity is the asked array's own: an indirect view keeps its option bits while it
+// shows a target made without them.
+static bool FindValue(const KwArrayRecord* array, bool case_sensitive, KwNameRef key,
+                      KwValueRef& r_value) {
+    const KwArrayRecord* table = KwArrayResolve(array);
+    uindex_t slot;
+    if (!KwArrayFindSlot(table, case_sensitive, IsFormSensitive(array), key, slot))
+        return false;
+    r_value = table->slots[slot].value;
+    return true;
+}
+
+extern "C" bool KwArrayFetchValue(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                  KwValueRef& r_value) {
+    return FindValue(KwArrayRecordOf(array), case_sensitive, key, r_value);
+}
+
+extern "C" bool KwArrayFetchValueOnPath(KwArrayRef array, bool case_sensitive,
+                                        const KwNameRef* keys, uindex_t key_count,
+                                        KwValueRef& r_value) {
+    KwValueRef value = array;
+    for (uindex_t level = 0; level < key_count; level++) {
+        if (!IsArray(value) || !FindValue(KwArrayRecordOf(static_cast<KwArrayRef>(value)),
+                                          case_sensitive, keys[level], value))
+            return false;
+    }
+    r_value = value;
+    return true;
+}
+
+static bool StoreOnPath(KwArrayRecord* array, bool case_sensitive, const KwNameRef* keys,
+                        uindex_t key_count, KwValueRef value);
+
+// A new mutable array holding the value at the end of the path.
+static bool CreateNested(bool case_sensitive, const KwNameRef* keys, uindex_t key_count,
+                         KwValueRef value, KwValueRef& r_nested) {
+    KwArrayRecord* nested;
+    if (!KwArrayCreateRecord(kKwArrayFlagMutable, nested))
+        return false;
+    if (!StoreOnPath(nested, case_sensitive, keys, key_count, value)) {
+        KwValueRelease(static_cast<KwArrayRef>(nested));
+        return false;
+    }
+    r_nested = static_cast<KwArrayRef>(nested);
+    return true;
+}
+
+static bool StoreNew(KwArrayRecord* array, bool case_sensitive, uindex_t slot,
+                     const KwNameRef* keys, uindex_t key_count, KwValueRef value) {
+    if (slot == kKwArrayNoSlot ||
+        array->count >= KwHashTableMaxCount(KwArrayCapacityIndex(array))) {
+        if (!KwArrayRebuild(array, KwHashTableSizeForCount(array->count + 1)))
+            return false;
+        KwArrayFindSlot(array, case_sensitive, IsFormSensitive(array), keys[0], slot);
+    }
+    KwValueRef stored;
+    if (key_count == 1)
+        stored = KwValueRetain(value);
+    else if (!CreateNested(case_sensitive, keys + 1, key_count - 1, value, stored))
+        return false;
+    array->slots[slot] = {KwValueRetain(keys[0]), stored};
+    array->count += 1;
+    return true;
+}
+
+static bool StoreOnPath(KwArrayRecord* array, bool case_sensitive, const KwNameRef* keys,
+                        uindex_t key_count, KwValueRef value) {
+    if (!KwArrayMakeDirect(array))
+        return false;
+    uindex_t slot;
+    if (!KwArrayFindSlot(array, case_sensitive, IsFormSensitive(array), keys[0], slot))
+        return StoreNew(array, case_sensitive, slot, keys, key_count, value);
+
+    KwValueRef& entry = array->slots[slot].value;
+    if (key_count == 1) {
+        KwValueRef old = entry;
+        entry = KwValueRetain(value);
+        KwValueRelease(old);
+        return true;
+    }
+    if (!IsArray(entry)) {
+        KwValueRef nested;
+        if (!CreateNested(case_sensitive, keys + 1, key_count - 1, value, nested))
+            return false;
+        KwValueRelease(entry);
+        entry = nested;
+        return true;
+    }
+    KwArrayRef nested = static_cast<KwArrayRef>(entry);
+    if (!KwArrayIsMutable(nested)) {
+        if (!KwArrayMutableCopyAndRelease(nested, nested))
+            return false;
+        entry = nested;
+    }
+    return StoreOnPath(KwArrayRecordOf(nested), case_sensitive, keys + 1, key_count - 1, value);
+}
+
+extern "C" bool KwArrayStoreValue(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                  KwValueRef value) {
+    return StoreOnPath(KwArrayRecordOf(array), case_sensitive, &key, 1, value);
+}
+
+extern "C" bool KwArrayStoreValueOnPath(KwArrayRef array, bool case_sensitive,
+                                        const KwNameRef* keys, uindex_t key_count,
+                                        KwValueRef value) {
+    if (key_count == 0)
+        return true;
+    return StoreOnPath(KwArrayRecordOf(array), case_sensitive, keys, key_count, value);
+}
+
+// Shrinks the table once the entries would fit one that is two sizes smaller.
+static bool ShrinkAfterRemoval(KwArrayRecord* array) {
+    uindex_t capacity_index = KwArrayCapacityIndex(array);
+    if (capacity_index <= 2 || array->count >= KwHashTableMaxCount(capacity_index - 2))
+        return true;
+    return KwArrayRebuild(array, KwHashTableSizeForCount(array->count));
+}
+
+static bool RemoveOnPath(KwArrayRecord* array, bool case_sensitive, const KwNameRef* keys,
+                         uindex_t key_count) {
+    if (!KwArrayMakeDirect(array))
+        return false;
+    uindex_t slot;
+    if (!KwArrayFindSlot(array, case_sensitive, IsFormSensitive(array), keys[0], slot))
+        return true;
+    KwArraySlot& entry = array->slots[slot];
+    if (key_count == 1) {
+        KwNameRef key = entry.key;
+        KwValueRef value = entry.value;
+        entry = {nullptr, KwArrayDeletedValue()};
+        array->count -= 1;
+        KwValueRelease(key);
+        KwValueRelease(value);
+        return ShrinkAfterRemoval(array);
+    }
+    if (!IsArray(entry.value))
+        return true;
+    KwArrayRef nested = static_cast<KwArrayRef>(entry.value);
+    if (!KwArrayIsMutable(nested)) {
+        if (!KwArrayMutableCopyAndRelease(nested, nested))
+            return false;
+        entry.value = nested;
+    }
+    return RemoveOnPath(KwArrayRecordOf(nested), case_sensitive, keys + 1, key_count - 1);
+}
+
+extern "C" bool KwArrayRemoveValue(KwArrayRef array, bool case_sensitive, KwNameRef key) {
+    return RemoveOnPath(KwArrayRecordOf(array), case_sensitive, &key, 1);
+}
+
+extern "C" bool KwArrayRemoveValueOnPath(KwArrayRef array, bool case_sensitive,
+                                         const KwNameRef* keys, uindex_t key_count) {
+    if (key_count == 0)
+        return true;
+    return RemoveOnPath(KwArrayRecordOf(array), case_sensitive, keys, key_count);
+}
+
+static bool CreateIndexName(index_t index, KwNameRef& r_name) {
+    char text[16];
+    int length = std::snprintf(text, sizeof text, "%d", int(index));
+    return KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(text), uindex_t(length),
+                                       r_name);
+}
+
+extern "C" bool KwArrayFetchValueAtIndex(KwArrayRef array, index_t index, KwValueRef& r_value) {
+    KwNameRef key;
+    if (!CreateIndexName(index, key))
+        return false;
+    bool found = KwArrayFetchValue(array, true, key, r_value);
+    KwValueRelease(key);
+    return found;
+}
+
+extern "C" bool KwArrayStoreValueAtIndex(KwArrayRef array, index_t index, KwValueRef value) {
+    KwNameRef key;
+    if (!CreateIndexName(index, key))
+        return false;
+    bool stored = KwArrayStoreValue(array, true, key, value);
+    KwValueRelease(key);
+    return stored;
+}
+
+extern "C" bool KwArrayRemoveValueAtIndex(KwArrayRef array, index_t index) {
+    KwNameRef key;
+    if (!CreateIndexName(index, key))
+        return false;
+    bool removed = KwArrayRemoveValue(array, true, key);
+    KwValueRelease(key);
+    return removed;
+}
+
+extern "C" bool KwArrayIterate(KwArrayRef array, uindex_t& x_iterator, KwNameRef& r_key,
+                               KwValueRef& r_value) {
+    const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
+    uindex_t capacity = KwArrayCapacity(table);
+    for (uindex_t index = x_iterator; index < capacity; index++) {
+        const KwArraySlot& slot = table->slots[index];
+        if (KwArraySlotIsLive(slot)) {
+            r_key = slot.key;
+            r_value = slot.value;
+            x_iterator = index + 1;
+            return true;
+        }
+    }
+    x_iterator = capacity;
+    return false;
+}
+
+extern "C" bool KwArrayApply(KwArrayRef array, KwArrayApplyCallback callback, void* context) {
+    uindex_t iterator = 0;
+    KwNameRef key;
+    KwValueRef value;
+    while (KwArrayIterate(array, iterator, key, value))
+        if (!callback(context, array, key, value))
+            return false;
+    return true;
+}

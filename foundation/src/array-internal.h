@@ -1,0 +1,81 @@
+// The array record, its entry table and the table mechanics shared by the array module's files.
+#pragma once
+
+#include "foundation-array.h"
+#include "foundation-memory.h"
+#include "name-internal.h"
+#include "value-internal.h"
+
+// Flag bits below the kind and interned bits.
+constexpr uint32_t kKwArrayFlagCapacityMask = 0x3F; // capacity index of the entry table
+constexpr uint32_t kKwArrayFlagMutable = 0x40;
+constexpr uint32_t kKwArrayFlagIndirect = 0x80; // shows the contents of an immutable target
+constexpr uint32_t kKwArrayFlagCaseSensitive = 0x100;
+constexpr uint32_t kKwArrayFlagFormSensitive = 0x200; // key comparisons do not normalise
+
+// Each live slot holds one reference to its key and one to its value. An empty slot has a null
+// value; a deleted one a null key and the value word all ones.
+struct KwArraySlot {
+    KwNameRef key;
+    KwValueRef value;
+};
+
+// Invariants: an immutable array is never indirect; an indirect array is mutable, holds one
+// reference to its target and has no table of its own.
+struct KwArrayRecord : __KwArray {
+    union {
+        KwArraySlot* slots;    // direct: capacity slots, or null at capacity 0
+        KwArrayRecord* target; // indirect
+    };
+    uindex_t count; // live entries of a direct array
+};
+
+constexpr uindex_t kKwArrayNoSlot = UINT32_MAX;
+
+inline KwArrayRecord* KwArrayRecordOf(KwArrayRef array) {
+    return static_cast<KwArrayRecord*>(array);
+}
+
+inline bool KwArrayHasFlag(const KwArrayRecord* array, uint32_t flag) {
+    return (array->flags & flag) != 0;
+}
+
+inline uindex_t KwArrayCapacityIndex(const KwArrayRecord* array) {
+    return array->flags & kKwArrayFlagCapacityMask;
+}
+
+inline uindex_t KwArrayCapacity(const KwArrayRecord* array) {
+    return KwHashTableCapacity(KwArrayCapacityIndex(array));
+}
+
+// The record whose table holds the array's entries.
+inline const KwArrayRecord* KwArrayResolve(const KwArrayRecord* array) {
+    return KwArrayHasFlag(array, kKwArrayFlagIndirect) ? array->target : array;
+}
+
+// True when the caller's reference is the only one, so the record itself may change kind of use.
+// An interned array never qualifies: the unique table knows it by its contents but holds no
+// reference to it.
+inline bool KwArrayIsSolelyOwned(const KwArrayRecord* array) {
+    return array->references == 1 && (array->flags & kKwValueInternedFlag) == 0;
+}
+
+inline KwValueRef KwArrayDeletedValue() {
+    return reinterpret_cast<KwValueRef>(~uintptr_t(0));
+}
+
+inline bool KwArraySlotIsLive(const KwArraySlot& slot) {
+    return slot.key != nullptr;
+}
+
+// The new record, direct and empty, with the given flags besides the kind.
+bool KwArrayCreateRecord(uint32_t flags, KwArrayRecord*& r_array);
+
+// Looks the key up in the direct record's table with the array's form sensitivity. True with the
+// key's slot when found; otherwise false with the slot a new entry would take, or kKwArrayNoSlot.
+bool KwArrayFindSlot(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
+                     KwNameRef key, uindex_t& r_slot);
+// Rebuilds a direct array's table at the capacity index; deleted slots vanish.
+bool KwArrayRebuild(KwArrayRecord* array, uindex_t capacity_index);
+// Gives an indirect array its own contents before its first change.
+bool KwArrayMakeDirect(KwArrayRecord* array);

@@ -1,0 +1,95 @@
+// The array entry table: probing by the keys' caseless hash, rebuilding and taking own contents.
+#include "array-internal.h"
+
+bool KwArrayCreateRecord(uint32_t flags, KwArrayRecord*& r_array) {
+    if (!KwValueCreateOfKind(kKwValueTypeCodeArray, r_array))
+        return false;
+    r_array->flags |= flags;
+    return true;
+}
+
+static uindex_t FirstProbe(KwNameRef key, uindex_t capacity) {
+    return KwNameRecordOf(key)->hash % capacity;
+}
+
+bool KwArrayFindSlot(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
+                     KwNameRef key, uindex_t& r_slot) {
+    uindex_t capacity = KwArrayCapacity(table);
+    r_slot = kKwArrayNoSlot;
+    if (capacity == 0 || table->slots == nullptr)
+        return false;
+    uindex_t index = FirstProbe(key, capacity);
+    for (uindex_t probe = 0; probe < capacity; probe++) {
+        const KwArraySlot& slot = table->slots[index];
+        if (slot.value == nullptr) {
+            if (r_slot == kKwArrayNoSlot)
+                r_slot = index;
+            return false;
+        }
+        if (!KwArraySlotIsLive(slot)) {
+            if (r_slot == kKwArrayNoSlot)
+                r_slot = index;
+        } else if (KwNameKeysMatch(slot.key, key, case_sensitive, form_sensitive)) {
+            r_slot = index;
+            return true;
+        }
+        index = index + 1 == capacity ? 0 : index + 1;
+    }
+    return false;
+}
+
+bool KwArrayRebuild(KwArrayRecord* array, uindex_t capacity_index) {
+    uindex_t capacity = KwHashTableCapacity(capacity_index);
+    KwArraySlot* slots = nullptr;
+    if (capacity != 0 && !KwMemoryNewArray(capacity, slots))
+        return false;
+    uindex_t old_capacity = KwArrayCapacity(array);
+    // Keys already differ, so each live entry goes to the first empty slot from its hash.
+    for (uindex_t old = 0; old < old_capacity; old++) {
+        const KwArraySlot& entry = array->slots[old];
+        if (!KwArraySlotIsLive(entry))
+            continue;
+        uindex_t index = FirstProbe(entry.key, capacity);
+        while (slots[index].value != nullptr)
+            index = index + 1 == capacity ? 0 : index + 1;
+        slots[index] = entry;
+    }
+    KwMemoryDeleteArray(array->slots);
+    array->slots = slots;
+    array->flags = (array->flags & ~kKwArrayFlagCapacityMask) | capacity_index;
+    return true;
+}
+
+bool KwArrayMakeDirect(KwArrayRecord* array) {
+    if (!KwArrayHasFlag(array, kKwArrayFlagIndirect))
+        return true;
+    KwArrayRecord* target = array->target;
+    uindex_t capacity_index = KwArrayCapacityIndex(target);
+    uindex_t count = target->count;
+    KwArraySlot* slots = nullptr;
+    if (KwArrayIsSolelyOwned(target)) {
+        // Only this view holds the target, so its table moves here instead of being copied.
+        slots = target->slots;
+        target->slots = nullptr;
+        target->count = 0;
+        target->flags &= ~kKwArrayFlagCapacityMask;
+    } else {
+        uindex_t capacity = KwHashTableCapacity(capacity_index);
+        void* copy = nullptr;
+        if (capacity != 0 &&
+            !KwMemoryAllocateCopy(target->slots, capacity * sizeof(KwArraySlot), copy))
+            return false;
+        slots = static_cast<KwArraySlot*>(copy);
+        for (uindex_t index = 0; index < capacity; index++)
+            if (KwArraySlotIsLive(slots[index])) {
+                KwValueRetain(slots[index].key);
+                KwValueRetain(slots[index].value);
+            }
+    }
+    array->slots = slots;
+    array->count = count;
+    array->flags =
+        (array->flags & ~(kKwArrayFlagCapacityMask | kKwArrayFlagIndirect)) | capacity_index;
+    KwValueRelease(static_cast<KwArrayRef>(target));
+    return true;
+}

@@ -1,0 +1,60 @@
+// The name record and the global name table, shared by the name and array modules and their tests.
+#pragma once
+
+#include "foundation-name.h"
+#include "foundation-string.h"
+#include "value-internal.h"
+
+struct KwNameRecord : __KwName {
+    KwNameRecord* next; // the next name of the same bucket chain
+    KwNameRecord* key; // the first name of the run of caselessly equal names; a key's key is itself
+    KwStringRef string; // immutable
+    hash_t hash;        // of the string under kKwNameKeyOption
+};
+
+// Names are grouped by caseless text after normalisation; this option decides both the runs and
+// the hash that buckets (and arrays) probe with.
+constexpr KwStringOptions kKwNameKeyOption = kKwStringOptionFolded;
+
+inline KwNameRecord* KwNameRecordOf(KwNameRef name) {
+    return static_cast<KwNameRecord*>(name);
+}
+
+// Array keys compare here: the usual caseless comparison is one pointer comparison of keys, and
+// exact comparison is identity because exact texts are unique.
+inline bool KwNameKeysMatch(KwNameRef left, KwNameRef right, bool case_sensitive,
+                            bool form_sensitive) {
+    if (left == right)
+        return true;
+    if (!case_sensitive && !form_sensitive)
+        return KwNameRecordOf(left)->key == KwNameRecordOf(right)->key;
+    if (case_sensitive && form_sensitive)
+        return false;
+    KwStringOptions option = case_sensitive ? kKwStringOptionNormalized : kKwStringOptionCaseless;
+    return KwStringIsEqualTo(KwNameRecordOf(left)->string, KwNameRecordOf(right)->string, option);
+}
+
+// The table (name-table.cpp). Its bucket count is a power of two, never below the initial one,
+// doubled when it would hold more runs than buckets and halved when under 5/16 of them are used.
+constexpr uindex_t kKwNameTableInitialBucketCount = 1024;
+
+bool KwNameTableInitialize();
+void KwNameTableFinalize();
+// The key of the run caselessly equal to the string, or null.
+KwNameRecord* KwNameTableFindRun(KwStringRef string, hash_t hash);
+// Links a new name directly after its run's key.
+void KwNameTableInsertIntoRun(KwNameRecord* key, KwNameRecord* name);
+// Links a new name as the key of a new run, growing the table first when it is full. Never fails:
+// a table that cannot grow takes the name at its current size.
+void KwNameTableInsertRun(KwNameRecord* name);
+// Unlinks a dying name; a dying key ends its run.
+void KwNameTableRemove(KwNameRecord* name);
+
+uindex_t KwNameTableBucketCount();
+uindex_t KwNameTableKeyCount();
+
+// The bucket-array resize, replaceable so that tests can make it fail; null restores the
+// foundation allocator.
+using KwNameBucketResizer = bool (*)(uindex_t new_count, KwNameRecord**& x_buckets,
+                                     uindex_t& x_count);
+void KwNameTableSetResizer(KwNameBucketResizer resizer);

@@ -1,0 +1,169 @@
+// Name values: creation and lookup through the name table, comparison and the value behaviour.
+#include "foundation-memory.h"
+#include "name-internal.h"
+
+#include <initializer_list>
+
+KwNameRef kKwEmptyName = nullptr;
+KwNameRef kKwTrueName = nullptr;
+KwNameRef kKwFalseName = nullptr;
+
+// Marks a name that KwNAME holds for the library's lifetime.
+constexpr uint32_t kNameFlagLiteral = 0x1;
+
+// The names held by KwNAME, released at finalisation.
+static KwNameRef* s_literals = nullptr;
+static uindex_t s_literal_count = 0;
+static uindex_t s_literal_capacity = 0;
+
+static KwNameRef Retained(KwNameRecord* name) {
+    return KwValueRetain(static_cast<KwNameRef>(name));
+}
+
+extern "C" bool KwNameCreate(KwStringRef string, KwNameRef& r_name) {
+    if (kKwEmptyName != nullptr && KwStringIsEmpty(string)) {
+        r_name = KwValueRetain(kKwEmptyName);
+        return true;
+    }
+
+    hash_t hash = KwStringHash(string, kKwNameKeyOption);
+    KwNameRecord* key = KwNameTableFindRun(string, hash);
+    if (key != nullptr)
+        for (KwNameRecord* name = key; name != nullptr && name->key == key; name = name->next)
+            if (KwStringIsEqualTo(name->string, string, kKwStringOptionExact)) {
+                r_name = Retained(name);
+                return true;
+            }
+
+    KwStringRef text;
+    if (!KwStringCopy(string, text))
+        return false;
+    KwNameRecord* name;
+    if (!KwValueCreateOfKind(kKwValueTypeCodeName, name)) {
+        KwValueRelease(text);
+        return false;
+    }
+    name->string = text;
+    name->hash = hash;
+    if (key != nullptr)
+        KwNameTableInsertIntoRun(key, name);
+    else
+        KwNameTableInsertRun(name);
+    r_name = name;
+    return true;
+}
+
+extern "C" bool KwNameCreateAndRelease(KwStringRef string, KwNameRef& r_name) {
+    if (!KwNameCreate(string, r_name))
+        return false;
+    KwValueRelease(string);
+    return true;
+}
+
+extern "C" bool KwNameCreateWithNativeChars(const char_t* chars, uindex_t count,
+                                            KwNameRef& r_name) {
+    KwStringRef string;
+    if (!KwStringCreateWithNativeChars(chars, count, string))
+        return false;
+    bool created = KwNameCreate(string, r_name);
+    KwValueRelease(string);
+    return created;
+}
+
+extern "C" bool KwNameCreateWithChars(const unichar_t* chars, uindex_t count, KwNameRef& r_name) {
+    KwStringRef string;
+    if (!KwStringCreateWithChars(chars, count, string))
+        return false;
+    bool created = KwNameCreate(string, r_name);
+    KwValueRelease(string);
+    return created;
+}
+
+// The first call for a text keeps its reference for the library; later calls give theirs back,
+// so repeated calls do not pile up references.
+static bool HoldLiteral(KwNameRef name) {
+    if ((name->flags & kNameFlagLiteral) != 0) {
+        KwValueRelease(name);
+        return true;
+    }
+    if (s_literal_count == s_literal_capacity &&
+        !KwMemoryReallocateArray(s_literal_capacity == 0 ? 32 : s_literal_capacity * 2, s_literals,
+                                 s_literal_capacity))
+        return false;
+    name->flags |= kNameFlagLiteral;
+    s_literals[s_literal_count++] = name;
+    return true;
+}
+
+extern "C" KwNameRef KwNAME(const char* literal) {
+    KwStringRef string = KwSTR(literal);
+    KwNameRef name;
+    if (string == nullptr || !KwNameCreate(string, name))
+        return nullptr;
+    if (!HoldLiteral(name)) {
+        KwValueRelease(name);
+        return nullptr;
+    }
+    return name;
+}
+
+extern "C" KwNameRef KwNameLookup(KwStringRef string) {
+    return KwNameTableFindRun(string, KwStringHash(string, kKwNameKeyOption));
+}
+
+extern "C" KwStringRef KwNameGetString(KwNameRef name) {
+    return KwNameRecordOf(name)->string;
+}
+
+extern "C" uintptr_t KwNameGetCaselessSearchKey(KwNameRef name) {
+    return reinterpret_cast<uintptr_t>(KwNameRecordOf(name)->key);
+}
+
+extern "C" bool KwNameIsEmpty(KwNameRef name) {
+    return name == kKwEmptyName;
+}
+
+extern "C" bool KwNameIsEqualTo(KwNameRef left, KwNameRef right) {
+    return KwNameKeysMatch(left, right, false, false);
+}
+
+extern "C" bool KwNameIsEqualToWithOptions(KwNameRef left, KwNameRef right, bool case_sensitive,
+                                           bool form_sensitive) {
+    return KwNameKeysMatch(left, right, case_sensitive, form_sensitive);
+}
+
+static void DestroyName(KwValueRef value) {
+    KwNameRecord* name = static_cast<KwNameRecord*>(static_cast<KwNameRef>(value));
+    KwNameTableRemove(name);
+    if (name->key != name)
+        KwValueRelease(static_cast<KwNameRef>(name->key));
+    KwValueRelease(name->string);
+}
+
+static hash_t HashName(KwValueRef value) {
+    return KwNameRecordOf(static_cast<KwNameRef>(value))->hash;
+}
+
+static bool DescribeName(KwValueRef value, KwStringRef& r_description) {
+    return KwStringCopy(KwNameRecordOf(static_cast<KwNameRef>(value))->string, r_description);
+}
+
+bool KwNameInitialize() {
+    KwValueRegisterKind(kKwValueTypeCodeName,
+                        {DestroyName, nullptr, nullptr, HashName, DescribeName, nullptr});
+    return KwNameTableInitialize() && KwNameCreate(kKwEmptyString, kKwEmptyName) &&
+           KwNameCreate(kKwTrueString, kKwTrueName) && KwNameCreate(kKwFalseString, kKwFalseName);
+}
+
+void KwNameFinalize() {
+    for (uindex_t index = 0; index < s_literal_count; index++)
+        KwValueRelease(s_literals[index]);
+    KwMemoryDeleteArray(s_literals);
+    s_literals = nullptr;
+    s_literal_count = s_literal_capacity = 0;
+    for (KwNameRef* constant : {&kKwFalseName, &kKwTrueName, &kKwEmptyName}) {
+        KwValueRelease(*constant);
+        *constant = nullptr;
+    }
+    KwNameTableFinalize();
+}

@@ -1,0 +1,325 @@
+// Arrays: caseless keys, key paths with nested arrays, copy on first change, table sizing.
+#include "array-internal.h"
+#include "foundation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+KwNameRef Name(const char* text) {
+    KwStringRef string;
+    KwNameRef name;
+    EXPECT_TRUE(KwStringCreateWithCString(text, string));
+    EXPECT_TRUE(KwNameCreateAndRelease(string, name));
+    return name;
+}
+
+KwStringRef String(const char* text) {
+    KwStringRef string;
+    EXPECT_TRUE(KwStringCreateWithCString(text, string));
+    return string;
+}
+
+// Owns the names, strings and arrays a test makes.
+class Array : public testing::Test {
+  protected:
+    KwNameRef key(const char* text) { return keep(Name(text)); }
+    KwValueRef text(const char* text) { return keep(String(text)); }
+    KwArrayRef mutable_array(bool case_sensitive = false, bool form_sensitive = false) {
+        KwArrayRef array;
+        EXPECT_TRUE(KwArrayCreateMutableWithOptions(array, case_sensitive, form_sensitive));
+        return keep(array);
+    }
+    KwArrayRef copy(KwArrayRef array) {
+        KwArrayRef result;
+        EXPECT_TRUE(KwArrayCopy(array, result));
+        return keep(result);
+    }
+    KwArrayRef mutable_copy(KwArrayRef array) {
+        KwArrayRef result;
+        EXPECT_TRUE(KwArrayMutableCopy(array, result));
+        return keep(result);
+    }
+    KwValueRef fetch(KwArrayRef array, const char* name) {
+        KwValueRef value = nullptr;
+        KwArrayFetchValue(array, false, key(name), value);
+        return value;
+    }
+    void store(KwArrayRef array, const char* name, KwValueRef value) {
+        ASSERT_TRUE(KwArrayStoreValue(array, false, key(name), value));
+    }
+    template <typename T> T* keep(T* value) {
+        owned.push_back(value);
+        return value;
+    }
+    void TearDown() override {
+        for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+            KwValueRelease(*it);
+        EXPECT_FALSE(KwErrorIsPending());
+    }
+    std::vector<KwValueRef> owned;
+};
+
+uindex_t Capacity(KwArrayRef array) {
+    return KwArrayCapacity(KwArrayResolve(KwArrayRecordOf(array)));
+}
+
+} // namespace
+
+TEST_F(Array, CaselessStoreKeepsTheFirstKey) {
+    KwArrayRef array = mutable_array();
+    KwValueRef first = text("first"), second = text("second");
+    KwNameRef lower = key("a");
+    ASSERT_TRUE(KwArrayStoreValue(array, false, lower, first));
+    ASSERT_TRUE(KwArrayStoreValue(array, false, key("A"), second));
+    EXPECT_EQ(KwArrayGetCount(array), 1u);
+    uindex_t iterator = 0;
+    KwNameRef stored_key;
+    KwValueRef stored_value;
+    ASSERT_TRUE(KwArrayIterate(array, iterator, stored_key, stored_value));
+    EXPECT_EQ(stored_key, lower);
+    EXPECT_EQ(stored_value, second);
+    EXPECT_FALSE(KwArrayIterate(array, iterator, stored_key, stored_value));
+}
+
+TEST_F(Array, CaseSensitiveStoresKeepBothKeys) {
+    KwArrayRef array = mutable_array(true);
+    EXPECT_TRUE(KwArrayIsCaseSensitive(array));
+    ASSERT_TRUE(KwArrayStoreValue(array, true, key("a"), text("lower")));
+    ASSERT_TRUE(KwArrayStoreValue(array, true, key("A"), text("upper")));
+    EXPECT_EQ(KwArrayGetCount(array), 2u);
+    KwValueRef value;
+    ASSERT_TRUE(KwArrayFetchValue(array, true, key("A"), value));
+    EXPECT_TRUE(
+        KwStringIsEqualTo(static_cast<KwStringRef>(value), KwSTR("upper"), kKwStringOptionExact));
+    EXPECT_TRUE(KwArrayFetchValue(array, false, key("A"), value));
+}
+
+TEST_F(Array, AbsentKeysAreNotErrors) {
+    KwArrayRef array = mutable_array();
+    KwValueRef value;
+    EXPECT_FALSE(KwArrayFetchValue(array, false, key("missing"), value));
+    store(array, "n", kKwTrue);
+    KwNameRef through_boolean[] = {key("n"), key("deeper")};
+    EXPECT_FALSE(KwArrayFetchValueOnPath(array, false, through_boolean, 2, value));
+    KwNameRef missing_path[] = {key("x"), key("y")};
+    EXPECT_TRUE(KwArrayRemoveValueOnPath(array, false, missing_path, 2));
+    EXPECT_TRUE(KwArrayRemoveValue(array, false, key("missing")));
+    EXPECT_EQ(KwArrayGetCount(array), 1u);
+    EXPECT_FALSE(KwErrorIsPending());
+}
+
+TEST_F(Array, PathStoreNestsMutableArraysAndCopyFreezesThem) {
+    KwArrayRef outer = mutable_array();
+    KwNameRef path[] = {key("x"), key("y")};
+    KwValueRef value = text("deep");
+    ASSERT_TRUE(KwArrayStoreValueOnPath(outer, false, path, 2, value));
+    KwValueRef nested = fetch(outer, "x");
+    ASSERT_NE(nested, nullptr);
+    ASSERT_EQ(KwValueGetTypeCode(nested), kKwValueTypeCodeArray);
+    EXPECT_TRUE(KwArrayIsMutable(static_cast<KwArrayRef>(nested)));
+
+    KwArrayRef frozen = copy(outer);
+    EXPECT_FALSE(KwArrayIsMutable(frozen));
+    KwValueRef frozen_nested = fetch(frozen, "x");
+    EXPECT_FALSE(KwArrayIsMutable(static_cast<KwArrayRef>(frozen_nested)));
+    KwValueRef found;
+    ASSERT_TRUE(KwArrayFetchValueOnPath(frozen, false, path, 2, found));
+    EXPECT_EQ(found, value);
+
+    // A later store along the path thaws the original's copy of the nested array, not the frozen
+    // one.
+    KwNameRef sibling[] = {key("x"), key("z")};
+    ASSERT_TRUE(KwArrayStoreValueOnPath(outer, false, sibling, 2, kKwTrue));
+    EXPECT_EQ(KwArrayGetCount(static_cast<KwArrayRef>(frozen_nested)), 1u);
+    EXPECT_EQ(KwArrayGetCount(static_cast<KwArrayRef>(fetch(outer, "x"))), 2u);
+}
+
+TEST_F(Array, PathStoreReplacesAValueThatIsNotAnArray) {
+    KwArrayRef array = mutable_array();
+    KwNumberRef number;
+    ASSERT_TRUE(KwNumberCreateWithInteger(7, number));
+    keep(number);
+    store(array, "x", number);
+    KwNameRef path[] = {key("x"), key("y")};
+    ASSERT_TRUE(KwArrayStoreValueOnPath(array, false, path, 2, kKwFalse));
+    KwValueRef found;
+    ASSERT_TRUE(KwArrayFetchValueOnPath(array, false, path, 2, found));
+    EXPECT_EQ(found, kKwFalse);
+    EXPECT_EQ(KwValueGetRetainCount(number), 1u);
+}
+
+TEST_F(Array, PathRemoveReachesIntoAFrozenNestedArray) {
+    KwArrayRef array = mutable_array();
+    KwNameRef path[] = {key("x"), key("y")};
+    ASSERT_TRUE(KwArrayStoreValueOnPath(array, false, path, 2, kKwTrue));
+    KwArrayRef frozen = copy(array);
+    ASSERT_TRUE(KwArrayRemoveValueOnPath(array, false, path, 2));
+    KwValueRef found;
+    EXPECT_FALSE(KwArrayFetchValueOnPath(array, false, path, 2, found));
+    EXPECT_TRUE(KwArrayFetchValueOnPath(frozen, false, path, 2, found));
+}
+
+TEST_F(Array, CopyIsUnchangedByLaterStores) {
+    KwArrayRef original = mutable_array();
+    KwValueRef before = text("before");
+    store(original, "k", before);
+    KwArrayRef snapshot = copy(original);
+    store(original, "k", text("after"));
+    store(original, "other", kKwTrue);
+    EXPECT_EQ(KwArrayGetCount(snapshot), 1u);
+    EXPECT_EQ(fetch(snapshot, "k"), before);
+    EXPECT_EQ(KwArrayGetCount(original), 2u);
+    // A second copy of an unchanged array is the same record.
+    KwArrayRef again = copy(original);
+    EXPECT_EQ(copy(original), again);
+}
+
+TEST_F(Array, MutableCopySharesUntilChangedAndStealsWhenAlone) {
+    KwArrayRef source = mutable_array();
+    store(source, "k", kKwTrue);
+    KwArrayRef frozen = copy(source);
+    KwArrayRef changed = mutable_copy(frozen);
+    EXPECT_EQ(fetch(changed, "k"), kKwTrue);
+    store(changed, "k", kKwFalse);
+    EXPECT_EQ(fetch(frozen, "k"), kKwTrue);
+    EXPECT_EQ(fetch(changed, "k"), kKwFalse);
+
+    // With the only reference handed over, the record itself becomes mutable.
+    KwArrayRef alone;
+    ASSERT_TRUE(KwArrayCreate(false, nullptr, nullptr, 0, alone));
+    EXPECT_EQ(alone, kKwEmptyArray);
+    KwValueRelease(alone);
+    KwNameRef keys[] = {key("a")};
+    KwValueRef values[] = {kKwTrue};
+    ASSERT_TRUE(KwArrayCreateWithOptions(true, true, keys, values, 1, alone));
+    EXPECT_TRUE(KwArrayIsCaseSensitive(alone) && KwArrayIsFormSensitive(alone));
+    KwArrayRef same;
+    ASSERT_TRUE(KwArrayMutableCopyAndRelease(alone, same));
+    keep(same);
+    EXPECT_EQ(same, alone);
+    EXPECT_TRUE(KwArrayIsMutable(same));
+}
+
+TEST_F(Array, InternedArrayIsNeverThawedInPlace) {
+    KwNameRef keys[] = {key("a")};
+    KwValueRef values[] = {kKwTrue};
+    KwArrayRef array, unique;
+    ASSERT_TRUE(KwArrayCreate(false, keys, values, 1, array));
+    ASSERT_TRUE(KwValueInterAndRelease(array, unique));
+    ASSERT_EQ(KwValueGetRetainCount(unique), 1u);
+    KwArrayRef thawed;
+    ASSERT_TRUE(KwArrayMutableCopyAndRelease(KwValueRetain(unique), thawed));
+    keep(thawed);
+    keep(unique);
+    EXPECT_NE(thawed, unique);
+    store(thawed, "b", kKwFalse);
+    EXPECT_FALSE(KwArrayIsMutable(unique));
+    EXPECT_EQ(KwArrayGetCount(unique), 1u);
+}
+
+// The unique table finds an interned array by its contents, so a view must never empty it: the
+// dying array would leave the table by the wrong hash and a later lookup would read freed memory.
+TEST_F(Array, ViewOfAnInternedArrayCopiesRatherThanSteals) {
+    KwNameRef keys[] = {key("a")};
+    KwValueRef values[] = {kKwTrue};
+    KwArrayRef array, unique, view;
+    ASSERT_TRUE(KwArrayCreate(false, keys, values, 1, array));
+    ASSERT_TRUE(KwValueInterAndRelease(array, unique));
+    ASSERT_TRUE(KwArrayMutableCopy(unique, view));
+    keep(view);
+    KwValueRelease(unique); // the view now holds the only reference
+
+    // With the record pool full, the dying array's memory is really freed.
+    std::vector<KwArrayRef> spares(64);
+    for (KwArrayRef& spare : spares)
+        ASSERT_TRUE(KwArrayCreateMutable(spare));
+    for (KwArrayRef spare : spares)
+        KwValueRelease(spare);
+    store(view, "b", kKwFalse);
+    EXPECT_EQ(KwArrayGetCount(view), 2u);
+
+    KwArrayRef twin, found;
+    ASSERT_TRUE(KwArrayCreate(false, keys, values, 1, twin));
+    ASSERT_TRUE(KwValueInterAndRelease(twin, found));
+    keep(found);
+    EXPECT_EQ(KwArrayGetCount(found), 1u);
+}
+
+TEST_F(Array, TableGrowsPastItsMaximumAndShrinksBack) {
+    KwArrayRef array = mutable_array();
+    EXPECT_EQ(Capacity(array), 0u);
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; i++)
+        names.push_back("key " + std::to_string(i));
+    for (int i = 0; i < 4; i++) {
+        store(array, names[i].c_str(), kKwTrue);
+        EXPECT_EQ(Capacity(array), i < 3 ? 3u : 7u) << i;
+    }
+    for (int i = 4; i < 40; i++)
+        store(array, names[i].c_str(), kKwTrue);
+    uindex_t grown = Capacity(array);
+    for (int i = 0; i < 38; i++)
+        ASSERT_TRUE(KwArrayRemoveValue(array, false, key(names[i].c_str())));
+    EXPECT_LT(Capacity(array), grown);
+    EXPECT_EQ(KwArrayGetCount(array), 2u);
+    for (int i = 38; i < 40; i++)
+        EXPECT_EQ(fetch(array, names[i].c_str()), kKwTrue);
+}
+
+TEST_F(Array, EqualityComparesValueRecords) {
+    KwArrayRef left = mutable_array(), right = mutable_array(), same = mutable_array();
+    KwValueRef shared = text("v");
+    store(left, "k", shared);
+    store(right, "k", text("v"));
+    store(same, "k", shared);
+    EXPECT_FALSE(KwValueIsEqualTo(left, right));
+    EXPECT_TRUE(KwValueIsEqualTo(left, same));
+    EXPECT_EQ(KwValueHash(left), 1u);
+}
+
+TEST_F(Array, Description) {
+    KwArrayRef array = mutable_array();
+    KwStringRef description;
+    ASSERT_TRUE(KwValueCopyDescription(array, description));
+    EXPECT_TRUE(KwStringIsEqualTo(description, KwSTR("{}"), kKwStringOptionExact));
+    KwValueRelease(description);
+    store(array, "colour", text("red"));
+    ASSERT_TRUE(KwValueCopyDescription(array, description));
+    EXPECT_TRUE(KwStringIsEqualTo(description, KwSTR("{colour: red}"), kKwStringOptionExact));
+    KwValueRelease(description);
+}
+
+TEST_F(Array, IndexKeysAreDecimalNames) {
+    KwArrayRef array = mutable_array();
+    ASSERT_TRUE(KwArrayStoreValueAtIndex(array, -12, kKwTrue));
+    EXPECT_EQ(fetch(array, "-12"), kKwTrue);
+    KwValueRef value;
+    EXPECT_TRUE(KwArrayFetchValueAtIndex(array, -12, value));
+    EXPECT_FALSE(KwArrayFetchValueAtIndex(array, 12, value));
+    ASSERT_TRUE(KwArrayRemoveValueAtIndex(array, -12));
+    EXPECT_TRUE(KwArrayIsEmpty(array));
+}
+
+TEST_F(Array, ApplyStopsWhenTheCallbackDoes) {
+    KwArrayRef array = mutable_array();
+    for (const char* name : {"a", "b", "c"})
+        store(array, name, kKwTrue);
+    int visits = 0;
+    auto count_all = [](void* context, KwArrayRef, KwNameRef, KwValueRef) {
+        *static_cast<int*>(context) += 1;
+        return true;
+    };
+    EXPECT_TRUE(KwArrayApply(array, count_all, &visits));
+    EXPECT_EQ(visits, 3);
+    visits = 0;
+    auto stop_at_once = [](void* context, KwArrayRef, KwNameRef, KwValueRef) {
+        *static_cast<int*>(context) += 1;
+        return false;
+    };
+    EXPECT_FALSE(KwArrayApply(array, stop_at_once, &visits));
+    EXPECT_EQ(visits, 1);
+}

@@ -1,0 +1,201 @@
+// Names: interning by exact text, shared caseless keys, comparison options and the name table.
+#include "foundation.h"
+#include "name-internal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+KwStringRef String(const char* text) {
+    KwStringRef string;
+    EXPECT_TRUE(KwStringCreateWithCString(text, string));
+    return string;
+}
+
+KwNameRef Name(const char* text) {
+    KwNameRef name;
+    EXPECT_TRUE(KwNameCreateAndRelease(String(text), name));
+    return name;
+}
+
+KwNameRef NameWithChars(std::u16string text) {
+    KwNameRef name;
+    EXPECT_TRUE(KwNameCreateWithChars(text.data(), uindex_t(text.size()), name));
+    return name;
+}
+
+KwNameRef Lookup(const char* text) {
+    KwStringRef string = String(text);
+    KwNameRef key = KwNameLookup(string);
+    KwValueRelease(string);
+    return key;
+}
+
+bool SpelledAs(KwNameRef name, const char* text) {
+    KwStringRef string = String(text);
+    bool equal = KwStringIsEqualTo(KwNameGetString(name), string, kKwStringOptionExact);
+    KwValueRelease(string);
+    return equal;
+}
+
+} // namespace
+
+TEST(Name, CaselessVariantsShareTheFirstAsKey) {
+    KwNameRef foo = Name("Foo");
+    KwNameRef lower = Name("foo");
+    KwNameRef upper = Name("FOO");
+    EXPECT_NE(foo, lower);
+    EXPECT_NE(foo, upper);
+    EXPECT_NE(lower, upper);
+    for (KwNameRef name : {lower, upper})
+        EXPECT_EQ(KwNameGetCaselessSearchKey(name), KwNameGetCaselessSearchKey(foo));
+    EXPECT_TRUE(KwNameIsEqualTo(foo, lower));
+    EXPECT_TRUE(KwNameIsEqualTo(lower, upper));
+    EXPECT_TRUE(KwNameIsEqualTo(upper, foo));
+    EXPECT_EQ(Lookup("fOO"), foo);
+    EXPECT_TRUE(SpelledAs(upper, "FOO"));
+
+    KwValueRelease(lower);
+    EXPECT_EQ(Lookup("foo"), foo);
+
+    // FOO holds its key, so Foo outlives the caller's release.
+    KwValueRelease(foo);
+    EXPECT_EQ(Lookup("fOO"), foo);
+    EXPECT_TRUE(SpelledAs(foo, "Foo"));
+    EXPECT_EQ(KwNameGetCaselessSearchKey(upper), reinterpret_cast<uintptr_t>(foo));
+
+    KwValueRelease(upper);
+    EXPECT_EQ(Lookup("fOO"), nullptr);
+}
+
+TEST(Name, ExactTextIsInternedOnce) {
+    KwNameRef first = Name("Interned once");
+    uint32_t references = KwValueGetRetainCount(first);
+    KwNameRef second = NameWithChars(u"Interned once");
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(KwValueGetRetainCount(first), references + 1);
+    KwNameRef native;
+    ASSERT_TRUE(
+        KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>("Interned once"), 13, native));
+    EXPECT_EQ(native, first);
+    KwValueRelease(native);
+    KwValueRelease(second);
+    KwValueRelease(first);
+}
+
+TEST(Name, EmptyTextGivesTheEmptyName) {
+    KwNameRef empty = Name("");
+    EXPECT_EQ(empty, kKwEmptyName);
+    EXPECT_TRUE(KwNameIsEmpty(empty));
+    EXPECT_FALSE(KwNameIsEmpty(kKwTrueName));
+    KwValueRelease(empty);
+    EXPECT_TRUE(SpelledAs(kKwTrueName, "true"));
+    EXPECT_TRUE(SpelledAs(kKwFalseName, "false"));
+}
+
+TEST(Name, ComparisonOptions) {
+    KwNameRef composed = NameWithChars(u"caf\u00E9");
+    KwNameRef decomposed = NameWithChars(u"cafe\u0301");
+    KwNameRef upper = NameWithChars(u"CAF\u00C9");
+    struct Case {
+        KwNameRef left, right;
+        bool case_sensitive, form_sensitive, equal;
+    } cases[] = {
+        {composed, decomposed, false, false, true}, {composed, decomposed, true, false, true},
+        {composed, decomposed, false, true, false}, {composed, decomposed, true, true, false},
+        {composed, upper, false, false, true},      {composed, upper, true, false, false},
+        {composed, upper, false, true, true},       {composed, composed, true, true, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KwNameIsEqualToWithOptions(c.left, c.right, c.case_sensitive, c.form_sensitive),
+                  c.equal)
+            << c.case_sensitive << c.form_sensitive;
+    EXPECT_EQ(KwNameGetCaselessSearchKey(decomposed), KwNameGetCaselessSearchKey(composed));
+    for (KwNameRef name : {composed, decomposed, upper})
+        KwValueRelease(name);
+}
+
+TEST(Name, ValueBehaviour) {
+    KwNameRef name = Name("Value Behaviour");
+    EXPECT_EQ(KwValueHash(name), KwStringHash(KwNameGetString(name), kKwNameKeyOption));
+    KwValueRef copy;
+    ASSERT_TRUE(KwValueCopy(name, copy));
+    EXPECT_EQ(copy, name);
+    KwStringRef description;
+    ASSERT_TRUE(KwValueCopyDescription(name, description));
+    EXPECT_TRUE(KwStringIsEqualTo(description, KwNameGetString(name), kKwStringOptionExact));
+    KwValueRef unique;
+    ASSERT_TRUE(KwValueInter(name, unique));
+    EXPECT_EQ(unique, name);
+    for (KwValueRef value :
+         {copy, static_cast<KwValueRef>(description), unique, static_cast<KwValueRef>(name)})
+        KwValueRelease(value);
+}
+
+TEST(Name, LiteralNamesKeepOneReference) {
+    KwNameRef first = KwNAME("literal name");
+    ASSERT_NE(first, nullptr);
+    uint32_t references = KwValueGetRetainCount(first);
+    EXPECT_EQ(KwNAME("literal name"), first);
+    EXPECT_EQ(KwValueGetRetainCount(first), references);
+}
+
+// Creates distinct runs until the table holds the given number of keys.
+class NameTable : public testing::Test {
+  protected:
+    void FillTo(uindex_t key_count) {
+        while (KwNameTableKeyCount() < key_count)
+            names.push_back(Name(("table run " + std::to_string(names.size())).c_str()));
+    }
+    void ReleaseDownTo(uindex_t key_count) {
+        while (!names.empty() && KwNameTableKeyCount() > key_count) {
+            KwValueRelease(names.back());
+            names.pop_back();
+        }
+    }
+    void TearDown() override {
+        KwNameTableSetResizer(nullptr);
+        ReleaseDownTo(0);
+    }
+    std::vector<KwNameRef> names;
+};
+
+TEST_F(NameTable, DoublesWhenFullAndHalvesWhenSparse) {
+    ASSERT_EQ(KwNameTableBucketCount(), 1024u);
+    FillTo(1024);
+    EXPECT_EQ(KwNameTableBucketCount(), 1024u);
+    FillTo(1025);
+    EXPECT_EQ(KwNameTableBucketCount(), 2048u);
+    for (KwNameRef name : names)
+        ASSERT_EQ(KwNameLookup(KwNameGetString(name)), name);
+
+    ReleaseDownTo(640);
+    EXPECT_EQ(KwNameTableBucketCount(), 2048u);
+    ReleaseDownTo(639);
+    EXPECT_EQ(KwNameTableBucketCount(), 1024u);
+    for (KwNameRef name : names)
+        ASSERT_EQ(KwNameLookup(KwNameGetString(name)), name);
+    ReleaseDownTo(0);
+    EXPECT_EQ(KwNameTableBucketCount(), 1024u);
+}
+
+TEST_F(NameTable, FailedGrowthStillCreatesWithNothingPending) {
+    FillTo(1024);
+    KwNameTableSetResizer(
+        [](uindex_t, KwNameRecord**&, uindex_t&) { return KwErrorThrowOutOfMemory(); });
+    KwNameRef crowded;
+    ASSERT_TRUE(KwNameCreateAndRelease(String("crowded run"), crowded));
+    names.push_back(crowded);
+    EXPECT_FALSE(KwErrorIsPending());
+    EXPECT_EQ(KwNameTableBucketCount(), 1024u);
+    EXPECT_EQ(Lookup("CROWDED RUN"), crowded);
+
+    // The next new run grows the table once memory is back.
+    KwNameTableSetResizer(nullptr);
+    FillTo(1026);
+    EXPECT_EQ(KwNameTableBucketCount(), 2048u);
+    EXPECT_EQ(Lookup("crowded run"), crowded);
+}
