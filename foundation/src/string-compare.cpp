@@ -1,26 +1,58 @@
-// String equality and hashing under a compare option.
-#include "string-internal.h"
+// String equality, ordering and hashing under a compare option.
+#include "string-compare-internal.h"
+
+#include "foundation-unicode-text.h"
+#include "unicode-filter.h"
 
 #include <cstring>
 #include <utility>
 
-// Only exact comparison is built so far; normalised and caseless comparison join these functions.
-static void AssertBuiltOption([[maybe_unused]] KwStringOptions option) {
-    assert(option == kKwStringOptionExact && "only exact comparison is built");
+KwStringSpan KwStringSpanOf(KwStringRef string_ref) {
+    if (string_ref == nullptr)
+        return {nullptr, 0, true};
+    const KwStringRecord* string = KwStringResolve(string_ref);
+    return {string->chars, string->length, KwStringRecordIsNative(string)};
 }
 
-// True when a string can equal no native text under the option, judged from the cached flags
-// alone: a UTF-16 string not marked canBeNative holds a character without a native form, and only
-// normalisation can turn such characters into native ones (a letter and its combining mark).
-static bool CannotEqualNative(const KwStringRecord* string, KwStringOptions option) {
-    if (KwStringRecordCanBeNative(string) || option > kKwStringOptionFolded)
-        return false;
-    if (option == kKwStringOptionExact || option == kKwStringOptionCaseless)
+KwStringSpan KwStringSpanOfRange(KwStringRef string_ref, uindex_t start, uindex_t count,
+                                 uindex_t& r_start) {
+    KwStringSpan span = KwStringSpanOf(string_ref);
+    KwRange range = KwStringClampRange(span.length, start, count);
+    r_start = range.offset;
+    if (span.units != nullptr)
+        span.units = static_cast<const char*>(span.units) +
+                     size_t(range.offset) * (span.native ? sizeof(char_t) : sizeof(unichar_t));
+    span.length = range.length;
+    return span;
+}
+
+bool KwStringNativeBytesAreEqual(const char_t* left, const char_t* right, uindex_t count,
+                                 bool caseless) {
+    if (count == 0)
         return true;
-    if (!KwStringHasFlag(string, kKwStringFlagAnalysed))
+    if (!caseless)
+        return left == right || std::memcmp(left, right, count) == 0;
+    for (uindex_t i = 0; i < count; i++)
+        if (left[i] != right[i] &&
+            kKwStringNativeLowercase[left[i]] != kKwStringNativeLowercase[right[i]])
+            return false;
+    return true;
+}
+
+// Only the exact option can rule out equality with native text: folding and normalisation turn
+// characters without native forms into native ones (U+212A into k, U+212B into A with ring, e and
+// a combining acute into e acute). Under it, a unit without a native form settles the question;
+// the canBeNative bit alone would not, as edits clear it without looking.
+extern "C" bool KwStringCantBeEqualToNative(KwStringRef string_ref, KwStringOptions option) {
+    const KwStringRecord* string = KwStringResolve(string_ref);
+    if (KwStringRecordCanBeNative(string) || option != kKwStringOptionExact)
         return false;
-    return KwStringHasFlag(string, kKwStringFlagTrivial) ||
-           !KwStringHasFlag(string, kKwStringFlagBasic);
+    const unichar_t* units = KwStringUnicodeChars(string);
+    char_t native;
+    for (uindex_t i = 0; i < string->length; i++)
+        if (!KwStringUnitToNativeChar(units[i], native))
+            return true;
+    return false;
 }
 
 static bool IsEmptyRecord(const KwStringRecord* string) {
@@ -29,82 +61,123 @@ static bool IsEmptyRecord(const KwStringRecord* string) {
 
 // Exact equality when either side is UTF-16. Decoding UTF-16 to code points is one-to-one, so equal
 // code points are equal code units.
-static bool UnitsAreEqual(const KwStringRecord* left, const KwStringRecord* right) {
-    if (left->length != right->length)
+static bool UnitsAreEqual(KwStringSpan left, KwStringSpan right) {
+    if (left.length != right.length)
         return false;
-    if (KwStringRecordIsNative(right))
+    if (right.native)
         std::swap(left, right);
-    const unichar_t* right_units = KwStringUnicodeChars(right);
-    if (!KwStringRecordIsNative(left))
-        return std::memcmp(KwStringUnicodeChars(left), right_units,
-                           left->length * sizeof(unichar_t)) == 0;
-    const char_t* left_chars = KwStringNativeChars(left);
-    for (uindex_t i = 0; i < left->length; i++)
+    const unichar_t* right_units = static_cast<const unichar_t*>(right.units);
+    if (!left.native)
+        return std::memcmp(left.units, right_units, left.length * sizeof(unichar_t)) == 0;
+    const char_t* left_chars = left.Bytes();
+    for (uindex_t i = 0; i < left.length; i++)
         if (KwStringNativeCharToUnit(left_chars[i]) != right_units[i])
             return false;
     return true;
 }
 
-static bool NativeCharsAreEqual(const KwStringRecord* left, const KwStringRecord* right) {
-    if (left->length != right->length)
-        return false;
-    return left->chars == right->chars || std::memcmp(left->chars, right->chars, left->length) == 0;
+// Equality of two spans, the last steps of every equality test.
+static bool SpansAreEqual(KwStringSpan left, KwStringSpan right, KwStringOptions option) {
+    if (left.native && right.native)
+        return left.length == right.length &&
+               KwStringNativeBytesAreEqual(left.Bytes(), right.Bytes(), left.length,
+                                           KwStringOptionIsCaseless(option));
+    if (option == kKwStringOptionExact)
+        return UnitsAreEqual(left, right);
+    return KwUnicodeCompare(left.units, left.length, left.native, right.units, right.length,
+                            right.native, option) == 0;
 }
 
 extern "C" bool KwStringIsEqualTo(KwStringRef left_ref, KwStringRef right_ref,
                                   KwStringOptions option) {
-    AssertBuiltOption(option);
     const KwStringRecord* left = left_ref != nullptr ? KwStringResolve(left_ref) : nullptr;
     const KwStringRecord* right = right_ref != nullptr ? KwStringResolve(right_ref) : nullptr;
     if (left == right)
         return true;
     if (IsEmptyRecord(left) || IsEmptyRecord(right))
         return IsEmptyRecord(left) && IsEmptyRecord(right);
-
-    bool left_native = KwStringRecordIsNative(left);
-    bool right_native = KwStringRecordIsNative(right);
-    if ((left_native && !right_native && CannotEqualNative(right, option)) ||
-        (right_native && !left_native && CannotEqualNative(left, option)))
-        return false;
-    if (!left_native || !right_native)
-        return UnitsAreEqual(left, right);
-    return NativeCharsAreEqual(left, right);
+    return SpansAreEqual(KwStringSpanOf(left_ref), KwStringSpanOf(right_ref), option);
 }
 
-// 32-bit FNV-1a over 16-bit characters, low byte first.
-static hash_t HashChar(hash_t hash, unichar_t c) {
-    hash = (hash ^ (c & 0xFF)) * 0x01000193u;
-    return (hash ^ (c >> 8)) * 0x01000193u;
+extern "C" bool KwStringSubstringIsEqualTo(KwStringRef string, uindex_t start, uindex_t count,
+                                           KwStringRef other, KwStringOptions option) {
+    uindex_t offset;
+    return SpansAreEqual(KwStringSpanOfRange(string, start, count, offset), KwStringSpanOf(other),
+                         option);
 }
 
-constexpr hash_t kHashSeed = 0x811C9DC5u;
+extern "C" bool KwStringSubstringIsEqualToSubstring(KwStringRef left, uindex_t left_start,
+                                                    uindex_t left_count, KwStringRef right,
+                                                    uindex_t right_start, uindex_t right_count,
+                                                    KwStringOptions option) {
+    uindex_t offset;
+    return SpansAreEqual(KwStringSpanOfRange(left, left_start, left_count, offset),
+                         KwStringSpanOfRange(right, right_start, right_count, offset), option);
+}
 
-// Native bytes hash as their Unicode units, so both forms of a text hash alike.
-static hash_t HashNativeChars(const KwStringRecord* string) {
-    hash_t hash = kHashSeed;
+extern "C" bool KwStringIsEqualToNativeChars(KwStringRef string, const char_t* chars,
+                                             uindex_t char_count, KwStringOptions option) {
+    KwStringSpan span = KwStringSpanOf(string);
+    if (span.length == 0 || char_count == 0)
+        return span.length == 0 && char_count == 0;
+    return SpansAreEqual(span, {chars, char_count, true}, option);
+}
+
+extern "C" bool KwStringIsEqualToCString(KwStringRef string, const char* cstring,
+                                         KwStringOptions option) {
+    uindex_t length = cstring != nullptr ? uindex_t(std::strlen(cstring)) : 0;
+    return KwStringIsEqualToNativeChars(string, reinterpret_cast<const char_t*>(cstring), length,
+                                        option);
+}
+
+// Native order is byte order of the native set; the length decides a common prefix.
+static int32_t CompareNativeBytes(KwStringSpan left, KwStringSpan right, bool caseless) {
+    uindex_t common = left.length < right.length ? left.length : right.length;
+    const char_t* l = left.Bytes();
+    const char_t* r = right.Bytes();
+    for (uindex_t i = 0; i < common; i++) {
+        char_t a = caseless ? kKwStringNativeLowercase[l[i]] : l[i];
+        char_t b = caseless ? kKwStringNativeLowercase[r[i]] : r[i];
+        if (a != b)
+            return int32_t(a) - int32_t(b);
+    }
+    return int32_t(left.length) - int32_t(right.length);
+}
+
+extern "C" int32_t KwStringCompareTo(KwStringRef left_ref, KwStringRef right_ref,
+                                     KwStringOptions option) {
+    KwStringSpan left = KwStringSpanOf(left_ref);
+    KwStringSpan right = KwStringSpanOf(right_ref);
+    if (left.native && right.native)
+        return CompareNativeBytes(left, right, KwStringOptionIsCaseless(option));
+    return KwUnicodeCompare(left.units, left.length, left.native, right.units, right.length,
+                            right.native, option);
+}
+
+// Native bytes hash as their Unicode units (lowered first when caseless), so that both forms of a
+// text hash alike.
+static hash_t HashNativeChars(const KwStringRecord* string, bool caseless) {
+    hash_t hash = kKwUnicodeHashSeed;
     const char_t* chars = KwStringNativeChars(string);
-    for (uindex_t i = 0; i < string->length; i++)
-        hash = HashChar(hash, KwStringNativeCharToUnit(chars[i]));
-    return hash;
-}
-
-// UTF-16 hashes by code point, each cut to its low 16 bits.
-static hash_t HashCodepoints(const KwStringRecord* string) {
-    hash_t hash = kHashSeed;
-    const unichar_t* units = KwStringUnicodeChars(string);
     for (uindex_t i = 0; i < string->length; i++) {
-        codepoint_t codepoint = units[i];
-        if (KwStringRecordHasSurrogatePairAt(string, i)) {
-            codepoint = KwUnicodeSurrogatesToCodepoint(units[i], units[i + 1]);
-            i++;
-        }
-        hash = HashChar(hash, unichar_t(codepoint & 0xFFFF));
+        char_t c = caseless ? kKwStringNativeLowercase[chars[i]] : chars[i];
+        hash = KwUnicodeHashStep(hash, KwStringNativeCharToUnit(c));
     }
     return hash;
 }
 
 extern "C" hash_t KwStringHash(KwStringRef string_ref, KwStringOptions option) {
-    AssertBuiltOption(option);
     const KwStringRecord* string = KwStringResolve(string_ref);
-    return KwStringRecordIsNative(string) ? HashNativeChars(string) : HashCodepoints(string);
+    if (KwStringRecordIsNative(string))
+        return HashNativeChars(string, KwStringOptionIsCaseless(option));
+    return KwUnicodeHash(KwStringUnicodeChars(string), string->length, option);
+}
+
+extern "C" bool KwStringWildcardMatch(KwStringRef source, uindex_t start, uindex_t count,
+                                      KwStringRef pattern_ref, KwStringOptions option) {
+    uindex_t offset;
+    KwStringSpan text = KwStringSpanOfRange(source, start, count, offset);
+    KwStringSpan pattern = KwStringSpanOf(pattern_ref);
+    return KwUnicodeWildcardMatch(text.units, text.length, text.native, pattern.units,
+                                  pattern.length, pattern.native, option);
 }
