@@ -1,4 +1,4 @@
-// Runs the foundation tests with the library initialised around them.
+// Runs the foundation tests with the library and its system layer initialised around them.
 #include "foundation.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +6,14 @@
 namespace {
 class FoundationEnvironment : public testing::Environment {
   public:
-    void SetUp() override { ASSERT_TRUE(KwInitialize()); }
-    void TearDown() override { KwFinalize(); }
+    void SetUp() override {
+        ASSERT_TRUE(KwInitialize());
+        ASSERT_TRUE(KwSInitialize());
+    }
+    void TearDown() override {
+        KwSFinalize();
+        KwFinalize();
+    }
 };
 } // namespace
 
