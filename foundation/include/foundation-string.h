@@ -87,6 +87,9 @@ bool KwStringIsValidSurrogatePair(KwStringRef string, uindex_t index);
 codepoint_t KwStringSurrogatesToCodepoint(unichar_t high, unichar_t low);
 uindex_t KwStringCodepointToSurrogates(codepoint_t codepoint, unichar_t (&r_units)[2]); // 1 or 2
 bool KwStringCodepointIsWordPart(codepoint_t codepoint);
+// True unless the first strong character (outside isolates) of a text that has characters without
+// native forms is right to left.
+bool KwStringResolvesLeftToRight(KwStringRef string);
 
 // Comparison and hashing under a compare option.
 bool KwStringIsEqualTo(KwStringRef left, KwStringRef right, KwStringOptions option);

@@ -1,4 +1,5 @@
 // The eight builtin foreign types: bool, int, uint, float, double, pointer, size and ssize.
+#include "c-locale.h"
 #include "foundation-memory.h"
 #include "foundation-name.h"
 #include "foundation-number.h"
@@ -58,7 +59,7 @@ static bool Describe(KwStringRef& r_description, const char* format, ...) {
     char text[96];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    KwCLocaleFormatV(text, sizeof text, format, arguments);
     va_end(arguments);
     return KwStringCreateWithCString(text, r_description);
 }

@@ -12,8 +12,20 @@ static const KwModule kModules[] = {
     {KwUnicodeInitialize, KwUnicodeFinalize},
     {KwValueModuleInitialize, KwValueModuleFinalize},
     {KwStringInitialize, KwStringFinalize},
+    {KwChunkInitialize, KwChunkFinalize},
+    {KwNameInitialize, KwNameFinalize},
     {KwErrorInitialize, KwErrorFinalize},
+    {KwTypeInfoInitialize, KwTypeInfoFinalize},
+    {KwForeignInitialize, KwForeignFinalize},
     {KwNumberInitialize, KwNumberFinalize},
+    {KwArrayInitialize, KwArrayFinalize},
+    {KwListInitialize, KwListFinalize},
+    {KwSetInitialize, KwSetFinalize},
+    {KwDataInitialize, KwDataFinalize},
+    {KwRecordInitialize, KwRecordFinalize},
+    {KwLocaleInitialize, KwLocaleFinalize},
+    {KwProperListInitialize, KwProperListFinalize},
+    {KwStreamInitialize, KwStreamFinalize},
 };
 
 static size_t s_initialized_count = 0;
