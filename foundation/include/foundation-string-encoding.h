@@ -1,6 +1,7 @@
 // Strings to and from bytes and platform string forms, form changes, and integers in a base.
 #pragma once
 
+#include "foundation-bstr.h"
 #include "foundation-types.h"
 
 // Text encodings of bytes. No byte-order mark is added or removed. Codes 2 and 3 and codes above
@@ -56,6 +57,9 @@ bool KwStringConvertToUTF8String(KwStringRef string, char*& r_utf8);
 // Code points followed by room for one more (zero). A high surrogate followed by anything but a
 // low surrogate fails with nothing pending; a lone high surrogate at the end is kept.
 bool KwStringConvertToUTF32(KwStringRef string, uint32_t*& r_codepoints, uindex_t& r_codepoint_count);
+// The units in a system wide string, which ends at the first zero unit; false when none can be
+// allocated (nothing is pending).
+bool KwStringConvertToBSTR(KwStringRef string, BSTR& r_bstr);
 // The text in the character set of the process's locale (the console's), through an ICU converter;
 // characters it lacks become its substitute. The count excludes the terminating zero byte.
 bool KwStringConvertToSysString(KwStringRef string, char*& r_bytes, uindex_t& r_byte_count);

@@ -71,6 +71,17 @@ extern "C" bool KwStringConvertToUTF32(KwStringRef string, uint32_t*& r_codepoin
     return KwStringCopyCodepoints(string, r_codepoints, r_codepoint_count);
 }
 
+extern "C" bool KwStringConvertToBSTR(KwStringRef string, BSTR& r_bstr) {
+    const unichar_t* units = KwStringGetCharPtr(string);
+    if (units == nullptr)
+        return false;
+    BSTR bstr = KwSysAllocString(units);
+    if (bstr == nullptr)
+        return false;
+    r_bstr = bstr;
+    return true;
+}
+
 // The console's character set is the one the process's locale names; ICU's default converter
 // follows it. Characters it lacks become its substitute rather than a near look-alike.
 extern "C" bool KwStringConvertToSysString(KwStringRef string, char*& r_bytes, uindex_t& r_byte_count) {

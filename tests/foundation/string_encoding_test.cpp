@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,19 @@ TEST(StringEncoding, PlatformFormsAreTerminated) {
     ASSERT_TRUE(KwStringConvertToWString(string, wstring));
     EXPECT_EQ(std::u16string(wstring), u"A\u00E9\u03A9");
     KwMemoryDeallocate(wstring);
+    KwValueRelease(string);
+}
+
+TEST(StringEncoding, SystemWideStringsCarryTheirByteLengthAndEndAtAZeroUnit) {
+    KwStringRef string = MakeUnits(std::u16string_view(u"a\u03A9\0b", 4));
+    BSTR bstr = nullptr;
+    ASSERT_TRUE(KwStringConvertToBSTR(string, bstr));
+    EXPECT_EQ(std::u16string(bstr), u"a\u03A9");
+    uint32_t byte_count;
+    std::memcpy(&byte_count, reinterpret_cast<const uint8_t*>(bstr) - sizeof byte_count, sizeof byte_count);
+    EXPECT_EQ(byte_count, 4u);
+    KwSysFreeString(bstr);
+    KwSysFreeString(nullptr);
     KwValueRelease(string);
 }
 

@@ -1,0 +1,16 @@
+// A stand-in for the system's length-prefixed wide strings (BSTRs), for callers that hand text
+// to interfaces expecting one.
+#pragma once
+
+#include "foundation-types.h"
+
+typedef unichar_t* BSTR;
+
+extern "C" {
+
+// A copy of the units up to the first zero unit, with its byte length stored just before the
+// units and a zero unit after them; null when memory runs out (nothing is pending).
+BSTR KwSysAllocString(const unichar_t* units);
+// Frees a string from KwSysAllocString; null is allowed.
+void KwSysFreeString(BSTR string);
+}
