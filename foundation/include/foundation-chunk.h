@@ -53,6 +53,12 @@ protected:
     KwTextChunkIterator(KwStringRef text, KwTextUnit type);
     // Sets the start and end from the optional range and marks an empty range exhausted.
     void restrictTo(const KwRange* range);
+    // Moves the start past the current chunk, leaving it empty; false when that is the end.
+    bool stepPastChunk() {
+        m_chunk_start += m_chunk_length;
+        m_chunk_length = 0;
+        return m_chunk_start < m_end;
+    }
 
     KwStringRef m_text;
     uindex_t m_chunk_start = 0;

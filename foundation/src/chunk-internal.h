@@ -12,7 +12,7 @@ inline uindex_t KwChunkSubRangeLength(uindex_t total, const KwRange* sub_range) 
     return KwStringClampRange(total, sub_range->offset, sub_range->length).length;
 }
 
-// Code units, one at a time.
+// Code units, one at a time; advance() and the queries reach a unit without stepping to it.
 class KwCodeunitChunkIterator : public KwTextChunkIterator {
 public:
     KwCodeunitChunkIterator(KwStringRef text) : KwTextChunkIterator(text, kKwTextUnitCodeunit) {}
@@ -21,6 +21,12 @@ public:
                          bool whole) override;
     uindex_t countChunks() override;
     bool isAmong(KwStringRef needle) override;
+    bool advance(uindex_t count) override;
+
+private:
+    // The first match of the needle in [from, from + count); with whole matching only a match of
+    // exactly one unit, which is what a code-unit chunk can equal.
+    bool findUnit(KwStringRef needle, uindex_t from, uindex_t count, bool whole, KwRange& r_found);
 };
 
 // Code points: a valid surrogate pair is one chunk.

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -122,6 +124,204 @@ TEST(ChunkResolve, GraphemesAndElements) {
     EXPECT_EQ(start, 1u);
     EXPECT_EQ(count, 2u);
     KwValueRelease(list);
+}
+
+} // namespace
+
+namespace {
+
+// An iterator made by the factory with ',' for items and a line delimiter ("\n" unless given).
+struct Iterator {
+    Iterator(KwStringRef text, KwTextUnit type, const KwRange* range = nullptr,
+             std::u16string_view line_delimiter = u"\n",
+             KwStringOptions option = kKwStringOptionExact)
+        : item(u","), line(line_delimiter) {
+        it = KwTextChunkIteratorCreate(text, range, type, line.ref, item.ref, option);
+        EXPECT_NE(it, nullptr);
+    }
+    ~Iterator() { delete it; }
+    std::vector<std::u16string> chunks() {
+        std::vector<std::u16string> result;
+        while (it->next()) {
+            std::u16string units(it->chunkLength(), u'\0');
+            KwStringGetChars(it->text(), it->chunkStart(), it->chunkLength(),
+                             reinterpret_cast<unichar_t*>(units.data()));
+            result.push_back(units);
+        }
+        return result;
+    }
+    String item, line;
+    KwTextChunkIterator* it = nullptr;
+};
+
+using Chunks = std::vector<std::u16string>;
+
+TEST(ChunkIterator, WalksTheChunksOfEachType) {
+    const struct {
+        std::u16string text;
+        KwTextUnit type;
+        Chunks chunks;
+        std::optional<KwRange> range = std::nullopt;
+        std::u16string line_delimiter = u"\n";
+    } cases[] = {
+        {u"a,,b,", kKwTextUnitItem, {u"a", u"", u"b"}},
+        {u",a", kKwTextUnitItem, {u"", u"a"}},
+        {u"", kKwTextUnitItem, {}},
+        {u"a,b,c,d", kKwTextUnitItem, {u"b", u"c"}, KwRange{2, 3}},
+        {u"a\nb\n\nc", kKwTextUnitLine, {u"a", u"b", u"", u"c"}},
+        {u"a\nb;c", kKwTextUnitLine, {u"a\nb", u"c"}, std::nullopt, u";"},
+        {u"a\nb;c", kKwTextUnitParagraph, {u"a", u"b;c"}, std::nullopt, u";"},
+        {u"  one \"two three\" four", kKwTextUnitWord, {u"one", u"\"two three\"", u"four"}},
+        {u"say \"hi\nthere", kKwTextUnitWord, {u"say", u"\"hi\n", u"there"}},
+        {u"one, two three.", kKwTextUnitTrueWord, {u"one", u"two", u"three"}},
+        {u"one, two three.", kKwTextUnitTrueWord, {u"two", u"three"}, KwRange{5, 9}},
+        {u"Hi there. Bye.", kKwTextUnitSentence, {u"Hi there. ", u"Bye."}},
+        {{u'e', 0x0301, u'x'}, kKwTextUnitCharacter, {{u'e', 0x0301}, u"x"}},
+        {{u'a', 0xD83D, 0xDE00}, kKwTextUnitCodepoint, {u"a", {0xD83D, 0xDE00}}},
+        {{u'a', 0xD83D, 0xDE00}, kKwTextUnitCodepoint, {u"a", {0xD83D}}, KwRange{0, 2}},
+    };
+    for (const auto& c : cases) {
+        String text(c.text);
+        Iterator iterator(text.ref, c.type, c.range ? &*c.range : nullptr, c.line_delimiter);
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", case " << (&c - cases));
+        EXPECT_EQ(iterator.chunks(), c.chunks);
+    }
+}
+
+TEST(ChunkIterator, LastChunkIsMarkedExhausted) {
+    String text(u"a,b,");
+    Iterator items(text.ref, kKwTextUnitItem);
+    ASSERT_TRUE(items.it->next());
+    EXPECT_FALSE(items.it->isExhausted());
+    ASSERT_TRUE(items.it->next());
+    EXPECT_TRUE(items.it->isExhausted()); // the trailing delimiter opens no chunk
+    EXPECT_FALSE(items.it->next());
+}
+
+TEST(ChunkIterator, CountsCharactersAsGraphemes) {
+    String marked(std::u16string{u'e', 0x0301, u'x'});
+    EXPECT_EQ(Iterator(marked.ref, kKwTextUnitCharacter).it->countChunks(), 2u);
+    String plain(u"hello");
+    Iterator chars(plain.ref, kKwTextUnitCharacter);
+    EXPECT_EQ(chars.it->type(), kKwTextUnitCodeunit); // one unit per grapheme
+    EXPECT_EQ(chars.it->countChunks(), 5u);
+    String pair(std::u16string{u'a', 0xD83D, 0xDE00});
+    EXPECT_EQ(Iterator(pair.ref, kKwTextUnitCodepoint).it->countChunks(), 2u);
+}
+
+TEST(ChunkIterator, IsAmong) {
+    String b(u"b"), bc(u"bc"), ab(u"a,b"), upper_b(u"B"), empty(u"");
+    String abc_items(u"a,b,c"), a_bc(u"a,bc"), abc(u"abc"), doubled(u"a,,b");
+    EXPECT_TRUE(Iterator(abc_items.ref, kKwTextUnitItem).it->isAmong(b.ref));
+    EXPECT_FALSE(Iterator(a_bc.ref, kKwTextUnitItem).it->isAmong(b.ref));
+    EXPECT_FALSE(Iterator(abc_items.ref, kKwTextUnitItem).it->isAmong(ab.ref)); // two items
+    EXPECT_FALSE(Iterator(abc_items.ref, kKwTextUnitItem).it->isAmong(upper_b.ref));
+    EXPECT_TRUE(Iterator(abc_items.ref, kKwTextUnitItem, nullptr, u"\n", kKwStringOptionCaseless)
+                    .it->isAmong(upper_b.ref));
+    EXPECT_TRUE(Iterator(doubled.ref, kKwTextUnitItem).it->isAmong(empty.ref));
+    EXPECT_FALSE(Iterator(abc_items.ref, kKwTextUnitItem).it->isAmong(empty.ref));
+    KwRange tail{2, 3};
+    EXPECT_FALSE(Iterator(abc_items.ref, kKwTextUnitItem, &tail).it->isAmong(String(u"a").ref));
+    EXPECT_FALSE(Iterator(abc.ref, kKwTextUnitCodeunit).it->isAmong(bc.ref));
+    EXPECT_TRUE(Iterator(abc.ref, kKwTextUnitCodeunit).it->isAmong(b.ref));
+    String words(u"one two");
+    EXPECT_TRUE(Iterator(words.ref, kKwTextUnitWord).it->isAmong(String(u"two").ref));
+    EXPECT_FALSE(Iterator(words.ref, kKwTextUnitWord).it->isAmong(String(u"tw").ref));
+}
+
+TEST(ChunkIterator, ChunkOffsets) {
+    String text(u"a,b,c"), c(u"c");
+    uindex_t two = 2;
+    EXPECT_EQ(Iterator(text.ref, kKwTextUnitItem).it->chunkOffset(c.ref, 0, nullptr, true), 3u);
+    EXPECT_EQ(Iterator(text.ref, kKwTextUnitItem).it->chunkOffset(c.ref, 1, nullptr, true), 2u);
+    EXPECT_EQ(Iterator(text.ref, kKwTextUnitItem).it->chunkOffset(c.ref, 0, &two, true), 0u);
+    EXPECT_EQ(Iterator(text.ref, kKwTextUnitItem).it->chunkOffset(c.ref, 3, nullptr, true), 0u);
+    String partial(u"xa,xb,b"), b(u"b");
+    EXPECT_EQ(Iterator(partial.ref, kKwTextUnitItem).it->chunkOffset(b.ref, 0, nullptr, true), 3u);
+    EXPECT_EQ(Iterator(partial.ref, kKwTextUnitItem).it->chunkOffset(b.ref, 0, nullptr, false),
+              2u);
+    String doubled(u"a,,b"), empty(u"");
+    EXPECT_EQ(Iterator(doubled.ref, kKwTextUnitItem).it->chunkOffset(empty.ref, 0, nullptr, true),
+              2u); // the empty item
+    EXPECT_EQ(Iterator(text.ref, kKwTextUnitItem).it->chunkOffset(empty.ref, 0, nullptr, true),
+              0u);
+    String words(u"one two three"), three(u"three");
+    EXPECT_EQ(Iterator(words.ref, kKwTextUnitWord).it->chunkOffset(three.ref, 1, nullptr, true),
+              2u);
+    EXPECT_EQ(Iterator(words.ref, kKwTextUnitWord).it->chunkOffset(three.ref, 0, &two, true), 0u);
+}
+
+TEST(ChunkIterator, CodeunitOffsetsCountFromTheSkippedUnits) {
+    String chars(u"abcd"), c(u"c"), bc(u"bc");
+    uindex_t one = 1;
+    EXPECT_EQ(Iterator(chars.ref, kKwTextUnitCodeunit).it->chunkOffset(c.ref, 1, nullptr, true),
+              2u); // as graphemes count it
+    EXPECT_EQ(Iterator(chars.ref, kKwTextUnitCodeunit).it->chunkOffset(c.ref, 1, &one, true), 0u);
+    EXPECT_EQ(Iterator(chars.ref, kKwTextUnitCodeunit).it->chunkOffset(bc.ref, 0, nullptr, false),
+              2u);
+    EXPECT_EQ(Iterator(chars.ref, kKwTextUnitCodeunit).it->chunkOffset(bc.ref, 0, nullptr, true),
+              0u);
+    EXPECT_EQ(Iterator(chars.ref, kKwTextUnitCodeunit).it->chunkOffset(c.ref, 4, nullptr, true),
+              0u);
+}
+
+TEST(ChunkIterator, FactoryRefusesTokensAndRangesStayInsideTheText) {
+    String text(u"abc");
+    String comma(u",");
+    EXPECT_EQ(KwTextChunkIteratorCreate(text.ref, nullptr, kKwTextUnitToken, comma.ref, comma.ref,
+                                        kKwStringOptionExact),
+              nullptr);
+    EXPECT_EQ(KwTextChunkIteratorCreate(text.ref, nullptr, kKwTextUnitByte, comma.ref, comma.ref,
+                                        kKwStringOptionExact),
+              nullptr);
+    KwRange beyond{1, 10};
+    EXPECT_EQ(Iterator(text.ref, kKwTextUnitCodeunit, &beyond).it->countChunks(), 2u);
+    KwRange past{5, 2};
+    EXPECT_EQ(Iterator(text.ref, kKwTextUnitCodeunit, &past).it->countChunks(), 0u);
+    KwRange none{1, 0};
+    Iterator empty(text.ref, kKwTextUnitItem, &none);
+    EXPECT_TRUE(empty.it->isExhausted());
+    EXPECT_EQ(empty.it->countChunks(), 0u);
+}
+
+TEST(ChunkIterator, CodeunitAdvanceReachesTheUnit) {
+    String text(u"hello");
+    Iterator chars(text.ref, kKwTextUnitCharacter);
+    ASSERT_TRUE(chars.it->advance(5));
+    EXPECT_EQ(chars.it->chunk().offset, 4u);
+    EXPECT_TRUE(chars.it->isExhausted());
+    EXPECT_FALSE(chars.it->next());
+    EXPECT_FALSE(Iterator(text.ref, kKwTextUnitCharacter).it->advance(6));
+    Iterator twice(text.ref, kKwTextUnitCodeunit);
+    ASSERT_TRUE(twice.it->advance(2));
+    ASSERT_TRUE(twice.it->advance(2));
+    EXPECT_EQ(twice.it->chunkStart(), 3u);
+    EXPECT_EQ(twice.it->countChunks(), 1u);
+}
+
+TEST(ChunkIterator, AdvanceResumesWhereTheLastOneStopped) {
+    String text(u"l1\nl2\nl3\nl4");
+    for (uindex_t i = 0; i < 4; i++) {
+        Iterator lines(text.ref, kKwTextUnitLine);
+        ASSERT_TRUE(lines.it->advance(i + 1));
+        EXPECT_EQ(lines.it->chunkStart(), 3 * i);
+        EXPECT_EQ(lines.it->chunkLength(), 2u);
+    }
+    Iterator again(text.ref, kKwTextUnitLine);
+    ASSERT_TRUE(again.it->advance(2)); // behind the remembered position: walks afresh
+    EXPECT_EQ(again.it->chunkStart(), 3u);
+    EXPECT_FALSE(Iterator(text.ref, kKwTextUnitLine).it->advance(5));
+}
+
+TEST(ChunkIterator, RememberedPositionBelongsToItsDelimiter) {
+    String text(u"a,b\nc,d");
+    Iterator lines(text.ref, kKwTextUnitLine);
+    ASSERT_TRUE(lines.it->advance(2));
+    EXPECT_EQ(lines.it->chunk().offset, 4u);
+    Iterator items(text.ref, kKwTextUnitItem);
+    ASSERT_TRUE(items.it->advance(2)); // the line position is no item position
+    EXPECT_EQ(items.it->chunkStart(), 2u);
+    EXPECT_EQ(items.it->chunkLength(), 3u); // "b\nc"
 }
 
 } // namespace

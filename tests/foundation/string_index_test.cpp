@@ -1,4 +1,4 @@
-// Index mapping between code units, code points and graphemes, and the grapheme-boundary steps.
+// Index mapping between code units, code points, graphemes, true words and sentences.
 #include "foundation.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +114,56 @@ TEST(StringIndexDispatch, UnitSelectsTheMapping) {
     EXPECT_EQ(range, (KwRange{2, 1}));
     ASSERT_TRUE(KwStringUnmapIndices(marked.ref, kKwCharUnitGrapheme, 0, 3, range));
     EXPECT_EQ(range, (KwRange{0, 2}));
+}
+
+} // namespace
+
+namespace {
+
+using BreakMapFunction = bool (*)(KwStringRef, KwLocaleRef, uindex_t, uindex_t, KwRange&);
+
+struct BreakCase {
+    BreakMapFunction map;
+    const char16_t* text;
+    uindex_t start, count;
+    bool succeeds;
+    KwRange range;
+};
+
+TEST(StringIndexBreaks, TrueWordsAndSentences) {
+    const BreakCase cases[] = {
+        {KwStringMapTrueWordIndices, u"one, two three.", 1, 2, true, {5, 9}},
+        {KwStringMapTrueWordIndices, u"one, two three.", 0, 1, true, {0, 3}},
+        {KwStringMapTrueWordIndices, u"one, two three.", 2, 5, true, {9, 5}},
+        {KwStringMapTrueWordIndices, u"one, two three.", 3, 1, true, {15, 0}},
+        {KwStringUnmapTrueWordIndices, u"one, two three.", 5, 9, true, {1, 2}},
+        {KwStringUnmapTrueWordIndices, u"one, two three.", 0, 6, true, {0, 1}}, // "two" cut off
+        {KwStringUnmapTrueWordIndices, u"abcd", 4, 0, true, {1, 0}}, // counted in words
+        {KwStringUnmapTrueWordIndices, u"abcd", 2, 3, false, {}},
+        {KwStringMapSentenceIndices, u"Hi there. Bye.", 1, 1, true, {10, 4}},
+        {KwStringMapSentenceIndices, u"Hi there. Bye.", 0, 9, true, {0, 14}},
+        {KwStringMapSentenceIndices, u"Hi there. Bye.", 2, 1, true, {14, 0}},
+        {KwStringUnmapSentenceIndices, u"Hi there. Bye.", 0, 14, true, {0, 2}},
+        {KwStringUnmapSentenceIndices, u"Hi there. Bye.", 11, 3, true, {2, 0}}, // by beginnings
+        {KwStringUnmapSentenceIndices, u"Hi there. Bye.", 14, 0, true, {2, 0}},
+        {KwStringUnmapSentenceIndices, u"Hi there. Bye.", 10, 5, false, {}},
+    };
+    for (const BreakCase& c : cases) {
+        String text(c.text);
+        KwRange range{0xDEAD, 0xBEEF};
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        ASSERT_EQ(c.map(text.ref, kKwBasicLocale, c.start, c.count, range), c.succeeds);
+        if (c.succeeds) {
+            EXPECT_EQ(range, c.range);
+        }
+    }
+}
+
+TEST(StringIndexBreaks, FailWithoutALocale) {
+    String text(u"one two");
+    KwRange range;
+    EXPECT_FALSE(KwStringMapTrueWordIndices(text.ref, nullptr, 0, 1, range));
+    EXPECT_FALSE(KwStringUnmapSentenceIndices(text.ref, nullptr, 0, 1, range));
 }
 
 } // namespace

@@ -1,0 +1,165 @@
+// Delimited chunk iterators (lines, paragraphs, items) and the position that advance() remembers.
+#include "chunk-internal.h"
+#include "foundation-string-compare.h"
+#include "foundation-value.h"
+#include "modules.h"
+
+namespace {
+
+// Where the last advance() over an immutable text stopped, so that asking for chunk i + 1 after
+// chunk i continues from there instead of rescanning the text. The text and delimiter are retained:
+// an immutable string never changes, so the position stays true while the memo holds it.
+struct RememberedPosition {
+    KwStringRef text = nullptr;
+    KwStringRef delimiter = nullptr;
+    KwStringOptions option = kKwStringOptionExact;
+    uindex_t chunks_passed = 0;
+    uindex_t chunk_start = 0;
+    uindex_t chunk_length = 0;
+    uindex_t delimiter_length = 0;
+    bool exhausted = false;
+};
+
+RememberedPosition s_remembered;
+
+void ReleaseRemembered() {
+    if (s_remembered.text != nullptr)
+        KwValueRelease(s_remembered.text);
+    if (s_remembered.delimiter != nullptr)
+        KwValueRelease(s_remembered.delimiter);
+    s_remembered = RememberedPosition();
+}
+
+} // namespace
+
+bool KwChunkInitialize() {
+    return true;
+}
+
+void KwChunkFinalize() {
+    ReleaseRemembered();
+}
+
+KwDelimitedChunkIterator::KwDelimitedChunkIterator(KwStringRef text, KwTextUnit type,
+                                                   KwStringRef delimiter)
+    : KwTextChunkIterator(text, type),
+      m_delimiter(static_cast<KwStringRef>(KwValueRetain(delimiter))) {}
+
+KwDelimitedChunkIterator::~KwDelimitedChunkIterator() {
+    KwValueRelease(m_delimiter);
+}
+
+bool KwDelimitedChunkIterator::next() {
+    uindex_t position = m_chunk_start + m_chunk_length;
+    if (!m_first)
+        position += m_delimiter_length;
+    if (position >= m_end)
+        return false;
+    m_first = false;
+    m_chunks_passed += 1;
+    m_chunk_start = position;
+    KwRange found;
+    if (KwStringFind(m_text, position, m_end - position, m_delimiter, m_option, &found)) {
+        m_chunk_length = found.offset - position;
+        m_delimiter_length = found.length;
+        m_exhausted = found.offset + found.length == m_end;
+    } else {
+        m_chunk_length = m_end - position;
+        m_exhausted = true;
+    }
+    return true;
+}
+
+// Only walks over a whole immutable text are remembered.
+bool KwDelimitedChunkIterator::mayRemember() const {
+    return m_range_start == 0 && m_end == KwStringGetLength(m_text) && !KwStringIsMutable(m_text);
+}
+
+bool KwDelimitedChunkIterator::advance(uindex_t count) {
+    uindex_t target = m_chunks_passed + count;
+    if (target < m_chunks_passed)
+        return false; // more chunks than a text can hold
+    const RememberedPosition& memo = s_remembered;
+    if (mayRemember() && memo.text == m_text && memo.option == m_option &&
+        memo.chunks_passed > m_chunks_passed && memo.chunks_passed <= target &&
+        KwStringIsEqualTo(memo.delimiter, m_delimiter, kKwStringOptionExact)) {
+        m_chunks_passed = memo.chunks_passed;
+        m_chunk_start = memo.chunk_start;
+        m_chunk_length = memo.chunk_length;
+        m_delimiter_length = memo.delimiter_length;
+        m_exhausted = memo.exhausted;
+        m_first = false;
+    }
+    while (m_chunks_passed < target)
+        if (!next())
+            return false;
+    if (mayRemember() && m_chunks_passed > 0) {
+        ReleaseRemembered();
+        s_remembered = {static_cast<KwStringRef>(KwValueRetain(m_text)),
+                        static_cast<KwStringRef>(KwValueRetain(m_delimiter)),
+                        m_option,
+                        m_chunks_passed,
+                        m_chunk_start,
+                        m_chunk_length,
+                        m_delimiter_length,
+                        m_exhausted};
+    }
+    return true;
+}
+
+// A delimiter, or the range's edge, on both sides of [start, end).
+bool KwDelimitedChunkIterator::isDelimitedAt(uindex_t start, uindex_t end) {
+    uindex_t shared;
+    bool before = start == m_range_start ||
+                  KwStringSharedSuffix(m_text, m_range_start, start - m_range_start, m_delimiter,
+                                       m_option, shared);
+    if (!before)
+        return false;
+    return end >= m_end ||
+           KwStringSharedPrefix(m_text, end, m_end - end, m_delimiter, m_option, shared);
+}
+
+bool KwDelimitedChunkIterator::findOccurrence(KwStringRef needle, uindex_t from, bool whole,
+                                              KwRange& r_found) {
+    while (from < m_end &&
+           KwStringFind(m_text, from, m_end - from, needle, m_option, &r_found)) {
+        if (!whole || isDelimitedAt(r_found.offset, r_found.offset + r_found.length))
+            return true;
+        from = r_found.offset + 1; // a later occurrence may overlap this one
+    }
+    return false;
+}
+
+uindex_t KwDelimitedChunkIterator::chunkOffset(KwStringRef needle, uindex_t skip,
+                                               const uindex_t* limit, bool whole) {
+    // The empty needle can only be an empty chunk, which the chunk-by-chunk walk finds.
+    if (KwStringIsEmpty(needle))
+        return KwTextChunkIterator::chunkOffset(needle, skip, limit, whole);
+    if (!advance(skip) || !next())
+        return 0;
+    KwRange found;
+    if (!findOccurrence(needle, m_chunk_start, whole, found))
+        return 0;
+    uindex_t number = 1 + KwStringCount(m_text, m_chunk_start, found.offset - m_chunk_start,
+                                        m_delimiter, m_option);
+    if (limit != nullptr && number > *limit)
+        return 0;
+    return number;
+}
+
+bool KwDelimitedChunkIterator::isAmong(KwStringRef needle) {
+    if (!KwStringIsEmpty(needle)) {
+        // No chunk holds its delimiter, so a needle that does is none of them, even where its
+        // occurrence has delimiters on both sides.
+        if (KwStringContains(needle, m_delimiter, m_option))
+            return false;
+        KwRange found;
+        return findOccurrence(needle, m_chunk_start + m_chunk_length, true, found);
+    }
+    // The empty needle is among chunks that include an empty one; a whole empty text, whose walk
+    // ends before any chunk is marked the last, counts as holding it too.
+    while (next())
+        if (m_chunk_length == 0)
+            return true;
+    return !m_exhausted;
+}
