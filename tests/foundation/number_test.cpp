@@ -1,5 +1,6 @@
 // Numbers: creation, fetching, value behaviour, number parsing and the script engine's conversions.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +34,7 @@ Owned<__KwNumber> Real(double value) {
     return Owned<__KwNumber>(number);
 }
 
-std::string Describe(KwValueRef value) {
-    KwStringRef description;
-    EXPECT_TRUE(KwValueCopyDescription(value, description));
-    char* text = nullptr;
-    EXPECT_TRUE(KwStringConvertToCString(description, text));
-    std::string result = text;
-    KwMemoryDeallocate(text);
-    KwValueRelease(description);
-    return result;
-}
+using test_values::Describe;
 
 } // namespace
 

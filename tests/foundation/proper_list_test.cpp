@@ -1,5 +1,6 @@
 // Proper lists: creation, access, searches, changes, copies with sharing, sorting and description.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -40,16 +41,7 @@ std::vector<int32_t> Values(KwProperListRef list) {
     return values;
 }
 
-std::string Describe(KwValueRef value) {
-    KwStringRef description;
-    EXPECT_TRUE(KwValueCopyDescription(value, description));
-    char* text = nullptr;
-    EXPECT_TRUE(KwStringConvertToCString(description, text));
-    std::string result = text;
-    KwMemoryDeallocate(text);
-    KwValueRelease(description);
-    return result;
-}
+using test_values::Describe;
 
 using Ints = std::vector<int32_t>;
 

@@ -1,5 +1,6 @@
 // Sets: membership, growth, set algebra, iteration, copies and value behaviour.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -30,16 +31,7 @@ std::vector<uindex_t> Members(KwSetRef set) {
     return members;
 }
 
-std::string Describe(KwValueRef value) {
-    KwStringRef description;
-    EXPECT_TRUE(KwValueCopyDescription(value, description));
-    char* text = nullptr;
-    EXPECT_TRUE(KwStringConvertToCString(description, text));
-    std::string result = text;
-    KwMemoryDeallocate(text);
-    KwValueRelease(description);
-    return result;
-}
+using test_values::Describe;
 
 // A set of {1} whose limb vector has the given count (the upper limbs zero).
 KwSetRef OneWithLimbs(uindex_t limb_count) {

@@ -1,5 +1,6 @@
 // Streams: the generic operations, big-endian typed forms, value readers and memory streams.
 #include "foundation.h"
+#include "value-test-helpers.h"
 #include "stream-internal.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <vector>
 
 namespace {
+
+using test_values::Describe;
 
 std::string Finish(KwStreamRef stream) {
     void* bytes = nullptr;
@@ -140,25 +143,15 @@ template <typename T> bool ReadFrom(const std::string& wire, bool (*reader)(KwSt
     return read;
 }
 
-std::string TextOf(KwValueRef value) {
-    KwStringRef description;
-    EXPECT_TRUE(KwValueCopyDescription(value, description));
-    char* text = nullptr;
-    EXPECT_TRUE(KwStringConvertToCString(description, text));
-    std::string result = text;
-    KwMemoryDeallocate(text);
-    KwValueRelease(description);
-    return result;
-}
 
 TEST(Streams, ValueReaders) {
     KwValueRef value;
     ASSERT_TRUE(ReadFrom(std::string("\x03\xFF\xFF\xFF\xFE", 5), KwStreamReadValue, value));
-    EXPECT_EQ(TextOf(value), "-2");
+    EXPECT_EQ(Describe(value), "-2");
     KwValueRelease(value);
     ASSERT_TRUE(ReadFrom(std::string("\x04\0\0\0\2hi", 7), KwStreamReadValue, value));
     EXPECT_EQ(KwValueGetTypeCode(value), kKwValueTypeCodeString);
-    EXPECT_EQ(TextOf(value), "\"hi\"");
+    EXPECT_EQ(Describe(value), "\"hi\"");
     KwValueRelease(value);
     ASSERT_TRUE(ReadFrom(std::string("\x01", 1), KwStreamReadValue, value));
     EXPECT_EQ(value, kKwTrue);

@@ -1,5 +1,6 @@
 // Strings: equality, ordering, hashing, search and delimited regions under every compare option.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,8 @@
 
 namespace {
 
-KwStringRef MakeUnits(std::u16string_view units) {
-    KwStringRef string = nullptr;
-    EXPECT_TRUE(KwStringCreateWithChars(units.data(), uindex_t(units.size()), string));
-    return string;
-}
+using test_values::MakeUnits;
+
 
 // The same text kept as UTF-16, although every character has a native form.
 KwStringRef MakeConverted(const char* text) {

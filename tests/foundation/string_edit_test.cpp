@@ -1,6 +1,7 @@
 // String editing and splitting: insertion forms, self-reference, removal, replacement, padding,
 // the flags edits leave behind, and splitting into arrays, lists, halves and chunk ranges.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include "string-internal.h"
 
@@ -12,17 +13,10 @@
 
 namespace {
 
-std::u16string UnitsOf(KwStringRef string) {
-    std::u16string units(KwStringGetLength(string), u'\0');
-    KwStringGetChars(string, 0, 0xFFFFFFFF, units.data());
-    return units;
-}
+using test_values::UnitsOf;
+using test_values::MakeUnits;
 
-KwStringRef MakeUnits(std::u16string_view units) {
-    KwStringRef string = nullptr;
-    EXPECT_TRUE(KwStringCreateWithChars(units.data(), uindex_t(units.size()), string));
-    return string;
-}
+
 
 KwStringRef MakeMutable(std::u16string_view units) {
     KwStringRef string = nullptr;

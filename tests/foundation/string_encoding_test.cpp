@@ -1,5 +1,6 @@
 // Strings and bytes: decoding and encoding in every encoding, platform forms and bases.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,12 @@
 
 namespace {
 
+using test_values::UnitsOf;
+using test_values::MakeUnits;
+
 using Bytes = std::vector<uint8_t>;
 
-std::u16string UnitsOf(KwStringRef string) {
-    std::u16string units(KwStringGetLength(string), u'\0');
-    KwStringGetChars(string, 0, 0xFFFFFFFF, units.data());
-    return units;
-}
 
-KwStringRef MakeUnits(std::u16string_view units) {
-    KwStringRef string = nullptr;
-    EXPECT_TRUE(KwStringCreateWithChars(units.data(), uindex_t(units.size()), string));
-    return string;
-}
 
 KwStringRef MakeNative(const Bytes& bytes) {
     KwStringRef string = nullptr;

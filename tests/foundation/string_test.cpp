@@ -1,5 +1,6 @@
 // Strings: creation, forms, copies and mutable sharing, substrings, access, analysis and growth.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include "string-internal.h"
 
@@ -11,11 +12,9 @@
 
 namespace {
 
-std::u16string UnitsOf(KwStringRef string) {
-    std::u16string units(KwStringGetLength(string), u'\0');
-    KwStringGetChars(string, 0, 0xFFFFFFFF, units.data());
-    return units;
-}
+using test_values::UnitsOf;
+using test_values::MakeUnits;
+
 
 std::string NativeTextOf(KwStringRef string) {
     std::string text(KwStringGetLength(string), '\0');
@@ -23,11 +22,6 @@ std::string NativeTextOf(KwStringRef string) {
     return text;
 }
 
-KwStringRef MakeUnits(std::u16string_view units) {
-    KwStringRef string = nullptr;
-    EXPECT_TRUE(KwStringCreateWithChars(units.data(), uindex_t(units.size()), string));
-    return string;
-}
 
 KwStringRef MakeNative(std::string_view text) {
     KwStringRef string = nullptr;

@@ -1,4 +1,4 @@
-// Small helpers shared by the record, foreign, handler and pickle tests: owned references and texts.
+// Small helpers shared by the foundation tests: owned references, texts and UTF-16 units.
 #pragma once
 
 #include "foundation.h"
@@ -6,8 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace test_values {
+
+inline std::u16string UnitsOf(KwStringRef string) {
+    std::u16string units(KwStringGetLength(string), u'\0');
+    KwStringGetChars(string, 0, 0xFFFFFFFF, units.data());
+    return units;
+}
+
+inline KwStringRef MakeUnits(std::u16string_view units) {
+    KwStringRef string = nullptr;
+    EXPECT_TRUE(KwStringCreateWithChars(units.data(), uindex_t(units.size()), string));
+    return string;
+}
 
 // Releases what it holds when the test ends, so tests leave nothing behind for the leak checker.
 struct Owned {
