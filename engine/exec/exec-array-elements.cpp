@@ -1,0 +1,104 @@
+// Option arrays: elements fetched by key and converted, with defaults for the optional ones.
+#include "exec/exec-context.h"
+
+// The element, lent; false when the key is absent.
+static bool FetchElement(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                         KwValueRef& r_value) {
+    return KwArrayFetchValue(array, case_sensitive, key, r_value);
+}
+
+bool KwExecContext::copyElementAsString(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                        KwStringRef& r_string) {
+    KwValueRef element;
+    return FetchElement(array, case_sensitive, key, element) && convertToString(element, r_string);
+}
+
+bool KwExecContext::copyOptionalElementAsString(KwArrayRef array, bool case_sensitive,
+                                                KwNameRef key, KwStringRef& r_string) {
+    KwValueRef element;
+    if (FetchElement(array, case_sensitive, key, element))
+        return convertToString(element, r_string);
+    r_string = KwValueRetain(kKwEmptyString);
+    return true;
+}
+
+bool KwExecContext::copyElementAsBooleanValue(KwArrayRef array, bool case_sensitive,
+                                              KwNameRef key, KwBooleanRef& r_boolean) {
+    KwValueRef element;
+    return FetchElement(array, case_sensitive, key, element) &&
+           convertToBooleanValue(element, r_boolean);
+}
+
+bool KwExecContext::copyOptionalElementAsBooleanValue(KwArrayRef array, bool case_sensitive,
+                                                      KwNameRef key, KwBooleanRef& r_boolean) {
+    KwValueRef element;
+    if (FetchElement(array, case_sensitive, key, element))
+        return convertToBooleanValue(element, r_boolean);
+    r_boolean = KwValueRetain(kKwFalse);
+    return true;
+}
+
+bool KwExecContext::copyElementAsNumber(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                        KwNumberRef& r_number) {
+    KwValueRef element;
+    return FetchElement(array, case_sensitive, key, element) && convertToNumber(element, r_number);
+}
+
+bool KwExecContext::copyElementAsInt(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                     int32_t& r_int) {
+    KwValueRef element;
+    return FetchElement(array, case_sensitive, key, element) && convertToInt(element, r_int);
+}
+
+bool KwExecContext::copyElementAsUInt(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                      uint32_t& r_uint) {
+    KwValueRef element;
+    return FetchElement(array, case_sensitive, key, element) && convertToUInt(element, r_uint);
+}
+
+bool KwExecContext::copyElementAsDouble(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                        double& r_double) {
+    KwValueRef element;
+    return FetchElement(array, case_sensitive, key, element) && convertToReal(element, r_double);
+}
+
+bool KwExecContext::copyElementAsArray(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                       KwArrayRef& r_array) {
+    KwValueRef element;
+    return FetchElement(array, case_sensitive, key, element) && convertToArray(element, r_array);
+}
+
+bool KwExecContext::copyOptionalElementAsArray(KwArrayRef array, bool case_sensitive,
+                                               KwNameRef key, KwArrayRef& r_array) {
+    KwValueRef element;
+    if (FetchElement(array, case_sensitive, key, element))
+        return convertToArray(element, r_array);
+    r_array = KwValueRetain(kKwEmptyArray);
+    return true;
+}
+
+// The element's text split at line feeds into lines 1 .. n.
+static bool SplitIntoLines(KwExecContext& ctxt, KwValueRef element, KwArrayRef& r_lines) {
+    KwStringRef text;
+    if (!ctxt.convertToString(element, text))
+        return false;
+    bool split = KwStringSplit(text, kKwStringNewLine, nullptr, kKwStringOptionExact, r_lines);
+    KwValueRelease(text);
+    return split;
+}
+
+bool KwExecContext::copyElementAsLineList(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                          KwArrayRef& r_lines) {
+    KwValueRef element;
+    return FetchElement(array, case_sensitive, key, element) &&
+           SplitIntoLines(*this, element, r_lines);
+}
+
+bool KwExecContext::copyOptionalElementAsLineList(KwArrayRef array, bool case_sensitive,
+                                                  KwNameRef key, KwArrayRef& r_lines) {
+    KwValueRef element;
+    if (FetchElement(array, case_sensitive, key, element))
+        return SplitIntoLines(*this, element, r_lines);
+    r_lines = KwValueRetain(kKwEmptyArray);
+    return true;
+}

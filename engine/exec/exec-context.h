@@ -1,0 +1,263 @@
+// The execution context: the state of one running handler or message, its errors and conversions.
+#pragma once
+
+#include "exec/exec-status.h"
+#include "exec/exec-value.h"
+#include "foundation.h"
+#include "runtime/number-format.h"
+
+class KwExpression;
+class KwObject;
+class KwHandlerList;
+class KwHandler;
+class KwParentScriptUse;
+
+// Created on the stack by whoever starts running script. It owns its four delimiters and nothing
+// else: object, parent script, handler list and handler are lent by the caller and outlive it.
+// Every failure goes through it: one line on the execution error list at the context's line and
+// column, and the status error. No exception leaves an operation.
+class KwExecContext {
+  public:
+    // The bits of the option flags.
+    enum : uint8_t {
+        kFlagConvertOctals = 1 << 0,
+        kFlagWholeMatches = 1 << 1,
+        kFlagUseSystemDate = 1 << 2,
+        kFlagUseUnicode = 1 << 3,
+    };
+    // The bits of the comparison options: set means the difference is ignored.
+    enum : uint32_t {
+        kStringOptionFormInsensitive = 1 << 0,
+        kStringOptionCaseInsensitive = 1 << 1,
+    };
+
+    KwExecContext(KwObject* object, KwHandlerList* handler_list, KwHandler* handler);
+    // Nested script runs on a copy, so its changes of delimiters and options stay its own.
+    KwExecContext(const KwExecContext& other);
+    KwExecContext& operator=(const KwExecContext&) = delete;
+    ~KwExecContext();
+
+    // Every field of other, the status included; the delimiters are retained anew.
+    void assign(const KwExecContext& other);
+
+    KwExecStatus getStatus() const { return status_; }
+    void setStatus(KwExecStatus status) { status_ = status; }
+    // Error, not handled and not found: the statuses after which an evaluation has no value.
+    bool hasError() const {
+        return status_ == kKwExecStatusError || status_ == kKwExecStatusNotHandled ||
+               status_ == kKwExecStatusNotFound;
+    }
+
+    KwObject* getObject() const { return object_; }
+    void setObject(KwObject* object) { object_ = object; }
+    KwParentScriptUse* getParentScript() const { return parent_script_; }
+    void setParentScript(KwParentScriptUse* parent_script) { parent_script_ = parent_script; }
+    KwHandlerList* getHandlerList() const { return handler_list_; }
+    void setHandlerList(KwHandlerList* handler_list) { handler_list_ = handler_list; }
+    KwHandler* getHandler() const { return handler_; }
+    void setHandler(KwHandler* handler) { handler_ = handler; }
+
+    // Lent; the setters retain the new text and release the old.
+    KwStringRef getItemDelimiter() const { return item_delimiter_; }
+    KwStringRef getColumnDelimiter() const { return column_delimiter_; }
+    KwStringRef getLineDelimiter() const { return line_delimiter_; }
+    KwStringRef getRowDelimiter() const { return row_delimiter_; }
+    void setItemDelimiter(KwStringRef delimiter) { replace(item_delimiter_, delimiter); }
+    void setColumnDelimiter(KwStringRef delimiter) { replace(column_delimiter_, delimiter); }
+    void setLineDelimiter(KwStringRef delimiter) { replace(line_delimiter_, delimiter); }
+    void setRowDelimiter(KwStringRef delimiter) { replace(row_delimiter_, delimiter); }
+
+    KwNumberFormat getNumberFormat() const { return number_format_; }
+    void setNumberFormat(KwNumberFormat format) { number_format_ = format; }
+    uint16_t getCenturyCutOff() const { return century_cut_off_; }
+    void setCenturyCutOff(uint16_t cut_off) { century_cut_off_ = cut_off; }
+
+    uint16_t getLine() const { return line_; }
+    uint16_t getColumn() const { return column_; }
+    void setLineAndColumn(uint16_t line, uint16_t column) {
+        line_ = line;
+        column_ = column;
+    }
+
+    uint32_t getStringOptions() const { return string_options_; }
+    void setStringOptions(uint32_t options) { string_options_ = options; }
+    bool getCaseSensitive() const { return (string_options_ & kStringOptionCaseInsensitive) == 0; }
+    void setCaseSensitive(bool on) { setStringOption(kStringOptionCaseInsensitive, !on); }
+    bool getFormSensitive() const { return (string_options_ & kStringOptionFormInsensitive) == 0; }
+    void setFormSensitive(bool on) { setStringOption(kStringOptionFormInsensitive, !on); }
+
+    uint8_t getFlags() const { return flags_; }
+    bool getConvertOctals() const { return (flags_ & kFlagConvertOctals) != 0; }
+    void setConvertOctals(bool on) { setFlag(kFlagConvertOctals, on); }
+    bool getWholeMatches() const { return (flags_ & kFlagWholeMatches) != 0; }
+    void setWholeMatches(bool on) { setFlag(kFlagWholeMatches, on); }
+    bool getUseSystemDate() const { return (flags_ & kFlagUseSystemDate) != 0; }
+    void setUseSystemDate(bool on) { setFlag(kFlagUseSystemDate, on); }
+    bool getUseUnicode() const { return (flags_ & kFlagUseUnicode) != 0; }
+    void setUseUnicode(bool on) { setFlag(kFlagUseUnicode, on); }
+
+    // Errors: a line "code,line,column[,hint]" on the execution error list, and status error.
+    void throwError(uint16_t code, KwValueRef hint = nullptr);
+    void throwErrorWithNumber(uint16_t code, uint32_t n);
+    // The thrown text replaces the whole list, which then takes no more lines until cleared.
+    void userThrow(KwStringRef text);
+
+    // Conversions of a value reference. The value is lent; what is handed out belongs to the
+    // caller. They answer false on failure and leave the status alone.
+    bool convertToString(KwValueRef value, KwStringRef& r_string);
+    bool convertToNumber(KwValueRef value, KwNumberRef& r_number);
+    bool convertToReal(KwValueRef value, double& r_real);
+    bool convertToInt(KwValueRef value, int32_t& r_int);
+    bool convertToUInt(KwValueRef value, uint32_t& r_uint);
+    bool convertToBooleanValue(KwValueRef value, KwBooleanRef& r_boolean);
+    bool convertToBool(KwValueRef value, bool& r_bool);
+    // Strict: only empty values and arrays convert; otherwise anything with a text gives the empty
+    // array.
+    bool convertToArray(KwValueRef value, KwArrayRef& r_array, bool strict = false);
+    bool convertToData(KwValueRef value, KwDataRef& r_data);
+    bool convertToName(KwValueRef value, KwNameRef& r_name);
+    bool convertToChar(KwValueRef value, char_t& r_char);
+    bool convertToPoint(KwValueRef value, KwPoint& r_point);
+    // Width and height are at least 1.
+    bool convertToRect(KwValueRef value, KwRectangle& r_rectangle);
+    bool copyAsMutableString(KwValueRef value, KwStringRef& r_string);
+
+    // Probing forms: never fail, never touch the status; r_converted tells whether it worked.
+    void tryConvertToUInt(KwValueRef value, bool& r_converted, uint32_t& r_uint);
+    void tryConvertToReal(KwValueRef value, bool& r_converted, double& r_real);
+    void tryConvertToPoint(KwValueRef value, bool& r_converted, KwPoint& r_point);
+    // Width and height are the plain differences, without the minimum of 1.
+    void tryConvertToRect(KwValueRef value, bool& r_converted, KwRectangle& r_rectangle);
+
+    // An operand of the arithmetic operators becomes a double or an array; false (the value
+    // unchanged) for booleans, characters, points, colours and rectangles.
+    bool convertForArithmetic(KwExecValue& x_value);
+
+    // Text of plain numbers and colours.
+    bool formatReal(double real, KwStringRef& r_string);
+    bool formatInteger(int32_t n, KwStringRef& r_string);
+    bool formatUnsigned(uint32_t n, KwStringRef& r_string);
+    bool formatColor(KwExecColor color, KwStringRef& r_string);
+
+    // Option arrays: the element of the key, converted. A missing element fails, or for the
+    // optional forms gives their default.
+    bool copyElementAsString(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                             KwStringRef& r_string);
+    bool copyOptionalElementAsString(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                     KwStringRef& r_string);
+    bool copyElementAsBooleanValue(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                   KwBooleanRef& r_boolean);
+    bool copyOptionalElementAsBooleanValue(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                           KwBooleanRef& r_boolean);
+    bool copyElementAsNumber(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                             KwNumberRef& r_number);
+    bool copyElementAsInt(KwArrayRef array, bool case_sensitive, KwNameRef key, int32_t& r_int);
+    bool copyElementAsUInt(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                           uint32_t& r_uint);
+    bool copyElementAsDouble(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                             double& r_double);
+    bool copyElementAsArray(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                            KwArrayRef& r_array);
+    bool copyOptionalElementAsArray(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                    KwArrayRef& r_array);
+    // The element's text split at line feeds: an array indexed 1 .. n.
+    bool copyElementAsLineList(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                               KwArrayRef& r_lines);
+    bool copyOptionalElementAsLineList(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                       KwArrayRef& r_lines);
+
+    // Evaluation: the expression's value converted to the kind asked. On failure the caller's
+    // error code is on the list at the context's position, the status is error and the answer is
+    // false; the caller only returns. What is handed out belongs to the caller.
+    bool evalExpr(KwExpression* expr, uint16_t error, KwExecValue& r_value);
+    bool evalExprAsValue(KwExpression* expr, uint16_t error, KwValueRef& r_value);
+    bool evalExprAsBooleanRef(KwExpression* expr, uint16_t error, KwBooleanRef& r_value);
+    bool evalExprAsString(KwExpression* expr, uint16_t error, KwStringRef& r_value);
+    bool evalExprAsName(KwExpression* expr, uint16_t error, KwNameRef& r_value);
+    bool evalExprAsData(KwExpression* expr, uint16_t error, KwDataRef& r_value);
+    bool evalExprAsArray(KwExpression* expr, uint16_t error, KwArrayRef& r_value);
+    bool evalExprAsNumber(KwExpression* expr, uint16_t error, KwNumberRef& r_value);
+    bool evalExprAsUInt(KwExpression* expr, uint16_t error, uint32_t& r_value);
+    bool evalExprAsInt(KwExpression* expr, uint16_t error, int32_t& r_value);
+    bool evalExprAsBoolean(KwExpression* expr, uint16_t error, bool& r_value);
+    bool evalExprAsDouble(KwExpression* expr, uint16_t error, double& r_value);
+    bool evalExprAsChar(KwExpression* expr, uint16_t error, char_t& r_value);
+    bool evalExprAsPoint(KwExpression* expr, uint16_t error, KwPoint& r_value);
+    bool evalExprAsRect(KwExpression* expr, uint16_t error, KwRectangle& r_value);
+
+    // A missing expression gives the default, retained.
+    bool evalOptionalExprAsValueWithDefault(KwExpression* expr, KwValueRef default_value,
+                                            uint16_t error, KwValueRef& r_value);
+    bool evalOptionalExprAsBooleanRefWithDefault(KwExpression* expr, KwBooleanRef default_value,
+                                                 uint16_t error, KwBooleanRef& r_value);
+    bool evalOptionalExprAsStringWithDefault(KwExpression* expr, KwStringRef default_value,
+                                             uint16_t error, KwStringRef& r_value);
+    bool evalOptionalExprAsNameWithDefault(KwExpression* expr, KwNameRef default_value,
+                                           uint16_t error, KwNameRef& r_value);
+    bool evalOptionalExprAsDataWithDefault(KwExpression* expr, KwDataRef default_value,
+                                           uint16_t error, KwDataRef& r_value);
+    bool evalOptionalExprAsArrayWithDefault(KwExpression* expr, KwArrayRef default_value,
+                                            uint16_t error, KwArrayRef& r_value);
+    bool evalOptionalExprAsNumberWithDefault(KwExpression* expr, KwNumberRef default_value,
+                                             uint16_t error, KwNumberRef& r_value);
+    // A missing expression gives null.
+    bool evalOptionalExprAsString(KwExpression* expr, uint16_t error, KwStringRef& r_value);
+    bool evalOptionalExprAsName(KwExpression* expr, uint16_t error, KwNameRef& r_value);
+    bool evalOptionalExprAsData(KwExpression* expr, uint16_t error, KwDataRef& r_value);
+    bool evalOptionalExprAsArray(KwExpression* expr, uint16_t error, KwArrayRef& r_value);
+    // A missing expression gives the plain default.
+    bool evalOptionalExprAsBoolean(KwExpression* expr, bool default_value, uint16_t error,
+                                   bool& r_value);
+    bool evalOptionalExprAsChar(KwExpression* expr, char_t default_value, uint16_t error,
+                                char_t& r_value);
+    bool evalOptionalExprAsUInt(KwExpression* expr, uint32_t default_value, uint16_t error,
+                                uint32_t& r_value);
+    bool evalOptionalExprAsInt(KwExpression* expr, int32_t default_value, uint16_t error,
+                               int32_t& r_value);
+    bool evalOptionalExprAsDouble(KwExpression* expr, double default_value, uint16_t error,
+                                  double& r_value);
+    // The caller's storage is written through x_value; a missing expression replaces the pointer
+    // by the default pointer (often null: nothing given).
+    bool evalOptionalExprAsPoint(KwExpression* expr, KwPoint* default_value, uint16_t error,
+                                 KwPoint*& x_value);
+    bool evalOptionalExprAsRect(KwExpression* expr, KwRectangle* default_value, uint16_t error,
+                                KwRectangle*& x_value);
+
+    // A failing evaluation gives the empty array with no error and status normal.
+    bool evalExprAsArrayOrEmpty(KwExpression* expr, KwArrayRef& r_value);
+    // True exactly for the text "true" in any case; fails only when the evaluation fails.
+    bool evalExprAsBool(KwExpression* expr, uint16_t error, bool& r_value);
+    bool evalExprAsMutableString(KwExpression* expr, uint16_t error, KwStringRef& r_value);
+    // Nothing and empty values fail too, where the plain forms give 0.
+    bool evalExprAsStrictUInt(KwExpression* expr, uint16_t error, uint32_t& r_value);
+    bool evalExprAsStrictInt(KwExpression* expr, uint16_t error, int32_t& r_value);
+
+    // The number a text reads as: the one it remembers, else parsed (empty text is 0). The parsed
+    // number is remembered exactly as read; while octals are on, only when remember_always is set.
+    bool convertStringToReal(KwStringRef string, bool remember_always, double& r_real);
+
+  private:
+    static void replace(KwStringRef& x_slot, KwStringRef value);
+    void setStringOption(uint32_t bit, bool on) {
+        string_options_ = on ? (string_options_ | bit) : (string_options_ & ~bit);
+    }
+    void setFlag(uint8_t bit, bool on) { flags_ = on ? uint8_t(flags_ | bit) : uint8_t(flags_ & ~bit); }
+    bool evalTyped(KwExpression* expr, uint16_t error, KwExecType type, KwExecValuePayload& r_payload);
+    bool fail(uint16_t error);
+
+    KwExecStatus status_ = kKwExecStatusNormal;
+    KwObject* object_;
+    KwParentScriptUse* parent_script_ = nullptr;
+    KwHandlerList* handler_list_;
+    KwHandler* handler_;
+    KwStringRef item_delimiter_;
+    KwStringRef column_delimiter_;
+    KwStringRef line_delimiter_;
+    KwStringRef row_delimiter_;
+    KwNumberFormat number_format_{8, 6, 0};
+    uint16_t century_cut_off_ = 35;
+    uint16_t line_ = 0;
+    uint16_t column_ = 0;
+    uint32_t string_options_ = kStringOptionFormInsensitive | kStringOptionCaseInsensitive;
+    uint8_t flags_ = 0;
+};

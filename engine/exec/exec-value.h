@@ -1,0 +1,98 @@
+// Exec values: the tagged values that expressions produce, and the conversions between their kinds.
+#pragma once
+
+#include "foundation.h"
+#include "runtime/rectangle.h"
+
+class KwExecContext;
+
+enum KwExecType : uint32_t {
+    kKwExecTypeNone = 0,
+    kKwExecTypeValueRef = 1, // any foundation value
+    kKwExecTypeBooleanRef = 2,
+    kKwExecTypeStringRef = 3,
+    kKwExecTypeNameRef = 4,
+    kKwExecTypeDataRef = 5,
+    kKwExecTypeArrayRef = 6,
+    kKwExecTypeNumberRef = 7,
+    kKwExecTypeUInt = 8,
+    kKwExecTypeInt = 9,
+    kKwExecTypeBool = 10,
+    kKwExecTypeDouble = 11,
+    kKwExecTypeFloat = 12,
+    kKwExecTypeChar = 13, // one native character
+    kKwExecTypePoint = 14,
+    kKwExecTypeColor = 15,
+    kKwExecTypeRectangle = 16,
+};
+
+// 16-bit channels; the 8-bit channel value is the high byte of each.
+struct KwExecColor {
+    uint16_t red;
+    uint16_t green;
+    uint16_t blue;
+};
+
+// Eight bytes; which member is live is told by the kind beside it.
+union KwExecValuePayload {
+    KwValueRef valueRef; // kinds 0-7; null or kKwNull for none
+    KwBooleanRef booleanRef;
+    KwStringRef stringRef;
+    KwNameRef nameRef;
+    KwDataRef dataRef;
+    KwArrayRef arrayRef;
+    KwNumberRef numberRef;
+    uint32_t uintValue;
+    int32_t intValue;
+    bool boolValue;
+    double doubleValue;
+    float floatValue;
+    char_t charValue;
+    KwPoint point;
+    KwExecColor color;
+    KwRectangle rectangle;
+};
+static_assert(sizeof(KwExecValuePayload) == 8);
+
+// A value of a reference kind owns one reference of what it holds. Zero-initialised it is none.
+struct KwExecValue {
+    KwExecValuePayload payload{};
+    KwExecType type = kKwExecTypeNone;
+};
+
+inline bool KwExecTypeIsValueRef(KwExecType type) {
+    return type >= kKwExecTypeValueRef && type <= kKwExecTypeNumberRef;
+}
+inline bool KwExecTypeIsNumber(KwExecType type) {
+    return type == kKwExecTypeUInt || type == kKwExecTypeInt || type == kKwExecTypeDouble ||
+           type == kKwExecTypeFloat;
+}
+
+// The reference kind of a foundation value's type code.
+KwExecType KwExecTypeOfValue(KwValueRef value);
+
+// Takes over the caller's reference.
+void KwExecValueSetValueRef(KwExecValue& x_value, KwValueRef value);
+// Drops the reference a reference kind (or a none) holds; the value becomes none.
+void KwExecValueRelease(KwExecValue& x_value);
+// References are copied (shared when immutable), plain data byte for byte; false when memory runs
+// out, leaving r_to none.
+bool KwExecValueCopy(const KwExecValue& from, KwExecValue& r_to);
+
+// Reals to integers as the language rounds them: half away from zero for signed, negative to 0 and
+// half up for unsigned. A value the integer cannot hold (or a NaN) answers false.
+bool KwExecRealToInt(double real, int32_t& r_int);
+bool KwExecRealToUInt(double real, uint32_t& r_uint);
+
+// The value reference of any kind, consuming the source: references are handed over, none gives
+// kKwNull, plain data a number, boolean or string. Failure sets the context's status to error.
+bool KwExecTypeToValueRef(KwExecContext& ctxt, KwExecType type, KwExecValuePayload& x_payload,
+                          KwValueRef& r_value);
+// The conversion of a value reference to a kind, consuming the value (valueRef hands it over).
+// Failure, and float (which no caller asks of a reference), set the status to error.
+bool KwExecValueFromValueRef(KwExecContext& ctxt, KwValueRef value, KwExecType type,
+                             KwExecValuePayload& r_payload);
+// The general conversion. It consumes the source: its reference belongs to the result or has been
+// released when it returns, whatever the outcome. Failure sets the status to error.
+bool KwExecValueConvert(KwExecContext& ctxt, KwExecType from_type, KwExecValuePayload& x_from,
+                        KwExecType to_type, KwExecValuePayload& r_to);

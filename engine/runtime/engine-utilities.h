@@ -1,0 +1,4 @@
+// Start-up of the engine's shared utilities: the quarter-circle table and the random seed.
+#pragma once
+
+void KwEngineUtilitiesInitialize();

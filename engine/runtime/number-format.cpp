@@ -1,0 +1,90 @@
+// Number formats (the numberFormat setting) and the formatting of reals by them.
+#include "runtime/number-format.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+static uint16_t ClampToUInt16(size_t value) {
+    return uint16_t(std::min<size_t>(value, UINT16_MAX));
+}
+
+KwNumberFormat KwNumberFormatParse(KwStringRef format) {
+    char_t* chars;
+    uindex_t length;
+    KwNumberFormat result{0, 0, 0};
+    if (!KwStringConvertToNative(format, chars, length))
+        return result;
+    result.width = ClampToUInt16(length);
+    const char_t* point = static_cast<const char_t*>(memchr(chars, '.', length));
+    if (point == chars + length - 1) {
+        result.width = ClampToUInt16(length - 1);
+    } else if (point != nullptr) {
+        const char_t* end = chars + length;
+        const char_t* at = point + 1;
+        while (at < end && *at != '#')
+            at++;
+        size_t forced = size_t(at - point - 1);
+        while (at < end && *at == '#')
+            at++;
+        result.forced = ClampToUInt16(forced);
+        result.precision = ClampToUInt16(size_t(at - point - 1));
+    }
+    KwMemoryDeallocate(chars);
+    return result;
+}
+
+bool KwNumberFormatToString(KwNumberFormat format, KwStringRef& r_string) {
+    uint32_t zeros = format.precision == 0 ? format.width
+                     : format.width > format.precision ? uint32_t(format.width - format.precision - 1)
+                                                        : 0;
+    uint32_t forced = std::min(format.forced, format.precision);
+    KwStringRef text;
+    if (!KwStringCreateMutable(zeros + format.precision + 1, text))
+        return false;
+    bool built = true;
+    for (uint32_t i = 0; built && i < zeros; i++)
+        built = KwStringAppendNativeChar(text, '0');
+    if (format.precision != 0)
+        built = built && KwStringAppendNativeChar(text, '.');
+    for (uint32_t i = 0; built && i < format.precision; i++)
+        built = KwStringAppendNativeChar(text, i < forced ? '0' : '#');
+    return built ? KwStringCopyAndRelease(text, r_string) : (KwValueRelease(text), false);
+}
+
+bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_string) {
+    if (value >= -2.220446049250313e-15 && value < 0)
+        value = 0; // tiny negative results never print as "-0"
+    // Sized from the width and precision of this format, whatever they are.
+    int length = snprintf(nullptr, 0, "%0*.*f", int(format.width), int(format.precision), value);
+    if (length < 0)
+        return false;
+    void* block;
+    if (!KwMemoryAllocate(size_t(length) + 1, block))
+        return false;
+    char* text = static_cast<char*>(block);
+    snprintf(text, size_t(length) + 1, "%0*.*f", int(format.width), int(format.precision), value);
+
+    size_t end = size_t(length);
+    const char* point = strchr(text, '.');
+    if (format.precision != 0 && point != nullptr) {
+        size_t kept = size_t(point - text) + 1 + format.forced; // the point and the forced places
+        while (end > kept && text[end - 1] == '0')
+            end -= 1;
+        if (end == size_t(point - text) + 1)
+            end -= 1; // every decimal went: the point goes too
+    }
+    size_t start = 0;
+    if (text[0] == '-' && strspn(text + 1, "0.") >= end - 1)
+        start = 1; // "-0" and "-0.00" are plain zero
+
+    KwStringRef string;
+    bool made = KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text + start),
+                                              uindex_t(end - start), string);
+    KwMemoryDeallocate(block);
+    if (!made)
+        return false;
+    KwStringSetNumericValue(string, value);
+    r_string = string;
+    return true;
+}

@@ -1,0 +1,17 @@
+// Number formats (the numberFormat setting) and the formatting of reals by them.
+#pragma once
+
+#include "foundation.h"
+
+// width: the whole field; precision: the decimals written; forced: decimals kept even when zero.
+struct KwNumberFormat {
+    uint16_t width = 8;
+    uint16_t precision = 6;
+    uint16_t forced = 0;
+};
+
+// "0.######" gives (8, 6, 0), "00.00" (5, 2, 2), "0" (1, 0, 0).
+KwNumberFormat KwNumberFormatParse(KwStringRef format);
+bool KwNumberFormatToString(KwNumberFormat format, KwStringRef& r_string);
+// The text also caches the value as its numeric value, so reading it back gives the exact double.
+bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_string);

@@ -1,0 +1,89 @@
+// The script tokenizer: its own copy of script text, the cursor's line and column, the last tokens.
+#pragma once
+
+#include "foundation.h"
+#include "script/keyword-tables.h"
+#include "script/parse-status.h"
+#include "script/script-constants.h"
+
+class KwObject;
+class KwHandlerList;
+class KwHandler;
+
+// Every parser works on one tokenizer and reports its errors at the tokenizer's position. A copy
+// shares the text and serves as a look-ahead: assigning it back restores every field.
+class KwScriptTokenizer {
+  public:
+    // Script text given at run time: no object or handler list; line 0, column 0.
+    explicit KwScriptTokenizer(KwStringRef script);
+    // A script as the handler-list parser reads it: line 1, column 1.
+    KwScriptTokenizer(KwObject* object, KwHandlerList* handler_list, KwStringRef script);
+    KwScriptTokenizer(const KwScriptTokenizer& other);
+    KwScriptTokenizer& operator=(const KwScriptTokenizer& other);
+    ~KwScriptTokenizer();
+
+    KwObject* object() const { return m_object; }
+    KwHandler* handler() const { return m_handler; }
+
+    // kKwParseOk with the token's type (a KwCharClass), kKwParseEndOfLine (the line end or ";" is
+    // left unread), kKwParseEndOfScript, or kKwParseError for an unclosed comment or quote.
+    KwParseStatus next(uint32_t& r_type);
+    KwParseStatus nextSkippingLineEnds(uint32_t& r_type);
+    // Past the rest of the line and its line end, or past the next ";" outside quotes.
+    KwParseStatus skipToEndOfLine();
+    // To the start of the last token, or of the one before when already there: two steps at most.
+    KwParseStatus backup();
+
+    uint32_t getLine() const { return m_line; }
+    uint32_t getColumn() const { return m_column; }
+    // Where errors and statements are placed: the column of the previous token's start, at least 1.
+    uint32_t errorColumn() const;
+    uint32_t tokenType() const { return m_token_type; }
+    // A quoted literal's units between its quotes; 0 after stepping back.
+    uindex_t tokenLength() const { return m_token_length; }
+    KwNameRef tokenName() const;
+    KwStringRef tokenString() const;
+    // Compares the token with a word, ignoring ASCII case.
+    bool tokenIs(const char* word) const;
+
+    // The row of the sub-table naming the token, or kKwParseNotFound; a quoted literal names none.
+    KwParseStatus lookup(uint32_t sub_table, const KwKeywordRow*& r_row) const;
+    // Reads a token and keeps it when it is a word of that token type and id (0: any id) of the
+    // sub-table; otherwise steps back over it and answers kKwParseNotFound.
+    KwParseStatus skipToken(uint32_t sub_table, uint32_t token_type, uint32_t id);
+    const KwScriptConstant* findBuiltinConstant() const;
+    bool constantString(KwStringRef& r_string) const;
+
+  private:
+    void adoptText(KwStringRef script);
+    void decode();
+    void advance();
+    void advanceUnits(uindex_t count);
+    codepoint_t peek() const;
+    void consumeLineEnd();
+    void moveTo(uindex_t target);
+    KwParseStatus skipLineComment();
+    bool skipBlockComment();
+    KwParseStatus skipSpacesAndComments();
+    void clearToken();
+    bool tokenAsBytes(char* buffer, size_t capacity, size_t& r_length) const;
+
+    KwObject* m_object = nullptr; // whose script this is, or the running context's object
+    KwHandlerList* m_handler_list = nullptr;
+    KwHandler* m_handler = nullptr; // the handler being parsed or run; none outside handlers
+    uindex_t m_cursor = 0;
+    uindex_t m_token_start = 0;
+    uindex_t m_previous_token_start = 0; // lets a parser step back twice
+    uindex_t m_token_text = 0;           // a quoted literal's text begins after its opening quote
+    uindex_t m_token_length = 0;
+    mutable KwNameRef m_token_name = nullptr; // made on first request, dropped by the next read
+    uint32_t m_start_column = 0;              // the first line's column starts here, later ones at 1
+    uint32_t m_line = 0;                      // 32 bits: scripts run past 65535 lines and columns
+    uint32_t m_column = 0;
+    uint32_t m_token_type = 0;
+    uindex_t m_length = 0; // code units, not counting the zero unit that ends the copy
+    KwDataRef m_text = nullptr; // owns the UTF-16 copy; copies of the tokenizer share it
+    const unichar_t* m_units = nullptr; // into m_text, so every read can stop at the zero unit
+    codepoint_t m_codepoint = 0;        // at the cursor
+    uindex_t m_width = 1;               // 2 for a surrogate pair
+};

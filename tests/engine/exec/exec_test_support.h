@@ -1,0 +1,42 @@
+// Helpers of the exec tests: owned foundation values and their text.
+#pragma once
+
+#include "exec/exec-context.h"
+#include "foundation.h"
+
+#include <string>
+
+// Releases its value when the test is done with it.
+template <typename T> class Owned {
+  public:
+    Owned() = default;
+    explicit Owned(T* value) : value_(value) {}
+    ~Owned() {
+        if (value_ != nullptr)
+            KwValueRelease(value_);
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    T* get() const { return value_; }
+    T*& out() { return value_; } // for r_ parameters; the slot must be empty
+  private:
+    T* value_ = nullptr;
+};
+
+inline KwStringRef MakeString(const char* text) {
+    KwStringRef string = nullptr;
+    KwStringCreateWithCString(text, string);
+    return string;
+}
+
+inline std::string TextOf(KwStringRef string) {
+    std::string text;
+    for (uindex_t i = 0; i < KwStringGetLength(string); i++)
+        text += char(KwStringGetNativeCharAtIndex(string, i));
+    return text;
+}
+
+// A context of no object or handler, as the tests need nothing else.
+struct ExecContextFixture {
+    KwExecContext ctxt{nullptr, nullptr, nullptr};
+};

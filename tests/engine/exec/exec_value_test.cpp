@@ -1,0 +1,329 @@
+// Exec values: conversions between kinds, the numbers strings remember, and their failures.
+#include "exec/exec-context.h"
+#include "exec_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class ExecValue : public testing::Test, public ExecContextFixture {
+  protected:
+    // The text converted to the kind, through the general conversion.
+    bool convertText(const char* text, KwExecType to, KwExecValuePayload& r_payload) {
+        KwExecValuePayload from;
+        from.stringRef = MakeString(text);
+        return KwExecValueConvert(ctxt, kKwExecTypeStringRef, from, to, r_payload);
+    }
+    // Any exec value as text.
+    std::string textOf(KwExecType type, KwExecValuePayload payload) {
+        KwExecValuePayload out;
+        if (!KwExecValueConvert(ctxt, type, payload, kKwExecTypeStringRef, out))
+            return "<failed>";
+        Owned<__KwString> text(out.stringRef);
+        return TextOf(text.get());
+    }
+    std::string realText(double x) {
+        KwExecValuePayload p;
+        p.doubleValue = x;
+        return textOf(kKwExecTypeDouble, p);
+    }
+};
+
+TEST_F(ExecValue, RealsPrintThroughTheNumberFormat) {
+    EXPECT_EQ(realText(1.0 / 3), "0.333333");
+    EXPECT_EQ(realText(2.0 / 3), "0.666667");
+    EXPECT_EQ(realText(2.5), "2.5");
+    EXPECT_EQ(realText(10.0), "10");
+    EXPECT_EQ(realText(0.1), "0.1");
+    EXPECT_EQ(realText(-1e-16), "0");
+
+    ctxt.setNumberFormat(KwNumberFormat{5, 2, 2});
+    EXPECT_EQ(realText(3.14159), "03.14");
+}
+
+TEST_F(ExecValue, IntegersPrintWholeAndRememberTheirNumber) {
+    Owned<__KwNumber> number;
+    ASSERT_TRUE(KwNumberCreateWithInteger(-42, number.out()));
+    Owned<__KwString> text;
+    ASSERT_TRUE(ctxt.convertToString(number.get(), text.out()));
+    EXPECT_EQ(TextOf(text.get()), "-42");
+    double remembered;
+    ASSERT_TRUE(KwStringGetNumericValue(text.get(), remembered));
+    EXPECT_EQ(remembered, -42);
+}
+
+TEST_F(ExecValue, PlainDataPrints) {
+    KwExecValuePayload p;
+    p.point = KwPoint{3, -4};
+    EXPECT_EQ(textOf(kKwExecTypePoint, p), "3,-4");
+    p.rectangle = KwRectangle{1, 2, 10, 20};
+    EXPECT_EQ(textOf(kKwExecTypeRectangle, p), "1,2,11,22");
+    p.color = KwExecColor{0xFF00, 0x8000, 0x0000};
+    EXPECT_EQ(textOf(kKwExecTypeColor, p), "255,128,0");
+    p.charValue = 'x';
+    EXPECT_EQ(textOf(kKwExecTypeChar, p), "x");
+    p.boolValue = true;
+    EXPECT_EQ(textOf(kKwExecTypeBool, p), "true");
+    p.uintValue = 4000000000u;
+    EXPECT_EQ(textOf(kKwExecTypeUInt, p), "4000000000");
+}
+
+TEST_F(ExecValue, BooleansFromTrueAndFalseInAnyCase) {
+    struct Case {
+        const char* text;
+        bool converts;
+        bool value;
+    } cases[] = {{"true", true, true}, {"TRUE", true, true}, {"fAlSe", true, false},
+                 {"yes", false, false}, {"", false, false}, {"1", false, false}};
+    for (const Case& c : cases) {
+        KwExecValuePayload out;
+        ctxt.setStatus(kKwExecStatusNormal);
+        EXPECT_EQ(convertText(c.text, kKwExecTypeBool, out), c.converts) << c.text;
+        EXPECT_EQ(ctxt.hasError(), !c.converts) << c.text;
+        if (c.converts) {
+            EXPECT_EQ(out.boolValue, c.value) << c.text;
+        }
+    }
+    Owned<__KwBoolean> boolean;
+    Owned<__KwString> upper(MakeString("TRUE"));
+    ASSERT_TRUE(ctxt.convertToBooleanValue(upper.get(), boolean.out()));
+    EXPECT_EQ(boolean.get(), kKwTrue);
+    Owned<__KwNumber> one;
+    KwNumberCreateWithInteger(1, one.out());
+    KwBooleanRef none;
+    EXPECT_FALSE(ctxt.convertToBooleanValue(one.get(), none)); // numbers are no booleans
+}
+
+TEST_F(ExecValue, TextToIntegersRoundsAndRefusesJunk) {
+    struct Case {
+        const char* text;
+        KwExecType type;
+        bool converts;
+        double value;
+    } cases[] = {
+        {"42", kKwExecTypeInt, true, 42},       {"-2.5", kKwExecTypeInt, true, -3},
+        {"2.5", kKwExecTypeUInt, true, 3},      {"-7", kKwExecTypeUInt, true, 0},
+        {"0x10", kKwExecTypeInt, true, 16},     {"", kKwExecTypeInt, true, 0},
+        {" 12 ", kKwExecTypeDouble, true, 12},  {"1e3", kKwExecTypeDouble, true, 1000},
+        {"12abc", kKwExecTypeInt, false, 0},    {"abc", kKwExecTypeDouble, false, 0},
+        {"3e9", kKwExecTypeInt, false, 0},      {"3e9", kKwExecTypeUInt, true, 3e9},
+        {"5e9", kKwExecTypeUInt, false, 0},     {"-3e9", kKwExecTypeInt, false, 0},
+    };
+    for (const Case& c : cases) {
+        KwExecValuePayload out;
+        ctxt.setStatus(kKwExecStatusNormal);
+        ASSERT_EQ(convertText(c.text, c.type, out), c.converts) << c.text;
+        EXPECT_EQ(ctxt.getStatus(), c.converts ? kKwExecStatusNormal : kKwExecStatusError) << c.text;
+        if (!c.converts)
+            continue;
+        double got = c.type == kKwExecTypeInt    ? out.intValue
+                     : c.type == kKwExecTypeUInt ? out.uintValue
+                                                 : out.doubleValue;
+        EXPECT_EQ(got, c.value) << c.text;
+    }
+}
+
+// A count read from "2.5" must not leave the text remembering 3: the next read as a number sees
+// the text's own value.
+TEST_F(ExecValue, TextRemembersTheExactNumberAfterAnIntegerRead) {
+    Owned<__KwString> text(MakeString("2.5"));
+    KwExecValuePayload from, count;
+    from.stringRef = KwValueRetain(text.get());
+    ASSERT_TRUE(KwExecValueConvert(ctxt, kKwExecTypeStringRef, from, kKwExecTypeUInt, count));
+    EXPECT_EQ(count.uintValue, 3u);
+    double remembered;
+    ASSERT_TRUE(KwStringGetNumericValue(text.get(), remembered));
+    EXPECT_EQ(remembered, 2.5);
+
+    double operand;
+    ASSERT_TRUE(ctxt.convertToReal(text.get(), operand));
+    EXPECT_EQ(operand * 2, 5.0);
+    // The remembered number reads back to the same integer as the first parse did.
+    from.stringRef = KwValueRetain(text.get());
+    ASSERT_TRUE(KwExecValueConvert(ctxt, kKwExecTypeStringRef, from, kKwExecTypeInt, count));
+    EXPECT_EQ(count.intValue, 3);
+}
+
+TEST_F(ExecValue, OctalsFollowTheContextFlag) {
+    Owned<__KwString> plain(MakeString("010"));
+    Owned<__KwNumber> number;
+    ASSERT_TRUE(ctxt.convertToNumber(plain.get(), number.out()));
+    EXPECT_EQ(KwNumberFetchAsReal(number.get()), 10);
+
+    ctxt.setConvertOctals(true);
+    Owned<__KwString> octal(MakeString("010"));
+    Owned<__KwNumber> eight;
+    ASSERT_TRUE(ctxt.convertToNumber(octal.get(), eight.out()));
+    EXPECT_EQ(KwNumberFetchAsReal(eight.get()), 8);
+    double remembered;
+    EXPECT_FALSE(KwStringGetNumericValue(octal.get(), remembered)); // number reads keep no octals
+
+    KwExecValuePayload from, out;
+    from.stringRef = KwValueRetain(octal.get());
+    ASSERT_TRUE(KwExecValueConvert(ctxt, kKwExecTypeStringRef, from, kKwExecTypeInt, out));
+    EXPECT_EQ(out.intValue, 8);
+    ASSERT_TRUE(KwStringGetNumericValue(octal.get(), remembered));
+    EXPECT_EQ(remembered, 8);
+}
+
+TEST_F(ExecValue, RealsToIntegersRoundOrFailOutOfRange) {
+    struct Case {
+        double real;
+        KwExecType type;
+        bool converts;
+        int64_t value;
+    } cases[] = {
+        {2.5, kKwExecTypeInt, true, 3},
+        {-2.5, kKwExecTypeInt, true, -3},
+        {-1.0, kKwExecTypeUInt, true, 0},
+        {2147483647.4, kKwExecTypeInt, true, 2147483647},
+        {-2147483648.4, kKwExecTypeInt, true, -2147483648LL},
+        {2147483647.5, kKwExecTypeInt, false, 0},
+        {-2147483648.5, kKwExecTypeInt, false, 0},
+        {1e300, kKwExecTypeInt, false, 0},
+        {NAN, kKwExecTypeInt, false, 0},
+        {4294967295.4, kKwExecTypeUInt, true, 4294967295LL},
+        {4294967295.5, kKwExecTypeUInt, false, 0},
+        {INFINITY, kKwExecTypeUInt, false, 0},
+    };
+    for (const Case& c : cases) {
+        KwExecValuePayload from, out;
+        from.doubleValue = c.real;
+        ctxt.setStatus(kKwExecStatusNormal);
+        ASSERT_EQ(KwExecValueConvert(ctxt, kKwExecTypeDouble, from, c.type, out), c.converts)
+            << c.real;
+        EXPECT_EQ(ctxt.hasError(), !c.converts) << c.real;
+        if (c.converts) {
+            int64_t got = c.type == kKwExecTypeInt ? int64_t(out.intValue) : int64_t(out.uintValue);
+            EXPECT_EQ(got, c.value) << c.real;
+        }
+    }
+    // A number value held as a real fails the same way.
+    Owned<__KwNumber> huge;
+    KwNumberCreateWithReal(1e12, huge.out());
+    int32_t n;
+    EXPECT_FALSE(ctxt.convertToInt(huge.get(), n));
+}
+
+TEST_F(ExecValue, IntegerKindsShareTheirBits) {
+    KwExecValuePayload from, out;
+    from.intValue = -1;
+    ASSERT_TRUE(KwExecValueConvert(ctxt, kKwExecTypeInt, from, kKwExecTypeUInt, out));
+    EXPECT_EQ(out.uintValue, 0xFFFFFFFFu);
+}
+
+TEST_F(ExecValue, RectanglesPointsAndCharacters) {
+    Owned<__KwString> crossed(MakeString("10,10,5,5"));
+    KwRectangle rect;
+    ASSERT_TRUE(ctxt.convertToRect(crossed.get(), rect));
+    EXPECT_EQ(rect.x, 10);
+    EXPECT_EQ(rect.y, 10);
+    EXPECT_EQ(rect.width, 1);
+    EXPECT_EQ(rect.height, 1);
+    bool converted;
+    ctxt.tryConvertToRect(crossed.get(), converted, rect);
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(int16_t(rect.width), -5);
+
+    Owned<__KwString> point_text(MakeString("3,-4"));
+    KwPoint point;
+    ASSERT_TRUE(ctxt.convertToPoint(point_text.get(), point));
+    EXPECT_EQ(point.x, 3);
+    EXPECT_EQ(point.y, -4);
+    Owned<__KwString> junk(MakeString("3,x"));
+    ctxt.tryConvertToPoint(junk.get(), converted, point);
+    EXPECT_FALSE(converted);
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusNormal);
+
+    char_t c = 'z';
+    ASSERT_TRUE(ctxt.convertToChar(kKwEmptyString, c));
+    EXPECT_EQ(c, 0);
+    Owned<__KwString> two(MakeString("ab"));
+    EXPECT_FALSE(ctxt.convertToChar(two.get(), c));
+}
+
+TEST_F(ExecValue, ArraysAndTheirEmptyText) {
+    Owned<__KwArray> array;
+    KwNameRef key = KwNAME("k");
+    KwValueRef element = kKwTrue;
+    ASSERT_TRUE(KwArrayCreate(false, &key, &element, 1, array.out()));
+    Owned<__KwString> empty;
+    ASSERT_TRUE(ctxt.convertToString(array.get(), empty.out()));
+    EXPECT_TRUE(KwStringIsEmpty(empty.get()));
+    Owned<__KwArray> same;
+    ASSERT_TRUE(ctxt.convertToArray(array.get(), same.out()));
+    EXPECT_EQ(same.get(), array.get());
+
+    Owned<__KwString> text(MakeString("abc"));
+    Owned<__KwArray> none;
+    ASSERT_TRUE(ctxt.convertToArray(text.get(), none.out()));
+    EXPECT_TRUE(KwArrayIsEmpty(none.get()));
+    KwArrayRef strict;
+    EXPECT_FALSE(ctxt.convertToArray(text.get(), strict, true));
+}
+
+TEST_F(ExecValue, ArithmeticOperands) {
+    KwExecValue text;
+    KwExecValueSetValueRef(text, MakeString("1.5"));
+    ASSERT_TRUE(ctxt.convertForArithmetic(text));
+    EXPECT_EQ(text.type, kKwExecTypeDouble);
+    EXPECT_EQ(text.payload.doubleValue, 1.5);
+
+    KwExecValue junk;
+    KwExecValueSetValueRef(junk, MakeString("abc"));
+    EXPECT_FALSE(ctxt.convertForArithmetic(junk));
+    EXPECT_EQ(junk.type, kKwExecTypeStringRef); // unchanged, still owned
+    KwExecValueRelease(junk);
+
+    KwExecValue point;
+    point.type = kKwExecTypePoint;
+    EXPECT_FALSE(ctxt.convertForArithmetic(point));
+}
+
+TEST_F(ExecValue, ReferencesMoveWithoutLeaksOrLoss) {
+    KwStringRef string = MakeString("keep");
+    KwExecValue value;
+    KwExecValueSetValueRef(value, string);
+    EXPECT_EQ(value.type, kKwExecTypeStringRef);
+    KwExecValue copy;
+    ASSERT_TRUE(KwExecValueCopy(value, copy));
+    EXPECT_EQ(KwValueGetRetainCount(string), 2u);
+    KwExecValueRelease(copy);
+    EXPECT_EQ(KwValueGetRetainCount(string), 1u);
+
+    KwExecValuePayload out;
+    ASSERT_TRUE(KwExecValueConvert(ctxt, value.type, value.payload, kKwExecTypeValueRef, out));
+    EXPECT_EQ(out.valueRef, string); // handed over, not copied
+    KwValueRelease(out.valueRef);
+
+    KwExecValuePayload nothing{}, null_out;
+    ASSERT_TRUE(KwExecValueConvert(ctxt, kKwExecTypeNone, nothing, kKwExecTypeNone, null_out));
+    EXPECT_EQ(null_out.valueRef, kKwNull);
+    KwValueRelease(null_out.valueRef);
+}
+
+TEST_F(ExecValue, OptionArrayElements) {
+    Owned<__KwArray> options;
+    ASSERT_TRUE(KwArrayCreateMutable(options.out()));
+    Owned<__KwString> lines(MakeString("a\nb\nc"));
+    KwArrayStoreValue(options.get(), false, KwNAME("files"), lines.get());
+    Owned<__KwString> yes(MakeString("True"));
+    KwArrayStoreValue(options.get(), false, KwNAME("flag"), yes.get());
+
+    Owned<__KwArray> list;
+    ASSERT_TRUE(ctxt.copyElementAsLineList(options.get(), false, KwNAME("FILES"), list.out()));
+    EXPECT_EQ(KwArrayGetCount(list.get()), 3u);
+    Owned<__KwBoolean> flag;
+    ASSERT_TRUE(ctxt.copyElementAsBooleanValue(options.get(), false, KwNAME("flag"), flag.out()));
+    EXPECT_EQ(flag.get(), kKwTrue);
+    KwStringRef missing;
+    EXPECT_FALSE(ctxt.copyElementAsString(options.get(), false, KwNAME("absent"), missing));
+    Owned<__KwString> fallback;
+    ASSERT_TRUE(ctxt.copyOptionalElementAsString(options.get(), false, KwNAME("absent"),
+                                                 fallback.out()));
+    EXPECT_TRUE(KwStringIsEmpty(fallback.get()));
+}
+
+} // namespace

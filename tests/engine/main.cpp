@@ -1,0 +1,25 @@
+// Runs the engine tests with the foundation library and the engine's global names started around them.
+#include "foundation.h"
+#include "runtime/name-constants.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class EngineEnvironment : public testing::Environment {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(KwInitialize());
+        KwInitializeNames();
+    }
+    void TearDown() override {
+        KwFinalizeNames();
+        KwFinalize();
+    }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new EngineEnvironment);
+    return RUN_ALL_TESTS();
+}
