@@ -1,7 +1,7 @@
 // MD5 message digest (RFC 1321), incremental over byte buffers.
 #include "runtime/md5.h"
+#include "runtime/digest-blocks.h"
 
-#include <cstring>
 
 namespace {
 
@@ -74,29 +74,8 @@ void KwMD5Init(KwMD5Context& x_context) {
 void KwMD5Append(KwMD5Context& x_context, const void* bytes, int32_t count) {
     if (count <= 0)
         return;
-    const uint8_t* input = static_cast<const uint8_t*>(bytes);
-    uint32_t length = uint32_t(count);
-    uint32_t used = (x_context.bits[0] >> 3) & 63;
-    uint32_t low = x_context.bits[0] + (length << 3);
-    if (low < x_context.bits[0])
-        x_context.bits[1] += 1; // carry into the high word
-    x_context.bits[0] = low;
-    x_context.bits[1] += length >> 29;
-
-    if (used != 0) {
-        uint32_t room = 64 - used;
-        if (length < room) {
-            memcpy(x_context.buffer + used, input, length);
-            return;
-        }
-        memcpy(x_context.buffer + used, input, room);
-        Transform(x_context.state, x_context.buffer);
-        input += room;
-        length -= room;
-    }
-    for (; length >= 64; input += 64, length -= 64)
-        Transform(x_context.state, input);
-    memcpy(x_context.buffer, input, length);
+    KwDigestAppendBlocks(x_context.bits, x_context.buffer, bytes, uint32_t(count),
+                         [&](const uint8_t* block) { Transform(x_context.state, block); });
 }
 
 void KwMD5Finish(KwMD5Context& x_context, uint8_t r_digest[16]) {
@@ -104,8 +83,7 @@ void KwMD5Finish(KwMD5Context& x_context, uint8_t r_digest[16]) {
     for (int i = 0; i < 8; i++)
         length_bytes[i] = uint8_t(x_context.bits[i / 4] >> (8 * (i % 4)));
     static const uint8_t kPadding[64] = {0x80};
-    uint32_t used = (x_context.bits[0] >> 3) & 63;
-    KwMD5Append(x_context, kPadding, int32_t(used < 56 ? 56 - used : 120 - used));
+    KwMD5Append(x_context, kPadding, int32_t(KwDigestPaddingLength(x_context.bits)));
     KwMD5Append(x_context, length_bytes, 8);
     for (int i = 0; i < 16; i++)
         r_digest[i] = uint8_t(x_context.state[i / 4] >> (8 * (i % 4)));

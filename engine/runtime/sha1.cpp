@@ -1,7 +1,7 @@
 // SHA-1 message digest (FIPS 180-1), incremental over byte buffers.
 #include "runtime/sha1.h"
+#include "runtime/digest-blocks.h"
 
-#include <cstring>
 
 namespace {
 
@@ -58,29 +58,8 @@ void KwSHA1Init(KwSHA1Context& x_context) {
 }
 
 void KwSHA1Append(KwSHA1Context& x_context, const void* bytes, uint32_t count) {
-    const uint8_t* input = static_cast<const uint8_t*>(bytes);
-    uint32_t used = (x_context.bits[0] >> 3) & 63;
-    uint32_t low = x_context.bits[0] + (count << 3);
-    if (low < x_context.bits[0])
-        x_context.bits[1] += 1; // carry into the high word
-    x_context.bits[0] = low;
-    x_context.bits[1] += count >> 29;
-
-    if (used != 0) {
-        uint32_t room = 64 - used;
-        if (count < room) {
-            memcpy(x_context.buffer + used, input, count);
-            return;
-        }
-        memcpy(x_context.buffer + used, input, room);
-        Transform(x_context.state, x_context.buffer);
-        input += room;
-        count -= room;
-    }
-    for (; count >= 64; input += 64, count -= 64)
-        Transform(x_context.state, input);
-    if (count != 0)
-        memcpy(x_context.buffer, input, count);
+    KwDigestAppendBlocks(x_context.bits, x_context.buffer, bytes, count,
+                         [&](const uint8_t* block) { Transform(x_context.state, block); });
 }
 
 void KwSHA1Finish(KwSHA1Context& x_context, uint8_t r_digest[20]) {
@@ -88,8 +67,7 @@ void KwSHA1Finish(KwSHA1Context& x_context, uint8_t r_digest[20]) {
     for (int i = 0; i < 8; i++)
         length_bytes[i] = uint8_t(x_context.bits[1 - i / 4] >> (8 * (3 - i % 4)));
     static const uint8_t kPadding[64] = {0x80};
-    uint32_t used = (x_context.bits[0] >> 3) & 63;
-    KwSHA1Append(x_context, kPadding, used < 56 ? 56 - used : 120 - used);
+    KwSHA1Append(x_context, kPadding, KwDigestPaddingLength(x_context.bits));
     KwSHA1Append(x_context, length_bytes, 8);
     for (int i = 0; i < 20; i++)
         r_digest[i] = uint8_t(x_context.state[i / 4] >> (8 * (3 - i % 4)));
