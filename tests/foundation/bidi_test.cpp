@@ -1,5 +1,6 @@
 // Bidirectional levels: first strong direction and the embedding level of every code unit.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,21 +9,15 @@
 
 namespace {
 
+using test_values::UnitString;
+
 constexpr char16_t kLRE = 0x202A, kRLE = 0x202B, kPDF = 0x202C, kLRI = 0x2066, kRLI = 0x2067,
                    kPDI = 0x2069;
 constexpr char16_t kAlef = 0x05D0, kBet = 0x05D1;
 
-struct String {
-    explicit String(std::u16string_view units) {
-        EXPECT_TRUE(KwStringCreateWithChars(reinterpret_cast<const unichar_t*>(units.data()),
-                                            uindex_t(units.size()), ref));
-    }
-    ~String() { KwValueRelease(ref); }
-    KwStringRef ref = nullptr;
-};
 
 std::vector<int> LevelsOf(std::u16string_view units, int32_t paragraph_level) {
-    String text(units);
+    UnitString text(units);
     uint8_t* levels = nullptr;
     uindex_t count = 0;
     EXPECT_TRUE(KwBidiResolveLevels(text.ref, paragraph_level, levels, count));
@@ -103,22 +98,22 @@ TEST(BidiLevels, EmptyTextHasNoLevels) {
 }
 
 TEST(BidiFirstStrongDirection, SkipsIsolatesAndStartsAtTheIndex) {
-    String isolated(std::u16string{kRLI, kAlef, kBet, kPDI, u'a', u'b'});
+    UnitString isolated(std::u16string{kRLI, kAlef, kBet, kPDI, u'a', u'b'});
     EXPECT_EQ(KwStringFindFirstStrongDirection(isolated.ref, 0), 0u);
     EXPECT_EQ(KwStringFindFirstStrongDirection(isolated.ref, 1), 1u);
-    String hebrew(std::u16string{u'1', u' ', kAlef});
+    UnitString hebrew(std::u16string{u'1', u' ', kAlef});
     EXPECT_EQ(KwStringFindFirstStrongDirection(hebrew.ref, 0), 1u);
     EXPECT_EQ(KwStringFindFirstStrongDirection(hebrew.ref, 3), 0u); // the end answers 0
-    String digits(u"123");
+    UnitString digits(u"123");
     EXPECT_EQ(KwStringFindFirstStrongDirection(digits.ref, 0), 0u);
 }
 
 TEST(BidiFirstStrongDirection, ResolvesLeftToRight) {
-    String native(u"abc");
+    UnitString native(u"abc");
     EXPECT_TRUE(KwStringResolvesLeftToRight(native.ref));
-    String hebrew(std::u16string{kAlef, u'a'});
+    UnitString hebrew(std::u16string{kAlef, u'a'});
     EXPECT_FALSE(KwStringResolvesLeftToRight(hebrew.ref));
-    String latin_first(std::u16string{u'a', kAlef});
+    UnitString latin_first(std::u16string{u'a', kAlef});
     EXPECT_TRUE(KwStringResolvesLeftToRight(latin_first.ref));
 }
 

@@ -1,5 +1,6 @@
 // Chunk-range resolution and the text chunk iterators of lines, items, words and characters.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include "chunk-internal.h"
 
@@ -11,14 +12,8 @@
 
 namespace {
 
-struct String {
-    explicit String(std::u16string_view units) {
-        EXPECT_TRUE(KwStringCreateWithChars(reinterpret_cast<const unichar_t*>(units.data()),
-                                            uindex_t(units.size()), ref));
-    }
-    ~String() { KwValueRelease(ref); }
-    KwStringRef ref = nullptr;
-};
+using test_values::UnitString;
+
 
 // A length getter over a fixed number of chunks that counts its calls.
 struct Counted {
@@ -93,7 +88,7 @@ TEST(ChunkResolve, Indices) {
 }
 
 TEST(ChunkResolve, SubRangeStartingPastTheEndHasNoChunks) {
-    String text(u"abc");
+    UnitString text(u"abc");
     KwRange past{5, 4};
     uindex_t start, count;
     // A negative index counts from the end of an empty sub-range, not from a wrapped length.
@@ -109,7 +104,7 @@ TEST(ChunkResolve, SubRangeStartingPastTheEndHasNoChunks) {
 }
 
 TEST(ChunkResolve, GraphemesAndElements) {
-    String text(std::u16string{u'e', 0x0301, u'x'});
+    UnitString text(std::u16string{u'e', 0x0301, u'x'});
     uindex_t start, count;
     ASSERT_TRUE(KwChunkGetExtentsOfGraphemeChunkByExpression(text.ref, nullptr, -1, true, false,
                                                              false, start, count));
@@ -150,7 +145,7 @@ struct Iterator {
         }
         return result;
     }
-    String item, line;
+    UnitString item, line;
     KwTextChunkIterator* it = nullptr;
 };
 
@@ -181,7 +176,7 @@ TEST(ChunkIterator, WalksTheChunksOfEachType) {
         {{u'a', 0xD83D, 0xDE00}, kKwTextUnitCodepoint, {u"a", {0xD83D}}, KwRange{0, 2}},
     };
     for (const auto& c : cases) {
-        String text(c.text);
+        UnitString text(c.text);
         Iterator iterator(text.ref, c.type, c.range ? &*c.range : nullptr, c.line_delimiter);
         SCOPED_TRACE(testing::Message() << "type " << c.type << ", case " << (&c - cases));
         EXPECT_EQ(iterator.chunks(), c.chunks);
@@ -189,7 +184,7 @@ TEST(ChunkIterator, WalksTheChunksOfEachType) {
 }
 
 TEST(ChunkIterator, LastChunkIsMarkedExhausted) {
-    String text(u"a,b,");
+    UnitString text(u"a,b,");
     Iterator items(text.ref, kKwTextUnitItem);
     ASSERT_TRUE(items.it->next());
     EXPECT_FALSE(items.it->isExhausted());
@@ -199,19 +194,19 @@ TEST(ChunkIterator, LastChunkIsMarkedExhausted) {
 }
 
 TEST(ChunkIterator, CountsCharactersAsGraphemes) {
-    String marked(std::u16string{u'e', 0x0301, u'x'});
+    UnitString marked(std::u16string{u'e', 0x0301, u'x'});
     EXPECT_EQ(Iterator(marked.ref, kKwTextUnitCharacter).it->countChunks(), 2u);
-    String plain(u"hello");
+    UnitString plain(u"hello");
     Iterator chars(plain.ref, kKwTextUnitCharacter);
     EXPECT_EQ(chars.it->type(), kKwTextUnitCodeunit); // one unit per grapheme
     EXPECT_EQ(chars.it->countChunks(), 5u);
-    String pair(std::u16string{u'a', 0xD83D, 0xDE00});
+    UnitString pair(std::u16string{u'a', 0xD83D, 0xDE00});
     EXPECT_EQ(Iterator(pair.ref, kKwTextUnitCodepoint).it->countChunks(), 2u);
 }
 
 TEST(ChunkIterator, IsAmong) {
-    String b(u"b"), bc(u"bc"), ab(u"a,b"), upper_b(u"B"), empty(u"");
-    String abc_items(u"a,b,c"), a_bc(u"a,bc"), abc(u"abc"), doubled(u"a,,b");
+    UnitString b(u"b"), bc(u"bc"), ab(u"a,b"), upper_b(u"B"), empty(u"");
+    UnitString abc_items(u"a,b,c"), a_bc(u"a,bc"), abc(u"abc"), doubled(u"a,,b");
     EXPECT_TRUE(Iterator(abc_items.ref, kKwTextUnitItem).it->isAmong(b.ref));
     EXPECT_FALSE(Iterator(a_bc.ref, kKwTextUnitItem).it->isAmong(b.ref));
     EXPECT_FALSE(Iterator(abc_items.ref, kKwTextUnitItem).it->isAmong(ab.ref)); // two items
@@ -221,38 +216,38 @@ TEST(ChunkIterator, IsAmong) {
     EXPECT_TRUE(Iterator(doubled.ref, kKwTextUnitItem).it->isAmong(empty.ref));
     EXPECT_FALSE(Iterator(abc_items.ref, kKwTextUnitItem).it->isAmong(empty.ref));
     KwRange tail{2, 3};
-    EXPECT_FALSE(Iterator(abc_items.ref, kKwTextUnitItem, &tail).it->isAmong(String(u"a").ref));
+    EXPECT_FALSE(Iterator(abc_items.ref, kKwTextUnitItem, &tail).it->isAmong(UnitString(u"a").ref));
     EXPECT_FALSE(Iterator(abc.ref, kKwTextUnitCodeunit).it->isAmong(bc.ref));
     EXPECT_TRUE(Iterator(abc.ref, kKwTextUnitCodeunit).it->isAmong(b.ref));
-    String words(u"one two");
-    EXPECT_TRUE(Iterator(words.ref, kKwTextUnitWord).it->isAmong(String(u"two").ref));
-    EXPECT_FALSE(Iterator(words.ref, kKwTextUnitWord).it->isAmong(String(u"tw").ref));
+    UnitString words(u"one two");
+    EXPECT_TRUE(Iterator(words.ref, kKwTextUnitWord).it->isAmong(UnitString(u"two").ref));
+    EXPECT_FALSE(Iterator(words.ref, kKwTextUnitWord).it->isAmong(UnitString(u"tw").ref));
 }
 
 TEST(ChunkIterator, ChunkOffsets) {
-    String text(u"a,b,c"), c(u"c");
+    UnitString text(u"a,b,c"), c(u"c");
     uindex_t two = 2;
     EXPECT_EQ(Iterator(text.ref, kKwTextUnitItem).it->chunkOffset(c.ref, 0, nullptr, true), 3u);
     EXPECT_EQ(Iterator(text.ref, kKwTextUnitItem).it->chunkOffset(c.ref, 1, nullptr, true), 2u);
     EXPECT_EQ(Iterator(text.ref, kKwTextUnitItem).it->chunkOffset(c.ref, 0, &two, true), 0u);
     EXPECT_EQ(Iterator(text.ref, kKwTextUnitItem).it->chunkOffset(c.ref, 3, nullptr, true), 0u);
-    String partial(u"xa,xb,b"), b(u"b");
+    UnitString partial(u"xa,xb,b"), b(u"b");
     EXPECT_EQ(Iterator(partial.ref, kKwTextUnitItem).it->chunkOffset(b.ref, 0, nullptr, true), 3u);
     EXPECT_EQ(Iterator(partial.ref, kKwTextUnitItem).it->chunkOffset(b.ref, 0, nullptr, false),
               2u);
-    String doubled(u"a,,b"), empty(u"");
+    UnitString doubled(u"a,,b"), empty(u"");
     EXPECT_EQ(Iterator(doubled.ref, kKwTextUnitItem).it->chunkOffset(empty.ref, 0, nullptr, true),
               2u); // the empty item
     EXPECT_EQ(Iterator(text.ref, kKwTextUnitItem).it->chunkOffset(empty.ref, 0, nullptr, true),
               0u);
-    String words(u"one two three"), three(u"three");
+    UnitString words(u"one two three"), three(u"three");
     EXPECT_EQ(Iterator(words.ref, kKwTextUnitWord).it->chunkOffset(three.ref, 1, nullptr, true),
               2u);
     EXPECT_EQ(Iterator(words.ref, kKwTextUnitWord).it->chunkOffset(three.ref, 0, &two, true), 0u);
 }
 
 TEST(ChunkIterator, CodeunitOffsetsCountFromTheSkippedUnits) {
-    String chars(u"abcd"), c(u"c"), bc(u"bc");
+    UnitString chars(u"abcd"), c(u"c"), bc(u"bc");
     uindex_t one = 1;
     EXPECT_EQ(Iterator(chars.ref, kKwTextUnitCodeunit).it->chunkOffset(c.ref, 1, nullptr, true),
               2u); // as graphemes count it
@@ -266,8 +261,8 @@ TEST(ChunkIterator, CodeunitOffsetsCountFromTheSkippedUnits) {
 }
 
 TEST(ChunkIterator, FactoryRefusesTokensAndRangesStayInsideTheText) {
-    String text(u"abc");
-    String comma(u",");
+    UnitString text(u"abc");
+    UnitString comma(u",");
     EXPECT_EQ(KwTextChunkIteratorCreate(text.ref, nullptr, kKwTextUnitToken, comma.ref, comma.ref,
                                         kKwStringOptionExact),
               nullptr);
@@ -285,7 +280,7 @@ TEST(ChunkIterator, FactoryRefusesTokensAndRangesStayInsideTheText) {
 }
 
 TEST(ChunkIterator, CodeunitAdvanceReachesTheUnit) {
-    String text(u"hello");
+    UnitString text(u"hello");
     Iterator chars(text.ref, kKwTextUnitCharacter);
     ASSERT_TRUE(chars.it->advance(5));
     EXPECT_EQ(chars.it->chunk().offset, 4u);
@@ -300,7 +295,7 @@ TEST(ChunkIterator, CodeunitAdvanceReachesTheUnit) {
 }
 
 TEST(ChunkIterator, AdvanceResumesWhereTheLastOneStopped) {
-    String text(u"l1\nl2\nl3\nl4");
+    UnitString text(u"l1\nl2\nl3\nl4");
     for (uindex_t i = 0; i < 4; i++) {
         Iterator lines(text.ref, kKwTextUnitLine);
         ASSERT_TRUE(lines.it->advance(i + 1));
@@ -314,7 +309,7 @@ TEST(ChunkIterator, AdvanceResumesWhereTheLastOneStopped) {
 }
 
 TEST(ChunkIterator, RememberedPositionBelongsToItsDelimiter) {
-    String text(u"a,b\nc,d");
+    UnitString text(u"a,b\nc,d");
     Iterator lines(text.ref, kKwTextUnitLine);
     ASSERT_TRUE(lines.it->advance(2));
     EXPECT_EQ(lines.it->chunk().offset, 4u);

@@ -1,6 +1,7 @@
 // Data values: creation, sharing between mutable values and copies, changes, search and the
 // gzip, base64 and URL-form filters (gzip cross-checked with the gzip tool).
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 namespace {
+
+using test_values::Text;
 
 KwDataRef MakeData(const std::string& bytes) {
     KwDataRef data = nullptr;
@@ -35,14 +38,6 @@ KwStringRef MakeString(const char* text) {
     return string;
 }
 
-std::string TextOf(KwStringRef string) {
-    char* text = nullptr;
-    uindex_t length = 0;
-    EXPECT_TRUE(KwStringConvertToUTF8(string, text, length));
-    std::string result(text, length);
-    KwMemoryDeallocate(text);
-    return result;
-}
 
 std::string RunTool(const std::string& command) {
     FILE* pipe = popen(command.c_str(), "r");
@@ -191,7 +186,7 @@ TEST(DataValues, ValueBehaviour) {
     EXPECT_EQ(KwValueHash(left), KwValueHash(right));
     KwStringRef description;
     ASSERT_TRUE(KwValueCopyDescription(left, description));
-    EXPECT_EQ(TextOf(description), "<data: 3 B>");
+    EXPECT_EQ(Text(description), "<data: 3 B>");
     KwValueRelease(description);
     KwValueRelease(left);
     KwValueRelease(right);
@@ -289,7 +284,7 @@ TEST(DataBase64, Encoding) {
         KwDataRef data = MakeData(test.bytes);
         KwStringRef text;
         ASSERT_TRUE(KwDataEncodeBase64(data, text));
-        EXPECT_EQ(TextOf(text), test.text);
+        EXPECT_EQ(Text(text), test.text);
         KwValueRelease(text);
         KwValueRelease(data);
     }
@@ -322,9 +317,9 @@ TEST(DataBase64, Decoding) {
 TEST(DataUrlForm, EncodeAndDecode) {
     KwStringRef plain = MakeString("a b\n*-._/"), encoded, decoded;
     ASSERT_TRUE(KwUrlEncode(plain, encoded));
-    EXPECT_EQ(TextOf(encoded), "a+b%0D%0A*-._%2F");
+    EXPECT_EQ(Text(encoded), "a+b%0D%0A*-._%2F");
     ASSERT_TRUE(KwUrlDecode(encoded, decoded));
-    EXPECT_EQ(TextOf(decoded), "a b\n*-._/");
+    EXPECT_EQ(Text(decoded), "a b\n*-._/");
     for (KwStringRef string : {plain, encoded, decoded})
         KwValueRelease(string);
 
@@ -341,7 +336,7 @@ TEST(DataUrlForm, EncodeAndDecode) {
     for (const auto& test : cases) {
         KwStringRef text = MakeString(test.text), result;
         ASSERT_TRUE(KwUrlDecode(text, result));
-        EXPECT_EQ(TextOf(result), test.decoded) << test.text;
+        EXPECT_EQ(Text(result), test.decoded) << test.text;
         KwValueRelease(result);
         KwValueRelease(text);
     }

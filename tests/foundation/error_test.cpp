@@ -1,5 +1,6 @@
 // Errors: the built-in error types, message templates, the pending slot and the backtrace.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,9 @@
 
 namespace {
 
-std::string Text(KwStringRef string) {
-    std::string text(KwStringGetLength(string), '\0');
-    KwStringGetNativeChars(string, 0, UINT32_MAX, reinterpret_cast<char_t*>(text.data()));
-    return text;
-}
+using test_values::Text;
+using test_values::CatchMessage;
+
 
 // A reference-holding string or name for the test's lifetime.
 struct Owned {
@@ -34,15 +33,6 @@ KwNameRef Name(Owned& owner, const char* text) {
     return name;
 }
 
-// Takes the pending error's message, leaving nothing pending.
-std::string CatchMessage() {
-    KwErrorRef error;
-    if (!KwErrorCatch(error))
-        return "<nothing pending>";
-    std::string message = Text(KwErrorGetMessage(error));
-    KwValueRelease(error);
-    return message;
-}
 
 } // namespace
 

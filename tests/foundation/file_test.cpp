@@ -1,5 +1,6 @@
 // Files: whole-file reads and replacement, file streams, folders, types and path checks.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,8 @@
 
 namespace {
 
-std::string TextOf(KwStringRef string) {
-    char* text = nullptr;
-    uindex_t length = 0;
-    EXPECT_TRUE(KwStringConvertToUTF8(string, text, length));
-    std::string result(text, length);
-    KwMemoryDeallocate(text);
-    return result;
-}
+using test_values::Text;
+
 
 // The pending error's message and its "error_code", emptying the slot.
 struct Caught {
@@ -33,14 +28,14 @@ Caught CatchError() {
     KwErrorRef error;
     if (!KwErrorCatch(error))
         return {};
-    Caught caught{TextOf(KwErrorGetMessage(error)), ""};
+    Caught caught{Text(KwErrorGetMessage(error)), ""};
     KwValueRef code;
     KwNameRef key;
     EXPECT_TRUE(KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>("error_code"), 10, key));
     if (KwErrorGetInfo(error) != nullptr && KwArrayFetchValue(KwErrorGetInfo(error), false, key, code)) {
         KwStringRef text;
         EXPECT_TRUE(KwValueCopyDescription(code, text));
-        caught.code = TextOf(text);
+        caught.code = Text(text);
         KwValueRelease(text);
     }
     KwValueRelease(key);
@@ -186,7 +181,7 @@ TEST_F(Files, FoldersAndEntries) {
     ASSERT_TRUE(KwSFileGetDirectoryEntries(Path(In("sub")), entries));
     std::vector<std::string> names;
     for (uindex_t index = 0; index < KwProperListGetLength(entries); index += 1)
-        names.push_back(TextOf(static_cast<KwStringRef>(KwProperListFetchElementAtIndex(entries, index))));
+        names.push_back(Text(static_cast<KwStringRef>(KwProperListFetchElementAtIndex(entries, index))));
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"caf\xC3\xA9", "one"}));
     KwValueRelease(entries);

@@ -1,5 +1,6 @@
 // Index mapping between code units, code points, graphemes, true words and sentences.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,8 @@ static std::ostream& operator<<(std::ostream& stream, const KwRange& range) {
 
 namespace {
 
-struct String {
-    explicit String(std::u16string_view units) {
-        EXPECT_TRUE(KwStringCreateWithChars(reinterpret_cast<const unichar_t*>(units.data()),
-                                            uindex_t(units.size()), ref));
-    }
-    ~String() { KwValueRelease(ref); }
-    KwStringRef ref = nullptr;
-};
+using test_values::UnitString;
+
 
 using MapFunction = bool (*)(KwStringRef, uindex_t, uindex_t, KwRange&);
 
@@ -37,7 +32,7 @@ const std::u16string kWithPair{u'a', 0xD83D, 0xDE00, u'b', u'c'};
 const std::u16string kWithMark{u'e', 0x0301, u'x'};
 
 TEST(StringIndexCodepoints, SurrogatePairCountsAsOne) {
-    String text(kWithPair);
+    UnitString text(kWithPair);
     EXPECT_EQ(Mapped(KwStringMapCodepointIndices, text.ref, 2, 1), (KwRange{3, 1}));
     EXPECT_EQ(Mapped(KwStringMapCodepointIndices, text.ref, 1, 1), (KwRange{1, 2}));
     EXPECT_EQ(Mapped(KwStringMapCodepointIndices, text.ref, 0, 10), (KwRange{0, 5}));
@@ -47,17 +42,17 @@ TEST(StringIndexCodepoints, SurrogatePairCountsAsOne) {
 }
 
 TEST(StringIndexCodepoints, UnmapBeyondTheLengthFailsWhenItMustWalk) {
-    String text(kWithPair);
+    UnitString text(kWithPair);
     KwRange range;
     EXPECT_FALSE(KwStringUnmapCodepointIndices(text.ref, 3, 3, range));
     EXPECT_FALSE(KwStringUnmapCodepointIndices(text.ref, 9, 0, range));
-    String native_capable(u"abc");
+    UnitString native_capable(u"abc");
     ASSERT_NE(KwStringGetCharPtr(native_capable.ref), nullptr); // UTF-16 now, known native-capable
     EXPECT_EQ(Mapped(KwStringUnmapCodepointIndices, native_capable.ref, 1, 9), (KwRange{1, 2}));
 }
 
 TEST(StringIndexGraphemes, CombiningMarkJoinsItsBase) {
-    String text(kWithMark);
+    UnitString text(kWithMark);
     EXPECT_EQ(Mapped(KwStringMapGraphemeIndices, text.ref, 1, 1), (KwRange{2, 1}));
     EXPECT_EQ(Mapped(KwStringMapGraphemeIndices, text.ref, 0, 1), (KwRange{0, 2}));
     EXPECT_EQ(Mapped(KwStringMapGraphemeIndices, text.ref, 5, 1), (KwRange{3, 0}));
@@ -68,7 +63,7 @@ TEST(StringIndexGraphemes, CombiningMarkJoinsItsBase) {
 }
 
 TEST(StringIndexGraphemes, PairWithMarkIsOneGrapheme) {
-    String text(std::u16string{u'a', 0xD83D, 0xDE00, 0x0301, u'b'});
+    UnitString text(std::u16string{u'a', 0xD83D, 0xDE00, 0x0301, u'b'});
     EXPECT_EQ(Mapped(KwStringMapGraphemeIndices, text.ref, 1, 1), (KwRange{1, 3}));
     EXPECT_EQ(Mapped(KwStringUnmapGraphemeIndices, text.ref, 0, 5), (KwRange{0, 3}));
     EXPECT_EQ(KwStringNextGraphemeBoundary(text.ref, 1), 4u);
@@ -79,7 +74,7 @@ TEST(StringIndexGraphemes, PairWithMarkIsOneGrapheme) {
 }
 
 TEST(StringIndexGraphemes, BoundarySteps) {
-    String text(kWithMark);
+    UnitString text(kWithMark);
     EXPECT_EQ(KwStringNextGraphemeBoundary(text.ref, 0), 2u);
     EXPECT_EQ(KwStringNextGraphemeBoundary(text.ref, 2), kKwStringNoGraphemeBoundary);
     EXPECT_EQ(KwStringPreviousGraphemeBoundary(text.ref, 3), 2u);
@@ -91,7 +86,7 @@ TEST(StringIndexGraphemes, BoundarySteps) {
 }
 
 TEST(StringIndexNative, EveryMappingIsTheClampedRange) {
-    String text(u"abc");
+    UnitString text(u"abc");
     ASSERT_TRUE(KwStringIsNative(text.ref));
     for (MapFunction map : {KwStringMapCodepointIndices, KwStringUnmapCodepointIndices,
                             KwStringMapGraphemeIndices, KwStringUnmapGraphemeIndices}) {
@@ -103,13 +98,13 @@ TEST(StringIndexNative, EveryMappingIsTheClampedRange) {
 }
 
 TEST(StringIndexDispatch, UnitSelectsTheMapping) {
-    String text(kWithPair);
+    UnitString text(kWithPair);
     KwRange range;
     ASSERT_TRUE(KwStringMapIndices(text.ref, kKwCharUnitCodeunit, 40, 7, range));
     EXPECT_EQ(range, (KwRange{40, 7})); // code units pass unchanged, even beyond the string
     ASSERT_TRUE(KwStringMapIndices(text.ref, kKwCharUnitCodepoint, 2, 1, range));
     EXPECT_EQ(range, (KwRange{3, 1}));
-    String marked(kWithMark);
+    UnitString marked(kWithMark);
     ASSERT_TRUE(KwStringMapIndices(marked.ref, KwCharUnit(7), 1, 1, range)); // any other: graphemes
     EXPECT_EQ(range, (KwRange{2, 1}));
     ASSERT_TRUE(KwStringUnmapIndices(marked.ref, kKwCharUnitGrapheme, 0, 3, range));
@@ -149,7 +144,7 @@ TEST(StringIndexBreaks, TrueWordsAndSentences) {
         {KwStringUnmapSentenceIndices, u"Hi there. Bye.", 10, 5, false, {}},
     };
     for (const BreakCase& c : cases) {
-        String text(c.text);
+        UnitString text(c.text);
         KwRange range{0xDEAD, 0xBEEF};
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         ASSERT_EQ(c.map(text.ref, kKwBasicLocale, c.start, c.count, range), c.succeeds);
@@ -160,7 +155,7 @@ TEST(StringIndexBreaks, TrueWordsAndSentences) {
 }
 
 TEST(StringIndexBreaks, FailWithoutALocale) {
-    String text(u"one two");
+    UnitString text(u"one two");
     KwRange range;
     EXPECT_FALSE(KwStringMapTrueWordIndices(text.ref, nullptr, 0, 1, range));
     EXPECT_FALSE(KwStringUnmapSentenceIndices(text.ref, nullptr, 0, 1, range));

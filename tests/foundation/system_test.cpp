@@ -1,5 +1,6 @@
 // The system layer: the command line, random bytes and reals, and the standard streams.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,13 @@
 
 namespace {
 
-std::string TextOf(KwStringRef string) {
-    char* text = nullptr;
-    uindex_t length = 0;
-    EXPECT_TRUE(KwStringConvertToUTF8(string, text, length));
-    std::string result(text, length);
-    KwMemoryDeallocate(text);
-    return result;
-}
+using test_values::Text;
+
 
 std::string Name() {
     KwStringRef name;
     EXPECT_TRUE(KwSCommandLineGetName(name));
-    std::string text = TextOf(name);
+    std::string text = Text(name);
     KwValueRelease(name);
     return text;
 }
@@ -33,7 +28,7 @@ std::vector<std::string> Arguments() {
     EXPECT_TRUE(KwSCommandLineGetArguments(list));
     std::vector<std::string> arguments;
     for (uindex_t index = 0; index < KwProperListGetLength(list); index += 1)
-        arguments.push_back(TextOf(static_cast<KwStringRef>(KwProperListFetchElementAtIndex(list, index))));
+        arguments.push_back(Text(static_cast<KwStringRef>(KwProperListFetchElementAtIndex(list, index))));
     KwValueRelease(list);
     return arguments;
 }
@@ -99,7 +94,7 @@ TEST_F(SystemCommandLine, FilenameIsKeptAsSet) {
     ASSERT_TRUE(KwSCommandLineSetFilename(filename));
     KwValueRelease(filename);
     ASSERT_TRUE(KwSCommandLineGetFilename(read));
-    EXPECT_EQ(TextOf(read), "stack.kw");
+    EXPECT_EQ(Text(read), "stack.kw");
     KwValueRelease(read);
 }
 
@@ -148,7 +143,7 @@ std::string PendingMessage() {
     KwErrorRef error;
     if (!KwErrorCatch(error))
         return "";
-    std::string message = TextOf(KwErrorGetMessage(error));
+    std::string message = Text(KwErrorGetMessage(error));
     KwValueRelease(error);
     return message;
 }
@@ -189,7 +184,7 @@ TEST(SystemStandardStreams, IOErrorCarriesDescriptionAndCode) {
     EXPECT_FALSE(KwStreamSeek(stream, 5)); // a pipe cannot seek
     KwErrorRef error;
     ASSERT_TRUE(KwErrorCatch(error));
-    EXPECT_EQ(TextOf(KwErrorGetMessage(error)), "Failed to seek in stream: Illegal seek");
+    EXPECT_EQ(Text(KwErrorGetMessage(error)), "Failed to seek in stream: Illegal seek");
     KwValueRelease(error);
     KwValueRelease(stream);
 }

@@ -1,5 +1,6 @@
 // Type infos: builtins, interning, named binding, records, conformance, defaults and custom values.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,29 +11,12 @@
 
 namespace {
 
-std::string Text(KwStringRef string) {
-    std::string text(KwStringGetLength(string), '\0');
-    KwStringGetNativeChars(string, 0, UINT32_MAX, reinterpret_cast<char_t*>(text.data()));
-    return text;
-}
+using test_values::Text;
+using test_values::Describe;
+using test_values::CatchMessage;
 
-std::string Describe(KwValueRef value) {
-    KwStringRef description;
-    if (!KwValueCopyDescription(value, description))
-        return "<no description>";
-    std::string text = Text(description);
-    KwValueRelease(description);
-    return text;
-}
 
-std::string CatchMessage() {
-    KwErrorRef error;
-    if (!KwErrorCatch(error))
-        return "<nothing pending>";
-    std::string message = Text(KwErrorGetMessage(error));
-    KwValueRelease(error);
-    return message;
-}
+
 
 // Keeps every value the test makes and releases them at the end.
 class TypeInfoTest : public ::testing::Test {

@@ -22,6 +22,17 @@ inline KwStringRef MakeUnits(std::u16string_view units) {
     return string;
 }
 
+// A string made from UTF-16 units, released when the test ends.
+struct UnitString {
+    explicit UnitString(std::u16string_view units) {
+        EXPECT_TRUE(KwStringCreateWithChars(units.data(), uindex_t(units.size()), ref));
+    }
+    UnitString(const UnitString&) = delete;
+    UnitString& operator=(const UnitString&) = delete;
+    ~UnitString() { KwValueRelease(ref); }
+    KwStringRef ref = nullptr;
+};
+
 // Releases what it holds when the test ends, so tests leave nothing behind for the leak checker.
 struct Owned {
     KwValueRef value = nullptr;
@@ -32,11 +43,13 @@ struct Owned {
     ~Owned() { KwValueRelease(value); }
 };
 
+// The string's text as UTF-8 (zero units included).
 inline std::string Text(KwStringRef string) {
     char* utf8;
-    if (!KwStringConvertToUTF8String(string, utf8))
+    uindex_t length;
+    if (!KwStringConvertToUTF8(string, utf8, length))
         return "<unconvertible>";
-    std::string text(utf8);
+    std::string text(utf8, length);
     KwMemoryDeallocate(utf8);
     return text;
 }
