@@ -1,6 +1,7 @@
-// Runs the engine tests with the foundation library and the engine's global names started around them.
+// Runs the engine tests with the foundation library and the engine's global names and error lists started around them.
 #include "foundation.h"
 #include "runtime/name-constants.h"
+#include "runtime/script-error-globals.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,10 @@ class EngineEnvironment : public testing::Environment {
     void SetUp() override {
         ASSERT_TRUE(KwInitialize());
         KwInitializeNames();
+        KwScriptErrorListsCreate();
     }
     void TearDown() override {
+        KwScriptErrorListsDestroy();
         KwFinalizeNames();
         KwFinalize();
     }

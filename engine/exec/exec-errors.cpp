@@ -1,7 +1,7 @@
 // Execution errors: the lines that a failing operation adds to the execution error list.
 #include "exec/exec-context.h"
 
-#include "runtime/script-error-list.h"
+#include "runtime/script-error-globals.h"
 
 void KwExecContext::throwError(uint16_t code, KwValueRef hint) {
     // The hint's text as this context writes values, numbers in its number format.

@@ -2,7 +2,7 @@
 // evaluation operations that convert or fail with the caller's code.
 #include "exec/exec-context.h"
 #include "exec_test_support.h"
-#include "runtime/script-error-list.h"
+#include "runtime/script-error-globals.h"
 #include "script/expression.h"
 
 #include <gtest/gtest.h>
