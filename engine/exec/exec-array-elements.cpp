@@ -1,6 +1,9 @@
 // Option arrays: elements fetched by key and converted, with defaults for the optional ones.
 #include "exec/exec-context.h"
 
+#include "exec/exec-enum-type.h"
+#include "system/system-paths.h"
+
 // The element, lent; false when the key is absent.
 static bool FetchElement(KwArrayRef array, bool case_sensitive, KwNameRef key,
                          KwValueRef& r_value) {
@@ -101,4 +104,84 @@ bool KwExecContext::copyOptionalElementAsLineList(KwArrayRef array, bool case_se
         return SplitIntoLines(*this, element, r_lines);
     r_lines = KwValueRetain(kKwEmptyArray);
     return true;
+}
+
+// The element's text as an engine path.
+static bool ResolveElementPath(KwExecContext& ctxt, KwValueRef element, KwStringRef& r_path) {
+    KwStringRef text;
+    if (!ctxt.convertToString(element, text))
+        return false;
+    bool resolved = KwS_resolvepath(text, r_path);
+    KwValueRelease(text);
+    return resolved;
+}
+
+bool KwExecContext::copyElementAsFilePath(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                          KwStringRef& r_path) {
+    KwValueRef element;
+    return FetchElement(array, case_sensitive, key, element) &&
+           ResolveElementPath(*this, element, r_path);
+}
+
+bool KwExecContext::copyOptionalElementAsFilePath(KwArrayRef array, bool case_sensitive,
+                                                  KwNameRef key, KwStringRef& r_path) {
+    KwValueRef element;
+    if (FetchElement(array, case_sensitive, key, element))
+        return ResolveElementPath(*this, element, r_path);
+    r_path = KwValueRetain(kKwEmptyString);
+    return true;
+}
+
+// The element's lines, each resolved, as elements 1 .. n of a new array.
+static bool ResolveElementPaths(KwExecContext& ctxt, KwValueRef element, KwArrayRef& r_paths) {
+    KwArrayRef lines;
+    if (!SplitIntoLines(ctxt, element, lines))
+        return false;
+    KwArrayRef paths;
+    bool resolved = KwArrayCreateMutable(paths);
+    uindex_t count = KwArrayGetCount(lines);
+    for (uindex_t index = 1; resolved && index <= count; ++index) {
+        KwValueRef line;
+        KwStringRef path;
+        resolved = KwArrayFetchValueAtIndex(lines, index_t(index), line) &&
+                   ResolveElementPath(ctxt, line, path);
+        if (resolved) {
+            resolved = KwArrayStoreValueAtIndex(paths, index_t(index), path);
+            KwValueRelease(path);
+        }
+    }
+    KwValueRelease(lines);
+    if (!resolved) {
+        if (paths != nullptr)
+            KwValueRelease(paths);
+        return false;
+    }
+    return KwArrayCopyAndRelease(paths, r_paths);
+}
+
+bool KwExecContext::copyElementAsFilePathList(KwArrayRef array, bool case_sensitive,
+                                              KwNameRef key, KwArrayRef& r_paths) {
+    KwValueRef element;
+    return FetchElement(array, case_sensitive, key, element) &&
+           ResolveElementPaths(*this, element, r_paths);
+}
+
+bool KwExecContext::copyOptionalElementAsFilePathList(KwArrayRef array, bool case_sensitive,
+                                                      KwNameRef key, KwArrayRef& r_paths) {
+    KwValueRef element;
+    if (FetchElement(array, case_sensitive, key, element))
+        return ResolveElementPaths(*this, element, r_paths);
+    r_paths = KwValueRetain(kKwEmptyArray);
+    return true;
+}
+
+bool KwExecContext::copyElementAsEnum(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                      const KwEnumTypeInfo& type, int32_t& r_value) {
+    KwValueRef element;
+    if (!FetchElement(array, case_sensitive, key, element))
+        return false;
+    KwExecValue value;
+    KwExecValueSetValueRef(value, KwValueRetain(element));
+    KwExecParseEnum(*this, type, value, r_value);
+    return !hasError();
 }

@@ -11,6 +11,8 @@ class KwObject;
 class KwHandlerList;
 class KwHandler;
 class KwParentScriptUse;
+struct KwEnumTypeInfo;
+struct KwContainer;
 
 // Created on the stack by whoever starts running script. It owns its four delimiters and nothing
 // else: object, parent script, handler list and handler are lent by the caller and outlive it.
@@ -72,9 +74,9 @@ class KwExecContext {
     uint16_t getCenturyCutOff() const { return century_cut_off_; }
     void setCenturyCutOff(uint16_t cut_off) { century_cut_off_ = cut_off; }
 
-    uint16_t getLine() const { return line_; }
-    uint16_t getColumn() const { return column_; }
-    void setLineAndColumn(uint16_t line, uint16_t column) {
+    uint32_t getLine() const { return line_; }
+    uint32_t getColumn() const { return column_; }
+    void setLineAndColumn(uint32_t line, uint32_t column) {
         line_ = line;
         column_ = column;
     }
@@ -102,6 +104,26 @@ class KwExecContext {
     // The thrown text replaces the whole list, which then takes no more lines until cleared.
     void userThrow(KwStringRef text);
 
+    // The result: Kwresult takes the value (a copy) and the result mode becomes plain, except
+    // for the two return forms, which mark it as a return value for value or for error.
+    void setTheResultToEmpty();
+    void setTheResultToValue(KwValueRef value);
+    // The native characters of the text; null or "" give the empty string.
+    void setTheResultToCString(const char* text);
+    void setTheResultToNumber(double number);
+    // The string "true" or "false".
+    void setTheResultToBool(bool value);
+    void setTheResultToValueForValue(KwValueRef value);
+    void setTheResultToValueForError(KwValueRef value);
+
+    // Secure mode: a denied category adds its error at line 0, column 0, sets the status to error
+    // and answers false.
+    bool ensureDiskAccessIsAllowed();
+    bool ensureNetworkIsAllowed();
+    bool ensureProcessIsAllowed();
+    bool ensurePrintingIsAllowed();
+    bool ensurePrivacyIsAllowed();
+
     // Conversions of a value reference. The value is lent; what is handed out belongs to the
     // caller. They answer false on failure and leave the status alone.
     bool convertToString(KwValueRef value, KwStringRef& r_string);
@@ -118,6 +140,8 @@ class KwExecContext {
     bool convertToName(KwValueRef value, KwNameRef& r_name);
     bool convertToChar(KwValueRef value, char_t& r_char);
     bool convertToPoint(KwValueRef value, KwPoint& r_point);
+    // Three comma-separated channels or a number sign and hexadecimal digits.
+    bool convertToColor(KwValueRef value, KwExecColor& r_color);
     // Width and height are at least 1.
     bool convertToRect(KwValueRef value, KwRectangle& r_rectangle);
     bool copyAsMutableString(KwValueRef value, KwStringRef& r_string);
@@ -126,6 +150,7 @@ class KwExecContext {
     void tryConvertToUInt(KwValueRef value, bool& r_converted, uint32_t& r_uint);
     void tryConvertToReal(KwValueRef value, bool& r_converted, double& r_real);
     void tryConvertToPoint(KwValueRef value, bool& r_converted, KwPoint& r_point);
+    void tryConvertToColor(KwValueRef value, bool& r_converted, KwExecColor& r_color);
     // Width and height are the plain differences, without the minimum of 1.
     void tryConvertToRect(KwValueRef value, bool& r_converted, KwRectangle& r_rectangle);
 
@@ -165,6 +190,19 @@ class KwExecContext {
                                KwArrayRef& r_lines);
     bool copyOptionalElementAsLineList(KwArrayRef array, bool case_sensitive, KwNameRef key,
                                        KwArrayRef& r_lines);
+    // The element's text resolved to an absolute engine path.
+    bool copyElementAsFilePath(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                               KwStringRef& r_path);
+    bool copyOptionalElementAsFilePath(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                       KwStringRef& r_path);
+    // Each line of the element resolved as a path, into an array indexed 1 .. n.
+    bool copyElementAsFilePathList(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                   KwArrayRef& r_paths);
+    bool copyOptionalElementAsFilePathList(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                           KwArrayRef& r_paths);
+    // The element parsed by the enumeration; text that names no row adds error 855.
+    bool copyElementAsEnum(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                           const KwEnumTypeInfo& type, int32_t& r_value);
 
     // Evaluation: the expression's value converted to the kind asked. On failure the caller's
     // error code is on the list at the context's position, the status is error and the answer is
@@ -183,6 +221,7 @@ class KwExecContext {
     bool evalExprAsDouble(KwExpression* expr, uint16_t error, double& r_value);
     bool evalExprAsChar(KwExpression* expr, uint16_t error, char_t& r_value);
     bool evalExprAsPoint(KwExpression* expr, uint16_t error, KwPoint& r_value);
+    bool evalExprAsColor(KwExpression* expr, uint16_t error, KwExecColor& r_value);
     bool evalExprAsRect(KwExpression* expr, uint16_t error, KwRectangle& r_value);
 
     // A missing expression gives the default, retained.
@@ -220,8 +259,14 @@ class KwExecContext {
     // by the default pointer (often null: nothing given).
     bool evalOptionalExprAsPoint(KwExpression* expr, KwPoint* default_value, uint16_t error,
                                  KwPoint*& x_value);
+    bool evalOptionalExprAsColor(KwExpression* expr, KwExecColor* default_value, uint16_t error,
+                                 KwExecColor*& x_value);
     bool evalOptionalExprAsRect(KwExpression* expr, KwRectangle* default_value, uint16_t error,
                                 KwRectangle*& x_value);
+    // A text that is no colour adds the error but lets the operation go on as if none was given:
+    // the status is back to normal and the pointer null.
+    bool evalOptionalExprAsNullableColor(KwExpression* expr, KwExecColor* default_value,
+                                         uint16_t error, KwExecColor*& x_value);
 
     // A failing evaluation gives the empty array with no error and status normal.
     bool evalExprAsArrayOrEmpty(KwExpression* expr, KwArrayRef& r_value);
@@ -231,6 +276,19 @@ class KwExecContext {
     // Nothing and empty values fail too, where the plain forms give 0.
     bool evalExprAsStrictUInt(KwExpression* expr, uint16_t error, uint32_t& r_value);
     bool evalExprAsStrictInt(KwExpression* expr, uint16_t error, int32_t& r_value);
+
+    // Debugger-aware evaluation for statements: a failure is first offered to the debugger (when
+    // it is engaged, no try is running and error dialogs are not locked), which may ask for the
+    // evaluation to run again; only a failure that stands adds the error.
+    bool tryEvalExpr(KwExpression* expr, uint32_t line, uint32_t column, uint16_t error,
+                     KwValueRef& r_value);
+    bool tryEvalExprAsBool(KwExpression* expr, uint32_t line, uint32_t column, uint16_t error,
+                           bool& r_value);
+    bool tryEvalExprAsDouble(KwExpression* expr, uint32_t line, uint32_t column, uint16_t error,
+                             double& r_value);
+    // Puts the exec value into the container, which takes it whatever the outcome.
+    bool tryGiveExecValue(KwContainer& container, uint32_t line, uint32_t column, uint16_t error,
+                          KwExecValue& x_value);
 
     // The number a text reads as: the one it remembers, else parsed (empty text is 0). The parsed
     // number is remembered exactly as read; while octals are on, only when remember_always is set.
@@ -243,7 +301,11 @@ class KwExecContext {
     }
     void setFlag(uint8_t bit, bool on) { flags_ = on ? uint8_t(flags_ | bit) : uint8_t(flags_ & ~bit); }
     bool evalTyped(KwExpression* expr, uint16_t error, KwExecType type, KwExecValuePayload& r_payload);
+    // The same without adding the error: the status tells the failure.
+    bool evalTypedQuietly(KwExpression* expr, KwExecType type, KwExecValuePayload& r_payload);
     bool fail(uint16_t error);
+    template <typename Evaluate>
+    bool tryEvaluate(uint32_t line, uint32_t column, uint16_t error, Evaluate evaluate);
 
     KwExecStatus status_ = kKwExecStatusNormal;
     KwObject* object_;
@@ -256,8 +318,8 @@ class KwExecContext {
     KwStringRef row_delimiter_;
     KwNumberFormat number_format_{8, 6, 0};
     uint16_t century_cut_off_ = 35;
-    uint16_t line_ = 0;
-    uint16_t column_ = 0;
+    uint32_t line_ = 0; // 32 bits, as the tokenizer counts them: scripts pass 65535 lines
+    uint32_t column_ = 0;
     uint32_t string_options_ = kStringOptionFormInsensitive | kStringOptionCaseInsensitive;
     uint8_t flags_ = 0;
 };

@@ -20,16 +20,24 @@ bool KwExecContext::evalExpr(KwExpression* expr, uint16_t error, KwExecValue& r_
     return true;
 }
 
-bool KwExecContext::evalTyped(KwExpression* expr, uint16_t error, KwExecType type,
-                              KwExecValuePayload& r_payload) {
+bool KwExecContext::evalTypedQuietly(KwExpression* expr, KwExecType type,
+                                     KwExecValuePayload& r_payload) {
     KwExecValue value;
-    if (!evalExpr(expr, error, value))
+    expr->eval(*this, value);
+    if (hasError()) {
+        KwExecValueRelease(value);
         return false;
+    }
     KwExecValuePayload converted{};
     if (!KwExecValueConvert(*this, value.type, value.payload, type, converted) || hasError())
-        return fail(error);
+        return false;
     r_payload = converted;
     return true;
+}
+
+bool KwExecContext::evalTyped(KwExpression* expr, uint16_t error, KwExecType type,
+                              KwExecValuePayload& r_payload) {
+    return evalTypedQuietly(expr, type, r_payload) || fail(error);
 }
 
 // One typed evaluation per kind: the member of the payload that the kind fills.
@@ -55,6 +63,7 @@ KW_EVAL_AS(evalExprAsBoolean, bool, kKwExecTypeBool, boolValue)
 KW_EVAL_AS(evalExprAsDouble, double, kKwExecTypeDouble, doubleValue)
 KW_EVAL_AS(evalExprAsChar, char_t, kKwExecTypeChar, charValue)
 KW_EVAL_AS(evalExprAsPoint, KwPoint, kKwExecTypePoint, point)
+KW_EVAL_AS(evalExprAsColor, KwExecColor, kKwExecTypeColor, color)
 KW_EVAL_AS(evalExprAsRect, KwRectangle, kKwExecTypeRectangle, rectangle)
 #undef KW_EVAL_AS
 
@@ -117,8 +126,30 @@ KW_EVAL_OPTIONAL_PLAIN(evalOptionalExprAsDouble, evalExprAsDouble, double)
     }
 
 KW_EVAL_OPTIONAL_POINTER(evalOptionalExprAsPoint, evalExprAsPoint, KwPoint)
+KW_EVAL_OPTIONAL_POINTER(evalOptionalExprAsColor, evalExprAsColor, KwExecColor)
 KW_EVAL_OPTIONAL_POINTER(evalOptionalExprAsRect, evalExprAsRect, KwRectangle)
 #undef KW_EVAL_OPTIONAL_POINTER
+
+bool KwExecContext::evalOptionalExprAsNullableColor(KwExpression* expr, KwExecColor* default_value,
+                                                    uint16_t error, KwExecColor*& x_value) {
+    if (expr == nullptr) {
+        x_value = default_value;
+        return true;
+    }
+    KwExecValue value;
+    if (!evalExpr(expr, error, value))
+        return false; // the evaluation itself failed: that error stands
+    KwExecValuePayload converted{};
+    if (KwExecValueConvert(*this, value.type, value.payload, kKwExecTypeColor, converted) &&
+        !hasError()) {
+        *x_value = converted.color;
+        return true;
+    }
+    throwError(error); // reported, but the operation goes on as if no colour had been given
+    status_ = kKwExecStatusNormal;
+    x_value = nullptr;
+    return true;
+}
 
 bool KwExecContext::evalExprAsArrayOrEmpty(KwExpression* expr, KwArrayRef& r_value) {
     KwExecValue value;

@@ -166,7 +166,8 @@ static bool ConvertReference(KwExecContext& ctxt, KwValueRef value, KwExecType t
         return ctxt.convertToPoint(value, r_payload.point);
     case kKwExecTypeRectangle:
         return ctxt.convertToRect(value, r_payload.rectangle);
-    case kKwExecTypeColor: // colour names wait for the display connection's lookup
+    case kKwExecTypeColor:
+        return ctxt.convertToColor(value, r_payload.color);
     case kKwExecTypeFloat:
     case kKwExecTypeValueRef:
         break;

@@ -17,7 +17,7 @@ KwNumberFormat KwNumberFormatParse(KwStringRef format) {
         return result;
     result.width = ClampToUInt16(length);
     const char_t* point = static_cast<const char_t*>(memchr(chars, '.', length));
-    if (point == chars + length - 1) {
+    if (point != nullptr && point == chars + length - 1) {
         result.width = ClampToUInt16(length - 1);
     } else if (point != nullptr) {
         const char_t* end = chars + length;

@@ -37,17 +37,21 @@ uint32_t KwRandomIntegerBelow(uint32_t n) {
 }
 
 void KwRandomSeedFromSystem() {
-    KwDataRef random;
+    KwDataRef random = nullptr;
     uint32_t seed;
-    if (KwSRandomData(4, random) && KwDataGetLength(random) == 4) {
+    bool have_bytes = KwSRandomData(4, random) && KwDataGetLength(random) == 4;
+    if (have_bytes) {
         const uint8_t* bytes = KwDataGetBytePtr(random);
         seed = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
                uint32_t(bytes[3]) << 24;
-        KwValueRelease(random);
     } else {
         // No system randomness: the time and the process id still differ from run to run.
         seed = uint32_t(time(nullptr)) + uint32_t(getpid()) + 0x5EED;
+        KwErrorRef unused;
+        if (random == nullptr && KwErrorCatch(unused)) // the failure is answered, not left pending
+            KwValueRelease(unused);
     }
+    KwValueRelease(random);
     Kwrandomseed = seed;
     KwRandomSeed();
 }

@@ -1,14 +1,130 @@
-// The expression node as the execution context sees it: something that evaluates to an exec value.
+// The base class of every expression node, and the parameter forms that function classes parse.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+
 #include "exec/exec-value.h"
+#include "script/parse-status.h"
 
 class KwExecContext;
+class KwScriptTokenizer;
+struct KwContainer;
+class KwVariable;
+class KwVariableRef;
+class KwParameter;
 
-// Every expression class overrides eval; a failing one leaves the context's status at error (or
-// not handled) and the context adds the caller's error code.
+// The rank of a factor (literals, variables, chunks, properties, functions): it binds tightest.
+inline constexpr uint32_t kKwExpressionRankFactor = 14;
+
+// An operator's parse answers this (beside kKwParseOk and kKwParseError) when it has read its
+// right-hand side itself.
+inline constexpr uint32_t kKwParseRightOperandRead = 5;
+
+// The most parameters the array forms take.
+inline constexpr uint32_t kKwParamArrayCapacity = 7;
+
+// Parse errors of the parameter forms.
+enum : uint16_t {
+    kKwParseErrorBadParam = 122,        // a parameter does not parse
+    kKwParseErrorNoOf = 123,            // the the-form needs "of"
+    kKwParseErrorNoLeftParen = 124,     // the function form needs "("
+    kKwParseErrorNoRightParen = 125,    // too many parameters, or the text ends inside the list
+    kKwParseErrorBadParamSeparator = 126,
+};
+
+// A node of an expression tree. The node owns its left and right operands and deletes them with
+// itself; parent is a plain back link. Line and column are where the node begins (0 until its
+// parse records them). Every class the factories and parsers make overrides eval.
 class KwExpression {
   public:
-    virtual ~KwExpression() = default;
-    virtual void eval(KwExecContext& ctxt, KwExecValue& r_value) = 0;
+    KwExpression() = default;
+    KwExpression(const KwExpression&) = delete;
+    KwExpression& operator=(const KwExpression&) = delete;
+    virtual ~KwExpression();
+
+    // the_flag: "the" came just before this factor. Answers kKwParseError (already reported),
+    // kKwParseOk, or for an operator kKwParseRightOperandRead. Default: record the position.
+    virtual uint32_t parse(KwScriptTokenizer& sp, bool the_flag);
+    // Default: a message on standard error; the value is left untouched.
+    virtual void eval(KwExecContext& ctxt, KwExecValue& r_value);
+    // The container the node stands for (a variable with its keys); default: not a container.
+    // The container belongs to the caller.
+    virtual bool evalContainer(KwExecContext& ctxt, KwContainer*& r_container);
+    // The variable the node names; default none.
+    virtual KwVariable* evalVariable(KwExecContext& ctxt);
+    // The node as a variable reference, lent; default none.
+    virtual KwVariableRef* getVariableReference();
+
+    // Records the tokenizer's error position (line, and the previous token's column).
+    void initPosition(const KwScriptTokenizer& sp);
+
+    uint32_t getLine() const { return line; }
+    uint32_t getColumn() const { return column; }
+    uint32_t getRank() const { return rank; }
+    void setRank(uint32_t new_rank) { rank = new_rank; }
+    KwExpression* getParent() const { return parent; }
+    void setParent(KwExpression* node) { parent = node; }
+    KwExpression* getLeft() const { return left; }
+    KwExpression* getRight() const { return right; }
+    // These hand the node over to this one (or take none); whatever was there is not deleted, so
+    // the expression parser can move operands between nodes.
+    void setLeft(KwExpression* node) { left = node; }
+    void setRight(KwExpression* node) { right = node; }
+
+    // Evaluates and, unless the status is then a failure (0, 10, 11), converts to the kind asked.
+    // No error code of its own; on failure r_value is none.
+    static void evalTyped(KwExpression* expr, KwExecContext& ctxt, KwExecType type,
+                          KwExecValue& r_value);
+    // Deletes count operands from the last to the first, skipping empty slots, and empties them.
+    static void freeExpressions(KwExpression** exprs, uint32_t count);
+
+    // The parameter forms. Each reads from just after the function word and answers kKwParseOk or
+    // kKwParseError. The array form leaves what it stored for its caller to delete, whatever it
+    // answers; every other form, on failure, deletes what it parsed and leaves its outs untouched.
+    // "(", then up to 7 comma-separated expressions, then ")".
+    static KwParseStatus parseParamArray(KwScriptTokenizer& sp,
+                                         KwExpression* (&r_params)[kKwParamArrayCapacity],
+                                         uint32_t& r_count);
+    static KwParseStatus parseNoParams(KwScriptTokenizer& sp);
+    // the-form: nothing, or "of" and a whole expression; else a list of 0 or 1 (none when 0).
+    static KwParseStatus parseOptionalParam(KwScriptTokenizer& sp, KwExpression*& r_param,
+                                            bool the_flag);
+    // the-form: "of" and one factor; else a list of exactly 1.
+    static KwParseStatus parseOneParam(KwScriptTokenizer& sp, KwExpression*& r_param,
+                                       bool the_flag);
+    // the-form as parseOneParam (r_second untouched); else a list of 1 or 2.
+    static KwParseStatus parseOneOrTwoParams(KwScriptTokenizer& sp, KwExpression*& r_first,
+                                             KwExpression*& r_second, bool the_flag);
+    static KwParseStatus parseTwoParams(KwScriptTokenizer& sp, KwExpression*& r_first,
+                                        KwExpression*& r_second);
+    // The third out is untouched when only two are given.
+    static KwParseStatus parseTwoOrThreeParams(KwScriptTokenizer& sp, KwExpression*& r_first,
+                                               KwExpression*& r_second, KwExpression*& r_third);
+    static KwParseStatus parseThreeParams(KwScriptTokenizer& sp, KwExpression*& r_first,
+                                          KwExpression*& r_second, KwExpression*& r_third);
+    // The fifth out is untouched when only four are given.
+    static KwParseStatus parseFourOrFiveParams(KwScriptTokenizer& sp, KwExpression*& r_first,
+                                               KwExpression*& r_second, KwExpression*& r_third,
+                                               KwExpression*& r_fourth, KwExpression*& r_fifth);
+    static KwParseStatus parseSixParams(KwScriptTokenizer& sp, KwExpression*& r_first,
+                                        KwExpression*& r_second, KwExpression*& r_third,
+                                        KwExpression*& r_fourth, KwExpression*& r_fifth,
+                                        KwExpression*& r_sixth);
+    // At least minimum and at most outs.size() (itself at most 7) parameters; outs past the
+    // parsed count are set to none. Example: parseParams(sp, 1, {&m_source, &m_count}).
+    static KwParseStatus parseParams(KwScriptTokenizer& sp, uint32_t minimum,
+                                     std::initializer_list<KwExpression**> outs);
+    // "(", then any number of comma-separated KwParameter nodes, then ")". A comma just before
+    // ")" adds one more parameter without an expression. The list belongs to the caller; r_first
+    // is untouched on failure.
+    static KwParseStatus parseParamList(KwScriptTokenizer& sp, KwParameter*& r_first);
+
+  protected:
+    uint32_t line = 0;
+    uint32_t column = 0;
+    uint32_t rank = kKwExpressionRankFactor;
+    KwExpression* parent = nullptr;
+    KwExpression* left = nullptr;
+    KwExpression* right = nullptr;
 };

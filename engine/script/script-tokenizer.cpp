@@ -1,6 +1,8 @@
 // The script tokenizer: reads script text one token at a time, keeping lines and columns.
 #include "script/script-tokenizer.h"
 
+#include "exec/exec-context.h"
+#include "runtime/script-error-globals.h"
 #include "script/keyword-lookup.h"
 #include "script/script-char-classes.h"
 
@@ -16,6 +18,14 @@ KwScriptTokenizer::KwScriptTokenizer(KwObject* object, KwHandlerList* handler_li
     : m_object(object), m_handler_list(handler_list), m_start_column(1), m_line(1), m_column(1) {
     adoptText(script);
 }
+
+KwScriptTokenizer::KwScriptTokenizer(const KwExecContext& ctxt, KwStringRef script)
+    : m_object(ctxt.getObject()), m_handler_list(ctxt.getHandlerList()), m_handler(ctxt.getHandler()) {
+    adoptText(script);
+}
+
+KwScriptTokenizer::KwScriptTokenizer(const KwExecContext& ctxt)
+    : KwScriptTokenizer(ctxt, kKwEmptyString) {}
 
 KwScriptTokenizer::KwScriptTokenizer(const KwScriptTokenizer& other) {
     *this = other;
@@ -195,8 +205,11 @@ KwParseStatus KwScriptTokenizer::skipSpacesAndComments() {
                 return skipLineComment();
             if (peek() != '*')
                 return kKwParseOk;
-            if (!skipBlockComment())
+            if (!skipBlockComment()) {
+                // The cursor is back at the comment's start: the error points at it.
+                Kwparsingerrors.addAt(kKwParseErrorUnclosedComment, m_line, m_column);
                 return kKwParseError;
+            }
             break;
         case kKwCharClassContinuation:
             while (m_codepoint != 0 && KwScriptCharClass(m_codepoint) != kKwCharClassLineEnd)
@@ -280,7 +293,8 @@ KwParseStatus KwScriptTokenizer::next(uint32_t& r_type) {
     case kKwCharClassQuote:
         while (m_codepoint != '"') {
             if (m_codepoint == 0 || KwScriptCharClass(m_codepoint) == kKwCharClassLineEnd) {
-                m_token_length = m_cursor - m_token_text;
+                m_token_length = m_cursor - m_token_text; // the text so far is the error's hint
+                Kwparsingerrors.addAtTokenizer(kKwParseErrorUnclosedQuote, *this);
                 return kKwParseError;
             }
             advance();

@@ -9,6 +9,7 @@
 class KwObject;
 class KwHandlerList;
 class KwHandler;
+class KwExecContext;
 
 // Every parser works on one tokenizer and reports its errors at the tokenizer's position. A copy
 // shares the text and serves as a look-ahead: assigning it back restores every field.
@@ -16,6 +17,11 @@ class KwScriptTokenizer {
   public:
     // Script text given at run time: no object or handler list; line 0, column 0.
     explicit KwScriptTokenizer(KwStringRef script);
+    // Script text run in a context (do, value, send): its object, handler list and handler;
+    // line 0, column 0.
+    KwScriptTokenizer(const KwExecContext& ctxt, KwStringRef script);
+    // No text at all: every read answers end of script.
+    explicit KwScriptTokenizer(const KwExecContext& ctxt);
     // A script as the handler-list parser reads it: line 1, column 1.
     KwScriptTokenizer(KwObject* object, KwHandlerList* handler_list, KwStringRef script);
     KwScriptTokenizer(const KwScriptTokenizer& other);
@@ -23,10 +29,14 @@ class KwScriptTokenizer {
     ~KwScriptTokenizer();
 
     KwObject* object() const { return m_object; }
+    KwHandlerList* handlerList() const { return m_handler_list; }
     KwHandler* handler() const { return m_handler; }
+    // The handler-list parser sets it when it starts a handler's statements.
+    void setHandler(KwHandler* handler) { m_handler = handler; }
 
     // kKwParseOk with the token's type (a KwCharClass), kKwParseEndOfLine (the line end or ";" is
-    // left unread), kKwParseEndOfScript, or kKwParseError for an unclosed comment or quote.
+    // left unread), kKwParseEndOfScript, or kKwParseError for an unclosed comment (267, at the
+    // comment's start) or quote (268), already on the parse error list unless errors are locked.
     KwParseStatus next(uint32_t& r_type);
     KwParseStatus nextSkippingLineEnds(uint32_t& r_type);
     // Past the rest of the line and its line end, or past the next ";" outside quotes.
@@ -51,6 +61,19 @@ class KwScriptTokenizer {
     // Reads a token and keeps it when it is a word of that token type and id (0: any id) of the
     // sub-table; otherwise steps back over it and answers kKwParseNotFound.
     KwParseStatus skipToken(uint32_t sub_table, uint32_t token_type, uint32_t id);
+    // One expression from the next token on (defined with the expression parser). Single factor
+    // stops after the first whole operand; commas as operators joins "a, b" into one text. Answers
+    // kKwParseOk and the tree (the caller's), or kKwParseError after reporting, r_root then null.
+    KwParseStatus parseExpression(bool single_factor, bool commas_as_operators,
+                                  class KwExpression*& r_root);
+    // Variable lookups of a word (defined with the variables): kKwParseOk and a new reference
+    // (the caller's), or kKwParseNotFound; outside handlers and handler lists nothing is found.
+    // The create forms add a missing variable where the script keeps its variables (its own
+    // name as the value for the implicit form); kKwParseError, nothing reported, when they can't.
+    KwParseStatus findVariable(KwNameRef name, class KwVariableRef*& r_ref);
+    KwParseStatus findOrCreateVariable(KwNameRef name, KwValueRef initial_value,
+                                       class KwVariableRef*& r_ref);
+    KwParseStatus findOrCreateImplicitVariable(KwNameRef name, class KwVariableRef*& r_ref);
     const KwScriptConstant* findBuiltinConstant() const;
     bool constantString(KwStringRef& r_string) const;
 

@@ -1,8 +1,11 @@
-// The execution context: defaults and copies, errors on the execution error list, and the
-// evaluation operations that convert or fail with the caller's code.
+// The execution context: defaults, copies, errors, evaluation, secure mode and debugger offers.
+#include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
 #include "exec_test_support.h"
 #include "runtime/script-error-globals.h"
+#include "runtime/script-run-globals.h"
+#include "runtime/secure-mode.h"
+#include "script/container.h"
 #include "script/expression.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +182,210 @@ TEST_F(ExecContext, OptionalsAndTheArrayOrEmpty) {
     EXPECT_EQ(ctxt.getStatus(), kKwExecStatusNormal);
     EXPECT_TRUE(KwArrayIsEmpty(array.get()));
     EXPECT_EQ(errors(), "");
+}
+
+} // namespace
+
+namespace {
+
+// A count too large for an integer is the caller's error, never a wrapped number.
+TEST_F(ExecContext, OutOfRangeIntegersFailWithTheCallersCode) {
+    std::unique_ptr<KwExpression> huge(Text("1e12"));
+    int32_t n = 7;
+    EXPECT_FALSE(ctxt.evalExprAsInt(huge.get(), 420, n));
+    EXPECT_EQ(n, 7);
+    uint32_t u = 7;
+    ctxt.setStatus(kKwExecStatusNormal);
+    EXPECT_FALSE(ctxt.evalExprAsUInt(huge.get(), 421, u));
+    EXPECT_EQ(errors(), "420,12,7\n421,12,7");
+}
+
+TEST_F(ExecContext, PositionsPastSixteenBitsAreKept) {
+    ctxt.setLineAndColumn(70000, 65536);
+    ctxt.throwError(5);
+    EXPECT_EQ(errors(), "5,70000,65536");
+}
+
+TEST_F(ExecContext, SecureModeDeniesAtTheStartOfTheScript) {
+    Kwsecuremode = kKwSecureModeNetwork;
+    EXPECT_TRUE(ctxt.ensureDiskAccessIsAllowed());
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusNormal);
+    EXPECT_FALSE(ctxt.ensureNetworkIsAllowed());
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusError);
+    EXPECT_EQ(errors(), "680,0,0"); // not at the context's 12,7
+
+    Kwexecutionerrors.clear();
+    Kwsecuremode = kKwSecureModeAll;
+    ctxt.setStatus(kKwExecStatusNormal);
+    EXPECT_FALSE(ctxt.ensureDiskAccessIsAllowed());
+    EXPECT_FALSE(ctxt.ensureProcessIsAllowed());
+    EXPECT_FALSE(ctxt.ensurePrintingIsAllowed());
+    EXPECT_FALSE(ctxt.ensurePrivacyIsAllowed());
+    EXPECT_EQ(errors(), "679,0,0\n681,0,0\n684,0,0\n685,0,0");
+    Kwsecuremode = 0;
+}
+
+TEST_F(ExecContext, ColoursFromTextAndTheNullableForm) {
+    std::unique_ptr<KwExpression> orange(Text("255,128,0"));
+    KwExecColor color{};
+    ASSERT_TRUE(ctxt.evalExprAsColor(orange.get(), 1, color));
+    EXPECT_EQ(color.red, 0xFFFF);
+    EXPECT_EQ(color.green, 0x8080);
+    EXPECT_EQ(color.blue, 0);
+
+    std::unique_ptr<KwExpression> junk(Text("no colour"));
+    KwExecColor storage{};
+    KwExecColor* given = &storage;
+    ASSERT_TRUE(ctxt.evalOptionalExprAsNullableColor(junk.get(), nullptr, 415, given));
+    EXPECT_EQ(given, nullptr); // as if none was given
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusNormal);
+    EXPECT_EQ(errors(), "415,12,7"); // but reported
+
+    given = &storage;
+    EXPECT_FALSE(ctxt.evalOptionalExprAsColor(junk.get(), nullptr, 416, given));
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusError);
+
+    // A failing evaluation is not a failed conversion: its error stands.
+    ctxt.setStatus(kKwExecStatusNormal);
+    std::unique_ptr<KwExpression> failing(FixedExpression::failing(kKwExecStatusError));
+    given = &storage;
+    EXPECT_FALSE(ctxt.evalOptionalExprAsNullableColor(failing.get(), nullptr, 417, given));
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusError);
+}
+
+// Fails its first evaluations, then gives "true".
+class FailsAtFirst : public KwExpression {
+  public:
+    explicit FailsAtFirst(int failures) : failures_(failures) {}
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override {
+        evaluations += 1;
+        if (failures_-- > 0) {
+            ctxt.setStatus(kKwExecStatusError);
+            return;
+        }
+        KwExecValueSetValueRef(r_value, KwValueRetain(kKwTrueString));
+    }
+    int evaluations = 0;
+
+  private:
+    int failures_;
+};
+
+// Records each offer and the error list as it stood then; asks for a retry while told to.
+struct DebuggerProbe {
+    static inline int offers = 0;
+    static inline bool retry = false;
+    static inline std::string errors_when_offered;
+    static inline uint32_t line = 0, column = 0;
+    static inline uint16_t error = 0;
+    static bool hook(KwExecContext&, uint32_t at_line, uint32_t at_column, uint16_t code) {
+        offers += 1;
+        line = at_line;
+        column = at_column;
+        error = code;
+        Owned<__KwString> text;
+        Kwexecutionerrors.copyAsString(text.out());
+        errors_when_offered = TextOf(text.get());
+        return retry;
+    }
+};
+
+class ExecContextDebugger : public ExecContext {
+  protected:
+    void SetUp() override {
+        ExecContext::SetUp();
+        DebuggerProbe::offers = 0;
+        DebuggerProbe::retry = false;
+        KwDebugTraceErrorHandler = DebuggerProbe::hook;
+        Kwtrace = true;
+    }
+    void TearDown() override {
+        KwDebugTraceErrorHandler = nullptr;
+        Kwtrace = false;
+        Kwnbreakpoints = 0;
+        Kwtrydepth = 0;
+        Kwlockerrordialogs = false;
+        ExecContext::TearDown();
+    }
+};
+
+TEST_F(ExecContextDebugger, FailureIsOfferedBeforeItsErrorIsAdded) {
+    FailsAtFirst expr(5);
+    bool value;
+    EXPECT_FALSE(ctxt.tryEvalExprAsBool(&expr, 40, 3, 601, value));
+    EXPECT_EQ(DebuggerProbe::offers, 1);
+    EXPECT_EQ(DebuggerProbe::errors_when_offered, "");
+    EXPECT_EQ(DebuggerProbe::line, 40u);
+    EXPECT_EQ(DebuggerProbe::column, 3u);
+    EXPECT_EQ(DebuggerProbe::error, 601);
+    EXPECT_EQ(errors(), "601,12,7");
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusError);
+}
+
+TEST_F(ExecContextDebugger, RetryRunsTheEvaluationAgain) {
+    DebuggerProbe::retry = true;
+    FailsAtFirst expr(2);
+    Owned<__KwValue> value;
+    ASSERT_TRUE(ctxt.tryEvalExpr(&expr, 1, 1, 602, value.out()));
+    EXPECT_EQ(expr.evaluations, 3);
+    EXPECT_EQ(DebuggerProbe::offers, 2);
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusNormal);
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(ExecContextDebugger, NotOfferedInsideTryWithLockedDialogsOrWhenDisengaged) {
+    struct Case {
+        bool trace;
+        uint16_t breakpoints;
+        int32_t try_depth;
+        bool lock_dialogs;
+        int offers;
+    } cases[] = {
+        {true, 0, 1, false, 0},  {true, 0, 0, true, 0}, {false, 0, 0, false, 0},
+        {false, 2, 0, false, 1}, {true, 0, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        Kwtrace = c.trace;
+        Kwnbreakpoints = c.breakpoints;
+        Kwtrydepth = c.try_depth;
+        Kwlockerrordialogs = c.lock_dialogs;
+        DebuggerProbe::offers = 0;
+        Kwexecutionerrors.clear();
+        ctxt.setStatus(kKwExecStatusNormal);
+        std::unique_ptr<KwExpression> word(Text("abc"));
+        double real;
+        EXPECT_FALSE(ctxt.tryEvalExprAsDouble(word.get(), 1, 1, 603, real));
+        EXPECT_EQ(DebuggerProbe::offers, c.offers) << c.trace << c.breakpoints << c.try_depth;
+        EXPECT_EQ(errors(), "603,12,7");
+    }
+}
+
+TEST_F(ExecContextDebugger, SuccessNeedsNoDebugger) {
+    std::unique_ptr<KwExpression> number(Text("2.5"));
+    double real;
+    ASSERT_TRUE(ctxt.tryEvalExprAsDouble(number.get(), 1, 1, 604, real));
+    EXPECT_EQ(real, 2.5);
+    EXPECT_EQ(DebuggerProbe::offers, 0);
+}
+
+// The container takes the value whether or not a debugger could ask for the put again.
+TEST_F(ExecContextDebugger, GivingAValueToAContainer) {
+    KwVariable* variable;
+    ASSERT_TRUE(KwVariableCreate(variable));
+    KwContainer* container;
+    ASSERT_TRUE(KwContainerCreate(variable, container));
+    for (bool engaged : {false, true}) {
+        Kwtrace = engaged;
+        KwExecValue value;
+        KwExecValueSetValueRef(value, MakeString(engaged ? "traced" : "plain"));
+        ASSERT_TRUE(ctxt.tryGiveExecValue(*container, 1, 1, 605, value));
+        Owned<__KwString> text;
+        ASSERT_TRUE(ctxt.convertToString(variable->getValueRef(), text.out()));
+        EXPECT_EQ(TextOf(text.get()), engaged ? "traced" : "plain");
+    }
+    EXPECT_EQ(DebuggerProbe::offers, 0);
+    KwContainerFree(container);
+    variable->destroy();
 }
 
 } // namespace

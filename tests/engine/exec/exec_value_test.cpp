@@ -1,10 +1,15 @@
-// Exec values: conversions between kinds, the numbers strings remember, and their failures.
+// Exec values: conversions between kinds, remembered numbers, colours, enums and option arrays.
 #include "exec/exec-context.h"
+#include "exec/exec-enum-type.h"
 #include "exec_test_support.h"
+#include "runtime/script-error-globals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -324,6 +329,139 @@ TEST_F(ExecValue, OptionArrayElements) {
     ASSERT_TRUE(ctxt.copyOptionalElementAsString(options.get(), false, KwNAME("absent"),
                                                  fallback.out()));
     EXPECT_TRUE(KwStringIsEmpty(fallback.get()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExecValue, ColoursFromChannelsAndHexDigits) {
+    struct Case {
+        const char* text;
+        bool converts;
+        uint16_t red, green, blue;
+    } cases[] = {
+        {"255,0,0", true, 0xFFFF, 0, 0},
+        {"255,128,0", true, 0xFFFF, 0x8080, 0},
+        {"#ff8000", true, 0xFFFF, 0x8080, 0},
+        {"#F80", true, 0xFFFF, 0x8888, 0},
+        {"#abcabcabc", true, 0xABCA, 0xABCA, 0xABCA},
+        {"#123456789abc", true, 0x1234, 0x5678, 0x9ABC},
+        {"300,-5,7", true, 0xFFFF, 0, 0x0707}, // channels beyond a byte are clamped, not wrapped
+        {"#ff80", false, 0, 0, 0},
+        {"#ff800g", false, 0, 0, 0},
+        {"1,2", false, 0, 0, 0},
+        {"1,2,3,4", false, 0, 0, 0},
+        {"", false, 0, 0, 0},
+        {"AliceBlue", false, 0, 0, 0}, // names need the display's colour table
+    };
+    for (const Case& c : cases) {
+        KwExecValuePayload out{};
+        ctxt.setStatus(kKwExecStatusNormal);
+        ASSERT_EQ(convertText(c.text, kKwExecTypeColor, out), c.converts) << c.text;
+        EXPECT_EQ(ctxt.hasError(), !c.converts) << c.text;
+        if (!c.converts)
+            continue;
+        EXPECT_EQ(out.color.red, c.red) << c.text;
+        EXPECT_EQ(out.color.green, c.green) << c.text;
+        EXPECT_EQ(out.color.blue, c.blue) << c.text;
+        EXPECT_EQ(textOf(kKwExecTypeColor, out), [&] { // and prints back as 8-bit channels
+            char buffer[32];
+            snprintf(buffer, sizeof buffer, "%u,%u,%u", c.red >> 8, c.green >> 8, c.blue >> 8);
+            return std::string(buffer);
+        }());
+    }
+    bool converted = true;
+    KwExecColor color;
+    Owned<__KwString> junk(MakeString("junk"));
+    ctxt.setStatus(kKwExecStatusNormal);
+    ctxt.tryConvertToColor(junk.get(), converted, color);
+    EXPECT_FALSE(converted);
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusNormal);
+}
+
+const KwEnumTypeRow kAlignRows[] = {
+    {"left", 0, false}, {"center", 1, false}, {"centre", 1, false},
+    {"right", 2, false}, {"justify", 3, true}, {"", 4, false},
+};
+const KwEnumTypeInfo kAlign = {"Test.Align", 6, kAlignRows};
+
+TEST_F(ExecValue, EnumerationsParseAcceptedNamesOnly) {
+    Kwexecutionerrors.clear();
+    struct Case {
+        const char* text;
+        bool parses;
+        int32_t value;
+    } cases[] = {{"CENTRE", true, 1}, {"left", true, 0}, {"", true, 4},
+                 {"justify", false, 0}, {"middle", false, 0}};
+    for (const Case& c : cases) {
+        KwExecValue value;
+        KwExecValueSetValueRef(value, MakeString(c.text));
+        int32_t parsed = -1;
+        ctxt.setStatus(kKwExecStatusNormal);
+        KwExecParseEnum(ctxt, kAlign, value, parsed);
+        EXPECT_EQ(ctxt.hasError(), !c.parses) << c.text;
+        if (c.parses) {
+            EXPECT_EQ(parsed, c.value) << c.text;
+        }
+    }
+    Owned<__KwString> errors;
+    Kwexecutionerrors.copyAsString(errors.out());
+    EXPECT_EQ(TextOf(errors.get()), "855,0,0\n855,0,0");
+    Kwexecutionerrors.clear();
+
+    ctxt.setStatus(kKwExecStatusNormal);
+    KwExecValue name;
+    KwExecFormatEnum(ctxt, kAlign, 1, name);
+    ASSERT_EQ(name.type, kKwExecTypeStringRef);
+    EXPECT_EQ(TextOf(name.payload.stringRef), "center"); // the first row of the value
+    KwExecValueRelease(name);
+    KwExecFormatEnum(ctxt, kAlign, 3, name);
+    EXPECT_EQ(TextOf(name.payload.stringRef), "justify"); // written out, never read
+    KwExecValueRelease(name);
+    KwExecFormatEnum(ctxt, kAlign, 99, name);
+    EXPECT_EQ(name.type, kKwExecTypeNone);
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusNormal);
+}
+
+TEST_F(ExecValue, OptionArrayEnumsAndPaths) {
+    Owned<__KwArray> options;
+    ASSERT_TRUE(KwArrayCreateMutable(options.out()));
+    Owned<__KwString> right(MakeString("Right"));
+    KwArrayStoreValue(options.get(), false, KwNAME("align"), right.get());
+    Owned<__KwString> files(MakeString("/tmp/a\nsub/b"));
+    KwArrayStoreValue(options.get(), false, KwNAME("files"), files.get());
+
+    int32_t align = -1;
+    ASSERT_TRUE(ctxt.copyElementAsEnum(options.get(), false, KwNAME("align"), kAlign, align));
+    EXPECT_EQ(align, 2);
+    EXPECT_FALSE(ctxt.copyElementAsEnum(options.get(), false, KwNAME("absent"), kAlign, align));
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusNormal); // a missing element is no parse error
+    Kwexecutionerrors.clear();
+    EXPECT_FALSE(ctxt.copyElementAsEnum(options.get(), false, KwNAME("files"), kAlign, align));
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusError);
+    Kwexecutionerrors.clear();
+
+    char* cwd = getcwd(nullptr, 0);
+    std::string expected_second = std::string(cwd) + "/sub/b";
+    free(cwd);
+    Owned<__KwArray> paths;
+    ASSERT_TRUE(ctxt.copyElementAsFilePathList(options.get(), false, KwNAME("files"), paths.out()));
+    ASSERT_EQ(KwArrayGetCount(paths.get()), 2u);
+    KwValueRef first, second;
+    ASSERT_TRUE(KwArrayFetchValueAtIndex(paths.get(), 1, first));
+    ASSERT_TRUE(KwArrayFetchValueAtIndex(paths.get(), 2, second));
+    EXPECT_EQ(TextOf(static_cast<KwStringRef>(first)), "/tmp/a");
+    EXPECT_EQ(TextOf(static_cast<KwStringRef>(second)), expected_second);
+
+    Owned<__KwString> path;
+    ASSERT_TRUE(ctxt.copyOptionalElementAsFilePath(options.get(), false, KwNAME("absent"), path.out()));
+    EXPECT_TRUE(KwStringIsEmpty(path.get()));
+    Owned<__KwArray> none;
+    ASSERT_TRUE(ctxt.copyOptionalElementAsFilePathList(options.get(), false, KwNAME("absent"), none.out()));
+    EXPECT_TRUE(KwArrayIsEmpty(none.get()));
+    KwStringRef missing;
+    EXPECT_FALSE(ctxt.copyElementAsFilePath(options.get(), false, KwNAME("absent"), missing));
 }
 
 } // namespace

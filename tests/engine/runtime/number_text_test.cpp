@@ -159,7 +159,7 @@ TEST(NumberText, FormatsParseAndPrint) {
         const char* format;
         uint16_t width, precision, forced;
     } cases[] = {{"0.######", 8, 6, 0}, {"00.00", 5, 2, 2}, {"0", 1, 0, 0},
-                 {"000.", 3, 0, 0},     {"0.0#x#", 6, 2, 1}};
+                 {"000.", 3, 0, 0},     {"0.0#x#", 6, 2, 1}, {"", 0, 0, 0}};
     for (const auto& c : cases) {
         KwNumberFormat format = KwNumberFormatParse(KwSTR(c.format));
         EXPECT_EQ(format.width, c.width) << c.format;
@@ -195,6 +195,20 @@ TEST(NumberText, FormatReal) {
         EXPECT_EQ(NativeText(text), c.text) << c.value;
         double cached;
         EXPECT_TRUE(KwStringGetNumericValue(text, cached));
+        KwValueRelease(text);
+    }
+}
+
+TEST(NumberText, FormatRealByAFormatReadFromText) {
+    const struct {
+        const char* format;
+        double value;
+        const char* text;
+    } cases[] = {{"00.00", 1.5, "01.50"}, {"0.##", 1.5, "1.5"}, {"0.##", -0.0001, "0"}};
+    for (const auto& c : cases) {
+        KwStringRef text;
+        ASSERT_TRUE(KwStringFormatReal(c.value, KwNumberFormatParse(KwSTR(c.format)), text));
+        EXPECT_EQ(NativeText(text), c.text) << c.format;
         KwValueRelease(text);
     }
 }

@@ -1,4 +1,6 @@
-// Tests of the script tokenizer: token kinds, comments, positions, stepping back and lookups.
+// The script tokenizer: token kinds, comments, positions, stepping back, lookups, parse errors.
+#include "exec/exec-context.h"
+#include "runtime/script-error-globals.h"
 #include "runtime/script-error-list.h"
 #include "runtime/single-token.h"
 #include "script/script-char-classes.h"
@@ -345,6 +347,73 @@ TEST(ScriptTokenizer, SingleTokenTest) {
         KwValueRelease(string);
     }
     EXPECT_EQ(Kwerrorlock, 0u); // lowered again after every test
+}
+
+std::string parseErrors() {
+    KwStringRef text;
+    Kwparsingerrors.copyAsString(text);
+    std::string native;
+    for (uindex_t i = 0; i < KwStringGetLength(text); ++i)
+        native += char(KwStringGetNativeCharAtIndex(text, i));
+    KwValueRelease(text);
+    return native;
+}
+
+struct ErrorCase {
+    std::u16string text;
+    std::string errors;
+};
+
+// Each error is recorded once, where the reader is sent to look: an unclosed comment at its start,
+// an unclosed quote at the tokenizer's error column with the text read so far.
+TEST(ScriptTokenizer, UnclosedCommentsAndQuotesAreRecorded) {
+    const ErrorCase kCases[] = {
+        {u"put\n  x /* never\nclosed", "267,2,5"},
+        {u"put x /* never", "267,1,7"},
+        {u"put \"open\nx", "268,1,1,open"},
+        {u"put 1 &\n  \"a\" & \"b", "268,2,7,b"},
+    };
+    for (const ErrorCase& c : kCases) {
+        Kwparsingerrors.clear();
+        Script script(c.text);
+        Tokens tokens = script.tokens();
+        while (tokens.back() == u"<2>") { // on to the next line until the script fails or ends
+            script.tokenizer.skipToEndOfLine();
+            tokens = script.tokens();
+        }
+        EXPECT_EQ(tokens.back(), u"<0>");
+        EXPECT_EQ(parseErrors(), c.errors) << std::string(c.text.begin(), c.text.end());
+    }
+    Kwparsingerrors.clear();
+}
+
+TEST(ScriptTokenizer, LockedErrorsAreDroppedButStillFail) {
+    Kwparsingerrors.clear();
+    Kwerrorlock += 1;
+    Script script(u"put \"open");
+    EXPECT_EQ(script.tokens(), (Tokens{u"put", u"<0>"}));
+    Script comment(u"/* open");
+    EXPECT_EQ(comment.tokens(), (Tokens{u"<0>"}));
+    Kwerrorlock -= 1;
+    EXPECT_EQ(parseErrors(), "");
+}
+
+TEST(ScriptTokenizer, TokenizersMadeFromAContext) {
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    KwStringRef string = makeScript(u"go next");
+    KwScriptTokenizer tokenizer(ctxt, string);
+    KwValueRelease(string);
+    EXPECT_EQ(tokenizer.getLine(), 0u);
+    uint32_t type;
+    ASSERT_EQ(tokenizer.next(type), kKwParseOk);
+    EXPECT_TRUE(tokenizer.tokenIs("go"));
+    EXPECT_EQ(tokenizer.getColumn(), 2u);
+
+    KwScriptTokenizer empty(ctxt);
+    EXPECT_EQ(empty.next(type), kKwParseEndOfScript);
+    EXPECT_EQ(empty.skipToEndOfLine(), kKwParseEndOfScript);
+    EXPECT_EQ(empty.backup(), kKwParseOk);
+    EXPECT_EQ(empty.next(type), kKwParseEndOfScript);
 }
 
 TEST(ScriptCharClasses, ClassesOfCodePoints) {

@@ -1,0 +1,184 @@
+// The Math module on arrays: the arithmetic operations applied element by element.
+#include "exec/exec-math.h"
+
+#include "exec/exec-context.h"
+
+namespace {
+
+using NumberOperation = void (*)(KwExecContext&, double, double, double&);
+
+// Drops its array unless it was handed on.
+class ArrayHolder {
+  public:
+    ~ArrayHolder() {
+        if (array_ != nullptr)
+            KwValueRelease(array_);
+    }
+    KwArrayRef& slot() { return array_; }
+    KwArrayRef take() {
+        KwArrayRef array = array_;
+        array_ = nullptr;
+        return array;
+    }
+
+  private:
+    KwArrayRef array_ = nullptr;
+};
+
+// Stores the number under the key; false (status error) when memory runs out.
+bool StoreNumber(KwExecContext& ctxt, KwArrayRef array, KwNameRef key, double number) {
+    KwNumberRef value;
+    if (!KwNumberCreateWithReal(number, value)) {
+        ctxt.setStatus(kKwExecStatusError);
+        return false;
+    }
+    bool stored = KwArrayStoreValue(array, ctxt.getCaseSensitive(), key, value);
+    KwValueRelease(value);
+    if (!stored)
+        ctxt.setStatus(kKwExecStatusError);
+    return stored;
+}
+
+void ApplyWithNumber(KwExecContext& ctxt, KwArrayRef array, double number,
+                     NumberOperation operation, uint16_t array_error, KwArrayRef& r_result) {
+    if (KwArrayIsEmpty(array)) {
+        r_result = KwValueRetain(kKwEmptyArray);
+        return;
+    }
+    ArrayHolder result;
+    if (!KwArrayCreateMutable(result.slot())) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    uindex_t iterator = 0;
+    KwNameRef key;
+    KwValueRef element;
+    while (KwArrayIterate(array, iterator, key, element)) {
+        double operand;
+        if (!ctxt.convertToReal(element, operand)) {
+            ctxt.throwError(array_error);
+            return;
+        }
+        double combined;
+        operation(ctxt, operand, number, combined);
+        if (ctxt.hasError())
+            return;
+        if (!StoreNumber(ctxt, result.slot(), key, combined))
+            return;
+    }
+    r_result = result.take();
+}
+
+void ApplyWithArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
+                    NumberOperation operation, uint16_t array_error, KwArrayRef& r_result) {
+    if (KwArrayIsEmpty(left)) {
+        r_result = KwValueRetain(kKwEmptyArray);
+        return;
+    }
+    ArrayHolder result;
+    if (!KwArrayMutableCopy(left, result.slot())) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    bool case_sensitive = ctxt.getCaseSensitive();
+    uindex_t iterator = 0;
+    KwNameRef key;
+    KwValueRef right_element;
+    while (KwArrayIterate(right, iterator, key, right_element)) {
+        KwValueRef left_element;
+        double left_number;
+        double right_number;
+        if (!KwArrayFetchValue(left, case_sensitive, key, left_element) ||
+            !ctxt.convertToReal(left_element, left_number) ||
+            !ctxt.convertToReal(right_element, right_number)) {
+            ctxt.throwError(array_error);
+            return;
+        }
+        double combined;
+        operation(ctxt, left_number, right_number, combined);
+        if (ctxt.hasError())
+            return;
+        if (!StoreNumber(ctxt, result.slot(), key, combined))
+            return;
+    }
+    r_result = result.take();
+}
+
+} // namespace
+
+void KwMathEvalAddNumberToArray(KwExecContext& ctxt, KwArrayRef array, double number,
+                                KwArrayRef& r_result) {
+    ApplyWithNumber(ctxt, array, number, KwMathEvalAddNumberToNumber, kKwMathErrorAddArray,
+                    r_result);
+}
+
+void KwMathEvalSubtractNumberFromArray(KwExecContext& ctxt, KwArrayRef array, double number,
+                                       KwArrayRef& r_result) {
+    ApplyWithNumber(ctxt, array, number, KwMathEvalSubtractNumberFromNumber,
+                    kKwMathErrorSubtractArray, r_result);
+}
+
+void KwMathEvalMultiplyArrayByNumber(KwExecContext& ctxt, KwArrayRef array, double number,
+                                     KwArrayRef& r_result) {
+    ApplyWithNumber(ctxt, array, number, KwMathEvalMultiplyNumberByNumber,
+                    kKwMathErrorMultiplyArray, r_result);
+}
+
+void KwMathEvalDivideArrayByNumber(KwExecContext& ctxt, KwArrayRef array, double number,
+                                   KwArrayRef& r_result) {
+    ApplyWithNumber(ctxt, array, number, KwMathEvalDivideNumberByNumber, kKwMathErrorDivideArray,
+                    r_result);
+}
+
+void KwMathEvalDivArrayByNumber(KwExecContext& ctxt, KwArrayRef array, double number,
+                                KwArrayRef& r_result) {
+    ApplyWithNumber(ctxt, array, number, KwMathEvalDiv, kKwMathErrorDivArray, r_result);
+}
+
+void KwMathEvalModArrayByNumber(KwExecContext& ctxt, KwArrayRef array, double number,
+                                KwArrayRef& r_result) {
+    ApplyWithNumber(ctxt, array, number, KwMathEvalMod, kKwMathErrorModArray, r_result);
+}
+
+void KwMathEvalWrapArrayByNumber(KwExecContext& ctxt, KwArrayRef array, double number,
+                                 KwArrayRef& r_result) {
+    ApplyWithNumber(ctxt, array, number, KwMathEvalWrap, kKwMathErrorWrapArray, r_result);
+}
+
+void KwMathEvalAddArrayToArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
+                               KwArrayRef& r_result) {
+    ApplyWithArray(ctxt, left, right, KwMathEvalAddNumberToNumber, kKwMathErrorAddArray, r_result);
+}
+
+void KwMathEvalSubtractArrayFromArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
+                                      KwArrayRef& r_result) {
+    ApplyWithArray(ctxt, left, right, KwMathEvalSubtractNumberFromNumber, kKwMathErrorSubtractArray,
+                   r_result);
+}
+
+void KwMathEvalMultiplyArrayByArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
+                                    KwArrayRef& r_result) {
+    ApplyWithArray(ctxt, left, right, KwMathEvalMultiplyNumberByNumber, kKwMathErrorMultiplyArray,
+                   r_result);
+}
+
+void KwMathEvalDivideArrayByArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
+                                  KwArrayRef& r_result) {
+    ApplyWithArray(ctxt, left, right, KwMathEvalDivideNumberByNumber, kKwMathErrorDivideArray,
+                   r_result);
+}
+
+void KwMathEvalDivArrayByArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
+                               KwArrayRef& r_result) {
+    ApplyWithArray(ctxt, left, right, KwMathEvalDiv, kKwMathErrorDivArray, r_result);
+}
+
+void KwMathEvalModArrayByArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
+                               KwArrayRef& r_result) {
+    ApplyWithArray(ctxt, left, right, KwMathEvalMod, kKwMathErrorModArray, r_result);
+}
+
+void KwMathEvalWrapArrayByArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
+                                KwArrayRef& r_result) {
+    ApplyWithArray(ctxt, left, right, KwMathEvalWrap, kKwMathErrorWrapArray, r_result);
+}

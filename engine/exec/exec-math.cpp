@@ -1,0 +1,397 @@
+// The Math module on single numbers: arithmetic, rounding, functions of one number, bit
+// operations, base conversion, random numbers and the number tests.
+#include "exec/exec-math.h"
+
+#include <cerrno>
+#include <cmath>
+#include <limits>
+
+#include "exec/exec-context.h"
+#include "runtime/math-helpers.h"
+#include "runtime/random.h"
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// One unit in the last place above 10: an exact factor of 100 would round 1.005 (stored a little
+// below it) down to 1.
+constexpr double kRoundingBase = 10.000000000000002;
+
+enum : uint16_t {
+    kErrorAcosDomain = 7,
+    kErrorAsinDomain = 27,
+    kErrorBaseConvertDestination = 39,
+    kErrorBaseConvertSource = 41,
+    kErrorBaseConvertBadChar = 42,
+    kErrorExp10 = 183,
+    kErrorExp1 = 185,
+    kErrorExp2 = 187,
+    kErrorExp = 196,
+    kErrorLn1 = 285,
+    kErrorLn = 287,
+    kErrorLog10 = 292,
+    kErrorLog2 = 294,
+    kErrorRandomRange = 469,
+    kErrorSqrt = 555,
+};
+
+// Runs the computation with the C error number cleared; a set error number afterwards, or when
+// asked a +infinity result, is the operation's error.
+template <typename Compute>
+void Checked(KwExecContext& ctxt, uint16_t error, bool infinity_overflows, Compute compute,
+             double& r_result) {
+    errno = 0;
+    double result = compute();
+    if (errno != 0 || (infinity_overflows && result == kInfinity)) {
+        ctxt.throwError(error);
+        return;
+    }
+    r_result = result;
+}
+
+// The functions of one number also fail on a result that is not a number.
+template <typename Compute>
+void CheckedFunction(KwExecContext& ctxt, uint16_t error, Compute compute, double& r_result) {
+    errno = 0;
+    double result = compute();
+    if (errno != 0 || std::isnan(result)) {
+        ctxt.throwError(error);
+        return;
+    }
+    r_result = result;
+}
+
+// a / b overflows: the check that mod and wrap make before their own computation.
+bool QuotientOverflows(double a, double b) {
+    errno = 0;
+    double quotient = a / b;
+    return errno != 0 || quotient == kInfinity;
+}
+
+double RoundHalfAwayFromZero(double x, double digits) {
+    double factor = pow(kRoundingBase, digits);
+    double d = x * factor;
+    d = d < 0 ? ceil(d - 0.5) : floor(d + 0.5);
+    return d / factor;
+}
+
+double RoundHalfToEven(double x, double digits) {
+    double factor = pow(kRoundingBase, digits);
+    double d = x * factor;
+    if (d < 0) {
+        double e = d - 0.5;
+        d = fmod(e, 2) == -1 ? e + 1 : ceil(e); // e odd: d was exactly halfway
+    } else {
+        double e = d + 0.5;
+        d = fmod(e, 2) == 1 ? e - 1 : floor(e);
+    }
+    return d / factor;
+}
+
+bool IsEmpty(KwValueRef value) {
+    switch (KwValueGetTypeCode(value)) {
+    case kKwValueTypeCodeNull:
+        return true;
+    case kKwValueTypeCodeString:
+        return KwStringIsEmpty(static_cast<KwStringRef>(value));
+    case kKwValueTypeCodeName:
+        return KwNameIsEmpty(static_cast<KwNameRef>(value));
+    case kKwValueTypeCodeData:
+        return KwDataGetLength(static_cast<KwDataRef>(value)) == 0;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// Arithmetic on two numbers.
+
+void KwMathEvalAddNumberToNumber(KwExecContext& ctxt, double left, double right, double& r_result) {
+    Checked(
+        ctxt, kKwMathErrorAddOverflow, false, [&] { return left + right; }, r_result);
+}
+
+void KwMathEvalSubtractNumberFromNumber(KwExecContext& ctxt, double left, double right,
+                                        double& r_result) {
+    Checked(
+        ctxt, kKwMathErrorSubtractOverflow, false, [&] { return left - right; }, r_result);
+}
+
+void KwMathEvalMultiplyNumberByNumber(KwExecContext& ctxt, double left, double right,
+                                      double& r_result) {
+    Checked(
+        ctxt, kKwMathErrorAddOverflow, true, [&] { return left * right; }, r_result);
+}
+
+void KwMathEvalDivideNumberByNumber(KwExecContext& ctxt, double left, double right,
+                                    double& r_result) {
+    if (right == 0) {
+        ctxt.throwError(kKwMathErrorDivideByZero);
+        return;
+    }
+    Checked(
+        ctxt, kKwMathErrorDivideOverflow, true, [&] { return left / right; }, r_result);
+}
+
+void KwMathEvalDiv(KwExecContext& ctxt, double left, double right, double& r_result) {
+    if (right == 0) {
+        ctxt.throwError(kKwMathErrorDivByZero);
+        return;
+    }
+    Checked(
+        ctxt, kKwMathErrorDivOverflow, true, [&] { return trunc(left / right); }, r_result);
+}
+
+void KwMathEvalMod(KwExecContext& ctxt, double left, double right, double& r_result) {
+    if (right == 0) {
+        ctxt.throwError(kKwMathErrorModByZero);
+        return;
+    }
+    if (QuotientOverflows(left, right)) {
+        ctxt.throwError(kKwMathErrorModOverflow);
+        return;
+    }
+    r_result = fmod(left, right);
+}
+
+void KwMathEvalWrap(KwExecContext& ctxt, double left, double right, double& r_result) {
+    if (right == 0) {
+        ctxt.throwError(kKwMathErrorWrapByZero);
+        return;
+    }
+    if (QuotientOverflows(left, right)) {
+        ctxt.throwError(kKwMathErrorWrapOverflow);
+        return;
+    }
+    r_result = KwWrap(left, right);
+}
+
+void KwMathEvalPower(KwExecContext& ctxt, double left, double right, double& r_result) {
+    Checked(
+        ctxt, kKwMathErrorPowerOverflow, true, [&] { return pow(left, right); }, r_result);
+}
+
+// Rounding.
+
+void KwMathEvalRound(KwExecContext&, double x, double& r_result) {
+    r_result = RoundHalfAwayFromZero(x, 0);
+}
+
+void KwMathEvalRoundToPrecision(KwExecContext&, double x, double digits, double& r_result) {
+    r_result = RoundHalfAwayFromZero(x, digits);
+}
+
+void KwMathEvalStatRound(KwExecContext&, double x, double& r_result) {
+    r_result = RoundHalfToEven(x, 0);
+}
+
+void KwMathEvalStatRoundToPrecision(KwExecContext&, double x, double digits, double& r_result) {
+    r_result = RoundHalfToEven(x, digits);
+}
+
+// Functions of one number.
+
+void KwMathEvalAbs(KwExecContext&, double x, double& r_result) {
+    r_result = fabs(x);
+}
+
+void KwMathEvalFloor(KwExecContext&, double x, double& r_result) {
+    r_result = floor(x);
+}
+
+void KwMathEvalCeil(KwExecContext&, double x, double& r_result) {
+    r_result = ceil(x);
+}
+
+void KwMathEvalTrunc(KwExecContext&, double x, double& r_result) {
+    r_result = x < 0 ? ceil(x) : floor(x);
+}
+
+void KwMathEvalSin(KwExecContext&, double x, double& r_result) {
+    r_result = sin(x);
+}
+
+void KwMathEvalCos(KwExecContext&, double x, double& r_result) {
+    r_result = cos(x);
+}
+
+void KwMathEvalTan(KwExecContext&, double x, double& r_result) {
+    r_result = tan(x);
+}
+
+void KwMathEvalAtan(KwExecContext&, double x, double& r_result) {
+    r_result = atan(x);
+}
+
+void KwMathEvalAtan2(KwExecContext&, double y, double x, double& r_result) {
+    r_result = atan2(y, x);
+}
+
+void KwMathEvalAcos(KwExecContext& ctxt, double x, double& r_result) {
+    if (x < -1 || x > 1) {
+        ctxt.throwError(kErrorAcosDomain);
+        return;
+    }
+    r_result = acos(x);
+}
+
+void KwMathEvalAsin(KwExecContext& ctxt, double x, double& r_result) {
+    if (x < -1 || x > 1) {
+        ctxt.throwError(kErrorAsinDomain);
+        return;
+    }
+    r_result = asin(x);
+}
+
+void KwMathEvalExp(KwExecContext& ctxt, double x, double& r_result) {
+    CheckedFunction(
+        ctxt, kErrorExp, [&] { return exp(x); }, r_result);
+}
+
+void KwMathEvalExp1(KwExecContext& ctxt, double x, double& r_result) {
+    CheckedFunction(
+        ctxt, kErrorExp1, [&] { return expm1(x); }, r_result);
+}
+
+void KwMathEvalExp2(KwExecContext& ctxt, double x, double& r_result) {
+    CheckedFunction(
+        ctxt, kErrorExp2, [&] { return exp2(x); }, r_result);
+}
+
+void KwMathEvalExp10(KwExecContext& ctxt, double x, double& r_result) {
+    CheckedFunction(
+        ctxt, kErrorExp10, [&] { return pow(10.0, x); }, r_result);
+}
+
+void KwMathEvalLn(KwExecContext& ctxt, double x, double& r_result) {
+    CheckedFunction(
+        ctxt, kErrorLn, [&] { return log(x); }, r_result);
+}
+
+void KwMathEvalLn1(KwExecContext& ctxt, double x, double& r_result) {
+    CheckedFunction(
+        ctxt, kErrorLn1, [&] { return log1p(x); }, r_result);
+}
+
+void KwMathEvalLog2(KwExecContext& ctxt, double x, double& r_result) {
+    CheckedFunction(
+        ctxt, kErrorLog2, [&] { return log(x) / log(2.0); }, r_result);
+}
+
+void KwMathEvalLog10(KwExecContext& ctxt, double x, double& r_result) {
+    CheckedFunction(
+        ctxt, kErrorLog10, [&] { return log10(x); }, r_result);
+}
+
+void KwMathEvalSqrt(KwExecContext& ctxt, double x, double& r_result) {
+    CheckedFunction(
+        ctxt, kErrorSqrt, [&] { return sqrt(x); }, r_result);
+}
+
+void KwMathEvalAnnuity(KwExecContext&, double rate, double periods, double& r_result) {
+    r_result = (1 - pow(1 + rate, -periods)) / rate;
+}
+
+void KwMathEvalCompound(KwExecContext&, double rate, double periods, double& r_result) {
+    r_result = pow(1 + rate, periods);
+}
+
+// Base conversion.
+
+void KwMathEvalBaseConvert(KwExecContext& ctxt, KwStringRef value, uint32_t source_base,
+                           uint32_t destination_base, KwStringRef& r_result) {
+    if (source_base < 2 || source_base > 36) {
+        ctxt.throwError(kErrorBaseConvertSource);
+        return;
+    }
+    if (destination_base < 2 || destination_base > 36) {
+        ctxt.throwError(kErrorBaseConvertDestination);
+        return;
+    }
+    bool negative = false;
+    bool bad_text = false;
+    uint32_t magnitude = 0;
+    if (!KwNumberParseInBase(value, source_base, negative, magnitude, bad_text)) {
+        if (bad_text)
+            ctxt.throwError(kErrorBaseConvertBadChar, value);
+        else
+            ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    KwStringRef text;
+    if (!KwNumberFormatInBase(magnitude, negative, destination_base, text)) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    r_result = text;
+}
+
+// Bit operations.
+
+void KwMathEvalBitwiseAnd(KwExecContext&, uint32_t left, uint32_t right, uint32_t& r_result) {
+    r_result = left & right;
+}
+
+void KwMathEvalBitwiseOr(KwExecContext&, uint32_t left, uint32_t right, uint32_t& r_result) {
+    r_result = left | right;
+}
+
+void KwMathEvalBitwiseXor(KwExecContext&, uint32_t left, uint32_t right, uint32_t& r_result) {
+    r_result = left ^ right;
+}
+
+void KwMathEvalBitwiseNot(KwExecContext&, uint32_t operand, uint32_t& r_result) {
+    r_result = ~operand;
+}
+
+// Random numbers.
+
+void KwMathEvalRandom(KwExecContext& ctxt, double x, double& r_result) {
+    double limit = floor(x + 0.5);
+    if (!(limit >= 1 && limit < 4294967296.0)) { // a NaN fails too
+        ctxt.throwError(kErrorRandomRange);
+        return;
+    }
+    r_result = floor(KwRandomNext() * limit) + 1;
+}
+
+void KwMathGetRandomSeed(KwExecContext&, int32_t& r_seed) {
+    r_seed = int32_t(Kwrandomseed);
+}
+
+void KwMathSetRandomSeed(KwExecContext&, int32_t seed) {
+    Kwrandomseed = uint32_t(seed);
+    KwRandomSeed();
+}
+
+// Number tests.
+
+void KwMathEvalIsAnInteger(KwExecContext& ctxt, KwValueRef value, bool& r_result) {
+    double real;
+    if (IsEmpty(value) || !ctxt.convertToReal(value, real)) {
+        r_result = false;
+        return;
+    }
+    bool integer_number = KwValueGetTypeCode(value) == kKwValueTypeCodeNumber &&
+                          KwNumberIsInteger(static_cast<KwNumberRef>(value));
+    r_result = integer_number || real == floor(real);
+}
+
+void KwMathEvalIsNotAnInteger(KwExecContext& ctxt, KwValueRef value, bool& r_result) {
+    bool integer;
+    KwMathEvalIsAnInteger(ctxt, value, integer);
+    r_result = !integer;
+}
+
+void KwMathEvalIsANumber(KwExecContext& ctxt, KwValueRef value, bool& r_result) {
+    double real;
+    r_result = !IsEmpty(value) && ctxt.convertToReal(value, real);
+}
+
+void KwMathEvalIsNotANumber(KwExecContext& ctxt, KwValueRef value, bool& r_result) {
+    bool number;
+    KwMathEvalIsANumber(ctxt, value, number);
+    r_result = !number;
+}

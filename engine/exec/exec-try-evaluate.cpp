@@ -1,0 +1,78 @@
+// Debugger-aware evaluation: a failure is offered to the debugger, which may ask for a retry.
+#include "exec/exec-context.h"
+
+#include "exec/debugger-hooks.h"
+#include "runtime/script-run-globals.h"
+#include "script/container.h"
+
+// Inside a try the script handles its own failures, and locked error dialogs keep the debugger
+// out too.
+static bool MayOfferToDebugger() {
+    return KwDebuggerIsEngaged() && Kwtrydepth <= 0 && !Kwlockerrordialogs &&
+           KwDebugTraceErrorHandler != nullptr;
+}
+
+template <typename Evaluate>
+bool KwExecContext::tryEvaluate(uint32_t line, uint32_t column, uint16_t error, Evaluate evaluate) {
+    while (!evaluate()) {
+        if (!MayOfferToDebugger())
+            return fail(error);
+        bool retry = KwDebugTraceErrorHandler(*this, line, column, error);
+        status_ = kKwExecStatusNormal;
+        if (!retry)
+            return fail(error);
+    }
+    return true;
+}
+
+bool KwExecContext::tryEvalExpr(KwExpression* expr, uint32_t line, uint32_t column,
+                                uint16_t error, KwValueRef& r_value) {
+    return tryEvaluate(line, column, error, [&] {
+        KwExecValuePayload payload;
+        if (!evalTypedQuietly(expr, kKwExecTypeValueRef, payload))
+            return false;
+        r_value = payload.valueRef;
+        return true;
+    });
+}
+
+bool KwExecContext::tryEvalExprAsBool(KwExpression* expr, uint32_t line, uint32_t column,
+                                      uint16_t error, bool& r_value) {
+    return tryEvaluate(line, column, error, [&] {
+        KwExecValuePayload payload;
+        if (!evalTypedQuietly(expr, kKwExecTypeStringRef, payload))
+            return false;
+        r_value = KwStringIsEqualTo(payload.stringRef, kKwTrueString, kKwStringOptionFolded);
+        KwValueRelease(payload.stringRef);
+        return true;
+    });
+}
+
+bool KwExecContext::tryEvalExprAsDouble(KwExpression* expr, uint32_t line, uint32_t column,
+                                        uint16_t error, double& r_value) {
+    return tryEvaluate(line, column, error, [&] {
+        KwExecValuePayload payload;
+        if (!evalTypedQuietly(expr, kKwExecTypeDouble, payload))
+            return false;
+        r_value = payload.doubleValue;
+        return true;
+    });
+}
+
+// A failed put may be retried, but the container has taken the value by then: while a retry can be
+// asked for, each attempt gives a copy.
+bool KwExecContext::tryGiveExecValue(KwContainer& container, uint32_t line, uint32_t column,
+                                     uint16_t error, KwExecValue& x_value) {
+    if (!MayOfferToDebugger()) {
+        if (container.giveExecValue(*this, x_value) && !hasError())
+            return true;
+        return fail(error);
+    }
+    bool given = tryEvaluate(line, column, error, [&] {
+        KwExecValue attempt;
+        return KwExecValueCopy(x_value, attempt) && container.giveExecValue(*this, attempt) &&
+               !hasError();
+    });
+    KwExecValueRelease(x_value);
+    return given;
+}

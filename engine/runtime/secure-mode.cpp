@@ -1,0 +1,52 @@
+// Secure mode: one test of the restriction word behind every category's test and check.
+#include "runtime/secure-mode.h"
+
+#include "runtime/script-error-globals.h"
+
+uint32_t Kwsecuremode = 0;
+
+static bool Allowed(uint32_t category) {
+    return (Kwsecuremode & category) == 0;
+}
+
+static bool Check(uint32_t category, uint16_t error, uint32_t line, uint32_t column) {
+    if (Allowed(category))
+        return true;
+    Kwexecutionerrors.addAt(error, line, column);
+    return false;
+}
+
+bool KwSecureModeCanAccessDisk() { return Allowed(kKwSecureModeDisk); }
+bool KwSecureModeCanAccessNetwork() { return Allowed(kKwSecureModeNetwork); }
+bool KwSecureModeCanAccessPrinter() { return Allowed(kKwSecureModePrinting); }
+bool KwSecureModeCanAccessAppleScript() { return Allowed(kKwSecureModeAppleScript); }
+bool KwSecureModeCanAccessAlternate() { return Allowed(kKwSecureModeAlternate); }
+bool KwSecureModeCanAccessExternal() { return Allowed(kKwSecureModeExternal); }
+
+bool KwSecureModeCheckDisk(uint32_t line, uint32_t column) {
+    return Check(kKwSecureModeDisk, 679, line, column);
+}
+bool KwSecureModeCheckRestriction1(uint32_t line, uint32_t column) {
+    return Check(kKwSecureModeNetwork, 680, line, column);
+}
+bool KwSecureModeCheckProcess(uint32_t line, uint32_t column) {
+    return Check(kKwSecureModeProcess, 681, line, column);
+}
+bool KwSecureModeCheckRegistryRead(uint32_t line, uint32_t column) {
+    return Check(kKwSecureModeRegistryRead, 682, line, column);
+}
+bool KwSecureModeCheckRegistryWrite(uint32_t line, uint32_t column) {
+    return Check(kKwSecureModeRegistryWrite, 682, line, column);
+}
+bool KwSecureModeCheckPrinter(uint32_t line, uint32_t column) {
+    return Check(kKwSecureModePrinting, 684, line, column);
+}
+bool KwSecureModeCheckPrivacy(uint32_t line, uint32_t column) {
+    return Check(kKwSecureModePrivacy, 685, line, column);
+}
+bool KwSecureModeCheckAppleScript(uint32_t line, uint32_t column) {
+    return Check(kKwSecureModeAppleScript, 696, line, column);
+}
+bool KwSecureModeCheckAlternate(uint32_t line, uint32_t column) {
+    return Check(kKwSecureModeAlternate, 697, line, column);
+}

@@ -1,0 +1,24 @@
+// Small value helpers of the engine: appending native text and numbers to string lists, joining
+// an array's values, and holding value references in slots.
+#pragma once
+
+#include "foundation.h"
+
+// Appends the native text of s as the list's next item; a null s appends nothing.
+bool KwListAppendCString(KwListRef list, const char* s);
+bool KwListAppendInteger(KwListRef list, int32_t n);   // "%d"
+bool KwListAppendUnsigned(KwListRef list, uint32_t n); // "%u"
+
+// The array's values, in its iteration order, joined by the delimiter.
+bool KwArrayCombineElements(KwArrayRef array, char_t delimiter, KwStringRef& r_string);
+
+// r_copy takes one more reference to value (null stays null); always true.
+bool KwValueCopyRetained(KwValueRef value, KwValueRef& r_copy);
+// The slot (null or owning one reference) takes a reference to value (or null) and drops its old
+// value; nothing happens when it already holds value.
+void KwValueAssign(KwValueRef value, KwValueRef& x_slot);
+template <typename T> inline void KwValueAssign(T* value, T*& x_slot) {
+    KwValueRef slot = x_slot;
+    KwValueAssign(static_cast<KwValueRef>(value), slot);
+    x_slot = static_cast<T*>(slot);
+}

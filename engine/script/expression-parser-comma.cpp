@@ -1,0 +1,32 @@
+// The comma operator that groups make of "a, b": both operands' text joined by one comma.
+#include "exec/exec-context.h"
+#include "script/expression-parser.h"
+
+enum : uint16_t {
+    kKwExecErrorCommaLeft = 118,
+    kKwExecErrorCommaRight = 119,
+};
+
+KwCommaOperator::KwCommaOperator() {
+    rank = kKwRankConcat;
+}
+
+void KwCommaOperator::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    KwStringRef first;
+    if (!ctxt.evalExprAsString(left, kKwExecErrorCommaLeft, first))
+        return;
+    KwStringRef second;
+    if (!ctxt.evalExprAsString(right, kKwExecErrorCommaRight, second)) {
+        KwValueRelease(first);
+        return;
+    }
+    KwStringRef joined;
+    bool made = KwStringCreateWithStringsAndSeparator(joined, ',', first, second);
+    KwValueRelease(first);
+    KwValueRelease(second);
+    if (!made) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    KwExecValueSetValueRef(r_value, joined);
+}

@@ -1,0 +1,182 @@
+// The expression parser's factors: literals, constants, functions, variables and bare words.
+#include <new>
+#include <vector>
+
+#include "runtime/script-error-globals.h"
+#include "runtime/script-run-globals.h"
+#include "script/expression-parser.h"
+#include "script/function-call.h"
+#include "script/script-char-classes.h"
+#include "script/syntax-factories.h"
+#include "syntax/literals.h"
+
+// The token's text as a string of its own (copies of the interned name's string are that same
+// string), so that a number can carry its value without touching what the tokenizer shares.
+static bool copyTokenText(const KwScriptTokenizer& sp, KwStringRef& r_text) {
+    KwStringRef token = sp.tokenString();
+    std::vector<unichar_t> units(KwStringGetLength(token));
+    uindex_t count = KwStringGetChars(token, 0, uindex_t(units.size()), units.data());
+    return KwStringCreateWithChars(units.data(), count, r_text);
+}
+
+// The lexical type of the next token, or 0 when the line ends, without moving.
+static uint32_t nextTokenType(const KwScriptTokenizer& sp) {
+    KwScriptTokenizer ahead(sp);
+    uint32_t type;
+    Kwerrorlock += 1; // a look-ahead reports nothing
+    bool read = ahead.next(type) == kKwParseOk;
+    Kwerrorlock -= 1;
+    return read ? type : 0;
+}
+
+// A literal node holding the value; null (the value released) when memory runs out.
+KwExpression* KwExpressionParser::newLiteral(KwValueRef value) {
+    KwExpression* node = new (std::nothrow) KwUnquotedLiteral(value);
+    if (node == nullptr)
+        KwValueRelease(value);
+    return node;
+}
+
+KwExpressionParser::Step KwExpressionParser::attachFactor(KwExpression* node) {
+    if (node == nullptr) // memory ran out: as a node that does not parse
+        return fail(kKwParseErrorBadFactor);
+    uint32_t parsed;
+    if (!parseNested(node, m_the, parsed) || parsed == kKwParseError) {
+        delete node;
+        return kFailed;
+    }
+    return attachOperand(node);
+}
+
+KwExpressionParser::Step KwExpressionParser::number() {
+    KwStringRef text;
+    if (!copyTokenText(m_sp, text))
+        return fail(kKwParseErrorBadFactor);
+    double value;
+    if (!KwTypeConvertStringToReal(text, value, false)) { // "12abc"
+        KwValueRelease(text);
+        return fail(kKwParseErrorBadNumberOrUndeclared);
+    }
+    KwStringSetNumericValue(text, value); // arithmetic need not read the text again
+    return attachFactor(newLiteral(text));
+}
+
+KwExpressionParser::Step KwExpressionParser::textLiteral() {
+    KwStringRef text;
+    if (!KwStringCopy(m_sp.tokenString(), text))
+        return fail(kKwParseErrorBadFactor);
+    return attachFactor(newLiteral(text));
+}
+
+KwExpressionParser::Step KwExpressionParser::keyword(uint32_t type) {
+    const KwKeywordRow* row;
+    if (m_sp.lookup(kKwKeywordSubTableFactor, row) != kKwParseOk)
+        return unknownWord(type);
+    uint32_t token_type = row->token_type;
+    if (m_the && m_sp.tokenIs(kKwTheTableRows[0].name))
+        token_type = kKwTokenTypeProperty; // "the url"
+    switch (token_type) {
+    case kKwTokenTypeThe:
+        m_the = true;
+        return kContinue;
+    case kKwTokenTypeChunk:
+        return chunk();
+    case kKwTokenTypeFunction:
+        return function(row->id);
+    case kKwTokenTypeProperty:
+        return property();
+    default:
+        return operatorKeyword(*row);
+    }
+}
+
+// Chunk expressions are not part of this build yet: a chunk word where an operand is expected
+// is refused rather than read as something else.
+KwExpressionParser::Step KwExpressionParser::chunk() {
+    return fail(kKwParseErrorBadChunk);
+}
+
+// Property references are not part of this build yet, so every property parse fails; what
+// follows is what the parser does with a property word that is not a property reference.
+KwExpressionParser::Step KwExpressionParser::property() {
+    if (m_the || Kwexplicitvariables)
+        return fail(kKwParseErrorBadProperty);
+    return textLiteral();
+}
+
+KwExpressionParser::Step KwExpressionParser::function(uint32_t id) {
+    KwExpression* node = KwSyntaxNewFunction(id);
+    if (node == nullptr) // the template words have no function class
+        return fail(kKwParseErrorNoFunctionClass);
+    bool the = m_the;
+    // Without "the" and without "(" the word may be a variable or a bare word ("date"), so the
+    // function form is only tried, recording nothing; with "(" its errors are the real ones.
+    bool tentative = !the && nextTokenType(m_sp) != kKwCharClassLeftParen;
+    KwScriptTokenizer after_word(m_sp);
+    uint32_t parsed;
+    if (tentative)
+        Kwerrorlock += 1;
+    bool deep_enough = parseNested(node, the, parsed);
+    if (tentative)
+        Kwerrorlock -= 1;
+    if (deep_enough && parsed != kKwParseError)
+        return attachOperand(node);
+    delete node;
+    if (the)
+        return fail(kKwParseErrorNoFunctionClass);
+    if (!tentative || !deep_enough)
+        return kFailed;
+    m_sp = after_word;
+    return bareWord();
+}
+
+KwExpressionParser::Step KwExpressionParser::unknownWord(uint32_t type) {
+    if (type != kKwCharClassIdentifier) {
+        m_sp.backup();
+        return fail(kKwParseErrorBadFactor);
+    }
+    if (m_the) // property references are not built: "the foo" can only be a call of foo
+        return functionCall();
+    return identifier();
+}
+
+KwExpressionParser::Step KwExpressionParser::functionCall() {
+    return attachFactor(new (std::nothrow) KwFunctionCall(m_sp.tokenName()));
+}
+
+KwExpressionParser::Step KwExpressionParser::identifier() {
+    if (const KwScriptConstant* constant = m_sp.findBuiltinConstant()) {
+        KwStringRef text;
+        if (!KwScriptConstantCopyString(*constant, text))
+            return fail(kKwParseErrorBadFactor);
+        KwExpression* node = new (std::nothrow) KwLiteral(text, constant->number);
+        if (node == nullptr)
+            KwValueRelease(text);
+        return attachFactor(node);
+    }
+    uint32_t next = nextTokenType(m_sp);
+    if (next == kKwCharClassLeftParen) // "foo(1)" calls foo even when a variable foo exists
+        return functionCall();
+    if (next == kKwCharClassLeftBracket) {
+        if (Kwexplicitvariables)
+            return fail(kKwParseErrorBadNumberOrUndeclared);
+        return variable();
+    }
+    return bareWord();
+}
+
+// Variables are found and made by the handler and the handler list, which are not part of this
+// build yet: a word that needs a variable is refused.
+KwExpressionParser::Step KwExpressionParser::variable() {
+    return fail(kKwParseErrorBadFactor);
+}
+
+// A word that is no keyword, constant or call: a variable where the script has a place for
+// variables, else its own text.
+KwExpressionParser::Step KwExpressionParser::bareWord() {
+    if (m_sp.handler() != nullptr || m_sp.handlerList() != nullptr)
+        return variable();
+    if (Kwexplicitvariables)
+        return fail(kKwParseErrorBadNumberOrUndeclared);
+    return textLiteral();
+}

@@ -1,0 +1,118 @@
+// The expression parser's working state, shared by its operator and factor halves.
+#pragma once
+
+#include <vector>
+
+#include "script/expression.h"
+#include "script/script-tokenizer.h"
+
+// Parse error codes of expressions.
+enum : uint16_t {
+    kKwParseErrorBadChunk = 109,
+    kKwParseErrorNoFunctionClass = 110,
+    kKwParseErrorOperandExpected = 112,
+    kKwParseErrorOperandPresent = 113,
+    kKwParseErrorIncomplete = 114,
+    kKwParseErrorNoLeftOperand = 115,
+    kKwParseErrorUnclosedParenthesis = 116,
+    kKwParseErrorBadFactor = 117,
+    kKwParseErrorBadNumberOrUndeclared = 118,
+    kKwParseErrorBadContinuation = 119,
+    kKwParseErrorBadProperty = 297,
+};
+
+// Precedence ranks: a higher rank binds tighter.
+enum : uint32_t {
+    kKwRankOpenGroup = 1,
+    kKwRankConcat = 9, // &, && and the comma operator
+    kKwRankPower = 12, // the one right-associative rank
+    kKwRankUnary = 13,
+    kKwRankFactor = 14,
+};
+
+// How deep one expression tree may grow, counting the trees of the expressions nested in its
+// nodes (function parameters, keys, operators that read their own operands). Evaluating and
+// deleting a tree recurse once per level, so this bounds the native stack they need.
+inline constexpr uint32_t kKwExpressionMaxDepth = 512;
+
+// One call of parseExpression. The tree grows on its right edge: the spine is the path from the
+// root to the current node, each with the height of its finished left operand, and the tail is
+// the height of the current node's right operand. The tree's height follows from them without
+// walking it, so the depth limit costs nothing per token.
+class KwExpressionParser {
+  public:
+    KwExpressionParser(KwScriptTokenizer& sp, bool single_factor, bool commas_as_operators);
+    ~KwExpressionParser();
+    KwExpressionParser(const KwExpressionParser&) = delete;
+    KwExpressionParser& operator=(const KwExpressionParser&) = delete;
+
+    // The tree, or null after the error has been reported (a partial tree is deleted here).
+    KwParseStatus run(KwExpression*& r_root);
+
+  private:
+    enum Step { kContinue, kDone, kFailed };
+    struct SpineEntry {
+        KwExpression* node;
+        uint32_t left_height;
+        uint32_t prefix_height; // the tallest path through this entry or one above it
+    };
+
+    Step step(uint32_t type);
+    Step operatorKeyword(const KwKeywordRow& row);
+    Step unaryOperator(uint32_t id, bool plus_minus);
+    Step binaryOperator(uint32_t id);
+    Step openGroup();
+    Step closeGroup();
+
+    // Factors (expression-parser-factors.cpp).
+    Step number();
+    Step textLiteral(); // a quoted literal's text, or a word's
+    Step keyword(uint32_t type);
+    Step chunk();
+    Step property();
+    Step function(uint32_t id);
+    Step unknownWord(uint32_t type);
+    Step functionCall();
+    Step identifier();
+    Step variable();
+    Step bareWord();
+    static KwExpression* newLiteral(KwValueRef value);
+    // Parses the node with the the-flag and attaches it; deletes it when either fails. A null
+    // node (memory ran out) fails as a node that does not parse.
+    Step attachFactor(KwExpression* node);
+
+    // Tree building.
+    // A whole operand: the factor is finished, and "the" has been used.
+    Step attachOperand(KwExpression* node);
+    Step attachUnary(KwExpression* node);
+    Step insertBinary(KwExpression* node);
+    void push(KwExpression* node, uint32_t left_height);
+    uint32_t subtreeHeight(size_t index) const;
+    uint32_t treeHeight() const;
+    Step checkDepth();
+    // Runs the node's own parse one level below the current node, where the expressions it
+    // reads count toward the depth; false (reported) when that level is already too deep.
+    bool parseNested(KwExpression* node, bool the_flag, uint32_t& r_parsed);
+
+    Step fail(uint16_t code);
+    Step failDeleting(KwExpression* node, uint16_t code);
+
+    KwScriptTokenizer& m_sp;
+    KwExpression* m_root = nullptr;
+    std::vector<SpineEntry> m_spine; // back() is the current node
+    uint32_t m_tail = 0;
+    uint32_t m_base_depth; // the levels of the enclosing parses
+    uint32_t m_parentheses = 0;
+    bool m_need_operand = true;
+    bool m_the = false;
+    bool m_single_factor;
+    bool m_commas_as_operators;
+    bool m_commas_outside_groups; // the caller's choice, back once the last group closes
+};
+
+// The comma operator of a group: both operands as text, joined by one comma.
+class KwCommaOperator : public KwExpression {
+  public:
+    KwCommaOperator();
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+};

@@ -1,0 +1,82 @@
+// The expression node base: operand ownership, the default operations and typed evaluation.
+#include "script/expression.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "exec/exec-context.h"
+#include "script/script-tokenizer.h"
+
+// Operand trees can be as deep as a script is long (a chain of ten thousand operators), so the
+// operands are freed from a work list rather than by each destructor recursing into the next.
+KwExpression::~KwExpression() {
+    if (left == nullptr && right == nullptr)
+        return;
+    std::vector<KwExpression*> pending;
+    auto take = [&pending](KwExpression*& operand) {
+        if (operand != nullptr)
+            pending.push_back(operand);
+        operand = nullptr;
+    };
+    take(left);
+    take(right);
+    while (!pending.empty()) {
+        KwExpression* node = pending.back();
+        pending.pop_back();
+        take(node->left);
+        take(node->right);
+        delete node; // its operands are already on the list: its destructor stops at once
+    }
+}
+
+uint32_t KwExpression::parse(KwScriptTokenizer& sp, bool) {
+    initPosition(sp);
+    return kKwParseOk;
+}
+
+void KwExpression::eval(KwExecContext&, KwExecValue&) {
+    fputs("ERROR: eval method for expression not implemented properly\n", stderr);
+}
+
+bool KwExpression::evalContainer(KwExecContext&, KwContainer*&) {
+    return false;
+}
+
+KwVariable* KwExpression::evalVariable(KwExecContext&) {
+    return nullptr;
+}
+
+KwVariableRef* KwExpression::getVariableReference() {
+    return nullptr;
+}
+
+void KwExpression::initPosition(const KwScriptTokenizer& sp) {
+    line = sp.getLine();
+    column = sp.errorColumn();
+}
+
+void KwExpression::evalTyped(KwExpression* expr, KwExecContext& ctxt, KwExecType type,
+                             KwExecValue& r_value) {
+    KwExecValue value;
+    expr->eval(ctxt, value);
+    if (ctxt.hasError()) {
+        KwExecValueRelease(value);
+        r_value = KwExecValue{};
+        return;
+    }
+    KwExecValue converted;
+    if (!KwExecValueConvert(ctxt, value.type, value.payload, type, converted.payload)) {
+        r_value = KwExecValue{};
+        return;
+    }
+    converted.type = type;
+    r_value = converted;
+}
+
+void KwExpression::freeExpressions(KwExpression** exprs, uint32_t count) {
+    while (count > 0) {
+        count -= 1;
+        delete exprs[count];
+        exprs[count] = nullptr;
+    }
+}

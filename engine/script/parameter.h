@@ -1,0 +1,84 @@
+// The actual parameter of a call or command: its expression, or a value or container bound to it.
+#pragma once
+
+#include <cstdint>
+
+#include "exec/exec-value.h"
+#include "script/parse-status.h"
+
+class KwExecContext;
+class KwScriptTokenizer;
+class KwExpression;
+struct KwContainer;
+
+// Parse error of a parameter's own expression, reported at the parameter's start.
+enum : uint16_t { kKwParseErrorBadParameter = 265 };
+// Execution error of a parameter's expression that does not evaluate.
+enum : uint16_t { kKwExecErrorBadParameter = 380 };
+
+// The parameters of one call form a list linked through next, owned by the call; deleteList frees
+// it without recursion. A parameter owns its expression, the container it is bound to (by-reference
+// passing) and its held value.
+class KwParameter {
+  public:
+    KwParameter() = default;
+    KwParameter(const KwParameter&) = delete;
+    KwParameter& operator=(const KwParameter&) = delete;
+    ~KwParameter();
+
+    // One expression; failure reports 265 at the parameter's start.
+    KwParseStatus parse(KwScriptTokenizer& sp);
+
+    // Holds a retained copy of value (the caller keeps its reference), replacing the held value.
+    void setValueRef(KwValueRef value);
+    // The same, and the parameter is no longer bound to a container.
+    void replaceValueRef(KwValueRef value);
+    // Takes over x_value (a reference kind is held as a value); x_value becomes none.
+    void giveExecValue(KwExecValue& x_value);
+    void setNumber(double number);
+
+    // Takes over the container (null unbinds), deleting any earlier one.
+    void bind(KwContainer* container);
+    KwContainer* getContainer() const { return container; }
+    // Asks the expression for its container; false without an expression. The container belongs
+    // to the caller.
+    bool evalContainer(KwExecContext& ctxt, KwContainer*& r_container);
+    // Deletes the container, drops the binding and releases the held value.
+    void clear();
+
+    // The held value (copied, other kinds converted to a value); else the expression evaluated
+    // as a value, failing with execution error 380; else (no expression) the empty string.
+    bool evalValueRef(KwExecContext& ctxt, KwValueRef& r_value);
+    // The held value copied; else the expression evaluated (380 on failure); else the empty string.
+    bool evalExecValue(KwExecContext& ctxt, KwExecValue& r_value);
+    // Converts the held exec value to a value in place and lends it; null when nothing is held or
+    // the conversion fails.
+    KwValueRef getValueRef();
+    // What the called handler receives: the bound container's value, else a copy of the held
+    // value (none when nothing is held).
+    bool evalForHandler(KwExecContext& ctxt, KwExecValue& r_value);
+
+    uint32_t getLine() const { return line; }
+    uint32_t getColumn() const { return column; }
+    KwExpression* getExpression() const { return expression; }
+    // Takes over the expression, deleting any earlier one.
+    void setExpression(KwExpression* expr);
+    KwParameter* getNext() const { return next; }
+    void setNext(KwParameter* parameter) { next = parameter; }
+    const KwExecValue& getHeldValue() const { return value; }
+
+    // Deletes first and every parameter after it.
+    static void deleteList(KwParameter* first);
+    // The number of parameters from first on.
+    static uint32_t count(const KwParameter* first);
+
+  private:
+    void releaseValue();
+
+    uint32_t line = 0;
+    uint32_t column = 0;
+    KwExpression* expression = nullptr;
+    KwParameter* next = nullptr;
+    KwContainer* container = nullptr;
+    KwExecValue value; // kind none until something is held
+};

@@ -1,0 +1,17 @@
+// Placeholder nodes: their parse refuses the keyword, naming the class it still lacks.
+#include "script/placeholder-syntax.h"
+
+#include "runtime/script-error-globals.h"
+#include "script/script-tokenizer.h"
+
+uint32_t KwPlaceholderStatement::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    Kwparsingerrors.addCString(kKwParseErrorStatementNotBuilt, line, column, class_name);
+    return kKwParseError;
+}
+
+uint32_t KwPlaceholderExpression::parse(KwScriptTokenizer& sp, bool) {
+    initPosition(sp);
+    Kwparsingerrors.addCString(kKwParseErrorFunctionNotBuilt, line, column, class_name);
+    return kKwParseError;
+}

@@ -1,0 +1,193 @@
+// The clauses that command classes share: chunk lists, modifier keys, delays and parameters.
+#include <new>
+
+#include "runtime/script-error-globals.h"
+#include "script/expression.h"
+#include "script/keyword-tables.h"
+#include "script/parameter.h"
+#include "script/script-char-classes.h"
+#include "script/script-tokenizer.h"
+#include "script/statement.h"
+
+static KwParseStatus Fail(KwScriptTokenizer& sp, uint16_t code) {
+    Kwparsingerrors.addAtTokenizer(code, sp);
+    return kKwParseError;
+}
+
+// Whether the token just read is "else", which ends a clause that runs to the end of the line.
+static bool IsElse(const KwScriptTokenizer& sp) {
+    const KwKeywordRow* row;
+    return sp.lookup(kKwKeywordSubTableCommand, row) == kKwParseOk &&
+           row->token_type == kKwTokenTypeElse;
+}
+
+static bool IsTo(const KwScriptTokenizer& sp) {
+    const KwKeywordRow* row;
+    return sp.lookup(kKwKeywordSubTableFactor, row) == kKwParseOk &&
+           row->token_type == kKwTokenTypeTo && row->id == 11;
+}
+
+static bool IsLineEnd(KwParseStatus status) {
+    return status == kKwParseEndOfLine || status == kKwParseEndOfScript;
+}
+
+// Chunk expressions are a later part of the front end: until they exist, a list is accepted only
+// when it is empty, and a chunk where one is needed is refused with the list's own error.
+KwParseStatus KwStatement::parseChunkList(KwScriptTokenizer& sp, KwChunk*& r_first, bool) {
+    uint32_t type;
+    KwParseStatus status = sp.next(type);
+    if (status == kKwParseError)
+        return kKwParseError;
+    if (!IsLineEnd(status)) {
+        if (!IsElse(sp) && !IsTo(sp))
+            return Fail(sp, kKwParseErrorBadChunkList);
+        sp.backup();
+    }
+    r_first = nullptr;
+    return kKwParseOk;
+}
+
+static uint32_t ModifierKeyBit(const KwScriptTokenizer& sp) {
+    const KwKeywordRow* row;
+    if (sp.lookup(kKwKeywordSubTableFactor, row) != kKwParseOk ||
+        row->token_type != kKwTokenTypeFunction)
+        return 0;
+    switch (row->id) {
+    case 204: // "shiftkey"
+        return kKwModifierKeyShift;
+    case 41: // "cmdkey", "commandkey"
+    case 47: // "controlkey", "ctrlkey"
+        return kKwModifierKeyControl;
+    case 158: // "altkey", "optionkey"
+        return kKwModifierKeyOption;
+    default:
+        return 0;
+    }
+}
+
+KwParseStatus KwStatement::parseModifierKeys(KwScriptTokenizer& sp, uint32_t& r_bits) {
+    uint32_t bits = 0;
+    for (bool first = true;; first = false) {
+        uint32_t type;
+        KwParseStatus status = sp.next(type);
+        if (status == kKwParseError)
+            return kKwParseError;
+        if (first && (IsLineEnd(status) || IsElse(sp))) {
+            if (!IsLineEnd(status))
+                sp.backup();
+            return Fail(sp, kKwParseErrorNoModifierKey);
+        }
+        uint32_t bit = IsLineEnd(status) ? 0 : ModifierKeyBit(sp);
+        if (bit == 0)
+            return Fail(sp, kKwParseErrorBadModifierKey);
+        bits |= bit;
+        status = sp.next(type);
+        if (status == kKwParseError)
+            return kKwParseError;
+        if (IsLineEnd(status))
+            break;
+        if (IsElse(sp)) {
+            sp.backup();
+            break;
+        }
+        if (type != kKwCharClassComma)
+            return Fail(sp, kKwParseErrorBadListSeparator);
+    }
+    r_bits = bits;
+    return kKwParseOk;
+}
+
+// The unit word after a delay, as its function-word id; the ordinal "second" counts too.
+static bool DelayUnit(const KwScriptTokenizer& sp, uint32_t& r_unit) {
+    const KwKeywordRow* row;
+    if (sp.lookup(kKwKeywordSubTableFactor, row) != kKwParseOk)
+        return false;
+    if (row->token_type == kKwTokenTypeChunk && row->id == 12) { // "second"
+        r_unit = kKwDelayUnitSeconds;
+        return true;
+    }
+    if (row->token_type != kKwTokenTypeFunction)
+        return false;
+    if (row->id != kKwDelayUnitMilliseconds && row->id != kKwDelayUnitSeconds &&
+        row->id != kKwDelayUnitTicks)
+        return false;
+    r_unit = row->id;
+    return true;
+}
+
+KwParseStatus KwStatement::parseDelay(KwScriptTokenizer& sp, KwExpression*& r_delay,
+                                      uint32_t& r_unit) {
+    if (sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeIn, 0) != kKwParseOk)
+        return kKwParseOk;
+    KwExpression* delay = nullptr;
+    if (sp.parseExpression(false, true, delay) != kKwParseOk) {
+        delete delay;
+        return Fail(sp, kKwParseErrorBadDelay);
+    }
+    uint32_t unit = kKwDelayUnitTicks;
+    uint32_t type;
+    KwParseStatus status = sp.next(type);
+    if (status == kKwParseError) {
+        delete delay;
+        return kKwParseError;
+    }
+    if (status == kKwParseOk && !DelayUnit(sp, unit))
+        sp.backup();
+    r_delay = delay;
+    r_unit = unit;
+    return kKwParseOk;
+}
+
+KwParseStatus KwStatement::parseParameters(KwScriptTokenizer& sp, KwParameter*& r_first) {
+    KwParameter* first = nullptr;
+    KwParameter* last = nullptr;
+    auto fail = [&](uint16_t code) {
+        KwParameter::deleteList(first);
+        return code == 0 ? kKwParseError : Fail(sp, code);
+    };
+    uint32_t type;
+    KwParseStatus status = sp.next(type);
+    if (status == kKwParseError)
+        return kKwParseError;
+    if (IsLineEnd(status)) {
+        r_first = nullptr;
+        return kKwParseOk;
+    }
+    bool at_else = IsElse(sp);
+    sp.backup();
+    if (at_else) {
+        r_first = nullptr;
+        return kKwParseOk;
+    }
+    for (;;) {
+        KwParameter* parameter = new (std::nothrow) KwParameter;
+        if (parameter == nullptr || parameter->parse(sp) != kKwParseOk) {
+            delete parameter;
+            return fail(kKwParseErrorBadStatementParam);
+        }
+        if (last == nullptr)
+            first = parameter;
+        else
+            last->setNext(parameter);
+        last = parameter;
+        status = sp.next(type);
+        if (status == kKwParseError)
+            return fail(kKwParseErrorAfterStatementParam);
+        if (IsLineEnd(status))
+            break;
+        if (IsElse(sp)) {
+            sp.backup();
+            break;
+        }
+        if (type != kKwCharClassComma)
+            return fail(kKwParseErrorBadListSeparator);
+        status = sp.next(type); // a comma must be followed by a parameter
+        if (status == kKwParseError)
+            return fail(kKwParseErrorAfterStatementParam);
+        if (IsLineEnd(status))
+            return fail(kKwParseErrorBadStatementParam);
+        sp.backup();
+    }
+    r_first = first;
+    return kKwParseOk;
+}

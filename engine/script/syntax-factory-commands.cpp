@@ -1,0 +1,163 @@
+// The statement factory: command ids to their statement classes.
+#include "installer/installer-mode-hooks.h"
+#include "script/placeholder-syntax.h"
+#include "script/statement.h"
+#include "script/syntax-factories.h"
+
+namespace {
+
+// Sorted by id. Ids 55 (the installer's), 89, 101 and 120 and those past 133 have no row. A
+// class that several ids share with a flag tells them apart by the id its creator is given.
+constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
+    {1, "KwAccept", nullptr},
+    {2, "KwAdd", nullptr},
+    {3, "KwAnswer", nullptr},
+    {4, "KwAsk", nullptr},
+    {5, "KwAssert", nullptr},
+    {6, "KwBeep", nullptr},
+    {7, "KwBreak", nullptr},
+    {8, "KwBreakpointCommand", nullptr},
+    {9, "KwCall", nullptr},
+    {10, "KwCancel", nullptr},
+    {11, "KwChoose", nullptr},
+    {12, "KwClick", nullptr},
+    {13, "KwClone", nullptr},
+    {14, "KwClose", nullptr},
+    {15, "KwCombine", nullptr},
+    {16, "KwCompact", nullptr},
+    {17, "KwLocalDeclaration", nullptr}, // constant flag true
+    {18, "KwConvert", nullptr},
+    {19, "KwCopy", nullptr},
+    {20, "KwCreate", nullptr},
+    {21, "KwCrop", nullptr},
+    {22, "KwCut", nullptr},
+    {23, "KwDebugDo", nullptr},
+    {24, "KwDecrypt", nullptr},
+    {25, "KwDefine", nullptr},
+    {26, "KwDelete", nullptr},
+    {27, "KwDisable", nullptr},
+    {28, "KwDispatch", nullptr},
+    {29, "KwDivide", nullptr},
+    {30, "KwDo", nullptr},
+    {31, "KwDoMenu", nullptr},
+    {32, "KwDrag", nullptr},
+    {33, "KwDrawer", nullptr},
+    {34, "KwServerText", nullptr}, // the literal text of a server script
+    {35, "KwEdit", nullptr},
+    {36, "KwEnable", nullptr},
+    {37, "KwEncrypt", nullptr},
+    {38, "KwExit", nullptr},
+    {39, "KwExport", nullptr},
+    {40, "KwFilter", nullptr},
+    {41, "KwFind", nullptr},
+    {42, "KwFlip", nullptr},
+    {43, "KwFocus", nullptr},
+    {44, "KwGet", nullptr},
+    {45, "KwGlobalDeclaration", nullptr},
+    {46, "KwGo", nullptr},
+    {47, "KwGrab", nullptr},
+    {48, "KwGroupCommand", nullptr},
+    {49, "KwHide", nullptr},
+    {50, "KwHilite", nullptr},
+    {51, "KwIf", nullptr},
+    {52, "KwImport", nullptr},
+    {53, "KwInclude", nullptr}, // flag 0
+    {54, "KwInsert", nullptr},
+    {56, "KwIntersect", nullptr},
+    {57, "KwKill", nullptr},
+    {58, "KwLaunch", nullptr},
+    {59, "KwLibrary", nullptr},
+    {60, "KwLocalDeclaration", nullptr}, // constant flag false
+    {61, "KwLoad", nullptr},
+    {62, "KwLock", nullptr},
+    {63, "KwMark", nullptr},
+    {64, "KwModal", nullptr},
+    {65, "KwModeless", nullptr},
+    {66, "KwMove", nullptr},
+    {67, "KwMultiply", nullptr},
+    {68, "KwNext", nullptr},
+    {69, "KwOpen", nullptr},
+    {70, "KwOption", nullptr},
+    {71, "KwPalette", nullptr},
+    {72, "KwPass", nullptr},
+    {73, "KwPaste", nullptr},
+    {74, "KwPlace", nullptr},
+    {75, "KwPlay", nullptr},
+    {76, "KwPop", nullptr},
+    {77, "KwPopup", nullptr},
+    {78, "KwPost", nullptr},
+    {79, "KwPrepare", nullptr},
+    {80, "KwPrint", nullptr},
+    {81, "KwPulldown", nullptr},
+    {82, "KwPush", nullptr},
+    {83, "KwPut", nullptr},
+    {84, "KwQuit", nullptr},
+    {85, "KwRead", nullptr},
+    {86, "KwRecord", nullptr},
+    {87, "KwRedo", nullptr},
+    {88, "KwRelayer", nullptr},
+    {90, "KwRemove", nullptr},
+    {91, "KwRename", nullptr},
+    {92, "KwRepeat", nullptr},
+    {93, "KwReplace", nullptr},
+    {94, "KwReply", nullptr},
+    {95, "KwRequest", nullptr},
+    {96, "KwInclude", nullptr}, // flag 1
+    {97, "KwReset", nullptr},
+    {98, "KwResolve", nullptr},
+    {99, "KwReturn", nullptr},
+    {100, "KwRevert", nullptr},
+    {102, "KwRotate", nullptr},
+    {103, "KwSave", nullptr},
+    {104, "KwMisplacedHandler", KwSyntaxMake<KwMisplacedHandler, KwStatement>},
+    {105, "KwSecure", nullptr},
+    {106, "KwSeek", nullptr},
+    {107, "KwSelect", nullptr},
+    {108, "KwSend", nullptr},
+    {109, "KwSet", nullptr},
+    {110, "KwSheet", nullptr},
+    {111, "KwShow", nullptr},
+    {112, "KwSort", nullptr},
+    {113, "KwSplit", nullptr},
+    {114, "KwStart", nullptr},
+    {115, "KwStop", nullptr},
+    {116, "KwSubtract", nullptr},
+    {117, "KwSwitch", nullptr},
+    {118, "KwThrow", nullptr},
+    {119, "KwTopLevel", nullptr},
+    {121, "KwTry", nullptr},
+    {122, "KwType", nullptr},
+    {123, "KwUndefine", nullptr},
+    {124, "KwUndo", nullptr},
+    {125, "KwUngroup", nullptr},
+    {126, "KwUnhilite", nullptr},
+    {127, "KwUnion", nullptr},
+    {128, "KwUnload", nullptr},
+    {129, "KwUnlock", nullptr},
+    {130, "KwUnmark", nullptr},
+    {131, "KwVisual", nullptr},
+    {132, "KwWait", nullptr},
+    {133, "KwWrite", nullptr},
+};
+
+const KwSyntaxClassRow<KwStatement>* FindCommand(uint32_t id) {
+    return KwSyntaxFindRow(kKwSyntaxCommandClasses, std::size(kKwSyntaxCommandClasses), id);
+}
+
+} // namespace
+
+KwStatement* KwSyntaxNewStatement(uint32_t id) {
+    if (const KwSyntaxClassRow<KwStatement>* row = FindCommand(id)) {
+        if (row->create != nullptr)
+            return row->create(id);
+        return new (std::nothrow) KwPlaceholderStatement(id, row->class_name);
+    }
+    if (KwStatement* statement = KwModeNewStatement(id))
+        return statement;
+    return new (std::nothrow) KwStatement; // runs as nothing but its not-implemented message
+}
+
+const char* KwSyntaxStatementClassName(uint32_t id) {
+    const KwSyntaxClassRow<KwStatement>* row = FindCommand(id);
+    return row != nullptr ? row->class_name : nullptr;
+}

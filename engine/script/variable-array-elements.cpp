@@ -1,0 +1,115 @@
+// Array elements of variables: storing, fetching and removing values by key path.
+#include "script/variable.h"
+
+#include "exec/exec-context.h"
+#include "script/variable-environment.h"
+
+// The array the variable holds, under either array kind; null when it holds none.
+static KwArrayRef HeldArray(const KwExecValue& value) {
+    if (!KwExecTypeIsValueRef(value.type) || value.payload.valueRef == nullptr ||
+        KwValueGetTypeCode(value.payload.valueRef) != kKwValueTypeCodeArray)
+        return nullptr;
+    return value.payload.arrayRef;
+}
+
+bool KwVariable::convertToMutableArray() {
+    KwArrayRef array = HeldArray(value_);
+    if (array != nullptr && KwArrayIsMutable(array)) {
+        value_.type = kKwExecTypeArrayRef;
+        return true;
+    }
+    KwArrayRef mutable_array;
+    if (array != nullptr ? !KwArrayMutableCopy(array, mutable_array)
+                         : !KwArrayCreateMutable(mutable_array))
+        return false; // the old value stays
+    KwExecValue held{};
+    held.payload.arrayRef = mutable_array;
+    held.type = kKwExecTypeArrayRef;
+    adopt(held);
+    return true;
+}
+
+bool KwVariable::setValueAtPath(const KwNameRef* path, uint32_t path_length, bool case_sensitive,
+                                KwValueRef value) {
+    if (path_length == 0)
+        return setValueRef(value);
+    KwValueRef copy;
+    if (!KwValueCopy(value, copy))
+        return false;
+    bool stored = convertToMutableArray() &&
+                  KwArrayStoreValueOnPath(value_.payload.arrayRef, case_sensitive, path,
+                                          path_length, copy);
+    KwValueRelease(copy);
+    return stored;
+}
+
+KwValueRef KwVariable::fetchValueAtPath(const KwNameRef* path, uint32_t path_length,
+                                        bool case_sensitive) {
+    if (path_length == 0)
+        return getValueRef();
+    KwArrayRef array = HeldArray(value_);
+    KwValueRef element;
+    if (array == nullptr ||
+        !KwArrayFetchValueOnPath(array, case_sensitive, path, path_length, element))
+        return kKwEmptyString;
+    return element;
+}
+
+bool KwVariable::copyValueAtPath(const KwNameRef* path, uint32_t path_length, bool case_sensitive,
+                                 KwValueRef& r_value) {
+    return KwValueCopy(fetchValueAtPath(path, path_length, case_sensitive), r_value);
+}
+
+bool KwVariable::copyValueAtPathForContext(KwExecContext& ctxt, const KwNameRef* path,
+                                           uint32_t path_length, KwValueRef& r_value) {
+    return copyValueAtPath(path, path_length, ctxt.getCaseSensitive(), r_value);
+}
+
+bool KwVariable::setAtPath(KwExecContext& ctxt, KwValueRef value, const KwNameRef* path,
+                           uint32_t path_length, KwVariableSetMode mode) {
+    if (path_length == 0)
+        return set(ctxt, value, mode);
+    if (mode != kKwVariableSetInto) {
+        KwExecValue piece{};
+        piece.payload.valueRef = KwValueRetain(value);
+        piece.type = KwExecTypeOfValue(value);
+        return modify(ctxt, piece, mode, path, path_length);
+    }
+    if (!setValueAtPath(path, path_length, ctxt.getCaseSensitive(), value))
+        return false;
+    synchronize(ctxt, true);
+    return true;
+}
+
+bool KwVariable::giveExecValueAtPath(KwExecContext& ctxt, KwExecValue& x_value,
+                                     const KwNameRef* path, uint32_t path_length,
+                                     KwVariableSetMode mode) {
+    if (path_length == 0)
+        return giveExecValue(ctxt, x_value, mode);
+    if (mode != kKwVariableSetInto)
+        return modify(ctxt, x_value, mode, path, path_length);
+    KwValueRef value;
+    KwExecValue given = x_value;
+    x_value = KwExecValue{};
+    if (!KwExecTypeToValueRef(ctxt, given.type, given.payload, value)) {
+        ctxt.setStatus(kKwExecStatusNormal); // the caller reports its own error
+        return false;
+    }
+    bool stored = setAtPath(ctxt, value, path, path_length, kKwVariableSetInto);
+    KwValueRelease(value);
+    return stored;
+}
+
+bool KwVariable::removeAtPath(KwExecContext& ctxt, const KwNameRef* path, uint32_t path_length) {
+    if (path_length == 0) {
+        clear();
+        if (isEnvironment() && KwEnvironmentNameIsMirrored(name_))
+            KwEnvironmentRemove(name_);
+        return true;
+    }
+    if (HeldArray(value_) == nullptr)
+        return true;
+    return convertToMutableArray() &&
+           KwArrayRemoveValueOnPath(value_.payload.arrayRef, ctxt.getCaseSensitive(), path,
+                                    path_length);
+}

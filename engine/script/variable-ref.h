@@ -1,0 +1,85 @@
+// Variable references: the expression node of a variable name and its bracketed keys.
+#pragma once
+
+#include "script/container.h"
+#include "script/expression.h"
+
+class KwHandler;
+class KwScriptTokenizer;
+
+// Parse and execution errors of references.
+enum : uint16_t {
+    kKwParseErrorBadArrayKey = 442,     // a 256th key, or a key that does not parse
+    kKwParseErrorNoClosingBracket = 443,
+    kKwExecErrorBadArrayKey = 620,
+};
+
+// A reference is bound directly to a variable (globals, script locals, "each", "msg", environment
+// globals) or names a slot of a handler: a local or a parameter, found in the handler's current
+// run. It owns its key expressions. A script local is bound to its handler list's variable, but
+// runs under a behaviour use that object's own copy of the same index.
+class KwVariableRef : public KwExpression {
+  public:
+    static constexpr uint32_t kMaxKeys = 255;
+
+    explicit KwVariableRef(KwVariable* variable);
+    KwVariableRef(KwHandler* handler, uint32_t index, bool parameter);
+    // A script local at its index in the handler list.
+    static KwVariableRef* newScriptLocal(KwVariable* variable, uint32_t index);
+    ~KwVariableRef() override;
+
+    // Reads the bracketed keys after the name; false after reporting 442 or 443.
+    bool parseKeys(KwScriptTokenizer& sp);
+    // Takes the key over, also when it answers false (a 256th key, or no memory).
+    bool appendKey(KwExpression* key);
+
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+    // A new container (KwContainerFree); false with the error on the list.
+    bool evalContainer(KwExecContext& ctxt, KwContainer*& r_container) override;
+    // The variable itself when the reference has no keys and is not a parameter.
+    KwVariable* evalVariable(KwExecContext& ctxt) override;
+    KwVariableRef* getVariableReference() override { return this; }
+
+    bool set(KwExecContext& ctxt, KwValueRef value, KwVariableSetMode mode = kKwVariableSetInto);
+    bool giveExecValue(KwExecContext& ctxt, KwExecValue& x_value,
+                       KwVariableSetMode mode = kKwVariableSetInto);
+    bool replaceRange(KwExecContext& ctxt, KwValueRef value, uint32_t start, uint32_t length);
+    bool deleteRange(KwExecContext& ctxt, uint32_t start, uint32_t length);
+    bool remove(KwExecContext& ctxt);
+    void clearEvaluatesToOwnName();
+    // Whether both name one variable or slot; keys are not compared.
+    bool refersToSame(const KwVariableRef& other) const;
+
+    uint32_t getKeyCount() const { return key_count_; }
+    bool isParameter() const { return (flags_ & kFlagParameter) != 0; }
+    bool isScriptLocal() const { return (flags_ & kFlagScriptLocal) != 0; }
+
+  protected:
+    enum : uint8_t {
+        kFlagParameter = 1 << 0,
+        kFlagScriptLocal = 1 << 1,
+    };
+
+    // The variable meant by a reference without keys that is not a parameter; null when the
+    // handler is not running.
+    KwVariable* findVariable(KwExecContext& ctxt) const;
+    // Whether the write can go to the variable directly, without a container.
+    bool isPlain() const { return key_count_ == 0 && !isParameter(); }
+
+    KwVariable* variable_ = nullptr;
+    KwHandler* handler_ = nullptr;
+    KwExpression** keys_ = nullptr; // in script order
+    uint32_t index_ = 0;
+    uint8_t key_count_ = 0;
+    uint8_t flags_ = 0;
+};
+
+// The reference of a deferred variable: its first evaluation computes the value.
+class KwDeferredVariableRef : public KwVariableRef {
+  public:
+    explicit KwDeferredVariableRef(KwDeferredVariable* variable) : KwVariableRef(variable) {}
+
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+    bool evalContainer(KwExecContext& ctxt, KwContainer*& r_container) override;
+    KwVariable* evalVariable(KwExecContext& ctxt) override;
+};

@@ -1,0 +1,195 @@
+// Script variables: named slots holding one exec value, the global variable list and set modes.
+#pragma once
+
+#include <cstddef>
+
+#include "exec/exec-value.h"
+#include "foundation.h"
+
+class KwExecContext;
+class KwVariableRef;
+
+// How a stored value meets the one already held. Any other number makes the store fail.
+enum KwVariableSetMode : uint32_t {
+    kKwVariableSetInto = 0,   // replace
+    kKwVariableSetAfter = 1,  // append
+    kKwVariableSetBefore = 2, // prepend
+};
+
+// A variable owns its name (one reference, or null) and its value (one reference for the
+// reference kinds; none for a fresh variable). Globals are linked newest first through next and
+// live until KwVariableDestroyGlobals; every other variable belongs to whoever created it (a
+// handler's locals, a handler list's script locals). Create with KwVariableCreate... and free with
+// destroy(); a variable may also be embedded by value, its destructor releasing what it owns.
+//
+// Stores through a context end with synchronize(): an environment global writes the process
+// environment, the message box shows the text, and the debugger's watches are told. The plain
+// stores without a context (setValueRef, setNumber, the native-string forms) propagate nothing.
+class KwVariable {
+  public:
+    enum : uint8_t {
+        kFlagMessageBox = 1 << 0,
+        kFlagEnvironment = 1 << 1, // a global named "$..." mirroring the process environment
+        kFlagGlobal = 1 << 2,
+        kFlagDeferred = 1 << 3,          // the value is computed on first access
+        kFlagEvaluatesToOwnName = 1 << 4, // declared without a value: reads as its own name
+    };
+
+    KwVariable() = default;
+    KwVariable(const KwVariable&) = delete;
+    KwVariable& operator=(const KwVariable&) = delete;
+    virtual ~KwVariable();
+
+    // Frees a variable made by one of the create functions.
+    void destroy() { delete this; }
+
+    KwNameRef getName() const { return name_; } // lent
+    KwVariable* getNext() const { return next_; }
+    uint8_t getFlags() const { return flags_; }
+    bool isGlobal() const { return (flags_ & kFlagGlobal) != 0; }
+    bool isEnvironment() const { return (flags_ & kFlagEnvironment) != 0; }
+    bool isMessageBox() const { return (flags_ & kFlagMessageBox) != 0; }
+    bool isDeferred() const { return (flags_ & kFlagDeferred) != 0; }
+    // Start-up marks the global "msg".
+    void setMessageBox(bool on) { setFlag(kFlagMessageBox, on); }
+
+    bool isUnset() const { return value_.type == kKwExecTypeNone; }
+    bool isArray() const { return value_.type == kKwExecTypeArrayRef; }
+    // The empty name, or an empty string value.
+    bool isEmpty() const;
+    bool evaluatesToOwnName() const { return (flags_ & kFlagEvaluatesToOwnName) != 0; }
+    // A local declared without an initial value: holds its own name as a name value and reads as
+    // it until something is stored. False when there is no name.
+    bool setEvaluatesToOwnName();
+    // Drops the own-name value (when still held) and the flag; used before a chunk write.
+    void clearEvaluatesToOwnName();
+
+    // The held exec value, lent as it stands (no conversion, no own-name substitution).
+    const KwExecValue& getExecValue() const { return value_; }
+
+    // Whole-value access without a context.
+    void clear();
+    // False when the string cannot be made; the old value then stays.
+    bool assignNativeString(const char_t* chars, uint32_t length);
+    // As assignNativeString, always answering true (messages into the result).
+    bool setNativeString(const char_t* chars, uint32_t length);
+    bool setCString(const char* text);
+    // Takes the heap buffer (KwMemoryAllocate / malloc) and frees it in every case.
+    bool assignNativeBuffer(char_t* buffer, uint32_t length);
+    void setNumber(double number);
+    // Holds an immutable copy; false (old value kept) when the copy cannot be made.
+    bool setValueRef(KwValueRef value);
+    bool copyValueRef(KwValueRef& r_value);
+    bool copyValueRefForContext(KwExecContext& ctxt, KwValueRef& r_value);
+    bool copyExecValue(KwExecContext& ctxt, KwExecValue& r_value);
+    // The value as a value reference, lent. Plain kinds are converted in place with the default
+    // delimiters and number format, never a handler's; an own-name variable answers its name.
+    KwValueRef getValueRef();
+
+    // Stores through a context; true on success. A given exec value belongs to the variable
+    // whatever the outcome.
+    bool set(KwExecContext& ctxt, KwValueRef value, KwVariableSetMode mode = kKwVariableSetInto);
+    bool giveExecValue(KwExecContext& ctxt, KwExecValue& x_value,
+                       KwVariableSetMode mode = kKwVariableSetInto);
+    bool setAtPath(KwExecContext& ctxt, KwValueRef value, const KwNameRef* path,
+                   uint32_t path_length, KwVariableSetMode mode = kKwVariableSetInto);
+    bool giveExecValueAtPath(KwExecContext& ctxt, KwExecValue& x_value, const KwNameRef* path,
+                             uint32_t path_length, KwVariableSetMode mode = kKwVariableSetInto);
+    // No context, no propagation.
+    bool setValueAtPath(const KwNameRef* path, uint32_t path_length, bool case_sensitive,
+                        KwValueRef value);
+    // The element's value (the empty string when absent or when the variable holds no array).
+    bool copyValueAtPath(const KwNameRef* path, uint32_t path_length, bool case_sensitive,
+                         KwValueRef& r_value);
+    bool copyValueAtPathForContext(KwExecContext& ctxt, const KwNameRef* path,
+                                   uint32_t path_length, KwValueRef& r_value);
+    // Lends the element's value without copying (the empty string when absent).
+    KwValueRef fetchValueAtPath(const KwNameRef* path, uint32_t path_length, bool case_sensitive);
+    // An empty path empties the variable (and removes an environment variable).
+    bool removeAtPath(KwExecContext& ctxt, const KwNameRef* path, uint32_t path_length);
+    // Ranges count UTF-16 code units of text, bytes of binary data; start is zero-based and the
+    // range is clamped to the value.
+    bool replaceRange(KwExecContext& ctxt, KwValueRef value, uint32_t start, uint32_t length,
+                      const KwNameRef* path = nullptr, uint32_t path_length = 0);
+    bool deleteRange(KwExecContext& ctxt, uint32_t start, uint32_t length,
+                     const KwNameRef* path = nullptr, uint32_t path_length = 0);
+
+    bool convertToMutableString(KwExecContext& ctxt);
+    bool convertToMutableData(KwExecContext& ctxt);
+    bool convertToMutableArray();
+
+    // Propagates a change: environment, message box and (with notify) the debugger's watches.
+    void synchronize(KwExecContext& ctxt, bool notify);
+
+    // A new reference expression bound directly to this variable; null when memory runs out.
+    virtual KwVariableRef* createReference();
+
+    // The value as one tagged block (text, bytes, number, array or nothing); the block belongs
+    // to the caller (KwMemoryDeallocate). False for kinds with no encoding.
+    bool encode(void*& r_buffer, size_t& r_length);
+    // Replaces the value from such a block; false (value possibly emptied) when it cannot be read.
+    bool decode(const void* buffer, size_t length);
+
+  protected:
+    friend bool KwVariableCreateWithName(KwNameRef name, KwVariable*& r_variable);
+    friend bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable);
+    friend void KwVariableDestroyGlobals();
+    friend class KwDeferredVariable;
+
+    void setFlag(uint8_t bit, bool on) {
+        flags_ = on ? uint8_t(flags_ | bit) : uint8_t(flags_ & ~bit);
+    }
+    // Replaces the held value by one the caller hands over.
+    void adopt(KwExecValue& x_value);
+    // The shared step of after and before, with or without a path.
+    bool modify(KwExecContext& ctxt, KwExecValue& x_piece, KwVariableSetMode mode,
+                const KwNameRef* path, uint32_t path_length);
+
+    KwNameRef name_ = nullptr;
+    KwExecValue value_{};
+    KwVariable* next_ = nullptr;
+    uint8_t flags_ = 0;
+};
+
+// Who hears of a change. While a hook is null nothing is attached (no message box is shown, no
+// debugger watches) and nothing is told; the message box and the debugger install them.
+using KwMessageBoxHook = void (*)(KwExecContext& ctxt, KwStringRef text);
+extern KwMessageBoxHook KwSetMessageBoxHandler;
+// Told of every notified change; the debugger matches it against its watches.
+using KwVariableWatchHook = void (*)(KwExecContext& ctxt, KwVariable& variable);
+extern KwVariableWatchHook KwDebugVariableChangedHandler;
+
+// Fills the variable on first access; false makes the access fail.
+using KwDeferredVariableCompute = bool (*)(void* context, KwVariable& variable);
+
+// A variable whose value is computed on first use. Nothing in the engine makes one yet; the
+// mechanism serves callers that provide values lazily.
+class KwDeferredVariable : public KwVariable {
+  public:
+    // Runs the callback once, when the deferred flag is still set; false when it fails.
+    bool compute();
+    KwVariableRef* createReference() override;
+
+  private:
+    friend bool KwDeferredVariableCreate(KwNameRef name, KwDeferredVariableCompute compute,
+                                         void* context, KwDeferredVariable*& r_variable);
+    KwDeferredVariableCompute compute_ = nullptr;
+    void* context_ = nullptr;
+};
+
+// False when memory runs out.
+bool KwVariableCreate(KwVariable*& r_variable);
+bool KwVariableCreateWithName(KwNameRef name, KwVariable*& r_variable);
+bool KwDeferredVariableCreate(KwNameRef name, KwDeferredVariableCompute compute, void* context,
+                              KwDeferredVariable*& r_variable);
+
+// The global list: one variable per name, names compared caselessly after normalisation.
+// Lookups never create (not even a name); a "$" global takes its first value from the process
+// environment when it is created.
+KwVariable* KwVariableLookupGlobal(KwNameRef name);
+KwVariable* KwVariableLookupGlobalByCString(const char* name);
+bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable);
+// The newest global, then on through getNext().
+KwVariable* KwVariableGetFirstGlobal();
+// Shutdown: destroys every global.
+void KwVariableDestroyGlobals();

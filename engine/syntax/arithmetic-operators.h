@@ -1,0 +1,67 @@
+// The arithmetic operators + - * / div mod wrap ^ and the parenthesised group.
+#pragma once
+
+#include "script/expression.h"
+
+// Every operator owns its operands through the expression base and adds no field. The factory
+// sets the rank too; the constructors set it so that trees built directly evaluate alike.
+
+// "(": hands back its right operand's value. It keeps the group rank until the parser closes it.
+class KwGrouping : public KwExpression {
+  public:
+    KwGrouping();
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+};
+
+// "^" on numbers alone.
+class KwPower : public KwExpression {
+  public:
+    KwPower();
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+};
+
+// The operators on numbers and, element by element, on arrays. Nothing counts as 0; a value
+// that is neither a number nor an array fails with the operand's code.
+class KwPlus : public KwExpression { // unary when its rank is the unary rank
+  public:
+    KwPlus();
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+};
+
+class KwMinus : public KwExpression { // unary when it has no left operand
+  public:
+    KwMinus();
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+};
+
+class KwTimes : public KwExpression {
+  public:
+    KwTimes();
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+};
+
+class KwOver : public KwExpression {
+  public:
+    KwOver();
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+};
+
+class KwDiv : public KwExpression {
+  public:
+    KwDiv();
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+};
+
+class KwMod : public KwExpression {
+  public:
+    KwMod();
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+};
+
+// The engine's numeric helper KwWrap (runtime/math-helpers.h) shares this name: a file that needs
+// both writes "class KwWrap" for the operator.
+class KwWrap : public KwExpression {
+  public:
+    KwWrap();
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+};

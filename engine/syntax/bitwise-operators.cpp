@@ -1,0 +1,83 @@
+// The bit operators: operands as unsigned 32-bit integers, combined by the Math module.
+#include "syntax/bitwise-operators.h"
+
+#include "exec/exec-context.h"
+#include "exec/exec-math.h"
+#include "syntax/operator-common.h"
+
+namespace {
+
+enum : uint16_t {
+    kErrorBitAndLeft = 16,
+    kErrorBitAndRight = 17,
+    kErrorBitNot = 340,
+    kErrorBitOrLeft = 372,
+    kErrorBitOrRight = 373,
+    kErrorBitXorLeft = 630,
+    kErrorBitXorRight = 631,
+};
+
+bool EvalBits(KwExecContext& ctxt, KwExpression* operand, uint16_t error, uint32_t& r_bits) {
+    return KwOperandIsPresent(ctxt, operand, error) && ctxt.evalExprAsUInt(operand, error, r_bits);
+}
+
+void HandOut(KwExecContext& ctxt, uint32_t bits, KwExecValue& r_value) {
+    if (ctxt.hasError())
+        return;
+    r_value.payload.uintValue = bits;
+    r_value.type = kKwExecTypeUInt;
+}
+
+void EvalBinary(KwExecContext& ctxt, KwExpression* left, KwExpression* right, uint16_t left_error,
+                uint16_t right_error,
+                void (*combine)(KwExecContext&, uint32_t, uint32_t, uint32_t&),
+                KwExecValue& r_value) {
+    uint32_t a;
+    uint32_t b;
+    if (!EvalBits(ctxt, left, left_error, a) || !EvalBits(ctxt, right, right_error, b))
+        return;
+    uint32_t answer;
+    combine(ctxt, a, b, answer);
+    HandOut(ctxt, answer, r_value);
+}
+
+} // namespace
+
+KwBitAnd::KwBitAnd() {
+    rank = kKwRankBitAnd;
+}
+
+void KwBitAnd::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    EvalBinary(ctxt, left, right, kErrorBitAndLeft, kErrorBitAndRight, KwMathEvalBitwiseAnd,
+               r_value);
+}
+
+KwBitOr::KwBitOr() {
+    rank = kKwRankBitOr;
+}
+
+void KwBitOr::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    EvalBinary(ctxt, left, right, kErrorBitOrLeft, kErrorBitOrRight, KwMathEvalBitwiseOr, r_value);
+}
+
+KwBitXor::KwBitXor() {
+    rank = kKwRankBitXor;
+}
+
+void KwBitXor::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    EvalBinary(ctxt, left, right, kErrorBitXorLeft, kErrorBitXorRight, KwMathEvalBitwiseXor,
+               r_value);
+}
+
+KwBitNot::KwBitNot() {
+    rank = kKwRankUnary;
+}
+
+void KwBitNot::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    uint32_t operand;
+    if (!EvalBits(ctxt, right, kErrorBitNot, operand))
+        return;
+    uint32_t answer;
+    KwMathEvalBitwiseNot(ctxt, operand, answer);
+    HandOut(ctxt, answer, r_value);
+}

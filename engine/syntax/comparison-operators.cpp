@@ -1,0 +1,90 @@
+// The comparison operators: both operands as values, compared by the Logic module.
+#include "syntax/comparison-operators.h"
+
+#include "exec/exec-context.h"
+#include "exec/exec-logic.h"
+#include "syntax/operator-common.h"
+
+namespace {
+
+enum : uint16_t {
+    kErrorLeft = 198,
+    kErrorRight = 199,
+};
+
+using Comparison = void (*)(KwExecContext&, KwValueRef, KwValueRef, bool&);
+
+bool EvalValue(KwExecContext& ctxt, KwExpression* operand, uint16_t error, KwValueRef& r_value) {
+    return KwOperandIsPresent(ctxt, operand, error) &&
+           ctxt.evalExprAsValue(operand, error, r_value);
+}
+
+void EvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* right,
+                    Comparison compare, KwExecValue& r_value) {
+    KwValueRef a;
+    if (!EvalValue(ctxt, left, kErrorLeft, a))
+        return;
+    KwValueRef b;
+    if (!EvalValue(ctxt, right, kErrorRight, b)) {
+        KwValueRelease(a);
+        return;
+    }
+    bool answer;
+    compare(ctxt, a, b, answer);
+    KwValueRelease(a);
+    KwValueRelease(b);
+    if (ctxt.hasError())
+        return;
+    r_value.payload.boolValue = answer;
+    r_value.type = kKwExecTypeBool;
+}
+
+} // namespace
+
+KwEqual::KwEqual() {
+    rank = kKwRankEquality;
+}
+
+void KwEqual::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    EvalComparison(ctxt, left, right, KwLogicEvalIsEqualTo, r_value);
+}
+
+KwNotEqual::KwNotEqual() {
+    rank = kKwRankEquality;
+}
+
+void KwNotEqual::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    EvalComparison(ctxt, left, right, KwLogicEvalIsNotEqualTo, r_value);
+}
+
+KwLessThan::KwLessThan() {
+    rank = kKwRankComparison;
+}
+
+void KwLessThan::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    EvalComparison(ctxt, left, right, KwLogicEvalIsLessThan, r_value);
+}
+
+KwLessThanOrEqual::KwLessThanOrEqual() {
+    rank = kKwRankComparison;
+}
+
+void KwLessThanOrEqual::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    EvalComparison(ctxt, left, right, KwLogicEvalIsLessThanOrEqualTo, r_value);
+}
+
+KwGreaterThan::KwGreaterThan() {
+    rank = kKwRankComparison;
+}
+
+void KwGreaterThan::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    EvalComparison(ctxt, left, right, KwLogicEvalIsGreaterThan, r_value);
+}
+
+KwGreaterThanOrEqual::KwGreaterThanOrEqual() {
+    rank = kKwRankComparison;
+}
+
+void KwGreaterThanOrEqual::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    EvalComparison(ctxt, left, right, KwLogicEvalIsGreaterThanOrEqualTo, r_value);
+}

@@ -1,0 +1,40 @@
+// The literal expressions: built-in constants, and the text of numbers, quoted strings and bare words.
+#pragma once
+
+#include "script/expression.h"
+
+// The constant literal is KwLiteral and every other literal KwUnquotedLiteral; the earlier name of
+// the latter, a token literal, is not used.
+
+// A built-in constant: its text, and its number when it has one (kKwScriptConstantNoNumber when
+// not, as for "empty" and "null"). It evaluates to the number when there is one, else the text.
+class KwLiteral : public KwExpression {
+  public:
+    // Takes over the caller's reference to the value.
+    KwLiteral(KwValueRef value, double number);
+    ~KwLiteral() override;
+
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+
+    KwValueRef getValue() const { return m_value; } // lent
+    double getNumber() const { return m_number; }
+
+  private:
+    KwValueRef m_value;
+    double m_number;
+};
+
+// The text of a number (as written, carrying its numeric value), a quoted string or a bare word.
+class KwUnquotedLiteral : public KwExpression {
+  public:
+    // Takes over the caller's reference to the value.
+    explicit KwUnquotedLiteral(KwValueRef value);
+    ~KwUnquotedLiteral() override;
+
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+
+    KwValueRef getValue() const { return m_value; } // lent
+
+  private:
+    KwValueRef m_value;
+};

@@ -1,0 +1,79 @@
+// The logical operators: truth values of the operands, with and and or stopping early.
+#include "syntax/logical-operators.h"
+
+#include "exec/exec-context.h"
+#include "exec/exec-logic.h"
+#include "syntax/operator-common.h"
+
+namespace {
+
+enum : uint16_t {
+    kErrorAndLeft = 14,
+    kErrorAndRight = 15,
+    kErrorNot = 339,
+    kErrorOrLeft = 370,
+    kErrorOrRight = 371,
+};
+
+bool EvalTruth(KwExecContext& ctxt, KwExpression* operand, uint16_t error, bool& r_truth) {
+    return KwOperandIsPresent(ctxt, operand, error) && ctxt.evalExprAsBool(operand, error, r_truth);
+}
+
+void HandOut(KwExecContext& ctxt, bool answer, KwExecValue& r_value) {
+    if (ctxt.hasError())
+        return;
+    r_value.payload.boolValue = answer;
+    r_value.type = kKwExecTypeBool;
+}
+
+// The left operand decides when it equals decisive: the right one is then not evaluated, so it
+// can neither fail nor have effects.
+void EvalShortCircuit(KwExecContext& ctxt, KwExpression* left, KwExpression* right, bool decisive,
+                      uint16_t left_error, uint16_t right_error,
+                      void (*combine)(KwExecContext&, bool, bool, bool&), KwExecValue& r_value) {
+    bool a;
+    if (!EvalTruth(ctxt, left, left_error, a))
+        return;
+    if (a == decisive) {
+        HandOut(ctxt, decisive, r_value);
+        return;
+    }
+    bool b;
+    if (!EvalTruth(ctxt, right, right_error, b))
+        return;
+    bool answer;
+    combine(ctxt, a, b, answer);
+    HandOut(ctxt, answer, r_value);
+}
+
+} // namespace
+
+KwAnd::KwAnd() {
+    rank = kKwRankAnd;
+}
+
+void KwAnd::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    EvalShortCircuit(ctxt, left, right, false, kErrorAndLeft, kErrorAndRight, KwLogicEvalAnd,
+                     r_value);
+}
+
+KwOr::KwOr() {
+    rank = kKwRankOr;
+}
+
+void KwOr::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    EvalShortCircuit(ctxt, left, right, true, kErrorOrLeft, kErrorOrRight, KwLogicEvalOr, r_value);
+}
+
+KwNot::KwNot() {
+    rank = kKwRankUnary;
+}
+
+void KwNot::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    bool operand;
+    if (!EvalTruth(ctxt, right, kErrorNot, operand))
+        return;
+    bool answer;
+    KwScriptLogicEvalNot(ctxt, operand, answer);
+    HandOut(ctxt, answer, r_value);
+}

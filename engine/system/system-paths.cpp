@@ -1,0 +1,47 @@
+// Script paths as the engine's absolute paths, over POSIX folders.
+#include "system/system-paths.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+// The folder as a string; false when the system cannot tell it.
+static bool StringOfFolder(const char* folder, KwStringRef& r_string) {
+    return folder != nullptr && folder[0] == '/' &&
+           KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(folder), uindex_t(strlen(folder)),
+                                   kKwStringEncodingUTF8, false, r_string);
+}
+
+static bool CurrentFolder(KwStringRef& r_folder) {
+    std::unique_ptr<char, decltype(&free)> folder(getcwd(nullptr, 0), &free);
+    return StringOfFolder(folder.get(), r_folder);
+}
+
+bool KwS_resolvepath(KwStringRef path, KwStringRef& r_path) {
+    uindex_t length = KwStringGetLength(path);
+    if (length == 0)
+        return false;
+    unichar_t first = KwStringGetCharAtIndex(path, 0);
+    if (first == '/')
+        return KwStringCopy(path, r_path);
+    if (first == '~' && (length == 1 || KwStringGetCharAtIndex(path, 1) == '/')) {
+        KwStringRef home, rest;
+        if (!StringOfFolder(getenv("HOME"), home))
+            return false;
+        if (!KwStringCopySubstring(path, 1, length - 1, rest)) {
+            KwValueRelease(home);
+            return false;
+        }
+        bool joined = KwStringCreateWithStrings(r_path, home, rest); // rest is "" or "/..."
+        KwValueRelease(home);
+        KwValueRelease(rest);
+        return joined;
+    }
+    KwStringRef folder;
+    if (!CurrentFolder(folder))
+        return false;
+    bool joined = KwStringFormat(r_path, "%@/%@", folder, path);
+    KwValueRelease(folder);
+    return joined;
+}

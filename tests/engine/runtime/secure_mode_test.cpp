@@ -1,0 +1,69 @@
+// Secure mode: the tests answer from the restriction word, the checks also report the denial.
+#include "runtime/script-error-globals.h"
+#include "runtime/secure-mode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string ExecutionErrors() {
+    KwStringRef text;
+    Kwexecutionerrors.copyAsString(text);
+    std::string native;
+    for (uindex_t i = 0; i < KwStringGetLength(text); ++i)
+        native += char(KwStringGetNativeCharAtIndex(text, i));
+    KwValueRelease(text);
+    return native;
+}
+
+class SecureMode : public testing::Test {
+  protected:
+    void SetUp() override { Kwexecutionerrors.clear(); }
+    void TearDown() override {
+        Kwsecuremode = 0;
+        Kwexecutionerrors.clear();
+    }
+};
+
+using Check = bool (*)(uint32_t, uint32_t);
+const std::pair<Check, const char*> kChecks[] = {
+    {KwSecureModeCheckDisk, "679,3,4"},          {KwSecureModeCheckRestriction1, "680,3,4"},
+    {KwSecureModeCheckProcess, "681,3,4"},       {KwSecureModeCheckRegistryRead, "682,3,4"},
+    {KwSecureModeCheckRegistryWrite, "682,3,4"}, {KwSecureModeCheckPrinter, "684,3,4"},
+    {KwSecureModeCheckPrivacy, "685,3,4"},       {KwSecureModeCheckAppleScript, "696,3,4"},
+    {KwSecureModeCheckAlternate, "697,3,4"},
+};
+
+TEST_F(SecureMode, EverythingDeniedWithTheFullMask) {
+    Kwsecuremode = kKwSecureModeAll;
+    for (bool (*test)() : {KwSecureModeCanAccessDisk, KwSecureModeCanAccessNetwork,
+                           KwSecureModeCanAccessPrinter, KwSecureModeCanAccessAppleScript,
+                           KwSecureModeCanAccessAlternate, KwSecureModeCanAccessExternal})
+        EXPECT_FALSE(test());
+    EXPECT_EQ(ExecutionErrors(), ""); // tests report nothing
+    for (const auto& [check, error] : kChecks) {
+        Kwexecutionerrors.clear();
+        EXPECT_FALSE(check(3, 4));
+        EXPECT_EQ(ExecutionErrors(), error);
+    }
+}
+
+TEST_F(SecureMode, OnlyTheDeniedCategoryFails) {
+    Kwsecuremode = kKwSecureModeNetwork;
+    EXPECT_TRUE(KwSecureModeCanAccessDisk());
+    EXPECT_FALSE(KwSecureModeCanAccessNetwork());
+    EXPECT_TRUE(KwSecureModeCheckDisk(1, 1));
+    EXPECT_EQ(ExecutionErrors(), "");
+    EXPECT_FALSE(KwSecureModeCheckRestriction1(9, 2));
+    EXPECT_EQ(ExecutionErrors(), "680,9,2");
+
+    Kwsecuremode = 0;
+    Kwexecutionerrors.clear();
+    for (const auto& [check, error] : kChecks)
+        EXPECT_TRUE(check(1, 1)) << error;
+    EXPECT_EQ(ExecutionErrors(), "");
+}
+
+} // namespace

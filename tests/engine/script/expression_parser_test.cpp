@@ -1,0 +1,329 @@
+// Tests of the expression parser: precedence, operands, groups, commas, errors and the depth limit.
+#include "../exec/exec_test_support.h"
+#include "exec/exec-context.h"
+#include "runtime/script-error-globals.h"
+#include "runtime/script-run-globals.h"
+#include "script/expression.h"
+#include "script/function-call.h"
+#include "script/parameter.h"
+#include "script/script-tokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The first line of an error list: its code, line and column.
+struct FirstError {
+    int code = 0;
+    uint32_t line = 0;
+    uint32_t column = 0;
+};
+
+FirstError firstError(const KwScriptErrorList& list) {
+    Owned<__KwString> text;
+    EXPECT_TRUE(list.copyAsString(text.out()));
+    FirstError error;
+    if (sscanf(TextOf(text.get()).c_str(), "%d,%u,%u", &error.code, &error.line, &error.column) < 3)
+        error.code = -1;
+    return error;
+}
+
+// The tree of one expression of a script line (line 1, column 1), null on a parse error.
+struct Parsed {
+    std::unique_ptr<KwExpression> tree;
+    FirstError error;
+    std::string rest; // the token left unread, when one is
+};
+
+Parsed parse(const char* script, bool single_factor = false, bool commas = false) {
+    Kwparsingerrors.clear();
+    Owned<__KwString> text(MakeString(script));
+    KwScriptTokenizer sp(nullptr, nullptr, text.get());
+    KwExpression* tree = reinterpret_cast<KwExpression*>(1); // must come back null on failure
+    Parsed parsed;
+    if (sp.parseExpression(single_factor, commas, tree) != kKwParseOk) {
+        EXPECT_EQ(tree, nullptr);
+        parsed.error = firstError(Kwparsingerrors);
+        return parsed;
+    }
+    parsed.tree.reset(tree);
+    uint32_t type;
+    if (sp.next(type) == kKwParseOk)
+        parsed.rest = TextOf(sp.tokenString());
+    return parsed;
+}
+
+// The expression's value as text, or "parse N" / "exec N" for the first error.
+std::string evaluate(const char* script, bool commas = false) {
+    Parsed parsed = parse(script, false, commas);
+    if (parsed.tree == nullptr)
+        return "parse " + std::to_string(parsed.error.code);
+    Kwexecutionerrors.clear();
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    ctxt.setLineAndColumn(1, 1);
+    Owned<__KwString> value;
+    if (!ctxt.evalExprAsString(parsed.tree.get(), 1, value.out()))
+        return "exec " + std::to_string(firstError(Kwexecutionerrors).code);
+    return TextOf(value.get());
+}
+
+struct Case {
+    const char* script;
+    const char* expected;
+};
+
+void expectAll(std::initializer_list<Case> cases) {
+    for (const Case& c : cases)
+        EXPECT_EQ(evaluate(c.script), c.expected) << c.script;
+}
+
+TEST(ExpressionParser, PrecedenceAndAssociativity) {
+    expectAll({
+        {"2 + 3 * 4", "14"},
+        {"1 + 2 * 3", "7"},
+        {"(1 + 2) * 3", "9"},
+        {"2 ^ 3 ^ 2", "512"},
+        {"8 / 2 / 2", "2"},
+        {"10 - 4 - 3", "3"},
+        {"- 2 ^ 2", "4"},
+        {"3 - -1", "4"},
+        {"2 * -3", "-6"},
+        {"-(2 + 3)", "-5"},
+        {"+5", "5"},
+        {"not true = false", "true"},
+        {"1 + 2 = 3", "true"},
+        {"1 < 2 and 2 < 1", "false"},
+        {"true or false and false", "true"},
+        {"\"a\" & 1 + 2", "a3"},
+        {"((((7))))", "7"},
+    });
+}
+
+TEST(ExpressionParser, Arithmetic) {
+    expectAll({
+        {"-7 div 2", "-3"},
+        {"7 mod 3", "1"},
+        {"1/0", "exec 379"},
+        {"1 div 0", "exec 159"},
+        {"1 mod 0", "exec 322"},
+        {"0.1 + 0.2 = 0.3", "true"},
+        {"1 = 1.0000001", "false"},
+        {"007 + 1", "8"},
+        {"0x10 + 0", "16"},
+    });
+}
+
+TEST(ExpressionParser, TextComparisonAndLogic) {
+    expectAll({
+        {"\"ab\" & \"cd\"", "abcd"},
+        {"\"ab\" && \"cd\"", "ab cd"},
+        {"\"abc\" = \"ABC\"", "true"},
+        {"\"abc\" <> \"abd\"", "true"},
+        {"\"abc\" < \"abd\"", "true"},
+        {"\"10\" > \"9\"", "true"},
+        {"2 <= 2", "true"},
+        {"3 >= 4", "false"},
+        {"\"hello\" contains \"ELL\"", "true"},
+        {"true and false", "false"},
+        {"false or true", "true"},
+        {"not false", "true"},
+        {"5 bitand 3", "1"},
+        {"5 bitor 3", "7"},
+        {"5 bitxor 3", "6"},
+        {"bitnot 0", "4294967295"},
+    });
+}
+
+TEST(ExpressionParser, LiteralsConstantsAndBareWords) {
+    expectAll({
+        {"007", "007"},
+        {"\"quoted text\"", "quoted text"},
+        {"hello", "hello"},
+        {"date", "date"}, // a function word without "the" or "(" is a bare word
+        {"pi", "3.141593"},
+        {"two + two", "4"},
+        {"empty", ""},
+        {"quote & \"x\" & quote", "\"x\""},
+        {"(1, 2)", "1,2"},
+        {"(1, 2) & \",3\"", "1,2,3"},
+    });
+}
+
+TEST(ExpressionParser, NumberKeepsItsTextAndCarriesItsValue) {
+    // Held across the parse, so that the tokenizer interns this very name for the token.
+    Owned<__KwName> name;
+    ASSERT_TRUE(KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>("007"), 3, name.out()));
+    Parsed parsed = parse("007");
+    ASSERT_NE(parsed.tree, nullptr);
+    ExecContextFixture fixture;
+    KwExecValue value;
+    parsed.tree->eval(fixture.ctxt, value);
+    ASSERT_TRUE(KwExecTypeIsValueRef(value.type));
+    KwStringRef text = reinterpret_cast<KwStringRef>(value.payload.valueRef);
+    EXPECT_EQ(TextOf(text), "007");
+    double number = 0;
+    EXPECT_TRUE(KwStringGetNumericValue(text, number));
+    EXPECT_EQ(number, 7);
+    KwExecValueRelease(value);
+    // The value sits on the literal's own string, not on the shared name of the same text.
+    EXPECT_FALSE(KwStringGetNumericValue(KwNameGetString(name.get()), number));
+}
+
+TEST(ExpressionParser, ParseErrors) {
+    expectAll({
+        {"(1 + 2", "parse 116"},
+        {"1 +", "parse 114"},
+        {"", "parse 114"},
+        {")", "parse 114"},
+        {"()", "parse 114"},
+        {"(1 + )", "parse 114"},
+        {"* 2", "parse 112"},
+        {"not -1", "parse 112"},
+        {"- -1", "parse 112"},
+        {"(1 2)", "parse 119"},
+        {"12abc", "parse 118"},
+        {"1 not 2", "parse 113"}, // a prefix operator after a whole operand
+        {"(1 + 2) not 3", "parse 113"},
+        {"of", "parse 117"},
+        {"[", "parse 117"},
+        {"line", "parse 109"},
+        {"the url", "parse 297"},
+        {"the templatebutton", "parse 110"},
+    });
+}
+
+TEST(ExpressionParser, ErrorsCarryLineAndColumn) {
+    Parsed parsed = parse("1 + * 2");
+    ASSERT_EQ(parsed.tree, nullptr);
+    EXPECT_EQ(parsed.error.code, 112);
+    EXPECT_EQ(parsed.error.line, 1u);
+    EXPECT_EQ(parsed.error.column, 3u); // the token before the one refused
+
+    parsed = parse("(1 + 2");
+    EXPECT_EQ(parsed.error.code, 116);
+    EXPECT_EQ(parsed.error.line, 1u);
+    EXPECT_GE(parsed.error.column, 1u);
+
+    Parsed division = parse("1/0");
+    ASSERT_NE(division.tree, nullptr);
+    Kwexecutionerrors.clear();
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    ctxt.setLineAndColumn(7, 5);
+    KwExecValue value;
+    division.tree->eval(ctxt, value);
+    KwExecValueRelease(value);
+    FirstError error = firstError(Kwexecutionerrors);
+    EXPECT_EQ(error.code, 379);
+    EXPECT_EQ(error.line, 7u);
+    EXPECT_EQ(error.column, 5u);
+}
+
+TEST(ExpressionParser, StopsAtWhatCannotContinue) {
+    Parsed parsed = parse("1 + 2 into x");
+    ASSERT_NE(parsed.tree, nullptr);
+    EXPECT_EQ(parsed.rest, "into");
+
+    parsed = parse("1, 2"); // a comma outside groups ends the expression
+    ASSERT_NE(parsed.tree, nullptr);
+    EXPECT_EQ(parsed.rest, ",");
+
+    parsed = parse(", 2"); // an empty operand before the comma
+    ASSERT_NE(parsed.tree, nullptr);
+    EXPECT_EQ(parsed.rest, ",");
+
+    parsed = parse("2 + 3", true); // single factor
+    ASSERT_NE(parsed.tree, nullptr);
+    EXPECT_EQ(parsed.rest, "+");
+
+    parsed = parse("-(1 + 2) * 3", true);
+    ASSERT_NE(parsed.tree, nullptr);
+    EXPECT_EQ(parsed.rest, "*");
+}
+
+uint32_t parameterCount(const KwExpression* tree) {
+    auto* call = dynamic_cast<const KwFunctionCall*>(tree);
+    if (call == nullptr)
+        return 0xFFFFFFFF;
+    uint32_t count = 0;
+    for (KwParameter* parameter = call->getParameters(); parameter != nullptr;
+         parameter = parameter->getNext())
+        count += 1;
+    return count;
+}
+
+TEST(ExpressionParser, WordBeforeParenthesisCallsAFunction) {
+    Parsed parsed = parse("foo(1, 2)");
+    ASSERT_NE(parsed.tree, nullptr);
+    EXPECT_EQ(parameterCount(parsed.tree.get()), 2u);
+    parsed = parse("foo((1, 2))"); // a group keeps its comma
+    ASSERT_NE(parsed.tree, nullptr);
+    EXPECT_EQ(parameterCount(parsed.tree.get()), 1u);
+    parsed = parse("the foo()");
+    ASSERT_NE(parsed.tree, nullptr);
+    EXPECT_EQ(parameterCount(parsed.tree.get()), 0u);
+}
+
+TEST(ExpressionParser, NestedCallsCountTowardTheDepth) {
+    std::string calls;
+    for (int i = 0; i < 5000; ++i)
+        calls += "f(";
+    calls += "1";
+    for (int i = 0; i < 5000; ++i)
+        calls += ")";
+    Parsed parsed = parse(calls.c_str());
+    EXPECT_EQ(parsed.tree, nullptr);
+    EXPECT_EQ(parsed.error.code, 117);
+}
+
+TEST(ExpressionParser, CommasAsOperators) {
+    EXPECT_EQ(evaluate("1, 2 + 3", true), "1,5");
+    EXPECT_EQ(evaluate(", 2", true), "parse 112");
+}
+
+TEST(ExpressionParser, ExplicitVariablesRefuseUndeclaredWords) {
+    Kwexplicitvariables = true;
+    std::string bare = evaluate("hello");
+    std::string property = evaluate("width");
+    std::string constant = evaluate("two");
+    Kwexplicitvariables = false;
+    EXPECT_EQ(bare, "parse 118");
+    EXPECT_EQ(property, "parse 297");
+    EXPECT_EQ(constant, "2");
+    EXPECT_EQ(evaluate("width"), "width"); // a property word that is no property reference
+}
+
+std::string repeated(const char* piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+TEST(ExpressionParser, DeepNestingIsAParseError) {
+    const int deep = 10000;
+    std::string groups = repeated("(", deep) + "1" + repeated(")", deep);
+    std::string negations = repeated("-(", deep) + "1" + repeated(")", deep);
+    std::string nots = repeated("not ", deep) + "true";
+    std::string powers = repeated("2 ^ ", deep) + "1";
+    std::string sums = "1" + repeated(" + 1", deep);
+    for (const std::string& script : {groups, negations, nots, powers, sums}) {
+        Parsed parsed = parse(script.c_str());
+        EXPECT_EQ(parsed.tree, nullptr) << script.substr(0, 20);
+        EXPECT_EQ(parsed.error.code, 117) << script.substr(0, 20);
+    }
+}
+
+TEST(ExpressionParser, NestingWithinTheLimitEvaluates) {
+    std::string groups = repeated("(", 200) + "1" + repeated(")", 200);
+    EXPECT_EQ(evaluate(groups.c_str()), "1");
+    std::string negations = repeated("-(", 201) + "1" + repeated(")", 201);
+    EXPECT_EQ(evaluate(negations.c_str()), "-1");
+    std::string sums = "0" + repeated(" + 1", 300);
+    EXPECT_EQ(evaluate(sums.c_str()), "300");
+}
+
+} // namespace

@@ -1,0 +1,600 @@
+// The operator classes: operand codes, kinds of results, short-circuits, errors and precedence.
+#include "exec/exec-context.h"
+#include "runtime/script-error-globals.h"
+#include "script/expression.h"
+#include "script/script-tokenizer.h"
+#include "syntax/arithmetic-operators.h"
+#include "syntax/bitwise-operators.h"
+#include "syntax/comparison-operators.h"
+#include "syntax/literals.h"
+#include "syntax/logical-operators.h"
+#include "syntax/string-operators.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocation hooks (its header is not always installed).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+#endif
+
+namespace {
+
+constexpr uint16_t kOperandError = 1000; // what a failing operand lists of its own
+
+// A leaf that hands out a copy of its value, or fails with its own error; it counts its runs.
+class Leaf : public KwExpression {
+  public:
+    explicit Leaf(KwExecValue value) : value_(value) {}
+    ~Leaf() override { KwExecValueRelease(value_); }
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override {
+        runs += 1;
+        if (fails) {
+            ctxt.throwError(kOperandError);
+            return;
+        }
+        KwExecValueCopy(value_, r_value);
+    }
+    bool fails = false;
+    int runs = 0;
+
+  private:
+    KwExecValue value_;
+};
+
+Leaf* Num(double n) {
+    KwExecValue value;
+    value.payload.doubleValue = n;
+    value.type = kKwExecTypeDouble;
+    return new Leaf(value);
+}
+
+Leaf* Ref(KwValueRef ref) {
+    KwExecValue value;
+    KwExecValueSetValueRef(value, ref);
+    return new Leaf(value);
+}
+
+Leaf* Text(const char* text) {
+    KwStringRef string = nullptr;
+    KwStringCreateWithCString(text, string);
+    return Ref(string);
+}
+
+Leaf* Bytes(const char* bytes) {
+    KwDataRef data = nullptr;
+    KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes), strlen(bytes), data);
+    return Ref(data);
+}
+
+// An array of the keys "1" to "n" holding the numbers.
+Leaf* Numbers(std::initializer_list<double> numbers) {
+    KwArrayRef array = nullptr;
+    KwArrayCreateMutable(array);
+    index_t index = 1;
+    for (double n : numbers) {
+        KwNumberRef number;
+        KwNumberCreateWithReal(n, number);
+        KwArrayStoreValueAtIndex(array, index++, number);
+        KwValueRelease(number);
+    }
+    return Ref(array);
+}
+
+Leaf* Failing() {
+    Leaf* leaf = Num(0);
+    leaf->fails = true;
+    return leaf;
+}
+
+template <typename Operator>
+std::unique_ptr<KwExpression> Binary(KwExpression* left, KwExpression* right) {
+    auto node = std::make_unique<Operator>();
+    node->setLeft(left);
+    node->setRight(right);
+    return node;
+}
+
+template <typename Operator> std::unique_ptr<KwExpression> Unary(KwExpression* right) {
+    return Binary<Operator>(nullptr, right);
+}
+
+std::string TextOf(KwStringRef string) {
+    std::string text;
+    for (uindex_t i = 0; i < KwStringGetLength(string); i++)
+        text += char(KwStringGetNativeCharAtIndex(string, i));
+    return text;
+}
+
+class OperatorsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Kwexecutionerrors.clear();
+        Kwparsingerrors.clear();
+        ctxt.setLineAndColumn(7, 3);
+    }
+    void TearDown() override {
+        KwExecValueRelease(result);
+        Kwexecutionerrors.clear();
+        Kwparsingerrors.clear();
+    }
+
+    // Evaluates into result (released first); answers the execution error list and empties it.
+    std::string run(KwExpression& node) {
+        KwExecValueRelease(result);
+        ctxt.setStatus(kKwExecStatusNormal);
+        node.eval(ctxt, result);
+        EXPECT_EQ(ctxt.getStatus() == kKwExecStatusError, result.type == kKwExecTypeNone);
+        std::string listed = listText(Kwexecutionerrors);
+        Kwexecutionerrors.clear();
+        return listed;
+    }
+
+    static std::string listText(const KwScriptErrorList& list) {
+        KwStringRef text = nullptr;
+        list.copyAsString(text);
+        std::string listed = TextOf(text);
+        KwValueRelease(text);
+        return listed;
+    }
+
+    double number() {
+        EXPECT_EQ(result.type, kKwExecTypeDouble);
+        return result.type == kKwExecTypeDouble ? result.payload.doubleValue : NAN;
+    }
+
+    bool truth() {
+        EXPECT_EQ(result.type, kKwExecTypeBool);
+        return result.type == kKwExecTypeBool && result.payload.boolValue;
+    }
+
+    std::string text() {
+        EXPECT_EQ(result.type, kKwExecTypeStringRef);
+        return result.type == kKwExecTypeStringRef ? TextOf(result.payload.stringRef) : "";
+    }
+
+    // The number under index of an array result.
+    double element(index_t index) {
+        EXPECT_EQ(result.type, kKwExecTypeArrayRef);
+        KwValueRef value;
+        if (result.type != kKwExecTypeArrayRef ||
+            !KwArrayFetchValueAtIndex(result.payload.arrayRef, index, value))
+            return NAN;
+        return KwNumberFetchAsReal(static_cast<KwNumberRef>(value));
+    }
+
+    KwExecContext ctxt{nullptr, nullptr, nullptr};
+    KwExecValue result;
+};
+
+using Make = std::unique_ptr<KwExpression> (*)(KwExpression*, KwExpression*);
+
+TEST_F(OperatorsTest, ArithmeticOnNumbersStaysInDoubles) {
+    struct Case {
+        const char* what;
+        Make make;
+        double left, right, expected;
+        const char* errors;
+    } cases[] = {
+        {"2 + 3", Binary<KwPlus>, 2, 3, 5, ""},
+        {"2 - 3", Binary<KwMinus>, 2, 3, -1, ""},
+        {"2 * 3", Binary<KwTimes>, 2, 3, 6, ""},
+        {"3 / 2", Binary<KwOver>, 3, 2, 1.5, ""},
+        {"7 div 2", Binary<KwDiv>, 7, 2, 3, ""},
+        {"-7 div 2", Binary<KwDiv>, -7, 2, -3, ""},
+        {"-7 mod 3", Binary<KwMod>, -7, 3, -1, ""},
+        {"4 wrap 3", Binary<KwWrap>, 4, 3, 1, ""},
+        {"2 ^ 10", Binary<KwPower>, 2, 10, 1024, ""},
+        {"1 / 0", Binary<KwOver>, 1, 0, 0, "379,7,3"},
+        {"1 div 0", Binary<KwDiv>, 1, 0, 0, "159,7,3"},
+        {"1 mod 0", Binary<KwMod>, 1, 0, 0, "322,7,3"},
+        {"1 wrap 0", Binary<KwWrap>, 1, 0, 0, "647,7,3"},
+        {"1e308 * 10", Binary<KwTimes>, 1e308, 10, 0, "396,7,3"},
+        {"10 ^ 400", Binary<KwPower>, 10, 400, 0, "402,7,3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto node = c.make(Num(c.left), Num(c.right));
+        EXPECT_EQ(run(*node), c.errors);
+        if (*c.errors == '\0') {
+            EXPECT_EQ(number(), c.expected);
+        }
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocation hooks count every allocation while counting is on.
+int g_allocations = 0;
+bool g_counting = false;
+void CountAllocation(const volatile void*, size_t) {
+    if (g_counting)
+        g_allocations += 1;
+}
+void IgnoreRelease(const volatile void*) {}
+
+TEST_F(OperatorsTest, ArithmeticOnNumbersAllocatesNothing) {
+    static bool installed =
+        __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreRelease);
+    ASSERT_TRUE(installed);
+    KwNumberRef stored = nullptr;
+    ASSERT_TRUE(KwNumberCreateWithReal(6, stored));
+    KwNumberRef literal = nullptr;
+    ASSERT_TRUE(KwNumberCreateWithReal(2, literal));
+    // (v + 2) * 3 - v / 2 ^ 2 mod 5, with v a number value and 2 a constant literal.
+    auto tree = Binary<KwMinus>(
+        Binary<KwTimes>(Binary<KwPlus>(Ref(stored), new KwLiteral(literal, 2)).release(), Num(3))
+            .release(),
+        Binary<KwMod>(
+            Binary<KwOver>(Ref(KwValueRetain(stored)), Binary<KwPower>(Num(2), Num(2)).release())
+                .release(),
+            Num(5))
+            .release());
+    // Values are recycled from per-kind pools of at most 32 records: holding more of each kind
+    // empties the pools, so that any value made below must come from the allocator.
+    std::vector<KwValueRef> held;
+    for (int i = 0; i < 40; i++) {
+        KwNumberRef number = nullptr;
+        KwStringRef string = nullptr;
+        KwDataRef data = nullptr;
+        KwArrayRef array = nullptr;
+        KwListRef list = nullptr;
+        KwNumberCreateWithReal(i + 0.5, number);
+        KwStringFormat(string, "text %d", i);
+        KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>("ab"), 2, data);
+        KwArrayCreateMutable(array);
+        KwListCreateMutable(',', list);
+        held.insert(held.end(), {number, string, data, array, list});
+    }
+    // The hooks see the foundation's allocations: a new number is counted.
+    g_allocations = 0;
+    g_counting = true;
+    KwNumberRef probe = nullptr;
+    KwNumberCreateWithReal(1.5, probe);
+    g_counting = false;
+    held.push_back(probe); // released later, so that it cannot refill the pool
+    ASSERT_GT(g_allocations, 0);
+
+    KwExecValue value;
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 100; i++)
+        tree->eval(ctxt, value);
+    g_counting = false;
+    for (KwValueRef kept : held)
+        KwValueRelease(kept);
+    EXPECT_EQ(g_allocations, 0);
+    ASSERT_EQ(value.type, kKwExecTypeDouble);
+    EXPECT_EQ(value.payload.doubleValue, 24 - 1.5);
+}
+#endif
+
+TEST_F(OperatorsTest, ArithmeticOperandsAndTheirCodes) {
+    // Nothing and empty text count as 0; text that reads as a number is one.
+    auto empty_plus = Binary<KwPlus>(Text(""), Num(1));
+    EXPECT_EQ(run(*empty_plus), "");
+    EXPECT_EQ(number(), 1);
+    auto nothing_times = Binary<KwTimes>(Ref(KwValueRetain(kKwNull)), Text(" 4"));
+    EXPECT_EQ(run(*nothing_times), "");
+    EXPECT_EQ(number(), 0);
+
+    struct Case {
+        const char* what;
+        Make make;
+        bool fail_left; // else the right operand fails
+        const char* errors;
+    } cases[] = {
+        {"+", Binary<KwPlus>, true, "394"},    {"+", Binary<KwPlus>, false, "395"},
+        {"-", Binary<KwMinus>, true, "312"},   {"-", Binary<KwMinus>, false, "313"},
+        {"*", Binary<KwTimes>, true, "594"},   {"*", Binary<KwTimes>, false, "595"},
+        {"/", Binary<KwOver>, true, "375"},    {"/", Binary<KwOver>, false, "376"},
+        {"div", Binary<KwDiv>, true, "155"},   {"div", Binary<KwDiv>, false, "156"},
+        {"mod", Binary<KwMod>, true, "318"},   {"mod", Binary<KwMod>, false, "319"},
+        {"wrap", Binary<KwWrap>, true, "643"}, {"wrap", Binary<KwWrap>, false, "644"},
+        {"^", Binary<KwPower>, true, "400"},   {"^", Binary<KwPower>, false, "401"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (c.fail_left ? " left" : " right"));
+        std::string code = std::string(c.errors) + ",7,3";
+        // A word that is no number: the operator's code alone.
+        auto word = c.fail_left ? c.make(Text("abc"), Num(2)) : c.make(Num(2), Text("abc"));
+        EXPECT_EQ(run(*word), code);
+        // An operand that fails itself: its own error, then the operator's code.
+        Leaf* failing = Failing();
+        Leaf* other = Num(2);
+        auto nested = c.fail_left ? c.make(failing, other) : c.make(other, failing);
+        EXPECT_EQ(run(*nested), "1000,7,3\n" + code);
+        if (c.fail_left) {
+            EXPECT_EQ(other->runs, 0); // evaluation stops at the first failure
+        }
+    }
+}
+
+TEST_F(OperatorsTest, UnaryPlusAndMinus) {
+    auto minus = Unary<KwMinus>(Num(5));
+    EXPECT_EQ(run(*minus), "");
+    EXPECT_EQ(number(), -5);
+    auto plus = Unary<KwPlus>(Text(""));
+    plus->setRank(13); // the parser marks a unary plus by its rank
+    EXPECT_EQ(run(*plus), "");
+    EXPECT_EQ(number(), 0);
+}
+
+TEST_F(OperatorsTest, ArithmeticOnArrays) {
+    auto plus_one = Binary<KwPlus>(Numbers({1, 2}), Num(1));
+    EXPECT_EQ(run(*plus_one), "");
+    EXPECT_EQ(element(1), 2);
+    EXPECT_EQ(element(2), 3);
+    auto one_plus = Binary<KwPlus>(Num(1), Numbers({1, 2}));
+    EXPECT_EQ(run(*one_plus), "");
+    EXPECT_EQ(element(2), 3);
+    auto one_times = Binary<KwTimes>(Num(3), Numbers({1, 2}));
+    EXPECT_EQ(run(*one_times), "");
+    EXPECT_EQ(element(2), 6);
+    auto pairwise = Binary<KwMinus>(Numbers({10, 20}), Numbers({1, 2}));
+    EXPECT_EQ(run(*pairwise), "");
+    EXPECT_EQ(element(1), 9);
+    EXPECT_EQ(element(2), 18);
+
+    struct Case {
+        Make make;
+        const char* errors;
+    } number_by_array[] = {
+        {Binary<KwMinus>, "314,7,3"}, {Binary<KwOver>, "377,7,3"}, {Binary<KwDiv>, "157,7,3"},
+        {Binary<KwMod>, "320,7,3"},   {Binary<KwWrap>, "645,7,3"},
+    };
+    for (const Case& c : number_by_array) {
+        SCOPED_TRACE(c.errors);
+        auto node = c.make(Num(1), Numbers({1, 2}));
+        EXPECT_EQ(run(*node), c.errors);
+    }
+    auto missing_key = Binary<KwPlus>(Numbers({1}), Numbers({1, 2}));
+    EXPECT_EQ(run(*missing_key), "8,7,3");
+    auto element_by_zero = Binary<KwOver>(Numbers({1, 2}), Num(0));
+    EXPECT_EQ(run(*element_by_zero), "379,7,3");
+}
+
+TEST_F(OperatorsTest, GroupHandsBackItsOperand) {
+    auto group = Unary<KwGrouping>(Text("x"));
+    EXPECT_EQ(run(*group), "");
+    EXPECT_EQ(text(), "x");
+    auto failing = Unary<KwGrouping>(Failing());
+    EXPECT_EQ(run(*failing), "1000,7,3\n239,7,3");
+    KwGrouping empty;
+    EXPECT_EQ(run(empty), "239,7,3");
+}
+
+TEST_F(OperatorsTest, Comparisons) {
+    struct Case {
+        const char* what;
+        Make make;
+        KwExpression *left, *right;
+        bool expected;
+    } cases[] = {
+        {"0.1 + 0.2 = 0.3", Binary<KwEqual>, Binary<KwPlus>(Num(0.1), Num(0.2)).release(), Num(0.3),
+         true},
+        {"1 = 1.0000001", Binary<KwEqual>, Num(1), Num(1.0000001), false},
+        {"1 = 1.0 as text", Binary<KwEqual>, Text("1"), Text("1.0"), true},
+        {"abc = ABC", Binary<KwEqual>, Text("abc"), Text("ABC"), true},
+        {"abc <> abd", Binary<KwNotEqual>, Text("abc"), Text("abd"), true},
+        {"empty < 1", Binary<KwLessThan>, Text(""), Num(1), true},
+        {"10 > 9", Binary<KwGreaterThan>, Text("10"), Text("9"), true},
+        {"10 > 9a", Binary<KwGreaterThan>, Text("10"), Text("9a"), false},
+        {"2 <= 2", Binary<KwLessThanOrEqual>, Num(2), Num(2), true},
+        {"a >= B", Binary<KwGreaterThanOrEqual>, Text("a"), Text("B"), false},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto node = c.make(c.left, c.right);
+        EXPECT_EQ(run(*node), "");
+        EXPECT_EQ(truth(), c.expected);
+    }
+    ctxt.setCaseSensitive(true);
+    auto cased = Binary<KwEqual>(Text("abc"), Text("ABC"));
+    EXPECT_EQ(run(*cased), "");
+    EXPECT_FALSE(truth());
+
+    auto bad_left = Binary<KwLessThan>(Failing(), Num(1));
+    EXPECT_EQ(run(*bad_left), "1000,7,3\n198,7,3");
+    auto bad_right = Binary<KwEqual>(Num(1), Failing());
+    EXPECT_EQ(run(*bad_right), "1000,7,3\n199,7,3");
+}
+
+TEST_F(OperatorsTest, AndOrShortCircuit) {
+    Leaf* unused = Failing();
+    auto and_false = Binary<KwAnd>(Text("false"), unused);
+    EXPECT_EQ(run(*and_false), "");
+    EXPECT_FALSE(truth());
+    EXPECT_EQ(unused->runs, 0);
+
+    Leaf* also_unused = Failing();
+    auto or_true = Binary<KwOr>(Text("TRUE"), also_unused);
+    EXPECT_EQ(run(*or_true), "");
+    EXPECT_TRUE(truth());
+    EXPECT_EQ(also_unused->runs, 0);
+
+    auto and_fails = Binary<KwAnd>(Text("true"), Failing());
+    EXPECT_EQ(run(*and_fails), "1000,7,3\n15,7,3");
+    auto or_fails = Binary<KwOr>(Failing(), Text("true"));
+    EXPECT_EQ(run(*or_fails), "1000,7,3\n370,7,3");
+
+    struct Case {
+        Make make;
+        const char *left, *right;
+        bool expected;
+    } cases[] = {
+        {Binary<KwAnd>, "true", "true", true},
+        {Binary<KwAnd>, "true", "yes", false},
+        {Binary<KwOr>, "no", "True", true},
+        {Binary<KwOr>, "1", "0", false},
+    };
+    for (const Case& c : cases) {
+        auto node = c.make(Text(c.left), Text(c.right));
+        EXPECT_EQ(run(*node), "");
+        EXPECT_EQ(truth(), c.expected) << c.left << " " << c.right;
+    }
+    auto negation = Unary<KwNot>(Text("true"));
+    EXPECT_EQ(run(*negation), "");
+    EXPECT_FALSE(truth());
+    auto not_word = Unary<KwNot>(Text("maybe")); // anything but "true" is false
+    EXPECT_EQ(run(*not_word), "");
+    EXPECT_TRUE(truth());
+    auto not_fails = Unary<KwNot>(Failing());
+    EXPECT_EQ(run(*not_fails), "1000,7,3\n339,7,3");
+}
+
+TEST_F(OperatorsTest, StringOperators) {
+    auto joined = Binary<KwConcat>(Text("ab"), Num(2));
+    EXPECT_EQ(run(*joined), "");
+    EXPECT_EQ(text(), "ab2");
+    auto spaced = Binary<KwConcatSpace>(Text("a"), Text("b"));
+    EXPECT_EQ(run(*spaced), "");
+    EXPECT_EQ(text(), "a b");
+
+    auto data = Binary<KwConcat>(Bytes("ab"), Bytes("cd"));
+    EXPECT_EQ(run(*data), "");
+    ASSERT_EQ(result.type, kKwExecTypeDataRef);
+    EXPECT_EQ(KwDataGetLength(result.payload.dataRef), 4u);
+    auto mixed = Binary<KwConcat>(Bytes("ab"), Text("cd"));
+    EXPECT_EQ(run(*mixed), "");
+    EXPECT_EQ(text(), "abcd");
+
+    struct Case {
+        const char* what;
+        Make make;
+        const char *left, *right;
+        bool expected;
+    } tests[] = {
+        {"contains", Binary<KwContains>, "Hello", "ELL", true},
+        {"contains empty", Binary<KwContains>, "Hello", "", false},
+        {"empty contains empty", Binary<KwContains>, "", "", false},
+        {"contains not", Binary<KwContains>, "Hello", "lo!", false},
+        {"begins with", Binary<KwBeginsWith>, "Hello", "he", true},
+        {"begins with not", Binary<KwBeginsWith>, "Hello", "lo", false},
+        {"ends with", Binary<KwEndsWith>, "Hello", "LO", true},
+        {"ends with not", Binary<KwEndsWith>, "Hello", "he", false},
+    };
+    for (const Case& c : tests) {
+        SCOPED_TRACE(c.what);
+        auto node = c.make(Text(c.left), Text(c.right));
+        EXPECT_EQ(run(*node), "");
+        EXPECT_EQ(truth(), c.expected);
+    }
+
+    struct Codes {
+        Make make;
+        const char *left, *right;
+    } codes[] = {
+        {Binary<KwConcat>, "118", "119"},   {Binary<KwConcatSpace>, "116", "117"},
+        {Binary<KwContains>, "120", "121"}, {Binary<KwBeginsWith>, "649", "648"},
+        {Binary<KwEndsWith>, "649", "648"},
+    };
+    for (const Codes& c : codes) {
+        SCOPED_TRACE(c.left);
+        auto left = c.make(Failing(), Text("x"));
+        EXPECT_EQ(run(*left), std::string("1000,7,3\n") + c.left + ",7,3");
+        auto right = c.make(Text("x"), Failing());
+        EXPECT_EQ(run(*right), std::string("1000,7,3\n") + c.right + ",7,3");
+    }
+}
+
+TEST_F(OperatorsTest, BeginsAndEndsNeedWith) {
+    struct Case {
+        const char* text;
+        uint32_t parsed;
+    } cases[] = {{"with x", kKwParseOk},
+                 {"WITH x", kKwParseOk},
+                 {"at x", kKwParseError},
+                 {"", kKwParseError}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        KwBeginsWith begins;
+        KwEndsWith ends;
+        for (KwExpression* node :
+             {static_cast<KwExpression*>(&begins), static_cast<KwExpression*>(&ends)}) {
+            KwStringRef script = nullptr;
+            KwStringCreateWithCString(c.text, script);
+            KwScriptTokenizer sp(script);
+            KwValueRelease(script);
+            EXPECT_EQ(node->parse(sp, false), c.parsed);
+            std::string listed = listText(Kwparsingerrors);
+            EXPECT_EQ(listed.rfind("473,", 0) == 0, c.parsed == kKwParseError) << listed;
+            Kwparsingerrors.clear();
+        }
+    }
+}
+
+TEST_F(OperatorsTest, BitOperators) {
+    struct Case {
+        Make make;
+        KwExpression *left, *right;
+        uint32_t expected;
+    } cases[] = {
+        {Binary<KwBitAnd>, Num(6), Num(3), 2},
+        {Binary<KwBitOr>, Num(6), Text("3"), 7},
+        {Binary<KwBitXor>, Num(6), Num(3), 5},
+        {Binary<KwBitNot>, nullptr, Num(0), 4294967295u},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        auto node = c.make(c.left, c.right);
+        EXPECT_EQ(run(*node), "");
+        ASSERT_EQ(result.type, kKwExecTypeUInt);
+        EXPECT_EQ(result.payload.uintValue, c.expected);
+    }
+    struct Codes {
+        Make make;
+        const char *left, *right;
+    } codes[] = {
+        {Binary<KwBitAnd>, "16", "17"},
+        {Binary<KwBitXor>, "630", "631"},
+        {Binary<KwBitOr>, "372", "373"},
+    };
+    for (const Codes& c : codes) {
+        SCOPED_TRACE(c.left);
+        auto left = c.make(Text("abc"), Num(1));
+        EXPECT_EQ(run(*left), std::string(c.left) + ",7,3");
+        auto right = c.make(Num(1), Text("abc"));
+        EXPECT_EQ(run(*right), std::string(c.right) + ",7,3");
+    }
+    auto bitnot = Unary<KwBitNot>(Text("abc"));
+    EXPECT_EQ(run(*bitnot), "340,7,3");
+}
+
+// The ranks as the expression parser uses them, through script text.
+TEST_F(OperatorsTest, PrecedenceInScriptText) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"- 2 ^ 2", "4"}, // the unary minus binds tighter than "^"
+        {"2 + 3 * 4", "14"},       {"(2 + 3) * 4", "20"},           {"2 ^ 3 ^ 2", "512"},
+        {"10 - 4 - 3", "3"},       {"1 + 1 = 2 and 3 > 2", "true"}, {"6 bitand 3 bitor 8", "10"},
+        {"\"a\" & 1 + 2", "a3"},   {"not 1 = 2", "false"}, // "not" binds tighter than "="
+        {"1 < 2 = 2 > 1", "true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        KwStringRef script = nullptr;
+        KwStringCreateWithCString(c.text, script);
+        KwScriptTokenizer sp(script);
+        KwValueRelease(script);
+        KwExpression* root = nullptr;
+        ASSERT_EQ(sp.parseExpression(false, false, root), kKwParseOk) << listText(Kwparsingerrors);
+        std::unique_ptr<KwExpression> tree(root);
+        EXPECT_EQ(run(*tree), "");
+        KwValueRef value = nullptr;
+        ASSERT_TRUE(KwExecTypeToValueRef(ctxt, result.type, result.payload, value));
+        result = KwExecValue{};
+        KwStringRef shown = nullptr;
+        ASSERT_TRUE(ctxt.convertToString(value, shown));
+        EXPECT_EQ(TextOf(shown), c.expected);
+        KwValueRelease(shown);
+        KwValueRelease(value);
+    }
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+// Script paths resolved to absolute engine paths.
+#include "system/system-paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string Resolve(const char* path, bool& r_resolved) {
+    KwStringRef input, output = nullptr;
+    KwStringCreateWithCString(path, input);
+    r_resolved = KwS_resolvepath(input, output);
+    KwValueRelease(input);
+    if (!r_resolved)
+        return "";
+    char* utf8;
+    KwStringConvertToUTF8String(output, utf8);
+    std::string text(utf8);
+    KwMemoryDeallocate(utf8);
+    KwValueRelease(output);
+    return text;
+}
+
+TEST(SystemPaths, ResolvedFromRootHomeOrCurrentFolder) {
+    char* cwd = getcwd(nullptr, 0);
+    std::string current(cwd);
+    free(cwd);
+    const char* home = getenv("HOME");
+    struct Case {
+        const char* path;
+        std::string resolved;
+    } cases[] = {
+        {"/etc/hosts", "/etc/hosts"},
+        {"notes.txt", current + "/notes.txt"},
+        {"../up", current + "/../up"},
+        {"~user", current + "/~user"}, // only "~" and "~/" mean the home folder
+    };
+    for (const Case& c : cases) {
+        bool resolved;
+        EXPECT_EQ(Resolve(c.path, resolved), c.resolved) << c.path;
+        EXPECT_TRUE(resolved) << c.path;
+    }
+    if (home != nullptr && home[0] == '/') {
+        bool resolved;
+        EXPECT_EQ(Resolve("~/x", resolved), std::string(home) + "/x");
+        EXPECT_EQ(Resolve("~", resolved), std::string(home));
+    }
+    bool resolved = true;
+    Resolve("", resolved);
+    EXPECT_FALSE(resolved);
+}
+
+} // namespace
