@@ -1,4 +1,5 @@
 // Exec value conversions: remembered numbers against parsing each time, and plain numeric kinds.
+#include "bench-support.h"
 #include "exec/exec-context.h"
 #include "foundation.h"
 
@@ -50,12 +51,4 @@ BENCHMARK(DoubleToInt);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!KwInitialize())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    KwFinalize();
-    return 0;
-}
+int main(int argc, char** argv) { return KwBenchMain(argc, argv); }

@@ -1,4 +1,5 @@
 // Counting and fetching the lines and items of a 1 MB text, against a plain memchr scan of it.
+#include "bench-support.h"
 #include "foundation.h"
 
 #include <benchmark/benchmark.h>
@@ -102,12 +103,4 @@ BENCHMARK(BM_FetchItemsInTurn);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!KwInitialize())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    KwFinalize();
-    return 0;
-}
+int main(int argc, char** argv) { return KwBenchMain(argc, argv); }

@@ -1,8 +1,7 @@
 // Evaluating arithmetic operator trees on numbers: doubles from operand to result, nothing made.
+#include "bench-support.h"
 #include "exec/exec-context.h"
 #include "foundation.h"
-#include "runtime/name-constants.h"
-#include "runtime/script-error-globals.h"
 #include "syntax/arithmetic-operators.h"
 #include "syntax/comparison-operators.h"
 #include "syntax/literals.h"
@@ -109,15 +108,5 @@ BENCHMARK(NumberValuePlusOne);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!KwInitialize())
-        return 1;
-    KwInitializeNames();
-    KwScriptErrorListsCreate();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    KwScriptErrorListsDestroy();
-    KwFinalizeNames();
-    KwFinalize();
-    return 0;
+    return KwBenchMain(argc, argv, KwBenchNeeds::kEngineGlobals);
 }

@@ -1,4 +1,5 @@
 // Appending to a variable with "after" in a loop: the cost per append must not grow with the text.
+#include "bench-support.h"
 #include "exec/exec-context.h"
 #include "foundation.h"
 #include "script/variable-ref.h"
@@ -46,12 +47,4 @@ BENCHMARK(AppendAfterThenRead)->RangeMultiplier(10)->Range(1000, 100000)->Comple
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!KwInitialize())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    KwFinalize();
-    return 0;
-}
+int main(int argc, char** argv) { return KwBenchMain(argc, argv); }

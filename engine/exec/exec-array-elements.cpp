@@ -2,6 +2,7 @@
 #include "exec/exec-context.h"
 
 #include "exec/exec-enum-type.h"
+#include "exec/exec-read-text.h"
 #include "system/system-paths.h"
 
 // The element, lent; false when the key is absent.
@@ -82,12 +83,9 @@ bool KwExecContext::copyOptionalElementAsArray(KwArrayRef array, bool case_sensi
 
 // The element's text split at line feeds into lines 1 .. n.
 static bool SplitIntoLines(KwExecContext& ctxt, KwValueRef element, KwArrayRef& r_lines) {
-    KwStringRef text;
-    if (!ctxt.convertToString(element, text))
-        return false;
-    bool split = KwStringSplit(text, kKwStringNewLine, nullptr, kKwStringOptionExact, r_lines);
-    KwValueRelease(text);
-    return split;
+    return KwExecReadText(ctxt, element, [&](KwStringRef text) {
+        return KwStringSplit(text, kKwStringNewLine, nullptr, kKwStringOptionExact, r_lines);
+    });
 }
 
 bool KwExecContext::copyElementAsLineList(KwArrayRef array, bool case_sensitive, KwNameRef key,
@@ -108,12 +106,8 @@ bool KwExecContext::copyOptionalElementAsLineList(KwArrayRef array, bool case_se
 
 // The element's text as an engine path.
 static bool ResolveElementPath(KwExecContext& ctxt, KwValueRef element, KwStringRef& r_path) {
-    KwStringRef text;
-    if (!ctxt.convertToString(element, text))
-        return false;
-    bool resolved = KwS_resolvepath(text, r_path);
-    KwValueRelease(text);
-    return resolved;
+    return KwExecReadText(ctxt, element,
+                          [&](KwStringRef text) { return KwS_resolvepath(text, r_path); });
 }
 
 bool KwExecContext::copyElementAsFilePath(KwArrayRef array, bool case_sensitive, KwNameRef key,

@@ -1,7 +1,9 @@
 // Colours from text: three channel numbers or a number sign and hexadecimal digits.
 #include "exec/exec-context.h"
+#include "exec/exec-read-text.h"
 
 #include "runtime/char-span.h"
+#include "runtime/hex-digits.h"
 #include "runtime/number-parse.h"
 
 #include <algorithm>
@@ -28,16 +30,6 @@ static bool ReadChannels(KwCharSpan span, KwExecColor& r_color) {
     return true;
 }
 
-static int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // "#" and 3, 6, 9 or 12 hexadecimal digits: one, two, three or four a channel, each widened to 16
 // bits by repeating its digits from the top ("f" is 0xFFFF, "80" 0x8080, "abc" 0xABCA).
 static bool ReadHex(KwCharSpan span, KwExecColor& r_color) {
@@ -50,7 +42,7 @@ static bool ReadHex(KwCharSpan span, KwExecColor& r_color) {
         const char* first = span.chars + 1 + c * per_channel;
         uint16_t value = 0;
         for (uint32_t i = 0; i < 4; ++i) {
-            int digit = HexDigit(first[i % per_channel]);
+            int digit = KwHexDigitValue(first[i % per_channel]);
             if (digit < 0)
                 return false;
             value = uint16_t(value << 4 | digit);
@@ -66,7 +58,8 @@ static bool ReadHex(KwCharSpan span, KwExecColor& r_color) {
 static bool ReadColor(KwStringRef text, KwExecColor& r_color) {
     KwCharSpan span = KwCharSpanFromString(text);
     KwCharSpanSkipSpace(span.chars, span.length);
-    while (span.length > 0 && (span.chars[span.length - 1] == ' ' || span.chars[span.length - 1] == '\t'))
+    while (span.length > 0 &&
+           (span.chars[span.length - 1] == ' ' || span.chars[span.length - 1] == '\t'))
         span.length -= 1;
     if (span.length == 0)
         return false;
@@ -74,12 +67,7 @@ static bool ReadColor(KwStringRef text, KwExecColor& r_color) {
 }
 
 bool KwExecContext::convertToColor(KwValueRef value, KwExecColor& r_color) {
-    KwStringRef text;
-    if (!convertToString(value, text))
-        return false;
-    bool read = ReadColor(text, r_color);
-    KwValueRelease(text);
-    return read;
+    return KwExecReadText(*this, value, [&](KwStringRef text) { return ReadColor(text, r_color); });
 }
 
 void KwExecContext::tryConvertToColor(KwValueRef value, bool& r_converted, KwExecColor& r_color) {

@@ -1,5 +1,7 @@
 // Conversions of value references to the kinds that operations take, in the language's rules.
 #include "exec/exec-context.h"
+#include "exec/exec-empty-value.h"
+#include "exec/exec-read-text.h"
 
 #include "runtime/number-parse.h"
 
@@ -151,25 +153,10 @@ bool KwExecContext::convertToBool(KwValueRef value, bool& r_bool) {
     return true;
 }
 
-static bool IsEmptyValue(KwValueRef value) {
-    switch (KwValueGetTypeCode(value)) {
-    case kKwValueTypeCodeNull:
-        return true;
-    case kKwValueTypeCodeString:
-        return KwStringIsEmpty(static_cast<KwStringRef>(value));
-    case kKwValueTypeCodeName:
-        return KwNameIsEmpty(static_cast<KwNameRef>(value));
-    case kKwValueTypeCodeData:
-        return KwDataGetLength(static_cast<KwDataRef>(value)) == 0;
-    default:
-        return false;
-    }
-}
-
 bool KwExecContext::convertToArray(KwValueRef value, KwArrayRef& r_array, bool strict) {
     if (KwValueGetTypeCode(value) == kKwValueTypeCodeArray)
         return KwValueCopy(static_cast<KwArrayRef>(value), r_array);
-    if (!IsEmptyValue(value)) {
+    if (!KwValueIsEmpty(value)) {
         KwStringRef text;
         if (strict || !convertToString(value, text))
             return false;
@@ -182,12 +169,8 @@ bool KwExecContext::convertToArray(KwValueRef value, KwArrayRef& r_array, bool s
 bool KwExecContext::convertToData(KwValueRef value, KwDataRef& r_data) {
     if (KwValueGetTypeCode(value) == kKwValueTypeCodeData)
         return KwValueCopy(static_cast<KwDataRef>(value), r_data);
-    KwStringRef text;
-    if (!convertToString(value, text))
-        return false;
-    bool made = KwDataConvertStringToData(text, r_data);
-    KwValueRelease(text);
-    return made;
+    return KwExecReadText(
+        *this, value, [&](KwStringRef text) { return KwDataConvertStringToData(text, r_data); });
 }
 
 bool KwExecContext::convertToName(KwValueRef value, KwNameRef& r_name) {
@@ -205,23 +188,18 @@ bool KwExecContext::convertToName(KwValueRef value, KwNameRef& r_name) {
 }
 
 bool KwExecContext::convertToChar(KwValueRef value, char_t& r_char) {
-    KwStringRef text;
-    if (!convertToString(value, text))
-        return false;
-    bool single = KwStringGetLength(text) <= 1;
-    if (single)
+    return KwExecReadText(*this, value, [&](KwStringRef text) {
+        if (KwStringGetLength(text) > 1)
+            return false;
         r_char = KwStringGetNativeCharAtIndex(text, 0); // 0 for the empty text
-    KwValueRelease(text);
-    return single;
+        return true;
+    });
 }
 
 bool KwExecContext::convertToPoint(KwValueRef value, KwPoint& r_point) {
-    KwStringRef text;
-    if (!convertToString(value, text))
-        return false;
-    bool read = KwStringToPoint(text, r_point.x, r_point.y);
-    KwValueRelease(text);
-    return read;
+    return KwExecReadText(*this, value, [&](KwStringRef text) {
+        return KwStringToPoint(text, r_point.x, r_point.y);
+    });
 }
 
 // Left, top, right and bottom as a rectangle; sides never below the minimum.
@@ -233,12 +211,8 @@ static KwRectangle RectangleOfEdges(const int16_t edges[4], int32_t minimum) {
 
 // The edges of a rectangle text.
 static bool ReadEdges(KwExecContext& ctxt, KwValueRef value, int16_t r_edges[4]) {
-    KwStringRef text;
-    if (!ctxt.convertToString(value, text))
-        return false;
-    bool read = KwStringToRectangle(text, r_edges);
-    KwValueRelease(text);
-    return read;
+    return KwExecReadText(ctxt, value,
+                          [&](KwStringRef text) { return KwStringToRectangle(text, r_edges); });
 }
 
 bool KwExecContext::convertToRect(KwValueRef value, KwRectangle& r_rectangle) {
@@ -250,12 +224,8 @@ bool KwExecContext::convertToRect(KwValueRef value, KwRectangle& r_rectangle) {
 }
 
 bool KwExecContext::copyAsMutableString(KwValueRef value, KwStringRef& r_string) {
-    KwStringRef text;
-    if (!convertToString(value, text))
-        return false;
-    bool copied = KwStringMutableCopy(text, r_string);
-    KwValueRelease(text);
-    return copied;
+    return KwExecReadText(*this, value,
+                          [&](KwStringRef text) { return KwStringMutableCopy(text, r_string); });
 }
 
 void KwExecContext::tryConvertToUInt(KwValueRef value, bool& r_converted, uint32_t& r_uint) {

@@ -1,6 +1,7 @@
 // The context's evaluation operations: evaluate an expression, convert it, or fail with the
 // caller's error code.
 #include "exec/exec-context.h"
+#include "exec/exec-empty-value.h"
 
 #include "script/expression.h"
 
@@ -191,21 +192,7 @@ static bool IsNothing(const KwExecValue& value) {
         return true;
     if (!KwExecTypeIsValueRef(value.type))
         return false;
-    KwValueRef ref = value.payload.valueRef;
-    switch (KwValueGetTypeCode(ref)) {
-    case kKwValueTypeCodeNull:
-        return true;
-    case kKwValueTypeCodeString:
-        return KwStringIsEmpty(static_cast<KwStringRef>(ref));
-    case kKwValueTypeCodeName:
-        return KwNameIsEmpty(static_cast<KwNameRef>(ref));
-    case kKwValueTypeCodeData:
-        return KwDataGetLength(static_cast<KwDataRef>(ref)) == 0;
-    case kKwValueTypeCodeArray:
-        return KwArrayIsEmpty(static_cast<KwArrayRef>(ref));
-    default:
-        return false;
-    }
+    return KwValueIsEmpty(value.payload.valueRef);
 }
 
 // The strict integers: evaluated, refused when nothing, then converted.

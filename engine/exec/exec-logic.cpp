@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exec/exec-context.h"
+#include "exec/exec-empty-value.h"
 
 namespace {
 
@@ -19,24 +20,6 @@ bool NumbersAreClose(double a, double b) {
     if (smaller < kKwLogicNumberTolerance)
         return difference < kKwLogicNumberTolerance;
     return difference / smaller < kKwLogicNumberTolerance;
-}
-
-// Nothing, empty text, name or data, and the empty array.
-bool IsEmptyValue(KwValueRef value) {
-    switch (KwValueGetTypeCode(value)) {
-    case kKwValueTypeCodeNull:
-        return true;
-    case kKwValueTypeCodeString:
-        return KwStringIsEmpty(static_cast<KwStringRef>(value));
-    case kKwValueTypeCodeName:
-        return KwNameIsEmpty(static_cast<KwNameRef>(value));
-    case kKwValueTypeCodeData:
-        return KwDataGetLength(static_cast<KwDataRef>(value)) == 0;
-    case kKwValueTypeCodeArray:
-        return KwArrayIsEmpty(static_cast<KwArrayRef>(value));
-    default:
-        return false;
-    }
 }
 
 // An empty value is no number for equality, except nothing, which reads as 0.
@@ -68,8 +51,8 @@ bool BothAsText(KwExecContext& ctxt, KwValueRef left, KwValueRef right, KwString
 
 // Equality of two values of which neither is a non-empty array.
 Answer ScalarsAreEqual(KwExecContext& ctxt, KwValueRef left, KwValueRef right) {
-    bool left_empty = IsEmptyValue(left);
-    bool right_empty = IsEmptyValue(right);
+    bool left_empty = KwValueIsEmpty(left);
+    bool right_empty = KwValueIsEmpty(right);
     double left_number;
     double right_number;
     if (AsNumberForEquality(ctxt, left, left_empty, left_number) &&

@@ -39,6 +39,15 @@ bool StoreNumber(KwExecContext& ctxt, KwArrayRef array, KwNameRef key, double nu
     return stored;
 }
 
+// The operation on one pair of elements, its result stored under their key; false once the
+// operation or the store failed.
+bool CombineInto(KwExecContext& ctxt, NumberOperation operation, double left, double right,
+                 KwArrayRef result, KwNameRef key) {
+    double combined;
+    operation(ctxt, left, right, combined);
+    return !ctxt.hasError() && StoreNumber(ctxt, result, key, combined);
+}
+
 void ApplyWithNumber(KwExecContext& ctxt, KwArrayRef array, double number,
                      NumberOperation operation, uint16_t array_error, KwArrayRef& r_result) {
     if (KwArrayIsEmpty(array)) {
@@ -59,11 +68,7 @@ void ApplyWithNumber(KwExecContext& ctxt, KwArrayRef array, double number,
             ctxt.throwError(array_error);
             return;
         }
-        double combined;
-        operation(ctxt, operand, number, combined);
-        if (ctxt.hasError())
-            return;
-        if (!StoreNumber(ctxt, result.slot(), key, combined))
+        if (!CombineInto(ctxt, operation, operand, number, result.slot(), key))
             return;
     }
     r_result = result.take();
@@ -94,11 +99,7 @@ void ApplyWithArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
             ctxt.throwError(array_error);
             return;
         }
-        double combined;
-        operation(ctxt, left_number, right_number, combined);
-        if (ctxt.hasError())
-            return;
-        if (!StoreNumber(ctxt, result.slot(), key, combined))
+        if (!CombineInto(ctxt, operation, left_number, right_number, result.slot(), key))
             return;
     }
     r_result = result.take();

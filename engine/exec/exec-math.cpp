@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "exec/exec-context.h"
+#include "exec/exec-empty-value.h"
 #include "runtime/math-helpers.h"
 #include "runtime/random.h"
 
@@ -36,37 +37,56 @@ enum : uint16_t {
     kErrorSqrt = 555,
 };
 
-// Runs the computation with the C error number cleared; a set error number afterwards, or when
-// asked a +infinity result, is the operation's error.
+// Runs the computation with the C error number cleared; a set error number afterwards, or a
+// result that the operation refuses, is the operation's error.
+template <typename Compute, typename Refuses>
+void ComputeChecked(KwExecContext& ctxt, uint16_t error, Compute compute, Refuses refuses,
+                    double& r_result) {
+    errno = 0;
+    double result = compute();
+    if (errno != 0 || refuses(result)) {
+        ctxt.throwError(error);
+        return;
+    }
+    r_result = result;
+}
+
+// The arithmetic refuses a +infinity result when asked to.
 template <typename Compute>
 void Checked(KwExecContext& ctxt, uint16_t error, bool infinity_overflows, Compute compute,
              double& r_result) {
-    errno = 0;
-    double result = compute();
-    if (errno != 0 || (infinity_overflows && result == kInfinity)) {
-        ctxt.throwError(error);
-        return;
-    }
-    r_result = result;
+    ComputeChecked(
+        ctxt, error, compute,
+        [infinity_overflows](double result) { return infinity_overflows && result == kInfinity; },
+        r_result);
 }
 
-// The functions of one number also fail on a result that is not a number.
+// The functions of one number refuse a result that is not a number.
 template <typename Compute>
 void CheckedFunction(KwExecContext& ctxt, uint16_t error, Compute compute, double& r_result) {
-    errno = 0;
-    double result = compute();
-    if (errno != 0 || std::isnan(result)) {
-        ctxt.throwError(error);
-        return;
-    }
-    r_result = result;
+    ComputeChecked(
+        ctxt, error, compute, [](double result) { return std::isnan(result); }, r_result);
 }
 
-// a / b overflows: the check that mod and wrap make before their own computation.
-bool QuotientOverflows(double a, double b) {
+// The division family refuses a zero divisor with the operation's own code.
+bool DivisorIsZero(KwExecContext& ctxt, double divisor, uint16_t error) {
+    if (divisor != 0)
+        return false;
+    ctxt.throwError(error);
+    return true;
+}
+
+// Mod and wrap also refuse a quotient that overflows before they take their remainder.
+bool RemainderFails(KwExecContext& ctxt, double a, double b, uint16_t by_zero_error,
+                    uint16_t overflow_error) {
+    if (DivisorIsZero(ctxt, b, by_zero_error))
+        return true;
     errno = 0;
     double quotient = a / b;
-    return errno != 0 || quotient == kInfinity;
+    if (errno == 0 && quotient != kInfinity)
+        return false;
+    ctxt.throwError(overflow_error);
+    return true;
 }
 
 double RoundHalfAwayFromZero(double x, double digits) {
@@ -87,21 +107,6 @@ double RoundHalfToEven(double x, double digits) {
         d = fmod(e, 2) == 1 ? e - 1 : floor(e);
     }
     return d / factor;
-}
-
-bool IsEmpty(KwValueRef value) {
-    switch (KwValueGetTypeCode(value)) {
-    case kKwValueTypeCodeNull:
-        return true;
-    case kKwValueTypeCodeString:
-        return KwStringIsEmpty(static_cast<KwStringRef>(value));
-    case kKwValueTypeCodeName:
-        return KwNameIsEmpty(static_cast<KwNameRef>(value));
-    case kKwValueTypeCodeData:
-        return KwDataGetLength(static_cast<KwDataRef>(value)) == 0;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -127,45 +132,27 @@ void KwMathEvalMultiplyNumberByNumber(KwExecContext& ctxt, double left, double r
 
 void KwMathEvalDivideNumberByNumber(KwExecContext& ctxt, double left, double right,
                                     double& r_result) {
-    if (right == 0) {
-        ctxt.throwError(kKwMathErrorDivideByZero);
+    if (DivisorIsZero(ctxt, right, kKwMathErrorDivideByZero))
         return;
-    }
     Checked(
         ctxt, kKwMathErrorDivideOverflow, true, [&] { return left / right; }, r_result);
 }
 
 void KwMathEvalDiv(KwExecContext& ctxt, double left, double right, double& r_result) {
-    if (right == 0) {
-        ctxt.throwError(kKwMathErrorDivByZero);
+    if (DivisorIsZero(ctxt, right, kKwMathErrorDivByZero))
         return;
-    }
     Checked(
         ctxt, kKwMathErrorDivOverflow, true, [&] { return trunc(left / right); }, r_result);
 }
 
 void KwMathEvalMod(KwExecContext& ctxt, double left, double right, double& r_result) {
-    if (right == 0) {
-        ctxt.throwError(kKwMathErrorModByZero);
-        return;
-    }
-    if (QuotientOverflows(left, right)) {
-        ctxt.throwError(kKwMathErrorModOverflow);
-        return;
-    }
-    r_result = fmod(left, right);
+    if (!RemainderFails(ctxt, left, right, kKwMathErrorModByZero, kKwMathErrorModOverflow))
+        r_result = fmod(left, right);
 }
 
 void KwMathEvalWrap(KwExecContext& ctxt, double left, double right, double& r_result) {
-    if (right == 0) {
-        ctxt.throwError(kKwMathErrorWrapByZero);
-        return;
-    }
-    if (QuotientOverflows(left, right)) {
-        ctxt.throwError(kKwMathErrorWrapOverflow);
-        return;
-    }
-    r_result = KwWrap(left, right);
+    if (!RemainderFails(ctxt, left, right, kKwMathErrorWrapByZero, kKwMathErrorWrapOverflow))
+        r_result = KwWrap(left, right);
 }
 
 void KwMathEvalPower(KwExecContext& ctxt, double left, double right, double& r_result) {
@@ -370,7 +357,7 @@ void KwMathSetRandomSeed(KwExecContext&, int32_t seed) {
 
 void KwMathEvalIsAnInteger(KwExecContext& ctxt, KwValueRef value, bool& r_result) {
     double real;
-    if (IsEmpty(value) || !ctxt.convertToReal(value, real)) {
+    if (KwValueIsEmpty(value) || !ctxt.convertToReal(value, real)) {
         r_result = false;
         return;
     }
@@ -387,7 +374,7 @@ void KwMathEvalIsNotAnInteger(KwExecContext& ctxt, KwValueRef value, bool& r_res
 
 void KwMathEvalIsANumber(KwExecContext& ctxt, KwValueRef value, bool& r_result) {
     double real;
-    r_result = !IsEmpty(value) && ctxt.convertToReal(value, real);
+    r_result = !KwValueIsEmpty(value) && ctxt.convertToReal(value, real);
 }
 
 void KwMathEvalIsNotANumber(KwExecContext& ctxt, KwValueRef value, bool& r_result) {

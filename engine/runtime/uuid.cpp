@@ -3,6 +3,7 @@
 
 #include "foundation.h"
 #include "foundation-system.h"
+#include "runtime/hex-digits.h"
 #include "runtime/md5.h"
 #include "runtime/sha1.h"
 
@@ -70,21 +71,11 @@ void KwUuidFormat(const KwUuid& uuid, char r_text[kKwUuidTextLength + 1]) {
              unsigned(uuid.node[3]), unsigned(uuid.node[4]), unsigned(uuid.node[5]));
 }
 
-static int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The value of the hexadecimal digits text[offset, offset + count).
 static uint32_t HexValue(const char* text, int offset, int count) {
     uint32_t value = 0;
     for (int i = 0; i < count; i++)
-        value = value << 4 | uint32_t(HexDigitValue(text[offset + i]));
+        value = value << 4 | uint32_t(KwHexDigitValue(text[offset + i]));
     return value;
 }
 
@@ -93,7 +84,7 @@ bool KwUuidParse(const char* text, KwUuid& r_uuid) {
         return false;
     for (uint32_t i = 0; i < kKwUuidTextLength; i++) {
         bool hyphen_place = i == 8 || i == 13 || i == 18 || i == 23;
-        if (hyphen_place ? text[i] != '-' : HexDigitValue(text[i]) < 0)
+        if (hyphen_place ? text[i] != '-' : KwHexDigitValue(text[i]) < 0)
             return false;
     }
     r_uuid.time_low = HexValue(text, 0, 8);

@@ -1,16 +1,11 @@
 // The parameter forms of function classes: "(a, b)" lists, the "the ... of x" form and the rest.
 
-#include "runtime/script-error-globals.h"
 #include "script/expression.h"
 #include "script/keyword-tables.h"
 #include "script/parameter.h"
+#include "script/parse-steps.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
-
-static KwParseStatus Fail(KwScriptTokenizer& sp, uint16_t code) {
-    Kwparsingerrors.addAtTokenizer(code, sp);
-    return kKwParseError;
-}
 
 static bool IsRightParen(const KwScriptTokenizer& sp) {
     const KwKeywordRow* row;
@@ -21,7 +16,7 @@ static bool IsRightParen(const KwScriptTokenizer& sp) {
 static KwParseStatus SkipLeftParen(KwScriptTokenizer& sp) {
     return sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeLeftParen, 0) == kKwParseOk
                ? kKwParseOk
-               : Fail(sp, kKwParseErrorNoLeftParen);
+               : KwParseFail(sp, kKwParseErrorNoLeftParen);
 }
 
 static bool SkipRightParen(KwScriptTokenizer& sp) {
@@ -38,9 +33,9 @@ static KwParseStatus ReadListSeparator(KwScriptTokenizer& sp, bool at_capacity) 
     if (status == kKwParseOk && IsRightParen(sp))
         return kKwParseOk;
     if (at_capacity || status != kKwParseOk)
-        return Fail(sp, kKwParseErrorNoRightParen);
+        return KwParseFail(sp, kKwParseErrorNoRightParen);
     if (type != kKwCharClassComma)
-        return Fail(sp, kKwParseErrorBadParamSeparator);
+        return KwParseFail(sp, kKwParseErrorBadParamSeparator);
     return kKwParseNotFound;
 }
 
@@ -53,12 +48,10 @@ KwParseStatus KwExpression::parseParamArray(KwScriptTokenizer& sp,
     if (SkipRightParen(sp))
         return kKwParseOk;
     for (;;) {
-        KwExpression* param = nullptr;
-        if (sp.parseExpression(false, false, param) != kKwParseOk) {
-            delete param;
-            return Fail(sp, kKwParseErrorBadParam);
-        }
-        r_params[r_count++] = param;
+        if (KwParseClauseExpression(sp, false, false, kKwParseErrorBadParam, r_params[r_count]) !=
+            kKwParseOk)
+            return kKwParseError;
+        r_count += 1;
         KwParseStatus status = ReadListSeparator(sp, r_count == kKwParamArrayCapacity);
         if (status != kKwParseNotFound)
             return status;
@@ -90,14 +83,8 @@ static KwParseStatus ParseListOf(KwScriptTokenizer& sp, uint32_t minimum,
 // The the-form of one parameter: "of" and a single factor, so that "the length of x & y" takes x.
 static KwParseStatus ParseOfFactor(KwScriptTokenizer& sp, KwExpression*& r_param) {
     if (sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeOf, 0) != kKwParseOk)
-        return Fail(sp, kKwParseErrorNoOf);
-    KwExpression* param = nullptr;
-    if (sp.parseExpression(true, false, param) != kKwParseOk) {
-        delete param;
-        return Fail(sp, kKwParseErrorBadParam);
-    }
-    r_param = param;
-    return kKwParseOk;
+        return KwParseFail(sp, kKwParseErrorNoOf);
+    return KwParseClauseExpression(sp, true, false, kKwParseErrorBadParam, r_param);
 }
 
 KwParseStatus KwExpression::parseNoParams(KwScriptTokenizer& sp) {
@@ -110,13 +97,7 @@ KwParseStatus KwExpression::parseOptionalParam(KwScriptTokenizer& sp, KwExpressi
         return ParseListOf(sp, 0, {&r_param}, false);
     if (sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeOf, 0) != kKwParseOk)
         return kKwParseOk;
-    KwExpression* param = nullptr;
-    if (sp.parseExpression(false, false, param) != kKwParseOk) {
-        delete param;
-        return Fail(sp, kKwParseErrorBadParam);
-    }
-    r_param = param;
-    return kKwParseOk;
+    return KwParseClauseExpression(sp, false, false, kKwParseErrorBadParam, r_param);
 }
 
 KwParseStatus KwExpression::parseOneParam(KwScriptTokenizer& sp, KwExpression*& r_param,
@@ -192,10 +173,10 @@ KwParseStatus KwExpression::parseParamList(KwScriptTokenizer& sp, KwParameter*& 
         for (;;) {
             KwParameter* parameter = new (std::nothrow) KwParameter;
             if (parameter == nullptr)
-                return fail(Fail(sp, kKwParseErrorBadParam));
+                return fail(KwParseFail(sp, kKwParseErrorBadParam));
             if (parameter->parse(sp) != kKwParseOk) {
                 delete parameter;
-                return fail(Fail(sp, kKwParseErrorBadParam));
+                return fail(KwParseFail(sp, kKwParseErrorBadParam));
             }
             append(parameter);
             KwParseStatus status = ReadListSeparator(sp, false);
@@ -206,7 +187,7 @@ KwParseStatus KwExpression::parseParamList(KwScriptTokenizer& sp, KwParameter*& 
             if (SkipRightParen(sp)) { // "f(a,)": one more parameter, with no expression
                 KwParameter* empty = new (std::nothrow) KwParameter;
                 if (empty == nullptr)
-                    return fail(Fail(sp, kKwParseErrorBadParam));
+                    return fail(KwParseFail(sp, kKwParseErrorBadParam));
                 append(empty);
                 break;
             }

@@ -149,14 +149,10 @@ KwExpressionParser::Step KwExpressionParser::unaryOperator(uint32_t id, bool plu
     // After a whole operand there is nothing for a prefix operator to apply to ("1 not 2").
     if (!m_need_operand)
         return fail(kKwParseErrorOperandPresent);
-    KwExpression* node = KwSyntaxNewOperator(id);
-    if (node == nullptr)
-        return fail(kKwParseErrorBadFactor);
     uint32_t parsed;
-    if (!parseNested(node, false, parsed) || parsed == kKwParseError) { // it has reported
-        delete node;
+    KwExpression* node = newParsedOperator(id, parsed);
+    if (node == nullptr)
         return kFailed;
-    }
     if (plus_minus)
         node->setRank(kKwRankUnary);
     Step attached = attachUnary(node);
@@ -165,14 +161,10 @@ KwExpressionParser::Step KwExpressionParser::unaryOperator(uint32_t id, bool plu
 }
 
 KwExpressionParser::Step KwExpressionParser::binaryOperator(uint32_t id) {
-    KwExpression* node = KwSyntaxNewOperator(id);
-    if (node == nullptr)
-        return fail(kKwParseErrorBadFactor);
     uint32_t parsed;
-    if (!parseNested(node, false, parsed) || parsed == kKwParseError) {
-        delete node;
+    KwExpression* node = newParsedOperator(id, parsed);
+    if (node == nullptr)
         return kFailed;
-    }
     Step inserted = insertBinary(node);
     if (inserted != kContinue)
         return inserted;
@@ -188,6 +180,19 @@ KwExpressionParser::Step KwExpressionParser::binaryOperator(uint32_t id) {
         m_tail = height;
     }
     return checkDepth();
+}
+
+KwExpression* KwExpressionParser::newParsedOperator(uint32_t id, uint32_t& r_parsed) {
+    KwExpression* node = KwSyntaxNewOperator(id);
+    if (node == nullptr) {
+        fail(kKwParseErrorBadFactor);
+        return nullptr;
+    }
+    if (!parseNested(node, false, r_parsed) || r_parsed == kKwParseError) { // it has reported
+        delete node;
+        return nullptr;
+    }
+    return node;
 }
 
 KwExpressionParser::Step KwExpressionParser::openGroup() {
@@ -267,21 +272,14 @@ KwExpressionParser::Step KwExpressionParser::checkDepth() {
 KwExpressionParser::Step KwExpressionParser::attachOperand(KwExpression* node) {
     m_need_operand = false;
     m_the = false;
-    if (m_spine.empty()) {
-        m_root = node;
-        push(node, 0);
-        return checkDepth();
-    }
-    KwExpression* current = m_spine.back().node;
-    if (current->getRight() != nullptr)
-        return failDeleting(node, kKwParseErrorOperandPresent);
-    current->setRight(node);
-    node->setParent(current);
-    m_tail = 1;
-    return checkDepth();
+    return attachRight(node, false);
 }
 
 KwExpressionParser::Step KwExpressionParser::attachUnary(KwExpression* node) {
+    return attachRight(node, true);
+}
+
+KwExpressionParser::Step KwExpressionParser::attachRight(KwExpression* node, bool joins_spine) {
     if (m_spine.empty()) {
         m_root = node;
         push(node, 0);
@@ -292,8 +290,21 @@ KwExpressionParser::Step KwExpressionParser::attachUnary(KwExpression* node) {
         return failDeleting(node, kKwParseErrorOperandPresent);
     current->setRight(node);
     node->setParent(current);
-    push(node, 0);
+    if (joins_spine)
+        push(node, 0);
+    else
+        m_tail = 1; // a leaf: the current node's right operand is one level high
     return checkDepth();
+}
+
+// The binary node steps in as the target's right operand, with the old one as its left.
+static void TakeRightOperand(KwExpression* target, KwExpression* node) {
+    KwExpression* operand = target->getRight();
+    node->setLeft(operand);
+    if (operand != nullptr)
+        operand->setParent(node);
+    target->setRight(node);
+    node->setParent(target);
 }
 
 KwExpressionParser::Step KwExpressionParser::insertBinary(KwExpression* node) {
@@ -302,12 +313,7 @@ KwExpressionParser::Step KwExpressionParser::insertBinary(KwExpression* node) {
     uint32_t rank = node->getRank();
     KwExpression* current = m_spine.back().node;
     if (rank > current->getRank()) { // binds tighter: takes the current node's right operand
-        KwExpression* operand = current->getRight();
-        node->setLeft(operand);
-        if (operand != nullptr)
-            operand->setParent(node);
-        current->setRight(node);
-        node->setParent(current);
+        TakeRightOperand(current, node);
         push(node, m_tail);
         return checkDepth();
     }
@@ -318,12 +324,7 @@ KwExpressionParser::Step KwExpressionParser::insertBinary(KwExpression* node) {
     if (rank == kKwRankPower && target->getRank() == kKwRankPower) {
         // Right-associative: "2 ^ 3 ^ 2" is 2 ^ (3 ^ 2).
         uint32_t height = reached + 1 < m_spine.size() ? subtreeHeight(reached + 1) : m_tail;
-        KwExpression* operand = target->getRight();
-        node->setLeft(operand);
-        if (operand != nullptr)
-            operand->setParent(node);
-        target->setRight(node);
-        node->setParent(target);
+        TakeRightOperand(target, node);
         m_spine.resize(reached + 1);
         push(node, height);
         return checkDepth();

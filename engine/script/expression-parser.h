@@ -61,6 +61,8 @@ class KwExpressionParser {
     Step operatorKeyword(const KwKeywordRow& row);
     Step unaryOperator(uint32_t id, bool plus_minus);
     Step binaryOperator(uint32_t id);
+    // The operator's node after its own parse, with that parse's answer; null once reported.
+    KwExpression* newParsedOperator(uint32_t id, uint32_t& r_parsed);
     Step openGroup();
     Step closeGroup();
 
@@ -85,6 +87,9 @@ class KwExpressionParser {
     // A whole operand: the factor is finished, and "the" has been used.
     Step attachOperand(KwExpression* node);
     Step attachUnary(KwExpression* node);
+    // Hangs the node as the current node's right operand (or makes it the root). A prefix
+    // operator joins the spine to take the operand that follows; an operand stays a leaf.
+    Step attachRight(KwExpression* node, bool joins_spine);
     Step insertBinary(KwExpression* node);
     void push(KwExpression* node, uint32_t left_height);
     uint32_t subtreeHeight(size_t index) const;

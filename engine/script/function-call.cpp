@@ -2,8 +2,8 @@
 #include "script/function-call.h"
 
 #include "exec/exec-context.h"
-#include "runtime/script-error-globals.h"
 #include "script/parameter.h"
+#include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
 
 KwFunctionCall::KwFunctionCall(KwNameRef call_name) : name(KwValueRetain(call_name)) {}
@@ -17,10 +17,8 @@ KwFunctionCall::~KwFunctionCall() {
 uint32_t KwFunctionCall::parse(KwScriptTokenizer& sp, bool) {
     object = sp.object();
     initPosition(sp);
-    if (KwExpression::parseParamList(sp, parameters) != kKwParseOk) {
-        Kwparsingerrors.addAtTokenizer(kKwParseErrorBadFunctionCall, sp);
-        return kKwParseError;
-    }
+    if (KwExpression::parseParamList(sp, parameters) != kKwParseOk)
+        return KwParseFail(sp, kKwParseErrorBadFunctionCall);
     return kKwParseOk;
 }
 

@@ -2,8 +2,8 @@
 #include "script/handler-call.h"
 
 #include "exec/exec-context.h"
-#include "runtime/script-error-globals.h"
 #include "script/parameter.h"
+#include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
 
 KwHandlerCall::KwHandlerCall(KwNameRef call_name) : name(KwValueRetain(call_name)) {}
@@ -16,10 +16,8 @@ KwHandlerCall::~KwHandlerCall() {
 // The library mark stays clear: no handler library is ever registered in this engine.
 uint32_t KwHandlerCall::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
-    if (KwStatement::parseParameters(sp, parameters) != kKwParseOk) {
-        Kwparsingerrors.addAtTokenizer(kKwParseErrorBadHandlerCall, sp);
-        return kKwParseError;
-    }
+    if (KwStatement::parseParameters(sp, parameters) != kKwParseOk)
+        return KwParseFail(sp, kKwParseErrorBadHandlerCall);
     return kKwParseOk;
 }
 

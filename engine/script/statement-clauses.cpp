@@ -1,18 +1,13 @@
 // The clauses that command classes share: chunk lists, modifier keys, delays and parameters.
 #include <new>
 
-#include "runtime/script-error-globals.h"
 #include "script/expression.h"
 #include "script/keyword-tables.h"
 #include "script/parameter.h"
+#include "script/parse-steps.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
 #include "script/statement.h"
-
-static KwParseStatus Fail(KwScriptTokenizer& sp, uint16_t code) {
-    Kwparsingerrors.addAtTokenizer(code, sp);
-    return kKwParseError;
-}
 
 // Whether the token just read is "else", which ends a clause that runs to the end of the line.
 static bool IsElse(const KwScriptTokenizer& sp) {
@@ -31,6 +26,24 @@ static bool IsLineEnd(KwParseStatus status) {
     return status == kKwParseEndOfLine || status == kKwParseEndOfScript;
 }
 
+// What follows an item of a comma-separated clause list. The list ends at the line end or at an
+// "else", which stays unread for the statement that holds the clause.
+enum class ListContinuation { kEnd, kComma, kTokenError, kBadSeparator };
+
+static ListContinuation AfterListItem(KwScriptTokenizer& sp) {
+    uint32_t type;
+    KwParseStatus status = sp.next(type);
+    if (status == kKwParseError)
+        return ListContinuation::kTokenError;
+    if (IsLineEnd(status))
+        return ListContinuation::kEnd;
+    if (IsElse(sp)) {
+        sp.backup();
+        return ListContinuation::kEnd;
+    }
+    return type == kKwCharClassComma ? ListContinuation::kComma : ListContinuation::kBadSeparator;
+}
+
 // Chunk expressions are a later part of the front end: until they exist, a list is accepted only
 // when it is empty, and a chunk where one is needed is refused with the list's own error.
 KwParseStatus KwStatement::parseChunkList(KwScriptTokenizer& sp, KwChunk*& r_first, bool) {
@@ -40,7 +53,7 @@ KwParseStatus KwStatement::parseChunkList(KwScriptTokenizer& sp, KwChunk*& r_fir
         return kKwParseError;
     if (!IsLineEnd(status)) {
         if (!IsElse(sp) && !IsTo(sp))
-            return Fail(sp, kKwParseErrorBadChunkList);
+            return KwParseFail(sp, kKwParseErrorBadChunkList);
         sp.backup();
     }
     r_first = nullptr;
@@ -75,23 +88,19 @@ KwParseStatus KwStatement::parseModifierKeys(KwScriptTokenizer& sp, uint32_t& r_
         if (first && (IsLineEnd(status) || IsElse(sp))) {
             if (!IsLineEnd(status))
                 sp.backup();
-            return Fail(sp, kKwParseErrorNoModifierKey);
+            return KwParseFail(sp, kKwParseErrorNoModifierKey);
         }
         uint32_t bit = IsLineEnd(status) ? 0 : ModifierKeyBit(sp);
         if (bit == 0)
-            return Fail(sp, kKwParseErrorBadModifierKey);
+            return KwParseFail(sp, kKwParseErrorBadModifierKey);
         bits |= bit;
-        status = sp.next(type);
-        if (status == kKwParseError)
+        ListContinuation after = AfterListItem(sp);
+        if (after == ListContinuation::kTokenError)
             return kKwParseError;
-        if (IsLineEnd(status))
+        if (after == ListContinuation::kEnd)
             break;
-        if (IsElse(sp)) {
-            sp.backup();
-            break;
-        }
-        if (type != kKwCharClassComma)
-            return Fail(sp, kKwParseErrorBadListSeparator);
+        if (after == ListContinuation::kBadSeparator)
+            return KwParseFail(sp, kKwParseErrorBadListSeparator);
     }
     r_bits = bits;
     return kKwParseOk;
@@ -120,10 +129,8 @@ KwParseStatus KwStatement::parseDelay(KwScriptTokenizer& sp, KwExpression*& r_de
     if (sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeIn, 0) != kKwParseOk)
         return kKwParseOk;
     KwExpression* delay = nullptr;
-    if (sp.parseExpression(false, true, delay) != kKwParseOk) {
-        delete delay;
-        return Fail(sp, kKwParseErrorBadDelay);
-    }
+    if (KwParseClauseExpression(sp, false, true, kKwParseErrorBadDelay, delay) != kKwParseOk)
+        return kKwParseError;
     uint32_t unit = kKwDelayUnitTicks;
     uint32_t type;
     KwParseStatus status = sp.next(type);
@@ -143,7 +150,7 @@ KwParseStatus KwStatement::parseParameters(KwScriptTokenizer& sp, KwParameter*& 
     KwParameter* last = nullptr;
     auto fail = [&](uint16_t code) {
         KwParameter::deleteList(first);
-        return code == 0 ? kKwParseError : Fail(sp, code);
+        return code == 0 ? kKwParseError : KwParseFail(sp, code);
     };
     uint32_t type;
     KwParseStatus status = sp.next(type);
@@ -170,16 +177,12 @@ KwParseStatus KwStatement::parseParameters(KwScriptTokenizer& sp, KwParameter*& 
         else
             last->setNext(parameter);
         last = parameter;
-        status = sp.next(type);
-        if (status == kKwParseError)
+        ListContinuation after = AfterListItem(sp);
+        if (after == ListContinuation::kTokenError)
             return fail(kKwParseErrorAfterStatementParam);
-        if (IsLineEnd(status))
+        if (after == ListContinuation::kEnd)
             break;
-        if (IsElse(sp)) {
-            sp.backup();
-            break;
-        }
-        if (type != kKwCharClassComma)
+        if (after == ListContinuation::kBadSeparator)
             return fail(kKwParseErrorBadListSeparator);
         status = sp.next(type); // a comma must be followed by a parameter
         if (status == kKwParseError)

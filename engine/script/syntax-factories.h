@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <new>
 
 class KwStatement;
@@ -49,11 +48,18 @@ Base* KwSyntaxMake(uint32_t) {
     return new (std::nothrow) Node;
 }
 
-// The row of rows[0..count) (sorted by id) for the id, or null.
-template <typename Row>
-const Row* KwSyntaxFindRow(const Row* rows, size_t count, uint32_t id) {
+// The row of a table sorted by id for the id, or null.
+template <typename Row, size_t count>
+const Row* KwSyntaxFindRow(const Row (&rows)[count], uint32_t id) {
     const Row* end = rows + count;
     const Row* row = std::lower_bound(rows, end, id,
                                       [](const Row& r, uint32_t key) { return r.id < key; });
     return row != end && row->id == id ? row : nullptr;
+}
+
+// The class name of the id's row, or null when the table has no row for it.
+template <typename Row, size_t count>
+const char* KwSyntaxRowClassName(const Row (&rows)[count], uint32_t id) {
+    const Row* row = KwSyntaxFindRow(rows, id);
+    return row != nullptr ? row->class_name : nullptr;
 }

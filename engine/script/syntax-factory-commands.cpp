@@ -140,14 +140,10 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {133, "KwWrite", nullptr},
 };
 
-const KwSyntaxClassRow<KwStatement>* FindCommand(uint32_t id) {
-    return KwSyntaxFindRow(kKwSyntaxCommandClasses, std::size(kKwSyntaxCommandClasses), id);
-}
-
 } // namespace
 
 KwStatement* KwSyntaxNewStatement(uint32_t id) {
-    if (const KwSyntaxClassRow<KwStatement>* row = FindCommand(id)) {
+    if (const KwSyntaxClassRow<KwStatement>* row = KwSyntaxFindRow(kKwSyntaxCommandClasses, id)) {
         if (row->create != nullptr)
             return row->create(id);
         return new (std::nothrow) KwPlaceholderStatement(id, row->class_name);
@@ -158,6 +154,5 @@ KwStatement* KwSyntaxNewStatement(uint32_t id) {
 }
 
 const char* KwSyntaxStatementClassName(uint32_t id) {
-    const KwSyntaxClassRow<KwStatement>* row = FindCommand(id);
-    return row != nullptr ? row->class_name : nullptr;
+    return KwSyntaxRowClassName(kKwSyntaxCommandClasses, id);
 }

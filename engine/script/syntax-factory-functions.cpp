@@ -275,14 +275,10 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
 
 constexpr uint32_t kLastFunctionId = 278;
 
-const KwSyntaxClassRow<KwExpression>* FindFunction(uint32_t id) {
-    return KwSyntaxFindRow(kKwSyntaxFunctionClasses, std::size(kKwSyntaxFunctionClasses), id);
-}
-
 } // namespace
 
 KwExpression* KwSyntaxNewFunction(uint32_t id) {
-    if (const KwSyntaxClassRow<KwExpression>* row = FindFunction(id)) {
+    if (const KwSyntaxClassRow<KwExpression>* row = KwSyntaxFindRow(kKwSyntaxFunctionClasses, id)) {
         if (row->create != nullptr)
             return row->create(id);
         return new (std::nothrow)
@@ -294,6 +290,5 @@ KwExpression* KwSyntaxNewFunction(uint32_t id) {
 }
 
 const char* KwSyntaxFunctionClassName(uint32_t id) {
-    const KwSyntaxClassRow<KwExpression>* row = FindFunction(id);
-    return row != nullptr ? row->class_name : nullptr;
+    return KwSyntaxRowClassName(kKwSyntaxFunctionClasses, id);
 }

@@ -44,14 +44,10 @@ constexpr KwSyntaxOperatorRow kKwSyntaxOperatorClasses[] = {
     {29, "KwEndsWith", 8, KwSyntaxMake<KwEndsWith, KwExpression>},
 };
 
-const KwSyntaxOperatorRow* FindOperator(uint32_t id) {
-    return KwSyntaxFindRow(kKwSyntaxOperatorClasses, std::size(kKwSyntaxOperatorClasses), id);
-}
-
 } // namespace
 
 KwExpression* KwSyntaxNewOperator(uint32_t id) {
-    const KwSyntaxOperatorRow* row = FindOperator(id);
+    const KwSyntaxOperatorRow* row = KwSyntaxFindRow(kKwSyntaxOperatorClasses, id);
     if (row == nullptr)
         return new (std::nothrow) KwExpression;
     KwExpression* node = row->create != nullptr
@@ -63,6 +59,5 @@ KwExpression* KwSyntaxNewOperator(uint32_t id) {
 }
 
 const char* KwSyntaxOperatorClassName(uint32_t id) {
-    const KwSyntaxOperatorRow* row = FindOperator(id);
-    return row != nullptr ? row->class_name : nullptr;
+    return KwSyntaxRowClassName(kKwSyntaxOperatorClasses, id);
 }

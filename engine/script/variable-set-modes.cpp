@@ -20,6 +20,14 @@ static bool HeldPrefersData(const KwExecValue& held) {
     return !KwExecTypeIsValueRef(held.type) || ValuePrefersData(held.payload.valueRef);
 }
 
+// The whole variable's value, or the element's at the path.
+static bool TargetPrefersData(KwVariable& variable, KwExecContext& ctxt, const KwNameRef* path,
+                              uint32_t path_length) {
+    if (path_length == 0)
+        return HeldPrefersData(variable.getExecValue());
+    return ValuePrefersData(variable.fetchValueAtPath(path, path_length, ctxt.getCaseSensitive()));
+}
+
 static bool IsData(KwValueRef value) {
     return KwValueGetTypeCode(value) == kKwValueTypeCodeData;
 }
@@ -43,62 +51,69 @@ static void RecoverFromConversion(KwExecContext& ctxt) {
         ctxt.setStatus(kKwExecStatusNormal);
 }
 
-bool KwVariable::convertToMutableString(KwExecContext& ctxt) {
-    setFlag(kFlagEvaluatesToOwnName, false);
-    if (value_.type != kKwExecTypeStringRef) {
-        KwExecValue old = value_;
-        value_ = KwExecValue{};
+// What the text and the binary forms of an edited value differ in.
+struct TextForm {
+    using Ref = KwStringRef;
+    static constexpr KwExecType kType = kKwExecTypeStringRef;
+    static Ref& of(KwExecValuePayload& payload) { return payload.stringRef; }
+    static bool createEmpty(Ref& r_value) { return KwStringCreateMutable(0, r_value); }
+    static bool isMutable(Ref value) { return KwStringIsMutable(value); }
+    static bool mutableCopy(Ref value, Ref& r_copy) {
+        return KwStringMutableCopyAndRelease(value, r_copy);
+    }
+};
+
+struct DataForm {
+    using Ref = KwDataRef;
+    static constexpr KwExecType kType = kKwExecTypeDataRef;
+    static Ref& of(KwExecValuePayload& payload) { return payload.dataRef; }
+    static bool createEmpty(Ref& r_value) { return KwDataCreateMutable(0, r_value); }
+    static bool isMutable(Ref value) { return KwDataIsMutable(value); }
+    static bool mutableCopy(Ref value, Ref& r_copy) {
+        return KwDataMutableCopyAndRelease(value, r_copy);
+    }
+};
+
+// Makes the held value a mutable value of the form; a value that does not convert becomes an
+// empty one, so that the edit still has something to work on.
+template <typename Form>
+static bool MakeHeldMutable(KwExecContext& ctxt, KwExecValue& x_held) {
+    if (x_held.type != Form::kType) {
+        KwExecValue old = x_held;
+        x_held = KwExecValue{};
         KwExecValuePayload converted{};
         bool ok = old.type != kKwExecTypeNone &&
-                  KwExecValueConvert(ctxt, old.type, old.payload, kKwExecTypeStringRef, converted);
+                  KwExecValueConvert(ctxt, old.type, old.payload, Form::kType, converted);
         if (ok && ctxt.hasError()) {
-            KwValueRelease(converted.stringRef);
+            KwValueRelease(Form::of(converted));
             ok = false;
         }
         if (!ok) {
             RecoverFromConversion(ctxt);
-            if (!KwStringCreateMutable(0, converted.stringRef))
+            if (!Form::createEmpty(Form::of(converted)))
                 return false;
         }
-        value_.payload.stringRef = converted.stringRef;
-        value_.type = kKwExecTypeStringRef;
+        Form::of(x_held.payload) = Form::of(converted);
+        x_held.type = Form::kType;
     }
-    if (KwStringIsMutable(value_.payload.stringRef))
+    typename Form::Ref& held = Form::of(x_held.payload);
+    if (Form::isMutable(held))
         return true;
-    KwStringRef mutable_string;
-    if (!KwStringMutableCopyAndRelease(value_.payload.stringRef, mutable_string))
+    typename Form::Ref copy;
+    if (!Form::mutableCopy(held, copy))
         return false;
-    value_.payload.stringRef = mutable_string;
+    held = copy;
     return true;
+}
+
+bool KwVariable::convertToMutableString(KwExecContext& ctxt) {
+    setFlag(kFlagEvaluatesToOwnName, false);
+    return MakeHeldMutable<TextForm>(ctxt, value_);
 }
 
 bool KwVariable::convertToMutableData(KwExecContext& ctxt) {
     setFlag(kFlagEvaluatesToOwnName, false);
-    if (value_.type != kKwExecTypeDataRef) {
-        KwExecValue old = value_;
-        value_ = KwExecValue{};
-        KwExecValuePayload converted{};
-        bool ok = old.type != kKwExecTypeNone &&
-                  KwExecValueConvert(ctxt, old.type, old.payload, kKwExecTypeDataRef, converted);
-        if (ok && ctxt.hasError()) {
-            KwValueRelease(converted.dataRef);
-            ok = false;
-        }
-        if (!ok) {
-            RecoverFromConversion(ctxt);
-            if (!KwDataCreateMutable(0, converted.dataRef))
-                return false;
-        }
-        value_.payload.dataRef = converted.dataRef;
-        value_.type = kKwExecTypeDataRef;
-    }
-    if (KwDataIsMutable(value_.payload.dataRef))
-        return true;
-    KwDataRef mutable_data;
-    if (!KwDataMutableCopyAndRelease(value_.payload.dataRef, mutable_data))
-        return false;
-    value_.payload.dataRef = mutable_data;
-    return true;
+    return MakeHeldMutable<DataForm>(ctxt, value_);
 }
 
 // Mutable copies of an element's value for editing; false when it has no such form.
@@ -172,10 +187,7 @@ bool KwVariable::modify(KwExecContext& ctxt, KwExecValue& x_piece, KwVariableSet
         return false;
     }
     bool after = mode == kKwVariableSetAfter;
-    bool target_prefers_data =
-        path_length == 0 ? HeldPrefersData(value_)
-                         : ValuePrefersData(fetchValueAtPath(path, path_length,
-                                                             ctxt.getCaseSensitive()));
+    bool target_prefers_data = TargetPrefersData(*this, ctxt, path, path_length);
     bool edited;
     if (x_piece.type == kKwExecTypeDataRef && target_prefers_data) {
         KwDataRef piece = x_piece.payload.dataRef;
@@ -204,10 +216,7 @@ bool KwVariable::modify(KwExecContext& ctxt, KwExecValue& x_piece, KwVariableSet
 
 bool KwVariable::replaceRange(KwExecContext& ctxt, KwValueRef value, uint32_t start,
                               uint32_t length, const KwNameRef* path, uint32_t path_length) {
-    bool target_prefers_data =
-        path_length == 0 ? HeldPrefersData(value_)
-                         : ValuePrefersData(fetchValueAtPath(path, path_length,
-                                                             ctxt.getCaseSensitive()));
+    bool target_prefers_data = TargetPrefersData(*this, ctxt, path, path_length);
     bool binary = IsData(value) && target_prefers_data;
     KwStringRef text = nullptr;
     if (!binary && !ctxt.convertToString(value, text))

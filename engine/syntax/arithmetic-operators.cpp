@@ -108,10 +108,7 @@ void EvalArithmetic(KwExecContext& ctxt, const ArithmeticForm& form, KwExpressio
     if (a.type == kKwExecTypeDouble && b.type == kKwExecTypeDouble) {
         double number;
         form.numbers(ctxt, a.payload.doubleValue, b.payload.doubleValue, number);
-        if (!ctxt.hasError()) {
-            r_value.payload.doubleValue = number;
-            r_value.type = kKwExecTypeDouble;
-        }
+        KwHandOut(ctxt, number, r_value);
         return;
     }
     KwArrayRef array = CombineWithArray(ctxt, form, a, b);
@@ -141,17 +138,12 @@ KwPower::KwPower() {
 void KwPower::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     double base;
     double exponent;
-    if (!KwOperandIsPresent(ctxt, left, kErrorPowerLeft) ||
-        !ctxt.evalExprAsDouble(left, kErrorPowerLeft, base) ||
-        !KwOperandIsPresent(ctxt, right, kErrorPowerRight) ||
-        !ctxt.evalExprAsDouble(right, kErrorPowerRight, exponent))
+    if (!KwEvalOperand(ctxt, &KwExecContext::evalExprAsDouble, left, kErrorPowerLeft, base) ||
+        !KwEvalOperand(ctxt, &KwExecContext::evalExprAsDouble, right, kErrorPowerRight, exponent))
         return;
     double result;
     KwMathEvalPower(ctxt, base, exponent, result);
-    if (ctxt.hasError())
-        return;
-    r_value.payload.doubleValue = result;
-    r_value.type = kKwExecTypeDouble;
+    KwHandOut(ctxt, result, r_value);
 }
 
 KwPlus::KwPlus() {

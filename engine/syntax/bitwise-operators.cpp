@@ -18,14 +18,7 @@ enum : uint16_t {
 };
 
 bool EvalBits(KwExecContext& ctxt, KwExpression* operand, uint16_t error, uint32_t& r_bits) {
-    return KwOperandIsPresent(ctxt, operand, error) && ctxt.evalExprAsUInt(operand, error, r_bits);
-}
-
-void HandOut(KwExecContext& ctxt, uint32_t bits, KwExecValue& r_value) {
-    if (ctxt.hasError())
-        return;
-    r_value.payload.uintValue = bits;
-    r_value.type = kKwExecTypeUInt;
+    return KwEvalOperand(ctxt, &KwExecContext::evalExprAsUInt, operand, error, r_bits);
 }
 
 void EvalBinary(KwExecContext& ctxt, KwExpression* left, KwExpression* right, uint16_t left_error,
@@ -38,7 +31,7 @@ void EvalBinary(KwExecContext& ctxt, KwExpression* left, KwExpression* right, ui
         return;
     uint32_t answer;
     combine(ctxt, a, b, answer);
-    HandOut(ctxt, answer, r_value);
+    KwHandOut(ctxt, answer, r_value);
 }
 
 } // namespace
@@ -79,5 +72,5 @@ void KwBitNot::eval(KwExecContext& ctxt, KwExecValue& r_value) {
         return;
     uint32_t answer;
     KwMathEvalBitwiseNot(ctxt, operand, answer);
-    HandOut(ctxt, answer, r_value);
+    KwHandOut(ctxt, answer, r_value);
 }

@@ -14,29 +14,18 @@ enum : uint16_t {
 
 using Comparison = void (*)(KwExecContext&, KwValueRef, KwValueRef, bool&);
 
-bool EvalValue(KwExecContext& ctxt, KwExpression* operand, uint16_t error, KwValueRef& r_value) {
-    return KwOperandIsPresent(ctxt, operand, error) &&
-           ctxt.evalExprAsValue(operand, error, r_value);
-}
-
 void EvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* right,
                     Comparison compare, KwExecValue& r_value) {
     KwValueRef a;
-    if (!EvalValue(ctxt, left, kErrorLeft, a))
-        return;
     KwValueRef b;
-    if (!EvalValue(ctxt, right, kErrorRight, b)) {
-        KwValueRelease(a);
+    if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, left, right, kErrorLeft,
+                           kErrorRight, a, b))
         return;
-    }
     bool answer;
     compare(ctxt, a, b, answer);
     KwValueRelease(a);
     KwValueRelease(b);
-    if (ctxt.hasError())
-        return;
-    r_value.payload.boolValue = answer;
-    r_value.type = kKwExecTypeBool;
+    KwHandOut(ctxt, answer, r_value);
 }
 
 } // namespace

@@ -16,14 +16,7 @@ enum : uint16_t {
 };
 
 bool EvalTruth(KwExecContext& ctxt, KwExpression* operand, uint16_t error, bool& r_truth) {
-    return KwOperandIsPresent(ctxt, operand, error) && ctxt.evalExprAsBool(operand, error, r_truth);
-}
-
-void HandOut(KwExecContext& ctxt, bool answer, KwExecValue& r_value) {
-    if (ctxt.hasError())
-        return;
-    r_value.payload.boolValue = answer;
-    r_value.type = kKwExecTypeBool;
+    return KwEvalOperand(ctxt, &KwExecContext::evalExprAsBool, operand, error, r_truth);
 }
 
 // The left operand decides when it equals decisive: the right one is then not evaluated, so it
@@ -35,7 +28,7 @@ void EvalShortCircuit(KwExecContext& ctxt, KwExpression* left, KwExpression* rig
     if (!EvalTruth(ctxt, left, left_error, a))
         return;
     if (a == decisive) {
-        HandOut(ctxt, decisive, r_value);
+        KwHandOut(ctxt, decisive, r_value);
         return;
     }
     bool b;
@@ -43,7 +36,7 @@ void EvalShortCircuit(KwExecContext& ctxt, KwExpression* left, KwExpression* rig
         return;
     bool answer;
     combine(ctxt, a, b, answer);
-    HandOut(ctxt, answer, r_value);
+    KwHandOut(ctxt, answer, r_value);
 }
 
 } // namespace
@@ -75,5 +68,5 @@ void KwNot::eval(KwExecContext& ctxt, KwExecValue& r_value) {
         return;
     bool answer;
     KwScriptLogicEvalNot(ctxt, operand, answer);
-    HandOut(ctxt, answer, r_value);
+    KwHandOut(ctxt, answer, r_value);
 }

@@ -1,4 +1,5 @@
-// What the operator classes share: their precedence ranks and the check for a missing operand.
+// What the operator classes share: their precedence ranks, the evaluation of their operands and
+// the handing out of their answers.
 #pragma once
 
 #include <cstdint>
@@ -26,4 +27,49 @@ inline bool KwOperandIsPresent(KwExecContext& ctxt, KwExpression* operand, uint1
         return true;
     ctxt.throwError(error);
     return false;
+}
+
+// The operand evaluated by one of the context's evalExprAs operations.
+template <typename T> using KwOperandEval = bool (KwExecContext::*)(KwExpression*, uint16_t, T&);
+
+template <typename T>
+inline bool KwEvalOperand(KwExecContext& ctxt, KwOperandEval<T> eval, KwExpression* operand,
+                          uint16_t error, T& r_result) {
+    return KwOperandIsPresent(ctxt, operand, error) && (ctxt.*eval)(operand, error, r_result);
+}
+
+// Both operands as value references: the caller owns both, or neither when one failed.
+template <typename Ref>
+inline bool KwEvalOperandRefs(KwExecContext& ctxt, KwOperandEval<Ref> eval, KwExpression* left,
+                              KwExpression* right, uint16_t left_error, uint16_t right_error,
+                              Ref& r_left, Ref& r_right) {
+    if (!KwEvalOperand(ctxt, eval, left, left_error, r_left))
+        return false;
+    if (KwEvalOperand(ctxt, eval, right, right_error, r_right))
+        return true;
+    KwValueRelease(r_left);
+    return false;
+}
+
+// Where each kind of answer goes in an operator's value.
+template <typename T> struct KwAnswerSlot;
+template <> struct KwAnswerSlot<bool> {
+    static constexpr bool KwExecValuePayload::*member = &KwExecValuePayload::boolValue;
+    static constexpr KwExecType type = kKwExecTypeBool;
+};
+template <> struct KwAnswerSlot<uint32_t> {
+    static constexpr uint32_t KwExecValuePayload::*member = &KwExecValuePayload::uintValue;
+    static constexpr KwExecType type = kKwExecTypeUInt;
+};
+template <> struct KwAnswerSlot<double> {
+    static constexpr double KwExecValuePayload::*member = &KwExecValuePayload::doubleValue;
+    static constexpr KwExecType type = kKwExecTypeDouble;
+};
+
+// An operator's answer becomes its value only when the operation did not fail.
+template <typename T> inline void KwHandOut(KwExecContext& ctxt, T answer, KwExecValue& r_value) {
+    if (ctxt.hasError())
+        return;
+    r_value.payload.*KwAnswerSlot<T>::member = answer;
+    r_value.type = KwAnswerSlot<T>::type;
 }

@@ -25,19 +25,10 @@ constexpr uint32_t kRepeatWordWith = 7; // "with" in the repeat-form words
 
 using TextTest = void (*)(KwExecContext&, KwStringRef, KwStringRef, bool&);
 
-bool EvalText(KwExecContext& ctxt, KwExpression* operand, uint16_t error, KwStringRef& r_text) {
-    return KwOperandIsPresent(ctxt, operand, error) &&
-           ctxt.evalExprAsString(operand, error, r_text);
-}
-
 bool EvalTexts(KwExecContext& ctxt, KwExpression* left, KwExpression* right, uint16_t left_error,
                uint16_t right_error, KwStringRef& r_left, KwStringRef& r_right) {
-    if (!EvalText(ctxt, left, left_error, r_left))
-        return false;
-    if (EvalText(ctxt, right, right_error, r_right))
-        return true;
-    KwValueRelease(r_left);
-    return false;
+    return KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsString, left, right, left_error,
+                             right_error, r_left, r_right);
 }
 
 // Begins and ends with hand their answer back whatever the status: their tests cannot fail.
@@ -98,15 +89,10 @@ KwConcat::KwConcat() {
 
 void KwConcat::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     KwValueRef a;
-    if (!KwOperandIsPresent(ctxt, left, kErrorConcatLeft) ||
-        !ctxt.evalExprAsValue(left, kErrorConcatLeft, a))
-        return;
     KwValueRef b;
-    if (!KwOperandIsPresent(ctxt, right, kErrorConcatRight) ||
-        !ctxt.evalExprAsValue(right, kErrorConcatRight, b)) {
-        KwValueRelease(a);
+    if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, left, right, kErrorConcatLeft,
+                           kErrorConcatRight, a, b))
         return;
-    }
     if (KwValueGetTypeCode(a) == kKwValueTypeCodeData &&
         KwValueGetTypeCode(b) == kKwValueTypeCodeData) {
         KwDataRef joined = nullptr;

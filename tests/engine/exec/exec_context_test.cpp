@@ -48,11 +48,7 @@ class ExecContext : public testing::Test, public ExecContextFixture {
         ctxt.setLineAndColumn(12, 7);
     }
     void TearDown() override { Kwexecutionerrors.clear(); }
-    std::string errors() {
-        Owned<__KwString> text;
-        Kwexecutionerrors.copyAsString(text.out());
-        return TextOf(text.get());
-    }
+    std::string errors() { return ExecutionErrorsText(); }
 };
 
 TEST_F(ExecContext, NewContextDefaults) {
@@ -283,9 +279,7 @@ struct DebuggerProbe {
         line = at_line;
         column = at_column;
         error = code;
-        Owned<__KwString> text;
-        Kwexecutionerrors.copyAsString(text.out());
-        errors_when_offered = TextOf(text.get());
+        errors_when_offered = ExecutionErrorsText();
         return retry;
     }
 };

@@ -3,6 +3,7 @@
 
 #include "exec/exec-context.h"
 #include "foundation.h"
+#include "runtime/script-error-globals.h"
 
 #include <string>
 
@@ -34,6 +35,13 @@ inline std::string TextOf(KwStringRef string) {
     for (uindex_t i = 0; i < KwStringGetLength(string); i++)
         text += char(KwStringGetNativeCharAtIndex(string, i));
     return text;
+}
+
+// The whole text of the execution error list.
+inline std::string ExecutionErrorsText() {
+    Owned<__KwString> text;
+    Kwexecutionerrors.copyAsString(text.out());
+    return TextOf(text.get());
 }
 
 // A context of no object or handler, as the tests need nothing else.

@@ -405,9 +405,7 @@ TEST_F(ExecValue, EnumerationsParseAcceptedNamesOnly) {
             EXPECT_EQ(parsed, c.value) << c.text;
         }
     }
-    Owned<__KwString> errors;
-    Kwexecutionerrors.copyAsString(errors.out());
-    EXPECT_EQ(TextOf(errors.get()), "855,0,0\n855,0,0");
+    EXPECT_EQ(ExecutionErrorsText(), "855,0,0\n855,0,0");
     Kwexecutionerrors.clear();
 
     ctxt.setStatus(kKwExecStatusNormal);

@@ -21,11 +21,7 @@ class MathTest : public ::testing::Test, public ExecContextFixture {
     }
     void TearDown() override { Kwexecutionerrors.clear(); }
 
-    std::string errors() {
-        Owned<__KwString> text;
-        Kwexecutionerrors.copyAsString(text.out());
-        return TextOf(text.get());
-    }
+    std::string errors() { return ExecutionErrorsText(); }
 
     // The error line the operation left ("" for none), and the status set to match.
     std::string expectOutcome(uint16_t code) {

@@ -1,4 +1,5 @@
 // Secure mode: the tests answer from the restriction word, the checks also report the denial.
+#include "../error_list_text.h"
 #include "runtime/script-error-globals.h"
 #include "runtime/secure-mode.h"
 
@@ -7,16 +8,6 @@
 #include <string>
 
 namespace {
-
-std::string ExecutionErrors() {
-    KwStringRef text;
-    Kwexecutionerrors.copyAsString(text);
-    std::string native;
-    for (uindex_t i = 0; i < KwStringGetLength(text); ++i)
-        native += char(KwStringGetNativeCharAtIndex(text, i));
-    KwValueRelease(text);
-    return native;
-}
 
 class SecureMode : public testing::Test {
   protected:
@@ -42,11 +33,11 @@ TEST_F(SecureMode, EverythingDeniedWithTheFullMask) {
                            KwSecureModeCanAccessPrinter, KwSecureModeCanAccessAppleScript,
                            KwSecureModeCanAccessAlternate, KwSecureModeCanAccessExternal})
         EXPECT_FALSE(test());
-    EXPECT_EQ(ExecutionErrors(), ""); // tests report nothing
+    EXPECT_EQ(ErrorListText(Kwexecutionerrors), ""); // tests report nothing
     for (const auto& [check, error] : kChecks) {
         Kwexecutionerrors.clear();
         EXPECT_FALSE(check(3, 4));
-        EXPECT_EQ(ExecutionErrors(), error);
+        EXPECT_EQ(ErrorListText(Kwexecutionerrors), error);
     }
 }
 
@@ -55,15 +46,15 @@ TEST_F(SecureMode, OnlyTheDeniedCategoryFails) {
     EXPECT_TRUE(KwSecureModeCanAccessDisk());
     EXPECT_FALSE(KwSecureModeCanAccessNetwork());
     EXPECT_TRUE(KwSecureModeCheckDisk(1, 1));
-    EXPECT_EQ(ExecutionErrors(), "");
+    EXPECT_EQ(ErrorListText(Kwexecutionerrors), "");
     EXPECT_FALSE(KwSecureModeCheckRestriction1(9, 2));
-    EXPECT_EQ(ExecutionErrors(), "680,9,2");
+    EXPECT_EQ(ErrorListText(Kwexecutionerrors), "680,9,2");
 
     Kwsecuremode = 0;
     Kwexecutionerrors.clear();
     for (const auto& [check, error] : kChecks)
         EXPECT_TRUE(check(1, 1)) << error;
-    EXPECT_EQ(ExecutionErrors(), "");
+    EXPECT_EQ(ErrorListText(Kwexecutionerrors), "");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Tests of the expression parser: precedence, operands, groups, commas, errors and the depth limit.
 #include "../exec/exec_test_support.h"
+#include "../numeric_text_check.h"
 #include "exec/exec-context.h"
 #include "runtime/script-error-globals.h"
 #include "runtime/script-run-globals.h"
@@ -160,16 +161,9 @@ TEST(ExpressionParser, NumberKeepsItsTextAndCarriesItsValue) {
     Parsed parsed = parse("007");
     ASSERT_NE(parsed.tree, nullptr);
     ExecContextFixture fixture;
-    KwExecValue value;
-    parsed.tree->eval(fixture.ctxt, value);
-    ASSERT_TRUE(KwExecTypeIsValueRef(value.type));
-    KwStringRef text = reinterpret_cast<KwStringRef>(value.payload.valueRef);
-    EXPECT_EQ(TextOf(text), "007");
-    double number = 0;
-    EXPECT_TRUE(KwStringGetNumericValue(text, number));
-    EXPECT_EQ(number, 7);
-    KwExecValueRelease(value);
+    ExpectTextCarryingNumber(fixture.ctxt, *parsed.tree, "007", 7);
     // The value sits on the literal's own string, not on the shared name of the same text.
+    double number = 0;
     EXPECT_FALSE(KwStringGetNumericValue(KwNameGetString(name.get()), number));
 }
 

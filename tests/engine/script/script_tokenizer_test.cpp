@@ -1,4 +1,5 @@
 // The script tokenizer: token kinds, comments, positions, stepping back, lookups, parse errors.
+#include "../error_list_text.h"
 #include "exec/exec-context.h"
 #include "runtime/script-error-globals.h"
 #include "runtime/script-error-list.h"
@@ -349,16 +350,6 @@ TEST(ScriptTokenizer, SingleTokenTest) {
     EXPECT_EQ(Kwerrorlock, 0u); // lowered again after every test
 }
 
-std::string parseErrors() {
-    KwStringRef text;
-    Kwparsingerrors.copyAsString(text);
-    std::string native;
-    for (uindex_t i = 0; i < KwStringGetLength(text); ++i)
-        native += char(KwStringGetNativeCharAtIndex(text, i));
-    KwValueRelease(text);
-    return native;
-}
-
 struct ErrorCase {
     std::u16string text;
     std::string errors;
@@ -382,7 +373,7 @@ TEST(ScriptTokenizer, UnclosedCommentsAndQuotesAreRecorded) {
             tokens = script.tokens();
         }
         EXPECT_EQ(tokens.back(), u"<0>");
-        EXPECT_EQ(parseErrors(), c.errors) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(ErrorListText(Kwparsingerrors), c.errors) << std::string(c.text.begin(), c.text.end());
     }
     Kwparsingerrors.clear();
 }
@@ -395,7 +386,7 @@ TEST(ScriptTokenizer, LockedErrorsAreDroppedButStillFail) {
     Script comment(u"/* open");
     EXPECT_EQ(comment.tokens(), (Tokens{u"<0>"}));
     Kwerrorlock -= 1;
-    EXPECT_EQ(parseErrors(), "");
+    EXPECT_EQ(ErrorListText(Kwparsingerrors), "");
 }
 
 TEST(ScriptTokenizer, TokenizersMadeFromAContext) {

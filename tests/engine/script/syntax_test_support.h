@@ -1,6 +1,7 @@
 // Helpers of the syntax tests: a tokenizer over a line of script, and the codes on an error list.
 #pragma once
 
+#include "../error_list_text.h"
 #include "../exec/exec_test_support.h"
 #include "runtime/script-error-globals.h"
 #include "script/script-tokenizer.h"
@@ -28,10 +29,8 @@ struct ScriptLine {
 
 // The codes of a list, innermost first; the hint of each line after its code when asked.
 inline std::vector<std::string> ErrorLines(const KwScriptErrorList& list, bool with_hint = false) {
-    Owned<__KwString> text;
-    list.copyAsString(text.out());
     std::vector<std::string> lines;
-    std::istringstream in(TextOf(text.get()));
+    std::istringstream in(ErrorListText(list));
     for (std::string line; std::getline(in, line);) {
         if (line.empty())
             continue;

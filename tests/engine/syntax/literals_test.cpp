@@ -1,5 +1,6 @@
 // Tests of the literal expressions: what kind and value each hands out.
 #include "../exec/exec_test_support.h"
+#include "../numeric_text_check.h"
 #include "script/script-constants.h"
 #include "syntax/literals.h"
 
@@ -37,17 +38,8 @@ TEST(Literals, UnquotedLiteralHandsOutItsOwnValueEachTime) {
     ASSERT_TRUE(KwStringSetNumericValue(text, 7));
     KwUnquotedLiteral literal(text);
     ExecContextFixture fixture;
-    for (int run = 0; run < 2; ++run) { // evaluation leaves the literal's own reference alone
-        KwExecValue value;
-        literal.eval(fixture.ctxt, value);
-        ASSERT_EQ(value.type, kKwExecTypeValueRef);
-        KwStringRef string = reinterpret_cast<KwStringRef>(value.payload.valueRef);
-        EXPECT_EQ(TextOf(string), "007");
-        double number = 0;
-        EXPECT_TRUE(KwStringGetNumericValue(string, number));
-        EXPECT_EQ(number, 7);
-        KwExecValueRelease(value);
-    }
+    for (int run = 0; run < 2; ++run) // evaluation leaves the literal's own reference alone
+        ExpectTextCarryingNumber(fixture.ctxt, literal, "007", 7);
 }
 
 } // namespace

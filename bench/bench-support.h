@@ -1,0 +1,31 @@
+// The main of a benchmark program: the benchmarks named on its command line run within the
+// foundation's lifetime and, for those that parse or evaluate script, the engine's names and
+// error lists.
+#pragma once
+
+#include "foundation.h"
+#include "runtime/name-constants.h"
+#include "runtime/script-error-globals.h"
+
+#include <benchmark/benchmark.h>
+
+enum class KwBenchNeeds { kFoundation, kEngineGlobals };
+
+inline int KwBenchMain(int argc, char** argv, KwBenchNeeds needs = KwBenchNeeds::kFoundation) {
+    if (!KwInitialize())
+        return 1;
+    bool engine = needs == KwBenchNeeds::kEngineGlobals;
+    if (engine) {
+        KwInitializeNames();
+        KwScriptErrorListsCreate();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (engine) {
+        KwScriptErrorListsDestroy();
+        KwFinalizeNames();
+    }
+    KwFinalize();
+    return 0;
+}

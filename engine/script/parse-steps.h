@@ -1,0 +1,27 @@
+// Steps that parse functions share: failing with a reported error, and one expression of a clause.
+#pragma once
+
+#include "runtime/script-error-globals.h"
+#include "script/expression.h"
+#include "script/script-tokenizer.h"
+
+// Reports the error at the token just read and answers the failed status, so that a step can
+// fail in one statement.
+inline KwParseStatus KwParseFail(const KwScriptTokenizer& sp, uint16_t code) {
+    Kwparsingerrors.addAtTokenizer(code, sp);
+    return kKwParseError;
+}
+
+// One expression into r_expression; when it does not parse, the clause's own error is added to
+// the expression's and r_expression is left as it was.
+inline KwParseStatus KwParseClauseExpression(KwScriptTokenizer& sp, bool single_factor,
+                                             bool commas_as_operators, uint16_t code,
+                                             KwExpression*& r_expression) {
+    KwExpression* expression = nullptr;
+    if (sp.parseExpression(single_factor, commas_as_operators, expression) != kKwParseOk) {
+        delete expression;
+        return KwParseFail(sp, code);
+    }
+    r_expression = expression;
+    return kKwParseOk;
+}
