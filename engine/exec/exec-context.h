@@ -11,6 +11,7 @@ class KwObject;
 class KwHandlerList;
 class KwHandler;
 class KwParentScriptUse;
+class KwParameter;
 struct KwEnumTypeInfo;
 struct KwContainer;
 
@@ -286,6 +287,10 @@ class KwExecContext {
                            bool& r_value);
     bool tryEvalExprAsDouble(KwExpression* expr, uint32_t line, uint32_t column, uint16_t error,
                              double& r_value);
+    // A handler-call parameter's exec value: its held value, else its expression evaluated, else
+    // the empty string.
+    bool tryEvalParameter(KwParameter& parameter, uint32_t line, uint32_t column, uint16_t error,
+                          KwExecValue& r_value);
     // Puts the exec value into the container, which takes it whatever the outcome.
     bool tryGiveExecValue(KwContainer& container, uint32_t line, uint32_t column, uint16_t error,
                           KwExecValue& x_value);
@@ -300,6 +305,8 @@ class KwExecContext {
         string_options_ = on ? (string_options_ | bit) : (string_options_ & ~bit);
     }
     void setFlag(uint8_t bit, bool on) { flags_ = on ? uint8_t(flags_ | bit) : uint8_t(flags_ & ~bit); }
+    // The expression's exec value; on failure it is released and the status tells why.
+    bool evalQuietly(KwExpression* expr, KwExecValue& r_value);
     bool evalTyped(KwExpression* expr, uint16_t error, KwExecType type, KwExecValuePayload& r_payload);
     // The same without adding the error: the status tells the failure.
     bool evalTypedQuietly(KwExpression* expr, KwExecType type, KwExecValuePayload& r_payload);

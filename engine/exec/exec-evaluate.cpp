@@ -10,25 +10,26 @@ bool KwExecContext::fail(uint16_t error) {
     return false;
 }
 
-bool KwExecContext::evalExpr(KwExpression* expr, uint16_t error, KwExecValue& r_value) {
-    KwExecValue value;
-    expr->eval(*this, value);
-    if (hasError()) {
-        KwExecValueRelease(value);
-        return fail(error);
-    }
-    r_value = value;
-    return true;
-}
-
-bool KwExecContext::evalTypedQuietly(KwExpression* expr, KwExecType type,
-                                     KwExecValuePayload& r_payload) {
+bool KwExecContext::evalQuietly(KwExpression* expr, KwExecValue& r_value) {
     KwExecValue value;
     expr->eval(*this, value);
     if (hasError()) {
         KwExecValueRelease(value);
         return false;
     }
+    r_value = value;
+    return true;
+}
+
+bool KwExecContext::evalExpr(KwExpression* expr, uint16_t error, KwExecValue& r_value) {
+    return evalQuietly(expr, r_value) || fail(error);
+}
+
+bool KwExecContext::evalTypedQuietly(KwExpression* expr, KwExecType type,
+                                     KwExecValuePayload& r_payload) {
+    KwExecValue value;
+    if (!evalQuietly(expr, value))
+        return false;
     KwExecValuePayload converted{};
     if (!KwExecValueConvert(*this, value.type, value.payload, type, converted) || hasError())
         return false;

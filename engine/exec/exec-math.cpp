@@ -51,13 +51,23 @@ void ComputeChecked(KwExecContext& ctxt, uint16_t error, Compute compute, Refuse
     r_result = result;
 }
 
-// The arithmetic refuses a +infinity result when asked to.
+// Products, quotients and powers refuse a +infinity result.
 template <typename Compute>
-void Checked(KwExecContext& ctxt, uint16_t error, bool infinity_overflows, Compute compute,
-             double& r_result) {
+void Checked(KwExecContext& ctxt, uint16_t error, Compute compute, double& r_result) {
+    ComputeChecked(
+        ctxt, error, compute, [](double result) { return result == kInfinity; }, r_result);
+}
+
+// Sums and differences of finite numbers overflow when they come out infinite. Floating-point
+// addition never sets the C error number, so without this check their overflow errors could never
+// be raised and the infinity would pass on as a number.
+template <typename Compute>
+void CheckedSum(KwExecContext& ctxt, uint16_t error, double left, double right, Compute compute,
+                double& r_result) {
+    bool finite_operands = std::isfinite(left) && std::isfinite(right);
     ComputeChecked(
         ctxt, error, compute,
-        [infinity_overflows](double result) { return infinity_overflows && result == kInfinity; },
+        [finite_operands](double result) { return finite_operands && std::isinf(result); },
         r_result);
 }
 
@@ -89,24 +99,54 @@ bool RemainderFails(KwExecContext& ctxt, double a, double b, uint16_t by_zero_er
     return true;
 }
 
-double RoundHalfAwayFromZero(double x, double digits) {
+// x rounded at digits places: round_scaled on x * factor, divided back. Scaling past the range of
+// a double would answer not-a-number or infinity: a value scaled up to infinity has no digit that
+// far down and is rounded already, and at a place above the largest double every value is 0.
+template <typename RoundScaled> double RoundAt(double x, double digits, RoundScaled round_scaled) {
     double factor = pow(kRoundingBase, digits);
+    if (factor == 0)
+        return 0;
     double d = x * factor;
-    d = d < 0 ? ceil(d - 0.5) : floor(d + 0.5);
-    return d / factor;
+    if (!std::isfinite(d))
+        return x;
+    return round_scaled(d) / factor;
+}
+
+double RoundHalfAwayFromZero(double x, double digits) {
+    return RoundAt(x, digits, [](double d) { return d < 0 ? ceil(d - 0.5) : floor(d + 0.5); });
 }
 
 double RoundHalfToEven(double x, double digits) {
-    double factor = pow(kRoundingBase, digits);
-    double d = x * factor;
-    if (d < 0) {
-        double e = d - 0.5;
-        d = fmod(e, 2) == -1 ? e + 1 : ceil(e); // e odd: d was exactly halfway
-    } else {
+    return RoundAt(x, digits, [](double d) {
+        if (d < 0) {
+            double e = d - 0.5;
+            return fmod(e, 2) == -1 ? e + 1 : ceil(e); // e odd: d was exactly halfway
+        }
         double e = d + 0.5;
-        d = fmod(e, 2) == 1 ? e - 1 : floor(e);
-    }
-    return d / factor;
+        return fmod(e, 2) == 1 ? e - 1 : floor(e);
+    });
+}
+
+// The base parse wraps in 32 bits, so a value past 4294967295 comes back as another number: the
+// text was read whole only when its digits (past the sign and leading zeros) are those of the
+// magnitude written back in the same base.
+bool ReadWithoutWrapping(KwStringRef value, uint32_t base, uint32_t magnitude) {
+    uindex_t length = KwStringGetLength(value);
+    uindex_t start = 0;
+    if (start < length && (KwStringGetNativeCharAtIndex(value, 0) == '+' ||
+                           KwStringGetNativeCharAtIndex(value, 0) == '-'))
+        start++;
+    while (start < length && KwStringGetNativeCharAtIndex(value, start) == '0')
+        start++;
+    if (start == length)
+        return true; // zeros alone cannot wrap
+    KwStringRef digits;
+    if (!KwNumberFormatInBase(magnitude, false, base, digits))
+        return false;
+    bool whole =
+        KwStringSubstringIsEqualTo(value, start, length - start, digits, kKwStringOptionCaseless);
+    KwValueRelease(digits);
+    return whole;
 }
 
 } // namespace
@@ -114,20 +154,20 @@ double RoundHalfToEven(double x, double digits) {
 // Arithmetic on two numbers.
 
 void KwMathEvalAddNumberToNumber(KwExecContext& ctxt, double left, double right, double& r_result) {
-    Checked(
-        ctxt, kKwMathErrorAddOverflow, false, [&] { return left + right; }, r_result);
+    CheckedSum(
+        ctxt, kKwMathErrorAddOverflow, left, right, [&] { return left + right; }, r_result);
 }
 
 void KwMathEvalSubtractNumberFromNumber(KwExecContext& ctxt, double left, double right,
                                         double& r_result) {
-    Checked(
-        ctxt, kKwMathErrorSubtractOverflow, false, [&] { return left - right; }, r_result);
+    CheckedSum(
+        ctxt, kKwMathErrorSubtractOverflow, left, right, [&] { return left - right; }, r_result);
 }
 
 void KwMathEvalMultiplyNumberByNumber(KwExecContext& ctxt, double left, double right,
                                       double& r_result) {
     Checked(
-        ctxt, kKwMathErrorAddOverflow, true, [&] { return left * right; }, r_result);
+        ctxt, kKwMathErrorAddOverflow, [&] { return left * right; }, r_result);
 }
 
 void KwMathEvalDivideNumberByNumber(KwExecContext& ctxt, double left, double right,
@@ -135,14 +175,14 @@ void KwMathEvalDivideNumberByNumber(KwExecContext& ctxt, double left, double rig
     if (DivisorIsZero(ctxt, right, kKwMathErrorDivideByZero))
         return;
     Checked(
-        ctxt, kKwMathErrorDivideOverflow, true, [&] { return left / right; }, r_result);
+        ctxt, kKwMathErrorDivideOverflow, [&] { return left / right; }, r_result);
 }
 
 void KwMathEvalDiv(KwExecContext& ctxt, double left, double right, double& r_result) {
     if (DivisorIsZero(ctxt, right, kKwMathErrorDivByZero))
         return;
     Checked(
-        ctxt, kKwMathErrorDivOverflow, true, [&] { return trunc(left / right); }, r_result);
+        ctxt, kKwMathErrorDivOverflow, [&] { return trunc(left / right); }, r_result);
 }
 
 void KwMathEvalMod(KwExecContext& ctxt, double left, double right, double& r_result) {
@@ -157,7 +197,7 @@ void KwMathEvalWrap(KwExecContext& ctxt, double left, double right, double& r_re
 
 void KwMathEvalPower(KwExecContext& ctxt, double left, double right, double& r_result) {
     Checked(
-        ctxt, kKwMathErrorPowerOverflow, true, [&] { return pow(left, right); }, r_result);
+        ctxt, kKwMathErrorPowerOverflow, [&] { return pow(left, right); }, r_result);
 }
 
 // Rounding.
@@ -305,6 +345,10 @@ void KwMathEvalBaseConvert(KwExecContext& ctxt, KwStringRef value, uint32_t sour
             ctxt.throwError(kErrorBaseConvertBadChar, value);
         else
             ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    if (!ReadWithoutWrapping(value, source_base, magnitude)) {
+        ctxt.setStatus(kKwExecStatusError); // too large for 32 bits: no code of its own
         return;
     }
     KwStringRef text;

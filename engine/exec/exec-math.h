@@ -147,7 +147,8 @@ void KwMathEvalMax(KwExecContext& ctxt, double* values, uint32_t count, double& 
 void KwMathEvalSum(KwExecContext& ctxt, double* values, uint32_t count, double& r_result);
 
 // An integer text from one base of 2 to 36 to another: 41 for a bad source base, 39 for a bad
-// destination base, 42 (with the value as hint) for a character that is no digit of the base.
+// destination base, 42 (with the value as hint) for a character that is no digit of the base;
+// a value past 32 bits fails with the status error and no code.
 void KwMathEvalBaseConvert(KwExecContext& ctxt, KwStringRef value, uint32_t source_base,
                            uint32_t destination_base, KwStringRef& r_result);
 

@@ -15,7 +15,7 @@ bool KwExecContext::ensureDiskAccessIsAllowed() {
 }
 
 bool KwExecContext::ensureNetworkIsAllowed() {
-    return Ensure(*this, KwSecureModeCheckRestriction1(0, 0));
+    return Ensure(*this, KwSecureModeCheckNetwork(0, 0));
 }
 
 bool KwExecContext::ensureProcessIsAllowed() {

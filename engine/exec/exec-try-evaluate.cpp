@@ -4,6 +4,7 @@
 #include "exec/debugger-hooks.h"
 #include "runtime/script-run-globals.h"
 #include "script/container.h"
+#include "script/parameter.h"
 
 // Inside a try the script handles its own failures, and locked error dialogs keep the debugger
 // out too.
@@ -57,6 +58,16 @@ bool KwExecContext::tryEvalExprAsDouble(KwExpression* expr, uint32_t line, uint3
         r_value = payload.doubleValue;
         return true;
     });
+}
+
+// Only an expression can fail in a way worth a retry; a held value or no expression at all is
+// the parameter's own business.
+bool KwExecContext::tryEvalParameter(KwParameter& parameter, uint32_t line, uint32_t column,
+                                     uint16_t error, KwExecValue& r_value) {
+    KwExpression* expr = parameter.getExpression();
+    if (expr == nullptr || parameter.getHeldValue().type != kKwExecTypeNone)
+        return parameter.evalExecValue(*this, r_value);
+    return tryEvaluate(line, column, error, [&] { return evalQuietly(expr, r_value); });
 }
 
 // A failed put may be retried, but the container has taken the value by then: while a retry can be

@@ -26,7 +26,7 @@ bool KwSecureModeCanAccessExternal() { return Allowed(kKwSecureModeExternal); }
 bool KwSecureModeCheckDisk(uint32_t line, uint32_t column) {
     return Check(kKwSecureModeDisk, 679, line, column);
 }
-bool KwSecureModeCheckRestriction1(uint32_t line, uint32_t column) {
+bool KwSecureModeCheckNetwork(uint32_t line, uint32_t column) {
     return Check(kKwSecureModeNetwork, 680, line, column);
 }
 bool KwSecureModeCheckProcess(uint32_t line, uint32_t column) {

@@ -31,7 +31,7 @@ bool KwSecureModeCanAccessExternal();
 // Checks: the same answer, but a denied category first adds its execution error at the position
 // of the statement that asks.
 bool KwSecureModeCheckDisk(uint32_t line, uint32_t column);            // 679
-bool KwSecureModeCheckRestriction1(uint32_t line, uint32_t column);    // network, 680
+bool KwSecureModeCheckNetwork(uint32_t line, uint32_t column);         // 680
 bool KwSecureModeCheckProcess(uint32_t line, uint32_t column);         // 681
 bool KwSecureModeCheckRegistryRead(uint32_t line, uint32_t column);    // 682
 bool KwSecureModeCheckRegistryWrite(uint32_t line, uint32_t column);   // 682

@@ -8,6 +8,7 @@
 #include "script/function-call.h"
 #include "script/script-char-classes.h"
 #include "script/syntax-factories.h"
+#include "script/variable-ref.h"
 #include "syntax/literals.h"
 
 // The token's text as a string of its own (copies of the interned name's string are that same
@@ -41,10 +42,12 @@ KwExpressionParser::Step KwExpressionParser::attachFactor(KwExpression* node) {
     if (node == nullptr) // memory ran out: as a node that does not parse
         return fail(kKwParseErrorBadFactor);
     uint32_t parsed;
-    if (!parseNested(node, m_the, parsed) || parsed == kKwParseError) {
+    if (!parseNested(node, m_the, parsed)) {
         delete node;
         return kFailed;
     }
+    if (parsed == kKwParseError) // after the node's own errors, the factor's
+        return failDeleting(node, kKwParseErrorBadFactor);
     return attachOperand(node);
 }
 
@@ -114,20 +117,18 @@ KwExpressionParser::Step KwExpressionParser::function(uint32_t id) {
     bool tentative = !the && nextTokenType(m_sp) != kKwCharClassLeftParen;
     KwScriptTokenizer after_word(m_sp);
     uint32_t parsed;
-    if (tentative)
-        Kwerrorlock += 1;
-    bool deep_enough = parseNested(node, the, parsed);
-    if (tentative)
-        Kwerrorlock -= 1;
+    bool deep_enough = parseNested(node, the, parsed, tentative);
     if (deep_enough && parsed != kKwParseError)
         return attachOperand(node);
     delete node;
+    if (!deep_enough)
+        return kFailed;
     if (the)
         return fail(kKwParseErrorNoFunctionClass);
-    if (!tentative || !deep_enough)
+    if (!tentative)
         return kFailed;
     m_sp = after_word;
-    return bareWord();
+    return wordAfterFunctionForm();
 }
 
 KwExpressionParser::Step KwExpressionParser::unknownWord(uint32_t type) {
@@ -157,26 +158,49 @@ KwExpressionParser::Step KwExpressionParser::identifier() {
     uint32_t next = nextTokenType(m_sp);
     if (next == kKwCharClassLeftParen) // "foo(1)" calls foo even when a variable foo exists
         return functionCall();
+    KwNameRef name = m_sp.tokenName();
+    KwVariableRef* ref = nullptr;
+    KwParseStatus found = m_sp.findVariable(name, ref);
+    if (found != kKwParseNotFound)
+        return variableReference(found == kKwParseOk ? ref : nullptr);
+    if (Kwexplicitvariables) // an undeclared word, also before "["
+        return fail(kKwParseErrorBadNumberOrUndeclared);
     if (next == kKwCharClassLeftBracket) {
-        if (Kwexplicitvariables)
-            return fail(kKwParseErrorBadNumberOrUndeclared);
-        return variable();
+        // "x[1]" makes x, holding empty, where the script keeps its variables.
+        if (m_sp.findOrCreateVariable(name, kKwEmptyString, ref) != kKwParseOk)
+            return fail(kKwParseErrorBadFactor);
+        return variableReference(ref);
     }
-    return bareWord();
+    // Script text with no handler or handler list has nowhere to keep a variable: the word is
+    // its own text, as the implicit variable would be.
+    if (m_sp.handler() == nullptr && m_sp.handlerList() == nullptr)
+        return textLiteral();
+    if (m_sp.findOrCreateImplicitVariable(name, ref) != kKwParseOk)
+        return fail(kKwParseErrorBadFactor);
+    return variableReference(ref);
 }
 
-// Variables are found and made by the handler and the handler list, which are not part of this
-// build yet: a word that needs a variable is refused.
-KwExpressionParser::Step KwExpressionParser::variable() {
-    return fail(kKwParseErrorBadFactor);
-}
-
-// A word that is no keyword, constant or call: a variable where the script has a place for
-// variables, else its own text.
-KwExpressionParser::Step KwExpressionParser::bareWord() {
-    if (m_sp.handler() != nullptr || m_sp.handlerList() != nullptr)
-        return variable();
+KwExpressionParser::Step KwExpressionParser::wordAfterFunctionForm() {
+    KwVariableRef* ref = nullptr;
+    KwParseStatus found = m_sp.findVariable(m_sp.tokenName(), ref);
+    if (found != kKwParseNotFound)
+        return variableReference(found == kKwParseOk ? ref : nullptr);
     if (Kwexplicitvariables)
         return fail(kKwParseErrorBadNumberOrUndeclared);
     return textLiteral();
+}
+
+KwExpressionParser::Step KwExpressionParser::variableReference(KwVariableRef* ref) {
+    if (ref == nullptr)
+        return fail(kKwParseErrorBadFactor);
+    uint32_t saved;
+    if (!enterNested(saved)) {
+        delete ref;
+        return kFailed;
+    }
+    bool keys = ref->parseKeys(m_sp);
+    leaveNested(saved);
+    if (!keys)
+        return failDeleting(ref, kKwParseErrorBadFactor);
+    return attachFactor(ref);
 }

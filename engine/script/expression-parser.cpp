@@ -343,16 +343,32 @@ KwExpressionParser::Step KwExpressionParser::insertBinary(KwExpression* node) {
     return checkDepth();
 }
 
-bool KwExpressionParser::parseNested(KwExpression* node, bool the_flag, uint32_t& r_parsed) {
+bool KwExpressionParser::enterNested(uint32_t& r_saved) {
     uint32_t level = m_base_depth + uint32_t(m_spine.size()) + 1;
     if (level > kKwExpressionMaxDepth) {
         fail(kKwParseErrorBadFactor);
         return false;
     }
-    uint32_t saved = s_enclosing_depth;
+    r_saved = s_enclosing_depth;
     s_enclosing_depth = level;
-    r_parsed = node->parse(m_sp, the_flag);
+    return true;
+}
+
+void KwExpressionParser::leaveNested(uint32_t saved) {
     s_enclosing_depth = saved;
+}
+
+bool KwExpressionParser::parseNested(KwExpression* node, bool the_flag, uint32_t& r_parsed,
+                                     bool quietly) {
+    uint32_t saved;
+    if (!enterNested(saved))
+        return false;
+    if (quietly)
+        Kwerrorlock += 1;
+    r_parsed = node->parse(m_sp, the_flag);
+    if (quietly)
+        Kwerrorlock -= 1;
+    leaveNested(saved);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include "script/expression.h"
 #include "script/script-tokenizer.h"
 
+class KwVariableRef;
+
 // Parse error codes of expressions.
 enum : uint16_t {
     kKwParseErrorBadChunk = 109,
@@ -76,8 +78,10 @@ class KwExpressionParser {
     Step unknownWord(uint32_t type);
     Step functionCall();
     Step identifier();
-    Step variable();
-    Step bareWord();
+    // What a function word is when its function form does not parse: a variable, or its text.
+    Step wordAfterFunctionForm();
+    // The reference's keys, then the reference itself; null (memory ran out) fails as 117.
+    Step variableReference(KwVariableRef* ref);
     static KwExpression* newLiteral(KwValueRef value);
     // Parses the node with the the-flag and attaches it; deletes it when either fails. A null
     // node (memory ran out) fails as a node that does not parse.
@@ -95,9 +99,14 @@ class KwExpressionParser {
     uint32_t subtreeHeight(size_t index) const;
     uint32_t treeHeight() const;
     Step checkDepth();
-    // Runs the node's own parse one level below the current node, where the expressions it
-    // reads count toward the depth; false (reported) when that level is already too deep.
-    bool parseNested(KwExpression* node, bool the_flag, uint32_t& r_parsed);
+    // Starts a parse one level below the current node, where the expressions it reads count
+    // toward the depth: false (reported) when that level is already too deep, else the depth to
+    // hand back to leaveNested.
+    bool enterNested(uint32_t& r_saved);
+    static void leaveNested(uint32_t saved);
+    // Runs the node's own parse at that level; quietly lists none of the parse's errors (the
+    // depth error still is). False when the level is too deep.
+    bool parseNested(KwExpression* node, bool the_flag, uint32_t& r_parsed, bool quietly = false);
 
     Step fail(uint16_t code);
     Step failDeleting(KwExpression* node, uint16_t code);

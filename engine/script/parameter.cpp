@@ -127,6 +127,19 @@ bool KwParameter::evalForHandler(KwExecContext& ctxt, KwExecValue& r_value) {
     return false;
 }
 
+bool KwParameter::evalForHandlerAsValueRef(KwExecContext& ctxt, KwValueRef& r_value) {
+    if (container != nullptr)
+        return container->eval(ctxt, r_value);
+    KwExecValue copy;
+    if (!evalForHandler(ctxt, copy))
+        return false;
+    if (copy.type == kKwExecTypeNone) {
+        r_value = KwValueRetain(kKwEmptyString);
+        return true;
+    }
+    return KwExecTypeToValueRef(ctxt, copy.type, copy.payload, r_value);
+}
+
 void KwParameter::setExpression(KwExpression* expr) {
     if (expr != expression)
         delete expression;

@@ -57,6 +57,9 @@ class KwParameter {
     // What the called handler receives: the bound container's value, else a copy of the held
     // value (none when nothing is held).
     bool evalForHandler(KwExecContext& ctxt, KwExecValue& r_value);
+    // The same as a value: the bound container's value, else the held value converted, else the
+    // empty string.
+    bool evalForHandlerAsValueRef(KwExecContext& ctxt, KwValueRef& r_value);
 
     uint32_t getLine() const { return line; }
     uint32_t getColumn() const { return column; }

@@ -5,9 +5,10 @@
 #include "script/statement.h"
 
 // The parse errors a placeholder reports, with its class name as the hint: the word is a command
-// without a statement class, or a function or operator without a node class, in this build.
+// without a statement class (reported as a statement that does not parse), or a function or
+// operator without a node class, in this build.
 enum : uint16_t {
-    kKwParseErrorStatementNotBuilt = 167,
+    kKwParseErrorStatementNotBuilt = 166,
     kKwParseErrorFunctionNotBuilt = 110,
 };
 

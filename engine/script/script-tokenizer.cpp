@@ -346,9 +346,11 @@ KwParseStatus KwScriptTokenizer::backup() {
     return kKwParseOk;
 }
 
+// After stepping back twice and reading again, the previous token start can lie past the cursor:
+// the distance is then negative and the column is that of the later position.
 uint32_t KwScriptTokenizer::errorColumn() const {
-    uindex_t back = m_cursor - m_previous_token_start;
-    return m_column > back ? m_column - back : 1;
+    int64_t column = int64_t(m_column) - (int64_t(m_cursor) - int64_t(m_previous_token_start));
+    return column > 0 ? uint32_t(column) : 1;
 }
 
 KwNameRef KwScriptTokenizer::tokenName() const {

@@ -13,6 +13,13 @@ static bool StringOfFolder(const char* folder, KwStringRef& r_string) {
                                    kKwStringEncodingUTF8, false, r_string);
 }
 
+// The root folder, or a home folder given with a trailing slash: joined without a second one, as
+// "//" at the start of a path means something else to some systems.
+static bool EndsWithSlash(KwStringRef folder) {
+    uindex_t length = KwStringGetLength(folder);
+    return length > 0 && KwStringGetCharAtIndex(folder, length - 1) == '/';
+}
+
 static bool CurrentFolder(KwStringRef& r_folder) {
     std::unique_ptr<char, decltype(&free)> folder(getcwd(nullptr, 0), &free);
     return StringOfFolder(folder.get(), r_folder);
@@ -29,11 +36,12 @@ bool KwS_resolvepath(KwStringRef path, KwStringRef& r_path) {
         KwStringRef home, rest;
         if (!StringOfFolder(getenv("HOME"), home))
             return false;
-        if (!KwStringCopySubstring(path, 1, length - 1, rest)) {
+        uindex_t skip = length > 1 && EndsWithSlash(home) ? 2 : 1; // "/" + "/x" is "/x"
+        if (!KwStringCopySubstring(path, skip, length - skip, rest)) {
             KwValueRelease(home);
             return false;
         }
-        bool joined = KwStringCreateWithStrings(r_path, home, rest); // rest is "" or "/..."
+        bool joined = KwStringCreateWithStrings(r_path, home, rest); // one slash between them
         KwValueRelease(home);
         KwValueRelease(rest);
         return joined;
@@ -41,7 +49,7 @@ bool KwS_resolvepath(KwStringRef path, KwStringRef& r_path) {
     KwStringRef folder;
     if (!CurrentFolder(folder))
         return false;
-    bool joined = KwStringFormat(r_path, "%@/%@", folder, path);
+    bool joined = KwStringFormat(r_path, EndsWithSlash(folder) ? "%@%@" : "%@/%@", folder, path);
     KwValueRelease(folder);
     return joined;
 }

@@ -7,6 +7,7 @@
 #include "runtime/secure-mode.h"
 #include "script/container.h"
 #include "script/expression.h"
+#include "script/parameter.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +361,36 @@ TEST_F(ExecContextDebugger, SuccessNeedsNoDebugger) {
     ASSERT_TRUE(ctxt.tryEvalExprAsDouble(number.get(), 1, 1, 604, real));
     EXPECT_EQ(real, 2.5);
     EXPECT_EQ(DebuggerProbe::offers, 0);
+}
+
+// A parameter's expression is offered like any other; what it already holds is no evaluation.
+TEST_F(ExecContextDebugger, ParametersAreRetriedAndFailWithTheCallersCode) {
+    for (bool retry : {true, false}) {
+        DebuggerProbe::retry = retry;
+        DebuggerProbe::offers = 0;
+        Kwexecutionerrors.clear();
+        ctxt.setStatus(kKwExecStatusNormal);
+        auto* expr = new FailsAtFirst(1);
+        KwParameter parameter;
+        parameter.setExpression(expr);
+        KwExecValue value;
+        EXPECT_EQ(ctxt.tryEvalParameter(parameter, 8, 2, 606, value), retry);
+        EXPECT_EQ(DebuggerProbe::offers, 1);
+        EXPECT_EQ(DebuggerProbe::line, 8u);
+        EXPECT_EQ(expr->evaluations, retry ? 2 : 1);
+        EXPECT_EQ(errors(), retry ? "" : "606,12,7"); // not the parameter's own 380
+        if (retry) {
+            ASSERT_EQ(value.type, kKwExecTypeStringRef);
+            EXPECT_EQ(TextOf(value.payload.stringRef), "true");
+        }
+        KwExecValueRelease(value);
+
+        parameter.setValueRef(kKwFalseString);
+        ASSERT_TRUE(ctxt.tryEvalParameter(parameter, 8, 2, 606, value));
+        EXPECT_EQ(expr->evaluations, retry ? 2 : 1);
+        EXPECT_EQ(value.payload.stringRef, kKwFalseString);
+        KwExecValueRelease(value);
+    }
 }
 
 // The container takes the value whether or not a debugger could ask for the put again.

@@ -462,4 +462,33 @@ TEST_F(ExecValue, OptionArrayEnumsAndPaths) {
     EXPECT_FALSE(ctxt.copyElementAsFilePath(options.get(), false, KwNAME("absent"), missing));
 }
 
+// Paths from the root folder, or from a home folder that ends with a slash, get one slash.
+TEST_F(ExecValue, OptionArrayPathsFromTheRootFolder) {
+    char* cwd = getcwd(nullptr, 0);
+    const char* home = getenv("HOME");
+    std::string saved_home = home != nullptr ? home : "";
+    ASSERT_EQ(chdir("/"), 0);
+    setenv("HOME", "/", 1);
+    Owned<__KwArray> options;
+    ASSERT_TRUE(KwArrayCreateMutable(options.out()));
+    Owned<__KwString> files(MakeString("sub/b\n~/x\n~/\n~"));
+    KwArrayStoreValue(options.get(), false, KwNAME("files"), files.get());
+    Owned<__KwArray> paths;
+    bool resolved = ctxt.copyElementAsFilePathList(options.get(), false, KwNAME("files"), paths.out());
+    EXPECT_EQ(chdir(cwd), 0);
+    free(cwd);
+    if (home != nullptr)
+        setenv("HOME", saved_home.c_str(), 1);
+    else
+        unsetenv("HOME");
+    ASSERT_TRUE(resolved);
+    const char* expected[] = {"/sub/b", "/x", "/", "/"};
+    ASSERT_EQ(KwArrayGetCount(paths.get()), 4u);
+    for (index_t i = 1; i <= 4; ++i) {
+        KwValueRef path;
+        ASSERT_TRUE(KwArrayFetchValueAtIndex(paths.get(), i, path));
+        EXPECT_EQ(TextOf(static_cast<KwStringRef>(path)), expected[i - 1]) << i;
+    }
+}
+
 } // namespace

@@ -48,6 +48,9 @@ TEST_F(LogicTest, Equality) {
         {"empty = empty", MakeString(""), MakeString(""), true},
         {"empty = 0", MakeString(""), Number(0), false},
         {"0 = empty", MakeString("0"), MakeString(""), false},
+        {"nothing = 0", KwValueRetain(kKwNull), Number(0), true},
+        {"nothing = empty", KwValueRetain(kKwNull), MakeString(""), true},
+        {"nothing = abc", KwValueRetain(kKwNull), MakeString("abc"), false},
         {"empty array = empty", KwValueRetain(kKwEmptyArray), MakeString(""), true},
         {"data bytes", Data("ab"), Data("ab"), true},
         {"data bytes differ", Data("ab"), Data("aB"), false},
@@ -127,6 +130,24 @@ TEST_F(LogicTest, Ordering) {
         KwValueRelease(c.left);
         KwValueRelease(c.right);
     }
+}
+
+// A value with no text (a proper list) cannot be compared as text: the status is error, no code
+// is listed and the answer is left alone.
+TEST_F(LogicTest, ComparingAValueWithoutTextFails) {
+    using Compare = void (*)(KwExecContext&, KwValueRef, KwValueRef, bool&);
+    Owned<__KwString> word(MakeString("abc"));
+    for (Compare compare : {KwLogicEvalIsEqualTo, KwLogicEvalIsNotEqualTo, KwLogicEvalIsLessThan,
+                            KwLogicEvalIsGreaterThanOrEqualTo}) {
+        Kwexecutionerrors.clear();
+        ctxt.setStatus(kKwExecStatusNormal);
+        bool answer = true;
+        compare(ctxt, kKwEmptyProperList, word.get(), answer);
+        EXPECT_EQ(ctxt.getStatus(), kKwExecStatusError);
+        EXPECT_EQ(ExecutionErrorsText(), "");
+        EXPECT_TRUE(answer);
+    }
+    ctxt.setStatus(kKwExecStatusNormal);
 }
 
 // Arrays nested far deeper than the native stack could follow by recursion.

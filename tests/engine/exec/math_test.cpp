@@ -65,6 +65,8 @@ TEST_F(MathTest, ArithmeticOnNumbersAndItsErrors) {
     } cases[] = {
         {"1 + 2", KwMathEvalAddNumberToNumber, 1, 2, 3, 0},
         {"5 - 7", KwMathEvalSubtractNumberFromNumber, 5, 7, -2, 0},
+        {"1e308 + 1e308", KwMathEvalAddNumberToNumber, 1e308, 1e308, 0, 396},
+        {"-1e308 - 1e308", KwMathEvalSubtractNumberFromNumber, -1e308, 1e308, 0, 315},
         {"3 * 4", KwMathEvalMultiplyNumberByNumber, 3, 4, 12, 0},
         {"1e308 * 10", KwMathEvalMultiplyNumberByNumber, 1e308, 10, 0, 396},
         {"1 / 4", KwMathEvalDivideNumberByNumber, 1, 4, 0.25, 0},
@@ -109,8 +111,18 @@ TEST_F(MathTest, RoundingHalfAwayAndHalfToEven) {
     struct Case {
         double x, digits, away, even;
     } cases[] = {
-        {2.5, 0, 3, 2}, {3.5, 0, 4, 4}, {-2.5, 0, -3, -2},        {-3.5, 0, -4, -4},
-        {2.4, 0, 2, 2}, {0.5, 0, 1, 0}, {1234.5, -2, 1200, 1200},
+        {2.5, 0, 3, 2},
+        {3.5, 0, 4, 4},
+        {-2.5, 0, -3, -2},
+        {-3.5, 0, -4, -4},
+        {2.4, 0, 2, 2},
+        {0.5, 0, 1, 0},
+        {1234.5, -2, 1200, 1200},
+        // Places beyond the range of a double: nothing to drop, or everything.
+        {0, 400, 0, 0},
+        {1.5, 400, 1.5, 1.5},
+        {1e300, 20, 1e300, 1e300},
+        {123, -400, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
@@ -239,10 +251,20 @@ TEST_F(MathTest, BaseConvert) {
         const char* expected;
         const char* error;
     } cases[] = {
-        {"FF", 16, 2, "11111111", ""},     {"ff", 16, 10, "255", ""},
-        {"-101", 2, 10, "-5", ""},         {"z", 36, 10, "35", ""},
-        {"1", 37, 10, nullptr, "41,4,11"}, {"1", 1, 10, nullptr, "41,4,11"},
-        {"1", 10, 37, nullptr, "39,4,11"}, {"12", 2, 10, nullptr, "42,4,11,12"},
+        {"FF", 16, 2, "11111111", ""},
+        {"ff", 16, 10, "255", ""},
+        {"-101", 2, 10, "-5", ""},
+        {"z", 36, 10, "35", ""},
+        {"1", 37, 10, nullptr, "41,4,11"},
+        {"1", 1, 10, nullptr, "41,4,11"},
+        {"1", 10, 37, nullptr, "39,4,11"},
+        {"12", 2, 10, nullptr, "42,4,11,12"},
+        // The largest 32-bit magnitude, leading zeros, and values past it that must not wrap.
+        {"ffffffff", 16, 10, "4294967295", ""},
+        {"-0010", 2, 10, "-2", ""},
+        {"000", 10, 2, "0", ""},
+        {"100000000", 16, 10, nullptr, ""},
+        {"9999999999", 10, 16, nullptr, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -20,7 +20,7 @@ class SecureMode : public testing::Test {
 
 using Check = bool (*)(uint32_t, uint32_t);
 const std::pair<Check, const char*> kChecks[] = {
-    {KwSecureModeCheckDisk, "679,3,4"},          {KwSecureModeCheckRestriction1, "680,3,4"},
+    {KwSecureModeCheckDisk, "679,3,4"},          {KwSecureModeCheckNetwork, "680,3,4"},
     {KwSecureModeCheckProcess, "681,3,4"},       {KwSecureModeCheckRegistryRead, "682,3,4"},
     {KwSecureModeCheckRegistryWrite, "682,3,4"}, {KwSecureModeCheckPrinter, "684,3,4"},
     {KwSecureModeCheckPrivacy, "685,3,4"},       {KwSecureModeCheckAppleScript, "696,3,4"},
@@ -47,7 +47,7 @@ TEST_F(SecureMode, OnlyTheDeniedCategoryFails) {
     EXPECT_FALSE(KwSecureModeCanAccessNetwork());
     EXPECT_TRUE(KwSecureModeCheckDisk(1, 1));
     EXPECT_EQ(ErrorListText(Kwexecutionerrors), "");
-    EXPECT_FALSE(KwSecureModeCheckRestriction1(9, 2));
+    EXPECT_FALSE(KwSecureModeCheckNetwork(9, 2));
     EXPECT_EQ(ErrorListText(Kwexecutionerrors), "680,9,2");
 
     Kwsecuremode = 0;

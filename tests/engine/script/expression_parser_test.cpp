@@ -6,14 +6,19 @@
 #include "runtime/script-run-globals.h"
 #include "script/expression.h"
 #include "script/function-call.h"
+#include "script/handler.h"
 #include "script/parameter.h"
 #include "script/script-tokenizer.h"
+#include "script/variable-ref.h"
+#include "syntax/literals.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,22 +38,38 @@ FirstError firstError(const KwScriptErrorList& list) {
     return error;
 }
 
+// Every code of an error list, innermost first.
+std::vector<int> errorCodes(const KwScriptErrorList& list) {
+    Owned<__KwString> text;
+    EXPECT_TRUE(list.copyAsString(text.out()));
+    std::istringstream lines(TextOf(text.get()));
+    std::vector<int> codes;
+    for (std::string line; std::getline(lines, line);)
+        codes.push_back(std::stoi(line));
+    return codes;
+}
+
 // The tree of one expression of a script line (line 1, column 1), null on a parse error.
 struct Parsed {
     std::unique_ptr<KwExpression> tree;
     FirstError error;
-    std::string rest; // the token left unread, when one is
+    std::vector<int> codes; // the whole parse error list
+    std::string rest;       // the token left unread, when one is
 };
 
-Parsed parse(const char* script, bool single_factor = false, bool commas = false) {
+// Parsed inside the handler when one is given, where words can name variables.
+Parsed parse(const char* script, bool single_factor = false, bool commas = false,
+             KwHandler* handler = nullptr) {
     Kwparsingerrors.clear();
     Owned<__KwString> text(MakeString(script));
     KwScriptTokenizer sp(nullptr, nullptr, text.get());
+    sp.setHandler(handler);
     KwExpression* tree = reinterpret_cast<KwExpression*>(1); // must come back null on failure
     Parsed parsed;
     if (sp.parseExpression(single_factor, commas, tree) != kKwParseOk) {
         EXPECT_EQ(tree, nullptr);
         parsed.error = firstError(Kwparsingerrors);
+        parsed.codes = errorCodes(Kwparsingerrors);
         return parsed;
     }
     parsed.tree.reset(tree);
@@ -273,6 +294,73 @@ TEST(ExpressionParser, NestedCallsCountTowardTheDepth) {
     EXPECT_EQ(parsed.error.code, 117);
 }
 
+TEST(ExpressionParser, FailedFactorParseAddsItsOwnCodeLast) {
+    struct {
+        const char* script;
+        int inner; // the node's own code, listed first
+    } cases[] = {
+        {"foo(1", 125},
+        {"foo(1 2)", 126},
+        {"the foo", 124}, // an unknown word after "the" can only be a call
+    };
+    for (const auto& c : cases) {
+        Parsed parsed = parse(c.script);
+        ASSERT_EQ(parsed.tree, nullptr) << c.script;
+        ASSERT_GE(parsed.codes.size(), 2u) << c.script;
+        EXPECT_EQ(parsed.codes.front(), c.inner) << c.script;
+        EXPECT_EQ(parsed.codes.back(), 117) << c.script;
+    }
+}
+
+std::string literalText(const KwExpression* tree) {
+    auto* literal = dynamic_cast<const KwUnquotedLiteral*>(tree);
+    return literal == nullptr ? "(not a literal)"
+                              : TextOf(reinterpret_cast<KwStringRef>(literal->getValue()));
+}
+
+TEST(ExpressionParser, WordsInAHandlerNameItsVariables) {
+    KwHandler handler;
+    Parsed parsed = parse("msg", false, false, &handler);
+    ASSERT_NE(parsed.tree, nullptr);
+    KwVariableRef* ref = parsed.tree->getVariableReference();
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->getKeyCount(), 0u);
+
+    parsed = parse("msg[1][\"a\"] & 1", false, false, &handler);
+    ASSERT_NE(parsed.tree, nullptr);
+    ASSERT_NE(parsed.tree->getLeft(), nullptr);
+    ref = parsed.tree->getLeft()->getVariableReference();
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->getKeyCount(), 2u);
+
+    parsed = parse("msg(1)", false, false, &handler); // a call, though msg is a variable
+    ASSERT_NE(parsed.tree, nullptr);
+    EXPECT_EQ(parameterCount(parsed.tree.get()), 1u);
+
+    // A function word that is no variable falls back to its own text, not to a new variable.
+    parsed = parse("date", false, false, &handler);
+    ASSERT_NE(parsed.tree, nullptr);
+    EXPECT_EQ(literalText(parsed.tree.get()), "date");
+
+    parsed = parse("msg[1", false, false, &handler); // the keys' own code, then the factor's
+    ASSERT_EQ(parsed.tree, nullptr);
+    EXPECT_EQ(parsed.codes, (std::vector<int>{443, 117}));
+}
+
+TEST(ExpressionParser, ExplicitVariablesInAHandlerRefuseUndeclaredWords) {
+    KwHandler handler;
+    Kwexplicitvariables = true;
+    std::vector<Parsed> results;
+    for (const char* script : {"undeclared", "undeclared[1]", "date", "msg"})
+        results.push_back(parse(script, false, false, &handler));
+    Kwexplicitvariables = false;
+    EXPECT_EQ(results[0].error.code, 118);
+    EXPECT_EQ(results[1].error.code, 118);
+    EXPECT_EQ(results[2].error.code, 118);
+    ASSERT_NE(results[3].tree, nullptr); // a variable is no undeclared word
+    EXPECT_NE(results[3].tree->getVariableReference(), nullptr);
+}
+
 TEST(ExpressionParser, CommasAsOperators) {
     EXPECT_EQ(evaluate("1, 2 + 3", true), "1,5");
     EXPECT_EQ(evaluate(", 2", true), "parse 112");
@@ -304,7 +392,9 @@ TEST(ExpressionParser, DeepNestingIsAParseError) {
     std::string nots = repeated("not ", deep) + "true";
     std::string powers = repeated("2 ^ ", deep) + "1";
     std::string sums = "1" + repeated(" + 1", deep);
-    for (const std::string& script : {groups, negations, nots, powers, sums}) {
+    // A function word tried quietly as a function still reports the depth.
+    std::string word = repeated("(", 512) + "date" + repeated(")", 512);
+    for (const std::string& script : {groups, negations, nots, powers, sums, word}) {
         Parsed parsed = parse(script.c_str());
         EXPECT_EQ(parsed.tree, nullptr) << script.substr(0, 20);
         EXPECT_EQ(parsed.error.code, 117) << script.substr(0, 20);

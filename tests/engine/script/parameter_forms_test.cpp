@@ -2,6 +2,7 @@
 #include "syntax_test_support.h"
 
 #include "script/expression.h"
+#include "script/container.h"
 #include "script/parameter.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,18 @@ const FormRun kOneOrTwoThe{[](KwScriptTokenizer& sp, KwExpression** o) {
                                return KwExpression::parseOneOrTwoParams(sp, o[0], o[1], true);
                            },
                            2};
+const FormRun kOneOrTwo{[](KwScriptTokenizer& sp, KwExpression** o) {
+                            return KwExpression::parseOneOrTwoParams(sp, o[0], o[1], false);
+                        },
+                        2};
+const FormRun kTwo{[](KwScriptTokenizer& sp, KwExpression** o) {
+                       return KwExpression::parseTwoParams(sp, o[0], o[1]);
+                   },
+                   2};
+const FormRun kThree{[](KwScriptTokenizer& sp, KwExpression** o) {
+                         return KwExpression::parseThreeParams(sp, o[0], o[1], o[2]);
+                     },
+                     3};
 const FormRun kTwoOrThree{[](KwScriptTokenizer& sp, KwExpression** o) {
                               return KwExpression::parseTwoOrThreeParams(sp, o[0], o[1], o[2]);
                           },
@@ -143,8 +156,9 @@ TEST(ParameterForms, TheFormReadsOneFactorAfterOf) {
     EXPECT_EQ(RunForm(kOneOrTwoThe, "of 5"), (Strings{"5", "<untouched>"}));
     // The optional the-form takes nothing, or "of" and a whole expression.
     EXPECT_EQ(RunForm(kOptionalThe, "", &rest), Strings{"<untouched>"});
-    EXPECT_EQ(RunForm(kOptionalThe, "of \"x\"", &rest), Strings{"x"});
+    EXPECT_EQ(RunForm(kOptionalThe, "of 5 & 6", &rest), Strings{"56"}); // a whole expression
     EXPECT_EQ(rest, "");
+    EXPECT_EQ(RunForm(kOptionalThe, "of"), (Strings{"114", "122"}));
 }
 
 TEST(ParameterForms, CountsTheFormsAccept) {
@@ -162,6 +176,14 @@ TEST(ParameterForms, CountsTheFormsAccept) {
         {kNoParams, "()", {}},
         {kNoParams, "(1)", {"fails"}},
         {kNoParams, "", {"124"}},
+        {kOneOrTwo, "(1)", {"1", "<untouched>"}},
+        {kOneOrTwo, "(1,2)", {"1", "2"}},
+        {kOneOrTwo, "(1,2,3)", {"fails"}},
+        {kOneOrTwo, "of 1", {"124"}}, // the the-form only with "the"
+        {kTwo, "(1,2)", {"1", "2"}},
+        {kTwo, "(1)", {"fails"}},
+        {kThree, "(1,2,3)", {"1", "2", "3"}},
+        {kThree, "(1,2,3,4)", {"fails"}},
         {kTwoOrThree, "(1,2)", {"1", "2", "<untouched>"}},
         {kTwoOrThree, "(1,2,3)", {"1", "2", "3"}},
         {kTwoOrThree, "(1)", {"fails"}},
@@ -268,6 +290,78 @@ TEST(Parameter, ParseFailureReportsAtTheParameter) {
     EXPECT_EQ(parameter.parse(line.sp), kKwParseError);
     EXPECT_EQ(ParseErrors(), (Strings{"114", "265"}));
     EXPECT_EQ(parameter.getExpression(), nullptr);
+}
+
+// An expression whose evaluation fails, as a call of a missing handler does.
+struct FailingNode : KwExpression {
+    void eval(KwExecContext& ctxt, KwExecValue&) override { ctxt.throwError(1); }
+};
+
+TEST(Parameter, ExpressionThatFailsIsError380) {
+    ExecContextFixture fixture;
+    KwExecContext& ctxt = fixture.ctxt;
+    KwParameter parameter;
+    parameter.setExpression(new FailingNode);
+    Kwexecutionerrors.clear();
+    KwExecValue value;
+    EXPECT_FALSE(parameter.evalExecValue(ctxt, value));
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusError);
+    EXPECT_EQ(ErrorLines(Kwexecutionerrors).back(), "380");
+
+    Kwexecutionerrors.clear();
+    ctxt.setStatus(kKwExecStatusNormal);
+    KwValueRef as_value = nullptr;
+    EXPECT_FALSE(parameter.evalValueRef(ctxt, as_value));
+    EXPECT_EQ(ErrorLines(Kwexecutionerrors).back(), "380");
+
+    // A held value stands in for the expression, which is then not evaluated.
+    Kwexecutionerrors.clear();
+    ctxt.setStatus(kKwExecStatusNormal);
+    parameter.setNumber(4);
+    ASSERT_TRUE(parameter.evalExecValue(ctxt, value));
+    EXPECT_EQ(value.payload.doubleValue, 4);
+    EXPECT_TRUE(ErrorLines(Kwexecutionerrors).empty());
+}
+
+TEST(Parameter, BoundContainerIsWhatTheHandlerSees) {
+    ExecContextFixture fixture;
+    KwExecContext& ctxt = fixture.ctxt;
+    KwVariable* variable = nullptr;
+    ASSERT_TRUE(KwVariableCreate(variable));
+    Owned<__KwString> bound(MakeString("bound"));
+    Owned<__KwString> held(MakeString("held"));
+    KwContainer* container = nullptr;
+    ASSERT_TRUE(KwContainerCreate(variable, container));
+    ASSERT_TRUE(container->setValueRef(bound.get()));
+
+    KwParameter parameter;
+    Owned<__KwValue> value;
+    ASSERT_TRUE(parameter.evalForHandlerAsValueRef(ctxt, value.out())); // nothing: empty
+    EXPECT_TRUE(KwValueIsEqualTo(value.get(), kKwEmptyString));
+
+    parameter.setValueRef(held.get());
+    parameter.bind(container);
+    KwExecValue exec_value;
+    ASSERT_TRUE(parameter.evalForHandler(ctxt, exec_value));
+    Owned<__KwValue> from_exec;
+    ASSERT_TRUE(KwExecTypeToValueRef(ctxt, exec_value.type, exec_value.payload, from_exec.out()));
+    EXPECT_TRUE(KwValueIsEqualTo(from_exec.get(), bound.get()));
+    Owned<__KwValue> as_value;
+    ASSERT_TRUE(parameter.evalForHandlerAsValueRef(ctxt, as_value.out()));
+    EXPECT_TRUE(KwValueIsEqualTo(as_value.get(), bound.get()));
+
+    // Replacing the value unbinds: the handler then sees the held value.
+    parameter.replaceValueRef(held.get());
+    EXPECT_EQ(parameter.getContainer(), nullptr);
+    Owned<__KwValue> replaced;
+    ASSERT_TRUE(parameter.evalForHandlerAsValueRef(ctxt, replaced.out()));
+    EXPECT_TRUE(KwValueIsEqualTo(replaced.get(), held.get()));
+
+    parameter.setNumber(7); // plain data is converted
+    Owned<__KwValue> number;
+    ASSERT_TRUE(parameter.evalForHandlerAsValueRef(ctxt, number.out()));
+    EXPECT_EQ(KwValueGetTypeCode(number.get()), kKwValueTypeCodeNumber);
+    variable->destroy();
 }
 
 } // namespace

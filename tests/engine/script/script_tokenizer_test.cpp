@@ -232,6 +232,21 @@ TEST(ScriptTokenizer, ThirdBackupReturnsToTheTokenStart) {
     EXPECT_EQ(script.tokenizer.getColumn(), 8u);
 }
 
+// Reading again after two steps back leaves the previous token start past the cursor: the error
+// column is then that later position's, not a wrapped distance clamped to 1.
+TEST(ScriptTokenizer, ErrorColumnAfterTwoStepsBack) {
+    Script script(u"ab cd");
+    uint32_t type;
+    script.tokenizer.next(type);
+    script.tokenizer.next(type);
+    script.tokenizer.backup();
+    script.tokenizer.backup();
+    ASSERT_EQ(script.tokenizer.next(type), kKwParseOk);
+    EXPECT_TRUE(script.tokenizer.tokenIs("ab"));
+    EXPECT_EQ(script.tokenizer.getColumn(), 3u);
+    EXPECT_EQ(script.tokenizer.errorColumn(), 4u); // the column of "cd"
+}
+
 // Stepping back over a line end must take the line count back with it, or the line end is
 // counted again when it is read a second time.
 TEST(ScriptTokenizer, BackupAcrossALineEndKeepsTheLineTrue) {

@@ -58,12 +58,12 @@ TEST(SyntaxFactories, StatementsWithoutAClassRefuseToParse) {
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->getId(), 83u);
     EXPECT_EQ(put->parse(line.sp), kKwParseError);
-    EXPECT_EQ(ParseErrors(true), Strings{"167:KwPut"});
+    EXPECT_EQ(ParseErrors(true), Strings{"166:KwPut"});
 
     // The installer's command comes from its mode hook.
     std::unique_ptr<KwStatement> internal(KwSyntaxNewStatement(55));
     EXPECT_EQ(internal->parse(line.sp), kKwParseError);
-    EXPECT_EQ(ParseErrors(true).back(), "167:KwInstallerCommand");
+    EXPECT_EQ(ParseErrors(true).back(), "166:KwInstallerCommand");
 
     // A handler word inside a handler fails without a code of its own.
     Kwparsingerrors.clear();
