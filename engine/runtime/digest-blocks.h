@@ -8,6 +8,8 @@
 template <typename Transform>
 void KwDigestAppendBlocks(uint32_t (&x_bits)[2], uint8_t (&x_buffer)[64], const void* bytes,
                           uint32_t length, Transform transform) {
+    if (length == 0)
+        return; // nothing to add, and bytes may be null
     const uint8_t* input = static_cast<const uint8_t*>(bytes);
     uint32_t used = (x_bits[0] >> 3) & 63;
     uint32_t low = x_bits[0] + (length << 3);

@@ -55,9 +55,10 @@ bool KwStringToPoints(KwStringRef text, KwPoint*& r_points, uint32_t& r_count) {
     bool all_read = true;
     while (cursor.left != 0 && count + 2 <= capacity) {
         const char* before = cursor.chars;
-        bool x_done, y_done = false;
+        // y is read even after a failed x, so that the rest of a broken pair goes with it.
+        bool x_done, y_done;
         int32_t x = KwStringParseInteger(cursor, ',', true, false, x_done);
-        int32_t y = x_done ? KwStringParseInteger(cursor, ',', true, false, y_done) : 0;
+        int32_t y = KwStringParseInteger(cursor, ',', true, false, y_done);
         while (cursor.left != 0 && !(*cursor.chars >= '0' && *cursor.chars <= '9') &&
                *cursor.chars != '-' && *cursor.chars != '+') {
             cursor.chars += 1;

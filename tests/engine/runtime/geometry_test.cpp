@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 void ExpectRect(KwRectangle r, int x, int y, int w, int h) {
@@ -87,10 +90,34 @@ TEST(Geometry, StringToPoints) {
     KwMemoryDeleteArray(points);
 
     EXPECT_FALSE(KwStringToPoints(KwSTR("1,x\n5,6"), points, count));
-    ASSERT_GE(count, 2u);
+    ASSERT_EQ(count, 2u);
     EXPECT_EQ(points[0].x, kKwPointSeparator);
     EXPECT_EQ(points[count - 1].x, 5);
     KwMemoryDeleteArray(points);
+}
+
+TEST(Geometry, StringToPointsSeparators) {
+    const struct {
+        const char* text;
+        bool ok;
+        std::vector<std::pair<int, int>> points;
+    } cases[] = {
+        {"1,2,3,4", true, {{1, 2}, {3, 4}}},      // commas between points too
+        {"1.5,2.4 -3,+4", true, {{2, 2}, {-3, 4}}}, // rounded; signs start a number
+        {"1,2,3", false, {{1, 2}, {kKwPointSeparator, kKwPointSeparator}}},
+        // x overflows at its last digit; that digit is read as the y of the broken pair.
+        {"3000000000,7 8", false, {{kKwPointSeparator, kKwPointSeparator}, {7, 8}}},
+    };
+    for (const auto& c : cases) {
+        KwPoint* points;
+        uint32_t count;
+        EXPECT_EQ(KwStringToPoints(KwSTR(c.text), points, count), c.ok) << c.text;
+        std::vector<std::pair<int, int>> read;
+        for (uint32_t i = 0; i < count; i++)
+            read.emplace_back(points[i].x, points[i].y);
+        EXPECT_EQ(read, c.points) << c.text;
+        KwMemoryDeleteArray(points);
+    }
 }
 
 TEST(Geometry, ArcOutlines) {

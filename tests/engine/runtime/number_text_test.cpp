@@ -193,8 +193,9 @@ TEST(NumberText, FormatReal) {
         KwStringRef text;
         ASSERT_TRUE(KwStringFormatReal(c.value, c.format, text));
         EXPECT_EQ(NativeText(text), c.text) << c.value;
-        double cached;
+        double cached = 0;
         EXPECT_TRUE(KwStringGetNumericValue(text, cached));
+        EXPECT_EQ(cached, c.value) << c.value; // the exact value, not the printed digits
         KwValueRelease(text);
     }
 }
@@ -239,8 +240,16 @@ TEST(NumberText, RandomAfterSeedingWithZero) {
         }
     }
     KwRandomSeed();
-    KwRandomNext();
-    EXPECT_LT(KwRandomIntegerBelow(10), 10u);
+    EXPECT_EQ(KwRandomIntegerBelow(10), 1u); // 0.1708... times 10, truncated
+}
+
+TEST(NumberText, SeedingFromTheSystemStoresTheSeedItUses) {
+    KwRandomSeedFromSystem();
+    double first = KwRandomNext();
+    KwRandomSeed(); // the stored seed gives the same sequence again
+    EXPECT_EQ(KwRandomNext(), first);
+    KwErrorRef pending;
+    EXPECT_FALSE(KwErrorCatch(pending));
 }
 
 } // namespace

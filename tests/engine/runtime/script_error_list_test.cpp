@@ -34,6 +34,26 @@ TEST(ScriptErrorList, LinesWithAndWithoutTokens) {
     EXPECT_EQ(column, 14);
 }
 
+TEST(ScriptErrorList, ValueTokensTakeTheirLegacyStringForm) {
+    KwNumberRef real, whole;
+    ASSERT_TRUE(KwNumberCreateWithReal(3.14159265, real));
+    ASSERT_TRUE(KwNumberCreateWithInteger(12, whole));
+    KwDataRef data;
+    ASSERT_TRUE(KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>("by\ntes"), 6, data));
+    KwScriptErrorList list;
+    list.addValue(1, 1, 1, real); // the default number format, trailing zeros dropped
+    list.addValue(2, 1, 1, whole);
+    list.addValue(3, 1, 1, kKwTrue);
+    list.addValue(4, 1, 1, KwNAME("Field"));
+    list.addValue(5, 1, 1, data); // cut at its line feed like any token
+    list.addValue(6, 1, 1, kKwEmptyArray);
+    list.addValue(7, 1, 1, nullptr);
+    EXPECT_EQ(TextOf(list), "1,1,1,3.141593\n2,1,1,12\n3,1,1,true\n4,1,1,Field\n5,1,1,by\n6,1,1\n7,1,1");
+    KwValueRelease(real);
+    KwValueRelease(whole);
+    KwValueRelease(data);
+}
+
 TEST(ScriptErrorList, HoldsAtMost1025LinesAndKeepsThePosition) {
     KwScriptErrorList list;
     for (int i = 0; i < 1100; i++)

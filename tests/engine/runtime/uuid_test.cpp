@@ -30,6 +30,15 @@ TEST(Uuid, NameBasedVersionsOfTheDnsNamespace) {
     EXPECT_EQ(Formatted(uuid), "9342d47a-1bab-5709-9869-c840b2eac501");
 }
 
+TEST(Uuid, EmptyNamesNeedNoBytes) {
+    // No name bytes at all: the digests take the namespace alone, with no pointer to read from.
+    KwUuid uuid;
+    KwUuidGenerateMd5(Parsed(kDnsNamespace), nullptr, 0, uuid);
+    EXPECT_EQ(Formatted(uuid), "c87ee674-4ddc-3efe-a74e-dfe25da5d7b3");
+    KwUuidGenerateSha1(Parsed(kDnsNamespace), nullptr, 0, uuid);
+    EXPECT_EQ(Formatted(uuid), "4ebd0208-8328-5d69-8c44-ec50939c0967");
+}
+
 TEST(Uuid, RandomOnesCarryVersionFourAndTheVariant) {
     for (int i = 0; i < 32; i++) {
         KwUuid uuid;
