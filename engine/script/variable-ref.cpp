@@ -53,7 +53,8 @@ bool KwVariableRef::parseKeys(KwScriptTokenizer& sp) {
             return true;
         }
         KwExpression* key = nullptr;
-        if (key_count_ == kMaxKeys || sp.parseExpression(false, false, key) != kKwParseOk) {
+        // A comma inside the brackets joins its sides into one key: x[1,2] is the element "1,2".
+        if (key_count_ == kMaxKeys || sp.parseExpression(false, true, key) != kKwParseOk) {
             Kwparsingerrors.addAtTokenizer(kKwParseErrorBadArrayKey, sp);
             return false;
         }

@@ -127,7 +127,7 @@ class KwVariable {
     // The value as one tagged block (text, bytes, number, array or nothing); the block belongs
     // to the caller (KwMemoryDeallocate). False for kinds with no encoding.
     bool encode(void*& r_buffer, size_t& r_length);
-    // Replaces the value from such a block; false (value possibly emptied) when it cannot be read.
+    // Replaces the value from such a block; false, the value kept, when it cannot be read.
     bool decode(const void* buffer, size_t length);
 
   protected:

@@ -28,6 +28,12 @@ class ValueExpression : public KwExpression {
     KwValueRef value_;
 };
 
+// A key expression whose evaluation fails.
+class FailingExpression : public KwExpression {
+  public:
+    void eval(KwExecContext& ctxt, KwExecValue&) override { ctxt.setStatus(kKwExecStatusError); }
+};
+
 KwExpression* Key(const char* text) {
     Owned<__KwString> value(MakeString(text));
     return new ValueExpression(value.get());
@@ -148,20 +154,29 @@ TEST_F(VariableRefTest, TwoKeysAndOneSequenceKeyAddressOneElement) {
     KwContainerFree(container);
 }
 
+// A key array that is no sequence, and a key that fails to evaluate; the keys after the bad
+// one are never evaluated, so 620 is the only line.
 TEST_F(VariableRefTest, KeysThatCannotBeUsedRaise620) {
-    KwVariableRef ref(variable);
-    ASSERT_TRUE(ref.appendKey(ArrayKey({{"a", "1"}, {"b", "2"}})));
-    ASSERT_TRUE(ref.appendKey(Key("never evaluated")));
-    KwContainer* container = nullptr;
-    EXPECT_FALSE(ref.evalContainer(ctxt, container));
-    EXPECT_EQ(container, nullptr);
-    EXPECT_TRUE(ctxt.hasError());
-    EXPECT_EQ(Codes(Kwexecutionerrors), std::vector<int>{620});
+    for (bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "failing key" : "array key");
+        Kwexecutionerrors.clear();
+        ctxt.setStatus(kKwExecStatusNormal);
+        KwVariableRef ref(variable);
+        ASSERT_TRUE(ref.appendKey(Key("first")));
+        ASSERT_TRUE(ref.appendKey(failing ? new FailingExpression
+                                          : ArrayKey({{"a", "1"}, {"b", "2"}})));
+        ASSERT_TRUE(ref.appendKey(new FailingExpression));
+        KwContainer* container = nullptr;
+        EXPECT_FALSE(ref.evalContainer(ctxt, container));
+        EXPECT_EQ(container, nullptr);
+        EXPECT_TRUE(ctxt.hasError());
+        EXPECT_EQ(Codes(Kwexecutionerrors), std::vector<int>{620});
 
-    ctxt.setStatus(kKwExecStatusNormal);
-    Owned<__KwString> value(MakeString("v"));
-    EXPECT_FALSE(ref.set(ctxt, value.get()));
-    EXPECT_TRUE(variable->isUnset());
+        ctxt.setStatus(kKwExecStatusNormal);
+        Owned<__KwString> value(MakeString("v"));
+        EXPECT_FALSE(ref.set(ctxt, value.get()));
+        EXPECT_TRUE(variable->isUnset());
+    }
 }
 
 TEST_F(VariableRefTest, EmptyArrayKeyIsTheEmptyName) {
@@ -283,6 +298,37 @@ TEST_F(VariableRefTest, DeferredReferenceFailsWhenTheComputationFails) {
     EXPECT_EQ(ref->evalVariable(ctxt), lazy);
     delete ref;
     lazy->destroy();
+
+    ASSERT_TRUE(KwDeferredVariableCreate(KwNAME("lazy"), FailToCompute, nullptr, lazy));
+    ref = lazy->createReference();
+    KwContainer* container = nullptr;
+    EXPECT_FALSE(ref->evalContainer(ctxt, container));
+    EXPECT_EQ(container, nullptr);
+    delete ref;
+    lazy->destroy();
+}
+
+bool ComputeText(void*, KwVariable& variable) {
+    return variable.setCString("computed");
+}
+
+// The first read through the reference fills the variable, by value or as a container.
+TEST_F(VariableRefTest, DeferredReferenceComputesBeforeTheFirstUse) {
+    KwDeferredVariable* lazy;
+    ASSERT_TRUE(KwDeferredVariableCreate(KwNAME("lazy"), ComputeText, nullptr, lazy));
+    KwVariableRef* ref = lazy->createReference();
+    EXPECT_EQ(evalText(*ref), "computed");
+    delete ref;
+    lazy->destroy();
+
+    ASSERT_TRUE(KwDeferredVariableCreate(KwNAME("lazy"), ComputeText, nullptr, lazy));
+    ref = lazy->createReference();
+    KwContainer* container;
+    ASSERT_TRUE(ref->evalContainer(ctxt, container));
+    EXPECT_EQ(text(container->fetch()), "computed");
+    KwContainerFree(container);
+    delete ref;
+    lazy->destroy();
 }
 
 // Parses "x" followed by the text as keys; answers the first parse error code, 0 for none.
@@ -321,6 +367,19 @@ TEST_F(VariableRefTest, ParsingKeys) {
         EXPECT_EQ(ParseKeys(variable, c.text, count), c.code);
         EXPECT_EQ(count, c.count);
     }
+}
+
+TEST_F(VariableRefTest, CommaInsideTheBracketsIsPartOfOneKey) {
+    Owned<__KwString> script(MakeString("[1,2]"));
+    KwScriptTokenizer sp(script.get());
+    KwVariableRef parsed(variable);
+    ASSERT_TRUE(parsed.parseKeys(sp));
+    EXPECT_EQ(parsed.getKeyCount(), 1u);
+    put(parsed, "hit");
+
+    KwVariableRef joined(variable);
+    ASSERT_TRUE(joined.appendKey(Key("1,2")));
+    EXPECT_EQ(evalText(joined), "hit");
 }
 
 TEST_F(VariableRefTest, TokenizerFindsTheSharedGlobalsInHandlersOnly) {

@@ -530,6 +530,32 @@ TEST_F(VariableEncodingTest, TheBlockLayout) {
     ASSERT_EQ(length, sizeof number);
     EXPECT_EQ(std::memcmp(block, number, sizeof number), 0);
     KwMemoryDeallocate(block);
+
+    // An array: the big-endian header, then the key counted with its zero byte and the value
+    // counted without one; an empty key is the bytes 1 and 0.
+    for (KwNameRef key : {KwNAME("k"), kKwEmptyName}) {
+        OwnedVariable array("array");
+        Owned<__KwString> val(MakeString("val"));
+        ASSERT_TRUE(array->setValueAtPath(&key, 1, false, val.get()));
+        ASSERT_TRUE(array->encode(block, length));
+        const uint8_t named[] = {5, 0, 0, 0, 1, 2, 'k', 0, 0, 3, 'v', 'a', 'l'};
+        const uint8_t unnamed[] = {5, 0, 0, 0, 1, 1, 0, 0, 3, 'v', 'a', 'l'};
+        bool empty = KwNameIsEmpty(key);
+        ASSERT_EQ(length, empty ? sizeof unnamed : sizeof named);
+        EXPECT_EQ(std::memcmp(block, empty ? unnamed : named, length), 0);
+        KwMemoryDeallocate(block);
+    }
+
+    // An element past 65535 bytes sets bit 30 of the header and gives every length 4 bytes.
+    OwnedVariable long_array("long");
+    KwNameRef key = KwNAME("k");
+    Owned<__KwString> long_text(MakeString(std::string(70000, 'q').c_str()));
+    ASSERT_TRUE(long_array->setValueAtPath(&key, 1, false, long_text.get()));
+    ASSERT_TRUE(long_array->encode(block, length));
+    const uint8_t long_head[] = {5, 0x40, 0, 0, 1, 2, 'k', 0, 0, 1, 0x11, 0x70};
+    ASSERT_EQ(length, sizeof long_head + 70000);
+    EXPECT_EQ(std::memcmp(block, long_head, sizeof long_head), 0);
+    KwMemoryDeallocate(block);
 }
 
 TEST_F(VariableEncodingTest, KindsWithoutAnEncoding) {
@@ -558,7 +584,9 @@ TEST_F(VariableEncodingTest, MalformedBlocksFail) {
     };
     for (const Case& c : cases) {
         OwnedVariable v("v");
+        put(*v, "old");
         EXPECT_FALSE(v->decode(c.bytes, c.length)) << int(c.bytes[0]) << " " << c.length;
+        EXPECT_EQ(textOf(*v), "old"); // a block that cannot be read replaces nothing
     }
 }
 
