@@ -165,7 +165,7 @@ static bool ParseNumber(const NativeText& text, Extent extent, uindex_t& r_consu
     bool hexadecimal = length > 2 && chars[0] == '0' && (chars[1] == 'x' || chars[1] == 'X');
     size_t prefix = hexadecimal ? 2 : 0;
 
-    int32_t integer;
+    int32_t integer = 0;
     size_t integer_length = 0;
     bool is_integer = ParseInteger(chars + prefix, length - prefix, hexadecimal, integer,
                                    integer_length) &&

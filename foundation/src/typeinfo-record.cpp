@@ -34,7 +34,7 @@ extern "C" bool KwRecordTypeInfoCreate(const KwRecordTypeFieldInfo* fields, inde
             return KwErrorThrowGeneric(
                 KwSTR("Can't create typeinfo: record field without name or type"));
 
-    KwTypeInfoRef base;
+    KwTypeInfoRef base = nullptr;
     if (!ResolveRecordBase(base_type, base))
         return false;
     KwTypeInfoRecord* record;

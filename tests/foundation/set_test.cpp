@@ -35,7 +35,7 @@ using test_values::Describe;
 
 // A set of {1} whose limb vector has the given count (the upper limbs zero).
 KwSetRef OneWithLimbs(uindex_t limb_count) {
-    uint32_t* limbs;
+    uint32_t* limbs = nullptr;
     EXPECT_TRUE(KwMemoryNewArray(limb_count, limbs));
     limbs[0] = 0x2;
     KwSetRef set = nullptr;

@@ -14,7 +14,7 @@ class ContainerTest : public ::testing::Test, public ExecContextFixture {
 
     // A container for the path a, b of the variable.
     KwContainer* nested() {
-        KwNameRef* path;
+        KwNameRef* path = nullptr;
         EXPECT_TRUE(KwMemoryNewArray(2, path));
         path[0] = KwValueRetain(KwNAME("a"));
         path[1] = KwValueRetain(KwNAME("b"));
