@@ -37,6 +37,21 @@ inline std::string TextOf(KwStringRef string) {
     return text;
 }
 
+// Texts beyond the native set, unit by unit.
+inline KwStringRef MakeUnicodeString(const std::u16string& units) {
+    KwStringRef string = nullptr;
+    KwStringCreateWithChars(reinterpret_cast<const unichar_t*>(units.data()),
+                            uindex_t(units.size()), string);
+    return string;
+}
+
+inline std::u16string UnitsOf(KwStringRef string) {
+    std::u16string units;
+    for (uindex_t i = 0; i < KwStringGetLength(string); i++)
+        units += char16_t(KwStringGetCharAtIndex(string, i));
+    return units;
+}
+
 // The whole text of the execution error list.
 inline std::string ExecutionErrorsText() {
     Owned<__KwString> text;
