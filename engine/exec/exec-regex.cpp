@@ -4,6 +4,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -97,6 +98,7 @@ void FreePattern(KwRegexPattern* pattern) {
     if (pattern == nullptr)
         return;
     pcre2_match_data_free(pattern->match_data);
+    pcre2_code_free(pattern->invalid_utf_code);
     pcre2_code_free(pattern->code);
     KwValueRelease(pattern->pattern);
     delete pattern;
@@ -108,21 +110,30 @@ bool IsKeyOf(const KwRegexPattern* cached, KwStringRef pattern, bool caseless) {
             KwStringIsEqualTo(cached->pattern, pattern, kKwStringOptionExact));
 }
 
-KwRegexPattern* CreatePattern(KwStringRef pattern, bool caseless) {
+// Null with the compile error when the pattern does not compile.
+pcre2_code* CompileCode(KwStringRef pattern, bool caseless, uint32_t extra_options, int& r_error) {
     unichar_t* units;
     uindex_t length;
     if (!KwStringConvertToUnicode(pattern, units, length)) {
-        SetLastErrorMessage(kMessageNoMemory);
+        r_error = PCRE2_ERROR_NOMEMORY;
         return nullptr;
     }
-    uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | (caseless ? PCRE2_CASELESS : 0);
-    int error = 0;
+    uint32_t options = PCRE2_UTF | extra_options | (caseless ? PCRE2_CASELESS : 0);
     PCRE2_SIZE error_offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(units), length, options, &error,
-                                     &error_offset, nullptr);
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(units), length, options,
+                                     &r_error, &error_offset, nullptr);
     KwMemoryDeallocate(units);
+    return code;
+}
+
+KwRegexPattern* CreatePattern(KwStringRef pattern, bool caseless) {
+    int error = 0;
+    pcre2_code* code = CompileCode(pattern, caseless, 0, error);
     if (code == nullptr) {
-        SetCompileError(error);
+        if (error == PCRE2_ERROR_NOMEMORY)
+            SetLastErrorMessage(kMessageNoMemory);
+        else
+            SetCompileError(error);
         return nullptr;
     }
     KwRegexPattern* record = new (std::nothrow) KwRegexPattern{};
@@ -138,9 +149,25 @@ KwRegexPattern* CreatePattern(KwStringRef pattern, bool caseless) {
     record->match_data = match_data;
     pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &record->capture_count);
     record->error_offset = -1;
+    for (KwRegexGroup& group : record->groups)
+        group = {-1, -1};
     record->pattern = KwValueRetain(pattern);
     record->caseless = caseless;
     return record;
+}
+
+// The form that matches text with lone surrogates; null (the last error set) when it can't be
+// made, though the pattern compiled once already.
+pcre2_code* InvalidUTFCode(KwRegexPattern* pattern) {
+    if (pattern->invalid_utf_code == nullptr) {
+        int error = 0;
+        pattern->invalid_utf_code =
+            CompileCode(pattern->pattern, pattern->caseless, PCRE2_MATCH_INVALID_UTF, error);
+        if (pattern->invalid_utf_code == nullptr)
+            SetLastErrorMessage(error == PCRE2_ERROR_NOMEMORY ? kMessageNoMemory
+                                                              : kMessageInternalError);
+    }
+    return pattern->invalid_utf_code;
 }
 
 } // namespace
@@ -171,11 +198,31 @@ extern "C" KwRegexPattern* KwRegexCompile(KwStringRef pattern, bool case_sensiti
     return record;
 }
 
+bool KwRegexUnitsAreValidUTF16(const unichar_t* units, uindex_t length) {
+    // Most text has no surrogates at all: a branch-free pass (which vectorises) says so quickly.
+    unsigned surrogates = 0;
+    for (uindex_t i = 0; i < length; i++)
+        surrogates |= (units[i] & 0xF800) == 0xD800;
+    if (surrogates == 0)
+        return true;
+    for (uindex_t i = 0; i < length; i++) {
+        if (units[i] < 0xD800 || units[i] > 0xDFFF)
+            continue;
+        if (units[i] > 0xDBFF || i + 1 == length || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
+            return false;
+        i++;
+    }
+    return true;
+}
+
 bool KwRegexExecuteUnits(KwRegexPattern* pattern, const unichar_t* units, uindex_t length,
-                         uindex_t start_offset) {
+                         uindex_t start_offset, bool valid_utf16) {
     pattern->error_offset = -1;
-    int count = pcre2_match(pattern->code, reinterpret_cast<PCRE2_SPTR>(units), length,
-                            start_offset, 0, pattern->match_data, nullptr);
+    pcre2_code* code = valid_utf16 ? pattern->code : InvalidUTFCode(pattern);
+    if (code == nullptr)
+        return false;
+    int count = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(units), length, start_offset,
+                            valid_utf16 ? PCRE2_NO_UTF_CHECK : 0, pattern->match_data, nullptr);
     if (count < 0) {
         switch (count) {
         case PCRE2_ERROR_NOMATCH:
@@ -198,12 +245,33 @@ bool KwRegexExecuteUnits(KwRegexPattern* pattern, const unichar_t* units, uindex
     }
     uint32_t taken = count == 0 ? KwRegexPattern::kGroupCount : uint32_t(count); // 0: all full
     const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(pattern->match_data);
-    for (uint32_t i = 0; i < KwRegexPattern::kGroupCount; i++) {
+    // Groups past the pattern's own never take part and keep {-1, -1} from the start.
+    uint32_t groups = std::min(pattern->capture_count + 1, KwRegexPattern::kGroupCount);
+    for (uint32_t i = 0; i < groups; i++) {
         bool took_part = i < taken && offsets[2 * i] != PCRE2_UNSET;
         pattern->groups[i] = took_part ? KwRegexGroup{int32_t(offsets[2 * i]),
                                                       int32_t(offsets[2 * i + 1])}
                                        : KwRegexGroup{-1, -1};
     }
+    return true;
+}
+
+bool KwRegexFetchSubjectUnits(KwStringRef subject, const unichar_t*& r_units, uindex_t& r_length,
+                              unichar_t*& r_owned, bool& r_valid) {
+    r_owned = nullptr;
+    r_length = KwStringGetLength(subject);
+    if (!KwStringIsNative(subject)) {
+        r_units = KwStringGetCharPtr(subject);
+        r_valid = r_units != nullptr && KwRegexUnitsAreValidUTF16(r_units, r_length);
+        return r_units != nullptr;
+    }
+    void* block = nullptr;
+    if (!KwMemoryAllocate((r_length + 1) * sizeof(unichar_t), block))
+        return false;
+    r_owned = static_cast<unichar_t*>(block);
+    KwStringGetChars(subject, 0, r_length, r_owned);
+    r_units = r_owned;
+    r_valid = true; // native characters are all outside the surrogates
     return true;
 }
 
@@ -214,7 +282,18 @@ extern "C" bool KwRegexExecute(KwRegexPattern* pattern, KwStringRef subject, uin
         start = subject_length;
     if (length > subject_length - start)
         length = subject_length - start;
-    // Only the piece is copied: filters match piece after piece of one long text.
+    static const unichar_t kNoUnits[1] = {0};
+    if (!KwStringIsNative(subject)) {
+        const unichar_t* units = KwStringGetCharPtr(subject);
+        if (units == nullptr) {
+            SetLastErrorMessage(kMessageNoMemory);
+            return false;
+        }
+        units += start;
+        return KwRegexExecuteUnits(pattern, units, length, 0,
+                                   KwRegexUnitsAreValidUTF16(units, length));
+    }
+    // Native text is widened piece by piece: filters match piece after piece of one long text.
     void* block = nullptr;
     if (length > 0 && !KwMemoryAllocate(length * sizeof(unichar_t), block)) {
         SetLastErrorMessage(kMessageNoMemory);
@@ -222,8 +301,8 @@ extern "C" bool KwRegexExecute(KwRegexPattern* pattern, KwStringRef subject, uin
     }
     unichar_t* units = static_cast<unichar_t*>(block);
     KwStringGetChars(subject, start, length, units);
-    static const unichar_t kNoUnits[1] = {0};
-    bool matched = KwRegexExecuteUnits(pattern, units != nullptr ? units : kNoUnits, length, 0);
+    bool matched =
+        KwRegexExecuteUnits(pattern, units != nullptr ? units : kNoUnits, length, 0, true);
     KwMemoryDeallocate(units);
     return matched;
 }

@@ -13,12 +13,14 @@ struct KwRegexGroup {
 };
 
 // A compiled pattern, owned by the cache. Patterns compile with Unicode on, so that "." never
-// splits a surrogate pair and caseless matching covers all of Unicode, and with invalid UTF
-// allowed in subjects, so that text with lone surrogates still matches.
+// splits a surrogate pair and caseless matching covers all of Unicode. Text with lone surrogates
+// still matches, through a second compiled form that allows invalid UTF; it is made on first
+// need, because that form rescans the rest of the subject on every search.
 struct KwRegexPattern {
     static constexpr uint32_t kGroupCount = 50; // the whole match, then groups 1 to 49
 
-    pcre2_code_16* code;
+    pcre2_code_16* code;              // for valid UTF-16, matched without checking it again
+    pcre2_code_16* invalid_utf_code;  // for text with lone surrogates; null until needed
     pcre2_match_data_16* match_data; // kept with the code, so that matching allocates nothing
     uint32_t capture_count;
     int32_t error_offset; // -1 before each match
@@ -50,7 +52,17 @@ void KwRegexCacheClear();
 // is part of its promise (the newest first), and this lets it be seen.
 const KwRegexPattern* KwRegexCacheFetchSlot(uindex_t slot);
 
+// The UTF-16 units of a whole subject: lent when the string holds UTF-16, else a widened copy
+// that r_owned keeps (the caller frees it with KwMemoryDeallocate; null when lent), and whether
+// they are valid UTF-16. False when memory runs out.
+bool KwRegexFetchSubjectUnits(KwStringRef subject, const unichar_t*& r_units, uindex_t& r_length,
+                              unichar_t*& r_owned, bool& r_valid);
+
+// Whether the units hold no lone surrogate.
+bool KwRegexUnitsAreValidUTF16(const unichar_t* units, uindex_t length);
+
 // Searches the whole subject of units [0, length) from start_offset on, so that anchors,
-// lookbehinds and "\b" see the text before the offset. Group offsets are absolute.
+// lookbehinds and "\b" see the text before the offset. Group offsets are absolute. valid_utf16
+// tells what KwRegexUnitsAreValidUTF16 answers for the units.
 bool KwRegexExecuteUnits(KwRegexPattern* pattern, const unichar_t* units, uindex_t length,
-                         uindex_t start_offset);
+                         uindex_t start_offset, bool valid_utf16);

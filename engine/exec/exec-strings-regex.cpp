@@ -3,6 +3,9 @@
 #include "exec/exec-regex.h"
 #include "exec/exec-strings.h"
 
+#include <new>
+#include <vector>
+
 namespace {
 
 // The group a slot reports: 1, 2, ... 49, then the whole match, then 1 again.
@@ -108,31 +111,42 @@ void KwStringsEvalReplaceText(KwExecContext& ctxt, KwStringRef string, KwStringR
         ctxt.throwError(kKwStringsErrorReplaceBadPattern);
         return;
     }
-    unichar_t* units;
+    const unichar_t* units;
     uindex_t length;
-    if (!KwStringConvertToUnicode(string, units, length)) {
+    unichar_t* owned_units;
+    bool valid;
+    if (!KwRegexFetchSubjectUnits(string, units, length, owned_units, valid)) {
         ctxt.setStatus(kKwExecStatusError);
         return;
     }
-    KwStringRef result = nullptr;
-    bool built = KwStringCreateMutable(0, result);
-    // Every search sees the whole text, so that anchors, "\b" and lookbehinds judge each match
-    // by what really comes before it. An empty match ends the replacing: it could repeat forever.
-    uindex_t position = 0;
-    while (built && position < length && KwRegexExecuteUnits(compiled, units, length, position)) {
-        KwRegexGroup match = compiled->groups[0];
-        if (match.start == match.end)
-            break;
-        built = KwStringAppendChars(result, units + position, uindex_t(match.start) - position) &&
-                KwStringAppend(result, replacement);
-        position = uindex_t(match.end);
+    unichar_t* replacement_units = nullptr;
+    uindex_t replacement_length = 0;
+    bool built = KwStringConvertToUnicode(replacement, replacement_units, replacement_length);
+    // The result grows in a plain buffer: thousands of replacements in a long text would spend
+    // most of their time in string appends.
+    std::vector<unichar_t> result;
+    try {
+        result.reserve(length);
+        // Every search sees the whole text, so that anchors, "\b" and lookbehinds judge each
+        // match by what really comes before it. An empty match ends the replacing: it could
+        // repeat forever.
+        uindex_t position = 0;
+        while (built && position < length &&
+               KwRegexExecuteUnits(compiled, units, length, position, valid)) {
+            KwRegexGroup match = compiled->groups[0];
+            if (match.start == match.end)
+                break;
+            result.insert(result.end(), units + position, units + match.start);
+            result.insert(result.end(), replacement_units, replacement_units + replacement_length);
+            position = uindex_t(match.end);
+        }
+        result.insert(result.end(), units + position, units + length);
+    } catch (const std::bad_alloc&) {
+        built = false;
     }
-    built = built && KwStringAppendChars(result, units + position, length - position) &&
-            KwStringCopyAndRelease(result, r_result);
-    KwMemoryDeallocate(units);
-    if (!built) {
-        if (result != nullptr)
-            KwValueRelease(result);
+    built = built && KwStringCreateWithChars(result.data(), uindex_t(result.size()), r_result);
+    KwMemoryDeallocate(replacement_units);
+    KwMemoryDeallocate(owned_units);
+    if (!built)
         ctxt.setStatus(kKwExecStatusError);
-    }
 }
