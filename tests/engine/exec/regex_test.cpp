@@ -198,6 +198,7 @@ TEST_F(RegexTest, ReplaceTextSearchesTheWholeText) {
         {u"x1y22z", "[0-9]+", u"x-y-z"},
         {u"\x3B1\xD83D\xDE00\x3B1", ".\\x{3B1}", u"\x3B1-"}, // one "." per code point
         {u"", "a", u""},
+        {u"\xD800" u"a1b2", "[0-9]", u"\xD800" u"a-b-"}, // a lone surrogate stays as it is
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
