@@ -27,7 +27,8 @@ extern KwObjectPoolFrame* Kwpoolspare; // one freed frame kept for reuse, or nul
 
 // The root (count 2) and a first frame on it, made current; false when memory runs out.
 bool KwObjectPoolInitialize();
-// Frees every queued object and every frame, the spare among them.
+// Frees every queued object and every frame, the spare among them. Objects still alive then refer
+// to freed frames: shutdown destroys every object before it finalizes the pool.
 void KwObjectPoolFinalize();
 // Both do nothing unless do_it. Push drains the current frame and opens a new one on it (the
 // spare when there is one); when memory runs out the current frame stays current.

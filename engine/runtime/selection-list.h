@@ -30,7 +30,11 @@ class KwSelectionNode : public KwListNode {
 class KwSelectionList {
   public:
     KwSelectionList() = default;
-    ~KwSelectionList() { clear(false); }
+    // Deselects everything, locked or not, without notifying.
+    ~KwSelectionList() {
+        locked_ = false;
+        clear(false);
+    }
     KwSelectionList(const KwSelectionList&) = delete;
     KwSelectionList& operator=(const KwSelectionList&) = delete;
 

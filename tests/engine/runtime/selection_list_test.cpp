@@ -152,3 +152,15 @@ TEST_F(SelectionTest, MoveStartsOnlyWithASelection) {
     EXPECT_TRUE(selection.getDuplicateOnMove());
 }
 } // namespace
+
+namespace {
+TEST(SelectionListLifetime, DestroyingALockedSelectionStillDeselects) {
+    TestObject button(kKwObjectTypeButton, "button");
+    {
+        KwSelectionList selection;
+        selection.add(&button, false);
+        selection.setLocked(true);
+    }
+    EXPECT_FALSE(button.getState(kKwObjectStateSelected));
+}
+} // namespace
