@@ -1,7 +1,7 @@
 // Tests of variables: globals, environment globals, set modes, array elements, ranges, propagation.
 #include "script/variable.h"
 
-#include "../exec/exec_test_support.h"
+#include "engine_test_support.h"
 #include "exec/exec-context.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +10,6 @@
 #include <cstring>
 
 namespace {
-
-KwNameRef MakeName(const char* text) {
-    KwNameRef name = nullptr;
-    KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(text), uindex_t(std::strlen(text)),
-                                name);
-    return name;
-}
 
 // A variable of the test's own, freed with the test.
 struct OwnedVariable {

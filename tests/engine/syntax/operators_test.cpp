@@ -1,4 +1,5 @@
 // The operator classes: operand codes, kinds of results, short-circuits, errors and precedence.
+#include "engine_test_support.h"
 #include "exec/exec-context.h"
 #include "runtime/script-error-globals.h"
 #include "script/expression.h"
@@ -101,13 +102,6 @@ std::unique_ptr<KwExpression> Binary(KwExpression* left, KwExpression* right) {
 
 template <typename Operator> std::unique_ptr<KwExpression> Unary(KwExpression* right) {
     return Binary<Operator>(nullptr, right);
-}
-
-std::string TextOf(KwStringRef string) {
-    std::string text;
-    for (uindex_t i = 0; i < KwStringGetLength(string); i++)
-        text += char(KwStringGetNativeCharAtIndex(string, i));
-    return text;
 }
 
 class OperatorsTest : public ::testing::Test {
