@@ -1,6 +1,7 @@
 // Out of memory anywhere: each call runs with its n-th allocation failing, for every n in turn.
 #include "foundation-stream.h"
 #include "memory-internal.h"
+#include "sample-module.h"
 #include "sanitizers.h"
 #include "value-test-helpers.h"
 
@@ -611,56 +612,6 @@ TEST(AllocationFailure, Streams) {
     });
 }
 
-// A module with a member of every kind the module schema has, pickled and read back.
-struct SampleModule {
-    KwScriptModule module = {};
-    KwScriptDependency dependency = {};
-    KwScriptPosition positions[2] = {{1, 0, 10}, {7, 0, 12}};
-    KwScriptHandlerTypeParameter parameters[2] = {{kKwScriptHandlerTypeParameterModeIn, 0},
-                                                  {kKwScriptHandlerTypeParameterModeInOut, 1}};
-    KwNameRef parameter_names[2] = {KwNAME("a"), KwNAME("b")};
-    KwScriptHandlerType handler_type = {};
-    KwScriptType* types[1] = {&handler_type.base};
-    uint32_t local_types[2] = {0, 0};
-    KwScriptHandlerDefinition handler = {};
-    KwScriptDefinition* definitions[1] = {&handler.base};
-    KwValueRef values[2] = {};
-    uint8_t bytecode[4] = {1, 2, 3, 4};
-    KwNameRef names[1] = {KwNAME("handle")};
-    Owned text, number;
-
-    SampleModule() {
-        module.module_kind = 2;
-        module.name = KwNAME("com.example.sample");
-        dependency = {KwNAME("com.example.base"), 3};
-        module.dependencies = &dependency;
-        module.dependency_count = 1;
-        values[0] = String(text, kLongText);
-        values[1] = Real(number, 2.5);
-        module.values = values;
-        module.value_count = 2;
-        handler_type.base.kind = kKwScriptTypeKindHandler;
-        handler_type.parameters = parameters;
-        handler_type.parameter_count = 2;
-        handler_type.parameter_names = parameter_names;
-        handler_type.parameter_name_count = 2;
-        module.types = types;
-        module.type_count = 1;
-        handler.base.kind = kKwScriptDefinitionKindHandler;
-        handler.local_types = local_types;
-        handler.local_type_count = 2;
-        handler.finish_address = 4;
-        module.definitions = definitions;
-        module.definition_count = 1;
-        module.bytecode = bytecode;
-        module.bytecode_count = 4;
-        module.definition_names = names;
-        module.definition_name_count = 1;
-        module.positions = positions;
-        module.position_count = 2;
-    }
-};
-
 bool PickleModule(const KwScriptModule& module, Values& values) {
     KwStreamRef stream;
     if (!KwMemoryOutputStreamCreate(stream))
@@ -670,7 +621,7 @@ bool PickleModule(const KwScriptModule& module, Values& values) {
 }
 
 TEST(AllocationFailure, Pickles) {
-    static SampleModule s_sample;
+    static SampleModule s_sample(kLongText);
     ExpectCleanFailures({
         {"writing a module", [](Values&) {},
          [](Values& v) { return PickleModule(s_sample.module, v); }},
