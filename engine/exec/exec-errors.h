@@ -54,6 +54,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorMultiplyArray = 332,
     kKwExecErrorNot = 339,
     kKwExecErrorBitNot = 340,
+    kKwExecErrorObjectNotDeletable = 347, // the object's long name
+    kKwExecErrorPatternNotANumber = 359, // the pattern text
     kKwExecErrorOrLeft = 370,
     kKwExecErrorOrRight = 371,
     kKwExecErrorBitOrLeft = 372,

@@ -1,6 +1,7 @@
 // Object colour and pattern slots: the compact arrays of set slots and the pattern setters.
 #include "objects/object.h"
 
+#include "exec/exec-errors.h"
 #include "objects/object-services.h"
 #include "runtime/memory-ops.h"
 #include "runtime/number-parse.h"
@@ -10,8 +11,6 @@
 #include <cstring>
 
 namespace {
-enum : uint16_t { kKwExecErrorPatternNotANumber = 359 };
-
 constexpr uint32_t kFirstBuiltInPattern = 136;
 constexpr uint16_t kPatternSlotShift = 8;
 

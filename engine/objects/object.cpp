@@ -1,6 +1,7 @@
 // The object base class: construction and destruction, open and close, focus, relations, deletion.
 #include "objects/object.h"
 
+#include "exec/exec-errors.h"
 #include "objects/object-globals.h"
 #include "objects/object-pool.h"
 #include "objects/stack-base.h"
@@ -15,8 +16,6 @@
 #include <cstdlib>
 
 namespace {
-enum : uint16_t { kKwExecErrorObjectNotDeletable = 347 };
-
 // The owner's stack when the owner lives; the default stack for an object without one.
 KwObjectHandle stackOfOwner(const KwObjectHandle& owner) {
     KwObject* object = owner.getObject();

@@ -2,7 +2,7 @@
 // asked.
 #pragma once
 
-#include "../exec/exec_test_support.h"
+#include "../engine_test_support.h"
 #include "objects/object.h"
 #include "objects/stack-base.h"
 
