@@ -380,7 +380,9 @@ class KwObject : public KwListNode {
     uint32_t theme_ = 0;
     uint32_t theme_class_ = 0;
     KwStringRef tooltip_;
-    KwObjectHandleRecord* handle_; // own reference, detached by removeReferences or the destructor
+    // The own reference; detached (and null) once removeReferences, scheduleDeletion or the
+    // destructor ran. Made with new: an object does not exist without its record.
+    KwObjectHandleRecord* handle_;
     uint32_t open_count_ = 0;
     KwObjectFontAttributes* font_record_ = nullptr;
     KwObjectPoolFrame* pool_frame_ = nullptr; // holds a count on the frame
