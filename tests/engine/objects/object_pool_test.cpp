@@ -145,3 +145,31 @@ TEST_F(ObjectPoolTest, RunningHandlerGuardCountsWhileTheObjectLives) {
     EXPECT_EQ(TestObject::destroyed, 1);
 }
 } // namespace
+
+namespace {
+// A pool of its own, finalized with frames still pushed and objects queued in two of them.
+TEST(ObjectPoolFinalize, FreesQueuedObjectsOfEveryFrame) {
+    KwObjectPoolFrame* saved_current = std::exchange(Kwpoolcurrent, nullptr);
+    KwObjectPoolFrame* saved_root = std::exchange(Kwpoolroot, nullptr);
+    KwObjectPoolFrame* saved_spare = std::exchange(Kwpoolspare, nullptr);
+    TestObject::destroyed = 0;
+    ASSERT_TRUE(KwObjectPoolInitialize());
+    EXPECT_EQ(Kwpoolroot->count, 2u);
+    EXPECT_EQ(Kwpoolcurrent->outer, Kwpoolroot);
+    KwObjectPoolPush(true);
+    auto* outer_object = new TestObject;
+    KwObjectPoolPush(true);
+    auto* inner_object = new TestObject;
+    outer_object->scheduleDeletion(false);
+    inner_object->scheduleDeletion(false);
+    KwObjectPoolFinalize();
+    EXPECT_EQ(TestObject::destroyed, 2);
+    EXPECT_EQ(Kwpoolcurrent, nullptr);
+    EXPECT_EQ(Kwpoolroot, nullptr);
+    EXPECT_EQ(Kwpoolspare, nullptr);
+    Kwpoolcurrent = saved_current;
+    Kwpoolroot = saved_root;
+    Kwpoolspare = saved_spare;
+    Kwpendingupdates = 0;
+}
+} // namespace
