@@ -13,7 +13,6 @@ class KwExecContext;
 
 // Execution errors of the Arrays module.
 enum : uint16_t {
-    kKwArraysErrorOutOfMemory = 1,
     kKwArraysErrorBadPattern = 301,
     kKwArraysErrorMatrixMultiply = 305,
     kKwArraysErrorTranspose = 601,

@@ -2,6 +2,7 @@
 // with wildcard or regular-expression patterns.
 #include "exec/exec-arrays.h"
 #include "exec/exec-context.h"
+#include "exec/exec-errors.h"
 #include "exec/exec-filter-matchers.h"
 #include "exec/exec-strings-support.h"
 #include "exec/exec-strings.h"
@@ -44,7 +45,7 @@ void FilterText(KwExecContext& ctxt, KwStringRef source, KwStringRef pattern, bo
     KwStringRef delimiter = lines ? ctxt.getLineDelimiter() : ctxt.getItemDelimiter();
     KwListRef kept;
     if (!KwListCreateMutableWithDelimiter(delimiter, kept)) {
-        ctxt.throwError(kKwStringsErrorOutOfMemory);
+        ctxt.throwError(kKwExecErrorOutOfMemory);
         return;
     }
     // The text after the last delimiter is a piece too, even when empty.
@@ -62,7 +63,7 @@ void FilterText(KwExecContext& ctxt, KwStringRef source, KwStringRef pattern, bo
     }
     if (!built || !KwListCopyAsStringAndRelease(kept, r_result)) {
         KwValueRelease(kept);
-        ctxt.throwError(kKwStringsErrorOutOfMemory);
+        ctxt.throwError(kKwExecErrorOutOfMemory);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "exec/exec-strings.h"
 
 #include "exec/exec-context.h"
+#include "exec/exec-errors.h"
 #include "exec/exec-strings-support.h"
 #include "runtime/script-run-globals.h"
 
@@ -33,7 +34,7 @@ void EvalWithCaseMapping(KwExecContext& ctxt, KwStringRef string, CaseMapping ma
 // A join that could not allocate abandons the running script.
 void FailJoin(KwExecContext& ctxt) {
     Kwabortflag = true;
-    ctxt.throwError(kKwStringsErrorOutOfMemory);
+    ctxt.throwError(kKwExecErrorOutOfMemory);
 }
 
 } // namespace

@@ -13,7 +13,6 @@ class KwExecContext;
 
 // Execution errors of the Strings module.
 enum : uint16_t {
-    kKwStringsErrorOutOfMemory = 1, // a join could not allocate; also sets Kwabortflag
     kKwStringsErrorBadPattern = 301,
     kKwStringsErrorReplaceBadPattern = 501,
     kKwStringsErrorByteToNumTooLong = 667,
@@ -64,7 +63,7 @@ void KwStringsEvalLength(KwExecContext& ctxt, KwStringRef string, uint32_t& r_re
 void KwStringsEvalIsAscii(KwExecContext& ctxt, KwValueRef value, bool& r_result);
 void KwStringsEvalIsNotAscii(KwExecContext& ctxt, KwValueRef value, bool& r_result);
 
-// Joins.
+// Joins; one that can't allocate is kKwExecErrorOutOfMemory and sets Kwabortflag.
 void KwStringsEvalConcatenate(KwExecContext& ctxt, KwStringRef left, KwStringRef right,
                               KwStringRef& r_result);
 void KwStringsEvalConcatenateWithSpace(KwExecContext& ctxt, KwStringRef left, KwStringRef right,

@@ -1,6 +1,6 @@
 // The Arrays module: keys and tests, split and combine, union and intersect, extents, matrices.
 #include "exec/exec-arrays.h"
-#include "exec_test_support.h"
+#include "engine_test_support.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -3,7 +3,7 @@
 #include "exec/exec-filter-matchers.h"
 #include "exec/exec-regex.h"
 #include "exec/exec-strings.h"
-#include "exec_test_support.h"
+#include "engine_test_support.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -2,7 +2,7 @@
 // and replaceText.
 #include "exec/exec-regex.h"
 #include "exec/exec-strings.h"
-#include "exec_test_support.h"
+#include "engine_test_support.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,6 +1,6 @@
 // The Strings module: conversions, encodings, properties, joins, containment, chunk tests, offsets.
 #include "exec/exec-strings.h"
-#include "exec_test_support.h"
+#include "engine_test_support.h"
 #include "runtime/script-run-globals.h"
 
 #include <gtest/gtest.h>
