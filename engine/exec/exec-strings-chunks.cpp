@@ -2,14 +2,22 @@
 #include "exec/exec-context.h"
 #include "exec/exec-strings-support.h"
 #include "exec/exec-strings.h"
+#include "script/token-chunk-iterator.h"
+
+#include <new>
 
 namespace {
 
 // An iterator over the whole text with the context's delimiters and options; the caller deletes
 // it. Null when memory runs out.
 KwTextChunkIterator* CreateIterator(KwExecContext& ctxt, KwStringRef text, KwTextUnit unit) {
-    return KwTextChunkIteratorCreate(text, nullptr, unit, ctxt.getLineDelimiter(),
-                                     ctxt.getItemDelimiter(), KwStringsOptionsOf(ctxt));
+    if (unit != kKwTextUnitToken)
+        return KwTextChunkIteratorCreate(text, nullptr, unit, ctxt.getLineDelimiter(),
+                                         ctxt.getItemDelimiter(), KwStringsOptionsOf(ctxt));
+    KwTextChunkIterator* tokens = new (std::nothrow) KwTokenChunkIterator(text);
+    if (tokens != nullptr)
+        tokens->setOption(KwStringsOptionsOf(ctxt));
+    return tokens;
 }
 
 void EvalIsAmong(KwExecContext& ctxt, KwStringRef candidate, KwStringRef container,
@@ -80,6 +88,7 @@ KW_STRINGS_AMONG_PAIR(Sentences, kKwTextUnitSentence)
 KW_STRINGS_AMONG_PAIR(Items, kKwTextUnitItem)
 KW_STRINGS_AMONG_PAIR(Words, kKwTextUnitWord)
 KW_STRINGS_AMONG_PAIR(TrueWords, kKwTextUnitTrueWord)
+KW_STRINGS_AMONG_PAIR(Tokens, kKwTextUnitToken)
 KW_STRINGS_AMONG_PAIR(Chars, kKwTextUnitCharacter)
 KW_STRINGS_AMONG_PAIR(Codepoints, kKwTextUnitCodepoint)
 KW_STRINGS_AMONG_PAIR(Codeunits, kKwTextUnitCodeunit)
@@ -116,6 +125,7 @@ KW_STRINGS_CHUNK_OFFSET(Paragraph, kKwTextUnitParagraph)
 KW_STRINGS_CHUNK_OFFSET(Sentence, kKwTextUnitSentence)
 KW_STRINGS_CHUNK_OFFSET(Word, kKwTextUnitWord)
 KW_STRINGS_CHUNK_OFFSET(TrueWord, kKwTextUnitTrueWord)
+KW_STRINGS_CHUNK_OFFSET(Token, kKwTextUnitToken)
 KW_STRINGS_CHUNK_OFFSET(Codepoint, kKwTextUnitCodepoint)
 KW_STRINGS_CHUNK_OFFSET(Codeunit, kKwTextUnitCodeunit)
 #undef KW_STRINGS_CHUNK_OFFSET

@@ -84,8 +84,8 @@ void KwStringsEvalBeginsWith(KwExecContext& ctxt, KwStringRef whole, KwStringRef
 void KwStringsEvalEndsWith(KwExecContext& ctxt, KwStringRef whole, KwStringRef part,
                            bool& r_result);
 
-// Whether one chunk of the container equals the candidate. The chunks of tokens are the script
-// tokenizer's and come with the chunk iterators of the script layer.
+// Whether one chunk of the container equals the candidate. Tokens are the script tokenizer's, a
+// quoted literal without its quotes.
 using KwStringsAmongTest = void (*)(KwExecContext& ctxt, KwStringRef candidate,
                                     KwStringRef container, bool& r_result);
 void KwStringsEvalIsAmongTheLinesOf(KwExecContext&, KwStringRef, KwStringRef, bool&);
@@ -100,6 +100,8 @@ void KwStringsEvalIsAmongTheWordsOf(KwExecContext&, KwStringRef, KwStringRef, bo
 void KwStringsEvalIsNotAmongTheWordsOf(KwExecContext&, KwStringRef, KwStringRef, bool&);
 void KwStringsEvalIsAmongTheTrueWordsOf(KwExecContext&, KwStringRef, KwStringRef, bool&);
 void KwStringsEvalIsNotAmongTheTrueWordsOf(KwExecContext&, KwStringRef, KwStringRef, bool&);
+void KwStringsEvalIsAmongTheTokensOf(KwExecContext&, KwStringRef, KwStringRef, bool&);
+void KwStringsEvalIsNotAmongTheTokensOf(KwExecContext&, KwStringRef, KwStringRef, bool&);
 void KwStringsEvalIsAmongTheCharsOf(KwExecContext&, KwStringRef, KwStringRef, bool&);
 void KwStringsEvalIsNotAmongTheCharsOf(KwExecContext&, KwStringRef, KwStringRef, bool&);
 void KwStringsEvalIsAmongTheCodepointsOf(KwExecContext&, KwStringRef, KwStringRef, bool&);
@@ -123,6 +125,7 @@ void KwStringsEvalParagraphOffset(KwExecContext&, KwStringRef, KwStringRef, uint
 void KwStringsEvalSentenceOffset(KwExecContext&, KwStringRef, KwStringRef, uint32_t, uint32_t&);
 void KwStringsEvalWordOffset(KwExecContext&, KwStringRef, KwStringRef, uint32_t, uint32_t&);
 void KwStringsEvalTrueWordOffset(KwExecContext&, KwStringRef, KwStringRef, uint32_t, uint32_t&);
+void KwStringsEvalTokenOffset(KwExecContext&, KwStringRef, KwStringRef, uint32_t, uint32_t&);
 void KwStringsEvalCodepointOffset(KwExecContext&, KwStringRef, KwStringRef, uint32_t, uint32_t&);
 void KwStringsEvalCodeunitOffset(KwExecContext&, KwStringRef, KwStringRef, uint32_t, uint32_t&);
 // Characters: skip counts graphemes, and so does the answer.

@@ -11,6 +11,7 @@ class StringsTest : public ::testing::Test, public ExecContextFixture {
   protected:
     void SetUp() override {
         Kwexecutionerrors.clear();
+        Kwparsingerrors.clear();
         ctxt.setLineAndColumn(3, 7);
     }
     void TearDown() override { Kwexecutionerrors.clear(); }
@@ -266,6 +267,8 @@ TEST_F(StringsTest, JoinsAndContainment) {
 TEST_F(StringsTest, IsAmongTestsWholeChunks) {
     Owned<__KwString> items(MakeString("one,Two,three two"));
     Owned<__KwString> lines(MakeString("alpha\nbeta"));
+    Owned<__KwString> script(MakeString("put \"abc\" into\ny"));
+    Owned<__KwString> unclosed(MakeString("put \"abc into y"));
     struct Case {
         KwStringsAmongTest test;
         const char* candidate;
@@ -282,6 +285,10 @@ TEST_F(StringsTest, IsAmongTestsWholeChunks) {
         {KwStringsEvalIsAmongTheCharsOf, "h", lines.get(), true},
         {KwStringsEvalIsAmongTheCharsOf, "ha", lines.get(), false},
         {KwStringsEvalIsNotAmongTheLinesOf, "alph", lines.get(), true},
+        {KwStringsEvalIsAmongTheTokensOf, "abc", script.get(), true}, // the literal's text
+        {KwStringsEvalIsAmongTheTokensOf, "y", script.get(), true},   // after a line end
+        {KwStringsEvalIsAmongTheTokensOf, "\"abc\"", script.get(), false},
+        {KwStringsEvalIsNotAmongTheTokensOf, "into", unclosed.get(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.candidate);
@@ -290,6 +297,8 @@ TEST_F(StringsTest, IsAmongTestsWholeChunks) {
         c.test(ctxt, candidate.get(), c.container, answer);
         EXPECT_EQ(answer, c.expected);
     }
+    EXPECT_EQ(ExecutionErrorsText(), "");
+    EXPECT_EQ(ErrorListText(Kwparsingerrors), ""); // an unclosed quote in data is no error
 
     const uint8_t bytes[] = {1, 2, 3};
     Owned<__KwData> container, needle;
@@ -325,6 +334,8 @@ TEST_F(StringsTest, OffsetsCountFromTheFirstChunkAfterTheSkip) {
         {KwStringsEvalWordOffset, "tw", "one two three", 0, true, 0},
         {KwStringsEvalWordOffset, "three", "one two three", 1, false, 2},
         {KwStringsEvalCodeunitOffset, "c", "abc", 0, false, 3},
+        {KwStringsEvalTokenOffset, "x", "put x into y", 0, true, 2},
+        {KwStringsEvalTokenOffset, "b", "put \"abc\" into y", 0, false, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.needle) + " in " + c.haystack);
