@@ -61,37 +61,56 @@ struct NativeWildcard {
         return true;
     }
 
-    bool match(uindex_t t, uindex_t p) const {
+    // Whether the pattern element at p matches the character c; p moves past it. False, and
+    // r_malformed set, for a class the pattern ends inside.
+    bool matchOne(uindex_t& p, char_t c, bool& r_malformed) const {
+        char_t element = pattern[p];
+        if (element == '[') {
+            bool holds = false;
+            r_malformed = !matchClass(p, c, holds);
+            return holds && !r_malformed;
+        }
+        p++;
+        return element == '?' || same(c, element);
+    }
+
+    // Left to right, remembering only the last star: when what follows it fails, the star takes
+    // one more character and the rest is tried again. Earlier stars never need to take more, so
+    // the work stays within text length times pattern length, whatever the pattern.
+    bool match() const {
+        uindex_t t = 0;
+        uindex_t p = 0;
+        bool after_star = false;
+        uindex_t star_p = 0; // the pattern after the last star run
+        uindex_t star_t = 0; // where the text after that star began
         for (;;) {
-            if (patternEndsAt(p))
-                return t == text_length;
-            if (t == text_length) { // only stars may be left
-                while (!patternEndsAt(p) && pattern[p] == '*')
-                    p++;
-                return patternEndsAt(p);
-            }
-            char_t c = pattern[p];
-            if (c == '*') {
+            if (!patternEndsAt(p) && pattern[p] == '*') {
                 while (!patternEndsAt(p) && pattern[p] == '*')
                     p++;
                 if (patternEndsAt(p))
                     return true;
-                char_t next = pattern[p];
-                for (; t < text_length; t++)
-                    if ((next == '?' || next == '[' || same(text[t], next)) && match(t, p))
-                        return true;
-                return false;
+                after_star = true;
+                star_p = p;
+                star_t = t;
+                continue;
             }
-            if (c == '[') {
-                bool holds;
-                if (!matchClass(p, text[t], holds) || !holds)
+            if (t == text_length && patternEndsAt(p))
+                return true;
+            if (t < text_length && !patternEndsAt(p)) {
+                uindex_t next = p;
+                bool malformed = false;
+                if (matchOne(next, text[t], malformed)) {
+                    p = next;
+                    t++;
+                    continue;
+                }
+                if (malformed)
                     return false;
-            } else if (c == '?' || same(text[t], c)) {
-                p++;
-            } else {
-                return false;
             }
-            t++;
+            if (!after_star || star_t >= text_length)
+                return false;
+            t = ++star_t;
+            p = star_p;
         }
     }
 };
@@ -100,7 +119,7 @@ struct NativeWildcard {
 
 bool KwWildcardMatchNativeChars(const char_t* text, uindex_t text_length, const char_t* pattern,
                                 uindex_t pattern_length, bool caseless) {
-    return NativeWildcard{text, text_length, pattern, pattern_length, caseless}.match(0, 0);
+    return NativeWildcard{text, text_length, pattern, pattern_length, caseless}.match();
 }
 
 KwFilterMatcher::KwFilterMatcher(KwStringRef pattern, KwStringRef source_string,

@@ -87,6 +87,25 @@ TEST_F(FilterTest, WildcardRulesOnBothPaths) {
     }
 }
 
+// Many stars before a missing letter: trying every split of the text among the stars would take
+// longer than the universe; the native matcher answers at once.
+TEST_F(FilterTest, StarsDoNotBacktrackWithoutEnd) {
+    std::string text(400, 'a');
+    std::string stars;
+    for (int i = 0; i < 16; i++)
+        stars += "*a";
+    const std::string patterns[] = {stars + "*b", stars + "*", stars + "[!a]"};
+    const bool matches[] = {false, true, false};
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(patterns[i]);
+        EXPECT_EQ(KwWildcardMatchNativeChars(reinterpret_cast<const char_t*>(text.data()),
+                                             uindex_t(text.size()),
+                                             reinterpret_cast<const char_t*>(patterns[i].data()),
+                                             uindex_t(patterns[i].size()), false),
+                  matches[i]);
+    }
+}
+
 TEST_F(FilterTest, RegexMatcherOptions) {
     Owned<__KwString> pattern(MakeUnicodeString(u"^\xE9t\xE9$"));
     Owned<__KwString> decomposed(MakeUnicodeString(u"E\x301TE\x301"));
