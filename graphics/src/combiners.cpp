@@ -2,6 +2,10 @@
 #include "graphics-combiner.h"
 #include "pixel-kernels.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 typedef uint32_t (*KwPixelBlend)(uint32_t destination, uint32_t source);
@@ -43,9 +47,55 @@ template <typename Op> constexpr KwCombiner kRasterOpaque = KwCombine<KwRasterOp
 template <typename Mode> constexpr KwCombiner kSeparable = KwCombine<KwSeparableAlpha<Mode>>;
 template <typename Mode> constexpr KwCombiner kSeparableOpaque = KwCombine<KwSeparableOpaque<Mode>>;
 
-// Pixels of source alpha 0 need no test: S + D·255/255 is D exactly, so the loop stays free of
-// branches and the compiler can vectorise it.
+// Pixels of source alpha 0 need no test: S + D·255/255 is D exactly, so the loop has no branch.
 inline uint32_t KwSourceOverPixel(uint32_t d, uint32_t s) { return KwBlendSourceOver(d, s); }
+
+#ifdef __SSE2__
+// KwDiv255 of eight 16-bit products at once; t + 128 + ((t + 128) >> 8) stays below 65536.
+inline __m128i KwDiv255x8(__m128i products) {
+    __m128i t = _mm_add_epi16(products, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Every byte of two pixels (widened to 16-bit lanes) times the factors in the matching lanes.
+inline __m128i KwScaleWide(__m128i pixels, __m128i factors) { return KwDiv255x8(_mm_mullo_epi16(pixels, factors)); }
+
+// The alpha lane of each of two widened pixels, copied into all four of its lanes.
+inline __m128i KwAlphaWide(__m128i pixels) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xFF), 0xFF); }
+
+// Four pixels of source over, exactly as KwSourceOverPixel (the sum is a 32-bit addition per
+// pixel); below full opacity the source is scaled by the opacity in every lane first.
+inline __m128i KwSourceOverFour(__m128i d, __m128i s, bool scaled, __m128i opacity) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    __m128i s_low = _mm_unpacklo_epi8(s, zero), s_high = _mm_unpackhi_epi8(s, zero);
+    if (scaled) {
+        s_low = KwScaleWide(s_low, opacity);
+        s_high = KwScaleWide(s_high, opacity);
+        s = _mm_packus_epi16(s_low, s_high);
+    }
+    __m128i d_low = KwScaleWide(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, KwAlphaWide(s_low)));
+    __m128i d_high = KwScaleWide(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, KwAlphaWide(s_high)));
+    return _mm_add_epi32(s, _mm_packus_epi16(d_low, d_high));
+}
+#endif
+
+// One row of source over; opacity 255 composites the source as it stands.
+inline void KwSourceOverRow(uint32_t* destination, const uint32_t* source, uint32_t width, uint32_t opacity) {
+    uint32_t x = 0;
+#ifdef __SSE2__
+    bool scaled = opacity != 255;
+    __m128i factor = _mm_set1_epi16(short(opacity));
+    for (; x + 4 <= width; x += 4) {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + x));
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + x), KwSourceOverFour(d, s, scaled, factor));
+    }
+#endif
+    for (; x < width; x++) {
+        uint32_t s = opacity == 255 ? source[x] : KwPixelScale(source[x], opacity);
+        destination[x] = KwSourceOverPixel(destination[x], s);
+    }
+}
 
 } // namespace
 
@@ -57,13 +107,7 @@ void KwCombinerSourceOver(uint32_t* destination, int32_t destination_stride, con
     if (opacity == 0)
         return;
     for (uint32_t y = 0; y < height; y++) {
-        if (opacity == 255) {
-            for (uint32_t x = 0; x < width; x++)
-                destination[x] = KwSourceOverPixel(destination[x], source[x]);
-        } else { // the source is scaled first, then composited
-            for (uint32_t x = 0; x < width; x++)
-                destination[x] = KwSourceOverPixel(destination[x], KwPixelScale(source[x], opacity));
-        }
+        KwSourceOverRow(destination, source, width, opacity);
         destination = KwNextDestinationRow(destination, destination_stride);
         source = KwNextSourceRow(source, source_stride);
     }

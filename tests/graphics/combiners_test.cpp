@@ -112,6 +112,29 @@ TEST(GraphicsCombiners, AlphaEntriesAgreeWithTheKernels) {
                 }
 }
 
+// Source over runs four pixels at a time where it can; every pixel of a long row must still be
+// the kernel's, including the pixels of the short tail.
+TEST(GraphicsCombiners, SourceOverOfLongRowsIsThePixelKernel) {
+    constexpr uint32_t kWidth = 11;
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245 + 12345, (seed >> 8) & 0xFF; };
+    std::vector<uint32_t> source(kWidth * 2), destination(kWidth * 2);
+    for (uint32_t i = 0; i < source.size(); i++) {
+        uint32_t a = i % 5 == 0 ? 0 : i % 5 == 1 ? 255 : next(), da = next();
+        source[i] = Argb(a, next() * a / 255, next() * a / 255, next() * a / 255);
+        destination[i] = Argb(da, next() * da / 255, next() * da / 255, next() * da / 255);
+    }
+    for (uint32_t opacity : {255u, 128u, 1u}) {
+        SCOPED_TRACE(opacity);
+        std::vector<uint32_t> result = destination;
+        KwCombinerSourceOver(result.data(), kWidth * 4, source.data(), kWidth * 4, kWidth, 2, opacity);
+        for (uint32_t i = 0; i < source.size(); i++) {
+            uint32_t s = opacity == 255 ? source[i] : KwPixelScale(source[i], opacity);
+            ASSERT_EQ(result[i], KwBlendKernelTable[kKwBlendKernelSourceOver](destination[i], s)) << i;
+        }
+    }
+}
+
 TEST(GraphicsCombiners, BlendStraightAndCopyOpaque) {
     uint32_t destination = Argb(255, 0, 0, 0), straight = Argb(128, 255, 0, 255);
     KwCombinerBlendStraight(&destination, 4, &straight, 4, 1, 1, 255);
