@@ -2,8 +2,7 @@
 #include "exec/exec-enum-type.h"
 
 #include "exec/exec-context.h"
-
-enum : uint16_t { kKwExecErrorEnumNoMatch = 855 };
+#include "exec/exec-errors.h"
 
 void KwExecFormatEnum(KwExecContext& ctxt, const KwEnumTypeInfo& type, int32_t value,
                       KwExecValue& r_value) {

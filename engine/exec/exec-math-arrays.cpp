@@ -1,4 +1,5 @@
 // The Math module on arrays: the arithmetic operations applied element by element.
+#include "exec/exec-errors.h"
 #include "exec/exec-math.h"
 
 #include "exec/exec-context.h"
@@ -109,77 +110,77 @@ void ApplyWithArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
 
 void KwMathEvalAddNumberToArray(KwExecContext& ctxt, KwArrayRef array, double number,
                                 KwArrayRef& r_result) {
-    ApplyWithNumber(ctxt, array, number, KwMathEvalAddNumberToNumber, kKwMathErrorAddArray,
+    ApplyWithNumber(ctxt, array, number, KwMathEvalAddNumberToNumber, kKwExecErrorAddArray,
                     r_result);
 }
 
 void KwMathEvalSubtractNumberFromArray(KwExecContext& ctxt, KwArrayRef array, double number,
                                        KwArrayRef& r_result) {
     ApplyWithNumber(ctxt, array, number, KwMathEvalSubtractNumberFromNumber,
-                    kKwMathErrorSubtractArray, r_result);
+                    kKwExecErrorSubtractArray, r_result);
 }
 
 void KwMathEvalMultiplyArrayByNumber(KwExecContext& ctxt, KwArrayRef array, double number,
                                      KwArrayRef& r_result) {
     ApplyWithNumber(ctxt, array, number, KwMathEvalMultiplyNumberByNumber,
-                    kKwMathErrorMultiplyArray, r_result);
+                    kKwExecErrorMultiplyArray, r_result);
 }
 
 void KwMathEvalDivideArrayByNumber(KwExecContext& ctxt, KwArrayRef array, double number,
                                    KwArrayRef& r_result) {
-    ApplyWithNumber(ctxt, array, number, KwMathEvalDivideNumberByNumber, kKwMathErrorDivideArray,
+    ApplyWithNumber(ctxt, array, number, KwMathEvalDivideNumberByNumber, kKwExecErrorDivideArray,
                     r_result);
 }
 
 void KwMathEvalDivArrayByNumber(KwExecContext& ctxt, KwArrayRef array, double number,
                                 KwArrayRef& r_result) {
-    ApplyWithNumber(ctxt, array, number, KwMathEvalDiv, kKwMathErrorDivArray, r_result);
+    ApplyWithNumber(ctxt, array, number, KwMathEvalDiv, kKwExecErrorDivArray, r_result);
 }
 
 void KwMathEvalModArrayByNumber(KwExecContext& ctxt, KwArrayRef array, double number,
                                 KwArrayRef& r_result) {
-    ApplyWithNumber(ctxt, array, number, KwMathEvalMod, kKwMathErrorModArray, r_result);
+    ApplyWithNumber(ctxt, array, number, KwMathEvalMod, kKwExecErrorModArray, r_result);
 }
 
 void KwMathEvalWrapArrayByNumber(KwExecContext& ctxt, KwArrayRef array, double number,
                                  KwArrayRef& r_result) {
-    ApplyWithNumber(ctxt, array, number, KwMathEvalWrap, kKwMathErrorWrapArray, r_result);
+    ApplyWithNumber(ctxt, array, number, KwMathEvalWrap, kKwExecErrorWrapArray, r_result);
 }
 
 void KwMathEvalAddArrayToArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
                                KwArrayRef& r_result) {
-    ApplyWithArray(ctxt, left, right, KwMathEvalAddNumberToNumber, kKwMathErrorAddArray, r_result);
+    ApplyWithArray(ctxt, left, right, KwMathEvalAddNumberToNumber, kKwExecErrorAddArray, r_result);
 }
 
 void KwMathEvalSubtractArrayFromArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
                                       KwArrayRef& r_result) {
-    ApplyWithArray(ctxt, left, right, KwMathEvalSubtractNumberFromNumber, kKwMathErrorSubtractArray,
+    ApplyWithArray(ctxt, left, right, KwMathEvalSubtractNumberFromNumber, kKwExecErrorSubtractArray,
                    r_result);
 }
 
 void KwMathEvalMultiplyArrayByArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
                                     KwArrayRef& r_result) {
-    ApplyWithArray(ctxt, left, right, KwMathEvalMultiplyNumberByNumber, kKwMathErrorMultiplyArray,
+    ApplyWithArray(ctxt, left, right, KwMathEvalMultiplyNumberByNumber, kKwExecErrorMultiplyArray,
                    r_result);
 }
 
 void KwMathEvalDivideArrayByArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
                                   KwArrayRef& r_result) {
-    ApplyWithArray(ctxt, left, right, KwMathEvalDivideNumberByNumber, kKwMathErrorDivideArray,
+    ApplyWithArray(ctxt, left, right, KwMathEvalDivideNumberByNumber, kKwExecErrorDivideArray,
                    r_result);
 }
 
 void KwMathEvalDivArrayByArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
                                KwArrayRef& r_result) {
-    ApplyWithArray(ctxt, left, right, KwMathEvalDiv, kKwMathErrorDivArray, r_result);
+    ApplyWithArray(ctxt, left, right, KwMathEvalDiv, kKwExecErrorDivArray, r_result);
 }
 
 void KwMathEvalModArrayByArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
                                KwArrayRef& r_result) {
-    ApplyWithArray(ctxt, left, right, KwMathEvalMod, kKwMathErrorModArray, r_result);
+    ApplyWithArray(ctxt, left, right, KwMathEvalMod, kKwExecErrorModArray, r_result);
 }
 
 void KwMathEvalWrapArrayByArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
                                 KwArrayRef& r_result) {
-    ApplyWithArray(ctxt, left, right, KwMathEvalWrap, kKwMathErrorWrapArray, r_result);
+    ApplyWithArray(ctxt, left, right, KwMathEvalWrap, kKwExecErrorWrapArray, r_result);
 }

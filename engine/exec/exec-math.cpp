@@ -1,5 +1,6 @@
 // The Math module on single numbers: arithmetic, rounding, functions of one number, bit
 // operations, base conversion, random numbers and the number tests.
+#include "exec/exec-errors.h"
 #include "exec/exec-math.h"
 
 #include <cerrno>
@@ -8,7 +9,7 @@
 
 #include "exec/exec-context.h"
 #include "exec/exec-empty-value.h"
-#include "runtime/math-helpers.h"
+#include "runtime/real-arithmetic.h"
 #include "runtime/random.h"
 
 namespace {
@@ -18,24 +19,6 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // One unit in the last place above 10: an exact factor of 100 would round 1.005 (stored a little
 // below it) down to 1.
 constexpr double kRoundingBase = 10.000000000000002;
-
-enum : uint16_t {
-    kErrorAcosDomain = 7,
-    kErrorAsinDomain = 27,
-    kErrorBaseConvertDestination = 39,
-    kErrorBaseConvertSource = 41,
-    kErrorBaseConvertBadChar = 42,
-    kErrorExp10 = 183,
-    kErrorExp1 = 185,
-    kErrorExp2 = 187,
-    kErrorExp = 196,
-    kErrorLn1 = 285,
-    kErrorLn = 287,
-    kErrorLog10 = 292,
-    kErrorLog2 = 294,
-    kErrorRandomRange = 469,
-    kErrorSqrt = 555,
-};
 
 // Runs the computation with the C error number cleared; a set error number afterwards, or a
 // result that the operation refuses, is the operation's error.
@@ -155,49 +138,49 @@ bool ReadWithoutWrapping(KwStringRef value, uint32_t base, uint32_t magnitude) {
 
 void KwMathEvalAddNumberToNumber(KwExecContext& ctxt, double left, double right, double& r_result) {
     CheckedSum(
-        ctxt, kKwMathErrorAddOverflow, left, right, [&] { return left + right; }, r_result);
+        ctxt, kKwExecErrorAddOverflow, left, right, [&] { return left + right; }, r_result);
 }
 
 void KwMathEvalSubtractNumberFromNumber(KwExecContext& ctxt, double left, double right,
                                         double& r_result) {
     CheckedSum(
-        ctxt, kKwMathErrorSubtractOverflow, left, right, [&] { return left - right; }, r_result);
+        ctxt, kKwExecErrorSubtractOverflow, left, right, [&] { return left - right; }, r_result);
 }
 
 void KwMathEvalMultiplyNumberByNumber(KwExecContext& ctxt, double left, double right,
                                       double& r_result) {
     Checked(
-        ctxt, kKwMathErrorAddOverflow, [&] { return left * right; }, r_result);
+        ctxt, kKwExecErrorAddOverflow, [&] { return left * right; }, r_result);
 }
 
 void KwMathEvalDivideNumberByNumber(KwExecContext& ctxt, double left, double right,
                                     double& r_result) {
-    if (DivisorIsZero(ctxt, right, kKwMathErrorDivideByZero))
+    if (DivisorIsZero(ctxt, right, kKwExecErrorDivideByZero))
         return;
     Checked(
-        ctxt, kKwMathErrorDivideOverflow, [&] { return left / right; }, r_result);
+        ctxt, kKwExecErrorDivideOverflow, [&] { return left / right; }, r_result);
 }
 
 void KwMathEvalDiv(KwExecContext& ctxt, double left, double right, double& r_result) {
-    if (DivisorIsZero(ctxt, right, kKwMathErrorDivByZero))
+    if (DivisorIsZero(ctxt, right, kKwExecErrorDivByZero))
         return;
     Checked(
-        ctxt, kKwMathErrorDivOverflow, [&] { return trunc(left / right); }, r_result);
+        ctxt, kKwExecErrorDivOverflow, [&] { return trunc(left / right); }, r_result);
 }
 
 void KwMathEvalMod(KwExecContext& ctxt, double left, double right, double& r_result) {
-    if (!RemainderFails(ctxt, left, right, kKwMathErrorModByZero, kKwMathErrorModOverflow))
+    if (!RemainderFails(ctxt, left, right, kKwExecErrorModByZero, kKwExecErrorModOverflow))
         r_result = fmod(left, right);
 }
 
 void KwMathEvalWrap(KwExecContext& ctxt, double left, double right, double& r_result) {
-    if (!RemainderFails(ctxt, left, right, kKwMathErrorWrapByZero, kKwMathErrorWrapOverflow))
+    if (!RemainderFails(ctxt, left, right, kKwExecErrorWrapByZero, kKwExecErrorWrapOverflow))
         r_result = KwWrap(left, right);
 }
 
 void KwMathEvalPower(KwExecContext& ctxt, double left, double right, double& r_result) {
     Checked(
-        ctxt, kKwMathErrorPowerOverflow, [&] { return pow(left, right); }, r_result);
+        ctxt, kKwExecErrorPowerOverflow, [&] { return pow(left, right); }, r_result);
 }
 
 // Rounding.
@@ -258,7 +241,7 @@ void KwMathEvalAtan2(KwExecContext&, double y, double x, double& r_result) {
 
 void KwMathEvalAcos(KwExecContext& ctxt, double x, double& r_result) {
     if (x < -1 || x > 1) {
-        ctxt.throwError(kErrorAcosDomain);
+        ctxt.throwError(kKwExecErrorAcosDomain);
         return;
     }
     r_result = acos(x);
@@ -266,7 +249,7 @@ void KwMathEvalAcos(KwExecContext& ctxt, double x, double& r_result) {
 
 void KwMathEvalAsin(KwExecContext& ctxt, double x, double& r_result) {
     if (x < -1 || x > 1) {
-        ctxt.throwError(kErrorAsinDomain);
+        ctxt.throwError(kKwExecErrorAsinDomain);
         return;
     }
     r_result = asin(x);
@@ -274,47 +257,47 @@ void KwMathEvalAsin(KwExecContext& ctxt, double x, double& r_result) {
 
 void KwMathEvalExp(KwExecContext& ctxt, double x, double& r_result) {
     CheckedFunction(
-        ctxt, kErrorExp, [&] { return exp(x); }, r_result);
+        ctxt, kKwExecErrorExp, [&] { return exp(x); }, r_result);
 }
 
 void KwMathEvalExp1(KwExecContext& ctxt, double x, double& r_result) {
     CheckedFunction(
-        ctxt, kErrorExp1, [&] { return expm1(x); }, r_result);
+        ctxt, kKwExecErrorExp1, [&] { return expm1(x); }, r_result);
 }
 
 void KwMathEvalExp2(KwExecContext& ctxt, double x, double& r_result) {
     CheckedFunction(
-        ctxt, kErrorExp2, [&] { return exp2(x); }, r_result);
+        ctxt, kKwExecErrorExp2, [&] { return exp2(x); }, r_result);
 }
 
 void KwMathEvalExp10(KwExecContext& ctxt, double x, double& r_result) {
     CheckedFunction(
-        ctxt, kErrorExp10, [&] { return pow(10.0, x); }, r_result);
+        ctxt, kKwExecErrorExp10, [&] { return pow(10.0, x); }, r_result);
 }
 
 void KwMathEvalLn(KwExecContext& ctxt, double x, double& r_result) {
     CheckedFunction(
-        ctxt, kErrorLn, [&] { return log(x); }, r_result);
+        ctxt, kKwExecErrorLn, [&] { return log(x); }, r_result);
 }
 
 void KwMathEvalLn1(KwExecContext& ctxt, double x, double& r_result) {
     CheckedFunction(
-        ctxt, kErrorLn1, [&] { return log1p(x); }, r_result);
+        ctxt, kKwExecErrorLn1, [&] { return log1p(x); }, r_result);
 }
 
 void KwMathEvalLog2(KwExecContext& ctxt, double x, double& r_result) {
     CheckedFunction(
-        ctxt, kErrorLog2, [&] { return log(x) / log(2.0); }, r_result);
+        ctxt, kKwExecErrorLog2, [&] { return log(x) / log(2.0); }, r_result);
 }
 
 void KwMathEvalLog10(KwExecContext& ctxt, double x, double& r_result) {
     CheckedFunction(
-        ctxt, kErrorLog10, [&] { return log10(x); }, r_result);
+        ctxt, kKwExecErrorLog10, [&] { return log10(x); }, r_result);
 }
 
 void KwMathEvalSqrt(KwExecContext& ctxt, double x, double& r_result) {
     CheckedFunction(
-        ctxt, kErrorSqrt, [&] { return sqrt(x); }, r_result);
+        ctxt, kKwExecErrorSqrt, [&] { return sqrt(x); }, r_result);
 }
 
 void KwMathEvalAnnuity(KwExecContext&, double rate, double periods, double& r_result) {
@@ -330,11 +313,11 @@ void KwMathEvalCompound(KwExecContext&, double rate, double periods, double& r_r
 void KwMathEvalBaseConvert(KwExecContext& ctxt, KwStringRef value, uint32_t source_base,
                            uint32_t destination_base, KwStringRef& r_result) {
     if (source_base < 2 || source_base > 36) {
-        ctxt.throwError(kErrorBaseConvertSource);
+        ctxt.throwError(kKwExecErrorBaseConvertSource);
         return;
     }
     if (destination_base < 2 || destination_base > 36) {
-        ctxt.throwError(kErrorBaseConvertDestination);
+        ctxt.throwError(kKwExecErrorBaseConvertDestination);
         return;
     }
     bool negative = false;
@@ -342,7 +325,7 @@ void KwMathEvalBaseConvert(KwExecContext& ctxt, KwStringRef value, uint32_t sour
     uint32_t magnitude = 0;
     if (!KwNumberParseInBase(value, source_base, negative, magnitude, bad_text)) {
         if (bad_text)
-            ctxt.throwError(kErrorBaseConvertBadChar, value);
+            ctxt.throwError(kKwExecErrorBaseConvertBadChar, value);
         else
             ctxt.setStatus(kKwExecStatusError);
         return;
@@ -382,7 +365,7 @@ void KwMathEvalBitwiseNot(KwExecContext&, uint32_t operand, uint32_t& r_result) 
 void KwMathEvalRandom(KwExecContext& ctxt, double x, double& r_result) {
     double limit = floor(x + 0.5);
     if (!(limit >= 1 && limit < 4294967296.0)) { // a NaN fails too
-        ctxt.throwError(kErrorRandomRange);
+        ctxt.throwError(kKwExecErrorRandomRange);
         return;
     }
     r_result = floor(KwRandomNext() * limit) + 1;

@@ -14,28 +14,6 @@ class KwExecContext;
 // KwMathEvalAdd and "/" as KwMathEvalOver, which are KwMathEvalAddNumberToNumber and
 // KwMathEvalDivideNumberByNumber here (and likewise for the other operations and array forms).
 
-// Execution errors of the arithmetic operations.
-enum : uint16_t {
-    kKwMathErrorAddArray = 8,
-    kKwMathErrorSubtractArray = 311,
-    kKwMathErrorMultiplyArray = 332,
-    kKwMathErrorDivideArray = 374,
-    kKwMathErrorDivArray = 147,
-    kKwMathErrorModArray = 593,
-    kKwMathErrorWrapArray = 642,
-    kKwMathErrorAddOverflow = 396, // also the multiply overflow
-    kKwMathErrorSubtractOverflow = 315,
-    kKwMathErrorDivideOverflow = 378,
-    kKwMathErrorDivideByZero = 379,
-    kKwMathErrorDivOverflow = 158,
-    kKwMathErrorDivByZero = 159,
-    kKwMathErrorModOverflow = 321,
-    kKwMathErrorModByZero = 322,
-    kKwMathErrorWrapOverflow = 646,
-    kKwMathErrorWrapByZero = 647,
-    kKwMathErrorPowerOverflow = 402,
-};
-
 // Two numbers. Overflow is a set C error number, and for multiply, divide, div and power also a
 // +infinity result.
 void KwMathEvalAddNumberToNumber(KwExecContext& ctxt, double left, double right, double& r_result);

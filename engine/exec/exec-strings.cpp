@@ -1,4 +1,5 @@
 // The Strings module operations of the string operators: joins, and contains, begins and ends with.
+#include "exec/exec-errors.h"
 #include "exec/exec-strings.h"
 
 #include "exec/exec-context.h"
@@ -19,19 +20,19 @@ bool IsBoundary(KwStringRef string, uindex_t index) {
 void KwStringsEvalConcatenate(KwExecContext& ctxt, KwStringRef left, KwStringRef right,
                               KwStringRef& r_result) {
     if (!KwStringCreateWithStrings(r_result, left, right))
-        ctxt.throwError(kKwStringsErrorOutOfMemory);
+        ctxt.throwError(kKwExecErrorOutOfMemory);
 }
 
 void KwStringsEvalConcatenateData(KwExecContext& ctxt, KwDataRef left, KwDataRef right,
                                   KwDataRef& r_result) {
     if (!KwDataCreateWithData(r_result, left, right))
-        ctxt.throwError(kKwStringsErrorOutOfMemory);
+        ctxt.throwError(kKwExecErrorOutOfMemory);
 }
 
 void KwStringsEvalConcatenateWithSpace(KwExecContext& ctxt, KwStringRef left, KwStringRef right,
                                        KwStringRef& r_result) {
     if (!KwStringCreateWithStringsAndSeparator(r_result, ' ', left, right))
-        ctxt.throwError(kKwStringsErrorOutOfMemory);
+        ctxt.throwError(kKwExecErrorOutOfMemory);
 }
 
 void KwStringsEvalContains(KwExecContext& ctxt, KwStringRef whole, KwStringRef part,

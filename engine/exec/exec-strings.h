@@ -6,9 +6,6 @@
 
 class KwExecContext;
 
-// Execution error of a join that runs out of memory.
-inline constexpr uint16_t kKwStringsErrorOutOfMemory = 1;
-
 // The operands are lent; the result belongs to the caller.
 void KwStringsEvalConcatenate(KwExecContext& ctxt, KwStringRef left, KwStringRef right,
                               KwStringRef& r_result);

@@ -1,6 +1,7 @@
 // Secure mode: one test of the restriction word behind every category's test and check.
 #include "runtime/secure-mode.h"
 
+#include "exec/exec-errors.h"
 #include "runtime/script-error-globals.h"
 
 uint32_t Kwsecuremode = 0;
@@ -24,29 +25,29 @@ bool KwSecureModeCanAccessAlternate() { return Allowed(kKwSecureModeAlternate); 
 bool KwSecureModeCanAccessExternal() { return Allowed(kKwSecureModeExternal); }
 
 bool KwSecureModeCheckDisk(uint32_t line, uint32_t column) {
-    return Check(kKwSecureModeDisk, 679, line, column);
+    return Check(kKwSecureModeDisk, kKwExecErrorDiskDenied, line, column);
 }
 bool KwSecureModeCheckNetwork(uint32_t line, uint32_t column) {
-    return Check(kKwSecureModeNetwork, 680, line, column);
+    return Check(kKwSecureModeNetwork, kKwExecErrorNetworkDenied, line, column);
 }
 bool KwSecureModeCheckProcess(uint32_t line, uint32_t column) {
-    return Check(kKwSecureModeProcess, 681, line, column);
+    return Check(kKwSecureModeProcess, kKwExecErrorProcessDenied, line, column);
 }
 bool KwSecureModeCheckRegistryRead(uint32_t line, uint32_t column) {
-    return Check(kKwSecureModeRegistryRead, 682, line, column);
+    return Check(kKwSecureModeRegistryRead, kKwExecErrorRegistryDenied, line, column);
 }
 bool KwSecureModeCheckRegistryWrite(uint32_t line, uint32_t column) {
-    return Check(kKwSecureModeRegistryWrite, 682, line, column);
+    return Check(kKwSecureModeRegistryWrite, kKwExecErrorRegistryDenied, line, column);
 }
 bool KwSecureModeCheckPrinter(uint32_t line, uint32_t column) {
-    return Check(kKwSecureModePrinting, 684, line, column);
+    return Check(kKwSecureModePrinting, kKwExecErrorPrintingDenied, line, column);
 }
 bool KwSecureModeCheckPrivacy(uint32_t line, uint32_t column) {
-    return Check(kKwSecureModePrivacy, 685, line, column);
+    return Check(kKwSecureModePrivacy, kKwExecErrorPrivacyDenied, line, column);
 }
 bool KwSecureModeCheckAppleScript(uint32_t line, uint32_t column) {
-    return Check(kKwSecureModeAppleScript, 696, line, column);
+    return Check(kKwSecureModeAppleScript, kKwExecErrorAppleScriptDenied, line, column);
 }
 bool KwSecureModeCheckAlternate(uint32_t line, uint32_t column) {
-    return Check(kKwSecureModeAlternate, 697, line, column);
+    return Check(kKwSecureModeAlternate, kKwExecErrorAlternateDenied, line, column);
 }

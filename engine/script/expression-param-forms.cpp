@@ -3,6 +3,7 @@
 #include "script/expression.h"
 #include "script/keyword-tables.h"
 #include "script/parameter.h"
+#include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"

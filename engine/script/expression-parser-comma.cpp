@@ -1,11 +1,8 @@
 // The comma operator that groups make of "a, b": both operands' text joined by one comma.
 #include "exec/exec-context.h"
+#include "exec/exec-errors.h"
 #include "script/expression-parser.h"
-
-enum : uint16_t {
-    kKwExecErrorCommaLeft = 118,
-    kKwExecErrorCommaRight = 119,
-};
+#include "script/operator-ranks.h"
 
 KwCommaOperator::KwCommaOperator() {
     rank = kKwRankConcat;
@@ -13,10 +10,10 @@ KwCommaOperator::KwCommaOperator() {
 
 void KwCommaOperator::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     KwStringRef first;
-    if (!ctxt.evalExprAsString(left, kKwExecErrorCommaLeft, first))
+    if (!ctxt.evalExprAsString(left, kKwExecErrorConcatLeft, first))
         return;
     KwStringRef second;
-    if (!ctxt.evalExprAsString(right, kKwExecErrorCommaRight, second)) {
+    if (!ctxt.evalExprAsString(right, kKwExecErrorConcatRight, second)) {
         KwValueRelease(first);
         return;
     }

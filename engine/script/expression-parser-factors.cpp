@@ -6,6 +6,7 @@
 #include "runtime/script-run-globals.h"
 #include "script/expression-parser.h"
 #include "script/function-call.h"
+#include "script/parse-errors.h"
 #include "script/script-char-classes.h"
 #include "script/syntax-factories.h"
 #include "script/variable-ref.h"

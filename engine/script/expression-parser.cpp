@@ -5,6 +5,8 @@
 #include <new>
 
 #include "runtime/script-error-globals.h"
+#include "script/operator-ranks.h"
+#include "script/parse-errors.h"
 #include "script/script-char-classes.h"
 #include "script/syntax-factories.h"
 #include "syntax/literals.h"

@@ -8,30 +8,6 @@
 
 class KwVariableRef;
 
-// Parse error codes of expressions.
-enum : uint16_t {
-    kKwParseErrorBadChunk = 109,
-    kKwParseErrorNoFunctionClass = 110,
-    kKwParseErrorOperandExpected = 112,
-    kKwParseErrorOperandPresent = 113,
-    kKwParseErrorIncomplete = 114,
-    kKwParseErrorNoLeftOperand = 115,
-    kKwParseErrorUnclosedParenthesis = 116,
-    kKwParseErrorBadFactor = 117,
-    kKwParseErrorBadNumberOrUndeclared = 118,
-    kKwParseErrorBadContinuation = 119,
-    kKwParseErrorBadProperty = 297,
-};
-
-// Precedence ranks: a higher rank binds tighter.
-enum : uint32_t {
-    kKwRankOpenGroup = 1,
-    kKwRankConcat = 9, // &, && and the comma operator
-    kKwRankPower = 12, // the one right-associative rank
-    kKwRankUnary = 13,
-    kKwRankFactor = 14,
-};
-
 // How deep one expression tree may grow, counting the trees of the expressions nested in its
 // nodes (function parameters, keys, operators that read their own operands). Evaluating and
 // deleting a tree recurse once per level, so this bounds the native stack they need.

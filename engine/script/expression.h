@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "exec/exec-value.h"
+#include "script/operator-ranks.h"
 #include "script/parse-status.h"
 
 class KwExecContext;
@@ -14,24 +15,12 @@ class KwVariable;
 class KwVariableRef;
 class KwParameter;
 
-// The rank of a factor (literals, variables, chunks, properties, functions): it binds tightest.
-inline constexpr uint32_t kKwExpressionRankFactor = 14;
-
 // An operator's parse answers this (beside kKwParseOk and kKwParseError) when it has read its
 // right-hand side itself.
 inline constexpr uint32_t kKwParseRightOperandRead = 5;
 
 // The most parameters the array forms take.
 inline constexpr uint32_t kKwParamArrayCapacity = 7;
-
-// Parse errors of the parameter forms.
-enum : uint16_t {
-    kKwParseErrorBadParam = 122,        // a parameter does not parse
-    kKwParseErrorNoOf = 123,            // the the-form needs "of"
-    kKwParseErrorNoLeftParen = 124,     // the function form needs "("
-    kKwParseErrorNoRightParen = 125,    // too many parameters, or the text ends inside the list
-    kKwParseErrorBadParamSeparator = 126,
-};
 
 // A node of an expression tree. The node owns its left and right operands and deletes them with
 // itself; parent is a plain back link. Line and column are where the node begins (0 until its
@@ -123,7 +112,7 @@ class KwExpression {
   protected:
     uint32_t line = 0;
     uint32_t column = 0;
-    uint32_t rank = kKwExpressionRankFactor;
+    uint32_t rank = kKwRankFactor;
     KwExpression* parent = nullptr;
     KwExpression* left = nullptr;
     KwExpression* right = nullptr;

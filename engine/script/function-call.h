@@ -9,8 +9,6 @@ class KwObject;
 
 // Parse error of a function call whose parameter list does not parse; execution error of a call
 // that does not complete.
-enum : uint16_t { kKwParseErrorBadFunctionCall = 143 };
-enum : uint16_t { kKwExecErrorFunctionCall = 219 };
 
 // The name, the parameters (owned), the object whose script holds the call, the handler the call
 // resolved (lent, none until then) and the library mark.

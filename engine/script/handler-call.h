@@ -9,8 +9,6 @@ class KwParameter;
 
 // Parse error of a handler call whose parameters do not parse; execution error of a command
 // call that no handler completed.
-enum : uint16_t { kKwParseErrorBadHandlerCall = 395 };
-enum : uint16_t { kKwExecErrorCommandCall = 573 };
 
 // "myCommand 1, 2": the name, its parameters (owned), the library mark and the handler the call
 // resolved (lent, none until then).

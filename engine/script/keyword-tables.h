@@ -3,11 +3,44 @@
 
 #include <cstdint>
 
+// Token types of keyword rows.
+enum KwKeywordTokenType : uint32_t {
+    kKwTokenTypePlain = 0,    // the id alone says which
+    kKwTokenTypeHandler = 3,  // id: the handler kind, or 7 for "private"
+    kKwTokenTypeCommand = 4,  // id: the statement class
+    kKwTokenTypeCase = 5,
+    kKwTokenTypeCatch = 6,
+    kKwTokenTypeDefault = 7,
+    kKwTokenTypeThen = 8,
+    kKwTokenTypeElse = 9,
+    kKwTokenTypeEnd = 10,
+    kKwTokenTypeThe = 12,
+    kKwTokenTypeChunk = 13, // id: the chunk type; also the word sets of some small sub-tables
+    kKwTokenTypeFinally = 14,
+    kKwTokenTypeFunction = 15, // id: the function class
+    kKwTokenTypeTool = 16,
+    kKwTokenTypeUnaryOperator = 17,
+    kKwTokenTypeBinaryOperator = 18,
+    kKwTokenTypePlusMinus = 19, // unary or binary by position
+    kKwTokenTypeLeftParen = 20,
+    kKwTokenTypeRightParen = 21,
+    kKwTokenTypeProperty = 22, // id: the property id
+    kKwTokenTypePreposition = 23,
+    kKwTokenTypeOf = 24, // "of" and "on"
+    kKwTokenTypeIn = 25,
+    kKwTokenTypeTo = 26, // "to", "rel" and "relative"
+    kKwTokenTypeFrom = 27,
+    kKwTokenTypePluralChunk = 28, // id: the chunk type
+    kKwTokenTypeDeclaration = 29, // id: the statement id of the declaration
+    kKwTokenTypeVisualEffect = 30,
+    kKwTokenTypeServerOutput = 31,
+};
+
 // One word of a sub-table. Names are lower-case UTF-8 (every name is ASCII except the three
 // comparison symbols of the factor table); a parser tests the token type and the id.
 struct KwKeywordRow {
     const char* name;
-    uint32_t token_type;
+    KwKeywordTokenType token_type;
     uint32_t id; // 16-bit values kept in a full word
 };
 
@@ -50,39 +83,6 @@ enum KwKeywordSubTable : uint32_t {
     kKwKeywordSubTableCount = 34,
 };
 
-// Token types of keyword rows.
-enum KwKeywordTokenType : uint32_t {
-    kKwTokenTypePlain = 0,    // the id alone says which
-    kKwTokenTypeHandler = 3,  // id: the handler kind, or 7 for "private"
-    kKwTokenTypeCommand = 4,  // id: the statement class
-    kKwTokenTypeCase = 5,
-    kKwTokenTypeCatch = 6,
-    kKwTokenTypeDefault = 7,
-    kKwTokenTypeThen = 8,
-    kKwTokenTypeElse = 9,
-    kKwTokenTypeEnd = 10,
-    kKwTokenTypeThe = 12,
-    kKwTokenTypeChunk = 13, // id: the chunk type; also the word sets of some small sub-tables
-    kKwTokenTypeFinally = 14,
-    kKwTokenTypeFunction = 15, // id: the function class
-    kKwTokenTypeTool = 16,
-    kKwTokenTypeUnaryOperator = 17,
-    kKwTokenTypeBinaryOperator = 18,
-    kKwTokenTypePlusMinus = 19, // unary or binary by position
-    kKwTokenTypeLeftParen = 20,
-    kKwTokenTypeRightParen = 21,
-    kKwTokenTypeProperty = 22, // id: the property id
-    kKwTokenTypePreposition = 23,
-    kKwTokenTypeOf = 24, // "of" and "on"
-    kKwTokenTypeIn = 25,
-    kKwTokenTypeTo = 26, // "to", "rel" and "relative"
-    kKwTokenTypeFrom = 27,
-    kKwTokenTypePluralChunk = 28, // id: the chunk type
-    kKwTokenTypeDeclaration = 29, // id: the statement id of the declaration
-    kKwTokenTypeVisualEffect = 30,
-    kKwTokenTypeServerOutput = 31,
-};
-
 // Each sub-table's rows are sorted by name in byte order, which the keyword search relies on.
 extern const KwKeywordRow* const kKwKeywordSubTables[kKwKeywordSubTableCount];
 extern const uint16_t kKwKeywordSubTableCounts[kKwKeywordSubTableCount];
@@ -90,7 +90,7 @@ extern const uint16_t kKwKeywordSubTableCounts[kKwKeywordSubTableCount];
 // The one row of the "the" table: this chunk word, after "the", names a property instead.
 struct KwTheTableRow {
     const char* name;
-    uint32_t token_type;
+    KwKeywordTokenType token_type;
     uint32_t id;
     uint32_t property_id;
 };

@@ -11,11 +11,6 @@ class KwScriptTokenizer;
 class KwExpression;
 struct KwContainer;
 
-// Parse error of a parameter's own expression, reported at the parameter's start.
-enum : uint16_t { kKwParseErrorBadParameter = 265 };
-// Execution error of a parameter's expression that does not evaluate.
-enum : uint16_t { kKwExecErrorBadParameter = 380 };
-
 // The parameters of one call form a list linked through next, owned by the call; deleteList frees
 // it without recursion. A parameter owns its expression, the container it is bound to (by-reference
 // passing) and its held value.

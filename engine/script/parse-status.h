@@ -10,9 +10,3 @@ enum KwParseStatus : uint32_t {
     kKwParseEndOfScript = 3,
     kKwParseNotFound = 4,    // the token is not a word of the table asked
 };
-
-// Parse errors the tokenizer itself raises.
-enum : uint32_t {
-    kKwParseErrorUnclosedComment = 267,
-    kKwParseErrorUnclosedQuote = 268,
-};

@@ -1,4 +1,5 @@
 // Placeholder nodes: their parse refuses the keyword, naming the class it still lacks.
+#include "script/parse-errors.h"
 #include "script/placeholder-syntax.h"
 
 #include "runtime/script-error-globals.h"
@@ -12,6 +13,6 @@ uint32_t KwPlaceholderStatement::parse(KwScriptTokenizer& sp) {
 
 uint32_t KwPlaceholderExpression::parse(KwScriptTokenizer& sp, bool) {
     initPosition(sp);
-    Kwparsingerrors.addCString(kKwParseErrorFunctionNotBuilt, line, column, class_name);
+    Kwparsingerrors.addCString(kKwParseErrorNoFunctionClass, line, column, class_name);
     return kKwParseError;
 }

@@ -4,14 +4,6 @@
 #include "script/expression.h"
 #include "script/statement.h"
 
-// The parse errors a placeholder reports, with its class name as the hint: the word is a command
-// without a statement class (reported as a statement that does not parse), or a function or
-// operator without a node class, in this build.
-enum : uint16_t {
-    kKwParseErrorStatementNotBuilt = 166,
-    kKwParseErrorFunctionNotBuilt = 110,
-};
-
 // Remembers the keyword id and the class name the id stands for; its parse always fails, so a
 // script that uses the keyword is refused rather than silently doing nothing.
 class KwPlaceholderStatement : public KwStatement {

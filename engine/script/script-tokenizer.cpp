@@ -1,4 +1,5 @@
 // The script tokenizer: reads script text one token at a time, keeping lines and columns.
+#include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
 
 #include "exec/exec-context.h"

@@ -11,18 +11,6 @@ class KwExpression;
 class KwChunk;
 class KwParameter;
 
-// Parse errors of the shared statement clauses.
-enum : uint16_t {
-    kKwParseErrorBadChunkList = 391,    // a chunk does not parse, or nothing follows "and"
-    kKwParseErrorBadDelay = 392,        // the expression after "in" does not parse
-    kKwParseErrorBadModifierKey = 393,  // not a modifier key word, or nothing after a comma
-    kKwParseErrorBadStatementParam = 394, // a parameter does not parse, or nothing after a comma
-    kKwParseErrorBadListSeparator = 396, // anything but a comma after a key word or parameter
-    kKwParseErrorNoModifierKey = 397,
-    kKwParseErrorChunkListEnd = 398,    // a chunk followed by anything but "and"
-    kKwParseErrorAfterStatementParam = 399, // the tokenizer fails after a parameter
-};
-
 // Modifier key bits that parseModifierKeys gives.
 enum : uint32_t {
     kKwModifierKeyShift = 1,

@@ -1,6 +1,7 @@
 // The function factory: function ids to their node classes.
 #include "installer/installer-mode-hooks.h"
 #include "script/expression.h"
+#include "script/operator-ranks.h"
 #include "script/placeholder-syntax.h"
 #include "script/syntax-factories.h"
 
@@ -282,7 +283,7 @@ KwExpression* KwSyntaxNewFunction(uint32_t id) {
         if (row->create != nullptr)
             return row->create(id);
         return new (std::nothrow)
-            KwPlaceholderExpression(id, row->class_name, kKwExpressionRankFactor);
+            KwPlaceholderExpression(id, row->class_name, kKwRankFactor);
     }
     if (id == 0 || id > kLastFunctionId)
         return KwModeNewFunction(id);

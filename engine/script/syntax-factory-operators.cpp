@@ -1,5 +1,6 @@
 // The operator factory: operator ids to their node classes and precedence ranks.
 #include "script/expression.h"
+#include "script/operator-ranks.h"
 #include "script/placeholder-syntax.h"
 #include "script/syntax-factories.h"
 #include "syntax/arithmetic-operators.h"
@@ -13,35 +14,35 @@ namespace {
 // Sorted by id. The operator classes fill in their creators here as they are built; until then
 // an operator makes a placeholder that refuses to parse.
 constexpr KwSyntaxOperatorRow kKwSyntaxOperatorClasses[] = {
-    {1, "KwGrouping", 1, KwSyntaxMake<KwGrouping, KwExpression>},
-    {2, "KwNot", 13, KwSyntaxMake<KwNot, KwExpression>},
-    {3, "KwBitNot", 13, KwSyntaxMake<KwBitNot, KwExpression>},
-    {4, "KwPower", 12, KwSyntaxMake<KwPower, KwExpression>},
-    {5, "KwThere", 13, nullptr},
-    {6, "KwTimes", 11, KwSyntaxMake<KwTimes, KwExpression>},
-    {7, "KwOver", 11, KwSyntaxMake<KwOver, KwExpression>},
-    {8, "KwDiv", 11, KwSyntaxMake<KwDiv, KwExpression>},
-    {9, "KwMod", 11, KwSyntaxMake<KwMod, KwExpression>},
-    {10, "KwPlus", 10, KwSyntaxMake<KwPlus, KwExpression>},
-    {11, "KwMinus", 10, KwSyntaxMake<KwMinus, KwExpression>},
-    {12, "KwConcat", 9, KwSyntaxMake<KwConcat, KwExpression>},
-    {13, "KwConcatSpace", 9, KwSyntaxMake<KwConcatSpace, KwExpression>},
-    {14, "KwLessThan", 8, KwSyntaxMake<KwLessThan, KwExpression>},
-    {15, "KwLessThanOrEqual", 8, KwSyntaxMake<KwLessThanOrEqual, KwExpression>},
-    {16, "KwGreaterThanOrEqual", 8, KwSyntaxMake<KwGreaterThanOrEqual, KwExpression>},
-    {17, "KwGreaterThan", 8, KwSyntaxMake<KwGreaterThan, KwExpression>},
-    {18, "KwContains", 8, KwSyntaxMake<KwContains, KwExpression>},
-    {19, "KwNotEqual", 7, KwSyntaxMake<KwNotEqual, KwExpression>},
-    {20, "KwEqual", 7, KwSyntaxMake<KwEqual, KwExpression>},
-    {21, "KwIs", 7, nullptr},
-    {22, "KwBitAnd", 6, KwSyntaxMake<KwBitAnd, KwExpression>},
-    {23, "KwBitXor", 5, KwSyntaxMake<KwBitXor, KwExpression>},
-    {24, "KwBitOr", 4, KwSyntaxMake<KwBitOr, KwExpression>},
-    {25, "KwAnd", 3, KwSyntaxMake<KwAnd, KwExpression>},
-    {26, "KwOr", 2, KwSyntaxMake<KwOr, KwExpression>},
-    {27, "KwWrap", 11, KwSyntaxMake<KwWrap, KwExpression>},
-    {28, "KwBeginsWith", 8, KwSyntaxMake<KwBeginsWith, KwExpression>},
-    {29, "KwEndsWith", 8, KwSyntaxMake<KwEndsWith, KwExpression>},
+    {1, "KwGrouping", kKwRankOpenGroup, KwSyntaxMake<KwGrouping, KwExpression>},
+    {2, "KwNot", kKwRankUnary, KwSyntaxMake<KwNot, KwExpression>},
+    {3, "KwBitNot", kKwRankUnary, KwSyntaxMake<KwBitNot, KwExpression>},
+    {4, "KwPower", kKwRankPower, KwSyntaxMake<KwPower, KwExpression>},
+    {5, "KwThere", kKwRankUnary, nullptr},
+    {6, "KwTimes", kKwRankMultiplication, KwSyntaxMake<KwTimes, KwExpression>},
+    {7, "KwOver", kKwRankMultiplication, KwSyntaxMake<KwOver, KwExpression>},
+    {8, "KwDiv", kKwRankMultiplication, KwSyntaxMake<KwDiv, KwExpression>},
+    {9, "KwMod", kKwRankMultiplication, KwSyntaxMake<KwMod, KwExpression>},
+    {10, "KwPlus", kKwRankAddition, KwSyntaxMake<KwPlus, KwExpression>},
+    {11, "KwMinus", kKwRankAddition, KwSyntaxMake<KwMinus, KwExpression>},
+    {12, "KwConcat", kKwRankConcat, KwSyntaxMake<KwConcat, KwExpression>},
+    {13, "KwConcatSpace", kKwRankConcat, KwSyntaxMake<KwConcatSpace, KwExpression>},
+    {14, "KwLessThan", kKwRankComparison, KwSyntaxMake<KwLessThan, KwExpression>},
+    {15, "KwLessThanOrEqual", kKwRankComparison, KwSyntaxMake<KwLessThanOrEqual, KwExpression>},
+    {16, "KwGreaterThanOrEqual", kKwRankComparison, KwSyntaxMake<KwGreaterThanOrEqual, KwExpression>},
+    {17, "KwGreaterThan", kKwRankComparison, KwSyntaxMake<KwGreaterThan, KwExpression>},
+    {18, "KwContains", kKwRankComparison, KwSyntaxMake<KwContains, KwExpression>},
+    {19, "KwNotEqual", kKwRankEquality, KwSyntaxMake<KwNotEqual, KwExpression>},
+    {20, "KwEqual", kKwRankEquality, KwSyntaxMake<KwEqual, KwExpression>},
+    {21, "KwIs", kKwRankEquality, nullptr},
+    {22, "KwBitAnd", kKwRankBitAnd, KwSyntaxMake<KwBitAnd, KwExpression>},
+    {23, "KwBitXor", kKwRankBitXor, KwSyntaxMake<KwBitXor, KwExpression>},
+    {24, "KwBitOr", kKwRankBitOr, KwSyntaxMake<KwBitOr, KwExpression>},
+    {25, "KwAnd", kKwRankAnd, KwSyntaxMake<KwAnd, KwExpression>},
+    {26, "KwOr", kKwRankOr, KwSyntaxMake<KwOr, KwExpression>},
+    {27, "KwWrap", kKwRankMultiplication, KwSyntaxMake<KwWrap, KwExpression>},
+    {28, "KwBeginsWith", kKwRankComparison, KwSyntaxMake<KwBeginsWith, KwExpression>},
+    {29, "KwEndsWith", kKwRankComparison, KwSyntaxMake<KwEndsWith, KwExpression>},
 };
 
 } // namespace

@@ -1,4 +1,6 @@
 // Variable references: parsing keys, finding the variable, building containers, reading, writing.
+#include "exec/exec-errors.h"
+#include "script/parse-errors.h"
 #include "script/variable-ref.h"
 
 #include <algorithm>

@@ -7,13 +7,6 @@
 class KwHandler;
 class KwScriptTokenizer;
 
-// Parse and execution errors of references.
-enum : uint16_t {
-    kKwParseErrorBadArrayKey = 442,     // a 256th key, or a key that does not parse
-    kKwParseErrorNoClosingBracket = 443,
-    kKwExecErrorBadArrayKey = 620,
-};
-
 // A reference is bound directly to a variable (globals, script locals, "each", "msg", environment
 // globals) or names a slot of a handler: a local or a parameter, found in the handler's current
 // run. It owns its key expressions. A script local is bound to its handler list's variable, but

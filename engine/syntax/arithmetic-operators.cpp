@@ -1,5 +1,7 @@
 // The arithmetic operators and the group: operands evaluated, converted and handed to the Math
 // module.
+#include "exec/exec-errors.h"
+#include "script/operator-ranks.h"
 #include "syntax/arithmetic-operators.h"
 
 #include "exec/exec-context.h"
@@ -7,12 +9,6 @@
 #include "syntax/operator-common.h"
 
 namespace {
-
-enum : uint16_t {
-    kErrorGroup = 239,
-    kErrorPowerLeft = 400,
-    kErrorPowerRight = 401,
-};
 
 // One operator of the shared scheme: its operand codes and its three Math operations.
 struct ArithmeticForm {
@@ -25,36 +21,48 @@ struct ArithmeticForm {
     void (*array_by_array)(KwExecContext&, KwArrayRef, KwArrayRef, KwArrayRef&);
 };
 
-constexpr ArithmeticForm kPlusForm{394,
-                                   395,
+constexpr ArithmeticForm kPlusForm{kKwExecErrorPlusLeft,
+                                   kKwExecErrorPlusRight,
                                    0,
                                    KwMathEvalAddNumberToNumber,
                                    KwMathEvalAddNumberToArray,
                                    KwMathEvalAddArrayToArray};
-constexpr ArithmeticForm kMinusForm{312,
-                                    313,
-                                    314,
+constexpr ArithmeticForm kMinusForm{kKwExecErrorMinusLeft,
+                                    kKwExecErrorMinusRight,
+                                    kKwExecErrorMinusByArray,
                                     KwMathEvalSubtractNumberFromNumber,
                                     KwMathEvalSubtractNumberFromArray,
                                     KwMathEvalSubtractArrayFromArray};
-constexpr ArithmeticForm kTimesForm{594,
-                                    595,
+constexpr ArithmeticForm kTimesForm{kKwExecErrorTimesLeft,
+                                    kKwExecErrorTimesRight,
                                     0,
                                     KwMathEvalMultiplyNumberByNumber,
                                     KwMathEvalMultiplyArrayByNumber,
                                     KwMathEvalMultiplyArrayByArray};
-constexpr ArithmeticForm kOverForm{375,
-                                   376,
-                                   377,
+constexpr ArithmeticForm kOverForm{kKwExecErrorOverLeft,
+                                   kKwExecErrorOverRight,
+                                   kKwExecErrorOverByArray,
                                    KwMathEvalDivideNumberByNumber,
                                    KwMathEvalDivideArrayByNumber,
                                    KwMathEvalDivideArrayByArray};
-constexpr ArithmeticForm kDivForm{
-    155, 156, 157, KwMathEvalDiv, KwMathEvalDivArrayByNumber, KwMathEvalDivArrayByArray};
-constexpr ArithmeticForm kModForm{
-    318, 319, 320, KwMathEvalMod, KwMathEvalModArrayByNumber, KwMathEvalModArrayByArray};
-constexpr ArithmeticForm kWrapForm{
-    643, 644, 645, KwMathEvalWrap, KwMathEvalWrapArrayByNumber, KwMathEvalWrapArrayByArray};
+constexpr ArithmeticForm kDivForm{kKwExecErrorDivLeft,
+                                  kKwExecErrorDivRight,
+                                  kKwExecErrorDivByArray,
+                                  KwMathEvalDiv,
+                                  KwMathEvalDivArrayByNumber,
+                                  KwMathEvalDivArrayByArray};
+constexpr ArithmeticForm kModForm{kKwExecErrorModLeft,
+                                  kKwExecErrorModRight,
+                                  kKwExecErrorModByArray,
+                                  KwMathEvalMod,
+                                  KwMathEvalModArrayByNumber,
+                                  KwMathEvalModArrayByArray};
+constexpr ArithmeticForm kWrapForm{kKwExecErrorWrapLeft,
+                                   kKwExecErrorWrapRight,
+                                   kKwExecErrorWrapByArray,
+                                   KwMathEvalWrap,
+                                   KwMathEvalWrapArrayByNumber,
+                                   KwMathEvalWrapArrayByArray};
 
 // The operand as a double or an array; on failure its code is listed (after any error of its
 // own) and nothing is held.
@@ -127,8 +135,8 @@ KwGrouping::KwGrouping() {
 }
 
 void KwGrouping::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    if (KwOperandIsPresent(ctxt, right, kErrorGroup))
-        ctxt.evalExpr(right, kErrorGroup, r_value);
+    if (KwOperandIsPresent(ctxt, right, kKwExecErrorGroup))
+        ctxt.evalExpr(right, kKwExecErrorGroup, r_value);
 }
 
 KwPower::KwPower() {
@@ -138,8 +146,8 @@ KwPower::KwPower() {
 void KwPower::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     double base;
     double exponent;
-    if (!KwEvalOperand(ctxt, &KwExecContext::evalExprAsDouble, left, kErrorPowerLeft, base) ||
-        !KwEvalOperand(ctxt, &KwExecContext::evalExprAsDouble, right, kErrorPowerRight, exponent))
+    if (!KwEvalOperand(ctxt, &KwExecContext::evalExprAsDouble, left, kKwExecErrorPowerLeft, base) ||
+        !KwEvalOperand(ctxt, &KwExecContext::evalExprAsDouble, right, kKwExecErrorPowerRight, exponent))
         return;
     double result;
     KwMathEvalPower(ctxt, base, exponent, result);

@@ -1,4 +1,6 @@
 // The bit operators: operands as unsigned 32-bit integers, combined by the Math module.
+#include "exec/exec-errors.h"
+#include "script/operator-ranks.h"
 #include "syntax/bitwise-operators.h"
 
 #include "exec/exec-context.h"
@@ -6,16 +8,6 @@
 #include "syntax/operator-common.h"
 
 namespace {
-
-enum : uint16_t {
-    kErrorBitAndLeft = 16,
-    kErrorBitAndRight = 17,
-    kErrorBitNot = 340,
-    kErrorBitOrLeft = 372,
-    kErrorBitOrRight = 373,
-    kErrorBitXorLeft = 630,
-    kErrorBitXorRight = 631,
-};
 
 bool EvalBits(KwExecContext& ctxt, KwExpression* operand, uint16_t error, uint32_t& r_bits) {
     return KwEvalOperand(ctxt, &KwExecContext::evalExprAsUInt, operand, error, r_bits);
@@ -41,7 +33,7 @@ KwBitAnd::KwBitAnd() {
 }
 
 void KwBitAnd::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalBinary(ctxt, left, right, kErrorBitAndLeft, kErrorBitAndRight, KwMathEvalBitwiseAnd,
+    EvalBinary(ctxt, left, right, kKwExecErrorBitAndLeft, kKwExecErrorBitAndRight, KwMathEvalBitwiseAnd,
                r_value);
 }
 
@@ -50,7 +42,7 @@ KwBitOr::KwBitOr() {
 }
 
 void KwBitOr::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalBinary(ctxt, left, right, kErrorBitOrLeft, kErrorBitOrRight, KwMathEvalBitwiseOr, r_value);
+    EvalBinary(ctxt, left, right, kKwExecErrorBitOrLeft, kKwExecErrorBitOrRight, KwMathEvalBitwiseOr, r_value);
 }
 
 KwBitXor::KwBitXor() {
@@ -58,7 +50,7 @@ KwBitXor::KwBitXor() {
 }
 
 void KwBitXor::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalBinary(ctxt, left, right, kErrorBitXorLeft, kErrorBitXorRight, KwMathEvalBitwiseXor,
+    EvalBinary(ctxt, left, right, kKwExecErrorBitXorLeft, kKwExecErrorBitXorRight, KwMathEvalBitwiseXor,
                r_value);
 }
 
@@ -68,7 +60,7 @@ KwBitNot::KwBitNot() {
 
 void KwBitNot::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     uint32_t operand;
-    if (!EvalBits(ctxt, right, kErrorBitNot, operand))
+    if (!EvalBits(ctxt, right, kKwExecErrorBitNot, operand))
         return;
     uint32_t answer;
     KwMathEvalBitwiseNot(ctxt, operand, answer);

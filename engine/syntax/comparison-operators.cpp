@@ -1,4 +1,6 @@
 // The comparison operators: both operands as values, compared by the Logic module.
+#include "exec/exec-errors.h"
+#include "script/operator-ranks.h"
 #include "syntax/comparison-operators.h"
 
 #include "exec/exec-context.h"
@@ -7,19 +9,14 @@
 
 namespace {
 
-enum : uint16_t {
-    kErrorLeft = 198,
-    kErrorRight = 199,
-};
-
 using Comparison = void (*)(KwExecContext&, KwValueRef, KwValueRef, bool&);
 
 void EvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* right,
                     Comparison compare, KwExecValue& r_value) {
     KwValueRef a;
     KwValueRef b;
-    if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, left, right, kErrorLeft,
-                           kErrorRight, a, b))
+    if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, left, right, kKwExecErrorCompareLeft,
+                           kKwExecErrorCompareRight, a, b))
         return;
     bool answer;
     compare(ctxt, a, b, answer);

@@ -1,4 +1,6 @@
 // The logical operators: truth values of the operands, with and and or stopping early.
+#include "exec/exec-errors.h"
+#include "script/operator-ranks.h"
 #include "syntax/logical-operators.h"
 
 #include "exec/exec-context.h"
@@ -6,14 +8,6 @@
 #include "syntax/operator-common.h"
 
 namespace {
-
-enum : uint16_t {
-    kErrorAndLeft = 14,
-    kErrorAndRight = 15,
-    kErrorNot = 339,
-    kErrorOrLeft = 370,
-    kErrorOrRight = 371,
-};
 
 bool EvalTruth(KwExecContext& ctxt, KwExpression* operand, uint16_t error, bool& r_truth) {
     return KwEvalOperand(ctxt, &KwExecContext::evalExprAsBool, operand, error, r_truth);
@@ -46,7 +40,7 @@ KwAnd::KwAnd() {
 }
 
 void KwAnd::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalShortCircuit(ctxt, left, right, false, kErrorAndLeft, kErrorAndRight, KwLogicEvalAnd,
+    EvalShortCircuit(ctxt, left, right, false, kKwExecErrorAndLeft, kKwExecErrorAndRight, KwLogicEvalAnd,
                      r_value);
 }
 
@@ -55,7 +49,7 @@ KwOr::KwOr() {
 }
 
 void KwOr::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalShortCircuit(ctxt, left, right, true, kErrorOrLeft, kErrorOrRight, KwLogicEvalOr, r_value);
+    EvalShortCircuit(ctxt, left, right, true, kKwExecErrorOrLeft, kKwExecErrorOrRight, KwLogicEvalOr, r_value);
 }
 
 KwNot::KwNot() {
@@ -64,7 +58,7 @@ KwNot::KwNot() {
 
 void KwNot::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     bool operand;
-    if (!EvalTruth(ctxt, right, kErrorNot, operand))
+    if (!EvalTruth(ctxt, right, kKwExecErrorNot, operand))
         return;
     bool answer;
     KwScriptLogicEvalNot(ctxt, operand, answer);

@@ -1,4 +1,6 @@
 // The string operators: joins of texts or data, and the contains, begins and ends tests.
+#include "exec/exec-errors.h"
+#include "script/operator-ranks.h"
 #include "syntax/string-operators.h"
 
 #include "exec/exec-context.h"
@@ -8,18 +10,6 @@
 #include "syntax/operator-common.h"
 
 namespace {
-
-enum : uint16_t {
-    kErrorConcatSpaceLeft = 116,
-    kErrorConcatSpaceRight = 117,
-    kErrorConcatLeft = 118,
-    kErrorConcatRight = 119,
-    kErrorContainsLeft = 120,
-    kErrorContainsRight = 121,
-    kErrorNoWith = 473,
-    kErrorBeginsEndsRight = 648,
-    kErrorBeginsEndsLeft = 649,
-};
 
 constexpr uint32_t kRepeatWordWith = 7; // "with" in the repeat-form words
 
@@ -54,7 +44,7 @@ uint32_t ParseWith(KwScriptTokenizer& sp) {
     if (status == kKwParseOk)
         return kKwParseOk;
     if (status != kKwParseError) // a tokenizer failure has been reported already
-        Kwparsingerrors.addAtTokenizer(kErrorNoWith, sp);
+        Kwparsingerrors.addAtTokenizer(kKwExecErrorNoWith, sp);
     return kKwParseError;
 }
 
@@ -62,13 +52,13 @@ uint32_t ParseWith(KwScriptTokenizer& sp) {
 bool JoinAsText(KwExecContext& ctxt, KwValueRef left, KwValueRef right, KwStringRef& r_joined) {
     KwStringRef left_text;
     if (!ctxt.convertToString(left, left_text)) {
-        ctxt.throwError(kErrorConcatLeft);
+        ctxt.throwError(kKwExecErrorConcatLeft);
         return false;
     }
     KwStringRef right_text;
     if (!ctxt.convertToString(right, right_text)) {
         KwValueRelease(left_text);
-        ctxt.throwError(kErrorConcatRight);
+        ctxt.throwError(kKwExecErrorConcatRight);
         return false;
     }
     KwStringRef joined = nullptr;
@@ -90,8 +80,8 @@ KwConcat::KwConcat() {
 void KwConcat::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     KwValueRef a;
     KwValueRef b;
-    if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, left, right, kErrorConcatLeft,
-                           kErrorConcatRight, a, b))
+    if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, left, right, kKwExecErrorConcatLeft,
+                           kKwExecErrorConcatRight, a, b))
         return;
     if (KwValueGetTypeCode(a) == kKwValueTypeCodeData &&
         KwValueGetTypeCode(b) == kKwValueTypeCodeData) {
@@ -122,7 +112,7 @@ KwConcatSpace::KwConcatSpace() {
 void KwConcatSpace::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     KwStringRef a;
     KwStringRef b;
-    if (!EvalTexts(ctxt, left, right, kErrorConcatSpaceLeft, kErrorConcatSpaceRight, a, b))
+    if (!EvalTexts(ctxt, left, right, kKwExecErrorConcatSpaceLeft, kKwExecErrorConcatSpaceRight, a, b))
         return;
     KwStringRef joined = nullptr;
     KwStringsEvalConcatenateWithSpace(ctxt, a, b, joined);
@@ -142,7 +132,7 @@ KwContains::KwContains() {
 }
 
 void KwContains::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalTextTest(ctxt, left, right, kErrorContainsLeft, kErrorContainsRight, KwStringsEvalContains,
+    EvalTextTest(ctxt, left, right, kKwExecErrorContainsLeft, kKwExecErrorContainsRight, KwStringsEvalContains,
                  true, r_value);
 }
 
@@ -156,7 +146,7 @@ uint32_t KwBeginsWith::parse(KwScriptTokenizer& sp, bool) {
 }
 
 void KwBeginsWith::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalTextTest(ctxt, left, right, kErrorBeginsEndsLeft, kErrorBeginsEndsRight,
+    EvalTextTest(ctxt, left, right, kKwExecErrorBeginsEndsLeft, kKwExecErrorBeginsEndsRight,
                  KwStringsEvalBeginsWith, false, r_value);
 }
 
@@ -170,6 +160,6 @@ uint32_t KwEndsWith::parse(KwScriptTokenizer& sp, bool) {
 }
 
 void KwEndsWith::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalTextTest(ctxt, left, right, kErrorBeginsEndsLeft, kErrorBeginsEndsRight,
+    EvalTextTest(ctxt, left, right, kKwExecErrorBeginsEndsLeft, kKwExecErrorBeginsEndsRight,
                  KwStringsEvalEndsWith, false, r_value);
 }

@@ -1,7 +1,7 @@
 // The execution context: defaults, copies, errors, evaluation, secure mode and debugger offers.
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
-#include "exec_test_support.h"
+#include "engine_test_support.h"
 #include "runtime/script-error-globals.h"
 #include "runtime/script-run-globals.h"
 #include "runtime/secure-mode.h"

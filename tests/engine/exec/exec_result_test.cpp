@@ -1,6 +1,6 @@
 // The result variable as the context sets it, and the mode that marks a return value.
 #include "exec/exec-context.h"
-#include "exec_test_support.h"
+#include "engine_test_support.h"
 #include "runtime/script-run-globals.h"
 #include "script/variable.h"
 

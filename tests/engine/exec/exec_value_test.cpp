@@ -1,7 +1,7 @@
 // Exec values: conversions between kinds, remembered numbers, colours, enums and option arrays.
 #include "exec/exec-context.h"
 #include "exec/exec-enum-type.h"
-#include "exec_test_support.h"
+#include "engine_test_support.h"
 #include "runtime/script-error-globals.h"
 
 #include <gtest/gtest.h>

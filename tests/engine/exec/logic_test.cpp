@@ -1,22 +1,10 @@
 // The Logic module: equality with the number tolerance, text and arrays; ordering; and, or, not.
 #include "exec/exec-logic.h"
-#include "exec_test_support.h"
+#include "engine_test_support.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-KwValueRef Number(double n) {
-    KwNumberRef number = nullptr;
-    KwNumberCreateWithReal(n, number);
-    return number;
-}
-
-KwValueRef Data(const char* bytes) {
-    KwDataRef data = nullptr;
-    KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes), strlen(bytes), data);
-    return data;
-}
 
 // An array of keys to values; takes over the values.
 KwValueRef Array(std::initializer_list<std::pair<const char*, KwValueRef>> entries) {
@@ -37,32 +25,32 @@ TEST_F(LogicTest, Equality) {
         KwValueRef left, right;
         bool equal;
     } cases[] = {
-        {"0.1 + 0.2 = 0.3", Number(0.1 + 0.2), Number(0.3), true},
-        {"1 = 1.0000001", Number(1), Number(1.0000001), false},
-        {"tiny numbers", Number(1e-16), Number(2e-16), true},
-        {"small and zero", Number(1e-14), Number(0), false},
-        {"text 1.0 = number 1", MakeString("1.0"), Number(1), true},
+        {"0.1 + 0.2 = 0.3", MakeNumber(0.1 + 0.2), MakeNumber(0.3), true},
+        {"1 = 1.0000001", MakeNumber(1), MakeNumber(1.0000001), false},
+        {"tiny numbers", MakeNumber(1e-16), MakeNumber(2e-16), true},
+        {"small and zero", MakeNumber(1e-14), MakeNumber(0), false},
+        {"text 1.0 = number 1", MakeString("1.0"), MakeNumber(1), true},
         {"text 1 = text 1.0", MakeString("1"), MakeString("1.0"), true},
         {"caseless text", MakeString("abc"), MakeString("ABC"), true},
         {"different text", MakeString("abc"), MakeString("abd"), false},
         {"empty = empty", MakeString(""), MakeString(""), true},
-        {"empty = 0", MakeString(""), Number(0), false},
+        {"empty = 0", MakeString(""), MakeNumber(0), false},
         {"0 = empty", MakeString("0"), MakeString(""), false},
-        {"nothing = 0", KwValueRetain(kKwNull), Number(0), true},
+        {"nothing = 0", KwValueRetain(kKwNull), MakeNumber(0), true},
         {"nothing = empty", KwValueRetain(kKwNull), MakeString(""), true},
         {"nothing = abc", KwValueRetain(kKwNull), MakeString("abc"), false},
         {"empty array = empty", KwValueRetain(kKwEmptyArray), MakeString(""), true},
-        {"data bytes", Data("ab"), Data("ab"), true},
-        {"data bytes differ", Data("ab"), Data("aB"), false},
-        {"arrays in any order", Array({{"a", Number(1)}, {"b", MakeString("x")}}),
+        {"data bytes", MakeData("ab"), MakeData("ab"), true},
+        {"data bytes differ", MakeData("ab"), MakeData("aB"), false},
+        {"arrays in any order", Array({{"a", MakeNumber(1)}, {"b", MakeString("x")}}),
          Array({{"b", MakeString("X")}, {"a", MakeString("1.0")}}), true},
-        {"arrays differing in one element", Array({{"a", Number(1)}}), Array({{"a", Number(2)}}),
+        {"arrays differing in one element", Array({{"a", MakeNumber(1)}}), Array({{"a", MakeNumber(2)}}),
          false},
-        {"arrays of other keys", Array({{"a", Number(1)}}), Array({{"b", Number(1)}}), false},
-        {"arrays of other counts", Array({{"a", Number(1)}}),
-         Array({{"a", Number(1)}, {"b", Number(1)}}), false},
-        {"array and text", Array({{"a", Number(1)}}), MakeString(""), false},
-        {"nested arrays", Array({{"a", Array({{"x", Number(3)}})}}),
+        {"arrays of other keys", Array({{"a", MakeNumber(1)}}), Array({{"b", MakeNumber(1)}}), false},
+        {"arrays of other counts", Array({{"a", MakeNumber(1)}}),
+         Array({{"a", MakeNumber(1)}, {"b", MakeNumber(1)}}), false},
+        {"array and text", Array({{"a", MakeNumber(1)}}), MakeString(""), false},
+        {"nested arrays", Array({{"a", Array({{"x", MakeNumber(3)}})}}),
          Array({{"a", Array({{"x", MakeString("3")}})}}), true},
     };
     for (Case& c : cases) {
@@ -107,18 +95,18 @@ TEST_F(LogicTest, Ordering) {
         KwValueRef left, right;
         bool expected;
     } cases[] = {
-        {"empty < 1", KwLogicEvalIsLessThan, MakeString(""), Number(1), true},
+        {"empty < 1", KwLogicEvalIsLessThan, MakeString(""), MakeNumber(1), true},
         {"10 > 9 as numbers", KwLogicEvalIsGreaterThan, MakeString("10"), MakeString("9"), true},
         {"10 > 9a as text", KwLogicEvalIsGreaterThan, MakeString("10"), MakeString("9a"), false},
         {"abc < abd", KwLogicEvalIsLessThan, MakeString("abc"), MakeString("abd"), true},
-        {"close numbers are not less", KwLogicEvalIsLessThan, Number(0.3), Number(0.1 + 0.2),
+        {"close numbers are not less", KwLogicEvalIsLessThan, MakeNumber(0.3), MakeNumber(0.1 + 0.2),
          false},
-        {"close numbers are <=", KwLogicEvalIsLessThanOrEqualTo, Number(0.3), Number(0.1 + 0.2),
+        {"close numbers are <=", KwLogicEvalIsLessThanOrEqualTo, MakeNumber(0.3), MakeNumber(0.1 + 0.2),
          true},
-        {"close numbers are >=", KwLogicEvalIsGreaterThanOrEqualTo, Number(0.1 + 0.2), Number(0.3),
+        {"close numbers are >=", KwLogicEvalIsGreaterThanOrEqualTo, MakeNumber(0.1 + 0.2), MakeNumber(0.3),
          true},
-        {"-2 < -1", KwLogicEvalIsLessThan, Number(-2), Number(-1), true},
-        {"2 <= 1", KwLogicEvalIsLessThanOrEqualTo, Number(2), Number(1), false},
+        {"-2 < -1", KwLogicEvalIsLessThan, MakeNumber(-2), MakeNumber(-1), true},
+        {"2 <= 1", KwLogicEvalIsLessThanOrEqualTo, MakeNumber(2), MakeNumber(1), false},
         {"B >= a caseless", KwLogicEvalIsGreaterThanOrEqualTo, MakeString("B"), MakeString("a"),
          true},
     };
@@ -153,7 +141,7 @@ TEST_F(LogicTest, ComparingAValueWithoutTextFails) {
 // Arrays nested far deeper than the native stack could follow by recursion.
 TEST_F(LogicTest, DeeplyNestedArraysCompareWithoutRecursion) {
     auto nest = [](int depth, double leaf) {
-        KwValueRef value = Number(leaf);
+        KwValueRef value = MakeNumber(leaf);
         for (int i = 0; i < depth; i++)
             value = Array({{"k", value}});
         return value;

@@ -1,6 +1,6 @@
 // The Math module: arithmetic and its errors, rounding, functions, statistics, arrays and tests.
 #include "exec/exec-math.h"
-#include "exec_test_support.h"
+#include "engine_test_support.h"
 #include "runtime/random.h"
 #include "runtime/script-error-globals.h"
 

@@ -4,6 +4,8 @@
 #include "runtime/number-parse.h"
 #include "runtime/random.h"
 
+#include "engine_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -146,14 +148,6 @@ TEST(NumberText, RealsAfterTheIntegerSyntax) {
     }
 }
 
-std::string NativeText(KwStringRef string) {
-    char* cstring;
-    EXPECT_TRUE(KwStringConvertToCString(string, cstring));
-    std::string text = cstring;
-    KwMemoryDeallocate(cstring);
-    return text;
-}
-
 TEST(NumberText, FormatsParseAndPrint) {
     const struct {
         const char* format;
@@ -173,7 +167,7 @@ TEST(NumberText, FormatsParseAndPrint) {
     for (const auto& c : back) {
         KwStringRef text;
         ASSERT_TRUE(KwNumberFormatToString(c.format, text));
-        EXPECT_EQ(NativeText(text), c.text);
+        EXPECT_EQ(TextOf(text), c.text);
         KwValueRelease(text);
     }
 }
@@ -192,7 +186,7 @@ TEST(NumberText, FormatReal) {
     for (const auto& c : cases) {
         KwStringRef text;
         ASSERT_TRUE(KwStringFormatReal(c.value, c.format, text));
-        EXPECT_EQ(NativeText(text), c.text) << c.value;
+        EXPECT_EQ(TextOf(text), c.text) << c.value;
         double cached = 0;
         EXPECT_TRUE(KwStringGetNumericValue(text, cached));
         EXPECT_EQ(cached, c.value) << c.value; // the exact value, not the printed digits
@@ -209,7 +203,7 @@ TEST(NumberText, FormatRealByAFormatReadFromText) {
     for (const auto& c : cases) {
         KwStringRef text;
         ASSERT_TRUE(KwStringFormatReal(c.value, KwNumberFormatParse(KwSTR(c.format)), text));
-        EXPECT_EQ(NativeText(text), c.text) << c.format;
+        EXPECT_EQ(TextOf(text), c.text) << c.format;
         KwValueRelease(text);
     }
 }
@@ -218,7 +212,7 @@ TEST(NumberText, FormatRealSizesItsOutputFromTheFormat) {
     // Far beyond any fixed buffer: 1e300 with 400 forced decimals, and a 2000-wide field.
     KwStringRef text;
     ASSERT_TRUE(KwStringFormatReal(1e300, {10, 400, 400}, text));
-    std::string printed = NativeText(text);
+    std::string printed = TextOf(text);
     EXPECT_EQ(printed.size(), 301u + 1 + 400);
     EXPECT_EQ(printed.substr(0, 2), "10");
     KwValueRelease(text);

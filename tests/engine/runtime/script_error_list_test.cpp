@@ -1,5 +1,7 @@
 // The script error list: line formats, the first position, the size limit and the error lock.
+#include "engine_test_support.h"
 #include "runtime/script-error-list.h"
+#include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +10,6 @@
 
 namespace {
 
-std::string TextOf(const KwScriptErrorList& list) {
-    KwStringRef text;
-    EXPECT_TRUE(list.copyAsString(text));
-    char* cstring;
-    EXPECT_TRUE(KwStringConvertToCString(text, cstring));
-    std::string result = cstring;
-    KwMemoryDeallocate(cstring);
-    KwValueRelease(text);
-    return result;
-}
-
 TEST(ScriptErrorList, LinesWithAndWithoutTokens) {
     KwScriptErrorList list;
     list.addAt(219, 0, 0);
@@ -26,7 +17,7 @@ TEST(ScriptErrorList, LinesWithAndWithoutTokens) {
     list.addCString(5, 4, 1, "foo");
     list.addUnsigned(6, 5, 2, 4000000000u);
     list.add(7, 6, 3, KwSTR("")); // an empty token writes no fourth item
-    EXPECT_EQ(TextOf(list), "219,0,0\n87,3,14,put\n5,4,1,foo\n6,5,2,4000000000\n7,6,3");
+    EXPECT_EQ(ErrorListText(list), "219,0,0\n87,3,14,put\n5,4,1,foo\n6,5,2,4000000000\n7,6,3");
     EXPECT_EQ(list.getCount(), 5);
     uint32_t line, column;
     list.getPosition(line, column);
@@ -48,7 +39,7 @@ TEST(ScriptErrorList, ValueTokensTakeTheirLegacyStringForm) {
     list.addValue(5, 1, 1, data); // cut at its line feed like any token
     list.addValue(6, 1, 1, kKwEmptyArray);
     list.addValue(7, 1, 1, nullptr);
-    EXPECT_EQ(TextOf(list), "1,1,1,3.141593\n2,1,1,12\n3,1,1,true\n4,1,1,Field\n5,1,1,by\n6,1,1\n7,1,1");
+    EXPECT_EQ(ErrorListText(list), "1,1,1,3.141593\n2,1,1,12\n3,1,1,true\n4,1,1,Field\n5,1,1,by\n6,1,1\n7,1,1");
     KwValueRelease(real);
     KwValueRelease(whole);
     KwValueRelease(data);
@@ -59,7 +50,7 @@ TEST(ScriptErrorList, HoldsAtMost1025LinesAndKeepsThePosition) {
     for (int i = 0; i < 1100; i++)
         list.addAt(1, uint32_t(i + 1), 2);
     EXPECT_EQ(list.getCount(), 1025);
-    std::string text = TextOf(list);
+    std::string text = ErrorListText(list);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1024);
     EXPECT_EQ(text.substr(text.rfind('\n') + 1), "1,1025,2");
     uint32_t line, column;
@@ -74,22 +65,22 @@ TEST(ScriptErrorList, NothingIsAddedUnderTheLockOrWhenSuppressed) {
     list.addCString(1, 2, 3, "x");
     Kwerrorlock -= 1;
     EXPECT_EQ(list.getCount(), 0);
-    EXPECT_EQ(TextOf(list), "");
+    EXPECT_EQ(ErrorListText(list), "");
 
     list.setText(KwSTR("old"), true);
     list.addAt(1, 2, 3);
-    EXPECT_EQ(TextOf(list), "old");
+    EXPECT_EQ(ErrorListText(list), "old");
     list.clear();
     EXPECT_FALSE(list.isSuppressed());
     list.addAt(1, 2, 3);
-    EXPECT_EQ(TextOf(list), "1,2,3");
+    EXPECT_EQ(ErrorListText(list), "1,2,3");
 }
 
 TEST(ScriptErrorList, TokenPositionIsTheColumnBeforeTheToken) {
     KwScriptErrorList list;
     list.addAfterToken(10, 2, 9, KwSTR("word")); // the token ended at column 9
     list.addAfterToken(11, 3, 2, KwSTR("longword"));
-    EXPECT_EQ(TextOf(list), "10,2,5,word\n11,3,1,longword");
+    EXPECT_EQ(ErrorListText(list), "10,2,5,word\n11,3,1,longword");
 }
 
 TEST(ScriptErrorList, PositionsPast65535DoNotWrap) {
@@ -97,23 +88,17 @@ TEST(ScriptErrorList, PositionsPast65535DoNotWrap) {
     list.addAt(1, 0, 70000); // no line: not the first position
     list.addCString(2, 70001, 65536, "x");
     list.addAt(3, 1, 1);
-    EXPECT_EQ(TextOf(list), "1,0,70000\n2,70001,65536,x\n3,1,1");
+    EXPECT_EQ(ErrorListText(list), "1,0,70000\n2,70001,65536,x\n3,1,1");
     uint32_t line, column;
     list.getPosition(line, column);
     EXPECT_EQ(line, 70001u);
     EXPECT_EQ(column, 65536u);
 }
 
-KwStringRef ScriptOf(const std::u16string& text) {
-    KwStringRef string = nullptr;
-    EXPECT_TRUE(KwStringCreateWithChars(text.data(), uindex_t(text.size()), string));
-    return string;
-}
-
 // The tokenizer over a script as the handler-list parser makes it, after `reads` calls of next
 // that skip line ends.
 struct TokenizerAt {
-    TokenizerAt(const std::u16string& text, int reads) : string(ScriptOf(text)), tokenizer(nullptr, nullptr, string) {
+    TokenizerAt(const std::u16string& text, int reads) : string(MakeUnicodeString(text)), tokenizer(nullptr, nullptr, string) {
         uint32_t type;
         for (int i = 0; i < reads; i++)
             last_status = tokenizer.nextSkippingLineEnds(type);
@@ -141,7 +126,7 @@ TEST(ScriptErrorList, AtTokenizerPlacesTheErrorAtThePreviousTokenWithTheTokenAsH
         TokenizerAt at(c.text, c.reads);
         KwScriptErrorList list;
         list.addAtTokenizer(5, at.tokenizer);
-        EXPECT_EQ(TextOf(list), c.line) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(ErrorListText(list), c.line) << std::string(c.text.begin(), c.text.end());
     }
 }
 
@@ -154,7 +139,7 @@ TEST(ScriptErrorList, AtTokenizerPast65535Lines) {
     ASSERT_EQ(at.last_status, kKwParseError);
     KwScriptErrorList list;
     list.addAtTokenizer(kKwParseErrorUnclosedQuote, at.tokenizer);
-    EXPECT_EQ(TextOf(list), "268,70001,1,open");
+    EXPECT_EQ(ErrorListText(list), "268,70001,1,open");
     uint32_t line, column;
     list.getPosition(line, column);
     EXPECT_EQ(line, 70001u);

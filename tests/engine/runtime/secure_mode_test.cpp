@@ -1,5 +1,5 @@
 // Secure mode: the tests answer from the restriction word, the checks also report the denial.
-#include "../error_list_text.h"
+#include "engine_test_support.h"
 #include "runtime/script-error-globals.h"
 #include "runtime/secure-mode.h"
 

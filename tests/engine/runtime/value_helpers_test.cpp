@@ -2,19 +2,13 @@
 // singly linked chain operations.
 #include "runtime/chain.h"
 #include "runtime/value-helpers.h"
+#include "engine_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string TextOf(KwStringRef string) {
-    std::string text;
-    for (uindex_t i = 0; i < KwStringGetLength(string); i++)
-        text += char(KwStringGetNativeCharAtIndex(string, i));
-    return text;
-}
 
 TEST(ValueHelpers, ListAppends) {
     KwListRef list;

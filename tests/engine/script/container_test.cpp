@@ -1,7 +1,7 @@
 // Tests of containers: a variable and a key path, read and written at that path.
 #include "script/container.h"
 
-#include "../exec/exec_test_support.h"
+#include "engine_test_support.h"
 
 #include <gtest/gtest.h>
 

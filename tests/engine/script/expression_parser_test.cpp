@@ -1,6 +1,5 @@
 // Tests of the expression parser: precedence, operands, groups, commas, errors and the depth limit.
-#include "../exec/exec_test_support.h"
-#include "../numeric_text_check.h"
+#include "engine_test_support.h"
 #include "exec/exec-context.h"
 #include "runtime/script-error-globals.h"
 #include "runtime/script-run-globals.h"

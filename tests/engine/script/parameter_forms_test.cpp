@@ -1,5 +1,5 @@
 // Tests of the parameter forms of function classes and of the actual-parameter record.
-#include "syntax_test_support.h"
+#include "engine_test_support.h"
 
 #include "script/expression.h"
 #include "script/container.h"

@@ -1,5 +1,5 @@
 // The script tokenizer: token kinds, comments, positions, stepping back, lookups, parse errors.
-#include "../error_list_text.h"
+#include "engine_test_support.h"
 #include "exec/exec-context.h"
 #include "runtime/script-error-globals.h"
 #include "runtime/script-error-list.h"
@@ -14,21 +14,9 @@
 
 namespace {
 
-KwStringRef makeScript(const std::u16string& text) {
-    KwStringRef string = nullptr;
-    EXPECT_TRUE(KwStringCreateWithChars(text.data(), uindex_t(text.size()), string));
-    return string;
-}
-
-std::u16string unitsOf(KwStringRef string) {
-    std::u16string units(KwStringGetLength(string), u' ');
-    KwStringGetChars(string, 0, uindex_t(units.size()), units.data());
-    return units;
-}
-
 // A tokenizer over a script as the handler-list parser makes it (line 1, column 1).
 struct Script {
-    explicit Script(const std::u16string& text) : string(makeScript(text)), tokenizer(nullptr, nullptr, string) {}
+    explicit Script(const std::u16string& text) : string(MakeUnicodeString(text)), tokenizer(nullptr, nullptr, string) {}
     ~Script() { KwValueRelease(string); }
 
     // The texts of the tokens up to the first result other than a token, which ends the list as
@@ -38,7 +26,7 @@ struct Script {
         uint32_t type;
         KwParseStatus status;
         while ((status = tokenizer.next(type)) == kKwParseOk)
-            texts.push_back(unitsOf(tokenizer.tokenString()));
+            texts.push_back(UnitsOf(tokenizer.tokenString()));
         texts.push_back(u"<" + std::u16string(1, char16_t(u'0' + status)) + u">");
         return texts;
     }
@@ -100,7 +88,7 @@ TEST(ScriptTokenizer, QuotedLiteralTextExcludesQuotes) {
     EXPECT_EQ(script.tokenizer.tokenLength(), 0u);
     EXPECT_EQ(script.tokenizer.tokenName(), kKwEmptyName);
     ASSERT_EQ(script.tokenizer.next(type), kKwParseOk);
-    EXPECT_EQ(unitsOf(script.tokenizer.tokenString()), u"ab");
+    EXPECT_EQ(UnitsOf(script.tokenizer.tokenString()), u"ab");
     EXPECT_EQ(script.tokenizer.getColumn(), 8u); // past the closing quote
 }
 
@@ -139,13 +127,13 @@ TEST(ScriptTokenizer, LinesAndColumns) {
     EXPECT_EQ(script.tokenizer.getColumn(), 9u);
     EXPECT_EQ(script.tokenizer.errorColumn(), 3u); // the start of "get"
     EXPECT_EQ(script.tokenizer.nextSkippingLineEnds(type), kKwParseOk); // z after a lone CR
-    EXPECT_EQ(unitsOf(script.tokenizer.tokenString()), u"z");
+    EXPECT_EQ(UnitsOf(script.tokenizer.tokenString()), u"z");
     EXPECT_EQ(script.tokenizer.getLine(), 3u);
     EXPECT_EQ(script.tokenizer.getColumn(), 2u);
 }
 
 TEST(ScriptTokenizer, RunTimeTextStartsAtLineZero) {
-    KwStringRef string = makeScript(u"a b");
+    KwStringRef string = MakeUnicodeString(u"a b");
     KwScriptTokenizer tokenizer(string);
     KwValueRelease(string); // the tokenizer keeps its own copy
     EXPECT_EQ(tokenizer.getLine(), 0u);
@@ -193,7 +181,7 @@ TEST(ScriptTokenizer, SkipToEndOfLinePassesQuotedSemicolons) {
     EXPECT_EQ(script.tokenizer.skipToEndOfLine(), kKwParseOk);
     EXPECT_EQ(script.tokenizer.getLine(), 1u); // a ";" does not change the line
     ASSERT_EQ(script.tokenizer.next(type), kKwParseOk);
-    EXPECT_EQ(unitsOf(script.tokenizer.tokenString()), u"get");
+    EXPECT_EQ(UnitsOf(script.tokenizer.tokenString()), u"get");
     EXPECT_EQ(script.tokenizer.skipToEndOfLine(), kKwParseOk);
     EXPECT_EQ(script.tokenizer.getLine(), 2u);
     EXPECT_EQ(script.tokenizer.skipToEndOfLine(), kKwParseEndOfScript);
@@ -210,13 +198,13 @@ TEST(ScriptTokenizer, BackupReturnsTheSameTokenAgain) {
     EXPECT_EQ(script.tokenizer.tokenLength(), 0u);
     EXPECT_EQ(script.tokenizer.getColumn(), column - 5);
     ASSERT_EQ(script.tokenizer.next(type), kKwParseOk);
-    EXPECT_EQ(unitsOf(script.tokenizer.tokenString()), u"three");
+    EXPECT_EQ(UnitsOf(script.tokenizer.tokenString()), u"three");
     EXPECT_EQ(script.tokenizer.getColumn(), column);
 
     script.tokenizer.backup(); // to "three"
     script.tokenizer.backup(); // to "two"
     ASSERT_EQ(script.tokenizer.next(type), kKwParseOk);
-    EXPECT_EQ(unitsOf(script.tokenizer.tokenString()), u"two");
+    EXPECT_EQ(UnitsOf(script.tokenizer.tokenString()), u"two");
 }
 
 TEST(ScriptTokenizer, ThirdBackupReturnsToTheTokenStart) {
@@ -228,7 +216,7 @@ TEST(ScriptTokenizer, ThirdBackupReturnsToTheTokenStart) {
     script.tokenizer.backup();
     script.tokenizer.backup();
     ASSERT_EQ(script.tokenizer.next(type), kKwParseOk);
-    EXPECT_EQ(unitsOf(script.tokenizer.tokenString()), u"two");
+    EXPECT_EQ(UnitsOf(script.tokenizer.tokenString()), u"two");
     EXPECT_EQ(script.tokenizer.getColumn(), 8u);
 }
 
@@ -263,7 +251,7 @@ TEST(ScriptTokenizer, BackupAcrossALineEndKeepsTheLineTrue) {
     script.tokenizer.skipToEndOfLine();
     uint32_t line = script.tokenizer.getLine();
     ASSERT_EQ(script.tokenizer.next(type), kKwParseOk);
-    EXPECT_EQ(unitsOf(script.tokenizer.tokenString()), u"c");
+    EXPECT_EQ(UnitsOf(script.tokenizer.tokenString()), u"c");
     EXPECT_EQ(line, 3u);
 }
 
@@ -339,7 +327,7 @@ TEST(ScriptTokenizer, ConstantStringOfBuiltinConstants) {
     KwStringRef string;
     script.tokenizer.next(type);
     ASSERT_TRUE(script.tokenizer.constantString(string));
-    EXPECT_EQ(unitsOf(string), u"\n");
+    EXPECT_EQ(UnitsOf(string), u"\n");
     KwValueRelease(string);
     script.tokenizer.next(type);
     EXPECT_FALSE(script.tokenizer.constantString(string)); // a quoted "cr" is two letters
@@ -358,7 +346,7 @@ TEST(ScriptTokenizer, SingleTokenTest) {
         {u"\"ab", false},   {u"", false},        {u"-- note", false}, {u"a-b", false},
     };
     for (const auto& [text, single] : kCases) {
-        KwStringRef string = makeScript(text);
+        KwStringRef string = MakeUnicodeString(text);
         EXPECT_EQ(KwIsSingleToken(string), single) << std::string(text.begin(), text.end());
         KwValueRelease(string);
     }
@@ -406,7 +394,7 @@ TEST(ScriptTokenizer, LockedErrorsAreDroppedButStillFail) {
 
 TEST(ScriptTokenizer, TokenizersMadeFromAContext) {
     KwExecContext ctxt(nullptr, nullptr, nullptr);
-    KwStringRef string = makeScript(u"go next");
+    KwStringRef string = MakeUnicodeString(u"go next");
     KwScriptTokenizer tokenizer(ctxt, string);
     KwValueRelease(string);
     EXPECT_EQ(tokenizer.getLine(), 0u);

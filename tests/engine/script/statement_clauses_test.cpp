@@ -1,5 +1,5 @@
 // Tests of the clauses commands share, and of the handler-call and function-call nodes.
-#include "syntax_test_support.h"
+#include "engine_test_support.h"
 
 #include "script/expression.h"
 #include "script/function-call.h"
@@ -128,15 +128,8 @@ TEST(StatementBase, ListsFreeWithoutRecursion) {
     EXPECT_EQ(statement.getColumn(), 1u);
 }
 
-KwNameRef NameOf(const char* text) {
-    KwNameRef name = nullptr;
-    Owned<__KwString> string(MakeString(text));
-    KwNameCreate(string.get(), name);
-    return name;
-}
-
 TEST(HandlerCall, ParsesItsParameters) {
-    Owned<__KwName> name(NameOf("myCommand"));
+    Owned<__KwName> name(MakeName("myCommand"));
     {
         ScriptLine line("myCommand 1, 2");
         line.nextToken();
@@ -164,7 +157,7 @@ TEST(HandlerCall, ParsesItsParameters) {
 // Running handlers by name is not built yet: both calls fail with their own error, naming the
 // handler, rather than doing nothing.
 TEST(HandlerCall, CallsFailClearlyUntilHandlersRun) {
-    Owned<__KwName> name(NameOf("myCommand"));
+    Owned<__KwName> name(MakeName("myCommand"));
     ScriptLine line("myCommand");
     line.nextToken();
     KwHandlerCall call(name.get());
@@ -187,7 +180,7 @@ TEST(HandlerCall, CallsFailClearlyUntilHandlersRun) {
 }
 
 TEST(FunctionCall, ParsesAParameterList) {
-    Owned<__KwName> name(NameOf("f"));
+    Owned<__KwName> name(MakeName("f"));
     ScriptLine line("(1,)");
     KwFunctionCall call(name.get());
     ASSERT_EQ(call.parse(line.sp, false), kKwParseOk);

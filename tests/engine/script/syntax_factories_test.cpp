@@ -1,5 +1,6 @@
 // Tests of the syntax factories, the placeholder nodes and the statement and expression bases.
-#include "syntax_test_support.h"
+#include "script/operator-ranks.h"
+#include "engine_test_support.h"
 
 #include "script/expression.h"
 #include "script/keyword-lookup.h"
@@ -105,7 +106,7 @@ TEST(SyntaxFactories, OperatorsCarryTheirRanks) {
         EXPECT_EQ(node->getRank(), c.rank) << c.word;
     }
     std::unique_ptr<KwExpression> bare(KwSyntaxNewOperator(30));
-    EXPECT_EQ(bare->getRank(), kKwExpressionRankFactor);
+    EXPECT_EQ(bare->getRank(), kKwRankFactor);
     EXPECT_EQ(KwSyntaxOperatorClassName(30), nullptr);
 }
 
@@ -129,7 +130,7 @@ TEST(SyntaxFactories, FunctionWordsMakeTheirClasses) {
         }
         EXPECT_STREQ(KwSyntaxFunctionClassName(id), c.class_name) << c.word;
         ASSERT_NE(node, nullptr) << c.word;
-        EXPECT_EQ(node->getRank(), kKwExpressionRankFactor);
+        EXPECT_EQ(node->getRank(), kKwRankFactor);
     }
     // Every function word but the twelve template words has a class.
     const KwKeywordRow* rows = kKwKeywordSubTables[kKwKeywordSubTableFactor];

@@ -1,7 +1,7 @@
 // Tests of variable references: keys, handler slots, by-reference parameters, writes, parsing.
 #include "script/variable-ref.h"
 
-#include "../exec/exec_test_support.h"
+#include "engine_test_support.h"
 #include "objects/parent-script-use.h"
 #include "runtime/script-error-globals.h"
 #include "script/handler.h"

@@ -1,7 +1,7 @@
 // Tests of variables: globals, environment globals, set modes, array elements, ranges, propagation.
 #include "script/variable.h"
 
-#include "../exec/exec_test_support.h"
+#include "engine_test_support.h"
 #include "exec/exec-context.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +10,6 @@
 #include <cstring>
 
 namespace {
-
-KwNameRef MakeName(const char* text) {
-    KwNameRef name = nullptr;
-    KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(text), uindex_t(std::strlen(text)),
-                                name);
-    return name;
-}
 
 // A variable of the test's own, freed with the test.
 struct OwnedVariable {
@@ -32,6 +25,8 @@ struct OwnedVariable {
 
 class VariableTest : public ::testing::Test, public ExecContextFixture {
   protected:
+    // The globals a test makes live until they are destroyed: each test starts without any.
+    void TearDown() override { KwVariableDestroyGlobals(); }
     // The variable's value as text, read as a script reads it.
     std::string textOf(KwVariable& variable) {
         KwExecValue value;
@@ -456,6 +451,8 @@ int s_watch_calls = 0;
 TEST_F(VariableTest, ChangesReachTheMessageBoxAndTheWatches) {
     KwSetMessageBoxHandler = [](KwExecContext&, KwStringRef text) { s_message_box = TextOf(text); };
     KwDebugVariableChangedHandler = [](KwExecContext&, KwVariable&) { s_watch_calls++; };
+    s_message_box.clear();
+    s_watch_calls = 0;
     OwnedVariable msg("msg");
     msg->setMessageBox(true);
     put(*msg, "shown");

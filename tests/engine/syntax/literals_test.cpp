@@ -1,6 +1,5 @@
 // Tests of the literal expressions: what kind and value each hands out.
-#include "../exec/exec_test_support.h"
-#include "../numeric_text_check.h"
+#include "engine_test_support.h"
 #include "script/script-constants.h"
 #include "syntax/literals.h"
 

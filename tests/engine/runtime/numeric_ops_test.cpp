@@ -1,6 +1,10 @@
-// Small numeric operations and range lists.
-#include "runtime/math-helpers.h"
+// Small numeric operations: numbers of file layouts, colour channels, real arithmetic and range
+// lists.
+#include "foundation.h"
+#include "runtime/binary-numbers.h"
+#include "runtime/colour-channels.h"
 #include "runtime/range-list.h"
+#include "runtime/real-arithmetic.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +13,7 @@
 
 namespace {
 
-TEST(MathHelpers, BytesFractionsAndFloats) {
+TEST(NumericOps, BytesFractionsAndFloats) {
     EXPECT_EQ(KwByteSwap32(0x11223344), 0x44332211u);
     EXPECT_EQ(KwFractionFrom16(65535), 1.0);
     EXPECT_EQ(KwFractionFrom16(0), 0.0);
@@ -24,7 +28,7 @@ TEST(MathHelpers, BytesFractionsAndFloats) {
     EXPECT_EQ(KwMaxFloat(-3.0f, 2.5f), 2.5f);
 }
 
-TEST(MathHelpers, ExtendedReals) {
+TEST(NumericOps, ExtendedReals) {
     const struct {
         uint8_t bytes[10];
         double value;
@@ -41,7 +45,7 @@ TEST(MathHelpers, ExtendedReals) {
         EXPECT_EQ(KwExtendedToDouble(c.bytes), c.value) << c.value;
 }
 
-TEST(MathHelpers, Wrap) {
+TEST(NumericOps, Wrap) {
     const struct {
         double x, n, wrapped;
     } cases[] = {{1, 3, 1}, {3, 3, 3}, {4, 3, 1}, {0, 3, 0}, {7, -3, 1},
@@ -50,7 +54,7 @@ TEST(MathHelpers, Wrap) {
         EXPECT_EQ(KwWrap(c.x, c.n), c.wrapped) << c.x << " wrap " << c.n;
 }
 
-TEST(MathHelpers, MaskShiftAndWidth) {
+TEST(NumericOps, MaskShiftAndWidth) {
     const struct {
         uint32_t mask, shift, width;
     } cases[] = {{0x00FF0000, 16, 8}, {0x0000001F, 0, 5}, {0xFF000000, 24, 8},
@@ -62,41 +66,6 @@ TEST(MathHelpers, MaskShiftAndWidth) {
         EXPECT_EQ(shift, c.shift) << std::hex << c.mask;
         EXPECT_EQ(width, c.width) << std::hex << c.mask;
     }
-}
-
-// Runs one statistic over the values the way the statistics functions do.
-double Accumulate(uint32_t function, const std::vector<double>& values, double reference,
-                  KwProperListRef store = nullptr) {
-    double accumulator = 0;
-    for (uint32_t i = 0; i < values.size(); i++)
-        EXPECT_TRUE(KwMathAccumulateStatistic(function, i, accumulator, values[i], reference, store));
-    return accumulator;
-}
-
-TEST(MathHelpers, AccumulateStatistics) {
-    const std::vector<double> values = {2, 8, 4};
-    EXPECT_EQ(Accumulate(kKwStatisticSum, values, 0), 14);
-    EXPECT_EQ(Accumulate(kKwStatisticAverage, values, 0), 14);
-    EXPECT_DOUBLE_EQ(Accumulate(kKwStatisticAverageDeviation, {1, 2, 3}, 2), 2);
-    EXPECT_DOUBLE_EQ(Accumulate(kKwStatisticGeometricMean, values, 3), 4);
-    EXPECT_DOUBLE_EQ(Accumulate(kKwStatisticHarmonicMean, values, 0), 0.5 + 0.125 + 0.25);
-    EXPECT_EQ(Accumulate(kKwStatisticMax, {-5, -2, -9}, 0), -2); // not the accumulator's 0
-    EXPECT_EQ(Accumulate(kKwStatisticMin, {5, 2, 9}, 0), 2);
-    for (uint32_t id : {kKwStatisticPopulationStdDev, kKwStatisticPopulationVariance,
-                        kKwStatisticSampleStdDev, kKwStatisticSampleVariance})
-        EXPECT_EQ(Accumulate(id, values, 4), 4 + 16 + 0) << id;
-    EXPECT_EQ(Accumulate(1, values, 4), 0); // other ids do nothing
-
-    KwProperListRef store;
-    ASSERT_TRUE(KwProperListCreateMutable(store));
-    Accumulate(kKwStatisticMedian, values, 0, store);
-    ASSERT_EQ(KwProperListGetLength(store), 3u);
-    for (uint32_t i = 0; i < 3; i++) {
-        KwValueRef element = KwProperListFetchElementAtIndex(store, i);
-        ASSERT_EQ(KwValueGetTypeCode(element), kKwValueTypeCodeNumber);
-        EXPECT_EQ(KwNumberFetchAsReal(static_cast<KwNumberRef>(element)), values[i]);
-    }
-    KwValueRelease(store);
 }
 
 std::vector<std::pair<int32_t, int32_t>> Pairs(const KwIntegerRange* ranges, uint32_t count) {
