@@ -32,8 +32,6 @@ class KwGBackendRegion {
     // An outline whose winding fill covers exactly the region's pixels.
     bool boundaryPath(KwGBackendPath& x_path) const;
 
-    pixman_region32_t* raw() { return &region_; }
-
   private:
     mutable pixman_region32_t region_; // pixman's queries take non-const pointers
 };

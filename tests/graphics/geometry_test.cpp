@@ -52,6 +52,12 @@ TEST(GraphicsGeometry, FromPointsAcceptsFloatRoundingAndRefusesCollinearPoints) 
     KwGAffineTransform found;
     ASSERT_TRUE(KwGAffineTransformFromPoints(sources, destinations, found));
     ExpectTransformNear(found, expected, 1e-5f);
+    bool exact = true; // what an exact check would have demanded, and floats do not give
+    for (int i = 0; i < 3; i++) {
+        KwGPoint mapped = KwGPointApplyAffineTransform(sources[i], found);
+        exact = exact && mapped.x == destinations[i].x && mapped.y == destinations[i].y;
+    }
+    EXPECT_FALSE(exact);
 
     KwGPoint collinear[3] = {{0, 0}, {1, 1}, {2, 2}};
     KwGAffineTransform untouched = {9, 9, 9, 9, 9, 9};

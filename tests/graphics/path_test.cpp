@@ -232,16 +232,28 @@ TEST(GraphicsPath, EndpointArcDegenerateCases) {
 }
 
 TEST(GraphicsPath, EndpointArcAtItsLimitHasARealCentre) {
-    // The chord is the diameter: the radicand is 0 in exact arithmetic and may round below it.
-    PathHolder p;
-    KwGPathMoveTo(p.path, 0.1f, 0.3f);
-    KwGPathArcTo(p.path, 0.5f, 0.5f, 30, false, true, 0.1f + 0.866025403f, 0.3f + 0.5f);
-    KwGRectangle bounds;
-    ASSERT_TRUE(KwGPathGetBoundingBox(p.path, bounds));
-    EXPECT_TRUE(std::isfinite(bounds.width) && std::isfinite(bounds.height));
-    KwGPoint last;
-    ASSERT_TRUE(KwGPathGetLastPoint(p.path, last));
-    ExpectPoint(last, 0.1f + 0.866025403f, 0.8f, 1e-3f);
+    // Chords of about the diameter: the radicand of the centre is 0 in exact arithmetic, and the
+    // rounded one must not give a NaN on either side of the limit.
+    struct Case {
+        KwGPoint start, end;
+        float radius, rotation;
+    } cases[] = {
+        {{0, 0}, {2, 0}, 1, 0},
+        {{0, 0}, {1.9999999f, 0}, 1, 0},
+        {{0.1f, 0.3f}, {0.1f + 0.866025403f, 0.8f}, 0.5f, 30},
+        {{-3.7f, 1.1f}, {-3.7f + 2.4f * 0.6f, 1.1f + 2.4f * 0.8f}, 1.2f, 45},
+    };
+    for (const Case& c : cases) {
+        PathHolder p;
+        KwGPathMoveTo(p.path, c.start.x, c.start.y);
+        KwGPathArcTo(p.path, c.radius, c.radius, c.rotation, false, true, c.end.x, c.end.y);
+        std::vector<Command> commands = Commands(p.path);
+        ASSERT_EQ(commands.size(), 4u); // a half turn: two quarter pieces
+        for (const Command& command : commands)
+            for (KwGPoint point : command.points)
+                ASSERT_TRUE(std::isfinite(point.x) && std::isfinite(point.y));
+        ExpectPoint(commands[2].points[2], c.end.x, c.end.y, 1e-4f);
+    }
 }
 
 TEST(GraphicsPath, ArcWithRadiiFollowsTheIncomingDirection) {
