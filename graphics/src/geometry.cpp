@@ -146,17 +146,16 @@ KwGIntegerRectangle KwGIntegerRectangleApplyAffineTransform(KwGIntegerRectangle 
 }
 
 KwGIntegerRectangle KwGRectangleGetIntegerBounds(KwGRectangle R) {
-    float left = std::floor(R.x), top = std::floor(R.y);
+    int32_t left = KwGFloatToInt32(std::floor(R.x)), top = KwGFloatToInt32(std::floor(R.y));
     if (R.width == 0 || R.height == 0)
-        return {int32_t(left), int32_t(top), 0, 0};
-    float right = std::ceil(R.x + R.width), bottom = std::ceil(R.y + R.height);
-    return {int32_t(left), int32_t(top), uint32_t(int32_t(right) - int32_t(left)),
-            uint32_t(int32_t(bottom) - int32_t(top))};
+        return {left, top, 0, 0};
+    int64_t right = KwGFloatToInt32(std::ceil(R.x + R.width)), bottom = KwGFloatToInt32(std::ceil(R.y + R.height));
+    return {left, top, uint32_t(std::max<int64_t>(right - left, 0)), uint32_t(std::max<int64_t>(bottom - top, 0))};
 }
 
 KwGIntegerBounds KwGRectangleGetExpandedIntegerBounds(KwGRectangle R) {
-    return {int32_t(std::floor(R.x)), int32_t(std::floor(R.y)), int32_t(std::ceil(R.x + R.width)),
-            int32_t(std::ceil(R.y + R.height))};
+    return {KwGFloatToInt32(std::floor(R.x)), KwGFloatToInt32(std::floor(R.y)),
+            KwGFloatToInt32(std::ceil(R.x + R.width)), KwGFloatToInt32(std::ceil(R.y + R.height))};
 }
 
 KwGRectangle KwGRectangleIntersection(KwGRectangle R1, KwGRectangle R2) {

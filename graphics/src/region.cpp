@@ -3,7 +3,6 @@
 
 #include "foundation.h"
 
-#include <cmath>
 #include <new>
 
 static bool KwGRegionMake(KwGRegionRef& r_region) {
@@ -29,9 +28,7 @@ static bool KwGRegionCoverTransformed(const KwGBackendRegion& source, KwGAffineT
     outline.transform(transform);
     KwGRectangle bounds = outline.bounds();
     KwGBackendRegion clip;
-    clip.setRect({int32_t(std::floor(bounds.x)), int32_t(std::floor(bounds.y)),
-                  int32_t(std::ceil(bounds.x + bounds.width)), int32_t(std::ceil(bounds.y + bounds.height))});
-    return x_target.setPath(outline, clip);
+    return clip.setRect(KwGRectangleGetExpandedIntegerBounds(bounds)) && x_target.setPath(outline, clip);
 }
 
 extern "C" {

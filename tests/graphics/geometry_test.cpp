@@ -83,6 +83,7 @@ TEST(GraphicsGeometry, RectangleMappingAndIntegerBounds) {
         {{0.5f, 0.5f, 1, 1}, {0, 0, 2, 2}},
         {{0.5f, 0.5f, 0, 3}, {0, 0, 0, 0}},
         {{-1.5f, 2, 3, 1}, {-2, 2, 4, 1}},
+        {{1e20f, -1e20f, 1e20f, 1}, {INT32_MAX, INT32_MIN, 0, 0}}, // saturated, not undefined
     };
     for (const Case& c : cases) {
         KwGIntegerRectangle bounds = KwGRectangleGetIntegerBounds(c.rectangle);

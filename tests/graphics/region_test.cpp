@@ -130,3 +130,15 @@ TEST(GraphicsRegion, RotatedCopyCoversTheRotatedPixelsNotTheirBox) {
     }
     KwGRegionDestroy(diamond);
 }
+
+TEST(GraphicsRegion, CopyTooLargeToRasteriseIsRefused) {
+    RegionHolder r;
+    KwGRegionSetRect(r.region, {0, 0, 10, 10});
+    KwGAffineTransform huge = KwGAffineTransformPostScale(KwGAffineTransformMakeRotation(30), 1e7f, 1e7f);
+    KwGRegionRef copy = nullptr;
+    EXPECT_FALSE(KwGRegionCopyWithTransform(r.region, huge, copy));
+    EXPECT_EQ(copy, nullptr);
+    ASSERT_TRUE(KwGRegionCopyWithTransform(r.region, KwGAffineTransformMakeScale(1e30f, 1), copy));
+    EXPECT_EQ(KwGRegionGetBounds(copy).x, 0); // edges saturate at the 32-bit range
+    KwGRegionDestroy(copy);
+}
