@@ -148,7 +148,6 @@ KwRegexPattern* CreatePattern(KwStringRef pattern, bool caseless) {
     record->code = code;
     record->match_data = match_data;
     pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &record->capture_count);
-    record->error_offset = -1;
     for (KwRegexGroup& group : record->groups)
         group = {-1, -1};
     record->pattern = KwValueRetain(pattern);
@@ -217,7 +216,6 @@ bool KwRegexUnitsAreValidUTF16(const unichar_t* units, uindex_t length) {
 
 bool KwRegexExecuteUnits(KwRegexPattern* pattern, const unichar_t* units, uindex_t length,
                          uindex_t start_offset, bool valid_utf16) {
-    pattern->error_offset = -1;
     pcre2_code* code = valid_utf16 ? pattern->code : InvalidUTFCode(pattern);
     if (code == nullptr)
         return false;

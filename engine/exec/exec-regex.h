@@ -23,7 +23,6 @@ struct KwRegexPattern {
     pcre2_code_16* invalid_utf_code;  // for text with lone surrogates; null until needed
     pcre2_match_data_16* match_data; // kept with the code, so that matching allocates nothing
     uint32_t capture_count;
-    int32_t error_offset; // -1 before each match
     KwStringRef pattern;  // the text compiled, one reference
     bool caseless;
     KwRegexGroup groups[kGroupCount]; // group 0 is the whole match
