@@ -139,7 +139,7 @@ void KwArraysEvalExtents(KwExecContext& ctxt, KwArrayRef array, KwStringRef& r_r
 void KwArraysEvalTransposeMatrix(KwExecContext& ctxt, KwArrayRef array, KwArrayRef& r_result) {
     Matrix matrix;
     if (!ReadMatrix(array, matrix)) {
-        ctxt.throwError(kKwArraysErrorTranspose);
+        ctxt.throwError(kKwExecErrorTranspose);
         return;
     }
     KwArrayRef result;
@@ -168,7 +168,7 @@ void KwArraysEvalMatrixMultiply(KwExecContext& ctxt, KwArrayRef left, KwArrayRef
     if (!ReadMatrix(left, a) || !ReadMatrix(right, b) || a.columns != b.rows ||
         a.first_row != b.first_row || a.first_column != b.first_column ||
         !ReadNumbers(ctxt, a, x) || !ReadNumbers(ctxt, b, y)) {
-        ctxt.throwError(kKwArraysErrorMatrixMultiply);
+        ctxt.throwError(kKwExecErrorMatrixMultiply);
         return;
     }
     KwArrayRef result;
@@ -206,7 +206,7 @@ void KwArraysEvalVectorDotProduct(KwExecContext& ctxt, KwArrayRef left, KwArrayR
         double a, b;
         if (!KwArrayFetchValue(right, ctxt.getCaseSensitive(), key, other) ||
             !ctxt.convertToReal(element, a) || !ctxt.convertToReal(other, b)) {
-            ctxt.throwError(kKwArraysErrorDotProduct);
+            ctxt.throwError(kKwExecErrorDotProduct);
             return;
         }
         sum += (long double)a * b;

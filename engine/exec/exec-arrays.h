@@ -2,6 +2,7 @@
 // the matrix functions, and the filter of keys or elements.
 #pragma once
 
+#include "exec/exec-errors.h"
 #include "foundation.h"
 
 class KwExecContext;
@@ -10,14 +11,6 @@ class KwExecContext;
 // error at the context's position and the status error, or the status alone where no code is
 // listed); a failed operation leaves its out untouched. Operands are lent; results belong to the
 // caller. Keys are looked up without regard to case while the context's options say so.
-
-// Execution errors of the Arrays module.
-enum : uint16_t {
-    kKwArraysErrorBadPattern = 301,
-    kKwArraysErrorMatrixMultiply = 305,
-    kKwArraysErrorTranspose = 601,
-    kKwArraysErrorDotProduct = 891,
-};
 
 // The keys joined by line feeds, in the array's iteration order.
 void KwArraysEvalKeys(KwExecContext& ctxt, KwArrayRef array, KwStringRef& r_result);

@@ -39,7 +39,7 @@ void FilterText(KwExecContext& ctxt, KwStringRef source, KwStringRef pattern, bo
     }
     KwStringOptions options = KwStringsOptionsOf(ctxt);
     std::unique_ptr<KwFilterMatcher> matcher = Ready(
-        ctxt, new (std::nothrow) Matcher(pattern, source, options), kKwStringsErrorBadPattern);
+        ctxt, new (std::nothrow) Matcher(pattern, source, options), kKwExecErrorBadPattern);
     if (matcher == nullptr)
         return;
     KwStringRef delimiter = lines ? ctxt.getLineDelimiter() : ctxt.getItemDelimiter();
@@ -72,7 +72,7 @@ void FilterArray(KwExecContext& ctxt, KwArrayRef source, KwStringRef pattern, bo
                  bool keys, KwArrayRef& r_result) {
     std::unique_ptr<KwFilterMatcher> matcher =
         Ready(ctxt, new (std::nothrow) Matcher(pattern, source, KwStringsOptionsOf(ctxt)),
-              kKwArraysErrorBadPattern);
+              kKwExecErrorBadPattern);
     if (matcher == nullptr)
         return;
     KwArrayRef filtered;

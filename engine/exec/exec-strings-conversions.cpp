@@ -418,7 +418,7 @@ void KwStringsEvalCharToNum(KwExecContext& ctxt, KwValueRef value, KwValueRef& r
 void KwStringsEvalByteToNum(KwExecContext& ctxt, KwStringRef string, int32_t& r_result) {
     uindex_t length = KwStringGetLength(string);
     if (length > 1) {
-        ctxt.throwError(kKwStringsErrorByteToNumTooLong);
+        ctxt.throwError(kKwExecErrorByteToNumTooLong);
         return;
     }
     r_result = length == 0 ? 0 : KwStringGetNativeCharAtIndex(string, 0);
@@ -442,41 +442,41 @@ void KwStringsEvalNormalizeText(KwExecContext& ctxt, KwStringRef text, KwStringR
                 ctxt.setStatus(kKwExecStatusError);
             return;
         }
-    ctxt.throwError(kKwStringsErrorUnknownNormalForm);
+    ctxt.throwError(kKwExecErrorUnknownNormalForm);
 }
 
 void KwStringsEvalTextDecode(KwExecContext& ctxt, KwStringRef encoding, KwDataRef data,
                              KwStringRef& r_result) {
     KwStringEncoding code;
     if (!LookUpEncoding(encoding, code)) {
-        ctxt.throwError(kKwStringsErrorDecodeUnknownEncoding);
+        ctxt.throwError(kKwExecErrorDecodeUnknownEncoding);
         return;
     }
     if (!KwStringDecode(data, code, false, r_result))
-        ctxt.throwError(kKwStringsErrorDecodeFailed);
+        ctxt.throwError(kKwExecErrorDecodeFailed);
 }
 
 void KwStringsEvalTextEncode(KwExecContext& ctxt, KwStringRef encoding, KwStringRef string,
                              KwDataRef& r_result) {
     KwStringEncoding code;
     if (!LookUpEncoding(encoding, code)) {
-        ctxt.throwError(kKwStringsErrorEncodeUnknownEncoding);
+        ctxt.throwError(kKwExecErrorEncodeUnknownEncoding);
         return;
     }
     if (!KwStringEncode(string, code, false, r_result))
-        ctxt.throwError(kKwStringsErrorEncodeFailed);
+        ctxt.throwError(kKwExecErrorEncodeFailed);
 }
 
 void KwStringsEvalCodepointProperty(KwExecContext& ctxt, KwStringRef character,
                                     KwStringRef property, KwValueRef& r_result) {
     UChar32 codepoint;
     if (!GetOnlyCodepoint(character, codepoint)) {
-        ctxt.throwError(kKwStringsErrorNotOneCodepoint);
+        ctxt.throwError(kKwExecErrorNotOneCodepoint);
         return;
     }
     uint32_t id;
     if (!LookUpCodepointProperty(property, id)) {
-        ctxt.throwError(kKwStringsErrorUnknownProperty);
+        ctxt.throwError(kKwExecErrorUnknownProperty);
         return;
     }
     if (!CreatePropertyValue(codepoint, id, r_result))

@@ -57,7 +57,7 @@ void KwStringsEvalMatchText(KwExecContext& ctxt, KwStringRef string, KwStringRef
                             KwStringRef* r_slots, uint32_t slot_count, bool& r_matched) {
     KwRegexPattern* compiled;
     bool matched;
-    if (!MatchWhole(ctxt, string, pattern, kKwStringsErrorBadPattern, compiled, matched))
+    if (!MatchWhole(ctxt, string, pattern, kKwExecErrorBadPattern, compiled, matched))
         return;
     for (uint32_t i = 0; i < slot_count; i++)
         r_slots[i] = nullptr;
@@ -80,7 +80,7 @@ void KwStringsEvalMatchChunk(KwExecContext& ctxt, KwStringRef string, KwStringRe
                              KwStringRef* r_slots, uint32_t slot_count, bool& r_matched) {
     KwRegexPattern* compiled;
     bool matched;
-    if (!MatchWhole(ctxt, string, pattern, kKwStringsErrorBadPattern, compiled, matched))
+    if (!MatchWhole(ctxt, string, pattern, kKwExecErrorBadPattern, compiled, matched))
         return;
     for (uint32_t i = 0; i < slot_count; i++)
         r_slots[i] = nullptr;
@@ -108,7 +108,7 @@ void KwStringsEvalReplaceText(KwExecContext& ctxt, KwStringRef string, KwStringR
                               KwStringRef replacement, KwStringRef& r_result) {
     KwRegexPattern* compiled = KwRegexCompile(pattern, true);
     if (compiled == nullptr) {
-        ctxt.throwError(kKwStringsErrorReplaceBadPattern);
+        ctxt.throwError(kKwExecErrorReplaceBadPattern);
         return;
     }
     const unichar_t* units;

@@ -2,6 +2,7 @@
 // offsets, find and replace, regular-expression matching and replacing, and the filter of text.
 #pragma once
 
+#include "exec/exec-errors.h"
 #include "foundation.h"
 
 class KwExecContext;
@@ -10,20 +11,6 @@ class KwExecContext;
 // error at the context's position and the status error, or the status alone where no code is
 // listed); a failed operation leaves its out untouched. Operands are lent; results belong to the
 // caller. Texts compare under the context's comparison options.
-
-// Execution errors of the Strings module.
-enum : uint16_t {
-    kKwStringsErrorBadPattern = 301,
-    kKwStringsErrorReplaceBadPattern = 501,
-    kKwStringsErrorByteToNumTooLong = 667,
-    kKwStringsErrorDecodeUnknownEncoding = 833,
-    kKwStringsErrorDecodeFailed = 834,
-    kKwStringsErrorEncodeUnknownEncoding = 836,
-    kKwStringsErrorEncodeFailed = 837,
-    kKwStringsErrorUnknownNormalForm = 838,
-    kKwStringsErrorNotOneCodepoint = 840,
-    kKwStringsErrorUnknownProperty = 841,
-};
 
 // Case, with the basic locale.
 void KwStringsEvalToLower(KwExecContext& ctxt, KwStringRef string, KwStringRef& r_result);
