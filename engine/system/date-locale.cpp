@@ -128,6 +128,13 @@ std::string WithNames(std::string format, bool full) {
     return format;
 }
 
+// The date functions read the kind of a format from its first character.
+std::string Prefixed(char prefix, const std::string& format) {
+    std::string prefixed(1, prefix);
+    prefixed.append(format);
+    return prefixed;
+}
+
 // Locale text in the locale's own character set.
 bool StringOfLocaleText(const char* text, const char* codeset, KwStringRef& r_string) {
     if (strcmp(codeset, "UTF-8") == 0 || strcmp(codeset, "ANSI_X3.4-1968") == 0)
@@ -152,10 +159,15 @@ bool KwDateTimeLocaleFill(locale_t locale, KwDateTimeLocale& r_record) {
     auto item = [&](nl_item name) { return nl_langinfo_l(name, locale); };
     std::string time_format = EngineFormat(item(T_FMT), item(T_FMT_AMPM));
     std::string date = EngineFormat(DatePart(item(D_T_FMT)).c_str(), item(T_FMT_AMPM));
+    std::string long_time = Prefixed('!', time_format);
     std::vector<std::string> formats = {
-        "^" + EngineFormat(item(D_FMT), nullptr), WithNames(date, false), WithNames(date, true),
-        "!" + WithoutSeconds(time_format),        "!" + time_format,      "!" + time_format,
-        "!" + time_format,
+        Prefixed('^', EngineFormat(item(D_FMT), nullptr)),
+        WithNames(date, false),
+        WithNames(date, true),
+        Prefixed('!', WithoutSeconds(time_format)),
+        long_time,
+        long_time,
+        long_time,
     };
     const nl_item names[] = {DAY_1,   DAY_2,   DAY_3,   DAY_4,    DAY_5,    DAY_6,    DAY_7,
                              ABDAY_1, ABDAY_2, ABDAY_3, ABDAY_4,  ABDAY_5,  ABDAY_6,  ABDAY_7,
