@@ -1,11 +1,13 @@
-// The POSIX system: shell commands, opening documents, and the operations of the process table.
+// The POSIX system: shell commands, child processes with their pipes, and opening documents.
 #include "runtime/script-error-globals.h"
 #include "system/memory-file-handle.h"
 #include "system/posix-strings.h"
 #include "system/posix-system.h"
+#include "system/process-table.h"
 #include "system/system-settings.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -125,17 +127,132 @@ void KwPosixSystem::launchDocument(KwStringRef path) { OpenWithDesktop(path, tru
 
 void KwPosixSystem::launchUrl(KwStringRef url) { OpenWithDesktop(url, false); }
 
-// The table of open processes and their pipes is not kept yet: no process can be started, so
-// there is nothing to reap, close or end.
-bool KwPosixSystem::startProcess(KwNameRef, KwStringRef, uint32_t, bool) {
-    KwSystemSetResult("not opened");
+// Starts the program with the script's command line, as the shell reads it, with the document as
+// one argument of its own ("$1"), never spliced into the line. Only the pipes the mode asks for
+// are kept; the child's other streams are the null device, so that nothing it writes can end it.
+bool KwPosixSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t mode,
+                                 bool elevated) {
+    if (elevated && geteuid() != 0) {
+        KwSystemSetResult("access denied"); // no elevation helper on this system
+        return false;
+    }
+    bool keeps_writer = mode == kKwProcessModeAppend || mode == kKwProcessModeWrite ||
+                        mode == kKwProcessModeUpdate;
+    bool keeps_reader = mode == kKwProcessModeRead || mode == kKwProcessModeUpdate;
+    KwStringRef line = nullptr;
+    bool has_document = !KwStringIsEmpty(document);
+    if (!KwStringFormat(line, has_document ? "exec %@ \"$1\"" : "exec %@", KwNameGetString(name))) {
+        KwSystemSetResult("not opened");
+        return false;
+    }
+    KwSystemCString command(line), argument(has_document ? document : nullptr);
+    KwValueRelease(line);
+    int input[2] = {-1, -1}, output[2] = {-1, -1};
+    bool piped = command && (!has_document || argument) &&
+                 (!keeps_writer || pipe2(input, O_CLOEXEC) == 0) &&
+                 (!keeps_reader || pipe2(output, O_CLOEXEC) == 0);
+    pid_t child = 0;
+    int failure = errno;
+    if (piped) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (keeps_writer)
+            posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        else
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (keeps_reader) {
+            posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+            posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        }
+        char* arguments[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
+                             const_cast<char*>(command.c_str()), const_cast<char*>("sh"),
+                             const_cast<char*>(argument ? argument.c_str() : nullptr), nullptr};
+        failure = posix_spawn(&child, "/bin/sh", &actions, nullptr, arguments, environ);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    for (int end : {input[0], output[1]})
+        if (end >= 0)
+            close(end); // the child's ends
+    KwFileHandle* writer = input[1] >= 0 ? KwPosixFileHandleCreate(input[1], true, false) : nullptr;
+    KwFileHandle* reader = output[0] >= 0 ? KwPosixFileHandleCreate(output[0], true, false) : nullptr;
+    if (!piped || failure != 0 || (keeps_writer && writer == nullptr) ||
+        (keeps_reader && reader == nullptr)) {
+        setErrno(failure);
+        for (KwFileHandle* handle : {writer, reader})
+            if (handle != nullptr)
+                handle->close();
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        KwSystemSetResult("not opened");
+        return false;
+    }
+    KwOpenProcesses.push_back({KwValueRetain(name), mode, 0, reader, writer, child, 0});
+    KwSystemClearResult();
+    return true;
+}
+
+// A process is reaped only once its output has been read; the scan stops at the first that
+// still has some.
+void KwPosixSystem::checkProcesses() {
+    for (KwProcessRow& row : KwOpenProcesses) {
+        if (row.pid == 0)
+            continue;
+        siginfo_t ended = {};
+        if (waitid(P_PID, id_t(row.pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            ended.si_pid == 0)
+            continue; // still running
+        if (row.reader != nullptr && KwProcessReaderHasOutput(row.reader))
+            return;
+        int status = 0;
+        waitpid(row.pid, &status, 0);
+        row.exit_code = ExitCodeOf(status);
+        row.pid = 0;
+    }
+}
+
+void KwPosixSystem::closeProcess(uint32_t index) {
+    if (index >= KwOpenProcesses.size())
+        return;
+    KwProcessRow& row = KwOpenProcesses[index];
+    for (KwFileHandle** pipe : {&row.reader, &row.writer}) {
+        if (*pipe != nullptr)
+            (*pipe)->close();
+        *pipe = nullptr;
+    }
+    row.mode = kKwProcessModeNeutral;
+}
+
+// The signal is sent as given (0 kills). A killed process is reaped at once; one that may
+// outlive its signal stays in the table until it ends.
+bool KwPosixSystem::killProcess(int32_t pid, int32_t signal) {
+    for (KwProcessRow& row : KwOpenProcesses) {
+        if (pid <= 0 || row.pid != pid)
+            continue;
+        int sent = signal > 0 ? signal : SIGKILL;
+        if (kill(row.pid, sent) != 0)
+            return false;
+        if (sent == SIGKILL) {
+            int status = 0;
+            waitpid(row.pid, &status, 0);
+            row.exit_code = ExitCodeOf(status);
+            row.pid = 0;
+        }
+        return true;
+    }
     return false;
 }
 
-void KwPosixSystem::checkProcesses() {}
-
-void KwPosixSystem::closeProcess(uint32_t) {}
-
-bool KwPosixSystem::killProcess(int32_t, int32_t) { return false; }
-
-void KwPosixSystem::killAllProcesses() {}
+void KwPosixSystem::killAllProcesses() {
+    for (KwProcessRow& row : KwOpenProcesses) {
+        if (row.pid != 0 && (row.reader != nullptr || row.writer != nullptr)) {
+            kill(row.pid, SIGKILL);
+            waitpid(row.pid, nullptr, 0);
+        }
+        row.pid = 0;
+    }
+}
