@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <termios.h>
 #include <vector>
 
 namespace {
@@ -200,6 +201,64 @@ TEST_F(PosixFileHandle, MissingFileFailsWithTheErrorNumber) {
     Owned<__KwString> device(MakeString("/dev/orvane-no-such-device"));
     EXPECT_EQ(system_->openDevice(device.get(), kKwFileOpenUpdate), nullptr);
     EXPECT_EQ(system_->getErrno(), ENOENT);
+}
+
+} // namespace
+
+namespace {
+
+// A pseudo-terminal stands in for a serial port: the device path opens as a terminal and takes
+// the settings string.
+class SerialPort : public SystemTest {
+  protected:
+    void SetUp() override {
+        SystemTest::SetUp();
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(grantpt(master_), 0);
+        ASSERT_EQ(unlockpt(master_), 0);
+        port_ = ptsname(master_);
+    }
+    void TearDown() override {
+        close(master_);
+        SystemTest::TearDown();
+    }
+    void useSettings(const char* settings) {
+        KwValueRelease(Kwserialcontrolstring);
+        Kwserialcontrolstring = MakeString(settings);
+    }
+    int master_ = -1;
+    std::string port_;
+};
+
+TEST_F(SerialPort, SettingsStringConfiguresTheTerminal) {
+    useSettings("baud=19200 parity=E data=7 stop=2");
+    Owned<__KwString> path(MakeString(port_.c_str()));
+    KwFileHandle* port = system_->openDevice(path.get(), kKwFileOpenUpdate);
+    ASSERT_NE(port, nullptr);
+    termios state;
+    ASSERT_EQ(tcgetattr(int(reinterpret_cast<intptr_t>(port->getHandle())), &state), 0);
+    // A pseudo-terminal keeps the speed and the stop bits (it has no character size or parity).
+    EXPECT_EQ(cfgetospeed(&state), speed_t(B19200));
+    EXPECT_NE(state.c_cflag & CSTOPB, 0u);
+    EXPECT_EQ(state.c_lflag & ICANON, 0u); // raw
+    // Reads return at once with what has arrived.
+    char buffer[8];
+    uint32_t got = 9;
+    EXPECT_TRUE(port->read(buffer, 8, got));
+    EXPECT_EQ(got, 0u);
+    KwS_close(port);
+}
+
+TEST_F(SerialPort, BadSettingsCloseThePortWithTheirMessage) {
+    for (const char* settings : {"baud=12345", "parity=X", "data=9", "stop=3", "speed=9600",
+                                 "baud=9600 junk"}) {
+        SCOPED_TRACE(settings);
+        useSettings(settings);
+        Owned<__KwString> path(MakeString(port_.c_str()));
+        EXPECT_EQ(system_->openDevice(path.get(), kKwFileOpenUpdate), nullptr);
+        EXPECT_EQ(resultText(), "SetCommState error");
+    }
 }
 
 } // namespace
