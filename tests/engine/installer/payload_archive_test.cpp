@@ -1,6 +1,6 @@
 // The payload archive reader over archives written by Python's zipfile, and edits of them.
 #include "installer/payload-archive.h"
-#include "../exec/exec_test_support.h"
+#include "engine_test_support.h"
 #include "../../fixtures/payload_fixtures.inc"
 
 #include <gtest/gtest.h>

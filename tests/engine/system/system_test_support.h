@@ -1,7 +1,7 @@
 // Helpers of the system tests: the system interface started around a test, in a folder of its own.
 #pragma once
 
-#include "../exec/exec_test_support.h"
+#include "engine_test_support.h"
 #include "runtime/script-run-globals.h"
 #include "script/variable.h"
 #include "system/system-interface.h"
