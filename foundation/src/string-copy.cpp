@@ -54,7 +54,7 @@ bool KwStringMakeDirect(KwStringRecord* string) {
     KwStringRecord* target = string->target;
     uint32_t flags;
     // An interned target is never emptied: the unique table finds it again by its hash.
-    if (target->references == 1 && (target->flags & kKwValueInternedFlag) == 0) {
+    if (KwValueIsSolelyOwned(target)) {
         string->chars = target->chars;
         string->length = target->length;
         string->capacity = target->capacity;
@@ -98,7 +98,7 @@ extern "C" bool KwStringCopyAndRelease(KwStringRef string_ref, KwStringRef& r_co
         r_copy = string_ref;
         return true;
     }
-    if (!KwStringHasFlag(string, kKwStringFlagIndirect) && string->references == 1) {
+    if (!KwStringHasFlag(string, kKwStringFlagIndirect) && KwValueIsSolelyOwned(string)) {
         if (!ShrinkToLength(string))
             return false;
         KwStringClearFlags(string, kKwStringFlagMutable);
@@ -130,7 +130,7 @@ extern "C" bool KwStringMutableCopy(KwStringRef string_ref, KwStringRef& r_copy)
 extern "C" bool KwStringMutableCopyAndRelease(KwStringRef string_ref, KwStringRef& r_copy) {
     KwStringRecord* string = KwStringRecordOf(string_ref);
     // An interned string is shared through the unique table even when one reference remains.
-    if (string->references == 1 && (string->flags & kKwValueInternedFlag) == 0) {
+    if (KwValueIsSolelyOwned(string)) {
         KwStringSetFlags(string, kKwStringFlagMutable);
         r_copy = string_ref;
         return true;

@@ -270,6 +270,28 @@ TEST_F(Array, TableGrowsPastItsMaximumAndShrinksBack) {
         EXPECT_EQ(fetch(array, names[i].c_str()), kKwTrue);
 }
 
+// Used as a queue (drop the oldest key, add a new one), the table keeps empty slots, so that a
+// lookup of a missing key ends early instead of walking every removed entry.
+TEST_F(Array, QueueAtASteadySizeKeepsItsTableUnderTheLoadFactor) {
+    KwArrayRef array = mutable_array();
+    const int live = 20;
+    for (int step = 0; step < 2000; step++) {
+        store(array, ("key " + std::to_string(step)).c_str(), kKwTrue);
+        if (step >= live) {
+            std::string oldest = "key " + std::to_string(step - live);
+            ASSERT_TRUE(KwArrayRemoveValue(array, false, key(oldest.c_str())));
+        }
+    }
+    const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
+    uindex_t used = 0;
+    for (uindex_t i = 0; i < Capacity(array); i++)
+        used += table->slots[i].value != nullptr ? 1 : 0;
+    EXPECT_EQ(KwArrayGetCount(array), uindex_t(live));
+    EXPECT_LE(used, KwHashTableMaxCount(KwArrayCapacityIndex(table)));
+    EXPECT_EQ(fetch(array, "key 1999"), kKwTrue);
+    EXPECT_EQ(fetch(array, "key 0"), nullptr);
+}
+
 TEST_F(Array, EqualityComparesValueRecords) {
     KwArrayRef left = mutable_array(), right = mutable_array(), same = mutable_array();
     KwValueRef shared = text("v");
