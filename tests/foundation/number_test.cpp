@@ -205,8 +205,10 @@ TEST(NumberTest, IntegerScanner) {
         {"2147483569", 0, false, false, true, 2147483569, 0}, // near the limit, still in range
         {"2147483648", 0, false, false, false, 0, 0},
         {"0x7FFFFFFF", 0, false, false, true, INT32_MAX, 0},
-        {"0x80000000", 0, false, false, false, 0, 0}, // hexadecimal overflow is caught too
-        {"0xfffffffff", 0, false, false, false, 0, 0},
+        {"0x80000000", 0, false, false, true, INT32_MIN, 0}, // hexadecimal wraps at 32 bits
+        {"0xFF000000", 0, false, false, true, -16777216, 0},
+        {"0xfffffffff", 0, false, false, true, -1, 0},
+        {"-0xFFFFFFFF", 0, false, false, true, 1, 0},
         {"-42", 0, false, false, true, -42, 0},
         {"  +7  ", 0, false, false, true, 7, 0},
         {"12.5", 0, true, false, true, 13, 0},
@@ -222,6 +224,7 @@ TEST(NumberTest, IntegerScanner) {
         {"1 ,2", ',', false, false, true, 1, 1},
         {"1 2", 0, false, false, true, 1, 1},
         {"1.0,2", ',', false, false, true, 1, 1},
+        {"10.5 , 20", ',', true, false, true, 11, 2}, // separates as after the digits
         {"1.0x", 0, false, false, false, 0, 0},
         {"", 0, false, false, false, 0, 0},
         {"   ", 0, false, false, false, 0, 0},
@@ -239,6 +242,9 @@ TEST(NumberTest, IntegerScanner) {
             EXPECT_EQ(scan.left, c.left) << c.text;
         }
     }
+    // A failed scan tells where it stopped, so that a reader of pairs can resume past the fault.
+    EXPECT_EQ(ScanText("12x,3", ',', false, false).left, 3u);
+    EXPECT_EQ(ScanText("1.5x", 0, true, false).left, 1u);
 }
 
 TEST(NumberTest, StringToLongInteger) {
@@ -271,6 +277,7 @@ TEST(NumberTest, StringToReal) {
         {"-+1", false, false, 0},     {"0x", false, false, 0},    {"0xg", false, false, 0},
         {"5 x", false, false, 0},     {"1e3x", false, false, 0},  {"", false, false, 0},
         {"0x1F", false, true, 31},    {"nan", false, false, 0},
+        {"0xFF000000", false, true, -16777216}, // a colour literal wraps like the scanner
     };
     for (const Case& c : cases) {
         double value = -1;
