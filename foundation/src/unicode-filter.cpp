@@ -16,18 +16,22 @@ codepoint_t KwUnicodeFoldForCompare(codepoint_t codepoint) {
     return folded == 0x3BC ? 0xB5 : folded; // Greek mu keyed as the native micro sign
 }
 
-// A segment of normalisation starts at a base character or white space; marks join the one before.
-static bool StartsSegment(codepoint_t codepoint) {
-    if (codepoint >= 0x20 && codepoint < 0x7F)
-        return true;
-    return u_hasBinaryProperty(UChar32(codepoint), UCHAR_GRAPHEME_BASE) ||
-           u_hasBinaryProperty(UChar32(codepoint), UCHAR_WHITE_SPACE);
-}
-
 static const UNormalizer2* NFC() {
     UErrorCode status = U_ZERO_ERROR;
     static const UNormalizer2* s_nfc = unorm2_getNFCInstance(&status);
     return s_nfc;
+}
+
+// A segment of normalisation starts at a base character or white space; marks join the one before,
+// and so does any character that composes with what precedes it (conjoining Hangul vowels and
+// trailing consonants, some spacing vowel signs), so that a decomposed syllable composes.
+static bool StartsSegment(codepoint_t codepoint) {
+    if (codepoint >= 0x20 && codepoint < 0x7F)
+        return true;
+    bool base = u_hasBinaryProperty(UChar32(codepoint), UCHAR_GRAPHEME_BASE) ||
+                u_hasBinaryProperty(UChar32(codepoint), UCHAR_WHITE_SPACE);
+    const UNormalizer2* nfc = NFC();
+    return base && (nfc == nullptr || unorm2_hasBoundaryBefore(nfc, UChar32(codepoint)));
 }
 
 KwCodepointFilter::KwCodepointFilter(const void* text, uindex_t length, bool native,
@@ -64,7 +68,9 @@ bool KwCodepointFilter::ReadSource(codepoint_t& r_codepoint) {
         width = 2;
     }
     m_source_covered += width;
-    r_codepoint = m_fold ? KwUnicodeFoldForCompare(codepoint) : codepoint;
+    // Under normalisation the fold waits for the composed segment: folding first would turn a mark
+    // such as U+0345 into a base letter that no longer composes.
+    r_codepoint = m_fold && !m_normalise ? KwUnicodeFoldForCompare(codepoint) : codepoint;
     return true;
 }
 
@@ -168,7 +174,7 @@ void KwCodepointFilter::YieldFromSegment() {
     }
     m_segment_consumed += width;
     uindex_t source_units = m_segment_to - m_segment_from;
-    m_current = codepoint;
+    m_current = m_fold ? KwUnicodeFoldForCompare(codepoint) : codepoint;
     m_current_start = m_segment_from + std::min(before, source_units);
     m_current_end = m_segment_consumed == m_segment_length
                         ? m_segment_to
