@@ -101,6 +101,10 @@ inline size_t KwStringUnitSize(const KwStringRecord* string) {
     return KwStringRecordIsNative(string) ? sizeof(char_t) : sizeof(unichar_t);
 }
 
+// Told by the string module when an immutable string dies or is thawed in place, so that the chunk
+// module's remembered position never names a string it does not hold (defined by the chunk module).
+void KwChunkForgetText(KwStringRef text);
+
 // A zeroed buffer for length units and the terminator.
 bool KwStringAllocateChars(uindex_t length, size_t unit_size, void*& r_chars);
 
