@@ -12,8 +12,10 @@ static uint32_t FormFlagsOf(const KwStringRecord* string) {
 }
 
 // Gives the buffer back its unused room, so that it holds exactly the length.
-static bool ShrinkToLength(KwStringRecord* string) {
-    if (string->capacity == 0)
+// Frozen text keeps the spare room of its growth, so that a string read between appends takes its
+// buffer back without reallocating; only room beyond the text's own size again is given back.
+static bool TrimLargeWaste(KwStringRecord* string) {
+    if (string->capacity <= uint64_t(string->length) * 2 + 64)
         return true;
     void* chars;
     if (!KwMemoryReallocate(string->chars, (size_t(string->length) + 1) * KwStringUnitSize(string),
@@ -34,11 +36,12 @@ bool KwStringMakeIndirect(KwStringRecord* string) {
     } else {
         if (!KwStringCreateRecord(FormFlagsOf(string), nullptr, string->length, 0, target))
             return false;
-        if (!ShrinkToLength(string)) {
+        if (!TrimLargeWaste(string)) {
             KwValueRelease(target);
             return false;
         }
         target->chars = string->chars;
+        target->capacity = string->capacity;
     }
     string->chars = nullptr;
     string->length = 0;
@@ -99,7 +102,7 @@ extern "C" bool KwStringCopyAndRelease(KwStringRef string_ref, KwStringRef& r_co
         return true;
     }
     if (!KwStringHasFlag(string, kKwStringFlagIndirect) && KwValueIsSolelyOwned(string)) {
-        if (!ShrinkToLength(string))
+        if (!TrimLargeWaste(string))
             return false;
         KwStringClearFlags(string, kKwStringFlagMutable);
         r_copy = string_ref;

@@ -390,3 +390,28 @@ TEST(StringCase, UnicodeTextMayChangeLength) {
 }
 
 } // namespace
+
+// Room grows by a share of what is held, so appends reallocate a logarithmic number of times, and a
+// read between appends (which freezes the text for the reader) keeps the room for the next append.
+TEST(StringGrowth, AppendsReallocateLogarithmicallyEvenWhenReadBetween) {
+    for (bool read_between : {false, true}) {
+        KwStringRef string;
+        ASSERT_TRUE(KwStringCreateMutable(0, string));
+        int reallocations = 0;
+        const void* buffer = nullptr;
+        for (int i = 0; i < 20000; i++) {
+            ASSERT_TRUE(KwStringAppendNativeChar(string, char_t('a' + i % 26)));
+            const void* now = KwStringRecordOf(string)->chars;
+            reallocations += now != buffer ? 1 : 0;
+            buffer = now;
+            if (read_between) {
+                KwStringRef frozen;
+                ASSERT_TRUE(KwStringCopy(string, frozen));
+                EXPECT_EQ(KwStringGetLength(frozen), uindex_t(i + 1));
+                KwValueRelease(frozen);
+            }
+        }
+        EXPECT_LT(reallocations, 40) << (read_between ? "read between appends" : "appends only");
+        KwValueRelease(string);
+    }
+}

@@ -276,7 +276,7 @@ TEST(StringCopy, MutableCopySharesUntilItsFirstChange) {
     EXPECT_FALSE(KwStringIsMutable(snapshot));
     EXPECT_EQ(RecordOf(mutable_string)->target, RecordOf(snapshot));
     EXPECT_EQ(RecordOf(mutable_string)->chars, nullptr);
-    EXPECT_EQ(RecordOf(snapshot)->capacity, 0u);
+    EXPECT_GT(RecordOf(snapshot)->capacity, 4u); // the room of growth waits for the next append
 
     AppendNative(mutable_string, "e");
     EXPECT_EQ(NativeTextOf(snapshot), "abcd");
@@ -328,8 +328,15 @@ TEST(StringCopy, ReleasingCopiesReuseASoleReference) {
     ASSERT_TRUE(KwStringCopyAndRelease(mutable_string, frozen));
     EXPECT_EQ(frozen, string);
     EXPECT_FALSE(KwStringIsMutable(frozen));
-    EXPECT_EQ(RecordOf(frozen)->capacity, 0u);
     EXPECT_EQ(NativeTextOf(frozen), "abcd");
+    KwValueRelease(frozen);
+
+    // Room far beyond the text is given back when it freezes.
+    KwStringRef roomy;
+    ASSERT_TRUE(KwStringCreateMutable(100000, roomy));
+    AppendNative(roomy, "abc");
+    ASSERT_TRUE(KwStringCopyAndRelease(roomy, frozen));
+    EXPECT_EQ(RecordOf(frozen)->capacity, 0u);
     KwValueRelease(frozen);
 }
 
