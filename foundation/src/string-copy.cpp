@@ -134,7 +134,7 @@ extern "C" bool KwStringMutableCopyAndRelease(KwStringRef string_ref, KwStringRe
     KwStringRecord* string = KwStringRecordOf(string_ref);
     // An interned string is shared through the unique table even when one reference remains.
     if (KwValueIsSolelyOwned(string)) {
-        KwChunkForgetText(string);
+        KwStringForgetRemembered(string);
         KwStringSetFlags(string, kKwStringFlagMutable);
         r_copy = string_ref;
         return true;

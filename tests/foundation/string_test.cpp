@@ -572,9 +572,11 @@ TEST(StringAnalysis, SettlesTheFactsOfUnicodeText) {
         std::u16string units;
         bool basic, trivial, can_be_native;
     } cases[] = {
-        {u"e\u0301", false, false, false},     // a multi-unit grapheme
+        {u"e\u0301", true, false, false},      // a multi-unit grapheme, no pair
         {u"a\U0001F600", false, false, false}, // a surrogate pair
-        {u"ab\u03A9", false, false, false},    // stops at the first unit without a native form
+        {u"ab\u03A9", true, true, false},      // one unit per character, not all native
+        {u"\u043F\u0440\u0438\u0432\u0435\u0442", true, true, false}, // Cyrillic
+        {u"\u0436\u0301", true, false, false}, // a combining mark after a letter without a native form
     };
     for (const auto& c : cases) {
         KwStringRef string = MakeUnits(c.units);
