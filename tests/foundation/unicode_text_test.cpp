@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
@@ -73,6 +74,48 @@ TEST(UnicodeSearch, PrefixesAndFind) {
     EXPECT_EQ(offset, 1u);
     EXPECT_TRUE(KwUnicodeLastIndexOfChar(text2.data(), 6, 'B', kKwStringOptionCaseless, offset));
     EXPECT_EQ(offset, 3u);
+}
+
+// Every search answers as matching the needle at each position in turn would, forward and backward,
+// over pairs, lone surrogates and case.
+TEST(UnicodeSearch, FindAgreesWithAMatchAtEveryPosition) {
+    std::u16string_view text = u"x\U0001F600Stra\u00DFE \xDE00 STRASSE \u03A3\u03C3 stra\u00DFe\U0001F600";
+    std::u16string_view needles[] = {u"stra\u00DFe", u"\u03C3", u"\U0001F600", u"\xDE00", u"e ",
+                                     u"\u00DF", u"missing"};
+    for (KwStringOptions option : {kKwStringOptionExact, kKwStringOptionCaseless}) {
+        for (size_t n = 0; n < std::size(needles); n++) {
+            std::u16string_view needle = needles[n];
+            std::vector<uindex_t> starts, ends, whole_starts; // whole: not inside a pair
+            for (uindex_t i = 0; i < text.size(); i++) {
+                uindex_t length = 0;
+                if (KwUnicodeBeginsWith(text.data() + i, uindex_t(text.size() - i), false,
+                                        needle.data(), uindex_t(needle.size()), false, option,
+                                        &length)) {
+                    starts.push_back(i);
+                    ends.push_back(i + length);
+                    if (i == 0 || !KwUnicodeIsLeadSurrogate(text[i - 1]) ||
+                        !KwUnicodeIsTrailSurrogate(text[i]))
+                        whole_starts.push_back(i);
+                }
+            }
+            std::string shown =
+                "option " + std::to_string(int(option)) + " needle " + std::to_string(n);
+            KwRange found{};
+            bool any = KwUnicodeFind(text.data(), uindex_t(text.size()), false, needle.data(),
+                                     uindex_t(needle.size()), false, option, found);
+            ASSERT_EQ(any, !starts.empty()) << shown;
+            uindex_t last = 0;
+            EXPECT_EQ(KwUnicodeLastIndexOf(text.data(), uindex_t(text.size()), false, needle.data(),
+                                           uindex_t(needle.size()), false, option, last),
+                      any)
+                << shown;
+            if (any) {
+                EXPECT_EQ(found.offset, starts.front()) << shown;
+                EXPECT_EQ(found.offset + found.length, ends.front()) << shown;
+                EXPECT_EQ(last, whole_starts.back()) << shown; // backward reads whole pairs
+            }
+        }
+    }
 }
 
 TEST(UnicodeHash, CaselessHashIgnoresCase) {
