@@ -1,9 +1,12 @@
 // Name interning and array access by name: the paths of every variable access and property fetch.
 #include "foundation.h"
 
+#include "foundation/side-by-side.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -116,6 +119,42 @@ void StoreIntoSharedCopy(benchmark::State& state) {
     KwValueRelease(array);
 }
 BENCHMARK(StoreIntoSharedCopy);
+// An array used as a queue at a steady size: each step removes the oldest key and adds a new one,
+// beside std::unordered_map doing the same. Removed slots must not pile up, so 10x the steps take
+// about 10x the time, however long the queue has run.
+void BM_ArrayAsQueue(benchmark::State& state) {
+    const int live = 10000;
+    int64_t steps = state.range(0);
+    Names keys(2 * live, "key "); // used in a ring, so that the keys stay distinct while live
+    std::vector<std::string> texts;
+    for (int i = 0; i < 2 * live; i++)
+        texts.push_back("key " + std::to_string(i));
+    KwArrayRef array;
+    KwArrayCreateMutable(array);
+    std::unordered_map<std::string, int> map;
+    for (int i = 0; i < live; i++) {
+        KwArrayStoreValue(array, false, keys.names[i], kKwTrue);
+        map.emplace(texts[i], i);
+    }
+    int64_t oldest = 0, map_oldest = 0;
+    KwBenchSideBySide(
+        state, steps,
+        [&] {
+            for (int64_t i = 0; i < steps; i++, oldest++) {
+                KwArrayRemoveValue(array, false, keys.names[oldest % (2 * live)]);
+                KwArrayStoreValue(array, false, keys.names[(oldest + live) % (2 * live)], kKwTrue);
+            }
+        },
+        [&] {
+            for (int64_t i = 0; i < steps; i++, map_oldest++) {
+                map.erase(texts[map_oldest % (2 * live)]);
+                map.emplace(texts[(map_oldest + live) % (2 * live)], int(i));
+            }
+        });
+    KwValueRelease(array);
+}
+BENCHMARK(BM_ArrayAsQueue)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

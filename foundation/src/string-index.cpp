@@ -113,8 +113,9 @@ IndexMemo StartForOffset(const KwStringRecord* string, KwCharUnit unit, uindex_t
     return {string, unit, 0, 0};
 }
 
+// The start itself is known without a memo, and remembering it would lose a further position.
 void Remember(const KwStringRecord* string, KwCharUnit unit, uindex_t index, uindex_t offset) {
-    if (!KwStringHasFlag(string, kKwStringFlagMutable))
+    if (index != 0 && !KwStringHasFlag(string, kKwStringFlagMutable))
         s_memo = {string, unit, index, offset};
 }
 

@@ -4,6 +4,7 @@
 #include "string-internal.h"
 
 #include <algorithm>
+#include <vector>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
@@ -20,6 +21,51 @@ static const UNormalizer2* NFC() {
     UErrorCode status = U_ZERO_ERROR;
     static const UNormalizer2* s_nfc = unorm2_getNFCInstance(&status);
     return s_nfc;
+}
+
+namespace {
+// The units whose caseless key differs from themselves, ordered by key: the inverse of the fold
+// over the basic plane, made once.
+struct FoldedUnit {
+    unichar_t key;
+    unichar_t unit;
+};
+
+const std::vector<FoldedUnit>& UnitsByKey() {
+    static const std::vector<FoldedUnit> s_units = [] {
+        std::vector<FoldedUnit> units;
+        for (codepoint_t c = 0; c <= 0xFFFF; c++) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            codepoint_t key = KwUnicodeFoldForCompare(c);
+            if (key != c && key <= 0xFFFF)
+                units.push_back({unichar_t(key), unichar_t(c)});
+        }
+        std::stable_sort(units.begin(), units.end(),
+                         [](FoldedUnit a, FoldedUnit b) { return a.key < b.key; });
+        return units;
+    }();
+    return s_units;
+}
+} // namespace
+
+uindex_t KwUnicodeUnitsFoldingTo(codepoint_t folded, unichar_t* r_units, uindex_t capacity) {
+    uindex_t count = 0;
+    auto add = [&](unichar_t unit) {
+        if (count < capacity)
+            r_units[count] = unit;
+        count += 1;
+    };
+    if (folded > 0xFFFF || (folded >= 0xD800 && folded <= 0xDFFF))
+        return 0;
+    if (KwUnicodeFoldForCompare(folded) == folded)
+        add(unichar_t(folded));
+    const std::vector<FoldedUnit>& units = UnitsByKey();
+    auto first = std::lower_bound(units.begin(), units.end(), folded,
+                                  [](FoldedUnit entry, codepoint_t key) { return entry.key < key; });
+    for (auto it = first; it != units.end() && it->key == folded; ++it)
+        add(it->unit);
+    return count;
 }
 
 // A segment of normalisation starts at a base character or white space; marks join the one before,
