@@ -1,6 +1,7 @@
 // Arrays: caseless keys, key paths with nested arrays, copy on first change, table sizing.
 #include "array-internal.h"
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,13 @@ KwNameRef Name(const char* text) {
     return name;
 }
 
-KwStringRef String(const char* text) {
-    KwStringRef string;
-    EXPECT_TRUE(KwStringCreateWithCString(text, string));
-    return string;
-}
+using test_values::MakeNative;
 
 // Owns the names, strings and arrays a test makes.
 class Array : public testing::Test {
   protected:
     KwNameRef key(const char* text) { return keep(Name(text)); }
-    KwValueRef text(const char* text) { return keep(String(text)); }
+    KwValueRef text(const char* text) { return keep(MakeNative(text)); }
     KwArrayRef mutable_array(bool case_sensitive = false, bool form_sensitive = false) {
         KwArrayRef array;
         EXPECT_TRUE(KwArrayCreateMutableWithOptions(array, case_sensitive, form_sensitive));

@@ -1,5 +1,6 @@
 // String formatting: printf runs, "%@" values and ranges, argument stepping, refused conversions.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include "c-locale.h"
 
@@ -14,17 +15,8 @@
 
 namespace {
 
-std::string NativeTextOf(KwStringRef string) {
-    std::string text(KwStringGetLength(string), '\0');
-    KwStringGetNativeChars(string, 0, 0xFFFFFFFF, reinterpret_cast<char_t*>(text.data()));
-    return text;
-}
-
-KwStringRef MakeNative(const char* text) {
-    KwStringRef string = nullptr;
-    EXPECT_TRUE(KwStringCreateWithCString(text, string));
-    return string;
-}
+using test_values::MakeNative;
+using test_values::NativeTextOf;
 
 // Formats and answers the text, releasing the string.
 template <typename... Args> std::string Format(const char* format, Args... args) {

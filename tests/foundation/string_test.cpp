@@ -16,19 +16,10 @@ using test_values::UnitsOf;
 using test_values::MakeUnits;
 
 
-std::string NativeTextOf(KwStringRef string) {
-    std::string text(KwStringGetLength(string), '\0');
-    KwStringGetNativeChars(string, 0, 0xFFFFFFFF, reinterpret_cast<char_t*>(text.data()));
-    return text;
-}
+using test_values::NativeTextOf;
 
 
-KwStringRef MakeNative(std::string_view text) {
-    KwStringRef string = nullptr;
-    EXPECT_TRUE(KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text.data()),
-                                              uindex_t(text.size()), string));
-    return string;
-}
+using test_values::MakeNative;
 
 KwStringRecord* RecordOf(KwStringRef string) {
     return KwStringRecordOf(string);
