@@ -1,6 +1,6 @@
-// The runtime core's services to running script: none attached until the runtime installs them.
+// The runtime core's services to running script: no key pressed, nothing attached, nothing passed.
 #include "script/run-hooks.h"
 
-KwAbortKeyTest KwAbortKeyTester = nullptr;
+bool Kwabortkeypending = false;
 KwPendingActionsRunner KwPendingActionsHandler = nullptr;
 bool Kwpassflag = false;

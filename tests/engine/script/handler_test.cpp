@@ -130,6 +130,13 @@ TEST_F(HandlerTest, ReturnedValuesGoIntoItOrAreTheFunctionsValue) {
     EXPECT_EQ(object.send("bar"), kKwExecStatusNormal);
     EXPECT_EQ(object.log, (Strings{"5", "8,3,5"}));
     EXPECT_TRUE(errors().empty());
+
+    // A function that returns for value gives it as its value and leaves the result empty.
+    ScriptObject returning("on bar\nnote giveBack(6)\nend bar");
+    EXPECT_EQ(returning.send("bar"), kKwExecStatusNormal);
+    EXPECT_EQ(returning.log, Strings{"6"});
+    EXPECT_TRUE(Kwresult->isEmpty() || Kwresult->isUnset());
+    EXPECT_EQ(Kwresultmode, kKwResultModePlain);
 }
 
 TEST_F(HandlerTest, CallsNoHandlerCompletesFail) {
@@ -207,6 +214,43 @@ TEST_F(HandlerTest, ScriptLevelImplicitVariablesAreNotFoundFromHandlers) {
     ASSERT_EQ(list.findVariable(KwNAME("WORD"), false, ref), kKwParseOk);
     EXPECT_TRUE(ref->isScriptLocal());
     delete ref;
+}
+
+TEST_F(HandlerTest, TheContextReachesItAndVariablesThroughItsHandler) {
+    ScriptObject object("on foo a\nnote b\nend foo");
+    KwHandler* handler = nullptr;
+    ASSERT_TRUE(object.findHandler(kKwHandlerKindMessage, KwNAME("foo"), handler));
+    KwExecContext outside(&object, object.getHandlers(), nullptr);
+    KwVariableRef* ref = nullptr;
+    EXPECT_EQ(outside.getIt(), nullptr);
+    outside.setItToValue(kKwTrueString); // nowhere to go, and no harm
+    EXPECT_FALSE(outside.findVariable(KwNAME("b"), ref));
+
+    KwVariable* locals[2] = {};
+    ASSERT_TRUE(KwVariableCreateWithName(KwNAME("it"), locals[0]));
+    ASSERT_TRUE(KwVariableCreateWithName(KwNAME("b"), locals[1]));
+    handler->setRunningSlots(locals, 2, nullptr, 0);
+    KwExecContext inside(&object, object.getHandlers(), handler);
+    inside.setItToValue(kKwTrueString);
+    EXPECT_EQ(locals[0]->getValueRef(), kKwTrueString);
+    ASSERT_TRUE(inside.findVariable(KwNAME("B"), ref));
+    EXPECT_EQ(ref->evalVariable(inside), locals[1]);
+    delete ref;
+    EXPECT_FALSE(inside.findVariable(KwNAME("nothing"), ref));
+    handler->setRunningSlots(nullptr, 0, nullptr, 0);
+    for (KwVariable* local : locals)
+        local->destroy();
+}
+
+// The counts of a stored handler are 16-bit: one more local is refused, not wrapped.
+TEST_F(HandlerTest, MoreThan65535LocalsAreRefused) {
+    KwHandler handler;
+    KwVariableRef* ref = nullptr;
+    for (uint32_t i = 0; i < KwHandler::kMaxSlots; i++) {
+        ASSERT_EQ(handler.newVariable(KwNAME("v"), nullptr, ref), kKwParseOk);
+        delete ref;
+    }
+    EXPECT_EQ(handler.newVariable(KwNAME("v"), nullptr, ref), kKwParseError);
 }
 
 TEST_F(HandlerTest, VariableNamesOfAHandler) {

@@ -19,7 +19,7 @@
 // message to the object base, which runs the handlers of its script.
 //   note a, b      appends "a,b" (the parameters' texts) to the log
 //   setTo @v, x    puts x into the caller's variable v
-//   keepResult x   leaves x as the plain result; giveBack x returns it for value
+//   keepResult x   leaves x as the plain result; giveBack x (or giveBack(x)) returns it for value
 //   twice(x)       a function the double answers: 2 * x
 //   probe          records the calling handler's parameter count and parameters 0 .. count
 class ScriptObject : public KwObject {
@@ -46,7 +46,7 @@ class ScriptObject : public KwObject {
             Owned<__KwString> value(MakeString(values[1].c_str()));
             return target->setValueRef(value.get()) ? kKwExecStatusNormal : kKwExecStatusError;
         }
-        if (kind == kKwHandlerKindMessage && (name == "keepResult" || name == "giveBack")) {
+        if (name == "giveBack" || (kind == kKwHandlerKindMessage && name == "keepResult")) {
             Owned<__KwString> value(MakeString(values.empty() ? "" : values[0].c_str()));
             Kwresult->setValueRef(value.get());
             Kwresultmode = name == "giveBack" ? kKwResultModeForValue : kKwResultModePlain;

@@ -3,6 +3,7 @@
 
 #include "exec/debugger-hooks.h"
 #include "script/repeat-loops.h"
+#include "script/run-hooks.h"
 #include "syntax/control-structures.h"
 #include "syntax/literals.h"
 
@@ -130,6 +131,20 @@ TEST_F(ControlStructures, AZeroStepStoresNothing) {
     EXPECT_EQ(variable->getExecValue().type, kKwExecTypeDouble);
     EXPECT_EQ(variable->getExecValue().payload.doubleValue, 7);
     variable->destroy();
+}
+
+// The abort key ends a loop after its pass (488) and refuses a call as it begins (240).
+TEST_F(ControlStructures, TheAbortKeyStopsLoopsAndCalls) {
+    ScriptObject object("on run\nrepeat 3\nend repeat\nend run\non calls\nnote x\nend calls");
+    Kwabortkeypending = true;
+    EXPECT_EQ(object.send("run"), kKwExecStatusError);
+    EXPECT_EQ(errors(), (Strings{"488", "241"}));
+    EXPECT_FALSE(Kwabortkeypending); // one press, one stop
+    Kwexecutionerrors.clear();
+    Kwabortkeypending = true;
+    EXPECT_EQ(object.send("calls"), kKwExecStatusError);
+    EXPECT_EQ(errors(), (Strings{"240", "241"}));
+    EXPECT_TRUE(object.log.empty());
 }
 
 TEST_F(ControlStructures, ExitToTopStopsEveryLevelWithoutErrors) {
