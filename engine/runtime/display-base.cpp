@@ -141,12 +141,13 @@ bool KwDisplayBase::queuePostedMessage(KwObject* object, KwNameRef name, double 
                                        KwParameter* parameters) {
     uint32_t id;
     {
+        // One hold of the lock, so that the id reported is the one this message got.
         std::lock_guard guard(pending_lock_);
         if (pending_.count() > kMaxPostedMessages)
             return false;
-        id = message_id_ + 1;
+        id = takeNextId();
+        insertMessage(object, name, due, id, parameters);
     }
-    addTimedMessage(object, name, due, parameters);
     KwStringRef text;
     if (Kwresult != nullptr && KwStringFormat(text, "%u", id)) {
         Kwresult->setValueRef(text);

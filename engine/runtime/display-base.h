@@ -74,8 +74,8 @@ class KwDisplayBase {
     // The same for the messages whose first parameter holds value; the new one carries it.
     void delayMessageWithValue(KwObject* object, KwValueRef value, KwNameRef name,
                                double milliseconds);
-    // A script's send in time: refuses (false) while 65,536 messages are pending, else queues
-    // with the next id and puts the id in the result.
+    // A script's send in time: refuses (false) while 65,536 messages are pending, leaving the
+    // parameters with the caller; else queues with the next id and puts the id in the result.
     bool queuePostedMessage(KwObject* object, KwNameRef name, double due, KwParameter* parameters);
     // Removes every message for the object, with that name (caselessly) when given, and whose
     // first parameter holds value when given.
