@@ -17,8 +17,9 @@ KwIOStatus KwIOReadGrowing(uint32_t count, ReadPiece read_piece, uint8_t*& r_byt
     uint32_t done = 0;
     while (done < count) {
         uint32_t want = count - done;
-        uint64_t capacity = done == 0 ? (want < kKwIOTrustedAllocation ? want : kKwIOTrustedAllocation)
-                                      : (uint64_t(done) * 2 < count ? uint64_t(done) * 2 : count);
+        uint64_t capacity = done == 0
+                                ? (want < kKwIOTrustedAllocation ? want : kKwIOTrustedAllocation)
+                                : (uint64_t(done) * 2 < count ? uint64_t(done) * 2 : count);
         auto* grown = static_cast<uint8_t*>(realloc(bytes, size_t(capacity)));
         if (grown == nullptr) {
             free(bytes);

@@ -26,7 +26,8 @@ KwIOStatus KwIOWriteBytes(const void* buffer, uint32_t count, KwFileHandle* hand
 }
 
 // Integers are assembled from their bytes, so the file's order holds on any host.
-template <typename Unsigned> static KwIOStatus ReadBigEndian(Unsigned& r_value, KwFileHandle* handle) {
+template <typename Unsigned>
+static KwIOStatus ReadBigEndian(Unsigned& r_value, KwFileHandle* handle) {
     uint8_t bytes[sizeof(Unsigned)];
     KwIOStatus status = KwS_readfixed(bytes, sizeof bytes, handle);
     if (status != kKwIOStatusNormal)
@@ -38,7 +39,8 @@ template <typename Unsigned> static KwIOStatus ReadBigEndian(Unsigned& r_value, 
     return kKwIOStatusNormal;
 }
 
-template <typename Unsigned> static KwIOStatus WriteBigEndian(Unsigned value, KwFileHandle* handle) {
+template <typename Unsigned>
+static KwIOStatus WriteBigEndian(Unsigned value, KwFileHandle* handle) {
     uint8_t bytes[sizeof(Unsigned)];
     for (size_t i = sizeof bytes; i-- > 0; value = Unsigned(value >> 8))
         bytes[i] = uint8_t(value);
@@ -46,7 +48,8 @@ template <typename Unsigned> static KwIOStatus WriteBigEndian(Unsigned value, Kw
 }
 
 // Reals lie least significant byte first.
-template <typename Real, typename Bits> static KwIOStatus WriteLittleEndian(Real value, KwFileHandle* handle) {
+template <typename Real, typename Bits>
+static KwIOStatus WriteLittleEndian(Real value, KwFileHandle* handle) {
     Bits bits;
     memcpy(&bits, &value, sizeof bits);
     uint8_t bytes[sizeof bits];
@@ -148,8 +151,9 @@ KwIOStatus KwIOWriteReal64(double value, KwFileHandle* handle) {
 }
 
 KwIOStatus KwIOWriteColor(const KwColor& color, KwFileHandle* handle) {
-    uint8_t bytes[6] = {uint8_t(color.red >> 8),   uint8_t(color.red),  uint8_t(color.green >> 8),
-                        uint8_t(color.green),      uint8_t(color.blue >> 8), uint8_t(color.blue)};
+    uint8_t bytes[6] = {uint8_t(color.red >> 8),   uint8_t(color.red),
+                        uint8_t(color.green >> 8), uint8_t(color.green),
+                        uint8_t(color.blue >> 8),  uint8_t(color.blue)};
     return KwS_write(bytes, 1, sizeof bytes, handle);
 }
 
@@ -195,24 +199,33 @@ static KwIOStatus ReadPrefix(uint32_t& r_prefix, KwFileHandle* handle, uint8_t w
         r_prefix = prefix;
         return status;
     }
-    case 4: return ReadBigEndian(r_prefix, handle);
-    default: return kKwIOStatusNormal;
+    case 4:
+        return ReadBigEndian(r_prefix, handle);
+    default:
+        return kKwIOStatusNormal;
     }
 }
 
-KwIOStatus KwIOWriteCountedBytes(const void* bytes, uint32_t length, KwFileHandle* handle, uint8_t width,
-                                 bool terminate) {
+KwIOStatus KwIOWriteCountedBytes(const void* bytes, uint32_t length, KwFileHandle* handle,
+                                 uint8_t width, bool terminate) {
     uint64_t counted = length == 0 ? 0 : uint64_t(length) + (terminate ? 1 : 0);
     KwIOStatus status;
     switch (width) {
-    case 1: counted = counted < 255 ? counted : 255; status = WriteBigEndian(uint8_t(counted), handle); break;
-    case 2: counted = counted < 65535 ? counted : 65535; status = WriteBigEndian(uint16_t(counted), handle); break;
+    case 1:
+        counted = counted < 255 ? counted : 255;
+        status = WriteBigEndian(uint8_t(counted), handle);
+        break;
+    case 2:
+        counted = counted < 65535 ? counted : 65535;
+        status = WriteBigEndian(uint16_t(counted), handle);
+        break;
     case 4:
         if (counted > UINT32_MAX)
             return kKwIOStatusError;
         status = WriteBigEndian(uint32_t(counted), handle);
         break;
-    default: return kKwIOStatusNormal;
+    default:
+        return kKwIOStatusNormal;
     }
     if (status != kKwIOStatusNormal || counted == 0)
         return status;
@@ -222,8 +235,8 @@ KwIOStatus KwIOWriteCountedBytes(const void* bytes, uint32_t length, KwFileHandl
     return status;
 }
 
-KwIOStatus KwIOReadCountedBytes(uint8_t*& r_bytes, uint32_t& r_length, KwFileHandle* handle, uint8_t width,
-                                bool terminate, bool translate) {
+KwIOStatus KwIOReadCountedBytes(uint8_t*& r_bytes, uint32_t& r_length, KwFileHandle* handle,
+                                uint8_t width, bool terminate, bool translate) {
     uint32_t prefix;
     KwIOStatus status = ReadPrefix(prefix, handle, width);
     if (status != kKwIOStatusNormal)
@@ -232,7 +245,9 @@ KwIOStatus KwIOReadCountedBytes(uint8_t*& r_bytes, uint32_t& r_length, KwFileHan
     if (prefix != 0) {
         // The text and, with the terminator option, the stored terminator in the last place.
         status = KwIOReadGrowing(
-            prefix, [handle](void* into, uint32_t count) { return KwS_readfixed(into, count, handle); }, bytes);
+            prefix,
+            [handle](void* into, uint32_t count) { return KwS_readfixed(into, count, handle); },
+            bytes);
         if (status != kKwIOStatusNormal)
             return status;
     }
@@ -281,22 +296,26 @@ static KwIOStatus ReadEncoded(KwStringRef& r_string, KwStringEncoding encoding, 
     KwIOStatus status = KwIOReadCountedBytes(bytes, length, handle, width, true, translate);
     if (status != kKwIOStatusNormal)
         return status;
-    bool made = encoding == kKwStringEncodingNative
-                    ? KwStringCreateWithNativeCharBufferAndRelease(bytes, length, length + 1, r_string)
-                    : KwStringCreateWithBytesAndRelease(bytes, length, encoding, false, r_string);
+    bool made =
+        encoding == kKwStringEncodingNative
+            ? KwStringCreateWithNativeCharBufferAndRelease(bytes, length, length + 1, r_string)
+            : KwStringCreateWithBytesAndRelease(bytes, length, encoding, false, r_string);
     if (made)
         return kKwIOStatusNormal;
     free(bytes);
     return kKwIOStatusError;
 }
 
-KwIOStatus KwIOWriteLegacyString(KwStringRef string, KwFileHandle* handle, bool unicode, uint8_t width) {
-    return WriteEncoded(string, unicode ? kKwStringEncodingUTF16BE : kKwStringEncodingNative, handle, width);
+KwIOStatus KwIOWriteLegacyString(KwStringRef string, KwFileHandle* handle, bool unicode,
+                                 uint8_t width) {
+    return WriteEncoded(string, unicode ? kKwStringEncodingUTF16BE : kKwStringEncodingNative,
+                        handle, width);
 }
 
-KwIOStatus KwIOReadLegacyString(KwStringRef& r_string, KwFileHandle* handle, bool unicode, uint8_t width) {
-    return ReadEncoded(r_string, unicode ? kKwStringEncodingUTF16BE : kKwStringEncodingNative, !unicode, handle,
-                       width);
+KwIOStatus KwIOReadLegacyString(KwStringRef& r_string, KwFileHandle* handle, bool unicode,
+                                uint8_t width) {
+    return ReadEncoded(r_string, unicode ? kKwStringEncodingUTF16BE : kKwStringEncodingNative,
+                       !unicode, handle, width);
 }
 
 // The name of a string read by one of the string readers.
@@ -309,7 +328,8 @@ static KwIOStatus NameOfString(KwIOStatus status, KwStringRef string, KwNameRef&
     return kKwIOStatusError;
 }
 
-KwIOStatus KwIOReadLegacyName(KwNameRef& r_name, KwFileHandle* handle, bool unicode, uint8_t width) {
+KwIOStatus KwIOReadLegacyName(KwNameRef& r_name, KwFileHandle* handle, bool unicode,
+                              uint8_t width) {
     KwStringRef string = nullptr;
     KwIOStatus status = KwIOReadLegacyString(string, handle, unicode, width);
     return NameOfString(status, string, r_name);
@@ -325,13 +345,15 @@ KwIOStatus KwIOReadCStringAsString(KwStringRef& r_string, KwFileHandle* handle, 
     KwIOStatus status = KwIOReadCountedBytes(bytes, length, handle, width, true, false);
     if (status != kKwIOStatusNormal)
         return status;
-    uint32_t text = bytes != nullptr ? uint32_t(strnlen(reinterpret_cast<char*>(bytes), length)) : 0;
+    uint32_t text =
+        bytes != nullptr ? uint32_t(strnlen(reinterpret_cast<char*>(bytes), length)) : 0;
     bool made = KwStringCreateWithBytes(bytes, text, kKwStringEncodingUTF8, false, r_string);
     free(bytes);
     return made ? kKwIOStatusNormal : kKwIOStatusError;
 }
 
-KwIOStatus KwIOWriteString(KwStringRef string, KwFileHandle* handle, bool unicode_aware, uint8_t width) {
+KwIOStatus KwIOWriteString(KwStringRef string, KwFileHandle* handle, bool unicode_aware,
+                           uint8_t width) {
     if (!unicode_aware)
         return WriteEncoded(string, kKwStringEncodingNative, handle, width);
     uint8_t* bytes;
@@ -345,7 +367,8 @@ KwIOStatus KwIOWriteString(KwStringRef string, KwFileHandle* handle, bool unicod
     return status;
 }
 
-KwIOStatus KwIOReadString(KwStringRef& r_string, KwFileHandle* handle, bool unicode_aware, uint8_t width) {
+KwIOStatus KwIOReadString(KwStringRef& r_string, KwFileHandle* handle, bool unicode_aware,
+                          uint8_t width) {
     if (!unicode_aware)
         return ReadEncoded(r_string, kKwStringEncodingNative, true, handle, width);
     uint32_t length;
@@ -354,7 +377,8 @@ KwIOStatus KwIOReadString(KwStringRef& r_string, KwFileHandle* handle, bool unic
         return status;
     uint8_t* bytes = nullptr;
     status = KwIOReadGrowing(
-        length, [handle](void* into, uint32_t count) { return KwS_readfixed(into, count, handle); }, bytes);
+        length, [handle](void* into, uint32_t count) { return KwS_readfixed(into, count, handle); },
+        bytes);
     if (status != kKwIOStatusNormal)
         return status;
     bool made = KwStringCreateWithBytes(bytes, length, kKwStringEncodingUTF8, false, r_string);
@@ -366,7 +390,8 @@ KwIOStatus KwIOWriteName(KwNameRef name, KwFileHandle* handle, bool unicode_awar
     return KwIOWriteString(KwNameGetString(name), handle, unicode_aware, width);
 }
 
-KwIOStatus KwIOReadName(KwNameRef& r_name, KwFileHandle* handle, bool unicode_aware, uint8_t width) {
+KwIOStatus KwIOReadName(KwNameRef& r_name, KwFileHandle* handle, bool unicode_aware,
+                        uint8_t width) {
     KwStringRef string = nullptr;
     KwIOStatus status = KwIOReadString(string, handle, unicode_aware, width);
     return NameOfString(status, string, r_name);

@@ -47,29 +47,34 @@ KwIOStatus KwIOWriteCompactLength(uint32_t length, KwFileHandle* handle);
 // Counted blocks: a prefix of width 1, 2 or 4 (big-endian), then the bytes; with the terminator
 // option the prefix also counts one zero byte after them. An empty block is a zero prefix alone.
 // Other widths write nothing and read as an empty block. Too long a text is cut to fit the prefix.
-KwIOStatus KwIOWriteCountedBytes(const void* bytes, uint32_t length, KwFileHandle* handle, uint8_t width,
-                                 bool terminate);
+KwIOStatus KwIOWriteCountedBytes(const void* bytes, uint32_t length, KwFileHandle* handle,
+                                 uint8_t width, bool terminate);
 // r_bytes is a malloc block the caller frees (null and length 0 for an empty block); with the
 // terminator option its last byte is zero whatever the file holds. The length excludes the
 // terminator. translate: Mac OS Roman text is translated when Kwmacromanfile is set.
-KwIOStatus KwIOReadCountedBytes(uint8_t*& r_bytes, uint32_t& r_length, KwFileHandle* handle, uint8_t width,
-                                bool terminate, bool translate);
-KwIOStatus KwIOWriteCString(const char* cstring, KwFileHandle* handle, uint8_t width); // null: empty
+KwIOStatus KwIOReadCountedBytes(uint8_t*& r_bytes, uint32_t& r_length, KwFileHandle* handle,
+                                uint8_t width, bool terminate, bool translate);
+KwIOStatus KwIOWriteCString(const char* cstring, KwFileHandle* handle,
+                            uint8_t width); // null: empty
 // A malloc C string, translated when Kwmacromanfile is set; null for an empty block.
 KwIOStatus KwIOReadCString(char*& r_cstring, KwFileHandle* handle, uint8_t width);
 
 // Files before version 7000: native text, or UTF-16 big-endian with the Unicode flag, as a counted
 // block with the terminator option.
-KwIOStatus KwIOWriteLegacyString(KwStringRef string, KwFileHandle* handle, bool unicode, uint8_t width);
-KwIOStatus KwIOReadLegacyString(KwStringRef& r_string, KwFileHandle* handle, bool unicode, uint8_t width);
+KwIOStatus KwIOWriteLegacyString(KwStringRef string, KwFileHandle* handle, bool unicode,
+                                 uint8_t width);
+KwIOStatus KwIOReadLegacyString(KwStringRef& r_string, KwFileHandle* handle, bool unicode,
+                                uint8_t width);
 KwIOStatus KwIOReadLegacyName(KwNameRef& r_name, KwFileHandle* handle, bool unicode, uint8_t width);
 // UTF-8 in a counted block with the terminator option; read up to its first zero byte.
 KwIOStatus KwIOWriteUTF8String(KwStringRef string, KwFileHandle* handle, uint8_t width);
 KwIOStatus KwIOReadCStringAsString(KwStringRef& r_string, KwFileHandle* handle, uint8_t width);
 // Unicode-aware (files of version 7000 on): a compact length and UTF-8, the width unused;
 // otherwise native text in a counted block of the width with the terminator option.
-KwIOStatus KwIOWriteString(KwStringRef string, KwFileHandle* handle, bool unicode_aware, uint8_t width);
-KwIOStatus KwIOReadString(KwStringRef& r_string, KwFileHandle* handle, bool unicode_aware, uint8_t width);
+KwIOStatus KwIOWriteString(KwStringRef string, KwFileHandle* handle, bool unicode_aware,
+                           uint8_t width);
+KwIOStatus KwIOReadString(KwStringRef& r_string, KwFileHandle* handle, bool unicode_aware,
+                          uint8_t width);
 KwIOStatus KwIOWriteName(KwNameRef name, KwFileHandle* handle, bool unicode_aware, uint8_t width);
 KwIOStatus KwIOReadName(KwNameRef& r_name, KwFileHandle* handle, bool unicode_aware, uint8_t width);
 

@@ -71,7 +71,8 @@ static KwIOStatus WriteArray(KwArrayRef array, KwFileHandle* handle, uint32_t de
     if (count == 0)
         return WriteTag(kKwIOValueTagEmptyArray, handle);
     bool sequence = IsSequence(array);
-    KwIOStatus status = WriteTag(sequence ? kKwIOValueTagSequenceArray : kKwIOValueTagKeyedArray, handle);
+    KwIOStatus status =
+        WriteTag(sequence ? kKwIOValueTagSequenceArray : kKwIOValueTagKeyedArray, handle);
     if (status == kKwIOStatusNormal)
         status = KwIOWriteUInt32(count, handle);
     if (sequence) {
@@ -111,7 +112,8 @@ static KwIOStatus WriteValue(KwValueRef value, KwFileHandle* handle, uint32_t de
         return kKwIOStatusError;
     KwIOStatus status;
     switch (KwValueGetTypeCode(value)) {
-    case kKwValueTypeCodeNull: return WriteTag(kKwIOValueTagNull, handle);
+    case kKwValueTypeCodeNull:
+        return WriteTag(kKwIOValueTagNull, handle);
     case kKwValueTypeCodeBoolean:
         return WriteTag(value == kKwTrue ? kKwIOValueTagTrue : kKwIOValueTagFalse, handle);
     case kKwValueTypeCodeNumber: {
@@ -144,12 +146,16 @@ static KwIOStatus WriteValue(KwValueRef value, KwFileHandle* handle, uint32_t de
         status = WriteTag(kKwIOValueTagData, handle);
         if (status == kKwIOStatusNormal)
             status = KwIOWriteUInt32(KwDataGetLength(data), handle);
-        return status != kKwIOStatusNormal ? status
-                                           : KwIOWriteBytes(KwDataGetBytePtr(data), KwDataGetLength(data), handle);
+        return status != kKwIOStatusNormal
+                   ? status
+                   : KwIOWriteBytes(KwDataGetBytePtr(data), KwDataGetLength(data), handle);
     }
-    case kKwValueTypeCodeArray: return WriteArray(static_cast<KwArrayRef>(value), handle, depth);
-    case kKwValueTypeCodeProperList: return WriteProperList(static_cast<KwProperListRef>(value), handle, depth);
-    default: return kKwIOStatusError; // sets, records, custom values ... have no stored form
+    case kKwValueTypeCodeArray:
+        return WriteArray(static_cast<KwArrayRef>(value), handle, depth);
+    case kKwValueTypeCodeProperList:
+        return WriteProperList(static_cast<KwProperListRef>(value), handle, depth);
+    default:
+        return kKwIOStatusError; // sets, records, custom values ... have no stored form
     }
 }
 
@@ -185,7 +191,8 @@ static KwIOStatus ReadData(KwValueRef& r_value, KwFileHandle* handle) {
         return status;
     uint8_t* bytes = nullptr;
     status = KwIOReadGrowing(
-        count, [handle](void* into, uint32_t piece) { return KwS_readfixed(into, piece, handle); }, bytes);
+        count, [handle](void* into, uint32_t piece) { return KwS_readfixed(into, piece, handle); },
+        bytes);
     if (status != kKwIOStatusNormal)
         return status;
     KwDataRef data;
@@ -201,7 +208,8 @@ static KwIOStatus ReadData(KwValueRef& r_value, KwFileHandle* handle) {
 
 // Elements arrive one by one, so a damaged count claims no memory of its own: the read ends at
 // the end of the input.
-static KwIOStatus ReadArray(KwIOValueTag tag, KwValueRef& r_value, KwFileHandle* handle, uint32_t depth) {
+static KwIOStatus ReadArray(KwIOValueTag tag, KwValueRef& r_value, KwFileHandle* handle,
+                            uint32_t depth) {
     uint32_t count;
     KwIOStatus status = KwIOReadUInt32(count, handle);
     if (status != kKwIOStatusNormal)
@@ -282,31 +290,44 @@ static KwIOStatus ReadValue(KwValueRef& r_value, KwFileHandle* handle, uint32_t 
     if (status != kKwIOStatusNormal)
         return status;
     switch (tag) {
-    case kKwIOValueTagNull: return Shared(kKwNull, r_value);
-    case kKwIOValueTagFalse: return Shared(kKwFalse, r_value);
-    case kKwIOValueTagTrue: return Shared(kKwTrue, r_value);
+    case kKwIOValueTagNull:
+        return Shared(kKwNull, r_value);
+    case kKwIOValueTagFalse:
+        return Shared(kKwFalse, r_value);
+    case kKwIOValueTagTrue:
+        return Shared(kKwTrue, r_value);
     case kKwIOValueTagInteger:
-    case kKwIOValueTagReal: return ReadNumber(KwIOValueTag(tag), r_value, handle);
-    case kKwIOValueTagEmptyName: return Shared(kKwEmptyName, r_value);
+    case kKwIOValueTagReal:
+        return ReadNumber(KwIOValueTag(tag), r_value, handle);
+    case kKwIOValueTagEmptyName:
+        return Shared(kKwEmptyName, r_value);
     case kKwIOValueTagName: {
         KwNameRef name = nullptr;
         status = KwIOReadName(name, handle, true, 0);
         return Made(status, name, r_value);
     }
-    case kKwIOValueTagEmptyString: return Shared(kKwEmptyString, r_value);
+    case kKwIOValueTagEmptyString:
+        return Shared(kKwEmptyString, r_value);
     case kKwIOValueTagString: {
         KwStringRef string = nullptr;
         status = KwIOReadString(string, handle, true, 0);
         return Made(status, string, r_value);
     }
-    case kKwIOValueTagEmptyData: return Shared(kKwEmptyData, r_value);
-    case kKwIOValueTagData: return ReadData(r_value, handle);
-    case kKwIOValueTagEmptyArray: return Shared(kKwEmptyArray, r_value);
+    case kKwIOValueTagEmptyData:
+        return Shared(kKwEmptyData, r_value);
+    case kKwIOValueTagData:
+        return ReadData(r_value, handle);
+    case kKwIOValueTagEmptyArray:
+        return Shared(kKwEmptyArray, r_value);
     case kKwIOValueTagSequenceArray:
-    case kKwIOValueTagKeyedArray: return ReadArray(KwIOValueTag(tag), r_value, handle, depth);
-    case kKwIOValueTagEmptyProperList: return Shared(kKwEmptyProperList, r_value);
-    case kKwIOValueTagProperList: return ReadProperList(r_value, handle, depth);
-    default: return kKwIOStatusError;
+    case kKwIOValueTagKeyedArray:
+        return ReadArray(KwIOValueTag(tag), r_value, handle, depth);
+    case kKwIOValueTagEmptyProperList:
+        return Shared(kKwEmptyProperList, r_value);
+    case kKwIOValueTagProperList:
+        return ReadProperList(r_value, handle, depth);
+    default:
+        return kKwIOStatusError;
     }
 }
 

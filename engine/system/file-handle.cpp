@@ -6,8 +6,8 @@
 #include <cstring>
 
 KwMemoryFileHandle::KwMemoryFileHandle(const void* bytes, uint32_t length)
-    : m_data(static_cast<uint8_t*>(const_cast<void*>(bytes))), m_length(bytes != nullptr ? length : 0),
-      m_capacity(0) {}
+    : m_data(static_cast<uint8_t*>(const_cast<void*>(bytes))),
+      m_length(bytes != nullptr ? length : 0), m_capacity(0) {}
 
 KwMemoryFileHandle::KwMemoryFileHandle() : m_data(nullptr), m_length(0), m_capacity(0) {}
 
@@ -50,7 +50,9 @@ bool KwMemoryFileHandle::write(const void* buffer, uint32_t length) {
 }
 
 bool KwMemoryFileHandle::seek(int64_t offset, int32_t origin) {
-    int64_t base = origin == kKwFileSeekFromStart ? 0 : origin == kKwFileSeekFromCurrent ? m_position : m_length;
+    int64_t base = origin == kKwFileSeekFromStart     ? 0
+                   : origin == kKwFileSeekFromCurrent ? m_position
+                                                      : m_length;
     int64_t target = base + offset;
     if (target < 0 || target > m_length)
         return false;

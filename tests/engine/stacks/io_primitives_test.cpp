@@ -25,38 +25,63 @@ TEST(StackIOPrimitives, WritesExactBytes) {
         {"i16", [](KwFileHandle* h) { return KwIOWriteInt16(-2, h); }, "FF FE"},
         {"u32", [](KwFileHandle* h) { return KwIOWriteUInt32(0x01020304, h); }, "01 02 03 04"},
         {"i32", [](KwFileHandle* h) { return KwIOWriteInt32(-1, h); }, "FF FF FF FF"},
-        {"real64 little-endian", [](KwFileHandle* h) { return KwIOWriteReal64(1.5, h); }, "00 00 00 00 00 00 F8 3F"},
-        {"real32 little-endian", [](KwFileHandle* h) { return KwIOWriteReal32(1.5f, h); }, "00 00 C0 3F"},
+        {"real64 little-endian", [](KwFileHandle* h) { return KwIOWriteReal64(1.5, h); },
+         "00 00 00 00 00 00 F8 3F"},
+        {"real32 little-endian", [](KwFileHandle* h) { return KwIOWriteReal32(1.5f, h); },
+         "00 00 C0 3F"},
         {"integer beside real",
          [](KwFileHandle* h) {
              KwIOStatus s = KwIOWriteUInt32(1, h);
              return s != kKwIOStatusNormal ? s : KwIOWriteReal64(1.5, h);
          },
          "00 00 00 01 00 00 00 00 00 00 F8 3F"},
-        {"colour", [](KwFileHandle* h) { return KwIOWriteColor({0x0001, 0x0203, 0xFFFF}, h); }, "00 01 02 03 FF FF"},
+        {"colour",
+         [](KwFileHandle* h) {
+             return KwIOWriteColor({0x0001, 0x0203, 0xFFFF}, h);
+         },
+         "00 01 02 03 FF FF"},
         {"compact 0", [](KwFileHandle* h) { return KwIOWriteCompactLength(0, h); }, "00 00"},
-        {"compact 0x3FFF", [](KwFileHandle* h) { return KwIOWriteCompactLength(0x3FFF, h); }, "3F FF"},
-        {"compact 0x4000", [](KwFileHandle* h) { return KwIOWriteCompactLength(0x4000, h); }, "C0 00 00 00"},
-        {"compact 0x8000", [](KwFileHandle* h) { return KwIOWriteCompactLength(0x8000, h); }, "80 00 00 01"},
-        {"compact 2^31-1", [](KwFileHandle* h) { return KwIOWriteCompactLength(0x7FFFFFFF, h); }, "FF FF FF FF"},
-        {"empty block width 1", [](KwFileHandle* h) { return KwIOWriteCountedBytes("", 0, h, 1, true); }, "00"},
-        {"empty block width 2", [](KwFileHandle* h) { return KwIOWriteCountedBytes("", 0, h, 2, true); }, "00 00"},
-        {"empty block width 4", [](KwFileHandle* h) { return KwIOWriteCountedBytes("", 0, h, 4, true); }, "00 00 00 00"},
-        {"block with terminator", [](KwFileHandle* h) { return KwIOWriteCountedBytes("ab", 2, h, 1, true); }, "03 61 62 00"},
-        {"block without terminator", [](KwFileHandle* h) { return KwIOWriteCountedBytes("ab", 2, h, 2, false); },
+        {"compact 0x3FFF", [](KwFileHandle* h) { return KwIOWriteCompactLength(0x3FFF, h); },
+         "3F FF"},
+        {"compact 0x4000", [](KwFileHandle* h) { return KwIOWriteCompactLength(0x4000, h); },
+         "C0 00 00 00"},
+        {"compact 0x8000", [](KwFileHandle* h) { return KwIOWriteCompactLength(0x8000, h); },
+         "80 00 00 01"},
+        {"compact 2^31-1", [](KwFileHandle* h) { return KwIOWriteCompactLength(0x7FFFFFFF, h); },
+         "FF FF FF FF"},
+        {"empty block width 1",
+         [](KwFileHandle* h) { return KwIOWriteCountedBytes("", 0, h, 1, true); }, "00"},
+        {"empty block width 2",
+         [](KwFileHandle* h) { return KwIOWriteCountedBytes("", 0, h, 2, true); }, "00 00"},
+        {"empty block width 4",
+         [](KwFileHandle* h) { return KwIOWriteCountedBytes("", 0, h, 4, true); }, "00 00 00 00"},
+        {"block with terminator",
+         [](KwFileHandle* h) { return KwIOWriteCountedBytes("ab", 2, h, 1, true); }, "03 61 62 00"},
+        {"block without terminator",
+         [](KwFileHandle* h) { return KwIOWriteCountedBytes("ab", 2, h, 2, false); },
          "00 02 61 62"},
-        {"block width 4", [](KwFileHandle* h) { return KwIOWriteCountedBytes("ab", 2, h, 4, true); }, "00 00 00 03 61 62 00"},
-        {"block of width 3 writes nothing", [](KwFileHandle* h) { return KwIOWriteCountedBytes("ab", 2, h, 3, true); }, ""},
+        {"block width 4",
+         [](KwFileHandle* h) { return KwIOWriteCountedBytes("ab", 2, h, 4, true); },
+         "00 00 00 03 61 62 00"},
+        {"block of width 3 writes nothing",
+         [](KwFileHandle* h) { return KwIOWriteCountedBytes("ab", 2, h, 3, true); }, ""},
         {"null C string", [](KwFileHandle* h) { return KwIOWriteCString(nullptr, h, 2); }, "00 00"},
-        {"C string", [](KwFileHandle* h) { return KwIOWriteCString("ab", h, 2); }, "00 03 61 62 00"},
-        {"unicode-aware string", [e](KwFileHandle* h) { return KwIOWriteString(e, h, true, 2); }, "00 02 C3 A9"},
-        {"native string", [e](KwFileHandle* h) { return KwIOWriteString(e, h, false, 2); }, "00 02 E9 00"},
-        {"empty unicode-aware string", [](KwFileHandle* h) { return KwIOWriteString(kKwEmptyString, h, true, 2); },
-         "00 00"},
-        {"legacy native string", [e](KwFileHandle* h) { return KwIOWriteLegacyString(e, h, false, 1); }, "02 E9 00"},
-        {"legacy UTF-16 string", [e](KwFileHandle* h) { return KwIOWriteLegacyString(e, h, true, 2); }, "00 03 00 E9 00"},
-        {"UTF-8 counted string", [e](KwFileHandle* h) { return KwIOWriteUTF8String(e, h, 1); }, "03 C3 A9 00"},
-        {"name", [](KwFileHandle* h) { return KwIOWriteName(KwNAME("ab"), h, true, 0); }, "00 02 61 62"},
+        {"C string", [](KwFileHandle* h) { return KwIOWriteCString("ab", h, 2); },
+         "00 03 61 62 00"},
+        {"unicode-aware string", [e](KwFileHandle* h) { return KwIOWriteString(e, h, true, 2); },
+         "00 02 C3 A9"},
+        {"native string", [e](KwFileHandle* h) { return KwIOWriteString(e, h, false, 2); },
+         "00 02 E9 00"},
+        {"empty unicode-aware string",
+         [](KwFileHandle* h) { return KwIOWriteString(kKwEmptyString, h, true, 2); }, "00 00"},
+        {"legacy native string",
+         [e](KwFileHandle* h) { return KwIOWriteLegacyString(e, h, false, 1); }, "02 E9 00"},
+        {"legacy UTF-16 string",
+         [e](KwFileHandle* h) { return KwIOWriteLegacyString(e, h, true, 2); }, "00 03 00 E9 00"},
+        {"UTF-8 counted string", [e](KwFileHandle* h) { return KwIOWriteUTF8String(e, h, 1); },
+         "03 C3 A9 00"},
+        {"name", [](KwFileHandle* h) { return KwIOWriteName(KwNAME("ab"), h, true, 0); },
+         "00 02 61 62"},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,10 +90,12 @@ TEST(StackIOPrimitives, WritesExactBytes) {
 }
 
 TEST(StackIOPrimitives, CompactLengthsOfEveryRangeRoundTrip) {
-    const uint32_t lengths[] = {0, 1, 0x3FFF, 0x4000, 0x7FFF, 0x8000, 0xFFFF, 0x10000, 0x12345678, 0x7FFFFFFF};
+    const uint32_t lengths[] = {0,      1,      0x3FFF,  0x4000,     0x7FFF,
+                                0x8000, 0xFFFF, 0x10000, 0x12345678, 0x7FFFFFFF};
     for (uint32_t length : lengths) {
         SCOPED_TRACE(length);
-        Bytes bytes = WrittenBy([length](KwFileHandle* h) { return KwIOWriteCompactLength(length, h); });
+        Bytes bytes =
+            WrittenBy([length](KwFileHandle* h) { return KwIOWriteCompactLength(length, h); });
         EXPECT_EQ(bytes.size(), length <= 0x3FFF ? 2u : 4u);
         BytesReader reader(bytes);
         uint32_t read = 0;
@@ -76,7 +103,9 @@ TEST(StackIOPrimitives, CompactLengthsOfEveryRangeRoundTrip) {
         EXPECT_EQ(read, length);
     }
     KwIOStatus status;
-    EXPECT_TRUE(WrittenBy([](KwFileHandle* h) { return KwIOWriteCompactLength(0x80000000, h); }, &status).empty());
+    EXPECT_TRUE(
+        WrittenBy([](KwFileHandle* h) { return KwIOWriteCompactLength(0x80000000, h); }, &status)
+            .empty());
     EXPECT_EQ(status, kKwIOStatusError); // its top bit would be lost
 }
 
@@ -87,12 +116,15 @@ TEST(StackIOPrimitives, TooLongTextsAreCutToTheirPrefix) {
         Bytes prefix;
         uint32_t kept;
     };
-    const Cut cuts[] = {{300, 1, Hex("FF"), 254}, {70000, 2, Hex("FF FF"), 65534}, {70000, 4, Hex("00 01 11 71"), 70000}};
+    const Cut cuts[] = {{300, 1, Hex("FF"), 254},
+                        {70000, 2, Hex("FF FF"), 65534},
+                        {70000, 4, Hex("00 01 11 71"), 70000}};
     for (const Cut& cut : cuts) {
         SCOPED_TRACE(cut.length);
         std::string text(cut.length, 'x');
         Owned<__KwString> string(MakeString(text.c_str()));
-        Bytes bytes = WrittenBy([&](KwFileHandle* h) { return KwIOWriteString(string.get(), h, false, cut.width); });
+        Bytes bytes = WrittenBy(
+            [&](KwFileHandle* h) { return KwIOWriteString(string.get(), h, false, cut.width); });
         ASSERT_EQ(bytes.size(), cut.prefix.size() + cut.kept + 1);
         EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + cut.width), cut.prefix);
         EXPECT_EQ(bytes[cut.width], 'x');
@@ -102,7 +134,8 @@ TEST(StackIOPrimitives, TooLongTextsAreCutToTheirPrefix) {
 }
 
 TEST(StackIOPrimitives, FixedSizeValuesReadBack) {
-    Bytes bytes = Hex("FE FF FE 12 34 FF FF FF FF 01 02 03 04 00 00 00 00 00 00 F8 3F 00 01 02 03 FF FF");
+    Bytes bytes =
+        Hex("FE FF FE 12 34 FF FF FF FF 01 02 03 04 00 00 00 00 00 00 F8 3F 00 01 02 03 FF FF");
     BytesReader reader(bytes);
     KwFileHandle* h = reader.handle();
     int8_t i8 = 0;
@@ -151,11 +184,15 @@ TEST(StackIOPrimitives, StringsOfEveryFormRoundTrip) {
             {"native", [s](KwFileHandle* h) { return KwIOWriteString(s, h, false, 4); },
              [](KwStringRef& r, KwFileHandle* h) { return KwIOReadString(r, h, false, 4); }, false},
             {"legacy UTF-16", [s](KwFileHandle* h) { return KwIOWriteLegacyString(s, h, true, 2); },
-             [](KwStringRef& r, KwFileHandle* h) { return KwIOReadLegacyString(r, h, true, 2); }, true},
-            {"legacy native", [s](KwFileHandle* h) { return KwIOWriteLegacyString(s, h, false, 1); },
-             [](KwStringRef& r, KwFileHandle* h) { return KwIOReadLegacyString(r, h, false, 1); }, false},
+             [](KwStringRef& r, KwFileHandle* h) { return KwIOReadLegacyString(r, h, true, 2); },
+             true},
+            {"legacy native",
+             [s](KwFileHandle* h) { return KwIOWriteLegacyString(s, h, false, 1); },
+             [](KwStringRef& r, KwFileHandle* h) { return KwIOReadLegacyString(r, h, false, 1); },
+             false},
             {"UTF-8 counted", [s](KwFileHandle* h) { return KwIOWriteUTF8String(s, h, 2); },
-             [](KwStringRef& r, KwFileHandle* h) { return KwIOReadCStringAsString(r, h, 2); }, true},
+             [](KwStringRef& r, KwFileHandle* h) { return KwIOReadCStringAsString(r, h, 2); },
+             true},
         };
         for (const Form& form : forms) {
             SCOPED_TRACE(form.what);
@@ -191,7 +228,8 @@ TEST(StackIOPrimitives, CountedBlocksHandOutZeroEndedBuffers) {
         BytesReader reader(Hex(c.bytes));
         uint8_t* bytes = reinterpret_cast<uint8_t*>(1);
         uint32_t length = 99;
-        ASSERT_EQ(KwIOReadCountedBytes(bytes, length, reader.handle(), c.width, c.terminate, false), kKwIOStatusNormal);
+        ASSERT_EQ(KwIOReadCountedBytes(bytes, length, reader.handle(), c.width, c.terminate, false),
+                  kKwIOStatusNormal);
         EXPECT_EQ(length, c.length);
         EXPECT_EQ(reader.position(), c.consumed);
         if (c.text == nullptr) {
@@ -215,7 +253,8 @@ TEST(StackIOPrimitives, MacTextIsTranslatedOnlyWhereAsked) {
         const char* bytes;
         const char* expected_utf8;
     };
-    auto string_of = [](KwIOStatus status, KwStringRef& string) { // by reference: read after the call
+    auto string_of = [](KwIOStatus status,
+                        KwStringRef& string) { // by reference: read after the call
         std::string text = status == kKwIOStatusNormal ? UTF8Of(string) : "<failed>";
         if (string != nullptr)
             KwValueRelease(string);
@@ -223,10 +262,16 @@ TEST(StackIOPrimitives, MacTextIsTranslatedOnlyWhereAsked) {
     };
     const MacCase cases[] = {
         {"legacy string", true,
-         [&](KwFileHandle* h) { KwStringRef s = nullptr; return string_of(KwIOReadLegacyString(s, h, false, 1), s); },
+         [&](KwFileHandle* h) {
+             KwStringRef s = nullptr;
+             return string_of(KwIOReadLegacyString(s, h, false, 1), s);
+         },
          "02 8E 00", "\xC3\xA9"},
         {"native string", true,
-         [&](KwFileHandle* h) { KwStringRef s = nullptr; return string_of(KwIOReadString(s, h, false, 1), s); },
+         [&](KwFileHandle* h) {
+             KwStringRef s = nullptr;
+             return string_of(KwIOReadString(s, h, false, 1), s);
+         },
          "02 8E 00", "\xC3\xA9"},
         {"C string", true,
          [](KwFileHandle* h) {
@@ -238,16 +283,28 @@ TEST(StackIOPrimitives, MacTextIsTranslatedOnlyWhereAsked) {
          },
          "02 8E 00", "\xE9"},
         {"not a Mac file", false,
-         [&](KwFileHandle* h) { KwStringRef s = nullptr; return string_of(KwIOReadLegacyString(s, h, false, 1), s); },
+         [&](KwFileHandle* h) {
+             KwStringRef s = nullptr;
+             return string_of(KwIOReadLegacyString(s, h, false, 1), s);
+         },
          "02 8E 00", "\xC5\xBD"}, // native 8E is Z with caron
         {"legacy UTF-16 string", true,
-         [&](KwFileHandle* h) { KwStringRef s = nullptr; return string_of(KwIOReadLegacyString(s, h, true, 1), s); },
+         [&](KwFileHandle* h) {
+             KwStringRef s = nullptr;
+             return string_of(KwIOReadLegacyString(s, h, true, 1), s);
+         },
          "03 00 8E 00", "\xC2\x8E"},
         {"UTF-8 counted string", true,
-         [&](KwFileHandle* h) { KwStringRef s = nullptr; return string_of(KwIOReadCStringAsString(s, h, 1), s); },
+         [&](KwFileHandle* h) {
+             KwStringRef s = nullptr;
+             return string_of(KwIOReadCStringAsString(s, h, 1), s);
+         },
          "03 C3 A9 00", "\xC3\xA9"},
         {"unicode-aware string", true,
-         [&](KwFileHandle* h) { KwStringRef s = nullptr; return string_of(KwIOReadString(s, h, true, 1), s); },
+         [&](KwFileHandle* h) {
+             KwStringRef s = nullptr;
+             return string_of(KwIOReadString(s, h, true, 1), s);
+         },
          "00 02 C3 A9", "\xC3\xA9"},
     };
     for (const MacCase& c : cases) {
@@ -287,11 +344,31 @@ static KwIOStatus ReleasingString(KwIOStatus status, KwStringRef& string) {
 
 static std::vector<ReaderCase> ReaderCases() {
     return {
-        {"u16", Hex("12 34"), [](KwFileHandle* h) { uint16_t v; return KwIOReadUInt16(v, h); }},
-        {"i32", Hex("FF FF FF FE"), [](KwFileHandle* h) { int32_t v; return KwIOReadInt32(v, h); }},
-        {"real64", Hex("00 00 00 00 00 00 F8 3F"), [](KwFileHandle* h) { double v; return KwIOReadReal64(v, h); }},
-        {"colour", Hex("00 01 02 03 FF FF"), [](KwFileHandle* h) { KwColor v; return KwIOReadColor(v, h); }},
-        {"compact length", Hex("C0 00 00 00"), [](KwFileHandle* h) { uint32_t v; return KwIOReadCompactLength(v, h); }},
+        {"u16", Hex("12 34"),
+         [](KwFileHandle* h) {
+             uint16_t v;
+             return KwIOReadUInt16(v, h);
+         }},
+        {"i32", Hex("FF FF FF FE"),
+         [](KwFileHandle* h) {
+             int32_t v;
+             return KwIOReadInt32(v, h);
+         }},
+        {"real64", Hex("00 00 00 00 00 00 F8 3F"),
+         [](KwFileHandle* h) {
+             double v;
+             return KwIOReadReal64(v, h);
+         }},
+        {"colour", Hex("00 01 02 03 FF FF"),
+         [](KwFileHandle* h) {
+             KwColor v;
+             return KwIOReadColor(v, h);
+         }},
+        {"compact length", Hex("C0 00 00 00"),
+         [](KwFileHandle* h) {
+             uint32_t v;
+             return KwIOReadCompactLength(v, h);
+         }},
         {"counted bytes", Hex("00 00 00 04 61 62 63 00"),
          [](KwFileHandle* h) {
              uint8_t* b = nullptr;
@@ -308,13 +385,25 @@ static std::vector<ReaderCase> ReaderCases() {
              return s;
          }},
         {"unicode-aware string", Hex("00 03 61 C3 A9"),
-         [](KwFileHandle* h) { KwStringRef s = nullptr; return ReleasingString(KwIOReadString(s, h, true, 2), s); }},
+         [](KwFileHandle* h) {
+             KwStringRef s = nullptr;
+             return ReleasingString(KwIOReadString(s, h, true, 2), s);
+         }},
         {"native string", Hex("03 61 62 00"),
-         [](KwFileHandle* h) { KwStringRef s = nullptr; return ReleasingString(KwIOReadString(s, h, false, 1), s); }},
+         [](KwFileHandle* h) {
+             KwStringRef s = nullptr;
+             return ReleasingString(KwIOReadString(s, h, false, 1), s);
+         }},
         {"legacy UTF-16 string", Hex("00 05 00 61 00 62 00"),
-         [](KwFileHandle* h) { KwStringRef s = nullptr; return ReleasingString(KwIOReadLegacyString(s, h, true, 2), s); }},
+         [](KwFileHandle* h) {
+             KwStringRef s = nullptr;
+             return ReleasingString(KwIOReadLegacyString(s, h, true, 2), s);
+         }},
         {"UTF-8 counted string", Hex("03 C3 A9 00"),
-         [](KwFileHandle* h) { KwStringRef s = nullptr; return ReleasingString(KwIOReadCStringAsString(s, h, 1), s); }},
+         [](KwFileHandle* h) {
+             KwStringRef s = nullptr;
+             return ReleasingString(KwIOReadCStringAsString(s, h, 1), s);
+         }},
         {"name", Hex("00 02 61 62"),
          [](KwFileHandle* h) {
              KwNameRef n;
@@ -345,7 +434,8 @@ TEST(StackIOPrimitives, EveryPrefixOfAValidEncodingIsAnError) {
         for (size_t cut = 0; cut < c.valid.size(); cut++) {
             SCOPED_TRACE(cut);
             BytesReader reader(Bytes(c.valid.begin(), c.valid.begin() + cut));
-            EXPECT_EQ(c.read(reader.handle()), kKwIOStatusError); // a short read is never the end of data
+            EXPECT_EQ(c.read(reader.handle()),
+                      kKwIOStatusError); // a short read is never the end of data
         }
     }
 }
@@ -377,7 +467,10 @@ TEST(StackIOPrimitives, LengthsFromTheFileClaimNoMoreThanItHolds) {
              return KwIOReadCountedBytes(b, n, h, 4, false, false);
          }},
         {"string of 2 GB", Hex("FF FF FF FF 61 62"),
-         [](KwFileHandle* h) { KwStringRef s = nullptr; return ReleasingString(KwIOReadString(s, h, true, 0), s); }},
+         [](KwFileHandle* h) {
+             KwStringRef s = nullptr;
+             return ReleasingString(KwIOReadString(s, h, true, 0), s);
+         }},
     };
     if (!LargestAllocation::available())
         GTEST_SKIP() << "allocations are seen only under the sanitizer";
@@ -412,7 +505,7 @@ TEST(StackIOPrimitives, FailedReadsLeaveTheDestination) {
 }
 
 TEST(StackIOPrimitives, ReadLineStopsAfterTheFirstLineFeed) {
-    BytesReader reader(Hex("0A 0A 61 62 0A 63 64 65 66 67 68"));  // "\n\nab\ncdefgh"
+    BytesReader reader(Hex("0A 0A 61 62 0A 63 64 65 66 67 68")); // "\n\nab\ncdefgh"
     char line[8];
     ASSERT_EQ(KwIOReadLine(line, sizeof line, reader.handle()), kKwIOStatusNormal);
     EXPECT_STREQ(line, "\n\nab"); // line feeds at the very start stay
@@ -450,7 +543,8 @@ TEST(StackIOPrimitives, OpenFileTableFindsTheLatestExactName) {
     EXPECT_EQ(index, 2u);
     EXPECT_TRUE(KwOpenFileTableFind(rows, 3, KwNAME("Data"), index));
     EXPECT_EQ(index, 1u);
-    EXPECT_FALSE(KwOpenFileTableFind(rows, 3, KwNAME("data"), index)); // spelling must match exactly
+    EXPECT_FALSE(
+        KwOpenFileTableFind(rows, 3, KwNAME("data"), index)); // spelling must match exactly
     EXPECT_FALSE(KwOpenFileTableFind(rows, 0, KwNAME("log"), index));
 }
 

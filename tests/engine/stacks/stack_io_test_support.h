@@ -34,7 +34,8 @@ inline Bytes Concat(Bytes head, const Bytes& tail) {
 }
 
 // The bytes that write leaves in a fresh memory handle; the status it answered in r_status.
-inline Bytes WrittenBy(const std::function<KwIOStatus(KwFileHandle*)>& write, KwIOStatus* r_status = nullptr) {
+inline Bytes WrittenBy(const std::function<KwIOStatus(KwFileHandle*)>& write,
+                       KwIOStatus* r_status = nullptr) {
     KwFileHandle* handle = KwS_openmemorywrite();
     KwIOStatus status = write(handle);
     if (r_status != nullptr)
@@ -98,7 +99,8 @@ inline KwNameRef MakeName(const std::string& text) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's allocation hooks.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             size_t),
                                                          void (*free_hook)(const volatile void*));
 #endif
 
@@ -114,8 +116,12 @@ class LargestAllocation {
         s_largest = 0;
         s_watching = true;
     }
-    ~LargestAllocation() { s_watching = false; }
-    size_t largest() const { return s_largest; }
+    ~LargestAllocation() {
+        s_watching = false;
+    }
+    size_t largest() const {
+        return s_largest;
+    }
     static bool available() {
 #if defined(__SANITIZE_ADDRESS__)
         return true;

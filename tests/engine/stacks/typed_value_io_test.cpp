@@ -22,7 +22,8 @@ Bytes WrittenValue(KwValueRef value) {
 }
 
 TEST(StackTypedValues, EachKindWritesItsTagAndPayload) {
-    Owned<__KwValue> one(Integer(1)), minus(Integer(-1)), real, name(MakeName("ab")), string(MakeUTF8String("\xC3\xA9"));
+    Owned<__KwValue> one(Integer(1)), minus(Integer(-1)), real, name(MakeName("ab")),
+        string(MakeUTF8String("\xC3\xA9"));
     KwNumberRef half;
     KwNumberCreateWithReal(1.5, half);
     real.out() = half;
@@ -62,8 +63,9 @@ TEST(StackTypedValues, EachKindWritesItsTagAndPayload) {
 }
 
 TEST(StackTypedValues, ArraysNotNumberedFromOneAreKeyed) {
-    const std::vector<std::vector<const char*>> key_sets = {{"1", "2", "4"}, {"01", "2"}, {"0", "1"}, {"2", "3"},
-                                                            {"1", "a"},      {"-1", "1"}, {"1", "2", "3", "x"}};
+    const std::vector<std::vector<const char*>> key_sets = {
+        {"1", "2", "4"}, {"01", "2"}, {"0", "1"},          {"2", "3"},
+        {"1", "a"},      {"-1", "1"}, {"1", "2", "3", "x"}};
     for (const auto& keys : key_sets) {
         SCOPED_TRACE(keys.front());
         Owned<__KwArray> array(ArrayOf({}));
@@ -76,9 +78,11 @@ TEST(StackTypedValues, ArraysNotNumberedFromOneAreKeyed) {
 }
 
 TEST(StackTypedValues, NestedValuesRoundTripWithCaseSensitiveKeys) {
-    Owned<__KwValue> upper(MakeUTF8String("upper")), lower(MakeUTF8String("lower")), ten(Integer(10));
+    Owned<__KwValue> upper(MakeUTF8String("upper")), lower(MakeUTF8String("lower")),
+        ten(Integer(10));
     Owned<__KwArray> inner(ArrayOf({{"1", ten.get()}, {"2", kKwNull}}));
-    Owned<__KwArray> outer(ArrayOf({{"A", upper.get()}, {"a", lower.get()}, {"list", inner.get()}}));
+    Owned<__KwArray> outer(
+        ArrayOf({{"A", upper.get()}, {"a", lower.get()}, {"list", inner.get()}}));
     ASSERT_EQ(KwArrayGetCount(outer.get()), 3u);
     Bytes bytes = WrittenValue(outer.get());
     EXPECT_EQ(bytes[0], 0x0D);
@@ -107,8 +111,9 @@ TEST(StackTypedValues, NestedValuesRoundTripWithCaseSensitiveKeys) {
 
 TEST(StackTypedValues, SharedConstantsAreReadForEmptyTags) {
     const std::pair<const char*, KwValueRef> constants[] = {
-        {"00", kKwNull},      {"01", kKwFalse},     {"02", kKwTrue},       {"05", kKwEmptyName},
-        {"07", kKwEmptyString}, {"09", kKwEmptyData}, {"0B", kKwEmptyArray}, {"0E", kKwEmptyProperList}};
+        {"00", kKwNull},       {"01", kKwFalse},          {"02", kKwTrue},
+        {"05", kKwEmptyName},  {"07", kKwEmptyString},    {"09", kKwEmptyData},
+        {"0B", kKwEmptyArray}, {"0E", kKwEmptyProperList}};
     for (const auto& [bytes, constant] : constants) {
         SCOPED_TRACE(bytes);
         BytesReader reader(Hex(bytes));
@@ -122,7 +127,8 @@ TEST(StackTypedValues, KindsWithoutAStoredFormAreRefused) {
     Owned<__KwSet> set;
     KwSetCreateSingleton(3, set.out());
     Owned<__KwArray> holding(ArrayOf({{"1", set.get()}}));
-    for (KwValueRef value : {static_cast<KwValueRef>(set.get()), static_cast<KwValueRef>(holding.get())}) {
+    for (KwValueRef value :
+         {static_cast<KwValueRef>(set.get()), static_cast<KwValueRef>(holding.get())}) {
         KwIOStatus status;
         WrittenBy([value](KwFileHandle* h) { return KwIOWriteValue(value, h); }, &status);
         EXPECT_EQ(status, kKwIOStatusError);

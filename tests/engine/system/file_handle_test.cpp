@@ -28,7 +28,8 @@ TEST(MemoryFileHandle, BorrowedBuffersAreReadOnlyAndBounded) {
     EXPECT_EQ(KwS_fsize(handle), 10);
     void* taken;
     size_t length;
-    EXPECT_EQ(KwS_closetakingbuffer(handle, taken, length), kKwIOStatusError); // not its buffer to give
+    EXPECT_EQ(KwS_closetakingbuffer(handle, taken, length),
+              kKwIOStatusError); // not its buffer to give
 }
 
 TEST(MemoryFileHandle, WrittenBuffersGrowAndAreHandedOut) {
