@@ -2,6 +2,7 @@
 #include "stacks/io-primitives.h"
 
 #include "stacks/io-growing-read.h"
+#include "stacks/io-string-bytes.h"
 #include "stacks/mac-roman.h"
 
 #include <cstdlib>
@@ -278,13 +279,10 @@ KwIOStatus KwIOReadCString(char*& r_cstring, KwFileHandle* handle, uint8_t width
 // The string's bytes in the encoding, written as a counted block with the terminator option.
 static KwIOStatus WriteEncoded(KwStringRef string, KwStringEncoding encoding, KwFileHandle* handle,
                                uint8_t width) {
-    uint8_t* bytes;
-    uindex_t count;
-    if (!KwStringConvertToBytes(string, encoding, false, bytes, count))
+    KwIOStringBytes bytes;
+    if (!bytes.convert(string, encoding))
         return kKwIOStatusError;
-    KwIOStatus status = KwIOWriteCountedBytes(bytes, count, handle, width, true);
-    KwMemoryDeallocate(bytes);
-    return status;
+    return KwIOWriteCountedBytes(bytes.bytes(), bytes.count(), handle, width, true);
 }
 
 // A counted block with the terminator option decoded in the encoding; native bytes become the
@@ -356,14 +354,12 @@ KwIOStatus KwIOWriteString(KwStringRef string, KwFileHandle* handle, bool unicod
                            uint8_t width) {
     if (!unicode_aware)
         return WriteEncoded(string, kKwStringEncodingNative, handle, width);
-    uint8_t* bytes;
-    uindex_t count;
-    if (!KwStringConvertToBytes(string, kKwStringEncodingUTF8, false, bytes, count))
+    KwIOStringBytes bytes;
+    if (!bytes.convert(string, kKwStringEncodingUTF8))
         return kKwIOStatusError;
-    KwIOStatus status = KwIOWriteCompactLength(count, handle);
-    if (status == kKwIOStatusNormal)
-        status = KwS_write(bytes, 1, count, handle);
-    KwMemoryDeallocate(bytes);
+    KwIOStatus status = KwIOWriteCompactLength(bytes.count(), handle);
+    if (status == kKwIOStatusNormal && bytes.count() != 0)
+        status = KwS_write(bytes.bytes(), 1, bytes.count(), handle);
     return status;
 }
 
@@ -381,9 +377,8 @@ KwIOStatus KwIOReadString(KwStringRef& r_string, KwFileHandle* handle, bool unic
         bytes);
     if (status != kKwIOStatusNormal)
         return status;
-    bool made = KwStringCreateWithBytes(bytes, length, kKwStringEncodingUTF8, false, r_string);
-    free(bytes);
-    return made ? kKwIOStatusNormal : kKwIOStatusError;
+    return KwIOStringCreateWithUTF8AndRelease(bytes, length, r_string) ? kKwIOStatusNormal
+                                                                       : kKwIOStatusError;
 }
 
 KwIOStatus KwIOWriteName(KwNameRef name, KwFileHandle* handle, bool unicode_aware, uint8_t width) {

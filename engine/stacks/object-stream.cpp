@@ -3,6 +3,7 @@
 #include "stacks/object-stream.h"
 
 #include "stacks/io-growing-read.h"
+#include "stacks/io-string-bytes.h"
 #include "stacks/mac-roman.h"
 
 #include <cstdlib>
@@ -210,9 +211,8 @@ KwIOStatus KwObjectInputStream::readString(KwStringRef& r_string, bool unicode) 
         count, [this](void* into, uint32_t piece) { return read(into, piece); }, bytes);
     if (status != kKwIOStatusNormal)
         return status;
-    bool made = KwStringCreateWithBytes(bytes, count, kKwStringEncodingUTF8, false, r_string);
-    free(bytes);
-    return made ? kKwIOStatusNormal : kKwIOStatusError;
+    return KwIOStringCreateWithUTF8AndRelease(bytes, count, r_string) ? kKwIOStatusNormal
+                                                                      : kKwIOStatusError;
 }
 
 KwIOStatus KwObjectInputStream::readName(KwNameRef& r_name, bool unicode) {
@@ -318,27 +318,15 @@ KwIOStatus KwObjectOutputStream::writeColor(const KwColor& color) {
     return status;
 }
 
-// The bytes of a string's stored form, without the count or terminator; none for null.
-static bool StoredBytes(KwStringRef string, bool unicode, uint8_t*& r_bytes, uindex_t& r_count) {
-    r_bytes = nullptr;
-    r_count = 0;
-    if (string == nullptr || KwStringIsEmpty(string))
-        return true;
-    return KwStringConvertToBytes(string, unicode ? kKwStringEncodingUTF8 : kKwStringEncodingNative,
-                                  false, r_bytes, r_count);
-}
-
 KwIOStatus KwObjectOutputStream::writeString(KwStringRef string, bool unicode) {
-    uint8_t* bytes;
-    uindex_t count;
-    if (!StoredBytes(string, unicode, bytes, count))
+    KwIOStringBytes bytes;
+    if (!bytes.convert(string, unicode ? kKwStringEncodingUTF8 : kKwStringEncodingNative))
         return kKwIOStatusError;
-    KwIOStatus status = unicode ? writeBigEndian(uint32_t(count)) : kKwIOStatusNormal;
-    if (status == kKwIOStatusNormal && count != 0)
-        status = write(bytes, count);
+    KwIOStatus status = unicode ? writeBigEndian(uint32_t(bytes.count())) : kKwIOStatusNormal;
+    if (status == kKwIOStatusNormal && bytes.count() != 0)
+        status = write(bytes.bytes(), bytes.count());
     if (status == kKwIOStatusNormal && !unicode)
         status = writeBigEndian(uint8_t(0));
-    KwMemoryDeallocate(bytes);
     return status;
 }
 
@@ -348,14 +336,8 @@ KwIOStatus KwObjectOutputStream::writeName(KwNameRef name, bool unicode) {
 
 uint32_t KwObjectOutputStream::measureString(KwStringRef string, bool unicode) {
     uint32_t framing = unicode ? 4 : 1;
-    if (string == nullptr)
-        return framing;
-    if (!unicode && KwStringIsNative(string))
-        return KwStringGetLength(string) + framing;
-    uint8_t* bytes;
-    uindex_t count;
-    if (!StoredBytes(string, unicode, bytes, count))
+    KwIOStringBytes bytes;
+    if (!bytes.convert(string, unicode ? kKwStringEncodingUTF8 : kKwStringEncodingNative))
         return framing; // writeString fails for it too
-    KwMemoryDeallocate(bytes);
-    return count + framing;
+    return bytes.count() + framing;
 }

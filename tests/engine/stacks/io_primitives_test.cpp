@@ -485,7 +485,7 @@ TEST(StackIOPrimitives, LengthsFromTheFileClaimNoMoreThanItHolds) {
         BytesReader reader(c.bytes);
         LargestAllocation watch;
         EXPECT_EQ(c.read(reader.handle()), kKwIOStatusError);
-        EXPECT_LE(watch.largest(), kKwIOTrustedAllocation);
+        EXPECT_LE(watch.largest(), kKwIOTrustedAllocation + 1); // and room for a terminator
     }
 }
 
