@@ -78,6 +78,10 @@ KwIOStatus KwIOReadString(KwStringRef& r_string, KwFileHandle* handle, bool unic
 KwIOStatus KwIOWriteName(KwNameRef name, KwFileHandle* handle, bool unicode_aware, uint8_t width);
 KwIOStatus KwIOReadName(KwNameRef& r_name, KwFileHandle* handle, bool unicode_aware, uint8_t width);
 
+// Stored arrays and lists nest no deeper than this, on writing as on reading, so that a damaged
+// file cannot exhaust the stack and whatever is written can be read back.
+constexpr uint32_t kKwIOValueMaxDepth = 256;
+
 // Typed values: a tag byte and a payload. Null, booleans, numbers, names, strings, data, arrays
 // and proper lists can be written; any other kind is an error. The value read is the caller's.
 KwIOStatus KwIOWriteValue(KwValueRef value, KwFileHandle* handle);

@@ -23,10 +23,6 @@ enum KwIOValueTag : uint8_t {
     kKwIOValueTagProperList = 15, // u32 count, then the elements
 };
 
-// Arrays and lists nest no deeper than this, on writing as on reading, so that a damaged file
-// cannot exhaust the stack and whatever is written can be read back.
-constexpr uint32_t kKwIOValueMaxDepth = 256;
-
 static KwIOStatus WriteValue(KwValueRef value, KwFileHandle* handle, uint32_t depth);
 static KwIOStatus ReadValue(KwValueRef& r_value, KwFileHandle* handle, uint32_t depth);
 
