@@ -1,6 +1,9 @@
 // Fuzz target: stack-file readers given arbitrary bytes must fail cleanly or read what they can
-// write back. The first byte picks the reader, the rest is its input.
+// write back. The first byte picks the reader (typed values, the font table, object records,
+// counted strings, legacy arrays, the dictionary blob), the rest is its input.
 #include "foundation.h"
+#include "runtime/binary-blobs.h"
+#include "runtime/legacy-arrays.h"
 #include "stacks/font-table.h"
 #include "stacks/io-primitives.h"
 #include "stacks/object-stream.h"
@@ -115,6 +118,40 @@ static void CountedStrings(KwFileHandle* input, uint8_t selector) {
     }
 }
 
+// Both legacy array forms: whatever loads saves again.
+static void LegacyArray(KwFileHandle* input, uint32_t block_length, bool nested) {
+    KwArrayRef array;
+    Check(KwArrayCreateMutable(array));
+    KwIOStatus status;
+    if (nested) {
+        KwObjectInputStream stream(input, block_length, false);
+        status = KwLegacyArrayLoadElements(array, stream);
+    } else {
+        status = KwLegacyArrayLoad(array, input);
+    }
+    if (status == kKwIOStatusNormal) {
+        KwFileHandle* output = KwS_openmemorywrite();
+        KwObjectOutputStream stream(output);
+        Check(KwLegacyArraySave(array, output) == kKwIOStatusNormal);
+        Check(KwLegacyArraySaveElements(array, false, stream) == kKwIOStatusNormal);
+        Check(stream.flush(true) == kKwIOStatusNormal);
+        KwS_close(output);
+    }
+    KwValueRelease(array);
+}
+
+static void DictionaryBlob(const uint8_t* data, size_t size) {
+    KwDictionary dictionary;
+    if (!dictionary.unpack(data, uint32_t(size)))
+        return;
+    void* blob;
+    uint32_t length;
+    Check(dictionary.pack(blob, length));
+    KwDictionary again;
+    Check(again.unpack(blob, length));
+    free(blob);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool s_initialized = KwInitialize();
     if (!s_initialized)
@@ -124,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t selector = data[0];
     KwFileHandle* input = KwS_openmemoryread(data + 1, uint32_t(size - 1));
     Kwmacromanfile = (selector & 0x40) != 0;
-    switch (selector % 5) {
+    switch (selector % 8) {
     case 0:
         TypedValueRoundTrip(input);
         break;
@@ -137,8 +174,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 3:
         ObjectRecords(input, uint32_t(size - 1) / 2 + 1000, (selector & 0x80) != 0);
         break; // a block too long
+    case 4:
+        CountedStrings(input, uint8_t(selector / 8));
+        break;
+    case 5:
+        LegacyArray(input, uint32_t(size - 1), false);
+        break;
+    case 6:
+        LegacyArray(input, uint32_t(size - 1), true);
+        break;
     default:
-        CountedStrings(input, uint8_t(selector / 5));
+        DictionaryBlob(data + 1, size - 1);
         break;
     }
     Check(KwS_tell(input) <= int64_t(size - 1));
