@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+// An 8-bit channel value c is the 16-bit value c * 257.
 struct KwColor {
     uint16_t red;
     uint16_t green;
