@@ -153,7 +153,7 @@ double KwCharSpanToRealDelimited(KwParseCursor& x_cursor, char delimiter, bool o
     memcpy(buffer, text, count);
     buffer[count] = '\0';
     char* end;
-    double value = strtod(buffer, &end);
+    double value = KwCLocaleParseReal(buffer, &end);
     if (end == buffer)
         return 0;
     x_cursor.chars += end - buffer;
@@ -307,7 +307,7 @@ bool KwStringToReal(KwStringRef string, double& r_value) {
     if (!text.ok())
         return false;
     char* end;
-    double value = strtod(text.cstring(), &end);
+    double value = KwCLocaleParseReal(text.cstring(), &end);
     if (end != text.cstring() + text.span().length)
         return false;
     r_value = value;

@@ -1,7 +1,7 @@
 // String formatting: printf runs, "%@" values and ranges, argument stepping, refused conversions.
 #include "foundation.h"
 
-#include "c-locale.h"
+#include "foundation-c-locale.h"
 
 #include <gtest/gtest.h>
 

@@ -103,6 +103,14 @@ TEST_F(ExecContext, ErrorsCarryCodeLineColumnAndHint) {
     EXPECT_EQ(errors(), "thrown text"); // locked after a throw
 }
 
+// The error list writes numbers in the default format, whatever format the failing script set.
+TEST_F(ExecContext, ErrorHintsUseTheDefaultNumberFormat) {
+    ctxt.setNumberFormat(KwNumberFormat{5, 2, 2}); // "00.00"
+    Owned<__KwNumber> half(MakeNumber(2.5));
+    ctxt.throwError(219, half.get());
+    EXPECT_EQ(errors(), "219,12,7,2.5");
+}
+
 TEST_F(ExecContext, FailedConversionAddsTheCallersCode) {
     std::unique_ptr<KwExpression> word(Text("abc"));
     double real;

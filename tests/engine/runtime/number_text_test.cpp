@@ -1,5 +1,6 @@
 // Number text: integer and real parsing, the whole-text conversions, number formats and the
 // random generator.
+#include "runtime/cstring.h"
 #include "runtime/number-format.h"
 #include "runtime/number-parse.h"
 #include "runtime/random.h"
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -219,6 +223,57 @@ TEST(NumberText, FormatRealSizesItsOutputFromTheFormat) {
     ASSERT_TRUE(KwStringFormatReal(2, {2000, 0, 0}, text));
     EXPECT_EQ(KwStringGetLength(text), 2000u);
     KwValueRelease(text);
+}
+
+TEST(NumberText, NonFiniteNumbersPrintWithoutPadding) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{HUGE_VAL, "inf"}, {-HUGE_VAL, "-inf"}, {NAN, "nan"}, {-NAN, "nan"}};
+    for (const auto& c : cases)
+        for (KwNumberFormat format : {KwNumberFormat{}, KwNumberFormat{12, 2, 2}}) {
+            Owned<__KwString> text;
+            ASSERT_TRUE(KwStringFormatReal(c.value, format, text.out()));
+            EXPECT_EQ(TextOf(text.get()), c.text) << c.value << " width " << format.width;
+        }
+}
+
+// A process locale whose decimal point is a comma, when the machine has one; the names glibc
+// installs it under. Compiling a locale per run costs far more than this test is worth.
+bool UseDecimalCommaLocale() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "nl_NL.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name) != nullptr)
+            return true;
+    return false;
+}
+
+// Script text means "." whatever locale the process runs in, in both directions.
+TEST(NumberText, NumberTextIgnoresTheProcessLocale) {
+    std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (!UseDecimalCommaLocale())
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    char check[8];
+    std::snprintf(check, sizeof check, "%.1f", 1.5);
+    EXPECT_STREQ(check, "1,5"); // the process locale is in force
+
+    Owned<__KwString> text;
+    ASSERT_TRUE(KwStringFormatReal(1.5, KwNumberFormat{}, text.out()));
+    EXPECT_EQ(TextOf(text.get()), "1.5");
+    char* formatted = nullptr;
+    ASSERT_TRUE(KwCStringFormat(formatted, "%.2f", 2.25));
+    EXPECT_STREQ(formatted, "2.25");
+    KwMemoryDeallocate(formatted);
+
+    double real = 0;
+    EXPECT_TRUE(KwStringToReal(KwSTR("2.25"), real));
+    EXPECT_EQ(real, 2.25);
+    EXPECT_FALSE(KwStringToReal(KwSTR("2,25"), real));
+    KwParseCursor cursor{"2.5e1", 5};
+    bool done = false;
+    EXPECT_EQ(KwCharSpanToRealDelimited(cursor, ',', false, done), 25);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(cursor.left, 0u);
+    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(NumberText, RandomAfterSeedingWithZero) {
