@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,7 +51,10 @@ TEST(NumberText, ParseInteger) {
         {"5.", 0, false, false, true, 5, 0},
         {"-", 0, false, false, false, 0, 0},
         {"", 0, false, false, false, 0, 0},
-        {",", ',', false, false, false, 0, 0}, // a delimiter alone is no number
+        {",", ',', false, false, true, 0, 0}, // an empty field between delimiters reads as 0
+        {" ,7", ',', false, false, true, 0, 1},
+        {"-,", ',', false, false, false, 0, 0}, // a sign or "0x" alone stays no number
+        {"0x,", ',', false, false, false, 0, 0},
     };
     for (const IntegerCase& c : cases) {
         KwParseCursor cursor{c.text, uint32_t(strlen(c.text))};
@@ -96,7 +100,28 @@ TEST(NumberText, PointsAndSeveralIntegers) {
     int32_t four[4];
     ASSERT_TRUE(KwStringToIntegers4(KwSTR("1, 2 3,4"), four));
     EXPECT_EQ(four[3], 4);
-    EXPECT_FALSE(KwStringToIntegers4(KwSTR("1,2,3"), four));
+    ASSERT_TRUE(KwStringToIntegers4(KwSTR("1,,2,3"), four));
+    EXPECT_EQ(std::vector<int32_t>(four, four + 4), (std::vector<int32_t>{1, 0, 2, 3}));
+    // A failing read leaves every output as it was, the numbers read before the fault included.
+    for (const char* bad : {"1,2,3", "5,6,x,8", "1,2,3,", "1,2,3,4,5"}) {
+        int32_t kept[4] = {9, 9, 9, 9};
+        EXPECT_FALSE(KwStringToIntegers4(KwSTR(bad), kept)) << bad;
+        EXPECT_EQ(std::vector<int32_t>(kept, kept + 4), (std::vector<int32_t>{9, 9, 9, 9})) << bad;
+        KwCharSpan span{bad, uint32_t(strlen(bad))};
+        EXPECT_FALSE(KwCharSpanToIntegers4(span, kept)) << bad;
+        EXPECT_EQ(kept[0], 9) << bad;
+    }
+    int32_t first = 7, second = 7;
+    EXPECT_FALSE(KwStringToIntegerPair(KwSTR("3,"), first, second));
+    EXPECT_EQ(first, 7);
+    ASSERT_TRUE(KwStringToIntegerPair(KwSTR("3 4.5"), first, second));
+    EXPECT_EQ(second, 5);
+    int32_t single = 7;
+    EXPECT_FALSE(KwCharSpanToInteger(KwCharSpan{"0x", 2}, single));
+    EXPECT_EQ(single, 7);
+    uint16_t unsigned_short = 7;
+    ASSERT_TRUE(KwStringToUnsignedShort(KwSTR("-3"), unsigned_short));
+    EXPECT_EQ(unsigned_short, 0);
     int16_t rect[4];
     ASSERT_TRUE(KwStringToRectangle(KwSTR("0,0,70000,10"), rect));
     EXPECT_EQ(rect[2], 32767);
