@@ -380,8 +380,11 @@ TEST_F(MathTest, ArraysWithANumber) {
     Owned<__KwString> word(MakeString("abc"));
     KwArrayStoreValue(words.get(), false, KwNAME("x"), word.get());
     Owned<__KwArray> product;
+    // An element that is no number ends the operation with the status error and no code: the
+    // array codes belong to keys missing from a second array.
     KwMathEvalMultiplyArrayByNumber(ctxt, words.get(), 2, product.out());
-    EXPECT_EQ(expectOutcome(332), "332,4,11");
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusError);
+    EXPECT_EQ(errors(), "");
     EXPECT_EQ(product.get(), nullptr);
 }
 
