@@ -48,12 +48,16 @@ namespace {
 class ChainLinks {
   public:
     explicit ChainLinks(KwExpression* top) {
-        for (KwExpression* link = top; IsChainLink(link); link = link->getLeft()) {
-            if (count_ < kInline)
-                inline_[count_] = link;
+        for (KwExpression* link = top; IsChainLink(link); link = link->getLeft())
+            count_ += 1;
+        if (count_ > kInline)
+            more_.reserve(count_ - kInline);
+        size_t i = 0;
+        for (KwExpression* link = top; IsChainLink(link); link = link->getLeft(), i++) {
+            if (i < kInline)
+                inline_[i] = link;
             else
                 more_.push_back(link);
-            count_ += 1;
         }
     }
     size_t size() const { return count_; }
