@@ -75,7 +75,6 @@ int32_t KwStringParseInteger(KwParseCursor& x_cursor, char delimiter, bool round
     SkipSpace(x_cursor);
     if (x_cursor.left == 0)
         return 0;
-    uint32_t left_at_start = x_cursor.left;
     bool negative = *x_cursor.chars == '-';
     if (negative || *x_cursor.chars == '+')
         Skip(x_cursor);
@@ -84,7 +83,7 @@ int32_t KwStringParseInteger(KwParseCursor& x_cursor, char delimiter, bool round
     uint32_t left_after_sign = x_cursor.left;
 
     uint32_t base = 10;
-    bool digits_seen = false; // a sign, "0x" or a point alone is no number
+    bool digits_seen = false; // a sign, "0x", a delimiter or a point alone is no number
     if (*x_cursor.chars == '0') {
         if (x_cursor.left >= 3 && (x_cursor.chars[1] | 0x20) == 'x') {
             base = 16;
@@ -111,9 +110,6 @@ int32_t KwStringParseInteger(KwParseCursor& x_cursor, char delimiter, bool round
             SkipSeparator(x_cursor, delimiter);
             break;
         } else if (delimiter != '\0' && c == delimiter) {
-            // An empty field between delimiters reads as 0, as lists of integers write it.
-            if (x_cursor.left == left_at_start) // no sign and no "0x" before it
-                digits_seen = true;
             Skip(x_cursor);
             break;
         } else if (c == '.') {
@@ -169,15 +165,33 @@ double KwCharSpanToRealDelimited(KwParseCursor& x_cursor, char delimiter, bool o
 
 namespace {
 
+// An empty field of a list, white space at most before its ",": consumed, with the white space
+// after it, when it is there.
+bool SkipEmptyField(KwParseCursor& x_cursor) {
+    KwParseCursor at = x_cursor;
+    SkipSpace(at);
+    if (at.left == 0 || *at.chars != ',')
+        return false;
+    Skip(at);
+    SkipSpace(at);
+    x_cursor = at;
+    return true;
+}
+
 // Reads `count` integers (at most four): all but the last followed by "," or white space and more
-// text, the last ending the text. The outputs change only when every number was read.
+// text, the last ending the text. A field left empty between commas ("1,,2,3") reads as 0, as
+// lists of integers are written; the last must be a number. The outputs change only when every
+// number was read.
 bool ReadIntegers(KwCharSpan span, bool round, int32_t* r_values, uint32_t count) {
     KwParseCursor cursor{span.chars, span.length};
     int32_t values[4];
     for (uint32_t i = 0; i < count; i++) {
         bool last = i + 1 == count;
-        bool done;
-        values[i] = KwStringParseInteger(cursor, last ? '\0' : ',', round, false, done);
+        bool done = !last && i > 0 && SkipEmptyField(cursor);
+        if (done)
+            values[i] = 0;
+        else
+            values[i] = KwStringParseInteger(cursor, last ? '\0' : ',', round, false, done);
         if (!done || (last ? cursor.left != 0 : cursor.left == 0))
             return false;
     }

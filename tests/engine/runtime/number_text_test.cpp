@@ -51,9 +51,8 @@ TEST(NumberText, ParseInteger) {
         {"5.", 0, false, false, true, 5, 0},
         {"-", 0, false, false, false, 0, 0},
         {"", 0, false, false, false, 0, 0},
-        {",", ',', false, false, true, 0, 0}, // an empty field between delimiters reads as 0
-        {" ,7", ',', false, false, true, 0, 1},
-        {"-,", ',', false, false, false, 0, 0}, // a sign or "0x" alone stays no number
+        {",", ',', false, false, false, 0, 0}, // a delimiter, a sign or "0x" alone is no number
+        {"-,", ',', false, false, false, 0, 0},
         {"0x,", ',', false, false, false, 0, 0},
     };
     for (const IntegerCase& c : cases) {
@@ -100,10 +99,22 @@ TEST(NumberText, PointsAndSeveralIntegers) {
     int32_t four[4];
     ASSERT_TRUE(KwStringToIntegers4(KwSTR("1, 2 3,4"), four));
     EXPECT_EQ(four[3], 4);
-    ASSERT_TRUE(KwStringToIntegers4(KwSTR("1,,2,3"), four));
-    EXPECT_EQ(std::vector<int32_t>(four, four + 4), (std::vector<int32_t>{1, 0, 2, 3}));
+    // Fields left empty between commas read as 0; the first and the last must be numbers.
+    const struct {
+        const char* text;
+        std::vector<int32_t> values;
+    } empty_fields[] = {
+        {"1,,2,3", {1, 0, 2, 3}},
+        {"1 , , 2 3", {1, 0, 2, 3}},
+        {"1,5,,3", {1, 5, 0, 3}},
+        {"1,,,2", {1, 0, 0, 2}},
+    };
+    for (const auto& c : empty_fields) {
+        ASSERT_TRUE(KwStringToIntegers4(KwSTR(c.text), four)) << c.text;
+        EXPECT_EQ(std::vector<int32_t>(four, four + 4), c.values) << c.text;
+    }
     // A failing read leaves every output as it was, the numbers read before the fault included.
-    for (const char* bad : {"1,2,3", "5,6,x,8", "1,2,3,", "1,2,3,4,5"}) {
+    for (const char* bad : {"1,2,3", "5,6,x,8", "1,2,3,", "1,2,3,4,5", ",1,2,3", "1,2,3,,"}) {
         int32_t kept[4] = {9, 9, 9, 9};
         EXPECT_FALSE(KwStringToIntegers4(KwSTR(bad), kept)) << bad;
         EXPECT_EQ(std::vector<int32_t>(kept, kept + 4), (std::vector<int32_t>{9, 9, 9, 9})) << bad;
