@@ -1,9 +1,10 @@
 // The main of a benchmark program: the benchmarks named on its command line run within the
-// foundation's lifetime and, for those that parse or evaluate script, the engine's names and
-// error lists.
+// foundation's lifetime and, for those that parse or evaluate script or make objects, the
+// engine's names, error lists and object pool.
 #pragma once
 
 #include "foundation.h"
+#include "objects/object-pool.h"
 #include "runtime/name-constants.h"
 #include "runtime/script-error-globals.h"
 
@@ -18,11 +19,14 @@ inline int KwBenchMain(int argc, char** argv, KwBenchNeeds needs = KwBenchNeeds:
     if (engine) {
         KwInitializeNames();
         KwScriptErrorListsCreate();
+        if (!KwObjectPoolInitialize())
+            return 1;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (engine) {
+        KwObjectPoolFinalize();
         KwScriptErrorListsDestroy();
         KwFinalizeNames();
     }

@@ -41,6 +41,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLn = 287,
     kKwExecErrorLog10 = 292,
     kKwExecErrorLog2 = 294,
+    kKwExecErrorBadPattern = 301, // a filter or match pattern that does not compile
+    kKwExecErrorMatrixMultiply = 305,
     kKwExecErrorSubtractArray = 311,
     kKwExecErrorMinusLeft = 312,
     kKwExecErrorMinusRight = 313,
@@ -54,6 +56,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorMultiplyArray = 332,
     kKwExecErrorNot = 339,
     kKwExecErrorBitNot = 340,
+    kKwExecErrorObjectNotDeletable = 347, // the object's long name
+    kKwExecErrorPatternNotANumber = 359, // the pattern text
     kKwExecErrorOrLeft = 370,
     kKwExecErrorOrRight = 371,
     kKwExecErrorBitOrLeft = 372,
@@ -73,11 +77,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPowerOverflow = 402,
     kKwExecErrorRandomRange = 469,
     kKwExecErrorNoWith = 473,
+    kKwExecErrorReplaceBadPattern = 501,
     kKwExecErrorSqrt = 555,
     kKwExecErrorCommandCall = 573,
     kKwExecErrorModArray = 593,
     kKwExecErrorTimesLeft = 594,
     kKwExecErrorTimesRight = 595,
+    kKwExecErrorTranspose = 601,
     kKwExecErrorBadArrayKey = 620,
     kKwExecErrorBitXorLeft = 630,
     kKwExecErrorBitXorRight = 631,
@@ -89,6 +95,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorWrapByZero = 647,
     kKwExecErrorBeginsEndsRight = 648,
     kKwExecErrorBeginsEndsLeft = 649,
+    kKwExecErrorByteToNumTooLong = 667,
     kKwExecErrorDiskDenied = 679, // the secure-mode categories
     kKwExecErrorNetworkDenied = 680,
     kKwExecErrorProcessDenied = 681,
@@ -97,5 +104,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPrivacyDenied = 685,
     kKwExecErrorAppleScriptDenied = 696,
     kKwExecErrorAlternateDenied = 697,
+    kKwExecErrorDecodeUnknownEncoding = 833,
+    kKwExecErrorDecodeFailed = 834,
+    kKwExecErrorEncodeUnknownEncoding = 836,
+    kKwExecErrorEncodeFailed = 837,
+    kKwExecErrorUnknownNormalForm = 838,
+    kKwExecErrorNotOneCodepoint = 840,
+    kKwExecErrorUnknownProperty = 841,
     kKwExecErrorEnumNoMatch = 855,
+    kKwExecErrorDotProduct = 891,
 };

@@ -1,6 +1,8 @@
 // The script error lists: parse and execution errors as lines of text that scripts read back.
 #include "runtime/script-error-list.h"
 
+#include "objects/object-globals.h"
+#include "runtime/script-error-globals.h"
 
 uint32_t Kwerrorlock = 0;
 
@@ -90,6 +92,9 @@ void KwScriptErrorList::clear() {
     first_line_ = first_column_ = 0;
     count_ = 0;
     suppressed_ = false;
+    // The failing object belongs to the errors: it goes with them.
+    if (this == &Kwexecutionerrors)
+        Kwerrorobject.reset();
 }
 
 void KwScriptErrorList::setText(KwStringRef text, bool suppressed) {

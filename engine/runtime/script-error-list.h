@@ -41,7 +41,8 @@ class KwScriptErrorList {
     void addCString(uint16_t code, uint32_t line, uint32_t column, const char* token);
     void addUnsigned(uint16_t code, uint32_t line, uint32_t column, uint32_t number);
 
-    // Empties the list and lowers the suppressed flag.
+    // Empties the list and lowers the suppressed flag; clearing the execution errors also lets go
+    // of the object where the last one arose (Kwerrorobject).
     void clear();
     // The text becomes a copy of the given one; count and position stay.
     void setText(KwStringRef text, bool suppressed);

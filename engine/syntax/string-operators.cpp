@@ -86,8 +86,8 @@ void KwConcat::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     if (KwValueGetTypeCode(a) == kKwValueTypeCodeData &&
         KwValueGetTypeCode(b) == kKwValueTypeCodeData) {
         KwDataRef joined = nullptr;
-        KwStringsEvalConcatenateData(ctxt, static_cast<KwDataRef>(a), static_cast<KwDataRef>(b),
-                                     joined);
+        KwDataEvalConcatenate(ctxt, static_cast<KwDataRef>(a), static_cast<KwDataRef>(b),
+                              joined);
         if (!ctxt.hasError()) {
             r_value.payload.dataRef = joined;
             r_value.type = kKwExecTypeDataRef;

@@ -1,9 +1,34 @@
 // The foundation allocators: every failure becomes the pending out-of-memory error.
 #include "foundation-error.h"
 #include "foundation-memory.h"
+#include "memory-internal.h"
 
 #include <cstdlib>
 #include <cstring>
+
+// Allocations still to go before the armed failure; 0 when none is armed.
+static uint32_t s_allocations_before_failure = 0;
+static bool s_failure_happened = false;
+
+void KwMemoryFailAllocation(uint32_t n) {
+    s_allocations_before_failure = n;
+    s_failure_happened = false;
+}
+
+bool KwMemoryDisarmFailure() {
+    s_allocations_before_failure = 0;
+    return s_failure_happened;
+}
+
+bool KwMemoryFailsNow() {
+    if (s_allocations_before_failure == 0)
+        return false;
+    s_allocations_before_failure -= 1;
+    if (s_allocations_before_failure != 0)
+        return false;
+    s_failure_happened = true;
+    return true;
+}
 
 // A zero-byte request still yields a real block, so success never hands out null.
 static size_t BlockSize(size_t size) {
@@ -11,7 +36,7 @@ static size_t BlockSize(size_t size) {
 }
 
 extern "C" bool KwMemoryAllocate(size_t size, void*& r_block) {
-    void* block = std::malloc(BlockSize(size));
+    void* block = KwMemoryFailsNow() ? nullptr : std::malloc(BlockSize(size));
     if (block == nullptr)
         return KwErrorThrowOutOfMemory();
     r_block = block;
@@ -29,7 +54,7 @@ extern "C" bool KwMemoryAllocateCopy(const void* source, size_t size, void*& r_b
 }
 
 extern "C" bool KwMemoryReallocate(void* block, size_t new_size, void*& r_new_block) {
-    void* resized = std::realloc(block, BlockSize(new_size));
+    void* resized = KwMemoryFailsNow() ? nullptr : std::realloc(block, BlockSize(new_size));
     if (resized == nullptr)
         return KwErrorThrowOutOfMemory();
     r_new_block = resized;
@@ -41,7 +66,7 @@ extern "C" void KwMemoryDeallocate(void* block) {
 }
 
 extern "C" bool KwMemoryNew(size_t size, void*& r_block) {
-    void* block = std::calloc(1, BlockSize(size));
+    void* block = KwMemoryFailsNow() ? nullptr : std::calloc(1, BlockSize(size));
     if (block == nullptr)
         return KwErrorThrowOutOfMemory();
     r_block = block;

@@ -88,19 +88,23 @@ extern "C" bool KwSetCreateWithIndices(const uindex_t* indices, uindex_t count, 
     if (!KwSetCreateMutable(set))
         return false;
     for (uindex_t i = 0; i < count; i += 1)
-        KwSetIncludeIndex(set, indices[i]); // a failed growth skips the index, error pending
+        if (!KwSetIncludeIndex(set, indices[i])) {
+            KwValueRelease(set);
+            return false;
+        }
     set->flags &= ~kSetIsMutable;
     r_set = set;
     return true;
 }
 
-extern "C" bool KwSetCreateWithLimbsAndRelease(uint32_t* limbs, uindex_t limb_count, KwSetRef& r_set) {
+extern "C" bool KwSetCreateWithLimbsAndRelease(uint32_t* limbs, uindex_t limb_count,
+                                               KwSetRef& r_set) {
     return CreateSet(limbs, limb_count, false, r_set);
 }
 
 static bool CopySet(KwSetRef set, bool release, bool to_mutable, KwSetRef& r_copy) {
     bool is_mutable = KwSetIsMutable(set);
-    if (release && set->references == 1) {
+    if (release && KwValueIsSolelyOwned(set)) {
         set->flags = to_mutable ? set->flags | kSetIsMutable : set->flags & ~kSetIsMutable;
         r_copy = set;
         return true;

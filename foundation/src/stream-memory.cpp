@@ -2,6 +2,7 @@
 #include "foundation-memory.h"
 #include "stream-internal.h"
 
+#include <cstdlib>
 #include <cstring>
 
 static KwMemoryInputState& InputOf(KwStreamRef stream) {
@@ -64,11 +65,14 @@ static bool InputSeek(KwStreamRef stream, int64_t position) {
 }
 
 static const KwStreamCallbacks kMemoryInputCallbacks = {
-    nullptr, InputIsFinished, InputGetAvailableForRead, InputRead, nullptr, nullptr,
-    InputSkip, InputMark,     InputReset,              InputTell, InputSeek,
+    nullptr,   InputIsFinished, InputGetAvailableForRead,
+    InputRead, nullptr,         nullptr,
+    InputSkip, InputMark,       InputReset,
+    InputTell, InputSeek,
 };
 
-extern "C" bool KwMemoryInputStreamCreate(const void* bytes, uindex_t count, KwStreamRef& r_stream) {
+extern "C" bool KwMemoryInputStreamCreate(const void* bytes, uindex_t count,
+                                          KwStreamRef& r_stream) {
     if (!KwStreamCreate(&kMemoryInputCallbacks, sizeof(KwMemoryInputState), r_stream))
         return false;
     InputOf(r_stream).bytes = static_cast<const uint8_t*>(bytes);
@@ -110,8 +114,9 @@ static bool OutputWrite(KwStreamRef stream, const void* buffer, uindex_t count) 
 }
 
 static const KwStreamCallbacks kMemoryOutputCallbacks = {
-    OutputDestroy, OutputIsFinished, nullptr, nullptr, OutputGetAvailableForWrite, OutputWrite,
-    nullptr,       nullptr,          nullptr, nullptr, nullptr,
+    OutputDestroy, OutputIsFinished, nullptr, nullptr, OutputGetAvailableForWrite,
+    OutputWrite,   nullptr,          nullptr, nullptr, nullptr,
+    nullptr,
 };
 
 extern "C" bool KwMemoryOutputStreamCreate(KwStreamRef& r_stream) {
@@ -120,9 +125,11 @@ extern "C" bool KwMemoryOutputStreamCreate(KwStreamRef& r_stream) {
 
 extern "C" bool KwMemoryOutputStreamFinish(KwStreamRef stream, void*& r_bytes, uindex_t& r_count) {
     KwMemoryOutputState& state = OutputOf(stream);
-    void* shrunk;
-    if (state.buffer != nullptr && KwMemoryReallocate(state.buffer, state.written, shrunk))
-        state.buffer = static_cast<uint8_t*>(shrunk);
+    // Giving back the unused room is no part of the result: a buffer that cannot shrink is handed
+    // over as it is, with no error left pending behind the success.
+    if (state.buffer != nullptr && state.written != 0)
+        if (void* shrunk = std::realloc(state.buffer, state.written))
+            state.buffer = static_cast<uint8_t*>(shrunk);
     r_bytes = state.buffer;
     r_count = state.written;
     state = {};

@@ -1,5 +1,7 @@
-// Runs the engine tests with the foundation library and the engine's global names and error lists started around them.
+// Runs the engine tests with the foundation library and the engine's global names, error lists
+// and object pool started around them.
 #include "foundation.h"
+#include "objects/object-pool.h"
 #include "runtime/name-constants.h"
 #include "runtime/script-error-globals.h"
 
@@ -12,8 +14,10 @@ class EngineEnvironment : public testing::Environment {
         ASSERT_TRUE(KwInitialize());
         KwInitializeNames();
         KwScriptErrorListsCreate();
+        ASSERT_TRUE(KwObjectPoolInitialize());
     }
     void TearDown() override {
+        KwObjectPoolFinalize();
         KwScriptErrorListsDestroy();
         KwFinalizeNames();
         KwFinalize();

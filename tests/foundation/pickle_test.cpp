@@ -1,5 +1,6 @@
 // Pickles: the wire bytes of primitives and values, module round trips and malformed input.
 #include "foundation-stream.h"
+#include "sample-module.h"
 #include "value-test-helpers.h"
 
 #include <cstring>
@@ -42,7 +43,10 @@ const KwPickleFieldInfo kStringFields[] = {
 };
 const KwPickleRecordInfo kStringInfo = {sizeof(StringRecord), kStringFields};
 const KwPickleFieldInfo kValueArrayFields[] = {
-    {kKwPickleFieldKindValueRefArray, "values", offsetof(ValueArrayRecord, values), offsetof(ValueArrayRecord, count),
+    {kKwPickleFieldKindValueRefArray,
+     "values",
+     offsetof(ValueArrayRecord, values),
+     offsetof(ValueArrayRecord, count),
      {nullptr}},
     {kKwPickleFieldKindNone, nullptr, 0, 0, {nullptr}},
 };
@@ -199,68 +203,7 @@ TEST(Pickle, CountsAreCheckedBeforeAllocating) {
     KwPickleRelease(&kValueArrayInfo, &empty);
 }
 
-// A small module touching every kind of member the module schemas use.
-struct ModuleFixture : testing::Test {
-    KwScriptModule module = {};
-    Owned name, string, number;
-    KwScriptDependency dependency = {};
-    KwScriptPosition positions[2] = {{1, 0, 10}, {7, 0, 12}};
-    KwScriptHandlerTypeParameter parameters[2] = {{kKwScriptHandlerTypeParameterModeIn, 0},
-                                                  {kKwScriptHandlerTypeParameterModeInOut, 1}};
-    KwNameRef parameter_names[2] = {};
-    KwScriptHandlerType handler_type = {};
-    KwScriptDefinedType defined_type = {};
-    KwScriptType* types[2] = {};
-    uint32_t local_types[3] = {0, 1, 0};
-    KwScriptHandlerDefinition handler = {};
-    KwScriptDefinition* definitions[1] = {};
-    KwValueRef values[2] = {};
-    uint8_t bytecode[4] = {1, 2, 3, 4};
-    KwNameRef names[1] = {};
-
-    void SetUp() override {
-        module.module_kind = 2;
-        module.name = KwNAME("com.example.test");
-        dependency = {KwNAME("com.example.base"), 3};
-        module.dependencies = &dependency;
-        module.dependency_count = 1;
-        values[0] = String(string, "text");
-        values[1] = Real(number, 2.5);
-        module.values = values;
-        module.value_count = 2;
-        handler_type.base.kind = kKwScriptTypeKindHandler;
-        handler_type.parameters = parameters;
-        handler_type.parameter_count = 2;
-        handler_type.return_type = 1;
-        parameter_names[0] = KwNAME("a");
-        parameter_names[1] = KwNAME("b");
-        handler_type.parameter_names = parameter_names;
-        handler_type.parameter_name_count = 2;
-        defined_type.base.kind = kKwScriptTypeKindDefined;
-        defined_type.index = 9;
-        types[0] = &handler_type.base;
-        types[1] = &defined_type.base;
-        module.types = types;
-        module.type_count = 2;
-        handler.base.kind = kKwScriptDefinitionKindHandler;
-        handler.type = 0;
-        handler.local_types = local_types;
-        handler.local_type_count = 3;
-        handler.start_address = 0;
-        handler.finish_address = 4;
-        handler.attributes = 1;
-        definitions[0] = &handler.base;
-        module.definitions = definitions;
-        module.definition_count = 1;
-        module.bytecode = bytecode;
-        module.bytecode_count = 4;
-        names[0] = KwNAME("handle");
-        module.definition_names = names;
-        module.definition_name_count = 1;
-        module.positions = positions;
-        module.position_count = 2;
-    }
-};
+struct ModuleFixture : testing::Test, SampleModule {};
 
 TEST_F(ModuleFixture, RoundTrip) {
     Bytes bytes;

@@ -1,9 +1,11 @@
 // String formatting: printf runs, "%@" values and ranges, argument stepping, refused conversions.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include "foundation-c-locale.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdint>
@@ -13,17 +15,8 @@
 
 namespace {
 
-std::string NativeTextOf(KwStringRef string) {
-    std::string text(KwStringGetLength(string), '\0');
-    KwStringGetNativeChars(string, 0, 0xFFFFFFFF, reinterpret_cast<char_t*>(text.data()));
-    return text;
-}
-
-KwStringRef MakeNative(const char* text) {
-    KwStringRef string = nullptr;
-    EXPECT_TRUE(KwStringCreateWithCString(text, string));
-    return string;
-}
+using test_values::MakeNative;
+using test_values::NativeTextOf;
 
 // Formats and answers the text, releasing the string.
 template <typename... Args> std::string Format(const char* format, Args... args) {
@@ -94,6 +87,15 @@ TEST(StringFormat, UnicodeValuesMakeUnicodeResults) {
     KwValueRelease(string);
 }
 
+// A run is formatted once into a buffer on the stack; one too long for it is formatted again at its
+// measured length.
+TEST(StringFormat, RunsLongerThanTheStackBufferComeOutWhole) {
+    for (size_t length : {254, 255, 256, 257, 5000}) {
+        std::string text(length, 'x');
+        EXPECT_EQ(Format("<%s>%d", text.c_str(), 7), "<" + text + ">7") << length;
+    }
+}
+
 TEST(StringFormat, AppendFormatAddsToAMutableString) {
     KwStringRef string = nullptr;
     ASSERT_TRUE(KwStringCreateMutable(0, string));
@@ -103,20 +105,36 @@ TEST(StringFormat, AppendFormatAddsToAMutableString) {
     KwValueRelease(string);
 }
 
-// A locale whose decimal point is a comma, made with the system's locale compiler when none is
-// installed; false when neither works.
+// Sets LC_NUMERIC to the German locale, looked for in the folder as well when one is given.
+bool SetGermanNumbers(const std::string& folder) {
+    if (!folder.empty())
+        setenv("LOCPATH", folder.c_str(), 1);
+    bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    if (!folder.empty())
+        unsetenv("LOCPATH");
+    return set;
+}
+
+// A locale whose decimal point is a comma: the installed one, else one compiled once per machine
+// into the temporary folder (in a scratch folder first, then renamed into place, so that runs at
+// the same time never read a half-written one); false when neither works.
 bool UseDecimalCommaLocale() {
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr)
+    if (SetGermanNumbers(""))
         return true;
     std::string folder = testing::TempDir() + "orvane-locales";
+    // The C library remembers a locale it failed to find, so the folder is only tried once it
+    // holds one.
+    if (access((folder + "/de_DE.UTF-8").c_str(), F_OK) == 0)
+        return SetGermanNumbers(folder); // compiled by an earlier run
+    std::string scratch = folder + "/de_DE.UTF-8." + std::to_string(getpid());
     // The compiler answers non-zero for mere warnings, so only the result tells.
-    std::string command = "mkdir -p " + folder + " && localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
+    std::string command = "command -v localedef >/dev/null && mkdir -p " + folder +
+                          " && { localedef -i de_DE -f UTF-8 " + scratch +
+                          " >/dev/null 2>&1; mv -T " + scratch + " " + folder +
+                          "/de_DE.UTF-8 2>/dev/null || rm -rf " + scratch + "; }";
     if (std::system(command.c_str()) == -1)
         return false;
-    setenv("LOCPATH", folder.c_str(), 1);
-    bool made = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    unsetenv("LOCPATH");
-    return made;
+    return SetGermanNumbers(folder);
 }
 
 // Descriptions and stack files need "." whatever locale the process runs in.

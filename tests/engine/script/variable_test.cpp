@@ -28,6 +28,8 @@ struct OwnedVariable {
 
 class VariableTest : public ::testing::Test, public ExecContextFixture {
   protected:
+    // The globals a test makes live until they are destroyed: each test starts without any.
+    void TearDown() override { KwVariableDestroyGlobals(); }
     // The variable's value as text, read as a script reads it.
     std::string textOf(KwVariable& variable) {
         KwExecValue value;
@@ -484,6 +486,8 @@ int s_watch_calls = 0;
 TEST_F(VariableTest, ChangesReachTheMessageBoxAndTheWatches) {
     KwSetMessageBoxHandler = [](KwExecContext&, KwStringRef text) { s_message_box = TextOf(text); };
     KwDebugVariableChangedHandler = [](KwExecContext&, KwVariable&) { s_watch_calls++; };
+    s_message_box.clear();
+    s_watch_calls = 0;
     OwnedVariable msg("msg");
     msg->setMessageBox(true);
     put(*msg, "shown");

@@ -2,6 +2,7 @@
 #include "engine_test_support.h"
 #include "exec/exec-context.h"
 #include "runtime/script-error-globals.h"
+#include "sanitizers.h"
 #include "script/expression.h"
 #include "script/script-tokenizer.h"
 #include "syntax/arithmetic-operators.h"
@@ -17,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ORVANE_ADDRESS_SANITIZER)
 // The sanitizer runtime's allocation hooks (its header is not always installed).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
                                                          void (*)(const volatile void*));
@@ -200,7 +201,7 @@ TEST_F(OperatorsTest, ArithmeticOnNumbersStaysInDoubles) {
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ORVANE_ADDRESS_SANITIZER)
 // The sanitizer's allocation hooks count every allocation while counting is on.
 int g_allocations = 0;
 bool g_counting = false;

@@ -1,0 +1,10 @@
+// The engine-wide handles to objects that the object base reads and clears.
+#include "objects/object-globals.h"
+
+KwObjectHandle Kwdefaultstack;
+KwObjectHandle Kwerrorobject;
+KwObjectHandle Kwmousecontrol;
+KwObjectHandle Kwdragsource;
+KwObjectHandle Kwmenuobject;
+
+KwObjectServices Kwobjectservices = {};

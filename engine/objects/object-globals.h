@@ -1,0 +1,16 @@
+// The engine-wide handles to objects that the object base reads and clears.
+#pragma once
+
+#include "objects/object-handle.h"
+#include "objects/object-services.h"
+
+// The stack that scripts address when they name no stack; owner-less objects answer it as their
+// stack.
+extern KwObjectHandle Kwdefaultstack;
+// Where the last execution error arose; released when the execution error list is cleared.
+extern KwObjectHandle Kwerrorobject;
+// The control under the mouse, and the source of the drag and drop in progress.
+extern KwObjectHandle Kwmousecontrol;
+extern KwObjectHandle Kwdragsource;
+// The object from which the showing popup menu was opened.
+extern KwObjectHandle Kwmenuobject;

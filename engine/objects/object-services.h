@@ -1,0 +1,29 @@
+// What the object base asks of subsystems that land after it: one table of optional services.
+#pragma once
+
+#include <cstdint>
+
+class KwObject;
+struct KwPatternImage;
+
+// Each subsystem that keeps references to objects, or images for them, installs its slots when it
+// lands; a null slot means the subsystem holds nothing yet and the step is skipped. The object base
+// calls them as an object leaves the tree (removeReferences) or dies (its destructor).
+struct KwObjectServices {
+    // removeReferences: the display connection's pending messages for the object are cancelled.
+    void (*cancelPendingMessages)(KwObject* object);
+    // removeReferences: the object's first front-script and back-script entries are marked removed.
+    void (*markScriptEntriesRemoved)(KwObject* object);
+    // removeReferences and the destructor, for a behaviour source: its users let go of it.
+    void (*detachBehaviorUsers)(KwObject* object);
+    // The destructor: breakpoints on the object, sockets it owns, undo records naming it.
+    void (*removeBreakpoints)(KwObject* object);
+    void (*closeSockets)(KwObject* object);
+    void (*dropUndoRecords)(KwObject* object);
+    // The pattern cache: the image for a pattern id, locked for the object while it is open (null
+    // when there is none); and the matching unlock.
+    KwPatternImage* (*lockPattern)(KwObject* object, uint32_t pattern_id);
+    void (*unlockPattern)(KwPatternImage* image);
+};
+
+extern KwObjectServices Kwobjectservices;

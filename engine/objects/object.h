@@ -1,0 +1,389 @@
+// The base class of every engine object: identity, names, flags, geometry, colour and pattern
+// slots, open and close, deletion, and the virtual operations the engine calls on any object.
+#pragma once
+
+#include "foundation.h"
+#include "objects/object-handle.h"
+#include "runtime/color.h"
+#include "runtime/list-node.h"
+#include "runtime/rectangle.h"
+
+class KwControl;
+class KwObjectVisitor;
+class KwStackBase;
+struct KwObjectPoolFrame;
+struct KwPatternImage;
+struct KwUndoRecord;
+
+// The codes getType answers. Codes are ordered: 0x30 and above are controls, 0x32 and above are
+// controls other than groups.
+enum KwObjectTypeCode : uint8_t {
+    kKwObjectTypeNone = 0, // the base, the styled-text object and the dispatcher
+    kKwObjectTypeStack = 0x29,
+    kKwObjectTypeAudioClip = 0x2b,
+    kKwObjectTypeVideoClip = 0x2c,
+    kKwObjectTypeCard = 0x2e,
+    kKwObjectTypeGroup = 0x30,
+    kKwObjectTypeAnyControl = 0x31, // only as a search argument
+    kKwObjectTypeButton = 0x32,
+    kKwObjectTypeScrollbar = 0x34,
+    kKwObjectTypePlayer = 0x35,
+    kKwObjectTypeImage = 0x36,
+    kKwObjectTypeGraphic = 0x37,
+    kKwObjectTypeEps = 0x38,
+    kKwObjectTypeMagnifier = 0x39,
+    kKwObjectTypeColorPalette = 0x3a,
+    kKwObjectTypeWidget = 0x3b,
+    kKwObjectTypeField = 0x3c,
+};
+
+// Bits of the flag word known to the base; classes add their own.
+enum : uint32_t {
+    kKwObjectFlagFontRecord = 0x8, // in a stack file: a font record follows
+    kKwObjectFlagScript = 0x10, // in a stack file: the script follows; kept for the script status
+    kKwObjectFlagShowBorder = 0x20,
+    kKwObjectFlagOpaque = 0x40,
+    kKwObjectFlagShadow = 0x80,
+    kKwObjectFlagThreeD = 0x100,
+    kKwObjectFlagVisible = 0x800,
+    kKwObjectFlagDisabled = 0x1000,
+    kKwObjectFlagTraversalOn = 0x2000,
+    kKwObjectFlagsDefault = 0x960, // showBorder, opaque, threeD, visible
+};
+
+// Bits of the run-time state word the base reads or writes.
+enum : uint32_t {
+    kKwObjectStateMessagesBlocked = 0x1,
+    kKwObjectStateSelected = 0x8, // then on the selection list
+    kKwObjectStateFocused = 0x10,
+    kKwObjectStateMenuMouseDown = 0x20,
+    kKwObjectStateMenuShowing = 0x80000000,
+};
+
+// Bits of the extra flags.
+enum : uint8_t {
+    kKwObjectExtraCantSelect = 0x1,
+    kKwObjectExtraClassFlag = 0x2, // a class's own, kept, copied and saved
+    kKwObjectExtraHideFocusBorder = 0x4,
+};
+
+// Bits of the font-attribute byte.
+enum : uint8_t {
+    kKwFontAttributeName = 0x1,
+    kKwFontAttributeStyle = 0x2,
+    kKwFontAttributeSize = 0x4,
+    kKwFontAttributesAll = 0x7,
+    kKwFontAttributeUnicode = 0x40,
+    kKwFontAttributeUnicodeFromTable = 0x80,
+};
+
+// Bits of the change-reporting byte.
+enum : uint8_t {
+    kKwObjectReportsChanges = 0x1,
+    kKwObjectChangePropertiesKind = 0x2,
+    kKwObjectChangeKindsMask = 0x7e,
+    kKwObjectInIdCache = 0x80, // set and cleared by the stack
+};
+
+// Bits of the private byte.
+enum : uint8_t {
+    kKwObjectBehaviorSource = 0x2,
+    kKwObjectPoolRedirected = 0x4,
+};
+
+// The name and id forms, by their property ids.
+enum KwObjectNameForm : uint16_t {
+    kKwNameFormName = 216,
+    kKwNameFormShortName = 217,
+    kKwNameFormAbbreviatedName = 218,
+    kKwNameFormLongName = 219,
+    kKwNameFormId = 220,
+    kKwNameFormShortId = 221,
+    kKwNameFormAbbreviatedId = 222,
+    kKwNameFormLongId = 223,
+};
+
+// Present while any of the name, style and size attribute bits is set.
+struct KwObjectFontAttributes {
+    KwNameRef name; // owned, or null
+    uint16_t style;
+    uint16_t size;
+};
+
+// A set pattern slot; the image is locked in the pattern cache while the object is open.
+struct KwObjectPattern {
+    uint32_t id;
+    KwPatternImage* image;
+};
+
+// Every engine object derives from KwObject. Objects are owned by their stack (or their owner);
+// every other long-lived reference is a KwObjectHandle, never a pointer. An object is deleted by
+// scheduleDeletion, which queues it in its object-pool frame; the pool frees it when the frame is
+// drained, while its handles read empty from removeReferences (or the destructor) on.
+//
+// The object is itself a list node: the lists that own objects and the deletion queue of a pool
+// frame link objects through it, so an object is in at most one such list.
+//
+// Colour and pattern slots 0-7 (fore, back, hilite, border, top, bottom, shadow, focus) take room
+// only when set: the set slots lie in slot order in compact arrays, and slot n's index is the
+// number of set slots below n.
+//
+// This class holds the operations of identity, flags, geometry, slots, open and close, focus,
+// deletion and visits; the message path, scripts, properties, custom property sets, behaviours,
+// fonts and stack-file records add theirs as they are built.
+class KwObject : public KwListNode {
+  public:
+    static constexpr int kSlotCount = 8;
+
+    KwObject();
+    // Copies the object's settings, not its identity: the copy has id 0, is not selected, open or
+    // in any list, has its own handle and joins the current pool frame.
+    KwObject(const KwObject& source);
+    KwObject& operator=(const KwObject&) = delete;
+    ~KwObject() override;
+
+    // --- virtual operations, with the base behaviour ---
+
+    virtual KwObjectTypeCode getType() const { return kKwObjectTypeNone; }
+    virtual const char* getTypeName() const { return "control"; }
+
+    // The walk over the object and, with kKwVisitRecursive, its children (object-visitor.h).
+    virtual bool visit(uint32_t flags, uint32_t part, KwObjectVisitor& visitor);
+    virtual bool visitSelf(KwObjectVisitor& visitor);
+    virtual bool visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visitor);
+    // The oldest stack-file version that holds the object with everything it contains.
+    uint32_t getRequiredFileVersion();
+
+    // The first open gives an object of a live owner its id (when it has none) and locks its
+    // pattern images; the last close undoes what open did and drops references to the object that
+    // only matter while it is shown.
+    virtual void open();
+    virtual void close();
+
+    virtual void keyboardFocus() {}
+    // Whether the object can take the keyboard focus: traversalOn, not focused already, visible
+    // (or its stack shows invisible objects) and enabled.
+    virtual bool focusNext() { return canTakeFocus(); }
+    virtual bool focusPrevious() { return canTakeFocus(); }
+    virtual void keyboardUnfocus() {}
+    // Passed on to the owner; nothing when the owner is gone.
+    virtual void mouseFocusChild(KwControl* control);
+    virtual void mouseUnfocus() {}
+    virtual bool doubleDown(uint16_t) { return false; }
+    virtual bool doubleUp(uint16_t) { return false; }
+    virtual uint16_t getFocusMargin() const { return 0; }
+    virtual void applyRect(KwRectangle rectangle) { rectangle_ = rectangle; }
+    virtual void select() { state_ |= kKwObjectStateSelected; }
+    virtual void deselect() { state_ &= ~kKwObjectStateSelected; }
+    // Asks the object to take itself out of its owner; the base agrees and does nothing.
+    virtual bool deleteObject(bool) { return true; }
+    // Classes that cannot be pasted or undone say so on standard error.
+    virtual void paste();
+    virtual void undo(KwUndoRecord* record);
+    virtual void freeUndo(KwUndoRecord*) {}
+    // Run before the object leaves the tree: every handle reads empty from here on.
+    virtual void removeReferences();
+    // The stack the object lives in: its owner's, or the default stack for an object without one.
+    virtual KwObjectHandle getStack() const;
+    virtual void recompute() {}
+    // With effective, grown on every side by the focus margin.
+    virtual KwRectangle getRectangle(bool effective) const;
+    virtual KwRectangle mapNativeLayerRect(KwRectangle rectangle) const { return rectangle; }
+    // Queues the object for deletion in its pool frame, its handles reading empty from now on;
+    // as_child means an owner being deleted frees it, so nothing is done.
+    virtual void scheduleDeletion(bool as_child);
+    // Whether the object may be deleted now; adds execution error 347 when not.
+    virtual bool isDeletable();
+    virtual bool iconChanged() { return false; }
+    // The oldest stack-file version that can hold the object itself.
+    virtual uint32_t getMinimumFileVersion() const { return 2400; }
+
+    // --- identity ---
+
+    uint32_t getId() const { return id_; }
+    void assignId(uint32_t id) { id_ = id; }
+    KwNameRef getName() const { return name_; } // lent
+    // Null for a non-native name; for diagnostics.
+    const char* getNameAsCString() const;
+    bool hasName(KwNameRef name) const;
+    // Takes a new reference to name.
+    void assignName(KwNameRef name);
+    bool assignNameFromCString(const char* name);
+    // The name or id form (216-223) as a new string; false, with nothing in r_string, when
+    // formatting or the owner's form fails.
+    bool getNameForm(KwObjectNameForm form, KwStringRef& r_string) const;
+
+    // --- owner and stack ---
+
+    KwObject* getOwner() const { return owner_.getObject(); }
+    const KwObjectHandle& getOwnerHandle() const { return owner_; }
+    void setOwner(const KwObject* owner) { owner_.setObject(owner); }
+    // The object's stack while it lives, else null.
+    KwStackBase* getStackObject() const;
+    // The card of that id in the object's stack, or its current card for id 0.
+    KwObject* getCard(uint32_t id) const;
+    // The object's own handle record, shared by every holder.
+    KwObjectHandleRecord* getHandleRecord() const { return handle_; }
+
+    // --- flags and state ---
+
+    uint32_t getFlags() const { return flags_; }
+    bool getFlag(uint32_t bits) const { return (flags_ & bits) != 0; }
+    void setFlag(bool set, uint32_t bits) { flags_ = set ? flags_ | bits : flags_ & ~bits; }
+    bool changeFlag(bool set, uint32_t bits) { return change(flags_, set, bits); }
+    uint32_t getState() const { return state_; }
+    bool getState(uint32_t bits) const { return (state_ & bits) != 0; }
+    void setState(bool set, uint32_t bits) { state_ = set ? state_ | bits : state_ & ~bits; }
+    bool changeState(bool set, uint32_t bits) { return change(state_, set, bits); }
+    uint8_t getExtraFlags() const { return extra_flags_; }
+    void setExtraFlag(bool set, uint8_t bits) {
+        extra_flags_ = uint8_t(set ? extra_flags_ | bits : extra_flags_ & ~bits);
+    }
+    bool changeExtraFlag(bool set, uint8_t bits) { return change(extra_flags_, set, bits); }
+    void setMessagesEnabled(bool enabled) { setState(!enabled, kKwObjectStateMessagesBlocked); }
+    uint8_t getPrivateBits() const { return private_bits_; }
+    void setPrivateBit(bool set, uint8_t bits) {
+        private_bits_ = uint8_t(set ? private_bits_ | bits : private_bits_ & ~bits);
+    }
+
+    // --- geometry ---
+
+    KwRectangle getRect() const { return rectangle_; }
+    // Horizontal codes 1-5 put the object left of, left-aligned with, centred on, right-aligned
+    // with or right of r; vertical codes 6-10 above, top-aligned, centred, bottom-aligned, below.
+    // Other codes leave that coordinate. Results are clamped to the 16-bit coordinate range.
+    void alignToRect(KwRectangle r, uint16_t horizontal, uint16_t vertical);
+
+    // --- colour and pattern slots ---
+
+    uint16_t getSlotMask() const { return slot_mask_; }
+    // Whether slot n is set; r_index is where it is or would go in the compact array.
+    bool getColorIndex(uint32_t slot, uint16_t& r_index) const;
+    bool getPatternIndex(uint32_t slot, uint16_t& r_index) const;
+    const KwColor& getColorAt(uint16_t index) const { return colors_[index]; }
+    KwColor& colorAt(uint16_t index) { return colors_[index]; }
+    KwStringRef getColorNameAt(uint16_t index) const { return color_names_[index]; } // lent
+    const KwObjectPattern& getPatternAt(uint16_t index) const { return patterns_[index]; }
+    uint16_t getColorCount() const { return color_count_; }
+    uint16_t getPatternCount() const { return pattern_count_; }
+    // Make room for slot n (a zero colour and no name; pattern id 0 and no image), answering its
+    // index; false when memory runs out. The slot must not be set.
+    bool createColorSlot(uint32_t slot, uint16_t& r_index);
+    bool createPatternSlot(uint32_t slot, uint16_t& r_index);
+    // Release the slot at its index; the caller unlocks a pattern image first.
+    void destroyColorSlot(uint32_t slot, uint16_t index);
+    void destroyPatternSlot(uint32_t slot, uint16_t index);
+    // Empty text removes the slot's pattern; an unsigned number sets it (numbers below 136 name
+    // the built-in patterns from 136 up) and removes the slot's colour. Anything else adds
+    // execution error 359 with the text and answers false, changing nothing.
+    bool setPatternFromString(uint32_t slot, KwStringRef text);
+    // Up to eight lines set slots 0-7 in turn, a missing line counting as empty; the first failure
+    // stops.
+    bool setPatternsFromList(KwStringRef text);
+
+    // --- visibility, selection, relations ---
+
+    // Plain: the visible flag. Effective: also every owner while the owner is a group.
+    bool isVisible(bool effective) const;
+    // Plain: cantSelect is clear. Effective: also on every owner from cards down.
+    bool isSelectable(bool effective) const;
+    bool showsInvisibles() const;
+    // Whether other is this object or lies in this group at any depth through groups.
+    bool isAncestorOrSelf(const KwObject* other) const;
+
+    // --- fonts ---
+
+    uint8_t getFontAttributeBits() const { return font_attributes_; }
+    bool hasFontAttributes() const { return (font_attributes_ & kKwFontAttributesAll) != 0; }
+    const KwObjectFontAttributes* getFontAttributes() const { return font_record_; }
+    // Frees the record and clears the name, style and size bits.
+    void clearFontAttributes();
+
+    // --- property-change reporting ---
+
+    uint8_t getChangeReporting() const { return change_reporting_; }
+    void setChangeReporting(uint8_t bits) { change_reporting_ = bits; }
+    // Records a property change (any but the custom property set property, 362) when reporting.
+    void markPropertiesChanged(uint16_t property_id);
+    // ORs the kind bits (six of them) in, shifted left by one, when reporting.
+    void markPropertyChangeKind(uint8_t kind);
+
+    // --- the rest of the base's fields ---
+
+    KwStringRef getScript() const { return script_; } // lent
+    void assignScript(KwStringRef script);
+    KwStringRef getTooltip() const { return tooltip_; } // lent
+    void assignTooltip(KwStringRef tooltip);
+    uint32_t getOpenCount() const { return open_count_; }
+    uint32_t getRunningHandlers() const { return running_handlers_; }
+    void enterHandler() { running_handlers_++; }
+    void leaveHandler() { running_handlers_--; }
+    uint16_t getTextHeight() const { return text_height_; }
+    uint16_t getAltId() const { return alt_id_; }
+    uint8_t getScriptFlags() const { return script_flags_; }
+    uint8_t getBorderWidth() const { return border_width_; }
+    int8_t getShadowOffset() const { return shadow_offset_; }
+    uint8_t getInk() const { return ink_; }
+    uint8_t getBlendValue() const { return blend_value_; }
+    uint32_t getTheme() const { return theme_; }
+    uint32_t getThemeClass() const { return theme_class_; }
+
+    // --- the object pool ---
+
+    // Joins the current frame (objects made before the pool starts belong to none).
+    void enterPool();
+    // Around a message to the object: the object's frame moves one frame out, so that a handler
+    // deleting the object queues it where it outlives the delivery. restorePoolFrame undoes it
+    // (saved is null when the frame was already moved by an outer delivery) and needs the object
+    // alive, as the delivery's own frame is not drained before it returns.
+    void redirectPoolFrame(KwObjectPoolFrame*& r_saved);
+    void restorePoolFrame(KwObjectPoolFrame* saved);
+    KwObjectPoolFrame* getPoolFrame() const { return pool_frame_; }
+
+  private:
+    template <typename Word> static bool change(Word& x_word, bool set, Word bits) {
+        Word old = x_word;
+        x_word = set ? Word(x_word | bits) : Word(x_word & ~bits);
+        return x_word != old;
+    }
+    bool canTakeFocus() const;
+    bool isPatternLive() const;
+    void removePattern(uint32_t slot);
+    void dropPoolFrame();
+    bool getStackNameForm(bool& r_done, KwStringRef& r_string) const;
+
+    uint32_t id_ = 0;
+    KwObjectHandle owner_;
+    KwNameRef name_;
+    uint32_t flags_ = kKwObjectFlagsDefault;
+    KwRectangle rectangle_{};
+    KwColor* colors_ = nullptr;
+    KwStringRef* color_names_ = nullptr; // parallel to colors_; owned names or null
+    KwStringRef script_;
+    KwObjectPattern* patterns_ = nullptr;
+    uint32_t state_ = 0;
+    uint32_t running_handlers_ = 0;
+    uint16_t text_height_ = 0; // 0: four thirds of the effective text size
+    uint16_t slot_mask_ = 0; // bit n: colour slot n; bit 8 + n: pattern slot n
+    uint16_t color_count_ = 0;
+    uint16_t pattern_count_ = 0;
+    uint16_t alt_id_ = 0;
+    uint8_t script_flags_ = 0;
+    uint8_t border_width_ = 2;
+    int8_t shadow_offset_ = 4;
+    uint8_t ink_ = 3; // copy
+    uint8_t extra_flags_ = 0;
+    uint8_t blend_value_ = 100; // 100 minus the script's blend level
+    uint8_t font_attributes_ = 0;
+    uint8_t change_reporting_ = 0;
+    uint8_t private_bits_ = 0;
+    uint32_t theme_ = 0;
+    uint32_t theme_class_ = 0;
+    KwStringRef tooltip_;
+    // The own reference; detached (and null) once removeReferences, scheduleDeletion or the
+    // destructor ran. Made with new: an object does not exist without its record.
+    KwObjectHandleRecord* handle_;
+    uint32_t open_count_ = 0;
+    KwObjectFontAttributes* font_record_ = nullptr;
+    KwObjectPoolFrame* pool_frame_ = nullptr; // holds a count on the frame
+};

@@ -1,0 +1,33 @@
+// What the object base asks of the stack an object lives in: the interface stacks implement.
+#pragma once
+
+#include "objects/object.h"
+
+// The stack object derives from this class. Every object with code kKwObjectTypeStack is one, so
+// code holding such an object may cast it down. Test programs derive their own doubles from it.
+class KwStackBase : public KwObject {
+  public:
+    KwObjectTypeCode getType() const override { return kKwObjectTypeStack; }
+    const char* getTypeName() const override { return "stack"; }
+    // A stack is its own stack.
+    KwObjectHandle getStack() const override { return KwObjectHandle(this); }
+
+    // The next object id of the stack (the highest handed out plus one).
+    virtual uint32_t newObjectId() = 0;
+    // Takes the object out of the stack's lookup table by id and clears its kKwObjectInIdCache
+    // bit; nothing when the object is not in it.
+    virtual void removeFromIdCache(KwObject* object) = 0;
+    // Controls are named "card button 3" and "bkgnd field 1" in the stack.
+    virtual bool isHyperCardAddressing() const = 0;
+    // Whether invisible objects of the stack are shown (its own setting, or the global one).
+    virtual bool showsInvisibles() const = 0;
+    // The path the stack was loaded from or saved to; lent, null or empty when it has none.
+    virtual KwStringRef getFileName() const = 0;
+    // The stack's card with the id, or null; and the current card.
+    virtual KwObject* findCardById(uint32_t id) const = 0;
+    virtual KwObject* getCurrentCard() const = 0;
+
+  protected:
+    KwStackBase() = default;
+    KwStackBase(const KwStackBase& source) = default;
+};
