@@ -5,6 +5,7 @@
 #include "runtime/number-parse.h"
 #include "runtime/random.h"
 
+#include "../../decimal_comma_locale.h"
 #include "engine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -274,20 +275,11 @@ TEST(NumberText, NonFiniteNumbersPrintWithoutPadding) {
         }
 }
 
-// A process locale whose decimal point is a comma, when the machine has one; the names glibc
-// installs it under. Compiling a locale per run costs far more than this test is worth.
-bool UseDecimalCommaLocale() {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "nl_NL.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name) != nullptr)
-            return true;
-    return false;
-}
-
 // Script text means "." whatever locale the process runs in, in both directions.
 TEST(NumberText, NumberTextIgnoresTheProcessLocale) {
     std::string saved = std::setlocale(LC_NUMERIC, nullptr);
     if (!UseDecimalCommaLocale())
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+        GTEST_SKIP() << "no locale with a decimal comma can be made";
     char check[8];
     std::snprintf(check, sizeof check, "%.1f", 1.5);
     EXPECT_STREQ(check, "1,5"); // the process locale is in force
