@@ -116,8 +116,10 @@ void WalkOfTheSameChain(benchmark::State& state) {
     std::unique_ptr<KwExpression> root(Chain(x, state.range(0)));
     for (auto _ : state) {
         uint32_t ranks = 0;
-        for (KwExpression* node = root.get(); node != nullptr; node = node->getLeft())
-            ranks += node->getRank() + (node->getRight() != nullptr ? node->getRight()->getRank() : 0);
+        for (KwExpression* node = root.get(); node != nullptr; node = node->getLeft()) {
+            KwExpression* operand = node->getRight();
+            ranks += node->getRank() + (operand != nullptr ? operand->getRank() : 0);
+        }
         benchmark::DoNotOptimize(ranks);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

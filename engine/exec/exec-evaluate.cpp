@@ -61,7 +61,9 @@ class ChainLinks {
         }
     }
     size_t size() const { return count_; }
-    KwExpression* operator[](size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
+    KwExpression* operator[](size_t i) const {
+        return i < kInline ? inline_[i] : more_[i - kInline];
+    }
 
   private:
     static constexpr size_t kInline = 16;
