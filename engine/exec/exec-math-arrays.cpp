@@ -1,8 +1,7 @@
 // The Math module on arrays: the arithmetic operations applied element by element.
+#include "exec/exec-context.h"
 #include "exec/exec-errors.h"
 #include "exec/exec-math.h"
-
-#include "exec/exec-context.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The expression parser: operators placed by precedence, groups, commas and the depth limit.
 #include "script/expression-parser.h"
 
-#include <algorithm>
-#include <new>
-
 #include "runtime/script-error-globals.h"
 #include "script/operator-ranks.h"
 #include "script/parse-errors.h"
 #include "script/script-char-classes.h"
 #include "script/syntax-factories.h"
 #include "syntax/literals.h"
+
+#include <algorithm>
+#include <new>
 
 // The levels taken by the parses that are running further out: a node's own parse (a function's
 // parameters, an operator's operands, a variable's keys) starts a new parseExpression, whose tree
