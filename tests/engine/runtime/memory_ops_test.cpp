@@ -1,4 +1,5 @@
 // The engine's allocation helpers: resizing keeps contents, duplicates copy, new arrays are zeroed.
+#include "foundation.h"
 #include "runtime/memory-ops.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,17 @@
 #include <cstring>
 
 namespace {
+
+// The out-of-line release serves where a function address is needed, as for a list of values.
+TEST(MemoryOps, ReleaseForwardReleasesOneReference) {
+    KwStringRef string = nullptr;
+    ASSERT_TRUE(KwStringCreateWithCString("held twice", string));
+    KwValueRetain(string);
+    void (*release)(KwValueRef) = KwValueReleaseForward;
+    release(string);
+    EXPECT_EQ(KwValueGetRetainCount(string), 1u);
+    release(string);
+}
 
 TEST(MemoryOps, ResizeKeepsTheSmallerCountAndZeroesTheRest) {
     uint32_t* words = nullptr;

@@ -1,0 +1,70 @@
+// Bitmap pixel memory: caller pixels, adopted and allocated heap blocks shared by reference count.
+#include "backend-bitmap.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+struct KwGPixelStorage {
+    std::atomic<uint32_t> references;
+    void* block;
+};
+
+static bool KwGBitmapTakeBlock(KwGBitmap& x_bitmap, void* block) {
+    KwGPixelStorage* storage = new (std::nothrow) KwGPixelStorage{{1}, block};
+    if (storage == nullptr)
+        return false;
+    KwGBitmapReset(x_bitmap);
+    x_bitmap.pixels = block;
+    x_bitmap.storage = storage;
+    return true;
+}
+
+void KwGBitmapConfigure(KwGBitmap& x_bitmap, KwGBitmapConfig config, uint32_t width, uint32_t height,
+                        uint32_t row_bytes, bool opaque) {
+    KwGBitmapReset(x_bitmap);
+    x_bitmap.config = config;
+    x_bitmap.opaque = opaque;
+    x_bitmap.width = width;
+    x_bitmap.height = height;
+    x_bitmap.row_bytes = row_bytes;
+}
+
+size_t KwGBitmapByteSize(const KwGBitmap& bitmap) {
+    uint64_t size = uint64_t(bitmap.row_bytes) * bitmap.height;
+    return size > SIZE_MAX / 2 ? 0 : size_t(size);
+}
+
+void KwGBitmapSetExternalPixels(KwGBitmap& x_bitmap, void* pixels) {
+    KwGBitmapReset(x_bitmap);
+    x_bitmap.pixels = pixels;
+}
+
+bool KwGBitmapAdoptPixels(KwGBitmap& x_bitmap, void* heap_block) { return KwGBitmapTakeBlock(x_bitmap, heap_block); }
+
+bool KwGBitmapAllocatePixels(KwGBitmap& x_bitmap) {
+    size_t size = KwGBitmapByteSize(x_bitmap);
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr)
+        return false;
+    if (KwGBitmapTakeBlock(x_bitmap, block))
+        return true;
+    std::free(block);
+    return false;
+}
+
+KwGBitmap KwGBitmapCopySharing(const KwGBitmap& bitmap) {
+    if (bitmap.storage != nullptr)
+        bitmap.storage->references.fetch_add(1);
+    return bitmap;
+}
+
+void KwGBitmapReset(KwGBitmap& x_bitmap) {
+    KwGPixelStorage* storage = x_bitmap.storage;
+    x_bitmap.pixels = nullptr;
+    x_bitmap.storage = nullptr;
+    if (storage == nullptr || storage->references.fetch_sub(1) != 1)
+        return;
+    std::free(storage->block);
+    delete storage;
+}

@@ -1,0 +1,255 @@
+// The surface combiner loops: one row walk, instantiated with each ink's kernel inline.
+#include "graphics-combiner.h"
+#include "pixel-kernels.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+typedef uint32_t (*KwPixelBlend)(uint32_t destination, uint32_t source);
+
+// Moves a row pointer on by a stride in bytes.
+inline uint32_t* KwNextDestinationRow(uint32_t* row, int32_t stride) { return row + (stride >> 2); }
+inline const uint32_t* KwNextSourceRow(const uint32_t* row, uint32_t stride) { return row + (stride >> 2); }
+
+// The walk every combiner but source over shares: E = Blend(D, S), interpolated with D below
+// full opacity. Blend is a template argument, so it is inlined: no call per pixel.
+template <KwPixelBlend Blend>
+void KwCombine(uint32_t* destination, int32_t destination_stride, const uint32_t* source, uint32_t source_stride,
+               uint32_t width, uint32_t height, uint32_t opacity) {
+    opacity &= 0xFF;
+    if (opacity == 0)
+        return;
+    for (uint32_t y = 0; y < height; y++) {
+        if (opacity == 255) {
+            for (uint32_t x = 0; x < width; x++)
+                destination[x] = Blend(destination[x], source[x]);
+        } else {
+            for (uint32_t x = 0; x < width; x++) {
+                uint32_t d = destination[x];
+                destination[x] = KwPixelInterpolate(Blend(d, source[x]), opacity, d, 255 - opacity);
+            }
+        }
+        destination = KwNextDestinationRow(destination, destination_stride);
+        source = KwNextSourceRow(source, source_stride);
+    }
+}
+
+template <typename Op> uint32_t KwRaster(uint32_t d, uint32_t s) { return KwBlendRasterOperation<Op>(d, s); }
+template <typename Op> uint32_t KwRasterOpaque(uint32_t d, uint32_t s) { return KwBlendRasterOperationOpaque<Op>(d, s); }
+template <typename Mode> uint32_t KwSeparableAlpha(uint32_t d, uint32_t s) { return KwBlendSeparable<Mode>(d, s); }
+template <typename Mode> uint32_t KwSeparableOpaque(uint32_t d, uint32_t s) { return KwBlendSeparable<Mode, true>(d, s); }
+
+template <typename Op> constexpr KwCombiner kRaster = KwCombine<KwRaster<Op>>;
+template <typename Op> constexpr KwCombiner kRasterOpaque = KwCombine<KwRasterOpaque<Op>>;
+template <typename Mode> constexpr KwCombiner kSeparable = KwCombine<KwSeparableAlpha<Mode>>;
+template <typename Mode> constexpr KwCombiner kSeparableOpaque = KwCombine<KwSeparableOpaque<Mode>>;
+
+// Pixels of source alpha 0 need no test: S + D·255/255 is D exactly, so the loop has no branch.
+inline uint32_t KwSourceOverPixel(uint32_t d, uint32_t s) { return KwBlendSourceOver(d, s); }
+
+#ifdef __SSE2__
+// KwDiv255 of eight 16-bit products at once; t + 128 + ((t + 128) >> 8) stays below 65536.
+inline __m128i KwDiv255x8(__m128i products) {
+    __m128i t = _mm_add_epi16(products, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Every byte of two pixels (widened to 16-bit lanes) times the factors in the matching lanes.
+inline __m128i KwScaleWide(__m128i pixels, __m128i factors) { return KwDiv255x8(_mm_mullo_epi16(pixels, factors)); }
+
+// The alpha lane of each of two widened pixels, copied into all four of its lanes.
+inline __m128i KwAlphaWide(__m128i pixels) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xFF), 0xFF); }
+
+// Four pixels of source over, exactly as KwSourceOverPixel (the sum is a 32-bit addition per
+// pixel); below full opacity the source is scaled by the opacity in every lane first.
+inline __m128i KwSourceOverFour(__m128i d, __m128i s, bool scaled, __m128i opacity) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    __m128i s_low = _mm_unpacklo_epi8(s, zero), s_high = _mm_unpackhi_epi8(s, zero);
+    if (scaled) {
+        s_low = KwScaleWide(s_low, opacity);
+        s_high = KwScaleWide(s_high, opacity);
+        s = _mm_packus_epi16(s_low, s_high);
+    }
+    __m128i d_low = KwScaleWide(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, KwAlphaWide(s_low)));
+    __m128i d_high = KwScaleWide(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, KwAlphaWide(s_high)));
+    return _mm_add_epi32(s, _mm_packus_epi16(d_low, d_high));
+}
+#endif
+
+// One row of source over; opacity 255 composites the source as it stands.
+inline void KwSourceOverRow(uint32_t* destination, const uint32_t* source, uint32_t width, uint32_t opacity) {
+    uint32_t x = 0;
+#ifdef __SSE2__
+    bool scaled = opacity != 255;
+    __m128i factor = _mm_set1_epi16(short(opacity));
+    for (; x + 4 <= width; x += 4) {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + x));
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + x), KwSourceOverFour(d, s, scaled, factor));
+    }
+#endif
+    for (; x < width; x++) {
+        uint32_t s = opacity == 255 ? source[x] : KwPixelScale(source[x], opacity);
+        destination[x] = KwSourceOverPixel(destination[x], s);
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+void KwCombinerSourceOver(uint32_t* destination, int32_t destination_stride, const uint32_t* source,
+                          uint32_t source_stride, uint32_t width, uint32_t height, uint32_t opacity) {
+    opacity &= 0xFF;
+    if (opacity == 0)
+        return;
+    for (uint32_t y = 0; y < height; y++) {
+        KwSourceOverRow(destination, source, width, opacity);
+        destination = KwNextDestinationRow(destination, destination_stride);
+        source = KwNextSourceRow(source, source_stride);
+    }
+}
+
+void KwCombinerBlendStraight(uint32_t* destination, int32_t destination_stride, const uint32_t* source,
+                             uint32_t source_stride, uint32_t width, uint32_t height, uint32_t opacity) {
+    opacity &= 0xFF;
+    if (opacity == 0)
+        return;
+    for (uint32_t y = 0; y < height; y++) {
+        for (uint32_t x = 0; x < width; x++) {
+            uint32_t s = source[x], alpha = KwPixelAlpha(s);
+            if (alpha == 0)
+                continue;
+            uint32_t m = opacity == 255 ? alpha : KwDiv255(alpha * opacity);
+            destination[x] = KwPixelInterpolate(s | 0xFF000000, m, destination[x], 255 - m);
+        }
+        destination = KwNextDestinationRow(destination, destination_stride);
+        source = KwNextSourceRow(source, source_stride);
+    }
+}
+
+void KwCombinerCopyOpaque(uint32_t* destination, int32_t destination_stride, const uint32_t* source,
+                          uint32_t source_stride, uint32_t width, uint32_t height, uint32_t opacity) {
+    opacity &= 0xFF;
+    if (opacity == 0)
+        return;
+    for (uint32_t y = 0; y < height; y++) {
+        for (uint32_t x = 0; x < width; x++) {
+            uint32_t s = source[x] | 0xFF000000;
+            destination[x] = opacity == 255 ? s : KwPixelScale(s, opacity) + KwPixelScale(destination[x], 255 - opacity);
+        }
+        destination = KwNextDestinationRow(destination, destination_stride);
+        source = KwNextSourceRow(source, source_stride);
+    }
+}
+
+const KwCombiner KwCombinerTable[kKwCombinerCount] = {
+    // Destinations with alpha: the kernel of each ink.
+    kRaster<KwRop::Clear>,
+    kRaster<KwRop::And>,
+    kRaster<KwRop::AndReverse>,
+    KwCombinerSourceOver,
+    kRaster<KwRop::NotSrcAnd>,
+    kRaster<KwRop::Noop>,
+    kRaster<KwRop::Xor>,
+    kRaster<KwRop::Or>,
+    kRaster<KwRop::NotSrcAndReverse>,
+    kRaster<KwRop::NotSrcXor>,
+    kRaster<KwRop::Reverse>,
+    kRaster<KwRop::SrcOrReverse>,
+    kRaster<KwRop::NotSrcCopy>,
+    kRaster<KwRop::NotSrcOr>,
+    kRaster<KwRop::NotSrcOrReverse>,
+    kRaster<KwRop::Set>,
+    kRaster<KwRop::AndReverse>, // "srcBic" is "srcAndReverse"
+    kRaster<KwRop::And>,        // "notSrcBic" is "srcAnd"
+    kRaster<KwRop::Blend>,
+    kRaster<KwRop::AddPin>,
+    kRaster<KwRop::AddOver>,
+    kRaster<KwRop::SubPin>,
+    kRaster<KwRop::Transparent>,
+    kRaster<KwRop::AddMax>,
+    kRaster<KwRop::SubOver>,
+    kRaster<KwRop::AdMin>,
+    KwCombine<KwPorterDuff::Clear>,
+    KwCombine<KwPorterDuff::Source>,
+    KwCombine<KwPorterDuff::Destination>,
+    KwCombinerSourceOver,
+    KwCombine<KwPorterDuff::DestinationOver>,
+    KwCombine<KwPorterDuff::SourceIn>,
+    KwCombine<KwPorterDuff::DestinationIn>,
+    KwCombine<KwPorterDuff::SourceOut>,
+    KwCombine<KwPorterDuff::DestinationOut>,
+    KwCombine<KwPorterDuff::SourceAtop>,
+    KwCombine<KwPorterDuff::DestinationAtop>,
+    KwCombine<KwPorterDuff::Xor>,
+    KwCombine<KwPorterDuff::Plus>,
+    KwCombine<KwPorterDuff::Multiply>,
+    KwCombine<KwPorterDuff::Screen>,
+    kSeparable<KwSeparable::Overlay>,
+    kSeparable<KwSeparable::Darken>,
+    kSeparable<KwSeparable::Lighten>,
+    kSeparable<KwSeparable::ColorDodge>,
+    kSeparable<KwSeparable::ColorBurn>,
+    kSeparable<KwSeparable::HardLight>,
+    kSeparable<KwSeparable::SoftLight>,
+    kSeparable<KwSeparable::Difference>,
+    kSeparable<KwSeparable::Exclusion>,
+    // Opaque destinations: raster operations on the destination bytes as they stand.
+    kRasterOpaque<KwRop::Clear>,
+    kRasterOpaque<KwRop::And>,
+    kRasterOpaque<KwRop::AndReverse>,
+    KwCombinerSourceOver,
+    kRasterOpaque<KwRop::NotSrcAnd>,
+    kRasterOpaque<KwRop::Noop>,
+    kRasterOpaque<KwRop::Xor>,
+    kRasterOpaque<KwRop::Or>,
+    kRasterOpaque<KwRop::NotSrcAndReverse>,
+    kRasterOpaque<KwRop::NotSrcXor>,
+    kRasterOpaque<KwRop::Reverse>,
+    kRasterOpaque<KwRop::SrcOrReverse>,
+    kRasterOpaque<KwRop::NotSrcCopy>,
+    kRasterOpaque<KwRop::NotSrcOr>,
+    kRasterOpaque<KwRop::NotSrcOrReverse>,
+    kRasterOpaque<KwRop::Set>,
+    kRasterOpaque<KwRop::AndReverse>,
+    kRasterOpaque<KwRop::And>,
+    kRasterOpaque<KwRop::Blend>,
+    kRasterOpaque<KwRop::AddPin>,
+    kRasterOpaque<KwRop::AddOver>,
+    kRasterOpaque<KwRop::SubPin>,
+    kRasterOpaque<KwRop::Transparent>,
+    kRasterOpaque<KwRop::AddMax>,
+    kRasterOpaque<KwRop::SubOver>,
+    kRasterOpaque<KwRop::AdMin>,
+    // Opaque destinations, Porter-Duff, multiply and screen: Da is 255 in every term.
+    KwCombine<KwPorterDuff::Clear>,
+    KwCombine<KwPorterDuff::Source>,
+    KwCombine<KwPorterDuff::Destination>,
+    KwCombinerSourceOver,
+    KwCombine<KwPorterDuff::Destination>,    // destination over keeps the destination
+    KwCombine<KwPorterDuff::Source>,         // source in is the source
+    KwCombine<KwPorterDuff::DestinationIn>,
+    KwCombine<KwPorterDuff::Clear>,          // source out is nothing
+    KwCombine<KwPorterDuff::DestinationOut>,
+    KwCombine<KwPorterDuff::SourceAtopOpaque>,
+    KwCombine<KwPorterDuff::DestinationIn>,  // destination atop is destination in
+    KwCombine<KwPorterDuff::DestinationOut>, // xor is destination out
+    KwCombine<KwPorterDuff::Plus>,
+    KwCombine<KwPorterDuff::MultiplyOpaque>,
+    KwCombine<KwPorterDuff::Screen>,
+    // Opaque destinations, separable modes: the alpha byte comes out 0.
+    kSeparableOpaque<KwSeparable::Overlay>,
+    kSeparableOpaque<KwSeparable::Darken>,
+    kSeparableOpaque<KwSeparable::Lighten>,
+    kSeparableOpaque<KwSeparable::ColorDodge>,
+    kSeparableOpaque<KwSeparable::ColorBurn>,
+    kSeparableOpaque<KwSeparable::HardLight>,
+    kSeparableOpaque<KwSeparable::SoftLight>,
+    kSeparableOpaque<KwSeparable::Difference>,
+    kSeparableOpaque<KwSeparable::Exclusion>,
+};
+}
