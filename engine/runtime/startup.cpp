@@ -16,6 +16,10 @@
 #include "runtime/secure-mode.h"
 #include "runtime/selection-list.h"
 #include "runtime/startup-services.h"
+#include "runtime/system-seam.h"
+#include "exec/exec-regex.h"
+#include "system/file-io.h"
+#include "system/process-table.h"
 #include "script/variable.h"
 #include "stacks/font-table.h"
 #include "system/date-locale.h"
@@ -82,6 +86,28 @@ static bool CreateArgumentCount() {
     return true;
 }
 
+// The runtime core's clock and alarm become the system interface's.
+static void UseSystemInterface() {
+    Kwruntimesystem.currentTime = KwS_time;
+    Kwruntimesystem.setAlarm = [](double seconds) {
+        if (Kwsysteminterface != nullptr)
+            Kwsysteminterface->setAlarm(seconds);
+    };
+}
+
+// The processes are ended by then; their pipes close and the rows go.
+static void FreeOpenProcesses() {
+    for (KwProcessRow& row : KwOpenProcesses) {
+        if (row.reader != nullptr)
+            KwS_close(row.reader);
+        if (row.writer != nullptr)
+            KwS_close(row.writer);
+        Release(row.name);
+    }
+    KwOpenProcesses.clear();
+    KwOpenProcesses.shrink_to_fit();
+}
+
 bool KwStartupInit(uint32_t argument_count, const KwStringRef* arguments,
                    const KwStringRef* environment) {
     char frame;
@@ -100,7 +126,8 @@ bool KwStartupInit(uint32_t argument_count, const KwStringRef* arguments,
     // The system interface reports its start-up failures through the error lists and the result.
     KwScriptErrorListsCreate();
     KwVariableCreate(Kwresult);
-    KwS_initialize();
+    if (KwS_initialize())
+        UseSystemInterface();
     if (Kwsysteminterface == nullptr || !Kwsysteminterface->getExecutablePath(Kwexecutablepath))
         KwStringCreateWithCString("", Kwexecutablepath);
 
@@ -268,6 +295,8 @@ int32_t KwStartupShutdown() {
         Kwstartupservices.destroyTooltip(tooltip);
     Kwtooltip.reset();
 
+    FreeOpenProcesses();
+
     Call(Kwstartupservices.closeDispatcher);
     Call(Kwstartupservices.destroyTemplates);
     if (Kwscreen != nullptr)
@@ -276,6 +305,7 @@ int32_t KwStartupShutdown() {
     delete Kwselected;
     Kwselected = nullptr;
     Call(Kwstartupservices.destroyEngineLists);
+    KwRegexCacheClear();
     KwObjectPoolFinalize();
     DestroyVariable(Kwresult);
     DestroyVariable(Kwurlresult);
@@ -289,6 +319,7 @@ int32_t KwStartupShutdown() {
     Call(Kwstartupservices.deletePrinter);
     Call(Kwstartupservices.deleteWidgetEventManager);
     KwS_finalize();
+    KwRuntimeSystemReset();
     Call(Kwstartupservices.unloadTheme);
 
     Release(Kwenvironment);
