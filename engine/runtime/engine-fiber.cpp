@@ -67,7 +67,7 @@ static void FinishSwitchIntoFiber([[maybe_unused]] KwFiber* fiber) {
 #endif
 }
 
-static void SwitchBackToCaller(KwFiber* fiber, bool last) {
+static void SwitchBackToCaller(KwFiber* fiber, [[maybe_unused]] bool last) {
 #ifdef KW_FIBER_ASAN
     void* fake_stack = nullptr;
     // A null save slot tells the sanitizer that this stack is done with.
@@ -91,24 +91,31 @@ static void FiberTrampoline(unsigned high, unsigned low) {
     abort(); // an ended fiber is never resumed
 }
 
-KwFiber* KwFiberCreate(uint32_t stack_size, void (*routine)(void*), void* context) {
-    auto* fiber = static_cast<KwFiber*>(calloc(1, sizeof(KwFiber)));
-    if (fiber == nullptr)
-        return nullptr;
-    fiber->stack_size = RoundToPages(stack_size);
-    fiber->stack = Kwfiberstackallocator(stack_size);
-    if (fiber->stack == nullptr || getcontext(&fiber->context) != 0) {
-        KwFiberDelete(fiber);
-        return nullptr;
-    }
-    fiber->routine = routine;
-    fiber->routine_context = context;
+// Apart from KwFiberCreate: getcontext returns like setjmp, and nothing here changes after it.
+static bool PrepareContext(KwFiber* const fiber) {
+    if (getcontext(&fiber->context) != 0)
+        return false;
     fiber->context.uc_stack.ss_sp = fiber->stack;
     fiber->context.uc_stack.ss_size = fiber->stack_size;
     fiber->context.uc_link = nullptr;
     uintptr_t address = reinterpret_cast<uintptr_t>(fiber);
     makecontext(&fiber->context, reinterpret_cast<void (*)()>(FiberTrampoline), 2,
                 unsigned(address >> 32), unsigned(address & 0xFFFFFFFFu));
+    return true;
+}
+
+KwFiber* KwFiberCreate(uint32_t stack_size, void (*routine)(void*), void* context) {
+    auto* fiber = static_cast<KwFiber*>(calloc(1, sizeof(KwFiber)));
+    if (fiber == nullptr)
+        return nullptr;
+    fiber->stack_size = RoundToPages(stack_size);
+    fiber->stack = Kwfiberstackallocator(stack_size);
+    fiber->routine = routine;
+    fiber->routine_context = context;
+    if (fiber->stack == nullptr || !PrepareContext(fiber)) {
+        KwFiberDelete(fiber);
+        return nullptr;
+    }
     return fiber;
 }
 
@@ -153,8 +160,7 @@ struct ChainTurn {
 
 static void FiberLoop(void* context) {
     auto* chain = static_cast<ChainTurn*>(context);
-    char frame;
-    Kwstackbottom = &frame;
+    Kwstackbottom = __builtin_frame_address(0);
     while (!Kwquitting) {
         chain->turn();
         if (Kwstacklimit != Kweffectivestacklimit)

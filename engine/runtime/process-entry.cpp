@@ -159,8 +159,7 @@ int KwEngineMain(int argc, const char* const* argv, const char* const* envp) {
             KwEngineFatalError();
         if (!KwEngineRunFiberChain(KwMainLoopIteration))
             return KwExitStatusAsSeen(-1);
-        char frame;
-        Kwstackbottom = &frame;
+        Kwstackbottom = __builtin_frame_address(0);
         Kwerrnolocation = &errno;
         exit_code = KwStartupShutdown();
     }

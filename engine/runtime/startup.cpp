@@ -110,8 +110,7 @@ static void FreeOpenProcesses() {
 
 bool KwStartupInit(uint32_t argument_count, const KwStringRef* arguments,
                    const KwStringRef* environment) {
-    char frame;
-    Kwstackbottom = &frame;
+    Kwstackbottom = __builtin_frame_address(0);
     if (Kwerrnolocation == nullptr)
         Kwerrnolocation = &errno;
 
