@@ -1,5 +1,4 @@
-// The display connection's portable base: the pending-message queue, run-loop actions, nested
-// loops, move locking, screens and the operations whose defaults are not one-liners.
+// The display base's queue operations, run-loop actions, nested loops, move lock and screens.
 #include "runtime/display-base.h"
 
 #include "exec/exec-context.h"

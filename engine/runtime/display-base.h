@@ -1,5 +1,4 @@
-// The display connection's portable base: pending messages, waits, run-loop actions, screens,
-// colours, and the inert defaults of every user-interface operation.
+// The display connection's portable base: pending messages, waits, screens, colours, inert defaults.
 #pragma once
 
 #include "foundation.h"

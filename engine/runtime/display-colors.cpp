@@ -1,5 +1,4 @@
-// Colours from text (three numbers, a palette number, a "#" form or a name), the two palettes
-// and the list of colour names.
+// Colours from text (numbers, a palette number, "#" digits or a name) and the two palettes.
 #include "runtime/display-base.h"
 
 #include "runtime/char-span.h"

@@ -1,5 +1,4 @@
-// The portable wait: run-loop actions, due pending messages, queued events, signals and
-// notifications on each pass, and a poll of the wake event and the sockets until the next due time.
+// The portable wait: each pass runs what is due, then polls the wake event until the next is due.
 #include "runtime/display-base.h"
 
 #include "objects/object-globals.h"

@@ -9,13 +9,13 @@
 #include "runtime/main-loop-services.h"
 #include "runtime/name-constants.h"
 #include "runtime/pending-updates.h"
+#include "runtime/script-run-globals.h"
 #include "runtime/system-seam.h"
 
 void* Kwstackbottom = nullptr;
 bool Kwquitting = false;
 uint16_t Kwiconicstacks = 0;
 double Kwmaxwait = 60.0;
-bool Kwreadabort = false;
 KwObjectHandle Kwtracetarget;
 KwObjectHandle Kwrecordeddefaultstack;
 
@@ -51,7 +51,7 @@ void KwMainLoopIteration() {
         Kwscreen->wait(Kwmaxwait, true, true);
     KwInterfaceResetState(true);
     KwRedrawUpdateIfPending();
-    Kwreadabort = false;
+    Kwabortflag = false;
     if (KwObject* traced = Kwtracetarget.getObject()) {
         Send(traced, KwN_traceDone);
         Kwtracetarget.reset();

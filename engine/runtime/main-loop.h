@@ -13,8 +13,6 @@ extern bool Kwquitting;
 extern uint16_t Kwiconicstacks;
 // The longest a turn sleeps, in seconds.
 extern double Kwmaxwait;
-// While set, the system layer refuses file reads; every turn clears it.
-extern bool Kwreadabort;
 // The object whose trace has ended: it hears "traceDone" at the end of the turn.
 extern KwObjectHandle Kwtracetarget;
 // The stack that handlers made the default: it becomes Kwdefaultstack at the end of the turn.

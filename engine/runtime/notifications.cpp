@@ -195,7 +195,8 @@ bool KwNotifyPush(void* callback, void* context, bool blocking, bool safe_point,
     {
         std::lock_guard guard(s_lock);
         ran = !record->cancelled;
-        if (record->waiter != nullptr)
+        // A pool emptied by finalisation meanwhile takes nothing back.
+        if (record->waiter != nullptr && !s_stopped)
             ReturnWaiter(waiter);
         else
             delete waiter;

@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
-// The system interface fills these slots when it starts; until then the defaults below answer:
-// the real-time clock, no alarm, a poll of the wake descriptor alone, and no sockets.
+// The defaults go to the system interface while it exists (before it starts and after it stops:
+// the real-time clock, no alarm and a poll of the wake descriptor alone); sockets count none until
+// the socket layer fills its slots. Tests put doubles in the slots.
 struct KwRuntimeSystem {
     // Seconds since 1970.
     double (*currentTime)();

@@ -74,7 +74,7 @@ TEST_F(MainLoop, ATurnClearsWhatHandlersLeftBehind) {
     Kwerrorlock = 1;
     Kwexitall = true; // an "exit to top" must not stop every later script
     Kwabortmessages = true;
-    Kwreadabort = true;
+    Kwabortflag = true;
     Kwbusycursor = true;
     Kwcursor = 5;
     Kwlockmenus = true;
@@ -94,7 +94,7 @@ TEST_F(MainLoop, ATurnClearsWhatHandlersLeftBehind) {
     EXPECT_EQ(Kwerrorlock, 0u);
     EXPECT_FALSE(Kwexitall);
     EXPECT_FALSE(Kwabortmessages);
-    EXPECT_FALSE(Kwreadabort);
+    EXPECT_FALSE(Kwabortflag);
     EXPECT_FALSE(Kwbusycursor);
     EXPECT_EQ(Kwcursor, 0u);
     EXPECT_FALSE(Kwlockmenus);

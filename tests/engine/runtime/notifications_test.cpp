@@ -3,6 +3,8 @@
 #include "runtime_test_support.h"
 
 #include "runtime/notifications.h"
+#include "system/system-interface.h"
+#include "system/system-settings.h"
 
 #include <atomic>
 #include <chrono>
@@ -130,6 +132,30 @@ TEST_F(Notifications, APushFromAnotherThreadWakesALongWait) {
     screen.wait(0, true, false); // the next pass runs it
     EXPECT_EQ(g_ran, (std::vector<int>{9}));
     Kwscreen = saved;
+}
+
+// The product's wait sleeps in the system interface's poll, headless as well.
+TEST_F(Notifications, APushWakesTheSystemInterfacesPollWithoutAUserInterface) {
+    KwVariable* result;
+    ASSERT_TRUE(KwVariableCreate(result));
+    KwVariable* saved_result = std::exchange(Kwresult, result);
+    bool saved_noui = std::exchange(Kwnoui, true);
+    ASSERT_TRUE(KwS_initialize());
+    KwDisplayBase screen;
+    int n = 4;
+    auto start = std::chrono::steady_clock::now();
+    std::thread pusher([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(KwNotifyPush(AsCallback(Record), &n, false, false, false));
+    });
+    screen.wait(10, true, true);
+    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    pusher.join();
+    EXPECT_LT(waited, 2.0);
+    KwS_finalize();
+    Kwnoui = saved_noui;
+    Kwresult = saved_result;
+    result->destroy();
 }
 
 TEST_F(Notifications, ATimedMessageFromAnotherThreadWakesALongWait) {

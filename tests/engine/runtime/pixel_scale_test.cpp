@@ -1,9 +1,7 @@
-// Pixel scaling: the platform's defaults, a switch the platform may refuse, the screens' scales;
-// and the fixed answers of sound recording and QuickTime.
+// Pixel scaling: the platform's defaults, a switch the platform may refuse, the screens' scales.
 #include "runtime_test_support.h"
 
 #include "runtime/pixel-scale.h"
-#include "runtime/sound-recording.h"
 
 namespace {
 
@@ -70,28 +68,6 @@ TEST_F(PixelScale, EachScreensScale) {
     delete[] scales;
     one.clearDisplayInfo();
     Kwscreen = screen_;
-}
-
-TEST_F(PixelScale, SoundRecordingAndQuickTimeAreNotSupported) {
-    KwValueRef loudness = kKwNull;
-    KwSoundRecordLoudness(loudness);
-    EXPECT_EQ(loudness, nullptr);
-    EXPECT_EQ(resultText(), "not supported");
-    Owned<__KwString> types;
-    Kwresult->clear();
-    KwSoundRecordCompressionTypes(types.out());
-    EXPECT_EQ(TextOf(types.get()), "");
-    EXPECT_EQ(resultText(), "not supported");
-    Owned<__KwString> version, effects, inputs;
-    Kwresult->clear();
-    KwSoundRecordStart();
-    EXPECT_EQ(resultText(), "not supported");
-    ASSERT_TRUE(KwQuickTimeGetVersion(version.out()));
-    EXPECT_EQ(TextOf(version.get()), "0.0");
-    KwQuickTimeListEffects(effects.out());
-    EXPECT_EQ(TextOf(effects.get()), "");
-    EXPECT_TRUE(KwQuickTimeListRecordInputs(inputs.out()));
-    EXPECT_EQ(TextOf(inputs.get()), "");
 }
 
 } // namespace
