@@ -6,6 +6,7 @@
 #include "runtime/engine-fiber.h"
 #include "runtime/interface-state.h"
 #include "runtime/main-loop.h"
+#include "runtime/pending-updates.h"
 #include "runtime/random.h"
 #include "runtime/rectangle.h"
 #include "runtime/script-run-globals.h"
@@ -147,4 +148,5 @@ void KwStartupSetDefaults() {
         handle->reset();
     Kwlockscreen = 0;
     Kwcursor = 0;
+    Kwpendingupdates = 0;
 }

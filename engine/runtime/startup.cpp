@@ -16,7 +16,6 @@
 #include "runtime/secure-mode.h"
 #include "runtime/selection-list.h"
 #include "runtime/startup-services.h"
-#include "runtime/system-seam.h"
 #include "exec/exec-regex.h"
 #include "system/file-io.h"
 #include "system/process-table.h"
@@ -86,15 +85,6 @@ static bool CreateArgumentCount() {
     return true;
 }
 
-// The runtime core's clock and alarm become the system interface's.
-static void UseSystemInterface() {
-    Kwruntimesystem.currentTime = KwS_time;
-    Kwruntimesystem.setAlarm = [](double seconds) {
-        if (Kwsysteminterface != nullptr)
-            Kwsysteminterface->setAlarm(seconds);
-    };
-}
-
 // The processes are ended by then; their pipes close and the rows go.
 static void FreeOpenProcesses() {
     for (KwProcessRow& row : KwOpenProcesses) {
@@ -125,8 +115,7 @@ bool KwStartupInit(uint32_t argument_count, const KwStringRef* arguments,
     // The system interface reports its start-up failures through the error lists and the result.
     KwScriptErrorListsCreate();
     KwVariableCreate(Kwresult);
-    if (KwS_initialize())
-        UseSystemInterface();
+    KwS_initialize();
     if (Kwsysteminterface == nullptr || !Kwsysteminterface->getExecutablePath(Kwexecutablepath))
         KwStringCreateWithCString("", Kwexecutablepath);
 
@@ -318,7 +307,6 @@ int32_t KwStartupShutdown() {
     Call(Kwstartupservices.deletePrinter);
     Call(Kwstartupservices.deleteWidgetEventManager);
     KwS_finalize();
-    KwRuntimeSystemReset();
     Call(Kwstartupservices.unloadTheme);
 
     Release(Kwenvironment);
