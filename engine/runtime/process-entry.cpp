@@ -55,7 +55,7 @@ void KwEngineFatalErrorText(char*& r_text) {
     char* message = nullptr;
     KwValueRef result = Kwresult != nullptr ? Kwresult->getValueRef() : nullptr;
     if (result != nullptr && KwValueGetTypeCode(result) == kKwValueTypeCodeString)
-        KwStringConvertToCString(static_cast<KwStringRef>(result), message);
+        KwStringConvertToUTF8String(static_cast<KwStringRef>(result), message); // the system's encoding
     const char* text = message != nullptr ? message : "unknown reason";
     size_t size = strlen("ERROR: : \n") + strlen(title) + strlen(text) + 1;
     r_text = static_cast<char*>(malloc(size));
@@ -72,7 +72,7 @@ void KwEngineFatalError() {
     if (text != nullptr)
         fputs(text, stderr);
     free(text);
-    fflush(stderr);
+    fflush(nullptr);
     _exit(KwExitStatusAsSeen(-1));
 }
 

@@ -162,7 +162,6 @@ class StartupTest : public testing::Test {
         Kwsecuremode = 0;
     }
 
-  private:
     static KwStringRef Make(const std::string& text) {
         KwStringRef string = nullptr;
         KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()), uindex_t(text.size()),
@@ -170,6 +169,7 @@ class StartupTest : public testing::Test {
         return string;
     }
 
+  private:
     std::vector<KwStringRef> arguments_;
     std::vector<KwStringRef> environment_;
     bool started_ = false;
@@ -378,11 +378,13 @@ TEST_F(StartupTest, FailuresAndTheStartupErrorText) {
         {"installer fails with a message",
          [] {
              Kwstartupservices.startInstaller = [] {
-                 KwSystemSetResult("project checksum mismatch");
+                 KwStringRef message = Make("project checksum mismatch \xC3\xA9");
+                 Kwresult->setValueRef(message);
+                 KwValueRelease(message);
                  return 2u;
              };
          },
-         "ERROR: Initialization Error: project checksum mismatch\n"},
+         "ERROR: Initialization Error: project checksum mismatch \xC3\xA9\n"},
         {"display does not open",
          [] {
              Kwstartupservices.createDisplay = []() -> KwDisplayBase* { return new RecordingDisplay(); };
