@@ -39,6 +39,12 @@ int32_t Kwexitcode = 0;
 static KwLocaleRef basic_locale = nullptr;
 static KwLocaleRef user_locale = nullptr;
 
+// A step of a subsystem that has not landed is skipped. Start-up fails on none of their answers.
+template <typename Result> static void Call(Result (*step)()) {
+    if (step != nullptr)
+        step();
+}
+
 template <typename T> static void Release(T*& value) {
     if (value != nullptr)
         KwValueRelease(value);
@@ -106,11 +112,9 @@ bool KwStartupInit(uint32_t argument_count, const KwStringRef* arguments,
 
     KwStartupSetDefaults();
     KwInitializeNames();
-    if (Kwstartupservices.initializeFontList != nullptr)
-        Kwstartupservices.initializeFontList();
+    Call(Kwstartupservices.initializeFontList);
     KwLogicalFontTableInit();
-    if (Kwstartupservices.initializeEventQueue != nullptr)
-        Kwstartupservices.initializeEventQueue();
+    Call(Kwstartupservices.initializeEventQueue);
 
     // The system interface reports its start-up failures through the error lists and the result.
     KwScriptErrorListsCreate();
@@ -194,8 +198,7 @@ bool KwStartupOpen(uint32_t argument_count, const KwStringRef* arguments,
     KwVariableCreate(Kwdialogdata);
 
     KwEngineUtilitiesInitialize();
-    if (Kwstartupservices.initializeGraphics != nullptr)
-        Kwstartupservices.initializeGraphics();
+    Call(Kwstartupservices.initializeGraphics);
 
     if (KwVariable* message = FindOrCreateGlobal("msg"))
         message->setMessageBox(true);
@@ -215,17 +218,14 @@ bool KwStartupOpen(uint32_t argument_count, const KwStringRef* arguments,
     KeepCommandArguments(argument_count, arguments);
 
     KwObjectPoolInitialize();
-    if (Kwstartupservices.createTemplates != nullptr)
-        Kwstartupservices.createTemplates();
+    Call(Kwstartupservices.createTemplates);
     KwObject* tooltip =
         Kwstartupservices.createTooltip != nullptr ? Kwstartupservices.createTooltip() : nullptr;
     Kwtooltip = KwObjectHandle(tooltip);
-    if (Kwstartupservices.createClipboards != nullptr)
-        Kwstartupservices.createClipboards();
+    Call(Kwstartupservices.createClipboards);
     Kwdragaction = 0;
 
-    if (Kwstartupservices.createEngineLists != nullptr)
-        Kwstartupservices.createEngineLists();
+    Call(Kwstartupservices.createEngineLists);
     Kwselected = new (std::nothrow) KwSelectionList();
 
     SetString(Kwvcplayer, "");
@@ -239,19 +239,15 @@ bool KwStartupOpen(uint32_t argument_count, const KwStringRef* arguments,
     if (!CreateDisplay())
         return false;
     KwPixelScaleInitialize();
-    if (Kwstartupservices.openDispatcher != nullptr)
-        Kwstartupservices.openDispatcher();
-    if (Kwstartupservices.createEpsTemplate != nullptr)
-        Kwstartupservices.createEpsTemplate();
+    Call(Kwstartupservices.openDispatcher);
+    Call(Kwstartupservices.createEpsTemplate);
 
     Kwsystemfileselector = Kwscreen->hasFeature(1);
     Kwsystemcolorselector = Kwscreen->hasFeature(2);
     Kwsystemprintselector = Kwscreen->hasFeature(3);
     LoadTheme();
-    if (Kwstartupservices.createPrinter != nullptr)
-        Kwstartupservices.createPrinter();
-    if (Kwstartupservices.createWidgetEventManager != nullptr)
-        Kwstartupservices.createWidgetEventManager();
+    Call(Kwstartupservices.createPrinter);
+    Call(Kwstartupservices.createWidgetEventManager);
 
     KwSystemClearResult();
     if (Kwstartupservices.startInstaller == nullptr) {
@@ -259,11 +255,6 @@ bool KwStartupOpen(uint32_t argument_count, const KwStringRef* arguments,
         return false;
     }
     return Kwstartupservices.startInstaller() == 0;
-}
-
-static void Call(void (*step)()) {
-    if (step != nullptr)
-        step();
 }
 
 int32_t KwStartupShutdown() {
