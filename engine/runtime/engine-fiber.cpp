@@ -67,17 +67,14 @@ static void FinishSwitchIntoFiber([[maybe_unused]] KwFiber* fiber) {
 #endif
 }
 
-static void SwitchBackToCaller(KwFiber* fiber, [[maybe_unused]] bool last) {
+// The fiber's last switch: it is never resumed.
+static void EndFiber(KwFiber* fiber) {
+    fiber->ended = true;
 #ifdef KW_FIBER_ASAN
-    void* fake_stack = nullptr;
     // A null save slot tells the sanitizer that this stack is done with.
-    __sanitizer_start_switch_fiber(last ? nullptr : &fake_stack, fiber->caller_stack_bottom,
-                                   fiber->caller_stack_size);
+    __sanitizer_start_switch_fiber(nullptr, fiber->caller_stack_bottom, fiber->caller_stack_size);
 #endif
     swapcontext(&fiber->context, &fiber->caller);
-#ifdef KW_FIBER_ASAN
-    __sanitizer_finish_switch_fiber(fake_stack, &fiber->caller_stack_bottom, &fiber->caller_stack_size);
-#endif
 }
 
 // makecontext passes int arguments only: the fiber's address goes in two halves.
@@ -86,8 +83,7 @@ static void FiberTrampoline(unsigned high, unsigned low) {
     FinishSwitchIntoFiber(fiber);
     Kwerrnolocation = &errno;
     fiber->routine(fiber->routine_context);
-    fiber->ended = true;
-    SwitchBackToCaller(fiber, true);
+    EndFiber(fiber);
     abort(); // an ended fiber is never resumed
 }
 
