@@ -39,8 +39,7 @@ void KwRedrawUpdateIfPending() {
 }
 
 void KwMainLoopIteration() {
-    char frame;
-    Kwstackbottom = &frame;
+    Kwstackbottom = __builtin_frame_address(0);
     if (HasNothingLeft()) {
         auto* stack = static_cast<KwStackBase*>(Kwdefaultstack.getObject());
         Send(stack != nullptr ? stack->getCurrentCard() : nullptr, KwN_shutDown);
