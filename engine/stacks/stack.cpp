@@ -286,11 +286,7 @@ void KwStack::paste() {
 void KwStack::setAsScriptOnly(KwStringRef script) {
     assignScript(script);
     stack_bits_ |= kKwStackBitScriptOnly;
-    if (cards_ != nullptr)
-        return;
-    auto* card = new KwCard;
-    insertCard(card, nullptr);
-    current_card_ = card;
+    ensureFirstCard();
 }
 
 bool KwStack::saveRequest(KwStringRef path, int32_t version) {

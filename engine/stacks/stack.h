@@ -45,6 +45,20 @@ enum : uint8_t {
     kKwStackBitNotRecorded = 0x4, // never an editable top-level stack; cards not recorded
 };
 
+// The ordinal codes of object lookups.
+enum : uint32_t {
+    kKwOrdinalThis = 10,
+    kKwOrdinalFirst = 11,
+    kKwOrdinalTenth = 20,
+    kKwOrdinalLast = 21,
+    kKwOrdinalNext = 22,
+    kKwOrdinalPrevious = 23,
+    kKwOrdinalMiddle = 24,
+    kKwOrdinalAny = 25,
+    kKwOrdinalById = 27,
+    kKwOrdinalByName = 28, // by name or number
+};
+
 // The showInvisibles tri-state.
 enum : int32_t { kKwShowInvisiblesInherit = 0, kKwShowInvisiblesOn = 1, kKwShowInvisiblesOff = 2 };
 
@@ -128,6 +142,18 @@ class KwStack : public KwStackBase {
     void appendSubstack(KwStack* substack);
     void removeSubstack(KwStack* substack);
 
+    // --- cards by ordinal, number, id and name (stack-card-lookup.cpp) ---
+
+    // The card the ordinal code (with its value for codes 27 and 28) names among the cards that
+    // pass the filter (only marked cards, one background), or null; type must be card. A stack
+    // without cards gets its first card first.
+    KwCard* getCardByChunk(uint32_t ordinal, KwStringRef value, KwObjectTypeCode type);
+    // The current card when it has the id, filter or not; else the first passing card with it.
+    KwCard* getCardById(uint32_t id);
+    // A number n is the n-th passing card; else the first passing card of that name (caseless).
+    KwCard* getCardByName(KwStringRef value);
+    void setOnlyMarked(bool on) { setState(on, kKwStackStateOnlyMarked); }
+
     // --- lookups (stack-lookup.cpp) ---
 
     KwCard* findCardInList(uint32_t id) const;
@@ -206,6 +232,7 @@ class KwStack : public KwStackBase {
     KwStack* getOwnerStack() const;
 
   private:
+    void ensureFirstCard();
     void copyFrom(const KwStack& source);
     void nameAfterCurrentTime();
     void renameForPaste();
