@@ -273,7 +273,8 @@ void KwCard::relayerChild(KwObject* control, KwObject* before) {
     KwObjectPointer* before_entry = before != nullptr ? findEntry(before) : nullptr;
     KwObjectPointer* first = getEntries();
     bool on_top = entry->nextEntry() == first;
-    if (before_entry == nullptr ? on_top : entry->nextEntry() == before_entry)
+    bool below_before = before_entry != first && entry->nextEntry() == before_entry;
+    if (before_entry == nullptr ? on_top : below_before)
         return; // already there
     notifyLayer(false, control, entry);
     entry->remove(entries_);
