@@ -172,27 +172,23 @@ bool KwStack::visitSelf(KwObjectVisitor& visitor) {
     return visitor.OnStack(this);
 }
 
+// Cards, then controls, then (when the visit recurses) substacks. The control list holds only
+// the controls directly on cards: groups visit their own.
 bool KwStack::visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) {
-    auto visitRing = [&](KwListNode* first, bool (*take)(KwObject*, KwStack*)) {
+    auto visitRing = [&](KwListNode* first) {
         KwListNode* node = first;
         if (node == nullptr)
             return true;
         do {
-            auto* object = static_cast<KwObject*>(node);
-            node = node->next(); // a visit may not delete, but reads the next link first
-            if (take(object, this) && !object->visit(flags, part, visitor))
+            if (!static_cast<KwObject*>(node)->visit(flags, part, visitor))
                 return false;
+            node = node->next();
         } while (node != first);
         return true;
     };
-    auto any = [](KwObject*, KwStack*) { return true; };
-    // Without deep recursion only the controls the stack owns directly: a group's own list
-    // holds the rest, so the stack's list already is that.
-    if (!visitRing(cards_, any) || !visitRing(controls_, any))
+    if (!visitRing(cards_) || !visitRing(controls_))
         return false;
-    if ((flags & kKwVisitRecursive) != 0 && !visitRing(substacks_, any))
-        return false;
-    return true;
+    return (flags & kKwVisitRecursive) == 0 || visitRing(substacks_);
 }
 
 void KwStack::recompute() {
