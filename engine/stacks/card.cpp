@@ -340,6 +340,16 @@ void KwCard::close() {
     previous_default_button_.reset();
 }
 
+void KwCard::recompute() {
+    beginWalk();
+    forEachEntry(entries_, false, [](KwObjectPointer* entry) {
+        if (KwObject* control = entry->getObject())
+            control->recompute();
+        return true;
+    });
+    endWalk();
+}
+
 // --- backgrounds and groups ---
 
 bool KwCard::openOrCloseBackground(KwGroupBase* group, bool pre, bool open) {

@@ -36,6 +36,8 @@ class KwCard : public KwObject {
     bool visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) override;
     void open() override;
     void close() override;
+    // Passed to every entry's control in layer order.
+    void recompute() override;
     bool isDeletable() override { return isDeletable(true); }
     bool deleteObject(bool) override;
 
@@ -109,6 +111,9 @@ class KwCard : public KwObject {
     // closing walks from the top down.
     bool openGroups(bool pre);
     bool closeGroups();
+
+    // The card's rectangle becomes (0, 0, width, height).
+    void setSize(uint16_t width, uint16_t height) { applyRect(KwRectangleMake(0, 0, width, height)); }
 
     // --- copies and deletion ---
 

@@ -28,6 +28,11 @@ struct KwStackServices {
     KwExecStatus (*dispatcherHandle)(uint32_t kind, KwNameRef message, KwParameter* parameters,
                                      KwObject* from);
 
+    // Parses the object's script into its handler list: false with the position of the first
+    // parse error, else true with the number of handlers (null: nothing can be parsed yet).
+    bool (*parseScript)(KwObject* object, uint32_t& r_handler_count, uint32_t& r_line,
+                        uint32_t& r_column);
+
     // --- the dispatcher's stacks (null: none) ---
 
     // The first main stack, the owner of every other main stack.

@@ -10,6 +10,7 @@
 #include "stacks/card.h"
 #include "stacks/stack-parts.h"
 #include "stacks/stack-services.h"
+#include "system/system-interface.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -283,6 +284,29 @@ void KwStack::setAsScriptOnly(KwStringRef script) {
     assignScript(script);
     stack_bits_ |= kKwStackBitScriptOnly;
     ensureFirstCard();
+}
+
+bool KwStack::setScriptAndReport(KwStringRef script) {
+    assignScript(script);
+    uint32_t handlers = 0, line = 0, column = 0;
+    if (Kwstackservices.parseScript == nullptr)
+        return false;
+    bool parsed = Kwstackservices.parseScript(this, handlers, line, column);
+    if (parsed && handlers != 0)
+        return true;
+    KwStringRef executable = nullptr;
+    if (Kwsysteminterface == nullptr || !Kwsysteminterface->getExecutablePath(executable))
+        executable = nullptr;
+    const char* path = executable != nullptr ? KwStringGetCString(executable) : nullptr;
+    if (path == nullptr)
+        path = "";
+    if (parsed)
+        fprintf(stderr, "%s: Script has no handlers\n", path);
+    else
+        fprintf(stderr, "%s: Script parsing error at line %u, column %u\n", path, line, column);
+    if (executable != nullptr)
+        KwValueRelease(executable);
+    return false;
 }
 
 bool KwStack::saveRequest(KwStringRef path, int32_t version) {

@@ -106,6 +106,10 @@ class KwStack : public KwStackBase {
     void paste() override;
     // The stack's script, the script-only bit and, when it has no card, a first card.
     void setAsScriptOnly(KwStringRef script);
+    // For a script-only stack loaded without a user interface: stores and parses the script,
+    // telling standard error when it holds no handler or where its first parse error is. Whether
+    // it parsed and holds handlers (false when no parser is installed).
+    bool setScriptAndReport(KwStringRef script);
     // Sends "saveStackRequest" to the current card; when no handler takes it the main stack is
     // saved to the path in the version. False only when that save fails.
     bool saveRequest(KwStringRef path, int32_t version);

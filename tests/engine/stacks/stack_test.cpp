@@ -3,6 +3,7 @@
 #include "stacks/stack.h"
 
 #include "stack_test_support.h"
+#include "objects/object-visitor.h"
 #include "stacks/stack-properties.h"
 
 namespace {
@@ -204,6 +205,59 @@ TEST_F(StackTest, ScriptOnlyStacksGetAFirstCardAndShowInvisiblesInherits) {
     Kwshowinvisibles = false;
     EXPECT_TRUE(stack.changeFlags2(true, kKwStackFlag2TransientlyOpen));
     EXPECT_FALSE(stack.changeFlags2(true, kKwStackFlag2TransientlyOpen));
+}
+
+TEST_F(StackTest, ScriptOnlyStacksLoadedWithoutAnInterfaceReportTheirScript) {
+    static struct {
+        bool parsed;
+        uint32_t handlers, line, column;
+    } parse;
+    Kwstackservices.parseScript = [](KwObject*, uint32_t& r_handlers, uint32_t& r_line,
+                                     uint32_t& r_column) {
+        r_handlers = parse.handlers, r_line = parse.line, r_column = parse.column;
+        return parse.parsed;
+    };
+    KwStack stack;
+    Owned<__KwString> script(MakeString("on x\nend x"));
+    const struct {
+        bool parsed;
+        uint32_t handlers, line, column;
+        bool answer;
+        const char* report; // after the executable's path
+    } cases[] = {
+        {true, 2, 0, 0, true, ""},
+        {true, 0, 0, 0, false, ": Script has no handlers\n"},
+        {false, 0, 3, 7, false, ": Script parsing error at line 3, column 7\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        parse = {c.parsed, c.handlers, c.line, c.column};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(stack.setScriptAndReport(script.get()), c.answer);
+        std::string report = testing::internal::GetCapturedStderr();
+        std::string tail = report.substr(report.find(':') == std::string::npos ? 0 : report.find(':'));
+        EXPECT_EQ(c.report[0] == 0 ? report : tail, c.report);
+        EXPECT_EQ(stack.getScript(), script.get());
+    }
+}
+
+TEST_F(StackTest, VisitsCardsThenControlsThenSubstacksWhenRecursing) {
+    struct Order : KwObjectVisitor {
+        std::string seen;
+        bool OnObject(KwObject* object) override {
+            seen += object->getTypeName()[0];
+            return true;
+        }
+    };
+    KwStack stack;
+    AddControl(stack);
+    AddCard(stack);
+    stack.appendSubstack(new KwStack);
+    Order plain, recursive;
+    EXPECT_TRUE(stack.visitChildren(0, 0, plain));
+    EXPECT_TRUE(stack.visitChildren(kKwVisitRecursive, 0, recursive));
+    EXPECT_EQ(plain.seen, "cb");
+    EXPECT_EQ(recursive.seen, "cbs");
 }
 
 TEST_F(StackTest, SaveRequestSavesOnlyWhenNoHandlerTakesIt) {
