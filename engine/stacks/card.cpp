@@ -13,9 +13,14 @@
 #include "stacks/stack.h"
 
 namespace {
-// The entry a removal without forgetting took out, so that the relayer that follows can point
-// the focus fields at the entry that replaces it.
-KwObjectPointer* Kwremovedentry = nullptr;
+// What a removal without forgetting took from the focus fields, so that the relayer that follows
+// can point them at the entry that replaces the removed one. The fields are cleared meanwhile,
+// so that none names a deleted entry.
+enum : uint8_t { kKeyboardFocus = 0x1, kPreviousKeyboardFocus = 0x2, kMouseFocus = 0x4 };
+struct KwRemovedFocus {
+    const KwCard* card;
+    uint8_t fields;
+} Kwremovedfocus = {nullptr, 0};
 
 // Calls step on each entry in layer order (or from the top down), stopping when it answers false;
 // the next entry is read first, so the step may remove the entry it is given.
@@ -72,11 +77,10 @@ KwCard::~KwCard() {
     while (getOpenCount() != 0)
         close();
     keyboard_focus_ = previous_keyboard_focus_ = mouse_focus_ = nullptr;
-    while (entries_ != nullptr) {
-        if (entries_ == Kwremovedentry)
-            Kwremovedentry = nullptr;
+    if (Kwremovedfocus.card == this)
+        Kwremovedfocus = {nullptr, 0};
+    while (entries_ != nullptr)
         delete entries_;
-    }
 }
 
 KwStack* KwCard::getOwningStack() const {
@@ -186,12 +190,15 @@ void KwCard::forgetControl(const KwObject* control) {
 }
 
 void KwCard::adoptRemovedEntry(KwObjectPointer* entry) {
-    if (Kwremovedentry == nullptr)
+    if (Kwremovedfocus.card != this)
         return;
-    for (KwObjectPointer** field : {&keyboard_focus_, &previous_keyboard_focus_, &mouse_focus_})
-        if (*field == Kwremovedentry)
-            *field = entry;
-    Kwremovedentry = nullptr;
+    if ((Kwremovedfocus.fields & kKeyboardFocus) != 0)
+        keyboard_focus_ = entry;
+    if ((Kwremovedfocus.fields & kPreviousKeyboardFocus) != 0)
+        previous_keyboard_focus_ = entry;
+    if ((Kwremovedfocus.fields & kMouseFocus) != 0)
+        mouse_focus_ = entry;
+    Kwremovedfocus = {nullptr, 0};
 }
 
 // The neighbours are the controls directly below and above the entry, none at an end.
@@ -219,14 +226,22 @@ KwObjectPointer* KwCard::insertObject(KwObject* control) {
 }
 
 bool KwCard::removeObject(KwObject* control, bool forget) {
-    Kwremovedentry = nullptr;
+    Kwremovedfocus = {nullptr, 0};
     KwObjectPointer* entry = findEntry(control);
     if (entry == nullptr)
         return false;
-    if (forget)
+    if (forget) {
         forgetEntry(entry);
-    else
-        Kwremovedentry = entry; // compared by address only, until the relayer adopts it
+    } else {
+        // Kept for the relayer; the mouse grab stays.
+        uint8_t fields = uint8_t((keyboard_focus_ == entry ? kKeyboardFocus : 0) |
+                                 (previous_keyboard_focus_ == entry ? kPreviousKeyboardFocus : 0) |
+                                 (mouse_focus_ == entry ? kMouseFocus : 0));
+        Kwremovedfocus = {this, fields};
+        for (KwObjectPointer** field : {&keyboard_focus_, &previous_keyboard_focus_, &mouse_focus_})
+            if (*field == entry)
+                *field = nullptr;
+    }
     notifyLayer(false, control, entry);
     entry->remove(entries_);
     delete entry;
@@ -338,6 +353,8 @@ void KwCard::close() {
     });
     default_button_.reset();
     previous_default_button_.reset();
+    if (Kwstackservices.forgetTooltipTarget != nullptr)
+        Kwstackservices.forgetTooltipTarget(this);
 }
 
 void KwCard::recompute() {

@@ -66,8 +66,9 @@ class KwCard : public KwObject {
     void forgetControl(const KwObject* control);
     // A new top entry for the control; an open card owns and opens it. Answers the entry.
     KwObjectPointer* insertObject(KwObject* control);
-    // Takes the control's entry out; false when there is none. Without forget the entry is kept
-    // in one global slot so that a relayer can point the focus fields at the new entry.
+    // Takes the control's entry out; false when there is none. With forget the focus fields lose
+    // the entry (the mouse grab ends with the mouse focus); without, which fields named it is kept
+    // in one global slot so that a relayer can point them at the new entry (adoptRemovedEntry).
     bool removeObject(KwObject* control, bool forget);
     // Child operations: insert directly below before's entry (on top when before is null or not
     // on the card), remove, and move (the control joins or leaves the stack's control list).

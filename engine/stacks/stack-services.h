@@ -53,6 +53,9 @@ struct KwStackServices {
     // The current time in whole seconds, which names unnamed copies (null: the system clock).
     uint32_t (*currentSeconds)();
 
+    // The tooltip forgets the card when it is its target (null: nothing).
+    void (*forgetTooltipTarget)(KwObject* card);
+
     // --- redraw (null: nothing) ---
 
     // A control was added to or removed from a card or group between two neighbours (each null at

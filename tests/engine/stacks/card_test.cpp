@@ -112,6 +112,30 @@ TEST_F(CardTest, LayerNotificationsNameTheNeighbours) {
     EXPECT_EQ(order, (std::vector<KwObject*>{c, b, a}));
 }
 
+TEST_F(CardTest, FocusFollowsARelayeredControlAndForgettingEndsTheGrab) {
+    TestControl* a = AddControl(stack);
+    TestControl* b = AddControl(stack);
+    KwObjectPointer* entry = card->insertObject(a);
+    card->insertObject(b);
+    card->setKeyboardFocus(entry);
+    card->setMouseFocus(entry);
+    card->setMouseGrabbed(true);
+    ASSERT_TRUE(card->removeObject(a, false)); // as a relayer does
+    EXPECT_EQ(card->getKeyboardFocus(), nullptr); // no field names the deleted entry
+    KwObjectPointer* back = card->insertObject(a);
+    card->adoptRemovedEntry(back);
+    EXPECT_EQ(card->getKeyboardFocus(), back);
+    EXPECT_EQ(card->getMouseFocus(), back);
+    EXPECT_TRUE(card->isMouseGrabbed());
+    card->adoptRemovedEntry(nullptr); // used up: nothing
+    EXPECT_EQ(card->getKeyboardFocus(), back);
+
+    ASSERT_TRUE(card->removeObject(a, true));
+    EXPECT_EQ(card->getKeyboardFocus(), nullptr);
+    EXPECT_EQ(card->getMouseFocus(), nullptr);
+    EXPECT_FALSE(card->isMouseGrabbed());
+}
+
 TEST_F(CardTest, AClosedCardPurgesEntriesOfDeletedControlsAndKeepsNoHandles) {
     TestControl* kept = AddControl(stack);
     TestControl* doomed = AddControl(stack);
