@@ -203,7 +203,6 @@ class KwStack : public KwStackBase {
     bool isCantModify() const { return getFlag(kKwStackFlagCantModify); }
     bool isIconic() const { return getState(kKwStackStateIconic); }
     bool isEditingGroup() const { return edited_background_.isValid(); }
-    bool hasWindow() const { return false; } // windows come with the display platform
     int32_t getShowInvisibles() const { return show_invisibles_; }
     void setShowInvisibles(int32_t setting) { show_invisibles_ = setting; }
     bool getEffectiveShowInvisibles() const;
