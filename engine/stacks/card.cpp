@@ -89,6 +89,12 @@ KwStack* KwCard::getOwningStack() const {
                                                                        : nullptr;
 }
 
+bool KwCard::visit(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) {
+    if (part != 0 && part != getId())
+        return true;
+    return KwObject::visit(flags, part, visitor);
+}
+
 bool KwCard::visitSelf(KwObjectVisitor& visitor) {
     return visitor.OnCard(this);
 }
@@ -319,6 +325,24 @@ bool KwCard::passesFilter(bool only_marked, uint32_t background) {
     if (only_marked && !isMarked())
         return false;
     return background == 0 || hasEntryForId(background);
+}
+
+void KwCard::installAccelerators(KwStack* stack) {
+    purgeEntries();
+    forEachEntry(entries_, false, [stack](KwObjectPointer* entry) {
+        static_cast<KwCardControl*>(entry->getObject())->installAccelerators(stack);
+        return true;
+    });
+    endWalk();
+}
+
+void KwCard::removeAccelerators(KwStack* stack) {
+    purgeEntries();
+    forEachEntry(entries_, false, [stack](KwObjectPointer* entry) {
+        static_cast<KwCardControl*>(entry->getObject())->removeAccelerators(stack);
+        return true;
+    });
+    endWalk();
 }
 
 // --- open and close ---

@@ -31,6 +31,8 @@ class KwCard : public KwObject {
 
     KwObjectTypeCode getType() const override { return kKwObjectTypeCard; }
     const char* getTypeName() const override { return "card"; }
+    // A visit naming another card's id (in part) passes this card by.
+    bool visit(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) override;
     bool visitSelf(KwObjectVisitor& visitor) override;
     // Each entry's control in layer order; the first that answers false stops the walk.
     bool visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) override;
@@ -98,6 +100,9 @@ class KwCard : public KwObject {
     // False for an unmarked card when only marked cards count; then whether the card holds the
     // background (any card when background is 0).
     bool passesFilter(bool only_marked, uint32_t background);
+    // Every control of the card registers (or drops) its keyboard accelerators with the stack.
+    void installAccelerators(KwStack* stack);
+    void removeAccelerators(KwStack* stack);
     bool isMarked() const { return getFlag(kKwCardFlagMark); }
     void setMark(bool on) { setFlag(on, kKwCardFlagMark); }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "objects/object.h"
+#include "objects/stack-base.h"
 #include "exec/exec-status.h"
 
 class KwParameter;
@@ -24,6 +25,9 @@ class KwCardControl : public KwObject {
     }
     // This control when its type fits and the name designates it.
     virtual KwObject* findName(KwObjectTypeCode type, KwNameRef name);
+    // The control's keyboard accelerators join or leave the stack's (buttons have them).
+    virtual void installAccelerators(KwStackBase*) {}
+    virtual void removeAccelerators(KwStackBase*) {}
 
   protected:
     KwCardControl() = default;

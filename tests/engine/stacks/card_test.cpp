@@ -2,6 +2,7 @@
 // backgrounds, copies and deletion.
 #include "stacks/card.h"
 
+#include "objects/object-visitor.h"
 #include "stack_test_support.h"
 
 namespace {
@@ -155,6 +156,29 @@ TEST_F(CardTest, AClosedCardPurgesEntriesOfDeletedControlsAndKeepsNoHandles) {
     EXPECT_FALSE(card->passesFilter(false, 4242));
     card->openBackgrounds(true, nullptr);
     EXPECT_FALSE(card->getEntries()->hasHandle()); // a walk of a closed card drops its handles
+}
+
+TEST_F(CardTest, AcceleratorsAndVisitsReachEveryControlOfTheCard) {
+    TestControl* a = AddControl(stack);
+    TestControl* b = AddControl(stack);
+    card->appendEntryForId(a->getId());
+    card->appendEntryForId(b->getId());
+    card->installAccelerators(&stack);
+    EXPECT_EQ(a->accelerators + b->accelerators, 2);
+    EXPECT_FALSE(card->getEntries()->hasHandle()); // a closed card keeps no handles
+    card->removeAccelerators(&stack);
+    EXPECT_EQ(a->accelerators + b->accelerators, 0);
+
+    struct Count : KwObjectVisitor {
+        int objects = 0;
+        bool OnObject(KwObject*) override { return ++objects, true; }
+    } all, mine, other;
+    card->visit(kKwVisitRecursive, 0, all);
+    card->visit(kKwVisitRecursive, card->getId(), mine);
+    card->visit(kKwVisitRecursive, card->getId() + 1, other); // names another card
+    EXPECT_EQ(all.objects, 3);
+    EXPECT_EQ(mine.objects, 3);
+    EXPECT_EQ(other.objects, 0);
 }
 
 TEST_F(CardTest, OpeningAndClosingOpensItsControls) {

@@ -23,6 +23,10 @@ class TestControl : public KwCardControl {
     KwObjectTypeCode getType() const override { return type_; }
     const char* getTypeName() const override { return KwObjectTypeWord(type_); }
     KwCardControl* cloneControl() const override { return new TestControl(*this); }
+    void installAccelerators(KwStackBase*) override { accelerators++; }
+    void removeAccelerators(KwStackBase*) override { accelerators--; }
+
+    int accelerators = 0; // installed minus removed
 
   private:
     KwObjectTypeCode type_;
