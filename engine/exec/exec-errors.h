@@ -78,7 +78,6 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPowerRight = 401,
     kKwExecErrorPowerOverflow = 402,
     kKwExecErrorRandomRange = 469,
-    kKwExecErrorNoWith = 473,
     kKwExecErrorReplaceBadPattern = 501,
     kKwExecErrorSqrt = 555,
     kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
