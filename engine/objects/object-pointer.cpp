@@ -3,6 +3,7 @@
 
 #include "objects/object.h"
 #include "objects/stack-base.h"
+#include "stacks/io-primitives.h"
 
 void KwObjectPointer::setId(uint32_t id) {
     object_.reset();
@@ -31,4 +32,17 @@ KwObject* KwObjectPointer::getObject() {
 bool KwObjectPointer::visit(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) {
     KwObject* control = getObject();
     return control == nullptr || control->visit(flags, part, visitor);
+}
+
+KwIOStatus KwObjectPointer::save(KwFileHandle* handle) const {
+    KwIOStatus status = KwIOWriteUInt8(kRecordTag, handle);
+    return status == kKwIOStatusNormal ? KwIOWriteUInt32(id_, handle) : status;
+}
+
+KwIOStatus KwObjectPointer::load(KwFileHandle* handle) {
+    uint32_t id;
+    KwIOStatus status = KwIOReadUInt32(id, handle);
+    if (status == kKwIOStatusNormal)
+        setId(id);
+    return status;
 }

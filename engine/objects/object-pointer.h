@@ -3,6 +3,7 @@
 
 #include "objects/object-handle.h"
 #include "runtime/list-node.h"
+#include "system/file-io.h"
 
 #include <cstdint>
 
@@ -31,6 +32,12 @@ class KwObjectPointer : public KwListNode {
     KwObject* getObject();
     // The control's visit when there is one; true when there is none.
     bool visit(uint32_t flags, uint32_t part, KwObjectVisitor& visitor);
+
+    // The stack-file record: the tag kRecordTag, then the id as a big-endian u32. The holder reads
+    // the tag; load reads the id.
+    static constexpr uint8_t kRecordTag = 7;
+    KwIOStatus save(KwFileHandle* handle) const;
+    KwIOStatus load(KwFileHandle* handle);
 
     KwObjectPointer* nextEntry() const { return static_cast<KwObjectPointer*>(next()); }
     KwObjectPointer* previousEntry() const { return static_cast<KwObjectPointer*>(previous()); }

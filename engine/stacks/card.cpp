@@ -8,6 +8,7 @@
 #include "runtime/name-text.h"
 #include "runtime/script-error-globals.h"
 #include "runtime/selection-list.h"
+#include "stacks/io-primitives.h"
 #include "stacks/stack-parts.h"
 #include "stacks/stack-services.h"
 #include "stacks/stack.h"
@@ -113,6 +114,34 @@ KwObjectPointer* KwCard::appendEntryForId(uint32_t id) {
     entry->setOwner(this);
     entry->appendTo(entries_);
     return entry;
+}
+
+KwIOStatus KwCard::saveEntries(KwFileHandle* handle) const {
+    KwIOStatus status = kKwIOStatusNormal;
+    forEachEntry(entries_, false, [&](KwObjectPointer* entry) {
+        status = entry->save(handle);
+        return status == kKwIOStatusNormal;
+    });
+    return status;
+}
+
+KwIOStatus KwCard::loadEntries(KwFileHandle* handle) {
+    for (;;) {
+        uint8_t tag;
+        KwIOStatus status = KwIOReadUInt8(tag, handle);
+        if (status != kKwIOStatusNormal)
+            return status;
+        if (tag != KwObjectPointer::kRecordTag)
+            return KwS_seek_cur(handle, -1); // the stack reader reads that tag
+        auto* entry = new KwObjectPointer;
+        status = entry->load(handle);
+        if (status != kKwIOStatusNormal) {
+            delete entry;
+            return status;
+        }
+        entry->setOwner(this);
+        entry->appendTo(entries_);
+    }
 }
 
 void KwCard::dropHandles() {

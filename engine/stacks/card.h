@@ -4,6 +4,7 @@
 #include "exec/exec-status.h"
 #include "objects/object-pointer.h"
 #include "objects/object.h"
+#include "system/file-io.h"
 
 class KwParameter;
 class KwStack;
@@ -82,6 +83,11 @@ class KwCard : public KwObject {
     void adoptRemovedEntry(KwObjectPointer* entry);
     // Appends an entry naming the id, owned by the card (the stack-file reader and imports).
     KwObjectPointer* appendEntryForId(uint32_t id);
+    // The entries part of the card's record: one entry record each, in layer order. The reader
+    // has no count: it takes entries while the next byte is the entry tag and steps back over the
+    // first other byte, which begins the stack's next record; a failed entry read is not kept.
+    KwIOStatus saveEntries(KwFileHandle* handle) const;
+    KwIOStatus loadEntries(KwFileHandle* handle);
 
     KwObjectPointer* getKeyboardFocus() const { return keyboard_focus_; }
     KwObjectPointer* getMouseFocus() const { return mouse_focus_; }
@@ -148,7 +154,6 @@ class KwCard : public KwObject {
     KwObjectHandle default_button_;
     KwObjectHandle previous_default_button_;
     bool mouse_grabbed_ = false;
-    bool selection_started_ = false;
 };
 
 // The group's entry when the control is one of the card's backgrounds, else null.
