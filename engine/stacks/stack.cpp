@@ -6,6 +6,7 @@
 #include "exec/exec-errors.h"
 #include "objects/object-globals.h"
 #include "objects/object-visitor.h"
+#include "runtime/engine-settings.h"
 #include "runtime/value-helpers.h"
 #include "stacks/card.h"
 #include "stacks/stack-parts.h"
@@ -15,8 +16,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-
-bool Kwshowinvisibles = false;
 
 namespace {
 KwStringRef retainedEmpty() {

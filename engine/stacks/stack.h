@@ -298,5 +298,3 @@ class KwStack : public KwStackBase {
 // down by the menu-bar scroll and divided by the view's scale.
 KwRectangle KwStackMapRect(const KwStack* stack, KwRectangle r);
 
-// The global showInvisibles setting that stacks inherit.
-extern bool Kwshowinvisibles;
