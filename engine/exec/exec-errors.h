@@ -64,7 +64,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorNot = 339,
     kKwExecErrorBitNot = 340,
     kKwExecErrorObjectNotDeletable = 347, // the object's long name
+    kKwExecErrorPropertyNotGettable = 348, // the class's row has no getter, or there is no row
     kKwExecErrorPatternNotANumber = 359, // the pattern text
+    kKwExecErrorPropertyNotSettable = 361, // the class's row has no setter, or there is no row
     kKwExecErrorOrLeft = 370,
     kKwExecErrorOrRight = 371,
     kKwExecErrorBitOrLeft = 372,
@@ -83,7 +85,6 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPowerRight = 401,
     kKwExecErrorPowerOverflow = 402,
     kKwExecErrorRandomRange = 469,
-    kKwExecErrorNoWith = 473,
     kKwExecErrorLoopAborted = 488,
     kKwExecErrorRepeatCount = 489, // also the container of a for-each loop
     kKwExecErrorRepeatStatement = 490,
@@ -93,6 +94,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRepeatVariable = 496,
     kKwExecErrorReplaceBadPattern = 501,
     kKwExecErrorSqrt = 555,
+    kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
     kKwExecErrorCommandParameter = 572,
     kKwExecErrorCommandCall = 573,
     kKwExecErrorSwitchValue = 585,

@@ -14,6 +14,7 @@ class KwHandler;
 class KwHandlerList;
 class KwParameter;
 class KwObjectVisitor;
+class KwParameter;
 class KwStackBase;
 struct KwObjectPoolFrame;
 struct KwPatternImage;
@@ -175,6 +176,9 @@ class KwObject : public KwListNode {
     virtual void mouseUnfocus() {}
     virtual bool doubleDown(uint16_t) { return false; }
     virtual bool doubleUp(uint16_t) { return false; }
+    // A pending message come due (the display connection's queue keeps the parameters). The
+    // base answers not handled until the message path can deliver it to the object's script.
+    virtual uint32_t timer(KwNameRef, KwParameter*) { return kKwExecStatusNotHandled; }
     virtual uint16_t getFocusMargin() const { return 0; }
     virtual void applyRect(KwRectangle rectangle) { rectangle_ = rectangle; }
     virtual void select() { state_ |= kKwObjectStateSelected; }

@@ -1,9 +1,9 @@
 // The handler-call statement and the one routine that calls a handler by name.
-#include "exec/exec-errors.h"
 #include "script/handler-call.h"
 
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
+#include "exec/exec-errors.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
 #include "runtime/script-error-globals.h"

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "objects/object.h"
+#include "runtime/engine-settings.h"
 #include "runtime/script-error-globals.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
@@ -15,8 +16,6 @@
 #include "script/variable-ref.h"
 #include "script/variable.h"
 #include "syntax/literals.h"
-
-bool Kwpreservevariables = false;
 
 KwHandlerList::~KwHandlerList() {
     clear();
@@ -47,6 +46,7 @@ bool KwHandlerList::parse(KwObject* object, KwStringRef script) {
     if (Kwparsingerrors.getCount() != 0)
         Kwparsingerrors.clear();
     KwScriptTokenizer sp(object, this, script);
+    // "preservevariables": script locals declared without an initial value keep their values.
     if (Kwpreservevariables && !locals_.empty()) {
         reuse_pool_.swap(locals_); // their values outlive the parse when names match again
         locals_.clear();

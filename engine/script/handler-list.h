@@ -15,10 +15,6 @@ class KwExpression;
 class KwVariable;
 class KwVariableRef;
 
-// "preservevariables": a script parsed again keeps the values of its script locals declared
-// without an initial value.
-extern bool Kwpreservevariables;
-
 // The globals every script reaches, whatever it declares: the message box "msg", the loop
 // variable "each" and the environment globals ("$..."), found or made. kKwParseNotFound for any
 // other name.

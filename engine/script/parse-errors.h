@@ -88,5 +88,6 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorBadArrayKey = 442,       // a 256th key, or a key that does not parse
     kKwParseErrorNoClosingBracket = 443,
     kKwParseErrorPassInPrivate = 472,
+    kKwParseErrorNoWith = 473, // "begins" or "ends" not followed by "with"
     kKwParseErrorDuplicateParameter = 493,
 };

@@ -1,6 +1,11 @@
-// The runtime core's services to running script: no key pressed, nothing attached, nothing passed.
+// The runtime core's services to running script: the abort key, pending actions, the pass flag.
 #include "script/run-hooks.h"
 
-bool Kwabortkeypending = false;
+#include "runtime/display-base.h"
+
 KwPendingActionsRunner KwPendingActionsHandler = nullptr;
 bool Kwpassflag = false;
+
+bool KwAbortKeyPressed() {
+    return Kwscreen != nullptr && Kwscreen->abortKeyPressed();
+}

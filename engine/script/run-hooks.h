@@ -1,10 +1,6 @@
 // What running script asks of the runtime core: the abort key, pending actions and the pass flag.
 #pragma once
 
-// Set by the display connection when it sees the abort key; the script's checks after each loop
-// pass and at each call read it (a flag read, nothing more) and clear it when they act on it.
-extern bool Kwabortkeypending;
-
 // Runs the pending actions (screen update, object-pool drain) after a statement when any
 // pending-update bit is set. While null the bits stay for whoever runs them next.
 using KwPendingActionsRunner = void (*)();
@@ -13,10 +9,6 @@ extern KwPendingActionsRunner KwPendingActionsHandler;
 // Set when a handler ends by passing its message; read when pending messages are sent.
 extern bool Kwpassflag;
 
-// The abort-key test: true once for each press.
-inline bool KwAbortKeyPressed() {
-    if (!Kwabortkeypending)
-        return false;
-    Kwabortkeypending = false;
-    return true;
-}
+// The display connection's abort-key test: true when the key was pressed since the last test;
+// never without a display.
+bool KwAbortKeyPressed();

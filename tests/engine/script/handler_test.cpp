@@ -3,7 +3,8 @@
 
 #include "exec/debugger-hooks.h"
 #include "exec/exec-errors.h"
-#include "script/recursion-guard.h"
+#include "runtime/engine-fiber.h"
+#include "runtime/main-loop.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,21 @@ TEST_F(HandlerTest, RunawayRecursionIsRefused) {
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.front(), "2");
     EXPECT_EQ(codes.back(), "241");
-    EXPECT_EQ(KwRecursionEffectiveLimit(), size_t(kKwRecursionLimitDefault));
+    EXPECT_EQ(Kwstackbottom, nullptr); // measured from the outermost run, then forgotten
+}
+
+// A lower limit stops the recursion sooner: fewer levels report their way out.
+TEST_F(HandlerTest, TheRecursionLimitSetsTheDepth) {
+    ScriptObject object("on r\nr\nend r");
+    object.send("r");
+    size_t at_default = errors().size();
+    Kwexecutionerrors.clear();
+    uint32_t saved = Kwrecursionlimit;
+    Kwrecursionlimit = saved / 4;
+    object.send("r");
+    Kwrecursionlimit = saved;
+    EXPECT_LT(errors().size(), at_default);
+    EXPECT_EQ(errors().front(), "2");
 }
 
 // After f exits to top, g() in the same expression must not undo the exit: nothing more runs.

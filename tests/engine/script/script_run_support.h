@@ -3,6 +3,7 @@
 
 #include "engine_test_support.h"
 #include "objects/object.h"
+#include "runtime/main-loop.h"
 #include "runtime/script-run-globals.h"
 #include "script/container.h"
 #include "script/handler-call.h"
@@ -109,8 +110,11 @@ class ScriptRunTest : public testing::Test {
         Kwexitall = false;
         Kwparsingerrors.clear();
         Kwexecutionerrors.clear();
+        saved_stack_bottom_ = Kwstackbottom; // another test's frame: the runs here measure their own
+        Kwstackbottom = nullptr;
     }
     void TearDown() override {
+        Kwstackbottom = saved_stack_bottom_;
         Kwresult = saved_result_;
         result_->destroy();
         Kwexitall = false;
@@ -124,6 +128,7 @@ class ScriptRunTest : public testing::Test {
   private:
     KwVariable* saved_result_ = nullptr;
     KwVariable* result_ = nullptr;
+    void* saved_stack_bottom_ = nullptr;
 };
 
 using Strings = std::vector<std::string>;

@@ -3,13 +3,14 @@
 
 #include "exec/debugger-hooks.h"
 #include "script/repeat-loops.h"
-#include "script/run-hooks.h"
+#include "runtime/display-base.h"
 #include "syntax/control-structures.h"
 #include "syntax/literals.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -135,15 +136,22 @@ TEST_F(ControlStructures, AZeroStepStoresNothing) {
 
 // The abort key ends a loop after its pass (488) and refuses a call as it begins (240).
 TEST_F(ControlStructures, TheAbortKeyStopsLoopsAndCalls) {
+    // A display on which the abort key was pressed once.
+    class PressedOnce : public KwDisplayBase {
+      public:
+        bool abortKeyPressed() override { return std::exchange(pressed, false); }
+        bool pressed = true;
+    } display;
+    KwDisplayBase* saved = Kwscreen;
+    Kwscreen = &display;
     ScriptObject object("on run\nrepeat 3\nend repeat\nend run\non calls\nnote x\nend calls");
-    Kwabortkeypending = true;
     EXPECT_EQ(object.send("run"), kKwExecStatusError);
     EXPECT_EQ(errors(), (Strings{"488", "241"}));
-    EXPECT_FALSE(Kwabortkeypending); // one press, one stop
     Kwexecutionerrors.clear();
-    Kwabortkeypending = true;
+    display.pressed = true;
     EXPECT_EQ(object.send("calls"), kKwExecStatusError);
     EXPECT_EQ(errors(), (Strings{"240", "241"}));
+    Kwscreen = saved;
     EXPECT_TRUE(object.log.empty());
 }
 

@@ -1,0 +1,4 @@
+// The table of start-up services of later subsystems: empty until each lands.
+#include "runtime/startup-services.h"
+
+KwStartupServices Kwstartupservices = {};
