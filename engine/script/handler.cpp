@@ -5,7 +5,6 @@
 #include <unordered_set>
 
 #include "runtime/script-error-globals.h"
-#include "script/handler-call.h"
 #include "script/handler-list.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"

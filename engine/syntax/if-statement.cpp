@@ -1,10 +1,10 @@
 // The if statement: its one-line and block forms, and running the branch the condition picks.
-#include "exec/exec-errors.h"
-#include "script/parse-errors.h"
 #include "syntax/control-structures.h"
 
 #include "exec/exec-context.h"
+#include "exec/exec-errors.h"
 #include "script/keyword-tables.h"
+#include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"

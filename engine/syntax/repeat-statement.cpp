@@ -1,12 +1,12 @@
 // The repeat statement: the header of each loop form, the body to "end repeat", and its run.
-#include "exec/exec-errors.h"
-#include "script/parse-errors.h"
 #include "syntax/control-structures.h"
 
 #include <cstdio>
 
 #include "exec/exec-context.h"
+#include "exec/exec-errors.h"
 #include "script/keyword-tables.h"
+#include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/repeat-loops.h"
 #include "script/script-char-classes.h"

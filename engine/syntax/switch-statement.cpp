@@ -1,11 +1,11 @@
 // The switch statement: cases over one flat list, matched by text, falling through later cases.
-#include "exec/exec-errors.h"
-#include "script/parse-errors.h"
 #include "syntax/control-structures.h"
 
 #include "exec/exec-context.h"
+#include "exec/exec-errors.h"
 #include "exec/exec-strings-support.h"
 #include "script/keyword-tables.h"
+#include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
 #include "script/statement-list.h"

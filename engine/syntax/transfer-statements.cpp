@@ -1,11 +1,11 @@
 // The transfers: exit, next repeat, pass and break, which end a loop, switch, handler or chain.
-#include "script/parse-errors.h"
 #include "syntax/control-structures.h"
 
 #include "exec/exec-context.h"
 #include "runtime/script-run-globals.h"
 #include "script/handler.h"
 #include "script/keyword-tables.h"
+#include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
 
