@@ -141,6 +141,7 @@ void KwRepeatWithStep(KwExecContext& ctxt, KwStatement* body, KwExpression* step
     double passes = 0;     // passes since base
     double stored = start - step;
     for (;;) {
+        ctxt.setLineAndColumn(line, column); // the body's statements moved it
         double current;
         if (!ctxt.evalExprAsDouble(variable, kKwExecErrorRepeatVariable, current))
             return;
