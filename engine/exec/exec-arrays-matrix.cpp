@@ -1,6 +1,7 @@
 // The Arrays module's numeric-key functions: extents, transpose, matrix multiply, dot product.
 #include "exec/exec-arrays.h"
 
+#include "exec/exec-arrays-support.h"
 #include "exec/exec-context.h"
 
 #include <algorithm>
@@ -148,13 +149,7 @@ void KwArraysEvalTransposeMatrix(KwExecContext& ctxt, KwArrayRef array, KwArrayR
         for (int32_t c = 0; built && c < matrix.columns; c++)
             built = StoreAtCell(result, matrix.first_column + c, matrix.first_row + r,
                                 matrix.cells[size_t(r) * size_t(matrix.columns) + size_t(c)]);
-    if (!built) {
-        if (result != nullptr)
-            KwValueRelease(result);
-        ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    r_result = result;
+    KwArraysHandOver(ctxt, built, result, r_result);
 }
 
 void KwArraysEvalMatrixMultiply(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
@@ -186,13 +181,7 @@ void KwArraysEvalMatrixMultiply(KwExecContext& ctxt, KwArrayRef left, KwArrayRef
                 KwValueRelease(number);
             }
         }
-    if (!built) {
-        if (result != nullptr)
-            KwValueRelease(result);
-        ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    r_result = result;
+    KwArraysHandOver(ctxt, built, result, r_result);
 }
 
 void KwArraysEvalVectorDotProduct(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
