@@ -222,10 +222,7 @@ KwIOStatus KwIOReadCountedBytes(uint8_t*& r_bytes, uint32_t& r_length, KwFileHan
     uint8_t* bytes = nullptr;
     if (prefix != 0) {
         // The text and, with the terminator option, the stored terminator in the last place.
-        status = KwIOReadGrowing(
-            prefix,
-            [handle](void* into, uint32_t count) { return KwS_readfixed(into, count, handle); },
-            bytes);
+        status = KwIOReadGrowingFrom(handle, prefix, bytes);
         if (status != kKwIOStatusNormal)
             return status;
     }
@@ -293,21 +290,11 @@ KwIOStatus KwIOReadLegacyString(KwStringRef& r_string, KwFileHandle* handle, boo
                        !unicode, handle, width);
 }
 
-// The name of a string read by one of the string readers.
-static KwIOStatus NameOfString(KwIOStatus status, KwStringRef string, KwNameRef& r_name) {
-    if (status != kKwIOStatusNormal)
-        return status;
-    if (KwNameCreateAndRelease(string, r_name))
-        return kKwIOStatusNormal;
-    KwValueRelease(string);
-    return kKwIOStatusError;
-}
-
 KwIOStatus KwIOReadLegacyName(KwNameRef& r_name, KwFileHandle* handle, bool unicode,
                               uint8_t width) {
     KwStringRef string = nullptr;
     KwIOStatus status = KwIOReadLegacyString(string, handle, unicode, width);
-    return NameOfString(status, string, r_name);
+    return KwIONameOfString(status, string, r_name);
 }
 
 KwIOStatus KwIOWriteUTF8String(KwStringRef string, KwFileHandle* handle, uint8_t width) {
@@ -349,9 +336,7 @@ KwIOStatus KwIOReadString(KwStringRef& r_string, KwFileHandle* handle, bool unic
     if (status != kKwIOStatusNormal)
         return status;
     uint8_t* bytes = nullptr;
-    status = KwIOReadGrowing(
-        length, [handle](void* into, uint32_t count) { return KwS_readfixed(into, count, handle); },
-        bytes);
+    status = KwIOReadGrowingFrom(handle, length, bytes);
     if (status != kKwIOStatusNormal)
         return status;
     return KwIOStringCreateWithUTF8AndRelease(bytes, length, r_string) ? kKwIOStatusNormal
@@ -366,7 +351,7 @@ KwIOStatus KwIOReadName(KwNameRef& r_name, KwFileHandle* handle, bool unicode_aw
                         uint8_t width) {
     KwStringRef string = nullptr;
     KwIOStatus status = KwIOReadString(string, handle, unicode_aware, width);
-    return NameOfString(status, string, r_name);
+    return KwIONameOfString(status, string, r_name);
 }
 
 KwIOStatus KwIOReadLine(char* buffer, uint32_t capacity, KwFileHandle* handle) {

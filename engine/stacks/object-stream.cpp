@@ -194,14 +194,9 @@ KwIOStatus KwObjectInputStream::readString(KwStringRef& r_string, bool unicode) 
 }
 
 KwIOStatus KwObjectInputStream::readName(KwNameRef& r_name, bool unicode) {
-    KwStringRef string;
+    KwStringRef string = nullptr;
     KwIOStatus status = readString(string, unicode);
-    if (status != kKwIOStatusNormal)
-        return status;
-    if (KwNameCreateAndRelease(string, r_name))
-        return kKwIOStatusNormal;
-    KwValueRelease(string);
-    return kKwIOStatusError;
+    return KwIONameOfString(status, string, r_name);
 }
 
 KwIOStatus KwObjectInputStream::readLegacyString(KwStringRef& r_string) {

@@ -186,9 +186,7 @@ static KwIOStatus ReadData(KwValueRef& r_value, KwFileHandle* handle) {
     if (status != kKwIOStatusNormal)
         return status;
     uint8_t* bytes = nullptr;
-    status = KwIOReadGrowing(
-        count, [handle](void* into, uint32_t piece) { return KwS_readfixed(into, piece, handle); },
-        bytes);
+    status = KwIOReadGrowingFrom(handle, count, bytes);
     if (status != kKwIOStatusNormal)
         return status;
     KwDataRef data;
