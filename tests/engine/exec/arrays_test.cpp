@@ -36,11 +36,14 @@ class ArraysTest : public ::testing::Test, public ExecContextFixture {
         KwNameRef key;
         KwValueRef element;
         while (KwArrayIterate(static_cast<KwArrayRef>(value), iterator, key, element)) {
+            std::string& entry = entries[TextOf(KwNameGetString(key))];
             KwStringRef text;
-            entries[TextOf(KwNameGetString(key))] =
-                ctxt.convertToString(element, text) ? TextOf(text) : "(array)";
-            if (KwValueGetTypeCode(element) != kKwValueTypeCodeArray)
+            if (KwValueGetTypeCode(element) == kKwValueTypeCodeArray) {
+                entry = "(array)";
+            } else if (ctxt.convertToString(element, text)) {
+                entry = TextOf(text);
                 KwValueRelease(text);
+            }
         }
         return entries;
     }
@@ -267,13 +270,11 @@ TEST_F(ArraysTest, ArrayEncodeChoosesItsFormByVersion) {
         Owned<__KwArray> decoded;
         KwArraysEvalArrayDecode(ctxt, encoded.get(), decoded.out());
         ASSERT_EQ(errors(), "");
+        EXPECT_EQ(entriesOf(decoded.get()),
+                  (Entries{{"A", "upper"}, {"a", "lower"}, {"", "no key"}, {"nested", "(array)"}}));
         KwValueRef nested = nullptr;
         ASSERT_TRUE(KwArrayFetchValue(decoded.get(), true, KwNAME("nested"), nested));
         EXPECT_EQ(entriesOf(nested), (Entries{{"deep", "x"}}));
-        Owned<__KwArray> flat;
-        KwArrayMutableCopy(decoded.get(), flat.out());
-        KwArrayRemoveValue(flat.get(), true, KwNAME("nested"));
-        EXPECT_EQ(entriesOf(flat.get()), (Entries{{"A", "upper"}, {"a", "lower"}, {"", "no key"}}));
 
         // Every cut of the data fails cleanly.
         for (uindex_t cut = 0; cut < KwDataGetLength(encoded.get()); cut++) {
