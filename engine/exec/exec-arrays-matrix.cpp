@@ -73,7 +73,9 @@ bool ReadMatrix(KwArrayRef array, Matrix& r_matrix) {
         return false;
     int64_t rows = int64_t(extents[0].most) - extents[0].least + 1;
     int64_t columns = int64_t(extents[1].most) - extents[1].least + 1;
-    if (rows * columns != KwArrayGetCount(array))
+    // Each side is at most the count, so the product below stays within 64 bits.
+    int64_t count = KwArrayGetCount(array);
+    if (rows > count || columns > count || rows * columns != count)
         return false;
     r_matrix.rows = int32_t(rows);
     r_matrix.first_row = extents[0].least;

@@ -211,6 +211,11 @@ TEST_F(ArraysTest, ExtentsAndMatrices) {
     Owned<__KwArray> doubled(makeArray({{"1,1", "1"}, {"01,1", "2"}, {"2,1", "3"}}));
     KwArraysEvalTransposeMatrix(ctxt, doubled.get(), none.out());
     EXPECT_EQ(errors(), "601,9,1"); // two keys for one cell leave another one empty
+    // Corners this far apart span more cells than 64 bits count.
+    Owned<__KwArray> vast(makeArray({{"-2147483648,-2147483648", "1"},
+                                     {"2147483647,2147483647", "2"}}));
+    KwArraysEvalTransposeMatrix(ctxt, vast.get(), none.out());
+    EXPECT_EQ(errors(), "601,9,1");
     EXPECT_EQ(none.get(), nullptr);
 
     Owned<__KwArray> square(makeArray({{"1,1", "1"}, {"1,2", "2"}, {"2,1", "3"}, {"2,2", "4"}}));
