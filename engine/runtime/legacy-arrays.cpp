@@ -111,7 +111,7 @@ static KwIOStatus StoreAndRelease(KwArrayRef array, KwNameRef key, KwValueRef va
 }
 
 KwIOStatus KwLegacyArrayLoad(KwArrayRef array, KwFileHandle* handle) {
-    uint32_t header;
+    uint32_t header = 0; // no elements when it can't be read
     KwIOStatus status = KwIOReadUInt32(header, handle);
     uint8_t width = (header & kWideValues) != 0 ? 4 : 2;
     // The count bounds nothing: each element must arrive before the next is read.
