@@ -72,14 +72,7 @@ KwIOStatus ReadEncoded(const uint8_t* bytes, uint32_t length, KwFileHandle* hand
         if (status == kKwIOStatusNormal)
             status = KwLegacyArrayLoadElements(array, stream);
     }
-    if (status == kKwIOStatusNormal && !KwArrayCopyAndRelease(array, array))
-        status = kKwIOStatusError;
-    if (status != kKwIOStatusNormal) {
-        KwValueRelease(array);
-        return status;
-    }
-    r_array = array;
-    return kKwIOStatusNormal;
+    return KwIOHandOverArray(status, array, r_array);
 }
 
 } // namespace

@@ -290,15 +290,12 @@ static KwIOStatus LoadValue(uint8_t type, KwObjectInputStream& stream, uint32_t 
         KwArrayRef nested;
         if (!KwArrayCreateMutable(nested))
             return kKwIOStatusError;
-        KwIOStatus status = LoadBody(nested, stream, depth + 1);
-        if (status == kKwIOStatusNormal && !KwArrayCopyAndRelease(nested, nested))
-            status = kKwIOStatusError;
-        if (status != kKwIOStatusNormal) {
-            KwValueRelease(nested);
-            return status;
-        }
-        r_value = nested;
-        return kKwIOStatusNormal;
+        KwArrayRef loaded = nullptr;
+        KwIOStatus status =
+            KwIOHandOverArray(LoadBody(nested, stream, depth + 1), nested, loaded);
+        if (status == kKwIOStatusNormal)
+            r_value = loaded;
+        return status;
     }
     default:
         return kKwIOStatusError;

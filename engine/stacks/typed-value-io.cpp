@@ -228,13 +228,21 @@ static KwIOStatus ReadArray(KwIOValueTag tag, KwValueRef& r_value, KwFileHandle*
         if (key != nullptr)
             KwValueRelease(key);
     }
+    KwArrayRef read = nullptr;
+    status = KwIOHandOverArray(status, array, read);
+    if (status == kKwIOStatusNormal)
+        r_value = read;
+    return status;
+}
+
+KwIOStatus KwIOHandOverArray(KwIOStatus status, KwArrayRef array, KwArrayRef& r_array) {
     if (status == kKwIOStatusNormal && !KwArrayCopyAndRelease(array, array))
         status = kKwIOStatusError;
     if (status != kKwIOStatusNormal) {
         KwValueRelease(array);
         return status;
     }
-    r_value = array;
+    r_array = array;
     return kKwIOStatusNormal;
 }
 
