@@ -89,6 +89,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBadArrayKey = 620,
     kKwExecErrorBitXorLeft = 630,
     kKwExecErrorBitXorRight = 631,
+    kKwExecErrorStackFileVersion = 632, // a version no stack file has
     kKwExecErrorWrapArray = 642,
     kKwExecErrorWrapLeft = 643,
     kKwExecErrorWrapRight = 644,
