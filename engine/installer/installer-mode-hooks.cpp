@@ -1,9 +1,14 @@
-// The installer mode's factory hooks: its one command, and no functions.
+// The installer mode's answers to the places where the engine's build modes differ.
 #include "installer/installer-mode-hooks.h"
 
-#include <new>
-
+#include "exec/exec-errors.h"
+#include "runtime/script-error-globals.h"
+#include "runtime/script-run-globals.h"
 #include "script/placeholder-syntax.h"
+#include "script/variable.h"
+#include "system/system-interface.h"
+
+#include <new>
 
 namespace {
 constexpr uint32_t kInternalCommandId = 55; // "_internal"
@@ -20,3 +25,112 @@ KwStatement* KwModeNewStatement(uint32_t id) {
 KwExpression* KwModeNewFunction(uint32_t) {
     return nullptr;
 }
+
+const char* KwModeGetEnvironment() {
+    return "installer";
+}
+
+bool KwModeGetResourcesFolder(KwStringRef& r_path) {
+    KwStringRef name = nullptr;
+    if (Kwsysteminterface == nullptr || !KwStringCreateWithCString("resources", name))
+        return false;
+    bool found = Kwsysteminterface->getSpecialFolder(name, r_path);
+    KwValueRelease(name);
+    return found;
+}
+
+bool KwModeDoInBrowser(KwStringRef) {
+    Kwexecutionerrors.addAt(kKwExecErrorDoInBrowser, 0, 0);
+    return false;
+}
+
+bool KwModeCanEncrypt() {
+    return false;
+}
+
+bool KwModeShowsMessageText() {
+    return false;
+}
+
+bool KwModeHandleMessageBox(KwStringRef) {
+    return false;
+}
+
+bool KwModeHandleInternalMessage() {
+    return true;
+}
+
+bool KwModeHomeStackIsParent() {
+    return false;
+}
+
+void KwModeAttachConsole() {}
+
+void KwModeAfterErrorMode() {}
+
+bool KwModeRecordsEnvironment() {
+    return true;
+}
+
+bool KwModeSetsScriptArguments() {
+    return true;
+}
+
+bool KwModeOpensCommandLineStacks() {
+    return false;
+}
+
+bool KwModeRecordsCommandLine() {
+    return true;
+}
+
+bool KwModeGetStartupErrorText(const char*& r_title, KwStringRef& r_text) {
+    r_title = "Initialization Error";
+    KwValueRef value = Kwresult != nullptr ? Kwresult->getValueRef() : kKwNull;
+    switch (KwValueGetTypeCode(value)) {
+    case kKwValueTypeCodeString:
+        r_text = static_cast<KwStringRef>(KwValueRetain(value));
+        return true;
+    case kKwValueTypeCodeNull: // an empty result
+        r_text = static_cast<KwStringRef>(KwValueRetain(kKwEmptyString));
+        return true;
+    default:
+        return KwStringCreateWithCString("unknown reason", r_text);
+    }
+}
+
+void KwModeShutdown() {}
+
+bool KwModeReadsLegacyFileStrings() {
+    return false;
+}
+
+bool KwModeLegacyArraySavesTopBit() {
+    return false;
+}
+
+bool KwModeLegacyArrayLoadReadsTopBit() {
+    return false;
+}
+
+bool KwModeHasLocalDisplay() {
+    return true;
+}
+
+bool KwModeRunsModalLoop() {
+    return true;
+}
+
+bool KwModeCanMakeDpiAware() {
+    return true;
+}
+
+bool KwModeCanAccessHost() {
+    return false;
+}
+
+bool KwModeFeedsRandomPool() {
+    return false;
+}
+
+void KwModeWaitHook() {}

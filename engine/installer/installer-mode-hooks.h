@@ -1,12 +1,53 @@
-// The installer mode's answers to the syntax factories for ids they do not know.
+// The installer mode's answers to the places where the engine's build modes differ.
 #pragma once
+
+#include "foundation.h"
 
 #include <cstdint>
 
 class KwStatement;
 class KwExpression;
 
-// The installer command for id 55 ("_internal"); none for every other id.
+// Syntax factories: the installer command for id 55 ("_internal"), none for every other id; and
+// no functions.
 KwStatement* KwModeNewStatement(uint32_t id);
-// None for every id: the installer adds no functions.
 KwExpression* KwModeNewFunction(uint32_t id);
+
+// Scripts and messages.
+const char* KwModeGetEnvironment(); // "installer"
+// The system's answer for the special folder "resources" (empty when it has none, or on failure).
+bool KwModeGetResourcesFolder(KwStringRef& r_path);
+// The browser form of "do": there is no browser, so it adds execution error 702 at line 0,
+// column 0 and fails.
+bool KwModeDoInBrowser(KwStringRef script);
+bool KwModeCanEncrypt();          // false: the encrypt function fails
+bool KwModeShowsMessageText();    // false: the engine writes message-box text itself
+bool KwModeHandleMessageBox(KwStringRef text); // false: the message box is shown as usual
+bool KwModeHandleInternalMessage(); // does nothing; the message counts as handled (true)
+bool KwModeHomeStackIsParent();   // false
+
+// Start-up and shut-down.
+void KwModeAttachConsole();  // nothing: a process here already shares its parent's terminal
+void KwModeAfterErrorMode(); // nothing
+bool KwModeRecordsEnvironment();     // true
+bool KwModeSetsScriptArguments();    // true: the arguments become $0 to $n
+bool KwModeOpensCommandLineStacks(); // false
+bool KwModeRecordsCommandLine();     // true
+// The fatal start-up error's title and text: "Initialization Error", and "the result" when it
+// holds a string (empty when it is empty), else "unknown reason". The text is a new reference;
+// false when it cannot be made.
+bool KwModeGetStartupErrorText(const char*& r_title, KwStringRef& r_text);
+void KwModeShutdown(); // nothing
+
+// Stack files and arrays.
+bool KwModeReadsLegacyFileStrings();   // false
+bool KwModeLegacyArraySavesTopBit();   // false: the element count is written as it is
+bool KwModeLegacyArrayLoadReadsTopBit(); // false: the count's top bit carries no meaning
+
+// Display, input and network.
+bool KwModeHasLocalDisplay();  // true
+bool KwModeRunsModalLoop();    // true: the caller waits until the modal stack closes
+bool KwModeCanMakeDpiAware();  // true
+bool KwModeCanAccessHost();    // false when secure mode denies the network
+bool KwModeFeedsRandomPool();  // false
+void KwModeWaitHook();         // nothing

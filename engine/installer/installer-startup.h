@@ -1,0 +1,29 @@
+// The installer start-up: finding the project capsule and reading its sections into the engine.
+#pragma once
+
+#include "foundation.h"
+
+// The failure messages of the start-up, as "the result" shows them.
+extern const char* const kKwInstallerCorrupted;        // "installer corrupted"
+extern const char* const kKwInstallerBadPrologue;      // "failed to read project prologue"
+extern const char* const kKwInstallerBadChecksum;      // "failed to read project checksum"
+extern const char* const kKwInstallerChecksumMismatch; // "project checksum mismatch"
+extern const char* const kKwInstallerBadStack;         // "failed to read project stack"
+extern const char* const kKwInstallerBadAuxiliaryStack; // "failed to read auxillary stack"
+extern const char* const kKwInstallerBadStartupScript; // "failed to read startup script"
+extern const char* const kKwInstallerUnknownSection;   // "unrecognized section encountered"
+extern const char* const kKwInstallerDataAfterEnd;     // "unexpected data encountered"
+
+// Reads the capsule that the ".project" section's bytes describe: a little-endian length word
+// that counts itself and the raw-deflate stream after it, or, with bit 31 set, the stream in the
+// file "<engine path>.dat". Gives 0, or 2 with the message in "the result". A missing section,
+// a length word of 16 or less, one that claims more bytes than the section holds, and a missing
+// or unreadable ".dat" file are "installer corrupted"; so is a stream that breaks off or will not
+// inflate.
+uint32_t KwInstallerReadCapsule(const uint8_t* section, uint32_t section_size,
+                                KwStringRef engine_path);
+// The whole start-up over the running program's ".project" section; 0 or 2 as above.
+uint32_t KwInstallerStartup();
+// The current folder as a native C string (KwMemoryDeallocate), null when empty or when it has no
+// native form.
+char* KwInstallerStartupFolder();
