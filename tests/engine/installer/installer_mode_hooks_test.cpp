@@ -1,0 +1,51 @@
+// The installer mode's answers: the environment, the fatal start-up error's text, the browser
+// form of "do" and the resources folder.
+#include "engine_test_support.h"
+#include "installer/installer-mode-hooks.h"
+#include "system/system_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using InstallerModeHooks = SystemTest;
+
+TEST_F(InstallerModeHooks, TheStartupErrorTextIsTheResultWhenItIsAString) {
+    struct Case {
+        const char* name;
+        void (*set)();
+        const char* text;
+    } cases[] = {
+        {"a string", [] { Kwresult->setCString("installer corrupted"); }, "installer corrupted"},
+        {"empty", [] { Kwresult->clear(); }, ""},
+        {"a number", [] { Kwresult->setNumber(3); },
+         "unknown reason"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set();
+        const char* title = nullptr;
+        Owned<__KwString> text;
+        ASSERT_TRUE(KwModeGetStartupErrorText(title, text.out()));
+        EXPECT_STREQ(title, "Initialization Error");
+        EXPECT_EQ(TextOf(text.get()), c.text);
+    }
+}
+
+TEST_F(InstallerModeHooks, TheModeIsTheInstallerWithoutABrowser) {
+    EXPECT_STREQ(KwModeGetEnvironment(), "installer");
+    Kwexecutionerrors.clear();
+    Owned<__KwString> script(MakeString("put 1"));
+    EXPECT_FALSE(KwModeDoInBrowser(script.get()));
+    EXPECT_EQ(ExecutionErrorsText(), "702,0,0");
+    Kwexecutionerrors.clear();
+}
+
+TEST_F(InstallerModeHooks, TheResourcesFolderIsTheSystemsAnswer) {
+    Owned<__KwString> name(MakeString("resources")), expected, answer;
+    ASSERT_TRUE(system_->getSpecialFolder(name.get(), expected.out()));
+    ASSERT_TRUE(KwModeGetResourcesFolder(answer.out()));
+    EXPECT_EQ(TextOf(answer.get()), TextOf(expected.get()));
+}
+
+} // namespace
