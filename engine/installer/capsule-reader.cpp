@@ -26,7 +26,8 @@ struct InputBlock {
     uint32_t remaining;
     const uint8_t* memory;
     KwFileHandle* file;
-    bool borrowed; // the memory or handle belongs to the caller
+    bool borrowed;   // the memory or handle belongs to the caller
+    uint32_t offset; // into the memory (a file keeps its own position)
 };
 
 // The data length rounded up to the next multiple of four (a 4 GiB section pads past 32 bits).
@@ -86,7 +87,7 @@ bool Queue(KwCapsuleReader* reader, const uint8_t* memory, KwFileHandle* file, u
            bool borrowed) {
     if (uint64_t(reader->queued) + length > UINT32_MAX)
         return false;
-    InputBlock* block = new (std::nothrow) InputBlock{nullptr, length, memory, file, borrowed};
+    InputBlock* block = new (std::nothrow) InputBlock{nullptr, length, memory, file, borrowed, 0};
     if (block == nullptr)
         return false;
     if (reader->last_block != nullptr)
@@ -108,8 +109,8 @@ bool TakeQueued(KwCapsuleReader* reader, uint8_t* buffer, uint32_t count) {
             if (!block->file->read(buffer, step, got) || got != step)
                 return false;
         } else {
-            std::memcpy(buffer, block->memory, step);
-            block->memory += step;
+            std::memcpy(buffer, block->memory + block->offset, step);
+            block->offset += step;
         }
         block->remaining -= step;
         reader->queued -= step;
@@ -190,6 +191,8 @@ bool ReserveSectionBuffer(KwCapsuleReader* reader, uint32_t size) {
 // Fills the (reserved) section buffer up to the given size; false when the input runs short or
 // the stream is broken (inflate_failed tells which).
 bool FillSectionBuffer(KwCapsuleReader* reader, uint32_t size) {
+    if (reader->section_fill >= size) // an extended header kept while a section was deferred
+        return true;
     uint32_t produced = 0;
     if (!Inflate(reader, reader->section + reader->section_fill, size - reader->section_fill,
                  produced))
