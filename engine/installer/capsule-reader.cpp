@@ -61,7 +61,10 @@ struct KwCapsuleReader {
     KwMD5Context md5{};
     uint8_t digest[16]{};
 
-    // The section being streamed.
+    // The section being streamed. Data inflated into the section buffer while the section was
+    // still being buffered whole (before the final input came) is served first.
+    uint32_t pending_start = 0;
+    uint32_t pending_end = 0;
     uint32_t section_length = 0;
     uint64_t position = 0; // reaches 4 GiB at the padded end of the largest section
     bool has_put_back = false;
@@ -201,6 +204,19 @@ bool FillSectionBuffer(KwCapsuleReader* reader, uint32_t size) {
     return reader->section_fill == size;
 }
 
+// Section bytes that were buffered before streaming began, then the inflater's.
+bool ProduceSectionBytes(KwCapsuleReader* reader, uint8_t* destination, uint32_t count,
+                         uint32_t& r_produced) {
+    uint32_t pending = reader->pending_end - reader->pending_start;
+    uint32_t from_buffer = count < pending ? count : pending;
+    std::memcpy(destination, reader->section + reader->pending_start, from_buffer);
+    reader->pending_start += from_buffer;
+    uint32_t inflated = 0;
+    bool produced = Inflate(reader, destination + from_buffer, count - from_buffer, inflated);
+    r_produced = from_buffer + inflated;
+    return produced;
+}
+
 // The section stream of streaming mode: the inflater feeds the caller's buffer directly.
 KwIOStatus SectionRead(void* context, void* buffer, uint32_t length, uint32_t& r_count) {
     KwCapsuleReader* reader = static_cast<KwCapsuleReader*>(context);
@@ -216,7 +232,7 @@ KwIOStatus SectionRead(void* context, void* buffer, uint32_t length, uint32_t& r
         reader->has_put_back = false;
     }
     uint32_t produced = 0;
-    if (!Inflate(reader, bytes + r_count, length - r_count, produced))
+    if (!ProduceSectionBytes(reader, bytes + r_count, length - r_count, produced))
         return kKwIOStatusError;
     r_count += produced;
     reader->position += r_count;
@@ -229,8 +245,8 @@ int64_t SectionTell(void* context) {
     return static_cast<KwCapsuleReader*>(context)->position;
 }
 
-// Forwards only, through the section buffer (empty while a section streams), never past the
-// padded end of the section.
+// Forwards only, never past the padded end of the section. Skipped bytes are inflated into the
+// section buffer once its pending bytes are used up.
 KwIOStatus SectionSeekFromStart(void* context, int64_t offset) {
     KwCapsuleReader* reader = static_cast<KwCapsuleReader*>(context);
     if (offset < 0 || uint64_t(offset) < reader->position ||
@@ -242,6 +258,11 @@ KwIOStatus SectionSeekFromStart(void* context, int64_t offset) {
         reader->position++;
         skip--;
     }
+    uint32_t pending = reader->pending_end - reader->pending_start;
+    uint32_t from_buffer = skip < pending ? uint32_t(skip) : pending;
+    reader->pending_start += from_buffer;
+    reader->position += from_buffer;
+    skip -= from_buffer;
     while (skip > 0) {
         uint32_t step = skip < reader->section_capacity ? uint32_t(skip) : reader->section_capacity;
         uint32_t produced = 0;
@@ -277,7 +298,11 @@ bool DispatchBuffered(KwCapsuleReader* reader, uint32_t type, uint32_t header_si
     return go_on;
 }
 
-bool DispatchStreamed(KwCapsuleReader* reader, uint32_t type, uint32_t length) {
+bool DispatchStreamed(KwCapsuleReader* reader, uint32_t type, uint32_t header_size,
+                      uint32_t length) {
+    reader->pending_start = 0;
+    reader->pending_end = reader->section_fill - header_size;
+    std::memmove(reader->section, reader->section + header_size, reader->pending_end);
     reader->section_fill = 0;
     reader->section_length = length;
     reader->position = 0;
@@ -399,7 +424,7 @@ bool KwCapsuleReaderProcess(KwCapsuleReader* reader) {
 
             if (!DispatchBuffered(reader, type, header_size, length))
                 return false;
-        } else if (!DispatchStreamed(reader, type, length)) {
+        } else if (!DispatchStreamed(reader, type, header_size, length)) {
             return false;
         }
         KwMD5FinishCopy(reader->md5, reader->digest);

@@ -111,28 +111,35 @@ TEST_F(CapsuleReaderTest, ExtendedHeadersDecode) {
 }
 
 // Input that comes in pieces is buffered section by section before the last piece; the result
-// is the same as one final block, whatever the size of the pieces.
+// is the same as one final block, whatever the size of the pieces, whether the last piece holds
+// data or only says that no more will come.
 TEST_F(CapsuleReaderTest, PiecesGiveTheSameSectionsAsOneBlock) {
     for (const char* name : {"all_kinds", "padded", "extended_small", "startup_unterminated"}) {
         for (uint32_t piece : {1u, 5u, 64u, 4096u}) {
-            SCOPED_TRACE(std::string(name) + " in pieces of " + std::to_string(piece));
-            std::string stream = CapsuleStream(name);
-            Recorder whole;
-            ASSERT_TRUE(readWhole(stream, whole));
-            KwCapsuleReaderDestroy(reader_);
-            Recorder pieces;
-            make(Record, &pieces);
-            for (size_t at = 0; at < stream.size(); at += piece) {
-                size_t count = std::min<size_t>(piece, stream.size() - at);
-                ASSERT_TRUE(KwCapsuleReaderAddCopy(reader_, stream.data() + at, uint32_t(count),
-                                                   false));
-                ASSERT_TRUE(KwCapsuleReaderProcess(reader_));
+            for (bool empty_last : {false, true}) {
+                SCOPED_TRACE(std::string(name) + " in pieces of " + std::to_string(piece) +
+                             (empty_last ? ", then an empty final one" : ""));
+                std::string stream = CapsuleStream(name);
+                Recorder whole;
+                ASSERT_TRUE(readWhole(stream, whole));
+                KwCapsuleReaderDestroy(reader_);
+                Recorder pieces;
+                make(Record, &pieces);
+                for (size_t at = 0; at < stream.size(); at += piece) {
+                    size_t count = std::min<size_t>(piece, stream.size() - at);
+                    bool final = !empty_last && at + count == stream.size();
+                    ASSERT_TRUE(KwCapsuleReaderAddCopy(reader_, stream.data() + at,
+                                                       uint32_t(count), final));
+                    ASSERT_TRUE(KwCapsuleReaderProcess(reader_));
+                }
+                if (empty_last) {
+                    ASSERT_TRUE(KwCapsuleReaderAddMemory(reader_, nullptr, 0, true));
+                    ASSERT_TRUE(KwCapsuleReaderProcess(reader_));
+                }
+                EXPECT_EQ(pieces.sections, whole.sections);
+                KwCapsuleReaderDestroy(reader_);
+                reader_ = nullptr;
             }
-            ASSERT_TRUE(KwCapsuleReaderAddMemory(reader_, nullptr, 0, true));
-            ASSERT_TRUE(KwCapsuleReaderProcess(reader_));
-            EXPECT_EQ(pieces.sections, whole.sections);
-            KwCapsuleReaderDestroy(reader_);
-            reader_ = nullptr;
         }
     }
 }
