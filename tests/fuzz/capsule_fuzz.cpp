@@ -13,14 +13,15 @@ namespace {
 
 constexpr uint32_t kPiece = 7;
 
-// Reads the stream to its end, stepping back one byte now and then as a stack reader does.
+// Reads the stream to its end, stepping back one byte now and then as a stack reader does (never
+// after a read that gave only the byte put back, which would go round for ever).
 uint64_t Drain(KwFileHandle* stream, uint32_t limit) {
     uint8_t buffer[509];
     uint64_t total = 0;
     uint32_t got = 0;
     while (total < limit && stream->read(buffer, sizeof buffer, got) && got > 0) {
         total += got;
-        if (total % 3 == 0 && stream->seek(-1, kKwFileSeekFromCurrent))
+        if (got > 1 && total % 3 == 0 && stream->seek(-1, kKwFileSeekFromCurrent))
             total--;
     }
     return total;
