@@ -5,26 +5,25 @@
 #include "installer/capsule-reader.h"
 #include "installer/executable-section.h"
 #include "installer/installer-stacks.h"
-#include "runtime/md5.h"
 #include "system/file-handle.h"
 #include "system/system-interface.h"
 #include "system/system-settings.h"
 
 #include <cstring>
 
-const char* const kKwInstallerCorrupted = "installer corrupted";
-const char* const kKwInstallerBadPrologue = "failed to read project prologue";
-const char* const kKwInstallerBadChecksum = "failed to read project checksum";
-const char* const kKwInstallerChecksumMismatch = "project checksum mismatch";
-const char* const kKwInstallerBadStack = "failed to read project stack";
-const char* const kKwInstallerBadAuxiliaryStack = "failed to read auxillary stack";
-const char* const kKwInstallerBadStartupScript = "failed to read startup script";
-const char* const kKwInstallerUnknownSection = "unrecognized section encountered";
-const char* const kKwInstallerDataAfterEnd = "unexpected data encountered";
-
 KwInstallerStacks* Kwinstallerstacks = nullptr;
 
 namespace {
+
+const char* const kCorrupted = "installer corrupted";
+const char* const kBadPrologue = "failed to read project prologue";
+const char* const kBadChecksum = "failed to read project checksum";
+const char* const kChecksumMismatch = "project checksum mismatch";
+const char* const kBadStack = "failed to read project stack";
+const char* const kBadAuxiliaryStack = "failed to read auxillary stack";
+const char* const kBadStartupScript = "failed to read startup script";
+const char* const kUnknownSection = "unrecognized section encountered";
+const char* const kDataAfterEnd = "unexpected data encountered";
 
 constexpr uint32_t kFileCapsuleBit = 0x80000000;
 // A length word must leave room for more than a length word and the shortest capsule.
@@ -95,7 +94,7 @@ bool LoadStack(StartupContext& x_context, uint32_t type, uint32_t length, KwFile
     bool is_main = type == kKwCapsuleSectionMainStack ||
                    type == kKwCapsuleSectionMainScriptOnlyStack;
     if (!loaded)
-        return Fail(x_context, is_main ? kKwInstallerBadStack : kKwInstallerBadAuxiliaryStack);
+        return Fail(x_context, is_main ? kBadStack : kBadAuxiliaryStack);
     x_context.has_main_stack |= is_main;
     return true;
 }
@@ -104,7 +103,7 @@ bool HandleSection(void* context, const uint8_t digest[16], uint32_t type, uint3
                    KwFileHandle* section) {
     StartupContext& startup = *static_cast<StartupContext*>(context);
     if (startup.end_seen)
-        return Fail(startup, kKwInstallerDataAfterEnd);
+        return Fail(startup, kDataAfterEnd);
     switch (type) {
     case kKwCapsuleSectionEnd:
         startup.end_seen = true;
@@ -112,14 +111,14 @@ bool HandleSection(void* context, const uint8_t digest[16], uint32_t type, uint3
     case kKwCapsuleSectionPrologue: {
         uint8_t prologue[kPrologueSize];
         return ReadExactly(section, prologue, kPrologueSize) ||
-               Fail(startup, kKwInstallerBadPrologue);
+               Fail(startup, kBadPrologue);
     }
     case kKwCapsuleSectionChecksum: {
         uint8_t stored[kDigestSize];
         if (!ReadExactly(section, stored, kDigestSize))
-            return Fail(startup, kKwInstallerBadChecksum);
+            return Fail(startup, kBadChecksum);
         return std::memcmp(stored, digest, kDigestSize) == 0 ||
-               Fail(startup, kKwInstallerChecksumMismatch);
+               Fail(startup, kChecksumMismatch);
     }
     case kKwCapsuleSectionMainStack:
     case kKwCapsuleSectionMainScriptOnlyStack:
@@ -130,13 +129,13 @@ bool HandleSection(void* context, const uint8_t digest[16], uint32_t type, uint3
         // Without a main stack the script has no context to run in.
         KwStringRef script = nullptr;
         if (!startup.has_main_stack || !ReadStartupScript(section, length, script))
-            return Fail(startup, kKwInstallerBadStartupScript);
+            return Fail(startup, kBadStartupScript);
         Kwinstallerstacks->runStartupScript(script);
         KwValueRelease(script);
         return true;
     }
     default:
-        return Fail(startup, kKwInstallerUnknownSection);
+        return Fail(startup, kUnknownSection);
     }
 }
 
@@ -158,7 +157,7 @@ bool QueueCapsule(KwCapsuleReader* reader, const uint8_t* section, uint32_t leng
 }
 
 uint32_t Corrupted() {
-    KwSystemSetResult(kKwInstallerCorrupted);
+    KwSystemSetResult(kCorrupted);
     return 2;
 }
 
@@ -195,7 +194,7 @@ uint32_t KwInstallerReadCapsule(const uint8_t* section, uint32_t section_size,
     if (read)
         return 0;
     if (!context.message_set)
-        KwSystemSetResult(kKwInstallerCorrupted);
+        KwSystemSetResult(kCorrupted);
     return 2;
 }
 

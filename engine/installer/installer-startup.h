@@ -3,23 +3,16 @@
 
 #include "foundation.h"
 
-// The failure messages of the start-up, as "the result" shows them.
-extern const char* const kKwInstallerCorrupted;        // "installer corrupted"
-extern const char* const kKwInstallerBadPrologue;      // "failed to read project prologue"
-extern const char* const kKwInstallerBadChecksum;      // "failed to read project checksum"
-extern const char* const kKwInstallerChecksumMismatch; // "project checksum mismatch"
-extern const char* const kKwInstallerBadStack;         // "failed to read project stack"
-extern const char* const kKwInstallerBadAuxiliaryStack; // "failed to read auxillary stack"
-extern const char* const kKwInstallerBadStartupScript; // "failed to read startup script"
-extern const char* const kKwInstallerUnknownSection;   // "unrecognized section encountered"
-extern const char* const kKwInstallerDataAfterEnd;     // "unexpected data encountered"
-
 // Reads the capsule that the ".project" section's bytes describe: a little-endian length word
 // that counts itself and the raw-deflate stream after it, or, with bit 31 set, the stream in the
 // file "<engine path>.dat". Gives 0, or 2 with the message in "the result". A missing section,
 // a length word of 16 or less, one that claims more bytes than the section holds, and a missing
 // or unreadable ".dat" file are "installer corrupted"; so is a stream that breaks off or will not
-// inflate.
+// inflate. The sections' own failures are "failed to read project prologue", "failed to read
+// project checksum", "project checksum mismatch", "failed to read project stack", "failed to read
+// auxillary stack", "failed to read startup script" (also for a start-up script before any main
+// stack, which has no stack to run in), "unrecognized section encountered" and "unexpected data
+// encountered" (a section after the end section).
 uint32_t KwInstallerReadCapsule(const uint8_t* section, uint32_t section_size,
                                 KwStringRef engine_path);
 // The whole start-up over the running program's ".project" section; 0 or 2 as above.
