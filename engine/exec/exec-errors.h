@@ -76,7 +76,6 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPowerRight = 401,
     kKwExecErrorPowerOverflow = 402,
     kKwExecErrorRandomRange = 469,
-    kKwExecErrorNoWith = 473,
     kKwExecErrorReplaceBadPattern = 501,
     kKwExecErrorSqrt = 555,
     kKwExecErrorCommandCall = 573,

@@ -6,6 +6,7 @@
 #include "runtime/script-run-globals.h"
 #include "script/placeholder-syntax.h"
 #include "script/variable.h"
+#include "stacks/object-stream.h"
 #include "system/system-interface.h"
 
 #include <new>
@@ -24,6 +25,17 @@ KwStatement* KwModeNewStatement(uint32_t id) {
 
 KwExpression* KwModeNewFunction(uint32_t) {
     return nullptr;
+}
+
+bool KwModeCreateObjectInputStream(KwFileHandle* handle, uint32_t block_length, bool unicode_aware,
+                                   KwObjectInputStream*& r_stream) {
+    r_stream = new (std::nothrow) KwObjectInputStream(handle, block_length, unicode_aware);
+    return r_stream != nullptr;
+}
+
+bool KwModeCreateObjectOutputStream(KwFileHandle* handle, KwObjectOutputStream*& r_stream) {
+    r_stream = new (std::nothrow) KwObjectOutputStream(handle);
+    return r_stream != nullptr;
 }
 
 const char* KwModeGetEnvironment() {
@@ -86,30 +98,17 @@ bool KwModeRecordsCommandLine() {
 
 bool KwModeGetStartupErrorText(const char*& r_title, KwStringRef& r_text) {
     r_title = "Initialization Error";
-    KwValueRef value = Kwresult != nullptr ? Kwresult->getValueRef() : kKwNull;
-    switch (KwValueGetTypeCode(value)) {
-    case kKwValueTypeCodeString:
+    KwValueRef value = Kwresult != nullptr ? Kwresult->getValueRef() : nullptr;
+    if (value != nullptr && KwValueGetTypeCode(value) == kKwValueTypeCodeString) {
         r_text = static_cast<KwStringRef>(KwValueRetain(value));
         return true;
-    case kKwValueTypeCodeNull: // an empty result
-        r_text = static_cast<KwStringRef>(KwValueRetain(kKwEmptyString));
-        return true;
-    default:
-        return KwStringCreateWithCString("unknown reason", r_text);
     }
+    return KwStringCreateWithCString("unknown reason", r_text);
 }
 
 void KwModeShutdown() {}
 
 bool KwModeReadsLegacyFileStrings() {
-    return false;
-}
-
-bool KwModeLegacyArraySavesTopBit() {
-    return false;
-}
-
-bool KwModeLegacyArrayLoadReadsTopBit() {
     return false;
 }
 

@@ -7,6 +7,9 @@
 
 class KwStatement;
 class KwExpression;
+class KwFileHandle;
+class KwObjectInputStream;
+class KwObjectOutputStream;
 
 // Syntax factories: the installer command for id 55 ("_internal"), none for every other id; and
 // no functions.
@@ -34,15 +37,18 @@ bool KwModeSetsScriptArguments();    // true: the arguments become $0 to $n
 bool KwModeOpensCommandLineStacks(); // false
 bool KwModeRecordsCommandLine();     // true
 // The fatal start-up error's title and text: "Initialization Error", and "the result" when it
-// holds a string (empty when it is empty), else "unknown reason". The text is a new reference;
-// false when it cannot be made.
+// holds a string (the empty string too), else "unknown reason" (also for a result emptied, which
+// holds nothing, and before the result exists). The text is a new reference; false when it cannot
+// be made.
 bool KwModeGetStartupErrorText(const char*& r_title, KwStringRef& r_text);
 void KwModeShutdown(); // nothing
 
 // Stack files and arrays.
+// The streams of an object's extended block; false when they cannot be allocated.
+bool KwModeCreateObjectInputStream(KwFileHandle* handle, uint32_t block_length, bool unicode_aware,
+                                   KwObjectInputStream*& r_stream);
+bool KwModeCreateObjectOutputStream(KwFileHandle* handle, KwObjectOutputStream*& r_stream);
 bool KwModeReadsLegacyFileStrings();   // false
-bool KwModeLegacyArraySavesTopBit();   // false: the element count is written as it is
-bool KwModeLegacyArrayLoadReadsTopBit(); // false: the count's top bit carries no meaning
 
 // Display, input and network.
 bool KwModeHasLocalDisplay();  // true

@@ -5,6 +5,7 @@
 #include "installer/capsule-reader.h"
 #include "installer/executable-section.h"
 #include "installer/installer-stacks.h"
+#include "runtime/startup.h"
 #include "system/file-handle.h"
 #include "system/system-interface.h"
 #include "system/system-settings.h"
@@ -199,8 +200,8 @@ uint32_t KwInstallerReadCapsule(const uint8_t* section, uint32_t section_size,
 }
 
 uint32_t KwInstallerStartup() {
-    KwStringRef engine_path = nullptr;
-    if (Kwsysteminterface == nullptr || !Kwsysteminterface->getExecutablePath(engine_path))
+    KwStringRef engine_path = Kwexecutablepath;
+    if (engine_path == nullptr)
         return Corrupted();
     char* startup_folder = KwInstallerStartupFolder();
     char* engine_folder = EngineFolder(engine_path);
@@ -212,7 +213,6 @@ uint32_t KwInstallerStartup() {
     uint32_t section_size = 0;
     const uint8_t* section = KwInstallerFindSection(".project", section_size);
     uint32_t status = KwInstallerReadCapsule(section, section_size, engine_path);
-    KwValueRelease(engine_path);
     if (status == 0 && Kwinstallerstacks != nullptr)
         Kwinstallerstacks->open();
     return status;

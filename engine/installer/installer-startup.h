@@ -15,7 +15,8 @@
 // encountered" (a section after the end section).
 uint32_t KwInstallerReadCapsule(const uint8_t* section, uint32_t section_size,
                                 KwStringRef engine_path);
-// The whole start-up over the running program's ".project" section; 0 or 2 as above.
+// The whole start-up over the running program's ".project" section, with the executable path
+// (Kwexecutablepath) as the engine path; 0 or 2 as above.
 uint32_t KwInstallerStartup();
 // The current folder as a native C string (KwMemoryDeallocate), null when empty or when it has no
 // native form.

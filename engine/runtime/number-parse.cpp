@@ -75,7 +75,7 @@ double KwCharSpanToRealDelimited(KwParseCursor& x_cursor, char delimiter, bool o
     memcpy(buffer, text, count);
     buffer[count] = '\0';
     char* end;
-    double value = strtod(buffer, &end);
+    double value = KwCLocaleParseReal(buffer, &end);
     if (end == buffer)
         return 0;
     x_cursor.chars += end - buffer;
@@ -87,17 +87,37 @@ double KwCharSpanToRealDelimited(KwParseCursor& x_cursor, char delimiter, bool o
 
 namespace {
 
-// Reads `count` integers: all but the last followed by "," or white space and more text, the last
-// ending the text.
+// An empty field of a list, white space at most before its ",": consumed, with the white space
+// after it, when it is there.
+bool SkipEmptyField(KwParseCursor& x_cursor) {
+    KwParseCursor at = x_cursor;
+    SkipSpace(at);
+    if (at.left == 0 || *at.chars != ',')
+        return false;
+    Skip(at);
+    SkipSpace(at);
+    x_cursor = at;
+    return true;
+}
+
+// Reads `count` integers (at most four): all but the last followed by "," or white space and more
+// text, the last ending the text. A field left empty between commas ("1,,2,3") reads as 0, as
+// lists of integers are written; the last must be a number. The outputs change only when every
+// number was read.
 bool ReadIntegers(KwCharSpan span, bool round, int32_t* r_values, uint32_t count) {
     KwParseCursor cursor{span.chars, span.length};
+    int32_t values[4];
     for (uint32_t i = 0; i < count; i++) {
         bool last = i + 1 == count;
-        bool done;
-        r_values[i] = KwStringParseInteger(cursor, last ? '\0' : ',', round, false, done);
+        bool done = !last && i > 0 && SkipEmptyField(cursor);
+        if (done)
+            values[i] = 0;
+        else
+            values[i] = KwStringParseInteger(cursor, last ? '\0' : ',', round, false, done);
         if (!done || (last ? cursor.left != 0 : cursor.left == 0))
             return false;
     }
+    std::copy(values, values + count, r_values);
     return true;
 }
 
@@ -229,7 +249,7 @@ bool KwStringToReal(KwStringRef string, double& r_value) {
     if (!text.ok())
         return false;
     char* end;
-    double value = strtod(text.cstring(), &end);
+    double value = KwCLocaleParseReal(text.cstring(), &end);
     if (end != text.cstring() + text.span().length)
         return false;
     r_value = value;

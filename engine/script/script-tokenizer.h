@@ -112,3 +112,7 @@ class KwScriptTokenizer {
     codepoint_t m_codepoint = 0;        // at the cursor
     uindex_t m_width = 1;               // 2 for a surrogate pair
 };
+
+// Whether the text reads as exactly one token, starting at its first character and as long as the
+// whole text. Errors are locked out (Kwerrorlock) while it tokenises.
+bool KwIsSingleToken(KwStringRef string);

@@ -1,5 +1,6 @@
 // The engine's file functions over handles: IO status codes in place of booleans.
 #include "system/file-io.h"
+#include "runtime/script-run-globals.h"
 #include "system/system-settings.h"
 
 static KwIOStatus StatusOf(bool succeeded) {
@@ -11,15 +12,16 @@ void KwS_close(KwFileHandle* handle) {
         handle->close();
 }
 
+// While a script is being abandoned (Kwabortflag), reads fail so that loaders stop at once.
 KwIOStatus KwS_readfixed(void* buffer, uint32_t count, KwFileHandle* handle) {
     uint32_t got = 0;
-    return StatusOf(buffer != nullptr && handle != nullptr && handle->read(buffer, count, got) &&
+    return StatusOf(!Kwabortflag && buffer != nullptr && handle != nullptr && handle->read(buffer, count, got) &&
                     got == count);
 }
 
 KwIOStatus KwS_readsome(void* buffer, uint32_t count, uint32_t& r_got, KwFileHandle* handle) {
     r_got = 0;
-    if (buffer == nullptr || handle == nullptr)
+    if (Kwabortflag || buffer == nullptr || handle == nullptr)
         return kKwIOStatusError;
     bool read = handle->read(buffer, count, r_got);
     if (handle->isExhausted())

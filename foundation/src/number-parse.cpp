@@ -1,5 +1,5 @@
 // Text to numbers: number parsing of the compiled language and the script engine's integer scanner.
-#include "c-locale.h"
+#include "foundation-c-locale.h"
 #include "foundation-error.h"
 #include "foundation-memory.h"
 #include "foundation-number.h"

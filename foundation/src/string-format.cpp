@@ -1,5 +1,5 @@
 // Formatting strings from printf-style templates, with "%@" for foundation values.
-#include "c-locale.h"
+#include "foundation-c-locale.h"
 #include "foundation-memory.h"
 #include "foundation-string-edit.h"
 #include "foundation-value.h"

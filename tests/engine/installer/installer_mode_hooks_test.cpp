@@ -17,7 +17,8 @@ TEST_F(InstallerModeHooks, TheStartupErrorTextIsTheResultWhenItIsAString) {
         const char* text;
     } cases[] = {
         {"a string", [] { Kwresult->setCString("installer corrupted"); }, "installer corrupted"},
-        {"empty", [] { Kwresult->clear(); }, ""},
+        {"the empty string", [] { Kwresult->setCString(""); }, ""},
+        {"emptied", [] { Kwresult->clear(); }, "unknown reason"},
         {"a number", [] { Kwresult->setNumber(3); },
          "unknown reason"},
     };

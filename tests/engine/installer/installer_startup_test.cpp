@@ -4,6 +4,7 @@
 #include "installer/executable-section.h"
 #include "installer/installer-stacks.h"
 #include "installer/installer-startup.h"
+#include "runtime/startup.h"
 #include "system/file-handle.h"
 #include "system/system-settings.h"
 #include "system/system_test_support.h"
@@ -191,6 +192,9 @@ TEST_F(InstallerStartupTest, BitThirtyOneReadsTheFileBesideTheProgram) {
 
 // The running test program carries no ".project" section.
 TEST_F(InstallerStartupTest, WithoutACapsuleTheStartupIsCorrupted) {
+    Owned<__KwString> program(MakeString("/opt/app/orvane"));
+    KwStringRef saved_path = Kwexecutablepath;
+    Kwexecutablepath = program.get();
     uint32_t size = 0;
     EXPECT_EQ(KwInstallerFindSection(".project", size), nullptr);
     EXPECT_NE(KwInstallerFindSection(".text", size), nullptr);
@@ -200,6 +204,8 @@ TEST_F(InstallerStartupTest, WithoutACapsuleTheStartupIsCorrupted) {
     ASSERT_FALSE(stacks_.log.empty());
     EXPECT_EQ(stacks_.log[0].compare(0, 8, "prepare "), 0);
     EXPECT_EQ(stacks_.log.size(), 1u); // nothing opens
+    EXPECT_EQ(stacks_.log[0].substr(stacks_.log[0].size() - 9), " /opt/app"); // the engine folder
+    Kwexecutablepath = saved_path;
 }
 
 // tools/make-capsule embeds the capsule, or the marker, with objcopy; the section finder and
