@@ -57,7 +57,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorNot = 339,
     kKwExecErrorBitNot = 340,
     kKwExecErrorObjectNotDeletable = 347, // the object's long name
+    kKwExecErrorPropertyNotGettable = 348, // the class's row has no getter, or there is no row
     kKwExecErrorPatternNotANumber = 359, // the pattern text
+    kKwExecErrorPropertyNotSettable = 361, // the class's row has no setter, or there is no row
     kKwExecErrorOrLeft = 370,
     kKwExecErrorOrRight = 371,
     kKwExecErrorBitOrLeft = 372,
@@ -78,6 +80,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRandomRange = 469,
     kKwExecErrorReplaceBadPattern = 501,
     kKwExecErrorSqrt = 555,
+    kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
     kKwExecErrorCommandCall = 573,
     kKwExecErrorModArray = 593,
     kKwExecErrorTimesLeft = 594,
