@@ -7,6 +7,7 @@
 #include "script/placeholder-syntax.h"
 #include "script/variable.h"
 #include "stacks/object-stream.h"
+#include "stacks/stack.h"
 #include "system/system-interface.h"
 
 #include <new>
@@ -25,6 +26,16 @@ KwStatement* KwModeNewStatement(uint32_t id) {
 
 KwExpression* KwModeNewFunction(uint32_t) {
     return nullptr;
+}
+
+bool KwModeCreateStack(KwStack*& r_stack) {
+    r_stack = new (std::nothrow) KwStack;
+    return r_stack != nullptr;
+}
+
+bool KwModeCloneStack(const KwStack& source, KwStack*& r_stack) {
+    r_stack = new (std::nothrow) KwStack(source);
+    return r_stack != nullptr;
 }
 
 bool KwModeCreateObjectInputStream(KwFileHandle* handle, uint32_t block_length, bool unicode_aware,

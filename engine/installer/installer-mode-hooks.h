@@ -10,6 +10,7 @@ class KwExpression;
 class KwFileHandle;
 class KwObjectInputStream;
 class KwObjectOutputStream;
+class KwStack;
 
 // Syntax factories: the installer command for id 55 ("_internal"), none for every other id; and
 // no functions.
@@ -43,7 +44,11 @@ bool KwModeRecordsCommandLine();     // true
 bool KwModeGetStartupErrorText(const char*& r_title, KwStringRef& r_text);
 void KwModeShutdown(); // nothing
 
-// Stack files and arrays.
+// Objects and stack files.
+// A new plain stack; and a copy of the given one (the stack copy constructor). False when out of
+// memory.
+bool KwModeCreateStack(KwStack*& r_stack);
+bool KwModeCloneStack(const KwStack& source, KwStack*& r_stack);
 // The streams of an object's extended block; false when they cannot be allocated.
 bool KwModeCreateObjectInputStream(KwFileHandle* handle, uint32_t block_length, bool unicode_aware,
                                    KwObjectInputStream*& r_stream);

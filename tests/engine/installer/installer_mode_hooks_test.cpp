@@ -2,6 +2,7 @@
 // form of "do" and the resources folder.
 #include "engine_test_support.h"
 #include "installer/installer-mode-hooks.h"
+#include "stacks/stack.h"
 #include "system/system_test_support.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,19 @@ TEST_F(InstallerModeHooks, TheResourcesFolderIsTheSystemsAnswer) {
     ASSERT_TRUE(system_->getSpecialFolder(name.get(), expected.out()));
     ASSERT_TRUE(KwModeGetResourcesFolder(answer.out()));
     EXPECT_EQ(TextOf(answer.get()), TextOf(expected.get()));
+}
+
+TEST_F(InstallerModeHooks, StacksAreMadePlainOrCopied) {
+    KwStack* made = nullptr;
+    ASSERT_TRUE(KwModeCreateStack(made));
+    ASSERT_TRUE(made->assignNameFromCString("Installer"));
+    KwStack* copy = nullptr;
+    ASSERT_TRUE(KwModeCloneStack(*made, copy));
+    EXPECT_NE(copy, made);
+    EXPECT_STREQ(copy->getNameAsCString(), "Installer");
+    EXPECT_EQ(copy->getId(), made->getId());
+    delete copy;
+    delete made;
 }
 
 } // namespace
