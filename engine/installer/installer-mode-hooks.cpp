@@ -7,8 +7,10 @@
 #include "script/placeholder-syntax.h"
 #include "script/variable.h"
 #include "stacks/object-stream.h"
+#include "stacks/stack-services.h"
 #include "stacks/stack.h"
 #include "system/system-interface.h"
+#include "system/system-settings.h"
 
 #include <new>
 
@@ -36,6 +38,15 @@ bool KwModeCreateStack(KwStack*& r_stack) {
 bool KwModeCloneStack(const KwStack& source, KwStack*& r_stack) {
     r_stack = new (std::nothrow) KwStack(source);
     return r_stack != nullptr;
+}
+
+uint32_t KwModeCanSaveStack(const KwStack* stack) {
+    KwStack* installer = Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack()
+                                                                  : nullptr;
+    if (stack == nullptr || stack != installer)
+        return 0;
+    KwSystemSetResult("can't save into installer");
+    return 2;
 }
 
 bool KwModeCreateObjectInputStream(KwFileHandle* handle, uint32_t block_length, bool unicode_aware,

@@ -49,6 +49,9 @@ void KwModeShutdown(); // nothing
 // memory.
 bool KwModeCreateStack(KwStack*& r_stack);
 bool KwModeCloneStack(const KwStack& source, KwStack*& r_stack);
+// Saving (binary or script-only): the dispatcher's first main stack is the installer's own and
+// is refused with "can't save into installer" in "the result" (status 2); any other gives 0.
+uint32_t KwModeCanSaveStack(const KwStack* stack);
 // The streams of an object's extended block; false when they cannot be allocated.
 bool KwModeCreateObjectInputStream(KwFileHandle* handle, uint32_t block_length, bool unicode_aware,
                                    KwObjectInputStream*& r_stream);

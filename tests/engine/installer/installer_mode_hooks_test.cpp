@@ -2,6 +2,7 @@
 // form of "do" and the resources folder.
 #include "engine_test_support.h"
 #include "installer/installer-mode-hooks.h"
+#include "stacks/stack-services.h"
 #include "stacks/stack.h"
 #include "system/system_test_support.h"
 
@@ -61,6 +62,22 @@ TEST_F(InstallerModeHooks, StacksAreMadePlainOrCopied) {
     EXPECT_EQ(copy->getId(), made->getId());
     delete copy;
     delete made;
+}
+
+// The installer's own stack is the first main stack; only it is refused.
+TEST_F(InstallerModeHooks, OnlyTheInstallersOwnStackCannotBeSaved) {
+    KwStack installer, other;
+    static KwStack* s_first = nullptr;
+    s_first = &installer;
+    auto saved = Kwstackservices.getFirstStack;
+    Kwstackservices.getFirstStack = [] { return s_first; };
+    EXPECT_EQ(KwModeCanSaveStack(&other), 0u);
+    EXPECT_EQ(resultText(), "");
+    EXPECT_EQ(KwModeCanSaveStack(&installer), 2u);
+    EXPECT_EQ(resultText(), "can't save into installer");
+    Kwstackservices.getFirstStack = nullptr; // no dispatcher yet: nothing is the installer's
+    EXPECT_EQ(KwModeCanSaveStack(&installer), 0u);
+    Kwstackservices.getFirstStack = saved;
 }
 
 } // namespace
