@@ -204,7 +204,7 @@ void KwObject::evalExpression(KwExecContext& ctxt, KwStringRef expression, KwVal
     bool parsed = list != nullptr && list->parse(this, wrapped);
     KwValueRelease(wrapped);
     KwHandler* handler = nullptr;
-    if (!parsed || list->findHandler(kKwHandlerKindFunction, KwNAME("eval"), handler) !=
+    if (!parsed || list->findHandler(kKwHandlerKindMessage, KwNAME("eval"), handler) !=
                        kKwExecStatusNormal) {
         delete list;
         return fail();
