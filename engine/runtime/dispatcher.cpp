@@ -9,6 +9,7 @@
 #include "runtime/engine-fiber.h"
 #include "runtime/event-queue.h"
 #include "runtime/main-loop-services.h"
+#include "runtime/main-loop.h"
 #include "runtime/script-error-globals.h"
 #include "runtime/startup-services.h"
 #include "script/handler-list.h"
@@ -54,7 +55,8 @@ KwDispatcher::~KwDispatcher() {
 
 KwExecStatus KwDispatcher::handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
                                   KwObject*) {
-    if (!KwRecursionCheckPasses()) {
+    // Outside a turn there is no stack bottom to measure from; the handlers' own guard holds then.
+    if (Kwstackbottom != nullptr && !KwRecursionCheckPasses()) {
         Kwexecutionerrors.addAt(kKwExecErrorRecursionLimit, 0, 0);
         Kwerrorobject.setObject(getFirstStack());
         return kKwExecStatusError;
