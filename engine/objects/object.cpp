@@ -82,6 +82,7 @@ KwObject::~KwObject() {
     free(patterns_);
     KwValueRelease(script_);
     KwValueRelease(tooltip_);
+    deleteHandlers();
     if ((private_bits_ & kKwObjectBehaviorSource) != 0 &&
         Kwobjectservices.detachBehaviorUsers != nullptr)
         Kwobjectservices.detachBehaviorUsers(this);
@@ -241,6 +242,8 @@ void KwObject::alignToRect(KwRectangle r, uint16_t horizontal, uint16_t vertical
 
 void KwObject::assignScript(KwStringRef script) {
     KwValueAssign(script, script_);
+    script_fails_ = false;
+    dropHandlers();
 }
 
 void KwObject::assignTooltip(KwStringRef tooltip) {

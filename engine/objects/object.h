@@ -10,6 +10,9 @@
 #include "runtime/rectangle.h"
 
 class KwControl;
+class KwHandler;
+class KwHandlerList;
+class KwParameter;
 class KwObjectVisitor;
 class KwParameter;
 class KwStackBase;
@@ -333,6 +336,21 @@ class KwObject : public KwListNode {
     uint32_t getTheme() const { return theme_; }
     uint32_t getThemeClass() const { return theme_class_; }
 
+    // --- the script as handlers (object-handlers.cpp) ---
+
+    // The handler list of the script, parsed on first need (lent); null when the script does not
+    // parse, which is not tried again until the script changes.
+    KwHandlerList* getHandlers();
+    // A handler of the kind (a KwHandlerKind) and name in the object's script.
+    bool findHandler(uint32_t kind, KwNameRef name, KwHandler*& r_handler);
+    // Runs one of the object's handlers in a new context and answers its completion status.
+    KwExecStatus execHandler(KwHandler* handler, KwParameter* parameters);
+    // The message path: the object's own handler of the kind and name, then, while the message is
+    // passed or not handled, the owners in turn. Answers the completion status: not handled (10)
+    // when nothing took it. The message path proper (front and back scripts, behaviours) takes
+    // this over.
+    virtual KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters);
+
     // --- the object pool ---
 
     // Joins the current frame (objects made before the pool starts belong to none).
@@ -356,6 +374,9 @@ class KwObject : public KwListNode {
     void removePattern(uint32_t slot);
     void dropPoolFrame();
     bool getStackNameForm(bool& r_done, KwStringRef& r_string) const;
+    // The handler list goes now, or once the handlers running from it have ended.
+    void dropHandlers();
+    void deleteHandlers();
 
     uint32_t id_ = 0;
     KwObjectHandle owner_;
@@ -391,4 +412,9 @@ class KwObject : public KwListNode {
     uint32_t open_count_ = 0;
     KwObjectFontAttributes* font_record_ = nullptr;
     KwObjectPoolFrame* pool_frame_ = nullptr; // holds a count on the frame
+    // Parsed from script_; a list whose handlers are running outlives a change of the script
+    // until they end (handlers_stale_).
+    KwHandlerList* handlers_ = nullptr;
+    bool handlers_stale_ = false;
+    bool script_fails_ = false;
 };
