@@ -185,14 +185,17 @@ void KwGGradientCombinerSpan(KwGGradientCombiner& c, int32_t x0, int32_t x1, uin
             int64_t step = 2 * int64_t(x) + (k & 1), row = k >> 1;
             samples[k] = KwGGradientSample(c, c.u0 + step * hu + row * ru, c.v0 + step * hv + row * rv);
         }
+        // Every channel is the sum div 4: dividing each sample first would leave an opaque
+        // gradient at alpha 252.
         uint32_t red = 0, blue = 0, alpha = 0, green = 0;
         for (uint32_t s : samples) {
             red += KwPixelByte(s, 16);
             blue += KwPixelByte(s, 0);
-            alpha += KwPixelByte(s, 24) / 4;
-            green += KwPixelByte(s, 8) / 4;
+            alpha += KwPixelByte(s, 24);
+            green += KwPixelByte(s, 8);
         }
-        uint32_t average = 0xFF000000 | (red / 4) << 16 | green << 8 | blue / 4;
+        alpha /= 4;
+        uint32_t average = 0xFF000000 | (red / 4) << 16 | (green / 4) << 8 | blue / 4;
         uint32_t f = alpha, pixel = 0; // the coverage is full
         for (int shift = 0; shift < 32; shift += 8)
             pixel |= KwGDivideRounded(KwPixelByte(average, shift) * f + 128) << shift;
