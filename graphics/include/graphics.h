@@ -10,3 +10,4 @@
 #include "graphics-blend.h"
 #include "graphics-combiner.h"
 #include "graphics-context.h"
+#include "graphics-text.h"
