@@ -467,6 +467,29 @@ static void KwGSourceOverSpan(uint32_t* destination, const uint32_t* source, uin
     }
 }
 
+// Coverage is mostly empty around glyphs and thin shapes: skip it a word at a time.
+static bool KwGEightZeroBytes(const uint8_t* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word == 0;
+}
+
+// Source over of one premultiplied colour through coverage.
+static void KwGSolidSourceOverSpan(uint32_t* destination, uint32_t colour, uint32_t count, const uint8_t* coverage) {
+    bool opaque = KwPixelAlpha(colour) == 255;
+    for (uint32_t i = 0; i < count; i++) {
+        uint32_t c = coverage[i];
+        if (c == 0)
+            continue;
+        if (c == 255 && opaque) {
+            destination[i] = colour;
+            continue;
+        }
+        uint32_t s = c == 255 ? colour : KwPixelScale(colour, c);
+        destination[i] = s + KwPixelScale(destination[i], 255 - KwPixelAlpha(s));
+    }
+}
+
 void KwGCanvasComposite(KwGCanvas& canvas, const KwGCoverage& coverage, KwGSource& source,
                         const KwGTransferMode* mode, bool stipple) {
     if (coverage.bytes == nullptr)
@@ -485,31 +508,50 @@ void KwGCanvasComposite(KwGCanvas& canvas, const KwGCoverage& coverage, KwGSourc
         return;
     }
     const KwGClipMask* mask = canvas.clip.mask;
+    KwGSolidSource* solid = dynamic_cast<KwGSolidSource*>(&source);
     for (int32_t y = area.top; y < area.bottom; y++) {
         const uint8_t* shape =
             coverage.bytes + size_t(y - coverage.area.top) * coverage_width + size_t(area.left - coverage.area.left);
-        const uint8_t* clip = mask == nullptr ? nullptr
-                                              : mask->coverage.bytes +
-                                                    size_t(y - mask->coverage.area.top) * KwGBoundsWidth(mask->coverage.area) +
-                                                    size_t(area.left - mask->coverage.area.left);
-        bool any = false;
-        for (uint32_t i = 0; i < width; i++) {
-            uint32_t c = shape[i];
-            if (clip != nullptr)
-                c = KwDiv255(c * clip[i]);
-            if (stipple)
-                c = ((area.left - coverage.area.left + int32_t(i)) + (y - coverage.area.top)) % 2 != 0 && c != 0 ? 255 : 0;
-            row_coverage[i] = uint8_t(c);
-            any = any || c != 0;
+        const uint8_t* row = shape;
+        if (mask != nullptr || stipple) {
+            const uint8_t* clip = mask == nullptr ? nullptr
+                                                  : mask->coverage.bytes +
+                                                        size_t(y - mask->coverage.area.top) * KwGBoundsWidth(mask->coverage.area) +
+                                                        size_t(area.left - mask->coverage.area.left);
+            for (uint32_t i = 0; i < width; i++) {
+                uint32_t c = shape[i];
+                if (clip != nullptr)
+                    c = KwDiv255(c * clip[i]);
+                if (stipple)
+                    c = ((area.left - coverage.area.left + int32_t(i)) + (y - coverage.area.top)) % 2 != 0 && c != 0 ? 255 : 0;
+                row_coverage[i] = uint8_t(c);
+            }
+            row = row_coverage;
         }
-        if (!any)
-            continue;
-        source.shade(area.left, y, pixels, width);
         uint32_t* destination = reinterpret_cast<uint32_t*>(KwGBitmapRow(canvas.bitmap, uint32_t(y))) + area.left;
-        if (mode == nullptr)
-            KwGSourceOverSpan(destination, pixels, width, row_coverage);
-        else
-            mode->transfer32(destination, pixels, width, row_coverage);
+        // Only the runs with coverage are shaded and blended.
+        for (uint32_t start = 0; start < width;) {
+            while (start + 8 <= width && KwGEightZeroBytes(row + start))
+                start += 8;
+            while (start < width && row[start] == 0)
+                start++;
+            uint32_t end = start;
+            while (end < width && row[end] != 0)
+                end++;
+            if (end == start)
+                break;
+            uint32_t count = end - start;
+            if (solid != nullptr && mode == nullptr) {
+                KwGSolidSourceOverSpan(destination + start, solid->pixel(), count, row + start);
+            } else {
+                source.shade(area.left + int32_t(start), y, pixels, count);
+                if (mode == nullptr)
+                    KwGSourceOverSpan(destination + start, pixels, count, row + start);
+                else
+                    mode->transfer32(destination + start, pixels, count, row + start);
+            }
+            start = end;
+        }
     }
     KwMemoryDeleteArray(row_coverage);
     KwMemoryDeleteArray(pixels);

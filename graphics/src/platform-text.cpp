@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -30,11 +31,18 @@ class KwGShapedRun {
     // Shapes at a size of width × height pixels (26.6); hinted or not.
     bool shape(KwGFontFaceRef face, const void* text, uint32_t byte_length, FT_F26Dot6 width, FT_F26Dot6 height,
                bool hinted, bool right_to_left) {
-        if (!hb_buffer_allocation_successful(buffer_) || width <= 0 || height <= 0 ||
-            FT_Set_Char_Size(face->face, width, height, 72, 72) != 0)
+        if (!hb_buffer_allocation_successful(buffer_) || width <= 0 || height <= 0)
             return false;
-        hb_ft_font_changed(face->font);
-        hb_ft_font_set_load_flags(face->font, hinted ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING);
+        if (width != face->shaped_width || height != face->shaped_height || hinted != face->shaped_hinted) {
+            face->shaped_width = 0;
+            if (FT_Set_Char_Size(face->face, width, height, 72, 72) != 0)
+                return false;
+            hb_ft_font_changed(face->font);
+            hb_ft_font_set_load_flags(face->font, hinted ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING);
+            face->shaped_width = width;
+            face->shaped_height = height;
+            face->shaped_hinted = hinted;
+        }
         uint32_t count = byte_length / 2;
         hb_buffer_add_utf16(buffer_, static_cast<const uint16_t*>(text), int(count), 0, int(count));
         hb_buffer_guess_segment_properties(buffer_);
@@ -82,7 +90,7 @@ bool KwGFontFaceMake(const char* path, int index, uint16_t size, KwGFontFaceRef&
         FT_Done_Face(ft_face);
         return false;
     }
-    *face = {ft_face, font, size, s_next_serial++};
+    *face = {ft_face, font, size, s_next_serial++, nullptr, 0, 0, false};
     FT_Done_Face(ft_face); // the HarfBuzz font holds its own reference
     r_face = face;
     return true;
@@ -162,24 +170,61 @@ float KwGMeasurePrinterText(const void* text, uint32_t byte_length, const KwGFon
     return float(font->size) * float(extent) / kKwGPrinterEm;
 }
 
-// Blits one rendered glyph bitmap into the coverage, keeping the larger value.
-void KwGBlitGlyph(const FT_Bitmap& bitmap, int32_t left, int32_t top, KwGCoverage& x_coverage) {
+// Blits 8-bit glyph coverage into the coverage, keeping the larger value.
+void KwGBlitGlyph(const uint8_t* glyph, int32_t pitch, uint32_t columns, uint32_t rows, int32_t left, int32_t top,
+                  KwGCoverage& x_coverage) {
     uint32_t width = KwGBoundsWidth(x_coverage.area);
-    for (uint32_t row = 0; row < bitmap.rows; row++) {
+    for (uint32_t row = 0; row < rows; row++) {
         int32_t y = top + int32_t(row);
         if (y < x_coverage.area.top || y >= x_coverage.area.bottom)
             continue;
-        const uint8_t* source = bitmap.buffer + int64_t(row) * bitmap.pitch;
-        for (uint32_t column = 0; column < bitmap.width; column++) {
-            int32_t x = left + int32_t(column);
-            if (x < x_coverage.area.left || x >= x_coverage.area.right)
-                continue;
-            uint8_t value = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((source[column >> 3] >> (7 - (column & 7))) & 1) * 255
-                                                                    : source[column];
-            uint8_t& target = x_coverage.bytes[size_t(y - x_coverage.area.top) * width + size_t(x - x_coverage.area.left)];
-            target = std::max(target, value);
+        const uint8_t* source = glyph + int64_t(row) * pitch;
+        int32_t from = std::max(left, x_coverage.area.left), to = std::min(left + int32_t(columns), x_coverage.area.right);
+        uint8_t* target = x_coverage.bytes + size_t(y - x_coverage.area.top) * width;
+        for (int32_t x = from; x < to; x++) {
+            uint8_t& t = target[x - x_coverage.area.left];
+            t = std::max(t, source[x - left]);
         }
     }
+}
+
+// The rendered image of a glyph at a pixel size and quarter-pixel phase, from the face's cache or
+// rendered into it; none when FreeType cannot render the glyph or memory runs out.
+const KwGGlyphImage* KwGGlyphImageGet(KwGFontFaceRef face, uint32_t glyph, FT_F26Dot6 width, FT_F26Dot6 height,
+                                      uint8_t phase_x, uint8_t phase_y, bool mono) {
+    if (face->glyph_cache == nullptr) {
+        face->glyph_cache = static_cast<KwGGlyphImage*>(std::calloc(kKwGGlyphCacheSize, sizeof(KwGGlyphImage)));
+        if (face->glyph_cache == nullptr)
+            return nullptr;
+    }
+    uint32_t hash = (glyph * 2654435761u) ^ uint32_t(width * 31 + height) ^ (uint32_t(phase_x) << 3 | phase_y << 1 | mono);
+    KwGGlyphImage& entry = face->glyph_cache[(hash ^ (hash >> 15)) % kKwGGlyphCacheSize];
+    if (entry.used && entry.glyph == glyph && entry.width == width && entry.height == height &&
+        entry.phase_x == phase_x && entry.phase_y == phase_y && entry.mono == mono)
+        return &entry;
+    FT_Vector delta = {FT_Pos(phase_x) * 16, -FT_Pos(phase_y) * 16};
+    FT_Set_Transform(face->face, nullptr, &delta);
+    bool rendered = FT_Load_Glyph(face->face, glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0 &&
+                    FT_Render_Glyph(face->face->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0;
+    FT_Set_Transform(face->face, nullptr, nullptr);
+    if (!rendered)
+        return nullptr;
+    const FT_GlyphSlot slot = face->face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    uint8_t* coverage = static_cast<uint8_t*>(std::malloc(size_t(bitmap.width) * bitmap.rows + 1));
+    if (coverage == nullptr)
+        return nullptr;
+    for (uint32_t row = 0; row < bitmap.rows; row++) {
+        const uint8_t* source = bitmap.buffer + int64_t(row) * bitmap.pitch;
+        for (uint32_t column = 0; column < bitmap.width; column++)
+            coverage[size_t(row) * bitmap.width + column] =
+                bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((source[column >> 3] >> (7 - (column & 7))) & 1) * 255
+                                                        : source[column];
+    }
+    std::free(entry.coverage);
+    entry = {glyph, width, height, phase_x, phase_y, mono, true, slot->bitmap_left, slot->bitmap_top,
+             bitmap.width, bitmap.rows, coverage};
+    return &entry;
 }
 
 void KwGDrawScreenText(KwGContextRef context, const void* text, uint32_t byte_length, float x, float y,
@@ -236,8 +281,6 @@ void KwGDrawScreenText(KwGContextRef context, const void* text, uint32_t byte_le
         context->valid = false;
         return;
     }
-    FT_Int32 load = (axis_aligned ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING) | FT_LOAD_NO_BITMAP;
-    FT_Render_Mode mode = state.antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
     int64_t pen_x = 0;
     for (uint32_t i = 0; i < run.count(); i++) {
         int64_t gx, gy;
@@ -248,13 +291,32 @@ void KwGDrawScreenText(KwGContextRef context, const void* text, uint32_t byte_le
         double device_x = origin.x + (axis_aligned ? dx : t.a * dx + t.c * dy);
         double device_y = origin.y + (axis_aligned ? dy : t.b * dx + t.d * dy);
         double whole_x = std::floor(device_x), whole_y = std::floor(device_y);
+        if (axis_aligned) { // cached by quarter-pixel phase
+            auto quarter = [](double fraction) { return std::min(int(fraction * 4 + 0.5), 4); };
+            int phase_x = quarter(device_x - whole_x), phase_y = quarter(device_y - whole_y);
+            whole_x += phase_x / 4, whole_y += phase_y / 4; // a phase of 4 is the next whole pixel
+            const KwGGlyphImage* image = KwGGlyphImageGet(face, run.info(i).codepoint, KwGTo26Dot6(width_pixels),
+                                                          KwGTo26Dot6(height_pixels), uint8_t(phase_x % 4),
+                                                          uint8_t(phase_y % 4), !state.antialias);
+            if (image != nullptr)
+                KwGBlitGlyph(image->coverage, int32_t(image->columns), image->columns, image->rows,
+                             int32_t(whole_x) + image->left, int32_t(whole_y) - image->top, coverage);
+            continue;
+        }
         FT_Vector delta = {FT_Pos(std::llround((device_x - whole_x) * 64)), FT_Pos(-std::llround((device_y - whole_y) * 64))};
         FT_Set_Transform(face->face, &matrix, &delta);
-        if (FT_Load_Glyph(face->face, run.info(i).codepoint, load) != 0 ||
-            FT_Render_Glyph(face->face->glyph, mode) != 0)
+        if (FT_Load_Glyph(face->face, run.info(i).codepoint, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+            FT_Render_Glyph(face->face->glyph, FT_RENDER_MODE_NORMAL) != 0)
             continue; // a glyph FreeType cannot render leaves a gap
         const FT_GlyphSlot slot = face->face->glyph;
-        KwGBlitGlyph(slot->bitmap, int32_t(whole_x) + slot->bitmap_left, int32_t(whole_y) - slot->bitmap_top, coverage);
+        const FT_Bitmap& bitmap = slot->bitmap;
+        KwGBlitGlyph(bitmap.buffer, bitmap.pitch, bitmap.width, bitmap.rows, int32_t(whole_x) + slot->bitmap_left,
+                     int32_t(whole_y) - slot->bitmap_top, coverage);
+    }
+    if (!axis_aligned && !state.antialias) { // rotated runs render gray: aliased text keeps the half-covered pixels
+        size_t count = size_t(KwGBoundsWidth(area)) * uint32_t(area.bottom - area.top);
+        for (size_t i = 0; i < count; i++)
+            coverage.bytes[i] = coverage.bytes[i] >= 128 ? 255 : 0;
     }
     FT_Set_Transform(face->face, nullptr, nullptr);
     KwGContextCompositeFillColor(context, coverage, state.fill_color, state.blend_mode);
@@ -315,12 +377,18 @@ bool KwGFontFaceCreateWithName(const char* family, uint16_t size, bool bold, boo
 void KwGFontFaceRelease(KwGFontFaceRef face) {
     if (face == nullptr)
         return;
+    for (uint32_t i = 0; face->glyph_cache != nullptr && i < kKwGGlyphCacheSize; i++)
+        std::free(face->glyph_cache[i].coverage);
+    std::free(face->glyph_cache);
     hb_font_destroy(face->font);
     KwMemoryDelete(face);
 }
 
 bool KwGFontFaceGetMetrics(KwGFontFaceRef face, KwGFontFaceMetrics& r_metrics) {
-    if (face == nullptr || FT_Set_Char_Size(face->face, 0, FT_F26Dot6(face->size) * 64, 72, 72) != 0)
+    if (face == nullptr)
+        return false;
+    face->shaped_width = 0; // the size changes under HarfBuzz
+    if (FT_Set_Char_Size(face->face, 0, FT_F26Dot6(face->size) * 64, 72, 72) != 0)
         return false;
     int32_t ascent, descent;
     KwGFaceExtent(face, ascent, descent);
