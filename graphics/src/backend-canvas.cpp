@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 struct KwGCanvasSave {
     KwGAffineTransform matrix;
     KwGClip clip;
@@ -474,18 +478,42 @@ static bool KwGEightZeroBytes(const uint8_t* bytes) {
     return word == 0;
 }
 
-// Source over of one premultiplied colour through coverage.
+#ifdef __SSE2__
+// KwDiv255 of eight 16-bit products at once, the rounding of KwPixelScale.
+static __m128i KwGDiv255x8(__m128i products) {
+    __m128i t = _mm_add_epi16(products, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Two coverage bytes spread over the four lanes of each of two widened pixels.
+static __m128i KwGCoverageLanes(uint32_t first, uint32_t second) {
+    return _mm_set_epi16(short(second), short(second), short(second), short(second), short(first), short(first),
+                         short(first), short(first));
+}
+#endif
+
+// Source over of one premultiplied colour through coverage: the colour scaled by the coverage,
+// over the destination scaled by what that leaves. Four pixels at a time where SSE2 is there,
+// with the same rounding as the scalar form.
 static void KwGSolidSourceOverSpan(uint32_t* destination, uint32_t colour, uint32_t count, const uint8_t* coverage) {
-    bool opaque = KwPixelAlpha(colour) == 255;
-    for (uint32_t i = 0; i < count; i++) {
-        uint32_t c = coverage[i];
-        if (c == 0)
-            continue;
-        if (c == 255 && opaque) {
-            destination[i] = colour;
-            continue;
-        }
-        uint32_t s = c == 255 ? colour : KwPixelScale(colour, c);
+    uint32_t i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    __m128i wide = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero); // two copies, 16-bit lanes
+    for (; i + 4 <= count; i += 4) {
+        __m128i s_low = KwGDiv255x8(_mm_mullo_epi16(wide, KwGCoverageLanes(coverage[i], coverage[i + 1])));
+        __m128i s_high = KwGDiv255x8(_mm_mullo_epi16(wide, KwGCoverageLanes(coverage[i + 2], coverage[i + 3])));
+        __m128i a_low = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_low, 0xFF), 0xFF);
+        __m128i a_high = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_high, 0xFF), 0xFF);
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
+        __m128i d_low = KwGDiv255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, a_low)));
+        __m128i d_high = KwGDiv255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, a_high)));
+        __m128i result = _mm_add_epi32(_mm_packus_epi16(s_low, s_high), _mm_packus_epi16(d_low, d_high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), result);
+    }
+#endif
+    for (; i < count; i++) {
+        uint32_t s = KwPixelScale(colour, coverage[i]);
         destination[i] = s + KwPixelScale(destination[i], 255 - KwPixelAlpha(s));
     }
 }

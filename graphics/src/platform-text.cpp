@@ -247,33 +247,58 @@ void KwGDrawScreenText(KwGContextRef context, const void* text, uint32_t byte_le
         context->valid = false;
         return;
     }
-    FT_Matrix matrix;
-    double unit_x = axis_aligned ? 1 / double(t.a) : 1, unit_y = axis_aligned ? 1 / double(t.d) : 1;
-    matrix.xx = FT_Fixed(std::llround(double(t.a) * unit_x * 65536));
-    matrix.xy = FT_Fixed(std::llround(-double(t.c) * unit_y * 65536));
-    matrix.yx = FT_Fixed(std::llround(-double(t.b) * unit_x * 65536));
-    matrix.yy = FT_Fixed(std::llround(double(t.d) * unit_y * 65536));
+    // FreeType's y axis points up: the linear part with its off-diagonal signs turned.
+    FT_Matrix matrix = {FT_Fixed(std::llround(double(t.a) * 65536)), FT_Fixed(std::llround(-double(t.c) * 65536)),
+                        FT_Fixed(std::llround(-double(t.b) * 65536)), FT_Fixed(std::llround(double(t.d) * 65536))};
 
-    // The text box in text space, from the ascent, the descent, the measured width and the overhangs.
-    int32_t ascent, descent;
-    KwGFaceExtent(face, ascent, descent);
-    float box_scale = float(axis_aligned ? t.d : 1);
-    float ascent_units = float(ascent) / box_scale, descent_units = float(descent) / box_scale;
-    float overhang = 1 + ascent_units; // italic and wide glyphs reach past the advance
-    float measured = KwGMeasurePlatformText(context, text, byte_length, font, t);
-    KwGRectangle box = {-overhang, -ascent_units, measured + 2 * overhang, ascent_units + descent_units + 1};
     KwGPoint origin = KwGPointApplyAffineTransform({x, y}, t);
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y))
         return;
-    float fx = std::floor(origin.x), fy = std::floor(origin.y);
-    KwGAffineTransform fractional = t;
-    fractional.tx = origin.x - fx;
-    fractional.ty = origin.y - fy;
+    // The glyph origins in device pixels: axis-aligned runs are shaped in device units already.
+    auto device_origin = [&](uint32_t i, int64_t pen_x, double& r_x, double& r_y) {
+        int64_t gx, gy;
+        run.origin(i, pen_x, 0, 0, gx, gy);
+        double dx = double(gx) / 64, dy = double(gy) / 64;
+        r_x = origin.x + (axis_aligned ? dx : t.a * dx + t.c * dy);
+        r_y = origin.y + (axis_aligned ? dy : t.b * dx + t.d * dy);
+    };
+    // An unrotated glyph's cached image, by quarter-pixel phase, and where its top-left pixel goes.
+    auto cached_glyph = [&](uint32_t i, int64_t pen_x, int32_t& r_left, int32_t& r_top) -> const KwGGlyphImage* {
+        double device_x, device_y;
+        device_origin(i, pen_x, device_x, device_y);
+        double whole_x = std::floor(device_x), whole_y = std::floor(device_y);
+        auto quarter = [](double fraction) { return std::min(int(fraction * 4 + 0.5), 4); };
+        int phase_x = quarter(device_x - whole_x), phase_y = quarter(device_y - whole_y);
+        const KwGGlyphImage* image =
+            KwGGlyphImageGet(face, run.info(i).codepoint, KwGTo26Dot6(width_pixels), KwGTo26Dot6(height_pixels),
+                             uint8_t(phase_x % 4), uint8_t(phase_y % 4), !state.antialias);
+        if (image != nullptr) { // a phase of 4 is the next whole pixel
+            r_left = int32_t(whole_x) + phase_x / 4 + image->left;
+            r_top = int32_t(whole_y) + phase_y / 4 - image->top;
+        }
+        return image;
+    };
     KwGIntegerBounds clip = KwGIntegerBoundsIntersection(canvas.clip.bounds, KwGCanvasBitmapBounds(canvas));
-    KwGIntegerBounds text_box = KwGIntegerBoundsOffset(
-        KwGRectangleGetExpandedIntegerBounds(KwGRectangleApplyAffineTransform(box, fractional)), int32_t(fx),
-        int32_t(fy));
-    KwGIntegerBounds area = KwGIntegerBoundsIntersection(clip, text_box);
+    KwGIntegerBounds ink = {0, 0, 0, 0};
+    if (axis_aligned) { // the images' own extent: a first pass fills the cache
+        int64_t pen_x = 0;
+        for (uint32_t i = 0; i < run.count(); pen_x += run.position(i).x_advance, i++) {
+            int32_t left, top;
+            if (const KwGGlyphImage* image = cached_glyph(i, pen_x, left, top)) {
+                KwGIntegerBounds b = {left, top, left + int32_t(image->columns), top + int32_t(image->rows)};
+                if (!KwGBoundsIsEmpty(b))
+                    ink = KwGBoundsIsEmpty(ink) ? b : KwGIntegerRectangleUnion(ink, b);
+            }
+        }
+    } else { // the text box from the ascent, the descent, the measured width and an overhang
+        int32_t ascent, descent;
+        KwGFaceExtent(face, ascent, descent);
+        float overhang = 1 + float(ascent); // italic and wide glyphs reach past the advance
+        float measured = KwGMeasurePlatformText(context, text, byte_length, font, t);
+        KwGRectangle box = {x - overhang, y - float(ascent), measured + 2 * overhang, float(ascent + descent + 1)};
+        ink = KwGRectangleGetExpandedIntegerBounds(KwGRectangleApplyAffineTransform(box, t));
+    }
+    KwGIntegerBounds area = KwGIntegerBoundsIntersection(clip, ink);
     if (KwGBoundsIsEmpty(area))
         return;
     KwGCoverage coverage;
@@ -282,27 +307,16 @@ void KwGDrawScreenText(KwGContextRef context, const void* text, uint32_t byte_le
         return;
     }
     int64_t pen_x = 0;
-    for (uint32_t i = 0; i < run.count(); i++) {
-        int64_t gx, gy;
-        run.origin(i, pen_x, 0, 0, gx, gy);
-        pen_x += run.position(i).x_advance;
-        // The glyph origin in device pixels: axis-aligned runs are shaped in device units already.
-        double dx = double(gx) / 64, dy = double(gy) / 64;
-        double device_x = origin.x + (axis_aligned ? dx : t.a * dx + t.c * dy);
-        double device_y = origin.y + (axis_aligned ? dy : t.b * dx + t.d * dy);
-        double whole_x = std::floor(device_x), whole_y = std::floor(device_y);
-        if (axis_aligned) { // cached by quarter-pixel phase
-            auto quarter = [](double fraction) { return std::min(int(fraction * 4 + 0.5), 4); };
-            int phase_x = quarter(device_x - whole_x), phase_y = quarter(device_y - whole_y);
-            whole_x += phase_x / 4, whole_y += phase_y / 4; // a phase of 4 is the next whole pixel
-            const KwGGlyphImage* image = KwGGlyphImageGet(face, run.info(i).codepoint, KwGTo26Dot6(width_pixels),
-                                                          KwGTo26Dot6(height_pixels), uint8_t(phase_x % 4),
-                                                          uint8_t(phase_y % 4), !state.antialias);
-            if (image != nullptr)
-                KwGBlitGlyph(image->coverage, int32_t(image->columns), image->columns, image->rows,
-                             int32_t(whole_x) + image->left, int32_t(whole_y) - image->top, coverage);
+    for (uint32_t i = 0; i < run.count(); pen_x += run.position(i).x_advance, i++) {
+        if (axis_aligned) {
+            int32_t left, top;
+            if (const KwGGlyphImage* image = cached_glyph(i, pen_x, left, top))
+                KwGBlitGlyph(image->coverage, int32_t(image->columns), image->columns, image->rows, left, top, coverage);
             continue;
         }
+        double device_x, device_y;
+        device_origin(i, pen_x, device_x, device_y);
+        double whole_x = std::floor(device_x), whole_y = std::floor(device_y);
         FT_Vector delta = {FT_Pos(std::llround((device_x - whole_x) * 64)), FT_Pos(-std::llround((device_y - whole_y) * 64))};
         FT_Set_Transform(face->face, &matrix, &delta);
         if (FT_Load_Glyph(face->face, run.info(i).codepoint, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
@@ -313,12 +327,12 @@ void KwGDrawScreenText(KwGContextRef context, const void* text, uint32_t byte_le
         KwGBlitGlyph(bitmap.buffer, bitmap.pitch, bitmap.width, bitmap.rows, int32_t(whole_x) + slot->bitmap_left,
                      int32_t(whole_y) - slot->bitmap_top, coverage);
     }
+    FT_Set_Transform(face->face, nullptr, nullptr);
     if (!axis_aligned && !state.antialias) { // rotated runs render gray: aliased text keeps the half-covered pixels
         size_t count = size_t(KwGBoundsWidth(area)) * uint32_t(area.bottom - area.top);
         for (size_t i = 0; i < count; i++)
             coverage.bytes[i] = coverage.bytes[i] >= 128 ? 255 : 0;
     }
-    FT_Set_Transform(face->face, nullptr, nullptr);
     KwGContextCompositeFillColor(context, coverage, state.fill_color, state.blend_mode);
     KwGCoverageFree(coverage);
 }

@@ -148,3 +148,24 @@ TEST(GraphicsText, PrinterTextFillsItsOutline) {
     EXPECT_EQ(context.pixel(4, 12), 0xFF000000u); // the H's left stem
     EXPECT_EQ(context->state->antialias, false);  // restored
 }
+
+TEST(GraphicsText, RotatedTextRunsAlongTheRotatedBaseline) {
+    TextFont font(12);
+    std::u16string text = u"HHHH";
+    TestContext context(40, 60);
+    KwGContextSetShouldAntialias(context, true);
+    KwGContextTranslateCTM(context, 20, 5);
+    KwGContextRotateCTM(context, 90); // the baseline runs down the surface
+    KwGContextDrawPlatformText(context, text.data(), 8, 0, 0, &font, false);
+    EXPECT_TRUE(KwGContextIsValid(context));
+    uint32_t top = 0, bottom = 0, left_of_baseline = 0;
+    for (uint32_t y = 0; y < 60; y++)
+        for (uint32_t x = 0; x < 40; x++)
+            if (context.pixel(x, y) >> 24 > 128) {
+                (y < 20 ? top : bottom)++;
+                left_of_baseline += x < 19;
+            }
+    EXPECT_GT(top, 10u);
+    EXPECT_GT(bottom, 10u);
+    EXPECT_EQ(left_of_baseline, 0u); // text-space up (−y) turns to +x: the glyphs stand right of it
+}
