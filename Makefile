@@ -3,8 +3,9 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 # The test build: sanitizers on, assertions kept, unoptimised (quick to compile), warnings fatal.
 CMAKE_FLAGS ?= -DORVANE_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build test run bench clean
+.PHONY: deps configure build test run bench fuzz clean
 
 deps:
 	scripts/install-deps
@@ -26,6 +27,9 @@ bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_SANITIZE=OFF -DORVANE_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	for b in build-bench/bench/*_bench; do $$b; done
+
+fuzz:
+	tools/run-fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD_DIR) build-bench build-fuzz

@@ -1,9 +1,13 @@
 // Name interning and array access by name: the paths of every variable access and property fetch.
 #include "foundation.h"
 
+#include "foundation/side-by-side.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <deque>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -116,6 +120,61 @@ void StoreIntoSharedCopy(benchmark::State& state) {
     KwValueRelease(array);
 }
 BENCHMARK(StoreIntoSharedCopy);
+// An array used as a queue at a steady size: each step removes the oldest key and adds a key never
+// used before, beside std::unordered_map doing the same. Removed slots must not pile up, so 10x the
+// steps take about 10x the time, however long the queue has run.
+void BM_ArrayAsQueue(benchmark::State& state) {
+    const int64_t live = 10000;
+    int64_t steps = state.range(0);
+    auto make_name = [](int64_t number) {
+        std::string text = "key " + std::to_string(number);
+        KwNameRef name;
+        KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(text.data()),
+                                    uindex_t(text.size()), name);
+        return name;
+    };
+    KwArrayRef array;
+    KwArrayCreateMutable(array);
+    std::deque<KwNameRef> keys;
+    std::unordered_map<std::string, int64_t> map;
+    std::deque<std::string> map_keys;
+    int64_t next = 0, map_next = 0;
+    auto push = [&] {
+        KwNameRef key = make_name(next++);
+        KwArrayStoreValue(array, false, key, kKwTrue);
+        keys.push_back(key);
+    };
+    auto map_push = [&] {
+        map_keys.push_back("key " + std::to_string(map_next));
+        map.emplace(map_keys.back(), map_next++);
+    };
+    for (int64_t i = 0; i < live; i++) {
+        push();
+        map_push();
+    }
+    KwBenchSideBySide(
+        state, steps,
+        [&] {
+            for (int64_t i = 0; i < steps; i++) {
+                KwArrayRemoveValue(array, false, keys.front());
+                KwValueRelease(keys.front());
+                keys.pop_front();
+                push();
+            }
+        },
+        [&] {
+            for (int64_t i = 0; i < steps; i++) {
+                map.erase(map_keys.front());
+                map_keys.pop_front();
+                map_push();
+            }
+        });
+    for (KwNameRef key : keys)
+        KwValueRelease(key);
+    KwValueRelease(array);
+}
+BENCHMARK(BM_ArrayAsQueue)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,9 +1,12 @@
 // String creation, interning and hashing: the paths every script statement takes.
 #include "foundation.h"
 
+#include "foundation/side-by-side.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -68,6 +71,35 @@ void HashExact(benchmark::State& state) {
     KwValueRelease(string);
 }
 BENCHMARK(HashExact)->Arg(16)->Arg(4096);
+// Interning n distinct strings and letting them go, beside std::unordered_set: the table grows
+// at a load factor, so 10x the strings take about 10x the time.
+void BM_InternMany(benchmark::State& state) {
+    int64_t count = state.range(0);
+    std::vector<std::string> texts;
+    for (int64_t i = 0; i < count; i++)
+        texts.push_back("interned " + std::to_string(i));
+    std::vector<KwValueRef> uniques(size_t(count), nullptr);
+    KwBenchSideBySide(
+        state, count,
+        [&] {
+            for (int64_t i = 0; i < count; i++) {
+                KwStringRef string;
+                KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(texts[i].data()),
+                                              uindex_t(texts[i].size()), string);
+                KwValueInterAndRelease(string, uniques[i]);
+            }
+            for (KwValueRef unique : uniques)
+                KwValueRelease(unique);
+        },
+        [&] {
+            std::unordered_set<std::string> set;
+            for (const std::string& text : texts)
+                set.emplace(text);
+            benchmark::DoNotOptimize(set.size());
+        });
+}
+BENCHMARK(BM_InternMany)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -93,6 +93,39 @@ void LongSum(benchmark::State& state) {
     Evaluate(state, *root, x);
 }
 
+KwExpression* Chain(double& x, int64_t terms) {
+    KwExpression* tree = new DoubleCell(x);
+    for (int64_t i = 1; i < terms; i++)
+        tree = Node<KwPlus>(tree, Constant(1));
+    return tree;
+}
+
+// x + 1 + 1 + ... of n terms: the chain evaluates in a loop, so the time grows with n alone.
+void ChainOfAdditions(benchmark::State& state) {
+    double x = 0;
+    std::unique_ptr<KwExpression> root(Chain(x, state.range(0)));
+    Evaluate(state, *root, x);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+
+// The baseline of ChainOfAdditions: a walk that only reads the same nodes, so that what the
+// caches add once the tree outgrows them shows apart from the evaluation's own cost.
+void WalkOfTheSameChain(benchmark::State& state) {
+    double x = 0;
+    std::unique_ptr<KwExpression> root(Chain(x, state.range(0)));
+    for (auto _ : state) {
+        uint32_t ranks = 0;
+        for (KwExpression* node = root.get(); node != nullptr; node = node->getLeft()) {
+            KwExpression* operand = node->getRight();
+            ranks += node->getRank() + (operand != nullptr ? operand->getRank() : 0);
+        }
+        benchmark::DoNotOptimize(ranks);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+
 // v + 1 where v holds a number value: the operand is read out of the value, still no new value.
 void NumberValuePlusOne(benchmark::State& state) {
     double unused = 0;
@@ -104,6 +137,8 @@ BENCHMARK(XPlusOne);
 BENCHMARK(MixedArithmetic);
 BENCHMARK(LongSum);
 BENCHMARK(NumberValuePlusOne);
+BENCHMARK(ChainOfAdditions)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
+BENCHMARK(WalkOfTheSameChain)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
 
 } // namespace
 

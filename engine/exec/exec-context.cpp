@@ -14,6 +14,7 @@ KwExecContext::KwExecContext(const KwExecContext& other)
 }
 
 KwExecContext::~KwExecContext() {
+    KwExecValueRelease(held_value_);
     KwValueRelease(item_delimiter_);
     KwValueRelease(column_delimiter_);
     KwValueRelease(line_delimiter_);

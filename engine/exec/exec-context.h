@@ -307,6 +307,11 @@ class KwExecContext {
     void setFlag(uint8_t bit, bool on) { flags_ = on ? uint8_t(flags_ | bit) : uint8_t(flags_ & ~bit); }
     // The expression's exec value; on failure it is released and the status tells why.
     bool evalQuietly(KwExpression* expr, KwExecValue& r_value);
+    // A chain of binary operators down the left operands ("1 + 2 + 3 ..."), evaluated bottom up
+    // in a loop: each operator finds its left operand's outcome held for it, so the native stack
+    // does not grow with the chain's length.
+    bool evalChain(KwExpression* expr, KwExecValue& r_value);
+    bool takeHeldOperand(KwExecValue& r_value);
     bool evalTyped(KwExpression* expr, uint16_t error, KwExecType type, KwExecValuePayload& r_payload);
     // The same without adding the error: the status tells the failure.
     bool evalTypedQuietly(KwExpression* expr, KwExecType type, KwExecValuePayload& r_payload);
@@ -329,4 +334,10 @@ class KwExecContext {
     uint32_t column_ = 0;
     uint32_t string_options_ = kStringOptionFormInsensitive | kStringOptionCaseInsensitive;
     uint8_t flags_ = 0;
+    // The outcome of the left operand of the operator evalChain runs next: handed over to the
+    // first evaluation of held_node_, which every operator makes before anything else. Never
+    // copied to another context.
+    KwExpression* held_node_ = nullptr;
+    KwExecValue held_value_;
+    bool held_failed_ = false;
 };

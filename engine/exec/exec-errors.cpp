@@ -4,13 +4,9 @@
 #include "runtime/script-error-globals.h"
 
 void KwExecContext::throwError(uint16_t code, KwValueRef hint) {
-    // The hint's text as this context writes values, numbers in its number format.
-    KwStringRef text = nullptr;
-    if (hint != nullptr && !convertToString(hint, text))
-        text = nullptr;
-    Kwexecutionerrors.add(code, line_, column_, text);
-    if (text != nullptr)
-        KwValueRelease(text);
+    // The hint in its legacy text form: numbers in the default format, whatever this context set,
+    // so that error lines read the same from every script.
+    Kwexecutionerrors.addValue(code, line_, column_, hint);
     status_ = kKwExecStatusError;
 }
 

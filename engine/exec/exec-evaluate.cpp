@@ -5,15 +5,96 @@
 
 #include "script/expression.h"
 
+#include <vector>
+
 bool KwExecContext::fail(uint16_t error) {
     throwError(error);
     return false;
 }
 
+static bool IsChainLink(const KwExpression* expr) {
+    return expr != nullptr && expr->isChainLink();
+}
+
 bool KwExecContext::evalQuietly(KwExpression* expr, KwExecValue& r_value) {
+    if (expr == held_node_ && expr != nullptr)
+        return takeHeldOperand(r_value);
+    if (IsChainLink(expr) && IsChainLink(expr->getLeft()))
+        return evalChain(expr, r_value);
     KwExecValue value;
     expr->eval(*this, value);
     if (hasError()) {
+        KwExecValueRelease(value);
+        return false;
+    }
+    r_value = value;
+    return true;
+}
+
+bool KwExecContext::takeHeldOperand(KwExecValue& r_value) {
+    KwExecValue value = held_value_;
+    bool failed = held_failed_;
+    held_node_ = nullptr;
+    held_value_ = KwExecValue{};
+    if (failed)
+        return false; // the status still tells why
+    r_value = value;
+    return true;
+}
+
+namespace {
+
+// The links of a chain from the top down; short chains, the usual ones, allocate nothing.
+class ChainLinks {
+  public:
+    explicit ChainLinks(KwExpression* top) {
+        for (KwExpression* link = top; IsChainLink(link); link = link->getLeft())
+            count_ += 1;
+        if (count_ > kInline)
+            more_.reserve(count_ - kInline);
+        size_t i = 0;
+        for (KwExpression* link = top; IsChainLink(link); link = link->getLeft(), i++) {
+            if (i < kInline)
+                inline_[i] = link;
+            else
+                more_.push_back(link);
+        }
+    }
+    size_t size() const { return count_; }
+    KwExpression* operator[](size_t i) const {
+        return i < kInline ? inline_[i] : more_[i - kInline];
+    }
+
+  private:
+    static constexpr size_t kInline = 16;
+    KwExpression* inline_[kInline];
+    std::vector<KwExpression*> more_;
+    size_t count_ = 0;
+};
+
+} // namespace
+
+bool KwExecContext::evalChain(KwExpression* expr, KwExecValue& r_value) {
+    ChainLinks links(expr);
+    // The lowest link evaluates as any node: its left operand is no chain.
+    KwExecValue value;
+    links[links.size() - 1]->eval(*this, value);
+    bool failed = hasError();
+    for (size_t i = links.size() - 1; i-- > 0;) {
+        if (failed)
+            KwExecValueRelease(value); // the operator above lists its own code, as when nested
+        held_node_ = links[i + 1];
+        held_value_ = value;
+        held_failed_ = failed;
+        value = KwExecValue{};
+        links[i]->eval(*this, value);
+        if (held_node_ != nullptr) { // an operator that never asked for its left operand
+            KwExecValueRelease(held_value_);
+            held_node_ = nullptr;
+        }
+        failed = hasError();
+    }
+    if (failed) {
         KwExecValueRelease(value);
         return false;
     }

@@ -1,8 +1,7 @@
 // The Math module on arrays: the arithmetic operations applied element by element.
+#include "exec/exec-context.h"
 #include "exec/exec-errors.h"
 #include "exec/exec-math.h"
-
-#include "exec/exec-context.h"
 
 namespace {
 
@@ -49,8 +48,10 @@ bool CombineInto(KwExecContext& ctxt, NumberOperation operation, double left, do
     return !ctxt.hasError() && StoreNumber(ctxt, result, key, combined);
 }
 
+// An element that is no number fails with the status error alone: the array error codes are
+// those of a key missing from the other array, which a number operand cannot have.
 void ApplyWithNumber(KwExecContext& ctxt, KwArrayRef array, double number,
-                     NumberOperation operation, uint16_t array_error, KwArrayRef& r_result) {
+                     NumberOperation operation, KwArrayRef& r_result) {
     if (KwArrayIsEmpty(array)) {
         r_result = KwValueRetain(kKwEmptyArray);
         return;
@@ -66,7 +67,7 @@ void ApplyWithNumber(KwExecContext& ctxt, KwArrayRef array, double number,
     while (KwArrayIterate(array, iterator, key, element)) {
         double operand;
         if (!ctxt.convertToReal(element, operand)) {
-            ctxt.throwError(array_error);
+            ctxt.setStatus(kKwExecStatusError);
             return;
         }
         if (!CombineInto(ctxt, operation, operand, number, result.slot(), key))
@@ -110,41 +111,37 @@ void ApplyWithArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
 
 void KwMathEvalAddNumberToArray(KwExecContext& ctxt, KwArrayRef array, double number,
                                 KwArrayRef& r_result) {
-    ApplyWithNumber(ctxt, array, number, KwMathEvalAddNumberToNumber, kKwExecErrorAddArray,
-                    r_result);
+    ApplyWithNumber(ctxt, array, number, KwMathEvalAddNumberToNumber, r_result);
 }
 
 void KwMathEvalSubtractNumberFromArray(KwExecContext& ctxt, KwArrayRef array, double number,
                                        KwArrayRef& r_result) {
-    ApplyWithNumber(ctxt, array, number, KwMathEvalSubtractNumberFromNumber,
-                    kKwExecErrorSubtractArray, r_result);
+    ApplyWithNumber(ctxt, array, number, KwMathEvalSubtractNumberFromNumber, r_result);
 }
 
 void KwMathEvalMultiplyArrayByNumber(KwExecContext& ctxt, KwArrayRef array, double number,
                                      KwArrayRef& r_result) {
-    ApplyWithNumber(ctxt, array, number, KwMathEvalMultiplyNumberByNumber,
-                    kKwExecErrorMultiplyArray, r_result);
+    ApplyWithNumber(ctxt, array, number, KwMathEvalMultiplyNumberByNumber, r_result);
 }
 
 void KwMathEvalDivideArrayByNumber(KwExecContext& ctxt, KwArrayRef array, double number,
                                    KwArrayRef& r_result) {
-    ApplyWithNumber(ctxt, array, number, KwMathEvalDivideNumberByNumber, kKwExecErrorDivideArray,
-                    r_result);
+    ApplyWithNumber(ctxt, array, number, KwMathEvalDivideNumberByNumber, r_result);
 }
 
 void KwMathEvalDivArrayByNumber(KwExecContext& ctxt, KwArrayRef array, double number,
                                 KwArrayRef& r_result) {
-    ApplyWithNumber(ctxt, array, number, KwMathEvalDiv, kKwExecErrorDivArray, r_result);
+    ApplyWithNumber(ctxt, array, number, KwMathEvalDiv, r_result);
 }
 
 void KwMathEvalModArrayByNumber(KwExecContext& ctxt, KwArrayRef array, double number,
                                 KwArrayRef& r_result) {
-    ApplyWithNumber(ctxt, array, number, KwMathEvalMod, kKwExecErrorModArray, r_result);
+    ApplyWithNumber(ctxt, array, number, KwMathEvalMod, r_result);
 }
 
 void KwMathEvalWrapArrayByNumber(KwExecContext& ctxt, KwArrayRef array, double number,
                                  KwArrayRef& r_result) {
-    ApplyWithNumber(ctxt, array, number, KwMathEvalWrap, kKwExecErrorWrapArray, r_result);
+    ApplyWithNumber(ctxt, array, number, KwMathEvalWrap, r_result);
 }
 
 void KwMathEvalAddArrayToArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,

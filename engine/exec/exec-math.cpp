@@ -1,16 +1,16 @@
 // The Math module on single numbers: arithmetic, rounding, functions of one number, bit
 // operations, base conversion, random numbers and the number tests.
-#include "exec/exec-errors.h"
 #include "exec/exec-math.h"
+
+#include "exec/exec-context.h"
+#include "exec/exec-empty-value.h"
+#include "exec/exec-errors.h"
+#include "runtime/random.h"
+#include "runtime/real-arithmetic.h"
 
 #include <cerrno>
 #include <cmath>
 #include <limits>
-
-#include "exec/exec-context.h"
-#include "exec/exec-empty-value.h"
-#include "runtime/real-arithmetic.h"
-#include "runtime/random.h"
 
 namespace {
 

@@ -66,10 +66,10 @@ bool KwExecRealToUInt(double real, uint32_t& r_uint) {
         r_uint = 0;
         return true;
     }
-    double rounded = std::trunc(real + 0.5);
-    if (!(rounded <= double(UINT32_MAX)))
-        return false;
-    r_uint = uint32_t(rounded);
+    if (!std::isfinite(real))
+        return false; // no residue modulo 2^32
+    // Taken modulo 2^32, as bit operations on large counts expect; fmod is exact.
+    r_uint = uint32_t(uint64_t(std::fmod(std::trunc(real + 0.5), 4294967296.0)));
     return true;
 }
 

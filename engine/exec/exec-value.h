@@ -79,8 +79,9 @@ void KwExecValueRelease(KwExecValue& x_value);
 // out, leaving r_to none.
 bool KwExecValueCopy(const KwExecValue& from, KwExecValue& r_to);
 
-// Reals to integers as the language rounds them: half away from zero for signed, negative to 0 and
-// half up for unsigned. A value the integer cannot hold (or a NaN) answers false.
+// Reals to integers as the language rounds them: half away from zero for signed, where a value out
+// of range (or a NaN) answers false; negative to 0 and half up for unsigned, taken modulo 2^32,
+// where only infinities and NaN answer false.
 bool KwExecRealToInt(double real, int32_t& r_int);
 bool KwExecRealToUInt(double real, uint32_t& r_uint);
 

@@ -1,9 +1,10 @@
-// The installer mode's factory hooks: its one command, and no functions.
+// The installer mode's factory hooks: its one command, no functions, and the object record streams.
 #include "installer/installer-mode-hooks.h"
 
 #include <new>
 
 #include "script/placeholder-syntax.h"
+#include "stacks/object-stream.h"
 
 namespace {
 constexpr uint32_t kInternalCommandId = 55; // "_internal"
@@ -19,4 +20,15 @@ KwStatement* KwModeNewStatement(uint32_t id) {
 
 KwExpression* KwModeNewFunction(uint32_t) {
     return nullptr;
+}
+
+bool KwModeCreateObjectInputStream(KwFileHandle* handle, uint32_t block_length, bool unicode_aware,
+                                   KwObjectInputStream*& r_stream) {
+    r_stream = new (std::nothrow) KwObjectInputStream(handle, block_length, unicode_aware);
+    return r_stream != nullptr;
+}
+
+bool KwModeCreateObjectOutputStream(KwFileHandle* handle, KwObjectOutputStream*& r_stream) {
+    r_stream = new (std::nothrow) KwObjectOutputStream(handle);
+    return r_stream != nullptr;
 }

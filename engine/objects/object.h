@@ -2,6 +2,7 @@
 // slots, open and close, deletion, and the virtual operations the engine calls on any object.
 #pragma once
 
+#include "exec/exec-status.h"
 #include "foundation.h"
 #include "objects/object-handle.h"
 #include "runtime/color.h"
@@ -10,6 +11,7 @@
 
 class KwControl;
 class KwObjectVisitor;
+class KwParameter;
 class KwStackBase;
 struct KwObjectPoolFrame;
 struct KwPatternImage;
@@ -171,6 +173,9 @@ class KwObject : public KwListNode {
     virtual void mouseUnfocus() {}
     virtual bool doubleDown(uint16_t) { return false; }
     virtual bool doubleUp(uint16_t) { return false; }
+    // A pending message come due (the display connection's queue keeps the parameters). The
+    // base answers not handled until the message path can deliver it to the object's script.
+    virtual uint32_t timer(KwNameRef, KwParameter*) { return kKwExecStatusNotHandled; }
     virtual uint16_t getFocusMargin() const { return 0; }
     virtual void applyRect(KwRectangle rectangle) { rectangle_ = rectangle; }
     virtual void select() { state_ |= kKwObjectStateSelected; }

@@ -162,7 +162,7 @@ static bool AppendFormatV(char*& x_block, size_t prefix_length, const char* form
                           va_list arguments) {
     va_list measuring;
     va_copy(measuring, arguments);
-    int length = vsnprintf(nullptr, 0, format, measuring);
+    int length = KwCLocaleFormatV(nullptr, 0, format, measuring);
     va_end(measuring);
     if (length < 0)
         return false;
@@ -170,7 +170,7 @@ static bool AppendFormatV(char*& x_block, size_t prefix_length, const char* form
     if (!KwMemoryReallocate(block, prefix_length + size_t(length) + 1, block))
         return false;
     x_block = static_cast<char*>(block);
-    vsnprintf(x_block + prefix_length, size_t(length) + 1, format, arguments);
+    KwCLocaleFormatV(x_block + prefix_length, size_t(length) + 1, format, arguments);
     return true;
 }
 

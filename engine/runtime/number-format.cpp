@@ -2,7 +2,7 @@
 #include "runtime/number-format.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 #include <cstring>
 
 static uint16_t ClampToUInt16(size_t value) {
@@ -52,18 +52,36 @@ bool KwNumberFormatToString(KwNumberFormat format, KwStringRef& r_string) {
     return built ? KwStringCopyAndRelease(text, r_string) : (KwValueRelease(text), false);
 }
 
+// Infinities and not-a-number have no digits to pad or trim: their bare words.
+static const char* NonFiniteText(double value) {
+    if (std::isnan(value))
+        return "nan";
+    return value < 0 ? "-inf" : "inf";
+}
+
 bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_string) {
     if (value >= -2.220446049250313e-15 && value < 0)
         value = 0; // tiny negative results never print as "-0"
-    // Sized from the width and precision of this format, whatever they are.
-    int length = snprintf(nullptr, 0, "%0*.*f", int(format.width), int(format.precision), value);
-    if (length < 0)
-        return false;
-    void* block;
-    if (!KwMemoryAllocate(size_t(length) + 1, block))
-        return false;
-    char* text = static_cast<char*>(block);
-    snprintf(text, size_t(length) + 1, "%0*.*f", int(format.width), int(format.precision), value);
+    char buffer[384];
+    char* text = buffer;
+    void* block = nullptr;
+    int length;
+    if (!std::isfinite(value)) {
+        text = const_cast<char*>(NonFiniteText(value));
+        length = int(strlen(text));
+    } else {
+        length = KwCLocaleFormat(buffer, sizeof buffer, "%0*.*f", int(format.width),
+                                 int(format.precision), value);
+        if (length < 0)
+            return false;
+        if (size_t(length) >= sizeof buffer) { // a wide format or a huge value: sized to fit
+            if (!KwMemoryAllocate(size_t(length) + 1, block))
+                return false;
+            text = static_cast<char*>(block);
+            KwCLocaleFormat(text, size_t(length) + 1, "%0*.*f", int(format.width),
+                            int(format.precision), value);
+        }
+    }
 
     size_t end = size_t(length);
     const char* point = strchr(text, '.');
@@ -81,7 +99,8 @@ bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_stri
     KwStringRef string;
     bool made = KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text + start),
                                               uindex_t(end - start), string);
-    KwMemoryDeallocate(block);
+    if (block != nullptr)
+        KwMemoryDeallocate(block);
     if (!made)
         return false;
     KwStringSetNumericValue(string, value);

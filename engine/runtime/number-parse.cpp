@@ -40,94 +40,16 @@ void SkipSeparator(KwParseCursor& x_cursor, char delimiter) {
         Skip(x_cursor);
 }
 
-// After a ".": the decimals, then the end, white space or the delimiter. Without rounding only
-// zeros may follow the point.
-bool ScanDecimals(KwParseCursor& x_cursor, char delimiter, bool round, uint32_t& x_value,
-                  bool& x_digits_seen) {
-    if (round && x_cursor.left != 0 && *x_cursor.chars > '4' && IsDigit(*x_cursor.chars)) {
-        if (x_value == uint32_t(INT32_MAX))
-            return false; // rounding up would leave the 32-bit range
-        x_value += 1;
-    }
-    while (x_cursor.left != 0 && (round ? IsDigit(*x_cursor.chars) : *x_cursor.chars == '0')) {
-        Skip(x_cursor);
-        x_digits_seen = true;
-    }
-    if (x_cursor.left == 0)
-        return true;
-    char next = *x_cursor.chars;
-    if (!IsSpace(next) && (delimiter == '\0' || next != delimiter))
-        return false;
-    if (next == delimiter)
-        Skip(x_cursor);
-    else
-        SkipSeparator(x_cursor, delimiter); // "10.5 , 20" separates like "10 , 20"
-    return true;
-}
-
 } // namespace
 
 int32_t KwStringParseInteger(KwParseCursor& x_cursor, char delimiter, bool round, bool octal,
                              bool& r_done) {
-    r_done = false;
-    if (x_cursor.chars == nullptr)
-        return 0;
-    SkipSpace(x_cursor);
-    if (x_cursor.left == 0)
-        return 0;
-    bool negative = *x_cursor.chars == '-';
-    if (negative || *x_cursor.chars == '+')
-        Skip(x_cursor);
-    if (x_cursor.left == 0)
-        return 0;
-    uint32_t left_after_sign = x_cursor.left;
-
-    uint32_t base = 10;
-    bool digits_seen = false; // a sign, "0x", a delimiter or a point alone is no number
-    if (*x_cursor.chars == '0') {
-        if (x_cursor.left >= 3 && (x_cursor.chars[1] | 0x20) == 'x') {
-            base = 16;
-            Skip(x_cursor);
-            Skip(x_cursor);
-        } else if (octal) {
-            base = 8;
-            Skip(x_cursor);
-            digits_seen = true;
-        }
-    }
-
-    uint32_t value = 0; // unsigned, so that hexadecimal wraps without overflow
-    while (x_cursor.left != 0) {
-        char c = *x_cursor.chars;
-        if (IsDigit(c) || (base == 16 && IsHexDigit(c))) {
-            uint32_t digit = IsDigit(c) ? uint32_t(c - '0') : uint32_t((c | 0x20) - 'a' + 10);
-            if (base < 16 && uint64_t(value) * base + digit > uint64_t(INT32_MAX))
-                return 0;
-            value = value * base + digit; // octal takes 8 and 9 at face value
-            digits_seen = true;
-            Skip(x_cursor);
-        } else if (IsSpace(c)) {
-            SkipSeparator(x_cursor, delimiter);
-            break;
-        } else if (delimiter != '\0' && c == delimiter) {
-            Skip(x_cursor);
-            break;
-        } else if (c == '.') {
-            if (left_after_sign == 1)
-                return 0;
-            Skip(x_cursor);
-            if (!ScanDecimals(x_cursor, delimiter, round, value, digits_seen))
-                return 0;
-            break;
-        } else {
-            return 0;
-        }
-    }
-    if (!digits_seen)
-        return 0;
-    SkipSpace(x_cursor);
-    r_done = true;
-    return int32_t(negative ? 0u - value : value);
+    uindex_t left = x_cursor.left;
+    int32_t value = KwTypeConvertTextToInteger(reinterpret_cast<const char_t*>(x_cursor.chars), left,
+                                               char_t(delimiter), r_done, round, octal);
+    x_cursor.chars += x_cursor.left - left;
+    x_cursor.left = left;
+    return value;
 }
 
 double KwCharSpanToRealDelimited(KwParseCursor& x_cursor, char delimiter, bool octal, bool& r_done) {
@@ -153,7 +75,7 @@ double KwCharSpanToRealDelimited(KwParseCursor& x_cursor, char delimiter, bool o
     memcpy(buffer, text, count);
     buffer[count] = '\0';
     char* end;
-    double value = strtod(buffer, &end);
+    double value = KwCLocaleParseReal(buffer, &end);
     if (end == buffer)
         return 0;
     x_cursor.chars += end - buffer;
@@ -165,17 +87,37 @@ double KwCharSpanToRealDelimited(KwParseCursor& x_cursor, char delimiter, bool o
 
 namespace {
 
-// Reads `count` integers: all but the last followed by "," or white space and more text, the last
-// ending the text.
+// An empty field of a list, white space at most before its ",": consumed, with the white space
+// after it, when it is there.
+bool SkipEmptyField(KwParseCursor& x_cursor) {
+    KwParseCursor at = x_cursor;
+    SkipSpace(at);
+    if (at.left == 0 || *at.chars != ',')
+        return false;
+    Skip(at);
+    SkipSpace(at);
+    x_cursor = at;
+    return true;
+}
+
+// Reads `count` integers (at most four): all but the last followed by "," or white space and more
+// text, the last ending the text. A field left empty between commas ("1,,2,3") reads as 0, as
+// lists of integers are written; the last must be a number. The outputs change only when every
+// number was read.
 bool ReadIntegers(KwCharSpan span, bool round, int32_t* r_values, uint32_t count) {
     KwParseCursor cursor{span.chars, span.length};
+    int32_t values[4];
     for (uint32_t i = 0; i < count; i++) {
         bool last = i + 1 == count;
-        bool done;
-        r_values[i] = KwStringParseInteger(cursor, last ? '\0' : ',', round, false, done);
+        bool done = !last && i > 0 && SkipEmptyField(cursor);
+        if (done)
+            values[i] = 0;
+        else
+            values[i] = KwStringParseInteger(cursor, last ? '\0' : ',', round, false, done);
         if (!done || (last ? cursor.left != 0 : cursor.left == 0))
             return false;
     }
+    std::copy(values, values + count, r_values);
     return true;
 }
 
@@ -307,7 +249,7 @@ bool KwStringToReal(KwStringRef string, double& r_value) {
     if (!text.ok())
         return false;
     char* end;
-    double value = strtod(text.cstring(), &end);
+    double value = KwCLocaleParseReal(text.cstring(), &end);
     if (end != text.cstring() + text.span().length)
         return false;
     r_value = value;

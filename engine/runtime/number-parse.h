@@ -11,10 +11,11 @@ struct KwParseCursor {
     uint32_t left;
 };
 
-// An optional sign, then decimal, "0x" hexadecimal (wrapping, so 0xFFFFFFFF is -1) or, with
-// octal, "0" octal digits; a decimal part must be zeros, or with round is rounded half up. A
-// delimiter of 0 means none. When r_done the cursor stands after the number, one delimiter and
-// trailing white space; otherwise it stands where the parser stopped and the answer is 0.
+// The foundation's integer scanner (KwTypeConvertTextToInteger) over a cursor: an optional sign,
+// then decimal, "0x" hexadecimal (wrapping, so 0xFFFFFFFF is -1) or, with octal, "0" octal digits;
+// a decimal part must be zeros, or with round is rounded half up. A delimiter of 0 means none. When
+// r_done the cursor stands after the number, one delimiter and trailing white space; otherwise it
+// stands where the parser stopped and the answer is 0.
 int32_t KwStringParseInteger(KwParseCursor& x_cursor, char delimiter, bool round, bool octal,
                              bool& r_done);
 // The integer parser first, then the C library's real syntax.

@@ -7,3 +7,4 @@ bool Kwexitall = false;
 int32_t Kwtrydepth = 0;
 bool Kwlockerrordialogs = false;
 bool Kwexplicitvariables = false;
+bool Kwabortflag = false;

@@ -1,7 +1,4 @@
 // The expression parser's factors: literals, constants, functions, variables and bare words.
-#include <new>
-#include <vector>
-
 #include "runtime/script-error-globals.h"
 #include "runtime/script-run-globals.h"
 #include "script/expression-parser.h"
@@ -11,6 +8,9 @@
 #include "script/syntax-factories.h"
 #include "script/variable-ref.h"
 #include "syntax/literals.h"
+
+#include <new>
+#include <vector>
 
 // The token's text as a string of its own (copies of the interned name's string are that same
 // string), so that a number can carry its value without touching what the tokenizer shares.

@@ -1,15 +1,15 @@
 // The expression parser: operators placed by precedence, groups, commas and the depth limit.
 #include "script/expression-parser.h"
 
-#include <algorithm>
-#include <new>
-
 #include "runtime/script-error-globals.h"
 #include "script/operator-ranks.h"
 #include "script/parse-errors.h"
 #include "script/script-char-classes.h"
 #include "script/syntax-factories.h"
 #include "syntax/literals.h"
+
+#include <algorithm>
+#include <new>
 
 // The levels taken by the parses that are running further out: a node's own parse (a function's
 // parameters, an operator's operands, a variable's keys) starts a new parseExpression, whose tree
@@ -244,6 +244,10 @@ KwExpressionParser::Step KwExpressionParser::closeGroup() {
 // Tree building.
 
 void KwExpressionParser::push(KwExpression* node, uint32_t left_height) {
+    // A left operand that is itself an operator is evaluated in this node's own frame, as one
+    // link of a chain: it adds no level.
+    if (node->isChainLink() && node->getLeft()->isChainLink() && left_height > 0)
+        left_height -= 1;
     uint32_t level = uint32_t(m_spine.size()) + 1; // nodes on the path down to this one
     uint32_t through = level + left_height;
     uint32_t above = m_spine.empty() ? 0 : m_spine.back().prefix_height;
@@ -319,12 +323,16 @@ KwExpressionParser::Step KwExpressionParser::insertBinary(KwExpression* node) {
         push(node, m_tail);
         return checkDepth();
     }
+    // Left-associative operators climb past their own rank; the right-associative power stops
+    // below the nearest power, whose right operand it takes.
+    bool right_associative = rank == kKwRankPower;
     size_t reached = m_spine.size() - 1;
-    while (reached > 0 && m_spine[reached - 1].node->getRank() >= rank)
+    while (reached > 0 && (right_associative ? m_spine[reached - 1].node->getRank() > rank
+                                             : m_spine[reached - 1].node->getRank() >= rank))
         reached -= 1;
     KwExpression* target = m_spine[reached].node;
-    if (rank == kKwRankPower && target->getRank() == kKwRankPower) {
-        // Right-associative: "2 ^ 3 ^ 2" is 2 ^ (3 ^ 2).
+    if (right_associative && target->getRank() == kKwRankPower) {
+        // "2 ^ 3 ^ 1 ^ 2" is 2 ^ (3 ^ (1 ^ 2)).
         uint32_t height = reached + 1 < m_spine.size() ? subtreeHeight(reached + 1) : m_tail;
         TakeRightOperand(target, node);
         m_spine.resize(reached + 1);

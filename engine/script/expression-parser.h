@@ -9,8 +9,10 @@
 class KwVariableRef;
 
 // How deep one expression tree may grow, counting the trees of the expressions nested in its
-// nodes (function parameters, keys, operators that read their own operands). Evaluating and
-// deleting a tree recurse once per level, so this bounds the native stack they need.
+// nodes (function parameters, keys, operators that read their own operands). Evaluating a tree
+// recurses once per level, so this bounds the native stack it needs; a chain of operators down
+// the left operands is one level however long (it evaluates in a loop, and trees are deleted
+// without recursion).
 inline constexpr uint32_t kKwExpressionMaxDepth = 512;
 
 // One call of parseExpression. The tree grows on its right edge: the spine is the path from the

@@ -60,6 +60,11 @@ class KwExpression {
     // the expression parser can move operands between nodes.
     void setLeft(KwExpression* node) { left = node; }
     void setRight(KwExpression* node) { right = node; }
+    // A binary operator holding its left operand. A chain of them down the left operands
+    // ("1 + 2 + 3 ...") evaluates in a loop, so its length costs no native stack.
+    bool isChainLink() const {
+        return left != nullptr && rank >= kKwRankOr && rank <= kKwRankPower;
+    }
 
     // Evaluates and, unless the status is then a failure (0, 10, 11), converts to the kind asked.
     // No error code of its own; on failure r_value is none.

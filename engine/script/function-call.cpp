@@ -1,8 +1,8 @@
 // The function-call expression: parsing "myFunction(x)" and evaluating it.
-#include "exec/exec-errors.h"
 #include "script/function-call.h"
 
 #include "exec/exec-context.h"
+#include "exec/exec-errors.h"
 #include "script/parameter.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"

@@ -1,8 +1,8 @@
 // The handler-call statement: parsing "myCommand 1, 2" and running it.
-#include "exec/exec-errors.h"
 #include "script/handler-call.h"
 
 #include "exec/exec-context.h"
+#include "exec/exec-errors.h"
 #include "script/parameter.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"

@@ -1,8 +1,8 @@
 // Actual parameters: parsing one, holding a value or a bound container, and evaluating it.
-#include "exec/exec-errors.h"
 #include "script/parameter.h"
 
 #include "exec/exec-context.h"
+#include "exec/exec-errors.h"
 #include "runtime/script-error-globals.h"
 #include "script/container.h"
 #include "script/expression.h"

@@ -36,4 +36,5 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorAfterStatementParam = 399, // the tokenizer fails after a parameter
     kKwParseErrorBadArrayKey = 442,       // a 256th key, or a key that does not parse
     kKwParseErrorNoClosingBracket = 443,
+    kKwParseErrorNoWith = 473, // "begins" or "ends" not followed by "with"
 };

@@ -1,8 +1,8 @@
 // Placeholder nodes: their parse refuses the keyword, naming the class it still lacks.
-#include "script/parse-errors.h"
 #include "script/placeholder-syntax.h"
 
 #include "runtime/script-error-globals.h"
+#include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
 
 uint32_t KwPlaceholderStatement::parse(KwScriptTokenizer& sp) {

@@ -1,10 +1,10 @@
 // The script tokenizer: reads script text one token at a time, keeping lines and columns.
-#include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
 
 #include "exec/exec-context.h"
 #include "runtime/script-error-globals.h"
 #include "script/keyword-lookup.h"
+#include "script/parse-errors.h"
 #include "script/script-char-classes.h"
 
 static bool isLineEndUnit(unichar_t unit) {

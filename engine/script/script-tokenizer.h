@@ -51,6 +51,8 @@ class KwScriptTokenizer {
     uint32_t tokenType() const { return m_token_type; }
     // A quoted literal's units between its quotes; 0 after stepping back.
     uindex_t tokenLength() const { return m_token_length; }
+    // Where the token's text begins in the script: after the opening quote of a literal.
+    uindex_t tokenTextStart() const { return m_token_text; }
     KwNameRef tokenName() const;
     KwStringRef tokenString() const;
     // Compares the token with a word, ignoring ASCII case.
@@ -110,3 +112,7 @@ class KwScriptTokenizer {
     codepoint_t m_codepoint = 0;        // at the cursor
     uindex_t m_width = 1;               // 2 for a surrogate pair
 };
+
+// Whether the text reads as exactly one token, starting at its first character and as long as the
+// whole text. Errors are locked out (Kwerrorlock) while it tokenises.
+bool KwIsSingleToken(KwStringRef string);

@@ -1,6 +1,4 @@
 // The clauses that command classes share: chunk lists, modifier keys, delays and parameters.
-#include <new>
-
 #include "script/expression.h"
 #include "script/keyword-tables.h"
 #include "script/parameter.h"
@@ -9,6 +7,8 @@
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
 #include "script/statement.h"
+
+#include <new>
 
 // Whether the token just read is "else", which ends a clause that runs to the end of the line.
 static bool IsElse(const KwScriptTokenizer& sp) {

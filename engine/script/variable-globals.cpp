@@ -1,23 +1,62 @@
-// The global variable list: one variable per name, newest first, searched without regard to case.
+// The global variables: one per name without regard to case, listed newest first and found by hash.
 #include "script/variable.h"
 
 #include "script/variable-environment.h"
 
 static KwVariable* s_first_global = nullptr;
 
-// Names that differ in case or in normalisation only denote one global. Equal caseless keys
-// settle most lookups without looking at the text.
-static bool IsSameGlobalName(KwNameRef left, KwNameRef right) {
-    if (KwNameIsEqualTo(left, right))
-        return true;
-    return KwStringIsEqualTo(KwNameGetString(left), KwNameGetString(right), kKwStringOptionFolded);
+// The globals by the caseless key of their names (names equal ignoring case and normalisation
+// share one key): open addressing with linear probing, at most half full, so that making and
+// finding a global costs the same however many there are.
+namespace {
+
+struct GlobalSlot {
+    uintptr_t key; // 0: empty
+    KwVariable* global;
+};
+
+GlobalSlot* s_slots = nullptr;
+uint32_t s_bits = 0; // the table holds 2^s_bits slots, or none before the first global
+uindex_t s_count = 0;
+
+uintptr_t KeyOf(KwNameRef name) {
+    return KwNameGetCaselessSearchKey(name);
 }
 
+// The slot holding the key, or the empty slot where it belongs. The hash's top bits pick the
+// start: its low bits follow the low bits of the pointer, which alignment leaves at zero.
+GlobalSlot* Probe(GlobalSlot* slots, uint32_t bits, uintptr_t key) {
+    uindex_t mask = (uindex_t(1) << bits) - 1;
+    uindex_t i = KwHashPointer(reinterpret_cast<const void*>(key)) >> (32 - bits);
+    while (slots[i].key != 0 && slots[i].key != key)
+        i = (i + 1) & mask;
+    return &slots[i];
+}
+
+// Room for one more global; false when memory runs out, the table unchanged.
+bool Reserve() {
+    uindex_t capacity = s_bits == 0 ? 0 : uindex_t(1) << s_bits;
+    if (2 * (s_count + 1) <= capacity)
+        return true;
+    uint32_t bits = s_bits == 0 ? 6 : s_bits + 1;
+    GlobalSlot* slots;
+    if (!KwMemoryNewArray(uindex_t(1) << bits, slots))
+        return false;
+    for (uindex_t i = 0; i < capacity; i++)
+        if (s_slots[i].key != 0)
+            *Probe(slots, bits, s_slots[i].key) = s_slots[i];
+    KwMemoryDeleteArray(s_slots);
+    s_slots = slots;
+    s_bits = bits;
+    return true;
+}
+
+} // namespace
+
 KwVariable* KwVariableLookupGlobal(KwNameRef name) {
-    for (KwVariable* global = s_first_global; global != nullptr; global = global->getNext())
-        if (IsSameGlobalName(global->getName(), name))
-            return global;
-    return nullptr;
+    if (s_count == 0)
+        return nullptr;
+    return Probe(s_slots, s_bits, KeyOf(name))->global;
 }
 
 KwVariable* KwVariableLookupGlobalByCString(const char* name) {
@@ -34,7 +73,7 @@ KwVariable* KwVariableLookupGlobalByCString(const char* name) {
 bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable) {
     KwVariable* global = KwVariableLookupGlobal(name);
     if (global == nullptr) {
-        if (!KwVariableCreateWithName(name, global))
+        if (!Reserve() || !KwVariableCreateWithName(name, global))
             return false;
         if (KwEnvironmentNameIsGlobal(name)) {
             KwValueRef value;
@@ -47,6 +86,8 @@ bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable) {
         global->setFlag(KwVariable::kFlagGlobal, true);
         global->next_ = s_first_global;
         s_first_global = global;
+        *Probe(s_slots, s_bits, KeyOf(name)) = GlobalSlot{KeyOf(name), global};
+        s_count += 1;
     }
     r_variable = global;
     return true;
@@ -57,6 +98,10 @@ KwVariable* KwVariableGetFirstGlobal() {
 }
 
 void KwVariableDestroyGlobals() {
+    KwMemoryDeleteArray(s_slots);
+    s_slots = nullptr;
+    s_bits = 0;
+    s_count = 0;
     while (s_first_global != nullptr) {
         KwVariable* global = s_first_global;
         s_first_global = global->next_;

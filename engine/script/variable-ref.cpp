@@ -1,18 +1,18 @@
 // Variable references: parsing keys, finding the variable, building containers, reading, writing.
-#include "exec/exec-errors.h"
-#include "script/parse-errors.h"
 #include "script/variable-ref.h"
+
+#include "exec/exec-context.h"
+#include "exec/exec-errors.h"
+#include "objects/parent-script-use.h"
+#include "runtime/script-error-globals.h"
+#include "script/handler.h"
+#include "script/parse-errors.h"
+#include "script/script-char-classes.h"
+#include "script/script-tokenizer.h"
 
 #include <algorithm>
 #include <new>
 #include <vector>
-
-#include "exec/exec-context.h"
-#include "objects/parent-script-use.h"
-#include "runtime/script-error-globals.h"
-#include "script/handler.h"
-#include "script/script-char-classes.h"
-#include "script/script-tokenizer.h"
 
 KwVariableRef::KwVariableRef(KwVariable* variable) : variable_(variable) {}
 

@@ -1,11 +1,11 @@
 // The arithmetic operators and the group: operands evaluated, converted and handed to the Math
 // module.
-#include "exec/exec-errors.h"
-#include "script/operator-ranks.h"
 #include "syntax/arithmetic-operators.h"
 
 #include "exec/exec-context.h"
+#include "exec/exec-errors.h"
 #include "exec/exec-math.h"
+#include "script/operator-ranks.h"
 #include "syntax/operator-common.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The bit operators: operands as unsigned 32-bit integers, combined by the Math module.
-#include "exec/exec-errors.h"
-#include "script/operator-ranks.h"
 #include "syntax/bitwise-operators.h"
 
 #include "exec/exec-context.h"
+#include "exec/exec-errors.h"
 #include "exec/exec-math.h"
+#include "script/operator-ranks.h"
 #include "syntax/operator-common.h"
 
 namespace {

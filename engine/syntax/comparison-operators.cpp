@@ -1,10 +1,10 @@
 // The comparison operators: both operands as values, compared by the Logic module.
-#include "exec/exec-errors.h"
-#include "script/operator-ranks.h"
 #include "syntax/comparison-operators.h"
 
 #include "exec/exec-context.h"
+#include "exec/exec-errors.h"
 #include "exec/exec-logic.h"
+#include "script/operator-ranks.h"
 #include "syntax/operator-common.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The logical operators: truth values of the operands, with and and or stopping early.
-#include "exec/exec-errors.h"
-#include "script/operator-ranks.h"
 #include "syntax/logical-operators.h"
 
 #include "exec/exec-context.h"
+#include "exec/exec-errors.h"
 #include "exec/exec-logic.h"
+#include "script/operator-ranks.h"
 #include "syntax/operator-common.h"
 
 namespace {

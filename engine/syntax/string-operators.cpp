@@ -1,11 +1,12 @@
 // The string operators: joins of texts or data, and the contains, begins and ends tests.
-#include "exec/exec-errors.h"
-#include "script/operator-ranks.h"
 #include "syntax/string-operators.h"
 
 #include "exec/exec-context.h"
+#include "exec/exec-errors.h"
 #include "exec/exec-strings.h"
 #include "runtime/script-error-globals.h"
+#include "script/operator-ranks.h"
+#include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
 #include "syntax/operator-common.h"
 
@@ -44,7 +45,7 @@ uint32_t ParseWith(KwScriptTokenizer& sp) {
     if (status == kKwParseOk)
         return kKwParseOk;
     if (status != kKwParseError) // a tokenizer failure has been reported already
-        Kwparsingerrors.addAtTokenizer(kKwExecErrorNoWith, sp);
+        Kwparsingerrors.addAtTokenizer(kKwParseErrorNoWith, sp);
     return kKwParseError;
 }
 
@@ -86,8 +87,8 @@ void KwConcat::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     if (KwValueGetTypeCode(a) == kKwValueTypeCodeData &&
         KwValueGetTypeCode(b) == kKwValueTypeCodeData) {
         KwDataRef joined = nullptr;
-        KwStringsEvalConcatenateData(ctxt, static_cast<KwDataRef>(a), static_cast<KwDataRef>(b),
-                                     joined);
+        KwDataEvalConcatenate(ctxt, static_cast<KwDataRef>(a), static_cast<KwDataRef>(b),
+                              joined);
         if (!ctxt.hasError()) {
             r_value.payload.dataRef = joined;
             r_value.type = kKwExecTypeDataRef;

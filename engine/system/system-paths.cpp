@@ -1,16 +1,14 @@
 // Script paths as the engine's absolute paths, over POSIX folders.
 #include "system/system-paths.h"
+#include "system/posix-strings.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <unistd.h>
 
 // The folder as a string; false when the system cannot tell it.
 static bool StringOfFolder(const char* folder, KwStringRef& r_string) {
-    return folder != nullptr && folder[0] == '/' &&
-           KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(folder), uindex_t(strlen(folder)),
-                                   kKwStringEncodingUTF8, false, r_string);
+    return folder != nullptr && folder[0] == '/' && KwStringCreateWithSystemText(folder, r_string);
 }
 
 // The root folder, or a home folder given with a trailing slash: joined without a second one, as

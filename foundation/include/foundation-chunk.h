@@ -37,8 +37,9 @@ public:
     // Whether some following chunk equals the needle under the option.
     virtual bool isAmong(KwStringRef needle);
     // Moves count chunks forward, as count next() calls do; false when they run out. Delimited
-    // chunks of an immutable text resume from where the last advance over it stopped, so that
-    // fetching chunk i, i + 1, ... in turn does not rescan from the start each time.
+    // chunks, characters and code points of an immutable text resume from where the last advance
+    // (or index mapping) over it stopped, so that fetching chunk i, i + 1, ... in turn does not
+    // rescan from the start each time.
     virtual bool advance(uindex_t count);
 
     KwRange chunk() const { return {m_chunk_start, m_chunk_length}; }

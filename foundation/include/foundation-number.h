@@ -39,11 +39,13 @@ bool KwTypeConvertStringToLongInteger(KwStringRef string, int32_t& r_value);
 // Integer syntax first (with "0" octals when asked), then the C library's real syntax.
 bool KwTypeConvertStringToReal(KwStringRef string, double& r_value, bool convert_octals);
 
-// The integer scanner. Reads an optional sign, then decimal, "0x" hexadecimal or (with
-// convert_octals) "0" octal digits, and stops after white space or the delimiter (0 for none). A
-// "." must be followed by zeros only, or with round by any digits (rounding half up). x_length is
-// the count of chars on entry and what is left unread on return; r_success tells whether a number
-// was read, and the result is its value (0 on failure).
+// The integer scanner, the one every reader of integer text uses. Reads an optional sign, then
+// decimal, "0x" hexadecimal (wrapping at 32 bits, so "0xFFFFFFFF" is -1) or (with convert_octals)
+// "0" octal digits, and stops after white space (and one delimiter after it) or the delimiter (0
+// for none). A "." must be followed by zeros only, or with round by any digits (rounding half up).
+// x_length is the count of chars on entry and what is left unread on return: after the number, its
+// separator and trailing white space, or where reading stopped on failure; r_success tells whether
+// a number was read, and the result is its value (0 on failure).
 int32_t KwTypeConvertTextToInteger(const char_t* chars, uindex_t& x_length, char_t delimiter,
                                    bool& r_success, bool round, bool convert_octals);
 }

@@ -53,8 +53,8 @@ enum KwUnicodePropertyValueKind : uint32_t {
     kKwUnicodePropertyValueKindCodepoint = 6, // codepoint_t: KwUnicodeGetCodepointMapping
     kKwUnicodePropertyValueKindString = 7,    // const void*: KwUnicodeGetStringProperty
 };
-// Kind 7 stores the pointers KwUnicodeGetStringProperty returns; as each call replaces the one
-// buffer, only the last code point's pointer is still valid when the call returns.
+// Kind 7 stores the texts KwUnicodeGetStringProperty gives, each in its own library-owned buffer
+// that stays valid until the next call of kind 7 (or KwUnicodeFinalize).
 
 // Break-restriction classes (KwUnicodeGetBreakRestriction): bit 0 forbids a break before the
 // character, bit 1 a break after it.

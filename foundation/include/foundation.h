@@ -7,6 +7,7 @@
 #include "foundation-error.h"
 #include "foundation-typeinfo.h"
 #include "foundation-number.h"
+#include "foundation-c-locale.h"
 #include "foundation-string.h"
 #include "foundation-string-edit.h"
 #include "foundation-string-encoding.h"

@@ -60,11 +60,17 @@ static bool CreateNested(bool case_sensitive, const KwNameRef* keys, uindex_t ke
 
 static bool StoreNew(KwArrayRecord* array, bool case_sensitive, uindex_t slot,
                      const KwNameRef* keys, uindex_t key_count, KwValueRef value) {
+    // Deleted slots count as used: a probe stops only at an empty slot, so a table used as a
+    // queue would otherwise fill with them and every lookup would walk the whole table.
+    bool reuses_deleted = slot != kKwArrayNoSlot && array->slots[slot].value != nullptr;
     if (slot == kKwArrayNoSlot ||
-        array->count >= KwHashTableMaxCount(KwArrayCapacityIndex(array))) {
+        (!reuses_deleted &&
+         array->count + array->deleted >= KwHashTableMaxCount(KwArrayCapacityIndex(array)))) {
         if (!KwArrayRebuild(array, KwHashTableSizeForCount(array->count + 1)))
             return false;
         KwArrayFindSlot(array, case_sensitive, IsFormSensitive(array), keys[0], slot);
+    } else if (reuses_deleted) {
+        array->deleted -= 1;
     }
     KwValueRef stored;
     if (key_count == 1)
@@ -142,6 +148,7 @@ static bool RemoveOnPath(KwArrayRecord* array, bool case_sensitive, const KwName
         KwValueRef value = entry.value;
         entry = {nullptr, KwArrayDeletedValue()};
         array->count -= 1;
+        array->deleted += 1;
         KwValueRelease(key);
         KwValueRelease(value);
         return ShrinkAfterRemoval(array);

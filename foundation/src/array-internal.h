@@ -27,7 +27,8 @@ struct KwArrayRecord : __KwArray {
         KwArraySlot* slots;    // direct: capacity slots, or null at capacity 0
         KwArrayRecord* target; // indirect
     };
-    uindex_t count; // live entries of a direct array
+    uindex_t count;   // live entries of a direct array
+    uindex_t deleted; // slots of removed entries, which lengthen probes until a rebuild
 };
 
 constexpr uindex_t kKwArrayNoSlot = UINT32_MAX;
@@ -51,13 +52,6 @@ inline uindex_t KwArrayCapacity(const KwArrayRecord* array) {
 // The record whose table holds the array's entries.
 inline const KwArrayRecord* KwArrayResolve(const KwArrayRecord* array) {
     return KwArrayHasFlag(array, kKwArrayFlagIndirect) ? array->target : array;
-}
-
-// True when the caller's reference is the only one, so the record itself may change kind of use.
-// An interned array never qualifies: the unique table knows it by its contents but holds no
-// reference to it.
-inline bool KwArrayIsSolelyOwned(const KwArrayRecord* array) {
-    return array->references == 1 && (array->flags & kKwValueInternedFlag) == 0;
 }
 
 inline KwValueRef KwArrayDeletedValue() {

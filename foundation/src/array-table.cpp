@@ -56,6 +56,7 @@ bool KwArrayRebuild(KwArrayRecord* array, uindex_t capacity_index) {
     }
     KwMemoryDeleteArray(array->slots);
     array->slots = slots;
+    array->deleted = 0;
     array->flags = (array->flags & ~kKwArrayFlagCapacityMask) | capacity_index;
     return true;
 }
@@ -66,12 +67,14 @@ bool KwArrayMakeDirect(KwArrayRecord* array) {
     KwArrayRecord* target = array->target;
     uindex_t capacity_index = KwArrayCapacityIndex(target);
     uindex_t count = target->count;
+    uindex_t deleted = target->deleted;
     KwArraySlot* slots = nullptr;
-    if (KwArrayIsSolelyOwned(target)) {
+    if (KwValueIsSolelyOwned(target)) {
         // Only this view holds the target, so its table moves here instead of being copied.
         slots = target->slots;
         target->slots = nullptr;
         target->count = 0;
+        target->deleted = 0;
         target->flags &= ~kKwArrayFlagCapacityMask;
     } else {
         uindex_t capacity = KwHashTableCapacity(capacity_index);
@@ -88,6 +91,7 @@ bool KwArrayMakeDirect(KwArrayRecord* array) {
     }
     array->slots = slots;
     array->count = count;
+    array->deleted = deleted;
     array->flags =
         (array->flags & ~(kKwArrayFlagCapacityMask | kKwArrayFlagIndirect)) | capacity_index;
     KwValueRelease(static_cast<KwArrayRef>(target));

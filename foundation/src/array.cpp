@@ -80,8 +80,10 @@ static bool HandOverContents(KwArrayRecord* array, KwArrayRef& r_copy) {
         return false;
     copy->slots = array->slots;
     copy->count = array->count;
+    copy->deleted = array->deleted;
     array->target = KwValueRetain(copy);
     array->count = 0;
+    array->deleted = 0;
     array->flags = (array->flags & ~kKwArrayFlagCapacityMask) | kKwArrayFlagIndirect;
     r_copy = RefOf(copy);
     return true;
@@ -106,7 +108,7 @@ extern "C" bool KwArrayCopyAndRelease(KwArrayRef array_ref, KwArrayRef& r_copy) 
         r_copy = array_ref;
         return true;
     }
-    if (KwArrayIsSolelyOwned(array) && !KwArrayHasFlag(array, kKwArrayFlagIndirect)) {
+    if (KwValueIsSolelyOwned(array) && !KwArrayHasFlag(array, kKwArrayFlagIndirect)) {
         if (!MakeValuesImmutable(array))
             return false;
         array->flags &= ~kKwArrayFlagMutable;
@@ -142,7 +144,7 @@ extern "C" bool KwArrayMutableCopy(KwArrayRef array, KwArrayRef& r_copy) {
 
 extern "C" bool KwArrayMutableCopyAndRelease(KwArrayRef array_ref, KwArrayRef& r_copy) {
     KwArrayRecord* array = KwArrayRecordOf(array_ref);
-    if (KwArrayIsSolelyOwned(array)) {
+    if (KwValueIsSolelyOwned(array)) {
         array->flags |= kKwArrayFlagMutable;
         r_copy = array_ref;
         return true;

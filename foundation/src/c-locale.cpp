@@ -1,5 +1,5 @@
 // The "C" locale shared by every locale-independent printf and strtod of the library.
-#include "c-locale.h"
+#include "foundation-c-locale.h"
 
 #include <clocale>
 #include <cstdio>

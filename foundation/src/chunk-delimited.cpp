@@ -7,8 +7,9 @@
 namespace {
 
 // Where the last advance() over an immutable text stopped, so that asking for chunk i + 1 after
-// chunk i continues from there instead of rescanning the text. The text and delimiter are retained:
-// an immutable string never changes, so the position stays true while the memo holds it.
+// chunk i continues from there instead of rescanning the text. The text is not retained (a large
+// text must die with its last holder): the string module calls KwChunkForgetText when the text
+// dies or is thawed in place, so the memo only ever names the live, unchanged text it walked.
 struct RememberedPosition {
     KwStringRef text = nullptr;
     KwStringRef delimiter = nullptr;
@@ -23,14 +24,17 @@ struct RememberedPosition {
 RememberedPosition s_remembered;
 
 void ReleaseRemembered() {
-    if (s_remembered.text != nullptr)
-        KwValueRelease(s_remembered.text);
     if (s_remembered.delimiter != nullptr)
         KwValueRelease(s_remembered.delimiter);
     s_remembered = RememberedPosition();
 }
 
 } // namespace
+
+void KwChunkForgetText(KwStringRef text) {
+    if (s_remembered.text == text)
+        ReleaseRemembered();
+}
 
 bool KwChunkInitialize() {
     return true;
@@ -95,7 +99,7 @@ bool KwDelimitedChunkIterator::advance(uindex_t count) {
             return false;
     if (mayRemember() && m_chunks_passed > 0) {
         ReleaseRemembered();
-        s_remembered = {static_cast<KwStringRef>(KwValueRetain(m_text)),
+        s_remembered = {m_text,
                         static_cast<KwStringRef>(KwValueRetain(m_delimiter)),
                         m_option,
                         m_chunks_passed,

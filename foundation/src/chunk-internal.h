@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation-chunk.h"
+#include "foundation-string-index.h"
 #include "string-internal.h"
 
 // The part of a sub-range (start, count) that lies within a total, min(count, total - start): never
@@ -29,17 +30,33 @@ private:
     bool findUnit(KwStringRef needle, uindex_t from, uindex_t count, bool whole, KwRange& r_found);
 };
 
-// Code points: a valid surrogate pair is one chunk.
-class KwCodepointChunkIterator : public KwTextChunkIterator {
+// Code points or graphemes of a whole text: advance() reaches chunk i through the index mapping,
+// which resumes from where its last walk over the text stopped.
+class KwMappedChunkIterator : public KwTextChunkIterator {
 public:
-    KwCodepointChunkIterator(KwStringRef text) : KwTextChunkIterator(text, kKwTextUnitCodepoint) {}
+    bool advance(uindex_t count) override;
+
+protected:
+    KwMappedChunkIterator(KwStringRef text, KwTextUnit type, KwCharUnit unit)
+        : KwTextChunkIterator(text, type), m_unit(unit) {}
+
+private:
+    KwCharUnit m_unit;
+};
+
+// Code points: a valid surrogate pair is one chunk.
+class KwCodepointChunkIterator : public KwMappedChunkIterator {
+public:
+    KwCodepointChunkIterator(KwStringRef text)
+        : KwMappedChunkIterator(text, kKwTextUnitCodepoint, kKwCharUnitCodepoint) {}
     bool next() override;
 };
 
 // Graphemes, by the grapheme-boundary steps of the index mapping.
-class KwGraphemeChunkIterator : public KwTextChunkIterator {
+class KwGraphemeChunkIterator : public KwMappedChunkIterator {
 public:
-    KwGraphemeChunkIterator(KwStringRef text) : KwTextChunkIterator(text, kKwTextUnitCharacter) {}
+    KwGraphemeChunkIterator(KwStringRef text)
+        : KwMappedChunkIterator(text, kKwTextUnitCharacter, kKwCharUnitGrapheme) {}
     bool next() override;
 };
 

@@ -69,6 +69,29 @@ bool KwCodeunitChunkIterator::isAmong(KwStringRef needle) {
     return findUnit(needle, from, m_end - from, true, found);
 }
 
+// Chunks counted from the start of the text are the mapping's own units; within a range that starts
+// elsewhere the chunks are stepped to, as the boundaries there may differ.
+bool KwMappedChunkIterator::advance(uindex_t count) {
+    if (count == 0 || m_range_start != 0)
+        return KwTextChunkIterator::advance(count);
+    uindex_t position = m_chunk_start + m_chunk_length;
+    KwRange passed; // its offset: the chunks before the position
+    if (!KwStringUnmapIndices(m_text, m_unit, position, 0, passed))
+        return false;
+    uindex_t target = passed.offset + count - 1;
+    KwRange chunk;
+    if (target < passed.offset || !KwStringMapIndices(m_text, m_unit, target, 1, chunk) ||
+        chunk.length == 0 || chunk.offset >= m_end) {
+        m_chunk_start = m_end;
+        m_chunk_length = 0;
+        return false;
+    }
+    m_chunk_start = chunk.offset;
+    m_chunk_length = chunk.offset + chunk.length > m_end ? m_end - chunk.offset : chunk.length;
+    m_exhausted = m_chunk_start + m_chunk_length == m_end;
+    return true;
+}
+
 bool KwCodepointChunkIterator::next() {
     if (!stepPastChunk())
         return false;

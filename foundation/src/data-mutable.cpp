@@ -6,10 +6,6 @@
 
 #include <cstring>
 
-static bool IsUnshared(const KwDataRecord* data) {
-    return data->references == 1 && (data->flags & kKwValueInternedFlag) == 0;
-}
-
 // Hands a direct mutable value's bytes to a new immutable value that it then shows.
 static bool MakeIndirect(KwDataRecord* data) {
     KwDataRecord* target;
@@ -50,7 +46,7 @@ static bool MakeDirect(KwDataRecord* data) {
     if (!KwDataHasFlag(data, kKwDataFlagIndirect))
         return true;
     KwDataRecord* target = data->target;
-    if (IsUnshared(target)) {
+    if (KwValueIsSolelyOwned(target)) {
         data->bytes = target->bytes;
         data->length = target->length;
         data->capacity = target->capacity;
@@ -84,7 +80,7 @@ extern "C" bool KwDataCopyAndRelease(KwDataRef data, KwDataRef& r_copy) {
         r_copy = data;
         return true;
     }
-    if (!KwDataHasFlag(record, kKwDataFlagIndirect) && IsUnshared(record)) {
+    if (!KwDataHasFlag(record, kKwDataFlagIndirect) && KwValueIsSolelyOwned(record)) {
         void* shrunk;
         if (!KwMemoryReallocate(record->bytes, record->length, shrunk))
             return false;
@@ -115,7 +111,7 @@ extern "C" bool KwDataMutableCopy(KwDataRef data, KwDataRef& r_copy) {
 
 extern "C" bool KwDataMutableCopyAndRelease(KwDataRef data, KwDataRef& r_copy) {
     KwDataRecord* record = KwDataRecordOf(data);
-    if (IsUnshared(record)) {
+    if (KwValueIsSolelyOwned(record)) {
         record->flags |= kKwDataFlagMutable;
         r_copy = data;
         return true;

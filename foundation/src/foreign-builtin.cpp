@@ -1,5 +1,5 @@
 // The eight builtin foreign types: bool, int, uint, float, double, pointer, size and ssize.
-#include "c-locale.h"
+#include "foundation-c-locale.h"
 #include "foundation-memory.h"
 #include "foundation-name.h"
 #include "foundation-number.h"

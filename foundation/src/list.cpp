@@ -146,7 +146,7 @@ static bool CopyList(KwListRef list_ref, bool release, KwListRef& r_copy) {
         r_copy = release ? list : KwValueRetain(list);
         return true;
     }
-    if (release && list->references == 1) {
+    if (release && KwValueIsSolelyOwned(list)) {
         if (list->text != nullptr && !KwStringCopyAndRelease(list->text, list->text))
             return false;
         list->flags &= ~kListIsMutable;

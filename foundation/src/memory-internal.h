@@ -6,5 +6,8 @@
 // Arms the n-th allocation (allocate, reallocate or new) from now on to fail as out of memory;
 // 0 disarms. Only the tests call it, to drive the release-on-failure paths.
 void KwMemoryFailAllocation(uint32_t n);
+// Counts one allocation against the armed failure: true when it is the one to fail. Allocators
+// that hand out recycled blocks call it too, so that their callers' failure paths are driven.
+bool KwMemoryFailsNow();
 // Disarms, and tells whether the armed allocation was reached (and failed) since arming.
 bool KwMemoryDisarmFailure();

@@ -20,8 +20,7 @@ bool KwMemoryDisarmFailure() {
     return s_failure_happened;
 }
 
-// True when this allocation is the one armed to fail.
-static bool FailsNow() {
+bool KwMemoryFailsNow() {
     if (s_allocations_before_failure == 0)
         return false;
     s_allocations_before_failure -= 1;
@@ -37,7 +36,7 @@ static size_t BlockSize(size_t size) {
 }
 
 extern "C" bool KwMemoryAllocate(size_t size, void*& r_block) {
-    void* block = FailsNow() ? nullptr : std::malloc(BlockSize(size));
+    void* block = KwMemoryFailsNow() ? nullptr : std::malloc(BlockSize(size));
     if (block == nullptr)
         return KwErrorThrowOutOfMemory();
     r_block = block;
@@ -55,7 +54,7 @@ extern "C" bool KwMemoryAllocateCopy(const void* source, size_t size, void*& r_b
 }
 
 extern "C" bool KwMemoryReallocate(void* block, size_t new_size, void*& r_new_block) {
-    void* resized = FailsNow() ? nullptr : std::realloc(block, BlockSize(new_size));
+    void* resized = KwMemoryFailsNow() ? nullptr : std::realloc(block, BlockSize(new_size));
     if (resized == nullptr)
         return KwErrorThrowOutOfMemory();
     r_new_block = resized;
@@ -67,7 +66,7 @@ extern "C" void KwMemoryDeallocate(void* block) {
 }
 
 extern "C" bool KwMemoryNew(size_t size, void*& r_block) {
-    void* block = FailsNow() ? nullptr : std::calloc(1, BlockSize(size));
+    void* block = KwMemoryFailsNow() ? nullptr : std::calloc(1, BlockSize(size));
     if (block == nullptr)
         return KwErrorThrowOutOfMemory();
     r_block = block;

@@ -1,5 +1,5 @@
 // Text to numbers: number parsing of the compiled language and the script engine's integer scanner.
-#include "c-locale.h"
+#include "foundation-c-locale.h"
 #include "foundation-error.h"
 #include "foundation-memory.h"
 #include "foundation-number.h"
@@ -244,21 +244,29 @@ struct Cursor {
 };
 } // namespace
 
-// value * base + digit when it stays within 2147483647.
-static bool AccumulateDigit(int32_t& x_value, int32_t base, int32_t digit) {
-    if (x_value > (INT32_MAX - digit) / base)
+// value * base + digit. Decimal and octal fail past 2147483647; hexadecimal wraps at 32 bits,
+// so "0xFF000000" is a colour and "0xFFFFFFFF" is -1.
+static bool AccumulateDigit(uint32_t& x_value, uint32_t base, uint32_t digit) {
+    if (base != 16 && uint64_t(x_value) * base + digit > uint64_t(INT32_MAX))
         return false;
     x_value = x_value * base + digit;
     return true;
 }
 
+// White space, then one delimiter when it follows.
+static void SkipSeparator(Cursor& x_cursor, char_t delimiter) {
+    x_cursor.SkipSpace();
+    if (delimiter != 0)
+        x_cursor.SkipIf(delimiter);
+}
+
 // The fraction after a "."; false unless it reads as the scanner allows and the text then ends or
-// goes on with white space or the delimiter (skipped once).
-static bool ScanFraction(Cursor& x_cursor, char_t delimiter, bool round, int32_t& x_value,
+// goes on with the delimiter or white space (then separating as after the digits).
+static bool ScanFraction(Cursor& x_cursor, char_t delimiter, bool round, uint32_t& x_value,
                          bool& x_digits_seen) {
     if (round && !x_cursor.AtEnd() && x_cursor.Peek() >= '5' && x_cursor.Peek() <= '9') {
-        if (x_value == INT32_MAX)
-            return false;
+        if (x_value == uint32_t(INT32_MAX))
+            return false; // rounding up would leave the 32-bit range
         x_value += 1;
     }
     while (!x_cursor.AtEnd() && (round ? IsDigit(x_cursor.Peek()) : x_cursor.Peek() == '0')) {
@@ -268,79 +276,84 @@ static bool ScanFraction(Cursor& x_cursor, char_t delimiter, bool round, int32_t
     if (x_cursor.AtEnd())
         return true;
     char_t next = x_cursor.Peek();
-    if (!IsSpace(next) && (delimiter == 0 || next != delimiter))
+    if (delimiter != 0 && next == delimiter)
+        x_cursor.Skip();
+    else if (IsSpace(next))
+        SkipSeparator(x_cursor, delimiter); // "10.5 , 20" separates like "10 , 20"
+    else
         return false;
-    x_cursor.Skip();
     return true;
 }
 
-extern "C" int32_t KwTypeConvertTextToInteger(const char_t* chars, uindex_t& x_length,
-                                              char_t delimiter, bool& r_success, bool round,
-                                              bool convert_octals) {
+// The scan proper: the value, with the cursor where reading stopped (after the number, its
+// separator and trailing white space on success).
+static int32_t ScanInteger(Cursor& x_cursor, char_t delimiter, bool& r_success, bool round,
+                           bool convert_octals) {
     r_success = false;
-    Cursor cursor{chars, x_length};
-    cursor.SkipSpace();
-    if (cursor.AtEnd())
+    x_cursor.SkipSpace();
+    if (x_cursor.AtEnd())
         return 0;
-    bool negative = cursor.Peek() == '-';
-    if (negative || cursor.Peek() == '+')
-        cursor.Skip();
-    if (cursor.AtEnd())
+    bool negative = x_cursor.Peek() == '-';
+    if (negative || x_cursor.Peek() == '+')
+        x_cursor.Skip();
+    if (x_cursor.AtEnd())
         return 0;
-    uindex_t after_sign = cursor.left;
+    uindex_t after_sign = x_cursor.left;
 
-    int32_t base = 10;
-    bool digits_seen = false; // a sign, "0x" or "." alone is no number
-    if (cursor.Peek() == '0') {
-        if (cursor.left >= 3 && (cursor.chars[1] | 0x20) == 'x') {
+    uint32_t base = 10;
+    bool digits_seen = false; // a sign, "0x", a delimiter or "." alone is no number
+    if (x_cursor.Peek() == '0') {
+        if (x_cursor.left >= 3 && (x_cursor.chars[1] | 0x20) == 'x') {
             base = 16;
-            cursor.Skip();
-            cursor.Skip();
+            x_cursor.Skip();
+            x_cursor.Skip();
         } else if (convert_octals) {
             base = 8;
-            cursor.Skip();
+            x_cursor.Skip();
             digits_seen = true;
         }
     }
 
-    int32_t value = 0;
-    while (!cursor.AtEnd()) {
-        char_t c = cursor.Peek();
-        if (IsDigit(c)) {
-            if (!AccumulateDigit(value, base, c - '0'))
+    uint32_t value = 0;
+    while (!x_cursor.AtEnd()) {
+        char_t c = x_cursor.Peek();
+        if (IsDigit(c) || (base == 16 && IsHexDigit(c))) {
+            uint32_t digit = IsDigit(c) ? uint32_t(c - '0') : uint32_t((c | 0x20) - 'a' + 10);
+            if (!AccumulateDigit(value, base, digit)) // octal takes 8 and 9 at face value
                 return 0;
             digits_seen = true;
-            cursor.Skip();
+            x_cursor.Skip();
         } else if (IsSpace(c)) {
-            cursor.SkipSpace();
-            if (delimiter != 0)
-                cursor.SkipIf(delimiter);
+            SkipSeparator(x_cursor, delimiter);
             break;
         } else if (delimiter != 0 && c == delimiter) {
-            cursor.Skip();
+            x_cursor.Skip();
             break;
         } else if (c == '.') {
             if (after_sign < 2)
                 return 0;
-            cursor.Skip();
-            if (!ScanFraction(cursor, delimiter, round, value, digits_seen))
+            x_cursor.Skip();
+            if (!ScanFraction(x_cursor, delimiter, round, value, digits_seen))
                 return 0;
             break;
-        } else if (base == 16 && IsHexDigit(c)) {
-            if (!AccumulateDigit(value, 16, (c | 0x20) - 'a' + 10))
-                return 0;
-            digits_seen = true;
-            cursor.Skip();
         } else {
             return 0;
         }
     }
     if (!digits_seen)
         return 0;
-    cursor.SkipSpace();
-    x_length = cursor.left;
+    x_cursor.SkipSpace();
     r_success = true;
-    return negative ? -value : value;
+    return int32_t(negative ? 0u - value : value);
+}
+
+extern "C" int32_t KwTypeConvertTextToInteger(const char_t* chars, uindex_t& x_length,
+                                              char_t delimiter, bool& r_success, bool round,
+                                              bool convert_octals) {
+    Cursor cursor{chars, x_length};
+    int32_t value = ScanInteger(cursor, delimiter, r_success, round, convert_octals);
+    x_length = cursor.left;
+    return value;
 }
 
 // The native text of a string, or false when it has characters without a native form.

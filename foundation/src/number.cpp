@@ -2,7 +2,7 @@
 #include "foundation-memory.h"
 #include "foundation-number.h"
 #include "foundation-string.h"
-#include "c-locale.h"
+#include "foundation-c-locale.h"
 #include "modules.h"
 #include "value-internal.h"
 

@@ -99,7 +99,7 @@ static bool CopyList(KwProperListRef list_ref, bool release, KwProperListRef& r_
         return true;
     }
     if ((list->flags & kProperListIsIndirect) == 0) {
-        if (release && list->references == 1) {
+        if (release && KwValueIsSolelyOwned(list)) {
             list->flags &= ~kProperListIsMutable;
             r_copy = list;
             return true;
@@ -122,7 +122,7 @@ extern "C" bool KwProperListCopyAndRelease(KwProperListRef list, KwProperListRef
 }
 
 static bool MutableCopyList(KwProperListRef list, bool release, KwProperListRef& r_copy) {
-    if (release && list->references == 1) {
+    if (release && KwValueIsSolelyOwned(list)) {
         list->flags |= kProperListIsMutable;
         r_copy = list;
         return true;
@@ -161,7 +161,7 @@ bool KwProperListPrepareChange(KwProperListRef list_ref, KwProperListRecord*& r_
         return false;
     if ((list->flags & kProperListIsIndirect) != 0) {
         KwProperListRecord* target = list->target;
-        if (target->references == 1) { // nobody else sees the target: take its vector
+        if (KwValueIsSolelyOwned(target)) { // nobody else sees the target: take its vector
             list->elements = target->elements;
             list->length = target->length;
             target->elements = nullptr;

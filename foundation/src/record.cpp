@@ -204,7 +204,7 @@ extern "C" bool KwRecordCopyAndRelease(KwRecordRef record, KwRecordRef& r_copy) 
         r_copy = record;
         return true;
     }
-    if (record->references == 1) {
+    if (KwValueIsSolelyOwned(record)) {
         record->flags &= ~kRecordFlagMutable;
         r_copy = record;
         return true;
@@ -244,7 +244,7 @@ extern "C" bool KwRecordCopyAsBaseTypeAndRelease(KwRecordRef record, KwTypeInfoR
     // The values kept must cover every field of the new type.
     if (KwRecordTypeInfoGetFieldCount(base_type) > FieldCount(record))
         return ThrowNotEnoughFields();
-    if (record->references == 1) {
+    if (KwValueIsSolelyOwned(record)) {
         ReplaceType(self, base_type);
         r_copy = record;
         return true;
@@ -267,7 +267,7 @@ extern "C" bool KwRecordCopyAsDerivedTypeAndRelease(KwRecordRef record, KwTypeIn
     // A type with fewer fields cannot hold this record's values.
     if (derived_count < own_count)
         return ThrowNotEnoughFields();
-    if (record->references == 1) {
+    if (KwValueIsSolelyOwned(record)) {
         if (derived_count > self->value_count) {
             uindex_t old_count = self->value_count;
             if (!KwMemoryReallocateArray(derived_count, self->values, self->value_count))

@@ -104,7 +104,7 @@ extern "C" bool KwSetCreateWithLimbsAndRelease(uint32_t* limbs, uindex_t limb_co
 
 static bool CopySet(KwSetRef set, bool release, bool to_mutable, KwSetRef& r_copy) {
     bool is_mutable = KwSetIsMutable(set);
-    if (release && set->references == 1) {
+    if (release && KwValueIsSolelyOwned(set)) {
         set->flags = to_mutable ? set->flags | kSetIsMutable : set->flags & ~kSetIsMutable;
         r_copy = set;
         return true;

@@ -42,8 +42,10 @@ void KwStringAnalyse(KwStringRef string_ref) {
     KwStringRecord* string = KwStringResolve(string_ref);
     if (KwStringRecordCanBeNative(string) || KwStringHasFlag(string, kKwStringFlagAnalysed))
         return;
-    // Every clear bit means "not known", except where the walk stops on what disproves it.
+    // One walk settles all three facts, so that simple text without native forms (Cyrillic, Greek,
+    // CJK) is still known to hold one unit per character; it stops once a pair disproves them all.
     const unichar_t* units = KwStringUnicodeChars(string);
+    bool trivial = true, native = true;
     for (uindex_t i = 0; i < string->length; i++) {
         if (KwStringRecordHasSurrogatePairAt(string, i)) {
             KwStringClearFlags(string, kKwStringFlagsNativeFacts);
@@ -51,18 +53,17 @@ void KwStringAnalyse(KwStringRef string_ref) {
             return;
         }
         // The terminator after the last unit is a control, so the end is always a boundary.
-        if (!KwUnicodeIsGraphemeClusterBoundary(units[i], units[i + 1])) {
-            KwStringClearFlags(string, kKwStringFlagTrivial | kKwStringFlagCanBeNative);
-            KwStringSetFlags(string, kKwStringFlagAnalysed);
-            return;
-        }
-        char_t native;
-        if (!KwStringUnitToNativeChar(units[i], native)) {
-            KwStringSetFlags(string, kKwStringFlagAnalysed);
-            return;
-        }
+        if (trivial && !KwUnicodeIsGraphemeClusterBoundary(units[i], units[i + 1]))
+            trivial = false;
+        char_t native_char;
+        if (native && !KwStringUnitToNativeChar(units[i], native_char))
+            native = false;
     }
-    KwStringSetFlags(string, kKwStringFlagsNativeFacts | kKwStringFlagAnalysed);
+    KwStringClearFlags(string, kKwStringFlagsNativeFacts);
+    uint32_t facts = kKwStringFlagBasic;
+    if (trivial)
+        facts |= native ? kKwStringFlagTrivial | kKwStringFlagCanBeNative : kKwStringFlagTrivial;
+    KwStringSetFlags(string, facts | kKwStringFlagAnalysed);
 }
 
 extern "C" unichar_t KwStringGetCharAtIndex(KwStringRef string_ref, uindex_t index) {

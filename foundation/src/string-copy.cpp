@@ -12,8 +12,10 @@ static uint32_t FormFlagsOf(const KwStringRecord* string) {
 }
 
 // Gives the buffer back its unused room, so that it holds exactly the length.
-static bool ShrinkToLength(KwStringRecord* string) {
-    if (string->capacity == 0)
+// Frozen text keeps the spare room of its growth, so that a string read between appends takes its
+// buffer back without reallocating; only room beyond the text's own size again is given back.
+static bool TrimLargeWaste(KwStringRecord* string) {
+    if (string->capacity <= uint64_t(string->length) * 2 + 64)
         return true;
     void* chars;
     if (!KwMemoryReallocate(string->chars, (size_t(string->length) + 1) * KwStringUnitSize(string),
@@ -34,11 +36,12 @@ bool KwStringMakeIndirect(KwStringRecord* string) {
     } else {
         if (!KwStringCreateRecord(FormFlagsOf(string), nullptr, string->length, 0, target))
             return false;
-        if (!ShrinkToLength(string)) {
+        if (!TrimLargeWaste(string)) {
             KwValueRelease(target);
             return false;
         }
         target->chars = string->chars;
+        target->capacity = string->capacity;
     }
     string->chars = nullptr;
     string->length = 0;
@@ -54,7 +57,7 @@ bool KwStringMakeDirect(KwStringRecord* string) {
     KwStringRecord* target = string->target;
     uint32_t flags;
     // An interned target is never emptied: the unique table finds it again by its hash.
-    if (target->references == 1 && (target->flags & kKwValueInternedFlag) == 0) {
+    if (KwValueIsSolelyOwned(target)) {
         string->chars = target->chars;
         string->length = target->length;
         string->capacity = target->capacity;
@@ -98,8 +101,8 @@ extern "C" bool KwStringCopyAndRelease(KwStringRef string_ref, KwStringRef& r_co
         r_copy = string_ref;
         return true;
     }
-    if (!KwStringHasFlag(string, kKwStringFlagIndirect) && string->references == 1) {
-        if (!ShrinkToLength(string))
+    if (!KwStringHasFlag(string, kKwStringFlagIndirect) && KwValueIsSolelyOwned(string)) {
+        if (!TrimLargeWaste(string))
             return false;
         KwStringClearFlags(string, kKwStringFlagMutable);
         r_copy = string_ref;
@@ -130,7 +133,8 @@ extern "C" bool KwStringMutableCopy(KwStringRef string_ref, KwStringRef& r_copy)
 extern "C" bool KwStringMutableCopyAndRelease(KwStringRef string_ref, KwStringRef& r_copy) {
     KwStringRecord* string = KwStringRecordOf(string_ref);
     // An interned string is shared through the unique table even when one reference remains.
-    if (string->references == 1 && (string->flags & kKwValueInternedFlag) == 0) {
+    if (KwValueIsSolelyOwned(string)) {
+        KwStringForgetRemembered(string);
         KwStringSetFlags(string, kKwStringFlagMutable);
         r_copy = string_ref;
         return true;

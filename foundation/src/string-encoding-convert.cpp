@@ -49,12 +49,12 @@ extern "C" bool KwStringConvertToUTF8(KwStringRef string, char*& r_utf8, uindex_
     uindex_t unit_count;
     if (!KwStringCopyUnits(string, units, unit_count))
         return false;
-    uint64_t byte_count = KwUTF8Encode(units, unit_count, nullptr, 0);
+    uint64_t byte_count = KwUTF8EncodeUnits(units, unit_count, nullptr, 0);
     uint8_t* bytes = nullptr;
     bool converted = byte_count < UINT32_MAX ? KwMemoryNewArray(uindex_t(byte_count) + 1, bytes)
                                              : KwErrorThrowOutOfMemory();
     if (converted) {
-        KwUTF8Encode(units, unit_count, bytes, byte_count);
+        KwUTF8EncodeUnits(units, unit_count, bytes, byte_count);
         r_utf8 = reinterpret_cast<char*>(bytes);
         r_byte_count = uindex_t(byte_count);
     }

@@ -38,7 +38,7 @@ static uindex_t DecodeSequence(const uint8_t* bytes, uindex_t remaining, codepoi
     return length;
 }
 
-uindex_t KwUTF8Decode(const uint8_t* bytes, uindex_t byte_count, unichar_t* r_units, uindex_t unit_capacity) {
+uindex_t KwUTF8DecodeUnits(const uint8_t* bytes, uindex_t byte_count, unichar_t* r_units, uindex_t unit_capacity) {
     uindex_t unit_count = 0;
     for (uindex_t i = 0; i < byte_count;) {
         codepoint_t value;
@@ -61,7 +61,7 @@ uindex_t KwUTF8Decode(const uint8_t* bytes, uindex_t byte_count, unichar_t* r_un
     return unit_count;
 }
 
-uint64_t KwUTF8Encode(const unichar_t* units, uindex_t unit_count, uint8_t* r_bytes, uint64_t byte_capacity) {
+uint64_t KwUTF8EncodeUnits(const unichar_t* units, uindex_t unit_count, uint8_t* r_bytes, uint64_t byte_capacity) {
     uint64_t byte_count = 0;
     for (uindex_t i = 0; i < unit_count; i++) {
         codepoint_t value = units[i];

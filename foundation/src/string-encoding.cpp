@@ -45,11 +45,11 @@ static void WriteUnit(uint32_t value, uint8_t* bytes, const UnitLayout& layout) 
 }
 
 static bool CreateWithUTF8(const uint8_t* bytes, uindex_t byte_count, KwStringRef& r_string) {
-    uindex_t unit_count = KwUTF8Decode(bytes, byte_count, nullptr, 0);
+    uindex_t unit_count = KwUTF8DecodeUnits(bytes, byte_count, nullptr, 0);
     unichar_t* units;
     if (!KwMemoryNewArray(unit_count, units))
         return false;
-    KwUTF8Decode(bytes, byte_count, units, unit_count);
+    KwUTF8DecodeUnits(bytes, byte_count, units, unit_count);
     bool created = KwStringCreateWithChars(units, unit_count, r_string);
     KwMemoryDeleteArray(units);
     return created;

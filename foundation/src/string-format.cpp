@@ -1,5 +1,5 @@
 // Formatting strings from printf-style templates, with "%@" for foundation values.
-#include "c-locale.h"
+#include "foundation-c-locale.h"
 #include "foundation-memory.h"
 #include "foundation-string-edit.h"
 #include "foundation-value.h"
@@ -122,22 +122,27 @@ static void SkipArgument(Arguments& arguments, ArgumentKind kind) {
 static bool FlushRun(KwStringRef string, Run& run, Arguments& arguments) {
     if (run.format.empty())
         return true;
-    va_list measuring;
-    va_copy(measuring, arguments.list);
-    int length = KwCLocaleFormatV(nullptr, 0, run.format.c_str(), measuring);
-    va_end(measuring);
+    // Most runs fit the buffer on the stack and are formatted once; only a longer one is formatted
+    // again into a buffer of the length the first call measured.
+    char fixed[256];
+    va_list formatting;
+    va_copy(formatting, arguments.list);
+    int length = KwCLocaleFormatV(fixed, sizeof fixed, run.format.c_str(), formatting);
+    va_end(formatting);
     if (length < 0)
         return false;
 
-    char* text;
-    if (!KwMemoryNewArray(uindex_t(length) + 1, text))
-        return false;
-    va_list formatting;
-    va_copy(formatting, arguments.list);
-    KwCLocaleFormatV(text, size_t(length) + 1, run.format.c_str(), formatting);
-    va_end(formatting);
+    char* text = fixed;
+    if (size_t(length) >= sizeof fixed) {
+        if (!KwMemoryNewArray(uindex_t(length) + 1, text))
+            return false;
+        va_copy(formatting, arguments.list);
+        KwCLocaleFormatV(text, size_t(length) + 1, run.format.c_str(), formatting);
+        va_end(formatting);
+    }
     bool appended = KwStringAppendNativeChars(string, reinterpret_cast<const char_t*>(text), uindex_t(length));
-    KwMemoryDeleteArray(text);
+    if (text != fixed)
+        KwMemoryDeleteArray(text);
     if (!appended)
         return false;
 

@@ -83,6 +83,49 @@ static uindex_t PreviousBoundary(const KwStringRecord* string, uindex_t index) {
     return kKwStringNoGraphemeBoundary;
 }
 
+namespace {
+
+// Where the last walk over a text that is not one unit per code point or grapheme stopped: the
+// unit offset at which code point or grapheme number `index` starts. Walks of the same text resume
+// from it, so that stepping through a text one character at a time is linear overall. Only
+// immutable records are remembered (they change only by dying or being thawed in place, which
+// KwStringIndexForget hears of), and the memo holds no reference.
+struct IndexMemo {
+    const KwStringRecord* record = nullptr;
+    KwCharUnit unit = kKwCharUnitCodeunit;
+    uindex_t index = 0;
+    uindex_t offset = 0;
+};
+
+IndexMemo s_memo;
+
+// The nearest known starting point at or before the index (counted in the unit) in the record.
+IndexMemo StartFor(const KwStringRecord* string, KwCharUnit unit, uindex_t index) {
+    if (s_memo.record == string && s_memo.unit == unit && s_memo.index <= index)
+        return s_memo;
+    return {string, unit, 0, 0};
+}
+
+// The same, for a unit offset.
+IndexMemo StartForOffset(const KwStringRecord* string, KwCharUnit unit, uindex_t offset) {
+    if (s_memo.record == string && s_memo.unit == unit && s_memo.offset <= offset)
+        return s_memo;
+    return {string, unit, 0, 0};
+}
+
+// The start itself is known without a memo, and remembering it would lose a further position.
+void Remember(const KwStringRecord* string, KwCharUnit unit, uindex_t index, uindex_t offset) {
+    if (index != 0 && !KwStringHasFlag(string, kKwStringFlagMutable))
+        s_memo = {string, unit, index, offset};
+}
+
+} // namespace
+
+void KwStringIndexForget(const KwStringRecord* string) {
+    if (s_memo.record == string)
+        s_memo = IndexMemo();
+}
+
 extern "C" bool KwStringMapIndices(KwStringRef string, KwCharUnit unit, uindex_t start,
                                    uindex_t count, KwRange& r_range) {
     switch (unit) {
@@ -116,9 +159,12 @@ extern "C" bool KwStringMapCodepointIndices(KwStringRef string_ref, uindex_t sta
         r_range = KwStringClampRange(string->length, start, count);
         return true;
     }
-    uindex_t unit = 0;
-    for (uindex_t skipped = 0; skipped < start && unit < string->length; skipped++)
+    IndexMemo from = StartFor(string, kKwCharUnitCodepoint, start);
+    uindex_t unit = from.offset;
+    uindex_t skipped = from.index;
+    for (; skipped < start && unit < string->length; skipped++)
         unit += CodepointWidthAt(string, unit);
+    Remember(string, kKwCharUnitCodepoint, skipped, unit);
     uindex_t end = unit;
     for (uindex_t taken = 0; taken < count && end < string->length; taken++)
         end += CodepointWidthAt(string, end);
@@ -135,9 +181,16 @@ extern "C" bool KwStringUnmapCodepointIndices(KwStringRef string_ref, uindex_t s
     }
     if (start > string->length || count > string->length - start)
         return false;
-    uindex_t before = 0, within = 0;
-    for (uindex_t unit = 0; unit < start + count; unit += CodepointWidthAt(string, unit))
-        (unit < start ? before : within) += 1;
+    IndexMemo from = StartForOffset(string, kKwCharUnitCodepoint, start);
+    uindex_t before = from.index, within = 0;
+    uindex_t unit = from.offset;
+    for (; unit < start; unit += CodepointWidthAt(string, unit))
+        before += 1;
+    // A pair that straddles start counts before it; the memo needs a code point's own start.
+    if (unit == start)
+        Remember(string, kKwCharUnitCodepoint, before, unit);
+    for (; unit < start + count; unit += CodepointWidthAt(string, unit))
+        within += 1;
     r_range = {before, within};
     return true;
 }
@@ -149,14 +202,16 @@ extern "C" bool KwStringMapGraphemeIndices(KwStringRef string_ref, uindex_t star
         r_range = KwStringClampRange(string->length, start, count);
         return true;
     }
-    uindex_t first = 0;
-    for (uindex_t skipped = 0; skipped < start; skipped++) {
+    IndexMemo from = StartFor(string, kKwCharUnitGrapheme, start);
+    uindex_t first = from.offset;
+    for (uindex_t skipped = from.index; skipped < start; skipped++) {
         first = NextBoundary(string, first);
         if (first == kKwStringNoGraphemeBoundary) {
             r_range = {string->length, 0};
             return true;
         }
     }
+    Remember(string, kKwCharUnitGrapheme, start, first);
     uindex_t end = first;
     for (uindex_t taken = 0; taken < count && end < string->length; taken++) {
         end = NextBoundary(string, end);
@@ -176,14 +231,18 @@ extern "C" bool KwStringUnmapGraphemeIndices(KwStringRef string_ref, uindex_t st
         return true;
     }
     // Graphemes are counted where they begin: one that straddles start belongs before it.
-    uindex_t before = 0, within = 0;
-    uindex_t end = units.offset + units.length;
-    for (uindex_t unit = 0; unit < end;) {
-        (unit < units.offset ? before : within) += 1;
-        unit = NextBoundary(string, unit);
-        if (unit == kKwStringNoGraphemeBoundary)
-            break;
-    }
+    IndexMemo from = StartForOffset(string, kKwCharUnitGrapheme, units.offset);
+    uindex_t before = from.index, within = 0;
+    uindex_t unit = from.offset;
+    auto step = [string](uindex_t at) {
+        uindex_t next = NextBoundary(string, at);
+        return next == kKwStringNoGraphemeBoundary ? string->length : next;
+    };
+    for (; unit < units.offset; unit = step(unit))
+        before += 1;
+    Remember(string, kKwCharUnitGrapheme, before, unit);
+    for (uindex_t end = units.offset + units.length; unit < end; unit = step(unit))
+        within += 1;
     r_range = {before, within};
     return true;
 }

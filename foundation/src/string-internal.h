@@ -101,6 +101,15 @@ inline size_t KwStringUnitSize(const KwStringRecord* string) {
     return KwStringRecordIsNative(string) ? sizeof(char_t) : sizeof(unichar_t);
 }
 
+// Told when an immutable string dies or is thawed in place, so that the remembered positions of the
+// chunk module and of the index mapping never name a string they do not hold.
+void KwChunkForgetText(KwStringRef text);
+void KwStringIndexForget(const KwStringRecord* string);
+inline void KwStringForgetRemembered(KwStringRecord* string) {
+    KwChunkForgetText(string);
+    KwStringIndexForget(string);
+}
+
 // A zeroed buffer for length units and the terminator.
 bool KwStringAllocateChars(uindex_t length, size_t unit_size, void*& r_chars);
 

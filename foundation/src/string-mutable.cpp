@@ -3,6 +3,7 @@
 #include "foundation-memory.h"
 #include "string-internal.h"
 
+#include <algorithm>
 #include <cstring>
 
 static char* UnitAddress(const KwStringRecord* string, uindex_t index) {
@@ -19,14 +20,17 @@ bool KwStringOpenGap(KwStringRecord* string, uindex_t at, uindex_t count) {
 
     uindex_t new_length = string->length + count;
     if (string->capacity == 0 || string->capacity < new_length) {
-        // Steps of 64 units keep appends amortised; the capacity excludes the terminator unit.
-        uindex_t buffer_units = (new_length + 64) & ~uindex_t(63);
+        // Half as much again as the room held, so that n appends copy O(n) units in all; whole
+        // steps of 64 units, short of the longest string. The capacity excludes the terminator.
+        uint64_t room = string->capacity != 0 ? string->capacity : string->length;
+        uint64_t buffer_units = std::max<uint64_t>(uint64_t(new_length) + 1, room + room / 2 + 1);
+        buffer_units = std::min<uint64_t>((buffer_units + 63) & ~uint64_t(63), kKwStringMaxLength + 1);
         void* chars;
         if (!KwMemoryReallocate(string->chars, size_t(buffer_units) * KwStringUnitSize(string),
                                 chars))
             return false;
         string->chars = chars;
-        string->capacity = new_length | 63;
+        string->capacity = uindex_t(buffer_units - 1);
     }
     // The tail moves with its terminator.
     std::memmove(UnitAddress(string, at + count), UnitAddress(string, at),

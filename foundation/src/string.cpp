@@ -272,6 +272,7 @@ static void ReleaseLiterals() {
 
 static void StringDestroy(KwValueRef value) {
     KwStringRecord* string = KwStringRecordOf(static_cast<KwStringRef>(value));
+    KwStringForgetRemembered(string);
     if (KwStringHasFlag(string, kKwStringFlagIndirect))
         KwValueRelease(string->target);
     else

@@ -4,6 +4,7 @@
 #include "string-internal.h"
 
 #include <algorithm>
+#include <vector>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
@@ -16,18 +17,67 @@ codepoint_t KwUnicodeFoldForCompare(codepoint_t codepoint) {
     return folded == 0x3BC ? 0xB5 : folded; // Greek mu keyed as the native micro sign
 }
 
-// A segment of normalisation starts at a base character or white space; marks join the one before.
-static bool StartsSegment(codepoint_t codepoint) {
-    if (codepoint >= 0x20 && codepoint < 0x7F)
-        return true;
-    return u_hasBinaryProperty(UChar32(codepoint), UCHAR_GRAPHEME_BASE) ||
-           u_hasBinaryProperty(UChar32(codepoint), UCHAR_WHITE_SPACE);
-}
-
 static const UNormalizer2* NFC() {
     UErrorCode status = U_ZERO_ERROR;
     static const UNormalizer2* s_nfc = unorm2_getNFCInstance(&status);
     return s_nfc;
+}
+
+namespace {
+// The units whose caseless key differs from themselves, ordered by key: the inverse of the fold
+// over the basic plane, made once.
+struct FoldedUnit {
+    unichar_t key;
+    unichar_t unit;
+};
+
+const std::vector<FoldedUnit>& UnitsByKey() {
+    static const std::vector<FoldedUnit> s_units = [] {
+        std::vector<FoldedUnit> units;
+        for (codepoint_t c = 0; c <= 0xFFFF; c++) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            codepoint_t key = KwUnicodeFoldForCompare(c);
+            if (key != c && key <= 0xFFFF)
+                units.push_back({unichar_t(key), unichar_t(c)});
+        }
+        std::stable_sort(units.begin(), units.end(),
+                         [](FoldedUnit a, FoldedUnit b) { return a.key < b.key; });
+        return units;
+    }();
+    return s_units;
+}
+} // namespace
+
+uindex_t KwUnicodeUnitsFoldingTo(codepoint_t folded, unichar_t* r_units, uindex_t capacity) {
+    uindex_t count = 0;
+    auto add = [&](unichar_t unit) {
+        if (count < capacity)
+            r_units[count] = unit;
+        count += 1;
+    };
+    if (folded > 0xFFFF || (folded >= 0xD800 && folded <= 0xDFFF))
+        return 0;
+    if (KwUnicodeFoldForCompare(folded) == folded)
+        add(unichar_t(folded));
+    const std::vector<FoldedUnit>& units = UnitsByKey();
+    auto first = std::lower_bound(units.begin(), units.end(), folded,
+                                  [](FoldedUnit entry, codepoint_t key) { return entry.key < key; });
+    for (auto it = first; it != units.end() && it->key == folded; ++it)
+        add(it->unit);
+    return count;
+}
+
+// A segment of normalisation starts at a base character or white space; marks join the one before,
+// and so does any character that composes with what precedes it (conjoining Hangul vowels and
+// trailing consonants, some spacing vowel signs), so that a decomposed syllable composes.
+static bool StartsSegment(codepoint_t codepoint) {
+    if (codepoint >= 0x20 && codepoint < 0x7F)
+        return true;
+    bool base = u_hasBinaryProperty(UChar32(codepoint), UCHAR_GRAPHEME_BASE) ||
+                u_hasBinaryProperty(UChar32(codepoint), UCHAR_WHITE_SPACE);
+    const UNormalizer2* nfc = NFC();
+    return base && (nfc == nullptr || unorm2_hasBoundaryBefore(nfc, UChar32(codepoint)));
 }
 
 KwCodepointFilter::KwCodepointFilter(const void* text, uindex_t length, bool native,
@@ -64,7 +114,9 @@ bool KwCodepointFilter::ReadSource(codepoint_t& r_codepoint) {
         width = 2;
     }
     m_source_covered += width;
-    r_codepoint = m_fold ? KwUnicodeFoldForCompare(codepoint) : codepoint;
+    // Under normalisation the fold waits for the composed segment: folding first would turn a mark
+    // such as U+0345 into a base letter that no longer composes.
+    r_codepoint = m_fold && !m_normalise ? KwUnicodeFoldForCompare(codepoint) : codepoint;
     return true;
 }
 
@@ -168,7 +220,7 @@ void KwCodepointFilter::YieldFromSegment() {
     }
     m_segment_consumed += width;
     uindex_t source_units = m_segment_to - m_segment_from;
-    m_current = codepoint;
+    m_current = m_fold ? KwUnicodeFoldForCompare(codepoint) : codepoint;
     m_current_start = m_segment_from + std::min(before, source_units);
     m_current_end = m_segment_consumed == m_segment_length
                         ? m_segment_to

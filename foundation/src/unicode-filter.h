@@ -17,6 +17,9 @@ inline bool KwUnicodeOptionNormalises(KwStringOptions option) {
 // native micro sign (which the native lower-case table keeps as itself), so that native and
 // UTF-16 texts that compare equal caselessly also hash alike.
 codepoint_t KwUnicodeFoldForCompare(codepoint_t codepoint);
+// The UTF-16 units (no surrogates) whose caseless key is the code point, up to the capacity; the
+// answer is their whole count, which may exceed it.
+uindex_t KwUnicodeUnitsFoldingTo(codepoint_t folded, unichar_t* r_units, uindex_t capacity);
 
 // 32-bit FNV-1a over one 16-bit character, low byte first: the one step of every string hash.
 inline hash_t KwUnicodeHashStep(hash_t hash, unichar_t c) {

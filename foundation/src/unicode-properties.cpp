@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -73,6 +74,24 @@ void* s_string_property = nullptr;
 
 void ReleaseStringProperty() {
     std::free(s_string_property);
+    s_string_property = nullptr;
+}
+
+// The texts of the last KwUnicodeGetPropertiesOfChars of kind 7, one buffer per code point, so that
+// every element of its result stays valid together.
+std::vector<void*> s_string_properties_of_chars;
+
+void ReleaseStringPropertiesOfChars() {
+    for (void* text : s_string_properties_of_chars)
+        std::free(text);
+    s_string_properties_of_chars.clear();
+}
+
+// Takes over the buffer of the last KwUnicodeGetStringProperty, so the next call leaves it alone.
+void KeepStringPropertyForChars() {
+    if (s_string_property == nullptr)
+        return;
+    s_string_properties_of_chars.push_back(s_string_property);
     s_string_property = nullptr;
 }
 
@@ -253,6 +272,9 @@ const void* KwUnicodeGetStringProperty(codepoint_t codepoint, KwUnicodeProperty 
 bool KwUnicodeGetPropertiesOfChars(const unichar_t* chars, uindex_t char_count,
                                    KwUnicodeProperty property, KwUnicodePropertyValueKind kind,
                                    void* r_values) {
+    bool keeps_texts = kind == kKwUnicodePropertyValueKindString;
+    if (keeps_texts)
+        ReleaseStringPropertiesOfChars();
     uindex_t index = 0;
     while (index < char_count) {
         unichar_t unit = chars[index];
@@ -261,6 +283,8 @@ bool KwUnicodeGetPropertiesOfChars(const unichar_t* chars, uindex_t char_count,
             codepoint_t codepoint = KwUnicodeSurrogatesToCodepoint(unit, chars[index + 1]);
             if (!StoreProperty(codepoint, property, kind, r_values, index))
                 return false;
+            if (keeps_texts)
+                KeepStringPropertyForChars();
             // The pair's second position gets the same value (copied, so that a string property is
             // not asked for twice and both positions hold the same pointer).
             switch (kind) {
@@ -292,6 +316,8 @@ bool KwUnicodeGetPropertiesOfChars(const unichar_t* chars, uindex_t char_count,
         } else {
             if (!StoreProperty(unit, property, kind, r_values, index))
                 return false;
+            if (keeps_texts)
+                KeepStringPropertyForChars();
             index += 1;
         }
     }
@@ -418,4 +444,5 @@ bool KwUnicodeInitialize() {
 
 void KwUnicodeFinalize() {
     ReleaseStringProperty();
+    ReleaseStringPropertiesOfChars();
 }

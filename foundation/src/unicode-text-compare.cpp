@@ -83,22 +83,92 @@ bool IsSingleCodepointNeedle(Text needle, codepoint_t& r_codepoint) {
     return needle.native ? r_codepoint < 0x80 : r_codepoint < 0xD800;
 }
 
+// True when a filter started anywhere in the text reads what one filter over all of it reads from
+// there: folding alone works one code point at a time, normalisation by segments.
+bool FiltersPointwise(Text text, KwStringOptions option) {
+    return text.native || !KwUnicodeOptionNormalises(option);
+}
+
+// Whether the whole needle matches from the covered start (forward) or end (backward) on.
+bool MatchesAt(Text text, uindex_t at, Text needle, KwStringOptions option, bool backward,
+               uindex_t& r_covered) {
+    KwCodepointFilter text_filter(backward ? text.units : text.At(at),
+                                  backward ? at : text.length - at, text.native, option, backward);
+    KwCodepointFilter needle_filter(needle.units, needle.length, needle.native, option, backward);
+    Covered covered = Match(text_filter, needle_filter);
+    r_covered = covered.text;
+    return covered.whole_other;
+}
+
+// The code units that read as the code point in a UTF-16 text filtered one code point at a time,
+// so that the text can be scanned for them unit by unit: false unless the code point is a basic-
+// plane character that few units fold to.
+struct StartingUnits {
+    static constexpr uindex_t kCapacity = 8;
+    unichar_t units[kCapacity];
+    uindex_t count = 0;
+
+    bool Contain(unichar_t unit) const {
+        for (uindex_t i = 0; i < count; i++)
+            if (units[i] == unit)
+                return true;
+        return false;
+    }
+};
+
+bool FindStartingUnits(Text text, codepoint_t codepoint, KwStringOptions option,
+                       StartingUnits& r_units) {
+    if (text.native || KwUnicodeOptionNormalises(option) || codepoint > 0xFFFF ||
+        (codepoint >= 0xD800 && codepoint <= 0xDFFF))
+        return false;
+    if (!KwUnicodeOptionFolds(option)) {
+        r_units.units[0] = unichar_t(codepoint);
+        r_units.count = 1;
+        return true;
+    }
+    r_units.count = KwUnicodeUnitsFoldingTo(codepoint, r_units.units, StartingUnits::kCapacity);
+    return r_units.count <= StartingUnits::kCapacity;
+}
+
 // The first start position (every unit, or code point starts only) where the whole needle matches.
+// A match is tried only where the text's code point equals the needle's first: UTF-16 text is
+// scanned for the few units that fold to it, other text that filters pointwise is read by one
+// filter; a needle that starts with a lone trail surrogate may also match inside a pair, which
+// only the unit-by-unit walk sees.
 bool SearchForward(Text text, Text needle, KwStringOptions option, bool every_unit,
                    KwRange& r_range) {
     if (text.length == 0 || needle.length == 0)
         return false;
     codepoint_t first = FirstFiltered(needle, option, false);
+    uindex_t covered;
+    StartingUnits starts;
+    if (FindStartingUnits(text, first, option, starts)) {
+        const unichar_t* units = static_cast<const unichar_t*>(text.units);
+        for (uindex_t i = 0; i < text.length; i++) {
+            if (starts.Contain(units[i]) && MatchesAt(text, i, needle, option, false, covered)) {
+                r_range = {i, covered};
+                return true;
+            }
+        }
+        return false;
+    }
+    if (FiltersPointwise(text, option) && !(every_unit && KwUnicodeIsTrailSurrogate(first))) {
+        for (KwCodepointFilter scan(text.units, text.length, text.native, option, false);
+             scan.HasMore(); scan.Advance()) {
+            uindex_t i = scan.CurrentStart();
+            if (scan.Current() == first && MatchesAt(text, i, needle, option, false, covered)) {
+                r_range = {i, covered};
+                return true;
+            }
+        }
+        return false;
+    }
     for (uindex_t i = 0; i < text.length; i++) {
         if (!every_unit && text.SplitsPairAt(i))
             continue;
         KwCodepointFilter text_filter(text.At(i), text.length - i, text.native, option, false);
-        if (text_filter.Current() != first)
-            continue;
-        KwCodepointFilter needle_filter(needle.units, needle.length, needle.native, option, false);
-        Covered covered = Match(text_filter, needle_filter);
-        if (covered.whole_other) {
-            r_range = {i, covered.text};
+        if (text_filter.Current() == first && MatchesAt(text, i, needle, option, false, covered)) {
+            r_range = {i, covered};
             return true;
         }
     }
@@ -110,16 +180,35 @@ bool SearchBackward(Text text, Text needle, KwStringOptions option, uindex_t& r_
     if (text.length == 0 || needle.length == 0)
         return false;
     codepoint_t last = FirstFiltered(needle, option, true);
+    uindex_t covered;
+    StartingUnits ends;
+    if (FindStartingUnits(text, last, option, ends)) {
+        const unichar_t* units = static_cast<const unichar_t*>(text.units);
+        for (uindex_t end = text.length; end > 0; end--) {
+            if (ends.Contain(units[end - 1]) && MatchesAt(text, end, needle, option, true, covered)) {
+                r_offset = end - covered;
+                return true;
+            }
+        }
+        return false;
+    }
+    if (FiltersPointwise(text, option)) {
+        for (KwCodepointFilter scan(text.units, text.length, text.native, option, true);
+             scan.HasMore(); scan.Advance()) {
+            uindex_t end = text.length - scan.CurrentStart();
+            if (scan.Current() == last && MatchesAt(text, end, needle, option, true, covered)) {
+                r_offset = end - covered;
+                return true;
+            }
+        }
+        return false;
+    }
     for (uindex_t end = text.length; end > 0; end--) {
         if (text.SplitsPairAt(end))
             continue;
         KwCodepointFilter text_filter(text.units, end, text.native, option, true);
-        if (text_filter.Current() != last)
-            continue;
-        KwCodepointFilter needle_filter(needle.units, needle.length, needle.native, option, true);
-        Covered covered = Match(text_filter, needle_filter);
-        if (covered.whole_other) {
-            r_offset = end - covered.text;
+        if (text_filter.Current() == last && MatchesAt(text, end, needle, option, true, covered)) {
+            r_offset = end - covered;
             return true;
         }
     }

@@ -12,7 +12,8 @@ static const KwValueRef kDeletedValue = reinterpret_cast<KwValueRef>(~uintptr_t(
 
 static struct {
     uint8_t capacity_index;
-    uindex_t count;
+    uindex_t count;   // live slots
+    uindex_t deleted; // slots of values that died, which probes walk past
     KwUniqueSlot* slots;
 } s_table;
 
@@ -53,7 +54,7 @@ static KwUniqueSlot* FirstEmptySlot(KwUniqueSlot* slots, uindex_t capacity, hash
     return nullptr;
 }
 
-// Grows only when a probe found no slot at all, never on a count threshold.
+// Rebuilds without deleted slots, at the size for one more value than the table holds.
 static bool Grow() {
     uindex_t new_index = KwHashTableSizeForCount(s_table.count + 1);
     uindex_t new_capacity = KwHashTableCapacity(new_index);
@@ -68,6 +69,7 @@ static bool Grow() {
     KwMemoryDeleteArray(s_table.slots);
     s_table.slots = new_slots;
     s_table.capacity_index = uint8_t(new_index);
+    s_table.deleted = 0;
     return true;
 }
 
@@ -79,7 +81,10 @@ static bool Inter(KwValueRef value, bool release, KwValueRef& r_unique) {
 
     hash_t hash = KwValueHash(value);
     KwUniqueSlot* slot = FindSlot(value, hash);
-    if (slot == nullptr) {
+    // Live and deleted slots together stay under the load factor, so that probes stay short.
+    if (slot == nullptr ||
+        (slot->value == nullptr &&
+         s_table.count + s_table.deleted >= KwHashTableMaxCount(s_table.capacity_index))) {
         if (!Grow())
             return false;
         slot = FirstEmptySlot(s_table.slots, Capacity(), hash);
@@ -104,6 +109,8 @@ static bool Inter(KwValueRef value, bool release, KwValueRef& r_unique) {
     if (!KwValueCopyByKind(value, release, copy))
         return false;
     copy->flags |= kKwValueInternedFlag;
+    if (slot->value == kDeletedValue)
+        s_table.deleted -= 1;
     *slot = {hash, copy};
     s_table.count += 1;
     r_unique = copy;
@@ -130,6 +137,7 @@ void KwValueUniqueTableRemove(KwValueRef value) {
         if (slot.value == value) {
             slot = {0, kDeletedValue};
             s_table.count -= 1;
+            s_table.deleted += 1;
             break;
         }
     }
@@ -139,6 +147,7 @@ void KwValueUniqueTableRemove(KwValueRef value) {
 bool KwValueUniqueTableInitialize() {
     s_table.capacity_index = uint8_t(KwHashTableSizeForCount(1));
     s_table.count = 0;
+    s_table.deleted = 0;
     return KwMemoryNewArray(Capacity(), s_table.slots);
 }
 
@@ -147,4 +156,5 @@ void KwValueUniqueTableFinalize() {
     s_table.slots = nullptr;
     s_table.capacity_index = 0;
     s_table.count = 0;
+    s_table.deleted = 0;
 }

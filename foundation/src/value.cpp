@@ -1,6 +1,8 @@
 // The value base: records and their pools, reference counting and the per-kind dispatch.
+#include "foundation-error.h"
 #include "foundation-memory.h"
 #include "foundation-string.h"
+#include "memory-internal.h"
 #include "modules.h"
 #include "value-internal.h"
 #include "value-unique-table.h"
@@ -58,6 +60,8 @@ static const KwValueCustomCallbacks* CustomCallbacks(KwValueRef value) {
 bool KwValueCreateOfKind(KwValueTypeCode kind, size_t record_size, KwValueRef& r_value) {
     KwValueRef value = nullptr;
     if (kind < kPooledKindCount && s_pools != nullptr && s_pools[kind].first != nullptr) {
+        if (KwMemoryFailsNow())
+            return KwErrorThrowOutOfMemory();
         KwValuePool& pool = s_pools[kind];
         value = pool.first;
         pool.first = static_cast<KwValueFreeRecord*>(value)->next;

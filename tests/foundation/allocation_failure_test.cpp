@@ -44,10 +44,21 @@ struct FailureCase {
     std::function<bool(Values&)> run; // true with values.result set, or false with an error pending
 };
 
+// A value's description; data, whose description is only its length, as its bytes.
+std::string Contents(KwValueRef value) {
+    if (value == nullptr)
+        return "<none>";
+    if (KwValueGetTypeCode(value) != kKwValueTypeCodeData)
+        return Describe(value);
+    KwDataRef data = static_cast<KwDataRef>(value);
+    return std::string(reinterpret_cast<const char*>(KwDataGetBytePtr(data)),
+                       KwDataGetLength(data));
+}
+
 std::string Outcome(const Values& values) {
-    std::string outcome = values.result != nullptr ? Describe(values.result) : "<none>";
+    std::string outcome = Contents(values.result);
     for (KwValueRef input : values.inputs)
-        outcome += " | " + Describe(input);
+        outcome += " | " + Contents(input);
     return outcome;
 }
 
@@ -273,8 +284,10 @@ TEST(AllocationFailure, Strings) {
          }},
         {"upper case of unicode",
          [](Values& v) {
-             v.inputs = {NewMutableString("stra\xdf"
-                                          "e")};
+             KwStringRef copy = nullptr;
+             EXPECT_TRUE(KwStringMutableCopyAndRelease(
+                 NewUnicodeString(u"stra\u00dfe \u03b1\u03c9"), copy));
+             v.inputs = {copy};
          },
          [](Values& v) {
              if (!KwStringUppercase(v[0], nullptr))
@@ -620,40 +633,51 @@ bool PickleModule(const KwScriptModule& module, Values& values) {
     return FinishAsData(stream, written, values);
 }
 
+// Reads the module pickled in the data and writes it again into the result.
+bool RepickleModule(KwDataRef bytes, Values& values) {
+    KwStreamRef stream;
+    if (!KwMemoryInputStreamCreate(KwDataGetBytePtr(bytes), KwDataGetLength(bytes), stream))
+        return false;
+    KwScriptModule module = {};
+    bool read = KwPickleRead(stream, &kKwScriptModulePickleInfo, &module);
+    KwValueRelease(stream);
+    if (!read) {
+        // A failed read leaves no member that points anywhere or counts anything.
+        static const KwScriptModule kEmpty = {};
+        size_t first = offsetof(KwScriptModule, name),
+               end = offsetof(KwScriptModule, runtime_state);
+        EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&module) + first,
+                              reinterpret_cast<const char*>(&kEmpty) + first, end - first),
+                  0);
+        return false;
+    }
+    bool written = PickleModule(module, values);
+    KwPickleRelease(&kKwScriptModulePickleInfo, &module);
+    return written;
+}
+
 TEST(AllocationFailure, Pickles) {
     static SampleModule s_sample(kLongText);
+    static EveryKindModule s_every;
     ExpectCleanFailures({
         {"writing a module", [](Values&) {},
          [](Values& v) { return PickleModule(s_sample.module, v); }},
+        {"writing a module of every kind", [](Values&) {},
+         [](Values& v) { return PickleModule(s_every.module, v); }},
         {"reading a module and writing it again",
          [](Values& v) {
              Values pickled;
              ASSERT_TRUE(PickleModule(s_sample.module, pickled));
              v.inputs = {KwValueRetain(pickled.result)};
          },
+         [](Values& v) { return RepickleModule(v[0], v); }},
+        {"reading a module of every kind and writing it again",
          [](Values& v) {
-             KwDataRef bytes = static_cast<KwDataRef>(v[0]);
-             KwStreamRef stream;
-             if (!KwMemoryInputStreamCreate(KwDataGetBytePtr(bytes), KwDataGetLength(bytes),
-                                            stream))
-                 return false;
-             KwScriptModule module = {};
-             bool read = KwPickleRead(stream, &kKwScriptModulePickleInfo, &module);
-             KwValueRelease(stream);
-             if (!read) {
-                 // A failed read leaves no member that points anywhere or counts anything.
-                 static const KwScriptModule kEmpty = {};
-                 size_t first = offsetof(KwScriptModule, name),
-                        end = offsetof(KwScriptModule, runtime_state);
-                 EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&module) + first,
-                                       reinterpret_cast<const char*>(&kEmpty) + first, end - first),
-                           0);
-                 return false;
-             }
-             bool written = PickleModule(module, v);
-             KwPickleRelease(&kKwScriptModulePickleInfo, &module);
-             return written;
-         }},
+             Values pickled;
+             ASSERT_TRUE(PickleModule(s_every.module, pickled));
+             v.inputs = {KwValueRetain(pickled.result)};
+         },
+         [](Values& v) { return RepickleModule(v[0], v); }},
     });
 }
 

@@ -1,6 +1,7 @@
 // Arrays: caseless keys, key paths with nested arrays, copy on first change, table sizing.
 #include "array-internal.h"
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,13 @@ KwNameRef Name(const char* text) {
     return name;
 }
 
-KwStringRef String(const char* text) {
-    KwStringRef string;
-    EXPECT_TRUE(KwStringCreateWithCString(text, string));
-    return string;
-}
+using test_values::MakeNative;
 
 // Owns the names, strings and arrays a test makes.
 class Array : public testing::Test {
   protected:
     KwNameRef key(const char* text) { return keep(Name(text)); }
-    KwValueRef text(const char* text) { return keep(String(text)); }
+    KwValueRef text(const char* text) { return keep(MakeNative(text)); }
     KwArrayRef mutable_array(bool case_sensitive = false, bool form_sensitive = false) {
         KwArrayRef array;
         EXPECT_TRUE(KwArrayCreateMutableWithOptions(array, case_sensitive, form_sensitive));
@@ -268,6 +265,28 @@ TEST_F(Array, TableGrowsPastItsMaximumAndShrinksBack) {
     EXPECT_EQ(KwArrayGetCount(array), 2u);
     for (int i = 38; i < 40; i++)
         EXPECT_EQ(fetch(array, names[i].c_str()), kKwTrue);
+}
+
+// Used as a queue (drop the oldest key, add a new one), the table keeps empty slots, so that a
+// lookup of a missing key ends early instead of walking every removed entry.
+TEST_F(Array, QueueAtASteadySizeKeepsItsTableUnderTheLoadFactor) {
+    KwArrayRef array = mutable_array();
+    const int live = 20;
+    for (int step = 0; step < 2000; step++) {
+        store(array, ("key " + std::to_string(step)).c_str(), kKwTrue);
+        if (step >= live) {
+            std::string oldest = "key " + std::to_string(step - live);
+            ASSERT_TRUE(KwArrayRemoveValue(array, false, key(oldest.c_str())));
+        }
+    }
+    const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
+    uindex_t used = 0;
+    for (uindex_t i = 0; i < Capacity(array); i++)
+        used += table->slots[i].value != nullptr ? 1 : 0;
+    EXPECT_EQ(KwArrayGetCount(array), uindex_t(live));
+    EXPECT_LE(used, KwHashTableMaxCount(KwArrayCapacityIndex(table)));
+    EXPECT_EQ(fetch(array, "key 1999"), kKwTrue);
+    EXPECT_EQ(fetch(array, "key 0"), nullptr);
 }
 
 TEST_F(Array, EqualityComparesValueRecords) {

@@ -319,4 +319,25 @@ TEST(ChunkIterator, RememberedPositionBelongsToItsDelimiter) {
     EXPECT_EQ(items.it->chunkLength(), 3u); // "b\nc"
 }
 
+// The remembered position holds no reference: a walked text dies with its last holder, and a text
+// thawed and changed in place is walked afresh.
+TEST(ChunkIterator, RememberedPositionDoesNotKeepItsText) {
+    KwStringRef text = test_values::MakeUnits(u"one\ntwo\nthree");
+    {
+        Iterator lines(text, kKwTextUnitLine);
+        ASSERT_TRUE(lines.it->advance(2));
+    }
+    EXPECT_EQ(KwValueGetRetainCount(text), 1u);
+
+    KwStringRef edited;
+    ASSERT_TRUE(KwStringMutableCopyAndRelease(text, edited));
+    ASSERT_EQ(edited, text); // the sole holder thaws the same record
+    ASSERT_TRUE(KwStringPrependChars(edited, u"zero\n", 5));
+    ASSERT_TRUE(KwStringCopyAndRelease(edited, text));
+    Iterator lines(text, kKwTextUnitLine);
+    ASSERT_TRUE(lines.it->advance(2));
+    EXPECT_EQ(lines.it->chunkStart(), 5u); // "one", not the remembered "two"
+    KwValueRelease(text);
+}
+
 } // namespace

@@ -32,11 +32,7 @@ std::string BytesOf(KwDataRef data) {
     return std::string(reinterpret_cast<const char*>(KwDataGetBytePtr(data)), KwDataGetLength(data));
 }
 
-KwStringRef MakeString(const char* text) {
-    KwStringRef string = nullptr;
-    EXPECT_TRUE(KwStringCreateWithCString(text, string));
-    return string;
-}
+using test_values::MakeNative;
 
 
 std::string RunTool(const std::string& command) {
@@ -305,7 +301,7 @@ TEST(DataBase64, Decoding) {
         {"", ""},
     };
     for (const auto& test : cases) {
-        KwStringRef text = MakeString(test.text);
+        KwStringRef text = MakeNative(test.text);
         KwDataRef data;
         ASSERT_TRUE(KwDataDecodeBase64(text, data));
         EXPECT_EQ(BytesOf(data), test.bytes) << test.text;
@@ -315,7 +311,7 @@ TEST(DataBase64, Decoding) {
 }
 
 TEST(DataUrlForm, EncodeAndDecode) {
-    KwStringRef plain = MakeString("a b\n*-._/"), encoded, decoded;
+    KwStringRef plain = MakeNative("a b\n*-._/"), encoded, decoded;
     ASSERT_TRUE(KwUrlEncode(plain, encoded));
     EXPECT_EQ(Text(encoded), "a+b%0D%0A*-._%2F");
     ASSERT_TRUE(KwUrlDecode(encoded, decoded));
@@ -334,7 +330,7 @@ TEST(DataUrlForm, EncodeAndDecode) {
         {"a\r\nb\rc", "a\nb\nc"},
     };
     for (const auto& test : cases) {
-        KwStringRef text = MakeString(test.text), result;
+        KwStringRef text = MakeNative(test.text), result;
         ASSERT_TRUE(KwUrlDecode(text, result));
         EXPECT_EQ(Text(result), test.decoded) << test.text;
         KwValueRelease(result);
@@ -343,7 +339,7 @@ TEST(DataUrlForm, EncodeAndDecode) {
 }
 
 TEST(DataValues, StringToData) {
-    KwStringRef string = MakeString("hi\xE9");
+    KwStringRef string = MakeNative("hi\xE9");
     KwDataRef data;
     ASSERT_TRUE(KwDataConvertStringToData(string, data));
     EXPECT_EQ(BytesOf(data), "hi\xE9");

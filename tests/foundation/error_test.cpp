@@ -12,18 +12,8 @@ using test_values::Text;
 using test_values::CatchMessage;
 
 
-// A reference-holding string or name for the test's lifetime.
-struct Owned {
-    KwValueRef value = nullptr;
-    ~Owned() { KwValueRelease(value); }
-};
-
-KwStringRef String(Owned& owner, const char* text) {
-    KwStringRef string;
-    EXPECT_TRUE(KwStringCreateWithCString(text, string));
-    owner.value = string;
-    return string;
-}
+using test_values::Owned;
+using test_values::String;
 
 KwNameRef Name(Owned& owner, const char* text) {
     KwNameRef name;

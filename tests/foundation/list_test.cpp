@@ -1,5 +1,6 @@
 // String lists: appending values with delimiters, taking the text, copies and value behaviour.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +8,12 @@
 
 namespace {
 
-std::string TextOf(KwStringRef string) {
-    char* text = nullptr;
-    EXPECT_TRUE(KwStringConvertToCString(string, text));
-    std::string result = text;
-    KwMemoryDeallocate(text);
-    return result;
-}
+using test_values::NativeTextOf;
 
 std::string ListText(KwListRef list) {
     KwStringRef string;
     EXPECT_TRUE(KwListCopyAsString(list, string));
-    std::string result = TextOf(string);
+    std::string result = NativeTextOf(string);
     KwValueRelease(string);
     return result;
 }
@@ -113,7 +108,7 @@ TEST_F(ListTest, CopyAndReleaseHandsOverASoleList) {
     EXPECT_FALSE(KwListAppend(copy, kKwTrue));
     KwStringRef text;
     ASSERT_TRUE(KwListCopyAsStringAndRelease(copy, text));
-    EXPECT_EQ(TextOf(text), "a");
+    EXPECT_EQ(NativeTextOf(text), "a");
     KwValueRelease(text);
 }
 
@@ -130,7 +125,7 @@ TEST_F(ListTest, EqualityHashAndDescriptionFollowTheText) {
     ASSERT_TRUE(KwValueCopyDescription(m_list, description));
     ASSERT_TRUE(KwListCopyAsString(m_list, text));
     ASSERT_TRUE(KwValueCopyDescription(text, text_description));
-    EXPECT_EQ(TextOf(description), TextOf(text_description));
+    EXPECT_EQ(NativeTextOf(description), NativeTextOf(text_description));
     KwValueRelease(description);
     KwValueRelease(text_description);
     KwValueRelease(text);

@@ -1,16 +1,13 @@
 // Locales and their shared break iterators.
 #include "foundation.h"
+#include "value-test-helpers.h"
 #include "locale-internal.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-KwStringRef MakeNative(const char* text) {
-    KwStringRef string = nullptr;
-    EXPECT_TRUE(KwStringCreateWithCString(text, string));
-    return string;
-}
+using test_values::MakeNative;
 
 } // namespace
 

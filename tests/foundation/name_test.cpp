@@ -1,5 +1,6 @@
 // Names: interning by exact text, shared caseless keys, comparison options and the name table.
 #include "foundation.h"
+#include "value-test-helpers.h"
 #include "name-internal.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,11 @@
 
 namespace {
 
-KwStringRef String(const char* text) {
-    KwStringRef string;
-    EXPECT_TRUE(KwStringCreateWithCString(text, string));
-    return string;
-}
+using test_values::MakeNative;
 
 KwNameRef Name(const char* text) {
     KwNameRef name;
-    EXPECT_TRUE(KwNameCreateAndRelease(String(text), name));
+    EXPECT_TRUE(KwNameCreateAndRelease(MakeNative(text), name));
     return name;
 }
 
@@ -28,14 +25,14 @@ KwNameRef NameWithChars(std::u16string text) {
 }
 
 KwNameRef Lookup(const char* text) {
-    KwStringRef string = String(text);
+    KwStringRef string = MakeNative(text);
     KwNameRef key = KwNameLookup(string);
     KwValueRelease(string);
     return key;
 }
 
 bool SpelledAs(KwNameRef name, const char* text) {
-    KwStringRef string = String(text);
+    KwStringRef string = MakeNative(text);
     bool equal = KwStringIsEqualTo(KwNameGetString(name), string, kKwStringOptionExact);
     KwValueRelease(string);
     return equal;
@@ -187,7 +184,7 @@ TEST_F(NameTable, FailedGrowthStillCreatesWithNothingPending) {
     KwNameTableSetResizer(
         [](uindex_t, KwNameRecord**&, uindex_t&) { return KwErrorThrowOutOfMemory(); });
     KwNameRef crowded;
-    ASSERT_TRUE(KwNameCreateAndRelease(String("crowded run"), crowded));
+    ASSERT_TRUE(KwNameCreateAndRelease(MakeNative("crowded run"), crowded));
     names.push_back(crowded);
     EXPECT_FALSE(KwErrorIsPending());
     EXPECT_EQ(KwNameTableBucketCount(), 1024u);

@@ -6,37 +6,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <string>
 
-namespace {
-
-struct Released {
-    void operator()(KwValueRef value) const { KwValueRelease(value); }
-};
-template <typename T> using Owned = std::unique_ptr<T, Released>;
-
-Owned<__KwString> Text(const char* text) {
-    KwStringRef string = nullptr;
-    EXPECT_TRUE(KwStringCreateWithCString(text, string));
-    return Owned<__KwString>(string);
-}
-
-Owned<__KwNumber> Integer(int32_t value) {
-    KwNumberRef number = nullptr;
-    EXPECT_TRUE(KwNumberCreateWithInteger(value, number));
-    return Owned<__KwNumber>(number);
-}
-
-Owned<__KwNumber> Real(double value) {
-    KwNumberRef number = nullptr;
-    EXPECT_TRUE(KwNumberCreateWithReal(value, number));
-    return Owned<__KwNumber>(number);
-}
-
-using test_values::Describe;
-
-} // namespace
+using namespace test_values;
 
 TEST(NumberTest, UnsignedIntegersBeyondTheSignedRangeBecomeExactReals) {
     KwNumberRef number;
@@ -61,23 +33,28 @@ TEST(NumberTest, FetchingRoundsHalfAwayFromZero) {
         {1e12, INT32_MAX, uint32_t(uint64_t(1e12))}, {-1e12, INT32_MIN, 0}, {NAN, 0, 0},
     };
     for (const Case& c : cases) {
-        auto number = Real(c.real);
-        EXPECT_EQ(KwNumberFetchAsInteger(number.get()), c.integer) << c.real;
-        EXPECT_EQ(KwNumberFetchAsUnsignedInteger(number.get()), c.unsigned_integer) << c.real;
+        Owned owner;
+        KwNumberRef number = Real(owner, c.real);
+        EXPECT_EQ(KwNumberFetchAsInteger(number), c.integer) << c.real;
+        EXPECT_EQ(KwNumberFetchAsUnsignedInteger(number), c.unsigned_integer) << c.real;
     }
-    EXPECT_EQ(KwNumberFetchAsUnsignedInteger(Integer(-1).get()), 0u);
-    EXPECT_EQ(KwNumberFetchAsReal(Integer(-7).get()), -7.0);
+    Owned minus_one, minus_seven;
+    EXPECT_EQ(KwNumberFetchAsUnsignedInteger(Integer(minus_one, -1)), 0u);
+    EXPECT_EQ(KwNumberFetchAsReal(Integer(minus_seven, -7)), -7.0);
 }
 
 TEST(NumberTest, EqualityHashAndDescription) {
-    EXPECT_TRUE(KwValueIsEqualTo(Integer(3).get(), Real(3.0).get()));
-    EXPECT_EQ(KwValueHash(Integer(3).get()), KwValueHash(Real(3.0).get()));
-    EXPECT_FALSE(KwValueIsEqualTo(Integer(3).get(), Integer(4).get()));
-    auto nan = Real(NAN);
-    EXPECT_TRUE(KwValueIsEqualTo(nan.get(), Integer(1).get()));
-    EXPECT_TRUE(KwValueIsEqualTo(nan.get(), Real(-2.5).get()));
-    EXPECT_EQ(Describe(Integer(-12).get()), "-12");
-    EXPECT_EQ(Describe(Real(2.5).get()), "2.500000");
+    Owned three_owner, three_real_owner, four_owner, nan_owner, one_owner, real_owner;
+    KwNumberRef three = Integer(three_owner, 3), three_real = Real(three_real_owner, 3.0);
+    EXPECT_TRUE(KwValueIsEqualTo(three, three_real));
+    EXPECT_EQ(KwValueHash(three), KwValueHash(three_real));
+    EXPECT_FALSE(KwValueIsEqualTo(three, Integer(four_owner, 4)));
+    KwNumberRef nan = Real(nan_owner, NAN);
+    EXPECT_TRUE(KwValueIsEqualTo(nan, Integer(one_owner, 1)));
+    EXPECT_TRUE(KwValueIsEqualTo(nan, Real(real_owner, -2.5)));
+    Owned minus_twelve, two_and_a_half;
+    EXPECT_EQ(Describe(Integer(minus_twelve, -12)), "-12");
+    EXPECT_EQ(Describe(Real(two_and_a_half, 2.5)), "2.500000");
 }
 
 TEST(NumberTest, ParseWholeText) {
@@ -110,7 +87,8 @@ TEST(NumberTest, ParseWholeText) {
     };
     for (const Case& c : cases) {
         KwNumberRef number = nullptr;
-        ASSERT_EQ(KwNumberParse(Text(c.text).get(), number), c.parses) << c.text;
+        Owned text;
+        ASSERT_EQ(KwNumberParse(String(text, c.text), number), c.parses) << c.text;
         EXPECT_FALSE(KwErrorIsPending()) << c.text;
         if (!c.parses) {
             EXPECT_EQ(number, nullptr) << c.text;
@@ -123,12 +101,13 @@ TEST(NumberTest, ParseWholeText) {
 }
 
 TEST(NumberTest, ParseRangesPrefixesAndUnits) {
-    auto text = Text("ab12.5cd");
+    Owned owner;
+    KwStringRef text = String(owner, "ab12.5cd");
     KwNumberRef number;
-    ASSERT_TRUE(KwNumberParseOffset(text.get(), 2, 2, number));
+    ASSERT_TRUE(KwNumberParseOffset(text, 2, 2, number));
     EXPECT_EQ(KwNumberFetchAsInteger(number), 12);
     KwValueRelease(number);
-    EXPECT_FALSE(KwNumberParseOffset(text.get(), 2, 0xFFFFFFFF, number));
+    EXPECT_FALSE(KwNumberParseOffset(text, 2, 0xFFFFFFFF, number));
 
     struct Case {
         const char* text;
@@ -146,7 +125,9 @@ TEST(NumberTest, ParseRangesPrefixesAndUnits) {
     };
     for (const Case& c : cases) {
         uindex_t consumed = 0;
-        bool parsed = KwNumberParseOffsetPartial(Text(c.text).get(), c.offset, consumed, number);
+        Owned case_text;
+        bool parsed =
+            KwNumberParseOffsetPartial(String(case_text, c.text), c.offset, consumed, number);
         ASSERT_EQ(parsed, c.consumed != 0) << c.text;
         if (!parsed)
             continue;
@@ -166,12 +147,13 @@ TEST(NumberTest, ParseRangesPrefixesAndUnits) {
 
 TEST(NumberTest, StringToBool) {
     bool value = false;
-    EXPECT_TRUE(KwTypeConvertStringToBool(Text("TRUE").get(), value));
+    Owned upper, capital, yes, spaced;
+    EXPECT_TRUE(KwTypeConvertStringToBool(String(upper, "TRUE"), value));
     EXPECT_TRUE(value);
-    EXPECT_TRUE(KwTypeConvertStringToBool(Text("False").get(), value));
+    EXPECT_TRUE(KwTypeConvertStringToBool(String(capital, "False"), value));
     EXPECT_FALSE(value);
-    EXPECT_FALSE(KwTypeConvertStringToBool(Text("yes").get(), value));
-    EXPECT_FALSE(KwTypeConvertStringToBool(Text("true ").get(), value));
+    EXPECT_FALSE(KwTypeConvertStringToBool(String(yes, "yes"), value));
+    EXPECT_FALSE(KwTypeConvertStringToBool(String(spaced, "true "), value));
 }
 
 // What the integer scanner made of a text: its success, value and the count left unread.
@@ -205,8 +187,10 @@ TEST(NumberTest, IntegerScanner) {
         {"2147483569", 0, false, false, true, 2147483569, 0}, // near the limit, still in range
         {"2147483648", 0, false, false, false, 0, 0},
         {"0x7FFFFFFF", 0, false, false, true, INT32_MAX, 0},
-        {"0x80000000", 0, false, false, false, 0, 0}, // hexadecimal overflow is caught too
-        {"0xfffffffff", 0, false, false, false, 0, 0},
+        {"0x80000000", 0, false, false, true, INT32_MIN, 0}, // hexadecimal wraps at 32 bits
+        {"0xFF000000", 0, false, false, true, -16777216, 0},
+        {"0xfffffffff", 0, false, false, true, -1, 0},
+        {"-0xFFFFFFFF", 0, false, false, true, 1, 0},
         {"-42", 0, false, false, true, -42, 0},
         {"  +7  ", 0, false, false, true, 7, 0},
         {"12.5", 0, true, false, true, 13, 0},
@@ -222,6 +206,7 @@ TEST(NumberTest, IntegerScanner) {
         {"1 ,2", ',', false, false, true, 1, 1},
         {"1 2", 0, false, false, true, 1, 1},
         {"1.0,2", ',', false, false, true, 1, 1},
+        {"10.5 , 20", ',', true, false, true, 11, 2}, // separates as after the digits
         {"1.0x", 0, false, false, false, 0, 0},
         {"", 0, false, false, false, 0, 0},
         {"   ", 0, false, false, false, 0, 0},
@@ -239,17 +224,21 @@ TEST(NumberTest, IntegerScanner) {
             EXPECT_EQ(scan.left, c.left) << c.text;
         }
     }
+    // A failed scan tells where it stopped, so that a reader of pairs can resume past the fault.
+    EXPECT_EQ(ScanText("12x,3", ',', false, false).left, 3u);
+    EXPECT_EQ(ScanText("1.5x", 0, true, false).left, 1u);
 }
 
 TEST(NumberTest, StringToLongInteger) {
     int32_t value = 0;
-    EXPECT_TRUE(KwTypeConvertStringToLongInteger(Text("0x10").get(), value));
+    Owned hex, octal, followed, fraction;
+    EXPECT_TRUE(KwTypeConvertStringToLongInteger(String(hex, "0x10"), value));
     EXPECT_EQ(value, 16);
-    EXPECT_TRUE(KwTypeConvertStringToLongInteger(Text("017").get(), value));
+    EXPECT_TRUE(KwTypeConvertStringToLongInteger(String(octal, "017"), value));
     EXPECT_EQ(value, 17); // never octal
-    EXPECT_TRUE(KwTypeConvertStringToLongInteger(Text("5 x").get(), value)); // the rest is not read
+    EXPECT_TRUE(KwTypeConvertStringToLongInteger(String(followed, "5 x"), value)); // rest unread
     EXPECT_EQ(value, 5);
-    EXPECT_FALSE(KwTypeConvertStringToLongInteger(Text("5.5").get(), value));
+    EXPECT_FALSE(KwTypeConvertStringToLongInteger(String(fraction, "5.5"), value));
 
     KwStringRef not_native;
     const unichar_t units[] = {u'5', u'\u4e00'};
@@ -271,10 +260,13 @@ TEST(NumberTest, StringToReal) {
         {"-+1", false, false, 0},     {"0x", false, false, 0},    {"0xg", false, false, 0},
         {"5 x", false, false, 0},     {"1e3x", false, false, 0},  {"", false, false, 0},
         {"0x1F", false, true, 31},    {"nan", false, false, 0},
+        {"0xFF000000", false, true, -16777216}, // a colour literal wraps like the scanner
     };
     for (const Case& c : cases) {
         double value = -1;
-        EXPECT_EQ(KwTypeConvertStringToReal(Text(c.text).get(), value, c.octals), c.success) << c.text;
+        Owned text;
+        EXPECT_EQ(KwTypeConvertStringToReal(String(text, c.text), value, c.octals), c.success)
+            << c.text;
         if (c.success) {
             EXPECT_EQ(value, c.value) << c.text;
         }

@@ -19,11 +19,7 @@ KwStringRef MakeConverted(const char* text) {
     return string;
 }
 
-KwStringRef MakeNative(const char* text) {
-    KwStringRef string = nullptr;
-    EXPECT_TRUE(KwStringCreateWithCString(text, string));
-    return string;
-}
+using test_values::MakeNative;
 
 } // namespace
 

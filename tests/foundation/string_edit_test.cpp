@@ -173,10 +173,6 @@ TEST(StringEdit, ImmutableStringsRefuseEdits) {
 
 
 
-std::u16string TextOf(KwValueRef value) {
-    return UnitsOf(static_cast<KwStringRef>(value));
-}
-
 KwNameRef MakeName(std::u16string_view text) {
     KwStringRef string = MakeUnits(text);
     KwNameRef name = nullptr;
@@ -195,7 +191,7 @@ TEST(StringSplit, ElementsAreNumberedAndATrailingDelimiterAddsNone) {
     for (index_t i = 1; i <= 4; i++) {
         KwValueRef element = nullptr;
         ASSERT_TRUE(KwArrayFetchValueAtIndex(array, i, element));
-        EXPECT_EQ(TextOf(element), expected[i - 1]);
+        EXPECT_EQ(UnitsOf(static_cast<KwStringRef>(element)), expected[i - 1]);
     }
     KwValueRelease(array);
     KwValueRelease(string);
@@ -220,7 +216,7 @@ TEST(StringSplit, KeyDelimiterDividesEachPieceOnce) {
         KwValueRef value = nullptr;
         EXPECT_TRUE(KwArrayFetchValue(array, true, key, value));
         if (value != nullptr) {
-            EXPECT_EQ(TextOf(value), entry.value);
+            EXPECT_EQ(UnitsOf(static_cast<KwStringRef>(value)), entry.value);
         }
         KwValueRelease(key);
     }
@@ -235,13 +231,13 @@ TEST(StringSplit, ByDelimiterMakesAProperList) {
     KwProperListRef list = nullptr;
     ASSERT_TRUE(KwStringSplitByDelimiter(string, omega, kKwStringOptionExact, list));
     ASSERT_EQ(KwProperListGetLength(list), 2u);
-    EXPECT_EQ(TextOf(KwProperListFetchElementAtIndex(list, 0)), u"x");
-    EXPECT_EQ(TextOf(KwProperListFetchElementAtIndex(list, 1)), u"y");
+    EXPECT_EQ(UnitsOf(static_cast<KwStringRef>(KwProperListFetchElementAtIndex(list, 0))), u"x");
+    EXPECT_EQ(UnitsOf(static_cast<KwStringRef>(KwProperListFetchElementAtIndex(list, 1))), u"y");
     KwValueRelease(list);
 
     ASSERT_TRUE(KwStringSplitByDelimiter(string, kKwEmptyString, kKwStringOptionExact, list));
     ASSERT_EQ(KwProperListGetLength(list), 1u);
-    EXPECT_EQ(TextOf(KwProperListFetchElementAtIndex(list, 0)), u"x\u03A9y\u03A9");
+    EXPECT_EQ(UnitsOf(static_cast<KwStringRef>(KwProperListFetchElementAtIndex(list, 0))), u"x\u03A9y\u03A9");
     KwValueRelease(list);
 
     ASSERT_TRUE(KwStringSplitByDelimiter(kKwEmptyString, omega, kKwStringOptionExact, list));
@@ -390,3 +386,28 @@ TEST(StringCase, UnicodeTextMayChangeLength) {
 }
 
 } // namespace
+
+// Room grows by a share of what is held, so appends reallocate a logarithmic number of times, and a
+// read between appends (which freezes the text for the reader) keeps the room for the next append.
+TEST(StringGrowth, AppendsReallocateLogarithmicallyEvenWhenReadBetween) {
+    for (bool read_between : {false, true}) {
+        KwStringRef string;
+        ASSERT_TRUE(KwStringCreateMutable(0, string));
+        int reallocations = 0;
+        const void* buffer = nullptr;
+        for (int i = 0; i < 20000; i++) {
+            ASSERT_TRUE(KwStringAppendNativeChar(string, char_t('a' + i % 26)));
+            const void* now = KwStringRecordOf(string)->chars;
+            reallocations += now != buffer ? 1 : 0;
+            buffer = now;
+            if (read_between) {
+                KwStringRef frozen;
+                ASSERT_TRUE(KwStringCopy(string, frozen));
+                EXPECT_EQ(KwStringGetLength(frozen), uindex_t(i + 1));
+                KwValueRelease(frozen);
+            }
+        }
+        EXPECT_LT(reallocations, 40) << (read_between ? "read between appends" : "appends only");
+        KwValueRelease(string);
+    }
+}

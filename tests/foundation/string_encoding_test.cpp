@@ -19,9 +19,8 @@ using Bytes = std::vector<uint8_t>;
 
 
 KwStringRef MakeNative(const Bytes& bytes) {
-    KwStringRef string = nullptr;
-    EXPECT_TRUE(KwStringCreateWithNativeChars(bytes.data(), uindex_t(bytes.size()), string));
-    return string;
+    return test_values::MakeNative(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // Decodes the bytes; answers the units and whether the result is native.

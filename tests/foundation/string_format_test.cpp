@@ -1,7 +1,9 @@
 // String formatting: printf runs, "%@" values and ranges, argument stepping, refused conversions.
 #include "foundation.h"
+#include "value-test-helpers.h"
 
-#include "c-locale.h"
+#include "../decimal_comma_locale.h"
+#include "foundation-c-locale.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +15,8 @@
 
 namespace {
 
-std::string NativeTextOf(KwStringRef string) {
-    std::string text(KwStringGetLength(string), '\0');
-    KwStringGetNativeChars(string, 0, 0xFFFFFFFF, reinterpret_cast<char_t*>(text.data()));
-    return text;
-}
-
-KwStringRef MakeNative(const char* text) {
-    KwStringRef string = nullptr;
-    EXPECT_TRUE(KwStringCreateWithCString(text, string));
-    return string;
-}
+using test_values::MakeNative;
+using test_values::NativeTextOf;
 
 // Formats and answers the text, releasing the string.
 template <typename... Args> std::string Format(const char* format, Args... args) {
@@ -94,6 +87,15 @@ TEST(StringFormat, UnicodeValuesMakeUnicodeResults) {
     KwValueRelease(string);
 }
 
+// A run is formatted once into a buffer on the stack; one too long for it is formatted again at its
+// measured length.
+TEST(StringFormat, RunsLongerThanTheStackBufferComeOutWhole) {
+    for (size_t length : {254, 255, 256, 257, 5000}) {
+        std::string text(length, 'x');
+        EXPECT_EQ(Format("<%s>%d", text.c_str(), 7), "<" + text + ">7") << length;
+    }
+}
+
 TEST(StringFormat, AppendFormatAddsToAMutableString) {
     KwStringRef string = nullptr;
     ASSERT_TRUE(KwStringCreateMutable(0, string));
@@ -101,22 +103,6 @@ TEST(StringFormat, AppendFormatAddsToAMutableString) {
     ASSERT_TRUE(KwStringAppendFormat(string, "%s", "two"));
     EXPECT_EQ(NativeTextOf(string), "1,two");
     KwValueRelease(string);
-}
-
-// A locale whose decimal point is a comma, made with the system's locale compiler when none is
-// installed; false when neither works.
-bool UseDecimalCommaLocale() {
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr)
-        return true;
-    std::string folder = testing::TempDir() + "orvane-locales";
-    // The compiler answers non-zero for mere warnings, so only the result tells.
-    std::string command = "mkdir -p " + folder + " && localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
-    if (std::system(command.c_str()) == -1)
-        return false;
-    setenv("LOCPATH", folder.c_str(), 1);
-    bool made = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    unsetenv("LOCPATH");
-    return made;
 }
 
 // Descriptions and stack files need "." whatever locale the process runs in.

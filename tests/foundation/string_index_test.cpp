@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 // Found by argument lookup, so kept beside KwRange in the global namespace (file-local).
 static bool operator==(const KwRange& left, const KwRange& right) {
@@ -83,6 +84,76 @@ TEST(StringIndexGraphemes, BoundarySteps) {
     EXPECT_TRUE(KwStringIsGraphemeClusterBoundary(text.ref, 2));
     EXPECT_TRUE(KwStringIsGraphemeClusterBoundary(text.ref, 0));
     EXPECT_TRUE(KwStringIsGraphemeClusterBoundary(text.ref, 9));
+}
+
+// The starts of every code point and grapheme, found by stepping from the start each time.
+std::vector<uindex_t> Starts(KwStringRef text, KwCharUnit unit) {
+    std::vector<uindex_t> starts;
+    const std::u16string units = test_values::UnitsOf(text);
+    for (uindex_t at = 0; at < units.size();) {
+        starts.push_back(at);
+        if (unit == kKwCharUnitGrapheme) {
+            uindex_t next = KwStringNextGraphemeBoundary(text, at);
+            at = next == kKwStringNoGraphemeBoundary ? uindex_t(units.size()) : next;
+        } else {
+            at += KwUnicodeIsLeadSurrogate(units[at]) && at + 1 < units.size() &&
+                          KwUnicodeIsTrailSurrogate(units[at + 1])
+                      ? 2
+                      : 1;
+        }
+    }
+    return starts;
+}
+
+// Mappings resume from the last one over the same text; in any order they answer as a fresh walk.
+TEST(StringIndexMemo, MappingsInAnyOrderAgreeWithAWalk) {
+    std::u16string mixed;
+    for (int i = 0; i < 30; i++)
+        mixed += i % 3 == 0 ? u"e\u0301" : i % 3 == 1 ? u"\U0001F600" : u"\u0436";
+    UnitString text(mixed);
+    for (KwCharUnit unit : {kKwCharUnitCodepoint, kKwCharUnitGrapheme}) {
+        std::vector<uindex_t> starts = Starts(text.ref, unit);
+        starts.push_back(uindex_t(mixed.size()));
+        std::vector<uindex_t> order;
+        for (uindex_t i = 0; i + 1 < starts.size(); i++)
+            order.push_back(i);
+        for (uindex_t i = uindex_t(starts.size()) - 1; i-- > 0;)
+            order.push_back(i);
+        for (uindex_t i = 0; i + 1 < starts.size(); i += 7)
+            order.push_back((i * 5) % uindex_t(starts.size() - 1));
+        for (uindex_t i : order) {
+            KwRange range;
+            ASSERT_TRUE(KwStringMapIndices(text.ref, unit, i, 1, range));
+            EXPECT_EQ(range, (KwRange{starts[i], starts[i + 1] - starts[i]})) << unit << " " << i;
+            ASSERT_TRUE(KwStringUnmapIndices(text.ref, unit, starts[i], 1, range));
+            EXPECT_EQ(range, (KwRange{i, 1})) << unit << " " << i;
+            ASSERT_TRUE(KwStringUnmapIndices(text.ref, unit, starts[i] + 1, 0, range));
+            EXPECT_EQ(range.offset, i + 1) << unit << " " << i; // straddled: counted before
+        }
+    }
+}
+
+// "char i" by the chunk iterator over mixed text, for every i, and past the end.
+TEST(StringIndexMemo, CharacterChunksOfMixedText) {
+    UnitString text(u"a\u0301\U0001F600\u0436b");
+    const KwRange expected[] = {{0, 2}, {2, 2}, {4, 1}, {5, 1}};
+    for (uindex_t i = 0; i < 4; i++) {
+        KwTextChunkIterator* chars =
+            KwTextChunkIteratorCreate(text.ref, nullptr, kKwTextUnitCharacter, nullptr, nullptr,
+                                      kKwStringOptionExact);
+        ASSERT_TRUE(chars->advance(i + 1)) << i;
+        EXPECT_EQ(chars->chunk(), expected[i]) << i;
+        EXPECT_EQ(chars->isExhausted(), i == 3) << i;
+        EXPECT_FALSE(chars->isExhausted() && chars->next());
+        delete chars;
+    }
+    KwTextChunkIterator* chars = KwTextChunkIteratorCreate(text.ref, nullptr, kKwTextUnitCharacter,
+                                                           nullptr, nullptr, kKwStringOptionExact);
+    ASSERT_TRUE(chars->advance(2));
+    ASSERT_TRUE(chars->advance(1)); // from the middle on
+    EXPECT_EQ(chars->chunk(), (KwRange{4, 1}));
+    EXPECT_FALSE(chars->advance(5));
+    delete chars;
 }
 
 TEST(StringIndexNative, EveryMappingIsTheClampedRange) {

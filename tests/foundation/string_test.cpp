@@ -16,19 +16,10 @@ using test_values::UnitsOf;
 using test_values::MakeUnits;
 
 
-std::string NativeTextOf(KwStringRef string) {
-    std::string text(KwStringGetLength(string), '\0');
-    KwStringGetNativeChars(string, 0, 0xFFFFFFFF, reinterpret_cast<char_t*>(text.data()));
-    return text;
-}
+using test_values::NativeTextOf;
 
 
-KwStringRef MakeNative(std::string_view text) {
-    KwStringRef string = nullptr;
-    EXPECT_TRUE(KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text.data()),
-                                              uindex_t(text.size()), string));
-    return string;
-}
+using test_values::MakeNative;
 
 KwStringRecord* RecordOf(KwStringRef string) {
     return KwStringRecordOf(string);
@@ -276,7 +267,7 @@ TEST(StringCopy, MutableCopySharesUntilItsFirstChange) {
     EXPECT_FALSE(KwStringIsMutable(snapshot));
     EXPECT_EQ(RecordOf(mutable_string)->target, RecordOf(snapshot));
     EXPECT_EQ(RecordOf(mutable_string)->chars, nullptr);
-    EXPECT_EQ(RecordOf(snapshot)->capacity, 0u);
+    EXPECT_GT(RecordOf(snapshot)->capacity, 4u); // the room of growth waits for the next append
 
     AppendNative(mutable_string, "e");
     EXPECT_EQ(NativeTextOf(snapshot), "abcd");
@@ -328,8 +319,15 @@ TEST(StringCopy, ReleasingCopiesReuseASoleReference) {
     ASSERT_TRUE(KwStringCopyAndRelease(mutable_string, frozen));
     EXPECT_EQ(frozen, string);
     EXPECT_FALSE(KwStringIsMutable(frozen));
-    EXPECT_EQ(RecordOf(frozen)->capacity, 0u);
     EXPECT_EQ(NativeTextOf(frozen), "abcd");
+    KwValueRelease(frozen);
+
+    // Room far beyond the text is given back when it freezes.
+    KwStringRef roomy;
+    ASSERT_TRUE(KwStringCreateMutable(100000, roomy));
+    AppendNative(roomy, "abc");
+    ASSERT_TRUE(KwStringCopyAndRelease(roomy, frozen));
+    EXPECT_EQ(RecordOf(frozen)->capacity, 0u);
     KwValueRelease(frozen);
 }
 
@@ -565,9 +563,11 @@ TEST(StringAnalysis, SettlesTheFactsOfUnicodeText) {
         std::u16string units;
         bool basic, trivial, can_be_native;
     } cases[] = {
-        {u"e\u0301", false, false, false},     // a multi-unit grapheme
+        {u"e\u0301", true, false, false},      // a multi-unit grapheme, no pair
         {u"a\U0001F600", false, false, false}, // a surrogate pair
-        {u"ab\u03A9", false, false, false},    // stops at the first unit without a native form
+        {u"ab\u03A9", true, true, false},      // one unit per character, not all native
+        {u"\u043F\u0440\u0438\u0432\u0435\u0442", true, true, false}, // Cyrillic
+        {u"\u0436\u0301", true, false, false}, // a combining mark after a letter without a native form
     };
     for (const auto& c : cases) {
         KwStringRef string = MakeUnits(c.units);

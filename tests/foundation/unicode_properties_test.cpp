@@ -241,6 +241,13 @@ TEST(UnicodeProperties, PropertiesOfChars) {
                                               kKwUnicodePropertyValueKindString, names));
     EXPECT_EQ(names[0], names[1]);
     EXPECT_EQ(Text(names[1]), "DESERET SMALL LETTER LONG I");
+    // Every element's text outlives the next code point's, and a single lookup in between.
+    const void* letters[3] = {};
+    ASSERT_TRUE(KwUnicodeGetPropertiesOfChars(deseret, 3, kKwUnicodePropertyName,
+                                              kKwUnicodePropertyValueKindString, letters));
+    KwUnicodeGetStringProperty('x', kKwUnicodePropertyName);
+    EXPECT_EQ(Text(letters[0]), "DESERET SMALL LETTER LONG I");
+    EXPECT_EQ(Text(letters[2]), "LATIN SMALL LETTER Q");
 
     uint32_t untouched[2] = {0xAAAA, 0xBBBB};
     EXPECT_TRUE(KwUnicodeGetPropertiesOfChars(

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
 
 namespace {
 
@@ -73,6 +76,48 @@ TEST(UnicodeSearch, PrefixesAndFind) {
     EXPECT_EQ(offset, 3u);
 }
 
+// Every search answers as matching the needle at each position in turn would, forward and backward,
+// over pairs, lone surrogates and case.
+TEST(UnicodeSearch, FindAgreesWithAMatchAtEveryPosition) {
+    std::u16string_view text = u"x\U0001F600Stra\u00DFE \xDE00 STRASSE \u03A3\u03C3 stra\u00DFe\U0001F600";
+    std::u16string_view needles[] = {u"stra\u00DFe", u"\u03C3", u"\U0001F600", u"\xDE00", u"e ",
+                                     u"\u00DF", u"missing"};
+    for (KwStringOptions option : {kKwStringOptionExact, kKwStringOptionCaseless}) {
+        for (size_t n = 0; n < std::size(needles); n++) {
+            std::u16string_view needle = needles[n];
+            std::vector<uindex_t> starts, ends, whole_starts; // whole: not inside a pair
+            for (uindex_t i = 0; i < text.size(); i++) {
+                uindex_t length = 0;
+                if (KwUnicodeBeginsWith(text.data() + i, uindex_t(text.size() - i), false,
+                                        needle.data(), uindex_t(needle.size()), false, option,
+                                        &length)) {
+                    starts.push_back(i);
+                    ends.push_back(i + length);
+                    if (i == 0 || !KwUnicodeIsLeadSurrogate(text[i - 1]) ||
+                        !KwUnicodeIsTrailSurrogate(text[i]))
+                        whole_starts.push_back(i);
+                }
+            }
+            std::string shown =
+                "option " + std::to_string(int(option)) + " needle " + std::to_string(n);
+            KwRange found{};
+            bool any = KwUnicodeFind(text.data(), uindex_t(text.size()), false, needle.data(),
+                                     uindex_t(needle.size()), false, option, found);
+            ASSERT_EQ(any, !starts.empty()) << shown;
+            uindex_t last = 0;
+            EXPECT_EQ(KwUnicodeLastIndexOf(text.data(), uindex_t(text.size()), false, needle.data(),
+                                           uindex_t(needle.size()), false, option, last),
+                      any)
+                << shown;
+            if (any) {
+                EXPECT_EQ(found.offset, starts.front()) << shown;
+                EXPECT_EQ(found.offset + found.length, ends.front()) << shown;
+                EXPECT_EQ(last, whole_starts.back()) << shown; // backward reads whole pairs
+            }
+        }
+    }
+}
+
 TEST(UnicodeHash, CaselessHashIgnoresCase) {
     std::u16string_view text = u"Stra\u00DFe \u03C3\u00E9", upper = u"STRA\u00DFE \u03A3\u00C9";
     EXPECT_EQ(KwUnicodeHash(text.data(), uindex_t(text.size()), kKwStringOptionCaseless),
@@ -82,6 +127,53 @@ TEST(UnicodeHash, CaselessHashIgnoresCase) {
     std::u16string_view composed = u"e\u0301", precomposed = u"\u00E9";
     EXPECT_EQ(KwUnicodeHash(composed.data(), 2, kKwStringOptionNormalized),
               KwUnicodeHash(precomposed.data(), 1, kKwStringOptionNormalized));
+}
+
+// What ICU's normaliser says of two texts: equal once both are composed (and, for the folding
+// option, folded and composed again).
+static bool IcuCallsEqual(std::u16string_view left, std::u16string_view right, bool fold) {
+    auto key = [fold](std::u16string_view text) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+        icu::UnicodeString key = nfc->normalize(icu::UnicodeString(text.data(), int32_t(text.size())), status);
+        if (fold)
+            key = nfc->normalize(key.foldCase(), status);
+        EXPECT_TRUE(U_SUCCESS(status));
+        return key;
+    };
+    return key(left) == key(right);
+}
+
+// Decomposed Hangul and the iota subscript U+0345 (a mark whose case folding is a letter) meet
+// their composed forms under both normalising options, as ICU's normaliser has it.
+TEST(UnicodeCompare, NormalisingOptionsAgreeWithIcu) {
+    struct {
+        std::u16string_view left, right;
+    } pairs[] = {
+        {u"\u1112\u1161\u11AB", u"\uD55C"},                  // conjoining jamo, LVT
+        {u"\u1100\u1161", u"\uAC00"},                         // LV
+        {u"\uAC00\u11A8", u"\uAC01"},                         // LV syllable and a trailing T
+        {u"\u1112\u1161\u11AB\uAE00", u"\uD55C\u1100\u1173\u11AF"}, // two syllables, mixed
+        {u"\u03B1\u0345", u"\u1FB3"},                         // alpha, iota subscript
+        {u"\u0391\u0345", u"\u1FB3"},                         // caselessly only
+        {u"\u03B1\u0345\u0301", u"\u1FB4"},                  // marks in another order
+        {u"\u03B1\u0301\u0345", u"\u1FB4"},
+        {u"\u0345", u"\u03B9"},                                // unequal until folded
+    };
+    for (const auto& pair : pairs) {
+        for (KwStringOptions option : {kKwStringOptionNormalized, kKwStringOptionFolded}) {
+            bool fold = option == kKwStringOptionFolded;
+            bool expected = IcuCallsEqual(pair.left, pair.right, fold);
+            std::string shown = "pair " + std::to_string(&pair - pairs) + " option " +
+                                std::to_string(int(option));
+            EXPECT_EQ(Compare(pair.left, pair.right, option) == 0, expected) << shown;
+            if (expected) {
+                EXPECT_EQ(KwUnicodeHash(pair.left.data(), uindex_t(pair.left.size()), option),
+                          KwUnicodeHash(pair.right.data(), uindex_t(pair.right.size()), option))
+                    << shown;
+            }
+        }
+    }
 }
 
 TEST(UnicodeWildcard, Patterns) {

@@ -1,4 +1,4 @@
-// Small helpers shared by the foundation tests: owned references, texts and UTF-16 units.
+// Small helpers shared by the foundation tests: owned references, value builders and texts.
 #pragma once
 
 #include "foundation.h"
@@ -20,6 +20,21 @@ inline KwStringRef MakeUnits(std::u16string_view units) {
     KwStringRef string = nullptr;
     EXPECT_TRUE(KwStringCreateWithChars(units.data(), uindex_t(units.size()), string));
     return string;
+}
+
+// A native string of the bytes (a C string's, or any others, zeros included); the caller releases it.
+inline KwStringRef MakeNative(std::string_view bytes) {
+    KwStringRef string = nullptr;
+    EXPECT_TRUE(KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(bytes.data()),
+                                              uindex_t(bytes.size()), string));
+    return string;
+}
+
+// The string's text as native bytes, "?" for characters without a native form.
+inline std::string NativeTextOf(KwStringRef string) {
+    std::string text(KwStringGetLength(string), '\0');
+    KwStringGetNativeChars(string, 0, 0xFFFFFFFF, reinterpret_cast<char_t*>(text.data()));
+    return text;
 }
 
 // A string made from UTF-16 units, released when the test ends.

@@ -103,6 +103,14 @@ TEST_F(ExecContext, ErrorsCarryCodeLineColumnAndHint) {
     EXPECT_EQ(errors(), "thrown text"); // locked after a throw
 }
 
+// The error list writes numbers in the default format, whatever format the failing script set.
+TEST_F(ExecContext, ErrorHintsUseTheDefaultNumberFormat) {
+    ctxt.setNumberFormat(KwNumberFormat{5, 2, 2}); // "00.00"
+    Owned<__KwNumber> half(MakeNumber(2.5));
+    ctxt.throwError(219, half.get());
+    EXPECT_EQ(errors(), "219,12,7,2.5");
+}
+
 TEST_F(ExecContext, FailedConversionAddsTheCallersCode) {
     std::unique_ptr<KwExpression> word(Text("abc"));
     double real;
@@ -186,6 +194,7 @@ TEST_F(ExecContext, OptionalsAndTheArrayOrEmpty) {
 namespace {
 
 // A count too large for an integer is the caller's error, never a wrapped number.
+// Signed integers out of range fail; unsigned ones are taken modulo 2^32.
 TEST_F(ExecContext, OutOfRangeIntegersFailWithTheCallersCode) {
     std::unique_ptr<KwExpression> huge(Text("1e12"));
     int32_t n = 7;
@@ -193,7 +202,10 @@ TEST_F(ExecContext, OutOfRangeIntegersFailWithTheCallersCode) {
     EXPECT_EQ(n, 7);
     uint32_t u = 7;
     ctxt.setStatus(kKwExecStatusNormal);
-    EXPECT_FALSE(ctxt.evalExprAsUInt(huge.get(), 421, u));
+    EXPECT_TRUE(ctxt.evalExprAsUInt(huge.get(), 421, u));
+    EXPECT_EQ(u, 3567587328u);
+    std::unique_ptr<KwExpression> endless(Text("inf"));
+    EXPECT_FALSE(ctxt.evalExprAsUInt(endless.get(), 421, u));
     EXPECT_EQ(errors(), "420,12,7\n421,12,7");
 }
 

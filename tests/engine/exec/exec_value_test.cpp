@@ -114,7 +114,7 @@ TEST_F(ExecValue, TextToIntegersRoundsAndRefusesJunk) {
         {" 12 ", kKwExecTypeDouble, true, 12},  {"1e3", kKwExecTypeDouble, true, 1000},
         {"12abc", kKwExecTypeInt, false, 0},    {"abc", kKwExecTypeDouble, false, 0},
         {"3e9", kKwExecTypeInt, false, 0},      {"3e9", kKwExecTypeUInt, true, 3e9},
-        {"5e9", kKwExecTypeUInt, false, 0},     {"-3e9", kKwExecTypeInt, false, 0},
+        {"5e9", kKwExecTypeUInt, true, 705032704}, {"-3e9", kKwExecTypeInt, false, 0},
     };
     for (const Case& c : cases) {
         KwExecValuePayload out;
@@ -173,7 +173,7 @@ TEST_F(ExecValue, OctalsFollowTheContextFlag) {
     EXPECT_EQ(remembered, 8);
 }
 
-TEST_F(ExecValue, RealsToIntegersRoundOrFailOutOfRange) {
+TEST_F(ExecValue, RealsToIntegersRoundSignedFailOutOfRangeUnsignedWrap) {
     struct Case {
         double real;
         KwExecType type;
@@ -190,8 +190,12 @@ TEST_F(ExecValue, RealsToIntegersRoundOrFailOutOfRange) {
         {1e300, kKwExecTypeInt, false, 0},
         {NAN, kKwExecTypeInt, false, 0},
         {4294967295.4, kKwExecTypeUInt, true, 4294967295LL},
-        {4294967295.5, kKwExecTypeUInt, false, 0},
+        // Unsigned integers are taken modulo 2^32; only the non-finite have no such value.
+        {4294967295.5, kKwExecTypeUInt, true, 0},
+        {4294967301.25, kKwExecTypeUInt, true, 5},
+        {1e20, kKwExecTypeUInt, true, 1661992960},
         {INFINITY, kKwExecTypeUInt, false, 0},
+        {NAN, kKwExecTypeUInt, false, 0},
     };
     for (const Case& c : cases) {
         KwExecValuePayload from, out;
@@ -205,11 +209,19 @@ TEST_F(ExecValue, RealsToIntegersRoundOrFailOutOfRange) {
             EXPECT_EQ(got, c.value) << c.real;
         }
     }
-    // A number value held as a real fails the same way.
+    // A number value held as a real fails the same way, and text wraps like the number.
     Owned<__KwNumber> huge;
     KwNumberCreateWithReal(1e12, huge.out());
     int32_t n;
     EXPECT_FALSE(ctxt.convertToInt(huge.get(), n));
+    uint32_t u = 0;
+    EXPECT_TRUE(ctxt.convertToUInt(huge.get(), u));
+    EXPECT_EQ(u, uint32_t(1000000000000ULL % 4294967296ULL));
+    Owned<__KwString> text(MakeString("4294967301"));
+    KwExecValuePayload from, out;
+    from.stringRef = KwValueRetain(text.get());
+    ASSERT_TRUE(KwExecValueConvert(ctxt, kKwExecTypeStringRef, from, kKwExecTypeUInt, out));
+    EXPECT_EQ(out.uintValue, 5u);
 }
 
 TEST_F(ExecValue, IntegerKindsShareTheirBits) {
@@ -353,7 +365,10 @@ TEST_F(ExecValue, ColoursFromChannelsAndHexDigits) {
         {"1,2", false, 0, 0, 0},
         {"1,2,3,4", false, 0, 0, 0},
         {"", false, 0, 0, 0},
-        {"AliceBlue", false, 0, 0, 0}, // names need the display's colour table
+        {"Alice Blue", true, 0xEFEF, 0xF7F7, 0xFFFF}, // names from the display's colour table
+        {"NoSuchColour", false, 0, 0, 0},
+        {"300", true, 0, 0, 0}, // a single number is a palette colour, clamped to 1-256
+        {"0", true, 0xFFFF, 0xFFFF, 0xFFFF},
     };
     for (const Case& c : cases) {
         KwExecValuePayload out{};

@@ -180,6 +180,10 @@ TEST_F(MathTest, FunctionsOfOneNumberAndTheirDomainErrors) {
         {"log10 -1", KwMathEvalLog10, -1, 0, 292},
         {"sqrt 9", KwMathEvalSqrt, 9, 3, 0},
         {"sqrt -1", KwMathEvalSqrt, -1, 0, 555},
+        {"sin", KwMathEvalSin, M_PI / 2, 1, 0},
+        {"cos", KwMathEvalCos, M_PI, -1, 0},
+        {"tan", KwMathEvalTan, M_PI / 4, 1, 0},
+        {"atan", KwMathEvalAtan, 1, M_PI / 4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,6 +195,9 @@ TEST_F(MathTest, FunctionsOfOneNumberAndTheirDomainErrors) {
         else
             EXPECT_EQ(listed, std::to_string(c.error) + ",4,11");
     }
+    double angle = 0;
+    KwMathEvalAtan2(ctxt, 1, -1, angle); // y first: the second quadrant
+    EXPECT_DOUBLE_EQ(angle, 3 * M_PI / 4);
     double annuity;
     KwMathEvalAnnuity(ctxt, 0.1, 2, annuity);
     EXPECT_NEAR(annuity, (1 - 1 / 1.21) / 0.1, 1e-12);
@@ -380,8 +387,11 @@ TEST_F(MathTest, ArraysWithANumber) {
     Owned<__KwString> word(MakeString("abc"));
     KwArrayStoreValue(words.get(), false, KwNAME("x"), word.get());
     Owned<__KwArray> product;
+    // An element that is no number ends the operation with the status error and no code: the
+    // array codes belong to keys missing from a second array.
     KwMathEvalMultiplyArrayByNumber(ctxt, words.get(), 2, product.out());
-    EXPECT_EQ(expectOutcome(332), "332,4,11");
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusError);
+    EXPECT_EQ(errors(), "");
     EXPECT_EQ(product.get(), nullptr);
 }
 

@@ -114,6 +114,29 @@ TEST(CharSpan, StringsAndNames) {
     char* copy = KwCStringFromSpan(KwCharSpan{"abcdef", 3});
     EXPECT_STREQ(copy, "abc");
     delete[] copy;
+
+    KwStringRef string;
+    ASSERT_TRUE(KwStringCreateWithCharSpan(KwCharSpan{"\xE9t\xE9 etc", 4}, string)); // native
+    EXPECT_EQ(KwStringGetLength(string), 4u);
+    EXPECT_EQ(KwStringGetCharAtIndex(string, 0), 0xE9);
+    KwValueRelease(string);
+    char lowered[6];
+    KwCharSpanLowerInto(KwCharSpan{"MoUsE!", 6}, lowered);
+    EXPECT_EQ(std::string(lowered, 6), "mouse!");
+}
+
+TEST(CString, ExactComparisonsAndCheckedCopies) {
+    EXPECT_TRUE(KwCStringIsEqual("stack", "stack"));
+    EXPECT_FALSE(KwCStringIsEqual("stack", "Stack"));
+    EXPECT_TRUE(KwCStringBeginsWith("stackfile", "stack", 5));
+    EXPECT_FALSE(KwCStringBeginsWith("Stackfile", "stack", 5)); // case counts
+    EXPECT_TRUE(KwCStringBeginsWith("ab", "abc", 2));
+    char* copy = reinterpret_cast<char*>(1);
+    ASSERT_TRUE(KwCStringDuplicateChecked(nullptr, copy));
+    EXPECT_EQ(copy, nullptr);
+    ASSERT_TRUE(KwCStringDuplicateChecked("card", copy));
+    EXPECT_STREQ(copy, "card");
+    KwMemoryDeallocate(copy); // foundation-allocated
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Rectangles, grid snapping, point lists, arc outlines and the polygon and polyline hit tests.
+#include "runtime/engine-utilities.h"
 #include "runtime/point-lists.h"
 #include "runtime/rectangle.h"
 
@@ -120,8 +121,18 @@ TEST(Geometry, StringToPointsSeparators) {
     }
 }
 
+TEST(Geometry, OffsetMovesEveryPointButSeparators) {
+    KwPoint points[] = {{1, 2}, {kKwPointSeparator, 0}, {32000, -32000}};
+    KwPointsOffset(points, 3, 1000, -1000);
+    EXPECT_EQ(points[0].x, 1001);
+    EXPECT_EQ(points[0].y, -998);
+    EXPECT_EQ(points[1].x, kKwPointSeparator); // still breaks the outline
+    EXPECT_EQ(points[2].x, INT16_MAX);         // clamped, not wrapped
+    EXPECT_EQ(points[2].y, INT16_MIN);
+}
+
 TEST(Geometry, ArcOutlines) {
-    KwQuarterCircleInitialize();
+    KwEngineUtilitiesInitialize(); // the quarter-circle table among the shared utilities
     KwPoint* points;
     uint32_t count;
     ASSERT_TRUE(KwArcPoints(KwRectangleMake(10, 20, 101, 51), 1000, 0, 0, 0, points, count));

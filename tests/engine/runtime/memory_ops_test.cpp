@@ -1,4 +1,5 @@
 // The engine's allocation helpers: resizing keeps contents, duplicates copy, new arrays are zeroed.
+#include "foundation.h"
 #include "runtime/memory-ops.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,17 @@
 #include <cstring>
 
 namespace {
+
+// The out-of-line release serves where a function address is needed, as for a list of values.
+TEST(MemoryOps, ReleaseForwardReleasesOneReference) {
+    KwStringRef string = nullptr;
+    ASSERT_TRUE(KwStringCreateWithCString("held twice", string));
+    KwValueRetain(string);
+    void (*release)(KwValueRef) = KwValueReleaseForward;
+    release(string);
+    EXPECT_EQ(KwValueGetRetainCount(string), 1u);
+    release(string);
+}
 
 TEST(MemoryOps, ResizeKeepsTheSmallerCountAndZeroesTheRest) {
     uint32_t* words = nullptr;
@@ -54,6 +66,15 @@ TEST(MemoryOps, DuplicateAndZeroedArrays) {
     }
     KwMemoryDeleteArray(words);
     KwMemoryDeallocateForward(units);
+}
+
+TEST(MemoryOps, CompareOrdersByTheFirstDifferingUnsignedByte) {
+    const unsigned char a[] = {1, 2, 3, 4, 5, 0x80, 7};
+    const unsigned char b[] = {1, 2, 3, 4, 5, 0x7F, 9};
+    EXPECT_EQ(KwMemoryCompare(a, b, 7), 1); // 0x80 is above 0x7F, not a negative char
+    EXPECT_EQ(KwMemoryCompare(b, a, 7), -1);
+    EXPECT_EQ(KwMemoryCompare(a, b, 5), 0);
+    EXPECT_EQ(KwMemoryCompare(a, b, 0), 0);
 }
 
 } // namespace

@@ -1,15 +1,21 @@
 // Number text: integer and real parsing, the whole-text conversions, number formats and the
 // random generator.
+#include "runtime/cstring.h"
 #include "runtime/number-format.h"
 #include "runtime/number-parse.h"
 #include "runtime/random.h"
 
+#include "../../decimal_comma_locale.h"
 #include "engine_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,7 +52,9 @@ TEST(NumberText, ParseInteger) {
         {"5.", 0, false, false, true, 5, 0},
         {"-", 0, false, false, false, 0, 0},
         {"", 0, false, false, false, 0, 0},
-        {",", ',', false, false, false, 0, 0}, // a delimiter alone is no number
+        {",", ',', false, false, false, 0, 0}, // a delimiter, a sign or "0x" alone is no number
+        {"-,", ',', false, false, false, 0, 0},
+        {"0x,", ',', false, false, false, 0, 0},
     };
     for (const IntegerCase& c : cases) {
         KwParseCursor cursor{c.text, uint32_t(strlen(c.text))};
@@ -92,7 +100,40 @@ TEST(NumberText, PointsAndSeveralIntegers) {
     int32_t four[4];
     ASSERT_TRUE(KwStringToIntegers4(KwSTR("1, 2 3,4"), four));
     EXPECT_EQ(four[3], 4);
-    EXPECT_FALSE(KwStringToIntegers4(KwSTR("1,2,3"), four));
+    // Fields left empty between commas read as 0; the first and the last must be numbers.
+    const struct {
+        const char* text;
+        std::vector<int32_t> values;
+    } empty_fields[] = {
+        {"1,,2,3", {1, 0, 2, 3}},
+        {"1 , , 2 3", {1, 0, 2, 3}},
+        {"1,5,,3", {1, 5, 0, 3}},
+        {"1,,,2", {1, 0, 0, 2}},
+    };
+    for (const auto& c : empty_fields) {
+        ASSERT_TRUE(KwStringToIntegers4(KwSTR(c.text), four)) << c.text;
+        EXPECT_EQ(std::vector<int32_t>(four, four + 4), c.values) << c.text;
+    }
+    // A failing read leaves every output as it was, the numbers read before the fault included.
+    for (const char* bad : {"1,2,3", "5,6,x,8", "1,2,3,", "1,2,3,4,5", ",1,2,3", "1,2,3,,"}) {
+        int32_t kept[4] = {9, 9, 9, 9};
+        EXPECT_FALSE(KwStringToIntegers4(KwSTR(bad), kept)) << bad;
+        EXPECT_EQ(std::vector<int32_t>(kept, kept + 4), (std::vector<int32_t>{9, 9, 9, 9})) << bad;
+        KwCharSpan span{bad, uint32_t(strlen(bad))};
+        EXPECT_FALSE(KwCharSpanToIntegers4(span, kept)) << bad;
+        EXPECT_EQ(kept[0], 9) << bad;
+    }
+    int32_t first = 7, second = 7;
+    EXPECT_FALSE(KwStringToIntegerPair(KwSTR("3,"), first, second));
+    EXPECT_EQ(first, 7);
+    ASSERT_TRUE(KwStringToIntegerPair(KwSTR("3 4.5"), first, second));
+    EXPECT_EQ(second, 5);
+    int32_t single = 7;
+    EXPECT_FALSE(KwCharSpanToInteger(KwCharSpan{"0x", 2}, single));
+    EXPECT_EQ(single, 7);
+    uint16_t unsigned_short = 7;
+    ASSERT_TRUE(KwStringToUnsignedShort(KwSTR("-3"), unsigned_short));
+    EXPECT_EQ(unsigned_short, 0);
     int16_t rect[4];
     ASSERT_TRUE(KwStringToRectangle(KwSTR("0,0,70000,10"), rect));
     EXPECT_EQ(rect[2], 32767);
@@ -219,6 +260,48 @@ TEST(NumberText, FormatRealSizesItsOutputFromTheFormat) {
     ASSERT_TRUE(KwStringFormatReal(2, {2000, 0, 0}, text));
     EXPECT_EQ(KwStringGetLength(text), 2000u);
     KwValueRelease(text);
+}
+
+TEST(NumberText, NonFiniteNumbersPrintWithoutPadding) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{HUGE_VAL, "inf"}, {-HUGE_VAL, "-inf"}, {NAN, "nan"}, {-NAN, "nan"}};
+    for (const auto& c : cases)
+        for (KwNumberFormat format : {KwNumberFormat{}, KwNumberFormat{12, 2, 2}}) {
+            Owned<__KwString> text;
+            ASSERT_TRUE(KwStringFormatReal(c.value, format, text.out()));
+            EXPECT_EQ(TextOf(text.get()), c.text) << c.value << " width " << format.width;
+        }
+}
+
+// Script text means "." whatever locale the process runs in, in both directions.
+TEST(NumberText, NumberTextIgnoresTheProcessLocale) {
+    std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (!UseDecimalCommaLocale())
+        GTEST_SKIP() << "no locale with a decimal comma can be made";
+    char check[8];
+    std::snprintf(check, sizeof check, "%.1f", 1.5);
+    EXPECT_STREQ(check, "1,5"); // the process locale is in force
+
+    Owned<__KwString> text;
+    ASSERT_TRUE(KwStringFormatReal(1.5, KwNumberFormat{}, text.out()));
+    EXPECT_EQ(TextOf(text.get()), "1.5");
+    char* formatted = nullptr;
+    ASSERT_TRUE(KwCStringFormat(formatted, "%.2f", 2.25));
+    EXPECT_STREQ(formatted, "2.25");
+    KwMemoryDeallocate(formatted);
+
+    double real = 0;
+    EXPECT_TRUE(KwStringToReal(KwSTR("2.25"), real));
+    EXPECT_EQ(real, 2.25);
+    EXPECT_FALSE(KwStringToReal(KwSTR("2,25"), real));
+    KwParseCursor cursor{"2.5e1", 5};
+    bool done = false;
+    EXPECT_EQ(KwCharSpanToRealDelimited(cursor, ',', false, done), 25);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(cursor.left, 0u);
+    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(NumberText, RandomAfterSeedingWithZero) {

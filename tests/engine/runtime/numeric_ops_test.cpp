@@ -2,7 +2,7 @@
 // lists.
 #include "foundation.h"
 #include "runtime/binary-numbers.h"
-#include "runtime/colour-channels.h"
+#include "runtime/color.h"
 #include "runtime/range-list.h"
 #include "runtime/real-arithmetic.h"
 

@@ -108,6 +108,8 @@ TEST(ExpressionParser, PrecedenceAndAssociativity) {
         {"1 + 2 * 3", "7"},
         {"(1 + 2) * 3", "9"},
         {"2 ^ 3 ^ 2", "512"},
+        {"2 ^ 3 ^ 1 ^ 2", "8"}, // right-associative however long: 2 ^ (3 ^ (1 ^ 2))
+        {"2 ^ -3 ^ 2 * 2", "1024"},
         {"8 / 2 / 2", "2"},
         {"10 - 4 - 3", "3"},
         {"- 2 ^ 2", "4"},
@@ -389,15 +391,48 @@ TEST(ExpressionParser, DeepNestingIsAParseError) {
     std::string groups = repeated("(", deep) + "1" + repeated(")", deep);
     std::string negations = repeated("-(", deep) + "1" + repeated(")", deep);
     std::string nots = repeated("not ", deep) + "true";
-    std::string powers = repeated("2 ^ ", deep) + "1";
-    std::string sums = "1" + repeated(" + 1", deep);
+    std::string powers = repeated("2 ^ ", deep) + "1"; // right-associative: nested
+    std::string right_nested = repeated("1 + (", deep) + "1" + repeated(")", deep);
     // A function word tried quietly as a function still reports the depth.
     std::string word = repeated("(", 512) + "date" + repeated(")", 512);
-    for (const std::string& script : {groups, negations, nots, powers, sums, word}) {
+    for (const std::string& script : {groups, negations, nots, powers, right_nested, word}) {
         Parsed parsed = parse(script.c_str());
         EXPECT_EQ(parsed.tree, nullptr) << script.substr(0, 20);
         EXPECT_EQ(parsed.error.code, 117) << script.substr(0, 20);
     }
+}
+
+// A flat chain is no nesting: it parses and evaluates whatever its length, without one level of
+// native stack per operator.
+TEST(ExpressionParser, FlatChainsHaveNoLengthLimit) {
+    const int terms = 100000;
+    std::string sums = "1" + repeated(" + 1", terms - 1);
+    EXPECT_EQ(evaluate(sums.c_str()), std::to_string(terms));
+    std::string mixed = "0" + repeated(" + 2 * 3 - 1", terms / 4);
+    EXPECT_EQ(evaluate(mixed.c_str()), std::to_string(5 * (terms / 4)));
+    std::string joins = "\"a\"" + repeated(" & \"b\"", 5000);
+    EXPECT_TRUE(evaluate(joins.c_str()) == "a" + std::string(5000, 'b'));
+    std::string tests = "1 = 1" + repeated(" and 2 > 1", 20000);
+    EXPECT_EQ(evaluate(tests.c_str()), "true");
+    // Chains inside groups and function parameters stay flat too.
+    std::string grouped = "2 * (" + sums + ")";
+    EXPECT_EQ(evaluate(grouped.c_str()), std::to_string(2 * terms));
+}
+
+// A failing term of a chain lists the same codes as a nested evaluation would: its own, then the
+// operand code of every operator above it ("&" binds last: its left operand is the sum).
+TEST(ExpressionParser, AFailingTermOfAChainListsEveryEnclosingCode) {
+    Parsed parsed = parse("1 + (1 / 0) + 2 * 3 & \"x\" + 4");
+    ASSERT_NE(parsed.tree, nullptr);
+    Kwexecutionerrors.clear();
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    ctxt.setLineAndColumn(1, 1);
+    KwExecValue value;
+    parsed.tree->eval(ctxt, value);
+    EXPECT_TRUE(ctxt.hasError());
+    EXPECT_EQ(value.type, kKwExecTypeNone);
+    EXPECT_EQ(ErrorLines(Kwexecutionerrors),
+              (std::vector<std::string>{"379", "239", "395", "394", "118"}));
 }
 
 TEST(ExpressionParser, NestingWithinTheLimitEvaluates) {
@@ -407,6 +442,13 @@ TEST(ExpressionParser, NestingWithinTheLimitEvaluates) {
     EXPECT_EQ(evaluate(negations.c_str()), "-1");
     std::string sums = "0" + repeated(" + 1", 300);
     EXPECT_EQ(evaluate(sums.c_str()), "300");
+    // The deepest nesting of chains in groups that still parses evaluates on the native stack.
+    int levels = 1;
+    auto nested = [](int n) { return repeated("1 + 1 + (", n) + "0" + repeated(")", n); };
+    while (parse(nested(levels + 1).c_str()).tree != nullptr)
+        levels += 1;
+    EXPECT_GT(levels, 100);
+    EXPECT_EQ(evaluate(nested(levels).c_str()), std::to_string(2 * levels));
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "exec/exec-context.h"
 #include "runtime/script-error-globals.h"
 #include "runtime/script-error-list.h"
-#include "runtime/single-token.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
 

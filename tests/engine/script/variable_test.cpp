@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +68,38 @@ TEST_F(VariableTest, GlobalsAreOneVariablePerNameWhateverTheCase) {
     EXPECT_EQ(KwVariableLookupGlobal(lower.get()), first);
     EXPECT_EQ(KwVariableLookupGlobalByCString("VARIABLETESTGLOBAL"), first);
     EXPECT_EQ(KwVariableGetFirstGlobal(), first); // newest first
+}
+
+// Thousands of globals, made across several growths of the lookup table, each found again by
+// another case of its name; a decomposed accent finds the global of the composed one.
+TEST_F(VariableTest, ManyGlobalsAreEachFoundByAnySpelling) {
+    const int count = 3000;
+    std::vector<KwVariable*> made;
+    for (int i = 0; i < count; i++) {
+        Owned<__KwName> name(MakeName(("ManyGlobals" + std::to_string(i)).c_str()));
+        KwVariable* global = nullptr;
+        ASSERT_TRUE(KwVariableFindOrCreateGlobal(name.get(), global));
+        made.push_back(global);
+    }
+    for (int i = 0; i < count; i++) {
+        Owned<__KwName> other(MakeName(("MANYGLOBALS" + std::to_string(i)).c_str()));
+        ASSERT_EQ(KwVariableLookupGlobal(other.get()), made[i]) << i;
+    }
+    std::set<KwVariable*> listed;
+    for (KwVariable* global = KwVariableGetFirstGlobal(); global != nullptr;
+         global = global->getNext())
+        listed.insert(global);
+    for (KwVariable* global : made)
+        EXPECT_EQ(listed.count(global), 1u);
+
+    Owned<__KwString> composed_text(MakeUnicodeString(u"Caf\u00C9Global"));
+    Owned<__KwString> decomposed_text(MakeUnicodeString(u"cafe\u0301global"));
+    Owned<__KwName> composed, decomposed;
+    ASSERT_TRUE(KwNameCreate(composed_text.get(), composed.out()));
+    ASSERT_TRUE(KwNameCreate(decomposed_text.get(), decomposed.out()));
+    KwVariable* cafe = nullptr;
+    ASSERT_TRUE(KwVariableFindOrCreateGlobal(composed.get(), cafe));
+    EXPECT_EQ(KwVariableLookupGlobal(decomposed.get()), cafe);
 }
 
 TEST_F(VariableTest, LookupByTextNeverMakesAName) {

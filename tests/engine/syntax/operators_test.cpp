@@ -570,6 +570,7 @@ TEST_F(OperatorsTest, PrecedenceInScriptText) {
         {"10 - 4 - 3", "3"},       {"1 + 1 = 2 and 3 > 2", "true"}, {"6 bitand 3 bitor 8", "10"},
         {"\"a\" & 1 + 2", "a3"},   {"not 1 = 2", "false"}, // "not" binds tighter than "="
         {"1 < 2 = 2 > 1", "true"},
+        {"(2 ^ 32 + 5) bitand 7", "5"}, // bit operands are taken modulo 2^32
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,5 +1,5 @@
-// Colour channels: 16-bit components as fractions, and the bit runs of colour masks.
-#include "runtime/colour-channels.h"
+// Colour channels as fractions, and the bit runs of colour masks.
+#include "runtime/color.h"
 
 double KwFractionFrom16(uint16_t n) {
     return n / 65535.0;

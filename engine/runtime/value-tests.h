@@ -1,0 +1,18 @@
+// Tests on values that the legacy array formats rest on: arrays, indexes and sequences.
+#pragma once
+
+#include "foundation.h"
+
+bool KwValueIsArray(KwValueRef value);
+
+// The index a key stands for: its text read in base 10 using every character, with a sign or
+// leading white space allowed as the C library reads them, or the integral number the key's
+// string already caches. A key of more than one character starting with "0" is not an index;
+// neither is one beyond 32 bits.
+bool KwArrayKeyToIndex(KwNameRef key, int32_t& r_index);
+// Every key an index, and the keys as many as the span from the smallest to the largest. Empty
+// arrays are neither.
+bool KwArrayIsContiguous(KwArrayRef array, int32_t& r_first);
+// Contiguous from 1.
+bool KwArrayIsSequence(KwArrayRef array);
+bool KwArrayHasNestedArrays(KwArrayRef array);

@@ -1,0 +1,431 @@
+// Stack-file IO primitives: fixed-size values, compact lengths, counted blocks and strings.
+#include "stacks/io-primitives.h"
+
+#include "stacks/io-growing-read.h"
+#include "stacks/io-string-bytes.h"
+#include "stacks/mac-roman.h"
+
+#include <cstdlib>
+#include <cstring>
+
+bool Kwmacromanfile = false;
+
+KwIOStatus KwIORead(void* buffer, uint32_t count, KwFileHandle* handle) {
+    return KwS_readfixed(buffer, count, handle);
+}
+
+KwIOStatus KwIOWrite(const void* buffer, uint32_t size, uint32_t count, KwFileHandle* handle) {
+    return KwS_write(buffer, size, count, handle);
+}
+
+KwIOStatus KwIOReadBytes(void* buffer, uint32_t count, KwFileHandle* handle) {
+    return KwS_readfixed(buffer, count, handle);
+}
+
+KwIOStatus KwIOWriteBytes(const void* buffer, uint32_t count, KwFileHandle* handle) {
+    return KwS_write(buffer, 1, count, handle);
+}
+
+// Integers are assembled from their bytes, so the file's order holds on any host.
+template <typename Unsigned>
+static KwIOStatus ReadBigEndian(Unsigned& r_value, KwFileHandle* handle) {
+    uint8_t bytes[sizeof(Unsigned)];
+    KwIOStatus status = KwS_readfixed(bytes, sizeof bytes, handle);
+    if (status != kKwIOStatusNormal)
+        return status;
+    Unsigned value = 0;
+    for (uint8_t byte : bytes)
+        value = Unsigned(value << 8) | byte;
+    r_value = value;
+    return kKwIOStatusNormal;
+}
+
+template <typename Unsigned>
+static KwIOStatus WriteBigEndian(Unsigned value, KwFileHandle* handle) {
+    uint8_t bytes[sizeof(Unsigned)];
+    for (size_t i = sizeof bytes; i-- > 0; value = Unsigned(value >> 8))
+        bytes[i] = uint8_t(value);
+    return KwS_write(bytes, 1, sizeof bytes, handle);
+}
+
+// Reals lie least significant byte first.
+template <typename Real, typename Bits>
+static KwIOStatus WriteLittleEndian(Real value, KwFileHandle* handle) {
+    Bits bits;
+    memcpy(&bits, &value, sizeof bits);
+    uint8_t bytes[sizeof bits];
+    for (size_t i = 0; i < sizeof bytes; i++, bits = Bits(bits >> 8))
+        bytes[i] = uint8_t(bits);
+    return KwS_write(bytes, 1, sizeof bytes, handle);
+}
+
+KwIOStatus KwIOReadUInt8(uint8_t& r_value, KwFileHandle* handle) {
+    return ReadBigEndian(r_value, handle);
+}
+
+KwIOStatus KwIOReadInt8(int8_t& r_value, KwFileHandle* handle) {
+    uint8_t value;
+    KwIOStatus status = ReadBigEndian(value, handle);
+    if (status == kKwIOStatusNormal)
+        r_value = int8_t(value);
+    return status;
+}
+
+KwIOStatus KwIOReadUInt16(uint16_t& r_value, KwFileHandle* handle) {
+    return ReadBigEndian(r_value, handle);
+}
+
+KwIOStatus KwIOReadInt16(int16_t& r_value, KwFileHandle* handle) {
+    uint16_t value;
+    KwIOStatus status = ReadBigEndian(value, handle);
+    if (status == kKwIOStatusNormal)
+        r_value = int16_t(value);
+    return status;
+}
+
+KwIOStatus KwIOReadUInt32(uint32_t& r_value, KwFileHandle* handle) {
+    return ReadBigEndian(r_value, handle);
+}
+
+KwIOStatus KwIOReadInt32(int32_t& r_value, KwFileHandle* handle) {
+    uint32_t value;
+    KwIOStatus status = ReadBigEndian(value, handle);
+    if (status == kKwIOStatusNormal)
+        r_value = int32_t(value);
+    return status;
+}
+
+KwIOStatus KwIOReadReal64(double& r_value, KwFileHandle* handle) {
+    uint8_t bytes[8];
+    KwIOStatus status = KwS_readfixed(bytes, sizeof bytes, handle);
+    if (status != kKwIOStatusNormal)
+        return status;
+    uint64_t bits = 0;
+    for (size_t i = sizeof bytes; i-- > 0;)
+        bits = (bits << 8) | bytes[i];
+    memcpy(&r_value, &bits, sizeof bits);
+    return kKwIOStatusNormal;
+}
+
+KwIOStatus KwIOReadColor(KwColor& r_color, KwFileHandle* handle) {
+    KwColor color;
+    KwIOStatus status = ReadBigEndian(color.red, handle);
+    if (status == kKwIOStatusNormal)
+        status = ReadBigEndian(color.green, handle);
+    if (status == kKwIOStatusNormal)
+        status = ReadBigEndian(color.blue, handle);
+    if (status == kKwIOStatusNormal)
+        r_color = color;
+    return status;
+}
+
+KwIOStatus KwIOWriteUInt8(uint8_t value, KwFileHandle* handle) {
+    return WriteBigEndian(value, handle);
+}
+
+KwIOStatus KwIOWriteInt8(int8_t value, KwFileHandle* handle) {
+    return WriteBigEndian(uint8_t(value), handle);
+}
+
+KwIOStatus KwIOWriteUInt16(uint16_t value, KwFileHandle* handle) {
+    return WriteBigEndian(value, handle);
+}
+
+KwIOStatus KwIOWriteInt16(int16_t value, KwFileHandle* handle) {
+    return WriteBigEndian(uint16_t(value), handle);
+}
+
+KwIOStatus KwIOWriteUInt32(uint32_t value, KwFileHandle* handle) {
+    return WriteBigEndian(value, handle);
+}
+
+KwIOStatus KwIOWriteInt32(int32_t value, KwFileHandle* handle) {
+    return WriteBigEndian(uint32_t(value), handle);
+}
+
+KwIOStatus KwIOWriteReal32(float value, KwFileHandle* handle) {
+    return WriteLittleEndian<float, uint32_t>(value, handle);
+}
+
+KwIOStatus KwIOWriteReal64(double value, KwFileHandle* handle) {
+    return WriteLittleEndian<double, uint64_t>(value, handle);
+}
+
+KwIOStatus KwIOWriteColor(const KwColor& color, KwFileHandle* handle) {
+    uint8_t bytes[6] = {uint8_t(color.red >> 8),   uint8_t(color.red),
+                        uint8_t(color.green >> 8), uint8_t(color.green),
+                        uint8_t(color.blue >> 8),  uint8_t(color.blue)};
+    return KwS_write(bytes, 1, sizeof bytes, handle);
+}
+
+KwIOStatus KwIOReadCompactLength(uint32_t& r_length, KwFileHandle* handle) {
+    uint16_t first;
+    KwIOStatus status = ReadBigEndian(first, handle);
+    if (status != kKwIOStatusNormal)
+        return status;
+    if ((first & 0x8000) == 0) {
+        r_length = first;
+        return kKwIOStatusNormal;
+    }
+    uint16_t second;
+    status = ReadBigEndian(second, handle);
+    if (status == kKwIOStatusNormal)
+        r_length = (uint32_t(second) << 15) | (first & 0x7FFF);
+    return status;
+}
+
+KwIOStatus KwIOWriteCompactLength(uint32_t length, KwFileHandle* handle) {
+    if (length <= 0x3FFF)
+        return WriteBigEndian(uint16_t(length), handle);
+    if (length > 0x7FFFFFFF) // the second word holds 16 bits: it would be cut
+        return kKwIOStatusError;
+    uint8_t bytes[4] = {uint8_t((length | 0x8000) >> 8), uint8_t(length), uint8_t(length >> 23),
+                        uint8_t(length >> 15)};
+    return KwS_write(bytes, 1, sizeof bytes, handle);
+}
+
+// The prefix of a counted block; widths other than 1, 2 and 4 read as 0 without reading.
+static KwIOStatus ReadPrefix(uint32_t& r_prefix, KwFileHandle* handle, uint8_t width) {
+    r_prefix = 0;
+    switch (width) {
+    case 1: {
+        uint8_t prefix;
+        KwIOStatus status = ReadBigEndian(prefix, handle);
+        r_prefix = prefix;
+        return status;
+    }
+    case 2: {
+        uint16_t prefix;
+        KwIOStatus status = ReadBigEndian(prefix, handle);
+        r_prefix = prefix;
+        return status;
+    }
+    case 4:
+        return ReadBigEndian(r_prefix, handle);
+    default:
+        return kKwIOStatusNormal;
+    }
+}
+
+KwIOStatus KwIOWriteCountedBytes(const void* bytes, uint32_t length, KwFileHandle* handle,
+                                 uint8_t width, bool terminate) {
+    uint64_t counted = length == 0 ? 0 : uint64_t(length) + (terminate ? 1 : 0);
+    KwIOStatus status;
+    switch (width) {
+    case 1:
+        counted = counted < 255 ? counted : 255;
+        status = WriteBigEndian(uint8_t(counted), handle);
+        break;
+    case 2:
+        counted = counted < 65535 ? counted : 65535;
+        status = WriteBigEndian(uint16_t(counted), handle);
+        break;
+    case 4:
+        if (counted > UINT32_MAX)
+            return kKwIOStatusError;
+        status = WriteBigEndian(uint32_t(counted), handle);
+        break;
+    default:
+        return kKwIOStatusNormal;
+    }
+    if (status != kKwIOStatusNormal || counted == 0)
+        return status;
+    status = KwS_write(bytes, 1, uint32_t(counted) - (terminate ? 1 : 0), handle);
+    if (status == kKwIOStatusNormal && terminate)
+        status = WriteBigEndian(uint8_t(0), handle);
+    return status;
+}
+
+KwIOStatus KwIOReadCountedBytes(uint8_t*& r_bytes, uint32_t& r_length, KwFileHandle* handle,
+                                uint8_t width, bool terminate, bool translate) {
+    uint32_t prefix;
+    KwIOStatus status = ReadPrefix(prefix, handle, width);
+    if (status != kKwIOStatusNormal)
+        return status;
+    uint8_t* bytes = nullptr;
+    if (prefix != 0) {
+        // The text and, with the terminator option, the stored terminator in the last place.
+        status = KwIOReadGrowing(
+            prefix,
+            [handle](void* into, uint32_t count) { return KwS_readfixed(into, count, handle); },
+            bytes);
+        if (status != kKwIOStatusNormal)
+            return status;
+    }
+    uint32_t length = prefix - (terminate && prefix != 0 ? 1 : 0);
+    if (terminate && prefix != 0)
+        bytes[length] = 0;
+    if (translate && Kwmacromanfile)
+        KwIOTranslateFromMac(bytes, length);
+    r_bytes = bytes;
+    r_length = length;
+    return kKwIOStatusNormal;
+}
+
+KwIOStatus KwIOWriteCString(const char* cstring, KwFileHandle* handle, uint8_t width) {
+    uint32_t length = cstring != nullptr ? uint32_t(strnlen(cstring, UINT32_MAX)) : 0;
+    return KwIOWriteCountedBytes(cstring, length, handle, width, true);
+}
+
+KwIOStatus KwIOReadCString(char*& r_cstring, KwFileHandle* handle, uint8_t width) {
+    uint8_t* bytes;
+    uint32_t length;
+    KwIOStatus status = KwIOReadCountedBytes(bytes, length, handle, width, true, true);
+    if (status == kKwIOStatusNormal)
+        r_cstring = reinterpret_cast<char*>(bytes);
+    return status;
+}
+
+// The string's bytes in the encoding, written as a counted block with the terminator option.
+static KwIOStatus WriteEncoded(KwStringRef string, KwStringEncoding encoding, KwFileHandle* handle,
+                               uint8_t width) {
+    KwIOStringBytes bytes;
+    if (!bytes.convert(string, encoding))
+        return kKwIOStatusError;
+    return KwIOWriteCountedBytes(bytes.bytes(), bytes.count(), handle, width, true);
+}
+
+// A counted block with the terminator option decoded in the encoding; native bytes become the
+// string's own characters.
+static KwIOStatus ReadEncoded(KwStringRef& r_string, KwStringEncoding encoding, bool translate,
+                              KwFileHandle* handle, uint8_t width) {
+    uint8_t* bytes;
+    uint32_t length;
+    KwIOStatus status = KwIOReadCountedBytes(bytes, length, handle, width, true, translate);
+    if (status != kKwIOStatusNormal)
+        return status;
+    bool made =
+        encoding == kKwStringEncodingNative
+            ? KwStringCreateWithNativeCharBufferAndRelease(bytes, length, length + 1, r_string)
+            : KwStringCreateWithBytesAndRelease(bytes, length, encoding, false, r_string);
+    if (made)
+        return kKwIOStatusNormal;
+    free(bytes);
+    return kKwIOStatusError;
+}
+
+KwIOStatus KwIOWriteLegacyString(KwStringRef string, KwFileHandle* handle, bool unicode,
+                                 uint8_t width) {
+    return WriteEncoded(string, unicode ? kKwStringEncodingUTF16BE : kKwStringEncodingNative,
+                        handle, width);
+}
+
+KwIOStatus KwIOReadLegacyString(KwStringRef& r_string, KwFileHandle* handle, bool unicode,
+                                uint8_t width) {
+    return ReadEncoded(r_string, unicode ? kKwStringEncodingUTF16BE : kKwStringEncodingNative,
+                       !unicode, handle, width);
+}
+
+// The name of a string read by one of the string readers.
+static KwIOStatus NameOfString(KwIOStatus status, KwStringRef string, KwNameRef& r_name) {
+    if (status != kKwIOStatusNormal)
+        return status;
+    if (KwNameCreateAndRelease(string, r_name))
+        return kKwIOStatusNormal;
+    KwValueRelease(string);
+    return kKwIOStatusError;
+}
+
+KwIOStatus KwIOReadLegacyName(KwNameRef& r_name, KwFileHandle* handle, bool unicode,
+                              uint8_t width) {
+    KwStringRef string = nullptr;
+    KwIOStatus status = KwIOReadLegacyString(string, handle, unicode, width);
+    return NameOfString(status, string, r_name);
+}
+
+KwIOStatus KwIOWriteUTF8String(KwStringRef string, KwFileHandle* handle, uint8_t width) {
+    return WriteEncoded(string, kKwStringEncodingUTF8, handle, width);
+}
+
+KwIOStatus KwIOReadCStringAsString(KwStringRef& r_string, KwFileHandle* handle, uint8_t width) {
+    uint8_t* bytes;
+    uint32_t length;
+    KwIOStatus status = KwIOReadCountedBytes(bytes, length, handle, width, true, false);
+    if (status != kKwIOStatusNormal)
+        return status;
+    uint32_t text =
+        bytes != nullptr ? uint32_t(strnlen(reinterpret_cast<char*>(bytes), length)) : 0;
+    bool made = KwStringCreateWithBytes(bytes, text, kKwStringEncodingUTF8, false, r_string);
+    free(bytes);
+    return made ? kKwIOStatusNormal : kKwIOStatusError;
+}
+
+KwIOStatus KwIOWriteString(KwStringRef string, KwFileHandle* handle, bool unicode_aware,
+                           uint8_t width) {
+    if (!unicode_aware)
+        return WriteEncoded(string, kKwStringEncodingNative, handle, width);
+    KwIOStringBytes bytes;
+    if (!bytes.convert(string, kKwStringEncodingUTF8))
+        return kKwIOStatusError;
+    KwIOStatus status = KwIOWriteCompactLength(bytes.count(), handle);
+    if (status == kKwIOStatusNormal && bytes.count() != 0)
+        status = KwS_write(bytes.bytes(), 1, bytes.count(), handle);
+    return status;
+}
+
+KwIOStatus KwIOReadString(KwStringRef& r_string, KwFileHandle* handle, bool unicode_aware,
+                          uint8_t width) {
+    if (!unicode_aware)
+        return ReadEncoded(r_string, kKwStringEncodingNative, true, handle, width);
+    uint32_t length;
+    KwIOStatus status = KwIOReadCompactLength(length, handle);
+    if (status != kKwIOStatusNormal)
+        return status;
+    uint8_t* bytes = nullptr;
+    status = KwIOReadGrowing(
+        length, [handle](void* into, uint32_t count) { return KwS_readfixed(into, count, handle); },
+        bytes);
+    if (status != kKwIOStatusNormal)
+        return status;
+    return KwIOStringCreateWithUTF8AndRelease(bytes, length, r_string) ? kKwIOStatusNormal
+                                                                       : kKwIOStatusError;
+}
+
+KwIOStatus KwIOWriteName(KwNameRef name, KwFileHandle* handle, bool unicode_aware, uint8_t width) {
+    return KwIOWriteString(KwNameGetString(name), handle, unicode_aware, width);
+}
+
+KwIOStatus KwIOReadName(KwNameRef& r_name, KwFileHandle* handle, bool unicode_aware,
+                        uint8_t width) {
+    KwStringRef string = nullptr;
+    KwIOStatus status = KwIOReadString(string, handle, unicode_aware, width);
+    return NameOfString(status, string, r_name);
+}
+
+KwIOStatus KwIOReadLine(char* buffer, uint32_t capacity, KwFileHandle* handle) {
+    if (capacity == 0)
+        return kKwIOStatusError;
+    uint32_t read;
+    KwIOStatus status = KwS_readsome(buffer, capacity, read, handle);
+    if (status == kKwIOStatusError)
+        return status;
+    if (read == 0) {
+        buffer[0] = '\0';
+        return kKwIOStatusEndOfData;
+    }
+    uint32_t kept = read - 1;
+    buffer[kept] = '\0';
+    uint32_t start = 0;
+    while (start < kept && buffer[start] == '\n')
+        start++; // line feeds at the very start stay part of the text
+    const char* line_feed = static_cast<const char*>(memchr(buffer + start, '\n', kept - start));
+    if (line_feed == nullptr)
+        return kKwIOStatusNormal; // the byte replaced by the terminator is skipped
+    uint32_t end = uint32_t(line_feed - buffer);
+    buffer[end] = '\0';
+    return KwS_seek_cur(handle, -int64_t(read - (end + 1)));
+}
+
+KwIOStatus KwIOReadRemainingData(KwFileHandle* handle, KwDataRef& r_data) {
+    int64_t left = KwS_fsize(handle) - KwS_tell(handle);
+    uint32_t count = left > 0 ? (left < UINT32_MAX ? uint32_t(left) : UINT32_MAX) : 0;
+    uint8_t* bytes = count != 0 ? static_cast<uint8_t*>(malloc(count)) : nullptr;
+    if (count != 0 && bytes == nullptr)
+        return kKwIOStatusError;
+    uint32_t read = 0;
+    if (count != 0 && KwS_readsome(bytes, count, read, handle) == kKwIOStatusError)
+        read = 0;
+    bool made = KwDataCreateWithBytes(bytes, read, r_data);
+    free(bytes);
+    return made ? kKwIOStatusNormal : kKwIOStatusError;
+}

@@ -1,0 +1,66 @@
+// File handles: the engine's open streams of bytes over files, pipes, memory and callbacks.
+#pragma once
+
+#include <cstdint>
+
+// Seek origins of KwFileHandle::seek; any negative origin counts from the end.
+enum KwFileSeekOrigin : int32_t {
+    kKwFileSeekFromEnd = -1,
+    kKwFileSeekFromCurrent = 0,
+    kKwFileSeekFromStart = 1,
+};
+
+// IO status codes of the callbacks and of the KwS_ file functions.
+enum KwIOStatus : uint32_t {
+    kKwIOStatusNormal = 0,
+    kKwIOStatusError = 2,
+    kKwIOStatusEndOfData = 3,
+};
+
+// An open stream of bytes. A handle is used by one thread at a time; close() frees the object.
+// Offsets are 64-bit; a boolean result is true for success.
+class KwFileHandle {
+  public:
+    virtual void close() = 0;
+    // True after a read met the end of the data.
+    virtual bool isExhausted() = 0;
+    virtual bool read(void* buffer, uint32_t length, uint32_t& r_count) = 0;
+    virtual bool write(const void* buffer, uint32_t length) = 0;
+    virtual bool seek(int64_t offset, int32_t origin) = 0;
+    // Cuts the data at the current position.
+    virtual bool truncate() = 0;
+    // Makes the position consistent with the underlying stream.
+    virtual bool sync() = 0;
+    virtual bool flush() = 0;
+    // Un-reads one byte.
+    virtual bool putBack(uint8_t byte) = 0;
+    virtual int64_t tell() = 0;
+    // The system descriptor (as an integer) or the data pointer, by kind.
+    virtual void* getHandle() = 0;
+    virtual int64_t getSize() = 0;
+    // Hands the data buffer out (memory handles only): the caller frees it with KwMemoryDeallocate.
+    virtual bool takeBuffer(void*& r_data, uint32_t& r_length) = 0;
+
+  protected:
+    virtual ~KwFileHandle() = default;
+};
+
+// The callbacks of a callback handle; each gets the handle's context first.
+struct KwFileCallbacks {
+    KwIOStatus (*read)(void* context, void* buffer, uint32_t length, uint32_t& r_count);
+    int64_t (*tell)(void* context);
+    KwIOStatus (*seekFromStart)(void* context, int64_t offset);
+    KwIOStatus (*seekRelative)(void* context, int64_t offset);
+};
+
+// A handle over an open descriptor, which it owns. Pipe reads never block: they take what is
+// waiting. A handle marked as standard input accepts writes and ignores them.
+KwFileHandle* KwPosixFileHandleCreate(int descriptor, bool is_pipe, bool is_standard_input);
+// A read-only handle over bytes that the caller keeps alive and unchanged while it is open.
+KwFileHandle* KwMemoryFileHandleCreateBorrowed(const void* data, uint32_t length);
+// An empty, growable handle that owns its buffer.
+KwFileHandle* KwMemoryFileHandleCreateEmpty();
+// A read-only handle over a read-only mapping of length bytes, which it unmaps on close.
+KwFileHandle* KwMappedFileHandleCreate(void* view, uint32_t length);
+// Reads and seeks go to the callbacks (the table outlives the handle); nothing can be written.
+KwFileHandle* KwCallbackFileHandleCreate(const KwFileCallbacks* callbacks, void* context);

@@ -1,0 +1,33 @@
+// The engine's file functions over handles: IO status codes in place of booleans.
+#pragma once
+
+#include "system/file-handle.h"
+
+// Every status is kKwIOStatusNormal or kKwIOStatusError unless said; a missing handle is an error.
+void KwS_close(KwFileHandle* handle);
+// Normal only when exactly count bytes were read.
+KwIOStatus KwS_readfixed(void* buffer, uint32_t count, KwFileHandle* handle);
+// End of data when the handle is exhausted after the read (the bytes read are in r_got).
+KwIOStatus KwS_readsome(void* buffer, uint32_t count, uint32_t& r_got, KwFileHandle* handle);
+// size x count bytes; the standard-input handle accepts and ignores them.
+KwIOStatus KwS_write(const void* data, uint32_t size, uint32_t count, KwFileHandle* handle);
+KwIOStatus KwS_putback(uint8_t byte, KwFileHandle* handle);
+KwIOStatus KwS_flush(KwFileHandle* handle);
+KwIOStatus KwS_truncate(KwFileHandle* handle);
+KwIOStatus KwS_sync(KwFileHandle* handle);
+KwIOStatus KwS_seek_set(KwFileHandle* handle, int64_t offset);
+KwIOStatus KwS_seek_cur(KwFileHandle* handle, int64_t offset);
+KwIOStatus KwS_seek_end(KwFileHandle* handle, int64_t offset);
+int64_t KwS_tell(KwFileHandle* handle);
+int64_t KwS_fsize(KwFileHandle* handle);
+// True when the position is the size.
+bool KwS_eof(KwFileHandle* handle);
+// Writes at the position from the start and comes back to where it was.
+KwIOStatus KwS_writeat(const void* data, uint32_t length, int64_t position, KwFileHandle* handle);
+
+// A read-only handle over the caller's bytes, which must outlive it.
+KwFileHandle* KwS_openmemoryread(const void* data, uint32_t length);
+KwFileHandle* KwS_openmemorywrite();
+// Takes the written bytes (the caller frees them with KwMemoryDeallocate) and closes the handle.
+KwIOStatus KwS_closetakingbuffer(KwFileHandle* handle, void*& r_data, uint32_t& r_length);
+KwFileHandle* KwS_opencallbackstream(const KwFileCallbacks* callbacks, void* context);

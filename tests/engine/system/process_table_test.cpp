@@ -1,0 +1,139 @@
+// Child processes of scripts: their pipes by mode, reading and writing them, reaping and killing.
+#include "system/file-handle.h"
+#include "system/process-table.h"
+#include "system_test_support.h"
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+class ProcessTable : public SystemTest {
+  protected:
+    void TearDown() override {
+        for (const KwProcessRow& row : KwOpenProcesses)
+            if (row.pid != 0)
+                system_->killProcess(row.pid, 0); // those without pipes too
+        system_->killAllProcesses();
+        for (uint32_t index = 0; index < KwOpenProcesses.size(); index++)
+            system_->closeProcess(index);
+        KwOpenProcessesPrune();
+        EXPECT_TRUE(KwOpenProcesses.empty());
+        SystemTest::TearDown();
+    }
+    KwNameRef nameOf(const char* command) {
+        KwNameRef name = nullptr;
+        Owned<__KwString> text(MakeString(command));
+        KwNameCreate(text.get(), name);
+        names_.emplace_back(name);
+        return name;
+    }
+    // Reaps the row's process once it has ended (a few seconds at most).
+    void waitUntilReaped(const KwProcessRow& row) {
+        for (int turn = 0; turn < 2000 && row.pid != 0; turn++) {
+            system_->checkProcesses();
+            system_->sleep(0.002);
+        }
+    }
+    // Everything the child writes until it closes its output.
+    std::string readAll(KwFileHandle* reader) {
+        std::string text;
+        char buffer[256];
+        uint32_t got = 0;
+        for (int turn = 0; turn < 2000; turn++) {
+            bool read = reader->read(buffer, sizeof buffer, got);
+            text.append(buffer, got);
+            if (!read && reader->isExhausted())
+                break;
+            if (got == 0)
+                system_->sleep(0.002);
+        }
+        return text;
+    }
+
+  private:
+    struct Release {
+        void operator()(__KwName* name) const { KwValueRelease(name); }
+    };
+    std::vector<std::unique_ptr<__KwName, Release>> names_;
+};
+
+TEST_F(ProcessTable, ModesKeepTheirPipes) {
+    struct Case {
+        uint32_t mode;
+        bool reader, writer;
+    } cases[] = {
+        {kKwProcessModeNeutral, false, false}, {kKwProcessModeRead, true, false},
+        {kKwProcessModeWrite, false, true},    {kKwProcessModeUpdate, true, true},
+        {kKwProcessModeAppend, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        size_t before = KwOpenProcesses.size();
+        ASSERT_TRUE(system_->startProcess(nameOf("sleep 5"), nullptr, c.mode, false));
+        ASSERT_EQ(KwOpenProcesses.size(), before + 1);
+        const KwProcessRow& row = KwOpenProcesses.back();
+        EXPECT_EQ(row.reader != nullptr, c.reader);
+        EXPECT_EQ(row.writer != nullptr, c.writer);
+        EXPECT_GT(row.pid, 0);
+        EXPECT_EQ(resultText(), "");
+    }
+}
+
+TEST_F(ProcessTable, UpdateModeTalksToTheChild) {
+    ASSERT_TRUE(system_->startProcess(nameOf("tr a-z A-Z"), nullptr, kKwProcessModeUpdate, false));
+    KwProcessRow& row = KwOpenProcesses.back();
+    ASSERT_TRUE(row.writer->write("hello\n", 6));
+    row.writer->close();
+    row.writer = nullptr;
+    EXPECT_EQ(readAll(row.reader), "HELLO\n");
+    waitUntilReaped(row);
+    EXPECT_EQ(row.pid, 0);
+    EXPECT_EQ(row.exit_code, 0);
+}
+
+TEST_F(ProcessTable, DocumentIsOneArgumentOfItsOwn) {
+    Owned<__KwString> document(MakeString("a b;$(echo no) 'c'"));
+    ASSERT_TRUE(system_->startProcess(nameOf("printf '%s|'"), document.get(), kKwProcessModeRead,
+                                      false));
+    EXPECT_EQ(readAll(KwOpenProcesses.back().reader), "a b;$(echo no) 'c'|");
+}
+
+TEST_F(ProcessTable, EndedChildStaysUntilItsOutputIsRead) {
+    ASSERT_TRUE(system_->startProcess(nameOf("sh -c 'echo unread; exit 7'"), nullptr, kKwProcessModeRead,
+                                      false));
+    pid_t pid = KwOpenProcesses.back().pid;
+    system_->sleep(0.2); // long enough for the child to end
+    system_->checkProcesses();
+    EXPECT_EQ(KwOpenProcesses.back().pid, pid);
+    KwNameRef name = KwOpenProcesses.back().name;
+    uint32_t index = 99;
+    ASSERT_TRUE(KwOpenProcessesFind(name, index));
+    EXPECT_EQ(readAll(KwOpenProcesses[index].reader), "unread\n");
+    waitUntilReaped(KwOpenProcesses[index]);
+    EXPECT_EQ(KwOpenProcesses[index].pid, 0);
+    EXPECT_EQ(KwOpenProcesses[index].exit_code, 7);
+    KwOpenProcessesPrune();
+    EXPECT_FALSE(KwOpenProcessesFind(name, index));
+}
+
+TEST_F(ProcessTable, KillingEndsOnlyProcessesOfTheTable) {
+    ASSERT_TRUE(system_->startProcess(nameOf("sleep 30"), nullptr, kKwProcessModeNeutral, false));
+    pid_t pid = KwOpenProcesses.back().pid;
+    EXPECT_FALSE(system_->killProcess(pid + 100000, 0));
+    EXPECT_EQ(KwOpenProcesses.back().pid, pid);
+    EXPECT_TRUE(system_->killProcess(pid, 0));
+    EXPECT_EQ(KwOpenProcesses.back().pid, 0);
+    EXPECT_EQ(KwOpenProcesses.back().exit_code, 128 + SIGKILL);
+}
+
+TEST_F(ProcessTable, ProgramThatCannotRunEndsWithCode127) {
+    ASSERT_TRUE(system_->startProcess(nameOf("/nonexistent/program"), nullptr, kKwProcessModeRead,
+                                      false));
+    KwProcessRow& row = KwOpenProcesses.back();
+    readAll(row.reader);
+    waitUntilReaped(row);
+    EXPECT_EQ(row.exit_code, 127);
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+// Fuzz target: arbitrary text parsed as an expression inside a handler, and evaluated when it
+// parses.
+#include "exec/exec-context.h"
+#include "fuzz-support.h"
+#include "runtime/name-constants.h"
+#include "runtime/script-error-globals.h"
+#include "script/expression.h"
+#include "script/handler.h"
+#include "script/script-tokenizer.h"
+#include "script/variable.h"
+
+static bool StartEngine() {
+    FuzzStartFoundation();
+    KwInitializeNames();
+    KwScriptErrorListsCreate();
+    return true;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool s_started = StartEngine();
+    (void)s_started;
+    KwStringRef text;
+    FuzzRequire(
+        KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(data), uindex_t(size), text));
+    KwHandler handler;
+    KwScriptTokenizer sp(nullptr, nullptr, text);
+    sp.setHandler(&handler);
+    KwExpression* tree = nullptr;
+    if (sp.parseExpression(false, false, tree) == kKwParseOk) {
+        FuzzRequire(tree != nullptr);
+        KwExecContext ctxt(nullptr, nullptr, &handler);
+        ctxt.setLineAndColumn(1, 1);
+        KwStringRef value;
+        if (ctxt.evalExprAsString(tree, 1, value))
+            KwValueRelease(value);
+        delete tree;
+    } else {
+        FuzzRequire(tree == nullptr);
+    }
+    // Each input starts as the first: no errors listed, no globals ("msg", "$HOME") left over.
+    Kwparsingerrors.clear();
+    Kwexecutionerrors.clear();
+    KwVariableDestroyGlobals();
+    KwValueRelease(text);
+    FuzzDropPendingError();
+    return 0;
+}
