@@ -49,6 +49,12 @@ bool KwGMeasurePlatformTextImageBounds(const void* text, uint32_t byte_length, c
 // antialias setting of the state.
 void KwGContextDrawPlatformText(KwGContextRef context, const void* text, uint32_t byte_length, float x, float y,
                                 const KwGFont* font, bool right_to_left);
+// A run in a face at a size (rounded to whole pixels), always antialiased, in the fill colour and
+// blend mode, for the canvas module; and its width at that size, 0 when the context is not valid.
+void KwGContextDrawTextWithTypeface(KwGContextRef context, const void* text, uint32_t byte_length, float x, float y,
+                                    float size, KwGFontFaceRef typeface);
+float KwGMeasureTextWithTypeface(KwGContextRef context, const void* text, uint32_t byte_length, float size,
+                                 KwGFontFaceRef typeface);
 // The outline of a run at the font's size, origin on the baseline.
 bool KwGCreatePlatformTextPath(const void* text, uint32_t byte_length, const KwGFont* font, KwGPathRef& r_path);
 

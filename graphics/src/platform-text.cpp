@@ -508,6 +508,30 @@ void KwGContextDrawPlatformText(KwGContextRef context, const void* text, uint32_
         KwGDrawScreenText(context, text, byte_length, x, y, font, right_to_left);
 }
 
+static KwGFont KwGTypefaceFont(KwGFontFaceRef typeface, float size) {
+    float whole = std::isfinite(size) ? std::clamp(std::round(size), 0.0f, 65535.0f) : 0;
+    return {typeface, uint16_t(whole), 0, 0, 0, 0, 0};
+}
+
+void KwGContextDrawTextWithTypeface(KwGContextRef context, const void* text, uint32_t byte_length, float x, float y,
+                                    float size, KwGFontFaceRef typeface) {
+    if (!KwGContextUsable(context))
+        return;
+    KwGFont font = KwGTypefaceFont(typeface, size);
+    bool antialias = context->state->antialias;
+    context->state->antialias = true;
+    KwGContextDrawPlatformText(context, text, byte_length, x, y, &font, false);
+    context->state->antialias = antialias;
+}
+
+float KwGMeasureTextWithTypeface(KwGContextRef context, const void* text, uint32_t byte_length, float size,
+                                 KwGFontFaceRef typeface) {
+    if (!KwGContextUsable(context))
+        return 0;
+    KwGFont font = KwGTypefaceFont(typeface, size);
+    return KwGMeasurePlatformTextDirect(context, text, byte_length, &font, KwGAffineTransformMakeIdentity());
+}
+
 void KwGPlatformTextInitialize() {
     if (s_freetype != nullptr)
         return;

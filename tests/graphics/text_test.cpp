@@ -169,3 +169,21 @@ TEST(GraphicsText, RotatedTextRunsAlongTheRotatedBaseline) {
     EXPECT_GT(bottom, 10u);
     EXPECT_EQ(left_of_baseline, 0u); // text-space up (−y) turns to +x: the glyphs stand right of it
 }
+
+TEST(GraphicsText, TypefaceTextIsAlwaysAntialiased) {
+    KwGFontFaceRef face;
+    ASSERT_TRUE(KwGFontFaceCreateWithFile(kDejaVuSans, 12, face));
+    std::u16string text = u"o";
+    TestContext context(20, 20);
+    EXPECT_GT(KwGMeasureTextWithTypeface(context, text.data(), 2, 16, face), 5);
+    KwGContextDrawTextWithTypeface(context, text.data(), 2, 2, 16, 16, face);
+    EXPECT_FALSE(context->state->antialias);
+    bool partial = false;
+    for (uint32_t y = 0; y < 20; y++)
+        for (uint32_t x = 0; x < 20; x++)
+            partial = partial || (context.pixel(x, y) >> 24 > 0 && context.pixel(x, y) >> 24 < 255);
+    EXPECT_TRUE(partial);
+    KwGContextRestore(context); // invalid now: the measure answers 0
+    EXPECT_EQ(KwGMeasureTextWithTypeface(context, text.data(), 2, 16, face), 0);
+    KwGFontFaceRelease(face);
+}
