@@ -493,14 +493,19 @@ static __m128i KwGCoverageLanes(uint32_t first, uint32_t second) {
 #endif
 
 // Source over of one premultiplied colour through coverage: the colour scaled by the coverage,
-// over the destination scaled by what that leaves. Four pixels at a time where SSE2 is there,
-// with the same rounding as the scalar form.
-static void KwGSolidSourceOverSpan(uint32_t* destination, uint32_t colour, uint32_t count, const uint8_t* coverage) {
+// over the destination scaled by what that leaves (an uncovered pixel comes out unchanged).
+// Groups of four pixels without coverage are skipped untouched; the others are blended four at a
+// time where SSE2 is there, with the same rounding as the scalar form.
+static void KwGSolidSourceOverRow(uint32_t* destination, uint32_t colour, uint32_t count, const uint8_t* coverage) {
     uint32_t i = 0;
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
     __m128i wide = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero); // two copies, 16-bit lanes
     for (; i + 4 <= count; i += 4) {
+        uint32_t group;
+        std::memcpy(&group, coverage + i, 4);
+        if (group == 0)
+            continue;
         __m128i s_low = KwGDiv255x8(_mm_mullo_epi16(wide, KwGCoverageLanes(coverage[i], coverage[i + 1])));
         __m128i s_high = KwGDiv255x8(_mm_mullo_epi16(wide, KwGCoverageLanes(coverage[i + 2], coverage[i + 3])));
         __m128i a_low = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_low, 0xFF), 0xFF);
@@ -513,6 +518,8 @@ static void KwGSolidSourceOverSpan(uint32_t* destination, uint32_t colour, uint3
     }
 #endif
     for (; i < count; i++) {
+        if (coverage[i] == 0)
+            continue;
         uint32_t s = KwPixelScale(colour, coverage[i]);
         destination[i] = s + KwPixelScale(destination[i], 255 - KwPixelAlpha(s));
     }
@@ -557,6 +564,10 @@ void KwGCanvasComposite(KwGCanvas& canvas, const KwGCoverage& coverage, KwGSourc
             row = row_coverage;
         }
         uint32_t* destination = reinterpret_cast<uint32_t*>(KwGBitmapRow(canvas.bitmap, uint32_t(y))) + area.left;
+        if (solid != nullptr && mode == nullptr) {
+            KwGSolidSourceOverRow(destination, solid->pixel(), width, row);
+            continue;
+        }
         // Only the runs with coverage are shaded and blended.
         for (uint32_t start = 0; start < width;) {
             while (start + 8 <= width && KwGEightZeroBytes(row + start))
@@ -569,15 +580,11 @@ void KwGCanvasComposite(KwGCanvas& canvas, const KwGCoverage& coverage, KwGSourc
             if (end == start)
                 break;
             uint32_t count = end - start;
-            if (solid != nullptr && mode == nullptr) {
-                KwGSolidSourceOverSpan(destination + start, solid->pixel(), count, row + start);
-            } else {
-                source.shade(area.left + int32_t(start), y, pixels, count);
-                if (mode == nullptr)
-                    KwGSourceOverSpan(destination + start, pixels, count, row + start);
-                else
-                    mode->transfer32(destination + start, pixels, count, row + start);
-            }
+            source.shade(area.left + int32_t(start), y, pixels, count);
+            if (mode == nullptr)
+                KwGSourceOverSpan(destination + start, pixels, count, row + start);
+            else
+                mode->transfer32(destination + start, pixels, count, row + start);
             start = end;
         }
     }
