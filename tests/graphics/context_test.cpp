@@ -272,3 +272,23 @@ TEST(GraphicsContext, DrawPixelsWrapsARaster) {
     EXPECT_EQ(context.pixel(2, 2), Argb(255, 9, 8, 7));
     EXPECT_EQ(context.pixel(0, 0), 0u);
 }
+
+TEST(GraphicsContext, SolidCoverageBlendsEveryCoverageValueExactly) {
+    TestContext context(256, 1);
+    uint32_t* pixels = static_cast<uint32_t*>(KwGContextGetBasePixels(context));
+    KwGCoverage coverage;
+    ASSERT_TRUE(KwGCoverageAllocate({0, 0, 256, 1}, coverage));
+    for (uint32_t i = 0; i < 256; i++) {
+        coverage.bytes[i] = uint8_t(i * 7);
+        pixels[i] = KwGPixelScale(Argb(255, i, 255 - i, i / 2), uint8_t(i)); // premultiplied, varied alpha
+    }
+    std::vector<uint32_t> before(pixels, pixels + 256);
+    KwGContextCompositeFillColor(context, coverage, Argb(200, 225, 25, 127), kKwGBlendModeSourceOver);
+    uint32_t colour = KwGPixelPremultiply(Argb(200, 225, 25, 127));
+    for (uint32_t i = 0; i < 256; i++) {
+        uint32_t s = KwGPixelScale(colour, coverage.bytes[i]);
+        uint32_t expected = coverage.bytes[i] == 0 ? before[i] : s + KwGPixelScale(before[i], uint8_t(255 - (s >> 24)));
+        EXPECT_EQ(pixels[i], expected) << i;
+    }
+    KwGCoverageFree(coverage);
+}
