@@ -485,10 +485,13 @@ static __m128i KwGDiv255x8(__m128i products) {
     return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
 
-// Two coverage bytes spread over the four lanes of each of two widened pixels.
-static __m128i KwGCoverageLanes(uint32_t first, uint32_t second) {
-    return _mm_set_epi16(short(second), short(second), short(second), short(second), short(first), short(first),
-                         short(first), short(first));
+// Four coverage bytes spread over the four lanes of each of four widened pixels: the first two
+// pixels' in the low result, the last two's in the high, without a trip through memory.
+static void KwGCoverageLanes(uint32_t group, __m128i& r_low, __m128i& r_high) {
+    __m128i words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(group)), _mm_setzero_si128()); // c0 c1 c2 c3
+    __m128i pairs = _mm_unpacklo_epi16(words, words);                                      // c0 c0 c1 c1 ...
+    r_low = _mm_unpacklo_epi32(pairs, pairs);
+    r_high = _mm_unpackhi_epi32(pairs, pairs);
 }
 #endif
 
@@ -506,8 +509,10 @@ static void KwGSolidSourceOverRow(uint32_t* destination, uint32_t colour, uint32
         std::memcpy(&group, coverage + i, 4);
         if (group == 0)
             continue;
-        __m128i s_low = KwGDiv255x8(_mm_mullo_epi16(wide, KwGCoverageLanes(coverage[i], coverage[i + 1])));
-        __m128i s_high = KwGDiv255x8(_mm_mullo_epi16(wide, KwGCoverageLanes(coverage[i + 2], coverage[i + 3])));
+        __m128i c_low, c_high;
+        KwGCoverageLanes(group, c_low, c_high);
+        __m128i s_low = KwGDiv255x8(_mm_mullo_epi16(wide, c_low));
+        __m128i s_high = KwGDiv255x8(_mm_mullo_epi16(wide, c_high));
         __m128i a_low = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_low, 0xFF), 0xFF);
         __m128i a_high = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_high, 0xFF), 0xFF);
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
