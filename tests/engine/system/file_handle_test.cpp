@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(MemoryFileHandle, GrowsInWholeStepsWithOneToSpare) {
+TEST(MemoryFileHandle, GrowsInWholeStepsWithOneToSpareAndAtLeastDoubles) {
     KwMemoryFileHandle* handle = static_cast<KwMemoryFileHandle*>(KwS_openmemorywrite());
     std::vector<uint8_t> bytes(5000, 'x');
     ASSERT_TRUE(handle->write(bytes.data(), 5000));
@@ -19,6 +19,12 @@ TEST(MemoryFileHandle, GrowsInWholeStepsWithOneToSpare) {
     ASSERT_TRUE(handle->write("y", 1));
     EXPECT_EQ(handle->getCapacity(), 8192u);
     EXPECT_EQ(handle->getSize(), 5001);
+    // Past the capacity it at least doubles, so a long run of writes copies little.
+    ASSERT_TRUE(handle->seek(0, kKwFileSeekFromEnd));
+    ASSERT_TRUE(handle->write(bytes.data(), 4000));
+    EXPECT_EQ(handle->getCapacity(), 16384u);
+    ASSERT_TRUE(handle->seek(5001, kKwFileSeekFromStart));
+    ASSERT_TRUE(handle->truncate());
     // Overwriting in the middle keeps the length; truncating cuts at the position.
     ASSERT_TRUE(handle->seek(10, kKwFileSeekFromStart));
     ASSERT_TRUE(handle->write("ab", 2));
