@@ -178,6 +178,12 @@ bool ExtractDeflated(const KwPayloadEntry& entry, const uint8_t* data, KwPayload
             break;
         }
         uint32_t produced = kInflateBufferSize - stream.avail_out;
+        // More bytes than declared are no whole item either, and no consumer is handed bytes
+        // past the total it was told (nor an offset that wraps).
+        if (uint64_t(offset) + produced > entry.uncompressed_size) {
+            delivered = Fail(kKwPayloadErrorChecksum);
+            break;
+        }
         if (produced > 0) {
             delivered = consumer(context, output, produced, offset, entry.uncompressed_size);
             crc = crc32(crc, output, produced);
