@@ -94,7 +94,8 @@ std::string FolderOfNumber(uint32_t number) {
 bool NumberOfName(const char* name, uint32_t& r_number) {
     char* end;
     unsigned long number = strtoul(name, &end, 10);
-    if (name[0] >= '0' && name[0] <= '9' && *end == '\0') {
+    // A number too large for a folder number names none (not the one it wraps to).
+    if (name[0] >= '0' && name[0] <= '9' && *end == '\0' && number <= UINT32_MAX) {
         r_number = uint32_t(number);
         return true;
     }

@@ -143,6 +143,9 @@ TEST_F(SystemInterface, SpecialFoldersByNameAndNumber) {
     KwValueRelease(by_number);
     ASSERT_TRUE(system_->getSpecialFolder(unknown.get(), none));
     EXPECT_EQ(TextAndRelease(none), "");
+    Owned<__KwString> wrapping(MakeString("4294967316")); // 2^32 + 20
+    ASSERT_TRUE(system_->getSpecialFolder(wrapping.get(), none));
+    EXPECT_EQ(TextAndRelease(none), "");
     ASSERT_TRUE(system_->getSpecialFolder(temporary.get(), path));
     EXPECT_EQ(TextAndRelease(path).front(), '/');
     ASSERT_TRUE(system_->getSpecialFolder(engine.get(), path));
