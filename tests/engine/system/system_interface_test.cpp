@@ -35,8 +35,13 @@ TEST_F(SystemInterface, EnvironmentReachesTheProcess) {
     EXPECT_EQ(getenv("ORVANE_SYSTEM_TEST"), nullptr);
     EXPECT_FALSE(system_->getEnv(name.get(), read));
     // A name the system cannot take is refused.
-    Owned<__KwString> bad(MakeString("A=B"));
+    Owned<__KwString> bad(MakeString("ORVANE_SYSTEM_TEST=B"));
     EXPECT_FALSE(system_->setEnv(bad.get(), value.get()));
+    // Nor is it read as part of another variable's value.
+    Owned<__KwString> with_equals(MakeString("B=inside"));
+    ASSERT_TRUE(system_->setEnv(name.get(), with_equals.get()));
+    EXPECT_FALSE(system_->getEnv(bad.get(), read));
+    ASSERT_TRUE(system_->setEnv(name.get(), nullptr));
 }
 
 TEST_F(SystemInterface, FilesAreMadeRenamedOverAndDeleted) {
