@@ -372,9 +372,15 @@ bool KwPosixSystem::resolveNativePath(KwStringRef path, KwStringRef& r_resolved)
     return resolvePath(path, r_resolved);
 }
 
+// A serial port's name (COM<n>:) stays as it is, so that opening the resolved path still reaches
+// the port.
 bool KwPosixSystem::resolvePath(KwStringRef path, KwStringRef& r_resolved) {
     if (KwStringIsEmpty(path))
         return getCurrentFolder(r_resolved);
+    KwSystemCString native(path);
+    std::string device;
+    if (native && SerialPortDevice(native.c_str(), device))
+        return KwStringCopy(path, r_resolved);
     return KwS_resolvepath(path, r_resolved);
 }
 

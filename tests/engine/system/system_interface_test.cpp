@@ -179,6 +179,12 @@ TEST_F(SystemInterface, PathsAreTheirOwnNativeForm) {
     EXPECT_EQ(TextAndRelease(resolved), current);
     ASSERT_TRUE(system_->resolveNativePath(backslash.get(), resolved));
     EXPECT_EQ(TextAndRelease(resolved), std::string(current) + "/dir\\name with \\ inside");
+    // A serial port's name is kept; without a number it is a file name like any other.
+    Owned<__KwString> port(MakeString("com3:")), no_port(MakeString("COM:"));
+    ASSERT_TRUE(system_->resolvePath(port.get(), resolved));
+    EXPECT_EQ(TextAndRelease(resolved), "com3:");
+    ASSERT_TRUE(system_->resolvePath(no_port.get(), resolved));
+    EXPECT_EQ(TextAndRelease(resolved), std::string(current) + "/COM:");
     free(current);
     // A real "\" in a file name survives the round trip to the disk.
     Owned<__KwString> odd(pathIn("a\\b"));
