@@ -116,7 +116,11 @@ bool KwPosixSystem::getSpecialFolder(KwStringRef name, KwStringRef& r_path) {
     std::string folder;
     uint32_t number;
     if (strcasecmp(native.c_str(), "temporary") == 0) {
+        // The user's choice where it names a folder from the root; TMP is the variable scripts
+        // from other systems set.
         const char* temporary = getenv("TMPDIR");
+        if (temporary == nullptr || temporary[0] != '/')
+            temporary = getenv("TMP");
         folder = temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp";
     } else if (strcasecmp(native.c_str(), "engine") == 0 ||
                strcasecmp(native.c_str(), "resources") == 0) {

@@ -165,6 +165,54 @@ TEST_F(SystemInterface, SpecialFoldersByNameAndNumber) {
     }
 }
 
+// Sets a variable for the test's length (null: unset), as it was afterwards.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value) : m_name(name) {
+        const char* old = getenv(name);
+        m_had = old != nullptr;
+        m_old = m_had ? old : "";
+        value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedVariable() { m_had ? setenv(m_name, m_old.c_str(), 1) : unsetenv(m_name); }
+
+  private:
+    const char* m_name;
+    bool m_had;
+    std::string m_old;
+};
+
+// Each name is a new file, made for this user alone, in the temporary folder from the root that
+// the variables give.
+TEST_F(SystemInterface, TemporaryNamesAreReservedInTheTemporaryFolder) {
+    struct Case {
+        const char* tmpdir;
+        const char* tmp;
+        std::string folder;
+    } cases[] = {
+        {folder_.c_str(), nullptr, folder_},
+        {"relative", folder_.c_str(), folder_}, // only a folder from the root counts
+        {folder_.c_str(), "relative", folder_},
+        {nullptr, nullptr, "/tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ScopedVariable tmpdir("TMPDIR", c.tmpdir), tmp("TMP", c.tmp);
+        KwStringRef first = nullptr, second = nullptr;
+        ASSERT_TRUE(system_->getTemporaryFileName(first));
+        ASSERT_TRUE(system_->getTemporaryFileName(second));
+        std::string one = TextAndRelease(first), two = TextAndRelease(second);
+        EXPECT_NE(one, two);
+        EXPECT_EQ(one.rfind(c.folder + "/tmp", 0), 0u) << one;
+        struct stat status;
+        ASSERT_EQ(stat(one.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+        unlink(one.c_str());
+        unlink(two.c_str());
+    }
+}
+
 TEST_F(SystemInterface, PathsAreTheirOwnNativeForm) {
     Owned<__KwString> backslash(MakeString("dir\\name with \\ inside"));
     KwStringRef native = nullptr, back = nullptr, resolved = nullptr;
