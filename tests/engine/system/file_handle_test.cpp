@@ -192,6 +192,19 @@ TEST_F(PosixFileHandle, PipeReadsNeverBlockAndEndWhenTheWriterGoes) {
     KwS_close(reader);
 }
 
+// Standard input redirected from the null device ends at once, as an empty pipe does.
+TEST_F(PosixFileHandle, StreamFromTheNullDeviceIsExhausted) {
+    KwFileHandle* reader = KwPosixFileHandleCreate(open("/dev/null", O_RDONLY | O_CLOEXEC), true,
+                                                   false);
+    char buffer[8];
+    uint32_t got = 99;
+    EXPECT_FALSE(reader->read(buffer, 8, got));
+    EXPECT_EQ(got, 0u);
+    EXPECT_TRUE(reader->isExhausted());
+    EXPECT_EQ(KwS_readsome(buffer, 8, got, reader), kKwIOStatusEndOfData);
+    KwS_close(reader);
+}
+
 TEST_F(PosixFileHandle, StandardInputAcceptsAndIgnoresWrites) {
     ASSERT_NE(Kwstdinhandle, nullptr);
     EXPECT_TRUE(Kwstdinhandle->write("ignored", 7));
