@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <map>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -134,6 +135,50 @@ TEST_F(SystemInterface, FoldersListDotDotButNeverDot) {
     seen.clear();
     EXPECT_TRUE(system_->listFolderEntries(absent.get(), collect, &seen));
     EXPECT_TRUE(seen.empty());
+}
+
+// Another file system (tmpfs) than the test's folder: the rename copies, then takes the target's
+// place in one step; a folder is not copied, and leaves the target as it was.
+TEST_F(SystemInterface, RenameAcrossVolumesReplacesTheTargetWhole) {
+    struct stat shm_status, folder_status;
+    if (stat("/dev/shm", &shm_status) != 0 || stat(folder_.c_str(), &folder_status) != 0 ||
+        shm_status.st_dev == folder_status.st_dev)
+        GTEST_SKIP() << "no second file system";
+    char source[] = "/dev/shm/orvane-rename-XXXXXX";
+    int descriptor = mkstemp(source);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(write(descriptor, "moved", 5), 5);
+    ASSERT_EQ(fchmod(descriptor, 0640), 0);
+    close(descriptor);
+    std::string target = folder_ + "/target.txt";
+    FILE* old = fopen(target.c_str(), "w");
+    ASSERT_NE(old, nullptr);
+    fputs("old", old);
+    fclose(old);
+    Owned<__KwString> from(MakeString(source)), to(MakeString(target.c_str()));
+    ASSERT_TRUE(system_->renameFileOrFolder(from.get(), to.get()));
+    EXPECT_FALSE(system_->fileExists(from.get()));
+    char buffer[16] = {};
+    FILE* moved = fopen(target.c_str(), "r");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(std::string(buffer, fread(buffer, 1, sizeof buffer, moved)), "moved");
+    fclose(moved);
+    struct stat status;
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    char folder[] = "/dev/shm/orvane-rename-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    Owned<__KwString> from_folder(MakeString(folder));
+    EXPECT_FALSE(system_->renameFileOrFolder(from_folder.get(), to.get()));
+    rmdir(folder);
+    std::vector<std::string> names;
+    auto collect = [](void* context, const KwFolderEntry& entry) {
+        static_cast<std::vector<std::string>*>(context)->push_back(TextOf(entry.name));
+        return true;
+    };
+    Owned<__KwString> test_folder(MakeString(folder_.c_str()));
+    ASSERT_TRUE(system_->listFolderEntries(test_folder.get(), collect, &names));
+    EXPECT_EQ(names.size(), 2u); // "..", and the target alone: no copy left behind
 }
 
 TEST_F(SystemInterface, SpecialFoldersByNameAndNumber) {
