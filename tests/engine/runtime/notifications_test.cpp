@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include <poll.h>
@@ -132,6 +133,18 @@ TEST_F(Notifications, APushFromAnotherThreadWakesALongWait) {
     screen.wait(0, true, false); // the next pass runs it
     EXPECT_EQ(g_ran, (std::vector<int>{9}));
     Kwscreen = saved;
+}
+
+// Before the system interface starts and after it stops the runtime polls the wake event itself;
+// an endless time-out still sleeps until the event is set.
+TEST_F(Notifications, TheRuntimesOwnPollSeesTheWakeEventWhateverTheTimeOut) {
+    ASSERT_EQ(Kwsysteminterface, nullptr);
+    KwRuntimeSystemReset();
+    int n = 3;
+    ASSERT_TRUE(KwNotifyPush(AsCallback(Record), &n, false, false, false));
+    for (double timeout : {0.0, 10.0, 1e300, std::numeric_limits<double>::infinity()})
+        EXPECT_TRUE(Kwruntimesystem.pollSockets(timeout, KwNotifyGetWakeDescriptor())) << timeout;
+    EXPECT_TRUE(KwNotifyDispatch(false));
 }
 
 // The product's wait sleeps in the system interface's poll, headless as well.

@@ -4,6 +4,8 @@
 
 #include "runtime/name-constants.h"
 
+#include <cmath>
+
 namespace {
 
 class PendingMessages : public DisplayTest {
@@ -57,12 +59,18 @@ TEST_F(PendingMessages, AWaitSendsOneMessagePerPassAndSleepsUntilTheNextIsDue) {
     EXPECT_EQ(FakeClock::polls, (std::vector<double>{0, 5, 0, 5}));
 }
 
-TEST_F(PendingMessages, ANegativeDurationIsOnePass) {
-    post(target_, "a", 1000);
-    post(target_, "b", 1000);
-    screen_->wait(-1, true, false);
-    EXPECT_EQ(g_delivered, (std::vector<std::string>{"a"}));
-    EXPECT_TRUE(FakeClock::polls.empty());
+TEST_F(PendingMessages, ANegativeDurationOrOneThatIsNoNumberIsOnePass) {
+    for (double duration : {-1.0, std::nan("")}) {
+        SCOPED_TRACE(duration);
+        g_delivered.clear();
+        post(target_, "a", 1000);
+        post(target_, "b", 1000);
+        FakeClock::tick = 0.001; // so that a wait that never ends would not stand still either
+        screen_->wait(duration, true, false);
+        EXPECT_EQ(g_delivered, (std::vector<std::string>{"a"}));
+        EXPECT_TRUE(FakeClock::polls.empty());
+        screen_->cancelMessage(&target_, nullptr, nullptr);
+    }
 }
 
 TEST_F(PendingMessages, AnyEventEndsTheWaitAfterTheFirstMessage) {
