@@ -122,6 +122,10 @@ TEST_F(PendingMessages, IdsStartAtOneAndPostingPutsTheIdInTheResult) {
     EXPECT_EQ(resultText(), "2");
     screen_->cancelMessageById(1);
     EXPECT_EQ(screen_->getPendingMessageCount(), 1u);
+    // 0 is no script's id: the engine's own messages cannot be cancelled by it.
+    screen_->addTimedMessageWithId(&target_, KwN_idle, 1000, 0, nullptr);
+    screen_->cancelMessageById(0);
+    EXPECT_EQ(screen_->getPendingMessageCount(), 2u);
 }
 
 TEST_F(PendingMessages, PostingRefusesAt65536Pending) {
