@@ -164,6 +164,33 @@ TEST_F(PendingMessages, ADeletedTargetsMessageIsDroppedWhenDue) {
     EXPECT_EQ(screen_->getPendingMessageCount(), 0u);
 }
 
+// A message queued for now, with a parameter for each text given, under the next id.
+TEST_F(PendingMessages, AddingAMessageWithTheTextsGiven) {
+    std::vector<std::string> parameters;
+    struct ParameterRecorder : RecordingObject {
+        std::vector<std::string>* seen;
+        uint32_t timer(KwNameRef name, KwParameter* chain) override {
+            std::string text;
+            for (KwParameter* parameter = chain; parameter != nullptr; parameter = parameter->getNext())
+                text += "[" + ParameterText(parameter) + "]";
+            seen->push_back(text);
+            return RecordingObject::timer(name, chain);
+        }
+    } target;
+    target.seen = &parameters;
+    Owned<__KwName> name(MakeName("m"));
+    Owned<__KwString> first(MakeString("a")), second(MakeString("b"));
+    screen_->addMessage(&target, name.get(), first.get(), second.get());
+    screen_->addMessage(&target, name.get(), nullptr, second.get());
+    screen_->addMessage(&target, name.get(), nullptr, nullptr);
+    EXPECT_TRUE(screen_->queuePostedMessage(&target, name.get(), 1000, nullptr));
+    EXPECT_EQ(resultText(), "4") << "each took the next id";
+    screen_->wait(0, true, false);
+    screen_->wait(0, true, false);
+    screen_->wait(0, true, false);
+    EXPECT_EQ(parameters, (std::vector<std::string>{"[a][b]", "[b]", ""}));
+}
+
 TEST_F(PendingMessages, CancellingByObjectNameAndFirstParameter) {
     RecordingObject other;
     post(target_, "Ping", 1001, "x");
