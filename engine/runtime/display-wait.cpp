@@ -106,7 +106,9 @@ bool KwDisplayBase::wait(double duration, bool dispatch, bool any_event) {
             break;
         bool activity = false;
         if (now < next_event) {
-            activity = Kwruntimesystem.pollSockets(handled ? 0 : next_event - now,
+            // Only a look after a notification too: its callback may have queued a message for
+            // now, which the next event time read before it ran does not know of.
+            activity = Kwruntimesystem.pollSockets(handled || notified ? 0 : next_event - now,
                                                    KwNotifyGetWakeDescriptor());
             if (activity)
                 KwNotifyTakeWake();

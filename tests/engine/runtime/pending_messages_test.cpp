@@ -3,6 +3,7 @@
 #include "runtime_test_support.h"
 
 #include "runtime/name-constants.h"
+#include "runtime/notifications.h"
 
 #include <cmath>
 
@@ -71,6 +72,21 @@ TEST_F(PendingMessages, ANegativeDurationOrOneThatIsNoNumberIsOnePass) {
         EXPECT_TRUE(FakeClock::polls.empty());
         screen_->cancelMessage(&target_, nullptr, nullptr);
     }
+}
+
+// Work another thread handed in may queue a message for now: the wait looks again at once rather
+// than sleeping to the time it had before the work ran.
+TEST_F(PendingMessages, AMessageQueuedByANotificationIsSentInTheSameWait) {
+    static RecordingObject* target;
+    target = &target_;
+    auto queue_now = [](void*) {
+        Owned<__KwName> name(MakeName("handedIn"));
+        Kwscreen->addTimedMessage(target, name.get(), FakeClock::now, nullptr);
+    };
+    ASSERT_TRUE(KwNotifyPush(reinterpret_cast<void*>(+queue_now), nullptr, false, false, false));
+    screen_->wait(10, true, false);
+    EXPECT_EQ(g_delivered, (std::vector<std::string>{"handedIn"}));
+    EXPECT_EQ(FakeClock::polls, (std::vector<double>{0, 0, 10})); // sent at once, then sleeps
 }
 
 TEST_F(PendingMessages, AnyEventEndsTheWaitAfterTheFirstMessage) {
