@@ -87,6 +87,20 @@ uint32_t ParseEnumName(const KwEnumTypeInfo& type, KwStringRef name) {
     return ctxt.getStatus() == kKwExecStatusNormal ? uint32_t(value) : 0;
 }
 
+// The script inside a block before 7000 is text up to a zero byte: a script holding one is
+// written up to it, so that the record stays readable.
+KwIOStatus WriteLegacyBlockScript(KwObjectOutputStream& stream, KwStringRef script) {
+    uindex_t zero;
+    if (!KwStringFirstIndexOfChar(script, 0, 0, kKwStringOptionExact, zero))
+        return stream.writeString(script, false);
+    KwStringRef head;
+    if (!KwStringCopySubstring(script, 0, zero, head))
+        return kKwIOStatusError;
+    KwIOStatus status = stream.writeString(head, false);
+    KwValueRelease(head);
+    return status;
+}
+
 // Reads a string and hands it to assign unless it is empty; answers whether it was not.
 template <typename Assign>
 bool TakeNonEmpty(KwStringRef string, Assign assign) {
@@ -267,7 +281,7 @@ KwIOStatus KwObject::saveExtensionBlock(KwFileHandle* handle, uint32_t part, uin
     {
         KwObjectOutputStream stream(handle);
         if (legacy)
-            status = stream.writeString(script_, false);
+            status = WriteLegacyBlockScript(stream, script_);
         if (status == kKwIOStatusNormal)
             status = saveExtended(stream, part, version);
         if (status == kKwIOStatusNormal)

@@ -154,6 +154,18 @@ TEST_F(ObjectRecordTest, ALongScriptBefore7000GoesAfterTheFieldsOrIntoTheBlock) 
     EXPECT_EQ(saved[9] & 0x10, 0x10);
 }
 
+TEST_F(ObjectRecordTest, AScriptInALegacyBlockEndsAtAZeroByte) {
+    // The block holds the script as text up to a zero byte, so a zero inside is where it ends.
+    Owned<__KwString> script(MakeUnicodeString(u"on x\u0000rest"));
+    TestObject object;
+    object.assignScript(script.get());
+    object.assignBehavior(0, KwNAME("Lib"));
+    TestObject copy;
+    ASSERT_EQ(Load(copy, Saved(object, 5500), 5500), kKwIOStatusNormal);
+    EXPECT_EQ(TextOf(copy.getScript()), "on x");
+    EXPECT_EQ(TextOf(KwNameGetString(copy.getBehaviorStackName())), "Lib");
+}
+
 TEST_F(ObjectRecordTest, ATextHeightAloneWritesAFontRecordAndTheAttributeByte) {
     KwLogicalFontTableFindOrAdd(KwNAME("Courier"), 0, 10, false, true);
     KwLogicalFontTableFindOrAdd(KwNAME("Helvetica"), 0, 14, false, true); // the default font
