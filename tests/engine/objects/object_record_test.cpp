@@ -7,7 +7,18 @@
 #include "objects/object-globals.h"
 #include "stacks/font-table.h"
 
+#include <algorithm>
+
 namespace {
+
+struct RecordCase {
+    const char* label;
+    uint32_t version;
+    uint8_t bytes[160];
+    size_t size;
+    const char* script;
+};
+#include "../../fixtures/object_record_cases.inc"
 
 constexpr uint32_t kVersions[] = {2400, 2700, 5500, 7000, 8100};
 
@@ -82,6 +93,23 @@ TEST_F(ObjectRecordTest, ARecordReadsAndWritesBackByteForByteApartFromTheCheckBy
     Bytes saved = Saved(object, 8100);
     Bytes expected(kRichRecord8100.begin(), kRichRecord8100.end() - 1);
     EXPECT_EQ(saved, Concat(expected, CheckByte(7, 0x970)));
+}
+
+// Records of the reference writer (tests/fixtures/object_record.py) read, and come back byte for
+// byte apart from the check byte.
+TEST_F(ObjectRecordTest, RecordsOfTheReferenceWriterReadAndWriteBack) {
+    KwLogicalFontTableFindOrAdd(KwNAME("Helvetica"), 0, 14, false, true); // the default font
+    for (const RecordCase& c : kRecordCases) {
+        SCOPED_TRACE(testing::Message() << c.label << " " << c.version);
+        Bytes record(c.bytes, c.bytes + c.size);
+        TestObject object;
+        ASSERT_EQ(Load(object, record, c.version), kKwIOStatusNormal);
+        EXPECT_EQ(TextOf(object.getScript()), c.script);
+        Bytes saved = Saved(object, c.version);
+        ASSERT_EQ(saved.size(), record.size());
+        size_t compared = c.version >= 2700 ? record.size() - 1 : record.size();
+        EXPECT_TRUE(std::equal(record.begin(), record.begin() + long(compared), saved.begin()));
+    }
 }
 
 TEST_F(ObjectRecordTest, EveryVersionReadsBackWhatItWrote) {
