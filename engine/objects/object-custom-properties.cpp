@@ -411,7 +411,7 @@ uint32_t KwObject::measureNestedCustomPropertySets() const {
                            size += nested != 0 ? uint64_t(nested) + 4 : 0;
                            return kKwIOStatusNormal;
                        });
-    return size > UINT32_MAX - 8 ? UINT32_MAX - 8 : uint32_t(size);
+    return size > UINT32_MAX ? UINT32_MAX : uint32_t(size); // too long for a record: refused there
 }
 
 KwIOStatus KwObject::saveNestedCustomPropertySets(KwObjectOutputStream& stream) const {

@@ -136,7 +136,7 @@ KwObjectFontAttributes& KwObject::ensureFontRecord() {
 
 // Each attribute from the first object up the owners that sets it (the default stack stands in
 // for a missing owner); what none sets is Helvetica, 14, style 0. The name is lent.
-bool KwObject::getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const {
+void KwObject::getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const {
     uint8_t missing = kKwFontAttributesAll;
     r_name = nullptr;
     r_size = 14;
@@ -159,7 +159,6 @@ bool KwObject::getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r
     }
     if (r_name == nullptr)
         r_name = KwNAME("Helvetica");
-    return true;
 }
 
 uint16_t KwObject::getFontIndex() const {

@@ -446,7 +446,7 @@ class KwObject : public KwListNode {
     KwIOStatus loadOptionalFields(KwFileHandle* handle, uint16_t extended, uint32_t version);
     KwIOStatus saveExtensionBlock(KwFileHandle* handle, uint32_t part, uint32_t version);
     KwIOStatus loadExtensionBlock(KwFileHandle* handle, uint32_t version);
-    bool getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
+    void getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
     KwObjectFontAttributes& ensureFontRecord();
     // Pieces of the custom property sets (object-custom-properties.cpp).
     KwCustomPropertySet* findCustomPropertySet(KwNameRef name, bool empty_is_current) const;
