@@ -236,6 +236,40 @@ TEST_F(ObjectRecordTest, TheExtensionBlockFrom7000MaySayMoreThanItsReaderKnows) 
     EXPECT_EQ(Load(fixed, legacy, 5500), kKwIOStatusNormal);
 }
 
+// A class without extension data of its own: an empty class record before the base's.
+class PlainClassObject : public TestObject {
+  public:
+    KwIOStatus saveExtended(KwObjectOutputStream& stream, uint32_t part,
+                            uint32_t version) override {
+        return saveWithEmptyClassRecord(stream, part, version);
+    }
+    KwIOStatus loadExtended(KwObjectInputStream& stream, uint32_t version,
+                            uint32_t remaining) override {
+        return loadSkippingClassRecord(stream, version, remaining);
+    }
+};
+
+TEST_F(ObjectRecordTest, AClassRecordOfItsOwnComesBeforeTheBases) {
+    PlainClassObject object;
+    object.assignBehavior(9, KwNAME("Lib"));
+    Bytes saved = Saved(object, 8100, 0, true);
+    // The block: its length, the empty class record, then the base's behaviour part.
+    Bytes head = Hex("0000 0000 0010 0000 0000 0000 0000 00000019 00000000 00001102 0180 00000009");
+    ASSERT_GE(saved.size(), 10 + head.size());
+    EXPECT_EQ(Bytes(saved.begin() + 10, saved.begin() + 10 + long(head.size())), head);
+    PlainClassObject copy;
+    ASSERT_EQ(Load(copy, saved, 8100), kKwIOStatusNormal);
+    EXPECT_EQ(copy.getBehaviorId(), 9u);
+}
+
+TEST_F(ObjectRecordTest, AStackKeepsItsFontIndexForItsOwnLoading) {
+    TestStack stack;
+    Bytes record = Hex("00000001 0000 00000968 0003 0000 0000 0000 0000 0000 0000 0000 0000 00");
+    ASSERT_EQ(Load(stack, record, 8100), kKwIOStatusNormal);
+    EXPECT_EQ(Kwstackfontindex, 3);
+    EXPECT_TRUE(stack.getFlag(kKwObjectFlagFontRecord));
+}
+
 TEST_F(ObjectRecordTest, BehaviourThemeAndFontBitsTravelInTheBlock) {
     for (uint32_t version : kVersions) {
         SCOPED_TRACE(version);
