@@ -71,7 +71,8 @@ KwCustomPropertySet* KwObject::findCustomPropertySet(KwNameRef name, bool empty_
     return nullptr;
 }
 
-KwCustomPropertySet* KwObject::findOrCreateCustomPropertySet(KwNameRef name, bool empty_is_current) {
+KwCustomPropertySet* KwObject::findOrCreateCustomPropertySet(KwNameRef name,
+                                                             bool empty_is_current) {
     if (custom_sets_ == nullptr && (custom_sets_ = NewSet(kKwEmptyName)) == nullptr)
         return nullptr;
     KwCustomPropertySet* set = findCustomPropertySet(name, empty_is_current);

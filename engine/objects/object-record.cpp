@@ -42,12 +42,12 @@ enum : uint16_t {
 
 // The parts of the base's tagged sub-record in the extension block; the tag is the set of parts.
 enum : uint8_t {
-    kPartCustomSets = 0x01,
-    kPartBehavior = 0x02,
-    kPartBitmapEffects = 0x04,
-    kPartLayerModeHint = 0x08,
-    kPartFontAttributes = 0x10,
-    kPartTheme = 0x20,
+    kSubRecordCustomSets = 0x01,
+    kSubRecordBehavior = 0x02,
+    kSubRecordBitmapEffects = 0x04,
+    kSubRecordLayerModeHint = 0x08,
+    kSubRecordFontAttributes = 0x10,
+    kSubRecordTheme = 0x20,
 };
 
 constexpr uint32_t kMaxShortScript = 65534; // longer scripts need a 32-bit count before 7000
@@ -202,7 +202,8 @@ bool KwObject::needsExtension(bool force_extension, uint32_t version) const {
     // The theme has no place outside the block, so an object with one always writes a block.
     return (version >= kCheckByteVersion && force_extension) ||
            (version < kUnicodeVersion && custom_sets_ != nullptr) || behavior_stack_ != nullptr ||
-           (needsFontRecord() && (font_attributes_ & kKwFontAttributesAll) != kKwFontAttributesAll) ||
+           (needsFontRecord() &&
+            (font_attributes_ & kKwFontAttributesAll) != kKwFontAttributesAll) ||
            theme_ != 0 || theme_class_ != 0;
 }
 
@@ -363,11 +364,11 @@ KwIOStatus KwObject::saveExtended(KwObjectOutputStream& stream, uint32_t, uint32
     uint8_t parts = 0;
     uint64_t size = 0;
     if (!unicode && custom_sets_ != nullptr) {
-        parts |= kPartCustomSets;
+        parts |= kSubRecordCustomSets;
         size += uint64_t(measureNestedCustomPropertySets()) + 4; // and the closing 0
     }
     if (behavior_stack_ != nullptr) {
-        parts |= kPartBehavior;
+        parts |= kSubRecordBehavior;
         size += sizeof kBehaviorMarks + 4 +
                 stream.measureString(KwNameGetString(behavior_stack_), unicode) +
                 stream.measureString(kKwEmptyString, unicode);
@@ -375,7 +376,7 @@ KwIOStatus KwObject::saveExtended(KwObjectOutputStream& stream, uint32_t, uint32
     bool font_bits =
         needsFontRecord() && (font_attributes_ & kKwFontAttributesAll) != kKwFontAttributesAll;
     if (font_bits) {
-        parts |= kPartFontAttributes;
+        parts |= kSubRecordFontAttributes;
         size += 1;
     }
     KwStringRef theme = nullptr, theme_class = nullptr;
@@ -386,16 +387,16 @@ KwIOStatus KwObject::saveExtended(KwObjectOutputStream& stream, uint32_t, uint32
             KwValueRelease(theme);
             return kKwIOStatusError;
         }
-        parts |= kPartTheme;
+        parts |= kSubRecordTheme;
         size += stream.measureString(theme, unicode) + stream.measureString(theme_class, unicode);
     }
     KwIOStatus status = kKwIOStatusNormal;
     if (parts != 0)
         status = size < kKwObjectRecordLongLength ? stream.writeTag(parts, uint32_t(size))
                                                   : kKwIOStatusError;
-    if (status == kKwIOStatusNormal && (parts & kPartCustomSets) != 0)
+    if (status == kKwIOStatusNormal && (parts & kSubRecordCustomSets) != 0)
         status = saveNestedCustomPropertySets(stream);
-    if (status == kKwIOStatusNormal && (parts & kPartBehavior) != 0) {
+    if (status == kKwIOStatusNormal && (parts & kSubRecordBehavior) != 0) {
         status = stream.write(kBehaviorMarks, sizeof kBehaviorMarks);
         if (status == kKwIOStatusNormal)
             status = stream.writeUInt32(behavior_id_);
@@ -406,7 +407,7 @@ KwIOStatus KwObject::saveExtended(KwObjectOutputStream& stream, uint32_t, uint32
     }
     if (status == kKwIOStatusNormal && font_bits)
         status = stream.writeUInt8(font_attributes_ & kKwFontAttributesAll);
-    if (status == kKwIOStatusNormal && (parts & kPartTheme) != 0) {
+    if (status == kKwIOStatusNormal && (parts & kSubRecordTheme) != 0) {
         status = stream.writeString(theme, unicode);
         if (status == kKwIOStatusNormal)
             status = stream.writeString(theme_class, unicode);
@@ -448,7 +449,8 @@ KwIOStatus KwObject::loadColors(KwFileHandle* handle, bool unicode, uint16_t& r_
         if (status == kKwIOStatusNormal)
             status = KwIOReadString(name, handle, unicode, 2);
         if (status == kKwIOStatusNormal)
-            TakeNonEmpty(name, [this, i](KwStringRef text) { color_names_[i] = KwValueRetain(text); });
+            TakeNonEmpty(name,
+                         [this, i](KwStringRef text) { color_names_[i] = KwValueRetain(text); });
     }
     return status;
 }
@@ -615,9 +617,9 @@ KwIOStatus KwObject::loadExtended(KwObjectInputStream& stream, uint32_t version,
     if (status != kKwIOStatusNormal)
         return status;
     stream.mark();
-    if ((parts & kPartCustomSets) != 0)
+    if ((parts & kSubRecordCustomSets) != 0)
         status = loadNestedCustomPropertySets(stream);
-    if (status == kKwIOStatusNormal && (parts & kPartBehavior) != 0) {
+    if (status == kKwIOStatusNormal && (parts & kSubRecordBehavior) != 0) {
         uint32_t id;
         KwNameRef stack_name = nullptr;
         KwStringRef unused = nullptr;
@@ -638,13 +640,13 @@ KwIOStatus KwObject::loadExtended(KwObjectInputStream& stream, uint32_t version,
     }
     // The bitmap effects have no reader until controls keep them; what follows them in the
     // record cannot be found without one, so the rest of the record is skipped.
-    if (status == kKwIOStatusNormal && (parts & kPartBitmapEffects) != 0)
+    if (status == kKwIOStatusNormal && (parts & kSubRecordBitmapEffects) != 0)
         return stream.skipRecord(length);
-    if (status == kKwIOStatusNormal && (parts & kPartLayerModeHint) != 0) {
+    if (status == kKwIOStatusNormal && (parts & kSubRecordLayerModeHint) != 0) {
         uint8_t hint; // a control's; the base has no layer to give it to
         status = stream.readUInt8(hint);
     }
-    if (status == kKwIOStatusNormal && (parts & kPartFontAttributes) != 0) {
+    if (status == kKwIOStatusNormal && (parts & kSubRecordFontAttributes) != 0) {
         uint8_t attributes;
         status = stream.readUInt8(attributes);
         if (status == kKwIOStatusNormal) {
@@ -655,7 +657,7 @@ KwIOStatus KwObject::loadExtended(KwObjectInputStream& stream, uint32_t version,
                 clearFontAttributes();
         }
     }
-    if (status == kKwIOStatusNormal && (parts & kPartTheme) != 0) {
+    if (status == kKwIOStatusNormal && (parts & kSubRecordTheme) != 0) {
         KwStringRef theme = nullptr, theme_class = nullptr;
         status = stream.readString(theme, unicode);
         if (status == kKwIOStatusNormal)

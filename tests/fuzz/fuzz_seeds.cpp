@@ -212,15 +212,16 @@ KwArrayRef SampleArray() {
 }
 
 // Objects as scripts and the property setters leave them: a bare one, and one with a script,
-// tooltip, named colour, behaviour and two custom property sets, the named one current.
+// tooltip, colour, behaviour and two custom property sets, the named one current.
 void AddRecords(Corpus& corpus) {
     KwObject bare;
     bare.assignId(1);
     FuzzRequire(bare.assignNameFromCString("S"));
     KwObject full;
     full.assignId(1002);
-    FuzzRequire(full.assignNameFromCString("Button \xC3\xA9"));
-    KwStringRef script = Text("on mouseUp\r\n  beep\nend mouseUp"), tip = Text("a tip \xE2\x82\xAC");
+    FuzzRequire(full.assignNameFromCString("Button \xE9")); // native text
+    KwStringRef script = Text("on mouseUp\r\n  beep\nend mouseUp");
+    KwStringRef tip = Text("a tip \xE2\x82\xAC");
     full.assignScript(script);
     full.assignTooltip(tip);
     uint16_t index;

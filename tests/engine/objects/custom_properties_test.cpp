@@ -166,7 +166,8 @@ TEST_F(CustomPropertiesTest, SetsReadBackAtEveryVersion) {
         ASSERT_TRUE(copy.fetchCustomProperty(KwNAME("Nest"), KwNAME("tree"), false, tree.out()));
         ASSERT_EQ(KwValueGetTypeCode(tree.get()), kKwValueTypeCodeArray);
         KwValueRef deep;
-        ASSERT_TRUE(KwArrayFetchValue(static_cast<KwArrayRef>(tree.get()), false, KwNAME("k"), deep));
+        ASSERT_TRUE(
+            KwArrayFetchValue(static_cast<KwArrayRef>(tree.get()), false, KwNAME("k"), deep));
         EXPECT_EQ(TextOf(static_cast<KwStringRef>(deep)), "deep");
         // From 7000 the list keeps its order, so the current set stays current; older files
         // rebuild it from the default set.

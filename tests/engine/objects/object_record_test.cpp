@@ -35,7 +35,8 @@ struct ObjectRecordTest : testing::Test {
 };
 
 Bytes Saved(KwObject& object, uint32_t version, uint32_t part = 0, bool force = false) {
-    return WrittenBy([&](KwFileHandle* handle) { return object.save(handle, part, force, version); });
+    return WrittenBy(
+        [&](KwFileHandle* handle) { return object.save(handle, part, force, version); });
 }
 
 // Loads the record and answers the status; the whole input must be used when it loads.

@@ -58,9 +58,8 @@ TEST_F(CharsetText, BytesAndUnitsConvertBothWays) {
         uint32_t size = KwCharsetWideToBytes(c.text.data(), length, nullptr, 0, c.charset);
         ASSERT_EQ(size, bytes.size());
         std::string back(size, '\0');
-        EXPECT_EQ(KwCharsetWideToBytes(c.text.data(), length, reinterpret_cast<uint8_t*>(back.data()),
-                                       size, c.charset),
-                  size);
+        auto* out = reinterpret_cast<uint8_t*>(back.data());
+        EXPECT_EQ(KwCharsetWideToBytes(c.text.data(), length, out, size, c.charset), size);
         EXPECT_EQ(back, bytes);
     }
 }
