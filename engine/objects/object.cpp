@@ -86,6 +86,7 @@ KwObject::~KwObject() {
     KwValueRelease(tooltip_);
     destroyCustomPropertySets();
     assignBehavior(0, nullptr);
+    deleteHandlers();
     if ((private_bits_ & kKwObjectBehaviorSource) != 0 &&
         Kwobjectservices.detachBehaviorUsers != nullptr)
         Kwobjectservices.detachBehaviorUsers(this);
@@ -245,6 +246,8 @@ void KwObject::alignToRect(KwRectangle r, uint16_t horizontal, uint16_t vertical
 
 void KwObject::assignScript(KwStringRef script) {
     KwValueAssign(script, script_);
+    script_fails_ = false;
+    dropHandlers();
 }
 
 void KwObject::assignTooltip(KwStringRef tooltip) {

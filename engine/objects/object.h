@@ -2,6 +2,7 @@
 // slots, open and close, deletion, and the virtual operations the engine calls on any object.
 #pragma once
 
+#include "exec/exec-status.h"
 #include "foundation.h"
 #include "objects/object-handle.h"
 #include "runtime/color.h"
@@ -13,7 +14,11 @@ class KwControl;
 class KwObjectInputStream;
 class KwObjectOutputStream;
 struct KwCustomPropertySet;
+class KwHandler;
+class KwHandlerList;
+class KwParameter;
 class KwObjectVisitor;
+class KwParameter;
 class KwStackBase;
 struct KwObjectPoolFrame;
 struct KwPatternImage;
@@ -175,6 +180,9 @@ class KwObject : public KwListNode {
     virtual void mouseUnfocus() {}
     virtual bool doubleDown(uint16_t) { return false; }
     virtual bool doubleUp(uint16_t) { return false; }
+    // A pending message come due (the display connection's queue keeps the parameters). The
+    // base answers not handled until the message path can deliver it to the object's script.
+    virtual uint32_t timer(KwNameRef, KwParameter*) { return kKwExecStatusNotHandled; }
     virtual uint16_t getFocusMargin() const { return 0; }
     virtual void applyRect(KwRectangle rectangle) { rectangle_ = rectangle; }
     virtual void select() { state_ |= kKwObjectStateSelected; }
@@ -403,6 +411,21 @@ class KwObject : public KwListNode {
     uint32_t getTheme() const { return theme_; }
     uint32_t getThemeClass() const { return theme_class_; }
 
+    // --- the script as handlers (object-handlers.cpp) ---
+
+    // The handler list of the script, parsed on first need (lent); null when the script does not
+    // parse, which is not tried again until the script changes.
+    KwHandlerList* getHandlers();
+    // A handler of the kind (a KwHandlerKind) and name in the object's script.
+    bool findHandler(uint32_t kind, KwNameRef name, KwHandler*& r_handler);
+    // Runs one of the object's handlers in a new context and answers its completion status.
+    KwExecStatus execHandler(KwHandler* handler, KwParameter* parameters);
+    // The message path: the object's own handler of the kind and name, then, while the message is
+    // passed or not handled, the owners in turn. Answers the completion status: not handled (10)
+    // when nothing took it. The message path proper (front and back scripts, behaviours) takes
+    // this over.
+    virtual KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters);
+
     // --- the object pool ---
 
     // Joins the current frame (objects made before the pool starts belong to none).
@@ -459,6 +482,9 @@ class KwObject : public KwListNode {
     KwIOStatus loadNestedCustomPropertySets(KwObjectInputStream& stream);
     KwIOStatus saveLegacyDefaultSet(KwFileHandle* handle) const;
     KwIOStatus loadLegacyDefaultSet(KwFileHandle* handle);
+    // The handler list goes now, or once the handlers running from it have ended.
+    void dropHandlers();
+    void deleteHandlers();
 
     uint32_t id_ = 0;
     KwObjectHandle owner_;
@@ -497,4 +523,9 @@ class KwObject : public KwListNode {
     KwCustomPropertySet* custom_sets_ = nullptr; // owned, null until the first set is needed
     uint32_t behavior_id_ = 0;
     KwNameRef behavior_stack_ = nullptr; // owned; null while the object names no behaviour
+    // Parsed from script_; a list whose handlers are running outlives a change of the script
+    // until they end (handlers_stale_).
+    KwHandlerList* handlers_ = nullptr;
+    bool handlers_stale_ = false;
+    bool script_fails_ = false;
 };

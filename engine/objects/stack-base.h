@@ -26,6 +26,9 @@ class KwStackBase : public KwObject {
     // The stack's card with the id, or null; and the current card.
     virtual KwObject* findCardById(uint32_t id) const = 0;
     virtual KwObject* getCurrentCard() const = 0;
+    // The control of the type (0x31 for any) and id among the controls on the stack's cards,
+    // with search_groups also among the controls of their groups; null when there is none.
+    virtual KwObject* findControlById(KwObjectTypeCode type, uint32_t id, bool search_groups) = 0;
 
   protected:
     KwStackBase() = default;

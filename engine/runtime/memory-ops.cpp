@@ -1,4 +1,4 @@
-// The engine's allocation helpers: resizing and duplicating blocks, zeroed word arrays, and
+// The engine's allocation helpers: resizing, duplicating and comparing blocks, zeroed word arrays, and
 // out-of-line forwarders to the foundation's deallocation and release.
 #include "runtime/memory-ops.h"
 
@@ -26,6 +26,11 @@ void* KwMemoryDuplicate(const void* bytes, uint32_t count) {
     if (copy != nullptr && count != 0)
         memcpy(copy, bytes, count);
     return copy;
+}
+
+int KwMemoryCompare(const void* first, const void* second, uint32_t length) {
+    int order = length != 0 ? memcmp(first, second, length) : 0;
+    return (order > 0) - (order < 0);
 }
 
 bool KwMemoryNewUInt32Array(uint32_t count, uint32_t*& r_array) {

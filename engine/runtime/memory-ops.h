@@ -1,4 +1,4 @@
-// The engine's allocation helpers: resizing and duplicating blocks, zeroed word arrays, and
+// The engine's allocation helpers: resizing, duplicating and comparing blocks, zeroed word arrays, and
 // out-of-line forwarders to the foundation's deallocation and release.
 #pragma once
 
@@ -23,6 +23,9 @@ inline bool KwMemoryResizeArray(T*& x_array, uint32_t old_count, uint32_t new_co
 
 // A malloc block holding a copy of the bytes; null when memory runs out.
 void* KwMemoryDuplicate(const void* bytes, uint32_t count);
+
+// -1, 0 or 1 by the first byte (unsigned) in which the blocks differ.
+int KwMemoryCompare(const void* first, const void* second, uint32_t length);
 
 // Zeroed arrays of count elements from KwMemoryNewArray (KwMemoryDeleteArray frees them).
 bool KwMemoryNewUInt32Array(uint32_t count, uint32_t*& r_array);

@@ -237,12 +237,13 @@ uint32_t KwPosixSystem::getSystemError() { return uint32_t(errno); }
 
 bool KwPosixSystem::isInteractive(int descriptor) { return isatty(descriptor) == 1; }
 
-// Without the socket table only the extra descriptor can wake the wait, and only with a user
-// interface; otherwise the time-out passes.
+// Without the socket table only the extra descriptor can wake the wait; otherwise the time-out
+// passes. The descriptor is the engine's wake event, which other threads set to hand work in, so
+// it is watched with or without a user interface.
 bool KwPosixSystem::pollSockets(double timeout, int descriptor) {
     int milliseconds = timeout <= 0 ? 0 : timeout >= 86400 ? 86400000 : int(timeout * 1000);
     struct pollfd extra = {descriptor, POLLIN, 0};
-    bool watched = !Kwnoui && descriptor >= 0;
+    bool watched = descriptor >= 0;
     int ready;
     while ((ready = poll(watched ? &extra : nullptr, watched ? 1 : 0, milliseconds)) < 0 &&
            errno == EINTR) {

@@ -121,6 +121,15 @@ void WriteScriptSeeds(Corpus& corpus) {
           "item 2 of line 1 of \"a,b\" & return & \"c\"", "0x1F + 1e3 - .5",
           "-(-3) bitAnd 5 bitOr 2 bitXor 7", "each", "(((1)))", "\"unterminated", "1 +"})
         corpus.add(text);
+    // Whole scripts: handlers of each kind and the control structures in their forms.
+    for (const char* script :
+         {"on mouseUp x, @y\nif x then\nfoo x\nelse foo y\nend if\nend mouseUp",
+          "function f n\nrepeat with i = 1 to n step 2\nnext repeat\nend repeat\nend f",
+          "on g\nrepeat for each item x in \"a,b\"\nexit repeat\nend repeat\nend g",
+          "on h\nswitch 3\ncase 1\nbreak\ndefault\npass h\nend switch\nend h",
+          "private command c\nrepeat until true\nexit to top\nend repeat\nend c",
+          "getprop p[k] v\nend p\nsetprop p v\nexit p\nend p"})
+        corpus.add(script);
 }
 
 void AddEncoded(Corpus& corpus, KwVariable& variable) {

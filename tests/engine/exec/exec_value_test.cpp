@@ -365,7 +365,10 @@ TEST_F(ExecValue, ColoursFromChannelsAndHexDigits) {
         {"1,2", false, 0, 0, 0},
         {"1,2,3,4", false, 0, 0, 0},
         {"", false, 0, 0, 0},
-        {"AliceBlue", false, 0, 0, 0}, // names need the display's colour table
+        {"Alice Blue", true, 0xEFEF, 0xF7F7, 0xFFFF}, // names from the display's colour table
+        {"NoSuchColour", false, 0, 0, 0},
+        {"300", true, 0, 0, 0}, // a single number is a palette colour, clamped to 1-256
+        {"0", true, 0xFFFF, 0xFFFF, 0xFFFF},
     };
     for (const Case& c : cases) {
         KwExecValuePayload out{};

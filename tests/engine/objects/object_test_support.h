@@ -47,12 +47,19 @@ class TestStack : public KwStackBase {
         return nullptr;
     }
     KwObject* getCurrentCard() const override { return cards.empty() ? nullptr : cards[0]; }
+    KwObject* findControlById(KwObjectTypeCode type, uint32_t id, bool) override {
+        for (KwObject* control : controls)
+            if (control->getId() == id && (type == kKwObjectTypeAnyControl || control->getType() == type))
+                return control;
+        return nullptr;
+    }
 
     uint32_t last_id = 1000;
     bool hypercard = false;
     bool shows_invisibles = false;
     Owned<__KwString> file_name;
     std::vector<KwObject*> cards;
+    std::vector<KwObject*> controls;
     std::vector<KwObject*> uncached;
 };
 

@@ -68,4 +68,13 @@ TEST(MemoryOps, DuplicateAndZeroedArrays) {
     KwMemoryDeallocateForward(units);
 }
 
+TEST(MemoryOps, CompareOrdersByTheFirstDifferingUnsignedByte) {
+    const unsigned char a[] = {1, 2, 3, 4, 5, 0x80, 7};
+    const unsigned char b[] = {1, 2, 3, 4, 5, 0x7F, 9};
+    EXPECT_EQ(KwMemoryCompare(a, b, 7), 1); // 0x80 is above 0x7F, not a negative char
+    EXPECT_EQ(KwMemoryCompare(b, a, 7), -1);
+    EXPECT_EQ(KwMemoryCompare(a, b, 5), 0);
+    EXPECT_EQ(KwMemoryCompare(a, b, 0), 0);
+}
+
 } // namespace

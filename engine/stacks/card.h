@@ -1,0 +1,160 @@
+// The card object: one page of a stack, listing its controls by id in layer order.
+#pragma once
+
+#include "exec/exec-status.h"
+#include "objects/object-pointer.h"
+#include "objects/object.h"
+#include "system/file-io.h"
+
+class KwParameter;
+class KwStack;
+class KwGroupBase;
+
+// Bits of the card's flag word.
+enum : uint32_t {
+    kKwCardFlagCantDelete = 0x4000,
+    kKwCardFlagMark = 0x8000,
+    kKwCardFlagDontSearch = 0x10000,
+};
+
+// A card owns no controls: its entries name controls of its stack by id, and that list is at once
+// the layer order (first entry the bottom), the search order and the place where background groups
+// are shared between cards. While the card is closed its entries keep ids only: every walk purges
+// first (dropping entries whose controls are gone) and drops the handles afterwards. While it is
+// open the handles are kept and the focus fields are live. A card is owned by its stack.
+class KwCard : public KwObject {
+  public:
+    KwCard();
+    // The object base and, in the same order, an entry with the same id for each of the source's;
+    // focus, buttons and grab start empty.
+    KwCard(const KwCard& source);
+    ~KwCard() override;
+
+    KwObjectTypeCode getType() const override { return kKwObjectTypeCard; }
+    const char* getTypeName() const override { return "card"; }
+    // A visit naming another card's id (in part) passes this card by.
+    bool visit(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) override;
+    bool visitSelf(KwObjectVisitor& visitor) override;
+    // Each entry's control in layer order; the first that answers false stops the walk.
+    bool visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) override;
+    void open() override;
+    void close() override;
+    // Passed to every entry's control in layer order.
+    void recompute() override;
+    bool isDeletable() override { return isDeletable(true); }
+    bool deleteObject(bool) override;
+
+    KwStack* getOwningStack() const;
+
+    // --- the message path ---
+
+    // The card's own handlers, then (unless from is null) its backgrounds from the top down, each
+    // but from itself, without passing on; then its stack with the card as from. Answers the
+    // execution status: handled, error, passed or not handled.
+    KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters, KwObject* from);
+
+    // --- entries ---
+
+    KwObjectPointer* getEntries() const { return static_cast<KwObjectPointer*>(entries_); }
+    // Drops every handle, then removes each entry whose control no longer exists.
+    void purgeEntries();
+    void dropHandles();
+    // Points every entry at the control its id now names.
+    void refreshEntries();
+    KwObjectPointer* findEntry(const KwObject* control) const;
+    bool hasEntryForId(uint32_t id) const;
+    void renumberEntry(uint32_t old_id, uint32_t new_id);
+    // The focus fields that are the control's entry become none (the grab ends with the mouse
+    // focus).
+    void forgetControl(const KwObject* control);
+    // A new top entry for the control; an open card owns and opens it. Answers the entry.
+    KwObjectPointer* insertObject(KwObject* control);
+    // Takes the control's entry out; false when there is none. With forget the focus fields lose
+    // the entry (the mouse grab ends with the mouse focus); without, which fields named it is kept
+    // in one global slot so that a relayer can point them at the new entry (adoptRemovedEntry).
+    bool removeObject(KwObject* control, bool forget);
+    // Child operations: insert directly below before's entry (on top when before is null or not
+    // on the card), remove, and move (the control joins or leaves the stack's control list).
+    void insertChild(KwObject* control, KwObject* before);
+    void removeChild(KwObject* control);
+    void relayerChild(KwObject* control, KwObject* before);
+    // The focus fields that named the entry the last removal without forgetting took out now
+    // name this entry (the relayer puts the control back through it).
+    void adoptRemovedEntry(KwObjectPointer* entry);
+    // Appends an entry naming the id, owned by the card (the stack-file reader and imports).
+    KwObjectPointer* appendEntryForId(uint32_t id);
+    // The entries part of the card's record: one entry record each, in layer order. The reader
+    // has no count: it takes entries while the next byte is the entry tag and steps back over the
+    // first other byte, which begins the stack's next record; a failed entry read is not kept.
+    KwIOStatus saveEntries(KwFileHandle* handle) const;
+    KwIOStatus loadEntries(KwFileHandle* handle);
+
+    KwObjectPointer* getKeyboardFocus() const { return keyboard_focus_; }
+    KwObjectPointer* getMouseFocus() const { return mouse_focus_; }
+    void setKeyboardFocus(KwObjectPointer* entry) { keyboard_focus_ = entry; }
+    void setMouseFocus(KwObjectPointer* entry) { mouse_focus_ = entry; }
+    bool isMouseGrabbed() const { return mouse_grabbed_; }
+    void setMouseGrabbed(bool grabbed) { mouse_grabbed_ = grabbed; }
+    KwObject* getDefaultButton() const { return default_button_.getObject(); }
+    void setDefaultButton(KwObject* button) { default_button_.setObject(button); }
+    KwObject* getPreviousDefaultButton() const { return previous_default_button_.getObject(); }
+
+    // --- matching, filtering ---
+
+    KwCard* matchesName(KwObjectTypeCode type, KwNameRef name);
+    KwCard* matchesId(KwObjectTypeCode type, uint32_t id, bool alt);
+    // False for an unmarked card when only marked cards count; then whether the card holds the
+    // background (any card when background is 0).
+    bool passesFilter(bool only_marked, uint32_t background);
+    // Every control of the card registers (or drops) its keyboard accelerators with the stack.
+    void installAccelerators(KwStack* stack);
+    void removeAccelerators(KwStack* stack);
+    bool isMarked() const { return getFlag(kKwCardFlagMark); }
+    void setMark(bool on) { setFlag(on, kKwCardFlagMark); }
+
+    // --- backgrounds and groups ---
+
+    // The card gets preOpenBackground (pre) or openBackground for each of its backgrounds that
+    // previous does not hold, the group preOpenControl or openControl when it handles it, then the
+    // group's own groups; false at the first failing send.
+    bool openBackgrounds(bool pre, KwCard* previous);
+    bool closeBackgrounds(KwCard* next);
+    // The same for the card's groups that are not backgrounds, without the card's messages;
+    // closing walks from the top down.
+    bool openGroups(bool pre);
+    bool closeGroups();
+
+    // The card's rectangle becomes (0, 0, width, height).
+    void setSize(uint16_t width, uint16_t height) { applyRect(KwRectangleMake(0, 0, width, height)); }
+
+    // --- copies and deletion ---
+
+    // A copy of the card owned by the default stack. With copy_controls its controls are copied
+    // (a shared group within one stack is shared instead); with attach the copy and its controls
+    // take new ids and the copy goes after the default stack's current card. Null when there is
+    // no default stack.
+    KwCard* clone(bool attach, bool copy_controls);
+    // Error 347 with the long name when the card has no live owner, runs a handler, is cantDelete
+    // (when asked to check) or its stack edits a background; false without an error of its own
+    // when a control of it that is not a shared group may not be deleted.
+    bool isDeletable(bool check_cant_delete);
+
+  private:
+    bool openOrCloseBackground(KwGroupBase* group, bool pre, bool open);
+    void notifyLayer(bool added, KwObject* control, KwObjectPointer* entry);
+    // The walks of a card that is not open purge first and drop handles after.
+    void beginWalk();
+    void endWalk();
+    void forgetEntry(KwObjectPointer* entry);
+
+    KwListNode* entries_ = nullptr;
+    KwObjectPointer* keyboard_focus_ = nullptr;
+    KwObjectPointer* previous_keyboard_focus_ = nullptr;
+    KwObjectPointer* mouse_focus_ = nullptr;
+    KwObjectHandle default_button_;
+    KwObjectHandle previous_default_button_;
+    bool mouse_grabbed_ = false;
+};
+
+// The group's entry when the control is one of the card's backgrounds, else null.
+KwGroupBase* KwCardEntryBackground(KwObjectPointer* entry);

@@ -1,0 +1,64 @@
+// The optional services of stacks and cards, and the message sends built on them.
+#include "stacks/stack-services.h"
+
+#include "runtime/name-text.h"
+#include "script/parameter.h"
+#include "stacks/stack-parts.h"
+
+#include <cstring>
+
+KwStackServices Kwstackservices = {};
+
+namespace {
+// The parameters are a list of numbers, owned by the caller.
+KwExecStatus send(KwObject* object, const char* message, KwParameter* parameters) {
+    if (Kwstackservices.sendMessage == nullptr || object == nullptr)
+        return kKwExecStatusNotHandled;
+    KwNameRef name;
+    if (!KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(message),
+                                     uindex_t(strlen(message)), name))
+        return kKwExecStatusNotHandled;
+    KwExecStatus status = Kwstackservices.sendMessage(object, name, parameters);
+    KwValueRelease(name);
+    return status;
+}
+} // namespace
+
+KwExecStatus KwStackSendMessage(KwObject* object, const char* message) {
+    return send(object, message, nullptr);
+}
+
+KwExecStatus KwStackSendMessageWithNumber(KwObject* object, const char* message, double number) {
+    KwParameter parameter;
+    parameter.setNumber(number);
+    return send(object, message, &parameter);
+}
+
+KwExecStatus KwStackSendMessageWithNumbers(KwObject* object, const char* message, double first,
+                                           double second) {
+    KwParameter first_parameter, second_parameter;
+    first_parameter.setNumber(first);
+    second_parameter.setNumber(second);
+    first_parameter.setNext(&second_parameter);
+    KwExecStatus status = send(object, message, &first_parameter);
+    first_parameter.setNext(nullptr); // both live on this frame
+    return status;
+}
+
+KwExecStatus KwStackSendMessageIfHandled(KwObject* object, const char* message) {
+    if (Kwstackservices.hasHandler == nullptr || object == nullptr)
+        return kKwExecStatusNotHandled;
+    KwNameRef name;
+    if (!KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(message),
+                                     uindex_t(strlen(message)), name))
+        return kKwExecStatusNotHandled;
+    bool handled = Kwstackservices.hasHandler(object, name);
+    KwValueRelease(name);
+    return handled ? send(object, message, nullptr) : kKwExecStatusNotHandled;
+}
+
+KwObject* KwCardControl::findName(KwObjectTypeCode type, KwNameRef name) {
+    return typeFits(type, getType()) && KwNameMatchesObjectName(name, getType(), getName())
+               ? this
+               : nullptr;
+}
