@@ -2,7 +2,15 @@
 // that manage it, stored values, and the set records of stack files.
 #include "objects/custom-property-set.h"
 #include "objects/object.h"
+
+#include "exec/exec-context.h"
+#include "objects/object-globals.h"
+#include "runtime/interface-state.h"
 #include "runtime/legacy-arrays.h"
+#include "runtime/script-run-globals.h"
+#include "script/handler.h"
+#include "script/parameter.h"
+#include "script/variable.h"
 #include "stacks/io-primitives.h"
 #include "stacks/object-stream.h"
 
@@ -276,6 +284,78 @@ bool KwObject::setCustomProperties(KwNameRef set_name, KwValueRef properties) {
         return false;
     ReplaceProperties(set, copy);
     return true;
+}
+
+// --- getprop and setprop ---
+
+KwExecStatus KwObject::sendCustomPropertyMessage(KwExecContext& ctxt, uint32_t kind,
+                                                 KwNameRef set_name, KwNameRef property,
+                                                 KwValueRef value) {
+    bool default_set = KwNameIsEmpty(set_name);
+    KwNameRef message = default_set ? property : set_name;
+    if (Kwlockmessages)
+        return kKwExecStatusNotHandled;
+    // A handler reading or setting its own property reaches the stored value, not itself.
+    KwHandler* running = ctxt.getHandler();
+    if (ctxt.getObject() == this && running != nullptr &&
+        KwNameIsEqualTo(running->getName(), message))
+        return kKwExecStatusNotHandled;
+    KwParameter first, second;
+    first.setValueRef(default_set ? kKwEmptyName : property);
+    if (value != nullptr) {
+        second.setValueRef(value);
+        first.setNext(&second);
+    }
+    KwObjectHandle saved_default_stack = Kwdefaultstack;
+    Kwdefaultstack = getStack();
+    KwExecStatus status = handle(kind, message, &first);
+    first.setNext(nullptr); // both live here, not in a list
+    if (saved_default_stack.isValid() && !saved_default_stack.refersTo(Kwdefaultstack.getObject()))
+        Kwdefaultstack = saved_default_stack;
+    return status;
+}
+
+bool KwObject::getCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwNameRef property,
+                                 const KwNameRef* path, KwExecValue& r_value) {
+    if (path != nullptr)
+        return false;
+    KwExecStatus status =
+        sendCustomPropertyMessage(ctxt, kKwHandlerKindGetProp, set_name, property, nullptr);
+    KwValueRef value;
+    switch (status) {
+    case kKwExecStatusNormal: // handled: the handler's result is the value
+        if (Kwresult == nullptr || !Kwresult->copyValueRef(value))
+            return false;
+        break;
+    case kKwExecStatusPass:
+    case kKwExecStatusNotHandled:
+        if (!fetchCustomProperty(set_name, property, ctxt.getCaseSensitive(), value))
+            return false;
+        break;
+    default:
+        return false;
+    }
+    KwExecValueSetValueRef(r_value, value);
+    return true;
+}
+
+bool KwObject::setCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwNameRef property,
+                                 const KwNameRef* path, KwExecValue& x_value) {
+    if (path != nullptr) {
+        KwExecValueRelease(x_value);
+        return false;
+    }
+    KwValueRef value;
+    if (!KwExecTypeToValueRef(ctxt, x_value.type, x_value.payload, value))
+        return false;
+    x_value = KwExecValue{};
+    KwExecStatus status =
+        sendCustomPropertyMessage(ctxt, kKwHandlerKindSetProp, set_name, property, value);
+    bool done = status == kKwExecStatusNormal;
+    if (status == kKwExecStatusPass || status == kKwExecStatusNotHandled)
+        done = storeCustomProperty(set_name, property, ctxt.getCaseSensitive(), value);
+    KwValueRelease(value);
+    return done;
 }
 
 // --- stored values ---

@@ -14,6 +14,8 @@ class KwControl;
 class KwObjectInputStream;
 class KwObjectOutputStream;
 struct KwCustomPropertySet;
+class KwExecContext;
+struct KwExecValue;
 class KwHandler;
 class KwHandlerList;
 class KwParameter;
@@ -368,6 +370,16 @@ class KwObject : public KwListNode {
     bool copyCustomProperties(KwNameRef set_name, KwValueRef& r_properties) const;
     // An array replaces the set's properties (creating the set); anything else empties it.
     bool setCustomProperties(KwNameRef set_name, KwValueRef properties);
+    // A custom property as scripts read and write it: first a getprop or setprop message along
+    // the object's message path (named by the property for the default set, with the empty name
+    // as first parameter; else by the set, with the property), then, when no handler takes it,
+    // the stored value, whose key matches as the context's case rule says. A path into the value
+    // is not supported: false at once. Callers of the current set pass its name.
+    virtual bool getCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwNameRef property,
+                                   const KwNameRef* path, KwExecValue& r_value);
+    // Consumes x_value.
+    virtual bool setCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwNameRef property,
+                                   const KwNameRef* path, KwExecValue& x_value);
     // The stored value of a custom property, once no getprop or setprop handler took it: the set
     // is named exactly (the empty name is the default set). A missing set or key reads as the
     // empty string; storing creates the set.
@@ -477,6 +489,8 @@ class KwObject : public KwListNode {
     KwCustomPropertySet* findDefaultCustomPropertySet() const;
     void destroyCustomPropertySets();
     void copyCustomPropertySets(const KwCustomPropertySet* source);
+    KwExecStatus sendCustomPropertyMessage(KwExecContext& ctxt, uint32_t kind, KwNameRef set_name,
+                                           KwNameRef property, KwValueRef value);
     uint32_t measureNestedCustomPropertySets() const;
     KwIOStatus saveNestedCustomPropertySets(KwObjectOutputStream& stream) const;
     KwIOStatus loadNestedCustomPropertySets(KwObjectInputStream& stream);

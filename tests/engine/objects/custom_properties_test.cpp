@@ -1,10 +1,12 @@
-// Custom property sets: the set list behind the four managing properties, stored values, and the
-// set records of stack files before and from 7000.
+// Custom property sets: the set list behind the four managing properties, stored values, getprop
+// and setprop messages, and the set records of stack files before and from 7000.
 #include "objects/custom-property-set.h"
 
+#include "../script/script_run_support.h"
 #include "../stacks/stack_io_test_support.h"
 #include "object_test_support.h"
 #include "objects/object-record.h"
+#include "runtime/interface-state.h"
 
 #include <algorithm>
 
@@ -220,6 +222,64 @@ TEST_F(CustomPropertiesTest, ASetRecordWithoutAnArrayIsRefused) {
     BytesReader reader(Concat(sets, text));
     EXPECT_EQ(object.loadCustomPropertySets(reader.handle(), 8100), kKwIOStatusError);
     EXPECT_EQ(SetNames(object), "S"); // the sets read so far stay
+}
+
+class CustomPropertyMessagesTest : public ScriptRunTest {};
+
+std::string Read(KwObject& object, const char* set, const char* property,
+                 KwExecContext* context = nullptr) {
+    KwExecContext outside(nullptr, nullptr, nullptr);
+    KwExecContext& ctxt = context != nullptr ? *context : outside;
+    KwExecValue value;
+    if (!object.getCustomProperty(ctxt, KwNAME(set), KwNAME(property), nullptr, value))
+        return "<failed>";
+    Owned<__KwString> text;
+    KwValueRef held = value.payload.valueRef;
+    EXPECT_TRUE(ctxt.convertToString(held, text.out()));
+    KwExecValueRelease(value);
+    return TextOf(text.get());
+}
+
+bool Write(KwObject& object, const char* set, const char* property, const char* text) {
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    KwExecValue value;
+    KwExecValueSetValueRef(value, MakeString(text));
+    return object.setCustomProperty(ctxt, KwNAME(set), KwNAME(property), nullptr, value);
+}
+
+TEST_F(CustomPropertyMessagesTest, AGetpropHandlerAnswersInPlaceOfTheStoredValue) {
+    ScriptObject object("getprop size k\n  keepResult 42\nend size\n"
+                        "getprop Extra[which]\n  keepResult which\nend Extra");
+    StoreText(object, "", "size", "stored");
+    EXPECT_EQ(Read(object, "", "size"), "42");
+    // A named set's handler is named by the set and given the property.
+    EXPECT_EQ(Read(object, "Extra", "colour"), "colour");
+    // Without messages, and inside the handler itself, the stored value is read.
+    Kwlockmessages = true;
+    EXPECT_EQ(Read(object, "", "size"), "stored");
+    Kwlockmessages = false;
+    KwHandler* handler;
+    ASSERT_TRUE(object.findHandler(kKwHandlerKindGetProp, KwNAME("size"), handler));
+    KwExecContext inside(&object, nullptr, handler);
+    EXPECT_EQ(Read(object, "", "size", &inside), "stored");
+    // A path into the value is refused.
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    KwExecValue value;
+    KwNameRef path = KwNAME("k");
+    EXPECT_FALSE(object.getCustomProperty(ctxt, kKwEmptyName, KwNAME("size"), &path, value));
+}
+
+TEST_F(CustomPropertyMessagesTest, ASetpropHandlerStoresOnlyWhenItPasses) {
+    ScriptObject keeps("setprop size v\nend size");
+    ASSERT_TRUE(Write(keeps, "", "size", "9"));
+    EXPECT_EQ(Stored(keeps, "", "size"), "");
+    ScriptObject passes("setprop size v\n  pass size\nend size");
+    ASSERT_TRUE(Write(passes, "", "size", "9"));
+    EXPECT_EQ(Stored(passes, "", "size"), "9");
+    TestObject plain;
+    ASSERT_TRUE(Write(plain, "Extra", "size", "10"));
+    EXPECT_EQ(Stored(plain, "Extra", "size"), "10");
+    EXPECT_EQ(Read(plain, "Extra", "size"), "10");
 }
 
 } // namespace
