@@ -293,6 +293,17 @@ TEST_F(ObjectRecordTest, BehaviourThemeAndFontBitsTravelInTheBlock) {
     }
 }
 
+TEST_F(ObjectRecordTest, AThemeAloneAsksForTheBlockThatHoldsIt) {
+    // A record whose block holds only the theme part: "legacy" and the empty class.
+    Bytes record = Hex("00000001 0000 00000960 0000 0000 0010 0000 0000 0000 0000"
+                       " 00000012 00000E20 00000006 6C6567616379 00000000 00");
+    TestObject object;
+    ASSERT_EQ(Load(object, record, 8100), kKwIOStatusNormal);
+    ASSERT_EQ(object.getTheme(), 2u);
+    Bytes expected(record.begin(), record.end() - 1);
+    EXPECT_EQ(Saved(object, 8100), Concat(expected, CheckByte(1, 0x960)));
+}
+
 TEST_F(ObjectRecordTest, TheSaveOffsetIsAddedOnWritingOnly) {
     TestObject object;
     ASSERT_EQ(Load(object, kRichRecord8100, 8100), kKwIOStatusNormal);
