@@ -66,17 +66,26 @@ KwCardLayers& KwCard::getLayers() {
     if (layers_->isCurrent())
         return *layers_;
     layers_->clear();
-    beginWalk();
-    KwObjectPointer* first = getEntries();
-    if (KwObjectPointer* entry = first)
-        do {
-            if (auto* control = static_cast<KwCardControl*>(entry->getObject())) {
-                layers_->add(control, control, control->getType());
-                if (KwGroupBase* group = asGroup(control))
-                    addGroupLayers(*layers_, group, control);
-            }
-            entry = entry->nextEntry();
-        } while (entry != first);
+    // As a purge does, but an entry whose handle is live keeps it: resolving every id through the
+    // stack again would make the first lookup after n insertions cost n searches.
+    KwObjectPointer* entry = getEntries();
+    while (entry != nullptr) {
+        KwObjectPointer* following = entry->nextEntry() != getEntries() ? entry->nextEntry() : nullptr;
+        KwObject* object = entry->getObject();
+        if (object == nullptr && entry->hasHandle()) {
+            entry->clearHandle(); // the control went: another may have its id now
+            object = entry->getObject();
+        }
+        if (auto* control = static_cast<KwCardControl*>(object)) {
+            layers_->add(control, control, control->getType());
+            if (KwGroupBase* group = asGroup(control))
+                addGroupLayers(*layers_, group, control);
+        } else {
+            forgetEntry(entry);
+            delete entry; // the list moves past it
+        }
+        entry = following;
+    }
     endWalk();
     layers_->built = true;
     layers_->generation = Kwcontrolsgeneration;
