@@ -2,8 +2,14 @@
 #pragma once
 
 #include "stacks/stack-parts.h"
+#include "system/file-io.h"
 
 class KwCard;
+class KwObjectInputStream;
+class KwObjectOutputStream;
+
+// The tag of a group's record in a stack file.
+constexpr uint8_t kKwGroupRecordTag = 5;
 
 // Bits of a group's flag word beside the ones cards read (stack-parts.h).
 enum : uint32_t {
@@ -153,6 +159,20 @@ class KwGroup : public KwGroupBase {
     void setMargins(int16_t margin) override;
     void setShowBorder(bool on) override;
 
+    // --- the stack-file record (group-record.cpp) ---
+    // The whole record, tag first: the object record, label, margins, fixed bounding rectangle,
+    // custom property sets, own scrollbars and children (stored unscrolled), then tag 6. Refused
+    // with an error before anything is written while the object record or control records
+    // cannot be written yet.
+    KwIOStatus save(KwFileHandle* handle, uint32_t version, bool force_extended);
+    // After the tag: the rest of the record, children until tag 6. An unknown child tag ends the
+    // record without error, the stream moved back onto it; a child that fails to load is not kept.
+    KwIOStatus load(KwFileHandle* handle, uint32_t version);
+    // The group's record in the extended block: a header whose tag carries clipsToRect in bit 0
+    // and whose body is empty; the reader skips any body it finds.
+    KwIOStatus saveExtendedRecord(KwObjectOutputStream& stream) const;
+    KwIOStatus loadExtendedRecord(KwObjectInputStream& stream);
+
     // --- the rest of the fields ---
     KwStringRef getLabel() const { return label_; } // lent
     // Takes a new reference; the empty label clears the stored flag.
@@ -172,6 +192,9 @@ class KwGroup : public KwGroupBase {
     void moveChildren(int32_t dx, int32_t dy, bool mark_moved);
     void afterMarginChange();
     bool keepsRect() const;
+    KwIOStatus loadChildren(KwFileHandle* handle, uint32_t version);
+    // A scrollbar record read among the children becomes an own scrollbar while one is missing.
+    bool adoptLoadedScrollbar(KwScrollbarBase* scrollbar);
 
     KwListNode* controls_ = nullptr;
     KwCardControl* focused_ = nullptr;
