@@ -20,7 +20,6 @@ class KwHandler;
 class KwHandlerList;
 class KwParameter;
 class KwObjectVisitor;
-class KwParameter;
 class KwStackBase;
 struct KwObjectPoolFrame;
 struct KwPatternImage;
