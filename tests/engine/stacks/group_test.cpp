@@ -312,6 +312,50 @@ TEST_F(GroupTest, AMessageNotHandledInANestedGroupGoesUpToItsOwners) {
     EXPECT_EQ(handled, std::vector<std::string>{"Inner"});
 }
 
+// A button of a radio family, hilited on one card.
+class HiliteButton : public TestControl {
+  public:
+    bool getHiliteForCard(uint32_t card_id) const override { return card_id == hilited_on; }
+    uint32_t hilited_on = 0;
+};
+
+TEST_F(GroupTest, TheHilitedRadioButtonIsTheFirstHilitedForTheCard) {
+    auto* off = new HiliteButton;
+    auto* on = new HiliteButton;
+    on->hilited_on = 7;
+    group.appendAndOpenControl(off);
+    group.appendAndOpenControl(on);
+    EXPECT_EQ(group.getHilitedRadioButton(7), on);
+    EXPECT_EQ(group.getHilitedRadioButton(8), nullptr);
+}
+
+TEST_F(GroupTest, SelectedChildrenAreUnitedThroughNestedGroups) {
+    TestControl* a = Child(group, Rect(0, 0, 10, 10));
+    KwGroup* nested = Nested(group);
+    TestControl* b = Child(*nested, Rect(50, 50, 10, 10));
+    KwRectangle united{};
+    EXPECT_FALSE(group.getSelectedChildrenRect(united));
+    a->select();
+    b->select();
+    EXPECT_TRUE(group.getSelectedChildrenRect(united));
+    EXPECT_EQ(Text(united), "0,0,60,60");
+}
+
+TEST_F(GroupTest, DisablingTheGroupDisablesItsChildrenAndScrollbars) {
+    TestControl* a = Child(group, Rect(0, 0, 10, 10));
+    KwGroup* nested = Nested(group);
+    TestControl* b = Child(*nested, Rect(0, 0, 10, 10));
+    auto* bar = new TestScrollbar;
+    group.setVScrollbar(bar);
+    group.setDisabled(true);
+    EXPECT_TRUE(a->getFlag(kKwObjectFlagDisabled));
+    EXPECT_TRUE(b->getFlag(kKwObjectFlagDisabled));
+    EXPECT_TRUE(bar->getFlag(kKwObjectFlagDisabled));
+    group.setDisabled(false);
+    EXPECT_FALSE(b->getFlag(kKwObjectFlagDisabled));
+    EXPECT_FALSE(bar->getFlag(kKwObjectFlagDisabled));
+}
+
 TEST_F(GroupTest, AGroupIsNotDeletableWhileItRunsAHandlerOrIsCantDelete) {
     EXPECT_FALSE(group.isDeletable(true)); // no owner
     group.setOwner(&stack);
