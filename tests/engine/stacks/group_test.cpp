@@ -73,6 +73,17 @@ TEST_F(GroupTest, TheGroupFitsItsVisibleChildrenWithMarginsAndBorder) {
     EXPECT_FALSE(group.computeRect(false)); // nothing changed
 }
 
+TEST_F(GroupTest, TheNameShownAboveTheChildrenAndTheScrollbarsWidenTheGroup) {
+    Kwstackservices.measureEmptyString = [](KwObject*) { return KwRectangle{0, -10, 0, 14}; };
+    Child(group, Rect(10, 20, 30, 40));
+    group.setFlag(true, kKwGroupFlagShowName | kKwGroupFlagHScrollbar | kKwGroupFlagVScrollbar);
+    group.computeRect(false);
+    // Up by the line height less the border width; the scrollbar width below and on the right.
+    EXPECT_EQ(Text(group.getRect()), "6,4,58,80");
+    // The view starts below the ascent and stops at the scrollbars.
+    EXPECT_EQ(Text(group.getContentRect()), "6,14,38,50");
+}
+
 TEST_F(GroupTest, LockLocAndClipsToRectKeepTheRectangle) {
     TestControl* child = Child(group, Rect(10, 10, 10, 10));
     for (bool lock_loc : {true, false}) {
