@@ -113,7 +113,7 @@ bool KwGroup::computeRect(bool force) {
         int32_t left = content_rect_.x, top = content_rect_.y;
         int32_t right = rightOf(content_rect_), bottom = bottomOf(content_rect_);
         if (getFlag(kKwGroupFlagShowName))
-            top -= measureEmptyString(this).height - (getFlag(kKwObjectFlagShowBorder) ? getBorderWidth() : 0);
+            top -= measureEmptyString(this).height - getBorderWidth(); // the label overlaps the border
         if (getFlag(kKwGroupFlagHScrollbar))
             bottom += scrollbar_width_;
         if (getFlag(kKwGroupFlagVScrollbar))

@@ -12,6 +12,10 @@ constexpr uint8_t kScrollbarTag = 15;
 constexpr uint32_t kFirstUnicodeVersion = 7000;
 constexpr uint32_t kOldestVersion = 1000;
 constexpr uint8_t kExtendedClipsToRect = 0x1;
+// Deeper nesting than any stack holds is refused, so that a crafted file cannot exhaust the
+// native stack through the recursion of nested group records.
+constexpr uint32_t kMaxNestingDepth = 256;
+uint32_t Kwgroupnesting = 0;
 
 // The child record tags a group reads; 5 (a nested group) is read by the group itself.
 bool isControlTag(uint8_t tag) {
@@ -154,10 +158,14 @@ KwIOStatus KwGroup::loadChildren(KwFileHandle* handle, uint32_t version) {
         if (tag == kGroupRecordEnd)
             break;
         if (tag == kKwGroupRecordTag) {
+            if (Kwgroupnesting == kMaxNestingDepth)
+                return kKwIOStatusError;
             auto* nested = new KwGroup;
             nested->setOwner(this);
             nested->appendTo(controls_);
+            Kwgroupnesting++;
             status = nested->load(handle, version);
+            Kwgroupnesting--;
             if (status != kKwIOStatusNormal) {
                 delete nested;
                 return status;

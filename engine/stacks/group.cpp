@@ -345,3 +345,58 @@ void KwGroup::assignLabel(KwStringRef label) {
     label_ = empty ? nullptr : static_cast<KwStringRef>(KwValueRetain(label));
     setFlag(!empty, kKwGroupFlagLabelStored);
 }
+
+// --- radio buttons, selection, clipping, enabling ---
+
+KwCardControl* KwGroup::getHilitedRadioButton(uint32_t card_id) const {
+    KwCardControl* found = nullptr;
+    bool pressing = mouse_pressed_in_child_;
+    KwObject* under_mouse = mouse_control_.getObject();
+    forEachChild([&](KwCardControl* child) {
+        if (child->getType() != kKwObjectTypeButton || (pressing && child == under_mouse))
+            return true;
+        if (child->getHiliteForCard(card_id))
+            found = child;
+        return found == nullptr;
+    });
+    return found;
+}
+
+bool KwGroup::getSelectedChildrenRect(KwRectangle& x_rect) const {
+    bool any = false;
+    forEachChild([&](KwCardControl* child) {
+        if (child->getState(kKwObjectStateSelected)) {
+            KwRectangle r = child->getRectangle(true);
+            x_rect = KwRectangleIsEmpty(x_rect) ? r : KwRectangleUnion(x_rect, r);
+            any = true;
+        }
+        if (KwGroup* nested = KwGroupFromObject(child))
+            any |= nested->getSelectedChildrenRect(x_rect);
+        return true;
+    });
+    return any;
+}
+
+KwRectangle KwGroup::getClippedRect() const {
+    KwGroup* owner = ownerGroup();
+    return owner != nullptr ? KwRectangleIntersect(getRect(), owner->getClippedRect()) : getRect();
+}
+
+void KwGroup::setDisabled(bool disabled) {
+    if (!changeFlag(disabled, kKwObjectFlagDisabled))
+        return;
+    forEachChild([&](KwCardControl* child) {
+        KwGroup* nested = KwGroupFromObject(child);
+        if (nested != nullptr)
+            nested->setDisabled(disabled);
+        else
+            child->setFlag(disabled, kKwObjectFlagDisabled);
+        return true;
+    });
+    constexpr uint32_t kFollowed = uint32_t(kKwObjectFlagThreeD) | kKwObjectFlagOpaque | kKwObjectFlagDisabled;
+    for (KwScrollbarBase* bar : {hscrollbar_, vscrollbar_})
+        if (bar != nullptr) {
+            bar->setFlag(false, kFollowed);
+            bar->setFlag(true, getFlags() & kFollowed);
+        }
+}

@@ -120,6 +120,15 @@ class KwGroup : public KwGroupBase {
     KwObject* getMouseControl() const { return mouse_control_.getObject(); }
     // Every descendant without an id takes one from the stack.
     void assignMissingIds();
+    // The first child button hilited for the card, passing over the button under the mouse
+    // while a press on it is in progress; null when there is none.
+    KwCardControl* getHilitedRadioButton(uint32_t card_id) const;
+    // Unites the rectangles of the selected descendants into x_rect; true when there were any.
+    bool getSelectedChildrenRect(KwRectangle& x_rect) const;
+    // The rectangle cut to the clipped rectangle of an enclosing group.
+    KwRectangle getClippedRect() const;
+    // When the flag changes every child and both own scrollbars follow.
+    void setDisabled(bool disabled);
 
     // --- own scrollbars ---
     KwScrollbarBase* getHScrollbar() const { return hscrollbar_; }

@@ -1,81 +1,19 @@
 // The group's stack-file record: its fields, unscrolled children, own scrollbars, nested groups,
-// the fix-ups of reading, and refusals; the object record is a small stand-in written here.
+// the fix-ups of reading, and refusals; the object record is a small stand-in.
 #include "stacks/group.h"
 
+#include "group_record_standin.h"
 #include "stack_io_test_support.h"
 #include "stack_test_support.h"
 #include "stacks/object-stream.h"
 
 namespace {
-class RecordScrollbar : public KwScrollbarBase {
-  public:
-    KwCardControl* cloneControl() const override { return new RecordScrollbar(*this); }
-    void setRange(double, double, double, double) override {}
-    void setThumbPosition(double) override {}
-    double getThumbPosition() const override { return 0; }
-};
-
 constexpr uint32_t kVersion = 8100;
-
-// The stand-in object record: u32 id, u32 flags, then the rectangle with the origin offset added.
-KwIOStatus SaveObject(KwObject* object, KwFileHandle* handle, uint32_t, bool) {
-    KwRectangle r = object->getRect();
-    KwIOWriteUInt32(object->getId(), handle);
-    KwIOWriteUInt32(object->getFlags(), handle);
-    KwIOWriteInt16(int16_t(r.x + Kworiginoffset.x), handle);
-    KwIOWriteInt16(int16_t(r.y + Kworiginoffset.y), handle);
-    KwIOWriteUInt16(r.width, handle);
-    return KwIOWriteUInt16(r.height, handle);
-}
-
-KwIOStatus LoadObject(KwObject* object, KwFileHandle* handle, uint32_t) {
-    uint32_t id, flags;
-    int16_t x, y;
-    uint16_t w, h;
-    KwIOStatus status = KwIOReadUInt32(id, handle);
-    if (status == kKwIOStatusNormal)
-        status = KwIOReadUInt32(flags, handle);
-    if (status == kKwIOStatusNormal)
-        status = KwIOReadInt16(x, handle);
-    if (status == kKwIOStatusNormal)
-        status = KwIOReadInt16(y, handle);
-    if (status == kKwIOStatusNormal)
-        status = KwIOReadUInt16(w, handle);
-    if (status == kKwIOStatusNormal)
-        status = KwIOReadUInt16(h, handle);
-    if (status != kKwIOStatusNormal)
-        return status;
-    object->assignId(id);
-    object->setFlag(false, ~0u);
-    object->setFlag(true, flags);
-    object->applyRect(KwRectangle{x, y, w, h});
-    return status;
-}
-
-KwIOStatus SaveControl(KwObject* control, KwFileHandle* handle, uint32_t version) {
-    KwIOWriteUInt8(control->getType() == kKwObjectTypeScrollbar ? 15 : 8, handle);
-    return SaveObject(control, handle, version, false);
-}
-
-KwCardControl* LoadControl(uint8_t tag, KwObject*, KwFileHandle* handle, uint32_t version,
-                           KwIOStatus& r_status) {
-    KwCardControl* control = tag == 15 ? static_cast<KwCardControl*>(new RecordScrollbar)
-                                       : new TestControl(kKwObjectTypeButton);
-    r_status = LoadObject(control, handle, version);
-    if (r_status == kKwIOStatusNormal)
-        return control;
-    delete control;
-    return nullptr;
-}
 
 struct GroupRecordTest : StackServicesFixture {
     void SetUp() override {
         StackServicesFixture::SetUp();
-        Kwstackservices.saveObjectRecord = SaveObject;
-        Kwstackservices.loadObjectRecord = LoadObject;
-        Kwstackservices.saveControlRecord = SaveControl;
-        Kwstackservices.loadControlRecord = LoadControl;
-        Kworiginoffset = {0, 0};
+        InstallRecordStandins();
     }
     TestControl* Child(KwGroup& owner, KwRectangle rect) {
         auto* control = new TestControl(kKwObjectTypeButton);
@@ -163,7 +101,7 @@ TEST_F(GroupRecordTest, ANestedGroupIsNeverABackgroundAndATopGroupMayBe) {
 }
 
 TEST_F(GroupRecordTest, AScrollbarRecordBecomesTheMissingOwnScrollbar) {
-    auto* bar = new RecordScrollbar;
+    auto* bar = new StandinScrollbar;
     group.setVScrollbar(bar);
     group.setScrollbarWidth(16);
     Child(group, KwRectangleMake(0, 0, 10, 10));
@@ -209,6 +147,24 @@ TEST_F(GroupRecordTest, ATruncatedChildIsNotKeptAndItsStatusIsAnswered) {
     EXPECT_NE(Load(bytes, read), kKwIOStatusNormal);
     ASSERT_NE(read.getControls(), nullptr);
     EXPECT_EQ(read.getControls()->next(), read.getControls()); // the first stays
+}
+
+// Groups nested deeper than any stack holds are refused rather than read by ever deeper recursion.
+TEST_F(GroupRecordTest, NestingBeyondTheLimitIsRefused) {
+    auto nested_records = [](int depth) {
+        Bytes bytes;
+        for (int i = 0; i <= depth; i++) {
+            bytes.push_back(kKwGroupRecordTag);
+            bytes.insert(bytes.end(), 16, 0); // the stand-in object record, no flags
+        }
+        bytes.insert(bytes.end(), size_t(depth) + 1, 6);
+        return bytes;
+    };
+    KwGroup shallow, deep;
+    EXPECT_EQ(Load(nested_records(256), shallow), kKwIOStatusNormal);
+    EXPECT_EQ(Load(nested_records(257), deep), kKwIOStatusError);
+    KwGroup deeper;
+    EXPECT_EQ(Load(nested_records(600), deeper), kKwIOStatusError);
 }
 
 TEST_F(GroupRecordTest, WithoutTheObjectOrControlRecordsNothingIsWritten) {

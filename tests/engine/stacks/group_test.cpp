@@ -73,6 +73,17 @@ TEST_F(GroupTest, TheGroupFitsItsVisibleChildrenWithMarginsAndBorder) {
     EXPECT_FALSE(group.computeRect(false)); // nothing changed
 }
 
+TEST_F(GroupTest, TheNameShownAboveTheChildrenAndTheScrollbarsWidenTheGroup) {
+    Kwstackservices.measureEmptyString = [](KwObject*) { return KwRectangle{0, -10, 0, 14}; };
+    Child(group, Rect(10, 20, 30, 40));
+    group.setFlag(true, kKwGroupFlagShowName | kKwGroupFlagHScrollbar | kKwGroupFlagVScrollbar);
+    group.computeRect(false);
+    // Up by the line height less the border width; the scrollbar width below and on the right.
+    EXPECT_EQ(Text(group.getRect()), "6,4,58,80");
+    // The view starts below the ascent and stops at the scrollbars.
+    EXPECT_EQ(Text(group.getContentRect()), "6,14,38,50");
+}
+
 TEST_F(GroupTest, LockLocAndClipsToRectKeepTheRectangle) {
     TestControl* child = Child(group, Rect(10, 10, 10, 10));
     for (bool lock_loc : {true, false}) {
@@ -310,6 +321,50 @@ TEST_F(GroupTest, AMessageNotHandledInANestedGroupGoesUpToItsOwners) {
     statuses[nested] = kKwExecStatusNormal;
     nested->handle(kKwHandlerKindMessage, kKwEmptyName, nullptr, nested);
     EXPECT_EQ(handled, std::vector<std::string>{"Inner"});
+}
+
+// A button of a radio family, hilited on one card.
+class HiliteButton : public TestControl {
+  public:
+    bool getHiliteForCard(uint32_t card_id) const override { return card_id == hilited_on; }
+    uint32_t hilited_on = 0;
+};
+
+TEST_F(GroupTest, TheHilitedRadioButtonIsTheFirstHilitedForTheCard) {
+    auto* off = new HiliteButton;
+    auto* on = new HiliteButton;
+    on->hilited_on = 7;
+    group.appendAndOpenControl(off);
+    group.appendAndOpenControl(on);
+    EXPECT_EQ(group.getHilitedRadioButton(7), on);
+    EXPECT_EQ(group.getHilitedRadioButton(8), nullptr);
+}
+
+TEST_F(GroupTest, SelectedChildrenAreUnitedThroughNestedGroups) {
+    TestControl* a = Child(group, Rect(0, 0, 10, 10));
+    KwGroup* nested = Nested(group);
+    TestControl* b = Child(*nested, Rect(50, 50, 10, 10));
+    KwRectangle united{};
+    EXPECT_FALSE(group.getSelectedChildrenRect(united));
+    a->select();
+    b->select();
+    EXPECT_TRUE(group.getSelectedChildrenRect(united));
+    EXPECT_EQ(Text(united), "0,0,60,60");
+}
+
+TEST_F(GroupTest, DisablingTheGroupDisablesItsChildrenAndScrollbars) {
+    TestControl* a = Child(group, Rect(0, 0, 10, 10));
+    KwGroup* nested = Nested(group);
+    TestControl* b = Child(*nested, Rect(0, 0, 10, 10));
+    auto* bar = new TestScrollbar;
+    group.setVScrollbar(bar);
+    group.setDisabled(true);
+    EXPECT_TRUE(a->getFlag(kKwObjectFlagDisabled));
+    EXPECT_TRUE(b->getFlag(kKwObjectFlagDisabled));
+    EXPECT_TRUE(bar->getFlag(kKwObjectFlagDisabled));
+    group.setDisabled(false);
+    EXPECT_FALSE(b->getFlag(kKwObjectFlagDisabled));
+    EXPECT_FALSE(bar->getFlag(kKwObjectFlagDisabled));
 }
 
 TEST_F(GroupTest, AGroupIsNotDeletableWhileItRunsAHandlerOrIsCantDelete) {
