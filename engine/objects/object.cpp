@@ -3,6 +3,7 @@
 
 #include "exec/exec-errors.h"
 #include "objects/object-globals.h"
+#include "objects/parent-script-use.h"
 #include "objects/object-pool.h"
 #include "objects/stack-base.h"
 #include "runtime/pending-updates.h"
@@ -58,6 +59,8 @@ KwObject::KwObject(const KwObject& source)
     }
     copyCustomPropertySets(source.custom_sets_);
     assignBehavior(source.behavior_id_, source.behavior_stack_);
+    if (source.behavior_use_ != nullptr)
+        behavior_use_ = KwParentScriptUse::copyFor(source.behavior_use_, this);
     enterPool();
 }
 
@@ -65,6 +68,7 @@ KwObject::~KwObject() {
     while (open_count_ != 0)
         close();
     clearFontAttributes();
+    setBehaviorUse(nullptr);
     if (Kwobjectservices.removeBreakpoints != nullptr)
         Kwobjectservices.removeBreakpoints(this);
     if (Kwerrorobject.refersTo(this) || !Kwerrorobject.isValid())
@@ -246,7 +250,7 @@ void KwObject::alignToRect(KwRectangle r, uint16_t horizontal, uint16_t vertical
 
 void KwObject::assignScript(KwStringRef script) {
     KwValueAssign(script, script_);
-    script_fails_ = false;
+    script_flags_ &= uint8_t(~kKwScriptFlagParseFailed);
     dropHandlers();
 }
 

@@ -5,13 +5,12 @@
 #include "foundation.h"
 #include "objects/object.h"
 #include "system/file-io.h"
+#include "script/handler.h" // the kinds of handler a message runs
 
 class KwCardControl;
 class KwParameter;
 class KwStack;
 
-// The kind of handler a message runs.
-enum : uint32_t { kKwHandlerKindMessage = 1 };
 
 // Each slot is installed by the subsystem that provides it; a null slot means it is not there yet
 // and callers take the answer given beside it. Test doubles fill slots in test programs only.
