@@ -308,7 +308,7 @@ KwExecStatus KwObject::sendCustomPropertyMessage(KwExecContext& ctxt, uint32_t k
     }
     KwObjectHandle saved_default_stack = Kwdefaultstack;
     Kwdefaultstack = getStack();
-    KwExecStatus status = handle(kind, message, &first);
+    KwExecStatus status = handle(kind, message, &first, this); // along the whole path
     first.setNext(nullptr); // both live here, not in a list
     if (saved_default_stack.isValid() && !saved_default_stack.refersTo(Kwdefaultstack.getObject()))
         Kwdefaultstack = saved_default_stack;
