@@ -1,13 +1,24 @@
 // The table of start-up services of later subsystems: empty until each lands.
 #include "runtime/startup-services.h"
 
+#include "graphics-text.h"
 #include "installer/installer-startup.h"
 #include "objects/message-path.h"
 #include "runtime/dispatcher.h"
 #include "runtime/event-queue.h"
 
-static KwStartupServices LandedServices() {
+namespace {
+
+// The graphics library's initialisation reports nothing: what it could not make stays absent.
+bool KwStartupInitializeGraphics() {
+    KwGInitialize();
+    return true;
+}
+
+KwStartupServices KwStartupServicesOfLandedSubsystems() {
     KwStartupServices services = {};
+    services.initializeGraphics = KwStartupInitializeGraphics;
+    services.finalizeGraphics = KwGFinalize;
     services.startInstaller = KwInstallerStartup;
     services.initializeEventQueue = [] {
         KwEventQueueInitialize();
@@ -27,4 +38,6 @@ static KwStartupServices LandedServices() {
     return services;
 }
 
-KwStartupServices Kwstartupservices = LandedServices();
+} // namespace
+
+KwStartupServices Kwstartupservices = KwStartupServicesOfLandedSubsystems();
