@@ -107,6 +107,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBadArrayKey = 620,
     kKwExecErrorBitXorLeft = 630,
     kKwExecErrorBitXorRight = 631,
+    kKwExecErrorStackFileVersion = 632, // a version no stack file has
     kKwExecErrorWrapArray = 642,
     kKwExecErrorWrapLeft = 643,
     kKwExecErrorWrapRight = 644,
@@ -124,6 +125,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPrivacyDenied = 685,
     kKwExecErrorAppleScriptDenied = 696,
     kKwExecErrorAlternateDenied = 697,
+    kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorDecodeUnknownEncoding = 833,
     kKwExecErrorDecodeFailed = 834,
     kKwExecErrorEncodeUnknownEncoding = 836,

@@ -1,4 +1,12 @@
 // The table of start-up services of later subsystems: empty until each lands.
 #include "runtime/startup-services.h"
 
-KwStartupServices Kwstartupservices = {};
+#include "installer/installer-startup.h"
+
+static KwStartupServices LandedServices() {
+    KwStartupServices services = {};
+    services.startInstaller = KwInstallerStartup;
+    return services;
+}
+
+KwStartupServices Kwstartupservices = LandedServices();
