@@ -78,6 +78,13 @@ class KwScriptTokenizer {
                                        class KwVariableRef*& r_ref);
     KwParseStatus findOrCreateImplicitVariable(KwNameRef name, class KwVariableRef*& r_ref);
     const KwScriptConstant* findBuiltinConstant() const;
+    // The constant the last token names (defined with the constant literals): inside a handler
+    // the handler's declared constants, then its script's, and then the built-in ones; a quoted
+    // literal names none. kKwParseOk and a new literal (the caller's), kKwParseNotFound, or
+    // kKwParseError when memory runs out.
+    KwParseStatus lookupConstant(class KwExpression*& r_literal) const;
+    // Whether the last token names a declared or built-in constant, as lookupConstant finds them.
+    bool isConstantName() const;
     bool constantString(KwStringRef& r_string) const;
 
   private:
