@@ -45,6 +45,9 @@ class KwScriptTokenizer {
     KwParseStatus backup();
 
     uint32_t getLine() const { return m_line; }
+    // Numbers the lines still to be read from this line on: text run for a statement (do) reports
+    // its lines from the statement's own.
+    void setLine(uint32_t line) { m_line = line; }
     uint32_t getColumn() const { return m_column; }
     // Where errors and statements are placed: the column of the previous token's start, at least 1.
     uint32_t errorColumn() const;

@@ -5,6 +5,7 @@
 #include "script/syntax-factories.h"
 #include "syntax/control-structures.h"
 #include "syntax/declarations.h"
+#include "syntax/do-command.h"
 #include "syntax/try-statement.h"
 
 namespace {
@@ -12,6 +13,11 @@ namespace {
 // "constant" (id 17) and "local" (id 60) share the class.
 KwStatement* MakeDeclaration(uint32_t id) {
     return new (std::nothrow) KwLocalDeclaration(id == 17);
+}
+
+// "debugdo" (id 23) is "do" with the debug flag.
+KwStatement* MakeDo(uint32_t id) {
+    return new (std::nothrow) KwDo(id == 23);
 }
 
 // Sorted by id. Ids 55 (the installer's), 89, 101 and 120 and those past 133 have no row. A
@@ -24,7 +30,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {5, "KwAssert", nullptr},
     {6, "KwBeep", nullptr},
     {7, "KwBreak", KwSyntaxMake<KwBreak, KwStatement>},
-    {8, "KwBreakpointCommand", nullptr},
+    {8, "KwBreakpointCommand", KwSyntaxMake<KwBreakpointCommand, KwStatement>},
     {9, "KwCall", nullptr},
     {10, "KwCancel", nullptr},
     {11, "KwChoose", nullptr},
@@ -39,14 +45,14 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {20, "KwCreate", nullptr},
     {21, "KwCrop", nullptr},
     {22, "KwCut", nullptr},
-    {23, "KwDebugDo", nullptr},
+    {23, "KwDebugDo", MakeDo}, // the do class with its debug flag
     {24, "KwDecrypt", nullptr},
     {25, "KwDefine", nullptr},
     {26, "KwDelete", nullptr},
     {27, "KwDisable", nullptr},
     {28, "KwDispatch", nullptr},
     {29, "KwDivide", nullptr},
-    {30, "KwDo", nullptr},
+    {30, "KwDo", MakeDo},
     {31, "KwDoMenu", nullptr},
     {32, "KwDrag", nullptr},
     {33, "KwDrawer", nullptr},
