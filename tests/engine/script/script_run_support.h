@@ -81,7 +81,7 @@ class ScriptObject : public KwObject {
 
     std::vector<std::string> log;
 
-  private:
+  protected:
     std::vector<std::string> texts(KwParameter* parameters) {
         std::vector<std::string> values;
         KwExecContext ctxt(this, nullptr, nullptr);
