@@ -81,8 +81,23 @@ TEST_F(BehaviorTableTest, ABehaviourCycleIsRefusedNotFollowed) {
     b.setBehaviorUse(nullptr);
 }
 
-// (Each use's own script-local copies are tested with the variable references; declaring script
-// locals in a script comes with the declarations.)
+TEST_F(BehaviorTableTest, EachUserKeepsItsOwnScriptLocals) {
+    PathObject behavior(&stack, "button", "Beh",
+                        "local sCount = 5\non mouseUp\ndouble sCount\nnote sCount\nend mouseUp");
+    SetBehavior(button, behavior, 3);
+    PathObject copy(&card, "button", "Copy");
+    copy.setBehaviorUse(KwParentScriptUse::copyFor(button.getBehaviorUse(), &copy));
+    button.message(KwNAME("mouseUp"));
+    button.message(KwNAME("mouseUp"));
+    copy.message(KwNAME("mouseUp"));
+    EXPECT_EQ(PathObject::log, (Strings{"B:10", "B:20", "Copy:10"}));
+    behavior.parseScript(false, true); // a new parse of the behaviour starts the copies afresh
+    button.message(KwNAME("mouseUp"));
+    EXPECT_EQ(PathObject::log.back(), "B:10");
+    copy.setBehaviorUse(nullptr);
+    button.setBehaviorUse(nullptr);
+}
+
 TEST_F(BehaviorTableTest, ACopyIsAnotherUseOfTheSameEntry) {
     PathObject behavior(&stack, "button", "Beh", "on mouseUp\nnote \"class\"\nend mouseUp");
     SetBehavior(button, behavior, 3);
