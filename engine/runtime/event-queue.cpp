@@ -72,6 +72,7 @@ struct Event {
 Event* g_head = nullptr;
 Event* g_tail = nullptr;
 uint32_t g_release_time = 0;
+bool g_released = false; // no press counts as a second click before a first release
 
 bool Append(Event* event) {
     if (event == nullptr)
@@ -124,7 +125,7 @@ void DispatchPress(const Event& event, KwObject* stack) {
     uint16_t bit = uint16_t(1u << (event.button & 15));
     if (event.state == kKwMouseButtonDown) {
         Kwbuttonstate |= bit;
-        bool quick = event.time - g_release_time < Kwdoubleclickinterval &&
+        bool quick = g_released && event.time - g_release_time < Kwdoubleclickinterval &&
                      std::abs(Kwmousex - Kwclickx) < Kwclickdelta &&
                      std::abs(Kwmousey - Kwclicky) < Kwclickdelta;
         Kwclickcount = quick ? Kwclickcount + 1 : 0;
@@ -133,6 +134,7 @@ void DispatchPress(const Event& event, KwObject* stack) {
     } else {
         Kwbuttonstate &= uint16_t(~bit);
         g_release_time = event.time;
+        g_released = true;
     }
     Kweventtime = event.time;
     Kwmodifierstate = event.modifiers;
@@ -390,7 +392,10 @@ bool KwEventQueuePostCustom(KwCustomEvent* custom, bool at_head) {
     return true;
 }
 
-void KwEventQueueInitialize() { g_head = g_tail = nullptr; }
+void KwEventQueueInitialize() {
+    g_head = g_tail = nullptr;
+    g_released = false;
+}
 
 void KwEventQueueFinalize() {
     while (Event* event = g_head) {
