@@ -430,6 +430,56 @@ void KwEventQueueFlushForStack(KwObject* stack) {
     }
 }
 
+void KwEventQueueFilter(bool (*keep)(void*, KwObject*, bool), void* context) {
+    for (Event *event = g_head, *previous = nullptr; event != nullptr;) {
+        Event* next = event->next;
+        if (!keep(context, event->target.getObject(), event->isInput())) {
+            Unlink(event, previous);
+            delete event;
+        } else {
+            previous = event;
+        }
+        event = next;
+    }
+}
+
+bool KwEventQueueTakeClick(KwObject* stack) {
+    Event* down = nullptr;
+    Event* up = nullptr;
+    for (Event* event = g_head; event != nullptr && up == nullptr; event = event->next) {
+        if (event->kind != kMousePress || (stack != nullptr && !event->target.refersTo(stack)))
+            continue;
+        if (down == nullptr && event->state == kKwMouseButtonDown)
+            down = event;
+        else if (down != nullptr && event->state != kKwMouseButtonDown &&
+                 event->target.refersTo(down->target.getObject()))
+            up = event;
+    }
+    if (up == nullptr)
+        return false;
+    Kwmodifierstate = up->modifiers;
+    Kwmousestack = up->target;
+    Kwclickx = Kwmousex;
+    Kwclicky = Kwmousey;
+    bool done = false;
+    for (Event *event = g_head, *previous = nullptr; event != nullptr && !done;) {
+        Event* next = event->next;
+        done = event == up;
+        if (event->isMouse()) {
+            if (event->kind == kMousePosition) {
+                Kwclickx = event->first;
+                Kwclicky = event->second;
+            }
+            Unlink(event, previous);
+            delete event;
+        } else {
+            previous = event;
+        }
+        event = next;
+    }
+    return true;
+}
+
 uint32_t KwEventQueueCount() {
     uint32_t count = 0;
     for (Event* event = g_head; event != nullptr; event = event->next)

@@ -122,6 +122,25 @@ TEST_F(EventQueueTest, EventsForAStackThatWentAreFlushed) {
     }
     KwEventQueueFlushForStack(&stack);
     EXPECT_EQ(KwEventQueueCount(), 1u);
+    KwEventQueuePostKeyPress(&stack, 0, 'z', 'z');
+    KwEventQueueFilter([](void*, KwObject*, bool is_input) { return is_input; }, nullptr);
+    EXPECT_EQ(KwEventQueueCount(), 1u); // the quit went, the key press stayed
+    EXPECT_TRUE(KwEventQueueDispatchEvent());
+    EXPECT_EQ(InputStack::log.front(), "S:keyDown text 122");
+}
+
+TEST_F(EventQueueTest, AWaitForAClickTakesThePressAndItsRelease) {
+    KwEventQueuePostKeyPress(&stack, 0, 'k', 'k');
+    KwEventQueuePostMousePress(&stack, 1, 0, kKwMouseButtonDown, 0);
+    EXPECT_FALSE(KwEventQueueTakeClick(&stack)); // no release yet
+    KwEventQueuePostMousePosition(&stack, 2, 0, 7, 9);
+    KwEventQueuePostMousePress(&stack, 3, 0x2, kKwMouseButtonUp, 0);
+    KwEventQueuePostMousePosition(&stack, 4, 0, 50, 50);
+    EXPECT_TRUE(KwEventQueueTakeClick(nullptr));
+    EXPECT_EQ(Kwmodifierstate, 0x2);
+    EXPECT_EQ(Kwclickx, 7);
+    EXPECT_EQ(Kwclicky, 9);
+    EXPECT_EQ(KwEventQueueCount(), 2u); // the key press and the later position stay
 }
 
 TEST_F(EventQueueTest, FinalisingCancelsNotifications) {
