@@ -27,6 +27,7 @@ bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_SANITIZE=OFF -DORVANE_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	for b in build-bench/bench/*_bench; do $$b; done
+	bench/peers/run-peers --build build-bench
 
 fuzz:
 	tools/run-fuzz $(FUZZ_SECONDS)

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "runtime/script-run-globals.h"
+
 class KwExecContext;
 
 // "trace" is on: the debugger steps through statements.
@@ -16,7 +18,30 @@ using KwDebugTraceErrorHook = bool (*)(KwExecContext& ctxt, uint32_t line, uint3
                                        uint16_t error);
 extern KwDebugTraceErrorHook KwDebugTraceErrorHandler;
 
+// Lets the debugger stop before the step at that position (a breakpoint, or stepping). While
+// null nothing stops.
+using KwDebugCheckBreakpointHook = void (*)(KwExecContext& ctxt, uint32_t line, uint32_t column);
+extern KwDebugCheckBreakpointHook KwDebugCheckBreakpointHandler;
+
+inline void KwDebugCheckBreakpoint(KwExecContext& ctxt, uint32_t line, uint32_t column) {
+    if (KwDebugCheckBreakpointHandler != nullptr)
+        KwDebugCheckBreakpointHandler(ctxt, line, column);
+}
+
+// The debug context stack: every handler call pushes its calling context while fewer than
+// kKwDebugContextMax are held. The contexts are lent by the calls that pushed them.
+inline constexpr uint16_t kKwDebugContextMax = 100;
+extern KwExecContext* Kwdebugcontexts[kKwDebugContextMax];
+extern uint16_t Kwdebugdepth;
+
 // Tracing or any breakpoint engages the debugger.
 inline bool KwDebuggerIsEngaged() {
     return Kwtrace || Kwnbreakpoints != 0;
+}
+
+// Whether a failure may be offered to the debugger: inside a try the script handles its own
+// failures, and locked error dialogs keep the debugger out too.
+inline bool KwDebugMayOfferError() {
+    return KwDebuggerIsEngaged() && Kwtrydepth <= 0 && !Kwlockerrordialogs &&
+           KwDebugTraceErrorHandler != nullptr;
 }

@@ -1,6 +1,7 @@
 // The Arrays module's numeric-key functions: extents, transpose, matrix multiply, dot product.
 #include "exec/exec-arrays.h"
 
+#include "exec/exec-arrays-support.h"
 #include "exec/exec-context.h"
 
 #include <algorithm>
@@ -72,7 +73,9 @@ bool ReadMatrix(KwArrayRef array, Matrix& r_matrix) {
         return false;
     int64_t rows = int64_t(extents[0].most) - extents[0].least + 1;
     int64_t columns = int64_t(extents[1].most) - extents[1].least + 1;
-    if (rows * columns != KwArrayGetCount(array))
+    // Each side is at most the count, so the product below stays within 64 bits.
+    int64_t count = KwArrayGetCount(array);
+    if (rows > count || columns > count || rows * columns != count)
         return false;
     r_matrix.rows = int32_t(rows);
     r_matrix.first_row = extents[0].least;
@@ -148,13 +151,7 @@ void KwArraysEvalTransposeMatrix(KwExecContext& ctxt, KwArrayRef array, KwArrayR
         for (int32_t c = 0; built && c < matrix.columns; c++)
             built = StoreAtCell(result, matrix.first_column + c, matrix.first_row + r,
                                 matrix.cells[size_t(r) * size_t(matrix.columns) + size_t(c)]);
-    if (!built) {
-        if (result != nullptr)
-            KwValueRelease(result);
-        ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    r_result = result;
+    KwArraysHandOver(ctxt, built, result, r_result);
 }
 
 void KwArraysEvalMatrixMultiply(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
@@ -186,13 +183,7 @@ void KwArraysEvalMatrixMultiply(KwExecContext& ctxt, KwArrayRef left, KwArrayRef
                 KwValueRelease(number);
             }
         }
-    if (!built) {
-        if (result != nullptr)
-            KwValueRelease(result);
-        ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    r_result = result;
+    KwArraysHandOver(ctxt, built, result, r_result);
 }
 
 void KwArraysEvalVectorDotProduct(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,

@@ -1,6 +1,7 @@
 // The Arrays module: keys and the array tests, split and combine, union and intersect.
 #include "exec/exec-arrays.h"
 
+#include "exec/exec-arrays-support.h"
 #include "exec/exec-context.h"
 #include "exec/exec-strings-support.h"
 
@@ -183,19 +184,18 @@ bool Intersect(KwExecContext& ctxt, KwValueRef left, KwValueRef right, bool recu
 
 } // namespace
 
-void KwArraysEvalKeys(KwExecContext& ctxt, KwArrayRef array, KwStringRef& r_result) {
-    KwListRef keys;
-    if (!KwListCreateMutable('\n', keys)) {
-        ctxt.setStatus(kKwExecStatusError);
+void KwArraysHandOver(KwExecContext& ctxt, bool built, KwArrayRef array, KwArrayRef& r_result) {
+    if (built) {
+        r_result = array;
         return;
     }
-    bool built = true;
-    for (const Entry& entry : EntriesOf(array))
-        built = built && KwListAppend(keys, KwNameGetString(entry.key));
-    if (!built || !KwListCopyAsStringAndRelease(keys, r_result)) {
-        KwValueRelease(keys);
-        ctxt.setStatus(kKwExecStatusError);
-    }
+    if (array != nullptr)
+        KwValueRelease(array);
+    ctxt.setStatus(kKwExecStatusError);
+}
+
+void KwArraysEvalKeys(KwExecContext& ctxt, KwArrayRef array, KwStringRef& r_result) {
+    KwArraysExecCombineAsSet(ctxt, array, KwSTR("\n"), r_result);
 }
 
 void KwArraysEvalIsAnArray(KwExecContext&, KwValueRef value, bool& r_result) {
@@ -262,13 +262,7 @@ void KwArraysExecSplitByColumn(KwExecContext& ctxt, KwStringRef string, KwArrayR
         built = KwArrayStoreValueAtIndex(result, index_t(i + 1), columns[i]);
     for (KwStringRef column : columns)
         KwValueRelease(column);
-    if (!built) {
-        if (result != nullptr)
-            KwValueRelease(result);
-        ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    r_result = result;
+    KwArraysHandOver(ctxt, built, result, r_result);
 }
 
 void KwArraysExecSplitAsSet(KwExecContext& ctxt, KwStringRef string, KwStringRef delimiter,
@@ -291,13 +285,7 @@ void KwArraysExecSplitAsSet(KwExecContext& ctxt, KwStringRef string, KwStringRef
         }
     }
     KwValueRelease(pieces);
-    if (!built) {
-        if (set != nullptr)
-            KwValueRelease(set);
-        ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    r_result = set;
+    KwArraysHandOver(ctxt, built, set, r_result);
 }
 
 void KwArraysExecCombine(KwExecContext& ctxt, KwArrayRef array, KwStringRef delimiter,

@@ -65,6 +65,15 @@ void KwArraysEvalMatrixMultiply(KwExecContext& ctxt, KwArrayRef left, KwArrayRef
 void KwArraysEvalVectorDotProduct(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
                                   double& r_result);
 
+// The array as data: with a version ("major.minor[.patch]") below 7.0 the legacy nested form
+// after the byte 5, from 7.0 on or with no version (null) the stack-file value after the byte 6.
+// A version no stack file has (below 2.4, above 8.0.9 other than 8.1) is error 632.
+void KwArraysEvalArrayEncode(KwExecContext& ctxt, KwArrayRef array, KwStringRef version,
+                             KwDataRef& r_result);
+// The reverse: a first byte 2 is the empty array, below 6 the legacy form, else the value form.
+// Empty, damaged or cut data, or a value that is no array, fails with no code.
+void KwArraysEvalArrayDecode(KwExecContext& ctxt, KwDataRef data, KwArrayRef& r_result);
+
 // A copy of the array without the entries whose key (keys set) or element does not match, or with
 // without set, does. A regular expression that does not compile is error 301.
 void KwArraysExecFilterWildcard(KwExecContext& ctxt, KwArrayRef source, KwStringRef pattern,

@@ -117,6 +117,17 @@ class KwExecContext {
     void setTheResultToValueForValue(KwValueRef value);
     void setTheResultToValueForError(KwValueRef value);
 
+    // "it" of the running handler (lent), or null without a handler; the setters put into it and
+    // do nothing without one.
+    class KwVariableRef* getIt() const;
+    void setItToValue(KwValueRef value);
+    // Takes the value over whatever the outcome.
+    void setItToExecValue(KwExecValue& x_value);
+    void setItToEmpty();
+    // A script variable by name: the handler's lookup (which ends with its handler list's), else
+    // the handler list's as from script level. The reference is the caller's.
+    bool findVariable(KwNameRef name, class KwVariableRef*& r_ref);
+
     // Secure mode: a denied category adds its error at line 0, column 0, sets the status to error
     // and answers false.
     bool ensureDiskAccessIsAllowed();

@@ -7,6 +7,7 @@
 // ByArray is a number on the left of an array, which the operation does not take.
 enum KwExecErrorCode : uint16_t {
     kKwExecErrorOutOfMemory = 1, // a join of texts or data
+    kKwExecErrorRecursionLimit = 2, // the engine's stack grew past the recursion limit
     kKwExecErrorAcosDomain = 7,
     kKwExecErrorAddArray = 8,
     kKwExecErrorAndLeft = 14,
@@ -36,7 +37,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorCompareLeft = 198,
     kKwExecErrorCompareRight = 199,
     kKwExecErrorFunctionCall = 219,
+    kKwExecErrorFunctionParameter = 220,
     kKwExecErrorGroup = 239,
+    kKwExecErrorCallAborted = 240, // the abort key, as a call began
+    kKwExecErrorHandlerStatement = 241, // one line per handler level, the handler's name
+    kKwExecErrorHandlerParameters = 242, // the line before the header
+    kKwExecErrorIfCondition = 252,
+    kKwExecErrorIfStatement = 253,
     kKwExecErrorLn1 = 285,
     kKwExecErrorLn = 287,
     kKwExecErrorLog10 = 292,
@@ -78,10 +85,21 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPowerRight = 401,
     kKwExecErrorPowerOverflow = 402,
     kKwExecErrorRandomRange = 469,
+    kKwExecErrorLoopAborted = 488,
+    kKwExecErrorRepeatCount = 489, // also the container of a for-each loop
+    kKwExecErrorRepeatStatement = 490,
+    kKwExecErrorRepeatCondition = 491,
+    kKwExecErrorRepeatBound = 494, // the start or end of a with loop
+    kKwExecErrorRepeatStep = 495,
+    kKwExecErrorRepeatVariable = 496,
     kKwExecErrorReplaceBadPattern = 501,
     kKwExecErrorSqrt = 555,
     kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
+    kKwExecErrorCommandParameter = 572,
     kKwExecErrorCommandCall = 573,
+    kKwExecErrorSwitchValue = 585,
+    kKwExecErrorSwitchCase = 586,
+    kKwExecErrorSwitchStatement = 587,
     kKwExecErrorModArray = 593,
     kKwExecErrorTimesLeft = 594,
     kKwExecErrorTimesRight = 595,
@@ -89,6 +107,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBadArrayKey = 620,
     kKwExecErrorBitXorLeft = 630,
     kKwExecErrorBitXorRight = 631,
+    kKwExecErrorStackFileVersion = 632, // a version no stack file has
     kKwExecErrorWrapArray = 642,
     kKwExecErrorWrapLeft = 643,
     kKwExecErrorWrapRight = 644,
@@ -106,6 +125,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPrivacyDenied = 685,
     kKwExecErrorAppleScriptDenied = 696,
     kKwExecErrorAlternateDenied = 697,
+    kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorDecodeUnknownEncoding = 833,
     kKwExecErrorDecodeFailed = 834,
     kKwExecErrorEncodeUnknownEncoding = 836,

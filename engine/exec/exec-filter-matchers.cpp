@@ -137,13 +137,17 @@ KwFilterMatcher::~KwFilterMatcher() {
         KwValueRelease(source_array_);
 }
 
-bool KwFilterMatcher::CopyEntryText(KwExecContext& ctxt, KwNameRef key, KwValueRef element,
-                                    bool match_key, KwStringRef& r_text) {
-    if (match_key) {
-        r_text = KwValueRetain(KwNameGetString(key));
-        return true;
-    }
-    return ctxt.convertToString(element, r_text);
+template <typename Match>
+bool KwFilterMatcher::MatchEntryText(KwExecContext& ctxt, KwNameRef key, KwValueRef element,
+                                     bool match_key, Match match) {
+    KwStringRef text;
+    if (match_key)
+        text = KwValueRetain(KwNameGetString(key));
+    else if (!ctxt.convertToString(element, text))
+        return false;
+    bool matched = match(text);
+    KwValueRelease(text);
+    return matched;
 }
 
 KwWildcardMatcher::KwWildcardMatcher(KwStringRef pattern, KwStringRef source,
@@ -161,13 +165,9 @@ bool KwWildcardMatcher::compile(KwStringRef&) {
 
 bool KwWildcardMatcher::matchArrayEntry(KwExecContext& ctxt, KwNameRef key, KwValueRef element,
                                         bool match_key) {
-    KwStringRef text;
-    if (!CopyEntryText(ctxt, key, element, match_key, text))
-        return false;
-    bool matched =
-        KwStringWildcardMatch(text, 0, KwStringGetLength(text), pattern_, options_);
-    KwValueRelease(text);
-    return matched;
+    return MatchEntryText(ctxt, key, element, match_key, [this](KwStringRef text) {
+        return KwStringWildcardMatch(text, 0, KwStringGetLength(text), pattern_, options_);
+    });
 }
 
 bool KwWildcardMatcher::matchRange(uindex_t start, uindex_t length) {
@@ -223,12 +223,8 @@ bool KwRegexMatcher::matchNormalized(KwStringRef piece) {
 
 bool KwRegexMatcher::matchArrayEntry(KwExecContext& ctxt, KwNameRef key, KwValueRef element,
                                      bool match_key) {
-    KwStringRef text;
-    if (!CopyEntryText(ctxt, key, element, match_key, text))
-        return false;
-    bool matched = matchNormalized(text);
-    KwValueRelease(text);
-    return matched;
+    return MatchEntryText(ctxt, key, element, match_key,
+                          [this](KwStringRef text) { return matchNormalized(text); });
 }
 
 bool KwRegexMatcher::matchRange(uindex_t start, uindex_t length) {

@@ -28,9 +28,10 @@ class KwFilterMatcher {
   protected:
     KwFilterMatcher(KwStringRef pattern, KwStringRef source_string, KwArrayRef source_array,
                     KwStringOptions options);
-    // The entry's text, the caller's; false when it has none.
-    static bool CopyEntryText(KwExecContext& ctxt, KwNameRef key, KwValueRef element,
-                              bool match_key, KwStringRef& r_text);
+    // What match(text) answers for the entry's text; false when the entry has none.
+    template <typename Match>
+    static bool MatchEntryText(KwExecContext& ctxt, KwNameRef key, KwValueRef element,
+                               bool match_key, Match match);
 
     KwStringRef pattern_;
     KwStringRef source_string_; // or null

@@ -13,25 +13,30 @@ uint32_t GroupOfSlot(uint32_t slot) {
     return (slot + 1) % KwRegexPattern::kGroupCount;
 }
 
-void ReleaseSlots(KwStringRef* slots, uint32_t count) {
-    for (uint32_t i = 0; i < count; i++)
-        if (slots[i] != nullptr) {
-            KwValueRelease(slots[i]);
-            slots[i] = nullptr;
-        }
-}
-
-// The pattern compiled case-sensitively and matched against the whole string; false (the status
-// error) when it does not compile.
-bool MatchWhole(KwExecContext& ctxt, KwStringRef string, KwStringRef pattern, uint16_t error,
-                KwRegexPattern*& r_compiled, bool& r_matched) {
-    r_compiled = KwRegexCompile(pattern, true);
-    if (r_compiled == nullptr) {
-        ctxt.throwError(error);
-        return false;
+// Compiles the pattern case-sensitively, matches it against the whole string and lets fill put
+// the groups into the slots (fill(compiled, matched) answers whether it could). A pattern that
+// does not compile lists the error; a fill that fails releases every slot.
+template <typename Fill>
+void MatchIntoSlots(KwExecContext& ctxt, KwStringRef string, KwStringRef pattern,
+                    KwStringRef* r_slots, uint32_t slot_count, bool& r_matched, Fill fill) {
+    KwRegexPattern* compiled = KwRegexCompile(pattern, true);
+    if (compiled == nullptr) {
+        ctxt.throwError(kKwExecErrorBadPattern);
+        return;
     }
-    r_matched = KwRegexExecute(r_compiled, string, 0, KwStringGetLength(string));
-    return true;
+    bool matched = KwRegexExecute(compiled, string, 0, KwStringGetLength(string));
+    for (uint32_t i = 0; i < slot_count; i++)
+        r_slots[i] = nullptr;
+    if (!fill(compiled, matched)) {
+        for (uint32_t i = 0; i < slot_count; i++)
+            if (r_slots[i] != nullptr) {
+                KwValueRelease(r_slots[i]);
+                r_slots[i] = nullptr;
+            }
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    r_matched = matched;
 }
 
 // The 1-based grapheme positions of a group's first and last characters.
@@ -44,64 +49,44 @@ bool CreateGroupPositions(KwStringRef string, KwRegexGroup group, KwStringRef& r
         return false;
     if (!KwStringFormat(r_first, "%u", before.length + 1))
         return false;
-    if (!KwStringFormat(r_last, "%u", before.length + within.length)) {
-        KwValueRelease(r_first);
-        return false;
-    }
-    return true;
+    return KwStringFormat(r_last, "%u", before.length + within.length); // the caller releases both
 }
 
 } // namespace
 
 void KwStringsEvalMatchText(KwExecContext& ctxt, KwStringRef string, KwStringRef pattern,
                             KwStringRef* r_slots, uint32_t slot_count, bool& r_matched) {
-    KwRegexPattern* compiled;
-    bool matched;
-    if (!MatchWhole(ctxt, string, pattern, kKwExecErrorBadPattern, compiled, matched))
-        return;
-    for (uint32_t i = 0; i < slot_count; i++)
-        r_slots[i] = nullptr;
-    for (uint32_t i = 0; i < slot_count; i++) {
-        KwRegexGroup group = compiled->groups[GroupOfSlot(i)];
-        bool made = matched && group.start != -1
-                        ? KwStringCopySubstring(string, uindex_t(group.start),
-                                                uindex_t(group.end - group.start), r_slots[i])
-                        : KwStringCopy(kKwEmptyString, r_slots[i]);
-        if (!made) {
-            ReleaseSlots(r_slots, slot_count);
-            ctxt.setStatus(kKwExecStatusError);
-            return;
+    auto fill = [&](const KwRegexPattern* compiled, bool matched) {
+        for (uint32_t i = 0; i < slot_count; i++) {
+            KwRegexGroup group = compiled->groups[GroupOfSlot(i)];
+            bool made = matched && group.start != -1
+                            ? KwStringCopySubstring(string, uindex_t(group.start),
+                                                    uindex_t(group.end - group.start), r_slots[i])
+                            : KwStringCopy(kKwEmptyString, r_slots[i]);
+            if (!made)
+                return false;
         }
-    }
-    r_matched = matched;
+        return true;
+    };
+    MatchIntoSlots(ctxt, string, pattern, r_slots, slot_count, r_matched, fill);
 }
 
 void KwStringsEvalMatchChunk(KwExecContext& ctxt, KwStringRef string, KwStringRef pattern,
                              KwStringRef* r_slots, uint32_t slot_count, bool& r_matched) {
-    KwRegexPattern* compiled;
-    bool matched;
-    if (!MatchWhole(ctxt, string, pattern, kKwExecErrorBadPattern, compiled, matched))
-        return;
-    for (uint32_t i = 0; i < slot_count; i++)
-        r_slots[i] = nullptr;
-    bool made = true;
-    uint32_t i = 0;
-    for (; made && i + 1 < slot_count; i += 2) {
-        KwRegexGroup group = compiled->groups[GroupOfSlot(i / 2)];
-        if (matched && group.start != -1)
-            made = CreateGroupPositions(string, group, r_slots[i], r_slots[i + 1]);
-        else
-            made = KwStringCopy(kKwEmptyString, r_slots[i]) &&
-                   KwStringCopy(kKwEmptyString, r_slots[i + 1]);
-    }
-    if (made && i < slot_count) // an odd slot out
-        made = KwStringCopy(kKwEmptyString, r_slots[i]);
-    if (!made) {
-        ReleaseSlots(r_slots, slot_count);
-        ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    r_matched = matched;
+    auto fill = [&](const KwRegexPattern* compiled, bool matched) {
+        uint32_t i = 0;
+        for (; i + 1 < slot_count; i += 2) {
+            KwRegexGroup group = compiled->groups[GroupOfSlot(i / 2)];
+            bool made = matched && group.start != -1
+                            ? CreateGroupPositions(string, group, r_slots[i], r_slots[i + 1])
+                            : KwStringCopy(kKwEmptyString, r_slots[i]) &&
+                                  KwStringCopy(kKwEmptyString, r_slots[i + 1]);
+            if (!made)
+                return false;
+        }
+        return i == slot_count || KwStringCopy(kKwEmptyString, r_slots[i]); // an odd slot out
+    };
+    MatchIntoSlots(ctxt, string, pattern, r_slots, slot_count, r_matched, fill);
 }
 
 void KwStringsEvalReplaceText(KwExecContext& ctxt, KwStringRef string, KwStringRef pattern,

@@ -6,17 +6,10 @@
 #include "script/container.h"
 #include "script/parameter.h"
 
-// Inside a try the script handles its own failures, and locked error dialogs keep the debugger
-// out too.
-static bool MayOfferToDebugger() {
-    return KwDebuggerIsEngaged() && Kwtrydepth <= 0 && !Kwlockerrordialogs &&
-           KwDebugTraceErrorHandler != nullptr;
-}
-
 template <typename Evaluate>
 bool KwExecContext::tryEvaluate(uint32_t line, uint32_t column, uint16_t error, Evaluate evaluate) {
     while (!evaluate()) {
-        if (!MayOfferToDebugger())
+        if (!KwDebugMayOfferError())
             return fail(error);
         bool retry = KwDebugTraceErrorHandler(*this, line, column, error);
         status_ = kKwExecStatusNormal;
@@ -74,7 +67,7 @@ bool KwExecContext::tryEvalParameter(KwParameter& parameter, uint32_t line, uint
 // asked for, each attempt gives a copy.
 bool KwExecContext::tryGiveExecValue(KwContainer& container, uint32_t line, uint32_t column,
                                      uint16_t error, KwExecValue& x_value) {
-    if (!MayOfferToDebugger()) {
+    if (!KwDebugMayOfferError()) {
         if (container.giveExecValue(*this, x_value) && !hasError())
             return true;
         return fail(error);

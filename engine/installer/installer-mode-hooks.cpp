@@ -1,10 +1,18 @@
-// The installer mode's factory hooks: its one command, no functions, and the object record streams.
+// The installer mode's answers to the places where the engine's build modes differ.
 #include "installer/installer-mode-hooks.h"
 
-#include <new>
-
+#include "exec/exec-errors.h"
+#include "runtime/script-error-globals.h"
+#include "runtime/script-run-globals.h"
 #include "script/placeholder-syntax.h"
+#include "script/variable.h"
 #include "stacks/object-stream.h"
+#include "stacks/stack-services.h"
+#include "stacks/stack.h"
+#include "system/system-interface.h"
+#include "system/system-settings.h"
+
+#include <new>
 
 namespace {
 constexpr uint32_t kInternalCommandId = 55; // "_internal"
@@ -22,6 +30,25 @@ KwExpression* KwModeNewFunction(uint32_t) {
     return nullptr;
 }
 
+bool KwModeCreateStack(KwStack*& r_stack) {
+    r_stack = new (std::nothrow) KwStack;
+    return r_stack != nullptr;
+}
+
+bool KwModeCloneStack(const KwStack& source, KwStack*& r_stack) {
+    r_stack = new (std::nothrow) KwStack(source);
+    return r_stack != nullptr;
+}
+
+uint32_t KwModeCanSaveStack(const KwStack* stack) {
+    KwStack* installer = Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack()
+                                                                  : nullptr;
+    if (stack == nullptr || stack != installer)
+        return 0;
+    KwSystemSetResult("can't save into installer");
+    return 2;
+}
+
 bool KwModeCreateObjectInputStream(KwFileHandle* handle, uint32_t block_length, bool unicode_aware,
                                    KwObjectInputStream*& r_stream) {
     r_stream = new (std::nothrow) KwObjectInputStream(handle, block_length, unicode_aware);
@@ -32,3 +59,99 @@ bool KwModeCreateObjectOutputStream(KwFileHandle* handle, KwObjectOutputStream*&
     r_stream = new (std::nothrow) KwObjectOutputStream(handle);
     return r_stream != nullptr;
 }
+
+const char* KwModeGetEnvironment() {
+    return "installer";
+}
+
+bool KwModeGetResourcesFolder(KwStringRef& r_path) {
+    KwStringRef name = nullptr;
+    if (Kwsysteminterface == nullptr || !KwStringCreateWithCString("resources", name))
+        return false;
+    bool found = Kwsysteminterface->getSpecialFolder(name, r_path);
+    KwValueRelease(name);
+    return found;
+}
+
+bool KwModeDoInBrowser(KwStringRef) {
+    Kwexecutionerrors.addAt(kKwExecErrorDoInBrowser, 0, 0);
+    return false;
+}
+
+bool KwModeCanEncrypt() {
+    return false;
+}
+
+bool KwModeShowsMessageText() {
+    return false;
+}
+
+bool KwModeHandleMessageBox(KwStringRef) {
+    return false;
+}
+
+bool KwModeHandleInternalMessage() {
+    return true;
+}
+
+bool KwModeHomeStackIsParent() {
+    return false;
+}
+
+void KwModeAttachConsole() {}
+
+void KwModeAfterErrorMode() {}
+
+bool KwModeRecordsEnvironment() {
+    return true;
+}
+
+bool KwModeSetsScriptArguments() {
+    return true;
+}
+
+bool KwModeOpensCommandLineStacks() {
+    return false;
+}
+
+bool KwModeRecordsCommandLine() {
+    return true;
+}
+
+bool KwModeGetStartupErrorText(const char*& r_title, KwStringRef& r_text) {
+    r_title = "Initialization Error";
+    KwValueRef value = Kwresult != nullptr ? Kwresult->getValueRef() : nullptr;
+    if (value != nullptr && KwValueGetTypeCode(value) == kKwValueTypeCodeString) {
+        r_text = static_cast<KwStringRef>(KwValueRetain(value));
+        return true;
+    }
+    return KwStringCreateWithCString("unknown reason", r_text);
+}
+
+void KwModeShutdown() {}
+
+bool KwModeReadsLegacyFileStrings() {
+    return false;
+}
+
+bool KwModeHasLocalDisplay() {
+    return true;
+}
+
+bool KwModeRunsModalLoop() {
+    return true;
+}
+
+bool KwModeCanMakeDpiAware() {
+    return true;
+}
+
+bool KwModeCanAccessHost() {
+    return false;
+}
+
+bool KwModeFeedsRandomPool() {
+    return false;
+}
+
+void KwModeWaitHook() {}

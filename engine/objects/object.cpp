@@ -56,6 +56,8 @@ KwObject::KwObject(const KwObject& source)
         if (font_record_->name != nullptr)
             KwValueRetain(font_record_->name);
     }
+    copyCustomPropertySets(source.custom_sets_);
+    assignBehavior(source.behavior_id_, source.behavior_stack_);
     enterPool();
 }
 
@@ -82,6 +84,9 @@ KwObject::~KwObject() {
     free(patterns_);
     KwValueRelease(script_);
     KwValueRelease(tooltip_);
+    destroyCustomPropertySets();
+    assignBehavior(0, nullptr);
+    deleteHandlers();
     if ((private_bits_ & kKwObjectBehaviorSource) != 0 &&
         Kwobjectservices.detachBehaviorUsers != nullptr)
         Kwobjectservices.detachBehaviorUsers(this);
@@ -241,6 +246,8 @@ void KwObject::alignToRect(KwRectangle r, uint16_t horizontal, uint16_t vertical
 
 void KwObject::assignScript(KwStringRef script) {
     KwValueAssign(script, script_);
+    script_fails_ = false;
+    dropHandlers();
 }
 
 void KwObject::assignTooltip(KwStringRef tooltip) {

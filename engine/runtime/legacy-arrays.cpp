@@ -111,7 +111,7 @@ static KwIOStatus StoreAndRelease(KwArrayRef array, KwNameRef key, KwValueRef va
 }
 
 KwIOStatus KwLegacyArrayLoad(KwArrayRef array, KwFileHandle* handle) {
-    uint32_t header;
+    uint32_t header = 0; // no elements when it can't be read
     KwIOStatus status = KwIOReadUInt32(header, handle);
     uint8_t width = (header & kWideValues) != 0 ? 4 : 2;
     // The count bounds nothing: each element must arrive before the next is read.
@@ -290,15 +290,12 @@ static KwIOStatus LoadValue(uint8_t type, KwObjectInputStream& stream, uint32_t 
         KwArrayRef nested;
         if (!KwArrayCreateMutable(nested))
             return kKwIOStatusError;
-        KwIOStatus status = LoadBody(nested, stream, depth + 1);
-        if (status == kKwIOStatusNormal && !KwArrayCopyAndRelease(nested, nested))
-            status = kKwIOStatusError;
-        if (status != kKwIOStatusNormal) {
-            KwValueRelease(nested);
-            return status;
-        }
-        r_value = nested;
-        return kKwIOStatusNormal;
+        KwArrayRef loaded = nullptr;
+        KwIOStatus status =
+            KwIOHandOverArray(LoadBody(nested, stream, depth + 1), nested, loaded);
+        if (status == kKwIOStatusNormal)
+            r_value = loaded;
+        return status;
     }
     default:
         return kKwIOStatusError;

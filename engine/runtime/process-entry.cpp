@@ -1,6 +1,7 @@
 // The process entry: libraries up, start-up on its own fiber, turns on a chain of fibers, shutdown.
 #include "runtime/process-entry.h"
 
+#include "installer/installer-mode-hooks.h"
 #include "runtime/engine-fiber.h"
 #include "runtime/main-loop.h"
 #include "runtime/script-run-globals.h"
@@ -51,16 +52,18 @@ uint8_t KwExitStatusAsSeen(int32_t code) {
 }
 
 void KwEngineFatalErrorText(char*& r_text) {
-    const char* title = "Initialization Error";
+    const char* title = nullptr;
+    KwStringRef text = nullptr;
     char* message = nullptr;
-    KwValueRef result = Kwresult != nullptr ? Kwresult->getValueRef() : nullptr;
-    if (result != nullptr && KwValueGetTypeCode(result) == kKwValueTypeCodeString)
-        KwStringConvertToUTF8String(static_cast<KwStringRef>(result), message); // the system's encoding
-    const char* text = message != nullptr ? message : "unknown reason";
-    size_t size = strlen("ERROR: : \n") + strlen(title) + strlen(text) + 1;
+    if (KwModeGetStartupErrorText(title, text)) {
+        KwStringConvertToUTF8String(text, message); // the system's encoding
+        KwValueRelease(text);
+    }
+    const char* shown = message != nullptr ? message : "";
+    size_t size = strlen("ERROR: : \n") + strlen(title) + strlen(shown) + 1;
     r_text = static_cast<char*>(malloc(size));
     if (r_text != nullptr)
-        snprintf(r_text, size, "ERROR: %s: %s\n", title, text);
+        snprintf(r_text, size, "ERROR: %s: %s\n", title, shown);
     KwMemoryDeallocate(message);
 }
 

@@ -3,10 +3,13 @@
 
 #include "exec/exec-context.h"
 #include "exec/exec-errors.h"
+#include "runtime/script-run-globals.h"
+#include "script/handler-call.h"
 #include "script/parameter.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
+#include "script/variable.h"
 
 KwFunctionCall::KwFunctionCall(KwNameRef call_name) : name(KwValueRetain(call_name)) {}
 
@@ -15,17 +18,29 @@ KwFunctionCall::~KwFunctionCall() {
     KwValueRelease(name);
 }
 
-// The library mark stays clear: no handler library is ever registered in this engine.
 uint32_t KwFunctionCall::parse(KwScriptTokenizer& sp, bool) {
-    object = sp.object();
     initPosition(sp);
     if (KwExpression::parseParamList(sp, parameters) != kKwParseOk)
         return KwParseFail(sp, kKwParseErrorBadFunctionCall);
     return kKwParseOk;
 }
 
-// Calling a script function by name is not part of this build yet: the call fails as one that
-// did not complete, naming the function.
-void KwFunctionCall::eval(KwExecContext& ctxt, KwExecValue&) {
-    ctxt.throwError(kKwExecErrorFunctionCall, name);
+// The function's value is the result it left: plain, or returned for value (the result is then
+// emptied); a return for error gives empty and leaves the result.
+void KwFunctionCall::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    KwExecuteHandlerCall(ctxt, parameters, name, line, column, true);
+    if (ctxt.getStatus() != kKwExecStatusNormal)
+        return;
+    KwValueRef value = nullptr;
+    bool copied = Kwresultmode == kKwResultModeForError || Kwresult == nullptr
+                      ? (value = KwValueRetain(kKwEmptyString), true)
+                      : Kwresult->copyValueRef(value);
+    if (Kwresultmode == kKwResultModeForValue)
+        ctxt.setTheResultToEmpty();
+    Kwresultmode = kKwResultModePlain;
+    if (!copied) {
+        ctxt.throwError(kKwExecErrorFunctionCall, name);
+        return;
+    }
+    KwExecValueSetValueRef(r_value, value);
 }

@@ -4,14 +4,8 @@
 #include "foundation.h"
 #include "script/expression.h"
 
-class KwHandler;
-class KwObject;
-
-// Parse error of a function call whose parameter list does not parse; execution error of a call
-// that does not complete.
-
-// The name, the parameters (owned), the object whose script holds the call, the handler the call
-// resolved (lent, none until then) and the library mark.
+// The name and the parameters (owned). Parse error 143 when the parameter list does not parse;
+// execution error 219 when no handler completes the call.
 class KwFunctionCall : public KwExpression {
   public:
     // Takes a reference of the name.
@@ -23,12 +17,8 @@ class KwFunctionCall : public KwExpression {
 
     KwNameRef getName() const { return name; }
     KwParameter* getParameters() const { return parameters; }
-    uint32_t getLibraryFlags() const { return library_flags; }
 
   private:
     KwNameRef name;
-    KwHandler* handler = nullptr;
-    KwObject* object = nullptr;
     KwParameter* parameters = nullptr;
-    uint32_t library_flags = 0;
 };

@@ -1,12 +1,149 @@
-// The handler-call statement: parsing "myCommand 1, 2" and running it.
+// The handler-call statement and the one routine that calls a handler by name.
 #include "script/handler-call.h"
 
+#include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
 #include "exec/exec-errors.h"
+#include "objects/object-globals.h"
+#include "objects/object.h"
+#include "runtime/script-error-globals.h"
+#include "runtime/script-run-globals.h"
+#include "script/container.h"
+#include "script/expression.h"
+#include "script/handler-list.h"
+#include "script/handler.h"
 #include "script/parameter.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
+#include "script/run-hooks.h"
 #include "script/script-tokenizer.h"
+#include "script/variable.h"
+
+KwExecContext* Kwcurrentcontext = nullptr;
+
+// A parameter that names a variable or an element is bound to it, so that the called handler
+// can change it; any other is evaluated and held.
+static bool BindParameters(KwExecContext& ctxt, KwParameter* parameters, uint16_t error) {
+    for (KwParameter* parameter = parameters; parameter != nullptr;
+         parameter = parameter->getNext()) {
+        KwExpression* expression = parameter->getExpression();
+        if (expression == nullptr)
+            continue; // a value given by whoever built the list
+        if (expression->getVariableReference() != nullptr) {
+            KwContainer* container = nullptr;
+            if (!expression->evalContainer(ctxt, container)) {
+                ctxt.throwError(error);
+                return false;
+            }
+            parameter->bind(container);
+            continue;
+        }
+        KwExecValue value;
+        if (!ctxt.evalExpr(expression, error, value))
+            return false;
+        parameter->giveExecValue(value);
+    }
+    return true;
+}
+
+static void ReleaseParameters(KwParameter* parameters) {
+    for (KwParameter* parameter = parameters; parameter != nullptr;
+         parameter = parameter->getNext())
+        if (parameter->getExpression() != nullptr)
+            parameter->clear();
+}
+
+// Runs a private handler of the running script: in the context's object when there is one.
+static KwExecStatus RunPrivateHandler(KwExecContext& ctxt, KwHandler* handler,
+                                      KwParameter* parameters) {
+    if (KwObject* object = ctxt.getObject())
+        return object->execHandler(handler, parameters);
+    KwExecContext inner(nullptr, handler->getHandlerList(), handler);
+    return handler->exec(inner, parameters);
+}
+
+// The error of a call nothing completed, at the call, naming it; the failing object is the
+// caller's unless one is recorded and still exists.
+static void FailCall(KwExecContext& ctxt, uint16_t error, KwNameRef name, uint32_t line,
+                     uint32_t column) {
+    Kwexecutionerrors.addValue(error, line, column, name);
+    if (!Kwerrorobject.isValid() && ctxt.getObject() != nullptr)
+        Kwerrorobject.setObject(ctxt.getObject());
+}
+
+static KwExecStatus SendMessage(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,
+                                bool function_call) {
+    KwObject* object = ctxt.getObject();
+    if (object == nullptr)
+        return kKwExecStatusNotHandled;
+    return object->handle(function_call ? kKwHandlerKindFunction : kKwHandlerKindMessage, name,
+                          parameters);
+}
+
+void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,
+                          uint32_t line, uint32_t column, bool function_call) {
+    ctxt.setLineAndColumn(line, column);
+    if (KwAbortKeyPressed()) {
+        ctxt.throwError(kKwExecErrorCallAborted);
+        return;
+    }
+    // While an exit to top unwinds, no message is delivered: the enclosing lists stop at their
+    // next check. (Clearing the flag here would let a second call in one expression undo it.)
+    if (Kwexitall) {
+        ctxt.setStatus(kKwExecStatusNormal);
+        return;
+    }
+    KwHandler* handler = nullptr;
+    KwHandlerKind kind = function_call ? kKwHandlerKindFunction : kKwHandlerKindMessage;
+    if (KwHandlerList* list = ctxt.getHandlerList())
+        if (list->findHandler(kind, name, handler) != kKwExecStatusNormal || !handler->isPrivate())
+            handler = nullptr;
+    uint16_t failure = function_call ? kKwExecErrorFunctionCall : kKwExecErrorCommandCall;
+    if (!BindParameters(ctxt, parameters,
+                        function_call ? kKwExecErrorFunctionParameter
+                                      : kKwExecErrorCommandParameter)) {
+        ReleaseParameters(parameters);
+        return;
+    }
+    if (Kwexitall) { // a parameter's function call exited to top
+        ReleaseParameters(parameters);
+        ctxt.setStatus(kKwExecStatusNormal);
+        return;
+    }
+    bool pushed = Kwdebugdepth < kKwDebugContextMax;
+    if (pushed)
+        Kwdebugcontexts[Kwdebugdepth++] = &ctxt;
+    KwExecContext* outer = Kwcurrentcontext;
+    Kwcurrentcontext = &ctxt;
+
+    KwExecStatus result;
+    if (handler != nullptr) {
+        result = RunPrivateHandler(ctxt, handler, parameters);
+        if (result == kKwExecStatusError || result == kKwExecStatusPass) {
+            FailCall(ctxt, failure, name, line, column);
+            result = kKwExecStatusError;
+        }
+    } else {
+        result = SendMessage(ctxt, parameters, name, function_call);
+        // A passed function that nothing further took is done; a command must be completed.
+        bool completed = result == kKwExecStatusNormal || result == kKwExecStatusExitHandler ||
+                         result == kKwExecStatusReturnHandler ||
+                         (function_call && result == kKwExecStatusPass);
+        if (!completed) {
+            FailCall(ctxt, failure, name, line, column);
+            result = kKwExecStatusError;
+        }
+    }
+
+    Kwcurrentcontext = outer;
+    if (pushed)
+        Kwdebugdepth--;
+    ctxt.setLineAndColumn(line, column);
+    bool normal = result == kKwExecStatusNormal || result == kKwExecStatusExitHandler ||
+                  result == kKwExecStatusPass || result == kKwExecStatusReturnHandler;
+    ctxt.setStatus(normal ? kKwExecStatusNormal : result);
+    ReleaseParameters(parameters);
+}
 
 KwHandlerCall::KwHandlerCall(KwNameRef call_name) : name(KwValueRetain(call_name)) {}
 
@@ -15,7 +152,6 @@ KwHandlerCall::~KwHandlerCall() {
     KwValueRelease(name);
 }
 
-// The library mark stays clear: no handler library is ever registered in this engine.
 uint32_t KwHandlerCall::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
     if (KwStatement::parseParameters(sp, parameters) != kKwParseOk)
@@ -23,9 +159,16 @@ uint32_t KwHandlerCall::parse(KwScriptTokenizer& sp) {
     return kKwParseOk;
 }
 
-// Calling a script handler by name is not part of this build yet: the call is refused as a
-// command that no handler took, naming the handler.
+// A "return" for value puts the value into "it"; one for error empties "it" and leaves the result.
 void KwHandlerCall::exec(KwExecContext& ctxt) {
-    ctxt.setLineAndColumn(line, column);
-    ctxt.throwError(kKwExecErrorCommandCall, name);
+    KwExecuteHandlerCall(ctxt, parameters, name, line, column, false);
+    if (ctxt.getStatus() != kKwExecStatusNormal || Kwresultmode == kKwResultModePlain)
+        return;
+    if (Kwresultmode == kKwResultModeForValue) {
+        ctxt.setItToValue(Kwresult != nullptr ? Kwresult->getValueRef() : kKwEmptyString);
+        ctxt.setTheResultToEmpty();
+    } else {
+        ctxt.setItToEmpty();
+    }
+    Kwresultmode = kKwResultModePlain;
 }

@@ -7,11 +7,19 @@
 class KwHandler;
 class KwParameter;
 
-// Parse error of a handler call whose parameters do not parse; execution error of a command
-// call that no handler completed.
+// The context that made the innermost handler call (lent), saved and restored around each call.
+extern KwExecContext* Kwcurrentcontext;
 
-// "myCommand 1, 2": the name, its parameters (owned), the library mark and the handler the call
-// resolved (lent, none until then).
+// Calls the handler of that name: a private handler of the running script directly, else the
+// message along the path of the context's object. Binds each parameter that names a container to
+// it (by-reference passing) and evaluates the others into held values, released again at the end.
+// Leaves the completion status in the context: normal when the call completed, exited or passed.
+// A command that nothing completes adds 573, a function 219, with the name as the hint.
+void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,
+                          uint32_t line, uint32_t column, bool function_call);
+
+// "myCommand 1, 2": the name and its parameters (owned). A value the handler returns goes into
+// "it" of the calling handler.
 class KwHandlerCall : public KwStatement {
   public:
     // Takes a reference of the name.
@@ -23,11 +31,8 @@ class KwHandlerCall : public KwStatement {
 
     KwNameRef getName() const { return name; }
     KwParameter* getParameters() const { return parameters; }
-    uint32_t getLibraryFlags() const { return library_flags; }
 
   private:
     KwNameRef name;
-    uint32_t library_flags = 0; // bits 0 and 1 together: a registered library knows the name
-    KwHandler* handler = nullptr;
     KwParameter* parameters = nullptr;
 };

@@ -1,35 +1,151 @@
-// Handlers as variable references see them: the local and parameter slots of the current run.
+// Handlers: one handler of a script, its declarations, its statements and its runs.
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "exec/exec-status.h"
+#include "foundation.h"
+#include "script/parse-status.h"
 
 class KwVariable;
+class KwVariableRef;
+class KwExpression;
+class KwExecContext;
+class KwHandlerList;
+class KwParameter;
+class KwScriptTokenizer;
+class KwStatement;
 struct KwContainer;
 
-// A handler's slots exist only while it runs; its run installs them (saving and restoring the
-// previous run's when it recurses). The slots are lent: the run owns the variables it made and
-// the containers of by-value parameters, while by-reference parameters borrow their caller's.
+// The handler kinds: the ids of the handler words.
+enum KwHandlerKind : uint8_t {
+    kKwHandlerKindMessage = 1, // on, command
+    kKwHandlerKindFunction = 2,
+    kKwHandlerKindGetProp = 3,
+    kKwHandlerKindSetProp = 4,
+    kKwHandlerKindBefore = 5,
+    kKwHandlerKindAfter = 6,
+};
+inline constexpr uint32_t kKwHandlerKindCount = 6;
+inline constexpr uint32_t kKwHandlerWordPrivate = 7; // the id of "private" among the handler words
+
+// A handler owns its statements, its declarations (names, initial values and constants, each
+// retained) and, while it runs, the run-time variables of its locals and by-value parameters.
+// Variable references of its statements name its slots by index (bound at parse time), so a read
+// goes straight to the slot of the current run. A handler may be running more than once
+// (recursion): each run installs its own slots and puts the previous run's back when it ends.
 class KwHandler {
   public:
-    // Null outside a run and for an index past the run's slots.
+    // Counts are 16-bit in stored scripts: a handler takes at most this many parameters or locals.
+    static constexpr uint32_t kMaxSlots = 65535;
+
+    explicit KwHandler(KwHandlerKind kind = kKwHandlerKindMessage, bool is_private = false);
+    KwHandler(const KwHandler&) = delete;
+    KwHandler& operator=(const KwHandler&) = delete;
+    ~KwHandler();
+
+    // The tokenizer has just read the handler word. kKwParseOk, or kKwParseError after reporting.
+    KwParseStatus parse(KwScriptTokenizer& sp, bool property_handler);
+    // Runs the handler with the actual parameters (lent) and answers its completion status.
+    KwExecStatus exec(KwExecContext& ctxt, KwParameter* parameters);
+
+    // Lookups by name, caseless. kKwParseOk and a new reference (the caller's), kKwParseNotFound,
+    // or kKwParseError (nothing reported) when memory runs out.
+    KwParseStatus findVariable(KwNameRef name, KwVariableRef*& r_ref);
+    // Declares a local (initial value retained; null: it reads as its own name). kKwParseError
+    // when the handler already holds kMaxSlots locals or memory runs out.
+    KwParseStatus newVariable(KwNameRef name, KwValueRef initial_value, KwVariableRef*& r_ref);
+    // A new literal of the constant's value (the caller's), or the handler list's answer.
+    KwParseStatus findConstant(KwNameRef name, KwExpression*& r_expression);
+    bool addConstant(KwNameRef name, KwValueRef value);
+    bool addGlobal(KwNameRef name);
+
+    // The actual parameter count of the current run; parameter 0 is the name, 1 .. the bound
+    // count the containers' values, beyond them empty. The value is the caller's.
+    uint32_t getParamCount() const { return run_.param_count; }
+    bool getParam(KwExecContext& ctxt, uint32_t index, KwValueRef& r_value);
+
+    // Slots of the current run; null outside a run and past the run's slots.
     KwVariable* getLocalVariable(uint32_t index) const {
-        return index < local_count_ ? locals_[index] : nullptr;
+        return index < run_.local_count ? run_.locals[index] : nullptr;
     }
     KwContainer* getParameterContainer(uint32_t index) const {
-        return index < parameter_count_ ? parameters_[index] : nullptr;
+        return index < run_.parameter_count ? run_.parameters[index] : nullptr;
     }
-
+    // Installs slots as a run does (lent, left to the caller to free); for code that drives
+    // references without running statements.
     void setRunningSlots(KwVariable** locals, uint32_t local_count, KwContainer** parameters,
                          uint32_t parameter_count) {
-        locals_ = locals;
-        local_count_ = local_count;
-        parameters_ = parameters;
-        parameter_count_ = parameter_count;
+        run_.locals = locals;
+        run_.local_count = local_count;
+        run_.parameters = parameters;
+        run_.parameter_count = parameter_count;
     }
+    // The reference of "it": a local, or the parameter named "it"; null before the parse made it.
+    KwVariableRef* getIt() const { return it_; }
+
+    // Lines of comma-separated names: the formal parameters, the declared locals, the script
+    // locals and, with globals, the handler's globals and then the script's others.
+    bool getVariableNames(bool with_globals, KwStringRef& r_text) const;
+
+    KwNameRef getName() const { return name_; } // lent
+    KwHandlerKind getKind() const { return kind_; }
+    bool isPrivate() const { return is_private_; }
+    bool isRunning() const { return running_ != 0; }
+    uint32_t getFirstLine() const { return first_line_; }
+    uint32_t getLastLine() const { return last_line_; }
+    KwHandlerList* getHandlerList() const { return handler_list_; }
+    KwStatement* getStatements() const { return statements_; }
+    uint32_t getFormalCount() const { return uint32_t(formals_.size()); }
 
   private:
-    KwVariable** locals_ = nullptr;
-    uint32_t local_count_ = 0;
-    KwContainer** parameters_ = nullptr;
-    uint32_t parameter_count_ = 0;
+    struct Formal {
+        KwNameRef name;
+        bool by_reference;
+    };
+    struct Declared {
+        KwNameRef name;
+        KwValueRef initial_value; // null: reads as its own name
+    };
+    struct Constant {
+        KwNameRef name;
+        KwValueRef value;
+    };
+    // The slots of one run. Owned: the locals, the parameter containers of by-value parameters
+    // and their variables; the containers of by-reference parameters are the caller's.
+    struct Run {
+        KwVariable** locals = nullptr;
+        uint32_t local_count = 0;
+        KwContainer** parameters = nullptr;
+        uint32_t parameter_count = 0;
+        KwVariable** parameter_variables = nullptr; // parallel; null where borrowed
+        uint32_t param_count = 0;
+    };
+
+    KwParseStatus parseHeader(KwScriptTokenizer& sp, bool property_handler);
+    KwParseStatus parseFormals(KwScriptTokenizer& sp);
+    KwParseStatus parseBody(KwScriptTokenizer& sp);
+    bool bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run& r_run);
+    bool makeLocals(Run& x_run) const;
+    static void destroyRun(Run& x_run);
+    KwExecStatus runStatements(KwExecContext& ctxt);
+    int32_t findFormal(KwNameRef name) const;
+    int32_t findDeclared(KwNameRef name) const;
+
+    KwHandlerList* handler_list_ = nullptr;
+    KwStatement* statements_ = nullptr;
+    Run run_;
+    std::vector<KwVariable*> globals_; // into the global list
+    std::vector<Declared> declared_;
+    std::vector<Formal> formals_;
+    std::vector<Constant> constants_;
+    uint32_t running_ = 0;
+    uint32_t first_line_ = 0;
+    uint32_t last_line_ = 0;
+    KwNameRef name_ = nullptr;
+    KwVariableRef* it_ = nullptr; // to the local "it" or the parameter of that name
+    bool key_parameter_ = false;
+    bool is_private_;
+    KwHandlerKind kind_;
 };

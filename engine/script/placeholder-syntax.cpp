@@ -7,7 +7,7 @@
 
 uint32_t KwPlaceholderStatement::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
-    Kwparsingerrors.addCString(kKwParseErrorStatementNotBuilt, line, column, class_name);
+    Kwparsingerrors.addCString(kKwParseErrorBadStatement, line, column, class_name);
     return kKwParseError;
 }
 

@@ -69,9 +69,10 @@ class KwScriptTokenizer {
     KwParseStatus parseExpression(bool single_factor, bool commas_as_operators,
                                   class KwExpression*& r_root);
     // Variable lookups of a word (defined with the variables): kKwParseOk and a new reference
-    // (the caller's), or kKwParseNotFound; outside handlers and handler lists nothing is found.
-    // The create forms add a missing variable where the script keeps its variables (its own
-    // name as the value for the implicit form); kKwParseError, nothing reported, when they can't.
+    // (the caller's), or kKwParseNotFound. Inside a handler its lookup answers (ending with its
+    // handler list's), else the handler list's; with neither nothing is found. The create forms
+    // add a missing variable as a local of the handler, else a script local (its own name as the
+    // value for the implicit form); kKwParseError, nothing reported, when they can't.
     KwParseStatus findVariable(KwNameRef name, class KwVariableRef*& r_ref);
     KwParseStatus findOrCreateVariable(KwNameRef name, KwValueRef initial_value,
                                        class KwVariableRef*& r_ref);

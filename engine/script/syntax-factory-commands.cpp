@@ -3,6 +3,7 @@
 #include "script/placeholder-syntax.h"
 #include "script/statement.h"
 #include "script/syntax-factories.h"
+#include "syntax/control-structures.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {4, "KwAsk", nullptr},
     {5, "KwAssert", nullptr},
     {6, "KwBeep", nullptr},
-    {7, "KwBreak", nullptr},
+    {7, "KwBreak", KwSyntaxMake<KwBreak, KwStatement>},
     {8, "KwBreakpointCommand", nullptr},
     {9, "KwCall", nullptr},
     {10, "KwCancel", nullptr},
@@ -46,7 +47,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {35, "KwEdit", nullptr},
     {36, "KwEnable", nullptr},
     {37, "KwEncrypt", nullptr},
-    {38, "KwExit", nullptr},
+    {38, "KwExit", KwSyntaxMake<KwExit, KwStatement>},
     {39, "KwExport", nullptr},
     {40, "KwFilter", nullptr},
     {41, "KwFind", nullptr},
@@ -59,7 +60,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {48, "KwGroupCommand", nullptr},
     {49, "KwHide", nullptr},
     {50, "KwHilite", nullptr},
-    {51, "KwIf", nullptr},
+    {51, "KwIf", KwSyntaxMake<KwIf, KwStatement>},
     {52, "KwImport", nullptr},
     {53, "KwInclude", nullptr}, // flag 0
     {54, "KwInsert", nullptr},
@@ -75,11 +76,11 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {65, "KwModeless", nullptr},
     {66, "KwMove", nullptr},
     {67, "KwMultiply", nullptr},
-    {68, "KwNext", nullptr},
+    {68, "KwNext", KwSyntaxMake<KwNextRepeat, KwStatement>},
     {69, "KwOpen", nullptr},
     {70, "KwOption", nullptr},
     {71, "KwPalette", nullptr},
-    {72, "KwPass", nullptr},
+    {72, "KwPass", KwSyntaxMake<KwPass, KwStatement>},
     {73, "KwPaste", nullptr},
     {74, "KwPlace", nullptr},
     {75, "KwPlay", nullptr},
@@ -98,7 +99,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {88, "KwRelayer", nullptr},
     {90, "KwRemove", nullptr},
     {91, "KwRename", nullptr},
-    {92, "KwRepeat", nullptr},
+    {92, "KwRepeat", KwSyntaxMake<KwRepeat, KwStatement>},
     {93, "KwReplace", nullptr},
     {94, "KwReply", nullptr},
     {95, "KwRequest", nullptr},
@@ -122,7 +123,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {114, "KwStart", nullptr},
     {115, "KwStop", nullptr},
     {116, "KwSubtract", nullptr},
-    {117, "KwSwitch", nullptr},
+    {117, "KwSwitch", KwSyntaxMake<KwSwitch, KwStatement>},
     {118, "KwThrow", nullptr},
     {119, "KwTopLevel", nullptr},
     {121, "KwTry", nullptr},

@@ -1,37 +1,33 @@
 // The tokenizer's variable lookups: the variable a word of a script names, found or made.
+#include "script/handler-list.h"
+#include "script/handler.h"
 #include "script/script-tokenizer.h"
-#include "script/variable-environment.h"
 #include "script/variable-ref.h"
 
-// The globals every script reaches, whatever its handlers declare: the message box "msg", the
-// loop variable "each" and the environment globals.
-static bool FindSharedGlobal(KwNameRef name, KwVariable*& r_global) {
-    if (!KwNameIsEqualTo(name, KwNAME("msg")) && !KwNameIsEqualTo(name, KwNAME("each")) &&
-        !KwEnvironmentNameIsGlobal(name))
-        return false;
-    return KwVariableFindOrCreateGlobal(name, r_global);
-}
-
-// Handler locals, parameters, declared globals and script locals are looked up by the handler and
-// its handler list once they keep names; until then only the shared globals are found there.
+// Inside a handler its own lookup, which ends with its handler list's; outside handlers the
+// list's, as from script level.
 KwParseStatus KwScriptTokenizer::findVariable(KwNameRef name, KwVariableRef*& r_ref) {
-    if (m_handler == nullptr && m_handler_list == nullptr)
-        return kKwParseNotFound;
-    KwVariable* global;
-    if (!FindSharedGlobal(name, global))
-        return kKwParseNotFound;
-    r_ref = global->createReference();
-    return r_ref != nullptr ? kKwParseOk : kKwParseError;
+    if (m_handler != nullptr)
+        return m_handler->findVariable(name, r_ref);
+    if (m_handler_list != nullptr)
+        return m_handler_list->findVariable(name, false, r_ref);
+    return kKwParseNotFound;
 }
 
-// A new variable belongs to the handler or the handler list being parsed, which cannot hold
-// declared variables yet: a missing one cannot be made.
-KwParseStatus KwScriptTokenizer::findOrCreateVariable(KwNameRef name, KwValueRef,
+// A missing variable becomes a local of the handler being parsed, else a script local.
+KwParseStatus KwScriptTokenizer::findOrCreateVariable(KwNameRef name, KwValueRef initial_value,
                                                       KwVariableRef*& r_ref) {
     KwParseStatus found = findVariable(name, r_ref);
-    return found == kKwParseNotFound ? kKwParseError : found;
+    if (found != kKwParseNotFound)
+        return found;
+    if (m_handler != nullptr)
+        return m_handler->newVariable(name, initial_value, r_ref);
+    if (m_handler_list != nullptr)
+        return m_handler_list->addScriptLocal(name, initial_value, true, r_ref);
+    return kKwParseError;
 }
 
+// The implicit variable of a bare word reads as its own name until something is stored.
 KwParseStatus KwScriptTokenizer::findOrCreateImplicitVariable(KwNameRef name, KwVariableRef*& r_ref) {
     return findOrCreateVariable(name, nullptr, r_ref);
 }

@@ -36,3 +36,10 @@ KwIOStatus KwIOReadGrowing(uint32_t count, ReadPiece read_piece, uint8_t*& r_byt
     r_bytes = bytes;
     return kKwIOStatusNormal;
 }
+
+// The same straight from a handle, through the fixed read.
+inline KwIOStatus KwIOReadGrowingFrom(KwFileHandle* handle, uint32_t count, uint8_t*& r_bytes) {
+    return KwIOReadGrowing(
+        count, [handle](void* into, uint32_t piece) { return KwS_readfixed(into, piece, handle); },
+        r_bytes);
+}

@@ -1,6 +1,7 @@
 // Stack-file IO primitives: fixed-size values, compact lengths, counted blocks and strings.
 #include "stacks/io-primitives.h"
 
+#include "stacks/io-byte-order.h"
 #include "stacks/io-growing-read.h"
 #include "stacks/io-string-bytes.h"
 #include "stacks/mac-roman.h"
@@ -26,25 +27,17 @@ KwIOStatus KwIOWriteBytes(const void* buffer, uint32_t count, KwFileHandle* hand
     return KwS_write(buffer, 1, count, handle);
 }
 
-// Integers are assembled from their bytes, so the file's order holds on any host.
 template <typename Unsigned>
 static KwIOStatus ReadBigEndian(Unsigned& r_value, KwFileHandle* handle) {
-    uint8_t bytes[sizeof(Unsigned)];
-    KwIOStatus status = KwS_readfixed(bytes, sizeof bytes, handle);
-    if (status != kKwIOStatusNormal)
-        return status;
-    Unsigned value = 0;
-    for (uint8_t byte : bytes)
-        value = Unsigned(value << 8) | byte;
-    r_value = value;
-    return kKwIOStatusNormal;
+    return KwIOReadBigEndianWith(
+        [handle](void* into, uint32_t count) { return KwS_readfixed(into, count, handle); },
+        r_value);
 }
 
 template <typename Unsigned>
 static KwIOStatus WriteBigEndian(Unsigned value, KwFileHandle* handle) {
     uint8_t bytes[sizeof(Unsigned)];
-    for (size_t i = sizeof bytes; i-- > 0; value = Unsigned(value >> 8))
-        bytes[i] = uint8_t(value);
+    KwIOBigEndianBytes(value, bytes);
     return KwS_write(bytes, 1, sizeof bytes, handle);
 }
 
@@ -64,11 +57,8 @@ KwIOStatus KwIOReadUInt8(uint8_t& r_value, KwFileHandle* handle) {
 }
 
 KwIOStatus KwIOReadInt8(int8_t& r_value, KwFileHandle* handle) {
-    uint8_t value;
-    KwIOStatus status = ReadBigEndian(value, handle);
-    if (status == kKwIOStatusNormal)
-        r_value = int8_t(value);
-    return status;
+    uint8_t bits = 0;
+    return KwIOReinterpret(ReadBigEndian(bits, handle), bits, r_value);
 }
 
 KwIOStatus KwIOReadUInt16(uint16_t& r_value, KwFileHandle* handle) {
@@ -76,11 +66,8 @@ KwIOStatus KwIOReadUInt16(uint16_t& r_value, KwFileHandle* handle) {
 }
 
 KwIOStatus KwIOReadInt16(int16_t& r_value, KwFileHandle* handle) {
-    uint16_t value;
-    KwIOStatus status = ReadBigEndian(value, handle);
-    if (status == kKwIOStatusNormal)
-        r_value = int16_t(value);
-    return status;
+    uint16_t bits = 0;
+    return KwIOReinterpret(ReadBigEndian(bits, handle), bits, r_value);
 }
 
 KwIOStatus KwIOReadUInt32(uint32_t& r_value, KwFileHandle* handle) {
@@ -88,11 +75,8 @@ KwIOStatus KwIOReadUInt32(uint32_t& r_value, KwFileHandle* handle) {
 }
 
 KwIOStatus KwIOReadInt32(int32_t& r_value, KwFileHandle* handle) {
-    uint32_t value;
-    KwIOStatus status = ReadBigEndian(value, handle);
-    if (status == kKwIOStatusNormal)
-        r_value = int32_t(value);
-    return status;
+    uint32_t bits = 0;
+    return KwIOReinterpret(ReadBigEndian(bits, handle), bits, r_value);
 }
 
 KwIOStatus KwIOReadReal64(double& r_value, KwFileHandle* handle) {
@@ -108,15 +92,8 @@ KwIOStatus KwIOReadReal64(double& r_value, KwFileHandle* handle) {
 }
 
 KwIOStatus KwIOReadColor(KwColor& r_color, KwFileHandle* handle) {
-    KwColor color;
-    KwIOStatus status = ReadBigEndian(color.red, handle);
-    if (status == kKwIOStatusNormal)
-        status = ReadBigEndian(color.green, handle);
-    if (status == kKwIOStatusNormal)
-        status = ReadBigEndian(color.blue, handle);
-    if (status == kKwIOStatusNormal)
-        r_color = color;
-    return status;
+    return KwIOReadColorWith([handle](uint16_t& r_channel) { return ReadBigEndian(r_channel, handle); },
+                             r_color);
 }
 
 KwIOStatus KwIOWriteUInt8(uint8_t value, KwFileHandle* handle) {
@@ -245,10 +222,7 @@ KwIOStatus KwIOReadCountedBytes(uint8_t*& r_bytes, uint32_t& r_length, KwFileHan
     uint8_t* bytes = nullptr;
     if (prefix != 0) {
         // The text and, with the terminator option, the stored terminator in the last place.
-        status = KwIOReadGrowing(
-            prefix,
-            [handle](void* into, uint32_t count) { return KwS_readfixed(into, count, handle); },
-            bytes);
+        status = KwIOReadGrowingFrom(handle, prefix, bytes);
         if (status != kKwIOStatusNormal)
             return status;
     }
@@ -316,21 +290,11 @@ KwIOStatus KwIOReadLegacyString(KwStringRef& r_string, KwFileHandle* handle, boo
                        !unicode, handle, width);
 }
 
-// The name of a string read by one of the string readers.
-static KwIOStatus NameOfString(KwIOStatus status, KwStringRef string, KwNameRef& r_name) {
-    if (status != kKwIOStatusNormal)
-        return status;
-    if (KwNameCreateAndRelease(string, r_name))
-        return kKwIOStatusNormal;
-    KwValueRelease(string);
-    return kKwIOStatusError;
-}
-
 KwIOStatus KwIOReadLegacyName(KwNameRef& r_name, KwFileHandle* handle, bool unicode,
                               uint8_t width) {
     KwStringRef string = nullptr;
     KwIOStatus status = KwIOReadLegacyString(string, handle, unicode, width);
-    return NameOfString(status, string, r_name);
+    return KwIONameOfString(status, string, r_name);
 }
 
 KwIOStatus KwIOWriteUTF8String(KwStringRef string, KwFileHandle* handle, uint8_t width) {
@@ -372,9 +336,7 @@ KwIOStatus KwIOReadString(KwStringRef& r_string, KwFileHandle* handle, bool unic
     if (status != kKwIOStatusNormal)
         return status;
     uint8_t* bytes = nullptr;
-    status = KwIOReadGrowing(
-        length, [handle](void* into, uint32_t count) { return KwS_readfixed(into, count, handle); },
-        bytes);
+    status = KwIOReadGrowingFrom(handle, length, bytes);
     if (status != kKwIOStatusNormal)
         return status;
     return KwIOStringCreateWithUTF8AndRelease(bytes, length, r_string) ? kKwIOStatusNormal
@@ -389,7 +351,7 @@ KwIOStatus KwIOReadName(KwNameRef& r_name, KwFileHandle* handle, bool unicode_aw
                         uint8_t width) {
     KwStringRef string = nullptr;
     KwIOStatus status = KwIOReadString(string, handle, unicode_aware, width);
-    return NameOfString(status, string, r_name);
+    return KwIONameOfString(status, string, r_name);
 }
 
 KwIOStatus KwIOReadLine(char* buffer, uint32_t capacity, KwFileHandle* handle) {

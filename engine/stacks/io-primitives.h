@@ -86,6 +86,9 @@ constexpr uint32_t kKwIOValueMaxDepth = 256;
 // and proper lists can be written; any other kind is an error. The value read is the caller's.
 KwIOStatus KwIOWriteValue(KwValueRef value, KwFileHandle* handle);
 KwIOStatus KwIOReadValue(KwValueRef& r_value, KwFileHandle* handle);
+// The end of reading an array into a new mutable one: after a normal status the array, made
+// immutable, goes to r_array; otherwise (or when that fails) it is released. Answers the status.
+KwIOStatus KwIOHandOverArray(KwIOStatus status, KwArrayRef array, KwArrayRef& r_array);
 
 // One line into the caller's buffer, zero-terminated: at most capacity - 1 characters, cut at the
 // first line feed after some other character, the handle left just after that line feed. End of

@@ -33,6 +33,15 @@ bool KwIOStringBytes::convert(KwStringRef string, KwStringEncoding encoding) {
     return true;
 }
 
+KwIOStatus KwIONameOfString(KwIOStatus status, KwStringRef string, KwNameRef& r_name) {
+    if (status != kKwIOStatusNormal)
+        return status;
+    if (KwNameCreateAndRelease(string, r_name))
+        return kKwIOStatusNormal;
+    KwValueRelease(string);
+    return kKwIOStatusError;
+}
+
 bool KwIOStringCreateWithUTF8AndRelease(uint8_t* bytes, uint32_t count, KwStringRef& r_string) {
     if (bytes != nullptr && IsAscii(bytes, count) &&
         KwStringCreateWithNativeCharBufferAndRelease(bytes, count, count + 1, r_string))

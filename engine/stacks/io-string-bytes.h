@@ -1,7 +1,8 @@
-// Strings to and from their stored bytes without copying where the bytes are the characters.
+// Strings to and from their stored bytes, lent where they are the characters; names of those read.
 #pragma once
 
 #include "foundation.h"
+#include "system/file-io.h"
 
 // A string's bytes in an encoding: lent by a native string when they are its own characters
 // (native text in the native form, ASCII text in UTF-8), else converted and owned here.
@@ -27,3 +28,7 @@ class KwIOStringBytes {
 // block over: ASCII text becomes the string's own characters, anything else is decoded and the
 // block freed. On failure the block is freed too.
 bool KwIOStringCreateWithUTF8AndRelease(uint8_t* bytes, uint32_t count, KwStringRef& r_string);
+
+// The name of a string that a string reader answered with status, taking the string over; a
+// status but normal passes through.
+KwIOStatus KwIONameOfString(KwIOStatus status, KwStringRef string, KwNameRef& r_name);

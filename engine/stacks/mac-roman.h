@@ -8,7 +8,7 @@
 // permutation: Mac 16-1F map to themselves and Mac BA, BD, C3, C5, C6, D7, DA, DE, DF onto those
 // same bytes.
 extern const uint8_t kKwMacToNativeTable[256];
-extern const uint8_t kKwNativeToMacTable[256];
+extern const uint8_t (&kKwNativeToMacTable)[256];
 
 // Translates a buffer written with the Mac character set in place.
 void KwIOTranslateFromMac(uint8_t* bytes, uint32_t length);

@@ -2,6 +2,7 @@
 // does not understand.
 #include "stacks/object-stream.h"
 
+#include "stacks/io-byte-order.h"
 #include "stacks/io-growing-read.h"
 #include "stacks/io-string-bytes.h"
 #include "stacks/mac-roman.h"
@@ -81,15 +82,8 @@ KwIOStatus KwObjectInputStream::skipRemaining() {
 }
 
 template <typename Unsigned> KwIOStatus KwObjectInputStream::readBigEndian(Unsigned& r_value) {
-    uint8_t bytes[sizeof(Unsigned)];
-    KwIOStatus status = read(bytes, sizeof bytes);
-    if (status != kKwIOStatusNormal)
-        return status;
-    Unsigned value = 0;
-    for (uint8_t byte : bytes)
-        value = Unsigned(value << 8) | byte;
-    r_value = value;
-    return kKwIOStatusNormal;
+    return KwIOReadBigEndianWith(
+        [this](void* into, uint32_t count) { return read(into, count); }, r_value);
 }
 
 KwIOStatus KwObjectInputStream::readTag(uint32_t& r_tag, uint32_t& r_length,
@@ -118,18 +112,9 @@ KwIOStatus KwObjectInputStream::readUInt8(uint8_t& r_value) {
     return readBigEndian(r_value);
 }
 
-// Signed and real forms: the same bytes as their unsigned twins, reinterpreted after a good read.
-// bits by reference: it is looked at only after the read that fills it.
-template <typename To, typename From>
-static KwIOStatus Reinterpret(KwIOStatus status, const From& bits, To& r_value) {
-    if (status == kKwIOStatusNormal)
-        memcpy(&r_value, &bits, sizeof bits);
-    return status;
-}
-
 KwIOStatus KwObjectInputStream::readInt8(int8_t& r_value) {
     uint8_t bits = 0;
-    return Reinterpret(readBigEndian(bits), bits, r_value);
+    return KwIOReinterpret(readBigEndian(bits), bits, r_value);
 }
 
 KwIOStatus KwObjectInputStream::readUInt16(uint16_t& r_value) {
@@ -138,7 +123,7 @@ KwIOStatus KwObjectInputStream::readUInt16(uint16_t& r_value) {
 
 KwIOStatus KwObjectInputStream::readInt16(int16_t& r_value) {
     uint16_t bits = 0;
-    return Reinterpret(readBigEndian(bits), bits, r_value);
+    return KwIOReinterpret(readBigEndian(bits), bits, r_value);
 }
 
 KwIOStatus KwObjectInputStream::readUInt32(uint32_t& r_value) {
@@ -151,24 +136,17 @@ KwIOStatus KwObjectInputStream::readUInt64(uint64_t& r_value) {
 
 KwIOStatus KwObjectInputStream::readInt64(int64_t& r_value) {
     uint64_t bits = 0;
-    return Reinterpret(readBigEndian(bits), bits, r_value);
+    return KwIOReinterpret(readBigEndian(bits), bits, r_value);
 }
 
 KwIOStatus KwObjectInputStream::readFloat32(float& r_value) {
     uint32_t bits = 0;
-    return Reinterpret(readBigEndian(bits), bits, r_value);
+    return KwIOReinterpret(readBigEndian(bits), bits, r_value);
 }
 
 KwIOStatus KwObjectInputStream::readColor(KwColor& r_color) {
-    KwColor color;
-    KwIOStatus status = readBigEndian(color.red);
-    if (status == kKwIOStatusNormal)
-        status = readBigEndian(color.green);
-    if (status == kKwIOStatusNormal)
-        status = readBigEndian(color.blue);
-    if (status == kKwIOStatusNormal)
-        r_color = color;
-    return status;
+    return KwIOReadColorWith([this](uint16_t& r_channel) { return readBigEndian(r_channel); },
+                             r_color);
 }
 
 // Bytes up to the first zero byte, gathered across refills; the zero byte is consumed.
@@ -216,14 +194,9 @@ KwIOStatus KwObjectInputStream::readString(KwStringRef& r_string, bool unicode) 
 }
 
 KwIOStatus KwObjectInputStream::readName(KwNameRef& r_name, bool unicode) {
-    KwStringRef string;
+    KwStringRef string = nullptr;
     KwIOStatus status = readString(string, unicode);
-    if (status != kKwIOStatusNormal)
-        return status;
-    if (KwNameCreateAndRelease(string, r_name))
-        return kKwIOStatusNormal;
-    KwValueRelease(string);
-    return kKwIOStatusError;
+    return KwIONameOfString(status, string, r_name);
 }
 
 KwIOStatus KwObjectInputStream::readLegacyString(KwStringRef& r_string) {
@@ -269,8 +242,7 @@ KwIOStatus KwObjectOutputStream::write(const void* bytes, uint32_t count) {
 
 template <typename Unsigned> KwIOStatus KwObjectOutputStream::writeBigEndian(Unsigned value) {
     uint8_t bytes[sizeof(Unsigned)];
-    for (size_t i = sizeof bytes; i-- > 0; value = Unsigned(value >> 8))
-        bytes[i] = uint8_t(value);
+    KwIOBigEndianBytes(value, bytes);
     return write(bytes, sizeof bytes);
 }
 

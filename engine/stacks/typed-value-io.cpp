@@ -186,9 +186,7 @@ static KwIOStatus ReadData(KwValueRef& r_value, KwFileHandle* handle) {
     if (status != kKwIOStatusNormal)
         return status;
     uint8_t* bytes = nullptr;
-    status = KwIOReadGrowing(
-        count, [handle](void* into, uint32_t piece) { return KwS_readfixed(into, piece, handle); },
-        bytes);
+    status = KwIOReadGrowingFrom(handle, count, bytes);
     if (status != kKwIOStatusNormal)
         return status;
     KwDataRef data;
@@ -230,13 +228,21 @@ static KwIOStatus ReadArray(KwIOValueTag tag, KwValueRef& r_value, KwFileHandle*
         if (key != nullptr)
             KwValueRelease(key);
     }
+    KwArrayRef read = nullptr;
+    status = KwIOHandOverArray(status, array, read);
+    if (status == kKwIOStatusNormal)
+        r_value = read;
+    return status;
+}
+
+KwIOStatus KwIOHandOverArray(KwIOStatus status, KwArrayRef array, KwArrayRef& r_array) {
     if (status == kKwIOStatusNormal && !KwArrayCopyAndRelease(array, array))
         status = kKwIOStatusError;
     if (status != kKwIOStatusNormal) {
         KwValueRelease(array);
         return status;
     }
-    r_value = array;
+    r_array = array;
     return kKwIOStatusNormal;
 }
 

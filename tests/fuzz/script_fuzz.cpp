@@ -1,10 +1,11 @@
-// Fuzz target: arbitrary text parsed as an expression inside a handler, and evaluated when it
-// parses.
+// Fuzz target: arbitrary text parsed as a whole script into a handler list, and as an expression
+// inside a handler, evaluated when it parses. Scripts are not run: a loop may run forever.
 #include "exec/exec-context.h"
 #include "fuzz-support.h"
 #include "runtime/name-constants.h"
 #include "runtime/script-error-globals.h"
 #include "script/expression.h"
+#include "script/handler-list.h"
 #include "script/handler.h"
 #include "script/script-tokenizer.h"
 #include "script/variable.h"
@@ -22,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KwStringRef text;
     FuzzRequire(
         KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(data), uindex_t(size), text));
+    {
+        KwHandlerList list;
+        list.parse(nullptr, text);
+    }
     KwHandler handler;
     KwScriptTokenizer sp(nullptr, nullptr, text);
     sp.setHandler(&handler);

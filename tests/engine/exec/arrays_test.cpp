@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -35,11 +36,14 @@ class ArraysTest : public ::testing::Test, public ExecContextFixture {
         KwNameRef key;
         KwValueRef element;
         while (KwArrayIterate(static_cast<KwArrayRef>(value), iterator, key, element)) {
+            std::string& entry = entries[TextOf(KwNameGetString(key))];
             KwStringRef text;
-            entries[TextOf(KwNameGetString(key))] =
-                ctxt.convertToString(element, text) ? TextOf(text) : "(array)";
-            if (KwValueGetTypeCode(element) != kKwValueTypeCodeArray)
+            if (KwValueGetTypeCode(element) == kKwValueTypeCodeArray) {
+                entry = "(array)";
+            } else if (ctxt.convertToString(element, text)) {
+                entry = TextOf(text);
                 KwValueRelease(text);
+            }
         }
         return entries;
     }
@@ -207,6 +211,11 @@ TEST_F(ArraysTest, ExtentsAndMatrices) {
     Owned<__KwArray> doubled(makeArray({{"1,1", "1"}, {"01,1", "2"}, {"2,1", "3"}}));
     KwArraysEvalTransposeMatrix(ctxt, doubled.get(), none.out());
     EXPECT_EQ(errors(), "601,9,1"); // two keys for one cell leave another one empty
+    // Corners this far apart span more cells than 64 bits count.
+    Owned<__KwArray> vast(makeArray({{"-2147483648,-2147483648", "1"},
+                                     {"2147483647,2147483647", "2"}}));
+    KwArraysEvalTransposeMatrix(ctxt, vast.get(), none.out());
+    EXPECT_EQ(errors(), "601,9,1");
     EXPECT_EQ(none.get(), nullptr);
 
     Owned<__KwArray> square(makeArray({{"1,1", "1"}, {"1,2", "2"}, {"2,1", "3"}, {"2,2", "4"}}));
@@ -236,6 +245,81 @@ TEST_F(ArraysTest, ExtentsAndMatrices) {
     EXPECT_EQ(errors(), "891,9,1");
     KwArraysEvalVectorDotProduct(ctxt, kKwEmptyArray, u.get(), dot);
     EXPECT_EQ(dot, 0);
+}
+
+TEST_F(ArraysTest, ArrayEncodeChoosesItsFormByVersion) {
+    Owned<__KwArray> inner(makeArray({{"deep", "x"}}));
+    Owned<__KwArray> array(makeArray({{"A", "upper"}, {"", "no key"}}));
+    Owned<__KwString> lower(MakeString("lower"));
+    KwArrayStoreValue(array.get(), true, KwNAME("a"), lower.get());
+    KwArrayStoreValue(array.get(), true, KwNAME("nested"), inner.get());
+    struct Case {
+        const char* version; // null: none given
+        int first_byte;      // -1: error 632
+    } cases[] = {
+        {nullptr, 6}, {"8.0.0", 6}, {"7.0", 6}, {"8.1", 6},  {"6.5.0", 5}, {"2.4", 5},
+        {"9.0.0", -1}, {"8.1.1", -1}, {"2.3", -1}, {"8", -1}, {"x.y", -1}, {"99999999999.1", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version != nullptr ? c.version : "(none)");
+        Owned<__KwString> version(c.version != nullptr ? MakeString(c.version) : nullptr);
+        Owned<__KwData> encoded;
+        KwArraysEvalArrayEncode(ctxt, array.get(), version.get(), encoded.out());
+        if (c.first_byte < 0) {
+            EXPECT_EQ(errors(), "632,9,1");
+            continue;
+        }
+        ASSERT_EQ(errors(), "");
+        ASSERT_GT(KwDataGetLength(encoded.get()), 1u);
+        EXPECT_EQ(KwDataGetByteAtIndex(encoded.get(), 0), c.first_byte);
+        Owned<__KwArray> decoded;
+        KwArraysEvalArrayDecode(ctxt, encoded.get(), decoded.out());
+        ASSERT_EQ(errors(), "");
+        EXPECT_EQ(entriesOf(decoded.get()),
+                  (Entries{{"A", "upper"}, {"a", "lower"}, {"", "no key"}, {"nested", "(array)"}}));
+        KwValueRef nested = nullptr;
+        ASSERT_TRUE(KwArrayFetchValue(decoded.get(), true, KwNAME("nested"), nested));
+        EXPECT_EQ(entriesOf(nested), (Entries{{"deep", "x"}}));
+
+        // Every cut of the data fails cleanly.
+        for (uindex_t cut = 0; cut < KwDataGetLength(encoded.get()); cut++) {
+            Owned<__KwData> prefix;
+            KwDataCreateWithBytes(KwDataGetBytePtr(encoded.get()), cut, prefix.out());
+            Owned<__KwArray> none;
+            KwArraysEvalArrayDecode(ctxt, prefix.get(), none.out());
+            EXPECT_EQ(ctxt.getStatus(), kKwExecStatusError) << "cut at " << cut;
+            EXPECT_EQ(none.get(), nullptr);
+            errors();
+        }
+    }
+
+    // Byte for byte, both forms of {k: v}.
+    Owned<__KwArray> small(makeArray({{"k", "v"}}));
+    Owned<__KwString> old_version(MakeString("6.5.0"));
+    Owned<__KwData> legacy, value_form;
+    KwArraysEvalArrayEncode(ctxt, small.get(), old_version.get(), legacy.out());
+    KwArraysEvalArrayEncode(ctxt, small.get(), nullptr, value_form.out());
+    auto bytes_of = [](KwDataRef data) {
+        const uint8_t* bytes = KwDataGetBytePtr(data);
+        return std::vector<uint8_t>(bytes, bytes + KwDataGetLength(data));
+    };
+    EXPECT_EQ(bytes_of(legacy.get()), (std::vector<uint8_t>{5, 0, 0, 0, 1, 2, 0, 0, 0, 11, 'k', 0,
+                                                            0, 0, 0, 1, 'v', 0}));
+    EXPECT_EQ(bytes_of(value_form.get()),
+              (std::vector<uint8_t>{6, 13, 0, 0, 0, 1, 0, 1, 'k', 8, 0, 1, 'v'}));
+
+    const uint8_t empty_form[] = {2};
+    const uint8_t not_an_array[] = {6, 7}; // the value form holding the empty string
+    Owned<__KwData> empty_data, string_data;
+    KwDataCreateWithBytes(empty_form, 1, empty_data.out());
+    KwDataCreateWithBytes(not_an_array, 2, string_data.out());
+    Owned<__KwArray> empty_array, refused;
+    KwArraysEvalArrayDecode(ctxt, empty_data.get(), empty_array.out());
+    ASSERT_EQ(errors(), "");
+    EXPECT_TRUE(KwArrayIsEmpty(empty_array.get()));
+    KwArraysEvalArrayDecode(ctxt, string_data.get(), refused.out());
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusError);
+    EXPECT_EQ(refused.get(), nullptr);
 }
 
 } // namespace

@@ -136,7 +136,6 @@ TEST(HandlerCall, ParsesItsParameters) {
         KwHandlerCall call(name.get());
         ASSERT_EQ(call.parse(line.sp), kKwParseOk);
         EXPECT_EQ(KwParameter::count(call.getParameters()), 2u);
-        EXPECT_EQ(call.getLibraryFlags(), 0u);
     }
     const struct {
         const char* script;
@@ -154,9 +153,9 @@ TEST(HandlerCall, ParsesItsParameters) {
     }
 }
 
-// Running handlers by name is not built yet: both calls fail with their own error, naming the
+// Without an object or a script to take them, both calls fail with their own error, naming the
 // handler, rather than doing nothing.
-TEST(HandlerCall, CallsFailClearlyUntilHandlersRun) {
+TEST(HandlerCall, CallsNothingTakesFail) {
     Owned<__KwName> name(MakeName("myCommand"));
     ScriptLine line("myCommand");
     line.nextToken();

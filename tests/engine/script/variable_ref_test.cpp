@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -382,7 +383,7 @@ TEST_F(VariableRefTest, CommaInsideTheBracketsIsPartOfOneKey) {
     EXPECT_EQ(evalText(joined), "hit");
 }
 
-TEST_F(VariableRefTest, TokenizerFindsTheSharedGlobalsInHandlersOnly) {
+TEST_F(VariableRefTest, TokenizerFindsVariablesThroughItsHandler) {
     Owned<__KwString> script(MakeString(""));
     KwScriptTokenizer outside(script.get());
     KwVariableRef* ref = nullptr;
@@ -400,8 +401,14 @@ TEST_F(VariableRefTest, TokenizerFindsTheSharedGlobalsInHandlersOnly) {
         EXPECT_EQ(global, KwVariableLookupGlobal(KwNAME(name)));
         delete ref;
     }
+    // A word no variable answers to becomes a local of the handler, found from then on.
     EXPECT_EQ(inside.findVariable(KwNAME("undeclared"), ref), kKwParseNotFound);
-    EXPECT_EQ(inside.findOrCreateImplicitVariable(KwNAME("undeclared"), ref), kKwParseError);
+    ASSERT_EQ(inside.findOrCreateImplicitVariable(KwNAME("undeclared"), ref), kKwParseOk);
+    std::unique_ptr<KwVariableRef> made(ref);
+    EXPECT_FALSE(made->isParameter());
+    ASSERT_EQ(inside.findVariable(KwNAME("UNDECLARED"), ref), kKwParseOk);
+    std::unique_ptr<KwVariableRef> found(ref);
+    EXPECT_TRUE(found->refersToSame(*made));
 }
 
 } // namespace

@@ -1,0 +1,183 @@
+// Running a handler: binding its parameters, making its locals, running its statements.
+#include "script/handler.h"
+
+#include <algorithm>
+
+#include "exec/debugger-hooks.h"
+#include "exec/exec-context.h"
+#include "exec/exec-errors.h"
+#include "runtime/script-error-globals.h"
+#include "runtime/script-run-globals.h"
+#include "script/container.h"
+#include "script/parameter.h"
+#include "script/recursion-guard.h"
+#include "script/run-hooks.h"
+#include "script/statement-list.h"
+#include "script/statement.h"
+#include "script/variable.h"
+
+// A variable of the name (null: unnamed), holding nothing yet.
+static KwVariable* NewParameterVariable(KwNameRef name) {
+    KwVariable* variable;
+    bool made = name != nullptr ? KwVariableCreateWithName(name, variable)
+                                : KwVariableCreate(variable);
+    return made ? variable : nullptr;
+}
+
+void KwHandler::destroyRun(Run& x_run) {
+    for (uint32_t i = 0; i < x_run.parameter_count; i++)
+        if (x_run.parameter_variables[i] != nullptr) {
+            KwContainerFree(x_run.parameters[i]);
+            x_run.parameter_variables[i]->destroy();
+        }
+    for (uint32_t i = 0; i < x_run.local_count; i++)
+        x_run.locals[i]->destroy();
+    KwMemoryDeleteArray(x_run.parameters);
+    KwMemoryDeleteArray(x_run.parameter_variables);
+    KwMemoryDeleteArray(x_run.locals);
+    x_run = Run{};
+}
+
+// Binds the formal parameters of one run to the actual ones: by reference to the container the
+// call bound, by value to a copy in a variable of the handler's own.
+bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run& r_run) {
+    uint32_t formal_count = uint32_t(formals_.size());
+    r_run.param_count = KwParameter::count(parameters);
+    uint32_t bound = std::max(r_run.param_count, formal_count);
+    if (bound > kMaxSlots)
+        return false;
+    if (bound == 0)
+        return true;
+    if (!KwMemoryNewArray(bound, r_run.parameters) ||
+        !KwMemoryNewArray(bound, r_run.parameter_variables))
+        return false;
+    KwParameter* actual = parameters;
+    for (uint32_t i = 0; i < bound; i++) {
+        const Formal* formal = i < formal_count ? &formals_[i] : nullptr;
+        if (formal != nullptr && formal->by_reference) {
+            if (actual == nullptr || actual->getContainer() == nullptr)
+                return false;
+            r_run.parameters[i] = actual->getContainer();
+            r_run.parameter_count = i + 1;
+            actual = actual->getNext();
+            continue;
+        }
+        KwVariable* variable = NewParameterVariable(formal != nullptr ? formal->name : nullptr);
+        KwContainer* container = nullptr;
+        if (variable == nullptr || !KwContainerCreate(variable, container)) {
+            if (variable != nullptr)
+                variable->destroy();
+            return false;
+        }
+        r_run.parameters[i] = container;
+        r_run.parameter_variables[i] = variable;
+        r_run.parameter_count = i + 1;
+        if (actual != nullptr) {
+            KwExecValue value;
+            if (!actual->evalForHandler(ctxt, value))
+                return false;
+            if (value.type != kKwExecTypeNone && !variable->giveExecValue(ctxt, value))
+                return false;
+            actual = actual->getNext();
+        }
+    }
+    return true;
+}
+
+// One run-time variable per declared local: its initial value, or its own name.
+bool KwHandler::makeLocals(Run& x_run) const {
+    uint32_t count = uint32_t(declared_.size());
+    if (count == 0)
+        return true;
+    if (!KwMemoryNewArray(count, x_run.locals))
+        return false;
+    for (const Declared& local : declared_) {
+        KwVariable* variable;
+        if (!KwVariableCreateWithName(local.name, variable))
+            return false;
+        x_run.locals[x_run.local_count++] = variable;
+        bool filled = local.initial_value != nullptr ? variable->setValueRef(local.initial_value)
+                                                     : variable->setEvaluatesToOwnName();
+        if (!filled)
+            return false;
+    }
+    return true;
+}
+
+KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
+    KwRecursionGuard guard(ctxt);
+    if (!guard.entered())
+        return kKwExecStatusError;
+    if ((kind_ == kKwHandlerKindGetProp || kind_ == kKwHandlerKindSetProp) && !key_parameter_ &&
+        parameters != nullptr)
+        parameters = parameters->getNext(); // the property's key
+    Run run;
+    bool ready = bindParameters(ctxt, parameters, run) && makeLocals(run);
+    if (!ready) {
+        destroyRun(run);
+        Kwexecutionerrors.addValue(kKwExecErrorHandlerParameters,
+                                   first_line_ > 0 ? first_line_ - 1 : 0, 1, name_);
+        ctxt.setStatus(kKwExecStatusError);
+        return kKwExecStatusError;
+    }
+    Run saved = run_;
+    size_t declared_before = declared_.size();
+    run_ = run;
+    running_++;
+    ctxt.setTheResultToEmpty();
+    KwExecStatus status = runStatements(ctxt);
+    running_--;
+    destroyRun(run_);
+    run_ = saved;
+    // Locals that script text run by the handler declared belong to that run only.
+    for (size_t i = declared_before; i < declared_.size(); i++) {
+        KwValueRelease(declared_[i].name);
+        if (declared_[i].initial_value != nullptr)
+            KwValueRelease(declared_[i].initial_value);
+    }
+    declared_.resize(declared_before);
+    if (status == kKwExecStatusPass)
+        Kwpassflag = true;
+    return status;
+}
+
+KwExecStatus KwHandler::runStatements(KwExecContext& ctxt) {
+    if (KwDebuggerIsEngaged() && statements_ != nullptr) {
+        KwDebugCheckBreakpoint(ctxt, first_line_, 0);
+        if (Kwexitall)
+            return kKwExecStatusNormal;
+    }
+    KwExecStatus status = kKwExecStatusNormal;
+    for (KwStatement* statement = statements_; statement != nullptr;
+         statement = statement->getNext()) {
+        if (KwDebuggerIsEngaged()) {
+            KwDebugCheckBreakpoint(ctxt, statement->getLine(), statement->getColumn());
+            if (Kwexitall)
+                break;
+        }
+        status = KwRunStatement(ctxt, *statement);
+        if (status == kKwExecStatusNormal) {
+            if (Kwexitall)
+                return kKwExecStatusNormal;
+            continue;
+        }
+        if (status == kKwExecStatusError || status == kKwExecStatusNextRepeat ||
+            status == kKwExecStatusExitRepeat) {
+            // Next and exit repeat reaching the handler stood outside any loop.
+            if (KwRetryFailedStatement(ctxt, *statement, kKwExecErrorHandlerStatement)) {
+                status = kKwExecStatusNormal;
+                continue;
+            }
+            ctxt.setLineAndColumn(statement->getLine(), statement->getColumn());
+            ctxt.throwError(kKwExecErrorHandlerStatement, name_);
+            return Kwexitall ? kKwExecStatusNormal : kKwExecStatusError;
+        }
+        if (status == kKwExecStatusExitHandler || status == kKwExecStatusExitSwitch ||
+            status == kKwExecStatusReturnHandler)
+            status = kKwExecStatusNormal;
+        break;
+    }
+    if (!Kwexitall && KwDebuggerIsEngaged())
+        KwDebugCheckBreakpoint(ctxt, last_line_, 0);
+    return status;
+}

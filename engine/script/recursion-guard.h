@@ -1,0 +1,24 @@
+// The recursion guard: how much of the engine's stack running script may take before it is refused.
+#pragma once
+
+class KwExecContext;
+
+// Guards one entry that can recurse (a handler run; later do, value and merge) with the runtime's
+// recursion check: the calling frame's distance from the stack bottom of the running turn against
+// "recursionlimit" (which the engine fiber keeps below its stack size less the reserve), so that
+// runaway recursion is a script error long before the stack runs out. Script run outside a turn
+// (no stack bottom recorded) measures from the outermost guard's frame. A refused entry has added
+// execution error 2 at the context's position and set the status to error.
+class KwRecursionGuard {
+  public:
+    explicit KwRecursionGuard(KwExecContext& ctxt);
+    ~KwRecursionGuard();
+    KwRecursionGuard(const KwRecursionGuard&) = delete;
+    KwRecursionGuard& operator=(const KwRecursionGuard&) = delete;
+
+    bool entered() const { return entered_; }
+
+  private:
+    bool entered_ = false;
+    bool marked_bottom_ = false;
+};

@@ -1,0 +1,337 @@
+// Repeat loops at run time: one pass of a body and its status, and the loop forms.
+#include "script/repeat-loops.h"
+
+#include <cmath>
+
+#include "exec/debugger-hooks.h"
+#include "exec/exec-context.h"
+#include "exec/exec-errors.h"
+#include "exec/exec-logic.h"
+#include "exec/exec-strings-support.h"
+#include "runtime/script-run-globals.h"
+#include "script/run-hooks.h"
+#include "script/statement-list.h"
+#include "script/token-chunk-iterator.h"
+#include "script/variable-ref.h"
+
+static bool EndLoop(KwExecContext& ctxt, KwExecStatus status) {
+    ctxt.setStatus(status);
+    return false;
+}
+
+bool KwRepeatRunBody(KwExecContext& ctxt, KwStatement* body, uint32_t line, uint32_t column) {
+    KwExecStatus status = KwExecuteStatementList(body, ctxt, kKwExecErrorRepeatStatement);
+    if (status == kKwExecStatusNormal && Kwexitall)
+        return EndLoop(ctxt, kKwExecStatusNormal);
+    if (status == kKwExecStatusExitRepeat)
+        return EndLoop(ctxt, kKwExecStatusNormal);
+    if (status != kKwExecStatusNormal && status != kKwExecStatusNextRepeat)
+        return EndLoop(ctxt, status); // errors, exit, pass and return travel on
+    if (KwAbortKeyPressed()) {
+        ctxt.setLineAndColumn(line, column);
+        ctxt.throwError(kKwExecErrorLoopAborted);
+        return false;
+    }
+    if (KwDebuggerIsEngaged()) {
+        KwDebugCheckBreakpoint(ctxt, line, column); // stepping stops on the repeat line
+        if (Kwexitall)
+            return EndLoop(ctxt, kKwExecStatusNormal);
+    }
+    return true;
+}
+
+void KwRepeatForever(KwExecContext& ctxt, KwStatement* body, uint32_t line, uint32_t column) {
+    while (KwRepeatRunBody(ctxt, body, line, column)) {
+    }
+}
+
+// Until is while with the condition turned round.
+static void RepeatWhileEquals(KwExecContext& ctxt, KwStatement* body, KwExpression* condition,
+                              bool going_on_while, uint32_t line, uint32_t column) {
+    for (;;) {
+        bool value;
+        if (!ctxt.tryEvalExprAsBool(condition, line, column, kKwExecErrorRepeatCondition, value))
+            return;
+        if (value != going_on_while) {
+            ctxt.setStatus(kKwExecStatusNormal);
+            return;
+        }
+        if (!KwRepeatRunBody(ctxt, body, line, column))
+            return;
+    }
+}
+
+void KwRepeatUntil(KwExecContext& ctxt, KwStatement* body, KwExpression* condition,
+                   uint32_t line, uint32_t column) {
+    RepeatWhileEquals(ctxt, body, condition, false, line, column);
+}
+
+void KwRepeatWhile(KwExecContext& ctxt, KwStatement* body, KwExpression* condition,
+                   uint32_t line, uint32_t column) {
+    RepeatWhileEquals(ctxt, body, condition, true, line, column);
+}
+
+void KwRepeatCount(KwExecContext& ctxt, KwStatement* body, KwExpression* count, uint32_t line,
+                   uint32_t column) {
+    KwValueRef value;
+    if (!ctxt.tryEvalExpr(count, line, column, kKwExecErrorRepeatCount, value))
+        return;
+    double real = 0;
+    bool converted = false;
+    ctxt.tryConvertToReal(value, converted, real);
+    KwValueRelease(value);
+    if (!converted || real != std::floor(real)) {
+        ctxt.setLineAndColumn(line, column);
+        if (KwDebugMayOfferError()) {
+            KwDebugTraceErrorHandler(ctxt, line, column, kKwExecErrorRepeatCount);
+            ctxt.setStatus(kKwExecStatusNormal);
+            return;
+        }
+        ctxt.throwError(kKwExecErrorRepeatCount);
+        return;
+    }
+    for (double left = real; left > 0; left--)
+        if (!KwRepeatRunBody(ctxt, body, line, column))
+            return;
+    ctxt.setStatus(kKwExecStatusNormal);
+}
+
+// Puts a number into the loop variable; 496 when it can't be stored.
+static bool StoreNumber(KwExecContext& ctxt, KwVariableRef* variable, double number) {
+    KwExecValue value;
+    value.type = kKwExecTypeDouble;
+    value.payload.doubleValue = number;
+    if (variable->giveExecValue(ctxt, value))
+        return true;
+    ctxt.throwError(kKwExecErrorRepeatVariable);
+    return false;
+}
+
+// Whether a computed value lies past the bound, counting one that only rounding puts past it
+// as lying on it.
+static bool IsPast(double value, double bound, double step) {
+    double distance = step > 0 ? value - bound : bound - value;
+    if (distance <= 0)
+        return false;
+    double scale = std::fmin(std::fabs(value), std::fabs(bound));
+    return distance >= (scale < kKwLogicNumberTolerance ? kKwLogicNumberTolerance
+                                                        : kKwLogicNumberTolerance * scale * 16);
+}
+
+void KwRepeatWithStep(KwExecContext& ctxt, KwStatement* body, KwExpression* step_expression,
+                      KwExpression* start_expression, KwExpression* end_expression,
+                      KwVariableRef* variable, double default_step, uint32_t line,
+                      uint32_t column) {
+    double step = default_step;
+    if (step_expression != nullptr) {
+        if (!ctxt.tryEvalExprAsDouble(step_expression, line, column, kKwExecErrorRepeatStep, step))
+            return;
+        if (step == 0) {
+            ctxt.setLineAndColumn(line, column);
+            ctxt.throwError(kKwExecErrorRepeatStep);
+            return;
+        }
+    }
+    double start, end;
+    if (!ctxt.tryEvalExprAsDouble(start_expression, line, column, kKwExecErrorRepeatBound, start) ||
+        !StoreNumber(ctxt, variable, start - step) ||
+        !ctxt.tryEvalExprAsDouble(end_expression, line, column, kKwExecErrorRepeatBound, end))
+        return;
+    double base = start;   // the value of the first pass counted from
+    double passes = 0;     // passes since base
+    double stored = start - step;
+    for (;;) {
+        ctxt.setLineAndColumn(line, column); // the body's statements moved it
+        double current;
+        if (!ctxt.evalExprAsDouble(variable, kKwExecErrorRepeatVariable, current))
+            return;
+        if (current != stored) { // the body moved the variable: go on from its value
+            base = current + step;
+            passes = 0;
+        }
+        if (step > 0 ? !(current < end) : !(current > end))
+            break;
+        double next = base + passes * step;
+        if (IsPast(next, end, step))
+            break;
+        if (step > 0 ? next > end : next < end)
+            next = end; // only rounding put it past
+        passes++;
+        if (!StoreNumber(ctxt, variable, next))
+            return;
+        stored = next;
+        if (!KwRepeatRunBody(ctxt, body, line, column))
+            return;
+    }
+    ctxt.setStatus(kKwExecStatusNormal);
+}
+
+// A piece of a for-each loop goes into the variable; 489 when it can't be stored.
+static bool StorePiece(KwExecContext& ctxt, KwVariableRef* variable, KwValueRef piece) {
+    if (variable->set(ctxt, piece))
+        return true;
+    ctxt.throwError(kKwExecErrorRepeatCount);
+    return false;
+}
+
+static void ForEachByte(KwExecContext& ctxt, KwStatement* body, KwValueRef source,
+                        KwVariableRef* variable, uint32_t line, uint32_t column) {
+    KwDataRef data;
+    if (!ctxt.convertToData(source, data)) {
+        ctxt.throwError(kKwExecErrorRepeatCount);
+        return;
+    }
+    uindex_t count = KwDataGetLength(data);
+    bool going = true;
+    for (uindex_t i = 0; i < count && going; i++) {
+        KwDataRef piece;
+        if (!KwDataCreateWithBytes(KwDataGetBytePtr(data) + i, 1, piece)) {
+            ctxt.throwError(kKwExecErrorRepeatCount);
+            going = false;
+            break;
+        }
+        going = StorePiece(ctxt, variable, piece) && KwRepeatRunBody(ctxt, body, line, column);
+        if (going && i + 1 == count)
+            going = StorePiece(ctxt, variable, piece); // the last byte again, whatever the body did
+        KwValueRelease(piece);
+    }
+    KwValueRelease(data);
+    if (going)
+        ctxt.setStatus(kKwExecStatusNormal);
+}
+
+// Whether every key reads as an integer and the keys form one unbroken range; r_first is the
+// smallest.
+static bool IsSequence(KwExecContext& ctxt, KwArrayRef array, double& r_first) {
+    uindex_t count = KwArrayGetCount(array);
+    if (count == 0)
+        return false;
+    double smallest = 0, largest = 0;
+    uindex_t iterator = 0;
+    KwNameRef key;
+    KwValueRef value;
+    bool first = true;
+    while (KwArrayIterate(array, iterator, key, value)) {
+        bool converted = false;
+        double number = 0;
+        ctxt.tryConvertToReal(KwNameGetString(key), converted, number);
+        if (!converted || number != std::floor(number))
+            return false;
+        smallest = first || number < smallest ? number : smallest;
+        largest = first || number > largest ? number : largest;
+        first = false;
+    }
+    r_first = smallest;
+    return largest - smallest + 1 == double(count);
+}
+
+static void ForEachEntry(KwExecContext& ctxt, KwStatement* body, KwValueRef source,
+                         KwVariableRef* variable, bool keys, uint32_t line, uint32_t column) {
+    KwArrayRef array;
+    if (!ctxt.convertToArray(source, array)) {
+        ctxt.throwError(kKwExecErrorRepeatCount);
+        return;
+    }
+    double first = 0;
+    bool by_index = !keys && IsSequence(ctxt, array, first);
+    uindex_t count = KwArrayGetCount(array);
+    uindex_t iterator = 0;
+    bool going = true;
+    for (uindex_t i = 0; i < count && going; i++) {
+        KwNameRef key = nullptr;
+        KwValueRef value = nullptr;
+        if (by_index)
+            going = KwArrayFetchValueAtIndex(array, index_t(first + double(i)), value);
+        else
+            going = KwArrayIterate(array, iterator, key, value);
+        going = going && StorePiece(ctxt, variable, keys ? KwValueRef(key) : value) &&
+                KwRepeatRunBody(ctxt, body, line, column);
+    }
+    KwValueRelease(array);
+    if (going)
+        ctxt.setStatus(kKwExecStatusNormal);
+}
+
+static KwTextUnit TextUnitOf(uint32_t unit) {
+    switch (unit) {
+    case kKwRepeatUnitLine:
+        return kKwTextUnitLine;
+    case kKwRepeatUnitParagraph:
+        return kKwTextUnitParagraph;
+    case kKwRepeatUnitSentence:
+        return kKwTextUnitSentence;
+    case kKwRepeatUnitItem:
+        return kKwTextUnitItem;
+    case kKwRepeatUnitWord:
+        return kKwTextUnitWord;
+    case kKwRepeatUnitTrueWord:
+        return kKwTextUnitTrueWord;
+    case kKwRepeatUnitToken:
+        return kKwTextUnitToken;
+    case kKwRepeatUnitCodepoint:
+        return kKwTextUnitCodepoint;
+    case kKwRepeatUnitCodeunit:
+        return kKwTextUnitCodeunit;
+    default:
+        return kKwTextUnitCharacter; // chars and the binary unit words
+    }
+}
+
+static void ForEachPiece(KwExecContext& ctxt, KwStatement* body, KwValueRef source,
+                         KwVariableRef* variable, uint32_t unit, uint32_t line, uint32_t column) {
+    KwStringRef text;
+    if (!ctxt.convertToString(source, text)) {
+        ctxt.throwError(kKwExecErrorRepeatCount);
+        return;
+    }
+    KwTextUnit type = TextUnitOf(unit);
+    KwTextChunkIterator* pieces =
+        type == kKwTextUnitToken
+            ? new (std::nothrow) KwTokenChunkIterator(text)
+            : KwTextChunkIteratorCreate(text, nullptr, type, ctxt.getLineDelimiter(),
+                                        ctxt.getItemDelimiter(), KwStringsOptionsOf(ctxt));
+    if (pieces == nullptr) {
+        KwValueRelease(text);
+        ctxt.throwError(kKwExecErrorRepeatCount);
+        return;
+    }
+    bool going = true;
+    bool any = false;
+    KwStringRef piece = nullptr;
+    while (going && pieces->next()) {
+        any = true;
+        if (piece != nullptr)
+            KwValueRelease(piece);
+        piece = nullptr;
+        going = KwStringCopySubstring(text, pieces->chunkStart(), pieces->chunkLength(), piece);
+        if (!going) {
+            ctxt.throwError(kKwExecErrorRepeatCount);
+            break;
+        }
+        going = StorePiece(ctxt, variable, piece) && KwRepeatRunBody(ctxt, body, line, column);
+    }
+    // After the last piece the variable holds it again, whatever the body did; no piece empties it.
+    if (going)
+        going = StorePiece(ctxt, variable, any ? piece : kKwEmptyString);
+    if (piece != nullptr)
+        KwValueRelease(piece);
+    delete pieces;
+    KwValueRelease(text);
+    if (going)
+        ctxt.setStatus(kKwExecStatusNormal);
+}
+
+void KwRepeatForEach(KwExecContext& ctxt, KwStatement* body, KwExpression* container,
+                     KwVariableRef* variable, uint32_t unit, uint32_t line, uint32_t column) {
+    KwValueRef source;
+    if (!ctxt.tryEvalExpr(container, line, column, kKwExecErrorRepeatCount, source))
+        return;
+    ctxt.setLineAndColumn(line, column);
+    if (unit == kKwRepeatUnitByte)
+        ForEachByte(ctxt, body, source, variable, line, column);
+    else if (unit == kKwRepeatUnitElement || unit == kKwRepeatUnitKey)
+        ForEachEntry(ctxt, body, source, variable, unit == kKwRepeatUnitKey, line, column);
+    else
+        ForEachPiece(ctxt, body, source, variable, unit, line, column);
+    KwValueRelease(source);
+}

@@ -1,0 +1,63 @@
+// Statement lists: building them while parsing, and running one with its completion status.
+#pragma once
+
+#include <cstdint>
+
+#include "exec/exec-status.h"
+#include "script/parse-status.h"
+
+class KwExecContext;
+class KwScriptTokenizer;
+class KwStatement;
+struct KwKeywordRow;
+
+// Appends statements to a list through its tail, so that building a long body stays linear.
+class KwStatementListBuilder {
+  public:
+    // The list starts at r_first, which must be empty or a list this builder continues.
+    explicit KwStatementListBuilder(KwStatement*& r_first);
+    // Takes the statement over.
+    void append(KwStatement* statement);
+    uint32_t getCount() const { return count_; }
+
+  private:
+    KwStatement*& first_;
+    KwStatement* last_;
+    uint32_t count_ = 0;
+};
+
+// The unparsed statement a line starts with: the command of its row (token type command), else a
+// handler call named by the tokenizer's word. Null when memory runs out.
+KwStatement* KwStatementListNew(const KwScriptTokenizer& sp, const KwKeywordRow* command_row);
+
+// The codes one nested structure reports while reading its statements.
+struct KwNestedListCodes {
+    uint16_t bad_token;  // a token that is no command and no identifier
+    uint16_t statement;  // a statement failed to parse
+    uint16_t token;      // the tokenizer failed
+    uint16_t line_end;   // skipping to the next line ran into the end of the script
+};
+
+// One step of reading a nested list (repeat, switch): line ends are skipped; a command or
+// identifier is parsed into a statement; a control keyword of the command sub-table (token types
+// case to end, finally) is left read and given as its row.
+enum class KwNestedStep {
+    kStatement,   // r_statement is the caller's
+    kKeyword,     // r_row is the keyword's row
+    kEndOfScript,
+    kFailed, // reported
+};
+KwNestedStep KwParseNestedStep(KwScriptTokenizer& sp, const KwNestedListCodes& codes,
+                               KwStatement*& r_statement, const KwKeywordRow*& r_row);
+
+// Runs the statements from first on and answers the completion status of the list: 1 after the
+// last, the first other status a statement ends with, or 0 after adding error (the level's own
+// code) at the context's position. The context's status is normal again afterwards.
+KwExecStatus KwExecuteStatementList(KwStatement* first, KwExecContext& ctxt, uint16_t error);
+
+// Runs one statement at its position and answers its status, the context's reset to normal;
+// pending actions run after it.
+KwExecStatus KwRunStatement(KwExecContext& ctxt, KwStatement& statement);
+// A failed statement offered to the debugger (when it may be) with the level's code; true when a
+// retry asked for by the debugger completed normally.
+bool KwRetryFailedStatement(KwExecContext& ctxt, KwStatement& statement, uint16_t error);

@@ -1,0 +1,237 @@
+// The installer start-up over capsules written by tools/make-capsule: the length word, the file
+// beside the program, every section kind and failure message, and a program carrying its capsule.
+#include "capsule_test_support.h"
+#include "installer/executable-section.h"
+#include "installer/installer-stacks.h"
+#include "installer/installer-startup.h"
+#include "runtime/startup.h"
+#include "system/file-handle.h"
+#include "system/system-settings.h"
+#include "system/system_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadAll(KwFileHandle* stream, uint32_t limit = 0xFFFFFFFF) {
+    std::string bytes;
+    char buffer[512];
+    uint32_t got = 0;
+    while (bytes.size() < limit && stream->read(buffer, sizeof buffer, got) && got > 0)
+        bytes.append(buffer, got);
+    return bytes.substr(0, limit);
+}
+
+// Records what the start-up hands to the stacks subsystem: the kind of stack, its length and
+// its first bytes (binary stacks are read from the stream to its end).
+class RecordingStacks final : public KwInstallerStacks {
+  public:
+    void prepare(const char* startup_folder, const char* engine_folder) override {
+        log.push_back(std::string("prepare ") + startup_folder + " " + engine_folder);
+    }
+    bool loadMainStack(KwFileHandle* section, KwStringRef engine_path) override {
+        log.push_back("main " + Describe(ReadAll(section)) + " as " + TextOf(engine_path));
+        return !fail_main;
+    }
+    bool loadMainScriptOnlyStack(KwFileHandle* section, uint32_t length,
+                                 KwStringRef engine_path) override {
+        log.push_back("main script-only " + Describe(ReadAll(section, length)) + " as " +
+                      TextOf(engine_path));
+        return !fail_main;
+    }
+    bool loadAuxiliaryStack(KwFileHandle* section) override {
+        log.push_back("aux " + Describe(ReadAll(section)));
+        return !fail_auxiliary;
+    }
+    bool loadAuxiliaryScriptOnlyStack(KwFileHandle* section, uint32_t length) override {
+        log.push_back("aux script-only " + Describe(ReadAll(section, length)));
+        return !fail_auxiliary;
+    }
+    void runStartupScript(KwStringRef script) override { log.push_back("run " + TextOf(script)); }
+    void open() override { log.push_back("open"); }
+
+    std::vector<std::string> log;
+    bool fail_main = false;
+    bool fail_auxiliary = false;
+
+  private:
+    static std::string Describe(const std::string& bytes) {
+        std::string first_line = bytes.substr(0, bytes.find('\n'));
+        if (first_line.compare(0, 4, "QRLN") == 0)
+            first_line = first_line.substr(0, 8);
+        return std::to_string(bytes.size()) + " " + first_line;
+    }
+};
+
+class InstallerStartupTest : public SystemTest {
+  protected:
+    void SetUp() override {
+        SystemTest::SetUp();
+        Kwinstallerstacks = &stacks_;
+    }
+    void TearDown() override {
+        Kwinstallerstacks = nullptr;
+        SystemTest::TearDown();
+    }
+    uint32_t readEmbedded(const std::string& stream) {
+        std::string section = EmbeddedSection(stream);
+        Owned<__KwString> path(MakeString("/opt/app/orvane"));
+        return KwInstallerReadCapsule(BytesOf(section), uint32_t(section.size()), path.get());
+    }
+    void writeFile(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    RecordingStacks stacks_;
+};
+
+const std::string kMain = "main script-only 11 script \"t\" as /opt/app/orvane";
+
+TEST_F(InstallerStartupTest, EverySectionKindAndFailure) {
+    struct Case {
+        const char* fixture;
+        const char* result; // "" for success
+        std::vector<std::string> log;
+    } cases[] = {
+        {"main_and_quit", "", {kMain, "run quit 3"}},
+        {"no_checksum", "", {kMain, "run quit 3"}},
+        {"all_kinds",
+         "",
+         {"main 48 QRLN8100 as /opt/app/orvane", "aux script-only 37 script \"helper\"",
+          "aux 48 QRLN8100", "run put 1"}},
+        {"padded",
+         "",
+         {kMain, "aux script-only 1 a", "aux script-only 2 ab", "aux script-only 3 abc",
+          "aux script-only 5 abcde"}},
+        {"no_end", "", {kMain}},
+        {"startup_zero", "", {kMain, "run quit 3"}},
+        {"startup_unterminated", "", {kMain, "run quit 4", "aux script-only 1 Z"}},
+        {"after_end", "unexpected data encountered", {kMain}},
+        {"startup_first", "failed to read startup script", {}},
+        {"short_prologue", "failed to read project prologue", {}},
+        {"short_checksum", "failed to read project checksum", {kMain}},
+        {"truncated_header", "installer corrupted", {kMain}},
+        {"stray_input", "installer corrupted", {kMain}},
+        {"not_deflate", "installer corrupted", {}},
+        {"unknown_type_5", "unrecognized section encountered", {kMain}},
+        {"unknown_type_6", "unrecognized section encountered", {kMain}},
+        {"unknown_type_9", "unrecognized section encountered", {kMain}},
+        {"unknown_type_11", "unrecognized section encountered", {kMain}},
+        {"extended_small", "", {kMain}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        stacks_.log.clear();
+        KwSystemClearResult();
+        EXPECT_EQ(readEmbedded(CapsuleStream(c.fixture)), *c.result == '\0' ? 0u : 2u);
+        EXPECT_EQ(resultText(), c.result);
+        EXPECT_EQ(stacks_.log, c.log);
+    }
+}
+
+TEST_F(InstallerStartupTest, AChangeInAnyByteOfTheChecksumIsAMismatch) {
+    for (int index = 0; index < 16; index++) {
+        SCOPED_TRACE(index);
+        stacks_.log.clear();
+        std::string name = "checksum_flip_" + std::to_string(index);
+        EXPECT_EQ(readEmbedded(CapsuleStream(name.c_str())), 2u);
+        EXPECT_EQ(resultText(), "project checksum mismatch");
+        EXPECT_EQ(stacks_.log, (std::vector<std::string>{kMain, "run quit 3"}));
+    }
+}
+
+TEST_F(InstallerStartupTest, TheLengthWordMustExceedSixteenAndFitTheSection) {
+    std::string stream = CapsuleStream("main_and_quit");
+    for (uint32_t word : {0u, 4u, 16u, uint32_t(stream.size()) + 5}) {
+        SCOPED_TRACE(word);
+        std::string section = EmbeddedSection(stream);
+        for (int i = 0; i < 4; i++)
+            section[i] = char(word >> (8 * i));
+        EXPECT_EQ(KwInstallerReadCapsule(BytesOf(section), uint32_t(section.size()), nullptr), 2u);
+        EXPECT_EQ(resultText(), "installer corrupted");
+    }
+    EXPECT_TRUE(stacks_.log.empty());
+    // 17 passes the length test: the 13 bytes after it are read, and hold a section of type 5.
+    std::string stream_17 = CapsuleStream("length_17");
+    ASSERT_EQ(stream_17.size(), 13u);
+    EXPECT_EQ(readEmbedded(stream_17), 2u);
+    EXPECT_EQ(resultText(), "unrecognized section encountered");
+    EXPECT_EQ(KwInstallerReadCapsule(nullptr, 0, nullptr), 2u);
+    EXPECT_EQ(resultText(), "installer corrupted");
+}
+
+TEST_F(InstallerStartupTest, StacksThatFailToLoadNameTheirKind) {
+    stacks_.fail_main = true;
+    EXPECT_EQ(readEmbedded(CapsuleStream("all_kinds")), 2u);
+    EXPECT_EQ(resultText(), "failed to read project stack");
+    stacks_.fail_main = false;
+    stacks_.fail_auxiliary = true;
+    EXPECT_EQ(readEmbedded(CapsuleStream("all_kinds")), 2u);
+    EXPECT_EQ(resultText(), "failed to read auxillary stack");
+    // Without a stacks subsystem no stack can be read.
+    Kwinstallerstacks = nullptr;
+    EXPECT_EQ(readEmbedded(CapsuleStream("main_and_quit")), 2u);
+    EXPECT_EQ(resultText(), "failed to read project stack");
+}
+
+TEST_F(InstallerStartupTest, BitThirtyOneReadsTheFileBesideTheProgram) {
+    const std::string marker("\0\0\0\x80", 4);
+    std::string program = folder_ + "/orvane";
+    Owned<__KwString> path(MakeString(program.c_str()));
+    EXPECT_EQ(KwInstallerReadCapsule(BytesOf(marker), 4, path.get()), 2u);
+    EXPECT_EQ(resultText(), "installer corrupted"); // no "orvane.dat"
+    writeFile(program + ".dat", CapsuleStream("main_and_quit"));
+    EXPECT_EQ(KwInstallerReadCapsule(BytesOf(marker), 4, path.get()), 0u);
+    EXPECT_EQ(stacks_.log, (std::vector<std::string>{"main script-only 11 script \"t\" as " +
+                                                     program, "run quit 3"}));
+}
+
+// The running test program carries no ".project" section.
+TEST_F(InstallerStartupTest, WithoutACapsuleTheStartupIsCorrupted) {
+    Owned<__KwString> program(MakeString("/opt/app/orvane"));
+    KwStringRef saved_path = Kwexecutablepath;
+    Kwexecutablepath = program.get();
+    uint32_t size = 0;
+    EXPECT_EQ(KwInstallerFindSection(".project", size), nullptr);
+    EXPECT_NE(KwInstallerFindSection(".text", size), nullptr);
+    EXPECT_GT(size, 0u);
+    EXPECT_EQ(KwInstallerStartup(), 2u);
+    EXPECT_EQ(resultText(), "installer corrupted");
+    ASSERT_FALSE(stacks_.log.empty());
+    EXPECT_EQ(stacks_.log[0].compare(0, 8, "prepare "), 0);
+    EXPECT_EQ(stacks_.log.size(), 1u); // nothing opens
+    EXPECT_EQ(stacks_.log[0].substr(stacks_.log[0].size() - 9), " /opt/app"); // the engine folder
+    Kwexecutablepath = saved_path;
+}
+
+// tools/make-capsule embeds the capsule, or the marker, with objcopy; the section finder and
+// the start-up read it back from the program.
+TEST_F(InstallerStartupTest, AProgramCarriesItsCapsuleOrTheMarker) {
+    std::string program = folder_ + "/program";
+    std::string capsule = folder_ + "/capsule.dat";
+    writeFile(capsule, CapsuleStream("main_and_quit"));
+    std::string tool = ORVANE_SOURCE_DIR "/tools/make-capsule";
+    ASSERT_EQ(::system(("cp /bin/true '" + program + "' && '" + tool + "' embed '" + program +
+                        "' '" + capsule + "'").c_str()),
+              0);
+    KwExecutableSection section;
+    ASSERT_TRUE(KwExecutableSectionMap(program.c_str(), ".project", section));
+    Owned<__KwString> path(MakeString(program.c_str()));
+    EXPECT_EQ(KwInstallerReadCapsule(section.data, section.size, path.get()), 0u);
+    EXPECT_EQ(stacks_.log, (std::vector<std::string>{"main script-only 11 script \"t\" as " +
+                                                     program, "run quit 3"}));
+    KwExecutableSectionUnmap(section);
+
+    ASSERT_EQ(::system(("'" + tool + "' embed '" + program + "'").c_str()), 0);
+    ASSERT_TRUE(KwExecutableSectionMap(program.c_str(), ".project", section));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(section.data), section.size),
+              std::string("\0\0\0\x80", 4));
+    KwExecutableSectionUnmap(section);
+    EXPECT_FALSE(KwExecutableSectionMap(capsule.c_str(), ".project", section)); // not ELF
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+// Tests of the control structures: the loop forms, if, switch, and the transfers out of them.
+#include "script/script_run_support.h"
+
+#include "exec/debugger-hooks.h"
+#include "script/repeat-loops.h"
+#include "runtime/display-base.h"
+#include "syntax/control-structures.h"
+#include "syntax/literals.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+namespace {
+
+using ControlStructures = ScriptRunTest;
+
+struct Case {
+    const char* body; // the statements of "on run"
+    Strings log;
+};
+
+// Runs each body as the handler "run" and compares what it noted.
+void ExpectLogs(const Case* cases, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.body);
+        Kwexecutionerrors.clear();
+        Kwparsingerrors.clear();
+        ScriptObject object(("on run\n" + std::string(c.body) + "\nend run").c_str());
+        EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+        EXPECT_EQ(ParseErrors(), Strings{});
+        EXPECT_EQ(ErrorLines(Kwexecutionerrors), Strings{});
+        EXPECT_EQ(object.log, c.log);
+    }
+}
+
+TEST_F(ControlStructures, WithLoops) {
+    const Case kCases[] = {
+        {"repeat with i = 1 to 3\nnote i\nend repeat\nnote i", {"1", "2", "3", "3"}},
+        {"repeat with i = 3 down to 1\nnote i\nend repeat", {"3", "2", "1"}},
+        {"repeat with i = 1 to 0\nnote i\nend repeat\nnote i", {"0"}},
+        {"repeat with i = 1 to 5 step 2\nnote i\nend repeat", {"1", "3", "5"}},
+        {"repeat with i = 3 down to 1 step -2\nnote i\nend repeat", {"3", "1"}},
+        {"repeat with i = 1 to 10\nnote i\nsetTo i, 100\nend repeat\nnote i", {"1", "100"}},
+        // Fractional steps do not drift past the bound, nor stop short of it.
+        {"repeat with i = 0 to 0.3 step 0.1\nnote i\nend repeat\nnote i",
+         {"0", "0.1", "0.2", "0.3", "0.3"}},
+        {"repeat with i = 1 to 0 step -0.25\nnote i\nend repeat",
+         {"1", "0.75", "0.5", "0.25", "0"}},
+    };
+    ExpectLogs(kCases, std::size(kCases));
+}
+
+TEST_F(ControlStructures, ATenthStepRunsElevenPasses) {
+    ScriptObject object("on run\nrepeat with i = 0 to 1 step 0.1\nnote i\nend repeat\nend run");
+    EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+    ASSERT_EQ(object.log.size(), 11u);
+    EXPECT_EQ(object.log.back(), "1");
+}
+
+TEST_F(ControlStructures, CountWhileAndUntilLoops) {
+    const Case kCases[] = {
+        {"repeat 3\nnote x\nend repeat", {"x", "x", "x"}},
+        {"repeat 2 times\nnote x\nend repeat", {"x", "x"}},
+        {"repeat for 2 times\nnote x\nend repeat", {"x", "x"}},
+        {"repeat 0\nnote x\nend repeat", {}},
+        {"repeat -5\nnote x\nend repeat", {}},
+        {"repeat until true\nnote x\nend repeat", {}},
+        {"repeat while false\nnote x\nend repeat", {}},
+        {"setTo n, 0\nrepeat until n = 2\nnote n\nsetTo n, 2\nend repeat", {"0"}},
+        {"repeat forever\nnote x\nexit repeat\nend repeat\nnote done", {"x", "done"}},
+        {"repeat\nnote x\nexit repeat\nend repeat", {"x"}},
+        {"repeat with i = 1 to 5\nif i = 2 then next repeat\nif i = 4 then exit repeat\n"
+         "note i\nend repeat",
+         {"1", "3"}},
+    };
+    ExpectLogs(kCases, std::size(kCases));
+}
+
+TEST_F(ControlStructures, ForEachLoops) {
+    const Case kCases[] = {
+        {"repeat for each item x in \"a,b,c\"\nnote x\nsetTo x, changed\nend repeat\nnote x",
+         {"a", "b", "c", "c"}},
+        {"repeat for each word w in \"one  two\"\nnote w\nend repeat", {"one", "two"}},
+        {"repeat for each line l in \"a\" & cr & \"b\"\nnote l\nend repeat", {"a", "b"}},
+        {"repeat for each char c in \"ab\"\nnote c\nend repeat\nnote c", {"a", "b", "b"}},
+        {"repeat for each token t in \"put 1\"\nnote t\nend repeat", {"put", "1"}},
+        {"setTo x, kept\nrepeat for each line x in empty\nnote x\nend repeat\nnote x", {""}},
+        {"setTo k, kept\nrepeat for each key k in empty\nnote k\nend repeat\nnote k", {"kept"}},
+        {"setTo a[3], \"c\"\nsetTo a[1], \"a\"\nsetTo a[2], \"b\"\n"
+         "repeat for each element e in a\nnote e\nend repeat",
+         {"a", "b", "c"}},
+    };
+    ExpectLogs(kCases, std::size(kCases));
+}
+
+TEST_F(ControlStructures, LoopErrors) {
+    const struct {
+        const char* body;
+        Strings errors;
+    } kCases[] = {
+        {"repeat with i = 1 to 10 step 0\nnote i\nend repeat", {"495", "241"}},
+        {"repeat with i = \"a\" to 10\nnote i\nend repeat", {"494", "241"}},
+        {"repeat \"abc\"\nnote x\nend repeat", {"489", "241"}},
+        {"repeat 1.5\nnote x\nend repeat", {"489", "241"}},
+        {"if true then\nrepeat 2\nnosuch\nend repeat\nend if", {"573", "490", "253", "241"}},
+        {"repeat 2\nexit repeat\nend repeat\nnext repeat", {"241"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.body);
+        Kwexecutionerrors.clear();
+        ScriptObject object(("on run\n" + std::string(c.body) + "\nend run").c_str());
+        EXPECT_EQ(object.send("run"), kKwExecStatusError);
+        EXPECT_EQ(ErrorLines(Kwexecutionerrors), c.errors);
+        EXPECT_TRUE(object.log.empty());
+    }
+}
+
+// The step of zero is refused before anything is stored.
+TEST_F(ControlStructures, AZeroStepStoresNothing) {
+    KwVariable* variable;
+    ASSERT_TRUE(KwVariableCreateWithName(KwNAME("i"), variable));
+    variable->setNumber(7);
+    KwVariableRef ref(variable);
+    KwUnquotedLiteral zero(MakeNumber(0)), one(MakeNumber(1)), ten(MakeNumber(10));
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    KwRepeatWithStep(ctxt, nullptr, &zero, &one, &ten, &ref, 1, 1, 1);
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusError);
+    EXPECT_EQ(errors(), Strings{"495"});
+    EXPECT_EQ(variable->getExecValue().type, kKwExecTypeDouble);
+    EXPECT_EQ(variable->getExecValue().payload.doubleValue, 7);
+    variable->destroy();
+}
+
+// The abort key ends a loop after its pass (488) and refuses a call as it begins (240).
+TEST_F(ControlStructures, TheAbortKeyStopsLoopsAndCalls) {
+    // A display on which the abort key was pressed once.
+    class PressedOnce : public KwDisplayBase {
+      public:
+        bool abortKeyPressed() override { return std::exchange(pressed, false); }
+        bool pressed = true;
+    } display;
+    KwDisplayBase* saved = Kwscreen;
+    Kwscreen = &display;
+    ScriptObject object("on run\nrepeat 3\nend repeat\nend run\non calls\nnote x\nend calls");
+    EXPECT_EQ(object.send("run"), kKwExecStatusError);
+    EXPECT_EQ(errors(), (Strings{"488", "241"}));
+    Kwexecutionerrors.clear();
+    display.pressed = true;
+    EXPECT_EQ(object.send("calls"), kKwExecStatusError);
+    EXPECT_EQ(errors(), (Strings{"240", "241"}));
+    Kwscreen = saved;
+    EXPECT_TRUE(object.log.empty());
+}
+
+TEST_F(ControlStructures, ExitToTopStopsEveryLevelWithoutErrors) {
+    ScriptObject object("on run\nrepeat 3\nrepeat 3\ninner\nnote never\nend repeat\nend repeat\n"
+                        "note never\nend run\non inner\nnote x\nexit to top\nend inner");
+    EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+    EXPECT_TRUE(Kwexitall);
+    EXPECT_EQ(object.log, Strings{"x"});
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ControlStructures, IfForms) {
+    const Case kCases[] = {
+        {"if true then note a", {"a"}},
+        {"if false then note a else note b", {"b"}},
+        {"if false then note a\nelse note b", {"b"}},
+        {"if true then\nnote a\nnote b\nend if\nnote c", {"a", "b", "c"}},
+        {"if false then\nnote a\nelse\nnote b\nnote c\nend if", {"b", "c"}},
+        {"if false then\nnote a\nelse note b\nnote c", {"b", "c"}},
+        {"if true then note a\nnote b", {"a", "b"}},
+        {"if 1 < 2\nthen note a", {"a"}},
+        {"if false then note a else", {}},
+    };
+    ExpectLogs(kCases, std::size(kCases));
+}
+
+TEST_F(ControlStructures, ParseErrorsOfTheStructures) {
+    const struct {
+        const char* body;
+        Strings codes;
+    } kCases[] = {
+        {"if true then\nend", {"190", "166", "165"}},
+        {"if true note a", {"189", "166", "165"}},
+        {"if true then 3", {"188", "166", "165"}},
+        {"if true then\ncase", {"190", "166", "165"}},
+        {"repeat each", {"166", "165"}}, // the bad-form message stands for its own code
+        {"repeat with = 1 to 2\nend repeat", {"338", "166", "165"}},
+        {"repeat with i to 2\nend repeat", {"335", "166", "165"}},
+        {"repeat with i = 1 down 2\nend repeat", {"331", "166", "165"}},
+        {"repeat with i = 1 of 2\nend repeat", {"336", "166", "165"}},
+        {"repeat with i = 1 until 2\nend repeat", {"337", "166", "165"}},
+        {"repeat for each item x of y\nend repeat", {"333", "166", "165"}},
+        {"repeat with pi = 1 to 2\nend repeat", {"330", "166", "165"}},
+        {"repeat 2\n3\nend repeat", {"334", "166", "165"}},
+        {"switch 3\ncase 1 2\nend switch", {"409", "166", "165"}},
+        {"switch 3\nthen\nend switch", {"409", "166", "165"}},
+        {"switch 3\nend if", {"414", "166", "165"}},
+        {"next", {"255", "166", "165"}},
+        {"next item", {"256", "166", "165"}},
+        {"pass other", {"269", "166", "165"}},
+        {"pass run to", {"269", "166", "165"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.body);
+        Kwparsingerrors.clear();
+        Owned<__KwString> text(MakeString(("on run\n" + std::string(c.body) + "\nend run").c_str()));
+        KwHandlerList list;
+        EXPECT_FALSE(list.parse(nullptr, text.get()));
+        EXPECT_EQ(ParseErrors(), c.codes);
+    }
+}
+
+TEST_F(ControlStructures, Switches) {
+    const Case kCases[] = {
+        {"switch\ncase 5 > 3\nnote a\ncase false\nnote b\ndefault\nnote c\nend switch",
+         {"a", "b", "c"}},
+        {"switch\ncase \"TRUE\"\nnote caseless\nend switch", {"caseless"}},
+        {"switch 2\ncase 1\nnote alpha\ncase 2\nnote beta\nbreak\ncase 3\nnote gamma\nend switch",
+         {"beta"}},
+        {"switch 9\ncase 1\nnote alpha\nend switch\nnote done", {"done"}},
+        {"switch 3\ndefault\nnote d\ncase 3\nnote gamma\nend switch", {"gamma"}},
+        {"switch 4\ndefault\nnote d\ncase 3\nnote gamma\nend switch", {"d", "gamma"}},
+        {"switch \"b\"\ncase \"a\"\nnote a\ncase \"B\"\nnote b\nexit switch\nnote never\n"
+         "end switch",
+         {"b"}},
+    };
+    ExpectLogs(kCases, std::size(kCases));
+}
+
+TEST_F(ControlStructures, TransfersReachTheHandler) {
+    ScriptObject object("on run\nrepeat 3\nnote x\nexit run\nend repeat\nnote never\nend run\n"
+                        "on passes\nrepeat 2\npass passes\nend repeat\nend passes\n"
+                        "on tops\npass tops to top\nend tops");
+    EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+    EXPECT_EQ(object.log, Strings{"x"});
+    EXPECT_EQ(object.send("passes"), kKwExecStatusPass);
+    EXPECT_EQ(object.send("tops"), kKwExecStatusPass);
+    EXPECT_TRUE(errors().empty());
+}
+
+// Stepping stops on the repeat line between passes, as well as before each statement.
+TEST_F(ControlStructures, TheDebuggerSeesEachStatementAndEachPass) {
+    static std::vector<std::string> s_stops;
+    s_stops.clear();
+    KwDebugCheckBreakpointHandler = [](KwExecContext&, uint32_t line, uint32_t column) {
+        s_stops.push_back(std::to_string(line) + ":" + std::to_string(column));
+    };
+    Kwtrace = true;
+    ScriptObject object("on run\nrepeat 2\nnote x\nend repeat\nend run");
+    object.send("run");
+    Kwtrace = false;
+    KwDebugCheckBreakpointHandler = nullptr;
+    EXPECT_EQ(s_stops, (Strings{"1:0", "2:1", "3:1", "2:1", "3:1", "2:1", "5:0"}));
+}
+
+} // namespace
