@@ -1,12 +1,43 @@
 // The table of start-up services of later subsystems: empty until each lands.
 #include "runtime/startup-services.h"
 
+#include "graphics-text.h"
 #include "installer/installer-startup.h"
+#include "objects/message-path.h"
+#include "runtime/dispatcher.h"
+#include "runtime/event-queue.h"
 
-static KwStartupServices LandedServices() {
+namespace {
+
+// The graphics library's initialisation reports nothing: what it could not make stays absent.
+bool KwStartupInitializeGraphics() {
+    KwGInitialize();
+    return true;
+}
+
+KwStartupServices KwStartupServicesOfLandedSubsystems() {
     KwStartupServices services = {};
+    services.initializeGraphics = KwStartupInitializeGraphics;
+    services.finalizeGraphics = KwGFinalize;
     services.startInstaller = KwInstallerStartup;
+    services.initializeEventQueue = [] {
+        KwEventQueueInitialize();
+        return true;
+    };
+    services.finalizeEventQueue = KwEventQueueFinalize;
+    services.createDispatcher = [](KwObject*) {
+        KwDispatcherInstallServices();
+        Kwdispatcher = new KwDispatcher;
+    };
+    services.openDispatcher = [] { Kwdispatcher->open(); };
+    services.closeDispatcher = [] {
+        KwScriptListsDestroy();
+        Kwdispatcher->close();
+        delete Kwdispatcher;
+    };
     return services;
 }
 
-KwStartupServices Kwstartupservices = LandedServices();
+} // namespace
+
+KwStartupServices Kwstartupservices = KwStartupServicesOfLandedSubsystems();

@@ -78,7 +78,7 @@ static KwExecStatus SendMessage(KwExecContext& ctxt, KwParameter* parameters, Kw
     if (object == nullptr)
         return kKwExecStatusNotHandled;
     return object->handle(function_call ? kKwHandlerKindFunction : kKwHandlerKindMessage, name,
-                          parameters);
+                          parameters, object);
 }
 
 // The call itself: the calling context is pushed for the debugger and is the current one while

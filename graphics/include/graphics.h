@@ -9,3 +9,5 @@
 #include "graphics-region.h"
 #include "graphics-blend.h"
 #include "graphics-combiner.h"
+#include "graphics-context.h"
+#include "graphics-text.h"

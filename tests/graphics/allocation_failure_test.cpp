@@ -101,3 +101,32 @@ TEST(GraphicsAllocationFailure, NoBlendModeTableMeansSourceOverEverywhere) {
     ASSERT_NE(multiply, nullptr);
     multiply->unref();
 }
+
+TEST(GraphicsAllocationFailure, ContextsAndTheirLayers) {
+    ExpectCleanFailures(
+        [&](void*& r_out) { return KwGContextCreate(8, 8, true, reinterpret_cast<KwGContextRef&>(r_out)); },
+        [](void* context) { KwGContextRelease(static_cast<KwGContextRef>(context)); });
+    // Save, a layer, a clip mask and a fill: a failure invalidates the context and leaks nothing.
+    for (uint32_t n = 1;; n++) {
+        SCOPED_TRACE(n);
+        KwGContextRef context;
+        ASSERT_TRUE(KwGContextCreate(8, 8, true, context));
+        KwMemoryFailAllocation(n);
+        KwGContextSave(context);
+        KwGContextBegin(context, true);
+        KwGContextSetShouldAntialias(context, true);
+        KwGContextAddEllipse(context, 4, 4, 3, 3, 0);
+        KwGContextClip(context);
+        KwGContextAddRectangle(context, 0, 0, 8, 8);
+        KwGContextFill(context);
+        KwGContextEnd(context);
+        KwGContextRestore(context);
+        bool failure_reached = KwMemoryDisarmFailure();
+        bool valid = KwGContextIsValid(context);
+        KwGContextRelease(context);
+        if (!failure_reached) {
+            EXPECT_TRUE(valid);
+            break;
+        }
+    }
+}

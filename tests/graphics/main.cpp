@@ -1,4 +1,4 @@
-// Runs the graphics tests within the foundation's lifetime, with the blend-mode table made.
+// Runs the graphics tests within the foundation's and the graphics library's lifetimes.
 #include "foundation.h"
 #include "graphics.h"
 
@@ -9,10 +9,10 @@ class GraphicsEnvironment : public testing::Environment {
   public:
     void SetUp() override {
         ASSERT_TRUE(KwInitialize());
-        KwGBlendModeTableInitialize();
+        KwGInitialize();
     }
     void TearDown() override {
-        KwGBlendModeTableFinalize();
+        KwGFinalize();
         KwFinalize();
     }
 };

@@ -18,7 +18,8 @@ class DebugScriptObject : public ScriptObject {
   public:
     using ScriptObject::ScriptObject;
 
-    KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters) override {
+    KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
+                        KwObject* from) override {
         std::string name = TextOf(KwNameGetString(message));
         std::vector<std::string> values = texts(parameters);
         if (name == "useDelimiter") {
@@ -45,7 +46,7 @@ class DebugScriptObject : public ScriptObject {
             Kwtracereturn = true;
             return kKwExecStatusNormal;
         }
-        return ScriptObject::handle(kind, message, parameters);
+        return ScriptObject::handle(kind, message, parameters, from);
     }
 
     std::vector<std::string> debugged;

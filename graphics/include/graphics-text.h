@@ -1,0 +1,70 @@
+// Platform text: font faces over fontconfig and FreeType, measuring and drawing shaped runs, the measuring cache and the library's lifetime.
+#pragma once
+
+#include "graphics-context.h"
+
+// A loaded font at one pixel size: the platform font handle that text code hands around.
+typedef struct __KwGFontFace* KwGFontFaceRef;
+
+constexpr uint8_t kKwGFontFlagPrinter = 1;
+
+// The font description given with every text call. A printer font is measured and drawn from
+// outlines taken at an em of 256 units, scaled by the size; a screen font at device resolution.
+struct KwGFont {
+    KwGFontFaceRef handle;
+    uint16_t size;
+    uint16_t fixed_advance; // non-zero for a fixed-pitch font: every code unit's advance
+    float ascent, descent, leading;
+    uint8_t flags;
+};
+
+// The face's metrics at its size, in whole pixels, as the display platform reads them.
+struct KwGFontFaceMetrics {
+    int32_t ascent, descent;
+    int32_t internal_leading; // ascent + descent − the em
+    int32_t external_leading; // the line gap
+    int32_t average_width;
+};
+
+extern "C" {
+
+// Faces need the library initialised. The file form pins a font file; the name form asks
+// fontconfig for the best match of a family with a weight and slant.
+bool KwGFontFaceCreateWithFile(const char* path, uint16_t size, KwGFontFaceRef& r_face);
+bool KwGFontFaceCreateWithName(const char* family, uint16_t size, bool bold, bool italic, KwGFontFaceRef& r_face);
+void KwGFontFaceRelease(KwGFontFaceRef face);
+bool KwGFontFaceGetMetrics(KwGFontFaceRef face, KwGFontFaceMetrics& r_metrics);
+
+// Text is UTF-16 code units; lengths are in bytes.
+// The advance width in text-space units under the transform's linear part; 0 on failure.
+float KwGMeasurePlatformTextDirect(KwGContextRef context, const void* text, uint32_t byte_length,
+                                   const KwGFont* font, KwGAffineTransform transform);
+// The cached form of the above, which the engine's text uses.
+float KwGMeasurePlatformText(KwGContextRef context, const void* text, uint32_t byte_length, const KwGFont* font,
+                             KwGAffineTransform transform);
+// The ink bounds relative to the origin on the baseline; empty for text without outlines.
+bool KwGMeasurePlatformTextImageBounds(const void* text, uint32_t byte_length, const KwGFont* font,
+                                       KwGAffineTransform transform, KwGRectangle& r_bounds);
+// Draws with the baseline starting at (x, y) in user space, in the fill colour, blend mode and
+// antialias setting of the state.
+void KwGContextDrawPlatformText(KwGContextRef context, const void* text, uint32_t byte_length, float x, float y,
+                                const KwGFont* font, bool right_to_left);
+// A run in a face at a size (rounded to whole pixels), always antialiased, in the fill colour and
+// blend mode, for the canvas module; and its width at that size, 0 when the context is not valid.
+void KwGContextDrawTextWithTypeface(KwGContextRef context, const void* text, uint32_t byte_length, float x, float y,
+                                    float size, KwGFontFaceRef typeface);
+float KwGMeasureTextWithTypeface(KwGContextRef context, const void* text, uint32_t byte_length, float size,
+                                 KwGFontFaceRef typeface);
+// The outline of a run at the font's size, origin on the baseline.
+bool KwGCreatePlatformTextPath(const void* text, uint32_t byte_length, const KwGFont* font, KwGPathRef& r_path);
+
+void KwGPlatformTextInitialize();
+void KwGPlatformTextFinalize();
+void KwGTextCacheInitialize();
+void KwGTextCacheFinalize();
+void KwGTextCacheFlush();
+
+// The library's process-wide state: platform text, the measuring cache and the blend-mode table.
+void KwGInitialize();
+void KwGFinalize();
+}

@@ -1,0 +1,189 @@
+// Platform text: faces, screen and printer measures, ink bounds, outlines and drawing glyph coverage.
+#include "context-test-support.h"
+#include "platform-text.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+// The tests pin a font file, so that results do not depend on the machine's fonts.
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class TextFont {
+  public:
+    explicit TextFont(uint16_t size, uint8_t flags = 0, uint16_t fixed_advance = 0) {
+        EXPECT_TRUE(KwGFontFaceCreateWithFile(kDejaVuSans, size, face_));
+        font_ = {face_, size, fixed_advance, 0, 0, 0, flags};
+    }
+    ~TextFont() { KwGFontFaceRelease(face_); }
+    TextFont(const TextFont&) = delete;
+    TextFont& operator=(const TextFont&) = delete;
+    const KwGFont* operator&() const { return &font_; }
+    const KwGFont& font() const { return font_; }
+
+  private:
+    KwGFontFaceRef face_ = nullptr;
+    KwGFont font_{};
+};
+
+const KwGAffineTransform kIdentity = {1, 0, 0, 1, 0, 0};
+} // namespace
+
+TEST(GraphicsText, FacesComeFromFilesOrFontconfigNames) {
+    KwGFontFaceRef face;
+    EXPECT_FALSE(KwGFontFaceCreateWithFile("/nonexistent/font.ttf", 12, face));
+    ASSERT_TRUE(KwGFontFaceCreateWithName("DejaVu Sans", 12, true, false, face));
+    KwGFontFaceMetrics metrics;
+    ASSERT_TRUE(KwGFontFaceGetMetrics(face, metrics));
+    EXPECT_GT(metrics.ascent, 8);
+    EXPECT_GT(metrics.descent, 1);
+    EXPECT_GT(metrics.average_width, 3);
+    KwGFontFaceRelease(face);
+}
+
+TEST(GraphicsText, ScreenWidthsAreWholeUnitsAtDeviceResolution) {
+    TextFont font(12);
+    std::u16string text = u"Hello world";
+    float width = KwGMeasurePlatformTextDirect(nullptr, text.data(), uint32_t(text.size() * 2), &font, kIdentity);
+    EXPECT_GT(width, 50);
+    EXPECT_LT(width, 90);
+    EXPECT_EQ(width, std::floor(width));
+    float scaled = KwGMeasurePlatformTextDirect(nullptr, text.data(), uint32_t(text.size() * 2), &font,
+                                                KwGAffineTransformMakeScale(2, 2));
+    EXPECT_NEAR(scaled, width, 3);
+    EXPECT_EQ(KwGMeasurePlatformTextDirect(nullptr, text.data(), uint32_t(text.size() * 2), &font,
+                                           KwGAffineTransformMakeScale(0, 1)),
+              0);
+}
+
+TEST(GraphicsText, PrinterWidthsScaleFromTheEm) {
+    std::u16string text = u"abc";
+    TextFont fixed(14, kKwGFontFlagPrinter, 7);
+    EXPECT_EQ(KwGMeasurePlatformTextDirect(nullptr, text.data(), 6, &fixed, kIdentity), 21);
+    TextFont small(10, kKwGFontFlagPrinter), large(20, kKwGFontFlagPrinter);
+    float at10 = KwGMeasurePlatformTextDirect(nullptr, text.data(), 6, &small, kIdentity);
+    float at20 = KwGMeasurePlatformTextDirect(nullptr, text.data(), 6, &large, kIdentity);
+    EXPECT_FLOAT_EQ(at20, 2 * at10); // resolution-independent
+}
+
+TEST(GraphicsText, InkBoundsLieAboveTheBaselineAndSpacesHaveNone) {
+    TextFont font(20);
+    std::u16string capital = u"H", spaces = u"   ";
+    KwGRectangle bounds;
+    ASSERT_TRUE(KwGMeasurePlatformTextImageBounds(capital.data(), 2, &font, kIdentity, bounds));
+    EXPECT_GT(bounds.x, 0);
+    EXPECT_NEAR(bounds.y + bounds.height, 0, 0.01);
+    EXPECT_NEAR(bounds.height, 20 * 0.729, 0.5); // the cap height of the face
+    ASSERT_TRUE(KwGMeasurePlatformTextImageBounds(spaces.data(), 6, &font, kIdentity, bounds));
+    EXPECT_EQ(bounds.width, 0);
+    EXPECT_EQ(bounds.height, 0);
+}
+
+TEST(GraphicsText, FixedAdvanceOutlinesSpaceEveryUnit) {
+    TextFont font(14, kKwGFontFlagPrinter, 7);
+    std::u16string one = u"l", two = u"ll";
+    KwGPathRef first, second;
+    ASSERT_TRUE(KwGCreatePlatformTextPath(one.data(), 2, &font, first));
+    ASSERT_TRUE(KwGCreatePlatformTextPath(two.data(), 4, &font, second));
+    KwGRectangle a, b;
+    KwGPathGetBoundingBox(first, a);
+    KwGPathGetBoundingBox(second, b);
+    EXPECT_NEAR(b.width - a.width, 128 * 14.0 / 256, 1e-3); // 7 × 256 div 14 units, scaled back
+    KwGPathRelease(first);
+    KwGPathRelease(second);
+}
+
+TEST(GraphicsText, DrawsGlyphCoverageInTheFillColour) {
+    TextFont font(16);
+    std::u16string text = u"HH";
+    TestContext context(40, 24);
+    KwGContextSetShouldAntialias(context, true);
+    KwGContextSetFillRGBAColor(context, 1, 1, 1, 1);
+    KwGContextDrawPlatformText(context, text.data(), 4, 2, 18, &font, false);
+    EXPECT_TRUE(KwGContextIsValid(context));
+    uint32_t covered = 0;
+    for (uint32_t y = 0; y < 24; y++)
+        for (uint32_t x = 0; x < 40; x++) {
+            uint32_t p = context.pixel(x, y);
+            EXPECT_EQ(p & 0xFF, p >> 24); // white, premultiplied
+            covered += p == 0xFFFFFFFF;
+            if (y >= 18) { // nothing of an H below the baseline
+                EXPECT_EQ(p, 0u);
+            }
+        }
+    EXPECT_GT(covered, 30u);
+}
+
+TEST(GraphicsText, FractionalOriginsKeepSubpixelPositions) {
+    TextFont font(16);
+    std::u16string text = u"l";
+    TestContext whole(20, 20), quarter(20, 20);
+    KwGContextSetShouldAntialias(whole, true);
+    KwGContextSetShouldAntialias(quarter, true);
+    KwGContextDrawPlatformText(whole, text.data(), 2, 5, 16, &font, false);
+    KwGContextDrawPlatformText(quarter, text.data(), 2, 5.5f, 16, &font, false);
+    bool differs = false;
+    for (uint32_t x = 0; x < 20; x++)
+        differs = differs || whole.pixel(x, 10) != quarter.pixel(x, 10);
+    EXPECT_TRUE(differs);
+}
+
+TEST(GraphicsText, TextOutsideTheClipDrawsNothingAndStaysValid) {
+    TextFont font(16);
+    std::u16string text = u"Hi";
+    TestContext context(20, 20);
+    KwGContextDrawPlatformText(context, text.data(), 4, 100, 100, &font, false);
+    EXPECT_TRUE(KwGContextIsValid(context));
+    for (uint32_t y = 0; y < 20; y++)
+        for (uint32_t x = 0; x < 20; x++)
+            EXPECT_EQ(context.pixel(x, y), 0u);
+}
+
+TEST(GraphicsText, PrinterTextFillsItsOutline) {
+    TextFont font(16, kKwGFontFlagPrinter);
+    std::u16string text = u"H";
+    TestContext context(20, 20);
+    KwGContextDrawPlatformText(context, text.data(), 2, 2, 18, &font, false);
+    EXPECT_TRUE(KwGContextIsValid(context));
+    EXPECT_EQ(context.pixel(4, 12), 0xFF000000u); // the H's left stem
+    EXPECT_EQ(context->state->antialias, false);  // restored
+}
+
+TEST(GraphicsText, RotatedTextRunsAlongTheRotatedBaseline) {
+    TextFont font(12);
+    std::u16string text = u"HHHH";
+    TestContext context(40, 60);
+    KwGContextSetShouldAntialias(context, true);
+    KwGContextTranslateCTM(context, 20, 5);
+    KwGContextRotateCTM(context, 90); // the baseline runs down the surface
+    KwGContextDrawPlatformText(context, text.data(), 8, 0, 0, &font, false);
+    EXPECT_TRUE(KwGContextIsValid(context));
+    uint32_t top = 0, bottom = 0, left_of_baseline = 0;
+    for (uint32_t y = 0; y < 60; y++)
+        for (uint32_t x = 0; x < 40; x++)
+            if (context.pixel(x, y) >> 24 > 128) {
+                (y < 20 ? top : bottom)++;
+                left_of_baseline += x < 19;
+            }
+    EXPECT_GT(top, 10u);
+    EXPECT_GT(bottom, 10u);
+    EXPECT_EQ(left_of_baseline, 0u); // text-space up (−y) turns to +x: the glyphs stand right of it
+}
+
+TEST(GraphicsText, TypefaceTextIsAlwaysAntialiased) {
+    KwGFontFaceRef face;
+    ASSERT_TRUE(KwGFontFaceCreateWithFile(kDejaVuSans, 12, face));
+    std::u16string text = u"o";
+    TestContext context(20, 20);
+    EXPECT_GT(KwGMeasureTextWithTypeface(context, text.data(), 2, 16, face), 5);
+    KwGContextDrawTextWithTypeface(context, text.data(), 2, 2, 16, 16, face);
+    EXPECT_FALSE(context->state->antialias);
+    bool partial = false;
+    for (uint32_t y = 0; y < 20; y++)
+        for (uint32_t x = 0; x < 20; x++)
+            partial = partial || (context.pixel(x, y) >> 24 > 0 && context.pixel(x, y) >> 24 < 255);
+    EXPECT_TRUE(partial);
+    KwGContextRestore(context); // invalid now: the measure answers 0
+    EXPECT_EQ(KwGMeasureTextWithTypeface(context, text.data(), 2, 16, face), 0);
+    KwGFontFaceRelease(face);
+}
