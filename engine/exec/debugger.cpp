@@ -11,6 +11,7 @@
 #include "objects/object.h"
 #include "runtime/display-base.h"
 #include "runtime/interface-state.h"
+#include "runtime/main-loop.h"
 #include "runtime/script-error-globals.h"
 #include "runtime/scoped-restore.h"
 #include "script/handler-list.h"
@@ -24,7 +25,6 @@ KwObjectHandle Kwtracestack;
 uint16_t Kwtraceuntil = kKwTraceUntilNone;
 bool Kwtracereturn = true;
 bool Kwtraceabort = false;
-KwObjectHandle Kwtracedonetarget;
 uint16_t Kwdebugcontext = kKwDebugContextNone;
 KwDebugObjectResolver KwDebugResolveObjectHandler = nullptr;
 KwMessageBoxDisplay KwMessageBoxDisplayHandler = nullptr;
@@ -193,8 +193,8 @@ void KwDebugMessage(KwExecContext& ctxt, KwNameRef message, KwParameter* paramet
             if (Kwscreen == nullptr || Kwscreen->wait(10.0, true, true))
                 break;
         }
-        if (!Kwtracedonetarget.isValid())
-            Kwtracedonetarget = target;
+        if (!Kwtracetarget.isValid())
+            Kwtracetarget = target;
         if (Kwtraceabort) {
             Kwtraceabort = false;
             aborted = true;

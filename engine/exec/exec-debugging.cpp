@@ -48,9 +48,7 @@ void KwDebuggingExecBreakpoint(KwExecContext& ctxt, uint32_t line, uint32_t colu
 
 KwExecStatus KwDebuggingExecDebugDo(KwExecContext& ctxt, KwStringRef script, uint32_t line,
                                     uint32_t column) {
-    KwDebugContextPush pushed(ctxt, line, column);
-    if (Kwdebugdepth == 0) // nothing to run in: the stack is full of others and this is no call
-        return kKwExecStatusNormal;
+    KwDebugContextPush pushed(ctxt, line, column); // the stack holds at least this one now
     if (Kwdebugcontext >= Kwdebugdepth)
         Kwdebugcontext = uint16_t(Kwdebugdepth - 1);
     KwExecContext& selected = *Kwdebugcontexts[Kwdebugcontext];

@@ -13,7 +13,7 @@
 //   useDelimiter d   makes d the calling context's item delimiter; noteDelimiter notes it
 //   putInto @v, x    puts x into the caller's variable v as a script's put does (watched)
 // and it answers the debugger's messages: it notes "message:param|param..." in debugged and
-// resumes at once.
+// resumes at once (aborting the running handlers when asked to).
 class DebugScriptObject : public ScriptObject {
   public:
     using ScriptObject::ScriptObject;
@@ -43,6 +43,7 @@ class DebugScriptObject : public ScriptObject {
             for (size_t i = 0; i < values.size(); i++)
                 line += (i > 0 ? "|" : "") + values[i];
             debugged.push_back(line);
+            Kwtraceabort = abort_when_debugged;
             Kwtracereturn = true;
             return kKwExecStatusNormal;
         }
@@ -50,6 +51,7 @@ class DebugScriptObject : public ScriptObject {
     }
 
     std::vector<std::string> debugged;
+    bool abort_when_debugged = false; // the debugger answers with "traceabort"
 };
 
 // Runs with the debugger attached and leaves its state as it found it.

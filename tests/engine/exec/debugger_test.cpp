@@ -41,7 +41,10 @@ class Debugger : public DebuggerTest {
         DebuggerTest::TearDown();
     }
     DebugScriptObject& object(const std::string& body) {
-        object_ = std::make_unique<DebugScriptObject>(("on run\n" + body + "\nend run").c_str());
+        return scripted("on run\n" + body + "\nend run");
+    }
+    DebugScriptObject& scripted(const std::string& script) {
+        object_ = std::make_unique<DebugScriptObject>(script.c_str());
         g_resolvable = object_.get();
         return *object_;
     }
@@ -106,6 +109,17 @@ TEST_F(Debugger, SteppingEndsWhenNoTracedStackKeepsItOn) {
     // The handler's own check on its first line comes before any statement's.
     EXPECT_EQ(target.debugged, Strings{"trace:run|1|0"});
     EXPECT_FALSE(Kwtrace);
+}
+
+TEST_F(Debugger, TraceAbortStopsEveryRunningHandlerWithNormalCompletion) {
+    DebugScriptObject& target = scripted("on run\nnote a\ninner\nnote b\nend run\n"
+                                         "on inner\nnote c\nnote d\nend inner");
+    target.abort_when_debugged = true;
+    setText(KwDebugParseBreakpoints, "obj,8");
+    EXPECT_EQ(target.send("run"), kKwExecStatusNormal);
+    EXPECT_EQ(target.debugged, Strings{"traceBreak:inner|8|1"});
+    EXPECT_EQ(target.log, (Strings{"a", "c"}));
+    EXPECT_TRUE(Kwexitall);
 }
 
 TEST_F(Debugger, TextRunByDoIsNeverTraced) {

@@ -13,8 +13,9 @@ using Declarations = ScriptRunTest;
 Strings ParseCodes(const std::string& script, bool explicit_variables = false) {
     Kwparsingerrors.clear();
     Kwexplicitvariables = explicit_variables;
-    ScriptObject object(script.c_str());
-    object.getHandlers(); // a message would report the errors and clear them
+    Owned<__KwString> text(MakeString(script.c_str()));
+    KwHandlerList list;
+    list.parse(nullptr, text.get());
     Kwexplicitvariables = false;
     return ParseErrors();
 }

@@ -134,8 +134,10 @@ TEST_F(TryStatement, ParseErrors) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.body);
         Kwparsingerrors.clear();
-        ScriptObject object(("on run\n" + std::string(c.body) + "\nend run").c_str());
-        object.getHandlers(); // a message would report the errors and clear them
+        std::string text = "on run\n" + std::string(c.body) + "\nend run";
+        Owned<__KwString> script(MakeString(text.c_str()));
+        KwHandlerList list;
+        EXPECT_FALSE(list.parse(nullptr, script.get()));
         EXPECT_EQ(ParseErrors(), c.codes);
     }
 }
