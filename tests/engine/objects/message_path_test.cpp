@@ -68,6 +68,16 @@ TEST_F(MessagePathTest, APassGoesUpABehaviourChainThreeDeep) {
         object->setBehaviorUse(nullptr);
 }
 
+TEST_F(MessagePathTest, TheSendVariantsPassEachValueAsAParameter) {
+    button.setScript("on ping a, b, c, d\nnote a + b * c - d\nend ping");
+    EXPECT_EQ(button.messageWithFourNumbers(KwNAME("ping"), 1, 2, 3, 4), kKwExecStatusNormal);
+    EXPECT_EQ(button.messageWithThreeNumbers(KwNAME("ping"), 1, 2, 3), kKwExecStatusNormal);
+    Owned<__KwString> two(MakeString("2"));
+    EXPECT_EQ(button.messageWithTwoValues(KwNAME("ping"), two.get(), two.get()),
+              kKwExecStatusNormal);
+    EXPECT_EQ(PathObject::log, (Strings{"B:3", "B:7", "B:2"}));
+}
+
 TEST_F(MessagePathTest, LockedMessagesReachOnlyExtensions) {
     button.setScript("on mouseUp\nnote \"up\"\nend mouseUp");
     Kwlockmessages = true;
