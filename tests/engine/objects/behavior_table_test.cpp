@@ -98,6 +98,17 @@ TEST_F(BehaviorTableTest, EachUserKeepsItsOwnScriptLocals) {
     button.setBehaviorUse(nullptr);
 }
 
+TEST_F(BehaviorTableTest, ABehavioursPrivateHandlerSeesTheCallersLocals) {
+    PathObject behavior(&stack, "button", "Beh",
+                        "local sCount = 5\non mouseUp\nbump\nnote sCount\nend mouseUp\n"
+                        "private command bump\ndouble sCount\nend bump");
+    SetBehavior(button, behavior, 3);
+    button.message(KwNAME("mouseUp"));
+    button.message(KwNAME("mouseUp"));
+    EXPECT_EQ(PathObject::log, (Strings{"B:10", "B:20"}));
+    button.setBehaviorUse(nullptr);
+}
+
 TEST_F(BehaviorTableTest, ACopyIsAnotherUseOfTheSameEntry) {
     PathObject behavior(&stack, "button", "Beh", "on mouseUp\nnote \"class\"\nend mouseUp");
     SetBehavior(button, behavior, 3);

@@ -78,6 +78,15 @@ TEST_F(MessagePathTest, TheSendVariantsPassEachValueAsAParameter) {
     EXPECT_EQ(PathObject::log, (Strings{"B:3", "B:7", "B:2"}));
 }
 
+TEST_F(MessagePathTest, TheMessageWatcherHearsOfEachHandlerStart) {
+    button.setScript("on mouseUp\nend mouseUp");
+    card.setScript("on messageHandled k, n\nnote k && n\nend messageHandled");
+    Kwmessagemessages = true;
+    EXPECT_EQ(button.message(KwNAME("mouseUp")), kKwExecStatusNormal);
+    Kwmessagemessages = false;
+    EXPECT_EQ(PathObject::log, Strings{"C:message mouseUp"});
+}
+
 TEST_F(MessagePathTest, LockedMessagesReachOnlyExtensions) {
     button.setScript("on mouseUp\nnote \"up\"\nend mouseUp");
     Kwlockmessages = true;
