@@ -3,18 +3,26 @@
 #include "script/placeholder-syntax.h"
 #include "script/statement.h"
 #include "script/syntax-factories.h"
+#include "syntax/arithmetic-commands.h"
 #include "syntax/control-structures.h"
+#include "syntax/script-commands.h"
+#include "syntax/value-commands.h"
 
 namespace {
+
+// "do" and "debugdo" are one class; the id tells them apart.
+KwStatement* MakeDo(uint32_t id) {
+    return new (std::nothrow) KwDo(id == 23);
+}
 
 // Sorted by id. Ids 55 (the installer's), 89, 101 and 120 and those past 133 have no row. A
 // class that several ids share with a flag tells them apart by the id its creator is given.
 constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {1, "KwAccept", nullptr},
-    {2, "KwAdd", nullptr},
+    {2, "KwAdd", KwSyntaxMake<KwAdd, KwStatement>},
     {3, "KwAnswer", nullptr},
     {4, "KwAsk", nullptr},
-    {5, "KwAssert", nullptr},
+    {5, "KwAssert", KwSyntaxMake<KwAssert, KwStatement>},
     {6, "KwBeep", nullptr},
     {7, "KwBreak", KwSyntaxMake<KwBreak, KwStatement>},
     {8, "KwBreakpointCommand", nullptr},
@@ -32,14 +40,14 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {20, "KwCreate", nullptr},
     {21, "KwCrop", nullptr},
     {22, "KwCut", nullptr},
-    {23, "KwDebugDo", nullptr},
+    {23, "KwDo", MakeDo},
     {24, "KwDecrypt", nullptr},
     {25, "KwDefine", nullptr},
     {26, "KwDelete", nullptr},
     {27, "KwDisable", nullptr},
     {28, "KwDispatch", nullptr},
-    {29, "KwDivide", nullptr},
-    {30, "KwDo", nullptr},
+    {29, "KwDivide", KwSyntaxMake<KwDivide, KwStatement>},
+    {30, "KwDo", MakeDo},
     {31, "KwDoMenu", nullptr},
     {32, "KwDrag", nullptr},
     {33, "KwDrawer", nullptr},
@@ -53,7 +61,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {41, "KwFind", nullptr},
     {42, "KwFlip", nullptr},
     {43, "KwFocus", nullptr},
-    {44, "KwGet", nullptr},
+    {44, "KwGet", KwSyntaxMake<KwGet, KwStatement>},
     {45, "KwGlobalDeclaration", nullptr},
     {46, "KwGo", nullptr},
     {47, "KwGrab", nullptr},
@@ -75,7 +83,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {64, "KwModal", nullptr},
     {65, "KwModeless", nullptr},
     {66, "KwMove", nullptr},
-    {67, "KwMultiply", nullptr},
+    {67, "KwMultiply", KwSyntaxMake<KwMultiply, KwStatement>},
     {68, "KwNext", KwSyntaxMake<KwNextRepeat, KwStatement>},
     {69, "KwOpen", nullptr},
     {70, "KwOption", nullptr},
@@ -91,8 +99,8 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {80, "KwPrint", nullptr},
     {81, "KwPulldown", nullptr},
     {82, "KwPush", nullptr},
-    {83, "KwPut", nullptr},
-    {84, "KwQuit", nullptr},
+    {83, "KwPut", KwSyntaxMake<KwPut, KwStatement>},
+    {84, "KwQuit", KwSyntaxMake<KwQuit, KwStatement>},
     {85, "KwRead", nullptr},
     {86, "KwRecord", nullptr},
     {87, "KwRedo", nullptr},
@@ -106,7 +114,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {96, "KwInclude", nullptr}, // flag 1
     {97, "KwReset", nullptr},
     {98, "KwResolve", nullptr},
-    {99, "KwReturn", nullptr},
+    {99, "KwReturn", KwSyntaxMake<KwReturn, KwStatement>},
     {100, "KwRevert", nullptr},
     {102, "KwRotate", nullptr},
     {103, "KwSave", nullptr},
@@ -122,7 +130,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {113, "KwSplit", nullptr},
     {114, "KwStart", nullptr},
     {115, "KwStop", nullptr},
-    {116, "KwSubtract", nullptr},
+    {116, "KwSubtract", KwSyntaxMake<KwSubtract, KwStatement>},
     {117, "KwSwitch", KwSyntaxMake<KwSwitch, KwStatement>},
     {118, "KwThrow", nullptr},
     {119, "KwTopLevel", nullptr},
