@@ -158,6 +158,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorDoInCallerNoCaller = 778,
     kKwExecErrorPendingMessagesFull = 807,
+    kKwExecErrorSendPiece = 831, // a parameter piece of a sent message text (never listed)
     kKwExecErrorDecodeUnknownEncoding = 833,
     kKwExecErrorDecodeFailed = 834,
     kKwExecErrorEncodeUnknownEncoding = 836,

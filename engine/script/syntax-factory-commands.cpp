@@ -5,6 +5,7 @@
 #include "script/syntax-factories.h"
 #include "syntax/arithmetic-commands.h"
 #include "syntax/control-structures.h"
+#include "syntax/message-commands.h"
 #include "syntax/script-commands.h"
 #include "syntax/value-commands.h"
 
@@ -13,6 +14,11 @@ namespace {
 // "do" and "debugdo" are one class; the id tells them apart.
 KwStatement* MakeDo(uint32_t id) {
     return new (std::nothrow) KwDo(id == 23);
+}
+
+// "send" and "call" are one class; the id tells them apart.
+KwStatement* MakeSend(uint32_t id) {
+    return new (std::nothrow) KwSend(id == 108);
 }
 
 // Sorted by id. Ids 55 (the installer's), 89, 101 and 120 and those past 133 have no row. A
@@ -26,7 +32,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {6, "KwBeep", nullptr},
     {7, "KwBreak", KwSyntaxMake<KwBreak, KwStatement>},
     {8, "KwBreakpointCommand", nullptr},
-    {9, "KwCall", nullptr},
+    {9, "KwSend", MakeSend},
     {10, "KwCancel", nullptr},
     {11, "KwChoose", nullptr},
     {12, "KwClick", nullptr},
@@ -45,7 +51,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {25, "KwDefine", nullptr},
     {26, "KwDelete", nullptr},
     {27, "KwDisable", nullptr},
-    {28, "KwDispatch", nullptr},
+    {28, "KwDispatch", KwSyntaxMake<KwDispatch, KwStatement>},
     {29, "KwDivide", KwSyntaxMake<KwDivide, KwStatement>},
     {30, "KwDo", MakeDo},
     {31, "KwDoMenu", nullptr},
@@ -122,7 +128,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {105, "KwSecure", nullptr},
     {106, "KwSeek", nullptr},
     {107, "KwSelect", nullptr},
-    {108, "KwSend", nullptr},
+    {108, "KwSend", MakeSend},
     {109, "KwSet", nullptr},
     {110, "KwSheet", nullptr},
     {111, "KwShow", nullptr},
