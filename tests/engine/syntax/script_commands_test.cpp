@@ -1,0 +1,166 @@
+// Tests of do, assert and quit, and of the stores into character ranges of a variable.
+#include "script/script_run_support.h"
+
+#include "exec/debugger-hooks.h"
+#include "exec/exec-engine.h"
+#include "exec/exec-variable-stores.h"
+#include "runtime/main-loop.h"
+#include "runtime/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using ScriptCommands = ScriptRunTest;
+
+// What the do runner saw: the text, the handler whose context ran it, the context depth.
+struct DoRun {
+    std::string script;
+    std::string handler;
+    uint16_t depth;
+};
+std::vector<DoRun> do_runs;
+
+void RecordDo(KwExecContext& ctxt, KwStringRef script, uint32_t, uint32_t) {
+    KwHandler* handler = ctxt.getHandler();
+    do_runs.push_back({TextOf(script),
+                       handler != nullptr ? TextOf(KwNameGetString(handler->getName())) : "",
+                       Kwdebugdepth});
+}
+
+TEST_F(ScriptCommands, DoRunsInTheContextItNames) {
+    do_runs.clear();
+    KwDoScriptHandler = RecordDo;
+    ScriptObject object("on run\ndo \"a\" & 1\nsub\nend run\non sub\ndo \"b\" in caller\nend sub");
+    EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+    KwDoScriptHandler = nullptr;
+    EXPECT_EQ(ErrorLines(Kwexecutionerrors), Strings{});
+    ASSERT_EQ(do_runs.size(), 2u);
+    EXPECT_EQ(do_runs[0].script, "a1");
+    EXPECT_EQ(do_runs[0].handler, "run");
+    EXPECT_EQ(do_runs[0].depth, 1u);
+    EXPECT_EQ(do_runs[1].script, "b");
+    EXPECT_EQ(do_runs[1].handler, "run"); // the caller's context
+    EXPECT_EQ(do_runs[1].depth, 2u);
+    EXPECT_EQ(Kwdebugdepth, 0u);
+}
+
+TEST_F(ScriptCommands, DoInCallerWithoutACallerFails) {
+    ScriptObject object("on run\ndo \"x\" in caller\nend run");
+    EXPECT_EQ(object.send("run"), kKwExecStatusError);
+    EXPECT_EQ(ErrorLines(Kwexecutionerrors), (Strings{"778", "241"}));
+}
+
+TEST_F(ScriptCommands, DoInBrowserIsRefused) {
+    ScriptObject object("on run\ndo \"x\" in browser\nend run");
+    EXPECT_EQ(object.send("run"), kKwExecStatusError);
+    EXPECT_EQ(ErrorLines(Kwexecutionerrors).front(), "702");
+}
+
+TEST_F(ScriptCommands, Assertions) {
+    const struct {
+        const char* body;
+        Strings log;
+    } kCases[] = {
+        {"assert true\nnote ok", {"ok"}}, // the word is the value, not a mode
+        {"assert 1 < 2\nassert false 1 > 2\nassert success 1\nnote ok", {"ok"}},
+        {"assert failure 1 + \"a\"\nnote ok", {"ok"}},
+        {"assert 1 > 2\nnote later", {"run,2,1", "later"}},
+        {"assert success 1 + \"a\"\nnote later", {"run,2,1", "later"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.body);
+        Kwexecutionerrors.clear();
+        ScriptObject object(("on run\n" + std::string(c.body) +
+                             "\nend run\non assertError pWho, pRow, pCol\nnote pWho, pRow, pCol\nend assertError")
+                                .c_str());
+        EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+        EXPECT_EQ(ParseErrors(), Strings{});
+        EXPECT_EQ(object.log, c.log);
+    }
+    // A plain assertion that cannot be evaluated is an error of the handler.
+    ScriptObject failing("on run\nassert 1 + \"a\"\nnote never\nend run");
+    EXPECT_EQ(failing.send("run"), kKwExecStatusError);
+    EXPECT_EQ(failing.log, Strings{});
+}
+
+TEST_F(ScriptCommands, QuitEndsTheLoopWithItsExitCode) {
+    const struct {
+        const char* body;
+        int32_t code;
+    } kCases[] = {{"quit 3\nnote never", 3}, {"quit\nnote never", 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.body);
+        Kwquitting = false;
+        Kwexitcode = 99;
+        ScriptObject object(("on run\n" + std::string(c.body) + "\nend run").c_str());
+        EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+        EXPECT_TRUE(Kwquitting);
+        EXPECT_TRUE(Kwexitall);
+        EXPECT_EQ(Kwexitcode, c.code);
+        EXPECT_EQ(object.log, Strings{});
+        Kwexitall = false;
+    }
+    Kwquitting = false;
+    Kwexitcode = 0;
+}
+
+// Stores into characters start..end of a variable holding abcde, by preposition.
+TEST_F(ScriptCommands, ChunkStoresIntoAVariable) {
+    const struct {
+        uint32_t preposition;
+        bool whole_value;
+        const char* expected;
+    } kCases[] = {
+        {kKwPutBefore, false, "abxcde"}, {kKwPutAfter, false, "abcxde"},
+        {kKwPutInto, false, "abxde"},    {kKwPutInto, true, "abxde"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.expected);
+        KwVariable* variable = nullptr;
+        ASSERT_TRUE(KwVariableCreate(variable));
+        variable->setCString("abcde");
+        KwVariableRef ref(variable);
+        ExecContextFixture f;
+        Owned<__KwString> x(MakeString("x"));
+        Owned<__KwValue> old;
+        ASSERT_TRUE(variable->copyValueRef(old.out()));
+        KwChunkStoreIntoVariable(f.ctxt, x.get(), c.preposition, ref, true, old.get(), 2, 3,
+                                 c.whole_value);
+        EXPECT_EQ(f.ctxt.getStatus(), kKwExecStatusNormal);
+        Owned<__KwString> text;
+        f.ctxt.convertToString(variable->getValueRef(), text.out());
+        EXPECT_EQ(TextOf(text.get()), c.expected);
+        variable->destroy();
+    }
+}
+
+// Text into a byte range of data turns both into text; data into data stays data.
+TEST_F(ScriptCommands, ChunkStoresIntoData) {
+    KwVariable* variable = nullptr;
+    ASSERT_TRUE(KwVariableCreate(variable));
+    KwDataRef bytes = nullptr;
+    ASSERT_TRUE(KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>("abc"), 3, bytes));
+    ExecContextFixture f;
+    ASSERT_TRUE(variable->set(f.ctxt, bytes));
+    KwVariableRef ref(variable);
+    KwDataRef y = nullptr;
+    ASSERT_TRUE(KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>("Y"), 1, y));
+    KwChunkStoreIntoVariable(f.ctxt, y, kKwPutInto, ref, true, bytes, 1, 2, false);
+    EXPECT_EQ(KwValueGetTypeCode(variable->getValueRef()), kKwValueTypeCodeData);
+    Owned<__KwValue> old;
+    ASSERT_TRUE(variable->copyValueRef(old.out()));
+    Owned<__KwString> x(MakeString("x"));
+    KwChunkStoreIntoVariable(f.ctxt, x.get(), kKwPutAfter, ref, true, old.get(), 0, 3, false);
+    EXPECT_EQ(KwValueGetTypeCode(variable->getValueRef()), kKwValueTypeCodeString);
+    Owned<__KwString> text;
+    f.ctxt.convertToString(variable->getValueRef(), text.out());
+    EXPECT_EQ(TextOf(text.get()), "aYcx");
+    KwValueRelease(bytes);
+    KwValueRelease(y);
+    variable->destroy();
+}
+
+} // namespace
