@@ -1,6 +1,7 @@
 // Tests of send, call and dispatch: message texts split into values, delays and the answers.
 #include "script/script_run_support.h"
 
+#include "objects/object-globals.h"
 #include "runtime/display-base.h"
 #include "runtime/interface-state.h"
 #include "system/system-interface.h"
@@ -70,6 +71,33 @@ TEST_F(MessageCommands, SendUnlocksMessagesWhileItRuns) {
     EXPECT_EQ(object.log, Strings{"1|"});
     EXPECT_TRUE(Kwlockmessages);
     Kwlockmessages = false;
+}
+
+// An object of a stack of its own, which logs whether that stack is the default stack.
+class StackedObject : public ScriptObject {
+  public:
+    explicit StackedObject(const char* script) : ScriptObject(script) {}
+    KwObjectHandle getStack() const override { return KwObjectHandle(&stack); }
+    KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters) override {
+        if (TextOf(KwNameGetString(message)) == "noteDefault") {
+            log.push_back(Kwdefaultstack.getObject() == &stack ? "own stack" : "other stack");
+            return kKwExecStatusNormal;
+        }
+        return ScriptObject::handle(kind, message, parameters);
+    }
+    KwObject stack;
+};
+
+TEST_F(MessageCommands, SendSwitchesTheDefaultStackAndCallKeepsIt) {
+    KwObject other;
+    KwObjectHandle saved = Kwdefaultstack;
+    Kwdefaultstack.setObject(&other);
+    StackedObject object("on run\nsend \"shows\"\ncall \"shows\"\nnoteDefault\nend run\n"
+                         "on shows\nnoteDefault\nend shows");
+    EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+    EXPECT_EQ(object.log, (Strings{"own stack", "other stack", "other stack"}));
+    EXPECT_EQ(Kwdefaultstack.getObject(), &other);
+    Kwdefaultstack = saved;
 }
 
 TEST_F(MessageCommands, ADelayedSendQueuesAPendingMessage) {
