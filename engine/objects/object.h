@@ -12,9 +12,11 @@
 class KwControl;
 class KwHandler;
 class KwHandlerList;
-class KwParameter;
+class KwExecContext;
 class KwObjectVisitor;
 class KwParameter;
+class KwParentScript;
+class KwParentScriptUse;
 class KwStackBase;
 struct KwObjectPoolFrame;
 struct KwPatternImage;
@@ -88,6 +90,18 @@ enum : uint8_t {
     kKwObjectChangePropertiesKind = 0x2,
     kKwObjectChangeKindsMask = 0x7e,
     kKwObjectInIdCache = 0x80, // set and cleared by the stack
+};
+
+// Bits of the script flags: the messages the object's own script handles, and a failed parse.
+enum : uint8_t {
+    kKwScriptFlagIdle = 0x01,
+    kKwScriptFlagMouseWithin = 0x02,
+    kKwScriptFlagMouseStillDown = 0x04,
+    kKwScriptFlagParseFailed = 0x08,
+    kKwScriptFlagOpenControl = 0x10,
+    kKwScriptFlagPreOpenControl = 0x20,
+    kKwScriptFlagResizeControl = 0x40,
+    kKwScriptFlagCloseControl = 0x80,
 };
 
 // Bits of the private byte.
@@ -336,20 +350,84 @@ class KwObject : public KwListNode {
     uint32_t getTheme() const { return theme_; }
     uint32_t getThemeClass() const { return theme_class_; }
 
-    // --- the script as handlers (object-handlers.cpp) ---
+    // --- input the object receives (the base takes none) ---
 
-    // The handler list of the script, parsed on first need (lent); null when the script does not
-    // parse, which is not tried again until the script changes.
+    virtual bool keyDown(KwStringRef, uint32_t) { return false; }
+    virtual bool keyUp(KwStringRef, uint32_t) { return false; }
+    virtual bool mouseMove(int32_t, int32_t) { return false; }
+    virtual bool mouseDown(uint16_t) { return false; }
+    // release: the button went up outside the object.
+    virtual bool mouseUp(uint16_t, bool) { return false; }
+
+    // --- the script as handlers (object-scripts.cpp) ---
+
+    // The handler list of the script, parsed on first need without reporting (lent); null when
+    // the script does not parse, which is not tried again until the script changes.
     KwHandlerList* getHandlers();
+    // Parses on demand: report sends "scriptParsingError" on a failure, force parses again even
+    // when a handler list exists or the last parse failed. False when the script did not parse.
+    bool parseScript(bool report, bool force);
     // A handler of the kind (a KwHandlerKind) and name in the object's script.
     bool findHandler(uint32_t kind, KwNameRef name, KwHandler*& r_handler);
-    // Runs one of the object's handlers in a new context and answers its completion status.
+    bool hasHandlerOfKind(uint32_t kind, KwNameRef name) {
+        KwHandler* handler;
+        return findHandler(kind, name, handler);
+    }
+    // Whether the object or a behaviour on its chain has, in a script already parsed, a public
+    // message handler, a before or an after handler of the name.
+    bool hasHandler(KwNameRef name);
+    // Runs the text as the statements of a handler of the object; 1 when they ran to the end,
+    // else 0 (with clear_errors the execution errors go).
+    KwExecStatus doScript(KwStringRef text, bool clear_errors);
+    // The value of the expression text in the context, or "Error parsing expression\n" with the
+    // context's status set to error.
+    void evalExpression(KwExecContext& ctxt, KwStringRef expression, KwValueRef& r_value);
+    // Sends "editScript" with the object's long id (and the extra value) to its stack's card.
+    void editScript(KwValueRef extra);
+
+    // --- the behaviour (object-scripts.cpp) ---
+
+    KwParentScriptUse* getBehaviorUse() const { return behavior_use_; }
+    KwParentScript* getBehaviorEntry() const;
+    // Takes over the use (null for none), releasing the previous one.
+    void setBehaviorUse(KwParentScriptUse* use);
+    // Resolves the behaviour chain from the object; false when it runs out of memory or comes
+    // back to itself.
+    virtual bool resolveParentScript();
+    // The stack says one of its objects is a behaviour source.
+    void markBehaviorSourceStack();
+
+    // --- the message path (message-path.cpp) ---
+
+    // The object and, unless from is null, its owners in turn while the message is passed or not
+    // handled. Classes add their own steps (cards their backgrounds, stacks their main stack).
+    virtual KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
+                                KwObject* from);
+    // The behaviours' before handlers, the own handler, the behaviours, their after handlers.
+    KwExecStatus handleSelf(uint32_t kind, KwNameRef message, KwParameter* parameters);
+    KwExecStatus handleInBehaviors(uint32_t kind, KwNameRef message, KwParameter* parameters);
+    // Runs one handler in a new context and answers its completion status.
     KwExecStatus execHandler(KwHandler* handler, KwParameter* parameters);
-    // The message path: the object's own handler of the kind and name, then, while the message is
-    // passed or not handled, the owners in turn. Answers the completion status: not handled (10)
-    // when nothing took it. The message path proper (front and back scripts, behaviours) takes
-    // this over.
-    virtual KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters);
+    KwExecStatus execHandlerInBehavior(KwHandler* handler, KwParameter* parameters,
+                                       KwParentScriptUse* use);
+    // Sends the message to the object: front scripts, then the object's path. change_default
+    // makes the object's stack the default stack and the object the target; send is a script's
+    // send command; send_to_disabled delivers to a disabled object under the browse tool.
+    KwExecStatus message(KwNameRef name, KwParameter* parameters = nullptr,
+                         bool change_default = true, bool send = false,
+                         bool send_to_disabled = false);
+    KwExecStatus messageWithValue(KwNameRef name, KwValueRef value);
+    KwExecStatus messageWithTwoValues(KwNameRef name, KwValueRef first, KwValueRef second);
+    KwExecStatus messageWithNumber(KwNameRef name, int32_t number);
+    KwExecStatus messageWithTwoNumbers(KwNameRef name, int32_t first, int32_t second);
+    KwExecStatus messageHelp();
+    // Sends only when the object or a behaviour has a script flag among the bits.
+    KwExecStatus messageIfFlagged(uint8_t bits, KwNameRef name);
+    // Delivery of a message native code sends: no lock, disabled, abort or error-dialog steps.
+    KwExecStatus handleFromExtension(uint32_t kind, KwNameRef name, KwParameter* parameters);
+    // Queues the "errorDialog" message for the pending execution (and parsing) errors.
+    void sendErrorDialog();
+    void notifyMessageWatcher(uint32_t kind, KwNameRef name, bool handled);
 
     // --- the object pool ---
 
@@ -412,9 +490,9 @@ class KwObject : public KwListNode {
     uint32_t open_count_ = 0;
     KwObjectFontAttributes* font_record_ = nullptr;
     KwObjectPoolFrame* pool_frame_ = nullptr; // holds a count on the frame
-    // Parsed from script_; a list whose handlers are running outlives a change of the script
+    // Parsed from script_ (the script flags' parse-failed bit says when it would not); a list whose handlers are running outlives a change of the script
     // until they end (handlers_stale_).
     KwHandlerList* handlers_ = nullptr;
     bool handlers_stale_ = false;
-    bool script_fails_ = false;
+    KwParentScriptUse* behavior_use_ = nullptr;
 };

@@ -51,7 +51,8 @@ class KwCard : public KwObject {
     // The card's own handlers, then (unless from is null) its backgrounds from the top down, each
     // but from itself, without passing on; then its stack with the card as from. Answers the
     // execution status: handled, error, passed or not handled.
-    KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters, KwObject* from);
+    KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
+                        KwObject* from) override;
 
     // --- entries ---
 

@@ -4,12 +4,11 @@
 #include "exec/exec-status.h"
 #include "foundation.h"
 #include "objects/object.h"
+#include "script/handler.h" // the kinds of handler a message runs
 
 class KwParameter;
 class KwStack;
 
-// The kind of handler a message runs.
-enum : uint32_t { kKwHandlerKindMessage = 1 };
 
 // Each slot is installed by the subsystem that provides it; a null slot means it is not there yet
 // and callers take the answer given beside it. Test doubles fill slots in test programs only.

@@ -516,3 +516,9 @@ KwRectangle KwStackMapRect(const KwStack* stack, KwRectangle r) {
     return KwRectangleMake(int32_t(r.x / scale), int32_t(r.y / scale) + stack->getVerticalScroll(),
                            int32_t(r.width / scale), int32_t(r.height / scale));
 }
+
+void KwStack::markBehaviorSource() {
+    flags2_ |= kKwStackFlag2BehaviorSource;
+    if (!isMainStack())
+        getMainStack()->flags2_ |= kKwStackFlag2BehaviorSource;
+}
