@@ -43,13 +43,13 @@ void RunLoop(benchmark::State& state, const char* script, int64_t passes) {
     object.assignScript(text);
     KwValueRelease(text);
     KwNameRef run = KwNAME("run");
-    object.handle(kKwHandlerKindMessage, run, nullptr); // parses the script and warms up
+    object.handle(kKwHandlerKindMessage, run, nullptr, &object); // parses the script and warms up
     double total_ns = 0;
     size_t total_allocations = 0;
     for (auto _ : state) {
         size_t before = allocations;
         auto start = std::chrono::steady_clock::now();
-        if (object.handle(kKwHandlerKindMessage, run, nullptr) != kKwExecStatusNormal)
+        if (object.handle(kKwHandlerKindMessage, run, nullptr, &object) != kKwExecStatusNormal)
             state.SkipWithError("the handler failed");
         auto end = std::chrono::steady_clock::now();
         total_allocations += allocations - before;

@@ -117,12 +117,12 @@ void KwEngineExecQuit(KwExecContext& ctxt, uint32_t exit_code) {
     KwObject* card = stack != nullptr ? stack->getCurrentCard() : nullptr;
     if (card != nullptr) {
         KwMessagesUnlocked unlocked;
-        KwExecStatus answer = card->handle(kKwHandlerKindMessage, KwN_shutDownRequest, nullptr);
+        KwExecStatus answer = card->message(KwN_shutDownRequest);
         if (answer != kKwExecStatusPass && answer != kKwExecStatusNotHandled) {
             ctxt.setStatus(kKwExecStatusNormal); // the card kept the engine running
             return;
         }
-        card->handle(kKwHandlerKindMessage, KwN_shutDown, nullptr);
+        card->message(KwN_shutDown);
     }
     Kwexitcode = int32_t(exit_code);
     Kwquitting = true;

@@ -8,8 +8,10 @@
 #include "exec/exec-value.h"
 #include "exec/script-context-stack.h"
 #include "objects/object-globals.h"
+#include "objects/message-path.h"
 #include "objects/object.h"
 #include "runtime/display-base.h"
+#include "runtime/interface-state.h"
 #include "runtime/name-constants.h"
 #include "runtime/script-error-globals.h"
 #include "script/run-hooks.h"
@@ -20,8 +22,6 @@
 #include "script/script-tokenizer.h"
 #include "script/statement.h"
 #include "system/system-interface.h"
-
-KwObjectScriptRunner KwObjectDoScriptHandler = nullptr;
 
 namespace {
 
@@ -99,27 +99,32 @@ bool BuildStatement(KwExecContext& ctxt, KwNameRef name, KwParameter* parameters
     return true;
 }
 
-// Makes the target's stack the default stack for the life of the scope; puts the old one back
-// when it still exists and nothing else changed the default meanwhile.
-class DefaultStackSwitch {
+// Makes the target's stack the default stack and the target "the target" for the life of the
+// scope; the default stack goes back when the old one still exists and nothing else changed it
+// meanwhile.
+class TargetSwitch {
   public:
-    DefaultStackSwitch(KwObject* target, bool on) : saved_(Kwdefaultstack) {
-        if (!on || target == nullptr)
-            return;
+    explicit TargetSwitch(KwObject* target) : saved_default_(Kwdefaultstack), saved_target_(Kwtarget) {
         KwObject* stack = target->getStack().getObject();
-        if (stack == nullptr)
-            return;
-        Kwdefaultstack.setObject(stack);
-        set_ = KwObjectHandle(stack);
+        if (stack != nullptr) {
+            Kwdefaultstack.setObject(stack);
+            set_default_ = KwObjectHandle(stack);
+        }
+        Kwtarget.setObject(target);
     }
-    ~DefaultStackSwitch() {
-        if (set_.isValid() && saved_.isValid() && Kwdefaultstack.getObject() == set_.getObject())
-            Kwdefaultstack.setObject(saved_.getObject());
+    ~TargetSwitch() {
+        if (set_default_.isValid() && saved_default_.isValid() &&
+            Kwdefaultstack.getObject() == set_default_.getObject())
+            Kwdefaultstack.setObject(saved_default_.getObject());
+        Kwtarget.setObject(saved_target_.getObject());
     }
+    TargetSwitch(const TargetSwitch&) = delete;
+    TargetSwitch& operator=(const TargetSwitch&) = delete;
 
   private:
-    KwObjectHandle saved_;
-    KwObjectHandle set_;
+    KwObjectHandle saved_default_;
+    KwObjectHandle saved_target_;
+    KwObjectHandle set_default_;
 };
 
 bool HasPrivateHandler(KwObject* target, KwNameRef name) {
@@ -139,18 +144,14 @@ void SendOrCall(KwExecContext& ctxt, KwStringRef message, KwObject* target, bool
     if (target != nullptr) {
         KwMessagesUnlocked unlocked;
         KwScriptContextPush push(ctxt);
-        KwExecStatus status;
-        {
-            DefaultStackSwitch stack(target, send);
-            status = target->handle(kKwHandlerKindMessage, name, parameters);
-        }
+        // Delivered also to a disabled object: a script's send is deliberate.
+        KwExecStatus status = target->message(name, parameters, send, true, true);
         if (status == kKwExecStatusNotHandled) {
             KwStringRef script = nullptr;
             if (HasPrivateHandler(target, name))
                 ctxt.throwError(kKwExecErrorSendMessage, name);
-            else if (KwObjectDoScriptHandler != nullptr &&
-                     BuildStatement(ctxt, name, parameters, script) &&
-                     KwObjectDoScriptHandler(target, script) == kKwExecStatusError)
+            else if (!BuildStatement(ctxt, name, parameters, script) ||
+                     target->doScript(script, false) == kKwExecStatusError)
                 ctxt.setStatus(kKwExecStatusError);
             KwValueRelease(script);
         } else if (status == kKwExecStatusError) {
@@ -253,8 +254,7 @@ void KwEngineExecSendScript(KwExecContext& ctxt, KwStringRef script, KwObject* t
         target = ctxt.getObject();
     KwMessagesUnlocked unlocked;
     KwScriptContextPush push(ctxt);
-    if (target == nullptr || KwObjectDoScriptHandler == nullptr ||
-        KwObjectDoScriptHandler(target, script) == kKwExecStatusError)
+    if (target == nullptr || target->doScript(script, false) == kKwExecStatusError)
         ctxt.setStatus(kKwExecStatusError);
 }
 
@@ -268,12 +268,17 @@ void KwEngineExecDispatch(KwExecContext& ctxt, uint32_t kind, KwNameRef name, Kw
         target = ctxt.getObject();
     KwExecStatus status = kKwExecStatusNotHandled;
     if (target != nullptr) {
-        DefaultStackSwitch stack(target, true);
+        TargetSwitch switched(target);
         KwMessagesUnlocked unlocked;
         KwScriptContextPush push(ctxt);
         KwExecContext* outer = Kwcurrentcontext;
         Kwcurrentcontext = &ctxt;
-        status = target->handle(kind, name, parameters);
+        bool saved_dynamic = Kwdynamicpath;
+        status = KwFrontScriptsHandle(kind, name, parameters);
+        Kwdynamicpath = Kwdynamiccard.isValid();
+        if (KwIsPassedOrNotHandled(status))
+            status = KwCombinePassed(status, target->handle(kind, name, parameters, target));
+        Kwdynamicpath = saved_dynamic;
         Kwcurrentcontext = outer;
         if (status == kKwExecStatusError)
             ctxt.throwError(kKwExecErrorDispatchHandle, name);

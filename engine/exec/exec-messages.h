@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "exec/exec-status.h"
-
 class KwExecContext;
 class KwObject;
 class KwParameter;
@@ -34,8 +32,3 @@ void KwEngineExecSendScript(KwExecContext& ctxt, KwStringRef script, KwObject* t
 // becomes "handled", "passed" or "unhandled".
 void KwEngineExecDispatch(KwExecContext& ctxt, uint32_t kind, KwNameRef name, KwObject* target,
                           KwParameter* parameters);
-
-// Runs one statement text on an object, as an unhandled message falls back to the command of
-// its name. Installed with the object scripts; while null such a message stays not handled.
-using KwObjectScriptRunner = KwExecStatus (*)(KwObject* object, KwStringRef script);
-extern KwObjectScriptRunner KwObjectDoScriptHandler;

@@ -174,7 +174,7 @@ void KwAssert::exec(KwExecContext& ctxt) {
     if (object == nullptr)
         return;
     KwParameter* parameters = AssertErrorParameters(ctxt);
-    object->handle(kKwHandlerKindMessage, KwN_assertError, parameters);
+    object->message(KwN_assertError, parameters);
     KwParameter::deleteList(parameters);
 }
 

@@ -1,6 +1,8 @@
 // Tests of send, call and dispatch: message texts split into values, delays and the answers.
 #include "script/script_run_support.h"
 
+#include "objects/object_test_support.h"
+
 #include "objects/object-globals.h"
 #include "runtime/display-base.h"
 #include "runtime/interface-state.h"
@@ -12,7 +14,23 @@
 
 namespace {
 
-using MessageCommands = ScriptRunTest;
+// The objects' messages need a stack to travel in: the default stack stands for it.
+class MessageCommands : public ScriptRunTest {
+  protected:
+    void SetUp() override {
+        ScriptRunTest::SetUp();
+        saved_default_ = Kwdefaultstack;
+        Kwdefaultstack.setObject(&stack_);
+    }
+    void TearDown() override {
+        Kwdefaultstack = saved_default_;
+        ScriptRunTest::TearDown();
+    }
+    TestStack stack_;
+
+  private:
+    KwObjectHandle saved_default_;
+};
 
 struct Case {
     const char* body; // the statements of "on run"
@@ -51,10 +69,19 @@ TEST_F(MessageCommands, MessageTextsTravelAsValues) {
         {"send \"counted\"", {"0:counted"}},
         {"send \"foo hello world, 3\"", {"hello world|3"}}, // no single expression: the text
         {"put 5 into n\nsend \"foo n*2\"", {"10|"}},        // the sender's variables
-        {"send \"nobody 1\"\nnote done", {"done"}},
         {"send \"foo\" && quote & \"; note x\" & quote", {"; note x|"}},
+        // Nobody handles put: it runs as the command, its parameter passed as the value it had.
+        {"put \"1+1\" into v\nsend \"put v\"\nnote msg", {"1+1"}},
+        {"put quote & \"; note x\" into v\nsend \"put v\"\nnote msg", {"\"; note x"}},
     };
     ExpectLogs(kCases, std::size(kCases));
+}
+
+TEST_F(MessageCommands, AMessageNobodyHandlesFailsAsAStatement) {
+    ScriptObject object("on run\nsend \"nobody 1\"\nnote never\nend run");
+    EXPECT_EQ(object.send("run"), kKwExecStatusError);
+    EXPECT_EQ(ErrorLines(Kwexecutionerrors).front(), "573");
+    EXPECT_EQ(object.log, Strings{});
 }
 
 TEST_F(MessageCommands, APrivateHandlerIsNoMessageTarget) {
@@ -78,26 +105,23 @@ class StackedObject : public ScriptObject {
   public:
     explicit StackedObject(const char* script) : ScriptObject(script) {}
     KwObjectHandle getStack() const override { return KwObjectHandle(&stack); }
-    KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters) override {
+    KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
+                        KwObject* from) override {
         if (TextOf(KwNameGetString(message)) == "noteDefault") {
             log.push_back(Kwdefaultstack.getObject() == &stack ? "own stack" : "other stack");
             return kKwExecStatusNormal;
         }
-        return ScriptObject::handle(kind, message, parameters);
+        return ScriptObject::handle(kind, message, parameters, from);
     }
-    KwObject stack;
+    TestStack stack;
 };
 
 TEST_F(MessageCommands, SendSwitchesTheDefaultStackAndCallKeepsIt) {
-    KwObject other;
-    KwObjectHandle saved = Kwdefaultstack;
-    Kwdefaultstack.setObject(&other);
     StackedObject object("on run\nsend \"shows\"\ncall \"shows\"\nnoteDefault\nend run\n"
                          "on shows\nnoteDefault\nend shows");
     EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
     EXPECT_EQ(object.log, (Strings{"own stack", "other stack", "other stack"}));
-    EXPECT_EQ(Kwdefaultstack.getObject(), &other);
-    Kwdefaultstack = saved;
+    EXPECT_EQ(Kwdefaultstack.getObject(), &stack_);
 }
 
 TEST_F(MessageCommands, ADelayedSendQueuesAPendingMessage) {

@@ -1,6 +1,9 @@
 // Tests of do, assert and quit, and of the stores into character ranges of a variable.
 #include "script/script_run_support.h"
 
+#include "objects/object-globals.h"
+#include "objects/object_test_support.h"
+
 #include "exec/debugger-hooks.h"
 #include "exec/exec-engine.h"
 #include "exec/exec-variable-stores.h"
@@ -13,7 +16,23 @@
 
 namespace {
 
-using ScriptCommands = ScriptRunTest;
+// The objects' messages need a stack to travel in: the default stack stands for it.
+class ScriptCommands : public ScriptRunTest {
+  protected:
+    void SetUp() override {
+        ScriptRunTest::SetUp();
+        saved_default_ = Kwdefaultstack;
+        Kwdefaultstack.setObject(&stack_);
+    }
+    void TearDown() override {
+        Kwdefaultstack = saved_default_;
+        ScriptRunTest::TearDown();
+    }
+    TestStack stack_;
+
+  private:
+    KwObjectHandle saved_default_;
+};
 
 // What the do runner saw: the text, the handler whose context ran it, the context depth.
 struct DoRun {
@@ -50,7 +69,7 @@ TEST_F(ScriptCommands, DoRunsInTheContextItNames) {
 TEST_F(ScriptCommands, DoInCallerWithoutACallerFails) {
     ScriptObject object("on run\ndo \"x\" in caller\nend run");
     EXPECT_EQ(object.send("run"), kKwExecStatusError);
-    EXPECT_EQ(ErrorLines(Kwexecutionerrors), (Strings{"778", "241"}));
+    EXPECT_EQ(ErrorLines(Kwexecutionerrors), (Strings{"778", "241", "353"}));
 }
 
 TEST_F(ScriptCommands, DoInBrowserIsRefused) {
@@ -104,6 +123,31 @@ TEST_F(ScriptCommands, QuitEndsTheLoopWithItsExitCode) {
         Kwexitall = false;
     }
     Kwquitting = false;
+    Kwexitcode = 0;
+}
+
+TEST_F(ScriptCommands, ACardThatKeepsShutDownRequestStopsTheQuit) {
+    ScriptObject card("on shutDownRequest\nnote asked\nend shutDownRequest\n"
+                      "on shutDown\nnote down\nend shutDown");
+    stack_.cards.push_back(&card);
+    Kwquitting = false;
+    ScriptObject object("on run\nquit 2\nnote still\nend run");
+    EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+    EXPECT_FALSE(Kwquitting);
+    EXPECT_EQ(object.log, Strings{"still"});
+    EXPECT_EQ(card.log, Strings{"asked"});
+
+    card.log.clear();
+    Owned<__KwString> passing(MakeString("on shutDownRequest\npass shutDownRequest\n"
+                                         "end shutDownRequest\non shutDown\nnote down\nend shutDown"));
+    card.assignScript(passing.get());
+    EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+    EXPECT_TRUE(Kwquitting);
+    EXPECT_EQ(Kwexitcode, 2);
+    EXPECT_EQ(card.log, Strings{"down"});
+    stack_.cards.clear();
+    Kwquitting = false;
+    Kwexitall = false;
     Kwexitcode = 0;
 }
 

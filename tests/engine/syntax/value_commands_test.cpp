@@ -49,7 +49,8 @@ void ExpectLogs(const Case* cases, size_t count) {
     }
 }
 
-// The errors a handler body leaves, with the failing statement's position: "code,line,column".
+// The errors a handler body leaves, with the failing statement's position: "code,line,column",
+// up to the line that names the failing object.
 Strings RunErrors(const char* body) {
     Kwexecutionerrors.clear();
     ScriptObject object(("on run\n" + std::string(body) + "\nend run").c_str());
@@ -58,7 +59,10 @@ Strings RunErrors(const char* body) {
     std::string text = ExecutionErrorsText();
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
+        std::string line = text.substr(start, end - start);
+        if (line.rfind("353,", 0) == 0)
+            break;
+        lines.push_back(line);
         start = end == std::string::npos ? text.size() : end + 1;
     }
     return lines;
