@@ -1,4 +1,4 @@
-// Handlers parsed and run in process: add in a loop, appends with put after, one-line handler calls.
+// Handlers parsed and run in process: add in a loop, put after in a loop, one-line handler calls.
 #include "bench-support.h"
 #include "objects/object.h"
 #include "runtime/script-run-globals.h"

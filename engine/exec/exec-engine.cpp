@@ -24,12 +24,6 @@ namespace {
 
 KwObjectHandle Kwerrorlockobject;
 
-KwVariableSetMode SetModeOf(uint32_t preposition) {
-    return preposition == kKwPutInto    ? kKwVariableSetInto
-           : preposition == kKwPutAfter ? kKwVariableSetAfter
-                                        : kKwVariableSetBefore;
-}
-
 void StoreIntoMessageBox(KwExecContext& ctxt, KwStringRef value, KwVariableSetMode mode) {
     KwVariable* msg = nullptr;
     if (!KwVariableFindOrCreateGlobal(KwN_msg, msg) || !msg->set(ctxt, value, mode))
@@ -46,6 +40,12 @@ void RunScript(KwExecContext& ctxt, KwStringRef script, uint32_t line, uint32_t 
 
 } // namespace
 
+KwVariableSetMode KwEnginePrepositionToSetMode(uint32_t preposition) {
+    return preposition == kKwPutInto    ? kKwVariableSetInto
+           : preposition == kKwPutAfter ? kKwVariableSetAfter
+                                        : kKwVariableSetBefore;
+}
+
 KwMessagesUnlocked::KwMessagesUnlocked() : saved_(Kwlockmessages) {
     Kwlockmessages = false;
 }
@@ -59,7 +59,7 @@ void KwEngineExecPutOutput(KwExecContext& ctxt, KwStringRef value) {
 }
 
 void KwIdeExecPutIntoMessage(KwExecContext& ctxt, KwStringRef value, uint32_t preposition) {
-    StoreIntoMessageBox(ctxt, value, SetModeOf(preposition));
+    StoreIntoMessageBox(ctxt, value, KwEnginePrepositionToSetMode(preposition));
 }
 
 void KwEngineWriteMessageBoxToStandardOutput(KwExecContext&, KwStringRef text) {
@@ -137,6 +137,7 @@ void KwEngineExecUnlockMessages(KwExecContext&) {
     Kwlockmessages = false;
 }
 
+// The lock errors command and the lockErrorDialogs setting are one flag, Kwlockerrordialogs.
 void KwEngineExecLockErrors(KwExecContext& ctxt) {
     Kwlockerrordialogs = true;
     Kwerrorlockobject.setObject(ctxt.getObject());

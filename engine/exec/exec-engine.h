@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "script/variable.h"
+
 class KwExecContext;
 class KwObject;
 class KwParameter;
@@ -18,6 +20,9 @@ enum KwPutPreposition : uint32_t {
     kKwPutBefore = 4,
     kKwPutInto = 7,
 };
+
+// The set mode a put preposition stores with (before for any other).
+KwVariableSetMode KwEnginePrepositionToSetMode(uint32_t preposition);
 
 // Replaces the contents of the message box ("msg"); 467 when the store fails.
 void KwEngineExecPutOutput(KwExecContext& ctxt, KwStringRef value);

@@ -104,7 +104,8 @@ bool BuildStatement(KwExecContext& ctxt, KwNameRef name, KwParameter* parameters
 // meanwhile.
 class TargetSwitch {
   public:
-    explicit TargetSwitch(KwObject* target) : saved_default_(Kwdefaultstack), saved_target_(Kwtarget) {
+    explicit TargetSwitch(KwObject* target)
+        : saved_default_(Kwdefaultstack), saved_target_(Kwtarget) {
         KwObject* stack = target->getStack().getObject();
         if (stack != nullptr) {
             Kwdefaultstack.setObject(stack);

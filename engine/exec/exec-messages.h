@@ -18,8 +18,8 @@ bool KwEngineSplitMessage(KwExecContext& ctxt, KwStringRef message, KwNameRef& r
 
 // The message to the target (the context's object when null) with messages unlocked: send makes
 // the target's stack the default stack while it runs, call does not. A message nobody handles
-// runs as a statement on the target when the script runner is there; a private handler of
-// that name, or a failed message, is 529.
+// runs as a statement on the target, its parameters written as quoted values; a private handler
+// of that name, or a failed message, is 529.
 void KwEngineExecSend(KwExecContext& ctxt, KwStringRef message, KwObject* target);
 void KwEngineExecCall(KwExecContext& ctxt, KwStringRef message, KwObject* target);
 // Queues the message for the target at now + delay (milliseconds, seconds or ticks by the unit's

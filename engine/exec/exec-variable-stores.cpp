@@ -8,12 +8,6 @@
 
 namespace {
 
-KwVariableSetMode SetModeOf(uint32_t preposition) {
-    return preposition == kKwPutInto    ? kKwVariableSetInto
-           : preposition == kKwPutAfter ? kKwVariableSetAfter
-                                        : kKwVariableSetBefore;
-}
-
 bool IsData(KwValueRef value) {
     return value != nullptr && KwValueGetTypeCode(value) == kKwValueTypeCodeData;
 }
@@ -53,7 +47,7 @@ void KwChunkStoreIntoVariable(KwExecContext& ctxt, KwValueRef value, uint32_t pr
                               uint32_t start, uint32_t end, bool whole_value) {
     variable.clearEvaluatesToOwnName();
     if (!chunk) {
-        variable.set(ctxt, value, SetModeOf(preposition));
+        variable.set(ctxt, value, KwEnginePrepositionToSetMode(preposition));
         return;
     }
     NarrowRange(preposition, start, end);
@@ -87,7 +81,7 @@ void KwChunkStoreExecValueIntoVariable(KwExecContext& ctxt, KwExecValue& x_value
                                        bool whole_value) {
     if (!chunk) {
         variable.clearEvaluatesToOwnName();
-        variable.giveExecValue(ctxt, x_value, SetModeOf(preposition));
+        variable.giveExecValue(ctxt, x_value, KwEnginePrepositionToSetMode(preposition));
         return;
     }
     KwExecType kind = x_value.type == kKwExecTypeDataRef && IsData(old_value)

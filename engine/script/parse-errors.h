@@ -117,7 +117,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDispatchTarget = 480,
     kKwParseErrorDoTarget = 481,
     kKwParseErrorAssertExpression = 538,
-    kKwParseErrorReturnFormInHandler = 573, // for value or for error outside a command or function handler
+    kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
     kKwParseErrorReturnForm = 574,
     kKwParseErrorSendScriptEnds = 577, // the script ends on the line of a send script
 };

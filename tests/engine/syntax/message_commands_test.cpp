@@ -190,7 +190,8 @@ TEST_F(MessageCommands, ParseErrors) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.statement);
         Kwparsingerrors.clear();
-        Owned<__KwString> text(MakeString(("on run\n" + std::string(c.statement) + "\nend run").c_str()));
+        std::string script = "on run\n" + std::string(c.statement) + "\nend run";
+        Owned<__KwString> text(MakeString(script.c_str()));
         KwHandlerList list;
         EXPECT_FALSE(list.parse(nullptr, text.get()));
         Strings codes = ParseErrors();

@@ -93,7 +93,8 @@ TEST_F(ScriptCommands, Assertions) {
         SCOPED_TRACE(c.body);
         Kwexecutionerrors.clear();
         ScriptObject object(("on run\n" + std::string(c.body) +
-                             "\nend run\non assertError pWho, pRow, pCol\nnote pWho, pRow, pCol\nend assertError")
+                             "\nend run\non assertError pWho, pRow, pCol\n"
+                             "note pWho, pRow, pCol\nend assertError")
                                 .c_str());
         EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
         EXPECT_EQ(ParseErrors(), Strings{});
@@ -139,7 +140,8 @@ TEST_F(ScriptCommands, ACardThatKeepsShutDownRequestStopsTheQuit) {
 
     card.log.clear();
     Owned<__KwString> passing(MakeString("on shutDownRequest\npass shutDownRequest\n"
-                                         "end shutDownRequest\non shutDown\nnote down\nend shutDown"));
+                                         "end shutDownRequest\n"
+                                         "on shutDown\nnote down\nend shutDown"));
     card.assignScript(passing.get());
     EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
     EXPECT_TRUE(Kwquitting);

@@ -138,7 +138,8 @@ TEST_F(ValueCommands, ABareGetEndsTheListAtOnePosition) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.body);
         Kwparsingerrors.clear();
-        Owned<__KwString> text(MakeString(("on run\n" + std::string(c.body) + "\nend run").c_str()));
+        std::string script = "on run\n" + std::string(c.body) + "\nend run";
+        Owned<__KwString> text(MakeString(script.c_str()));
         KwHandlerList list;
         EXPECT_FALSE(list.parse(nullptr, text.get()));
         std::string all = ErrorListText(Kwparsingerrors);
