@@ -39,7 +39,9 @@ void RunLoop(benchmark::State& state, const char* script, int64_t passes) {
     Kwresult = result;
     KwStringRef text;
     KwStringCreateWithCString(script, text);
+    KwObject owner;
     KwObject object;
+    object.setOwner(&owner); // scripts are parsed for objects in a tree only
     object.assignScript(text);
     KwValueRelease(text);
     KwNameRef run = KwNAME("run");

@@ -1,6 +1,7 @@
 // Tests of put, get, return and the arithmetic commands, run as handler bodies.
 #include "script/script_run_support.h"
 
+#include "exec/exec-engine.h"
 #include "exec/exec-errors.h"
 #include "runtime/name-constants.h"
 #include "runtime/startup.h"
@@ -89,6 +90,16 @@ TEST_F(ValueCommands, PutWithoutDestinationWritesTheMessageBox) {
     ScriptObject output("on run\nput \"c\" before msg\nput 7\nend run");
     EXPECT_EQ(output.send("run"), kKwExecStatusNormal);
     EXPECT_EQ(messageBox(), "7"); // a put without preposition replaces the contents
+}
+
+// Without a user interface start-up makes standard output the message box.
+TEST_F(ValueCommands, TheMessageBoxOfAHeadlessRunIsStandardOutput) {
+    KwSetMessageBoxHandler = KwEngineWriteMessageBoxToStandardOutput;
+    testing::internal::CaptureStdout();
+    ScriptObject object("on run\nput \"a\"\nput \"b\" after msg\nend run");
+    EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "a\nab\n");
+    KwSetMessageBoxHandler = nullptr;
 }
 
 TEST_F(ValueCommands, ServerFormsCannotStoreHere) {
