@@ -94,12 +94,14 @@ TEST_F(ValueCommands, PutWithoutDestinationWritesTheMessageBox) {
 
 // Without a user interface start-up makes standard output the message box.
 TEST_F(ValueCommands, TheMessageBoxOfAHeadlessRunIsStandardOutput) {
+    KwVariableLookupGlobal(KwN_msg)->setMessageBox(true); // as start-up marks it
     KwSetMessageBoxHandler = KwEngineWriteMessageBoxToStandardOutput;
     testing::internal::CaptureStdout();
     ScriptObject object("on run\nput \"a\"\nput \"b\" after msg\nend run");
     EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "a\nab\n");
     KwSetMessageBoxHandler = nullptr;
+    KwVariableLookupGlobal(KwN_msg)->setMessageBox(false);
 }
 
 TEST_F(ValueCommands, ServerFormsCannotStoreHere) {
