@@ -11,26 +11,28 @@
 #include <random>
 #include <vector>
 
-// Every allocation through new is counted, so that a turn can report how many it made.
+// Every allocation through new is counted, so that a turn can report how many it made. None of the
+// replacements is inlined: g++ would otherwise see malloc's blocks reach operator delete, or new's
+// reach free, and warn of a mismatch.
 static std::atomic<uint64_t> g_allocations{0};
 
-void* operator new(size_t size) {
+[[gnu::noinline]] void* operator new(size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* block = std::malloc(size != 0 ? size : 1))
         return block;
     throw std::bad_alloc();
 }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
+[[gnu::noinline]] void* operator new(size_t size, const std::nothrow_t&) noexcept {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size != 0 ? size : 1);
 }
-void operator delete(void* block) noexcept {
+[[gnu::noinline]] void operator delete(void* block) noexcept {
     std::free(block);
 }
-void operator delete(void* block, size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* block, size_t) noexcept {
     std::free(block);
 }
-void operator delete(void* block, const std::nothrow_t&) noexcept {
+[[gnu::noinline]] void operator delete(void* block, const std::nothrow_t&) noexcept {
     std::free(block);
 }
 

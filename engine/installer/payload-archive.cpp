@@ -178,6 +178,12 @@ bool ExtractDeflated(const KwPayloadEntry& entry, const uint8_t* data, KwPayload
             break;
         }
         uint32_t produced = kInflateBufferSize - stream.avail_out;
+        // More bytes than declared are no whole item either, and no consumer is handed bytes
+        // past the total it was told (nor an offset that wraps).
+        if (uint64_t(offset) + produced > entry.uncompressed_size) {
+            delivered = Fail(kKwPayloadErrorChecksum);
+            break;
+        }
         if (produced > 0) {
             delivered = consumer(context, output, produced, offset, entry.uncompressed_size);
             crc = crc32(crc, output, produced);
@@ -276,35 +282,39 @@ bool KwPayloadArchiveDescribe(KwPayloadArchive* archive, KwStringRef item,
     return true;
 }
 
+// Streams the entry whose data was located.
+static bool ExtractEntry(const KwPayloadEntry& entry, const uint8_t* data,
+                         KwPayloadConsumer consumer, void* context) {
+    if (entry.method == kMethodStored)
+        return ExtractStored(entry, data, consumer, context);
+    if (entry.method == kMethodDeflated)
+        return ExtractDeflated(entry, data, consumer, context);
+    return true; // a method this reader does not know delivers nothing
+}
+
 bool KwPayloadArchiveExtract(KwPayloadArchive* archive, KwStringRef item,
                              KwPayloadConsumer consumer, void* context) {
     const KwPayloadEntry* entry = FindEntry(archive, item);
     const uint8_t* data;
-    if (entry == nullptr || !LocateData(*archive, *entry, data))
-        return false;
-    if (entry->method == kMethodStored)
-        return ExtractStored(*entry, data, consumer, context);
-    if (entry->method == kMethodDeflated)
-        return ExtractDeflated(*entry, data, consumer, context);
-    return true; // a method this reader does not know delivers nothing
+    return entry != nullptr && LocateData(*archive, *entry, data) &&
+           ExtractEntry(*entry, data, consumer, context);
 }
 
 bool KwPayloadArchiveExtractToMemory(KwPayloadArchive* archive, KwStringRef item,
                                      uint8_t*& r_bytes, uint32_t& r_size) {
-    KwPayloadItemInfo info;
     const KwPayloadEntry* entry = FindEntry(archive, item);
     const uint8_t* data;
-    if (entry == nullptr || !KwPayloadArchiveDescribe(archive, item, info) ||
-        !LocateData(*archive, *entry, data))
+    if (entry == nullptr || !LocateData(*archive, *entry, data))
         return false; // refused before a block of the declared size is made
+    uint32_t size = entry->uncompressed_size;
     if (entry->method != kMethodStored &&
-        info.uncompressed_size > uint64_t(info.compressed_size) * kMostDeflateExpansion + 64)
+        size > uint64_t(entry->compressed_size) * kMostDeflateExpansion + 64)
         return Fail(kKwPayloadErrorInflate);
     void* block;
-    if (!KwMemoryAllocate(info.uncompressed_size > 0 ? info.uncompressed_size : 1, block))
+    if (!KwMemoryAllocate(size > 0 ? size : 1, block))
         return Fail(kKwPayloadErrorNoMemory);
-    MemoryTarget target = {static_cast<uint8_t*>(block), info.uncompressed_size, 0};
-    if (!KwPayloadArchiveExtract(archive, item, CopyToMemory, &target)) {
+    MemoryTarget target = {static_cast<uint8_t*>(block), size, 0};
+    if (!ExtractEntry(*entry, data, CopyToMemory, &target)) {
         KwMemoryDeallocate(block);
         return false;
     }

@@ -57,6 +57,8 @@ KwObject::KwObject(const KwObject& source)
         if (font_record_->name != nullptr)
             KwValueRetain(font_record_->name);
     }
+    copyCustomPropertySets(source.custom_sets_);
+    assignBehavior(source.behavior_id_, source.behavior_stack_);
     if (source.behavior_use_ != nullptr)
         behavior_use_ = KwParentScriptUse::copyFor(source.behavior_use_, this);
     enterPool();
@@ -86,6 +88,8 @@ KwObject::~KwObject() {
     free(patterns_);
     KwValueRelease(script_);
     KwValueRelease(tooltip_);
+    destroyCustomPropertySets();
+    assignBehavior(0, nullptr);
     deleteHandlers();
     if ((private_bits_ & kKwObjectBehaviorSource) != 0 &&
         Kwobjectservices.detachBehaviorUsers != nullptr)

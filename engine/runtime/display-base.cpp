@@ -175,6 +175,8 @@ void KwDisplayBase::cancelMessage(KwObject* object, KwNameRef name, KwValueRef v
 }
 
 void KwDisplayBase::cancelMessageById(uint32_t id) {
+    if (id == 0) // the engine's own messages: no script's id
+        return;
     std::lock_guard guard(pending_lock_);
     for (auto it = pending_.begin(); it != pending_.end(); ++it)
         if (it->second.id == id) {

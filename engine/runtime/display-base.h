@@ -79,7 +79,7 @@ class KwDisplayBase {
     // Removes every message for the object, with that name (caselessly) when given, and whose
     // first parameter holds value when given.
     void cancelMessage(KwObject* object, KwNameRef name, KwValueRef value);
-    // Removes the first message with that id.
+    // Removes the first message with that id; 0, the id of the engine's own, removes nothing.
     void cancelMessageById(uint32_t id);
     // "id,due,name,long id" of each script message whose target exists, one a line.
     bool listPendingMessages(KwExecContext& ctxt, KwStringRef& r_text);

@@ -87,7 +87,8 @@ bool KwDisplayBase::wait(double duration, bool dispatch, bool any_event) {
     Kwwaitdepth++;
     KwObjectPoolPush(dispatch);
     double now = Kwruntimesystem.currentTime();
-    double deadline = duration < 0 ? now : now + duration;
+    // A negative duration is one pass; so is one that is not a number, which no clock reaches.
+    double deadline = duration >= 0 ? now + duration : now;
     for (;;) {
         for (KwRunloopAction *action = runloop_actions_, *next; action != nullptr; action = next) {
             next = action->next; // an action may remove itself
@@ -105,7 +106,9 @@ bool KwDisplayBase::wait(double duration, bool dispatch, bool any_event) {
             break;
         bool activity = false;
         if (now < next_event) {
-            activity = Kwruntimesystem.pollSockets(handled ? 0 : next_event - now,
+            // Only a look after a notification too: its callback may have queued a message for
+            // now, which the next event time read before it ran does not know of.
+            activity = Kwruntimesystem.pollSockets(handled || notified ? 0 : next_event - now,
                                                    KwNotifyGetWakeDescriptor());
             if (activity)
                 KwNotifyTakeWake();

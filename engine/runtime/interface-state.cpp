@@ -32,37 +32,33 @@ static void SetLockMoves(bool locked) {
         Kwscreen->setLockMoves(locked);
 }
 
+// Visits each field of the record with the engine setting it saves, so that saving and restoring
+// name the pairs once. The moves lock lives in the display connection and is passed on apart.
+template <typename State, typename Transfer>
+static void ForEachSetting(State& state, Transfer transfer) {
+    transfer(state.lock_screen, Kwlockscreen);
+    transfer(state.error_lock, Kwerrorlock);
+    transfer(state.busy_cursor, Kwbusycursor);
+    transfer(state.lock_error_dialogs, Kwlockerrordialogs);
+    transfer(state.lock_messages, Kwlockmessages);
+    transfer(state.lock_recent, Kwlockrecent);
+    transfer(state.interrupt, Kwinterrupt);
+    transfer(state.drag_speed, Kwdragspeed);
+    transfer(state.dynamic_card, Kwdynamiccard);
+    transfer(state.error_object, Kwerrorobject);
+    transfer(state.error_dialog_target, Kwerrordialogtarget);
+    transfer(state.abort_messages, Kwabortmessages);
+}
+
 void KwInterfaceSaveState(KwSavedInterfaceState& r_state) {
-    r_state.lock_screen = Kwlockscreen;
-    r_state.error_lock = Kwerrorlock;
-    r_state.busy_cursor = Kwbusycursor;
-    r_state.lock_error_dialogs = Kwlockerrordialogs;
-    r_state.lock_messages = Kwlockmessages;
+    ForEachSetting(r_state, [](auto& field, const auto& setting) { field = setting; });
     r_state.lock_moves = GetLockMoves();
-    r_state.lock_recent = Kwlockrecent;
-    r_state.interrupt = Kwinterrupt;
-    r_state.drag_speed = Kwdragspeed;
-    r_state.dynamic_card = Kwdynamiccard;
-    r_state.error_object = Kwerrorobject;
-    r_state.error_dialog_target = Kwerrordialogtarget;
-    r_state.abort_messages = Kwabortmessages;
     Kwbusycursor = false;
 }
 
 void KwInterfaceRestoreState(const KwSavedInterfaceState& state) {
-    Kwlockscreen = state.lock_screen;
-    Kwerrorlock = state.error_lock;
-    Kwbusycursor = state.busy_cursor;
-    Kwlockerrordialogs = state.lock_error_dialogs;
-    Kwlockmessages = state.lock_messages;
+    ForEachSetting(state, [](const auto& field, auto& setting) { setting = field; });
     SetLockMoves(state.lock_moves);
-    Kwlockrecent = state.lock_recent;
-    Kwinterrupt = state.interrupt;
-    Kwdragspeed = state.drag_speed;
-    Kwdynamiccard = state.dynamic_card;
-    Kwerrorobject = state.error_object;
-    Kwerrordialogtarget = state.error_dialog_target;
-    Kwabortmessages = state.abort_messages;
 }
 
 static void ResetCursor() {

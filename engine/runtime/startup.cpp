@@ -10,6 +10,7 @@
 #include "runtime/engine-settings.h"
 #include "runtime/engine-utilities.h"
 #include "runtime/interface-state.h"
+#include "runtime/main-loop-services.h"
 #include "runtime/main-loop.h"
 #include "runtime/name-constants.h"
 #include "runtime/pixel-scale.h"
@@ -17,6 +18,7 @@
 #include "runtime/script-run-globals.h"
 #include "runtime/secure-mode.h"
 #include "runtime/selection-list.h"
+#include "runtime/sound-recording.h"
 #include "runtime/startup-services.h"
 #include "exec/exec-regex.h"
 #include "system/file-io.h"
@@ -268,6 +270,8 @@ int32_t KwStartupShutdown() {
         Kwscreen->disableBackdrop(true);
     }
     Call(Kwstartupservices.closeEverything);
+    if (Kwrecording)
+        KwSoundRecordStop();
     if (Kwselected != nullptr)
         Kwselected->clear(false);
     Kwlockmessages = true;
@@ -295,6 +299,8 @@ int32_t KwStartupShutdown() {
     DestroyVariable(Kwurlresult);
     DestroyVariable(Kwdialogdata);
 
+    // Entries that handlers marked removed since the last turn are destroyed, as a turn does.
+    Call(Kwmainloopservices.purgeScriptLists);
     KwVariableDestroyGlobals();
     KwStartupReleaseSettings();
     KwScriptErrorListsDestroy();

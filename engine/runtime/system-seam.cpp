@@ -3,6 +3,7 @@
 
 #include "system/system-interface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <poll.h>
@@ -24,7 +25,9 @@ static bool PollDescriptor(double timeout, int descriptor) {
     if (Kwsysteminterface != nullptr)
         return Kwsysteminterface->pollSockets(timeout, descriptor);
     pollfd entry{descriptor, POLLIN, 0};
-    double seconds = timeout > 0 ? timeout : 0;
+    // At most a day, as the system interface sleeps: a longer span (or an endless one) does not
+    // fit the time span and would end the poll at once.
+    double seconds = timeout > 0 ? std::min(timeout, 86400.0) : 0;
     timespec span{time_t(seconds), long(std::fmod(seconds, 1.0) * 1e9)};
     int ready = ppoll(descriptor >= 0 ? &entry : nullptr, descriptor >= 0 ? 1 : 0, &span, nullptr);
     return ready > 0;

@@ -373,6 +373,7 @@ void KwStack::removeCard(KwCard* card) {
 }
 
 void KwStack::appendControl(KwObject* control) {
+    KwControlsChanged(); // entries waiting for this id may now resolve
     control->appendTo(controls_);
 }
 

@@ -14,59 +14,57 @@ static void DateOfTm(const struct tm& broken_down, KwDateTime& r_date) {
     r_date.bias = int32_t(broken_down.tm_gmtoff / 60);
 }
 
-// The fields as the C library takes them; daylight saving left for the system to decide.
-static struct tm TmOfDate(const KwDateTime& date) {
-    struct tm broken_down = {};
-    broken_down.tm_year = date.year - 1900;
-    broken_down.tm_mon = date.month - 1;
-    broken_down.tm_mday = date.day;
-    broken_down.tm_hour = date.hour;
-    broken_down.tm_min = date.minute;
-    broken_down.tm_sec = date.second;
-    broken_down.tm_isdst = -1;
-    return broken_down;
-}
-
-static bool LocalDateOfSeconds(time_t seconds, KwDateTime& r_date) {
-    struct tm broken_down;
-    if (localtime_r(&seconds, &broken_down) == nullptr)
+// The fields as the C library takes them, daylight saving left for the system to decide; false
+// for a year before 1970 or one whose field (an int, counted from 1900) would overflow, and for a
+// month that cannot be counted from 0.
+static bool TmOfDate(const KwDateTime& date, struct tm& r_broken_down) {
+    if (date.year < 1970 || date.year > 100000000 || date.month == INT32_MIN)
         return false;
-    DateOfTm(broken_down, r_date);
+    r_broken_down = {};
+    r_broken_down.tm_year = date.year - 1900;
+    r_broken_down.tm_mon = date.month - 1;
+    r_broken_down.tm_mday = date.day;
+    r_broken_down.tm_hour = date.hour;
+    r_broken_down.tm_min = date.minute;
+    r_broken_down.tm_sec = date.second;
+    r_broken_down.tm_isdst = -1;
     return true;
 }
 
-static bool UniversalDateOfSeconds(time_t seconds, KwDateTime& r_date) {
+// The record of a moment in local or universal time (offset 0).
+static bool DateOfSeconds(time_t seconds, bool universal, KwDateTime& r_date) {
     struct tm broken_down;
-    if (gmtime_r(&seconds, &broken_down) == nullptr)
+    if ((universal ? gmtime_r(&seconds, &broken_down) : localtime_r(&seconds, &broken_down)) ==
+        nullptr)
         return false;
     DateOfTm(broken_down, r_date);
-    r_date.bias = 0;
+    if (universal)
+        r_date.bias = 0;
     return true;
 }
 
-// The year limit keeps the tm_year field (an int) from overflowing.
 static bool UniversalSecondsOfDate(const KwDateTime& date, time_t& r_seconds) {
-    if (date.year < 1970 || date.year > 100000000)
+    struct tm broken_down;
+    if (!TmOfDate(date, broken_down))
         return false;
-    struct tm broken_down = TmOfDate(date);
     broken_down.tm_isdst = 0;
     r_seconds = timegm(&broken_down);
     return r_seconds >= 0;
 }
 
-bool KwS_getlocaltime(KwDateTime& r_date) { return LocalDateOfSeconds(time(nullptr), r_date); }
+bool KwS_getlocaltime(KwDateTime& r_date) { return DateOfSeconds(time(nullptr), false, r_date); }
 
 bool KwS_datetimetolocal(KwDateTime& x_date) {
     time_t seconds;
-    return UniversalSecondsOfDate(x_date, seconds) && LocalDateOfSeconds(seconds, x_date);
+    return UniversalSecondsOfDate(x_date, seconds) && DateOfSeconds(seconds, false, x_date);
 }
 
 bool KwS_datetimetouniversal(KwDateTime& x_date) {
-    if (x_date.year < 1970 || x_date.year > 100000000)
+    struct tm broken_down;
+    if (!TmOfDate(x_date, broken_down))
         return false;
-    struct tm broken_down = TmOfDate(x_date);
     time_t seconds = mktime(&broken_down);
-    return seconds >= 0 && UniversalDateOfSeconds(seconds, x_date);
+    return seconds >= 0 && DateOfSeconds(seconds, true, x_date);
 }
 
 bool KwS_datetimetoseconds(const KwDateTime& date, double& r_seconds) {
@@ -85,7 +83,7 @@ bool KwS_secondstodatetime(double seconds, KwDateTime& r_date) {
         rounded = -kLimit;
     if (rounded > kLimit)
         rounded = kLimit;
-    return UniversalDateOfSeconds(time_t(rounded), r_date);
+    return DateOfSeconds(time_t(rounded), true, r_date);
 }
 
 bool KwDateTimeFormatBias(int32_t bias, KwStringRef& r_text) {

@@ -7,8 +7,18 @@
 #include <new>
 #include <sys/mman.h>
 
-// Owned buffers grow in whole steps of this many bytes, with at least one step to spare.
+// Owned buffers grow in whole steps of this many bytes, with at least one step to spare, and at
+// least double, so that a long run of writes copies each byte a bounded number of times.
 static constexpr uint32_t kGrowthStep = 4096;
+static constexpr uint64_t kMostCapacity = UINT32_MAX / kGrowthStep * kGrowthStep;
+
+// The capacity that holds end bytes, or 0 when no buffer of this kind can.
+static uint64_t GrownCapacity(uint64_t capacity, uint64_t end) {
+    uint64_t stepped = (end + kGrowthStep) / kGrowthStep * kGrowthStep;
+    uint64_t doubled = capacity * 2 < kMostCapacity ? capacity * 2 : kMostCapacity;
+    uint64_t grown = stepped > doubled ? stepped : doubled;
+    return end <= kMostCapacity ? (grown < kMostCapacity ? grown : kMostCapacity) : 0;
+}
 
 void KwMemoryFileHandle::close() {
     if (!isBorrowed())
@@ -32,9 +42,9 @@ bool KwMemoryFileHandle::write(const void* buffer, uint32_t length) {
         return false;
     uint64_t end = uint64_t(m_position) + length;
     if (end > m_capacity) {
-        uint64_t capacity = (end + kGrowthStep) / kGrowthStep * kGrowthStep;
+        uint64_t capacity = GrownCapacity(m_capacity, end);
         void* grown;
-        if (capacity > UINT32_MAX || !KwMemoryReallocate(m_data, size_t(capacity), grown))
+        if (capacity == 0 || !KwMemoryReallocate(m_data, size_t(capacity), grown))
             return false; // the buffer and its contents stay as they were
         m_data = static_cast<uint8_t*>(grown);
         m_capacity = uint32_t(capacity);

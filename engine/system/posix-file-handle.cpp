@@ -81,7 +81,8 @@ bool KwPosixFileHandle::read(void* buffer, uint32_t length, uint32_t& r_count) {
 }
 
 // Takes only what is waiting, so that a read never blocks. A pipe whose writer has gone and
-// which holds nothing more is exhausted.
+// which holds nothing more is exhausted. A standard stream may be a device that cannot tell what
+// is waiting (the null device): once it polls readable, one read of it does not block either.
 bool KwPosixFileHandle::readPipe(uint8_t* buffer, uint32_t length, uint32_t& x_count) {
     struct pollfd ready = {m_descriptor, POLLIN, 0};
     if (poll(&ready, 1, 0) < 0) {
@@ -90,8 +91,11 @@ bool KwPosixFileHandle::readPipe(uint8_t* buffer, uint32_t length, uint32_t& x_c
     }
     int waiting = 0;
     if (ready.revents != 0 && ioctl(m_descriptor, FIONREAD, &waiting) < 0) {
-        KwSystemSaveErrno(errno);
-        return false;
+        if (errno != ENOTTY && errno != EINVAL) {
+            KwSystemSaveErrno(errno);
+            return false;
+        }
+        waiting = (ready.revents & POLLIN) != 0 ? INT32_MAX : 0;
     }
     if (waiting == 0) {
         bool ended = (ready.revents & (POLLHUP | POLLIN | POLLERR)) != 0;
@@ -107,6 +111,10 @@ bool KwPosixFileHandle::readPipe(uint8_t* buffer, uint32_t length, uint32_t& x_c
     ssize_t got = ::read(m_descriptor, buffer + x_count, wanted);
     if (got < 0) {
         KwSystemSaveErrno(errno);
+        return false;
+    }
+    if (got == 0 && x_count == 0 && wanted > 0) {
+        m_exhausted = true; // readable with nothing to give: the end
         return false;
     }
     x_count += uint32_t(got);

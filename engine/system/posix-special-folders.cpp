@@ -94,7 +94,8 @@ std::string FolderOfNumber(uint32_t number) {
 bool NumberOfName(const char* name, uint32_t& r_number) {
     char* end;
     unsigned long number = strtoul(name, &end, 10);
-    if (name[0] >= '0' && name[0] <= '9' && *end == '\0') {
+    // A number too large for a folder number names none (not the one it wraps to).
+    if (name[0] >= '0' && name[0] <= '9' && *end == '\0' && number <= UINT32_MAX) {
         r_number = uint32_t(number);
         return true;
     }
@@ -115,7 +116,11 @@ bool KwPosixSystem::getSpecialFolder(KwStringRef name, KwStringRef& r_path) {
     std::string folder;
     uint32_t number;
     if (strcasecmp(native.c_str(), "temporary") == 0) {
+        // The user's choice where it names a folder from the root; TMP is the variable scripts
+        // from other systems set.
         const char* temporary = getenv("TMPDIR");
+        if (temporary == nullptr || temporary[0] != '/')
+            temporary = getenv("TMP");
         folder = temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp";
     } else if (strcasecmp(native.c_str(), "engine") == 0 ||
                strcasecmp(native.c_str(), "resources") == 0) {

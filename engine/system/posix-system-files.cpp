@@ -278,21 +278,23 @@ KwFileHandle* KwPosixSystem::openStdStream(int32_t which, uint32_t) {
     return handle;
 }
 
-// The name is reserved by creating the file (empty, for this user alone), so that no other
-// process can take it between the naming and the use.
+// A name in the temporary folder, reserved by creating the file (empty, for this user alone), so
+// that no other process can take it between the naming and the use.
 bool KwPosixSystem::getTemporaryFileName(KwStringRef& r_path) {
-    const char* folder = getenv("TMP");
-    if (folder == nullptr || folder[0] == '\0')
-        folder = getenv("TMPDIR");
-    if (folder == nullptr || folder[0] == '\0')
-        folder = "/tmp";
-    std::string name = std::string(folder) + (folder[strlen(folder) - 1] == '/' ? "" : "/") +
-                       "tmpXXXXXX";
-    int descriptor = mkostemp(name.data(), O_CLOEXEC);
-    if (descriptor >= 0)
+    KwStringRef folder = nullptr;
+    bool named = getSpecialFolder(KwSTR("temporary"), folder);
+    KwSystemCString native(named ? folder : nullptr);
+    if (folder != nullptr)
+        KwValueRelease(folder);
+    std::string name = native ? native.c_str() : "";
+    name += name.empty() || name.back() != '/' ? "/tmpXXXXXX" : "tmpXXXXXX";
+    int descriptor = native ? mkostemp(name.data(), O_CLOEXEC) : -1;
+    if (descriptor >= 0) {
         close(descriptor);
-    if (descriptor >= 0 && KwStringCreateWithSystemText(name.c_str(), r_path))
-        return true;
+        if (KwStringCreateWithSystemText(name.c_str(), r_path))
+            return true;
+        unlink(name.c_str());
+    }
     r_path = KwValueRetain(kKwEmptyString);
     return true;
 }
@@ -372,9 +374,15 @@ bool KwPosixSystem::resolveNativePath(KwStringRef path, KwStringRef& r_resolved)
     return resolvePath(path, r_resolved);
 }
 
+// A serial port's name (COM<n>:) stays as it is, so that opening the resolved path still reaches
+// the port.
 bool KwPosixSystem::resolvePath(KwStringRef path, KwStringRef& r_resolved) {
     if (KwStringIsEmpty(path))
         return getCurrentFolder(r_resolved);
+    KwSystemCString native(path);
+    std::string device;
+    if (native && SerialPortDevice(native.c_str(), device))
+        return KwStringCopy(path, r_resolved);
     return KwS_resolvepath(path, r_resolved);
 }
 

@@ -225,9 +225,13 @@ bool KwPosixSystem::setEnv(KwStringRef name, KwStringRef value) {
     return native_value && setenv(native_name.c_str(), native_value.c_str(), 1) == 0;
 }
 
+// A name with "=" is no variable's: the C library would match it against the start of another
+// variable's value.
 bool KwPosixSystem::getEnv(KwStringRef name, KwStringRef& r_value) {
     KwSystemCString native_name(name);
-    const char* value = native_name ? getenv(native_name.c_str()) : nullptr;
+    const char* value = native_name && strchr(native_name.c_str(), '=') == nullptr
+                            ? getenv(native_name.c_str())
+                            : nullptr;
     if (value == nullptr || value[0] == '\0')
         return false;
     return KwStringCreateWithSystemText(value, r_value);

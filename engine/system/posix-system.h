@@ -103,8 +103,8 @@ class KwPosixSystem : public KwSystemInterface, public KwWindowsSystemExtensions
     static void alarmExpired(union sigval value);
 
     int32_t m_saved_errno = 0;
-    // The time base: the monotonic reading in seconds (below 0: none) and the wall-clock seconds
-    // it stands for.
+    // The time base: the monotonic reading in milliseconds (below 0: none) and the wall-clock
+    // seconds it stands for.
     double m_tick_base = -1;
     double m_base_seconds = 0;
     bool m_no_precise_timer = false;

@@ -1,4 +1,5 @@
-// Runs the foundation tests with the library and its system layer initialised around them.
+// Runs a test program with the foundation library and its system layer initialised around it:
+// the foundation tests, and the start-up tests, which bring the engine up and down themselves.
 #include "foundation.h"
 
 #include <gtest/gtest.h>

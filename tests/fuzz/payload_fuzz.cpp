@@ -21,7 +21,10 @@ class DiscardedOutput final : public KwPatchOutput {
     uint64_t written = 0;
 };
 
-bool CountBytes(void* context, const uint8_t*, uint32_t count, uint32_t, uint32_t) {
+// No piece may reach past the item's declared size.
+bool CountBytes(void* context, const uint8_t*, uint32_t count, uint32_t offset, uint32_t total) {
+    if (uint64_t(offset) + count > total)
+        std::abort();
     *static_cast<uint64_t*>(context) += count;
     return true;
 }

@@ -29,15 +29,19 @@ bool Apply(const uint8_t* patch, uint32_t patch_size, const uint8_t* old, uint32
     return KwBinaryPatchApply(patch_stream, old_stream, output);
 }
 
-#define PATCH_CASE(name) #name, name, name##Size, name##Old, name##OldSize
+// A patch of the fixtures with its old bytes.
+struct PatchCase {
+    const char* what;
+    const uint8_t* patch;
+    uint32_t patch_size;
+    const uint8_t* old;
+    uint32_t old_size;
+};
+
+#define PATCH_CASE(name) {#name, name, name##Size, name##Old, name##OldSize}
 
 TEST(BinaryPatch, BuildsTheNewBytes) {
-    struct Case {
-        const char* what;
-        const uint8_t* patch;
-        uint32_t patch_size;
-        const uint8_t* old;
-        uint32_t old_size;
+    struct Case : PatchCase {
         std::vector<uint8_t> expected;
     } cases[] = {
         {PATCH_CASE(kPatchAddsAndInserts),
@@ -58,18 +62,12 @@ TEST(BinaryPatch, BuildsTheNewBytes) {
 }
 
 TEST(BinaryPatch, MalformedPatchesFailAndWriteNothing) {
-    struct Case {
-        const char* what;
-        const uint8_t* patch;
-        uint32_t patch_size;
-        const uint8_t* old;
-        uint32_t old_size;
-    } cases[] = {
-        {PATCH_CASE(kPatchControlEndsEarly)},     {PATCH_CASE(kPatchNegativeSize)},
-        {PATCH_CASE(kPatchNegativeDiffLength)},   {PATCH_CASE(kPatchDiffPastItsBlock)},
-        {PATCH_CASE(kPatchNewSizeBeyondBlocks)},
+    const PatchCase cases[] = {
+        PATCH_CASE(kPatchControlEndsEarly),   PATCH_CASE(kPatchNegativeSize),
+        PATCH_CASE(kPatchNegativeDiffLength), PATCH_CASE(kPatchDiffPastItsBlock),
+        PATCH_CASE(kPatchNewSizeBeyondBlocks),
     };
-    for (const Case& c : cases) {
+    for (const PatchCase& c : cases) {
         SCOPED_TRACE(c.what);
         CollectedOutput output;
         EXPECT_FALSE(Apply(c.patch, c.patch_size, c.old, c.old_size, output));

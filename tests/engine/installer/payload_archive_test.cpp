@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -178,7 +179,7 @@ TEST(PayloadArchive, EditedArchivesFailWithTheirCodes) {
          [&](auto& b) { b[big + 16] ^= 1; });
     edit("stored sizes that differ", "readme.txt", kKwPayloadErrorDataOverrun,
          [&](auto& b) { PutUInt32(b, readme + 24, 5000); });
-    edit("deflated item larger than declared", "data/big.bin", 0xFFFFFFFF,
+    edit("deflated item larger than declared", "data/big.bin", kKwPayloadErrorChecksum,
          [&](auto& b) { PutUInt32(b, big + 24, 100); });
     edit("declared size beyond what deflate can make", "data/big.bin", kKwPayloadErrorInflate,
          [&](auto& b) { PutUInt32(b, big + 24, 0xFFFFFFF0); });
@@ -191,15 +192,31 @@ TEST(PayloadArchive, EditedArchivesFailWithTheirCodes) {
         Extracted result = Extract(c.bytes, c.item);
         if (c.code == 0) {
             EXPECT_TRUE(result.extracted) << result.code;
-        } else if (c.code == 0xFFFFFFFF) { // refused by the memory consumer: no code
-            EXPECT_TRUE(result.opened);
-            EXPECT_FALSE(result.extracted);
-            EXPECT_EQ(result.code, 0u);
         } else {
             EXPECT_FALSE(result.extracted);
             EXPECT_EQ(result.code, c.code);
         }
     }
+}
+
+TEST(PayloadArchive, NoConsumerSeesBytesPastTheDeclaredSize) {
+    std::vector<uint8_t> bytes = Fixture();
+    PutUInt32(bytes, DirectoryEntryOf(bytes, "data/big.bin") + 24, 100);
+    KwPayloadArchive* archive = nullptr;
+    ASSERT_TRUE(KwPayloadArchiveOpen(bytes.data(), uint32_t(bytes.size()), archive));
+    Owned<__KwString> big(MakeString("data/big.bin"));
+    uint64_t furthest = 0;
+    auto consume = [](void* context, const uint8_t*, uint32_t count, uint32_t offset,
+                      uint32_t total) {
+        uint64_t& seen = *static_cast<uint64_t*>(context);
+        seen = std::max(seen, uint64_t(offset) + count);
+        return seen <= total;
+    };
+    KwPayloadLastError = 0;
+    EXPECT_FALSE(KwPayloadArchiveExtract(archive, big.get(), consume, &furthest));
+    EXPECT_EQ(KwPayloadLastError, kKwPayloadErrorChecksum);
+    EXPECT_LE(furthest, 100u);
+    KwPayloadArchiveClose(archive);
 }
 
 // Every truncation and every flipped byte of the fixture is refused or read, never read past.

@@ -105,7 +105,7 @@ TEST_F(EngineFiberTest, RecursionCheckRefusesBeyondTheLimitUnlessTurnedOff) {
     Kwrecursionlimit = 64 * 1024;
     EXPECT_TRUE(KwRecursionCheckPasses());
     Kwrecursionlimit = 0;
-    Kwstackbottom = &frame - 4096;
+    Kwstackbottom = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(&frame) - 4096);
     EXPECT_FALSE(KwRecursionCheckPasses());
     Kwrecursioncheck = false;
     EXPECT_TRUE(KwRecursionCheckPasses());

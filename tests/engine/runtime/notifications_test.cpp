@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include <poll.h>
@@ -116,22 +117,40 @@ TEST_F(Notifications, FinalisationCancelsQueuedCallbacksAndWakesBlockedSenders) 
     EXPECT_EQ(g_cancelled, (std::vector<int>{1, 2})); // the plain callback is not called at all
 }
 
-TEST_F(Notifications, APushFromAnotherThreadWakesALongWait) {
-    KwDisplayBase screen;
-    KwDisplayBase* saved = std::exchange(Kwscreen, &screen);
-    int n = 9;
+// Seconds that a 10-second wait for any event lasts when another thread pushes the number soon
+// after it began.
+double SecondsUntilAPushEndsALongWait(KwDisplayBase& screen, int& number) {
     auto start = std::chrono::steady_clock::now();
     std::thread pusher([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_TRUE(KwNotifyPush(AsCallback(Record), &n, false, false, false));
+        EXPECT_TRUE(KwNotifyPush(AsCallback(Record), &number, false, false, false));
     });
     screen.wait(10, true, true);
     double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     pusher.join();
-    EXPECT_LT(waited, 2.0);
+    return waited;
+}
+
+TEST_F(Notifications, APushFromAnotherThreadWakesALongWait) {
+    KwDisplayBase screen;
+    KwDisplayBase* saved = std::exchange(Kwscreen, &screen);
+    int n = 9;
+    EXPECT_LT(SecondsUntilAPushEndsALongWait(screen, n), 2.0);
     screen.wait(0, true, false); // the next pass runs it
     EXPECT_EQ(g_ran, (std::vector<int>{9}));
     Kwscreen = saved;
+}
+
+// Before the system interface starts and after it stops the runtime polls the wake event itself;
+// an endless time-out still sleeps until the event is set.
+TEST_F(Notifications, TheRuntimesOwnPollSeesTheWakeEventWhateverTheTimeOut) {
+    ASSERT_EQ(Kwsysteminterface, nullptr);
+    KwRuntimeSystemReset();
+    int n = 3;
+    ASSERT_TRUE(KwNotifyPush(AsCallback(Record), &n, false, false, false));
+    for (double timeout : {0.0, 10.0, 1e300, std::numeric_limits<double>::infinity()})
+        EXPECT_TRUE(Kwruntimesystem.pollSockets(timeout, KwNotifyGetWakeDescriptor())) << timeout;
+    EXPECT_TRUE(KwNotifyDispatch(false));
 }
 
 // The product's wait sleeps in the system interface's poll, headless as well.
@@ -143,15 +162,7 @@ TEST_F(Notifications, APushWakesTheSystemInterfacesPollWithoutAUserInterface) {
     ASSERT_TRUE(KwS_initialize());
     KwDisplayBase screen;
     int n = 4;
-    auto start = std::chrono::steady_clock::now();
-    std::thread pusher([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_TRUE(KwNotifyPush(AsCallback(Record), &n, false, false, false));
-    });
-    screen.wait(10, true, true);
-    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    pusher.join();
-    EXPECT_LT(waited, 2.0);
+    EXPECT_LT(SecondsUntilAPushEndsALongWait(screen, n), 2.0);
     KwS_finalize();
     Kwnoui = saved_noui;
     Kwresult = saved_result;

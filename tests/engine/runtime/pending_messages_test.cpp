@@ -3,6 +3,9 @@
 #include "runtime_test_support.h"
 
 #include "runtime/name-constants.h"
+#include "runtime/notifications.h"
+
+#include <cmath>
 
 namespace {
 
@@ -57,12 +60,33 @@ TEST_F(PendingMessages, AWaitSendsOneMessagePerPassAndSleepsUntilTheNextIsDue) {
     EXPECT_EQ(FakeClock::polls, (std::vector<double>{0, 5, 0, 5}));
 }
 
-TEST_F(PendingMessages, ANegativeDurationIsOnePass) {
-    post(target_, "a", 1000);
-    post(target_, "b", 1000);
-    screen_->wait(-1, true, false);
-    EXPECT_EQ(g_delivered, (std::vector<std::string>{"a"}));
-    EXPECT_TRUE(FakeClock::polls.empty());
+TEST_F(PendingMessages, ANegativeDurationOrOneThatIsNoNumberIsOnePass) {
+    for (double duration : {-1.0, std::nan("")}) {
+        SCOPED_TRACE(duration);
+        g_delivered.clear();
+        post(target_, "a", 1000);
+        post(target_, "b", 1000);
+        FakeClock::tick = 0.001; // so that a wait that never ends would not stand still either
+        screen_->wait(duration, true, false);
+        EXPECT_EQ(g_delivered, (std::vector<std::string>{"a"}));
+        EXPECT_TRUE(FakeClock::polls.empty());
+        screen_->cancelMessage(&target_, nullptr, nullptr);
+    }
+}
+
+// Work another thread handed in may queue a message for now: the wait looks again at once rather
+// than sleeping to the time it had before the work ran.
+TEST_F(PendingMessages, AMessageQueuedByANotificationIsSentInTheSameWait) {
+    static RecordingObject* target;
+    target = &target_;
+    auto queue_now = [](void*) {
+        Owned<__KwName> name(MakeName("handedIn"));
+        Kwscreen->addTimedMessage(target, name.get(), FakeClock::now, nullptr);
+    };
+    ASSERT_TRUE(KwNotifyPush(reinterpret_cast<void*>(+queue_now), nullptr, false, false, false));
+    screen_->wait(10, true, false);
+    EXPECT_EQ(g_delivered, (std::vector<std::string>{"handedIn"}));
+    EXPECT_EQ(FakeClock::polls, (std::vector<double>{0, 0, 10})); // sent at once, then sleeps
 }
 
 TEST_F(PendingMessages, AnyEventEndsTheWaitAfterTheFirstMessage) {
@@ -114,6 +138,10 @@ TEST_F(PendingMessages, IdsStartAtOneAndPostingPutsTheIdInTheResult) {
     EXPECT_EQ(resultText(), "2");
     screen_->cancelMessageById(1);
     EXPECT_EQ(screen_->getPendingMessageCount(), 1u);
+    // 0 is no script's id: the engine's own messages cannot be cancelled by it.
+    screen_->addTimedMessageWithId(&target_, KwN_idle, 1000, 0, nullptr);
+    screen_->cancelMessageById(0);
+    EXPECT_EQ(screen_->getPendingMessageCount(), 2u);
 }
 
 TEST_F(PendingMessages, PostingRefusesAt65536Pending) {
@@ -150,6 +178,33 @@ TEST_F(PendingMessages, ADeletedTargetsMessageIsDroppedWhenDue) {
     EXPECT_TRUE(handleOnce(true, next));
     EXPECT_EQ(g_delivered, (std::vector<std::string>{"after"}));
     EXPECT_EQ(screen_->getPendingMessageCount(), 0u);
+}
+
+// A message queued for now, with a parameter for each text given, under the next id.
+TEST_F(PendingMessages, AddingAMessageWithTheTextsGiven) {
+    std::vector<std::string> parameters;
+    struct ParameterRecorder : RecordingObject {
+        std::vector<std::string>* seen;
+        uint32_t timer(KwNameRef name, KwParameter* chain) override {
+            std::string text;
+            for (KwParameter* parameter = chain; parameter != nullptr; parameter = parameter->getNext())
+                text += "[" + ParameterText(parameter) + "]";
+            seen->push_back(text);
+            return RecordingObject::timer(name, chain);
+        }
+    } target;
+    target.seen = &parameters;
+    Owned<__KwName> name(MakeName("m"));
+    Owned<__KwString> first(MakeString("a")), second(MakeString("b"));
+    screen_->addMessage(&target, name.get(), first.get(), second.get());
+    screen_->addMessage(&target, name.get(), nullptr, second.get());
+    screen_->addMessage(&target, name.get(), nullptr, nullptr);
+    EXPECT_TRUE(screen_->queuePostedMessage(&target, name.get(), 1000, nullptr));
+    EXPECT_EQ(resultText(), "4") << "each took the next id";
+    screen_->wait(0, true, false);
+    screen_->wait(0, true, false);
+    screen_->wait(0, true, false);
+    EXPECT_EQ(parameters, (std::vector<std::string>{"[a][b]", "[b]", ""}));
 }
 
 TEST_F(PendingMessages, CancellingByObjectNameAndFirstParameter) {

@@ -75,6 +75,10 @@ TEST(DateTime, UniversalRecordsToSecondsFrom1970On) {
     KwDateTime carried = {1970, 1, 1, 0, 0, 86400, 0};
     ASSERT_TRUE(KwS_datetimetoseconds(carried, seconds));
     EXPECT_EQ(seconds, 86400.0);
+    // A month the C library cannot count from 0 is refused, not wrapped.
+    KwDateTime far_month = {2000, INT32_MIN, 1, 0, 0, 0, 0};
+    EXPECT_FALSE(KwS_datetimetoseconds(far_month, seconds));
+    EXPECT_FALSE(KwS_datetimetouniversal(far_month));
 }
 
 TEST(DateTime, BiasFormatsAsSignHoursAndMinutes) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(MemoryFileHandle, GrowsInWholeStepsWithOneToSpare) {
+TEST(MemoryFileHandle, GrowsInWholeStepsWithOneToSpareAndAtLeastDoubles) {
     KwMemoryFileHandle* handle = static_cast<KwMemoryFileHandle*>(KwS_openmemorywrite());
     std::vector<uint8_t> bytes(5000, 'x');
     ASSERT_TRUE(handle->write(bytes.data(), 5000));
@@ -19,6 +19,12 @@ TEST(MemoryFileHandle, GrowsInWholeStepsWithOneToSpare) {
     ASSERT_TRUE(handle->write("y", 1));
     EXPECT_EQ(handle->getCapacity(), 8192u);
     EXPECT_EQ(handle->getSize(), 5001);
+    // Past the capacity it at least doubles, so a long run of writes copies little.
+    ASSERT_TRUE(handle->seek(0, kKwFileSeekFromEnd));
+    ASSERT_TRUE(handle->write(bytes.data(), 4000));
+    EXPECT_EQ(handle->getCapacity(), 16384u);
+    ASSERT_TRUE(handle->seek(5001, kKwFileSeekFromStart));
+    ASSERT_TRUE(handle->truncate());
     // Overwriting in the middle keeps the length; truncating cuts at the position.
     ASSERT_TRUE(handle->seek(10, kKwFileSeekFromStart));
     ASSERT_TRUE(handle->write("ab", 2));
@@ -183,6 +189,19 @@ TEST_F(PosixFileHandle, PipeReadsNeverBlockAndEndWhenTheWriterGoes) {
     EXPECT_FALSE(reader->read(buffer, 8, got));
     EXPECT_EQ(got, 0u);
     EXPECT_TRUE(reader->isExhausted());
+    KwS_close(reader);
+}
+
+// Standard input redirected from the null device ends at once, as an empty pipe does.
+TEST_F(PosixFileHandle, StreamFromTheNullDeviceIsExhausted) {
+    KwFileHandle* reader = KwPosixFileHandleCreate(open("/dev/null", O_RDONLY | O_CLOEXEC), true,
+                                                   false);
+    char buffer[8];
+    uint32_t got = 99;
+    EXPECT_FALSE(reader->read(buffer, 8, got));
+    EXPECT_EQ(got, 0u);
+    EXPECT_TRUE(reader->isExhausted());
+    EXPECT_EQ(KwS_readsome(buffer, 8, got, reader), kKwIOStatusEndOfData);
     KwS_close(reader);
 }
 

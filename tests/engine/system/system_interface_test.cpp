@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <map>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -35,8 +36,13 @@ TEST_F(SystemInterface, EnvironmentReachesTheProcess) {
     EXPECT_EQ(getenv("ORVANE_SYSTEM_TEST"), nullptr);
     EXPECT_FALSE(system_->getEnv(name.get(), read));
     // A name the system cannot take is refused.
-    Owned<__KwString> bad(MakeString("A=B"));
+    Owned<__KwString> bad(MakeString("ORVANE_SYSTEM_TEST=B"));
     EXPECT_FALSE(system_->setEnv(bad.get(), value.get()));
+    // Nor is it read as part of another variable's value.
+    Owned<__KwString> with_equals(MakeString("B=inside"));
+    ASSERT_TRUE(system_->setEnv(name.get(), with_equals.get()));
+    EXPECT_FALSE(system_->getEnv(bad.get(), read));
+    ASSERT_TRUE(system_->setEnv(name.get(), nullptr));
 }
 
 TEST_F(SystemInterface, FilesAreMadeRenamedOverAndDeleted) {
@@ -131,6 +137,50 @@ TEST_F(SystemInterface, FoldersListDotDotButNeverDot) {
     EXPECT_TRUE(seen.empty());
 }
 
+// Another file system (tmpfs) than the test's folder: the rename copies, then takes the target's
+// place in one step; a folder is not copied, and leaves the target as it was.
+TEST_F(SystemInterface, RenameAcrossVolumesReplacesTheTargetWhole) {
+    struct stat shm_status, folder_status;
+    if (stat("/dev/shm", &shm_status) != 0 || stat(folder_.c_str(), &folder_status) != 0 ||
+        shm_status.st_dev == folder_status.st_dev)
+        GTEST_SKIP() << "no second file system";
+    char source[] = "/dev/shm/orvane-rename-XXXXXX";
+    int descriptor = mkstemp(source);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(write(descriptor, "moved", 5), 5);
+    ASSERT_EQ(fchmod(descriptor, 0640), 0);
+    close(descriptor);
+    std::string target = folder_ + "/target.txt";
+    FILE* old = fopen(target.c_str(), "w");
+    ASSERT_NE(old, nullptr);
+    fputs("old", old);
+    fclose(old);
+    Owned<__KwString> from(MakeString(source)), to(MakeString(target.c_str()));
+    ASSERT_TRUE(system_->renameFileOrFolder(from.get(), to.get()));
+    EXPECT_FALSE(system_->fileExists(from.get()));
+    char buffer[16] = {};
+    FILE* moved = fopen(target.c_str(), "r");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(std::string(buffer, fread(buffer, 1, sizeof buffer, moved)), "moved");
+    fclose(moved);
+    struct stat status;
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    char folder[] = "/dev/shm/orvane-rename-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    Owned<__KwString> from_folder(MakeString(folder));
+    EXPECT_FALSE(system_->renameFileOrFolder(from_folder.get(), to.get()));
+    rmdir(folder);
+    std::vector<std::string> names;
+    auto collect = [](void* context, const KwFolderEntry& entry) {
+        static_cast<std::vector<std::string>*>(context)->push_back(TextOf(entry.name));
+        return true;
+    };
+    Owned<__KwString> test_folder(MakeString(folder_.c_str()));
+    ASSERT_TRUE(system_->listFolderEntries(test_folder.get(), collect, &names));
+    EXPECT_EQ(names.size(), 2u); // "..", and the target alone: no copy left behind
+}
+
 TEST_F(SystemInterface, SpecialFoldersByNameAndNumber) {
     Owned<__KwString> fonts(MakeString("fonts")), twenty(MakeString("20"));
     Owned<__KwString> unknown(MakeString("nowhere")), temporary(MakeString("Temporary"));
@@ -143,6 +193,9 @@ TEST_F(SystemInterface, SpecialFoldersByNameAndNumber) {
     KwValueRelease(by_number);
     ASSERT_TRUE(system_->getSpecialFolder(unknown.get(), none));
     EXPECT_EQ(TextAndRelease(none), "");
+    Owned<__KwString> wrapping(MakeString("4294967316")); // 2^32 + 20
+    ASSERT_TRUE(system_->getSpecialFolder(wrapping.get(), none));
+    EXPECT_EQ(TextAndRelease(none), "");
     ASSERT_TRUE(system_->getSpecialFolder(temporary.get(), path));
     EXPECT_EQ(TextAndRelease(path).front(), '/');
     ASSERT_TRUE(system_->getSpecialFolder(engine.get(), path));
@@ -154,6 +207,54 @@ TEST_F(SystemInterface, SpecialFoldersByNameAndNumber) {
     if (home_folder != nullptr && home_folder[0] == '/') {
         ASSERT_TRUE(system_->getSpecialFolder(home.get(), path));
         EXPECT_EQ(TextAndRelease(path), std::string(home_folder));
+    }
+}
+
+// Sets a variable for the test's length (null: unset), as it was afterwards.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value) : m_name(name) {
+        const char* old = getenv(name);
+        m_had = old != nullptr;
+        m_old = m_had ? old : "";
+        value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedVariable() { m_had ? setenv(m_name, m_old.c_str(), 1) : unsetenv(m_name); }
+
+  private:
+    const char* m_name;
+    bool m_had;
+    std::string m_old;
+};
+
+// Each name is a new file, made for this user alone, in the temporary folder from the root that
+// the variables give.
+TEST_F(SystemInterface, TemporaryNamesAreReservedInTheTemporaryFolder) {
+    struct Case {
+        const char* tmpdir;
+        const char* tmp;
+        std::string folder;
+    } cases[] = {
+        {folder_.c_str(), nullptr, folder_},
+        {"relative", folder_.c_str(), folder_}, // only a folder from the root counts
+        {folder_.c_str(), "relative", folder_},
+        {nullptr, nullptr, "/tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ScopedVariable tmpdir("TMPDIR", c.tmpdir), tmp("TMP", c.tmp);
+        KwStringRef first = nullptr, second = nullptr;
+        ASSERT_TRUE(system_->getTemporaryFileName(first));
+        ASSERT_TRUE(system_->getTemporaryFileName(second));
+        std::string one = TextAndRelease(first), two = TextAndRelease(second);
+        EXPECT_NE(one, two);
+        EXPECT_EQ(one.rfind(c.folder + "/tmp", 0), 0u) << one;
+        struct stat status;
+        ASSERT_EQ(stat(one.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+        unlink(one.c_str());
+        unlink(two.c_str());
     }
 }
 
@@ -171,6 +272,12 @@ TEST_F(SystemInterface, PathsAreTheirOwnNativeForm) {
     EXPECT_EQ(TextAndRelease(resolved), current);
     ASSERT_TRUE(system_->resolveNativePath(backslash.get(), resolved));
     EXPECT_EQ(TextAndRelease(resolved), std::string(current) + "/dir\\name with \\ inside");
+    // A serial port's name is kept; without a number it is a file name like any other.
+    Owned<__KwString> port(MakeString("com3:")), no_port(MakeString("COM:"));
+    ASSERT_TRUE(system_->resolvePath(port.get(), resolved));
+    EXPECT_EQ(TextAndRelease(resolved), "com3:");
+    ASSERT_TRUE(system_->resolvePath(no_port.get(), resolved));
+    EXPECT_EQ(TextAndRelease(resolved), std::string(current) + "/COM:");
     free(current);
     // A real "\" in a file name survives the round trip to the disk.
     Owned<__KwString> odd(pathIn("a\\b"));

@@ -5,6 +5,7 @@
 #include "runtime/engine-fiber.h"
 #include "runtime/engine-settings.h"
 #include "runtime/interface-state.h"
+#include "runtime/main-loop-services.h"
 #include "runtime/name-constants.h"
 #include "runtime/rectangle.h"
 #include "runtime/process-entry.h"
@@ -334,11 +335,14 @@ TEST_F(StartupTest, ShutdownOrder) {
     KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>("Courier"), 7, font);
     KwLogicalFontTableFindOrAdd(font, 0x55, 12, false, true);
     KwValueRelease(font);
+    // Script-list entries a handler removed since the last turn are purged as a turn would.
+    Kwmainloopservices.purgeScriptLists = [] { log.push_back("purge"); };
     log.clear();
     Kwexitcode = 300;
     EXPECT_EQ(Shutdown(), 300);
-    const std::vector<std::string> freed = {"display", "externals", "event queue", "font list",
-                                            "graphics"};
+    Kwmainloopservices = {};
+    const std::vector<std::string> freed = {"purge", "display", "externals", "event queue",
+                                            "font list", "graphics"};
     EXPECT_EQ(log, freed);
     EXPECT_EQ(fonts_at_font_list_end, 0u) << "the font table is cleared before the font list";
     EXPECT_TRUE(names_alive_at_graphics_end) << "the names outlive the graphics library";

@@ -1,0 +1,39 @@
+// Replacing a file's contents so that a failure at any step leaves the old file as it was.
+#pragma once
+
+#include "foundation.h"
+
+#include <string>
+
+class KwFileHandle;
+
+// A save writes into a new file beside the target (same folder, so the final rename stays on one
+// file system and is atomic), syncs it, and only then puts it in the target's place. While the
+// new file takes over, the old one is also reachable as "<path>~", the backup name saves have
+// always used; the backup goes once the save has succeeded.
+class KwFileReplacement {
+  public:
+    KwFileReplacement() = default;
+    ~KwFileReplacement() { abandon(); }
+    KwFileReplacement(const KwFileReplacement&) = delete;
+    KwFileReplacement& operator=(const KwFileReplacement&) = delete;
+
+    // Makes the new, empty file for the engine path (resolved against the current folder). The
+    // new file takes the old one's permissions, or the default ones for a new file. False when
+    // the folder can't take a new file.
+    bool begin(KwStringRef path);
+    // Where the new contents go: lent, valid until commit or abandon.
+    KwFileHandle* handle() const { return m_handle; }
+
+    enum class Outcome { kReplaced, kWriteFailed, kBackupFailed, kRenameFailed };
+    // Flushes and syncs the new file and puts it in the target's place. On any failure the new
+    // file is removed and the target keeps its old contents.
+    Outcome commit();
+    // Closes and removes the new file; the target is untouched.
+    void abandon();
+
+  private:
+    std::string m_target;
+    std::string m_temporary;
+    KwFileHandle* m_handle = nullptr;
+};
