@@ -5,7 +5,6 @@
 
 #include "exec/exec-context.h"
 #include "exec/exec-errors.h"
-#include "exec/script-context-stack.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
 #include "objects/stack-base.h"
@@ -18,8 +17,6 @@
 #include "script/handler.h"
 #include "script/variable.h"
 
-KwDoScriptRunner KwDoScriptHandler = nullptr;
-
 namespace {
 
 KwObjectHandle Kwerrorlockobject;
@@ -28,14 +25,6 @@ void StoreIntoMessageBox(KwExecContext& ctxt, KwStringRef value, KwVariableSetMo
     KwVariable* msg = nullptr;
     if (!KwVariableFindOrCreateGlobal(KwN_msg, msg) || !msg->set(ctxt, value, mode))
         ctxt.throwError(kKwExecErrorPutStore);
-}
-
-void RunScript(KwExecContext& ctxt, KwStringRef script, uint32_t line, uint32_t column) {
-    if (KwDoScriptHandler == nullptr) {
-        ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    KwDoScriptHandler(ctxt, script, line, column);
 }
 
 } // namespace
@@ -87,29 +76,6 @@ void KwEngineExecReturnValue(KwExecContext& ctxt, KwValueRef value) {
 
 void KwEngineExecReturnError(KwExecContext& ctxt, KwValueRef value) {
     ctxt.setTheResultToValueForError(value);
-}
-
-void KwEngineExecDo(KwExecContext& ctxt, KwStringRef script, uint32_t line, uint32_t column) {
-    ctxt.setLineAndColumn(line, column);
-    KwScriptContextPush push(ctxt);
-    RunScript(ctxt, script, line, column);
-}
-
-void KwEngineExecDoInCaller(KwExecContext& ctxt, KwStringRef script, uint32_t line,
-                            uint32_t column) {
-    ctxt.setLineAndColumn(line, column);
-    KwScriptContextPush push(ctxt);
-    if (Kwdebugdepth <= 1) {
-        ctxt.throwError(kKwExecErrorDoInCallerNoCaller);
-        return;
-    }
-    KwExecContext& caller = *Kwdebugcontexts[Kwdebugdepth - 2];
-    RunScript(caller, script, line, column);
-    // The caller's status belongs to the caller; this statement fails with it.
-    if (caller.getStatus() == kKwExecStatusError) {
-        caller.setStatus(kKwExecStatusNormal);
-        ctxt.setStatus(kKwExecStatusError);
-    }
 }
 
 void KwEngineExecQuit(KwExecContext& ctxt, uint32_t exit_code) {

@@ -39,20 +39,6 @@ void KwEngineExecReturn(KwExecContext& ctxt, KwValueRef value);
 void KwEngineExecReturnValue(KwExecContext& ctxt, KwValueRef value);
 void KwEngineExecReturnError(KwExecContext& ctxt, KwValueRef value);
 
-// Runs script text as statements in a context, its errors placed at line and column. The do
-// command's runner lands with the script debugger; while this is null, do fails without running
-// the text.
-using KwDoScriptRunner = void (*)(KwExecContext& ctxt, KwStringRef script, uint32_t line,
-                                  uint32_t column);
-extern KwDoScriptRunner KwDoScriptHandler;
-
-// Runs the text in the running context, the context pushed on the script context stack.
-void KwEngineExecDo(KwExecContext& ctxt, KwStringRef script, uint32_t line, uint32_t column);
-// Runs the text in the caller's context: the entry below the top of the script context stack;
-// 778 when there is none.
-void KwEngineExecDoInCaller(KwExecContext& ctxt, KwStringRef script, uint32_t line,
-                            uint32_t column);
-
 // Asks the default stack's card with "shutDownRequest"; when it passes or nobody handles it,
 // sends "shutDown", keeps the exit code and ends the main loop and every running script.
 void KwEngineExecQuit(KwExecContext& ctxt, uint32_t exit_code);
@@ -67,3 +53,16 @@ void KwEngineExecCancelMessage(KwExecContext& ctxt, uint32_t id);
 
 // The object that hears "errorDialog" while errors are locked; empty when none was set.
 KwObject* KwEngineErrorLockObject();
+
+// Clears lockMessages for the life of the scope and puts it back afterwards: a message that a
+// script sends on purpose is delivered even while messages are locked.
+class KwMessagesUnlocked {
+  public:
+    KwMessagesUnlocked();
+    ~KwMessagesUnlocked();
+    KwMessagesUnlocked(const KwMessagesUnlocked&) = delete;
+    KwMessagesUnlocked& operator=(const KwMessagesUnlocked&) = delete;
+
+  private:
+    bool saved_;
+};

@@ -6,7 +6,8 @@
 #include "exec/exec-context.h"
 #include "exec/exec-errors.h"
 #include "exec/exec-value.h"
-#include "exec/script-context-stack.h"
+#include "exec/debugger-hooks.h"
+#include "exec/exec-engine.h"
 #include "objects/object-globals.h"
 #include "objects/message-path.h"
 #include "objects/object.h"
@@ -37,7 +38,7 @@ void GivePieceValue(KwExecContext& ctxt, KwStringRef piece, KwParameter& r_param
     bool single = sp.parseExpression(false, false, expression) == kKwParseOk &&
                   sp.next(type) != kKwParseOk;
     KwExecValue value;
-    if (single && expression != nullptr && ctxt.evalExpr(expression, kKwExecErrorSendPiece, value))
+    if (single && expression != nullptr && ctxt.evalExpr(expression, kKwExecErrorEvalString, value))
         r_parameter.giveExecValue(value);
     else
         r_parameter.setValueRef(piece);
@@ -144,7 +145,7 @@ void SendOrCall(KwExecContext& ctxt, KwStringRef message, KwObject* target, bool
         target = ctxt.getObject();
     if (target != nullptr) {
         KwMessagesUnlocked unlocked;
-        KwScriptContextPush push(ctxt);
+        KwDebugContextPush push(ctxt, ctxt.getLine(), ctxt.getColumn());
         // Delivered also to a disabled object: a script's send is deliberate.
         KwExecStatus status = target->message(name, parameters, send, true, true);
         if (status == kKwExecStatusNotHandled) {
@@ -254,7 +255,7 @@ void KwEngineExecSendScript(KwExecContext& ctxt, KwStringRef script, KwObject* t
     if (target == nullptr)
         target = ctxt.getObject();
     KwMessagesUnlocked unlocked;
-    KwScriptContextPush push(ctxt);
+    KwDebugContextPush push(ctxt, ctxt.getLine(), ctxt.getColumn());
     if (target == nullptr || target->doScript(script, false) == kKwExecStatusError)
         ctxt.setStatus(kKwExecStatusError);
 }
@@ -271,7 +272,7 @@ void KwEngineExecDispatch(KwExecContext& ctxt, uint32_t kind, KwNameRef name, Kw
     if (target != nullptr) {
         TargetSwitch switched(target);
         KwMessagesUnlocked unlocked;
-        KwScriptContextPush push(ctxt);
+        KwDebugContextPush push(ctxt, ctxt.getLine(), ctxt.getColumn());
         KwExecContext* outer = Kwcurrentcontext;
         Kwcurrentcontext = &ctxt;
         bool saved_dynamic = Kwdynamicpath;

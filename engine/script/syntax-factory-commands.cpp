@@ -5,18 +5,26 @@
 #include "script/syntax-factories.h"
 #include "syntax/arithmetic-commands.h"
 #include "syntax/control-structures.h"
+#include "syntax/declarations.h"
+#include "syntax/do-command.h"
 #include "syntax/message-commands.h"
 #include "syntax/script-commands.h"
+#include "syntax/try-statement.h"
 #include "syntax/value-commands.h"
 
 namespace {
 
-// "do" and "debugdo" are one class; the id tells them apart.
+// "constant" (id 17) and "local" (id 60) share the class.
+KwStatement* MakeDeclaration(uint32_t id) {
+    return new (std::nothrow) KwLocalDeclaration(id == 17);
+}
+
+// "debugdo" (id 23) is "do" with the debug flag.
 KwStatement* MakeDo(uint32_t id) {
     return new (std::nothrow) KwDo(id == 23);
 }
 
-// "send" and "call" are one class; the id tells them apart.
+// "call" (id 9) is "send" without its send flag.
 KwStatement* MakeSend(uint32_t id) {
     return new (std::nothrow) KwSend(id == 108);
 }
@@ -31,8 +39,8 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {5, "KwAssert", KwSyntaxMake<KwAssert, KwStatement>},
     {6, "KwBeep", nullptr},
     {7, "KwBreak", KwSyntaxMake<KwBreak, KwStatement>},
-    {8, "KwBreakpointCommand", nullptr},
-    {9, "KwSend", MakeSend},
+    {8, "KwBreakpointCommand", KwSyntaxMake<KwBreakpointCommand, KwStatement>},
+    {9, "KwCall", MakeSend}, // the send class without its send flag
     {10, "KwCancel", nullptr},
     {11, "KwChoose", nullptr},
     {12, "KwClick", nullptr},
@@ -40,13 +48,13 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {14, "KwClose", nullptr},
     {15, "KwCombine", nullptr},
     {16, "KwCompact", nullptr},
-    {17, "KwLocalDeclaration", nullptr}, // constant flag true
+    {17, "KwLocalDeclaration", MakeDeclaration}, // constant flag true
     {18, "KwConvert", nullptr},
     {19, "KwCopy", nullptr},
     {20, "KwCreate", nullptr},
     {21, "KwCrop", nullptr},
     {22, "KwCut", nullptr},
-    {23, "KwDo", MakeDo},
+    {23, "KwDebugDo", MakeDo}, // the do class with its debug flag
     {24, "KwDecrypt", nullptr},
     {25, "KwDefine", nullptr},
     {26, "KwDelete", nullptr},
@@ -68,7 +76,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {42, "KwFlip", nullptr},
     {43, "KwFocus", nullptr},
     {44, "KwGet", KwSyntaxMake<KwGet, KwStatement>},
-    {45, "KwGlobalDeclaration", nullptr},
+    {45, "KwGlobalDeclaration", KwSyntaxMake<KwGlobalDeclaration, KwStatement>},
     {46, "KwGo", nullptr},
     {47, "KwGrab", nullptr},
     {48, "KwGroupCommand", nullptr},
@@ -82,7 +90,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {57, "KwKill", nullptr},
     {58, "KwLaunch", nullptr},
     {59, "KwLibrary", nullptr},
-    {60, "KwLocalDeclaration", nullptr}, // constant flag false
+    {60, "KwLocalDeclaration", MakeDeclaration}, // constant flag false
     {61, "KwLoad", nullptr},
     {62, "KwLock", nullptr},
     {63, "KwMark", nullptr},
@@ -138,9 +146,9 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {115, "KwStop", nullptr},
     {116, "KwSubtract", KwSyntaxMake<KwSubtract, KwStatement>},
     {117, "KwSwitch", KwSyntaxMake<KwSwitch, KwStatement>},
-    {118, "KwThrow", nullptr},
+    {118, "KwThrow", KwSyntaxMake<KwThrow, KwStatement>},
     {119, "KwTopLevel", nullptr},
-    {121, "KwTry", nullptr},
+    {121, "KwTry", KwSyntaxMake<KwTry, KwStatement>},
     {122, "KwType", nullptr},
     {123, "KwUndefine", nullptr},
     {124, "KwUndo", nullptr},

@@ -1,4 +1,4 @@
-// The commands that act on running script as a whole: do and debugdo, assert and quit.
+// The commands that act on running script as a whole: assert and quit.
 #include "syntax/script-commands.h"
 
 #include "exec/exec-context.h"
@@ -18,23 +18,8 @@
 
 namespace {
 
-constexpr uint32_t kWordBrowser = 2;
-constexpr uint32_t kWordCaller = 18;
-constexpr uint32_t kPrepositionAs = 2;
-
 bool Accepts(KwScriptTokenizer& sp, uint32_t sub_table, uint32_t token_type, uint32_t id) {
     return sp.skipToken(sub_table, token_type, id) == kKwParseOk;
-}
-
-// Another installed script language runs the text, where secure mode allows it; it sets the
-// result.
-void DoAsAlternateLanguage(KwExecContext& ctxt, KwStringRef script, KwStringRef language) {
-    if (!KwSecureModeCheckAlternate(0, 0)) {
-        ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    if (Kwsysteminterface != nullptr)
-        Kwsysteminterface->runAlternateLanguage(script, language);
 }
 
 // The parameter list of "assertError": the handler's name, the line, the column, the long id.
@@ -81,51 +66,6 @@ bool AssertionHolds(KwAssert::Mode mode, bool evaluated, bool value) {
 }
 
 } // namespace
-
-KwDo::~KwDo() {
-    delete script_;
-    delete language_;
-}
-
-uint32_t KwDo::parse(KwScriptTokenizer& sp) {
-    initPosition(sp);
-    if (KwParseClauseExpression(sp, false, true, kKwParseErrorDoScript, script_) != kKwParseOk)
-        return kKwParseError;
-    if (Accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeIn, 0)) {
-        if (Accepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kWordBrowser))
-            flags_ |= kFlagInBrowser;
-        else if (Accepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kWordCaller))
-            flags_ |= kFlagInCaller;
-        else // a widget: no object chunks in this build
-            return KwParseFail(sp, kKwParseErrorDoTarget);
-        return kKwParseOk;
-    }
-    if (Accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypePreposition, kPrepositionAs))
-        return KwParseClauseExpression(sp, false, true, kKwParseErrorDoLanguage, language_);
-    return kKwParseOk;
-}
-
-// "debugdo" runs as "do" does until the debugger gives it a runner of its own.
-void KwDo::exec(KwExecContext& ctxt) {
-    KwStringRef script = nullptr;
-    if (!ctxt.evalExprAsString(script_, kKwExecErrorDoScript, script))
-        return;
-    if (inBrowser()) {
-        Kwexecutionerrors.addAt(kKwExecErrorDoInBrowser, 0, 0);
-        ctxt.setStatus(kKwExecStatusError);
-    } else if (language_ != nullptr) {
-        KwStringRef language = nullptr;
-        if (ctxt.evalExprAsString(language_, kKwExecErrorDoLanguage, language)) {
-            DoAsAlternateLanguage(ctxt, script, language);
-            KwValueRelease(language);
-        }
-    } else if (inCaller()) {
-        KwEngineExecDoInCaller(ctxt, script, line, column);
-    } else {
-        KwEngineExecDo(ctxt, script, line, column);
-    }
-    KwValueRelease(script);
-}
 
 KwAssert::~KwAssert() {
     delete value_;

@@ -1,10 +1,9 @@
-// Tests of do, assert and quit, and of the stores into character ranges of a variable.
+// Tests of assert and quit, and of the stores into character ranges of a variable.
 #include "script/script_run_support.h"
 
 #include "objects/object-globals.h"
 #include "objects/object_test_support.h"
 
-#include "exec/debugger-hooks.h"
 #include "exec/exec-engine.h"
 #include "exec/exec-variable-stores.h"
 #include "runtime/main-loop.h"
@@ -33,50 +32,6 @@ class ScriptCommands : public ScriptRunTest {
   private:
     KwObjectHandle saved_default_;
 };
-
-// What the do runner saw: the text, the handler whose context ran it, the context depth.
-struct DoRun {
-    std::string script;
-    std::string handler;
-    uint16_t depth;
-};
-std::vector<DoRun> do_runs;
-
-void RecordDo(KwExecContext& ctxt, KwStringRef script, uint32_t, uint32_t) {
-    KwHandler* handler = ctxt.getHandler();
-    do_runs.push_back({TextOf(script),
-                       handler != nullptr ? TextOf(KwNameGetString(handler->getName())) : "",
-                       Kwdebugdepth});
-}
-
-TEST_F(ScriptCommands, DoRunsInTheContextItNames) {
-    do_runs.clear();
-    KwDoScriptHandler = RecordDo;
-    ScriptObject object("on run\ndo \"a\" & 1\nsub\nend run\non sub\ndo \"b\" in caller\nend sub");
-    EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
-    KwDoScriptHandler = nullptr;
-    EXPECT_EQ(ErrorLines(Kwexecutionerrors), Strings{});
-    ASSERT_EQ(do_runs.size(), 2u);
-    EXPECT_EQ(do_runs[0].script, "a1");
-    EXPECT_EQ(do_runs[0].handler, "run");
-    EXPECT_EQ(do_runs[0].depth, 1u);
-    EXPECT_EQ(do_runs[1].script, "b");
-    EXPECT_EQ(do_runs[1].handler, "run"); // the caller's context
-    EXPECT_EQ(do_runs[1].depth, 2u);
-    EXPECT_EQ(Kwdebugdepth, 0u);
-}
-
-TEST_F(ScriptCommands, DoInCallerWithoutACallerFails) {
-    ScriptObject object("on run\ndo \"x\" in caller\nend run");
-    EXPECT_EQ(object.send("run"), kKwExecStatusError);
-    EXPECT_EQ(ErrorLines(Kwexecutionerrors), (Strings{"778", "241", "353"}));
-}
-
-TEST_F(ScriptCommands, DoInBrowserIsRefused) {
-    ScriptObject object("on run\ndo \"x\" in browser\nend run");
-    EXPECT_EQ(object.send("run"), kKwExecStatusError);
-    EXPECT_EQ(ErrorLines(Kwexecutionerrors).front(), "702");
-}
 
 TEST_F(ScriptCommands, Assertions) {
     const struct {
