@@ -123,7 +123,6 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSendMessage = 529, // the message failed, or its target has it as a private handler
     kKwExecErrorSendDelay = 530,
     kKwExecErrorSendProgram = 531,
-    kKwExecErrorSendTarget = 532,
     kKwExecErrorSqrt = 555,
     kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
     kKwExecErrorCommandParameter = 572,
@@ -157,7 +156,6 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorByteToNumTooLong = 667,
     kKwExecErrorDispatchMessage = 674,
     kKwExecErrorDispatchHandle = 675,
-    kKwExecErrorDispatchTarget = 676,
     kKwExecErrorDiskDenied = 679, // the secure-mode categories
     kKwExecErrorNetworkDenied = 680,
     kKwExecErrorProcessDenied = 681,

@@ -130,5 +130,4 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorAssertExpression = 538,
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
     kKwParseErrorReturnForm = 574,
-    kKwParseErrorSendScriptEnds = 577, // the script ends on the line of a send script
 };
