@@ -324,6 +324,8 @@ KwExecStatus KwObject::message(KwNameRef name, KwParameter* parameters, bool cha
             Kwresult->clear();
         return status;
     }
+    if (send)
+        return kKwExecStatusError; // a send command's failure is the sending handler's to report
     if (Kwnoui) {
         uint32_t line, column;
         Kwexecutionerrors.getPosition(line, column);
@@ -342,7 +344,7 @@ KwExecStatus KwObject::message(KwNameRef name, KwParameter* parameters, bool cha
         // the next line gives its own error's position.
         Kwexecutionerrors.clear();
         Kwparsingerrors.clear();
-    } else if (!send) {
+    } else {
         sendErrorDialog();
     }
     return kKwExecStatusError;

@@ -136,15 +136,19 @@ TEST_F(MessagePathTest, HeadlessErrorsAreOneLineEachWithTheirOwnPosition) {
     EXPECT_FALSE(Kwerrorobject.isValid());
 }
 
-TEST_F(MessagePathTest, LockedErrorsPrintNothingAndStayListed) {
+TEST_F(MessagePathTest, LockedAndSentErrorsPrintNothingAndStayListed) {
     Kwnoui = true;
     button.setScript("on inner\nnosuch\nend inner");
     testing::internal::CaptureStderr();
     Kwerrorlock++;
     EXPECT_EQ(button.message(KwNAME("inner")), kKwExecStatusError);
     Kwerrorlock--;
+    // A send command's failure reaches the handler that sent it, which reports it in turn: one
+    // line for one error.
+    EXPECT_EQ(button.message(KwNAME("inner"), nullptr, true, true), kKwExecStatusError);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(Kwerrorobject.refersTo(&button));
+    EXPECT_NE(Kwexecutionerrors.getCount(), 0u);
 }
 
 } // namespace
