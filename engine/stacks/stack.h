@@ -181,7 +181,7 @@ class KwStack : public KwStackBase {
     KwStack* findStackInStackFiles(KwNameRef name);
     // The main stack of the family: this stack when its owner is no stack, else its owner.
     KwStack* getMainStack();
-    bool isMainStack() const;
+    bool isMainStack() const override;
     // The path the stackFiles setting gives the stack name; lent, null when none.
     KwStringRef getStackFileFor(KwNameRef name) const;
     // Replaces the stackFiles setting: pairs of stack name and file path.

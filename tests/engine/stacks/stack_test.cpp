@@ -101,6 +101,29 @@ TEST_F(StackTest, PastedStacksTakeTheFirstFreeCopyName) {
     EXPECT_STREQ(free_name.getNameAsCString(), "Other");
 }
 
+// Pasted and cloned stacks are main stacks owned by the first main stack, not substacks of it.
+TEST_F(StackTest, APastedStackNamesItselfAsAMainStack) {
+    KwStack first, substack;
+    Name(first, "First");
+    Name(substack, "Sub");
+    first.appendSubstack(&substack);
+    Kwstackservices.getFirstStack = [] { return static_cast<KwStack*>(current->dispatcher_stacks[0]); };
+    dispatcher_stacks = {&first};
+
+    KwStack pasted;
+    Name(pasted, "Pasted");
+    pasted.paste();
+    ASSERT_EQ(pasted.getOwner(), &first);
+    auto NameForm = [](const KwObject& object, KwObjectNameForm form) {
+        Owned<__KwString> text;
+        return object.getNameForm(form, text.out()) ? TextOf(text.get()) : "<failed>";
+    };
+    for (KwObjectNameForm form : {kKwNameFormLongName, kKwNameFormLongId})
+        EXPECT_EQ(NameForm(pasted, form), "stack \"Pasted\"");
+    EXPECT_EQ(NameForm(substack, kKwNameFormLongName), "stack \"Sub\" of stack \"First\"");
+    first.removeSubstack(&substack);
+}
+
 TEST_F(StackTest, IdBelowTheCounterFailsWith557AndAHigherOneIsAnnounced) {
     KwStack stack;
     Name(stack, "S");
