@@ -91,6 +91,11 @@ TEST_F(StackTest, PastedStacksTakeTheFirstFreeCopyName) {
     pasted.paste();
     EXPECT_STREQ(pasted.getNameAsCString(), "Copy (2) of Test");
 
+    KwStack lower_case; // stack names are caseless
+    Name(lower_case, "test");
+    lower_case.paste();
+    EXPECT_STREQ(lower_case.getNameAsCString(), "Copy (2) of test");
+
     KwStack nameless;
     nameless.paste();
     EXPECT_STREQ(nameless.getNameAsCString(), "Copy of Unnamed");
