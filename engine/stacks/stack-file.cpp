@@ -86,7 +86,7 @@ KwIOStatus Failure(const char* reason) {
 }
 
 bool ResultIsEmpty() {
-    return Kwresult == nullptr || Kwresult->isEmpty();
+    return Kwresult == nullptr || Kwresult->isUnset() || Kwresult->isEmpty();
 }
 
 // A new binary stack file gets the permissions the file-creation mask leaves of 0777, less the

@@ -290,7 +290,11 @@ KwIOStatus KwStack::loadFields(KwFileHandle* handle, uint32_t version) {
         bool parsed = ParseStackFiles(text, entries);
         KwValueRelease(text);
         setFlag(parsed && !entries.empty(), kFlagStackFiles);
-        setStackFiles(std::move(entries));
+        setStackFiles(entries);
+        for (auto [name, file] : entries) {
+            KwValueRelease(name);
+            KwValueRelease(file);
+        }
         if (!parsed)
             return kKwIOStatusError;
     }
