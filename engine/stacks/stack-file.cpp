@@ -208,6 +208,17 @@ KwIOStatus KwDispatcherSaveFile(KwStack* stack, KwStringRef path, int32_t versio
     return status;
 }
 
+KwIOStatus KwStackFileWrite(KwStack* stack, KwFileHandle* handle, uint32_t version) {
+    KwIOStatus status = WriteHeaderAndPrologue(handle, version);
+    if (status != kKwIOStatusNormal)
+        return status;
+    EnsureObjectRecordServices();
+    Kwsaveoffset = KwPoint{0, 0};
+    Kworiginoffset = KwPoint{0, 0};
+    status = stack->saveRecord(handle, version);
+    return status != kKwIOStatusNormal ? status : KwIOWriteUInt8(kEndOfFile, handle);
+}
+
 KwIOStatus KwDispatcherSaveStack(KwStack* stack, KwStringRef path, uint32_t version) {
     if (KwModeCanSaveStack(stack) != 0)
         return kKwIOStatusError; // the mode layer has said why
@@ -224,17 +235,8 @@ KwIOStatus KwDispatcherSaveStack(KwStack* stack, KwStringRef path, uint32_t vers
     KwFileReplacement replacement;
     if (!replacement.begin(path))
         return Failure("can't open stack file");
-    KwFileHandle* handle = replacement.handle();
-    if (WriteHeaderAndPrologue(handle, version) != kKwIOStatusNormal)
-        return Failure(kWriteFailed);
     KwSystemClearResult();
-    EnsureObjectRecordServices();
-    Kwsaveoffset = KwPoint{0, 0};
-    Kworiginoffset = KwPoint{0, 0};
-    KwIOStatus status = stack->saveRecord(handle, version);
-    if (status == kKwIOStatusNormal)
-        status = KwIOWriteUInt8(kEndOfFile, handle);
-    if (status != kKwIOStatusNormal)
+    if (KwStackFileWrite(stack, replacement.handle(), version) != kKwIOStatusNormal)
         return ResultIsEmpty() ? Failure(kWriteFailed) : kKwIOStatusError;
     switch (replacement.commit()) {
     case KwFileReplacement::Outcome::kReplaced:

@@ -43,6 +43,9 @@ uint32_t KwDispatcherChooseFileVersion(KwStack* stack, int32_t requested);
 // Saves the stack in its form: a script-only stack as text, any other as a binary file of the
 // chosen version; the font table is emptied afterwards.
 KwIOStatus KwDispatcherSaveFile(KwStack* stack, KwStringRef path, int32_t version);
+// The whole binary file of the main stack for the version, from the header to the end byte,
+// written to the handle (the save's contents; the caller owns the handle).
+KwIOStatus KwStackFileWrite(KwStack* stack, KwFileHandle* handle, uint32_t version);
 // Writes the main stack as a binary stack file of the version to the path (the stack's file name
 // when empty), which then becomes its file name. The old file stays in place, byte for byte, until
 // the new one is whole on disk; a failure puts its reason in the result and answers error.
