@@ -38,11 +38,13 @@ void EnsureObjectRecordServices() {
     if (Kwstackservices.saveObjectRecord == nullptr)
         Kwstackservices.saveObjectRecord = [](KwObject* object, KwFileHandle* handle,
                                               uint32_t version, bool force_extended) {
-            return object->save(handle, 0, force_extended, version);
+            return object->KwObject::save(handle, 0, force_extended, version);
         };
     if (Kwstackservices.loadObjectRecord == nullptr)
         Kwstackservices.loadObjectRecord = [](KwObject* object, KwFileHandle* handle,
-                                              uint32_t version) { return object->load(handle, version); };
+                                              uint32_t version) {
+            return object->KwObject::load(handle, version);
+        };
     if (Kwstackservices.saveCustomProperties == nullptr)
         Kwstackservices.saveCustomProperties = [](KwObject* object, KwFileHandle* handle,
                                                   uint32_t version) {

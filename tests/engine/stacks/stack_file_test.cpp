@@ -5,6 +5,7 @@
 #include "stack_io_test_support.h"
 #include "stacks/card.h"
 #include "stacks/font-table.h"
+#include "stacks/group.h"
 #include "stacks/stack-file-header.h"
 #include "stacks/stack-file.h"
 #include "stacks/stack.h"
@@ -221,6 +222,108 @@ TEST_F(StackFileTest, OldMaximumSizeMeansNone) {
     EXPECT_EQ(stack->getMaxWidth(), 65535);
     EXPECT_EQ(stack->getMaxHeight(), 65535);
     delete stack;
+}
+
+std::string PropertyOf(const KwObject& object, const char* set, const char* key) {
+    KwValueRef value = nullptr;
+    if (!object.fetchCustomProperty(set[0] != '\0' ? KwNAME(set) : kKwEmptyName, KwNAME(key), false,
+                                    value))
+        return "<none>";
+    std::string text = KwValueGetTypeCode(value) == kKwValueTypeCodeString
+                           ? TextOf(static_cast<KwStringRef>(value))
+                           : "<not a string>";
+    KwValueRelease(value);
+    return text;
+}
+
+// Custom property sets of the stack and its cards, and groups (a background on two cards, one
+// on none), travel through a save and a load in each record form.
+TEST_F(StackFileTest, CustomPropertiesAndGroupsSurviveEveryForm) {
+    KwStack* stack = nullptr;
+    ASSERT_EQ(read(Hex(kStackFileCases[0].hex), stack), kKwIOStatusNormal);
+    KwCard* first = stack->getCards();
+    auto* second = new KwCard;
+    second->assignId(stack->newObjectId());
+    stack->insertCard(second, first);
+    auto* background = new KwGroup;
+    background->assignId(stack->newObjectId());
+    background->assignNameFromCString("bg");
+    background->setFlag(false, kKwGroupFlagShared);
+    stack->appendControl(background);
+    first->appendEntryForId(background->getId());
+    second->appendEntryForId(background->getId());
+    auto* spare = new KwGroup;
+    spare->assignId(stack->newObjectId());
+    spare->setFlag(true, kKwGroupFlagNotBackground);
+    stack->appendControl(spare);
+    Owned<__KwString> blue(MakeString("blue")), big(MakeString(std::string(70000, 'x').c_str()));
+    ASSERT_TRUE(stack->storeCustomProperty(kKwEmptyName, KwNAME("colour"), false, blue.get()));
+    ASSERT_TRUE(stack->storeCustomProperty(KwNAME("mySet"), KwNAME("size"), false, big.get()));
+    ASSERT_TRUE(second->storeCustomProperty(kKwEmptyName, KwNAME("note"), false, blue.get()));
+
+    for (uint32_t version : {2400u, 5500u, 7000u, 8100u}) {
+        SCOPED_TRACE(version);
+        std::string path = folder_ + "/props.kw";
+        ASSERT_EQ(save(stack, path, version), kKwIOStatusNormal) << resultText();
+        KwStack* again = nullptr;
+        std::string message;
+        ASSERT_EQ(read(FileBytes(path), again, &message), kKwIOStatusNormal) << message;
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(PropertyOf(*again, "", "colour"), "blue");
+        EXPECT_EQ(PropertyOf(*again, "mySet", "size").size(), 70000u);
+        KwCard* card2 = static_cast<KwCard*>(again->getCards()->next());
+        ASSERT_NE(card2, again->getCards());
+        EXPECT_EQ(PropertyOf(*card2, "", "note"), "blue");
+        ASSERT_NE(card2->getEntries(), nullptr);
+        EXPECT_EQ(card2->getEntries()->getId(), background->getId());
+        KwGroup* group = KwGroupFromObject(again->getControls());
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(NameOf(*group), "bg");
+        EXPECT_TRUE(group->isShared()) << "a background of two cards is shared";
+        KwGroup* unused = KwGroupFromObject(static_cast<KwObject*>(again->getControls()->next()));
+        ASSERT_NE(unused, nullptr);
+        EXPECT_EQ(unused->getId(), spare->getId());
+        EXPECT_TRUE(unused->isShared()) << "a group on no card is shared";
+        delete again;
+    }
+    delete stack;
+}
+
+// A file in the binary form registers its stack; one in the script-only form is read as such;
+// anything else, with no other reader, is no stack.
+TEST_F(StackFileTest, LoadingTriesTheBinaryThenTheScriptOnlyForm) {
+    static int s_registered;
+    s_registered = 0;
+    Kwstackfilehooks.appendMainStack = [](KwStringRef, KwStack*&) { s_registered++; };
+    const struct {
+        Bytes file;
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {Hex(kStackFileCases[0].hex), "S", ""},
+        {Hex("EF BB BF 73 63 72 69 70 74 20 22 4C 69 62 22 0A 6F 6E 20 61"), "Lib", ""},
+        {Hex("6F 6E 20 61 0A"), nullptr, "file is not a stack"},
+        {Hex("51 52 4C 4E 38 31 30 30 00"), nullptr, "stack is corrupted, check for ~ backup file"},
+    };
+    int expected_registrations = 0;
+    for (const auto& c : cases) {
+        BytesReader reader(c.file);
+        KwStack* stack = nullptr;
+        KwIOStatus status =
+            KwDispatcherLoadFile(Owned<__KwString>(MakeString("/x/f")).get(), reader.handle(), stack);
+        if (c.name != nullptr) {
+            EXPECT_EQ(status, kKwIOStatusNormal);
+            ASSERT_NE(stack, nullptr);
+            EXPECT_EQ(NameOf(*stack), c.name);
+            EXPECT_EQ(s_registered, ++expected_registrations);
+            delete stack;
+        } else {
+            EXPECT_EQ(status, kKwIOStatusError);
+            EXPECT_EQ(stack, nullptr);
+            EXPECT_EQ(resultText(), c.message);
+        }
+    }
+    Kwstackfilehooks.appendMainStack = nullptr;
 }
 
 TEST_F(StackFileTest, VersionChoice) {
