@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -147,6 +148,14 @@ TEST_F(StackFileTest, ReferenceFilesLoadAndSaveByteForByte) {
         EXPECT_EQ(FileBytes(path), file);
         EXPECT_EQ(TextOf(stack->getFileName()), path);
         EXPECT_NE(access((path + "~").c_str(), F_OK), 0) << "no backup is left behind";
+        // 0777 less the creation mask, and no execute bit for a class that may not read.
+        mode_t mask = umask(0);
+        umask(mask);
+        mode_t expected = (mask & 0400) != 0 ? (mask & 0677) ^ 0677 : ~mask & 0777;
+        expected &= ~(((mask & 040) != 0 ? 010 : 0) | ((mask & 04) != 0 ? 01 : 0));
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, expected);
         delete stack;
     }
 }
