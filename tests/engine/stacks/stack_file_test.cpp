@@ -212,6 +212,14 @@ TEST_F(StackFileTest, VersionsAndDamagedFilesAreRefusedWithTheirMessage) {
         else
             EXPECT_EQ(message, "stack is corrupted, check for ~ backup file") << at;
     }
+    // Check bytes are any fixed function: another one reads, and a save writes the engine's.
+    Bytes other_check = good;
+    other_check[other_check.size() - 2] ^= 0x5A; // the card's, just before the end byte
+    ASSERT_EQ(read(other_check, stack, &message), kKwIOStatusNormal) << message;
+    ASSERT_NE(stack, nullptr);
+    ASSERT_EQ(save(stack, folder_ + "/c.kw", 8100), kKwIOStatusNormal);
+    EXPECT_EQ(FileBytes(folder_ + "/c.kw"), good);
+    delete stack;
     // A control record this engine can't read yet (a button) is refused, not skipped.
     Bytes with_button = good;
     with_button.insert(with_button.end() - 1, 8);
