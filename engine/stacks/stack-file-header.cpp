@@ -101,3 +101,8 @@ KwIOStatus KwDispatcherReadHeader(KwFileHandle* handle, uint32_t& r_version) {
     }
     return kKwIOStatusError;
 }
+
+bool KwDispatcherIsStackFile(KwFileHandle* handle) {
+    uint32_t version;
+    return KwDispatcherReadHeader(handle, version) == kKwIOStatusNormal;
+}

@@ -21,3 +21,5 @@ void KwStackFileHeaderForVersion(uint32_t version, uint8_t* r_bytes, uint32_t& r
 // form. A text header whose line feed follows a carriage return (a text-mode transfer) puts
 // "stack was corrupted by a non-binary file transfer" in the result and is an error too.
 KwIOStatus KwDispatcherReadHeader(KwFileHandle* handle, uint32_t& r_version);
+// Whether the handle starts with a stack-file header in either form.
+bool KwDispatcherIsStackFile(KwFileHandle* handle);

@@ -2,6 +2,7 @@
 // sets and its children, and a main stack's substacks after it.
 #include "stacks/stack.h"
 
+#include "installer/installer-mode-hooks.h"
 #include "objects/object-record.h"
 #include "stacks/card.h"
 #include "stacks/font-table.h"
@@ -373,7 +374,9 @@ KwIOStatus KwStack::loadSubstacks(KwFileHandle* handle, uint32_t version) {
             return status;
         if (tag != kRecordTag)
             return KwS_seek_cur(handle, -1);
-        auto* substack = new KwStack;
+        KwStack* substack = nullptr;
+        if (!KwModeCreateStack(substack))
+            return kKwIOStatusError;
         substack->setOwner(this);
         if ((status = substack->loadRecord(handle, version, tag)) != kKwIOStatusNormal) {
             delete substack;

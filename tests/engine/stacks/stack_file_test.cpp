@@ -114,7 +114,15 @@ TEST_F(StackFileTest, TextHeaderVersionsAndTransferDamage) {
     KwStack* stack = nullptr;
     EXPECT_EQ(read(crlf, stack), kKwIOStatusNormal);
     EXPECT_EQ(stack, nullptr);
+    {
+        BytesReader reader(text);
+        EXPECT_TRUE(KwDispatcherIsStackFile(reader.handle()));
+    }
     Bytes short_file(text.begin(), text.begin() + 200);
+    {
+        BytesReader reader(short_file);
+        EXPECT_FALSE(KwDispatcherIsStackFile(reader.handle()));
+    }
     EXPECT_EQ(read(short_file, stack), kKwIOStatusNormal);
     EXPECT_EQ(stack, nullptr);
 }
