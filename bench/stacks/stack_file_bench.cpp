@@ -5,11 +5,11 @@
 #include "stacks/font-table.h"
 #include "stacks/stack-file.h"
 #include "stacks/stack.h"
-#include "system/file-handle.h"
 #include "system/file-io.h"
 
 #include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -69,7 +69,12 @@ BENCHMARK(SaveStackFile)->Unit(benchmark::kMillisecond);
 void LoadStackFile(benchmark::State& state) {
     Workload work;
     for (auto _ : state) {
-        KwFileHandle* handle = KwPosixFileHandleCreate(open(work.path.c_str(), O_RDONLY), false, false);
+        // Opened as the dispatcher opens a file for reading: mapped whole.
+        int descriptor = open(work.path.c_str(), O_RDONLY);
+        size_t size = size_t(work.fileSize());
+        void* view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+        close(descriptor);
+        KwFileHandle* handle = KwS_openmemoryread(view, uint32_t(size));
         KwStack* stack = nullptr;
         const char* message = nullptr;
         if (KwDispatcherReadFile(work.path_string, handle, nullptr, stack, message) !=
@@ -77,6 +82,7 @@ void LoadStackFile(benchmark::State& state) {
             stack == nullptr)
             state.SkipWithError("load failed");
         KwS_close(handle);
+        munmap(view, size);
         delete stack;
         KwLogicalFontTableClear();
     }

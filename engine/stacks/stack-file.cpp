@@ -237,8 +237,19 @@ KwIOStatus KwDispatcherSaveStack(KwStack* stack, KwStringRef path, uint32_t vers
     KwFileReplacement replacement;
     if (!replacement.begin(path))
         return Failure("can't open stack file");
+    // The records are many small writes: they go to memory, and the file takes the whole.
     KwSystemClearResult();
-    if (KwStackFileWrite(stack, replacement.handle(), version) != kKwIOStatusNormal)
+    KwFileHandle* contents = KwS_openmemorywrite();
+    KwIOStatus status = contents != nullptr ? KwStackFileWrite(stack, contents, version)
+                                            : kKwIOStatusError;
+    void* bytes = nullptr;
+    uint32_t length = 0;
+    if (contents != nullptr && KwS_closetakingbuffer(contents, bytes, length) != kKwIOStatusNormal)
+        status = kKwIOStatusError;
+    if (status == kKwIOStatusNormal)
+        status = KwS_write(bytes, 1, length, replacement.handle());
+    KwMemoryDeallocate(bytes);
+    if (status != kKwIOStatusNormal)
         return ResultIsEmpty() ? Failure(kWriteFailed) : kKwIOStatusError;
     switch (replacement.commit()) {
     case KwFileReplacement::Outcome::kReplaced:
