@@ -346,6 +346,8 @@ class KwObject : public KwListNode {
     bool needsFontRecord() const;
     // The index of the object's effective font in the logical font table of stack files.
     uint16_t getFontIndex() const;
+    // The same, the font added to the table first when it is not there (the table's build).
+    uint16_t addFontToTable() const;
     // Sets the attributes the object marks as present from the font-table entry; an entry used
     // by Unicode text adds kKwFontAttributeUnicodeFromTable.
     void setFontFromIndex(uint16_t index);
