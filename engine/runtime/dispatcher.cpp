@@ -7,6 +7,7 @@
 #include "objects/object-globals.h"
 #include "objects/object-services.h"
 #include "runtime/engine-fiber.h"
+#include "runtime/dispatcher-main-stacks.h"
 #include "runtime/event-queue.h"
 #include "runtime/main-loop-services.h"
 #include "runtime/main-loop.h"
@@ -14,6 +15,7 @@
 #include "runtime/startup-services.h"
 #include "script/handler-list.h"
 #include "script/parameter.h"
+#include "stacks/stack-file.h"
 #include "stacks/stack-services.h"
 #include "stacks/stack.h"
 #include "exec/exec-errors.h"
@@ -177,6 +179,15 @@ uint32_t SendWithText(KwObject* target, KwNameRef name, KwStringRef text) {
 } // namespace
 
 void KwDispatcherInstallServices() {
+    Kwstackfilehooks.defaultOwner = []() -> KwObject* {
+        if (Kwdispatcher == nullptr)
+            return nullptr;
+        KwStack* home = Kwdispatcher->getFirstStack();
+        return home != nullptr ? static_cast<KwObject*>(home) : Kwdispatcher;
+    };
+    Kwstackfilehooks.appendMainStack = [](KwStringRef path, KwStack*& x_stack) {
+        x_stack = KwDispatcherAppendMainStack(x_stack, path);
+    };
     Kwstackservices.handleSelf = [](KwObject* object, uint32_t kind, KwNameRef message,
                                     KwParameter* parameters) {
         return object->handleSelf(kind, message, parameters);

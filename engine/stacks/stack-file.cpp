@@ -32,31 +32,6 @@ constexpr uint32_t kNewestVersion = kKwStackFileNewestVersion;
 const char kCorrupted[] = "stack is corrupted, check for ~ backup file";
 const char kWriteFailed[] = "Error writing stack (disk full?)";
 
-// Groups write their object record through the stack services; the object base is what
-// provides it, so a stack-file read or write fills the slots still empty.
-void EnsureObjectRecordServices() {
-    if (Kwstackservices.saveObjectRecord == nullptr)
-        Kwstackservices.saveObjectRecord = [](KwObject* object, KwFileHandle* handle,
-                                              uint32_t version, bool force_extended) {
-            return object->KwObject::save(handle, 0, force_extended, version);
-        };
-    if (Kwstackservices.loadObjectRecord == nullptr)
-        Kwstackservices.loadObjectRecord = [](KwObject* object, KwFileHandle* handle,
-                                              uint32_t version) {
-            return object->KwObject::load(handle, version);
-        };
-    if (Kwstackservices.saveCustomProperties == nullptr)
-        Kwstackservices.saveCustomProperties = [](KwObject* object, KwFileHandle* handle,
-                                                  uint32_t version) {
-            return object->saveCustomPropertySets(handle, version);
-        };
-    if (Kwstackservices.loadCustomProperties == nullptr)
-        Kwstackservices.loadCustomProperties = [](KwObject* object, KwFileHandle* handle,
-                                                  uint32_t version) {
-            return object->loadCustomPropertySets(handle, version);
-        };
-}
-
 // The prologue after the header: the character set, a mark, and an empty counted string.
 KwIOStatus ReadPrologue(KwFileHandle* handle) {
     uint8_t charset, mark;
@@ -143,7 +118,6 @@ KwIOStatus KwDispatcherReadFile(KwStringRef path, KwFileHandle* handle, KwObject
         r_message = "couldn't create stack";
         return kKwIOStatusError;
     }
-    EnsureObjectRecordServices();
     if (owner == nullptr && Kwstackfilehooks.defaultOwner != nullptr)
         owner = Kwstackfilehooks.defaultOwner();
     stack->setOwner(owner);
@@ -214,9 +188,7 @@ KwIOStatus KwStackFileWrite(KwStack* stack, KwFileHandle* handle, uint32_t versi
     KwIOStatus status = WriteHeaderAndPrologue(handle, version);
     if (status != kKwIOStatusNormal)
         return status;
-    EnsureObjectRecordServices();
     Kwsaveoffset = KwPoint{0, 0};
-    Kworiginoffset = KwPoint{0, 0};
     status = stack->saveRecord(handle, version);
     return status != kKwIOStatusNormal ? status : KwIOWriteUInt8(kEndOfFile, handle);
 }

@@ -196,7 +196,7 @@ KwIOStatus KwStack::saveChildren(KwFileHandle* handle, uint32_t version) {
     if (status == kKwIOStatusNormal)
         ForEachInRing(getControls(), [&](KwObject* control) {
             if (KwGroup* group = KwGroupFromObject(control))
-                status = group->save(handle, version, false);
+                status = group->save(handle, 0, false, version);
             else
                 status = Kwstackservices.saveControlRecord != nullptr
                              ? Kwstackservices.saveControlRecord(control, handle, version)
