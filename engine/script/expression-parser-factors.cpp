@@ -1,6 +1,7 @@
 // The expression parser's factors: literals, constants, functions, variables and bare words.
 #include "runtime/script-error-globals.h"
 #include "runtime/script-run-globals.h"
+#include "script/chunk.h"
 #include "script/expression-parser.h"
 #include "script/function-call.h"
 #include "script/parse-errors.h"
@@ -94,10 +95,10 @@ KwExpressionParser::Step KwExpressionParser::keyword(uint32_t type) {
     }
 }
 
-// Chunk expressions are not part of this build yet: a chunk word where an operand is expected
-// is refused rather than read as something else.
+// The chunk reads its words itself, from the chunk word on.
 KwExpressionParser::Step KwExpressionParser::chunk() {
-    return fail(kKwParseErrorBadChunk);
+    m_sp.backup();
+    return attachFactor(new (std::nothrow) KwChunk(false));
 }
 
 // Property references are not part of this build yet, so every property parse fails; what
