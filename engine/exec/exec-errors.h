@@ -87,6 +87,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBitNot = 340,
     kKwExecErrorObjectNotDeletable = 347, // the object's long name
     kKwExecErrorPropertyNotGettable = 348, // the class's row has no getter, or there is no row
+    kKwExecErrorInHandler = 353, // the long id of the object whose handler failed
     kKwExecErrorPatternNotANumber = 359, // the pattern text
     kKwExecErrorPropertyNotSettable = 361, // the class's row has no setter, or there is no row
     kKwExecErrorOrLeft = 370,

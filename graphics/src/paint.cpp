@@ -18,6 +18,17 @@ template <typename Record> static bool KwGRecordDropReference(Record* record) {
     return record != nullptr && --record->references == 0;
 }
 
+// A new array holding a copy of count elements; false when memory runs out.
+template <typename Element> static bool KwGCopyArray(const Element* p_source, uint32_t count, Element*& r_copy) {
+    Element* copy;
+    if (!KwMemoryNewArray(count, copy))
+        return false;
+    if (count != 0)
+        std::memcpy(copy, p_source, sizeof(Element) * count);
+    r_copy = copy;
+    return true;
+}
+
 extern "C" {
 
 bool KwGPatternCreate(KwGImageRef image, KwGAffineTransform transform, KwGImageFilter filter,
@@ -47,18 +58,14 @@ bool KwGGradientCreate(KwGGradientKind kind, const float* p_stops, const uint32_
         return false;
     uint32_t* colors;
     float* stops;
-    if (!KwMemoryNewArray(count, colors)) {
+    if (!KwGCopyArray(p_colors, count, colors)) {
         KwMemoryDelete(gradient);
         return false;
     }
-    if (!KwMemoryNewArray(count, stops)) {
+    if (!KwGCopyArray(p_stops, count, stops)) {
         KwMemoryDeleteArray(colors);
         KwMemoryDelete(gradient);
         return false;
-    }
-    if (count != 0) {
-        std::memcpy(colors, p_colors, sizeof(uint32_t) * count);
-        std::memcpy(stops, p_stops, sizeof(float) * count);
     }
     *gradient = {kind, colors, stops, count, mirror, wrap, repeat, transform, filter, 1};
     r_gradient = gradient;
@@ -80,12 +87,10 @@ bool KwGDashesCreate(float phase, const float* p_lengths, uint32_t count, KwGDas
     if (!KwMemoryNew(dashes))
         return false;
     float* lengths;
-    if (!KwMemoryNewArray(count, lengths)) {
+    if (!KwGCopyArray(p_lengths, count, lengths)) {
         KwMemoryDelete(dashes);
         return false;
     }
-    if (count != 0)
-        std::memcpy(lengths, p_lengths, sizeof(float) * count);
     *dashes = {phase, lengths, count, 1};
     r_dashes = dashes;
     return true;
@@ -112,6 +117,11 @@ void* KwGMaskImageAllocate(size_t size) { return size == 0 ? nullptr : std::mall
 void KwGMaskImageRelease(void* image) { std::free(image); }
 
 bool KwGMaskCreate(const KwGMaskDescription& description, KwGMaskRef& r_mask) {
+    // A negative size, or a far edge past the 32-bit range, describes no mask: its bounds and
+    // row bytes would wrap. The caller keeps the pixels, as when memory runs out.
+    const KwGMaskDescription& d = description;
+    if (d.width < 0 || d.height < 0 || int64_t(d.x) + d.width > INT32_MAX || int64_t(d.y) + d.height > INT32_MAX)
+        return false;
     KwGMaskRef mask;
     if (!KwMemoryNew(mask))
         return false;
