@@ -1,6 +1,8 @@
 // Start-up and shutdown: the engine's global objects made in their fixed order and freed again.
 #include "runtime/startup.h"
 
+#include "exec/exec-engine.h"
+
 #include "objects/object-pool.h"
 #include "objects/object.h"
 #include "runtime/display-base.h"
@@ -18,6 +20,7 @@
 #include "runtime/selection-list.h"
 #include "runtime/sound-recording.h"
 #include "runtime/startup-services.h"
+#include "exec/debugger.h"
 #include "exec/exec-regex.h"
 #include "system/file-io.h"
 #include "system/process-table.h"
@@ -179,6 +182,9 @@ static bool CreateDisplay() {
         return Kwscreen != nullptr && Kwscreen->open();
     }
     Kwscreen = new (std::nothrow) KwDisplayBase();
+    // Without a user interface the message box is standard output.
+    if (Kwnoui)
+        KwSetMessageBoxHandler = KwEngineWriteMessageBoxToStandardOutput;
     return Kwscreen != nullptr;
 }
 
@@ -198,6 +204,7 @@ bool KwStartupOpen(uint32_t argument_count, const KwStringRef* arguments,
         KwVariableCreate(Kwresult);
     KwVariableCreate(Kwurlresult);
     KwVariableCreate(Kwdialogdata);
+    KwDebuggerAttach();
 
     KwEngineUtilitiesInitialize();
     Call(Kwstartupservices.initializeGraphics);
@@ -289,6 +296,8 @@ int32_t KwStartupShutdown() {
     Kwselected = nullptr;
     Call(Kwstartupservices.destroyEngineLists);
     KwRegexCacheClear();
+    KwDebugClearBreakpoints(nullptr);
+    KwDebugClearWatchedVariables();
     KwObjectPoolFinalize();
     DestroyVariable(Kwresult);
     DestroyVariable(Kwurlresult);

@@ -30,8 +30,12 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNoRightParen = 125,      // too many parameters, or the text ends inside the list
     kKwParseErrorBadParamSeparator = 126,
     kKwParseErrorBadFunctionCall = 143,
+    kKwParseErrorConstantValue = 56, // a constant's value is no literal, or missing after "="
+    kKwParseErrorConstantNoValue = 57, // "constant k" without "="
+    kKwParseErrorDoScript = 83, // the script expression of do does not parse
     kKwParseErrorBadTransferTarget = 97,  // exit or exit to with a word it does not take
     kKwParseErrorNoTransferTarget = 98,   // exit to with nothing after it
+    kKwParseErrorBadGlobalName = 148,
     kKwParseErrorScriptToken = 163,       // the tokenizer fails outside handlers
     kKwParseErrorScriptLineEnd = 164,     // the script ends while passing a line end outside handlers
     kKwParseErrorBadHandler = 165,        // a handler does not parse, or private before a bad word
@@ -54,6 +58,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIfBadToken = 188,
     kKwParseErrorIfNoThen = 189,
     kKwParseErrorIfMisplaced = 190, // a keyword out of place, or end not followed by if
+    kKwParseErrorLocalValue = 218, // a local's initial value is no literal
+    kKwParseErrorBadLocalName = 219, // also catch without a usable name, or a second catch
+    kKwParseErrorAlreadyDeclared = 220,
     kKwParseErrorBadParameter = 265,      // a call's parameter, reported at its start
     kKwParseErrorNextNoWord = 255,
     kKwParseErrorNextNotRepeat = 256,
@@ -89,7 +96,13 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorBadListSeparator = 396,  // anything but a comma after a key word or parameter
     kKwParseErrorNoModifierKey = 397,
     kKwParseErrorChunkListEnd = 398,      // a chunk followed by anything but "and"
-    kKwParseErrorAfterStatementParam = 399, // the tokenizer fails after a parameter
+    kKwParseErrorAfterStatementParam = 399, // the tokenizer fails after a parameter; also
+                                            // neither a comma nor a line end after a declaration
+    kKwParseErrorThrowValue = 419,
+    kKwParseErrorTryStatement = 425, // also a control word out of place
+    kKwParseErrorTryToken = 426,
+    kKwParseErrorTryBadToken = 427,
+    kKwParseErrorTryEnd = 428, // end not followed by try, or the script ends after the try line
     kKwParseErrorSwitchMisplaced = 409, // also a case expression
     kKwParseErrorSwitchValue = 410,
     kKwParseErrorSwitchStatement = 411,
@@ -98,7 +111,34 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorSwitchEnd = 414,
     kKwParseErrorBadArrayKey = 442,       // a 256th key, or a key that does not parse
     kKwParseErrorNoClosingBracket = 443,
+    kKwParseErrorGlobalIsVariable = 555, // with explicit variables on
     kKwParseErrorPassInPrivate = 472,
     kKwParseErrorNoWith = 473, // "begins" or "ends" not followed by "with"
     kKwParseErrorDuplicateParameter = 493,
+    kKwParseErrorAddDestination = 6,
+    kKwParseErrorAddOperand = 7,
+    kKwParseErrorAddPreposition = 8,
+    kKwParseErrorDivideDestination = 80,
+    kKwParseErrorDivideOperand = 81,
+    kKwParseErrorDividePreposition = 82,
+    kKwParseErrorGetExpression = 147,
+    kKwParseErrorMultiplyDestination = 252,
+    kKwParseErrorMultiplyOperand = 253,
+    kKwParseErrorMultiplyPreposition = 254,
+    kKwParseErrorPutDestination = 300,
+    kKwParseErrorPutValue = 301,
+    kKwParseErrorPutPreposition = 302, // a wrong preposition, or a server form it does not take
+    kKwParseErrorReturnValue = 351,
+    kKwParseErrorSendMessage = 369,
+    kKwParseErrorSendEvent = 370,
+    kKwParseErrorSendTarget = 371,
+    kKwParseErrorSubtractDestination = 404,
+    kKwParseErrorSubtractOperand = 405,
+    kKwParseErrorSubtractPreposition = 406,
+    kKwParseErrorDispatchMessage = 478,
+    kKwParseErrorDispatchParameters = 479,
+    kKwParseErrorDispatchTarget = 480,
+    kKwParseErrorAssertExpression = 538,
+    kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
+    kKwParseErrorReturnForm = 574,
 };
