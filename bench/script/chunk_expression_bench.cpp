@@ -53,7 +53,8 @@ struct ParsedChunk {
     }
 };
 
-// "item 3 of line i of x" for i = 1 to 10^5 over lines "a,b,N,c", summed.
+// "item 3 of line i of x" for i = 1 to 10^5 over lines "a,b,N,c", summed: each line is found
+// from where the last one ended, so the time per line stays level.
 void ItemOfEachLine(benchmark::State& state) {
     const int lines = 100000;
     std::string rows;
@@ -68,7 +69,16 @@ void ItemOfEachLine(benchmark::State& state) {
     KwVariable *index, *text;
     KwVariableCreate(index);
     KwVariableCreate(text);
-    text->setCString(rows.c_str());
+    // Arg 1: the text is built by appends, as a script builds it, rather than set whole.
+    if (state.range(0) == 1) {
+        for (int i = 1; i <= lines; i++) {
+            KwStringRef row;
+            KwStringCreateWithCString(("a,b," + std::to_string(i) + ",c\n").c_str(), row);
+            text->set(ctxt, row, kKwVariableSetAfter);
+            KwValueRelease(row);
+        }
+    } else
+        text->setCString(rows.c_str());
     KwVariable* slots[] = {index, text};
     parsed.handler.setRunningSlots(slots, 2, nullptr, 0);
     double expected = double(lines) * (lines + 1) / 2;
@@ -133,7 +143,7 @@ void WordsOfAMegabyte(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t(words.size()));
 }
 
-BENCHMARK(ItemOfEachLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(ItemOfEachLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(WordsOfAMegabyte)->Unit(benchmark::kMillisecond);
 
 } // namespace
