@@ -26,6 +26,22 @@ bool IsWhiteAt(KwStringRef text, uindex_t index) {
     return KwUnicodeIsWhitespace(KwStringGetCharAtIndex(text, index));
 }
 
+// The next delimiter in [from, end): a delimiter of one code unit (the usual comma or return) is
+// searched as a character, which is much quicker than a string search.
+bool FindDelimiter(KwStringRef text, KwStringRef delimiter, KwStringOptions option,
+                   uindex_t from, uindex_t end, KwRange& r_found) {
+    if (from >= end)
+        return false;
+    if (KwStringGetLength(delimiter) != 1)
+        return KwStringFind(text, from, end - from, delimiter, option, &r_found);
+    uindex_t offset;
+    if (!KwStringFirstIndexOfCharInRange(text, KwStringGetCharAtIndex(delimiter, 0), from,
+                                         end - from, option, offset))
+        return false;
+    r_found = {offset, 1};
+    return true;
+}
+
 // Lines and items: skip delimiters, then take up to the count-th further one.
 Marked MarkDelimited(KwStringRef text, KwStringRef delimiter, KwStringOptions option,
                      uindex_t region_start, uindex_t end, uindex_t skip, uindex_t count) {
@@ -33,7 +49,7 @@ Marked MarkDelimited(KwStringRef text, KwStringRef delimiter, KwStringOptions op
     uindex_t cursor = region_start;
     KwRange found;
     for (uindex_t i = 0; i < skip; i++) {
-        if (cursor >= end || !KwStringFind(text, cursor, end - cursor, delimiter, option, &found)) {
+        if (!FindDelimiter(text, delimiter, option, cursor, end, found)) {
             marked.missing = skip - i;
             cursor = end;
             break;
@@ -44,7 +60,7 @@ Marked MarkDelimited(KwStringRef text, KwStringRef delimiter, KwStringOptions op
     marked.start = cursor;
     marked.end = end;
     for (uindex_t i = 0; i < count; i++) {
-        if (cursor >= end || !KwStringFind(text, cursor, end - cursor, delimiter, option, &found))
+        if (!FindDelimiter(text, delimiter, option, cursor, end, found))
             break;
         if (i + 1 == count) {
             marked.end = found.offset;
