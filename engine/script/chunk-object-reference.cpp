@@ -368,8 +368,10 @@ void KwChunk::evalObjectReference(KwExecContext& ctxt, KwObjectAndPart& r_object
         break;
     }
     case kKwChunkSourceOwner: {
+        // Indirection is passed on, not granted anew: a variable holding "owner of" itself
+        // would otherwise resolve itself without end.
         KwObjectAndPart inner;
-        static_cast<KwChunk*>(source_)->evalObjectReference(ctxt, inner, true);
+        static_cast<KwChunk*>(source_)->evalObjectReference(ctxt, inner, allow_indirect);
         if (ctxt.hasError())
             return;
         if (inner.object == nullptr) {

@@ -139,6 +139,23 @@ TEST_F(ChunkTest, OwnerNestingIsBoundedLikeExpressions) {
     EXPECT_EQ(parseError("owner of owner of button 1"), "ok");
 }
 
+TEST_F(ChunkTest, AVariableHoldingItsOwnOwnerIsNoEndlessReference) {
+    Owned<__KwString> text(MakeString("owner of v"));
+    local->setValueRef(text.get());
+    std::unique_ptr<KwChunk> chunk = parse("owner of v");
+    ASSERT_NE(chunk, nullptr);
+    KwVariable* slots[] = {local};
+    handler.setRunningSlots(slots, 1, nullptr, 0);
+    ctxt.setHandler(&handler); // the text of v is read as script of this handler
+    KwObjectAndPart found;
+    chunk->evalObjectReference(ctxt, found, true);
+    ctxt.setHandler(nullptr);
+    handler.setRunningSlots(nullptr, 0, nullptr, 0);
+    EXPECT_EQ(found.object, nullptr);
+    EXPECT_TRUE(ctxt.hasError());
+    EXPECT_EQ(ErrorLines(Kwexecutionerrors).back(), "69");
+}
+
 TEST_F(ChunkTest, ValuesOfTextChunks) {
     struct Case {
         const char* script;
