@@ -179,8 +179,45 @@ KwStringRef RegionText(KwStringRef text, uindex_t region_start, uindex_t end) {
     return region;
 }
 
-// Characters, code points, sentences and true words: the foundation's index mapping over the
-// region. Past the last unit the chunk is the empty one at the region's end.
+// The position count characters (or code points) after from, stopping at end. Characters of a
+// trivial text and code points of a basic one are code units.
+uindex_t StepUnits(KwStringRef text, bool graphemes, uindex_t from, uindex_t end, uindex_t count) {
+    if (graphemes ? KwStringIsTrivial(text) : KwStringIsBasic(text))
+        return end - from < count ? end : from + count;
+    for (; count > 0 && from < end; count--) {
+        if (graphemes) {
+            uindex_t next = KwStringNextGraphemeBoundary(text, from);
+            from = next == kKwStringNoGraphemeBoundary ? end : std::min(next, end);
+        } else {
+            from += from + 1 < end && KwStringIsValidSurrogatePair(text, from) ? 2 : 1;
+        }
+    }
+    return from;
+}
+
+// Characters and code points, stepped over inside the text itself: nothing is copied.
+Marked MarkUnits(KwStringRef text, bool graphemes, uindex_t region_start, uindex_t end,
+                 uindex_t skip, uindex_t count) {
+    Marked marked;
+    if (region_start == 0 && end == KwStringGetLength(text)) {
+        // Over a whole text the index mapping resumes where its last walk stopped.
+        KwRange mapped;
+        if (!KwStringMapIndices(text, graphemes ? kKwCharUnitGrapheme : kKwCharUnitCodepoint, skip,
+                                count, mapped)) {
+            marked.start = marked.end = end;
+            return marked;
+        }
+        marked.start = std::min(mapped.offset, end);
+        marked.end = std::min(mapped.offset + mapped.length, end);
+        return marked;
+    }
+    marked.start = StepUnits(text, graphemes, region_start, end, skip);
+    marked.end = StepUnits(text, graphemes, marked.start, end, count);
+    return marked;
+}
+
+// Sentences and true words: the foundation's index mapping over the region. Past the last unit the
+// chunk is the empty one at the region's end.
 Marked MarkMapped(KwStringRef text, uint32_t chunk_type, uindex_t region_start, uindex_t end,
                   uindex_t skip, uindex_t count) {
     Marked marked;
@@ -194,14 +231,8 @@ Marked MarkMapped(KwStringRef text, uint32_t chunk_type, uindex_t region_start, 
     case kKwChunkTypeSentence:
         ok = KwStringMapSentenceIndices(region, kKwBasicLocale, skip, count, mapped);
         break;
-    case kKwChunkTypeTrueWord:
-        ok = KwStringMapTrueWordIndices(region, kKwBasicLocale, skip, count, mapped);
-        break;
-    case kKwChunkTypeCodepoint:
-        ok = KwStringMapIndices(region, kKwCharUnitCodepoint, skip, count, mapped);
-        break;
     default:
-        ok = KwStringMapIndices(region, kKwCharUnitGrapheme, skip, count, mapped);
+        ok = KwStringMapTrueWordIndices(region, kKwBasicLocale, skip, count, mapped);
         break;
     }
     KwValueRelease(region);
@@ -360,9 +391,11 @@ void KwChunkMarkText(KwExecContext& ctxt, KwStringRef text, uindex_t region_star
         break;
     case kKwChunkTypeSentence:
     case kKwChunkTypeTrueWord:
+        marked = MarkMapped(text, chunk_type, region_start, end, skip, count);
+        break;
     case kKwChunkTypeChar:
     case kKwChunkTypeCodepoint:
-        marked = MarkMapped(text, chunk_type, region_start, end, skip, count);
+        marked = MarkUnits(text, chunk_type == kKwChunkTypeChar, region_start, end, skip, count);
         break;
     default: // code units
         marked.start = SaturatingAdd(region_start, skip);

@@ -124,6 +124,29 @@ TEST_F(ChunkMarkingTest, OnlyLineFeedsSeparateSkippedParagraphs) {
     EXPECT_EQ(read("a\nb", {{kParagraph, 2, 2}}), "b");
 }
 
+TEST_F(ChunkMarkingTest, CharactersAndCodepointsOfARegionStepOverClustersAndPairs) {
+    // x , e + combining acute , b , U+1F600 (two code units) c
+    const char16_t* text = u"x,e\u0301b,\U0001F600c";
+    struct Case {
+        std::vector<Level> levels;
+        uindex_t start, end;
+    } cases[] = {
+        {{{kItem, 2, 2}, {kChar, 1, 1}}, 2, 4},                      // the cluster e + acute
+        {{{kItem, 2, 2}, {kChar, 2, 2}}, 4, 5},                      // b
+        {{{kItem, 2, 2}, {kKwChunkTypeCodepoint, 2, 2}}, 3, 4},      // the acute alone
+        {{{kItem, 3, 3}, {kChar, 1, 1}}, 6, 8},                      // the pair is one character
+        {{{kItem, 3, 3}, {kKwChunkTypeCodepoint, 2, 2}}, 8, 9},      // c
+        {{{kChar, 3, 3}}, 2, 4},                                     // over the whole text
+        {{{kItem, 3, 3}, {kChar, 3, 3}}, 9, 9},                      // past the item's end
+    };
+    for (const Case& c : cases) {
+        KwChunkTextRange range;
+        ASSERT_TRUE(mark(range, MakeUnicodeString(text), c.levels, false, false));
+        EXPECT_EQ(range.start, c.start);
+        EXPECT_EQ(range.end, c.end);
+    }
+}
+
 TEST_F(ChunkMarkingTest, PutsFillInMissingLinesAndItems) {
     struct Case {
         const char* text;
