@@ -33,16 +33,15 @@ bool IsChunkFunction(uint32_t id) {
 }
 
 constexpr uint32_t kFunctionMe = 124;
-constexpr uint32_t kFunctionMenuObject = 126;
-constexpr uint32_t kFunctionMenuButton = 125;
+constexpr uint32_t kFunctionMenuObject = 126; // also "menubutton"
 constexpr uint32_t kFunctionOwner = 159;
 constexpr uint32_t kFunctionSelectedObject = 199;
 constexpr uint32_t kFunctionTarget = 219;
 constexpr uint32_t kFunctionTemplateFirst = 221;
 constexpr uint32_t kFunctionTemplateLast = 232;
 constexpr uint32_t kFunctionTopStack = 241;
-constexpr uint32_t kFunctionClickStack = 32;
-constexpr uint32_t kFunctionMouseStack = 139;
+constexpr uint32_t kFunctionClickStack = 33;
+constexpr uint32_t kFunctionMouseStack = 142;
 
 bool IsWord(uint32_t type) {
     return type == kKwCharClassIdentifier;
@@ -341,7 +340,7 @@ KwChunk::Parser::Outcome KwChunk::Parser::functionWord(uint32_t id) {
     } else if (id == kFunctionMe) {
         c.source_kind_ = kKwChunkSourceMe;
         c.me_object_ = sp.object();
-    } else if (id == kFunctionMenuObject || id == kFunctionMenuButton) {
+    } else if (id == kFunctionMenuObject) {
         c.source_kind_ = kKwChunkSourceMenuObject;
     } else if (id == kFunctionTarget) {
         c.source_kind_ = kKwChunkSourceTarget;

@@ -117,6 +117,21 @@ TEST_F(ChunkTest, ParseErrors) {
     EXPECT_EQ(parseError("owner", true), "290"); // "the owner" followed by nothing
 }
 
+TEST_F(ChunkTest, AChunkThatDoesNotParseInAnExpressionAddsItsFactorCodeLast) {
+    Owned<__KwString> text(MakeString("1 + line 1 of word 2 of \"x\""));
+    KwScriptTokenizer sp(text.get());
+    KwExpression* tree = nullptr;
+    EXPECT_EQ(sp.parseExpression(false, false, tree), kKwParseError);
+    EXPECT_EQ(tree, nullptr);
+    EXPECT_EQ(ErrorLines(Kwparsingerrors), (std::vector<std::string>{"37", "109"}));
+    Kwparsingerrors.clear();
+    Owned<__KwString> good(MakeString("1 + char 2 of \"x5\""));
+    KwScriptTokenizer good_sp(good.get());
+    ASSERT_EQ(good_sp.parseExpression(false, false, tree), kKwParseOk);
+    std::unique_ptr<KwExpression> owned(tree);
+    EXPECT_EQ(evalText(*tree), "6");
+}
+
 TEST_F(ChunkTest, ReferencesKeepTheirFormsAndQualifiers) {
     std::unique_ptr<KwChunk> range = parse("line 3 to 5 of \"x\"");
     ASSERT_NE(range, nullptr);
