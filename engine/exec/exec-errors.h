@@ -105,7 +105,6 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorMultiplyMismatch = 336,
     kKwExecErrorNot = 339,
     kKwExecErrorBitNot = 340,
-    kKwExecErrorDebugObject = 353, // the debugged object's long id, after the error
     kKwExecErrorObjectNotDeletable = 347, // the object's long name
     kKwExecErrorPropertyNotGettable = 348, // the class's row has no getter, or there is no row
     kKwExecErrorInHandler = 353, // the long id of the object whose handler failed
@@ -128,6 +127,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPowerLeft = 400,
     kKwExecErrorPowerRight = 401,
     kKwExecErrorPowerOverflow = 402,
+    kKwExecErrorTracestackNotAStack = 454,
     kKwExecErrorPutValue = 465,
     kKwExecErrorPutStore = 467, // the message box refused the store
     kKwExecErrorRandomRange = 469,
@@ -139,7 +139,6 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRepeatStep = 495,
     kKwExecErrorRepeatVariable = 496,
     kKwExecErrorReplaceBadPattern = 501,
-    kKwExecErrorTracestackNotAStack = 454,
     kKwExecErrorReturnValue = 511,
     kKwExecErrorSendMessage = 529, // the message failed, or its target has it as a private handler
     kKwExecErrorSendDelay = 530,
@@ -185,8 +184,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPrivacyDenied = 685,
     kKwExecErrorAppleScriptDenied = 696,
     kKwExecErrorAlternateDenied = 697,
-    kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
+    kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
     kKwExecErrorPendingMessagesFull = 807,
     kKwExecErrorChunkBadOrdinal = 810, // this, next, previous or recent of a text chunk
     kKwExecErrorEvalString = 831, // a text evaluated as an expression fails
