@@ -18,6 +18,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBaseConvertDestination = 39,
     kKwExecErrorBaseConvertSource = 41,
     kKwExecErrorBaseConvertBadChar = 42,
+    kKwExecErrorLayerNoCard = 88, // the layer asked of a card that is not there
     kKwExecErrorConcatSpaceLeft = 116,
     kKwExecErrorConcatSpaceRight = 117,
     kKwExecErrorConcatLeft = 118, // also the comma operator's
@@ -44,6 +45,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorHandlerParameters = 242, // the line before the header
     kKwExecErrorIfCondition = 252,
     kKwExecErrorIfStatement = 253,
+    kKwExecErrorDuplicateId = 257, // the id, which another control or card of the stack has
     kKwExecErrorLn1 = 285,
     kKwExecErrorLn = 287,
     kKwExecErrorLog10 = 292,
@@ -63,9 +65,12 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorMultiplyArray = 332,
     kKwExecErrorNot = 339,
     kKwExecErrorBitNot = 340,
+    kKwExecErrorLayerNotSet = 345,
     kKwExecErrorObjectNotDeletable = 347, // the object's long name
     kKwExecErrorPropertyNotGettable = 348, // the class's row has no getter, or there is no row
+    kKwExecErrorBadLayer = 349, // neither top, bottom nor an integer
     kKwExecErrorPatternNotANumber = 359, // the pattern text
+    kKwExecErrorScriptRunning = 360, // a script set while one of its handlers runs
     kKwExecErrorPropertyNotSettable = 361, // the class's row has no setter, or there is no row
     kKwExecErrorOrLeft = 370,
     kKwExecErrorOrRight = 371,
@@ -84,6 +89,11 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPowerLeft = 400,
     kKwExecErrorPowerRight = 401,
     kKwExecErrorPowerOverflow = 402,
+    kKwExecErrorPropertyKey = 422, // a property key or a property-naming variable
+    kKwExecErrorGlobalNotSettable = 448, // no global row with a setter
+    kKwExecErrorPropertyNotSet = 449, // an object or custom property store failed
+    kKwExecErrorPropertyOutOfRange = 453, // a number the property type cannot hold
+    kKwExecErrorPropertyNotRead = 456, // no global row with a getter, or an object read failed
     kKwExecErrorRandomRange = 469,
     kKwExecErrorLoopAborted = 488,
     kKwExecErrorRepeatCount = 489, // also the container of a for-each loop
@@ -126,6 +136,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorAppleScriptDenied = 696,
     kKwExecErrorAlternateDenied = 697,
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
+    kKwExecErrorIdWhileEditingBackground = 710,
     kKwExecErrorDecodeUnknownEncoding = 833,
     kKwExecErrorDecodeFailed = 834,
     kKwExecErrorEncodeUnknownEncoding = 836,
@@ -133,6 +144,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorUnknownNormalForm = 838,
     kKwExecErrorNotOneCodepoint = 840,
     kKwExecErrorUnknownProperty = 841,
+    kKwExecErrorPropertyList = 849, // a list of strings or points that does not read
     kKwExecErrorEnumNoMatch = 855,
     kKwExecErrorDotProduct = 891,
 };
