@@ -1,0 +1,202 @@
+// The object's identity rows (id, names, owner, script) and the object property table.
+#include "objects/object-properties.h"
+
+#include "exec/exec-context.h"
+#include "exec/exec-errors.h"
+#include "exec/exec-type-records.h"
+#include "objects/object.h"
+#include "objects/stack-base.h"
+#include "runtime/script-error-globals.h"
+#include "stacks/card.h"
+#include "stacks/stack-services.h"
+
+enum : uint32_t {
+    kPropertyName = 216,
+    kPropertyShortName = 217,
+    kPropertyAbbreviatedName = 218,
+    kPropertyLongName = 219,
+    kPropertyId = 220,
+    kPropertyShortId = 221,
+    kPropertyAbbreviatedId = 222,
+    kPropertyLongId = 223,
+    kPropertyAltId = 224,
+    kPropertyScript = 318,
+    kPropertyOwner = 356, // the short, abbreviated and long forms follow
+    kPropertyEncoding = 607,
+    kPropertyScriptStatus = 738,
+};
+
+// --- the accessors ---
+
+void KwObject::setId(KwExecContext& ctxt, uint32_t id) {
+    uint32_t old_id = id_;
+    KwStackBase* stack = getOwner() != nullptr ? getStackObject() : nullptr;
+    if (id == old_id || id == 0 || stack == nullptr)
+        return;
+    // The stack's id is its id counter: an id above it is free, one below may be taken.
+    if (id > stack->getId())
+        stack->assignId(id);
+    else if (stack->findControlById(kKwObjectTypeAnyControl, id, true) != nullptr ||
+             stack->findCardById(id) != nullptr) {
+        ctxt.throwErrorWithNumber(kKwExecErrorDuplicateId, id);
+        return;
+    }
+    KwObject* owner = getOwner();
+    if (owner->getType() == kKwObjectTypeCard)
+        static_cast<KwCard*>(owner)->renumberEntry(old_id, id);
+    if ((change_reporting_ & kKwObjectInIdCache) != 0)
+        stack->removeFromIdCache(this);
+    id_ = id;
+    KwStackSendMessageWithNumbers(this, "idChanged", old_id, id);
+}
+
+void KwObject::setName(KwExecContext& ctxt, KwStringRef name) {
+    KwStringRef text;
+    KwNameRef new_name;
+    if (!KwStringMutableCopy(name, text)) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    // A name is one line: it has to fit in a line of the long forms and of object lists.
+    bool made = KwStringFindAndReplaceChar(text, '\n', '_', kKwStringOptionExact) &&
+                KwNameCreate(text, new_name);
+    KwValueRelease(text);
+    if (!made) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    if (!KwStringIsEqualTo(KwNameGetString(name_), KwNameGetString(new_name), kKwStringOptionExact)) {
+        KwNameRef old_name = KwValueRetain(name_);
+        assignName(new_name);
+        KwStackSendMessageWithValues(this, "nameChanged", old_name, new_name);
+        KwValueRelease(old_name);
+    }
+    KwValueRelease(new_name);
+}
+
+void KwObject::setScript(KwExecContext& ctxt, KwStringRef script) {
+    if (running_handlers_ != 0) {
+        ctxt.throwError(kKwExecErrorScriptRunning);
+        return;
+    }
+    script_flags_ = 0;
+    if (KwStringIsEmpty(script)) {
+        assignScript(kKwEmptyString);
+        setFlag(false, kKwObjectFlagScript);
+        return;
+    }
+    KwStringRef text;
+    bool made = KwStringMutableCopy(script, text);
+    if (made && KwStringGetCharAtIndex(text, KwStringGetLength(text) - 1) != '\n')
+        made = KwStringAppendNativeChar(text, '\n');
+    KwStringRef stored;
+    if (!made || !KwStringCopyAndRelease(text, stored)) {
+        if (made)
+            KwValueRelease(text);
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    assignScript(stored);
+    KwValueRelease(stored);
+    setFlag(true, kKwObjectFlagScript);
+    if (id_ == 0)
+        return;
+    // Parsed at once, so that the errors of what was just set come back in the result; a script
+    // with errors is kept all the same.
+    Kwparsingerrors.clear();
+    getHandlers();
+    if (Kwparsingerrors.getCount() == 0) {
+        ctxt.setTheResultToEmpty();
+        return;
+    }
+    KwStringRef errors;
+    if (Kwparsingerrors.copyAsString(errors)) {
+        ctxt.setTheResultToValue(errors);
+        KwValueRelease(errors);
+    }
+    Kwparsingerrors.clear();
+}
+
+int32_t KwObject::getScriptStatus() {
+    if (script_fails_)
+        return 3;
+    return getFlag(kKwObjectFlagScript) && handlers_ == nullptr ? 1 : 0;
+}
+
+// --- the row forwarders ---
+
+namespace {
+void getName(KwExecContext& ctxt, const KwObject& object, KwObjectNameForm form, KwStringRef& r_value) {
+    if (!object.getNameForm(form, r_value))
+        ctxt.setStatus(kKwExecStatusError);
+}
+
+template <KwObjectNameForm form> void getNameForm(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
+    getName(ctxt, KwObjectOfTarget(target), form, r_value);
+}
+
+// The owner's form, or no value for an object without a live owner.
+template <KwObjectNameForm form> void getOwnerForm(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
+    if (const KwObject* owner = KwObjectOfTarget(target).getOwner())
+        getName(ctxt, *owner, form, r_value);
+}
+
+void getId(KwExecContext&, const void* target, uint32_t& r_value) { r_value = KwObjectOfTarget(target).getId(); }
+void setId(KwExecContext& ctxt, const void* target, uint32_t value) { KwObjectOfTarget(target).setId(ctxt, value); }
+void setName(KwExecContext& ctxt, const void* target, KwStringRef value) {
+    KwObjectOfTarget(target).setName(ctxt, value);
+}
+void getAltId(KwExecContext&, const void* target, uint32_t& r_value) {
+    r_value = KwObjectOfTarget(target).getAltId();
+}
+void setAltId(KwExecContext&, const void* target, uint32_t value) {
+    KwObjectOfTarget(target).assignAltId(uint16_t(value));
+}
+void getScript(KwExecContext&, const void* target, KwStringRef& r_value) {
+    KwStringRef script = KwObjectOfTarget(target).getScript();
+    r_value = script != nullptr ? KwValueRetain(script) : nullptr;
+}
+void setScript(KwExecContext& ctxt, const void* target, KwStringRef value) {
+    KwObjectOfTarget(target).setScript(ctxt, value);
+}
+void getScriptStatus(KwExecContext&, const void* target, int32_t& r_value) {
+    r_value = KwObjectOfTarget(target).getScriptStatus();
+}
+void getEncoding(KwExecContext&, const void* target, int32_t& r_value) {
+    r_value = (KwObjectOfTarget(target).getFontAttributeBits() & kKwFontAttributeUnicode) != 0 ? 1 : 0;
+}
+
+constexpr KwPropertyInfo row(uint32_t id, KwPropertyType type, KwPropertyAccessor getter,
+                             KwPropertyAccessor setter = nullptr, const void* type_info = nullptr) {
+    return {id, false, type, type_info, getter, setter, false, false, 0};
+}
+
+const KwPropertyInfo kObjectProperties[] = {
+    row(kPropertyId, kKwPropertyTypeUInt32, KwPropertyAccess(getId), KwPropertyAccess(setId)),
+    row(kPropertyShortId, kKwPropertyTypeUInt32, KwPropertyAccess(getId), KwPropertyAccess(setId)),
+    row(kPropertyAbbreviatedId, kKwPropertyTypeString,
+        KwPropertyAccess(getNameForm<kKwNameFormAbbreviatedId>)),
+    row(kPropertyLongId, kKwPropertyTypeString, KwPropertyAccess(getNameForm<kKwNameFormLongId>)),
+    row(kPropertyName, kKwPropertyTypeString, KwPropertyAccess(getNameForm<kKwNameFormName>),
+        KwPropertyAccess(setName)),
+    row(kPropertyShortName, kKwPropertyTypeString, KwPropertyAccess(getNameForm<kKwNameFormShortName>)),
+    row(kPropertyAbbreviatedName, kKwPropertyTypeString,
+        KwPropertyAccess(getNameForm<kKwNameFormAbbreviatedName>)),
+    row(kPropertyLongName, kKwPropertyTypeString, KwPropertyAccess(getNameForm<kKwNameFormLongName>)),
+    row(kPropertyAltId, kKwPropertyTypeUInt32, KwPropertyAccess(getAltId), KwPropertyAccess(setAltId)),
+    row(kPropertyOwner, kKwPropertyTypeOptionalString, KwPropertyAccess(getOwnerForm<kKwNameFormName>)),
+    row(kPropertyOwner + 1, kKwPropertyTypeOptionalString,
+        KwPropertyAccess(getOwnerForm<kKwNameFormShortName>)),
+    row(kPropertyOwner + 2, kKwPropertyTypeOptionalString,
+        KwPropertyAccess(getOwnerForm<kKwNameFormAbbreviatedName>)),
+    row(kPropertyOwner + 3, kKwPropertyTypeOptionalString,
+        KwPropertyAccess(getOwnerForm<kKwNameFormLongName>)),
+    row(kPropertyScript, kKwPropertyTypeString, KwPropertyAccess(getScript), KwPropertyAccess(setScript)),
+    row(kPropertyScriptStatus, kKwPropertyTypeEnum, KwPropertyAccess(getScriptStatus), nullptr,
+        &kKwEnumScriptStatus),
+    row(kPropertyEncoding, kKwPropertyTypeEnum, KwPropertyAccess(getEncoding), nullptr, &kKwEnumEncoding),
+};
+} // namespace
+
+const KwObjectPropertyTable kKwObjectPropertyTable = {
+    nullptr, uint32_t(sizeof kObjectProperties / sizeof kObjectProperties[0]), kObjectProperties};
