@@ -104,7 +104,7 @@ void KwObject::setScript(KwExecContext& ctxt, KwStringRef script) {
     // Parsed at once, so that the errors of what was just set come back in the result; a script
     // with errors is kept all the same.
     Kwparsingerrors.clear();
-    getHandlers();
+    parseScript(false, true);
     if (Kwparsingerrors.getCount() == 0) {
         ctxt.setTheResultToEmpty();
         return;
@@ -118,7 +118,7 @@ void KwObject::setScript(KwExecContext& ctxt, KwStringRef script) {
 }
 
 int32_t KwObject::getScriptStatus() {
-    if (script_fails_)
+    if ((script_flags_ & kKwScriptFlagParseFailed) != 0)
         return 3;
     return getFlag(kKwObjectFlagScript) && handlers_ == nullptr ? 1 : 0;
 }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "foundation.h"
+
 class KwObject;
 struct KwPatternImage;
 
@@ -24,6 +26,9 @@ struct KwObjectServices {
     // when there is none); and the matching unlock.
     KwPatternImage* (*lockPattern)(KwObject* object, uint32_t pattern_id);
     void (*unlockPattern)(KwPatternImage* image);
+    // Stacks: the behaviour an object names, a button by id (0: the stack itself) in the stack
+    // of that name as the object's stack sees it; null when there is none.
+    KwObject* (*findBehaviorObject)(KwObject* referrer, uint32_t id, KwNameRef stack_name);
 };
 
 extern KwObjectServices Kwobjectservices;

@@ -3,6 +3,7 @@
 
 #include "exec/exec-errors.h"
 #include "objects/object-globals.h"
+#include "objects/parent-script-use.h"
 #include "objects/object-pool.h"
 #include "objects/stack-base.h"
 #include "runtime/pending-updates.h"
@@ -56,6 +57,10 @@ KwObject::KwObject(const KwObject& source)
         if (font_record_->name != nullptr)
             KwValueRetain(font_record_->name);
     }
+    copyCustomPropertySets(source.custom_sets_);
+    assignBehavior(source.behavior_id_, source.behavior_stack_);
+    if (source.behavior_use_ != nullptr)
+        behavior_use_ = KwParentScriptUse::copyFor(source.behavior_use_, this);
     enterPool();
 }
 
@@ -63,6 +68,7 @@ KwObject::~KwObject() {
     while (open_count_ != 0)
         close();
     clearFontAttributes();
+    setBehaviorUse(nullptr);
     if (Kwobjectservices.removeBreakpoints != nullptr)
         Kwobjectservices.removeBreakpoints(this);
     if (Kwerrorobject.refersTo(this) || !Kwerrorobject.isValid())
@@ -82,6 +88,8 @@ KwObject::~KwObject() {
     free(patterns_);
     KwValueRelease(script_);
     KwValueRelease(tooltip_);
+    destroyCustomPropertySets();
+    assignBehavior(0, nullptr);
     deleteHandlers();
     if ((private_bits_ & kKwObjectBehaviorSource) != 0 &&
         Kwobjectservices.detachBehaviorUsers != nullptr)
@@ -242,7 +250,7 @@ void KwObject::alignToRect(KwRectangle r, uint16_t horizontal, uint16_t vertical
 
 void KwObject::assignScript(KwStringRef script) {
     KwValueAssign(script, script_);
-    script_fails_ = false;
+    script_flags_ &= uint8_t(~kKwScriptFlagParseFailed);
     dropHandlers();
 }
 

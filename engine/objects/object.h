@@ -8,16 +8,21 @@
 #include "runtime/color.h"
 #include "runtime/list-node.h"
 #include "runtime/rectangle.h"
+#include "system/file-handle.h"
 
 class KwControl;
 class KwExecContext;
 struct KwExecValue;
 struct KwObjectPropertyTable;
+class KwObjectInputStream;
+class KwObjectOutputStream;
+struct KwCustomPropertySet;
 class KwHandler;
 class KwHandlerList;
-class KwParameter;
 class KwObjectVisitor;
 class KwParameter;
+class KwParentScript;
+class KwParentScriptUse;
 class KwStackBase;
 struct KwObjectPoolFrame;
 struct KwPatternImage;
@@ -93,6 +98,18 @@ enum : uint8_t {
     kKwObjectInIdCache = 0x80, // set and cleared by the stack
 };
 
+// Bits of the script flags: the messages the object's own script handles, and a failed parse.
+enum : uint8_t {
+    kKwScriptFlagIdle = 0x01,
+    kKwScriptFlagMouseWithin = 0x02,
+    kKwScriptFlagMouseStillDown = 0x04,
+    kKwScriptFlagParseFailed = 0x08,
+    kKwScriptFlagOpenControl = 0x10,
+    kKwScriptFlagPreOpenControl = 0x20,
+    kKwScriptFlagResizeControl = 0x40,
+    kKwScriptFlagCloseControl = 0x80,
+};
+
 // Bits of the private byte.
 enum : uint8_t {
     kKwObjectBehaviorSource = 0x2,
@@ -137,8 +154,8 @@ struct KwObjectPattern {
 // number of set slots below n.
 //
 // This class holds the operations of identity, flags, geometry, slots, open and close, focus,
-// deletion and visits; the message path, scripts, properties, custom property sets, behaviours,
-// fonts and stack-file records add theirs as they are built.
+// deletion, visits, custom property sets and the common stack-file record; the message path,
+// scripts, properties, behaviours and fonts add theirs as they are built.
 class KwObject : public KwListNode {
   public:
     static constexpr int kSlotCount = 8;
@@ -260,6 +277,20 @@ class KwObject : public KwListNode {
     void setScript(KwExecContext& ctxt, KwStringRef script);
     // compiled 0, uncompiled 1, error 3.
     int32_t getScriptStatus();
+    // --- the common stack-file record (object-record.cpp) ---
+
+    // The common part of the object's class record, for the file version. A part other than 0
+    // writes the id as 0; force_extension asks for an extension block from 2700 on (classes pass
+    // it when they have extension data of their own). Load is given a new object; a failed load
+    // leaves the fields read so far, and the caller discards the object.
+    virtual KwIOStatus save(KwFileHandle* handle, uint32_t part, bool force_extension,
+                            uint32_t version);
+    virtual KwIOStatus load(KwFileHandle* handle, uint32_t version);
+    // The extension data inside the block: the base writes its one tagged sub-record, and reads it
+    // given the bytes the block has left. Classes with a record of their own put it first.
+    virtual KwIOStatus saveExtended(KwObjectOutputStream& stream, uint32_t part, uint32_t version);
+    virtual KwIOStatus loadExtended(KwObjectInputStream& stream, uint32_t version,
+                                    uint32_t remaining);
 
     // --- identity ---
 
@@ -361,6 +392,72 @@ class KwObject : public KwListNode {
     const KwObjectFontAttributes* getFontAttributes() const { return font_record_; }
     // Frees the record and clears the name, style and size bits.
     void clearFontAttributes();
+    // Some font attribute or the Unicode mark, a text height, or an owner with the Unicode mark.
+    bool needsFontRecord() const;
+    // The index of the object's effective font in the logical font table of stack files.
+    uint16_t getFontIndex() const;
+    // Sets the attributes the object marks as present from the font-table entry; an entry used
+    // by Unicode text adds kKwFontAttributeUnicodeFromTable.
+    void setFontFromIndex(uint16_t index);
+
+    // --- behaviour ---
+
+    // The behaviour the object names: a button by id in a stack named by its name, or a stack
+    // (id 0). Kept as the record holds it, for the behaviour table to resolve; the stack name is
+    // null when the object names none.
+    uint32_t getBehaviorId() const { return behavior_id_; }
+    KwNameRef getBehaviorStackName() const { return behavior_stack_; } // lent
+    // Takes a new reference to stack_name; null clears the behaviour.
+    void assignBehavior(uint32_t id, KwNameRef stack_name);
+
+    // --- custom property sets (object-custom-properties.cpp) ---
+
+    // The sets are a list, the current set at its head; the default set has the empty name. In
+    // every lookup below the empty name stands for the current set, and set names compare
+    // without regard to case.
+    bool hasCustomPropertySets() const { return custom_sets_ != nullptr; }
+    const KwCustomPropertySet* getCustomPropertySets() const { return custom_sets_; }
+    // The name of the current set; the empty name when there are none. Lent.
+    KwNameRef getCustomPropertySetName() const;
+    // Makes the set current, creating it (and the default set before it) when needed.
+    bool setCustomPropertySetName(KwNameRef name);
+    // The names of the sets with a name, in list order, one per line.
+    bool copyCustomPropertySetNames(KwStringRef& r_names) const;
+    // Rebuilds the list in the order given: named sets keep their properties, the rest are
+    // destroyed but the default set, which goes first (and is made when the list is not empty).
+    bool setCustomPropertySetNames(KwStringRef names);
+    // The keys of a set, one per line (empty for a set that does not exist).
+    bool copyCustomKeys(KwNameRef set_name, KwStringRef& r_keys) const;
+    // The set keeps exactly the keys given, with their old values (keys matched without regard
+    // to case) or the empty string; empty text empties an existing set.
+    bool setCustomKeys(KwNameRef set_name, KwStringRef keys);
+    // An immutable copy of the set's array, or the empty string for a set that does not exist.
+    bool copyCustomProperties(KwNameRef set_name, KwValueRef& r_properties) const;
+    // An array replaces the set's properties (creating the set); anything else empties it.
+    bool setCustomProperties(KwNameRef set_name, KwValueRef properties);
+    // A custom property as scripts read and write it: first a getprop or setprop message along
+    // the object's message path (named by the property for the default set, with the empty name
+    // as first parameter; else by the set, with the property), then, when no handler takes it,
+    // the stored value, whose key matches as the context's case rule says. A path into the value
+    // is not supported: false at once. Callers of the current set pass its name.
+    virtual bool getCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwNameRef property,
+                                   const KwNameRef* path, KwExecValue& r_value);
+    // Consumes x_value.
+    virtual bool setCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwNameRef property,
+                                   const KwNameRef* path, KwExecValue& x_value);
+    // The stored value of a custom property, once no getprop or setprop handler took it: the set
+    // is named exactly (the empty name is the default set). A missing set or key reads as the
+    // empty string; storing creates the set.
+    bool fetchCustomProperty(KwNameRef set_name, KwNameRef property, bool case_sensitive,
+                             KwValueRef& r_value) const;
+    bool storeCustomProperty(KwNameRef set_name, KwNameRef property, bool case_sensitive,
+                             KwValueRef value);
+    // The set records that follow the object's own record in a stack file: from 7000 every set
+    // (the current one first) with its typed array; before, the sets with a name, as the default
+    // set's array lies inside the common record.
+    KwIOStatus saveCustomPropertySets(KwFileHandle* handle, uint32_t version) const;
+    // Reads set records while the next byte is their tag, giving the first other byte back.
+    KwIOStatus loadCustomPropertySets(KwFileHandle* handle, uint32_t version);
 
     // --- property-change reporting ---
 
@@ -392,20 +489,84 @@ class KwObject : public KwListNode {
     uint32_t getTheme() const { return theme_; }
     uint32_t getThemeClass() const { return theme_class_; }
 
-    // --- the script as handlers (object-handlers.cpp) ---
+    // --- input the object receives (the base takes none) ---
 
-    // The handler list of the script, parsed on first need (lent); null when the script does not
-    // parse, which is not tried again until the script changes.
+    virtual bool keyDown(KwStringRef, uint32_t) { return false; }
+    virtual bool keyUp(KwStringRef, uint32_t) { return false; }
+    virtual bool mouseMove(int32_t, int32_t) { return false; }
+    virtual bool mouseDown(uint16_t) { return false; }
+    // release: the button went up outside the object.
+    virtual bool mouseUp(uint16_t, bool) { return false; }
+
+    // --- the script as handlers (object-scripts.cpp) ---
+
+    // The handler list of the script, parsed on first need without reporting (lent); null when
+    // the script does not parse, which is not tried again until the script changes.
     KwHandlerList* getHandlers();
+    // Parses on demand: report sends "scriptParsingError" on a failure, force parses again even
+    // when a handler list exists or the last parse failed. False when the script did not parse.
+    bool parseScript(bool report, bool force);
     // A handler of the kind (a KwHandlerKind) and name in the object's script.
     bool findHandler(uint32_t kind, KwNameRef name, KwHandler*& r_handler);
-    // Runs one of the object's handlers in a new context and answers its completion status.
+    bool hasHandlerOfKind(uint32_t kind, KwNameRef name) {
+        KwHandler* handler;
+        return findHandler(kind, name, handler);
+    }
+    // Whether the object or a behaviour on its chain has, in a script already parsed, a public
+    // message handler, a before or an after handler of the name.
+    bool hasHandler(KwNameRef name);
+    // Runs the text as the statements of a handler of the object; 1 when they ran to the end,
+    // else 0 (with clear_errors the execution errors go).
+    KwExecStatus doScript(KwStringRef text, bool clear_errors);
+    // The value of the expression text in the context, or "Error parsing expression\n" with the
+    // context's status set to error.
+    void evalExpression(KwExecContext& ctxt, KwStringRef expression, KwValueRef& r_value);
+    // Sends "editScript" with the object's long id (and the extra value) to its stack's card.
+    void editScript(KwValueRef extra);
+
+    // --- the behaviour (object-scripts.cpp) ---
+
+    KwParentScriptUse* getBehaviorUse() const { return behavior_use_; }
+    KwParentScript* getBehaviorEntry() const;
+    // Takes over the use (null for none), releasing the previous one.
+    void setBehaviorUse(KwParentScriptUse* use);
+    // Resolves the behaviour chain from the object; false when it runs out of memory or comes
+    // back to itself.
+    virtual bool resolveParentScript();
+    // The stack says one of its objects is a behaviour source.
+    void markBehaviorSourceStack();
+
+    // --- the message path (message-path.cpp) ---
+
+    // The object and, unless from is null, its owners in turn while the message is passed or not
+    // handled. Classes add their own steps (cards their backgrounds, stacks their main stack).
+    virtual KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
+                                KwObject* from);
+    // The behaviours' before handlers, the own handler, the behaviours, their after handlers.
+    KwExecStatus handleSelf(uint32_t kind, KwNameRef message, KwParameter* parameters);
+    KwExecStatus handleInBehaviors(uint32_t kind, KwNameRef message, KwParameter* parameters);
+    // Runs one handler in a new context and answers its completion status.
     KwExecStatus execHandler(KwHandler* handler, KwParameter* parameters);
-    // The message path: the object's own handler of the kind and name, then, while the message is
-    // passed or not handled, the owners in turn. Answers the completion status: not handled (10)
-    // when nothing took it. The message path proper (front and back scripts, behaviours) takes
-    // this over.
-    virtual KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters);
+    KwExecStatus execHandlerInBehavior(KwHandler* handler, KwParameter* parameters,
+                                       KwParentScriptUse* use);
+    // Sends the message to the object: front scripts, then the object's path. change_default
+    // makes the object's stack the default stack and the object the target; send is a script's
+    // send command; send_to_disabled delivers to a disabled object under the browse tool.
+    KwExecStatus message(KwNameRef name, KwParameter* parameters = nullptr,
+                         bool change_default = true, bool send = false,
+                         bool send_to_disabled = false);
+    KwExecStatus messageWithValue(KwNameRef name, KwValueRef value);
+    KwExecStatus messageWithTwoValues(KwNameRef name, KwValueRef first, KwValueRef second);
+    KwExecStatus messageWithNumber(KwNameRef name, int32_t number);
+    KwExecStatus messageWithTwoNumbers(KwNameRef name, int32_t first, int32_t second);
+    KwExecStatus messageHelp();
+    // Sends only when the object or a behaviour has a script flag among the bits.
+    KwExecStatus messageIfFlagged(uint8_t bits, KwNameRef name);
+    // Delivery of a message native code sends: no lock, disabled, abort or error-dialog steps.
+    KwExecStatus handleFromExtension(uint32_t kind, KwNameRef name, KwParameter* parameters);
+    // Queues the "errorDialog" message for the pending execution (and parsing) errors.
+    void sendErrorDialog();
+    void notifyMessageWatcher(uint32_t kind, KwNameRef name, bool handled);
 
     // --- the object pool ---
 
@@ -419,6 +580,15 @@ class KwObject : public KwListNode {
     void restorePoolFrame(KwObjectPoolFrame* saved);
     KwObjectPoolFrame* getPoolFrame() const { return pool_frame_; }
 
+  protected:
+    // The pair of extension operations of classes without extension data of their own: an empty
+    // class record (tag 0, length 0) before the base's sub-record; and, when the block holds
+    // anything, one class record skipped before the base's is read.
+    KwIOStatus saveWithEmptyClassRecord(KwObjectOutputStream& stream, uint32_t part,
+                                        uint32_t version);
+    KwIOStatus loadSkippingClassRecord(KwObjectInputStream& stream, uint32_t version,
+                                       uint32_t remaining);
+
   private:
     template <typename Word> static bool change(Word& x_word, bool set, Word bits) {
         Word old = x_word;
@@ -430,6 +600,32 @@ class KwObject : public KwListNode {
     void removePattern(uint32_t slot);
     void dropPoolFrame();
     bool getStackNameForm(bool& r_done, KwStringRef& r_string) const;
+    // Pieces of the common record (object-record.cpp).
+    bool needsExtension(bool force_extension, uint32_t version) const;
+    uint16_t computeExtendedFlags(uint32_t version) const;
+    KwIOStatus saveColors(KwFileHandle* handle, bool unicode) const;
+    KwIOStatus loadColors(KwFileHandle* handle, bool unicode, uint16_t& r_pattern_mask);
+    KwIOStatus savePatterns(KwFileHandle* handle) const;
+    KwIOStatus loadPatterns(KwFileHandle* handle, uint16_t count, uint16_t pattern_mask);
+    KwIOStatus saveOptionalFields(KwFileHandle* handle, uint16_t extended, uint32_t version) const;
+    KwIOStatus loadOptionalFields(KwFileHandle* handle, uint16_t extended, uint32_t version);
+    KwIOStatus saveExtensionBlock(KwFileHandle* handle, uint32_t part, uint32_t version);
+    KwIOStatus loadExtensionBlock(KwFileHandle* handle, uint32_t version);
+    void getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
+    KwObjectFontAttributes& ensureFontRecord();
+    // Pieces of the custom property sets (object-custom-properties.cpp).
+    KwCustomPropertySet* findCustomPropertySet(KwNameRef name, bool empty_is_current) const;
+    KwCustomPropertySet* findOrCreateCustomPropertySet(KwNameRef name, bool empty_is_current);
+    KwCustomPropertySet* findDefaultCustomPropertySet() const;
+    void destroyCustomPropertySets();
+    void copyCustomPropertySets(const KwCustomPropertySet* source);
+    KwExecStatus sendCustomPropertyMessage(KwExecContext& ctxt, uint32_t kind, KwNameRef set_name,
+                                           KwNameRef property, KwValueRef value);
+    uint32_t measureNestedCustomPropertySets() const;
+    KwIOStatus saveNestedCustomPropertySets(KwObjectOutputStream& stream) const;
+    KwIOStatus loadNestedCustomPropertySets(KwObjectInputStream& stream);
+    KwIOStatus saveLegacyDefaultSet(KwFileHandle* handle) const;
+    KwIOStatus loadLegacyDefaultSet(KwFileHandle* handle);
     // The handler list goes now, or once the handlers running from it have ended.
     void dropHandlers();
     void deleteHandlers();
@@ -468,9 +664,13 @@ class KwObject : public KwListNode {
     uint32_t open_count_ = 0;
     KwObjectFontAttributes* font_record_ = nullptr;
     KwObjectPoolFrame* pool_frame_ = nullptr; // holds a count on the frame
-    // Parsed from script_; a list whose handlers are running outlives a change of the script
+    KwCustomPropertySet* custom_sets_ = nullptr; // owned, null until the first set is needed
+    uint32_t behavior_id_ = 0;
+    KwNameRef behavior_stack_ = nullptr; // owned; null while the object names no behaviour
+    // Parsed from script_ (the script flags' parse-failed bit says when it would not); a list
+    // whose handlers are running outlives a change of the script
     // until they end (handlers_stale_).
     KwHandlerList* handlers_ = nullptr;
     bool handlers_stale_ = false;
-    bool script_fails_ = false;
+    KwParentScriptUse* behavior_use_ = nullptr;
 };

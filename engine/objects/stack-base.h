@@ -30,6 +30,9 @@ class KwStackBase : public KwObject {
     // with search_groups also among the controls of their groups; null when there is none.
     virtual KwObject* findControlById(KwObjectTypeCode type, uint32_t id, bool search_groups) = 0;
 
+    // An object of the stack became a behaviour: the stack (and its main stack) say so.
+    virtual void markBehaviorSource() {}
+
   protected:
     KwStackBase() = default;
     KwStackBase(const KwStackBase& source) = default;

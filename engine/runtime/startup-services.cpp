@@ -3,6 +3,9 @@
 
 #include "graphics-text.h"
 #include "installer/installer-startup.h"
+#include "objects/message-path.h"
+#include "runtime/dispatcher.h"
+#include "runtime/event-queue.h"
 
 namespace {
 
@@ -17,6 +20,21 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
     services.initializeGraphics = KwStartupInitializeGraphics;
     services.finalizeGraphics = KwGFinalize;
     services.startInstaller = KwInstallerStartup;
+    services.initializeEventQueue = [] {
+        KwEventQueueInitialize();
+        return true;
+    };
+    services.finalizeEventQueue = KwEventQueueFinalize;
+    services.createDispatcher = [](KwObject*) {
+        KwDispatcherInstallServices();
+        Kwdispatcher = new KwDispatcher;
+    };
+    services.openDispatcher = [] { Kwdispatcher->open(); };
+    services.closeDispatcher = [] {
+        KwScriptListsDestroy();
+        Kwdispatcher->close();
+        delete Kwdispatcher;
+    };
     return services;
 }
 

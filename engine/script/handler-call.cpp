@@ -77,7 +77,7 @@ static KwExecStatus SendMessage(KwExecContext& ctxt, KwParameter* parameters, Kw
     if (object == nullptr)
         return kKwExecStatusNotHandled;
     return object->handle(function_call ? kKwHandlerKindFunction : kKwHandlerKindMessage, name,
-                          parameters);
+                          parameters, object);
 }
 
 void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,

@@ -72,6 +72,8 @@ class KwHandlerList {
     }
     uint32_t getScriptLocalCount() const { return uint32_t(locals_.size()); }
     KwVariable* getScriptLocal(uint32_t index) const { return locals_[index]; }
+    // Parallel to the script locals: each one's declared initial value, or null.
+    const KwValueRef* getInitialValues() const { return initial_values_.data(); }
 
   private:
     struct Constant {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "exec/exec-context.h"
+#include "runtime/legacy-arrays.h"
+#include "stacks/io-primitives.h"
 
 namespace {
 
@@ -41,17 +43,6 @@ bool WriteDouble(KwStreamRef stream, double number) {
     for (int i = 0; i < 8; i++)
         bytes[i] = uint8_t(bits >> (8 * i));
     return KwStreamWrite(stream, bytes, 8);
-}
-
-bool ReadDouble(KwStreamRef stream, double& r_number) {
-    uint8_t bytes[8];
-    if (!KwStreamRead(stream, bytes, 8))
-        return false;
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; i--)
-        bits = (bits << 8) | bytes[i];
-    std::memcpy(&r_number, &bits, sizeof bits);
-    return true;
 }
 
 // The native text of a value, as the legacy forms store it. Freed with KwMemoryDeallocate.
@@ -120,67 +111,6 @@ bool WriteLegacyArray(KwStreamRef stream, KwArrayRef array) {
     return written;
 }
 
-// Reads count bytes as native text; the count comes from the block, so it is read piece by
-// piece and a short block fails before anything large is allocated.
-bool ReadNativeChars(KwStreamRef stream, uint32_t count, KwStringRef& r_string) {
-    KwStringRef string;
-    if (!KwStringCreateMutable(0, string))
-        return false;
-    char_t chunk[4096];
-    while (count > 0) {
-        uint32_t piece = count < sizeof chunk ? count : uint32_t(sizeof chunk);
-        if (!KwStreamRead(stream, chunk, piece) || !KwStringAppendNativeChars(string, chunk, piece)) {
-            KwValueRelease(string);
-            return false;
-        }
-        count -= piece;
-    }
-    if (KwStringCopyAndRelease(string, r_string))
-        return true;
-    KwValueRelease(string);
-    return false;
-}
-
-bool ReadLegacyArray(KwStreamRef stream, KwArrayRef array) {
-    uint32_t header;
-    if (!KwStreamReadUInt32(stream, header))
-        return false;
-    bool long_elements = (header & kArrayLongElements) != 0;
-    for (uint32_t i = 0; i < (header & kArrayCountMask); i++) {
-        uint8_t key_length;
-        if (!KwStreamReadUInt8(stream, key_length))
-            return false;
-        KwStringRef key_text;
-        uint8_t terminator = 0;
-        if (!ReadNativeChars(stream, key_length == 0 ? 0 : key_length - 1u, key_text))
-            return false;
-        if (key_length != 0 && !KwStreamReadUInt8(stream, terminator)) {
-            KwValueRelease(key_text);
-            return false;
-        }
-        KwNameRef key;
-        if (terminator != 0 || !KwNameCreateAndRelease(key_text, key)) {
-            KwValueRelease(key_text);
-            return false;
-        }
-        uint32_t value_length = 0;
-        uint16_t short_length = 0;
-        bool read = long_elements ? KwStreamReadUInt32(stream, value_length)
-                                  : KwStreamReadUInt16(stream, short_length);
-        if (!long_elements)
-            value_length = short_length;
-        KwStringRef value;
-        read = read && ReadNativeChars(stream, value_length, value);
-        bool stored = read && KwArrayStoreValue(array, true, key, value);
-        if (read)
-            KwValueRelease(value);
-        KwValueRelease(key);
-        if (!stored)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool KwVariable::encode(void*& r_buffer, size_t& r_length) {
@@ -240,34 +170,32 @@ bool KwVariable::encode(void*& r_buffer, size_t& r_length) {
     return true;
 }
 
+// Text and arrays are read by the stack-file readers, so text of a Mac-Roman stack file being
+// read is translated to the native set as the file's own text is.
 bool KwVariable::decode(const void* buffer, size_t length) {
     if (length > UINT32_MAX)
         return false;
-    KwStreamRef stream;
-    if (!KwMemoryInputStreamCreate(buffer, uindex_t(length), stream))
+    KwFileHandle* handle = KwS_openmemoryread(buffer, uint32_t(length));
+    if (handle == nullptr)
         return false;
     uint8_t tag;
-    bool read = KwStreamReadUInt8(stream, tag);
+    bool read = KwIOReadUInt8(tag, handle) == kKwIOStatusNormal;
     if (read) {
         switch (tag) {
         case kTagEmpty:
             clear();
             break;
         case kTagText: {
-            uint16_t count;
             KwStringRef text = nullptr;
-            uint8_t terminator = 0;
-            read = KwStreamReadUInt16(stream, count) &&
-                   ReadNativeChars(stream, count == 0 ? 0 : count - 1u, text);
-            read = read && (count == 0 || (KwStreamReadUInt8(stream, terminator) && terminator == 0));
-            read = read && setValueRef(text);
+            read = KwIOReadLegacyString(text, handle, false, 2) == kKwIOStatusNormal &&
+                   setValueRef(text);
             if (text != nullptr)
                 KwValueRelease(text);
             break;
         }
         case kTagNumber: {
             double number;
-            read = ReadDouble(stream, number);
+            read = KwIOReadReal64(number, handle) == kKwIOStatusNormal;
             if (read)
                 setNumber(number);
             break;
@@ -275,7 +203,8 @@ bool KwVariable::decode(const void* buffer, size_t length) {
         case kTagArray: {
             KwArrayRef array = nullptr;
             read = KwArrayCreateMutable(array);
-            read = read && ReadLegacyArray(stream, array) && setValueRef(array);
+            read = read && KwLegacyArrayLoad(array, handle) == kKwIOStatusNormal &&
+                   setValueRef(array);
             if (array != nullptr)
                 KwValueRelease(array);
             break;
@@ -285,6 +214,6 @@ bool KwVariable::decode(const void* buffer, size_t length) {
             break;
         }
     }
-    KwValueRelease(stream);
+    KwS_close(handle);
     return read;
 }

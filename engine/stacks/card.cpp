@@ -2,6 +2,8 @@
 // message path through the card, copies and deletion.
 #include "stacks/card.h"
 
+#include "stacks/card-layers.h"
+
 #include "exec/exec-errors.h"
 #include "objects/object-globals.h"
 #include "objects/object-visitor.h"
@@ -109,6 +111,7 @@ bool KwCard::visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visit
 // --- entries ---
 
 KwObjectPointer* KwCard::appendEntryForId(uint32_t id) {
+    KwControlsChanged();
     auto* entry = new KwObjectPointer;
     entry->setId(id);
     entry->setOwner(this);
@@ -126,6 +129,7 @@ KwIOStatus KwCard::saveEntries(KwFileHandle* handle) const {
 }
 
 KwIOStatus KwCard::loadEntries(KwFileHandle* handle) {
+    KwControlsChanged();
     for (;;) {
         uint8_t tag;
         KwIOStatus status = KwIOReadUInt8(tag, handle);
@@ -155,6 +159,7 @@ void KwCard::purgeEntries() {
     dropHandles();
     forEachEntry(entries_, false, [this](KwObjectPointer* entry) {
         if (entry->getObject() == nullptr) {
+            KwControlsChanged();
             forgetEntry(entry);
             delete entry; // the list moves past it
         }
@@ -163,6 +168,7 @@ void KwCard::purgeEntries() {
 }
 
 void KwCard::refreshEntries() {
+    KwControlsChanged();
     forEachEntry(entries_, false, [](KwObjectPointer* entry) {
         entry->setId(entry->getId());
         entry->getObject();
@@ -200,6 +206,7 @@ bool KwCard::hasEntryForId(uint32_t id) const {
 }
 
 void KwCard::renumberEntry(uint32_t old_id, uint32_t new_id) {
+    KwControlsChanged();
     forEachEntry(entries_, false, [&](KwObjectPointer* entry) {
         if (entry->getId() != old_id)
             return true;
@@ -248,6 +255,7 @@ void KwCard::notifyLayer(bool added, KwObject* control, KwObjectPointer* entry) 
 }
 
 KwObjectPointer* KwCard::insertObject(KwObject* control) {
+    KwControlsChanged();
     auto* entry = new KwObjectPointer;
     entry->setObject(control);
     entry->setOwner(this);
@@ -277,6 +285,7 @@ bool KwCard::removeObject(KwObject* control, bool forget) {
             if (*field == entry)
                 *field = nullptr;
     }
+    KwControlsChanged();
     notifyLayer(false, control, entry);
     entry->remove(entries_);
     delete entry;
@@ -288,6 +297,7 @@ bool KwCard::removeObject(KwObject* control, bool forget) {
 }
 
 void KwCard::insertChild(KwObject* control, KwObject* before) {
+    KwControlsChanged();
     auto* entry = new KwObjectPointer;
     entry->setObject(control);
     entry->setOwner(this);
@@ -305,6 +315,7 @@ void KwCard::insertChild(KwObject* control, KwObject* before) {
 }
 
 void KwCard::removeChild(KwObject* control) {
+    KwControlsChanged();
     KwObjectPointer* entry = findEntry(control);
     if (entry == nullptr)
         return;
@@ -326,6 +337,7 @@ void KwCard::relayerChild(KwObject* control, KwObject* before) {
     bool below_before = before_entry != first && entry->nextEntry() == before_entry;
     if (before_entry == nullptr ? on_top : below_before)
         return; // already there
+    KwControlsChanged();
     notifyLayer(false, control, entry);
     entry->remove(entries_);
     if (before_entry == nullptr)

@@ -6,9 +6,22 @@
 #include "objects/object.h"
 #include "system/file-io.h"
 
+#include <memory>
+
 class KwParameter;
 class KwStack;
 class KwGroupBase;
+class KwCardControl;
+struct KwCardLayers;
+
+// The qualifiers of control lookups: "bkgnd button 1", "card field 2".
+enum : uint8_t {
+    kKwQualifierNone = 0,
+    kKwQualifierBackground = 0x2d,
+    kKwQualifierCard = 0x2e,
+};
+// Menus are buttons; the type is only a search argument.
+constexpr uint8_t kKwObjectTypeMenu = 0x33;
 
 // Bits of the card's flag word.
 enum : uint32_t {
@@ -51,7 +64,8 @@ class KwCard : public KwObject {
     // The card's own handlers, then (unless from is null) its backgrounds from the top down, each
     // but from itself, without passing on; then its stack with the card as from. Answers the
     // execution status: handled, error, passed or not handled.
-    KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters, KwObject* from);
+    KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
+                        KwObject* from) override;
 
     // --- entries ---
 
@@ -99,6 +113,34 @@ class KwCard : public KwObject {
     void setDefaultButton(KwObject* button) { default_button_.setObject(button); }
     KwObject* getPreviousDefaultButton() const { return previous_default_button_.getObject(); }
 
+    // --- layers and control lookup (card-layers.cpp) ---
+
+    // Moves the control to the layer (1 the bottom). False when the card is not open, the
+    // control is on another card, or it is in a group and grouped controls may not be relayered.
+    bool relayer(KwCardControl* control, int32_t layer);
+    // Counts the objects of the type, in layer order through groups, up to and including target
+    // (all of them without a target); true when target was met. apply_default applies the
+    // HyperCard-addressing qualifier when none is given.
+    bool getObjectNumber(KwObjectTypeCode type, uint8_t qualifier, const KwObject* target,
+                         uint32_t& r_number, bool apply_default);
+    // The n-th (1-based) object of the type in layer order through groups, or null.
+    KwObject* findObjectByNumber(uint32_t number, KwObjectTypeCode type, uint8_t qualifier);
+    // First to tenth, last, middle and any; other ordinals give null.
+    KwObject* findObjectByOrdinal(uint32_t ordinal, KwObjectTypeCode type, uint8_t qualifier);
+    KwObject* findObjectById(uint32_t id, KwObjectTypeCode type, uint8_t qualifier);
+    // A name that is wholly a 16-bit number is a number.
+    KwObject* findObjectByName(KwNameRef name, KwObjectTypeCode type, uint8_t qualifier);
+    // The chunk forms: an ordinal code, by id (value the id as text), or by name or number.
+    KwObject* findObject(uint32_t chunk_kind, KwStringRef value, KwObjectTypeCode type,
+                         uint8_t qualifier);
+    // The n-th control of any type through groups; null for n < 1 or n > 65535. Constant time
+    // while no control list changed since the last lookup.
+    KwObject* getControlByNumber(int32_t n);
+    // The hilited button of the radio family among the background or card buttons, as
+    // "bkgnd button %d" or "card button %d" (its number on the stack's current card); empty (a
+    // null string) when there is none.
+    void getSelectedButton(uint16_t family, bool background, KwStringRef& r_result);
+
     // --- matching, filtering ---
 
     KwCard* matchesName(KwObjectTypeCode type, KwNameRef name);
@@ -140,6 +182,11 @@ class KwCard : public KwObject {
     bool isDeletable(bool check_cant_delete);
 
   private:
+    // The layer order through groups, rebuilt when any control list changed (card-layers.cpp).
+    KwCardLayers& getLayers();
+    uint8_t effectiveQualifier(KwObjectTypeCode type, uint8_t qualifier) const;
+    // The found control's part of the rule for searches of a card that is not open.
+    void ownFound(KwObject* top, KwObject* found);
     bool openOrCloseBackground(KwGroupBase* group, bool pre, bool open);
     void notifyLayer(bool added, KwObject* control, KwObjectPointer* entry);
     // The walks of a card that is not open purge first and drop handles after.
@@ -154,6 +201,7 @@ class KwCard : public KwObject {
     KwObjectHandle default_button_;
     KwObjectHandle previous_default_button_;
     bool mouse_grabbed_ = false;
+    std::unique_ptr<KwCardLayers> layers_;
 };
 
 // The group's entry when the control is one of the card's backgrounds, else null.

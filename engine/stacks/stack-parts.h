@@ -1,6 +1,7 @@
 // What stacks and cards ask of the objects they hold: the interfaces of controls, groups and clips.
 #pragma once
 
+#include "objects/control.h"
 #include "objects/object.h"
 #include "objects/stack-base.h"
 #include "exec/exec-status.h"
@@ -9,13 +10,8 @@ class KwParameter;
 
 // Every object a card lists (type codes from kKwObjectTypeGroup up) derives from this class, so
 // code holding such an object may cast it down. Test programs derive their own doubles from it.
-class KwCardControl : public KwObject {
+class KwCardControl : public KwControl {
   public:
-    // Whether an object of code type answers a search for search_type: 0x31 takes any control.
-    static bool typeFits(KwObjectTypeCode search_type, KwObjectTypeCode type) {
-        return search_type == kKwObjectTypeAnyControl ? type > kKwObjectTypeCard : search_type == type;
-    }
-
     // A copy with every property of the control, its id included; it belongs to no list yet.
     virtual KwCardControl* cloneControl() const = 0;
     // This control when its type fits and its id (or, with alt_ids, its alt id) is the id.
@@ -73,7 +69,40 @@ class KwGroupBase : public KwCardControl {
     virtual bool openGroups(bool pre) = 0;
     virtual bool closeGroups() = 0;
 
+    // The bottom child, the others following it round the ring; null for an empty group.
+    virtual KwCardControl* getControls() const = 0;
+    // Links the control before before (on top when null) and makes the group its owner.
+    virtual void insertChild(KwCardControl* control, KwCardControl* before) = 0;
+    // Unlinks the control, closing it when the group is open; its owner becomes the stack.
+    virtual void removeControl(KwCardControl* control, bool forget_focus) = 0;
+    // The group's focus fields forget the control.
+    virtual void forgetControl(KwCardControl* control) = 0;
+
   protected:
     KwGroupBase() = default;
     KwGroupBase(const KwGroupBase& source) = default;
+};
+
+// A group's own scrollbars derive from this class. They are in no child list, get no messages
+// and are drawn through their owner.
+class KwScrollbarBase : public KwCardControl {
+  public:
+    KwObjectTypeCode getType() const override { return kKwObjectTypeScrollbar; }
+    const char* getTypeName() const override { return "scrollbar"; }
+
+    // The range starts at 0.
+    virtual void setRange(double thumb_position, double thumb_size, double line_increment,
+                          double end_value) = 0;
+    // Nothing when the thumb is there already.
+    virtual void setThumbPosition(double position) = 0;
+    virtual double getThumbPosition() const = 0;
+    void setEmbedded(bool on) { embedded_ = on; }
+    bool isEmbedded() const { return embedded_; }
+
+  protected:
+    KwScrollbarBase() = default;
+    KwScrollbarBase(const KwScrollbarBase& source) = default;
+
+  private:
+    bool embedded_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+KwPoint Kworiginoffset = {0, 0};
 KwStackServices Kwstackservices = {};
 
 namespace {

@@ -4,12 +4,13 @@
 #include "exec/exec-status.h"
 #include "foundation.h"
 #include "objects/object.h"
+#include "system/file-io.h"
+#include "script/handler.h" // the kinds of handler a message runs
 
+class KwCardControl;
 class KwParameter;
 class KwStack;
 
-// The kind of handler a message runs.
-enum : uint32_t { kKwHandlerKindMessage = 1 };
 
 // Each slot is installed by the subsystem that provides it; a null slot means it is not there yet
 // and callers take the answer given beside it. Test doubles fill slots in test programs only.
@@ -50,8 +51,28 @@ struct KwStackServices {
     // Saves the stack to the path in the file version (-1 for the stack's own): whether it did.
     bool (*saveStack)(KwStack* stack, KwStringRef path, int32_t version);
 
+    // --- stack-file records of the object base and the controls (null: not there yet) ---
+
+    // The common object record (with its extended block when forced or needed), and its reader.
+    KwIOStatus (*saveObjectRecord)(KwObject* object, KwFileHandle* handle, uint32_t version,
+                                   bool force_extended);
+    KwIOStatus (*loadObjectRecord)(KwObject* object, KwFileHandle* handle, uint32_t version);
+    // The object's custom property sets after its class's fields (null: it has none).
+    KwIOStatus (*saveCustomProperties)(KwObject* object, KwFileHandle* handle, uint32_t version);
+    KwIOStatus (*loadCustomProperties)(KwObject* object, KwFileHandle* handle, uint32_t version);
+    // A control's whole record, its tag first; and the control made for a record tag already
+    // read, owned by owner and loaded (null with the status when the load fails; null with the
+    // normal status when the tag names no control).
+    KwIOStatus (*saveControlRecord)(KwObject* control, KwFileHandle* handle, uint32_t version);
+    KwCardControl* (*loadControlRecord)(uint8_t tag, KwObject* owner, KwFileHandle* handle,
+                                        uint32_t version, KwIOStatus& r_status);
+
     // The current time in whole seconds, which names unnamed copies (null: the system clock).
     uint32_t (*currentSeconds)();
+
+    // The empty string measured in the object's font: the top is minus the font's ascent and the
+    // height the line height (null: the empty rectangle, as no text is drawn yet).
+    KwRectangle (*measureEmptyString)(KwObject* object);
 
     // The tooltip forgets the card when it is its target (null: nothing).
     void (*forgetTooltipTarget)(KwObject* card);
@@ -65,6 +86,10 @@ struct KwStackServices {
 };
 
 extern KwStackServices Kwstackservices;
+
+// Added to every left and top an object record writes; a stack save starts it at 0, and a
+// scrolled group adds its offsets while its children are written, so they are stored unscrolled.
+extern KwPoint Kworiginoffset;
 
 // Sends the message named by the C string through the sendMessage slot; with_number adds one
 // numeric parameter. Not handled when the slot is empty or the name cannot be made.

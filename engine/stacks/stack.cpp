@@ -376,6 +376,7 @@ void KwStack::removeCard(KwCard* card) {
 }
 
 void KwStack::appendControl(KwObject* control) {
+    KwControlsChanged(); // entries waiting for this id may now resolve
     control->appendTo(controls_);
 }
 
@@ -518,4 +519,10 @@ KwRectangle KwStackMapRect(const KwStack* stack, KwRectangle r) {
         scale = 1;
     return KwRectangleMake(int32_t(r.x / scale), int32_t(r.y / scale) + stack->getVerticalScroll(),
                            int32_t(r.width / scale), int32_t(r.height / scale));
+}
+
+void KwStack::markBehaviorSource() {
+    flags2_ |= kKwStackFlag2BehaviorSource;
+    if (!isMainStack())
+        getMainStack()->flags2_ |= kKwStackFlag2BehaviorSource;
 }

@@ -97,6 +97,11 @@ class KwStack : public KwStackBase {
     // The stack's own handlers, then (with pass_on) its main stack, and a main stack's the
     // dispatcher's. An error records the stack as the error object when none is.
     KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters, bool pass_on);
+    // The object path's entry: passed on unless from is null.
+    KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
+                        KwObject* from) override {
+        return handle(kind, message, parameters, from != nullptr);
+    }
 
     // --- copies ---
 
@@ -208,6 +213,7 @@ class KwStack : public KwStackBase {
     void setShowInvisibles(int32_t setting) { show_invisibles_ = setting; }
     bool getEffectiveShowInvisibles() const;
     uint32_t getFlags2() const { return flags2_; }
+    void markBehaviorSource() override;
     bool changeFlags2(bool on, uint32_t bits);
     uint8_t getStackBits() const { return stack_bits_; }
     uint16_t getDecorations() const { return decorations_; }

@@ -81,6 +81,11 @@ uint32_t KwPosixSystem::convertTextByLanguage(const void* input, uint32_t length
     CodePageConverter converter(CodePageOfLanguage(language));
     if (converter.get() == nullptr)
         return 0;
+    bool measuring = output == nullptr || capacity == 0;
+    if (measuring) {
+        output = nullptr;
+        capacity = 0;
+    }
     UErrorCode status = U_ZERO_ERROR;
     int32_t produced;
     if (direction == kKwConvertToCodePage)
@@ -90,6 +95,8 @@ uint32_t KwPosixSystem::convertTextByLanguage(const void* input, uint32_t length
         produced = 2 * ucnv_toUChars(converter.get(), static_cast<UChar*>(output),
                                      int32_t(capacity / 2), static_cast<const char*>(input),
                                      int32_t(length), &status);
+    if (measuring && status == U_BUFFER_OVERFLOW_ERROR)
+        return uint32_t(produced); // the size a buffer needs
     return U_SUCCESS(status) ? uint32_t(produced) : 0; // too small an output fails
 }
 

@@ -38,8 +38,10 @@ enum KwStandardStream : int32_t {
     kKwStandardError = -12,
 };
 
-// Direction of convertTextByLanguage that goes from UTF-16 to the language's code page.
+// Direction of convertTextByLanguage that goes from UTF-16 to the language's code page; any other
+// goes back, such as this one.
 constexpr uint32_t kKwConvertToCodePage = 17;
+constexpr uint32_t kKwConvertFromCodePage = 0;
 
 // Interface ids of queryInterface.
 enum KwSystemInterfaceId : uint32_t {
@@ -110,6 +112,8 @@ class KwSystemInterface {
     virtual bool shortFilePath(KwStringRef path, KwStringRef& r_short) = 0;
     // The command's standard output and error as data, and its exit code.
     virtual bool shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exit_code) = 0;
+    // The count produced in bytes: UTF-16 to the language's code page with kKwConvertToCodePage,
+    // else back. Without an output (capacity 0) the count it would produce; 0 when it fails.
     virtual uint32_t convertTextByLanguage(const void* input, uint32_t length, void* output,
                                            uint32_t capacity, uint32_t direction,
                                            uint32_t language) = 0;

@@ -20,20 +20,26 @@ static bool KwGBitmapTakeBlock(KwGBitmap& x_bitmap, void* block) {
     return true;
 }
 
-void KwGBitmapConfigure(KwGBitmap& x_bitmap, KwGBitmapConfig config, uint32_t width, uint32_t height,
+uint32_t KwGBitmapPackedRowBytes(KwGBitmapConfig config, uint32_t width) {
+    uint64_t bytes = uint64_t(width) * (config == KwGBitmapConfig::kA8 ? 1 : 4);
+    return bytes > UINT32_MAX ? 0 : uint32_t(bytes);
+}
+
+bool KwGBitmapConfigure(KwGBitmap& x_bitmap, KwGBitmapConfig config, uint32_t width, uint32_t height,
                         uint32_t row_bytes, bool opaque) {
     KwGBitmapReset(x_bitmap);
-    x_bitmap.config = config;
-    x_bitmap.opaque = opaque;
+    x_bitmap = {config, opaque, 0, 0, 0, nullptr, nullptr};
+    uint32_t packed = KwGBitmapPackedRowBytes(config, width);
+    if ((width != 0 && packed == 0) || row_bytes < packed ||
+        uint64_t(row_bytes) * height > SIZE_MAX / 2)
+        return false;
     x_bitmap.width = width;
     x_bitmap.height = height;
     x_bitmap.row_bytes = row_bytes;
+    return true;
 }
 
-size_t KwGBitmapByteSize(const KwGBitmap& bitmap) {
-    uint64_t size = uint64_t(bitmap.row_bytes) * bitmap.height;
-    return size > SIZE_MAX / 2 ? 0 : size_t(size);
-}
+size_t KwGBitmapByteSize(const KwGBitmap& bitmap) { return size_t(bitmap.row_bytes) * bitmap.height; }
 
 void KwGBitmapSetExternalPixels(KwGBitmap& x_bitmap, void* pixels) {
     KwGBitmapReset(x_bitmap);

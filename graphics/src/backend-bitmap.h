@@ -25,9 +25,13 @@ struct KwGBitmap {
     KwGPixelStorage* storage;
 };
 
-void KwGBitmapConfigure(KwGBitmap& x_bitmap, KwGBitmapConfig config, uint32_t width, uint32_t height,
-                        uint32_t row_bytes, bool opaque);
-// The byte size of the pixels, 0 when it does not fit in memory.
+// False, with the bitmap left empty, when rows of row_bytes cannot hold width pixels or the
+// pixels would not fit in memory: such a layout would read and write past its buffer.
+[[nodiscard]] bool KwGBitmapConfigure(KwGBitmap& x_bitmap, KwGBitmapConfig config, uint32_t width, uint32_t height,
+                                      uint32_t row_bytes, bool opaque);
+// The bytes of a row of width pixels packed tight; 0 when that passes 32 bits.
+uint32_t KwGBitmapPackedRowBytes(KwGBitmapConfig config, uint32_t width);
+// The byte size of the pixels (a configured layout always fits in memory).
 size_t KwGBitmapByteSize(const KwGBitmap& bitmap);
 void KwGBitmapSetExternalPixels(KwGBitmap& x_bitmap, void* pixels);
 // Takes over a C-heap block; on failure the caller still owns it.

@@ -197,6 +197,12 @@ bool KwGBackendPath::addArcPieces(KwGPoint centre, float rx, float ry, double ro
     // Pieces of at most a quarter turn (the 32-bit float π/2), all in the sweep's direction.
     double direction = sweep < 0 ? -1 : 1;
     double remaining = sweep * direction;
+    // Past two turns the arc only retraces the ellipse: keep two to four turns with the same end
+    // and the same parity of turns (what an even-odd fill sees), so that a huge sweep cannot run
+    // on without end. An infinite sweep becomes NaN and adds nothing.
+    constexpr double kTwoTurns = 4 * M_PI;
+    if (remaining > 2 * kTwoTurns)
+        remaining = kTwoTurns + std::fmod(remaining, kTwoTurns);
     while (remaining > 0) {
         double magnitude = remaining < kKwGHalfPiFloat ? remaining : double(kKwGHalfPiFloat);
         double piece = magnitude * direction;

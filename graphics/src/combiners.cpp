@@ -10,31 +10,40 @@ namespace {
 
 typedef uint32_t (*KwPixelBlend)(uint32_t destination, uint32_t source);
 
-// Moves a row pointer on by a stride in bytes.
-inline uint32_t* KwNextDestinationRow(uint32_t* row, int32_t stride) { return row + (stride >> 2); }
-inline const uint32_t* KwNextSourceRow(const uint32_t* row, uint32_t stride) { return row + (stride >> 2); }
-
-// The walk every combiner but source over shares: E = Blend(D, S), interpolated with D below
-// full opacity. Blend is a template argument, so it is inlined: no call per pixel.
-template <KwPixelBlend Blend>
-void KwCombine(uint32_t* destination, int32_t destination_stride, const uint32_t* source, uint32_t source_stride,
-               uint32_t width, uint32_t height, uint32_t opacity) {
+// The walk every combiner shares: nothing at opacity 0 (only its low byte counts), else Row
+// (destination, source, opacity) once per row, the destination moving by whole pixels (its stride
+// shifted arithmetically) and the source by its stride with the two low bits cleared. Row is
+// inlined, so the pixel loops keep no call.
+template <typename Row>
+inline void KwWalkRows(uint32_t* destination, int32_t destination_stride, const uint32_t* source,
+                       uint32_t source_stride, uint32_t height, uint32_t opacity, Row row) {
     opacity &= 0xFF;
     if (opacity == 0)
         return;
     for (uint32_t y = 0; y < height; y++) {
-        if (opacity == 255) {
-            for (uint32_t x = 0; x < width; x++)
-                destination[x] = Blend(destination[x], source[x]);
-        } else {
-            for (uint32_t x = 0; x < width; x++) {
-                uint32_t d = destination[x];
-                destination[x] = KwPixelInterpolate(Blend(d, source[x]), opacity, d, 255 - opacity);
-            }
-        }
-        destination = KwNextDestinationRow(destination, destination_stride);
-        source = KwNextSourceRow(source, source_stride);
+        row(destination, source, opacity);
+        destination += destination_stride >> 2;
+        source += source_stride >> 2;
     }
+}
+
+// Every combiner but source over, the straight blend and the opaque copy: E = Blend(D, S), interpolated with D below full opacity.
+// Blend is a template argument, so it is inlined: no call per pixel.
+template <KwPixelBlend Blend>
+void KwCombine(uint32_t* destination, int32_t destination_stride, const uint32_t* source, uint32_t source_stride,
+               uint32_t width, uint32_t height, uint32_t opacity) {
+    KwWalkRows(destination, destination_stride, source, source_stride, height, opacity,
+               [width](uint32_t* d_row, const uint32_t* s_row, uint32_t opacity) {
+                   if (opacity == 255) {
+                       for (uint32_t x = 0; x < width; x++)
+                           d_row[x] = Blend(d_row[x], s_row[x]);
+                   } else {
+                       for (uint32_t x = 0; x < width; x++) {
+                           uint32_t d = d_row[x];
+                           d_row[x] = KwPixelInterpolate(Blend(d, s_row[x]), opacity, d, 255 - opacity);
+                       }
+                   }
+               });
 }
 
 template <typename Op> uint32_t KwRaster(uint32_t d, uint32_t s) { return KwBlendRasterOperation<Op>(d, s); }
@@ -103,47 +112,36 @@ extern "C" {
 
 void KwCombinerSourceOver(uint32_t* destination, int32_t destination_stride, const uint32_t* source,
                           uint32_t source_stride, uint32_t width, uint32_t height, uint32_t opacity) {
-    opacity &= 0xFF;
-    if (opacity == 0)
-        return;
-    for (uint32_t y = 0; y < height; y++) {
-        KwSourceOverRow(destination, source, width, opacity);
-        destination = KwNextDestinationRow(destination, destination_stride);
-        source = KwNextSourceRow(source, source_stride);
-    }
+    KwWalkRows(destination, destination_stride, source, source_stride, height, opacity,
+               [width](uint32_t* d_row, const uint32_t* s_row, uint32_t opacity) {
+                   KwSourceOverRow(d_row, s_row, width, opacity);
+               });
 }
 
 void KwCombinerBlendStraight(uint32_t* destination, int32_t destination_stride, const uint32_t* source,
                              uint32_t source_stride, uint32_t width, uint32_t height, uint32_t opacity) {
-    opacity &= 0xFF;
-    if (opacity == 0)
-        return;
-    for (uint32_t y = 0; y < height; y++) {
-        for (uint32_t x = 0; x < width; x++) {
-            uint32_t s = source[x], alpha = KwPixelAlpha(s);
-            if (alpha == 0)
-                continue;
-            uint32_t m = opacity == 255 ? alpha : KwDiv255(alpha * opacity);
-            destination[x] = KwPixelInterpolate(s | 0xFF000000, m, destination[x], 255 - m);
-        }
-        destination = KwNextDestinationRow(destination, destination_stride);
-        source = KwNextSourceRow(source, source_stride);
-    }
+    KwWalkRows(destination, destination_stride, source, source_stride, height, opacity,
+               [width](uint32_t* d_row, const uint32_t* s_row, uint32_t opacity) {
+                   for (uint32_t x = 0; x < width; x++) {
+                       uint32_t s = s_row[x], alpha = KwPixelAlpha(s);
+                       if (alpha == 0)
+                           continue;
+                       uint32_t m = opacity == 255 ? alpha : KwDiv255(alpha * opacity);
+                       d_row[x] = KwPixelInterpolate(s | 0xFF000000, m, d_row[x], 255 - m);
+                   }
+               });
 }
 
 void KwCombinerCopyOpaque(uint32_t* destination, int32_t destination_stride, const uint32_t* source,
                           uint32_t source_stride, uint32_t width, uint32_t height, uint32_t opacity) {
-    opacity &= 0xFF;
-    if (opacity == 0)
-        return;
-    for (uint32_t y = 0; y < height; y++) {
-        for (uint32_t x = 0; x < width; x++) {
-            uint32_t s = source[x] | 0xFF000000;
-            destination[x] = opacity == 255 ? s : KwPixelScale(s, opacity) + KwPixelScale(destination[x], 255 - opacity);
-        }
-        destination = KwNextDestinationRow(destination, destination_stride);
-        source = KwNextSourceRow(source, source_stride);
-    }
+    KwWalkRows(destination, destination_stride, source, source_stride, height, opacity,
+               [width](uint32_t* d_row, const uint32_t* s_row, uint32_t opacity) {
+                   for (uint32_t x = 0; x < width; x++) {
+                       uint32_t s = s_row[x] | 0xFF000000;
+                       d_row[x] = opacity == 255 ? s
+                                                 : KwPixelScale(s, opacity) + KwPixelScale(d_row[x], 255 - opacity);
+                   }
+               });
 }
 
 const KwCombiner KwCombinerTable[kKwCombinerCount] = {

@@ -18,9 +18,10 @@ void KwGContextOpenLayer(KwGContextRef context, KwGIntegerBounds bounds, const K
     KwGCanvas& below = KwGContextCanvas(context);
     KwGBitmap bitmap{};
     uint32_t width = KwGBoundsWidth(bounds), height = uint32_t(bounds.bottom - bounds.top);
-    KwGBitmapConfigure(bitmap, KwGBitmapConfig::kARGB32, width, height, width * 4, false);
     KwGCanvas* canvas = nullptr;
-    bool made = KwGBitmapAllocatePixels(bitmap);
+    bool made = KwGBitmapConfigure(bitmap, KwGBitmapConfig::kARGB32, width, height,
+                                   KwGBitmapPackedRowBytes(KwGBitmapConfig::kARGB32, width), false) &&
+                KwGBitmapAllocatePixels(bitmap);
     if (made) {
         std::memset(bitmap.pixels, 0, KwGBitmapByteSize(bitmap));
         made = KwGCanvasCreate(bitmap, canvas);

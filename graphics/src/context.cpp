@@ -179,8 +179,9 @@ extern "C" {
 
 bool KwGContextCreate(uint32_t width, uint32_t height, bool has_alpha, KwGContextRef& r_context) {
     KwGBitmap bitmap{};
-    KwGBitmapConfigure(bitmap, KwGBitmapConfig::kARGB32, width, height, width * 4, !has_alpha);
-    bool made = KwGBitmapAllocatePixels(bitmap) && KwGContextCreateWithBitmap(bitmap, r_context);
+    bool made = KwGBitmapConfigure(bitmap, KwGBitmapConfig::kARGB32, width, height,
+                                   KwGBitmapPackedRowBytes(KwGBitmapConfig::kARGB32, width), !has_alpha) &&
+                KwGBitmapAllocatePixels(bitmap) && KwGContextCreateWithBitmap(bitmap, r_context);
     KwGBitmapReset(bitmap);
     return made;
 }
@@ -197,7 +198,8 @@ bool KwGContextCreateWithRaster(const KwGRaster& raster, KwGContextRef& r_contex
 bool KwGContextCreateWithPixels(uint32_t width, uint32_t height, uint32_t stride, void* pixels, bool has_alpha,
                                 KwGContextRef& r_context) {
     KwGBitmap bitmap{};
-    KwGBitmapConfigure(bitmap, KwGBitmapConfig::kARGB32, width, height, stride, !has_alpha);
+    if (!KwGBitmapConfigure(bitmap, KwGBitmapConfig::kARGB32, width, height, stride, !has_alpha))
+        return false;
     KwGBitmapSetExternalPixels(bitmap, pixels);
     bool made = KwGContextCreateWithBitmap(bitmap, r_context);
     KwGBitmapReset(bitmap);

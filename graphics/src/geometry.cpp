@@ -194,12 +194,18 @@ KwGIntegerBounds KwGIntegerBoundsIntersection(KwGIntegerBounds B1, KwGIntegerBou
             std::min(B1.bottom, B2.bottom)};
 }
 
+// An edge moved by an amount, held at the ends of the 32-bit range instead of wrapping.
+static int32_t KwGMoveEdge(int32_t edge, int64_t amount) {
+    return int32_t(std::clamp<int64_t>(edge + amount, INT32_MIN, INT32_MAX));
+}
+
 KwGIntegerBounds KwGIntegerBoundsOffset(KwGIntegerBounds B, int32_t dx, int32_t dy) {
-    return {B.left + dx, B.top + dy, B.right + dx, B.bottom + dy};
+    return {KwGMoveEdge(B.left, dx), KwGMoveEdge(B.top, dy), KwGMoveEdge(B.right, dx), KwGMoveEdge(B.bottom, dy)};
 }
 
 KwGIntegerBounds KwGIntegerBoundsOutset(KwGIntegerBounds B, int32_t dx, int32_t dy) {
-    return {B.left - dx, B.top - dy, B.right + dx, B.bottom + dy};
+    return {KwGMoveEdge(B.left, -int64_t(dx)), KwGMoveEdge(B.top, -int64_t(dy)), KwGMoveEdge(B.right, dx),
+            KwGMoveEdge(B.bottom, dy)};
 }
 
 KwGIntegerRectangle KwGIntegerRectangleMake(int32_t x, int32_t y, uint32_t width, uint32_t height) {

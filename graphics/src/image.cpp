@@ -19,8 +19,9 @@ static void KwGPremultiplyRows(const KwGRaster& raster, const KwGBitmap& bitmap)
 
 bool KwGRasterToBitmap(const KwGRaster& raster, KwGRasterMode mode, KwGBitmap& r_bitmap) {
     bool argb = raster.format <= kKwGRasterFormatUnpremultipliedARGB;
-    KwGBitmapConfigure(r_bitmap, argb ? KwGBitmapConfig::kARGB32 : KwGBitmapConfig::kA8, raster.width, raster.height,
-                       raster.stride, raster.format == kKwGRasterFormatxRGB);
+    if (!KwGBitmapConfigure(r_bitmap, argb ? KwGBitmapConfig::kARGB32 : KwGBitmapConfig::kA8, raster.width,
+                            raster.height, raster.stride, raster.format == kKwGRasterFormatxRGB))
+        return false;
     bool unpremultiplied = raster.format == kKwGRasterFormatUnpremultipliedARGB;
     if (unpremultiplied && mode == KwGRasterMode::kRefer)
         mode = KwGRasterMode::kCopy; // its pixels must change, and they are the caller's

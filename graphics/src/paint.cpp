@@ -112,6 +112,11 @@ void* KwGMaskImageAllocate(size_t size) { return size == 0 ? nullptr : std::mall
 void KwGMaskImageRelease(void* image) { std::free(image); }
 
 bool KwGMaskCreate(const KwGMaskDescription& description, KwGMaskRef& r_mask) {
+    // A negative size, or a far edge past the 32-bit range, describes no mask: its bounds and
+    // row bytes would wrap. The caller keeps the pixels, as when memory runs out.
+    const KwGMaskDescription& d = description;
+    if (d.width < 0 || d.height < 0 || int64_t(d.x) + d.width > INT32_MAX || int64_t(d.y) + d.height > INT32_MAX)
+        return false;
     KwGMaskRef mask;
     if (!KwMemoryNew(mask))
         return false;

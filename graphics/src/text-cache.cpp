@@ -92,7 +92,7 @@ uint32_t* KwGTextCacheFind(KwGTextCache* cache, const uint8_t* key, uint32_t key
 }
 
 void KwGTextCacheInsert(KwGTextCache* cache, uint8_t* key, uint32_t key_length, uint32_t value) {
-    if (cache == nullptr) {
+    if (cache == nullptr || cache->slot_count == 0) { // no slot, not even a home slot to replace
         std::free(key);
         return;
     }

@@ -1,16 +1,25 @@
 // Writes the fuzz targets' seed corpora: valid inputs made by the engine's own code.
-// Usage: fuzz_seeds DIRECTORY   (makes DIRECTORY/pickle, DIRECTORY/script and DIRECTORY/variable)
+// Usage: fuzz_seeds DIRECTORY   (makes DIRECTORY/pickle, DIRECTORY/script, DIRECTORY/variable and
+// DIRECTORY/stack_io)
 #include "foundation-stream.h"
 #include "fuzz-support.h"
+#include "object-record-support.h"
+#include "runtime/binary-blobs.h"
+#include "runtime/legacy-arrays.h"
 #include "runtime/name-constants.h"
+#include "runtime/script-error-globals.h"
 #include "sample-module.h"
 #include "script/keyword-tables.h"
 #include "script/variable.h"
+#include "stacks/font-table.h"
+#include "stacks/object-stream.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +38,7 @@ class Corpus {
         FuzzRequire(out.good());
     }
     void add(const std::string& text) { add(text.data(), text.size()); }
+    void add(const Bytes& bytes) { add(bytes.data(), bytes.size()); }
     size_t count() const { return count_; }
 
   private:
@@ -170,6 +180,134 @@ void WriteVariableSeeds(Corpus& corpus) {
     variable->destroy();
 }
 
+// The selector bytes, then what the writer leaves in a memory handle.
+Bytes Written(Bytes head, const std::function<KwIOStatus(KwFileHandle*)>& write) {
+    KwFileHandle* output = KwS_openmemorywrite();
+    FuzzRequire(write(output) == kKwIOStatusNormal);
+    void* bytes = nullptr;
+    uint32_t length = 0;
+    FuzzRequire(KwS_closetakingbuffer(output, bytes, length) == kKwIOStatusNormal);
+    head.insert(head.end(), static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + length);
+    free(bytes);
+    return head;
+}
+
+KwStringRef Text(const char* text) {
+    KwStringRef string;
+    FuzzRequire(KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text),
+                                        uindex_t(strlen(text)), kKwStringEncodingUTF8, false,
+                                        string));
+    return string;
+}
+
+// {a: "one", b: 2, c: {d: "deep", "": ""}}: text, a number, a nested array and an empty key.
+KwArrayRef SampleArray() {
+    KwArrayRef array, nested;
+    FuzzRequire(KwArrayCreateMutable(array));
+    FuzzRequire(KwArrayCreateMutable(nested));
+    KwStringRef one = Text("one"), deep = Text("deep");
+    KwNumberRef two;
+    FuzzRequire(KwNumberCreateWithInteger(2, two));
+    FuzzRequire(KwArrayStoreValue(nested, true, KwNAME("d"), deep) &&
+                KwArrayStoreValue(nested, true, kKwEmptyName, kKwEmptyString) &&
+                KwArrayStoreValue(array, true, KwNAME("a"), one) &&
+                KwArrayStoreValue(array, true, KwNAME("b"), two) &&
+                KwArrayStoreValue(array, true, KwNAME("c"), nested));
+    KwValueRelease(one);
+    KwValueRelease(deep);
+    KwValueRelease(two);
+    KwValueRelease(nested);
+    return array;
+}
+
+// Objects as scripts and the property setters leave them: a bare one, and one with a script,
+// tooltip, colour, behaviour and two custom property sets, the named one current.
+void AddRecords(Corpus& corpus) {
+    KwObject bare;
+    bare.assignId(1);
+    FuzzRequire(bare.assignNameFromCString("S"));
+    KwObject full;
+    full.assignId(1002);
+    FuzzRequire(full.assignNameFromCString("Button \xE9")); // native text
+    KwStringRef script = Text("on mouseUp\r\n  beep\nend mouseUp");
+    KwStringRef tip = Text("a tip \xE2\x82\xAC");
+    full.assignScript(script);
+    full.assignTooltip(tip);
+    uint16_t index;
+    FuzzRequire(full.createColorSlot(1, index));
+    full.colorAt(index) = {0xFFFF, 0x8000, 0x8000};
+    full.assignBehavior(1003, KwNAME("Library"));
+    KwArrayRef properties = SampleArray();
+    FuzzRequire(full.setCustomProperties(kKwEmptyName, properties) &&
+                full.storeCustomProperty(KwNAME("Extra"), KwNAME("x"), false, properties) &&
+                full.setCustomPropertySetName(KwNAME("Extra")));
+    KwValueRelease(properties);
+    KwValueRelease(script);
+    KwValueRelease(tip);
+    for (uint8_t i = 0; i < std::size(kFuzzRecordVersions); i++)
+        for (KwObject* object : {&bare, &full}) {
+            Bytes record = FuzzSavedRecord(*object, kFuzzRecordVersions[i]);
+            FuzzRequire(!record.empty());
+            record.insert(record.begin(), {8, i});
+            corpus.add(record);
+        }
+}
+
+// One input for each reader of the stack IO target, its selector first (see stack_io_fuzz.cpp).
+void WriteStackIOSeeds(Corpus& corpus) {
+    KwArrayRef array = SampleArray();
+    KwStringRef text = Text("text \xC3\xA9");
+    for (KwValueRef value : {KwValueRef(text), KwValueRef(array), KwValueRef(kKwEmptyString)})
+        corpus.add(Written({0}, [value](KwFileHandle* h) { return KwIOWriteValue(value, h); }));
+    KwLogicalFontTableFindOrAdd(KwNAME("Helvetica"), 0x55, 14, false, true);
+    KwLogicalFontTableFindOrAdd(KwNAME("Arial"), 0x1055, 12, true, true);
+    corpus.add(Written({1}, [](KwFileHandle* h) { return KwLogicalFontTableSave(h, 2700); }));
+    corpus.add(Written({0x81}, [](KwFileHandle* h) { return KwLogicalFontTableSave(h, 7000); }));
+    KwLogicalFontTableClear();
+    // Record streams: tag 5 a native string and a legacy one, tag 3 a Unicode string and a colour.
+    for (bool unicode : {false, true})
+        corpus.add(Written({uint8_t(unicode ? 0x82 : 2)}, [text, unicode](KwFileHandle* h) {
+            KwObjectOutputStream stream(h);
+            uint32_t length = 2 * stream.measureString(text, false);
+            KwIOStatus status =
+                unicode ? stream.writeTag(3, stream.measureString(text, true) + 6)
+                        : stream.writeTag(5, length);
+            if (status == kKwIOStatusNormal)
+                status = stream.writeString(text, unicode);
+            if (status == kKwIOStatusNormal)
+                status = unicode ? stream.writeColor({1, 2, 3}) : stream.writeString(text, false);
+            return status != kKwIOStatusNormal ? status : stream.flush(true);
+        }));
+    // Counted strings in the order the target reads them for selector 4: native of widths 1 and
+    // 2, UTF-8 of width 4, a C string of width 1.
+    corpus.add(Written({4}, [text](KwFileHandle* h) {
+        KwIOStatus status = KwIOWriteString(text, h, false, 1);
+        if (status == kKwIOStatusNormal)
+            status = KwIOWriteString(text, h, false, 2);
+        if (status == kKwIOStatusNormal)
+            status = KwIOWriteUTF8String(text, h, 4);
+        return status != kKwIOStatusNormal ? status : KwIOWriteCString("c", h, 1);
+    }));
+    corpus.add(Written({5}, [array](KwFileHandle* h) { return KwLegacyArraySave(array, h); }));
+    corpus.add(Written({6}, [array](KwFileHandle* h) {
+        KwObjectOutputStream stream(h);
+        KwIOStatus status = KwLegacyArraySaveElements(array, false, stream);
+        return status != kKwIOStatusNormal ? status : stream.flush(true);
+    }));
+    KwDictionary dictionary;
+    FuzzRequire(dictionary.set(1, "abc", 3) && dictionary.set(0x50524E54, "printer", 7));
+    void* blob;
+    uint32_t length;
+    FuzzRequire(dictionary.pack(blob, length));
+    Bytes packed{7};
+    packed.insert(packed.end(), static_cast<uint8_t*>(blob), static_cast<uint8_t*>(blob) + length);
+    free(blob);
+    corpus.add(packed);
+    AddRecords(corpus);
+    KwValueRelease(text);
+    KwValueRelease(array);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -179,12 +317,16 @@ int main(int argc, char** argv) {
     }
     FuzzStartFoundation();
     KwInitializeNames();
-    Corpus pickle(argv[1], "pickle"), script(argv[1], "script"), variable(argv[1], "variable");
+    KwScriptErrorListsCreate();
+    Corpus pickle(argv[1], "pickle"), script(argv[1], "script"), variable(argv[1], "variable"),
+        stack_io(argv[1], "stack_io");
     WritePickleSeeds(pickle);
     WriteScriptSeeds(script);
     WriteVariableSeeds(variable);
-    std::printf("seeds: pickle %zu, script %zu, variable %zu\n", pickle.count(), script.count(),
-                variable.count());
+    WriteStackIOSeeds(stack_io);
+    std::printf("seeds: pickle %zu, script %zu, variable %zu, stack_io %zu\n", pickle.count(),
+                script.count(), variable.count(), stack_io.count());
+    KwScriptErrorListsDestroy();
     KwFinalizeNames();
     KwFinalize();
     return 0;

@@ -1,14 +1,18 @@
 // Fuzz target: stack-file readers given arbitrary bytes must fail cleanly or read what they can
-// write back. The first byte picks the reader (typed values, the font table, object records,
-// counted strings, legacy arrays, the dictionary blob), the rest is its input.
+// write back. The first byte picks the reader (typed values, the font table, object record
+// streams, counted strings, legacy arrays, the dictionary blob, an object's common record with its
+// custom property sets), the rest is its input.
 #include "foundation.h"
+#include "object-record-support.h"
 #include "runtime/binary-blobs.h"
 #include "runtime/legacy-arrays.h"
 #include "stacks/font-table.h"
 #include "stacks/io-primitives.h"
+#include "runtime/script-error-globals.h"
 #include "stacks/object-stream.h"
 
 #include <cstdlib>
+#include <iterator>
 
 static void DropPendingError() {
     KwErrorRef error;
@@ -152,15 +156,34 @@ static void DictionaryBlob(const uint8_t* data, size_t size) {
     free(blob);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool s_initialized = KwInitialize();
-    if (!s_initialized)
-        std::abort();
-    if (size == 0)
-        return 0;
-    uint8_t selector = data[0];
-    KwFileHandle* input = KwS_openmemoryread(data + 1, uint32_t(size - 1));
-    Kwmacromanfile = (selector & 0x40) != 0;
+// The selector of a common record, whose input begins with a byte that picks its version.
+constexpr uint8_t kCommonRecordSelector = 8;
+
+// A common object record and the set records after it. Whatever loads saves again and reads
+// back; from the second save on the size stays the same (the first may still normalise, as an
+// ink that older versions cannot hold; the bytes may not, as arrays of equal contents can list
+// their elements in another order).
+static void CommonRecord(KwFileHandle* input, uint32_t version) {
+    KwObject object;
+    if (FuzzLoadRecord(object, input, version) != kKwIOStatusNormal)
+        return;
+    std::vector<uint8_t> first = FuzzSavedRecord(object, version);
+    Check(!first.empty());
+    KwObject copy;
+    KwFileHandle* again = KwS_openmemoryread(first.data(), uint32_t(first.size()));
+    Check(FuzzLoadRecord(copy, again, version) == kKwIOStatusNormal);
+    KwS_close(again);
+    std::vector<uint8_t> second = FuzzSavedRecord(copy, version);
+    KwObject third;
+    again = KwS_openmemoryread(second.data(), uint32_t(second.size()));
+    Check(FuzzLoadRecord(third, again, version) == kKwIOStatusNormal);
+    KwS_close(again);
+    Check(FuzzSavedRecord(third, version).size() == second.size());
+}
+
+// The readers other than the common record, by the selector's low three bits.
+static void ReadBySelector(uint8_t selector, KwFileHandle* input, const uint8_t* data,
+                           size_t size) {
     switch (selector % 8) {
     case 0:
         TypedValueRoundTrip(input);
@@ -187,9 +210,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DictionaryBlob(data + 1, size - 1);
         break;
     }
-    Check(KwS_tell(input) <= int64_t(size - 1));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool s_initialized = KwInitialize();
+    if (!s_initialized)
+        std::abort();
+    KwScriptErrorListsCreate(); // unknown theme names in records are reported there
+    if (size == 0)
+        return 0;
+    uint8_t selector = data[0];
+    size_t header = selector == kCommonRecordSelector ? 2 : 1;
+    if (size < header)
+        return 0;
+    KwFileHandle* input = KwS_openmemoryread(data + header, uint32_t(size - header));
+    Kwmacromanfile = (selector & 0x40) != 0;
+    if (selector == kCommonRecordSelector)
+        CommonRecord(input, kFuzzRecordVersions[data[1] % std::size(kFuzzRecordVersions)]);
+    else
+        ReadBySelector(selector, input, data, size);
+    Check(KwS_tell(input) <= int64_t(size - header));
     KwS_close(input);
     Kwmacromanfile = false;
+    Kwexecutionerrors.clear();
     DropPendingError();
     return 0;
 }

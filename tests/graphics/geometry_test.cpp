@@ -120,6 +120,14 @@ TEST(GraphicsGeometry, UnionIntersectionAndEdges) {
     EXPECT_EQ(outset.top, 1);
     EXPECT_EQ(outset.right, 6);
     EXPECT_EQ(outset.bottom, 7);
+    // Edges near the ends of the 32-bit range stop there instead of wrapping round.
+    KwGIntegerBounds far = KwGIntegerBoundsOffset({INT32_MIN + 1, 0, INT32_MAX - 1, 1}, -1000, 1000);
+    EXPECT_EQ(far.left, INT32_MIN);
+    EXPECT_EQ(far.top, 1000);
+    far = KwGIntegerBoundsOutset({INT32_MIN + 1, 0, INT32_MAX - 1, 1}, 10, 5);
+    EXPECT_EQ(far.left, INT32_MIN);
+    EXPECT_EQ(far.right, INT32_MAX);
+    EXPECT_EQ(far.top, -5);
     KwGRectangle none = KwGRectangleFromIntegerBounds(nullptr);
     EXPECT_EQ(none.width, 0);
 }

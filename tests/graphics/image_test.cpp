@@ -137,3 +137,19 @@ TEST(GraphicsImage, NullImages) {
     KwGRaster raster;
     EXPECT_FALSE(KwGImageGetRaster(nullptr, raster));
 }
+
+TEST(GraphicsImage, RastersWhoseRowsCannotHoldTheirWidthAreRefused) {
+    std::vector<uint32_t> pixels(8, Argb(128, 1, 2, 3));
+    KwGImageRef image = nullptr;
+    // Rows of one pixel's bytes for a width of four: every row but the first would run past the buffer.
+    for (KwGRasterFormat format : {kKwGRasterFormatPremultipliedARGB, kKwGRasterFormatUnpremultipliedARGB}) {
+        KwGRaster raster = {format, 4, 2, 4, pixels.data()};
+        EXPECT_FALSE(KwGImageCreateWithRaster(raster, image)) << format;
+        EXPECT_FALSE(KwGImageCreateWithRasterNoCopy(raster, image)) << format;
+    }
+    KwGRaster alpha = {kKwGRasterFormatA8, 8, 2, 7, pixels.data()};
+    EXPECT_FALSE(KwGImageCreateWithRaster(alpha, image));
+    KwGRaster huge = {kKwGRasterFormatPremultipliedARGB, 0x40000001, 1, 4, pixels.data()}; // 4 × width passes 32 bits
+    EXPECT_FALSE(KwGImageCreateWithRasterNoCopy(huge, image));
+    EXPECT_EQ(image, nullptr);
+}

@@ -123,6 +123,16 @@ TEST(GraphicsPaint, MaskTakesItsBoundsAndRowBytesFromTheDescription) {
         KwGMaskRelease(mask); // frees the pixels too (checked by the address sanitizer)
     }
     KwGMaskRelease(nullptr);
+    // Sizes whose bounds or row bytes would wrap describe no mask; the pixels stay the caller's.
+    KwGMaskDescription refused[] = {{kKwGMaskFormat8, 0, 0, -1, 3, nullptr},
+                                    {kKwGMaskFormat8, 0, 0, 3, -1, nullptr},
+                                    {kKwGMaskFormat8, INT32_MAX - 50, 0, 100, 1, nullptr},
+                                    {kKwGMaskFormat8, 0, INT32_MAX, 1, 1, nullptr}};
+    for (const KwGMaskDescription& description : refused) {
+        KwGMaskRef mask = nullptr;
+        EXPECT_FALSE(KwGMaskCreate(description, mask)) << description.x << " " << description.width;
+        EXPECT_EQ(mask, nullptr);
+    }
     EXPECT_EQ(KwGMaskImageSize(0, 100), 0u);
     EXPECT_EQ(KwGMaskImageSize(0x10000, 0x10000), size_t(1) << 32); // no 32-bit wrap
 }

@@ -170,6 +170,24 @@ TEST(GraphicsPath, ArcOfHundredDegreesIsTwoPieces) {
     ExpectPoint(control, 10, 10 * k, 1e-3f);
 }
 
+TEST(GraphicsPath, ArcsOfManyTurnsEndWhereTheyShould) {
+    PathHolder holder;
+    // Ten and a quarter turns, rotated by 90 degrees, end at the quarter turn: (0, 1) rotated.
+    KwGPathAddArc(holder.path, 0, 0, 1, 1, 90, 0, 3690);
+    KwGPoint last;
+    ASSERT_TRUE(KwGPathGetLastPoint(holder.path, last));
+    ExpectPoint(last, -1, 0, 1e-3f);
+    size_t pieces = Commands(holder.path).size();
+    EXPECT_LE(pieces, 20u); // a retraced ellipse is not drawn ten times over
+    // A huge or endless sweep neither hangs nor fills memory.
+    for (float sweep : {1e30f, INFINITY}) {
+        PathHolder endless;
+        KwGPathAddArc(endless.path, 0, 0, 1, 1, 10, 0, sweep);
+        EXPECT_TRUE(KwGPathIsValid(endless.path));
+        EXPECT_LE(Commands(endless.path).size(), 20u) << sweep;
+    }
+}
+
 TEST(GraphicsPath, EllipsesAndArcsWithoutRotation) {
     PathHolder p;
     KwGPathAddEllipse(p.path, 5, 5, 5, 2, 0);

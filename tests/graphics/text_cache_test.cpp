@@ -106,6 +106,15 @@ TEST(GraphicsTextCache, TheByteBudgetEvictsUntilBelowIt) {
     EXPECT_EQ(KwGTextCacheCreate(8, 8, base), nullptr); // the table alone fills the budget
 }
 
+TEST(GraphicsTextCache, ACacheWithoutSlotsKeepsNothing) {
+    KwGTextCache* cache = KwGTextCacheCreate(0, 8, 100);
+    ASSERT_NE(cache, nullptr);
+    KwGTextCacheInsert(cache, Key(1), 4, 1); // takes the key over, and has no home slot to put it in
+    EXPECT_EQ(cache->entry_count, 0u);
+    EXPECT_EQ(KwGTextCacheFind(cache, reinterpret_cast<const uint8_t*>("\1\0\0\0"), 4), nullptr);
+    KwGTextCacheDestroy(cache);
+}
+
 TEST(GraphicsLibrary, FinalisingLeavesNothingAndInitialisingMakesItAnew) {
     KwGFinalize();
     EXPECT_EQ(KwGTextCacheGet(), nullptr);

@@ -13,6 +13,8 @@
 namespace {
 
 using HandlerTest = ScriptRunTest;
+// The error a failed handler adds, naming the object it ran in (a test object owned by a plain one).
+const char* const kInObject = "353:control id 0 of the templateControl";
 
 // The parse error codes a script leaves, innermost first; empty when it parses.
 Strings ScriptParseErrors(const char* script) {
@@ -110,7 +112,9 @@ TEST_F(HandlerTest, AByReferenceParameterWithoutAContainerFailsTheBinding) {
     ScriptObject object("on bar\nfoo 1\nend bar\n\non foo @x\nnote x\nend foo");
     EXPECT_EQ(object.send("bar"), kKwExecStatusError);
     EXPECT_TRUE(object.log.empty());
-    EXPECT_EQ(ErrorLines(Kwexecutionerrors, true), (Strings{"242:foo", "573:foo", "241:bar"}));
+    // Each failed handler adds the object it ran in.
+    EXPECT_EQ(ErrorLines(Kwexecutionerrors, true),
+              (Strings{"242:foo", kInObject, "573:foo", "241:bar", kInObject}));
     EXPECT_EQ(ExecutionErrorsText().substr(0, 9), "242,4,1,f"); // the line before the header
 }
 
@@ -145,11 +149,11 @@ TEST_F(HandlerTest, CallsNoHandlerCompletesFail) {
         const char* script;
         Strings errors;
     } kCases[] = {
-        {"on bar\nnosuch 1\nend bar", {"573:nosuch", "241:bar"}},
-        {"on bar\nnote nosuch()\nend bar", {"219:nosuch", "572", "241:bar"}},
+        {"on bar\nnosuch 1\nend bar", {"573:nosuch", "241:bar", kInObject}},
+        {"on bar\nnote nosuch()\nend bar", {"219:nosuch", "572", "241:bar", kInObject}},
         {"on bar\npassing\nend bar\non passing\npass passing\nend passing",
-         {"573:passing", "241:bar"}},
-        {"on bar\nnext repeat\nend bar", {"241:bar"}},
+         {"573:passing", "241:bar", kInObject}},
+        {"on bar\nnext repeat\nend bar", {"241:bar", kInObject}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.script);
@@ -181,7 +185,7 @@ TEST_F(HandlerTest, RunawayRecursionIsRefused) {
     Strings codes = errors();
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.front(), "2");
-    EXPECT_EQ(codes.back(), "241");
+    EXPECT_EQ(codes.back(), "353"); // after the outermost handler's own 241
     EXPECT_EQ(Kwstackbottom, nullptr); // measured from the outermost run, then forgotten
 }
 

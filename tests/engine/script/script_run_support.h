@@ -26,11 +26,13 @@
 class ScriptObject : public KwObject {
   public:
     explicit ScriptObject(const char* script) {
+        setOwner(&owner_); // messages parse the scripts of objects in a tree only
         Owned<__KwString> text(MakeString(script));
         assignScript(text.get());
     }
 
-    KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters) override {
+    KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
+                        KwObject* from) override {
         std::string name = TextOf(KwNameGetString(message));
         std::vector<std::string> values = texts(parameters);
         if (kind == kKwHandlerKindMessage && name == "note") {
@@ -71,17 +73,19 @@ class ScriptObject : public KwObject {
             Kwresult->setNumber(2 * std::stod(values.at(0)));
             return kKwExecStatusNormal;
         }
-        return KwObject::handle(kind, message, parameters);
+        return KwObject::handle(kind, message, parameters, from);
     }
 
     // Sends a command to the object as a message from outside would.
     KwExecStatus send(const char* message, KwParameter* parameters = nullptr) {
-        return handle(kKwHandlerKindMessage, KwNAME(message), parameters);
+        return handle(kKwHandlerKindMessage, KwNAME(message), parameters, this);
     }
 
     std::vector<std::string> log;
 
   private:
+    KwObject owner_;
+
     std::vector<std::string> texts(KwParameter* parameters) {
         std::vector<std::string> values;
         KwExecContext ctxt(this, nullptr, nullptr);

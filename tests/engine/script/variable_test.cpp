@@ -3,6 +3,7 @@
 
 #include "engine_test_support.h"
 #include "exec/exec-context.h"
+#include "stacks/io-primitives.h"
 
 #include <gtest/gtest.h>
 
@@ -590,6 +591,28 @@ TEST_F(VariableEncodingTest, TheBlockLayout) {
     KwMemoryDeallocate(block);
 }
 
+// While a Mac-Roman stack file is read, the text and keys of blocks are translated as its own
+// text is: the Mac byte 0x8E is e with acute accent, native 0xE9.
+TEST_F(VariableEncodingTest, DecodingTranslatesTheCharacterSetOfAMacFile) {
+    const uint8_t text[] = {3, 0, 2, 0x8E, 0};
+    const uint8_t array[] = {5, 0, 0, 0, 1, 2, 0x8E, 0, 0, 1, 0x8E};
+    OwnedVariable v("v"), a("a");
+    Kwmacromanfile = true;
+    EXPECT_TRUE(v->decode(text, sizeof text));
+    EXPECT_TRUE(a->decode(array, sizeof array));
+    Kwmacromanfile = false;
+    EXPECT_EQ(textOf(*v), "\xE9");
+    ASSERT_TRUE(a->isArray());
+    uindex_t iterator = 0;
+    KwNameRef key;
+    KwValueRef value;
+    ASSERT_TRUE(KwArrayIterate(a->getExecValue().payload.arrayRef, iterator, key, value));
+    EXPECT_EQ(TextOf(KwNameGetString(key)), "\xE9");
+    EXPECT_EQ(TextOf(static_cast<KwStringRef>(value)), "\x8E"); // values are bytes, untranslated
+    EXPECT_TRUE(v->decode(text, sizeof text));
+    EXPECT_EQ(textOf(*v), "\x8E"); // a native file: the byte as it stands
+}
+
 TEST_F(VariableEncodingTest, KindsWithoutAnEncoding) {
     OwnedVariable v("v");
     void* block;
@@ -605,14 +628,14 @@ TEST_F(VariableEncodingTest, MalformedBlocksFail) {
     const uint8_t short_text[] = {3, 0, 10, 'a'};
     const uint8_t short_number[] = {4, 1, 2};
     const uint8_t huge_array[] = {5, 0x3F, 0xFF, 0xFF, 0xFF, 2, 'k', 0};
-    const uint8_t unterminated_key[] = {5, 0, 0, 0, 1, 2, 'k', 'x', 0, 0};
+    const uint8_t short_value[] = {5, 0, 0, 0, 1, 2, 'k', 0, 0, 5, 'a'};
     struct Case {
         const uint8_t* bytes;
         size_t length;
     } cases[] = {
         {bad_tag, sizeof bad_tag},           {short_text, sizeof short_text},
         {short_number, sizeof short_number}, {huge_array, sizeof huge_array},
-        {unterminated_key, sizeof unterminated_key}, {bad_tag, 0},
+        {short_value, sizeof short_value}, {bad_tag, 0},
     };
     for (const Case& c : cases) {
         OwnedVariable v("v");

@@ -55,6 +55,10 @@ class TestGroup : public KwGroupBase {
     }
     bool openGroups(bool) override { return true; }
     bool closeGroups() override { return true; }
+    KwCardControl* getControls() const override { return nullptr; } // children are not linked
+    void insertChild(KwCardControl*, KwCardControl*) override {}
+    void removeControl(KwCardControl*, bool) override {}
+    void forgetControl(KwCardControl*) override {}
 
     std::vector<KwCardControl*> children; // not owned
     std::vector<bool> passed_on; // per handle call: whether it was allowed to pass the message on

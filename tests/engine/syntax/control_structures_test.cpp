@@ -101,12 +101,12 @@ TEST_F(ControlStructures, LoopErrors) {
         const char* body;
         Strings errors;
     } kCases[] = {
-        {"repeat with i = 1 to 10 step 0\nnote i\nend repeat", {"495", "241"}},
-        {"repeat with i = \"a\" to 10\nnote i\nend repeat", {"494", "241"}},
-        {"repeat \"abc\"\nnote x\nend repeat", {"489", "241"}},
-        {"repeat 1.5\nnote x\nend repeat", {"489", "241"}},
-        {"if true then\nrepeat 2\nnosuch\nend repeat\nend if", {"573", "490", "253", "241"}},
-        {"repeat 2\nexit repeat\nend repeat\nnext repeat", {"241"}},
+        {"repeat with i = 1 to 10 step 0\nnote i\nend repeat", {"495", "241", "353"}},
+        {"repeat with i = \"a\" to 10\nnote i\nend repeat", {"494", "241", "353"}},
+        {"repeat \"abc\"\nnote x\nend repeat", {"489", "241", "353"}},
+        {"repeat 1.5\nnote x\nend repeat", {"489", "241", "353"}},
+        {"if true then\nrepeat 2\nnosuch\nend repeat\nend if", {"573", "490", "253", "241", "353"}},
+        {"repeat 2\nexit repeat\nend repeat\nnext repeat", {"241", "353"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.body);
@@ -146,11 +146,11 @@ TEST_F(ControlStructures, TheAbortKeyStopsLoopsAndCalls) {
     Kwscreen = &display;
     ScriptObject object("on run\nrepeat 3\nend repeat\nend run\non calls\nnote x\nend calls");
     EXPECT_EQ(object.send("run"), kKwExecStatusError);
-    EXPECT_EQ(errors(), (Strings{"488", "241"}));
+    EXPECT_EQ(errors(), (Strings{"488", "241", "353"}));
     Kwexecutionerrors.clear();
     display.pressed = true;
     EXPECT_EQ(object.send("calls"), kKwExecStatusError);
-    EXPECT_EQ(errors(), (Strings{"240", "241"}));
+    EXPECT_EQ(errors(), (Strings{"240", "241", "353"}));
     Kwscreen = saved;
     EXPECT_TRUE(object.log.empty());
 }

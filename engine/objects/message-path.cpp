@@ -1,0 +1,458 @@
+// The message path: how an object handles a message, sends one to itself, and reports its errors.
+#include "objects/message-path.h"
+
+#include <cstdio>
+#include <new>
+
+#include "exec/exec-context.h"
+#include "exec/exec-errors.h"
+#include "objects/behavior-table.h"
+#include "objects/object-globals.h"
+#include "objects/object.h"
+#include "objects/stack-base.h"
+#include "runtime/display-base.h"
+#include "runtime/engine-settings.h"
+#include "runtime/interface-state.h"
+#include "runtime/script-error-globals.h"
+#include "runtime/script-run-globals.h"
+#include "runtime/startup.h"
+#include "script/handler-list.h"
+#include "script/handler.h"
+#include "script/parameter.h"
+#include "script/variable.h"
+#include "system/system-interface.h"
+#include "system/system-settings.h"
+
+KwObjectHandle Kwtarget;
+uint32_t Kwtargetpart = 0;
+bool Kwmessagemessages = false;
+KwListNode* Kwfrontscripts = nullptr;
+KwListNode* Kwbackscripts = nullptr;
+
+namespace {
+constexpr uint16_t kBrowseTool = 1;
+constexpr double kAbortCheckSeconds = 0.5;
+// The parse error that closes a script's errors, naming the object.
+constexpr uint16_t kScriptObjectError = 1;
+
+// The words of the handler kinds, as the message watcher is told them.
+const char* HandlerKindWord(uint32_t kind) {
+    static const char* const words[] = {"undefined", "message", "function", "getprop",
+                                        "setprop",   "before",  "after",    "private"};
+    return kind < 8 ? words[kind] : words[0];
+}
+
+// A running-handler guard: the object outlives the handlers it runs, and is not torn down under
+// them.
+class RunningGuard {
+  public:
+    explicit RunningGuard(KwObject* object) : holder_(object), object_(object) {
+        object->enterHandler();
+    }
+    ~RunningGuard() { object_->leaveHandler(); }
+    RunningGuard(const RunningGuard&) = delete;
+    RunningGuard& operator=(const RunningGuard&) = delete;
+
+  private:
+    KwObjectHandle holder_;
+    KwObject* object_;
+};
+
+KwExecStatus WalkScriptList(KwListNode* list, uint32_t kind, KwNameRef name,
+                            KwParameter* parameters) {
+    KwExecStatus result = kKwExecStatusNotHandled;
+    if (list == nullptr)
+        return result;
+    bool saved_dynamic = Kwdynamicpath;
+    KwListNode* node = list;
+    do {
+        auto* entry = static_cast<KwScriptListEntry*>(node);
+        node = node->next(); // marked entries stay linked until the end of the turn
+        if (entry->isRemoved())
+            continue;
+        Kwdynamicpath = Kwdynamiccard.isValid();
+        KwExecStatus status = entry->getObject()->handle(kind, name, parameters, nullptr);
+        Kwdynamicpath = saved_dynamic;
+        if (!KwIsPassedOrNotHandled(status))
+            return status;
+        result = KwCombinePassed(result, status);
+    } while (node != list);
+    return result;
+}
+
+void PurgeScriptList(KwListNode*& x_list, bool all) {
+    if (x_list == nullptr)
+        return;
+    KwListNode* node = x_list;
+    do {
+        auto* entry = static_cast<KwScriptListEntry*>(node);
+        node = node->next();
+        if (all || entry->isRemoved()) {
+            bool last = entry->isLone();
+            entry->remove(x_list);
+            delete entry;
+            if (last) {
+                x_list = nullptr;
+                return;
+            }
+        }
+    } while (node != x_list);
+}
+
+// The text of a list, for the error dialog; empty when it cannot be copied.
+KwStringRef CopyOfList(const KwScriptErrorList& list) {
+    KwStringRef text = nullptr;
+    if (!list.copyAsString(text))
+        text = KwValueRetain(kKwEmptyString);
+    return text;
+}
+} // namespace
+
+// --- front and back scripts ---
+
+bool KwScriptListAppend(KwListNode*& x_list, KwObject* object) {
+    auto* entry = new (std::nothrow) KwScriptListEntry(object);
+    if (entry == nullptr)
+        return false;
+    entry->appendTo(x_list);
+    return true;
+}
+
+void KwScriptListMarkRemoved(KwListNode* list, KwObject* object) {
+    if (list == nullptr)
+        return;
+    KwListNode* node = list;
+    do {
+        auto* entry = static_cast<KwScriptListEntry*>(node);
+        if (entry->getObject() == object && !entry->isRemoved()) {
+            entry->markRemoved();
+            return;
+        }
+        node = node->next();
+    } while (node != list);
+}
+
+void KwScriptListsMarkObjectRemoved(KwObject* object) {
+    KwScriptListMarkRemoved(Kwfrontscripts, object);
+    KwScriptListMarkRemoved(Kwbackscripts, object);
+}
+
+void KwScriptListsPurge() {
+    PurgeScriptList(Kwbackscripts, false);
+    PurgeScriptList(Kwfrontscripts, false);
+}
+
+void KwScriptListsDestroy() {
+    PurgeScriptList(Kwbackscripts, true);
+    PurgeScriptList(Kwfrontscripts, true);
+}
+
+KwExecStatus KwFrontScriptsHandle(uint32_t kind, KwNameRef name, KwParameter* parameters) {
+    return WalkScriptList(Kwfrontscripts, kind, name, parameters);
+}
+
+KwExecStatus KwBackScriptsHandle(uint32_t kind, KwNameRef name, KwParameter* parameters) {
+    return WalkScriptList(Kwbackscripts, kind, name, parameters);
+}
+
+// --- handling ---
+
+KwExecStatus KwObject::handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
+                              KwObject* from) {
+    KwExecStatus status = handleSelf(kind, message, parameters);
+    if (status == kKwExecStatusPassAll)
+        return kKwExecStatusPass; // passed beyond every owner
+    if (from != nullptr && KwIsPassedOrNotHandled(status))
+        if (KwObject* owner = getOwner()) {
+            KwExecStatus further = owner->handle(kind, message, parameters, this);
+            status = KwCombinePassed(
+                status, further == kKwExecStatusPassAll ? kKwExecStatusPass : further);
+        }
+    if (status == kKwExecStatusError && !Kwerrorobject.isValid())
+        Kwerrorobject.setObject(this); // the innermost object where the error arose
+    return status;
+}
+
+KwExecStatus KwObject::handleSelf(uint32_t kind, KwNameRef message, KwParameter* parameters) {
+    bool had_target = Kwtarget.isValid();
+    KwExecStatus before = kKwExecStatusNotHandled;
+    RunningGuard guard(this);
+    parseScript(true, false);
+    bool with_behavior = behavior_use_ != nullptr;
+    if (kind == kKwHandlerKindMessage && with_behavior) {
+        before = handleInBehaviors(kKwHandlerKindBefore, message, parameters);
+        if (before == kKwExecStatusError || before == kKwExecStatusExitAll)
+            return before;
+    }
+    KwExecStatus status = kKwExecStatusNotHandled;
+    KwHandler* handler;
+    if (handlers_ != nullptr && kind >= kKwHandlerKindMessage && kind <= kKwHandlerKindAfter &&
+        handlers_->findHandler(KwHandlerKind(kind), message, handler) == kKwExecStatusNormal &&
+        !handler->isPrivate()) {
+        status = execHandler(handler, parameters);
+        if (status == kKwExecStatusError)
+            return status;
+    }
+    if (with_behavior && KwIsPassedOrNotHandled(status)) {
+        status = handleInBehaviors(kind, message, parameters);
+        if (status == kKwExecStatusError)
+            return status;
+    }
+    KwExecStatus last = before;
+    if (kind == kKwHandlerKindMessage && with_behavior) {
+        last = handleInBehaviors(kKwHandlerKindAfter, message, parameters);
+        if (last == kKwExecStatusError || last == kKwExecStatusExitAll)
+            return last;
+    }
+    // A target deleted while its message ran is not passed on.
+    if (KwIsPassedOrNotHandled(last) && had_target && !Kwtarget.isValid())
+        status = kKwExecStatusNormal;
+    return status;
+}
+
+KwExecStatus KwObject::handleInBehaviors(uint32_t kind, KwNameRef message,
+                                         KwParameter* parameters) {
+    KwExecStatus result = kKwExecStatusNotHandled;
+    if (kind < kKwHandlerKindMessage || kind > kKwHandlerKindAfter)
+        return result;
+    for (KwParentScriptUse* use = behavior_use_; use != nullptr; use = use->getInheritedUse()) {
+        KwObject* behavior = use->getParentScript()->getObject();
+        if (behavior == nullptr)
+            break;
+        behavior->parseScript(true, false);
+        KwHandler* handler;
+        if (behavior->handlers_ != nullptr &&
+            behavior->handlers_->findHandler(KwHandlerKind(kind), message, handler) ==
+                kKwExecStatusNormal &&
+            !handler->isPrivate()) {
+            result = execHandlerInBehavior(handler, parameters, use);
+            if (!KwIsPassedOrNotHandled(result))
+                break;
+        }
+    }
+    return result;
+}
+
+KwExecStatus KwObject::execHandler(KwHandler* handler, KwParameter* parameters) {
+    return execHandlerInBehavior(handler, parameters, nullptr);
+}
+
+KwExecStatus KwObject::execHandlerInBehavior(KwHandler* handler, KwParameter* parameters,
+                                             KwParentScriptUse* use) {
+    if (Kwmessagemessages)
+        notifyMessageWatcher(handler->getKind(), handler->getName(), true);
+    // The handler's list and running count are its script's: a behaviour's for a behaviour use.
+    KwHandlerList* list = handler->getHandlerList();
+    KwObject* owner = list != nullptr && list->getObject() != nullptr ? list->getObject() : this;
+    KwExecContext ctxt(this, list, handler);
+    ctxt.setParentScript(use);
+    owner->enterHandler();
+    KwExecStatus status = handler->exec(ctxt, parameters);
+    if (status == kKwExecStatusError) {
+        KwStringRef long_id = nullptr;
+        if (owner->getNameForm(kKwNameFormLongId, long_id)) {
+            Kwexecutionerrors.add(kKwExecErrorInHandler, 0, 0, long_id);
+            KwValueRelease(long_id);
+        }
+    }
+    owner->leaveHandler();
+    if (owner->handlers_stale_ && owner->running_handlers_ == 0)
+        owner->deleteHandlers();
+    return status;
+}
+
+// --- sending ---
+
+KwExecStatus KwObject::message(KwNameRef name, KwParameter* parameters, bool change_default,
+                               bool send, bool send_to_disabled) {
+    KwObjectHandle stack_holder = getStack();
+    auto* stack = static_cast<KwStackBase*>(stack_holder.getObject());
+    bool blocked_disabled = getFlag(kKwObjectFlagDisabled) && Kwtool == kBrowseTool && !send &&
+                            !send_to_disabled;
+    if (Kwlockmessages || Kwabortmessages || getState(kKwObjectStateMessagesBlocked) ||
+        !owner_.isValid() || blocked_disabled)
+        return kKwExecStatusNotHandled;
+    if (Kwscreen != nullptr)
+        Kwscreen->willSendMessage(stack);
+    KwObjectPoolFrame* saved_frame;
+    redirectPoolFrame(saved_frame);
+    KwObjectHandle saved_default = Kwdefaultstack;
+    KwObjectHandle saved_target = Kwtarget;
+    uint32_t saved_part = Kwtargetpart;
+    if (change_default) {
+        Kwdefaultstack.setObject(stack);
+        Kwtarget.setObject(this);
+    }
+    bool saved_dynamic = Kwdynamicpath;
+    Kwdynamicpath = false;
+
+    KwExecStatus status;
+    if (Kwscreen != nullptr && Kwscreen->abortKeyPressed()) {
+        Kwerrorobject.setObject(this);
+        status = kKwExecStatusError;
+    } else {
+        KwObjectHandle self(this);
+        if (Kwsysteminterface != nullptr)
+            Kwsysteminterface->setAlarm(kAbortCheckSeconds); // lets long handlers see the abort key
+        status = KwFrontScriptsHandle(kKwHandlerKindMessage, name, parameters);
+        if (stack_holder.isValid() && KwIsPassedOrNotHandled(status)) {
+            if (self.isValid())
+                status = KwCombinePassed(
+                    status, handle(kKwHandlerKindMessage, name, parameters, this));
+            else
+                status = kKwExecStatusNormal;
+        }
+    }
+
+    // A send that moved the default stack elsewhere keeps the handlers' choice.
+    bool keep_default = send && change_default && Kwdefaultstack.getObject() != stack;
+    if (!keep_default && saved_default.isValid())
+        Kwdefaultstack = saved_default;
+    Kwtarget = saved_target;
+    Kwtargetpart = saved_part;
+    Kwdynamicpath = saved_dynamic;
+    restorePoolFrame(saved_frame);
+
+    if (status != kKwExecStatusError || Kwerrorlock > 0 || Kwtrydepth > 0) {
+        if (!send && Kwresult != nullptr)
+            Kwresult->clear();
+        return status;
+    }
+    if (Kwnoui) {
+        uint32_t line, column;
+        Kwexecutionerrors.getPosition(line, column);
+        KwStringRef form = nullptr;
+        char* command = nullptr;
+        char* object_name = nullptr;
+        if (getNameForm(kKwNameFormName, form) && KwStringConvertToCString(form, object_name) &&
+            Kwcommandname != nullptr && KwStringConvertToCString(Kwcommandname, command))
+            fprintf(stderr, "%s: Script execution error at line %u, column %u in %s\n", command,
+                    line, column, object_name);
+        KwMemoryDeallocate(command);
+        KwMemoryDeallocate(object_name);
+        if (form != nullptr)
+            KwValueRelease(form);
+        // Headless runs have no dialog to clear the errors: each report starts a fresh list, so
+        // the next line gives its own error's position.
+        Kwexecutionerrors.clear();
+        Kwparsingerrors.clear();
+    } else if (!send) {
+        sendErrorDialog();
+    }
+    return kKwExecStatusError;
+}
+
+KwExecStatus KwObject::messageWithValue(KwNameRef name, KwValueRef value) {
+    KwParameter parameter;
+    parameter.setValueRef(value);
+    return message(name, &parameter);
+}
+
+KwExecStatus KwObject::messageWithTwoValues(KwNameRef name, KwValueRef first, KwValueRef second) {
+    KwParameter first_parameter, second_parameter;
+    first_parameter.setValueRef(first);
+    second_parameter.setValueRef(second);
+    first_parameter.setNext(&second_parameter);
+    KwExecStatus status = message(name, &first_parameter);
+    first_parameter.setNext(nullptr); // both live on this frame
+    return status;
+}
+
+KwExecStatus KwObject::messageWithNumber(KwNameRef name, int32_t number) {
+    KwParameter parameter;
+    parameter.setNumber(number);
+    return message(name, &parameter);
+}
+
+KwExecStatus KwObject::messageWithTwoNumbers(KwNameRef name, int32_t first, int32_t second) {
+    KwParameter first_parameter, second_parameter;
+    first_parameter.setNumber(first);
+    second_parameter.setNumber(second);
+    first_parameter.setNext(&second_parameter);
+    KwExecStatus status = message(name, &first_parameter);
+    first_parameter.setNext(nullptr);
+    return status;
+}
+
+KwExecStatus KwObject::messageHelp() { return message(KwNAME("help")); }
+
+KwExecStatus KwObject::messageIfFlagged(uint8_t bits, KwNameRef name) {
+    parseScript(true, false);
+    bool flagged = (script_flags_ & bits) != 0;
+    for (KwParentScriptUse* use = behavior_use_; !flagged && use != nullptr;
+         use = use->getInheritedUse()) {
+        KwObject* behavior = use->getParentScript()->getObject();
+        if (behavior == nullptr)
+            break;
+        behavior->parseScript(true, false);
+        flagged = (behavior->script_flags_ & bits) != 0;
+    }
+    return flagged ? message(name) : kKwExecStatusNotHandled;
+}
+
+KwExecStatus KwObject::handleFromExtension(uint32_t kind, KwNameRef name,
+                                           KwParameter* parameters) {
+    KwObjectHandle stack_holder = getStack();
+    KwObjectHandle saved_default = Kwdefaultstack;
+    KwObjectHandle saved_target = Kwtarget;
+    uint32_t saved_part = Kwtargetpart;
+    bool saved_dynamic = Kwdynamicpath;
+    Kwdefaultstack = stack_holder;
+    Kwtarget.setObject(this);
+    Kwtargetpart = 0;
+    KwExecStatus status = KwFrontScriptsHandle(kind, name, parameters);
+    Kwdynamicpath = Kwdynamiccard.isValid();
+    if (KwIsPassedOrNotHandled(status))
+        status = Kwtarget.isValid()
+                     ? KwCombinePassed(status, handle(kind, name, parameters, this))
+                     : kKwExecStatusNormal;
+    if (Kwdefaultstack.getObject() == stack_holder.getObject() && saved_default.isValid() &&
+        saved_default.getObject() != stack_holder.getObject())
+        Kwdefaultstack = saved_default;
+    Kwtarget = saved_target;
+    Kwtargetpart = saved_part;
+    Kwdynamicpath = saved_dynamic;
+    return status;
+}
+
+void KwObject::sendErrorDialog() {
+    KwObject* failing = Kwerrorobject.isValid() ? Kwerrorobject.getObject() : this;
+    if (Kwparsingerrors.getCount() != 0) {
+        KwStringRef long_id = nullptr;
+        if (failing->getNameForm(kKwNameFormLongId, long_id)) {
+            Kwparsingerrors.add(kScriptObjectError, 0, 0, long_id);
+            KwValueRelease(long_id);
+        }
+    }
+    KwStringRef parse_text = CopyOfList(Kwparsingerrors);
+    Kwparsingerrors.clear();
+    if (!Kwerrorobject.isValid())
+        Kwerrorobject.setObject(this);
+    KwStringRef exec_text = CopyOfList(Kwexecutionerrors);
+    KwObject* receiver = Kwerrordialogtarget.isValid() ? Kwerrordialogtarget.getObject()
+                                                       : Kwerrorobject.getObject();
+    if (Kwscreen != nullptr)
+        Kwscreen->addMessage(receiver, KwNAME("errorDialog"), exec_text, parse_text);
+    KwValueRelease(exec_text);
+    KwValueRelease(parse_text);
+    Kwexecutionerrors.clear(); // lets go of the error object as well
+    Kwerrorobject.reset();
+}
+
+void KwObject::notifyMessageWatcher(uint32_t kind, KwNameRef name, bool handled) {
+    Kwmessagemessages = false;
+    KwValueRef saved_result = nullptr;
+    if (Kwresult != nullptr)
+        Kwresult->copyValueRef(saved_result);
+    KwStringRef word = nullptr;
+    if (KwStringCreateWithCString(HandlerKindWord(kind), word)) {
+        messageWithTwoValues(KwNAME(handled ? "messageHandled" : "messageNotHandled"), word,
+                             name);
+        KwValueRelease(word);
+    }
+    if (Kwresult != nullptr && saved_result != nullptr)
+        Kwresult->setValueRef(saved_result);
+    if (saved_result != nullptr)
+        KwValueRelease(saved_result);
+    Kwmessagemessages = true;
+}

@@ -1,0 +1,60 @@
+// The message path's engine-wide state: the target, the front and back scripts, the watcher flag.
+#pragma once
+
+#include "exec/exec-status.h"
+#include "foundation.h"
+#include "objects/object-handle.h"
+#include "runtime/list-node.h"
+
+class KwObject;
+class KwParameter;
+
+// The object the current message was sent to, and the part number it was addressed with.
+extern KwObjectHandle Kwtarget;
+extern uint32_t Kwtargetpart;
+// "messagemessages": every handler start (and every message the top does not pass) is reported.
+extern bool Kwmessagemessages;
+
+// An entry of the front- or back-script list. Removing marks the entry, so that a walk of the
+// list is never changed under it; marked entries are destroyed at the end of each turn.
+class KwScriptListEntry : public KwListNode {
+  public:
+    explicit KwScriptListEntry(KwObject* object) : object_(object) {}
+    KwObject* getObject() const { return object_; }
+    bool isRemoved() const { return removed_; }
+    void markRemoved() { removed_ = true; }
+
+  private:
+    KwObject* object_; // not a handle: leaving the tree marks the entry instead
+    bool removed_ = false;
+};
+
+extern KwListNode* Kwfrontscripts;
+extern KwListNode* Kwbackscripts;
+
+// Appends the object to the list; false when memory runs out.
+bool KwScriptListAppend(KwListNode*& x_list, KwObject* object);
+// Marks the object's first entry that is not marked yet.
+void KwScriptListMarkRemoved(KwListNode* list, KwObject* object);
+// An object leaving the tree: its first entry in each list is marked.
+void KwScriptListsMarkObjectRemoved(KwObject* object);
+// Destroys the marked entries, back scripts first.
+void KwScriptListsPurge();
+// Destroys every entry of both lists (shutdown).
+void KwScriptListsDestroy();
+
+// Offers the message to each front script in turn with no passing on.
+KwExecStatus KwFrontScriptsHandle(uint32_t kind, KwNameRef name, KwParameter* parameters);
+// Offers the message to each back script in turn: the same walk as the front scripts'.
+KwExecStatus KwBackScriptsHandle(uint32_t kind, KwNameRef name, KwParameter* parameters);
+
+// A pass, or a not-handled answer, lets a message continue.
+inline bool KwIsPassedOrNotHandled(KwExecStatus status) {
+    return status == kKwExecStatusPass || status == kKwExecStatusNotHandled;
+}
+// The answer after a further step: a message that was passed stays passed when nothing further
+// up handles it.
+inline KwExecStatus KwCombinePassed(KwExecStatus before, KwExecStatus after) {
+    return before == kKwExecStatusPass && after == kKwExecStatusNotHandled ? kKwExecStatusPass
+                                                                           : after;
+}

@@ -1,0 +1,226 @@
+// The group's stack-file record: its own fields around the common object record, its own
+// scrollbars and its children, and the group's record in the extended block.
+#include "stacks/group.h"
+
+#include "stacks/io-primitives.h"
+#include "stacks/object-stream.h"
+#include "stacks/stack-services.h"
+
+namespace {
+constexpr uint8_t kGroupRecordEnd = 6;
+constexpr uint8_t kScrollbarTag = 15;
+constexpr uint32_t kFirstUnicodeVersion = 7000;
+constexpr uint32_t kOldestVersion = 1000;
+constexpr uint8_t kExtendedClipsToRect = 0x1;
+// Deeper nesting than any stack holds is refused, so that a crafted file cannot exhaust the
+// native stack through the recursion of nested group records.
+constexpr uint32_t kMaxNestingDepth = 256;
+uint32_t Kwgroupnesting = 0;
+
+// The child record tags a group reads; 5 (a nested group) is read by the group itself.
+bool isControlTag(uint8_t tag) {
+    switch (tag) {
+    case 8: // button
+    case 10: // field
+    case 14: // image
+    case 15: // scrollbar
+    case 16: // magnifier
+    case 17: // colour palette
+    case 18: // graphic
+    case 19: // EPS
+    case 23: // player
+    case 28: // widget
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Restores the offset a group added while its children were written, whatever the outcome.
+struct OriginOffsetScope {
+    KwPoint saved;
+    OriginOffsetScope(int32_t dx, int32_t dy) : saved(Kworiginoffset) {
+        Kworiginoffset.x = int16_t(Kworiginoffset.x + dx);
+        Kworiginoffset.y = int16_t(Kworiginoffset.y + dy);
+    }
+    ~OriginOffsetScope() { Kworiginoffset = saved; }
+};
+} // namespace
+
+KwIOStatus KwGroup::save(KwFileHandle* handle, uint32_t version, bool force_extended) {
+    // Refused before a byte is written: a record without its object part or children is lost data.
+    if (Kwstackservices.saveObjectRecord == nullptr ||
+        (controls_ != nullptr || hscrollbar_ != nullptr || vscrollbar_ != nullptr
+             ? Kwstackservices.saveControlRecord == nullptr
+             : false))
+        return kKwIOStatusError;
+    KwIOStatus status = KwIOWriteUInt8(kKwGroupRecordTag, handle);
+    if (status == kKwIOStatusNormal)
+        status = Kwstackservices.saveObjectRecord(this, handle, version,
+                                                  force_extended || getOption(kKwGroupOptionClipsToRect));
+    if (status == kKwIOStatusNormal && getFlag(kKwGroupFlagLabelStored)) {
+        status = version >= kFirstUnicodeVersion
+                     ? KwIOWriteString(label_, handle, true, 2)
+                     : KwIOWriteLegacyString(label_, handle,
+                                             (getFontAttributeBits() & kKwFontAttributeUnicode) != 0, 2);
+    }
+    if (status == kKwIOStatusNormal && getFlag(kKwGroupFlagMarginsStored)) {
+        for (int16_t margin : {getLeftMargin(), getRightMargin(), getTopMargin(), getBottomMargin()})
+            if (status == kKwIOStatusNormal)
+                status = KwIOWriteInt16(margin, handle);
+    }
+    if (status != kKwIOStatusNormal)
+        return status;
+
+    // The rest is stored as it would be with the group scrolled to 0.
+    OriginOffsetScope scope(hscroll_, vscroll_);
+    if (getFlag(kKwGroupFlagBoundingRect)) {
+        KwRectangle r = content_rect_;
+        status = KwIOWriteInt16(int16_t(r.x + Kworiginoffset.x), handle);
+        if (status == kKwIOStatusNormal)
+            status = KwIOWriteInt16(int16_t(r.y + Kworiginoffset.y), handle);
+        if (status == kKwIOStatusNormal)
+            status = KwIOWriteUInt16(r.width, handle);
+        if (status == kKwIOStatusNormal)
+            status = KwIOWriteUInt16(r.height, handle);
+    }
+    if (status == kKwIOStatusNormal && Kwstackservices.saveCustomProperties != nullptr)
+        status = Kwstackservices.saveCustomProperties(this, handle, version);
+    for (KwScrollbarBase* bar : {vscrollbar_, hscrollbar_})
+        if (status == kKwIOStatusNormal && bar != nullptr)
+            status = Kwstackservices.saveControlRecord(bar, handle, version);
+    if (status == kKwIOStatusNormal)
+        forEachChild([&](KwCardControl* child) {
+            KwGroup* nested = KwGroupFromObject(child);
+            status = nested != nullptr ? nested->save(handle, version, false)
+                                       : Kwstackservices.saveControlRecord(child, handle, version);
+            return status == kKwIOStatusNormal;
+        });
+    if (status == kKwIOStatusNormal)
+        status = KwIOWriteUInt8(kGroupRecordEnd, handle);
+    return status;
+}
+
+KwIOStatus KwGroup::load(KwFileHandle* handle, uint32_t version) {
+    if (Kwstackservices.loadObjectRecord == nullptr)
+        return kKwIOStatusError;
+    KwIOStatus status = Kwstackservices.loadObjectRecord(this, handle, version);
+    if (status != kKwIOStatusNormal)
+        return status;
+    if (!getFlag(kKwGroupFlagNotBackground))
+        setFlag(true, kKwGroupFlagShared);
+
+    if (getFlag(kKwGroupFlagLabelStored)) {
+        KwStringRef label = nullptr;
+        status = version >= kFirstUnicodeVersion
+                     ? KwIOReadString(label, handle, true, 2)
+                     : KwIOReadLegacyString(label, handle,
+                                            (getFontAttributeBits() & kKwFontAttributeUnicode) != 0, 2);
+        if (status != kKwIOStatusNormal)
+            return status;
+        if (label_ != nullptr)
+            KwValueRelease(label_);
+        label_ = label;
+    }
+    if (getFlag(kKwGroupFlagMarginsStored)) {
+        int16_t margins[4];
+        for (int16_t& margin : margins)
+            if ((status = KwIOReadInt16(margin, handle)) != kKwIOStatusNormal)
+                return status;
+        KwGroupBase::setLeftMargin(margins[0]);
+        KwGroupBase::setRightMargin(margins[1]);
+        KwGroupBase::setTopMargin(margins[2]);
+        KwGroupBase::setBottomMargin(margins[3]);
+        setFlag(!hasDefaultMargins(), kKwGroupFlagMarginsStored);
+    }
+    if (getFlag(kKwGroupFlagBoundingRect)) {
+        int16_t x, y;
+        uint16_t width, height;
+        if ((status = KwIOReadInt16(x, handle)) != kKwIOStatusNormal ||
+            (status = KwIOReadInt16(y, handle)) != kKwIOStatusNormal ||
+            (status = KwIOReadUInt16(width, handle)) != kKwIOStatusNormal ||
+            (status = KwIOReadUInt16(height, handle)) != kKwIOStatusNormal)
+            return status;
+        content_rect_ = KwRectangle{x, y, width, height};
+    }
+    if (Kwstackservices.loadCustomProperties != nullptr &&
+        (status = Kwstackservices.loadCustomProperties(this, handle, version)) != kKwIOStatusNormal)
+        return status;
+    return loadChildren(handle, version);
+}
+
+KwIOStatus KwGroup::loadChildren(KwFileHandle* handle, uint32_t version) {
+    for (;;) {
+        uint8_t tag;
+        KwIOStatus status = KwIOReadUInt8(tag, handle);
+        if (status != kKwIOStatusNormal)
+            return status;
+        if (tag == kGroupRecordEnd)
+            break;
+        if (tag == kKwGroupRecordTag) {
+            if (Kwgroupnesting == kMaxNestingDepth)
+                return kKwIOStatusError;
+            auto* nested = new KwGroup;
+            nested->setOwner(this);
+            nested->appendTo(controls_);
+            Kwgroupnesting++;
+            status = nested->load(handle, version);
+            Kwgroupnesting--;
+            if (status != kKwIOStatusNormal) {
+                delete nested;
+                return status;
+            }
+            // A nested group is never a background, whatever its record says.
+            nested->setFlag(false, kKwGroupFlagShared);
+            nested->setFlag(true, kKwGroupFlagNotBackground);
+            continue;
+        }
+        if (!isControlTag(tag) || Kwstackservices.loadControlRecord == nullptr)
+            return KwS_seek_cur(handle, -1); // the caller reads that tag
+        KwCardControl* control = Kwstackservices.loadControlRecord(tag, this, handle, version, status);
+        if (control == nullptr)
+            return status != kKwIOStatusNormal ? status : KwS_seek_cur(handle, -1);
+        control->setOwner(this);
+        if (tag == kScrollbarTag && adoptLoadedScrollbar(static_cast<KwScrollbarBase*>(control)))
+            continue;
+        control->appendTo(controls_);
+    }
+    KwControlsChanged();
+    if (version == kOldestVersion) {
+        KwRectangle rect = getRect();
+        computeChildBounds();
+        KwRectangle bounds = content_rect_;
+        if (bounds.x == rect.x && bounds.y == rect.y && bounds.width == rect.width &&
+            bounds.height == rect.height)
+            setFlag(false, kKwObjectFlagShowBorder | kKwObjectFlagOpaque);
+    }
+    return kKwIOStatusNormal;
+}
+
+bool KwGroup::adoptLoadedScrollbar(KwScrollbarBase* scrollbar) {
+    bool vertical = getFlag(kKwGroupFlagVScrollbar) && vscrollbar_ == nullptr;
+    bool horizontal = !vertical && getFlag(kKwGroupFlagHScrollbar) && hscrollbar_ == nullptr;
+    if (!vertical && !horizontal)
+        return false; // an ordinary child
+    (vertical ? vscrollbar_ : hscrollbar_) = scrollbar;
+    scrollbar->setMessagesEnabled(false);
+    scrollbar->setFlag(getFlag(kKwObjectFlagDisabled), kKwObjectFlagDisabled);
+    scrollbar->setEmbedded(true);
+    if (vertical)
+        scrollbar_width_ = scrollbar->getRect().width;
+    return true;
+}
+
+KwIOStatus KwGroup::saveExtendedRecord(KwObjectOutputStream& stream) const {
+    return stream.writeTag(getOption(kKwGroupOptionClipsToRect) ? kExtendedClipsToRect : 0, 0);
+}
+
+KwIOStatus KwGroup::loadExtendedRecord(KwObjectInputStream& stream) {
+    uint32_t tag, length, header_size;
+    KwIOStatus status = stream.readTag(tag, length, header_size);
+    if (status != kKwIOStatusNormal)
+        return status;
+    stream.mark();
+    setOption((tag & kExtendedClipsToRect) != 0, kKwGroupOptionClipsToRect);
+    return stream.skipRecord(length);
+}

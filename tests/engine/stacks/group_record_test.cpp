@@ -1,0 +1,198 @@
+// The group's stack-file record: its fields, unscrolled children, own scrollbars, nested groups,
+// the fix-ups of reading, and refusals; the object record is a small stand-in.
+#include "stacks/group.h"
+
+#include "group_record_standin.h"
+#include "stack_io_test_support.h"
+#include "stack_test_support.h"
+#include "stacks/object-stream.h"
+
+namespace {
+constexpr uint32_t kVersion = 8100;
+
+struct GroupRecordTest : StackServicesFixture {
+    void SetUp() override {
+        StackServicesFixture::SetUp();
+        InstallRecordStandins();
+    }
+    TestControl* Child(KwGroup& owner, KwRectangle rect) {
+        auto* control = new TestControl(kKwObjectTypeButton);
+        control->assignId(next_id++);
+        control->applyRect(rect);
+        owner.appendAndOpenControl(control);
+        return control;
+    }
+    Bytes Save(KwGroup& group, uint32_t version = kVersion) {
+        return WrittenBy([&](KwFileHandle* handle) { return group.save(handle, version, false); });
+    }
+    // Reads the record back after its tag, which must be the group's.
+    KwIOStatus Load(const Bytes& bytes, KwGroup& r_group, uint32_t version = kVersion,
+                    int64_t* r_position = nullptr) {
+        BytesReader reader(bytes);
+        uint8_t tag = 0;
+        EXPECT_EQ(KwIOReadUInt8(tag, reader.handle()), kKwIOStatusNormal);
+        EXPECT_EQ(tag, kKwGroupRecordTag);
+        KwIOStatus status = r_group.load(reader.handle(), version);
+        if (r_position != nullptr)
+            *r_position = reader.position();
+        return status;
+    }
+
+    uint32_t next_id = 2000;
+    KwGroup group;
+};
+
+TEST_F(GroupRecordTest, AScrolledGroupStoresItsChildrenUnscrolledAndComesBackAtZero) {
+    group.assignId(1500);
+    Child(group, KwRectangleMake(0, 0, 150, 10));
+    Child(group, KwRectangleMake(150, 0, 150, 10));
+    group.setFlag(true, kKwGroupFlagLockLoc | kKwGroupFlagHScrollbar);
+    group.applyRect(KwRectangleMake(0, 0, 100, 40));
+    group.setMargins(0);
+    Owned<__KwString> label(MakeString("Box"));
+    group.assignLabel(label.get());
+    group.hScroll(30, false);
+    group.setBoundingRect(KwRectangleMake(-30, 0, 300, 10)); // where the scrolled content lies
+    Bytes bytes = Save(group);
+    EXPECT_EQ(Kworiginoffset.x, 0); // put back after the children
+
+    KwGroup read;
+    ASSERT_EQ(Load(bytes, read), kKwIOStatusNormal);
+    EXPECT_EQ(read.getId(), 1500u);
+    EXPECT_EQ(TextOf(read.getLabel()), "Box");
+    EXPECT_EQ(read.getLeftMargin(), 0);
+    EXPECT_TRUE(read.getFlag(kKwGroupFlagMarginsStored));
+    EXPECT_EQ(read.getContentRectangle().x, 0);
+    EXPECT_EQ(read.getHScroll(), 0);
+    ASSERT_NE(read.getControls(), nullptr);
+    EXPECT_EQ(read.getControls()->getRect().x, 0);
+    EXPECT_EQ(static_cast<KwObject*>(read.getControls()->next())->getRect().x, 150);
+    EXPECT_EQ(read.getControls()->getOwner(), &read);
+}
+
+TEST_F(GroupRecordTest, DefaultMarginsAreNotStoredAndStoredDefaultsClearTheFlag) {
+    Bytes plain = Save(group);
+    group.setFlag(true, kKwGroupFlagMarginsStored); // margins of 4 stored all the same
+    Bytes with_margins = Save(group);
+    EXPECT_EQ(with_margins.size(), plain.size() + 8);
+    KwGroup read;
+    ASSERT_EQ(Load(with_margins, read), kKwIOStatusNormal);
+    EXPECT_FALSE(read.getFlag(kKwGroupFlagMarginsStored));
+    EXPECT_TRUE(read.hasDefaultMargins());
+}
+
+TEST_F(GroupRecordTest, ANestedGroupIsNeverABackgroundAndATopGroupMayBe) {
+    auto* nested = new KwGroup;
+    nested->setFlag(false, kKwGroupFlagNotBackground); // stored as a background
+    nested->setFlag(true, kKwGroupFlagShared);
+    group.appendAndOpenControl(nested);
+    Child(*nested, KwRectangleMake(1, 1, 5, 5));
+    group.setFlag(false, kKwGroupFlagNotBackground);
+    KwGroup read;
+    ASSERT_EQ(Load(Save(group), read), kKwIOStatusNormal);
+    EXPECT_TRUE(read.isShared());
+    EXPECT_TRUE(read.isBackground());
+    KwGroup* read_nested = KwGroupFromObject(read.getControls());
+    ASSERT_NE(read_nested, nullptr);
+    EXPECT_FALSE(read_nested->isShared());
+    EXPECT_FALSE(read_nested->isBackground());
+    ASSERT_NE(read_nested->getControls(), nullptr);
+    EXPECT_EQ(read_nested->getControls()->getRect().x, 1);
+}
+
+TEST_F(GroupRecordTest, AScrollbarRecordBecomesTheMissingOwnScrollbar) {
+    auto* bar = new StandinScrollbar;
+    group.setVScrollbar(bar);
+    group.setScrollbarWidth(16);
+    Child(group, KwRectangleMake(0, 0, 10, 10));
+    KwGroup read;
+    ASSERT_EQ(Load(Save(group), read), kKwIOStatusNormal);
+    ASSERT_NE(read.getVScrollbar(), nullptr);
+    EXPECT_TRUE(read.getVScrollbar()->isEmbedded());
+    EXPECT_EQ(read.getScrollbarWidth(), 16);
+    EXPECT_EQ(read.getControls()->getType(), kKwObjectTypeButton);
+    EXPECT_EQ(read.getControls()->next(), read.getControls()); // the only child
+}
+
+TEST_F(GroupRecordTest, AVersion1000GroupThatFitsItsChildrenLosesBorderAndOpacity) {
+    Child(group, KwRectangleMake(10, 10, 20, 20));
+    group.setMargins(0);
+    group.setFlag(true, kKwObjectFlagShowBorder | kKwObjectFlagOpaque);
+    group.applyRect(KwRectangleMake(10, 10, 20, 20));
+    for (uint32_t version : {1000u, 2400u}) {
+        KwGroup read;
+        ASSERT_EQ(Load(Save(group, version), read, version), kKwIOStatusNormal);
+        EXPECT_EQ(read.getFlag(kKwObjectFlagShowBorder), version != 1000) << version;
+        EXPECT_EQ(read.getFlag(kKwObjectFlagOpaque), version != 1000) << version;
+    }
+}
+
+TEST_F(GroupRecordTest, AnUnknownTagEndsTheRecordAndIsLeftForTheCaller) {
+    Child(group, KwRectangleMake(0, 0, 5, 5));
+    Bytes bytes = Save(group);
+    bytes.back() = 99; // in place of the end tag
+    KwGroup read;
+    int64_t position = 0;
+    EXPECT_EQ(Load(bytes, read, kVersion, &position), kKwIOStatusNormal);
+    EXPECT_EQ(position, int64_t(bytes.size()) - 1);
+    EXPECT_NE(read.getControls(), nullptr);
+}
+
+TEST_F(GroupRecordTest, ATruncatedChildIsNotKeptAndItsStatusIsAnswered) {
+    Child(group, KwRectangleMake(0, 0, 5, 5));
+    Child(group, KwRectangleMake(9, 0, 5, 5));
+    Bytes bytes = Save(group);
+    bytes.resize(bytes.size() - 4); // into the second child
+    KwGroup read;
+    EXPECT_NE(Load(bytes, read), kKwIOStatusNormal);
+    ASSERT_NE(read.getControls(), nullptr);
+    EXPECT_EQ(read.getControls()->next(), read.getControls()); // the first stays
+}
+
+// Groups nested deeper than any stack holds are refused rather than read by ever deeper recursion.
+TEST_F(GroupRecordTest, NestingBeyondTheLimitIsRefused) {
+    auto nested_records = [](int depth) {
+        Bytes bytes;
+        for (int i = 0; i <= depth; i++) {
+            bytes.push_back(kKwGroupRecordTag);
+            bytes.insert(bytes.end(), 16, 0); // the stand-in object record, no flags
+        }
+        bytes.insert(bytes.end(), size_t(depth) + 1, 6);
+        return bytes;
+    };
+    KwGroup shallow, deep;
+    EXPECT_EQ(Load(nested_records(256), shallow), kKwIOStatusNormal);
+    EXPECT_EQ(Load(nested_records(257), deep), kKwIOStatusError);
+    KwGroup deeper;
+    EXPECT_EQ(Load(nested_records(600), deeper), kKwIOStatusError);
+}
+
+TEST_F(GroupRecordTest, WithoutTheObjectOrControlRecordsNothingIsWritten) {
+    Child(group, KwRectangleMake(0, 0, 5, 5));
+    Kwstackservices.saveControlRecord = nullptr;
+    KwIOStatus status;
+    Bytes bytes = WrittenBy([&](KwFileHandle* handle) { return group.save(handle, kVersion, false); },
+                            &status);
+    EXPECT_EQ(status, kKwIOStatusError);
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST_F(GroupRecordTest, TheExtendedRecordCarriesClipsToRect) {
+    for (bool clips : {true, false}) {
+        group.setOption(clips, kKwGroupOptionClipsToRect);
+        Bytes bytes = WrittenBy([&](KwFileHandle* handle) {
+            KwObjectOutputStream stream(handle);
+            KwIOStatus status = group.saveExtendedRecord(stream);
+            return status == kKwIOStatusNormal ? stream.flush(true) : status;
+        });
+        EXPECT_EQ(bytes, clips ? Hex("00 00 00 01") : Hex("00 00 00 00"));
+        Bytes with_body = Concat(Hex("00 00 02 01"), Hex("AA BB")); // a body is skipped
+        BytesReader reader(clips ? with_body : bytes);
+        KwObjectInputStream in(reader.handle(), uint32_t(clips ? with_body.size() : bytes.size()), true);
+        KwGroup read;
+        EXPECT_EQ(read.loadExtendedRecord(in), kKwIOStatusNormal);
+        EXPECT_EQ(read.getOption(kKwGroupOptionClipsToRect), clips);
+        EXPECT_EQ(reader.position(), int64_t(clips ? with_body.size() : bytes.size()));
+    }
+}
+} // namespace
