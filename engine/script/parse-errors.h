@@ -20,6 +20,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNoRightParen = 125,      // too many parameters, or the text ends inside the list
     kKwParseErrorBadParamSeparator = 126,
     kKwParseErrorBadFunctionCall = 143,
+    kKwParseErrorModifierNotTaken = 144, // a modifier before a function that takes none
+    kKwParseErrorModifierBadWord = 145,  // after a modifier or a folder word, a word it does not take
+    kKwParseErrorModifierNothing = 146,  // nothing after a modifier or a folder word
     kKwParseErrorBadTransferTarget = 97,  // exit or exit to with a word it does not take
     kKwParseErrorNoTransferTarget = 98,   // exit to with nothing after it
     kKwParseErrorScriptToken = 163,       // the tokenizer fails outside handlers
@@ -50,7 +53,15 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorUnclosedComment = 267,
     kKwParseErrorUnclosedQuote = 268,
     kKwParseErrorBadPass = 269,
+    kKwParseErrorPropertyObject = 290,      // the object after "of" does not parse
+    kKwParseErrorPropertyKey = 291,         // a bad key, or no closing bracket, of a property
+    kKwParseErrorModifierProperty = 292,    // a modifier before a property other than name or id
+    kKwParseErrorNumberNoContainer = 293,   // the number of a text chunk with nothing after it
+    kKwParseErrorPropertyNoObject = 294,    // nothing where the object should follow
+    kKwParseErrorPropertyNothing = 295,     // nothing after "the" (or "the effective")
+    kKwParseErrorPropertyNotAProperty = 296, // a known word after "the" that names no property
     kKwParseErrorBadProperty = 297,
+    kKwParseErrorNumberBadWord = 298,       // the number of a text chunk followed by another word
     kKwParseErrorRepeatStatement = 319,
     kKwParseErrorRepeatClause = 320,
     kKwParseErrorRepeatForeverLineEnd = 321,

@@ -38,21 +38,22 @@ class KwProperty : public KwExpression {
 
     // From the property word (or the word after "the"; the_flag says whether "the" came first).
     // kKwParseNotFound, nothing reported, when the words are no property reference: a word that
-    // is no keyword, after "the", not followed by "of".
+    // is no keyword, after "the", not followed by "of"; or a property word without "the", "of"
+    // or "(", which names a variable.
     uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override;
     // The value; on failure the status is error, with 456 (or 422 for a key that does not
     // evaluate) at the node's position.
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
-    // Stores the value, consuming it: into the variable a bare property word stands for, into the
-    // object's property (449 on failure), or into the global property (448 when it has no
-    // settable row, as the modifier and number forms never have). On failure the status is error.
+    // Stores the value, consuming it: into the object's property (449 on failure) or into the
+    // global property (448 when it has no settable row, as the modifier and number forms never
+    // have). On failure the status is error.
     void set(KwExecContext& ctxt, KwExecValue& x_value);
 
     uint32_t getWhich() const { return which_; }
-    bool isGlobal() const { return target_ == nullptr && chunk_type_ == 0; }
+    bool isGlobal() const { return kind_ == Kind::kGlobal; }
 
   private:
-    enum class Kind : uint8_t { kGlobal, kObject, kVariable, kFunction, kCount };
+    enum class Kind : uint8_t { kGlobal, kObject, kFunction, kCount };
 
     KwParseStatus parseWord(KwScriptTokenizer& sp, bool the_flag, bool& r_done);
     KwParseStatus parseModifier(KwScriptTokenizer& sp, bool& r_done);
