@@ -34,6 +34,22 @@ inline constexpr uint16_t kKwDebugContextMax = 100;
 extern KwExecContext* Kwdebugcontexts[kKwDebugContextMax];
 extern uint16_t Kwdebugdepth;
 
+// Pushes a context for a scope (a call, a do, a debugger message), its position stored first, while
+// fewer than kKwDebugContextMax are held, and pops what it pushed on every way out of the scope.
+class KwDebugContextPush {
+  public:
+    KwDebugContextPush(KwExecContext& ctxt, uint32_t line, uint32_t column);
+    ~KwDebugContextPush() {
+        if (pushed_)
+            Kwdebugdepth--;
+    }
+    KwDebugContextPush(const KwDebugContextPush&) = delete;
+    KwDebugContextPush& operator=(const KwDebugContextPush&) = delete;
+
+  private:
+    bool pushed_ = false;
+};
+
 // Tracing or any breakpoint engages the debugger.
 inline bool KwDebuggerIsEngaged() {
     return Kwtrace || Kwnbreakpoints != 0;

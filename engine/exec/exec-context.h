@@ -306,6 +306,17 @@ class KwExecContext {
     bool tryGiveExecValue(KwContainer& container, uint32_t line, uint32_t column, uint16_t error,
                           KwExecValue& x_value);
 
+    // Script text run in this context (defined with the do routines), seeing its handler's
+    // variables, "it", the script's locals and globals and its object. doScript parses the text
+    // as statements and runs them on a copy of the context, so that delimiter and option changes
+    // stay the text's own; errors are reported at line and column (the asking statement's) and
+    // leave the status error, which is otherwise unchanged. Guarded against runaway recursion.
+    void doScript(KwStringRef script, uint32_t line, uint32_t column);
+    // The text as exactly one expression, evaluated with the caller's error code. A text that
+    // does not parse as one whole expression leaves the status error with the parser's errors only.
+    bool evalStringAsExpression(KwStringRef text, uint16_t error, KwValueRef& r_value);
+    bool evalStringAsExpression(KwStringRef text, uint16_t error, KwExecValue& r_value);
+
     // The number a text reads as: the one it remembers, else parsed (empty text is 0). The parsed
     // number is remembered exactly as read; while octals are on, only when remember_always is set.
     bool convertStringToReal(KwStringRef string, bool remember_always, double& r_real);

@@ -31,6 +31,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDivByArray = 157,
     kKwExecErrorDivOverflow = 158,
     kKwExecErrorDivByZero = 159,
+    kKwExecErrorDoAborted = 160, // the abort key while text given to do ran
+    kKwExecErrorDoParse = 161, // a statement of the text does not parse; the whole text
+    kKwExecErrorDoStatement = 162, // a statement of the text fails; the whole text
+    kKwExecErrorDoScript = 163, // the script given to do does not evaluate
+    kKwExecErrorDoLineEnd = 165, // the text ends while passing a line end; the whole text
+    kKwExecErrorDoNotAWord = 166, // a line of the text starts with no word; the token
+    kKwExecErrorDoNotACommand = 167, // a line starts with a control word; the token
     kKwExecErrorExp10 = 183,
     kKwExecErrorExp1 = 185,
     kKwExecErrorExp2 = 187,
@@ -66,6 +73,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorNot = 339,
     kKwExecErrorBitNot = 340,
     kKwExecErrorLayerNotSet = 345,
+    kKwExecErrorDebugObject = 353, // the debugged object's long id, after the error
     kKwExecErrorObjectNotDeletable = 347, // the object's long name
     kKwExecErrorPropertyNotGettable = 348, // the class's row has no getter, or there is no row
     kKwExecErrorBadLayer = 349, // neither top, bottom nor an integer
@@ -104,6 +112,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRepeatStep = 495,
     kKwExecErrorRepeatVariable = 496,
     kKwExecErrorReplaceBadPattern = 501,
+    kKwExecErrorTracestackNotAStack = 454,
     kKwExecErrorSqrt = 555,
     kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
     kKwExecErrorCommandParameter = 572,
@@ -111,10 +120,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSwitchValue = 585,
     kKwExecErrorSwitchCase = 586,
     kKwExecErrorSwitchStatement = 587,
+    kKwExecErrorThrowValue = 592,
     kKwExecErrorModArray = 593,
     kKwExecErrorTimesLeft = 594,
     kKwExecErrorTimesRight = 595,
     kKwExecErrorTranspose = 601,
+    kKwExecErrorPassFromCatch = 603, // pass in catch re-raises; also errors of catch and finally
+    kKwExecErrorValueText = 617, // the text given to value does not evaluate
     kKwExecErrorBadArrayKey = 620,
     kKwExecErrorBitXorLeft = 630,
     kKwExecErrorBitXorRight = 631,
@@ -136,8 +148,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPrivacyDenied = 685,
     kKwExecErrorAppleScriptDenied = 696,
     kKwExecErrorAlternateDenied = 697,
+    kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorIdWhileEditingBackground = 710,
+    kKwExecErrorEvalString = 831, // a text evaluated as an expression fails
     kKwExecErrorDecodeUnknownEncoding = 833,
     kKwExecErrorDecodeFailed = 834,
     kKwExecErrorEncodeUnknownEncoding = 836,

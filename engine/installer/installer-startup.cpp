@@ -12,8 +12,6 @@
 
 #include <cstring>
 
-KwInstallerStacks* Kwinstallerstacks = nullptr;
-
 namespace {
 
 const char* const kCorrupted = "installer corrupted";

@@ -1,7 +1,7 @@
 // The control base: counting and finding in layer order, margins, and the layer-change counter.
 #include "objects/control.h"
 
-uint32_t Kwcontrolsgeneration = 0;
+uint64_t Kwcontrolsgeneration = 0;
 
 KwControl::~KwControl() {
     KwControlsChanged();

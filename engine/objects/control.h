@@ -6,7 +6,7 @@
 // Bumped whenever the controls that cards and groups list may have changed: a control joined or
 // left a list, was relayered, or is going away. Caches of layer order compare it with the value
 // they were built at.
-extern uint32_t Kwcontrolsgeneration;
+extern uint64_t Kwcontrolsgeneration;
 inline void KwControlsChanged() {
     Kwcontrolsgeneration++;
 }

@@ -35,7 +35,7 @@ const char* KwObject::getNameAsCString() const {
 }
 
 bool KwObject::hasName(KwNameRef name) const {
-    return KwNameIsEqualToCaseless(name_, name, kKwStringOptionCaseless);
+    return KwNameIsEqualTo(name_, name); // caseless
 }
 
 void KwObject::assignName(KwNameRef name) {

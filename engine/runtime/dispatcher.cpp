@@ -47,7 +47,12 @@ void Remove(std::vector<KwObjectHandle>& stacks, const KwObject* stack) {
 
 KwDispatcher::KwDispatcher() { assignNameFromCString("dispatch"); }
 
+// The dispatcher is the root owner: the main stacks still alive go with it.
 KwDispatcher::~KwDispatcher() {
+    std::vector<KwObjectHandle> stacks;
+    stacks.swap(main_stacks_);
+    for (auto handle = stacks.rbegin(); handle != stacks.rend(); ++handle)
+        delete static_cast<KwStack*>(handle->getObject());
     if (Kwdispatcher == this)
         Kwdispatcher = nullptr;
 }
@@ -97,6 +102,15 @@ KwStack* KwDispatcher::getFirstStack() const {
     for (const KwObjectHandle& handle : main_stacks_)
         if (KwObject* stack = handle.getObject())
             return static_cast<KwStack*>(stack);
+    return nullptr;
+}
+
+KwStack* KwDispatcher::findMainStack(KwNameRef name) const {
+    for (const KwObjectHandle& handle : main_stacks_) {
+        KwObject* stack = handle.getObject();
+        if (stack != nullptr && stack->hasName(name))
+            return static_cast<KwStack*>(stack);
+    }
     return nullptr;
 }
 

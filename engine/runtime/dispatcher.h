@@ -26,6 +26,8 @@ class KwDispatcher : public KwObject {
     void removeStack(KwStack* stack);
     // The home stack: the first main stack still alive.
     KwStack* getFirstStack() const;
+    // The live main stack of that name (caseless), or null.
+    KwStack* findMainStack(KwNameRef name) const;
     bool isStack(const KwObject* object) const;
     bool mainStacksChanged() const { return main_stacks_changed_; }
 

@@ -18,6 +18,7 @@
 #include "runtime/selection-list.h"
 #include "runtime/sound-recording.h"
 #include "runtime/startup-services.h"
+#include "exec/debugger.h"
 #include "exec/exec-regex.h"
 #include "system/file-io.h"
 #include "system/process-table.h"
@@ -198,6 +199,7 @@ bool KwStartupOpen(uint32_t argument_count, const KwStringRef* arguments,
         KwVariableCreate(Kwresult);
     KwVariableCreate(Kwurlresult);
     KwVariableCreate(Kwdialogdata);
+    KwDebuggerAttach();
 
     KwEngineUtilitiesInitialize();
     Call(Kwstartupservices.initializeGraphics);
@@ -289,6 +291,8 @@ int32_t KwStartupShutdown() {
     Kwselected = nullptr;
     Call(Kwstartupservices.destroyEngineLists);
     KwRegexCacheClear();
+    KwDebugClearBreakpoints(nullptr);
+    KwDebugClearWatchedVariables();
     KwObjectPoolFinalize();
     DestroyVariable(Kwresult);
     DestroyVariable(Kwurlresult);

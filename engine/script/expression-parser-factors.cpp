@@ -175,14 +175,14 @@ KwExpressionParser::Step KwExpressionParser::functionCall() {
 }
 
 KwExpressionParser::Step KwExpressionParser::identifier() {
-    if (const KwScriptConstant* constant = m_sp.findBuiltinConstant()) {
-        KwStringRef text;
-        if (!KwScriptConstantCopyString(*constant, text))
-            return fail(kKwParseErrorBadFactor);
-        KwExpression* node = new (std::nothrow) KwLiteral(text, constant->number);
-        if (node == nullptr)
-            KwValueRelease(text);
-        return attachFactor(node);
+    KwExpression* constant = nullptr;
+    switch (m_sp.lookupConstant(constant)) {
+    case kKwParseOk:
+        return attachFactor(constant);
+    case kKwParseNotFound:
+        break;
+    default:
+        return fail(kKwParseErrorBadFactor);
     }
     uint32_t next = nextTokenType(m_sp);
     if (next == kKwCharClassLeftParen) // "foo(1)" calls foo even when a variable foo exists

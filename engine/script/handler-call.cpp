@@ -8,6 +8,7 @@
 #include "objects/object.h"
 #include "runtime/script-error-globals.h"
 #include "runtime/script-run-globals.h"
+#include "runtime/scoped-restore.h"
 #include "script/container.h"
 #include "script/expression.h"
 #include "script/handler-list.h"
@@ -80,6 +81,34 @@ static KwExecStatus SendMessage(KwExecContext& ctxt, KwParameter* parameters, Kw
                           parameters, object);
 }
 
+// The call itself: the calling context is pushed for the debugger and is the current one while
+// the call runs, and both are put back however it ends.
+static KwExecStatus DeliverCall(KwExecContext& ctxt, KwHandler* handler, KwParameter* parameters,
+                                KwNameRef name, uint32_t line, uint32_t column, bool function_call,
+                                uint16_t failure) {
+    KwDebugContextPush pushed(ctxt, line, column);
+    KwScopedRestore<KwExecContext*> outer(Kwcurrentcontext, &ctxt);
+    KwExecStatus result;
+    if (handler != nullptr) {
+        result = RunPrivateHandler(ctxt, handler, parameters);
+        if (result == kKwExecStatusError || result == kKwExecStatusPass) {
+            FailCall(ctxt, failure, name, line, column);
+            result = kKwExecStatusError;
+        }
+    } else {
+        result = SendMessage(ctxt, parameters, name, function_call);
+        // A passed function that nothing further took is done; a command must be completed.
+        bool completed = result == kKwExecStatusNormal || result == kKwExecStatusExitHandler ||
+                         result == kKwExecStatusReturnHandler ||
+                         (function_call && result == kKwExecStatusPass);
+        if (!completed) {
+            FailCall(ctxt, failure, name, line, column);
+            result = kKwExecStatusError;
+        }
+    }
+    return result;
+}
+
 void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,
                           uint32_t line, uint32_t column, bool function_call) {
     ctxt.setLineAndColumn(line, column);
@@ -110,34 +139,8 @@ void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRe
         ctxt.setStatus(kKwExecStatusNormal);
         return;
     }
-    bool pushed = Kwdebugdepth < kKwDebugContextMax;
-    if (pushed)
-        Kwdebugcontexts[Kwdebugdepth++] = &ctxt;
-    KwExecContext* outer = Kwcurrentcontext;
-    Kwcurrentcontext = &ctxt;
-
-    KwExecStatus result;
-    if (handler != nullptr) {
-        result = RunPrivateHandler(ctxt, handler, parameters);
-        if (result == kKwExecStatusError || result == kKwExecStatusPass) {
-            FailCall(ctxt, failure, name, line, column);
-            result = kKwExecStatusError;
-        }
-    } else {
-        result = SendMessage(ctxt, parameters, name, function_call);
-        // A passed function that nothing further took is done; a command must be completed.
-        bool completed = result == kKwExecStatusNormal || result == kKwExecStatusExitHandler ||
-                         result == kKwExecStatusReturnHandler ||
-                         (function_call && result == kKwExecStatusPass);
-        if (!completed) {
-            FailCall(ctxt, failure, name, line, column);
-            result = kKwExecStatusError;
-        }
-    }
-
-    Kwcurrentcontext = outer;
-    if (pushed)
-        Kwdebugdepth--;
+    KwExecStatus result =
+        DeliverCall(ctxt, handler, parameters, name, line, column, function_call, failure);
     ctxt.setLineAndColumn(line, column);
     bool normal = result == kKwExecStatusNormal || result == kKwExecStatusExitHandler ||
                   result == kKwExecStatusPass || result == kKwExecStatusReturnHandler;

@@ -23,8 +23,12 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorModifierNotTaken = 144, // a modifier before a function that takes none
     kKwParseErrorModifierBadWord = 145,  // after a modifier or a folder word, a word it does not take
     kKwParseErrorModifierNothing = 146,  // nothing after a modifier or a folder word
+    kKwParseErrorConstantValue = 56, // a constant's value is no literal, or missing after "="
+    kKwParseErrorConstantNoValue = 57, // "constant k" without "="
+    kKwParseErrorDoScript = 83, // the script expression of do does not parse
     kKwParseErrorBadTransferTarget = 97,  // exit or exit to with a word it does not take
     kKwParseErrorNoTransferTarget = 98,   // exit to with nothing after it
+    kKwParseErrorBadGlobalName = 148,
     kKwParseErrorScriptToken = 163,       // the tokenizer fails outside handlers
     kKwParseErrorScriptLineEnd = 164,     // the script ends while passing a line end outside handlers
     kKwParseErrorBadHandler = 165,        // a handler does not parse, or private before a bad word
@@ -47,6 +51,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIfBadToken = 188,
     kKwParseErrorIfNoThen = 189,
     kKwParseErrorIfMisplaced = 190, // a keyword out of place, or end not followed by if
+    kKwParseErrorLocalValue = 218, // a local's initial value is no literal
+    kKwParseErrorBadLocalName = 219, // also catch without a usable name, or a second catch
+    kKwParseErrorAlreadyDeclared = 220,
     kKwParseErrorBadParameter = 265,      // a call's parameter, reported at its start
     kKwParseErrorNextNoWord = 255,
     kKwParseErrorNextNotRepeat = 256,
@@ -89,7 +96,13 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorBadListSeparator = 396,  // anything but a comma after a key word or parameter
     kKwParseErrorNoModifierKey = 397,
     kKwParseErrorChunkListEnd = 398,      // a chunk followed by anything but "and"
-    kKwParseErrorAfterStatementParam = 399, // the tokenizer fails after a parameter
+    kKwParseErrorAfterStatementParam = 399, // the tokenizer fails after a parameter; also
+                                            // neither a comma nor a line end after a declaration
+    kKwParseErrorThrowValue = 419,
+    kKwParseErrorTryStatement = 425, // also a control word out of place
+    kKwParseErrorTryToken = 426,
+    kKwParseErrorTryBadToken = 427,
+    kKwParseErrorTryEnd = 428, // end not followed by try, or the script ends after the try line
     kKwParseErrorSwitchMisplaced = 409, // also a case expression
     kKwParseErrorSwitchValue = 410,
     kKwParseErrorSwitchStatement = 411,
@@ -98,6 +111,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorSwitchEnd = 414,
     kKwParseErrorBadArrayKey = 442,       // a 256th key, or a key that does not parse
     kKwParseErrorNoClosingBracket = 443,
+    kKwParseErrorGlobalIsVariable = 555, // with explicit variables on
     kKwParseErrorPassInPrivate = 472,
     kKwParseErrorNoWith = 473, // "begins" or "ends" not followed by "with"
     kKwParseErrorDuplicateParameter = 493,

@@ -45,6 +45,9 @@ class KwScriptTokenizer {
     KwParseStatus backup();
 
     uint32_t getLine() const { return m_line; }
+    // Numbers the lines still to be read from this line on: text run for a statement (do) reports
+    // its lines from the statement's own.
+    void setLine(uint32_t line) { m_line = line; }
     uint32_t getColumn() const { return m_column; }
     // Where errors and statements are placed: the column of the previous token's start, at least 1.
     uint32_t errorColumn() const;
@@ -78,6 +81,13 @@ class KwScriptTokenizer {
                                        class KwVariableRef*& r_ref);
     KwParseStatus findOrCreateImplicitVariable(KwNameRef name, class KwVariableRef*& r_ref);
     const KwScriptConstant* findBuiltinConstant() const;
+    // The constant the last token names (defined with the constant literals): inside a handler
+    // the handler's declared constants, then its script's, and then the built-in ones; a quoted
+    // literal names none. kKwParseOk and a new literal (the caller's), kKwParseNotFound, or
+    // kKwParseError when memory runs out.
+    KwParseStatus lookupConstant(class KwExpression*& r_literal) const;
+    // Whether the last token names a declared or built-in constant, as lookupConstant finds them.
+    bool isConstantName() const;
     bool constantString(KwStringRef& r_string) const;
 
   private:

@@ -89,7 +89,11 @@ KwExecStatus KwRunStatement(KwExecContext& ctxt, KwStatement& statement) {
 }
 
 bool KwRetryFailedStatement(KwExecContext& ctxt, KwStatement& statement, uint16_t error) {
-    if (!KwDebugMayOfferError())
+    return KwDebugMayOfferError() && KwOfferFailedStatement(ctxt, statement, error);
+}
+
+bool KwOfferFailedStatement(KwExecContext& ctxt, KwStatement& statement, uint16_t error) {
+    if (!KwDebuggerIsEngaged() || KwDebugTraceErrorHandler == nullptr)
         return false;
     do {
         if (!KwDebugTraceErrorHandler(ctxt, statement.getLine(), statement.getColumn(), error))

@@ -61,3 +61,6 @@ KwExecStatus KwRunStatement(KwExecContext& ctxt, KwStatement& statement);
 // A failed statement offered to the debugger (when it may be) with the level's code; true when a
 // retry asked for by the debugger completed normally.
 bool KwRetryFailedStatement(KwExecContext& ctxt, KwStatement& statement, uint16_t error);
+// The same offer whatever the try depth, for the catch and finally parts of a try, whose errors
+// the debugger sees although a try is running.
+bool KwOfferFailedStatement(KwExecContext& ctxt, KwStatement& statement, uint16_t error);

@@ -4,8 +4,21 @@
 #include "script/statement.h"
 #include "script/syntax-factories.h"
 #include "syntax/control-structures.h"
+#include "syntax/declarations.h"
+#include "syntax/do-command.h"
+#include "syntax/try-statement.h"
 
 namespace {
+
+// "constant" (id 17) and "local" (id 60) share the class.
+KwStatement* MakeDeclaration(uint32_t id) {
+    return new (std::nothrow) KwLocalDeclaration(id == 17);
+}
+
+// "debugdo" (id 23) is "do" with the debug flag.
+KwStatement* MakeDo(uint32_t id) {
+    return new (std::nothrow) KwDo(id == 23);
+}
 
 // Sorted by id. Ids 55 (the installer's), 89, 101 and 120 and those past 133 have no row. A
 // class that several ids share with a flag tells them apart by the id its creator is given.
@@ -17,7 +30,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {5, "KwAssert", nullptr},
     {6, "KwBeep", nullptr},
     {7, "KwBreak", KwSyntaxMake<KwBreak, KwStatement>},
-    {8, "KwBreakpointCommand", nullptr},
+    {8, "KwBreakpointCommand", KwSyntaxMake<KwBreakpointCommand, KwStatement>},
     {9, "KwCall", nullptr},
     {10, "KwCancel", nullptr},
     {11, "KwChoose", nullptr},
@@ -26,20 +39,20 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {14, "KwClose", nullptr},
     {15, "KwCombine", nullptr},
     {16, "KwCompact", nullptr},
-    {17, "KwLocalDeclaration", nullptr}, // constant flag true
+    {17, "KwLocalDeclaration", MakeDeclaration}, // constant flag true
     {18, "KwConvert", nullptr},
     {19, "KwCopy", nullptr},
     {20, "KwCreate", nullptr},
     {21, "KwCrop", nullptr},
     {22, "KwCut", nullptr},
-    {23, "KwDebugDo", nullptr},
+    {23, "KwDebugDo", MakeDo}, // the do class with its debug flag
     {24, "KwDecrypt", nullptr},
     {25, "KwDefine", nullptr},
     {26, "KwDelete", nullptr},
     {27, "KwDisable", nullptr},
     {28, "KwDispatch", nullptr},
     {29, "KwDivide", nullptr},
-    {30, "KwDo", nullptr},
+    {30, "KwDo", MakeDo},
     {31, "KwDoMenu", nullptr},
     {32, "KwDrag", nullptr},
     {33, "KwDrawer", nullptr},
@@ -54,7 +67,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {42, "KwFlip", nullptr},
     {43, "KwFocus", nullptr},
     {44, "KwGet", nullptr},
-    {45, "KwGlobalDeclaration", nullptr},
+    {45, "KwGlobalDeclaration", KwSyntaxMake<KwGlobalDeclaration, KwStatement>},
     {46, "KwGo", nullptr},
     {47, "KwGrab", nullptr},
     {48, "KwGroupCommand", nullptr},
@@ -68,7 +81,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {57, "KwKill", nullptr},
     {58, "KwLaunch", nullptr},
     {59, "KwLibrary", nullptr},
-    {60, "KwLocalDeclaration", nullptr}, // constant flag false
+    {60, "KwLocalDeclaration", MakeDeclaration}, // constant flag false
     {61, "KwLoad", nullptr},
     {62, "KwLock", nullptr},
     {63, "KwMark", nullptr},
@@ -124,9 +137,9 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {115, "KwStop", nullptr},
     {116, "KwSubtract", nullptr},
     {117, "KwSwitch", KwSyntaxMake<KwSwitch, KwStatement>},
-    {118, "KwThrow", nullptr},
+    {118, "KwThrow", KwSyntaxMake<KwThrow, KwStatement>},
     {119, "KwTopLevel", nullptr},
-    {121, "KwTry", nullptr},
+    {121, "KwTry", KwSyntaxMake<KwTry, KwStatement>},
     {122, "KwType", nullptr},
     {123, "KwUndefine", nullptr},
     {124, "KwUndo", nullptr},

@@ -4,6 +4,7 @@
 #include "script/operator-ranks.h"
 #include "script/placeholder-syntax.h"
 #include "script/syntax-factories.h"
+#include "syntax/do-command.h"
 
 namespace {
 
@@ -245,7 +246,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {248, "KwUrlDecode", nullptr},
     {249, "KwUrlEncode", nullptr},
     {250, "KwUrlStatus", nullptr},
-    {251, "KwValue", nullptr},
+    {251, "KwValue", KwSyntaxMake<KwValueFunction, KwExpression>},
     {252, "KwVariableNames", nullptr},
     {253, "KwVersion", nullptr},
     {254, "KwWaitDepth", nullptr},

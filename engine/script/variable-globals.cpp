@@ -84,6 +84,9 @@ bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable) {
             global->setFlag(KwVariable::kFlagEnvironment, true);
         }
         global->setFlag(KwVariable::kFlagGlobal, true);
+        // "msg" is the message box: what is put into it is shown there.
+        if (KwNameIsEqualTo(name, KwNAME("msg")))
+            global->setMessageBox(true);
         global->next_ = s_first_global;
         s_first_global = global;
         *Probe(s_slots, s_bits, KeyOf(name)) = GlobalSlot{KeyOf(name), global};

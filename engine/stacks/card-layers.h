@@ -22,7 +22,7 @@ struct KwCardLayers {
     static constexpr uint8_t kLastType = kKwObjectTypeField;
 
     bool built = false;
-    uint32_t generation = 0;
+    uint64_t generation = 0; // 64 bits: never wraps round to a stale value
     std::vector<Layer> all;
     std::array<std::vector<uint32_t>, kLastType - kFirstType + 1> by_type; // indexes into all
 

@@ -2,6 +2,7 @@
 // scrollbars and its children, and the group's record in the extended block.
 #include "stacks/group.h"
 
+#include "objects/object-record.h"
 #include "stacks/io-primitives.h"
 #include "stacks/object-stream.h"
 #include "stacks/stack-services.h"
@@ -39,25 +40,23 @@ bool isControlTag(uint8_t tag) {
 // Restores the offset a group added while its children were written, whatever the outcome.
 struct OriginOffsetScope {
     KwPoint saved;
-    OriginOffsetScope(int32_t dx, int32_t dy) : saved(Kworiginoffset) {
-        Kworiginoffset.x = int16_t(Kworiginoffset.x + dx);
-        Kworiginoffset.y = int16_t(Kworiginoffset.y + dy);
+    OriginOffsetScope(int32_t dx, int32_t dy) : saved(Kwsaveoffset) {
+        Kwsaveoffset.x = int16_t(Kwsaveoffset.x + dx);
+        Kwsaveoffset.y = int16_t(Kwsaveoffset.y + dy);
     }
-    ~OriginOffsetScope() { Kworiginoffset = saved; }
+    ~OriginOffsetScope() { Kwsaveoffset = saved; }
 };
 } // namespace
 
-KwIOStatus KwGroup::save(KwFileHandle* handle, uint32_t version, bool force_extended) {
-    // Refused before a byte is written: a record without its object part or children is lost data.
-    if (Kwstackservices.saveObjectRecord == nullptr ||
-        (controls_ != nullptr || hscrollbar_ != nullptr || vscrollbar_ != nullptr
-             ? Kwstackservices.saveControlRecord == nullptr
-             : false))
+KwIOStatus KwGroup::save(KwFileHandle* handle, uint32_t part, bool force_extension, uint32_t version) {
+    // Refused before a byte is written: a record without its children is lost data.
+    bool has_controls = controls_ != nullptr || hscrollbar_ != nullptr || vscrollbar_ != nullptr;
+    if (has_controls && Kwstackservices.saveControlRecord == nullptr)
         return kKwIOStatusError;
     KwIOStatus status = KwIOWriteUInt8(kKwGroupRecordTag, handle);
     if (status == kKwIOStatusNormal)
-        status = Kwstackservices.saveObjectRecord(this, handle, version,
-                                                  force_extended || getOption(kKwGroupOptionClipsToRect));
+        status = KwGroupBase::save(handle, part, force_extension || getOption(kKwGroupOptionClipsToRect),
+                                   version);
     if (status == kKwIOStatusNormal && getFlag(kKwGroupFlagLabelStored)) {
         status = version >= kFirstUnicodeVersion
                      ? KwIOWriteString(label_, handle, true, 2)
@@ -76,23 +75,23 @@ KwIOStatus KwGroup::save(KwFileHandle* handle, uint32_t version, bool force_exte
     OriginOffsetScope scope(hscroll_, vscroll_);
     if (getFlag(kKwGroupFlagBoundingRect)) {
         KwRectangle r = content_rect_;
-        status = KwIOWriteInt16(int16_t(r.x + Kworiginoffset.x), handle);
+        status = KwIOWriteInt16(int16_t(r.x + Kwsaveoffset.x), handle);
         if (status == kKwIOStatusNormal)
-            status = KwIOWriteInt16(int16_t(r.y + Kworiginoffset.y), handle);
+            status = KwIOWriteInt16(int16_t(r.y + Kwsaveoffset.y), handle);
         if (status == kKwIOStatusNormal)
             status = KwIOWriteUInt16(r.width, handle);
         if (status == kKwIOStatusNormal)
             status = KwIOWriteUInt16(r.height, handle);
     }
-    if (status == kKwIOStatusNormal && Kwstackservices.saveCustomProperties != nullptr)
-        status = Kwstackservices.saveCustomProperties(this, handle, version);
+    if (status == kKwIOStatusNormal)
+        status = saveCustomPropertySets(handle, version);
     for (KwScrollbarBase* bar : {vscrollbar_, hscrollbar_})
         if (status == kKwIOStatusNormal && bar != nullptr)
             status = Kwstackservices.saveControlRecord(bar, handle, version);
     if (status == kKwIOStatusNormal)
         forEachChild([&](KwCardControl* child) {
             KwGroup* nested = KwGroupFromObject(child);
-            status = nested != nullptr ? nested->save(handle, version, false)
+            status = nested != nullptr ? nested->save(handle, part, false, version)
                                        : Kwstackservices.saveControlRecord(child, handle, version);
             return status == kKwIOStatusNormal;
         });
@@ -102,9 +101,7 @@ KwIOStatus KwGroup::save(KwFileHandle* handle, uint32_t version, bool force_exte
 }
 
 KwIOStatus KwGroup::load(KwFileHandle* handle, uint32_t version) {
-    if (Kwstackservices.loadObjectRecord == nullptr)
-        return kKwIOStatusError;
-    KwIOStatus status = Kwstackservices.loadObjectRecord(this, handle, version);
+    KwIOStatus status = KwGroupBase::load(handle, version);
     if (status != kKwIOStatusNormal)
         return status;
     if (!getFlag(kKwGroupFlagNotBackground))
@@ -143,8 +140,7 @@ KwIOStatus KwGroup::load(KwFileHandle* handle, uint32_t version) {
             return status;
         content_rect_ = KwRectangle{x, y, width, height};
     }
-    if (Kwstackservices.loadCustomProperties != nullptr &&
-        (status = Kwstackservices.loadCustomProperties(this, handle, version)) != kKwIOStatusNormal)
+    if ((status = loadCustomPropertySets(handle, version)) != kKwIOStatusNormal)
         return status;
     return loadChildren(handle, version);
 }
@@ -211,16 +207,24 @@ bool KwGroup::adoptLoadedScrollbar(KwScrollbarBase* scrollbar) {
     return true;
 }
 
-KwIOStatus KwGroup::saveExtendedRecord(KwObjectOutputStream& stream) const {
-    return stream.writeTag(getOption(kKwGroupOptionClipsToRect) ? kExtendedClipsToRect : 0, 0);
+KwIOStatus KwGroup::saveExtended(KwObjectOutputStream& stream, uint32_t part, uint32_t version) {
+    KwIOStatus status = stream.writeTag(getOption(kKwGroupOptionClipsToRect) ? kExtendedClipsToRect : 0, 0);
+    return status != kKwIOStatusNormal ? status : KwGroupBase::saveExtended(stream, part, version);
 }
 
-KwIOStatus KwGroup::loadExtendedRecord(KwObjectInputStream& stream) {
-    uint32_t tag, length, header_size;
-    KwIOStatus status = stream.readTag(tag, length, header_size);
-    if (status != kKwIOStatusNormal)
-        return status;
-    stream.mark();
-    setOption((tag & kExtendedClipsToRect) != 0, kKwGroupOptionClipsToRect);
-    return stream.skipRecord(length);
+KwIOStatus KwGroup::loadExtended(KwObjectInputStream& stream, uint32_t version, uint32_t remaining) {
+    if (remaining != 0) {
+        uint32_t tag, length, header_size;
+        KwIOStatus status = stream.readTag(tag, length, header_size);
+        if (status == kKwIOStatusNormal) {
+            stream.mark();
+            setOption((tag & kExtendedClipsToRect) != 0, kKwGroupOptionClipsToRect);
+            status = stream.skipRecord(length);
+        }
+        if (status != kKwIOStatusNormal)
+            return status;
+        uint64_t used = uint64_t(length) + header_size;
+        remaining = used < remaining ? remaining - uint32_t(used) : 0;
+    }
+    return KwGroupBase::loadExtended(stream, version, remaining);
 }

@@ -171,16 +171,17 @@ class KwGroup : public KwGroupBase {
     // --- the stack-file record (group-record.cpp) ---
     // The whole record, tag first: the object record, label, margins, fixed bounding rectangle,
     // custom property sets, own scrollbars and children (stored unscrolled), then tag 6. Refused
-    // with an error before anything is written while the object record or control records
-    // cannot be written yet.
-    KwIOStatus save(KwFileHandle* handle, uint32_t version, bool force_extended);
+    // with an error before anything is written while controls' records cannot be written yet.
+    KwIOStatus save(KwFileHandle* handle, uint32_t part, bool force_extension,
+                    uint32_t version) override;
     // After the tag: the rest of the record, children until tag 6. An unknown child tag ends the
     // record without error, the stream moved back onto it; a child that fails to load is not kept.
-    KwIOStatus load(KwFileHandle* handle, uint32_t version);
-    // The group's record in the extended block: a header whose tag carries clipsToRect in bit 0
-    // and whose body is empty; the reader skips any body it finds.
-    KwIOStatus saveExtendedRecord(KwObjectOutputStream& stream) const;
-    KwIOStatus loadExtendedRecord(KwObjectInputStream& stream);
+    KwIOStatus load(KwFileHandle* handle, uint32_t version) override;
+    // The group's record in the extension block comes first: a header whose tag carries
+    // clipsToRect in bit 0 and whose body is empty (a reader skips any body); then the base's.
+    KwIOStatus saveExtended(KwObjectOutputStream& stream, uint32_t part, uint32_t version) override;
+    KwIOStatus loadExtended(KwObjectInputStream& stream, uint32_t version,
+                            uint32_t remaining) override;
 
     // --- the rest of the fields ---
     KwStringRef getLabel() const { return label_; } // lent

@@ -310,7 +310,7 @@ KwStack* KwStack::findStackById(uint32_t id) {
 
 KwStringRef KwStack::getStackFileFor(KwNameRef name) const {
     for (const KwStackFileEntry& entry : stack_files_)
-        if (KwNameIsEqualToCaseless(entry.stack_name, name, kKwStringOptionCaseless))
+        if (KwNameIsEqualTo(entry.stack_name, name)) // caseless
             return entry.file_path;
     return nullptr;
 }

@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-KwPoint Kworiginoffset = {0, 0};
 KwStackServices Kwstackservices = {};
 
 namespace {

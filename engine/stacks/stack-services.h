@@ -51,15 +51,8 @@ struct KwStackServices {
     // Saves the stack to the path in the file version (-1 for the stack's own): whether it did.
     bool (*saveStack)(KwStack* stack, KwStringRef path, int32_t version);
 
-    // --- stack-file records of the object base and the controls (null: not there yet) ---
+    // --- stack-file records of the controls (null: not there yet) ---
 
-    // The common object record (with its extended block when forced or needed), and its reader.
-    KwIOStatus (*saveObjectRecord)(KwObject* object, KwFileHandle* handle, uint32_t version,
-                                   bool force_extended);
-    KwIOStatus (*loadObjectRecord)(KwObject* object, KwFileHandle* handle, uint32_t version);
-    // The object's custom property sets after its class's fields (null: it has none).
-    KwIOStatus (*saveCustomProperties)(KwObject* object, KwFileHandle* handle, uint32_t version);
-    KwIOStatus (*loadCustomProperties)(KwObject* object, KwFileHandle* handle, uint32_t version);
     // A control's whole record, its tag first; and the control made for a record tag already
     // read, owned by owner and loaded (null with the status when the load fails; null with the
     // normal status when the tag names no control).
@@ -86,10 +79,6 @@ struct KwStackServices {
 };
 
 extern KwStackServices Kwstackservices;
-
-// Added to every left and top an object record writes; a stack save starts it at 0, and a
-// scrolled group adds its offsets while its children are written, so they are stored unscrolled.
-extern KwPoint Kworiginoffset;
 
 // Sends the message named by the C string through the sendMessage slot; with_number adds one
 // numeric parameter. Not handled when the slot is empty or the name cannot be made.

@@ -11,6 +11,10 @@ KwGIntegerBounds KwGIntegerRectangleToBounds(KwGIntegerRectangle rect) {
     return {rect.x, rect.y, int32_t(right), int32_t(bottom)};
 }
 
+KwGIntegerRectangle KwGIntegerBoundsToRectangle(KwGIntegerBounds b) {
+    return {b.left, b.top, uint32_t(int64_t(b.right) - b.left), uint32_t(int64_t(b.bottom) - b.top)};
+}
+
 static bool KwGBoundsAreEmpty(KwGIntegerBounds b) { return b.right <= b.left || b.bottom <= b.top; }
 
 bool KwGBackendRegion::isEmpty() const { return !pixman_region32_not_empty(&region_); }
@@ -42,8 +46,8 @@ bool KwGBackendRegion::setRegion(const KwGBackendRegion& other) { return pixman_
 bool KwGBackendRegion::unionRect(KwGIntegerBounds r) {
     if (KwGBoundsAreEmpty(r))
         return true;
-    return pixman_region32_union_rect(&region_, &region_, r.left, r.top, uint32_t(r.right - r.left),
-                                      uint32_t(r.bottom - r.top));
+    KwGIntegerRectangle rect = KwGIntegerBoundsToRectangle(r);
+    return pixman_region32_union_rect(&region_, &region_, rect.x, rect.y, rect.width, rect.height);
 }
 
 bool KwGBackendRegion::unionRegion(const KwGBackendRegion& other) {
@@ -55,8 +59,8 @@ bool KwGBackendRegion::intersectRect(KwGIntegerBounds r) {
         setEmpty();
         return true;
     }
-    return pixman_region32_intersect_rect(&region_, &region_, r.left, r.top, uint32_t(r.right - r.left),
-                                          uint32_t(r.bottom - r.top));
+    KwGIntegerRectangle rect = KwGIntegerBoundsToRectangle(r);
+    return pixman_region32_intersect_rect(&region_, &region_, rect.x, rect.y, rect.width, rect.height);
 }
 
 bool KwGBackendRegion::intersectRegion(const KwGBackendRegion& other) {
@@ -90,7 +94,10 @@ bool KwGBackendRegion::setPath(const KwGBackendPath& path, const KwGBackendRegio
     if (clip.isEmpty() || path.isEmpty())
         return true;
     KwGIntegerBounds area = clip.bounds();
-    int width = area.right - area.left, height = area.bottom - area.top;
+    KwGIntegerRectangle extent = KwGIntegerBoundsToRectangle(area);
+    if (extent.width > INT32_MAX || extent.height > INT32_MAX)
+        return false; // past what an image surface can hold
+    int width = int(extent.width), height = int(extent.height);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
@@ -116,7 +123,7 @@ bool KwGBackendRegion::boundaryPath(KwGBackendPath& x_path) const {
     const pixman_box32_t* boxes = rectangles(count);
     for (uint32_t i = 0; i < count; i++) {
         const pixman_box32_t& box = boxes[i];
-        if (!x_path.addRect({float(box.x1), float(box.y1), float(box.x2 - box.x1), float(box.y2 - box.y1)}))
+        if (!x_path.addRect({float(box.x1), float(box.y1), float(int64_t(box.x2) - box.x1), float(int64_t(box.y2) - box.y1)}))
             return false;
     }
     return true;

@@ -38,3 +38,5 @@ class KwGBackendRegion {
 
 // The edge form of a rectangle, its far edges clamped to the 32-bit range.
 KwGIntegerBounds KwGIntegerRectangleToBounds(KwGIntegerRectangle rect);
+// The rectangle of edges; the sizes are taken in 64 bits, since edges may lie 2^32 − 1 apart.
+KwGIntegerRectangle KwGIntegerBoundsToRectangle(KwGIntegerBounds bounds);

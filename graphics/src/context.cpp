@@ -198,7 +198,8 @@ bool KwGContextCreateWithRaster(const KwGRaster& raster, KwGContextRef& r_contex
 bool KwGContextCreateWithPixels(uint32_t width, uint32_t height, uint32_t stride, void* pixels, bool has_alpha,
                                 KwGContextRef& r_context) {
     KwGBitmap bitmap{};
-    if (!KwGBitmapConfigure(bitmap, KwGBitmapConfig::kARGB32, width, height, stride, !has_alpha))
+    if (!KwGBitmapConfigure(bitmap, KwGBitmapConfig::kARGB32, width, height, stride, !has_alpha) ||
+        (pixels == nullptr && KwGBitmapByteSize(bitmap) != 0)) // nothing to draw into
         return false;
     KwGBitmapSetExternalPixels(bitmap, pixels);
     bool made = KwGContextCreateWithBitmap(bitmap, r_context);

@@ -215,8 +215,8 @@ KwGIntegerRectangle KwGIntegerRectangleMake(int32_t x, int32_t y, uint32_t width
 KwGRectangle KwGRectangleFromIntegerBounds(const KwGIntegerBounds* p_bounds) {
     if (p_bounds == nullptr)
         return {0, 0, 0, 0};
-    return {float(p_bounds->left), float(p_bounds->top), float(p_bounds->right - p_bounds->left),
-            float(p_bounds->bottom - p_bounds->top)};
+    return {float(p_bounds->left), float(p_bounds->top), float(int64_t(p_bounds->right) - p_bounds->left),
+            float(int64_t(p_bounds->bottom) - p_bounds->top)};
 }
 
 uint32_t KwGPixelScale(uint32_t pixel, uint8_t factor) { return KwPixelScale(pixel, factor); }

@@ -45,12 +45,14 @@ uint32_t KwGGradientColor(KwGGradientCombiner& c, int64_t l) {
     return result;
 }
 
+int64_t KwGClampToInt32(int64_t value) { return std::clamp<int64_t>(value, INT32_MIN, INT32_MAX); }
+
 uint32_t KwGGradientSample(KwGGradientCombiner& c, int64_t u, int64_t v) {
-    int64_t f = KwGGradientBaseValue(c.kind, c.wrap, u, v);
+    // Ramp coordinates are 32-bit values: a nearly singular gradient transform steps them past
+    // that range, where the kinds' squares and products would overflow even 64 bits.
+    int64_t f = KwGGradientBaseValue(c.kind, c.wrap, KwGClampToInt32(u), KwGClampToInt32(v));
     return KwGGradientColor(c, KwGGradientShapeValue(f, c.mirror, c.wrap, c.repeat));
 }
-
-int64_t KwGClampToInt32(int64_t value) { return std::clamp<int64_t>(value, INT32_MIN, INT32_MAX); }
 
 } // namespace
 
@@ -97,8 +99,8 @@ int64_t KwGGradientShapeValue(int64_t f, bool mirror, bool wrap, uint32_t repeat
         return f;
     }
     if (wrap) {
-        if (n > 1)
-            f *= n;
+        if (n > 1) // only the low 17 bits count: an unsigned product keeps them and cannot overflow
+            f = int64_t(uint64_t(f) * uint64_t(n));
         return KwGTriangleWave(f);
     }
     if (f < 65535)

@@ -20,7 +20,8 @@ static void KwGPremultiplyRows(const KwGRaster& raster, const KwGBitmap& bitmap)
 bool KwGRasterToBitmap(const KwGRaster& raster, KwGRasterMode mode, KwGBitmap& r_bitmap) {
     bool argb = raster.format <= kKwGRasterFormatUnpremultipliedARGB;
     if (!KwGBitmapConfigure(r_bitmap, argb ? KwGBitmapConfig::kARGB32 : KwGBitmapConfig::kA8, raster.width,
-                            raster.height, raster.stride, raster.format == kKwGRasterFormatxRGB))
+                            raster.height, raster.stride, raster.format == kKwGRasterFormatxRGB) ||
+        (raster.pixels == nullptr && KwGBitmapByteSize(r_bitmap) != 0)) // pixels it does not have
         return false;
     bool unpremultiplied = raster.format == kKwGRasterFormatUnpremultipliedARGB;
     if (unpremultiplied && mode == KwGRasterMode::kRefer)

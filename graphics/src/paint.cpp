@@ -18,6 +18,17 @@ template <typename Record> static bool KwGRecordDropReference(Record* record) {
     return record != nullptr && --record->references == 0;
 }
 
+// A new array holding a copy of count elements; false when memory runs out.
+template <typename Element> static bool KwGCopyArray(const Element* p_source, uint32_t count, Element*& r_copy) {
+    Element* copy;
+    if (!KwMemoryNewArray(count, copy))
+        return false;
+    if (count != 0)
+        std::memcpy(copy, p_source, sizeof(Element) * count);
+    r_copy = copy;
+    return true;
+}
+
 extern "C" {
 
 bool KwGPatternCreate(KwGImageRef image, KwGAffineTransform transform, KwGImageFilter filter,
@@ -47,18 +58,14 @@ bool KwGGradientCreate(KwGGradientKind kind, const float* p_stops, const uint32_
         return false;
     uint32_t* colors;
     float* stops;
-    if (!KwMemoryNewArray(count, colors)) {
+    if (!KwGCopyArray(p_colors, count, colors)) {
         KwMemoryDelete(gradient);
         return false;
     }
-    if (!KwMemoryNewArray(count, stops)) {
+    if (!KwGCopyArray(p_stops, count, stops)) {
         KwMemoryDeleteArray(colors);
         KwMemoryDelete(gradient);
         return false;
-    }
-    if (count != 0) {
-        std::memcpy(colors, p_colors, sizeof(uint32_t) * count);
-        std::memcpy(stops, p_stops, sizeof(float) * count);
     }
     *gradient = {kind, colors, stops, count, mirror, wrap, repeat, transform, filter, 1};
     r_gradient = gradient;
@@ -80,12 +87,10 @@ bool KwGDashesCreate(float phase, const float* p_lengths, uint32_t count, KwGDas
     if (!KwMemoryNew(dashes))
         return false;
     float* lengths;
-    if (!KwMemoryNewArray(count, lengths)) {
+    if (!KwGCopyArray(p_lengths, count, lengths)) {
         KwMemoryDelete(dashes);
         return false;
     }
-    if (count != 0)
-        std::memcpy(lengths, p_lengths, sizeof(float) * count);
     *dashes = {phase, lengths, count, 1};
     r_dashes = dashes;
     return true;

@@ -262,11 +262,18 @@ void KwGDrawScreenText(KwGContextRef context, const void* text, uint32_t byte_le
         r_x = origin.x + (axis_aligned ? dx : t.a * dx + t.c * dy);
         r_y = origin.y + (axis_aligned ? dy : t.b * dx + t.d * dy);
     };
+    // A glyph whose whole-pixel origin lies past 2^30 is off every bitmap (no row holds more
+    // pixels), and its pixel edges would not fit in 32 bits.
+    auto on_device = [](double whole_x, double whole_y) {
+        return std::fabs(whole_x) < 0x40000000 && std::fabs(whole_y) < 0x40000000;
+    };
     // An unrotated glyph's cached image, by quarter-pixel phase, and where its top-left pixel goes.
     auto cached_glyph = [&](uint32_t i, int64_t pen_x, int32_t& r_left, int32_t& r_top) -> const KwGGlyphImage* {
         double device_x, device_y;
         device_origin(i, pen_x, device_x, device_y);
         double whole_x = std::floor(device_x), whole_y = std::floor(device_y);
+        if (!on_device(whole_x, whole_y))
+            return nullptr;
         auto quarter = [](double fraction) { return std::min(int(fraction * 4 + 0.5), 4); };
         int phase_x = quarter(device_x - whole_x), phase_y = quarter(device_y - whole_y);
         const KwGGlyphImage* image =
@@ -317,6 +324,8 @@ void KwGDrawScreenText(KwGContextRef context, const void* text, uint32_t byte_le
         double device_x, device_y;
         device_origin(i, pen_x, device_x, device_y);
         double whole_x = std::floor(device_x), whole_y = std::floor(device_y);
+        if (!on_device(whole_x, whole_y))
+            continue;
         FT_Vector delta = {FT_Pos(std::llround((device_x - whole_x) * 64)), FT_Pos(-std::llround((device_y - whole_y) * 64))};
         FT_Set_Transform(face->face, &matrix, &delta);
         if (FT_Load_Glyph(face->face, run.info(i).codepoint, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||

@@ -64,7 +64,7 @@ bool KwGRegionCopyWithTransform(KwGRegionRef region, KwGAffineTransform transfor
         const pixman_box32_t* boxes = region->region->rectangles(count);
         for (uint32_t i = 0; i < count && mapped; i++) {
             const pixman_box32_t& box = boxes[i];
-            KwGIntegerRectangle rect = {box.x1, box.y1, uint32_t(box.x2 - box.x1), uint32_t(box.y2 - box.y1)};
+            KwGIntegerRectangle rect = KwGIntegerBoundsToRectangle({box.x1, box.y1, box.x2, box.y2});
             rect = KwGIntegerRectangleApplyAffineTransform(rect, transform);
             mapped = copy->region->unionRect(KwGIntegerRectangleToBounds(rect));
         }
@@ -84,8 +84,7 @@ bool KwGRegionIsEmpty(KwGRegionRef region) { return region == nullptr || region-
 KwGIntegerRectangle KwGRegionGetBounds(KwGRegionRef region) {
     if (region == nullptr)
         return {0, 0, 0, 0};
-    KwGIntegerBounds b = region->region->bounds();
-    return {b.left, b.top, uint32_t(b.right - b.left), uint32_t(b.bottom - b.top)};
+    return KwGIntegerBoundsToRectangle(region->region->bounds());
 }
 
 bool KwGRegionSetEmpty(KwGRegionRef region) {
@@ -133,7 +132,7 @@ bool KwGRegionIterate(KwGRegionRef region, KwGRegionIterateCallback callback, vo
     const pixman_box32_t* boxes = region->region->rectangles(count);
     for (uint32_t i = 0; i < count; i++) {
         const pixman_box32_t& box = boxes[i];
-        if (!callback(context, {box.x1, box.y1, uint32_t(box.x2 - box.x1), uint32_t(box.y2 - box.y1)}))
+        if (!callback(context, KwGIntegerBoundsToRectangle({box.x1, box.y1, box.x2, box.y2})))
             return false;
     }
     return true;

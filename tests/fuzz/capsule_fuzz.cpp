@@ -82,11 +82,12 @@ void ReadAtStartup(const uint8_t* data, uint32_t size) {
         section[i] = char(word >> (8 * i));
     section.append(reinterpret_cast<const char*>(data), size);
     DrainingStacks stacks;
+    KwInstallerStacks* engine_loader = Kwinstallerstacks;
     Kwinstallerstacks = &stacks;
     uint32_t status = KwInstallerReadCapsule(reinterpret_cast<const uint8_t*>(section.data()),
                                              uint32_t(section.size()), nullptr);
     FuzzRequire(status == 0 || status == 2);
-    Kwinstallerstacks = nullptr;
+    Kwinstallerstacks = engine_loader;
 }
 
 } // namespace

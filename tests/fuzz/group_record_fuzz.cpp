@@ -1,5 +1,5 @@
-// Fuzz target: a group record read from arbitrary bytes (around stand-in object and control
-// records) fails cleanly, or loads a group whose record, written and read again, writes back the
+// Fuzz target: a group record read from arbitrary bytes (with stand-in control records) fails
+// cleanly, or loads a group whose record, written and read again, writes back the
 // same bytes.
 #include "../engine/stacks/group_record_standin.h"
 #include "fuzz-support.h"
@@ -21,7 +21,7 @@ bool StartEngine() {
 // The group's record written to memory; false when the save fails.
 bool Written(KwGroup& group, void*& r_bytes, uint32_t& r_length) {
     KwFileHandle* output = KwS_openmemorywrite();
-    bool saved = group.save(output, kVersion, false) == kKwIOStatusNormal;
+    bool saved = group.save(output, 0, false, kVersion) == kKwIOStatusNormal;
     r_bytes = nullptr;
     r_length = 0;
     return KwS_closetakingbuffer(output, r_bytes, r_length) == kKwIOStatusNormal && saved;

@@ -293,11 +293,12 @@ TEST(GraphicsContext, SolidCoverageBlendsEveryCoverageValueExactly) {
     KwGCoverageFree(coverage);
 }
 
-TEST(GraphicsContext, SizesWhoseRowsDoNotFitAreRefused) {
+TEST(GraphicsContext, SizesWhoseRowsDoNotFitOrMissingPixelsAreRefused) {
     KwGContextRef context = nullptr;
     EXPECT_FALSE(KwGContextCreate(0x40000001, 1, true, context)); // 4 × width passes 32 bits
     std::vector<uint32_t> pixels(8);
     EXPECT_FALSE(KwGContextCreateWithPixels(4, 2, 4, pixels.data(), true, context)); // stride below 4 × width
+    EXPECT_FALSE(KwGContextCreateWithPixels(4, 2, 16, nullptr, true, context));     // no pixels to draw into
     EXPECT_EQ(context, nullptr);
     ASSERT_TRUE(KwGContextCreateWithPixels(4, 2, 16, pixels.data(), true, context));
     KwGContextRelease(context);

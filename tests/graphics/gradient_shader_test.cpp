@@ -45,6 +45,7 @@ TEST(GraphicsGradient, ShapingFollowsMirrorWrapAndRepeat) {
         {70000, true, false, 2, -70000},        // ends where it began: the first colour
         {70000, true, false, 3, 70000},
         {70000, true, true, 1, 65535 - 4464},
+        {(int64_t(1) << 40) + 5, true, true, 0xFFFFFFFF, 4}, // the product passes 64 bits: its low bits count
     };
     for (const Case& c : cases)
         EXPECT_EQ(KwGGradientShapeValue(c.f, c.mirror, c.wrap, c.repeat), c.shaped) << c.f;
@@ -70,6 +71,26 @@ TEST(GraphicsGradient, LargeTransformsKeepTheirCoefficients) {
     EXPECT_EQ(c->dv_dy, 1);
     KwGGradientCombinerDestroy(c);
     KwGGradientRelease(gradient);
+}
+
+TEST(GraphicsGradient, NearlySingularTransformsShadeWithoutOverflow) {
+    // Determinant 1 with entries of a million: the steps saturate at 32 bits, and the squares and
+    // products of every kind must stay within 64.
+    const float k = 1e6f;
+    for (uint32_t kind = kKwGGradientKindLinear; kind <= kKwGGradientKindSqrtXY; kind++) {
+        KwGGradientRef gradient = MakeGradient(KwGGradientKind(kind), KwGAffineTransformMake(k + 1, k, k, k - 1, 0, 0),
+                                               true, true, 3);
+        KwGGradientCombiner* c = KwGGradientCombinerCreate(gradient, {0, 0, 64, 64}, KwGAffineTransformMakeIdentity());
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->du_dx, INT32_MIN) << kind;
+        uint32_t pixels[64];
+        KwGGradientCombinerAdvance(*c, 63);
+        KwGGradientCombinerSpan(*c, 0, 64, pixels);
+        for (uint32_t p : pixels)
+            EXPECT_EQ(p >> 24, 255u) << kind; // opaque stops shade opaque pixels
+        KwGGradientCombinerDestroy(c);
+        KwGGradientRelease(gradient);
+    }
 }
 
 TEST(GraphicsGradient, SingularIntegerTransformPaintsTheOriginColourEverywhere) {

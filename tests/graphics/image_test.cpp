@@ -138,7 +138,7 @@ TEST(GraphicsImage, NullImages) {
     EXPECT_FALSE(KwGImageGetRaster(nullptr, raster));
 }
 
-TEST(GraphicsImage, RastersWhoseRowsCannotHoldTheirWidthAreRefused) {
+TEST(GraphicsImage, RastersWhoseRowsCannotHoldTheirWidthOrWithoutPixelsAreRefused) {
     std::vector<uint32_t> pixels(8, Argb(128, 1, 2, 3));
     KwGImageRef image = nullptr;
     // Rows of one pixel's bytes for a width of four: every row but the first would run past the buffer.
@@ -151,5 +151,8 @@ TEST(GraphicsImage, RastersWhoseRowsCannotHoldTheirWidthAreRefused) {
     EXPECT_FALSE(KwGImageCreateWithRaster(alpha, image));
     KwGRaster huge = {kKwGRasterFormatPremultipliedARGB, 0x40000001, 1, 4, pixels.data()}; // 4 × width passes 32 bits
     EXPECT_FALSE(KwGImageCreateWithRasterNoCopy(huge, image));
+    KwGRaster missing = {kKwGRasterFormatPremultipliedARGB, 2, 2, 8, nullptr}; // a size but no pixels
+    EXPECT_FALSE(KwGImageCreateWithRaster(missing, image));
+    EXPECT_FALSE(KwGImageCreateWithRasterNoCopy(missing, image));
     EXPECT_EQ(image, nullptr);
 }

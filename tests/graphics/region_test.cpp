@@ -142,3 +142,12 @@ TEST(GraphicsRegion, CopyTooLargeToRasteriseIsRefused) {
     EXPECT_EQ(KwGRegionGetBounds(copy).x, 0); // edges saturate at the 32-bit range
     KwGRegionDestroy(copy);
 }
+
+TEST(GraphicsRegion, RectanglesSpanningTheWholeRangeKeepTheirSize) {
+    RegionHolder r;
+    ASSERT_TRUE(KwGRegionSetRect(r.region, {INT32_MIN, -5, 0xFFFFFFFF, 10}));
+    EXPECT_EQ(Bounds(r.region), (Rect{INT32_MIN, -5, 0xFFFFFFFF, 10}));
+    EXPECT_EQ(Rectangles(r.region), std::vector<Rect>({{INT32_MIN, -5, 0xFFFFFFFF, 10}}));
+    ASSERT_TRUE(KwGRegionIntersectRect(r.region, {INT32_MIN, 0, 0xFFFFFFFF, 1}));
+    EXPECT_EQ(Bounds(r.region), (Rect{INT32_MIN, 0, 0xFFFFFFFF, 1}));
+}

@@ -139,6 +139,23 @@ TEST(GraphicsText, TextOutsideTheClipDrawsNothingAndStaysValid) {
             EXPECT_EQ(context.pixel(x, y), 0u);
 }
 
+TEST(GraphicsText, OriginsFarPastTheDeviceDrawNothing) {
+    TextFont font(16);
+    std::u16string text = u"Hi";
+    TestContext context(20, 20);
+    for (float angle : {0.0f, 30.0f}) { // cached glyph images and rotated outlines
+        KwGContextSave(context);
+        KwGContextRotateCTM(context, angle);
+        KwGContextDrawPlatformText(context, text.data(), 4, 1e30f, -1e30f, &font, false);
+        KwGContextDrawPlatformText(context, text.data(), 4, -3e9f, 10, &font, true);
+        KwGContextRestore(context);
+    }
+    EXPECT_TRUE(KwGContextIsValid(context));
+    for (uint32_t y = 0; y < 20; y++)
+        for (uint32_t x = 0; x < 20; x++)
+            EXPECT_EQ(context.pixel(x, y), 0u);
+}
+
 TEST(GraphicsText, PrinterTextFillsItsOutline) {
     TextFont font(16, kKwGFontFlagPrinter);
     std::u16string text = u"H";

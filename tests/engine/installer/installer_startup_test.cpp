@@ -71,12 +71,14 @@ class InstallerStartupTest : public SystemTest {
   protected:
     void SetUp() override {
         SystemTest::SetUp();
+        saved_stacks_ = Kwinstallerstacks;
         Kwinstallerstacks = &stacks_;
     }
     void TearDown() override {
-        Kwinstallerstacks = nullptr;
+        Kwinstallerstacks = saved_stacks_;
         SystemTest::TearDown();
     }
+    KwInstallerStacks* saved_stacks_ = nullptr; // the engine's own loader
     uint32_t readEmbedded(const std::string& stream) {
         std::string section = EmbeddedSection(stream);
         Owned<__KwString> path(MakeString("/opt/app/orvane"));

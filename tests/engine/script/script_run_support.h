@@ -86,6 +86,7 @@ class ScriptObject : public KwObject {
   private:
     KwObject owner_;
 
+  protected:
     std::vector<std::string> texts(KwParameter* parameters) {
         std::vector<std::string> values;
         KwExecContext ctxt(this, nullptr, nullptr);

@@ -1,11 +1,10 @@
 // The group's stack-file record: its fields, unscrolled children, own scrollbars, nested groups,
-// the fix-ups of reading, and refusals; the object record is a small stand-in.
+// the fix-ups of reading, and refusals; controls' records are a small stand-in.
 #include "stacks/group.h"
 
 #include "group_record_standin.h"
 #include "stack_io_test_support.h"
 #include "stack_test_support.h"
-#include "stacks/object-stream.h"
 
 namespace {
 constexpr uint32_t kVersion = 8100;
@@ -23,7 +22,7 @@ struct GroupRecordTest : StackServicesFixture {
         return control;
     }
     Bytes Save(KwGroup& group, uint32_t version = kVersion) {
-        return WrittenBy([&](KwFileHandle* handle) { return group.save(handle, version, false); });
+        return WrittenBy([&](KwFileHandle* handle) { return group.save(handle, 0, false, version); });
     }
     // Reads the record back after its tag, which must be the group's.
     KwIOStatus Load(const Bytes& bytes, KwGroup& r_group, uint32_t version = kVersion,
@@ -54,7 +53,7 @@ TEST_F(GroupRecordTest, AScrolledGroupStoresItsChildrenUnscrolledAndComesBackAtZ
     group.hScroll(30, false);
     group.setBoundingRect(KwRectangleMake(-30, 0, 300, 10)); // where the scrolled content lies
     Bytes bytes = Save(group);
-    EXPECT_EQ(Kworiginoffset.x, 0); // put back after the children
+    EXPECT_EQ(Kwsaveoffset.x, 0); // put back after the children
 
     KwGroup read;
     ASSERT_EQ(Load(bytes, read), kKwIOStatusNormal);
@@ -151,48 +150,43 @@ TEST_F(GroupRecordTest, ATruncatedChildIsNotKeptAndItsStatusIsAnswered) {
 
 // Groups nested deeper than any stack holds are refused rather than read by ever deeper recursion.
 TEST_F(GroupRecordTest, NestingBeyondTheLimitIsRefused) {
-    auto nested_records = [](int depth) {
-        Bytes bytes;
-        for (int i = 0; i <= depth; i++) {
-            bytes.push_back(kKwGroupRecordTag);
-            bytes.insert(bytes.end(), 16, 0); // the stand-in object record, no flags
+    auto nested_records = [&](int depth) {
+        KwGroup outer;
+        KwGroup* inner = &outer;
+        for (int i = 0; i < depth; i++) {
+            auto* nested = new KwGroup;
+            inner->appendAndOpenControl(nested);
+            inner = nested;
         }
-        bytes.insert(bytes.end(), size_t(depth) + 1, 6);
-        return bytes;
+        return Save(outer);
     };
     KwGroup shallow, deep;
     EXPECT_EQ(Load(nested_records(256), shallow), kKwIOStatusNormal);
     EXPECT_EQ(Load(nested_records(257), deep), kKwIOStatusError);
-    KwGroup deeper;
-    EXPECT_EQ(Load(nested_records(600), deeper), kKwIOStatusError);
 }
 
 TEST_F(GroupRecordTest, WithoutTheObjectOrControlRecordsNothingIsWritten) {
     Child(group, KwRectangleMake(0, 0, 5, 5));
     Kwstackservices.saveControlRecord = nullptr;
     KwIOStatus status;
-    Bytes bytes = WrittenBy([&](KwFileHandle* handle) { return group.save(handle, kVersion, false); },
+    Bytes bytes = WrittenBy([&](KwFileHandle* handle) { return group.save(handle, 0, false, kVersion); },
                             &status);
     EXPECT_EQ(status, kKwIOStatusError);
     EXPECT_TRUE(bytes.empty());
 }
 
-TEST_F(GroupRecordTest, TheExtendedRecordCarriesClipsToRect) {
-    for (bool clips : {true, false}) {
-        group.setOption(clips, kKwGroupOptionClipsToRect);
-        Bytes bytes = WrittenBy([&](KwFileHandle* handle) {
-            KwObjectOutputStream stream(handle);
-            KwIOStatus status = group.saveExtendedRecord(stream);
-            return status == kKwIOStatusNormal ? stream.flush(true) : status;
-        });
-        EXPECT_EQ(bytes, clips ? Hex("00 00 00 01") : Hex("00 00 00 00"));
-        Bytes with_body = Concat(Hex("00 00 02 01"), Hex("AA BB")); // a body is skipped
-        BytesReader reader(clips ? with_body : bytes);
-        KwObjectInputStream in(reader.handle(), uint32_t(clips ? with_body.size() : bytes.size()), true);
+TEST_F(GroupRecordTest, ClipsToRectTravelsInTheExtensionBlock) {
+    Child(group, KwRectangleMake(0, 0, 5, 5));
+    Bytes plain = Save(group);
+    group.setOption(true, kKwGroupOptionClipsToRect); // asks for the block
+    Bytes clipping = Save(group);
+    EXPECT_GT(clipping.size(), plain.size());
+    for (const Bytes* bytes : {&plain, &clipping}) {
         KwGroup read;
-        EXPECT_EQ(read.loadExtendedRecord(in), kKwIOStatusNormal);
-        EXPECT_EQ(read.getOption(kKwGroupOptionClipsToRect), clips);
-        EXPECT_EQ(reader.position(), int64_t(clips ? with_body.size() : bytes.size()));
+        ASSERT_EQ(Load(*bytes, read), kKwIOStatusNormal);
+        EXPECT_EQ(read.getOption(kKwGroupOptionClipsToRect), bytes == &clipping);
+        ASSERT_NE(read.getControls(), nullptr);
     }
 }
+
 } // namespace

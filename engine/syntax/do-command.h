@@ -1,0 +1,37 @@
+// The commands and function that run script text (do, debugdo, value) or stop in the debugger (breakpoint).
+#pragma once
+
+#include "script/expression.h"
+#include "script/statement.h"
+
+// "do script", "do script in caller" and "debugdo script" (the debug flag, from the command's id).
+// Owns its script expression.
+class KwDo : public KwStatement {
+  public:
+    explicit KwDo(bool debug) : debug_(debug) {}
+    ~KwDo() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwExpression* script_ = nullptr;
+    bool debug_;
+    bool in_caller_ = false;
+};
+
+// "value(text)" and "the value of text": the text evaluated as one expression. Owns its operand.
+class KwValueFunction : public KwExpression {
+  public:
+    ~KwValueFunction() override;
+    uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override;
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+
+  private:
+    KwExpression* text_ = nullptr;
+};
+
+// "breakpoint": the debugger's break at the command's position.
+class KwBreakpointCommand : public KwStatement {
+  public:
+    void exec(KwExecContext& ctxt) override;
+};
