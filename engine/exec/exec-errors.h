@@ -98,6 +98,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPowerLeft = 400,
     kKwExecErrorPowerRight = 401,
     kKwExecErrorPowerOverflow = 402,
+    kKwExecErrorBadColor = 415, // a colour that neither names nor numbers one
     kKwExecErrorPropertyKey = 422, // a property key or a property-naming variable
     kKwExecErrorGlobalNotSettable = 448, // no global row with a setter
     kKwExecErrorPropertyNotSet = 449, // an object or custom property store failed

@@ -4,7 +4,9 @@
 #include "exec/exec-context.h"
 #include "exec/exec-errors.h"
 #include "runtime/number-format.h"
+#include "runtime/display-base.h"
 #include "runtime/number-parse.h"
+#include "runtime/pattern-ids.h"
 
 namespace {
 constexpr KwSetTypeRow kSecurityCategoryRows[] = {
@@ -51,6 +53,49 @@ void formatLayer(KwExecContext& ctxt, const void* record, KwStringRef& r_text) {
         ctxt.setStatus(kKwExecStatusError);
 }
 
+void parseBackdrop(KwExecContext& ctxt, KwStringRef text, void* r_record) {
+    auto& backdrop = *static_cast<KwBackdrop*>(r_record);
+    backdrop = KwBackdrop{};
+    int32_t number;
+    if (KwStringIsEmpty(text) || KwStringIsEqualToCString(text, "none", kKwStringOptionFolded))
+        return;
+    if (KwStringToInteger(text, number) && number >= 0) {
+        if (number != 0) {
+            backdrop.kind = kKwBackdropPattern;
+            backdrop.pattern = KwPatternIdFromNumber(uint32_t(number));
+        }
+        return;
+    }
+    if (!KwDisplayBase::parseColor(text, backdrop.color, backdrop.color_name)) {
+        ctxt.throwError(kKwExecErrorBadColor, text);
+        return;
+    }
+    backdrop.kind = kKwBackdropColor;
+}
+
+void formatBackdrop(KwExecContext& ctxt, const void* record, KwStringRef& r_text) {
+    const auto& backdrop = *static_cast<const KwBackdrop*>(record);
+    bool made;
+    if (backdrop.kind == kKwBackdropPattern)
+        made = KwStringFormat(r_text, "%u", backdrop.pattern);
+    else if (backdrop.kind == kKwBackdropColor && backdrop.color_name != nullptr)
+        made = KwStringCopy(backdrop.color_name, r_text);
+    else if (backdrop.kind == kKwBackdropColor)
+        made = KwStringFormat(r_text, "%d,%d,%d", backdrop.color.red >> 8, backdrop.color.green >> 8,
+                              backdrop.color.blue >> 8);
+    else
+        made = KwStringCreateWithCString("none", r_text);
+    if (!made)
+        ctxt.setStatus(kKwExecStatusError);
+}
+
+void freeBackdrop(KwExecContext&, void* record) {
+    auto& backdrop = *static_cast<KwBackdrop*>(record);
+    if (backdrop.color_name != nullptr)
+        KwValueRelease(backdrop.color_name);
+    backdrop.color_name = nullptr;
+}
+
 template <typename Row, size_t N> constexpr uint32_t countOf(const Row (&)[N]) {
     return uint32_t(N);
 }
@@ -66,3 +111,5 @@ const KwCustomTypeRecord kKwCustomNumberFormat = {"Engine.NumberFormat", sizeof(
                                                 parseNumberFormat, formatNumberFormat, nullptr};
 const KwCustomTypeRecord kKwCustomLayer = {"Interface.Layer", sizeof(uint32_t), parseLayer, formatLayer,
                                          nullptr};
+const KwCustomTypeRecord kKwCustomBackdrop = {"Interface.Backdrop", sizeof(KwBackdrop), parseBackdrop,
+                                             formatBackdrop, freeBackdrop};

@@ -237,3 +237,46 @@ TEST_F(PropertyTypes, GlobalRowsReachTheContextSettings) {
 }
 
 } // namespace
+
+namespace {
+
+// A backdrop round trip through the record's parse and format.
+std::string backdropText(KwExecContext& ctxt, const char* text, KwBackdrop& r_backdrop) {
+    ctxt.setStatus(kKwExecStatusNormal);
+    Owned<__KwString> input(MakeString(text));
+    r_backdrop = KwBackdrop{};
+    kKwCustomBackdrop.parse(ctxt, input.get(), &r_backdrop);
+    if (ctxt.hasError())
+        return "<failed>";
+    Owned<__KwString> written;
+    kKwCustomBackdrop.format(ctxt, &r_backdrop, written.out());
+    kKwCustomBackdrop.free(ctxt, &r_backdrop);
+    return TextOf(written.get());
+}
+
+TEST_F(PropertyTypes, BackdropPatternsMapOnceAndReadBackAsTheirIds) {
+    KwBackdrop backdrop;
+    struct Case {
+        const char* text;
+        const char* written;
+        uint32_t pattern;
+    } cases[] = {
+        {"5", "141", 141},     // an index of the built-in patterns
+        {"141", "141", 141},   // the same pattern by its id: stored the same way
+        {"200", "200", 200},   // ids from 165 up read back as they were set
+        {"300", "300", 300},
+        {"1000", "1000", 1000},
+        {"", "none", 0},
+        {"None", "none", 0},
+        {"0", "none", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(backdropText(ctxt, c.text, backdrop), c.written) << c.text;
+        EXPECT_EQ(backdrop.pattern, c.pattern) << c.text;
+    }
+    EXPECT_EQ(backdropText(ctxt, "1,2,3", backdrop), "1,2,3");
+    EXPECT_EQ(backdropText(ctxt, "no such colour", backdrop), "<failed>");
+    EXPECT_EQ(ErrorLines(Kwexecutionerrors), std::vector<std::string>{"415"});
+}
+
+} // namespace
