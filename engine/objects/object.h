@@ -463,7 +463,10 @@ class KwObject : public KwListNode {
 
     uint8_t getChangeReporting() const { return change_reporting_; }
     void setChangeReporting(uint8_t bits) { change_reporting_ = bits; }
-    // Records a property change (any but the custom property set property, 362) when reporting.
+    // The id custom property stores are reported under: the custom property set property's,
+    // whose changes are not recorded.
+    static constexpr uint16_t kKwPropertyIdCustomPropertySet = 362;
+    // Records a property change (any but the custom property set property) when reporting.
     void markPropertiesChanged(uint16_t property_id);
     // ORs the kind bits (six of them) in, shifted left by one, when reporting.
     void markPropertyChangeKind(uint8_t kind);

@@ -198,10 +198,13 @@ void KwProperty::set(KwExecContext& ctxt, KwExecValue& x_value) {
         bool keyed = !KwNameIsEmpty(index);
         KwNameRef set = keyed ? custom : object->getCustomPropertySetName();
         stored = object->setCustomProperty(ctxt, set, keyed ? index : custom, nullptr, x_value);
+        which = KwObject::kKwPropertyIdCustomPropertySet;
     } else if (stored) {
         stored = object->setProperty(ctxt, part, which, index, effective_, x_value);
         x_value = KwExecValue{};
     }
+    if (stored)
+        object->markPropertiesChanged(uint16_t(which));
     KwExecValueRelease(x_value);
     if (custom != nullptr)
         KwValueRelease(custom);

@@ -165,4 +165,12 @@ TEST_F(PropertySyntax, ObjectAndCustomPropertiesOfTheTarget) {
     EXPECT_EQ(evaluate("the color"), "parse 124"); // no "of": a call of color, which needs "("
 }
 
+TEST_F(PropertySyntax, StoresReportBuiltInChangesButNotCustomOnes) {
+    me->setChangeReporting(kKwObjectReportsChanges);
+    EXPECT_EQ(store("the color of me", "red"), "ok");
+    EXPECT_EQ(me->getChangeReporting() & kKwObjectChangePropertiesKind, 0);
+    EXPECT_EQ(store("the name of me", "Other"), "ok");
+    EXPECT_NE(me->getChangeReporting() & kKwObjectChangePropertiesKind, 0);
+}
+
 } // namespace
