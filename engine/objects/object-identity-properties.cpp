@@ -1,4 +1,4 @@
-// The object's identity rows (id, names, owner, script) and the object property table.
+// The object's identity rows: id, names, owner, script, script status and encoding.
 #include "objects/object-properties.h"
 
 #include "exec/exec-context.h"
@@ -166,37 +166,32 @@ void getEncoding(KwExecContext&, const void* target, int32_t& r_value) {
     r_value = (KwObjectOfTarget(target).getFontAttributeBits() & kKwFontAttributeUnicode) != 0 ? 1 : 0;
 }
 
-constexpr KwPropertyInfo row(uint32_t id, KwPropertyType type, KwPropertyAccessor getter,
-                             KwPropertyAccessor setter = nullptr, const void* type_info = nullptr) {
-    return {id, false, type, type_info, getter, setter, false, false, 0};
-}
-
-const KwPropertyInfo kObjectProperties[] = {
-    row(kPropertyId, kKwPropertyTypeUInt32, KwPropertyAccess(getId), KwPropertyAccess(setId)),
-    row(kPropertyShortId, kKwPropertyTypeUInt32, KwPropertyAccess(getId), KwPropertyAccess(setId)),
-    row(kPropertyAbbreviatedId, kKwPropertyTypeString,
+const KwPropertyInfo kIdentityRows[] = {
+    KwObjectPropertyRow(kPropertyId, kKwPropertyTypeUInt32, KwPropertyAccess(getId), KwPropertyAccess(setId)),
+    KwObjectPropertyRow(kPropertyShortId, kKwPropertyTypeUInt32, KwPropertyAccess(getId), KwPropertyAccess(setId)),
+    KwObjectPropertyRow(kPropertyAbbreviatedId, kKwPropertyTypeString,
         KwPropertyAccess(getNameForm<kKwNameFormAbbreviatedId>)),
-    row(kPropertyLongId, kKwPropertyTypeString, KwPropertyAccess(getNameForm<kKwNameFormLongId>)),
-    row(kPropertyName, kKwPropertyTypeString, KwPropertyAccess(getNameForm<kKwNameFormName>),
+    KwObjectPropertyRow(kPropertyLongId, kKwPropertyTypeString, KwPropertyAccess(getNameForm<kKwNameFormLongId>)),
+    KwObjectPropertyRow(kPropertyName, kKwPropertyTypeString, KwPropertyAccess(getNameForm<kKwNameFormName>),
         KwPropertyAccess(setName)),
-    row(kPropertyShortName, kKwPropertyTypeString, KwPropertyAccess(getNameForm<kKwNameFormShortName>)),
-    row(kPropertyAbbreviatedName, kKwPropertyTypeString,
+    KwObjectPropertyRow(kPropertyShortName, kKwPropertyTypeString, KwPropertyAccess(getNameForm<kKwNameFormShortName>)),
+    KwObjectPropertyRow(kPropertyAbbreviatedName, kKwPropertyTypeString,
         KwPropertyAccess(getNameForm<kKwNameFormAbbreviatedName>)),
-    row(kPropertyLongName, kKwPropertyTypeString, KwPropertyAccess(getNameForm<kKwNameFormLongName>)),
-    row(kPropertyAltId, kKwPropertyTypeUInt32, KwPropertyAccess(getAltId), KwPropertyAccess(setAltId)),
-    row(kPropertyOwner, kKwPropertyTypeOptionalString, KwPropertyAccess(getOwnerForm<kKwNameFormName>)),
-    row(kPropertyOwner + 1, kKwPropertyTypeOptionalString,
+    KwObjectPropertyRow(kPropertyLongName, kKwPropertyTypeString, KwPropertyAccess(getNameForm<kKwNameFormLongName>)),
+    KwObjectPropertyRow(kPropertyAltId, kKwPropertyTypeUInt32, KwPropertyAccess(getAltId), KwPropertyAccess(setAltId)),
+    KwObjectPropertyRow(kPropertyOwner, kKwPropertyTypeOptionalString, KwPropertyAccess(getOwnerForm<kKwNameFormName>)),
+    KwObjectPropertyRow(kPropertyOwner + 1, kKwPropertyTypeOptionalString,
         KwPropertyAccess(getOwnerForm<kKwNameFormShortName>)),
-    row(kPropertyOwner + 2, kKwPropertyTypeOptionalString,
+    KwObjectPropertyRow(kPropertyOwner + 2, kKwPropertyTypeOptionalString,
         KwPropertyAccess(getOwnerForm<kKwNameFormAbbreviatedName>)),
-    row(kPropertyOwner + 3, kKwPropertyTypeOptionalString,
+    KwObjectPropertyRow(kPropertyOwner + 3, kKwPropertyTypeOptionalString,
         KwPropertyAccess(getOwnerForm<kKwNameFormLongName>)),
-    row(kPropertyScript, kKwPropertyTypeString, KwPropertyAccess(getScript), KwPropertyAccess(setScript)),
-    row(kPropertyScriptStatus, kKwPropertyTypeEnum, KwPropertyAccess(getScriptStatus), nullptr,
+    KwObjectPropertyRow(kPropertyScript, kKwPropertyTypeString, KwPropertyAccess(getScript), KwPropertyAccess(setScript)),
+    KwObjectPropertyRow(kPropertyScriptStatus, kKwPropertyTypeEnum, KwPropertyAccess(getScriptStatus), nullptr,
         &kKwEnumScriptStatus),
-    row(kPropertyEncoding, kKwPropertyTypeEnum, KwPropertyAccess(getEncoding), nullptr, &kKwEnumEncoding),
+    KwObjectPropertyRow(kPropertyEncoding, kKwPropertyTypeEnum, KwPropertyAccess(getEncoding), nullptr, &kKwEnumEncoding),
 };
 } // namespace
 
-const KwObjectPropertyTable kKwObjectPropertyTable = {
-    nullptr, uint32_t(sizeof kObjectProperties / sizeof kObjectProperties[0]), kObjectProperties};
+const KwObjectPropertyTable kKwObjectIdentityPropertyTable = {
+    nullptr, uint32_t(sizeof kIdentityRows / sizeof kIdentityRows[0]), kIdentityRows};

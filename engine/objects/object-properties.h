@@ -31,9 +31,18 @@ struct KwObjectPartIndexRef {
 const KwPropertyInfo* KwObjectPropertyInfoLookup(const KwObjectPropertyTable* table, uint32_t property,
                                                  uint32_t chunk_type, bool effective, bool is_array);
 
-// The object table (the root of every chain) and the empty mode table.
+// The object table, which every class table chains to, and the empty mode table. The object
+// table is kept in parts by concern, each part chained to the next.
 extern const KwObjectPropertyTable kKwObjectPropertyTable;
+extern const KwObjectPropertyTable kKwObjectIdentityPropertyTable;
 extern const KwObjectPropertyTable kKwEmptyPropertyTable;
+
+// A row of an object table: plain, or with is_array for the keyed form.
+constexpr KwPropertyInfo KwObjectPropertyRow(uint32_t id, KwPropertyType type, KwPropertyAccessor getter,
+                                             KwPropertyAccessor setter = nullptr,
+                                             const void* type_info = nullptr, bool is_array = false) {
+    return {id, false, type, type_info, getter, setter, false, is_array, 0};
+}
 
 // The object of a target record (both records start with it).
 inline KwObject& KwObjectOfTarget(const void* target) {

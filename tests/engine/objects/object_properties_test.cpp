@@ -144,4 +144,15 @@ TEST_F(ObjectProperties, ScriptsGetALineFeedAndTheirParseErrorsGoToTheResult) {
     EXPECT_FALSE(set(*button, 607, "native")); // read-only
 }
 
+TEST_F(ObjectProperties, CustomSetRowsReachTheSetsOfTheObject) {
+    EXPECT_TRUE(set(*button, 362, "prefs"));
+    EXPECT_EQ(get(*button, 362), "prefs");
+    EXPECT_EQ(get(*button, 363), "prefs");
+    EXPECT_TRUE(set(*button, 648, "width\nheight")); // the keys of the current set
+    EXPECT_EQ(get(*button, 648, false, "prefs"), "width\nheight");
+    EXPECT_EQ(get(*button, 648, false, "other"), "");
+    EXPECT_EQ(get(*button, 648, false, ""), "width\nheight"); // an empty index: the current set
+    EXPECT_EQ(ExecutionErrorsText(), "");
+}
+
 } // namespace
