@@ -10,6 +10,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRecursionLimit = 2, // the engine's stack grew past the recursion limit
     kKwExecErrorAcosDomain = 7,
     kKwExecErrorAddArray = 8,
+    kKwExecErrorAddDestination = 9,
+    kKwExecErrorAddOperand = 10,
+    kKwExecErrorAddStore = 11,
+    kKwExecErrorAddMismatch = 12, // an array added to a number
     kKwExecErrorAndLeft = 14,
     kKwExecErrorAndRight = 15,
     kKwExecErrorBitAndLeft = 16,
@@ -18,6 +22,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBaseConvertDestination = 39,
     kKwExecErrorBaseConvertSource = 41,
     kKwExecErrorBaseConvertBadChar = 42,
+    kKwExecErrorPutConversion = 85,
     kKwExecErrorLayerNoCard = 88, // the layer asked of a card that is not there
     kKwExecErrorConcatSpaceLeft = 116,
     kKwExecErrorConcatSpaceRight = 117,
@@ -26,6 +31,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorContainsLeft = 120,
     kKwExecErrorContainsRight = 121,
     kKwExecErrorDivArray = 147,
+    kKwExecErrorDivideDestination = 148,
+    kKwExecErrorDivideOperand = 149,
+    kKwExecErrorDivideStore = 150,
+    kKwExecErrorDivideMismatch = 151,
     kKwExecErrorDivLeft = 155,
     kKwExecErrorDivRight = 156,
     kKwExecErrorDivByArray = 157,
@@ -46,6 +55,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorCompareRight = 199,
     kKwExecErrorFunctionCall = 219,
     kKwExecErrorFunctionParameter = 220,
+    kKwExecErrorGetValue = 223,
     kKwExecErrorGroup = 239,
     kKwExecErrorCallAborted = 240, // the abort key, as a call began
     kKwExecErrorHandlerStatement = 241, // one line per handler level, the handler's name
@@ -70,6 +80,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorModOverflow = 321,
     kKwExecErrorModByZero = 322,
     kKwExecErrorMultiplyArray = 332,
+    kKwExecErrorMultiplyDestination = 333,
+    kKwExecErrorMultiplyOperand = 334,
+    kKwExecErrorMultiplyStore = 335,
+    kKwExecErrorMultiplyMismatch = 336,
     kKwExecErrorNot = 339,
     kKwExecErrorBitNot = 340,
     kKwExecErrorLayerNotSet = 345,
@@ -104,6 +118,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPropertyNotSet = 449, // an object or custom property store failed
     kKwExecErrorPropertyOutOfRange = 453, // a number the property type cannot hold
     kKwExecErrorPropertyNotRead = 456, // no global row with a getter, or an object read failed
+    kKwExecErrorPutValue = 465,
+    kKwExecErrorPutStore = 467, // the message box refused the store
     kKwExecErrorRandomRange = 469,
     kKwExecErrorLoopAborted = 488,
     kKwExecErrorRepeatCount = 489, // also the container of a for-each loop
@@ -114,10 +130,18 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRepeatVariable = 496,
     kKwExecErrorReplaceBadPattern = 501,
     kKwExecErrorTracestackNotAStack = 454,
+    kKwExecErrorReturnValue = 511,
+    kKwExecErrorSendMessage = 529, // the message failed, or its target has it as a private handler
+    kKwExecErrorSendDelay = 530,
+    kKwExecErrorSendProgram = 531,
     kKwExecErrorSqrt = 555,
     kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
     kKwExecErrorCommandParameter = 572,
     kKwExecErrorCommandCall = 573,
+    kKwExecErrorSubtractDestination = 578,
+    kKwExecErrorSubtractOperand = 579,
+    kKwExecErrorSubtractStore = 580,
+    kKwExecErrorSubtractMismatch = 581,
     kKwExecErrorSwitchValue = 585,
     kKwExecErrorSwitchCase = 586,
     kKwExecErrorSwitchStatement = 587,
@@ -141,6 +165,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBeginsEndsRight = 648,
     kKwExecErrorBeginsEndsLeft = 649,
     kKwExecErrorByteToNumTooLong = 667,
+    kKwExecErrorDispatchMessage = 674,
+    kKwExecErrorDispatchHandle = 675,
     kKwExecErrorDiskDenied = 679, // the secure-mode categories
     kKwExecErrorNetworkDenied = 680,
     kKwExecErrorProcessDenied = 681,
@@ -152,6 +178,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorIdWhileEditingBackground = 710,
+    kKwExecErrorPendingMessagesFull = 807,
     kKwExecErrorEvalString = 831, // a text evaluated as an expression fails
     kKwExecErrorDecodeUnknownEncoding = 833,
     kKwExecErrorDecodeFailed = 834,

@@ -58,6 +58,12 @@ class RunningGuard {
     KwObject* object_;
 };
 
+// An error or an exit to top (a handler that exits to top ends normally, leaving the flag set for
+// every level to unwind).
+bool EndsThePath(KwExecStatus status) {
+    return status == kKwExecStatusError || status == kKwExecStatusExitAll || Kwexitall;
+}
+
 KwExecStatus WalkScriptList(KwListNode* list, uint32_t kind, KwNameRef name,
                             KwParameter* parameters) {
     KwExecStatus result = kKwExecStatusNotHandled;
@@ -181,8 +187,8 @@ KwExecStatus KwObject::handleSelf(uint32_t kind, KwNameRef message, KwParameter*
     bool with_behavior = behavior_use_ != nullptr;
     if (kind == kKwHandlerKindMessage && with_behavior) {
         before = handleInBehaviors(kKwHandlerKindBefore, message, parameters);
-        if (before == kKwExecStatusError || before == kKwExecStatusExitAll)
-            return before;
+        if (EndsThePath(before))
+            return Kwexitall ? kKwExecStatusExitAll : before;
     }
     KwExecStatus status = kKwExecStatusNotHandled;
     KwHandler* handler;
@@ -201,8 +207,8 @@ KwExecStatus KwObject::handleSelf(uint32_t kind, KwNameRef message, KwParameter*
     KwExecStatus last = before;
     if (kind == kKwHandlerKindMessage && with_behavior) {
         last = handleInBehaviors(kKwHandlerKindAfter, message, parameters);
-        if (last == kKwExecStatusError || last == kKwExecStatusExitAll)
-            return last;
+        if (EndsThePath(last))
+            return Kwexitall ? kKwExecStatusExitAll : last;
     }
     // A target deleted while its message ran is not passed on.
     if (KwIsPassedOrNotHandled(last) && had_target && !Kwtarget.isValid())

@@ -1,6 +1,8 @@
 // Start-up and shutdown: the engine's global objects made in their fixed order and freed again.
 #include "runtime/startup.h"
 
+#include "exec/exec-engine.h"
+
 #include "objects/object-pool.h"
 #include "objects/object.h"
 #include "runtime/display-base.h"
@@ -180,6 +182,9 @@ static bool CreateDisplay() {
         return Kwscreen != nullptr && Kwscreen->open();
     }
     Kwscreen = new (std::nothrow) KwDisplayBase();
+    // Without a user interface the message box is standard output.
+    if (Kwnoui)
+        KwSetMessageBoxHandler = KwEngineWriteMessageBoxToStandardOutput;
     return Kwscreen != nullptr;
 }
 

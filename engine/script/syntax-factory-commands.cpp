@@ -3,10 +3,14 @@
 #include "script/placeholder-syntax.h"
 #include "script/statement.h"
 #include "script/syntax-factories.h"
+#include "syntax/arithmetic-commands.h"
 #include "syntax/control-structures.h"
 #include "syntax/declarations.h"
 #include "syntax/do-command.h"
+#include "syntax/message-commands.h"
+#include "syntax/script-commands.h"
 #include "syntax/try-statement.h"
+#include "syntax/value-commands.h"
 
 namespace {
 
@@ -20,18 +24,23 @@ KwStatement* MakeDo(uint32_t id) {
     return new (std::nothrow) KwDo(id == 23);
 }
 
+// "call" (id 9) is "send" without its send flag.
+KwStatement* MakeSend(uint32_t id) {
+    return new (std::nothrow) KwSend(id == 108);
+}
+
 // Sorted by id. Ids 55 (the installer's), 89, 101 and 120 and those past 133 have no row. A
 // class that several ids share with a flag tells them apart by the id its creator is given.
 constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {1, "KwAccept", nullptr},
-    {2, "KwAdd", nullptr},
+    {2, "KwAdd", KwSyntaxMake<KwAdd, KwStatement>},
     {3, "KwAnswer", nullptr},
     {4, "KwAsk", nullptr},
-    {5, "KwAssert", nullptr},
+    {5, "KwAssert", KwSyntaxMake<KwAssert, KwStatement>},
     {6, "KwBeep", nullptr},
     {7, "KwBreak", KwSyntaxMake<KwBreak, KwStatement>},
     {8, "KwBreakpointCommand", KwSyntaxMake<KwBreakpointCommand, KwStatement>},
-    {9, "KwCall", nullptr},
+    {9, "KwCall", MakeSend}, // the send class without its send flag
     {10, "KwCancel", nullptr},
     {11, "KwChoose", nullptr},
     {12, "KwClick", nullptr},
@@ -50,8 +59,8 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {25, "KwDefine", nullptr},
     {26, "KwDelete", nullptr},
     {27, "KwDisable", nullptr},
-    {28, "KwDispatch", nullptr},
-    {29, "KwDivide", nullptr},
+    {28, "KwDispatch", KwSyntaxMake<KwDispatch, KwStatement>},
+    {29, "KwDivide", KwSyntaxMake<KwDivide, KwStatement>},
     {30, "KwDo", MakeDo},
     {31, "KwDoMenu", nullptr},
     {32, "KwDrag", nullptr},
@@ -66,7 +75,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {41, "KwFind", nullptr},
     {42, "KwFlip", nullptr},
     {43, "KwFocus", nullptr},
-    {44, "KwGet", nullptr},
+    {44, "KwGet", KwSyntaxMake<KwGet, KwStatement>},
     {45, "KwGlobalDeclaration", KwSyntaxMake<KwGlobalDeclaration, KwStatement>},
     {46, "KwGo", nullptr},
     {47, "KwGrab", nullptr},
@@ -88,7 +97,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {64, "KwModal", nullptr},
     {65, "KwModeless", nullptr},
     {66, "KwMove", nullptr},
-    {67, "KwMultiply", nullptr},
+    {67, "KwMultiply", KwSyntaxMake<KwMultiply, KwStatement>},
     {68, "KwNext", KwSyntaxMake<KwNextRepeat, KwStatement>},
     {69, "KwOpen", nullptr},
     {70, "KwOption", nullptr},
@@ -104,8 +113,8 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {80, "KwPrint", nullptr},
     {81, "KwPulldown", nullptr},
     {82, "KwPush", nullptr},
-    {83, "KwPut", nullptr},
-    {84, "KwQuit", nullptr},
+    {83, "KwPut", KwSyntaxMake<KwPut, KwStatement>},
+    {84, "KwQuit", KwSyntaxMake<KwQuit, KwStatement>},
     {85, "KwRead", nullptr},
     {86, "KwRecord", nullptr},
     {87, "KwRedo", nullptr},
@@ -119,7 +128,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {96, "KwInclude", nullptr}, // flag 1
     {97, "KwReset", nullptr},
     {98, "KwResolve", nullptr},
-    {99, "KwReturn", nullptr},
+    {99, "KwReturn", KwSyntaxMake<KwReturn, KwStatement>},
     {100, "KwRevert", nullptr},
     {102, "KwRotate", nullptr},
     {103, "KwSave", nullptr},
@@ -127,7 +136,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {105, "KwSecure", nullptr},
     {106, "KwSeek", nullptr},
     {107, "KwSelect", nullptr},
-    {108, "KwSend", nullptr},
+    {108, "KwSend", MakeSend},
     {109, "KwSet", nullptr},
     {110, "KwSheet", nullptr},
     {111, "KwShow", nullptr},
@@ -135,7 +144,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {113, "KwSplit", nullptr},
     {114, "KwStart", nullptr},
     {115, "KwStop", nullptr},
-    {116, "KwSubtract", nullptr},
+    {116, "KwSubtract", KwSyntaxMake<KwSubtract, KwStatement>},
     {117, "KwSwitch", KwSyntaxMake<KwSwitch, KwStatement>},
     {118, "KwThrow", KwSyntaxMake<KwThrow, KwStatement>},
     {119, "KwTopLevel", nullptr},

@@ -54,12 +54,12 @@ TEST(SyntaxFactories, CommandWordsMakeTheirClasses) {
 
 TEST(SyntaxFactories, StatementsWithoutAClassRefuseToParse) {
     ScriptLine line("1");
-    std::unique_ptr<KwStatement> put(KwSyntaxNewStatement(83));
-    auto* placeholder = dynamic_cast<KwPlaceholderStatement*>(put.get());
+    std::unique_ptr<KwStatement> set(KwSyntaxNewStatement(109));
+    auto* placeholder = dynamic_cast<KwPlaceholderStatement*>(set.get());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->getId(), 83u);
-    EXPECT_EQ(put->parse(line.sp), kKwParseError);
-    EXPECT_EQ(ParseErrors(true), Strings{"166:KwPut"});
+    EXPECT_EQ(placeholder->getId(), 109u);
+    EXPECT_EQ(set->parse(line.sp), kKwParseError);
+    EXPECT_EQ(ParseErrors(true), Strings{"166:KwSet"});
 
     // The installer's command comes from its mode hook.
     std::unique_ptr<KwStatement> internal(KwSyntaxNewStatement(55));

@@ -1,0 +1,145 @@
+// The arithmetic commands add, subtract, multiply and divide, which change a container in place.
+#include "syntax/arithmetic-commands.h"
+
+#include "exec/exec-context.h"
+#include "exec/exec-errors.h"
+#include "exec/exec-math.h"
+#include "exec/exec-value.h"
+#include "script/keyword-tables.h"
+#include "script/parse-errors.h"
+#include "script/parse-steps.h"
+#include "script/script-tokenizer.h"
+#include "script/variable-ref.h"
+#include "syntax/destination-variable.h"
+
+struct KwArithmeticCommandForm {
+    bool destination_first; // multiply and divide: "destination by amount"
+    uint32_t preposition_type; // the token type of the optional preposition
+    // Parse codes.
+    uint16_t parse_operand;
+    uint16_t parse_preposition;
+    uint16_t parse_destination;
+    // Execution codes.
+    uint16_t operand;
+    uint16_t destination;
+    uint16_t mismatch;
+    uint16_t store;
+    void (*numbers)(KwExecContext&, double, double, double&);
+    void (*array_by_number)(KwExecContext&, KwArrayRef, double, KwArrayRef&);
+    void (*array_by_array)(KwExecContext&, KwArrayRef, KwArrayRef, KwArrayRef&);
+};
+
+namespace {
+
+constexpr KwArithmeticCommandForm kAddForm{
+    false, kKwTokenTypeTo, kKwParseErrorAddOperand, kKwParseErrorAddPreposition,
+    kKwParseErrorAddDestination, kKwExecErrorAddOperand, kKwExecErrorAddDestination,
+    kKwExecErrorAddMismatch, kKwExecErrorAddStore, KwMathEvalAddNumberToNumber,
+    KwMathEvalAddNumberToArray, KwMathEvalAddArrayToArray};
+constexpr KwArithmeticCommandForm kSubtractForm{
+    false, kKwTokenTypeFrom, kKwParseErrorSubtractOperand, kKwParseErrorSubtractPreposition,
+    kKwParseErrorSubtractDestination, kKwExecErrorSubtractOperand,
+    kKwExecErrorSubtractDestination, kKwExecErrorSubtractMismatch, kKwExecErrorSubtractStore,
+    KwMathEvalSubtractNumberFromNumber, KwMathEvalSubtractNumberFromArray,
+    KwMathEvalSubtractArrayFromArray};
+constexpr KwArithmeticCommandForm kMultiplyForm{
+    true, kKwTokenTypePreposition, kKwParseErrorMultiplyOperand,
+    kKwParseErrorMultiplyPreposition, kKwParseErrorMultiplyDestination,
+    kKwExecErrorMultiplyOperand, kKwExecErrorMultiplyDestination, kKwExecErrorMultiplyMismatch,
+    kKwExecErrorMultiplyStore, KwMathEvalMultiplyNumberByNumber, KwMathEvalMultiplyArrayByNumber,
+    KwMathEvalMultiplyArrayByArray};
+constexpr KwArithmeticCommandForm kDivideForm{
+    true, kKwTokenTypePreposition, kKwParseErrorDivideOperand, kKwParseErrorDividePreposition,
+    kKwParseErrorDivideDestination, kKwExecErrorDivideOperand, kKwExecErrorDivideDestination,
+    kKwExecErrorDivideMismatch, kKwExecErrorDivideStore, KwMathEvalDivideNumberByNumber,
+    KwMathEvalDivideArrayByNumber, KwMathEvalDivideArrayByArray};
+
+// The value as a double or an array (nothing counts as 0); false after listing code.
+bool ConvertForArithmetic(KwExecContext& ctxt, KwExecValue& x_value, uint16_t code) {
+    if (ctxt.convertForArithmetic(x_value))
+        return true;
+    KwExecValueRelease(x_value);
+    ctxt.throwError(code);
+    return false;
+}
+
+} // namespace
+
+KwAdd::KwAdd() : KwArithmeticCommand(kAddForm) {}
+KwSubtract::KwSubtract() : KwArithmeticCommand(kSubtractForm) {}
+KwMultiply::KwMultiply() : KwArithmeticCommand(kMultiplyForm) {}
+KwDivide::KwDivide() : KwArithmeticCommand(kDivideForm) {}
+
+KwArithmeticCommand::~KwArithmeticCommand() {
+    delete operand_;
+    delete destination_;
+}
+
+uint32_t KwArithmeticCommand::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    if (form_.destination_first)
+        return parseDestination(sp) == kKwParseOk && parsePreposition(sp) == kKwParseOk
+                   ? parseOperand(sp)
+                   : kKwParseError;
+    return parseOperand(sp) == kKwParseOk && parsePreposition(sp) == kKwParseOk
+               ? parseDestination(sp)
+               : kKwParseError;
+}
+
+uint32_t KwArithmeticCommand::parseOperand(KwScriptTokenizer& sp) {
+    return KwParseClauseExpression(sp, false, true, form_.parse_operand, operand_);
+}
+
+uint32_t KwArithmeticCommand::parseDestination(KwScriptTokenizer& sp) {
+    return KwParseDestinationVariable(sp, form_.parse_destination, destination_);
+}
+
+// The preposition may be left out; only a tokenizer failure is an error.
+uint32_t KwArithmeticCommand::parsePreposition(KwScriptTokenizer& sp) {
+    if (sp.skipToken(kKwKeywordSubTableFactor, form_.preposition_type, 0) == kKwParseError)
+        return KwParseFail(sp, form_.parse_preposition);
+    return kKwParseOk;
+}
+
+// Numbers stay doubles from the variable's value to the stored result: a pass over numbers
+// allocates nothing.
+void KwArithmeticCommand::exec(KwExecContext& ctxt) {
+    KwExecValue amount;
+    if (!ctxt.evalExpr(operand_, form_.operand, amount) ||
+        !ConvertForArithmetic(ctxt, amount, form_.operand))
+        return;
+    KwExecValue current;
+    if (!ctxt.evalExpr(destination_, form_.destination, current) ||
+        !ConvertForArithmetic(ctxt, current, form_.destination)) {
+        KwExecValueRelease(amount);
+        return;
+    }
+    KwExecValue result;
+    if (amount.type == kKwExecTypeArrayRef && current.type != kKwExecTypeArrayRef) {
+        ctxt.throwError(form_.mismatch);
+    } else if (amount.type == kKwExecTypeArrayRef) {
+        KwArrayRef array = nullptr;
+        form_.array_by_array(ctxt, current.payload.arrayRef, amount.payload.arrayRef, array);
+        if (array != nullptr)
+            KwExecValueSetValueRef(result, array);
+    } else if (current.type == kKwExecTypeArrayRef) {
+        KwArrayRef array = nullptr;
+        form_.array_by_number(ctxt, current.payload.arrayRef, amount.payload.doubleValue, array);
+        if (array != nullptr)
+            KwExecValueSetValueRef(result, array);
+    } else {
+        double number = 0;
+        form_.numbers(ctxt, current.payload.doubleValue, amount.payload.doubleValue, number);
+        result.payload.doubleValue = number;
+        result.type = kKwExecTypeDouble;
+    }
+    KwExecValueRelease(amount);
+    KwExecValueRelease(current);
+    if (ctxt.hasError()) {
+        KwExecValueRelease(result);
+        return;
+    }
+    destination_->clearEvaluatesToOwnName();
+    if (!destination_->giveExecValue(ctxt, result))
+        ctxt.throwError(form_.store);
+}

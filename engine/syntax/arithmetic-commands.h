@@ -1,0 +1,55 @@
+// The arithmetic commands add, subtract, multiply and divide, which change a container in place.
+#pragma once
+
+#include <cstdint>
+
+#include "script/statement.h"
+
+class KwVariableRef;
+struct KwArithmeticCommandForm;
+
+// The shape the four share: an amount, a destination variable (with any array keys) and the
+// command's form, which gives its grammar order, its codes and its Math operations. A number
+// changes by a number, every element of an array by a number, or an array by an array key by key.
+class KwArithmeticCommand : public KwStatement {
+  public:
+    ~KwArithmeticCommand() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  protected:
+    explicit KwArithmeticCommand(const KwArithmeticCommandForm& form) : form_(form) {}
+
+  private:
+    uint32_t parseOperand(KwScriptTokenizer& sp);
+    uint32_t parseDestination(KwScriptTokenizer& sp);
+    uint32_t parsePreposition(KwScriptTokenizer& sp);
+
+    const KwArithmeticCommandForm& form_;
+    KwExpression* operand_ = nullptr;
+    KwVariableRef* destination_ = nullptr;
+};
+
+// "add amount [to] destination"
+class KwAdd : public KwArithmeticCommand {
+  public:
+    KwAdd();
+};
+
+// "subtract amount [from] destination"
+class KwSubtract : public KwArithmeticCommand {
+  public:
+    KwSubtract();
+};
+
+// "multiply destination [by] amount"
+class KwMultiply : public KwArithmeticCommand {
+  public:
+    KwMultiply();
+};
+
+// "divide destination [by] amount"
+class KwDivide : public KwArithmeticCommand {
+  public:
+    KwDivide();
+};

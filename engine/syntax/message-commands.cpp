@@ -1,0 +1,172 @@
+// The message commands: send and call, which deliver a message text, and dispatch.
+#include "syntax/message-commands.h"
+
+#include "exec/exec-context.h"
+#include "exec/exec-errors.h"
+#include "exec/exec-messages.h"
+#include "exec/exec-value.h"
+#include "runtime/script-error-globals.h"
+#include "script/container.h"
+#include "script/handler.h"
+#include "script/keyword-tables.h"
+#include "script/parameter.h"
+#include "script/parse-errors.h"
+#include "script/parse-steps.h"
+#include "script/script-tokenizer.h"
+
+namespace {
+
+constexpr uint32_t kPropertyScript = 318;
+constexpr uint32_t kDialogProgram = 10; // "program", "process", "application"
+constexpr uint32_t kRepeatWordWith = 7;
+constexpr uint32_t kModifierWithout = 12;
+constexpr uint32_t kWordWaiting = 2;
+constexpr uint32_t kCommandReply = 94;
+constexpr uint32_t kHandlerWordCommand = 1;
+constexpr uint32_t kHandlerWordFunction = 2;
+
+bool Accepts(KwScriptTokenizer& sp, uint32_t sub_table, uint32_t token_type, uint32_t id) {
+    return sp.skipToken(sub_table, token_type, id) == kKwParseOk;
+}
+
+} // namespace
+
+KwSend::~KwSend() {
+    delete message_;
+    delete program_event_;
+    delete program_or_delay_;
+}
+
+uint32_t KwSend::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    if (is_send_) {
+        KwScriptTokenizer before(sp);
+        if (Accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeProperty, kPropertyScript)) {
+            Kwerrorlock++;
+            KwExpression* script = nullptr;
+            if (sp.parseExpression(false, true, script) == kKwParseOk) {
+                message_ = script;
+                is_script_ = true;
+            } else {
+                delete script;
+                sp = before;
+            }
+            Kwerrorlock--;
+        }
+    }
+    if (!is_script_ &&
+        KwParseClauseExpression(sp, false, true, kKwParseErrorSendMessage, message_) != kKwParseOk)
+        return kKwParseError;
+    if (Accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeTo, 0) ||
+        Accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeOf, 0)) {
+        if (Accepts(sp, kKwKeywordSubTableDialog, kKwTokenTypePlain, kDialogProgram))
+            return parseProgram(sp);
+        return KwParseFail(sp, kKwParseErrorSendTarget); // object references are not built
+    }
+    // Without a target the message goes to the sender's object, now or after the delay.
+    return parseDelay(sp, program_or_delay_, delay_unit_) == kKwParseOk ? kKwParseOk
+                                                                        : kKwParseError;
+}
+
+uint32_t KwSend::parseProgram(KwScriptTokenizer& sp) {
+    to_program_ = true;
+    if (KwParseClauseExpression(sp, false, true, kKwParseErrorSendTarget, program_or_delay_) !=
+        kKwParseOk)
+        return kKwParseError;
+    if (Accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWordWith)) {
+        if (Accepts(sp, kKwKeywordSubTableCommand, kKwTokenTypeCommand, kCommandReply))
+            sp.backup(); // "with reply" is the reply clause, not an event
+        else if (KwParseClauseExpression(sp, false, true, kKwParseErrorSendEvent,
+                                         program_event_) != kKwParseOk)
+            return kKwParseError;
+    }
+    if (Accepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePreposition, kModifierWithout)) {
+        Accepts(sp, kKwKeywordSubTableCommand, kKwTokenTypeCommand, kCommandReply);
+        Accepts(sp, kKwKeywordSubTableMessagesWaiting, kKwTokenTypePlain, kWordWaiting);
+        want_reply_ = false;
+    }
+    return kKwParseOk;
+}
+
+void KwSend::exec(KwExecContext& ctxt) {
+    KwStringRef message = nullptr;
+    if (!ctxt.evalExprAsString(message_, kKwExecErrorSendMessage, message))
+        return;
+    if (to_program_) {
+        KwStringRef program = nullptr;
+        KwStringRef event = nullptr;
+        // This platform has no messaging between programs.
+        if (ctxt.evalExprAsString(program_or_delay_, kKwExecErrorSendProgram, program) &&
+            ctxt.evalOptionalExprAsString(program_event_, kKwExecErrorSendMessage, event))
+            ctxt.setTheResultToCString("not supported");
+        KwValueRelease(program);
+        KwValueRelease(event);
+    } else if (program_or_delay_ != nullptr) {
+        double delay = 0;
+        if (ctxt.evalExprAsDouble(program_or_delay_, kKwExecErrorSendDelay, delay))
+            KwEngineExecSendInTime(ctxt, message, nullptr, delay, delay_unit_);
+    } else {
+        ctxt.setLineAndColumn(line, column);
+        if (is_script_)
+            KwEngineExecSendScript(ctxt, message, nullptr);
+        else if (is_send_)
+            KwEngineExecSend(ctxt, message, nullptr);
+        else
+            KwEngineExecCall(ctxt, message, nullptr);
+    }
+    KwValueRelease(message);
+}
+
+KwDispatch::~KwDispatch() {
+    delete message_;
+    KwParameter::deleteList(parameters_);
+}
+
+uint32_t KwDispatch::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    if (Accepts(sp, kKwKeywordSubTableHandler, kKwTokenTypeHandler, kHandlerWordFunction))
+        is_function_ = true;
+    else
+        Accepts(sp, kKwKeywordSubTableHandler, kKwTokenTypeHandler, kHandlerWordCommand);
+    if (KwParseClauseExpression(sp, false, true, kKwParseErrorDispatchMessage, message_) !=
+        kKwParseOk)
+        return kKwParseError;
+    if (Accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeTo, 0))
+        return KwParseFail(sp, kKwParseErrorDispatchTarget); // object references are not built
+    if (Accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWordWith) &&
+        parseParameters(sp, parameters_) != kKwParseOk)
+        return KwParseFail(sp, kKwParseErrorDispatchParameters);
+    return kKwParseOk;
+}
+
+// A parameter that names a container is passed by reference, any other by its value.
+void KwDispatch::exec(KwExecContext& ctxt) {
+    KwNameRef name = nullptr;
+    if (!ctxt.evalExprAsName(message_, kKwExecErrorDispatchMessage, name))
+        return;
+    bool ready = true;
+    for (KwParameter* p = parameters_; ready && p != nullptr; p = p->getNext()) {
+        KwContainer* container = nullptr;
+        if (p->evalContainer(ctxt, container)) {
+            p->bind(container);
+            continue;
+        }
+        ctxt.setStatus(kKwExecStatusNormal);
+        p->clear();
+        KwExecValue value;
+        if (p->evalExecValue(ctxt, value)) {
+            p->giveExecValue(value);
+        } else {
+            ctxt.throwError(kKwExecErrorCommandParameter);
+            ready = false;
+        }
+    }
+    if (ready) {
+        ctxt.setLineAndColumn(line, column);
+        KwEngineExecDispatch(ctxt, is_function_ ? kKwHandlerKindFunction : kKwHandlerKindMessage,
+                             name, nullptr, parameters_);
+    }
+    for (KwParameter* p = parameters_; p != nullptr; p = p->getNext())
+        p->clear();
+    KwValueRelease(name);
+}

@@ -1,0 +1,33 @@
+// The commands that act on running script as a whole: assert and quit.
+#pragma once
+
+#include <cstdint>
+
+#include "script/statement.h"
+
+// "assert [true|false|success|failure] expression": an assertion that does not hold sends
+// "assertError" to the object with the handler's name, the line, the column and the object's long
+// id.
+class KwAssert : public KwStatement {
+  public:
+    enum Mode : uint8_t { kPlain = 0, kTrue = 1, kFalse = 2, kSuccess = 3, kFailure = 4 };
+    ~KwAssert() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+    Mode getMode() const { return mode_; }
+
+  private:
+    Mode mode_ = kPlain;
+    KwExpression* value_ = nullptr;
+};
+
+// "quit [exit code]"; the parse never fails: a code that does not parse is left out.
+class KwQuit : public KwStatement {
+  public:
+    ~KwQuit() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwExpression* exit_code_ = nullptr;
+};

@@ -1,0 +1,261 @@
+// The commands that move values: put, get and return.
+#include "syntax/value-commands.h"
+
+#include "exec/exec-context.h"
+#include "exec/exec-engine.h"
+#include "exec/exec-errors.h"
+#include "exec/exec-value.h"
+#include "exec/exec-variable-stores.h"
+#include "runtime/startup.h"
+#include "script/handler.h"
+#include "script/keyword-tables.h"
+#include "script/parse-errors.h"
+#include "script/parse-steps.h"
+#include "script/script-tokenizer.h"
+#include "script/variable-ref.h"
+#include "script/variable.h"
+#include "syntax/destination-variable.h"
+
+namespace {
+
+// The server output words of put (their ids are the forms).
+enum : uint32_t {
+    kServerNew = 3,
+    kServerUnicode = 4,
+    kServerSecure = 5,
+    kServerHttpOnly = 6,
+    kFormHeader = 15,
+    kFormNewHeader = 16,
+    kFormContent = 17,
+    kFormMarkup = 18,
+    kFormBinary = 19,
+    kFormCookie = 20,
+};
+
+constexpr uint32_t kMessageBoxWord = 9; // "message", "msg" and "box" among the show targets
+constexpr uint32_t kRepeatWordFor = 2;
+constexpr uint32_t kRepeatWordUntil = 5;
+constexpr uint32_t kRepeatWordWith = 7;
+constexpr uint32_t kWordUrlResult = 43;
+constexpr uint32_t kWordError = 44;
+constexpr uint32_t kWordValue = 45;
+
+bool Accepts(KwScriptTokenizer& sp, uint32_t sub_table, uint32_t token_type, uint32_t id) {
+    return sp.skipToken(sub_table, token_type, id) == kKwParseOk;
+}
+
+bool ServerWord(KwScriptTokenizer& sp, uint32_t id) {
+    return Accepts(sp, kKwKeywordSubTableServerOutput, kKwTokenTypeServerOutput, id);
+}
+
+} // namespace
+
+KwPut::~KwPut() {
+    delete value_;
+    delete destination_;
+    delete cookie_name_;
+    delete cookie_path_;
+    delete cookie_domain_;
+    delete cookie_expiry_;
+}
+
+uint32_t KwPut::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    secure_ = ServerWord(sp, kServerSecure);
+    http_only_ = secure_ && ServerWord(sp, kServerHttpOnly);
+    if (Accepts(sp, kKwKeywordSubTableServerOutput, kKwTokenTypePreposition, kFormCookie))
+        return parseCookie(sp);
+    if (secure_ || http_only_)
+        return KwParseFail(sp, kKwParseErrorPutPreposition);
+    if (ServerWord(sp, kServerNew)) {
+        if (Accepts(sp, kKwKeywordSubTableServerOutput, kKwTokenTypePreposition, kFormHeader)) {
+            form_ = kFormNewHeader;
+            return KwParseClauseExpression(sp, false, true, kKwParseErrorPutValue, value_);
+        }
+        sp.backup(); // "new" begins the value
+    }
+    if (ServerWord(sp, kServerUnicode))
+        flags_ |= kFlagUnicode;
+    uint32_t type;
+    if (sp.next(type) == kKwParseOk) {
+        const KwKeywordRow* row;
+        if (sp.lookup(kKwKeywordSubTableServerOutput, row) == kKwParseOk &&
+            row->token_type == kKwTokenTypePreposition) {
+            if (row->id == kFormCookie) // only after "unicode": the plain form was tested above
+                return parseCookie(sp);
+            if (isUnicode() && (row->id == kFormHeader || row->id == kFormBinary))
+                return KwParseFail(sp, kKwParseErrorPutPreposition);
+            form_ = uint8_t(row->id);
+            return KwParseClauseExpression(sp, false, true, kKwParseErrorPutValue, value_);
+        }
+        sp.backup();
+    }
+    if (KwParseClauseExpression(sp, false, true, kKwParseErrorPutValue, value_) != kKwParseOk)
+        return kKwParseError;
+    return parsePreposition(sp);
+}
+
+uint32_t KwPut::parseCookie(KwScriptTokenizer& sp) {
+    form_ = kFormCookie;
+    const uint16_t code = kKwParseErrorPutValue;
+    if (KwParseClauseExpression(sp, true, false, code, cookie_name_) != kKwParseOk)
+        return kKwParseError;
+    if (Accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWordFor) &&
+        KwParseClauseExpression(sp, true, false, code, cookie_path_) != kKwParseOk)
+        return kKwParseError;
+    if (Accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeOf, 0) &&
+        KwParseClauseExpression(sp, true, false, code, cookie_domain_) != kKwParseOk)
+        return kKwParseError;
+    Accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWordWith);
+    if (KwParseClauseExpression(sp, true, false, code, value_) != kKwParseOk)
+        return kKwParseError;
+    if (Accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWordUntil) &&
+        KwParseClauseExpression(sp, true, false, code, cookie_expiry_) != kKwParseOk)
+        return kKwParseError;
+    return kKwParseOk;
+}
+
+uint32_t KwPut::parsePreposition(KwScriptTokenizer& sp) {
+    uint32_t type;
+    KwParseStatus status = sp.next(type);
+    if (status == kKwParseError)
+        return KwParseFail(sp, kKwParseErrorPutPreposition);
+    if (status != kKwParseOk)
+        return kKwParseOk; // the line ends: put into the message box's output
+    const KwKeywordRow* row;
+    if (sp.lookup(kKwKeywordSubTableFactor, row) != kKwParseOk ||
+        row->token_type != kKwTokenTypePreposition) {
+        sp.backup();
+        return kKwParseOk;
+    }
+    if (row->id != kKwPutInto && row->id != kKwPutAfter && row->id != kKwPutBefore)
+        return KwParseFail(sp, kKwParseErrorPutPreposition);
+    form_ = uint8_t(row->id);
+    if (Accepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kMessageBoxWord)) {
+        Accepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kMessageBoxWord);
+        return kKwParseOk;
+    }
+    return KwParseDestinationVariable(sp, kKwParseErrorPutDestination, destination_);
+}
+
+void KwPut::exec(KwExecContext& ctxt) {
+    if (form_ == kFormCookie)
+        return; // no server to take it: the store does nothing
+    KwExecValue value;
+    if (!ctxt.evalExpr(value_, kKwExecErrorPutValue, value))
+        return;
+    if (destination_ != nullptr) {
+        KwChunkStoreExecValueIntoVariable(ctxt, value, form_, *destination_, false, nullptr, 0, 0,
+                                          false);
+        return;
+    }
+    bool as_data = isUnicode() && (form_ == kKwPutOutput || form_ == kFormContent ||
+                                   form_ == kFormMarkup);
+    KwExecValuePayload converted{};
+    KwExecType kind = as_data ? kKwExecTypeDataRef : kKwExecTypeStringRef;
+    if (!KwExecValueConvert(ctxt, value.type, value.payload, kind, converted) ||
+        ctxt.hasError()) {
+        ctxt.throwError(kKwExecErrorPutConversion);
+        return;
+    }
+    KwStringRef text = converted.stringRef;
+    if (as_data) { // the bytes are UTF-16 text
+        KwDataRef data = converted.dataRef;
+        bool decoded = KwStringCreateWithBytes(KwDataGetBytePtr(data), KwDataGetLength(data),
+                                               kKwStringEncodingUTF16, false, text);
+        KwValueRelease(data);
+        if (!decoded) {
+            ctxt.throwError(kKwExecErrorPutConversion);
+            return;
+        }
+    }
+    switch (form_) {
+    case kKwPutOutput:
+        KwEngineExecPutOutput(ctxt, text);
+        break;
+    case kKwPutInto:
+    case kKwPutAfter:
+    case kKwPutBefore:
+        KwIdeExecPutIntoMessage(ctxt, text, form_);
+        break;
+    default: // the header, content, markup and binary output of a server
+        ctxt.throwError(kKwExecErrorPutStore);
+        break;
+    }
+    KwValueRelease(text);
+}
+
+KwGet::~KwGet() {
+    delete value_;
+}
+
+uint32_t KwGet::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    return KwParseClauseExpression(sp, false, true, kKwParseErrorGetExpression, value_);
+}
+
+void KwGet::exec(KwExecContext& ctxt) {
+    KwExecValue value;
+    if (ctxt.evalExpr(value_, kKwExecErrorGetValue, value))
+        KwEngineExecGet(ctxt, value);
+}
+
+KwReturn::~KwReturn() {
+    delete value_;
+    delete url_result_;
+}
+
+uint32_t KwReturn::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    if (KwParseClauseExpression(sp, false, true, kKwParseErrorReturnValue, value_) != kKwParseOk)
+        return kKwParseError;
+    if (Accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWordFor)) {
+        if (Accepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kWordValue))
+            mode_ = kForValue;
+        else if (Accepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kWordError))
+            mode_ = kForError;
+        else
+            return KwParseFail(sp, kKwParseErrorReturnForm);
+        KwHandler* handler = sp.handler();
+        if (handler != nullptr && handler->getKind() != kKwHandlerKindMessage &&
+            handler->getKind() != kKwHandlerKindFunction)
+            return KwParseFail(sp, kKwParseErrorReturnFormInHandler);
+        return kKwParseOk;
+    }
+    if (Accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWordWith)) {
+        Accepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kWordUrlResult);
+        mode_ = kWithUrlResult;
+        return KwParseClauseExpression(sp, false, true, kKwParseErrorReturnValue, url_result_);
+    }
+    return kKwParseOk;
+}
+
+void KwReturn::exec(KwExecContext& ctxt) {
+    KwValueRef value = nullptr;
+    if (!ctxt.evalExprAsValue(value_, kKwExecErrorReturnValue, value))
+        return;
+    switch (mode_) {
+    case kPlain:
+        KwEngineExecReturn(ctxt, value);
+        break;
+    case kForValue:
+        KwEngineExecReturnValue(ctxt, value);
+        break;
+    case kForError:
+        KwEngineExecReturnError(ctxt, value);
+        break;
+    case kWithUrlResult: {
+        KwValueRef url_result = nullptr;
+        if (!ctxt.evalExprAsValue(url_result_, kKwExecErrorReturnValue, url_result))
+            break;
+        KwEngineExecReturn(ctxt, value);
+        if (Kwurlresult == nullptr || !Kwurlresult->set(ctxt, url_result))
+            ctxt.setStatus(kKwExecStatusError);
+        KwValueRelease(url_result);
+        break;
+    }
+    }
+    KwValueRelease(value);
+    if (!ctxt.hasError())
+        ctxt.setStatus(kKwExecStatusReturnHandler);
+}

@@ -1,0 +1,67 @@
+// The commands that move values: put, get and return.
+#pragma once
+
+#include <cstdint>
+
+#include "script/statement.h"
+
+class KwVariableRef;
+
+// "put value [into|after|before destination]": into a variable, the message box, or (server
+// forms) the output, which this desktop build cannot write.
+class KwPut : public KwStatement {
+  public:
+    ~KwPut() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+    // The form: a preposition (kKwPutOutput, kKwPutAfter, kKwPutBefore, kKwPutInto) or a server
+    // output form (15 header to 20 cookie).
+    uint32_t getForm() const { return form_; }
+    bool isUnicode() const { return (flags_ & kFlagUnicode) != 0; }
+    bool toMessageBox() const { return destination_ == nullptr; }
+
+  private:
+    enum : uint8_t { kFlagUnicode = 1 };
+    uint32_t parseCookie(KwScriptTokenizer& sp);
+    uint32_t parsePreposition(KwScriptTokenizer& sp);
+
+    KwExpression* value_ = nullptr;
+    KwVariableRef* destination_ = nullptr; // null: the message box or the output
+    uint8_t form_ = 0;
+    uint8_t flags_ = 0;
+    // The cookie form's clauses, parsed and kept; its store does nothing here.
+    KwExpression* cookie_name_ = nullptr;
+    KwExpression* cookie_path_ = nullptr;
+    KwExpression* cookie_domain_ = nullptr;
+    KwExpression* cookie_expiry_ = nullptr;
+    bool secure_ = false;
+    bool http_only_ = false;
+};
+
+// "get value": the value into "it".
+class KwGet : public KwStatement {
+  public:
+    ~KwGet() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwExpression* value_ = nullptr;
+};
+
+// "return value [for value|for error]" and "return value with [urlresult] url result": sets the
+// result and ends the handler.
+class KwReturn : public KwStatement {
+  public:
+    enum Mode : uint8_t { kPlain = 0, kForValue = 1, kForError = 2, kWithUrlResult = 3 };
+    ~KwReturn() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+    Mode getMode() const { return mode_; }
+
+  private:
+    KwExpression* value_ = nullptr;
+    KwExpression* url_result_ = nullptr;
+    Mode mode_ = kPlain;
+};

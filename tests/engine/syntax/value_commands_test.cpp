@@ -1,0 +1,255 @@
+// Tests of put, get, return and the arithmetic commands, run as handler bodies.
+#include "script/script_run_support.h"
+
+#include "exec/exec-engine.h"
+#include "exec/exec-errors.h"
+#include "runtime/name-constants.h"
+#include "runtime/startup.h"
+#include "syntax/value-commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+namespace {
+
+class ValueCommands : public ScriptRunTest {
+  protected:
+    void SetUp() override {
+        ScriptRunTest::SetUp();
+        KwVariable* msg = nullptr;
+        ASSERT_TRUE(KwVariableFindOrCreateGlobal(KwN_msg, msg));
+        msg->clear();
+    }
+    static std::string messageBox() {
+        KwVariable* msg = KwVariableLookupGlobal(KwN_msg);
+        Owned<__KwString> text;
+        ExecContextFixture f;
+        f.ctxt.convertToString(msg->getValueRef(), text.out());
+        return TextOf(text.get());
+    }
+};
+
+struct Case {
+    const char* body; // the statements of "on run"
+    Strings log;
+};
+
+void ExpectLogs(const Case* cases, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.body);
+        Kwexecutionerrors.clear();
+        Kwparsingerrors.clear();
+        ScriptObject object(("on run\n" + std::string(c.body) + "\nend run").c_str());
+        EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+        EXPECT_EQ(ParseErrors(), Strings{});
+        EXPECT_EQ(ErrorLines(Kwexecutionerrors), Strings{});
+        EXPECT_EQ(object.log, c.log);
+    }
+}
+
+// The errors a handler body leaves, with the failing statement's position: "code,line,column",
+// up to the line that names the failing object.
+Strings RunErrors(const char* body) {
+    Kwexecutionerrors.clear();
+    ScriptObject object(("on run\n" + std::string(body) + "\nend run").c_str());
+    object.send("run");
+    Strings lines;
+    std::string text = ExecutionErrorsText();
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end - start);
+        if (line.rfind("353,", 0) == 0)
+            break;
+        lines.push_back(line);
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+TEST_F(ValueCommands, PutIntoVariables) {
+    const Case kCases[] = {
+        {"put 1,2 into x\nput x & \"!\" into y\nnote y", {"1,2!"}},
+        {"put \"b\" into x\nput \"a\" before x\nput \"c\" after x\nnote x", {"abc"}},
+        {"put 5 into x[2]\nput 6 after x[2]\nnote x[2]", {"56"}},
+        {"put \"new\" into x\nnote x", {"new"}}, // an undeclared word is a variable to store into
+        {"put x into y\nnote y", {"x"}},          // ... and reads as its name until stored
+        {"get 1+2\nnote it", {"3"}},
+        {"get \"a\" & \"b\"\nput it after it\nnote it", {"abab"}},
+        {"if true then put 1 into x else put 2 into x\nnote x", {"1"}},
+    };
+    ExpectLogs(kCases, std::size(kCases));
+}
+
+TEST_F(ValueCommands, PutWithoutDestinationWritesTheMessageBox) {
+    ScriptObject object("on run\nput \"a\" into msg\nput \"b\" after message box\nend run");
+    EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+    EXPECT_EQ(messageBox(), "ab");
+    ScriptObject output("on run\nput \"c\" before msg\nput 7\nend run");
+    EXPECT_EQ(output.send("run"), kKwExecStatusNormal);
+    EXPECT_EQ(messageBox(), "7"); // a put without preposition replaces the contents
+}
+
+// Without a user interface start-up makes standard output the message box.
+TEST_F(ValueCommands, TheMessageBoxOfAHeadlessRunIsStandardOutput) {
+    KwVariableLookupGlobal(KwN_msg)->setMessageBox(true); // as start-up marks it
+    KwSetMessageBoxHandler = KwEngineWriteMessageBoxToStandardOutput;
+    testing::internal::CaptureStdout();
+    ScriptObject object("on run\nput \"a\"\nput \"b\" after msg\nend run");
+    EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "a\nab\n");
+    KwSetMessageBoxHandler = nullptr;
+    KwVariableLookupGlobal(KwN_msg)->setMessageBox(false);
+}
+
+TEST_F(ValueCommands, ServerFormsCannotStoreHere) {
+    EXPECT_EQ(RunErrors("put header \"X: 1\""),
+              (Strings{"467,2,1", "241,2,1,run"}));
+    ScriptObject cookie("on run\nput cookie \"n\" with \"v\"\nnote done\nend run");
+    EXPECT_EQ(cookie.send("run"), kKwExecStatusNormal);
+    EXPECT_EQ(cookie.log, Strings{"done"});
+}
+
+TEST_F(ValueCommands, ParseErrors) {
+    const struct {
+        const char* script;
+        Strings codes;
+    } kCases[] = {
+        {"on run\nput unicode header \"x\"\nend run", {"302", "166", "165"}},
+        {"on run\nput secure \"x\"\nend run", {"302", "166", "165"}},
+        {"on run\nput 1 into\nend run", {"300", "166", "165"}},
+        {"on run\nput 1 as x\nend run", {"302", "166", "165"}},
+        {"on run\nreturn 1 for nothing\nend run", {"574", "166", "165"}},
+        {"getprop p\nreturn 1 for value\nend p", {"573", "166", "165"}},
+        {"setprop p v\nreturn 1 for error\nend p", {"573", "166", "165"}},
+        {"on run\nadd 1 to\nend run", {"6", "166", "165"}},
+        {"on run\ndivide x by\nend run", {"81", "166", "165"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.script);
+        Kwparsingerrors.clear();
+        Owned<__KwString> text(MakeString(c.script));
+        KwHandlerList list;
+        EXPECT_FALSE(list.parse(nullptr, text.get()));
+        Strings codes = ParseErrors();
+        ASSERT_GE(codes.size(), c.codes.size());
+        EXPECT_EQ(Strings(codes.end() - c.codes.size(), codes.end()), c.codes);
+    }
+}
+
+// The command's code, then each enclosing list's and the handler's, all at one line and column.
+TEST_F(ValueCommands, ABareGetEndsTheListAtOnePosition) {
+    const struct {
+        const char* body;
+        Strings tail;
+    } kCases[] = {
+        {"  get", {"147", "166", "165"}},
+        {"if true then get", {"147", "186", "166", "165"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.body);
+        Kwparsingerrors.clear();
+        std::string script = "on run\n" + std::string(c.body) + "\nend run";
+        Owned<__KwString> text(MakeString(script.c_str()));
+        KwHandlerList list;
+        EXPECT_FALSE(list.parse(nullptr, text.get()));
+        std::string all = ErrorListText(Kwparsingerrors);
+        SCOPED_TRACE(all);
+        Strings codes, positions;
+        for (size_t start = 0; start < all.size();) {
+            size_t end = all.find('\n', start);
+            std::string line = all.substr(start, end - start);
+            size_t first = line.find(',');
+            codes.push_back(line.substr(0, first));
+            positions.push_back(line.substr(first, line.find(',', line.find(',', first + 1) + 1)));
+            start = end == std::string::npos ? all.size() : end + 1;
+        }
+        ASSERT_GE(codes.size(), c.tail.size());
+        EXPECT_EQ(Strings(codes.end() - c.tail.size(), codes.end()), c.tail);
+        for (const std::string& position : positions)
+            EXPECT_EQ(position, positions.back());
+    }
+}
+
+TEST_F(ValueCommands, ReturnSetsTheResultAndEndsTheHandler) {
+    const struct {
+        const char* body;
+        Strings log;
+        const char* result; // the result afterwards
+    } kCases[] = {
+        {"note f()", {"5"}, "5"}, // a function's plain result stays
+        {"keepResult 3\ng\nnote it", {"9"}, ""}, // for value: into the caller's it
+        {"get 1\ne\nnote it", {""}, "bad"},      // for error: it is emptied, the result kept
+        {"note twice(h())", {"8"}, "8"},
+    };
+    KwVariable* url_result = nullptr;
+    ASSERT_TRUE(KwVariableCreate(url_result));
+    KwVariable* saved_url_result = std::exchange(Kwurlresult, url_result);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.body);
+        Kwexecutionerrors.clear();
+        ScriptObject object(("on run\n" + std::string(c.body) +
+                             "\nend run\nfunction f\nreturn 5\nnote never\nend f\n"
+                             "on g\nreturn 9 for value\nend g\n"
+                             "on e\nreturn \"bad\" for error\nend e\n"
+                             "function h\nreturn 4 with urlresult \"u\"\nend h")
+                                .c_str());
+        EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+        EXPECT_EQ(ErrorLines(Kwexecutionerrors), Strings{});
+        EXPECT_EQ(object.log, c.log);
+        Owned<__KwString> result;
+        ExecContextFixture f;
+        f.ctxt.convertToString(Kwresult->getValueRef(), result.out());
+        EXPECT_EQ(TextOf(result.get()), c.result);
+    }
+    Owned<__KwString> url;
+    ExecContextFixture f;
+    f.ctxt.convertToString(url_result->getValueRef(), url.out());
+    EXPECT_EQ(TextOf(url.get()), "u");
+    Kwurlresult = saved_url_result;
+    url_result->destroy();
+}
+
+TEST_F(ValueCommands, ReturnOfEmptyGivesTheReturnStatus) {
+    ScriptLine line("return empty");
+    uint32_t type;
+    ASSERT_EQ(line.sp.next(type), kKwParseOk);
+    KwReturn statement;
+    ASSERT_EQ(statement.parse(line.sp), kKwParseOk);
+    ExecContextFixture f;
+    Kwresult->setCString("old");
+    statement.exec(f.ctxt);
+    EXPECT_EQ(f.ctxt.getStatus(), kKwExecStatusReturnHandler);
+    EXPECT_TRUE(Kwresult->isEmpty());
+}
+
+TEST_F(ValueCommands, Arithmetic) {
+    const Case kCases[] = {
+        {"add 1 to x\nnote x", {"1"}}, // a new variable is empty, and empty counts as 0
+        {"put 2 into x\nadd 5 x\nnote x", {"7"}},
+        {"put 10 into x\nsubtract 3 from x\nnote x", {"7"}},
+        {"put 10 into x\nmultiply x by 3\ndivide x by 4\nnote x", {"7.5"}},
+        {"put 1 into x[1]\nput 2 into x[2]\nadd 1 to x[2]\nnote x[1], x[2]", {"1,3"}},
+        {"put 1 into a[1]\nput 2 into a[2]\nadd 10 to a\nnote a[1], a[2]", {"11,12"}},
+        {"put 1 into a[1]\nput 2 into b[1]\nmultiply a by b\nsubtract b from a\nnote a[1]",
+         {"0"}},
+        {"put 5 into x\nrepeat 3\nsubtract 1 from x\nend repeat\nnote x", {"2"}},
+    };
+    ExpectLogs(kCases, std::size(kCases));
+}
+
+TEST_F(ValueCommands, ArithmeticFailuresLeaveTheDestination) {
+    EXPECT_EQ(RunErrors("put 6 into msg\ndivide msg by 0"),
+              (Strings{"379,3,1", "241,3,1,run"}));
+    EXPECT_EQ(messageBox(), "6");
+    EXPECT_EQ(RunErrors("put 1 into a[1]\nput 5 into msg\nadd a to msg"),
+              (Strings{"12,4,1", "241,4,1,run"}));
+    EXPECT_EQ(messageBox(), "5");
+    EXPECT_EQ(RunErrors("put \"abc\" into msg\nadd 1 to msg"),
+              (Strings{"9,3,1", "241,3,1,run"}));
+    EXPECT_EQ(RunErrors("put 1 into x\nadd \"a\" to x"), (Strings{"10,3,1", "241,3,1,run"}));
+}
+
+} // namespace
