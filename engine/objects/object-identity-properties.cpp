@@ -7,6 +7,7 @@
 #include "objects/object.h"
 #include "objects/stack-base.h"
 #include "runtime/script-error-globals.h"
+#include "objects/object-pointer.h"
 #include "stacks/card.h"
 #include "stacks/stack-services.h"
 
@@ -21,6 +22,7 @@ enum : uint32_t {
     kPropertyLongId = 223,
     kPropertyAltId = 224,
     kPropertyScript = 318,
+    kPropertyLayer = 455,
     kPropertyOwner = 356, // the short, abbreviated and long forms follow
     kPropertyEncoding = 607,
     kPropertyScriptStatus = 738,
@@ -123,6 +125,72 @@ int32_t KwObject::getScriptStatus() {
     return getFlag(kKwObjectFlagScript) && handlers_ == nullptr ? 1 : 0;
 }
 
+// --- the layer: the position among every control of a card, from 1 at the bottom ---
+
+namespace {
+// The card the part id names (the current card for 0), or null with error 88.
+KwCard* layerCard(KwExecContext& ctxt, const KwObject& object, uint32_t part) {
+    KwObject* card = object.getCard(part);
+    if (card == nullptr || card->getType() != kKwObjectTypeCard) {
+        ctxt.throwError(kKwExecErrorLayerNoCard);
+        return nullptr;
+    }
+    return static_cast<KwCard*>(card);
+}
+
+void getLayer(KwExecContext& ctxt, const void* target, void* r_record) {
+    KwObject& object = KwObjectOfTarget(target);
+    auto& layer = *static_cast<uint32_t*>(r_record);
+    layer = 0;
+    if (object.getOwner() == nullptr)
+        return;
+    KwCard* card = layerCard(ctxt, object, KwPartOfTarget(target));
+    KwObjectPointer* first = card != nullptr ? card->getEntries() : nullptr;
+    if (first == nullptr)
+        return;
+    uint32_t position = 1;
+    KwObjectPointer* entry = first;
+    do {
+        if (entry->getId() == object.getId()) {
+            layer = position;
+            return;
+        }
+        position++;
+        entry = entry->nextEntry();
+    } while (entry != first);
+}
+
+// The control goes below the one now at the layer (with itself left out), or on top when the
+// layer is above every control.
+void setLayer(KwExecContext& ctxt, const void* target, const void* record) {
+    KwObject& object = KwObjectOfTarget(target);
+    uint32_t layer = *static_cast<const uint32_t*>(record);
+    KwObject* owner_card = object.getOwner() != nullptr ? object.getCard(KwPartOfTarget(target)) : nullptr;
+    KwCard* card = owner_card != nullptr && owner_card->getType() == kKwObjectTypeCard
+                       ? static_cast<KwCard*>(owner_card)
+                       : nullptr;
+    KwObjectPointer* first = card != nullptr ? card->getEntries() : nullptr;
+    if (first == nullptr || card->findEntry(&object) == nullptr) {
+        ctxt.throwError(kKwExecErrorLayerNotSet);
+        return;
+    }
+    KwObject* before = nullptr;
+    uint32_t position = 1;
+    KwObjectPointer* entry = first;
+    do {
+        if (entry->getId() != object.getId()) {
+            if (position == layer) {
+                before = entry->getObject();
+                break;
+            }
+            position++;
+        }
+        entry = entry->nextEntry();
+    } while (entry != first);
+    card->relayerChild(&object, before);
+}
+} // namespace
+
 // --- the row forwarders ---
 
 namespace {
@@ -186,6 +254,8 @@ const KwPropertyInfo kIdentityRows[] = {
         KwPropertyAccess(getOwnerForm<kKwNameFormAbbreviatedName>)),
     KwObjectPropertyRow(kPropertyOwner + 3, kKwPropertyTypeOptionalString,
         KwPropertyAccess(getOwnerForm<kKwNameFormLongName>)),
+    KwObjectPropertyRow(kPropertyLayer, kKwPropertyTypeCustom, KwPropertyAccess(getLayer),
+                        KwPropertyAccess(setLayer), &kKwCustomLayer),
     KwObjectPropertyRow(kPropertyScript, kKwPropertyTypeString, KwPropertyAccess(getScript), KwPropertyAccess(setScript)),
     KwObjectPropertyRow(kPropertyScriptStatus, kKwPropertyTypeEnum, KwPropertyAccess(getScriptStatus), nullptr,
         &kKwEnumScriptStatus),

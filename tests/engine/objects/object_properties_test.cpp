@@ -155,4 +155,26 @@ TEST_F(ObjectProperties, CustomSetRowsReachTheSetsOfTheObject) {
     EXPECT_EQ(ExecutionErrorsText(), "");
 }
 
+TEST_F(ObjectProperties, LayersCountEveryControlOfTheCard) {
+    KwCard* card = AddCard(stack);
+    TestControl* third = AddControl(stack);
+    for (KwObject* control : {static_cast<KwObject*>(button), static_cast<KwObject*>(other),
+                              static_cast<KwObject*>(third)})
+        card->insertObject(control);
+    EXPECT_EQ(get(*button, 455), "1");
+    EXPECT_EQ(get(*third, 455), "3");
+    EXPECT_TRUE(set(*button, 455, "top"));
+    EXPECT_EQ(get(*button, 455), "3");
+    EXPECT_EQ(get(*other, 455), "1");
+    EXPECT_TRUE(set(*button, 455, "2"));
+    EXPECT_EQ(get(*button, 455), "2");
+    EXPECT_TRUE(set(*button, 455, "bottom"));
+    EXPECT_EQ(get(*button, 455), "1");
+    EXPECT_FALSE(set(*button, 455, "middle"));
+    TestControl loose;
+    EXPECT_EQ(get(loose, 455), "0");
+    EXPECT_FALSE(set(loose, 455, "1"));
+    EXPECT_EQ(ErrorLines(Kwexecutionerrors), (std::vector<std::string>{"349", "345"}));
+}
+
 } // namespace
