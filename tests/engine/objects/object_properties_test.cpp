@@ -69,9 +69,10 @@ TEST_F(ObjectProperties, LookupFollowsTheChainAndItsFlags) {
     EXPECT_EQ(ExecutionErrorsText(), "");
 
     // A keyed request of a property without a keyed row, and a property only fields have.
+    constexpr uint32_t kHtmlText = 570;
     EXPECT_EQ(get(*button, 216, false, "key"), "<failed>");
-    EXPECT_EQ(get(*button, 172), "<failed>");
-    EXPECT_FALSE(set(*button, 172, "x"));
+    EXPECT_EQ(get(*button, kHtmlText), "<failed>");
+    EXPECT_FALSE(set(*button, kHtmlText, "x"));
     EXPECT_EQ(ExecutionErrorsText(), "348,0,0\n348,0,0\n361,0,0");
     EXPECT_EQ(ctxt.getStatus(), kKwExecStatusNormal); // the dispatcher leaves the status alone
 
