@@ -87,7 +87,6 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorNot = 339,
     kKwExecErrorBitNot = 340,
     kKwExecErrorLayerNotSet = 345,
-    kKwExecErrorDebugObject = 353, // the debugged object's long id, after the error
     kKwExecErrorObjectNotDeletable = 347, // the object's long name
     kKwExecErrorPropertyNotGettable = 348, // the class's row has no getter, or there is no row
     kKwExecErrorBadLayer = 349, // neither top, bottom nor an integer
@@ -117,6 +116,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorGlobalNotSettable = 448, // no global row with a setter
     kKwExecErrorPropertyNotSet = 449, // an object or custom property store failed
     kKwExecErrorPropertyOutOfRange = 453, // a number the property type cannot hold
+    kKwExecErrorTracestackNotAStack = 454,
     kKwExecErrorPropertyNotRead = 456, // no global row with a getter, or an object read failed
     kKwExecErrorPutValue = 465,
     kKwExecErrorPutStore = 467, // the message box refused the store
@@ -129,7 +129,6 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRepeatStep = 495,
     kKwExecErrorRepeatVariable = 496,
     kKwExecErrorReplaceBadPattern = 501,
-    kKwExecErrorTracestackNotAStack = 454,
     kKwExecErrorReturnValue = 511,
     kKwExecErrorSendMessage = 529, // the message failed, or its target has it as a private handler
     kKwExecErrorSendDelay = 530,
@@ -175,9 +174,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPrivacyDenied = 685,
     kKwExecErrorAppleScriptDenied = 696,
     kKwExecErrorAlternateDenied = 697,
-    kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorIdWhileEditingBackground = 710,
+    kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
     kKwExecErrorPendingMessagesFull = 807,
     kKwExecErrorEvalString = 831, // a text evaluated as an expression fails
     kKwExecErrorDecodeUnknownEncoding = 833,

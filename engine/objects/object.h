@@ -4,6 +4,8 @@
 
 #include "exec/exec-status.h"
 #include "foundation.h"
+
+#include <initializer_list>
 #include "objects/object-handle.h"
 #include "runtime/color.h"
 #include "runtime/list-node.h"
@@ -558,10 +560,35 @@ class KwObject : public KwListNode {
     KwExecStatus message(KwNameRef name, KwParameter* parameters = nullptr,
                          bool change_default = true, bool send = false,
                          bool send_to_disabled = false);
-    KwExecStatus messageWithValue(KwNameRef name, KwValueRef value);
-    KwExecStatus messageWithTwoValues(KwNameRef name, KwValueRef first, KwValueRef second);
-    KwExecStatus messageWithNumber(KwNameRef name, int32_t number);
-    KwExecStatus messageWithTwoNumbers(KwNameRef name, int32_t first, int32_t second);
+    // The send with one to four values (or signed numbers), each one parameter.
+    KwExecStatus messageWithValue(KwNameRef name, KwValueRef value) {
+        return messageWithValues(name, {value});
+    }
+    KwExecStatus messageWithTwoValues(KwNameRef name, KwValueRef first, KwValueRef second) {
+        return messageWithValues(name, {first, second});
+    }
+    KwExecStatus messageWithThreeValues(KwNameRef name, KwValueRef first, KwValueRef second,
+                                        KwValueRef third) {
+        return messageWithValues(name, {first, second, third});
+    }
+    KwExecStatus messageWithFourValues(KwNameRef name, KwValueRef first, KwValueRef second,
+                                       KwValueRef third, KwValueRef fourth) {
+        return messageWithValues(name, {first, second, third, fourth});
+    }
+    KwExecStatus messageWithNumber(KwNameRef name, int32_t number) {
+        return messageWithNumbers(name, {number});
+    }
+    KwExecStatus messageWithTwoNumbers(KwNameRef name, int32_t first, int32_t second) {
+        return messageWithNumbers(name, {first, second});
+    }
+    KwExecStatus messageWithThreeNumbers(KwNameRef name, int32_t first, int32_t second,
+                                         int32_t third) {
+        return messageWithNumbers(name, {first, second, third});
+    }
+    KwExecStatus messageWithFourNumbers(KwNameRef name, int32_t first, int32_t second,
+                                        int32_t third, int32_t fourth) {
+        return messageWithNumbers(name, {first, second, third, fourth});
+    }
     KwExecStatus messageHelp();
     // Sends only when the object or a behaviour has a script flag among the bits.
     KwExecStatus messageIfFlagged(uint8_t bits, KwNameRef name);
@@ -593,6 +620,9 @@ class KwObject : public KwListNode {
                                        uint32_t remaining);
 
   private:
+    // At most four values or numbers, as the send variants pass.
+    KwExecStatus messageWithValues(KwNameRef name, std::initializer_list<KwValueRef> values);
+    KwExecStatus messageWithNumbers(KwNameRef name, std::initializer_list<int32_t> numbers);
     template <typename Word> static bool change(Word& x_word, bool set, Word bits) {
         Word old = x_word;
         x_word = set ? Word(x_word | bits) : Word(x_word & ~bits);

@@ -9,6 +9,7 @@
 #include "runtime/engine-fiber.h"
 #include "runtime/event-queue.h"
 #include "runtime/main-loop-services.h"
+#include "runtime/main-loop.h"
 #include "runtime/script-error-globals.h"
 #include "runtime/startup-services.h"
 #include "script/handler-list.h"
@@ -27,9 +28,11 @@ constexpr uint32_t kStackStateStartingUp = 0x4000000;
 KwExecStatus OfferToStacks(const std::vector<KwObjectHandle>& stacks, uint32_t kind,
                            KwNameRef message, KwParameter* parameters, bool& x_passed) {
     KwExecStatus status = kKwExecStatusNotHandled;
-    std::vector<KwObjectHandle> snapshot(stacks.rbegin(), stacks.rend()); // handlers may edit it
-    for (const KwObjectHandle& handle : snapshot) {
-        KwObject* stack = handle.getObject();
+    // By index from the last: handlers may add or remove libraries while the walk goes on.
+    for (size_t i = stacks.size(); i-- > 0;) {
+        if (i >= stacks.size())
+            continue;
+        KwObject* stack = stacks[i].getObject();
         if (stack == nullptr)
             continue;
         status = stack->handle(kind, message, parameters, nullptr);
@@ -59,7 +62,8 @@ KwDispatcher::~KwDispatcher() {
 
 KwExecStatus KwDispatcher::handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
                                   KwObject*) {
-    if (!KwRecursionCheckPasses()) {
+    // Outside a turn there is no stack bottom to measure from; the handlers' own guard holds then.
+    if (Kwstackbottom != nullptr && !KwRecursionCheckPasses()) {
         Kwexecutionerrors.addAt(kKwExecErrorRecursionLimit, 0, 0);
         Kwerrorobject.setObject(getFirstStack());
         return kKwExecStatusError;

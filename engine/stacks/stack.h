@@ -180,9 +180,12 @@ class KwStack : public KwStackBase {
     KwStack* findStackByString(KwStringRef text);
     KwStack* findStackById(uint32_t id);
     KwStack* findStackInStackFiles(KwNameRef name);
-    // The main stack of the family: this stack when its owner is no stack, else its owner.
+    // Resolves the behaviours of the stack, its cards, its controls and then, recursively, its
+    // substacks; false at the first card, control or substack that fails.
+    bool resolveParentScripts();
+    // The main stack of the family: this stack when it is a main stack, else its owner.
     KwStack* getMainStack();
-    bool isMainStack() const;
+    bool isMainStack() const override;
     // The path the stackFiles setting gives the stack name; lent, null when none.
     KwStringRef getStackFileFor(KwNameRef name) const;
     // Replaces the stackFiles setting: pairs of stack name and file path.
