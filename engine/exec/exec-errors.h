@@ -36,7 +36,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorChunkMark = 83,
     kKwExecErrorPutConversion = 85,
     kKwExecErrorNoBackground = 87, // also no group and no menu bar
-    kKwExecErrorNoCard = 88,
+    kKwExecErrorNoCard = 88, // also the layer asked of a card that is not there
     kKwExecErrorNoControl = 89,
     kKwExecErrorChunkPropertyOfText = 90,
     kKwExecErrorNoStack = 91,
@@ -82,6 +82,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorHandlerParameters = 242, // the line before the header
     kKwExecErrorIfCondition = 252,
     kKwExecErrorIfStatement = 253,
+    kKwExecErrorDuplicateId = 257, // the id, which another control or card of the stack has
     kKwExecErrorLn1 = 285,
     kKwExecErrorLn = 287,
     kKwExecErrorLog10 = 292,
@@ -105,10 +106,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorMultiplyMismatch = 336,
     kKwExecErrorNot = 339,
     kKwExecErrorBitNot = 340,
+    kKwExecErrorLayerNotSet = 345,
     kKwExecErrorObjectNotDeletable = 347, // the object's long name
     kKwExecErrorPropertyNotGettable = 348, // the class's row has no getter, or there is no row
+    kKwExecErrorBadLayer = 349, // neither top, bottom nor an integer
     kKwExecErrorInHandler = 353, // the long id of the object whose handler failed
     kKwExecErrorPatternNotANumber = 359, // the pattern text
+    kKwExecErrorScriptRunning = 360, // a script set while one of its handlers runs
     kKwExecErrorPropertyNotSettable = 361, // the class's row has no setter, or there is no row
     kKwExecErrorOrLeft = 370,
     kKwExecErrorOrRight = 371,
@@ -127,7 +131,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPowerLeft = 400,
     kKwExecErrorPowerRight = 401,
     kKwExecErrorPowerOverflow = 402,
+    kKwExecErrorBadColor = 415, // a colour that neither names nor numbers one
+    kKwExecErrorPropertyKey = 422, // a property key or a property-naming variable
+    kKwExecErrorGlobalNotSettable = 448, // no global row with a setter
+    kKwExecErrorPropertyNotSet = 449, // an object or custom property store failed
+    kKwExecErrorPropertyOutOfRange = 453, // a number the property type cannot hold
     kKwExecErrorTracestackNotAStack = 454,
+    kKwExecErrorPropertyNotRead = 456, // no global row with a getter, or an object read failed
     kKwExecErrorPutValue = 465,
     kKwExecErrorPutStore = 467, // the message box refused the store
     kKwExecErrorRandomRange = 469,
@@ -185,6 +195,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorAppleScriptDenied = 696,
     kKwExecErrorAlternateDenied = 697,
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
+    kKwExecErrorIdWhileEditingBackground = 710,
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
     kKwExecErrorPendingMessagesFull = 807,
     kKwExecErrorChunkBadOrdinal = 810, // this, next, previous or recent of a text chunk
@@ -196,6 +207,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorUnknownNormalForm = 838,
     kKwExecErrorNotOneCodepoint = 840,
     kKwExecErrorUnknownProperty = 841,
+    kKwExecErrorPropertyList = 849, // a list of strings or points that does not read
     kKwExecErrorEnumNoMatch = 855,
     kKwExecErrorDotProduct = 891,
 };

@@ -5,13 +5,13 @@
 #include "objects/object-services.h"
 #include "runtime/memory-ops.h"
 #include "runtime/number-parse.h"
+#include "runtime/pattern-ids.h"
 #include "runtime/script-error-globals.h"
 
 #include <bit>
 #include <cstring>
 
 namespace {
-constexpr uint32_t kFirstBuiltInPattern = 136;
 constexpr uint16_t kPatternSlotShift = 8;
 
 // Whether bit n of the mask is set, and how many bits below n are.
@@ -108,9 +108,7 @@ bool KwObject::setPatternFromString(uint32_t slot, KwStringRef text) {
         Kwexecutionerrors.add(kKwExecErrorPatternNotANumber, 0, 0, text);
         return false;
     }
-    uint32_t id = uint32_t(number);
-    if (id < kFirstBuiltInPattern)
-        id += kFirstBuiltInPattern;
+    uint32_t id = KwPatternIdFromNumber(uint32_t(number));
     bool live = isPatternLive();
     uint16_t index;
     if (getPatternIndex(slot, index)) {

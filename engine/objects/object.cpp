@@ -269,9 +269,8 @@ void KwObject::clearFontAttributes() {
 }
 
 void KwObject::markPropertiesChanged(uint16_t property_id) {
-    constexpr uint16_t kCustomPropertySetProperty = 362; // changes of its own are not reported
     if ((change_reporting_ & kKwObjectReportsChanges) != 0 &&
-        property_id != kCustomPropertySetProperty)
+        property_id != kKwPropertyIdCustomPropertySet)
         change_reporting_ |= kKwObjectChangePropertiesKind;
 }
 

@@ -13,11 +13,12 @@
 #include "system/file-handle.h"
 
 class KwControl;
+class KwExecContext;
+struct KwExecValue;
+struct KwObjectPropertyTable;
 class KwObjectInputStream;
 class KwObjectOutputStream;
 struct KwCustomPropertySet;
-class KwExecContext;
-struct KwExecValue;
 class KwHandler;
 class KwHandlerList;
 class KwObjectVisitor;
@@ -227,6 +228,57 @@ class KwObject : public KwListNode {
     // The oldest stack-file version that can hold the object itself.
     virtual uint32_t getMinimumFileVersion() const { return 2400; }
 
+    // --- properties (object-properties.cpp) ---
+
+    // The class's table of property rows, chained to its parent class's; and the mode table,
+    // consulted after the chain, which is empty in this system.
+    virtual const KwObjectPropertyTable* getPropertyTable() const;
+    virtual const KwObjectPropertyTable* getModePropertyTable() const;
+    // Reads or sets one property through its row. A non-empty index asks for the keyed row. No
+    // row, or a row without the accessor, adds 348 (read) or 361 (set) at line 0 and answers
+    // false with the status unchanged; conversion and accessor failures answer false with the
+    // status error. The set consumes the value.
+    virtual bool getProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, KwNameRef index,
+                             bool effective, KwExecValue& r_value);
+    virtual bool setProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, KwNameRef index,
+                             bool effective, KwExecValue value);
+    // One property in one form, without an index. A getter leaves the out alone on failure; a
+    // setter whose property refuses the value leaves the status error. Setters lend the value.
+    void getBooleanProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, bool effective,
+                            bool& r_value);
+    void setBooleanProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, bool effective,
+                            bool value);
+    void getIntegerProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, bool effective,
+                            int32_t& r_value);
+    void setIntegerProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, bool effective,
+                            int32_t value);
+    void getUnsignedProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, bool effective,
+                             uint32_t& r_value);
+    void setUnsignedProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, bool effective,
+                             uint32_t value);
+    void getDoubleProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, bool effective,
+                           double& r_value);
+    // r_value is the caller's reference.
+    void getStringProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, bool effective,
+                           KwStringRef& r_value);
+    void setStringProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, bool effective,
+                           KwStringRef value);
+    void getValueProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, bool effective,
+                          KwValueRef& r_value);
+    void setValueProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, bool effective,
+                          KwValueRef value);
+
+    // The setters classes refine (object-identity-properties.cpp). Setting the id to 0 or to the
+    // current id does nothing; an id another control or card of the stack has fails with 257;
+    // a new id sends "idChanged" with the old and new id. A name has its line feeds replaced by
+    // "_" and a change (of case too) sends "nameChanged" with the old and new name.
+    virtual void setId(KwExecContext& ctxt, uint32_t id);
+    virtual void setName(KwExecContext& ctxt, KwStringRef name);
+    // Stores the script (with a final line feed) and parses it when the object has an id, the
+    // parse errors going to the result; 360 while one of the object's handlers runs.
+    void setScript(KwExecContext& ctxt, KwStringRef script);
+    // compiled 0, uncompiled 1, error 3.
+    int32_t getScriptStatus();
     // --- the common stack-file record (object-record.cpp) ---
 
     // The common part of the object's class record, for the file version. A part other than 0
@@ -415,7 +467,10 @@ class KwObject : public KwListNode {
 
     uint8_t getChangeReporting() const { return change_reporting_; }
     void setChangeReporting(uint8_t bits) { change_reporting_ = bits; }
-    // Records a property change (any but the custom property set property, 362) when reporting.
+    // The id custom property stores are reported under: the custom property set property's,
+    // whose changes are not recorded.
+    static constexpr uint16_t kKwPropertyIdCustomPropertySet = 362;
+    // Records a property change (any but the custom property set property) when reporting.
     void markPropertiesChanged(uint16_t property_id);
     // ORs the kind bits (six of them) in, shifted left by one, when reporting.
     void markPropertyChangeKind(uint8_t kind);
@@ -432,6 +487,7 @@ class KwObject : public KwListNode {
     void leaveHandler() { running_handlers_--; }
     uint16_t getTextHeight() const { return text_height_; }
     uint16_t getAltId() const { return alt_id_; }
+    void assignAltId(uint16_t alt_id) { alt_id_ = alt_id; }
     uint8_t getScriptFlags() const { return script_flags_; }
     uint8_t getBorderWidth() const { return border_width_; }
     int8_t getShadowOffset() const { return shadow_offset_; }

@@ -316,16 +316,16 @@ KwChunk::Parser::Outcome KwChunk::Parser::owner() {
     if (!of && !saw_the)
         return fail(kKwParseErrorBadProperty);
     if (s_owner_depth >= kKwExpressionMaxDepth)
-        return fail(kKwParseErrorChunkOwner);
+        return fail(kKwParseErrorBadObject);
     KwChunk* inner = new (std::nothrow) KwChunk(false);
     if (inner == nullptr)
-        return fail(kKwParseErrorChunkOwner);
+        return fail(kKwParseErrorBadObject);
     s_owner_depth += 1;
     uint32_t parsed = inner->parse(sp, false);
     s_owner_depth -= 1;
     c.source_ = inner;
     if (parsed != kKwParseOk)
-        return fail(kKwParseErrorChunkOwner);
+        return fail(kKwParseErrorBadObject);
     return kSucceed;
 }
 

@@ -5,6 +5,7 @@
 #include "script/expression-parser.h"
 #include "script/function-call.h"
 #include "script/parse-errors.h"
+#include "script/property.h"
 #include "script/script-char-classes.h"
 #include "script/syntax-factories.h"
 #include "script/variable-ref.h"
@@ -101,12 +102,39 @@ KwExpressionParser::Step KwExpressionParser::chunk() {
     return attachFactor(new (std::nothrow) KwChunk(false), kKwParseErrorBadChunk);
 }
 
-// Property references are not part of this build yet, so every property parse fails; what
-// follows is what the parser does with a property word that is not a property reference.
+// The property word (or "the url") starts a property reference; a word that turns out to be no
+// property reference is read again as what it is: a variable's name or a function call.
 KwExpressionParser::Step KwExpressionParser::property() {
-    if (m_the || Kwexplicitvariables)
-        return fail(kKwParseErrorBadProperty);
-    return textLiteral();
+    return propertyReference(false);
+}
+
+KwExpressionParser::Step KwExpressionParser::propertyReference(bool unknown_word) {
+    KwScriptTokenizer after_word(m_sp);
+    m_sp.backup();
+    auto* node = new (std::nothrow) KwProperty;
+    if (node == nullptr)
+        return fail(kKwParseErrorBadFactor);
+    bool the = m_the;
+    uint32_t parsed;
+    if (!parseNested(node, the, parsed)) {
+        delete node;
+        return kFailed;
+    }
+    if (parsed == kKwParseOk)
+        return attachOperand(node);
+    delete node;
+    if (parsed != kKwParseNotFound)
+        return kFailed;
+    m_sp = after_word;
+    if (unknown_word)
+        return functionCall();
+    if (Kwexplicitvariables && m_sp.findBuiltinConstant() == nullptr) {
+        KwVariableRef* ref = nullptr;
+        if (m_sp.findVariable(m_sp.tokenName(), ref) != kKwParseOk)
+            return fail(kKwParseErrorBadProperty);
+        return variableReference(ref);
+    }
+    return identifier();
 }
 
 KwExpressionParser::Step KwExpressionParser::function(uint32_t id) {
@@ -138,8 +166,8 @@ KwExpressionParser::Step KwExpressionParser::unknownWord(uint32_t type) {
         m_sp.backup();
         return fail(kKwParseErrorBadFactor);
     }
-    if (m_the) // property references are not built: "the foo" can only be a call of foo
-        return functionCall();
+    if (m_the) // "the foo of button 1" is a custom property; otherwise foo is called
+        return propertyReference(true);
     return identifier();
 }
 

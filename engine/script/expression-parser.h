@@ -53,6 +53,7 @@ class KwExpressionParser {
     Step keyword(uint32_t type);
     Step chunk();
     Step property();
+    Step propertyReference(bool unknown_word);
     Step function(uint32_t id);
     Step unknownWord(uint32_t type);
     Step functionCall();

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 enum KwParseErrorCode : uint16_t {
+    kKwParseErrorAddDestination = 6,
+    kKwParseErrorAddOperand = 7,
+    kKwParseErrorAddPreposition = 8,
     kKwParseErrorChunkBadWord = 34,       // a chunk word that names no chunk type
     kKwParseErrorChunkSecondSource = 35,
     kKwParseErrorChunkSource = 36,        // also "(" without ")" after a function word
@@ -14,6 +17,14 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorChunkRangeEnd = 42,
     kKwParseErrorChunkIndex = 43,
     kKwParseErrorChunkDestination = 44,   // a destination word that cannot be a variable
+    kKwParseErrorConstantValue = 56, // a constant's value is no literal, or missing after "="
+    kKwParseErrorConstantNoValue = 57, // "constant k" without "="
+    kKwParseErrorDivideDestination = 80,
+    kKwParseErrorDivideOperand = 81,
+    kKwParseErrorDividePreposition = 82,
+    kKwParseErrorDoScript = 83, // the script expression of do does not parse
+    kKwParseErrorBadTransferTarget = 97,  // exit or exit to with a word it does not take
+    kKwParseErrorNoTransferTarget = 98,   // exit to with nothing after it
     kKwParseErrorBadChunk = 109,
     kKwParseErrorNoFunctionClass = 110, // a function or operator without a node class in this build
     kKwParseErrorOperandExpected = 112,
@@ -30,11 +41,10 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNoRightParen = 125,      // too many parameters, or the text ends inside the list
     kKwParseErrorBadParamSeparator = 126,
     kKwParseErrorBadFunctionCall = 143,
-    kKwParseErrorConstantValue = 56, // a constant's value is no literal, or missing after "="
-    kKwParseErrorConstantNoValue = 57, // "constant k" without "="
-    kKwParseErrorDoScript = 83, // the script expression of do does not parse
-    kKwParseErrorBadTransferTarget = 97,  // exit or exit to with a word it does not take
-    kKwParseErrorNoTransferTarget = 98,   // exit to with nothing after it
+    kKwParseErrorModifierNotTaken = 144, // a modifier before a function that takes none
+    kKwParseErrorModifierBadWord = 145,  // after a modifier or a folder word, a word it does not take
+    kKwParseErrorModifierNothing = 146,  // nothing after a modifier or a folder word
+    kKwParseErrorGetExpression = 147,
     kKwParseErrorBadGlobalName = 148,
     kKwParseErrorScriptToken = 163,       // the tokenizer fails outside handlers
     kKwParseErrorScriptLineEnd = 164,     // the script ends while passing a line end outside handlers
@@ -61,14 +71,27 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorLocalValue = 218, // a local's initial value is no literal
     kKwParseErrorBadLocalName = 219, // also catch without a usable name, or a second catch
     kKwParseErrorAlreadyDeclared = 220,
-    kKwParseErrorBadParameter = 265,      // a call's parameter, reported at its start
+    kKwParseErrorMultiplyDestination = 252,
+    kKwParseErrorMultiplyOperand = 253,
+    kKwParseErrorMultiplyPreposition = 254,
     kKwParseErrorNextNoWord = 255,
     kKwParseErrorNextNotRepeat = 256,
+    kKwParseErrorBadParameter = 265,      // a call's parameter, reported at its start
     kKwParseErrorUnclosedComment = 267,
     kKwParseErrorUnclosedQuote = 268,
     kKwParseErrorBadPass = 269,
-    kKwParseErrorChunkOwner = 290,        // the chunk after "owner" does not parse
+    kKwParseErrorBadObject = 290, // the object after "of" or "owner" does not parse
+    kKwParseErrorPropertyKey = 291,         // a bad key, or no closing bracket, of a property
+    kKwParseErrorModifierProperty = 292,    // a modifier before a property other than name or id
+    kKwParseErrorNumberNoContainer = 293,   // the number of a text chunk with nothing after it
+    kKwParseErrorPropertyNoObject = 294,    // nothing where the object should follow
+    kKwParseErrorPropertyNothing = 295,     // nothing after "the" (or "the effective")
+    kKwParseErrorPropertyNotAProperty = 296, // a known word after "the" that names no property
     kKwParseErrorBadProperty = 297,       // also "owner" with neither "of" nor "the"
+    kKwParseErrorNumberBadWord = 298,       // the number of a text chunk followed by another word
+    kKwParseErrorPutDestination = 300,
+    kKwParseErrorPutValue = 301,
+    kKwParseErrorPutPreposition = 302, // a wrong preposition, or a server form it does not take
     kKwParseErrorRepeatStatement = 319,
     kKwParseErrorRepeatClause = 320,
     kKwParseErrorRepeatForeverLineEnd = 321,
@@ -88,6 +111,10 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRepeatNoTo = 337,
     kKwParseErrorRepeatNoVariable = 338,
     kKwParseErrorRepeatEnd = 339,
+    kKwParseErrorReturnValue = 351,
+    kKwParseErrorSendMessage = 369,
+    kKwParseErrorSendEvent = 370,
+    kKwParseErrorSendTarget = 371,
     kKwParseErrorBadChunkList = 391,      // a chunk does not parse, or nothing follows "and"
     kKwParseErrorBadDelay = 392,          // the expression after "in" does not parse
     kKwParseErrorBadModifierKey = 393,    // not a modifier key word, or nothing after a comma
@@ -97,48 +124,31 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNoModifierKey = 397,
     kKwParseErrorChunkListEnd = 398,      // a chunk followed by anything but "and"
     kKwParseErrorAfterStatementParam = 399, // the tokenizer fails after a parameter; also
-                                            // neither a comma nor a line end after a declaration
-    kKwParseErrorThrowValue = 419,
-    kKwParseErrorTryStatement = 425, // also a control word out of place
-    kKwParseErrorTryToken = 426,
-    kKwParseErrorTryBadToken = 427,
-    kKwParseErrorTryEnd = 428, // end not followed by try, or the script ends after the try line
+    kKwParseErrorSubtractDestination = 404,
+    kKwParseErrorSubtractOperand = 405,
+    kKwParseErrorSubtractPreposition = 406,
     kKwParseErrorSwitchMisplaced = 409, // also a case expression
     kKwParseErrorSwitchValue = 410,
     kKwParseErrorSwitchStatement = 411,
     kKwParseErrorSwitchToken = 412,
     kKwParseErrorSwitchBadToken = 413,
     kKwParseErrorSwitchEnd = 414,
+                                            // neither a comma nor a line end after a declaration
+    kKwParseErrorThrowValue = 419,
+    kKwParseErrorTryStatement = 425, // also a control word out of place
+    kKwParseErrorTryToken = 426,
+    kKwParseErrorTryBadToken = 427,
+    kKwParseErrorTryEnd = 428, // end not followed by try, or the script ends after the try line
     kKwParseErrorBadArrayKey = 442,       // a 256th key, or a key that does not parse
     kKwParseErrorNoClosingBracket = 443,
-    kKwParseErrorGlobalIsVariable = 555, // with explicit variables on
     kKwParseErrorPassInPrivate = 472,
     kKwParseErrorNoWith = 473, // "begins" or "ends" not followed by "with"
-    kKwParseErrorDuplicateParameter = 493,
-    kKwParseErrorAddDestination = 6,
-    kKwParseErrorAddOperand = 7,
-    kKwParseErrorAddPreposition = 8,
-    kKwParseErrorDivideDestination = 80,
-    kKwParseErrorDivideOperand = 81,
-    kKwParseErrorDividePreposition = 82,
-    kKwParseErrorGetExpression = 147,
-    kKwParseErrorMultiplyDestination = 252,
-    kKwParseErrorMultiplyOperand = 253,
-    kKwParseErrorMultiplyPreposition = 254,
-    kKwParseErrorPutDestination = 300,
-    kKwParseErrorPutValue = 301,
-    kKwParseErrorPutPreposition = 302, // a wrong preposition, or a server form it does not take
-    kKwParseErrorReturnValue = 351,
-    kKwParseErrorSendMessage = 369,
-    kKwParseErrorSendEvent = 370,
-    kKwParseErrorSendTarget = 371,
-    kKwParseErrorSubtractDestination = 404,
-    kKwParseErrorSubtractOperand = 405,
-    kKwParseErrorSubtractPreposition = 406,
     kKwParseErrorDispatchMessage = 478,
     kKwParseErrorDispatchParameters = 479,
     kKwParseErrorDispatchTarget = 480,
+    kKwParseErrorDuplicateParameter = 493,
     kKwParseErrorAssertExpression = 538,
+    kKwParseErrorGlobalIsVariable = 555, // with explicit variables on
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
     kKwParseErrorReturnForm = 574,
 };

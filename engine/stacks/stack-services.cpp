@@ -45,6 +45,17 @@ KwExecStatus KwStackSendMessageWithNumbers(KwObject* object, const char* message
     return status;
 }
 
+KwExecStatus KwStackSendMessageWithValues(KwObject* object, const char* message, KwValueRef first,
+                                          KwValueRef second) {
+    KwParameter first_parameter, second_parameter;
+    first_parameter.setValueRef(first);
+    second_parameter.setValueRef(second);
+    first_parameter.setNext(&second_parameter);
+    KwExecStatus status = send(object, message, &first_parameter);
+    first_parameter.setNext(nullptr);
+    return status;
+}
+
 KwExecStatus KwStackSendMessageIfHandled(KwObject* object, const char* message) {
     if (Kwstackservices.hasHandler == nullptr || object == nullptr)
         return kKwExecStatusNotHandled;

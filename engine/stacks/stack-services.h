@@ -86,5 +86,8 @@ KwExecStatus KwStackSendMessage(KwObject* object, const char* message);
 KwExecStatus KwStackSendMessageWithNumber(KwObject* object, const char* message, double number);
 KwExecStatus KwStackSendMessageWithNumbers(KwObject* object, const char* message, double first,
                                            double second);
+// Two values (lent) as the parameters.
+KwExecStatus KwStackSendMessageWithValues(KwObject* object, const char* message, KwValueRef first,
+                                          KwValueRef second);
 // Sends only when the object or a behaviour has a handler for the message; else not handled.
 KwExecStatus KwStackSendMessageIfHandled(KwObject* object, const char* message);

@@ -10,6 +10,7 @@
 #include "runtime/value-helpers.h"
 #include "stacks/card.h"
 #include "stacks/stack-parts.h"
+#include "stacks/stack-properties.h"
 #include "stacks/stack-services.h"
 #include "system/system-interface.h"
 
@@ -318,6 +319,8 @@ bool KwStack::saveRequest(KwStringRef path, int32_t version) {
 }
 
 // --- the id and the id cache ---
+
+const KwObjectPropertyTable* KwStack::getPropertyTable() const { return &kKwStackPropertyTable; }
 
 void KwStack::setId(KwExecContext& ctxt, uint32_t id) {
     uint32_t old_id = getId();

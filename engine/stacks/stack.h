@@ -94,6 +94,7 @@ class KwStack : public KwStackBase {
     bool visitSelf(KwObjectVisitor& visitor) override;
     bool visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) override;
     void recompute() override;
+    const KwObjectPropertyTable* getPropertyTable() const override;
 
     // The stack's own handlers, then (with pass_on) its main stack, and a main stack's the
     // dispatcher's. An error records the stack as the error object when none is.
@@ -125,7 +126,7 @@ class KwStack : public KwStackBase {
 
     // A value below the id counter fails with execution error 557; a higher one is stored and
     // "idChanged" is sent with the old and the new id.
-    void setId(KwExecContext& ctxt, uint32_t id);
+    void setId(KwExecContext& ctxt, uint32_t id) override;
     void cacheObject(KwObject* object);
     void uncacheObject(KwObject* object);
     KwObject* findCachedObject(uint32_t id) const;

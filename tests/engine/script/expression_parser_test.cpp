@@ -207,7 +207,7 @@ TEST(ExpressionParser, ParseErrors) {
         {"of", "parse 117"},
         {"[", "parse 117"},
         {"line", "parse 114"}, // the chunk's number is missing
-        {"the url", "parse 297"},
+        {"the url", "parse 294"}, // a property of an object, and no object follows
         {"the templatebutton", "parse 110"},
     });
 }

@@ -156,19 +156,18 @@ TEST_F(StackTest, ObjectPropertiesWithoutAStackMeaningFailToGetAndSet) {
         SCOPED_TRACE(property);
         Kwexecutionerrors.clear();
         ExecContextFixture get;
-        KwValueRef value = nullptr;
-        EXPECT_FALSE(KwStackGetProperty(get.ctxt, stack, property, value));
-        EXPECT_EQ(get.ctxt.getStatus(), kKwExecStatusError);
+        KwExecValue value;
+        EXPECT_FALSE(stack.getProperty(get.ctxt, 0, property, nullptr, false, value));
         ExecContextFixture set;
-        EXPECT_FALSE(KwStackSetProperty(set.ctxt, stack, property, kKwTrue));
+        KwExecValue flag;
+        KwExecValueSetValueRef(flag, KwValueRetain(kKwTrue));
+        EXPECT_FALSE(stack.setProperty(set.ctxt, 0, property, nullptr, false, flag));
         EXPECT_EQ(ErrorLines(Kwexecutionerrors), (std::vector<std::string>{"348", "361"}));
     }
     ExecContextFixture fixture;
-    Owned<__KwValue> id;
-    ASSERT_TRUE(KwStackGetProperty(fixture.ctxt, stack, kKwPropertyId, id.out()));
-    Owned<__KwString> text;
-    ASSERT_TRUE(fixture.ctxt.convertToString(id.get(), text.out()));
-    EXPECT_EQ(TextOf(text.get()), "1001");
+    uint32_t id = 0;
+    stack.getUnsignedProperty(fixture.ctxt, 0, 220, false, id); // the object table's row
+    EXPECT_EQ(id, 1001u);
 }
 
 TEST_F(StackTest, AMessageGoesFromASubstackToItsMainStackAndThenTheDispatcher) {

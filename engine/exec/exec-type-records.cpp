@@ -1,0 +1,115 @@
+// The constant type records of property rows, and the text forms of the custom types.
+#include "exec/exec-type-records.h"
+
+#include "exec/exec-context.h"
+#include "exec/exec-errors.h"
+#include "runtime/number-format.h"
+#include "runtime/display-base.h"
+#include "runtime/number-parse.h"
+#include "runtime/pattern-ids.h"
+
+namespace {
+constexpr KwSetTypeRow kSecurityCategoryRows[] = {
+    {"disk", 0},          {"network", 1},       {"process", 2}, {"registryRead", 3},
+    {"registryWrite", 4}, {"printing", 5},      {"privacy", 6}, {"applescript", 7},
+    {"doalternate", 8},   {"external", 9},
+};
+
+constexpr KwEnumTypeRow kTextAlignRows[] = {
+    {"left", 0, false}, {"", 0, false}, {"center", 512, false}, {"right", 1024, false},
+    {"justify", 1536, false},
+};
+constexpr KwEnumTypeRow kEncodingRows[] = {
+    {"native", 0, true}, {"unicode", 1, true}, {"mixed", 2, true},
+};
+constexpr KwEnumTypeRow kScriptStatusRows[] = {
+    {"compiled", 0, false}, {"uncompiled", 1, false}, {"warning", 2, false}, {"error", 3, false},
+};
+
+void parseNumberFormat(KwExecContext&, KwStringRef text, void* r_record) {
+    *static_cast<KwNumberFormat*>(r_record) = KwNumberFormatParse(text);
+}
+
+void formatNumberFormat(KwExecContext& ctxt, const void* record, KwStringRef& r_text) {
+    if (!KwNumberFormatToString(*static_cast<const KwNumberFormat*>(record), r_text))
+        ctxt.setStatus(kKwExecStatusError);
+}
+
+void parseLayer(KwExecContext& ctxt, KwStringRef text, void* r_record) {
+    auto& layer = *static_cast<uint32_t*>(r_record);
+    int32_t number;
+    if (KwStringIsEqualToCString(text, "top", kKwStringOptionFolded))
+        layer = 32767;
+    else if (KwStringIsEqualToCString(text, "bottom", kKwStringOptionFolded))
+        layer = 1;
+    else if (KwStringToInteger(text, number))
+        layer = uint32_t(number);
+    else
+        ctxt.throwError(kKwExecErrorBadLayer);
+}
+
+void formatLayer(KwExecContext& ctxt, const void* record, KwStringRef& r_text) {
+    if (!KwStringFormat(r_text, "%d", int32_t(*static_cast<const uint32_t*>(record))))
+        ctxt.setStatus(kKwExecStatusError);
+}
+
+void parseBackdrop(KwExecContext& ctxt, KwStringRef text, void* r_record) {
+    auto& backdrop = *static_cast<KwBackdrop*>(r_record);
+    backdrop = KwBackdrop{};
+    int32_t number;
+    if (KwStringIsEmpty(text) || KwStringIsEqualToCString(text, "none", kKwStringOptionFolded))
+        return;
+    if (KwStringToInteger(text, number) && number >= 0) {
+        if (number != 0) {
+            backdrop.kind = kKwBackdropPattern;
+            backdrop.pattern = KwPatternIdFromNumber(uint32_t(number));
+        }
+        return;
+    }
+    if (!KwDisplayBase::parseColor(text, backdrop.color, backdrop.color_name)) {
+        ctxt.throwError(kKwExecErrorBadColor, text);
+        return;
+    }
+    backdrop.kind = kKwBackdropColor;
+}
+
+void formatBackdrop(KwExecContext& ctxt, const void* record, KwStringRef& r_text) {
+    const auto& backdrop = *static_cast<const KwBackdrop*>(record);
+    bool made;
+    if (backdrop.kind == kKwBackdropPattern)
+        made = KwStringFormat(r_text, "%u", backdrop.pattern);
+    else if (backdrop.kind == kKwBackdropColor && backdrop.color_name != nullptr)
+        made = KwStringCopy(backdrop.color_name, r_text);
+    else if (backdrop.kind == kKwBackdropColor)
+        made = KwStringFormat(r_text, "%d,%d,%d", backdrop.color.red >> 8, backdrop.color.green >> 8,
+                              backdrop.color.blue >> 8);
+    else
+        made = KwStringCreateWithCString("none", r_text);
+    if (!made)
+        ctxt.setStatus(kKwExecStatusError);
+}
+
+void freeBackdrop(KwExecContext&, void* record) {
+    auto& backdrop = *static_cast<KwBackdrop*>(record);
+    if (backdrop.color_name != nullptr)
+        KwValueRelease(backdrop.color_name);
+    backdrop.color_name = nullptr;
+}
+
+template <typename Row, size_t N> constexpr uint32_t countOf(const Row (&)[N]) {
+    return uint32_t(N);
+}
+} // namespace
+
+const KwSetTypeRecord kKwSetSecurityCategories = {"Engine.SecurityCategories",
+                                                countOf(kSecurityCategoryRows), kSecurityCategoryRows};
+const KwEnumTypeInfo kKwEnumTextAlign = {"Interface.TextAlign", countOf(kTextAlignRows), kTextAlignRows};
+const KwEnumTypeInfo kKwEnumEncoding = {"Interface.Encoding", countOf(kEncodingRows), kEncodingRows};
+const KwEnumTypeInfo kKwEnumScriptStatus = {"Interface.ScriptStatus", countOf(kScriptStatusRows),
+                                            kScriptStatusRows};
+const KwCustomTypeRecord kKwCustomNumberFormat = {"Engine.NumberFormat", sizeof(KwNumberFormat),
+                                                parseNumberFormat, formatNumberFormat, nullptr};
+const KwCustomTypeRecord kKwCustomLayer = {"Interface.Layer", sizeof(uint32_t), parseLayer, formatLayer,
+                                         nullptr};
+const KwCustomTypeRecord kKwCustomBackdrop = {"Interface.Backdrop", sizeof(KwBackdrop), parseBackdrop,
+                                             formatBackdrop, freeBackdrop};

@@ -1,0 +1,30 @@
+// The enumeration, set and custom type records that property rows refer to.
+#pragma once
+
+#include "exec/exec-property-types.h"
+#include "runtime/color.h"
+
+// Sets.
+extern const KwSetTypeRecord kKwSetSecurityCategories; // "Engine.SecurityCategories"
+
+// Enumerations.
+extern const KwEnumTypeInfo kKwEnumTextAlign; // "Interface.TextAlign"
+extern const KwEnumTypeInfo kKwEnumEncoding; // "Interface.Encoding": written, never parsed
+extern const KwEnumTypeInfo kKwEnumScriptStatus; // "Interface.ScriptStatus"
+
+// Custom types.
+// Record: KwNumberFormat (width, trailing digits, forced digits).
+extern const KwCustomTypeRecord kKwCustomNumberFormat; // "Engine.NumberFormat"
+// Record: uint32_t layer number; "top" is 32767, "bottom" 1.
+extern const KwCustomTypeRecord kKwCustomLayer; // "Interface.Layer"
+
+// Record: KwBackdrop. Empty text, "none" and 0 are none; another whole number a pattern (as
+// KwPatternIdFromNumber maps it, read back as the id); other text a colour (415 when it is none).
+enum KwBackdropKind : uint32_t { kKwBackdropNone = 0, kKwBackdropColor = 1, kKwBackdropPattern = 2 };
+struct KwBackdrop {
+    KwBackdropKind kind;
+    KwColor color;
+    KwStringRef color_name; // owned; the text of a colour given by name, else null
+    uint32_t pattern;
+};
+extern const KwCustomTypeRecord kKwCustomBackdrop; // "Interface.Backdrop"
