@@ -219,7 +219,7 @@ void KwDebugPrepareMessage(KwExecContext& ctxt, KwNameRef message, uint32_t line
     if (error != 0) {
         Kwexecutionerrors.addAt(error, line, column);
         std::string long_id = LongIdOf(ctxt.getObject());
-        Kwexecutionerrors.addCString(kKwExecErrorDebugObject, 0, 0, long_id.c_str());
+        Kwexecutionerrors.addCString(kKwExecErrorInHandler, 0, 0, long_id.c_str());
         KwStringRef errors = nullptr;
         if (Kwexecutionerrors.copyAsString(errors)) {
             AppendValue(first, last, errors);

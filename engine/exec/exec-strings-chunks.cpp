@@ -2,42 +2,24 @@
 #include "exec/exec-context.h"
 #include "exec/exec-strings-support.h"
 #include "exec/exec-strings.h"
-#include "script/token-chunk-iterator.h"
-
-#include <new>
+#include "script/chunk-marking.h"
 
 namespace {
 
-// An iterator over the whole text with the context's delimiters and options; the caller deletes
-// it. Null when memory runs out.
-KwTextChunkIterator* CreateIterator(KwExecContext& ctxt, KwStringRef text, KwTextUnit unit) {
-    if (unit != kKwTextUnitToken)
-        return KwTextChunkIteratorCreate(text, nullptr, unit, ctxt.getLineDelimiter(),
-                                         ctxt.getItemDelimiter(), KwStringsOptionsOf(ctxt));
-    KwTextChunkIterator* tokens = new (std::nothrow) KwTokenChunkIterator(text);
-    if (tokens != nullptr)
-        tokens->setOption(KwStringsOptionsOf(ctxt));
-    return tokens;
-}
-
 void EvalIsAmong(KwExecContext& ctxt, KwStringRef candidate, KwStringRef container,
-                 KwTextUnit unit, bool negated, bool& r_result) {
-    KwTextChunkIterator* iterator = CreateIterator(ctxt, container, unit);
-    if (iterator == nullptr) {
-        ctxt.setStatus(kKwExecStatusError);
+                 uint32_t chunk_type, bool negated, bool& r_result) {
+    KwTextChunkIterator* iterator = KwChunkCreateTextIterator(ctxt, container, chunk_type);
+    if (iterator == nullptr)
         return;
-    }
     r_result = iterator->isAmong(candidate) != negated;
     delete iterator;
 }
 
 void EvalChunkOffset(KwExecContext& ctxt, KwStringRef needle, KwStringRef haystack, uint32_t skip,
-                     KwTextUnit unit, uint32_t& r_result) {
-    KwTextChunkIterator* iterator = CreateIterator(ctxt, haystack, unit);
-    if (iterator == nullptr) {
-        ctxt.setStatus(kKwExecStatusError);
+                     uint32_t chunk_type, uint32_t& r_result) {
+    KwTextChunkIterator* iterator = KwChunkCreateTextIterator(ctxt, haystack, chunk_type);
+    if (iterator == nullptr)
         return;
-    }
     r_result = iterator->chunkOffset(needle, skip, nullptr, ctxt.getWholeMatches());
     delete iterator;
 }
@@ -72,26 +54,26 @@ uint32_t DelimitedOffset(KwExecContext& ctxt, KwStringRef needle, KwStringRef ha
 
 } // namespace
 
-#define KW_STRINGS_AMONG_PAIR(Chunks, unit)                                                        \
+#define KW_STRINGS_AMONG_PAIR(Chunks, chunk_type)                                                        \
     void KwStringsEvalIsAmongThe##Chunks##Of(KwExecContext& ctxt, KwStringRef candidate,         \
                                              KwStringRef container, bool& r_result) {            \
-        EvalIsAmong(ctxt, candidate, container, unit, false, r_result);                          \
+        EvalIsAmong(ctxt, candidate, container, chunk_type, false, r_result);                          \
     }                                                                                              \
     void KwStringsEvalIsNotAmongThe##Chunks##Of(KwExecContext& ctxt, KwStringRef candidate,      \
                                                 KwStringRef container, bool& r_result) {         \
-        EvalIsAmong(ctxt, candidate, container, unit, true, r_result);                           \
+        EvalIsAmong(ctxt, candidate, container, chunk_type, true, r_result);                           \
     }
 
-KW_STRINGS_AMONG_PAIR(Lines, kKwTextUnitLine)
-KW_STRINGS_AMONG_PAIR(Paragraphs, kKwTextUnitParagraph)
-KW_STRINGS_AMONG_PAIR(Sentences, kKwTextUnitSentence)
-KW_STRINGS_AMONG_PAIR(Items, kKwTextUnitItem)
-KW_STRINGS_AMONG_PAIR(Words, kKwTextUnitWord)
-KW_STRINGS_AMONG_PAIR(TrueWords, kKwTextUnitTrueWord)
-KW_STRINGS_AMONG_PAIR(Tokens, kKwTextUnitToken)
-KW_STRINGS_AMONG_PAIR(Chars, kKwTextUnitCharacter)
-KW_STRINGS_AMONG_PAIR(Codepoints, kKwTextUnitCodepoint)
-KW_STRINGS_AMONG_PAIR(Codeunits, kKwTextUnitCodeunit)
+KW_STRINGS_AMONG_PAIR(Lines, kKwChunkTypeLine)
+KW_STRINGS_AMONG_PAIR(Paragraphs, kKwChunkTypeParagraph)
+KW_STRINGS_AMONG_PAIR(Sentences, kKwChunkTypeSentence)
+KW_STRINGS_AMONG_PAIR(Items, kKwChunkTypeItem)
+KW_STRINGS_AMONG_PAIR(Words, kKwChunkTypeWord)
+KW_STRINGS_AMONG_PAIR(TrueWords, kKwChunkTypeTrueWord)
+KW_STRINGS_AMONG_PAIR(Tokens, kKwChunkTypeToken)
+KW_STRINGS_AMONG_PAIR(Chars, kKwChunkTypeChar)
+KW_STRINGS_AMONG_PAIR(Codepoints, kKwChunkTypeCodepoint)
+KW_STRINGS_AMONG_PAIR(Codeunits, kKwChunkTypeCodeunit)
 #undef KW_STRINGS_AMONG_PAIR
 
 void KwStringsEvalIsAmongTheBytesOf(KwExecContext&, KwDataRef candidate, KwDataRef container,
@@ -115,19 +97,19 @@ void KwStringsEvalItemOffset(KwExecContext& ctxt, KwStringRef needle, KwStringRe
     r_result = DelimitedOffset(ctxt, needle, haystack, ctxt.getItemDelimiter(), skip);
 }
 
-#define KW_STRINGS_CHUNK_OFFSET(Chunk, unit)                                                       \
+#define KW_STRINGS_CHUNK_OFFSET(Chunk, chunk_type)                                                       \
     void KwStringsEval##Chunk##Offset(KwExecContext& ctxt, KwStringRef needle,                   \
                                       KwStringRef haystack, uint32_t skip, uint32_t& r_result) { \
-        EvalChunkOffset(ctxt, needle, haystack, skip, unit, r_result);                           \
+        EvalChunkOffset(ctxt, needle, haystack, skip, chunk_type, r_result);                           \
     }
 
-KW_STRINGS_CHUNK_OFFSET(Paragraph, kKwTextUnitParagraph)
-KW_STRINGS_CHUNK_OFFSET(Sentence, kKwTextUnitSentence)
-KW_STRINGS_CHUNK_OFFSET(Word, kKwTextUnitWord)
-KW_STRINGS_CHUNK_OFFSET(TrueWord, kKwTextUnitTrueWord)
-KW_STRINGS_CHUNK_OFFSET(Token, kKwTextUnitToken)
-KW_STRINGS_CHUNK_OFFSET(Codepoint, kKwTextUnitCodepoint)
-KW_STRINGS_CHUNK_OFFSET(Codeunit, kKwTextUnitCodeunit)
+KW_STRINGS_CHUNK_OFFSET(Paragraph, kKwChunkTypeParagraph)
+KW_STRINGS_CHUNK_OFFSET(Sentence, kKwChunkTypeSentence)
+KW_STRINGS_CHUNK_OFFSET(Word, kKwChunkTypeWord)
+KW_STRINGS_CHUNK_OFFSET(TrueWord, kKwChunkTypeTrueWord)
+KW_STRINGS_CHUNK_OFFSET(Token, kKwChunkTypeToken)
+KW_STRINGS_CHUNK_OFFSET(Codepoint, kKwChunkTypeCodepoint)
+KW_STRINGS_CHUNK_OFFSET(Codeunit, kKwChunkTypeCodeunit)
 #undef KW_STRINGS_CHUNK_OFFSET
 
 void KwStringsEvalOffset(KwExecContext& ctxt, KwStringRef needle, KwStringRef haystack,

@@ -7,6 +7,7 @@
 #include "runtime/main-loop.h"
 #include "stacks/io-growing-read.h"
 #include "stacks/script-only-stack.h"
+#include "stacks/stack-file.h"
 #include "stacks/stack.h"
 
 #include <cstdlib>
@@ -22,6 +23,15 @@ KwStack* ReadScriptOnlyStack(KwFileHandle* section, uint32_t length, KwStringRef
     KwIOStatus status = KwDispatcherReadScriptOnlyStack(path, bytes, length, Kwdispatcher, stack);
     free(bytes);
     return status == kKwIOStatusNormal ? stack : nullptr;
+}
+
+// A binary stack file read whole from the section, with the given file name.
+KwStack* ReadBinaryStack(KwFileHandle* section, KwStringRef path) {
+    KwStack* stack = nullptr;
+    const char* message = nullptr;
+    if (KwDispatcherReadFile(path, section, Kwdispatcher, stack, message) != kKwIOStatusNormal)
+        return nullptr;
+    return stack;
 }
 
 // The main stack is the home stack, the default stack and the stack the main loop goes back to.
@@ -40,10 +50,14 @@ class KwCapsuleStackLoader final : public KwInstallerStacks {
     // images, so there is nothing to record before the capsule is read.
     void prepare(const char*, const char*) override {}
 
-    // Binary stack files wait for the binary stack-file reader: until it lands such a capsule
-    // fails with "failed to read project stack".
-    bool loadMainStack(KwFileHandle*, KwStringRef) override { return false; }
-    bool loadAuxiliaryStack(KwFileHandle*) override { return false; }
+    bool loadMainStack(KwFileHandle* section, KwStringRef engine_path) override {
+        return BecomeMainStack(ReadBinaryStack(section, engine_path));
+    }
+
+    bool loadAuxiliaryStack(KwFileHandle* section) override {
+        KwStack* stack = ReadBinaryStack(section, kKwEmptyString);
+        return stack != nullptr && KwDispatcherAppendMainStack(stack, kKwEmptyString) != nullptr;
+    }
 
     bool loadMainScriptOnlyStack(KwFileHandle* section, uint32_t length,
                                  KwStringRef engine_path) override {

@@ -324,6 +324,8 @@ KwExecStatus KwObject::message(KwNameRef name, KwParameter* parameters, bool cha
             Kwresult->clear();
         return status;
     }
+    if (send)
+        return kKwExecStatusError; // a send command's failure is the sending handler's to report
     if (Kwnoui) {
         uint32_t line, column;
         Kwexecutionerrors.getPosition(line, column);
@@ -342,41 +344,39 @@ KwExecStatus KwObject::message(KwNameRef name, KwParameter* parameters, bool cha
         // the next line gives its own error's position.
         Kwexecutionerrors.clear();
         Kwparsingerrors.clear();
-    } else if (!send) {
+    } else {
         sendErrorDialog();
     }
     return kKwExecStatusError;
 }
 
-KwExecStatus KwObject::messageWithValue(KwNameRef name, KwValueRef value) {
-    KwParameter parameter;
-    parameter.setValueRef(value);
-    return message(name, &parameter);
-}
-
-KwExecStatus KwObject::messageWithTwoValues(KwNameRef name, KwValueRef first, KwValueRef second) {
-    KwParameter first_parameter, second_parameter;
-    first_parameter.setValueRef(first);
-    second_parameter.setValueRef(second);
-    first_parameter.setNext(&second_parameter);
-    KwExecStatus status = message(name, &first_parameter);
-    first_parameter.setNext(nullptr); // both live on this frame
+KwExecStatus KwObject::messageWithValues(KwNameRef name, std::initializer_list<KwValueRef> values) {
+    KwParameter parameters[4];
+    uint32_t count = 0;
+    for (KwValueRef value : values) {
+        parameters[count].setValueRef(value);
+        if (count > 0)
+            parameters[count - 1].setNext(&parameters[count]);
+        count++;
+    }
+    KwExecStatus status = message(name, count != 0 ? &parameters[0] : nullptr);
+    for (uint32_t i = 0; i < count; i++)
+        parameters[i].setNext(nullptr); // they live on this frame
     return status;
 }
 
-KwExecStatus KwObject::messageWithNumber(KwNameRef name, int32_t number) {
-    KwParameter parameter;
-    parameter.setNumber(number);
-    return message(name, &parameter);
-}
-
-KwExecStatus KwObject::messageWithTwoNumbers(KwNameRef name, int32_t first, int32_t second) {
-    KwParameter first_parameter, second_parameter;
-    first_parameter.setNumber(first);
-    second_parameter.setNumber(second);
-    first_parameter.setNext(&second_parameter);
-    KwExecStatus status = message(name, &first_parameter);
-    first_parameter.setNext(nullptr);
+KwExecStatus KwObject::messageWithNumbers(KwNameRef name, std::initializer_list<int32_t> numbers) {
+    KwParameter parameters[4];
+    uint32_t count = 0;
+    for (int32_t number : numbers) {
+        parameters[count].setNumber(number);
+        if (count > 0)
+            parameters[count - 1].setNext(&parameters[count]);
+        count++;
+    }
+    KwExecStatus status = message(name, count != 0 ? &parameters[0] : nullptr);
+    for (uint32_t i = 0; i < count; i++)
+        parameters[i].setNext(nullptr);
     return status;
 }
 

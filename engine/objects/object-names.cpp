@@ -60,8 +60,8 @@ bool KwObject::getStackNameForm(bool& r_done, KwStringRef& r_string) const {
     KwStringRef file_name = static_cast<const KwStackBase*>(this)->getFileName();
     if (!isEmptyString(file_name))
         return KwStringFormat(r_string, "stack \"%@\"", file_name);
-    KwObject* owner = getOwner();
-    bool main_stack = owner == nullptr || owner->getType() != kKwObjectTypeStack;
+    // Main stacks may be owned by the first main stack: only a listed substack is not one.
+    bool main_stack = static_cast<const KwStackBase*>(this)->isMainStack();
     if (KwNameIsEmpty(name_))
         return KwStringCopy(kKwEmptyString, r_string);
     if (main_stack)

@@ -169,6 +169,14 @@ uint16_t KwObject::getFontIndex() const {
                                   (font_attributes_ & kKwFontAttributeUnicode) != 0);
 }
 
+uint16_t KwObject::addFontToTable() const {
+    KwNameRef name;
+    uint16_t size, style;
+    getEffectiveFont(name, size, style);
+    return KwLogicalFontTableFindOrAdd(name, style, size,
+                                       (font_attributes_ & kKwFontAttributeUnicode) != 0, true);
+}
+
 void KwObject::setFontFromIndex(uint16_t index) {
     KwNameRef name;
     uint16_t style, size;

@@ -83,15 +83,12 @@ bool KwObject::parseScript(bool report, bool force) {
         script_flags_ = 0;
         return true;
     }
-    if (handlers_ != nullptr && !force)
+    // Running handlers keep their list (a new script parses once they have ended).
+    if (handlers_ != nullptr && (!force || running_handlers_ != 0))
         return true;
     if (Kwscreen != nullptr)
         Kwscreen->cancelMessage(this, KwNAME("idle"), nullptr);
     script_flags_ = 0;
-    if (handlers_ != nullptr && running_handlers_ != 0) {
-        handlers_stale_ = true; // a forced parse while the old handlers still run
-        handlers_ = nullptr;
-    }
     if (handlers_ == nullptr) {
         handlers_ = new (std::nothrow) KwHandlerList;
         if (handlers_ == nullptr)
@@ -204,7 +201,7 @@ void KwObject::evalExpression(KwExecContext& ctxt, KwStringRef expression, KwVal
     bool parsed = list != nullptr && list->parse(this, wrapped);
     KwValueRelease(wrapped);
     KwHandler* handler = nullptr;
-    if (!parsed || list->findHandler(kKwHandlerKindFunction, KwNAME("eval"), handler) !=
+    if (!parsed || list->findHandler(kKwHandlerKindMessage, KwNAME("eval"), handler) !=
                        kKwExecStatusNormal) {
         delete list;
         return fail();

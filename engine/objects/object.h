@@ -4,6 +4,8 @@
 
 #include "exec/exec-status.h"
 #include "foundation.h"
+
+#include <initializer_list>
 #include "objects/object-handle.h"
 #include "runtime/color.h"
 #include "runtime/list-node.h"
@@ -344,6 +346,8 @@ class KwObject : public KwListNode {
     bool needsFontRecord() const;
     // The index of the object's effective font in the logical font table of stack files.
     uint16_t getFontIndex() const;
+    // The same, the font added to the table first when it is not there (the table's build).
+    uint16_t addFontToTable() const;
     // Sets the attributes the object marks as present from the font-table entry; an entry used
     // by Unicode text adds kKwFontAttributeUnicodeFromTable.
     void setFontFromIndex(uint16_t index);
@@ -502,10 +506,35 @@ class KwObject : public KwListNode {
     KwExecStatus message(KwNameRef name, KwParameter* parameters = nullptr,
                          bool change_default = true, bool send = false,
                          bool send_to_disabled = false);
-    KwExecStatus messageWithValue(KwNameRef name, KwValueRef value);
-    KwExecStatus messageWithTwoValues(KwNameRef name, KwValueRef first, KwValueRef second);
-    KwExecStatus messageWithNumber(KwNameRef name, int32_t number);
-    KwExecStatus messageWithTwoNumbers(KwNameRef name, int32_t first, int32_t second);
+    // The send with one to four values (or signed numbers), each one parameter.
+    KwExecStatus messageWithValue(KwNameRef name, KwValueRef value) {
+        return messageWithValues(name, {value});
+    }
+    KwExecStatus messageWithTwoValues(KwNameRef name, KwValueRef first, KwValueRef second) {
+        return messageWithValues(name, {first, second});
+    }
+    KwExecStatus messageWithThreeValues(KwNameRef name, KwValueRef first, KwValueRef second,
+                                        KwValueRef third) {
+        return messageWithValues(name, {first, second, third});
+    }
+    KwExecStatus messageWithFourValues(KwNameRef name, KwValueRef first, KwValueRef second,
+                                       KwValueRef third, KwValueRef fourth) {
+        return messageWithValues(name, {first, second, third, fourth});
+    }
+    KwExecStatus messageWithNumber(KwNameRef name, int32_t number) {
+        return messageWithNumbers(name, {number});
+    }
+    KwExecStatus messageWithTwoNumbers(KwNameRef name, int32_t first, int32_t second) {
+        return messageWithNumbers(name, {first, second});
+    }
+    KwExecStatus messageWithThreeNumbers(KwNameRef name, int32_t first, int32_t second,
+                                         int32_t third) {
+        return messageWithNumbers(name, {first, second, third});
+    }
+    KwExecStatus messageWithFourNumbers(KwNameRef name, int32_t first, int32_t second,
+                                        int32_t third, int32_t fourth) {
+        return messageWithNumbers(name, {first, second, third, fourth});
+    }
     KwExecStatus messageHelp();
     // Sends only when the object or a behaviour has a script flag among the bits.
     KwExecStatus messageIfFlagged(uint8_t bits, KwNameRef name);
@@ -537,6 +566,9 @@ class KwObject : public KwListNode {
                                        uint32_t remaining);
 
   private:
+    // At most four values or numbers, as the send variants pass.
+    KwExecStatus messageWithValues(KwNameRef name, std::initializer_list<KwValueRef> values);
+    KwExecStatus messageWithNumbers(KwNameRef name, std::initializer_list<int32_t> numbers);
     template <typename Word> static bool change(Word& x_word, bool set, Word bits) {
         Word old = x_word;
         x_word = set ? Word(x_word | bits) : Word(x_word & ~bits);

@@ -21,6 +21,11 @@ class KwStackBase : public KwObject {
     virtual bool isHyperCardAddressing() const = 0;
     // Whether invisible objects of the stack are shown (its own setting, or the global one).
     virtual bool showsInvisibles() const = 0;
+    // Whether the stack is a main stack rather than a substack; a stack owned by no stack is one.
+    virtual bool isMainStack() const {
+        KwObject* owner = getOwner();
+        return owner == nullptr || owner->getType() != kKwObjectTypeStack;
+    }
     // The path the stack was loaded from or saved to; lent, null or empty when it has none.
     virtual KwStringRef getFileName() const = 0;
     // The stack's card with the id, or null; and the current card.

@@ -7,12 +7,15 @@
 #include "objects/object-globals.h"
 #include "objects/object-services.h"
 #include "runtime/engine-fiber.h"
+#include "runtime/dispatcher-main-stacks.h"
 #include "runtime/event-queue.h"
 #include "runtime/main-loop-services.h"
+#include "runtime/main-loop.h"
 #include "runtime/script-error-globals.h"
 #include "runtime/startup-services.h"
 #include "script/handler-list.h"
 #include "script/parameter.h"
+#include "stacks/stack-file.h"
 #include "stacks/stack-services.h"
 #include "stacks/stack.h"
 #include "exec/exec-errors.h"
@@ -27,9 +30,11 @@ constexpr uint32_t kStackStateStartingUp = 0x4000000;
 KwExecStatus OfferToStacks(const std::vector<KwObjectHandle>& stacks, uint32_t kind,
                            KwNameRef message, KwParameter* parameters, bool& x_passed) {
     KwExecStatus status = kKwExecStatusNotHandled;
-    std::vector<KwObjectHandle> snapshot(stacks.rbegin(), stacks.rend()); // handlers may edit it
-    for (const KwObjectHandle& handle : snapshot) {
-        KwObject* stack = handle.getObject();
+    // By index from the last: handlers may add or remove libraries while the walk goes on.
+    for (size_t i = stacks.size(); i-- > 0;) {
+        if (i >= stacks.size())
+            continue;
+        KwObject* stack = stacks[i].getObject();
         if (stack == nullptr)
             continue;
         status = stack->handle(kind, message, parameters, nullptr);
@@ -59,7 +64,8 @@ KwDispatcher::~KwDispatcher() {
 
 KwExecStatus KwDispatcher::handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
                                   KwObject*) {
-    if (!KwRecursionCheckPasses()) {
+    // Outside a turn there is no stack bottom to measure from; the handlers' own guard holds then.
+    if (Kwstackbottom != nullptr && !KwRecursionCheckPasses()) {
         Kwexecutionerrors.addAt(kKwExecErrorRecursionLimit, 0, 0);
         Kwerrorobject.setObject(getFirstStack());
         return kKwExecStatusError;
@@ -173,6 +179,15 @@ uint32_t SendWithText(KwObject* target, KwNameRef name, KwStringRef text) {
 } // namespace
 
 void KwDispatcherInstallServices() {
+    Kwstackfilehooks.defaultOwner = []() -> KwObject* {
+        if (Kwdispatcher == nullptr)
+            return nullptr;
+        KwStack* home = Kwdispatcher->getFirstStack();
+        return home != nullptr ? static_cast<KwObject*>(home) : Kwdispatcher;
+    };
+    Kwstackfilehooks.appendMainStack = [](KwStringRef path, KwStack*& x_stack) {
+        x_stack = KwDispatcherAppendMainStack(x_stack, path);
+    };
     Kwstackservices.handleSelf = [](KwObject* object, uint32_t kind, KwNameRef message,
                                     KwParameter* parameters) {
         return object->handleSelf(kind, message, parameters);

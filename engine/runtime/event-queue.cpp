@@ -72,6 +72,7 @@ struct Event {
 Event* g_head = nullptr;
 Event* g_tail = nullptr;
 uint32_t g_release_time = 0;
+bool g_released = false; // no press counts as a second click before a first release
 
 bool Append(Event* event) {
     if (event == nullptr)
@@ -124,7 +125,7 @@ void DispatchPress(const Event& event, KwObject* stack) {
     uint16_t bit = uint16_t(1u << (event.button & 15));
     if (event.state == kKwMouseButtonDown) {
         Kwbuttonstate |= bit;
-        bool quick = event.time - g_release_time < Kwdoubleclickinterval &&
+        bool quick = g_released && event.time - g_release_time < Kwdoubleclickinterval &&
                      std::abs(Kwmousex - Kwclickx) < Kwclickdelta &&
                      std::abs(Kwmousey - Kwclicky) < Kwclickdelta;
         Kwclickcount = quick ? Kwclickcount + 1 : 0;
@@ -133,6 +134,7 @@ void DispatchPress(const Event& event, KwObject* stack) {
     } else {
         Kwbuttonstate &= uint16_t(~bit);
         g_release_time = event.time;
+        g_released = true;
     }
     Kweventtime = event.time;
     Kwmodifierstate = event.modifiers;
@@ -390,7 +392,10 @@ bool KwEventQueuePostCustom(KwCustomEvent* custom, bool at_head) {
     return true;
 }
 
-void KwEventQueueInitialize() { g_head = g_tail = nullptr; }
+void KwEventQueueInitialize() {
+    g_head = g_tail = nullptr;
+    g_released = false;
+}
 
 void KwEventQueueFinalize() {
     while (Event* event = g_head) {
@@ -423,6 +428,56 @@ void KwEventQueueFlushForStack(KwObject* stack) {
         }
         event = next;
     }
+}
+
+void KwEventQueueFilter(bool (*keep)(void*, KwObject*, bool), void* context) {
+    for (Event *event = g_head, *previous = nullptr; event != nullptr;) {
+        Event* next = event->next;
+        if (!keep(context, event->target.getObject(), event->isInput())) {
+            Unlink(event, previous);
+            delete event;
+        } else {
+            previous = event;
+        }
+        event = next;
+    }
+}
+
+bool KwEventQueueTakeClick(KwObject* stack) {
+    Event* down = nullptr;
+    Event* up = nullptr;
+    for (Event* event = g_head; event != nullptr && up == nullptr; event = event->next) {
+        if (event->kind != kMousePress || (stack != nullptr && !event->target.refersTo(stack)))
+            continue;
+        if (down == nullptr && event->state == kKwMouseButtonDown)
+            down = event;
+        else if (down != nullptr && event->state != kKwMouseButtonDown &&
+                 event->target.refersTo(down->target.getObject()))
+            up = event;
+    }
+    if (up == nullptr)
+        return false;
+    Kwmodifierstate = up->modifiers;
+    Kwmousestack = up->target;
+    Kwclickx = Kwmousex;
+    Kwclicky = Kwmousey;
+    bool done = false;
+    for (Event *event = g_head, *previous = nullptr; event != nullptr && !done;) {
+        Event* next = event->next;
+        done = event == up;
+        if (event->isMouse()) {
+            if (event->kind == kMousePosition) {
+                Kwclickx = event->first;
+                Kwclicky = event->second;
+            }
+            Unlink(event, previous);
+            delete event;
+        } else {
+            previous = event;
+        }
+        event = next;
+    }
+    return true;
 }
 
 uint32_t KwEventQueueCount() {

@@ -1,6 +1,7 @@
 // The expression parser's factors: literals, constants, functions, variables and bare words.
 #include "runtime/script-error-globals.h"
 #include "runtime/script-run-globals.h"
+#include "script/chunk.h"
 #include "script/expression-parser.h"
 #include "script/function-call.h"
 #include "script/parse-errors.h"
@@ -39,16 +40,16 @@ KwExpression* KwExpressionParser::newLiteral(KwValueRef value) {
     return node;
 }
 
-KwExpressionParser::Step KwExpressionParser::attachFactor(KwExpression* node) {
+KwExpressionParser::Step KwExpressionParser::attachFactor(KwExpression* node, uint16_t failure) {
     if (node == nullptr) // memory ran out: as a node that does not parse
-        return fail(kKwParseErrorBadFactor);
+        return fail(failure);
     uint32_t parsed;
     if (!parseNested(node, m_the, parsed)) {
         delete node;
         return kFailed;
     }
     if (parsed == kKwParseError) // after the node's own errors, the factor's
-        return failDeleting(node, kKwParseErrorBadFactor);
+        return failDeleting(node, failure);
     return attachOperand(node);
 }
 
@@ -94,10 +95,10 @@ KwExpressionParser::Step KwExpressionParser::keyword(uint32_t type) {
     }
 }
 
-// Chunk expressions are not part of this build yet: a chunk word where an operand is expected
-// is refused rather than read as something else.
+// The chunk reads its words itself, from the chunk word on.
 KwExpressionParser::Step KwExpressionParser::chunk() {
-    return fail(kKwParseErrorBadChunk);
+    m_sp.backup();
+    return attachFactor(new (std::nothrow) KwChunk(false), kKwParseErrorBadChunk);
 }
 
 // Property references are not part of this build yet, so every property parse fails; what

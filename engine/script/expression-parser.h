@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "script/expression.h"
+#include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
 
 class KwVariableRef;
@@ -61,9 +62,10 @@ class KwExpressionParser {
     // The reference's keys, then the reference itself; null (memory ran out) fails as 117.
     Step variableReference(KwVariableRef* ref);
     static KwExpression* newLiteral(KwValueRef value);
-    // Parses the node with the the-flag and attaches it; deletes it when either fails. A null
-    // node (memory ran out) fails as a node that does not parse.
-    Step attachFactor(KwExpression* node);
+    // Parses the node with the the-flag and attaches it; deletes it when either fails, adding
+    // the failure code after the node's own errors. A null node (memory ran out) fails as a node
+    // that does not parse.
+    Step attachFactor(KwExpression* node, uint16_t failure = kKwParseErrorBadFactor);
 
     // Tree building.
     // A whole operand: the factor is finished, and "the" has been used.

@@ -57,8 +57,9 @@ static void ReleaseParameters(KwParameter* parameters) {
 // Runs a private handler of the running script: in the context's object when there is one.
 static KwExecStatus RunPrivateHandler(KwExecContext& ctxt, KwHandler* handler,
                                       KwParameter* parameters) {
+    // A behaviour's private handler sees the same copies of its script locals as its caller.
     if (KwObject* object = ctxt.getObject())
-        return object->execHandler(handler, parameters);
+        return object->execHandlerInBehavior(handler, parameters, ctxt.getParentScript());
     KwExecContext inner(nullptr, handler->getHandlerList(), handler);
     return handler->exec(inner, parameters);
 }

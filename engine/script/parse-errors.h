@@ -4,6 +4,16 @@
 #include <cstdint>
 
 enum KwParseErrorCode : uint16_t {
+    kKwParseErrorChunkBadWord = 34,       // a chunk word that names no chunk type
+    kKwParseErrorChunkSecondSource = 35,
+    kKwParseErrorChunkSource = 36,        // also "(" without ")" after a function word
+    kKwParseErrorChunkOrder = 37,         // levels out of order, or a level repeated
+    kKwParseErrorChunkPreposition = 38,
+    kKwParseErrorChunkSecondRange = 39,
+    kKwParseErrorChunkIncomplete = 41,
+    kKwParseErrorChunkRangeEnd = 42,
+    kKwParseErrorChunkIndex = 43,
+    kKwParseErrorChunkDestination = 44,   // a destination word that cannot be a variable
     kKwParseErrorBadChunk = 109,
     kKwParseErrorNoFunctionClass = 110, // a function or operator without a node class in this build
     kKwParseErrorOperandExpected = 112,
@@ -57,7 +67,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorUnclosedComment = 267,
     kKwParseErrorUnclosedQuote = 268,
     kKwParseErrorBadPass = 269,
-    kKwParseErrorBadProperty = 297,
+    kKwParseErrorChunkOwner = 290,        // the chunk after "owner" does not parse
+    kKwParseErrorBadProperty = 297,       // also "owner" with neither "of" nor "the"
     kKwParseErrorRepeatStatement = 319,
     kKwParseErrorRepeatClause = 320,
     kKwParseErrorRepeatForeverLineEnd = 321,

@@ -1,4 +1,5 @@
 // The clauses that command classes share: chunk lists, modifier keys, delays and parameters.
+#include "script/chunk.h"
 #include "script/expression.h"
 #include "script/keyword-tables.h"
 #include "script/parameter.h"
@@ -9,6 +10,9 @@
 #include "script/statement.h"
 
 #include <new>
+
+// The id of "and" among the binary operators.
+static constexpr uint32_t kAndOperatorId = 25;
 
 // Whether the token just read is "else", which ends a clause that runs to the end of the line.
 static bool IsElse(const KwScriptTokenizer& sp) {
@@ -45,19 +49,60 @@ static ListContinuation AfterListItem(KwScriptTokenizer& sp) {
     return type == kKwCharClassComma ? ListContinuation::kComma : ListContinuation::kBadSeparator;
 }
 
-// Chunk expressions are a later part of the front end: until they exist, a list is accepted only
-// when it is empty, and a chunk where one is needed is refused with the list's own error.
-KwParseStatus KwStatement::parseChunkList(KwScriptTokenizer& sp, KwChunk*& r_first, bool) {
+static bool IsAnd(const KwScriptTokenizer& sp) {
+    const KwKeywordRow* row;
+    return sp.lookup(kKwKeywordSubTableFactor, row) == kKwParseOk &&
+           row->token_type == kKwTokenTypeBinaryOperator && row->id == kAndOperatorId;
+}
+
+// Whether the token just read ends the list; an "else" or "to" is stepped back over.
+static bool EndsChunkList(KwScriptTokenizer& sp, KwParseStatus status) {
+    if (IsLineEnd(status))
+        return true;
+    if (!IsElse(sp) && !IsTo(sp))
+        return false;
+    sp.backup();
+    return true;
+}
+
+KwParseStatus KwStatement::parseChunkList(KwScriptTokenizer& sp, KwChunk*& r_first,
+                                          bool chunk_flag) {
     uint32_t type;
     KwParseStatus status = sp.next(type);
     if (status == kKwParseError)
         return kKwParseError;
-    if (!IsLineEnd(status)) {
-        if (!IsElse(sp) && !IsTo(sp))
-            return KwParseFail(sp, kKwParseErrorBadChunkList);
+    KwChunk* first = nullptr;
+    KwChunk* last = nullptr;
+    auto fail = [&](uint16_t code) {
+        KwChunk::deleteList(first);
+        return KwParseFail(sp, code);
+    };
+    if (!EndsChunkList(sp, status)) {
         sp.backup();
+        for (;;) {
+            KwChunk* chunk = new (std::nothrow) KwChunk(chunk_flag);
+            if (chunk == nullptr)
+                return fail(kKwParseErrorBadChunkList);
+            if (chunk->parse(sp, false) != kKwParseOk) {
+                delete chunk;
+                return fail(kKwParseErrorBadChunkList);
+            }
+            (last != nullptr ? last->setNextChunk(chunk) : void(first = chunk));
+            last = chunk;
+            status = sp.next(type);
+            if (status == kKwParseError)
+                return fail(kKwParseErrorChunkListEnd);
+            if (EndsChunkList(sp, status))
+                break;
+            if (!IsAnd(sp))
+                return fail(kKwParseErrorChunkListEnd);
+            status = sp.next(type);
+            if (status != kKwParseOk)
+                return fail(kKwParseErrorBadChunkList);
+            sp.backup();
+        }
     }
-    r_first = nullptr;
+    r_first = first;
     return kKwParseOk;
 }
 

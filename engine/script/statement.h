@@ -52,8 +52,8 @@ class KwStatement {
     static void deleteList(KwStatement* first);
 
     // Chunk expressions joined by "and", up to the line end, "else" or "to" (left unread). Each
-    // chunk is made with the chunk flag. Chunk expressions are not part of this build yet: a
-    // chunk where one is needed reports 391.
+    // chunk is made with the chunk flag (a destination). 391: a chunk does not parse or nothing
+    // follows "and"; 398: a chunk is followed by anything else. The list is the caller's.
     static KwParseStatus parseChunkList(KwScriptTokenizer& sp, KwChunk*& r_first,
                                         bool chunk_flag);
     // Modifier key words separated by commas, up to the line end or "else"; r_bits gets the

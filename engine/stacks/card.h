@@ -102,6 +102,15 @@ class KwCard : public KwObject {
     // first other byte, which begins the stack's next record; a failed entry read is not kept.
     KwIOStatus saveEntries(KwFileHandle* handle) const;
     KwIOStatus loadEntries(KwFileHandle* handle);
+    // The card's whole record in a stack file (card-record.cpp): the tag, the common record, the
+    // custom property sets and the entries; the load reads what follows the tag.
+    static constexpr uint8_t kRecordTag = 4;
+    KwIOStatus saveRecord(KwFileHandle* handle, uint32_t version);
+    KwIOStatus loadRecord(KwFileHandle* handle, uint32_t version);
+    // The card has no extension data of its own: an empty class record before the base's.
+    KwIOStatus saveExtended(KwObjectOutputStream& stream, uint32_t part, uint32_t version) override;
+    KwIOStatus loadExtended(KwObjectInputStream& stream, uint32_t version,
+                            uint32_t remaining) override;
 
     KwObjectPointer* getKeyboardFocus() const { return keyboard_focus_; }
     KwObjectPointer* getMouseFocus() const { return mouse_focus_; }

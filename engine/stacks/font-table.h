@@ -43,3 +43,8 @@ uint16_t KwLogicalFontTableFind(KwNameRef name, uint16_t style, uint16_t size, b
 // Loading replaces the table; on a failed read it keeps the entries read before it.
 KwIOStatus KwLogicalFontTableLoad(KwFileHandle* handle, uint32_t version);
 KwIOStatus KwLogicalFontTableSave(KwFileHandle* handle, uint32_t version);
+
+class KwObject;
+// Empties the table and fills it with the font of every object of the tree whose record refers
+// to the table, so that a save finds each of them. Text blocks join once fields keep them.
+void KwLogicalFontTableBuild(KwObject* object, uint32_t part);

@@ -153,6 +153,31 @@ bool KwStack::findClipByName(KwObjectTypeCode type, KwNameRef name, KwObject*& r
     return false;
 }
 
+// Resolving behaviours, through the objects of one ring at a time.
+bool KwStack::resolveParentScripts() {
+    resolveParentScript(); // the stack's own failure does not keep the rest from resolving
+    auto resolveRing = [](KwListNode* first) {
+        KwListNode* node = first;
+        if (node != nullptr)
+            do {
+                if (!static_cast<KwObject*>(node)->resolveParentScript())
+                    return false;
+                node = node->next();
+            } while (node != first);
+        return true;
+    };
+    if (!resolveRing(cards_) || !resolveRing(controls_))
+        return false;
+    KwStack* first = getSubstacks();
+    if (KwStack* substack = first)
+        do {
+            if (!substack->resolveParentScripts())
+                return false;
+            substack = static_cast<KwStack*>(substack->next());
+        } while (substack != first);
+    return true;
+}
+
 // --- the family and the dispatcher ---
 
 bool KwStack::isMainStack() const {

@@ -3,9 +3,11 @@
 
 #include "exec/exec-status.h"
 #include "objects/stack-base.h"
+#include "runtime/color.h"
 #include "runtime/rectangle.h"
 #include "stacks/object-id-cache.h"
 
+#include <memory>
 #include <vector>
 
 class KwCard;
@@ -179,9 +181,12 @@ class KwStack : public KwStackBase {
     KwStack* findStackByString(KwStringRef text);
     KwStack* findStackById(uint32_t id);
     KwStack* findStackInStackFiles(KwNameRef name);
-    // The main stack of the family: this stack when its owner is no stack, else its owner.
+    // Resolves the behaviours of the stack, its cards, its controls and then, recursively, its
+    // substacks; false at the first card, control or substack that fails.
+    bool resolveParentScripts();
+    // The main stack of the family: this stack when it is a main stack, else its owner.
     KwStack* getMainStack();
-    bool isMainStack() const;
+    bool isMainStack() const override;
     // The path the stackFiles setting gives the stack name; lent, null when none.
     KwStringRef getStackFileFor(KwNameRef name) const;
     // Replaces the stackFiles setting: pairs of stack name and file path.
@@ -240,7 +245,39 @@ class KwStack : public KwStackBase {
     void setOwnerStack(KwStack* stack) { owner_stack_.setObject(stack); }
     KwStack* getOwnerStack() const;
 
+    // --- the stack's record in a stack file (stack-record.cpp) ---
+
+    static constexpr uint8_t kRecordTag = 3;
+    // The record of the stack for the version: the tag, the common record, the stack fields, the
+    // custom property sets, the cards, controls and clips; a main stack's substacks follow. The
+    // font table is rebuilt from the stack first.
+    KwIOStatus saveRecord(KwFileHandle* handle, uint32_t version);
+    // The record after its tag byte, which must be the stack tag; the stack is new and empty.
+    KwIOStatus loadRecord(KwFileHandle* handle, uint32_t version, uint8_t tag);
+    // Substack records while the next byte is the stack tag, giving the first other byte back.
+    KwIOStatus loadSubstacks(KwFileHandle* handle, uint32_t version);
+    // Marks shared every group of the stack that no card or more than one card shows.
+    void markSharedGroups();
+    KwIOStatus saveExtended(KwObjectOutputStream& stream, uint32_t part, uint32_t version) override;
+    KwIOStatus loadExtended(KwObjectInputStream& stream, uint32_t version,
+                            uint32_t remaining) override;
+
   private:
+    // The link colours a stack may set for its text, each with the colour's name as given.
+    struct KwLinkColors {
+        KwColor colors[3]; // link, hilite, visited
+        KwStringRef names[3]; // owned; null for none
+        uint8_t underline;
+        ~KwLinkColors() {
+            for (KwStringRef name : names)
+                if (name != nullptr)
+                    KwValueRelease(name);
+        }
+    };
+    KwIOStatus saveFields(KwFileHandle* handle, uint32_t version) const;
+    KwIOStatus loadFields(KwFileHandle* handle, uint32_t version);
+    KwIOStatus saveChildren(KwFileHandle* handle, uint32_t version);
+    KwIOStatus loadChildren(KwFileHandle* handle, uint32_t version);
     void ensureFirstCard();
     void copyFrom(const KwStack& source);
     void nameAfterCurrentTime();
@@ -297,6 +334,7 @@ class KwStack : public KwStackBase {
     KwStringRef document_file_name_;
     int32_t show_invisibles_ = kKwShowInvisiblesInherit;
     uint8_t shown_as_button_menu_ = 0;
+    std::unique_ptr<KwLinkColors> link_colors_;
     mutable KwIdCache* id_cache_ = nullptr; // made on the first insertion
 };
 

@@ -1,6 +1,6 @@
 // Writes the fuzz targets' seed corpora: valid inputs made by the engine's own code.
-// Usage: fuzz_seeds DIRECTORY   (makes DIRECTORY/pickle, DIRECTORY/script, DIRECTORY/variable and
-// DIRECTORY/stack_io)
+// Usage: fuzz_seeds DIRECTORY   (makes DIRECTORY/pickle, DIRECTORY/script, DIRECTORY/variable,
+// DIRECTORY/stack_io and DIRECTORY/stack_file)
 #include "foundation-stream.h"
 #include "fuzz-support.h"
 #include "object-record-support.h"
@@ -308,6 +308,23 @@ void WriteStackIOSeeds(Corpus& corpus) {
     KwValueRelease(array);
 }
 
+struct StackFileCase {
+    const char* label;
+    uint32_t version;
+    const char* hex;
+};
+#include "../fixtures/stack_file_cases.inc"
+
+// The reference writer's stack files, one per case and version.
+void WriteStackFileSeeds(Corpus& corpus) {
+    for (const StackFileCase& c : kStackFileCases) {
+        Bytes file;
+        for (const char* p = c.hex; p[0] != '\0'; p += p[2] == ' ' ? 3 : 2)
+            file.push_back(uint8_t(std::stoul(std::string(p, 2), nullptr, 16)));
+        corpus.add(file.data(), file.size());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -319,13 +336,15 @@ int main(int argc, char** argv) {
     KwInitializeNames();
     KwScriptErrorListsCreate();
     Corpus pickle(argv[1], "pickle"), script(argv[1], "script"), variable(argv[1], "variable"),
-        stack_io(argv[1], "stack_io");
+        stack_io(argv[1], "stack_io"), stack_file(argv[1], "stack_file");
     WritePickleSeeds(pickle);
     WriteScriptSeeds(script);
     WriteVariableSeeds(variable);
     WriteStackIOSeeds(stack_io);
-    std::printf("seeds: pickle %zu, script %zu, variable %zu, stack_io %zu\n", pickle.count(),
-                script.count(), variable.count(), stack_io.count());
+    WriteStackFileSeeds(stack_file);
+    std::printf("seeds: pickle %zu, script %zu, variable %zu, stack_io %zu, stack_file %zu\n",
+                pickle.count(), script.count(), variable.count(), stack_io.count(),
+                stack_file.count());
     KwScriptErrorListsDestroy();
     KwFinalizeNames();
     KwFinalize();

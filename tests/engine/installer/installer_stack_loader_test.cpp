@@ -1,5 +1,6 @@
 // The engine's loader of capsule stacks: script-only stacks become the main stack or join the
 // main stacks, and a second stack of a taken name never replaces the first.
+#include "../stacks/stack_io_test_support.h"
 #include "../system/system_test_support.h"
 #include "installer/installer-stacks.h"
 #include "objects/object-globals.h"
@@ -12,6 +13,14 @@
 #include <string>
 
 namespace {
+
+struct StackFileCase {
+    const char* label;
+    uint32_t version;
+    const char* hex;
+};
+#include "../../fixtures/stack_file_cases.inc"
+
 
 class InstallerStackLoaderTest : public SystemTest {
   protected:
@@ -31,6 +40,12 @@ class InstallerStackLoaderTest : public SystemTest {
         KwFileHandle* section = KwS_openmemoryread(text.data(), uint32_t(text.size()));
         bool loaded = Kwinstallerstacks->loadMainScriptOnlyStack(
             section, uint32_t(text.size()), Owned<__KwString>(MakeString(path)).get());
+        KwS_close(section);
+        return loaded;
+    }
+    bool loadBinaryMain(const std::string& bytes, const char* path) {
+        KwFileHandle* section = KwS_openmemoryread(bytes.data(), uint32_t(bytes.size()));
+        bool loaded = Kwinstallerstacks->loadMainStack(section, Owned<__KwString>(MakeString(path)).get());
         KwS_close(section);
         return loaded;
     }
@@ -56,6 +71,22 @@ TEST_F(InstallerStackLoaderTest, TheMainScriptOnlyStackBecomesHomeDefaultAndReco
     EXPECT_EQ(TextOf(home->getScript()), "on startUp\nend startUp");
     EXPECT_TRUE(Kwdefaultstack.refersTo(home));
     EXPECT_TRUE(Kwrecordeddefaultstack.refersTo(home));
+}
+
+TEST_F(InstallerStackLoaderTest, ABinaryMainStackIsReadFromItsSection) {
+    for (const StackFileCase& c : kStackFileCases) {
+        if (std::string(c.label) != "minimal" || c.version != 8100)
+            continue;
+        Bytes file = Hex(c.hex);
+        ASSERT_TRUE(loadBinaryMain(std::string(file.begin(), file.end()), "/opt/orvane"));
+        KwStack* home = dispatcher_->getFirstStack();
+        ASSERT_NE(home, nullptr);
+        EXPECT_EQ(NameOf(home), "S");
+        EXPECT_EQ(TextOf(home->getFileName()), "/opt/orvane");
+        EXPECT_TRUE(Kwdefaultstack.refersTo(home));
+        return;
+    }
+    FAIL() << "the minimal 8.1 stack file is a fixture";
 }
 
 TEST_F(InstallerStackLoaderTest, SectionsThatHoldNoScriptOnlyStackFailToLoad) {

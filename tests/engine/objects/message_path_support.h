@@ -18,6 +18,7 @@
 // An object of a type whose script runs on the real message path. Test commands:
 //   note x     appends "<name>:x" to the shared log
 //   vanish     the target leaves the tree (its handles read empty), as a deletion does
+//   double v   doubles the number in the caller's variable v
 class PathObject : public KwObject {
   public:
     PathObject(KwObject* owner, const char* type_name, const char* name, const char* script = "")
@@ -47,6 +48,16 @@ class PathObject : public KwObject {
             }
             log.push_back(NameOf(this) + ":" + (text.get() ? TextOf(text.get()) : ""));
             return kKwExecStatusNormal;
+        }
+        if (kind == kKwHandlerKindMessage && name == "double") {
+            KwContainer* target = parameters != nullptr ? parameters->getContainer() : nullptr;
+            KwExecContext ctxt(this, nullptr, nullptr);
+            Owned<__KwValue> value;
+            double number = 0;
+            if (target == nullptr || !target->eval(ctxt, value.out()) ||
+                !ctxt.convertToReal(value.get(), number))
+                return kKwExecStatusError;
+            return target->setNumber(2 * number) ? kKwExecStatusNormal : kKwExecStatusError;
         }
         if (kind == kKwHandlerKindMessage && name == "vanish") {
             if (KwObject* target = Kwtarget.getObject())

@@ -68,6 +68,25 @@ TEST_F(MessagePathTest, APassGoesUpABehaviourChainThreeDeep) {
         object->setBehaviorUse(nullptr);
 }
 
+TEST_F(MessagePathTest, TheSendVariantsPassEachValueAsAParameter) {
+    button.setScript("on ping a, b, c, d\nnote a + b * c - d\nend ping");
+    EXPECT_EQ(button.messageWithFourNumbers(KwNAME("ping"), 1, 2, 3, 4), kKwExecStatusNormal);
+    EXPECT_EQ(button.messageWithThreeNumbers(KwNAME("ping"), 1, 2, 3), kKwExecStatusNormal);
+    Owned<__KwString> two(MakeString("2"));
+    EXPECT_EQ(button.messageWithTwoValues(KwNAME("ping"), two.get(), two.get()),
+              kKwExecStatusNormal);
+    EXPECT_EQ(PathObject::log, (Strings{"B:3", "B:7", "B:2"}));
+}
+
+TEST_F(MessagePathTest, TheMessageWatcherHearsOfEachHandlerStart) {
+    button.setScript("on mouseUp\nend mouseUp");
+    card.setScript("on messageHandled k, n\nnote k && n\nend messageHandled");
+    Kwmessagemessages = true;
+    EXPECT_EQ(button.message(KwNAME("mouseUp")), kKwExecStatusNormal);
+    Kwmessagemessages = false;
+    EXPECT_EQ(PathObject::log, Strings{"C:message mouseUp"});
+}
+
 TEST_F(MessagePathTest, LockedMessagesReachOnlyExtensions) {
     button.setScript("on mouseUp\nnote \"up\"\nend mouseUp");
     Kwlockmessages = true;
@@ -117,15 +136,19 @@ TEST_F(MessagePathTest, HeadlessErrorsAreOneLineEachWithTheirOwnPosition) {
     EXPECT_FALSE(Kwerrorobject.isValid());
 }
 
-TEST_F(MessagePathTest, LockedErrorsPrintNothingAndStayListed) {
+TEST_F(MessagePathTest, LockedAndSentErrorsPrintNothingAndStayListed) {
     Kwnoui = true;
     button.setScript("on inner\nnosuch\nend inner");
     testing::internal::CaptureStderr();
     Kwerrorlock++;
     EXPECT_EQ(button.message(KwNAME("inner")), kKwExecStatusError);
     Kwerrorlock--;
+    // A send command's failure reaches the handler that sent it, which reports it in turn: one
+    // line for one error.
+    EXPECT_EQ(button.message(KwNAME("inner"), nullptr, true, true), kKwExecStatusError);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(Kwerrorobject.refersTo(&button));
+    EXPECT_NE(Kwexecutionerrors.getCount(), 0u);
 }
 
 } // namespace

@@ -206,7 +206,7 @@ TEST(ExpressionParser, ParseErrors) {
         {"(1 + 2) not 3", "parse 113"},
         {"of", "parse 117"},
         {"[", "parse 117"},
-        {"line", "parse 109"},
+        {"line", "parse 114"}, // the chunk's number is missing
         {"the url", "parse 297"},
         {"the templatebutton", "parse 110"},
     });

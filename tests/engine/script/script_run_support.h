@@ -83,9 +83,6 @@ class ScriptObject : public KwObject {
 
     std::vector<std::string> log;
 
-  private:
-    KwObject owner_;
-
   protected:
     std::vector<std::string> texts(KwParameter* parameters) {
         std::vector<std::string> values;
@@ -102,6 +99,9 @@ class ScriptObject : public KwObject {
         }
         return values;
     }
+
+  private:
+    KwObject owner_;
 };
 
 // The global state a handler run touches, fresh for each test and put back after it.

@@ -1,5 +1,6 @@
 // Tests of the clauses commands share, and of the handler-call and function-call nodes.
 #include "engine_test_support.h"
+#include "script/chunk.h"
 
 #include "script/expression.h"
 #include "script/function-call.h"
@@ -107,10 +108,36 @@ TEST(StatementClauses, ChunkListsStopAtTheirEnds) {
         EXPECT_EQ(first, nullptr);
         EXPECT_EQ(line.nextToken(), script);
     }
-    ScriptLine line("field 1");
-    KwChunk* first = nullptr;
-    EXPECT_EQ(KwStatement::parseChunkList(line.sp, first, false), kKwParseError);
-    EXPECT_EQ(ParseErrors(), Strings{"391"});
+}
+
+TEST(StatementClauses, ChunkListsJoinChunksWithAnd) {
+    {
+        ScriptLine line("line 2 of x and char 3 of y else");
+        KwChunk* first = nullptr;
+        ASSERT_EQ(KwStatement::parseChunkList(line.sp, first, false), kKwParseOk);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(first->getNextChunk(), nullptr);
+        EXPECT_EQ(first->getNextChunk()->getNextChunk(), nullptr);
+        EXPECT_NE(first->getTextLevel(kKwChunkTypeLine), nullptr);
+        EXPECT_NE(first->getNextChunk()->getTextLevel(kKwChunkTypeChar), nullptr);
+        EXPECT_EQ(line.nextToken(), "else");
+        KwChunk::deleteList(first);
+    }
+    struct Case {
+        const char* script;
+        Strings expected;
+    } cases[] = {
+        {"line 1 of x and", {"391"}},
+        {"line 1 of x or y", {"398"}},
+        {"line 1 of", {"41", "391"}},
+    };
+    for (const Case& c : cases) {
+        ScriptLine line(c.script);
+        KwChunk* first = nullptr;
+        EXPECT_EQ(KwStatement::parseChunkList(line.sp, first, false), kKwParseError) << c.script;
+        EXPECT_EQ(first, nullptr);
+        EXPECT_EQ(ParseErrors(), c.expected) << c.script;
+    }
 }
 
 TEST(StatementBase, ListsFreeWithoutRecursion) {

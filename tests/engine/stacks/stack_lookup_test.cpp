@@ -242,4 +242,41 @@ TEST_F(StackLookupTest, AnEntryNeverFollowsOrReResolvesADeadHandle) {
     entry->setId(4242);
     EXPECT_EQ(entry->getObject(), nullptr);
 }
+
+// Records each resolution of its parent script and answers what it is told.
+class ResolvingControl : public TestControl {
+  public:
+    ResolvingControl(std::vector<std::string>* log, bool resolves) : resolves(resolves), log_(log) {}
+    bool resolveParentScript() override {
+        log_->push_back(getNameAsCString());
+        return resolves;
+    }
+    bool resolves;
+
+  private:
+    std::vector<std::string>* log_;
+};
+
+TEST_F(StackFamilyTest, ParentScriptsResolveThroughControlsThenSubstacksUntilOneFails) {
+    std::vector<std::string> log;
+    auto add = [&](KwStack& stack, const char* name, bool resolves) {
+        auto* control = AddControl<ResolvingControl>(stack, &log, resolves);
+        Name(*control, name);
+        return control;
+    };
+    AddCard(main);
+    add(main, "m1", true);
+    add(main, "m2", true);
+    add(*subs[0], "a1", true);
+    ResolvingControl* failing = add(*subs[1], "b1", false);
+    add(*subs[1]->getSubstacks(), "n1", true);
+
+    EXPECT_FALSE(main.resolveParentScripts());
+    EXPECT_EQ(log, (std::vector<std::string>{"m1", "m2", "a1", "b1"}));
+
+    log.clear();
+    failing->resolves = true;
+    EXPECT_TRUE(main.resolveParentScripts());
+    EXPECT_EQ(log, (std::vector<std::string>{"m1", "m2", "a1", "b1", "n1"}));
+}
 } // namespace

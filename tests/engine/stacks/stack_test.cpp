@@ -91,6 +91,11 @@ TEST_F(StackTest, PastedStacksTakeTheFirstFreeCopyName) {
     pasted.paste();
     EXPECT_STREQ(pasted.getNameAsCString(), "Copy (2) of Test");
 
+    KwStack lower_case; // stack names are caseless
+    Name(lower_case, "test");
+    lower_case.paste();
+    EXPECT_STREQ(lower_case.getNameAsCString(), "Copy (2) of test");
+
     KwStack nameless;
     nameless.paste();
     EXPECT_STREQ(nameless.getNameAsCString(), "Copy of Unnamed");
@@ -99,6 +104,29 @@ TEST_F(StackTest, PastedStacksTakeTheFirstFreeCopyName) {
     Name(free_name, "Other");
     free_name.paste();
     EXPECT_STREQ(free_name.getNameAsCString(), "Other");
+}
+
+// Pasted and cloned stacks are main stacks owned by the first main stack, not substacks of it.
+TEST_F(StackTest, APastedStackNamesItselfAsAMainStack) {
+    KwStack first, substack;
+    Name(first, "First");
+    Name(substack, "Sub");
+    first.appendSubstack(&substack);
+    Kwstackservices.getFirstStack = [] { return static_cast<KwStack*>(current->dispatcher_stacks[0]); };
+    dispatcher_stacks = {&first};
+
+    KwStack pasted;
+    Name(pasted, "Pasted");
+    pasted.paste();
+    ASSERT_EQ(pasted.getOwner(), &first);
+    auto NameForm = [](const KwObject& object, KwObjectNameForm form) {
+        Owned<__KwString> text;
+        return object.getNameForm(form, text.out()) ? TextOf(text.get()) : "<failed>";
+    };
+    for (KwObjectNameForm form : {kKwNameFormLongName, kKwNameFormLongId})
+        EXPECT_EQ(NameForm(pasted, form), "stack \"Pasted\"");
+    EXPECT_EQ(NameForm(substack, kKwNameFormLongName), "stack \"Sub\" of stack \"First\"");
+    first.removeSubstack(&substack);
 }
 
 TEST_F(StackTest, IdBelowTheCounterFailsWith557AndAHigherOneIsAnnounced) {

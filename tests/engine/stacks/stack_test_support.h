@@ -101,7 +101,7 @@ struct StackServicesFixture : testing::Test {
         };
         Kwstackservices.findStackFile = [](KwNameRef name) -> KwStack* {
             for (KwStack* stack : current->dispatcher_stacks)
-                if (KwNameIsEqualToCaseless(stack->getName(), name, kKwStringOptionCaseless))
+                if (KwNameIsEqualTo(stack->getName(), name)) // caseless, as the dispatcher's
                     return stack;
             return nullptr;
         };

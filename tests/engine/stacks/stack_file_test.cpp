@@ -1,0 +1,410 @@
+// Binary stack files: the header forms, files of the reference writer read and written back byte
+// for byte at every version, malformed files refused, and saves that keep the old file.
+#include "../system/system_test_support.h"
+#include "objects/object-record.h"
+#include "stack_io_test_support.h"
+#include "stacks/card.h"
+#include "stacks/font-table.h"
+#include "stacks/group.h"
+#include "stacks/stack-file-header.h"
+#include "stacks/stack-file.h"
+#include "stacks/stack.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct StackFileCase {
+    const char* label;
+    uint32_t version;
+    const char* hex;
+};
+#include "../../fixtures/stack_file_cases.inc"
+
+Bytes FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                std::streamsize(bytes.size()));
+}
+
+std::string NameOf(const KwObject& object) {
+    return object.getName() != nullptr ? TextOf(KwNameGetString(object.getName())) : "";
+}
+
+struct StackFileTest : SystemTest {
+    // The status of reading the bytes as a whole file; the stack (the caller's) and the message.
+    KwIOStatus read(const Bytes& bytes, KwStack*& r_stack, std::string* r_message = nullptr) {
+        BytesReader reader(bytes);
+        const char* message = nullptr;
+        KwIOStatus status = KwDispatcherReadFile(Owned<__KwString>(MakeString("/x/s.kw")).get(),
+                                                 reader.handle(), nullptr, r_stack, message);
+        if (r_message != nullptr)
+            *r_message = message != nullptr ? message : "";
+        return status;
+    }
+    KwIOStatus save(KwStack* stack, const std::string& path, uint32_t version) {
+        return KwDispatcherSaveStack(stack, Owned<__KwString>(MakeString(path.c_str())).get(),
+                                     version);
+    }
+    void TearDown() override {
+        KwLogicalFontTableClear();
+        SystemTest::TearDown();
+    }
+};
+
+TEST(StackFileHeader, MagicAndTextHeaderForms) {
+    uint32_t version = 0;
+    EXPECT_TRUE(KwStackFileParseMagic(reinterpret_cast<const uint8_t*>("QRLN8100"), version));
+    EXPECT_EQ(version, 8100u);
+    EXPECT_TRUE(KwStackFileParseMagic(reinterpret_cast<const uint8_t*>("QRLN2A0z"), version));
+    EXPECT_EQ(version, ((2 * 10 + 10) * 10 + 0) * 10 + 61u);
+    EXPECT_FALSE(KwStackFileParseMagic(reinterpret_cast<const uint8_t*>("QRLN81-0"), version));
+    EXPECT_FALSE(KwStackFileParseMagic(reinterpret_cast<const uint8_t*>("QRLM8100"), version));
+
+    const struct {
+        uint32_t version;
+        const char* header;
+    } headers[] = {{9000, "QRLN8100"}, {8100, "QRLN8100"}, {8099, "QRLN8000"}, {7999, "QRLN7000"},
+                   {6000, "QRLN5500"}, {5499, "QRLN2700"}, {2700, "QRLN2700"}};
+    uint8_t bytes[kKwStackFileTextHeaderSize];
+    uint32_t size = 0;
+    for (const auto& h : headers) {
+        KwStackFileHeaderForVersion(h.version, bytes, size);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), size), h.header) << h.version;
+    }
+    KwStackFileHeaderForVersion(2699, bytes, size);
+    ASSERT_EQ(size, 255u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 30), "#!/bin/sh\n# Tesselon 2.4 stack");
+    EXPECT_EQ(bytes[129], '\n');
+    EXPECT_EQ(bytes[254], 0);
+}
+
+// The text header reads its version from the digits after the marker; a line end that a text
+// transfer made CR LF is reported, and a header cut short is no header.
+TEST_F(StackFileTest, TextHeaderVersionsAndTransferDamage) {
+    uint8_t header[kKwStackFileTextHeaderSize];
+    uint32_t size = 0;
+    KwStackFileHeaderForVersion(2400, header, size);
+    Bytes text(header, header + size);
+    uint32_t version = 0;
+    {
+        BytesReader reader(text);
+        ASSERT_EQ(KwDispatcherReadHeader(reader.handle(), version), kKwIOStatusNormal);
+        EXPECT_EQ(version, 2400u);
+    }
+    Bytes crlf = text;
+    crlf.insert(crlf.begin() + 9, '\r'); // "#!/bin/sh\r\n# Tesselon ..."
+    crlf.pop_back();
+    {
+        BytesReader reader(crlf);
+        EXPECT_EQ(KwDispatcherReadHeader(reader.handle(), version), kKwIOStatusError);
+        EXPECT_EQ(resultText(), "stack was corrupted by a non-binary file transfer");
+    }
+    // Such a file is no binary stack file: no stack and no error, so the open tries other forms.
+    KwStack* stack = nullptr;
+    EXPECT_EQ(read(crlf, stack), kKwIOStatusNormal);
+    EXPECT_EQ(stack, nullptr);
+    {
+        BytesReader reader(text);
+        EXPECT_TRUE(KwDispatcherIsStackFile(reader.handle()));
+    }
+    Bytes short_file(text.begin(), text.begin() + 200);
+    {
+        BytesReader reader(short_file);
+        EXPECT_FALSE(KwDispatcherIsStackFile(reader.handle()));
+    }
+    EXPECT_EQ(read(short_file, stack), kKwIOStatusNormal);
+    EXPECT_EQ(stack, nullptr);
+}
+
+TEST_F(StackFileTest, ReferenceFilesLoadAndSaveByteForByte) {
+    for (const StackFileCase& c : kStackFileCases) {
+        SCOPED_TRACE(std::string(c.label) + " at " + std::to_string(c.version));
+        Bytes file = Hex(c.hex);
+        KwStack* stack = nullptr;
+        std::string message;
+        ASSERT_EQ(read(file, stack, &message), kKwIOStatusNormal) << message;
+        ASSERT_NE(stack, nullptr);
+        EXPECT_EQ(TextOf(stack->getFileName()), "/x/s.kw");
+        ASSERT_NE(stack->getCards(), nullptr);
+        EXPECT_EQ(stack->getCurrentCard(), stack->getCards());
+        if (std::string(c.label) == "rich") {
+            EXPECT_EQ(NameOf(*stack), "Main");
+            EXPECT_EQ(TextOf(stack->getTitle()), "Caf\xE9 stack");
+            EXPECT_EQ(TextOf(stack->getScript()), "on openStack\n  beep\nend openStack");
+            EXPECT_EQ(TextOf(stack->getStackFileFor(KwNAME("Other"))), "x/other.kw");
+            ASSERT_NE(stack->getSubstacks(), nullptr);
+            EXPECT_EQ(NameOf(*stack->getSubstacks()), "Sub1");
+            EXPECT_EQ(NameOf(*static_cast<KwStack*>(stack->getSubstacks()->next())), "Sub2");
+            EXPECT_EQ(stack->getSubstacks()->getOwner(), stack);
+        } else {
+            EXPECT_EQ(NameOf(*stack), "S");
+            EXPECT_EQ(stack->getCards()->next(), stack->getCards()) << "one card";
+        }
+        std::string path = folder_ + "/s.kw";
+        ASSERT_EQ(save(stack, path, c.version), kKwIOStatusNormal) << resultText();
+        EXPECT_EQ(FileBytes(path), file);
+        EXPECT_EQ(TextOf(stack->getFileName()), path);
+        EXPECT_NE(access((path + "~").c_str(), F_OK), 0) << "no backup is left behind";
+        // 0777 less the creation mask, and no execute bit for a class that may not read.
+        mode_t mask = umask(0);
+        umask(mask);
+        mode_t expected = (mask & 0400) != 0 ? (mask & 0677) ^ 0677 : ~mask & 0777;
+        expected &= ~(((mask & 040) != 0 ? 010 : 0) | ((mask & 04) != 0 ? 01 : 0));
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, expected);
+        delete stack;
+    }
+}
+
+// Every field a stack may store survives a save and a load, at each kind of version.
+TEST_F(StackFileTest, EngineFilesReadBack) {
+    KwStack* stack = nullptr;
+    ASSERT_EQ(read(Hex(kStackFileCases[0].hex), stack), kKwIOStatusNormal);
+    ASSERT_NE(stack, nullptr);
+    stack->assignTitle(Owned<__KwString>(MakeString("T")).get());
+    for (uint32_t version : {2400u, 5500u, 6000u, 7000u, 8100u}) {
+        SCOPED_TRACE(version);
+        std::string path = folder_ + "/v.kw";
+        ASSERT_EQ(save(stack, path, version), kKwIOStatusNormal);
+        Bytes file = FileBytes(path);
+        if (version == 6000) {
+            EXPECT_EQ(std::string(file.begin(), file.begin() + 8), "QRLN5500");
+        }
+        KwStack* again = nullptr;
+        ASSERT_EQ(read(file, again), kKwIOStatusNormal);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(NameOf(*again), "S");
+        EXPECT_EQ(TextOf(again->getTitle()), "T");
+        EXPECT_EQ(again->getRect().width, stack->getRect().width);
+        delete again;
+    }
+    delete stack;
+}
+
+TEST_F(StackFileTest, VersionsAndDamagedFilesAreRefusedWithTheirMessage) {
+    Bytes good = Hex(kStackFileCases[std::size(kStackFileCases) / 2 - 1].hex); // minimal, 8100
+    ASSERT_EQ(std::string(good.begin(), good.begin() + 8), "QRLN8100");
+    KwStack* stack = nullptr;
+    std::string message;
+
+    Bytes newer = good;
+    newer[7] = '1'; // QRLN8101
+    EXPECT_EQ(read(newer, stack, &message), kKwIOStatusError);
+    EXPECT_EQ(message, "stack was produced by a newer version");
+
+    // Every truncation and every flipped byte past the header is refused or loads: never a crash.
+    for (size_t length = 8; length < good.size(); length++) {
+        EXPECT_EQ(read(Bytes(good.begin(), good.begin() + long(length)), stack, &message),
+                  kKwIOStatusError)
+            << length;
+        EXPECT_EQ(message, "stack is corrupted, check for ~ backup file");
+        EXPECT_EQ(stack, nullptr);
+    }
+    for (size_t at = 8; at < good.size(); at++) {
+        Bytes flipped = good;
+        flipped[at] ^= 0xFF;
+        if (read(flipped, stack, &message) == kKwIOStatusNormal)
+            delete stack;
+        else
+            EXPECT_EQ(message, "stack is corrupted, check for ~ backup file") << at;
+    }
+    // Check bytes are any fixed function: another one reads, and a save writes the engine's.
+    Bytes other_check = good;
+    other_check[other_check.size() - 2] ^= 0x5A; // the card's, just before the end byte
+    ASSERT_EQ(read(other_check, stack, &message), kKwIOStatusNormal) << message;
+    ASSERT_NE(stack, nullptr);
+    ASSERT_EQ(save(stack, folder_ + "/c.kw", 8100), kKwIOStatusNormal);
+    EXPECT_EQ(FileBytes(folder_ + "/c.kw"), good);
+    delete stack;
+    // A control record this engine can't read yet (a button) is refused, not skipped.
+    Bytes with_button = good;
+    with_button.insert(with_button.end() - 1, 8);
+    EXPECT_EQ(read(with_button, stack, &message), kKwIOStatusError);
+    EXPECT_EQ(message, "stack is corrupted, check for ~ backup file");
+}
+
+TEST_F(StackFileTest, OldMaximumSizeMeansNone) {
+    Bytes file = Hex(kStackFileCases[std::size(kStackFileCases) / 2 - 1].hex);
+    // The limits follow the decorations: 0x21F then 32, 32, 65535, 65535.
+    const Bytes limits = Hex("02 1F 00 20 00 20 FF FF FF FF");
+    auto at = std::search(file.begin(), file.end(), limits.begin(), limits.end());
+    ASSERT_NE(at, file.end());
+    std::copy_n(Hex("05 00 04 00").begin(), 4, at + 6); // 1280 by 1024
+    KwStack* stack = nullptr;
+    ASSERT_EQ(read(file, stack), kKwIOStatusNormal);
+    EXPECT_EQ(stack->getMaxWidth(), 65535);
+    EXPECT_EQ(stack->getMaxHeight(), 65535);
+    delete stack;
+}
+
+std::string PropertyOf(const KwObject& object, const char* set, const char* key) {
+    KwValueRef value = nullptr;
+    if (!object.fetchCustomProperty(set[0] != '\0' ? KwNAME(set) : kKwEmptyName, KwNAME(key), false,
+                                    value))
+        return "<none>";
+    std::string text = KwValueGetTypeCode(value) == kKwValueTypeCodeString
+                           ? TextOf(static_cast<KwStringRef>(value))
+                           : "<not a string>";
+    KwValueRelease(value);
+    return text;
+}
+
+// Custom property sets of the stack and its cards, and groups (a background on two cards, one
+// on none), travel through a save and a load in each record form.
+TEST_F(StackFileTest, CustomPropertiesAndGroupsSurviveEveryForm) {
+    KwStack* stack = nullptr;
+    ASSERT_EQ(read(Hex(kStackFileCases[0].hex), stack), kKwIOStatusNormal);
+    KwCard* first = stack->getCards();
+    auto* second = new KwCard;
+    second->assignId(stack->newObjectId());
+    stack->insertCard(second, first);
+    auto* background = new KwGroup;
+    background->assignId(stack->newObjectId());
+    background->assignNameFromCString("bg");
+    background->setFlag(false, kKwGroupFlagShared);
+    stack->appendControl(background);
+    first->appendEntryForId(background->getId());
+    second->appendEntryForId(background->getId());
+    auto* spare = new KwGroup;
+    spare->assignId(stack->newObjectId());
+    spare->setFlag(true, kKwGroupFlagNotBackground);
+    stack->appendControl(spare);
+    Owned<__KwString> blue(MakeString("blue")), big(MakeString(std::string(70000, 'x').c_str()));
+    ASSERT_TRUE(stack->storeCustomProperty(kKwEmptyName, KwNAME("colour"), false, blue.get()));
+    ASSERT_TRUE(stack->storeCustomProperty(KwNAME("mySet"), KwNAME("size"), false, big.get()));
+    ASSERT_TRUE(second->storeCustomProperty(kKwEmptyName, KwNAME("note"), false, blue.get()));
+
+    for (uint32_t version : {2400u, 5500u, 7000u, 8100u}) {
+        SCOPED_TRACE(version);
+        std::string path = folder_ + "/props.kw";
+        ASSERT_EQ(save(stack, path, version), kKwIOStatusNormal) << resultText();
+        KwStack* again = nullptr;
+        std::string message;
+        ASSERT_EQ(read(FileBytes(path), again, &message), kKwIOStatusNormal) << message;
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(PropertyOf(*again, "", "colour"), "blue");
+        EXPECT_EQ(PropertyOf(*again, "mySet", "size").size(), 70000u);
+        KwCard* card2 = static_cast<KwCard*>(again->getCards()->next());
+        ASSERT_NE(card2, again->getCards());
+        EXPECT_EQ(PropertyOf(*card2, "", "note"), "blue");
+        ASSERT_NE(card2->getEntries(), nullptr);
+        EXPECT_EQ(card2->getEntries()->getId(), background->getId());
+        KwGroup* group = KwGroupFromObject(again->getControls());
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(NameOf(*group), "bg");
+        EXPECT_TRUE(group->isShared()) << "a background of two cards is shared";
+        KwGroup* unused = KwGroupFromObject(static_cast<KwObject*>(again->getControls()->next()));
+        ASSERT_NE(unused, nullptr);
+        EXPECT_EQ(unused->getId(), spare->getId());
+        EXPECT_TRUE(unused->isShared()) << "a group on no card is shared";
+        delete again;
+    }
+    delete stack;
+}
+
+// A file in the binary form registers its stack; one in the script-only form is read as such;
+// anything else, with no other reader, is no stack.
+TEST_F(StackFileTest, LoadingTriesTheBinaryThenTheScriptOnlyForm) {
+    static int s_registered;
+    s_registered = 0;
+    Kwstackfilehooks.appendMainStack = [](KwStringRef, KwStack*&) { s_registered++; };
+    const struct {
+        Bytes file;
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {Hex(kStackFileCases[0].hex), "S", ""},
+        {Hex("EF BB BF 73 63 72 69 70 74 20 22 4C 69 62 22 0A 6F 6E 20 61"), "Lib", ""},
+        {Hex("6F 6E 20 61 0A"), nullptr, "file is not a stack"},
+        {Hex("51 52 4C 4E 38 31 30 30 00"), nullptr, "stack is corrupted, check for ~ backup file"},
+    };
+    int expected_registrations = 0;
+    for (const auto& c : cases) {
+        BytesReader reader(c.file);
+        KwStack* stack = nullptr;
+        KwIOStatus status =
+            KwDispatcherLoadFile(Owned<__KwString>(MakeString("/x/f")).get(), reader.handle(), stack);
+        if (c.name != nullptr) {
+            EXPECT_EQ(status, kKwIOStatusNormal);
+            ASSERT_NE(stack, nullptr);
+            EXPECT_EQ(NameOf(*stack), c.name);
+            EXPECT_EQ(s_registered, ++expected_registrations);
+            delete stack;
+        } else {
+            EXPECT_EQ(status, kKwIOStatusError);
+            EXPECT_EQ(stack, nullptr);
+            EXPECT_EQ(resultText(), c.message);
+        }
+    }
+    Kwstackfilehooks.appendMainStack = nullptr;
+}
+
+TEST_F(StackFileTest, VersionChoice) {
+    KwStack stack;
+    EXPECT_EQ(KwDispatcherChooseFileVersion(&stack, -1), 7000u);
+    EXPECT_EQ(KwDispatcherChooseFileVersion(&stack, 8100), 7000u);
+    EXPECT_EQ(KwDispatcherChooseFileVersion(&stack, 5500), 5500u);
+    EXPECT_EQ(KwDispatcherChooseFileVersion(&stack, 2400), 2400u);
+}
+
+TEST_F(StackFileTest, RefusedSavesSayWhy) {
+    KwStack* stack = nullptr;
+    ASSERT_EQ(read(Hex(kStackFileCases[0].hex), stack), kKwIOStatusNormal);
+    stack->assignFileName(nullptr);
+    EXPECT_EQ(KwDispatcherSaveStack(stack, nullptr, 8100), kKwIOStatusError);
+    EXPECT_EQ(resultText(), "stack does not have a filename");
+    EXPECT_EQ(save(stack, folder_, 8100), kKwIOStatusError);
+    EXPECT_EQ(resultText(), "can't open stack file, no permission");
+    EXPECT_EQ(save(stack, folder_ + "/no such folder/s.kw", 8100), kKwIOStatusError);
+    EXPECT_EQ(resultText(), "can't open stack file");
+    delete stack;
+}
+
+// A disk that fills up part-way (a file-size limit, which binds root too) leaves the old file
+// whole, and nothing beside it.
+TEST_F(StackFileTest, ASaveThatFailsPartWayLeavesTheOldFileAsItWas) {
+    KwStack* stack = nullptr;
+    ASSERT_EQ(read(Hex(kStackFileCases[0].hex), stack), kKwIOStatusNormal);
+    stack->assignScript(Owned<__KwString>(MakeString(("on a\n" + std::string(64 * 1024, 'x') +
+                                                      "\nend a").c_str())).get());
+    std::string path = folder_ + "/big.kw";
+    WriteBytes(path, Hex("01 02 03"));
+
+    struct rlimit saved_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+    struct rlimit small = saved_limit;
+    small.rlim_cur = 4096;
+    void (*saved_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    KwIOStatus status = save(stack, path, 8100);
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    signal(SIGXFSZ, saved_handler);
+
+    EXPECT_EQ(status, kKwIOStatusError);
+    EXPECT_EQ(resultText(), "Error writing stack (disk full?)");
+    EXPECT_EQ(FileBytes(path), Hex("01 02 03"));
+    std::string command = "ls -A '" + folder_ + "'";
+    FILE* listing = popen(command.c_str(), "r");
+    ASSERT_NE(listing, nullptr);
+    char line[256];
+    std::vector<std::string> entries;
+    while (fgets(line, sizeof line, listing) != nullptr)
+        entries.push_back(line);
+    pclose(listing);
+    EXPECT_EQ(entries, std::vector<std::string>{"big.kw\n"});
+    delete stack;
+}
+
+} // namespace
