@@ -31,6 +31,12 @@ void KwFunctionCall::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     KwExecuteHandlerCall(ctxt, parameters, name, line, column, true);
     if (ctxt.getStatus() != kKwExecStatusNormal)
         return;
+    // An exit to top inside the call gives no value: the expression and its statement stop
+    // (without an error, see throwError) instead of using what the function left.
+    if (Kwexitall) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
     KwValueRef value = nullptr;
     bool copied = Kwresultmode == kKwResultModeForError || Kwresult == nullptr
                       ? (value = KwValueRetain(kKwEmptyString), true)
