@@ -153,6 +153,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSendMessage = 529, // the message failed, or its target has it as a private handler
     kKwExecErrorSendDelay = 530,
     kKwExecErrorSendProgram = 531,
+    kKwExecErrorSetValue = 534,
+    kKwExecErrorSetProperty = 535, // the property refused the value
     kKwExecErrorSqrt = 555,
     kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
     kKwExecErrorCommandParameter = 572,

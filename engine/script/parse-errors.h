@@ -115,6 +115,10 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorSendMessage = 369,
     kKwParseErrorSendEvent = 370,
     kKwParseErrorSendTarget = 371,
+    kKwParseErrorSetValue = 372, // the value of a set does not parse
+    kKwParseErrorSetProperty = 373, // what follows "set" is no property reference
+    kKwParseErrorSetThe = 374,
+    kKwParseErrorSetTo = 375, // "to" is missing
     kKwParseErrorBadChunkList = 391,      // a chunk does not parse, or nothing follows "and"
     kKwParseErrorBadDelay = 392,          // the expression after "in" does not parse
     kKwParseErrorBadModifierKey = 393,    // not a modifier key word, or nothing after a comma

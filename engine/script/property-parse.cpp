@@ -14,7 +14,7 @@
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
 
-KwPropertyTargetHooks Kwpropertytargethooks = {};
+KwPropertyTargetHooks Kwpropertytargethooks = kKwChunkPropertyTargets;
 
 namespace {
 enum : uint32_t {

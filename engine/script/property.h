@@ -22,6 +22,8 @@ struct KwPropertyTargetHooks {
                   uint32_t& r_count);
 };
 extern KwPropertyTargetHooks Kwpropertytargethooks;
+// The engine's own: objects named by chunk expressions (property-targets.cpp).
+extern const KwPropertyTargetHooks kKwChunkPropertyTargets;
 
 // Derived codes of which, beside the property ids of the keyword table.
 enum : uint32_t {

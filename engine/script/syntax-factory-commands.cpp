@@ -137,7 +137,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {106, "KwSeek", nullptr},
     {107, "KwSelect", nullptr},
     {108, "KwSend", MakeSend},
-    {109, "KwSet", nullptr},
+    {109, "KwSet", KwSyntaxMake<KwSet, KwStatement>},
     {110, "KwSheet", nullptr},
     {111, "KwShow", nullptr},
     {112, "KwSort", nullptr},

@@ -1,4 +1,4 @@
-// The commands that move values: put, get and return.
+// The commands that move values: put, get, set and return.
 #include "syntax/value-commands.h"
 
 #include "exec/exec-context.h"
@@ -8,6 +8,7 @@
 #include "exec/exec-variable-stores.h"
 #include "runtime/startup.h"
 #include "script/handler.h"
+#include "script/property.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
@@ -198,6 +199,36 @@ void KwGet::exec(KwExecContext& ctxt) {
     KwExecValue value;
     if (ctxt.evalExpr(value_, kKwExecErrorGetValue, value))
         KwEngineExecGet(ctxt, value);
+}
+
+KwSet::~KwSet() {
+    delete property_;
+    delete value_;
+}
+
+uint32_t KwSet::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    KwParseStatus the = sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeThe, 0);
+    if (the == kKwParseError)
+        return KwParseFail(sp, kKwParseErrorSetThe);
+    property_ = new (std::nothrow) KwProperty;
+    if (property_ == nullptr || property_->parse(sp, the == kKwParseOk) != kKwParseOk)
+        return KwParseFail(sp, kKwParseErrorSetProperty);
+    if (!Accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeTo, 0))
+        return KwParseFail(sp, kKwParseErrorSetTo);
+    return KwParseClauseExpression(sp, false, true, kKwParseErrorSetValue, value_);
+}
+
+void KwSet::exec(KwExecContext& ctxt) {
+    KwExecValue value;
+    if (!ctxt.evalExpr(value_, kKwExecErrorSetValue, value))
+        return;
+    ctxt.setTheResultToEmpty();
+    property_->set(ctxt, value);
+    KwExecStatus status = ctxt.getStatus();
+    if (status == kKwExecStatusError || status == kKwExecStatusNotHandled ||
+        status == kKwExecStatusNotFound)
+        ctxt.throwError(kKwExecErrorSetProperty);
 }
 
 KwReturn::~KwReturn() {

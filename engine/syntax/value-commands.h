@@ -50,6 +50,18 @@ class KwGet : public KwStatement {
     KwExpression* value_ = nullptr;
 };
 
+// "set [the] property [of object] to value": stores the value through the property.
+class KwSet : public KwStatement {
+  public:
+    ~KwSet() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    class KwProperty* property_ = nullptr;
+    KwExpression* value_ = nullptr;
+};
+
 // "return value [for value|for error]" and "return value with [urlresult] url result": sets the
 // result and ends the handler.
 class KwReturn : public KwStatement {

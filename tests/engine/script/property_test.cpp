@@ -36,7 +36,7 @@ class PropertySyntax : public StackServicesFixture {
         };
     }
     void TearDown() override {
-        Kwpropertytargethooks = {};
+        Kwpropertytargethooks = kKwChunkPropertyTargets;
         Kwparsingerrors.clear();
         StackServicesFixture::TearDown();
     }
