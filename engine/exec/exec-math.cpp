@@ -44,8 +44,8 @@ void Checked(KwExecContext& ctxt, uint16_t error, Compute compute, double& r_res
 // Sums and differences of finite numbers overflow when they come out infinite. Floating-point
 // addition never sets the C error number, so without this check their overflow errors could never
 // be raised and the infinity would pass on as a number.
-// Since nothing here can set the error number, sums skip clearing and reading it: the thread-local
-// look-ups were a tenth of the time of an add in a loop.
+// Since nothing here can set the error number, sums skip clearing and reading its thread-local
+// slot, a cost paid on every add in a loop.
 template <typename Compute>
 void CheckedSum(KwExecContext& ctxt, uint16_t error, double left, double right, Compute compute,
                 double& r_result) {
