@@ -155,13 +155,22 @@ void AppendText(KwParameter*& x_first, KwParameter*& x_last, const std::string& 
 
 void OnVariableChanged(KwExecContext& ctxt, KwVariable& variable);
 
+bool s_attached = false;
+
+// Stores tell the debugger of a change only while something is watched: with no watch, the call
+// on every store was a twentieth of the time of an add in a loop.
+void HookWatchesWhileAny() {
+    KwDebugVariableChangedHandler = s_attached && !s_watches.empty() ? OnVariableChanged : nullptr;
+}
+
 } // namespace
 
 void KwDebuggerAttach() {
     KwDebugTraceErrorHandler = KwDebugTraceError;
     KwDebugCheckBreakpointHandler = KwDebugStopBeforeStatement;
     KwSetMessageBoxHandler = KwSetMessageBox;
-    KwDebugVariableChangedHandler = OnVariableChanged;
+    s_attached = true;
+    HookWatchesWhileAny();
 }
 
 void KwDebugMessage(KwExecContext& ctxt, KwNameRef message, KwParameter* parameters) {
@@ -468,6 +477,7 @@ void KwDebugParseWatchedVariables(KwExecContext& ctxt, KwStringRef text) {
         watch.variable_name = parts[2];
         s_watches.push_back(std::move(watch));
     }
+    HookWatchesWhileAny();
 }
 
 bool KwDebugListWatchedVariables(KwStringRef& r_text) {
@@ -485,6 +495,7 @@ bool KwDebugListWatchedVariables(KwStringRef& r_text) {
 void KwDebugClearWatchedVariables() {
     s_watches.clear();
     s_watches.shrink_to_fit();
+    HookWatchesWhileAny();
 }
 
 void KwSetMessageBox(KwExecContext& ctxt, KwStringRef text) {

@@ -44,14 +44,17 @@ void Checked(KwExecContext& ctxt, uint16_t error, Compute compute, double& r_res
 // Sums and differences of finite numbers overflow when they come out infinite. Floating-point
 // addition never sets the C error number, so without this check their overflow errors could never
 // be raised and the infinity would pass on as a number.
+// Since nothing here can set the error number, sums skip clearing and reading its thread-local
+// slot, a cost paid on every add in a loop.
 template <typename Compute>
 void CheckedSum(KwExecContext& ctxt, uint16_t error, double left, double right, Compute compute,
                 double& r_result) {
-    bool finite_operands = std::isfinite(left) && std::isfinite(right);
-    ComputeChecked(
-        ctxt, error, compute,
-        [finite_operands](double result) { return finite_operands && std::isinf(result); },
-        r_result);
+    double result = compute();
+    if (std::isinf(result) && std::isfinite(left) && std::isfinite(right)) {
+        ctxt.throwError(error);
+        return;
+    }
+    r_result = result;
 }
 
 // The functions of one number refuse a result that is not a number.

@@ -26,7 +26,7 @@ static bool CopyHeldAsString(KwExecContext& ctxt, const KwExecValue& held, KwStr
     return false;
 }
 
-void KwVariable::synchronize(KwExecContext& ctxt, bool notify) {
+void KwVariable::propagate(KwExecContext& ctxt, bool notify) {
     if (isEnvironment()) {
         KwStringRef text;
         if (KwEnvironmentNameIsMirrored(name_) && CopyHeldAsString(ctxt, value_, text)) {

@@ -119,7 +119,7 @@ class KwVariable {
     bool convertToMutableArray();
 
     // Propagates a change: environment, message box and (with notify) the debugger's watches.
-    void synchronize(KwExecContext& ctxt, bool notify);
+    inline void synchronize(KwExecContext& ctxt, bool notify);
 
     // A new reference expression bound directly to this variable; null when memory runs out.
     virtual KwVariableRef* createReference();
@@ -135,6 +135,9 @@ class KwVariable {
     friend bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable);
     friend void KwVariableDestroyGlobals();
     friend class KwDeferredVariable;
+
+    // synchronize()'s work for a variable that mirrors something or is watched.
+    void propagate(KwExecContext& ctxt, bool notify);
 
     void setFlag(uint8_t bit, bool on) {
         flags_ = on ? uint8_t(flags_ | bit) : uint8_t(flags_ & ~bit);
@@ -155,9 +158,17 @@ class KwVariable {
 // debugger watches) and nothing is told; the message box and the debugger install them.
 using KwMessageBoxHook = void (*)(KwExecContext& ctxt, KwStringRef text);
 extern KwMessageBoxHook KwSetMessageBoxHandler;
-// Told of every notified change; the debugger matches it against its watches.
+// Told of every notified change while the debugger watches something; it matches the change
+// against its watches.
 using KwVariableWatchHook = void (*)(KwExecContext& ctxt, KwVariable& variable);
 extern KwVariableWatchHook KwDebugVariableChangedHandler;
+
+// Most variables mirror nothing and nothing watches them: a store to one then costs no call.
+inline void KwVariable::synchronize(KwExecContext& ctxt, bool notify) {
+    if ((flags_ & (kFlagEnvironment | kFlagMessageBox)) != 0 ||
+        (notify && KwDebugVariableChangedHandler != nullptr))
+        propagate(ctxt, notify);
+}
 
 // Fills the variable on first access; false makes the access fail.
 using KwDeferredVariableCompute = bool (*)(void* context, KwVariable& variable);
