@@ -54,12 +54,12 @@ TEST(SyntaxFactories, CommandWordsMakeTheirClasses) {
 
 TEST(SyntaxFactories, StatementsWithoutAClassRefuseToParse) {
     ScriptLine line("1");
-    std::unique_ptr<KwStatement> set(KwSyntaxNewStatement(109));
-    auto* placeholder = dynamic_cast<KwPlaceholderStatement*>(set.get());
+    std::unique_ptr<KwStatement> beep(KwSyntaxNewStatement(6));
+    auto* placeholder = dynamic_cast<KwPlaceholderStatement*>(beep.get());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->getId(), 109u);
-    EXPECT_EQ(set->parse(line.sp), kKwParseError);
-    EXPECT_EQ(ParseErrors(true), Strings{"166:KwSet"});
+    EXPECT_EQ(placeholder->getId(), 6u);
+    EXPECT_EQ(beep->parse(line.sp), kKwParseError);
+    EXPECT_EQ(ParseErrors(true), Strings{"166:KwBeep"});
 
     // The installer's command comes from its mode hook.
     std::unique_ptr<KwStatement> internal(KwSyntaxNewStatement(55));
