@@ -114,6 +114,9 @@ KwIOStatus KwDispatcherReadScriptOnlyStack(KwStringRef path, const uint8_t* byte
             status = kKwIOStatusError;
         } else {
             stack->setAsScriptOnly(script);
+            // Without a user interface nobody would see a script that fails to parse: say so.
+            if (Kwnoui)
+                stack->setScriptAndReport(script);
             stack->assignName(name);
             stack->setOwner(owner);
             stack->assignFileName(path);
