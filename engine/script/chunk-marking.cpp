@@ -362,8 +362,11 @@ void KwChunkMarkText(KwExecContext& ctxt, KwStringRef text, uindex_t region_star
                      uindex_t& r_start, uindex_t& r_end, bool include_delimiter,
                      bool finer_level_follows, uindex_t& r_missing) {
     r_start = r_end = r_missing = 0;
-    if (count == 0 && chunk_type != kKwChunkTypeChar && chunk_type != kKwChunkTypeWord)
+    if (count == 0 && chunk_type != kKwChunkTypeChar && chunk_type != kKwChunkTypeWord) {
+        // No piece at all: the empty range where the region starts, not where the text does.
+        r_start = r_end = std::min(region_start, KwStringGetLength(text));
         return;
+    }
     uindex_t end = std::min(SaturatingAdd(region_start, region_length), KwStringGetLength(text));
     if (end == 0) {
         r_missing = skip;

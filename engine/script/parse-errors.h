@@ -155,4 +155,5 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorGlobalIsVariable = 555, // with explicit variables on
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
     kKwParseErrorReturnForm = 574,
+    kKwParseErrorSendScriptEnd = 577, // a send script statement ends the script
 };

@@ -6,6 +6,7 @@
 #include "exec/exec-messages.h"
 #include "exec/exec-value.h"
 #include "runtime/script-error-globals.h"
+#include "script/chunk.h"
 #include "script/container.h"
 #include "script/handler.h"
 #include "script/keyword-tables.h"
@@ -33,6 +34,7 @@ bool Accepts(KwScriptTokenizer& sp, uint32_t sub_table, uint32_t token_type, uin
 
 KwSend::~KwSend() {
     delete message_;
+    delete target_;
     delete program_event_;
     delete program_or_delay_;
 }
@@ -61,7 +63,15 @@ uint32_t KwSend::parse(KwScriptTokenizer& sp) {
         Accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeOf, 0)) {
         if (Accepts(sp, kKwKeywordSubTableDialog, kKwTokenTypePlain, kDialogProgram))
             return parseProgram(sp);
-        return KwParseFail(sp, kKwParseErrorSendTarget); // object references are not built
+        target_ = new (std::nothrow) KwChunk(false);
+        if (target_ == nullptr || target_->parse(sp, false) != kKwParseOk)
+            return KwParseFail(sp, kKwParseErrorSendTarget);
+        if (is_script_) {
+            // The script form takes nothing after its target.
+            return sp.skipToEndOfLine() == kKwParseEndOfScript
+                       ? KwParseFail(sp, kKwParseErrorSendScriptEnd)
+                       : kKwParseOk;
+        }
     }
     // Without a target the message goes to the sender's object, now or after the delay.
     return parseDelay(sp, program_or_delay_, delay_unit_) == kKwParseOk ? kKwParseOk
@@ -92,6 +102,12 @@ void KwSend::exec(KwExecContext& ctxt) {
     KwStringRef message = nullptr;
     if (!ctxt.evalExprAsString(message_, kKwExecErrorSendMessage, message))
         return;
+    KwObjectAndPart target;
+    if (target_ != nullptr && !target_->getObjectOrThrow(ctxt, target, true)) {
+        ctxt.throwError(kKwExecErrorSendTarget);
+        KwValueRelease(message);
+        return;
+    }
     if (to_program_) {
         KwStringRef program = nullptr;
         KwStringRef event = nullptr;
@@ -104,15 +120,15 @@ void KwSend::exec(KwExecContext& ctxt) {
     } else if (program_or_delay_ != nullptr) {
         double delay = 0;
         if (ctxt.evalExprAsDouble(program_or_delay_, kKwExecErrorSendDelay, delay))
-            KwEngineExecSendInTime(ctxt, message, nullptr, delay, delay_unit_);
+            KwEngineExecSendInTime(ctxt, message, target.object, delay, delay_unit_);
     } else {
         ctxt.setLineAndColumn(line, column);
         if (is_script_)
-            KwEngineExecSendScript(ctxt, message, nullptr);
+            KwEngineExecSendScript(ctxt, message, target.object);
         else if (is_send_)
-            KwEngineExecSend(ctxt, message, nullptr);
+            KwEngineExecSend(ctxt, message, target.object);
         else
-            KwEngineExecCall(ctxt, message, nullptr);
+            KwEngineExecCall(ctxt, message, target.object);
     }
     KwValueRelease(message);
 }

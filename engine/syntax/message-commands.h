@@ -5,9 +5,8 @@
 
 #include "script/statement.h"
 
-// "send message [in delay]", "send script text", "call message", and the program form "send
-// message to program name [with event] [without reply]". Object targets need object references,
-// which this build has not: a target other than a program is refused with 371.
+// "send message [to object] [in delay]", "send script text [to object]", "call message [of
+// object]", and the program form "send message to program name [with event] [without reply]".
 class KwSend : public KwStatement {
   public:
     explicit KwSend(bool is_send) : is_send_(is_send) {}
@@ -23,6 +22,7 @@ class KwSend : public KwStatement {
     uint32_t parseProgram(KwScriptTokenizer& sp);
 
     KwExpression* message_ = nullptr;
+    class KwChunk* target_ = nullptr; // the receiving object; null: the sender's own
     KwExpression* program_event_ = nullptr;
     KwExpression* program_or_delay_ = nullptr;
     uint32_t delay_unit_ = kKwDelayUnitTicks;

@@ -7,6 +7,7 @@
 #include "exec/exec-value.h"
 #include "exec/exec-variable-stores.h"
 #include "runtime/startup.h"
+#include "script/chunk.h"
 #include "script/handler.h"
 #include "script/property.h"
 #include "script/keyword-tables.h"
@@ -45,6 +46,18 @@ bool Accepts(KwScriptTokenizer& sp, uint32_t sub_table, uint32_t token_type, uin
     return sp.skipToken(sub_table, token_type, id) == kKwParseOk;
 }
 
+// Whether the next word starts a chunk ("item 2 of v"), which a plain variable never does.
+bool StartsWithChunkWord(KwScriptTokenizer& sp) {
+    uint32_t type;
+    if (sp.next(type) != kKwParseOk)
+        return false;
+    const KwKeywordRow* row;
+    bool chunk = sp.lookup(kKwKeywordSubTableFactor, row) == kKwParseOk &&
+                 row->token_type == kKwTokenTypeChunk;
+    sp.backup();
+    return chunk;
+}
+
 bool ServerWord(KwScriptTokenizer& sp, uint32_t id) {
     return Accepts(sp, kKwKeywordSubTableServerOutput, kKwTokenTypeServerOutput, id);
 }
@@ -54,6 +67,7 @@ bool ServerWord(KwScriptTokenizer& sp, uint32_t id) {
 KwPut::~KwPut() {
     delete value_;
     delete destination_;
+    delete chunk_destination_;
     delete cookie_name_;
     delete cookie_path_;
     delete cookie_domain_;
@@ -136,6 +150,12 @@ uint32_t KwPut::parsePreposition(KwScriptTokenizer& sp) {
         Accepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kMessageBoxWord);
         return kKwParseOk;
     }
+    if (StartsWithChunkWord(sp)) {
+        chunk_destination_ = new (std::nothrow) KwChunk(true);
+        if (chunk_destination_ == nullptr || chunk_destination_->parse(sp, false) != kKwParseOk)
+            return KwParseFail(sp, kKwParseErrorPutDestination);
+        return kKwParseOk;
+    }
     return KwParseDestinationVariable(sp, kKwParseErrorPutDestination, destination_);
 }
 
@@ -148,6 +168,14 @@ void KwPut::exec(KwExecContext& ctxt) {
     if (destination_ != nullptr) {
         KwChunkStoreExecValueIntoVariable(ctxt, value, form_, *destination_, false, nullptr, 0, 0,
                                           false);
+        return;
+    }
+    if (chunk_destination_ != nullptr) {
+        KwValueRef held = nullptr;
+        if (KwExecTypeToValueRef(ctxt, value.type, value.payload, held)) {
+            chunk_destination_->put(ctxt, form_, held);
+            KwValueRelease(held);
+        }
         return;
     }
     bool as_data = isUnicode() && (form_ == kKwPutOutput || form_ == kFormContent ||

@@ -28,6 +28,7 @@ class KwPut : public KwStatement {
 
     KwExpression* value_ = nullptr;
     KwVariableRef* destination_ = nullptr; // null: the message box or the output
+    class KwChunk* chunk_destination_ = nullptr; // a chunk of a variable, in place of destination_
     uint8_t form_ = 0;
     uint8_t flags_ = 0;
     // The cookie form's clauses, parsed and kept; its store does nothing here.
