@@ -159,3 +159,26 @@ class NumberParameters {
   private:
     KwParameter* first_ = nullptr;
 };
+
+// A script case: the statements of the handler "run" and what they note.
+struct LoggedCase {
+    const char* body;
+    Strings log;
+};
+
+// Runs each body as the handler "run" (with further handlers after it) and compares what it
+// noted; no case may leave a parse or execution error.
+inline void ExpectLogs(const LoggedCase* cases, size_t count, const char* more_handlers = "") {
+    for (size_t i = 0; i < count; i++) {
+        const LoggedCase& c = cases[i];
+        SCOPED_TRACE(c.body);
+        Kwexecutionerrors.clear();
+        Kwparsingerrors.clear();
+        ScriptObject object(
+            ("on run\n" + std::string(c.body) + "\nend run" + more_handlers).c_str());
+        EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+        EXPECT_EQ(ParseErrors(), Strings{});
+        EXPECT_EQ(ErrorLines(Kwexecutionerrors), Strings{});
+        EXPECT_EQ(object.log, c.log);
+    }
+}

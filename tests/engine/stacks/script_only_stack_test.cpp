@@ -5,11 +5,9 @@
 #include "stacks/script-only-stack.h"
 #include "stacks/stack.h"
 
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -149,28 +147,16 @@ TEST_F(ScriptOnlyStackTest, ASaveThatFailsPartWayLeavesTheOldFileAsItWas) {
     std::string path = folder_ + "/big.txt";
     WriteFile(path, "the good old file");
 
-    struct rlimit saved_limit;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-    struct rlimit small = saved_limit;
-    small.rlim_cur = 4096;
-    void (*saved_handler)(int) = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    KwIOStatus status = save(stack, path);
-    setrlimit(RLIMIT_FSIZE, &saved_limit);
-    signal(SIGXFSZ, saved_handler);
+    KwIOStatus status;
+    {
+        FileSizeLimit full_disk(4096);
+        status = save(stack, path);
+    }
 
     EXPECT_EQ(status, kKwIOStatusError);
     EXPECT_EQ(resultText(), "error writing stack script file");
     EXPECT_EQ(FileText(path), "the good old file");
-    std::string command = "ls -A '" + folder_ + "'";
-    FILE* listing = popen(command.c_str(), "r");
-    ASSERT_NE(listing, nullptr);
-    char line[256];
-    std::vector<std::string> entries;
-    while (fgets(line, sizeof line, listing) != nullptr)
-        entries.push_back(line);
-    pclose(listing);
-    EXPECT_EQ(entries, std::vector<std::string>{"big.txt\n"});
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"big.txt"});
     delete stack;
 }
 

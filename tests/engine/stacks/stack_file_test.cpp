@@ -10,11 +10,9 @@
 #include "stacks/stack-file.h"
 #include "stacks/stack.h"
 
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -382,28 +380,16 @@ TEST_F(StackFileTest, ASaveThatFailsPartWayLeavesTheOldFileAsItWas) {
     std::string path = folder_ + "/big.kw";
     WriteBytes(path, Hex("01 02 03"));
 
-    struct rlimit saved_limit;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-    struct rlimit small = saved_limit;
-    small.rlim_cur = 4096;
-    void (*saved_handler)(int) = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    KwIOStatus status = save(stack, path, 8100);
-    setrlimit(RLIMIT_FSIZE, &saved_limit);
-    signal(SIGXFSZ, saved_handler);
+    KwIOStatus status;
+    {
+        FileSizeLimit full_disk(4096);
+        status = save(stack, path, 8100);
+    }
 
     EXPECT_EQ(status, kKwIOStatusError);
     EXPECT_EQ(resultText(), "Error writing stack (disk full?)");
     EXPECT_EQ(FileBytes(path), Hex("01 02 03"));
-    std::string command = "ls -A '" + folder_ + "'";
-    FILE* listing = popen(command.c_str(), "r");
-    ASSERT_NE(listing, nullptr);
-    char line[256];
-    std::vector<std::string> entries;
-    while (fgets(line, sizeof line, listing) != nullptr)
-        entries.push_back(line);
-    pclose(listing);
-    EXPECT_EQ(entries, std::vector<std::string>{"big.kw\n"});
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"big.kw"});
     delete stack;
 }
 

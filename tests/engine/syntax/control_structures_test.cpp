@@ -16,25 +16,7 @@ namespace {
 
 using ControlStructures = ScriptRunTest;
 
-struct Case {
-    const char* body; // the statements of "on run"
-    Strings log;
-};
-
-// Runs each body as the handler "run" and compares what it noted.
-void ExpectLogs(const Case* cases, size_t count) {
-    for (size_t i = 0; i < count; i++) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.body);
-        Kwexecutionerrors.clear();
-        Kwparsingerrors.clear();
-        ScriptObject object(("on run\n" + std::string(c.body) + "\nend run").c_str());
-        EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
-        EXPECT_EQ(ParseErrors(), Strings{});
-        EXPECT_EQ(ErrorLines(Kwexecutionerrors), Strings{});
-        EXPECT_EQ(object.log, c.log);
-    }
-}
+using Case = LoggedCase;
 
 TEST_F(ControlStructures, WithLoops) {
     const Case kCases[] = {

@@ -32,10 +32,7 @@ class MessageCommands : public ScriptRunTest {
     KwObjectHandle saved_default_;
 };
 
-struct Case {
-    const char* body; // the statements of "on run"
-    Strings log;
-};
+using Case = LoggedCase;
 
 // Handlers the sends reach, in the same script as "run".
 constexpr const char* kHandlers =
@@ -45,20 +42,6 @@ constexpr const char* kHandlers =
     "on handles\nend handles\n"
     "function inc @x\nadd 1 to x\nreturn x\nend inc\n"
     "private command hidden\nnote never\nend hidden";
-
-void ExpectLogs(const Case* cases, size_t count) {
-    for (size_t i = 0; i < count; i++) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.body);
-        Kwexecutionerrors.clear();
-        Kwparsingerrors.clear();
-        ScriptObject object(("on run\n" + std::string(c.body) + "\nend run" + kHandlers).c_str());
-        EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
-        EXPECT_EQ(ParseErrors(), Strings{});
-        EXPECT_EQ(ErrorLines(Kwexecutionerrors), Strings{});
-        EXPECT_EQ(object.log, c.log);
-    }
-}
 
 TEST_F(MessageCommands, MessageTextsTravelAsValues) {
     const Case kCases[] = {
@@ -74,7 +57,7 @@ TEST_F(MessageCommands, MessageTextsTravelAsValues) {
         {"put \"1+1\" into v\nsend \"put v\"\nnote msg", {"1+1"}},
         {"put quote & \"; note x\" into v\nsend \"put v\"\nnote msg", {"\"; note x"}},
     };
-    ExpectLogs(kCases, std::size(kCases));
+    ExpectLogs(kCases, std::size(kCases), kHandlers);
 }
 
 TEST_F(MessageCommands, AMessageNobodyHandlesFailsAsAStatement) {
@@ -173,7 +156,7 @@ TEST_F(MessageCommands, DispatchTellsHowTheCallWent) {
         // A variable parameter goes by reference.
         {"put 1 into v\ndispatch function \"inc\" with v\nnote v, it", {"2,handled"}},
     };
-    ExpectLogs(kCases, std::size(kCases));
+    ExpectLogs(kCases, std::size(kCases), kHandlers);
 }
 
 TEST_F(MessageCommands, ParseErrors) {

@@ -31,24 +31,7 @@ class ValueCommands : public ScriptRunTest {
     }
 };
 
-struct Case {
-    const char* body; // the statements of "on run"
-    Strings log;
-};
-
-void ExpectLogs(const Case* cases, size_t count) {
-    for (size_t i = 0; i < count; i++) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.body);
-        Kwexecutionerrors.clear();
-        Kwparsingerrors.clear();
-        ScriptObject object(("on run\n" + std::string(c.body) + "\nend run").c_str());
-        EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
-        EXPECT_EQ(ParseErrors(), Strings{});
-        EXPECT_EQ(ErrorLines(Kwexecutionerrors), Strings{});
-        EXPECT_EQ(object.log, c.log);
-    }
-}
+using Case = LoggedCase;
 
 // The errors a handler body leaves, with the failing statement's position: "code,line,column",
 // up to the line that names the failing object.

@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
+#include <sys/resource.h>
+#include <vector>
 #include <string>
 #include <unistd.h>
 
@@ -42,10 +47,46 @@ class SystemTest : public testing::Test {
         return KwValueGetTypeCode(value) == kKwValueTypeCodeNull ? "" : "<not text>";
     }
 
+    // The names in the test's folder, sorted.
+    std::vector<std::string> folderEntries() const {
+        std::vector<std::string> names;
+        if (DIR* folder = opendir(folder_.c_str())) {
+            while (dirent* entry = readdir(folder))
+                if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                    names.push_back(entry->d_name);
+            closedir(folder);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     KwSystemInterface* system_ = nullptr;
     std::string folder_;
 
   private:
     KwVariable* result_ = nullptr;
     KwVariable* saved_result_ = nullptr;
+};
+
+// While it lives, no file this process writes can grow past the limit, and a write past it fails
+// instead of raising SIGXFSZ: a disk that fills up part-way, which binds root too.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_limit_);
+        struct rlimit small = saved_limit_;
+        small.rlim_cur = bytes;
+        saved_handler_ = signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_limit_);
+        signal(SIGXFSZ, saved_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    struct rlimit saved_limit_;
+    void (*saved_handler_)(int) = nullptr;
 };
