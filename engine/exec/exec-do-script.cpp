@@ -116,28 +116,27 @@ KwExpression* ParseOneExpression(KwExecContext& ctxt, KwStringRef text) {
     return expression;
 }
 
-} // namespace
-
-bool KwExecContext::evalStringAsExpression(KwStringRef text, uint16_t error, KwValueRef& r_value) {
-    KwRecursionGuard guard(*this);
+// The text parsed as one expression and evaluated by the context's evaluation of that result kind.
+template <typename Result>
+bool EvalText(KwExecContext& ctxt, KwStringRef text, uint16_t error, Result& r_result,
+              bool (KwExecContext::*evaluate)(KwExpression*, uint16_t, Result&)) {
+    KwRecursionGuard guard(ctxt);
     if (!guard.entered())
         return false;
-    KwExpression* expression = ParseOneExpression(*this, text);
+    KwExpression* expression = ParseOneExpression(ctxt, text);
     if (expression == nullptr)
         return false;
-    bool evaluated = evalExprAsValue(expression, error, r_value);
+    bool evaluated = (ctxt.*evaluate)(expression, error, r_result);
     delete expression;
     return evaluated;
 }
 
+} // namespace
+
+bool KwExecContext::evalStringAsExpression(KwStringRef text, uint16_t error, KwValueRef& r_value) {
+    return EvalText(*this, text, error, r_value, &KwExecContext::evalExprAsValue);
+}
+
 bool KwExecContext::evalStringAsExpression(KwStringRef text, uint16_t error, KwExecValue& r_value) {
-    KwRecursionGuard guard(*this);
-    if (!guard.entered())
-        return false;
-    KwExpression* expression = ParseOneExpression(*this, text);
-    if (expression == nullptr)
-        return false;
-    bool evaluated = evalExpr(expression, error, r_value);
-    delete expression;
-    return evaluated;
+    return EvalText(*this, text, error, r_value, &KwExecContext::evalExpr);
 }

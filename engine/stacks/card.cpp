@@ -448,29 +448,25 @@ bool KwCard::openOrCloseBackground(KwGroupBase* group, bool pre, bool open) {
     return !failed(KwStackSendMessageWithNumber(this, "closeBackground", id));
 }
 
-bool KwCard::openBackgrounds(bool pre, KwCard* previous) {
+// Backgrounds the other card shares stay as they are: going between two cards of one
+// background neither closes nor reopens it.
+bool KwCard::openOrCloseBackgrounds(KwCard* other, bool pre, bool open) {
     beginWalk();
     bool done = forEachEntry(entries_, false, [&](KwObjectPointer* entry) {
         KwGroupBase* group = KwCardEntryBackground(entry);
-        if (group == nullptr || (previous != nullptr && previous->hasEntryForId(group->getId())))
+        if (group == nullptr || (other != nullptr && other->hasEntryForId(group->getId())))
             return true;
-        return openOrCloseBackground(group, pre, true);
+        return openOrCloseBackground(group, pre, open);
     });
     endWalk();
     return done;
 }
 
-bool KwCard::closeBackgrounds(KwCard* next) {
-    beginWalk();
-    bool done = forEachEntry(entries_, false, [&](KwObjectPointer* entry) {
-        KwGroupBase* group = KwCardEntryBackground(entry);
-        if (group == nullptr || (next != nullptr && next->hasEntryForId(group->getId())))
-            return true;
-        return openOrCloseBackground(group, false, false);
-    });
-    endWalk();
-    return done;
+bool KwCard::openBackgrounds(bool pre, KwCard* previous) {
+    return openOrCloseBackgrounds(previous, pre, true);
 }
+
+bool KwCard::closeBackgrounds(KwCard* next) { return openOrCloseBackgrounds(next, false, false); }
 
 bool KwCard::openGroups(bool pre) {
     beginWalk();

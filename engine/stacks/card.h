@@ -197,6 +197,7 @@ class KwCard : public KwObject {
     // The found control's part of the rule for searches of a card that is not open.
     void ownFound(KwObject* top, KwObject* found);
     bool openOrCloseBackground(KwGroupBase* group, bool pre, bool open);
+    bool openOrCloseBackgrounds(KwCard* other, bool pre, bool open);
     void notifyLayer(bool added, KwObject* control, KwObjectPointer* entry);
     // The walks of a card that is not open purge first and drop handles after.
     void beginWalk();
