@@ -4,7 +4,7 @@
 #include "bench-support.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
-#include "stacks/stack-parts.h"
+#include "stacks/stack-members.h"
 #include "stacks/stack.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // the controls in turn for as long as the benchmark's time allows.
 #include "bench-support.h"
 #include "stacks/card.h"
-#include "stacks/stack-parts.h"
+#include "stacks/stack-members.h"
 #include "stacks/stack.h"
 
 #include <cstdio>

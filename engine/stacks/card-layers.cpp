@@ -7,7 +7,7 @@
 #include "runtime/number-parse.h"
 #include "runtime/random.h"
 #include "stacks/card.h"
-#include "stacks/stack-parts.h"
+#include "stacks/stack-members.h"
 #include "stacks/stack.h"
 
 namespace {

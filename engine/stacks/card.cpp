@@ -11,7 +11,7 @@
 #include "runtime/script-error-globals.h"
 #include "runtime/selection-list.h"
 #include "stacks/io-primitives.h"
-#include "stacks/stack-parts.h"
+#include "stacks/stack-members.h"
 #include "stacks/stack-services.h"
 #include "stacks/stack.h"
 

@@ -1,7 +1,7 @@
 // The group object: a control that owns child controls, fits itself around them and scrolls them.
 #pragma once
 
-#include "stacks/stack-parts.h"
+#include "stacks/stack-members.h"
 #include "system/file-io.h"
 
 class KwCard;
@@ -11,7 +11,7 @@ class KwObjectOutputStream;
 // The tag of a group's record in a stack file.
 constexpr uint8_t kKwGroupRecordTag = 5;
 
-// Bits of a group's flag word beside the ones cards read (stack-parts.h).
+// Bits of a group's flag word beside the ones cards read (stack-members.h).
 enum : uint32_t {
     kKwGroupFlagRadioBehavior = 0x4000,
     kKwGroupFlagTabGroupBehavior = 0x8000,

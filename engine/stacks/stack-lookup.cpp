@@ -5,7 +5,7 @@
 #include "runtime/name-text.h"
 #include "runtime/number-parse.h"
 #include "stacks/card.h"
-#include "stacks/stack-parts.h"
+#include "stacks/stack-members.h"
 #include "stacks/stack-services.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "stacks/group.h"
 #include "stacks/io-primitives.h"
 #include "stacks/object-stream.h"
-#include "stacks/stack-parts.h"
+#include "stacks/stack-members.h"
 #include "stacks/stack-services.h"
 
 #include <cstring>

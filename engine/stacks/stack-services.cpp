@@ -3,7 +3,7 @@
 
 #include "runtime/name-text.h"
 #include "script/parameter.h"
-#include "stacks/stack-parts.h"
+#include "stacks/stack-members.h"
 
 #include <cstring>
 

@@ -9,7 +9,7 @@
 #include "runtime/engine-settings.h"
 #include "runtime/value-helpers.h"
 #include "stacks/card.h"
-#include "stacks/stack-parts.h"
+#include "stacks/stack-members.h"
 #include "stacks/stack-properties.h"
 #include "stacks/stack-services.h"
 #include "system/system-interface.h"

@@ -6,7 +6,7 @@
 #include "runtime/name-text.h"
 #include "script/parameter.h"
 #include "stacks/card.h"
-#include "stacks/stack-parts.h"
+#include "stacks/stack-members.h"
 #include "stacks/stack-services.h"
 #include "stacks/stack.h"
 
