@@ -323,6 +323,12 @@ void WriteStackFileSeeds(Corpus& corpus) {
             file.push_back(uint8_t(std::stoul(std::string(p, 2), nullptr, 16)));
         corpus.add(file.data(), file.size());
     }
+    // Script-only stacks in each byte-order form, and text that is none.
+    corpus.add("\xEF\xBB\xBFscript \"Lib\"\r\non a\r\nend a");
+    corpus.add(std::string("\xFF\xFEs\0c\0r\0i\0p\0t\0 \0\"\0L\0\"\0\n\0x\0", 24));
+    corpus.add(std::string("\xFE\xFF\0s\0c\0r\0i\0p\0t\0 \0\"\0L\0\"\0\n\0x", 24));
+    corpus.add("script \"Plain\"\non startUp\nend startUp");
+    corpus.add("on startUp\nend startUp");
 }
 
 } // namespace
