@@ -539,16 +539,17 @@ void KwGCanvasComposite(KwGCanvas& canvas, const KwGCoverage& coverage, KwGSourc
     if (KwGBoundsIsEmpty(area))
         return;
     uint32_t width = KwGBoundsWidth(area), coverage_width = KwGBoundsWidth(coverage.area);
-    uint32_t* pixels;
-    uint8_t* row_coverage;
-    if (!KwMemoryNewArray(width, pixels))
-        return;
-    if (!KwMemoryNewArray(width, row_coverage)) {
+    const KwGClipMask* mask = canvas.clip.mask;
+    KwGSolidSource* solid = dynamic_cast<KwGSolidSource*>(&source);
+    // A row of shaded pixels unless a solid colour is blended straight in; a row of coverage for a
+    // mask or a stipple.
+    uint32_t* pixels = nullptr;
+    uint8_t* row_coverage = nullptr;
+    if ((!(solid != nullptr && mode == nullptr) && !KwMemoryNewArray(width, pixels)) ||
+        ((mask != nullptr || stipple) && !KwMemoryNewArray(width, row_coverage))) {
         KwMemoryDeleteArray(pixels);
         return;
     }
-    const KwGClipMask* mask = canvas.clip.mask;
-    KwGSolidSource* solid = dynamic_cast<KwGSolidSource*>(&source);
     for (int32_t y = area.top; y < area.bottom; y++) {
         const uint8_t* shape =
             coverage.bytes + size_t(y - coverage.area.top) * coverage_width + size_t(area.left - coverage.area.left);

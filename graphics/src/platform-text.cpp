@@ -193,28 +193,28 @@ void KwGBlitGlyph(const uint8_t* glyph, int32_t pitch, uint32_t columns, uint32_
 }
 
 // Merges a cached glyph image into the coverage, keeping the larger value. A glyph within the
-// coverage's columns is merged a padded block at a time: the padding is zero, so the bytes that a
-// block reaches past the glyph (in its row, or at the start of the next) keep their values.
+// coverage's columns is merged a padded block at a time where its last block ends inside the
+// coverage: the padding is zero, so the bytes that a block reaches past the glyph (in its row, or
+// at the start of the next) keep their values.
 void KwGBlitGlyphImage(const KwGGlyphImage& image, int32_t left, int32_t top, KwGCoverage& x_coverage) {
 #ifdef __SSE2__
     const KwGIntegerBounds& area = x_coverage.area;
-    if (left >= area.left && int64_t(left) + image.columns <= area.right) {
-        uint32_t width = KwGBoundsWidth(area);
-        size_t size = size_t(width) * uint32_t(area.bottom - area.top);
-        int32_t first = std::max(top, area.top), last = int32_t(std::min(int64_t(top) + image.rows, int64_t(area.bottom)));
-        for (int32_t y = first; y < last; y++) {
-            const uint8_t* source = image.coverage + size_t(y - top) * image.pitch;
-            size_t offset = size_t(y - area.top) * width + size_t(left - area.left);
-            uint8_t* target = x_coverage.bytes + offset;
-            uint32_t x = 0;
-            for (; x < image.columns && offset + x + kKwGGlyphRowBlock <= size; x += kKwGGlyphRowBlock) {
+    uint32_t width = KwGBoundsWidth(area);
+    int32_t first = std::max(top, area.top), last = int32_t(std::min(int64_t(top) + image.rows, int64_t(area.bottom)));
+    if (first >= last)
+        return;
+    size_t start = size_t(first - area.top) * width + size_t(int64_t(left) - area.left);
+    size_t end = size_t(last - 1 - area.top) * width + size_t(int64_t(left) - area.left) + image.pitch;
+    if (left >= area.left && int64_t(left) + image.columns <= area.right &&
+        end <= size_t(width) * uint32_t(area.bottom - area.top)) {
+        const uint8_t* source = image.coverage + size_t(first - top) * image.pitch;
+        uint8_t* target = x_coverage.bytes + start;
+        for (int32_t y = first; y < last; y++, source += image.pitch, target += width)
+            for (uint32_t x = 0; x < image.pitch; x += kKwGGlyphRowBlock) {
                 __m128i merged = _mm_max_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x)),
                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + x)));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x), merged);
             }
-            for (; x < image.columns; x++) // the last bytes of the coverage
-                target[x] = std::max(target[x], source[x]);
-        }
         return;
     }
 #endif
