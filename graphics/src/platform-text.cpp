@@ -21,8 +21,33 @@ namespace {
 
 FT_Library s_freetype = nullptr;
 uint32_t s_next_serial = 1;
+hb_font_funcs_t* s_shaping_funcs = nullptr;
 
 constexpr uint16_t kKwGPrinterEm = 256;
+
+// The glyph of a code point from the face's cache, or from the parent font on a miss.
+hb_bool_t KwGShapingNominalGlyph(hb_font_t* font, void* face_data, hb_codepoint_t code, hb_codepoint_t* r_glyph,
+                                 void*) {
+    KwGNominalGlyph& entry = static_cast<KwGFontFaceRef>(face_data)->nominal_glyphs[code % kKwGNominalGlyphCacheSize];
+    if (entry.code != code) {
+        hb_codepoint_t glyph;
+        entry = {code, hb_font_get_nominal_glyph(hb_font_get_parent(font), code, &glyph) ? glyph : 0};
+    }
+    *r_glyph = entry.glyph;
+    return entry.glyph != 0;
+}
+
+// Makes the face's shaping font afresh over its FreeType font as that now stands.
+bool KwGShapingFontRenew(KwGFontFaceRef face) {
+    hb_font_destroy(face->shaping_font);
+    face->shaping_font = hb_font_create_sub_font(face->font);
+    if (s_shaping_funcs == nullptr || hb_font_is_immutable(face->shaping_font)) { // the inert font: no memory
+        face->shaping_font = nullptr;
+        return false;
+    }
+    hb_font_set_funcs(face->shaping_font, s_shaping_funcs, face, nullptr);
+    return true;
+}
 
 // A shaped run: glyphs in visual order with advances and offsets in 26.6 units.
 class KwGShapedRun {
@@ -43,6 +68,8 @@ class KwGShapedRun {
                 return false;
             hb_ft_font_changed(face->font);
             hb_ft_font_set_load_flags(face->font, hinted ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING);
+            if (!KwGShapingFontRenew(face))
+                return false;
             face->shaped_width = width;
             face->shaped_height = height;
             face->shaped_hinted = hinted;
@@ -52,7 +79,7 @@ class KwGShapedRun {
         hb_buffer_guess_segment_properties(buffer_);
         if (right_to_left)
             hb_buffer_set_direction(buffer_, HB_DIRECTION_RTL);
-        hb_shape(face->font, buffer_, nullptr, 0);
+        hb_shape(face->shaping_font, buffer_, nullptr, 0);
         infos_ = hb_buffer_get_glyph_infos(buffer_, &count_);
         positions_ = hb_buffer_get_glyph_positions(buffer_, nullptr);
         return hb_buffer_allocation_successful(buffer_);
@@ -94,7 +121,10 @@ bool KwGFontFaceMake(const char* path, int index, uint16_t size, KwGFontFaceRef&
         FT_Done_Face(ft_face);
         return false;
     }
-    *face = {ft_face, font, size, s_next_serial++, nullptr, 0, 0, false};
+    *face = {ft_face, font, nullptr, {}, size, s_next_serial++, nullptr, 0, 0, false};
+    // Every slot starts with a code point that belongs to another slot.
+    for (uint32_t i = 0; i < kKwGNominalGlyphCacheSize; i++)
+        face->nominal_glyphs[i] = {~i, 0};
     FT_Done_Face(ft_face); // the HarfBuzz font holds its own reference
     r_face = face;
     return true;
@@ -477,6 +507,7 @@ void KwGFontFaceRelease(KwGFontFaceRef face) {
             for (KwGGlyphImage& image : ways)
                 std::free(image.coverage);
     std::free(face->glyph_cache);
+    hb_font_destroy(face->shaping_font);
     hb_font_destroy(face->font);
     KwMemoryDelete(face);
 }
@@ -621,6 +652,12 @@ void KwGPlatformTextInitialize() {
     if (FT_Init_FreeType(&s_freetype) != 0)
         s_freetype = nullptr;
     FcInit();
+    hb_font_funcs_t* funcs = hb_font_funcs_create();
+    if (!hb_font_funcs_is_immutable(funcs)) { // else the inert object: no memory
+        hb_font_funcs_set_nominal_glyph_func(funcs, KwGShapingNominalGlyph, nullptr, nullptr);
+        hb_font_funcs_make_immutable(funcs);
+        s_shaping_funcs = funcs;
+    }
 }
 
 void KwGPlatformTextFinalize() {
@@ -629,5 +666,7 @@ void KwGPlatformTextFinalize() {
     FT_Done_FreeType(s_freetype);
     s_freetype = nullptr;
     FcFini();
+    hb_font_funcs_destroy(s_shaping_funcs); // the shaping fonts of faces still alive hold their own references
+    s_shaping_funcs = nullptr;
 }
 }

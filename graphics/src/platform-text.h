@@ -40,9 +40,21 @@ struct KwGGlyphCache {
     uint8_t next_way[kKwGGlyphCacheSets];
 };
 
+// The glyph last found for a code point that falls in its slot.
+struct KwGNominalGlyph {
+    hb_codepoint_t code, glyph; // glyph 0: the font has none
+};
+
+constexpr uint32_t kKwGNominalGlyphCacheSize = 256;
+
 struct __KwGFontFace {
     FT_Face face;
     hb_font_t* font;
+    // A sub-font of font that shapes: it answers code points from nominal_glyphs and asks font on
+    // a miss, since FreeType searches the character map afresh for every lookup. Made again
+    // whenever font's size changes, so that it takes that size over.
+    hb_font_t* shaping_font;
+    KwGNominalGlyph nominal_glyphs[kKwGNominalGlyphCacheSize];
     uint16_t size;
     uint32_t serial; // unique for the process's life: the cache's key for the face
     KwGGlyphCache* glyph_cache; // made on first use
