@@ -479,10 +479,10 @@ static bool KwGEightZeroBytes(const uint8_t* bytes) {
 }
 
 #ifdef __SSE2__
-// KwDiv255 of eight 16-bit products at once, the rounding of KwPixelScale.
+// KwDiv255 of eight 16-bit products at once, the rounding of KwPixelScale: (t + (t >> 8)) >> 8
+// with t = product + 128 equals (t × 257) >> 16 for every product of two bytes.
 static __m128i KwGDiv255x8(__m128i products) {
-    __m128i t = _mm_add_epi16(products, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(products, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Four coverage bytes spread over the four lanes of each of four widened pixels: the first two
