@@ -9,7 +9,10 @@
 class KwIOStringBytes {
   public:
     KwIOStringBytes() = default;
-    ~KwIOStringBytes() { KwMemoryDeallocate(m_owned); }
+    ~KwIOStringBytes() {
+        if (m_owned != nullptr) // most strings lend their bytes: no call for them
+            KwMemoryDeallocate(m_owned);
+    }
     KwIOStringBytes(const KwIOStringBytes&) = delete;
     KwIOStringBytes& operator=(const KwIOStringBytes&) = delete;
 
@@ -24,9 +27,11 @@ class KwIOStringBytes {
     uint8_t* m_owned = nullptr;
 };
 
-// The string of UTF-8 bytes in a malloc block of count + 1 bytes (null for none), taking the
-// block over: ASCII text becomes the string's own characters, anything else is decoded and the
-// block freed. On failure the block is freed too.
+// The string of count UTF-8 bytes, copied: ASCII text straight into the string's own characters.
+bool KwIOStringCreateWithUTF8(const uint8_t* bytes, uint32_t count, KwStringRef& r_string);
+// The same from a malloc block of count + 1 bytes (null for none), taking the block over: ASCII
+// text becomes the string's own characters, anything else is decoded and the block freed. On
+// failure the block is freed too.
 bool KwIOStringCreateWithUTF8AndRelease(uint8_t* bytes, uint32_t count, KwStringRef& r_string);
 
 // The name of a string that a string reader answered with status, taking the string over; a
