@@ -186,6 +186,14 @@ KwIOStatus KwIOWriteString(KwStringRef string, KwFileHandle* handle, bool unicod
     KwIOStringBytes bytes;
     if (!bytes.convert(string, kKwStringEncodingUTF8))
         return kKwIOStatusError;
+    // A short length and its text go in place with one bounds check.
+    if (bytes.count() != 0 && bytes.count() <= 0x3FFF) {
+        if (uint8_t* room = KwS_writeinplace(2 + bytes.count(), handle)) {
+            KwIOBigEndianBytes(uint16_t(bytes.count()), room);
+            memcpy(room + 2, bytes.bytes(), bytes.count());
+            return kKwIOStatusNormal;
+        }
+    }
     KwIOStatus status = KwIOWriteCompactLength(bytes.count(), handle);
     if (status == kKwIOStatusNormal && bytes.count() != 0)
         status = KwS_write(bytes.bytes(), 1, bytes.count(), handle);

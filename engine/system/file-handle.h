@@ -34,13 +34,22 @@ class KwFileHandle {
         return true;
     }
     bool writeInPlace(const void* buffer, uint32_t count) {
-        if (count == 0 || uint64_t(m_position) + count > m_write_limit)
+        uint8_t* room = reserveInPlace(count);
+        if (room == nullptr)
             return false;
-        memcpy(m_data + m_position, buffer, count);
+        memcpy(room, buffer, count);
+        return true;
+    }
+    // Room for the next count bytes, passed over for the caller to fill at once; null (and nothing
+    // passed) as for writeInPlace.
+    uint8_t* reserveInPlace(uint32_t count) {
+        if (count == 0 || uint64_t(m_position) + count > m_write_limit)
+            return nullptr;
+        uint8_t* room = m_data + m_position;
         m_position += count;
         if (m_position > m_length)
             m_length = m_position;
-        return true;
+        return room;
     }
     // The next count bytes in place, passed over; null (and nothing passed) as for readInPlace.
     // They stay valid until the handle is next written, moved or closed.

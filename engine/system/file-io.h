@@ -32,6 +32,12 @@ inline KwIOStatus KwS_write(const void* data, uint32_t size, uint32_t count, KwF
         return kKwIOStatusNormal;
     return KwS_writebycall(data, size, count, handle);
 }
+// Room for the next count bytes where the handle keeps them, passed over: the caller fills them at
+// once, as one KwS_write of them would have written. Null when the handle keeps no bytes in memory
+// or has no room for them, and the handle left as it was.
+inline uint8_t* KwS_writeinplace(uint32_t count, KwFileHandle* handle) {
+    return handle != nullptr ? handle->reserveInPlace(count) : nullptr;
+}
 KwIOStatus KwS_putback(uint8_t byte, KwFileHandle* handle);
 KwIOStatus KwS_flush(KwFileHandle* handle);
 KwIOStatus KwS_truncate(KwFileHandle* handle);

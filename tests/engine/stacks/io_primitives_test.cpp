@@ -232,7 +232,7 @@ struct CalledBytes {
 TEST(StackIOPrimitives, StringsReadInPlaceMatchThoseCopiedOut) {
     static const KwFileCallbacks callbacks = {CalledBytes::read, CalledBytes::tell,
                                               CalledBytes::seek, CalledBytes::seek};
-    for (size_t length = 0; length <= 20; length++) {
+    for (size_t length = 0; length <= 40; length++) {
         for (size_t other = 0; other <= length; other++) { // at the length: none
             std::string text(length, 'a');
             if (other < length)
