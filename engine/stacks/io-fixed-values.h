@@ -73,6 +73,7 @@ inline KwIOStatus KwIOReadReal64(double& r_value, KwFileHandle* handle) {
     return kKwIOStatusNormal;
 }
 
+// Colours: red, green and blue, each channel a big-endian 16-bit word.
 inline KwIOStatus KwIOReadColor(KwColor& r_color, KwFileHandle* handle) {
     return KwIOReadColorWith(
         [handle](uint16_t& r_channel) { return KwIOReadBigEndian(r_channel, handle); }, r_color);
