@@ -53,7 +53,6 @@ enum class KwNestedStep {
 KwNestedStep KwParseNestedStep(KwScriptTokenizer& sp, const KwNestedListCodes& codes,
                                KwStatement*& r_statement, const KwKeywordRow*& r_row);
 
-
 // Runs one statement at its position and answers its status, the context's reset to normal;
 // pending actions run after it. Inline: every statement of every loop pass comes through here.
 inline KwExecStatus KwRunStatement(KwExecContext& ctxt, KwStatement& statement) {
@@ -65,6 +64,7 @@ inline KwExecStatus KwRunStatement(KwExecContext& ctxt, KwStatement& statement) 
         KwPendingActionsHandler();
     return status;
 }
+
 // Lets an engaged debugger stop before the statement; false when that ended everything (exit to
 // top).
 bool KwStopBeforeStatement(KwExecContext& ctxt, KwStatement& statement);

@@ -76,7 +76,7 @@ class KwVariable {
     double getNumber() const { return value_.payload.doubleValue; }
     // The store giveExecValue makes of a double, for a variable that holdsNumber().
     void storeNumber(KwExecContext& ctxt, double number) {
-        flags_ = uint8_t(flags_ & ~kFlagEvaluatesToOwnName);
+        setFlag(kFlagEvaluatesToOwnName, false);
         value_.payload.doubleValue = number;
         synchronize(ctxt, true);
     }

@@ -167,7 +167,7 @@ uint32_t KwPut::parsePreposition(KwScriptTokenizer& sp) {
     return KwParseDestinationVariable(sp, kKwParseErrorPutDestination, destination_);
 }
 
-bool KwPut::putTextInPlace(KwExecContext& ctxt, KwStringRef text) {
+inline bool KwPut::putTextInPlace(KwExecContext& ctxt, KwStringRef text) {
     if (form_ != kKwPutAfter && form_ != kKwPutBefore)
         return false;
     KwVariable* target = destination_->directVariable(ctxt);
