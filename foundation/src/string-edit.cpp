@@ -213,7 +213,10 @@ extern "C" bool KwStringAppend(KwStringRef string_ref, KwStringRef other) {
         if (source != string && KwStringRecordIsNative(source) && string->capacity != 0 &&
             length <= string->capacity) {
             char_t* chars = KwStringNativeChars(string);
-            std::memcpy(chars + string->length, KwStringNativeChars(source), source->length);
+            if (source->length == 1) // the usual piece of a loop building a text
+                chars[string->length] = KwStringNativeChars(source)[0];
+            else
+                std::memcpy(chars + string->length, KwStringNativeChars(source), source->length);
             chars[length] = 0;
             string->length = length;
             KwStringFinishNativeEdit(string);
