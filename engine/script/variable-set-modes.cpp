@@ -214,18 +214,6 @@ bool KwVariable::modify(KwExecContext& ctxt, KwExecValue& x_piece, KwVariableSet
     return true;
 }
 
-bool KwVariable::editTextInPlace(KwExecContext& ctxt, KwStringRef piece, KwVariableSetMode mode) {
-    if (value_.type != kKwExecTypeStringRef || !KwStringIsMutable(value_.payload.stringRef) ||
-        (mode != kKwVariableSetAfter && mode != kKwVariableSetBefore))
-        return false;
-    setFlag(kFlagEvaluatesToOwnName, false);
-    KwStringRef text = value_.payload.stringRef;
-    // A failed edit (no memory) leaves the text as it was, as the general store does.
-    if (mode == kKwVariableSetAfter ? KwStringAppend(text, piece) : KwStringPrepend(text, piece))
-        synchronize(ctxt, true);
-    return true;
-}
-
 bool KwVariable::replaceRange(KwExecContext& ctxt, KwValueRef value, uint32_t start,
                               uint32_t length, const KwNameRef* path, uint32_t path_length) {
     bool target_prefers_data = TargetPrefersData(*this, ctxt, path, path_length);

@@ -108,7 +108,7 @@ class KwVariable {
     // Text after or before the text the variable holds editable (as a loop building a text
     // leaves it), edited in place as giveExecValue of a text piece would; the piece is lent.
     // False, nothing done, when the variable holds anything else.
-    bool editTextInPlace(KwExecContext& ctxt, KwStringRef piece, KwVariableSetMode mode);
+    inline bool editTextInPlace(KwExecContext& ctxt, KwStringRef piece, KwVariableSetMode mode);
     bool setAtPath(KwExecContext& ctxt, KwValueRef value, const KwNameRef* path,
                    uint32_t path_length, KwVariableSetMode mode = kKwVariableSetInto);
     bool giveExecValueAtPath(KwExecContext& ctxt, KwExecValue& x_value, const KwNameRef* path,
@@ -186,6 +186,19 @@ inline void KwVariable::synchronize(KwExecContext& ctxt, bool notify) {
     if ((flags_ & (kFlagEnvironment | kFlagMessageBox)) != 0 ||
         (notify && KwDebugVariableChangedHandler != nullptr))
         propagate(ctxt, notify);
+}
+
+inline bool KwVariable::editTextInPlace(KwExecContext& ctxt, KwStringRef piece,
+                                        KwVariableSetMode mode) {
+    if (value_.type != kKwExecTypeStringRef || !KwStringIsMutable(value_.payload.stringRef) ||
+        (mode != kKwVariableSetAfter && mode != kKwVariableSetBefore))
+        return false;
+    setFlag(kFlagEvaluatesToOwnName, false);
+    KwStringRef text = value_.payload.stringRef;
+    // A failed edit (no memory) leaves the text as it was, as the general store does.
+    if (mode == kKwVariableSetAfter ? KwStringAppend(text, piece) : KwStringPrepend(text, piece))
+        synchronize(ctxt, true);
+    return true;
 }
 
 // Fills the variable on first access; false makes the access fail.
