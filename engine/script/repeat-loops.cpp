@@ -19,7 +19,12 @@ static bool EndLoop(KwExecContext& ctxt, KwExecStatus status) {
     return false;
 }
 
-bool KwRepeatRunBody(KwExecContext& ctxt, KwStatement* body, uint32_t line, uint32_t column) {
+// Runs the body once (its statements fail with 490) and reads its status: true when the loop
+// goes on. When it ends the context holds the repeat statement's status: normal after exit
+// repeat or an exit to top, 488 when the abort key was pressed, else the body's own. Inline in
+// each loop form: a pass of a short body costs little more than its statements.
+static inline bool RunBody(KwExecContext& ctxt, KwStatement* body, uint32_t line,
+                           uint32_t column) {
     KwExecStatus status = KwExecuteStatementList(body, ctxt, kKwExecErrorRepeatStatement);
     if (status == kKwExecStatusNormal && Kwexitall)
         return EndLoop(ctxt, kKwExecStatusNormal);
@@ -41,7 +46,7 @@ bool KwRepeatRunBody(KwExecContext& ctxt, KwStatement* body, uint32_t line, uint
 }
 
 void KwRepeatForever(KwExecContext& ctxt, KwStatement* body, uint32_t line, uint32_t column) {
-    while (KwRepeatRunBody(ctxt, body, line, column)) {
+    while (RunBody(ctxt, body, line, column)) {
     }
 }
 
@@ -56,7 +61,7 @@ static void RepeatWhileEquals(KwExecContext& ctxt, KwStatement* body, KwExpressi
             ctxt.setStatus(kKwExecStatusNormal);
             return;
         }
-        if (!KwRepeatRunBody(ctxt, body, line, column))
+        if (!RunBody(ctxt, body, line, column))
             return;
     }
 }
@@ -91,7 +96,7 @@ void KwRepeatCount(KwExecContext& ctxt, KwStatement* body, KwExpression* count, 
         return;
     }
     for (double left = real; left > 0; left--)
-        if (!KwRepeatRunBody(ctxt, body, line, column))
+        if (!RunBody(ctxt, body, line, column))
             return;
     ctxt.setStatus(kKwExecStatusNormal);
 }
@@ -142,8 +147,14 @@ void KwRepeatWithStep(KwExecContext& ctxt, KwStatement* body, KwExpression* step
     double stored = start - step;
     for (;;) {
         ctxt.setLineAndColumn(line, column); // the body's statements moved it
+        // A variable still holding the number stored is read and written in place.
+        KwVariable* counter = variable->directVariable(ctxt);
+        if (counter != nullptr && !counter->holdsNumber())
+            counter = nullptr;
         double current;
-        if (!ctxt.evalExprAsDouble(variable, kKwExecErrorRepeatVariable, current))
+        if (counter != nullptr)
+            current = counter->getNumber();
+        else if (!ctxt.evalExprAsDouble(variable, kKwExecErrorRepeatVariable, current))
             return;
         if (current != stored) { // the body moved the variable: go on from its value
             base = current + step;
@@ -152,15 +163,18 @@ void KwRepeatWithStep(KwExecContext& ctxt, KwStatement* body, KwExpression* step
         if (step > 0 ? !(current < end) : !(current > end))
             break;
         double next = base + passes * step;
-        if (IsPast(next, end, step))
-            break;
-        if (step > 0 ? next > end : next < end)
+        if (step > 0 ? next > end : next < end) {
+            if (IsPast(next, end, step))
+                break;
             next = end; // only rounding put it past
+        }
         passes++;
-        if (!StoreNumber(ctxt, variable, next))
+        if (counter != nullptr)
+            counter->storeNumber(ctxt, next);
+        else if (!StoreNumber(ctxt, variable, next))
             return;
         stored = next;
-        if (!KwRepeatRunBody(ctxt, body, line, column))
+        if (!RunBody(ctxt, body, line, column))
             return;
     }
     ctxt.setStatus(kKwExecStatusNormal);
@@ -190,7 +204,7 @@ static void ForEachByte(KwExecContext& ctxt, KwStatement* body, KwValueRef sourc
             going = false;
             break;
         }
-        going = StorePiece(ctxt, variable, piece) && KwRepeatRunBody(ctxt, body, line, column);
+        going = StorePiece(ctxt, variable, piece) && RunBody(ctxt, body, line, column);
         if (going && i + 1 == count)
             going = StorePiece(ctxt, variable, piece); // the last byte again, whatever the body did
         KwValueRelease(piece);
@@ -245,7 +259,7 @@ static void ForEachEntry(KwExecContext& ctxt, KwStatement* body, KwValueRef sour
         else
             going = KwArrayIterate(array, iterator, key, value);
         going = going && StorePiece(ctxt, variable, keys ? KwValueRef(key) : value) &&
-                KwRepeatRunBody(ctxt, body, line, column);
+                RunBody(ctxt, body, line, column);
     }
     KwValueRelease(array);
     if (going)
@@ -308,7 +322,7 @@ static void ForEachPiece(KwExecContext& ctxt, KwStatement* body, KwValueRef sour
             ctxt.throwError(kKwExecErrorRepeatCount);
             break;
         }
-        going = StorePiece(ctxt, variable, piece) && KwRepeatRunBody(ctxt, body, line, column);
+        going = StorePiece(ctxt, variable, piece) && RunBody(ctxt, body, line, column);
     }
     // After the last piece the variable holds it again, whatever the body did; no piece empties it.
     if (going)

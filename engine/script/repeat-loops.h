@@ -36,11 +36,6 @@ enum KwRepeatUnit : uint32_t {
     kKwRepeatUnitKey = 23,
 };
 
-// Runs the body once (its statements fail with 490) and reads its status: true when the loop
-// goes on. When it ends the context holds the repeat statement's status: normal after exit
-// repeat or an exit to top, 488 when the abort key was pressed, else the body's own.
-bool KwRepeatRunBody(KwExecContext& ctxt, KwStatement* body, uint32_t line, uint32_t column);
-
 // Each leaves the repeat statement's final status in the context; line and column are the
 // repeat statement's.
 void KwRepeatForever(KwExecContext& ctxt, KwStatement* body, uint32_t line, uint32_t column);

@@ -5,12 +5,10 @@
 
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
-#include "runtime/pending-updates.h"
 #include "runtime/script-run-globals.h"
 #include "script/handler-call.h"
 #include "script/keyword-tables.h"
 #include "script/parse-steps.h"
-#include "script/run-hooks.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
 #include "script/statement.h"
@@ -78,16 +76,6 @@ KwNestedStep KwParseNestedStep(KwScriptTokenizer& sp, const KwNestedListCodes& c
     }
 }
 
-KwExecStatus KwRunStatement(KwExecContext& ctxt, KwStatement& statement) {
-    ctxt.setLineAndColumn(statement.getLine(), statement.getColumn());
-    statement.exec(ctxt);
-    KwExecStatus status = ctxt.getStatus();
-    ctxt.setStatus(kKwExecStatusNormal);
-    if (Kwpendingupdates != 0 && KwPendingActionsHandler != nullptr)
-        KwPendingActionsHandler();
-    return status;
-}
-
 bool KwRetryFailedStatement(KwExecContext& ctxt, KwStatement& statement, uint16_t error) {
     return KwDebugMayOfferError() && KwOfferFailedStatement(ctxt, statement, error);
 }
@@ -104,31 +92,17 @@ bool KwOfferFailedStatement(KwExecContext& ctxt, KwStatement& statement, uint16_
     return false;
 }
 
-KwExecStatus KwExecuteStatementList(KwStatement* first, KwExecContext& ctxt, uint16_t error) {
-    KwExecStatus status = kKwExecStatusNormal;
-    for (KwStatement* statement = first; statement != nullptr; statement = statement->getNext()) {
-        if (KwDebuggerIsEngaged()) {
-            KwDebugCheckBreakpoint(ctxt, statement->getLine(), statement->getColumn());
-            if (Kwexitall)
-                return status;
-        }
-        status = KwRunStatement(ctxt, *statement);
-        if (status == kKwExecStatusNormal) {
-            if (Kwexitall)
-                return kKwExecStatusNormal;
-            continue;
-        }
-        if (status != kKwExecStatusError)
-            return status; // the caller's to interpret
-        if (KwRetryFailedStatement(ctxt, *statement, error)) {
-            status = kKwExecStatusNormal;
-            continue;
-        }
-        if (Kwexitall)
-            return kKwExecStatusNormal;
+bool KwStopBeforeStatement(KwExecContext& ctxt, KwStatement& statement) {
+    KwDebugCheckBreakpoint(ctxt, statement.getLine(), statement.getColumn());
+    return !Kwexitall;
+}
+
+bool KwGoOnAfterFailedStatement(KwExecContext& ctxt, KwStatement& statement, uint16_t error) {
+    if (KwRetryFailedStatement(ctxt, statement, error))
+        return true;
+    if (!Kwexitall) {
         ctxt.throwError(error);
         ctxt.setStatus(kKwExecStatusNormal);
-        return kKwExecStatusError;
     }
-    return status;
+    return false;
 }

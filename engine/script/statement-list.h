@@ -3,12 +3,15 @@
 
 #include <cstdint>
 
+#include "exec/debugger-hooks.h"
+#include "exec/exec-context.h"
 #include "exec/exec-status.h"
+#include "runtime/pending-updates.h"
 #include "script/parse-status.h"
+#include "script/run-hooks.h"
+#include "script/statement.h"
 
-class KwExecContext;
 class KwScriptTokenizer;
-class KwStatement;
 struct KwKeywordRow;
 
 // Appends statements to a list through its tail, so that building a long body stays linear.
@@ -50,14 +53,50 @@ enum class KwNestedStep {
 KwNestedStep KwParseNestedStep(KwScriptTokenizer& sp, const KwNestedListCodes& codes,
                                KwStatement*& r_statement, const KwKeywordRow*& r_row);
 
+// Runs one statement at its position and answers its status, the context's reset to normal;
+// pending actions run after it. Inline: every statement of every loop pass comes through here.
+inline KwExecStatus KwRunStatement(KwExecContext& ctxt, KwStatement& statement) {
+    ctxt.setLineAndColumn(statement.getLine(), statement.getColumn());
+    statement.exec(ctxt);
+    KwExecStatus status = ctxt.getStatus();
+    ctxt.setStatus(kKwExecStatusNormal);
+    if (Kwpendingupdates != 0 && KwPendingActionsHandler != nullptr)
+        KwPendingActionsHandler();
+    return status;
+}
+
+// Lets an engaged debugger stop before the statement; false when that ended everything (exit to
+// top).
+bool KwStopBeforeStatement(KwExecContext& ctxt, KwStatement& statement);
+// After a statement failed: true when a retry asked for by the debugger completed; else false,
+// after adding the level's code unless everything is exiting to top.
+bool KwGoOnAfterFailedStatement(KwExecContext& ctxt, KwStatement& statement, uint16_t error);
+
 // Runs the statements from first on and answers the completion status of the list: 1 after the
 // last, the first other status a statement ends with, or 0 after adding error (the level's own
-// code) at the context's position. The context's status is normal again afterwards.
-KwExecStatus KwExecuteStatementList(KwStatement* first, KwExecContext& ctxt, uint16_t error);
+// code) at the context's position. The context's status is normal again afterwards. Inline, its
+// rare ways out apart, so that a loop pass over a short body costs no call but the statements'.
+inline KwExecStatus KwExecuteStatementList(KwStatement* first, KwExecContext& ctxt,
+                                           uint16_t error) {
+    KwExecStatus status = kKwExecStatusNormal;
+    for (KwStatement* statement = first; statement != nullptr; statement = statement->getNext()) {
+        if (KwDebuggerIsEngaged() && !KwStopBeforeStatement(ctxt, *statement))
+            return status;
+        status = KwRunStatement(ctxt, *statement);
+        if (status == kKwExecStatusNormal) {
+            if (Kwexitall)
+                return kKwExecStatusNormal;
+            continue;
+        }
+        if (status != kKwExecStatusError)
+            return status; // the caller's to interpret
+        if (!KwGoOnAfterFailedStatement(ctxt, *statement, error))
+            return Kwexitall ? kKwExecStatusNormal : kKwExecStatusError;
+        status = kKwExecStatusNormal;
+    }
+    return status;
+}
 
-// Runs one statement at its position and answers its status, the context's reset to normal;
-// pending actions run after it.
-KwExecStatus KwRunStatement(KwExecContext& ctxt, KwStatement& statement);
 // A failed statement offered to the debugger (when it may be) with the level's code; true when a
 // retry asked for by the debugger completed normally.
 bool KwRetryFailedStatement(KwExecContext& ctxt, KwStatement& statement, uint16_t error);

@@ -80,14 +80,8 @@ bool KwVariableRef::appendKey(KwExpression* key) {
     return true;
 }
 
-KwVariable* KwVariableRef::findVariable(KwExecContext& ctxt) const {
-    if (isScriptLocal() && ctxt.getParentScript() != nullptr)
-        return ctxt.getParentScript()->getVariable(index_);
-    if (variable_ != nullptr)
-        return variable_;
-    if (handler_ != nullptr)
-        return handler_->getLocalVariable(index_);
-    return nullptr;
+KwVariable* KwVariableRef::findBehaviourCopy(KwExecContext& ctxt) const {
+    return ctxt.getParentScript()->getVariable(index_);
 }
 
 KwVariable* KwVariableRef::evalVariable(KwExecContext& ctxt) {

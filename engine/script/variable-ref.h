@@ -1,10 +1,11 @@
 // Variable references: the expression node of a variable name and its bracketed keys.
 #pragma once
 
+#include "exec/exec-context.h"
 #include "script/container.h"
 #include "script/expression.h"
+#include "script/handler.h"
 
-class KwHandler;
 class KwScriptTokenizer;
 
 // A reference is bound directly to a variable (globals, script locals, "each", "msg", environment
@@ -43,6 +44,16 @@ class KwVariableRef : public KwExpression {
     // Whether both name one variable or slot; keys are not compared.
     bool refersToSame(const KwVariableRef& other) const;
 
+    // The variable of a reference without keys that is no parameter, when a fast path may read
+    // and change its value in place exactly as the general path would; null otherwise (also for
+    // a script local running under a behaviour, whose clearing of the own-name flag reaches the
+    // handler list's variable rather than the copy that is read).
+    KwVariable* directVariable(KwExecContext& ctxt) const {
+        if (!isPlain() || (isScriptLocal() && ctxt.getParentScript() != nullptr))
+            return nullptr;
+        return findVariable(ctxt);
+    }
+
     uint32_t getKeyCount() const { return key_count_; }
     bool isParameter() const { return (flags_ & kFlagParameter) != 0; }
     bool isScriptLocal() const { return (flags_ & kFlagScriptLocal) != 0; }
@@ -54,8 +65,16 @@ class KwVariableRef : public KwExpression {
     };
 
     // The variable meant by a reference without keys that is not a parameter; null when the
-    // handler is not running.
-    KwVariable* findVariable(KwExecContext& ctxt) const;
+    // handler is not running. Every plain read and write asks it, so it stays inline.
+    KwVariable* findVariable(KwExecContext& ctxt) const {
+        if (isScriptLocal() && ctxt.getParentScript() != nullptr)
+            return findBehaviourCopy(ctxt);
+        if (variable_ != nullptr)
+            return variable_;
+        return handler_ != nullptr ? handler_->getLocalVariable(index_) : nullptr;
+    }
+    // A script local's copy in the object whose behaviour runs.
+    KwVariable* findBehaviourCopy(KwExecContext& ctxt) const;
     // Whether the write can go to the variable directly, without a container.
     bool isPlain() const { return key_count_ == 0 && !isParameter(); }
 

@@ -67,6 +67,20 @@ class KwVariable {
     // The held exec value, lent as it stands (no conversion, no own-name substitution).
     const KwExecValue& getExecValue() const { return value_; }
 
+    // A number kept as a double, which loops and the arithmetic commands read and change in
+    // place: no exec value is copied or released, no text made. False for every other value and
+    // for a deferred value not computed yet.
+    bool holdsNumber() const {
+        return value_.type == kKwExecTypeDouble && (flags_ & kFlagDeferred) == 0;
+    }
+    double getNumber() const { return value_.payload.doubleValue; }
+    // The store giveExecValue makes of a double, for a variable that holdsNumber().
+    void storeNumber(KwExecContext& ctxt, double number) {
+        setFlag(kFlagEvaluatesToOwnName, false);
+        value_.payload.doubleValue = number;
+        synchronize(ctxt, true);
+    }
+
     // Whole-value access without a context.
     void clear();
     // False when the string cannot be made; the old value then stays.
@@ -91,6 +105,10 @@ class KwVariable {
     bool set(KwExecContext& ctxt, KwValueRef value, KwVariableSetMode mode = kKwVariableSetInto);
     bool giveExecValue(KwExecContext& ctxt, KwExecValue& x_value,
                        KwVariableSetMode mode = kKwVariableSetInto);
+    // Text after or before the text the variable holds editable (as a loop building a text
+    // leaves it), edited in place as giveExecValue of a text piece would; the piece is lent.
+    // False, nothing done, when the variable holds anything else.
+    inline bool editTextInPlace(KwExecContext& ctxt, KwStringRef piece, KwVariableSetMode mode);
     bool setAtPath(KwExecContext& ctxt, KwValueRef value, const KwNameRef* path,
                    uint32_t path_length, KwVariableSetMode mode = kKwVariableSetInto);
     bool giveExecValueAtPath(KwExecContext& ctxt, KwExecValue& x_value, const KwNameRef* path,
@@ -168,6 +186,19 @@ inline void KwVariable::synchronize(KwExecContext& ctxt, bool notify) {
     if ((flags_ & (kFlagEnvironment | kFlagMessageBox)) != 0 ||
         (notify && KwDebugVariableChangedHandler != nullptr))
         propagate(ctxt, notify);
+}
+
+inline bool KwVariable::editTextInPlace(KwExecContext& ctxt, KwStringRef piece,
+                                        KwVariableSetMode mode) {
+    if (value_.type != kKwExecTypeStringRef || !KwStringIsMutable(value_.payload.stringRef) ||
+        (mode != kKwVariableSetAfter && mode != kKwVariableSetBefore))
+        return false;
+    setFlag(kFlagEvaluatesToOwnName, false);
+    KwStringRef text = value_.payload.stringRef;
+    // A failed edit (no memory) leaves the text as it was, as the general store does.
+    if (mode == kKwVariableSetAfter ? KwStringAppend(text, piece) : KwStringPrepend(text, piece))
+        synchronize(ctxt, true);
+    return true;
 }
 
 // Fills the variable on first access; false makes the access fail.

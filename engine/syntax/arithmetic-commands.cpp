@@ -11,6 +11,7 @@
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
 #include "syntax/destination-variable.h"
+#include "syntax/literals.h"
 
 struct KwArithmeticCommandForm {
     bool destination_first; // multiply and divide: "destination by amount"
@@ -87,7 +88,11 @@ uint32_t KwArithmeticCommand::parse(KwScriptTokenizer& sp) {
 }
 
 uint32_t KwArithmeticCommand::parseOperand(KwScriptTokenizer& sp) {
-    return KwParseClauseExpression(sp, false, true, form_.parse_operand, operand_);
+    if (KwParseClauseExpression(sp, false, true, form_.parse_operand, operand_) != kKwParseOk)
+        return kKwParseError;
+    amount_is_constant_ = KwLiteralConstantNumber(operand_, constant_amount_);
+    amount_variable_ = dynamic_cast<KwVariableRef*>(operand_);
+    return kKwParseOk;
 }
 
 uint32_t KwArithmeticCommand::parseDestination(KwScriptTokenizer& sp) {
@@ -101,9 +106,33 @@ uint32_t KwArithmeticCommand::parsePreposition(KwScriptTokenizer& sp) {
     return kKwParseOk;
 }
 
+inline bool KwArithmeticCommand::execOnNumbers(KwExecContext& ctxt) {
+    KwVariable* target = destination_->directVariable(ctxt);
+    if (target == nullptr || !target->holdsNumber())
+        return false;
+    double amount = constant_amount_;
+    if (!amount_is_constant_) {
+        KwVariable* source = amount_variable_ != nullptr ? amount_variable_->directVariable(ctxt)
+                                                         : nullptr;
+        if (source == nullptr || !source->holdsNumber())
+            return false;
+        amount = source->getNumber();
+    }
+    double number = 0;
+    form_.numbers(ctxt, target->getNumber(), amount, number);
+    if (!ctxt.hasError()) // an overflow or a division by zero leaves the variable as it was
+        target->storeNumber(ctxt, number);
+    return true;
+}
+
+void KwArithmeticCommand::exec(KwExecContext& ctxt) {
+    if (!execOnNumbers(ctxt))
+        execGeneral(ctxt);
+}
+
 // Numbers stay doubles from the variable's value to the stored result: a pass over numbers
 // allocates nothing.
-void KwArithmeticCommand::exec(KwExecContext& ctxt) {
+void KwArithmeticCommand::execGeneral(KwExecContext& ctxt) {
     KwExecValue amount;
     if (!ctxt.evalExpr(operand_, form_.operand, amount) ||
         !ConvertForArithmetic(ctxt, amount, form_.operand))

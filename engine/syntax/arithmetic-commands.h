@@ -24,10 +24,19 @@ class KwArithmeticCommand : public KwStatement {
     uint32_t parseOperand(KwScriptTokenizer& sp);
     uint32_t parseDestination(KwScriptTokenizer& sp);
     uint32_t parsePreposition(KwScriptTokenizer& sp);
+    // A number changed by a number, both held in place: the usual pass of a loop, run without
+    // an exec value. False, with nothing done, for everything the general run must handle.
+    bool execOnNumbers(KwExecContext& ctxt);
+    // Any amount and destination: arrays, text, parameters, elements.
+    void execGeneral(KwExecContext& ctxt);
 
     const KwArithmeticCommandForm& form_;
     KwExpression* operand_ = nullptr;
     KwVariableRef* destination_ = nullptr;
+    // Set at parse when the amount is a number written in the script, or a variable name.
+    bool amount_is_constant_ = false;
+    double constant_amount_ = 0;
+    KwVariableRef* amount_variable_ = nullptr; // operand_ itself, lent
 };
 
 // "add amount [to] destination"

@@ -33,3 +33,28 @@ KwUnquotedLiteral::~KwUnquotedLiteral() {
 void KwUnquotedLiteral::eval(KwExecContext&, KwExecValue& r_value) {
     handOut(m_value, r_value);
 }
+
+// The text a literal hands out, when it is text.
+static KwStringRef TextOf(KwValueRef value) {
+    return KwValueGetTypeCode(value) == kKwValueTypeCodeString ? static_cast<KwStringRef>(value)
+                                                               : nullptr;
+}
+
+KwStringRef KwLiteralConstantText(KwExpression* expr) {
+    if (auto* constant = dynamic_cast<KwLiteral*>(expr))
+        return constant->getNumber() == kKwScriptConstantNoNumber ? TextOf(constant->getValue())
+                                                                  : nullptr;
+    auto* literal = dynamic_cast<KwUnquotedLiteral*>(expr);
+    return literal != nullptr ? TextOf(literal->getValue()) : nullptr;
+}
+
+bool KwLiteralConstantNumber(KwExpression* expr, double& r_number) {
+    if (auto* constant = dynamic_cast<KwLiteral*>(expr)) {
+        r_number = constant->getNumber();
+        return r_number != kKwScriptConstantNoNumber;
+    }
+    auto* literal = dynamic_cast<KwUnquotedLiteral*>(expr);
+    KwStringRef text = literal != nullptr ? TextOf(literal->getValue()) : nullptr;
+    // Empty text reads as 0 but remembers no number: the general way handles it.
+    return text != nullptr && !KwStringIsEmpty(text) && KwStringGetNumericValue(text, r_number);
+}

@@ -38,3 +38,10 @@ class KwUnquotedLiteral : public KwExpression {
   private:
     KwValueRef m_value;
 };
+
+// What a literal node always evaluates to, for the commands that skip its evaluation. The text
+// (lent) of a written or quoted text, or of a constant without a number; null for other nodes.
+KwStringRef KwLiteralConstantText(KwExpression* expr);
+// The number arithmetic reads from a literal: a constant's number, or the one the text of a
+// written number carries; false for other nodes.
+bool KwLiteralConstantNumber(KwExpression* expr, double& r_number);

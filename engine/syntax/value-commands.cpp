@@ -17,6 +17,7 @@
 #include "script/variable-ref.h"
 #include "script/variable.h"
 #include "syntax/destination-variable.h"
+#include "syntax/literals.h"
 
 namespace {
 
@@ -76,6 +77,13 @@ KwPut::~KwPut() {
 
 uint32_t KwPut::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
+    if (parseForm(sp) != kKwParseOk)
+        return kKwParseError;
+    literal_text_ = KwLiteralConstantText(value_);
+    return kKwParseOk;
+}
+
+uint32_t KwPut::parseForm(KwScriptTokenizer& sp) {
     secure_ = ServerWord(sp, kServerSecure);
     http_only_ = secure_ && ServerWord(sp, kServerHttpOnly);
     if (Accepts(sp, kKwKeywordSubTableServerOutput, kKwTokenTypePreposition, kFormCookie))
@@ -159,13 +167,30 @@ uint32_t KwPut::parsePreposition(KwScriptTokenizer& sp) {
     return KwParseDestinationVariable(sp, kKwParseErrorPutDestination, destination_);
 }
 
+inline bool KwPut::putTextInPlace(KwExecContext& ctxt, KwStringRef text) {
+    if (form_ != kKwPutAfter && form_ != kKwPutBefore)
+        return false;
+    KwVariable* target = destination_->directVariable(ctxt);
+    return target != nullptr &&
+           target->editTextInPlace(ctxt, text,
+                                   form_ == kKwPutAfter ? kKwVariableSetAfter : kKwVariableSetBefore);
+}
+
 void KwPut::exec(KwExecContext& ctxt) {
     if (form_ == kFormCookie)
         return; // no server to take it: the store does nothing
+    if (literal_text_ != nullptr && destination_ != nullptr && putTextInPlace(ctxt, literal_text_))
+        return;
     KwExecValue value;
     if (!ctxt.evalExpr(value_, kKwExecErrorPutValue, value))
         return;
     if (destination_ != nullptr) {
+        if (KwExecTypeIsValueRef(value.type) &&
+            KwValueGetTypeCode(value.payload.valueRef) == kKwValueTypeCodeString &&
+            putTextInPlace(ctxt, value.payload.stringRef)) {
+            KwExecValueRelease(value);
+            return;
+        }
         KwChunkStoreExecValueIntoVariable(ctxt, value, form_, *destination_, false, nullptr, 0, 0,
                                           false);
         return;

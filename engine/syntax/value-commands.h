@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "foundation.h"
 #include "script/statement.h"
 
 class KwVariableRef;
@@ -24,9 +25,14 @@ class KwPut : public KwStatement {
   private:
     enum : uint8_t { kFlagUnicode = 1 };
     uint32_t parseCookie(KwScriptTokenizer& sp);
+    uint32_t parseForm(KwScriptTokenizer& sp);
     uint32_t parsePreposition(KwScriptTokenizer& sp);
+    // Text after or before the text a plain variable holds editable: the usual pass of a loop
+    // building a text, which edits it in place. False, nothing done, for every other store.
+    bool putTextInPlace(KwExecContext& ctxt, KwStringRef text);
 
     KwExpression* value_ = nullptr;
+    KwStringRef literal_text_ = nullptr; // value_'s text when it is a literal one, lent
     KwVariableRef* destination_ = nullptr; // null: the message box or the output
     class KwChunk* chunk_destination_ = nullptr; // a chunk of a variable, in place of destination_
     uint8_t form_ = 0;

@@ -8,7 +8,10 @@
 KwStringRecord* KwStringBeginEdit(KwStringRef string);
 
 // What every edit leaves behind on a native string: no analysis, no cached number, the native facts.
-void KwStringFinishNativeEdit(KwStringRecord* string);
+inline void KwStringFinishNativeEdit(KwStringRecord* string) {
+    KwStringClearFlags(string, kKwStringFlagAnalysed | kKwStringFlagHasNumber);
+    KwStringSetFlags(string, kKwStringFlagsNativeFacts);
+}
 // The same for a UTF-16 string. When the result is known to be native-capable the native facts are
 // set; otherwise they are cleared, and when units were taken out (the ones without a native form
 // may have gone with them) the analysis settles them again, because exact comparison with native

@@ -15,11 +15,6 @@ KwStringRecord* KwStringBeginEdit(KwStringRef string_ref) {
     return string;
 }
 
-void KwStringFinishNativeEdit(KwStringRecord* string) {
-    KwStringClearFlags(string, kKwStringFlagAnalysed | kKwStringFlagHasNumber);
-    KwStringSetFlags(string, kKwStringFlagsNativeFacts);
-}
-
 void KwStringFinishUnicodeEdit(KwStringRecord* string, bool known_native_capable, bool units_removed) {
     KwStringClearFlags(string, kKwStringFlagAnalysed | kKwStringFlagHasNumber);
     if (known_native_capable) {
@@ -206,8 +201,29 @@ extern "C" bool KwStringAppendNativeChar(KwStringRef string, char_t char_) {
     return KwStringInsertNativeChar(string, UINT32_MAX, char_);
 }
 
-extern "C" bool KwStringAppend(KwStringRef string, KwStringRef other) {
-    return KwStringInsert(string, UINT32_MAX, other);
+// The usual append, native text onto native text with room for it, copies the characters
+// straight in; everything else takes the general edit.
+extern "C" bool KwStringAppend(KwStringRef string_ref, KwStringRef other) {
+    KwStringRecord* string = KwStringRecordOf(string_ref);
+    if (string != nullptr && other != nullptr &&
+        (KwStringFlagsOf(string) & (kKwStringFlagMutable | kKwStringFlagIndirect |
+                                    kKwStringFlagUtf16)) == kKwStringFlagMutable) {
+        const KwStringRecord* source = KwStringResolve(other);
+        uindex_t length = string->length + source->length; // both below 2^31
+        if (source != string && KwStringRecordIsNative(source) && string->capacity != 0 &&
+            length <= string->capacity) {
+            char_t* chars = KwStringNativeChars(string);
+            if (source->length == 1) // the usual piece of a loop building a text
+                chars[string->length] = KwStringNativeChars(source)[0];
+            else
+                std::memcpy(chars + string->length, KwStringNativeChars(source), source->length);
+            chars[length] = 0;
+            string->length = length;
+            KwStringFinishNativeEdit(string);
+            return true;
+        }
+    }
+    return KwStringInsert(string_ref, UINT32_MAX, other);
 }
 
 extern "C" bool KwStringAppendSubstring(KwStringRef string, KwStringRef other, uindex_t start, uindex_t count) {

@@ -96,6 +96,38 @@ TEST(StringEdit, EditingAMutableCopyLeavesTheSourceAlone) {
     KwValueRelease(source);
 }
 
+// Native text with room takes native pieces straight in; every other append takes the general
+// edit. Both leave the same text and flags, across growth, copies and pieces of other forms.
+TEST(StringEdit, AppendingTextsKeepsTextAndFlags) {
+    KwStringRef string = MakeMutable(u"");
+    KwStringRef one = MakeUnits(u"a");
+    KwStringRef two = MakeUnits(u"bc");
+    std::u16string expected;
+    for (int i = 0; i < 100; i++) { // past several steps of growth
+        ASSERT_TRUE(KwStringAppend(string, one));
+        ASSERT_TRUE(KwStringAppend(string, two));
+        expected += u"abc";
+    }
+    ExpectText(string, expected);
+    KwStringRef frozen = nullptr; // the copy shares the text, which the next append must not touch
+    ASSERT_TRUE(KwStringCopy(string, frozen));
+    ASSERT_TRUE(KwStringAppend(string, one));
+    ExpectText(frozen, expected);
+    expected += u"a";
+    KwStringRef piece = MakeMutable(u"pq"); // a piece that shows another string's text
+    KwStringRef piece_copy = nullptr;
+    ASSERT_TRUE(KwStringCopy(piece, piece_copy));
+    ASSERT_TRUE(KwStringAppend(string, piece));
+    expected += u"pq";
+    KwStringRef omega = MakeUnits(u"\u03A9");
+    ASSERT_TRUE(KwStringAppend(string, omega));
+    ASSERT_TRUE(KwStringAppend(string, one)); // onto UTF-16 text
+    expected += u"\u03A9a";
+    ExpectText(string, expected);
+    for (KwStringRef value : {string, one, two, frozen, piece, piece_copy, omega})
+        KwValueRelease(value);
+}
+
 TEST(StringEdit, RemovingAndKeepingRanges) {
     KwStringRef string = MakeMutable(u"0123456789");
     ASSERT_TRUE(KwStringRemove(string, 2, 3));

@@ -26,6 +26,10 @@ TEST_F(ControlStructures, WithLoops) {
         {"repeat with i = 1 to 5 step 2\nnote i\nend repeat", {"1", "3", "5"}},
         {"repeat with i = 3 down to 1 step -2\nnote i\nend repeat", {"3", "1"}},
         {"repeat with i = 1 to 10\nnote i\nsetTo i, 100\nend repeat\nnote i", {"1", "100"}},
+        // A body that changes the counter, as a number or as text, moves the count on from it.
+        {"repeat with i = 1 to 10\nadd 4 to i\nnote i\nend repeat\nnote i", {"5", "10", "10"}},
+        {"repeat with i = 1 to 3\nput \"2\" after i\nnote i\nend repeat\nnote i", {"12", "12"}},
+        {"repeat with i = 1 to 2.5\nnote i\nend repeat\nnote i", {"1", "2", "2"}},
         // Fractional steps do not drift past the bound, nor stop short of it.
         {"repeat with i = 0 to 0.3 step 0.1\nnote i\nend repeat\nnote i",
          {"0", "0.1", "0.2", "0.3", "0.3"}},

@@ -1,6 +1,7 @@
 // Tests of put, get, return and the arithmetic commands, run as handler bodies.
 #include "script/script_run_support.h"
 
+#include "exec/debugger-hooks.h"
 #include "exec/exec-engine.h"
 #include "exec/exec-errors.h"
 #include "runtime/name-constants.h"
@@ -66,6 +67,25 @@ TEST_F(ValueCommands, PutIntoVariables) {
     ExpectLogs(kCases, std::size(kCases));
 }
 
+// After its first change a text is held editable, and the next puts after or before edit it in
+// place: a copy taken between them keeps its own text.
+TEST_F(ValueCommands, PutAfterAndBeforeEditInPlace) {
+    const Case kCases[] = {
+        {"put empty into t\nput \"a\" after t\nput t into u\nput \"b\" after t\nnote t, u",
+         {"ab,a"}},
+        {"put \"b\" into t\nput \"a\" before t\nput \"c\" before t\nnote t", {"cab"}},
+        {"put \"a\" into t\nput \"b\" after t\nput \"\u2192\" after t\nput \"c\" after t\nnote t",
+         {"ab\u2192c"}},
+        {"put \"ab\" into t\nput \"c\" after t\nput t after t\nput t before t\nnote t",
+         {"abcabcabcabc"}},
+        {"put \"a\" into t\nput \"b\" after t\nput 5 after t\nput 1+1 after t\nnote t",
+         {"ab52"}},
+        {"put 1 into a[1]\nput \"x\" after a\nput \"y\" after a\nnote a", {"xy"}},
+        {"put \"a\" into t[1]\nput \"b\" after t[1]\nput \"c\" after t[1]\nnote t[1]", {"abc"}},
+    };
+    ExpectLogs(kCases, std::size(kCases));
+}
+
 TEST_F(ValueCommands, PutWithoutDestinationWritesTheMessageBox) {
     ScriptObject object("on run\nput \"a\" into msg\nput \"b\" after message box\nend run");
     EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
@@ -80,9 +100,11 @@ TEST_F(ValueCommands, TheMessageBoxOfAHeadlessRunIsStandardOutput) {
     KwVariableLookupGlobal(KwN_msg)->setMessageBox(true); // as start-up marks it
     KwSetMessageBoxHandler = KwEngineWriteMessageBoxToStandardOutput;
     testing::internal::CaptureStdout();
-    ScriptObject object("on run\nput \"a\"\nput \"b\" after msg\nend run");
+    // The later stores change the text and the number in place, and still show each change.
+    ScriptObject object("on run\nput \"a\"\nput \"b\" after msg\nput \"c\" after msg\n"
+                        "put 1 into msg\nadd 1 to msg\nadd 1 to msg\nend run");
     EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "a\nab\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "a\nab\nabc\n1\n2\n3\n");
     KwSetMessageBoxHandler = nullptr;
     KwVariableLookupGlobal(KwN_msg)->setMessageBox(false);
 }
@@ -223,6 +245,25 @@ TEST_F(ValueCommands, Arithmetic) {
     ExpectLogs(kCases, std::size(kCases));
 }
 
+// After its first change a destination holds a number, which the next ones change in place.
+TEST_F(ValueCommands, ArithmeticOnANumberHeldInPlace) {
+    const Case kCases[] = {
+        {"put 1 into x\nadd 1 to x\nadd 2.5 to x\nsubtract pi from x\nnote x",
+         {"1.358407"}},
+        {"put 3 into x\nmultiply x by 2\nmultiply x by 2\ndivide x by 8\nnote x", {"1.5"}},
+        {"put 2 into n\nadd 0 to n\nput 1 into x\nadd 0 to x\nadd n to x\nadd n to x\nnote x",
+         {"5"}},
+        {"put \"3\" into n\nput 1 into x\nadd 0 to x\nadd n to x\nnote x", {"4"}}, // text amount
+        {"put 1 into x\nadd 1 to x\nput \"a\" after x\nnote x", {"2a"}}, // read back as text
+        {"put 1 into x\nadd 1 to x\nput 5 into x[1]\nadd 1 to x\nnote x[1]", {"6"}},
+        {"put 1 into x\nadd 1 to x\nadd x to x\nnote x", {"4"}},
+    };
+    ExpectLogs(kCases, std::size(kCases));
+    // A parameter by reference changes the caller's variable, which held a number.
+    const Case kByReference[] = {{"put 1 into v\nadd 1 to v\nbump v\nbump v\nnote v", {"4"}}};
+    ExpectLogs(kByReference, 1, "\non bump @p\nadd 1 to p\nend bump");
+}
+
 TEST_F(ValueCommands, ArithmeticFailuresLeaveTheDestination) {
     EXPECT_EQ(RunErrors("put 6 into msg\ndivide msg by 0"),
               (Strings{"379,3,1", "241,3,1,run"}));
@@ -233,6 +274,29 @@ TEST_F(ValueCommands, ArithmeticFailuresLeaveTheDestination) {
     EXPECT_EQ(RunErrors("put \"abc\" into msg\nadd 1 to msg"),
               (Strings{"9,3,1", "241,3,1,run"}));
     EXPECT_EQ(RunErrors("put 1 into x\nadd \"a\" to x"), (Strings{"10,3,1", "241,3,1,run"}));
+    // The same failures on a number held in place.
+    EXPECT_EQ(RunErrors("put 6 into msg\nadd 1 to msg\ndivide msg by 0"),
+              (Strings{"379,4,1", "241,4,1,run"}));
+    EXPECT_EQ(messageBox(), "7");
+    EXPECT_EQ(RunErrors("put 1e308 into msg\nadd 0 to msg"), Strings{});
+    std::string before = messageBox();
+    EXPECT_EQ(RunErrors("add 1e308 to msg"),
+              (Strings{std::to_string(kKwExecErrorAddOverflow) + ",2,1", "241,2,1,run"}));
+    EXPECT_EQ(messageBox(), before);
+}
+
+// Whoever watches a variable hears of every change, also of those made in place.
+TEST_F(ValueCommands, WatchersHearOfChangesInPlace) {
+    static std::vector<std::string> heard;
+    heard.clear();
+    KwDebugVariableChangedHandler = [](KwExecContext&, KwVariable& variable) {
+        heard.push_back(TextOf(KwNameGetString(variable.getName())));
+    };
+    ScriptObject object("on run\nput 0 into x\nput empty into t\nrepeat with i = 1 to 2\n"
+                        "add 1 to x\nput \"a\" after t\nend repeat\nend run");
+    EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+    KwDebugVariableChangedHandler = nullptr;
+    EXPECT_EQ(heard, (Strings{"x", "t", "i", "i", "x", "t", "i", "x", "t"}));
 }
 
 } // namespace
