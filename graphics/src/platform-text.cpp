@@ -22,6 +22,9 @@ namespace {
 FT_Library s_freetype = nullptr;
 uint32_t s_next_serial = 1;
 hb_font_funcs_t* s_shaping_funcs = nullptr;
+// Reading the font configuration costs milliseconds, so it waits for the first face found by
+// name: a program that draws no text by family name never pays for it.
+bool s_fontconfig_loaded = false;
 
 constexpr uint16_t kKwGPrinterEm = 256;
 
@@ -476,6 +479,10 @@ bool KwGFontFaceCreateWithFile(const char* path, uint16_t size, KwGFontFaceRef& 
 bool KwGFontFaceCreateWithName(const char* family, uint16_t size, bool bold, bool italic, KwGFontFaceRef& r_face) {
     if (family == nullptr || s_freetype == nullptr)
         return false;
+    if (!s_fontconfig_loaded)
+        s_fontconfig_loaded = FcInit() == FcTrue;
+    if (!s_fontconfig_loaded)
+        return false;
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr)
         return false;
@@ -651,7 +658,6 @@ void KwGPlatformTextInitialize() {
         return;
     if (FT_Init_FreeType(&s_freetype) != 0)
         s_freetype = nullptr;
-    FcInit();
     hb_font_funcs_t* funcs = hb_font_funcs_create();
     if (!hb_font_funcs_is_immutable(funcs)) { // else the inert object: no memory
         hb_font_funcs_set_nominal_glyph_func(funcs, KwGShapingNominalGlyph, nullptr, nullptr);
@@ -665,7 +671,9 @@ void KwGPlatformTextFinalize() {
         return;
     FT_Done_FreeType(s_freetype);
     s_freetype = nullptr;
-    FcFini();
+    if (s_fontconfig_loaded)
+        FcFini();
+    s_fontconfig_loaded = false;
     hb_font_funcs_destroy(s_shaping_funcs); // the shaping fonts of faces still alive hold their own references
     s_shaping_funcs = nullptr;
 }
