@@ -18,6 +18,7 @@
 #include "script/parse-steps.h"
 #include "script/run-hooks.h"
 #include "script/script-tokenizer.h"
+#include "script/variable-ref.h"
 #include "script/variable.h"
 
 KwExecContext* Kwcurrentcontext = nullptr;
@@ -30,7 +31,11 @@ static bool BindParameters(KwExecContext& ctxt, KwParameter* parameters, uint16_
         KwExpression* expression = parameter->getExpression();
         if (expression == nullptr)
             continue; // a value given by whoever built the list
-        if (expression->getVariableReference() != nullptr) {
+        if (KwVariableRef* reference = expression->getVariableReference()) {
+            if (KwVariable* whole = reference->evalWholeVariable(ctxt)) {
+                parameter->bindWhole(whole);
+                continue;
+            }
             KwContainer* container = nullptr;
             if (!expression->evalContainer(ctxt, container)) {
                 ctxt.throwError(error);

@@ -25,7 +25,7 @@ static KwVariable* NewParameterVariable(KwNameRef name) {
 }
 
 void KwHandler::destroyRun(Run& x_run) {
-    for (uint32_t i = 0; i < x_run.parameter_count; i++)
+    for (uint32_t i = 0; i < x_run.parameter_capacity; i++)
         if (x_run.parameter_variables[i] != nullptr) {
             KwContainerFree(x_run.parameters[i]);
             x_run.parameter_variables[i]->destroy();
@@ -38,18 +38,63 @@ void KwHandler::destroyRun(Run& x_run) {
     x_run = Run{};
 }
 
+KwHandler::Run KwHandler::takeSpareRun() {
+    while (spare_run_count_ > 0) {
+        Run spare = spare_runs_[--spare_run_count_];
+        spare_runs_[spare_run_count_] = Run{};
+        if (spare.local_count == declared_.size())
+            return spare;
+        destroyRun(spare); // declared before locals that parsed since
+    }
+    return Run{};
+}
+
+void KwHandler::recycleRun(Run& x_run) {
+    if (spare_run_count_ == kSpareRunMax || x_run.local_count != declared_.size()) {
+        destroyRun(x_run);
+        return;
+    }
+    for (uint32_t i = 0; i < x_run.local_count; i++)
+        x_run.locals[i]->clear();
+    for (uint32_t i = 0; i < x_run.parameter_count; i++)
+        if (x_run.parameter_variables[i] != nullptr)
+            x_run.parameter_variables[i]->clear();
+    x_run.parameter_count = 0;
+    x_run.param_count = 0;
+    spare_runs_[spare_run_count_++] = x_run;
+    x_run = Run{};
+}
+
+// New parameter arrays of count slots holding what the old ones held; the new slots are empty.
+bool KwHandler::widenParameterSlots(Run& x_run, uint32_t count) {
+    KwContainer** parameters;
+    KwVariable** variables;
+    if (!KwMemoryNewArray(count, parameters))
+        return false;
+    if (!KwMemoryNewArray(count, variables)) {
+        KwMemoryDeleteArray(parameters);
+        return false;
+    }
+    std::copy_n(x_run.parameters, x_run.parameter_capacity, parameters);
+    std::copy_n(x_run.parameter_variables, x_run.parameter_capacity, variables);
+    KwMemoryDeleteArray(x_run.parameters);
+    KwMemoryDeleteArray(x_run.parameter_variables);
+    x_run.parameters = parameters;
+    x_run.parameter_variables = variables;
+    x_run.parameter_capacity = count;
+    return true;
+}
+
 // Binds the formal parameters of one run to the actual ones: by reference to the container the
-// call bound, by value to a copy in a variable of the handler's own.
-bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run& r_run) {
+// call bound, by value to a copy in a variable of the handler's own (kept from an earlier run,
+// where the arrays come from one).
+bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run& x_run) {
     uint32_t formal_count = uint32_t(formals_.size());
-    r_run.param_count = KwParameter::count(parameters);
-    uint32_t bound = std::max(r_run.param_count, formal_count);
+    x_run.param_count = KwParameter::count(parameters);
+    uint32_t bound = std::max(x_run.param_count, formal_count);
     if (bound > kMaxSlots)
         return false;
-    if (bound == 0)
-        return true;
-    if (!KwMemoryNewArray(bound, r_run.parameters) ||
-        !KwMemoryNewArray(bound, r_run.parameter_variables))
+    if (bound > x_run.parameter_capacity && !widenParameterSlots(x_run, bound))
         return false;
     KwParameter* actual = parameters;
     for (uint32_t i = 0; i < bound; i++) {
@@ -57,21 +102,23 @@ bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run
         if (formal != nullptr && formal->by_reference) {
             if (actual == nullptr || actual->getContainer() == nullptr)
                 return false;
-            r_run.parameters[i] = actual->getContainer();
-            r_run.parameter_count = i + 1;
+            x_run.parameters[i] = actual->getContainer();
             actual = actual->getNext();
             continue;
         }
-        KwVariable* variable = NewParameterVariable(formal != nullptr ? formal->name : nullptr);
-        KwContainer* container = nullptr;
-        if (variable == nullptr || !KwContainerCreate(variable, container)) {
-            if (variable != nullptr)
-                variable->destroy();
-            return false;
+        KwVariable* variable = x_run.parameter_variables[i];
+        if (variable == nullptr) {
+            variable = NewParameterVariable(formal != nullptr ? formal->name : nullptr);
+            KwContainer* container = nullptr;
+            if (variable == nullptr || !KwContainerCreate(variable, container)) {
+                if (variable != nullptr)
+                    variable->destroy();
+                return false;
+            }
+            x_run.parameters[i] = container;
+            x_run.parameter_variables[i] = variable;
         }
-        r_run.parameters[i] = container;
-        r_run.parameter_variables[i] = variable;
-        r_run.parameter_count = i + 1;
+        x_run.parameter_count = i + 1; // the variable holds a value to let go from here on
         if (actual != nullptr) {
             KwExecValue value;
             if (!actual->evalForHandler(ctxt, value))
@@ -81,21 +128,27 @@ bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run
             actual = actual->getNext();
         }
     }
+    x_run.parameter_count = bound;
     return true;
 }
 
-// One run-time variable per declared local: its initial value, or its own name.
+// One run-time variable per declared local (kept from an earlier run, or made now): its initial
+// value, or its own name.
 bool KwHandler::makeLocals(Run& x_run) const {
     uint32_t count = uint32_t(declared_.size());
-    if (count == 0)
-        return true;
-    if (!KwMemoryNewArray(count, x_run.locals))
-        return false;
-    for (const Declared& local : declared_) {
-        KwVariable* variable;
-        if (!KwVariableCreateWithName(local.name, variable))
+    if (x_run.local_count == 0 && count != 0) {
+        if (!KwMemoryNewArray(count, x_run.locals))
             return false;
-        x_run.locals[x_run.local_count++] = variable;
+        for (const Declared& local : declared_) {
+            KwVariable* variable;
+            if (!KwVariableCreateWithName(local.name, variable))
+                return false;
+            x_run.locals[x_run.local_count++] = variable;
+        }
+    }
+    for (uint32_t i = 0; i < count; i++) {
+        const Declared& local = declared_[i];
+        KwVariable* variable = x_run.locals[i];
         bool filled = local.initial_value != nullptr ? variable->setValueRef(local.initial_value)
                                                      : variable->setEvaluatesToOwnName();
         if (!filled)
@@ -111,7 +164,7 @@ KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
     if ((kind_ == kKwHandlerKindGetProp || kind_ == kKwHandlerKindSetProp) && !key_parameter_ &&
         parameters != nullptr)
         parameters = parameters->getNext(); // the property's key
-    Run run;
+    Run run = takeSpareRun();
     bool ready = bindParameters(ctxt, parameters, run) && makeLocals(run);
     if (!ready) {
         destroyRun(run);
@@ -127,7 +180,7 @@ KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
     ctxt.setTheResultToEmpty();
     KwExecStatus status = runStatements(ctxt);
     running_--;
-    destroyRun(run_);
+    Run ended = run_;
     run_ = saved;
     // Locals that script text run by the handler declared belong to that run only.
     for (size_t i = declared_before; i < declared_.size(); i++) {
@@ -136,6 +189,7 @@ KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
             KwValueRelease(declared_[i].initial_value);
     }
     declared_.resize(declared_before);
+    recycleRun(ended);
     if (status == kKwExecStatusPass)
         Kwpassflag = true;
     return status;

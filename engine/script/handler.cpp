@@ -19,6 +19,8 @@
 KwHandler::KwHandler(KwHandlerKind kind, bool is_private) : is_private_(is_private), kind_(kind) {}
 
 KwHandler::~KwHandler() {
+    while (spare_run_count_ > 0)
+        destroyRun(spare_runs_[--spare_run_count_]);
     KwStatement::deleteList(statements_);
     delete it_;
     for (Formal& formal : formals_)

@@ -11,7 +11,7 @@
 
 KwParameter::~KwParameter() {
     delete expression;
-    KwContainerFree(container);
+    dropContainer();
     releaseValue();
 }
 
@@ -58,10 +58,21 @@ void KwParameter::setNumber(double number) {
     value.payload.doubleValue = number;
 }
 
+void KwParameter::dropContainer() {
+    if (container != &whole_)
+        KwContainerFree(container);
+    container = nullptr;
+}
+
 void KwParameter::bind(KwContainer* new_container) {
     if (new_container != container)
-        KwContainerFree(container);
+        dropContainer();
     container = new_container;
+}
+
+void KwParameter::bindWhole(KwVariable* variable) {
+    bind(&whole_);
+    whole_.variable = variable;
 }
 
 bool KwParameter::evalContainer(KwExecContext& ctxt, KwContainer*& r_container) {

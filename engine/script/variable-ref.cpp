@@ -94,6 +94,24 @@ KwVariable* KwVariableRef::evalVariable(KwExecContext& ctxt) {
     return isPlain() ? findVariable(ctxt) : nullptr;
 }
 
+KwContainer* KwVariableRef::findParameterSlot() const {
+    if (!isParameter() || key_count_ != 0 || handler_ == nullptr)
+        return nullptr;
+    return handler_->getParameterContainer(index_);
+}
+
+KwVariable* KwVariableRef::evalWholeVariable(KwExecContext& ctxt) const {
+    if (key_count_ != 0)
+        return nullptr;
+    KwVariable* variable = nullptr;
+    if (!isParameter()) {
+        variable = findVariable(ctxt);
+    } else if (KwContainer* slot = findParameterSlot(); slot != nullptr && slot->path_length == 0) {
+        variable = slot->variable;
+    }
+    return variable != nullptr && !variable->isDeferred() ? variable : nullptr;
+}
+
 // Appends the key or keys one key value stands for: a sequence array gives its elements in
 // order, any other non-empty array is refused; everything else is one key.
 static bool AppendKeys(KwExecContext& ctxt, KwValueRef value, std::vector<KwNameRef>& x_path) {
@@ -172,6 +190,11 @@ void KwVariableRef::eval(KwExecContext& ctxt, KwExecValue& r_value) {
             ctxt.setStatus(kKwExecStatusError);
         return;
     }
+    if (KwContainer* slot = findParameterSlot()) {
+        if (!slot->evalExecValue(ctxt, r_value))
+            ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
     KwContainer* container;
     if (!evalContainer(ctxt, container)) {
         ctxt.setStatus(kKwExecStatusError);
@@ -182,11 +205,13 @@ void KwVariableRef::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     KwContainerFree(container);
 }
 
-// Runs a write through a new container, built for references with keys and for parameters.
+// Runs a write through a parameter's slot, or a new container built for references with keys.
 template <typename Operation>
-static bool ThroughContainer(KwVariableRef& ref, KwExecContext& ctxt, Operation operation) {
+bool KwVariableRef::throughContainer(KwExecContext& ctxt, Operation operation) {
+    if (KwContainer* slot = findParameterSlot())
+        return operation(*slot);
     KwContainer* container;
-    if (!ref.evalContainer(ctxt, container))
+    if (!evalContainer(ctxt, container))
         return false;
     bool done = operation(*container);
     KwContainerFree(container);
@@ -198,7 +223,7 @@ bool KwVariableRef::set(KwExecContext& ctxt, KwValueRef value, KwVariableSetMode
         KwVariable* variable = findVariable(ctxt);
         return variable != nullptr && variable->set(ctxt, value, mode);
     }
-    return ThroughContainer(*this, ctxt, [&](KwContainer& container) {
+    return throughContainer(ctxt, [&](KwContainer& container) {
         return container.set(ctxt, value, mode);
     });
 }
@@ -210,7 +235,7 @@ bool KwVariableRef::giveExecValue(KwExecContext& ctxt, KwExecValue& x_value,
         KwVariable* variable = findVariable(ctxt);
         given = variable != nullptr && variable->giveExecValue(ctxt, x_value, mode);
     } else {
-        given = ThroughContainer(*this, ctxt, [&](KwContainer& container) {
+        given = throughContainer(ctxt, [&](KwContainer& container) {
             return container.giveExecValue(ctxt, x_value, mode);
         });
     }
@@ -224,7 +249,7 @@ bool KwVariableRef::replaceRange(KwExecContext& ctxt, KwValueRef value, uint32_t
         KwVariable* variable = findVariable(ctxt);
         return variable != nullptr && variable->replaceRange(ctxt, value, start, length);
     }
-    return ThroughContainer(*this, ctxt, [&](KwContainer& container) {
+    return throughContainer(ctxt, [&](KwContainer& container) {
         return container.replaceRange(ctxt, value, start, length);
     });
 }
@@ -234,7 +259,7 @@ bool KwVariableRef::deleteRange(KwExecContext& ctxt, uint32_t start, uint32_t le
         KwVariable* variable = findVariable(ctxt);
         return variable != nullptr && variable->deleteRange(ctxt, start, length);
     }
-    return ThroughContainer(*this, ctxt, [&](KwContainer& container) {
+    return throughContainer(ctxt, [&](KwContainer& container) {
         return container.deleteRange(ctxt, start, length);
     });
 }
@@ -244,7 +269,7 @@ bool KwVariableRef::remove(KwExecContext& ctxt) {
         KwVariable* variable = findVariable(ctxt);
         return variable != nullptr && variable->removeAtPath(ctxt, nullptr, 0);
     }
-    return ThroughContainer(*this, ctxt, [&](KwContainer& container) {
+    return throughContainer(ctxt, [&](KwContainer& container) {
         return container.remove(ctxt);
     });
 }

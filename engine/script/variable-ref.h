@@ -32,6 +32,10 @@ class KwVariableRef : public KwExpression {
     // The variable itself when the reference has no keys and is not a parameter.
     KwVariable* evalVariable(KwExecContext& ctxt) override;
     KwVariableRef* getVariableReference() override { return this; }
+    // The variable a reference without keys names as a whole, a parameter's included (the
+    // variable of its slot when the slot addresses all of it); null otherwise and for a variable
+    // still to be computed, which only a container computes.
+    KwVariable* evalWholeVariable(KwExecContext& ctxt) const;
 
     bool set(KwExecContext& ctxt, KwValueRef value, KwVariableSetMode mode = kKwVariableSetInto);
     bool giveExecValue(KwExecContext& ctxt, KwExecValue& x_value,
@@ -58,6 +62,12 @@ class KwVariableRef : public KwExpression {
     KwVariable* findVariable(KwExecContext& ctxt) const;
     // Whether the write can go to the variable directly, without a container.
     bool isPlain() const { return key_count_ == 0 && !isParameter(); }
+    // The slot of a parameter named without keys, which serves as the reference's container;
+    // null for any other reference and outside a run.
+    KwContainer* findParameterSlot() const;
+    // Runs the operation on the reference's container: the parameter's slot, else a new one.
+    template <typename Operation>
+    bool throughContainer(KwExecContext& ctxt, Operation operation);
 
     KwVariable* variable_ = nullptr;
     KwHandler* handler_ = nullptr;
