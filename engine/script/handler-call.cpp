@@ -130,7 +130,7 @@ void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRe
     }
     KwHandler* handler = nullptr;
     KwHandlerKind kind = function_call ? kKwHandlerKindFunction : kKwHandlerKindMessage;
-    if (KwHandlerList* list = ctxt.getHandlerList())
+    if (KwHandlerList* list = ctxt.getHandlerList(); list != nullptr && list->hasPrivateHandlers())
         if (list->findHandler(kind, name, handler) != kKwExecStatusNormal || !handler->isPrivate())
             handler = nullptr;
     uint16_t failure = function_call ? kKwExecErrorFunctionCall : kKwExecErrorCommandCall;

@@ -24,6 +24,18 @@ static KwVariable* NewParameterVariable(KwNameRef name) {
     return made ? variable : nullptr;
 }
 
+// Whether a local holds just what its declaration gives it (its own name when there is no
+// initial value): a kept run leaves it so, and the next run need not give it again.
+static bool HoldsDeclaredValue(const KwVariable& local, KwValueRef initial_value,
+                               KwExecType initial_type) {
+    const KwExecValue& held = local.getExecValue();
+    if (initial_value == nullptr)
+        return local.evaluatesToOwnName() && held.type == kKwExecTypeNameRef &&
+               held.payload.nameRef == local.getName();
+    return !local.evaluatesToOwnName() && held.payload.valueRef == initial_value &&
+           held.type == initial_type;
+}
+
 void KwHandler::destroyRun(Run& x_run) {
     for (uint32_t i = 0; i < x_run.parameter_capacity; i++)
         if (x_run.parameter_variables[i] != nullptr) {
@@ -40,8 +52,7 @@ void KwHandler::destroyRun(Run& x_run) {
 
 KwHandler::Run KwHandler::takeSpareRun() {
     while (spare_run_count_ > 0) {
-        Run spare = spare_runs_[--spare_run_count_];
-        spare_runs_[spare_run_count_] = Run{};
+        Run& spare = spare_runs_[--spare_run_count_]; // the slots past the count hold nothing
         if (spare.local_count == declared_.size())
             return spare;
         destroyRun(spare); // declared before locals that parsed since
@@ -55,14 +66,16 @@ void KwHandler::recycleRun(Run& x_run) {
         return;
     }
     for (uint32_t i = 0; i < x_run.local_count; i++)
-        x_run.locals[i]->clear();
+        if (!HoldsDeclaredValue(*x_run.locals[i], declared_[i].initial_value,
+                                declared_[i].initial_type))
+            x_run.locals[i]->clear();
     for (uint32_t i = 0; i < x_run.parameter_count; i++)
         if (x_run.parameter_variables[i] != nullptr)
             x_run.parameter_variables[i]->clear();
-    x_run.parameter_count = 0;
-    x_run.param_count = 0;
-    spare_runs_[spare_run_count_++] = x_run;
-    x_run = Run{};
+    Run& spare = spare_runs_[spare_run_count_++];
+    spare = x_run;
+    spare.parameter_count = 0;
+    spare.param_count = 0;
 }
 
 // New parameter arrays of count slots holding what the old ones held; the new slots are empty.
@@ -149,6 +162,8 @@ bool KwHandler::makeLocals(Run& x_run) const {
     for (uint32_t i = 0; i < count; i++) {
         const Declared& local = declared_[i];
         KwVariable* variable = x_run.locals[i];
+        if (HoldsDeclaredValue(*variable, local.initial_value, local.initial_type))
+            continue;
         bool filled = local.initial_value != nullptr ? variable->setValueRef(local.initial_value)
                                                      : variable->setEvaluatesToOwnName();
         if (!filled)

@@ -246,7 +246,9 @@ KwParseStatus KwHandler::newVariable(KwNameRef name, KwValueRef initial_value,
         run_.locals[run_.local_count++] = variable;
     }
     declared_.push_back({KwValueRetain(name),
-                         initial_value != nullptr ? KwValueRetain(initial_value) : nullptr});
+                         initial_value != nullptr ? KwValueRetain(initial_value) : nullptr,
+                         initial_value != nullptr ? KwExecTypeOfValue(initial_value)
+                                                  : kKwExecTypeNone});
     r_ref = ref;
     return kKwParseOk;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "exec/exec-status.h"
+#include "exec/exec-value.h"
 #include "foundation.h"
 #include "script/parse-status.h"
 
@@ -109,6 +110,7 @@ class KwHandler {
     struct Declared {
         KwNameRef name;
         KwValueRef initial_value; // null: reads as its own name
+        KwExecType initial_type;  // the kind a variable holds the initial value as
     };
     struct Constant {
         KwNameRef name;
@@ -140,7 +142,8 @@ class KwHandler {
     static void destroyRun(Run& x_run);
     // A spare run whose locals match the declarations, else an empty one.
     Run takeSpareRun();
-    // Empties the run's variables and keeps it as a spare, or destroys it.
+    // Empties the run's variables (a local left at its declared value keeps it) and keeps a copy
+    // of the run as a spare, or destroys it.
     void recycleRun(Run& x_run);
     KwExecStatus runStatements(KwExecContext& ctxt);
     int32_t findFormal(KwNameRef name) const;
@@ -149,7 +152,7 @@ class KwHandler {
     KwHandlerList* handler_list_ = nullptr;
     KwStatement* statements_ = nullptr;
     Run run_;
-    Run spare_runs_[kSpareRunMax];
+    Run spare_runs_[kSpareRunMax]; // the first spare_run_count_ hold runs
     uint32_t spare_run_count_ = 0;
     std::vector<KwVariable*> globals_; // into the global list
     std::vector<Declared> declared_;

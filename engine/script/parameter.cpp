@@ -59,7 +59,7 @@ void KwParameter::setNumber(double number) {
 }
 
 void KwParameter::dropContainer() {
-    if (container != &whole_)
+    if (container != &whole_ && container != nullptr)
         KwContainerFree(container);
     container = nullptr;
 }
@@ -71,7 +71,8 @@ void KwParameter::bind(KwContainer* new_container) {
 }
 
 void KwParameter::bindWhole(KwVariable* variable) {
-    bind(&whole_);
+    if (container != &whole_)
+        bind(&whole_);
     whole_.variable = variable;
 }
 
@@ -80,8 +81,9 @@ bool KwParameter::evalContainer(KwExecContext& ctxt, KwContainer*& r_container) 
 }
 
 void KwParameter::clear() {
-    bind(nullptr);
-    releaseValue();
+    dropContainer();
+    if (value.type != kKwExecTypeNone)
+        releaseValue();
 }
 
 static void SetEmpty(KwExecValue& r_value) {
