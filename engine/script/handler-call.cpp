@@ -32,7 +32,10 @@ static bool BindParameters(KwExecContext& ctxt, KwParameter* parameters, uint16_
         if (expression == nullptr)
             continue; // a value given by whoever built the list
         if (KwVariableRef* reference = expression->getVariableReference()) {
-            if (KwVariable* whole = reference->evalWholeVariable(ctxt)) {
+            // A whole variable binds without a new container; one still to be computed (its
+            // computation failed) goes through evalContainer, which reports the failure.
+            KwVariable* whole = reference->evalVariable(ctxt);
+            if (whole != nullptr && !whole->isDeferred()) {
                 parameter->bindWhole(whole);
                 continue;
             }

@@ -197,7 +197,8 @@ KwParseStatus KwHandler::findVariable(KwNameRef name, KwVariableRef*& r_ref) {
         parameter = true;
     }
     if (index >= 0) {
-        r_ref = new (std::nothrow) KwVariableRef(this, uint32_t(index), parameter);
+        bool by_value = parameter && !formals_[size_t(index)].by_reference;
+        r_ref = new (std::nothrow) KwVariableRef(this, uint32_t(index), parameter, by_value);
         return r_ref != nullptr ? kKwParseOk : kKwParseError;
     }
     for (KwVariable* global : globals_)

@@ -16,8 +16,9 @@
 
 KwVariableRef::KwVariableRef(KwVariable* variable) : variable_(variable) {}
 
-KwVariableRef::KwVariableRef(KwHandler* handler, uint32_t index, bool parameter)
-    : handler_(handler), index_(index), flags_(parameter ? kFlagParameter : 0) {}
+KwVariableRef::KwVariableRef(KwHandler* handler, uint32_t index, bool parameter, bool by_value)
+    : handler_(handler), index_(index),
+      flags_(parameter ? uint8_t(kFlagParameter | (by_value ? kFlagByValue : 0)) : 0) {}
 
 KwVariableRef* KwVariableRef::newScriptLocal(KwVariable* variable, uint32_t index) {
     KwVariableRef* ref = new (std::nothrow) KwVariableRef(variable);
@@ -85,31 +86,26 @@ KwVariable* KwVariableRef::findVariable(KwExecContext& ctxt) const {
         return ctxt.getParentScript()->getVariable(index_);
     if (variable_ != nullptr)
         return variable_;
-    if (handler_ != nullptr)
-        return handler_->getLocalVariable(index_);
-    return nullptr;
+    if (handler_ == nullptr)
+        return nullptr;
+    if (isParameter()) {
+        KwContainer* slot = handler_->getParameterContainer(index_);
+        return slot != nullptr ? slot->variable : nullptr;
+    }
+    return handler_->getLocalVariable(index_);
 }
 
 KwVariable* KwVariableRef::evalVariable(KwExecContext& ctxt) {
-    return isPlain() ? findVariable(ctxt) : nullptr;
+    if (isPlain())
+        return findVariable(ctxt);
+    KwContainer* slot = findParameterSlot();
+    return slot != nullptr && slot->path_length == 0 ? slot->variable : nullptr;
 }
 
 KwContainer* KwVariableRef::findParameterSlot() const {
     if (!isParameter() || key_count_ != 0 || handler_ == nullptr)
         return nullptr;
     return handler_->getParameterContainer(index_);
-}
-
-KwVariable* KwVariableRef::evalWholeVariable(KwExecContext& ctxt) const {
-    if (key_count_ != 0)
-        return nullptr;
-    KwVariable* variable = nullptr;
-    if (!isParameter()) {
-        variable = findVariable(ctxt);
-    } else if (KwContainer* slot = findParameterSlot(); slot != nullptr && slot->path_length == 0) {
-        variable = slot->variable;
-    }
-    return variable != nullptr && !variable->isDeferred() ? variable : nullptr;
 }
 
 // Appends the key or keys one key value stands for: a sequence array gives its elements in

@@ -16,7 +16,9 @@ class KwVariableRef : public KwExpression {
     static constexpr uint32_t kMaxKeys = 255;
 
     explicit KwVariableRef(KwVariable* variable);
-    KwVariableRef(KwHandler* handler, uint32_t index, bool parameter);
+    // A by-value parameter's slot always holds a variable of the run's own, which the reference
+    // then reads and writes as a plain variable; any other parameter goes through its slot.
+    KwVariableRef(KwHandler* handler, uint32_t index, bool parameter, bool by_value = false);
     // A script local at its index in the handler list.
     static KwVariableRef* newScriptLocal(KwVariable* variable, uint32_t index);
     ~KwVariableRef() override;
@@ -29,13 +31,11 @@ class KwVariableRef : public KwExpression {
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
     // A new container (KwContainerFree); false with the error on the list.
     bool evalContainer(KwExecContext& ctxt, KwContainer*& r_container) override;
-    // The variable itself when the reference has no keys and is not a parameter.
+    // The variable itself when the reference has no keys; for a parameter, the variable of its
+    // slot when the slot addresses all of it (a by-value parameter, or one bound to a whole
+    // variable).
     KwVariable* evalVariable(KwExecContext& ctxt) override;
     KwVariableRef* getVariableReference() override { return this; }
-    // The variable a reference without keys names as a whole, a parameter's included (the
-    // variable of its slot when the slot addresses all of it); null otherwise and for a variable
-    // still to be computed, which only a container computes.
-    KwVariable* evalWholeVariable(KwExecContext& ctxt) const;
 
     bool set(KwExecContext& ctxt, KwValueRef value, KwVariableSetMode mode = kKwVariableSetInto);
     bool giveExecValue(KwExecContext& ctxt, KwExecValue& x_value,
@@ -55,13 +55,16 @@ class KwVariableRef : public KwExpression {
     enum : uint8_t {
         kFlagParameter = 1 << 0,
         kFlagScriptLocal = 1 << 1,
+        kFlagByValue = 1 << 2, // with kFlagParameter
     };
 
-    // The variable meant by a reference without keys that is not a parameter; null when the
-    // handler is not running.
+    // The variable meant by a plain reference (a by-value parameter's is its slot's); null when
+    // the handler is not running.
     KwVariable* findVariable(KwExecContext& ctxt) const;
     // Whether the write can go to the variable directly, without a container.
-    bool isPlain() const { return key_count_ == 0 && !isParameter(); }
+    bool isPlain() const {
+        return key_count_ == 0 && (!isParameter() || (flags_ & kFlagByValue) != 0);
+    }
     // The slot of a parameter named without keys, which serves as the reference's container;
     // null for any other reference and outside a run.
     KwContainer* findParameterSlot() const;
