@@ -72,7 +72,8 @@ void KwParameter::bind(KwContainer* new_container) {
 
 void KwParameter::bindWhole(KwVariable* variable) {
     if (container != &whole_)
-        bind(&whole_);
+        dropContainer();
+    container = &whole_;
     whole_.variable = variable;
 }
 
