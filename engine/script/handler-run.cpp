@@ -24,16 +24,18 @@ static KwVariable* NewParameterVariable(KwNameRef name) {
     return made ? variable : nullptr;
 }
 
-// Whether a local holds just what its declaration gives it (its own name when there is no
-// initial value): a kept run leaves it so, and the next run need not give it again.
-static bool HoldsDeclaredValue(const KwVariable& local, KwValueRef initial_value,
-                               KwExecType initial_type) {
+// Gives a local what its declaration gives it: its initial value, or its own name when there is
+// none. A local that holds just that already (as a kept run leaves it) is left alone.
+static bool GiveDeclaredValue(KwVariable& local, KwValueRef initial_value,
+                              KwExecType initial_type) {
     const KwExecValue& held = local.getExecValue();
     if (initial_value == nullptr)
-        return local.evaluatesToOwnName() && held.type == kKwExecTypeNameRef &&
-               held.payload.nameRef == local.getName();
-    return !local.evaluatesToOwnName() && held.payload.valueRef == initial_value &&
-           held.type == initial_type;
+        return (local.evaluatesToOwnName() && held.type == kKwExecTypeNameRef &&
+                held.payload.nameRef == local.getName()) ||
+               local.setEvaluatesToOwnName();
+    return (!local.evaluatesToOwnName() && held.payload.valueRef == initial_value &&
+            held.type == initial_type) ||
+           local.setValueRef(initial_value);
 }
 
 void KwHandler::destroyRun(Run& x_run) {
@@ -66,9 +68,11 @@ void KwHandler::recycleRun(Run& x_run) {
         return;
     }
     for (uint32_t i = 0; i < x_run.local_count; i++)
-        if (!HoldsDeclaredValue(*x_run.locals[i], declared_[i].initial_value,
-                                declared_[i].initial_type))
-            x_run.locals[i]->clear();
+        if (!GiveDeclaredValue(*x_run.locals[i], declared_[i].initial_value,
+                               declared_[i].initial_type)) {
+            destroyRun(x_run);
+            return;
+        }
     for (uint32_t i = 0; i < x_run.parameter_count; i++)
         if (x_run.parameter_variables[i] != nullptr)
             x_run.parameter_variables[i]->clear();
@@ -145,28 +149,20 @@ bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run
     return true;
 }
 
-// One run-time variable per declared local (kept from an earlier run, or made now): its initial
-// value, or its own name.
+// One run-time variable per declared local, holding its initial value or its own name; a kept run
+// has them already.
 bool KwHandler::makeLocals(Run& x_run) const {
     uint32_t count = uint32_t(declared_.size());
-    if (x_run.local_count == 0 && count != 0) {
-        if (!KwMemoryNewArray(count, x_run.locals))
+    if (x_run.local_count == count)
+        return true;
+    if (!KwMemoryNewArray(count, x_run.locals))
+        return false;
+    for (const Declared& local : declared_) {
+        KwVariable* variable;
+        if (!KwVariableCreateWithName(local.name, variable))
             return false;
-        for (const Declared& local : declared_) {
-            KwVariable* variable;
-            if (!KwVariableCreateWithName(local.name, variable))
-                return false;
-            x_run.locals[x_run.local_count++] = variable;
-        }
-    }
-    for (uint32_t i = 0; i < count; i++) {
-        const Declared& local = declared_[i];
-        KwVariable* variable = x_run.locals[i];
-        if (HoldsDeclaredValue(*variable, local.initial_value, local.initial_type))
-            continue;
-        bool filled = local.initial_value != nullptr ? variable->setValueRef(local.initial_value)
-                                                     : variable->setEvaluatesToOwnName();
-        if (!filled)
+        x_run.locals[x_run.local_count++] = variable;
+        if (!GiveDeclaredValue(*variable, local.initial_value, local.initial_type))
             return false;
     }
     return true;

@@ -36,8 +36,8 @@ inline constexpr uint32_t kKwHandlerWordPrivate = 7; // the id of "private" amon
 // Variable references of its statements name its slots by index (bound at parse time), so a read
 // goes straight to the slot of the current run. A handler may be running more than once
 // (recursion): each run installs its own slots and puts the previous run's back when it ends.
-// A run that ends empties its variables and keeps them, with its slot arrays, for a later run,
-// so that calls after the first allocate nothing.
+// A run that ends empties its parameters, gives its locals their declared values again and keeps
+// them, with its slot arrays, for a later run, so that calls after the first allocate nothing.
 class KwHandler {
   public:
     // Counts are 16-bit in stored scripts: a handler takes at most this many parameters or locals.
@@ -142,8 +142,8 @@ class KwHandler {
     static void destroyRun(Run& x_run);
     // A spare run whose locals match the declarations, else an empty one.
     Run takeSpareRun();
-    // Empties the run's variables (a local left at its declared value keeps it) and keeps a copy
-    // of the run as a spare, or destroys it.
+    // Empties the run's parameters, gives its locals their declared values again and keeps a
+    // copy of the run as a spare, or destroys it.
     void recycleRun(Run& x_run);
     KwExecStatus runStatements(KwExecContext& ctxt);
     int32_t findFormal(KwNameRef name) const;
