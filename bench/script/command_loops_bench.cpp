@@ -1,4 +1,4 @@
-// Handlers parsed and run in process: add in a loop, put after in a loop, one-line handler calls.
+// Handlers parsed and run in process: loops of add and put after, calls of one-line handlers.
 #include "bench-support.h"
 #include "objects/object.h"
 #include "runtime/script-run-globals.h"
@@ -85,9 +85,18 @@ void OneLineHandlerCalls(benchmark::State& state) {
             1000000);
 }
 
+void OneLineFunctionCalls(benchmark::State& state) {
+    RunLoop(state,
+            "on run\nrepeat with i = 1 to 1000000\nput f(i) into y\nend repeat\n"
+            "if y <> 1000001 then throwAway\nend run\n"
+            "function f n\nreturn n + 1\nend f",
+            1000000);
+}
+
 BENCHMARK(AddInALoop)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(PutAfterInALoop)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneLineHandlerCalls)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneLineFunctionCalls)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

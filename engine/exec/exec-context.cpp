@@ -1,12 +1,10 @@
 // The execution context: construction, copies and its owned delimiters.
 #include "exec/exec-context.h"
 
+#include <initializer_list>
+
 KwExecContext::KwExecContext(KwObject* object, KwHandlerList* handler_list, KwHandler* handler)
-    : object_(object), handler_list_(handler_list), handler_(handler),
-      item_delimiter_(KwValueRetain(kKwStringComma)),
-      column_delimiter_(KwValueRetain(kKwStringTab)),
-      line_delimiter_(KwValueRetain(kKwStringNewLine)),
-      row_delimiter_(KwValueRetain(kKwStringNewLine)) {}
+    : object_(object), handler_list_(handler_list), handler_(handler) {}
 
 KwExecContext::KwExecContext(const KwExecContext& other)
     : KwExecContext(other.object_, other.handler_list_, other.handler_) {
@@ -14,17 +12,20 @@ KwExecContext::KwExecContext(const KwExecContext& other)
 }
 
 KwExecContext::~KwExecContext() {
-    KwExecValueRelease(held_value_);
-    KwValueRelease(item_delimiter_);
-    KwValueRelease(column_delimiter_);
-    KwValueRelease(line_delimiter_);
-    KwValueRelease(row_delimiter_);
+    if (held_value_.type != kKwExecTypeNone)
+        KwExecValueRelease(held_value_);
+    for (KwStringRef delimiter : {item_delimiter_, column_delimiter_, line_delimiter_,
+                                  row_delimiter_})
+        if (delimiter != nullptr)
+            KwValueRelease(delimiter);
 }
 
 void KwExecContext::replace(KwStringRef& x_slot, KwStringRef value) {
     KwStringRef old = x_slot;
-    x_slot = KwValueRetain(value); // retained before the release, in case they are the same
-    KwValueRelease(old);
+    // Retained before the release, in case they are the same.
+    x_slot = value != nullptr ? KwValueRetain(value) : nullptr;
+    if (old != nullptr)
+        KwValueRelease(old);
 }
 
 void KwExecContext::assign(const KwExecContext& other) {

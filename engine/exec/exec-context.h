@@ -60,11 +60,13 @@ class KwExecContext {
     KwHandler* getHandler() const { return handler_; }
     void setHandler(KwHandler* handler) { handler_ = handler; }
 
-    // Lent; the setters retain the new text and release the old.
-    KwStringRef getItemDelimiter() const { return item_delimiter_; }
-    KwStringRef getColumnDelimiter() const { return column_delimiter_; }
-    KwStringRef getLineDelimiter() const { return line_delimiter_; }
-    KwStringRef getRowDelimiter() const { return row_delimiter_; }
+    // Lent; the setters retain the new text and release the old. A context that never set one
+    // holds none and answers the default (comma, tab, line feed, line feed): making a context
+    // for each handler call then retains nothing.
+    KwStringRef getItemDelimiter() const { return OrDefault(item_delimiter_, kKwStringComma); }
+    KwStringRef getColumnDelimiter() const { return OrDefault(column_delimiter_, kKwStringTab); }
+    KwStringRef getLineDelimiter() const { return OrDefault(line_delimiter_, kKwStringNewLine); }
+    KwStringRef getRowDelimiter() const { return OrDefault(row_delimiter_, kKwStringNewLine); }
     void setItemDelimiter(KwStringRef delimiter) { replace(item_delimiter_, delimiter); }
     void setColumnDelimiter(KwStringRef delimiter) { replace(column_delimiter_, delimiter); }
     void setLineDelimiter(KwStringRef delimiter) { replace(line_delimiter_, delimiter); }
@@ -322,6 +324,10 @@ class KwExecContext {
     bool convertStringToReal(KwStringRef string, bool remember_always, double& r_real);
 
   private:
+    static KwStringRef OrDefault(KwStringRef delimiter, KwStringRef default_delimiter) {
+        return delimiter != nullptr ? delimiter : default_delimiter;
+    }
+    // Null in either place stands for the default.
     static void replace(KwStringRef& x_slot, KwStringRef value);
     void setStringOption(uint32_t bit, bool on) {
         string_options_ = on ? (string_options_ | bit) : (string_options_ & ~bit);
@@ -346,10 +352,10 @@ class KwExecContext {
     KwParentScriptUse* parent_script_ = nullptr;
     KwHandlerList* handler_list_;
     KwHandler* handler_;
-    KwStringRef item_delimiter_;
-    KwStringRef column_delimiter_;
-    KwStringRef line_delimiter_;
-    KwStringRef row_delimiter_;
+    KwStringRef item_delimiter_ = nullptr; // null: the default, as the getters answer
+    KwStringRef column_delimiter_ = nullptr;
+    KwStringRef line_delimiter_ = nullptr;
+    KwStringRef row_delimiter_ = nullptr;
     KwNumberFormat number_format_{8, 6, 0};
     uint16_t century_cut_off_ = 35;
     uint32_t line_ = 0; // 32 bits, as the tokenizer counts them: scripts pass 65535 lines

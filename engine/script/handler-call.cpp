@@ -18,6 +18,7 @@
 #include "script/parse-steps.h"
 #include "script/run-hooks.h"
 #include "script/script-tokenizer.h"
+#include "script/variable-ref.h"
 #include "script/variable.h"
 
 KwExecContext* Kwcurrentcontext = nullptr;
@@ -30,7 +31,14 @@ static bool BindParameters(KwExecContext& ctxt, KwParameter* parameters, uint16_
         KwExpression* expression = parameter->getExpression();
         if (expression == nullptr)
             continue; // a value given by whoever built the list
-        if (expression->getVariableReference() != nullptr) {
+        if (KwVariableRef* reference = expression->getVariableReference()) {
+            // A whole variable binds without a new container; one still to be computed (its
+            // computation failed) goes through evalContainer, which reports the failure.
+            KwVariable* whole = reference->evalVariable(ctxt);
+            if (whole != nullptr && !whole->isDeferred()) {
+                parameter->bindWhole(whole);
+                continue;
+            }
             KwContainer* container = nullptr;
             if (!expression->evalContainer(ctxt, container)) {
                 ctxt.throwError(error);
@@ -125,7 +133,7 @@ void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRe
     }
     KwHandler* handler = nullptr;
     KwHandlerKind kind = function_call ? kKwHandlerKindFunction : kKwHandlerKindMessage;
-    if (KwHandlerList* list = ctxt.getHandlerList())
+    if (KwHandlerList* list = ctxt.getHandlerList(); list != nullptr && list->hasPrivateHandlers())
         if (list->findHandler(kind, name, handler) != kKwExecStatusNormal || !handler->isPrivate())
             handler = nullptr;
     uint16_t failure = function_call ? kKwExecErrorFunctionCall : kKwExecErrorCommandCall;

@@ -22,11 +22,12 @@ KwHandlerList::~KwHandlerList() {
 }
 
 void KwHandlerList::clear() {
-    for (std::vector<KwHandler*>& kind : handlers_) {
-        for (KwHandler* handler : kind)
-            delete handler;
+    for (std::vector<Entry>& kind : handlers_) {
+        for (Entry& entry : kind)
+            delete entry.handler;
         kind.clear();
     }
+    has_private_handlers_ = false;
     for (KwVariable* local : locals_)
         local->destroy();
     locals_.clear();
@@ -107,13 +108,14 @@ KwParseStatus KwHandlerList::parseHandler(KwScriptTokenizer& sp, uint32_t kind_i
         delete handler;
         return KwParseFail(sp, kKwParseErrorBadHandler);
     }
-    std::vector<KwHandler*>& same_kind = handlers_[kind - 1];
-    for (KwHandler* earlier : same_kind)
-        if (KwNameIsEqualTo(earlier->getName(), handler->getName())) {
+    std::vector<Entry>& same_kind = handlers_[kind - 1];
+    for (const Entry& earlier : same_kind)
+        if (KwNameIsEqualTo(earlier.handler->getName(), handler->getName())) {
             delete handler; // the first definition wins
             return kKwParseOk;
         }
-    same_kind.push_back(handler);
+    same_kind.push_back({KwNameGetCaselessSearchKey(handler->getName()), handler});
+    has_private_handlers_ = has_private_handlers_ || is_private;
     return kKwParseOk;
 }
 
@@ -125,27 +127,22 @@ KwParseStatus KwHandlerList::parseDeclaration(KwScriptTokenizer& sp, uint32_t id
     return parsed ? kKwParseOk : KwParseFail(sp, kKwParseErrorBadDeclaration);
 }
 
-static bool ByNameKey(const KwHandler* left, const KwHandler* right) {
-    return KwNameGetCaselessSearchKey(left->getName()) <
-           KwNameGetCaselessSearchKey(right->getName());
-}
-
 void KwHandlerList::sortHandlers() {
-    for (std::vector<KwHandler*>& kind : handlers_)
-        std::stable_sort(kind.begin(), kind.end(), ByNameKey);
+    for (std::vector<Entry>& kind : handlers_)
+        std::stable_sort(kind.begin(), kind.end(),
+                         [](const Entry& left, const Entry& right) { return left.key < right.key; });
 }
 
 KwExecStatus KwHandlerList::findHandler(KwHandlerKind kind, KwNameRef name,
                                         KwHandler*& r_handler) const {
-    const std::vector<KwHandler*>& same_kind = handlers_[kind - 1];
+    const std::vector<Entry>& same_kind = handlers_[kind - 1];
     uintptr_t key = KwNameGetCaselessSearchKey(name);
-    auto found = std::lower_bound(same_kind.begin(), same_kind.end(), key,
-                                  [](const KwHandler* handler, uintptr_t wanted) {
-                                      return KwNameGetCaselessSearchKey(handler->getName()) < wanted;
-                                  });
-    if (found == same_kind.end() || KwNameGetCaselessSearchKey((*found)->getName()) != key)
+    auto found = std::lower_bound(
+        same_kind.begin(), same_kind.end(), key,
+        [](const Entry& entry, uintptr_t wanted) { return entry.key < wanted; });
+    if (found == same_kind.end() || found->key != key)
         return kKwExecStatusNotFound;
-    r_handler = *found;
+    r_handler = found->handler;
     return kKwExecStatusNormal;
 }
 
@@ -281,7 +278,8 @@ bool KwHandlerList::listHandlers(bool include_private, bool with_object,
     bool done = true;
     bool first = true;
     for (uint32_t kind = 0; kind < kKwHandlerKindCount && done; kind++)
-        for (const KwHandler* handler : handlers_[kind]) {
+        for (const Entry& entry : handlers_[kind]) {
+            const KwHandler* handler = entry.handler;
             if (handler->isPrivate() && !include_private)
                 continue;
             done = (first || KwStringAppendNativeChar(lines, '\n')) &&

@@ -36,6 +36,8 @@ class KwHandlerList {
     bool parse(KwObject* object, KwStringRef script);
     // kKwExecStatusNormal and the handler (lent), or kKwExecStatusNotFound.
     KwExecStatus findHandler(KwHandlerKind kind, KwNameRef name, KwHandler*& r_handler) const;
+    // Whether any handler of the script is private: calls look for one only then.
+    bool hasPrivateHandlers() const { return has_private_handlers_; }
 
     // Lookups by name, caseless, as KwHandler's: kKwParseOk and a new reference, kKwParseNotFound,
     // or kKwParseError when memory runs out. From a handler, implicit script locals (those reading
@@ -68,7 +70,7 @@ class KwHandlerList {
         return uint32_t(handlers_[kind - 1].size());
     }
     KwHandler* getHandler(KwHandlerKind kind, uint32_t index) const {
-        return handlers_[kind - 1][index];
+        return handlers_[kind - 1][index].handler;
     }
     uint32_t getScriptLocalCount() const { return uint32_t(locals_.size()); }
     KwVariable* getScriptLocal(uint32_t index) const { return locals_[index]; }
@@ -80,12 +82,18 @@ class KwHandlerList {
         KwNameRef name;
         KwValueRef value;
     };
+    // A handler with the caseless search key of its name, kept beside it for the lookups.
+    struct Entry {
+        uintptr_t key;
+        KwHandler* handler;
+    };
 
     KwParseStatus parseHandler(KwScriptTokenizer& sp, uint32_t kind_id);
     KwParseStatus parseDeclaration(KwScriptTokenizer& sp, uint32_t id);
     void sortHandlers();
 
-    std::vector<KwHandler*> handlers_[kKwHandlerKindCount];
+    std::vector<Entry> handlers_[kKwHandlerKindCount];
+    bool has_private_handlers_ = false;
     KwObject* object_ = nullptr;
     std::vector<KwVariable*> locals_;
     std::vector<KwValueRef> initial_values_; // parallel to locals_; null for none

@@ -24,8 +24,22 @@ static KwVariable* NewParameterVariable(KwNameRef name) {
     return made ? variable : nullptr;
 }
 
+// Gives a local what its declaration gives it: its initial value, or its own name when there is
+// none. A local that holds just that already (as a kept run leaves it) is left alone.
+static bool GiveDeclaredValue(KwVariable& local, KwValueRef initial_value,
+                              KwExecType initial_type) {
+    const KwExecValue& held = local.getExecValue();
+    if (initial_value == nullptr)
+        return (local.evaluatesToOwnName() && held.type == kKwExecTypeNameRef &&
+                held.payload.nameRef == local.getName()) ||
+               local.setEvaluatesToOwnName();
+    return (!local.evaluatesToOwnName() && held.payload.valueRef == initial_value &&
+            held.type == initial_type) ||
+           local.setValueRef(initial_value);
+}
+
 void KwHandler::destroyRun(Run& x_run) {
-    for (uint32_t i = 0; i < x_run.parameter_count; i++)
+    for (uint32_t i = 0; i < x_run.parameter_capacity; i++)
         if (x_run.parameter_variables[i] != nullptr) {
             KwContainerFree(x_run.parameters[i]);
             x_run.parameter_variables[i]->destroy();
@@ -38,18 +52,66 @@ void KwHandler::destroyRun(Run& x_run) {
     x_run = Run{};
 }
 
+KwHandler::Run KwHandler::takeSpareRun() {
+    while (spare_run_count_ > 0) {
+        Run& spare = spare_runs_[--spare_run_count_]; // the slots past the count hold nothing
+        if (spare.local_count == declared_.size())
+            return spare;
+        destroyRun(spare); // declared before locals that parsed since
+    }
+    return Run{};
+}
+
+void KwHandler::recycleRun(Run& x_run) {
+    if (spare_run_count_ == kSpareRunMax || x_run.local_count != declared_.size()) {
+        destroyRun(x_run);
+        return;
+    }
+    for (uint32_t i = 0; i < x_run.local_count; i++)
+        if (!GiveDeclaredValue(*x_run.locals[i], declared_[i].initial_value,
+                               declared_[i].initial_type)) {
+            destroyRun(x_run);
+            return;
+        }
+    for (uint32_t i = 0; i < x_run.parameter_count; i++)
+        if (x_run.parameter_variables[i] != nullptr)
+            x_run.parameter_variables[i]->clear();
+    Run& spare = spare_runs_[spare_run_count_++];
+    spare = x_run;
+    spare.parameter_count = 0;
+    spare.param_count = 0;
+}
+
+// New parameter arrays of count slots holding what the old ones held; the new slots are empty.
+bool KwHandler::widenParameterSlots(Run& x_run, uint32_t count) {
+    KwContainer** parameters;
+    KwVariable** variables;
+    if (!KwMemoryNewArray(count, parameters))
+        return false;
+    if (!KwMemoryNewArray(count, variables)) {
+        KwMemoryDeleteArray(parameters);
+        return false;
+    }
+    std::copy_n(x_run.parameters, x_run.parameter_capacity, parameters);
+    std::copy_n(x_run.parameter_variables, x_run.parameter_capacity, variables);
+    KwMemoryDeleteArray(x_run.parameters);
+    KwMemoryDeleteArray(x_run.parameter_variables);
+    x_run.parameters = parameters;
+    x_run.parameter_variables = variables;
+    x_run.parameter_capacity = count;
+    return true;
+}
+
 // Binds the formal parameters of one run to the actual ones: by reference to the container the
-// call bound, by value to a copy in a variable of the handler's own.
-bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run& r_run) {
+// call bound, by value to a copy in a variable of the handler's own (kept from an earlier run,
+// where the arrays come from one).
+bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run& x_run) {
     uint32_t formal_count = uint32_t(formals_.size());
-    r_run.param_count = KwParameter::count(parameters);
-    uint32_t bound = std::max(r_run.param_count, formal_count);
+    x_run.param_count = KwParameter::count(parameters);
+    uint32_t bound = std::max(x_run.param_count, formal_count);
     if (bound > kMaxSlots)
         return false;
-    if (bound == 0)
-        return true;
-    if (!KwMemoryNewArray(bound, r_run.parameters) ||
-        !KwMemoryNewArray(bound, r_run.parameter_variables))
+    if (bound > x_run.parameter_capacity && !widenParameterSlots(x_run, bound))
         return false;
     KwParameter* actual = parameters;
     for (uint32_t i = 0; i < bound; i++) {
@@ -57,21 +119,23 @@ bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run
         if (formal != nullptr && formal->by_reference) {
             if (actual == nullptr || actual->getContainer() == nullptr)
                 return false;
-            r_run.parameters[i] = actual->getContainer();
-            r_run.parameter_count = i + 1;
+            x_run.parameters[i] = actual->getContainer();
             actual = actual->getNext();
             continue;
         }
-        KwVariable* variable = NewParameterVariable(formal != nullptr ? formal->name : nullptr);
-        KwContainer* container = nullptr;
-        if (variable == nullptr || !KwContainerCreate(variable, container)) {
-            if (variable != nullptr)
-                variable->destroy();
-            return false;
+        KwVariable* variable = x_run.parameter_variables[i];
+        if (variable == nullptr) {
+            variable = NewParameterVariable(formal != nullptr ? formal->name : nullptr);
+            KwContainer* container = nullptr;
+            if (variable == nullptr || !KwContainerCreate(variable, container)) {
+                if (variable != nullptr)
+                    variable->destroy();
+                return false;
+            }
+            x_run.parameters[i] = container;
+            x_run.parameter_variables[i] = variable;
         }
-        r_run.parameters[i] = container;
-        r_run.parameter_variables[i] = variable;
-        r_run.parameter_count = i + 1;
+        x_run.parameter_count = i + 1; // the variable holds a value to let go from here on
         if (actual != nullptr) {
             KwExecValue value;
             if (!actual->evalForHandler(ctxt, value))
@@ -81,13 +145,15 @@ bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run
             actual = actual->getNext();
         }
     }
+    x_run.parameter_count = bound;
     return true;
 }
 
-// One run-time variable per declared local: its initial value, or its own name.
+// One run-time variable per declared local, holding its initial value or its own name; a kept run
+// has them already.
 bool KwHandler::makeLocals(Run& x_run) const {
     uint32_t count = uint32_t(declared_.size());
-    if (count == 0)
+    if (x_run.local_count == count)
         return true;
     if (!KwMemoryNewArray(count, x_run.locals))
         return false;
@@ -96,9 +162,7 @@ bool KwHandler::makeLocals(Run& x_run) const {
         if (!KwVariableCreateWithName(local.name, variable))
             return false;
         x_run.locals[x_run.local_count++] = variable;
-        bool filled = local.initial_value != nullptr ? variable->setValueRef(local.initial_value)
-                                                     : variable->setEvaluatesToOwnName();
-        if (!filled)
+        if (!GiveDeclaredValue(*variable, local.initial_value, local.initial_type))
             return false;
     }
     return true;
@@ -111,7 +175,7 @@ KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
     if ((kind_ == kKwHandlerKindGetProp || kind_ == kKwHandlerKindSetProp) && !key_parameter_ &&
         parameters != nullptr)
         parameters = parameters->getNext(); // the property's key
-    Run run;
+    Run run = takeSpareRun();
     bool ready = bindParameters(ctxt, parameters, run) && makeLocals(run);
     if (!ready) {
         destroyRun(run);
@@ -127,7 +191,7 @@ KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
     ctxt.setTheResultToEmpty();
     KwExecStatus status = runStatements(ctxt);
     running_--;
-    destroyRun(run_);
+    Run ended = run_;
     run_ = saved;
     // Locals that script text run by the handler declared belong to that run only.
     for (size_t i = declared_before; i < declared_.size(); i++) {
@@ -136,6 +200,7 @@ KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
             KwValueRelease(declared_[i].initial_value);
     }
     declared_.resize(declared_before);
+    recycleRun(ended);
     if (status == kKwExecStatusPass)
         Kwpassflag = true;
     return status;

@@ -19,6 +19,8 @@
 KwHandler::KwHandler(KwHandlerKind kind, bool is_private) : is_private_(is_private), kind_(kind) {}
 
 KwHandler::~KwHandler() {
+    while (spare_run_count_ > 0)
+        destroyRun(spare_runs_[--spare_run_count_]);
     KwStatement::deleteList(statements_);
     delete it_;
     for (Formal& formal : formals_)
@@ -195,7 +197,8 @@ KwParseStatus KwHandler::findVariable(KwNameRef name, KwVariableRef*& r_ref) {
         parameter = true;
     }
     if (index >= 0) {
-        r_ref = new (std::nothrow) KwVariableRef(this, uint32_t(index), parameter);
+        bool by_value = parameter && !formals_[size_t(index)].by_reference;
+        r_ref = new (std::nothrow) KwVariableRef(this, uint32_t(index), parameter, by_value);
         return r_ref != nullptr ? kKwParseOk : kKwParseError;
     }
     for (KwVariable* global : globals_)
@@ -244,7 +247,9 @@ KwParseStatus KwHandler::newVariable(KwNameRef name, KwValueRef initial_value,
         run_.locals[run_.local_count++] = variable;
     }
     declared_.push_back({KwValueRetain(name),
-                         initial_value != nullptr ? KwValueRetain(initial_value) : nullptr});
+                         initial_value != nullptr ? KwValueRetain(initial_value) : nullptr,
+                         initial_value != nullptr ? KwExecTypeOfValue(initial_value)
+                                                  : kKwExecTypeNone});
     r_ref = ref;
     return kKwParseOk;
 }

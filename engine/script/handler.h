@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "exec/exec-status.h"
+#include "exec/exec-value.h"
 #include "foundation.h"
 #include "script/parse-status.h"
 
@@ -35,6 +36,8 @@ inline constexpr uint32_t kKwHandlerWordPrivate = 7; // the id of "private" amon
 // Variable references of its statements name its slots by index (bound at parse time), so a read
 // goes straight to the slot of the current run. A handler may be running more than once
 // (recursion): each run installs its own slots and puts the previous run's back when it ends.
+// A run that ends empties its parameters, gives its locals their declared values again and keeps
+// them, with its slot arrays, for a later run, so that calls after the first allocate nothing.
 class KwHandler {
   public:
     // Counts are 16-bit in stored scripts: a handler takes at most this many parameters or locals.
@@ -107,28 +110,41 @@ class KwHandler {
     struct Declared {
         KwNameRef name;
         KwValueRef initial_value; // null: reads as its own name
+        KwExecType initial_type;  // the kind a variable holds the initial value as
     };
     struct Constant {
         KwNameRef name;
         KwValueRef value;
     };
     // The slots of one run. Owned: the locals, the parameter containers of by-value parameters
-    // and their variables; the containers of by-reference parameters are the caller's.
+    // and their variables; the containers of by-reference parameters are the caller's. The
+    // parameter arrays hold parameter_capacity slots, of which the run uses parameter_count; a
+    // by-value slot keeps its variable and container across the runs that reuse the arrays.
     struct Run {
         KwVariable** locals = nullptr;
         uint32_t local_count = 0;
         KwContainer** parameters = nullptr;
         uint32_t parameter_count = 0;
+        uint32_t parameter_capacity = 0;
         KwVariable** parameter_variables = nullptr; // parallel; null where borrowed
         uint32_t param_count = 0;
     };
+    // Ended runs kept for reuse: enough for a few nested runs, few enough that deep recursion
+    // leaves little behind.
+    static constexpr uint32_t kSpareRunMax = 4;
 
     KwParseStatus parseHeader(KwScriptTokenizer& sp, bool property_handler);
     KwParseStatus parseFormals(KwScriptTokenizer& sp);
     KwParseStatus parseBody(KwScriptTokenizer& sp);
-    bool bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run& r_run);
+    bool bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run& x_run);
     bool makeLocals(Run& x_run) const;
+    static bool widenParameterSlots(Run& x_run, uint32_t count);
     static void destroyRun(Run& x_run);
+    // A spare run whose locals match the declarations, else an empty one.
+    Run takeSpareRun();
+    // Empties the run's parameters, gives its locals their declared values again and keeps a
+    // copy of the run as a spare, or destroys it.
+    void recycleRun(Run& x_run);
     KwExecStatus runStatements(KwExecContext& ctxt);
     int32_t findFormal(KwNameRef name) const;
     int32_t findDeclared(KwNameRef name) const;
@@ -136,6 +152,8 @@ class KwHandler {
     KwHandlerList* handler_list_ = nullptr;
     KwStatement* statements_ = nullptr;
     Run run_;
+    Run spare_runs_[kSpareRunMax]; // the first spare_run_count_ hold runs
+    uint32_t spare_run_count_ = 0;
     std::vector<KwVariable*> globals_; // into the global list
     std::vector<Declared> declared_;
     std::vector<Formal> formals_;

@@ -11,7 +11,7 @@
 
 KwParameter::~KwParameter() {
     delete expression;
-    KwContainerFree(container);
+    dropContainer();
     releaseValue();
 }
 
@@ -58,10 +58,23 @@ void KwParameter::setNumber(double number) {
     value.payload.doubleValue = number;
 }
 
+void KwParameter::dropContainer() {
+    if (container != &whole_ && container != nullptr)
+        KwContainerFree(container);
+    container = nullptr;
+}
+
 void KwParameter::bind(KwContainer* new_container) {
     if (new_container != container)
-        KwContainerFree(container);
+        dropContainer();
     container = new_container;
+}
+
+void KwParameter::bindWhole(KwVariable* variable) {
+    if (container != &whole_)
+        dropContainer();
+    container = &whole_;
+    whole_.variable = variable;
 }
 
 bool KwParameter::evalContainer(KwExecContext& ctxt, KwContainer*& r_container) {
@@ -69,8 +82,9 @@ bool KwParameter::evalContainer(KwExecContext& ctxt, KwContainer*& r_container) 
 }
 
 void KwParameter::clear() {
-    bind(nullptr);
-    releaseValue();
+    dropContainer();
+    if (value.type != kKwExecTypeNone)
+        releaseValue();
 }
 
 static void SetEmpty(KwExecValue& r_value) {

@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "exec/exec-value.h"
+#include "script/container.h"
 #include "script/parse-status.h"
 
 class KwExecContext;
 class KwScriptTokenizer;
 class KwExpression;
-struct KwContainer;
 
 // The parameters of one call form a list linked through next, owned by the call; deleteList frees
 // it without recursion. A parameter owns its expression, the container it is bound to (by-reference
@@ -34,6 +34,9 @@ class KwParameter {
 
     // Takes over the container (null unbinds), deleting any earlier one.
     void bind(KwContainer* container);
+    // Binds to the whole variable through a container of the parameter's own, made once: a call
+    // in a loop binds its variables without allocating.
+    void bindWhole(KwVariable* variable);
     KwContainer* getContainer() const { return container; }
     // Asks the expression for its container; false without an expression. The container belongs
     // to the caller.
@@ -72,11 +75,14 @@ class KwParameter {
 
   private:
     void releaseValue();
+    // Frees the bound container unless it is the parameter's own.
+    void dropContainer();
 
     uint32_t line = 0;
     uint32_t column = 0;
     KwExpression* expression = nullptr;
     KwParameter* next = nullptr;
     KwContainer* container = nullptr;
+    KwContainer whole_; // what bindWhole lends; never holds a path
     KwExecValue value; // kind none until something is held
 };

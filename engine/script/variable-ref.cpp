@@ -16,8 +16,9 @@
 
 KwVariableRef::KwVariableRef(KwVariable* variable) : variable_(variable) {}
 
-KwVariableRef::KwVariableRef(KwHandler* handler, uint32_t index, bool parameter)
-    : handler_(handler), index_(index), flags_(parameter ? kFlagParameter : 0) {}
+KwVariableRef::KwVariableRef(KwHandler* handler, uint32_t index, bool parameter, bool by_value)
+    : handler_(handler), index_(index),
+      flags_(parameter ? uint8_t(kFlagParameter | (by_value ? kFlagByValue : 0)) : 0) {}
 
 KwVariableRef* KwVariableRef::newScriptLocal(KwVariable* variable, uint32_t index) {
     KwVariableRef* ref = new (std::nothrow) KwVariableRef(variable);
@@ -84,8 +85,22 @@ KwVariable* KwVariableRef::findBehaviourCopy(KwExecContext& ctxt) const {
     return ctxt.getParentScript()->getVariable(index_);
 }
 
+KwVariable* KwVariableRef::findParameterVariable() const {
+    KwContainer* slot = handler_->getParameterContainer(index_);
+    return slot != nullptr ? slot->variable : nullptr;
+}
+
 KwVariable* KwVariableRef::evalVariable(KwExecContext& ctxt) {
-    return isPlain() ? findVariable(ctxt) : nullptr;
+    if (isPlain())
+        return findVariable(ctxt);
+    KwContainer* slot = findParameterSlot();
+    return slot != nullptr && slot->path_length == 0 ? slot->variable : nullptr;
+}
+
+KwContainer* KwVariableRef::findParameterSlot() const {
+    if (!isParameter() || key_count_ != 0 || handler_ == nullptr)
+        return nullptr;
+    return handler_->getParameterContainer(index_);
 }
 
 // Appends the key or keys one key value stands for: a sequence array gives its elements in
@@ -166,6 +181,11 @@ void KwVariableRef::eval(KwExecContext& ctxt, KwExecValue& r_value) {
             ctxt.setStatus(kKwExecStatusError);
         return;
     }
+    if (KwContainer* slot = findParameterSlot()) {
+        if (!slot->evalExecValue(ctxt, r_value))
+            ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
     KwContainer* container;
     if (!evalContainer(ctxt, container)) {
         ctxt.setStatus(kKwExecStatusError);
@@ -176,11 +196,13 @@ void KwVariableRef::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     KwContainerFree(container);
 }
 
-// Runs a write through a new container, built for references with keys and for parameters.
+// Runs a write through a parameter's slot, or a new container built for references with keys.
 template <typename Operation>
-static bool ThroughContainer(KwVariableRef& ref, KwExecContext& ctxt, Operation operation) {
+bool KwVariableRef::throughContainer(KwExecContext& ctxt, Operation operation) {
+    if (KwContainer* slot = findParameterSlot())
+        return operation(*slot);
     KwContainer* container;
-    if (!ref.evalContainer(ctxt, container))
+    if (!evalContainer(ctxt, container))
         return false;
     bool done = operation(*container);
     KwContainerFree(container);
@@ -192,7 +214,7 @@ bool KwVariableRef::set(KwExecContext& ctxt, KwValueRef value, KwVariableSetMode
         KwVariable* variable = findVariable(ctxt);
         return variable != nullptr && variable->set(ctxt, value, mode);
     }
-    return ThroughContainer(*this, ctxt, [&](KwContainer& container) {
+    return throughContainer(ctxt, [&](KwContainer& container) {
         return container.set(ctxt, value, mode);
     });
 }
@@ -204,7 +226,7 @@ bool KwVariableRef::giveExecValue(KwExecContext& ctxt, KwExecValue& x_value,
         KwVariable* variable = findVariable(ctxt);
         given = variable != nullptr && variable->giveExecValue(ctxt, x_value, mode);
     } else {
-        given = ThroughContainer(*this, ctxt, [&](KwContainer& container) {
+        given = throughContainer(ctxt, [&](KwContainer& container) {
             return container.giveExecValue(ctxt, x_value, mode);
         });
     }
@@ -218,7 +240,7 @@ bool KwVariableRef::replaceRange(KwExecContext& ctxt, KwValueRef value, uint32_t
         KwVariable* variable = findVariable(ctxt);
         return variable != nullptr && variable->replaceRange(ctxt, value, start, length);
     }
-    return ThroughContainer(*this, ctxt, [&](KwContainer& container) {
+    return throughContainer(ctxt, [&](KwContainer& container) {
         return container.replaceRange(ctxt, value, start, length);
     });
 }
@@ -228,7 +250,7 @@ bool KwVariableRef::deleteRange(KwExecContext& ctxt, uint32_t start, uint32_t le
         KwVariable* variable = findVariable(ctxt);
         return variable != nullptr && variable->deleteRange(ctxt, start, length);
     }
-    return ThroughContainer(*this, ctxt, [&](KwContainer& container) {
+    return throughContainer(ctxt, [&](KwContainer& container) {
         return container.deleteRange(ctxt, start, length);
     });
 }
@@ -238,7 +260,7 @@ bool KwVariableRef::remove(KwExecContext& ctxt) {
         KwVariable* variable = findVariable(ctxt);
         return variable != nullptr && variable->removeAtPath(ctxt, nullptr, 0);
     }
-    return ThroughContainer(*this, ctxt, [&](KwContainer& container) {
+    return throughContainer(ctxt, [&](KwContainer& container) {
         return container.remove(ctxt);
     });
 }

@@ -17,7 +17,9 @@ class KwVariableRef : public KwExpression {
     static constexpr uint32_t kMaxKeys = 255;
 
     explicit KwVariableRef(KwVariable* variable);
-    KwVariableRef(KwHandler* handler, uint32_t index, bool parameter);
+    // A by-value parameter's slot always holds a variable of the run's own, which the reference
+    // then reads and writes as a plain variable; any other parameter goes through its slot.
+    KwVariableRef(KwHandler* handler, uint32_t index, bool parameter, bool by_value = false);
     // A script local at its index in the handler list.
     static KwVariableRef* newScriptLocal(KwVariable* variable, uint32_t index);
     ~KwVariableRef() override;
@@ -30,7 +32,9 @@ class KwVariableRef : public KwExpression {
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
     // A new container (KwContainerFree); false with the error on the list.
     bool evalContainer(KwExecContext& ctxt, KwContainer*& r_container) override;
-    // The variable itself when the reference has no keys and is not a parameter.
+    // The variable itself when the reference has no keys; for a parameter, the variable of its
+    // slot when the slot addresses all of it (a by-value parameter, or one bound to a whole
+    // variable).
     KwVariable* evalVariable(KwExecContext& ctxt) override;
     KwVariableRef* getVariableReference() override { return this; }
 
@@ -44,9 +48,9 @@ class KwVariableRef : public KwExpression {
     // Whether both name one variable or slot; keys are not compared.
     bool refersToSame(const KwVariableRef& other) const;
 
-    // The variable of a reference without keys that is no parameter, when a fast path may read
-    // and change its value in place exactly as the general path would; null otherwise (also for
-    // a script local running under a behaviour, whose clearing of the own-name flag reaches the
+    // The variable of a reference without keys that is no by-reference parameter, when a fast
+    // path may read and change its value in place exactly as the general path would; null
+    // otherwise (also for a script local running under a behaviour, whose clearing of the own-name flag reaches the
     // handler list's variable rather than the copy that is read).
     KwVariable* directVariable(KwExecContext& ctxt) const {
         if (!isPlain() || (isScriptLocal() && ctxt.getParentScript() != nullptr))
@@ -62,21 +66,36 @@ class KwVariableRef : public KwExpression {
     enum : uint8_t {
         kFlagParameter = 1 << 0,
         kFlagScriptLocal = 1 << 1,
+        kFlagByValue = 1 << 2, // with kFlagParameter
     };
 
-    // The variable meant by a reference without keys that is not a parameter; null when the
-    // handler is not running. Every plain read and write asks it, so it stays inline.
+    // The variable meant by a plain reference (a by-value parameter's is its slot's); null when
+    // the handler is not running. Every plain read and write asks it, so it stays inline.
     KwVariable* findVariable(KwExecContext& ctxt) const {
         if (isScriptLocal() && ctxt.getParentScript() != nullptr)
             return findBehaviourCopy(ctxt);
         if (variable_ != nullptr)
             return variable_;
-        return handler_ != nullptr ? handler_->getLocalVariable(index_) : nullptr;
+        if (handler_ == nullptr)
+            return nullptr;
+        if (isParameter())
+            return findParameterVariable();
+        return handler_->getLocalVariable(index_);
     }
     // A script local's copy in the object whose behaviour runs.
     KwVariable* findBehaviourCopy(KwExecContext& ctxt) const;
+    // The variable in a parameter's slot; null when the slot is empty.
+    KwVariable* findParameterVariable() const;
     // Whether the write can go to the variable directly, without a container.
-    bool isPlain() const { return key_count_ == 0 && !isParameter(); }
+    bool isPlain() const {
+        return key_count_ == 0 && (!isParameter() || (flags_ & kFlagByValue) != 0);
+    }
+    // The slot of a parameter named without keys, which serves as the reference's container;
+    // null for any other reference and outside a run.
+    KwContainer* findParameterSlot() const;
+    // Runs the operation on the reference's container: the parameter's slot, else a new one.
+    template <typename Operation>
+    bool throughContainer(KwExecContext& ctxt, Operation operation);
 
     KwVariable* variable_ = nullptr;
     KwHandler* handler_ = nullptr;

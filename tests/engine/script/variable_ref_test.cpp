@@ -237,6 +237,36 @@ TEST_F(VariableRefTest, ByReferenceParameterExtendsTheCallersPath) {
     KwContainerFree(argument);
 }
 
+// A by-value parameter's reference is its slot's variable, read and written directly; with a key
+// it addresses that variable's element. The slot lasts only while it is installed.
+TEST_F(VariableRefTest, ByValueParameterIsItsSlotsVariable) {
+    KwContainer* slot;
+    ASSERT_TRUE(KwContainerCreate(variable, slot));
+    KwHandler handler;
+    KwContainer* parameters[] = {slot};
+    handler.setRunningSlots(nullptr, 0, parameters, 1);
+
+    KwVariableRef parameter(&handler, 0, true, true);
+    EXPECT_TRUE(parameter.isParameter());
+    EXPECT_EQ(parameter.evalVariable(ctxt), variable);
+    put(parameter, "given");
+    EXPECT_EQ(text(variable->getValueRef()), "given");
+    EXPECT_EQ(evalText(parameter), "given");
+
+    KwVariableRef element(&handler, 0, true, true);
+    ASSERT_TRUE(element.appendKey(Key("k")));
+    put(element, "inner");
+    KwNameRef path[] = {KwNAME("k")};
+    EXPECT_EQ(text(variable->fetchValueAtPath(path, 1, false)), "inner");
+
+    handler.setRunningSlots(nullptr, 0, nullptr, 0);
+    EXPECT_EQ(parameter.evalVariable(ctxt), nullptr);
+    KwExecValue value;
+    parameter.eval(ctxt, value);
+    EXPECT_TRUE(ctxt.hasError());
+    KwContainerFree(slot);
+}
+
 TEST_F(VariableRefTest, ScriptLocalUnderABehaviourIsTheUsersOwnCopy) {
     KwVariableRef* ref = KwVariableRef::newScriptLocal(variable, 0);
     put(*ref, "the script's own");
