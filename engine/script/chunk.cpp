@@ -9,6 +9,7 @@
 #include "objects/object.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
+#include "syntax/literals.h"
 
 namespace {
 
@@ -141,15 +142,17 @@ bool KwChunk::markWithOptions(KwExecContext& ctxt, bool pad_missing, bool includ
 
 bool KwChunk::markLevels(KwExecContext& ctxt, bool for_eval, bool pad_missing,
                          bool include_delimiter, KwChunkTextRange& x_range) {
+    // Tokens are read from a copy of their range, so they do not count as a finer level.
+    uint32_t finest = 0; // one past the finest level that is no token level
+    for (uint32_t i = 0; i < kTextLevels; i++)
+        if (levels_[i] != nullptr && kKwChunkTypeLine + i != kKwChunkTypeToken)
+            finest = i + 1;
     for (uint32_t i = 0; i < kTextLevels; i++) {
-        const KwChunkRef* level = levels_[i];
+        KwChunkRef* level = levels_[i];
         if (level == nullptr)
             continue;
         uint32_t type = kKwChunkTypeLine + i;
-        // Tokens are read from a copy of their range, so they do not count as a finer level.
-        bool finer = false;
-        for (uint32_t j = i + 1; j < kTextLevels; j++)
-            finer = finer || (levels_[j] != nullptr && kKwChunkTypeLine + j != kKwChunkTypeToken);
+        bool finer = i + 1 < finest;
         bool ok;
         if (level->form >= kKwChunkOrdinalFirst && level->form <= kKwChunkOrdinalTenth) {
             int32_t k = int32_t(level->form - kKwChunkOrdinalFirst + 1);
@@ -163,11 +166,7 @@ bool KwChunk::markLevels(KwExecContext& ctxt, bool for_eval, bool pad_missing,
                                     finer, x_range);
         } else if (level->form == kKwChunkFormExpression || level->form == kKwChunkFormRange) {
             int32_t first, last;
-            if (!ctxt.evalExprAsInt(level->start, kKwExecErrorChunkRangeStart, first))
-                return false;
-            last = first;
-            if (level->form == kKwChunkFormRange &&
-                !ctxt.evalExprAsInt(level->end, kKwExecErrorChunkRangeEnd, last))
+            if (!evalChunkNumbers(ctxt, *level, first, last))
                 return false;
             if (for_eval && type == kKwChunkTypeLine && first >= 0 && last >= 0) {
                 KwChunkMarkLinesFast(ctxt, first, last, x_range);
@@ -184,6 +183,41 @@ bool KwChunk::markLevels(KwExecContext& ctxt, bool for_eval, bool pad_missing,
             return false;
     }
     return true;
+}
+
+namespace {
+
+// A number literal's value as a chunk number: the number its text carries, converted as an
+// evaluation converts it; false when it is no such literal or the conversion would fail.
+bool LiteralChunkNumber(const KwExpression* expr, int32_t& r_number) {
+    const auto* literal = dynamic_cast<const KwUnquotedLiteral*>(expr);
+    if (literal == nullptr || KwValueGetTypeCode(literal->getValue()) != kKwValueTypeCodeString)
+        return false;
+    double real;
+    return KwStringGetNumericValue(static_cast<KwStringRef>(literal->getValue()), real) &&
+           KwExecRealToInt(real, r_number);
+}
+
+} // namespace
+
+bool KwChunk::evalChunkNumbers(KwExecContext& ctxt, KwChunkRef& level, int32_t& r_first,
+                               int32_t& r_last) {
+    bool range = level.form == kKwChunkFormRange;
+    if (level.numbers == KwChunkRef::kNumbersUnknown) {
+        // A literal's text and the number it carries never change, so one look settles it.
+        bool literal = LiteralChunkNumber(level.start, level.literal_start) &&
+                       (!range || LiteralChunkNumber(level.end, level.literal_end));
+        level.numbers = literal ? KwChunkRef::kNumbersLiteral : KwChunkRef::kNumbersEvaluated;
+    }
+    if (level.numbers == KwChunkRef::kNumbersLiteral) {
+        r_first = level.literal_start;
+        r_last = range ? level.literal_end : r_first;
+        return true;
+    }
+    if (!ctxt.evalExprAsInt(level.start, kKwExecErrorChunkRangeStart, r_first))
+        return false;
+    r_last = r_first;
+    return !range || ctxt.evalExprAsInt(level.end, kKwExecErrorChunkRangeEnd, r_last);
 }
 
 bool KwChunk::markVariable(KwExecContext& ctxt, bool pad_missing, bool include_delimiter,

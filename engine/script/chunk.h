@@ -61,6 +61,12 @@ struct KwChunkRef {
     KwExpression* start = nullptr;
     KwExpression* end = nullptr;
     KwChunkRef* next = nullptr; // of a chained list; deleted with the list, not by the node
+    // Whether start and end are written as numbers ("item 3", "line 2 to 4"), found when the
+    // reference is first marked: such numbers are read once, not evaluated each time.
+    enum : uint8_t { kNumbersUnknown, kNumbersLiteral, kNumbersEvaluated };
+    uint8_t numbers = kNumbersUnknown;
+    int32_t literal_start = 0;
+    int32_t literal_end = 0;
 
     KwChunkRef() = default;
     KwChunkRef(const KwChunkRef&) = delete;
@@ -153,6 +159,9 @@ class KwChunk : public KwExpression {
                       uindex_t& r_count);
     bool markLevels(KwExecContext& ctxt, bool for_eval, bool pad_missing, bool include_delimiter,
                     KwChunkTextRange& x_range);
+    // The first and last chunk numbers of an expression or range reference.
+    static bool evalChunkNumbers(KwExecContext& ctxt, KwChunkRef& level, int32_t& r_first,
+                                 int32_t& r_last);
     // The value the text levels apply to, for eval: false with the context in error.
     bool evalHeldValue(KwExecContext& ctxt, KwExecValue& r_value);
 

@@ -191,6 +191,65 @@ TEST_F(ChunkTest, ValuesOfTextChunks) {
         EXPECT_EQ(value(c.script), c.expected) << c.script;
 }
 
+// Chunk numbers written as numbers are read once, not evaluated each time: evaluated again and
+// again such a chunk answers as the same chunk with its numbers computed, failures included,
+// and it searches with the delimiter and case option in force at each evaluation.
+TEST_F(ChunkTest, LiteralChunkNumbersAnswerAsComputedOnes) {
+    const char* pairs[][2] = {
+        {"item 2 of \"a,b,c\"", "item (1 + 1) of \"a,b,c\""},
+        {"item 2 to 3 of \"a,b,c\"", "item (1 + 1) to (2 + 1) of \"a,b,c\""},
+        {"word 2 of item 2 of \"a,b c,d\"", "word (2) of item (2) of \"a,b c,d\""},
+        {"char 0 to 2 of \"abcd\"", "char (0) to (2) of \"abcd\""},
+        {"item 2.5 of \"a,b,c\"", "item (2.5) of \"a,b,c\""},
+        {"item 1e20 of \"a,b\"", "item (1e20) of \"a,b\""},
+        {"item 2 to 1e20 of \"a,b\"", "item 2 to (1e20) of \"a,b\""},
+    };
+    for (const auto& pair : pairs) {
+        std::unique_ptr<KwChunk> literal = parse(pair[0]);
+        std::unique_ptr<KwChunk> computed = parse(pair[1]);
+        ASSERT_NE(literal, nullptr) << pair[0];
+        ASSERT_NE(computed, nullptr) << pair[1];
+        std::string expected = evalText(*computed);
+        EXPECT_EQ(evalText(*literal), expected) << pair[0];
+        EXPECT_EQ(evalText(*literal), expected) << pair[0] << ", again";
+    }
+    std::unique_ptr<KwChunk> second = parse("item 2 of \"aXb;cxd\"");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(evalText(*second), "");
+    Owned<__KwString> letter(MakeString("x")), semicolon(MakeString(";"));
+    ctxt.setItemDelimiter(letter.get());
+    EXPECT_EQ(evalText(*second), "b;c"); // the letter in both cases under the caseless default
+    ctxt.setCaseSensitive(true);
+    EXPECT_EQ(evalText(*second), "d");
+    ctxt.setItemDelimiter(semicolon.get());
+    EXPECT_EQ(evalText(*second), "cxd");
+    ctxt.setCaseSensitive(false);
+    ctxt.setItemDelimiter(KwSTR(","));
+}
+
+// A variable built by appends holds a mutable text: its lines and items read as those of any
+// text, also once the walk over its lines has been remembered and the text has grown since.
+TEST_F(ChunkTest, ChunksOfATextBuiltByAppends) {
+    auto append = [&](const char* part) {
+        Owned<__KwString> text(MakeString(part));
+        ASSERT_TRUE(local->set(ctxt, text.get(), kKwVariableSetAfter));
+    };
+    for (const char* part : {"1,a\n", "2,b\n", "3,c"})
+        append(part);
+    std::unique_ptr<KwChunk> third = parse("item 2 of line 3 of v");
+    std::unique_ptr<KwChunk> fourth = parse("item 2 of line 4 of v");
+    ASSERT_NE(third, nullptr);
+    ASSERT_NE(fourth, nullptr);
+    KwVariable* slots[] = {local};
+    handler.setRunningSlots(slots, 1, nullptr, 0);
+    EXPECT_EQ(evalText(*third), "c");
+    EXPECT_EQ(evalText(*fourth), "");
+    append("x\n4,d");
+    EXPECT_EQ(evalText(*third), "cx");
+    EXPECT_EQ(evalText(*fourth), "d");
+    handler.setRunningSlots(nullptr, 0, nullptr, 0);
+}
+
 TEST_F(ChunkTest, PutsIntoAChunkOfAVariable) {
     struct Case {
         const char* start;
