@@ -16,23 +16,28 @@
 namespace {
 
 // The seconds tclsh takes for the script's timed part: it prints its own microseconds, so that
-// starting the interpreter does not count.
+// starting the interpreter does not count. The best of a few runs counts, as a shared machine
+// slows single runs by half at times.
 double TclSeconds(const std::string& script) {
+    constexpr int kRuns = 3;
     std::string path = "/tmp/kw_chunk_bench.tcl";
     FILE* file = fopen(path.c_str(), "w");
     if (file == nullptr)
         return 0;
     fputs(script.c_str(), file);
     fclose(file);
-    FILE* pipe = popen(("tclsh " + path + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return 0;
-    double microseconds = 0;
-    if (fscanf(pipe, "%lf", &microseconds) != 1)
-        microseconds = 0;
-    pclose(pipe);
+    double best = 0;
+    for (int run = 0; run < kRuns; run++) {
+        FILE* pipe = popen(("tclsh " + path + " 2>/dev/null").c_str(), "r");
+        if (pipe == nullptr)
+            break;
+        double microseconds = 0;
+        if (fscanf(pipe, "%lf", &microseconds) == 1 && (best == 0 || microseconds < best))
+            best = microseconds;
+        pclose(pipe);
+    }
     remove(path.c_str());
-    return microseconds / 1e6;
+    return best / 1e6;
 }
 
 // The chunk script parsed inside a handler whose locals are the given variables, in the order the

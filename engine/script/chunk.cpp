@@ -270,6 +270,29 @@ bool KwChunk::evalHeldValue(KwExecContext& ctxt, KwExecValue& r_value) {
     return ctxt.evalExpr(source_, kKwExecErrorChunkSource, r_value);
 }
 
+bool KwChunk::markHeldValue(KwExecContext& ctxt, KwExecValue& x_held, KwChunkTextRange& r_range) {
+    bool bytes = !hasStringChunk();
+    KwExecValuePayload text;
+    if (!KwExecValueConvert(ctxt, x_held.type, x_held.payload,
+                            bytes ? kKwExecTypeDataRef : kKwExecTypeStringRef, text))
+        return false;
+    r_range.reset(text.valueRef);
+    return markForEval(ctxt, r_range);
+}
+
+void KwChunk::copyMarked(KwExecContext& ctxt, const KwChunkTextRange& range,
+                         KwExecValue& r_value) {
+    if (range.isData()) {
+        KwDataRef part;
+        if (KwChunkCopyDataRange(ctxt, range.data(), range.start, range.end, part))
+            KwExecValueSetValueRef(r_value, part);
+        return;
+    }
+    KwStringRef part;
+    if (KwChunkCopyTextRange(ctxt, range.string(), range.start, range.end, part))
+        KwExecValueSetValueRef(r_value, part);
+}
+
 void KwChunk::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     if (elements_ != nullptr) {
         ctxt.throwError(kKwExecErrorChunkNoText);
@@ -284,24 +307,60 @@ void KwChunk::eval(KwExecContext& ctxt, KwExecValue& r_value) {
         r_value = held;
         return;
     }
-    bool bytes = !hasStringChunk();
-    KwExecValuePayload text;
-    if (!KwExecValueConvert(ctxt, held.type, held.payload,
-                            bytes ? kKwExecTypeDataRef : kKwExecTypeStringRef, text))
-        return;
     KwChunkTextRange range;
-    range.reset(text.valueRef);
-    if (!markForEval(ctxt, range))
-        return;
-    if (range.isData()) {
-        KwDataRef part;
-        if (KwChunkCopyDataRange(ctxt, range.data(), range.start, range.end, part))
-            KwExecValueSetValueRef(r_value, part);
-        return;
+    if (markHeldValue(ctxt, held, range))
+        copyMarked(ctxt, range, r_value);
+}
+
+namespace {
+
+// A marked part of a native text that reads as a whole number, read where it lies: what
+// converting a copy of it gives. The whole text is left to the conversion, which may know the
+// exact number the text was printed from.
+bool ReadWholeNumber(const KwExecContext& ctxt, const KwChunkTextRange& range, double& r_real) {
+    if (range.isData())
+        return false;
+    KwStringRef text = range.string();
+    uindex_t length = KwStringGetLength(text);
+    uindex_t low = std::min(std::min(range.start, range.end), length);
+    uindex_t high = std::min(std::max(range.start, range.end), length);
+    if ((low == 0 && high == length) || KwStringIsMutable(text) || !KwStringIsNative(text))
+        return false;
+    uindex_t left = high - low;
+    bool read;
+    int32_t number = KwTypeConvertTextToInteger(KwStringGetNativeCharPtr(text) + low, left, 0,
+                                                read, false, ctxt.getConvertOctals());
+    if (!read || left != 0)
+        return false;
+    r_real = number;
+    return true;
+}
+
+} // namespace
+
+bool KwChunk::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
+    r_done = elements_ == nullptr && hasStringChunk();
+    if (!r_done)
+        return false;
+    KwExecValue held;
+    if (!evalHeldValue(ctxt, held))
+        return false;
+    KwChunkTextRange range;
+    if (!markHeldValue(ctxt, held, range))
+        return false;
+    if (ReadWholeNumber(ctxt, range, r_real))
+        return true;
+    KwExecValue value;
+    copyMarked(ctxt, range, value);
+    if (ctxt.hasError()) {
+        KwExecValueRelease(value);
+        return false;
     }
-    KwStringRef part;
-    if (KwChunkCopyTextRange(ctxt, range.string(), range.start, range.end, part))
-        KwExecValueSetValueRef(r_value, part);
+    KwExecValuePayload converted{};
+    if (!KwExecValueConvert(ctxt, value.type, value.payload, kKwExecTypeDouble, converted))
+        return false;
+    r_real = converted.doubleValue;
+    return true;
 }
 
 bool KwChunk::count(KwExecContext& ctxt, uint32_t chunk_type, uint32_t qualifier,

@@ -92,6 +92,8 @@ class KwChunk : public KwExpression {
     // level applies.
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
     KwVariableRef* getVariableReference() override;
+    // A text chunk that is a whole number is read in place, without copying it out first.
+    bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override;
 
     // Object references (chunk-object-reference.cpp). On failure the output is none and, except
     // for a chunk that names no object at all, an error is on the context.
@@ -164,6 +166,11 @@ class KwChunk : public KwExpression {
                                  int32_t& r_last);
     // The value the text levels apply to, for eval: false with the context in error.
     bool evalHeldValue(KwExecContext& ctxt, KwExecValue& r_value);
+    // The held value (taken over) as text, or data for byte chunks, marked through the levels.
+    bool markHeldValue(KwExecContext& ctxt, KwExecValue& x_held, KwChunkTextRange& r_range);
+    // The marked text copied out as the chunk's value.
+    static void copyMarked(KwExecContext& ctxt, const KwChunkTextRange& range,
+                           KwExecValue& r_value);
 
     KwChunkRef* url_ = nullptr;
     KwChunkRef* stacks_ = nullptr; // outermost first

@@ -10,6 +10,9 @@
 #include "script/script-tokenizer.h"
 #include "syntax/operator-common.h"
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 constexpr uint32_t kRepeatWordWith = 7; // "with" in the repeat-form words
@@ -72,13 +75,181 @@ bool JoinAsText(KwExecContext& ctxt, KwValueRef left, KwValueRef right, KwString
     return true;
 }
 
+// The parts of a chain of "&" joined so far, link by link as the links would join them in
+// turn: data while every part is data, else texts, gathered to be joined once at the end.
+class JoinedParts {
+  public:
+    JoinedParts() = default;
+    JoinedParts(const JoinedParts&) = delete;
+    JoinedParts& operator=(const JoinedParts&) = delete;
+    ~JoinedParts() {
+        if (data_ != nullptr)
+            KwValueRelease(data_);
+        for (uindex_t i = 0; i < count_; i++)
+            KwValueRelease(parts_[i]);
+    }
+
+    // The lowest link's join of its two operands (both taken over); false with the context in
+    // error, listed with the link's own code.
+    bool start(KwExecContext& ctxt, KwValueRef left, KwValueRef right) {
+        if (IsData(left) && IsData(right)) {
+            KwDataEvalConcatenate(ctxt, static_cast<KwDataRef>(left),
+                                  static_cast<KwDataRef>(right), data_);
+            KwValueRelease(left);
+            KwValueRelease(right);
+            return !ctxt.hasError();
+        }
+        return addText(ctxt, left, kKwExecErrorConcatLeft) &&
+               addText(ctxt, right, kKwExecErrorConcatRight);
+    }
+
+    // A further link's join of what came before with its right operand (taken over).
+    bool add(KwExecContext& ctxt, KwValueRef right) {
+        if (data_ == nullptr)
+            return addText(ctxt, right, kKwExecErrorConcatRight);
+        if (IsData(right)) {
+            KwDataRef joined = nullptr;
+            KwDataEvalConcatenate(ctxt, data_, static_cast<KwDataRef>(right), joined);
+            KwValueRelease(right);
+            KwValueRelease(data_);
+            data_ = joined;
+            return !ctxt.hasError();
+        }
+        KwValueRef before = data_;
+        data_ = nullptr;
+        return addText(ctxt, before, kKwExecErrorConcatLeft) &&
+               addText(ctxt, right, kKwExecErrorConcatRight);
+    }
+
+    // The value of the whole chain.
+    void finish(KwExecContext& ctxt, KwExecValue& r_value) {
+        if (data_ != nullptr) {
+            r_value.payload.dataRef = data_;
+            r_value.type = kKwExecTypeDataRef;
+            data_ = nullptr;
+            return;
+        }
+        KwStringRef joined = nullptr;
+        if (!joinParts(ctxt, joined))
+            return;
+        r_value.payload.stringRef = joined;
+        r_value.type = kKwExecTypeStringRef;
+    }
+
+  private:
+    static constexpr uindex_t kParts = 16;
+
+    static bool IsData(KwValueRef value) {
+        return KwValueGetTypeCode(value) == kKwValueTypeCodeData;
+    }
+
+    // The value's text as the next part (the value taken over); a full list is joined first.
+    bool addText(KwExecContext& ctxt, KwValueRef value, uint16_t error) {
+        KwStringRef text;
+        bool converted = ctxt.convertToString(value, text);
+        KwValueRelease(value);
+        if (!converted) {
+            ctxt.throwError(error);
+            return false;
+        }
+        if (count_ == kParts) {
+            KwStringRef joined;
+            if (!joinParts(ctxt, joined)) {
+                KwValueRelease(text);
+                return false;
+            }
+            parts_[count_++] = joined;
+        }
+        parts_[count_++] = text;
+        return true;
+    }
+
+    // The parts become one text, which the list no longer holds.
+    bool joinParts(KwExecContext& ctxt, KwStringRef& r_joined) {
+        KwStringRef joined = nullptr;
+        KwStringsEvalConcatenateList(ctxt, parts_, count_, joined);
+        for (uindex_t i = 0; i < count_; i++)
+            KwValueRelease(parts_[i]);
+        count_ = 0;
+        if (ctxt.hasError()) {
+            if (joined != nullptr)
+                KwValueRelease(joined);
+            return false;
+        }
+        r_joined = joined;
+        return true;
+    }
+
+    KwDataRef data_ = nullptr;
+    KwStringRef parts_[kParts];
+    uindex_t count_ = 0;
+};
+
+// Each link above the one that failed lists its own code, as when the links join in turn.
+void FailLinksAbove(KwExecContext& ctxt, size_t links) {
+    for (size_t i = 0; i < links; i++)
+        ctxt.throwError(kKwExecErrorConcatLeft);
+}
+
 } // namespace
 
 KwConcat::KwConcat() {
     rank = kKwRankConcat;
 }
 
+bool KwConcat::evaluatesItsChain() {
+    if (left_is_join_ == kUnknown)
+        left_is_join_ = dynamic_cast<KwConcat*>(left) != nullptr ? kYes : kNo;
+    return left_is_join_ == kYes;
+}
+
+void KwConcat::evalJoinChain(KwExecContext& ctxt, KwExecValue& r_value) {
+    // The links from this one down; the chain's operands are the lowest link's left operand and
+    // each link's right one, joined from the lowest link up.
+    std::vector<KwConcat*> more;
+    KwConcat* inline_links[16];
+    size_t count = 0;
+    for (KwConcat* link = this;; link = static_cast<KwConcat*>(link->left)) {
+        if (count < std::size(inline_links))
+            inline_links[count] = link;
+        else
+            more.push_back(link);
+        count += 1;
+        if (!link->evaluatesItsChain())
+            break;
+    }
+    auto link_at = [&](size_t i) { // 0: the lowest
+        size_t from_top = count - 1 - i;
+        return from_top < std::size(inline_links) ? inline_links[from_top]
+                                                   : more[from_top - std::size(inline_links)];
+    };
+    JoinedParts joined;
+    KwValueRef first;
+    KwValueRef second;
+    if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, link_at(0)->left,
+                           link_at(0)->right, kKwExecErrorConcatLeft, kKwExecErrorConcatRight,
+                           first, second) ||
+        !joined.start(ctxt, first, second)) {
+        FailLinksAbove(ctxt, count - 1);
+        return;
+    }
+    for (size_t i = 1; i < count; i++) {
+        KwValueRef next;
+        if (!KwEvalOperand(ctxt, &KwExecContext::evalExprAsValue, link_at(i)->right,
+                           kKwExecErrorConcatRight, next) ||
+            !joined.add(ctxt, next)) {
+            FailLinksAbove(ctxt, count - 1 - i);
+            return;
+        }
+    }
+    joined.finish(ctxt, r_value);
+}
+
 void KwConcat::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    if (evaluatesItsChain()) {
+        evalJoinChain(ctxt, r_value);
+        return;
+    }
     KwValueRef a;
     KwValueRef b;
     if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, left, right, kKwExecErrorConcatLeft,

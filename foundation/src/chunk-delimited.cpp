@@ -99,11 +99,13 @@ bool KwDelimitedChunkIterator::advance(uindex_t count) {
     uindex_t target = m_chunks_passed + count;
     if (target < m_chunks_passed)
         return false; // more chunks than a text can hold
-    const RememberedPosition& memo = s_remembered;
-    if (mayRemember() && memo.text == m_text && memo.option == m_option &&
-        memo.chunks_passed > m_chunks_passed && memo.chunks_passed <= target &&
-        (memo.delimiter == m_delimiter ||
-         KwStringIsEqualTo(memo.delimiter, m_delimiter, kKwStringOptionExact))) {
+    RememberedPosition& memo = s_remembered;
+    bool remember = mayRemember();
+    // Whether the memo is of this walk: the same text, delimiter and option.
+    bool same_walk = remember && memo.text == m_text && memo.option == m_option &&
+                     (memo.delimiter == m_delimiter ||
+                      KwStringIsEqualTo(memo.delimiter, m_delimiter, kKwStringOptionExact));
+    if (same_walk && memo.chunks_passed > m_chunks_passed && memo.chunks_passed <= target) {
         m_chunks_passed = memo.chunks_passed;
         m_chunk_start = memo.chunk_start;
         m_chunk_length = memo.chunk_length;
@@ -114,17 +116,19 @@ bool KwDelimitedChunkIterator::advance(uindex_t count) {
     while (m_chunks_passed < target)
         if (!next())
             return false;
-    if (mayRemember() && m_chunks_passed > 0) {
+    if (!remember || m_chunks_passed == 0)
+        return true;
+    if (!same_walk) {
         ReleaseRemembered();
-        s_remembered = {m_text,
-                        static_cast<KwStringRef>(KwValueRetain(m_delimiter)),
-                        m_option,
-                        m_chunks_passed,
-                        m_chunk_start,
-                        m_chunk_length,
-                        m_delimiter_length,
-                        m_exhausted};
+        memo.text = m_text;
+        memo.delimiter = static_cast<KwStringRef>(KwValueRetain(m_delimiter));
+        memo.option = m_option;
     }
+    memo.chunks_passed = m_chunks_passed;
+    memo.chunk_start = m_chunk_start;
+    memo.chunk_length = m_chunk_length;
+    memo.delimiter_length = m_delimiter_length;
+    memo.exhausted = m_exhausted;
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "script/chunk.h"
 
 #include "engine_test_support.h"
+#include "runtime/number-format.h"
 #include "runtime/script-error-globals.h"
 #include "script/handler.h"
 #include "script/script-tokenizer.h"
@@ -225,6 +226,59 @@ TEST_F(ChunkTest, LiteralChunkNumbersAnswerAsComputedOnes) {
     EXPECT_EQ(evalText(*second), "cxd");
     ctxt.setCaseSensitive(false);
     ctxt.setItemDelimiter(KwSTR(","));
+}
+
+// A chunk evaluated as a number reads a whole number where it lies; every other text, and the
+// whole value (which may carry the exact number it was printed from), converts as its copy does.
+TEST_F(ChunkTest, ChunksReadAsNumbers) {
+    const struct {
+        const char* script;
+        bool octals;
+        bool read;
+        double number;
+    } cases[] = {
+        {"item 2 of \"a, 12 ,c\"", false, true, 12},
+        {"item 2 of \"a,-5,c\"", false, true, -5},
+        {"item 2 of \"a,010,c\"", false, true, 10},
+        {"item 2 of \"a,010,c\"", true, true, 8},
+        {"item 2 of \"a,0x1F,c\"", false, true, 31},
+        {"item 2 of \"a,,c\"", false, true, 0},
+        {"item 2 of \"a,1.5,c\"", false, true, 1.5},
+        {"item 2 of \"a,2147483648,c\"", false, true, 2147483648.0},
+        {"item 2 of \"a,12abc,c\"", false, false, 0},
+        {"item 2 of \"a,12,\u20ac\"", false, true, 12}, // UTF-16 text
+        {"byte 2 of line 1 of \"a7\"", false, true, 7},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<KwChunk> chunk = parse(c.script);
+        ASSERT_NE(chunk, nullptr) << c.script;
+        ctxt.setConvertOctals(c.octals);
+        ctxt.setStatus(kKwExecStatusNormal);
+        double number = -1;
+        EXPECT_EQ(ctxt.evalExprAsDouble(chunk.get(), 1, number), c.read) << c.script;
+        if (c.read) {
+            EXPECT_EQ(number, c.number) << c.script;
+        }
+    }
+    ctxt.setConvertOctals(false);
+    ctxt.setStatus(kKwExecStatusNormal);
+
+    Owned<__KwString> printed;
+    ASSERT_TRUE(KwStringFormatReal(2.0000000001, KwNumberFormat{}, printed.out()));
+    ASSERT_EQ(TextOf(printed.get()), "2");
+    local->setValueRef(printed.get());
+    std::unique_ptr<KwChunk> whole = parse("item 1 of v");
+    ASSERT_NE(whole, nullptr);
+    KwVariable* slots[] = {local};
+    handler.setRunningSlots(slots, 1, nullptr, 0);
+    double number = 0;
+    EXPECT_TRUE(ctxt.evalExprAsDouble(whole.get(), 1, number));
+    Owned<__KwString> text;
+    ASSERT_TRUE(ctxt.evalExprAsString(whole.get(), 1, text.out()));
+    double converted = -1;
+    ASSERT_TRUE(ctxt.convertToReal(text.get(), converted));
+    EXPECT_EQ(number, converted);
+    handler.setRunningSlots(nullptr, 0, nullptr, 0);
 }
 
 // A variable built by appends holds a mutable text: its lines and items read as those of any
