@@ -100,9 +100,18 @@ static bool FormatWholeNumber(double value, KwNumberFormat format, char* buffer,
     return true;
 }
 
+// Tiny negative results never print as "-0".
+static double WithoutTinyNegative(double value) {
+    return value >= -2.220446049250313e-15 && value < 0 ? 0 : value;
+}
+
+bool KwNumberFormatWholeNumber(double value, KwNumberFormat format, char* buffer, size_t size,
+                               size_t& r_length) {
+    return FormatWholeNumber(WithoutTinyNegative(value), format, buffer, size, r_length);
+}
+
 bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_string) {
-    if (value >= -2.220446049250313e-15 && value < 0)
-        value = 0; // tiny negative results never print as "-0"
+    value = WithoutTinyNegative(value);
     char buffer[384];
     size_t whole_length;
     if (FormatWholeNumber(value, format, buffer, sizeof buffer, whole_length)) {

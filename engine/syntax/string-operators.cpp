@@ -4,6 +4,7 @@
 #include "exec/exec-context.h"
 #include "exec/exec-errors.h"
 #include "exec/exec-strings.h"
+#include "runtime/number-format.h"
 #include "runtime/script-error-globals.h"
 #include "script/operator-ranks.h"
 #include "script/parse-errors.h"
@@ -75,8 +76,48 @@ bool JoinAsText(KwExecContext& ctxt, KwValueRef left, KwValueRef right, KwString
     return true;
 }
 
+// An operand of a chain of "&" as evalExprAsValue gives it, except that a real stays a number,
+// which the join then writes as text without making a number value or a text of it first.
+struct JoinOperand {
+    KwValueRef value = nullptr; // owned; none for a real
+    double real = 0;
+
+    JoinOperand() = default;
+    JoinOperand(const JoinOperand&) = delete;
+    JoinOperand& operator=(const JoinOperand&) = delete;
+    ~JoinOperand() {
+        if (value != nullptr)
+            KwValueRelease(value);
+    }
+
+    // False with the context in error, listed with the code.
+    bool eval(KwExecContext& ctxt, KwExpression* expr, uint16_t error) {
+        KwExecValue evaluated;
+        if (!KwOperandIsPresent(ctxt, expr, error) || !ctxt.evalExpr(expr, error, evaluated))
+            return false;
+        if (evaluated.type == kKwExecTypeDouble) {
+            real = evaluated.payload.doubleValue;
+            return true;
+        }
+        KwExecValuePayload converted{};
+        if (!KwExecValueConvert(ctxt, evaluated.type, evaluated.payload, kKwExecTypeValueRef,
+                                converted) ||
+            ctxt.hasError()) {
+            ctxt.throwError(error);
+            return false;
+        }
+        value = converted.valueRef;
+        return true;
+    }
+    bool isData() const {
+        return value != nullptr && KwValueGetTypeCode(value) == kKwValueTypeCodeData;
+    }
+};
+
 // The parts of a chain of "&" joined so far, link by link as the links would join them in
-// turn: data while every part is data, else texts, gathered to be joined once at the end.
+// turn: data while every part is data, else texts. Native text (and whole numbers) goes into a
+// run of bytes at the end; other texts, and runs too long for it, are gathered as strings, and
+// all is joined once at the end.
 class JoinedParts {
   public:
     JoinedParts() = default;
@@ -89,33 +130,31 @@ class JoinedParts {
             KwValueRelease(parts_[i]);
     }
 
-    // The lowest link's join of its two operands (both taken over); false with the context in
-    // error, listed with the link's own code.
-    bool start(KwExecContext& ctxt, KwValueRef left, KwValueRef right) {
-        if (IsData(left) && IsData(right)) {
-            KwDataEvalConcatenate(ctxt, static_cast<KwDataRef>(left),
-                                  static_cast<KwDataRef>(right), data_);
-            KwValueRelease(left);
-            KwValueRelease(right);
+    // The lowest link's join of its two operands; false with the context in error, listed
+    // with the link's own code.
+    bool start(KwExecContext& ctxt, JoinOperand& left, JoinOperand& right) {
+        if (left.isData() && right.isData()) {
+            KwDataEvalConcatenate(ctxt, static_cast<KwDataRef>(left.value),
+                                  static_cast<KwDataRef>(right.value), data_);
             return !ctxt.hasError();
         }
         return addText(ctxt, left, kKwExecErrorConcatLeft) &&
                addText(ctxt, right, kKwExecErrorConcatRight);
     }
 
-    // A further link's join of what came before with its right operand (taken over).
-    bool add(KwExecContext& ctxt, KwValueRef right) {
+    // A further link's join of what came before with its right operand.
+    bool add(KwExecContext& ctxt, JoinOperand& right) {
         if (data_ == nullptr)
             return addText(ctxt, right, kKwExecErrorConcatRight);
-        if (IsData(right)) {
+        if (right.isData()) {
             KwDataRef joined = nullptr;
-            KwDataEvalConcatenate(ctxt, data_, static_cast<KwDataRef>(right), joined);
-            KwValueRelease(right);
+            KwDataEvalConcatenate(ctxt, data_, static_cast<KwDataRef>(right.value), joined);
             KwValueRelease(data_);
             data_ = joined;
             return !ctxt.hasError();
         }
-        KwValueRef before = data_;
+        JoinOperand before;
+        before.value = data_;
         data_ = nullptr;
         return addText(ctxt, before, kKwExecErrorConcatLeft) &&
                addText(ctxt, right, kKwExecErrorConcatRight);
@@ -130,28 +169,90 @@ class JoinedParts {
             return;
         }
         KwStringRef joined = nullptr;
-        if (!joinParts(ctxt, joined))
+        if (count_ == 0) {
+            if (!KwStringCreateWithNativeChars(run_, run_length_, joined)) {
+                ctxt.setStatus(kKwExecStatusError);
+                return;
+            }
+        } else if (!flushRun(ctxt) || !joinParts(ctxt, joined)) {
             return;
+        }
         r_value.payload.stringRef = joined;
         r_value.type = kKwExecTypeStringRef;
     }
 
   private:
     static constexpr uindex_t kParts = 16;
+    static constexpr uindex_t kRunBytes = 256;
 
-    static bool IsData(KwValueRef value) {
-        return KwValueGetTypeCode(value) == kKwValueTypeCodeData;
-    }
-
-    // The value's text as the next part (the value taken over); a full list is joined first.
-    bool addText(KwExecContext& ctxt, KwValueRef value, uint16_t error) {
+    // The operand's text as the next part.
+    bool addText(KwExecContext& ctxt, JoinOperand& operand, uint16_t error) {
+        if (operand.value == nullptr) {
+            size_t length;
+            if (KwNumberFormatWholeNumber(operand.real, ctxt.getNumberFormat(),
+                                          reinterpret_cast<char*>(run_) + run_length_,
+                                          kRunBytes - run_length_, length)) {
+                run_length_ += uindex_t(length);
+                return true;
+            }
+            KwStringRef text;
+            if (!ctxt.formatReal(operand.real, text)) {
+                ctxt.throwError(error);
+                return false;
+            }
+            return addString(ctxt, text);
+        }
+        // A text is its own text: a native one that fits goes into the run as it is.
+        if (KwValueGetTypeCode(operand.value) == kKwValueTypeCodeString &&
+            !KwStringIsMutable(static_cast<KwStringRef>(operand.value)) &&
+            appendToRun(static_cast<KwStringRef>(operand.value)))
+            return true;
         KwStringRef text;
-        bool converted = ctxt.convertToString(value, text);
-        KwValueRelease(value);
-        if (!converted) {
+        if (!ctxt.convertToString(operand.value, text)) {
             ctxt.throwError(error);
             return false;
         }
+        return addString(ctxt, text);
+    }
+
+    // The text (taken over) after the parts so far: into the run when it is native and fits.
+    bool addString(KwExecContext& ctxt, KwStringRef text) {
+        if (appendToRun(text)) {
+            KwValueRelease(text);
+            return true;
+        }
+        if (!flushRun(ctxt)) {
+            KwValueRelease(text);
+            return false;
+        }
+        return addPart(ctxt, text);
+    }
+
+    // Copies a native text into the run when it fits there.
+    bool appendToRun(KwStringRef text) {
+        uindex_t length = KwStringGetLength(text);
+        if (!KwStringIsNative(text) || length > kRunBytes - run_length_)
+            return false;
+        KwStringGetNativeChars(text, 0, length, run_ + run_length_);
+        run_length_ += length;
+        return true;
+    }
+
+    // The run becomes a part of its own.
+    bool flushRun(KwExecContext& ctxt) {
+        if (run_length_ == 0)
+            return true;
+        KwStringRef run;
+        if (!KwStringCreateWithNativeChars(run_, run_length_, run)) {
+            ctxt.setStatus(kKwExecStatusError);
+            return false;
+        }
+        run_length_ = 0;
+        return addPart(ctxt, run);
+    }
+
+    // The text (taken over) as the next part; a full list is joined first.
+    bool addPart(KwExecContext& ctxt, KwStringRef text) {
         if (count_ == kParts) {
             KwStringRef joined;
             if (!joinParts(ctxt, joined)) {
@@ -183,6 +284,8 @@ class JoinedParts {
     KwDataRef data_ = nullptr;
     KwStringRef parts_[kParts];
     uindex_t count_ = 0;
+    char_t run_[kRunBytes];
+    uindex_t run_length_ = 0;
 };
 
 // Each link above the one that failed lists its own code, as when the links join in turn.
@@ -224,19 +327,18 @@ void KwConcat::evalJoinChain(KwExecContext& ctxt, KwExecValue& r_value) {
                                                    : more[from_top - std::size(inline_links)];
     };
     JoinedParts joined;
-    KwValueRef first;
-    KwValueRef second;
-    if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, link_at(0)->left,
-                           link_at(0)->right, kKwExecErrorConcatLeft, kKwExecErrorConcatRight,
-                           first, second) ||
-        !joined.start(ctxt, first, second)) {
-        FailLinksAbove(ctxt, count - 1);
-        return;
+    {
+        JoinOperand first, second;
+        if (!first.eval(ctxt, link_at(0)->left, kKwExecErrorConcatLeft) ||
+            !second.eval(ctxt, link_at(0)->right, kKwExecErrorConcatRight) ||
+            !joined.start(ctxt, first, second)) {
+            FailLinksAbove(ctxt, count - 1);
+            return;
+        }
     }
     for (size_t i = 1; i < count; i++) {
-        KwValueRef next;
-        if (!KwEvalOperand(ctxt, &KwExecContext::evalExprAsValue, link_at(i)->right,
-                           kKwExecErrorConcatRight, next) ||
+        JoinOperand next;
+        if (!next.eval(ctxt, link_at(i)->right, kKwExecErrorConcatRight) ||
             !joined.add(ctxt, next)) {
             FailLinksAbove(ctxt, count - 1 - i);
             return;

@@ -1,6 +1,7 @@
 // The operator classes: operand codes, kinds of results, short-circuits, errors and precedence.
 #include "engine_test_support.h"
 #include "exec/exec-context.h"
+#include "runtime/number-format.h"
 #include "runtime/script-error-globals.h"
 #include "sanitizers.h"
 #include "script/expression.h"
@@ -517,6 +518,25 @@ TEST_F(OperatorsTest, ChainsOfJoins) {
     auto long_chain = JoinChain(many);
     EXPECT_EQ(run(*long_chain), "");
     EXPECT_EQ(text(), "0123456789012345678901234567890123456789");
+
+    // Numbers as the number format prints them, whole or not; long and non-native texts.
+    auto numbers = JoinChain({Text("<"), Num(1.5), Num(-0.0), Num(3), Num(1e300), Text(">")});
+    EXPECT_EQ(run(*numbers), "");
+    std::string huge = text();
+    EXPECT_EQ(huge.substr(0, 7), "<1.5031");
+    EXPECT_EQ(huge.size(), 7 + 300 + 1u);
+    ctxt.setNumberFormat(KwNumberFormat{5, 2, 2});
+    auto formatted = JoinChain({Num(3), Text("|"), Num(1.5)});
+    EXPECT_EQ(run(*formatted), "");
+    EXPECT_EQ(text(), "03.00|01.50");
+    ctxt.setNumberFormat(KwNumberFormat{});
+    std::string long_text(300, 'a');
+    auto mixed_forms = JoinChain({Text(long_text.c_str()), Num(1), Ref(MakeUnicodeString(u"\u20ac")),
+                                  Num(2), Text("z")});
+    EXPECT_EQ(run(*mixed_forms), "");
+    ASSERT_EQ(result.type, kKwExecTypeStringRef);
+    EXPECT_EQ(UnitsOf(result.payload.stringRef),
+              std::u16string(300, u'a') + u"1\u20ac" + u"2z");
 
     auto data = JoinChain({Bytes("ab"), Bytes("cd"), Bytes("ef")});
     EXPECT_EQ(run(*data), "");
