@@ -1,6 +1,6 @@
 // Stack-file IO throughput: 10^6 typed values and strings written and read through a memory
-// handle, beside a plain memcpy of the same bytes (the target: within 4x of it). The argument is
-// the length of the strings.
+// handle, beside a plain memcpy of the same bytes (the target: within 4x of it) and beside the
+// allocations alone that reading the strings needs. The argument is the length of the strings.
 #include "bench-support.h"
 #include "stacks/io-primitives.h"
 
@@ -109,6 +109,29 @@ void MemcpySameBytes(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(work.bytes.size()));
 }
 BENCHMARK(MemcpySameBytes)->Arg(26)->Arg(256)->Unit(benchmark::kMillisecond);
+
+// The floor of reading: every string read becomes a string with characters of its own, one
+// allocation each. This makes only those allocations (malloc, copy and terminator, free) for the
+// strings the read makes, and counts the bytes of the whole stream as the read does.
+void MallocCopySameStrings(benchmark::State& state) {
+    Workload work(size_t(state.range(0)));
+    size_t strings = kValueCount; // the string after each value, and the values that are strings
+    for (KwValueRef value : work.values)
+        strings += KwValueGetTypeCode(value) == kKwValueTypeCodeString ? 1 : 0;
+    const char_t* chars = KwStringGetNativeCharPtr(work.text);
+    size_t length = KwStringGetLength(work.text);
+    for (auto _ : state) {
+        for (size_t i = 0; i < strings; i++) {
+            auto* block = static_cast<char_t*>(malloc(length + 1));
+            memcpy(block, chars, length);
+            block[length] = 0;
+            benchmark::DoNotOptimize(block);
+            free(block);
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(work.bytes.size()));
+}
+BENCHMARK(MallocCopySameStrings)->Arg(26)->Arg(256)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -22,6 +22,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBaseConvertDestination = 39,
     kKwExecErrorBaseConvertSource = 41,
     kKwExecErrorBaseConvertBadChar = 42,
+    kKwExecErrorBeepCount = 44,
     kKwExecErrorChunkBackground = 62, // also a group reference's
     kKwExecErrorChunkCard = 63,
     kKwExecErrorChunkPropertyNotText = 65, // a chunk property of an object without field text
@@ -175,6 +176,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPassFromCatch = 603, // pass in catch re-raises; also errors of catch and finally
     kKwExecErrorValueText = 617, // the text given to value does not evaluate
     kKwExecErrorBadArrayKey = 620,
+    kKwExecErrorBeepWaitAborted = 624, // the wait between two beeps was interrupted
     kKwExecErrorBitXorLeft = 630,
     kKwExecErrorBitXorRight = 631,
     kKwExecErrorStackFileVersion = 632, // a version no stack file has

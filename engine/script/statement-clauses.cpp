@@ -1,4 +1,5 @@
-// The clauses that command classes share: chunk lists, modifier keys, delays and parameters.
+// The clauses commands share: chunk lists, modifier keys, delays, parameters and optional operands.
+#include "runtime/script-error-globals.h"
 #include "script/chunk.h"
 #include "script/expression.h"
 #include "script/keyword-tables.h"
@@ -239,4 +240,22 @@ KwParseStatus KwStatement::parseParameters(KwScriptTokenizer& sp, KwParameter*& 
     }
     r_first = first;
     return kKwParseOk;
+}
+
+void KwStatement::parseOptionalExpression(KwScriptTokenizer& sp, KwExpression*& r_expression) {
+    KwScriptTokenizer before(sp);
+    uint32_t type;
+    bool absent = sp.next(type) != kKwParseOk || IsElse(sp);
+    sp = before;
+    if (absent)
+        return;
+    Kwerrorlock++;
+    KwExpression* expression = nullptr;
+    if (sp.parseExpression(false, true, expression) == kKwParseOk) {
+        r_expression = expression;
+    } else {
+        delete expression;
+        sp = before;
+    }
+    Kwerrorlock--;
 }

@@ -62,6 +62,11 @@ class KwStatement {
     // Comma-separated KwParameter nodes up to the line end or "else" (left unread); an empty list
     // is accepted. The list belongs to the caller; r_first is untouched on failure.
     static KwParseStatus parseParameters(KwScriptTokenizer& sp, KwParameter*& r_first);
+    // An expression (commas as operators) when the tokens that follow make one; otherwise, with
+    // no error recorded, the tokenizer goes back and r_expression stays as it was: the operand is
+    // simply absent. The line end and "else" give no operand, so that the command can stand in
+    // the then-part of a one-line if.
+    static void parseOptionalExpression(KwScriptTokenizer& sp, KwExpression*& r_expression);
     // "in", an expression (commas as operators) and an optional unit (kKwDelayUnit...). Without
     // "in" it succeeds and leaves both outs untouched. The expression belongs to the caller.
     static KwParseStatus parseDelay(KwScriptTokenizer& sp, KwExpression*& r_delay,

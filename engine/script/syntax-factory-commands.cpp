@@ -7,6 +7,7 @@
 #include "syntax/control-structures.h"
 #include "syntax/declarations.h"
 #include "syntax/do-command.h"
+#include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
 #include "syntax/script-commands.h"
 #include "syntax/try-statement.h"
@@ -37,7 +38,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {3, "KwAnswer", nullptr},
     {4, "KwAsk", nullptr},
     {5, "KwAssert", KwSyntaxMake<KwAssert, KwStatement>},
-    {6, "KwBeep", nullptr},
+    {6, "KwBeep", KwSyntaxMake<KwBeep, KwStatement>},
     {7, "KwBreak", KwSyntaxMake<KwBreak, KwStatement>},
     {8, "KwBreakpointCommand", KwSyntaxMake<KwBreakpointCommand, KwStatement>},
     {9, "KwCall", MakeSend}, // the send class without its send flag

@@ -1,7 +1,6 @@
 // Stack-file IO primitives: fixed-size values, compact lengths, counted blocks and strings.
 #include "stacks/io-primitives.h"
 
-#include "stacks/io-byte-order.h"
 #include "stacks/io-growing-read.h"
 #include "stacks/io-string-bytes.h"
 #include "stacks/mac-roman.h"
@@ -27,158 +26,24 @@ KwIOStatus KwIOWriteBytes(const void* buffer, uint32_t count, KwFileHandle* hand
     return KwS_write(buffer, 1, count, handle);
 }
 
-template <typename Unsigned>
-static KwIOStatus ReadBigEndian(Unsigned& r_value, KwFileHandle* handle) {
-    return KwIOReadBigEndianWith(
-        [handle](void* into, uint32_t count) { return KwS_readfixed(into, count, handle); },
-        r_value);
-}
-
-template <typename Unsigned>
-static KwIOStatus WriteBigEndian(Unsigned value, KwFileHandle* handle) {
-    uint8_t bytes[sizeof(Unsigned)];
-    KwIOBigEndianBytes(value, bytes);
-    return KwS_write(bytes, 1, sizeof bytes, handle);
-}
-
-// Reals lie least significant byte first.
-template <typename Real, typename Bits>
-static KwIOStatus WriteLittleEndian(Real value, KwFileHandle* handle) {
-    Bits bits;
-    memcpy(&bits, &value, sizeof bits);
-    uint8_t bytes[sizeof bits];
-    for (size_t i = 0; i < sizeof bytes; i++, bits = Bits(bits >> 8))
-        bytes[i] = uint8_t(bits);
-    return KwS_write(bytes, 1, sizeof bytes, handle);
-}
-
-KwIOStatus KwIOReadUInt8(uint8_t& r_value, KwFileHandle* handle) {
-    return ReadBigEndian(r_value, handle);
-}
-
-KwIOStatus KwIOReadInt8(int8_t& r_value, KwFileHandle* handle) {
-    uint8_t bits = 0;
-    return KwIOReinterpret(ReadBigEndian(bits, handle), bits, r_value);
-}
-
-KwIOStatus KwIOReadUInt16(uint16_t& r_value, KwFileHandle* handle) {
-    return ReadBigEndian(r_value, handle);
-}
-
-KwIOStatus KwIOReadInt16(int16_t& r_value, KwFileHandle* handle) {
-    uint16_t bits = 0;
-    return KwIOReinterpret(ReadBigEndian(bits, handle), bits, r_value);
-}
-
-KwIOStatus KwIOReadUInt32(uint32_t& r_value, KwFileHandle* handle) {
-    return ReadBigEndian(r_value, handle);
-}
-
-KwIOStatus KwIOReadInt32(int32_t& r_value, KwFileHandle* handle) {
-    uint32_t bits = 0;
-    return KwIOReinterpret(ReadBigEndian(bits, handle), bits, r_value);
-}
-
-KwIOStatus KwIOReadReal64(double& r_value, KwFileHandle* handle) {
-    uint8_t bytes[8];
-    KwIOStatus status = KwS_readfixed(bytes, sizeof bytes, handle);
-    if (status != kKwIOStatusNormal)
-        return status;
-    uint64_t bits = 0;
-    for (size_t i = sizeof bytes; i-- > 0;)
-        bits = (bits << 8) | bytes[i];
-    memcpy(&r_value, &bits, sizeof bits);
-    return kKwIOStatusNormal;
-}
-
-KwIOStatus KwIOReadColor(KwColor& r_color, KwFileHandle* handle) {
-    return KwIOReadColorWith([handle](uint16_t& r_channel) { return ReadBigEndian(r_channel, handle); },
-                             r_color);
-}
-
-KwIOStatus KwIOWriteUInt8(uint8_t value, KwFileHandle* handle) {
-    return WriteBigEndian(value, handle);
-}
-
-KwIOStatus KwIOWriteInt8(int8_t value, KwFileHandle* handle) {
-    return WriteBigEndian(uint8_t(value), handle);
-}
-
-KwIOStatus KwIOWriteUInt16(uint16_t value, KwFileHandle* handle) {
-    return WriteBigEndian(value, handle);
-}
-
-KwIOStatus KwIOWriteInt16(int16_t value, KwFileHandle* handle) {
-    return WriteBigEndian(uint16_t(value), handle);
-}
-
-KwIOStatus KwIOWriteUInt32(uint32_t value, KwFileHandle* handle) {
-    return WriteBigEndian(value, handle);
-}
-
-KwIOStatus KwIOWriteInt32(int32_t value, KwFileHandle* handle) {
-    return WriteBigEndian(uint32_t(value), handle);
-}
-
-KwIOStatus KwIOWriteReal32(float value, KwFileHandle* handle) {
-    return WriteLittleEndian<float, uint32_t>(value, handle);
-}
-
-KwIOStatus KwIOWriteReal64(double value, KwFileHandle* handle) {
-    return WriteLittleEndian<double, uint64_t>(value, handle);
-}
-
-KwIOStatus KwIOWriteColor(const KwColor& color, KwFileHandle* handle) {
-    uint8_t bytes[6] = {uint8_t(color.red >> 8),   uint8_t(color.red),
-                        uint8_t(color.green >> 8), uint8_t(color.green),
-                        uint8_t(color.blue >> 8),  uint8_t(color.blue)};
-    return KwS_write(bytes, 1, sizeof bytes, handle);
-}
-
-KwIOStatus KwIOReadCompactLength(uint32_t& r_length, KwFileHandle* handle) {
-    uint16_t first;
-    KwIOStatus status = ReadBigEndian(first, handle);
-    if (status != kKwIOStatusNormal)
-        return status;
-    if ((first & 0x8000) == 0) {
-        r_length = first;
-        return kKwIOStatusNormal;
-    }
-    uint16_t second;
-    status = ReadBigEndian(second, handle);
-    if (status == kKwIOStatusNormal)
-        r_length = (uint32_t(second) << 15) | (first & 0x7FFF);
-    return status;
-}
-
-KwIOStatus KwIOWriteCompactLength(uint32_t length, KwFileHandle* handle) {
-    if (length <= 0x3FFF)
-        return WriteBigEndian(uint16_t(length), handle);
-    if (length > 0x7FFFFFFF) // the second word holds 16 bits: it would be cut
-        return kKwIOStatusError;
-    uint8_t bytes[4] = {uint8_t((length | 0x8000) >> 8), uint8_t(length), uint8_t(length >> 23),
-                        uint8_t(length >> 15)};
-    return KwS_write(bytes, 1, sizeof bytes, handle);
-}
-
 // The prefix of a counted block; widths other than 1, 2 and 4 read as 0 without reading.
 static KwIOStatus ReadPrefix(uint32_t& r_prefix, KwFileHandle* handle, uint8_t width) {
     r_prefix = 0;
     switch (width) {
     case 1: {
         uint8_t prefix;
-        KwIOStatus status = ReadBigEndian(prefix, handle);
+        KwIOStatus status = KwIOReadBigEndian(prefix, handle);
         r_prefix = prefix;
         return status;
     }
     case 2: {
         uint16_t prefix;
-        KwIOStatus status = ReadBigEndian(prefix, handle);
+        KwIOStatus status = KwIOReadBigEndian(prefix, handle);
         r_prefix = prefix;
         return status;
     }
     case 4:
-        return ReadBigEndian(r_prefix, handle);
+        return KwIOReadBigEndian(r_prefix, handle);
     default:
         return kKwIOStatusNormal;
     }
@@ -191,16 +56,16 @@ KwIOStatus KwIOWriteCountedBytes(const void* bytes, uint32_t length, KwFileHandl
     switch (width) {
     case 1:
         counted = counted < 255 ? counted : 255;
-        status = WriteBigEndian(uint8_t(counted), handle);
+        status = KwIOWriteBigEndian(uint8_t(counted), handle);
         break;
     case 2:
         counted = counted < 65535 ? counted : 65535;
-        status = WriteBigEndian(uint16_t(counted), handle);
+        status = KwIOWriteBigEndian(uint16_t(counted), handle);
         break;
     case 4:
         if (counted > UINT32_MAX)
             return kKwIOStatusError;
-        status = WriteBigEndian(uint32_t(counted), handle);
+        status = KwIOWriteBigEndian(uint32_t(counted), handle);
         break;
     default:
         return kKwIOStatusNormal;
@@ -209,7 +74,7 @@ KwIOStatus KwIOWriteCountedBytes(const void* bytes, uint32_t length, KwFileHandl
         return status;
     status = KwS_write(bytes, 1, uint32_t(counted) - (terminate ? 1 : 0), handle);
     if (status == kKwIOStatusNormal && terminate)
-        status = WriteBigEndian(uint8_t(0), handle);
+        status = KwIOWriteBigEndian(uint8_t(0), handle);
     return status;
 }
 
@@ -321,6 +186,14 @@ KwIOStatus KwIOWriteString(KwStringRef string, KwFileHandle* handle, bool unicod
     KwIOStringBytes bytes;
     if (!bytes.convert(string, kKwStringEncodingUTF8))
         return kKwIOStatusError;
+    // A short length and its text go in place with one bounds check.
+    if (bytes.count() != 0 && bytes.count() <= 0x3FFF) {
+        if (uint8_t* room = KwS_writeinplace(2 + bytes.count(), handle)) {
+            KwIOBigEndianBytes(uint16_t(bytes.count()), room);
+            memcpy(room + 2, bytes.bytes(), bytes.count());
+            return kKwIOStatusNormal;
+        }
+    }
     KwIOStatus status = KwIOWriteCompactLength(bytes.count(), handle);
     if (status == kKwIOStatusNormal && bytes.count() != 0)
         status = KwS_write(bytes.bytes(), 1, bytes.count(), handle);
@@ -335,6 +208,10 @@ KwIOStatus KwIOReadString(KwStringRef& r_string, KwFileHandle* handle, bool unic
     KwIOStatus status = KwIOReadCompactLength(length, handle);
     if (status != kKwIOStatusNormal)
         return status;
+    // Bytes the handle holds in memory become the string in one step, without a copy of their own.
+    if (const uint8_t* in_place = KwS_readinplace(length, handle))
+        return KwIOStringCreateWithUTF8(in_place, length, r_string) ? kKwIOStatusNormal
+                                                                    : kKwIOStatusError;
     uint8_t* bytes = nullptr;
     status = KwIOReadGrowingFrom(handle, length, bytes);
     if (status != kKwIOStatusNormal)

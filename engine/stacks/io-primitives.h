@@ -20,29 +20,8 @@ KwIOStatus KwIOWrite(const void* buffer, uint32_t size, uint32_t count, KwFileHa
 KwIOStatus KwIOReadBytes(void* buffer, uint32_t count, KwFileHandle* handle);
 KwIOStatus KwIOWriteBytes(const void* buffer, uint32_t count, KwFileHandle* handle);
 
-// Fixed-size values. A failed read leaves the destination as it was.
-KwIOStatus KwIOReadUInt8(uint8_t& r_value, KwFileHandle* handle);
-KwIOStatus KwIOReadInt8(int8_t& r_value, KwFileHandle* handle);
-KwIOStatus KwIOReadUInt16(uint16_t& r_value, KwFileHandle* handle);
-KwIOStatus KwIOReadInt16(int16_t& r_value, KwFileHandle* handle);
-KwIOStatus KwIOReadUInt32(uint32_t& r_value, KwFileHandle* handle);
-KwIOStatus KwIOReadInt32(int32_t& r_value, KwFileHandle* handle);
-KwIOStatus KwIOReadReal64(double& r_value, KwFileHandle* handle);
-KwIOStatus KwIOReadColor(KwColor& r_color, KwFileHandle* handle); // red, green, blue
-KwIOStatus KwIOWriteUInt8(uint8_t value, KwFileHandle* handle);
-KwIOStatus KwIOWriteInt8(int8_t value, KwFileHandle* handle);
-KwIOStatus KwIOWriteUInt16(uint16_t value, KwFileHandle* handle);
-KwIOStatus KwIOWriteInt16(int16_t value, KwFileHandle* handle);
-KwIOStatus KwIOWriteUInt32(uint32_t value, KwFileHandle* handle);
-KwIOStatus KwIOWriteInt32(int32_t value, KwFileHandle* handle);
-KwIOStatus KwIOWriteReal32(float value, KwFileHandle* handle);
-KwIOStatus KwIOWriteReal64(double value, KwFileHandle* handle);
-KwIOStatus KwIOWriteColor(const KwColor& color, KwFileHandle* handle);
-
-// Compact length: up to 0x3FFF one big-endian word; otherwise (value | 0x8000) truncated to 16
-// bits, then value >> 15. Lengths of 2^31 and more do not fit and are refused.
-KwIOStatus KwIOReadCompactLength(uint32_t& r_length, KwFileHandle* handle);
-KwIOStatus KwIOWriteCompactLength(uint32_t length, KwFileHandle* handle);
+// Fixed-size values and compact lengths, inline.
+#include "stacks/io-fixed-values.h"
 
 // Counted blocks: a prefix of width 1, 2 or 4 (big-endian), then the bytes; with the terminator
 // option the prefix also counts one zero byte after them. An empty block is a zero prefix alone.

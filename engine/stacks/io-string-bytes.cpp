@@ -3,27 +3,9 @@
 #include "stacks/io-string-bytes.h"
 
 #include <cstdlib>
+#include <cstring>
 
-static bool IsAscii(const uint8_t* bytes, uindex_t count) {
-    uint8_t any = 0;
-    for (uindex_t i = 0; i < count; i++)
-        any |= bytes[i];
-    return any < 0x80;
-}
-
-bool KwIOStringBytes::convert(KwStringRef string, KwStringEncoding encoding) {
-    if (string == nullptr || KwStringIsEmpty(string))
-        return true;
-    bool utf8 = encoding == kKwStringEncodingUTF8;
-    if ((utf8 || encoding == kKwStringEncodingNative) && KwStringIsNative(string)) {
-        const char_t* chars = KwStringGetNativeCharPtr(string);
-        uindex_t length = KwStringGetLength(string);
-        if (chars != nullptr && (!utf8 || IsAscii(chars, length))) {
-            m_bytes = chars;
-            m_count = length;
-            return true;
-        }
-    }
+bool KwIOStringBytes::convertToOwned(KwStringRef string, KwStringEncoding encoding) {
     uint8_t* bytes;
     uindex_t count;
     if (!KwStringConvertToBytes(string, encoding, false, bytes, count))
@@ -42,8 +24,14 @@ KwIOStatus KwIONameOfString(KwIOStatus status, KwStringRef string, KwNameRef& r_
     return kKwIOStatusError;
 }
 
+bool KwIOStringCreateWithUTF8(const uint8_t* bytes, uint32_t count, KwStringRef& r_string) {
+    if (bytes != nullptr && KwIOIsAscii(bytes, count))
+        return KwStringCreateWithNativeChars(bytes, count, r_string);
+    return KwStringCreateWithBytes(bytes, count, kKwStringEncodingUTF8, false, r_string);
+}
+
 bool KwIOStringCreateWithUTF8AndRelease(uint8_t* bytes, uint32_t count, KwStringRef& r_string) {
-    if (bytes != nullptr && IsAscii(bytes, count) &&
+    if (bytes != nullptr && KwIOIsAscii(bytes, count) &&
         KwStringCreateWithNativeCharBufferAndRelease(bytes, count, count + 1, r_string))
         return true;
     bool made = KwStringCreateWithBytes(bytes, count, kKwStringEncodingUTF8, false, r_string);

@@ -124,16 +124,7 @@ KwQuit::~KwQuit() {
 
 uint32_t KwQuit::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
-    KwScriptTokenizer before(sp);
-    Kwerrorlock++;
-    KwExpression* code = nullptr;
-    if (sp.parseExpression(false, true, code) == kKwParseOk) {
-        exit_code_ = code;
-    } else {
-        delete code;
-        sp = before; // a bare quit, or a code that is no expression
-    }
-    Kwerrorlock--;
+    parseOptionalExpression(sp, exit_code_); // a bare quit, or a code that is no expression
     return kKwParseOk;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // Seek origins of KwFileHandle::seek; any negative origin counts from the end.
 enum KwFileSeekOrigin : int32_t {
@@ -21,6 +22,45 @@ enum KwIOStatus : uint32_t {
 // Offsets are 64-bit; a boolean result is true for success.
 class KwFileHandle {
   public:
+    // The inline transfers of the many small reads and writes of record streams: done in place,
+    // with no call, when the handle keeps its bytes in memory and holds them (or has room); false,
+    // with nothing done, when the caller must take read() or write(). A count of 0 is never done in
+    // place.
+    bool readInPlace(void* buffer, uint32_t count) {
+        if (count == 0 || uint64_t(m_position) + count > m_length)
+            return false;
+        memcpy(buffer, m_data + m_position, count);
+        m_position += count;
+        return true;
+    }
+    bool writeInPlace(const void* buffer, uint32_t count) {
+        uint8_t* room = reserveInPlace(count);
+        if (room == nullptr)
+            return false;
+        memcpy(room, buffer, count);
+        return true;
+    }
+    // Room for the next count bytes, passed over for the caller to fill at once; null (and nothing
+    // passed) as for writeInPlace.
+    uint8_t* reserveInPlace(uint32_t count) {
+        if (count == 0 || uint64_t(m_position) + count > m_write_limit)
+            return nullptr;
+        uint8_t* room = m_data + m_position;
+        m_position += count;
+        if (m_position > m_length)
+            m_length = m_position;
+        return room;
+    }
+    // The next count bytes in place, passed over; null (and nothing passed) as for readInPlace.
+    // They stay valid until the handle is next written, moved or closed.
+    const uint8_t* passInPlace(uint32_t count) {
+        if (count == 0 || uint64_t(m_position) + count > m_length)
+            return nullptr;
+        const uint8_t* bytes = m_data + m_position;
+        m_position += count;
+        return bytes;
+    }
+
     virtual void close() = 0;
     // True after a read met the end of the data.
     virtual bool isExhausted() = 0;
@@ -42,7 +82,17 @@ class KwFileHandle {
     virtual bool takeBuffer(void*& r_data, uint32_t& r_length) = 0;
 
   protected:
+    KwFileHandle() = default;
+    KwFileHandle(uint8_t* data, uint32_t length) : m_data(data), m_length(length) {}
     virtual ~KwFileHandle() = default;
+
+    // The bytes of a handle that keeps them in memory (the others leave all of this 0): the
+    // position never passes the length, and writes in place stay below the write limit, which is
+    // 0 while every write must take the call.
+    uint8_t* m_data = nullptr;
+    uint32_t m_position = 0;
+    uint32_t m_length = 0;
+    uint32_t m_write_limit = 0;
 };
 
 // The callbacks of a callback handle; each gets the handle's context first.

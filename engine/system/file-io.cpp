@@ -1,6 +1,5 @@
 // The engine's file functions over handles: IO status codes in place of booleans.
 #include "system/file-io.h"
-#include "runtime/script-run-globals.h"
 #include "system/system-settings.h"
 
 static KwIOStatus StatusOf(bool succeeded) {
@@ -12,8 +11,7 @@ void KwS_close(KwFileHandle* handle) {
         handle->close();
 }
 
-// While a script is being abandoned (Kwabortflag), reads fail so that loaders stop at once.
-KwIOStatus KwS_readfixed(void* buffer, uint32_t count, KwFileHandle* handle) {
+KwIOStatus KwS_readfixedbycall(void* buffer, uint32_t count, KwFileHandle* handle) {
     uint32_t got = 0;
     return StatusOf(!Kwabortflag && buffer != nullptr && handle != nullptr && handle->read(buffer, count, got) &&
                     got == count);
@@ -29,7 +27,7 @@ KwIOStatus KwS_readsome(void* buffer, uint32_t count, uint32_t& r_got, KwFileHan
     return StatusOf(read);
 }
 
-KwIOStatus KwS_write(const void* data, uint32_t size, uint32_t count, KwFileHandle* handle) {
+KwIOStatus KwS_writebycall(const void* data, uint32_t size, uint32_t count, KwFileHandle* handle) {
     if (handle != nullptr && handle == Kwstdinhandle)
         return kKwIOStatusNormal;
     uint64_t length = uint64_t(size) * count;

@@ -32,7 +32,7 @@ bool KwMemoryFileHandle::read(void* buffer, uint32_t length, uint32_t& r_count) 
     if (count > 0)
         memcpy(buffer, m_data + m_position, count);
     m_position += count;
-    m_exhausted = count < length;
+    setExhausted(count < length);
     r_count = count;
     return true;
 }
@@ -54,7 +54,7 @@ bool KwMemoryFileHandle::write(const void* buffer, uint32_t length) {
     m_position = uint32_t(end);
     if (m_position > m_length)
         m_length = m_position;
-    m_exhausted = false;
+    setExhausted(false);
     return true;
 }
 
@@ -66,7 +66,7 @@ bool KwMemoryFileHandle::seek(int64_t offset, int32_t origin) {
     if (__builtin_add_overflow(base, offset, &target) || target < 0 || target > int64_t(m_length))
         return false;
     m_position = uint32_t(target);
-    m_exhausted = false;
+    setExhausted(false);
     return true;
 }
 
@@ -93,7 +93,7 @@ bool KwMemoryFileHandle::takeBuffer(void*& r_data, uint32_t& r_length) {
     r_data = shrunk;
     r_length = m_length;
     m_data = nullptr;
-    m_position = m_length = m_capacity = 0;
+    m_position = m_length = m_capacity = m_write_limit = 0;
     return true;
 }
 

@@ -5,11 +5,14 @@
 
 // The data is owned when the capacity is not 0; a borrowed buffer (data with capacity 0) is
 // read-only.
-// The position never passes the length, and the length never passes an owned capacity.
+// The length never passes an owned capacity. Reads and writes in place cover the whole buffer,
+// except that writes take the call while the handle is exhausted, so that they clear it.
 class KwMemoryFileHandle : public KwFileHandle {
   public:
     KwMemoryFileHandle(uint8_t* data, uint32_t length, uint32_t capacity)
-        : m_data(data), m_length(length), m_capacity(capacity) {}
+        : KwFileHandle(data, length), m_capacity(capacity) {
+        m_write_limit = capacity;
+    }
 
     void close() override;
     bool isExhausted() override { return m_exhausted; }
@@ -29,10 +32,11 @@ class KwMemoryFileHandle : public KwFileHandle {
 
   protected:
     bool isBorrowed() const { return m_data != nullptr && m_capacity == 0; }
+    void setExhausted(bool exhausted) {
+        m_exhausted = exhausted;
+        m_write_limit = exhausted ? 0 : m_capacity;
+    }
 
-    uint8_t* m_data;
-    uint32_t m_position = 0;
-    uint32_t m_length;
     uint32_t m_capacity;
     bool m_exhausted = false;
 };

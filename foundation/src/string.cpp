@@ -38,10 +38,16 @@ bool KwStringCreateRecordWithUnits(uint32_t string_flags, const void* units, uin
                                    KwStringRecord*& r_string) {
     size_t unit_size =
         (string_flags & kKwStringFlagUtf16) != 0 ? sizeof(unichar_t) : sizeof(char_t);
+    // Every unit is copied over, so only the terminator needs zeroing.
+    size_t bytes = size_t(length) * unit_size;
     void* chars;
-    if (!KwStringAllocateChars(length, unit_size, chars))
+    if (!KwMemoryAllocate(bytes + unit_size, chars))
         return false;
-    std::memcpy(chars, units, length * unit_size);
+    std::memcpy(chars, units, bytes);
+    if (unit_size == sizeof(unichar_t))
+        static_cast<unichar_t*>(chars)[length] = 0;
+    else
+        static_cast<char_t*>(chars)[length] = 0;
     if (!KwStringCreateRecord(string_flags, chars, length, 0, r_string)) {
         KwMemoryDeallocate(chars);
         return false;

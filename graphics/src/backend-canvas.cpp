@@ -479,10 +479,10 @@ static bool KwGEightZeroBytes(const uint8_t* bytes) {
 }
 
 #ifdef __SSE2__
-// KwDiv255 of eight 16-bit products at once, the rounding of KwPixelScale.
+// KwDiv255 of eight 16-bit products at once, the rounding of KwPixelScale: (t + (t >> 8)) >> 8
+// with t = product + 128 equals (t × 257) >> 16 for every product of two bytes.
 static __m128i KwGDiv255x8(__m128i products) {
-    __m128i t = _mm_add_epi16(products, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(products, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Four coverage bytes spread over the four lanes of each of four widened pixels: the first two
@@ -539,16 +539,17 @@ void KwGCanvasComposite(KwGCanvas& canvas, const KwGCoverage& coverage, KwGSourc
     if (KwGBoundsIsEmpty(area))
         return;
     uint32_t width = KwGBoundsWidth(area), coverage_width = KwGBoundsWidth(coverage.area);
-    uint32_t* pixels;
-    uint8_t* row_coverage;
-    if (!KwMemoryNewArray(width, pixels))
-        return;
-    if (!KwMemoryNewArray(width, row_coverage)) {
+    const KwGClipMask* mask = canvas.clip.mask;
+    KwGSolidSource* solid = dynamic_cast<KwGSolidSource*>(&source);
+    // A row of shaded pixels unless a solid colour is blended straight in; a row of coverage for a
+    // mask or a stipple.
+    uint32_t* pixels = nullptr;
+    uint8_t* row_coverage = nullptr;
+    if ((!(solid != nullptr && mode == nullptr) && !KwMemoryNewArray(width, pixels)) ||
+        ((mask != nullptr || stipple) && !KwMemoryNewArray(width, row_coverage))) {
         KwMemoryDeleteArray(pixels);
         return;
     }
-    const KwGClipMask* mask = canvas.clip.mask;
-    KwGSolidSource* solid = dynamic_cast<KwGSolidSource*>(&source);
     for (int32_t y = area.top; y < area.bottom; y++) {
         const uint8_t* shape =
             coverage.bytes + size_t(y - coverage.area.top) * coverage_width + size_t(area.left - coverage.area.left);

@@ -13,12 +13,41 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 FT_Library s_freetype = nullptr;
 uint32_t s_next_serial = 1;
+hb_font_funcs_t* s_shaping_funcs = nullptr;
 
 constexpr uint16_t kKwGPrinterEm = 256;
+
+// The glyph of a code point from the face's cache, or from the parent font on a miss.
+hb_bool_t KwGShapingNominalGlyph(hb_font_t* font, void* face_data, hb_codepoint_t code, hb_codepoint_t* r_glyph,
+                                 void*) {
+    KwGNominalGlyph& entry = static_cast<KwGFontFaceRef>(face_data)->nominal_glyphs[code % kKwGNominalGlyphCacheSize];
+    if (entry.code != code) {
+        hb_codepoint_t glyph;
+        entry = {code, hb_font_get_nominal_glyph(hb_font_get_parent(font), code, &glyph) ? glyph : 0};
+    }
+    *r_glyph = entry.glyph;
+    return entry.glyph != 0;
+}
+
+// Makes the face's shaping font afresh over its FreeType font as that now stands.
+bool KwGShapingFontRenew(KwGFontFaceRef face) {
+    hb_font_destroy(face->shaping_font);
+    face->shaping_font = hb_font_create_sub_font(face->font);
+    if (s_shaping_funcs == nullptr || hb_font_is_immutable(face->shaping_font)) { // the inert font: no memory
+        face->shaping_font = nullptr;
+        return false;
+    }
+    hb_font_set_funcs(face->shaping_font, s_shaping_funcs, face, nullptr);
+    return true;
+}
 
 // A shaped run: glyphs in visual order with advances and offsets in 26.6 units.
 class KwGShapedRun {
@@ -39,6 +68,8 @@ class KwGShapedRun {
                 return false;
             hb_ft_font_changed(face->font);
             hb_ft_font_set_load_flags(face->font, hinted ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING);
+            if (!KwGShapingFontRenew(face))
+                return false;
             face->shaped_width = width;
             face->shaped_height = height;
             face->shaped_hinted = hinted;
@@ -48,7 +79,7 @@ class KwGShapedRun {
         hb_buffer_guess_segment_properties(buffer_);
         if (right_to_left)
             hb_buffer_set_direction(buffer_, HB_DIRECTION_RTL);
-        hb_shape(face->font, buffer_, nullptr, 0);
+        hb_shape(face->shaping_font, buffer_, nullptr, 0);
         infos_ = hb_buffer_get_glyph_infos(buffer_, &count_);
         positions_ = hb_buffer_get_glyph_positions(buffer_, nullptr);
         return hb_buffer_allocation_successful(buffer_);
@@ -90,7 +121,10 @@ bool KwGFontFaceMake(const char* path, int index, uint16_t size, KwGFontFaceRef&
         FT_Done_Face(ft_face);
         return false;
     }
-    *face = {ft_face, font, size, s_next_serial++, nullptr, 0, 0, false};
+    *face = {ft_face, font, nullptr, {}, size, s_next_serial++, nullptr, 0, 0, false};
+    // Every slot starts with a code point that belongs to another slot.
+    for (uint32_t i = 0; i < kKwGNominalGlyphCacheSize; i++)
+        face->nominal_glyphs[i] = {~i, 0};
     FT_Done_Face(ft_face); // the HarfBuzz font holds its own reference
     r_face = face;
     return true;
@@ -188,124 +222,168 @@ void KwGBlitGlyph(const uint8_t* glyph, int32_t pitch, uint32_t columns, uint32_
     }
 }
 
+// Merges a cached glyph image into the coverage, keeping the larger value. A glyph within the
+// coverage's columns is merged a padded block at a time where its last block ends inside the
+// coverage: the padding is zero, so the bytes that a block reaches past the glyph (in its row, or
+// at the start of the next) keep their values.
+void KwGBlitGlyphImage(const KwGGlyphImage& image, int32_t left, int32_t top, KwGCoverage& x_coverage) {
+#ifdef __SSE2__
+    const KwGIntegerBounds& area = x_coverage.area;
+    uint32_t width = KwGBoundsWidth(area);
+    int32_t first = std::max(top, area.top), last = int32_t(std::min(int64_t(top) + image.rows, int64_t(area.bottom)));
+    if (first >= last)
+        return;
+    size_t start = size_t(first - area.top) * width + size_t(int64_t(left) - area.left);
+    size_t end = size_t(last - 1 - area.top) * width + size_t(int64_t(left) - area.left) + image.pitch;
+    if (left >= area.left && int64_t(left) + image.columns <= area.right &&
+        end <= size_t(width) * uint32_t(area.bottom - area.top)) {
+        const uint8_t* source = image.coverage + size_t(first - top) * image.pitch;
+        uint8_t* target = x_coverage.bytes + start;
+        for (int32_t y = first; y < last; y++, source += image.pitch, target += width)
+            for (uint32_t x = 0; x < image.pitch; x += kKwGGlyphRowBlock) {
+                __m128i merged = _mm_max_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + x)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x), merged);
+            }
+        return;
+    }
+#endif
+    KwGBlitGlyph(image.coverage, int32_t(image.pitch), image.columns, image.rows, left, top, x_coverage);
+}
+
+// The set of the glyph cache that holds an image's key.
+uint32_t KwGGlyphCacheSet(const KwGGlyphKey& key) {
+    uint64_t bits = (uint64_t(key.glyph) << 5 | uint64_t(key.phase_x) << 3 | uint64_t(key.phase_y) << 1 |
+                     uint64_t(key.mono)) ^
+                    uint64_t(key.width) * 0xC2B2AE3D27D4EB4Full ^ uint64_t(key.height) * 0x165667B19E3779F9ull;
+    return uint32_t((bits * 0x9E3779B97F4A7C15ull) >> 56) % kKwGGlyphCacheSets;
+}
+
 // The rendered image of a glyph at a pixel size and quarter-pixel phase, from the face's cache or
 // rendered into it; none when FreeType cannot render the glyph or memory runs out.
-const KwGGlyphImage* KwGGlyphImageGet(KwGFontFaceRef face, uint32_t glyph, FT_F26Dot6 width, FT_F26Dot6 height,
-                                      uint8_t phase_x, uint8_t phase_y, bool mono) {
+const KwGGlyphImage* KwGGlyphImageGet(KwGFontFaceRef face, const KwGGlyphKey& key) {
     if (face->glyph_cache == nullptr) {
-        face->glyph_cache = static_cast<KwGGlyphImage*>(std::calloc(kKwGGlyphCacheSize, sizeof(KwGGlyphImage)));
+        face->glyph_cache = static_cast<KwGGlyphCache*>(std::calloc(1, sizeof(KwGGlyphCache)));
         if (face->glyph_cache == nullptr)
             return nullptr;
     }
-    uint32_t hash = (glyph * 2654435761u) ^ uint32_t(width * 31 + height) ^ (uint32_t(phase_x) << 3 | phase_y << 1 | mono);
-    KwGGlyphImage& entry = face->glyph_cache[(hash ^ (hash >> 15)) % kKwGGlyphCacheSize];
-    if (entry.used && entry.glyph == glyph && entry.width == width && entry.height == height &&
-        entry.phase_x == phase_x && entry.phase_y == phase_y && entry.mono == mono)
-        return &entry;
-    FT_Vector delta = {FT_Pos(phase_x) * 16, -FT_Pos(phase_y) * 16};
+    uint32_t set = KwGGlyphCacheSet(key);
+    KwGGlyphImage* ways = face->glyph_cache->images[set];
+    for (uint32_t way = 0; way < kKwGGlyphCacheWays; way++)
+        if (ways[way].used && ways[way].key == key)
+            return &ways[way];
+    FT_Vector delta = {FT_Pos(key.phase_x) * 16, -FT_Pos(key.phase_y) * 16};
     FT_Set_Transform(face->face, nullptr, &delta);
-    bool rendered = FT_Load_Glyph(face->face, glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0 &&
-                    FT_Render_Glyph(face->face->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0;
+    bool rendered = FT_Load_Glyph(face->face, key.glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0 &&
+                    FT_Render_Glyph(face->face->glyph, key.mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0;
     FT_Set_Transform(face->face, nullptr, nullptr);
     if (!rendered)
         return nullptr;
     const FT_GlyphSlot slot = face->face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
-    uint8_t* coverage = static_cast<uint8_t*>(std::malloc(size_t(bitmap.width) * bitmap.rows + 1));
+    uint32_t pitch = (bitmap.width + kKwGGlyphRowBlock - 1) / kKwGGlyphRowBlock * kKwGGlyphRowBlock;
+    uint8_t* coverage = static_cast<uint8_t*>(std::calloc(size_t(pitch) * bitmap.rows + 1, 1));
     if (coverage == nullptr)
         return nullptr;
     for (uint32_t row = 0; row < bitmap.rows; row++) {
         const uint8_t* source = bitmap.buffer + int64_t(row) * bitmap.pitch;
         for (uint32_t column = 0; column < bitmap.width; column++)
-            coverage[size_t(row) * bitmap.width + column] =
+            coverage[size_t(row) * pitch + column] =
                 bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((source[column >> 3] >> (7 - (column & 7))) & 1) * 255
                                                         : source[column];
     }
+    uint8_t& next_way = face->glyph_cache->next_way[set];
+    KwGGlyphImage& entry = ways[next_way];
+    next_way = uint8_t((next_way + 1) % kKwGGlyphCacheWays);
     std::free(entry.coverage);
-    entry = {glyph, width, height, phase_x, phase_y, mono, true, slot->bitmap_left, slot->bitmap_top,
-             bitmap.width, bitmap.rows, coverage};
+    entry = {key, true, slot->bitmap_left, slot->bitmap_top, bitmap.width, bitmap.rows, pitch, coverage};
     return &entry;
 }
 
-void KwGDrawScreenText(KwGContextRef context, const void* text, uint32_t byte_length, float x, float y,
-                       const KwGFont* font, bool right_to_left) {
-    KwGFontFaceRef face = font->handle;
-    const KwGContextState& state = *context->state;
-    KwGCanvas& canvas = KwGContextCanvas(context);
-    KwGAffineTransform t = canvas.matrix;
-    float sx = KwGAxisScale(t.a, t.b), sy = KwGAxisScale(t.c, t.d);
-    if (!KwGScaleUsable(sx) || !KwGScaleUsable(sy))
-        return; // a collapsed transform shows nothing
-    // An unrotated transform is rendered hinted at device size; any other through FreeType's
-    // transform from the text-space size.
-    bool axis_aligned = t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0;
-    double width_pixels = axis_aligned ? double(font->size) * t.a : font->size;
-    double height_pixels = axis_aligned ? double(font->size) * t.d : font->size;
-    KwGShapedRun run;
-    if (!run.shape(face, text, byte_length, KwGTo26Dot6(width_pixels), KwGTo26Dot6(height_pixels), axis_aligned,
-                   right_to_left)) {
+// A glyph whose whole-pixel origin lies past 2^30 is off every bitmap (no row holds more pixels),
+// and its pixel edges would not fit in 32 bits.
+bool KwGOnDevice(double whole_x, double whole_y) {
+    return std::fabs(whole_x) < 0x40000000 && std::fabs(whole_y) < 0x40000000;
+}
+
+// Where a glyph of an unrotated run goes: the key of its image and the whole device pixel its
+// origin lands on (the image's own offsets come on top).
+struct KwGPlacedGlyph {
+    KwGGlyphKey key;
+    const KwGGlyphImage* image; // none when the glyph is off the device or cannot be rendered
+    int32_t x, y;
+};
+
+// Draws a run shaped at device size under an unrotated transform: every glyph's cached image at
+// its quarter-pixel phase, into coverage of the images' own extent.
+void KwGDrawAlignedRun(KwGContextRef context, KwGFontFaceRef face, const KwGShapedRun& run, KwGPoint origin,
+                       FT_F26Dot6 pixel_width, FT_F26Dot6 pixel_height) {
+    KwGPlacedGlyph* placed;
+    if (!KwMemoryNewArray(run.count(), placed)) {
         context->valid = false;
         return;
     }
-    // FreeType's y axis points up: the linear part with its off-diagonal signs turned.
-    FT_Matrix matrix = {FT_Fixed(std::llround(double(t.a) * 65536)), FT_Fixed(std::llround(-double(t.c) * 65536)),
-                        FT_Fixed(std::llround(-double(t.b) * 65536)), FT_Fixed(std::llround(double(t.d) * 65536))};
-
-    KwGPoint origin = KwGPointApplyAffineTransform({x, y}, t);
-    if (!std::isfinite(origin.x) || !std::isfinite(origin.y))
-        return;
-    // The glyph origins in device pixels: axis-aligned runs are shaped in device units already.
-    auto device_origin = [&](uint32_t i, int64_t pen_x, double& r_x, double& r_y) {
+    bool mono = !context->state->antialias;
+    KwGIntegerBounds ink = {0, 0, 0, 0};
+    int64_t pen_x = 0;
+    for (uint32_t i = 0; i < run.count(); pen_x += run.position(i).x_advance, i++) {
         int64_t gx, gy;
         run.origin(i, pen_x, 0, 0, gx, gy);
-        double dx = double(gx) / 64, dy = double(gy) / 64;
-        r_x = origin.x + (axis_aligned ? dx : t.a * dx + t.c * dy);
-        r_y = origin.y + (axis_aligned ? dy : t.b * dx + t.d * dy);
-    };
-    // A glyph whose whole-pixel origin lies past 2^30 is off every bitmap (no row holds more
-    // pixels), and its pixel edges would not fit in 32 bits.
-    auto on_device = [](double whole_x, double whole_y) {
-        return std::fabs(whole_x) < 0x40000000 && std::fabs(whole_y) < 0x40000000;
-    };
-    // An unrotated glyph's cached image, by quarter-pixel phase, and where its top-left pixel goes.
-    auto cached_glyph = [&](uint32_t i, int64_t pen_x, int32_t& r_left, int32_t& r_top) -> const KwGGlyphImage* {
-        double device_x, device_y;
-        device_origin(i, pen_x, device_x, device_y);
+        double device_x = origin.x + double(gx) / 64, device_y = origin.y + double(gy) / 64;
         double whole_x = std::floor(device_x), whole_y = std::floor(device_y);
-        if (!on_device(whole_x, whole_y))
-            return nullptr;
+        if (!KwGOnDevice(whole_x, whole_y))
+            continue;
         auto quarter = [](double fraction) { return std::min(int(fraction * 4 + 0.5), 4); };
         int phase_x = quarter(device_x - whole_x), phase_y = quarter(device_y - whole_y);
-        const KwGGlyphImage* image =
-            KwGGlyphImageGet(face, run.info(i).codepoint, KwGTo26Dot6(width_pixels), KwGTo26Dot6(height_pixels),
-                             uint8_t(phase_x % 4), uint8_t(phase_y % 4), !state.antialias);
-        if (image != nullptr) { // a phase of 4 is the next whole pixel
-            r_left = int32_t(whole_x) + phase_x / 4 + image->left;
-            r_top = int32_t(whole_y) + phase_y / 4 - image->top;
-        }
-        return image;
-    };
-    KwGIntegerBounds clip = KwGIntegerBoundsIntersection(canvas.clip.bounds, KwGCanvasBitmapBounds(canvas));
-    KwGIntegerBounds ink = {0, 0, 0, 0};
-    if (axis_aligned) { // the images' own extent: a first pass fills the cache
-        int64_t pen_x = 0;
-        for (uint32_t i = 0; i < run.count(); pen_x += run.position(i).x_advance, i++) {
-            int32_t left, top;
-            if (const KwGGlyphImage* image = cached_glyph(i, pen_x, left, top)) {
-                KwGIntegerBounds b = {left, top, left + int32_t(image->columns), top + int32_t(image->rows)};
-                if (!KwGBoundsIsEmpty(b))
-                    ink = KwGBoundsIsEmpty(ink) ? b : KwGIntegerRectangleUnion(ink, b);
-            }
-        }
-    } else { // the text box from the ascent, the descent, the measured width and an overhang
-        int32_t ascent, descent;
-        KwGFaceExtent(face, ascent, descent);
-        float overhang = 1 + float(ascent); // italic and wide glyphs reach past the advance
-        float measured = KwGMeasurePlatformText(context, text, byte_length, font, t);
-        KwGRectangle box = {x - overhang, y - float(ascent), measured + 2 * overhang, float(ascent + descent + 1)};
-        ink = KwGRectangleGetExpandedIntegerBounds(KwGRectangleApplyAffineTransform(box, t));
+        KwGPlacedGlyph& glyph = placed[i];
+        glyph.key = {run.info(i).codepoint, pixel_width, pixel_height, uint8_t(phase_x % 4), uint8_t(phase_y % 4), mono};
+        glyph.image = KwGGlyphImageGet(face, glyph.key);
+        glyph.x = int32_t(whole_x) + phase_x / 4; // a phase of 4 is the next whole pixel
+        glyph.y = int32_t(whole_y) + phase_y / 4;
+        if (glyph.image == nullptr)
+            continue;
+        int32_t left = glyph.x + glyph.image->left, top = glyph.y - glyph.image->top;
+        KwGIntegerBounds b = {left, top, left + int32_t(glyph.image->columns), top + int32_t(glyph.image->rows)};
+        if (!KwGBoundsIsEmpty(b))
+            ink = KwGBoundsIsEmpty(ink) ? b : KwGIntegerRectangleUnion(ink, b);
     }
-    KwGIntegerBounds area = KwGIntegerBoundsIntersection(clip, ink);
+    KwGCanvas& canvas = KwGContextCanvas(context);
+    KwGIntegerBounds area =
+        KwGIntegerBoundsIntersection(KwGIntegerBoundsIntersection(canvas.clip.bounds, KwGCanvasBitmapBounds(canvas)), ink);
+    KwGCoverage coverage;
+    if (!KwGBoundsIsEmpty(area) && !KwGCoverageAllocate(area, coverage))
+        context->valid = false;
+    else if (!KwGBoundsIsEmpty(area)) {
+        for (uint32_t i = 0; i < run.count(); i++) {
+            const KwGPlacedGlyph& glyph = placed[i];
+            if (glyph.image == nullptr)
+                continue;
+            // A later glyph of the run may have taken this one's place in the cache.
+            const KwGGlyphImage* image = glyph.image->key == glyph.key ? glyph.image : KwGGlyphImageGet(face, glyph.key);
+            if (image != nullptr)
+                KwGBlitGlyphImage(*image, glyph.x + image->left, glyph.y - image->top, coverage);
+        }
+        KwGContextCompositeFillColor(context, coverage, context->state->fill_color, context->state->blend_mode);
+        KwGCoverageFree(coverage);
+    }
+    KwMemoryDeleteArray(placed);
+}
+
+// Draws a run shaped at text-space size under any other transform: every glyph rendered through
+// FreeType's transform, into coverage of the transformed text box.
+void KwGDrawTransformedRun(KwGContextRef context, const void* text, uint32_t byte_length, float x, float y,
+                           const KwGFont* font, const KwGShapedRun& run, KwGPoint origin) {
+    KwGFontFaceRef face = font->handle;
+    KwGCanvas& canvas = KwGContextCanvas(context);
+    const KwGAffineTransform& t = canvas.matrix;
+    int32_t ascent, descent;
+    KwGFaceExtent(face, ascent, descent);
+    float overhang = 1 + float(ascent); // italic and wide glyphs reach past the advance
+    float measured = KwGMeasurePlatformText(context, text, byte_length, font, t);
+    KwGRectangle box = {x - overhang, y - float(ascent), measured + 2 * overhang, float(ascent + descent + 1)};
+    KwGIntegerBounds area =
+        KwGIntegerBoundsIntersection(KwGIntegerBoundsIntersection(canvas.clip.bounds, KwGCanvasBitmapBounds(canvas)),
+                                     KwGRectangleGetExpandedIntegerBounds(KwGRectangleApplyAffineTransform(box, t)));
     if (KwGBoundsIsEmpty(area))
         return;
     KwGCoverage coverage;
@@ -313,18 +391,17 @@ void KwGDrawScreenText(KwGContextRef context, const void* text, uint32_t byte_le
         context->valid = false;
         return;
     }
+    // FreeType's y axis points up: the linear part with its off-diagonal signs turned.
+    FT_Matrix matrix = {FT_Fixed(std::llround(double(t.a) * 65536)), FT_Fixed(std::llround(-double(t.c) * 65536)),
+                        FT_Fixed(std::llround(-double(t.b) * 65536)), FT_Fixed(std::llround(double(t.d) * 65536))};
     int64_t pen_x = 0;
     for (uint32_t i = 0; i < run.count(); pen_x += run.position(i).x_advance, i++) {
-        if (axis_aligned) {
-            int32_t left, top;
-            if (const KwGGlyphImage* image = cached_glyph(i, pen_x, left, top))
-                KwGBlitGlyph(image->coverage, int32_t(image->columns), image->columns, image->rows, left, top, coverage);
-            continue;
-        }
-        double device_x, device_y;
-        device_origin(i, pen_x, device_x, device_y);
+        int64_t gx, gy;
+        run.origin(i, pen_x, 0, 0, gx, gy);
+        double dx = double(gx) / 64, dy = double(gy) / 64;
+        double device_x = origin.x + t.a * dx + t.c * dy, device_y = origin.y + t.b * dx + t.d * dy;
         double whole_x = std::floor(device_x), whole_y = std::floor(device_y);
-        if (!on_device(whole_x, whole_y))
+        if (!KwGOnDevice(whole_x, whole_y))
             continue;
         FT_Vector delta = {FT_Pos(std::llround((device_x - whole_x) * 64)), FT_Pos(-std::llround((device_y - whole_y) * 64))};
         FT_Set_Transform(face->face, &matrix, &delta);
@@ -337,13 +414,38 @@ void KwGDrawScreenText(KwGContextRef context, const void* text, uint32_t byte_le
                      int32_t(whole_y) - slot->bitmap_top, coverage);
     }
     FT_Set_Transform(face->face, nullptr, nullptr);
-    if (!axis_aligned && !state.antialias) { // rotated runs render gray: aliased text keeps the half-covered pixels
+    if (!context->state->antialias) { // rotated runs render gray: aliased text keeps the half-covered pixels
         size_t count = size_t(KwGBoundsWidth(area)) * uint32_t(area.bottom - area.top);
         for (size_t i = 0; i < count; i++)
             coverage.bytes[i] = coverage.bytes[i] >= 128 ? 255 : 0;
     }
-    KwGContextCompositeFillColor(context, coverage, state.fill_color, state.blend_mode);
+    KwGContextCompositeFillColor(context, coverage, context->state->fill_color, context->state->blend_mode);
     KwGCoverageFree(coverage);
+}
+
+void KwGDrawScreenText(KwGContextRef context, const void* text, uint32_t byte_length, float x, float y,
+                       const KwGFont* font, bool right_to_left) {
+    const KwGAffineTransform& t = KwGContextCanvas(context).matrix;
+    float sx = KwGAxisScale(t.a, t.b), sy = KwGAxisScale(t.c, t.d);
+    if (!KwGScaleUsable(sx) || !KwGScaleUsable(sy))
+        return; // a collapsed transform shows nothing
+    // An unrotated transform is rendered hinted at device size; any other through FreeType's
+    // transform from the text-space size.
+    bool axis_aligned = t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0;
+    FT_F26Dot6 pixel_width = KwGTo26Dot6(axis_aligned ? double(font->size) * t.a : font->size);
+    FT_F26Dot6 pixel_height = KwGTo26Dot6(axis_aligned ? double(font->size) * t.d : font->size);
+    KwGShapedRun run;
+    if (!run.shape(font->handle, text, byte_length, pixel_width, pixel_height, axis_aligned, right_to_left)) {
+        context->valid = false;
+        return;
+    }
+    KwGPoint origin = KwGPointApplyAffineTransform({x, y}, t);
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y))
+        return;
+    if (axis_aligned)
+        KwGDrawAlignedRun(context, font->handle, run, origin, pixel_width, pixel_height);
+    else
+        KwGDrawTransformedRun(context, text, byte_length, x, y, font, run, origin);
 }
 
 void KwGDrawPrinterText(KwGContextRef context, const void* text, uint32_t byte_length, float x, float y,
@@ -400,9 +502,12 @@ bool KwGFontFaceCreateWithName(const char* family, uint16_t size, bool bold, boo
 void KwGFontFaceRelease(KwGFontFaceRef face) {
     if (face == nullptr)
         return;
-    for (uint32_t i = 0; face->glyph_cache != nullptr && i < kKwGGlyphCacheSize; i++)
-        std::free(face->glyph_cache[i].coverage);
+    if (face->glyph_cache != nullptr)
+        for (auto& ways : face->glyph_cache->images)
+            for (KwGGlyphImage& image : ways)
+                std::free(image.coverage);
     std::free(face->glyph_cache);
+    hb_font_destroy(face->shaping_font);
     hb_font_destroy(face->font);
     KwMemoryDelete(face);
 }
@@ -547,6 +652,12 @@ void KwGPlatformTextInitialize() {
     if (FT_Init_FreeType(&s_freetype) != 0)
         s_freetype = nullptr;
     FcInit();
+    hb_font_funcs_t* funcs = hb_font_funcs_create();
+    if (!hb_font_funcs_is_immutable(funcs)) { // else the inert object: no memory
+        hb_font_funcs_set_nominal_glyph_func(funcs, KwGShapingNominalGlyph, nullptr, nullptr);
+        hb_font_funcs_make_immutable(funcs);
+        s_shaping_funcs = funcs;
+    }
 }
 
 void KwGPlatformTextFinalize() {
@@ -555,5 +666,7 @@ void KwGPlatformTextFinalize() {
     FT_Done_FreeType(s_freetype);
     s_freetype = nullptr;
     FcFini();
+    hb_font_funcs_destroy(s_shaping_funcs); // the shaping fonts of faces still alive hold their own references
+    s_shaping_funcs = nullptr;
 }
 }

@@ -2,17 +2,21 @@
 #include "context-test-support.h"
 #include "platform-text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 // The tests pin a font file, so that results do not depend on the machine's fonts.
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 class TextFont {
   public:
-    explicit TextFont(uint16_t size, uint8_t flags = 0, uint16_t fixed_advance = 0) {
-        EXPECT_TRUE(KwGFontFaceCreateWithFile(kDejaVuSans, size, face_));
+    explicit TextFont(uint16_t size, uint8_t flags = 0, uint16_t fixed_advance = 0, const char* path = kDejaVuSans) {
+        EXPECT_TRUE(KwGFontFaceCreateWithFile(path, size, face_));
         font_ = {face_, size, fixed_advance, 0, 0, 0, flags};
     }
     ~TextFont() { KwGFontFaceRelease(face_); }
@@ -203,4 +207,95 @@ TEST(GraphicsText, TypefaceTextIsAlwaysAntialiased) {
     KwGContextRestore(context); // invalid now: the measure answers 0
     EXPECT_EQ(KwGMeasureTextWithTypeface(context, text.data(), 2, 16, face), 0);
     KwGFontFaceRelease(face);
+}
+
+TEST(GraphicsText, CodePointsThatShareACacheSlotKeepTheirOwnGlyphs) {
+    // U+0100 is the first lookup of a fresh face in slot 0; U+0041 and U+0141 share slot 65.
+    std::u16string sequence[] = {u"\u0100", u"A", u"\u0141", u"A", u"\u0141", u"\u0100"};
+    auto bounds_on_a_fresh_face = [](const std::u16string& text) {
+        TextFont font(20);
+        KwGRectangle bounds;
+        EXPECT_TRUE(KwGMeasurePlatformTextImageBounds(text.data(), 2, &font, kIdentity, bounds));
+        return bounds;
+    };
+    TextFont shared(20);
+    for (const std::u16string& text : sequence) {
+        KwGRectangle bounds, alone = bounds_on_a_fresh_face(text);
+        ASSERT_TRUE(KwGMeasurePlatformTextImageBounds(text.data(), 2, &shared, kIdentity, bounds));
+        EXPECT_GT(alone.width, 0);
+        EXPECT_EQ(bounds.x, alone.x);
+        EXPECT_EQ(bounds.y, alone.y);
+        EXPECT_EQ(bounds.width, alone.width);
+        EXPECT_EQ(bounds.height, alone.height);
+    }
+    EXPECT_NE(bounds_on_a_fresh_face(u"A").width, bounds_on_a_fresh_face(u"\u0141").width);
+}
+
+// More distinct glyph images in one run than the glyph cache holds: some are pushed out of the
+// cache by later glyphs of the run between being placed and being drawn, and must still be drawn
+// as themselves. Black text on a transparent surface leaves its coverage in the alpha, so the run
+// must equal the largest alpha of its pieces drawn one at a time at the same pen positions.
+TEST(GraphicsText, ARunOfMoreGlyphsThanTheCacheHoldsDrawsEveryGlyph) {
+    TextFont font(8, 0, 0, kDejaVuSansMono);
+    // Spacing letters and symbols, each with a glyph of its own.
+    const char16_t ranges[][2] = {{0x21, 0x7E},     {0xA1, 0x2AF},   {0x370, 0x482},  {0x48A, 0x52F},
+                                  {0x1E00, 0x1FFF}, {0x2100, 0x2BFF}, {0xA720, 0xA7FF}};
+    std::u16string text;
+    std::set<FT_UInt> glyphs;
+    for (const auto& range : ranges)
+        for (char16_t code = range[0]; code <= range[1]; code++) {
+            FT_UInt glyph = FT_Get_Char_Index(font.font().handle->face, code);
+            if (glyph != 0 && glyphs.insert(glyph).second)
+                text.push_back(code);
+        }
+    ASSERT_GT(text.size(), size_t(kKwGGlyphCacheSets * kKwGGlyphCacheWays + 100));
+
+    float width = KwGMeasurePlatformTextDirect(nullptr, text.data(), uint32_t(text.size() * 2), &font, kIdentity);
+    const uint32_t surface_width = uint32_t(width) + 20, surface_height = 14;
+    TestContext run(surface_width, surface_height), piece(surface_width, surface_height);
+    KwGContextSetShouldAntialias(run, true);
+    KwGContextSetShouldAntialias(piece, true);
+    KwGContextDrawPlatformText(run, text.data(), uint32_t(text.size() * 2), 4, 10, &font, false);
+    ASSERT_TRUE(KwGContextIsValid(run));
+
+    std::vector<uint8_t> expected(size_t(surface_width) * surface_height, 0);
+    constexpr size_t kPiece = 40;
+    for (size_t start = 0; start < text.size(); start += kPiece) {
+        float pen = KwGMeasurePlatformTextDirect(nullptr, text.data(), uint32_t(start * 2), &font, kIdentity);
+        ASSERT_EQ(pen, std::floor(pen)); // whole pixels: every piece at the run's phase
+        std::u16string part = text.substr(start, kPiece);
+        std::fill_n(static_cast<uint32_t*>(KwGContextGetBasePixels(piece)), expected.size(), 0u);
+        KwGContextDrawPlatformText(piece, part.data(), uint32_t(part.size() * 2), 4 + pen, 10, &font, false);
+        const uint32_t* pixels = static_cast<const uint32_t*>(KwGContextGetBasePixels(piece));
+        for (size_t i = 0; i < expected.size(); i++)
+            expected[i] = std::max(expected[i], uint8_t(pixels[i] >> 24));
+    }
+    const uint32_t* drawn = static_cast<const uint32_t*>(KwGContextGetBasePixels(run));
+    size_t differing = 0;
+    for (size_t i = 0; i < expected.size(); i++)
+        differing += uint8_t(drawn[i] >> 24) != expected[i];
+    EXPECT_EQ(differing, 0u);
+}
+
+// Glyphs wholly inside the coverage are merged a block at a time, those cut by the clip byte by
+// byte: both give the unclipped text inside the clip and nothing outside it.
+TEST(GraphicsText, TextCutByTheClipMatchesTheUnclippedTextInsideIt) {
+    TextFont font(16);
+    std::u16string text = u"Wavy jig";
+    TestContext whole(90, 30), clipped(90, 30);
+    for (KwGContextRef context : {KwGContextRef(whole), KwGContextRef(clipped)})
+        KwGContextSetShouldAntialias(context, true);
+    const KwGIntegerBounds clip = {13, 9, 61, 24};
+    KwGContextClipToRect(clipped, {13, 9, 48, 15});
+    KwGContextDrawPlatformText(whole, text.data(), uint32_t(text.size() * 2), 3.25f, 20, &font, false);
+    KwGContextDrawPlatformText(clipped, text.data(), uint32_t(text.size() * 2), 3.25f, 20, &font, false);
+    uint32_t inside = 0;
+    for (int32_t y = 0; y < 30; y++)
+        for (int32_t x = 0; x < 90; x++) {
+            bool in_clip = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+            EXPECT_EQ(clipped.pixel(uint32_t(x), uint32_t(y)), in_clip ? whole.pixel(uint32_t(x), uint32_t(y)) : 0u)
+                << x << "," << y;
+            inside += in_clip && whole.pixel(uint32_t(x), uint32_t(y)) != 0;
+        }
+    EXPECT_GT(inside, 40u);
 }

@@ -54,12 +54,12 @@ TEST(SyntaxFactories, CommandWordsMakeTheirClasses) {
 
 TEST(SyntaxFactories, StatementsWithoutAClassRefuseToParse) {
     ScriptLine line("1");
-    std::unique_ptr<KwStatement> beep(KwSyntaxNewStatement(6));
-    auto* placeholder = dynamic_cast<KwPlaceholderStatement*>(beep.get());
+    std::unique_ptr<KwStatement> accept(KwSyntaxNewStatement(1));
+    auto* placeholder = dynamic_cast<KwPlaceholderStatement*>(accept.get());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->getId(), 6u);
-    EXPECT_EQ(beep->parse(line.sp), kKwParseError);
-    EXPECT_EQ(ParseErrors(true), Strings{"166:KwBeep"});
+    EXPECT_EQ(placeholder->getId(), 1u);
+    EXPECT_EQ(accept->parse(line.sp), kKwParseError);
+    EXPECT_EQ(ParseErrors(true), Strings{"166:KwAccept"});
 
     // The installer's command comes from its mode hook.
     std::unique_ptr<KwStatement> internal(KwSyntaxNewStatement(55));

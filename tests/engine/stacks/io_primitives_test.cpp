@@ -4,6 +4,7 @@
 #include "stacks/io-growing-read.h"
 #include "stacks/mac-roman.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -204,6 +205,56 @@ TEST(StackIOPrimitives, StringsOfEveryFormRoundTrip) {
             EXPECT_EQ(reader.position(), int64_t(bytes.size()));
             std::string expected = native || form.keeps_unicode ? text : "?mega";
             EXPECT_EQ(UTF8Of(read.get()), expected);
+        }
+    }
+}
+
+// A handle that keeps no bytes in memory: every read goes through its callback.
+struct CalledBytes {
+    Bytes bytes;
+    size_t position = 0;
+    static KwIOStatus read(void* context, void* buffer, uint32_t length, uint32_t& r_count) {
+        auto& source = *static_cast<CalledBytes*>(context);
+        r_count = uint32_t(std::min(size_t(length), source.bytes.size() - source.position));
+        memcpy(buffer, source.bytes.data() + source.position, r_count);
+        source.position += r_count;
+        return r_count == length ? kKwIOStatusNormal : kKwIOStatusEndOfData;
+    }
+    static int64_t tell(void* context) {
+        return int64_t(static_cast<CalledBytes*>(context)->position);
+    }
+    static KwIOStatus seek(void*, int64_t) { return kKwIOStatusError; }
+};
+
+// Unicode-aware strings are made straight from the bytes of a handle that keeps them in memory
+// and copied out of any other: the same strings either way, for ASCII text of every length around
+// the word steps of the ASCII check and for text with one other character anywhere in it.
+TEST(StackIOPrimitives, StringsReadInPlaceMatchThoseCopiedOut) {
+    static const KwFileCallbacks callbacks = {CalledBytes::read, CalledBytes::tell,
+                                              CalledBytes::seek, CalledBytes::seek};
+    for (size_t length = 0; length <= 40; length++) {
+        for (size_t other = 0; other <= length; other++) { // at the length: none
+            std::string text(length, 'a');
+            if (other < length)
+                text.replace(other, 1, "\xC3\xA9");
+            SCOPED_TRACE(text);
+            Owned<__KwString> string(MakeUTF8String(text));
+            KwStringRef s = string.get();
+            Bytes bytes =
+                WrittenBy([s](KwFileHandle* h) { return KwIOWriteString(s, h, true, 0); });
+            BytesReader in_memory(bytes);
+            CalledBytes called{bytes};
+            KwFileHandle* by_call = KwS_opencallbackstream(&callbacks, &called);
+            Owned<__KwString> in_place, copied;
+            ASSERT_EQ(KwIOReadString(in_place.out(), in_memory.handle(), true, 0),
+                      kKwIOStatusNormal);
+            ASSERT_EQ(KwIOReadString(copied.out(), by_call, true, 0), kKwIOStatusNormal);
+            KwS_close(by_call);
+            EXPECT_EQ(UTF8Of(in_place.get()), text);
+            EXPECT_EQ(UTF8Of(copied.get()), text);
+            EXPECT_EQ(KwStringIsNative(in_place.get()), KwStringIsNative(copied.get()));
+            EXPECT_EQ(in_memory.position(), int64_t(bytes.size()));
+            EXPECT_EQ(called.position, bytes.size());
         }
     }
 }

@@ -65,7 +65,9 @@ TEST_F(ScriptCommands, QuitEndsTheLoopWithItsExitCode) {
     const struct {
         const char* body;
         int32_t code;
-    } kCases[] = {{"quit 3\nnote never", 3}, {"quit\nnote never", 0}};
+    } kCases[] = {{"quit 3\nnote never", 3},
+                  {"quit\nnote never", 0},
+                  {"if true then quit else quit 5\nnote never", 0}}; // "else" is no exit code
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.body);
         Kwquitting = false;

@@ -1,4 +1,5 @@
 // File handles: memory buffers, borrowed buffers, callbacks, files and pipes.
+#include "runtime/script-run-globals.h"
 #include "system/file-io.h"
 #include "system/memory-file-handle.h"
 #include "system/system-settings.h"
@@ -6,6 +7,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <termios.h>
 #include <vector>
 
@@ -79,6 +81,49 @@ TEST(MemoryFileHandle, ShortReadReportsEndOfData) {
     EXPECT_EQ(KwS_readfixed(buffer, 100, handle), kKwIOStatusNormal);
     EXPECT_EQ(KwS_readfixed(buffer, 100, handle), kKwIOStatusError); // only 30 left
     KwS_close(handle);
+}
+
+// The inline transfers give the answers of the calls: they move the position and the length, a
+// write clears an exhausted handle, and what they cannot do (a read-only buffer, a zero count, an
+// abandoned script) falls to the calls.
+TEST(MemoryFileHandle, TransfersInPlaceAnswerAsTheCallsDo) {
+    KwFileHandle* handle = KwS_openmemorywrite();
+    ASSERT_EQ(KwS_write("abcd", 1, 4, handle), kKwIOStatusNormal); // grows by the call
+    ASSERT_EQ(KwS_seek_set(handle, 2), kKwIOStatusNormal);
+    EXPECT_EQ(KwS_write("XYZ", 1, 3, handle), kKwIOStatusNormal); // in place, past the end
+    EXPECT_EQ(KwS_tell(handle), 5);
+    EXPECT_EQ(KwS_fsize(handle), 5);
+    ASSERT_EQ(KwS_seek_set(handle, 1), kKwIOStatusNormal);
+    char buffer[8] = {};
+    EXPECT_EQ(KwS_readfixed(buffer, 3, handle), kKwIOStatusNormal);
+    EXPECT_EQ(std::string(buffer, 3), "bXY");
+    const uint8_t* in_place = KwS_readinplace(1, handle);
+    ASSERT_NE(in_place, nullptr);
+    EXPECT_EQ(*in_place, 'Z');
+    EXPECT_EQ(KwS_readinplace(1, handle), nullptr); // nothing left: the position stays
+    EXPECT_EQ(KwS_tell(handle), 5);
+    uint32_t got = 0;
+    EXPECT_EQ(KwS_readsome(buffer, 4, got, handle), kKwIOStatusEndOfData);
+    EXPECT_TRUE(handle->isExhausted());
+    EXPECT_EQ(KwS_write("!", 1, 1, handle), kKwIOStatusNormal);
+    EXPECT_FALSE(handle->isExhausted());
+    EXPECT_EQ(KwS_fsize(handle), 6);
+    ASSERT_EQ(KwS_seek_set(handle, 0), kKwIOStatusNormal);
+    Kwabortflag = true;
+    EXPECT_EQ(KwS_readfixed(buffer, 1, handle), kKwIOStatusError);
+    EXPECT_EQ(KwS_readinplace(1, handle), nullptr);
+    Kwabortflag = false;
+    EXPECT_EQ(KwS_tell(handle), 0);
+    KwS_close(handle);
+
+    const char bytes[] = "read only";
+    KwFileHandle* borrowed = KwS_openmemoryread(bytes, 9);
+    EXPECT_EQ(KwS_write("x", 1, 1, borrowed), kKwIOStatusError);
+    EXPECT_EQ(KwS_write("x", 1, 0, borrowed), kKwIOStatusError);
+    EXPECT_EQ(KwS_readfixed(buffer, 4, borrowed), kKwIOStatusNormal);
+    EXPECT_EQ(KwS_write("x", 1, 1, borrowed), kKwIOStatusError);
+    EXPECT_EQ(std::string(bytes), "read only");
+    KwS_close(borrowed);
 }
 
 // A reader over a string that answers the capsule reader's way.
