@@ -12,27 +12,32 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 // The seconds tclsh takes for the script's timed part: it prints its own microseconds, so that
-// starting the interpreter does not count.
-double TclSeconds(const std::string& script) {
-    std::string path = "/tmp/kw_chunk_bench.tcl";
+// starting the interpreter does not count. The best of the runs counts, as a shared machine
+// slows single runs by half at times.
+double TclSeconds(const std::string& script, int runs) {
+    std::string path = "/tmp/kw_chunk_bench_" + std::to_string(getpid()) + ".tcl";
     FILE* file = fopen(path.c_str(), "w");
     if (file == nullptr)
         return 0;
     fputs(script.c_str(), file);
     fclose(file);
-    FILE* pipe = popen(("tclsh " + path + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return 0;
-    double microseconds = 0;
-    if (fscanf(pipe, "%lf", &microseconds) != 1)
-        microseconds = 0;
-    pclose(pipe);
+    double best = 0;
+    for (int run = 0; run < runs; run++) {
+        FILE* pipe = popen(("tclsh " + path + " 2>/dev/null").c_str(), "r");
+        if (pipe == nullptr)
+            break;
+        double microseconds = 0;
+        if (fscanf(pipe, "%lf", &microseconds) == 1 && (best == 0 || microseconds < best))
+            best = microseconds;
+        pclose(pipe);
+    }
     remove(path.c_str());
-    return microseconds / 1e6;
+    return best / 1e6;
 }
 
 // The chunk script parsed inside a handler whose locals are the given variables, in the order the
@@ -108,7 +113,8 @@ void ItemOfEachLine(benchmark::State& state) {
                             "  }\n"
                             "  puts [expr {[clock microseconds] - $start}]\n"
                             "}\n"
-                            "main\n");
+                            "main\n",
+                            3);
     state.counters["tclsh_seconds"] = tcl;
     state.counters["times_faster_than_tclsh"] = benchmark::Counter(
         tcl * double(state.iterations()), benchmark::Counter::kIsRate); // tcl time / own time
@@ -135,7 +141,8 @@ void WordsOfAMegabyte(benchmark::State& state) {
                             "}\n"
                             "set start [clock microseconds]\n"
                             "set n [regexp -all {\\S+} $text]\n"
-                            "puts [expr {[clock microseconds] - $start}]\n");
+                            "puts [expr {[clock microseconds] - $start}]\n",
+                            1); // building the megabyte takes tclsh long
     state.counters["words"] = double(count);
     state.counters["tclsh_seconds"] = tcl;
     state.counters["times_faster_than_tclsh"] =

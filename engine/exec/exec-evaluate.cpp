@@ -19,7 +19,7 @@ static bool IsChainLink(const KwExpression* expr) {
 bool KwExecContext::evalQuietly(KwExpression* expr, KwExecValue& r_value) {
     if (expr == held_node_ && expr != nullptr)
         return takeHeldOperand(r_value);
-    if (IsChainLink(expr) && IsChainLink(expr->getLeft()))
+    if (IsChainLink(expr) && IsChainLink(expr->getLeft()) && !expr->evaluatesItsChain())
         return evalChain(expr, r_value);
     KwExecValue value;
     expr->eval(*this, value);
@@ -48,12 +48,12 @@ namespace {
 class ChainLinks {
   public:
     explicit ChainLinks(KwExpression* top) {
-        for (KwExpression* link = top; IsChainLink(link); link = link->getLeft())
+        for (KwExpression* link = top; IsChainLink(link); link = below(link))
             count_ += 1;
         if (count_ > kInline)
             more_.reserve(count_ - kInline);
         size_t i = 0;
-        for (KwExpression* link = top; IsChainLink(link); link = link->getLeft(), i++) {
+        for (KwExpression* link = top; IsChainLink(link); link = below(link), i++) {
             if (i < kInline)
                 inline_[i] = link;
             else
@@ -66,6 +66,10 @@ class ChainLinks {
     }
 
   private:
+    // The next link down; none below a link that evaluates its own chain.
+    static KwExpression* below(KwExpression* link) {
+        return link->evaluatesItsChain() ? nullptr : link->getLeft();
+    }
     static constexpr size_t kInline = 16;
     KwExpression* inline_[kInline];
     std::vector<KwExpression*> more_;
@@ -108,6 +112,19 @@ bool KwExecContext::evalExpr(KwExpression* expr, uint16_t error, KwExecValue& r_
 
 bool KwExecContext::evalTypedQuietly(KwExpression* expr, KwExecType type,
                                      KwExecValuePayload& r_payload) {
+    if (type == kKwExecTypeDouble && expr != held_node_) {
+        double real;
+        bool done;
+        bool read = expr->evalRealDirectly(*this, real, done);
+        if (done) {
+            if (!read || hasError())
+                return false;
+            KwExecValuePayload converted{};
+            converted.doubleValue = real;
+            r_payload = converted;
+            return true;
+        }
+    }
     KwExecValue value;
     if (!evalQuietly(expr, value))
         return false;

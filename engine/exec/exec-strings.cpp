@@ -96,6 +96,12 @@ void KwStringsEvalConcatenate(KwExecContext& ctxt, KwStringRef left, KwStringRef
         FailJoin(ctxt);
 }
 
+void KwStringsEvalConcatenateList(KwExecContext& ctxt, const KwStringRef* parts, uindex_t count,
+                                  KwStringRef& r_result) {
+    if (!KwStringCreateWithStringList(parts, count, r_result))
+        FailJoin(ctxt);
+}
+
 void KwStringsEvalConcatenateWithSpace(KwExecContext& ctxt, KwStringRef left, KwStringRef right,
                                        KwStringRef& r_result) {
     if (!KwStringCreateWithStringsAndSeparator(r_result, ' ', left, right))

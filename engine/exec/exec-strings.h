@@ -53,6 +53,9 @@ void KwStringsEvalIsNotAscii(KwExecContext& ctxt, KwValueRef value, bool& r_resu
 // Joins; one that can't allocate is kKwExecErrorOutOfMemory and sets Kwabortflag.
 void KwStringsEvalConcatenate(KwExecContext& ctxt, KwStringRef left, KwStringRef right,
                               KwStringRef& r_result);
+// The count texts one after another in one new text, as a chain of "&" joins them.
+void KwStringsEvalConcatenateList(KwExecContext& ctxt, const KwStringRef* parts, uindex_t count,
+                                  KwStringRef& r_result);
 void KwStringsEvalConcatenateWithSpace(KwExecContext& ctxt, KwStringRef left, KwStringRef right,
                                        KwStringRef& r_result);
 void KwStringsEvalConcatenateWithComma(KwExecContext& ctxt, KwStringRef left, KwStringRef right,

@@ -59,10 +59,70 @@ static const char* NonFiniteText(double value) {
     return value < 0 ? "-inf" : "inf";
 }
 
+// Whole numbers below this print through their 64-bit integer digits, which is exact for them.
+constexpr double kIntegralDigitsBound = 1e15;
+
+// What "%0*.*f" gives for a whole number once the zero decimals beyond the forced ones are
+// trimmed: the sign, the zero padding, the digits and the forced zeros, written without the
+// general floating-point formatting, which costs some twenty times more. False when the value is
+// no whole number within the bound (negative zero, whose sign the general path drops, included)
+// or when the text does not fit the buffer.
+static bool FormatWholeNumber(double value, KwNumberFormat format, char* buffer, size_t size,
+                              size_t& r_length) {
+    if (!(value > -kIntegralDigitsBound && value < kIntegralDigitsBound) ||
+        value != std::trunc(value) || (value == 0 && std::signbit(value)))
+        return false;
+    bool negative = value < 0;
+    uint64_t magnitude = uint64_t(negative ? -value : value);
+    char digits[20];
+    size_t count = 0;
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    size_t printed = size_t(negative) + count + (format.precision != 0 ? 1 + format.precision : 0);
+    size_t padding = format.width > printed ? format.width - printed : 0;
+    size_t decimals = std::min(format.forced, format.precision);
+    size_t length = size_t(negative) + padding + count + (decimals != 0 ? 1 + decimals : 0);
+    if (length > size)
+        return false;
+    char* out = buffer;
+    if (negative)
+        *out++ = '-';
+    out = static_cast<char*>(memset(out, '0', padding)) + padding;
+    while (count > 0)
+        *out++ = digits[--count];
+    if (decimals != 0) {
+        *out++ = '.';
+        memset(out, '0', decimals);
+    }
+    r_length = length;
+    return true;
+}
+
+// Tiny negative results never print as "-0".
+static double WithoutTinyNegative(double value) {
+    return value >= -2.220446049250313e-15 && value < 0 ? 0 : value;
+}
+
+bool KwNumberFormatWholeNumber(double value, KwNumberFormat format, char* buffer, size_t size,
+                               size_t& r_length) {
+    return FormatWholeNumber(WithoutTinyNegative(value), format, buffer, size, r_length);
+}
+
 bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_string) {
-    if (value >= -2.220446049250313e-15 && value < 0)
-        value = 0; // tiny negative results never print as "-0"
+    value = WithoutTinyNegative(value);
     char buffer[384];
+    size_t whole_length;
+    if (FormatWholeNumber(value, format, buffer, sizeof buffer, whole_length)) {
+        KwStringRef string;
+        if (!KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(buffer),
+                                           uindex_t(whole_length), string))
+            return false;
+        KwStringSetNumericValue(string, value);
+        r_string = string;
+        return true;
+    }
     char* text = buffer;
     void* block = nullptr;
     int length;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "exec/exec-context.h"
@@ -26,21 +27,48 @@ bool IsWhiteAt(KwStringRef text, uindex_t index) {
     return KwUnicodeIsWhitespace(KwStringGetCharAtIndex(text, index));
 }
 
-// The next delimiter in [from, end): a delimiter of one code unit (the usual comma or return) is
-// searched as a character, which is much quicker than a string search.
-bool FindDelimiter(KwStringRef text, KwStringRef delimiter, KwStringOptions option,
-                   uindex_t from, uindex_t end, KwRange& r_found) {
-    if (from >= end)
-        return false;
-    if (KwStringGetLength(delimiter) != 1)
-        return KwStringFind(text, from, end - from, delimiter, option, &r_found);
-    uindex_t offset;
-    if (!KwStringFirstIndexOfCharInRange(text, KwStringGetCharAtIndex(delimiter, 0), from,
-                                         end - from, option, offset))
-        return false;
-    r_found = {offset, 1};
-    return true;
-}
+// The delimiter searches of one marking. A delimiter of one code unit (the usual comma or return)
+// is searched as a character, which is much quicker than a string search; one below "A", which
+// no case option changes, in a native immutable text is found by memchr over the text's bytes.
+class DelimiterSearch {
+  public:
+    DelimiterSearch(KwStringRef text, KwStringRef delimiter, KwStringOptions option)
+        : text_(text), delimiter_(delimiter), option_(option) {
+        if (KwStringGetLength(delimiter) != 1)
+            return;
+        unit_ = KwStringGetCharAtIndex(delimiter, 0);
+        if (unit_ < 0x41 && !KwStringIsMutable(text) && KwStringIsNative(text))
+            bytes_ = KwStringGetNativeCharPtr(text);
+    }
+
+    // The next delimiter in [from, end).
+    bool find(uindex_t from, uindex_t end, KwRange& r_found) const {
+        if (from >= end)
+            return false;
+        if (bytes_ != nullptr) {
+            const void* hit = memchr(bytes_ + from, unit_, end - from);
+            if (hit == nullptr)
+                return false;
+            r_found = {uindex_t(static_cast<const char_t*>(hit) - bytes_), 1};
+            return true;
+        }
+        if (unit_ == kNoUnit)
+            return KwStringFind(text_, from, end - from, delimiter_, option_, &r_found);
+        uindex_t offset;
+        if (!KwStringFirstIndexOfCharInRange(text_, unit_, from, end - from, option_, offset))
+            return false;
+        r_found = {offset, 1};
+        return true;
+    }
+
+  private:
+    static constexpr codepoint_t kNoUnit = 0x110000; // the delimiter is longer than one unit
+    KwStringRef text_;
+    KwStringRef delimiter_;
+    KwStringOptions option_;
+    codepoint_t unit_ = kNoUnit;
+    const char_t* bytes_ = nullptr;
+};
 
 // Lines and items: skip delimiters, then take up to the count-th further one.
 Marked MarkDelimited(KwStringRef text, KwStringRef delimiter, KwStringOptions option,
@@ -48,8 +76,9 @@ Marked MarkDelimited(KwStringRef text, KwStringRef delimiter, KwStringOptions op
     Marked marked;
     uindex_t cursor = region_start;
     KwRange found;
+    DelimiterSearch search(text, delimiter, option);
     for (uindex_t i = 0; i < skip; i++) {
-        if (!FindDelimiter(text, delimiter, option, cursor, end, found)) {
+        if (!search.find(cursor, end, found)) {
             marked.missing = skip - i;
             cursor = end;
             break;
@@ -60,7 +89,7 @@ Marked MarkDelimited(KwStringRef text, KwStringRef delimiter, KwStringOptions op
     marked.start = cursor;
     marked.end = end;
     for (uindex_t i = 0; i < count; i++) {
-        if (!FindDelimiter(text, delimiter, option, cursor, end, found))
+        if (!search.find(cursor, end, found))
             break;
         if (i + 1 == count) {
             marked.end = found.offset;
@@ -494,18 +523,15 @@ void KwChunkMarkLinesFast(KwExecContext& ctxt, int32_t first, int32_t last,
     }
     uindex_t length = KwStringGetLength(text);
     if (x_range.start == 0 && x_range.end == length) {
-        // An iterator over the whole text resumes where the last walk over it stopped.
-        KwTextChunkIterator* lines = KwChunkCreateTextIterator(ctxt, text, kKwChunkTypeLine);
-        if (lines == nullptr)
-            return;
-        if (!lines->advance(skip + 1)) {
+        // A walk over the whole text resumes where the last one over it stopped.
+        KwRange lines;
+        if (!KwTextChunkFindDelimited(text, kKwTextUnitLine, ctxt.getLineDelimiter(),
+                                      KwStringsOptionsOf(ctxt), skip, count, lines)) {
             x_range.start = x_range.end;
         } else {
-            x_range.start = lines->chunkStart();
-            if (count == 1 || lines->advance(count - 1))
-                x_range.end = lines->chunkStart() + lines->chunkLength();
+            x_range.start = lines.offset;
+            x_range.end = lines.offset + lines.length;
         }
-        delete lines;
         return;
     }
     KwRange region;

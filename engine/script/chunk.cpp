@@ -9,6 +9,7 @@
 #include "objects/object.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
+#include "syntax/literals.h"
 
 namespace {
 
@@ -141,15 +142,17 @@ bool KwChunk::markWithOptions(KwExecContext& ctxt, bool pad_missing, bool includ
 
 bool KwChunk::markLevels(KwExecContext& ctxt, bool for_eval, bool pad_missing,
                          bool include_delimiter, KwChunkTextRange& x_range) {
+    // Tokens are read from a copy of their range, so they do not count as a finer level.
+    uint32_t finest = 0; // one past the finest level that is no token level
+    for (uint32_t i = 0; i < kTextLevels; i++)
+        if (levels_[i] != nullptr && kKwChunkTypeLine + i != kKwChunkTypeToken)
+            finest = i + 1;
     for (uint32_t i = 0; i < kTextLevels; i++) {
-        const KwChunkRef* level = levels_[i];
+        KwChunkRef* level = levels_[i];
         if (level == nullptr)
             continue;
         uint32_t type = kKwChunkTypeLine + i;
-        // Tokens are read from a copy of their range, so they do not count as a finer level.
-        bool finer = false;
-        for (uint32_t j = i + 1; j < kTextLevels; j++)
-            finer = finer || (levels_[j] != nullptr && kKwChunkTypeLine + j != kKwChunkTypeToken);
+        bool finer = i + 1 < finest;
         bool ok;
         if (level->form >= kKwChunkOrdinalFirst && level->form <= kKwChunkOrdinalTenth) {
             int32_t k = int32_t(level->form - kKwChunkOrdinalFirst + 1);
@@ -163,11 +166,7 @@ bool KwChunk::markLevels(KwExecContext& ctxt, bool for_eval, bool pad_missing,
                                     finer, x_range);
         } else if (level->form == kKwChunkFormExpression || level->form == kKwChunkFormRange) {
             int32_t first, last;
-            if (!ctxt.evalExprAsInt(level->start, kKwExecErrorChunkRangeStart, first))
-                return false;
-            last = first;
-            if (level->form == kKwChunkFormRange &&
-                !ctxt.evalExprAsInt(level->end, kKwExecErrorChunkRangeEnd, last))
+            if (!evalChunkNumbers(ctxt, *level, first, last))
                 return false;
             if (for_eval && type == kKwChunkTypeLine && first >= 0 && last >= 0) {
                 KwChunkMarkLinesFast(ctxt, first, last, x_range);
@@ -184,6 +183,41 @@ bool KwChunk::markLevels(KwExecContext& ctxt, bool for_eval, bool pad_missing,
             return false;
     }
     return true;
+}
+
+namespace {
+
+// A number literal's value as a chunk number: the number its text carries, converted as an
+// evaluation converts it; false when it is no such literal or the conversion would fail.
+bool LiteralChunkNumber(const KwExpression* expr, int32_t& r_number) {
+    const auto* literal = dynamic_cast<const KwUnquotedLiteral*>(expr);
+    if (literal == nullptr || KwValueGetTypeCode(literal->getValue()) != kKwValueTypeCodeString)
+        return false;
+    double real;
+    return KwStringGetNumericValue(static_cast<KwStringRef>(literal->getValue()), real) &&
+           KwExecRealToInt(real, r_number);
+}
+
+} // namespace
+
+bool KwChunk::evalChunkNumbers(KwExecContext& ctxt, KwChunkRef& level, int32_t& r_first,
+                               int32_t& r_last) {
+    bool range = level.form == kKwChunkFormRange;
+    if (level.numbers == KwChunkRef::kNumbersUnknown) {
+        // A literal's text and the number it carries never change, so one look settles it.
+        bool literal = LiteralChunkNumber(level.start, level.literal_start) &&
+                       (!range || LiteralChunkNumber(level.end, level.literal_end));
+        level.numbers = literal ? KwChunkRef::kNumbersLiteral : KwChunkRef::kNumbersEvaluated;
+    }
+    if (level.numbers == KwChunkRef::kNumbersLiteral) {
+        r_first = level.literal_start;
+        r_last = range ? level.literal_end : r_first;
+        return true;
+    }
+    if (!ctxt.evalExprAsInt(level.start, kKwExecErrorChunkRangeStart, r_first))
+        return false;
+    r_last = r_first;
+    return !range || ctxt.evalExprAsInt(level.end, kKwExecErrorChunkRangeEnd, r_last);
 }
 
 bool KwChunk::markVariable(KwExecContext& ctxt, bool pad_missing, bool include_delimiter,
@@ -236,6 +270,29 @@ bool KwChunk::evalHeldValue(KwExecContext& ctxt, KwExecValue& r_value) {
     return ctxt.evalExpr(source_, kKwExecErrorChunkSource, r_value);
 }
 
+bool KwChunk::markHeldValue(KwExecContext& ctxt, KwExecValue& x_held, KwChunkTextRange& r_range) {
+    bool bytes = !hasStringChunk();
+    KwExecValuePayload text;
+    if (!KwExecValueConvert(ctxt, x_held.type, x_held.payload,
+                            bytes ? kKwExecTypeDataRef : kKwExecTypeStringRef, text))
+        return false;
+    r_range.reset(text.valueRef);
+    return markForEval(ctxt, r_range);
+}
+
+void KwChunk::copyMarked(KwExecContext& ctxt, const KwChunkTextRange& range,
+                         KwExecValue& r_value) {
+    if (range.isData()) {
+        KwDataRef part;
+        if (KwChunkCopyDataRange(ctxt, range.data(), range.start, range.end, part))
+            KwExecValueSetValueRef(r_value, part);
+        return;
+    }
+    KwStringRef part;
+    if (KwChunkCopyTextRange(ctxt, range.string(), range.start, range.end, part))
+        KwExecValueSetValueRef(r_value, part);
+}
+
 void KwChunk::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     if (elements_ != nullptr) {
         ctxt.throwError(kKwExecErrorChunkNoText);
@@ -250,24 +307,60 @@ void KwChunk::eval(KwExecContext& ctxt, KwExecValue& r_value) {
         r_value = held;
         return;
     }
-    bool bytes = !hasStringChunk();
-    KwExecValuePayload text;
-    if (!KwExecValueConvert(ctxt, held.type, held.payload,
-                            bytes ? kKwExecTypeDataRef : kKwExecTypeStringRef, text))
-        return;
     KwChunkTextRange range;
-    range.reset(text.valueRef);
-    if (!markForEval(ctxt, range))
-        return;
-    if (range.isData()) {
-        KwDataRef part;
-        if (KwChunkCopyDataRange(ctxt, range.data(), range.start, range.end, part))
-            KwExecValueSetValueRef(r_value, part);
-        return;
+    if (markHeldValue(ctxt, held, range))
+        copyMarked(ctxt, range, r_value);
+}
+
+namespace {
+
+// A marked part of a native text that reads as a whole number, read where it lies: what
+// converting a copy of it gives. The whole text is left to the conversion, which may know the
+// exact number the text was printed from.
+bool ReadWholeNumber(const KwExecContext& ctxt, const KwChunkTextRange& range, double& r_real) {
+    if (range.isData())
+        return false;
+    KwStringRef text = range.string();
+    uindex_t length = KwStringGetLength(text);
+    uindex_t low = std::min(std::min(range.start, range.end), length);
+    uindex_t high = std::min(std::max(range.start, range.end), length);
+    if ((low == 0 && high == length) || KwStringIsMutable(text) || !KwStringIsNative(text))
+        return false;
+    uindex_t left = high - low;
+    bool read;
+    int32_t number = KwTypeConvertTextToInteger(KwStringGetNativeCharPtr(text) + low, left, 0,
+                                                read, false, ctxt.getConvertOctals());
+    if (!read || left != 0)
+        return false;
+    r_real = number;
+    return true;
+}
+
+} // namespace
+
+bool KwChunk::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
+    r_done = elements_ == nullptr && hasStringChunk();
+    if (!r_done)
+        return false;
+    KwExecValue held;
+    if (!evalHeldValue(ctxt, held))
+        return false;
+    KwChunkTextRange range;
+    if (!markHeldValue(ctxt, held, range))
+        return false;
+    if (ReadWholeNumber(ctxt, range, r_real))
+        return true;
+    KwExecValue value;
+    copyMarked(ctxt, range, value);
+    if (ctxt.hasError()) {
+        KwExecValueRelease(value);
+        return false;
     }
-    KwStringRef part;
-    if (KwChunkCopyTextRange(ctxt, range.string(), range.start, range.end, part))
-        KwExecValueSetValueRef(r_value, part);
+    KwExecValuePayload converted{};
+    if (!KwExecValueConvert(ctxt, value.type, value.payload, kKwExecTypeDouble, converted))
+        return false;
+    r_real = converted.doubleValue;
+    return true;
 }
 
 bool KwChunk::count(KwExecContext& ctxt, uint32_t chunk_type, uint32_t qualifier,

@@ -61,6 +61,12 @@ struct KwChunkRef {
     KwExpression* start = nullptr;
     KwExpression* end = nullptr;
     KwChunkRef* next = nullptr; // of a chained list; deleted with the list, not by the node
+    // Whether start and end are written as numbers ("item 3", "line 2 to 4"), found when the
+    // reference is first marked: such numbers are read once, not evaluated each time.
+    enum : uint8_t { kNumbersUnknown, kNumbersLiteral, kNumbersEvaluated };
+    uint8_t numbers = kNumbersUnknown;
+    int32_t literal_start = 0;
+    int32_t literal_end = 0;
 
     KwChunkRef() = default;
     KwChunkRef(const KwChunkRef&) = delete;
@@ -86,6 +92,8 @@ class KwChunk : public KwExpression {
     // level applies.
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
     KwVariableRef* getVariableReference() override;
+    // A text chunk that is a whole number is read in place, without copying it out first.
+    bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override;
 
     // Object references (chunk-object-reference.cpp). On failure the output is none and, except
     // for a chunk that names no object at all, an error is on the context.
@@ -153,8 +161,16 @@ class KwChunk : public KwExpression {
                       uindex_t& r_count);
     bool markLevels(KwExecContext& ctxt, bool for_eval, bool pad_missing, bool include_delimiter,
                     KwChunkTextRange& x_range);
+    // The first and last chunk numbers of an expression or range reference.
+    static bool evalChunkNumbers(KwExecContext& ctxt, KwChunkRef& level, int32_t& r_first,
+                                 int32_t& r_last);
     // The value the text levels apply to, for eval: false with the context in error.
     bool evalHeldValue(KwExecContext& ctxt, KwExecValue& r_value);
+    // The held value (taken over) as text, or data for byte chunks, marked through the levels.
+    bool markHeldValue(KwExecContext& ctxt, KwExecValue& x_held, KwChunkTextRange& r_range);
+    // The marked text copied out as the chunk's value.
+    static void copyMarked(KwExecContext& ctxt, const KwChunkTextRange& range,
+                           KwExecValue& r_value);
 
     KwChunkRef* url_ = nullptr;
     KwChunkRef* stacks_ = nullptr; // outermost first

@@ -46,6 +46,11 @@ KwVariable* KwExpression::evalVariable(KwExecContext&) {
     return nullptr;
 }
 
+bool KwExpression::evalRealDirectly(KwExecContext&, double&, bool& r_done) {
+    r_done = false;
+    return false;
+}
+
 KwVariableRef* KwExpression::getVariableReference() {
     return nullptr;
 }

@@ -44,6 +44,11 @@ class KwExpression {
     virtual KwVariable* evalVariable(KwExecContext& ctxt);
     // The node as a variable reference, lent; default none.
     virtual KwVariableRef* getVariableReference();
+    // The node's value as a real, for an evaluation that asks for one, by a quicker way than
+    // converting the value: r_done tells whether the node took it (then the answer is exactly
+    // what the converted value would be, and false means it failed with the context in error).
+    // Default: not taken, nothing evaluated.
+    virtual bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done);
 
     // Records the tokenizer's error position (line, and the previous token's column).
     void initPosition(const KwScriptTokenizer& sp);
@@ -65,6 +70,9 @@ class KwExpression {
     bool isChainLink() const {
         return left != nullptr && rank >= kKwRankOr && rank <= kKwRankPower;
     }
+    // A link that evaluates the links below it itself, in a loop of its own: a chain evaluation
+    // treats it as its lowest link. Default: no.
+    virtual bool evaluatesItsChain() { return false; }
 
     // Evaluates and, unless the status is then a failure (0, 10, 11), converts to the kind asked.
     // No error code of its own; on failure r_value is none.

@@ -4,11 +4,15 @@
 #include "exec/exec-context.h"
 #include "exec/exec-errors.h"
 #include "exec/exec-strings.h"
+#include "runtime/number-format.h"
 #include "runtime/script-error-globals.h"
 #include "script/operator-ranks.h"
 #include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
 #include "syntax/operator-common.h"
+
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -72,13 +76,282 @@ bool JoinAsText(KwExecContext& ctxt, KwValueRef left, KwValueRef right, KwString
     return true;
 }
 
+// An operand of a chain of "&" as evalExprAsValue gives it, except that a real stays a number,
+// which the join then writes as text without making a number value or a text of it first.
+struct JoinOperand {
+    KwValueRef value = nullptr; // owned; none for a real
+    double real = 0;
+
+    JoinOperand() = default;
+    JoinOperand(const JoinOperand&) = delete;
+    JoinOperand& operator=(const JoinOperand&) = delete;
+    ~JoinOperand() {
+        if (value != nullptr)
+            KwValueRelease(value);
+    }
+
+    // False with the context in error, listed with the code.
+    bool eval(KwExecContext& ctxt, KwExpression* expr, uint16_t error) {
+        KwExecValue evaluated;
+        if (!KwOperandIsPresent(ctxt, expr, error) || !ctxt.evalExpr(expr, error, evaluated))
+            return false;
+        if (evaluated.type == kKwExecTypeDouble) {
+            real = evaluated.payload.doubleValue;
+            return true;
+        }
+        KwExecValuePayload converted{};
+        if (!KwExecValueConvert(ctxt, evaluated.type, evaluated.payload, kKwExecTypeValueRef,
+                                converted) ||
+            ctxt.hasError()) {
+            ctxt.throwError(error);
+            return false;
+        }
+        value = converted.valueRef;
+        return true;
+    }
+    bool isData() const {
+        return value != nullptr && KwValueGetTypeCode(value) == kKwValueTypeCodeData;
+    }
+};
+
+// The parts of a chain of "&" joined so far, link by link as the links would join them in
+// turn: data while every part is data, else texts. Native text (and whole numbers) goes into a
+// run of bytes at the end; other texts, and runs too long for it, are gathered as strings, and
+// all is joined once at the end.
+class JoinedParts {
+  public:
+    JoinedParts() = default;
+    JoinedParts(const JoinedParts&) = delete;
+    JoinedParts& operator=(const JoinedParts&) = delete;
+    ~JoinedParts() {
+        if (data_ != nullptr)
+            KwValueRelease(data_);
+        for (uindex_t i = 0; i < count_; i++)
+            KwValueRelease(parts_[i]);
+    }
+
+    // The lowest link's join of its two operands; false with the context in error, listed
+    // with the link's own code.
+    bool start(KwExecContext& ctxt, JoinOperand& left, JoinOperand& right) {
+        if (left.isData() && right.isData()) {
+            KwDataEvalConcatenate(ctxt, static_cast<KwDataRef>(left.value),
+                                  static_cast<KwDataRef>(right.value), data_);
+            return !ctxt.hasError();
+        }
+        return addText(ctxt, left, kKwExecErrorConcatLeft) &&
+               addText(ctxt, right, kKwExecErrorConcatRight);
+    }
+
+    // A further link's join of what came before with its right operand.
+    bool add(KwExecContext& ctxt, JoinOperand& right) {
+        if (data_ == nullptr)
+            return addText(ctxt, right, kKwExecErrorConcatRight);
+        if (right.isData()) {
+            KwDataRef joined = nullptr;
+            KwDataEvalConcatenate(ctxt, data_, static_cast<KwDataRef>(right.value), joined);
+            KwValueRelease(data_);
+            data_ = joined;
+            return !ctxt.hasError();
+        }
+        JoinOperand before;
+        before.value = data_;
+        data_ = nullptr;
+        return addText(ctxt, before, kKwExecErrorConcatLeft) &&
+               addText(ctxt, right, kKwExecErrorConcatRight);
+    }
+
+    // The value of the whole chain.
+    void finish(KwExecContext& ctxt, KwExecValue& r_value) {
+        if (data_ != nullptr) {
+            r_value.payload.dataRef = data_;
+            r_value.type = kKwExecTypeDataRef;
+            data_ = nullptr;
+            return;
+        }
+        KwStringRef joined = nullptr;
+        if (count_ == 0) {
+            if (!KwStringCreateWithNativeChars(run_, run_length_, joined)) {
+                ctxt.setStatus(kKwExecStatusError);
+                return;
+            }
+        } else if (!flushRun(ctxt) || !joinParts(ctxt, joined)) {
+            return;
+        }
+        r_value.payload.stringRef = joined;
+        r_value.type = kKwExecTypeStringRef;
+    }
+
+  private:
+    static constexpr uindex_t kParts = 16;
+    static constexpr uindex_t kRunBytes = 256;
+
+    // The operand's text as the next part.
+    bool addText(KwExecContext& ctxt, JoinOperand& operand, uint16_t error) {
+        if (operand.value == nullptr) {
+            size_t length;
+            if (KwNumberFormatWholeNumber(operand.real, ctxt.getNumberFormat(),
+                                          reinterpret_cast<char*>(run_) + run_length_,
+                                          kRunBytes - run_length_, length)) {
+                run_length_ += uindex_t(length);
+                return true;
+            }
+            KwStringRef text;
+            if (!ctxt.formatReal(operand.real, text)) {
+                ctxt.throwError(error);
+                return false;
+            }
+            return addString(ctxt, text);
+        }
+        // A text is its own text: a native one that fits goes into the run as it is.
+        if (KwValueGetTypeCode(operand.value) == kKwValueTypeCodeString &&
+            !KwStringIsMutable(static_cast<KwStringRef>(operand.value)) &&
+            appendToRun(static_cast<KwStringRef>(operand.value)))
+            return true;
+        KwStringRef text;
+        if (!ctxt.convertToString(operand.value, text)) {
+            ctxt.throwError(error);
+            return false;
+        }
+        return addString(ctxt, text);
+    }
+
+    // The text (taken over) after the parts so far: into the run when it is native and fits.
+    bool addString(KwExecContext& ctxt, KwStringRef text) {
+        if (appendToRun(text)) {
+            KwValueRelease(text);
+            return true;
+        }
+        if (!flushRun(ctxt)) {
+            KwValueRelease(text);
+            return false;
+        }
+        return addPart(ctxt, text);
+    }
+
+    // Copies a native text into the run when it fits there.
+    bool appendToRun(KwStringRef text) {
+        uindex_t length = KwStringGetLength(text);
+        if (!KwStringIsNative(text) || length > kRunBytes - run_length_)
+            return false;
+        KwStringGetNativeChars(text, 0, length, run_ + run_length_);
+        run_length_ += length;
+        return true;
+    }
+
+    // The run becomes a part of its own.
+    bool flushRun(KwExecContext& ctxt) {
+        if (run_length_ == 0)
+            return true;
+        KwStringRef run;
+        if (!KwStringCreateWithNativeChars(run_, run_length_, run)) {
+            ctxt.setStatus(kKwExecStatusError);
+            return false;
+        }
+        run_length_ = 0;
+        return addPart(ctxt, run);
+    }
+
+    // The text (taken over) as the next part; a full list is joined first.
+    bool addPart(KwExecContext& ctxt, KwStringRef text) {
+        if (count_ == kParts) {
+            KwStringRef joined;
+            if (!joinParts(ctxt, joined)) {
+                KwValueRelease(text);
+                return false;
+            }
+            parts_[count_++] = joined;
+        }
+        parts_[count_++] = text;
+        return true;
+    }
+
+    // The parts become one text, which the list no longer holds.
+    bool joinParts(KwExecContext& ctxt, KwStringRef& r_joined) {
+        KwStringRef joined = nullptr;
+        KwStringsEvalConcatenateList(ctxt, parts_, count_, joined);
+        for (uindex_t i = 0; i < count_; i++)
+            KwValueRelease(parts_[i]);
+        count_ = 0;
+        if (ctxt.hasError()) {
+            if (joined != nullptr)
+                KwValueRelease(joined);
+            return false;
+        }
+        r_joined = joined;
+        return true;
+    }
+
+    KwDataRef data_ = nullptr;
+    KwStringRef parts_[kParts];
+    uindex_t count_ = 0;
+    char_t run_[kRunBytes];
+    uindex_t run_length_ = 0;
+};
+
+// Each link above the one that failed lists its own code, as when the links join in turn.
+void FailLinksAbove(KwExecContext& ctxt, size_t links) {
+    for (size_t i = 0; i < links; i++)
+        ctxt.throwError(kKwExecErrorConcatLeft);
+}
+
 } // namespace
 
 KwConcat::KwConcat() {
     rank = kKwRankConcat;
 }
 
+bool KwConcat::evaluatesItsChain() {
+    if (left_is_join_ == kUnknown)
+        left_is_join_ = dynamic_cast<KwConcat*>(left) != nullptr ? kYes : kNo;
+    return left_is_join_ == kYes;
+}
+
+void KwConcat::evalJoinChain(KwExecContext& ctxt, KwExecValue& r_value) {
+    // The links from this one down; the chain's operands are the lowest link's left operand and
+    // each link's right one, joined from the lowest link up.
+    std::vector<KwConcat*> more;
+    KwConcat* inline_links[16];
+    size_t count = 0;
+    for (KwConcat* link = this;; link = static_cast<KwConcat*>(link->left)) {
+        if (count < std::size(inline_links))
+            inline_links[count] = link;
+        else
+            more.push_back(link);
+        count += 1;
+        if (!link->evaluatesItsChain())
+            break;
+    }
+    auto link_at = [&](size_t i) { // 0: the lowest
+        size_t from_top = count - 1 - i;
+        return from_top < std::size(inline_links) ? inline_links[from_top]
+                                                   : more[from_top - std::size(inline_links)];
+    };
+    JoinedParts joined;
+    {
+        JoinOperand first, second;
+        if (!first.eval(ctxt, link_at(0)->left, kKwExecErrorConcatLeft) ||
+            !second.eval(ctxt, link_at(0)->right, kKwExecErrorConcatRight) ||
+            !joined.start(ctxt, first, second)) {
+            FailLinksAbove(ctxt, count - 1);
+            return;
+        }
+    }
+    for (size_t i = 1; i < count; i++) {
+        JoinOperand next;
+        if (!next.eval(ctxt, link_at(i)->right, kKwExecErrorConcatRight) ||
+            !joined.add(ctxt, next)) {
+            FailLinksAbove(ctxt, count - 1 - i);
+            return;
+        }
+    }
+    joined.finish(ctxt, r_value);
+}
+
 void KwConcat::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    if (evaluatesItsChain()) {
+        evalJoinChain(ctxt, r_value);
+        return;
+    }
     KwValueRef a;
     KwValueRef b;
     if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, left, right, kKwExecErrorConcatLeft,

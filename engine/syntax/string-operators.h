@@ -3,11 +3,19 @@
 
 #include "script/expression.h"
 
-// "&": two data values join as data, anything else as text.
+// "&": two data values join as data, anything else as text. A chain of them ("a" & n & "c")
+// is evaluated by its top link in one loop that makes one text of all the parts, rather than a
+// new text at each link; it gives what the links joining in turn give, errors included.
 class KwConcat : public KwExpression {
   public:
     KwConcat();
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+    // Whether the left operand is another "&"; settled on first use, as a parsed tree stays.
+    bool evaluatesItsChain() override;
+
+  private:
+    void evalJoinChain(KwExecContext& ctxt, KwExecValue& r_value);
+    enum : uint8_t { kUnknown, kYes, kNo } left_is_join_ = kUnknown;
 };
 
 // "&&": the two texts with a space between them.

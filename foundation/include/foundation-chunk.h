@@ -83,6 +83,14 @@ KwTextChunkIterator* KwTextChunkIteratorCreate(KwStringRef text, const KwRange* 
                                                KwStringRef item_delimiter,
                                                KwStringOptions option);
 
+// Chunks skip + 1 to skip + count of a whole text between occurrences of the delimiter (lines,
+// paragraphs or items), as an iterator's advance finds them, resuming where the last walk over the
+// same immutable text stopped; without an iterator to make and delete. With fewer chunks than
+// that the range runs to the text's end; false when there is no chunk skip + 1.
+bool KwTextChunkFindDelimited(KwStringRef text, KwTextUnit type, KwStringRef delimiter,
+                              KwStringOptions option, uindex_t skip, uindex_t count,
+                              KwRange& r_range);
+
 // The number of chunks of one kind in a value, or in the sub-range (start, count) of it:
 // min(count, total - start), and 0 when start lies past the end.
 typedef uindex_t (*KwChunkLengthGetter)(void* context, const KwRange* sub_range);

@@ -39,6 +39,9 @@ bool KwStringCreateWithCStringAndRelease(char* cstring, KwStringRef& r_string); 
 // Only the empty string can be made this way: any other fails with no pending error.
 bool KwStringCreateWithPascalString(const uint8_t* pascal_string, KwStringRef& r_string);
 bool KwStringCreateWithStrings(KwStringRef& r_string, KwStringRef left, KwStringRef right);
+// The count strings one after another, in one new string.
+bool KwStringCreateWithStringList(const KwStringRef* strings, uindex_t count,
+                                  KwStringRef& r_string);
 bool KwStringCreateWithStringsAndSeparator(KwStringRef& r_string, unichar_t separator,
                                            KwStringRef left, KwStringRef right);
 // The interned string of the literal. Callers never release it; it lives as long as the interning

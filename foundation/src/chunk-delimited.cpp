@@ -47,7 +47,10 @@ void KwChunkFinalize() {
 KwDelimitedChunkIterator::KwDelimitedChunkIterator(KwStringRef text, KwTextUnit type,
                                                    KwStringRef delimiter)
     : KwTextChunkIterator(text, type),
-      m_delimiter(static_cast<KwStringRef>(KwValueRetain(delimiter))) {}
+      m_delimiter(static_cast<KwStringRef>(KwValueRetain(delimiter))) {
+    if (KwStringGetLength(delimiter) == 1 && KwStringGetCharAtIndex(delimiter, 0) < 0x41)
+        m_delimiter_char = KwStringGetCharAtIndex(delimiter, 0);
+}
 
 KwDelimitedChunkIterator::~KwDelimitedChunkIterator() {
     KwValueRelease(m_delimiter);
@@ -63,7 +66,7 @@ bool KwDelimitedChunkIterator::next() {
     m_chunks_passed += 1;
     m_chunk_start = position;
     KwRange found;
-    if (KwStringFind(m_text, position, m_end - position, m_delimiter, m_option, &found)) {
+    if (findDelimiter(position, found)) {
         m_chunk_length = found.offset - position;
         m_delimiter_length = found.length;
         m_exhausted = found.offset + found.length == m_end;
@@ -72,6 +75,19 @@ bool KwDelimitedChunkIterator::next() {
         m_exhausted = true;
     }
     return true;
+}
+
+bool KwDelimitedChunkIterator::findDelimiter(uindex_t from, KwRange& r_found) {
+    if (m_delimiter_char < 0x41) {
+        // No case option changes such a character, so this finds what the string search finds.
+        uindex_t offset;
+        if (!KwStringFirstIndexOfCharInRange(m_text, m_delimiter_char, from, m_end - from,
+                                             kKwStringOptionExact, offset))
+            return false;
+        r_found = {offset, 1};
+        return true;
+    }
+    return KwStringFind(m_text, from, m_end - from, m_delimiter, m_option, &r_found);
 }
 
 // Only walks over a whole immutable text are remembered.
@@ -83,10 +99,13 @@ bool KwDelimitedChunkIterator::advance(uindex_t count) {
     uindex_t target = m_chunks_passed + count;
     if (target < m_chunks_passed)
         return false; // more chunks than a text can hold
-    const RememberedPosition& memo = s_remembered;
-    if (mayRemember() && memo.text == m_text && memo.option == m_option &&
-        memo.chunks_passed > m_chunks_passed && memo.chunks_passed <= target &&
-        KwStringIsEqualTo(memo.delimiter, m_delimiter, kKwStringOptionExact)) {
+    RememberedPosition& memo = s_remembered;
+    bool remember = mayRemember();
+    // Whether the memo is of this walk: the same text, delimiter and option.
+    bool same_walk = remember && memo.text == m_text && memo.option == m_option &&
+                     (memo.delimiter == m_delimiter ||
+                      KwStringIsEqualTo(memo.delimiter, m_delimiter, kKwStringOptionExact));
+    if (same_walk && memo.chunks_passed > m_chunks_passed && memo.chunks_passed <= target) {
         m_chunks_passed = memo.chunks_passed;
         m_chunk_start = memo.chunk_start;
         m_chunk_length = memo.chunk_length;
@@ -97,17 +116,19 @@ bool KwDelimitedChunkIterator::advance(uindex_t count) {
     while (m_chunks_passed < target)
         if (!next())
             return false;
-    if (mayRemember() && m_chunks_passed > 0) {
+    if (!remember || m_chunks_passed == 0)
+        return true;
+    if (!same_walk) {
         ReleaseRemembered();
-        s_remembered = {m_text,
-                        static_cast<KwStringRef>(KwValueRetain(m_delimiter)),
-                        m_option,
-                        m_chunks_passed,
-                        m_chunk_start,
-                        m_chunk_length,
-                        m_delimiter_length,
-                        m_exhausted};
+        memo.text = m_text;
+        memo.delimiter = static_cast<KwStringRef>(KwValueRetain(m_delimiter));
+        memo.option = m_option;
     }
+    memo.chunks_passed = m_chunks_passed;
+    memo.chunk_start = m_chunk_start;
+    memo.chunk_length = m_chunk_length;
+    memo.delimiter_length = m_delimiter_length;
+    memo.exhausted = m_exhausted;
     return true;
 }
 
@@ -166,4 +187,20 @@ bool KwDelimitedChunkIterator::isAmong(KwStringRef needle) {
         if (m_chunk_length == 0)
             return true;
     return !m_exhausted;
+}
+
+bool KwTextChunkFindDelimited(KwStringRef text, KwTextUnit type, KwStringRef delimiter,
+                              KwStringOptions option, uindex_t skip, uindex_t count,
+                              KwRange& r_range) {
+    KwDelimitedChunkIterator chunks(text, type, delimiter);
+    chunks.restrictToWholeText();
+    chunks.setOption(option);
+    if (skip == UINT32_MAX || !chunks.advance(skip + 1))
+        return false;
+    uindex_t start = chunks.chunkStart();
+    uindex_t end = KwStringGetLength(text);
+    if (count <= 1 || chunks.advance(count - 1))
+        end = chunks.chunkStart() + chunks.chunkLength();
+    r_range = {start, end - start};
+    return true;
 }

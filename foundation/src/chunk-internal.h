@@ -70,8 +70,12 @@ public:
                          bool whole) override;
     bool isAmong(KwStringRef needle) override;
     bool advance(uindex_t count) override;
+    // Iterates the whole text (an iterator made without the factory).
+    void restrictToWholeText() { restrictTo(nullptr); }
 
 private:
+    // The next delimiter from the position to the range's end.
+    bool findDelimiter(uindex_t from, KwRange& r_found);
     // The first occurrence of the needle from the position on; with whole matching only one that
     // fills a chunk (delimiters or the range's ends on both sides).
     bool findOccurrence(KwStringRef needle, uindex_t from, bool whole, KwRange& r_found);
@@ -80,6 +84,9 @@ private:
 
     uindex_t m_delimiter_length = 0; // units the last delimiter match consumed
     KwStringRef m_delimiter;
+    // A delimiter of one character below "A" (the usual return, comma or tab) has no case: it is
+    // searched as a character, far quicker than as a string. Past 0xFFFF: searched as a string.
+    codepoint_t m_delimiter_char = 0x110000;
     bool m_first = true;
     uindex_t m_chunks_passed = 0; // successful next() calls so far
 };

@@ -400,11 +400,22 @@ static bool IsRefusedRealText(const char_t* text, size_t length) {
 }
 
 extern "C" bool KwTypeConvertStringToReal(KwStringRef string, double& r_value, bool convert_octals) {
+    // A whole number in native text, the usual case, is read from the string's own bytes.
+    const KwStringRecord* record = KwStringResolve(string);
+    bool success;
+    if (KwStringRecordIsNative(record)) {
+        uindex_t left = record->length;
+        int32_t integer = KwTypeConvertTextToInteger(KwStringNativeChars(record), left, 0, success,
+                                                     false, convert_octals);
+        if (success) {
+            r_value = integer;
+            return left == 0;
+        }
+    }
     NativeText text;
     if (!NativeTextOf(string, text))
         return false;
     uindex_t left = text.Length();
-    bool success;
     int32_t integer =
         KwTypeConvertTextToInteger(text.Chars(), left, 0, success, false, convert_octals);
     if (success) {

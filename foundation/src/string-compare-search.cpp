@@ -4,6 +4,8 @@
 #include "foundation-unicode-text.h"
 #include "unicode-filter.h"
 
+#include <cstring>
+
 namespace {
 
 // A native haystack can skip the Unicode search when the needle cannot occur in native text.
@@ -47,8 +49,28 @@ bool NativeByteOfCodepoint(codepoint_t codepoint, KwStringOptions option, char_t
     return codepoint <= 0xFFFF && KwStringUnitToNativeChar(unichar_t(codepoint), r_byte);
 }
 
+// A character below "A" has no case and the same byte in native text: a forward search of native
+// text for it is a memchr over the string's own bytes, which the delimiter searches of the chunk
+// expressions make once per chunk.
+bool IndexOfUncasedByte(KwStringRef string, codepoint_t codepoint, uindex_t start, uindex_t count,
+                        bool& r_found, uindex_t& r_offset) {
+    const KwStringRecord* record = KwStringResolve(string);
+    if (codepoint >= 0x41 || !KwStringRecordIsNative(record))
+        return false;
+    KwRange range = KwStringClampRange(record->length, start, count);
+    const char_t* from = KwStringNativeChars(record) + range.offset;
+    const void* hit = range.length != 0 ? memchr(from, int(codepoint), range.length) : nullptr;
+    r_found = hit != nullptr;
+    if (r_found)
+        r_offset = range.offset + uindex_t(static_cast<const char_t*>(hit) - from);
+    return true;
+}
+
 bool IndexOfChar(KwStringRef string, codepoint_t codepoint, uindex_t start, uindex_t count,
                  KwStringOptions option, bool backward, uindex_t& r_offset) {
+    bool found;
+    if (!backward && IndexOfUncasedByte(string, codepoint, start, count, found, r_offset))
+        return found;
     uindex_t base;
     KwStringSpan haystack = KwStringSpanOfRange(string, start, count, base);
     uindex_t offset;

@@ -191,20 +191,22 @@ static char_t* WriteNativeChars(const KwStringRecord* string, char_t* chars) {
     return chars + string->length;
 }
 
-// Left, the separator when there is one, then right; always a new record.
-static bool Concatenate(KwStringRef left_string, const unichar_t* separator,
-                        KwStringRef right_string, KwStringRef& r_string) {
-    const KwStringRecord* left = KwStringResolve(left_string);
-    const KwStringRecord* right = KwStringResolve(right_string);
-    uint64_t length = uint64_t(left->length) + right->length + (separator != nullptr ? 1 : 0);
+// The strings one after another, the separator (when there is one) between each two; always a
+// new record, native when every part and the separator are.
+static bool JoinRecords(const KwStringRef* strings, uindex_t count, const unichar_t* separator,
+                        KwStringRef& r_string) {
+    char_t native_separator = 0;
+    bool native = separator == nullptr || KwStringUnitToNativeChar(*separator, native_separator);
+    bool can_be_native = native;
+    uint64_t length = separator != nullptr && count > 1 ? count - 1 : 0;
+    for (uindex_t i = 0; i < count; i++) {
+        const KwStringRecord* part = KwStringResolve(strings[i]);
+        length += part->length;
+        native = native && KwStringRecordIsNative(part);
+        can_be_native = can_be_native && KwStringRecordCanBeNative(part);
+    }
     if (length > kKwStringMaxLength)
         return KwErrorThrowOutOfMemory();
-
-    char_t native_separator = 0;
-    bool separator_is_native =
-        separator == nullptr || KwStringUnitToNativeChar(*separator, native_separator);
-    bool native =
-        KwStringRecordIsNative(left) && KwStringRecordIsNative(right) && separator_is_native;
 
     uint32_t flags;
     void* chars;
@@ -212,21 +214,22 @@ static bool Concatenate(KwStringRef left_string, const unichar_t* separator,
         flags = kKwStringFlagsNativeFacts;
         if (!KwStringAllocateChars(uindex_t(length), sizeof(char_t), chars))
             return false;
-        char_t* end = WriteNativeChars(left, static_cast<char_t*>(chars));
-        if (separator != nullptr)
-            *end++ = native_separator;
-        WriteNativeChars(right, end);
+        char_t* end = static_cast<char_t*>(chars);
+        for (uindex_t i = 0; i < count; i++) {
+            if (i > 0 && separator != nullptr)
+                *end++ = native_separator;
+            end = WriteNativeChars(KwStringResolve(strings[i]), end);
+        }
     } else {
-        flags = kKwStringFlagUtf16;
-        if (KwStringRecordCanBeNative(left) && KwStringRecordCanBeNative(right) &&
-            separator_is_native)
-            flags |= kKwStringFlagCanBeNative;
+        flags = kKwStringFlagUtf16 | (can_be_native ? uint32_t(kKwStringFlagCanBeNative) : 0u);
         if (!KwStringAllocateChars(uindex_t(length), sizeof(unichar_t), chars))
             return false;
-        unichar_t* end = WriteUnits(left, static_cast<unichar_t*>(chars));
-        if (separator != nullptr)
-            *end++ = *separator;
-        WriteUnits(right, end);
+        unichar_t* end = static_cast<unichar_t*>(chars);
+        for (uindex_t i = 0; i < count; i++) {
+            if (i > 0 && separator != nullptr)
+                *end++ = *separator;
+            end = WriteUnits(KwStringResolve(strings[i]), end);
+        }
     }
 
     KwStringRecord* string;
@@ -236,6 +239,17 @@ static bool Concatenate(KwStringRef left_string, const unichar_t* separator,
     }
     r_string = string;
     return true;
+}
+
+static bool Concatenate(KwStringRef left, const unichar_t* separator, KwStringRef right,
+                        KwStringRef& r_string) {
+    const KwStringRef parts[] = {left, right};
+    return JoinRecords(parts, 2, separator, r_string);
+}
+
+extern "C" bool KwStringCreateWithStringList(const KwStringRef* strings, uindex_t count,
+                                             KwStringRef& r_string) {
+    return JoinRecords(strings, count, nullptr, r_string);
 }
 
 extern "C" bool KwStringCreateWithStrings(KwStringRef& r_string, KwStringRef left,

@@ -319,6 +319,42 @@ TEST(ChunkIterator, RememberedPositionBelongsToItsDelimiter) {
     EXPECT_EQ(items.it->chunkLength(), 3u); // "b\nc"
 }
 
+// Lines and items found without an iterator: the chunks asked for, the rest of the text when
+// fewer follow, none past the last; the walk resumes as advance does, forwards and back, in
+// native and UTF-16 text alike, and a caseless option searches one-character delimiters as is.
+TEST(ChunkIterator, FindDelimitedWithoutAnIterator) {
+    for (KwStringRef text :
+         {test_values::MakeNative("a,B\nb,c\n\nd"), test_values::MakeUnits(u"a,B\nb,c\n\nd")}) {
+        const struct {
+            KwTextUnit type;
+            uindex_t skip, count;
+            bool found;
+            KwRange range;
+        } cases[] = {
+            {kKwTextUnitLine, 0, 1, true, {0, 3}},  {kKwTextUnitLine, 1, 1, true, {4, 3}},
+            {kKwTextUnitLine, 1, 2, true, {4, 4}},  {kKwTextUnitLine, 3, 1, true, {9, 1}},
+            {kKwTextUnitLine, 2, 9, true, {8, 2}},  {kKwTextUnitLine, 4, 1, false, {}},
+            {kKwTextUnitLine, 0, 2, true, {0, 7}},  {kKwTextUnitItem, 1, 1, true, {2, 3}},
+            {kKwTextUnitItem, UINT32_MAX, 1, false, {}},
+        };
+        UnitString line(u"\n"), item(u",");
+        for (const auto& c : cases) {
+            KwRange range{};
+            bool found = KwTextChunkFindDelimited(
+                text, c.type, c.type == kKwTextUnitLine ? line.ref : item.ref,
+                kKwStringOptionCaseless, c.skip, c.count, range);
+            SCOPED_TRACE(testing::Message() << "case " << (&c - cases) << ", native "
+                                            << KwStringIsNative(text));
+            EXPECT_EQ(found, c.found);
+            if (c.found) {
+                EXPECT_EQ(range.offset, c.range.offset);
+                EXPECT_EQ(range.length, c.range.length);
+            }
+        }
+        KwValueRelease(text);
+    }
+}
+
 // The remembered position holds no reference: a walked text dies with its last holder, and a text
 // thawed and changed in place is walked afresh.
 TEST(ChunkIterator, RememberedPositionDoesNotKeepItsText) {

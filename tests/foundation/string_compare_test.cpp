@@ -286,6 +286,39 @@ TEST(StringSearch, EdgeCases) {
     ReleaseAll({abc, bc, empty});
 }
 
+// Characters below "A" are searched byte by byte in native text under every option, and in the
+// clamped range only; the same searches over UTF-16 text agree.
+TEST(StringSearch, UncasedCharactersInRanges) {
+    for (KwStringRef text : {MakeNative("a,b,c\n,"), MakeUnits(u"a,b,c\n,")}) {
+        const struct {
+            codepoint_t unit;
+            uindex_t start, count;
+            KwStringOptions option;
+            bool found;
+            uindex_t offset;
+        } cases[] = {
+            {',', 0, UINT32_MAX, kKwStringOptionCaseless, true, 1},
+            {',', 2, 3, kKwStringOptionExact, true, 3},
+            {',', 4, 2, kKwStringOptionCaseless, false, 0},
+            {'\n', 0, UINT32_MAX, kKwStringOptionExact, true, 5},
+            {',', 6, UINT32_MAX, kKwStringOptionCaseless, true, 6},
+            {',', 7, 5, kKwStringOptionExact, false, 0}, // the range starts at the end
+            {',', 40, 5, kKwStringOptionExact, false, 0},
+        };
+        for (const auto& c : cases) {
+            uindex_t offset = 99;
+            EXPECT_EQ(KwStringFirstIndexOfCharInRange(text, c.unit, c.start, c.count, c.option,
+                                                      offset),
+                      c.found)
+                << c.start << " native " << KwStringIsNative(text);
+            if (c.found) {
+                EXPECT_EQ(offset, c.offset) << c.start;
+            }
+        }
+        KwValueRelease(text);
+    }
+}
+
 TEST(StringSearch, UnicodeFindReportsUnitsOfTheSearchedText) {
     struct {
         std::u16string_view haystack;

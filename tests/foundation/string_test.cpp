@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -184,6 +185,36 @@ TEST(StringCreation, ConcatenationKeepsNativeWhenEveryPartCan) {
         EXPECT_EQ(KwStringIsNative(joined), c.native);
         EXPECT_EQ(KwStringCanBeNative(joined), c.can_be_native);
         EXPECT_EQ(RecordOf(joined)->capacity, 0u);
+        KwValueRelease(joined);
+    }
+    for (KwStringRef s : {native, omega, converted})
+        KwValueRelease(s);
+}
+
+// A list joins as its strings joined in turn: native only when every part is, and it can be
+// native when every part can.
+TEST(StringCreation, ListsJoinAsTheirPartsInTurn) {
+    KwStringRef native = MakeNative("ab");
+    KwStringRef omega = MakeUnits(u"\u03A9");
+    KwStringRef converted = MakeNative("cd");
+    ASSERT_NE(KwStringGetCharPtr(converted), nullptr); // UTF-16 holding only native characters
+    const struct {
+        std::vector<KwStringRef> parts;
+        std::u16string units;
+        bool native, can_be_native;
+    } cases[] = {
+        {{native, native, native}, u"ababab", true, true},
+        {{native, converted, native}, u"abcdab", false, true},
+        {{native, omega, converted}, u"ab\u03A9cd", false, false},
+        {{native}, u"ab", true, true},
+        {{}, u"", true, true},
+    };
+    for (const auto& c : cases) {
+        KwStringRef joined;
+        ASSERT_TRUE(KwStringCreateWithStringList(c.parts.data(), uindex_t(c.parts.size()), joined));
+        EXPECT_EQ(UnitsOf(joined), c.units);
+        EXPECT_EQ(KwStringIsNative(joined), c.native);
+        EXPECT_EQ(KwStringCanBeNative(joined), c.can_be_native);
         KwValueRelease(joined);
     }
     for (KwStringRef s : {native, omega, converted})

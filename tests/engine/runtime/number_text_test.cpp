@@ -235,6 +235,36 @@ TEST(NumberText, FormatReal) {
     }
 }
 
+// Whole numbers take a quicker path than other reals: it must print what the general one does,
+// padding counted with every decimal the format writes, only the forced zeros kept.
+TEST(NumberText, FormatRealOfWholeNumbers) {
+    const struct {
+        double value;
+        KwNumberFormat format;
+        const char* text;
+    } cases[] = {
+        {0, {8, 6, 0}, "0"},
+        {-0.0, {3, 0, 0}, "00"}, // the general path drops the sign after padding
+        {7, {3, 0, 0}, "007"},
+        {-7, {3, 0, 0}, "-07"},
+        {7, {6, 2, 1}, "007.0"},
+        {-3, {12, 2, 2}, "-00000003.00"},
+        {123456, {2, 4, 1}, "123456.0"},
+        {999999999999999, {8, 6, 0}, "999999999999999"},
+        {-999999999999999, {1, 0, 0}, "-999999999999999"},
+        {1e15, {8, 6, 0}, "1000000000000000"},
+        {-2e18, {8, 6, 0}, "-2000000000000000000"},
+    };
+    for (const auto& c : cases) {
+        Owned<__KwString> text;
+        ASSERT_TRUE(KwStringFormatReal(c.value, c.format, text.out()));
+        EXPECT_EQ(TextOf(text.get()), c.text) << c.value << " width " << c.format.width;
+        double cached = 1;
+        EXPECT_TRUE(KwStringGetNumericValue(text.get(), cached));
+        EXPECT_EQ(cached, c.value);
+    }
+}
+
 TEST(NumberText, FormatRealByAFormatReadFromText) {
     const struct {
         const char* format;

@@ -2,6 +2,7 @@
 #include "script/chunk.h"
 
 #include "engine_test_support.h"
+#include "runtime/number-format.h"
 #include "runtime/script-error-globals.h"
 #include "script/handler.h"
 #include "script/script-tokenizer.h"
@@ -189,6 +190,118 @@ TEST_F(ChunkTest, ValuesOfTextChunks) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(value(c.script), c.expected) << c.script;
+}
+
+// Chunk numbers written as numbers are read once, not evaluated each time: evaluated again and
+// again such a chunk answers as the same chunk with its numbers computed, failures included,
+// and it searches with the delimiter and case option in force at each evaluation.
+TEST_F(ChunkTest, LiteralChunkNumbersAnswerAsComputedOnes) {
+    const char* pairs[][2] = {
+        {"item 2 of \"a,b,c\"", "item (1 + 1) of \"a,b,c\""},
+        {"item 2 to 3 of \"a,b,c\"", "item (1 + 1) to (2 + 1) of \"a,b,c\""},
+        {"word 2 of item 2 of \"a,b c,d\"", "word (2) of item (2) of \"a,b c,d\""},
+        {"char 0 to 2 of \"abcd\"", "char (0) to (2) of \"abcd\""},
+        {"item 2.5 of \"a,b,c\"", "item (2.5) of \"a,b,c\""},
+        {"item 1e20 of \"a,b\"", "item (1e20) of \"a,b\""},
+        {"item 2 to 1e20 of \"a,b\"", "item 2 to (1e20) of \"a,b\""},
+    };
+    for (const auto& pair : pairs) {
+        std::unique_ptr<KwChunk> literal = parse(pair[0]);
+        std::unique_ptr<KwChunk> computed = parse(pair[1]);
+        ASSERT_NE(literal, nullptr) << pair[0];
+        ASSERT_NE(computed, nullptr) << pair[1];
+        std::string expected = evalText(*computed);
+        EXPECT_EQ(evalText(*literal), expected) << pair[0];
+        EXPECT_EQ(evalText(*literal), expected) << pair[0] << ", again";
+    }
+    std::unique_ptr<KwChunk> second = parse("item 2 of \"aXb;cxd\"");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(evalText(*second), "");
+    Owned<__KwString> letter(MakeString("x")), semicolon(MakeString(";"));
+    ctxt.setItemDelimiter(letter.get());
+    EXPECT_EQ(evalText(*second), "b;c"); // the letter in both cases under the caseless default
+    ctxt.setCaseSensitive(true);
+    EXPECT_EQ(evalText(*second), "d");
+    ctxt.setItemDelimiter(semicolon.get());
+    EXPECT_EQ(evalText(*second), "cxd");
+    ctxt.setCaseSensitive(false);
+    ctxt.setItemDelimiter(KwSTR(","));
+}
+
+// A chunk evaluated as a number reads a whole number where it lies; every other text, and the
+// whole value (which may carry the exact number it was printed from), converts as its copy does.
+TEST_F(ChunkTest, ChunksReadAsNumbers) {
+    const struct {
+        const char* script;
+        bool octals;
+        bool read;
+        double number;
+    } cases[] = {
+        {"item 2 of \"a, 12 ,c\"", false, true, 12},
+        {"item 2 of \"a,-5,c\"", false, true, -5},
+        {"item 2 of \"a,010,c\"", false, true, 10},
+        {"item 2 of \"a,010,c\"", true, true, 8},
+        {"item 2 of \"a,0x1F,c\"", false, true, 31},
+        {"item 2 of \"a,,c\"", false, true, 0},
+        {"item 2 of \"a,1.5,c\"", false, true, 1.5},
+        {"item 2 of \"a,2147483648,c\"", false, true, 2147483648.0},
+        {"item 2 of \"a,12abc,c\"", false, false, 0},
+        {"item 2 of \"a,12,\u20ac\"", false, true, 12}, // UTF-16 text
+        {"byte 2 of line 1 of \"a7\"", false, true, 7},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<KwChunk> chunk = parse(c.script);
+        ASSERT_NE(chunk, nullptr) << c.script;
+        ctxt.setConvertOctals(c.octals);
+        ctxt.setStatus(kKwExecStatusNormal);
+        double number = -1;
+        EXPECT_EQ(ctxt.evalExprAsDouble(chunk.get(), 1, number), c.read) << c.script;
+        if (c.read) {
+            EXPECT_EQ(number, c.number) << c.script;
+        }
+    }
+    ctxt.setConvertOctals(false);
+    ctxt.setStatus(kKwExecStatusNormal);
+
+    Owned<__KwString> printed;
+    ASSERT_TRUE(KwStringFormatReal(2.0000000001, KwNumberFormat{}, printed.out()));
+    ASSERT_EQ(TextOf(printed.get()), "2");
+    local->setValueRef(printed.get());
+    std::unique_ptr<KwChunk> whole = parse("item 1 of v");
+    ASSERT_NE(whole, nullptr);
+    KwVariable* slots[] = {local};
+    handler.setRunningSlots(slots, 1, nullptr, 0);
+    double number = 0;
+    EXPECT_TRUE(ctxt.evalExprAsDouble(whole.get(), 1, number));
+    Owned<__KwString> text;
+    ASSERT_TRUE(ctxt.evalExprAsString(whole.get(), 1, text.out()));
+    double converted = -1;
+    ASSERT_TRUE(ctxt.convertToReal(text.get(), converted));
+    EXPECT_EQ(number, converted);
+    handler.setRunningSlots(nullptr, 0, nullptr, 0);
+}
+
+// A variable built by appends holds a mutable text: its lines and items read as those of any
+// text, also once the walk over its lines has been remembered and the text has grown since.
+TEST_F(ChunkTest, ChunksOfATextBuiltByAppends) {
+    auto append = [&](const char* part) {
+        Owned<__KwString> text(MakeString(part));
+        ASSERT_TRUE(local->set(ctxt, text.get(), kKwVariableSetAfter));
+    };
+    for (const char* part : {"1,a\n", "2,b\n", "3,c"})
+        append(part);
+    std::unique_ptr<KwChunk> third = parse("item 2 of line 3 of v");
+    std::unique_ptr<KwChunk> fourth = parse("item 2 of line 4 of v");
+    ASSERT_NE(third, nullptr);
+    ASSERT_NE(fourth, nullptr);
+    KwVariable* slots[] = {local};
+    handler.setRunningSlots(slots, 1, nullptr, 0);
+    EXPECT_EQ(evalText(*third), "c");
+    EXPECT_EQ(evalText(*fourth), "");
+    append("x\n4,d");
+    EXPECT_EQ(evalText(*third), "cx");
+    EXPECT_EQ(evalText(*fourth), "d");
+    handler.setRunningSlots(nullptr, 0, nullptr, 0);
 }
 
 TEST_F(ChunkTest, PutsIntoAChunkOfAVariable) {

@@ -1,6 +1,7 @@
 // The operator classes: operand codes, kinds of results, short-circuits, errors and precedence.
 #include "engine_test_support.h"
 #include "exec/exec-context.h"
+#include "runtime/number-format.h"
 #include "runtime/script-error-globals.h"
 #include "sanitizers.h"
 #include "script/expression.h"
@@ -494,6 +495,90 @@ TEST_F(OperatorsTest, StringOperators) {
         auto right = c.make(Text("x"), Failing());
         EXPECT_EQ(run(*right), std::string("1000,7,3\n") + c.right + ",7,3");
     }
+}
+
+// "a" & b & c ... as the parser builds it: each link the left operand of the next.
+std::unique_ptr<KwExpression> JoinChain(std::vector<KwExpression*> operands) {
+    std::unique_ptr<KwExpression> chain(operands[0]);
+    for (size_t i = 1; i < operands.size(); i++)
+        chain = Binary<KwConcat>(chain.release(), operands[i]);
+    return chain;
+}
+
+// A chain of "&" is joined in one loop by its top link: it gives the texts and data its links
+// joining in turn give, and on a failure the same codes, one per link above, evaluating nothing
+// after the failing operand.
+TEST_F(OperatorsTest, ChainsOfJoins) {
+    auto line = JoinChain({Text("a,b,"), Num(7), Text(",c"), Text("\n")});
+    EXPECT_EQ(run(*line), "");
+    EXPECT_EQ(text(), "a,b,7,c\n");
+    std::vector<KwExpression*> many;
+    for (int i = 0; i < 40; i++) // more parts than are gathered before joining
+        many.push_back(Num(i % 10));
+    auto long_chain = JoinChain(many);
+    EXPECT_EQ(run(*long_chain), "");
+    EXPECT_EQ(text(), "0123456789012345678901234567890123456789");
+
+    // Numbers as the number format prints them, whole or not; long and non-native texts.
+    auto numbers = JoinChain({Text("<"), Num(1.5), Num(-0.0), Num(3), Num(1e300), Text(">")});
+    EXPECT_EQ(run(*numbers), "");
+    std::string huge = text();
+    EXPECT_EQ(huge.substr(0, 7), "<1.5031");
+    EXPECT_EQ(huge.size(), 7 + 300 + 1u);
+    ctxt.setNumberFormat(KwNumberFormat{5, 2, 2});
+    auto formatted = JoinChain({Num(3), Text("|"), Num(1.5)});
+    EXPECT_EQ(run(*formatted), "");
+    EXPECT_EQ(text(), "03.00|01.50");
+    ctxt.setNumberFormat(KwNumberFormat{});
+    std::string long_text(300, 'a');
+    auto mixed_forms = JoinChain({Text(long_text.c_str()), Num(1), Ref(MakeUnicodeString(u"\u20ac")),
+                                  Num(2), Text("z")});
+    EXPECT_EQ(run(*mixed_forms), "");
+    ASSERT_EQ(result.type, kKwExecTypeStringRef);
+    EXPECT_EQ(UnitsOf(result.payload.stringRef),
+              std::u16string(300, u'a') + u"1\u20ac" + u"2z");
+
+    auto data = JoinChain({Bytes("ab"), Bytes("cd"), Bytes("ef")});
+    EXPECT_EQ(run(*data), "");
+    ASSERT_EQ(result.type, kKwExecTypeDataRef);
+    EXPECT_EQ(KwDataGetLength(result.payload.dataRef), 6u);
+    auto data_then_text = JoinChain({Bytes("ab"), Bytes("cd"), Text("e"), Bytes("f")});
+    EXPECT_EQ(run(*data_then_text), "");
+    EXPECT_EQ(text(), "abcdef");
+    auto text_then_data = JoinChain({Text("x"), Bytes("cd"), Bytes("e")});
+    EXPECT_EQ(run(*text_then_data), "");
+    EXPECT_EQ(text(), "xcde");
+
+    for (size_t failing = 0; failing < 4; failing++) {
+        SCOPED_TRACE(failing);
+        std::vector<KwExpression*> operands = {Text("a"), Text("b"), Text("c"), Text("d")};
+        delete operands[failing];
+        Leaf* failure = Failing();
+        operands[failing] = failure;
+        Leaf* after = failing < 3 ? Text("e") : nullptr;
+        if (after != nullptr) {
+            delete operands[3];
+            operands[3] = after;
+        }
+        auto chain = JoinChain(operands);
+        // The lowest link lists 118 for its left operand and 119 for its right; each of the
+        // others 119 for its own right operand, then every link above it 118.
+        std::string expected = "1000,7,3\n" + std::string(failing == 0 ? "118" : "119") + ",7,3";
+        for (size_t above = std::max<size_t>(failing, 1); above < 3; above++)
+            expected += "\n118,7,3";
+        EXPECT_EQ(run(*chain), expected);
+        if (after != nullptr && failing < 3) {
+            EXPECT_EQ(after->runs, 0);
+        }
+    }
+
+    // An array joins as its text, as it does in a single join.
+    auto pair = Binary<KwConcat>(Text("x"), Numbers({1}));
+    EXPECT_EQ(run(*pair), "");
+    std::string joined = text() + "yz";
+    auto with_array = JoinChain({Text("x"), Numbers({1}), Text("y"), Text("z")});
+    EXPECT_EQ(run(*with_array), "");
+    EXPECT_EQ(text(), joined);
 }
 
 TEST_F(OperatorsTest, BeginsAndEndsNeedWith) {
