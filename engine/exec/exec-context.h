@@ -222,6 +222,9 @@ class KwExecContext {
     // error code is on the list at the context's position, the status is error and the answer is
     // false; the caller only returns. What is handed out belongs to the caller.
     bool evalExpr(KwExpression* expr, uint16_t error, KwExecValue& r_value);
+    // The value converted for arithmetic (a double or an array, as convertForArithmetic), with
+    // the same error for a failed evaluation and a value that is no operand.
+    bool evalExprForArithmetic(KwExpression* expr, uint16_t error, KwExecValue& r_value);
     bool evalExprAsValue(KwExpression* expr, uint16_t error, KwValueRef& r_value);
     bool evalExprAsBooleanRef(KwExpression* expr, uint16_t error, KwBooleanRef& r_value);
     bool evalExprAsString(KwExpression* expr, uint16_t error, KwStringRef& r_value);

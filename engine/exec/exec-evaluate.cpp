@@ -110,6 +110,24 @@ bool KwExecContext::evalExpr(KwExpression* expr, uint16_t error, KwExecValue& r_
     return evalQuietly(expr, r_value) || fail(error);
 }
 
+bool KwExecContext::evalExprForArithmetic(KwExpression* expr, uint16_t error,
+                                         KwExecValue& r_value) {
+    KwExecValue value;
+    bool evaluated;
+    if (expr == held_node_ || expr->isChainLink()) {
+        evaluated = evalQuietly(expr, value);
+    } else {
+        expr->evalPreferringNumber(*this, value);
+        evaluated = !hasError();
+    }
+    if (!evaluated || !convertForArithmetic(value)) {
+        KwExecValueRelease(value);
+        return fail(error);
+    }
+    r_value = value;
+    return true;
+}
+
 bool KwExecContext::evalTypedQuietly(KwExpression* expr, KwExecType type,
                                      KwExecValuePayload& r_payload) {
     if (type == kKwExecTypeDouble && expr != held_node_) {

@@ -293,25 +293,6 @@ void KwChunk::copyMarked(KwExecContext& ctxt, const KwChunkTextRange& range,
         KwExecValueSetValueRef(r_value, part);
 }
 
-void KwChunk::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    if (elements_ != nullptr) {
-        ctxt.throwError(kKwExecErrorChunkNoText);
-        return;
-    }
-    KwExecValue held;
-    if (!evalHeldValue(ctxt, held))
-        return;
-    if (hasNoTextChunk()) {
-        if (held.type == kKwExecTypeNone)
-            KwExecValueSetValueRef(held, KwValueRetain(kKwEmptyString));
-        r_value = held;
-        return;
-    }
-    KwChunkTextRange range;
-    if (markHeldValue(ctxt, held, range))
-        copyMarked(ctxt, range, r_value);
-}
-
 namespace {
 
 // A marked part of a native text that reads as a whole number, read where it lies: what
@@ -337,6 +318,40 @@ bool ReadWholeNumber(const KwExecContext& ctxt, const KwChunkTextRange& range, d
 }
 
 } // namespace
+
+void KwChunk::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    evalText(ctxt, false, r_value);
+}
+
+void KwChunk::evalPreferringNumber(KwExecContext& ctxt, KwExecValue& r_value) {
+    evalText(ctxt, true, r_value);
+}
+
+void KwChunk::evalText(KwExecContext& ctxt, bool number_in_place, KwExecValue& r_value) {
+    if (elements_ != nullptr) {
+        ctxt.throwError(kKwExecErrorChunkNoText);
+        return;
+    }
+    KwExecValue held;
+    if (!evalHeldValue(ctxt, held))
+        return;
+    if (hasNoTextChunk()) {
+        if (held.type == kKwExecTypeNone)
+            KwExecValueSetValueRef(held, KwValueRetain(kKwEmptyString));
+        r_value = held;
+        return;
+    }
+    KwChunkTextRange range;
+    if (!markHeldValue(ctxt, held, range))
+        return;
+    double number;
+    if (number_in_place && ReadWholeNumber(ctxt, range, number)) {
+        r_value.payload.doubleValue = number;
+        r_value.type = kKwExecTypeDouble;
+        return;
+    }
+    copyMarked(ctxt, range, r_value);
+}
 
 bool KwChunk::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
     r_done = elements_ == nullptr && hasStringChunk();

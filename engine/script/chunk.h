@@ -94,6 +94,7 @@ class KwChunk : public KwExpression {
     KwVariableRef* getVariableReference() override;
     // A text chunk that is a whole number is read in place, without copying it out first.
     bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override;
+    void evalPreferringNumber(KwExecContext& ctxt, KwExecValue& r_value) override;
 
     // Object references (chunk-object-reference.cpp). On failure the output is none and, except
     // for a chunk that names no object at all, an error is on the context.
@@ -164,6 +165,8 @@ class KwChunk : public KwExpression {
     // The first and last chunk numbers of an expression or range reference.
     static bool evalChunkNumbers(KwExecContext& ctxt, KwChunkRef& level, int32_t& r_first,
                                  int32_t& r_last);
+    // eval, with a text part that is a whole number given as that number when asked.
+    void evalText(KwExecContext& ctxt, bool number_in_place, KwExecValue& r_value);
     // The value the text levels apply to, for eval: false with the context in error.
     bool evalHeldValue(KwExecContext& ctxt, KwExecValue& r_value);
     // The held value (taken over) as text, or data for byte chunks, marked through the levels.

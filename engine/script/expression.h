@@ -49,6 +49,9 @@ class KwExpression {
     // what the converted value would be, and false means it failed with the context in error).
     // Default: not taken, nothing evaluated.
     virtual bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done);
+    // The node's value for an arithmetic operand: what eval gives, or a double where the node
+    // reads its text in place as the very number converting that text would give. Default: eval.
+    virtual void evalPreferringNumber(KwExecContext& ctxt, KwExecValue& r_value);
 
     // Records the tokenizer's error position (line, and the previous token's column).
     void initPosition(const KwScriptTokenizer& sp);

@@ -55,15 +55,6 @@ constexpr KwArithmeticCommandForm kDivideForm{
     kKwExecErrorDivideMismatch, kKwExecErrorDivideStore, KwMathEvalDivideNumberByNumber,
     KwMathEvalDivideArrayByNumber, KwMathEvalDivideArrayByArray};
 
-// The value as a double or an array (nothing counts as 0); false after listing code.
-bool ConvertForArithmetic(KwExecContext& ctxt, KwExecValue& x_value, uint16_t code) {
-    if (ctxt.convertForArithmetic(x_value))
-        return true;
-    KwExecValueRelease(x_value);
-    ctxt.throwError(code);
-    return false;
-}
-
 } // namespace
 
 KwAdd::KwAdd() : KwArithmeticCommand(kAddForm) {}
@@ -106,10 +97,18 @@ uint32_t KwArithmeticCommand::parsePreposition(KwScriptTokenizer& sp) {
     return kKwParseOk;
 }
 
-inline bool KwArithmeticCommand::execOnNumbers(KwExecContext& ctxt) {
+inline bool KwArithmeticCommand::changeHeldNumber(KwExecContext& ctxt, double amount) {
     KwVariable* target = destination_->directVariable(ctxt);
     if (target == nullptr || !target->holdsNumber())
         return false;
+    double number = 0;
+    form_.numbers(ctxt, target->getNumber(), amount, number);
+    if (!ctxt.hasError()) // an overflow or a division by zero leaves the variable as it was
+        target->storeNumber(ctxt, number);
+    return true;
+}
+
+inline bool KwArithmeticCommand::execOnNumbers(KwExecContext& ctxt) {
     double amount = constant_amount_;
     if (!amount_is_constant_) {
         KwVariable* source = amount_variable_ != nullptr ? amount_variable_->directVariable(ctxt)
@@ -118,11 +117,7 @@ inline bool KwArithmeticCommand::execOnNumbers(KwExecContext& ctxt) {
             return false;
         amount = source->getNumber();
     }
-    double number = 0;
-    form_.numbers(ctxt, target->getNumber(), amount, number);
-    if (!ctxt.hasError()) // an overflow or a division by zero leaves the variable as it was
-        target->storeNumber(ctxt, number);
-    return true;
+    return changeHeldNumber(ctxt, amount);
 }
 
 void KwArithmeticCommand::exec(KwExecContext& ctxt) {
@@ -131,15 +126,15 @@ void KwArithmeticCommand::exec(KwExecContext& ctxt) {
 }
 
 // Numbers stay doubles from the variable's value to the stored result: a pass over numbers
-// allocates nothing.
+// allocates nothing, and an amount that is a whole number in a text chunk is read where it lies.
 void KwArithmeticCommand::execGeneral(KwExecContext& ctxt) {
     KwExecValue amount;
-    if (!ctxt.evalExpr(operand_, form_.operand, amount) ||
-        !ConvertForArithmetic(ctxt, amount, form_.operand))
+    if (!ctxt.evalExprForArithmetic(operand_, form_.operand, amount))
+        return;
+    if (amount.type == kKwExecTypeDouble && changeHeldNumber(ctxt, amount.payload.doubleValue))
         return;
     KwExecValue current;
-    if (!ctxt.evalExpr(destination_, form_.destination, current) ||
-        !ConvertForArithmetic(ctxt, current, form_.destination)) {
+    if (!ctxt.evalExprForArithmetic(destination_, form_.destination, current)) {
         KwExecValueRelease(amount);
         return;
     }

@@ -24,6 +24,9 @@ class KwArithmeticCommand : public KwStatement {
     uint32_t parseOperand(KwScriptTokenizer& sp);
     uint32_t parseDestination(KwScriptTokenizer& sp);
     uint32_t parsePreposition(KwScriptTokenizer& sp);
+    // The destination, a variable holding a number, changed by the amount in place; false, with
+    // nothing done, for any other destination.
+    bool changeHeldNumber(KwExecContext& ctxt, double amount);
     // A number changed by a number, both held in place: the usual pass of a loop, run without
     // an exec value. False, with nothing done, for everything the general run must handle.
     bool execOnNumbers(KwExecContext& ctxt);

@@ -285,6 +285,37 @@ TEST_F(ValueCommands, ArithmeticFailuresLeaveTheDestination) {
     EXPECT_EQ(messageBox(), before);
 }
 
+// An amount that is a whole number in a text chunk is read where it lies; every other amount
+// (empty, a fraction, the whole text, text that is no number) converts as a copy would.
+TEST_F(ValueCommands, ArithmeticTakesAChunkAmountInPlace) {
+    const Case kCases[] = {
+        {"put \"a,b,5,c\" into r\nput 1 into x\nadd 0 to x\nadd item 3 of r to x\nnote x",
+         {"6"}},
+        {"put \"a,,c\" into r\nput 1 into x\nadd 0 to x\nadd item 2 of r to x\nnote x", {"1"}},
+        {"put 1 into x\nadd 0 to x\nadd item 2 of \"a,2.5\" to x\nnote x", {"3.5"}},
+        {"put 7 into r\nput 1 into x\nadd 0 to x\nadd item 1 of r to x\nnote x", {"8"}},
+        {"put -4 into r\nput \"a,\" before r\nadd item 2 of r to x\nnote x", {"-4"}},
+        {"put \"4\" into x\nsubtract item 2 of \"a,3\" from x\nnote x", {"1"}},
+        {"put 2 into x\nadd 0 to x\nmultiply x by word 2 of \"by 5\"\nnote x", {"10"}},
+        {"put 1 into a[1]\nput 2 into a[2]\nadd item 2 of \"x,10\" to a\nnote a[1], a[2]",
+         {"11,12"}},
+        {"put \"a,12,c\" into r\nadd item 2 of r to x\nput item 2 of r & \"x\" into y\n"
+         "add 1 to x\nput \"!\" after x\nnote x, y",
+         {"13!,12x"}},
+    };
+    ExpectLogs(kCases, std::size(kCases));
+    const Case kByReference[] = {{"put 1 into v\nadd 0 to v\nbump v, \"a,5\"\nnote v", {"6"}}};
+    ExpectLogs(kByReference, 1, "\non bump @p, t\nadd item 2 of t to p\nend bump");
+    // Text that is no number fails as a copy of it does, and leaves the destination.
+    EXPECT_EQ(RunErrors("put 1 into msg\nadd 0 to msg\nadd item 1 of \"12abc,1\" to msg"),
+              (Strings{"10,4,1", "241,4,1,run"}));
+    EXPECT_EQ(messageBox(), "1");
+    EXPECT_EQ(RunErrors("put 1 into x\nadd item 2 of \"a,b\" to x"),
+              (Strings{"10,3,1", "241,3,1,run"}));
+    EXPECT_EQ(RunErrors("put 1 into x\nadd item 2 of \"a,2,b\" to x\nadd item 5 of x to y"),
+              Strings{});
+}
+
 // Whoever watches a variable hears of every change, also of those made in place.
 TEST_F(ValueCommands, WatchersHearOfChangesInPlace) {
     static std::vector<std::string> heard;
