@@ -109,6 +109,9 @@ class KwVariable {
     // leaves it), edited in place as giveExecValue of a text piece would; the piece is lent.
     // False, nothing done, when the variable holds anything else.
     inline bool editTextInPlace(KwExecContext& ctxt, KwStringRef piece, KwVariableSetMode mode);
+    // The same for native characters, lent.
+    inline bool editNativeTextInPlace(KwExecContext& ctxt, const char_t* chars, uindex_t count,
+                                      KwVariableSetMode mode);
     bool setAtPath(KwExecContext& ctxt, KwValueRef value, const KwNameRef* path,
                    uint32_t path_length, KwVariableSetMode mode = kKwVariableSetInto);
     bool giveExecValueAtPath(KwExecContext& ctxt, KwExecValue& x_value, const KwNameRef* path,
@@ -149,6 +152,10 @@ class KwVariable {
     bool decode(const void* buffer, size_t length);
 
   protected:
+    // The editable text an edit after or before changes in place, the own name dropped; null,
+    // nothing done, when the variable holds anything else.
+    inline KwStringRef textToEdit(KwVariableSetMode mode);
+
     friend bool KwVariableCreateWithName(KwNameRef name, KwVariable*& r_variable);
     friend bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable);
     friend void KwVariableDestroyGlobals();
@@ -188,15 +195,32 @@ inline void KwVariable::synchronize(KwExecContext& ctxt, bool notify) {
         propagate(ctxt, notify);
 }
 
-inline bool KwVariable::editTextInPlace(KwExecContext& ctxt, KwStringRef piece,
-                                        KwVariableSetMode mode) {
+inline KwStringRef KwVariable::textToEdit(KwVariableSetMode mode) {
     if (value_.type != kKwExecTypeStringRef || !KwStringIsMutable(value_.payload.stringRef) ||
         (mode != kKwVariableSetAfter && mode != kKwVariableSetBefore))
-        return false;
+        return nullptr;
     setFlag(kFlagEvaluatesToOwnName, false);
-    KwStringRef text = value_.payload.stringRef;
-    // A failed edit (no memory) leaves the text as it was, as the general store does.
+    return value_.payload.stringRef;
+}
+
+// A failed edit (no memory) leaves the text as it was, as the general store does.
+inline bool KwVariable::editTextInPlace(KwExecContext& ctxt, KwStringRef piece,
+                                        KwVariableSetMode mode) {
+    KwStringRef text = textToEdit(mode);
+    if (text == nullptr)
+        return false;
     if (mode == kKwVariableSetAfter ? KwStringAppend(text, piece) : KwStringPrepend(text, piece))
+        synchronize(ctxt, true);
+    return true;
+}
+
+inline bool KwVariable::editNativeTextInPlace(KwExecContext& ctxt, const char_t* chars,
+                                              uindex_t count, KwVariableSetMode mode) {
+    KwStringRef text = textToEdit(mode);
+    if (text == nullptr)
+        return false;
+    if (mode == kKwVariableSetAfter ? KwStringAppendNativeChars(text, chars, count)
+                                    : KwStringPrependNativeChars(text, chars, count))
         synchronize(ctxt, true);
     return true;
 }

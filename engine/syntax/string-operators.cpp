@@ -160,25 +160,29 @@ class JoinedParts {
                addText(ctxt, right, kKwExecErrorConcatRight);
     }
 
-    // The value of the whole chain.
-    void finish(KwExecContext& ctxt, KwExecValue& r_value) {
+    // The value of the whole chain, or true when a taker (if any) took it as native text.
+    bool finish(KwExecContext& ctxt, KwConcat::TextTaker take, void* taker,
+                KwExecValue& r_value) {
         if (data_ != nullptr) {
             r_value.payload.dataRef = data_;
             r_value.type = kKwExecTypeDataRef;
             data_ = nullptr;
-            return;
+            return false;
         }
         KwStringRef joined = nullptr;
         if (count_ == 0) {
+            if (take != nullptr && take(taker, ctxt, run_, run_length_))
+                return true;
             if (!KwStringCreateWithNativeChars(run_, run_length_, joined)) {
                 ctxt.setStatus(kKwExecStatusError);
-                return;
+                return false;
             }
         } else if (!flushRun(ctxt) || !joinParts(ctxt, joined)) {
-            return;
+            return false;
         }
         r_value.payload.stringRef = joined;
         r_value.type = kKwExecTypeStringRef;
+        return false;
     }
 
   private:
@@ -306,7 +310,8 @@ bool KwConcat::evaluatesItsChain() {
     return left_is_join_ == kYes;
 }
 
-void KwConcat::evalJoinChain(KwExecContext& ctxt, KwExecValue& r_value) {
+bool KwConcat::evalJoinChain(KwExecContext& ctxt, TextTaker take, void* taker,
+                             KwExecValue& r_value) {
     // The links from this one down; the chain's operands are the lowest link's left operand and
     // each link's right one, joined from the lowest link up.
     std::vector<KwConcat*> more;
@@ -333,7 +338,7 @@ void KwConcat::evalJoinChain(KwExecContext& ctxt, KwExecValue& r_value) {
             !second.eval(ctxt, link_at(0)->right, kKwExecErrorConcatRight) ||
             !joined.start(ctxt, first, second)) {
             FailLinksAbove(ctxt, count - 1);
-            return;
+            return false;
         }
     }
     for (size_t i = 1; i < count; i++) {
@@ -341,15 +346,23 @@ void KwConcat::evalJoinChain(KwExecContext& ctxt, KwExecValue& r_value) {
         if (!next.eval(ctxt, link_at(i)->right, kKwExecErrorConcatRight) ||
             !joined.add(ctxt, next)) {
             FailLinksAbove(ctxt, count - 1 - i);
-            return;
+            return false;
         }
     }
-    joined.finish(ctxt, r_value);
+    return joined.finish(ctxt, take, taker, r_value);
+}
+
+bool KwConcat::evalOfferingText(KwExecContext& ctxt, TextTaker take, void* taker,
+                                KwExecValue& r_value) {
+    if (evaluatesItsChain())
+        return evalJoinChain(ctxt, take, taker, r_value);
+    eval(ctxt, r_value);
+    return false;
 }
 
 void KwConcat::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     if (evaluatesItsChain()) {
-        evalJoinChain(ctxt, r_value);
+        evalJoinChain(ctxt, nullptr, nullptr, r_value);
         return;
     }
     KwValueRef a;

@@ -18,6 +18,7 @@
 #include "script/variable.h"
 #include "syntax/destination-variable.h"
 #include "syntax/literals.h"
+#include "syntax/string-operators.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ uint32_t KwPut::parse(KwScriptTokenizer& sp) {
     if (parseForm(sp) != kKwParseOk)
         return kKwParseError;
     literal_text_ = KwLiteralConstantText(value_);
+    join_value_ = dynamic_cast<KwConcat*>(value_);
     return kKwParseOk;
 }
 
@@ -176,13 +178,42 @@ inline bool KwPut::putTextInPlace(KwExecContext& ctxt, KwStringRef text) {
                                    form_ == kKwPutAfter ? kKwVariableSetAfter : kKwVariableSetBefore);
 }
 
+bool KwPut::putJoinedTextInPlace(void* put, KwExecContext& ctxt, const char_t* chars,
+                                 uindex_t count) {
+    KwPut& self = *static_cast<KwPut*>(put);
+    KwVariable* target = self.destination_->directVariable(ctxt);
+    return target != nullptr &&
+           target->editNativeTextInPlace(ctxt, chars, count,
+                                         self.form_ == kKwPutAfter ? kKwVariableSetAfter
+                                                                   : kKwVariableSetBefore);
+}
+
+// A chain of "&" is evaluated as evalExpr would (it evaluates its own chain), only it may hand
+// its text straight to the variable it edits.
+bool KwPut::evalValue(KwExecContext& ctxt, KwExecValue& r_value, bool& r_stored) {
+    r_stored = false;
+    if (join_value_ == nullptr || destination_ == nullptr || !join_value_->evaluatesItsChain() ||
+        (form_ != kKwPutAfter && form_ != kKwPutBefore))
+        return ctxt.evalExpr(value_, kKwExecErrorPutValue, r_value);
+    KwExecValue value;
+    r_stored = join_value_->evalOfferingText(ctxt, putJoinedTextInPlace, this, value);
+    if (ctxt.hasError()) {
+        KwExecValueRelease(value);
+        ctxt.throwError(kKwExecErrorPutValue);
+        return false;
+    }
+    r_value = value;
+    return true;
+}
+
 void KwPut::exec(KwExecContext& ctxt) {
     if (form_ == kFormCookie)
         return; // no server to take it: the store does nothing
     if (literal_text_ != nullptr && destination_ != nullptr && putTextInPlace(ctxt, literal_text_))
         return;
     KwExecValue value;
-    if (!ctxt.evalExpr(value_, kKwExecErrorPutValue, value))
+    bool stored;
+    if (!evalValue(ctxt, value, stored) || stored)
         return;
     if (destination_ != nullptr) {
         if (KwExecTypeIsValueRef(value.type) &&

@@ -6,6 +6,8 @@
 #include "foundation.h"
 #include "script/statement.h"
 
+class KwConcat;
+struct KwExecValue;
 class KwVariableRef;
 
 // "put value [into|after|before destination]": into a variable, the message box, or (server
@@ -30,9 +32,15 @@ class KwPut : public KwStatement {
     // Text after or before the text a plain variable holds editable: the usual pass of a loop
     // building a text, which edits it in place. False, nothing done, for every other store.
     bool putTextInPlace(KwExecContext& ctxt, KwStringRef text);
+    // The same for a chain of "&" written there from its own buffer (a KwConcat::TextTaker).
+    static bool putJoinedTextInPlace(void* put, KwExecContext& ctxt, const char_t* chars,
+                                     uindex_t count);
+    // The value, or true when it was a chain of "&" already put in place.
+    bool evalValue(KwExecContext& ctxt, KwExecValue& r_value, bool& r_stored);
 
     KwExpression* value_ = nullptr;
     KwStringRef literal_text_ = nullptr; // value_'s text when it is a literal one, lent
+    KwConcat* join_value_ = nullptr;      // value_ when it is "&", lent
     KwVariableRef* destination_ = nullptr; // null: the message box or the output
     class KwChunk* chunk_destination_ = nullptr; // a chunk of a variable, in place of destination_
     uint8_t form_ = 0;

@@ -193,35 +193,42 @@ extern "C" bool KwStringAppendCodepoint(KwStringRef string, codepoint_t codepoin
     return KwStringInsertCodepoint(string, UINT32_MAX, codepoint);
 }
 
+// The usual append, native text onto native text with room for it, copies the characters
+// straight in; false, nothing done, for everything the general edit must take.
+static bool AppendNativeCharsInPlace(KwStringRecord* string, const char_t* chars, uindex_t count) {
+    if (string == nullptr || (KwStringFlagsOf(string) & (kKwStringFlagMutable | kKwStringFlagIndirect |
+                                                         kKwStringFlagUtf16)) != kKwStringFlagMutable)
+        return false;
+    uindex_t length = string->length + count; // both below 2^31
+    if (string->capacity == 0 || length > string->capacity)
+        return false;
+    char_t* text = KwStringNativeChars(string);
+    if (count == 1) // the usual piece of a loop building a text
+        text[string->length] = chars[0];
+    else
+        std::memcpy(text + string->length, chars, count);
+    text[length] = 0;
+    string->length = length;
+    KwStringFinishNativeEdit(string);
+    return true;
+}
+
 extern "C" bool KwStringAppendNativeChars(KwStringRef string, const char_t* chars, uindex_t count) {
-    return KwStringInsertNativeChars(string, UINT32_MAX, chars, count);
+    return AppendNativeCharsInPlace(KwStringRecordOf(string), chars, count) ||
+           KwStringInsertNativeChars(string, UINT32_MAX, chars, count);
 }
 
 extern "C" bool KwStringAppendNativeChar(KwStringRef string, char_t char_) {
     return KwStringInsertNativeChar(string, UINT32_MAX, char_);
 }
 
-// The usual append, native text onto native text with room for it, copies the characters
-// straight in; everything else takes the general edit.
 extern "C" bool KwStringAppend(KwStringRef string_ref, KwStringRef other) {
     KwStringRecord* string = KwStringRecordOf(string_ref);
-    if (string != nullptr && other != nullptr &&
-        (KwStringFlagsOf(string) & (kKwStringFlagMutable | kKwStringFlagIndirect |
-                                    kKwStringFlagUtf16)) == kKwStringFlagMutable) {
+    if (string != nullptr && other != nullptr) {
         const KwStringRecord* source = KwStringResolve(other);
-        uindex_t length = string->length + source->length; // both below 2^31
-        if (source != string && KwStringRecordIsNative(source) && string->capacity != 0 &&
-            length <= string->capacity) {
-            char_t* chars = KwStringNativeChars(string);
-            if (source->length == 1) // the usual piece of a loop building a text
-                chars[string->length] = KwStringNativeChars(source)[0];
-            else
-                std::memcpy(chars + string->length, KwStringNativeChars(source), source->length);
-            chars[length] = 0;
-            string->length = length;
-            KwStringFinishNativeEdit(string);
+        if (source != string && KwStringRecordIsNative(source) &&
+            AppendNativeCharsInPlace(string, KwStringNativeChars(source), source->length))
             return true;
-        }
     }
     return KwStringInsert(string_ref, UINT32_MAX, other);
 }

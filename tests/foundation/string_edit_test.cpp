@@ -128,6 +128,31 @@ TEST(StringEdit, AppendingTextsKeepsTextAndFlags) {
         KwValueRelease(value);
 }
 
+// Native characters take the same way: straight in with room, else the general edit.
+TEST(StringEdit, AppendingNativeCharactersKeepsTextAndFlags) {
+    KwStringRef string = MakeMutable(u"");
+    const char_t abc[] = {'a', 'b', 'c'};
+    std::u16string expected;
+    for (int i = 0; i < 100; i++) { // past several steps of growth
+        ASSERT_TRUE(KwStringAppendNativeChars(string, abc, 1));
+        ASSERT_TRUE(KwStringAppendNativeChars(string, abc + 1, 2));
+        expected += u"abc";
+    }
+    ExpectText(string, expected);
+    KwStringRef frozen = nullptr;
+    ASSERT_TRUE(KwStringCopy(string, frozen));
+    ASSERT_TRUE(KwStringAppendNativeChars(string, abc, 3));
+    ExpectText(frozen, expected);
+    expected += u"abc";
+    KwStringRef omega = MakeUnits(u"\u03A9");
+    ASSERT_TRUE(KwStringAppend(string, omega));
+    ASSERT_TRUE(KwStringAppendNativeChars(string, abc, 2)); // onto UTF-16 text
+    expected += u"\u03A9ab";
+    ExpectText(string, expected);
+    for (KwStringRef value : {string, frozen, omega})
+        KwValueRelease(value);
+}
+
 TEST(StringEdit, RemovingAndKeepingRanges) {
     KwStringRef string = MakeMutable(u"0123456789");
     ASSERT_TRUE(KwStringRemove(string, 2, 3));

@@ -86,6 +86,36 @@ TEST_F(ValueCommands, PutAfterAndBeforeEditInPlace) {
     ExpectLogs(kCases, std::size(kCases));
 }
 
+// A chain of "&" put after or before an editable text is written from the chain's own buffer;
+// it gives what the joined text put there would, and fails as it would.
+TEST_F(ValueCommands, PutJoinedTextEditsInPlace) {
+    const Case kCases[] = {
+        {"put \"a\" into t\nput \"b\" after t\nput \"x\" & 1 & \"y\" after t\n"
+         "put \"<\" & 2.5 & \">\" before t\nnote t",
+         {"<2.5>abx1y"}},
+        {"put \"a\" into t\nput \"b\" after t\nput t into u\nput u & \"-\" & t after t\nnote t, u",
+         {"abab-ab,ab"}},
+        {"put \"a\" into t\nput \"b\" after t\nput \"\u2192\" & 1 & \"c\" after t\nnote t",
+         {"ab\u21921c"}},
+        {"put \"a\" & 1 & \"b\" into t\nput \"c\" & 2 & \"d\" after t\n"
+         "put \"e\" & 3 & \"f\" after t\nnote t",
+         {"a1bc2de3f"}},
+        {"put 1 into t\nadd 1 to t\nput \"c\" & 2 & \"d\" after t\nput \"\" & \"\" after t\nnote t",
+         {"2c2d"}},
+    };
+    ExpectLogs(kCases, std::size(kCases));
+    const char* kFailing = "put \"x\" & (\"q\" + 1) & \"y\"";
+    Strings general = RunErrors(("put \"a\" into t\nput 1 into u\n" + std::string(kFailing) +
+                                 " into t")
+                                    .c_str());
+    EXPECT_FALSE(general.empty());
+    EXPECT_EQ(RunErrors(("put \"a\" into msg\nput \"b\" after msg\n" + std::string(kFailing) +
+                         " after msg")
+                            .c_str()),
+              general);
+    EXPECT_EQ(messageBox(), "ab");
+}
+
 TEST_F(ValueCommands, PutWithoutDestinationWritesTheMessageBox) {
     ScriptObject object("on run\nput \"a\" into msg\nput \"b\" after message box\nend run");
     EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
@@ -324,10 +354,11 @@ TEST_F(ValueCommands, WatchersHearOfChangesInPlace) {
         heard.push_back(TextOf(KwNameGetString(variable.getName())));
     };
     ScriptObject object("on run\nput 0 into x\nput empty into t\nrepeat with i = 1 to 2\n"
-                        "add 1 to x\nput \"a\" after t\nend repeat\nend run");
+                        "add 1 to x\nput \"a\" after t\nput i & \",\" before t\n"
+                        "add item 1 of t to x\nend repeat\nend run");
     EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
     KwDebugVariableChangedHandler = nullptr;
-    EXPECT_EQ(heard, (Strings{"x", "t", "i", "i", "x", "t", "i", "x", "t"}));
+    EXPECT_EQ(heard, (Strings{"x", "t", "i", "i", "x", "t", "t", "x", "i", "x", "t", "t", "x"}));
 }
 
 } // namespace
