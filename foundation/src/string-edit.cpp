@@ -196,8 +196,8 @@ extern "C" bool KwStringAppendCodepoint(KwStringRef string, codepoint_t codepoin
 // The usual append, native text onto native text with room for it, copies the characters
 // straight in; false, nothing done, for everything the general edit must take.
 static bool AppendNativeCharsInPlace(KwStringRecord* string, const char_t* chars, uindex_t count) {
-    if (string == nullptr || (KwStringFlagsOf(string) & (kKwStringFlagMutable | kKwStringFlagIndirect |
-                                                         kKwStringFlagUtf16)) != kKwStringFlagMutable)
+    constexpr uint32_t kFlags = kKwStringFlagMutable | kKwStringFlagIndirect | kKwStringFlagUtf16;
+    if (string == nullptr || (KwStringFlagsOf(string) & kFlags) != kKwStringFlagMutable)
         return false;
     uindex_t length = string->length + count; // both below 2^31
     if (string->capacity == 0 || length > string->capacity)
