@@ -293,10 +293,12 @@ TEST_F(ValueCommands, WatchersHearOfChangesInPlace) {
         heard.push_back(TextOf(KwNameGetString(variable.getName())));
     };
     ScriptObject object("on run\nput 0 into x\nput empty into t\nrepeat with i = 1 to 2\n"
-                        "add 1 to x\nput \"a\" after t\nend repeat\nend run");
+                        "add 1 to x\nput x * 2 into x\nput \"a\" after t\nend repeat\n"
+                        "note x\nend run");
     EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
     KwDebugVariableChangedHandler = nullptr;
-    EXPECT_EQ(heard, (Strings{"x", "t", "i", "i", "x", "t", "i", "x", "t"}));
+    EXPECT_EQ(heard, (Strings{"x", "t", "i", "i", "x", "x", "t", "i", "x", "x", "t"}));
+    EXPECT_EQ(object.log, Strings{"6"});
 }
 
 } // namespace
