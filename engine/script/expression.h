@@ -44,6 +44,9 @@ class KwExpression {
     virtual KwVariable* evalVariable(KwExecContext& ctxt);
     // The node as a variable reference, lent; default none.
     virtual KwVariableRef* getVariableReference();
+    // The number arithmetic always reads from the node, known without evaluating it (a literal's
+    // number); default: false, the node must be evaluated.
+    virtual bool getLiteralNumber(double& r_number) const;
 
     // Records the tokenizer's error position (line, and the previous token's column).
     void initPosition(const KwScriptTokenizer& sp);

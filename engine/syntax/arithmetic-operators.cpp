@@ -67,6 +67,10 @@ constexpr ArithmeticForm kWrapForm{kKwExecErrorWrapLeft,
 // The operand as a double or an array; on failure its code is listed (after any error of its
 // own) and nothing is held.
 bool EvalOperand(KwExecContext& ctxt, KwExpression* operand, uint16_t error, KwExecValue& r_value) {
+    if (operand != nullptr && operand->getLiteralNumber(r_value.payload.doubleValue)) {
+        r_value.type = kKwExecTypeDouble; // what converting the literal's value would give
+        return true;
+    }
     KwExecValue value;
     if (!KwOperandIsPresent(ctxt, operand, error) || !ctxt.evalExpr(operand, error, value))
         return false;
