@@ -49,6 +49,9 @@ class KwExpression {
     // what the converted value would be, and false means it failed with the context in error).
     // Default: not taken, nothing evaluated.
     virtual bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done);
+    // The number arithmetic always reads from the node, known without evaluating it (a literal's
+    // number); default: false, the node must be evaluated.
+    virtual bool getLiteralNumber(double& r_number) const;
 
     // Records the tokenizer's error position (line, and the previous token's column).
     void initPosition(const KwScriptTokenizer& sp);

@@ -30,6 +30,9 @@ class KwPut : public KwStatement {
     // Text after or before the text a plain variable holds editable: the usual pass of a loop
     // building a text, which edits it in place. False, nothing done, for every other store.
     bool putTextInPlace(KwExecContext& ctxt, KwStringRef text);
+    // A number into a plain variable that holds a number: stored in place. False, nothing
+    // done, for every other store.
+    bool putNumberInPlace(KwExecContext& ctxt, double number);
 
     KwExpression* value_ = nullptr;
     KwStringRef literal_text_ = nullptr; // value_'s text when it is a literal one, lent
