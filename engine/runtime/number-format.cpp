@@ -153,8 +153,14 @@ bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_stri
             end -= 1; // every decimal went: the point goes too
     }
     size_t start = 0;
-    if (text[0] == '-' && strspn(text + 1, "0.") >= end - 1)
-        start = 1; // "-0" and "-0.00" are plain zero
+    if (text[0] == '-' && strspn(text + 1, "0.") >= end - 1) {
+        // "-0" and "-0.00" are plain zero. Where the sign took a place of the padded width, a
+        // zero takes it back, so that zero is as wide as any other number in the format.
+        if (size_t(length) <= format.width)
+            text[0] = '0';
+        else
+            start = 1;
+    }
 
     KwStringRef string;
     bool made = KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text + start),

@@ -59,6 +59,10 @@ KwVariableRef* KwExpression::getVariableReference() {
     return nullptr;
 }
 
+bool KwExpression::getLiteralNumber(double&) const {
+    return false;
+}
+
 void KwExpression::initPosition(const KwScriptTokenizer& sp) {
     line = sp.getLine();
     column = sp.errorColumn();

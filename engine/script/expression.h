@@ -52,6 +52,9 @@ class KwExpression {
     // The node's value for an arithmetic operand: what eval gives, or a double where the node
     // reads its text in place as the very number converting that text would give. Default: eval.
     virtual void evalPreferringNumber(KwExecContext& ctxt, KwExecValue& r_value);
+    // The number arithmetic always reads from the node, known without evaluating it (a literal's
+    // number); default: false, the node must be evaluated.
+    virtual bool getLiteralNumber(double& r_number) const;
 
     // Records the tokenizer's error position (line, and the previous token's column).
     void initPosition(const KwScriptTokenizer& sp);

@@ -37,6 +37,12 @@ void KwFunctionCall::eval(KwExecContext& ctxt, KwExecValue& r_value) {
         ctxt.setStatus(kKwExecStatusError);
         return;
     }
+    // A number the function returned plainly comes out as the double it is, boxed by no one.
+    if (Kwresultmode == kKwResultModePlain && Kwresult != nullptr && Kwresult->holdsNumber()) {
+        r_value.payload.doubleValue = Kwresult->getNumber();
+        r_value.type = kKwExecTypeDouble;
+        return;
+    }
     KwValueRef value = nullptr;
     bool copied = Kwresultmode == kKwResultModeForError || Kwresult == nullptr
                       ? (value = KwValueRetain(kKwEmptyString), true)

@@ -60,8 +60,8 @@ class KwGroupBase : public KwCardControl {
 
     // The message path through the group; from null means the group must not pass it on, which
     // is how a card offers a message to its backgrounds.
-    virtual KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
-                                KwObject* from) = 0;
+    KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
+                        KwObject* from) override = 0;
     // The control of the type and id among the group's controls, nested groups included.
     virtual KwObject* findControlById(KwObjectTypeCode type, uint32_t id) = 0;
     // The group's own groups get their open (or pre-open) and close messages; false when a send

@@ -11,7 +11,6 @@
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
 #include "syntax/destination-variable.h"
-#include "syntax/literals.h"
 
 struct KwArithmeticCommandForm {
     bool destination_first; // multiply and divide: "destination by amount"
@@ -81,7 +80,7 @@ uint32_t KwArithmeticCommand::parse(KwScriptTokenizer& sp) {
 uint32_t KwArithmeticCommand::parseOperand(KwScriptTokenizer& sp) {
     if (KwParseClauseExpression(sp, false, true, form_.parse_operand, operand_) != kKwParseOk)
         return kKwParseError;
-    amount_is_constant_ = KwLiteralConstantNumber(operand_, constant_amount_);
+    amount_is_constant_ = operand_->getLiteralNumber(constant_amount_);
     amount_variable_ = dynamic_cast<KwVariableRef*>(operand_);
     return kKwParseOk;
 }

@@ -9,10 +9,21 @@ static void handOut(KwValueRef value, KwExecValue& r_value) {
     r_value.type = kKwExecTypeValueRef;
 }
 
+// The text a literal hands out, when it is text.
+static KwStringRef TextOf(KwValueRef value) {
+    return KwValueGetTypeCode(value) == kKwValueTypeCodeString ? static_cast<KwStringRef>(value)
+                                                               : nullptr;
+}
+
 KwLiteral::KwLiteral(KwValueRef value, double number) : m_value(value), m_number(number) {}
 
 KwLiteral::~KwLiteral() {
     KwValueRelease(m_value);
+}
+
+bool KwLiteral::getLiteralNumber(double& r_number) const {
+    r_number = m_number;
+    return m_number != kKwScriptConstantNoNumber;
 }
 
 void KwLiteral::eval(KwExecContext&, KwExecValue& r_value) {
@@ -24,7 +35,14 @@ void KwLiteral::eval(KwExecContext&, KwExecValue& r_value) {
     handOut(m_value, r_value);
 }
 
-KwUnquotedLiteral::KwUnquotedLiteral(KwValueRef value) : m_value(value) {}
+// The text of a written number carries its number from the tokenizer on; a text that is
+// read as a number only later goes the general way each time.
+KwUnquotedLiteral::KwUnquotedLiteral(KwValueRef value) : m_value(value) {
+    KwStringRef text = TextOf(value);
+    // Empty text reads as 0 but remembers no number: the general way handles it.
+    m_has_number = text != nullptr && !KwStringIsEmpty(text) &&
+                   KwStringGetNumericValue(text, m_number);
+}
 
 KwUnquotedLiteral::~KwUnquotedLiteral() {
     KwValueRelease(m_value);
@@ -34,10 +52,9 @@ void KwUnquotedLiteral::eval(KwExecContext&, KwExecValue& r_value) {
     handOut(m_value, r_value);
 }
 
-// The text a literal hands out, when it is text.
-static KwStringRef TextOf(KwValueRef value) {
-    return KwValueGetTypeCode(value) == kKwValueTypeCodeString ? static_cast<KwStringRef>(value)
-                                                               : nullptr;
+bool KwUnquotedLiteral::getLiteralNumber(double& r_number) const {
+    r_number = m_number;
+    return m_has_number;
 }
 
 KwStringRef KwLiteralConstantText(KwExpression* expr) {
@@ -46,15 +63,4 @@ KwStringRef KwLiteralConstantText(KwExpression* expr) {
                                                                   : nullptr;
     auto* literal = dynamic_cast<KwUnquotedLiteral*>(expr);
     return literal != nullptr ? TextOf(literal->getValue()) : nullptr;
-}
-
-bool KwLiteralConstantNumber(KwExpression* expr, double& r_number) {
-    if (auto* constant = dynamic_cast<KwLiteral*>(expr)) {
-        r_number = constant->getNumber();
-        return r_number != kKwScriptConstantNoNumber;
-    }
-    auto* literal = dynamic_cast<KwUnquotedLiteral*>(expr);
-    KwStringRef text = literal != nullptr ? TextOf(literal->getValue()) : nullptr;
-    // Empty text reads as 0 but remembers no number: the general way handles it.
-    return text != nullptr && !KwStringIsEmpty(text) && KwStringGetNumericValue(text, r_number);
 }

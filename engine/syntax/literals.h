@@ -15,6 +15,8 @@ class KwLiteral : public KwExpression {
     ~KwLiteral() override;
 
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+    // The constant's number, when it has one.
+    bool getLiteralNumber(double& r_number) const override;
 
     KwValueRef getValue() const { return m_value; } // lent
     double getNumber() const { return m_number; }
@@ -32,16 +34,17 @@ class KwUnquotedLiteral : public KwExpression {
     ~KwUnquotedLiteral() override;
 
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+    // The number the text of a written number carries, which arithmetic reads from it.
+    bool getLiteralNumber(double& r_number) const override;
 
     KwValueRef getValue() const { return m_value; } // lent
 
   private:
     KwValueRef m_value;
+    double m_number = 0;
+    bool m_has_number = false;
 };
 
 // What a literal node always evaluates to, for the commands that skip its evaluation. The text
 // (lent) of a written or quoted text, or of a constant without a number; null for other nodes.
 KwStringRef KwLiteralConstantText(KwExpression* expr);
-// The number arithmetic reads from a literal: a constant's number, or the one the text of a
-// written number carries; false for other nodes.
-bool KwLiteralConstantNumber(KwExpression* expr, double& r_number);

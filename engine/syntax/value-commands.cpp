@@ -206,6 +206,16 @@ bool KwPut::evalValue(KwExecContext& ctxt, KwExecValue& r_value, bool& r_stored)
     return true;
 }
 
+inline bool KwPut::putNumberInPlace(KwExecContext& ctxt, double number) {
+    if (form_ != kKwPutInto)
+        return false;
+    KwVariable* target = destination_->directVariable(ctxt);
+    if (target == nullptr || !target->holdsNumber())
+        return false;
+    target->storeNumber(ctxt, number);
+    return true;
+}
+
 void KwPut::exec(KwExecContext& ctxt) {
     if (form_ == kFormCookie)
         return; // no server to take it: the store does nothing
@@ -216,6 +226,8 @@ void KwPut::exec(KwExecContext& ctxt) {
     if (!evalValue(ctxt, value, stored) || stored)
         return;
     if (destination_ != nullptr) {
+        if (value.type == kKwExecTypeDouble && putNumberInPlace(ctxt, value.payload.doubleValue))
+            return;
         if (KwExecTypeIsValueRef(value.type) &&
             KwValueGetTypeCode(value.payload.valueRef) == kKwValueTypeCodeString &&
             putTextInPlace(ctxt, value.payload.stringRef)) {
@@ -346,9 +358,22 @@ uint32_t KwReturn::parse(KwScriptTokenizer& sp) {
 }
 
 void KwReturn::exec(KwExecContext& ctxt) {
-    KwValueRef value = nullptr;
-    if (!ctxt.evalExprAsValue(value_, kKwExecErrorReturnValue, value))
+    KwExecValue evaluated;
+    if (!ctxt.evalExpr(value_, kKwExecErrorReturnValue, evaluated))
         return;
+    // A number returned plainly stays a double in the result, unboxed: a function call hands it
+    // on as it stands, and a reader of the result boxes it only when it asks for a value.
+    if (mode_ == kPlain && evaluated.type == kKwExecTypeDouble) {
+        ctxt.setTheResultToNumber(evaluated.payload.doubleValue);
+        ctxt.setStatus(kKwExecStatusReturnHandler);
+        return;
+    }
+    KwValueRef value = nullptr;
+    if (!KwExecTypeToValueRef(ctxt, evaluated.type, evaluated.payload, value) || ctxt.hasError()) {
+        KwValueRelease(value);
+        ctxt.throwError(kKwExecErrorReturnValue);
+        return;
+    }
     switch (mode_) {
     case kPlain:
         KwEngineExecReturn(ctxt, value);

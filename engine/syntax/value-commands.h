@@ -37,6 +37,9 @@ class KwPut : public KwStatement {
                                      uindex_t count);
     // The value, or true when it was a chain of "&" already put in place.
     bool evalValue(KwExecContext& ctxt, KwExecValue& r_value, bool& r_stored);
+    // A number into a plain variable that holds a number: stored in place. False, nothing
+    // done, for every other store.
+    bool putNumberInPlace(KwExecContext& ctxt, double number);
 
     KwExpression* value_ = nullptr;
     KwStringRef literal_text_ = nullptr; // value_'s text when it is a literal one, lent

@@ -1,9 +1,11 @@
 // Writes the fuzz targets' seed corpora: valid inputs made by the engine's own code.
 // Usage: fuzz_seeds DIRECTORY   (makes DIRECTORY/pickle, DIRECTORY/script, DIRECTORY/variable,
-// DIRECTORY/stack_io and DIRECTORY/stack_file)
+// DIRECTORY/stack_io, DIRECTORY/stack_file and DIRECTORY/group_record)
+#include "../engine/stacks/group_record_standin.h"
 #include "foundation-stream.h"
 #include "fuzz-support.h"
 #include "object-record-support.h"
+#include "objects/object-pool.h"
 #include "runtime/binary-blobs.h"
 #include "runtime/legacy-arrays.h"
 #include "runtime/name-constants.h"
@@ -331,6 +333,46 @@ void WriteStackFileSeeds(Corpus& corpus) {
     corpus.add("on startUp\nend startUp");
 }
 
+// Group records as the group record target reads them, after their tag: a bare group, and one
+// with a label, margins, clipsToRect, an own scrollbar, a child, a nested group and custom
+// property sets whose default set holds keys that differ only in case.
+void WriteGroupRecordSeeds(Corpus& corpus) {
+    InstallRecordStandins();
+    KwGroup bare;
+    bare.assignId(5);
+    KwGroup full;
+    full.assignId(1004);
+    FuzzRequire(full.assignNameFromCString("Box"));
+    KwStringRef label = Text("Label \xC3\xA9");
+    full.assignLabel(label);
+    KwValueRelease(label);
+    full.setMargins(0);
+    full.setOption(true, kKwGroupOptionClipsToRect);
+    full.applyRect(KwRectangleMake(10, 10, 200, 100));
+    full.setVScrollbar(new StandinScrollbar);
+    auto* child = new StandinControl;
+    child->assignId(1005);
+    child->applyRect(KwRectangleMake(20, 20, 50, 20));
+    full.appendAndOpenControl(child);
+    auto* nested = new KwGroup;
+    nested->assignId(1006);
+    auto* inner = new StandinControl;
+    inner->assignId(1007);
+    nested->appendAndOpenControl(inner);
+    full.appendAndOpenControl(nested);
+    KwStringRef one = Text("1"), two = Text("2");
+    FuzzRequire(full.storeCustomProperty(kKwEmptyName, KwNAME("d"), true, one) &&
+                full.storeCustomProperty(kKwEmptyName, KwNAME("D"), true, two) &&
+                full.storeCustomProperty(KwNAME("Extra"), KwNAME("x"), false, one));
+    KwValueRelease(one);
+    KwValueRelease(two);
+    for (KwGroup* group : {&bare, &full}) {
+        Bytes record = Written({}, [group](KwFileHandle* h) { return group->save(h, 0, false, 8100); });
+        record.erase(record.begin()); // the tag, which the group's caller reads
+        corpus.add(record);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -341,16 +383,20 @@ int main(int argc, char** argv) {
     FuzzStartFoundation();
     KwInitializeNames();
     KwScriptErrorListsCreate();
+    FuzzRequire(KwObjectPoolInitialize());
     Corpus pickle(argv[1], "pickle"), script(argv[1], "script"), variable(argv[1], "variable"),
-        stack_io(argv[1], "stack_io"), stack_file(argv[1], "stack_file");
+        stack_io(argv[1], "stack_io"), stack_file(argv[1], "stack_file"),
+        group_record(argv[1], "group_record");
     WritePickleSeeds(pickle);
     WriteScriptSeeds(script);
     WriteVariableSeeds(variable);
     WriteStackIOSeeds(stack_io);
     WriteStackFileSeeds(stack_file);
-    std::printf("seeds: pickle %zu, script %zu, variable %zu, stack_io %zu, stack_file %zu\n",
+    WriteGroupRecordSeeds(group_record);
+    std::printf("seeds: pickle %zu, script %zu, variable %zu, stack_io %zu, stack_file %zu, "
+                "group_record %zu\n",
                 pickle.count(), script.count(), variable.count(), stack_io.count(),
-                stack_file.count());
+                stack_file.count(), group_record.count());
     KwScriptErrorListsDestroy();
     KwFinalizeNames();
     KwFinalize();

@@ -223,6 +223,7 @@ TEST(NumberText, FormatReal) {
         {0.5, {8, 6, 0}, "0.5"},             {-0.0000001, {8, 6, 0}, "0"},
         {1.5, {5, 2, 2}, "01.50"},           {1.5, {4, 2, 0}, "1.5"},
         {-0.0001, {4, 2, 0}, "0"},           {-3, {5, 2, 2}, "-3.00"},
+        {-0.4, {3, 0, 0}, "000"},            {-0.001, {5, 2, 2}, "00.00"},
     };
     for (const auto& c : cases) {
         KwStringRef text;
@@ -244,7 +245,8 @@ TEST(NumberText, FormatRealOfWholeNumbers) {
         const char* text;
     } cases[] = {
         {0, {8, 6, 0}, "0"},
-        {-0.0, {3, 0, 0}, "00"}, // the general path drops the sign after padding
+        {-0.0, {3, 0, 0}, "000"}, // zero padded as wide as the format, with no sign
+        {-0.0, {5, 2, 2}, "00.00"},
         {7, {3, 0, 0}, "007"},
         {-7, {3, 0, 0}, "-07"},
         {7, {6, 2, 1}, "007.0"},

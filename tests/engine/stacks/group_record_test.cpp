@@ -189,4 +189,29 @@ TEST_F(GroupRecordTest, ClipsToRectTravelsInTheExtensionBlock) {
     }
 }
 
+// Keys that differ only in case share a slot of the array's table, and the writer lists them in
+// table order, which reading them back may reverse: what must survive every round trip is each
+// key with its own value.
+TEST_F(GroupRecordTest, CustomKeysThatDifferOnlyInCaseKeepTheirValuesOverRoundTrips) {
+    Bytes record = Hex("05 00000001 0000 00000000" // tag, id, empty name, flags
+                       "0000 0000 0000"            // slot mask, colour count, extended flags
+                       "0000 0000 0000 0000 00"    // rectangle, check byte
+                       "18 0000 0D 00000002"       // the default set: a keyed array of two
+                       "0001 64 08 0001 31"        // "d": "1"
+                       "0001 44 08 0001 32"        // "D": "2"
+                       "06");
+    Bytes bytes = record;
+    for (int round = 0; round < 3; round++) {
+        KwGroup read;
+        ASSERT_EQ(Load(bytes, read), kKwIOStatusNormal) << round;
+        Owned<__KwValue> lower, upper;
+        ASSERT_TRUE(read.fetchCustomProperty(kKwEmptyName, KwNAME("d"), true, lower.out()));
+        ASSERT_TRUE(read.fetchCustomProperty(kKwEmptyName, KwNAME("D"), true, upper.out()));
+        EXPECT_TRUE(KwValueIsEqualTo(lower.get(), KwSTR("1"))) << round;
+        EXPECT_TRUE(KwValueIsEqualTo(upper.get(), KwSTR("2"))) << round;
+        bytes = Save(read);
+        EXPECT_EQ(bytes.size(), record.size()) << round;
+    }
+}
+
 } // namespace

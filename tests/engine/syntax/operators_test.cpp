@@ -656,6 +656,9 @@ TEST_F(OperatorsTest, PrecedenceInScriptText) {
         {"\"a\" & 1 + 2", "a3"},   {"not 1 = 2", "false"}, // "not" binds tighter than "="
         {"1 < 2 = 2 > 1", "true"},
         {"(2 ^ 32 + 5) bitand 7", "5"}, // bit operands are taken modulo 2^32
+        // Literal operands give arithmetic their numbers as converting their text would.
+        {"1.50 + 1", "2.5"},       {"\"2\" * 3 - 1e1", "-4"},       {"\"\" + 1", "1"},
+        {"pi - pi", "0"},          {"1 + \" 1\"", "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -287,11 +287,18 @@ TEST_F(ValueCommands, ArithmeticOnANumberHeldInPlace) {
         {"put 1 into x\nadd 1 to x\nput \"a\" after x\nnote x", {"2a"}}, // read back as text
         {"put 1 into x\nadd 1 to x\nput 5 into x[1]\nadd 1 to x\nnote x[1]", {"6"}},
         {"put 1 into x\nadd 1 to x\nadd x to x\nnote x", {"4"}},
+        // Operators read a number held in place as evaluating the variable would.
+        {"put 1 into x\nadd 1 to x\nnote x * 3 + x, x - 1", {"8,1"}},
+        {"put 1 into a[1]\nput 2 into n\nadd 0 to n\nput a + n into b\nnote b[1]", {"3"}},
     };
     ExpectLogs(kCases, std::size(kCases));
-    // A parameter by reference changes the caller's variable, which held a number.
-    const Case kByReference[] = {{"put 1 into v\nadd 1 to v\nbump v\nbump v\nnote v", {"4"}}};
-    ExpectLogs(kByReference, 1, "\non bump @p\nadd 1 to p\nend bump");
+    // A parameter by reference changes the caller's variable, which held a number, and reads it.
+    const Case kByReference[] = {
+        {"put 1 into v\nadd 1 to v\nbump v\nbump v\nnote v", {"4"}},
+        {"put 1 into v\nadd 1 to v\nbump v\nnote twice(v), twice(2)", {"6,4"}},
+    };
+    ExpectLogs(kByReference, std::size(kByReference),
+               "\non bump @p\nadd 1 to p\nend bump\nfunction twice @q\nreturn q + q\nend twice");
 }
 
 TEST_F(ValueCommands, ArithmeticFailuresLeaveTheDestination) {
@@ -354,11 +361,14 @@ TEST_F(ValueCommands, WatchersHearOfChangesInPlace) {
         heard.push_back(TextOf(KwNameGetString(variable.getName())));
     };
     ScriptObject object("on run\nput 0 into x\nput empty into t\nrepeat with i = 1 to 2\n"
-                        "add 1 to x\nput \"a\" after t\nput i & \",\" before t\n"
-                        "add item 1 of t to x\nend repeat\nend run");
+                        "add 1 to x\nput x * 2 into x\nput \"a\" after t\n"
+                        "put i & \",\" before t\nadd item 1 of t to x\nend repeat\n"
+                        "note x\nend run");
     EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
     KwDebugVariableChangedHandler = nullptr;
-    EXPECT_EQ(heard, (Strings{"x", "t", "i", "i", "x", "t", "t", "x", "i", "x", "t", "t", "x"}));
+    EXPECT_EQ(heard, (Strings{"x", "t", "i", "i", "x", "x", "t", "t", "x", "i", "x", "x", "t", "t",
+                              "x"}));
+    EXPECT_EQ(object.log, Strings{"10"});
 }
 
 } // namespace
