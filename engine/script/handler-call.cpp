@@ -138,6 +138,7 @@ void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRe
         if (list->findHandler(kind, name, handler) != kKwExecStatusNormal || !handler->isPrivate())
             handler = nullptr;
     uint16_t failure = function_call ? kKwExecErrorFunctionCall : kKwExecErrorCommandCall;
+    KwOuterParameterBindings outer(parameters); // back once this call's are released
     if (!BindParameters(ctxt, parameters,
                         function_call ? kKwExecErrorFunctionParameter
                                       : kKwExecErrorCommandParameter)) {
