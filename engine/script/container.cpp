@@ -38,6 +38,22 @@ void KwContainer::destroy() {
     path_length = 0;
 }
 
+bool KwContainer::assign(const KwContainer& other) {
+    KwNameRef* keys = nullptr;
+    if (other.path_length > 0) {
+        if (!KwMemoryNewArray(other.path_length, keys))
+            return false;
+        for (uint32_t i = 0; i < other.path_length; i++)
+            keys[i] = KwValueRetain(other.path[i]);
+    }
+    destroy();
+    variable = other.variable;
+    path = keys;
+    path_length = other.path_length;
+    case_sensitive = other.case_sensitive;
+    return true;
+}
+
 void KwContainerFree(KwContainer* container) {
     if (container == nullptr)
         return;

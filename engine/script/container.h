@@ -14,6 +14,9 @@ struct KwContainer {
 
     // Releases the keys and frees the path.
     void destroy();
+    // Addresses what the other addresses, with keys of its own; false (nothing changed) when
+    // memory runs out.
+    bool assign(const KwContainer& other);
 
     bool eval(KwExecContext& ctxt, KwValueRef& r_value);
     // The held exec value for the whole variable, else the element's value (kind any value).

@@ -31,11 +31,12 @@ static bool BindParameters(KwExecContext& ctxt, KwParameter* parameters, uint16_
         KwExpression* expression = parameter->getExpression();
         if (expression == nullptr)
             continue; // a value given by whoever built the list
-        if (KwVariableRef* reference = expression->getVariableReference()) {
-            // A whole variable binds without a new container; one still to be computed (its
-            // computation failed) goes through evalContainer, which reports the failure.
-            KwVariable* whole = reference->evalVariable(ctxt);
-            if (whole != nullptr && !whole->isDeferred()) {
+        // A chunk answers its variable's reference too, but its value is no variable's.
+        KwVariableRef* reference = expression->getVariableReference();
+        if (reference != nullptr && static_cast<KwExpression*>(reference) == expression) {
+            // A whole variable binds without a new container; one still to be computed goes
+            // through evalContainer, which reports a failure of the computation.
+            if (KwVariable* whole = reference->evalVariable(ctxt)) {
                 parameter->bindWhole(whole);
                 continue;
             }
@@ -137,6 +138,7 @@ void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRe
         if (list->findHandler(kind, name, handler) != kKwExecStatusNormal || !handler->isPrivate())
             handler = nullptr;
     uint16_t failure = function_call ? kKwExecErrorFunctionCall : kKwExecErrorCommandCall;
+    KwOuterParameterBindings outer(parameters); // back once this call's are released
     if (!BindParameters(ctxt, parameters,
                         function_call ? kKwExecErrorFunctionParameter
                                       : kKwExecErrorCommandParameter)) {

@@ -39,11 +39,11 @@ static bool GiveDeclaredValue(KwVariable& local, KwValueRef initial_value,
 }
 
 void KwHandler::destroyRun(Run& x_run) {
-    for (uint32_t i = 0; i < x_run.parameter_capacity; i++)
-        if (x_run.parameter_variables[i] != nullptr) {
-            KwContainerFree(x_run.parameters[i]);
+    for (uint32_t i = 0; i < x_run.parameter_capacity; i++) {
+        KwContainerFree(x_run.parameters[i]);
+        if (x_run.parameter_variables[i] != nullptr)
             x_run.parameter_variables[i]->destroy();
-        }
+    }
     for (uint32_t i = 0; i < x_run.local_count; i++)
         x_run.locals[i]->destroy();
     KwMemoryDeleteArray(x_run.parameters);
@@ -76,6 +76,10 @@ void KwHandler::recycleRun(Run& x_run) {
     for (uint32_t i = 0; i < x_run.parameter_count; i++)
         if (x_run.parameter_variables[i] != nullptr)
             x_run.parameter_variables[i]->clear();
+        else if (x_run.parameters[i] != nullptr) { // a by-reference slot's copy
+            x_run.parameters[i]->destroy();
+            x_run.parameters[i]->variable = nullptr;
+        }
     Run& spare = spare_runs_[spare_run_count_++];
     spare = x_run;
     spare.parameter_count = 0;
@@ -102,9 +106,10 @@ bool KwHandler::widenParameterSlots(Run& x_run, uint32_t count) {
     return true;
 }
 
-// Binds the formal parameters of one run to the actual ones: by reference to the container the
-// call bound, by value to a copy in a variable of the handler's own (kept from an earlier run,
-// where the arrays come from one).
+// Binds the formal parameters of one run to the actual ones: by reference to a copy of the
+// container the call bound, by value to a copy in a variable of the handler's own (kept from an
+// earlier run, where the arrays come from one). The run owns every container: a recursive call
+// from the same call site rebinds that site's parameters while this run still uses them.
 bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run& x_run) {
     uint32_t formal_count = uint32_t(formals_.size());
     x_run.param_count = KwParameter::count(parameters);
@@ -119,7 +124,11 @@ bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run
         if (formal != nullptr && formal->by_reference) {
             if (actual == nullptr || actual->getContainer() == nullptr)
                 return false;
-            x_run.parameters[i] = actual->getContainer();
+            if (x_run.parameters[i] == nullptr && !KwContainerCreate(nullptr, x_run.parameters[i]))
+                return false;
+            if (!x_run.parameters[i]->assign(*actual->getContainer()))
+                return false;
+            x_run.parameter_count = i + 1;
             actual = actual->getNext();
             continue;
         }

@@ -116,17 +116,17 @@ class KwHandler {
         KwNameRef name;
         KwValueRef value;
     };
-    // The slots of one run. Owned: the locals, the parameter containers of by-value parameters
-    // and their variables; the containers of by-reference parameters are the caller's. The
+    // The slots of one run. Owned: the locals, every parameter container and the variables of
+    // by-value parameters; a by-reference parameter's container is a copy of the caller's. The
     // parameter arrays hold parameter_capacity slots, of which the run uses parameter_count; a
-    // by-value slot keeps its variable and container across the runs that reuse the arrays.
+    // slot keeps its container (and variable) across the runs that reuse the arrays.
     struct Run {
         KwVariable** locals = nullptr;
         uint32_t local_count = 0;
         KwContainer** parameters = nullptr;
         uint32_t parameter_count = 0;
         uint32_t parameter_capacity = 0;
-        KwVariable** parameter_variables = nullptr; // parallel; null where borrowed
+        KwVariable** parameter_variables = nullptr; // parallel; null for by-reference slots
         uint32_t param_count = 0;
     };
     // Ended runs kept for reuse: enough for a few nested runs, few enough that deep recursion

@@ -77,6 +77,42 @@ void KwParameter::bindWhole(KwVariable* variable) {
     whole_.variable = variable;
 }
 
+KwParameter::Binding KwParameter::takeBinding() {
+    Binding binding{container, whole_.variable, value};
+    container = nullptr;
+    value = KwExecValue{};
+    return binding;
+}
+
+void KwParameter::restoreBinding(Binding& x_binding) {
+    clear();
+    container = x_binding.container;
+    whole_.variable = x_binding.whole;
+    value = x_binding.value;
+    x_binding = Binding{};
+}
+
+KwOuterParameterBindings::KwOuterParameterBindings(KwParameter* parameters)
+    : parameters_(parameters) {
+    bool in_use = false;
+    for (KwParameter* p = parameters; p != nullptr && !in_use; p = p->getNext())
+        in_use = p->getExpression() != nullptr && p->isBound();
+    if (!in_use)
+        return;
+    for (KwParameter* p = parameters; p != nullptr; p = p->getNext())
+        if (p->getExpression() != nullptr)
+            saved_.push_back(p->takeBinding());
+}
+
+KwOuterParameterBindings::~KwOuterParameterBindings() {
+    if (saved_.empty())
+        return;
+    size_t i = 0;
+    for (KwParameter* p = parameters_; p != nullptr; p = p->getNext())
+        if (p->getExpression() != nullptr)
+            p->restoreBinding(saved_[i++]);
+}
+
 bool KwParameter::evalContainer(KwExecContext& ctxt, KwContainer*& r_container) {
     return expression != nullptr && expression->evalContainer(ctxt, r_container);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "exec/exec-value.h"
 #include "script/container.h"
@@ -68,6 +69,17 @@ class KwParameter {
     void setNext(KwParameter* parameter) { next = parameter; }
     const KwExecValue& getHeldValue() const { return value; }
 
+    // What a call bound the parameter to, taken out (the parameter is then unbound and holds no
+    // value) and put back over whatever it holds by then.
+    struct Binding {
+        KwContainer* container = nullptr;
+        KwVariable* whole = nullptr; // the variable of the parameter's own container
+        KwExecValue value{};
+    };
+    bool isBound() const { return container != nullptr || value.type != kKwExecTypeNone; }
+    Binding takeBinding();
+    void restoreBinding(Binding& x_binding);
+
     // Deletes first and every parameter after it.
     static void deleteList(KwParameter* first);
     // The number of parameters from first on.
@@ -85,4 +97,20 @@ class KwParameter {
     KwContainer* container = nullptr;
     KwContainer whole_; // what bindWhole lends; never holds a path
     KwExecValue value; // kind none until something is held
+};
+
+// A call through a parameter list that a call from the same site still uses (a recursive call
+// from inside it) binds the list afresh: this sets the running call's bindings aside for the
+// scope, so that they hold again when the inner call is done (for a pass, say). Parameters
+// without an expression are the builder's and are left alone.
+class KwOuterParameterBindings {
+  public:
+    explicit KwOuterParameterBindings(KwParameter* parameters);
+    ~KwOuterParameterBindings();
+    KwOuterParameterBindings(const KwOuterParameterBindings&) = delete;
+    KwOuterParameterBindings& operator=(const KwOuterParameterBindings&) = delete;
+
+  private:
+    KwParameter* parameters_;
+    std::vector<KwParameter::Binding> saved_; // empty unless the list was in use
 };

@@ -306,7 +306,8 @@ bool KwDeferredVariableRef::evalContainer(KwExecContext& ctxt, KwContainer*& r_c
     return Compute(variable_) && KwVariableRef::evalContainer(ctxt, r_container);
 }
 
+// Not yet computed, the variable is left to evalContainer, whose computation reports a failure:
+// it is computed once only, so a failure here would go unnoticed.
 KwVariable* KwDeferredVariableRef::evalVariable(KwExecContext& ctxt) {
-    Compute(variable_); // a failure still answers the variable
-    return KwVariableRef::evalVariable(ctxt);
+    return variable_->isDeferred() ? nullptr : KwVariableRef::evalVariable(ctxt);
 }

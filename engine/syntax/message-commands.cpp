@@ -160,6 +160,7 @@ void KwDispatch::exec(KwExecContext& ctxt) {
     KwNameRef name = nullptr;
     if (!ctxt.evalExprAsName(message_, kKwExecErrorDispatchMessage, name))
         return;
+    KwOuterParameterBindings outer(parameters_); // back once this call's are cleared
     bool ready = true;
     for (KwParameter* p = parameters_; ready && p != nullptr; p = p->getNext()) {
         KwContainer* container = nullptr;

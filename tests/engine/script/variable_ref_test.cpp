@@ -339,6 +339,20 @@ TEST_F(VariableRefTest, DeferredReferenceFailsWhenTheComputationFails) {
     lazy->destroy();
 }
 
+// A call binds a whole variable directly only once it is computed: before that the binding goes
+// through evalContainer, whose computation reports its failure.
+TEST_F(VariableRefTest, DeferredVariableIsOfferedWholeOnlyOnceComputed) {
+    KwDeferredVariable* lazy;
+    ASSERT_TRUE(KwDeferredVariableCreate(KwNAME("lazy"), FailToCompute, nullptr, lazy));
+    KwVariableRef* ref = lazy->createReference();
+    EXPECT_EQ(ref->evalVariable(ctxt), nullptr);
+    KwContainer* container = nullptr;
+    EXPECT_FALSE(ref->evalContainer(ctxt, container));
+    EXPECT_EQ(ref->evalVariable(ctxt), lazy); // computed, although that failed
+    delete ref;
+    lazy->destroy();
+}
+
 bool ComputeText(void*, KwVariable& variable) {
     return variable.setCString("computed");
 }
