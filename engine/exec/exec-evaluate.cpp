@@ -3,9 +3,8 @@
 #include "exec/exec-context.h"
 #include "exec/exec-empty-value.h"
 
+#include "script/chain-links.h"
 #include "script/expression.h"
-
-#include <vector>
 
 bool KwExecContext::fail(uint16_t error) {
     throwError(error);
@@ -44,42 +43,17 @@ bool KwExecContext::takeHeldOperand(KwExecValue& r_value) {
 
 namespace {
 
-// The links of a chain from the top down; short chains, the usual ones, allocate nothing.
-class ChainLinks {
-  public:
-    explicit ChainLinks(KwExpression* top) {
-        for (KwExpression* link = top; IsChainLink(link); link = below(link))
-            count_ += 1;
-        if (count_ > kInline)
-            more_.reserve(count_ - kInline);
-        size_t i = 0;
-        for (KwExpression* link = top; IsChainLink(link); link = below(link), i++) {
-            if (i < kInline)
-                inline_[i] = link;
-            else
-                more_.push_back(link);
-        }
-    }
-    size_t size() const { return count_; }
-    KwExpression* operator[](size_t i) const {
-        return i < kInline ? inline_[i] : more_[i - kInline];
-    }
-
-  private:
-    // The next link down; none below a link that evaluates its own chain.
-    static KwExpression* below(KwExpression* link) {
-        return link->evaluatesItsChain() ? nullptr : link->getLeft();
-    }
-    static constexpr size_t kInline = 16;
-    KwExpression* inline_[kInline];
-    std::vector<KwExpression*> more_;
-    size_t count_ = 0;
-};
+// The next link down from a chain link; none below a link that evaluates its own chain.
+KwExpression* LinkBelow(KwExpression* link) {
+    return link->evaluatesItsChain() ? nullptr : link->getLeft();
+}
 
 } // namespace
 
 bool KwExecContext::evalChain(KwExpression* expr, KwExecValue& r_value) {
-    ChainLinks links(expr);
+    KwChainLinks<KwExpression> links;
+    for (KwExpression* link = expr; IsChainLink(link); link = LinkBelow(link))
+        links.push(link);
     // The lowest link evaluates as any node: its left operand is no chain.
     KwExecValue value;
     links[links.size() - 1]->eval(*this, value);

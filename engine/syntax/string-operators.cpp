@@ -6,13 +6,12 @@
 #include "exec/exec-strings.h"
 #include "runtime/number-format.h"
 #include "runtime/script-error-globals.h"
+#include "script/chain-links.h"
 #include "script/operator-ranks.h"
 #include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
 #include "syntax/operator-common.h"
 
-#include <iterator>
-#include <vector>
 
 namespace {
 
@@ -314,23 +313,14 @@ bool KwConcat::evalJoinChain(KwExecContext& ctxt, TextTaker take, void* taker,
                              KwExecValue& r_value) {
     // The links from this one down; the chain's operands are the lowest link's left operand and
     // each link's right one, joined from the lowest link up.
-    std::vector<KwConcat*> more;
-    KwConcat* inline_links[16];
-    size_t count = 0;
+    KwChainLinks<KwConcat> links;
     for (KwConcat* link = this;; link = static_cast<KwConcat*>(link->left)) {
-        if (count < std::size(inline_links))
-            inline_links[count] = link;
-        else
-            more.push_back(link);
-        count += 1;
+        links.push(link);
         if (!link->evaluatesItsChain())
             break;
     }
-    auto link_at = [&](size_t i) { // 0: the lowest
-        size_t from_top = count - 1 - i;
-        return from_top < std::size(inline_links) ? inline_links[from_top]
-                                                   : more[from_top - std::size(inline_links)];
-    };
+    size_t count = links.size();
+    auto link_at = [&](size_t i) { return links[count - 1 - i]; }; // 0: the lowest
     JoinedParts joined;
     {
         JoinOperand first, second;

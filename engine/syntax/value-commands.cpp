@@ -169,23 +169,28 @@ uint32_t KwPut::parsePreposition(KwScriptTokenizer& sp) {
     return KwParseDestinationVariable(sp, kKwParseErrorPutDestination, destination_);
 }
 
+inline bool KwPut::editsAround() const {
+    return form_ == kKwPutAfter || form_ == kKwPutBefore;
+}
+
+inline KwVariable* KwPut::aroundTarget(KwExecContext& ctxt, KwVariableSetMode& r_mode) const {
+    if (!editsAround())
+        return nullptr;
+    r_mode = form_ == kKwPutAfter ? kKwVariableSetAfter : kKwVariableSetBefore;
+    return destination_->directVariable(ctxt);
+}
+
 inline bool KwPut::putTextInPlace(KwExecContext& ctxt, KwStringRef text) {
-    if (form_ != kKwPutAfter && form_ != kKwPutBefore)
-        return false;
-    KwVariable* target = destination_->directVariable(ctxt);
-    return target != nullptr &&
-           target->editTextInPlace(ctxt, text,
-                                   form_ == kKwPutAfter ? kKwVariableSetAfter : kKwVariableSetBefore);
+    KwVariableSetMode mode;
+    KwVariable* target = aroundTarget(ctxt, mode);
+    return target != nullptr && target->editTextInPlace(ctxt, text, mode);
 }
 
 bool KwPut::putJoinedTextInPlace(void* put, KwExecContext& ctxt, const char_t* chars,
                                  uindex_t count) {
-    KwPut& self = *static_cast<KwPut*>(put);
-    KwVariable* target = self.destination_->directVariable(ctxt);
-    return target != nullptr &&
-           target->editNativeTextInPlace(ctxt, chars, count,
-                                         self.form_ == kKwPutAfter ? kKwVariableSetAfter
-                                                                   : kKwVariableSetBefore);
+    KwVariableSetMode mode;
+    KwVariable* target = static_cast<KwPut*>(put)->aroundTarget(ctxt, mode);
+    return target != nullptr && target->editNativeTextInPlace(ctxt, chars, count, mode);
 }
 
 // A chain of "&" is evaluated as evalExpr would (it evaluates its own chain), only it may hand
@@ -193,7 +198,7 @@ bool KwPut::putJoinedTextInPlace(void* put, KwExecContext& ctxt, const char_t* c
 bool KwPut::evalValue(KwExecContext& ctxt, KwExecValue& r_value, bool& r_stored) {
     r_stored = false;
     if (join_value_ == nullptr || destination_ == nullptr || !join_value_->evaluatesItsChain() ||
-        (form_ != kKwPutAfter && form_ != kKwPutBefore))
+        !editsAround())
         return ctxt.evalExpr(value_, kKwExecErrorPutValue, r_value);
     KwExecValue value;
     r_stored = join_value_->evalOfferingText(ctxt, putJoinedTextInPlace, this, value);

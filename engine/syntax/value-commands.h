@@ -8,7 +8,9 @@
 
 class KwConcat;
 struct KwExecValue;
+class KwVariable;
 class KwVariableRef;
+enum KwVariableSetMode : uint32_t;
 
 // "put value [into|after|before destination]": into a variable, the message box, or (server
 // forms) the output, which this desktop build cannot write.
@@ -29,6 +31,10 @@ class KwPut : public KwStatement {
     uint32_t parseCookie(KwScriptTokenizer& sp);
     uint32_t parseForm(KwScriptTokenizer& sp);
     uint32_t parsePreposition(KwScriptTokenizer& sp);
+    // Whether the put goes after or before the destination's value.
+    bool editsAround() const;
+    // The plain variable such a put may edit in place, with the edit's mode; null otherwise.
+    KwVariable* aroundTarget(KwExecContext& ctxt, KwVariableSetMode& r_mode) const;
     // Text after or before the text a plain variable holds editable: the usual pass of a loop
     // building a text, which edits it in place. False, nothing done, for every other store.
     bool putTextInPlace(KwExecContext& ctxt, KwStringRef text);
