@@ -49,14 +49,14 @@ struct Workload {
             KwValueRelease(value);
         KwValueRelease(text);
     }
-    bool write(KwFileHandle* handle) const {
+    [[gnu::noinline]] bool write(KwFileHandle* handle) const {
         for (KwValueRef value : values)
             if (KwIOWriteValue(value, handle) != kKwIOStatusNormal ||
                 KwIOWriteString(text, handle, true, 0) != kKwIOStatusNormal)
                 return false;
         return true;
     }
-    bool read(KwFileHandle* handle) const {
+    [[gnu::noinline]] bool read(KwFileHandle* handle) const {
         for (int i = 0; i < kValueCount; i++) {
             KwValueRef value;
             KwStringRef string;

@@ -11,8 +11,12 @@
 // bits, then value >> 15. Lengths of 2^31 and more do not fit and are refused.
 template <typename Unsigned>
 inline KwIOStatus KwIOReadBigEndian(Unsigned& r_value, KwFileHandle* handle) {
+    if (const uint8_t* bytes = KwS_readinplace(sizeof(Unsigned), handle)) {
+        r_value = KwIOBigEndianValue<Unsigned>(bytes);
+        return kKwIOStatusNormal;
+    }
     return KwIOReadBigEndianWith(
-        [handle](void* into, uint32_t count) { return KwS_readfixed(into, count, handle); },
+        [handle](void* into, uint32_t count) { return KwS_readfixedbycall(into, count, handle); },
         r_value);
 }
 
@@ -62,12 +66,16 @@ inline KwIOStatus KwIOReadInt32(int32_t& r_value, KwFileHandle* handle) {
 }
 
 inline KwIOStatus KwIOReadReal64(double& r_value, KwFileHandle* handle) {
-    uint8_t bytes[8];
-    KwIOStatus status = KwS_readfixed(bytes, sizeof bytes, handle);
-    if (status != kKwIOStatusNormal)
-        return status;
+    uint8_t buffer[8];
+    const uint8_t* bytes = KwS_readinplace(sizeof buffer, handle);
+    if (bytes == nullptr) {
+        KwIOStatus status = KwS_readfixedbycall(buffer, sizeof buffer, handle);
+        if (status != kKwIOStatusNormal)
+            return status;
+        bytes = buffer;
+    }
     uint64_t bits = 0;
-    for (size_t i = sizeof bytes; i-- > 0;)
+    for (size_t i = sizeof buffer; i-- > 0;)
         bits = (bits << 8) | bytes[i];
     memcpy(&r_value, &bits, sizeof bits);
     return kKwIOStatusNormal;

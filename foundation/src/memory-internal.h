@@ -8,6 +8,11 @@
 void KwMemoryFailAllocation(uint32_t n);
 // Counts one allocation against the armed failure: true when it is the one to fail. Allocators
 // that hand out recycled blocks call it too, so that their callers' failure paths are driven.
-bool KwMemoryFailsNow();
+// Disarmed, it is one load: recycled records are handed out millions of times a second.
+extern uint32_t g_kw_allocations_before_failure; // 0 when none is armed
+bool KwMemoryCountArmedAllocation();
+inline bool KwMemoryFailsNow() {
+    return g_kw_allocations_before_failure != 0 && KwMemoryCountArmedAllocation();
+}
 // Disarms, and tells whether the armed allocation was reached (and failed) since arming.
 bool KwMemoryDisarmFailure();

@@ -7,24 +7,22 @@
 #include <cstring>
 
 // Allocations still to go before the armed failure; 0 when none is armed.
-static uint32_t s_allocations_before_failure = 0;
+uint32_t g_kw_allocations_before_failure = 0;
 static bool s_failure_happened = false;
 
 void KwMemoryFailAllocation(uint32_t n) {
-    s_allocations_before_failure = n;
+    g_kw_allocations_before_failure = n;
     s_failure_happened = false;
 }
 
 bool KwMemoryDisarmFailure() {
-    s_allocations_before_failure = 0;
+    g_kw_allocations_before_failure = 0;
     return s_failure_happened;
 }
 
-bool KwMemoryFailsNow() {
-    if (s_allocations_before_failure == 0)
-        return false;
-    s_allocations_before_failure -= 1;
-    if (s_allocations_before_failure != 0)
+bool KwMemoryCountArmedAllocation() {
+    g_kw_allocations_before_failure -= 1;
+    if (g_kw_allocations_before_failure != 0)
         return false;
     s_failure_happened = true;
     return true;

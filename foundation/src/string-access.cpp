@@ -127,7 +127,7 @@ bool KwStringConvertToUnicode(KwStringRecord* string) {
         return false;
     KwStringNativeCharsToUnits(KwStringNativeChars(string), string->length,
                                static_cast<unichar_t*>(units));
-    KwMemoryDeallocate(string->chars);
+    KwStringFreeChars(string);
     string->chars = units;
     KwStringClearFlags(string, kKwStringFlagAnalysed | kKwStringFlagHasNumber);
     KwStringSetFlags(string, kKwStringFlagUtf16 | kKwStringFlagsNativeFacts);

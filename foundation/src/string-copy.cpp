@@ -17,11 +17,8 @@ static uint32_t FormFlagsOf(const KwStringRecord* string) {
 static bool TrimLargeWaste(KwStringRecord* string) {
     if (string->capacity <= uint64_t(string->length) * 2 + 64)
         return true;
-    void* chars;
-    if (!KwMemoryReallocate(string->chars, (size_t(string->length) + 1) * KwStringUnitSize(string),
-                            chars))
+    if (!KwStringResizeChars(string, (size_t(string->length) + 1) * KwStringUnitSize(string)))
         return false;
-    string->chars = chars;
     string->capacity = 0;
     return true;
 }
@@ -32,7 +29,7 @@ bool KwStringMakeIndirect(KwStringRecord* string) {
     KwStringRecord* target;
     if (string->length == 0) {
         target = KwStringRecordOf(KwValueRetain(kKwEmptyString));
-        KwMemoryDeallocate(string->chars);
+        KwStringFreeChars(string);
     } else {
         if (!KwStringCreateRecord(FormFlagsOf(string), nullptr, string->length, 0, target))
             return false;
@@ -40,8 +37,7 @@ bool KwStringMakeIndirect(KwStringRecord* string) {
             KwValueRelease(target);
             return false;
         }
-        target->chars = string->chars;
-        target->capacity = string->capacity;
+        KwStringMoveChars(string, target);
     }
     string->chars = nullptr;
     string->length = 0;
@@ -58,13 +54,10 @@ bool KwStringMakeDirect(KwStringRecord* string) {
     uint32_t flags;
     // An interned target is never emptied: the unique table finds it again by its hash.
     if (KwValueIsSolelyOwned(target)) {
-        string->chars = target->chars;
+        KwStringMoveChars(target, string);
         string->length = target->length;
-        string->capacity = target->capacity;
         flags = KwStringFlagsOf(target);
-        target->chars = nullptr;
         target->length = 0;
-        target->capacity = 0;
     } else {
         void* chars;
         if (!KwMemoryAllocateCopy(target->chars,

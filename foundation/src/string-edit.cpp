@@ -27,7 +27,7 @@ void KwStringFinishUnicodeEdit(KwStringRecord* string, bool known_native_capable
 }
 
 void KwStringTakeBuffer(KwStringRecord* string, void* chars, uindex_t length, uindex_t buffer_units, bool utf16) {
-    KwMemoryDeallocate(string->chars);
+    KwStringFreeChars(string);
     string->chars = chars;
     string->length = length;
     string->capacity = buffer_units - 1 == length ? 0 : buffer_units - 1;

@@ -1,12 +1,15 @@
 // The string record, its flag bits and the machinery that every string module shares.
 #pragma once
 
+#include "foundation-memory.h"
 #include "foundation-string.h"
 #include "foundation-unicode.h"
 #include "value-internal.h"
 
 #include <array>
 #include <cassert>
+#include <cstring>
+#include <type_traits>
 
 // Flag bits in the low byte of the value flags.
 enum : uint32_t {
@@ -35,12 +38,18 @@ constexpr uindex_t kKwStringMaxLength = 0x7FFFFFFE;
 //   an immutable direct string. Reads step to the target; edits first make the string direct.
 // - A UTF-16 string without canBeNative holds a character that has no native form, unless it was
 //   made by an edit that says otherwise; exact comparison with native text relies on it.
+// - Short texts made with their units keep them in the record's own room (chars points at it), so
+//   making and freeing one costs no allocation; such a record has capacity 0, and any growth moves
+//   its units to the heap. Mutable strings made to grow always start on the heap.
+constexpr size_t kKwStringInlineBytes = 32;
+
 struct KwStringRecord : __KwString {
     uindex_t length;
+    uindex_t capacity;
     KwStringRecord* target; // indirect strings only
     void* chars;            // char_t for native strings, unichar_t for UTF-16
-    uindex_t capacity;
     double numeric_value;
+    alignas(unichar_t) uint8_t inline_units[kKwStringInlineBytes];
 };
 
 inline KwStringRecord* KwStringRecordOf(KwStringRef string) {
@@ -113,6 +122,51 @@ inline void KwStringForgetRemembered(KwStringRecord* string) {
 // A zeroed buffer for length units and the terminator.
 bool KwStringAllocateChars(uindex_t length, size_t unit_size, void*& r_chars);
 
+// Copies fewer than kKwStringInlineBytes bytes into a record's own room without a call: two moves
+// of the widest size that fits, overlapping in the middle.
+inline void KwStringCopyShortUnits(uint8_t* to, const void* from, size_t count) {
+    static_assert(kKwStringInlineBytes <= 32);
+    const uint8_t* bytes = static_cast<const uint8_t*>(from);
+    auto copy_ends = [&](auto width) {
+        std::memcpy(to, bytes, width);
+        std::memcpy(to + count - width, bytes + count - width, width);
+    };
+    if (count >= 16)
+        copy_ends(std::integral_constant<size_t, 16>());
+    else if (count >= 8)
+        copy_ends(std::integral_constant<size_t, 8>());
+    else if (count >= 4)
+        copy_ends(std::integral_constant<size_t, 4>());
+    else if (count != 0) {
+        to[0] = bytes[0];
+        to[count / 2] = bytes[count / 2];
+        to[count - 1] = bytes[count - 1];
+    }
+}
+
+// Makes a zeroed record's own room its characters, holding the bytes of units (fewer than
+// kKwStringInlineBytes); the zeroes after them are the terminator.
+inline void KwStringFillShort(KwStringRecord* string, const void* units, size_t bytes) {
+    string->chars = string->inline_units;
+    KwStringCopyShortUnits(string->inline_units, units, bytes);
+}
+
+inline bool KwStringCharsAreInline(const KwStringRecord* string) {
+    return string->chars == string->inline_units;
+}
+
+// Gives back a direct string's buffer unless it is the record's own room; chars is left dangling.
+inline void KwStringFreeChars(KwStringRecord* string) {
+    if (!KwStringCharsAreInline(string))
+        KwMemoryDeallocate(string->chars);
+}
+// Gives a direct string a buffer of the byte size holding as much of its units as fits, as realloc
+// does; units in the record's own room move to the heap. False with the string unchanged.
+bool KwStringResizeChars(KwStringRecord* string, size_t bytes);
+// Hands a direct string's units and capacity to a record that has none, leaving the source with
+// no characters: a heap buffer moves, units in the record's own room are copied to the other's.
+void KwStringMoveChars(KwStringRecord* from, KwStringRecord* to);
+
 // The one range clamp of every string operation: start becomes min(start, length), the end
 // min(start + count, length) without overflowing, the count the difference.
 inline KwRange KwStringClampRange(uindex_t length, uindex_t start, uindex_t count) {
@@ -124,8 +178,18 @@ inline KwRange KwStringClampRange(uindex_t length, uindex_t start, uindex_t coun
 
 // A new record of a string kind that owns the given buffer (which may be null for an indirect or
 // not-yet-filled record).
-bool KwStringCreateRecord(uint32_t string_flags, void* chars, uindex_t length, uindex_t capacity,
-                          KwStringRecord*& r_string);
+inline bool KwStringCreateRecord(uint32_t string_flags, void* chars, uindex_t length,
+                                 uindex_t capacity, KwStringRecord*& r_string) {
+    KwStringRecord* string;
+    if (!KwValueCreateOfKind(kKwValueTypeCodeString, string))
+        return false;
+    KwStringSetFlags(string, string_flags);
+    string->chars = chars;
+    string->length = length;
+    string->capacity = capacity;
+    r_string = string;
+    return true;
+}
 // A new direct string of the given form holding a copy of the units; mutable or not by the flags.
 bool KwStringCreateRecordWithUnits(uint32_t string_flags, const void* units, uindex_t length,
                                    KwStringRecord*& r_string);

@@ -25,11 +25,8 @@ bool KwStringOpenGap(KwStringRecord* string, uindex_t at, uindex_t count) {
         uint64_t room = string->capacity != 0 ? string->capacity : string->length;
         uint64_t buffer_units = std::max<uint64_t>(uint64_t(new_length) + 1, room + room / 2 + 1);
         buffer_units = std::min<uint64_t>((buffer_units + 63) & ~uint64_t(63), kKwStringMaxLength + 1);
-        void* chars;
-        if (!KwMemoryReallocate(string->chars, size_t(buffer_units) * KwStringUnitSize(string),
-                                chars))
+        if (!KwStringResizeChars(string, size_t(buffer_units) * KwStringUnitSize(string)))
             return false;
-        string->chars = chars;
         string->capacity = uindex_t(buffer_units - 1);
     }
     // The tail moves with its terminator.

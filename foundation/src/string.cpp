@@ -21,15 +21,53 @@ bool KwStringAllocateChars(uindex_t length, size_t unit_size, void*& r_chars) {
     return KwMemoryNew((size_t(length) + 1) * unit_size, r_chars);
 }
 
-bool KwStringCreateRecord(uint32_t string_flags, void* chars, uindex_t length, uindex_t capacity,
-                          KwStringRecord*& r_string) {
-    KwStringRecord* string;
-    if (!KwValueCreateOfKind(kKwValueTypeCodeString, string))
-        return false;
-    KwStringSetFlags(string, string_flags);
+bool KwStringResizeChars(KwStringRecord* string, size_t bytes) {
+    void* chars;
+    if (!KwStringCharsAreInline(string)) {
+        if (!KwMemoryReallocate(string->chars, bytes, chars))
+            return false;
+    } else {
+        if (!KwMemoryAllocate(bytes, chars))
+            return false;
+        size_t held = (size_t(string->length) + 1) * KwStringUnitSize(string);
+        std::memcpy(chars, string->inline_units, held < bytes ? held : bytes);
+    }
     string->chars = chars;
-    string->length = length;
-    string->capacity = capacity;
+    return true;
+}
+
+void KwStringMoveChars(KwStringRecord* from, KwStringRecord* to) {
+    if (KwStringCharsAreInline(from)) {
+        std::memcpy(to->inline_units, from->inline_units, sizeof to->inline_units);
+        to->chars = to->inline_units;
+    } else {
+        to->chars = from->chars;
+    }
+    to->capacity = from->capacity;
+    from->chars = nullptr;
+    from->capacity = 0;
+}
+
+// Units too many for the record's own room: a buffer of their own. Out of line, so that the short
+// form stays free of the work of a call.
+[[gnu::noinline]] static bool CreateRecordWithHeapUnits(uint32_t string_flags, const void* units,
+                                                        uindex_t length, size_t unit_size,
+                                                        KwStringRecord*& r_string) {
+    // Every unit is copied over, so only the terminator needs zeroing.
+    size_t bytes = size_t(length) * unit_size;
+    void* chars;
+    if (!KwMemoryAllocate(bytes + unit_size, chars))
+        return false;
+    KwStringRecord* string;
+    if (!KwStringCreateRecord(string_flags, chars, length, 0, string)) {
+        KwMemoryDeallocate(chars);
+        return false;
+    }
+    std::memcpy(chars, units, bytes);
+    if (unit_size == sizeof(unichar_t))
+        static_cast<unichar_t*>(chars)[length] = 0;
+    else
+        static_cast<char_t*>(chars)[length] = 0;
     r_string = string;
     return true;
 }
@@ -38,20 +76,14 @@ bool KwStringCreateRecordWithUnits(uint32_t string_flags, const void* units, uin
                                    KwStringRecord*& r_string) {
     size_t unit_size =
         (string_flags & kKwStringFlagUtf16) != 0 ? sizeof(unichar_t) : sizeof(char_t);
-    // Every unit is copied over, so only the terminator needs zeroing.
     size_t bytes = size_t(length) * unit_size;
-    void* chars;
-    if (!KwMemoryAllocate(bytes + unit_size, chars))
+    if (bytes + unit_size > kKwStringInlineBytes)
+        return CreateRecordWithHeapUnits(string_flags, units, length, unit_size, r_string);
+    KwStringRecord* string;
+    if (!KwStringCreateRecord(string_flags, nullptr, length, 0, string))
         return false;
-    std::memcpy(chars, units, bytes);
-    if (unit_size == sizeof(unichar_t))
-        static_cast<unichar_t*>(chars)[length] = 0;
-    else
-        static_cast<char_t*>(chars)[length] = 0;
-    if (!KwStringCreateRecord(string_flags, chars, length, 0, r_string)) {
-        KwMemoryDeallocate(chars);
-        return false;
-    }
+    KwStringFillShort(string, units, bytes);
+    r_string = string;
     return true;
 }
 
@@ -108,8 +140,11 @@ extern "C" bool KwStringCreateWithWStringAndRelease(unichar_t* wstring, KwString
     return KwStringCreateWithCharsAndRelease(wstring, WStringLength(wstring), r_string);
 }
 
-extern "C" bool KwStringCreateWithNativeChars(const char_t* chars, uindex_t char_count,
-                                              KwStringRef& r_string) {
+// KwStringCreateWithNativeChars when no pooled record takes the text: out of line, so that the
+// common case saves no registers.
+[[gnu::noinline]] static bool CreateWithNativeCharsInNewRecord(const char_t* chars,
+                                                                uindex_t char_count,
+                                                                KwStringRef& r_string) {
     if (chars == nullptr || char_count == 0)
         return CopyEmptyString(r_string);
     KwStringRecord* string;
@@ -117,6 +152,21 @@ extern "C" bool KwStringCreateWithNativeChars(const char_t* chars, uindex_t char
         return false;
     r_string = string;
     return true;
+}
+
+extern "C" bool KwStringCreateWithNativeChars(const char_t* chars, uindex_t char_count,
+                                              KwStringRef& r_string) {
+    // The common short text goes into a pooled record without a call.
+    if (chars != nullptr && char_count != 0 && char_count < kKwStringInlineBytes) {
+        if (auto* pooled = KwValueTakePooledRecord<KwStringRecord>(kKwValueTypeCodeString)) {
+            KwStringSetFlags(pooled, kKwStringFlagsNativeFacts);
+            pooled->length = char_count;
+            KwStringFillShort(pooled, chars, char_count);
+            r_string = pooled;
+            return true;
+        }
+    }
+    return CreateWithNativeCharsInNewRecord(chars, char_count, r_string);
 }
 
 extern "C" bool KwStringCreateWithNativeCharBufferAndRelease(char_t* buffer, uindex_t char_count,
@@ -296,7 +346,7 @@ static void StringDestroy(KwValueRef value) {
     if (KwStringHasFlag(string, kKwStringFlagIndirect))
         KwValueRelease(string->target);
     else
-        KwMemoryDeallocate(string->chars);
+        KwStringFreeChars(string);
 }
 
 static bool StringCopy(KwValueRef value, bool release, KwValueRef& r_copy) {

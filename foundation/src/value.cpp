@@ -15,20 +15,9 @@ KwValueRef kKwNull = nullptr;
 KwBooleanRef kKwTrue = nullptr;
 KwBooleanRef kKwFalse = nullptr;
 
-// Kinds 0-7 always ask for one record size, so their records are recycled.
-constexpr uint32_t kPooledKindCount = 8;
 constexpr uint32_t kPoolLimit = 32;
 
-struct KwValuePool {
-    KwValueRef first; // linked through the first word after the header
-    uint32_t count;
-};
-
-struct KwValueFreeRecord : __KwValue {
-    KwValueRef next;
-};
-
-static KwValuePool* s_pools = nullptr;
+KwValuePool* g_kw_value_pools = nullptr;
 static KwValueKindOperations s_kinds[16];
 static KwTypeInfoRef s_builtin_type_infos[10];
 static KwCustomCallbacksFetcher s_custom_callbacks_fetcher = nullptr;
@@ -59,13 +48,11 @@ static const KwValueCustomCallbacks* CustomCallbacks(KwValueRef value) {
 
 bool KwValueCreateOfKind(KwValueTypeCode kind, size_t record_size, KwValueRef& r_value) {
     KwValueRef value = nullptr;
-    if (kind < kPooledKindCount && s_pools != nullptr && s_pools[kind].first != nullptr) {
+    if (kind < kKwValuePooledKindCount && g_kw_value_pools != nullptr &&
+        g_kw_value_pools[kind].first != nullptr) {
         if (KwMemoryFailsNow())
             return KwErrorThrowOutOfMemory();
-        KwValuePool& pool = s_pools[kind];
-        value = pool.first;
-        pool.first = static_cast<KwValueFreeRecord*>(value)->next;
-        pool.count -= 1;
+        value = KwValueUnlinkPooled(g_kw_value_pools[kind]);
         std::memset(static_cast<void*>(value), 0, record_size);
     } else {
         void* block;
@@ -92,8 +79,9 @@ void KwValueDestroy(KwValueRef value) {
         s_kinds[kind].destroy(value);
     }
 
-    if (kind < kPooledKindCount && s_pools != nullptr && s_pools[kind].count < kPoolLimit) {
-        KwValuePool& pool = s_pools[kind];
+    if (kind < kKwValuePooledKindCount && g_kw_value_pools != nullptr &&
+        g_kw_value_pools[kind].count < kPoolLimit) {
+        KwValuePool& pool = g_kw_value_pools[kind];
         static_cast<KwValueFreeRecord*>(value)->next = pool.first;
         pool.first = value;
         pool.count += 1;
@@ -285,7 +273,7 @@ static bool CreateConstant(KwValueTypeCode kind, KwValueRef& r_constant) {
 }
 
 bool KwValueModuleInitialize() {
-    if (!KwMemoryNewArray(kPooledKindCount, s_pools))
+    if (!KwMemoryNewArray(kKwValuePooledKindCount, g_kw_value_pools))
         return false;
     KwValueRef null_value, true_value, false_value;
     if (!CreateConstant(kKwValueTypeCodeNull, null_value))
@@ -308,14 +296,14 @@ void KwValueModuleFinalize() {
     KwValueRelease(kKwNull);
     kKwNull = nullptr;
     KwValueUniqueTableFinalize();
-    if (s_pools != nullptr) {
-        for (uint32_t kind = 0; kind < kPooledKindCount; kind++)
-            for (KwValueRef record = s_pools[kind].first; record != nullptr;) {
+    if (g_kw_value_pools != nullptr) {
+        for (uint32_t kind = 0; kind < kKwValuePooledKindCount; kind++)
+            for (KwValueRef record = g_kw_value_pools[kind].first; record != nullptr;) {
                 KwValueRef next = static_cast<KwValueFreeRecord*>(record)->next;
                 KwMemoryDelete(record);
                 record = next;
             }
-        KwMemoryDeleteArray(s_pools);
-        s_pools = nullptr;
+        KwMemoryDeleteArray(g_kw_value_pools);
+        g_kw_value_pools = nullptr;
     }
 }

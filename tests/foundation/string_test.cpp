@@ -716,6 +716,102 @@ TEST(StringGrowth, BeyondTheLimitIsOutOfMemory) {
     KwValueRelease(string);
 }
 
+// Short texts keep their units in the record itself; everything that moves or grows units must
+// treat that room as part of the record, never as a block of its own.
+std::string Letters(size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; i++)
+        text += char('a' + i % 26);
+    return text;
+}
+
+TEST(StringShortText, UpToTheRoomStaysInTheRecord) {
+    // Native texts of every length up to the room and one past it, each with its terminator.
+    for (size_t count = 1; count <= kKwStringInlineBytes; count++) {
+        std::string text = Letters(count);
+        KwStringRef string = MakeNative(text);
+        KwStringRecord* record = RecordOf(string);
+        EXPECT_EQ(KwStringCharsAreInline(record), count < kKwStringInlineBytes) << count;
+        EXPECT_EQ(NativeTextOf(string), text) << count;
+        EXPECT_EQ(KwStringNativeChars(record)[count], 0) << count;
+        KwValueRelease(string);
+    }
+    // UTF-16 units take two bytes each.
+    for (size_t count : {kKwStringInlineBytes / 2 - 1, kKwStringInlineBytes / 2}) {
+        std::u16string units = u"\u03A9" + std::u16string(count - 1, u'x');
+        KwStringRef string = MakeUnits(units);
+        EXPECT_EQ(KwStringCharsAreInline(RecordOf(string)), count < kKwStringInlineBytes / 2);
+        EXPECT_EQ(UnitsOf(string), units);
+        EXPECT_EQ(KwStringUnicodeChars(RecordOf(string))[count], 0);
+        KwValueRelease(string);
+    }
+}
+
+TEST(StringShortText, ARecycledRecordHoldsOnlyItsOwnText) {
+    // A long text after a short one in the same pooled record, and a shorter one after both.
+    KwStringRef first = MakeNative(Letters(20));
+    KwValueRelease(first);
+    KwStringRef second = MakeNative(Letters(40));
+    EXPECT_EQ(NativeTextOf(second), Letters(40));
+    KwValueRelease(second);
+    KwStringRef third = MakeNative("xyz");
+    EXPECT_STREQ(reinterpret_cast<const char*>(KwStringGetNativeCharPtr(third)), "xyz");
+    KwValueRelease(third);
+}
+
+TEST(StringShortText, GrowingMovesTheUnitsOut) {
+    KwStringRef string = MakeNative("short");
+    KwStringRef editable;
+    ASSERT_TRUE(KwStringMutableCopyAndRelease(string, editable)); // thawed in place
+    ASSERT_EQ(editable, string);
+    ASSERT_TRUE(KwStringCharsAreInline(RecordOf(editable)));
+    ASSERT_TRUE(KwStringAppendNativeChars(editable, reinterpret_cast<const char_t*>(" text"), 5));
+    EXPECT_FALSE(KwStringCharsAreInline(RecordOf(editable)));
+    EXPECT_EQ(NativeTextOf(editable), "short text");
+    std::string longer(100, 'z');
+    ASSERT_TRUE(KwStringAppendNativeChars(
+        editable, reinterpret_cast<const char_t*>(longer.data()), uindex_t(longer.size())));
+    EXPECT_EQ(NativeTextOf(editable), "short text" + longer);
+    KwValueRelease(editable);
+
+    // A character without a native form turns the units into UTF-16 on the heap.
+    string = MakeNative("ab");
+    ASSERT_TRUE(KwStringMutableCopyAndRelease(string, editable));
+    ASSERT_TRUE(KwStringAppendChar(editable, u'\u03A9'));
+    EXPECT_EQ(UnitsOf(editable), u"ab\u03A9");
+    KwValueRelease(editable);
+}
+
+TEST(StringShortText, SharingCopiesTheUnitsBetweenRecords) {
+    // A thawed short text shared as an immutable copy: its units move to the copy's own room.
+    KwStringRef string = MakeNative("shared");
+    KwStringRef editable;
+    ASSERT_TRUE(KwStringMutableCopyAndRelease(string, editable));
+    KwStringRef snapshot;
+    ASSERT_TRUE(KwStringCopy(editable, snapshot));
+    EXPECT_NE(snapshot, editable);
+    EXPECT_TRUE(KwStringCharsAreInline(RecordOf(snapshot)));
+    EXPECT_EQ(NativeTextOf(snapshot), "shared");
+    EXPECT_EQ(NativeTextOf(editable), "shared");
+
+    // Released, the snapshot is the only holder: making the editable string direct takes the
+    // units back into its own room, and they stay its own when the old target dies.
+    KwValueRelease(snapshot);
+    ASSERT_TRUE(KwStringMakeDirect(RecordOf(editable)));
+    EXPECT_TRUE(KwStringCharsAreInline(RecordOf(editable)));
+    ASSERT_TRUE(KwStringAppendNativeChars(editable, reinterpret_cast<const char_t*>("!"), 1));
+    EXPECT_EQ(NativeTextOf(editable), "shared!");
+
+    // Still shared when it is made direct: the units are copied and both texts stay whole.
+    ASSERT_TRUE(KwStringCopy(editable, snapshot));
+    ASSERT_TRUE(KwStringMakeDirect(RecordOf(editable)));
+    ASSERT_TRUE(KwStringAppendNativeChars(editable, reinterpret_cast<const char_t*>("?"), 1));
+    EXPECT_EQ(NativeTextOf(snapshot), "shared!");
+    EXPECT_EQ(NativeTextOf(editable), "shared!?");
+    KwValueRelease(snapshot);
+    KwValueRelease(editable);
+}
+
 TEST(StringNativeSet, CaseTablesPairTheCasedLetters) {
     auto in_listed_set = [](unsigned byte) {
         if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'))
