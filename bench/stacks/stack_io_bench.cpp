@@ -1,6 +1,6 @@
 // Stack-file IO throughput: 10^6 typed values and strings written and read through a memory
-// handle, beside a plain memcpy of the same bytes (the target: within 4x of it) and beside the
-// allocations alone that reading the strings needs. The argument is the length of the strings.
+// handle, beside a plain memcpy of the same bytes (the target: within 4x of it) and beside making
+// alone the values that reading makes. The argument is the length of the strings.
 #include "bench-support.h"
 #include "stacks/io-primitives.h"
 
@@ -49,6 +49,7 @@ struct Workload {
             KwValueRelease(value);
         KwValueRelease(text);
     }
+    // Out of line, so that a profile shows the writing and the reading apart from the set-up.
     [[gnu::noinline]] bool write(KwFileHandle* handle) const {
         for (KwValueRef value : values)
             if (KwIOWriteValue(value, handle) != kKwIOStatusNormal ||
@@ -110,28 +111,35 @@ void MemcpySameBytes(benchmark::State& state) {
 }
 BENCHMARK(MemcpySameBytes)->Arg(26)->Arg(256)->Unit(benchmark::kMillisecond);
 
-// The floor of reading: every string read becomes a string with characters of its own, one
-// allocation each. This makes only those allocations (malloc, copy and terminator, free) for the
-// strings the read makes, and counts the bytes of the whole stream as the read does.
-void MallocCopySameStrings(benchmark::State& state) {
+// The floor of reading: every value read becomes a value of its own. This makes and frees only
+// those values (the strings from their characters, the numbers from their numbers), in the order
+// the read makes them, and counts the bytes of the whole stream as the read does.
+void MakeSameValuesAlone(benchmark::State& state) {
     Workload work(size_t(state.range(0)));
-    size_t strings = kValueCount; // the string after each value, and the values that are strings
-    for (KwValueRef value : work.values)
-        strings += KwValueGetTypeCode(value) == kKwValueTypeCodeString ? 1 : 0;
     const char_t* chars = KwStringGetNativeCharPtr(work.text);
-    size_t length = KwStringGetLength(work.text);
+    uindex_t length = KwStringGetLength(work.text);
+    auto make_string = [&] {
+        KwStringRef string;
+        if (!KwStringCreateWithNativeChars(chars, length, string))
+            return false;
+        KwValueRelease(string);
+        return true;
+    };
     for (auto _ : state) {
-        for (size_t i = 0; i < strings; i++) {
-            auto* block = static_cast<char_t*>(malloc(length + 1));
-            memcpy(block, chars, length);
-            block[length] = 0;
-            benchmark::DoNotOptimize(block);
-            free(block);
+        for (int i = 0; i < kValueCount; i++) {
+            KwNumberRef number;
+            bool made = i % 3 == 0   ? KwNumberCreateWithInteger(i, number)
+                        : i % 3 == 1 ? KwNumberCreateWithReal(i + 0.5, number)
+                                     : make_string();
+            if (made && i % 3 != 2)
+                KwValueRelease(number);
+            if (!made || !make_string())
+                state.SkipWithError("out of memory");
         }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(work.bytes.size()));
 }
-BENCHMARK(MallocCopySameStrings)->Arg(26)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(MakeSameValuesAlone)->Arg(26)->Arg(256)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
