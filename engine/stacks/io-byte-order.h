@@ -21,6 +21,15 @@ template <typename Unsigned> void KwIOBigEndianBytes(Unsigned value, uint8_t* r_
         r_bytes[i] = uint8_t(value);
 }
 
+// The bits of a real, least significant byte first.
+template <typename Bits, typename Real> void KwIOLittleEndianBytes(Real value, uint8_t* r_bytes) {
+    static_assert(sizeof(Bits) == sizeof(Real));
+    Bits bits;
+    memcpy(&bits, &value, sizeof bits);
+    for (size_t i = 0; i < sizeof bits; i++, bits = Bits(bits >> 8))
+        r_bytes[i] = uint8_t(bits);
+}
+
 // An unsigned big-endian value read through read(bytes, count), which answers a KwIOStatus; the
 // destination is set only after a good read.
 template <typename Unsigned, typename Read>

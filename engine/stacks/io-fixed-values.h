@@ -30,11 +30,8 @@ inline KwIOStatus KwIOWriteBigEndian(Unsigned value, KwFileHandle* handle) {
 // Reals lie least significant byte first.
 template <typename Real, typename Bits>
 inline KwIOStatus KwIOWriteLittleEndian(Real value, KwFileHandle* handle) {
-    Bits bits;
-    memcpy(&bits, &value, sizeof bits);
-    uint8_t bytes[sizeof bits];
-    for (size_t i = 0; i < sizeof bytes; i++, bits = Bits(bits >> 8))
-        bytes[i] = uint8_t(bits);
+    uint8_t bytes[sizeof(Bits)];
+    KwIOLittleEndianBytes<Bits>(value, bytes);
     return KwS_write(bytes, 1, sizeof bytes, handle);
 }
 

@@ -179,25 +179,33 @@ KwIOStatus KwIOReadCStringAsString(KwStringRef& r_string, KwFileHandle* handle, 
     return made ? kKwIOStatusNormal : kKwIOStatusError;
 }
 
-KwIOStatus KwIOWriteString(KwStringRef string, KwFileHandle* handle, bool unicode_aware,
-                           uint8_t width) {
-    if (!unicode_aware)
-        return WriteEncoded(string, kKwStringEncodingNative, handle, width);
+// A compact length and the string's UTF-8, converted where it is not its own characters.
+[[gnu::noinline]] static KwIOStatus WriteUTF8WithLength(KwStringRef string, KwFileHandle* handle) {
     KwIOStringBytes bytes;
     if (!bytes.convert(string, kKwStringEncodingUTF8))
         return kKwIOStatusError;
-    // A short length and its text go in place with one bounds check.
-    if (bytes.count() != 0 && bytes.count() <= 0x3FFF) {
-        if (uint8_t* room = KwS_writeinplace(2 + bytes.count(), handle)) {
-            KwIOBigEndianBytes(uint16_t(bytes.count()), room);
-            memcpy(room + 2, bytes.bytes(), bytes.count());
-            return kKwIOStatusNormal;
-        }
-    }
     KwIOStatus status = KwIOWriteCompactLength(bytes.count(), handle);
     if (status == kKwIOStatusNormal && bytes.count() != 0)
         status = KwS_write(bytes.bytes(), 1, bytes.count(), handle);
     return status;
+}
+
+KwIOStatus KwIOWriteString(KwStringRef string, KwFileHandle* handle, bool unicode_aware,
+                           uint8_t width) {
+    if (!unicode_aware)
+        return WriteEncoded(string, kKwStringEncodingNative, handle, width);
+    // Short ASCII text, the common case, goes in place with its one-word length: one bounds check
+    // and no conversion. The rest is kept out of line.
+    const uint8_t* chars;
+    uindex_t count;
+    if (KwIOLendAsciiChars(string, chars, count) && count <= 0x3FFF) {
+        if (uint8_t* room = KwS_writeinplace(2 + count, handle)) {
+            KwIOBigEndianBytes(uint16_t(count), room);
+            memcpy(room + 2, chars, count);
+            return kKwIOStatusNormal;
+        }
+    }
+    return WriteUTF8WithLength(string, handle);
 }
 
 KwIOStatus KwIOReadString(KwStringRef& r_string, KwFileHandle* handle, bool unicode_aware,

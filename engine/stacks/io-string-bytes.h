@@ -37,6 +37,20 @@ inline bool KwIOIsAscii(const uint8_t* bytes, uindex_t count) {
     return (any & kHighBits) == 0;
 }
 
+// The characters of a native, non-empty string when all are ASCII, and so its UTF-8 too: lent,
+// valid while the string lives unchanged. False for any other string.
+inline bool KwIOLendAsciiChars(KwStringRef string, const uint8_t*& r_chars, uindex_t& r_count) {
+    uindex_t length = string != nullptr ? KwStringGetLength(string) : 0;
+    if (length == 0)
+        return false;
+    const char_t* chars = KwStringGetNativeCharPtr(string); // null unless native
+    if (chars == nullptr || !KwIOIsAscii(chars, length))
+        return false;
+    r_chars = chars;
+    r_count = length;
+    return true;
+}
+
 // A string's bytes in an encoding: lent by a native string when they are its own characters
 // (native text in the native form, ASCII text in UTF-8), else converted and owned here. Lending,
 // the common case of record streams, is inline.
@@ -55,10 +69,10 @@ class KwIOStringBytes {
         uindex_t length = string != nullptr ? KwStringGetLength(string) : 0;
         if (length == 0)
             return true;
-        bool utf8 = encoding == kKwStringEncodingUTF8;
-        if (utf8 || encoding == kKwStringEncodingNative) {
-            const char_t* chars = KwStringGetNativeCharPtr(string); // null unless native
-            if (chars != nullptr && (!utf8 || KwIOIsAscii(chars, length))) {
+        if (encoding == kKwStringEncodingUTF8 && KwIOLendAsciiChars(string, m_bytes, m_count))
+            return true;
+        if (encoding == kKwStringEncodingNative) {
+            if (const char_t* chars = KwStringGetNativeCharPtr(string)) { // null unless native
                 m_bytes = chars;
                 m_count = length;
                 return true;

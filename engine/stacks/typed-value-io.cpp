@@ -115,7 +115,17 @@ static KwIOStatus WriteValue(KwValueRef value, KwFileHandle* handle, uint32_t de
     case kKwValueTypeCodeNumber: {
         auto number = static_cast<KwNumberRef>(value);
         bool integer = KwNumberIsInteger(number);
-        status = WriteTag(integer ? kKwIOValueTagInteger : kKwIOValueTagReal, handle);
+        KwIOValueTag tag = integer ? kKwIOValueTagInteger : kKwIOValueTagReal;
+        // The tag and its number go in place with one bounds check.
+        if (uint8_t* room = KwS_writeinplace(integer ? 5 : 9, handle)) {
+            room[0] = tag;
+            if (integer)
+                KwIOBigEndianBytes(uint32_t(KwNumberFetchAsInteger(number)), room + 1);
+            else
+                KwIOLittleEndianBytes<uint64_t>(KwNumberFetchAsReal(number), room + 1);
+            return kKwIOStatusNormal;
+        }
+        status = WriteTag(tag, handle);
         if (status != kKwIOStatusNormal)
             return status;
         return integer ? KwIOWriteInt32(KwNumberFetchAsInteger(number), handle)
