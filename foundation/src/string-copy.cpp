@@ -56,6 +56,7 @@ bool KwStringMakeDirect(KwStringRecord* string) {
     if (KwValueIsSolelyOwned(target)) {
         KwStringMoveChars(target, string);
         string->length = target->length;
+        string->numeric_value = target->numeric_value; // known when the flags say so
         flags = KwStringFlagsOf(target);
         target->length = 0;
     } else {

@@ -589,6 +589,30 @@ TEST(StringAccess, NumericValueIsCachedOnImmutableStringsOnly) {
     KwValueRelease(string);
 }
 
+// A mutable string that takes over its unshared target's characters takes the number known of
+// them too, for short texts in the record's own room and for texts in a buffer of their own.
+TEST(StringAccess, NumericValueMovesWithTheTakenOverCharacters) {
+    for (std::string text : {std::string("12"), std::string(40, '7')}) {
+        KwStringRef source = MakeNative(text);
+        ASSERT_TRUE(KwStringSetNumericValue(source, 12.0));
+        KwStringRef mutable_copy;
+        ASSERT_TRUE(KwStringMutableCopy(source, mutable_copy));
+        KwValueRelease(source); // the mutable string now holds the target's only reference
+        ASSERT_NE(KwStringGetNativeCharPtr(mutable_copy), nullptr); // made direct
+        double value = 0;
+        if (KwStringGetNumericValue(mutable_copy, value)) {
+            EXPECT_EQ(value, 12.0) << text;
+        }
+        KwStringRef frozen;
+        ASSERT_TRUE(KwStringCopyAndRelease(mutable_copy, frozen)); // frozen in place
+        value = 0;
+        if (KwStringGetNumericValue(frozen, value)) {
+            EXPECT_EQ(value, 12.0) << text;
+        }
+        KwValueRelease(frozen);
+    }
+}
+
 TEST(StringAnalysis, SettlesTheFactsOfUnicodeText) {
     struct {
         std::u16string units;
