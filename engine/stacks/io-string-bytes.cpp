@@ -31,9 +31,14 @@ bool KwIOStringCreateWithUTF8(const uint8_t* bytes, uint32_t count, KwStringRef&
 }
 
 bool KwIOStringCreateWithUTF8AndRelease(uint8_t* bytes, uint32_t count, KwStringRef& r_string) {
-    if (bytes != nullptr && KwIOIsAscii(bytes, count) &&
-        KwStringCreateWithNativeCharBufferAndRelease(bytes, count, count + 1, r_string))
-        return true;
+    if (bytes != nullptr && KwIOIsAscii(bytes, count)) {
+        if (KwStringCreateWithNativeCharBufferAndRelease(bytes, count, count + 1, r_string))
+            return true;
+        // Out of memory, which stays pending: decoding the bytes instead would answer a string
+        // with that error still set.
+        free(bytes);
+        return false;
+    }
     bool made = KwStringCreateWithBytes(bytes, count, kKwStringEncodingUTF8, false, r_string);
     free(bytes);
     return made;

@@ -2,7 +2,10 @@
 #include "stack_io_test_support.h"
 #include "runtime/script-run-globals.h"
 #include "stacks/io-growing-read.h"
+#include "stacks/io-string-bytes.h"
 #include "stacks/mac-roman.h"
+
+#include "memory-internal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -255,6 +258,36 @@ TEST(StackIOPrimitives, StringsReadInPlaceMatchThoseCopiedOut) {
             EXPECT_EQ(KwStringIsNative(in_place.get()), KwStringIsNative(copied.get()));
             EXPECT_EQ(in_memory.position(), int64_t(bytes.size()));
             EXPECT_EQ(called.position, bytes.size());
+        }
+    }
+}
+
+// Out of memory while making a string of a taken-over block, at each allocation in turn: refused
+// with the error pending (never a string answered with it still set), and the block freed.
+TEST(StackIOPrimitives, StringOfATakenBlockFailsCleanlyOutOfMemory) {
+    for (std::string text : {"plain", "caf\xC3\xA9"}) {
+        SCOPED_TRACE(text);
+        for (uint32_t n = 1;; n++) {
+            SCOPED_TRACE(n);
+            auto* block = static_cast<uint8_t*>(malloc(text.size() + 1));
+            memcpy(block, text.c_str(), text.size() + 1);
+            KwStringRef string = nullptr;
+            KwMemoryFailAllocation(n);
+            bool made = KwIOStringCreateWithUTF8AndRelease(block, uint32_t(text.size()), string);
+            bool failure_reached = KwMemoryDisarmFailure();
+            KwErrorRef error = nullptr;
+            bool pending = KwErrorCatch(error);
+            KwValueRelease(error);
+            if (!failure_reached) {
+                ASSERT_TRUE(made);
+                EXPECT_EQ(UTF8Of(string), text);
+                KwValueRelease(string);
+                break;
+            }
+            EXPECT_FALSE(made);
+            EXPECT_TRUE(pending);
+            if (made)
+                KwValueRelease(string);
         }
     }
 }
