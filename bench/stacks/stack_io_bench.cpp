@@ -57,6 +57,29 @@ struct Workload {
                 return false;
         return true;
     }
+    // The values read makes, made and freed without reading them.
+    [[gnu::noinline]] bool makeValuesAlone() const {
+        const char_t* chars = KwStringGetNativeCharPtr(text);
+        uindex_t length = KwStringGetLength(text);
+        auto make_string = [&] {
+            KwStringRef string;
+            if (!KwStringCreateWithNativeChars(chars, length, string))
+                return false;
+            KwValueRelease(string);
+            return true;
+        };
+        for (int i = 0; i < kValueCount; i++) {
+            KwNumberRef number;
+            bool made = i % 3 == 0   ? KwNumberCreateWithInteger(i, number)
+                        : i % 3 == 1 ? KwNumberCreateWithReal(i + 0.5, number)
+                                     : make_string();
+            if (made && i % 3 != 2)
+                KwValueRelease(number);
+            if (!made || !make_string())
+                return false;
+        }
+        return true;
+    }
     [[gnu::noinline]] bool read(KwFileHandle* handle) const {
         for (int i = 0; i < kValueCount; i++) {
             KwValueRef value;
@@ -116,27 +139,9 @@ BENCHMARK(MemcpySameBytes)->Arg(26)->Arg(256)->Unit(benchmark::kMillisecond);
 // the read makes them, and counts the bytes of the whole stream as the read does.
 void MakeSameValuesAlone(benchmark::State& state) {
     Workload work(size_t(state.range(0)));
-    const char_t* chars = KwStringGetNativeCharPtr(work.text);
-    uindex_t length = KwStringGetLength(work.text);
-    auto make_string = [&] {
-        KwStringRef string;
-        if (!KwStringCreateWithNativeChars(chars, length, string))
-            return false;
-        KwValueRelease(string);
-        return true;
-    };
-    for (auto _ : state) {
-        for (int i = 0; i < kValueCount; i++) {
-            KwNumberRef number;
-            bool made = i % 3 == 0   ? KwNumberCreateWithInteger(i, number)
-                        : i % 3 == 1 ? KwNumberCreateWithReal(i + 0.5, number)
-                                     : make_string();
-            if (made && i % 3 != 2)
-                KwValueRelease(number);
-            if (!made || !make_string())
-                state.SkipWithError("out of memory");
-        }
-    }
+    for (auto _ : state)
+        if (!work.makeValuesAlone())
+            state.SkipWithError("out of memory");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(work.bytes.size()));
 }
 BENCHMARK(MakeSameValuesAlone)->Arg(26)->Arg(256)->Unit(benchmark::kMillisecond);
