@@ -19,10 +19,10 @@ inline bool KwIOIsAscii(const uint8_t* bytes, uindex_t count) {
     const uint8_t* end = bytes + count;
     uint64_t any = 0;
     if (count >= 16) {
-        const uint8_t* last = end - 16;
-        for (; bytes < last; bytes += 16)
+        // The first and last sixteen bytes cover texts up to 32 long with no loop at all.
+        any = word_at(bytes) | word_at(bytes + 8) | word_at(end - 16) | word_at(end - 8);
+        for (bytes += 16; bytes + 16 < end; bytes += 16)
             any = any | word_at(bytes) | word_at(bytes + 8);
-        any = any | word_at(last) | word_at(last + 8);
     } else if (count >= 8) {
         any = word_at(bytes) | word_at(end - 8);
     } else if (count >= 4) {

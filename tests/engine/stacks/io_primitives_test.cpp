@@ -229,6 +229,20 @@ struct CalledBytes {
     static KwIOStatus seek(void*, int64_t) { return kKwIOStatusError; }
 };
 
+// The ASCII check reads a word at a time with overlapping ends: a high bit at any position of any
+// length is seen, and nothing past the end is read (the sanitizer watches the exact block).
+TEST(StackIOPrimitives, AsciiCheckSeesEveryByte) {
+    for (size_t length = 0; length <= 70; length++) {
+        std::vector<uint8_t> bytes(length, 'a');
+        EXPECT_TRUE(KwIOIsAscii(bytes.data(), uindex_t(length))) << length;
+        for (size_t at = 0; at < length; at++) {
+            bytes[at] = 0x80;
+            EXPECT_FALSE(KwIOIsAscii(bytes.data(), uindex_t(length))) << length << " at " << at;
+            bytes[at] = 'a';
+        }
+    }
+}
+
 // Unicode-aware strings are made straight from the bytes of a handle that keeps them in memory
 // and copied out of any other: the same strings either way, for ASCII text of every length around
 // the word steps of the ASCII check and for text with one other character anywhere in it.
