@@ -26,6 +26,9 @@ enum KwIOValueTag : uint8_t {
 static KwIOStatus WriteValue(KwValueRef value, KwFileHandle* handle, uint32_t depth);
 static KwIOStatus ReadValue(KwValueRef& r_value, KwFileHandle* handle, uint32_t depth);
 
+// Arrays, lists and data are kept out of line (noinline): inlined into the value writer and
+// reader, their loops would make every number and string pay for the registers they save.
+
 static KwIOStatus WriteTag(KwIOValueTag tag, KwFileHandle* handle) {
     return KwIOWriteUInt8(tag, handle);
 }
@@ -62,7 +65,8 @@ static bool IsSequence(KwArrayRef array) {
     return smallest == 1 && largest - smallest + 1 == KwArrayGetCount(array);
 }
 
-static KwIOStatus WriteArray(KwArrayRef array, KwFileHandle* handle, uint32_t depth) {
+[[gnu::noinline]] static KwIOStatus WriteArray(KwArrayRef array, KwFileHandle* handle,
+                                               uint32_t depth) {
     uindex_t count = KwArrayGetCount(array);
     if (count == 0)
         return WriteTag(kKwIOValueTagEmptyArray, handle);
@@ -91,7 +95,8 @@ static KwIOStatus WriteArray(KwArrayRef array, KwFileHandle* handle, uint32_t de
     return status;
 }
 
-static KwIOStatus WriteProperList(KwProperListRef list, KwFileHandle* handle, uint32_t depth) {
+[[gnu::noinline]] static KwIOStatus WriteProperList(KwProperListRef list, KwFileHandle* handle,
+                                                    uint32_t depth) {
     uindex_t count = KwProperListGetLength(list);
     if (count == 0)
         return WriteTag(kKwIOValueTagEmptyProperList, handle);
@@ -190,7 +195,7 @@ static KwIOStatus ReadNumber(KwIOValueTag tag, KwValueRef& r_value, KwFileHandle
     return kKwIOStatusNormal;
 }
 
-static KwIOStatus ReadData(KwValueRef& r_value, KwFileHandle* handle) {
+[[gnu::noinline]] static KwIOStatus ReadData(KwValueRef& r_value, KwFileHandle* handle) {
     uint32_t count;
     KwIOStatus status = KwIOReadUInt32(count, handle);
     if (status != kKwIOStatusNormal)
@@ -212,8 +217,8 @@ static KwIOStatus ReadData(KwValueRef& r_value, KwFileHandle* handle) {
 
 // Elements arrive one by one, so a damaged count claims no memory of its own: the read ends at
 // the end of the input.
-static KwIOStatus ReadArray(KwIOValueTag tag, KwValueRef& r_value, KwFileHandle* handle,
-                            uint32_t depth) {
+[[gnu::noinline]] static KwIOStatus ReadArray(KwIOValueTag tag, KwValueRef& r_value,
+                                              KwFileHandle* handle, uint32_t depth) {
     uint32_t count;
     KwIOStatus status = KwIOReadUInt32(count, handle);
     if (status != kKwIOStatusNormal)
@@ -256,7 +261,8 @@ KwIOStatus KwIOHandOverArray(KwIOStatus status, KwArrayRef array, KwArrayRef& r_
     return kKwIOStatusNormal;
 }
 
-static KwIOStatus ReadProperList(KwValueRef& r_value, KwFileHandle* handle, uint32_t depth) {
+[[gnu::noinline]] static KwIOStatus ReadProperList(KwValueRef& r_value, KwFileHandle* handle,
+                                                   uint32_t depth) {
     uint32_t count;
     KwIOStatus status = KwIOReadUInt32(count, handle);
     if (status != kKwIOStatusNormal)
