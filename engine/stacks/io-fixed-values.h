@@ -6,6 +6,8 @@
 #include "stacks/io-byte-order.h"
 #include "system/file-io.h"
 
+#include <bit>
+
 // A failed read leaves the destination as it was. Integers are big-endian, reals little-endian.
 // Compact length: up to 0x3FFF one big-endian word; otherwise (value | 0x8000) truncated to 16
 // bits, then value >> 15. Lengths of 2^31 and more do not fit and are refused.
@@ -72,8 +74,12 @@ inline KwIOStatus KwIOReadReal64(double& r_value, KwFileHandle* handle) {
         bytes = buffer;
     }
     uint64_t bits = 0;
-    for (size_t i = sizeof buffer; i-- > 0;)
-        bits = (bits << 8) | bytes[i];
+    if constexpr (std::endian::native == std::endian::little) {
+        memcpy(&bits, bytes, sizeof bits); // already the stored order
+    } else {
+        for (size_t i = sizeof buffer; i-- > 0;)
+            bits = (bits << 8) | bytes[i];
+    }
     memcpy(&r_value, &bits, sizeof bits);
     return kKwIOStatusNormal;
 }
@@ -123,20 +129,25 @@ inline KwIOStatus KwIOWriteColor(const KwColor& color, KwFileHandle* handle) {
     return KwS_write(bytes, 1, sizeof bytes, handle);
 }
 
-inline KwIOStatus KwIOReadCompactLength(uint32_t& r_length, KwFileHandle* handle) {
-    uint16_t first;
-    KwIOStatus status = KwIOReadBigEndian(first, handle);
-    if (status != kKwIOStatusNormal)
-        return status;
+// The compact length whose first word has been read: that word, or with the second word after it.
+inline KwIOStatus KwIOReadCompactLengthAfter(uint16_t first, uint32_t& r_length,
+                                             KwFileHandle* handle) {
     if ((first & 0x8000) == 0) {
         r_length = first;
         return kKwIOStatusNormal;
     }
     uint16_t second;
-    status = KwIOReadBigEndian(second, handle);
+    KwIOStatus status = KwIOReadBigEndian(second, handle);
     if (status == kKwIOStatusNormal)
         r_length = (uint32_t(second) << 15) | (first & 0x7FFF);
     return status;
+}
+
+inline KwIOStatus KwIOReadCompactLength(uint32_t& r_length, KwFileHandle* handle) {
+    uint16_t first;
+    KwIOStatus status = KwIOReadBigEndian(first, handle);
+    return status == kKwIOStatusNormal ? KwIOReadCompactLengthAfter(first, r_length, handle)
+                                       : status;
 }
 
 inline KwIOStatus KwIOWriteCompactLength(uint32_t length, KwFileHandle* handle) {

@@ -116,8 +116,10 @@ KwIOStatus KwIOReadCString(char*& r_cstring, KwFileHandle* handle, uint8_t width
 }
 
 // The string's bytes in the encoding, written as a counted block with the terminator option.
-static KwIOStatus WriteEncoded(KwStringRef string, KwStringEncoding encoding, KwFileHandle* handle,
-                               uint8_t width) {
+// This and its reader stay out of line (noinline), so that the Unicode-aware forms of every recent
+// file, which take one branch past them, do not pay for their registers.
+[[gnu::noinline]] static KwIOStatus WriteEncoded(KwStringRef string, KwStringEncoding encoding,
+                                                 KwFileHandle* handle, uint8_t width) {
     KwIOStringBytes bytes;
     if (!bytes.convert(string, encoding))
         return kKwIOStatusError;
@@ -126,8 +128,9 @@ static KwIOStatus WriteEncoded(KwStringRef string, KwStringEncoding encoding, Kw
 
 // A counted block with the terminator option decoded in the encoding; native bytes become the
 // string's own characters.
-static KwIOStatus ReadEncoded(KwStringRef& r_string, KwStringEncoding encoding, bool translate,
-                              KwFileHandle* handle, uint8_t width) {
+[[gnu::noinline]] static KwIOStatus ReadEncoded(KwStringRef& r_string, KwStringEncoding encoding,
+                                                bool translate, KwFileHandle* handle,
+                                                uint8_t width) {
     uint8_t* bytes;
     uint32_t length;
     KwIOStatus status = KwIOReadCountedBytes(bytes, length, handle, width, true, translate);
@@ -208,15 +211,14 @@ KwIOStatus KwIOWriteString(KwStringRef string, KwFileHandle* handle, bool unicod
     return WriteUTF8WithLength(string, handle);
 }
 
-KwIOStatus KwIOReadString(KwStringRef& r_string, KwFileHandle* handle, bool unicode_aware,
-                          uint8_t width) {
-    if (!unicode_aware)
-        return ReadEncoded(r_string, kKwStringEncodingNative, true, handle, width);
+// The rest of a Unicode-aware string after its length's first word: the length completed, and
+// the bytes, in place where the handle holds them, else copied out.
+[[gnu::noinline]] static KwIOStatus ReadUTF8AfterFirstWord(KwStringRef& r_string,
+                                                           KwFileHandle* handle, uint16_t first) {
     uint32_t length;
-    KwIOStatus status = KwIOReadCompactLength(length, handle);
+    KwIOStatus status = KwIOReadCompactLengthAfter(first, length, handle);
     if (status != kKwIOStatusNormal)
         return status;
-    // Bytes the handle holds in memory become the string in one step, without a copy of their own.
     if (const uint8_t* in_place = KwS_readinplace(length, handle))
         return KwIOStringCreateWithUTF8(in_place, length, r_string) ? kKwIOStatusNormal
                                                                     : kKwIOStatusError;
@@ -226,6 +228,24 @@ KwIOStatus KwIOReadString(KwStringRef& r_string, KwFileHandle* handle, bool unic
         return status;
     return KwIOStringCreateWithUTF8AndRelease(bytes, length, r_string) ? kKwIOStatusNormal
                                                                        : kKwIOStatusError;
+}
+
+KwIOStatus KwIOReadString(KwStringRef& r_string, KwFileHandle* handle, bool unicode_aware,
+                          uint8_t width) {
+    if (!unicode_aware)
+        return ReadEncoded(r_string, kKwStringEncodingNative, true, handle, width);
+    uint16_t first;
+    KwIOStatus status = KwIOReadBigEndian(first, handle);
+    if (status != kKwIOStatusNormal)
+        return status;
+    // A one-word length and bytes the handle holds in memory, the common case, become the string
+    // in one step, without a copy of their own; the rest is kept out of line.
+    if ((first & 0x8000) == 0) {
+        if (const uint8_t* in_place = KwS_readinplace(first, handle))
+            return KwIOStringCreateWithUTF8(in_place, first, r_string) ? kKwIOStatusNormal
+                                                                       : kKwIOStatusError;
+    }
+    return ReadUTF8AfterFirstWord(r_string, handle, first);
 }
 
 KwIOStatus KwIOWriteName(KwNameRef name, KwFileHandle* handle, bool unicode_aware, uint8_t width) {
