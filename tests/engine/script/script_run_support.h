@@ -2,7 +2,9 @@
 #pragma once
 
 #include "engine_test_support.h"
+#include "objects/object-globals.h"
 #include "objects/object.h"
+#include "objects/object_test_support.h"
 #include "runtime/main-loop.h"
 #include "runtime/script-run-globals.h"
 #include "script/container.h"
@@ -134,6 +136,24 @@ class ScriptRunTest : public testing::Test {
     KwVariable* saved_result_ = nullptr;
     KwVariable* result_ = nullptr;
     void* saved_stack_bottom_ = nullptr;
+};
+
+// A handler run whose objects' messages need a stack to travel in: the default stack stands for it.
+class DefaultStackScriptRunTest : public ScriptRunTest {
+  protected:
+    void SetUp() override {
+        ScriptRunTest::SetUp();
+        saved_default_ = Kwdefaultstack;
+        Kwdefaultstack.setObject(&stack_);
+    }
+    void TearDown() override {
+        Kwdefaultstack = saved_default_;
+        ScriptRunTest::TearDown();
+    }
+    TestStack stack_;
+
+  private:
+    KwObjectHandle saved_default_;
 };
 
 using Strings = std::vector<std::string>;

@@ -27,19 +27,16 @@ class BeepLog : public KwDisplayBase {
 };
 
 // The beeps go to the stand-in display; messages travel in the default stack.
-class InterfaceCommands : public ScriptRunTest {
+class InterfaceCommands : public DefaultStackScriptRunTest {
   protected:
     void SetUp() override {
-        ScriptRunTest::SetUp();
+        DefaultStackScriptRunTest::SetUp();
         saved_screen_ = Kwscreen;
         Kwscreen = &display_;
-        saved_default_ = Kwdefaultstack;
-        Kwdefaultstack.setObject(&stack_);
     }
     void TearDown() override {
-        Kwdefaultstack = saved_default_;
         Kwscreen = saved_screen_;
-        ScriptRunTest::TearDown();
+        DefaultStackScriptRunTest::TearDown();
     }
     // Runs the body as the handler "run", with more handlers after it.
     KwExecStatus run(const std::string& body, const char* more_handlers = "") {
@@ -47,11 +44,9 @@ class InterfaceCommands : public ScriptRunTest {
         return object.send("run");
     }
     BeepLog display_;
-    TestStack stack_;
 
   private:
     KwDisplayBase* saved_screen_ = nullptr;
-    KwObjectHandle saved_default_;
 };
 
 TEST(BeepParse, TheCountIsOptionalAndNeverFailsTheParse) {

@@ -15,23 +15,7 @@
 
 namespace {
 
-// The objects' messages need a stack to travel in: the default stack stands for it.
-class ScriptCommands : public ScriptRunTest {
-  protected:
-    void SetUp() override {
-        ScriptRunTest::SetUp();
-        saved_default_ = Kwdefaultstack;
-        Kwdefaultstack.setObject(&stack_);
-    }
-    void TearDown() override {
-        Kwdefaultstack = saved_default_;
-        ScriptRunTest::TearDown();
-    }
-    TestStack stack_;
-
-  private:
-    KwObjectHandle saved_default_;
-};
+using ScriptCommands = DefaultStackScriptRunTest;
 
 TEST_F(ScriptCommands, Assertions) {
     const struct {
