@@ -140,6 +140,22 @@ bool ExportedTypeName(const KwScriptModule* module, uint32_t definition, KwNameR
     return true;
 }
 
+// What an importer of a type definition sees: the type the definition names, or, where its module
+// made a named type for it on export, that named type, so that the type is one type everywhere. (A
+// type exported under the name of another named type is an alias, which names nothing new: its
+// target is the type itself.)
+KwTypeInfoRef ImportedTypeInfo(KwScriptImportBinding target) {
+    const KwScriptModule* module = target.module;
+    for (uint32_t i = 0; i < module->type_count; i++) {
+        auto* entry = reinterpret_cast<const KwScriptDefinedType*>(module->types[i]);
+        if (entry->base.kind == kKwScriptTypeKindDefined && entry->index < module->definition_count &&
+            module->definitions[entry->index] == target.definition && entry->base.typeinfo != nullptr &&
+            KwTypeInfoIsNamed(entry->base.typeinfo))
+            return entry->base.typeinfo;
+    }
+    return KwScriptTypeInfoOfTypeInModule(module, reinterpret_cast<KwScriptTypeDefinition*>(target.definition)->type);
+}
+
 bool MakeDefinedTypeInfo(const KwScriptModule* module, uint32_t definition_index, KwTypeInfoRef& r_type) {
     if (definition_index >= module->definition_count)
         return false;
@@ -151,8 +167,7 @@ bool MakeDefinedTypeInfo(const KwScriptModule* module, uint32_t definition_index
         KwScriptImportBinding target = KwScriptStateOf(module).imports[import];
         if (target.definition == nullptr || target.definition->kind != kKwScriptDefinitionKindType)
             return false;
-        KwTypeInfoRef type = KwScriptTypeInfoOfTypeInModule(
-            target.module, reinterpret_cast<KwScriptTypeDefinition*>(target.definition)->type);
+        KwTypeInfoRef type = ImportedTypeInfo(target);
         if (type == nullptr)
             return false;
         r_type = KwValueRetain(type);
