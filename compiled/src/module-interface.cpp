@@ -42,8 +42,8 @@ class InterfaceText {
     }
 
     // A line naming the definition, then the text of a type.
-    bool typedLine(const char* prefix, KwNameRef name, uint32_t type) {
-        return indent() && KwStringAppendFormat(text_, "%s%@", prefix, name) && typeText(type, 0) &&
+    bool typedLine(const char* prefix, KwNameRef name, const char* infix, uint32_t type) {
+        return indent() && KwStringAppendFormat(text_, "%s%@%s", prefix, name, infix) && typeText(type, 0) &&
                KwStringAppendFormat(text_, "\n");
     }
 
@@ -57,15 +57,15 @@ class InterfaceText {
         case kKwScriptDefinitionKindConstant:
             return line("constant %@", exported.name);
         case kKwScriptDefinitionKindVariable:
-            return typedLine("variable ", exported.name,
+            return typedLine("variable ", exported.name, " as ",
                              reinterpret_cast<const KwScriptVariableDefinition*>(definition)->type);
         case kKwScriptDefinitionKindHandler: {
             auto* handler = reinterpret_cast<const KwScriptHandlerDefinition*>(definition);
             return typedLine((handler->attributes & 1) != 0 ? "unsafe handler " : "handler ",
-                             exported.name, handler->type);
+                             exported.name, "", handler->type);
         }
         case kKwScriptDefinitionKindForeignHandler:
-            return typedLine("foreign handler ", exported.name,
+            return typedLine("foreign handler ", exported.name, "",
                              reinterpret_cast<const KwScriptForeignHandlerDefinition*>(definition)->type);
         default:
             return true;
@@ -79,14 +79,13 @@ class InterfaceText {
         case kKwScriptTypeKindForeign:
             return line("foreign type %@", name);
         case kKwScriptTypeKindHandler:
-            return typedLine("handler type ", name, type);
+            return typedLine("handler type ", name, "", type);
         case kKwScriptTypeKindForeignHandler:
-            return typedLine("foreign handler type ", name, type);
+            return typedLine("foreign handler type ", name, "", type);
         case kKwScriptTypeKindRecord:
             return true;
         default:
-            return indent() && KwStringAppendFormat(text_, "type %@ is ", name) && typeText(type, 0) &&
-                   KwStringAppendFormat(text_, "\n");
+            return typedLine("type ", name, " is ", type);
         }
     }
 
