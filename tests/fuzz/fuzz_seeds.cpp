@@ -1,6 +1,6 @@
 // Writes the fuzz targets' seed corpora: valid inputs made by the engine's own code.
 // Usage: fuzz_seeds DIRECTORY   (makes DIRECTORY/pickle, DIRECTORY/script, DIRECTORY/variable,
-// DIRECTORY/stack_io, DIRECTORY/stack_file and DIRECTORY/group_record)
+// DIRECTORY/stack_io, DIRECTORY/stack_file, DIRECTORY/group_record and DIRECTORY/module)
 #include "../engine/stacks/group_record_standin.h"
 #include "foundation-stream.h"
 #include "fuzz-support.h"
@@ -10,6 +10,8 @@
 #include "runtime/legacy-arrays.h"
 #include "runtime/name-constants.h"
 #include "runtime/script-error-globals.h"
+#include "module-fixtures.h"
+#include "runtime-internal.h"
 #include "sample-module.h"
 #include "script/keyword-tables.h"
 #include "script/variable.h"
@@ -373,6 +375,28 @@ void WriteGroupRecordSeeds(Corpus& corpus) {
     }
 }
 
+// Module files made by the module builder: "__builtin__" and the compiled-module tests' fixtures.
+void WriteModuleSeeds(Corpus& corpus) {
+    KwStreamRef output;
+    FuzzRequire(KwMemoryOutputStreamCreate(output));
+    FuzzRequire(KwScriptWriteBuiltinModule(output));
+    void* bytes;
+    uindex_t count;
+    FuzzRequire(KwMemoryOutputStreamFinish(output, bytes, count));
+    KwValueRelease(output);
+    Bytes builtin(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + count);
+    KwMemoryDeallocate(bytes);
+    // Renamed, so that the target loads it beside its own "__builtin__": after the header and the
+    // module kind, the name's byte count and its first letter.
+    FuzzRequire(builtin.size() > 6 && builtin[5] == 11 && builtin[6] == '_');
+    builtin[6] = 'b';
+    corpus.add(builtin);
+    for (const ModuleFile& file : {CounterModuleFile(), UserModuleFile(), WidgetModuleFile()}) {
+        FuzzRequire(!file.empty());
+        corpus.add(file);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -386,17 +410,18 @@ int main(int argc, char** argv) {
     FuzzRequire(KwObjectPoolInitialize());
     Corpus pickle(argv[1], "pickle"), script(argv[1], "script"), variable(argv[1], "variable"),
         stack_io(argv[1], "stack_io"), stack_file(argv[1], "stack_file"),
-        group_record(argv[1], "group_record");
+        group_record(argv[1], "group_record"), module(argv[1], "module");
     WritePickleSeeds(pickle);
     WriteScriptSeeds(script);
     WriteVariableSeeds(variable);
     WriteStackIOSeeds(stack_io);
     WriteStackFileSeeds(stack_file);
     WriteGroupRecordSeeds(group_record);
+    WriteModuleSeeds(module);
     std::printf("seeds: pickle %zu, script %zu, variable %zu, stack_io %zu, stack_file %zu, "
-                "group_record %zu\n",
+                "group_record %zu, module %zu\n",
                 pickle.count(), script.count(), variable.count(), stack_io.count(),
-                stack_file.count(), group_record.count());
+                stack_file.count(), group_record.count(), module.count());
     KwScriptErrorListsDestroy();
     KwFinalizeNames();
     KwFinalize();
