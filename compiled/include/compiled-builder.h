@@ -33,7 +33,8 @@ void KwScriptDeclareDefinitionInModule(KwScriptModuleBuilderRef builder, KwScrip
 // An external definition for the import, reused for an identical import.
 void KwScriptImportDefinitionInModule(KwScriptModuleBuilderRef builder, uindex_t dependency,
                                       KwScriptDefinitionKind kind, KwNameRef name, uindex_t& r_index);
-void KwScriptDefineTypeInModule(KwScriptModuleBuilderRef builder, uindex_t index, KwNameRef name, uindex_t type);
+void KwScriptDefineTypeInModule(KwScriptModuleBuilderRef builder, uindex_t index, KwNameRef name,
+                                uindex_t type);
 void KwScriptDefineConstantInModule(KwScriptModuleBuilderRef builder, uindex_t index, KwNameRef name,
                                     uindex_t constant);
 void KwScriptDefineVariableInModule(KwScriptModuleBuilderRef builder, uindex_t index, KwNameRef name,
@@ -42,7 +43,8 @@ void KwScriptDefineForeignHandlerInModule(KwScriptModuleBuilderRef builder, uind
                                           uindex_t type, KwStringRef binding);
 void KwScriptDefinePropertyInModule(KwScriptModuleBuilderRef builder, uindex_t index, KwNameRef name,
                                     uindex_t getter, uindex_t setter);
-void KwScriptDefineEventInModule(KwScriptModuleBuilderRef builder, uindex_t index, KwNameRef name, uindex_t type);
+void KwScriptDefineEventInModule(KwScriptModuleBuilderRef builder, uindex_t index, KwNameRef name,
+                                 uindex_t type);
 // Exports a defined definition under its name; a type definition also gets a defined type entry.
 void KwScriptExportDefinitionInModule(KwScriptModuleBuilderRef builder, uindex_t index);
 // A polymorphic handler group; an identical member list reuses its group.
@@ -72,7 +74,8 @@ void KwScriptBeginListConstantInModule(KwScriptModuleBuilderRef builder);
 void KwScriptAddElementToListConstantInModule(KwScriptModuleBuilderRef builder, uindex_t constant);
 void KwScriptEndListConstantInModule(KwScriptModuleBuilderRef builder, uindex_t& r_index);
 void KwScriptBeginArrayConstantInModule(KwScriptModuleBuilderRef builder);
-void KwScriptAddElementToArrayConstantInModule(KwScriptModuleBuilderRef builder, uindex_t key, uindex_t value);
+void KwScriptAddElementToArrayConstantInModule(KwScriptModuleBuilderRef builder, uindex_t key,
+                                               uindex_t value);
 void KwScriptEndArrayConstantInModule(KwScriptModuleBuilderRef builder, uindex_t& r_index);
 
 // Handlers. Parameters take registers 0, 1... in order, before any local; then locals take theirs.

@@ -39,8 +39,7 @@ typedef struct KwScriptInstance* KwScriptInstanceRef;
 
 // Asked for the path of a foreign library by name, for the module that binds to it; false to
 // decline (the bare name is then loaded).
-typedef bool (*KwScriptLoadLibraryCallback)(KwScriptModuleRef module, KwStringRef name,
-                                            KwStringRef& r_path);
+typedef bool (*KwScriptLoadLibraryCallback)(KwScriptModuleRef module, KwStringRef name, KwStringRef& r_path);
 
 extern "C" {
 
@@ -74,10 +73,9 @@ bool KwScriptLookupEventDefinitionInModule(KwScriptModuleRef module, KwNameRef n
 
 // Signatures of a usable module's exports; the type infos are lent (null for a missing getter or
 // setter).
-bool KwScriptQueryPropertyOfModule(KwScriptModuleRef module, KwNameRef name,
-                                   KwTypeInfoRef& r_getter, KwTypeInfoRef& r_setter);
-bool KwScriptQueryEventOfModule(KwScriptModuleRef module, KwNameRef name,
-                                KwTypeInfoRef& r_signature);
+bool KwScriptQueryPropertyOfModule(KwScriptModuleRef module, KwNameRef name, KwTypeInfoRef& r_getter,
+                                   KwTypeInfoRef& r_setter);
+bool KwScriptQueryEventOfModule(KwScriptModuleRef module, KwNameRef name, KwTypeInfoRef& r_signature);
 bool KwScriptQueryHandlerSignatureOfModule(KwScriptModuleRef module, KwNameRef name,
                                            KwTypeInfoRef& r_signature);
 

@@ -32,7 +32,7 @@ bool KwScriptBuiltinRepeatUpToCondition(double counter, double limit);
 bool KwScriptBuiltinRepeatDownToCondition(double counter, double limit);
 double KwScriptBuiltinRepeatUpToIterate(double counter, double step);
 double KwScriptBuiltinRepeatDownToIterate(double counter, double step); // the step is negative
-bool KwScriptBuiltinThrow(KwStringRef reason); // the generic error; always false
+bool KwScriptBuiltinThrow(KwStringRef reason);                          // the generic error; always false
 
 // The error types the interpreter throws, domain "runtime", while the virtual machine is started.
 // Each is named "orvane.lang." and the part of its variable's name after "kKwScript".

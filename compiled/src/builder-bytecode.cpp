@@ -13,13 +13,11 @@ namespace {
 
 using Builder = KwScriptModuleBuilderRef;
 
-constexpr uint32_t kMarked = 0x80000000u;      // written in the two-byte form
-constexpr uint32_t kMaxOperands = 256;          // per instruction
-constexpr int32_t kMaxLabelDistance = 8191;     // what two bytes of a label operand hold
+constexpr uint32_t kMarked = 0x80000000u;   // written in the two-byte form
+constexpr uint32_t kMaxOperands = 256;      // per instruction
+constexpr int32_t kMaxLabelDistance = 8191; // what two bytes of a label operand hold
 
-bool HandlerIsOpen(Builder builder) {
-    return builder->handler != kKwScriptNone;
-}
+bool HandlerIsOpen(Builder builder) { return builder->handler != kKwScriptNone; }
 
 KwScriptHandlerDefinition* OpenHandler(Builder builder) {
     return reinterpret_cast<KwScriptHandlerDefinition*>(builder->record.definitions[builder->handler]);
@@ -128,7 +126,8 @@ bool WriteInstructions(Builder builder, const std::vector<uint32_t>& addresses) 
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i < builder->instructions.size(); i++) {
         const KwScriptBuilderInstruction& instruction = builder->instructions[i];
-        const KwScriptPosition* last = record.position_count > 0 ? &record.positions[record.position_count - 1] : nullptr;
+        const KwScriptPosition* last =
+            record.position_count > 0 ? &record.positions[record.position_count - 1] : nullptr;
         if ((last == nullptr || last->file != instruction.file || last->line != instruction.line) &&
             !KwScriptBuilderAppend(record.positions, record.position_count,
                                    {start + addresses[i], instruction.file, instruction.line}))
@@ -171,12 +170,8 @@ extern "C" void KwScriptBeginHandlerInModule(Builder builder, uindex_t index, Kw
 }
 
 extern "C" void KwScriptEndHandlerInModule(Builder builder) {
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) || KwScriptBuilderRefuses(builder, !HandlerIsOpen(builder)))
         return;
-    if (!HandlerIsOpen(builder)) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     std::vector<uint32_t> addresses = MeasureInstructions(builder);
     if (!ResolveLabels(builder, addresses) || !WriteInstructions(builder, addresses)) {
         KwScriptBuilderFail(builder);
@@ -204,12 +199,10 @@ extern "C" void KwScriptAddParameterToHandlerInModule(Builder builder, uindex_t&
 extern "C" void KwScriptAddVariableToHandlerInModule(Builder builder, KwNameRef name, uindex_t type,
                                                      uindex_t& r_register) {
     r_register = 0;
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) ||
+        KwScriptBuilderRefuses(builder, !HandlerIsOpen(builder) || type >= builder->record.type_count ||
+                                            name == nullptr))
         return;
-    if (!HandlerIsOpen(builder) || type >= builder->record.type_count || name == nullptr) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     KwScriptHandlerDefinition* handler = OpenHandler(builder);
     if (!KwScriptBuilderAppend(handler->local_types, handler->local_type_count, type)) {
         KwScriptBuilderFail(builder);
@@ -225,12 +218,8 @@ extern "C" void KwScriptAddVariableToHandlerInModule(Builder builder, KwNameRef 
 
 extern "C" void KwScriptNewLabelInModule(Builder builder, uindex_t& r_label) {
     r_label = 0;
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) || KwScriptBuilderRefuses(builder, !HandlerIsOpen(builder)))
         return;
-    if (!HandlerIsOpen(builder)) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     builder->labels.push_back(kKwScriptNone);
     r_label = uindex_t(builder->labels.size());
 }

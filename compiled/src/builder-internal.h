@@ -69,6 +69,13 @@ inline bool KwScriptBuilderFail(KwScriptModuleBuilderRef builder) {
     return false;
 }
 
+// Makes the builder invalid when the call's condition for refusing holds; tells whether it did.
+inline bool KwScriptBuilderRefuses(KwScriptModuleBuilderRef builder, bool refused) {
+    if (refused)
+        KwScriptBuilderFail(builder);
+    return refused;
+}
+
 // Appends to a counted array of the record.
 template <typename T> bool KwScriptBuilderAppend(T*& x_array, uint32_t& x_count, T element) {
     uindex_t count = x_count;

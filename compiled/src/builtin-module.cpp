@@ -181,22 +181,14 @@ extern "C" bool KwScriptBuiltinRepeatCounted(uint32_t& x_count) {
 }
 
 // Comparisons with NaN are false, which ends the loop.
-extern "C" bool KwScriptBuiltinRepeatUpToCondition(double counter, double limit) {
-    return counter <= limit;
-}
+extern "C" bool KwScriptBuiltinRepeatUpToCondition(double counter, double limit) { return counter <= limit; }
 
 extern "C" bool KwScriptBuiltinRepeatDownToCondition(double counter, double limit) {
     return counter >= limit;
 }
 
-extern "C" double KwScriptBuiltinRepeatUpToIterate(double counter, double step) {
-    return counter + step;
-}
+extern "C" double KwScriptBuiltinRepeatUpToIterate(double counter, double step) { return counter + step; }
 
-extern "C" double KwScriptBuiltinRepeatDownToIterate(double counter, double step) {
-    return counter + step;
-}
+extern "C" double KwScriptBuiltinRepeatDownToIterate(double counter, double step) { return counter + step; }
 
-extern "C" bool KwScriptBuiltinThrow(KwStringRef reason) {
-    return KwErrorThrowGeneric(reason);
-}
+extern "C" bool KwScriptBuiltinThrow(KwStringRef reason) { return KwErrorThrowGeneric(reason); }

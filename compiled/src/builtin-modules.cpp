@@ -20,7 +20,8 @@ size_t s_initialized_libraries = 0;
 
 } // namespace
 
-extern "C" void KwScriptGetBuiltinModuleTable(uint32_t& r_count, const KwScriptBuiltinModule* const*& r_modules) {
+extern "C" void KwScriptGetBuiltinModuleTable(uint32_t& r_count,
+                                              const KwScriptBuiltinModule* const*& r_modules) {
     r_count = uint32_t(kImages.size());
     r_modules = kImages.data();
 }

@@ -56,7 +56,8 @@ bool DefinitionIsConsistent(const KwScriptModule* module, const KwScriptDefiniti
                IndicesAreBelow(handler->local_types, handler->local_type_count, module->type_count);
     }
     case kKwScriptDefinitionKindForeignHandler:
-        return IsHandlerType(module, reinterpret_cast<const KwScriptForeignHandlerDefinition*>(definition)->type);
+        return IsHandlerType(module,
+                             reinterpret_cast<const KwScriptForeignHandlerDefinition*>(definition)->type);
     case kKwScriptDefinitionKindProperty: {
         auto* property = reinterpret_cast<const KwScriptPropertyDefinition*>(definition);
         return property->getter <= module->definition_count && property->setter <= module->definition_count;
@@ -139,8 +140,8 @@ bool ValidateHandler(const KwScriptModule* module, KwScriptHandlerDefinition* ha
     }
 
     KwTypeInfoRef signature = KwScriptHandlerTypeInfoOfTypeInModule(module, handler->type);
-    uint64_t slots = uint64_t(KwHandlerTypeInfoGetParameterCount(signature)) +
-                     handler->local_type_count + registers;
+    uint64_t slots =
+        uint64_t(KwHandlerTypeInfoGetParameterCount(signature)) + handler->local_type_count + registers;
     if (slots > UINT32_MAX)
         return false;
     handler->slot_count = uint32_t(slots);

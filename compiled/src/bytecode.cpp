@@ -14,18 +14,9 @@ struct OpInfo {
 };
 
 const OpInfo kOps[] = {
-    {"jump", "l"},
-    {"jump_if_false", "rl"},
-    {"jump_if_true", "rl"},
-    {"assign_constant", "rc"},
-    {"assign", "rr"},
-    {"return", "r?"},
-    {"invoke", "hrr*"},
-    {"invoke_indirect", "rrr*"},
-    {"fetch", "rd"},
-    {"store", "rv"},
-    {"assign_list", "rr*"},
-    {"assign_array", "rr%"},
+    {"jump", "l"},    {"jump_if_false", "rl"}, {"jump_if_true", "rl"}, {"assign_constant", "rc"},
+    {"assign", "rr"}, {"return", "r?"},        {"invoke", "hrr*"},     {"invoke_indirect", "rrr*"},
+    {"fetch", "rd"},  {"store", "rv"},         {"assign_list", "rr*"}, {"assign_array", "rr%"},
     {"reset", "r*"}, // any number of registers, none included: resetting nothing does nothing
 };
 constexpr uint32_t kOpCount = sizeof kOps / sizeof kOps[0];
@@ -104,11 +95,9 @@ extern "C" KwScriptBytecodeOperandKind KwScriptGetBytecodeOperandKind(uint32_t o
     case '%':
         return KindOfLetter(signature[position < length - 1 ? position : length - 2]);
     case '?':
-        return position < length - 1 ? KindOfLetter(signature[position])
-                                     : kKwScriptBytecodeOperandKindNone;
+        return position < length - 1 ? KindOfLetter(signature[position]) : kKwScriptBytecodeOperandKindNone;
     default:
-        return position < length ? KindOfLetter(signature[position])
-                                 : kKwScriptBytecodeOperandKindNone;
+        return position < length ? KindOfLetter(signature[position]) : kKwScriptBytecodeOperandKindNone;
     }
 }
 
@@ -144,8 +133,8 @@ extern "C" uindex_t KwScriptMeasureUInt(uint32_t value) {
     return 5;
 }
 
-extern "C" bool KwScriptDecodeInstruction(const uint8_t*& x_cursor, const uint8_t* end,
-                                          uint32_t& r_op, uindex_t* r_operands, uindex_t& r_count) {
+extern "C" bool KwScriptDecodeInstruction(const uint8_t*& x_cursor, const uint8_t* end, uint32_t& r_op,
+                                          uindex_t* r_operands, uindex_t& r_count) {
     const uint8_t* cursor = x_cursor;
     if (cursor >= end)
         return false;

@@ -52,9 +52,7 @@ extern "C" bool KwScriptCreateInstanceOfModule(KwScriptModuleRef module, KwScrip
     return true;
 }
 
-extern "C" void KwScriptReleaseInstance(KwScriptInstanceRef instance) {
-    KwScriptReleaseObject(instance);
-}
+extern "C" void KwScriptReleaseInstance(KwScriptInstanceRef instance) { KwScriptReleaseObject(instance); }
 
 extern "C" KwScriptModuleRef KwScriptGetModuleOfInstance(KwScriptInstanceRef instance) {
     return instance->module;

@@ -23,13 +23,9 @@ namespace {
 
 using Builder = KwScriptModuleBuilderRef;
 
-bool IsDefinition(Builder builder, uint32_t index) {
-    return index < builder->record.definition_count;
-}
+bool IsDefinition(Builder builder, uint32_t index) { return index < builder->record.definition_count; }
 
-bool IsType(Builder builder, uint32_t index) {
-    return index < builder->record.type_count;
-}
+bool IsType(Builder builder, uint32_t index) { return index < builder->record.type_count; }
 
 template <typename T> T* DefinitionAt(Builder builder, uint32_t index) {
     return reinterpret_cast<T*>(builder->record.definitions[index]);
@@ -58,9 +54,7 @@ template <typename Accepts> uint32_t FindType(Builder builder, Accepts accepts) 
     return kKwScriptNone;
 }
 
-template <typename T> const T& As(const KwScriptType& type) {
-    return reinterpret_cast<const T&>(type);
-}
+template <typename T> const T& As(const KwScriptType& type) { return reinterpret_cast<const T&>(type); }
 
 bool Declare(Builder builder, KwScriptDefinitionKind kind, uint32_t& r_index) {
     KwScriptModule& record = builder->record;
@@ -87,9 +81,9 @@ bool Define(Builder builder, uint32_t index, KwNameRef name, KwScriptDefinitionK
 
 // A definition with one index field: the type of a type definition, variable or event, the
 // constant of a constant definition.
-template <typename T>
-void DefineWithIndex(Builder builder, uint32_t index, KwNameRef name, KwScriptDefinitionKind kind,
-                     uint32_t value, uint32_t limit, uint32_t T::*field) {
+template <typename T> void DefineWithIndex(Builder builder, uint32_t index, KwNameRef name,
+                                           KwScriptDefinitionKind kind, uint32_t value, uint32_t limit,
+                                           uint32_t T::*field) {
     if (value >= limit) {
         KwScriptBuilderFail(builder);
         return;
@@ -110,7 +104,8 @@ bool AppendMethodArgument(Builder builder, uint32_t value) {
            KwScriptBuilderFail(builder);
 }
 
-bool SameParameters(const KwScriptHandlerType& type, const std::vector<KwScriptHandlerTypeParameter>& parameters) {
+bool SameParameters(const KwScriptHandlerType& type,
+                    const std::vector<KwScriptHandlerTypeParameter>& parameters) {
     if (type.parameter_count != parameters.size())
         return false;
     for (uint32_t i = 0; i < type.parameter_count; i++)
@@ -243,7 +238,8 @@ extern "C" void KwScriptEmitPositionInModule(Builder builder, KwNameRef file, ui
     while (index < record.source_file_count && record.source_files[index] != file)
         index++;
     if (index == record.source_file_count &&
-        (file == nullptr || !KwScriptBuilderAppend(record.source_files, record.source_file_count, KwValueRetain(file)))) {
+        (file == nullptr ||
+         !KwScriptBuilderAppend(record.source_files, record.source_file_count, KwValueRetain(file)))) {
         KwValueRelease(file);
         KwScriptBuilderFail(builder);
         return;
@@ -254,14 +250,16 @@ extern "C" void KwScriptEmitPositionInModule(Builder builder, KwNameRef file, ui
 
 // Definitions.
 
-extern "C" void KwScriptDeclareDefinitionInModule(Builder builder, KwScriptDefinitionKind kind, uindex_t& r_index) {
+extern "C" void KwScriptDeclareDefinitionInModule(Builder builder, KwScriptDefinitionKind kind,
+                                                  uindex_t& r_index) {
     r_index = 0;
     if (KwScriptBuilderIsValid(builder))
         Declare(builder, kind, r_index);
 }
 
-extern "C" void KwScriptImportDefinitionInModule(Builder builder, uindex_t dependency, KwScriptDefinitionKind kind,
-                                                 KwNameRef name, uindex_t& r_index) {
+extern "C" void KwScriptImportDefinitionInModule(Builder builder, uindex_t dependency,
+                                                 KwScriptDefinitionKind kind, KwNameRef name,
+                                                 uindex_t& r_index) {
     r_index = 0;
     if (!KwScriptBuilderIsValid(builder))
         return;
@@ -289,7 +287,8 @@ extern "C" void KwScriptImportDefinitionInModule(Builder builder, uindex_t depen
     }
     uint32_t index;
     KwScriptExternalDefinition* external;
-    if (Declare(builder, kind, index) && Define(builder, index, name, kKwScriptDefinitionKindExternal, external)) {
+    if (Declare(builder, kind, index) &&
+        Define(builder, index, name, kKwScriptDefinitionKindExternal, external)) {
         external->index = record.imported_definition_count - 1;
         r_index = index;
     }
@@ -301,16 +300,18 @@ extern "C" void KwScriptDefineTypeInModule(Builder builder, uindex_t index, KwNa
                         &KwScriptTypeDefinition::type);
 }
 
-extern "C" void KwScriptDefineConstantInModule(Builder builder, uindex_t index, KwNameRef name, uindex_t constant) {
+extern "C" void KwScriptDefineConstantInModule(Builder builder, uindex_t index, KwNameRef name,
+                                               uindex_t constant) {
     if (KwScriptBuilderIsValid(builder))
         DefineWithIndex(builder, index, name, kKwScriptDefinitionKindConstant, constant,
                         builder->record.value_count, &KwScriptConstantDefinition::value);
 }
 
-extern "C" void KwScriptDefineVariableInModule(Builder builder, uindex_t index, KwNameRef name, uindex_t type) {
+extern "C" void KwScriptDefineVariableInModule(Builder builder, uindex_t index, KwNameRef name,
+                                               uindex_t type) {
     if (KwScriptBuilderIsValid(builder))
-        DefineWithIndex(builder, index, name, kKwScriptDefinitionKindVariable, type, builder->record.type_count,
-                        &KwScriptVariableDefinition::type);
+        DefineWithIndex(builder, index, name, kKwScriptDefinitionKindVariable, type,
+                        builder->record.type_count, &KwScriptVariableDefinition::type);
 }
 
 extern "C" void KwScriptDefineEventInModule(Builder builder, uindex_t index, KwNameRef name, uindex_t type) {
@@ -321,12 +322,9 @@ extern "C" void KwScriptDefineEventInModule(Builder builder, uindex_t index, KwN
 
 extern "C" void KwScriptDefineForeignHandlerInModule(Builder builder, uindex_t index, KwNameRef name,
                                                      uindex_t type, KwStringRef binding) {
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) ||
+        KwScriptBuilderRefuses(builder, !IsType(builder, type) || binding == nullptr))
         return;
-    if (!IsType(builder, type) || binding == nullptr) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     KwScriptForeignHandlerDefinition* handler;
     if (!Define(builder, index, name, kKwScriptDefinitionKindForeignHandler, handler))
         return;
@@ -334,8 +332,8 @@ extern "C" void KwScriptDefineForeignHandlerInModule(Builder builder, uindex_t i
     handler->binding = KwValueRetain(binding);
 }
 
-extern "C" void KwScriptDefinePropertyInModule(Builder builder, uindex_t index, KwNameRef name, uindex_t getter,
-                                               uindex_t setter) {
+extern "C" void KwScriptDefinePropertyInModule(Builder builder, uindex_t index, KwNameRef name,
+                                               uindex_t getter, uindex_t setter) {
     if (!KwScriptBuilderIsValid(builder))
         return;
     // Stored plus one: none (all bits set) becomes 0.
@@ -372,23 +370,16 @@ extern "C" void KwScriptExportDefinitionInModule(Builder builder, uindex_t index
 }
 
 extern "C" void KwScriptBeginDefinitionGroupInModule(Builder builder) {
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) || KwScriptBuilderRefuses(builder, builder->group_open))
         return;
-    if (builder->group_open) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     builder->group_open = true;
     builder->group.clear();
 }
 
 extern "C" void KwScriptAddDefinitionToGroupInModule(Builder builder, uindex_t index) {
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) ||
+        KwScriptBuilderRefuses(builder, !builder->group_open || !IsDefinition(builder, index)))
         return;
-    if (!builder->group_open || !IsDefinition(builder, index)) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     for (uint32_t member : builder->group)
         if (member == index)
             return;
@@ -397,17 +388,14 @@ extern "C" void KwScriptAddDefinitionToGroupInModule(Builder builder, uindex_t i
 
 extern "C" void KwScriptEndDefinitionGroupInModule(Builder builder, uindex_t& r_index) {
     r_index = 0;
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) || KwScriptBuilderRefuses(builder, !builder->group_open))
         return;
-    if (!builder->group_open) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     builder->group_open = false;
     for (uint32_t i = 0; i < builder->record.definition_count; i++) {
         auto* group = DefinitionAt<KwScriptDefinitionGroupDefinition>(builder, i);
         if (group != nullptr && group->base.kind == kKwScriptDefinitionKindDefinitionGroup &&
-            std::vector<uint32_t>(group->handlers, group->handlers + group->handler_count) == builder->group) {
+            std::vector<uint32_t>(group->handlers, group->handlers + group->handler_count) ==
+                builder->group) {
             r_index = i;
             return;
         }
@@ -428,12 +416,9 @@ extern "C" void KwScriptEndDefinitionGroupInModule(Builder builder, uindex_t& r_
 
 extern "C" void KwScriptAddDefinedTypeToModule(Builder builder, uindex_t definition, uindex_t& r_type) {
     r_type = 0;
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) ||
+        KwScriptBuilderRefuses(builder, !IsDefinition(builder, definition)))
         return;
-    if (!IsDefinition(builder, definition)) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     uint32_t found = FindType(builder, [definition](const KwScriptType& type) {
         return type.kind == kKwScriptTypeKindDefined && As<KwScriptDefinedType>(type).index == definition;
     });
@@ -446,12 +431,8 @@ extern "C" void KwScriptAddDefinedTypeToModule(Builder builder, uindex_t definit
 
 extern "C" void KwScriptAddForeignTypeToModule(Builder builder, KwStringRef binding, uindex_t& r_type) {
     r_type = 0;
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) || KwScriptBuilderRefuses(builder, binding == nullptr))
         return;
-    if (binding == nullptr) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     uint32_t found = FindType(builder, [binding](const KwScriptType& type) {
         return type.kind == kKwScriptTypeKindForeign &&
                KwStringIsEqualTo(As<KwScriptForeignType>(type).binding, binding, kKwStringOptionExact);
@@ -465,12 +446,8 @@ extern "C" void KwScriptAddForeignTypeToModule(Builder builder, KwStringRef bind
 
 extern "C" void KwScriptAddOptionalTypeToModule(Builder builder, uindex_t base, uindex_t& r_type) {
     r_type = 0;
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) || KwScriptBuilderRefuses(builder, !IsType(builder, base)))
         return;
-    if (!IsType(builder, base)) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     uint32_t found = FindType(builder, [base](const KwScriptType& type) {
         return type.kind == kKwScriptTypeKindOptional && As<KwScriptOptionalType>(type).type == base;
     });
@@ -482,12 +459,10 @@ extern "C" void KwScriptAddOptionalTypeToModule(Builder builder, uindex_t base, 
 }
 
 static void BeginType(Builder builder, KwScriptBuilderTypeKind kind, uint32_t target) {
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) ||
+        KwScriptBuilderRefuses(builder, builder->type_kind != KwScriptBuilderTypeKind::None ||
+                                            !IsType(builder, target)))
         return;
-    if (builder->type_kind != KwScriptBuilderTypeKind::None || !IsType(builder, target)) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     builder->type_kind = kind;
     builder->type_target = target;
 }
@@ -500,16 +475,15 @@ extern "C" void KwScriptBeginForeignHandlerTypeInModule(Builder builder, uindex_
     BeginType(builder, KwScriptBuilderTypeKind::ForeignHandler, return_type);
 }
 
-extern "C" void KwScriptAddParameterToHandlerTypeInModule(Builder builder, KwScriptHandlerTypeParameterMode mode,
+extern "C" void KwScriptAddParameterToHandlerTypeInModule(Builder builder,
+                                                          KwScriptHandlerTypeParameterMode mode,
                                                           uindex_t type, KwNameRef name) {
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) ||
+        KwScriptBuilderRefuses(builder, (builder->type_kind != KwScriptBuilderTypeKind::Handler &&
+                                         builder->type_kind != KwScriptBuilderTypeKind::ForeignHandler) ||
+                                            mode > kKwScriptHandlerTypeParameterModeInOut ||
+                                            !IsType(builder, type) || name == nullptr))
         return;
-    if ((builder->type_kind != KwScriptBuilderTypeKind::Handler &&
-         builder->type_kind != KwScriptBuilderTypeKind::ForeignHandler) ||
-        mode > kKwScriptHandlerTypeParameterModeInOut || !IsType(builder, type) || name == nullptr) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     builder->parameters.push_back({mode, type});
     builder->parameter_names.push_back(KwValueRetain(name));
 }
@@ -546,25 +520,21 @@ extern "C" void KwScriptBeginRecordTypeInModule(Builder builder, uindex_t base_t
 }
 
 extern "C" void KwScriptAddFieldToRecordTypeInModule(Builder builder, KwNameRef name, uindex_t type) {
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) ||
+        KwScriptBuilderRefuses(builder, builder->type_kind != KwScriptBuilderTypeKind::Record ||
+                                            !IsType(builder, type) || name == nullptr))
         return;
-    if (builder->type_kind != KwScriptBuilderTypeKind::Record || !IsType(builder, type) || name == nullptr) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     builder->fields.push_back({KwValueRetain(name), type});
 }
 
 extern "C" void KwScriptEndRecordTypeInModule(Builder builder, uindex_t& r_type) {
     r_type = 0;
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) ||
+        KwScriptBuilderRefuses(builder, builder->type_kind != KwScriptBuilderTypeKind::Record))
         return;
-    if (builder->type_kind != KwScriptBuilderTypeKind::Record) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     uint32_t found = FindType(builder, [builder](const KwScriptType& type) {
-        return type.kind == kKwScriptTypeKindRecord && As<KwScriptRecordType>(type).base_type == builder->type_target &&
+        return type.kind == kKwScriptTypeKindRecord &&
+               As<KwScriptRecordType>(type).base_type == builder->type_target &&
                SameFields(As<KwScriptRecordType>(type), builder->fields);
     });
     KwScriptRecordType* type;
@@ -582,44 +552,29 @@ extern "C" void KwScriptEndRecordTypeInModule(Builder builder, uindex_t& r_type)
 
 extern "C" void KwScriptAddConstantToModule(Builder builder, KwValueRef value, uindex_t& r_index) {
     r_index = 0;
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) || KwScriptBuilderRefuses(builder, value == nullptr))
         return;
-    if (value == nullptr) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     KwScriptBuilderAddConstant(builder, value, r_index);
 }
 
 extern "C" void KwScriptBeginListConstantInModule(Builder builder) {
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) || KwScriptBuilderRefuses(builder, builder->list_open))
         return;
-    if (builder->list_open) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     builder->list_open = true;
     builder->list_elements.clear();
 }
 
 extern "C" void KwScriptAddElementToListConstantInModule(Builder builder, uindex_t constant) {
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) ||
+        KwScriptBuilderRefuses(builder, !builder->list_open || constant >= builder->record.value_count))
         return;
-    if (!builder->list_open || constant >= builder->record.value_count) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     builder->list_elements.push_back(constant);
 }
 
 extern "C" void KwScriptEndListConstantInModule(Builder builder, uindex_t& r_index) {
     r_index = 0;
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) || KwScriptBuilderRefuses(builder, !builder->list_open))
         return;
-    if (!builder->list_open) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     builder->list_open = false;
     std::vector<KwValueRef> elements;
     for (uint32_t constant : builder->list_elements)
@@ -634,12 +589,8 @@ extern "C" void KwScriptEndListConstantInModule(Builder builder, uindex_t& r_ind
 }
 
 extern "C" void KwScriptBeginArrayConstantInModule(Builder builder) {
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) || KwScriptBuilderRefuses(builder, builder->array_open))
         return;
-    if (builder->array_open) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     builder->array_open = true;
     builder->array_elements.clear();
 }
@@ -688,12 +639,8 @@ static bool CreateArrayConstant(Builder builder, KwArrayRef& r_array) {
 
 extern "C" void KwScriptEndArrayConstantInModule(Builder builder, uindex_t& r_index) {
     r_index = 0;
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) || KwScriptBuilderRefuses(builder, !builder->array_open))
         return;
-    if (!builder->array_open) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     builder->array_open = false;
     KwArrayRef array;
     if (!CreateArrayConstant(builder, array)) {
@@ -719,22 +666,15 @@ extern "C" void KwScriptBeginSyntaxInModule(Builder builder, uindex_t index, KwN
 }
 
 extern "C" void KwScriptEndSyntaxInModule(Builder builder) {
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) || KwScriptBuilderRefuses(builder, builder->syntax == kKwScriptNone))
         return;
-    if (builder->syntax == kKwScriptNone) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     builder->syntax = kKwScriptNone;
 }
 
 extern "C" void KwScriptBeginSyntaxMethodInModule(Builder builder, uindex_t handler) {
-    if (!KwScriptBuilderIsValid(builder))
+    if (!KwScriptBuilderIsValid(builder) ||
+        KwScriptBuilderRefuses(builder, builder->syntax == kKwScriptNone || !IsDefinition(builder, handler)))
         return;
-    if (builder->syntax == kKwScriptNone || !IsDefinition(builder, handler)) {
-        KwScriptBuilderFail(builder);
-        return;
-    }
     auto* syntax = DefinitionAt<KwScriptSyntaxDefinition>(builder, builder->syntax);
     if (!KwScriptBuilderAppend(syntax->methods, syntax->method_count, {handler, nullptr, 0}))
         KwScriptBuilderFail(builder);

@@ -24,9 +24,8 @@ KwScriptDefinition* FindExport(KwScriptModule* module, KwNameRef name, Accepts a
     return nullptr;
 }
 
-template <typename Accepts>
-bool LookupExport(KwScriptModule* module, KwNameRef name, KwScriptDefinition*& r_definition,
-                  Accepts accepts) {
+template <typename Accepts> bool LookupExport(KwScriptModule* module, KwNameRef name,
+                                              KwScriptDefinition*& r_definition, Accepts accepts) {
     KwScriptDefinition* definition = FindExport(module, name, accepts);
     if (definition == nullptr)
         return false;
@@ -34,9 +33,7 @@ bool LookupExport(KwScriptModule* module, KwNameRef name, KwScriptDefinition*& r
     return true;
 }
 
-bool HasKind(uint32_t kind, KwScriptDefinitionKind wanted) {
-    return kind == wanted;
-}
+bool HasKind(uint32_t kind, KwScriptDefinitionKind wanted) { return kind == wanted; }
 
 uint32_t TypeOfHandler(const KwScriptDefinition* definition) {
     switch (definition->kind) {
@@ -69,7 +66,8 @@ bool AccessorType(KwScriptModule* module, uint32_t accessor, bool is_setter, KwT
     }
     if (target.definition->kind != kKwScriptDefinitionKindHandler)
         return false;
-    KwTypeInfoRef signature = KwScriptHandlerTypeInfoOfTypeInModule(target.module, TypeOfHandler(target.definition));
+    KwTypeInfoRef signature =
+        KwScriptHandlerTypeInfoOfTypeInModule(target.module, TypeOfHandler(target.definition));
     if (signature == nullptr)
         return false;
     if (!is_setter) {
@@ -102,8 +100,7 @@ bool ListExportNames(KwScriptModule* module, KwScriptDefinitionKind kind, KwProp
     std::vector<KwValueRef> names;
     for (uint32_t i = 0; i < module->exported_definition_count; i++) {
         const KwScriptExportedDefinition& exported = module->exported_definitions[i];
-        if (exported.index < module->definition_count &&
-            module->definitions[exported.index]->kind == kind)
+        if (exported.index < module->definition_count && module->definitions[exported.index]->kind == kind)
             names.push_back(exported.name);
     }
     return KwProperListCreate(names.data(), uindex_t(names.size()), r_names);
@@ -208,8 +205,7 @@ KwNameRef KwScriptGetNameOfDefinitionInModule(const KwScriptModule* module,
 }
 
 KwNameRef KwScriptGetNameOfParameterOfHandlerInModule(const KwScriptModule* module,
-                                                      const KwScriptDefinition* handler,
-                                                      uindex_t index) {
+                                                      const KwScriptDefinition* handler, uindex_t index) {
     uint32_t type = TypeOfHandler(handler);
     if (type >= module->type_count)
         return kKwEmptyName;
@@ -232,9 +228,8 @@ KwNameRef KwScriptGetNameOfRegisterOfHandlerInModule(const KwScriptModule* modul
 }
 
 const char* KwScriptDefinitionKindWord(uint32_t kind) {
-    static const char* const kWords[] = {"unknown",  "external", "type",     "constant",
-                                         "variable", "handler",  "handler",  "property",
-                                         "event",    "syntax",   "group"};
+    static const char* const kWords[] = {"unknown", "external", "type",  "constant", "variable", "handler",
+                                         "handler", "property", "event", "syntax",   "group"};
     return kind < sizeof kWords / sizeof kWords[0] ? kWords[kind] : "unknown";
 }
 

@@ -37,8 +37,7 @@ class InterfaceText {
     }
 
     bool line(const char* format, KwValueRef value = nullptr) {
-        return indent() && KwStringAppendFormat(text_, format, value) &&
-               KwStringAppendFormat(text_, "\n");
+        return indent() && KwStringAppendFormat(text_, format, value) && KwStringAppendFormat(text_, "\n");
     }
 
     // A line naming the definition, then the text of a type.
@@ -53,7 +52,8 @@ class InterfaceText {
         const KwScriptDefinition* definition = module_->definitions[exported.index];
         switch (definition->kind) {
         case kKwScriptDefinitionKindType:
-            return typeDefinition(exported.name, reinterpret_cast<const KwScriptTypeDefinition*>(definition)->type);
+            return typeDefinition(exported.name,
+                                  reinterpret_cast<const KwScriptTypeDefinition*>(definition)->type);
         case kKwScriptDefinitionKindConstant:
             return line("constant %@", exported.name);
         case kKwScriptDefinitionKindVariable:
@@ -61,8 +61,8 @@ class InterfaceText {
                              reinterpret_cast<const KwScriptVariableDefinition*>(definition)->type);
         case kKwScriptDefinitionKindHandler: {
             auto* handler = reinterpret_cast<const KwScriptHandlerDefinition*>(definition);
-            return typedLine((handler->attributes & 1) != 0 ? "unsafe handler " : "handler ",
-                             exported.name, "", handler->type);
+            return typedLine((handler->attributes & 1) != 0 ? "unsafe handler " : "handler ", exported.name,
+                             "", handler->type);
         }
         case kKwScriptDefinitionKindForeignHandler:
             return typedLine("foreign handler ", exported.name, "",
@@ -131,9 +131,11 @@ class InterfaceText {
             return false;
         for (uint32_t i = 0; i < signature->parameter_count; i++) {
             const KwScriptHandlerTypeParameter& parameter = signature->parameters[i];
-            KwNameRef name = i < signature->parameter_name_count ? signature->parameter_names[i] : kKwEmptyName;
+            KwNameRef name =
+                i < signature->parameter_name_count ? signature->parameter_names[i] : kKwEmptyName;
             if (parameter.mode > kKwScriptHandlerTypeParameterModeInOut ||
-                !KwStringAppendFormat(text_, "%s%s %@ as ", i == 0 ? "" : ", ", kModeWords[parameter.mode], name) ||
+                !KwStringAppendFormat(text_, "%s%s %@ as ", i == 0 ? "" : ", ", kModeWords[parameter.mode],
+                                      name) ||
                 !typeText(parameter.type, depth + 1))
                 return false;
         }

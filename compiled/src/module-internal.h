@@ -20,7 +20,7 @@ struct KwScriptImportBinding {
 struct KwScriptModuleState {
     uint32_t flags;
     uint32_t variable_count;
-    KwScriptInstance* shared_instance; // not a reference: the instance holds the module
+    KwScriptInstance* shared_instance;       // not a reference: the instance holds the module
     KwScriptInstance** dependency_instances; // one reference per dependency, parallel to them
     KwScriptImportBinding* imports;          // parallel to the imported definitions
 };
@@ -35,9 +35,7 @@ struct KwScriptInstance {
 static_assert(sizeof(KwScriptObject) <= sizeof(KwScriptModule::object_header),
               "the object header fits the module record's first member");
 
-inline KwScriptObject* KwScriptObjectOf(void* object) {
-    return static_cast<KwScriptObject*>(object);
-}
+inline KwScriptObject* KwScriptObjectOf(void* object) { return static_cast<KwScriptObject*>(object); }
 
 inline KwScriptModuleState& KwScriptStateOf(const KwScriptModule* module) {
     return *static_cast<KwScriptModuleState*>(module->runtime_state);
@@ -63,8 +61,7 @@ KwTypeInfoRef KwScriptHandlerTypeInfoOfTypeInModule(const KwScriptModule* module
 KwNameRef KwScriptGetNameOfDefinitionInModule(const KwScriptModule* module,
                                               const KwScriptDefinition* definition);
 KwNameRef KwScriptGetNameOfParameterOfHandlerInModule(const KwScriptModule* module,
-                                                      const KwScriptDefinition* handler,
-                                                      uindex_t index);
+                                                      const KwScriptDefinition* handler, uindex_t index);
 KwNameRef KwScriptGetNameOfRegisterOfHandlerInModule(const KwScriptModule* module,
                                                      const KwScriptHandlerDefinition* handler,
                                                      uindex_t register_index);

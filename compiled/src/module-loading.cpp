@@ -104,9 +104,7 @@ extern "C" bool KwScriptLookupModule(KwNameRef name, KwScriptModuleRef& r_module
     return false;
 }
 
-extern "C" KwNameRef KwScriptGetNameOfModule(KwScriptModuleRef module) {
-    return module->name;
-}
+extern "C" KwNameRef KwScriptGetNameOfModule(KwScriptModuleRef module) { return module->name; }
 
 extern "C" bool KwScriptIsModuleALibrary(KwScriptModuleRef module) {
     return module->module_kind == kKwScriptModuleKindLibrary;

@@ -10,8 +10,8 @@ namespace {
 // Imports, dependencies.
 
 bool ImportAccepts(uint32_t expected, uint32_t actual) {
-    return expected == actual || (expected == kKwScriptDefinitionKindHandler &&
-                                  actual == kKwScriptDefinitionKindForeignHandler);
+    return expected == actual ||
+           (expected == kKwScriptDefinitionKindHandler && actual == kKwScriptDefinitionKindForeignHandler);
 }
 
 // Binds every import of the module from its dependency at the index to the definition it names,
@@ -25,15 +25,15 @@ bool BindImports(KwScriptModule* module, uint32_t dependency_index, KwScriptModu
         KwScriptDefinition* exported;
         if (!KwScriptLookupDefinitionInModule(dependency, import.name, exported))
             return KwErrorThrowGenericWithMessage(
-                KwSTR("%{name} not usable - %{dependency}.%{definition} not found"), "name",
-                module->name, "dependency", dependency_name, "definition", import.name, nullptr);
+                KwSTR("%{name} not usable - %{dependency}.%{definition} not found"), "name", module->name,
+                "dependency", dependency_name, "definition", import.name, nullptr);
         KwScriptImportBinding target = KwScriptResolveDefinitionInModule(dependency, exported);
         if (!ImportAccepts(import.kind, target.definition->kind))
             return KwErrorThrowGenericWithMessage(
                 KwSTR("%{name} not usable - %{dependency}.%{definition} expected to be "
                       "%{expected}, but is %{actual}"),
-                "name", module->name, "dependency", dependency_name, "definition", import.name,
-                "expected", KwSTR(KwScriptDefinitionKindWord(import.kind)), "actual",
+                "name", module->name, "dependency", dependency_name, "definition", import.name, "expected",
+                KwSTR(KwScriptDefinitionKindWord(import.kind)), "actual",
                 KwSTR(KwScriptDefinitionKindWord(target.definition->kind)), nullptr);
         KwScriptStateOf(module).imports[i] = target;
     }
@@ -45,12 +45,12 @@ bool MakeDependencyUsable(KwScriptModule* module, uint32_t index) {
     KwScriptModule* dependency;
     if (!KwScriptLookupModule(name, dependency))
         return KwErrorThrowGenericWithMessage(
-            KwSTR("%{name} not usable - dependent module not found %{dependency}"), "name",
-            module->name, "dependency", name, nullptr);
+            KwSTR("%{name} not usable - dependent module not found %{dependency}"), "name", module->name,
+            "dependency", name, nullptr);
     if (KwScriptIsModuleAWidget(dependency))
         return KwErrorThrowGenericWithMessage(
-            KwSTR("%{name} not usable - depends on widget module %{dependency}"), "name",
-            module->name, "dependency", name, nullptr);
+            KwSTR("%{name} not usable - depends on widget module %{dependency}"), "name", module->name,
+            "dependency", name, nullptr);
     if (!KwScriptEnsureModuleIsUsable(dependency) || !BindImports(module, index, dependency))
         return false;
     KwScriptInstance*& instance = KwScriptStateOf(module).dependency_instances[index];
@@ -153,7 +153,8 @@ KwTypeInfoRef ImportedTypeInfo(KwScriptImportBinding target) {
             KwTypeInfoIsNamed(entry->base.typeinfo))
             return entry->base.typeinfo;
     }
-    return KwScriptTypeInfoOfTypeInModule(module, reinterpret_cast<KwScriptTypeDefinition*>(target.definition)->type);
+    return KwScriptTypeInfoOfTypeInModule(module,
+                                          reinterpret_cast<KwScriptTypeDefinition*>(target.definition)->type);
 }
 
 bool MakeDefinedTypeInfo(const KwScriptModule* module, uint32_t definition_index, KwTypeInfoRef& r_type) {
@@ -195,8 +196,8 @@ bool MakeForeignTypeInfo(const KwScriptModule* module, KwStringRef binding, KwTy
     KwTypeInfoRef type = function != nullptr ? function() : nullptr;
     if (type == nullptr)
         return KwErrorThrowGenericWithMessage(
-            KwSTR("%{name} not usable - unable to resolve foreign type '%{type}'"), "name",
-            module->name, "type", binding, nullptr);
+            KwSTR("%{name} not usable - unable to resolve foreign type '%{type}'"), "name", module->name,
+            "type", binding, nullptr);
     r_type = KwValueRetain(type);
     return true;
 }
@@ -212,11 +213,13 @@ bool MakeHandlerTypeInfo(const KwScriptModule* module, const KwScriptHandlerType
     }
     KwTypeInfoRef return_type = MadeTypeInfo(module, signature->return_type);
     if (signature->base.kind == kKwScriptTypeKindForeignHandler)
-        return KwForeignHandlerTypeInfoCreate(parameters.data(), index_t(parameters.size()), return_type, r_type);
+        return KwForeignHandlerTypeInfoCreate(parameters.data(), index_t(parameters.size()), return_type,
+                                              r_type);
     return KwHandlerTypeInfoCreate(parameters.data(), index_t(parameters.size()), return_type, r_type);
 }
 
-bool MakeRecordTypeInfo(const KwScriptModule* module, const KwScriptRecordType* record, KwTypeInfoRef& r_type) {
+bool MakeRecordTypeInfo(const KwScriptModule* module, const KwScriptRecordType* record,
+                        KwTypeInfoRef& r_type) {
     std::vector<KwRecordTypeFieldInfo> fields;
     for (uint32_t i = 0; i < record->field_count; i++)
         fields.push_back({record->fields[i].name, MadeTypeInfo(module, record->fields[i].type)});
@@ -229,9 +232,11 @@ bool MakeTypeInfo(const KwScriptModule* module, uint32_t index, KwTypeInfoRef& r
     const KwScriptType* entry = module->types[index];
     switch (entry->kind) {
     case kKwScriptTypeKindDefined:
-        return MakeDefinedTypeInfo(module, reinterpret_cast<const KwScriptDefinedType*>(entry)->index, r_type);
+        return MakeDefinedTypeInfo(module, reinterpret_cast<const KwScriptDefinedType*>(entry)->index,
+                                   r_type);
     case kKwScriptTypeKindForeign:
-        return MakeForeignTypeInfo(module, reinterpret_cast<const KwScriptForeignType*>(entry)->binding, r_type);
+        return MakeForeignTypeInfo(module, reinterpret_cast<const KwScriptForeignType*>(entry)->binding,
+                                   r_type);
     case kKwScriptTypeKindOptional:
         return KwOptionalTypeInfoCreate(
             MadeTypeInfo(module, reinterpret_cast<const KwScriptOptionalType*>(entry)->type), r_type);

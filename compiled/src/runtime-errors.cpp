@@ -48,10 +48,8 @@ const RuntimeError kRuntimeErrors[] = {
     {&kKwScriptArgumentValueTypeErrorTypeInfo, "orvane.lang.ArgumentValueTypeError",
      "Value is not of correct type for passing as argument - expected type %{type} for passing to "
      "parameter %{parameter} of %{module}.%{handler}"},
-    {&kKwScriptNotABooleanValueErrorTypeInfo, "orvane.lang.NotABooleanValueError",
-     "Value is not a boolean"},
-    {&kKwScriptNotAStringValueErrorTypeInfo, "orvane.lang.NotAStringValueError",
-     "Value is not a string"},
+    {&kKwScriptNotABooleanValueErrorTypeInfo, "orvane.lang.NotABooleanValueError", "Value is not a boolean"},
+    {&kKwScriptNotAStringValueErrorTypeInfo, "orvane.lang.NotAStringValueError", "Value is not a string"},
     {&kKwScriptWrongNumberOfArgumentsErrorTypeInfo, "orvane.lang.WrongNumberOfArgumentsError",
      "Wrong number of arguments passed to handler %{module}.%{handler}"},
     {&kKwScriptForeignHandlerBindingErrorTypeInfo, "orvane.lang.ForeignHandlerBindingError",
@@ -65,8 +63,7 @@ const RuntimeError kRuntimeErrors[] = {
     {&kKwScriptPropertyValueTypeErrorTypeInfo, "orvane.lang.PropertyValueTypeError",
      "Value is not of correct type for setting property - expected type %{type} for setting "
      "property %{module}.%{property}"},
-    {&kKwScriptNotAHandlerValueErrorTypeInfo, "orvane.lang.NotAHandlerValueError",
-     "Value is not a handler"},
+    {&kKwScriptNotAHandlerValueErrorTypeInfo, "orvane.lang.NotAHandlerValueError", "Value is not a handler"},
     {&kKwScriptHandlerNotFoundErrorTypeInfo, "orvane.lang.HandlerNotFoundError",
      "No handler %{handler} in module %{module}"},
     {&kKwScriptPropertyNotFoundErrorTypeInfo, "orvane.lang.PropertyNotFoundError",
@@ -102,8 +99,8 @@ extern "C" void KwScriptUnwindError(KwErrorRef& x_error, KwScriptModuleRef modul
     if (x_error == nullptr || module->position_count == 0)
         return;
     const KwScriptPosition& position = PositionOfAddress(module, address);
-    KwNameRef file = position.file < module->source_file_count ? module->source_files[position.file]
-                                                               : kKwEmptyName;
+    KwNameRef file =
+        position.file < module->source_file_count ? module->source_files[position.file] : kKwEmptyName;
     if (KwErrorUnwind(x_error, file, position.line, 1))
         return;
     KwValueRelease(x_error);

@@ -92,54 +92,59 @@ TEST(ModuleBuilder, PositionsFollowTheFileAndLineOfEachInstruction) {
 }
 
 TEST(ModuleBuilder, IdenticalTypesImportsGroupsAndConstantsAreShared) {
-    ModuleFile file = BuildModuleFile(kKwScriptModuleKindModule, "com.example.shared", [](KwScriptModuleBuilderRef b) {
-        uindex_t number, x, y, foreign, optional, again;
-        KwScriptAddForeignTypeToModule(b, KwSTR("KwNumberTypeInfo"), number);
-        x = HandlerType(b, number, {{"x", number}});
-        y = HandlerType(b, number, {{"y", number}});
-        EXPECT_EQ(x, y);
-        KwScriptBeginForeignHandlerTypeInModule(b, number);
-        KwScriptAddParameterToHandlerTypeInModule(b, kKwScriptHandlerTypeParameterModeIn, number, KwNAME("x"));
-        KwScriptEndHandlerTypeInModule(b, foreign);
-        EXPECT_NE(foreign, x);
-        KwScriptAddOptionalTypeToModule(b, number, optional);
-        KwScriptAddOptionalTypeToModule(b, number, again);
-        EXPECT_EQ(optional, again);
-        KwScriptAddForeignTypeToModule(b, KwSTR("kwnumbertypeinfo"), again); // bindings compare exactly
-        EXPECT_NE(again, number);
+    ModuleFile file =
+        BuildModuleFile(kKwScriptModuleKindModule, "com.example.shared", [](KwScriptModuleBuilderRef b) {
+            uindex_t number, x, y, foreign, optional, again;
+            KwScriptAddForeignTypeToModule(b, KwSTR("KwNumberTypeInfo"), number);
+            x = HandlerType(b, number, {{"x", number}});
+            y = HandlerType(b, number, {{"y", number}});
+            EXPECT_EQ(x, y);
+            KwScriptBeginForeignHandlerTypeInModule(b, number);
+            KwScriptAddParameterToHandlerTypeInModule(b, kKwScriptHandlerTypeParameterModeIn, number,
+                                                      KwNAME("x"));
+            KwScriptEndHandlerTypeInModule(b, foreign);
+            EXPECT_NE(foreign, x);
+            KwScriptAddOptionalTypeToModule(b, number, optional);
+            KwScriptAddOptionalTypeToModule(b, number, again);
+            EXPECT_EQ(optional, again);
+            KwScriptAddForeignTypeToModule(b, KwSTR("kwnumbertypeinfo"), again); // bindings compare exactly
+            EXPECT_NE(again, number);
 
-        uindex_t dependency, first, second, other;
-        KwScriptAddDependencyToModule(b, KwNAME("com.example.base"), dependency);
-        KwScriptAddDependencyToModule(b, KwNAME("COM.example.BASE"), again);
-        EXPECT_EQ(again, dependency);
-        KwScriptImportDefinitionInModule(b, dependency, kKwScriptDefinitionKindHandler, KwNAME("f"), first);
-        KwScriptImportDefinitionInModule(b, dependency, kKwScriptDefinitionKindHandler, KwNAME("f"), second);
-        KwScriptImportDefinitionInModule(b, dependency, kKwScriptDefinitionKindVariable, KwNAME("f"), other);
-        EXPECT_EQ(first, second);
-        EXPECT_NE(first, other);
+            uindex_t dependency, first, second, other;
+            KwScriptAddDependencyToModule(b, KwNAME("com.example.base"), dependency);
+            KwScriptAddDependencyToModule(b, KwNAME("COM.example.BASE"), again);
+            EXPECT_EQ(again, dependency);
+            KwScriptImportDefinitionInModule(b, dependency, kKwScriptDefinitionKindHandler, KwNAME("f"),
+                                             first);
+            KwScriptImportDefinitionInModule(b, dependency, kKwScriptDefinitionKindHandler, KwNAME("f"),
+                                             second);
+            KwScriptImportDefinitionInModule(b, dependency, kKwScriptDefinitionKindVariable, KwNAME("f"),
+                                             other);
+            EXPECT_EQ(first, second);
+            EXPECT_NE(first, other);
 
-        uindex_t group, same;
-        for (uindex_t* result : {&group, &same}) {
-            KwScriptBeginDefinitionGroupInModule(b);
-            KwScriptAddDefinitionToGroupInModule(b, first);
-            KwScriptAddDefinitionToGroupInModule(b, first); // ignored
-            KwScriptEndDefinitionGroupInModule(b, *result);
-        }
-        EXPECT_EQ(group, same);
+            uindex_t group, same;
+            for (uindex_t* result : {&group, &same}) {
+                KwScriptBeginDefinitionGroupInModule(b);
+                KwScriptAddDefinitionToGroupInModule(b, first);
+                KwScriptAddDefinitionToGroupInModule(b, first); // ignored
+                KwScriptEndDefinitionGroupInModule(b, *result);
+            }
+            EXPECT_EQ(group, same);
 
-        uindex_t text = Constant(b, KwSTR("text"));
-        EXPECT_EQ(Constant(b, KwSTR("text")), text);
-        uindex_t list, array;
-        KwScriptBeginListConstantInModule(b);
-        KwScriptAddElementToListConstantInModule(b, text);
-        KwScriptAddElementToListConstantInModule(b, text);
-        KwScriptEndListConstantInModule(b, list);
-        KwScriptBeginArrayConstantInModule(b);
-        KwScriptAddElementToArrayConstantInModule(b, text, list);
-        KwScriptEndArrayConstantInModule(b, array);
-        EXPECT_EQ(list, text + 1);
-        EXPECT_EQ(array, list + 1);
-    });
+            uindex_t text = Constant(b, KwSTR("text"));
+            EXPECT_EQ(Constant(b, KwSTR("text")), text);
+            uindex_t list, array;
+            KwScriptBeginListConstantInModule(b);
+            KwScriptAddElementToListConstantInModule(b, text);
+            KwScriptAddElementToListConstantInModule(b, text);
+            KwScriptEndListConstantInModule(b, list);
+            KwScriptBeginArrayConstantInModule(b);
+            KwScriptAddElementToArrayConstantInModule(b, text, list);
+            KwScriptEndArrayConstantInModule(b, array);
+            EXPECT_EQ(list, text + 1);
+            EXPECT_EQ(array, list + 1);
+        });
     LoadedModule loaded(file);
     ASSERT_NE(loaded.module, nullptr) << loaded.error;
     KwScriptModule* module = loaded.module;
@@ -150,26 +155,29 @@ TEST(ModuleBuilder, IdenticalTypesImportsGroupsAndConstantsAreShared) {
     ASSERT_EQ(module->value_count, 3u);
     EXPECT_EQ(test_values::Describe(module->values[1]), "[\"text\", \"text\"]");
     KwValueRef element;
-    ASSERT_TRUE(KwArrayFetchValue(static_cast<KwArrayRef>(module->values[2]), false, KwNAME("TEXT"), element));
+    ASSERT_TRUE(
+        KwArrayFetchValue(static_cast<KwArrayRef>(module->values[2]), false, KwNAME("TEXT"), element));
     EXPECT_TRUE(KwValueIsEqualTo(element, module->values[1]));
 }
 
 TEST(ModuleBuilder, SyntaxMethodArgumentsAreEncodedByForm) {
-    ModuleFile file = BuildModuleFile(kKwScriptModuleKindModule, "com.example.syntax", [](KwScriptModuleBuilderRef b) {
-        uindex_t handler = Define(b, kKwScriptDefinitionKindForeignHandler), any;
-        KwScriptAddForeignTypeToModule(b, KwSTR("KwAnyTypeInfo"), any);
-        KwScriptDefineForeignHandlerInModule(b, handler, KwNAME("f"), HandlerType(b, any, {}), KwSTR("f"));
-        Constant(b, KwSTR("first"));
-        uindex_t syntax = Define(b, kKwScriptDefinitionKindSyntax);
-        KwScriptBeginSyntaxInModule(b, syntax, KwNAME("S"));
-        KwScriptBeginSyntaxMethodInModule(b, handler);
-        KwScriptAddArgumentToSyntaxMethodInModule(b, 7);
-        KwScriptAddFirstFormArgumentToSyntaxMethodInModule(b, 3);
-        KwScriptAddSecondFormArgumentToSyntaxMethodInModule(b, 3);
-        KwScriptAddThirdFormArgumentToSyntaxMethodInModule(b, 2, 5);
-        KwScriptAddConstantArgumentToSyntaxMethodInModule(b, KwSTR("second")); // pool index 1
-        KwScriptEndSyntaxInModule(b);
-    });
+    ModuleFile file =
+        BuildModuleFile(kKwScriptModuleKindModule, "com.example.syntax", [](KwScriptModuleBuilderRef b) {
+            uindex_t handler = Define(b, kKwScriptDefinitionKindForeignHandler), any;
+            KwScriptAddForeignTypeToModule(b, KwSTR("KwAnyTypeInfo"), any);
+            KwScriptDefineForeignHandlerInModule(b, handler, KwNAME("f"), HandlerType(b, any, {}),
+                                                 KwSTR("f"));
+            Constant(b, KwSTR("first"));
+            uindex_t syntax = Define(b, kKwScriptDefinitionKindSyntax);
+            KwScriptBeginSyntaxInModule(b, syntax, KwNAME("S"));
+            KwScriptBeginSyntaxMethodInModule(b, handler);
+            KwScriptAddArgumentToSyntaxMethodInModule(b, 7);
+            KwScriptAddFirstFormArgumentToSyntaxMethodInModule(b, 3);
+            KwScriptAddSecondFormArgumentToSyntaxMethodInModule(b, 3);
+            KwScriptAddThirdFormArgumentToSyntaxMethodInModule(b, 2, 5);
+            KwScriptAddConstantArgumentToSyntaxMethodInModule(b, KwSTR("second")); // pool index 1
+            KwScriptEndSyntaxInModule(b);
+        });
     LoadedModule loaded(file);
     ASSERT_NE(loaded.module, nullptr) << loaded.error;
     auto* syntax = reinterpret_cast<KwScriptSyntaxDefinition*>(loaded.module->definitions[1]);
@@ -192,7 +200,9 @@ TEST(ModuleBuilder, RefusesTheWholeModuleOnTheFirstBadCall) {
              KwScriptDefineVariableInModule(b, m.variable, KwNAME("again"), m.any);
          }},
         {"a declared definition never defined",
-         [](KwScriptModuleBuilderRef b, const MinimalModule&) { Define(b, kKwScriptDefinitionKindVariable); }},
+         [](KwScriptModuleBuilderRef b, const MinimalModule&) {
+             Define(b, kKwScriptDefinitionKindVariable);
+         }},
         {"a jump to a label never placed",
          [](KwScriptModuleBuilderRef b, const MinimalModule&) {
              uindex_t label;
@@ -225,8 +235,10 @@ TEST(ModuleBuilder, RefusesTheWholeModuleOnTheFirstBadCall) {
              KwScriptPlaceLabelInModule(b, label);
              KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kEnd);
          }},
-        {"label 0", [](KwScriptModuleBuilderRef b,
-                       const MinimalModule&) { KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpJump, 0, kEnd); }},
+        {"label 0",
+         [](KwScriptModuleBuilderRef b, const MinimalModule&) {
+             KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpJump, 0, kEnd);
+         }},
         {"a constant beyond the pool",
          [](KwScriptModuleBuilderRef b, const MinimalModule&) {
              KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpAssignConstant, 0, 1, kEnd);
@@ -252,7 +264,8 @@ TEST(ModuleBuilder, RefusesTheWholeModuleOnTheFirstBadCall) {
         {"257 operands",
          [](KwScriptModuleBuilderRef b, const MinimalModule&) {
              std::vector<uindex_t> registers(257, 0);
-             KwScriptEmitBytecodeWithOperandsInModule(b, kKwScriptBytecodeOpAssignList, registers.data(), 257);
+             KwScriptEmitBytecodeWithOperandsInModule(b, kKwScriptBytecodeOpAssignList, registers.data(),
+                                                      257);
          }},
         {"a parameter after a local",
          [](KwScriptModuleBuilderRef b, const MinimalModule& m) {
@@ -272,8 +285,8 @@ TEST(ModuleBuilder, RefusesTheWholeModuleOnTheFirstBadCall) {
              uindex_t array;
              KwScriptEndArrayConstantInModule(b, array);
          }},
-        {"a list constant left open", [](KwScriptModuleBuilderRef b,
-                                         const MinimalModule&) { KwScriptBeginListConstantInModule(b); }},
+        {"a list constant left open",
+         [](KwScriptModuleBuilderRef b, const MinimalModule&) { KwScriptBeginListConstantInModule(b); }},
         {"exporting a definition not yet defined",
          [](KwScriptModuleBuilderRef b, const MinimalModule& m) {
              uindex_t variable = Define(b, kKwScriptDefinitionKindVariable);
@@ -290,7 +303,8 @@ TEST(ModuleBuilder, RefusesTheWholeModuleOnTheFirstBadCall) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(MinimalModuleFile("com.example.refused", c.body).empty());
     }
-    EXPECT_FALSE(MinimalModuleFile("com.example.refused", [](KwScriptModuleBuilderRef, const MinimalModule&) {}).empty());
+    EXPECT_FALSE(MinimalModuleFile("com.example.refused", [](KwScriptModuleBuilderRef, const MinimalModule&) {
+                 }).empty());
 }
 
 // The operands each position of an instruction takes in the minimal module: a label placed before
@@ -335,10 +349,12 @@ Bytes Encoded(uint32_t op, const std::vector<uindex_t>& operands) {
 TEST(ModuleBuilder, AcceptsExactlyWhatTheValidatorAccepts) {
     for (uint32_t op = 0; op <= kKwScriptBytecodeOpReset; op++)
         for (uindex_t count = 0; count <= 4; count++) {
-            SCOPED_TRACE(testing::Message() << KwScriptBytecodeOpName(op) << " with " << count << " operands");
+            SCOPED_TRACE(testing::Message()
+                         << KwScriptBytecodeOpName(op) << " with " << count << " operands");
             bool accepted = KwScriptCheckBytecodeArity(op, count);
             std::vector<uindex_t> operands;
-            ModuleFile built = MinimalModuleFile("com.example.arity", [&](KwScriptModuleBuilderRef b, const MinimalModule& m) {
+            ModuleFile built = MinimalModuleFile("com.example.arity", [&](KwScriptModuleBuilderRef b,
+                                                                          const MinimalModule& m) {
                 uindex_t label;
                 KwScriptNewLabelInModule(b, label);
                 KwScriptPlaceLabelInModule(b, label);
@@ -354,9 +370,10 @@ TEST(ModuleBuilder, AcceptsExactlyWhatTheValidatorAccepts) {
                 continue;
             }
             // What the builder refuses, written by hand, fails validation.
-            LoadedModule loaded(MinimalModuleFile("com.example.arity", [](KwScriptModuleBuilderRef b, const MinimalModule&) {
-                KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kEnd);
-            }));
+            LoadedModule loaded(
+                MinimalModuleFile("com.example.arity", [](KwScriptModuleBuilderRef b, const MinimalModule&) {
+                    KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kEnd);
+                }));
             ASSERT_NE(loaded.module, nullptr) << loaded.error;
             Bytes code = Encoded(op, operands);
             code.push_back(0x05);

@@ -13,19 +13,6 @@ using Bytes = std::vector<uint8_t>;
 using test_values::CatchMessage;
 using test_values::Text;
 
-std::string Interface(KwScriptModuleRef module) {
-    KwStreamRef output;
-    EXPECT_TRUE(KwMemoryOutputStreamCreate(output));
-    EXPECT_TRUE(KwScriptWriteInterfaceOfModule(module, output));
-    void* bytes;
-    uindex_t count;
-    KwMemoryOutputStreamFinish(output, bytes, count);
-    KwValueRelease(output);
-    std::string text(static_cast<char*>(bytes), count);
-    KwMemoryDeallocate(bytes);
-    return text;
-}
-
 KwScriptModuleRef Builtin() {
     KwScriptModuleRef builtin = nullptr;
     EXPECT_TRUE(KwScriptLookupModule(KwNAME("__builtin__"), builtin));
@@ -64,13 +51,20 @@ TEST(BuiltinModule, ExportsTheBasicTypesAsTheFoundationsOwn) {
     ASSERT_NE(builtin, nullptr);
     ASSERT_EQ(UsabilityOf(builtin), "usable");
     const std::pair<const char*, KwTypeInfoRef> types[] = {
-        {"any", KwAnyTypeInfo()},           {"undefined", KwNullTypeInfo()},
-        {"boolean", KwBooleanTypeInfo()},   {"number", KwNumberTypeInfo()},
-        {"string", KwStringTypeInfo()},     {"data", KwDataTypeInfo()},
-        {"array", KwArrayTypeInfo()},       {"list", KwProperListTypeInfo()},
-        {"bool", KwForeignBoolTypeInfo()},  {"int", KwForeignIntTypeInfo()},
-        {"uint", KwForeignUIntTypeInfo()},  {"float", KwForeignFloatTypeInfo()},
-        {"double", KwForeignDoubleTypeInfo()}, {"pointer", KwForeignPointerTypeInfo()},
+        {"any", KwAnyTypeInfo()},
+        {"undefined", KwNullTypeInfo()},
+        {"boolean", KwBooleanTypeInfo()},
+        {"number", KwNumberTypeInfo()},
+        {"string", KwStringTypeInfo()},
+        {"data", KwDataTypeInfo()},
+        {"array", KwArrayTypeInfo()},
+        {"list", KwProperListTypeInfo()},
+        {"bool", KwForeignBoolTypeInfo()},
+        {"int", KwForeignIntTypeInfo()},
+        {"uint", KwForeignUIntTypeInfo()},
+        {"float", KwForeignFloatTypeInfo()},
+        {"double", KwForeignDoubleTypeInfo()},
+        {"pointer", KwForeignPointerTypeInfo()},
     };
     ASSERT_EQ(builtin->exported_definition_count, 20u);
     for (uint32_t i = 0; i < 14; i++) {
@@ -100,19 +94,20 @@ TEST(BuiltinModule, ExportsTheBasicTypesAsTheFoundationsOwn) {
     EXPECT_EQ(count.named_type, KwForeignUIntTypeInfo());
     EXPECT_EQ(result.named_type, KwForeignBoolTypeInfo());
 
-    EXPECT_EQ(Interface(builtin),
-              "import module __builtin__\n"
-              "  foreign type any\n  foreign type undefined\n  foreign type boolean\n  foreign type number\n"
-              "  foreign type string\n  foreign type data\n  foreign type array\n  foreign type list\n"
-              "  foreign type bool\n  foreign type int\n  foreign type uint\n  foreign type float\n"
-              "  foreign type double\n  foreign type pointer\n"
-              "  foreign handler RepeatCounted(inout count as uint) returns bool\n"
-              "  foreign handler RepeatUpToCondition(in counter as double, in limit as double) returns bool\n"
-              "  foreign handler RepeatUpToIterate(in counter as double, in step as double) returns double\n"
-              "  foreign handler RepeatDownToCondition(in counter as double, in limit as double) returns bool\n"
-              "  foreign handler RepeatDownToIterate(in counter as double, in step as double) returns double\n"
-              "  foreign handler Throw(in reason as string) returns nothing\n"
-              "end module\n");
+    EXPECT_EQ(
+        Interface(builtin),
+        "import module __builtin__\n"
+        "  foreign type any\n  foreign type undefined\n  foreign type boolean\n  foreign type number\n"
+        "  foreign type string\n  foreign type data\n  foreign type array\n  foreign type list\n"
+        "  foreign type bool\n  foreign type int\n  foreign type uint\n  foreign type float\n"
+        "  foreign type double\n  foreign type pointer\n"
+        "  foreign handler RepeatCounted(inout count as uint) returns bool\n"
+        "  foreign handler RepeatUpToCondition(in counter as double, in limit as double) returns bool\n"
+        "  foreign handler RepeatUpToIterate(in counter as double, in step as double) returns double\n"
+        "  foreign handler RepeatDownToCondition(in counter as double, in limit as double) returns bool\n"
+        "  foreign handler RepeatDownToIterate(in counter as double, in step as double) returns double\n"
+        "  foreign handler Throw(in reason as string) returns nothing\n"
+        "end module\n");
 }
 
 TEST(BuiltinModule, NativeFunctionsStepLoopsAndThrow) {
@@ -127,8 +122,11 @@ TEST(BuiltinModule, NativeFunctionsStepLoopsAndThrow) {
         double counter, limit;
         bool up, down;
     };
-    const Case conditions[] = {{1, 2, true, false}, {2, 2, true, true}, {3, 2, false, true},
-                               {nan, 2, false, false}, {1, nan, false, false}};
+    const Case conditions[] = {{1, 2, true, false},
+                               {2, 2, true, true},
+                               {3, 2, false, true},
+                               {nan, 2, false, false},
+                               {1, nan, false, false}};
     for (const Case& c : conditions) {
         SCOPED_TRACE(testing::Message() << c.counter << " to " << c.limit);
         EXPECT_EQ(KwScriptBuiltinRepeatUpToCondition(c.counter, c.limit), c.up);
@@ -176,14 +174,16 @@ TEST(RuntimeErrors, SeventeenNamedTypesOfTheRuntimeDomain) {
     EXPECT_EQ(CatchMessage(), "Wrong number of arguments passed to handler com.example.m.h");
     KwErrorCreateAndThrow(kKwScriptNoMatchingHandlerErrorTypeInfo, "handlers", KwSTR("f,g"), "types",
                           KwSTR("number,unknown"), nullptr);
-    EXPECT_EQ(CatchMessage(), "No matching handler for arguments with types (number,unknown) - possible handlers (f,g)");
+    EXPECT_EQ(CatchMessage(),
+              "No matching handler for arguments with types (number,unknown) - possible handlers (f,g)");
 }
 
 TEST(RuntimeErrors, EachFrameAddsTheSourcePositionOfItsAddress) {
     LoadedModule counter(CounterModuleFile());
     ASSERT_NE(counter.module, nullptr) << counter.error;
     // Positions of the counter's handler: line 1 from 0, 2 from 3, 3 from 11, 4 from 14.
-    const std::pair<uindex_t, uindex_t> lines[] = {{0, 1}, {2, 1}, {3, 2}, {10, 2}, {11, 3}, {14, 4}, {999, 4}};
+    const std::pair<uindex_t, uindex_t> lines[] = {{0, 1},  {2, 1},  {3, 2},  {10, 2},
+                                                   {11, 3}, {14, 4}, {999, 4}};
     KwErrorRef error;
     KwErrorThrowGeneric(KwSTR("deep"));
     ASSERT_TRUE(KwErrorCatch(error));
@@ -193,7 +193,8 @@ TEST(RuntimeErrors, EachFrameAddsTheSourcePositionOfItsAddress) {
     ASSERT_EQ(KwErrorGetDepth(error), 7u);
     for (uint32_t level = 0; level < 7; level++) {
         SCOPED_TRACE(lines[level].first);
-        EXPECT_EQ(Text(KwNameGetString(static_cast<KwNameRef>(KwErrorGetTargetAtLevel(error, level)))), "counter.kw");
+        EXPECT_EQ(Text(KwNameGetString(static_cast<KwNameRef>(KwErrorGetTargetAtLevel(error, level)))),
+                  "counter.kw");
         EXPECT_EQ(KwErrorGetRowAtLevel(error, level), lines[level].second);
         EXPECT_EQ(KwErrorGetColumnAtLevel(error, level), 1u);
     }
@@ -201,7 +202,8 @@ TEST(RuntimeErrors, EachFrameAddsTheSourcePositionOfItsAddress) {
     counter.module->positions[0].address = 2;
     KwScriptUnwindError(error, counter.module, 1);
     EXPECT_EQ(KwErrorGetRowAtLevel(error, 7), 1u);
-    LoadedModule bare(MinimalModuleFile("com.example.bare", [](KwScriptModuleBuilderRef, const MinimalModule&) {}));
+    LoadedModule bare(
+        MinimalModuleFile("com.example.bare", [](KwScriptModuleBuilderRef, const MinimalModule&) {}));
     KwScriptUnwindError(error, bare.module, 0);
     EXPECT_EQ(KwErrorGetDepth(error), 8u);
     KwValueRelease(error);

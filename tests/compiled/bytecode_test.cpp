@@ -8,9 +8,10 @@ namespace {
 using test_values::Text;
 
 TEST(Bytecode, NamesLookUpExactlyAndListInOpOrder) {
-    const char* const names[] = {"jump",   "jump_if_false", "jump_if_true",    "assign_constant", "assign",
-                                 "return", "invoke",        "invoke_indirect", "fetch",           "store",
-                                 "assign_list", "assign_array", "reset"};
+    const char* const names[] = {"jump",   "jump_if_false", "jump_if_true", "assign_constant",
+                                 "assign", "return",        "invoke",       "invoke_indirect",
+                                 "fetch",  "store",         "assign_list",  "assign_array",
+                                 "reset"};
     KwProperListRef list;
     ASSERT_TRUE(KwScriptListBytecodeOpNames(list));
     ASSERT_EQ(KwProperListGetLength(list), 13u);
@@ -87,9 +88,9 @@ TEST(Bytecode, OperandCountsFollowTheSignatures) {
 
 TEST(Bytecode, MeasuredLengthsAreThoseOfTheVarints) {
     const std::pair<uint32_t, uindex_t> cases[] = {
-        {0, 1},         {127, 1},        {128, 2},        {16383, 2}, {16384, 3},     {2097151, 3},
-        {2097152, 4},   {268435455, 4},  {268435456, 5},  {0x7FFFFFFF, 5},
-        {0x80000000, 2}, {0xFFFFFFFF, 2}, // marked: always two bytes
+        {0, 1},         {127, 1},        {128, 2},        {16383, 2},
+        {16384, 3},     {2097151, 3},    {2097152, 4},    {268435455, 4},
+        {268435456, 5}, {0x7FFFFFFF, 5}, {0x80000000, 2}, {0xFFFFFFFF, 2}, // marked: always two bytes
     };
     for (const auto& [value, length] : cases)
         EXPECT_EQ(KwScriptMeasureUInt(value), length) << value;

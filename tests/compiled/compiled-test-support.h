@@ -39,6 +39,20 @@ inline std::string UsabilityOf(KwScriptModuleRef module) {
     return test_values::CatchMessage();
 }
 
+// The text of the module's interface.
+inline std::string Interface(KwScriptModuleRef module) {
+    KwStreamRef output;
+    EXPECT_TRUE(KwMemoryOutputStreamCreate(output));
+    EXPECT_TRUE(KwScriptWriteInterfaceOfModule(module, output));
+    void* bytes;
+    uindex_t count;
+    KwMemoryOutputStreamFinish(output, bytes, count);
+    KwValueRelease(output);
+    std::string text(static_cast<char*>(bytes), count);
+    KwMemoryDeallocate(bytes);
+    return text;
+}
+
 inline KwScriptDefinition* ExportNamed(KwScriptModuleRef module, const char* name) {
     KwScriptDefinition* definition = nullptr;
     KwScriptLookupDefinitionInModule(module, KwNAME(name), definition);
@@ -63,7 +77,8 @@ inline ModuleFile MinimalModuleFile(const char* name, const MinimalBody& body) {
         parts.constant = Define(builder, kKwScriptDefinitionKindConstant);
         KwScriptDefineConstantInModule(builder, parts.constant, KwNAME("c"), parts.pool_zero);
         parts.handler = Define(builder, kKwScriptDefinitionKindHandler);
-        KwScriptBeginHandlerInModule(builder, parts.handler, KwNAME("h"), HandlerType(builder, parts.any, {}), 0);
+        KwScriptBeginHandlerInModule(builder, parts.handler, KwNAME("h"), HandlerType(builder, parts.any, {}),
+                                     0);
         body(builder, parts);
         KwScriptEndHandlerInModule(builder);
     });

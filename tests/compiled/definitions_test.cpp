@@ -10,22 +10,7 @@ namespace {
 using test_values::Describe;
 using test_values::Text;
 
-std::string Interface(KwScriptModuleRef module) {
-    KwStreamRef output;
-    EXPECT_TRUE(KwMemoryOutputStreamCreate(output));
-    EXPECT_TRUE(KwScriptWriteInterfaceOfModule(module, output));
-    void* bytes;
-    uindex_t count;
-    KwMemoryOutputStreamFinish(output, bytes, count);
-    KwValueRelease(output);
-    std::string text(static_cast<char*>(bytes), count);
-    KwMemoryDeallocate(bytes);
-    return text;
-}
-
-std::string NameText(KwNameRef name) {
-    return Text(KwNameGetString(name));
-}
+std::string NameText(KwNameRef name) { return Text(KwNameGetString(name)); }
 
 TEST(Definitions, ExportsAreFoundByNameAndKind) {
     LoadedModule counter(CounterModuleFile());
@@ -60,22 +45,26 @@ TEST(Definitions, ExportsAreFoundByNameAndKind) {
 }
 
 TEST(Definitions, SignaturesAreThoseOfAUsableModule) {
-    LoadedModule accessors(BuildModuleFile(kKwScriptModuleKindLibrary, "com.example.accessors", [](KwScriptModuleBuilderRef b) {
-        BuiltinImports builtins = ImportBuiltins(b);
-        uindex_t getter = Define(b, kKwScriptDefinitionKindHandler), setter = Define(b, kKwScriptDefinitionKindHandler);
-        KwScriptBeginHandlerInModule(b, getter, KwNAME("get"), HandlerType(b, builtins.number, {}), 0);
-        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
-        KwScriptEndHandlerInModule(b);
-        KwScriptBeginHandlerInModule(b, setter, KwNAME("set"), HandlerType(b, builtins.undefined, {{"value", builtins.string}}), 0);
-        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
-        KwScriptEndHandlerInModule(b);
-        uindex_t property = Define(b, kKwScriptDefinitionKindProperty);
-        KwScriptDefinePropertyInModule(b, property, KwNAME("both"), getter, setter);
-        KwScriptExportDefinitionInModule(b, property);
-    }));
+    LoadedModule accessors(
+        BuildModuleFile(kKwScriptModuleKindLibrary, "com.example.accessors", [](KwScriptModuleBuilderRef b) {
+            BuiltinImports builtins = ImportBuiltins(b);
+            uindex_t getter = Define(b, kKwScriptDefinitionKindHandler),
+                     setter = Define(b, kKwScriptDefinitionKindHandler);
+            KwScriptBeginHandlerInModule(b, getter, KwNAME("get"), HandlerType(b, builtins.number, {}), 0);
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
+            KwScriptEndHandlerInModule(b);
+            KwScriptBeginHandlerInModule(b, setter, KwNAME("set"),
+                                         HandlerType(b, builtins.undefined, {{"value", builtins.string}}), 0);
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
+            KwScriptEndHandlerInModule(b);
+            uindex_t property = Define(b, kKwScriptDefinitionKindProperty);
+            KwScriptDefinePropertyInModule(b, property, KwNAME("both"), getter, setter);
+            KwScriptExportDefinitionInModule(b, property);
+        }));
     LoadedModule counter(CounterModuleFile());
     KwTypeInfoRef getter, setter, signature;
-    EXPECT_FALSE(KwScriptQueryPropertyOfModule(counter.module, KwNAME("count"), getter, setter)); // not usable
+    EXPECT_FALSE(
+        KwScriptQueryPropertyOfModule(counter.module, KwNAME("count"), getter, setter)); // not usable
     ASSERT_EQ(UsabilityOf(counter.module), "usable");
     ASSERT_EQ(UsabilityOf(accessors.module), "usable");
 
@@ -125,11 +114,13 @@ TEST(Definitions, MessagesNameDefinitionsParametersAndRegisters) {
     ASSERT_EQ(UsabilityOf(counter.module), "usable");
     auto* handler = reinterpret_cast<KwScriptHandlerDefinition*>(ExportNamed(counter.module, "countDown"));
     EXPECT_EQ(NameText(KwScriptGetNameOfDefinitionInModule(counter.module, &handler->base)), "countDown");
-    EXPECT_EQ(NameText(KwScriptGetNameOfParameterOfHandlerInModule(counter.module, &handler->base, 0)), "times");
+    EXPECT_EQ(NameText(KwScriptGetNameOfParameterOfHandlerInModule(counter.module, &handler->base, 0)),
+              "times");
     EXPECT_EQ(KwScriptGetNameOfParameterOfHandlerInModule(counter.module, &handler->base, 1), kKwEmptyName);
     const char* const registers[] = {"times", "result", ""};
     for (uint32_t i = 0; i < 3; i++)
-        EXPECT_EQ(NameText(KwScriptGetNameOfRegisterOfHandlerInModule(counter.module, handler, i)), registers[i]);
+        EXPECT_EQ(NameText(KwScriptGetNameOfRegisterOfHandlerInModule(counter.module, handler, i)),
+                  registers[i]);
     EXPECT_STREQ(KwScriptDefinitionKindWord(kKwScriptDefinitionKindForeignHandler), "handler");
     EXPECT_STREQ(KwScriptDefinitionKindWord(kKwScriptDefinitionKindDefinitionGroup), "group");
     EXPECT_STREQ(KwScriptDefinitionKindWord(11), "unknown");

@@ -34,7 +34,8 @@ TEST(ModuleLoading, HeaderAndRecordFaultsHaveTheirMessages) {
         {"another signature", Concatenated({{'X', 'V', 1, 0}, kEmptyRecord}), "not a module"},
         {"a signature in another case", Concatenated({{'O', 'v', 1, 0}, kEmptyRecord}), "not a module"},
         {"version 2", Concatenated({{'O', 'V', 2, 0}, kEmptyRecord}), "module format not supported"},
-        {"a fourth byte not 0", Concatenated({{'O', 'V', 1, 1}, kEmptyRecord}), "module format not supported"},
+        {"a fourth byte not 0", Concatenated({{'O', 'V', 1, 1}, kEmptyRecord}),
+         "module format not supported"},
         {"a header alone", kHeader, "error reading module"},
         {"a record cut short", Concatenated({kHeader, Bytes(kEmptyRecord.begin(), kEmptyRecord.end() - 1)}),
          "error reading module"},
@@ -57,8 +58,10 @@ TEST(ModuleLoading, HeaderAndRecordFaultsHaveTheirMessages) {
 }
 
 TEST(ModuleLoading, NamesAreUniqueCaselesslyWhileTheModulesLive) {
-    ModuleFile lower = MinimalModuleFile("com.example.case", [](KwScriptModuleBuilderRef, const MinimalModule&) {});
-    ModuleFile upper = MinimalModuleFile("COM.Example.Case", [](KwScriptModuleBuilderRef, const MinimalModule&) {});
+    ModuleFile lower =
+        MinimalModuleFile("com.example.case", [](KwScriptModuleBuilderRef, const MinimalModule&) {});
+    ModuleFile upper =
+        MinimalModuleFile("COM.Example.Case", [](KwScriptModuleBuilderRef, const MinimalModule&) {});
     KwScriptModuleRef found;
     {
         LoadedModule first(lower);
@@ -76,9 +79,10 @@ TEST(ModuleLoading, NamesAreUniqueCaselesslyWhileTheModulesLive) {
 }
 
 TEST(ModuleLoading, AModuleWithoutDefinitionNamesLoadsAndNamesNothing) {
-    ModuleFile named = MinimalModuleFile("com.example.unnamed", [](KwScriptModuleBuilderRef b, const MinimalModule&) {
-        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
-    });
+    ModuleFile named =
+        MinimalModuleFile("com.example.unnamed", [](KwScriptModuleBuilderRef b, const MinimalModule&) {
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
+        });
     // The same record written again without its names.
     KwStreamRef input, output;
     ASSERT_TRUE(KwMemoryInputStreamCreate(named.data() + 4, uindex_t(named.size() - 4), input));

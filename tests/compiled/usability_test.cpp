@@ -83,17 +83,21 @@ TEST(Usability, FailuresNameTheModuleAndWhatIsMissing) {
         const char* message;
     };
     const Case cases[] = {
-        {DependsOn("com.example.absent"), "com.example.x not usable - dependent module not found com.example.absent"},
-        {DependsOn("com.example.widget"), "com.example.x not usable - depends on widget module com.example.widget"},
+        {DependsOn("com.example.absent"),
+         "com.example.x not usable - dependent module not found com.example.absent"},
+        {DependsOn("com.example.widget"),
+         "com.example.x not usable - depends on widget module com.example.widget"},
         {DependsOn("com.example.lonely"),
          "com.example.lonely not usable - dependent module not found com.example.absent"},
-        {importing(kKwScriptDefinitionKindHandler, "Nothing"), "com.example.x not usable - __builtin__.Nothing not found"},
+        {importing(kKwScriptDefinitionKindHandler, "Nothing"),
+         "com.example.x not usable - __builtin__.Nothing not found"},
         {importing(kKwScriptDefinitionKindVariable, "RepeatCounted"),
          "com.example.x not usable - __builtin__.RepeatCounted expected to be variable, but is handler"},
         {importing(kKwScriptDefinitionKindHandler, "number"),
          "com.example.x not usable - __builtin__.number expected to be handler, but is type"},
         {importing(kKwScriptDefinitionKindHandler, "RepeatCounted"), "usable"}, // a foreign handler will do
-        {foreign_type("KwNoSuchTypeInfo"), "com.example.x not usable - unable to resolve foreign type 'KwNoSuchTypeInfo'"},
+        {foreign_type("KwNoSuchTypeInfo"),
+         "com.example.x not usable - unable to resolve foreign type 'KwNoSuchTypeInfo'"},
         // The C library's function is not the program's.
         {foreign_type("getpid"), "com.example.x not usable - unable to resolve foreign type 'getpid'"},
     };
@@ -123,7 +127,8 @@ TEST(Usability, ImportsBindToWhatTheirModulesDefine) {
     EXPECT_EQ(NameOfType(point), "named com.example.counter.Point");
     EXPECT_TRUE(KwTypeInfoIsRecord(KwNamedTypeInfoGetBoundTypeInfo(point)));
     EXPECT_EQ(TypeInfoOfDefinition(user.module, ImportedAs(user.module, "Point")), point);
-    auto* origin = reinterpret_cast<KwScriptVariableDefinition*>(user.module->definitions[user.module->definition_count - 2]);
+    auto* origin = reinterpret_cast<KwScriptVariableDefinition*>(
+        user.module->definitions[user.module->definition_count - 2]);
     ASSERT_EQ(origin->base.kind, kKwScriptDefinitionKindVariable);
     EXPECT_EQ(type_of(user.module, origin->type), point);
 
@@ -148,18 +153,21 @@ TEST(Usability, ReexportedImportsResolveToTheirOrigin) {
     LoadedModule relay(ModuleWith("com.example.relay", [](KwScriptModuleBuilderRef b) {
         uindex_t builtin, repeat;
         KwScriptAddDependencyToModule(b, KwNAME("__builtin__"), builtin);
-        KwScriptImportDefinitionInModule(b, builtin, kKwScriptDefinitionKindHandler, KwNAME("RepeatCounted"), repeat);
+        KwScriptImportDefinitionInModule(b, builtin, kKwScriptDefinitionKindHandler, KwNAME("RepeatCounted"),
+                                         repeat);
         KwScriptExportDefinitionInModule(b, repeat);
     }));
     LoadedModule last(ModuleWith("com.example.last", [](KwScriptModuleBuilderRef b) {
         uindex_t relay, repeat;
         KwScriptAddDependencyToModule(b, KwNAME("com.example.relay"), relay);
-        KwScriptImportDefinitionInModule(b, relay, kKwScriptDefinitionKindHandler, KwNAME("RepeatCounted"), repeat);
+        KwScriptImportDefinitionInModule(b, relay, kKwScriptDefinitionKindHandler, KwNAME("RepeatCounted"),
+                                         repeat);
     }));
     ASSERT_EQ(UsabilityOf(last.module), "usable");
     KwScriptModuleRef builtin;
     ASSERT_TRUE(KwScriptLookupModule(KwNAME("__builtin__"), builtin));
-    KwScriptImportBinding target = KwScriptResolveDefinitionInModule(last.module, last.module->definitions[0]);
+    KwScriptImportBinding target =
+        KwScriptResolveDefinitionInModule(last.module, last.module->definitions[0]);
     EXPECT_EQ(target.module, builtin);
     EXPECT_EQ(target.definition, ExportNamed(builtin, "RepeatCounted"));
     EXPECT_EQ(target.definition->kind, kKwScriptDefinitionKindForeignHandler);
@@ -167,7 +175,8 @@ TEST(Usability, ReexportedImportsResolveToTheirOrigin) {
 
 TEST(Usability, AFailedCheckRunsWholeAgainLater) {
     LoadedModule early(ModuleWith("com.example.early", DependsOn("com.example.later")));
-    EXPECT_EQ(UsabilityOf(early.module), "com.example.early not usable - dependent module not found com.example.later");
+    EXPECT_EQ(UsabilityOf(early.module),
+              "com.example.early not usable - dependent module not found com.example.later");
     LoadedModule later(ModuleWith("com.example.later", [](KwScriptModuleBuilderRef) {}));
     EXPECT_EQ(UsabilityOf(early.module), "usable");
 }

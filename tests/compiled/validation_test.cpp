@@ -45,9 +45,10 @@ TEST(Validation, HandlersDecodeWithinTheirRangeAndReachNothingOutsideTheModule) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoadedModule loaded(MinimalModuleFile("com.example.valid", [](KwScriptModuleBuilderRef b, const MinimalModule&) {
-            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kEnd);
-        }));
+        LoadedModule loaded(
+            MinimalModuleFile("com.example.valid", [](KwScriptModuleBuilderRef b, const MinimalModule&) {
+                KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kEnd);
+            }));
         ASSERT_NE(loaded.module, nullptr) << loaded.error;
         ReplaceBytecode(loaded.module, c.bytes);
         if (!c.valid) {
@@ -61,40 +62,45 @@ TEST(Validation, HandlersDecodeWithinTheirRangeAndReachNothingOutsideTheModule) 
 }
 
 TEST(Validation, AHandlerRangeOutsideTheBytecodeIsMalformed) {
-    LoadedModule loaded(MinimalModuleFile("com.example.range", [](KwScriptModuleBuilderRef b, const MinimalModule&) {
-        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kEnd);
-    }));
+    LoadedModule loaded(
+        MinimalModuleFile("com.example.range", [](KwScriptModuleBuilderRef b, const MinimalModule&) {
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kEnd);
+        }));
     ASSERT_NE(loaded.module, nullptr) << loaded.error;
     HandlerOf(loaded.module)->finish_address = loaded.module->bytecode_count + 1;
     EXPECT_EQ(UsabilityOf(loaded.module), "com.example.range is not valid - malformed bytecode");
 }
 
 TEST(Validation, FramesCountParametersLocalsAndRegistersAndVariablesAreNumbered) {
-    ModuleFile file = BuildModuleFile(kKwScriptModuleKindModule, "com.example.frames", [](KwScriptModuleBuilderRef b) {
-        uindex_t any, first, second, local, variables[3];
-        KwScriptAddForeignTypeToModule(b, KwSTR("KwAnyTypeInfo"), any);
-        for (uindex_t& variable : variables) {
-            variable = Define(b, kKwScriptDefinitionKindVariable);
-            KwScriptDefineVariableInModule(b, variable, KwNAME("v"), any);
-            Define(b, kKwScriptDefinitionKindConstant); // numbered apart from the variables
-            KwScriptDefineConstantInModule(b, variable + 1, KwNAME("c"), IntegerConstant(b, int32_t(variable)));
-        }
-        uindex_t handler = Define(b, kKwScriptDefinitionKindHandler);
-        KwScriptBeginHandlerInModule(b, handler, KwNAME("h"), HandlerType(b, any, {{"a", any}, {"b", any}}), 0);
-        KwScriptAddParameterToHandlerInModule(b, first);
-        KwScriptAddParameterToHandlerInModule(b, second);
-        KwScriptAddVariableToHandlerInModule(b, KwNAME("local"), any, local);
-        EXPECT_EQ(local, 2u);
-        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, 5, kEnd);
-        KwScriptEndHandlerInModule(b);
-    });
+    ModuleFile file =
+        BuildModuleFile(kKwScriptModuleKindModule, "com.example.frames", [](KwScriptModuleBuilderRef b) {
+            uindex_t any, first, second, local, variables[3];
+            KwScriptAddForeignTypeToModule(b, KwSTR("KwAnyTypeInfo"), any);
+            for (uindex_t& variable : variables) {
+                variable = Define(b, kKwScriptDefinitionKindVariable);
+                KwScriptDefineVariableInModule(b, variable, KwNAME("v"), any);
+                Define(b, kKwScriptDefinitionKindConstant); // numbered apart from the variables
+                KwScriptDefineConstantInModule(b, variable + 1, KwNAME("c"),
+                                               IntegerConstant(b, int32_t(variable)));
+            }
+            uindex_t handler = Define(b, kKwScriptDefinitionKindHandler);
+            KwScriptBeginHandlerInModule(b, handler, KwNAME("h"),
+                                         HandlerType(b, any, {{"a", any}, {"b", any}}), 0);
+            KwScriptAddParameterToHandlerInModule(b, first);
+            KwScriptAddParameterToHandlerInModule(b, second);
+            KwScriptAddVariableToHandlerInModule(b, KwNAME("local"), any, local);
+            EXPECT_EQ(local, 2u);
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, 5, kEnd);
+            KwScriptEndHandlerInModule(b);
+        });
     LoadedModule loaded(file);
     ASSERT_NE(loaded.module, nullptr) << loaded.error;
     ASSERT_EQ(UsabilityOf(loaded.module), "usable");
     EXPECT_EQ(HandlerOf(loaded.module)->slot_count, 2u + 1u + 6u);
     EXPECT_EQ(KwScriptStateOf(loaded.module).variable_count, 3u);
     for (uint32_t i = 0; i < 3; i++)
-        EXPECT_EQ(reinterpret_cast<KwScriptVariableDefinition*>(loaded.module->definitions[2 * i])->slot_index, i);
+        EXPECT_EQ(
+            reinterpret_cast<KwScriptVariableDefinition*>(loaded.module->definitions[2 * i])->slot_index, i);
 }
 
 } // namespace

@@ -19,9 +19,10 @@ void StartVirtualMachine() {
 // basic types, whose calls are harmless.
 bool BindsOnlyBasicTypes(const KwScriptModule* module) {
     static const char* const kBindings[] = {
-        "KwAnyTypeInfo",         "KwNullTypeInfo",        "KwBooleanTypeInfo",      "KwNumberTypeInfo",
-        "KwStringTypeInfo",      "KwDataTypeInfo",        "KwArrayTypeInfo",        "KwProperListTypeInfo",
-        "KwForeignBoolTypeInfo", "KwForeignIntTypeInfo",  "KwForeignUIntTypeInfo",  "KwForeignFloatTypeInfo",
+        "KwAnyTypeInfo",           "KwNullTypeInfo",          "KwBooleanTypeInfo",
+        "KwNumberTypeInfo",        "KwStringTypeInfo",        "KwDataTypeInfo",
+        "KwArrayTypeInfo",         "KwProperListTypeInfo",    "KwForeignBoolTypeInfo",
+        "KwForeignIntTypeInfo",    "KwForeignUIntTypeInfo",   "KwForeignFloatTypeInfo",
         "KwForeignDoubleTypeInfo", "KwForeignPointerTypeInfo"};
     for (uint32_t i = 0; i < module->type_count; i++) {
         if (module->types[i]->kind != kKwScriptTypeKindForeign)
@@ -70,7 +71,8 @@ void RequireHandlerStaysInItsFrame(const KwScriptModule* module, const KwScriptH
 void RequireFramesHold(const KwScriptModule* module) {
     for (uint32_t i = 0; i < module->definition_count; i++)
         if (module->definitions[i]->kind == kKwScriptDefinitionKindHandler)
-            RequireHandlerStaysInItsFrame(module, reinterpret_cast<const KwScriptHandlerDefinition*>(module->definitions[i]));
+            RequireHandlerStaysInItsFrame(
+                module, reinterpret_cast<const KwScriptHandlerDefinition*>(module->definitions[i]));
 }
 
 } // namespace
