@@ -88,10 +88,11 @@ void KwScriptAddVariableToHandlerInModule(KwScriptModuleBuilderRef builder, KwNa
 // A label, placed later before the next instruction emitted; jumps name it by its number.
 void KwScriptNewLabelInModule(KwScriptModuleBuilderRef builder, uindex_t& r_label);
 void KwScriptPlaceLabelInModule(KwScriptModuleBuilderRef builder, uindex_t label);
-// Operands in signature order (registers are not checked; a register with the top bit set keeps
-// its low 14 bits). The variadic form ends its operands with kKwScriptEndOfOperands.
-void KwScriptEmitBytecodeInModule(KwScriptModuleBuilderRef builder, KwScriptBytecodeOp op, ...);
-void KwScriptEmitBytecodeWithOperandsInModule(KwScriptModuleBuilderRef builder, KwScriptBytecodeOp op,
+// The opcode is a KwScriptBytecodeOp, the operands in signature order (registers are not checked;
+// one with the top bit set keeps its low 14 bits). The variadic form ends its operands with
+// kKwScriptEndOfOperands.
+void KwScriptEmitBytecodeInModule(KwScriptModuleBuilderRef builder, uint32_t op, ...);
+void KwScriptEmitBytecodeWithOperandsInModule(KwScriptModuleBuilderRef builder, uint32_t op,
                                               const uindex_t* operands, uindex_t count);
 
 // Syntax definitions: metadata for compilers, never run. Method arguments go to the last method.

@@ -236,7 +236,7 @@ extern "C" void KwScriptPlaceLabelInModule(Builder builder, uindex_t label) {
     builder->labels[label - 1] = uint32_t(builder->instructions.size());
 }
 
-extern "C" void KwScriptEmitBytecodeInModule(Builder builder, KwScriptBytecodeOp op, ...) {
+extern "C" void KwScriptEmitBytecodeInModule(Builder builder, uint32_t op, ...) {
     if (!KwScriptBuilderIsValid(builder))
         return;
     uindex_t operands[kMaxOperands + 1];
@@ -252,7 +252,7 @@ extern "C" void KwScriptEmitBytecodeInModule(Builder builder, KwScriptBytecodeOp
     Emit(builder, op, operands, count);
 }
 
-extern "C" void KwScriptEmitBytecodeWithOperandsInModule(Builder builder, KwScriptBytecodeOp op,
+extern "C" void KwScriptEmitBytecodeWithOperandsInModule(Builder builder, uint32_t op,
                                                          const uindex_t* operands, uindex_t count) {
     if (KwScriptBuilderIsValid(builder))
         Emit(builder, op, operands, count);

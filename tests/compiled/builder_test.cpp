@@ -259,7 +259,7 @@ TEST(ModuleBuilder, RefusesTheWholeModuleOnTheFirstBadCall) {
          }},
         {"opcode 13",
          [](KwScriptModuleBuilderRef b, const MinimalModule&) {
-             KwScriptEmitBytecodeInModule(b, KwScriptBytecodeOp(13), kEnd);
+             KwScriptEmitBytecodeInModule(b, 13, kEnd);
          }},
         {"257 operands",
          [](KwScriptModuleBuilderRef b, const MinimalModule&) {
@@ -359,7 +359,7 @@ TEST(ModuleBuilder, AcceptsExactlyWhatTheValidatorAccepts) {
                 KwScriptNewLabelInModule(b, label);
                 KwScriptPlaceLabelInModule(b, label);
                 operands = OperandsFor(op, count, m, label);
-                KwScriptEmitBytecodeWithOperandsInModule(b, KwScriptBytecodeOp(op), operands.data(), count);
+                KwScriptEmitBytecodeWithOperandsInModule(b, op, operands.data(), count);
                 KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kEnd);
             });
             EXPECT_EQ(!built.empty(), accepted);
