@@ -73,6 +73,22 @@ TEST(GraphicsGradient, LargeTransformsKeepTheirCoefficients) {
     KwGGradientRelease(gradient);
 }
 
+TEST(GraphicsGradient, OriginsPastSixteenBitsKeepTheirPlace) {
+    // Device x = 0 lies halfway along each ramp; the last one's products pass 64 bits.
+    const KwGAffineTransform transforms[] = {
+        {80000, 0, 0, 80000, -40000, 0}, {-80000, 0, 0, 80000, 40000, 0}, {2e9f, 0, 0, 2e9f, -1e9f, 0}};
+    for (const KwGAffineTransform& transform : transforms) {
+        KwGGradientRef gradient = MakeGradient(kKwGGradientKindLinear, transform, false, false, 1);
+        KwGGradientCombiner* c = KwGGradientCombinerCreate(gradient, {0, 0, 4, 1}, KwGAffineTransformMakeIdentity());
+        ASSERT_NE(c, nullptr);
+        uint32_t pixel;
+        KwGGradientCombinerSpan(*c, 0, 1, &pixel);
+        EXPECT_EQ(pixel, Argb(255, 127, 127, 127)) << transform.tx; // u = 32767: weight (32767 · 65281) >> 24
+        KwGGradientCombinerDestroy(c);
+        KwGGradientRelease(gradient);
+    }
+}
+
 TEST(GraphicsGradient, NearlySingularTransformsShadeWithoutOverflow) {
     // Determinant 1 with entries of a million: the steps saturate at 32 bits, and the squares and
     // products of every kind must stay within 64.
