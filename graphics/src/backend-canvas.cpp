@@ -135,6 +135,17 @@ bool KwGTransformIsInvertible(const KwGAffineTransform& m) {
     return std::isfinite(det) && det != 0 && std::isfinite(m.tx) && std::isfinite(m.ty);
 }
 
+bool KwGTransformIsResamplable(const KwGAffineTransform& m) {
+    if (!KwGTransformIsInvertible(m))
+        return false;
+    constexpr double kLimit = 32767;
+    double det = double(m.a) * m.d - double(m.b) * m.c;
+    for (double entry : {double(m.a), double(m.b), double(m.c), double(m.d)})
+        if (!(std::fabs(entry / det) < kLimit))
+            return false;
+    return true;
+}
+
 cairo_matrix_t KwGCairoMatrix(const KwGAffineTransform& m) {
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, m.a, m.b, m.c, m.d, m.tx, m.ty);
@@ -413,7 +424,7 @@ static void KwGPaintSurface(cairo_surface_t* target, KwGIntegerBounds area, cair
 bool KwGRenderSurface(cairo_surface_t* surface, const KwGAffineTransform& to_device, cairo_filter_t filter,
                       cairo_extend_t extend, KwGBufferSource& x_buffer) {
     KwGIntegerBounds area = x_buffer.area();
-    if (x_buffer.pixels() == nullptr || !KwGTransformIsInvertible(to_device))
+    if (x_buffer.pixels() == nullptr || !KwGTransformIsResamplable(to_device))
         return true;
     uint32_t width = KwGBoundsWidth(area);
     cairo_surface_t* target = cairo_image_surface_create_for_data(
@@ -429,7 +440,7 @@ bool KwGRenderSurfaceCoverage(cairo_surface_t* surface, const KwGAffineTransform
                               KwGCoverage& x_coverage) {
     if (x_coverage.bytes == nullptr)
         return true;
-    if (!KwGTransformIsInvertible(to_device)) {
+    if (!KwGTransformIsResamplable(to_device)) {
         std::memset(x_coverage.bytes, 0,
                     size_t(KwGBoundsWidth(x_coverage.area)) * uint32_t(x_coverage.area.bottom - x_coverage.area.top));
         return true;

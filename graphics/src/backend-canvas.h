@@ -117,7 +117,8 @@ class KwGBufferSource final : public KwGSource {
 // caller destroys it. Null when memory runs out.
 cairo_surface_t* KwGBitmapCreateCairoSurface(const KwGBitmap& bitmap);
 // Renders a surface through a transform (surface pixels to device pixels) into the buffer's area.
-// False only when memory runs out; a singular transform renders nothing.
+// False only when memory runs out; a transform that is not resamplable renders nothing: a surface
+// drawn that fine shows nothing of itself.
 bool KwGRenderSurface(cairo_surface_t* surface, const KwGAffineTransform& to_device, cairo_filter_t filter,
                       cairo_extend_t extend, KwGBufferSource& x_buffer);
 // The same for an 8-bit surface into coverage.
@@ -126,6 +127,9 @@ bool KwGRenderSurfaceCoverage(cairo_surface_t* surface, const KwGAffineTransform
 
 // True when the matrix can be handed to cairo: finite and invertible.
 bool KwGTransformIsInvertible(const KwGAffineTransform& transform);
+// True when cairo can also resample a surface through the matrix: no surface pixel shrinks below
+// 1/32767 of a device pixel, past the 16.16 fixed point in which pixman steps through surfaces.
+bool KwGTransformIsResamplable(const KwGAffineTransform& to_device);
 cairo_matrix_t KwGCairoMatrix(const KwGAffineTransform& transform);
 
 // Blends the source through the coverage and the canvas's clip into the bitmap with the mode

@@ -250,6 +250,43 @@ TEST(GraphicsContext, ImagesAreFilteredOnlyWhenTheyDoNotMapOneToOne) {
     EXPECT_FALSE(rotated.antialias);
 }
 
+TEST(GraphicsContext, ImagesAndPatternsTooSmallToSeeDrawNothingAndKeepTheContext) {
+    KwGImageRef image = MakeImage(kKwGRasterFormatPremultipliedARGB, 64, 64, Argb(255, 255, 0, 0));
+    struct Case {
+        const char* name;
+        void (*draw)(KwGContextRef context, KwGImageRef image);
+    } cases[] = {
+        {"a thousandth of a pixel wide",
+         [](KwGContextRef c, KwGImageRef i) { KwGContextDrawImage(c, i, {2, 2, 0.001f, 8}, kKwGImageFilterHigh); }},
+        {"a tiny part of a huge source",
+         [](KwGContextRef c, KwGImageRef i) {
+             KwGContextDrawRectOfImage(c, i, {0, 0, 1e6f, 1e6f}, {0, 0, 8, 8}, kKwGImageFilterNone);
+         }},
+        {"under a scale of 1e-5",
+         [](KwGContextRef c, KwGImageRef i) {
+             KwGContextScaleCTM(c, 1e-5f, 1e-5f);
+             KwGContextDrawImage(c, i, {0, 0, 64, 64}, kKwGImageFilterLow);
+             KwGContextScaleCTM(c, 1e5f, 1e5f);
+         }},
+        {"a pattern scaled by 1e-5",
+         [](KwGContextRef c, KwGImageRef i) {
+             KwGContextSetFillPattern(c, i, KwGAffineTransformMakeScale(1e-5f, 1e-5f), kKwGImageFilterHigh);
+             FillRectangle(c, 0, 0, 8, 8);
+             KwGContextSetFillRGBAColor(c, 0, 0, 0, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestContext context(10, 10);
+        c.draw(context, image);
+        EXPECT_TRUE(KwGContextIsValid(context));
+        EXPECT_EQ(context.pixel(1, 1), 0u);
+        FillRectangle(context, 0, 0, 1, 1); // later drawing goes on
+        EXPECT_EQ(context.pixel(0, 0), 0xFF000000u);
+    }
+    KwGImageRelease(image);
+}
+
 TEST(GraphicsContext, NineSliceCentreRoundsInwards) {
     KwGIntegerBounds centre = KwGImageNineSliceCentre({10.5f, 10.5f, 20, 20});
     EXPECT_EQ(centre.left, 11);
