@@ -387,24 +387,31 @@ void KwGBufferSource::shade(int32_t x, int32_t y, uint32_t* pixels, uint32_t cou
     }
 }
 
-cairo_surface_t* KwGBitmapCreateCairoSurface(const KwGBitmap& bitmap) {
+cairo_surface_t* KwGBitmapCreateCairoSurface(const KwGBitmap& bitmap, KwGIntegerBounds part) {
     bool alpha8 = bitmap.config == KwGBitmapConfig::kA8;
     cairo_format_t format = alpha8 ? CAIRO_FORMAT_A8 : bitmap.opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
-    int stride = cairo_format_stride_for_width(format, int(bitmap.width));
-    if (bitmap.row_bytes % 4 == 0 && bitmap.row_bytes >= uint32_t(stride))
-        return cairo_image_surface_create_for_data(static_cast<unsigned char*>(bitmap.pixels), format,
-                                                   int(bitmap.width), int(bitmap.height), int(bitmap.row_bytes));
-    cairo_surface_t* surface = cairo_image_surface_create(format, int(bitmap.width), int(bitmap.height));
+    uint32_t width = KwGBoundsWidth(part), height = uint32_t(part.bottom - part.top);
+    size_t pixel_bytes = alpha8 ? 1 : 4;
+    const uint8_t* first = KwGBitmapRow(bitmap, uint32_t(part.top)) + size_t(part.left) * pixel_bytes;
+    int stride = cairo_format_stride_for_width(format, int(width));
+    // Cairo takes rows of whole words from a word-aligned start.
+    if (bitmap.row_bytes % 4 == 0 && bitmap.row_bytes >= uint32_t(stride) && reinterpret_cast<uintptr_t>(first) % 4 == 0)
+        return cairo_image_surface_create_for_data(const_cast<unsigned char*>(first), format, int(width), int(height),
+                                                   int(bitmap.row_bytes));
+    cairo_surface_t* surface = cairo_image_surface_create(format, int(width), int(height));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
     uint8_t* target = cairo_image_surface_get_data(surface);
-    size_t row = alpha8 ? bitmap.width : size_t(bitmap.width) * 4;
-    for (uint32_t y = 0; y < bitmap.height; y++)
-        std::memcpy(target + size_t(y) * uint32_t(stride), KwGBitmapRow(bitmap, y), row);
+    for (uint32_t y = 0; y < height; y++)
+        std::memcpy(target + size_t(y) * uint32_t(stride), first + size_t(y) * bitmap.row_bytes, width * pixel_bytes);
     cairo_surface_mark_dirty(surface);
     return surface;
+}
+
+cairo_surface_t* KwGBitmapCreateCairoSurface(const KwGBitmap& bitmap) {
+    return KwGBitmapCreateCairoSurface(bitmap, {0, 0, int32_t(bitmap.width), int32_t(bitmap.height)});
 }
 
 static void KwGPaintSurface(cairo_surface_t* target, KwGIntegerBounds area, cairo_surface_t* surface,

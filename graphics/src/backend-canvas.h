@@ -113,8 +113,10 @@ class KwGBufferSource final : public KwGSource {
     uint32_t* pixels_ = nullptr;
 };
 
-// A cairo surface over a bitmap's pixels (a copy when cairo cannot take its row layout); the
-// caller destroys it. Null when memory runs out.
+// A cairo surface over a part of a bitmap's pixels (a copy when cairo cannot take its row layout
+// or where the part starts), by default the whole; the caller destroys it. Null when memory runs
+// out. Resampling the surface reads no pixel outside the part.
+cairo_surface_t* KwGBitmapCreateCairoSurface(const KwGBitmap& bitmap, KwGIntegerBounds part);
 cairo_surface_t* KwGBitmapCreateCairoSurface(const KwGBitmap& bitmap);
 // Renders a surface through a transform (surface pixels to device pixels) into the buffer's area.
 // False only when memory runs out; a transform that is not resamplable renders nothing: a surface

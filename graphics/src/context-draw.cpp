@@ -181,9 +181,17 @@ bool KwGContextDrawBitmapRect(KwGContextRef context, const KwGBitmap& bitmap, Kw
     if (!shape.addRect(destination) ||
         !KwGRasterizePath(shape, canvas.matrix, canvas.clip.bounds, sampling.antialias, nullptr, coverage))
         return false;
-    KwGAffineTransform to_device =
-        KwGAffineTransformConcat(canvas.matrix, KwGAffineTransformFromRectangles(source, destination));
-    cairo_surface_t* surface = KwGBitmapCreateCairoSurface(bitmap);
+    // The pixels the source rectangle touches: filtering pads its edges instead of reading past them.
+    KwGIntegerBounds part = KwGIntegerBoundsIntersection(KwGRectangleGetExpandedIntegerBounds(source),
+                                                         {0, 0, int32_t(bitmap.width), int32_t(bitmap.height)});
+    if (KwGBoundsIsEmpty(part)) {
+        KwGCoverageFree(coverage);
+        return true;
+    }
+    KwGAffineTransform to_device = KwGAffineTransformConcat(
+        KwGAffineTransformConcat(canvas.matrix, KwGAffineTransformFromRectangles(source, destination)),
+        KwGAffineTransformMakeTranslation(float(part.left), float(part.top)));
+    cairo_surface_t* surface = KwGBitmapCreateCairoSurface(bitmap, part);
     bool drawn = surface != nullptr;
     if (drawn && bitmap.config == KwGBitmapConfig::kA8) { // the image's alpha is coverage for the fill paint
         KwGPaintBuilder paint;

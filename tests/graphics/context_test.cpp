@@ -287,6 +287,26 @@ TEST(GraphicsContext, ImagesAndPatternsTooSmallToSeeDrawNothingAndKeepTheContext
     KwGImageRelease(image);
 }
 
+TEST(GraphicsContext, APartOfAnImageIsSampledOnlyWithinItself) {
+    // Red on the left, blue on the right: the blue half scaled up and filtered stays blue up to
+    // its edges, at every filter quality.
+    std::vector<uint32_t> pixels(8 * 4);
+    for (uint32_t i = 0; i < pixels.size(); i++)
+        pixels[i] = i % 8 < 4 ? Argb(255, 255, 0, 0) : Argb(255, 0, 0, 255);
+    KwGImageRef image;
+    ASSERT_TRUE(KwGImageCreateWithRaster({kKwGRasterFormatPremultipliedARGB, 8, 4, 32, pixels.data()}, image));
+    for (KwGImageFilter filter : {kKwGImageFilterLow, kKwGImageFilterMedium, kKwGImageFilterHigh}) {
+        TestContext context(16, 16);
+        KwGContextDrawRectOfImage(context, image, {4, 0, 4, 4}, {0, 0, 16, 16}, filter);
+        uint32_t other = 0;
+        for (uint32_t y = 0; y < 16; y++)
+            for (uint32_t x = 0; x < 16; x++)
+                other += context.pixel(x, y) != Argb(255, 0, 0, 255);
+        EXPECT_EQ(other, 0u) << "filter " << filter << ", first pixel " << std::hex << context.pixel(0, 0);
+    }
+    KwGImageRelease(image);
+}
+
 TEST(GraphicsContext, NineSliceCentreRoundsInwards) {
     KwGIntegerBounds centre = KwGImageNineSliceCentre({10.5f, 10.5f, 20, 20});
     EXPECT_EQ(centre.left, 11);

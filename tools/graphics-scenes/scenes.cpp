@@ -136,6 +136,7 @@ void DrawImages(KwGContextRef c) {
     KwGContextDrawImage(c, image, {14, 2, 20, 20}, kKwGImageFilterHigh);       // scaled, filtered
     KwGContextDrawImage(c, image, {38, 2, 20, 20}, kKwGImageFilterNone);       // scaled, unfiltered
     KwGContextDrawImageWithCenter(c, image, {2, 2, 4, 4}, {2, 26, 30, 16}, kKwGImageFilterNone);
+    KwGContextDrawRectOfImage(c, image, {0, 0, 2, 2}, {2, 44, 30, 10}, kKwGImageFilterHigh); // filtered within the part
     KwGContextSetFillPattern(c, image, KwGAffineTransformMakeScale(0.5f, 0.5f), kKwGImageFilterNone);
     KwGContextAddEllipse(c, 48, 40, 12, 12, 0);
     KwGContextFill(c);
