@@ -168,6 +168,28 @@ template <typename Operation> void KwGContextReplacePath(KwGContextRef context, 
     context->valid = false;
 }
 
+// The part of a destination rectangle that can reach the canvas's clip: cairo's fixed-point
+// coordinates cannot hold edges millions of pixels away. The cut lies two device pixels outside
+// the clip, so that the covered pixels stay the same.
+KwGRectangle KwGVisibleDestination(const KwGCanvas& canvas, KwGRectangle destination) {
+    if (destination.width < 0) {
+        destination.x += destination.width;
+        destination.width = -destination.width;
+    }
+    if (destination.height < 0) {
+        destination.y += destination.height;
+        destination.height = -destination.height;
+    }
+    if (!KwGTransformIsInvertible(canvas.matrix))
+        return destination; // covers nothing
+    KwGIntegerBounds reach = KwGIntegerBoundsOutset(canvas.clip.bounds, 2, 2);
+    KwGRectangle user = KwGRectangleApplyAffineTransform(KwGRectangleFromIntegerBounds(&reach),
+                                                         KwGAffineTransformInvert(canvas.matrix));
+    bool finite = std::isfinite(user.x) && std::isfinite(user.y) && std::isfinite(user.width) &&
+                  std::isfinite(user.height);
+    return finite ? KwGRectangleIntersection(destination, user) : destination;
+}
+
 // One source rectangle of a bitmap into a destination rectangle in user space.
 bool KwGContextDrawBitmapRect(KwGContextRef context, const KwGBitmap& bitmap, KwGRectangle source,
                               KwGRectangle destination, KwGImageFilter quality) {
@@ -178,7 +200,7 @@ bool KwGContextDrawBitmapRect(KwGContextRef context, const KwGBitmap& bitmap, Kw
     KwGImageSampling sampling = KwGImageDrawSampling(canvas.matrix, source, destination, quality);
     KwGBackendPath shape;
     KwGCoverage coverage;
-    if (!shape.addRect(destination) ||
+    if (!shape.addRect(KwGVisibleDestination(canvas, destination)) ||
         !KwGRasterizePath(shape, canvas.matrix, canvas.clip.bounds, sampling.antialias, nullptr, coverage))
         return false;
     // The pixels the source rectangle touches: filtering pads its edges instead of reading past them.

@@ -307,6 +307,29 @@ TEST(GraphicsContext, APartOfAnImageIsSampledOnlyWithinItself) {
     KwGImageRelease(image);
 }
 
+TEST(GraphicsContext, HugeDestinationsAreDrawnWhereTheyMeetTheDevice) {
+    KwGImageRef image = MakeImage(kKwGRasterFormatPremultipliedARGB, 4, 4, Argb(255, 0, 128, 0));
+    struct Case {
+        KwGRectangle destination;
+        float rotation;
+        KwGImageFilter filter;
+    } cases[] = {
+        {{0, 0, 1e7f, 1e7f}, 0, kKwGImageFilterNone},
+        {{-1e7f, -3e7f, 2e7f, 6e7f}, 0, kKwGImageFilterHigh},
+        {{-1e8f, -1e8f, 2e8f, 2e8f}, 30, kKwGImageFilterMedium},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination.width);
+        TestContext context(8, 8);
+        KwGContextRotateCTM(context, c.rotation);
+        KwGContextDrawImage(context, image, c.destination, c.filter);
+        EXPECT_TRUE(KwGContextIsValid(context));
+        EXPECT_EQ(context.pixel(1, 1), Argb(255, 0, 128, 0));
+        EXPECT_EQ(context.pixel(7, 7), Argb(255, 0, 128, 0));
+    }
+    KwGImageRelease(image);
+}
+
 TEST(GraphicsContext, NineSliceCentreRoundsInwards) {
     KwGIntegerBounds centre = KwGImageNineSliceCentre({10.5f, 10.5f, 20, 20});
     EXPECT_EQ(centre.left, 11);
