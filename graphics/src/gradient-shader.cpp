@@ -45,6 +45,14 @@ uint32_t KwGGradientColor(KwGGradientCombiner& c, int64_t l) {
     return result;
 }
 
+// 65535 × stop, truncated, for a stop clamped to 0..1 (NaN as 0): a stop far outside would
+// overflow the offset and the differences between offsets.
+int32_t KwGStopOffset(float stop) {
+    if (!(stop > 0))
+        return 0;
+    return stop >= 1 ? 65535 : int32_t(65535 * stop);
+}
+
 int64_t KwGClampToInt32(int64_t value) { return std::clamp<int64_t>(value, INT32_MIN, INT32_MAX); }
 
 // (p1 × q1 + p2 × q2) × scale div det, truncated. An origin or a scale of billions of pixels
@@ -141,7 +149,7 @@ KwGGradientCombiner* KwGGradientCombinerCreate(KwGGradientRef gradient, KwGRecta
     c->wrap = gradient->wrap;
     c->repeat = gradient->repeat;
     for (uint32_t i = 0; i < gradient->count; i++) {
-        c->stops[i] = {int32_t(65535 * gradient->stops[i]), gradient->colors[i], 0xFF00};
+        c->stops[i] = {KwGStopOffset(gradient->stops[i]), gradient->colors[i], 0xFF00};
         if (i > 0) {
             int32_t step = c->stops[i].offset - c->stops[i - 1].offset;
             c->stops[i - 1].slope = step == 0 ? 0xFF00 : uint32_t(0xFF000000u / uint32_t(step));
