@@ -148,7 +148,7 @@ void DrawText(KwGContextRef c) {
     if (!KwGFontFaceCreateWithFile(kGraphicsSceneFont, 14, face))
         return;
     KwGFont font = {face, 14, 0, 0, 0, 0, 0};
-    std::u16string line = u"Orvane draws text";
+    std::u16string line = u"Orvane draws fine text"; // "fi" in two glyphs
     KwGContextSetShouldAntialias(c, true);
     Color(c, 0xFF102040);
     KwGContextDrawPlatformText(c, line.data(), uint32_t(line.size() * 2), 3.25f, 16, &font, false);
@@ -168,7 +168,7 @@ const GraphicsScene kGraphicsScenes[] = {
     {"blend-modes", 108, 72, 0, DrawBlendModes},
     {"layer-effects", 64, 64, 4, DrawLayer},
     {"images", 64, 56, 8, DrawImages},
-    {"text", 140, 40, 16, DrawText},
+    {"text", 172, 40, 16, DrawText},
 };
 const size_t kGraphicsSceneCount = sizeof kGraphicsScenes / sizeof kGraphicsScenes[0];
 
