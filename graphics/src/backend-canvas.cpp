@@ -2,6 +2,7 @@
 #include "backend-canvas.h"
 
 #include "backend-cairo.h"
+#include "blend-rows.h"
 #include "foundation.h"
 #include "geometry-internal.h"
 #include "graphics-pixel.h"
@@ -616,39 +617,41 @@ void KwGCanvasComposite(KwGCanvas& canvas, const KwGCoverage& coverage, KwGSourc
     KwMemoryDeleteArray(pixels);
 }
 
-namespace {
-// The rows of a bitmap placed at a device position, scaled by one alpha.
-class KwGBitmapSource final : public KwGSource {
-  public:
-    KwGBitmapSource(const KwGBitmap& bitmap, int32_t x, int32_t y, uint8_t alpha)
-        : bitmap_(bitmap), x_(x), y_(y), alpha_(alpha) {}
-    void shade(int32_t x, int32_t y, uint32_t* pixels, uint32_t count) override {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(KwGBitmapRow(bitmap_, uint32_t(y - y_)));
-        for (uint32_t i = 0; i < count; i++) {
-            uint32_t p = row[x - x_ + int32_t(i)];
-            if (bitmap_.opaque)
-                p |= 0xFF000000;
-            pixels[i] = alpha_ == 255 ? p : KwPixelScale(p, alpha_);
-        }
-    }
-
-  private:
-    const KwGBitmap& bitmap_;
-    int32_t x_, y_;
-    uint8_t alpha_;
-};
-} // namespace
-
 void KwGCanvasDrawBitmap(KwGCanvas& canvas, const KwGBitmap& bitmap, int32_t x, int32_t y, uint8_t alpha,
                          const KwGTransferMode* mode) {
     KwGIntegerBounds area = KwGIntegerBoundsIntersection(
         {x, y, x + int32_t(bitmap.width), y + int32_t(bitmap.height)},
         KwGIntegerBoundsIntersection(canvas.clip.bounds, KwGCanvasBitmapBounds(canvas)));
-    KwGCoverage full;
-    if (KwGBoundsIsEmpty(area) || !KwGCoverageAllocate(area, full))
+    if (KwGBoundsIsEmpty(area))
         return;
-    std::memset(full.bytes, 255, size_t(KwGBoundsWidth(area)) * uint32_t(area.bottom - area.top));
-    KwGBitmapSource source(bitmap, x, y, alpha);
-    KwGCanvasComposite(canvas, full, source, mode);
-    KwGCoverageFree(full);
+    uint32_t width = KwGBoundsWidth(area);
+    const KwGClipMask* mask = canvas.clip.mask;
+    // The source rows are read in place unless they must be made opaque, or scaled by the alpha
+    // first: for a transfer mode, or for source over through the clip's coverage.
+    bool scaled = alpha != 255 && (mode != nullptr || mask != nullptr);
+    uint32_t* copy = nullptr;
+    if ((bitmap.opaque || scaled) && !KwMemoryNewArray(width, copy))
+        return;
+    for (int32_t row = area.top; row < area.bottom; row++) {
+        const uint32_t* source =
+            reinterpret_cast<const uint32_t*>(KwGBitmapRow(bitmap, uint32_t(row - y))) + (area.left - x);
+        if (copy != nullptr) {
+            uint32_t opaque = bitmap.opaque ? 0xFF000000 : 0;
+            for (uint32_t i = 0; i < width; i++)
+                copy[i] = scaled ? KwPixelScale(source[i] | opaque, alpha) : source[i] | opaque;
+            source = copy;
+        }
+        uint32_t* destination = reinterpret_cast<uint32_t*>(KwGBitmapRow(canvas.bitmap, uint32_t(row))) + area.left;
+        const uint8_t* coverage =
+            mask == nullptr ? nullptr
+                            : mask->coverage.bytes + size_t(row - mask->coverage.area.top) * KwGBoundsWidth(mask->coverage.area) +
+                                  size_t(area.left - mask->coverage.area.left);
+        if (mode != nullptr)
+            mode->transfer32(destination, source, width, coverage);
+        else if (coverage != nullptr)
+            KwGSourceOverSpan(destination, source, width, coverage);
+        else
+            KwSourceOverRow(destination, source, width, scaled ? 255 : alpha);
+    }
+    KwMemoryDeleteArray(copy);
 }

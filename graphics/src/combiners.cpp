@@ -1,6 +1,6 @@
 // The surface combiner loops: one row walk, instantiated with each ink's kernel inline.
+#include "blend-rows.h"
 #include "graphics-combiner.h"
-#include "pixel-kernels.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -35,8 +35,7 @@ void KwCombine(uint32_t* destination, int32_t destination_stride, const uint32_t
     KwWalkRows(destination, destination_stride, source, source_stride, height, opacity,
                [width](uint32_t* d_row, const uint32_t* s_row, uint32_t opacity) {
                    if (opacity == 255) {
-                       for (uint32_t x = 0; x < width; x++)
-                           d_row[x] = Blend(d_row[x], s_row[x]);
+                       KwBlendRow<Blend>(d_row, s_row, width);
                    } else {
                        for (uint32_t x = 0; x < width; x++) {
                            uint32_t d = d_row[x];
@@ -88,8 +87,9 @@ inline __m128i KwSourceOverFour(__m128i d, __m128i s, bool scaled, __m128i opaci
 }
 #endif
 
-// One row of source over; opacity 255 composites the source as it stands.
-inline void KwSourceOverRow(uint32_t* destination, const uint32_t* source, uint32_t width, uint32_t opacity) {
+} // namespace
+
+void KwSourceOverRow(uint32_t* destination, const uint32_t* source, uint32_t width, uint32_t opacity) {
     uint32_t x = 0;
 #ifdef __SSE2__
     bool scaled = opacity != 255;
@@ -105,8 +105,6 @@ inline void KwSourceOverRow(uint32_t* destination, const uint32_t* source, uint3
         destination[x] = KwSourceOverPixel(destination[x], s);
     }
 }
-
-} // namespace
 
 extern "C" {
 

@@ -190,12 +190,40 @@ KwGRectangle KwGVisibleDestination(const KwGCanvas& canvas, KwGRectangle destina
     return finite ? KwGRectangleIntersection(destination, user) : destination;
 }
 
+// A whole-pixel part of a 32-bit bitmap that lands on whole device pixels one to one: its pixels
+// are composited as they stand, with the state's opacity and blend mode, as rasterising the
+// destination and resampling would give them. False, with nothing drawn, for any other draw.
+bool KwGContextDrawBitmapExactly(KwGContextRef context, const KwGBitmap& bitmap, KwGRectangle source,
+                                 KwGRectangle destination) {
+    KwGCanvas& canvas = KwGContextCanvas(context);
+    KwGAffineTransform m = KwGAffineTransformConcat(canvas.matrix, KwGAffineTransformFromRectangles(source, destination));
+    auto whole = [](float v) { return std::fabs(v) < float(1 << 30) && v == std::floor(v); };
+    if (bitmap.config != KwGBitmapConfig::kARGB32 || !KwGTransformIsTranslation(m) || !whole(m.tx) || !whole(m.ty) ||
+        !whole(source.x) || !whole(source.y) || !whole(source.width) || !whole(source.height) || source.x < 0 ||
+        source.y < 0 || source.x + source.width > float(bitmap.width) || source.y + source.height > float(bitmap.height))
+        return false;
+    KwGBitmap part = bitmap;
+    part.pixels = KwGBitmapRow(bitmap, uint32_t(source.y)) + size_t(source.x) * 4;
+    part.width = uint32_t(source.width);
+    part.height = uint32_t(source.height);
+    part.storage = nullptr; // a view: the bitmap keeps the pixels
+    const KwGContextState& state = *context->state;
+    KwGTransferMode* mode = KwGBlendModeGetObject(state.blend_mode);
+    KwGCanvasDrawBitmap(canvas, part, int32_t(source.x + m.tx), int32_t(source.y + m.ty), uint8_t(state.opacity * 255),
+                        mode);
+    if (mode != nullptr)
+        mode->unref();
+    return true;
+}
+
 // One source rectangle of a bitmap into a destination rectangle in user space.
 bool KwGContextDrawBitmapRect(KwGContextRef context, const KwGBitmap& bitmap, KwGRectangle source,
                               KwGRectangle destination, KwGImageFilter quality) {
     KwGCanvas& canvas = KwGContextCanvas(context);
     const KwGContextState& state = *context->state;
     if (source.width <= 0 || source.height <= 0 || destination.width == 0 || destination.height == 0)
+        return true;
+    if (KwGContextDrawBitmapExactly(context, bitmap, source, destination))
         return true;
     KwGImageSampling sampling = KwGImageDrawSampling(canvas.matrix, source, destination, quality);
     KwGBackendPath shape;

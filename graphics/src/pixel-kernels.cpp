@@ -1,5 +1,7 @@
-// The table of the 48 blend kernels, the square-root table and the transparent ink's colour key.
-#include "pixel-kernels.h"
+// The table of the 48 blend kernels and of their spans, the square-root table and the transparent ink's colour key.
+#include "blend-rows.h"
+
+#include <utility>
 
 namespace {
 
@@ -35,7 +37,8 @@ constinit const KwSqrtTableEntries kKwSqrtTable = KwMakeSqrtTable();
 
 const uint32_t KwTransparentKey = 0;
 
-const KwBlendKernel KwBlendKernelTable[kKwBlendKernelCount] = {
+// Constant, so that each span below inlines its kernel.
+constexpr KwBlendKernel KwBlendKernelTable[kKwBlendKernelCount] = {
     KwRasterKernel<KwRop::Clear>,
     KwRasterKernel<KwRop::And>,
     KwRasterKernel<KwRop::AndReverse>,
@@ -86,3 +89,13 @@ const KwBlendKernel KwBlendKernelTable[kKwBlendKernelCount] = {
     KwSeparableKernel<KwSeparable::Exclusion>,
 };
 }
+
+namespace {
+template <size_t... Codes>
+constexpr std::array<KwBlendSpan, sizeof...(Codes)> KwMakeBlendSpans(std::index_sequence<Codes...>) {
+    return {KwBlendSpanOf<KwBlendKernelTable[Codes]>...};
+}
+} // namespace
+
+const std::array<KwBlendSpan, kKwBlendKernelCount> KwBlendSpanTable =
+    KwMakeBlendSpans(std::make_index_sequence<kKwBlendKernelCount>());

@@ -1,6 +1,8 @@
 // Drawing contexts: defaults, setters, the valid flag, save and restore, transforms, clips, paths, strokes and images.
 #include "context-test-support.h"
 
+#include <cstring>
+#include <random>
 #include <vector>
 
 TEST(GraphicsContext, NewContextHasTheDefaultState) {
@@ -328,6 +330,51 @@ TEST(GraphicsContext, HugeDestinationsAreDrawnWhereTheyMeetTheDevice) {
         EXPECT_EQ(context.pixel(7, 7), Argb(255, 0, 128, 0));
     }
     KwGImageRelease(image);
+}
+
+TEST(GraphicsContext, ImagesDrawnOneToOneMatchTheResampledDraw) {
+    // A draw that lands on whole device pixels composites the image's pixels as they stand; a
+    // destination a millionth larger goes through rasterising and resampling instead, and must
+    // come out the same, in every mode, at every opacity, through a clip's coverage.
+    std::mt19937 random(5);
+    auto premultiplied = [&] {
+        uint32_t alpha = random() % 3 == 0 ? 255 : random() % 256;
+        return KwGPixelScale(random() | 0xFF000000, uint8_t(alpha));
+    };
+    std::vector<uint32_t> pixels(16 * 16), background(24 * 24);
+    for (uint32_t& p : pixels)
+        p = premultiplied();
+    for (uint32_t& p : background)
+        p = premultiplied();
+    const float stretched = 16 * (1 + 1.0f / (1 << 20));
+    for (KwGRasterFormat format : {kKwGRasterFormatPremultipliedARGB, kKwGRasterFormatxRGB}) {
+        KwGImageRef image;
+        ASSERT_TRUE(KwGImageCreateWithRaster({format, 16, 16, 64, pixels.data()}, image));
+        for (int32_t mode = 0; mode < kKwGBlendModeCount; mode++)
+            for (float opacity : {1.0f, 0.5f})
+                for (bool clipped : {false, true}) {
+                    TestContext exact(24, 24), resampled(24, 24);
+                    for (KwGContextRef c : {KwGContextRef(exact), KwGContextRef(resampled)}) {
+                        std::memcpy(KwGContextGetBasePixels(c), background.data(), background.size() * 4);
+                        if (clipped) {
+                            KwGContextSetShouldAntialias(c, true);
+                            KwGContextAddEllipse(c, 11, 10, 9, 6, 20);
+                            KwGContextClip(c);
+                        }
+                        KwGContextSetBlendMode(c, KwGBlendMode(mode));
+                        KwGContextSetOpacity(c, opacity);
+                    }
+                    KwGContextDrawImage(exact, image, {3, 2, 16, 16}, kKwGImageFilterHigh);
+                    KwGContextDrawImage(resampled, image, {3, 2, stretched, stretched}, kKwGImageFilterHigh);
+                    uint32_t differing = 0;
+                    for (uint32_t y = 0; y < 24; y++)
+                        for (uint32_t x = 0; x < 24; x++)
+                            differing += exact.pixel(x, y) != resampled.pixel(x, y);
+                    EXPECT_EQ(differing, 0u) << "format " << format << ", mode " << mode << ", opacity " << opacity
+                                             << (clipped ? ", clipped" : "");
+                }
+        KwGImageRelease(image);
+    }
 }
 
 TEST(GraphicsContext, NineSliceCentreRoundsInwards) {
