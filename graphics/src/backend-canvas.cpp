@@ -498,12 +498,6 @@ static bool KwGEightZeroBytes(const uint8_t* bytes) {
 }
 
 #ifdef __SSE2__
-// KwDiv255 of eight 16-bit products at once, the rounding of KwPixelScale: (t + (t >> 8)) >> 8
-// with t = product + 128 equals (t × 257) >> 16 for every product of two bytes.
-static __m128i KwGDiv255x8(__m128i products) {
-    return _mm_mulhi_epu16(_mm_add_epi16(products, _mm_set1_epi16(128)), _mm_set1_epi16(257));
-}
-
 // Four coverage bytes spread over the four lanes of each of four widened pixels: the first two
 // pixels' in the low result, the last two's in the high, without a trip through memory.
 static void KwGCoverageLanes(uint32_t group, __m128i& r_low, __m128i& r_high) {
@@ -530,13 +524,12 @@ static void KwGSolidSourceOverRow(uint32_t* destination, uint32_t colour, uint32
             continue;
         __m128i c_low, c_high;
         KwGCoverageLanes(group, c_low, c_high);
-        __m128i s_low = KwGDiv255x8(_mm_mullo_epi16(wide, c_low));
-        __m128i s_high = KwGDiv255x8(_mm_mullo_epi16(wide, c_high));
-        __m128i a_low = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_low, 0xFF), 0xFF);
-        __m128i a_high = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_high, 0xFF), 0xFF);
+        __m128i s_low = KwDiv255Lanes(_mm_mullo_epi16(wide, c_low));
+        __m128i s_high = KwDiv255Lanes(_mm_mullo_epi16(wide, c_high));
+        __m128i a_low = KwAlphaLanes(s_low), a_high = KwAlphaLanes(s_high);
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
-        __m128i d_low = KwGDiv255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, a_low)));
-        __m128i d_high = KwGDiv255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, a_high)));
+        __m128i d_low = KwDiv255Lanes(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, a_low)));
+        __m128i d_high = KwDiv255Lanes(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, a_high)));
         __m128i result = _mm_add_epi32(_mm_packus_epi16(s_low, s_high), _mm_packus_epi16(d_low, d_high));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), result);
     }

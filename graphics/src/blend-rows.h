@@ -27,16 +27,45 @@ inline uint32_t KwCoverageInterpolate(uint32_t r, uint32_t d, uint32_t a) {
     return blended;
 }
 
-template <KwBlendKernel Kernel>
+// The raster operations blend four valid pixels at a time where SSE2 is there.
+template <typename Op> inline void KwRasterRow(uint32_t* destination, const uint32_t* source, uint32_t count) {
+    uint32_t i = 0;
+#ifdef __SSE2__
+    for (; i + 4 <= count; i += 4)
+        if (!KwBlendRasterOperationFour<Op>(destination + i, source + i))
+            KwBlendRow<KwRasterKernel<Op>>(destination + i, source + i, 4);
+#endif
+    KwBlendRow<KwRasterKernel<Op>>(destination + i, source + i, count - i);
+}
+
+typedef void (*KwBlendRowLoop)(uint32_t* destination, const uint32_t* source, uint32_t count);
+
+// Source over and plus as the vectorised loops give them: the same bytes as their kernels.
+inline void KwSourceOverFullRow(uint32_t* destination, const uint32_t* source, uint32_t count) {
+    KwSourceOverRow(destination, source, count, 255);
+}
+
+inline void KwPlusRow(uint32_t* destination, const uint32_t* source, uint32_t count) {
+    uint32_t i = 0;
+#ifdef __SSE2__
+    for (; i + 4 <= count; i += 4) {
+        __m128i* d = reinterpret_cast<__m128i*>(destination + i);
+        _mm_storeu_si128(d, _mm_adds_epu8(_mm_loadu_si128(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i))));
+    }
+#endif
+    KwBlendRow<KwPorterDuff::Plus>(destination + i, source + i, count - i);
+}
+
+// Row is the loop of the kernel over pixels of full coverage.
+template <KwBlendKernel Kernel, KwBlendRowLoop Row = KwBlendRow<Kernel>>
 void KwBlendSpanOf(uint32_t* destination, const uint32_t* source, uint32_t count, const uint8_t* coverage) {
-    if (coverage == nullptr)
-        return KwBlendRow<Kernel>(destination, source, count);
+    // Runs of full coverage (all of them without coverage) go through the row loop, called from
+    // one place so that it is inlined and vectorised once.
     for (uint32_t start = 0; start < count;) {
-        // Runs of full coverage go through the plain row loop.
-        uint32_t end = start;
+        uint32_t end = coverage == nullptr ? count : start;
         while (end < count && coverage[end] == 255)
             end++;
-        KwBlendRow<Kernel>(destination + start, source + start, end - start);
+        Row(destination + start, source + start, end - start);
         for (; end < count && coverage[end] != 255; end++) {
             uint32_t a = coverage[end];
             if (a != 0)

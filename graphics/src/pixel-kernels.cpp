@@ -1,8 +1,6 @@
 // The table of the 48 blend kernels and of their spans, the square-root table and the transparent ink's colour key.
 #include "blend-rows.h"
 
-#include <utility>
-
 namespace {
 
 constexpr uint32_t KwIntegerSquareRoot(uint64_t n) {
@@ -26,8 +24,34 @@ constexpr KwSqrtTableEntries KwMakeSqrtTable() {
 
 static_assert(KwMakeSqrtTable().entries[1] == 2048 && KwMakeSqrtTable().entries[1023] == 65504);
 
-template <typename Op> uint32_t KwRasterKernel(uint32_t d, uint32_t s) { return KwBlendRasterOperation<Op>(d, s); }
 template <typename Mode> uint32_t KwSeparableKernel(uint32_t d, uint32_t s) { return KwBlendSeparable<Mode>(d, s); }
+
+// Every kernel by code, once: RASTER(operation) for the raster operations, whose spans blend four
+// pixels at a time, LOOP(function, row) for kernels with a row loop of their own, KERNEL(function)
+// for the others.
+#define KW_BLEND_KERNELS(RASTER, LOOP, KERNEL)                                                                         \
+    RASTER(KwRop::Clear) RASTER(KwRop::And) RASTER(KwRop::AndReverse) LOOP(KwBlendSourceOver, KwSourceOverFullRow)    \
+    RASTER(KwRop::NotSrcAnd) RASTER(KwRop::Noop) RASTER(KwRop::Xor) RASTER(KwRop::Or) RASTER(KwRop::NotSrcAndReverse) \
+    RASTER(KwRop::NotSrcXor) RASTER(KwRop::Reverse) RASTER(KwRop::SrcOrReverse) RASTER(KwRop::NotSrcCopy)             \
+    RASTER(KwRop::NotSrcOr) RASTER(KwRop::NotSrcOrReverse) RASTER(KwRop::Set) RASTER(KwRop::Blend)                    \
+    RASTER(KwRop::AddPin) RASTER(KwRop::AddOver) RASTER(KwRop::SubPin) RASTER(KwRop::Transparent)                     \
+    RASTER(KwRop::AddMax) RASTER(KwRop::SubOver) RASTER(KwRop::AdMin) KERNEL(KwPorterDuff::Clear)                     \
+    KERNEL(KwPorterDuff::Source) KERNEL(KwPorterDuff::Destination) LOOP(KwBlendSourceOver, KwSourceOverFullRow)       \
+    KERNEL(KwPorterDuff::DestinationOver) KERNEL(KwPorterDuff::SourceIn) KERNEL(KwPorterDuff::DestinationIn)          \
+    KERNEL(KwPorterDuff::SourceOut) KERNEL(KwPorterDuff::DestinationOut) KERNEL(KwPorterDuff::SourceAtop)             \
+    KERNEL(KwPorterDuff::DestinationAtop) KERNEL(KwPorterDuff::Xor) LOOP(KwPorterDuff::Plus, KwPlusRow)               \
+    KERNEL(KwPorterDuff::Multiply) KERNEL(KwPorterDuff::Screen) KERNEL(KwSeparableKernel<KwSeparable::Overlay>)       \
+    KERNEL(KwSeparableKernel<KwSeparable::Darken>) KERNEL(KwSeparableKernel<KwSeparable::Lighten>)                    \
+    KERNEL(KwSeparableKernel<KwSeparable::ColorDodge>) KERNEL(KwSeparableKernel<KwSeparable::ColorBurn>)              \
+    KERNEL(KwSeparableKernel<KwSeparable::HardLight>) KERNEL(KwSeparableKernel<KwSeparable::SoftLight>)               \
+    KERNEL(KwSeparableKernel<KwSeparable::Difference>) KERNEL(KwSeparableKernel<KwSeparable::Exclusion>)
+
+#define KW_RASTER_KERNEL(operation) KwRasterKernel<operation>,
+#define KW_LOOP_KERNEL(function, row) function,
+#define KW_KERNEL(function) function,
+#define KW_RASTER_SPAN(operation) KwBlendSpanOf<KwRasterKernel<operation>, KwRasterRow<operation>>,
+#define KW_LOOP_SPAN(function, row) KwBlendSpanOf<function, row>,
+#define KW_KERNEL_SPAN(function) KwBlendSpanOf<function>,
 
 } // namespace
 
@@ -37,65 +61,9 @@ constinit const KwSqrtTableEntries kKwSqrtTable = KwMakeSqrtTable();
 
 const uint32_t KwTransparentKey = 0;
 
-// Constant, so that each span below inlines its kernel.
-constexpr KwBlendKernel KwBlendKernelTable[kKwBlendKernelCount] = {
-    KwRasterKernel<KwRop::Clear>,
-    KwRasterKernel<KwRop::And>,
-    KwRasterKernel<KwRop::AndReverse>,
-    KwBlendSourceOver,
-    KwRasterKernel<KwRop::NotSrcAnd>,
-    KwRasterKernel<KwRop::Noop>,
-    KwRasterKernel<KwRop::Xor>,
-    KwRasterKernel<KwRop::Or>,
-    KwRasterKernel<KwRop::NotSrcAndReverse>,
-    KwRasterKernel<KwRop::NotSrcXor>,
-    KwRasterKernel<KwRop::Reverse>,
-    KwRasterKernel<KwRop::SrcOrReverse>,
-    KwRasterKernel<KwRop::NotSrcCopy>,
-    KwRasterKernel<KwRop::NotSrcOr>,
-    KwRasterKernel<KwRop::NotSrcOrReverse>,
-    KwRasterKernel<KwRop::Set>,
-    KwRasterKernel<KwRop::Blend>,
-    KwRasterKernel<KwRop::AddPin>,
-    KwRasterKernel<KwRop::AddOver>,
-    KwRasterKernel<KwRop::SubPin>,
-    KwRasterKernel<KwRop::Transparent>,
-    KwRasterKernel<KwRop::AddMax>,
-    KwRasterKernel<KwRop::SubOver>,
-    KwRasterKernel<KwRop::AdMin>,
-    KwPorterDuff::Clear,
-    KwPorterDuff::Source,
-    KwPorterDuff::Destination,
-    KwBlendSourceOver,
-    KwPorterDuff::DestinationOver,
-    KwPorterDuff::SourceIn,
-    KwPorterDuff::DestinationIn,
-    KwPorterDuff::SourceOut,
-    KwPorterDuff::DestinationOut,
-    KwPorterDuff::SourceAtop,
-    KwPorterDuff::DestinationAtop,
-    KwPorterDuff::Xor,
-    KwPorterDuff::Plus,
-    KwPorterDuff::Multiply,
-    KwPorterDuff::Screen,
-    KwSeparableKernel<KwSeparable::Overlay>,
-    KwSeparableKernel<KwSeparable::Darken>,
-    KwSeparableKernel<KwSeparable::Lighten>,
-    KwSeparableKernel<KwSeparable::ColorDodge>,
-    KwSeparableKernel<KwSeparable::ColorBurn>,
-    KwSeparableKernel<KwSeparable::HardLight>,
-    KwSeparableKernel<KwSeparable::SoftLight>,
-    KwSeparableKernel<KwSeparable::Difference>,
-    KwSeparableKernel<KwSeparable::Exclusion>,
-};
+// Constant, so that each span inlines its kernel.
+constexpr KwBlendKernel KwBlendKernelTable[kKwBlendKernelCount] = {KW_BLEND_KERNELS(KW_RASTER_KERNEL, KW_LOOP_KERNEL, KW_KERNEL)};
 }
 
-namespace {
-template <size_t... Codes>
-constexpr std::array<KwBlendSpan, sizeof...(Codes)> KwMakeBlendSpans(std::index_sequence<Codes...>) {
-    return {KwBlendSpanOf<KwBlendKernelTable[Codes]>...};
-}
-} // namespace
-
-const std::array<KwBlendSpan, kKwBlendKernelCount> KwBlendSpanTable =
-    KwMakeBlendSpans(std::make_index_sequence<kKwBlendKernelCount>());
+const std::array<KwBlendSpan, kKwBlendKernelCount> KwBlendSpanTable = {
+    KW_BLEND_KERNELS(KW_RASTER_SPAN, KW_LOOP_SPAN, KW_KERNEL_SPAN)};

@@ -3,6 +3,9 @@
 
 #include "blend-mode.h"
 
+#include <random>
+#include <vector>
+
 namespace {
 
 // The object of a mode, released at the end of the test.
@@ -108,6 +111,39 @@ TEST(GraphicsBlendMode, SpanTransferWithCoverage) {
     uint32_t r = KwBlendKernelTable[7](old, s);
     for (int shift = 0; shift < 32; shift += 8)
         EXPECT_EQ((blended >> shift) & 0xFF, (((r >> shift) & 0xFF) * 129 + ((old >> shift) & 0xFF) * 127) >> 8);
+}
+
+TEST(GraphicsBlendMode, EverySpanBlendsAsItsKernel) {
+    // The raster operations' spans blend four valid pixels at a time and invalid ones one by one;
+    // every span, of every coverage, must give each pixel what its kernel gives it.
+    std::mt19937 random(3);
+    auto pixel = [&] {
+        uint32_t kind = random() % 8, alpha = kind == 0 ? 0 : kind == 1 ? 255 : random() % 256;
+        if (kind == 7) // a colour byte past the alpha
+            return Argb(alpha, 255, random() % 256, random() % 256);
+        return KwGPixelScale(random() | 0xFF000000, uint8_t(alpha));
+    };
+    constexpr uint32_t kCount = 203;
+    std::vector<uint32_t> source(kCount), destination(kCount);
+    std::vector<uint8_t> coverage(kCount);
+    for (uint32_t i = 0; i < kCount; i++) {
+        source[i] = pixel();
+        destination[i] = pixel();
+        coverage[i] = i % 40 < 20 ? 255 : uint8_t(random() % 3 == 0 ? 0 : random() % 256);
+    }
+    for (uint32_t code = 0; code < kKwBlendKernelCount; code++)
+        for (const uint8_t* cover : {static_cast<const uint8_t*>(nullptr), static_cast<const uint8_t*>(coverage.data())}) {
+            std::vector<uint32_t> blended = destination;
+            KwBlendSpanTable[code](blended.data(), source.data(), kCount, cover);
+            uint32_t wrong = 0;
+            for (uint32_t i = 0; i < kCount; i++) {
+                uint32_t a = cover == nullptr ? 255 : cover[i];
+                uint32_t r = KwBlendKernelTable[code](destination[i], source[i]);
+                uint32_t expected = a == 0 ? destination[i] : a == 255 ? r : KwCoverageInterpolate(r, destination[i], a);
+                wrong += blended[i] != expected;
+            }
+            EXPECT_EQ(wrong, 0u) << "kernel " << code << (cover == nullptr ? "" : ", with coverage");
+        }
 }
 
 TEST(GraphicsBlendMode, AlphaSpanTransfer) {
