@@ -524,12 +524,12 @@ static void KwGSolidSourceOverRow(uint32_t* destination, uint32_t colour, uint32
             continue;
         __m128i c_low, c_high;
         KwGCoverageLanes(group, c_low, c_high);
-        __m128i s_low = KwDiv255Lanes(_mm_mullo_epi16(wide, c_low));
-        __m128i s_high = KwDiv255Lanes(_mm_mullo_epi16(wide, c_high));
-        __m128i a_low = KwAlphaLanes(s_low), a_high = KwAlphaLanes(s_high);
+        __m128i s_low = KwLanesDiv255<KwSse2Lanes>(_mm_mullo_epi16(wide, c_low));
+        __m128i s_high = KwLanesDiv255<KwSse2Lanes>(_mm_mullo_epi16(wide, c_high));
+        __m128i a_low = KwSse2Lanes::alpha(s_low), a_high = KwSse2Lanes::alpha(s_high);
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
-        __m128i d_low = KwDiv255Lanes(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, a_low)));
-        __m128i d_high = KwDiv255Lanes(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, a_high)));
+        __m128i d_low = KwLanesDiv255<KwSse2Lanes>(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, a_low)));
+        __m128i d_high = KwLanesDiv255<KwSse2Lanes>(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, a_high)));
         __m128i result = _mm_add_epi32(_mm_packus_epi16(s_low, s_high), _mm_packus_epi16(d_low, d_high));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), result);
     }

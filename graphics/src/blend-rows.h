@@ -1,7 +1,7 @@
 // Row loops shared by the combiners, the transfer objects and the canvas compositor: source over at an opacity, and each kernel over a span with coverage.
 #pragma once
 
-#include "pixel-kernels.h"
+#include "pixel-lanes.h"
 
 #include <array>
 
@@ -27,18 +27,34 @@ inline uint32_t KwCoverageInterpolate(uint32_t r, uint32_t d, uint32_t a) {
     return blended;
 }
 
+typedef void (*KwBlendRowLoop)(uint32_t* destination, const uint32_t* source, uint32_t count);
+
 // The raster operations blend four valid pixels at a time where SSE2 is there.
-template <typename Op> inline void KwRasterRow(uint32_t* destination, const uint32_t* source, uint32_t count) {
+template <typename Op> inline void KwRasterRowSse2(uint32_t* destination, const uint32_t* source, uint32_t count) {
     uint32_t i = 0;
 #ifdef __SSE2__
     for (; i + 4 <= count; i += 4)
-        if (!KwBlendRasterOperationFour<Op>(destination + i, source + i))
+        if (!KwBlendRasterOperationLanes<Op, KwSse2Lanes>(destination + i, source + i))
             KwBlendRow<KwRasterKernel<Op>>(destination + i, source + i, 4);
 #endif
     KwBlendRow<KwRasterKernel<Op>>(destination + i, source + i, count - i);
 }
 
-typedef void (*KwBlendRowLoop)(uint32_t* destination, const uint32_t* source, uint32_t count);
+#ifdef ORVANE_GRAPHICS_AVX2
+// Eight at a time, on processors with AVX2 (compiled for them alone); the pixels that cannot go
+// eight at a time, and the rest of the row, go to the given loop.
+template <typename Op>
+void KwRasterRowAvx2(uint32_t* destination, const uint32_t* source, uint32_t count, KwBlendRowLoop rest);
+bool KwProcessorHasAvx2();
+#endif
+
+template <typename Op> inline void KwRasterRow(uint32_t* destination, const uint32_t* source, uint32_t count) {
+#ifdef ORVANE_GRAPHICS_AVX2
+    if (count >= 8 && KwProcessorHasAvx2())
+        return KwRasterRowAvx2<Op>(destination, source, count, KwRasterRowSse2<Op>);
+#endif
+    KwRasterRowSse2<Op>(destination, source, count);
+}
 
 // Source over and plus as the vectorised loops give them: the same bytes as their kernels.
 inline void KwSourceOverFullRow(uint32_t* destination, const uint32_t* source, uint32_t count) {
@@ -77,3 +93,23 @@ void KwBlendSpanOf(uint32_t* destination, const uint32_t* source, uint32_t count
 
 // The span of each kernel, by kernel code.
 extern const std::array<KwBlendSpan, kKwBlendKernelCount> KwBlendSpanTable;
+
+// Every kernel by code, once: RASTER(operation) for the raster operations, whose spans blend four
+// pixels at a time, LOOP(function, row) for kernels with a row loop of their own, KERNEL(function)
+// for the others.
+#define KW_BLEND_KERNELS(RASTER, LOOP, KERNEL)                                                                         \
+    RASTER(KwRop::Clear) RASTER(KwRop::And) RASTER(KwRop::AndReverse) LOOP(KwBlendSourceOver, KwSourceOverFullRow)    \
+    RASTER(KwRop::NotSrcAnd) RASTER(KwRop::Noop) RASTER(KwRop::Xor) RASTER(KwRop::Or) RASTER(KwRop::NotSrcAndReverse) \
+    RASTER(KwRop::NotSrcXor) RASTER(KwRop::Reverse) RASTER(KwRop::SrcOrReverse) RASTER(KwRop::NotSrcCopy)             \
+    RASTER(KwRop::NotSrcOr) RASTER(KwRop::NotSrcOrReverse) RASTER(KwRop::Set) RASTER(KwRop::Blend)                    \
+    RASTER(KwRop::AddPin) RASTER(KwRop::AddOver) RASTER(KwRop::SubPin) RASTER(KwRop::Transparent)                     \
+    RASTER(KwRop::AddMax) RASTER(KwRop::SubOver) RASTER(KwRop::AdMin) KERNEL(KwPorterDuff::Clear)                     \
+    KERNEL(KwPorterDuff::Source) KERNEL(KwPorterDuff::Destination) LOOP(KwBlendSourceOver, KwSourceOverFullRow)       \
+    KERNEL(KwPorterDuff::DestinationOver) KERNEL(KwPorterDuff::SourceIn) KERNEL(KwPorterDuff::DestinationIn)          \
+    KERNEL(KwPorterDuff::SourceOut) KERNEL(KwPorterDuff::DestinationOut) KERNEL(KwPorterDuff::SourceAtop)             \
+    KERNEL(KwPorterDuff::DestinationAtop) KERNEL(KwPorterDuff::Xor) LOOP(KwPorterDuff::Plus, KwPlusRow)               \
+    KERNEL(KwPorterDuff::Multiply) KERNEL(KwPorterDuff::Screen) KERNEL(KwSeparableKernel<KwSeparable::Overlay>)       \
+    KERNEL(KwSeparableKernel<KwSeparable::Darken>) KERNEL(KwSeparableKernel<KwSeparable::Lighten>)                    \
+    KERNEL(KwSeparableKernel<KwSeparable::ColorDodge>) KERNEL(KwSeparableKernel<KwSeparable::ColorBurn>)              \
+    KERNEL(KwSeparableKernel<KwSeparable::HardLight>) KERNEL(KwSeparableKernel<KwSeparable::SoftLight>)               \
+    KERNEL(KwSeparableKernel<KwSeparable::Difference>) KERNEL(KwSeparableKernel<KwSeparable::Exclusion>)

@@ -59,7 +59,9 @@ inline uint32_t KwSourceOverPixel(uint32_t d, uint32_t s) { return KwBlendSource
 
 #ifdef __SSE2__
 // Every byte of two pixels (widened to 16-bit lanes) times the factors in the matching lanes.
-inline __m128i KwScaleWide(__m128i pixels, __m128i factors) { return KwDiv255Lanes(_mm_mullo_epi16(pixels, factors)); }
+inline __m128i KwScaleWide(__m128i pixels, __m128i factors) {
+    return KwLanesDiv255<KwSse2Lanes>(_mm_mullo_epi16(pixels, factors));
+}
 
 // Four pixels of source over, exactly as KwSourceOverPixel (the sum is a 32-bit addition per
 // pixel); below full opacity the source is scaled by the opacity in every lane first.
@@ -71,8 +73,8 @@ inline __m128i KwSourceOverFour(__m128i d, __m128i s, bool scaled, __m128i opaci
         s_high = KwScaleWide(s_high, opacity);
         s = _mm_packus_epi16(s_low, s_high);
     }
-    __m128i d_low = KwScaleWide(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, KwAlphaLanes(s_low)));
-    __m128i d_high = KwScaleWide(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, KwAlphaLanes(s_high)));
+    __m128i d_low = KwScaleWide(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, KwSse2Lanes::alpha(s_low)));
+    __m128i d_high = KwScaleWide(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, KwSse2Lanes::alpha(s_high)));
     return _mm_add_epi32(s, _mm_packus_epi16(d_low, d_high));
 }
 #endif

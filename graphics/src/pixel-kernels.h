@@ -5,11 +5,6 @@
 #include "graphics-pixel.h"
 
 #include <algorithm>
-#include <array>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 // Notation: Sa, Da the alpha bytes of source and destination; sc, dc the premultiplied bytes of
 // one channel; straight colours are unpremultiplied. Inputs are valid premultiplied pixels
@@ -32,82 +27,57 @@ template <typename Channel> inline uint32_t KwPerColourChannel(uint32_t s, uint3
 }
 
 // The raster operations of the legacy inks: B of the straight source and destination colours,
-// three channels at a time where B is bitwise. Only the colour bytes of the result count.
-#ifdef __SSE2__
-// KwDiv255 of eight 16-bit values up to 65025 at once, with shifts and additions: t + (t >> 8)
-// stays below 65536 for t = x + 128, and the multiplier is kept for the products.
-inline __m128i KwDiv255Lanes(__m128i x) {
-    __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
-// Two pixels widened to 16-bit lanes: each one's alpha copied into its four lanes.
-inline __m128i KwAlphaLanes(__m128i pixels) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xFF), 0xFF); }
-
-// Where the mask is set, the first register's bits; elsewhere the second's.
-inline __m128i KwBytesSelect(__m128i mask, __m128i a, __m128i b) {
-    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-}
-
-// Half the sum of each pair of bytes, rounded down: the rounded-up average less the lost low bit.
-inline __m128i KwBytesHalfSum(__m128i a, __m128i b) {
-    return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
-}
-#endif
-
-// Each operation also has a form for four packed pixels at once where SSE2 is there, giving the
-// same colour bytes.
+// three channels at a time where B is bitwise. Only the colour bytes of the result count. Each
+// has a second form over the packed pixels of a vector register, for the lanes L of pixel-lanes.h,
+// that gives the same colour bytes.
 namespace KwRop {
 // clang-format off
-#ifdef __SSE2__
-#define KW_ROP_WIDE(expression) static __m128i apply(__m128i s, __m128i d) { (void)s; (void)d; return expression; }
-#else
-#define KW_ROP_WIDE(expression)
-#endif
-struct Clear { static uint32_t apply(uint32_t, uint32_t) { return 0; } KW_ROP_WIDE(_mm_setzero_si128()) };
-struct And { static uint32_t apply(uint32_t s, uint32_t d) { return s & d; } KW_ROP_WIDE(_mm_and_si128(s, d)) };
-struct AndReverse { static uint32_t apply(uint32_t s, uint32_t d) { return s & ~d; } KW_ROP_WIDE(_mm_andnot_si128(d, s)) };
-struct NotSrcAnd { static uint32_t apply(uint32_t s, uint32_t d) { return ~s & d; } KW_ROP_WIDE(_mm_andnot_si128(s, d)) };
+#define KW_ROP_WIDE(expression) \
+    template <typename L> static typename L::V apply(typename L::V s, typename L::V d) { (void)s; (void)d; return expression; }
+struct Clear { static uint32_t apply(uint32_t, uint32_t) { return 0; } KW_ROP_WIDE(L::zero()) };
+struct And { static uint32_t apply(uint32_t s, uint32_t d) { return s & d; } KW_ROP_WIDE(L::bitAnd(s, d)) };
+struct AndReverse { static uint32_t apply(uint32_t s, uint32_t d) { return s & ~d; } KW_ROP_WIDE(L::bitAndNot(d, s)) };
+struct NotSrcAnd { static uint32_t apply(uint32_t s, uint32_t d) { return ~s & d; } KW_ROP_WIDE(L::bitAndNot(s, d)) };
 struct Noop { static uint32_t apply(uint32_t, uint32_t d) { return d; } KW_ROP_WIDE(d) };
-struct Xor { static uint32_t apply(uint32_t s, uint32_t d) { return s ^ d; } KW_ROP_WIDE(_mm_xor_si128(s, d)) };
-struct Or { static uint32_t apply(uint32_t s, uint32_t d) { return s | d; } KW_ROP_WIDE(_mm_or_si128(s, d)) };
+struct Xor { static uint32_t apply(uint32_t s, uint32_t d) { return s ^ d; } KW_ROP_WIDE(L::bitXor(s, d)) };
+struct Or { static uint32_t apply(uint32_t s, uint32_t d) { return s | d; } KW_ROP_WIDE(L::bitOr(s, d)) };
 struct NotSrcAndReverse { static uint32_t apply(uint32_t s, uint32_t d) { return ~(s | d); }
-    KW_ROP_WIDE(_mm_xor_si128(_mm_or_si128(s, d), _mm_set1_epi32(-1))) };
+    KW_ROP_WIDE(L::bitNot(L::bitOr(s, d))) };
 struct NotSrcXor { static uint32_t apply(uint32_t s, uint32_t d) { return ~(s ^ d); }
-    KW_ROP_WIDE(_mm_xor_si128(_mm_xor_si128(s, d), _mm_set1_epi32(-1))) };
-struct Reverse { static uint32_t apply(uint32_t, uint32_t d) { return ~d; } KW_ROP_WIDE(_mm_xor_si128(d, _mm_set1_epi32(-1))) };
+    KW_ROP_WIDE(L::bitNot(L::bitXor(s, d))) };
+struct Reverse { static uint32_t apply(uint32_t, uint32_t d) { return ~d; } KW_ROP_WIDE(L::bitNot(d)) };
 struct SrcOrReverse { static uint32_t apply(uint32_t s, uint32_t d) { return s | ~d; }
-    KW_ROP_WIDE(_mm_or_si128(s, _mm_xor_si128(d, _mm_set1_epi32(-1)))) };
-struct NotSrcCopy { static uint32_t apply(uint32_t s, uint32_t) { return ~s; } KW_ROP_WIDE(_mm_xor_si128(s, _mm_set1_epi32(-1))) };
+    KW_ROP_WIDE(L::bitOr(s, L::bitNot(d))) };
+struct NotSrcCopy { static uint32_t apply(uint32_t s, uint32_t) { return ~s; } KW_ROP_WIDE(L::bitNot(s)) };
 struct NotSrcOr { static uint32_t apply(uint32_t s, uint32_t d) { return ~s | d; }
-    KW_ROP_WIDE(_mm_or_si128(_mm_xor_si128(s, _mm_set1_epi32(-1)), d)) };
+    KW_ROP_WIDE(L::bitOr(L::bitNot(s), d)) };
 struct NotSrcOrReverse { static uint32_t apply(uint32_t s, uint32_t d) { return ~(s & d); }
-    KW_ROP_WIDE(_mm_xor_si128(_mm_and_si128(s, d), _mm_set1_epi32(-1))) };
-struct Set { static uint32_t apply(uint32_t, uint32_t) { return 0xFFFFFF; } KW_ROP_WIDE(_mm_set1_epi32(0xFFFFFF)) };
+    KW_ROP_WIDE(L::bitNot(L::bitAnd(s, d))) };
+struct Set { static uint32_t apply(uint32_t, uint32_t) { return 0xFFFFFF; } KW_ROP_WIDE(L::set32(0xFFFFFF)) };
 struct Blend { static uint32_t apply(uint32_t s, uint32_t d) {
     return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return (a + b) >> 1; }); }
-    KW_ROP_WIDE(KwBytesHalfSum(s, d)) };
+    KW_ROP_WIDE(L::halfSum8(s, d)) };
 struct AddPin { static uint32_t apply(uint32_t s, uint32_t d) {
     return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return std::min(a + b, 255); }); }
-    KW_ROP_WIDE(_mm_adds_epu8(s, d)) };
+    KW_ROP_WIDE(L::addSaturate8(s, d)) };
 struct AddOver { static uint32_t apply(uint32_t s, uint32_t d) {
     return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return a + b; }); }
-    KW_ROP_WIDE(_mm_add_epi8(s, d)) };
+    KW_ROP_WIDE(L::add8(s, d)) };
 struct SubPin { static uint32_t apply(uint32_t s, uint32_t d) {
     return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return std::max(a - b, 0); }); }
-    KW_ROP_WIDE(_mm_subs_epu8(s, d)) };
+    KW_ROP_WIDE(L::subtractSaturate8(s, d)) };
 // The destination shows through where the straight source equals the key (never for an opaque source).
 struct Transparent { static uint32_t apply(uint32_t s, uint32_t d) { return s == KwTransparentKey ? d : s; }
-    KW_ROP_WIDE(KwBytesSelect(_mm_cmpeq_epi32(s, _mm_set1_epi32(int32_t(KwTransparentKey))), d, s)) };
+    KW_ROP_WIDE(L::select(L::equal32(s, L::set32(int32_t(KwTransparentKey))), d, s)) };
 struct AddMax { static uint32_t apply(uint32_t s, uint32_t d) {
     return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return std::max(a, b); }); }
-    KW_ROP_WIDE(_mm_max_epu8(s, d)) };
+    KW_ROP_WIDE(L::max8(s, d)) };
 struct SubOver { static uint32_t apply(uint32_t s, uint32_t d) {
     return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return a - b; }); }
-    KW_ROP_WIDE(_mm_sub_epi8(s, d)) };
+    KW_ROP_WIDE(L::subtract8(s, d)) };
 struct AdMin { static uint32_t apply(uint32_t s, uint32_t d) {
     return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return std::min(a, b); }); }
-    KW_ROP_WIDE(_mm_min_epu8(s, d)) };
+    KW_ROP_WIDE(L::min8(s, d)) };
 #undef KW_ROP_WIDE
 // clang-format on
 } // namespace KwRop
@@ -129,76 +99,6 @@ template <typename Op> inline uint32_t KwBlendRasterOperation(uint32_t d, uint32
 }
 
 template <typename Op> inline uint32_t KwRasterKernel(uint32_t d, uint32_t s) { return KwBlendRasterOperation<Op>(d, s); }
-
-#ifdef __SSE2__
-// What turns the bytes of a pixel of alpha a into its straight colour, in 16-bit lanes: in the
-// three colour lanes 255 × 2^16 / a rounded up, as its low and high halves, so that
-// c × high + (c × low) >> 16 is c × 255 div a for every c ≤ a (rounding up adds less than
-// c / 2^16 ≤ 1/a, never enough to reach the next whole number); in the alpha lane, 255 for an
-// opaque pixel and 0 for any other, as KwPixelStraight leaves it.
-struct KwStraightLanes {
-    uint16_t low[4], high[4];
-};
-
-constexpr std::array<KwStraightLanes, 256> KwMakeStraightLanes() {
-    std::array<KwStraightLanes, 256> lanes{};
-    for (uint32_t a = 1; a < 256; a++) {
-        uint32_t reciprocal = (255 * 65536 + a - 1) / a;
-        for (int lane = 0; lane < 3; lane++) {
-            lanes[a].low[lane] = uint16_t(reciprocal & 0xFFFF);
-            lanes[a].high[lane] = uint16_t(reciprocal >> 16);
-        }
-        lanes[a].high[3] = a == 255;
-    }
-    return lanes;
-}
-
-inline constexpr std::array<KwStraightLanes, 256> kKwStraightLanes = KwMakeStraightLanes();
-
-// The straight colours of two valid pixels widened to 16-bit lanes, of alphas a0 and a1.
-inline __m128i KwStraightTwo(__m128i pixels, uint32_t a0, uint32_t a1) {
-    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kKwStraightLanes[a0]));
-    __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kKwStraightLanes[a1]));
-    __m128i low = _mm_unpacklo_epi64(first, second), high = _mm_unpackhi_epi64(first, second);
-    return _mm_add_epi16(_mm_mullo_epi16(pixels, high), _mm_mulhi_epu16(pixels, low));
-}
-
-// Four pixels of KwBlendRasterOperation<Op> at once, in 16-bit lanes, byte for byte the same for
-// valid premultiplied pixels. False, with nothing stored, when a colour byte of one of them
-// passes its alpha: those go one by one.
-template <typename Op> inline bool KwBlendRasterOperationFour(uint32_t* destination, const uint32_t* source) {
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination));
-    __m128i s_low = _mm_unpacklo_epi8(s, zero), s_high = _mm_unpackhi_epi8(s, zero);
-    __m128i d_low = _mm_unpacklo_epi8(d, zero), d_high = _mm_unpackhi_epi8(d, zero);
-    __m128i sa_low = KwAlphaLanes(s_low), sa_high = KwAlphaLanes(s_high);
-    __m128i da_low = KwAlphaLanes(d_low), da_high = KwAlphaLanes(d_high);
-    __m128i past = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi16(s_low, sa_low), _mm_cmpgt_epi16(s_high, sa_high)),
-                                _mm_or_si128(_mm_cmpgt_epi16(d_low, da_low), _mm_cmpgt_epi16(d_high, da_high)));
-    if (_mm_movemask_epi8(past) != 0)
-        return false;
-    __m128i s_straight = _mm_packus_epi16(KwStraightTwo(s_low, source[0] >> 24, source[1] >> 24),
-                                          KwStraightTwo(s_high, source[2] >> 24, source[3] >> 24));
-    __m128i d_straight = _mm_packus_epi16(KwStraightTwo(d_low, destination[0] >> 24, destination[1] >> 24),
-                                          KwStraightTwo(d_high, destination[2] >> 24, destination[3] >> 24));
-    __m128i b = _mm_or_si128(Op::apply(s_straight, d_straight), _mm_set1_epi32(int32_t(0xFF000000)));
-    // What lies outside each other, plus B scaled by the overlap.
-    auto blend = [&](__m128i s16, __m128i d16, __m128i sa16, __m128i da16, __m128i b16) {
-        __m128i outside = KwDiv255Lanes(
-            _mm_add_epi16(_mm_mullo_epi16(s16, _mm_sub_epi16(full, da16)), _mm_mullo_epi16(d16, _mm_sub_epi16(full, sa16))));
-        __m128i overlap = KwDiv255Lanes(_mm_mullo_epi16(sa16, da16));
-        return _mm_add_epi16(outside, KwDiv255Lanes(_mm_mullo_epi16(b16, overlap)));
-    };
-    __m128i r = _mm_packus_epi16(blend(s_low, d_low, sa_low, da_low, _mm_unpacklo_epi8(b, zero)),
-                                 blend(s_high, d_high, sa_high, da_high, _mm_unpackhi_epi8(b, zero)));
-    // A transparent destination takes the source; a transparent source keeps the destination.
-    r = KwBytesSelect(_mm_cmpeq_epi32(_mm_srli_epi32(d, 24), zero), s, r);
-    r = KwBytesSelect(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero), d, r);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), r);
-    return true;
-}
-#endif
 
 // A raster-operation ink over an opaque destination, whose bytes are taken as they stand.
 template <typename Op> inline uint32_t KwBlendRasterOperationOpaque(uint32_t d, uint32_t s) {
@@ -299,3 +199,5 @@ template <typename Mode, bool kOpaqueDestination = false> inline uint32_t KwBlen
     }
     return result;
 }
+
+template <typename Mode> inline uint32_t KwSeparableKernel(uint32_t d, uint32_t s) { return KwBlendSeparable<Mode>(d, s); }

@@ -3,6 +3,7 @@
 
 #include "blend-mode.h"
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -114,8 +115,11 @@ TEST(GraphicsBlendMode, SpanTransferWithCoverage) {
 }
 
 TEST(GraphicsBlendMode, EverySpanBlendsAsItsKernel) {
-    // The raster operations' spans blend four valid pixels at a time and invalid ones one by one;
-    // every span, of every coverage, must give each pixel what its kernel gives it.
+    // The raster operations' spans blend valid pixels several at a time, with their straight
+    // colours worked out through a reciprocal, and invalid ones one by one; every span, of every
+    // coverage, must give each pixel what its kernel gives it. One set of pixels is random, with
+    // some invalid ones; the other holds every alpha with every colour byte up to it, as source
+    // and, shifted, as destination.
     std::mt19937 random(3);
     auto pixel = [&] {
         uint32_t kind = random() % 8, alpha = kind == 0 ? 0 : kind == 1 ? 255 : random() % 256;
@@ -123,27 +127,37 @@ TEST(GraphicsBlendMode, EverySpanBlendsAsItsKernel) {
             return Argb(alpha, 255, random() % 256, random() % 256);
         return KwGPixelScale(random() | 0xFF000000, uint8_t(alpha));
     };
-    constexpr uint32_t kCount = 203;
-    std::vector<uint32_t> source(kCount), destination(kCount);
-    std::vector<uint8_t> coverage(kCount);
-    for (uint32_t i = 0; i < kCount; i++) {
-        source[i] = pixel();
-        destination[i] = pixel();
-        coverage[i] = i % 40 < 20 ? 255 : uint8_t(random() % 3 == 0 ? 0 : random() % 256);
+    struct Pixels {
+        std::vector<uint32_t> source, destination;
+        std::vector<uint8_t> coverage;
+    } sets[2];
+    for (uint32_t i = 0; i < 203; i++) {
+        sets[0].source.push_back(pixel());
+        sets[0].destination.push_back(pixel());
     }
-    for (uint32_t code = 0; code < kKwBlendKernelCount; code++)
-        for (const uint8_t* cover : {static_cast<const uint8_t*>(nullptr), static_cast<const uint8_t*>(coverage.data())}) {
-            std::vector<uint32_t> blended = destination;
-            KwBlendSpanTable[code](blended.data(), source.data(), kCount, cover);
-            uint32_t wrong = 0;
-            for (uint32_t i = 0; i < kCount; i++) {
-                uint32_t a = cover == nullptr ? 255 : cover[i];
-                uint32_t r = KwBlendKernelTable[code](destination[i], source[i]);
-                uint32_t expected = a == 0 ? destination[i] : a == 255 ? r : KwCoverageInterpolate(r, destination[i], a);
-                wrong += blended[i] != expected;
+    for (uint32_t a = 0; a < 256; a++)
+        for (uint32_t c = 0; c <= a; c++)
+            sets[1].source.push_back(Argb(a, c, a - c, c / 2));
+    sets[1].destination = sets[1].source;
+    std::rotate(sets[1].destination.begin(), sets[1].destination.begin() + 1000, sets[1].destination.end());
+    for (Pixels& set : sets)
+        for (size_t i = 0; i < set.source.size(); i++)
+            set.coverage.push_back(i % 40 < 20 ? 255 : uint8_t(random() % 3 == 0 ? 0 : random() % 256));
+    for (const Pixels& set : sets)
+        for (uint32_t code = 0; code < kKwBlendKernelCount; code++)
+            for (const uint8_t* cover : {static_cast<const uint8_t*>(nullptr), set.coverage.data()}) {
+                std::vector<uint32_t> blended = set.destination;
+                uint32_t count = uint32_t(set.source.size());
+                KwBlendSpanTable[code](blended.data(), set.source.data(), count, cover);
+                uint32_t wrong = 0;
+                for (uint32_t i = 0; i < count; i++) {
+                    uint32_t a = cover == nullptr ? 255 : cover[i], d = set.destination[i];
+                    uint32_t r = KwBlendKernelTable[code](d, set.source[i]);
+                    wrong += blended[i] != (a == 0 ? d : a == 255 ? r : KwCoverageInterpolate(r, d, a));
+                }
+                EXPECT_EQ(wrong, 0u) << "kernel " << code << ", " << count << " pixels"
+                                     << (cover == nullptr ? "" : ", with coverage");
             }
-            EXPECT_EQ(wrong, 0u) << "kernel " << code << (cover == nullptr ? "" : ", with coverage");
-        }
 }
 
 TEST(GraphicsBlendMode, AlphaSpanTransfer) {
