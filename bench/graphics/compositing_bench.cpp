@@ -2,39 +2,19 @@
 // Porter-Duff mode, with each legacy ink, and inside a plain layer at half opacity, beside cairo
 // doing the same on the same pixels (the legacy inks beside cairo's OVER, which has no inks).
 // The target is within 3× of cairo.
-#include "foundation.h"
-#include "graphics.h"
+#include "graphics-bench-support.h"
 
-#include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <cstdint>
-#include <random>
+#include <algorithm>
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr int kSize = 1000;
 
-// Premultiplied pixels of every kind a card holds: transparent, opaque and partly covered.
-std::vector<uint32_t> MakeSurface(uint32_t seed) {
-    std::mt19937 random(seed);
-    std::vector<uint32_t> pixels(kSize * kSize);
-    for (uint32_t& pixel : pixels) {
-        uint32_t kind = random() % 4, alpha = kind == 0 ? 0 : kind == 1 ? 255 : random() % 256;
-        auto channel = [&] { return alpha == 0 ? 0 : uint32_t(random() % (alpha + 1)); };
-        pixel = alpha << 24 | channel() << 16 | channel() << 8 | channel();
-    }
-    return pixels;
-}
-
-struct Surfaces {
-    std::vector<uint32_t> source = MakeSurface(1), destination = MakeSurface(2), original = destination;
-};
-
 // Runs one drawing per iteration onto a fresh copy of the destination.
-template <typename Draw> void Iterate(benchmark::State& state, Surfaces& surfaces, Draw draw) {
+template <typename Draw> void Iterate(benchmark::State& state, PremultipliedSurfaces& surfaces, Draw draw) {
     for (auto _ : state) {
         state.PauseTiming();
         surfaces.destination = surfaces.original; // same size: the buffer stays where it is
@@ -47,7 +27,7 @@ template <typename Draw> void Iterate(benchmark::State& state, Surfaces& surface
 
 // The context draws the image with a blend mode, at an opacity.
 void ContextImage(benchmark::State& state, KwGBlendMode mode, float opacity, bool layer) {
-    Surfaces surfaces;
+    PremultipliedSurfaces surfaces(kSize * kSize);
     KwGImageRef image;
     KwGContextRef context;
     if (!KwGImageCreateWithRasterNoCopy({kKwGRasterFormatPremultipliedARGB, kSize, kSize, kSize * 4,
@@ -71,7 +51,7 @@ void ContextImage(benchmark::State& state, KwGBlendMode mode, float opacity, boo
 }
 
 void CairoImage(benchmark::State& state, cairo_operator_t op, double opacity, bool layer) {
-    Surfaces surfaces;
+    PremultipliedSurfaces surfaces(kSize * kSize);
     cairo_surface_t* source = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(surfaces.source.data()), CAIRO_FORMAT_ARGB32, kSize, kSize, kSize * 4);
     cairo_surface_t* destination = cairo_image_surface_create_for_data(
@@ -123,35 +103,26 @@ const char* const kInkNames[] = {"clear",  "srcAnd",          "srcAndReverse",  
                                  "addOver", "subPin",         "transparent",      "addMax",  "subOver",
                                  "adMin",  "blendSrc",        "blendDst"};
 
+// The machines are shared: with --benchmark_repetitions the least time of the runs is the
+// figure to compare.
+template <typename... Arguments> void Register(const std::string& name, Arguments... arguments) {
+    benchmark::RegisterBenchmark(name.c_str(), arguments...)
+        ->Unit(benchmark::kMicrosecond)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
 void RegisterAll() {
     for (const PorterDuff& p : kPorterDuff) {
-        std::string name = std::string("/") + p.name;
-        benchmark::RegisterBenchmark(("ContextImage" + name).c_str(), ContextImage, p.mode, 1.0f, false)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("CairoImage" + name).c_str(), CairoImage, p.op, 1.0, false)
-            ->Unit(benchmark::kMicrosecond);
+        Register(std::string("ContextImage/") + p.name, ContextImage, p.mode, 1.0f, false);
+        Register(std::string("CairoImage/") + p.name, CairoImage, p.op, 1.0, false);
     }
     for (int32_t mode = kKwGBlendModeLegacyClear; mode < kKwGBlendModeCount; mode++)
-        benchmark::RegisterBenchmark((std::string("ContextInk/") + kInkNames[mode - kKwGBlendModeLegacyClear]).c_str(),
-                                     ContextImage, KwGBlendMode(mode), 1.0f, false)
-            ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ContextLayer/half opacity", ContextImage, kKwGBlendModeSourceOver, 0.5f, true)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("CairoLayer/half opacity", CairoImage, CAIRO_OPERATOR_OVER, 0.5, true)
-        ->Unit(benchmark::kMicrosecond);
+        Register(std::string("ContextInk/") + kInkNames[mode - kKwGBlendModeLegacyClear], ContextImage, KwGBlendMode(mode),
+                 1.0f, false);
+    Register("ContextLayer/half opacity", ContextImage, kKwGBlendModeSourceOver, 0.5f, true);
+    Register("CairoLayer/half opacity", CairoImage, CAIRO_OPERATOR_OVER, 0.5, true);
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!KwInitialize())
-        return 1;
-    KwGInitialize();
-    RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    KwGFinalize();
-    KwFinalize();
-    return 0;
-}
+int main(int argc, char** argv) { return KwGraphicsBenchMain(argc, argv, RegisterAll); }

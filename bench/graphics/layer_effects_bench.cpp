@@ -2,10 +2,8 @@
 // and a drop shadow, at scale 300 on a 256 × 256 context, the object inside the device and
 // reaching far past it. The target is under a second each, with the process's peak resident
 // memory (reported) under 64 MiB.
-#include "foundation.h"
-#include "graphics.h"
+#include "graphics-bench-support.h"
 
-#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 namespace {
@@ -49,14 +47,4 @@ BENCHMARK_CAPTURE(ScaledEffects, past the device, KwGRectangle{-1, -1, 3, 3})->U
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!KwInitialize())
-        return 1;
-    KwGInitialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    KwGFinalize();
-    KwFinalize();
-    return 0;
-}
+int main(int argc, char** argv) { return KwGraphicsBenchMain(argc, argv); }
