@@ -46,12 +46,11 @@ void KwCombine(uint32_t* destination, int32_t destination_stride, const uint32_t
 }
 
 template <typename Op> uint32_t KwRasterOpaque(uint32_t d, uint32_t s) { return KwBlendRasterOperationOpaque<Op>(d, s); }
-template <typename Mode> uint32_t KwSeparableAlpha(uint32_t d, uint32_t s) { return KwBlendSeparable<Mode>(d, s); }
 template <typename Mode> uint32_t KwSeparableOpaque(uint32_t d, uint32_t s) { return KwBlendSeparable<Mode, true>(d, s); }
 
 template <typename Op> constexpr KwCombiner kRaster = KwCombine<KwRasterKernel<Op>, KwRasterRow<Op>>;
 template <typename Op> constexpr KwCombiner kRasterOpaque = KwCombine<KwRasterOpaque<Op>>;
-template <typename Mode> constexpr KwCombiner kSeparable = KwCombine<KwSeparableAlpha<Mode>>;
+template <typename Mode> constexpr KwCombiner kSeparable = KwCombine<KwSeparableKernel<Mode>>;
 template <typename Mode> constexpr KwCombiner kSeparableOpaque = KwCombine<KwSeparableOpaque<Mode>>;
 
 // Pixels of source alpha 0 need no test: S + D·255/255 is D exactly, so the loop has no branch.

@@ -42,7 +42,12 @@ struct KwAvx2Lanes {
     static V max8(V a, V b) { return _mm256_max_epu8(a, b); }
     static V min8(V a, V b) { return _mm256_min_epu8(a, b); }
     static V halfSum8(V a, V b) { return _mm256_sub_epi8(_mm256_avg_epu8(a, b), bitAnd(bitXor(a, b), _mm256_set1_epi8(1))); }
-    static V alpha(V widened) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(widened, 0xFF), 0xFF); }
+    // One byte shuffle: the alpha lane of each pixel (bytes 6 and 7 of its eight) into all four.
+    static V alpha(V widened) {
+        const __m256i kAlphaBytes = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                                                     6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+        return _mm256_shuffle_epi8(widened, kAlphaBytes);
+    }
     static void straightFactors(const uint32_t* pixels, int half, V& r_low, V& r_high) {
         auto entry = [](uint32_t pixel) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kKwStraightLanes[pixel >> 24]));
