@@ -12,11 +12,6 @@
 
 namespace {
 
-bool ThrowMalformed(const KwScriptModule* module) {
-    return KwErrorThrowGenericWithMessage(KwSTR("%{name} is not valid - malformed bytecode"), "name",
-                                          module->name, nullptr);
-}
-
 bool IsHandlerType(const KwScriptModule* module, uint32_t type) {
     return KwScriptHandlerTypeInfoOfTypeInModule(module, type) != nullptr;
 }
@@ -150,21 +145,26 @@ bool ValidateHandler(const KwScriptModule* module, KwScriptHandlerDefinition* ha
 
 } // namespace
 
+bool KwScriptThrowMalformed(const KwScriptModule* module) {
+    return KwErrorThrowGenericWithMessage(KwSTR("%{name} is not valid - malformed bytecode"), "name",
+                                          module->name, nullptr);
+}
+
 extern "C" bool KwScriptValidateModule(KwScriptModule* module) {
     KwScriptModuleState& state = KwScriptStateOf(module);
     state.variable_count = 0;
     if (!TablesAreConsistent(module))
-        return ThrowMalformed(module);
+        return KwScriptThrowMalformed(module);
     std::vector<bool> starts;
     for (uint32_t i = 0; i < module->definition_count; i++) {
         KwScriptDefinition* definition = module->definitions[i];
         if (definition->kind == kKwScriptDefinitionKindVariable)
             reinterpret_cast<KwScriptVariableDefinition*>(definition)->slot_index = state.variable_count++;
         if (!DefinitionIsConsistent(module, definition))
-            return ThrowMalformed(module);
+            return KwScriptThrowMalformed(module);
         if (definition->kind == kKwScriptDefinitionKindHandler &&
             !ValidateHandler(module, reinterpret_cast<KwScriptHandlerDefinition*>(definition), starts))
-            return ThrowMalformed(module);
+            return KwScriptThrowMalformed(module);
     }
     return true;
 }

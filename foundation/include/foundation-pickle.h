@@ -260,8 +260,8 @@ struct KwScriptForeignHandlerDefinition {
     KwScriptDefinition base;
     uint32_t type;
     KwStringRef binding;
-    void* function;        // run time
-    KwHandlerRef function_handler; // run time
+    void* function;                 // run time: the bound native function
+    struct KwScriptForeignCall* call; // run time: the virtual machine's prepared call
 };
 
 struct KwScriptPropertyDefinition {
