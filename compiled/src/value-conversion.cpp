@@ -211,9 +211,10 @@ bool ConvertToNumber(const KwExtensionConversionContext& context, KwValueRef val
     return true;
 }
 
-// A value of the foreign type itself, or its bridge type's value exported to it.
-bool ConvertToForeign(const KwExtensionConversionContext& context, KwTypeInfoRef foreign_type, KwValueRef value,
-                      KwValueRef& r_foreign, bool& r_converted) {
+// A value of the foreign type itself, or its bridge type's value exported to it. The type is the
+// concrete foreign type; a new value is of the type it was reached through (named, say).
+bool ConvertToForeign(const KwExtensionConversionContext& context, KwTypeInfoRef foreign_type,
+                      KwTypeInfoRef value_type, KwValueRef value, KwValueRef& r_foreign, bool& r_converted) {
     r_converted = false;
     if (KwValueGetTypeCode(value) == kKwValueTypeCodeForeignValue &&
         KwScriptResolveType(KwValueGetTypeInfo(value)) == foreign_type) {
@@ -231,7 +232,7 @@ bool ConvertToForeign(const KwExtensionConversionContext& context, KwTypeInfoRef
     if (!converted)
         return true;
     KwForeignValueRef exported;
-    if (!KwForeignValueExport(foreign_type, bridged.value, exported))
+    if (!KwForeignValueExport(value_type, bridged.value, exported))
         return false;
     r_foreign = exported;
     r_converted = true;
@@ -244,6 +245,7 @@ bool ConvertValue(const KwExtensionConversionContext& context, KwTypeInfoRef typ
     if (!KwTypeInfoResolve(type, resolved))
         return false;
     KwTypeInfoRef concrete = resolved.type;
+    KwTypeInfoRef reached = resolved.named_type != nullptr ? resolved.named_type : concrete;
     bool optional = (resolved.is_optional & 1) != 0;
     KwValueRef converted = nullptr;
     bool ok;
@@ -282,14 +284,13 @@ bool ConvertValue(const KwExtensionConversionContext& context, KwTypeInfoRef typ
             r_converted = true;
             return true;
         }
-        ok = ConvertToRecord(context, resolved.named_type != nullptr ? resolved.named_type : concrete, x_value,
-                             converted, r_converted);
+        ok = ConvertToRecord(context, reached, x_value, converted, r_converted);
     } else if (IsBuiltin(concrete, kKwBooleanTypeInfo)) {
         ok = ConvertToBoolean(context, x_value, optional, converted, r_converted);
     } else if (IsBuiltin(concrete, kKwNumberTypeInfo)) {
         ok = ConvertToNumber(context, x_value, optional, converted, r_converted);
     } else if (KwTypeInfoIsForeign(concrete)) {
-        ok = ConvertToForeign(context, concrete, x_value, converted, r_converted);
+        ok = ConvertToForeign(context, concrete, reached, x_value, converted, r_converted);
     } else {
         r_converted = false;
         return true;
