@@ -135,11 +135,17 @@ bool ValidateHandler(const KwScriptModule* module, KwScriptHandlerDefinition* ha
     }
 
     KwTypeInfoRef signature = KwScriptHandlerTypeInfoOfTypeInModule(module, handler->type);
-    uint64_t slots =
-        uint64_t(KwHandlerTypeInfoGetParameterCount(signature)) + handler->local_type_count + registers;
+    uint32_t parameters = KwHandlerTypeInfoGetParameterCount(signature);
+    uint64_t slots = uint64_t(parameters) + handler->local_type_count + registers;
     if (slots > UINT32_MAX)
         return false;
     handler->slot_count = uint32_t(slots);
+    // What every call of the handler asks.
+    handler->signature = signature;
+    handler->parameter_count = parameters;
+    handler->has_outputs = false;
+    for (uint32_t i = 0; i < parameters; i++)
+        handler->has_outputs |= KwHandlerTypeInfoGetParameterMode(signature, i) != kKwHandlerTypeFieldModeIn;
     return true;
 }
 

@@ -132,13 +132,15 @@ bool PlanArguments(KwTypeInfoRef signature, KwScriptForeignCall& x_call) {
         KwScriptForeignArgument& argument = x_call.arguments[i];
         argument.mode = KwHandlerTypeInfoGetParameterMode(signature, i);
         argument.type = KwHandlerTypeInfoGetParameterType(signature, i);
-        KwTypeInfoRef concrete;
+        KwTypeInfoRef concrete = nullptr;
         if (!ResolveConcrete(argument.type, concrete))
             return false;
         argument.storage = words * sizeof(void*);
         if (KwTypeInfoIsForeign(concrete)) {
             argument.foreign_type = concrete;
             argument.descriptor = KwForeignTypeInfoGetDescriptor(concrete);
+            if (argument.descriptor->bridgetype != kKwNullTypeInfo)
+                argument.bridge_type = argument.descriptor->bridgetype;
             words += WordsFor(argument.descriptor->size);
         } else {
             argument.callback = argument.mode == kKwHandlerTypeFieldModeIn && KwTypeInfoIsHandler(concrete) &&
@@ -154,7 +156,7 @@ bool PlanArguments(KwTypeInfoRef signature, KwScriptForeignCall& x_call) {
 
 bool PlanResult(KwTypeInfoRef signature, KwScriptForeignCall& x_call) {
     x_call.return_type = KwHandlerTypeInfoGetReturnType(signature);
-    KwTypeInfoRef concrete;
+    KwTypeInfoRef concrete = nullptr;
     if (!ResolveConcrete(x_call.return_type, concrete))
         return false;
     x_call.returns_nothing = x_call.cif->rtype == &ffi_type_void;

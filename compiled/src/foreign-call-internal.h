@@ -16,6 +16,7 @@ struct KwScriptForeignArgument {
     KwHandlerTypeFieldMode mode;
     KwTypeInfoRef type;                        // as declared, lent
     KwTypeInfoRef foreign_type;                // the concrete foreign type, or null
+    KwTypeInfoRef bridge_type;                 // what the foreign type's values convert to, or null
     const KwForeignTypeDescriptor* descriptor; // the foreign type's, or null
     bool callback;                             // an in parameter taking a handler's native function
     uint32_t storage;                          // offset of its bytes in the argument storage

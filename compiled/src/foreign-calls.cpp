@@ -14,18 +14,25 @@ KwScriptModule* s_current_module = nullptr;
 
 enum class Cleanup : uint8_t { None, Finalize, Release };
 
-// One call in progress.
+// One call in progress. Only the entries of the call's arguments are set, each before its
+// argument is: the buffers are not cleared, which costs more than a small call itself.
 struct CallState {
     const KwScriptForeignCall& call;
-    void* arguments[kKwScriptForeignMaxArguments] = {};
+    void* arguments[kKwScriptForeignMaxArguments];
     alignas(16) uint8_t storage[kKwScriptForeignArgumentBytes];
     alignas(16) uint8_t returned[kKwScriptForeignReturnBytes];
-    Cleanup cleanup[kKwScriptForeignMaxArguments] = {};
-    KwValueRef imported[kKwScriptForeignMaxArguments] = {}; // in values of foreign types, imported
-    KwValueRef outputs[kKwScriptForeignMaxArguments] = {};  // new values of out and inout arguments
+    Cleanup cleanup[kKwScriptForeignMaxArguments];
+    KwValueRef imported[kKwScriptForeignMaxArguments]; // in values of foreign types, imported
+    KwValueRef outputs[kKwScriptForeignMaxArguments];  // new values of out and inout arguments
     KwValueRef result = nullptr;
 
-    explicit CallState(const KwScriptForeignCall& prepared) : call(prepared) {}
+    explicit CallState(const KwScriptForeignCall& prepared) : call(prepared) {
+        for (uindex_t i = 0; i < call.argument_count; i++) {
+            cleanup[i] = Cleanup::None;
+            imported[i] = nullptr;
+            outputs[i] = nullptr;
+        }
+    }
     uint8_t* StorageOf(uindex_t i) { return storage + call.arguments[i].storage; }
     void** PointerOf(uindex_t i) { return reinterpret_cast<void**>(storage + call.arguments[i].pointer); }
     KwValueRef& SlotOf(uindex_t i) { return *reinterpret_cast<KwValueRef*>(StorageOf(i)); }
@@ -142,9 +149,11 @@ bool SetUpArgument(CallState& state, const KwScriptFrame* frame, const KwScriptC
     const KwScriptForeignArgument& argument = state.call.arguments[i];
     KwValueRef value = nullptr;
     if (argument.mode != kKwHandlerTypeFieldModeOut) {
-        bool conforms;
-        if (!KwScriptReadRegister(frame, register_index, value) ||
-            !KwScriptCheckConforms(value, argument.type, conforms))
+        if (!KwScriptReadRegister(frame, register_index, value))
+            return false;
+        KwTypeInfoRef value_type = KwValueGetTypeInfo(value);
+        bool conforms = value_type == argument.type || (value_type == argument.bridge_type && value_type != nullptr);
+        if (!conforms && !KwScriptCheckConforms(value, argument.type, conforms))
             return false;
         if (!conforms) {
             KwScriptErrorKeys keys = KwScriptHandlerErrorKeys(callee.module, callee.definition);

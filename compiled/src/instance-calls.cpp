@@ -65,8 +65,8 @@ bool CallHandler(KwScriptInstance* instance, KwNameRef name, KwValueRef* argumen
 } // namespace
 
 extern "C" bool KwScriptGetPropertyOfInstance(KwScriptInstanceRef instance, KwNameRef name, KwValueRef& r_value) {
-    KwScriptPropertyDefinition* property;
-    KwNameRef property_name;
+    KwScriptPropertyDefinition* property = nullptr;
+    KwNameRef property_name = nullptr;
     KwScriptCallee getter;
     bool usable;
     if (!FindProperty(instance, name, property, property_name) ||
@@ -89,8 +89,8 @@ extern "C" bool KwScriptGetPropertyOfInstance(KwScriptInstanceRef instance, KwNa
 }
 
 extern "C" bool KwScriptSetPropertyOfInstance(KwScriptInstanceRef instance, KwNameRef name, KwValueRef value) {
-    KwScriptPropertyDefinition* property;
-    KwNameRef property_name;
+    KwScriptPropertyDefinition* property = nullptr;
+    KwNameRef property_name = nullptr;
     if (!FindProperty(instance, name, property, property_name))
         return false;
     if (property->setter == 0)

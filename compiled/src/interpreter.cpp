@@ -5,7 +5,7 @@
 // the native stack; only foreign code that calls back into the machine starts a run of its own.
 // Validation has made sure that every register operand lies inside its frame and every label on an
 // instruction of its handler; what kind of definition an operand names is checked here.
-#include "compiled-bytecode.h"
+#include "bytecode-decoding.h"
 #include "interpreter-internal.h"
 
 namespace {
@@ -21,22 +21,14 @@ struct Run {
 
 // Frames.
 
-bool HasOutputParameters(KwTypeInfoRef signature, uint32_t parameter_count) {
-    for (uint32_t i = 0; i < parameter_count; i++)
-        if (KwHandlerTypeInfoGetParameterMode(signature, i) != kKwHandlerTypeFieldModeIn)
-            return true;
-    return false;
-}
-
+// The handler's signature, parameter count and slot count come from validation.
 bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module, KwScriptHandlerDefinition* handler,
                  KwScriptFrame*& r_frame) {
-    KwTypeInfoRef signature = KwScriptHandlerTypeInfoOfTypeInModule(module, handler->type);
-    uint32_t parameters = signature != nullptr ? KwHandlerTypeInfoGetParameterCount(signature) : 0;
-    if (signature == nullptr || handler->slot_count < parameters) // not validated
+    if (handler->signature == nullptr) // not validated
         return KwScriptThrowMalformed(module);
-    bool keeps_map = HasOutputParameters(signature, parameters);
+    bool keeps_map = handler->has_outputs;
     size_t size = sizeof(KwScriptFrame) + size_t(handler->slot_count) * sizeof(KwValueRef) +
-                  (keeps_map ? size_t(parameters) * sizeof(uint32_t) : 0);
+                  (keeps_map ? size_t(handler->parameter_count) * sizeof(uint32_t) : 0);
     void* block;
     if (!KwMemoryNew(size, block))
         return false;
@@ -47,8 +39,8 @@ bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module, KwScriptHan
     frame->instance = static_cast<KwScriptInstance*>(KwScriptRetainObject(instance));
     frame->module = module;
     frame->handler = handler;
-    frame->signature = signature;
-    frame->parameter_count = parameters;
+    frame->signature = handler->signature;
+    frame->parameter_count = handler->parameter_count;
     frame->address = handler->start_address;
     frame->result_register = kKwScriptNone;
     r_frame = frame;
@@ -95,15 +87,15 @@ bool PushFrame(Run& run, const KwScriptCallee& callee, uint32_t result, const ui
                uindex_t count) {
     KwScriptFrame* caller = run.frame;
     auto* handler = reinterpret_cast<KwScriptHandlerDefinition*>(callee.definition);
-    KwTypeInfoRef signature = KwScriptHandlerTypeInfoOfTypeInModule(callee.module, handler->type);
+    KwTypeInfoRef signature = handler->signature;
     if (signature == nullptr)
         return KwScriptThrowMalformed(callee.module);
-    if (KwHandlerTypeInfoGetParameterCount(signature) != count)
+    if (handler->parameter_count != count)
         return ThrowHandlerError(kKwScriptWrongNumberOfArgumentsErrorTypeInfo, callee.module, callee.definition);
     for (uindex_t i = 0; i < count; i++) {
         if (KwHandlerTypeInfoGetParameterMode(signature, i) == kKwHandlerTypeFieldModeOut)
             continue;
-        KwValueRef value;
+        KwValueRef value = nullptr;
         if (!KwScriptReadRegister(caller, arguments[i], value) || !CheckArgument(callee, signature, i, value))
             return false;
     }
@@ -139,7 +131,7 @@ bool Return(Run& run, uint32_t result) {
         keys.value = value;
         return KwScriptThrowRuntimeError(kKwScriptReturnValueTypeErrorTypeInfo, keys);
     }
-    for (uint32_t i = 0; i < frame->parameter_count; i++)
+    for (uint32_t i = 0; frame->handler->has_outputs && i < frame->parameter_count; i++)
         if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeIn &&
             frame->registers[i] == nullptr)
             return ThrowParameterError(kKwScriptOutParameterNotDefinedErrorTypeInfo, frame->module,
@@ -156,7 +148,7 @@ bool Return(Run& run, uint32_t result) {
             return false;
         run.next = caller->address;
     } else {
-        for (uint32_t i = 0; i < frame->parameter_count && i < run.argument_count; i++)
+        for (uint32_t i = 0; frame->handler->has_outputs && i < frame->parameter_count && i < run.argument_count; i++)
             if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeIn) {
                 KwValueRelease(run.arguments[i]);
                 run.arguments[i] = KwValueRetain(frame->registers[i]);
@@ -177,7 +169,7 @@ bool ScoreMember(const KwScriptFrame* frame, KwTypeInfoRef signature, const uind
     for (uindex_t i = 0; i < count; i++) {
         if (KwHandlerTypeInfoGetParameterMode(signature, i) == kKwHandlerTypeFieldModeOut)
             continue;
-        KwValueRef value;
+        KwValueRef value = nullptr;
         if (!KwScriptReadRegister(frame, arguments[i], value))
             return false;
         KwTypeInfoRef parameter_type = KwHandlerTypeInfoGetParameterType(signature, i);
@@ -290,7 +282,7 @@ bool InvokeOtherHandlerValue(KwScriptFrame* frame, KwHandlerRef handler, uint32_
                              uindex_t count) {
     KwValueRef values[kKwScriptBytecodeMaxOperandCount];
     for (uindex_t i = 0; i < count; i++) {
-        KwValueRef value;
+        KwValueRef value = nullptr;
         if (!KwScriptReadRegister(frame, arguments[i], value))
             return false;
         values[i] = value;
@@ -313,7 +305,7 @@ bool InvokeOtherHandlerValue(KwScriptFrame* frame, KwHandlerRef handler, uint32_
 }
 
 bool InvokeIndirect(Run& run, const uindex_t* operands, uindex_t count) {
-    KwValueRef value;
+    KwValueRef value = nullptr;
     if (!KwScriptReadRegister(run.frame, operands[0], value))
         return false;
     if (KwValueGetTypeCode(value) != kKwValueTypeCodeHandler) {
@@ -353,7 +345,7 @@ bool Fetch(KwScriptFrame* frame, uint32_t target, KwScriptDefinition* definition
     }
     case kKwScriptDefinitionKindHandler:
     case kKwScriptDefinitionKindForeignHandler: {
-        KwValueRef value;
+        KwValueRef value = nullptr;
         if (!KwScriptEvaluateHandlerOfInstance(callee.instance, callee.definition, value))
             return false;
         bool written = KwScriptWriteRegister(frame, target, value);
@@ -366,7 +358,7 @@ bool Fetch(KwScriptFrame* frame, uint32_t target, KwScriptDefinition* definition
 }
 
 bool Store(KwScriptFrame* frame, uint32_t source, KwScriptDefinition* definition) {
-    KwValueRef value;
+    KwValueRef value = nullptr;
     KwScriptCallee callee;
     if (!KwScriptReadRegister(frame, source, value) || !KwScriptResolveCallee(frame->instance, definition, callee))
         return false;
@@ -408,7 +400,7 @@ bool AssignList(KwScriptFrame* frame, const uindex_t* operands, uindex_t count) 
 }
 
 bool StoreArrayPair(KwScriptFrame* frame, KwArrayRef array, uint32_t key_register, uint32_t value_register) {
-    KwValueRef key, value;
+    KwValueRef key = nullptr, value = nullptr;
     if (!KwScriptReadRegister(frame, key_register, key) || !KwScriptReadRegister(frame, value_register, value))
         return false;
     if (KwValueGetTypeCode(key) != kKwValueTypeCodeString) {
@@ -453,7 +445,7 @@ void Reset(KwScriptFrame* frame, const uindex_t* operands, uindex_t count) {
 
 // Tests the register as a condition: a boolean, or the foreign C boolean.
 bool ReadCondition(const KwScriptFrame* frame, uint32_t index, bool& r_condition) {
-    KwValueRef value;
+    KwValueRef value = nullptr;
     if (!KwScriptReadRegister(frame, index, value))
         return false;
     if (value == kKwTrue || value == kKwFalse) {
@@ -479,7 +471,7 @@ bool Step(Run& run, uint32_t address, uint32_t op, const uindex_t* operands, uin
         return true;
     case kKwScriptBytecodeOpJumpIfFalse:
     case kKwScriptBytecodeOpJumpIfTrue: {
-        bool condition;
+        bool condition = false;
         if (!ReadCondition(frame, operands[0], condition))
             return false;
         if (condition == (op == kKwScriptBytecodeOpJumpIfTrue))
@@ -489,7 +481,7 @@ bool Step(Run& run, uint32_t address, uint32_t op, const uindex_t* operands, uin
     case kKwScriptBytecodeOpAssignConstant:
         return KwScriptWriteRegister(frame, operands[0], frame->module->values[operands[1]]);
     case kKwScriptBytecodeOpAssign: {
-        KwValueRef value;
+        KwValueRef value = nullptr;
         return KwScriptReadRegister(frame, operands[1], value) && KwScriptWriteRegister(frame, operands[0], value);
     }
     case kKwScriptBytecodeOpReturn:
@@ -547,7 +539,7 @@ bool Execute(Run& run) {
         uint32_t address = run.next, op;
         uindex_t count;
         // Running past the handler's end is a handler without a return.
-        bool ok = KwScriptDecodeInstruction(cursor, code + frame->handler->finish_address, op, operands, count)
+        bool ok = KwScriptDecodeInstructionInline(cursor, code + frame->handler->finish_address, op, operands, count)
                       ? (run.next = uint32_t(cursor - code), Step(run, address, op, operands, count))
                       : KwScriptThrowMalformed(frame->module);
         if (!ok) {

@@ -2,9 +2,21 @@
 // run-time errors with their keys.
 #include "interpreter-internal.h"
 
+// What running code checks most: a value of the type itself, or one of the type that a foreign type
+// (reached through its name) bridges to, such as a number for an int.
+static bool ConformsAtOnce(KwTypeInfoRef source, KwTypeInfoRef type) {
+    if (source == type)
+        return true;
+    KwTypeInfoRef concrete = KwTypeInfoIsNamed(type) ? KwNamedTypeInfoGetBoundTypeInfo(type) : type;
+    if (concrete == nullptr || !KwTypeInfoIsForeign(concrete))
+        return false;
+    KwTypeInfoRef bridge = KwForeignTypeInfoGetDescriptor(concrete)->bridgetype;
+    return bridge != kKwNullTypeInfo && bridge == source;
+}
+
 bool KwScriptCheckConforms(KwValueRef value, KwTypeInfoRef type, bool& r_conforms) {
     KwTypeInfoRef source = KwValueGetTypeInfo(value);
-    if (source == type) {
+    if (ConformsAtOnce(source, type)) {
         r_conforms = true;
         return true;
     }
