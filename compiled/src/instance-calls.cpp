@@ -76,14 +76,9 @@ extern "C" bool KwScriptGetPropertyOfInstance(KwScriptInstanceRef instance, KwNa
         return ThrowInaccessible("Cannot get property %{module}.%{property}", instance->module, property_name);
     if (getter.definition->kind == kKwScriptDefinitionKindHandler)
         return KwScriptCallHandlerDefinitionOfInstance(getter.instance, getter.definition, nullptr, 0, r_value);
-    auto* variable = reinterpret_cast<KwScriptVariableDefinition*>(getter.definition);
-    KwValueRef value = getter.instance->slots[variable->slot_index];
-    if (value == nullptr) {
-        KwScriptErrorKeys keys;
-        keys.module = getter.module->name;
-        keys.variable = KwScriptGetNameOfDefinitionInModule(getter.module, getter.definition);
-        return KwScriptThrowRuntimeError(kKwScriptVariableUsedBeforeDefinedErrorTypeInfo, keys);
-    }
+    KwValueRef value = nullptr;
+    if (!KwScriptReadModuleVariable(getter, value))
+        return false;
     r_value = KwValueRetain(value);
     return true;
 }

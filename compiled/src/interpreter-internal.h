@@ -32,6 +32,9 @@ struct KwScriptCallee {
 // of that module; any other definition for itself in the given instance.
 bool KwScriptResolveCallee(KwScriptInstance* instance, KwScriptDefinition* definition, KwScriptCallee& r_callee);
 
+// Lends the value of a module variable in the callee's instance; an unassigned one fails.
+bool KwScriptReadModuleVariable(const KwScriptCallee& variable, KwValueRef& r_value);
+
 // Types.
 
 // Whether a value conforms to a type; false, with the error pending, when a type cannot be

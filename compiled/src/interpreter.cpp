@@ -333,15 +333,8 @@ bool Fetch(KwScriptFrame* frame, uint32_t target, KwScriptDefinition* definition
         return KwScriptWriteRegister(frame, target, callee.module->values[constant->value]);
     }
     case kKwScriptDefinitionKindVariable: {
-        auto* variable = reinterpret_cast<KwScriptVariableDefinition*>(callee.definition);
-        KwValueRef value = callee.instance->slots[variable->slot_index];
-        if (value == nullptr) {
-            KwScriptErrorKeys keys;
-            keys.module = callee.module->name;
-            keys.variable = KwScriptGetNameOfDefinitionInModule(callee.module, callee.definition);
-            return KwScriptThrowRuntimeError(kKwScriptVariableUsedBeforeDefinedErrorTypeInfo, keys);
-        }
-        return KwScriptWriteRegister(frame, target, value);
+        KwValueRef value = nullptr;
+        return KwScriptReadModuleVariable(callee, value) && KwScriptWriteRegister(frame, target, value);
     }
     case kKwScriptDefinitionKindHandler:
     case kKwScriptDefinitionKindForeignHandler: {

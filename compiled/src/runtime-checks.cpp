@@ -49,6 +49,19 @@ bool KwScriptResolveCallee(KwScriptInstance* instance, KwScriptDefinition* defin
     return true;
 }
 
+bool KwScriptReadModuleVariable(const KwScriptCallee& variable, KwValueRef& r_value) {
+    auto* definition = reinterpret_cast<const KwScriptVariableDefinition*>(variable.definition);
+    KwValueRef value = variable.instance->slots[definition->slot_index];
+    if (value == nullptr) {
+        KwScriptErrorKeys keys;
+        keys.module = variable.module->name;
+        keys.variable = KwScriptGetNameOfDefinitionInModule(variable.module, variable.definition);
+        return KwScriptThrowRuntimeError(kKwScriptVariableUsedBeforeDefinedErrorTypeInfo, keys);
+    }
+    r_value = value;
+    return true;
+}
+
 bool KwScriptCopyTypeName(KwTypeInfoRef type, KwStringRef& r_name) {
     while (type != nullptr && KwTypeInfoIsAlias(type) && KwNameIsEmpty(KwAliasTypeInfoGetName(type)))
         type = KwAliasTypeInfoGetTarget(type);

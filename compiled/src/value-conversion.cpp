@@ -8,19 +8,13 @@
 
 namespace {
 
-// A reference that is released unless handed over.
+// A reference released at the end of its scope.
 struct Held {
-    KwValueRef value = nullptr;
-    Held() = default;
+    KwValueRef value;
     explicit Held(KwValueRef held) : value(held) {}
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
     ~Held() { KwValueRelease(value); }
-    KwValueRef Take() {
-        KwValueRef taken = value;
-        value = nullptr;
-        return taken;
-    }
 };
 
 // Replaces the owned reference.
@@ -157,36 +151,14 @@ bool ConvertToRecord(const KwExtensionConversionContext& context, KwTypeInfoRef 
     return ok;
 }
 
-// "true" and "false" in any case; the empty text is nothing for an optional type.
-bool ConvertToBoolean(const KwExtensionConversionContext& context, KwValueRef value, bool optional,
-                      KwValueRef& r_boolean, bool& r_converted) {
-    if (KwValueGetTypeCode(value) == kKwValueTypeCodeBoolean) {
-        r_boolean = KwValueRetain(value);
-        r_converted = true;
-        return true;
-    }
-    KwStringRef string = nullptr;
-    if (!ConvertToString(context, value, string, r_converted))
-        return false;
-    if (!r_converted)
-        return true;
-    Held held(string);
-    if (optional && KwStringIsEmpty(string))
-        r_boolean = KwValueRetain(kKwNull);
-    else if (KwStringIsEqualToCString(string, "true", kKwStringOptionCaseless))
-        r_boolean = KwValueRetain(kKwTrue);
-    else if (KwStringIsEqualToCString(string, "false", kKwStringOptionCaseless))
-        r_boolean = KwValueRetain(kKwFalse);
-    else
-        r_converted = false;
-    return true;
-}
-
-// Text that reads as a number; the empty text is nothing for an optional type.
-bool ConvertToNumber(const KwExtensionConversionContext& context, KwValueRef value, bool optional,
-                     KwValueRef& r_number, bool& r_converted) {
-    if (KwValueGetTypeCode(value) == kKwValueTypeCodeNumber) {
-        r_number = KwValueRetain(value);
+// A boolean or a number: a value of the kind stays; any other goes through its text, where the empty
+// text is nothing for an optional type and other text is read by the parser (false in r_converted
+// where it does not read).
+template <typename Parse>
+bool ConvertThroughText(const KwExtensionConversionContext& context, KwValueRef value, KwValueTypeCode kind,
+                        bool optional, Parse parse, KwValueRef& r_value, bool& r_converted) {
+    if (KwValueGetTypeCode(value) == kind) {
+        r_value = KwValueRetain(value);
         r_converted = true;
         return true;
     }
@@ -197,17 +169,18 @@ bool ConvertToNumber(const KwExtensionConversionContext& context, KwValueRef val
         return true;
     Held held(string);
     if (optional && KwStringIsEmpty(string)) {
-        r_number = KwValueRetain(kKwNull);
+        r_value = KwValueRetain(kKwNull);
         return true;
     }
-    double real;
-    r_converted = KwTypeConvertStringToReal(string, real, context.convert_octals);
-    if (!r_converted)
-        return true;
-    KwNumberRef number;
-    if (!KwNumberCreateWithReal(real, number))
-        return false;
-    r_number = number;
+    return parse(string, r_value, r_converted);
+}
+
+// "true" and "false" in any case.
+bool ParseBoolean(KwStringRef string, KwValueRef& r_boolean, bool& r_converted) {
+    bool is_true = KwStringIsEqualToCString(string, "true", kKwStringOptionCaseless);
+    r_converted = is_true || KwStringIsEqualToCString(string, "false", kKwStringOptionCaseless);
+    if (r_converted)
+        r_boolean = KwValueRetain(is_true ? kKwTrue : kKwFalse);
     return true;
 }
 
@@ -286,9 +259,21 @@ bool ConvertValue(const KwExtensionConversionContext& context, KwTypeInfoRef typ
         }
         ok = ConvertToRecord(context, reached, x_value, converted, r_converted);
     } else if (IsBuiltin(concrete, kKwBooleanTypeInfo)) {
-        ok = ConvertToBoolean(context, x_value, optional, converted, r_converted);
+        ok = ConvertThroughText(context, x_value, kKwValueTypeCodeBoolean, optional, ParseBoolean, converted,
+                                r_converted);
     } else if (IsBuiltin(concrete, kKwNumberTypeInfo)) {
-        ok = ConvertToNumber(context, x_value, optional, converted, r_converted);
+        // Octal prefixes count where the context says so.
+        auto parse = [&context](KwStringRef string, KwValueRef& r_number, bool& r_parsed) {
+            double real;
+            r_parsed = KwTypeConvertStringToReal(string, real, context.convert_octals);
+            KwNumberRef number;
+            if (r_parsed && !KwNumberCreateWithReal(real, number))
+                return false;
+            if (r_parsed)
+                r_number = number;
+            return true;
+        };
+        ok = ConvertThroughText(context, x_value, kKwValueTypeCodeNumber, optional, parse, converted, r_converted);
     } else if (KwTypeInfoIsForeign(concrete)) {
         ok = ConvertToForeign(context, concrete, reached, x_value, converted, r_converted);
     } else {
@@ -304,64 +289,48 @@ bool ConvertValue(const KwExtensionConversionContext& context, KwTypeInfoRef typ
     return true;
 }
 
-// Module values as script values.
-
-bool FromModule(KwValueRef value, KwValueRef& r_value);
-
-// The array itself, or a copy where an element had to change.
-bool ArrayFromModuleArray(KwArrayRef array, KwValueRef& r_value) {
+// The array with each element mapped, copied at the first element that changes; r_mapped is null
+// where none does. The map gives a new reference, or null (or the element itself) for an element
+// that stays.
+template <typename Map> bool MapArray(KwArrayRef array, Map map, KwArrayRef& r_mapped) {
     KwArrayRef copy = nullptr;
     uindex_t iterator = 0;
     KwNameRef key;
     KwValueRef element;
     while (KwArrayIterate(array, iterator, key, element)) {
-        KwValueRef converted;
-        if (!FromModule(element, converted)) {
+        KwValueRef mapped = nullptr;
+        if (!map(element, mapped)) {
             KwValueRelease(copy);
             return false;
         }
-        Held held(converted);
-        if (converted == element)
+        Held held(mapped);
+        if (mapped == nullptr || mapped == element)
             continue;
-        if ((copy == nullptr && !KwArrayMutableCopy(array, copy)) || !KwArrayStoreValue(copy, true, key, converted)) {
+        if ((copy == nullptr && !KwArrayMutableCopy(array, copy)) || !KwArrayStoreValue(copy, true, key, mapped)) {
             KwValueRelease(copy);
             return false;
         }
     }
-    if (copy == nullptr) {
-        r_value = KwValueRetain(array);
-        return true;
-    }
-    KwArrayRef finished;
-    if (!KwArrayCopyAndRelease(copy, finished))
-        return false;
-    r_value = finished;
-    return true;
+    r_mapped = nullptr;
+    return copy == nullptr || KwArrayCopyAndRelease(copy, r_mapped);
 }
 
-bool ArrayFromList(KwProperListRef list, KwValueRef& r_value) {
-    KwArrayRef array;
-    if (!KwArrayCreateMutable(array))
+// Module values as script values.
+
+bool FromModule(KwValueRef value, KwValueRef& r_value);
+
+// Stores the element, as a script value, in the new array under the key, or at the index for none.
+bool StoreFromModule(KwArrayRef array, KwNameRef key, uindex_t index, KwValueRef element) {
+    KwValueRef converted;
+    if (!FromModule(element, converted))
         return false;
-    Held held(array);
-    uindex_t iterator = 0;
-    KwValueRef element;
-    while (KwProperListIterate(list, iterator, element)) {
-        KwValueRef converted;
-        if (!FromModule(element, converted))
-            return false;
-        Held held_element(converted);
-        if (!KwArrayStoreValueAtIndex(array, index_t(iterator), converted))
-            return false;
-    }
-    KwArrayRef finished;
-    if (!KwArrayCopy(array, finished))
-        return false;
-    r_value = finished;
-    return true;
+    Held held(converted);
+    return key != nullptr ? KwArrayStoreValue(array, false, key, converted)
+                          : KwArrayStoreValueAtIndex(array, index_t(index), converted);
 }
 
-bool ArrayFromRecord(KwRecordRef record, KwValueRef& r_value) {
+// A list becomes an array keyed 1 to n, a record one keyed by its field names.
+bool ArrayFromElements(KwValueRef value, KwValueRef& r_value) {
     KwArrayRef array;
     if (!KwArrayCreateMutable(array))
         return false;
@@ -369,13 +338,14 @@ bool ArrayFromRecord(KwRecordRef record, KwValueRef& r_value) {
     uindex_t iterator = 0;
     KwNameRef field;
     KwValueRef element;
-    while (KwRecordIterate(record, iterator, field, element)) {
-        KwValueRef converted;
-        if (!FromModule(element, converted))
-            return false;
-        Held held_element(converted);
-        if (!KwArrayStoreValue(array, false, field, converted))
-            return false;
+    if (KwValueGetTypeCode(value) == kKwValueTypeCodeProperList) {
+        while (KwProperListIterate(static_cast<KwProperListRef>(value), iterator, element))
+            if (!StoreFromModule(array, nullptr, iterator, element))
+                return false;
+    } else {
+        while (KwRecordIterate(static_cast<KwRecordRef>(value), iterator, field, element))
+            if (!StoreFromModule(array, field, 0, element))
+                return false;
     }
     KwArrayRef finished;
     if (!KwArrayCopy(array, finished))
@@ -395,12 +365,16 @@ bool FromModule(KwValueRef value, KwValueRef& r_value) {
     case kKwValueTypeCodeData:
         r_value = KwValueRetain(value);
         return true;
-    case kKwValueTypeCodeArray:
-        return ArrayFromModuleArray(static_cast<KwArrayRef>(value), r_value);
+    case kKwValueTypeCodeArray: {
+        KwArrayRef mapped;
+        if (!MapArray(static_cast<KwArrayRef>(value), FromModule, mapped))
+            return false;
+        r_value = mapped != nullptr ? mapped : KwValueRetain(value);
+        return true;
+    }
     case kKwValueTypeCodeProperList:
-        return ArrayFromList(static_cast<KwProperListRef>(value), r_value);
     case kKwValueTypeCodeRecord:
-        return ArrayFromRecord(static_cast<KwRecordRef>(value), r_value);
+        return ArrayFromElements(value, r_value);
     default:
         return KwErrorThrowGeneric(KwSTR("unrepresentable value"));
     }
@@ -437,30 +411,9 @@ extern "C" bool KwExtensionConvertNamesToStrings(KwValueRef value, KwValueRef& r
     }
     if (KwValueGetTypeCode(value) != kKwValueTypeCodeArray)
         return true;
-    auto array = static_cast<KwArrayRef>(value);
-    KwArrayRef copy = nullptr;
-    uindex_t iterator = 0;
-    KwNameRef key;
-    KwValueRef element;
-    while (KwArrayIterate(array, iterator, key, element)) {
-        KwValueRef replacement;
-        if (!KwExtensionConvertNamesToStrings(element, replacement)) {
-            KwValueRelease(copy);
-            return false;
-        }
-        if (replacement == nullptr)
-            continue;
-        Held held(replacement);
-        if ((copy == nullptr && !KwArrayMutableCopy(array, copy)) || !KwArrayStoreValue(copy, true, key, replacement)) {
-            KwValueRelease(copy);
-            return false;
-        }
-    }
-    if (copy == nullptr)
-        return true;
-    KwArrayRef finished;
-    if (!KwArrayCopyAndRelease(copy, finished))
+    KwArrayRef mapped;
+    if (!MapArray(static_cast<KwArrayRef>(value), KwExtensionConvertNamesToStrings, mapped))
         return false;
-    r_replacement = finished;
+    r_replacement = mapped;
     return true;
 }
