@@ -5,3 +5,5 @@
 #include "compiled-bytecode.h"
 #include "compiled-builder.h"
 #include "compiled-runtime.h"
+#include "compiled-instance.h"
+#include "compiled-conversion.h"

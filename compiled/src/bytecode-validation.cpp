@@ -12,11 +12,6 @@
 
 namespace {
 
-bool ThrowMalformed(const KwScriptModule* module) {
-    return KwErrorThrowGenericWithMessage(KwSTR("%{name} is not valid - malformed bytecode"), "name",
-                                          module->name, nullptr);
-}
-
 bool IsHandlerType(const KwScriptModule* module, uint32_t type) {
     return KwScriptHandlerTypeInfoOfTypeInModule(module, type) != nullptr;
 }
@@ -140,31 +135,42 @@ bool ValidateHandler(const KwScriptModule* module, KwScriptHandlerDefinition* ha
     }
 
     KwTypeInfoRef signature = KwScriptHandlerTypeInfoOfTypeInModule(module, handler->type);
-    uint64_t slots =
-        uint64_t(KwHandlerTypeInfoGetParameterCount(signature)) + handler->local_type_count + registers;
+    uint32_t parameters = KwHandlerTypeInfoGetParameterCount(signature);
+    uint64_t slots = uint64_t(parameters) + handler->local_type_count + registers;
     if (slots > UINT32_MAX)
         return false;
     handler->slot_count = uint32_t(slots);
+    // What every call of the handler asks.
+    handler->signature = signature;
+    handler->parameter_count = parameters;
+    handler->has_outputs = false;
+    for (uint32_t i = 0; i < parameters; i++)
+        handler->has_outputs |= KwHandlerTypeInfoGetParameterMode(signature, i) != kKwHandlerTypeFieldModeIn;
     return true;
 }
 
 } // namespace
 
+bool KwScriptThrowMalformed(const KwScriptModule* module) {
+    return KwErrorThrowGenericWithMessage(KwSTR("%{name} is not valid - malformed bytecode"), "name",
+                                          module->name, nullptr);
+}
+
 extern "C" bool KwScriptValidateModule(KwScriptModule* module) {
     KwScriptModuleState& state = KwScriptStateOf(module);
     state.variable_count = 0;
     if (!TablesAreConsistent(module))
-        return ThrowMalformed(module);
+        return KwScriptThrowMalformed(module);
     std::vector<bool> starts;
     for (uint32_t i = 0; i < module->definition_count; i++) {
         KwScriptDefinition* definition = module->definitions[i];
         if (definition->kind == kKwScriptDefinitionKindVariable)
             reinterpret_cast<KwScriptVariableDefinition*>(definition)->slot_index = state.variable_count++;
         if (!DefinitionIsConsistent(module, definition))
-            return ThrowMalformed(module);
+            return KwScriptThrowMalformed(module);
         if (definition->kind == kKwScriptDefinitionKindHandler &&
             !ValidateHandler(module, reinterpret_cast<KwScriptHandlerDefinition*>(definition), starts))
-            return ThrowMalformed(module);
+            return KwScriptThrowMalformed(module);
     }
     return true;
 }

@@ -1,5 +1,5 @@
 // The instruction set of compiled handlers: names, operand signatures and the byte decoder.
-#include "compiled-bytecode.h"
+#include "bytecode-decoding.h"
 
 #include <cstring>
 
@@ -43,24 +43,6 @@ KwScriptBytecodeOperandKind KindOfLetter(char letter) {
 char Repetition(const char* signature, size_t length) {
     char last = signature[length - 1];
     return last == '*' || last == '%' || last == '?' ? last : '\0';
-}
-
-// An unsigned varint of at most 32 bits: seven bits a byte, least significant first.
-bool DecodeUInt(const uint8_t*& x_cursor, const uint8_t* end, uint32_t& r_value) {
-    uint32_t value = 0;
-    for (uint32_t shift = 0; shift < 35; shift += 7) {
-        if (x_cursor >= end)
-            return false;
-        uint8_t byte = *x_cursor++;
-        if (shift == 28 && (byte & 0xF0) != 0) // bits beyond the 32nd, or a sixth byte
-            return false;
-        value |= uint32_t(byte & 0x7F) << shift;
-        if ((byte & 0x80) == 0) {
-            r_value = value;
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -135,21 +117,5 @@ extern "C" uindex_t KwScriptMeasureUInt(uint32_t value) {
 
 extern "C" bool KwScriptDecodeInstruction(const uint8_t*& x_cursor, const uint8_t* end, uint32_t& r_op,
                                           uindex_t* r_operands, uindex_t& r_count) {
-    const uint8_t* cursor = x_cursor;
-    if (cursor >= end)
-        return false;
-    uint8_t header = *cursor++;
-    uindex_t count = header >> 4;
-    if (count == 15) {
-        if (cursor >= end)
-            return false;
-        count += *cursor++;
-    }
-    for (uindex_t i = 0; i < count; i++)
-        if (!DecodeUInt(cursor, end, r_operands[i]))
-            return false;
-    r_op = header & 0x0F;
-    r_count = count;
-    x_cursor = cursor;
-    return true;
+    return KwScriptDecodeInstructionInline(x_cursor, end, r_op, r_operands, r_count);
 }

@@ -2,10 +2,12 @@
 // is not a widget.
 #include "module-internal.h"
 
+// Its handler values are gone: each held a reference to it.
 void KwScriptDestroyInstance(KwScriptInstance* instance) {
     for (uint32_t i = 0; i < instance->slot_count; i++)
         KwValueRelease(instance->slots[i]);
     KwMemoryDeleteArray(instance->slots);
+    KwMemoryDeleteArray(instance->handler_values); // entries of unbound foreign handlers only
     KwScriptModuleState& state = KwScriptStateOf(instance->module);
     if (state.shared_instance == instance)
         state.shared_instance = nullptr;

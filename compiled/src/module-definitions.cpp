@@ -113,8 +113,9 @@ uint32_t IndexOfDefinition(const KwScriptModule* module, const KwScriptDefinitio
     return kKwScriptNone;
 }
 
-// Sees through aliases and bound named types; null at an unbound one.
-KwTypeInfoRef ResolveQuietly(KwTypeInfoRef type) {
+} // namespace
+
+KwTypeInfoRef KwScriptResolveType(KwTypeInfoRef type) {
     while (type != nullptr) {
         if (KwTypeInfoIsAlias(type))
             type = KwAliasTypeInfoGetTarget(type);
@@ -125,8 +126,6 @@ KwTypeInfoRef ResolveQuietly(KwTypeInfoRef type) {
     }
     return nullptr;
 }
-
-} // namespace
 
 extern "C" bool KwScriptLookupDefinitionInModule(KwScriptModuleRef module, KwNameRef name,
                                                  KwScriptDefinition*& r_definition) {
@@ -245,7 +244,15 @@ KwTypeInfoRef KwScriptTypeInfoOfTypeInModule(const KwScriptModule* module, uint3
     return type < module->type_count ? module->types[type]->typeinfo : nullptr;
 }
 
-KwTypeInfoRef KwScriptHandlerTypeInfoOfTypeInModule(const KwScriptModule* module, uint32_t type) {
-    KwTypeInfoRef resolved = ResolveQuietly(KwScriptTypeInfoOfTypeInModule(module, type));
+KwTypeInfoRef KwScriptSignatureOfDefinition(const KwScriptModule* module, const KwScriptDefinition* definition) {
+    return KwScriptHandlerTypeInfoOfTypeInModule(module, TypeOfHandler(definition));
+}
+
+KwTypeInfoRef KwScriptResolveHandlerTypeInfo(KwTypeInfoRef type) {
+    KwTypeInfoRef resolved = KwScriptResolveType(type);
     return resolved != nullptr && KwTypeInfoIsHandler(resolved) ? resolved : nullptr;
+}
+
+KwTypeInfoRef KwScriptHandlerTypeInfoOfTypeInModule(const KwScriptModule* module, uint32_t type) {
+    return KwScriptResolveHandlerTypeInfo(KwScriptTypeInfoOfTypeInModule(module, type));
 }

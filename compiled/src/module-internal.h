@@ -25,11 +25,24 @@ struct KwScriptModuleState {
     KwScriptImportBinding* imports;          // parallel to the imported definitions
 };
 
+// A handler value the instance made, kept for its definition; the value is null for a foreign
+// handler that could not be bound.
+struct KwScriptHandlerValueEntry {
+    const KwScriptDefinition* definition;
+    KwHandlerRef value; // a reference
+};
+
+// Each handler value an instance makes holds a reference to it, and its cache holds the value: once
+// nothing but its handler values holds the instance, the cache lets go of them, so that the
+// instance goes with the last of them (KwScriptInstanceLostReference).
 struct KwScriptInstance {
     KwScriptObject header;
     KwScriptModule* module; // a reference
     KwValueRef* slots;      // one per module variable; null where unassigned
     uint32_t slot_count;
+    KwScriptHandlerValueEntry* handler_values; // sorted by definition
+    uint32_t handler_value_count;
+    uint32_t live_handler_values; // made and not yet destroyed, each holding a reference
 };
 
 static_assert(sizeof(KwScriptObject) <= sizeof(KwScriptModule::object_header),
@@ -50,12 +63,28 @@ constexpr uint32_t kKwScriptNone = 0xFFFFFFFFu;
 
 // Destroys a module whose last reference went (loading and the object release call it).
 void KwScriptDestroyModule(KwScriptModule* module);
+// Frees the prepared calls of the module's foreign handlers.
+void KwScriptReleaseForeignCalls(KwScriptModule* module);
 void KwScriptDestroyInstance(KwScriptInstance* instance);
+// Called when a release leaves the instance with references: lets go of its cached handler values
+// when they are all that hold it.
+void KwScriptInstanceLostReference(KwScriptInstance* instance);
 
 // The type info of a type index, lent; null for an index outside the table or a type not made yet.
 KwTypeInfoRef KwScriptTypeInfoOfTypeInModule(const KwScriptModule* module, uint32_t type);
+// The type behind aliases and bound named types; null at an unbound one.
+KwTypeInfoRef KwScriptResolveType(KwTypeInfoRef type);
+// The handler type behind aliases and named types; null when there is none.
+KwTypeInfoRef KwScriptResolveHandlerTypeInfo(KwTypeInfoRef type);
 // The resolved handler type info of a handler type index; null when it is none.
 KwTypeInfoRef KwScriptHandlerTypeInfoOfTypeInModule(const KwScriptModule* module, uint32_t type);
+
+// The handler type of a handler, foreign handler or event definition, resolved; null for any
+// other definition.
+KwTypeInfoRef KwScriptSignatureOfDefinition(const KwScriptModule* module, const KwScriptDefinition* definition);
+
+// "%{name} is not valid - malformed bytecode": the module's code cannot be run. Always false.
+bool KwScriptThrowMalformed(const KwScriptModule* module);
 
 // Names for messages, lent; the empty name where the module carries none.
 KwNameRef KwScriptGetNameOfDefinitionInModule(const KwScriptModule* module,

@@ -51,6 +51,7 @@ void KwScriptDestroyModule(KwScriptModule* module) {
         if (module->types[i] != nullptr)
             KwValueRelease(module->types[i]->typeinfo);
     Unlink(module);
+    KwScriptReleaseForeignCalls(module);
     KwPickleRelease(&kKwScriptModulePickleInfo, module);
     if (state != nullptr) {
         KwMemoryDeleteArray(state->dependency_instances);

@@ -27,8 +27,11 @@ extern "C" void KwScriptReleaseObject(void* object) {
     if (object == nullptr)
         return;
     KwScriptObject* header = KwScriptObjectOf(object);
-    if (--header->references != 0)
+    if (--header->references != 0) {
+        if (header->kind == kKwScriptObjectKindInstance)
+            KwScriptInstanceLostReference(static_cast<KwScriptInstance*>(object));
         return;
+    }
     switch (header->kind) {
     case kKwScriptObjectKindPackage:
         DestroyPackage(static_cast<KwScriptPackage*>(object));
