@@ -5,8 +5,8 @@
 
 #include "foundation.h"
 #include "objects/object-pool.h"
-#include "runtime/name-constants.h"
-#include "runtime/script-error-globals.h"
+#include "base/name-constants.h"
+#include "base/script-error-globals.h"
 
 #include <benchmark/benchmark.h>
 

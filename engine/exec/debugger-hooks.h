@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/script-run-globals.h"
+#include "base/script-run-globals.h"
 
 class KwExecContext;
 

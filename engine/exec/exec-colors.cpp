@@ -2,7 +2,7 @@
 #include "exec/exec-context.h"
 #include "exec/exec-read-text.h"
 
-#include "runtime/display-base.h"
+#include "app/display-base.h"
 
 static bool ReadColor(KwStringRef text, KwExecColor& r_color) {
     KwColor color;

@@ -1,10 +1,10 @@
 // The execution context: the state of one running handler or message, its errors and conversions.
 #pragma once
 
-#include "exec/exec-status.h"
+#include "base/exec-status.h"
 #include "exec/exec-value.h"
 #include "foundation.h"
-#include "runtime/number-format.h"
+#include "base/number-format.h"
 
 class KwExpression;
 class KwObject;

@@ -2,8 +2,8 @@
 #include "exec/exec-interface.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
-#include "runtime/display-base.h"
+#include "base/exec-errors.h"
+#include "app/display-base.h"
 
 namespace {
 

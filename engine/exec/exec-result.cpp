@@ -1,7 +1,7 @@
 // The context's access to the global result variable and its mode.
 #include "exec/exec-context.h"
 
-#include "runtime/script-run-globals.h"
+#include "base/script-run-globals.h"
 #include "script/variable.h"
 
 // Every setter leaves the mode it is given; Kwresult exists from start-up on, and before that a

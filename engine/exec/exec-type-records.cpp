@@ -2,11 +2,11 @@
 #include "exec/exec-type-records.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
-#include "runtime/number-format.h"
-#include "runtime/display-base.h"
-#include "runtime/number-parse.h"
-#include "runtime/pattern-ids.h"
+#include "base/exec-errors.h"
+#include "base/number-format.h"
+#include "app/display-base.h"
+#include "base/number-parse.h"
+#include "base/pattern-ids.h"
 
 namespace {
 constexpr KwSetTypeRow kSecurityCategoryRows[] = {

@@ -1,13 +1,13 @@
 // The installer mode's answers to the places where the engine's build modes differ.
 #include "installer/installer-mode-hooks.h"
 
-#include "exec/exec-errors.h"
-#include "runtime/script-error-globals.h"
-#include "runtime/script-run-globals.h"
+#include "base/exec-errors.h"
+#include "base/script-error-globals.h"
+#include "base/script-run-globals.h"
 #include "script/placeholder-syntax.h"
 #include "script/variable.h"
-#include "stacks/object-stream.h"
-#include "stacks/stack-services.h"
+#include "system/object-stream.h"
+#include "base/stack-services.h"
 #include "stacks/stack.h"
 #include "system/system-interface.h"
 #include "system/system-settings.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "objects/object-handle.h"
-#include "objects/object-services.h"
+#include "base/object-services.h"
 
 // The stack that scripts address when they name no stack; owner-less objects answer it as their
 // stack.

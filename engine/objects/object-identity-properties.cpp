@@ -2,14 +2,14 @@
 #include "objects/object-properties.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "exec/exec-type-records.h"
 #include "objects/object.h"
 #include "objects/stack-base.h"
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "objects/object-pointer.h"
 #include "stacks/card.h"
-#include "stacks/stack-services.h"
+#include "base/stack-services.h"
 
 enum : uint32_t {
     kPropertyName = 216,

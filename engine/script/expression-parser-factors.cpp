@@ -1,15 +1,15 @@
 // The expression parser's factors: literals, constants, functions, variables and bare words.
-#include "runtime/script-error-globals.h"
-#include "runtime/script-run-globals.h"
-#include "script/chunk.h"
+#include "base/script-error-globals.h"
+#include "base/script-run-globals.h"
+#include "syntax/chunk.h"
 #include "script/expression-parser.h"
-#include "script/function-call.h"
+#include "syntax/function-call.h"
 #include "script/parse-errors.h"
-#include "script/property.h"
+#include "syntax/property.h"
 #include "script/script-char-classes.h"
-#include "script/syntax-factories.h"
+#include "syntax/syntax-factories.h"
 #include "script/variable-ref.h"
-#include "syntax/literals.h"
+#include "script/literals.h"
 
 #include <new>
 #include <vector>

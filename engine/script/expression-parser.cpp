@@ -1,12 +1,12 @@
 // The expression parser: operators placed by precedence, groups, commas and the depth limit.
 #include "script/expression-parser.h"
 
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "script/operator-ranks.h"
 #include "script/parse-errors.h"
 #include "script/script-char-classes.h"
-#include "script/syntax-factories.h"
-#include "syntax/literals.h"
+#include "syntax/syntax-factories.h"
+#include "script/literals.h"
 
 #include <algorithm>
 #include <new>

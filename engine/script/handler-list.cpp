@@ -5,17 +5,17 @@
 #include <new>
 
 #include "objects/object.h"
-#include "runtime/engine-settings.h"
-#include "runtime/script-error-globals.h"
+#include "base/engine-settings.h"
+#include "base/script-error-globals.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
 #include "script/statement.h"
-#include "script/syntax-factories.h"
+#include "syntax/syntax-factories.h"
 #include "script/variable-environment.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
-#include "syntax/literals.h"
+#include "script/literals.h"
 
 KwHandlerList::~KwHandlerList() {
     clear();

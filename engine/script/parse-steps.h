@@ -1,7 +1,7 @@
 // Steps that parse functions share: failing with a reported error, and one expression of a clause.
 #pragma once
 
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "script/expression.h"
 #include "script/script-tokenizer.h"
 

@@ -2,9 +2,9 @@
 #include "script/recursion-guard.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
-#include "runtime/engine-fiber.h"
-#include "runtime/main-loop.h"
+#include "base/exec-errors.h"
+#include "base/engine-fiber.h"
+#include "app/main-loop.h"
 
 KwRecursionGuard::KwRecursionGuard(KwExecContext& ctxt) {
     if (Kwstackbottom == nullptr) {

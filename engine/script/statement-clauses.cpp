@@ -1,6 +1,6 @@
 // The clauses commands share: chunk lists, modifier keys, delays, parameters and optional operands.
-#include "runtime/script-error-globals.h"
-#include "script/chunk.h"
+#include "base/script-error-globals.h"
+#include "syntax/chunk.h"
 #include "script/expression.h"
 #include "script/keyword-tables.h"
 #include "script/parameter.h"

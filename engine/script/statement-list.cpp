@@ -5,14 +5,14 @@
 
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
-#include "runtime/script-run-globals.h"
-#include "script/handler-call.h"
+#include "base/script-run-globals.h"
+#include "syntax/handler-call.h"
 #include "script/keyword-tables.h"
 #include "script/parse-steps.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
 #include "script/statement.h"
-#include "script/syntax-factories.h"
+#include "syntax/syntax-factories.h"
 
 KwStatementListBuilder::KwStatementListBuilder(KwStatement*& r_first)
     : first_(r_first), last_(r_first) {

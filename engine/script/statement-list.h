@@ -5,10 +5,10 @@
 
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
-#include "exec/exec-status.h"
-#include "runtime/pending-updates.h"
+#include "base/exec-status.h"
+#include "base/pending-updates.h"
 #include "script/parse-status.h"
-#include "script/run-hooks.h"
+#include "base/run-hooks.h"
 #include "script/statement.h"
 
 class KwScriptTokenizer;

@@ -2,9 +2,9 @@
 #include "script/variable-ref.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "objects/parent-script-use.h"
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "script/handler.h"
 #include "script/parse-errors.h"
 #include "script/script-char-classes.h"

@@ -3,8 +3,8 @@
 
 #include "installer/installer-mode-hooks.h"
 #include "objects/object.h"
-#include "runtime/text-normalize.h"
-#include "runtime/value-helpers.h"
+#include "base/text-normalize.h"
+#include "base/value-helpers.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
 #include "stacks/stack.h"

@@ -2,7 +2,7 @@
 // shell-script text header of the oldest files.
 #include "stacks/stack-file-header.h"
 
-#include "stacks/io-primitives.h"
+#include "system/io-primitives.h"
 #include "system/system-settings.h"
 
 #include <cstring>

@@ -2,11 +2,11 @@
 // dispatcher, with the id cache in front of the walks.
 #include "stacks/stack.h"
 
-#include "runtime/name-text.h"
-#include "runtime/number-parse.h"
+#include "base/name-text.h"
+#include "base/number-parse.h"
 #include "stacks/card.h"
 #include "stacks/stack-members.h"
-#include "stacks/stack-services.h"
+#include "base/stack-services.h"
 
 #include <cstdint>
 

@@ -5,12 +5,12 @@
 #include "installer/installer-mode-hooks.h"
 #include "objects/object-record.h"
 #include "stacks/card.h"
-#include "stacks/font-table.h"
+#include "objects/font-table.h"
 #include "stacks/group.h"
-#include "stacks/io-primitives.h"
-#include "stacks/object-stream.h"
+#include "system/io-primitives.h"
+#include "system/object-stream.h"
 #include "stacks/stack-members.h"
-#include "stacks/stack-services.h"
+#include "base/stack-services.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The optional services of stacks and cards, and the message sends built on them.
-#include "stacks/stack-services.h"
+#include "base/stack-services.h"
 
-#include "runtime/name-text.h"
+#include "base/name-text.h"
 #include "script/parameter.h"
 #include "stacks/stack-members.h"
 

@@ -1,6 +1,6 @@
 // Typed values in stack files: a tag byte and a payload per value, arrays and lists nested.
-#include "stacks/io-growing-read.h"
-#include "stacks/io-primitives.h"
+#include "system/io-growing-read.h"
+#include "system/io-primitives.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // The POSIX system: shell commands, child processes with their pipes, and opening documents.
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "system/memory-file-handle.h"
 #include "system/posix-strings.h"
 #include "system/posix-system.h"

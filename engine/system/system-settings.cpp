@@ -1,7 +1,7 @@
 // The engine-wide settings and results that the system services read and write.
 #include "system/system-settings.h"
 
-#include "runtime/script-run-globals.h"
+#include "base/script-run-globals.h"
 #include "script/variable.h"
 
 bool Kwnoui = false;

@@ -2,8 +2,8 @@
 // and object pool started around them.
 #include "foundation.h"
 #include "objects/object-pool.h"
-#include "runtime/name-constants.h"
-#include "runtime/script-error-globals.h"
+#include "base/name-constants.h"
+#include "base/script-error-globals.h"
 
 #include <gtest/gtest.h>
 

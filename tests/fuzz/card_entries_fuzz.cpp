@@ -2,9 +2,9 @@
 // first other tag and write back exactly the bytes they consumed.
 #include "fuzz-support.h"
 #include "objects/object-pool.h"
-#include "runtime/name-constants.h"
+#include "base/name-constants.h"
 #include "stacks/card.h"
-#include "stacks/io-primitives.h"
+#include "system/io-primitives.h"
 
 #include <cstring>
 

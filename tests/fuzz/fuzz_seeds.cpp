@@ -6,15 +6,15 @@
 #include "fuzz-support.h"
 #include "object-record-support.h"
 #include "objects/object-pool.h"
-#include "runtime/binary-blobs.h"
-#include "runtime/legacy-arrays.h"
-#include "runtime/name-constants.h"
-#include "runtime/script-error-globals.h"
+#include "base/binary-blobs.h"
+#include "system/legacy-arrays.h"
+#include "base/name-constants.h"
+#include "base/script-error-globals.h"
 #include "sample-module.h"
 #include "script/keyword-tables.h"
 #include "script/variable.h"
-#include "stacks/font-table.h"
-#include "stacks/object-stream.h"
+#include "objects/font-table.h"
+#include "system/object-stream.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "fuzz-support.h"
 #include "objects/custom-property-set.h"
 #include "objects/object-pool.h"
-#include "runtime/name-constants.h"
+#include "base/name-constants.h"
 
 #include <cstring>
 #include <vector>

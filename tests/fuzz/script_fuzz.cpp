@@ -2,8 +2,8 @@
 // inside a handler, evaluated when it parses. Scripts are not run: a loop may run forever.
 #include "exec/exec-context.h"
 #include "fuzz-support.h"
-#include "runtime/name-constants.h"
-#include "runtime/script-error-globals.h"
+#include "base/name-constants.h"
+#include "base/script-error-globals.h"
 #include "script/expression.h"
 #include "script/handler-list.h"
 #include "script/handler.h"

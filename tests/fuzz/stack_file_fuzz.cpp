@@ -3,9 +3,9 @@
 // binary file are read as a script-only stack, which either is one or is not.
 #include "foundation.h"
 #include "fuzz-support.h"
-#include "runtime/name-constants.h"
-#include "runtime/script-error-globals.h"
-#include "stacks/font-table.h"
+#include "base/name-constants.h"
+#include "base/script-error-globals.h"
+#include "objects/font-table.h"
 #include "stacks/script-only-stack.h"
 #include "stacks/stack-file.h"
 #include "stacks/stack.h"

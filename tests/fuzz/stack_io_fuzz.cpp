@@ -4,12 +4,12 @@
 // custom property sets), the rest is its input.
 #include "foundation.h"
 #include "object-record-support.h"
-#include "runtime/binary-blobs.h"
-#include "runtime/legacy-arrays.h"
-#include "stacks/font-table.h"
-#include "stacks/io-primitives.h"
-#include "runtime/script-error-globals.h"
-#include "stacks/object-stream.h"
+#include "base/binary-blobs.h"
+#include "system/legacy-arrays.h"
+#include "objects/font-table.h"
+#include "system/io-primitives.h"
+#include "base/script-error-globals.h"
+#include "system/object-stream.h"
 
 #include <cstdlib>
 #include <iterator>

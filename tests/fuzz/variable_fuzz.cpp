@@ -1,7 +1,7 @@
 // Fuzz target: arbitrary bytes decoded as a variable's encoded form fail cleanly, or round-trip.
 #include "exec/exec-context.h"
 #include "fuzz-support.h"
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "script/variable.h"
 
 #include <cstring>

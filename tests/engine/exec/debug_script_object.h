@@ -3,7 +3,7 @@
 
 #include "script/script_run_support.h"
 
-#include "exec/debugger.h"
+#include "objects/debugger.h"
 #include "exec/exec-context.h"
 
 #include <string>

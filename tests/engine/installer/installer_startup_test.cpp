@@ -4,7 +4,7 @@
 #include "installer/executable-section.h"
 #include "installer/installer-stacks.h"
 #include "installer/installer-startup.h"
-#include "runtime/startup.h"
+#include "app/startup.h"
 #include "system/file-handle.h"
 #include "system/system-settings.h"
 #include "system/system_test_support.h"

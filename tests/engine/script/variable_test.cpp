@@ -3,7 +3,7 @@
 
 #include "engine_test_support.h"
 #include "exec/exec-context.h"
-#include "stacks/io-primitives.h"
+#include "system/io-primitives.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "exec/debugger-hooks.h"
 #include "script/repeat-loops.h"
-#include "runtime/display-base.h"
+#include "app/display-base.h"
 #include "syntax/control-structures.h"
-#include "syntax/literals.h"
+#include "script/literals.h"
 
 #include <gtest/gtest.h>
 

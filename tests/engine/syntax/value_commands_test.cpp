@@ -2,10 +2,10 @@
 #include "script/script_run_support.h"
 
 #include "exec/debugger-hooks.h"
-#include "exec/exec-engine.h"
-#include "exec/exec-errors.h"
-#include "runtime/name-constants.h"
-#include "runtime/startup.h"
+#include "objects/exec-engine.h"
+#include "base/exec-errors.h"
+#include "base/name-constants.h"
+#include "app/startup.h"
 #include "syntax/value-commands.h"
 
 #include <gtest/gtest.h>

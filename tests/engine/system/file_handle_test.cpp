@@ -1,5 +1,5 @@
 // File handles: memory buffers, borrowed buffers, callbacks, files and pipes.
-#include "runtime/script-run-globals.h"
+#include "base/script-run-globals.h"
 #include "system/file-io.h"
 #include "system/memory-file-handle.h"
 #include "system/system-settings.h"

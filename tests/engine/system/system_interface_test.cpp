@@ -1,5 +1,5 @@
 // The system interface: environment, files and folders, special folders, paths, time, the shell.
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "system/system-settings.h"
 #include "system_test_support.h"
 
