@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation.h"
+#include "base/display-colors.h"
 #include "objects/object-handle.h"
 #include "base/color.h"
 #include "app/pending-message-queue.h"
@@ -53,7 +54,7 @@ struct KwDisplayInfo {
 // queue is guarded by a mutex on every side, so addTimedMessage may be called from another thread
 // (the values it passes must then be the caller's alone); every other operation belongs to the
 // engine thread.
-class KwDisplayBase {
+class KwDisplayBase : public KwDisplayColors {
   public:
     // Initialises the cross-thread notifications and sets the engine's default colours.
     KwDisplayBase();
@@ -122,17 +123,7 @@ class KwDisplayBase {
     }
     void callQueryMouse(int16_t& r_x, int16_t& r_y) { queryMouse(r_x, r_y); }
 
-    // --- colours (display-colors.cpp) ---
-
-    // Three numbers (each clamped to 0-255), one palette number (clamped to 1-256), a "#" form or
-    // a name, with blanks around it. x_name's old reference is released; it gets the text (a new
-    // reference) when the colour was given by name or "#" form, none otherwise.
-    static bool parseColor(KwStringRef text, KwColor& r_color, KwStringRef& x_name);
-    static bool lookupNamedColor(KwStringRef text, KwColor& r_color);
-    static bool lookupColor(KwStringRef text, KwColor& r_color);
-    static bool listColorNames(KwStringRef& r_text);
-    // The system palette; an index above 255 gives black.
-    static void getPaletteColor(uint32_t index, KwColor& r_color);
+    // --- colours: the operations of KwDisplayColors, and these ---
 
     const KwColor& getWhite() const { return white_; }
     const KwColor& getBlack() const { return black_; }

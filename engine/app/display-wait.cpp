@@ -8,6 +8,7 @@
 #include "objects/interface-state.h"
 #include "base/main-loop-services.h"
 #include "app/main-loop.h"
+#include "base/script-run-globals.h"
 #include "base/name-constants.h"
 #include "app/notifications.h"
 #include "app/system-seam.h"

@@ -11,6 +11,7 @@
 #include "base/engine-settings.h"
 #include "objects/interface-state.h"
 #include "app/main-loop.h"
+#include "base/script-run-globals.h"
 #include "script/parameter.h"
 
 uint16_t Kwmodifierstate = 0;

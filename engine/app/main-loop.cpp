@@ -1,5 +1,7 @@
 // One turn of the engine's main loop: the quit test, the wait, and the bookkeeping after handlers.
 #include "app/main-loop.h"
+#include "base/engine-fiber.h"
+#include "objects/debugger.h"
 
 #include "objects/object-globals.h"
 #include "objects/object.h"
@@ -12,12 +14,8 @@
 #include "base/script-run-globals.h"
 #include "app/system-seam.h"
 
-void* Kwstackbottom = nullptr;
-bool Kwquitting = false;
 uint16_t Kwiconicstacks = 0;
 double Kwmaxwait = 60.0;
-KwObjectHandle Kwtracetarget;
-KwObjectHandle Kwrecordeddefaultstack;
 
 KwMainLoopServices Kwmainloopservices = {};
 

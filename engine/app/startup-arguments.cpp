@@ -12,9 +12,6 @@
 #include <cstring>
 #include <new>
 
-KwStringRef* Kwarguments = nullptr;
-uint32_t Kwargumentcount = 0;
-KwArrayRef Kwenvironment = nullptr;
 
 static bool FindOrCreateGlobal(KwStringRef text, KwVariable*& r_variable) {
     KwNameRef name = nullptr;

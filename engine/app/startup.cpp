@@ -4,6 +4,7 @@
 #include "objects/exec-engine.h"
 
 #include "objects/object-pool.h"
+#include "objects/object-globals.h"
 #include "objects/object.h"
 #include "app/display-base.h"
 #include "base/engine-fiber.h"
@@ -32,14 +33,6 @@
 
 #include <cstring>
 #include <new>
-
-KwVariable* Kwurlresult = nullptr;
-KwVariable* Kwdialogdata = nullptr;
-KwStringRef Kwexecutablepath = nullptr;
-KwStringRef Kwcommandname = nullptr;
-KwArrayRef Kwcommandarguments = nullptr;
-KwObjectHandle Kwtooltip;
-int32_t Kwexitcode = 0;
 
 static KwLocaleRef basic_locale = nullptr;
 static KwLocaleRef user_locale = nullptr;

@@ -1,30 +1,10 @@
 // Start-up and shutdown of the engine: global defaults, the global objects, the arguments.
 #pragma once
 
+#include "base/startup-globals.h"
 #include "foundation.h"
-#include "objects/object-handle.h"
 
 #include <cstdint>
-
-class KwVariable;
-
-// "the urlresult" and the dialog data: variables made at start-up, not script globals.
-extern KwVariable* Kwurlresult;
-extern KwVariable* Kwdialogdata;
-// The executable path as the system interface gives it; argument 0 of the engine.
-extern KwStringRef Kwexecutablepath;
-// The argument variables' strings in order, $0 first.
-extern KwStringRef* Kwarguments;
-extern uint32_t Kwargumentcount;
-// The command name (argument 0) and an array of the arguments 1 to n-1 under the keys 1 to n-1.
-extern KwStringRef Kwcommandname;
-extern KwArrayRef Kwcommandarguments;
-// The environment as an array of name to value, names in exact case; the first entry of a name wins.
-extern KwArrayRef Kwenvironment;
-// The tooltip stack.
-extern KwObjectHandle Kwtooltip;
-// The value the quit command stores: the process exit code.
-extern int32_t Kwexitcode;
 
 // Runs on the start-up fiber: true when the engine is up. The arrays are the process's UTF-8
 // arguments (the executable first) and its environment in name=value form, null-terminated.
@@ -32,6 +12,8 @@ bool KwStartupInit(uint32_t argument_count, const KwStringRef* arguments,
                    const KwStringRef* environment);
 // Sets every engine global to its default; nothing in it can fail.
 void KwStartupSetDefaults();
+// Releases the texts the settings hold.
+void KwStartupReleaseSettings();
 // Creates the global objects in their fixed order and hands over to the installer start.
 bool KwStartupOpen(uint32_t argument_count, const KwStringRef* arguments,
                    const KwStringRef* environment);

@@ -1,5 +1,5 @@
 // Colours from text (numbers, a palette number, "#" digits or a name) and the two palettes.
-#include "app/display-base.h"
+#include "base/display-colors.h"
 
 #include "base/char-span.h"
 #include "base/hex-digits.h"
@@ -41,7 +41,7 @@ static KwColor ScriptPaletteColor(uint32_t number) {
     return KwColor{0, 0, 0};
 }
 
-void KwDisplayBase::getPaletteColor(uint32_t index, KwColor& r_color) {
+void KwDisplayColors::getPaletteColor(uint32_t index, KwColor& r_color) {
     static constexpr uint8_t kFirst[10][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},
                                               {128, 128, 0},   {0, 0, 128},     {128, 0, 128},
                                               {0, 128, 128},   {192, 192, 192}, {192, 220, 192},
@@ -145,7 +145,7 @@ static bool ParseSpan(KwCharSpan span, KwColor& r_color, bool& r_named) {
     return false;
 }
 
-bool KwDisplayBase::parseColor(KwStringRef text, KwColor& r_color, KwStringRef& x_name) {
+bool KwDisplayColors::parseColor(KwStringRef text, KwColor& r_color, KwStringRef& x_name) {
     if (x_name != nullptr)
         KwValueRelease(x_name);
     x_name = nullptr;
@@ -157,16 +157,16 @@ bool KwDisplayBase::parseColor(KwStringRef text, KwColor& r_color, KwStringRef& 
     return true;
 }
 
-bool KwDisplayBase::lookupNamedColor(KwStringRef text, KwColor& r_color) {
+bool KwDisplayColors::lookupNamedColor(KwStringRef text, KwColor& r_color) {
     return LookupNamedSpan(TrimmedSpan(text), r_color);
 }
 
-bool KwDisplayBase::lookupColor(KwStringRef text, KwColor& r_color) {
+bool KwDisplayColors::lookupColor(KwStringRef text, KwColor& r_color) {
     bool named;
     return ParseSpan(TrimmedSpan(text), r_color, named);
 }
 
-bool KwDisplayBase::listColorNames(KwStringRef& r_text) {
+bool KwDisplayColors::listColorNames(KwStringRef& r_text) {
     KwListRef list;
     if (!KwListCreateMutable('\n', list))
         return false;

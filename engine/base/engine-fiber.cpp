@@ -1,7 +1,7 @@
 // The engine fiber: ucontext on mmap'ed stacks with a guard page, and the chain that runs turns.
 #include "base/engine-fiber.h"
 
-#include "app/main-loop.h"
+#include "base/script-run-globals.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,6 +18,7 @@ uint32_t Kwstacklimit = kKwFiberStackStep;
 uint32_t Kweffectivestacklimit = kKwFiberStackStep;
 uint32_t Kwrecursionlimit = 400000;
 bool Kwrecursioncheck = true;
+void* Kwstackbottom = nullptr;
 int* Kwerrnolocation = nullptr;
 
 static size_t PageSize() {

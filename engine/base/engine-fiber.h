@@ -12,6 +12,8 @@ extern uint32_t Kweffectivestacklimit;
 extern uint32_t Kwrecursionlimit;
 // Off while externals or the debugger run script: no recursion check then.
 extern bool Kwrecursioncheck;
+// The frame of the running turn: how deep script recursion may go is measured from it.
+extern void* Kwstackbottom;
 // Where the running fiber's errno lives, recorded each time a fiber starts.
 extern int* Kwerrnolocation;
 

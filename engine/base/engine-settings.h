@@ -92,5 +92,3 @@ extern bool Kwmemorymapfiles;
 // The drag action a drop last asked for.
 extern uint32_t Kwdragaction;
 
-// Releases the texts the settings hold.
-void KwStartupReleaseSettings();

@@ -8,3 +8,4 @@ int32_t Kwtrydepth = 0;
 bool Kwlockerrordialogs = false;
 bool Kwexplicitvariables = false;
 bool Kwabortflag = false;
+bool Kwquitting = false;

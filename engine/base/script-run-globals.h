@@ -25,6 +25,8 @@ extern int32_t Kwtrydepth;
 extern bool Kwlockerrordialogs;
 // "explicitvariables": undeclared words and new variables are parse errors.
 extern bool Kwexplicitvariables;
+// Set when the engine is to end: the main loop stops after the turn that sees it.
+extern bool Kwquitting;
 // Set when a join cannot allocate or the running script must be abandoned; file reads stop until
 // it is cleared.
 extern bool Kwabortflag;

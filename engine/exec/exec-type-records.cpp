@@ -4,7 +4,7 @@
 #include "exec/exec-context.h"
 #include "base/exec-errors.h"
 #include "base/number-format.h"
-#include "app/display-base.h"
+#include "base/display-colors.h"
 #include "base/number-parse.h"
 #include "base/pattern-ids.h"
 
@@ -66,7 +66,7 @@ void parseBackdrop(KwExecContext& ctxt, KwStringRef text, void* r_record) {
         }
         return;
     }
-    if (!KwDisplayBase::parseColor(text, backdrop.color, backdrop.color_name)) {
+    if (!KwDisplayColors::parseColor(text, backdrop.color, backdrop.color_name)) {
         ctxt.throwError(kKwExecErrorBadColor, text);
         return;
     }

@@ -4,7 +4,6 @@
 #include "objects/object-globals.h"
 #include "app/dispatcher-main-stacks.h"
 #include "app/dispatcher.h"
-#include "app/main-loop.h"
 #include "system/io-growing-read.h"
 #include "stacks/script-only-stack.h"
 #include "stacks/stack-file.h"

@@ -5,7 +5,7 @@
 #include "installer/capsule-reader.h"
 #include "installer/executable-section.h"
 #include "installer/installer-stacks.h"
-#include "app/startup.h"
+#include "base/startup-globals.h"
 #include "system/file-handle.h"
 #include "system/system-interface.h"
 #include "system/system-settings.h"

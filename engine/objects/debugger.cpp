@@ -11,7 +11,6 @@
 #include "objects/object.h"
 #include "app/display-base.h"
 #include "objects/interface-state.h"
-#include "app/main-loop.h"
 #include "base/script-error-globals.h"
 #include "base/scoped-restore.h"
 #include "script/handler-list.h"
@@ -22,6 +21,7 @@
 #include "system/system-settings.h"
 
 KwObjectHandle Kwtracestack;
+KwObjectHandle Kwtracetarget;
 uint16_t Kwtraceuntil = kKwTraceUntilNone;
 bool Kwtracereturn = true;
 bool Kwtraceabort = false;

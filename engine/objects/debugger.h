@@ -25,7 +25,8 @@ extern uint16_t Kwtraceuntil;
 // "tracereturn" and "traceabort": the debugger resumes, or aborts the running handlers.
 extern bool Kwtracereturn;
 extern bool Kwtraceabort;
-// Where "traceDone" goes once tracing has ended is the main loop's Kwtracetarget.
+// The object whose trace has ended: it hears "traceDone" at the end of the main loop's turn.
+extern KwObjectHandle Kwtracetarget;
 // "debugcontext": the selected index into the debug context stack, kKwDebugContextNone for none.
 inline constexpr uint16_t kKwDebugContextNone = 0xFFFF;
 extern uint16_t Kwdebugcontext;

@@ -10,10 +10,9 @@
 #include "objects/stack-base.h"
 #include "app/display-base.h"
 #include "objects/interface-state.h"
-#include "app/main-loop.h"
 #include "base/name-constants.h"
 #include "base/script-run-globals.h"
-#include "app/startup.h"
+#include "base/startup-globals.h"
 #include "script/handler.h"
 #include "script/variable.h"
 

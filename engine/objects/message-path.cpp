@@ -15,7 +15,7 @@
 #include "objects/interface-state.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
-#include "app/startup.h"
+#include "base/startup-globals.h"
 #include "script/handler-list.h"
 #include "script/handler.h"
 #include "script/parameter.h"

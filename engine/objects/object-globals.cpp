@@ -9,6 +9,8 @@ KwObjectHandle Kwerrorobject;
 KwObjectHandle Kwmousecontrol;
 KwObjectHandle Kwdragsource;
 KwObjectHandle Kwmenuobject;
+KwObjectHandle Kwtooltip;
+KwObjectHandle Kwrecordeddefaultstack;
 
 // The object model's own services are always there; later subsystems add theirs.
 static KwObjectServices ObjectModelServices() {

@@ -4,7 +4,6 @@
 #include "exec/exec-context.h"
 #include "base/exec-errors.h"
 #include "base/engine-fiber.h"
-#include "app/main-loop.h"
 
 KwRecursionGuard::KwRecursionGuard(KwExecContext& ctxt) {
     if (Kwstackbottom == nullptr) {

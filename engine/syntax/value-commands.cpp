@@ -6,7 +6,7 @@
 #include "base/exec-errors.h"
 #include "exec/exec-value.h"
 #include "script/exec-variable-stores.h"
-#include "app/startup.h"
+#include "base/startup-globals.h"
 #include "syntax/chunk.h"
 #include "script/handler.h"
 #include "syntax/property.h"

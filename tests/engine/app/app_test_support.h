@@ -9,6 +9,7 @@
 #include "objects/interface-state.h"
 #include "base/main-loop-services.h"
 #include "app/main-loop.h"
+#include "objects/debugger.h"
 #include "base/script-run-globals.h"
 #include "app/system-seam.h"
 #include "script/parameter.h"

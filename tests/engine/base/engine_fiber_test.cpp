@@ -1,6 +1,6 @@
 // The engine fiber: stacks, the chain of turns, the size-lowering rule and the recursion limit.
 #include "base/engine-fiber.h"
-#include "app/main-loop.h"
+#include "base/script-run-globals.h"
 #include "app/process-entry.h"
 
 #include <gtest/gtest.h>

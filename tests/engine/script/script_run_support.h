@@ -6,6 +6,7 @@
 #include "objects/object.h"
 #include "objects/object_test_support.h"
 #include "app/main-loop.h"
+#include "base/engine-fiber.h"
 #include "base/script-run-globals.h"
 #include "script/container.h"
 #include "syntax/handler-call.h"
