@@ -1,6 +1,8 @@
 // Start-up and shutdown: the engine's global objects made in their fixed order and freed again.
 #include "app/startup.h"
 
+#include "app/engine-services.h"
+
 #include "objects/exec-engine.h"
 
 #include "objects/object-pool.h"
@@ -108,6 +110,7 @@ bool KwStartupInit(uint32_t argument_count, const KwStringRef* arguments,
     if (Kwerrnolocation == nullptr)
         Kwerrnolocation = &errno;
 
+    KwEngineInstallServices();
     KwStartupSetDefaults();
     KwInitializeNames();
     Call(Kwstartupservices.initializeFontList);

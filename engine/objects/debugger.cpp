@@ -9,7 +9,7 @@
 #include "exec/exec-context.h"
 #include "base/exec-errors.h"
 #include "objects/object.h"
-#include "app/display-base.h"
+#include "base/display-services.h"
 #include "objects/interface-state.h"
 #include "base/script-error-globals.h"
 #include "base/scoped-restore.h"
@@ -199,7 +199,7 @@ void KwDebugMessage(KwExecContext& ctxt, KwNameRef message, KwParameter* paramet
         // connection ends the wait.
         while (!Kwtracereturn) {
             KwInterfaceResetState(false);
-            if (Kwscreen == nullptr || Kwscreen->wait(10.0, true, true))
+            if (Kwdisplayservices.wait == nullptr || Kwdisplayservices.wait(10.0, true, true))
                 break;
         }
         if (!Kwtracetarget.isValid())

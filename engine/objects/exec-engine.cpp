@@ -8,7 +8,7 @@
 #include "objects/object-globals.h"
 #include "objects/object.h"
 #include "objects/stack-base.h"
-#include "app/display-base.h"
+#include "base/display-services.h"
 #include "objects/interface-state.h"
 #include "base/name-constants.h"
 #include "base/script-run-globals.h"
@@ -113,8 +113,8 @@ void KwEngineExecUnlockErrors(KwExecContext&) {
 }
 
 void KwEngineExecCancelMessage(KwExecContext&, uint32_t id) {
-    if (id != 0 && Kwscreen != nullptr)
-        Kwscreen->cancelMessageById(id);
+    if (id != 0 && Kwdisplayservices.cancelMessageById != nullptr)
+        Kwdisplayservices.cancelMessageById(id);
 }
 
 KwObject* KwEngineErrorLockObject() {

@@ -11,7 +11,7 @@
 #include "objects/object-globals.h"
 #include "objects/message-path.h"
 #include "objects/object.h"
-#include "app/display-base.h"
+#include "base/display-services.h"
 #include "objects/interface-state.h"
 #include "base/name-constants.h"
 #include "base/script-error-globals.h"
@@ -243,8 +243,8 @@ void KwEngineExecSendInTime(KwExecContext& ctxt, KwStringRef message, KwObject* 
     double seconds = unit == kKwDelayUnitMilliseconds ? delay / 1000
                      : unit == kKwDelayUnitTicks      ? delay / 60
                                                       : delay;
-    if (Kwscreen == nullptr || target == nullptr ||
-        !Kwscreen->queuePostedMessage(target, name, KwS_time() + seconds, parameters)) {
+    if (Kwdisplayservices.queuePostedMessage == nullptr || target == nullptr ||
+        !Kwdisplayservices.queuePostedMessage(target, name, KwS_time() + seconds, parameters)) {
         KwParameter::deleteList(parameters);
         ctxt.throwError(kKwExecErrorPendingMessagesFull, name);
     }

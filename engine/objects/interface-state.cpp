@@ -2,7 +2,7 @@
 #include "objects/interface-state.h"
 
 #include "objects/object-globals.h"
-#include "app/display-base.h"
+#include "base/display-services.h"
 #include "base/main-loop-services.h"
 #include "base/script-error-list.h"
 #include "base/script-run-globals.h"
@@ -24,12 +24,12 @@ bool Kwabortmessages = false;
 KwObjectHandle Kwmousestack;
 
 static bool GetLockMoves() {
-    return Kwscreen != nullptr && Kwscreen->getLockMoves();
+    return Kwdisplayservices.getLockMoves != nullptr && Kwdisplayservices.getLockMoves();
 }
 
 static void SetLockMoves(bool locked) {
-    if (Kwscreen != nullptr)
-        Kwscreen->setLockMoves(locked);
+    if (Kwdisplayservices.setLockMoves != nullptr)
+        Kwdisplayservices.setLockMoves(locked);
 }
 
 // Visits each field of the record with the engine setting it saves, so that saving and restoring
@@ -77,8 +77,8 @@ void KwInterfaceResetState(bool reset_cursor) {
         ResetCursor();
         Kwlockscreen = 0;
         if (Kwlockmenus) {
-            if (Kwscreen != nullptr)
-                Kwscreen->updateMenubar();
+            if (Kwdisplayservices.updateMenubar != nullptr)
+                Kwdisplayservices.updateMenubar();
             Kwlockmenus = false;
         }
         if (Kwscripteddrag) {

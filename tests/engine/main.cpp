@@ -1,5 +1,6 @@
 // Runs the engine tests with the foundation library and the engine's global names, error lists
 // and object pool started around them.
+#include "app/engine-services.h"
 #include "foundation.h"
 #include "objects/object-pool.h"
 #include "base/name-constants.h"
@@ -12,6 +13,7 @@ class EngineEnvironment : public testing::Environment {
   public:
     void SetUp() override {
         ASSERT_TRUE(KwInitialize());
+        KwEngineInstallServices();
         KwInitializeNames();
         KwScriptErrorListsCreate();
         ASSERT_TRUE(KwObjectPoolInitialize());

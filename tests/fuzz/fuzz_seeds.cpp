@@ -3,7 +3,7 @@
 // DIRECTORY/stack_io, DIRECTORY/stack_file and DIRECTORY/group_record)
 #include "../engine/stacks/group_record_standin.h"
 #include "foundation-stream.h"
-#include "fuzz-support.h"
+#include "fuzz-engine-support.h"
 #include "object-record-support.h"
 #include "objects/object-pool.h"
 #include "base/binary-blobs.h"
@@ -380,7 +380,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
         return 2;
     }
-    FuzzStartFoundation();
+    FuzzStartEngine();
     KwInitializeNames();
     KwScriptErrorListsCreate();
     FuzzRequire(KwObjectPoolInitialize());

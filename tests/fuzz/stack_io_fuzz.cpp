@@ -3,6 +3,7 @@
 // streams, counted strings, legacy arrays, the dictionary blob, an object's common record with its
 // custom property sets), the rest is its input.
 #include "foundation.h"
+#include "fuzz-engine-support.h"
 #include "object-record-support.h"
 #include "base/binary-blobs.h"
 #include "system/legacy-arrays.h"
@@ -213,9 +214,7 @@ static void ReadBySelector(uint8_t selector, KwFileHandle* input, const uint8_t*
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool s_initialized = KwInitialize();
-    if (!s_initialized)
-        std::abort();
+    FuzzStartEngine();
     KwScriptErrorListsCreate(); // unknown theme names in records are reported there
     if (size == 0)
         return 0;
