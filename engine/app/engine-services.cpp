@@ -2,7 +2,9 @@
 #include "app/engine-services.h"
 
 #include "app/display-services.h"
+#include "script/run-services.h"
 
 void KwEngineInstallServices() {
+    KwScriptInstallServices();
     KwDisplayInstallServices();
 }

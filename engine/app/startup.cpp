@@ -254,9 +254,9 @@ bool KwStartupOpen(uint32_t argument_count, const KwStringRef* arguments,
     Call(Kwstartupservices.createPrinter);
     Call(Kwstartupservices.createWidgetEventManager);
 
-    KwSystemClearResult();
+    KwResultClear();
     if (Kwstartupservices.startInstaller == nullptr) {
-        KwSystemSetResult("installer corrupted"); // a build without the installer has no capsule
+        KwResultSetText("installer corrupted"); // a build without the installer has no capsule
         return false;
     }
     return Kwstartupservices.startInstaller() == 0;

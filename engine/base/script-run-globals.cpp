@@ -9,3 +9,14 @@ bool Kwlockerrordialogs = false;
 bool Kwexplicitvariables = false;
 bool Kwabortflag = false;
 bool Kwquitting = false;
+KwRunServices Kwrunservices = {};
+
+void KwResultSetText(const char* text) {
+    if (Kwrunservices.setResultText != nullptr)
+        Kwrunservices.setResultText(text);
+}
+
+void KwResultClear() {
+    if (Kwrunservices.clearResult != nullptr)
+        Kwrunservices.clearResult();
+}

@@ -1,9 +1,13 @@
 // The engine-wide state of running script: the result and its mode, exit-all, try depth, dialogs.
 #pragma once
 
+#include "foundation.h"
+
 #include <cstdint>
 
+class KwExecContext;
 class KwVariable;
+struct KwExecValue;
 
 // How the result was last set: a plain result, or a return "for value" or "for error". The
 // handler-call statement and the function call read it and put it back to plain.
@@ -30,3 +34,25 @@ extern bool Kwquitting;
 // Set when a join cannot allocate or the running script must be abandoned; file reads stop until
 // it is cleared.
 extern bool Kwabortflag;
+
+// How the layers below the script's variables store into "the result" and into "it" of the
+// handler a context runs: the script layer fills the slots. A null slot stores nothing, as a store
+// into the result before start-up makes it.
+struct KwRunServices {
+    // "the result": emptied; given an immutable copy of the value (false, the old value kept, when
+    // it cannot be made); given the native characters of the text; given the number.
+    void (*clearResult)();
+    bool (*setResultValue)(KwValueRef value);
+    bool (*setResultText)(const char* text);
+    void (*setResultNumber)(double number);
+    // "it": the value stored (lent), or the exec value given (taken over whatever the outcome);
+    // nothing without a handler.
+    void (*setIt)(KwExecContext& ctxt, KwValueRef value);
+    void (*giveIt)(KwExecContext& ctxt, KwExecValue& x_value);
+};
+
+extern KwRunServices Kwrunservices;
+
+// "the result" takes the text, or is emptied, outside any context (start-up, loaders, modes).
+void KwResultSetText(const char* text);
+void KwResultClear();

@@ -2,14 +2,9 @@
 #include "exec/sound-recording.h"
 
 #include "base/script-run-globals.h"
-#include "script/variable.h"
 
 static void SetResultNotSupported() {
-    KwStringRef text;
-    if (Kwresult == nullptr || !KwStringCreateWithCString("not supported", text))
-        return;
-    Kwresult->setValueRef(text);
-    KwValueRelease(text);
+    KwResultSetText("not supported");
 }
 
 void KwSoundRecordStart() {

@@ -10,7 +10,6 @@
 #include "base/stack-services.h"
 #include "stacks/stack.h"
 #include "system/system-interface.h"
-#include "system/system-settings.h"
 
 #include <new>
 
@@ -45,7 +44,7 @@ uint32_t KwModeCanSaveStack(const KwStack* stack) {
                                                                   : nullptr;
     if (stack == nullptr || stack != installer)
         return 0;
-    KwSystemSetResult("can't save into installer");
+    KwResultSetText("can't save into installer");
     return 2;
 }
 

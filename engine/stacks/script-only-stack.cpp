@@ -12,6 +12,7 @@
 #include "system/file-replacement.h"
 #include "system/system-interface.h"
 #include "system/system-settings.h"
+#include "base/script-run-globals.h"
 
 #include <cerrno>
 #include <cstring>
@@ -78,7 +79,7 @@ bool SplitHeader(KwStringRef text, KwStringRef& r_name, KwStringRef& r_script) {
 }
 
 KwIOStatus SaveFailure(const char* reason) {
-    KwSystemSetResult(reason);
+    KwResultSetText(reason);
     return kKwIOStatusError;
 }
 

@@ -15,7 +15,6 @@
 #include "system/file-io.h"
 #include "system/file-replacement.h"
 #include "system/system-interface.h"
-#include "system/system-settings.h"
 
 #include <vector>
 
@@ -58,7 +57,7 @@ KwIOStatus WriteHeaderAndPrologue(KwFileHandle* handle, uint32_t version) {
 }
 
 KwIOStatus Failure(const char* reason) {
-    KwSystemSetResult(reason);
+    KwResultSetText(reason);
     return kKwIOStatusError;
 }
 
@@ -141,7 +140,7 @@ KwIOStatus KwDispatcherReadFile(KwStringRef path, KwFileHandle* handle, KwObject
 
 KwIOStatus KwDispatcherLoadFile(KwStringRef path, KwFileHandle* handle, KwStack*& r_stack) {
     r_stack = nullptr;
-    KwSystemClearResult();
+    KwResultClear();
     const char* message = nullptr;
     KwStack* stack = nullptr;
     if (KwDispatcherReadFile(path, handle, nullptr, stack, message) != kKwIOStatusNormal)
@@ -210,7 +209,7 @@ KwIOStatus KwDispatcherSaveStack(KwStack* stack, KwStringRef path, uint32_t vers
     if (!replacement.begin(path))
         return Failure("can't open stack file");
     // The records are many small writes: they go to memory, and the file takes the whole.
-    KwSystemClearResult();
+    KwResultClear();
     KwFileHandle* contents = KwS_openmemorywrite();
     KwIOStatus status = contents != nullptr ? KwStackFileWrite(stack, contents, version)
                                             : kKwIOStatusError;

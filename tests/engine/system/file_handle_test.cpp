@@ -275,6 +275,8 @@ namespace {
 // the settings string.
 class SerialPort : public SystemTest {
   protected:
+    // The system layer keeps what an operation reports for its caller's result.
+    std::string resultText() { return KwSystemResultText(); }
     void SetUp() override {
         SystemTest::SetUp();
         master_ = posix_openpt(O_RDWR | O_NOCTTY);

@@ -18,7 +18,11 @@ std::string TextAndRelease(KwStringRef string) {
     return text;
 }
 
-class SystemInterface : public SystemTest {};
+class SystemInterface : public SystemTest {
+  protected:
+    // The system layer keeps what an operation reports for its caller's result.
+    std::string resultText() { return KwSystemResultText(); }
+};
 
 TEST_F(SystemInterface, EnvironmentReachesTheProcess) {
     Owned<__KwString> name(MakeString("ORVANE_SYSTEM_TEST")), value(MakeString("on"));

@@ -9,25 +9,6 @@ KwVariableRef* KwExecContext::getIt() const {
     return handler_ != nullptr ? handler_->getIt() : nullptr;
 }
 
-void KwExecContext::setItToValue(KwValueRef value) {
-    if (KwVariableRef* it = getIt())
-        it->set(*this, value);
-}
-
-void KwExecContext::setItToExecValue(KwExecValue& x_value) {
-    KwVariableRef* it = getIt();
-    if (it == nullptr) {
-        KwExecValueRelease(x_value);
-        x_value = KwExecValue{};
-        return;
-    }
-    it->giveExecValue(*this, x_value);
-}
-
-void KwExecContext::setItToEmpty() {
-    setItToValue(kKwEmptyString);
-}
-
 bool KwExecContext::findVariable(KwNameRef name, KwVariableRef*& r_ref) {
     if (handler_ != nullptr)
         return handler_->findVariable(name, r_ref) == kKwParseOk;
