@@ -2,9 +2,11 @@
 #include "app/engine-services.h"
 
 #include "app/display-services.h"
+#include "installer/installer-mode-hooks.h"
 #include "script/run-services.h"
 
 void KwEngineInstallServices() {
+    KwInstallerModeInstall();
     KwScriptInstallServices();
     KwDisplayInstallServices();
 }

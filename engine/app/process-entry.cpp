@@ -1,7 +1,7 @@
 // The process entry: libraries up, start-up on its own fiber, turns on a chain of fibers, shutdown.
 #include "app/process-entry.h"
 
-#include "installer/installer-mode-hooks.h"
+#include "base/mode-hooks.h"
 #include "base/engine-fiber.h"
 #include "app/main-loop.h"
 #include "base/script-run-globals.h"
@@ -55,7 +55,7 @@ void KwEngineFatalErrorText(char*& r_text) {
     const char* title = nullptr;
     KwStringRef text = nullptr;
     char* message = nullptr;
-    if (KwModeGetStartupErrorText(title, text)) {
+    if (Kwmodehooks.getStartupErrorText(title, text)) {
         KwStringConvertToUTF8String(text, message); // the system's encoding
         KwValueRelease(text);
     }

@@ -1,6 +1,8 @@
 // The installer mode's answers to the places where the engine's build modes differ.
 #include "installer/installer-mode-hooks.h"
 
+#include "base/mode-hooks.h"
+
 #include "base/exec-errors.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
@@ -154,3 +156,38 @@ bool KwModeFeedsRandomPool() {
 }
 
 void KwModeWaitHook() {}
+
+void KwInstallerModeInstall() {
+    Kwmodehooks = {
+        .newStatement = KwModeNewStatement,
+        .newFunction = KwModeNewFunction,
+        .getEnvironment = KwModeGetEnvironment,
+        .getResourcesFolder = KwModeGetResourcesFolder,
+        .doInBrowser = KwModeDoInBrowser,
+        .canEncrypt = KwModeCanEncrypt,
+        .showsMessageText = KwModeShowsMessageText,
+        .handleMessageBox = KwModeHandleMessageBox,
+        .handleInternalMessage = KwModeHandleInternalMessage,
+        .homeStackIsParent = KwModeHomeStackIsParent,
+        .attachConsole = KwModeAttachConsole,
+        .afterErrorMode = KwModeAfterErrorMode,
+        .recordsEnvironment = KwModeRecordsEnvironment,
+        .setsScriptArguments = KwModeSetsScriptArguments,
+        .opensCommandLineStacks = KwModeOpensCommandLineStacks,
+        .recordsCommandLine = KwModeRecordsCommandLine,
+        .getStartupErrorText = KwModeGetStartupErrorText,
+        .shutdown = KwModeShutdown,
+        .createStack = KwModeCreateStack,
+        .cloneStack = KwModeCloneStack,
+        .canSaveStack = KwModeCanSaveStack,
+        .createObjectInputStream = KwModeCreateObjectInputStream,
+        .createObjectOutputStream = KwModeCreateObjectOutputStream,
+        .readsLegacyFileStrings = KwModeReadsLegacyFileStrings,
+        .hasLocalDisplay = KwModeHasLocalDisplay,
+        .runsModalLoop = KwModeRunsModalLoop,
+        .canMakeDpiAware = KwModeCanMakeDpiAware,
+        .canAccessHost = KwModeCanAccessHost,
+        .feedsRandomPool = KwModeFeedsRandomPool,
+        .waitHook = KwModeWaitHook,
+    };
+}

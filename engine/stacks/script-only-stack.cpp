@@ -1,7 +1,7 @@
 // Script-only stack files: a header line `script "<name>"` and then the stack's script, as text.
 #include "stacks/script-only-stack.h"
 
-#include "installer/installer-mode-hooks.h"
+#include "base/mode-hooks.h"
 #include "objects/object.h"
 #include "base/text-normalize.h"
 #include "base/value-helpers.h"
@@ -111,7 +111,7 @@ KwIOStatus KwDispatcherReadScriptOnlyStack(KwStringRef path, const uint8_t* byte
         status = kKwIOStatusError;
     } else if (SplitHeader(text, name_text, script)) {
         KwStack* stack = nullptr;
-        if (!KwNameCreate(name_text, name) || !KwModeCreateStack(stack)) {
+        if (!KwNameCreate(name_text, name) || !Kwmodehooks.createStack(stack)) {
             status = kKwIOStatusError;
         } else {
             stack->setAsScriptOnly(script);
@@ -133,7 +133,7 @@ KwIOStatus KwDispatcherReadScriptOnlyStack(KwStringRef path, const uint8_t* byte
 }
 
 KwIOStatus KwDispatcherSaveScriptOnlyStack(KwStack* stack, KwStringRef path) {
-    if (KwModeCanSaveStack(stack) != 0)
+    if (Kwmodehooks.canSaveStack(stack) != 0)
         return kKwIOStatusError; // the mode layer has said why
     if (KwStringIsEmpty(path))
         path = stack->getFileName();

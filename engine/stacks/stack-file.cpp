@@ -2,7 +2,7 @@
 // form, and saving a stack with its version chosen and the old file kept until the new one is whole.
 #include "stacks/stack-file.h"
 
-#include "installer/installer-mode-hooks.h"
+#include "base/mode-hooks.h"
 #include "objects/object-record.h"
 #include "script/variable.h"
 #include "base/script-run-globals.h"
@@ -113,7 +113,7 @@ KwIOStatus KwDispatcherReadFile(KwStringRef path, KwFileHandle* handle, KwObject
         return kKwIOStatusError;
     }
     KwStack* stack = nullptr;
-    if (!KwModeCreateStack(stack)) {
+    if (!Kwmodehooks.createStack(stack)) {
         r_message = "couldn't create stack";
         return kKwIOStatusError;
     }
@@ -193,7 +193,7 @@ KwIOStatus KwStackFileWrite(KwStack* stack, KwFileHandle* handle, uint32_t versi
 }
 
 KwIOStatus KwDispatcherSaveStack(KwStack* stack, KwStringRef path, uint32_t version) {
-    if (KwModeCanSaveStack(stack) != 0)
+    if (Kwmodehooks.canSaveStack(stack) != 0)
         return kKwIOStatusError; // the mode layer has said why
     if (KwStringIsEmpty(path))
         path = stack->getFileName();

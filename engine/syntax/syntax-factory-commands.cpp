@@ -1,5 +1,5 @@
 // The statement factory: command ids to their statement classes.
-#include "installer/installer-mode-hooks.h"
+#include "base/mode-hooks.h"
 #include "script/placeholder-syntax.h"
 #include "script/statement.h"
 #include "syntax/syntax-factories.h"
@@ -172,7 +172,7 @@ KwStatement* KwSyntaxNewStatement(uint32_t id) {
             return row->create(id);
         return new (std::nothrow) KwPlaceholderStatement(id, row->class_name);
     }
-    if (KwStatement* statement = KwModeNewStatement(id))
+    if (KwStatement* statement = Kwmodehooks.newStatement(id))
         return statement;
     return new (std::nothrow) KwStatement; // runs as nothing but its not-implemented message
 }

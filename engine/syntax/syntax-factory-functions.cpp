@@ -1,5 +1,5 @@
 // The function factory: function ids to their node classes.
-#include "installer/installer-mode-hooks.h"
+#include "base/mode-hooks.h"
 #include "script/expression.h"
 #include "script/operator-ranks.h"
 #include "script/placeholder-syntax.h"
@@ -287,7 +287,7 @@ KwExpression* KwSyntaxNewFunction(uint32_t id) {
             KwPlaceholderExpression(id, row->class_name, kKwRankFactor);
     }
     if (id == 0 || id > kLastFunctionId)
-        return KwModeNewFunction(id);
+        return Kwmodehooks.newFunction(id);
     return nullptr;
 }
 
