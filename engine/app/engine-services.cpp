@@ -4,9 +4,11 @@
 #include "app/display-services.h"
 #include "installer/installer-mode-hooks.h"
 #include "script/run-services.h"
+#include "syntax/syntax-services.h"
 
 void KwEngineInstallServices() {
     KwInstallerModeInstall();
     KwScriptInstallServices();
+    KwSyntaxInstallServices();
     KwDisplayInstallServices();
 }

@@ -7,11 +7,11 @@
 #include "objects/object.h"
 #include "base/engine-settings.h"
 #include "base/script-error-globals.h"
+#include "base/syntax-services.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
 #include "script/statement.h"
-#include "syntax/syntax-factories.h"
 #include "script/variable-environment.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
@@ -121,7 +121,7 @@ KwParseStatus KwHandlerList::parseHandler(KwScriptTokenizer& sp, uint32_t kind_i
 
 // The declaration statement declares its names in this list as it parses, and is then done with.
 KwParseStatus KwHandlerList::parseDeclaration(KwScriptTokenizer& sp, uint32_t id) {
-    KwStatement* declaration = KwSyntaxNewStatement(id);
+    KwStatement* declaration = Kwsyntaxservices.newStatement(id);
     bool parsed = declaration != nullptr && declaration->parse(sp) == kKwParseOk;
     delete declaration;
     return parsed ? kKwParseOk : KwParseFail(sp, kKwParseErrorBadDeclaration);

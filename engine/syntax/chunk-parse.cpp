@@ -1,4 +1,4 @@
-// Parsing a chunk expression: its references from the finest level out, or its source.
+// Parsing a chunk expression: its references from the finest level out, or its source; and lists of chunks.
 #include "syntax/chunk.h"
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "script/expression-parser.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
+#include "script/parse-steps.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
@@ -446,4 +447,69 @@ bool KwChunk::store(KwChunkRef* reference) {
         return true;
     }
     return false;
+}
+
+// The id of "and" among the binary operators.
+static constexpr uint32_t kAndOperatorId = 25;
+
+static bool IsTo(const KwScriptTokenizer& sp) {
+    const KwKeywordRow* row;
+    return sp.lookup(kKwKeywordSubTableFactor, row) == kKwParseOk &&
+           row->token_type == kKwTokenTypeTo && row->id == 11;
+}
+
+static bool IsAnd(const KwScriptTokenizer& sp) {
+    const KwKeywordRow* row;
+    return sp.lookup(kKwKeywordSubTableFactor, row) == kKwParseOk &&
+           row->token_type == kKwTokenTypeBinaryOperator && row->id == kAndOperatorId;
+}
+
+// Whether the token just read ends the list; an "else" or "to" is stepped back over.
+static bool EndsChunkList(KwScriptTokenizer& sp, KwParseStatus status) {
+    if (KwParseIsLineEnd(status))
+        return true;
+    if (!KwParseIsElse(sp) && !IsTo(sp))
+        return false;
+    sp.backup();
+    return true;
+}
+
+KwParseStatus KwChunkParseList(KwScriptTokenizer& sp, KwChunk*& r_first, bool chunk_flag) {
+    uint32_t type;
+    KwParseStatus status = sp.next(type);
+    if (status == kKwParseError)
+        return kKwParseError;
+    KwChunk* first = nullptr;
+    KwChunk* last = nullptr;
+    auto fail = [&](uint16_t code) {
+        KwChunk::deleteList(first);
+        return KwParseFail(sp, code);
+    };
+    if (!EndsChunkList(sp, status)) {
+        sp.backup();
+        for (;;) {
+            KwChunk* chunk = new (std::nothrow) KwChunk(chunk_flag);
+            if (chunk == nullptr)
+                return fail(kKwParseErrorBadChunkList);
+            if (chunk->parse(sp, false) != kKwParseOk) {
+                delete chunk;
+                return fail(kKwParseErrorBadChunkList);
+            }
+            (last != nullptr ? last->setNextChunk(chunk) : void(first = chunk));
+            last = chunk;
+            status = sp.next(type);
+            if (status == kKwParseError)
+                return fail(kKwParseErrorChunkListEnd);
+            if (EndsChunkList(sp, status))
+                break;
+            if (!IsAnd(sp))
+                return fail(kKwParseErrorChunkListEnd);
+            status = sp.next(type);
+            if (status != kKwParseOk)
+                return fail(kKwParseErrorBadChunkList);
+            sp.backup();
+        }
+    }
+    r_first = first;
+    return kKwParseOk;
 }

@@ -191,3 +191,6 @@ class KwChunk : public KwExpression {
     uint8_t flags_ = 0;
     KwChunk* next_ = nullptr;
 };
+
+// Chunk expressions joined by "and": the body of KwStatement::parseChunkList (script/statement.h).
+KwParseStatus KwChunkParseList(KwScriptTokenizer& sp, KwChunk*& r_first, bool chunk_flag);
