@@ -3,7 +3,6 @@
 
 #include "app/engine-services.h"
 
-#include "objects/exec-engine.h"
 
 #include "objects/object-pool.h"
 #include "objects/object-globals.h"
@@ -178,9 +177,6 @@ static bool CreateDisplay() {
         return Kwscreen != nullptr && Kwscreen->open();
     }
     Kwscreen = new (std::nothrow) KwDisplayBase();
-    // Without a user interface the message box is standard output.
-    if (Kwnoui)
-        KwSetMessageBoxHandler = KwEngineWriteMessageBoxToStandardOutput;
     return Kwscreen != nullptr;
 }
 
@@ -201,6 +197,8 @@ bool KwStartupOpen(uint32_t argument_count, const KwStringRef* arguments,
     KwVariableCreate(Kwurlresult);
     KwVariableCreate(Kwdialogdata);
     KwDebuggerAttach();
+    // The message box's one writer: standard output without a user interface.
+    Kwdebuggerservices.setMessageBox = KwSetMessageBox;
 
     KwEngineUtilitiesInitialize();
     Call(Kwstartupservices.initializeGraphics);

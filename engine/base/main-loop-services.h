@@ -1,4 +1,4 @@
-// What the main loop and the display wait ask of subsystems that land after them.
+// What the main loop, the display wait and running script ask of subsystems that land after them.
 #pragma once
 
 #include "foundation.h"
@@ -32,6 +32,9 @@ struct KwMainLoopServices {
     void (*releaseClipboardLocks)();
     // Each button of the current menu bar group updates its menu.
     void (*updateMenubar)();
+    // Running script: the pending actions (screen update, object-pool drain) after a statement
+    // when any pending-update bit is set; while null the bits stay for whoever runs them next.
+    void (*runPendingActions)();
 };
 
 extern KwMainLoopServices Kwmainloopservices;

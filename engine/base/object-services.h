@@ -29,6 +29,9 @@ struct KwObjectServices {
     // Stacks: the behaviour an object names, a button by id (0: the stack itself) in the stack
     // of that name as the object's stack sees it; null when there is none.
     KwObject* (*findBehaviorObject)(KwObject* referrer, uint32_t id, KwNameRef stack_name);
+    // The selection: the object is told its selection changed ("selectedObjectChanged"); while
+    // null nobody is told.
+    void (*notifySelectionChanged)(KwObject* object);
 };
 
 extern KwObjectServices Kwobjectservices;

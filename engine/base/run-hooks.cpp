@@ -1,9 +1,8 @@
-// The runtime core's services to running script: the abort key, pending actions, the pass flag.
+// The application shell's services to running script: the abort key, and the pass flag.
 #include "base/run-hooks.h"
 
 #include "base/display-services.h"
 
-KwPendingActionsRunner KwPendingActionsHandler = nullptr;
 bool Kwpassflag = false;
 
 bool KwAbortKeyPressed() {

@@ -26,8 +26,6 @@ uint16_t Kwtraceuntil = kKwTraceUntilNone;
 bool Kwtracereturn = true;
 bool Kwtraceabort = false;
 uint16_t Kwdebugcontext = kKwDebugContextNone;
-KwDebugObjectResolver KwDebugResolveObjectHandler = nullptr;
-KwMessageBoxDisplay KwMessageBoxDisplayHandler = nullptr;
 
 namespace {
 
@@ -91,12 +89,12 @@ std::string LongIdOf(const KwObject* object) {
 }
 
 bool Resolve(KwExecContext& ctxt, const std::string& description, KwObjectHandle& r_object) {
-    if (KwDebugResolveObjectHandler == nullptr)
+    if (Kwdebuggerservices.resolveObject == nullptr)
         return false;
     KwStringRef text = NewString(description);
     if (text == nullptr)
         return false;
-    bool resolved = KwDebugResolveObjectHandler(ctxt, text, r_object) && r_object.isValid();
+    bool resolved = Kwdebuggerservices.resolveObject(ctxt, text, r_object) && r_object.isValid();
     KwValueRelease(text);
     return resolved;
 }
@@ -160,15 +158,14 @@ bool s_attached = false;
 // Stores tell the debugger of a change only while something is watched: with no watch, the call
 // on every store was a twentieth of the time of an add in a loop.
 void HookWatchesWhileAny() {
-    KwDebugVariableChangedHandler = s_attached && !s_watches.empty() ? OnVariableChanged : nullptr;
+    Kwdebuggerservices.variableChanged = s_attached && !s_watches.empty() ? OnVariableChanged : nullptr;
 }
 
 } // namespace
 
 void KwDebuggerAttach() {
-    KwDebugTraceErrorHandler = KwDebugTraceError;
-    KwDebugCheckBreakpointHandler = KwDebugStopBeforeStatement;
-    KwSetMessageBoxHandler = KwSetMessageBox;
+    Kwdebuggerservices.traceError = KwDebugTraceError;
+    Kwdebuggerservices.checkBreakpoint = KwDebugStopBeforeStatement;
     s_attached = true;
     HookWatchesWhileAny();
 }
@@ -499,8 +496,8 @@ void KwDebugClearWatchedVariables() {
 }
 
 void KwSetMessageBox(KwExecContext& ctxt, KwStringRef text) {
-    if (!Kwnoui && KwMessageBoxDisplayHandler != nullptr) {
-        KwMessageBoxDisplayHandler(ctxt, text);
+    if (!Kwnoui && Kwdebuggerservices.displayMessageBox != nullptr) {
+        Kwdebuggerservices.displayMessageBox(ctxt, text);
         return;
     }
     std::string bytes = Utf8(text);

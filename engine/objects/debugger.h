@@ -31,17 +31,8 @@ extern KwObjectHandle Kwtracetarget;
 inline constexpr uint16_t kKwDebugContextNone = 0xFFFF;
 extern uint16_t Kwdebugcontext;
 
-// Resolves an object description (a long id, a name) for the breakpoint, watch and debug context
-// texts. The interface module installs it; while null no description resolves.
-using KwDebugObjectResolver = bool (*)(KwExecContext& ctxt, KwStringRef description,
-                                       KwObjectHandle& r_object);
-extern KwDebugObjectResolver KwDebugResolveObjectHandler;
-// Shows a value in the message box of a user interface; while null (and always without one,
-// "-u") the value goes to standard output.
-using KwMessageBoxDisplay = void (*)(KwExecContext& ctxt, KwStringRef text);
-extern KwMessageBoxDisplay KwMessageBoxDisplayHandler;
-
-// Installs the debugger's hooks into the statement runner and the variables (start-up).
+// Fills the debugger's slots of Kwdebuggerservices (base/debugger-services.h): the statement
+// runner and the variables reach it through them (start-up).
 void KwDebuggerAttach();
 
 // Before a statement while the debugger is engaged (installed behind KwDebugCheckBreakpoint):

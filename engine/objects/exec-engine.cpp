@@ -1,8 +1,6 @@
 // The Engine module's commands: the message box, get, return, do, quit, the locks and the sends.
 #include "objects/exec-engine.h"
 
-#include <cstdio>
-
 #include "exec/exec-context.h"
 #include "base/exec-errors.h"
 #include "objects/object-globals.h"
@@ -48,17 +46,6 @@ void KwEngineExecPutOutput(KwExecContext& ctxt, KwStringRef value) {
 
 void KwIdeExecPutIntoMessage(KwExecContext& ctxt, KwStringRef value, uint32_t preposition) {
     StoreIntoMessageBox(ctxt, value, KwEnginePrepositionToSetMode(preposition));
-}
-
-void KwEngineWriteMessageBoxToStandardOutput(KwExecContext&, KwStringRef text) {
-    char* bytes = nullptr;
-    uindex_t length = 0;
-    if (!KwStringConvertToUTF8(text, bytes, length))
-        return;
-    fwrite(bytes, 1, length, stdout);
-    fputc('\n', stdout);
-    fflush(stdout);
-    KwMemoryDeleteArray(bytes);
 }
 
 void KwEngineExecGet(KwExecContext& ctxt, KwExecValue& x_value) {

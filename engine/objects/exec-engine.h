@@ -28,9 +28,6 @@ KwVariableSetMode KwEnginePrepositionToSetMode(uint32_t preposition);
 void KwEngineExecPutOutput(KwExecContext& ctxt, KwStringRef value);
 // Into, after or before the message box's contents; 467 when the store fails.
 void KwIdeExecPutIntoMessage(KwExecContext& ctxt, KwStringRef value, uint32_t preposition);
-// Writes text and a line end to standard output: the message box of a run without a user
-// interface. Start-up installs it as the message box hook.
-void KwEngineWriteMessageBoxToStandardOutput(KwExecContext& ctxt, KwStringRef text);
 
 // Takes the value over into the running handler's "it".
 void KwEngineExecGet(KwExecContext& ctxt, KwExecValue& x_value);

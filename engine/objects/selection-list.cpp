@@ -1,15 +1,15 @@
 // The selection: the objects selected for editing, in selection order.
 #include "objects/selection-list.h"
 
+#include "base/object-services.h"
 #include "objects/object.h"
 
 KwSelectionList* Kwselected = nullptr;
-KwSelectionNotifyHook KwSelectionNotifyHandler = nullptr;
 
 namespace {
 void notify(KwObject* object) {
-    if (object != nullptr && KwSelectionNotifyHandler != nullptr)
-        KwSelectionNotifyHandler(object);
+    if (object != nullptr && Kwobjectservices.notifySelectionChanged != nullptr)
+        Kwobjectservices.notifySelectionChanged(object);
 }
 
 bool isControl(const KwObject* object) {

@@ -85,8 +85,3 @@ class KwSelectionList {
 
 // The one selection, made at start-up and destroyed at shutdown; null outside.
 extern KwSelectionList* Kwselected;
-
-// How the selection notifies an object; the message path installs the sender of
-// "selectedObjectChanged". Null: nobody is told.
-using KwSelectionNotifyHook = void (*)(KwObject* object);
-extern KwSelectionNotifyHook KwSelectionNotifyHandler;

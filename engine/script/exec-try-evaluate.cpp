@@ -11,7 +11,7 @@ bool KwExecContext::tryEvaluate(uint32_t line, uint32_t column, uint16_t error, 
     while (!evaluate()) {
         if (!KwDebugMayOfferError())
             return fail(error);
-        bool retry = KwDebugTraceErrorHandler(*this, line, column, error);
+        bool retry = Kwdebuggerservices.traceError(*this, line, column, error);
         status_ = kKwExecStatusNormal;
         if (!retry)
             return fail(error);

@@ -88,7 +88,7 @@ void KwRepeatCount(KwExecContext& ctxt, KwStatement* body, KwExpression* count, 
     if (!converted || real != std::floor(real)) {
         ctxt.setLineAndColumn(line, column);
         if (KwDebugMayOfferError()) {
-            KwDebugTraceErrorHandler(ctxt, line, column, kKwExecErrorRepeatCount);
+            Kwdebuggerservices.traceError(ctxt, line, column, kKwExecErrorRepeatCount);
             ctxt.setStatus(kKwExecStatusNormal);
             return;
         }

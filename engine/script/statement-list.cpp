@@ -79,10 +79,10 @@ bool KwRetryFailedStatement(KwExecContext& ctxt, KwStatement& statement, uint16_
 }
 
 bool KwOfferFailedStatement(KwExecContext& ctxt, KwStatement& statement, uint16_t error) {
-    if (!KwDebuggerIsEngaged() || KwDebugTraceErrorHandler == nullptr)
+    if (!KwDebuggerIsEngaged() || Kwdebuggerservices.traceError == nullptr)
         return false;
     do {
-        if (!KwDebugTraceErrorHandler(ctxt, statement.getLine(), statement.getColumn(), error))
+        if (!Kwdebuggerservices.traceError(ctxt, statement.getLine(), statement.getColumn(), error))
             return false;
         if (KwRunStatement(ctxt, statement) == kKwExecStatusNormal)
             return true;

@@ -6,6 +6,7 @@
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
 #include "base/exec-status.h"
+#include "base/main-loop-services.h"
 #include "base/pending-updates.h"
 #include "script/parse-status.h"
 #include "base/run-hooks.h"
@@ -60,8 +61,8 @@ inline KwExecStatus KwRunStatement(KwExecContext& ctxt, KwStatement& statement) 
     statement.exec(ctxt);
     KwExecStatus status = ctxt.getStatus();
     ctxt.setStatus(kKwExecStatusNormal);
-    if (Kwpendingupdates != 0 && KwPendingActionsHandler != nullptr)
-        KwPendingActionsHandler();
+    if (Kwpendingupdates != 0 && Kwmainloopservices.runPendingActions != nullptr)
+        Kwmainloopservices.runPendingActions();
     return status;
 }
 

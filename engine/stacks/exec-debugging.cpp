@@ -105,8 +105,8 @@ void KwDebuggingSetDebugContext(KwExecContext& ctxt, KwStringRef value) {
     int64_t line = 0;
     bool understood = KwStringCopySubstring(value, 0, comma, description) &&
                       KwStringCopySubstring(value, comma + 1, UINT32_MAX, line_text) &&
-                      KwDebugResolveObjectHandler != nullptr &&
-                      KwDebugResolveObjectHandler(ctxt, description, object) &&
+                      Kwdebuggerservices.resolveObject != nullptr &&
+                      Kwdebuggerservices.resolveObject(ctxt, description, object) &&
                       object.isValid() && ParseInteger(line_text, line);
     if (description != nullptr)
         KwValueRelease(description);

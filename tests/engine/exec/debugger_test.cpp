@@ -33,7 +33,7 @@ class Debugger : public DebuggerTest {
         DebuggerTest::SetUp();
         saved_error_lock_ = Kwerrorlock;
         g_descriptions.clear();
-        KwDebugResolveObjectHandler = ResolveTestObject;
+        Kwdebuggerservices.resolveObject = ResolveTestObject;
     }
     void TearDown() override {
         g_resolvable = nullptr;

@@ -303,11 +303,11 @@ class ExecContextDebugger : public ExecContext {
         ExecContext::SetUp();
         DebuggerProbe::offers = 0;
         DebuggerProbe::retry = false;
-        KwDebugTraceErrorHandler = DebuggerProbe::hook;
+        Kwdebuggerservices.traceError = DebuggerProbe::hook;
         Kwtrace = true;
     }
     void TearDown() override {
-        KwDebugTraceErrorHandler = nullptr;
+        Kwdebuggerservices.traceError = nullptr;
         Kwtrace = false;
         Kwnbreakpoints = 0;
         Kwtrydepth = 0;

@@ -1,4 +1,5 @@
 // The selection list: adding, removing, clearing, purging deleted objects and notifications.
+#include "base/object-services.h"
 #include "objects/selection-list.h"
 
 #include "../objects/object_test_support.h"
@@ -21,7 +22,7 @@ struct SelectionTest : testing::Test {
 
     void SetUp() override {
         notified.clear();
-        KwSelectionNotifyHandler = [](KwObject* object) { notified.push_back(object); };
+        Kwobjectservices.notifySelectionChanged = [](KwObject* object) { notified.push_back(object); };
         Kwselected = &selection;
         SetName(stack_a, "A");
         SetName(stack_b, "B");
@@ -39,7 +40,7 @@ struct SelectionTest : testing::Test {
         selection.setLocked(false);
         selection.clear(false);
         Kwselected = nullptr;
-        KwSelectionNotifyHandler = nullptr;
+        Kwobjectservices.notifySelectionChanged = nullptr;
     }
     std::string Selected() {
         Owned<__KwString> text;
