@@ -2,15 +2,18 @@
 #pragma once
 
 #include "base/exec-status.h"
+#include "base/rectangle.h"
 #include "foundation.h"
-#include "objects/object.h"
-#include "system/file-io.h"
-#include "script/handler.h" // the kinds of handler a message runs
+
+#include <cstdint>
 
 class KwCardControl;
+class KwFileHandle;
+class KwObject;
 class KwParameter;
 class KwStack;
-
+enum KwIOStatus : uint32_t;
+enum KwObjectTypeCode : uint8_t;
 
 // Each slot is installed by the subsystem that provides it; a null slot means it is not there yet
 // and callers take the answer given beside it. Test doubles fill slots in test programs only.
@@ -80,14 +83,19 @@ struct KwStackServices {
 
 extern KwStackServices Kwstackservices;
 
-// Sends the message named by the C string through the sendMessage slot; with_number adds one
-// numeric parameter. Not handled when the slot is empty or the name cannot be made.
-KwExecStatus KwStackSendMessage(KwObject* object, const char* message);
-KwExecStatus KwStackSendMessageWithNumber(KwObject* object, const char* message, double number);
-KwExecStatus KwStackSendMessageWithNumbers(KwObject* object, const char* message, double first,
-                                           double second);
-// Two values (lent) as the parameters.
-KwExecStatus KwStackSendMessageWithValues(KwObject* object, const char* message, KwValueRef first,
-                                          KwValueRef second);
-// Sends only when the object or a behaviour has a handler for the message; else not handled.
-KwExecStatus KwStackSendMessageIfHandled(KwObject* object, const char* message);
+// What the stack files' steps (stacks/stack-file.h) ask of the dispatcher, which installs them;
+// a null slot takes the answer beside it.
+struct KwStackFileHooks {
+    // The owner of a loaded main stack the caller gives none: the home stack, else the
+    // dispatcher (null: no owner).
+    KwObject* (*defaultOwner)();
+    // Registers a main stack just read from the path. When an open main stack has its name the
+    // new one is deleted and x_stack becomes the open one ("reloadStack" goes to the default
+    // stack's current card when that one came from another file), possibly null (null: the stack
+    // stays as read, the caller's).
+    void (*appendMainStack)(KwStringRef path, KwStack*& x_stack);
+    // A file in neither stack form: the script runner or a foreign-stack import, normal with the
+    // stack made (null: "file is not a stack").
+    KwIOStatus (*loadOtherFile)(KwStringRef path, KwFileHandle* handle, KwStack*& r_stack);
+};
+extern KwStackFileHooks Kwstackfilehooks;

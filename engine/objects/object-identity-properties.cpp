@@ -10,6 +10,7 @@
 #include "objects/object-pointer.h"
 #include "stacks/card.h"
 #include "base/stack-services.h"
+#include "objects/stack-messages.h"
 
 enum : uint32_t {
     kPropertyName = 216,

@@ -13,6 +13,7 @@
 #include "system/io-primitives.h"
 #include "stacks/stack-members.h"
 #include "base/stack-services.h"
+#include "objects/stack-messages.h"
 #include "stacks/stack.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include "stacks/group.h"
 
 #include "base/stack-services.h"
+#include "objects/stack-messages.h"
 
 #include <algorithm>
 

@@ -8,6 +8,7 @@
 #include "base/script-error-globals.h"
 #include "stacks/card.h"
 #include "base/stack-services.h"
+#include "objects/stack-messages.h"
 #include "stacks/stack.h"
 
 namespace {

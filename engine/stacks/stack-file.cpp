@@ -18,7 +18,6 @@
 
 #include <vector>
 
-KwStackFileHooks Kwstackfilehooks = {};
 
 namespace {
 

@@ -361,3 +361,9 @@ KwStack* KwStack::findStackInStackFiles(KwNameRef name) {
     KwStack* found = loaded->findSubstackByName(name);
     return found != nullptr ? found : loaded;
 }
+
+KwObject* KwCardControl::findName(KwObjectTypeCode type, KwNameRef name) {
+    return typeFits(type, getType()) && KwNameMatchesObjectName(name, getType(), getName())
+               ? this
+               : nullptr;
+}

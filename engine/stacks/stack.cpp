@@ -12,6 +12,7 @@
 #include "stacks/stack-members.h"
 #include "stacks/stack-properties.h"
 #include "base/stack-services.h"
+#include "objects/stack-messages.h"
 #include "system/system-interface.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "../engine_test_support.h"
 #include "objects/object-globals.h"
 #include "base/name-text.h"
+#include "script/handler.h"
 #include "script/parameter.h"
 #include "stacks/card.h"
 #include "stacks/stack-members.h"

@@ -1,13 +1,10 @@
-// The optional services of stacks and cards, and the message sends built on them.
-#include "base/stack-services.h"
+// Messages sent by name through the stacks' message slot, with numbers or values as parameters.
+#include "objects/stack-messages.h"
 
-#include "base/name-text.h"
+#include "base/stack-services.h"
 #include "script/parameter.h"
-#include "stacks/stack-members.h"
 
 #include <cstring>
-
-KwStackServices Kwstackservices = {};
 
 namespace {
 // The parameters are a list of numbers, owned by the caller.
@@ -66,10 +63,4 @@ KwExecStatus KwStackSendMessageIfHandled(KwObject* object, const char* message) 
     bool handled = Kwstackservices.hasHandler(object, name);
     KwValueRelease(name);
     return handled ? send(object, message, nullptr) : kKwExecStatusNotHandled;
-}
-
-KwObject* KwCardControl::findName(KwObjectTypeCode type, KwNameRef name) {
-    return typeFits(type, getType()) && KwNameMatchesObjectName(name, getType(), getName())
-               ? this
-               : nullptr;
 }
