@@ -2,13 +2,20 @@
 #include "app/engine-services.h"
 
 #include "app/display-services.h"
+#include "app/installer-stack-loader.h"
 #include "installer/installer-mode-hooks.h"
+#include "objects/object-model-services.h"
 #include "script/run-services.h"
+#include "stacks/card-services.h"
 #include "syntax/syntax-services.h"
 
 void KwEngineInstallServices() {
-    KwInstallerModeInstall();
+    // Bottom up, in the layers' order.
     KwScriptInstallServices();
+    KwObjectsInstallServices();
+    KwStacksInstallServices();
     KwSyntaxInstallServices();
+    KwInstallerModeInstall();
     KwDisplayInstallServices();
+    KwInstallerStackLoaderInstall();
 }

@@ -6,6 +6,7 @@
 #include "foundation.h"
 
 class KwObject;
+class KwObjectPointer;
 struct KwPatternImage;
 
 // Each subsystem that keeps references to objects, or images for them, installs its slots when it
@@ -29,6 +30,13 @@ struct KwObjectServices {
     // Stacks: the behaviour an object names, a button by id (0: the stack itself) in the stack
     // of that name as the object's stack sees it; null when there is none.
     KwObject* (*findBehaviorObject)(KwObject* referrer, uint32_t id, KwNameRef stack_name);
+    // Cards, for the id and layer of the controls on them: the card's entries (the bottom layer
+    // first, null for none); the entry of the control (null when it is not on the card); the
+    // control's entry given its new id; the control moved to just below before (null: on top).
+    KwObjectPointer* (*getCardEntries)(KwObject* card);
+    KwObjectPointer* (*findCardEntry)(KwObject* card, const KwObject* control);
+    void (*renumberCardEntry)(KwObject* card, uint32_t old_id, uint32_t new_id);
+    void (*relayerCardChild)(KwObject* card, KwObject* control, KwObject* before);
     // The selection: the object is told its selection changed ("selectedObjectChanged"); while
     // null nobody is told.
     void (*notifySelectionChanged)(KwObject* object);

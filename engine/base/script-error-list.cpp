@@ -1,7 +1,7 @@
 // The script error lists: parse and execution errors as lines of text that scripts read back.
 #include "base/script-error-list.h"
 
-#include "objects/object-globals.h"
+#include "base/object-model-services.h"
 #include "base/script-error-globals.h"
 
 uint32_t Kwerrorlock = 0;
@@ -93,8 +93,8 @@ void KwScriptErrorList::clear() {
     count_ = 0;
     suppressed_ = false;
     // The failing object belongs to the errors: it goes with them.
-    if (this == &Kwexecutionerrors)
-        Kwerrorobject.reset();
+    if (this == &Kwexecutionerrors && Kwobjectmodelservices.forgetErrorObject != nullptr)
+        Kwobjectmodelservices.forgetErrorObject();
 }
 
 void KwScriptErrorList::setText(KwStringRef text, bool suppressed) {

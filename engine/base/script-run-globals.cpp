@@ -9,6 +9,7 @@ bool Kwlockerrordialogs = false;
 bool Kwexplicitvariables = false;
 bool Kwabortflag = false;
 bool Kwquitting = false;
+KwExecContext* Kwcurrentcontext = nullptr;
 KwRunServices Kwrunservices = {};
 
 void KwResultSetText(const char* text) {

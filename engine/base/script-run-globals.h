@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class KwExecContext;
+class KwTextChunkIterator;
 class KwVariable;
 struct KwExecValue;
 
@@ -29,15 +30,17 @@ extern int32_t Kwtrydepth;
 extern bool Kwlockerrordialogs;
 // "explicitvariables": undeclared words and new variables are parse errors.
 extern bool Kwexplicitvariables;
+// The context that made the innermost handler call (lent), saved and restored around each call.
+extern KwExecContext* Kwcurrentcontext;
 // Set when the engine is to end: the main loop stops after the turn that sees it.
 extern bool Kwquitting;
 // Set when a join cannot allocate or the running script must be abandoned; file reads stop until
 // it is cleared.
 extern bool Kwabortflag;
 
-// How the layers below the script's variables store into "the result" and into "it" of the
-// handler a context runs: the script layer fills the slots. A null slot stores nothing, as a store
-// into the result before start-up makes it.
+// What the layers below the script layer ask of it: stores into "the result" and into "it" of
+// the handler a context runs, and the tokens of a text. The script layer fills the slots; a null
+// slot stores nothing (as a store into the result before start-up makes it) or makes nothing.
 struct KwRunServices {
     // "the result": emptied; given an immutable copy of the value (false, the old value kept, when
     // it cannot be made); given the native characters of the text; given the number.
@@ -49,6 +52,9 @@ struct KwRunServices {
     // nothing without a handler.
     void (*setIt)(KwExecContext& ctxt, KwValueRef value);
     void (*giveIt)(KwExecContext& ctxt, KwExecValue& x_value);
+    // The chunks of the text as the script tokenizer reads its tokens (a quoted literal without
+    // its quotes): a new iterator, the caller's; null when memory runs out.
+    KwTextChunkIterator* (*newTokenIterator)(KwStringRef text);
 };
 
 extern KwRunServices Kwrunservices;

@@ -10,7 +10,7 @@
 #include "base/exec-errors.h"
 #include "exec/exec-strings-support.h"
 #include "base/random.h"
-#include "script/token-chunk-iterator.h"
+#include "base/script-run-globals.h"
 
 namespace {
 
@@ -280,14 +280,17 @@ Marked MarkTokens(KwStringRef text, uindex_t region_start, uindex_t end, uindex_
     KwStringRef region = RegionText(text, region_start, end);
     if (region == nullptr)
         return marked;
-    KwTokenChunkIterator tokens(region);
+    KwTextChunkIterator* tokens = Kwrunservices.newTokenIterator != nullptr
+                                      ? Kwrunservices.newTokenIterator(region)
+                                      : nullptr;
     KwValueRelease(region);
-    if (!tokens.advance(skip + 1))
-        return marked;
-    marked.start = region_start + tokens.chunkStart();
-    for (uindex_t i = 1; i < count && tokens.next(); i++) {
+    if (tokens != nullptr && tokens->advance(skip + 1)) {
+        marked.start = region_start + tokens->chunkStart();
+        for (uindex_t i = 1; i < count && tokens->next(); i++) {
+        }
+        marked.end = region_start + tokens->chunkStart() + tokens->chunkLength();
     }
-    marked.end = region_start + tokens.chunkStart() + tokens.chunkLength();
+    delete tokens;
     return marked;
 }
 
@@ -623,7 +626,8 @@ KwTextChunkIterator* KwChunkCreateTextIterator(KwExecContext& ctxt, KwStringRef 
     KwTextUnit unit = KwChunkTypeToTextUnit(chunk_type);
     KwTextChunkIterator* chunks = nullptr;
     if (unit == kKwTextUnitToken) {
-        chunks = new (std::nothrow) KwTokenChunkIterator(text);
+        chunks = Kwrunservices.newTokenIterator != nullptr ? Kwrunservices.newTokenIterator(text)
+                                                           : nullptr;
         if (chunks != nullptr)
             chunks->setOption(KwStringsOptionsOf(ctxt));
     } else if (unit != kKwTextUnitByte) {

@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+KwInstallerStacks* Kwinstallerstacks = nullptr;
+
 namespace {
 
 const char* const kCorrupted = "installer corrupted";

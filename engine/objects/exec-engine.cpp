@@ -26,12 +26,6 @@ void StoreIntoMessageBox(KwExecContext& ctxt, KwStringRef value, KwVariableSetMo
 
 } // namespace
 
-KwVariableSetMode KwEnginePrepositionToSetMode(uint32_t preposition) {
-    return preposition == kKwPutInto    ? kKwVariableSetInto
-           : preposition == kKwPutAfter ? kKwVariableSetAfter
-                                        : kKwVariableSetBefore;
-}
-
 KwMessagesUnlocked::KwMessagesUnlocked() : saved_(Kwlockmessages) {
     Kwlockmessages = false;
 }

@@ -5,24 +5,13 @@
 
 #include <cstdint>
 
+#include "script/exec-variable-stores.h"
 #include "script/variable.h"
 
 class KwExecContext;
 class KwObject;
 class KwParameter;
 struct KwExecValue;
-
-// Put prepositions as the put command parses them. The variable stores know them as the set modes
-// into, after (append) and before (prepend); KwEnginePrepositionToSetMode maps one to the other.
-enum KwPutPreposition : uint32_t {
-    kKwPutOutput = 0, // no preposition: the message box's output
-    kKwPutAfter = 1,
-    kKwPutBefore = 4,
-    kKwPutInto = 7,
-};
-
-// The set mode a put preposition stores with (before for any other).
-KwVariableSetMode KwEnginePrepositionToSetMode(uint32_t preposition);
 
 // Replaces the contents of the message box ("msg"); 467 when the store fails.
 void KwEngineExecPutOutput(KwExecContext& ctxt, KwStringRef value);

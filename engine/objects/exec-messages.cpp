@@ -18,7 +18,6 @@
 #include "base/run-hooks.h"
 #include "script/expression.h"
 #include "script/handler.h"
-#include "syntax/handler-call.h"
 #include "script/parameter.h"
 #include "script/script-tokenizer.h"
 #include "script/statement.h"

@@ -2,9 +2,14 @@
 #include "script/exec-variable-stores.h"
 
 #include "exec/exec-context.h"
-#include "objects/exec-engine.h"
 #include "exec/exec-value.h"
 #include "script/variable-ref.h"
+
+KwVariableSetMode KwEnginePrepositionToSetMode(uint32_t preposition) {
+    return preposition == kKwPutInto    ? kKwVariableSetInto
+           : preposition == kKwPutAfter ? kKwVariableSetAfter
+                                        : kKwVariableSetBefore;
+}
 
 namespace {
 

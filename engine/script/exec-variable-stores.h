@@ -2,12 +2,25 @@
 #pragma once
 
 #include "foundation.h"
+#include "script/variable.h"
 
 #include <cstdint>
 
 class KwExecContext;
 class KwVariableRef;
 struct KwExecValue;
+
+// Put prepositions as the put command parses them. The variable stores know them as the set modes
+// into, after (append) and before (prepend); KwEnginePrepositionToSetMode maps one to the other.
+enum KwPutPreposition : uint32_t {
+    kKwPutOutput = 0, // no preposition: the message box's output
+    kKwPutAfter = 1,
+    kKwPutBefore = 4,
+    kKwPutInto = 7,
+};
+
+// The set mode a put preposition stores with (before for any other).
+KwVariableSetMode KwEnginePrepositionToSetMode(uint32_t preposition);
 
 // The chunk expressions name these routines by the put command's prepositions (kKwPutInto,
 // kKwPutAfter, kKwPutBefore); the variables store by set modes. Without the chunk flag the

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <new>
 
-#include "objects/object.h"
+#include "base/object-model-services.h"
 #include "base/engine-settings.h"
 #include "base/script-error-globals.h"
 #include "base/syntax-services.h"
@@ -267,7 +267,9 @@ bool KwHandlerList::listHandlers(bool include_private, bool with_object,
                                  KwStringRef& r_lines) const {
     static const char kKindLetters[kKwHandlerKindCount + 1] = "MFGSBA";
     KwStringRef long_id = nullptr;
-    if (with_object && object_ != nullptr && !object_->getNameForm(kKwNameFormLongId, long_id))
+    if (with_object && object_ != nullptr &&
+        (Kwobjectmodelservices.getLongId == nullptr ||
+         !Kwobjectmodelservices.getLongId(object_, long_id)))
         return false;
     KwStringRef lines;
     if (!KwStringCreateMutable(0, lines)) {

@@ -3,8 +3,11 @@
 
 #include "base/script-run-globals.h"
 #include "exec/exec-context.h"
+#include "script/token-chunk-iterator.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
+
+#include <new>
 
 void KwScriptInstallServices() {
     Kwrunservices.clearResult = [] {
@@ -33,5 +36,8 @@ void KwScriptInstallServices() {
             return;
         }
         it->giveExecValue(ctxt, x_value);
+    };
+    Kwrunservices.newTokenIterator = [](KwStringRef text) -> KwTextChunkIterator* {
+        return new (std::nothrow) KwTokenChunkIterator(text);
     };
 }

@@ -3,7 +3,7 @@
 
 #include "exec/exec-context.h"
 #include "base/exec-errors.h"
-#include "objects/parent-script-use.h"
+#include "base/object-model-services.h"
 #include "base/script-error-globals.h"
 #include "script/handler.h"
 #include "script/parse-errors.h"
@@ -82,7 +82,9 @@ bool KwVariableRef::appendKey(KwExpression* key) {
 }
 
 KwVariable* KwVariableRef::findBehaviourCopy(KwExecContext& ctxt) const {
-    return ctxt.getParentScript()->getVariable(index_);
+    return Kwobjectmodelservices.getBehaviorScriptLocal != nullptr
+               ? Kwobjectmodelservices.getBehaviorScriptLocal(ctxt.getParentScript(), index_)
+               : nullptr;
 }
 
 KwVariable* KwVariableRef::findParameterVariable() const {

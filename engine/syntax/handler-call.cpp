@@ -21,7 +21,6 @@
 #include "script/variable-ref.h"
 #include "script/variable.h"
 
-KwExecContext* Kwcurrentcontext = nullptr;
 
 // A parameter that names a variable or an element is bound to it, so that the called handler
 // can change it; any other is evaluated and held.

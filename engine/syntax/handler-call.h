@@ -1,14 +1,13 @@
 // The handler-call statement: a line that starts with a word that is no command calls a handler.
 #pragma once
 
+#include "base/script-run-globals.h"
 #include "foundation.h"
 #include "script/statement.h"
 
 class KwHandler;
 class KwParameter;
 
-// The context that made the innermost handler call (lent), saved and restored around each call.
-extern KwExecContext* Kwcurrentcontext;
 
 // Calls the handler of that name: a private handler of the running script directly, else the
 // message along the path of the context's object. Binds each parameter that names a container to

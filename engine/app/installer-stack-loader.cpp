@@ -1,4 +1,6 @@
 // The capsule's stacks read into the dispatcher, and the main stack started once the capsule is in.
+#include "app/installer-stack-loader.h"
+
 #include "installer/installer-stacks.h"
 
 #include "objects/object-globals.h"
@@ -86,4 +88,6 @@ KwCapsuleStackLoader loader;
 
 } // namespace
 
-KwInstallerStacks* Kwinstallerstacks = &loader;
+void KwInstallerStackLoaderInstall() {
+    Kwinstallerstacks = &loader;
+}
