@@ -17,8 +17,6 @@
 uint16_t Kwiconicstacks = 0;
 double Kwmaxwait = 60.0;
 
-KwMainLoopServices Kwmainloopservices = {};
-
 static void Send(KwObject* target, KwNameRef name) {
     if (target != nullptr && Kwmainloopservices.sendMessage != nullptr)
         Kwmainloopservices.sendMessage(target, name, nullptr);
