@@ -1,4 +1,4 @@
-// What start-up and shutdown ask of subsystems that land after the runtime core: one table.
+// What start-up and shutdown ask of subsystems that land after the application shell: one table.
 #pragma once
 
 #include "foundation.h"

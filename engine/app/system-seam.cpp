@@ -1,4 +1,4 @@
-// The runtime core's defaults for the clock, alarm, poll and sockets: the system interface's.
+// The application shell's defaults for the clock, alarm, poll and sockets: the system interface's.
 #include "app/system-seam.h"
 
 #include "system/system-interface.h"

@@ -1,4 +1,4 @@
-// What the runtime core asks of the system layer: the clock, the alarm, the poll and the sockets.
+// What the application shell asks of the system layer: the clock, alarm, poll and sockets.
 #pragma once
 
 #include <cstdint>

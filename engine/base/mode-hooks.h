@@ -24,7 +24,8 @@ struct KwModeHooks {
 
     // Scripts and messages.
     const char* (*getEnvironment)(); // "installer"
-    // The system's answer for the special folder "resources" (empty when it has none, or on failure).
+    // The system's answer for the special folder "resources" (empty when it has none, or on
+    // failure).
     bool (*getResourcesFolder)(KwStringRef& r_path);
     // The browser form of "do": there is no browser, so it adds execution error 702 at line 0,
     // column 0 and fails.
@@ -42,16 +43,16 @@ struct KwModeHooks {
     bool (*setsScriptArguments)();    // true: the arguments become $0 to $n
     bool (*opensCommandLineStacks)(); // false
     bool (*recordsCommandLine)();     // true
-    // The fatal start-up error's title and text: "Initialization Error", and "the result" when it
-    // holds a string (the empty string too), else "unknown reason" (also for a result emptied, which
-    // holds nothing, and before the result exists). The text is a new reference; false when it cannot
-    // be made.
+    // The fatal start-up error's title and text: "Initialization Error", and "the result" when
+    // it holds a string (the empty string too), else "unknown reason" (also for a result emptied,
+    // which holds nothing, and before the result exists). The text is a new reference; false when
+    // it cannot be made.
     bool (*getStartupErrorText)(const char*& r_title, KwStringRef& r_text);
     void (*shutdown)(); // nothing
 
     // Objects and stack files.
-    // A new plain stack; and a copy of the given one (the stack copy constructor). False when out of
-    // memory.
+    // A new plain stack; and a copy of the given one (the stack copy constructor). False when out
+    // of memory.
     bool (*createStack)(KwStack*& r_stack);
     bool (*cloneStack)(const KwStack& source, KwStack*& r_stack);
     // Saving (binary or script-only): the dispatcher's first main stack is the installer's own and

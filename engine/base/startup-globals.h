@@ -18,7 +18,8 @@ extern uint32_t Kwargumentcount;
 // The command name (argument 0) and an array of the arguments 1 to n-1 under the keys 1 to n-1.
 extern KwStringRef Kwcommandname;
 extern KwArrayRef Kwcommandarguments;
-// The environment as an array of name to value, names in exact case; the first entry of a name wins.
+// The environment as an array of name to value, names in exact case; the first entry of a name
+// wins.
 extern KwArrayRef Kwenvironment;
 // The value the quit command stores: the process exit code.
 extern int32_t Kwexitcode;

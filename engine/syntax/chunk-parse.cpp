@@ -1,4 +1,4 @@
-// Parsing a chunk expression: its references from the finest level out, or its source; and lists of chunks.
+// Parsing chunk expressions: references from the finest level out, or a source; lists of chunks.
 #include "syntax/chunk.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-// What every fuzz target of the engine does first: the foundation started, the engine's seams filled.
+// What every engine fuzz target does first: the foundation started, the engine's seams filled.
 #pragma once
 
 #include "app/engine-services.h"
