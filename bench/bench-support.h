@@ -3,10 +3,11 @@
 // engine's names, error lists and object pool.
 #pragma once
 
+#include "app/engine-services.h"
 #include "foundation.h"
 #include "objects/object-pool.h"
-#include "runtime/name-constants.h"
-#include "runtime/script-error-globals.h"
+#include "base/name-constants.h"
+#include "base/script-error-globals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@ enum class KwBenchNeeds { kFoundation, kEngineGlobals };
 inline int KwBenchMain(int argc, char** argv, KwBenchNeeds needs = KwBenchNeeds::kFoundation) {
     if (!KwInitialize())
         return 1;
+    KwEngineInstallServices();
     bool engine = needs == KwBenchNeeds::kEngineGlobals;
     if (engine) {
         KwInitializeNames();

@@ -2,7 +2,7 @@
 #include "bench-support.h"
 #include "exec/exec-context.h"
 #include "foundation.h"
-#include "script/chunk.h"
+#include "syntax/chunk.h"
 #include "script/handler.h"
 #include "script/script-tokenizer.h"
 #include "script/variable.h"

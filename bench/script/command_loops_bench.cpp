@@ -1,7 +1,7 @@
 // Handlers parsed and run in process: loops of add and put after, calls of one-line handlers.
 #include "bench-support.h"
 #include "objects/object.h"
-#include "runtime/script-run-globals.h"
+#include "base/script-run-globals.h"
 #include "script/handler.h"
 #include "script/variable.h"
 

@@ -4,7 +4,7 @@
 #include "foundation.h"
 #include "syntax/arithmetic-operators.h"
 #include "syntax/comparison-operators.h"
-#include "syntax/literals.h"
+#include "script/literals.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -1,8 +1,8 @@
 // Sending messages along the message path: one handled two levels up, and one nothing handles.
 #include "bench-support.h"
 #include "objects/object.h"
-#include "runtime/script-run-globals.h"
-#include "runtime/dispatcher.h"
+#include "base/script-run-globals.h"
+#include "app/dispatcher.h"
 #include "script/variable.h"
 #include "stacks/stack.h"
 

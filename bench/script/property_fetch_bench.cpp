@@ -3,7 +3,7 @@
 #include "bench-support.h"
 #include "exec/exec-context.h"
 #include "foundation.h"
-#include "script/property.h"
+#include "syntax/property.h"
 #include "script/script-tokenizer.h"
 
 #include <benchmark/benchmark.h>

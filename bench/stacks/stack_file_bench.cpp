@@ -2,7 +2,7 @@
 // beside a plain read of the same file; each prints its rate in bytes per second.
 #include "bench-support.h"
 #include "stacks/card.h"
-#include "stacks/font-table.h"
+#include "objects/font-table.h"
 #include "stacks/stack-file.h"
 #include "stacks/stack.h"
 #include "system/file-io.h"

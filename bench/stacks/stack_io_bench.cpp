@@ -2,7 +2,7 @@
 // handle, beside a plain memcpy of the same bytes (the target: within 4x of it) and beside making
 // alone the values that reading makes. The argument is the length of the strings.
 #include "bench-support.h"
-#include "stacks/io-primitives.h"
+#include "system/io-primitives.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,12 +1,10 @@
-// The debugger's state that the execution context reads: off, with no breakpoints and no hooks; no context is pushed.
+// The debugger's state that the execution context reads: off, with no breakpoints; no context is pushed.
 #include "exec/debugger-hooks.h"
 
 #include "exec/exec-context.h"
 
 bool Kwtrace = false;
 uint16_t Kwnbreakpoints = 0;
-KwDebugTraceErrorHook KwDebugTraceErrorHandler = nullptr;
-KwDebugCheckBreakpointHook KwDebugCheckBreakpointHandler = nullptr;
 KwExecContext* Kwdebugcontexts[kKwDebugContextMax] = {};
 uint16_t Kwdebugdepth = 0;
 

@@ -1,9 +1,10 @@
-// What the execution context asks of the script debugger: whether it is engaged, and its error hook.
+// What the execution context asks of the script debugger: whether it is engaged, and its contexts.
 #pragma once
 
 #include <cstdint>
 
-#include "runtime/script-run-globals.h"
+#include "base/debugger-services.h"
+#include "base/script-run-globals.h"
 
 class KwExecContext;
 
@@ -12,20 +13,10 @@ extern bool Kwtrace;
 // The number of breakpoints set.
 extern uint16_t Kwnbreakpoints;
 
-// Offers a failing step to the debugger; true asks for the step to be run again. The debugger
-// installs it; while it is null no debugger is attached and nothing is offered.
-using KwDebugTraceErrorHook = bool (*)(KwExecContext& ctxt, uint32_t line, uint32_t column,
-                                       uint16_t error);
-extern KwDebugTraceErrorHook KwDebugTraceErrorHandler;
-
-// Lets the debugger stop before the step at that position (a breakpoint, or stepping). While
-// null nothing stops.
-using KwDebugCheckBreakpointHook = void (*)(KwExecContext& ctxt, uint32_t line, uint32_t column);
-extern KwDebugCheckBreakpointHook KwDebugCheckBreakpointHandler;
-
+// Lets the debugger stop before the step at that position (a breakpoint, or stepping).
 inline void KwDebugCheckBreakpoint(KwExecContext& ctxt, uint32_t line, uint32_t column) {
-    if (KwDebugCheckBreakpointHandler != nullptr)
-        KwDebugCheckBreakpointHandler(ctxt, line, column);
+    if (Kwdebuggerservices.checkBreakpoint != nullptr)
+        Kwdebuggerservices.checkBreakpoint(ctxt, line, column);
 }
 
 // The debug context stack: every handler call pushes its calling context while fewer than
@@ -59,5 +50,5 @@ inline bool KwDebuggerIsEngaged() {
 // failures, and locked error dialogs keep the debugger out too.
 inline bool KwDebugMayOfferError() {
     return KwDebuggerIsEngaged() && Kwtrydepth <= 0 && !Kwlockerrordialogs &&
-           KwDebugTraceErrorHandler != nullptr;
+           Kwdebuggerservices.traceError != nullptr;
 }

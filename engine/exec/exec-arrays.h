@@ -2,7 +2,7 @@
 // the matrix functions, and the filter of keys or elements.
 #pragma once
 
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "foundation.h"
 
 class KwExecContext;

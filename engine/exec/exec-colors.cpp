@@ -2,11 +2,11 @@
 #include "exec/exec-context.h"
 #include "exec/exec-read-text.h"
 
-#include "runtime/display-base.h"
+#include "base/display-colors.h"
 
 static bool ReadColor(KwStringRef text, KwExecColor& r_color) {
     KwColor color;
-    if (!KwDisplayBase::lookupColor(text, color))
+    if (!KwDisplayColors::lookupColor(text, color))
         return false;
     r_color = KwExecColor{color.red, color.green, color.blue};
     return true;

@@ -1,10 +1,10 @@
 // The execution context: the state of one running handler or message, its errors and conversions.
 #pragma once
 
-#include "exec/exec-status.h"
+#include "base/exec-status.h"
 #include "exec/exec-value.h"
 #include "foundation.h"
-#include "runtime/number-format.h"
+#include "base/number-format.h"
 
 class KwExpression;
 class KwObject;
@@ -108,7 +108,8 @@ class KwExecContext {
     void userThrow(KwStringRef text);
 
     // The result: Kwresult takes the value (a copy) and the result mode becomes plain, except
-    // for the two return forms, which mark it as a return value for value or for error.
+    // for the two return forms, which mark it as a return value for value or for error. These
+    // and the setters of "it" store through the run state's slots (base/script-run-globals.h).
     void setTheResultToEmpty();
     void setTheResultToValue(KwValueRef value);
     // The native characters of the text; null or "" give the empty string.
@@ -119,16 +120,12 @@ class KwExecContext {
     void setTheResultToValueForValue(KwValueRef value);
     void setTheResultToValueForError(KwValueRef value);
 
-    // "it" of the running handler (lent), or null without a handler; the setters put into it and
-    // do nothing without one.
-    class KwVariableRef* getIt() const;
+    // "it" of the running handler: the setters put into it and do nothing without one.
     void setItToValue(KwValueRef value);
     // Takes the value over whatever the outcome.
     void setItToExecValue(KwExecValue& x_value);
     void setItToEmpty();
-    // A script variable by name: the handler's lookup (which ends with its handler list's), else
-    // the handler list's as from script level. The reference is the caller's.
-    bool findVariable(KwNameRef name, class KwVariableRef*& r_ref);
+
 
     // Secure mode: a denied category adds its error at line 0, column 0, sets the status to error
     // and answers false.
@@ -217,6 +214,19 @@ class KwExecContext {
     // The element parsed by the enumeration; text that names no row adds error 855.
     bool copyElementAsEnum(KwArrayRef array, bool case_sensitive, KwNameRef key,
                            const KwEnumTypeInfo& type, int32_t& r_value);
+
+    // The number a text reads as: the one it remembers, else parsed (empty text is 0). The parsed
+    // number is remembered exactly as read; while octals are on, only when remember_always is set.
+    bool convertStringToReal(KwStringRef string, bool remember_always, double& r_real);
+
+    // --- defined by the script layer (script/exec-*.cpp), which has the handlers and the nodes
+    // these reach; only the script layer and the layers above it call them ---
+
+    // "it" of the running handler (lent), or null without a handler.
+    class KwVariableRef* getIt() const;
+    // A script variable by name: the handler's lookup (which ends with its handler list's), else
+    // the handler list's as from script level. The reference is the caller's.
+    bool findVariable(KwNameRef name, class KwVariableRef*& r_ref);
 
     // Evaluation: the expression's value converted to the kind asked. On failure the caller's
     // error code is on the list at the context's position, the status is error and the answer is
@@ -311,7 +321,7 @@ class KwExecContext {
     bool tryGiveExecValue(KwContainer& container, uint32_t line, uint32_t column, uint16_t error,
                           KwExecValue& x_value);
 
-    // Script text run in this context (defined with the do routines), seeing its handler's
+    // Script text run in this context, seeing its handler's
     // variables, "it", the script's locals and globals and its object. doScript parses the text
     // as statements and runs them on a copy of the context, so that delimiter and option changes
     // stay the text's own; errors are reported at line and column (the asking statement's) and
@@ -322,9 +332,6 @@ class KwExecContext {
     bool evalStringAsExpression(KwStringRef text, uint16_t error, KwValueRef& r_value);
     bool evalStringAsExpression(KwStringRef text, uint16_t error, KwExecValue& r_value);
 
-    // The number a text reads as: the one it remembers, else parsed (empty text is 0). The parsed
-    // number is remembered exactly as read; while octals are on, only when remember_always is set.
-    bool convertStringToReal(KwStringRef string, bool remember_always, double& r_real);
 
   private:
     static KwStringRef OrDefault(KwStringRef delimiter, KwStringRef default_delimiter) {

@@ -3,7 +3,7 @@
 #include "exec/exec-empty-value.h"
 #include "exec/exec-read-text.h"
 
-#include "runtime/number-parse.h"
+#include "base/number-parse.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include "exec/exec-enum-type.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 
 void KwExecFormatEnum(KwExecContext& ctxt, const KwEnumTypeInfo& type, int32_t value,
                       KwExecValue& r_value) {

@@ -1,8 +1,8 @@
 // Execution errors: the lines that a failing operation adds to the execution error list.
 #include "exec/exec-context.h"
 
-#include "runtime/script-error-globals.h"
-#include "runtime/script-run-globals.h"
+#include "base/script-error-globals.h"
+#include "base/script-run-globals.h"
 
 // While an exit to top unwinds, the statements it stops fail without recording errors: the
 // statement lists end normally under it, and a stale line would misplace the next real error.

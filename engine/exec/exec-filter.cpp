@@ -2,7 +2,7 @@
 // with wildcard or regular-expression patterns.
 #include "exec/exec-arrays.h"
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "exec/exec-filter-matchers.h"
 #include "exec/exec-strings-support.h"
 #include "exec/exec-strings.h"

@@ -2,8 +2,8 @@
 #include "exec/exec-interface.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
-#include "runtime/display-base.h"
+#include "base/exec-errors.h"
+#include "base/display-services.h"
 
 namespace {
 
@@ -12,12 +12,11 @@ constexpr double kBeepInterval = 0.5; // seconds between two beeps
 } // namespace
 
 void KwInterfaceExecBeep(KwExecContext& ctxt, uint32_t count) {
-    if (Kwscreen == nullptr)
-        return;
     for (uint32_t i = 0; i < count; i++) {
-        Kwscreen->beep();
+        if (Kwdisplayservices.beep == nullptr || !Kwdisplayservices.beep())
+            return; // no display connection: nothing sounds
         // Without dispatch: no handler runs between the beeps of one command.
-        if (i + 1 < count && KwWaitFor(kBeepInterval, true)) {
+        if (i + 1 < count && Kwdisplayservices.waitFor(kBeepInterval, true)) {
             ctxt.throwError(kKwExecErrorBeepWaitAborted);
             return;
         }

@@ -4,9 +4,9 @@
 
 #include "exec/exec-context.h"
 #include "exec/exec-empty-value.h"
-#include "exec/exec-errors.h"
-#include "runtime/random.h"
-#include "runtime/real-arithmetic.h"
+#include "base/exec-errors.h"
+#include "base/random.h"
+#include "base/real-arithmetic.h"
 
 #include <cerrno>
 #include <cmath>

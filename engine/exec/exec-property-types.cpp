@@ -5,7 +5,7 @@
 #include <new>
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 
 namespace {
 template <typename Signature> Signature accessor(KwPropertyAccessor function) {

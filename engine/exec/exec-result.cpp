@@ -1,20 +1,18 @@
-// The context's access to the global result variable and its mode.
+// The context's stores into "the result" (with its mode) and into "it", through the run state.
 #include "exec/exec-context.h"
 
-#include "runtime/script-run-globals.h"
-#include "script/variable.h"
+#include "base/script-run-globals.h"
 
-// Every setter leaves the mode it is given; Kwresult exists from start-up on, and before that a
-// result has nowhere to go.
+// Every setter leaves the mode it is given.
 static void SetResult(KwValueRef value, KwResultMode mode) {
-    if (Kwresult != nullptr)
-        Kwresult->setValueRef(value);
+    if (Kwrunservices.setResultValue != nullptr)
+        Kwrunservices.setResultValue(value);
     Kwresultmode = mode;
 }
 
 void KwExecContext::setTheResultToEmpty() {
-    if (Kwresult != nullptr)
-        Kwresult->clear();
+    if (Kwrunservices.clearResult != nullptr)
+        Kwrunservices.clearResult();
     Kwresultmode = kKwResultModePlain;
 }
 
@@ -23,14 +21,14 @@ void KwExecContext::setTheResultToValue(KwValueRef value) {
 }
 
 void KwExecContext::setTheResultToCString(const char* text) {
-    if (Kwresult != nullptr)
-        Kwresult->setCString(text == nullptr ? "" : text);
+    if (Kwrunservices.setResultText != nullptr)
+        Kwrunservices.setResultText(text == nullptr ? "" : text);
     Kwresultmode = kKwResultModePlain;
 }
 
 void KwExecContext::setTheResultToNumber(double number) {
-    if (Kwresult != nullptr)
-        Kwresult->setNumber(number);
+    if (Kwrunservices.setResultNumber != nullptr)
+        Kwrunservices.setResultNumber(number);
     Kwresultmode = kKwResultModePlain;
 }
 
@@ -44,4 +42,22 @@ void KwExecContext::setTheResultToValueForValue(KwValueRef value) {
 
 void KwExecContext::setTheResultToValueForError(KwValueRef value) {
     SetResult(value, kKwResultModeForError);
+}
+
+void KwExecContext::setItToValue(KwValueRef value) {
+    if (Kwrunservices.setIt != nullptr)
+        Kwrunservices.setIt(*this, value);
+}
+
+void KwExecContext::setItToExecValue(KwExecValue& x_value) {
+    if (Kwrunservices.giveIt != nullptr) {
+        Kwrunservices.giveIt(*this, x_value);
+        return;
+    }
+    KwExecValueRelease(x_value);
+    x_value = KwExecValue{};
+}
+
+void KwExecContext::setItToEmpty() {
+    setItToValue(kKwEmptyString);
 }

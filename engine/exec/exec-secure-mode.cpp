@@ -1,7 +1,7 @@
 // The context's secure-mode checks: a denied category is an error at line 0, column 0.
 #include "exec/exec-context.h"
 
-#include "runtime/secure-mode.h"
+#include "base/secure-mode.h"
 
 // The check has added the error when it answers false; the context then stops.
 static bool Ensure(KwExecContext& ctxt, bool allowed) {

@@ -2,7 +2,7 @@
 #include "exec/exec-context.h"
 #include "exec/exec-strings-support.h"
 #include "exec/exec-strings.h"
-#include "script/chunk-marking.h"
+#include "exec/chunk-marking.h"
 
 namespace {
 

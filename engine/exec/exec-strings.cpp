@@ -3,9 +3,9 @@
 #include "exec/exec-strings.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "exec/exec-strings-support.h"
-#include "runtime/script-run-globals.h"
+#include "base/script-run-globals.h"
 
 namespace {
 

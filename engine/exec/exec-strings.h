@@ -2,7 +2,7 @@
 // offsets, find and replace, regular-expression matching and replacing, and the filter of text.
 #pragma once
 
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "foundation.h"
 
 class KwExecContext;

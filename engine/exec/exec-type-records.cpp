@@ -2,11 +2,11 @@
 #include "exec/exec-type-records.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
-#include "runtime/number-format.h"
-#include "runtime/display-base.h"
-#include "runtime/number-parse.h"
-#include "runtime/pattern-ids.h"
+#include "base/exec-errors.h"
+#include "base/number-format.h"
+#include "base/display-colors.h"
+#include "base/number-parse.h"
+#include "base/pattern-ids.h"
 
 namespace {
 constexpr KwSetTypeRow kSecurityCategoryRows[] = {
@@ -66,7 +66,7 @@ void parseBackdrop(KwExecContext& ctxt, KwStringRef text, void* r_record) {
         }
         return;
     }
-    if (!KwDisplayBase::parseColor(text, backdrop.color, backdrop.color_name)) {
+    if (!KwDisplayColors::parseColor(text, backdrop.color, backdrop.color_name)) {
         ctxt.throwError(kKwExecErrorBadColor, text);
         return;
     }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "exec/exec-property-types.h"
-#include "runtime/color.h"
+#include "base/color.h"
 
 // Sets.
 extern const KwSetTypeRecord kKwSetSecurityCategories; // "Engine.SecurityCategories"

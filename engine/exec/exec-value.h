@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation.h"
-#include "runtime/rectangle.h"
+#include "base/rectangle.h"
 
 class KwExecContext;
 

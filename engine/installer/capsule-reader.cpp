@@ -2,7 +2,7 @@
 // MD5 digest, the section-header parser and the per-section streams.
 #include "installer/capsule-reader.h"
 
-#include "runtime/md5.h"
+#include "base/md5.h"
 #include "system/file-handle.h"
 #include "system/system-interface.h"
 

@@ -1,16 +1,17 @@
 // The installer mode's answers to the places where the engine's build modes differ.
 #include "installer/installer-mode-hooks.h"
 
-#include "exec/exec-errors.h"
-#include "runtime/script-error-globals.h"
-#include "runtime/script-run-globals.h"
+#include "base/mode-hooks.h"
+
+#include "base/exec-errors.h"
+#include "base/script-error-globals.h"
+#include "base/script-run-globals.h"
 #include "script/placeholder-syntax.h"
 #include "script/variable.h"
-#include "stacks/object-stream.h"
-#include "stacks/stack-services.h"
+#include "system/object-stream.h"
+#include "base/stack-services.h"
 #include "stacks/stack.h"
 #include "system/system-interface.h"
-#include "system/system-settings.h"
 
 #include <new>
 
@@ -45,7 +46,7 @@ uint32_t KwModeCanSaveStack(const KwStack* stack) {
                                                                   : nullptr;
     if (stack == nullptr || stack != installer)
         return 0;
-    KwSystemSetResult("can't save into installer");
+    KwResultSetText("can't save into installer");
     return 2;
 }
 
@@ -155,3 +156,38 @@ bool KwModeFeedsRandomPool() {
 }
 
 void KwModeWaitHook() {}
+
+void KwInstallerModeInstall() {
+    Kwmodehooks = {
+        .newStatement = KwModeNewStatement,
+        .newFunction = KwModeNewFunction,
+        .getEnvironment = KwModeGetEnvironment,
+        .getResourcesFolder = KwModeGetResourcesFolder,
+        .doInBrowser = KwModeDoInBrowser,
+        .canEncrypt = KwModeCanEncrypt,
+        .showsMessageText = KwModeShowsMessageText,
+        .handleMessageBox = KwModeHandleMessageBox,
+        .handleInternalMessage = KwModeHandleInternalMessage,
+        .homeStackIsParent = KwModeHomeStackIsParent,
+        .attachConsole = KwModeAttachConsole,
+        .afterErrorMode = KwModeAfterErrorMode,
+        .recordsEnvironment = KwModeRecordsEnvironment,
+        .setsScriptArguments = KwModeSetsScriptArguments,
+        .opensCommandLineStacks = KwModeOpensCommandLineStacks,
+        .recordsCommandLine = KwModeRecordsCommandLine,
+        .getStartupErrorText = KwModeGetStartupErrorText,
+        .shutdown = KwModeShutdown,
+        .createStack = KwModeCreateStack,
+        .cloneStack = KwModeCloneStack,
+        .canSaveStack = KwModeCanSaveStack,
+        .createObjectInputStream = KwModeCreateObjectInputStream,
+        .createObjectOutputStream = KwModeCreateObjectOutputStream,
+        .readsLegacyFileStrings = KwModeReadsLegacyFileStrings,
+        .hasLocalDisplay = KwModeHasLocalDisplay,
+        .runsModalLoop = KwModeRunsModalLoop,
+        .canMakeDpiAware = KwModeCanMakeDpiAware,
+        .canAccessHost = KwModeCanAccessHost,
+        .feedsRandomPool = KwModeFeedsRandomPool,
+        .waitHook = KwModeWaitHook,
+    };
+}

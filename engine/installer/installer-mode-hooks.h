@@ -65,3 +65,6 @@ bool KwModeCanMakeDpiAware();  // true
 bool KwModeCanAccessHost();    // false when secure mode denies the network
 bool KwModeFeedsRandomPool();  // false
 void KwModeWaitHook();         // nothing
+
+// Fills the mode's table (base/mode-hooks.h) with the answers above.
+void KwInstallerModeInstall();

@@ -6,8 +6,8 @@
 
 class KwFileHandle;
 
-// The stacks subsystem installs its implementation in Kwinstallerstacks when it lands; while the
-// slot is null every stack section fails to load. Streams are lent for the call.
+// The application shell installs its implementation in Kwinstallerstacks (the dispatcher reads the
+// stacks); while the slot is null every stack section fails to load. Streams are lent for the call.
 class KwInstallerStacks {
   public:
     // Before the capsule is read: the dispatcher records the start-up folder and the engine

@@ -5,12 +5,14 @@
 #include "installer/capsule-reader.h"
 #include "installer/executable-section.h"
 #include "installer/installer-stacks.h"
-#include "runtime/startup.h"
+#include "base/startup-globals.h"
 #include "system/file-handle.h"
 #include "system/system-interface.h"
-#include "system/system-settings.h"
+#include "base/script-run-globals.h"
 
 #include <cstring>
+
+KwInstallerStacks* Kwinstallerstacks = nullptr;
 
 namespace {
 
@@ -39,7 +41,7 @@ struct StartupContext {
 };
 
 bool Fail(StartupContext& x_context, const char* message) {
-    KwSystemSetResult(message);
+    KwResultSetText(message);
     x_context.message_set = true;
     return false;
 }
@@ -156,7 +158,7 @@ bool QueueCapsule(KwCapsuleReader* reader, const uint8_t* section, uint32_t leng
 }
 
 uint32_t Corrupted() {
-    KwSystemSetResult(kCorrupted);
+    KwResultSetText(kCorrupted);
     return 2;
 }
 
@@ -193,7 +195,7 @@ uint32_t KwInstallerReadCapsule(const uint8_t* section, uint32_t section_size,
     if (read)
         return 0;
     if (!context.message_set)
-        KwSystemSetResult(kCorrupted);
+        KwResultSetText(kCorrupted);
     return 2;
 }
 

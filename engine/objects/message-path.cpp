@@ -5,17 +5,18 @@
 #include <new>
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "objects/behavior-table.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
 #include "objects/stack-base.h"
-#include "runtime/display-base.h"
-#include "runtime/engine-settings.h"
-#include "runtime/interface-state.h"
-#include "runtime/script-error-globals.h"
-#include "runtime/script-run-globals.h"
-#include "runtime/startup.h"
+#include "base/display-services.h"
+#include "base/run-hooks.h"
+#include "base/engine-settings.h"
+#include "objects/interface-state.h"
+#include "base/script-error-globals.h"
+#include "base/script-run-globals.h"
+#include "base/startup-globals.h"
 #include "script/handler-list.h"
 #include "script/handler.h"
 #include "script/parameter.h"
@@ -278,8 +279,8 @@ KwExecStatus KwObject::message(KwNameRef name, KwParameter* parameters, bool cha
     if (Kwlockmessages || Kwabortmessages || getState(kKwObjectStateMessagesBlocked) ||
         !owner_.isValid() || blocked_disabled)
         return kKwExecStatusNotHandled;
-    if (Kwscreen != nullptr)
-        Kwscreen->willSendMessage(stack);
+    if (Kwdisplayservices.willSendMessage != nullptr)
+        Kwdisplayservices.willSendMessage(stack);
     KwObjectPoolFrame* saved_frame;
     redirectPoolFrame(saved_frame);
     KwObjectHandle saved_default = Kwdefaultstack;
@@ -293,7 +294,7 @@ KwExecStatus KwObject::message(KwNameRef name, KwParameter* parameters, bool cha
     Kwdynamicpath = false;
 
     KwExecStatus status;
-    if (Kwscreen != nullptr && Kwscreen->abortKeyPressed()) {
+    if (KwAbortKeyPressed()) {
         Kwerrorobject.setObject(this);
         status = kKwExecStatusError;
     } else {
@@ -437,8 +438,8 @@ void KwObject::sendErrorDialog() {
     KwStringRef exec_text = CopyOfList(Kwexecutionerrors);
     KwObject* receiver = Kwerrordialogtarget.isValid() ? Kwerrordialogtarget.getObject()
                                                        : Kwerrorobject.getObject();
-    if (Kwscreen != nullptr)
-        Kwscreen->addMessage(receiver, KwNAME("errorDialog"), exec_text, parse_text);
+    if (Kwdisplayservices.addMessage != nullptr)
+        Kwdisplayservices.addMessage(receiver, KwNAME("errorDialog"), exec_text, parse_text);
     KwValueRelease(exec_text);
     KwValueRelease(parse_text);
     Kwexecutionerrors.clear(); // lets go of the error object as well

@@ -1,10 +1,10 @@
 // The message path's engine-wide state: the target, the front and back scripts, the watcher flag.
 #pragma once
 
-#include "exec/exec-status.h"
+#include "base/exec-status.h"
 #include "foundation.h"
 #include "objects/object-handle.h"
-#include "runtime/list-node.h"
+#include "base/list-node.h"
 
 class KwObject;
 class KwParameter;

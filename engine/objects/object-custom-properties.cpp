@@ -5,14 +5,14 @@
 
 #include "exec/exec-context.h"
 #include "objects/object-globals.h"
-#include "runtime/interface-state.h"
-#include "runtime/legacy-arrays.h"
-#include "runtime/script-run-globals.h"
+#include "objects/interface-state.h"
+#include "system/legacy-arrays.h"
+#include "base/script-run-globals.h"
 #include "script/handler.h"
 #include "script/parameter.h"
 #include "script/variable.h"
-#include "stacks/io-primitives.h"
-#include "stacks/object-stream.h"
+#include "system/io-primitives.h"
+#include "system/object-stream.h"
 
 #include <new>
 

@@ -1,21 +1,10 @@
 // The engine-wide handles to objects that the object base reads and clears.
 #include "objects/object-globals.h"
 
-#include "objects/behavior-table.h"
-#include "objects/message-path.h"
-
 KwObjectHandle Kwdefaultstack;
 KwObjectHandle Kwerrorobject;
 KwObjectHandle Kwmousecontrol;
 KwObjectHandle Kwdragsource;
 KwObjectHandle Kwmenuobject;
-
-// The object model's own services are always there; later subsystems add theirs.
-static KwObjectServices ObjectModelServices() {
-    KwObjectServices services = {};
-    services.markScriptEntriesRemoved = KwScriptListsMarkObjectRemoved;
-    services.detachBehaviorUsers = KwParentScriptDetachObject;
-    return services;
-}
-
-KwObjectServices Kwobjectservices = ObjectModelServices();
+KwObjectHandle Kwtooltip;
+KwObjectHandle Kwrecordeddefaultstack;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "objects/object-handle.h"
-#include "objects/object-services.h"
+#include "base/object-services.h"
 
 // The stack that scripts address when they name no stack; owner-less objects answer it as their
 // stack.
@@ -14,3 +14,7 @@ extern KwObjectHandle Kwmousecontrol;
 extern KwObjectHandle Kwdragsource;
 // The object from which the showing popup menu was opened.
 extern KwObjectHandle Kwmenuobject;
+// The tooltip stack.
+extern KwObjectHandle Kwtooltip;
+// The stack that handlers made the default: it becomes Kwdefaultstack at the end of the turn.
+extern KwObjectHandle Kwrecordeddefaultstack;

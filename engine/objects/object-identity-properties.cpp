@@ -2,14 +2,15 @@
 #include "objects/object-properties.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "exec/exec-type-records.h"
 #include "objects/object.h"
 #include "objects/stack-base.h"
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
+#include "base/object-services.h"
 #include "objects/object-pointer.h"
-#include "stacks/card.h"
-#include "stacks/stack-services.h"
+#include "base/stack-services.h"
+#include "objects/stack-messages.h"
 
 enum : uint32_t {
     kPropertyName = 216,
@@ -44,8 +45,8 @@ void KwObject::setId(KwExecContext& ctxt, uint32_t id) {
         return;
     }
     KwObject* owner = getOwner();
-    if (owner->getType() == kKwObjectTypeCard)
-        static_cast<KwCard*>(owner)->renumberEntry(old_id, id);
+    if (owner->getType() == kKwObjectTypeCard && Kwobjectservices.renumberCardEntry != nullptr)
+        Kwobjectservices.renumberCardEntry(owner, old_id, id);
     if ((change_reporting_ & kKwObjectInIdCache) != 0)
         stack->removeFromIdCache(this);
     id_ = id;
@@ -129,13 +130,19 @@ int32_t KwObject::getScriptStatus() {
 
 namespace {
 // The card the part id names (the current card for 0), or null with error 88.
-KwCard* layerCard(KwExecContext& ctxt, const KwObject& object, uint32_t part) {
+KwObject* layerCard(KwExecContext& ctxt, const KwObject& object, uint32_t part) {
     KwObject* card = object.getCard(part);
     if (card == nullptr || card->getType() != kKwObjectTypeCard) {
         ctxt.throwError(kKwExecErrorNoCard);
         return nullptr;
     }
-    return static_cast<KwCard*>(card);
+    return card;
+}
+
+KwObjectPointer* CardEntries(KwObject* card) {
+    return card != nullptr && Kwobjectservices.getCardEntries != nullptr
+               ? Kwobjectservices.getCardEntries(card)
+               : nullptr;
 }
 
 void getLayer(KwExecContext& ctxt, const void* target, void* r_record) {
@@ -144,8 +151,7 @@ void getLayer(KwExecContext& ctxt, const void* target, void* r_record) {
     layer = 0;
     if (object.getOwner() == nullptr)
         return;
-    KwCard* card = layerCard(ctxt, object, KwPartOfTarget(target));
-    KwObjectPointer* first = card != nullptr ? card->getEntries() : nullptr;
+    KwObjectPointer* first = CardEntries(layerCard(ctxt, object, KwPartOfTarget(target)));
     if (first == nullptr)
         return;
     uint32_t position = 1;
@@ -166,11 +172,11 @@ void setLayer(KwExecContext& ctxt, const void* target, const void* record) {
     KwObject& object = KwObjectOfTarget(target);
     uint32_t layer = *static_cast<const uint32_t*>(record);
     KwObject* owner_card = object.getOwner() != nullptr ? object.getCard(KwPartOfTarget(target)) : nullptr;
-    KwCard* card = owner_card != nullptr && owner_card->getType() == kKwObjectTypeCard
-                       ? static_cast<KwCard*>(owner_card)
-                       : nullptr;
-    KwObjectPointer* first = card != nullptr ? card->getEntries() : nullptr;
-    if (first == nullptr || card->findEntry(&object) == nullptr) {
+    KwObject* card = owner_card != nullptr && owner_card->getType() == kKwObjectTypeCard
+                         ? owner_card
+                         : nullptr;
+    KwObjectPointer* first = CardEntries(card);
+    if (first == nullptr || Kwobjectservices.findCardEntry(card, &object) == nullptr) {
         ctxt.throwError(kKwExecErrorLayerNotSet);
         return;
     }
@@ -187,7 +193,7 @@ void setLayer(KwExecContext& ctxt, const void* target, const void* record) {
         }
         entry = entry->nextEntry();
     } while (entry != first);
-    card->relayerChild(&object, before);
+    Kwobjectservices.relayerCardChild(card, &object, before);
 }
 } // namespace
 

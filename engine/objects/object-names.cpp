@@ -2,8 +2,8 @@
 #include "objects/object.h"
 
 #include "objects/stack-base.h"
-#include "runtime/name-text.h"
-#include "runtime/value-helpers.h"
+#include "base/name-text.h"
+#include "base/value-helpers.h"
 
 #include <cctype>
 #include <cstdio>

@@ -3,7 +3,7 @@
 
 #include "objects/object.h"
 #include "objects/stack-base.h"
-#include "stacks/io-primitives.h"
+#include "system/io-primitives.h"
 
 void KwObjectPointer::setId(uint32_t id) {
     object_.reset();

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "objects/object-handle.h"
-#include "runtime/list-node.h"
+#include "base/list-node.h"
 #include "system/file-io.h"
 
 #include <cstdint>

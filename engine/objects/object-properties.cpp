@@ -2,9 +2,9 @@
 #include "objects/object-properties.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "objects/object.h"
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 
 const KwObjectPropertyTable kKwEmptyPropertyTable = {nullptr, 0, nullptr};
 

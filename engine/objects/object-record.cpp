@@ -6,10 +6,10 @@
 #include "exec/exec-interface-enums.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
-#include "runtime/value-helpers.h"
-#include "stacks/font-table.h"
-#include "stacks/io-primitives.h"
-#include "stacks/object-stream.h"
+#include "base/value-helpers.h"
+#include "objects/font-table.h"
+#include "system/io-primitives.h"
+#include "system/object-stream.h"
 
 #include <bit>
 

@@ -2,7 +2,7 @@
 // share, and the record's check byte.
 #pragma once
 
-#include "runtime/rectangle.h"
+#include "base/rectangle.h"
 
 #include <cstdint>
 

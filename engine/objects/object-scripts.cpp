@@ -9,11 +9,11 @@
 #include "exec/exec-context.h"
 #include "objects/behavior-table.h"
 #include "objects/message-path.h"
-#include "objects/object-services.h"
+#include "base/object-services.h"
 #include "objects/stack-base.h"
-#include "runtime/display-base.h"
-#include "runtime/script-error-globals.h"
-#include "runtime/script-run-globals.h"
+#include "base/display-services.h"
+#include "base/script-error-globals.h"
+#include "base/script-run-globals.h"
 #include "script/handler-list.h"
 #include "script/handler.h"
 #include "script/variable.h"
@@ -86,8 +86,8 @@ bool KwObject::parseScript(bool report, bool force) {
     // Running handlers keep their list (a new script parses once they have ended).
     if (handlers_ != nullptr && (!force || running_handlers_ != 0))
         return true;
-    if (Kwscreen != nullptr)
-        Kwscreen->cancelMessage(this, KwNAME("idle"), nullptr);
+    if (Kwdisplayservices.cancelMessage != nullptr)
+        Kwdisplayservices.cancelMessage(this, KwNAME("idle"), nullptr);
     script_flags_ = 0;
     if (handlers_ == nullptr) {
         handlers_ = new (std::nothrow) KwHandlerList;
@@ -120,8 +120,9 @@ bool KwObject::parseScript(bool report, bool force) {
     for (const FlaggedMessage& flagged : kFlaggedMessages)
         if (ListHandles(handlers_, KwNAME(flagged.name)))
             script_flags_ |= flagged.bit;
-    if ((script_flags_ & kKwScriptFlagIdle) != 0 && open_count_ != 0 && Kwscreen != nullptr)
-        Kwscreen->delayMessage(this, KwNAME("idle"), kIdleIntervalMilliseconds);
+    if ((script_flags_ & kKwScriptFlagIdle) != 0 && open_count_ != 0 &&
+        Kwdisplayservices.delayMessage != nullptr)
+        Kwdisplayservices.delayMessage(this, KwNAME("idle"), kIdleIntervalMilliseconds);
     return true;
 }
 

@@ -1,12 +1,12 @@
 // Object colour and pattern slots: the compact arrays of set slots and the pattern setters.
 #include "objects/object.h"
 
-#include "exec/exec-errors.h"
-#include "objects/object-services.h"
-#include "runtime/memory-ops.h"
-#include "runtime/number-parse.h"
-#include "runtime/pattern-ids.h"
-#include "runtime/script-error-globals.h"
+#include "base/exec-errors.h"
+#include "base/object-services.h"
+#include "base/memory-ops.h"
+#include "base/number-parse.h"
+#include "base/pattern-ids.h"
+#include "base/script-error-globals.h"
 
 #include <bit>
 #include <cstring>

@@ -1,15 +1,15 @@
 // The object base class: construction and destruction, open and close, focus, relations, deletion.
 #include "objects/object.h"
 
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "objects/object-globals.h"
 #include "objects/parent-script-use.h"
 #include "objects/object-pool.h"
 #include "objects/stack-base.h"
-#include "runtime/pending-updates.h"
-#include "runtime/script-error-globals.h"
-#include "runtime/selection-list.h"
-#include "runtime/value-helpers.h"
+#include "base/pending-updates.h"
+#include "base/script-error-globals.h"
+#include "objects/selection-list.h"
+#include "base/value-helpers.h"
 
 #include <algorithm>
 #include <cassert>

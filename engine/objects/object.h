@@ -2,14 +2,14 @@
 // slots, open and close, deletion, and the virtual operations the engine calls on any object.
 #pragma once
 
-#include "exec/exec-status.h"
+#include "base/exec-status.h"
 #include "foundation.h"
 
 #include <initializer_list>
 #include "objects/object-handle.h"
-#include "runtime/color.h"
-#include "runtime/list-node.h"
-#include "runtime/rectangle.h"
+#include "base/color.h"
+#include "base/list-node.h"
+#include "base/rectangle.h"
 #include "system/file-handle.h"
 
 class KwControl;

@@ -4,7 +4,7 @@
 #include "script/handler.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
-#include "syntax/literals.h"
+#include "script/literals.h"
 
 KwParseStatus KwScriptTokenizer::lookupConstant(KwExpression*& r_literal) const {
     if (m_token_type == kKwCharClassQuote)

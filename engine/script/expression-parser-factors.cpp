@@ -1,15 +1,12 @@
 // The expression parser's factors: literals, constants, functions, variables and bare words.
-#include "runtime/script-error-globals.h"
-#include "runtime/script-run-globals.h"
-#include "script/chunk.h"
+#include "base/script-error-globals.h"
+#include "base/script-run-globals.h"
+#include "base/syntax-services.h"
 #include "script/expression-parser.h"
-#include "script/function-call.h"
 #include "script/parse-errors.h"
-#include "script/property.h"
 #include "script/script-char-classes.h"
-#include "script/syntax-factories.h"
 #include "script/variable-ref.h"
-#include "syntax/literals.h"
+#include "script/literals.h"
 
 #include <new>
 #include <vector>
@@ -99,7 +96,7 @@ KwExpressionParser::Step KwExpressionParser::keyword(uint32_t type) {
 // The chunk reads its words itself, from the chunk word on.
 KwExpressionParser::Step KwExpressionParser::chunk() {
     m_sp.backup();
-    return attachFactor(new (std::nothrow) KwChunk(false), kKwParseErrorBadChunk);
+    return attachFactor(Kwsyntaxservices.newChunk(false), kKwParseErrorBadChunk);
 }
 
 // The property word (or "the url") starts a property reference; a word that turns out to be no
@@ -111,7 +108,7 @@ KwExpressionParser::Step KwExpressionParser::property() {
 KwExpressionParser::Step KwExpressionParser::propertyReference(bool unknown_word) {
     KwScriptTokenizer after_word(m_sp);
     m_sp.backup();
-    auto* node = new (std::nothrow) KwProperty;
+    KwExpression* node = Kwsyntaxservices.newProperty();
     if (node == nullptr)
         return fail(kKwParseErrorBadFactor);
     bool the = m_the;
@@ -138,7 +135,7 @@ KwExpressionParser::Step KwExpressionParser::propertyReference(bool unknown_word
 }
 
 KwExpressionParser::Step KwExpressionParser::function(uint32_t id) {
-    KwExpression* node = KwSyntaxNewFunction(id);
+    KwExpression* node = Kwsyntaxservices.newFunction(id);
     if (node == nullptr) // the template words have no function class
         return fail(kKwParseErrorNoFunctionClass);
     bool the = m_the;
@@ -172,7 +169,7 @@ KwExpressionParser::Step KwExpressionParser::unknownWord(uint32_t type) {
 }
 
 KwExpressionParser::Step KwExpressionParser::functionCall() {
-    return attachFactor(new (std::nothrow) KwFunctionCall(m_sp.tokenName()));
+    return attachFactor(Kwsyntaxservices.newFunctionCall(m_sp.tokenName()));
 }
 
 KwExpressionParser::Step KwExpressionParser::identifier() {

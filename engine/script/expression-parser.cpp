@@ -1,12 +1,12 @@
 // The expression parser: operators placed by precedence, groups, commas and the depth limit.
 #include "script/expression-parser.h"
 
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
+#include "base/syntax-services.h"
 #include "script/operator-ranks.h"
 #include "script/parse-errors.h"
 #include "script/script-char-classes.h"
-#include "script/syntax-factories.h"
-#include "syntax/literals.h"
+#include "script/literals.h"
 
 #include <algorithm>
 #include <new>
@@ -185,7 +185,7 @@ KwExpressionParser::Step KwExpressionParser::binaryOperator(uint32_t id) {
 }
 
 KwExpression* KwExpressionParser::newParsedOperator(uint32_t id, uint32_t& r_parsed) {
-    KwExpression* node = KwSyntaxNewOperator(id);
+    KwExpression* node = Kwsyntaxservices.newOperator(id);
     if (node == nullptr) {
         fail(kKwParseErrorBadFactor);
         return nullptr;
@@ -198,7 +198,7 @@ KwExpression* KwExpressionParser::newParsedOperator(uint32_t id, uint32_t& r_par
 }
 
 KwExpressionParser::Step KwExpressionParser::openGroup() {
-    KwExpression* node = KwSyntaxNewOperator(1);
+    KwExpression* node = Kwsyntaxservices.newOperator(1);
     if (node == nullptr)
         return fail(kKwParseErrorBadFactor);
     node->initPosition(m_sp);

@@ -4,18 +4,18 @@
 #include <algorithm>
 #include <new>
 
-#include "objects/object.h"
-#include "runtime/engine-settings.h"
-#include "runtime/script-error-globals.h"
+#include "base/object-model-services.h"
+#include "base/engine-settings.h"
+#include "base/script-error-globals.h"
+#include "base/syntax-services.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
 #include "script/statement.h"
-#include "script/syntax-factories.h"
 #include "script/variable-environment.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
-#include "syntax/literals.h"
+#include "script/literals.h"
 
 KwHandlerList::~KwHandlerList() {
     clear();
@@ -121,7 +121,7 @@ KwParseStatus KwHandlerList::parseHandler(KwScriptTokenizer& sp, uint32_t kind_i
 
 // The declaration statement declares its names in this list as it parses, and is then done with.
 KwParseStatus KwHandlerList::parseDeclaration(KwScriptTokenizer& sp, uint32_t id) {
-    KwStatement* declaration = KwSyntaxNewStatement(id);
+    KwStatement* declaration = Kwsyntaxservices.newStatement(id);
     bool parsed = declaration != nullptr && declaration->parse(sp) == kKwParseOk;
     delete declaration;
     return parsed ? kKwParseOk : KwParseFail(sp, kKwParseErrorBadDeclaration);
@@ -267,7 +267,9 @@ bool KwHandlerList::listHandlers(bool include_private, bool with_object,
                                  KwStringRef& r_lines) const {
     static const char kKindLetters[kKwHandlerKindCount + 1] = "MFGSBA";
     KwStringRef long_id = nullptr;
-    if (with_object && object_ != nullptr && !object_->getNameForm(kKwNameFormLongId, long_id))
+    if (with_object && object_ != nullptr &&
+        (Kwobjectmodelservices.getLongId == nullptr ||
+         !Kwobjectmodelservices.getLongId(object_, long_id)))
         return false;
     KwStringRef lines;
     if (!KwStringCreateMutable(0, lines)) {

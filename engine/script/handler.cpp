@@ -4,7 +4,7 @@
 #include <new>
 #include <unordered_set>
 
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "script/handler-list.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
@@ -14,7 +14,7 @@
 #include "script/statement.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
-#include "syntax/literals.h"
+#include "script/literals.h"
 
 KwHandler::KwHandler(KwHandlerKind kind, bool is_private) : is_private_(is_private), kind_(kind) {}
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "exec/exec-status.h"
+#include "base/exec-status.h"
 #include "exec/exec-value.h"
 #include "foundation.h"
 #include "script/parse-status.h"

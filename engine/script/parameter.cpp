@@ -2,8 +2,8 @@
 #include "script/parameter.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
-#include "runtime/script-error-globals.h"
+#include "base/exec-errors.h"
+#include "base/script-error-globals.h"
 #include "script/container.h"
 #include "script/expression.h"
 #include "script/parse-errors.h"

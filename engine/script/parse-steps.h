@@ -1,8 +1,9 @@
 // Steps that parse functions share: failing with a reported error, and one expression of a clause.
 #pragma once
 
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "script/expression.h"
+#include "script/keyword-tables.h"
 #include "script/script-tokenizer.h"
 
 // Reports the error at the token just read and answers the failed status, so that a step can
@@ -24,4 +25,15 @@ inline KwParseStatus KwParseClauseExpression(KwScriptTokenizer& sp, bool single_
     }
     r_expression = expression;
     return kKwParseOk;
+}
+
+// Whether the token just read is "else", which ends a clause that runs to the end of the line.
+inline bool KwParseIsElse(const KwScriptTokenizer& sp) {
+    const KwKeywordRow* row;
+    return sp.lookup(kKwKeywordSubTableCommand, row) == kKwParseOk &&
+           row->token_type == kKwTokenTypeElse;
+}
+
+inline bool KwParseIsLineEnd(KwParseStatus status) {
+    return status == kKwParseEndOfLine || status == kKwParseEndOfScript;
 }

@@ -1,7 +1,7 @@
 // Placeholder nodes: their parse refuses the keyword, naming the class it still lacks.
 #include "script/placeholder-syntax.h"
 
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
 

@@ -2,9 +2,8 @@
 #include "script/recursion-guard.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
-#include "runtime/engine-fiber.h"
-#include "runtime/main-loop.h"
+#include "base/exec-errors.h"
+#include "base/engine-fiber.h"
 
 KwRecursionGuard::KwRecursionGuard(KwExecContext& ctxt) {
     if (Kwstackbottom == nullptr) {

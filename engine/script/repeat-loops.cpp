@@ -5,11 +5,11 @@
 
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "exec/exec-logic.h"
 #include "exec/exec-strings-support.h"
-#include "runtime/script-run-globals.h"
-#include "script/run-hooks.h"
+#include "base/script-run-globals.h"
+#include "base/run-hooks.h"
 #include "script/statement-list.h"
 #include "script/token-chunk-iterator.h"
 #include "script/variable-ref.h"
@@ -88,7 +88,7 @@ void KwRepeatCount(KwExecContext& ctxt, KwStatement* body, KwExpression* count, 
     if (!converted || real != std::floor(real)) {
         ctxt.setLineAndColumn(line, column);
         if (KwDebugMayOfferError()) {
-            KwDebugTraceErrorHandler(ctxt, line, column, kKwExecErrorRepeatCount);
+            Kwdebuggerservices.traceError(ctxt, line, column, kKwExecErrorRepeatCount);
             ctxt.setStatus(kKwExecStatusNormal);
             return;
         }

@@ -1,5 +1,5 @@
 // The runtime's uses of the script tokenizer: errors placed at its token, and the single-token test.
-#include "runtime/script-error-list.h"
+#include "base/script-error-list.h"
 #include "script/script-tokenizer.h"
 
 void KwScriptErrorList::addAtTokenizer(uint16_t code, const KwScriptTokenizer& tokenizer) {

@@ -2,7 +2,7 @@
 #include "script/script-tokenizer.h"
 
 #include "exec/exec-context.h"
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "script/keyword-lookup.h"
 #include "script/parse-errors.h"
 #include "script/script-char-classes.h"

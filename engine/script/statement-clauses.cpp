@@ -1,6 +1,6 @@
 // The clauses commands share: chunk lists, modifier keys, delays, parameters and optional operands.
-#include "runtime/script-error-globals.h"
-#include "script/chunk.h"
+#include "base/script-error-globals.h"
+#include "base/syntax-services.h"
 #include "script/expression.h"
 #include "script/keyword-tables.h"
 #include "script/parameter.h"
@@ -12,26 +12,6 @@
 
 #include <new>
 
-// The id of "and" among the binary operators.
-static constexpr uint32_t kAndOperatorId = 25;
-
-// Whether the token just read is "else", which ends a clause that runs to the end of the line.
-static bool IsElse(const KwScriptTokenizer& sp) {
-    const KwKeywordRow* row;
-    return sp.lookup(kKwKeywordSubTableCommand, row) == kKwParseOk &&
-           row->token_type == kKwTokenTypeElse;
-}
-
-static bool IsTo(const KwScriptTokenizer& sp) {
-    const KwKeywordRow* row;
-    return sp.lookup(kKwKeywordSubTableFactor, row) == kKwParseOk &&
-           row->token_type == kKwTokenTypeTo && row->id == 11;
-}
-
-static bool IsLineEnd(KwParseStatus status) {
-    return status == kKwParseEndOfLine || status == kKwParseEndOfScript;
-}
-
 // What follows an item of a comma-separated clause list. The list ends at the line end or at an
 // "else", which stays unread for the statement that holds the clause.
 enum class ListContinuation { kEnd, kComma, kTokenError, kBadSeparator };
@@ -41,70 +21,19 @@ static ListContinuation AfterListItem(KwScriptTokenizer& sp) {
     KwParseStatus status = sp.next(type);
     if (status == kKwParseError)
         return ListContinuation::kTokenError;
-    if (IsLineEnd(status))
+    if (KwParseIsLineEnd(status))
         return ListContinuation::kEnd;
-    if (IsElse(sp)) {
+    if (KwParseIsElse(sp)) {
         sp.backup();
         return ListContinuation::kEnd;
     }
     return type == kKwCharClassComma ? ListContinuation::kComma : ListContinuation::kBadSeparator;
 }
 
-static bool IsAnd(const KwScriptTokenizer& sp) {
-    const KwKeywordRow* row;
-    return sp.lookup(kKwKeywordSubTableFactor, row) == kKwParseOk &&
-           row->token_type == kKwTokenTypeBinaryOperator && row->id == kAndOperatorId;
-}
-
-// Whether the token just read ends the list; an "else" or "to" is stepped back over.
-static bool EndsChunkList(KwScriptTokenizer& sp, KwParseStatus status) {
-    if (IsLineEnd(status))
-        return true;
-    if (!IsElse(sp) && !IsTo(sp))
-        return false;
-    sp.backup();
-    return true;
-}
 
 KwParseStatus KwStatement::parseChunkList(KwScriptTokenizer& sp, KwChunk*& r_first,
                                           bool chunk_flag) {
-    uint32_t type;
-    KwParseStatus status = sp.next(type);
-    if (status == kKwParseError)
-        return kKwParseError;
-    KwChunk* first = nullptr;
-    KwChunk* last = nullptr;
-    auto fail = [&](uint16_t code) {
-        KwChunk::deleteList(first);
-        return KwParseFail(sp, code);
-    };
-    if (!EndsChunkList(sp, status)) {
-        sp.backup();
-        for (;;) {
-            KwChunk* chunk = new (std::nothrow) KwChunk(chunk_flag);
-            if (chunk == nullptr)
-                return fail(kKwParseErrorBadChunkList);
-            if (chunk->parse(sp, false) != kKwParseOk) {
-                delete chunk;
-                return fail(kKwParseErrorBadChunkList);
-            }
-            (last != nullptr ? last->setNextChunk(chunk) : void(first = chunk));
-            last = chunk;
-            status = sp.next(type);
-            if (status == kKwParseError)
-                return fail(kKwParseErrorChunkListEnd);
-            if (EndsChunkList(sp, status))
-                break;
-            if (!IsAnd(sp))
-                return fail(kKwParseErrorChunkListEnd);
-            status = sp.next(type);
-            if (status != kKwParseOk)
-                return fail(kKwParseErrorBadChunkList);
-            sp.backup();
-        }
-    }
-    r_first = first;
-    return kKwParseOk;
+    return Kwsyntaxservices.parseChunkList(sp, r_first, chunk_flag);
 }
 
 static uint32_t ModifierKeyBit(const KwScriptTokenizer& sp) {
@@ -132,12 +61,12 @@ KwParseStatus KwStatement::parseModifierKeys(KwScriptTokenizer& sp, uint32_t& r_
         KwParseStatus status = sp.next(type);
         if (status == kKwParseError)
             return kKwParseError;
-        if (first && (IsLineEnd(status) || IsElse(sp))) {
-            if (!IsLineEnd(status))
+        if (first && (KwParseIsLineEnd(status) || KwParseIsElse(sp))) {
+            if (!KwParseIsLineEnd(status))
                 sp.backup();
             return KwParseFail(sp, kKwParseErrorNoModifierKey);
         }
-        uint32_t bit = IsLineEnd(status) ? 0 : ModifierKeyBit(sp);
+        uint32_t bit = KwParseIsLineEnd(status) ? 0 : ModifierKeyBit(sp);
         if (bit == 0)
             return KwParseFail(sp, kKwParseErrorBadModifierKey);
         bits |= bit;
@@ -203,11 +132,11 @@ KwParseStatus KwStatement::parseParameters(KwScriptTokenizer& sp, KwParameter*& 
     KwParseStatus status = sp.next(type);
     if (status == kKwParseError)
         return kKwParseError;
-    if (IsLineEnd(status)) {
+    if (KwParseIsLineEnd(status)) {
         r_first = nullptr;
         return kKwParseOk;
     }
-    bool at_else = IsElse(sp);
+    bool at_else = KwParseIsElse(sp);
     sp.backup();
     if (at_else) {
         r_first = nullptr;
@@ -234,7 +163,7 @@ KwParseStatus KwStatement::parseParameters(KwScriptTokenizer& sp, KwParameter*& 
         status = sp.next(type); // a comma must be followed by a parameter
         if (status == kKwParseError)
             return fail(kKwParseErrorAfterStatementParam);
-        if (IsLineEnd(status))
+        if (KwParseIsLineEnd(status))
             return fail(kKwParseErrorBadStatementParam);
         sp.backup();
     }
@@ -245,7 +174,7 @@ KwParseStatus KwStatement::parseParameters(KwScriptTokenizer& sp, KwParameter*& 
 void KwStatement::parseOptionalExpression(KwScriptTokenizer& sp, KwExpression*& r_expression) {
     KwScriptTokenizer before(sp);
     uint32_t type;
-    bool absent = sp.next(type) != kKwParseOk || IsElse(sp);
+    bool absent = sp.next(type) != kKwParseOk || KwParseIsElse(sp);
     sp = before;
     if (absent)
         return;

@@ -1,18 +1,16 @@
 // Statement lists: building them while parsing, and running one with its completion status.
 #include "script/statement-list.h"
 
-#include <new>
 
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
-#include "runtime/script-run-globals.h"
-#include "script/handler-call.h"
+#include "base/script-run-globals.h"
+#include "base/syntax-services.h"
 #include "script/keyword-tables.h"
 #include "script/parse-steps.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
 #include "script/statement.h"
-#include "script/syntax-factories.h"
 
 KwStatementListBuilder::KwStatementListBuilder(KwStatement*& r_first)
     : first_(r_first), last_(r_first) {
@@ -33,8 +31,8 @@ void KwStatementListBuilder::append(KwStatement* statement) {
 
 KwStatement* KwStatementListNew(const KwScriptTokenizer& sp, const KwKeywordRow* command_row) {
     if (command_row != nullptr)
-        return KwSyntaxNewStatement(command_row->id);
-    return new (std::nothrow) KwHandlerCall(sp.tokenName());
+        return Kwsyntaxservices.newStatement(command_row->id);
+    return Kwsyntaxservices.newHandlerCall(sp.tokenName());
 }
 
 KwNestedStep KwParseNestedStep(KwScriptTokenizer& sp, const KwNestedListCodes& codes,
@@ -81,10 +79,10 @@ bool KwRetryFailedStatement(KwExecContext& ctxt, KwStatement& statement, uint16_
 }
 
 bool KwOfferFailedStatement(KwExecContext& ctxt, KwStatement& statement, uint16_t error) {
-    if (!KwDebuggerIsEngaged() || KwDebugTraceErrorHandler == nullptr)
+    if (!KwDebuggerIsEngaged() || Kwdebuggerservices.traceError == nullptr)
         return false;
     do {
-        if (!KwDebugTraceErrorHandler(ctxt, statement.getLine(), statement.getColumn(), error))
+        if (!Kwdebuggerservices.traceError(ctxt, statement.getLine(), statement.getColumn(), error))
             return false;
         if (KwRunStatement(ctxt, statement) == kKwExecStatusNormal)
             return true;

@@ -5,10 +5,11 @@
 
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
-#include "exec/exec-status.h"
-#include "runtime/pending-updates.h"
+#include "base/exec-status.h"
+#include "base/main-loop-services.h"
+#include "base/pending-updates.h"
 #include "script/parse-status.h"
-#include "script/run-hooks.h"
+#include "base/run-hooks.h"
 #include "script/statement.h"
 
 class KwScriptTokenizer;
@@ -60,8 +61,8 @@ inline KwExecStatus KwRunStatement(KwExecContext& ctxt, KwStatement& statement) 
     statement.exec(ctxt);
     KwExecStatus status = ctxt.getStatus();
     ctxt.setStatus(kKwExecStatusNormal);
-    if (Kwpendingupdates != 0 && KwPendingActionsHandler != nullptr)
-        KwPendingActionsHandler();
+    if (Kwpendingupdates != 0 && Kwmainloopservices.runPendingActions != nullptr)
+        Kwmainloopservices.runPendingActions();
     return status;
 }
 

@@ -1,7 +1,7 @@
 // The chunk iterator over the tokens of a text.
 #include "script/token-chunk-iterator.h"
 
-#include "runtime/script-error-list.h"
+#include "base/script-error-list.h"
 
 KwTokenChunkIterator::KwTokenChunkIterator(KwStringRef text)
     : KwTextChunkIterator(text, kKwTextUnitToken), tokenizer_(text) {

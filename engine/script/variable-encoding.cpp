@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "exec/exec-context.h"
-#include "runtime/legacy-arrays.h"
-#include "stacks/io-primitives.h"
+#include "system/legacy-arrays.h"
+#include "system/io-primitives.h"
 
 namespace {
 

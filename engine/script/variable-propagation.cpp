@@ -33,13 +33,13 @@ void KwVariable::propagate(KwExecContext& ctxt, bool notify) {
             KwEnvironmentStore(name_, text);
             KwValueRelease(text);
         }
-    } else if (isMessageBox() && KwSetMessageBoxHandler != nullptr) {
+    } else if (isMessageBox() && Kwdebuggerservices.setMessageBox != nullptr) {
         KwStringRef text;
         if (CopyHeldAsString(ctxt, value_, text)) {
-            KwSetMessageBoxHandler(ctxt, text);
+            Kwdebuggerservices.setMessageBox(ctxt, text);
             KwValueRelease(text);
         }
     }
-    if (notify && KwDebugVariableChangedHandler != nullptr)
-        KwDebugVariableChangedHandler(ctxt, *this);
+    if (notify && Kwdebuggerservices.variableChanged != nullptr)
+        Kwdebuggerservices.variableChanged(ctxt, *this);
 }

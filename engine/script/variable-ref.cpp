@@ -2,9 +2,9 @@
 #include "script/variable-ref.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
-#include "objects/parent-script-use.h"
-#include "runtime/script-error-globals.h"
+#include "base/exec-errors.h"
+#include "base/object-model-services.h"
+#include "base/script-error-globals.h"
 #include "script/handler.h"
 #include "script/parse-errors.h"
 #include "script/script-char-classes.h"
@@ -82,7 +82,9 @@ bool KwVariableRef::appendKey(KwExpression* key) {
 }
 
 KwVariable* KwVariableRef::findBehaviourCopy(KwExecContext& ctxt) const {
-    return ctxt.getParentScript()->getVariable(index_);
+    return Kwobjectmodelservices.getBehaviorScriptLocal != nullptr
+               ? Kwobjectmodelservices.getBehaviorScriptLocal(ctxt.getParentScript(), index_)
+               : nullptr;
 }
 
 KwVariable* KwVariableRef::findParameterVariable() const {

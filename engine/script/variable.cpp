@@ -5,8 +5,6 @@
 
 #include "exec/exec-context.h"
 
-KwMessageBoxHook KwSetMessageBoxHandler = nullptr;
-KwVariableWatchHook KwDebugVariableChangedHandler = nullptr;
 
 KwVariable::~KwVariable() {
     if (name_ != nullptr)

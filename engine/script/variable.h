@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "base/debugger-services.h"
 #include "exec/exec-value.h"
 #include "foundation.h"
 
@@ -179,19 +180,10 @@ class KwVariable {
     uint8_t flags_ = 0;
 };
 
-// Who hears of a change. While a hook is null nothing is attached (no message box is shown, no
-// debugger watches) and nothing is told; the message box and the debugger install them.
-using KwMessageBoxHook = void (*)(KwExecContext& ctxt, KwStringRef text);
-extern KwMessageBoxHook KwSetMessageBoxHandler;
-// Told of every notified change while the debugger watches something; it matches the change
-// against its watches.
-using KwVariableWatchHook = void (*)(KwExecContext& ctxt, KwVariable& variable);
-extern KwVariableWatchHook KwDebugVariableChangedHandler;
-
 // Most variables mirror nothing and nothing watches them: a store to one then costs no call.
 inline void KwVariable::synchronize(KwExecContext& ctxt, bool notify) {
     if ((flags_ & (kFlagEnvironment | kFlagMessageBox)) != 0 ||
-        (notify && KwDebugVariableChangedHandler != nullptr))
+        (notify && Kwdebuggerservices.variableChanged != nullptr))
         propagate(ctxt, notify);
 }
 

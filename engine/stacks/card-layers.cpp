@@ -2,10 +2,10 @@
 // ordinal, id and name, with the qualifiers of "bkgnd" and "card" addressing.
 #include "stacks/card-layers.h"
 
-#include "runtime/engine-settings.h"
-#include "runtime/interface-state.h"
-#include "runtime/number-parse.h"
-#include "runtime/random.h"
+#include "base/engine-settings.h"
+#include "objects/interface-state.h"
+#include "base/number-parse.h"
+#include "base/random.h"
 #include "stacks/card.h"
 #include "stacks/stack-members.h"
 #include "stacks/stack.h"

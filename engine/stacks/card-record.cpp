@@ -1,8 +1,8 @@
 // The card's record in a stack file: its common record, custom property sets and entries.
 #include "stacks/card.h"
 
-#include "stacks/io-primitives.h"
-#include "stacks/object-stream.h"
+#include "system/io-primitives.h"
+#include "system/object-stream.h"
 
 namespace {
 // Files before this version have no opaque flag on cards: every card was drawn opaque.

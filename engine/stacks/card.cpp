@@ -4,15 +4,16 @@
 
 #include "stacks/card-layers.h"
 
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "objects/object-globals.h"
 #include "objects/object-visitor.h"
-#include "runtime/name-text.h"
-#include "runtime/script-error-globals.h"
-#include "runtime/selection-list.h"
-#include "stacks/io-primitives.h"
+#include "base/name-text.h"
+#include "base/script-error-globals.h"
+#include "objects/selection-list.h"
+#include "system/io-primitives.h"
 #include "stacks/stack-members.h"
-#include "stacks/stack-services.h"
+#include "base/stack-services.h"
+#include "objects/stack-messages.h"
 #include "stacks/stack.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The card object: one page of a stack, listing its controls by id in layer order.
 #pragma once
 
-#include "exec/exec-status.h"
+#include "base/exec-status.h"
 #include "objects/object-pointer.h"
 #include "objects/object.h"
 #include "system/file-io.h"

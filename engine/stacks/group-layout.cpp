@@ -1,7 +1,8 @@
 // How a group fits itself around its children, lays out its own scrollbars and scrolls.
 #include "stacks/group.h"
 
-#include "stacks/stack-services.h"
+#include "base/stack-services.h"
+#include "objects/stack-messages.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // descendants by chunk.
 #include "stacks/group.h"
 
-#include "runtime/name-text.h"
-#include "runtime/number-parse.h"
-#include "runtime/random.h"
+#include "base/name-text.h"
+#include "base/number-parse.h"
+#include "base/random.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 

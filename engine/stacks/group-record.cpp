@@ -3,9 +3,9 @@
 #include "stacks/group.h"
 
 #include "objects/object-record.h"
-#include "stacks/io-primitives.h"
-#include "stacks/object-stream.h"
-#include "stacks/stack-services.h"
+#include "system/io-primitives.h"
+#include "system/object-stream.h"
+#include "base/stack-services.h"
 
 namespace {
 constexpr uint8_t kGroupRecordEnd = 6;

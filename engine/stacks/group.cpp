@@ -2,12 +2,13 @@
 // message path through the group, focus bookkeeping and deletion.
 #include "stacks/group.h"
 
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "objects/object-globals.h"
 #include "objects/object-visitor.h"
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "stacks/card.h"
-#include "stacks/stack-services.h"
+#include "base/stack-services.h"
+#include "objects/stack-messages.h"
 #include "stacks/stack.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Script-only stack files: a header line `script "<name>"` and then the stack's script, as text.
 #include "stacks/script-only-stack.h"
 
-#include "installer/installer-mode-hooks.h"
+#include "base/mode-hooks.h"
 #include "objects/object.h"
-#include "runtime/text-normalize.h"
-#include "runtime/value-helpers.h"
+#include "base/text-normalize.h"
+#include "base/value-helpers.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
 #include "stacks/stack.h"
@@ -12,6 +12,7 @@
 #include "system/file-replacement.h"
 #include "system/system-interface.h"
 #include "system/system-settings.h"
+#include "base/script-run-globals.h"
 
 #include <cerrno>
 #include <cstring>
@@ -78,7 +79,7 @@ bool SplitHeader(KwStringRef text, KwStringRef& r_name, KwStringRef& r_script) {
 }
 
 KwIOStatus SaveFailure(const char* reason) {
-    KwSystemSetResult(reason);
+    KwResultSetText(reason);
     return kKwIOStatusError;
 }
 
@@ -110,7 +111,7 @@ KwIOStatus KwDispatcherReadScriptOnlyStack(KwStringRef path, const uint8_t* byte
         status = kKwIOStatusError;
     } else if (SplitHeader(text, name_text, script)) {
         KwStack* stack = nullptr;
-        if (!KwNameCreate(name_text, name) || !KwModeCreateStack(stack)) {
+        if (!KwNameCreate(name_text, name) || !Kwmodehooks.createStack(stack)) {
             status = kKwIOStatusError;
         } else {
             stack->setAsScriptOnly(script);
@@ -132,7 +133,7 @@ KwIOStatus KwDispatcherReadScriptOnlyStack(KwStringRef path, const uint8_t* byte
 }
 
 KwIOStatus KwDispatcherSaveScriptOnlyStack(KwStack* stack, KwStringRef path) {
-    if (KwModeCanSaveStack(stack) != 0)
+    if (Kwmodehooks.canSaveStack(stack) != 0)
         return kKwIOStatusError; // the mode layer has said why
     if (KwStringIsEmpty(path))
         path = stack->getFileName();

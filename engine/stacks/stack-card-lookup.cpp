@@ -1,9 +1,9 @@
 // Finding a stack's cards by ordinal, number, id and name, through the card filter.
 #include "stacks/stack.h"
 
-#include "runtime/name-text.h"
-#include "runtime/number-parse.h"
-#include "runtime/random.h"
+#include "base/name-text.h"
+#include "base/number-parse.h"
+#include "base/random.h"
 #include "stacks/card.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // shell-script text header of the oldest files.
 #include "stacks/stack-file-header.h"
 
-#include "stacks/io-primitives.h"
-#include "system/system-settings.h"
+#include "system/io-primitives.h"
+#include "base/script-run-globals.h"
 
 #include <cstring>
 
@@ -94,7 +94,7 @@ KwIOStatus KwDispatcherReadHeader(KwFileHandle* handle, uint32_t& r_version) {
     case TextHeader::kFound:
         return kKwIOStatusNormal;
     case TextHeader::kTransferred:
-        KwSystemSetResult("stack was corrupted by a non-binary file transfer");
+        KwResultSetText("stack was corrupted by a non-binary file transfer");
         return kKwIOStatusError;
     case TextHeader::kAbsent:
         break;

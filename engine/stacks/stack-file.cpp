@@ -2,24 +2,22 @@
 // form, and saving a stack with its version chosen and the old file kept until the new one is whole.
 #include "stacks/stack-file.h"
 
-#include "installer/installer-mode-hooks.h"
+#include "base/mode-hooks.h"
 #include "objects/object-record.h"
 #include "script/variable.h"
-#include "runtime/script-run-globals.h"
-#include "stacks/font-table.h"
-#include "stacks/io-primitives.h"
+#include "base/script-run-globals.h"
+#include "objects/font-table.h"
+#include "system/io-primitives.h"
 #include "stacks/script-only-stack.h"
 #include "stacks/stack-file-header.h"
-#include "stacks/stack-services.h"
+#include "base/stack-services.h"
 #include "stacks/stack.h"
 #include "system/file-io.h"
 #include "system/file-replacement.h"
 #include "system/system-interface.h"
-#include "system/system-settings.h"
 
 #include <vector>
 
-KwStackFileHooks Kwstackfilehooks = {};
 
 namespace {
 
@@ -58,7 +56,7 @@ KwIOStatus WriteHeaderAndPrologue(KwFileHandle* handle, uint32_t version) {
 }
 
 KwIOStatus Failure(const char* reason) {
-    KwSystemSetResult(reason);
+    KwResultSetText(reason);
     return kKwIOStatusError;
 }
 
@@ -114,7 +112,7 @@ KwIOStatus KwDispatcherReadFile(KwStringRef path, KwFileHandle* handle, KwObject
         return kKwIOStatusError;
     }
     KwStack* stack = nullptr;
-    if (!KwModeCreateStack(stack)) {
+    if (!Kwmodehooks.createStack(stack)) {
         r_message = "couldn't create stack";
         return kKwIOStatusError;
     }
@@ -141,7 +139,7 @@ KwIOStatus KwDispatcherReadFile(KwStringRef path, KwFileHandle* handle, KwObject
 
 KwIOStatus KwDispatcherLoadFile(KwStringRef path, KwFileHandle* handle, KwStack*& r_stack) {
     r_stack = nullptr;
-    KwSystemClearResult();
+    KwResultClear();
     const char* message = nullptr;
     KwStack* stack = nullptr;
     if (KwDispatcherReadFile(path, handle, nullptr, stack, message) != kKwIOStatusNormal)
@@ -194,7 +192,7 @@ KwIOStatus KwStackFileWrite(KwStack* stack, KwFileHandle* handle, uint32_t versi
 }
 
 KwIOStatus KwDispatcherSaveStack(KwStack* stack, KwStringRef path, uint32_t version) {
-    if (KwModeCanSaveStack(stack) != 0)
+    if (Kwmodehooks.canSaveStack(stack) != 0)
         return kKwIOStatusError; // the mode layer has said why
     if (KwStringIsEmpty(path))
         path = stack->getFileName();
@@ -210,7 +208,7 @@ KwIOStatus KwDispatcherSaveStack(KwStack* stack, KwStringRef path, uint32_t vers
     if (!replacement.begin(path))
         return Failure("can't open stack file");
     // The records are many small writes: they go to memory, and the file takes the whole.
-    KwSystemClearResult();
+    KwResultClear();
     KwFileHandle* contents = KwS_openmemorywrite();
     KwIOStatus status = contents != nullptr ? KwStackFileWrite(stack, contents, version)
                                             : kKwIOStatusError;

@@ -2,28 +2,12 @@
 // form, and saving a stack with its version chosen and the old file kept until the new one is whole.
 #pragma once
 
+#include "base/stack-services.h"
 #include "foundation.h"
 #include "system/file-handle.h"
 
 class KwObject;
 class KwStack;
-
-// What the file-level steps ask of the dispatcher, which installs them; a null slot takes the
-// answer beside it.
-struct KwStackFileHooks {
-    // The owner of a loaded main stack the caller gives none: the home stack, else the
-    // dispatcher (null: no owner).
-    KwObject* (*defaultOwner)();
-    // Registers a main stack just read from the path. When an open main stack has its name the
-    // new one is deleted and x_stack becomes the open one ("reloadStack" goes to the default
-    // stack's current card when that one came from another file), possibly null (null: the stack
-    // stays as read, the caller's).
-    void (*appendMainStack)(KwStringRef path, KwStack*& x_stack);
-    // A file in neither stack form: the script runner or a foreign-stack import, normal with the
-    // stack made (null: "file is not a stack").
-    KwIOStatus (*loadOtherFile)(KwStringRef path, KwFileHandle* handle, KwStack*& r_stack);
-};
-extern KwStackFileHooks Kwstackfilehooks;
 
 // Reads a whole binary stack file from the handle. Normal with no stack when the file starts with
 // no stack-file header (the caller tries the other forms); normal with the new main stack, its

@@ -2,11 +2,11 @@
 // dispatcher, with the id cache in front of the walks.
 #include "stacks/stack.h"
 
-#include "runtime/name-text.h"
-#include "runtime/number-parse.h"
+#include "base/name-text.h"
+#include "base/number-parse.h"
 #include "stacks/card.h"
 #include "stacks/stack-members.h"
-#include "stacks/stack-services.h"
+#include "base/stack-services.h"
 
 #include <cstdint>
 
@@ -360,4 +360,10 @@ KwStack* KwStack::findStackInStackFiles(KwNameRef name) {
         return nullptr;
     KwStack* found = loaded->findSubstackByName(name);
     return found != nullptr ? found : loaded;
+}
+
+KwObject* KwCardControl::findName(KwObjectTypeCode type, KwNameRef name) {
+    return typeFits(type, getType()) && KwNameMatchesObjectName(name, getType(), getName())
+               ? this
+               : nullptr;
 }

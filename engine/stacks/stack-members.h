@@ -4,7 +4,7 @@
 #include "objects/control.h"
 #include "objects/object.h"
 #include "objects/stack-base.h"
-#include "exec/exec-status.h"
+#include "base/exec-status.h"
 
 class KwParameter;
 

@@ -2,15 +2,15 @@
 // sets and its children, and a main stack's substacks after it.
 #include "stacks/stack.h"
 
-#include "installer/installer-mode-hooks.h"
+#include "base/mode-hooks.h"
 #include "objects/object-record.h"
 #include "stacks/card.h"
-#include "stacks/font-table.h"
+#include "objects/font-table.h"
 #include "stacks/group.h"
-#include "stacks/io-primitives.h"
-#include "stacks/object-stream.h"
+#include "system/io-primitives.h"
+#include "system/object-stream.h"
 #include "stacks/stack-members.h"
-#include "stacks/stack-services.h"
+#include "base/stack-services.h"
 
 #include <cstring>
 
@@ -375,7 +375,7 @@ KwIOStatus KwStack::loadSubstacks(KwFileHandle* handle, uint32_t version) {
         if (tag != kRecordTag)
             return KwS_seek_cur(handle, -1);
         KwStack* substack = nullptr;
-        if (!KwModeCreateStack(substack))
+        if (!Kwmodehooks.createStack(substack))
             return kKwIOStatusError;
         substack->setOwner(this);
         if ((status = substack->loadRecord(handle, version, tag)) != kKwIOStatusNormal) {

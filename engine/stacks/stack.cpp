@@ -3,15 +3,16 @@
 #include "stacks/stack.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "objects/object-globals.h"
 #include "objects/object-visitor.h"
-#include "runtime/engine-settings.h"
-#include "runtime/value-helpers.h"
+#include "base/engine-settings.h"
+#include "base/value-helpers.h"
 #include "stacks/card.h"
 #include "stacks/stack-members.h"
 #include "stacks/stack-properties.h"
-#include "stacks/stack-services.h"
+#include "base/stack-services.h"
+#include "objects/stack-messages.h"
 #include "system/system-interface.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // The stack object: the document that owns cards, controls, clips and substacks and hands out ids.
 #pragma once
 
-#include "exec/exec-status.h"
+#include "base/exec-status.h"
 #include "objects/stack-base.h"
-#include "runtime/color.h"
-#include "runtime/rectangle.h"
+#include "base/color.h"
+#include "base/rectangle.h"
 #include "stacks/object-id-cache.h"
 
 #include <memory>

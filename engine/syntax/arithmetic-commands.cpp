@@ -2,7 +2,7 @@
 #include "syntax/arithmetic-commands.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "exec/exec-math.h"
 #include "exec/exec-value.h"
 #include "script/keyword-tables.h"

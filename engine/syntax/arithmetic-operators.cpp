@@ -3,7 +3,7 @@
 #include "syntax/arithmetic-operators.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "exec/exec-math.h"
 #include "script/operator-ranks.h"
 #include "script/variable-ref.h"

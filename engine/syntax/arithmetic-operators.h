@@ -58,7 +58,7 @@ class KwMod : public KwExpression {
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
 };
 
-// The engine's numeric helper KwWrap (runtime/real-arithmetic.h) shares this name: a file that needs
+// The engine's numeric helper KwWrap (base/real-arithmetic.h) shares this name: a file that needs
 // both writes "class KwWrap" for the operator.
 class KwWrap : public KwExpression {
   public:

@@ -2,7 +2,7 @@
 #include "syntax/declarations.h"
 
 #include "exec/exec-context.h"
-#include "runtime/script-run-globals.h"
+#include "base/script-run-globals.h"
 #include "script/handler-list.h"
 #include "script/handler.h"
 #include "script/keyword-tables.h"

@@ -1,7 +1,7 @@
 // The destination of a command that stores into a container: a variable with any array keys.
 #include "syntax/destination-variable.h"
 
-#include "runtime/script-run-globals.h"
+#include "base/script-run-globals.h"
 #include "script/parse-steps.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"

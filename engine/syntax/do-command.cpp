@@ -2,9 +2,9 @@
 #include "syntax/do-command.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-debugging.h"
-#include "exec/exec-engine-do.h"
-#include "exec/exec-errors.h"
+#include "stacks/exec-debugging.h"
+#include "objects/exec-engine-do.h"
+#include "base/exec-errors.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"

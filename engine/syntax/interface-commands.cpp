@@ -2,7 +2,7 @@
 #include "syntax/interface-commands.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "exec/exec-interface.h"
 #include "script/expression.h"
 

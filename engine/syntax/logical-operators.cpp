@@ -2,7 +2,7 @@
 #include "syntax/logical-operators.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "exec/exec-logic.h"
 #include "script/operator-ranks.h"
 #include "syntax/operator-common.h"

@@ -2,10 +2,10 @@
 #include "syntax/string-operators.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "exec/exec-strings.h"
-#include "runtime/number-format.h"
-#include "runtime/script-error-globals.h"
+#include "base/number-format.h"
+#include "base/script-error-globals.h"
 #include "script/chain-links.h"
 #include "script/operator-ranks.h"
 #include "script/parse-errors.h"

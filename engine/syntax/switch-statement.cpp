@@ -2,7 +2,7 @@
 #include "syntax/control-structures.h"
 
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "exec/exec-strings-support.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"

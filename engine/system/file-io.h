@@ -1,7 +1,7 @@
 // The engine's file functions over handles: IO status codes in place of booleans.
 #pragma once
 
-#include "runtime/script-run-globals.h"
+#include "base/script-run-globals.h"
 #include "system/file-handle.h"
 
 // Every status is kKwIOStatusNormal or kKwIOStatusError unless said; a missing handle is an error.

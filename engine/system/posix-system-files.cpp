@@ -159,7 +159,7 @@ bool KwPosixSystem::resolveAlias(KwStringRef alias, KwStringRef& r_target) {
                                                   &free);
     if (target == nullptr || !KwStringCreateWithSystemText(target.get(), r_target)) {
         setErrno(errno);
-        KwSystemSetResult("can't get");
+        KwSystemSetResultText("can't get");
         return false;
     }
     return true;
@@ -245,7 +245,7 @@ KwFileHandle* KwPosixSystem::openFileOrDevice(KwStringRef path, uint32_t mode, b
             !KwSerialPortConfigure(descriptor, Kwserialcontrolstring)) {
             setErrno(errno);
             close(descriptor);
-            KwSystemSetResult("SetCommState error");
+            KwSystemSetResultText("SetCommState error");
             return nullptr;
         }
     }

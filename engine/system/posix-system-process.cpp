@@ -1,5 +1,5 @@
 // The POSIX system: shell commands, child processes with their pipes, and opening documents.
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "system/memory-file-handle.h"
 #include "system/posix-strings.h"
 #include "system/posix-system.h"
@@ -101,7 +101,7 @@ bool KwPosixSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exi
 static void OpenWithDesktop(KwStringRef target, bool must_exist) {
     KwSystemCString native(target);
     if (!native || (must_exist && access(native.c_str(), F_OK) != 0)) {
-        KwSystemSetResult("can't open file");
+        KwSystemSetResultText("can't open file");
         return;
     }
     char* arguments[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
@@ -111,16 +111,16 @@ static void OpenWithDesktop(KwStringRef target, bool must_exist) {
     pid_t starter;
     int status = 0;
     if (posix_spawn(&starter, "/bin/sh", nullptr, nullptr, arguments, environ) != 0) {
-        KwSystemSetResult("request failed");
+        KwSystemSetResultText("request failed");
         return;
     }
     while (waitpid(starter, &status, 0) < 0 && errno == EINTR) {
     }
     if (ExitCodeOf(status) != 0) {
-        KwSystemSetResult("no association");
+        KwSystemSetResultText("no association");
         return;
     }
-    KwSystemClearResult();
+    KwSystemSetResultText("");
 }
 
 void KwPosixSystem::launchDocument(KwStringRef path) { OpenWithDesktop(path, true); }
@@ -133,7 +133,7 @@ void KwPosixSystem::launchUrl(KwStringRef url) { OpenWithDesktop(url, false); }
 bool KwPosixSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t mode,
                                  bool elevated) {
     if (elevated && geteuid() != 0) {
-        KwSystemSetResult("access denied"); // no elevation helper on this system
+        KwSystemSetResultText("access denied"); // no elevation helper on this system
         return false;
     }
     bool keeps_writer = mode == kKwProcessModeAppend || mode == kKwProcessModeWrite ||
@@ -142,7 +142,7 @@ bool KwPosixSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t 
     KwStringRef line = nullptr;
     bool has_document = !KwStringIsEmpty(document);
     if (!KwStringFormat(line, has_document ? "exec %@ \"$1\"" : "exec %@", KwNameGetString(name))) {
-        KwSystemSetResult("not opened");
+        KwSystemSetResultText("not opened");
         return false;
     }
     KwSystemCString command(line), argument(has_document ? document : nullptr);
@@ -188,11 +188,11 @@ bool KwPosixSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t 
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
         }
-        KwSystemSetResult("not opened");
+        KwSystemSetResultText("not opened");
         return false;
     }
     KwOpenProcesses.push_back({KwValueRetain(name), mode, 0, reader, writer, child, 0});
-    KwSystemClearResult();
+    KwSystemSetResultText("");
     return true;
 }
 

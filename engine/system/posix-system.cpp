@@ -26,6 +26,7 @@ bool KwS_initialize() {
     if (Kwsysteminterface == nullptr || !Kwsysteminterface->initialize())
         return false;
     Kwsysteminterface->setErrno(error);
+    KwSystemSetResultText("");
     return true;
 }
 
@@ -256,7 +257,7 @@ bool KwPosixSystem::pollSockets(double timeout, int descriptor) {
 }
 
 void KwPosixSystem::runAlternateLanguage(KwStringRef, KwStringRef) {
-    KwSystemSetResult("alternate language not found"); // no script languages to host here
+    KwSystemSetResultText("alternate language not found"); // no script languages to host here
 }
 
 bool KwPosixSystem::listAlternateLanguages(KwStringRef& r_list) {

@@ -1,8 +1,5 @@
-// The engine-wide settings and results that the system services read and write.
+// The engine-wide settings that the system services read and write, and what they report.
 #include "system/system-settings.h"
-
-#include "runtime/script-run-globals.h"
-#include "script/variable.h"
 
 bool Kwnoui = false;
 KwStringRef Kwshellcommand = nullptr;
@@ -12,12 +9,12 @@ KwFileHandle* Kwstdinhandle = nullptr;
 KwFileHandle* Kwstdouthandle = nullptr;
 KwFileHandle* Kwstderrhandle = nullptr;
 
-void KwSystemSetResult(const char* text) {
-    if (Kwresult != nullptr)
-        Kwresult->setCString(text);
+static const char* s_result_text = "";
+
+const char* KwSystemResultText() {
+    return s_result_text;
 }
 
-void KwSystemClearResult() {
-    if (Kwresult != nullptr)
-        Kwresult->clear();
+void KwSystemSetResultText(const char* text) {
+    s_result_text = text;
 }

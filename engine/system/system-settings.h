@@ -1,4 +1,4 @@
-// The engine-wide settings and results that the system services read and write.
+// The engine-wide settings that the system services read and write, and what they report.
 #pragma once
 
 #include "foundation.h"
@@ -18,6 +18,9 @@ extern KwFileHandle* Kwstdinhandle;
 extern KwFileHandle* Kwstdouthandle;
 extern KwFileHandle* Kwstderrhandle;
 
-// "the result" takes the text (nothing happens before the result variable exists).
-void KwSystemSetResult(const char* text);
-void KwSystemClearResult();
+// What the last system operation that reports to "the result" left for its caller to store
+// there: a static text, "" once one succeeded (and before any ran). The system layer has no result
+// of its own; the operations say which of them report.
+const char* KwSystemResultText();
+// The operations' own: the text they report, "" for their success.
+void KwSystemSetResultText(const char* text);

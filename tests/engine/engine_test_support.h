@@ -4,7 +4,7 @@
 
 #include "exec/exec-context.h"
 #include "foundation.h"
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "script/expression.h"
 #include "script/script-tokenizer.h"
 

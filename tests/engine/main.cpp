@@ -1,9 +1,10 @@
 // Runs the engine tests with the foundation library and the engine's global names, error lists
 // and object pool started around them.
+#include "app/engine-services.h"
 #include "foundation.h"
 #include "objects/object-pool.h"
-#include "runtime/name-constants.h"
-#include "runtime/script-error-globals.h"
+#include "base/name-constants.h"
+#include "base/script-error-globals.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ class EngineEnvironment : public testing::Environment {
   public:
     void SetUp() override {
         ASSERT_TRUE(KwInitialize());
+        KwEngineInstallServices();
         KwInitializeNames();
         KwScriptErrorListsCreate();
         ASSERT_TRUE(KwObjectPoolInitialize());

@@ -1,7 +1,7 @@
 // Fuzz target: arbitrary bytes as a project capsule stream must fail cleanly. Each input is read
 // three ways: as one final block, in pieces before the final input, and by the installer start-up
 // from an embedded ".project" section, with stacks that read what they are given.
-#include "fuzz-support.h"
+#include "fuzz-engine-support.h"
 #include "installer/capsule-reader.h"
 #include "installer/installer-stacks.h"
 #include "installer/installer-startup.h"
@@ -93,7 +93,7 @@ void ReadAtStartup(const uint8_t* data, uint32_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzStartFoundation();
+    FuzzStartEngine();
     if (size > 1 << 20)
         return 0;
     ReadWhole(data, uint32_t(size));

@@ -1,15 +1,15 @@
 // Fuzz target: a card's entry records read from arbitrary bytes fail cleanly, or stop before the
 // first other tag and write back exactly the bytes they consumed.
-#include "fuzz-support.h"
+#include "fuzz-engine-support.h"
 #include "objects/object-pool.h"
-#include "runtime/name-constants.h"
+#include "base/name-constants.h"
 #include "stacks/card.h"
-#include "stacks/io-primitives.h"
+#include "system/io-primitives.h"
 
 #include <cstring>
 
 static bool StartEngine() {
-    FuzzStartFoundation();
+    FuzzStartEngine();
     KwInitializeNames();
     return KwObjectPoolInitialize();
 }

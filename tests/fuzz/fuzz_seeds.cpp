@@ -3,20 +3,20 @@
 // DIRECTORY/stack_io, DIRECTORY/stack_file, DIRECTORY/group_record and DIRECTORY/module)
 #include "../engine/stacks/group_record_standin.h"
 #include "foundation-stream.h"
-#include "fuzz-support.h"
+#include "fuzz-engine-support.h"
 #include "object-record-support.h"
 #include "objects/object-pool.h"
-#include "runtime/binary-blobs.h"
-#include "runtime/legacy-arrays.h"
-#include "runtime/name-constants.h"
-#include "runtime/script-error-globals.h"
+#include "base/binary-blobs.h"
+#include "system/legacy-arrays.h"
+#include "base/name-constants.h"
+#include "base/script-error-globals.h"
 #include "module-fixtures.h"
 #include "runtime-internal.h"
 #include "sample-module.h"
 #include "script/keyword-tables.h"
 #include "script/variable.h"
-#include "stacks/font-table.h"
-#include "stacks/object-stream.h"
+#include "objects/font-table.h"
+#include "system/object-stream.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -404,7 +404,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
         return 2;
     }
-    FuzzStartFoundation();
+    FuzzStartEngine();
     KwInitializeNames();
     KwScriptErrorListsCreate();
     FuzzRequire(KwObjectPoolInitialize());

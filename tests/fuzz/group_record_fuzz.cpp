@@ -2,10 +2,10 @@
 // cleanly, or loads a group whose record, written and read again, holds the same custom property
 // sets and otherwise writes back the same bytes.
 #include "../engine/stacks/group_record_standin.h"
-#include "fuzz-support.h"
+#include "fuzz-engine-support.h"
 #include "objects/custom-property-set.h"
 #include "objects/object-pool.h"
-#include "runtime/name-constants.h"
+#include "base/name-constants.h"
 
 #include <cstring>
 #include <vector>
@@ -14,7 +14,7 @@ namespace {
 constexpr uint32_t kVersion = 8100;
 
 bool StartEngine() {
-    FuzzStartFoundation();
+    FuzzStartEngine();
     KwInitializeNames();
     InstallRecordStandins();
     return KwObjectPoolInitialize();

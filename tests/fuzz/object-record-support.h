@@ -3,7 +3,7 @@
 #pragma once
 
 #include "objects/object.h"
-#include "stacks/io-primitives.h"
+#include "system/io-primitives.h"
 
 #include <cstdint>
 #include <cstdlib>

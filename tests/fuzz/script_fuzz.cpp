@@ -1,9 +1,9 @@
 // Fuzz target: arbitrary text parsed as a whole script into a handler list, and as an expression
 // inside a handler, evaluated when it parses. Scripts are not run: a loop may run forever.
 #include "exec/exec-context.h"
-#include "fuzz-support.h"
-#include "runtime/name-constants.h"
-#include "runtime/script-error-globals.h"
+#include "fuzz-engine-support.h"
+#include "base/name-constants.h"
+#include "base/script-error-globals.h"
 #include "script/expression.h"
 #include "script/handler-list.h"
 #include "script/handler.h"
@@ -11,7 +11,7 @@
 #include "script/variable.h"
 
 static bool StartEngine() {
-    FuzzStartFoundation();
+    FuzzStartEngine();
     KwInitializeNames();
     KwScriptErrorListsCreate();
     return true;

@@ -2,10 +2,10 @@
 // is written again at 2400, 7000 and 8100, and each of those files loads too. Bytes that are no
 // binary file are read as a script-only stack, which either is one or is not.
 #include "foundation.h"
-#include "fuzz-support.h"
-#include "runtime/name-constants.h"
-#include "runtime/script-error-globals.h"
-#include "stacks/font-table.h"
+#include "fuzz-engine-support.h"
+#include "base/name-constants.h"
+#include "base/script-error-globals.h"
+#include "objects/font-table.h"
 #include "stacks/script-only-stack.h"
 #include "stacks/stack-file.h"
 #include "stacks/stack.h"
@@ -53,7 +53,7 @@ static std::vector<uint8_t> WrittenFile(KwStack* stack, uint32_t version) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool s_initialized = [] {
-        FuzzStartFoundation();
+        FuzzStartEngine();
         KwInitializeNames();
         KwScriptErrorListsCreate();
         return true;

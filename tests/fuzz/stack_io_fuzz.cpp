@@ -3,13 +3,14 @@
 // streams, counted strings, legacy arrays, the dictionary blob, an object's common record with its
 // custom property sets), the rest is its input.
 #include "foundation.h"
+#include "fuzz-engine-support.h"
 #include "object-record-support.h"
-#include "runtime/binary-blobs.h"
-#include "runtime/legacy-arrays.h"
-#include "stacks/font-table.h"
-#include "stacks/io-primitives.h"
-#include "runtime/script-error-globals.h"
-#include "stacks/object-stream.h"
+#include "base/binary-blobs.h"
+#include "system/legacy-arrays.h"
+#include "objects/font-table.h"
+#include "system/io-primitives.h"
+#include "base/script-error-globals.h"
+#include "system/object-stream.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -213,9 +214,7 @@ static void ReadBySelector(uint8_t selector, KwFileHandle* input, const uint8_t*
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool s_initialized = KwInitialize();
-    if (!s_initialized)
-        std::abort();
+    FuzzStartEngine();
     KwScriptErrorListsCreate(); // unknown theme names in records are reported there
     if (size == 0)
         return 0;

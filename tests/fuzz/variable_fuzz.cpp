@@ -1,7 +1,7 @@
 // Fuzz target: arbitrary bytes decoded as a variable's encoded form fail cleanly, or round-trip.
 #include "exec/exec-context.h"
-#include "fuzz-support.h"
-#include "runtime/script-error-globals.h"
+#include "fuzz-engine-support.h"
+#include "base/script-error-globals.h"
 #include "script/variable.h"
 
 #include <cstring>
@@ -68,7 +68,7 @@ static void ReadAsAScriptWould(KwVariable& variable) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzStartFoundation();
+    FuzzStartEngine();
     KwVariable* variable;
     FuzzRequire(KwVariableCreate(variable));
     if (variable->decode(data, size)) {

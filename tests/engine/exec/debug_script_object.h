@@ -3,7 +3,7 @@
 
 #include "script/script_run_support.h"
 
-#include "exec/debugger.h"
+#include "objects/debugger.h"
 #include "exec/exec-context.h"
 
 #include <string>
@@ -59,28 +59,19 @@ class DebuggerTest : public ScriptRunTest {
   protected:
     void SetUp() override {
         ScriptRunTest::SetUp();
-        saved_trace_error_ = KwDebugTraceErrorHandler;
-        saved_check_ = KwDebugCheckBreakpointHandler;
-        saved_message_box_ = KwSetMessageBoxHandler;
-        saved_watch_ = KwDebugVariableChangedHandler;
+        saved_services_ = Kwdebuggerservices;
         KwDebuggerAttach();
+        Kwdebuggerservices.setMessageBox = KwSetMessageBox; // as start-up chooses it
     }
     void TearDown() override {
         KwDebugClearBreakpoints(nullptr);
         KwDebugClearWatchedVariables();
-        KwDebugResolveObjectHandler = nullptr;
         Kwtrace = false;
         Kwdebugcontext = kKwDebugContextNone;
-        KwDebugTraceErrorHandler = saved_trace_error_;
-        KwDebugCheckBreakpointHandler = saved_check_;
-        KwSetMessageBoxHandler = saved_message_box_;
-        KwDebugVariableChangedHandler = saved_watch_;
+        Kwdebuggerservices = saved_services_;
         ScriptRunTest::TearDown();
     }
 
   private:
-    KwDebugTraceErrorHook saved_trace_error_ = nullptr;
-    KwDebugCheckBreakpointHook saved_check_ = nullptr;
-    KwMessageBoxHook saved_message_box_ = nullptr;
-    KwVariableWatchHook saved_watch_ = nullptr;
+    KwDebuggerServices saved_services_ = {};
 };

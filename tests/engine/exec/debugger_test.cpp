@@ -1,9 +1,9 @@
 // Tests of the script debugger: breakpoint and watch texts, the messages it sends, the message box and the debug contexts.
 #include "exec/debug_script_object.h"
 
-#include "exec/exec-debugging.h"
-#include "exec/exec-errors.h"
-#include "runtime/script-error-list.h"
+#include "stacks/exec-debugging.h"
+#include "base/exec-errors.h"
+#include "base/script-error-list.h"
 #include "system/system-settings.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ class Debugger : public DebuggerTest {
         DebuggerTest::SetUp();
         saved_error_lock_ = Kwerrorlock;
         g_descriptions.clear();
-        KwDebugResolveObjectHandler = ResolveTestObject;
+        Kwdebuggerservices.resolveObject = ResolveTestObject;
     }
     void TearDown() override {
         g_resolvable = nullptr;

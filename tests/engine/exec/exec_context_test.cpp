@@ -2,9 +2,9 @@
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
 #include "engine_test_support.h"
-#include "runtime/script-error-globals.h"
-#include "runtime/script-run-globals.h"
-#include "runtime/secure-mode.h"
+#include "base/script-error-globals.h"
+#include "base/script-run-globals.h"
+#include "base/secure-mode.h"
 #include "script/container.h"
 #include "script/expression.h"
 #include "script/parameter.h"
@@ -303,11 +303,11 @@ class ExecContextDebugger : public ExecContext {
         ExecContext::SetUp();
         DebuggerProbe::offers = 0;
         DebuggerProbe::retry = false;
-        KwDebugTraceErrorHandler = DebuggerProbe::hook;
+        Kwdebuggerservices.traceError = DebuggerProbe::hook;
         Kwtrace = true;
     }
     void TearDown() override {
-        KwDebugTraceErrorHandler = nullptr;
+        Kwdebuggerservices.traceError = nullptr;
         Kwtrace = false;
         Kwnbreakpoints = 0;
         Kwtrydepth = 0;

@@ -2,7 +2,7 @@
 #include "exec/exec-context.h"
 #include "exec/exec-enum-type.h"
 #include "engine_test_support.h"
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 
 #include <gtest/gtest.h>
 

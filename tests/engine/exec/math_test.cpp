@@ -1,8 +1,8 @@
 // The Math module: arithmetic and its errors, rounding, functions, statistics, arrays and tests.
 #include "exec/exec-math.h"
 #include "engine_test_support.h"
-#include "runtime/random.h"
-#include "runtime/script-error-globals.h"
+#include "base/random.h"
+#include "base/script-error-globals.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

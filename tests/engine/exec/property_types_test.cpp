@@ -1,10 +1,10 @@
 // Property fetch and store by type: conversions, range checks, sets, custom types, the global table.
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
+#include "base/exec-errors.h"
 #include "exec/exec-type-records.h"
 #include "exec/global-properties.h"
 #include "engine_test_support.h"
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 
 #include <gtest/gtest.h>
 

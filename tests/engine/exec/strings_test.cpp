@@ -1,7 +1,7 @@
 // The Strings module: conversions, encodings, properties, joins, containment, chunk tests, offsets.
 #include "exec/exec-strings.h"
 #include "engine_test_support.h"
-#include "runtime/script-run-globals.h"
+#include "base/script-run-globals.h"
 
 #include <gtest/gtest.h>
 

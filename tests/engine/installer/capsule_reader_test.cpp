@@ -3,7 +3,7 @@
 #include "capsule_test_support.h"
 #include "engine_test_support.h"
 #include "installer/capsule-reader.h"
-#include "runtime/md5.h"
+#include "base/md5.h"
 #include "sanitizers.h"
 #include "system/file-handle.h"
 

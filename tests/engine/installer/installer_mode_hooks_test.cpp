@@ -2,7 +2,7 @@
 // form of "do" and the resources folder.
 #include "engine_test_support.h"
 #include "installer/installer-mode-hooks.h"
-#include "stacks/stack-services.h"
+#include "base/stack-services.h"
 #include "stacks/stack.h"
 #include "system/system_test_support.h"
 

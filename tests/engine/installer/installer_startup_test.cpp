@@ -4,7 +4,7 @@
 #include "installer/executable-section.h"
 #include "installer/installer-stacks.h"
 #include "installer/installer-startup.h"
-#include "runtime/startup.h"
+#include "app/startup.h"
 #include "system/file-handle.h"
 #include "system/system-settings.h"
 #include "system/system_test_support.h"
@@ -128,7 +128,7 @@ TEST_F(InstallerStartupTest, EverySectionKindAndFailure) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         stacks_.log.clear();
-        KwSystemClearResult();
+        KwResultClear();
         EXPECT_EQ(readEmbedded(CapsuleStream(c.fixture)), *c.result == '\0' ? 0u : 2u);
         EXPECT_EQ(resultText(), c.result);
         EXPECT_EQ(stacks_.log, c.log);

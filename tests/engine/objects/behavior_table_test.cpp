@@ -1,7 +1,7 @@
 // The behaviour table: shared entries, growth and shrinking, resolution, copies and cycles.
 #include "message_path_support.h"
 
-#include "objects/object-services.h"
+#include "base/object-services.h"
 
 namespace {
 

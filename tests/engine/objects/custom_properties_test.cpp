@@ -6,7 +6,7 @@
 #include "../stacks/stack_io_test_support.h"
 #include "object_test_support.h"
 #include "objects/object-record.h"
-#include "runtime/interface-state.h"
+#include "objects/interface-state.h"
 
 #include <algorithm>
 

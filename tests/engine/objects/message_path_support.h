@@ -7,10 +7,10 @@
 #include "objects/behavior-table.h"
 #include "objects/message-path.h"
 #include "objects/object-globals.h"
-#include "runtime/interface-state.h"
-#include "runtime/engine-settings.h"
-#include "runtime/script-error-globals.h"
-#include "runtime/startup.h"
+#include "objects/interface-state.h"
+#include "base/engine-settings.h"
+#include "base/script-error-globals.h"
+#include "app/startup.h"
 #include "system/system-settings.h"
 
 #include <memory>

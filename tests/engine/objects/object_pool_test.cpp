@@ -2,7 +2,7 @@
 #include "objects/object-pool.h"
 
 #include "object_test_support.h"
-#include "runtime/pending-updates.h"
+#include "base/pending-updates.h"
 
 #include <gtest/gtest.h>
 

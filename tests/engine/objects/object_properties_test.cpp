@@ -2,8 +2,8 @@
 #include "../stacks/stack_test_support.h"
 #include "exec/exec-context.h"
 #include "stacks/stack-properties.h"
-#include "runtime/script-error-globals.h"
-#include "runtime/script-run-globals.h"
+#include "base/script-error-globals.h"
+#include "base/script-run-globals.h"
 #include "script/variable.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "../stacks/stack_io_test_support.h"
 #include "object_test_support.h"
 #include "objects/object-globals.h"
-#include "stacks/font-table.h"
+#include "objects/font-table.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "object_test_support.h"
 #include "objects/object-globals.h"
 #include "objects/object-pool.h"
-#include "objects/object-services.h"
+#include "base/object-services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Tests of text chunk marking: reading, putting into and deleting chunks of a text.
 #include "engine_test_support.h"
 #include "exec/exec-context.h"
-#include "runtime/script-error-globals.h"
-#include "script/chunk-marking.h"
+#include "base/script-error-globals.h"
+#include "exec/chunk-marking.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Tests of chunks as object references: stacks, backgrounds, cards, controls and owners.
-#include "script/chunk.h"
+#include "syntax/chunk.h"
 
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "script/script-tokenizer.h"
 #include "stacks/stack_test_support.h"
 

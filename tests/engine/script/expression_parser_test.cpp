@@ -1,15 +1,15 @@
 // Tests of the expression parser: precedence, operands, groups, commas, errors and the depth limit.
 #include "engine_test_support.h"
 #include "exec/exec-context.h"
-#include "runtime/script-error-globals.h"
-#include "runtime/script-run-globals.h"
+#include "base/script-error-globals.h"
+#include "base/script-run-globals.h"
 #include "script/expression.h"
-#include "script/function-call.h"
+#include "syntax/function-call.h"
 #include "script/handler.h"
 #include "script/parameter.h"
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
-#include "syntax/literals.h"
+#include "script/literals.h"
 
 #include <gtest/gtest.h>
 

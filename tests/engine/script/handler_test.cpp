@@ -2,9 +2,9 @@
 #include "script_run_support.h"
 
 #include "exec/debugger-hooks.h"
-#include "exec/exec-errors.h"
-#include "runtime/engine-fiber.h"
-#include "runtime/main-loop.h"
+#include "base/exec-errors.h"
+#include "base/engine-fiber.h"
+#include "app/main-loop.h"
 
 #include <gtest/gtest.h>
 

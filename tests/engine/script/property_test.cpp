@@ -1,9 +1,9 @@
 // Property references: the parse of "the" forms, global reads and stores, object and custom ones.
 #include "../stacks/stack_test_support.h"
 #include "exec/exec-context.h"
-#include "exec/exec-errors.h"
-#include "runtime/script-error-globals.h"
-#include "script/property.h"
+#include "base/exec-errors.h"
+#include "base/script-error-globals.h"
+#include "syntax/property.h"
 #include "script/script-tokenizer.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 // The script tokenizer: token kinds, comments, positions, stepping back, lookups, parse errors.
 #include "engine_test_support.h"
 #include "exec/exec-context.h"
-#include "runtime/script-error-globals.h"
-#include "runtime/script-error-list.h"
+#include "base/script-error-globals.h"
+#include "base/script-error-list.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
 

@@ -1,10 +1,10 @@
 // Tests of the clauses commands share, and of the handler-call and function-call nodes.
 #include "engine_test_support.h"
-#include "script/chunk.h"
+#include "syntax/chunk.h"
 
 #include "script/expression.h"
-#include "script/function-call.h"
-#include "script/handler-call.h"
+#include "syntax/function-call.h"
+#include "syntax/handler-call.h"
 #include "script/parameter.h"
 #include "script/statement.h"
 

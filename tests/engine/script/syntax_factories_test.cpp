@@ -7,7 +7,7 @@
 #include "script/keyword-tables.h"
 #include "script/placeholder-syntax.h"
 #include "script/statement.h"
-#include "script/syntax-factories.h"
+#include "syntax/syntax-factories.h"
 
 #include <gtest/gtest.h>
 

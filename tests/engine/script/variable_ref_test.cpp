@@ -3,7 +3,7 @@
 
 #include "engine_test_support.h"
 #include "objects/parent-script-use.h"
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "script/handler.h"
 #include "script/script-tokenizer.h"
 

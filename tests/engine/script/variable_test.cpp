@@ -3,7 +3,7 @@
 
 #include "engine_test_support.h"
 #include "exec/exec-context.h"
-#include "stacks/io-primitives.h"
+#include "system/io-primitives.h"
 
 #include <gtest/gtest.h>
 
@@ -485,8 +485,8 @@ std::string s_message_box;
 int s_watch_calls = 0;
 
 TEST_F(VariableTest, ChangesReachTheMessageBoxAndTheWatches) {
-    KwSetMessageBoxHandler = [](KwExecContext&, KwStringRef text) { s_message_box = TextOf(text); };
-    KwDebugVariableChangedHandler = [](KwExecContext&, KwVariable&) { s_watch_calls++; };
+    Kwdebuggerservices.setMessageBox = [](KwExecContext&, KwStringRef text) { s_message_box = TextOf(text); };
+    Kwdebuggerservices.variableChanged = [](KwExecContext&, KwVariable&) { s_watch_calls++; };
     s_message_box.clear();
     s_watch_calls = 0;
     OwnedVariable msg("msg");
@@ -500,8 +500,8 @@ TEST_F(VariableTest, ChangesReachTheMessageBoxAndTheWatches) {
     EXPECT_EQ(s_watch_calls, 2);
     msg->setValueRef(kKwEmptyString); // plain stores propagate nothing
     EXPECT_EQ(s_message_box, "shown too");
-    KwSetMessageBoxHandler = nullptr;
-    KwDebugVariableChangedHandler = nullptr;
+    Kwdebuggerservices.setMessageBox = nullptr;
+    Kwdebuggerservices.variableChanged = nullptr;
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // names, the HyperCard qualifiers, shared backgrounds, the selected button and relayering.
 #include "stacks/card.h"
 
-#include "runtime/engine-settings.h"
+#include "base/engine-settings.h"
 #include "stacks/group.h"
 #include "stack_test_support.h"
 

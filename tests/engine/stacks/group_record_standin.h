@@ -4,8 +4,8 @@
 
 #include "objects/object-record.h"
 #include "stacks/group.h"
-#include "stacks/io-primitives.h"
-#include "stacks/stack-services.h"
+#include "system/io-primitives.h"
+#include "base/stack-services.h"
 
 class StandinControl : public KwCardControl {
   public:

@@ -2,7 +2,7 @@
 // reader does not know without leaving its block.
 #include "installer/installer-mode-hooks.h"
 #include "stack_io_test_support.h"
-#include "stacks/object-stream.h"
+#include "system/object-stream.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "objects/object-record.h"
 #include "stack_io_test_support.h"
 #include "stacks/card.h"
-#include "stacks/font-table.h"
+#include "objects/font-table.h"
 #include "stacks/group.h"
 #include "stacks/stack-file-header.h"
 #include "stacks/stack-file.h"

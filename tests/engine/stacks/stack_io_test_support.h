@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine_test_support.h"
-#include "stacks/io-primitives.h"
+#include "system/io-primitives.h"
 
 #include <gtest/gtest.h>
 

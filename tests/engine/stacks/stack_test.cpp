@@ -1,6 +1,6 @@
 // The stack object: defaults, copies and their names, pastes, the id counter, the stack's
 // property rows, its end of the message path, registries and the window-to-stack mapping.
-#include "runtime/engine-settings.h"
+#include "base/engine-settings.h"
 #include "stacks/stack.h"
 
 #include "stack_test_support.h"

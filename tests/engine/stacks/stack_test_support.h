@@ -3,11 +3,12 @@
 
 #include "../engine_test_support.h"
 #include "objects/object-globals.h"
-#include "runtime/name-text.h"
+#include "base/name-text.h"
+#include "script/handler.h"
 #include "script/parameter.h"
 #include "stacks/card.h"
 #include "stacks/stack-members.h"
-#include "stacks/stack-services.h"
+#include "base/stack-services.h"
 #include "stacks/stack.h"
 
 #include <gtest/gtest.h>

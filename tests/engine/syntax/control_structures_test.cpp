@@ -3,9 +3,9 @@
 
 #include "exec/debugger-hooks.h"
 #include "script/repeat-loops.h"
-#include "runtime/display-base.h"
+#include "app/display-base.h"
 #include "syntax/control-structures.h"
-#include "syntax/literals.h"
+#include "script/literals.h"
 
 #include <gtest/gtest.h>
 
@@ -233,14 +233,14 @@ TEST_F(ControlStructures, TransfersReachTheHandler) {
 TEST_F(ControlStructures, TheDebuggerSeesEachStatementAndEachPass) {
     static std::vector<std::string> s_stops;
     s_stops.clear();
-    KwDebugCheckBreakpointHandler = [](KwExecContext&, uint32_t line, uint32_t column) {
+    Kwdebuggerservices.checkBreakpoint = [](KwExecContext&, uint32_t line, uint32_t column) {
         s_stops.push_back(std::to_string(line) + ":" + std::to_string(column));
     };
     Kwtrace = true;
     ScriptObject object("on run\nrepeat 2\nnote x\nend repeat\nend run");
     object.send("run");
     Kwtrace = false;
-    KwDebugCheckBreakpointHandler = nullptr;
+    Kwdebuggerservices.checkBreakpoint = nullptr;
     EXPECT_EQ(s_stops, (Strings{"1:0", "2:1", "3:1", "2:1", "3:1", "2:1", "5:0"}));
 }
 

@@ -4,7 +4,7 @@
 #include "objects/object_test_support.h"
 
 #include "objects/object-globals.h"
-#include "runtime/display-base.h"
+#include "app/display-base.h"
 #include "syntax/interface-commands.h"
 
 #include <gtest/gtest.h>

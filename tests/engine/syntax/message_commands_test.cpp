@@ -4,8 +4,8 @@
 #include "objects/object_test_support.h"
 
 #include "objects/object-globals.h"
-#include "runtime/display-base.h"
-#include "runtime/interface-state.h"
+#include "app/display-base.h"
+#include "objects/interface-state.h"
 #include "system/system-interface.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 // The operator classes: operand codes, kinds of results, short-circuits, errors and precedence.
 #include "engine_test_support.h"
 #include "exec/exec-context.h"
-#include "runtime/number-format.h"
-#include "runtime/script-error-globals.h"
+#include "base/number-format.h"
+#include "base/script-error-globals.h"
 #include "sanitizers.h"
 #include "script/expression.h"
 #include "script/script-tokenizer.h"
 #include "syntax/arithmetic-operators.h"
 #include "syntax/bitwise-operators.h"
 #include "syntax/comparison-operators.h"
-#include "syntax/literals.h"
+#include "script/literals.h"
 #include "syntax/logical-operators.h"
 #include "syntax/string-operators.h"
 

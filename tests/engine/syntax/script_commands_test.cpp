@@ -4,10 +4,10 @@
 #include "objects/object-globals.h"
 #include "objects/object_test_support.h"
 
-#include "exec/exec-engine.h"
-#include "exec/exec-variable-stores.h"
-#include "runtime/main-loop.h"
-#include "runtime/startup.h"
+#include "objects/exec-engine.h"
+#include "script/exec-variable-stores.h"
+#include "app/main-loop.h"
+#include "app/startup.h"
 
 #include <gtest/gtest.h>
 

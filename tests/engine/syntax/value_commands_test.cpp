@@ -2,10 +2,11 @@
 #include "script/script_run_support.h"
 
 #include "exec/debugger-hooks.h"
-#include "exec/exec-engine.h"
-#include "exec/exec-errors.h"
-#include "runtime/name-constants.h"
-#include "runtime/startup.h"
+#include "objects/debugger.h"
+#include "objects/exec-engine.h"
+#include "base/exec-errors.h"
+#include "base/name-constants.h"
+#include "app/startup.h"
 #include "syntax/value-commands.h"
 
 #include <gtest/gtest.h>
@@ -128,15 +129,37 @@ TEST_F(ValueCommands, PutWithoutDestinationWritesTheMessageBox) {
 // Without a user interface start-up makes standard output the message box.
 TEST_F(ValueCommands, TheMessageBoxOfAHeadlessRunIsStandardOutput) {
     KwVariableLookupGlobal(KwN_msg)->setMessageBox(true); // as start-up marks it
-    KwSetMessageBoxHandler = KwEngineWriteMessageBoxToStandardOutput;
+    Kwdebuggerservices.setMessageBox = KwSetMessageBox;
     testing::internal::CaptureStdout();
     // The later stores change the text and the number in place, and still show each change.
     ScriptObject object("on run\nput \"a\"\nput \"b\" after msg\nput \"c\" after msg\n"
                         "put 1 into msg\nadd 1 to msg\nadd 1 to msg\nend run");
     EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "a\nab\nabc\n1\n2\n3\n");
-    KwSetMessageBoxHandler = nullptr;
+    Kwdebuggerservices.setMessageBox = nullptr;
     KwVariableLookupGlobal(KwN_msg)->setMessageBox(false);
+}
+
+// The message box has one writer: a text ending in a line end gets no second one, and the
+// debugger being attached changes nothing of it.
+TEST_F(ValueCommands, TheMessageBoxWritesTheSameBytesWithOrWithoutTheDebugger) {
+    KwVariableLookupGlobal(KwN_msg)->setMessageBox(true);
+    KwDebuggerServices saved = Kwdebuggerservices;
+    Kwdebuggerservices.setMessageBox = KwSetMessageBox;
+    auto run = [] {
+        testing::internal::CaptureStdout();
+        ScriptObject object("on run\nput \"a\" & return\nput \"b\" & return & return\n"
+                            "put \"c\"\nend run");
+        EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+        return testing::internal::GetCapturedStdout();
+    };
+    std::string without_debugger = run();
+    KwDebuggerAttach();
+    std::string with_debugger = run();
+    Kwdebuggerservices = saved;
+    KwVariableLookupGlobal(KwN_msg)->setMessageBox(false);
+    EXPECT_EQ(without_debugger, "a\nb\n\nc\n");
+    EXPECT_EQ(with_debugger, without_debugger);
 }
 
 TEST_F(ValueCommands, ServerFormsCannotStoreHere) {
@@ -357,7 +380,7 @@ TEST_F(ValueCommands, ArithmeticTakesAChunkAmountInPlace) {
 TEST_F(ValueCommands, WatchersHearOfChangesInPlace) {
     static std::vector<std::string> heard;
     heard.clear();
-    KwDebugVariableChangedHandler = [](KwExecContext&, KwVariable& variable) {
+    Kwdebuggerservices.variableChanged = [](KwExecContext&, KwVariable& variable) {
         heard.push_back(TextOf(KwNameGetString(variable.getName())));
     };
     ScriptObject object("on run\nput 0 into x\nput empty into t\nrepeat with i = 1 to 2\n"
@@ -365,7 +388,7 @@ TEST_F(ValueCommands, WatchersHearOfChangesInPlace) {
                         "put i & \",\" before t\nadd item 1 of t to x\nend repeat\n"
                         "note x\nend run");
     EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
-    KwDebugVariableChangedHandler = nullptr;
+    Kwdebuggerservices.variableChanged = nullptr;
     EXPECT_EQ(heard, (Strings{"x", "t", "i", "i", "x", "x", "t", "t", "x", "i", "x", "x", "t", "t",
                               "x"}));
     EXPECT_EQ(object.log, Strings{"10"});

@@ -1,5 +1,5 @@
 // File handles: memory buffers, borrowed buffers, callbacks, files and pipes.
-#include "runtime/script-run-globals.h"
+#include "base/script-run-globals.h"
 #include "system/file-io.h"
 #include "system/memory-file-handle.h"
 #include "system/system-settings.h"
@@ -275,6 +275,8 @@ namespace {
 // the settings string.
 class SerialPort : public SystemTest {
   protected:
+    // The system layer keeps what an operation reports for its caller's result.
+    std::string resultText() { return KwSystemResultText(); }
     void SetUp() override {
         SystemTest::SetUp();
         master_ = posix_openpt(O_RDWR | O_NOCTTY);

@@ -2,6 +2,7 @@
 #include "system/file-handle.h"
 #include "system/process-table.h"
 #include "system_test_support.h"
+#include "system/system-settings.h"
 
 #include <csignal>
 #include <memory>
@@ -10,6 +11,8 @@ namespace {
 
 class ProcessTable : public SystemTest {
   protected:
+    // The system layer keeps what an operation reports for its caller's result.
+    std::string resultText() { return KwSystemResultText(); }
     void TearDown() override {
         for (const KwProcessRow& row : KwOpenProcesses)
             if (row.pid != 0)

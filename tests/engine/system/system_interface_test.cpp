@@ -1,5 +1,5 @@
 // The system interface: environment, files and folders, special folders, paths, time, the shell.
-#include "runtime/script-error-globals.h"
+#include "base/script-error-globals.h"
 #include "system/system-settings.h"
 #include "system_test_support.h"
 
@@ -18,7 +18,11 @@ std::string TextAndRelease(KwStringRef string) {
     return text;
 }
 
-class SystemInterface : public SystemTest {};
+class SystemInterface : public SystemTest {
+  protected:
+    // The system layer keeps what an operation reports for its caller's result.
+    std::string resultText() { return KwSystemResultText(); }
+};
 
 TEST_F(SystemInterface, EnvironmentReachesTheProcess) {
     Owned<__KwString> name(MakeString("ORVANE_SYSTEM_TEST")), value(MakeString("on"));

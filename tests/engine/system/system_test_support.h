@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine_test_support.h"
-#include "runtime/script-run-globals.h"
+#include "base/script-run-globals.h"
 #include "script/variable.h"
 #include "system/system-interface.h"
 

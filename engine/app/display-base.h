@@ -1,0 +1,303 @@
+// The display connection's portable base: pending messages, waits, screens, colours, inert defaults.
+#pragma once
+
+#include "foundation.h"
+#include "base/display-colors.h"
+#include "objects/object-handle.h"
+#include "base/color.h"
+#include "app/pending-message-queue.h"
+#include "base/rectangle.h"
+
+#include <cstdint>
+#include <mutex>
+
+class KwExecContext;
+class KwObject;
+class KwParameter;
+class KwStackBase;
+class KwScriptEnvironment;
+struct KwImageBitmap;
+struct KwSystemColors;
+typedef struct __KwWindow* KwWindowRef;
+typedef struct __KwCursor* KwCursorRef;
+typedef struct __KwColorTransform* KwColorTransformRef;
+
+// A callback that the wait runs on every pass, counted by registration.
+struct KwRunloopAction {
+    void (*callback)(void* context);
+    void* context;
+    uint32_t references;
+    KwRunloopAction* next;
+};
+
+// A nested loop that a debugger break must end.
+struct KwModalBreak {
+    void (*callback)(void* context);
+    void* context;
+    KwModalBreak* next;
+    bool broken;
+};
+
+// One screen; the pixel scale is 1.0 on a plain screen.
+struct KwDisplayInfo {
+    uint32_t index;
+    KwRectangle screen;
+    KwRectangle work_area;
+    float pixel_scale;
+};
+
+// The one display connection, Kwscreen. Every user-interface operation is virtual, and the base
+// answers it inertly: that is the whole connection when the engine runs without a user interface,
+// and a platform connection derives from it, overriding what its platform does.
+//
+// The pending messages are the engine's timers and the messages scripts send with a delay. The
+// queue is guarded by a mutex on every side, so addTimedMessage may be called from another thread
+// (the values it passes must then be the caller's alone); every other operation belongs to the
+// engine thread.
+class KwDisplayBase : public KwDisplayColors {
+  public:
+    // Initialises the cross-thread notifications and sets the engine's default colours.
+    KwDisplayBase();
+    KwDisplayBase(const KwDisplayBase&) = delete;
+    KwDisplayBase& operator=(const KwDisplayBase&) = delete;
+    // Frees every pending message and finalises the notifications.
+    virtual ~KwDisplayBase();
+
+    // --- pending messages ---
+
+    // Queues a message in due-time order with the id given (0 for the engine's own); the entry
+    // takes a reference to name and takes over parameters.
+    void addTimedMessageWithId(KwObject* object, KwNameRef name, double due, uint32_t id,
+                               KwParameter* parameters);
+    // Cancels the object's messages of that name, then queues one at now + milliseconds, id 0.
+    void delayMessage(KwObject* object, KwNameRef name, double milliseconds);
+    // The same for the messages whose first parameter holds value; the new one carries it.
+    void delayMessageWithValue(KwObject* object, KwValueRef value, KwNameRef name,
+                               double milliseconds);
+    // A script's send in time: refuses (false) while 65,536 messages are pending, leaving the
+    // parameters with the caller; else queues with the next id and puts the id in the result.
+    bool queuePostedMessage(KwObject* object, KwNameRef name, double due, KwParameter* parameters);
+    // Removes every message for the object, with that name (caselessly) when given, and whose
+    // first parameter holds value when given.
+    void cancelMessage(KwObject* object, KwNameRef name, KwValueRef value);
+    // Removes the first message with that id; 0, the id of the engine's own, removes nothing.
+    void cancelMessageById(uint32_t id);
+    // "id,due,name,long id" of each script message whose target exists, one a line.
+    bool listPendingMessages(KwExecContext& ctxt, KwStringRef& r_text);
+    uint32_t getPendingMessageCount();
+    // Sends at most one due message and lowers x_next_event to the next time the wait must
+    // wake; true when a message was sent. Without dispatch, script messages stay queued and
+    // "idle" is moved on by the idle rate.
+    bool handlePendingMessages(double& x_now, double& x_next_event, bool dispatch);
+    // Delivers the signals the system layer counted, as "signal" to the default stack's card.
+    void handleSignals();
+
+    // --- run-loop actions and nested loops ---
+
+    // A callback and context already registered gain a reference instead of a second record.
+    bool addRunloopAction(void (*callback)(void*), void* context, KwRunloopAction*& r_action);
+    void removeRunloopAction(KwRunloopAction* action);
+    void pushModalBreak(KwModalBreak* record);
+    void popModalBreak();
+    void breakModalLoops();
+
+    // --- move locking ---
+
+    void setLockMoves(bool locked);
+    bool getLockMoves() const { return moves_locked_; }
+
+    // --- screens ---
+
+    // The cached screen list when it is still good, else a fresh one; r_displays is lent.
+    uint32_t getDisplays(bool effective, const KwDisplayInfo*& r_displays);
+    void updateDisplayInfo(bool& r_changed);
+    void clearDisplayInfo();
+    // The screen whose work area shares most with the rectangle, else the nearest by centre.
+    const KwDisplayInfo* getNearestDisplay(KwRectangle rectangle);
+    bool getMaxPixelScale(float& r_scale);
+
+    uint16_t callGetWidth() { return getWidth(); }
+    uint16_t callGetHeight() { return getHeight(); }
+    bool callGetWindowGeometry(KwWindowRef window, KwRectangle& r_rect) {
+        return getWindowGeometry(window, r_rect);
+    }
+    void callQueryMouse(int16_t& r_x, int16_t& r_y) { queryMouse(r_x, r_y); }
+
+    // --- colours: the operations of KwDisplayColors, and these ---
+
+    const KwColor& getWhite() const { return white_; }
+    const KwColor& getBlack() const { return black_; }
+    const KwColor& getGray() const { return gray_; }
+    const KwColor& getBackground() const { return background_; }
+
+    // --- virtual operations with their inert defaults ---
+
+    virtual bool setBeepSound(KwStringRef sound);
+    virtual bool getBeepSound(KwStringRef& r_sound);
+    virtual bool hasFeature(uint32_t) { return false; }
+    virtual bool open() { return true; }
+    virtual bool close(bool) { return true; }
+    virtual KwNameRef getDisplayName() { return kKwEmptyName; } // lent
+    virtual void updateScreenMetrics() {}
+    virtual void setCursor(KwWindowRef, KwCursorRef) {}
+    virtual void grabPointer(KwWindowRef) {}
+    virtual void ungrabPointer() {}
+    virtual uint16_t getWidthMM() { return 1; }
+    virtual uint16_t getHeightMM() { return 1; }
+    virtual uint16_t getMaxPoints() { return 1; }
+    virtual uint16_t getVisualClass() { return 1; }
+    virtual uint16_t getDepth() { return 0; }
+    virtual KwPoint logicalToScreenPoint(KwPoint point) { return point; }
+    virtual KwPoint screenToLogicalPoint(KwPoint point) { return point; }
+    virtual KwRectangle logicalToScreenRect(KwRectangle rect) { return rect; }
+    virtual KwRectangle screenToLogicalRect(KwRectangle rect) { return rect; }
+    virtual bool isDisplayInfoCacheable() { return false; }
+    virtual uint16_t getWidth() { return 1; }
+    virtual uint16_t getHeight() { return 1; }
+    // r_displays comes from new[]; the caller frees it.
+    virtual bool listDisplays(bool, KwDisplayInfo*& r_displays, uint32_t& r_count) {
+        r_displays = nullptr;
+        r_count = 0;
+        return false;
+    }
+    virtual bool getWindowGeometry(KwWindowRef, KwRectangle& r_rect) {
+        r_rect = KwRectangle{0, 0, 32, 32};
+        return true;
+    }
+    virtual void constrainWindowRect(KwRectangle&, bool, uint32_t, void*) {}
+    virtual void queryMouse(int16_t& r_x, int16_t& r_y) { r_x = r_y = 0; }
+    virtual void setMouse(int16_t, int16_t) {}
+    virtual KwWindowRef getWindowAtPoint(KwPoint) { return nullptr; }
+    virtual bool getNativeDisplay(void*&) { return false; }
+    virtual bool isFullScreenForced() { return false; }
+    virtual KwRectangle getFullscreenRect(const KwDisplayInfo& display) { return display.screen; }
+    virtual void iconifyWindow(KwWindowRef, bool) {}
+    virtual void restackWindow(KwWindowRef) {}
+    virtual void destroyWindow(KwWindowRef) {}
+    virtual void raiseWindow(KwWindowRef) {}
+    virtual void showWindow(KwWindowRef) {}
+    virtual void hideWindow(KwWindowRef) {}
+    virtual void setWindowName(KwWindowRef, KwStringRef) {}
+    virtual void notifyStackWindow(KwStackBase*) {}
+    virtual void sync(KwWindowRef) {}
+    virtual void willSendMessage(KwStackBase*) {}
+    virtual void beep() {}
+    virtual void setInputFocus(KwWindowRef) {}
+    virtual KwColorTransformRef createColorTransform(KwDataRef) { return nullptr; }
+    virtual void freeColorTransform(KwColorTransformRef) {}
+    virtual bool transformImageColors(KwColorTransformRef, KwImageBitmap*) { return false; }
+    virtual KwCursorRef createCursor(KwImageBitmap*, KwPoint, uint32_t) { return nullptr; }
+    virtual void freeCursor(KwCursorRef) {}
+    virtual uintptr_t getWindowId(KwWindowRef) { return 1; }
+    virtual bool createWindowHandle(uintptr_t, KwWindowRef& r_window) {
+        r_window = reinterpret_cast<KwWindowRef>(uintptr_t(1));
+        return true;
+    }
+    virtual void* getNativeView(KwStackBase*) { return nullptr; }
+    virtual void getBeepAttribute(KwNameRef, int32_t& r_value) { r_value = 0; }
+    virtual void setBeepAttribute(KwNameRef, int32_t) {}
+    virtual KwNameRef getVendorName() { return kKwEmptyName; } // lent
+    virtual uint32_t getImageDepth() { return 32; }
+    virtual uintptr_t getRootWindow() { return 1; }
+    virtual KwImageBitmap* snapshot(KwRectangle, uintptr_t, KwNameRef, const KwPoint*) {
+        return nullptr;
+    }
+    virtual void enableBackdrop(bool) {}
+    virtual void disableBackdrop(bool) {}
+    virtual void configureBackdrop(const KwColor&, uint32_t, KwImageBitmap*) {}
+    virtual void applyWindowLevel(uint32_t, KwStackBase*) {}
+    virtual void activateApplication() {}
+    virtual void deactivateApplication() {}
+    virtual const KwSystemColors* getSystemColors() { return nullptr; }
+    virtual void pumpMessages() {}
+    virtual bool abortKeyPressed() { return false; }
+    virtual void windowRaised(KwWindowRef) {}
+    virtual void windowOpened(KwWindowRef) {}
+    virtual void keyboardFocusChanged() {}
+    virtual uint16_t queryModifiers() { return 0; }
+    virtual bool getMouseButtonState(uint16_t, bool& r_state) {
+        r_state = false;
+        return false;
+    }
+    virtual bool waitForClick(uint32_t, bool& r_state) {
+        r_state = false;
+        return false;
+    }
+    // Queues with the next id; safe from any thread, waking the wait when called from another.
+    virtual void addTimedMessage(KwObject* object, KwNameRef name, double due,
+                                 KwParameter* parameters);
+    // Queues for now with the next id, with a parameter for each text given.
+    virtual void addMessage(KwObject* object, KwNameRef name, KwStringRef first,
+                            KwStringRef second);
+    // The portable wait (display-wait.cpp): true when the engine is quitting.
+    virtual bool wait(double duration, bool dispatch, bool any_event);
+    virtual void notifyWake();
+    virtual void flushEvents(uint32_t) {}
+    virtual void updateMenubar();
+    virtual bool isTripleClick() { return false; }
+    virtual bool getKeysDown(KwStringRef& r_list) {
+        r_list = KwValueRetain(kKwEmptyString);
+        return true;
+    }
+    virtual bool getFontLanguage(KwStringRef) { return false; }
+    virtual void resetInputMethod(KwWindowRef) {}
+    virtual void configureInputMethod(KwValueRef, KwValueRef) {}
+    virtual void activateTextInput(bool) {}
+    virtual void setIcon(uint32_t) {}
+    virtual void setIconMenu(KwStringRef) {}
+    virtual void setStatusIcon(uint32_t, KwStringRef, KwStringRef) {}
+    virtual bool listPrinters(KwStringRef& r_printers) {
+        r_printers = KwValueRetain(kKwEmptyString);
+        return true;
+    }
+    virtual KwScriptEnvironment* createScriptEnvironment(KwStringRef) { return nullptr; }
+    virtual bool loadFontFile(KwStringRef, bool, void*&) { return false; }
+    virtual bool unloadFontFile(KwStringRef, bool, void*) { return false; }
+    virtual void controlGainedFocus(KwStackBase*, KwObject*) {}
+    virtual void controlLostFocus(KwStackBase*, KwObject*) {}
+    virtual void prepareTypedText() {}
+
+  private:
+    uint32_t takeNextId();
+    void insertMessage(KwObject* object, KwNameRef name, double due, uint32_t id,
+                       KwParameter* parameters);
+    void deliver(KwPendingMessage& message);
+
+    KwPendingMessageQueue pending_;
+    // Held around every use of the queue and the id counter; never while a message is delivered.
+    std::mutex pending_lock_;
+    bool moves_locked_ = false;
+    double lock_time_ = 0;
+    uint32_t message_id_ = 0; // the last id handed out; ids start at 1
+    KwStringRef beep_sound_ = nullptr;
+    KwModalBreak* modal_breaks_ = nullptr;
+    KwRunloopAction* runloop_actions_ = nullptr;
+    KwColor white_{0xFFFF, 0xFFFF, 0xFFFF};
+    KwColor black_{0, 0, 0};
+    KwColor gray_{0x8080, 0x8080, 0x8080};
+    KwColor background_{0xC0C0, 0xC0C0, 0xC0C0};
+};
+
+// The display connection; null before start-up makes it and after shutdown deletes it.
+extern KwDisplayBase* Kwscreen;
+// "idlerate": milliseconds between idle messages.
+extern uint32_t Kwidlerate;
+// Counted by the system layer's signal handler, delivered by the wait.
+extern uint16_t Kwsiguser1;
+extern uint16_t Kwsiguser2;
+// The number of waits running, nested.
+extern uint32_t Kwwaitdepth;
+// The engine's drawing colours, which the display connection's constructor sets.
+extern KwColor Kwpencolor;
+extern KwColor Kwbrushcolor;
+extern KwColor Kwhilitecolor;
+extern KwColor Kwaccentcolor;
+extern KwColor Kwselectioncolor;
+extern KwColor Kwbackgroundcolor;
+
+// Wakes the display connection's wait.
+void KwWakeEventLoop();
+// Waits on the display connection, dispatching unless blocking; true when quitting.
+bool KwWaitFor(double duration, bool blocking);
+// Folds a character key code (0x1000000 plus a character) or a plain code below 128 to lower case.
+uint32_t KwKeyCodeToLower(uint32_t key_code);

@@ -1,0 +1,21 @@
+// The seams of base/ filled with the layers that answer them.
+#include "app/engine-services.h"
+
+#include "app/display-services.h"
+#include "app/installer-stack-loader.h"
+#include "installer/installer-mode-hooks.h"
+#include "objects/object-model-services.h"
+#include "script/run-services.h"
+#include "stacks/card-services.h"
+#include "syntax/syntax-services.h"
+
+void KwEngineInstallServices() {
+    // Bottom up, in the layers' order.
+    KwScriptInstallServices();
+    KwObjectsInstallServices();
+    KwStacksInstallServices();
+    KwSyntaxInstallServices();
+    KwInstallerModeInstall();
+    KwDisplayInstallServices();
+    KwInstallerStackLoaderInstall();
+}

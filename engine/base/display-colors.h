@@ -1,0 +1,20 @@
+// The display connection's colour operations: colours from text and the system palette.
+#pragma once
+
+#include "base/color.h"
+#include "foundation.h"
+
+// They need no connection, so every layer reaches them, as KwDisplayBase's own (which derives from
+// this) or by this name below the application shell.
+class KwDisplayColors {
+  public:
+    // Three numbers (each clamped to 0-255), one palette number (clamped to 1-256), a "#" form or
+    // a name, with blanks around it. x_name's old reference is released; it gets the text (a new
+    // reference) when the colour was given by name or "#" form, none otherwise.
+    static bool parseColor(KwStringRef text, KwColor& r_color, KwStringRef& x_name);
+    static bool lookupNamedColor(KwStringRef text, KwColor& r_color);
+    static bool lookupColor(KwStringRef text, KwColor& r_color);
+    static bool listColorNames(KwStringRef& r_text);
+    // The system palette; an index above 255 gives black.
+    static void getPaletteColor(uint32_t index, KwColor& r_color);
+};

@@ -1,0 +1,47 @@
+// The engine fiber: stacks of a chosen size that the engine runs on, and the chain of them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// "stacklimit": the stack size that scripts ask for; the next fiber takes it.
+extern uint32_t Kwstacklimit;
+// The size of the fiber that runs the engine now.
+extern uint32_t Kweffectivestacklimit;
+// "recursionlimit": the deepest a handler call may start, in bytes from Kwstackbottom.
+extern uint32_t Kwrecursionlimit;
+// Off while externals or the debugger run script: no recursion check then.
+extern bool Kwrecursioncheck;
+// The frame of the running turn: how deep script recursion may go is measured from it.
+extern void* Kwstackbottom;
+// Where the running fiber's errno lives, recorded each time a fiber starts.
+extern int* Kwerrnolocation;
+
+constexpr uint32_t kKwFiberMinimumStack = 64 * 1024;
+constexpr uint32_t kKwFiberStackStep = 1024 * 1024;
+
+// Reserves a stack of the size (page-rounded, with a guard page below it); null when refused.
+// KwFiberDefaultStackAllocator is the mmap one; a replacement (a test's, refusing some sizes)
+// answers null or what the default answers, since deleting a fiber unmaps its stack.
+using KwFiberStackAllocator = void* (*)(size_t size);
+extern KwFiberStackAllocator Kwfiberstackallocator;
+void* KwFiberDefaultStackAllocator(size_t size);
+
+// A fiber runs its routine once, on its own stack, and ends by switching back to the fiber that
+// started it for the last time; it is never resumed after that.
+struct KwFiber;
+KwFiber* KwFiberCreate(uint32_t stack_size, void (*routine)(void* context), void* context);
+// Runs the fiber until it switches back; false when it has already ended.
+void KwFiberRun(KwFiber* fiber);
+void KwFiberDelete(KwFiber* fiber);
+
+// How deep the calling frame is on the engine's stack; the recursion check compares it with
+// Kwrecursionlimit.
+uint32_t KwFiberStackDepth();
+// Whether a handler call at the current depth may start.
+bool KwRecursionCheckPasses();
+
+// Runs turn repeatedly on fibers of Kwstacklimit bytes until Kwquitting; a changed stack limit
+// takes effect on a new fiber between turns. False when no fiber can be made even after lowering
+// the request.
+bool KwEngineRunFiberChain(void (*turn)());

@@ -1,0 +1,35 @@
+// The engine's global settings; start-up sets their defaults.
+#include "base/engine-settings.h"
+
+
+uint32_t Kwblinkrate, Kwdoubleclickinterval, Kwrepeatdelay, Kwrepeatrate, Kwsyncrate, Kwtypingrate,
+    Kweffectrate, Kwmovespeed, Kwtooltipdelay, Kwtooltiptime, Kwqtidlerate;
+uint16_t Kwclickdelta;
+double Kwsockettimeout;
+double Kwscreengamma;
+uint16_t Kwextendkey, Kwjpegquality, Kwstackfileversion, Kwroundheight, Kwarcangle, Kwstartangle,
+    Kwmultispace, Kwpolysides, Kwslices, Kwuserlevel, Kwtool, Kwlinesize;
+uint32_t Kwpenpattern, Kwbrushpattern, Kwbrush, Kwspray, Kweraser;
+KwColor Kwlinkcolor, Kwlinkhilitecolor, Kwlinkvisitedcolor;
+uint16_t Kwlookandfeel = kKwLookAndFeelDefault;
+double Kwrecordrate;
+uint16_t Kwrecordchannels, Kwrecordsamplesize, Kwsoundchannel, Kwscripttextsize;
+char Kwrecordcompression[5];
+char Kwrecordinput[5];
+KwStringRef Kwscripttextfont, Kwvcplayer, Kwftpproxy, Kwhttpproxy, Kwhttpheaders, Kwfiletype,
+    Kwstackfiletype, Kwdisplayname;
+bool Kwpointerfocus, Kwraisemenus, Kwraisepalettes, Kwactivatepalettes, Kwdontuseqt,
+    Kwdontuseqteffects, Kwproportionalthumbs, Kwshowgroups, Kwselectionmode, Kwallowinterrupts,
+    Kwtwelvehourtime, Kwblindtyping, Kwpowerkeys, Kwnavigationarrows, Kwtextarrows, Kwusermodify,
+    Kwallowinlineinput, Kwsystemfileselector, Kwsystemcolorselector, Kwsystemprintselector;
+bool Kwscreennopixmaps, Kwlowresolutiontimers, Kwemacskeybindings, Kwhidepalettes, Kwdontusens,
+    Kwscreensharedmemory, Kwscreenvcsharedmemory, Kwrelayergroupedcontrols, Kwselectgroupedcontrols,
+    Kwlzwkey, Kwpreservevariables, Kwbufferhiddenimages, Kwshowinvisibles, Kwrecording, Kwcentered,
+    Kwfilled, Kwmultiple, Kwroundends, Kwlongwindowtitles, Kwhidebackdrop, Kwraisewindows;
+const char* Kwtooltipbackground;
+const char* Kwtooltipfont;
+uint16_t Kwtooltipsize;
+uint32_t Kwvisualid;
+bool Kwsharedmemoryoff, Kwsharedmemoryon;
+bool Kwmemorymapfiles = true;
+uint32_t Kwdragaction;

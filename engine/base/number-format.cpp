@@ -1,0 +1,175 @@
+// Number formats (the numberFormat setting) and the formatting of reals by them.
+#include "base/number-format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+static uint16_t ClampToUInt16(size_t value) {
+    return uint16_t(std::min<size_t>(value, UINT16_MAX));
+}
+
+KwNumberFormat KwNumberFormatParse(KwStringRef format) {
+    char_t* chars;
+    uindex_t length;
+    KwNumberFormat result{0, 0, 0};
+    if (!KwStringConvertToNative(format, chars, length))
+        return result;
+    result.width = ClampToUInt16(length);
+    const char_t* point = static_cast<const char_t*>(memchr(chars, '.', length));
+    if (point != nullptr && point == chars + length - 1) {
+        result.width = ClampToUInt16(length - 1);
+    } else if (point != nullptr) {
+        const char_t* end = chars + length;
+        const char_t* at = point + 1;
+        while (at < end && *at != '#')
+            at++;
+        size_t forced = size_t(at - point - 1);
+        while (at < end && *at == '#')
+            at++;
+        result.forced = ClampToUInt16(forced);
+        result.precision = ClampToUInt16(size_t(at - point - 1));
+    }
+    KwMemoryDeallocate(chars);
+    return result;
+}
+
+bool KwNumberFormatToString(KwNumberFormat format, KwStringRef& r_string) {
+    uint32_t zeros = format.precision == 0 ? format.width
+                     : format.width > format.precision ? uint32_t(format.width - format.precision - 1)
+                                                        : 0;
+    uint32_t forced = std::min(format.forced, format.precision);
+    KwStringRef text;
+    if (!KwStringCreateMutable(zeros + format.precision + 1, text))
+        return false;
+    bool built = true;
+    for (uint32_t i = 0; built && i < zeros; i++)
+        built = KwStringAppendNativeChar(text, '0');
+    if (format.precision != 0)
+        built = built && KwStringAppendNativeChar(text, '.');
+    for (uint32_t i = 0; built && i < format.precision; i++)
+        built = KwStringAppendNativeChar(text, i < forced ? '0' : '#');
+    return built ? KwStringCopyAndRelease(text, r_string) : (KwValueRelease(text), false);
+}
+
+// Infinities and not-a-number have no digits to pad or trim: their bare words.
+static const char* NonFiniteText(double value) {
+    if (std::isnan(value))
+        return "nan";
+    return value < 0 ? "-inf" : "inf";
+}
+
+// Whole numbers below this print through their 64-bit integer digits, which is exact for them.
+constexpr double kIntegralDigitsBound = 1e15;
+
+// What "%0*.*f" gives for a whole number once the zero decimals beyond the forced ones are
+// trimmed: the sign, the zero padding, the digits and the forced zeros, written without the
+// general floating-point formatting, which costs some twenty times more. False when the value is
+// no whole number within the bound (negative zero, whose sign the general path drops, included)
+// or when the text does not fit the buffer.
+static bool FormatWholeNumber(double value, KwNumberFormat format, char* buffer, size_t size,
+                              size_t& r_length) {
+    if (!(value > -kIntegralDigitsBound && value < kIntegralDigitsBound) ||
+        value != std::trunc(value) || (value == 0 && std::signbit(value)))
+        return false;
+    bool negative = value < 0;
+    uint64_t magnitude = uint64_t(negative ? -value : value);
+    char digits[20];
+    size_t count = 0;
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    size_t printed = size_t(negative) + count + (format.precision != 0 ? 1 + format.precision : 0);
+    size_t padding = format.width > printed ? format.width - printed : 0;
+    size_t decimals = std::min(format.forced, format.precision);
+    size_t length = size_t(negative) + padding + count + (decimals != 0 ? 1 + decimals : 0);
+    if (length > size)
+        return false;
+    char* out = buffer;
+    if (negative)
+        *out++ = '-';
+    out = static_cast<char*>(memset(out, '0', padding)) + padding;
+    while (count > 0)
+        *out++ = digits[--count];
+    if (decimals != 0) {
+        *out++ = '.';
+        memset(out, '0', decimals);
+    }
+    r_length = length;
+    return true;
+}
+
+// Tiny negative results never print as "-0".
+static double WithoutTinyNegative(double value) {
+    return value >= -2.220446049250313e-15 && value < 0 ? 0 : value;
+}
+
+bool KwNumberFormatWholeNumber(double value, KwNumberFormat format, char* buffer, size_t size,
+                               size_t& r_length) {
+    return FormatWholeNumber(WithoutTinyNegative(value), format, buffer, size, r_length);
+}
+
+bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_string) {
+    value = WithoutTinyNegative(value);
+    char buffer[384];
+    size_t whole_length;
+    if (FormatWholeNumber(value, format, buffer, sizeof buffer, whole_length)) {
+        KwStringRef string;
+        if (!KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(buffer),
+                                           uindex_t(whole_length), string))
+            return false;
+        KwStringSetNumericValue(string, value);
+        r_string = string;
+        return true;
+    }
+    char* text = buffer;
+    void* block = nullptr;
+    int length;
+    if (!std::isfinite(value)) {
+        text = const_cast<char*>(NonFiniteText(value));
+        length = int(strlen(text));
+    } else {
+        length = KwCLocaleFormat(buffer, sizeof buffer, "%0*.*f", int(format.width),
+                                 int(format.precision), value);
+        if (length < 0)
+            return false;
+        if (size_t(length) >= sizeof buffer) { // a wide format or a huge value: sized to fit
+            if (!KwMemoryAllocate(size_t(length) + 1, block))
+                return false;
+            text = static_cast<char*>(block);
+            KwCLocaleFormat(text, size_t(length) + 1, "%0*.*f", int(format.width),
+                            int(format.precision), value);
+        }
+    }
+
+    size_t end = size_t(length);
+    const char* point = strchr(text, '.');
+    if (format.precision != 0 && point != nullptr) {
+        size_t kept = size_t(point - text) + 1 + format.forced; // the point and the forced places
+        while (end > kept && text[end - 1] == '0')
+            end -= 1;
+        if (end == size_t(point - text) + 1)
+            end -= 1; // every decimal went: the point goes too
+    }
+    size_t start = 0;
+    if (text[0] == '-' && strspn(text + 1, "0.") >= end - 1) {
+        // "-0" and "-0.00" are plain zero. Where the sign took a place of the padded width, a
+        // zero takes it back, so that zero is as wide as any other number in the format.
+        if (size_t(length) <= format.width)
+            text[0] = '0';
+        else
+            start = 1;
+    }
+
+    KwStringRef string;
+    bool made = KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text + start),
+                                              uindex_t(end - start), string);
+    if (block != nullptr)
+        KwMemoryDeallocate(block);
+    if (!made)
+        return false;
+    KwStringSetNumericValue(string, value);
+    r_string = string;
+    return true;
+}

@@ -1,0 +1,101 @@
+// What stacks and cards ask of subsystems that land after them: one table of optional services.
+#pragma once
+
+#include "base/exec-status.h"
+#include "base/rectangle.h"
+#include "foundation.h"
+
+#include <cstdint>
+
+class KwCardControl;
+class KwFileHandle;
+class KwObject;
+class KwParameter;
+class KwStack;
+enum KwIOStatus : uint32_t;
+enum KwObjectTypeCode : uint8_t;
+
+// Each slot is installed by the subsystem that provides it; a null slot means it is not there yet
+// and callers take the answer given beside it. Test doubles fill slots in test programs only.
+struct KwStackServices {
+    // --- the message path (null: not handled) ---
+
+    // The object's own handlers and behaviours: handled, error, passed or not handled.
+    KwExecStatus (*handleSelf)(KwObject* object, uint32_t kind, KwNameRef message,
+                               KwParameter* parameters);
+    // Sends a message to the object along its whole message path, with the delivery rules of the
+    // object base (locked messages, deleted objects ...).
+    KwExecStatus (*sendMessage)(KwObject* object, KwNameRef message, KwParameter* parameters);
+    // Whether the object or one of its behaviours has a handler for the message (null: false).
+    bool (*hasHandler)(KwObject* object, KwNameRef message);
+    // The end of the path: the dispatcher and its back scripts, passed on from a main stack.
+    KwExecStatus (*dispatcherHandle)(uint32_t kind, KwNameRef message, KwParameter* parameters,
+                                     KwObject* from);
+
+    // Parses the object's script into its handler list: false with the position of the first
+    // parse error, else true with the number of handlers (null: nothing can be parsed yet).
+    bool (*parseScript)(KwObject* object, uint32_t& r_handler_count, uint32_t& r_line,
+                        uint32_t& r_column);
+
+    // --- the dispatcher's stacks (null: none) ---
+
+    // The first main stack, the owner of every other main stack.
+    KwStack* (*getFirstStack)();
+    void (*appendStack)(KwStack* stack);
+    // The open stack of that name, else one loaded from a stack file of that name.
+    KwStack* (*findStackFile)(KwNameRef name);
+    // Each main stack asked for itself or a substack with that alt id.
+    KwStack* (*findStackById)(uint32_t id);
+    // Each main stack asked in turn for the object of the type and id (or name) in its family.
+    KwObject* (*findStackByObjectId)(KwObjectTypeCode type, uint32_t id);
+    KwObject* (*findObjectByTypeAndName)(KwObjectTypeCode type, KwNameRef name);
+    // Loads the stack file at the path; the main stack read, or null when it does not load.
+    KwStack* (*loadStackFile)(KwStringRef path);
+    // Saves the stack to the path in the file version (-1 for the stack's own): whether it did.
+    bool (*saveStack)(KwStack* stack, KwStringRef path, int32_t version);
+
+    // --- stack-file records of the controls (null: not there yet) ---
+
+    // A control's whole record, its tag first; and the control made for a record tag already
+    // read, owned by owner and loaded (null with the status when the load fails; null with the
+    // normal status when the tag names no control).
+    KwIOStatus (*saveControlRecord)(KwObject* control, KwFileHandle* handle, uint32_t version);
+    KwCardControl* (*loadControlRecord)(uint8_t tag, KwObject* owner, KwFileHandle* handle,
+                                        uint32_t version, KwIOStatus& r_status);
+
+    // The current time in whole seconds, which names unnamed copies (null: the system clock).
+    uint32_t (*currentSeconds)();
+
+    // The empty string measured in the object's font: the top is minus the font's ascent and the
+    // height the line height (null: the empty rectangle, as no text is drawn yet).
+    KwRectangle (*measureEmptyString)(KwObject* object);
+
+    // The tooltip forgets the card when it is its target (null: nothing).
+    void (*forgetTooltipTarget)(KwObject* card);
+
+    // --- redraw (null: nothing) ---
+
+    // A control was added to or removed from a card or group between two neighbours (each null at
+    // an end of the layer order).
+    void (*layerAdded)(KwObject* owner, KwObject* control, KwObject* below, KwObject* above);
+    void (*layerRemoved)(KwObject* owner, KwObject* control, KwObject* below, KwObject* above);
+};
+
+extern KwStackServices Kwstackservices;
+
+// What the stack files' steps (stacks/stack-file.h) ask of the dispatcher, which installs them;
+// a null slot takes the answer beside it.
+struct KwStackFileHooks {
+    // The owner of a loaded main stack the caller gives none: the home stack, else the
+    // dispatcher (null: no owner).
+    KwObject* (*defaultOwner)();
+    // Registers a main stack just read from the path. When an open main stack has its name the
+    // new one is deleted and x_stack becomes the open one ("reloadStack" goes to the default
+    // stack's current card when that one came from another file), possibly null (null: the stack
+    // stays as read, the caller's).
+    void (*appendMainStack)(KwStringRef path, KwStack*& x_stack);
+    // A file in neither stack form: the script runner or a foreign-stack import, normal with the
+    // stack made (null: "file is not a stack").
+    KwIOStatus (*loadOtherFile)(KwStringRef path, KwFileHandle* handle, KwStack*& r_stack);
+};
+extern KwStackFileHooks Kwstackfilehooks;

@@ -1,0 +1,68 @@
+// Tests on values for the legacy array formats: arrays, indexes and sequences.
+#include "base/value-tests.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+bool KwValueIsArray(KwValueRef value) {
+    return KwValueGetTypeCode(value) == kKwValueTypeCodeArray;
+}
+
+bool KwArrayKeyToIndex(KwNameRef key, int32_t& r_index) {
+    KwStringRef text = KwNameGetString(key);
+    uindex_t length = KwStringGetLength(text);
+    if (length == 0 || (length > 1 && KwStringGetCharAtIndex(text, 0) == '0'))
+        return false;
+    double cached;
+    if (KwStringGetNumericValue(text, cached) && cached == std::trunc(cached) &&
+        cached >= INT32_MIN && cached <= INT32_MAX) {
+        r_index = int32_t(cached);
+        return true;
+    }
+    std::string chars(length, '\0');
+    KwStringGetNativeChars(text, 0, length, reinterpret_cast<char_t*>(chars.data()));
+    char* end;
+    errno = 0;
+    long value = strtol(chars.c_str(), &end, 10);
+    if (end == chars.c_str() || *end != '\0' || errno == ERANGE || value < INT32_MIN ||
+        value > INT32_MAX)
+        return false;
+    KwStringSetNumericValue(text, double(value)); // refused, harmlessly, for a mutable string
+    r_index = int32_t(value);
+    return true;
+}
+
+bool KwArrayIsContiguous(KwArrayRef array, int32_t& r_first) {
+    int64_t smallest = INT64_MAX, largest = INT64_MIN;
+    uindex_t iterator = 0;
+    KwNameRef key;
+    KwValueRef value;
+    while (KwArrayIterate(array, iterator, key, value)) {
+        int32_t index;
+        if (!KwArrayKeyToIndex(key, index))
+            return false;
+        smallest = index < smallest ? index : smallest;
+        largest = index > largest ? index : largest;
+    }
+    if (KwArrayGetCount(array) == 0 || largest - smallest + 1 != KwArrayGetCount(array))
+        return false;
+    r_first = int32_t(smallest);
+    return true;
+}
+
+bool KwArrayIsSequence(KwArrayRef array) {
+    int32_t first;
+    return KwArrayIsContiguous(array, first) && first == 1;
+}
+
+bool KwArrayHasNestedArrays(KwArrayRef array) {
+    uindex_t iterator = 0;
+    KwNameRef key;
+    KwValueRef value;
+    while (KwArrayIterate(array, iterator, key, value))
+        if (KwValueIsArray(value))
+            return true;
+    return false;
+}

@@ -1,0 +1,30 @@
+// The do routines: script text run in the running context or its caller's, and value's evaluation.
+#include "objects/exec-engine-do.h"
+
+#include "exec/debugger-hooks.h"
+#include "exec/exec-context.h"
+#include "base/exec-errors.h"
+
+void KwEngineExecDo(KwExecContext& ctxt, KwStringRef script, uint32_t line, uint32_t column) {
+    KwDebugContextPush pushed(ctxt, line, column);
+    ctxt.doScript(script, line, column);
+}
+
+void KwEngineExecDoInCaller(KwExecContext& ctxt, KwStringRef script, uint32_t line,
+                            uint32_t column) {
+    KwDebugContextPush pushed(ctxt, line, column);
+    if (Kwdebugdepth <= 1) {
+        ctxt.throwError(kKwExecErrorDoInCallerAtTop);
+        return;
+    }
+    KwExecContext& caller = *Kwdebugcontexts[Kwdebugdepth - 2];
+    caller.doScript(script, line, column);
+    if (caller.getStatus() == kKwExecStatusError) {
+        caller.setStatus(kKwExecStatusNormal);
+        ctxt.setStatus(kKwExecStatusError);
+    }
+}
+
+bool KwEngineEvalValue(KwExecContext& ctxt, KwStringRef text, KwValueRef& r_value) {
+    return ctxt.evalStringAsExpression(text, kKwExecErrorEvalString, r_value);
+}

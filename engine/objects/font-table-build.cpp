@@ -1,0 +1,21 @@
+// Building the logical font table from the objects about to be saved.
+#include "objects/object-visitor.h"
+#include "objects/object.h"
+#include "objects/font-table.h"
+
+namespace {
+class KwFontTableBuilder : public KwObjectVisitor {
+  public:
+    bool OnObject(KwObject* object) override {
+        if (object->needsFontRecord())
+            object->addFontToTable();
+        return true;
+    }
+};
+} // namespace
+
+void KwLogicalFontTableBuild(KwObject* object, uint32_t part) {
+    KwLogicalFontTableClear();
+    KwFontTableBuilder builder;
+    object->visit(kKwVisitRecursive | kKwVisitDeep, part, builder);
+}

@@ -1,8 +1,0 @@
-// The engine program.
-#include "runtime/process-entry.h"
-
-extern char** environ;
-
-int main(int argc, char** argv) {
-    return KwEngineMain(argc, argv, environ);
-}

@@ -1,4 +1,0 @@
-// The engine's pending-update bits: what the next screen update has to do.
-#include "runtime/pending-updates.h"
-
-uint32_t Kwpendingupdates = 0;

@@ -1,0 +1,82 @@
+// Debugger-aware evaluation: a failure is offered to the debugger, which may ask for a retry.
+#include "exec/exec-context.h"
+
+#include "exec/debugger-hooks.h"
+#include "base/script-run-globals.h"
+#include "script/container.h"
+#include "script/parameter.h"
+
+template <typename Evaluate>
+bool KwExecContext::tryEvaluate(uint32_t line, uint32_t column, uint16_t error, Evaluate evaluate) {
+    while (!evaluate()) {
+        if (!KwDebugMayOfferError())
+            return fail(error);
+        bool retry = Kwdebuggerservices.traceError(*this, line, column, error);
+        status_ = kKwExecStatusNormal;
+        if (!retry)
+            return fail(error);
+    }
+    return true;
+}
+
+bool KwExecContext::tryEvalExpr(KwExpression* expr, uint32_t line, uint32_t column,
+                                uint16_t error, KwValueRef& r_value) {
+    return tryEvaluate(line, column, error, [&] {
+        KwExecValuePayload payload;
+        if (!evalTypedQuietly(expr, kKwExecTypeValueRef, payload))
+            return false;
+        r_value = payload.valueRef;
+        return true;
+    });
+}
+
+bool KwExecContext::tryEvalExprAsBool(KwExpression* expr, uint32_t line, uint32_t column,
+                                      uint16_t error, bool& r_value) {
+    return tryEvaluate(line, column, error, [&] {
+        KwExecValuePayload payload;
+        if (!evalTypedQuietly(expr, kKwExecTypeStringRef, payload))
+            return false;
+        r_value = KwStringIsEqualTo(payload.stringRef, kKwTrueString, kKwStringOptionFolded);
+        KwValueRelease(payload.stringRef);
+        return true;
+    });
+}
+
+bool KwExecContext::tryEvalExprAsDouble(KwExpression* expr, uint32_t line, uint32_t column,
+                                        uint16_t error, double& r_value) {
+    return tryEvaluate(line, column, error, [&] {
+        KwExecValuePayload payload;
+        if (!evalTypedQuietly(expr, kKwExecTypeDouble, payload))
+            return false;
+        r_value = payload.doubleValue;
+        return true;
+    });
+}
+
+// Only an expression can fail in a way worth a retry; a held value or no expression at all is
+// the parameter's own business.
+bool KwExecContext::tryEvalParameter(KwParameter& parameter, uint32_t line, uint32_t column,
+                                     uint16_t error, KwExecValue& r_value) {
+    KwExpression* expr = parameter.getExpression();
+    if (expr == nullptr || parameter.getHeldValue().type != kKwExecTypeNone)
+        return parameter.evalExecValue(*this, r_value);
+    return tryEvaluate(line, column, error, [&] { return evalQuietly(expr, r_value); });
+}
+
+// A failed put may be retried, but the container has taken the value by then: while a retry can be
+// asked for, each attempt gives a copy.
+bool KwExecContext::tryGiveExecValue(KwContainer& container, uint32_t line, uint32_t column,
+                                     uint16_t error, KwExecValue& x_value) {
+    if (!KwDebugMayOfferError()) {
+        if (container.giveExecValue(*this, x_value) && !hasError())
+            return true;
+        return fail(error);
+    }
+    bool given = tryEvaluate(line, column, error, [&] {
+        KwExecValue attempt;
+        return KwExecValueCopy(x_value, attempt) && container.giveExecValue(*this, attempt) &&
+               !hasError();
+    });
+    KwExecValueRelease(x_value);
+    return given;
+}

@@ -1,0 +1,20 @@
+// The cards' answers to the object base's seams: their entries, for the controls' ids and layers.
+#include "stacks/card-services.h"
+
+#include "base/object-services.h"
+#include "stacks/card.h"
+
+void KwStacksInstallServices() {
+    Kwobjectservices.getCardEntries = [](KwObject* card) {
+        return static_cast<KwCard*>(card)->getEntries();
+    };
+    Kwobjectservices.findCardEntry = [](KwObject* card, const KwObject* control) {
+        return static_cast<KwCard*>(card)->findEntry(control);
+    };
+    Kwobjectservices.renumberCardEntry = [](KwObject* card, uint32_t old_id, uint32_t new_id) {
+        static_cast<KwCard*>(card)->renumberEntry(old_id, new_id);
+    };
+    Kwobjectservices.relayerCardChild = [](KwObject* card, KwObject* control, KwObject* before) {
+        static_cast<KwCard*>(card)->relayerChild(control, before);
+    };
+}

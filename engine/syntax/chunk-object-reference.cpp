@@ -1,0 +1,472 @@
+// Resolving a chunk to an object: its stack, background, card and control references in turn.
+#include "syntax/chunk.h"
+
+#include "exec/exec-context.h"
+#include "base/exec-errors.h"
+#include "objects/object-globals.h"
+#include "base/number-parse.h"
+#include "base/random.h"
+#include "base/script-error-list.h"
+#include "script/script-tokenizer.h"
+#include "script/variable-ref.h"
+#include "stacks/card.h"
+#include "stacks/stack.h"
+
+namespace {
+
+bool IsControlType(uint32_t type) {
+    return type >= kKwObjectTypeAnyControl && type <= kKwObjectTypeField;
+}
+
+// Whether the object is one a reference of the chunk type names (49 names any control).
+bool MatchesType(KwObject* object, uint32_t chunk_type) {
+    uint32_t type = object->getType();
+    if (chunk_type == kKwChunkTypeControl)
+        return type == kKwObjectTypeGroup || IsControlType(type);
+    return type == chunk_type;
+}
+
+// A control of one type on a card, by ordinal, id, or name (a number counts along the card's
+// controls of that type, bottom layer first).
+class CardControlSearch {
+  public:
+    CardControlSearch(KwCard* card, uint32_t chunk_type) : card_(card), type_(chunk_type) {}
+
+    KwObject* byOrdinal(uint32_t ordinal) {
+        uint32_t n = count();
+        if (n == 0)
+            return nullptr;
+        if (ordinal >= kKwChunkOrdinalFirst && ordinal <= kKwChunkOrdinalTenth)
+            return at(ordinal - kKwChunkOrdinalFirst);
+        switch (ordinal) {
+        case kKwChunkOrdinalLast: return at(n - 1);
+        case kKwChunkOrdinalMiddle: return at(n / 2);
+        case kKwChunkOrdinalAny: return at(KwRandomIntegerBelow(n));
+        default: return nullptr;
+        }
+    }
+    KwObject* byId(uint32_t id) {
+        return find([id](KwObject* object, uint32_t) { return object->getId() == id; });
+    }
+    KwObject* byName(KwStringRef value) {
+        int32_t number;
+        if (KwStringToInteger(value, number))
+            return number >= 1 ? at(uint32_t(number - 1)) : nullptr;
+        KwNameRef name;
+        if (!KwNameCreate(value, name))
+            return nullptr;
+        KwObject* found =
+            find([name](KwObject* object, uint32_t) { return object->hasName(name); });
+        KwValueRelease(name);
+        return found;
+    }
+    uint32_t count() {
+        uint32_t n = 0;
+        find([&n](KwObject*, uint32_t) {
+            n++;
+            return false;
+        });
+        return n;
+    }
+
+  private:
+    KwObject* at(uint32_t index) {
+        return find([index](KwObject*, uint32_t i) { return i == index; });
+    }
+    // The first control of the type for which the test holds, given its number among them.
+    template <typename Test> KwObject* find(Test test) {
+        KwObjectPointer* first = card_->getEntries();
+        if (first == nullptr)
+            return nullptr;
+        uint32_t number = 0;
+        KwListNode* node = first;
+        do {
+            KwObject* object = static_cast<KwObjectPointer*>(node)->getObject();
+            if (object != nullptr && MatchesType(object, type_)) {
+                if (test(object, number))
+                    return object;
+                number++;
+            }
+            node = node->next();
+        } while (node != first);
+        return nullptr;
+    }
+
+    KwCard* card_;
+    uint32_t type_;
+};
+
+bool IsOrdinalForm(uint32_t form) {
+    return form >= 9 && form <= 25;
+}
+
+KwStack* AsStack(KwObject* object) {
+    return object != nullptr && object->getType() == kKwObjectTypeStack
+               ? static_cast<KwStack*>(object)
+               : nullptr;
+}
+
+// The stack an object is in: a stack is its own.
+KwStack* StackOf(KwObject* object, uint32_t part) {
+    if (KwStack* stack = AsStack(object))
+        return stack;
+    KwObject* card = object->getCard(part);
+    if (card == nullptr)
+        return nullptr;
+    return static_cast<KwCard*>(card)->getOwningStack();
+}
+
+} // namespace
+
+// The walk of the object part, from the outermost reference in.
+struct KwChunk::Resolver {
+    KwChunk& c;
+    KwExecContext& ctxt;
+    KwObjectAndPart current;
+
+    bool fail(uint16_t code) {
+        ctxt.throwError(code);
+        return false;
+    }
+
+    bool evalName(const KwChunkRef& reference, uint16_t error, KwStringRef& r_name) {
+        return ctxt.evalExprAsString(reference.start, error, r_name);
+    }
+    bool evalId(const KwChunkRef& reference, uint16_t error, uint32_t& r_id) {
+        return ctxt.evalExprAsUInt(reference.start, error, r_id);
+    }
+
+    bool stacks() {
+        KwStack* stack = StackOf(current.object, current.part);
+        if (stack == nullptr)
+            return fail(kKwExecErrorNoStack);
+        current.object = stack;
+        const KwChunkRef* reference = c.stacks_;
+        for (int level = 0; level < 2 && reference != nullptr; level++) {
+            if (reference->form == kKwChunkFormThis) {
+            } else if (reference->form == kKwChunkFormId) {
+                uint32_t id;
+                if (!evalId(*reference, kKwExecErrorChunkStack, id))
+                    return false;
+                stack = level == 0 ? stack->findStackById(id) : stack->findSubstackById(id);
+            } else if (reference->form == kKwChunkFormExpression) {
+                KwStringRef text;
+                if (!evalName(*reference, kKwExecErrorChunkStack, text))
+                    return false;
+                KwNameRef name;
+                bool named = KwNameCreate(text, name);
+                KwValueRelease(text);
+                if (!named)
+                    return fail(kKwExecErrorNoStack);
+                stack = level == 0 ? stack->findStackByName(name) : stack->findSubstackByName(name);
+                KwValueRelease(name);
+            } else {
+                return fail(kKwExecErrorChunkStack);
+            }
+            if (stack == nullptr)
+                return fail(kKwExecErrorNoStack);
+            current.object = stack;
+            reference = reference->next;
+        }
+        return true;
+    }
+
+    // A background narrows the cards that a card reference numbers; alone it is the object.
+    bool background(KwStack* stack) {
+        const KwChunkRef& reference = *c.background_;
+        KwObject* group = nullptr;
+        if (reference.form == kKwChunkFormId) {
+            uint32_t id;
+            if (!evalId(reference, kKwExecErrorChunkBackground, id))
+                return false;
+            group = stack->findControlById(kKwObjectTypeGroup, id, true);
+        } else if (reference.form == kKwChunkFormExpression) {
+            KwStringRef text;
+            if (!evalName(reference, kKwExecErrorChunkBackground, text))
+                return false;
+            KwNameRef name;
+            if (KwNameCreate(text, name)) {
+                group = stack->findControlByName(kKwObjectTypeGroup, name);
+                KwValueRelease(name);
+            }
+            KwValueRelease(text);
+        } else if (!IsOrdinalForm(reference.form)) {
+            return fail(kKwExecErrorChunkBackground);
+        } else if (KwCard* card = static_cast<KwCard*>(stack->getCurrentCard())) {
+            group = CardControlSearch(card, kKwChunkTypeGroup).byOrdinal(reference.form);
+        }
+        if (c.card_ != nullptr) {
+            if (group != nullptr)
+                stack->setBackgroundFilter(group->getId());
+            return true;
+        }
+        if (group == nullptr)
+            return fail(kKwExecErrorNoBackground);
+        current = {group, 0};
+        return true;
+    }
+
+    bool card(KwStack* stack) {
+        const KwChunkRef& reference = *c.card_;
+        KwStringRef value = nullptr;
+        uint32_t id = 0;
+        if (reference.form == kKwChunkFormId || reference.form == kKwChunkFormExpression) {
+            bool ok = reference.form == kKwChunkFormId
+                          ? evalId(reference, kKwExecErrorChunkCard, id)
+                          : evalName(reference, kKwExecErrorChunkCard, value);
+            if (!ok) {
+                stack->setBackgroundFilter(0);
+                return false;
+            }
+        } else if (!IsOrdinalForm(reference.form)) {
+            stack->setBackgroundFilter(0);
+            return fail(kKwExecErrorChunkCard);
+        }
+        stack->setOnlyMarked(c.isMarked());
+        KwCard* found = reference.form == kKwChunkFormId
+                            ? stack->getCardById(id)
+                            : stack->getCardByChunk(reference.form, value, kKwObjectTypeCard);
+        stack->setOnlyMarked(false);
+        stack->setBackgroundFilter(0);
+        if (value != nullptr)
+            KwValueRelease(value);
+        if (found == nullptr)
+            return fail(kKwExecErrorNoCard);
+        current = {found, found->getId()};
+        return true;
+    }
+
+    bool control(const KwChunkRef& reference, bool card_named) {
+        if (current.object->getType() != kKwObjectTypeCard)
+            return fail(kKwExecErrorChunkNoText);
+        KwCard* on = static_cast<KwCard*>(current.object);
+        CardControlSearch search(on, reference.chunk_type);
+        KwObject* found = nullptr;
+        uint32_t part = on->getId();
+        if (IsOrdinalForm(reference.form)) {
+            found = search.byOrdinal(reference.form);
+        } else if (reference.form == kKwChunkFormId) {
+            uint32_t id;
+            if (!evalId(reference, kKwExecErrorChunkObject, id))
+                return false;
+            found = search.byId(id);
+            if (found == nullptr && !card_named) { // a control of any card of the stack
+                found = on->getOwningStack()->findControlById(
+                    KwObjectTypeCode(reference.chunk_type), id, true);
+                part = 0;
+            }
+        } else if (reference.form == kKwChunkFormExpression) {
+            KwStringRef name;
+            if (!evalName(reference, kKwExecErrorChunkObject, name))
+                return false;
+            found = search.byName(name);
+            KwValueRelease(name);
+        } else {
+            return fail(kKwExecErrorChunkObject);
+        }
+        if (found == nullptr)
+            return fail(reference.chunk_type == kKwChunkTypeGroup ? kKwExecErrorNoBackground
+                                                                  : kKwExecErrorNoControl);
+        current = {found, part};
+        return true;
+    }
+
+    bool objectPart() {
+        if (c.stacks_ != nullptr && !stacks())
+            return false;
+        if (c.background_ == nullptr && c.card_ == nullptr && c.groups_ == nullptr &&
+            c.objects_ == nullptr)
+            return true;
+        KwStack* stack = StackOf(current.object, current.part);
+        if (stack == nullptr)
+            return fail(kKwExecErrorNoStack);
+        if (c.background_ != nullptr) {
+            if (!background(stack))
+                return false;
+            if (c.card_ == nullptr)
+                return true;
+        }
+        if (c.card_ != nullptr) {
+            if (!card(stack))
+                return false;
+        } else if (current.object->getType() != kKwObjectTypeCard &&
+                   current.object->getType() != kKwObjectTypeGroup) {
+            KwObject* this_card = stack->getCurrentCard();
+            if (this_card == nullptr)
+                return fail(kKwExecErrorNoCard);
+            current = {this_card, this_card->getId()};
+        }
+        for (const KwChunkRef* group = c.groups_; group != nullptr; group = group->next)
+            if (!control(*group, c.card_ != nullptr))
+                return false;
+        for (const KwChunkRef* object = c.objects_; object != nullptr; object = object->next) {
+            if (object->chunk_type == kKwChunkTypeAudioClip ||
+                object->chunk_type == kKwChunkTypeVideoClip || object->chunk_type == 51)
+                return fail(kKwExecErrorNoControl); // clips and menus are not in this build
+            if (!control(*object, c.card_ != nullptr))
+                return false;
+        }
+        return true;
+    }
+
+    // A string holding a reference: parsed as a chunk in the running context.
+    bool indirect(KwStringRef text) {
+        KwChunk parsed(false);
+        KwScriptTokenizer sp(ctxt, text);
+        Kwerrorlock++;
+        bool ok = parsed.parse(sp, false) == kKwParseOk;
+        uint32_t type;
+        ok = ok && sp.next(type) == kKwParseEndOfScript;
+        Kwerrorlock--;
+        KwObjectAndPart found;
+        if (ok)
+            parsed.evalObjectReference(ctxt, found, false);
+        if (ctxt.hasError())
+            return false;
+        if (found.object == nullptr) {
+            ctxt.throwError(kKwExecErrorChunkObject, text);
+            return false;
+        }
+        c.adoptTextChunks(parsed);
+        current = found;
+        return true;
+    }
+};
+
+void KwChunk::evalObjectReference(KwExecContext& ctxt, KwObjectAndPart& r_object,
+                                  bool allow_indirect) {
+    r_object = {};
+    Resolver resolver{*this, ctxt, {}};
+    switch (source_kind_) {
+    case kKwChunkSourcePlain:
+    case kKwChunkSourceDestination: {
+        if (hasNoObjectPart())
+            return;
+        KwObject* stack = url_ == nullptr ? Kwdefaultstack.getObject() : nullptr;
+        if (stack == nullptr) {
+            ctxt.throwError(kKwExecErrorNoStack);
+            return;
+        }
+        resolver.current = {stack, 0};
+        if (resolver.objectPart())
+            r_object = resolver.current;
+        return;
+    }
+    case kKwChunkSourceVariable:
+    case kKwChunkSourceExpression: {
+        if (!allow_indirect)
+            return;
+        KwExpression* holder = dest_variable_ != nullptr ? static_cast<KwExpression*>(dest_variable_)
+                                                         : source_;
+        KwStringRef text;
+        if (!ctxt.evalExprAsString(holder, kKwExecErrorChunkObject, text))
+            return;
+        bool found = resolver.indirect(text);
+        KwValueRelease(text);
+        if (!found)
+            return;
+        break;
+    }
+    case kKwChunkSourceOwner: {
+        // Indirection is passed on, not granted anew: a variable holding "owner of" itself
+        // would otherwise resolve itself without end.
+        KwObjectAndPart inner;
+        static_cast<KwChunk*>(source_)->evalObjectReference(ctxt, inner, allow_indirect);
+        if (ctxt.hasError())
+            return;
+        if (inner.object == nullptr) {
+            ctxt.throwError(kKwExecErrorChunkObject);
+            return;
+        }
+        KwObject* owner = inner.object->getOwner();
+        // The stack keeps a card's controls; the card they are seen on is their owner.
+        if (owner != nullptr && owner->getType() == kKwObjectTypeStack &&
+            (inner.object->getType() == kKwObjectTypeGroup ||
+             IsControlType(inner.object->getType())))
+            owner = inner.object->getCard(inner.part);
+        if (owner == nullptr || owner->getType() == kKwObjectTypeNone) {
+            ctxt.throwError(kKwExecErrorNoObject); // a main stack has no owner
+            return;
+        }
+        resolver.current = {owner, inner.part};
+        break;
+    }
+    case kKwChunkSourceMe:
+        resolver.current = {me_object_ != nullptr ? me_object_ : ctxt.getObject(), 0};
+        break;
+    case kKwChunkSourceThisMe:
+        resolver.current = {me_object_, 0};
+        break;
+    case kKwChunkSourceMenuObject:
+        resolver.current = {Kwmenuobject.getObject(), 0};
+        break;
+    default: // the objects of interface state this build does not keep
+        break;
+    }
+    KwObjectAndPart& found = resolver.current;
+    if (found.object == nullptr) {
+        ctxt.throwError(kKwExecErrorNoObject);
+        return;
+    }
+    if (IsControlType(found.object->getType()) && found.object->getType() != kKwObjectTypeGroup) {
+        KwObject* card = found.object->getCard(found.part);
+        if (card == nullptr)
+            return;
+        found.part = card->getId();
+    }
+    if (resolver.objectPart())
+        r_object = found;
+}
+
+bool KwChunk::getObjectOrThrow(KwExecContext& ctxt, KwObjectAndPart& r_object,
+                               bool allow_indirect) {
+    evalObjectReference(ctxt, r_object, allow_indirect);
+    if (r_object.object == nullptr) {
+        ctxt.setStatus(kKwExecStatusError);
+        return false;
+    }
+    return true;
+}
+
+bool KwChunk::countObjects(KwExecContext& ctxt, uint32_t chunk_type, uint32_t,
+                           uindex_t& r_count) {
+    KwObjectAndPart found;
+    evalObjectReference(ctxt, found, true);
+    if (ctxt.hasError())
+        return false;
+    if (found.object == nullptr) {
+        if (stacks_ != nullptr) {
+            ctxt.setStatus(kKwExecStatusError);
+            return false;
+        }
+        found = {Kwdefaultstack.getObject(), 0};
+        if (found.object == nullptr) {
+            ctxt.throwError(kKwExecErrorNoStack);
+            return false;
+        }
+    }
+    KwStack* stack = AsStack(found.object);
+    if (chunk_type == kKwChunkTypeCard || chunk_type == kKwChunkTypeMarked) {
+        if (stack == nullptr)
+            stack = StackOf(found.object, found.part);
+        if (stack == nullptr)
+            return true;
+        bool only_marked = chunk_type == kKwChunkTypeMarked;
+        uint32_t n = 0;
+        KwCard* first = stack->getCards();
+        KwListNode* node = first;
+        if (first != nullptr)
+            do {
+                n += static_cast<KwCard*>(node)->passesFilter(only_marked,
+                                                              stack->getBackgroundFilter());
+                node = node->next();
+            } while (node != first);
+        r_count = n;
+        return true;
+    }
+    if (stack != nullptr)
+        found = {stack->getCurrentCard(), 0};
+    if (found.object != nullptr && found.object->getType() == kKwObjectTypeCard)
+        r_count = CardControlSearch(static_cast<KwCard*>(found.object), chunk_type).count();
+    return true;
+}

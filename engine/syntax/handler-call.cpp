@@ -1,0 +1,187 @@
+// The handler-call statement and the one routine that calls a handler by name.
+#include "syntax/handler-call.h"
+
+#include "exec/debugger-hooks.h"
+#include "exec/exec-context.h"
+#include "base/exec-errors.h"
+#include "objects/object-globals.h"
+#include "objects/object.h"
+#include "base/script-error-globals.h"
+#include "base/script-run-globals.h"
+#include "base/scoped-restore.h"
+#include "script/container.h"
+#include "script/expression.h"
+#include "script/handler-list.h"
+#include "script/handler.h"
+#include "script/parameter.h"
+#include "script/parse-errors.h"
+#include "script/parse-steps.h"
+#include "base/run-hooks.h"
+#include "script/script-tokenizer.h"
+#include "script/variable-ref.h"
+#include "script/variable.h"
+
+
+// A parameter that names a variable or an element is bound to it, so that the called handler
+// can change it; any other is evaluated and held.
+static bool BindParameters(KwExecContext& ctxt, KwParameter* parameters, uint16_t error) {
+    for (KwParameter* parameter = parameters; parameter != nullptr;
+         parameter = parameter->getNext()) {
+        KwExpression* expression = parameter->getExpression();
+        if (expression == nullptr)
+            continue; // a value given by whoever built the list
+        // A chunk answers its variable's reference too, but its value is no variable's.
+        KwVariableRef* reference = expression->getVariableReference();
+        if (reference != nullptr && static_cast<KwExpression*>(reference) == expression) {
+            // A whole variable binds without a new container; one still to be computed goes
+            // through evalContainer, which reports a failure of the computation.
+            if (KwVariable* whole = reference->evalVariable(ctxt)) {
+                parameter->bindWhole(whole);
+                continue;
+            }
+            KwContainer* container = nullptr;
+            if (!expression->evalContainer(ctxt, container)) {
+                ctxt.throwError(error);
+                return false;
+            }
+            parameter->bind(container);
+            continue;
+        }
+        KwExecValue value;
+        if (!ctxt.evalExpr(expression, error, value))
+            return false;
+        parameter->giveExecValue(value);
+    }
+    return true;
+}
+
+static void ReleaseParameters(KwParameter* parameters) {
+    for (KwParameter* parameter = parameters; parameter != nullptr;
+         parameter = parameter->getNext())
+        if (parameter->getExpression() != nullptr)
+            parameter->clear();
+}
+
+// Runs a private handler of the running script: in the context's object when there is one.
+static KwExecStatus RunPrivateHandler(KwExecContext& ctxt, KwHandler* handler,
+                                      KwParameter* parameters) {
+    // A behaviour's private handler sees the same copies of its script locals as its caller.
+    if (KwObject* object = ctxt.getObject())
+        return object->execHandlerInBehavior(handler, parameters, ctxt.getParentScript());
+    KwExecContext inner(nullptr, handler->getHandlerList(), handler);
+    return handler->exec(inner, parameters);
+}
+
+// The error of a call nothing completed, at the call, naming it; the failing object is the
+// caller's unless one is recorded and still exists.
+static void FailCall(KwExecContext& ctxt, uint16_t error, KwNameRef name, uint32_t line,
+                     uint32_t column) {
+    Kwexecutionerrors.addValue(error, line, column, name);
+    if (!Kwerrorobject.isValid() && ctxt.getObject() != nullptr)
+        Kwerrorobject.setObject(ctxt.getObject());
+}
+
+static KwExecStatus SendMessage(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,
+                                bool function_call) {
+    KwObject* object = ctxt.getObject();
+    if (object == nullptr)
+        return kKwExecStatusNotHandled;
+    return object->handle(function_call ? kKwHandlerKindFunction : kKwHandlerKindMessage, name,
+                          parameters, object);
+}
+
+// The call itself: the calling context is pushed for the debugger and is the current one while
+// the call runs, and both are put back however it ends.
+static KwExecStatus DeliverCall(KwExecContext& ctxt, KwHandler* handler, KwParameter* parameters,
+                                KwNameRef name, uint32_t line, uint32_t column, bool function_call,
+                                uint16_t failure) {
+    KwDebugContextPush pushed(ctxt, line, column);
+    KwScopedRestore<KwExecContext*> outer(Kwcurrentcontext, &ctxt);
+    KwExecStatus result;
+    if (handler != nullptr) {
+        result = RunPrivateHandler(ctxt, handler, parameters);
+        if (result == kKwExecStatusError || result == kKwExecStatusPass) {
+            FailCall(ctxt, failure, name, line, column);
+            result = kKwExecStatusError;
+        }
+    } else {
+        result = SendMessage(ctxt, parameters, name, function_call);
+        // A passed function that nothing further took is done; a command must be completed.
+        bool completed = result == kKwExecStatusNormal || result == kKwExecStatusExitHandler ||
+                         result == kKwExecStatusReturnHandler ||
+                         (function_call && result == kKwExecStatusPass);
+        if (!completed) {
+            FailCall(ctxt, failure, name, line, column);
+            result = kKwExecStatusError;
+        }
+    }
+    return result;
+}
+
+void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,
+                          uint32_t line, uint32_t column, bool function_call) {
+    ctxt.setLineAndColumn(line, column);
+    if (KwAbortKeyPressed()) {
+        ctxt.throwError(kKwExecErrorCallAborted);
+        return;
+    }
+    // While an exit to top unwinds, no message is delivered: the enclosing lists stop at their
+    // next check. (Clearing the flag here would let a second call in one expression undo it.)
+    if (Kwexitall) {
+        ctxt.setStatus(kKwExecStatusNormal);
+        return;
+    }
+    KwHandler* handler = nullptr;
+    KwHandlerKind kind = function_call ? kKwHandlerKindFunction : kKwHandlerKindMessage;
+    if (KwHandlerList* list = ctxt.getHandlerList(); list != nullptr && list->hasPrivateHandlers())
+        if (list->findHandler(kind, name, handler) != kKwExecStatusNormal || !handler->isPrivate())
+            handler = nullptr;
+    uint16_t failure = function_call ? kKwExecErrorFunctionCall : kKwExecErrorCommandCall;
+    KwOuterParameterBindings outer(parameters); // back once this call's are released
+    if (!BindParameters(ctxt, parameters,
+                        function_call ? kKwExecErrorFunctionParameter
+                                      : kKwExecErrorCommandParameter)) {
+        ReleaseParameters(parameters);
+        return;
+    }
+    if (Kwexitall) { // a parameter's function call exited to top
+        ReleaseParameters(parameters);
+        ctxt.setStatus(kKwExecStatusNormal);
+        return;
+    }
+    KwExecStatus result =
+        DeliverCall(ctxt, handler, parameters, name, line, column, function_call, failure);
+    ctxt.setLineAndColumn(line, column);
+    bool normal = result == kKwExecStatusNormal || result == kKwExecStatusExitHandler ||
+                  result == kKwExecStatusPass || result == kKwExecStatusReturnHandler;
+    ctxt.setStatus(normal ? kKwExecStatusNormal : result);
+    ReleaseParameters(parameters);
+}
+
+KwHandlerCall::KwHandlerCall(KwNameRef call_name) : name(KwValueRetain(call_name)) {}
+
+KwHandlerCall::~KwHandlerCall() {
+    KwParameter::deleteList(parameters);
+    KwValueRelease(name);
+}
+
+uint32_t KwHandlerCall::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    if (KwStatement::parseParameters(sp, parameters) != kKwParseOk)
+        return KwParseFail(sp, kKwParseErrorBadHandlerCall);
+    return kKwParseOk;
+}
+
+// A "return" for value puts the value into "it"; one for error empties "it" and leaves the result.
+void KwHandlerCall::exec(KwExecContext& ctxt) {
+    KwExecuteHandlerCall(ctxt, parameters, name, line, column, false);
+    if (ctxt.getStatus() != kKwExecStatusNormal || Kwresultmode == kKwResultModePlain)
+        return;
+    if (Kwresultmode == kKwResultModeForValue) {
+        ctxt.setItToValue(Kwresult != nullptr ? Kwresult->getValueRef() : kKwEmptyString);
+        ctxt.setTheResultToEmpty();
+    } else {
+        ctxt.setItToEmpty();
+    }
+    Kwresultmode = kKwResultModePlain;
+}

@@ -1,0 +1,53 @@
+// The objects of property references ("the name of button 1"), named by chunk expressions.
+#include "syntax/property.h"
+
+#include "objects/object-globals.h"
+#include "syntax/chunk.h"
+#include "stacks/stack.h"
+
+namespace {
+
+KwParseStatus ParseTarget(KwScriptTokenizer& sp, bool the_flag, KwExpression*& r_target) {
+    auto* chunk = new (std::nothrow) KwChunk(false);
+    if (chunk == nullptr)
+        return kKwParseError;
+    if (chunk->parse(sp, the_flag) != kKwParseOk) {
+        delete chunk;
+        return kKwParseError;
+    }
+    r_target = chunk;
+    return kKwParseOk;
+}
+
+// Without a target the property belongs to the default stack's current card.
+bool ResolveTarget(KwExecContext& ctxt, KwExpression* target, KwObject*& r_object,
+                   uint32_t& r_part) {
+    if (target == nullptr) {
+        auto* stack = static_cast<KwStack*>(Kwdefaultstack.getObject());
+        r_object = stack != nullptr ? stack->getCurrentCard() : nullptr;
+        r_part = 0;
+        return r_object != nullptr;
+    }
+    KwObjectAndPart found;
+    if (!static_cast<KwChunk*>(target)->getObjectOrThrow(ctxt, found, true))
+        return false;
+    r_object = found.object;
+    r_part = found.part;
+    return true;
+}
+
+// A chunk with no references counts on the default stack and its current card.
+bool CountInTarget(KwExecContext& ctxt, KwExpression* target, uint32_t chunk_type,
+                   uint32_t qualifier, uint32_t& r_count) {
+    KwChunk here(false);
+    KwChunk* chunk = target != nullptr ? static_cast<KwChunk*>(target) : &here;
+    uindex_t count = 0;
+    if (!chunk->count(ctxt, chunk_type, qualifier, count))
+        return false;
+    r_count = count;
+    return true;
+}
+
+} // namespace
+
+const KwPropertyTargetHooks kKwChunkPropertyTargets = {ParseTarget, ResolveTarget, CountInTarget};

@@ -1,0 +1,214 @@
+// The evaluation and store of property references.
+#include "syntax/property.h"
+
+#include <cstdio>
+
+#include "exec/exec-context.h"
+#include "base/exec-errors.h"
+#include "exec/global-properties.h"
+#include "objects/object.h"
+#include "script/keyword-tables.h"
+#include "script/script-tokenizer.h"
+#include "script/variable-ref.h"
+
+namespace {
+// The one property word the text is, or 0.
+uint32_t propertyWordOf(KwStringRef text) {
+    KwScriptTokenizer sp(text);
+    uint32_t type;
+    const KwKeywordRow* row;
+    if (sp.next(type) != kKwParseOk || sp.lookup(kKwKeywordSubTableFactor, row) != kKwParseOk ||
+        row->token_type != kKwTokenTypeProperty)
+        return 0;
+    return sp.next(type) == kKwParseOk ? 0 : row->id;
+}
+
+// "name[key]" divided at the first "[" and the final "]", a key in double quotes unquoted;
+// false when the text is not of that form.
+bool divideKeyed(KwStringRef text, KwStringRef& r_name, KwStringRef& r_key) {
+    uindex_t length = KwStringGetLength(text);
+    uindex_t open;
+    if (length == 0 || KwStringGetCharAtIndex(text, length - 1) != ']' ||
+        !KwStringFirstIndexOfChar(text, '[', 0, kKwStringOptionExact, open))
+        return false;
+    uindex_t start = open + 1, count = length - 1 - start;
+    if (count >= 2 && KwStringGetCharAtIndex(text, start) == '"' &&
+        KwStringGetCharAtIndex(text, start + count - 1) == '"') {
+        start++;
+        count -= 2;
+    }
+    if (!KwStringCopySubstring(text, 0, open, r_name))
+        return false;
+    if (!KwStringCopySubstring(text, start, count, r_key)) {
+        KwValueRelease(r_name);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void KwProperty::fail(KwExecContext& ctxt, uint16_t error) {
+    ctxt.setLineAndColumn(line, column);
+    ctxt.throwError(error);
+}
+
+bool KwProperty::evalIndex(KwExecContext& ctxt, KwNameRef& r_index) {
+    if (index_ == nullptr) {
+        r_index = KwValueRetain(kKwEmptyName);
+        return true;
+    }
+    if (ctxt.evalExprAsName(index_, kKwExecErrorPropertyKey, r_index))
+        return true;
+    ctxt.setLineAndColumn(line, column);
+    return false;
+}
+
+bool KwProperty::resolve(KwExecContext& ctxt, uint32_t& r_which, KwNameRef& r_custom,
+                         KwNameRef& r_index) {
+    r_which = which_;
+    r_custom = nullptr;
+    if (which_ != kKwPropertyWhichByVariable) {
+        if (!evalIndex(ctxt, r_index))
+            return false;
+        r_custom = custom_name_ != nullptr ? KwValueRetain(custom_name_) : nullptr;
+        return true;
+    }
+    KwStringRef text;
+    if (!ctxt.evalExprAsString(variable_, kKwExecErrorPropertyKey, text))
+        return false;
+    KwStringRef name = nullptr, key = nullptr;
+    bool made = divideKeyed(text, name, key);
+    if (!made) {
+        name = KwValueRetain(text);
+        key = KwValueRetain(kKwEmptyString);
+        made = true;
+    }
+    KwValueRelease(text);
+    uint32_t property = propertyWordOf(name);
+    made = KwNameCreate(key, r_index) && (property != 0 || KwNameCreate(name, r_custom));
+    KwValueRelease(name);
+    KwValueRelease(key);
+    if (!made) {
+        fail(ctxt, kKwExecErrorPropertyKey);
+        return false;
+    }
+    r_which = property != 0 ? property : kKwPropertyWhichCustom;
+    return true;
+}
+
+bool KwProperty::resolveObject(KwExecContext& ctxt, KwObject*& r_object, uint32_t& r_part) {
+    if (Kwpropertytargethooks.resolve == nullptr) {
+        ctxt.setStatus(kKwExecStatusError);
+        return false;
+    }
+    return Kwpropertytargethooks.resolve(ctxt, target_, r_object, r_part) && r_object != nullptr;
+}
+
+void KwProperty::evalFunction(KwExecContext& ctxt, KwExecValue&) {
+    // No date, file or screen function takes a modifier in this build.
+    fprintf(stderr, "KwProperty: ERROR bad function in eval\n");
+    ctxt.setStatus(kKwExecStatusError);
+}
+
+void KwProperty::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    ctxt.setLineAndColumn(line, column);
+    switch (kind_) {
+    case Kind::kFunction:
+        evalFunction(ctxt, r_value);
+        return;
+    case Kind::kGlobal: {
+        KwNameRef key;
+        if (!evalIndex(ctxt, key))
+            return;
+        const KwPropertyInfo* row = KwGlobalPropertyInfoLookup(which_, effective_, !KwNameIsEmpty(key));
+        if (row != nullptr && row->getter != nullptr)
+            KwExecFetchProperty(ctxt, *row, key, r_value);
+        else
+            fail(ctxt, kKwExecErrorPropertyNotRead);
+        KwValueRelease(key);
+        return;
+    }
+    case Kind::kCount: {
+        uint32_t count;
+        if (Kwpropertytargethooks.count == nullptr ||
+            !Kwpropertytargethooks.count(ctxt, target_, chunk_type_, chunk_qualifier_, count)) {
+            fail(ctxt, kKwExecErrorPropertyNotRead);
+            return;
+        }
+        r_value.type = kKwExecTypeUInt;
+        r_value.payload.uintValue = count;
+        return;
+    }
+    case Kind::kObject:
+        break;
+    }
+    uint32_t which;
+    KwNameRef custom, index;
+    if (!resolve(ctxt, which, custom, index))
+        return;
+    KwObject* object = nullptr;
+    uint32_t part = 0;
+    bool read = resolveObject(ctxt, object, part);
+    if (read && which == kKwPropertyWhichCustom) {
+        bool keyed = !KwNameIsEmpty(index);
+        KwNameRef set = keyed ? custom : object->getCustomPropertySetName();
+        read = object->getCustomProperty(ctxt, set, keyed ? index : custom, nullptr, r_value);
+    } else if (read) {
+        read = object->getProperty(ctxt, part, which, index, effective_, r_value);
+    }
+    if (custom != nullptr)
+        KwValueRelease(custom);
+    KwValueRelease(index);
+    if (!read)
+        fail(ctxt, kKwExecErrorPropertyNotRead);
+}
+
+void KwProperty::set(KwExecContext& ctxt, KwExecValue& x_value) {
+    ctxt.setLineAndColumn(line, column);
+    if (kind_ != Kind::kObject) {
+        KwNameRef key = nullptr;
+        const KwPropertyInfo* row = nullptr;
+        if (kind_ == Kind::kGlobal) {
+            if (!evalIndex(ctxt, key)) {
+                KwExecValueRelease(x_value);
+                return;
+            }
+            row = KwGlobalPropertyInfoLookup(which_, effective_, !KwNameIsEmpty(key));
+        }
+        if (row != nullptr && row->setter != nullptr) {
+            KwExecStoreProperty(ctxt, *row, key, x_value);
+        } else {
+            KwExecValueRelease(x_value);
+            fail(ctxt, target_ != nullptr ? kKwExecErrorPropertyNotSet : kKwExecErrorGlobalNotSettable);
+        }
+        if (key != nullptr)
+            KwValueRelease(key);
+        return;
+    }
+    uint32_t which;
+    KwNameRef custom, index;
+    if (!resolve(ctxt, which, custom, index)) {
+        KwExecValueRelease(x_value);
+        return;
+    }
+    KwObject* object = nullptr;
+    uint32_t part = 0;
+    bool stored = resolveObject(ctxt, object, part);
+    if (stored && which == kKwPropertyWhichCustom) {
+        bool keyed = !KwNameIsEmpty(index);
+        KwNameRef set = keyed ? custom : object->getCustomPropertySetName();
+        stored = object->setCustomProperty(ctxt, set, keyed ? index : custom, nullptr, x_value);
+        which = KwObject::kKwPropertyIdCustomPropertySet;
+    } else if (stored) {
+        stored = object->setProperty(ctxt, part, which, index, effective_, x_value);
+        x_value = KwExecValue{};
+    }
+    if (stored)
+        object->markPropertiesChanged(uint16_t(which));
+    KwExecValueRelease(x_value);
+    if (custom != nullptr)
+        KwValueRelease(custom);
+    KwValueRelease(index);
+    if (!stored)
+        fail(ctxt, kKwExecErrorPropertyNotSet);
+}

@@ -1,0 +1,182 @@
+// The statement factory: command ids to their statement classes.
+#include "base/mode-hooks.h"
+#include "script/placeholder-syntax.h"
+#include "script/statement.h"
+#include "syntax/syntax-factories.h"
+#include "syntax/arithmetic-commands.h"
+#include "syntax/control-structures.h"
+#include "syntax/declarations.h"
+#include "syntax/do-command.h"
+#include "syntax/interface-commands.h"
+#include "syntax/message-commands.h"
+#include "syntax/script-commands.h"
+#include "syntax/try-statement.h"
+#include "syntax/value-commands.h"
+
+namespace {
+
+// "constant" (id 17) and "local" (id 60) share the class.
+KwStatement* MakeDeclaration(uint32_t id) {
+    return new (std::nothrow) KwLocalDeclaration(id == 17);
+}
+
+// "debugdo" (id 23) is "do" with the debug flag.
+KwStatement* MakeDo(uint32_t id) {
+    return new (std::nothrow) KwDo(id == 23);
+}
+
+// "call" (id 9) is "send" without its send flag.
+KwStatement* MakeSend(uint32_t id) {
+    return new (std::nothrow) KwSend(id == 108);
+}
+
+// Sorted by id. Ids 55 (the installer's), 89, 101 and 120 and those past 133 have no row. A
+// class that several ids share with a flag tells them apart by the id its creator is given.
+constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
+    {1, "KwAccept", nullptr},
+    {2, "KwAdd", KwSyntaxMake<KwAdd, KwStatement>},
+    {3, "KwAnswer", nullptr},
+    {4, "KwAsk", nullptr},
+    {5, "KwAssert", KwSyntaxMake<KwAssert, KwStatement>},
+    {6, "KwBeep", KwSyntaxMake<KwBeep, KwStatement>},
+    {7, "KwBreak", KwSyntaxMake<KwBreak, KwStatement>},
+    {8, "KwBreakpointCommand", KwSyntaxMake<KwBreakpointCommand, KwStatement>},
+    {9, "KwCall", MakeSend}, // the send class without its send flag
+    {10, "KwCancel", nullptr},
+    {11, "KwChoose", nullptr},
+    {12, "KwClick", nullptr},
+    {13, "KwClone", nullptr},
+    {14, "KwClose", nullptr},
+    {15, "KwCombine", nullptr},
+    {16, "KwCompact", nullptr},
+    {17, "KwLocalDeclaration", MakeDeclaration}, // constant flag true
+    {18, "KwConvert", nullptr},
+    {19, "KwCopy", nullptr},
+    {20, "KwCreate", nullptr},
+    {21, "KwCrop", nullptr},
+    {22, "KwCut", nullptr},
+    {23, "KwDebugDo", MakeDo}, // the do class with its debug flag
+    {24, "KwDecrypt", nullptr},
+    {25, "KwDefine", nullptr},
+    {26, "KwDelete", nullptr},
+    {27, "KwDisable", nullptr},
+    {28, "KwDispatch", KwSyntaxMake<KwDispatch, KwStatement>},
+    {29, "KwDivide", KwSyntaxMake<KwDivide, KwStatement>},
+    {30, "KwDo", MakeDo},
+    {31, "KwDoMenu", nullptr},
+    {32, "KwDrag", nullptr},
+    {33, "KwDrawer", nullptr},
+    {34, "KwServerText", nullptr}, // the literal text of a server script
+    {35, "KwEdit", nullptr},
+    {36, "KwEnable", nullptr},
+    {37, "KwEncrypt", nullptr},
+    {38, "KwExit", KwSyntaxMake<KwExit, KwStatement>},
+    {39, "KwExport", nullptr},
+    {40, "KwFilter", nullptr},
+    {41, "KwFind", nullptr},
+    {42, "KwFlip", nullptr},
+    {43, "KwFocus", nullptr},
+    {44, "KwGet", KwSyntaxMake<KwGet, KwStatement>},
+    {45, "KwGlobalDeclaration", KwSyntaxMake<KwGlobalDeclaration, KwStatement>},
+    {46, "KwGo", nullptr},
+    {47, "KwGrab", nullptr},
+    {48, "KwGroupCommand", nullptr},
+    {49, "KwHide", nullptr},
+    {50, "KwHilite", nullptr},
+    {51, "KwIf", KwSyntaxMake<KwIf, KwStatement>},
+    {52, "KwImport", nullptr},
+    {53, "KwInclude", nullptr}, // flag 0
+    {54, "KwInsert", nullptr},
+    {56, "KwIntersect", nullptr},
+    {57, "KwKill", nullptr},
+    {58, "KwLaunch", nullptr},
+    {59, "KwLibrary", nullptr},
+    {60, "KwLocalDeclaration", MakeDeclaration}, // constant flag false
+    {61, "KwLoad", nullptr},
+    {62, "KwLock", nullptr},
+    {63, "KwMark", nullptr},
+    {64, "KwModal", nullptr},
+    {65, "KwModeless", nullptr},
+    {66, "KwMove", nullptr},
+    {67, "KwMultiply", KwSyntaxMake<KwMultiply, KwStatement>},
+    {68, "KwNext", KwSyntaxMake<KwNextRepeat, KwStatement>},
+    {69, "KwOpen", nullptr},
+    {70, "KwOption", nullptr},
+    {71, "KwPalette", nullptr},
+    {72, "KwPass", KwSyntaxMake<KwPass, KwStatement>},
+    {73, "KwPaste", nullptr},
+    {74, "KwPlace", nullptr},
+    {75, "KwPlay", nullptr},
+    {76, "KwPop", nullptr},
+    {77, "KwPopup", nullptr},
+    {78, "KwPost", nullptr},
+    {79, "KwPrepare", nullptr},
+    {80, "KwPrint", nullptr},
+    {81, "KwPulldown", nullptr},
+    {82, "KwPush", nullptr},
+    {83, "KwPut", KwSyntaxMake<KwPut, KwStatement>},
+    {84, "KwQuit", KwSyntaxMake<KwQuit, KwStatement>},
+    {85, "KwRead", nullptr},
+    {86, "KwRecord", nullptr},
+    {87, "KwRedo", nullptr},
+    {88, "KwRelayer", nullptr},
+    {90, "KwRemove", nullptr},
+    {91, "KwRename", nullptr},
+    {92, "KwRepeat", KwSyntaxMake<KwRepeat, KwStatement>},
+    {93, "KwReplace", nullptr},
+    {94, "KwReply", nullptr},
+    {95, "KwRequest", nullptr},
+    {96, "KwInclude", nullptr}, // flag 1
+    {97, "KwReset", nullptr},
+    {98, "KwResolve", nullptr},
+    {99, "KwReturn", KwSyntaxMake<KwReturn, KwStatement>},
+    {100, "KwRevert", nullptr},
+    {102, "KwRotate", nullptr},
+    {103, "KwSave", nullptr},
+    {104, "KwMisplacedHandler", KwSyntaxMake<KwMisplacedHandler, KwStatement>},
+    {105, "KwSecure", nullptr},
+    {106, "KwSeek", nullptr},
+    {107, "KwSelect", nullptr},
+    {108, "KwSend", MakeSend},
+    {109, "KwSet", KwSyntaxMake<KwSet, KwStatement>},
+    {110, "KwSheet", nullptr},
+    {111, "KwShow", nullptr},
+    {112, "KwSort", nullptr},
+    {113, "KwSplit", nullptr},
+    {114, "KwStart", nullptr},
+    {115, "KwStop", nullptr},
+    {116, "KwSubtract", KwSyntaxMake<KwSubtract, KwStatement>},
+    {117, "KwSwitch", KwSyntaxMake<KwSwitch, KwStatement>},
+    {118, "KwThrow", KwSyntaxMake<KwThrow, KwStatement>},
+    {119, "KwTopLevel", nullptr},
+    {121, "KwTry", KwSyntaxMake<KwTry, KwStatement>},
+    {122, "KwType", nullptr},
+    {123, "KwUndefine", nullptr},
+    {124, "KwUndo", nullptr},
+    {125, "KwUngroup", nullptr},
+    {126, "KwUnhilite", nullptr},
+    {127, "KwUnion", nullptr},
+    {128, "KwUnload", nullptr},
+    {129, "KwUnlock", nullptr},
+    {130, "KwUnmark", nullptr},
+    {131, "KwVisual", nullptr},
+    {132, "KwWait", nullptr},
+    {133, "KwWrite", nullptr},
+};
+
+} // namespace
+
+KwStatement* KwSyntaxNewStatement(uint32_t id) {
+    if (const KwSyntaxClassRow<KwStatement>* row = KwSyntaxFindRow(kKwSyntaxCommandClasses, id)) {
+        if (row->create != nullptr)
+            return row->create(id);
+        return new (std::nothrow) KwPlaceholderStatement(id, row->class_name);
+    }
+    if (KwStatement* statement = Kwmodehooks.newStatement(id))
+        return statement;
+    return new (std::nothrow) KwStatement; // runs as nothing but its not-implemented message
+}
+
+const char* KwSyntaxStatementClassName(uint32_t id) {
+    return KwSyntaxRowClassName(kKwSyntaxCommandClasses, id);
+}

@@ -1,0 +1,28 @@
+// The syntax classes' answers to the script parser: the factories and the nodes it makes by name.
+#include "syntax/syntax-services.h"
+
+#include "base/syntax-services.h"
+#include "syntax/chunk.h"
+#include "syntax/function-call.h"
+#include "syntax/handler-call.h"
+#include "syntax/property.h"
+#include "syntax/syntax-factories.h"
+
+#include <new>
+
+void KwSyntaxInstallServices() {
+    Kwsyntaxservices.newStatement = KwSyntaxNewStatement;
+    Kwsyntaxservices.newOperator = KwSyntaxNewOperator;
+    Kwsyntaxservices.newFunction = KwSyntaxNewFunction;
+    Kwsyntaxservices.newHandlerCall = [](KwNameRef name) -> KwStatement* {
+        return new (std::nothrow) KwHandlerCall(name);
+    };
+    Kwsyntaxservices.newFunctionCall = [](KwNameRef name) -> KwExpression* {
+        return new (std::nothrow) KwFunctionCall(name);
+    };
+    Kwsyntaxservices.newChunk = [](bool is_destination) -> KwExpression* {
+        return new (std::nothrow) KwChunk(is_destination);
+    };
+    Kwsyntaxservices.newProperty = []() -> KwExpression* { return new (std::nothrow) KwProperty; };
+    Kwsyntaxservices.parseChunkList = KwChunkParseList;
+}

@@ -1,0 +1,190 @@
+// The engine fiber: stacks, the chain of turns, the size-lowering rule and the recursion limit.
+#include "base/engine-fiber.h"
+#include "base/script-run-globals.h"
+#include "app/process-entry.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace {
+// Saves and restores the fiber settings; the allocator refuses what the test says.
+class EngineFiberTest : public testing::Test {
+  protected:
+    static inline size_t largest_allowed = SIZE_MAX;
+    static inline std::vector<size_t> requests;
+    static inline std::vector<uint32_t> fiber_sizes; // Kweffectivestacklimit seen by each turn
+    static inline std::vector<uint32_t> next_limits; // what each turn sets Kwstacklimit to
+    static inline size_t largest_after_first_turn = SIZE_MAX;
+
+    static void* RefusingAllocator(size_t size) {
+        requests.push_back(size);
+        return size <= largest_allowed ? KwFiberDefaultStackAllocator(size) : nullptr;
+    }
+
+    // Runs once per turn: records the fiber, then asks for the next size or quits.
+    static void RecordingTurn() {
+        fiber_sizes.push_back(Kweffectivestacklimit);
+        size_t turn = fiber_sizes.size() - 1;
+        if (turn == 0)
+            largest_allowed = largest_after_first_turn;
+        if (turn < next_limits.size())
+            Kwstacklimit = next_limits[turn];
+        else
+            Kwquitting = true;
+    }
+
+    void SetUp() override {
+        largest_allowed = largest_after_first_turn = SIZE_MAX;
+        requests.clear();
+        fiber_sizes.clear();
+        next_limits.clear();
+        Kwfiberstackallocator = RefusingAllocator;
+        Kwstacklimit = Kweffectivestacklimit = 1024 * 1024;
+        Kwrecursionlimit = 400000;
+        Kwquitting = false;
+    }
+    void TearDown() override {
+        Kwfiberstackallocator = KwFiberDefaultStackAllocator;
+        Kwstacklimit = Kweffectivestacklimit = 1024 * 1024;
+        Kwrecursionlimit = 400000;
+        Kwquitting = false;
+        Kwstackbottom = nullptr;
+    }
+};
+
+struct DepthProbe {
+    void* bottom;
+    uint32_t depth_at_bottom;
+    uint32_t depth_deeper;
+    int* errno_location;
+};
+
+uint32_t __attribute__((noinline)) DepthBelow(int levels) {
+    volatile char pad[512];
+    pad[0] = char(levels);
+    uint32_t depth = levels == 0 ? KwFiberStackDepth() : DepthBelow(levels - 1);
+    return depth + pad[0] * 0;
+}
+
+void Probe(void* context) {
+    auto* probe = static_cast<DepthProbe*>(context);
+    char frame;
+    Kwstackbottom = &frame;
+    probe->bottom = &frame;
+    probe->depth_at_bottom = KwFiberStackDepth();
+    probe->depth_deeper = DepthBelow(20);
+    probe->errno_location = Kwerrnolocation;
+}
+} // namespace
+
+TEST_F(EngineFiberTest, RoutineRunsOnItsOwnStackOnceAndDepthGrowsWithCalls) {
+    DepthProbe probe{};
+    KwFiber* fiber = KwFiberCreate(256 * 1024, Probe, &probe);
+    ASSERT_NE(fiber, nullptr);
+    KwFiberRun(fiber);
+    char here;
+    auto distance = [](void* a, void* b) {
+        auto x = reinterpret_cast<intptr_t>(a), y = reinterpret_cast<intptr_t>(b);
+        return x > y ? x - y : y - x;
+    };
+    EXPECT_GT(distance(probe.bottom, &here), 256 * 1024) << "the routine ran on the caller's stack";
+    EXPECT_LT(probe.depth_at_bottom, 256u);
+    EXPECT_GT(probe.depth_deeper, 20u * 512u);
+    EXPECT_EQ(probe.errno_location, &errno);
+    probe.depth_deeper = 0;
+    KwFiberRun(fiber); // an ended fiber does not run again
+    EXPECT_EQ(probe.depth_deeper, 0u);
+    KwFiberDelete(fiber);
+}
+
+TEST_F(EngineFiberTest, RecursionCheckRefusesBeyondTheLimitUnlessTurnedOff) {
+    char frame;
+    Kwstackbottom = &frame;
+    Kwrecursionlimit = 64 * 1024;
+    EXPECT_TRUE(KwRecursionCheckPasses());
+    Kwrecursionlimit = 0;
+    Kwstackbottom = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(&frame) - 4096);
+    EXPECT_FALSE(KwRecursionCheckPasses());
+    Kwrecursioncheck = false;
+    EXPECT_TRUE(KwRecursionCheckPasses());
+    Kwrecursioncheck = true;
+}
+
+TEST_F(EngineFiberTest, RefusedStackFailsToCreate) {
+    largest_allowed = 0;
+    EXPECT_EQ(KwFiberCreate(64 * 1024, Probe, nullptr), nullptr);
+}
+
+TEST_F(EngineFiberTest, ChainSizesEachFiberFromTheLimitBetweenTurns) {
+    struct Case {
+        uint32_t requested;
+        size_t largest_allowed;
+        uint32_t fiber_size;
+        uint32_t recursion_limit;
+    };
+    const Case cases[] = {
+        // A small request is raised to 64 KiB; the recursion limit keeps 64 KiB free.
+        {10000, SIZE_MAX, 65536, 0},
+        {2 * 1024 * 1024, SIZE_MAX, 2 * 1024 * 1024, 400000},
+        // Refused requests come down a MiB at a time.
+        {5 * 1024 * 1024, 2 * 1024 * 1024, 2 * 1024 * 1024, 400000},
+        {5 * 1024 * 1024 + 4096, 1024 * 1024 + 4096, 1024 * 1024 + 4096, 400000},
+        // Lowered below 1 MiB the request stops at 64 KiB rather than 0, and the recursion limit
+        // still comes down instead of wrapping round.
+        {1024 * 1024, 65536, 65536, 0},
+        {3 * 1024 * 1024, 500000, 65536, 0},
+        {1024 * 1024, 460000, 65536, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requested);
+        SetUp();
+        Kwstacklimit = 768 * 1024; // the first fiber's, unlike every request
+        largest_after_first_turn = c.largest_allowed;
+        next_limits = {c.requested};
+        ASSERT_TRUE(KwEngineRunFiberChain(RecordingTurn));
+        ASSERT_EQ(fiber_sizes.size(), 2u);
+        EXPECT_EQ(fiber_sizes[0], 768u * 1024u);
+        EXPECT_EQ(fiber_sizes[1], c.fiber_size);
+        EXPECT_EQ(Kwstacklimit, c.fiber_size) << "the limit reports the lowered size";
+        EXPECT_EQ(Kwrecursionlimit, c.recursion_limit);
+        EXPECT_LE(Kwrecursionlimit + 65536, c.fiber_size);
+    }
+}
+
+TEST_F(EngineFiberTest, RecursionLimitIsNeverRaisedByTheChain) {
+    Kwrecursionlimit = 100;
+    next_limits = {8 * 1024 * 1024};
+    ASSERT_TRUE(KwEngineRunFiberChain(RecordingTurn));
+    EXPECT_EQ(Kwrecursionlimit, 100u);
+    Kwrecursionlimit = 9000000;
+    Kwquitting = false;
+    fiber_sizes.clear();
+    next_limits.clear();
+    ASSERT_TRUE(KwEngineRunFiberChain(RecordingTurn));
+    EXPECT_EQ(Kwrecursionlimit, 8u * 1024u * 1024u - 65536u);
+}
+
+TEST_F(EngineFiberTest, ChainFailsWhenNoFiberCanBeMade) {
+    largest_allowed = 32 * 1024;
+    Kwstacklimit = 2 * 1024 * 1024;
+    EXPECT_FALSE(KwEngineRunFiberChain(RecordingTurn));
+    EXPECT_TRUE(fiber_sizes.empty());
+    // 2 MiB, 1 MiB, then the 64 KiB floor: nothing smaller is tried.
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests.back(), 65536u);
+}
+
+TEST_F(EngineFiberTest, QuittingBeforeTheChainRunsNoTurn) {
+    Kwquitting = true;
+    EXPECT_TRUE(KwEngineRunFiberChain(RecordingTurn));
+    EXPECT_TRUE(fiber_sizes.empty());
+}
+
+TEST(ExitStatus, IsTheCodeAsTheSystemReportsIt) {
+    const std::pair<int32_t, uint8_t> cases[] = {{0, 0}, {1, 1}, {255, 255}, {-1, 255},
+                                                 {256, 0}, {300, 44}, {-256, 0}};
+    for (auto [code, seen] : cases)
+        EXPECT_EQ(KwExitStatusAsSeen(code), seen) << code;
+}

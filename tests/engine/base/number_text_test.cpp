@@ -1,0 +1,364 @@
+// Number text: integer and real parsing, the whole-text conversions, number formats and the
+// random generator.
+#include "base/cstring.h"
+#include "base/number-format.h"
+#include "base/number-parse.h"
+#include "base/random.h"
+
+#include "../../decimal_comma_locale.h"
+#include "engine_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct IntegerCase {
+    const char* text;
+    char delimiter;
+    bool round, octal;
+    bool done;
+    int32_t value;
+    uint32_t left; // characters left after a successful read
+};
+
+TEST(NumberText, ParseInteger) {
+    const IntegerCase cases[] = {
+        {" -12 ", 0, false, false, true, -12, 0},
+        {"12abc", 0, false, false, false, 0, 0},
+        {"0x1F", 0, false, false, true, 31, 0},
+        {"0x", 0, false, false, false, 0, 0},
+        {"010", 0, false, true, true, 8, 0},
+        {"09", 0, false, true, true, 9, 0},
+        {"010", 0, false, false, true, 10, 0},
+        {"2147483647", 0, false, false, true, 2147483647, 0},
+        {"2147483648", 0, false, false, false, 0, 0},
+        {"0xFFFFFFFF", 0, false, false, true, -1, 0},
+        {"12.000", 0, false, false, true, 12, 0},
+        {"12.5", 0, false, false, false, 0, 0},
+        {"12.5", 0, true, false, true, 13, 0},
+        {"12.4", 0, true, false, true, 12, 0},
+        {"-12.5", 0, true, false, true, -13, 0},
+        {"2147483647.5", 0, true, false, false, 0, 0}, // rounding would overflow
+        {"1,2", ',', false, false, true, 1, 1},
+        {"7 , 8", ',', false, false, true, 7, 1},
+        {".", 0, false, false, false, 0, 0},
+        {"5.", 0, false, false, true, 5, 0},
+        {"-", 0, false, false, false, 0, 0},
+        {"", 0, false, false, false, 0, 0},
+        {",", ',', false, false, false, 0, 0}, // a delimiter, a sign or "0x" alone is no number
+        {"-,", ',', false, false, false, 0, 0},
+        {"0x,", ',', false, false, false, 0, 0},
+    };
+    for (const IntegerCase& c : cases) {
+        KwParseCursor cursor{c.text, uint32_t(strlen(c.text))};
+        bool done;
+        int32_t value = KwStringParseInteger(cursor, c.delimiter, c.round, c.octal, done);
+        EXPECT_EQ(done, c.done) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+        if (c.done) {
+            EXPECT_EQ(cursor.left, c.left) << c.text;
+        }
+    }
+}
+
+TEST(NumberText, DelimitedIntegersReadInTurn) {
+    KwParseCursor cursor{"1,2", 3};
+    bool done;
+    EXPECT_EQ(KwStringParseInteger(cursor, ',', false, false, done), 1);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(KwStringParseInteger(cursor, ',', false, false, done), 2);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(cursor.left, 0u);
+}
+
+TEST(NumberText, PointsAndSeveralIntegers) {
+    const struct {
+        const char* text;
+        bool ok;
+        int16_t x, y;
+    } points[] = {
+        {"10,20", true, 10, 20},   {"10 20", true, 10, 20},  {"10 , 20", true, 10, 20},
+        {"10,,20", false, 0, 0},   {"10,20,", false, 0, 0},  {"10.6,20", true, 11, 20},
+        {"10.5 , 20", true, 11, 20}, {"10", false, 0, 0},    {"40000,-40000", true, 32767, -32768},
+    };
+    for (const auto& c : points) {
+        KwCharSpan span{c.text, uint32_t(strlen(c.text))};
+        int16_t x = 0, y = 0;
+        EXPECT_EQ(KwCharSpanToPoint(span, x, y), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(x, c.x) << c.text;
+            EXPECT_EQ(y, c.y) << c.text;
+        }
+    }
+    int32_t four[4];
+    ASSERT_TRUE(KwStringToIntegers4(KwSTR("1, 2 3,4"), four));
+    EXPECT_EQ(four[3], 4);
+    // Fields left empty between commas read as 0; the first and the last must be numbers.
+    const struct {
+        const char* text;
+        std::vector<int32_t> values;
+    } empty_fields[] = {
+        {"1,,2,3", {1, 0, 2, 3}},
+        {"1 , , 2 3", {1, 0, 2, 3}},
+        {"1,5,,3", {1, 5, 0, 3}},
+        {"1,,,2", {1, 0, 0, 2}},
+    };
+    for (const auto& c : empty_fields) {
+        ASSERT_TRUE(KwStringToIntegers4(KwSTR(c.text), four)) << c.text;
+        EXPECT_EQ(std::vector<int32_t>(four, four + 4), c.values) << c.text;
+    }
+    // A failing read leaves every output as it was, the numbers read before the fault included.
+    for (const char* bad : {"1,2,3", "5,6,x,8", "1,2,3,", "1,2,3,4,5", ",1,2,3", "1,2,3,,"}) {
+        int32_t kept[4] = {9, 9, 9, 9};
+        EXPECT_FALSE(KwStringToIntegers4(KwSTR(bad), kept)) << bad;
+        EXPECT_EQ(std::vector<int32_t>(kept, kept + 4), (std::vector<int32_t>{9, 9, 9, 9})) << bad;
+        KwCharSpan span{bad, uint32_t(strlen(bad))};
+        EXPECT_FALSE(KwCharSpanToIntegers4(span, kept)) << bad;
+        EXPECT_EQ(kept[0], 9) << bad;
+    }
+    int32_t first = 7, second = 7;
+    EXPECT_FALSE(KwStringToIntegerPair(KwSTR("3,"), first, second));
+    EXPECT_EQ(first, 7);
+    ASSERT_TRUE(KwStringToIntegerPair(KwSTR("3 4.5"), first, second));
+    EXPECT_EQ(second, 5);
+    int32_t single = 7;
+    EXPECT_FALSE(KwCharSpanToInteger(KwCharSpan{"0x", 2}, single));
+    EXPECT_EQ(single, 7);
+    uint16_t unsigned_short = 7;
+    ASSERT_TRUE(KwStringToUnsignedShort(KwSTR("-3"), unsigned_short));
+    EXPECT_EQ(unsigned_short, 0);
+    int16_t rect[4];
+    ASSERT_TRUE(KwStringToRectangle(KwSTR("0,0,70000,10"), rect));
+    EXPECT_EQ(rect[2], 32767);
+}
+
+TEST(NumberText, WholeTextConversions) {
+    int32_t value = 0;
+    EXPECT_FALSE(KwStringToInteger(KwSTR(""), value));
+    EXPECT_TRUE(KwStringToInteger(KwSTR(" 42 "), value));
+    EXPECT_EQ(value, 42);
+    EXPECT_FALSE(KwStringToInteger(KwSTR("4 2"), value));
+    EXPECT_TRUE(KwStringToLeadingInteger(KwSTR("17 apples"), value));
+    EXPECT_EQ(value, 17);
+
+    value = 5;
+    EXPECT_TRUE(KwStringToIntegerStrict(KwSTR(""), value));
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(KwStringToIntegerStrict(KwSTR("12x"), value));
+    EXPECT_TRUE(KwStringToIntegerStrict(KwSTR("99999999999"), value));
+    EXPECT_EQ(value, INT32_MAX); // saturates as on a 32-bit build
+
+    double real = 5;
+    EXPECT_TRUE(KwStringToReal(KwSTR(""), real));
+    EXPECT_EQ(real, 0);
+    EXPECT_TRUE(KwStringToReal(KwSTR("1.5e3"), real));
+    EXPECT_EQ(real, 1500);
+
+    int16_t shorty;
+    EXPECT_TRUE(KwStringToShort(KwSTR("-99999"), shorty));
+    EXPECT_EQ(shorty, INT16_MIN);
+}
+
+TEST(NumberText, RealsAfterTheIntegerSyntax) {
+    const struct {
+        const char* text;
+        bool done;
+        double value;
+        uint32_t left;
+    } cases[] = {
+        {"12", true, 12, 0},     {"1.25,x", true, 1.25, 1}, {"-0.5e1", true, -5, 0},
+        {"0x", false, 0, 0},     {"1+2", false, 0, 0},      {"  ", false, 0, 0},
+        {"abc", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        KwParseCursor cursor{c.text, uint32_t(strlen(c.text))};
+        bool done;
+        double value = KwCharSpanToRealDelimited(cursor, ',', false, done);
+        EXPECT_EQ(done, c.done) << c.text;
+        if (c.done) {
+            EXPECT_EQ(value, c.value) << c.text;
+            EXPECT_EQ(cursor.left, c.left) << c.text;
+        }
+    }
+}
+
+TEST(NumberText, FormatsParseAndPrint) {
+    const struct {
+        const char* format;
+        uint16_t width, precision, forced;
+    } cases[] = {{"0.######", 8, 6, 0}, {"00.00", 5, 2, 2}, {"0", 1, 0, 0},
+                 {"000.", 3, 0, 0},     {"0.0#x#", 6, 2, 1}, {"", 0, 0, 0}};
+    for (const auto& c : cases) {
+        KwNumberFormat format = KwNumberFormatParse(KwSTR(c.format));
+        EXPECT_EQ(format.width, c.width) << c.format;
+        EXPECT_EQ(format.precision, c.precision) << c.format;
+        EXPECT_EQ(format.forced, c.forced) << c.format;
+    }
+    const struct {
+        KwNumberFormat format;
+        const char* text;
+    } back[] = {{{8, 6, 0}, "0.######"}, {{5, 2, 2}, "00.00"}, {{3, 0, 0}, "000"}};
+    for (const auto& c : back) {
+        KwStringRef text;
+        ASSERT_TRUE(KwNumberFormatToString(c.format, text));
+        EXPECT_EQ(TextOf(text), c.text);
+        KwValueRelease(text);
+    }
+}
+
+TEST(NumberText, FormatReal) {
+    const struct {
+        double value;
+        KwNumberFormat format;
+        const char* text;
+    } cases[] = {
+        {3.14159265, {8, 6, 0}, "3.141593"}, {12, {8, 6, 0}, "12"},
+        {0.5, {8, 6, 0}, "0.5"},             {-0.0000001, {8, 6, 0}, "0"},
+        {1.5, {5, 2, 2}, "01.50"},           {1.5, {4, 2, 0}, "1.5"},
+        {-0.0001, {4, 2, 0}, "0"},           {-3, {5, 2, 2}, "-3.00"},
+        {-0.4, {3, 0, 0}, "000"},            {-0.001, {5, 2, 2}, "00.00"},
+    };
+    for (const auto& c : cases) {
+        KwStringRef text;
+        ASSERT_TRUE(KwStringFormatReal(c.value, c.format, text));
+        EXPECT_EQ(TextOf(text), c.text) << c.value;
+        double cached = 0;
+        EXPECT_TRUE(KwStringGetNumericValue(text, cached));
+        EXPECT_EQ(cached, c.value) << c.value; // the exact value, not the printed digits
+        KwValueRelease(text);
+    }
+}
+
+// Whole numbers take a quicker path than other reals: it must print what the general one does,
+// padding counted with every decimal the format writes, only the forced zeros kept.
+TEST(NumberText, FormatRealOfWholeNumbers) {
+    const struct {
+        double value;
+        KwNumberFormat format;
+        const char* text;
+    } cases[] = {
+        {0, {8, 6, 0}, "0"},
+        {-0.0, {3, 0, 0}, "000"}, // zero padded as wide as the format, with no sign
+        {-0.0, {5, 2, 2}, "00.00"},
+        {7, {3, 0, 0}, "007"},
+        {-7, {3, 0, 0}, "-07"},
+        {7, {6, 2, 1}, "007.0"},
+        {-3, {12, 2, 2}, "-00000003.00"},
+        {123456, {2, 4, 1}, "123456.0"},
+        {999999999999999, {8, 6, 0}, "999999999999999"},
+        {-999999999999999, {1, 0, 0}, "-999999999999999"},
+        {1e15, {8, 6, 0}, "1000000000000000"},
+        {-2e18, {8, 6, 0}, "-2000000000000000000"},
+    };
+    for (const auto& c : cases) {
+        Owned<__KwString> text;
+        ASSERT_TRUE(KwStringFormatReal(c.value, c.format, text.out()));
+        EXPECT_EQ(TextOf(text.get()), c.text) << c.value << " width " << c.format.width;
+        double cached = 1;
+        EXPECT_TRUE(KwStringGetNumericValue(text.get(), cached));
+        EXPECT_EQ(cached, c.value);
+    }
+}
+
+TEST(NumberText, FormatRealByAFormatReadFromText) {
+    const struct {
+        const char* format;
+        double value;
+        const char* text;
+    } cases[] = {{"00.00", 1.5, "01.50"}, {"0.##", 1.5, "1.5"}, {"0.##", -0.0001, "0"}};
+    for (const auto& c : cases) {
+        KwStringRef text;
+        ASSERT_TRUE(KwStringFormatReal(c.value, KwNumberFormatParse(KwSTR(c.format)), text));
+        EXPECT_EQ(TextOf(text), c.text) << c.format;
+        KwValueRelease(text);
+    }
+}
+
+TEST(NumberText, FormatRealSizesItsOutputFromTheFormat) {
+    // Far beyond any fixed buffer: 1e300 with 400 forced decimals, and a 2000-wide field.
+    KwStringRef text;
+    ASSERT_TRUE(KwStringFormatReal(1e300, {10, 400, 400}, text));
+    std::string printed = TextOf(text);
+    EXPECT_EQ(printed.size(), 301u + 1 + 400);
+    EXPECT_EQ(printed.substr(0, 2), "10");
+    KwValueRelease(text);
+    ASSERT_TRUE(KwStringFormatReal(2, {2000, 0, 0}, text));
+    EXPECT_EQ(KwStringGetLength(text), 2000u);
+    KwValueRelease(text);
+}
+
+TEST(NumberText, NonFiniteNumbersPrintWithoutPadding) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{HUGE_VAL, "inf"}, {-HUGE_VAL, "-inf"}, {NAN, "nan"}, {-NAN, "nan"}};
+    for (const auto& c : cases)
+        for (KwNumberFormat format : {KwNumberFormat{}, KwNumberFormat{12, 2, 2}}) {
+            Owned<__KwString> text;
+            ASSERT_TRUE(KwStringFormatReal(c.value, format, text.out()));
+            EXPECT_EQ(TextOf(text.get()), c.text) << c.value << " width " << format.width;
+        }
+}
+
+// Script text means "." whatever locale the process runs in, in both directions.
+TEST(NumberText, NumberTextIgnoresTheProcessLocale) {
+    std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (!UseDecimalCommaLocale())
+        GTEST_SKIP() << "no locale with a decimal comma can be made";
+    char check[8];
+    std::snprintf(check, sizeof check, "%.1f", 1.5);
+    EXPECT_STREQ(check, "1,5"); // the process locale is in force
+
+    Owned<__KwString> text;
+    ASSERT_TRUE(KwStringFormatReal(1.5, KwNumberFormat{}, text.out()));
+    EXPECT_EQ(TextOf(text.get()), "1.5");
+    char* formatted = nullptr;
+    ASSERT_TRUE(KwCStringFormat(formatted, "%.2f", 2.25));
+    EXPECT_STREQ(formatted, "2.25");
+    KwMemoryDeallocate(formatted);
+
+    double real = 0;
+    EXPECT_TRUE(KwStringToReal(KwSTR("2.25"), real));
+    EXPECT_EQ(real, 2.25);
+    EXPECT_FALSE(KwStringToReal(KwSTR("2,25"), real));
+    KwParseCursor cursor{"2.5e1", 5};
+    bool done = false;
+    EXPECT_EQ(KwCharSpanToRealDelimited(cursor, ',', false, done), 25);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(cursor.left, 0u);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(NumberText, RandomAfterSeedingWithZero) {
+    Kwrandomseed = 0;
+    KwRandomSeed();
+    EXPECT_DOUBLE_EQ(KwRandomNext(), 0.17082803610628972);
+    // The generator's next steps, as drand48 takes them from X = 0x330E.
+    uint64_t x = 0x330E;
+    for (int i = 0; i < 3; i++) {
+        x = (0x5DEECE66DULL * x + 0xB) & ((1ULL << 48) - 1);
+        if (i > 0) {
+            EXPECT_EQ(KwRandomNext(), double(x) / double(1ULL << 48));
+        }
+    }
+    KwRandomSeed();
+    EXPECT_EQ(KwRandomIntegerBelow(10), 1u); // 0.1708... times 10, truncated
+}
+
+TEST(NumberText, SeedingFromTheSystemStoresTheSeedItUses) {
+    KwRandomSeedFromSystem();
+    double first = KwRandomNext();
+    KwRandomSeed(); // the stored seed gives the same sequence again
+    EXPECT_EQ(KwRandomNext(), first);
+    KwErrorRef pending;
+    EXPECT_FALSE(KwErrorCatch(pending));
+}
+
+} // namespace

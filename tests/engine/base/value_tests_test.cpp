@@ -1,0 +1,69 @@
+// Array keys as indexes, contiguous and sequence arrays, nested arrays.
+#include "engine_test_support.h"
+#include "base/value-tests.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+KwArrayRef ArrayWithKeys(std::initializer_list<const char*> keys) {
+    KwArrayRef array = nullptr;
+    KwArrayCreateMutable(array);
+    for (const char* key : keys)
+        KwArrayStoreValue(array, true, KwNAME(key), kKwTrue);
+    return array;
+}
+
+TEST(ValueTests, KeysThatAreIndexes) {
+    const std::pair<const char*, int32_t> indexes[] = {
+        {"0", 0}, {"12", 12}, {"-3", -3}, {"+4", 4}, {"2147483647", INT32_MAX}};
+    for (const auto& [key, expected] : indexes) {
+        SCOPED_TRACE(key);
+        int32_t index = -99;
+        EXPECT_TRUE(KwArrayKeyToIndex(KwNAME(key), index));
+        EXPECT_EQ(index, expected);
+    }
+    for (const char* key : {"01", "", "1a", "1.5", "x", "2147483648", "00"}) {
+        SCOPED_TRACE(key);
+        int32_t index;
+        EXPECT_FALSE(KwArrayKeyToIndex(KwNAME(key), index));
+    }
+}
+
+TEST(ValueTests, ContiguousAndSequenceArrays) {
+    struct Case {
+        std::initializer_list<const char*> keys;
+        bool contiguous;
+        int32_t first;
+        bool sequence;
+    };
+    const Case cases[] = {
+        {{"1", "2", "3"}, true, 1, true},
+        {{"2", "3", "4"}, true, 2, false},
+        {{"1", "2", "4"}, false, 0, false},
+        {{"1", "01"}, false, 0, false},
+        {{"a"}, false, 0, false},
+        {{}, false, 0, false},
+        {{"-1", "0", "1"}, true, -1, false},
+    };
+    for (const Case& c : cases) {
+        Owned<__KwArray> array(ArrayWithKeys(c.keys));
+        int32_t first = 0;
+        EXPECT_EQ(KwArrayIsContiguous(array.get(), first), c.contiguous);
+        if (c.contiguous) {
+            EXPECT_EQ(first, c.first);
+        }
+        EXPECT_EQ(KwArrayIsSequence(array.get()), c.sequence);
+    }
+}
+
+TEST(ValueTests, NestedArraysAreFound) {
+    Owned<__KwArray> flat(ArrayWithKeys({"a", "b"})), outer(ArrayWithKeys({"x"}));
+    EXPECT_FALSE(KwArrayHasNestedArrays(flat.get()));
+    KwArrayStoreValue(outer.get(), true, KwNAME("inner"), flat.get());
+    EXPECT_TRUE(KwArrayHasNestedArrays(outer.get()));
+    EXPECT_TRUE(KwValueIsArray(outer.get()));
+    EXPECT_FALSE(KwValueIsArray(kKwEmptyString));
+}
+
+} // namespace
