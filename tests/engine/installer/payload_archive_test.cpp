@@ -187,6 +187,8 @@ TEST(PayloadArchive, EditedArchivesFailWithTheirCodes) {
          [&](auto& b) { PutUInt32(b, big + 24, 200001); });
     edit("compressed data cut short", "data/big.bin", kKwPayloadErrorInflate,
          [&](auto& b) { PutUInt32(b, big + 20, 500); });
+    edit("a compression method the reader does not know", "readme.txt", kKwPayloadErrorMethod,
+         [&](auto& b) { b[readme + 10] = 12; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Extracted result = Extract(c.bytes, c.item);
@@ -228,7 +230,7 @@ TEST(PayloadArchive, DamagedArchivesNeverReadOutOfBounds) {
         for (const char* name : names) {
             Extracted result = Extract(bytes, name);
             if (!result.extracted) {
-                EXPECT_LE(result.code, uint32_t(kKwPayloadErrorInflate));
+                EXPECT_LE(result.code, uint32_t(kKwPayloadErrorMethod));
             }
         }
     };
