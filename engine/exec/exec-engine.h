@@ -32,6 +32,10 @@ void KwIdeExecPutIntoMessage(KwExecContext& ctxt, KwStringRef value, uint32_t pr
 // interface. Start-up installs it as the message box hook.
 void KwEngineWriteMessageBoxToStandardOutput(KwExecContext& ctxt, KwStringRef text);
 
+// What "me" is as a value: the running object's text when it is a field or a button, else its
+// name; false with the status error when there is no object or the property cannot be read.
+bool KwEngineEvalMe(KwExecContext& ctxt, KwStringRef& r_value);
+
 // Takes the value over into the running handler's "it".
 void KwEngineExecGet(KwExecContext& ctxt, KwExecValue& x_value);
 // The result takes a copy of the value, with the mode plain, for value or for error.
