@@ -9,6 +9,7 @@
 #include "runtime/pending-updates.h"
 #include "runtime/random.h"
 #include "runtime/rectangle.h"
+#include "runtime/script-error-globals.h"
 #include "runtime/script-run-globals.h"
 #include "runtime/secure-mode.h"
 #include "runtime/startup.h"
@@ -142,6 +143,7 @@ void KwStartupSetDefaults() {
     Kwsharedmemoryoff = Kwsharedmemoryon = false;
     Kwdragaction = 0;
     Kwexitcode = 0;
+    Kwscriptfailurereported = false;
     for (KwObjectHandle* handle : {&Kwdefaultstack, &Kwerrorobject, &Kwmousecontrol, &Kwdragsource,
                                    &Kwmenuobject, &Kwtooltip, &Kwmousestack, &Kwdynamiccard,
                                    &Kwerrordialogtarget, &Kwtracetarget, &Kwrecordeddefaultstack})

@@ -7,6 +7,7 @@
 #include "objects/object-globals.h"
 #include "objects/object-visitor.h"
 #include "runtime/engine-settings.h"
+#include "runtime/script-error-globals.h"
 #include "runtime/value-helpers.h"
 #include "stacks/card.h"
 #include "stacks/stack-members.h"
@@ -300,10 +301,12 @@ bool KwStack::setScriptAndReport(KwStringRef script) {
     const char* path = executable != nullptr ? KwStringGetCString(executable) : nullptr;
     if (path == nullptr)
         path = "";
-    if (parsed)
+    if (parsed) {
         fprintf(stderr, "%s: Script has no handlers\n", path);
-    else
+    } else {
         fprintf(stderr, "%s: Script parsing error at line %u, column %u\n", path, line, column);
+        Kwscriptfailurereported = true;
+    }
     if (executable != nullptr)
         KwValueRelease(executable);
     return false;
