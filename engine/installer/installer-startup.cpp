@@ -190,8 +190,10 @@ uint32_t KwInstallerReadCapsule(const uint8_t* section, uint32_t section_size,
     bool read = QueueCapsule(reader, section, length_word, engine_path) &&
                 KwCapsuleReaderProcess(reader);
     KwCapsuleReaderDestroy(reader);
+    // A capsule that reads cleanly but holds no main stack (an empty one among them) has nothing
+    // to start: it is no sound capsule either.
     if (read)
-        return 0;
+        return context.has_main_stack ? 0 : Corrupted();
     if (!context.message_set)
         KwSystemSetResult(kCorrupted);
     return 2;

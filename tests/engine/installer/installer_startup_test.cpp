@@ -119,6 +119,9 @@ TEST_F(InstallerStartupTest, EverySectionKindAndFailure) {
         {"truncated_header", "installer corrupted", {kMain}},
         {"stray_input", "installer corrupted", {kMain}},
         {"not_deflate", "installer corrupted", {}},
+        // A capsule without a main stack has nothing to start.
+        {"empty", "installer corrupted", {}},
+        {"no_main_stack", "installer corrupted", {"aux script-only 37 script \"helper\""}},
         {"unknown_type_5", "unrecognized section encountered", {kMain}},
         {"unknown_type_6", "unrecognized section encountered", {kMain}},
         {"unknown_type_9", "unrecognized section encountered", {kMain}},
@@ -186,6 +189,9 @@ TEST_F(InstallerStartupTest, BitThirtyOneReadsTheFileBesideTheProgram) {
     Owned<__KwString> path(MakeString(program.c_str()));
     EXPECT_EQ(KwInstallerReadCapsule(BytesOf(marker), 4, path.get()), 2u);
     EXPECT_EQ(resultText(), "installer corrupted"); // no "orvane.dat"
+    writeFile(program + ".dat", ""); // an empty capsule holds no main stack
+    EXPECT_EQ(KwInstallerReadCapsule(BytesOf(marker), 4, path.get()), 2u);
+    EXPECT_EQ(resultText(), "installer corrupted");
     writeFile(program + ".dat", CapsuleStream("main_and_quit"));
     EXPECT_EQ(KwInstallerReadCapsule(BytesOf(marker), 4, path.get()), 0u);
     EXPECT_EQ(stacks_.log, (std::vector<std::string>{"main script-only 11 script \"t\" as " +
