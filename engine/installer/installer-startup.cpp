@@ -7,6 +7,7 @@
 #include "installer/installer-stacks.h"
 #include "runtime/startup.h"
 #include "system/file-handle.h"
+#include "system/file-io.h"
 #include "system/system-interface.h"
 #include "system/system-settings.h"
 
@@ -45,8 +46,7 @@ bool Fail(StartupContext& x_context, const char* message) {
 }
 
 bool ReadExactly(KwFileHandle* section, void* buffer, uint32_t count) {
-    uint32_t got = 0;
-    return section->read(buffer, count, got) && got == count;
+    return KwS_readfixedbycall(buffer, count, section) == kKwIOStatusNormal;
 }
 
 // The start-up script's text: the section's bytes up to the first zero byte, never past the
