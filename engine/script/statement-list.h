@@ -33,6 +33,16 @@ class KwStatementListBuilder {
 // handler call named by the tokenizer's word. Null when memory runs out.
 KwStatement* KwStatementListNew(const KwScriptTokenizer& sp, const KwKeywordRow* command_row);
 
+// How deep the statement lists of if, repeat, switch and try may nest in one another. Parsing,
+// running and deleting a structure each recurse once per level, so this bounds the native stack
+// they need, beside the expressions' own depth: a script nesting thousands of blocks is a parse
+// error, not a stack overflow.
+inline constexpr uint32_t kKwStatementMaxDepth = 256;
+
+// Parses a statement of a structure's list one level deeper than the structure; beyond the
+// deepest level it fails without parsing, and the enclosing structures report their codes.
+KwParseStatus KwParseNestedStatement(KwScriptTokenizer& sp, KwStatement& statement);
+
 // The codes one nested structure reports while reading its statements.
 struct KwNestedListCodes {
     uint16_t bad_token;  // a token that is no command and no identifier
