@@ -1,5 +1,6 @@
 // The context's reach into the running handler's variables: "it", and variables by name.
 #include "exec/exec-context.h"
+#include "exec/exec-failures.h"
 
 #include "script/handler-list.h"
 #include "script/handler.h"
@@ -21,7 +22,8 @@ void KwExecContext::setItToExecValue(KwExecValue& x_value) {
         x_value = KwExecValue{};
         return;
     }
-    it->giveExecValue(*this, x_value);
+    if (!it->giveExecValue(*this, x_value))
+        KwExecThrowFailure(*this, 0);
 }
 
 void KwExecContext::setItToEmpty() {

@@ -4,6 +4,7 @@
 #include "exec/exec-context.h"
 #include "exec/exec-engine.h"
 #include "exec/exec-errors.h"
+#include "exec/exec-failures.h"
 #include "exec/exec-math.h"
 #include "exec/exec-value.h"
 #include "script/chunk.h"
@@ -175,7 +176,7 @@ void KwArithmeticCommand::execGeneral(KwExecContext& ctxt) {
     }
     destination_->clearEvaluatesToOwnName();
     if (!destination_->giveExecValue(ctxt, result))
-        ctxt.throwError(form_.store);
+        KwExecThrowFailure(ctxt, form_.store);
 }
 
 // The new value replaces the chunk's text, the number written as text is.
@@ -183,6 +184,6 @@ void KwArithmeticCommand::storeIntoChunk(KwExecContext& ctxt, KwExecValue& x_res
     KwValueRef value = nullptr;
     bool converted = KwExecTypeToValueRef(ctxt, x_result.type, x_result.payload, value);
     if (!converted || !chunk_destination_->put(ctxt, kKwPutInto, value))
-        ctxt.throwError(form_.store);
+        KwExecThrowFailure(ctxt, form_.store);
     KwValueRelease(value);
 }
