@@ -15,6 +15,11 @@ static bool TakeOutOfMemory() {
     return out_of_memory;
 }
 
+void KwExecReportPendingFailure(KwExecContext& ctxt) {
+    if (TakeOutOfMemory())
+        ctxt.throwError(kKwExecErrorOutOfMemory);
+}
+
 void KwExecThrowFailure(KwExecContext& ctxt, uint16_t code) {
     if (TakeOutOfMemory())
         ctxt.throwError(kKwExecErrorOutOfMemory);

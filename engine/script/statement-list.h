@@ -5,6 +5,7 @@
 
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
+#include "exec/exec-failures.h"
 #include "exec/exec-status.h"
 #include "runtime/pending-updates.h"
 #include "script/parse-status.h"
@@ -64,10 +65,13 @@ KwNestedStep KwParseNestedStep(KwScriptTokenizer& sp, const KwNestedListCodes& c
                                KwStatement*& r_statement, const KwKeywordRow*& r_row);
 
 // Runs one statement at its position and answers its status, the context's reset to normal;
-// pending actions run after it. Inline: every statement of every loop pass comes through here.
+// pending actions run after it. Memory that ran out while it ran fails it. Inline: every
+// statement of every loop pass comes through here.
 inline KwExecStatus KwRunStatement(KwExecContext& ctxt, KwStatement& statement) {
     ctxt.setLineAndColumn(statement.getLine(), statement.getColumn());
     statement.exec(ctxt);
+    if (KwErrorIsPendingInline())
+        KwExecReportPendingFailure(ctxt);
     KwExecStatus status = ctxt.getStatus();
     ctxt.setStatus(kKwExecStatusNormal);
     if (Kwpendingupdates != 0 && KwPendingActionsHandler != nullptr)

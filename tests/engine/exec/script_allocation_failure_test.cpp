@@ -1,6 +1,6 @@
 // Short scripts run with each allocation of the foundation failing in turn: every run ends with
-// what a clean run gives, or with an error; never with a crash, nor with a run that completes
-// normally and gives something else.
+// what a clean run gives, or with the out-of-memory error (catchable by try); never with a crash,
+// nor with a run that completes normally and gives something else.
 #include "script/script_run_support.h"
 
 #include "memory-internal.h"
@@ -22,7 +22,7 @@ struct Outcome {
 
 // The run of "run", with the n-th allocation failing when n is not 0; r_reached tells whether the
 // run came that far. The result is read once the failure is disarmed.
-Outcome Run(ScriptObject& object, uint32_t n, bool& r_reached) {
+Outcome RunOnce(ScriptObject& object, uint32_t n, bool& r_reached) {
     Kwexecutionerrors.clear();
     KwVariable* result = nullptr;
     EXPECT_TRUE(KwVariableFindOrCreateGlobal(KwNAME("gResult"), result));
@@ -37,20 +37,27 @@ Outcome Run(ScriptObject& object, uint32_t n, bool& r_reached) {
     return {status, ErrorLines(Kwexecutionerrors), TextOf(text.get())};
 }
 
+bool ListsOutOfMemory(const Strings& errors) {
+    for (const std::string& line : errors)
+        if (line == "1")
+            return true;
+    return false;
+}
+
 // The handler "run" of each script runs clean once (which also parses the script), then once
 // for each allocation it makes, with that allocation failing.
 void ExpectEveryFailureReported(const char* body) {
     SCOPED_TRACE(body);
     ScriptObject object(("on run\nglobal gResult\n" + std::string(body) + "\nend run").c_str());
     bool reached;
-    Outcome clean = Run(object, 0, reached);
+    Outcome clean = RunOnce(object, 0, reached);
     ASSERT_EQ(clean.status, kKwExecStatusNormal);
     ASSERT_EQ(clean.errors, Strings{});
     for (uint32_t n = 1;; n++) {
-        Outcome outcome = Run(object, n, reached);
+        Outcome outcome = RunOnce(object, n, reached);
         KwErrorRef pending = nullptr;
-        if (KwErrorCatch(pending))
-            KwValueRelease(pending);
+        EXPECT_FALSE(KwErrorCatch(pending)) << "allocation " << n << " left its error pending";
+        KwValueRelease(pending);
         if (!reached) {
             EXPECT_EQ(outcome.result, clean.result);
             break;
@@ -58,7 +65,7 @@ void ExpectEveryFailureReported(const char* body) {
         SCOPED_TRACE("allocation " + std::to_string(n));
         if (outcome.status == kKwExecStatusNormal && outcome.result == clean.result)
             continue; // the run coped: nothing it gave differs
-        EXPECT_TRUE(outcome.status == kKwExecStatusError && !outcome.errors.empty())
+        EXPECT_TRUE(outcome.status == kKwExecStatusError && ListsOutOfMemory(outcome.errors))
             << "status " << outcome.status << ", result " << outcome.result << ", errors "
             << testing::PrintToString(outcome.errors);
         if (testing::Test::HasFailure())
@@ -78,6 +85,34 @@ TEST_F(ScriptAllocationFailure, StoresAppendsAndElements) {
              "get \"a\" & \"b\"\nput it into gResult",
          })
         ExpectEveryFailureReported(body);
+}
+
+TEST_F(ScriptAllocationFailure, LoopsTryAndScriptText) {
+    for (const char* body : {
+             "repeat with i = 1 to 5\nput i after x\nend repeat\nput x into gResult",
+             "repeat for each item w in \"a,b,c\"\nput w before x\nend repeat\nput x into gResult",
+             "put 0 into n\nrepeat forever\nadd 1 to n\nput n after x\nif n = 6 then exit repeat\n"
+             "end repeat\nput x into gResult",
+             "do \"put 2 into z\"\nput z + value(\"3*4\") into gResult",
+             "put \"a\" & 1 + 2 & \"b\" into gResult",
+         })
+        ExpectEveryFailureReported(body);
+}
+
+// Memory that runs out inside a try is caught there, as any error is.
+TEST_F(ScriptAllocationFailure, ATryCatchesRunningOutOfMemory) {
+    ScriptObject object("on run\nglobal gResult\ntry\nput \"ab\" into x\nput x after x\n"
+                        "catch e\nput item 1 of e into gResult\nend try\nend run");
+    bool reached;
+    ASSERT_EQ(RunOnce(object, 0, reached).status, kKwExecStatusNormal); // parses the script
+    for (uint32_t n = 1;; n++) {
+        Outcome outcome = RunOnce(object, n, reached);
+        if (!reached)
+            break;
+        if (outcome.status == kKwExecStatusNormal && outcome.result == "1")
+            return; // a failure inside the try ran the catch, with error 1 first
+    }
+    ADD_FAILURE() << "no failure reached the catch";
 }
 
 } // namespace
