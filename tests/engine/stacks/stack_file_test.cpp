@@ -8,6 +8,7 @@
 #include "stacks/group.h"
 #include "stacks/stack-file-header.h"
 #include "stacks/stack-file.h"
+#include "stacks/stack-services.h"
 #include "stacks/stack.h"
 
 #include <cstdio>
@@ -24,6 +25,15 @@ struct StackFileCase {
     const char* hex;
 };
 #include "../../fixtures/stack_file_cases.inc"
+
+// The reference file of that label and version.
+Bytes ReferenceFile(const char* label, uint32_t version) {
+    for (const StackFileCase& c : kStackFileCases)
+        if (std::string(c.label) == label && c.version == version)
+            return Hex(c.hex);
+    ADD_FAILURE() << "no reference file " << label << " at " << version;
+    return Bytes();
+}
 
 Bytes FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -145,6 +155,22 @@ TEST_F(StackFileTest, ReferenceFilesLoadAndSaveByteForByte) {
             EXPECT_EQ(NameOf(*stack->getSubstacks()), "Sub1");
             EXPECT_EQ(NameOf(*static_cast<KwStack*>(stack->getSubstacks()->next())), "Sub2");
             EXPECT_EQ(stack->getSubstacks()->getOwner(), stack);
+        } else if (std::string(c.label) == "nested groups") {
+            // outer holds inner (which holds innermost) and beside; they save through their own
+            // records, with no record service for other controls (as the product runs).
+            ASSERT_EQ(Kwstackservices.saveControlRecord, nullptr);
+            KwGroup* outer = KwGroupFromObject(stack->getControls());
+            ASSERT_NE(outer, nullptr);
+            EXPECT_EQ(NameOf(*outer), "outer");
+            KwGroup* inner = KwGroupFromObject(outer->getControls());
+            ASSERT_NE(inner, nullptr);
+            EXPECT_EQ(NameOf(*inner), "inner");
+            KwGroup* innermost = KwGroupFromObject(inner->getControls());
+            ASSERT_NE(innermost, nullptr);
+            EXPECT_EQ(NameOf(*innermost), "innermost");
+            KwGroup* beside = KwGroupFromObject(static_cast<KwObject*>(inner->next()));
+            ASSERT_NE(beside, nullptr);
+            EXPECT_EQ(NameOf(*beside), "beside");
         } else {
             EXPECT_EQ(NameOf(*stack), "S");
             EXPECT_EQ(stack->getCards()->next(), stack->getCards()) << "one card";
@@ -192,7 +218,7 @@ TEST_F(StackFileTest, EngineFilesReadBack) {
 }
 
 TEST_F(StackFileTest, VersionsAndDamagedFilesAreRefusedWithTheirMessage) {
-    Bytes good = Hex(kStackFileCases[std::size(kStackFileCases) / 2 - 1].hex); // minimal, 8100
+    Bytes good = ReferenceFile("minimal", 8100);
     ASSERT_EQ(std::string(good.begin(), good.begin() + 8), "QRLN8100");
     KwStack* stack = nullptr;
     std::string message;
@@ -234,7 +260,7 @@ TEST_F(StackFileTest, VersionsAndDamagedFilesAreRefusedWithTheirMessage) {
 }
 
 TEST_F(StackFileTest, OldMaximumSizeMeansNone) {
-    Bytes file = Hex(kStackFileCases[std::size(kStackFileCases) / 2 - 1].hex);
+    Bytes file = ReferenceFile("minimal", 8100);
     // The limits follow the decorations: 0x21F then 32, 32, 65535, 65535.
     const Bytes limits = Hex("02 1F 00 20 00 20 FF FF FF FF");
     auto at = std::search(file.begin(), file.end(), limits.begin(), limits.end());
