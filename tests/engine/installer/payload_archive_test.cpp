@@ -134,6 +134,24 @@ TEST(PayloadArchive, ListsDescribesAndFindsTheFirstOfTwoNames) {
     KwPayloadArchiveClose(nullptr);
 }
 
+// Names match caselessly and normalised: "readm\xE9.txt" (its e acute one native byte) is found
+// by a name that spells it upper case and decomposed, E and a combining acute.
+TEST(PayloadArchive, NamesMatchCaselessAndNormalised) {
+    std::vector<uint8_t> bytes = Fixture();
+    bytes[DirectoryEntryOf(bytes, "readme.txt") + 46 + 5] = 0xE9;
+    KwPayloadArchive* archive = nullptr;
+    ASSERT_TRUE(KwPayloadArchiveOpen(bytes.data(), uint32_t(bytes.size()), archive));
+    Owned<__KwString> decomposed(MakeUnicodeString(u"READM" u"E\u0301" u".TXT"));
+    Owned<__KwString> plain(MakeString("readme.txt"));
+    KwPayloadItemInfo info;
+    ASSERT_TRUE(KwPayloadArchiveDescribe(archive, decomposed.get(), info));
+    EXPECT_EQ(info.uncompressed_size, 16u);
+    // Without the accent the name is another: the first match is then README.TXT.
+    ASSERT_TRUE(KwPayloadArchiveDescribe(archive, plain.get(), info));
+    EXPECT_EQ(info.uncompressed_size, 24u);
+    KwPayloadArchiveClose(archive);
+}
+
 TEST(PayloadArchive, TrailingCommentWithAStraySignatureIsSkipped) {
     std::vector<uint8_t> archive(kPayloadArchiveWithComment,
                                  kPayloadArchiveWithComment + kPayloadArchiveWithCommentSize);

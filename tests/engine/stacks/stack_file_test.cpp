@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -333,6 +334,39 @@ TEST_F(StackFileTest, CustomPropertiesAndGroupsSurviveEveryForm) {
         ASSERT_NE(unused, nullptr);
         EXPECT_EQ(unused->getId(), spare->getId());
         EXPECT_TRUE(unused->isShared()) << "a group on no card is shared";
+        delete again;
+    }
+    delete stack;
+}
+
+// The inks of a stack, its cards and its groups, nested ones too, in the order they are stored.
+std::vector<int> InksOf(KwStack& stack) {
+    std::vector<int> inks{stack.getInk(), stack.getCards()->getInk()};
+    std::function<void(KwGroup&)> add = [&](KwGroup& group) {
+        inks.push_back(group.getInk());
+        group.forEachChild([&](KwCardControl* child) {
+            if (KwGroup* nested = KwGroupFromObject(child))
+                add(*nested);
+            return true;
+        });
+    };
+    if (KwGroup* outer = KwGroupFromObject(stack.getControls()))
+        add(*outer);
+    return inks;
+}
+
+// Files before 2700 know no ink from 25 on: every object writes such an ink as 3 there.
+TEST_F(StackFileTest, InksBefore2700AreCopyForEveryObject) {
+    KwStack* stack = nullptr;
+    ASSERT_EQ(read(ReferenceFile("nested groups", 8100), stack), kKwIOStatusNormal);
+    ASSERT_EQ(InksOf(*stack), std::vector<int>(6, 30));
+    for (uint32_t version : {2400u, 2700u}) {
+        SCOPED_TRACE(version);
+        std::string path = folder_ + "/inks.kw";
+        ASSERT_EQ(save(stack, path, version), kKwIOStatusNormal) << resultText();
+        KwStack* again = nullptr;
+        ASSERT_EQ(read(FileBytes(path), again), kKwIOStatusNormal);
+        EXPECT_EQ(InksOf(*again), std::vector<int>(6, version < 2700 ? 3 : 30));
         delete again;
     }
     delete stack;
