@@ -10,12 +10,15 @@
 #include "stacks/stack-file.h"
 #include "stacks/stack-services.h"
 #include "stacks/stack.h"
+#include "system/file-replacement.h"
 
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -181,14 +184,6 @@ TEST_F(StackFileTest, ReferenceFilesLoadAndSaveByteForByte) {
         EXPECT_EQ(FileBytes(path), file);
         EXPECT_EQ(TextOf(stack->getFileName()), path);
         EXPECT_NE(access((path + "~").c_str(), F_OK), 0) << "no backup is left behind";
-        // 0777 less the creation mask, and no execute bit for a class that may not read.
-        mode_t mask = umask(0);
-        umask(mask);
-        mode_t expected = (mask & 0400) != 0 ? (mask & 0677) ^ 0677 : ~mask & 0777;
-        expected &= ~(((mask & 040) != 0 ? 010 : 0) | ((mask & 04) != 0 ? 01 : 0));
-        struct stat info;
-        ASSERT_EQ(stat(path.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, expected);
         delete stack;
     }
 }
@@ -427,6 +422,88 @@ TEST_F(StackFileTest, RefusedSavesSayWhy) {
     EXPECT_EQ(resultText(), "can't open stack file, no permission");
     EXPECT_EQ(save(stack, folder_ + "/no such folder/s.kw", 8100), kKwIOStatusError);
     EXPECT_EQ(resultText(), "can't open stack file");
+    delete stack;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A new file is readable and writable as the creation mask allows, and never executable; a file
+// a save replaces keeps its own permissions.
+TEST_F(StackFileTest, SavedFilesKeepTheirPermissionsAndNewOnesAreNotExecutable) {
+    KwStack* stack = nullptr;
+    ASSERT_EQ(read(ReferenceFile("minimal", 8100), stack), kKwIOStatusNormal);
+    mode_t mask = umask(022);
+    std::string fresh = folder_ + "/new.kw";
+    EXPECT_EQ(save(stack, fresh, 8100), kKwIOStatusNormal) << resultText();
+    EXPECT_EQ(ModeOf(fresh), 0644u);
+    for (mode_t mode : {0600u, 0640u, 0755u}) {
+        SCOPED_TRACE(mode);
+        std::string kept = folder_ + "/kept.kw";
+        WriteBytes(kept, Hex("01 02 03"));
+        ASSERT_EQ(chmod(kept.c_str(), mode), 0);
+        EXPECT_EQ(save(stack, kept, 8100), kKwIOStatusNormal) << resultText();
+        EXPECT_EQ(ModeOf(kept), mode);
+    }
+    umask(mask);
+    delete stack;
+}
+
+// A save through a symbolic link replaces the file the link names; the link stays a link.
+TEST_F(StackFileTest, ASaveThroughALinkWritesTheLinksTarget) {
+    KwStack* stack = nullptr;
+    ASSERT_EQ(read(ReferenceFile("minimal", 8100), stack), kKwIOStatusNormal);
+    ASSERT_EQ(mkdir((folder_ + "/real").c_str(), 0700), 0);
+    std::string target = folder_ + "/real/s.kw";
+    WriteBytes(target, Hex("01 02 03"));
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+    std::string link = folder_ + "/link.kw", second = folder_ + "/second.kw";
+    ASSERT_EQ(symlink("real/s.kw", link.c_str()), 0);
+    ASSERT_EQ(symlink(link.c_str(), second.c_str()), 0); // a link to the link
+    for (const std::string* path : {&link, &second}) {
+        SCOPED_TRACE(*path);
+        ASSERT_EQ(save(stack, *path, 8100), kKwIOStatusNormal) << resultText();
+        struct stat info;
+        ASSERT_EQ(lstat(path->c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        EXPECT_EQ(FileBytes(target), ReferenceFile("minimal", 8100));
+        EXPECT_EQ(ModeOf(target), 0600u);
+    }
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"link.kw", "real", "second.kw"}));
+    delete stack;
+}
+
+// A save that was killed part-way left its new file beside the stack's: the next save of the
+// stack removes it, and leaves what a running save of another process writes alone.
+TEST_F(StackFileTest, TheNextSaveRemovesTheNewFileOfAKilledSave) {
+    KwStack* stack = nullptr;
+    ASSERT_EQ(read(ReferenceFile("minimal", 8100), stack), kKwIOStatusNormal);
+    std::string path = folder_ + "/s.kw";
+    ASSERT_EQ(save(stack, path, 8100), kKwIOStatusNormal) << resultText();
+    // A child that saves and is killed while its new file is open leaves the file behind.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        KwFileReplacement replacement;
+        Owned<__KwString> native(MakeString(path.c_str()));
+        if (replacement.begin(native.get()))
+            raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(folderEntries().size(), 2u) << "the killed save's new file";
+    // A running save of this process's parent (which outlives the test) stays.
+    std::string running = path + ".saving-" + std::to_string(getppid()) + "-abcdef";
+    WriteBytes(running, Hex("01"));
+    WriteBytes(folder_ + "/other.kw.saving-1-abcdef", Hex("01")); // another stack's
+    ASSERT_EQ(save(stack, path, 8100), kKwIOStatusNormal) << resultText();
+    EXPECT_EQ(folderEntries(),
+              (std::vector<std::string>{"other.kw.saving-1-abcdef", "s.kw",
+                                        "s.kw.saving-" + std::to_string(getppid()) + "-abcdef"}));
     delete stack;
 }
 
