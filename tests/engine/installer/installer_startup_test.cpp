@@ -10,6 +10,7 @@
 #include "system/system_test_support.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <string>
@@ -135,6 +136,83 @@ TEST_F(InstallerStartupTest, EverySectionKindAndFailure) {
         EXPECT_EQ(readEmbedded(CapsuleStream(c.fixture)), *c.result == '\0' ? 0u : 2u);
         EXPECT_EQ(resultText(), c.result);
         EXPECT_EQ(stacks_.log, c.log);
+    }
+}
+
+// Raw deflate of the bytes, padded with zero bytes to a multiple of four, as capsules are.
+std::string Deflated(const std::string& bytes) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, uLong(bytes.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out + std::string(-out.size() % 4, '\0');
+}
+
+std::string Inflated(const std::string& stream) {
+    z_stream z{};
+    EXPECT_EQ(inflateInit2(&z, -15), Z_OK);
+    std::string out(1 << 16, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    z.avail_in = uInt(stream.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return out;
+}
+
+// Every prefix and every flipped byte of a capsule with every kind of section, as it is stored
+// (deflated) and as it reads (each damaged capsule deflated again).
+TEST_F(InstallerStartupTest, EveryPrefixAndFlippedByteOfACapsuleIsRefusedOrRead) {
+    // Read to the end, or refused with a message: never a crash.
+    auto ExpectRefusedOrRead = [this](uint32_t result) {
+        EXPECT_TRUE(result == 0 || (result == 2 && !resultText().empty())) << result;
+    };
+    std::string stream = CapsuleStream("all_kinds");
+    std::string capsule = Inflated(stream);
+    ASSERT_GT(capsule.size(), 100u);
+    for (const std::string* bytes : {&stream, &capsule}) {
+        bool deflated = bytes == &stream;
+        SCOPED_TRACE(deflated ? "stored" : "read");
+        for (size_t length = 0; length < bytes->size(); length++) {
+            SCOPED_TRACE(length);
+            std::string prefix = bytes->substr(0, length);
+            ExpectRefusedOrRead(readEmbedded(deflated ? prefix : Deflated(prefix)));
+        }
+        for (size_t at = 0; at < bytes->size(); at++) {
+            SCOPED_TRACE(at);
+            std::string flipped = *bytes;
+            flipped[at] = char(flipped[at] ^ 0xFF);
+            ExpectRefusedOrRead(readEmbedded(deflated ? flipped : Deflated(flipped)));
+        }
+    }
+}
+
+// A section of any type that claims nearly 4 GiB is refused once its bytes run out, with the
+// engine's own loaders, and takes no block of the length it claims.
+TEST_F(InstallerStartupTest, SectionsClaimingNearlyFourGibibytesAreRefused) {
+    Kwinstallerstacks = saved_stacks_;
+    std::string prologue = std::string("\x01\0\0\x08", 4) + std::string(8, '\0');
+    for (uint32_t type : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 10u, 11u, 128u}) {
+        SCOPED_TRACE(type);
+        uint32_t length = 0xFFFFFFF0;
+        uint32_t header = 0x80000000 | (type & 0x7F) << 24 | (length & 0xFFFFFF);
+        uint32_t extension = (type >> 7) << 8 | length >> 24;
+        std::string section;
+        for (uint32_t word : {header, extension})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                section += char(word >> shift);
+        section += "script \"s\"\non a\nend a\n"; // what bytes there are
+        KwSystemClearResult();
+        EXPECT_EQ(readEmbedded(Deflated(prologue + section)), 2u);
+        EXPECT_FALSE(resultText().empty());
     }
 }
 

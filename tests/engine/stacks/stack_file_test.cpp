@@ -224,21 +224,29 @@ TEST_F(StackFileTest, VersionsAndDamagedFilesAreRefusedWithTheirMessage) {
     EXPECT_EQ(read(newer, stack, &message), kKwIOStatusError);
     EXPECT_EQ(message, "stack was produced by a newer version");
 
-    // Every truncation and every flipped byte past the header is refused or loads: never a crash.
-    for (size_t length = 8; length < good.size(); length++) {
-        EXPECT_EQ(read(Bytes(good.begin(), good.begin() + long(length)), stack, &message),
-                  kKwIOStatusError)
-            << length;
-        EXPECT_EQ(message, "stack is corrupted, check for ~ backup file");
-        EXPECT_EQ(stack, nullptr);
-    }
-    for (size_t at = 8; at < good.size(); at++) {
-        Bytes flipped = good;
-        flipped[at] ^= 0xFF;
-        if (read(flipped, stack, &message) == kKwIOStatusNormal)
-            delete stack;
-        else
-            EXPECT_EQ(message, "stack is corrupted, check for ~ backup file") << at;
+    // Every truncation and every flipped byte past the header of four files (the binary header
+    // and the text one, groups nested in groups) is refused or loads: never a crash.
+    const std::pair<const char*, uint32_t> kDamaged[] = {
+        {"minimal", 8100}, {"rich", 2400}, {"rich", 7000}, {"nested groups", 8100}};
+    for (auto [label, version] : kDamaged) {
+        SCOPED_TRACE(std::string(label) + " at " + std::to_string(version));
+        Bytes file = ReferenceFile(label, version);
+        size_t header = version >= 2700 ? 8 : 255;
+        for (size_t length = header; length < file.size(); length++) {
+            EXPECT_EQ(read(Bytes(file.begin(), file.begin() + long(length)), stack, &message),
+                      kKwIOStatusError)
+                << length;
+            EXPECT_EQ(message, "stack is corrupted, check for ~ backup file");
+            EXPECT_EQ(stack, nullptr);
+        }
+        for (size_t at = header; at < file.size(); at++) {
+            Bytes flipped = file;
+            flipped[at] ^= 0xFF;
+            if (read(flipped, stack, &message) == kKwIOStatusNormal)
+                delete stack;
+            else
+                EXPECT_EQ(message, "stack is corrupted, check for ~ backup file") << at;
+        }
     }
     // Check bytes are any fixed function: another one reads, and a save writes the engine's.
     Bytes other_check = good;
