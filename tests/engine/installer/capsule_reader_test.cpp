@@ -8,7 +8,6 @@
 #include "system/file-handle.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <random>
 #include <string>
@@ -230,21 +229,6 @@ std::string PlainSection(uint32_t type, const std::string& data) {
     return bytes + data + std::string(-data.size() % 4, '\0');
 }
 
-// Raw deflate of the capsule, padded with zero bytes to a multiple of four.
-std::string CompressedCapsule(const std::string& capsule) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&z, uLong(capsule.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(capsule.data()));
-    z.avail_in = uInt(capsule.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out + std::string(-out.size() % 4, '\0');
-}
-
 // Data that does not compress makes a stream many input buffers long, whose refills leave any
 // number of unread bytes behind: every byte of it is still read, to the last.
 TEST_F(CapsuleReaderTest, AStreamOfManyBuffersIsReadToItsLastByte) {
@@ -254,7 +238,7 @@ TEST_F(CapsuleReaderTest, AStreamOfManyBuffersIsReadToItsLastByte) {
         std::string data(length, '\0');
         for (char& byte : data)
             byte = char(random());
-        std::string stream = CompressedCapsule(
+        std::string stream = Deflated(
             PlainSection(kKwCapsuleSectionAuxiliaryScriptOnlyStack, data) +
             PlainSection(kKwCapsuleSectionEnd, ""));
         ASSERT_GT(stream.size(), length);

@@ -10,7 +10,6 @@
 #include "system/system_test_support.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <fstream>
 #include <string>
@@ -137,35 +136,6 @@ TEST_F(InstallerStartupTest, EverySectionKindAndFailure) {
         EXPECT_EQ(resultText(), c.result);
         EXPECT_EQ(stacks_.log, c.log);
     }
-}
-
-// Raw deflate of the bytes, padded with zero bytes to a multiple of four, as capsules are.
-std::string Deflated(const std::string& bytes) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&z, uLong(bytes.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = uInt(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out + std::string(-out.size() % 4, '\0');
-}
-
-std::string Inflated(const std::string& stream) {
-    z_stream z{};
-    EXPECT_EQ(inflateInit2(&z, -15), Z_OK);
-    std::string out(1 << 16, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
-    z.avail_in = uInt(stream.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    inflateEnd(&z);
-    return out;
 }
 
 // Every prefix and every flipped byte of a capsule with every kind of section, as it is stored
