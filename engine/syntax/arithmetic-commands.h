@@ -11,8 +11,9 @@ struct KwExecValue;
 struct KwArithmeticCommandForm;
 
 // The shape the four share: an amount, a destination (a variable with any array keys, or a chunk
-// such as "item 2 of x") and the command's form, which gives its grammar order, its codes and its Math operations. A number
-// changes by a number, every element of an array by a number, or an array by an array key by key.
+// such as "item 2 of x") and the command's form, which gives its grammar order, its codes and its
+// Math operations. A number changes by a number, every element of an array by a number, or an
+// array by an array key by key.
 class KwArithmeticCommand : public KwStatement {
   public:
     ~KwArithmeticCommand() override;
