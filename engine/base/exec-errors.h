@@ -86,6 +86,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDuplicateId = 257, // the id, which another control or card of the stack has
     kKwExecErrorLn1 = 285,
     kKwExecErrorLn = 287,
+    kKwExecErrorUrlOrExtensionName = 288, // the URL of load or unload, or the extension's name
     kKwExecErrorLog10 = 292,
     kKwExecErrorLog2 = 294,
     kKwExecErrorBadPattern = 301, // a filter or match pattern that does not compile
@@ -215,5 +216,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorUnknownProperty = 841,
     kKwExecErrorPropertyList = 849, // a list of strings or points that does not read
     kKwExecErrorEnumNoMatch = 855,
+    kKwExecErrorExtensionErrorDomain = 863, // an error that left an extension's handler
+    kKwExecErrorExtensionErrorDescription = 864,
+    kKwExecErrorExtensionErrorFile = 865,
+    kKwExecErrorExtensionErrorLine = 866,
+    kKwExecErrorLoadExtensionSource = 867, // the path or data of load extension
+    kKwExecErrorLoadExtensionResourcePath = 868,
+    kKwExecErrorExtensionTooFewParameters = 885,
+    kKwExecErrorExtensionTooManyParameters = 886,
     kKwExecErrorDotProduct = 891,
 };

@@ -144,6 +144,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorTryToken = 426,
     kKwParseErrorTryBadToken = 427,
     kKwParseErrorTryEnd = 428, // end not followed by try, or the script ends after the try line
+    kKwParseErrorUnloadExpression = 433,
     kKwParseErrorBadArrayKey = 442,       // a 256th key, or a key that does not parse
     kKwParseErrorNoClosingBracket = 443,
     kKwParseErrorPassInPrivate = 472,
@@ -154,6 +155,12 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDuplicateParameter = 493,
     kKwParseErrorAssertExpression = 538,
     kKwParseErrorGlobalIsVariable = 555, // with explicit variables on
+    kKwParseErrorLoadExtensionSource = 556,
+    kKwParseErrorLoadExtensionNoResource = 557, // "with" not followed by "resource"
+    kKwParseErrorLoadExtensionNoPath = 558,
+    kKwParseErrorLoadExtensionResourcePath = 559,
+    kKwParseErrorLoadExtensionForm = 560, // neither "data" nor "file"
+    kKwParseErrorLoadExtensionNoFrom = 561,
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
     kKwParseErrorReturnForm = 574,
     kKwParseErrorSendScriptEnd = 577, // a send script statement ends the script

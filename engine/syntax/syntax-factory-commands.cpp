@@ -7,6 +7,7 @@
 #include "syntax/control-structures.h"
 #include "syntax/declarations.h"
 #include "syntax/do-command.h"
+#include "syntax/extension-commands.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
 #include "syntax/script-commands.h"
@@ -92,7 +93,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {58, "KwLaunch", nullptr},
     {59, "KwLibrary", nullptr},
     {60, "KwLocalDeclaration", MakeDeclaration}, // constant flag false
-    {61, "KwLoad", nullptr},
+    {61, "KwLoad", KwSyntaxMake<KwLoad, KwStatement>},
     {62, "KwLock", nullptr},
     {63, "KwMark", nullptr},
     {64, "KwModal", nullptr},
@@ -156,7 +157,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {125, "KwUngroup", nullptr},
     {126, "KwUnhilite", nullptr},
     {127, "KwUnion", nullptr},
-    {128, "KwUnload", nullptr},
+    {128, "KwUnload", KwSyntaxMake<KwUnload, KwStatement>},
     {129, "KwUnlock", nullptr},
     {130, "KwUnmark", nullptr},
     {131, "KwVisual", nullptr},

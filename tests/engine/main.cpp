@@ -1,6 +1,7 @@
-// Runs the engine tests with the foundation library and the engine's global names, error lists
-// and object pool started around them.
+// Runs the engine tests with the foundation library, the engine's global names, error lists and
+// object pool, and the virtual machine started around them.
 #include "app/engine-services.h"
+#include "compiled-runtime.h"
 #include "foundation.h"
 #include "objects/object-pool.h"
 #include "base/name-constants.h"
@@ -17,8 +18,11 @@ class EngineEnvironment : public testing::Environment {
         KwInitializeNames();
         KwScriptErrorListsCreate();
         ASSERT_TRUE(KwObjectPoolInitialize());
+        ASSERT_TRUE(KwScriptLibraryInitializeModules() && KwScriptInitializeBuiltinModule());
     }
     void TearDown() override {
+        KwScriptFinalizeBuiltinModule();
+        KwScriptLibraryFinalizeModules();
         KwObjectPoolFinalize();
         KwScriptErrorListsDestroy();
         KwFinalizeNames();
