@@ -7,6 +7,7 @@
 #include "objects/message-path.h"
 #include "app/dispatcher.h"
 #include "app/event-queue.h"
+#include "externals/external-services.h"
 #include "script/exec-extensions.h"
 
 namespace {
@@ -28,6 +29,7 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
         KwScriptFinalizeBuiltinModule();
         KwScriptLibraryFinalizeModules();
     };
+    services.deleteExternals = KwExternalsShutdown;
     services.dispatchMessage = [](KwNameRef message, KwParameter* parameters) {
         return uint32_t(KwExtensionCallHandler(message, parameters));
     };

@@ -182,6 +182,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBitXorLeft = 630,
     kKwExecErrorBitXorRight = 631,
     kKwExecErrorStackFileVersion = 632, // a version no stack file has
+    kKwExecErrorExternalFailed = 634, // an external's handler failed; its text is the hint
     kKwExecErrorWrapArray = 642,
     kKwExecErrorWrapLeft = 643,
     kKwExecErrorWrapRight = 644,
