@@ -160,9 +160,14 @@ typedef struct {
     uint32_t length;
 } KwExternalCData;
 
-/* The table handed to KwExternalInitialize: the version word (7), then the functions. Buffers
- * that fetches and key iteration hand over (UTF-8 and UTF-16 text, key strings) belong to the
- * library, which gives each back through buffer_release. */
+/* The table handed to KwExternalInitialize: the version word (7), then the functions.
+ * Buffers: native C data and C strings fetched from a variable live in the variable until its next
+ * such fetch or its release. Every other buffer the engine hands over (UTF-8 and UTF-16 text from
+ * variable_fetch, keys from variable_iterate_keys, delimiters from the context queries as text)
+ * belongs to the library, which gives each back through buffer_release once (the slot the
+ * interface's first tables left reserved). Object handles from object_resolve and the context
+ * queries carry one reference, dropped with object_release; variables from variable_create,
+ * variable_iterate_keys and variable_lookup_key carry one, dropped with variable_release. */
 typedef struct {
     uint32_t version;
     KwExternalError (*run_on_main_thread)(void* callback, void* context, uint32_t options);

@@ -15,11 +15,13 @@
 #include "objects/object.h"
 #include "objects/stack-base.h"
 #include "script/keyword-lookup.h"
+#include "script/parse-steps.h"
 #include "script/handler.h"
 #include "script/keyword-tables.h"
 #include "script/parameter.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
+#include "syntax/chunk.h"
 
 #include <cctype>
 #include <cmath>
@@ -722,7 +724,32 @@ Error ObjectRelease(KwExternalObjectRef object) {
     return kOk;
 }
 
-Error ObjectResolve(const char*, KwExternalObjectRef*) { return kKwExternalErrorNotImplemented; }
+// The text as one object reference, read and resolved in a copy of the running context.
+Error ObjectResolve(const char* expression, KwExternalObjectRef* r_object) {
+    if (expression == nullptr)
+        return Error(24);
+    if (r_object == nullptr)
+        return kOk;
+    KwStringRef text;
+    if (!KwExternalTextFromCString(expression, true, text))
+        return kKwExternalErrorOutOfMemory;
+    KwExecContext fallback(Kwdefaultstack.getObject(), nullptr, nullptr);
+    KwExecContext ctxt(Context() != nullptr ? *Context() : fallback);
+    ctxt.setStatus(kKwExecStatusNormal);
+    KwScriptTokenizer sp(ctxt, text);
+    KwChunk chunk(false);
+    uint32_t type;
+    bool parsed = chunk.parse(sp, false) == kKwParseOk && KwParseIsLineEnd(sp.next(type));
+    KwValueRelease(text);
+    if (!parsed)
+        return Error(27);
+    KwObjectAndPart object;
+    chunk.evalObjectReference(ctxt, object, true);
+    if (object.object == nullptr)
+        return Error(18);
+    *r_object = Handle(object.object);
+    return kOk;
+}
 
 Error ObjectDispatch(KwExternalObjectRef object, uint32_t kind, const char* message, KwExternalVariableRef* parameters,
                      uint32_t count, uint32_t* r_status) {

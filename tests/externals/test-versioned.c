@@ -75,6 +75,29 @@ static int32_t DispatchTo(KwExternalVariableRef* parameters, uint32_t count, KwE
     return s_engine->variable_store(result, kKwExternalValueTypeCardinal, &status) == kKwExternalErrorNone;
 }
 
+/* propertyOf(reference, property): the property of the object the text refers to. */
+static int32_t PropertyOf(KwExternalVariableRef* parameters, uint32_t count, KwExternalVariableRef result) {
+    if (count != 2)
+        return StoreText(result, "propertyOf takes two parameters") && 0;
+    char* reference = NULL;
+    char* property = NULL;
+    KwExternalObjectRef object = NULL;
+    KwExternalError error = s_engine->variable_fetch(parameters[0], kKwExternalValueTypeUTF8CString, &reference);
+    if (error == kKwExternalErrorNone)
+        error = s_engine->variable_fetch(parameters[1], kKwExternalValueTypeUTF8CString, &property);
+    if (error == kKwExternalErrorNone)
+        error = s_engine->object_resolve(reference, &object);
+    s_engine->buffer_release(reference);
+    if (error != kKwExternalErrorNone) {
+        s_engine->buffer_release(property);
+        return AnswerStatus(result, error);
+    }
+    error = s_engine->object_get(object, 0, property, NULL, result);
+    s_engine->buffer_release(property);
+    s_engine->object_release(object);
+    return error == kKwExternalErrorNone ? 1 : AnswerStatus(result, error);
+}
+
 /* setIt value: "it" of the calling handler becomes the value. */
 static int32_t SetIt(KwExternalVariableRef* parameters, uint32_t count, KwExternalVariableRef result) {
     (void)count, (void)result;
@@ -95,6 +118,7 @@ static const KwExternalVersionedHandlerEntry s_handlers[] = {
     {kKwExternalHandlerKindFunction, "fetchCardinal", FetchCardinal},
     {kKwExternalHandlerKindFunction, "fetchUTF8", FetchUTF8},
     {kKwExternalHandlerKindFunction, "dispatchTo", DispatchTo},
+    {kKwExternalHandlerKindFunction, "propertyOf", PropertyOf},
     {kKwExternalHandlerKindCommand, "setIt", SetIt},
     {kKwExternalHandlerKindFunction, "ADD", Add},
     {kKwExternalHandlerKindEnd, NULL, NULL},
