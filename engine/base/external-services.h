@@ -19,8 +19,8 @@ struct KwExternalServices {
     KwExternalHandlerList* (*createList)(KwStringRef paths);
     void (*deleteList)(KwExternalHandlerList* list);
     // A message the owner's script left not handled or passed; 10 when the list has no handler.
-    KwExecStatus (*handle)(KwExternalHandlerList* list, KwObject* target, uint32_t kind, KwNameRef name,
-                           KwParameter* parameters);
+    KwExecStatus (*handle)(KwExternalHandlerList* list, KwObject* target, uint32_t kind,
+                           KwNameRef name, KwParameter* parameters);
     // The names of its command (1) or function (2) handlers, and of its libraries, one a line.
     bool (*listHandlers)(const KwExternalHandlerList* list, uint32_t type, KwStringRef& r_names);
     bool (*listLibraries)(const KwExternalHandlerList* list, KwStringRef& r_names);

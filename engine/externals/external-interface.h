@@ -25,8 +25,8 @@ extern "C" {
  * the native single-byte encoding for an upper-case one). It may set *r_result to a string it
  * allocated (freed with the deallocator it gave to getXtable), *r_pass to pass the message on and
  * *r_error to fail it with *r_result as the error's text. */
-typedef void (*KwExternalHandlerFunction)(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
-                                          int32_t* r_error);
+typedef void (*KwExternalHandlerFunction)(char** arguments, int32_t count, char** r_result,
+                                          int32_t* r_pass, int32_t* r_error);
 
 /* A row of the library's handler table; the table ends at the first row whose name is "". The type
  * is "C" or "c" for a command, "F" or "f" for a function. */
@@ -95,7 +95,11 @@ typedef struct KwExternalObject* KwExternalObjectRef;
 typedef int32_t (*KwExternalVersionedHandler)(KwExternalVariableRef* parameters, uint32_t count,
                                               KwExternalVariableRef result);
 
-enum { kKwExternalHandlerKindEnd = 0, kKwExternalHandlerKindCommand = 1, kKwExternalHandlerKindFunction = 2 };
+enum {
+    kKwExternalHandlerKindEnd = 0,
+    kKwExternalHandlerKindCommand = 1,
+    kKwExternalHandlerKindFunction = 2
+};
 
 typedef struct {
     uint32_t kind; /* 0 ends the table */
@@ -178,23 +182,30 @@ typedef struct {
     KwExternalError (*variable_query)(KwExternalVariableRef variable, uint32_t tag, void* r_value);
     KwExternalError (*variable_clear)(KwExternalVariableRef variable);
     KwExternalError (*variable_exchange)(KwExternalVariableRef left, KwExternalVariableRef right);
-    KwExternalError (*variable_store)(KwExternalVariableRef variable, uint32_t options, void* value);
-    KwExternalError (*variable_fetch)(KwExternalVariableRef variable, uint32_t options, void* r_value);
-    KwExternalError (*variable_append)(KwExternalVariableRef variable, uint32_t options, void* value);
+    KwExternalError (*variable_store)(KwExternalVariableRef variable, uint32_t options,
+                                      void* value);
+    KwExternalError (*variable_fetch)(KwExternalVariableRef variable, uint32_t options,
+                                      void* r_value);
+    KwExternalError (*variable_append)(KwExternalVariableRef variable, uint32_t options,
+                                       void* value);
     KwExternalError (*buffer_release)(void* buffer);
     KwExternalError (*reserved)(void);
     KwExternalError (*variable_count_keys)(KwExternalVariableRef variable, uint32_t* r_count);
     KwExternalError (*variable_iterate_keys)(KwExternalVariableRef variable, uint32_t* x_iterator,
-                                             uint32_t options, void* r_key, KwExternalVariableRef* r_element);
-    KwExternalError (*variable_remove_key)(KwExternalVariableRef variable, uint32_t options, void* key);
-    KwExternalError (*variable_lookup_key)(KwExternalVariableRef variable, uint32_t options, void* key,
-                                           int32_t create, KwExternalVariableRef* r_element);
+                                             uint32_t options, void* r_key,
+                                             KwExternalVariableRef* r_element);
+    KwExternalError (*variable_remove_key)(KwExternalVariableRef variable, uint32_t options,
+                                           void* key);
+    KwExternalError (*variable_lookup_key)(KwExternalVariableRef variable, uint32_t options,
+                                           void* key, int32_t create,
+                                           KwExternalVariableRef* r_element);
     KwExternalError (*object_resolve)(const char* expression, KwExternalObjectRef* r_object);
     KwExternalError (*object_exists)(KwExternalObjectRef object, int8_t* r_exists);
     KwExternalError (*object_retain)(KwExternalObjectRef object);
     KwExternalError (*object_release)(KwExternalObjectRef object);
-    KwExternalError (*object_dispatch)(KwExternalObjectRef object, uint32_t kind, const char* message,
-                                       KwExternalVariableRef* parameters, uint32_t count, uint32_t* r_status);
+    KwExternalError (*object_dispatch)(KwExternalObjectRef object, uint32_t kind,
+                                       const char* message, KwExternalVariableRef* parameters,
+                                       uint32_t count, uint32_t* r_status);
     KwExternalError (*wait_run)(void* unused, uint32_t options);
     KwExternalError (*wait_break)(void);
     KwExternalError (*object_get)(KwExternalObjectRef object, uint32_t options, const char* name,
@@ -202,10 +213,12 @@ typedef struct {
     KwExternalError (*object_set)(KwExternalObjectRef object, uint32_t options, const char* name,
                                   const char* key, KwExternalVariableRef value);
     KwExternalError (*interface_query)(uint32_t tag, void* r_value);
-    KwExternalError (*object_update)(KwExternalObjectRef object, uint32_t options, const int32_t* rectangle);
-    KwExternalError (*context_evaluate)(const char* expression, uint32_t options, void* unused1, void* unused2,
-                                        KwExternalVariableRef result);
-    KwExternalError (*context_execute)(const char* script, uint32_t options, void* unused1, void* unused2);
+    KwExternalError (*object_update)(KwExternalObjectRef object, uint32_t options,
+                                     const int32_t* rectangle);
+    KwExternalError (*context_evaluate)(const char* expression, uint32_t options, void* unused1,
+                                        void* unused2, KwExternalVariableRef result);
+    KwExternalError (*context_execute)(const char* script, uint32_t options, void* unused1,
+                                       void* unused2);
     KwExternalError (*context_query_typed)(uint32_t tag, uint32_t value_type, void* r_value);
 } KwExternalInterface;
 

@@ -42,9 +42,12 @@ KwExternalHandlerList* CreateList(KwStringRef paths) {
 void KwExternalsInstallServices() {
     Kwexternalservices.createList = CreateList;
     Kwexternalservices.deleteList = [](KwExternalHandlerList* list) { delete list; };
-    Kwexternalservices.handle = [](KwExternalHandlerList* list, KwObject* target, uint32_t kind, KwNameRef name,
-                                   KwParameter* parameters) { return list->handle(target, kind, name, parameters); };
-    Kwexternalservices.listHandlers = [](const KwExternalHandlerList* list, uint32_t type, KwStringRef& r_names) {
+    Kwexternalservices.handle = [](KwExternalHandlerList* list, KwObject* target, uint32_t kind,
+                                   KwNameRef name, KwParameter* parameters) {
+        return list->handle(target, kind, name, parameters);
+    };
+    Kwexternalservices.listHandlers = [](const KwExternalHandlerList* list, uint32_t type,
+                                         KwStringRef& r_names) {
         return list->listHandlers(type, r_names);
     };
     Kwexternalservices.listLibraries = [](const KwExternalHandlerList* list, KwStringRef& r_names) {

@@ -20,8 +20,8 @@ bool KwExternalTextToCString(KwStringRef text, bool utf8, char*& r_string) {
 
 bool KwExternalTextFromBytes(const char* bytes, uindex_t count, bool utf8, KwStringRef& r_text) {
     if (utf8)
-        return KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes), count, kKwStringEncodingUTF8, false,
-                                       r_text);
+        return KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes), count,
+                                       kKwStringEncodingUTF8, false, r_text);
     return KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(bytes), count, r_text);
 }
 

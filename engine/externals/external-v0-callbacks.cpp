@@ -30,7 +30,9 @@ constexpr int32_t kFailed = 1;
 constexpr uint32_t kMaxNestedExternalScripts = 64;
 uint32_t s_nested_scripts = 0;
 
-const char* Text(void* argument) { return static_cast<const char*>(argument); }
+const char* Text(void* argument) {
+    return static_cast<const char*>(argument);
+}
 
 void SetStatus(int32_t* r_status, int32_t status) {
     if (r_status != nullptr)
@@ -45,14 +47,16 @@ int32_t StatusOf(KwExecStatus status) {
 // A new C string of the text for the library, which frees it with the engine's deallocator.
 char* Give(KwStringRef text, bool utf8, int32_t* r_status) {
     char* string = nullptr;
-    SetStatus(r_status, text != nullptr && KwExternalTextToCString(text, utf8, string) ? kOk : kFailed);
+    SetStatus(r_status,
+              text != nullptr && KwExternalTextToCString(text, utf8, string) ? kOk : kFailed);
     return string;
 }
 
 // The same, kept in the pool of the running call instead.
 char* Pool(KwStringRef text, bool utf8, int32_t* r_status) {
     char* string = nullptr;
-    if (text == nullptr || !KwExternalTextToCString(text, utf8, string) || !KwExternalV0PoolString(string)) {
+    if (text == nullptr || !KwExternalTextToCString(text, utf8, string) ||
+        !KwExternalV0PoolString(string)) {
         KwMemoryDeallocate(string);
         SetStatus(r_status, kFailed);
         return nullptr;
@@ -75,7 +79,8 @@ struct HeldText {
 char* RunOnCard(const char* script, bool utf8, int32_t* r_status) {
     HeldText text(script, utf8);
     KwObject* stack = Kwdefaultstack.getObject();
-    KwObject* card = stack != nullptr ? static_cast<KwStackBase*>(stack)->getCurrentCard() : nullptr;
+    KwObject* card =
+        stack != nullptr ? static_cast<KwStackBase*>(stack)->getCurrentCard() : nullptr;
     if (text.text == nullptr || card == nullptr) {
         SetStatus(r_status, kFailed);
         return nullptr;
@@ -104,8 +109,8 @@ char* Evaluate(const char* expression, bool utf8, int32_t* r_status) {
     KwExecContext ctxt(*Kwcurrentcontext);
     KwValueRef value = nullptr;
     KwStringRef result = nullptr;
-    bool evaluated = ctxt.evalStringAsExpression(text.text, kKwExecErrorEvalString, value) && !ctxt.hasError() &&
-                     ctxt.convertToString(value, result);
+    bool evaluated = ctxt.evalStringAsExpression(text.text, kKwExecErrorEvalString, value) &&
+                     !ctxt.hasError() && ctxt.convertToString(value, result);
     KwValueRelease(value);
     char* string = evaluated ? Give(result, utf8, r_status) : nullptr;
     if (!evaluated)
@@ -120,7 +125,9 @@ char* Evaluate(const char* expression, bool utf8, int32_t* r_status) {
 KwStringRef TextOfValue(KwValueRef value) {
     KwExecContext ctxt(nullptr, nullptr, nullptr);
     KwStringRef text = nullptr;
-    return (Kwcurrentcontext != nullptr ? *Kwcurrentcontext : ctxt).convertToString(value, text) ? text : nullptr;
+    return (Kwcurrentcontext != nullptr ? *Kwcurrentcontext : ctxt).convertToString(value, text)
+               ? text
+               : nullptr;
 }
 
 KwVariable* FindGlobal(const char* name, bool utf8, bool create) {
@@ -161,7 +168,10 @@ char* GiveValueOf(KwVariable* variable, bool utf8, int32_t* r_status) {
 
 char* StoreText(KwVariable* variable, const char* value, bool utf8, int32_t* r_status) {
     HeldText text(value != nullptr ? value : "", utf8);
-    SetStatus(r_status, variable != nullptr && text.text != nullptr && variable->setValueRef(text.text) ? kOk : kFailed);
+    SetStatus(r_status,
+              variable != nullptr && text.text != nullptr && variable->setValueRef(text.text)
+                  ? kOk
+                  : kFailed);
     return nullptr;
 }
 
@@ -187,8 +197,8 @@ char* GetElement(void* a, void* b, void* c, int32_t* r_status, bool names_utf8, 
     KwStringRef text = value != nullptr ? TextOfValue(value) : nullptr;
     char* bytes = nullptr;
     uindex_t count = 0;
-    if (out == nullptr || text == nullptr || !KwExternalTextToBytes(text, value_utf8, bytes, count) ||
-        !KwExternalV0PoolString(bytes)) {
+    if (out == nullptr || text == nullptr ||
+        !KwExternalTextToBytes(text, value_utf8, bytes, count) || !KwExternalV0PoolString(bytes)) {
         KwMemoryDeallocate(bytes);
         KwValueRelease(text);
         SetStatus(r_status, kFailed);
@@ -294,7 +304,8 @@ char* SetArray(void* a, void* c, int32_t* r_status, bool names_utf8, bool value_
         KwStringRef text = nullptr;
         KwNameRef name = nullptr;
         stored = key_text.text != nullptr && KwNameCreate(key_text.text, name) &&
-                 KwExternalTextFromBytes(in->values[i].buffer, uindex_t(in->values[i].length), value_utf8, text) &&
+                 KwExternalTextFromBytes(in->values[i].buffer, uindex_t(in->values[i].length),
+                                         value_utf8, text) &&
                  KwArrayStoreValue(array, false, name, text);
         KwValueRelease(name);
         KwValueRelease(text);
@@ -307,12 +318,24 @@ char* SetArray(void* a, void* c, int32_t* r_status, bool names_utf8, bool value_
 
 // --- the table's entries ---
 
-char* SetIdle(void*, void*, void*, int32_t*) { return nullptr; } // this build sends no idle messages
-char* SetIdleRate(void*, void*, void*, int32_t*) { return nullptr; }
-char* SendCardMessage(void* a, void*, void*, int32_t* r_status) { return RunOnCard(Text(a), false, r_status); }
-char* SendCardMessageUTF8(void* a, void*, void*, int32_t* r_status) { return RunOnCard(Text(a), true, r_status); }
-char* EvalExpression(void* a, void*, void*, int32_t* r_status) { return Evaluate(Text(a), false, r_status); }
-char* EvalExpressionUTF8(void* a, void*, void*, int32_t* r_status) { return Evaluate(Text(a), true, r_status); }
+char* SetIdle(void*, void*, void*, int32_t*) {
+    return nullptr;
+} // this build sends no idle messages
+char* SetIdleRate(void*, void*, void*, int32_t*) {
+    return nullptr;
+}
+char* SendCardMessage(void* a, void*, void*, int32_t* r_status) {
+    return RunOnCard(Text(a), false, r_status);
+}
+char* SendCardMessageUTF8(void* a, void*, void*, int32_t* r_status) {
+    return RunOnCard(Text(a), true, r_status);
+}
+char* EvalExpression(void* a, void*, void*, int32_t* r_status) {
+    return Evaluate(Text(a), false, r_status);
+}
+char* EvalExpressionUTF8(void* a, void*, void*, int32_t* r_status) {
+    return Evaluate(Text(a), true, r_status);
+}
 char* GetGlobal(void* a, void*, void*, int32_t* r_status) {
     return GiveValueOf(FindGlobal(Text(a), false, false), false, r_status);
 }
@@ -342,20 +365,46 @@ char* SetVariable(void* a, void* b, void*, int32_t* r_status) {
 char* SetVariableUTF8(void* a, void* b, void*, int32_t* r_status) {
     return StoreText(FindVariable(Text(a), true), Text(b), true, r_status);
 }
-char* GetVariableEx(void* a, void* b, void* c, int32_t* s) { return GetElement(a, b, c, s, false, false); }
-char* GetVariableExUTF8(void* a, void* b, void* c, int32_t* s) { return GetElement(a, b, c, s, true, true); }
-char* GetVariableExNative(void* a, void* b, void* c, int32_t* s) { return GetElement(a, b, c, s, true, false); }
-char* SetVariableEx(void* a, void* b, void* c, int32_t* s) { return SetElement(a, b, c, s, false, false); }
-char* SetVariableExUTF8(void* a, void* b, void* c, int32_t* s) { return SetElement(a, b, c, s, true, true); }
-char* SetVariableExNative(void* a, void* b, void* c, int32_t* s) { return SetElement(a, b, c, s, true, false); }
-char* GetArrayNative(void* a, void*, void* c, int32_t* s) { return GetArray(a, c, s, false, false); }
-char* GetArrayUTF8(void* a, void*, void* c, int32_t* s) { return GetArray(a, c, s, true, true); }
-char* GetArrayUTF8Native(void* a, void*, void* c, int32_t* s) { return GetArray(a, c, s, true, false); }
-char* SetArrayNative(void* a, void*, void* c, int32_t* s) { return SetArray(a, c, s, false, false); }
-char* SetArrayUTF8(void* a, void*, void* c, int32_t* s) { return SetArray(a, c, s, true, true); }
-char* SetArrayUTF8Native(void* a, void*, void* c, int32_t* s) { return SetArray(a, c, s, true, false); }
+char* GetVariableEx(void* a, void* b, void* c, int32_t* s) {
+    return GetElement(a, b, c, s, false, false);
+}
+char* GetVariableExUTF8(void* a, void* b, void* c, int32_t* s) {
+    return GetElement(a, b, c, s, true, true);
+}
+char* GetVariableExNative(void* a, void* b, void* c, int32_t* s) {
+    return GetElement(a, b, c, s, true, false);
+}
+char* SetVariableEx(void* a, void* b, void* c, int32_t* s) {
+    return SetElement(a, b, c, s, false, false);
+}
+char* SetVariableExUTF8(void* a, void* b, void* c, int32_t* s) {
+    return SetElement(a, b, c, s, true, true);
+}
+char* SetVariableExNative(void* a, void* b, void* c, int32_t* s) {
+    return SetElement(a, b, c, s, true, false);
+}
+char* GetArrayNative(void* a, void*, void* c, int32_t* s) {
+    return GetArray(a, c, s, false, false);
+}
+char* GetArrayUTF8(void* a, void*, void* c, int32_t* s) {
+    return GetArray(a, c, s, true, true);
+}
+char* GetArrayUTF8Native(void* a, void*, void* c, int32_t* s) {
+    return GetArray(a, c, s, true, false);
+}
+char* SetArrayNative(void* a, void*, void* c, int32_t* s) {
+    return SetArray(a, c, s, false, false);
+}
+char* SetArrayUTF8(void* a, void*, void* c, int32_t* s) {
+    return SetArray(a, c, s, true, true);
+}
+char* SetArrayUTF8Native(void* a, void*, void* c, int32_t* s) {
+    return SetArray(a, c, s, true, false);
+}
 // Run-loop actions and waits belong to a display connection, which this build does not have.
-char* AddRunLoopAction(void*, void*, void*, int32_t* r_status) { return NoSuchObject(nullptr, nullptr, nullptr, r_status); }
+char* AddRunLoopAction(void*, void*, void*, int32_t* r_status) {
+    return NoSuchObject(nullptr, nullptr, nullptr, r_status);
+}
 char* RemoveRunLoopAction(void*, void*, void*, int32_t* r_status) {
     SetStatus(r_status, kOk);
     return nullptr;
@@ -380,8 +429,9 @@ char* UnloadModule(void* a, void*, void*, int32_t* r_status) {
 }
 char* ResolveSymbol(void* a, void* b, void* c, int32_t* r_status) {
     HeldText name(Text(b), false);
-    void* address =
-        a != nullptr && name.text != nullptr ? Kwsysteminterface->resolveModuleSymbol(a, name.text) : nullptr;
+    void* address = a != nullptr && name.text != nullptr
+                        ? Kwsysteminterface->resolveModuleSymbol(a, name.text)
+                        : nullptr;
     if (address != nullptr && c != nullptr)
         *static_cast<void**>(c) = address;
     SetStatus(r_status, address != nullptr ? kOk : kFailed);
@@ -404,21 +454,23 @@ struct CallbackTable {
     void* entries[kKwExternalCallbackCount] = {};
     CallbackTable() {
         void* const table[kKwExternalCallbackCount] = {
-            Entry(SetIdle), nullptr, Entry(SetIdleRate), Entry(SendCardMessage), Entry(SendCardMessage),
-            Entry(EvalExpression), Entry(GetGlobal), Entry(SetGlobal),
+            Entry(SetIdle), nullptr, Entry(SetIdleRate), Entry(SendCardMessage),
+            Entry(SendCardMessage), Entry(EvalExpression), Entry(GetGlobal), Entry(SetGlobal),
             // 8 to 16: fields and images
-            Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject),
             Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject),
-            Entry(GetVariable), Entry(SetVariable), Entry(GetVariableEx), Entry(SetVariableEx), Entry(GetArrayNative),
-            Entry(SetArrayNative), Entry(AddRunLoopAction), Entry(RemoveRunLoopAction), Entry(RunLoop),
+            Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject),
+            Entry(NoSuchObject), Entry(GetVariable), Entry(SetVariable), Entry(GetVariableEx),
+            Entry(SetVariableEx), Entry(GetArrayNative), Entry(SetArrayNative),
+            Entry(AddRunLoopAction), Entry(RemoveRunLoopAction), Entry(RunLoop),
             // 26, 27: window coordinates; no stack owns a window here
-            Entry(NoSuchObject), Entry(NoSuchObject),
-            Entry(SendCardMessageUTF8), Entry(EvalExpressionUTF8), Entry(GetGlobalUTF8), Entry(SetGlobalUTF8),
+            Entry(NoSuchObject), Entry(NoSuchObject), Entry(SendCardMessageUTF8),
+            Entry(EvalExpressionUTF8), Entry(GetGlobalUTF8), Entry(SetGlobalUTF8),
             // 32 to 40: the UTF-8 twins of the field and image entries
-            Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject),
             Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject),
-            Entry(GetVariableUTF8), Entry(SetVariableUTF8), Entry(GetVariableExUTF8), Entry(GetVariableExNative),
-            Entry(SetVariableExUTF8), Entry(SetVariableExNative), Entry(GetArrayUTF8), Entry(GetArrayUTF8Native),
+            Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject),
+            Entry(NoSuchObject), Entry(GetVariableUTF8), Entry(SetVariableUTF8),
+            Entry(GetVariableExUTF8), Entry(GetVariableExNative), Entry(SetVariableExUTF8),
+            Entry(SetVariableExNative), Entry(GetArrayUTF8), Entry(GetArrayUTF8Native),
             Entry(SetArrayUTF8), Entry(SetArrayUTF8Native), Entry(LoadModule), Entry(UnloadModule),
             Entry(ResolveSymbol),
             // 54: a native handle this platform has no operation for

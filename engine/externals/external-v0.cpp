@@ -9,7 +9,6 @@
 #include "externals/external-interface.h"
 #include "externals/external-text.h"
 #include "script/parameter.h"
-#include "system/system-interface.h"
 
 #include <cctype>
 #include <cstring>
@@ -21,21 +20,18 @@ namespace {
 // The string pool of the running handler call; each call has its own and restores its caller's.
 std::vector<char*>* s_pool = nullptr;
 
-int32_t AllowAlways(const char*) { return 1; }
-int32_t AllowDisk(const char*) { return KwSecureModeCanAccessDisk() ? 1 : 0; }
-int32_t AllowHost(const char*) { return KwSecureModeCanAccessNetwork() ? 1 : 0; }
+int32_t AllowAlways(const char*) {
+    return 1;
+}
+int32_t AllowDisk(const char*) {
+    return KwSecureModeCanAccessDisk() ? 1 : 0;
+}
+int32_t AllowHost(const char*) {
+    return KwSecureModeCanAccessNetwork() ? 1 : 0;
+}
 
 const KwExternalSecurityCheck kSecurityChecks[kKwExternalSecurityCheckCount] = {
     AllowDisk, AllowHost, AllowAlways, AllowDisk, AllowHost, AllowAlways};
-
-void* Symbol(void* module, const char* symbol) {
-    KwStringRef name;
-    if (!KwStringCreateWithCString(symbol, name))
-        return nullptr;
-    void* address = Kwsysteminterface->resolveModuleSymbol(module, name);
-    KwValueRelease(name);
-    return address;
-}
 
 class KwExternalV0 : public KwExternal {
   public:
@@ -58,7 +54,8 @@ class KwExternalV0 : public KwExternal {
         return true;
     }
 
-    KwExecStatus handle(KwObject* object, uint32_t type, uint32_t index, KwParameter* parameters) override;
+    KwExecStatus handle(KwObject* object, uint32_t type, uint32_t index,
+                        KwParameter* parameters) override;
 
     // The entry points, in the order the interface has them called.
     bool prepare() override {
@@ -66,13 +63,17 @@ class KwExternalV0 : public KwExternal {
         using GetTable = void (*)(KwExternalCallbackTable, KwExternalDeallocator, const char**,
                                   KwExternalHandlerEntry**, KwExternalDeallocator*);
         using Configure = void (*)(const KwExternalSecurityCheck*);
-        if (auto set_version = reinterpret_cast<SetVersion>(Symbol(getModule(), "setExternalInterfaceVersion")))
+        if (auto set_version = reinterpret_cast<SetVersion>(
+                KwExternalResolveSymbol(getModule(), "setExternalInterfaceVersion")))
             set_version(4);
-        auto get_table = reinterpret_cast<GetTable>(Symbol(getModule(), "getXtable"));
+        auto get_table =
+            reinterpret_cast<GetTable>(KwExternalResolveSymbol(getModule(), "getXtable"));
         get_table(KwExternalV0Callbacks(), KwMemoryDeallocate, &name_, &handlers_, &deallocate_);
-        if (auto configure = reinterpret_cast<Configure>(Symbol(getModule(), "configureSecurity")))
+        if (auto configure = reinterpret_cast<Configure>(
+                KwExternalResolveSymbol(getModule(), "configureSecurity")))
             configure(kSecurityChecks);
-        shutdown_ = reinterpret_cast<void (*)()>(Symbol(getModule(), "shutdownXtable"));
+        shutdown_ =
+            reinterpret_cast<void (*)()>(KwExternalResolveSymbol(getModule(), "shutdownXtable"));
         if (handlers_ == nullptr)
             handlers_ = const_cast<KwExternalHandlerEntry*>(&kNoHandlers);
         return true;
@@ -86,7 +87,9 @@ class KwExternalV0 : public KwExternal {
   private:
     static constexpr KwExternalHandlerEntry kNoHandlers = {"", "", nullptr, nullptr, nullptr};
 
-    char letter(uint32_t index) const { return char(toupper(static_cast<unsigned char>(handlers_[index].type[0]))); }
+    char letter(uint32_t index) const {
+        return char(toupper(static_cast<unsigned char>(handlers_[index].type[0])));
+    }
     bool hasUTF8Twin(uint32_t index) const {
         for (uint32_t i = 0; handlers_[i].name[0] != '\0'; i++)
             if (i != index && islower(static_cast<unsigned char>(handlers_[i].type[0])) &&
@@ -114,7 +117,8 @@ struct Arguments {
     }
 };
 
-KwExecStatus KwExternalV0::handle(KwObject* object, uint32_t type, uint32_t index, KwParameter* parameters) {
+KwExecStatus KwExternalV0::handle(KwObject* object, uint32_t type, uint32_t index,
+                                  KwParameter* parameters) {
     char expected = type == kHandlerFunction ? 'F' : 'C';
     if (letter(index) != expected)
         return kKwExecStatusNotHandled;
@@ -122,11 +126,13 @@ KwExecStatus KwExternalV0::handle(KwObject* object, uint32_t type, uint32_t inde
 
     KwExecContext ctxt(object, nullptr, nullptr);
     Arguments arguments;
-    for (KwParameter* parameter = parameters; parameter != nullptr; parameter = parameter->getNext()) {
+    for (KwParameter* parameter = parameters; parameter != nullptr;
+         parameter = parameter->getNext()) {
         KwValueRef value = nullptr;
         KwStringRef text = nullptr;
         char* string = nullptr;
-        bool made = parameter->evalForHandlerAsValueRef(ctxt, value) && ctxt.convertToString(value, text) &&
+        bool made = parameter->evalForHandlerAsValueRef(ctxt, value) &&
+                    ctxt.convertToString(value, text) &&
                     KwExternalTextToCString(text, utf8, string);
         KwValueRelease(value);
         KwValueRelease(text);
@@ -145,7 +151,8 @@ KwExecStatus KwExternalV0::handle(KwObject* object, uint32_t type, uint32_t inde
     s_pool = &pool;
     char* result = nullptr;
     int32_t pass = 0, error = 0;
-    handlers_[index].function(arguments.strings.data(), int32_t(arguments.strings.size()), &result, &pass, &error);
+    handlers_[index].function(arguments.strings.data(), int32_t(arguments.strings.size()), &result,
+                              &pass, &error);
     s_pool = saved_pool;
     for (char* string : pool)
         KwMemoryDeallocate(string);
@@ -155,7 +162,8 @@ KwExecStatus KwExternalV0::handle(KwObject* object, uint32_t type, uint32_t inde
         text = nullptr;
     release(result);
     if (error != 0) {
-        Kwexecutionerrors.add(kKwExecErrorExternalFailed, 0, 0, text != nullptr ? text : kKwEmptyString);
+        Kwexecutionerrors.add(kKwExecErrorExternalFailed, 0, 0,
+                              text != nullptr ? text : kKwEmptyString);
         KwValueRelease(text);
         return kKwExecStatusError;
     }

@@ -3,22 +3,22 @@
 #include "externals/external-v1.h"
 
 #include "base/exec-errors.h"
-#include "base/value-tests.h"
-#include "exec/exec-empty-value.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
+#include "base/value-tests.h"
 #include "exec/exec-context.h"
+#include "exec/exec-empty-value.h"
 #include "externals/external-text.h"
-#include "objects/object-globals.h"
 #include "objects/message-path.h"
+#include "objects/object-globals.h"
 #include "objects/object-handle.h"
 #include "objects/object.h"
 #include "objects/stack-base.h"
-#include "script/keyword-lookup.h"
-#include "script/parse-steps.h"
 #include "script/handler.h"
+#include "script/keyword-lookup.h"
 #include "script/keyword-tables.h"
 #include "script/parameter.h"
+#include "script/parse-steps.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
 #include "syntax/chunk.h"
@@ -37,10 +37,16 @@ using Error = KwExternalError;
 
 constexpr Error kOk = kKwExternalErrorNone;
 
-uint32_t ValueType(uint32_t options) { return options & 0xFF; }
-uint32_t NumberFormat(uint32_t options) { return (options >> kKwExternalOptionNumberFormatShift) & 3; }
+uint32_t ValueType(uint32_t options) {
+    return options & 0xFF;
+}
+uint32_t NumberFormat(uint32_t options) {
+    return (options >> kKwExternalOptionNumberFormatShift) & 3;
+}
 
-KwExecContext* Context() { return Kwcurrentcontext; }
+KwExecContext* Context() {
+    return Kwcurrentcontext;
+}
 
 bool ConvertOctals(uint32_t options) {
     uint32_t octal = (options >> kKwExternalOptionOctalShift) & 3;
@@ -58,7 +64,9 @@ bool KeysCaseSensitive(uint32_t options) {
 
 // --- text to numbers ---
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // An integer or, with cardinal, an unsigned one, from text read as the interface reads numbers.
 Error TextToInteger(const char* text, size_t length, bool octals, bool cardinal, int64_t& r_value) {
@@ -110,7 +118,8 @@ Error TextToInteger(const char* text, size_t length, bool octals, bool cardinal,
     if (i != length)
         return kKwExternalErrorNotANumber;
     int64_t signed_value = negative ? -int64_t(value) : int64_t(value);
-    if (cardinal ? signed_value > 0xFFFFFFFFll : signed_value < INT32_MIN || signed_value > INT32_MAX)
+    if (cardinal ? signed_value > 0xFFFFFFFFll
+                 : signed_value < INT32_MIN || signed_value > INT32_MAX)
         return kKwExternalErrorNumericOverflow;
     r_value = signed_value;
     return kOk;
@@ -123,7 +132,8 @@ Error RealToInteger(double real, bool cardinal, int64_t& r_value) {
     if (fraction > 2.220446e-15 && fraction < 1 - 2.220446e-15)
         return kKwExternalErrorNotAnInteger;
     double whole = std::copysign(std::round(magnitude), real);
-    if (cardinal ? whole < 0 || whole > 4294967295.0 : whole < -2147483648.0 || whole > 2147483647.0)
+    if (cardinal ? whole < 0 || whole > 4294967295.0
+                 : whole < -2147483648.0 || whole > 2147483647.0)
         return kKwExternalErrorNumericOverflow;
     r_value = int64_t(whole);
     return kOk;
@@ -172,8 +182,9 @@ Error ValueToText(KwValueRef value, uint32_t options, KwStringRef& r_text) {
         r_text = KwValueRetain(kKwEmptyString);
         return kOk;
     case kKwValueTypeCodeBoolean:
-        return KwStringCreateWithCString(value == kKwTrue ? "true" : "false", r_text) ? kOk
-                                                                                      : kKwExternalErrorOutOfMemory;
+        return KwStringCreateWithCString(value == kKwTrue ? "true" : "false", r_text)
+                   ? kOk
+                   : kKwExternalErrorOutOfMemory;
     case kKwValueTypeCodeString:
         r_text = KwValueRetain(static_cast<KwStringRef>(value));
         return kOk;
@@ -182,8 +193,9 @@ Error ValueToText(KwValueRef value, uint32_t options, KwStringRef& r_text) {
         return kOk;
     case kKwValueTypeCodeData: {
         auto data = static_cast<KwDataRef>(value);
-        return KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(KwDataGetBytePtr(data)),
-                                             KwDataGetLength(data), r_text)
+        return KwStringCreateWithNativeChars(
+                   reinterpret_cast<const char_t*>(KwDataGetBytePtr(data)), KwDataGetLength(data),
+                   r_text)
                    ? kOk
                    : kKwExternalErrorOutOfMemory;
     }
@@ -249,15 +261,17 @@ Error MakeValue(uint32_t options, const void* pointer, KwValueRef& r_value) {
     case kKwExternalValueTypeCString:
     case kKwExternalValueTypeUTF8CString: {
         KwStringRef text;
-        made = KwExternalTextFromCString(*static_cast<const char* const*>(pointer),
-                                         ValueType(options) == kKwExternalValueTypeUTF8CString, text);
+        made =
+            KwExternalTextFromCString(*static_cast<const char* const*>(pointer),
+                                      ValueType(options) == kKwExternalValueTypeUTF8CString, text);
         r_value = text;
         break;
     }
     case kKwExternalValueTypeUTF16CData: {
         auto* data = static_cast<const KwExternalCData*>(pointer);
         KwStringRef text;
-        made = KwStringCreateWithChars(static_cast<const unichar_t*>(data->buffer), data->length, text);
+        made = KwStringCreateWithChars(static_cast<const unichar_t*>(data->buffer), data->length,
+                                       text);
         r_value = text;
         break;
     }
@@ -314,7 +328,8 @@ Error FetchValue(KwExternalVariable* variable, KwValueRef value, uint32_t option
         int64_t whole;
         Error error;
         if (KwValueGetTypeCode(value) == kKwValueTypeCodeNumber) {
-            error = RealToInteger(KwNumberFetchAsReal(static_cast<KwNumberRef>(value)), cardinal, whole);
+            error = RealToInteger(KwNumberFetchAsReal(static_cast<KwNumberRef>(value)), cardinal,
+                                  whole);
         } else {
             KwStringRef text;
             if (ValueToText(value, options, text) != kOk)
@@ -351,7 +366,8 @@ Error FetchValue(KwExternalVariable* variable, KwValueRef value, uint32_t option
         KwValueRelease(text);
         if (!native)
             return kKwExternalErrorOutOfMemory;
-        Error error = TextToReal(chars, count, ConvertOctals(options), *static_cast<double*>(pointer));
+        Error error =
+            TextToReal(chars, count, ConvertOctals(options), *static_cast<double*>(pointer));
         KwMemoryDeallocate(chars);
         return error;
     }
@@ -373,7 +389,8 @@ Error FetchValue(KwExternalVariable* variable, KwValueRef value, uint32_t option
         if (made && type == kKwExternalValueTypeChar) {
             *static_cast<char*>(pointer) = count > 0 ? bytes[0] : '\0';
             KwMemoryDeallocate(bytes);
-        } else if (made && type == kKwExternalValueTypeCString && memchr(bytes, 0, count) != nullptr) {
+        } else if (made && type == kKwExternalValueTypeCString &&
+                   memchr(bytes, 0, count) != nullptr) {
             KwMemoryDeallocate(bytes);
             error = kKwExternalErrorNotACString;
         } else if (made) {
@@ -535,7 +552,8 @@ Error VariableAppend(KwExternalVariableRef variable, uint32_t options, void* poi
     error = ValueToText(variable->getValueRef(), options, head);
     if (error == kOk)
         error = ValueToText(value, options, tail);
-    if (error == kOk && (!KwStringFormat(joined, "%@%@", head, tail) || !variable->setValueRef(joined)))
+    if (error == kOk &&
+        (!KwStringFormat(joined, "%@%@", head, tail) || !variable->setValueRef(joined)))
         error = kKwExternalErrorOutOfMemory;
     KwValueRelease(value);
     KwValueRelease(head);
@@ -548,7 +566,9 @@ Error BufferRelease(void* buffer) {
     KwMemoryDeallocate(buffer);
     return kOk;
 }
-Error Reserved() { return kKwExternalErrorNotImplemented; }
+Error Reserved() {
+    return kKwExternalErrorNotImplemented;
+}
 
 Error VariableCountKeys(KwExternalVariableRef variable, uint32_t* r_count) {
     if (variable == nullptr)
@@ -566,8 +586,8 @@ Error VariableCountKeys(KwExternalVariableRef variable, uint32_t* r_count) {
     return kOk;
 }
 
-Error VariableIterateKeys(KwExternalVariableRef variable, uint32_t* x_iterator, uint32_t options, void* r_key,
-                          KwExternalVariableRef* r_element) {
+Error VariableIterateKeys(KwExternalVariableRef variable, uint32_t* x_iterator, uint32_t options,
+                          void* r_key, KwExternalVariableRef* r_element) {
     if (variable == nullptr)
         return kKwExternalErrorNoVariable;
     if (x_iterator == nullptr)
@@ -609,8 +629,8 @@ Error VariableIterateKeys(KwExternalVariableRef variable, uint32_t* x_iterator, 
     case kKwExternalValueTypeCString:
     case kKwExternalValueTypeUTF8CString: {
         char* string;
-        if (!KwExternalTextToCString(KwNameGetString(key), ValueType(options) == kKwExternalValueTypeUTF8CString,
-                                     string))
+        if (!KwExternalTextToCString(KwNameGetString(key),
+                                     ValueType(options) == kKwExternalValueTypeUTF8CString, string))
             return kKwExternalErrorOutOfMemory;
         *static_cast<char**>(r_key) = string;
         return kOk;
@@ -626,8 +646,8 @@ Error KeyName(uint32_t options, void* key, KwNameRef& r_name) {
     if (type != kKwExternalValueTypeCString && type != kKwExternalValueTypeUTF8CString)
         return kKwExternalErrorNoValueType;
     KwStringRef text;
-    if (!KwExternalTextFromCString(*static_cast<const char* const*>(key), type == kKwExternalValueTypeUTF8CString,
-                                   text))
+    if (!KwExternalTextFromCString(*static_cast<const char* const*>(key),
+                                   type == kKwExternalValueTypeUTF8CString, text))
         return kKwExternalErrorOutOfMemory;
     bool made = KwNameCreate(text, r_name);
     KwValueRelease(text);
@@ -649,7 +669,8 @@ Error VariableRemoveKey(KwExternalVariableRef variable, uint32_t options, void* 
     KwArrayRef copy;
     bool removed = KwArrayMutableCopy(static_cast<KwArrayRef>(value), copy);
     if (removed) {
-        removed = KwArrayRemoveValue(copy, KeysCaseSensitive(options), name) && variable->setValueRef(copy);
+        removed = KwArrayRemoveValue(copy, KeysCaseSensitive(options), name) &&
+                  variable->setValueRef(copy);
         KwValueRelease(copy);
     }
     KwValueRelease(name);
@@ -695,7 +716,9 @@ Error VariableLookupKey(KwExternalVariableRef variable, uint32_t options, void* 
 }
 
 // Object handles are the records the engine's holders share; each handed out carries one count.
-KwObjectHandleRecord* RecordOf(KwExternalObjectRef object) { return reinterpret_cast<KwObjectHandleRecord*>(object); }
+KwObjectHandleRecord* RecordOf(KwExternalObjectRef object) {
+    return reinterpret_cast<KwObjectHandleRecord*>(object);
+}
 
 KwExternalObjectRef Handle(KwObject* object) {
     KwObjectHandle handle(object);
@@ -751,8 +774,8 @@ Error ObjectResolve(const char* expression, KwExternalObjectRef* r_object) {
     return kOk;
 }
 
-Error ObjectDispatch(KwExternalObjectRef object, uint32_t kind, const char* message, KwExternalVariableRef* parameters,
-                     uint32_t count, uint32_t* r_status) {
+Error ObjectDispatch(KwExternalObjectRef object, uint32_t kind, const char* message,
+                     KwExternalVariableRef* parameters, uint32_t count, uint32_t* r_status) {
     if (object == nullptr)
         return kKwExternalErrorNoObject;
     if (message == nullptr)
@@ -782,8 +805,8 @@ Error ObjectDispatch(KwExternalObjectRef object, uint32_t kind, const char* mess
         parameter->setNext(first);
         first = parameter;
     }
-    KwExecStatus status =
-        target->handleFromExtension(kind == 0 ? kKwHandlerKindMessage : kKwHandlerKindFunction, name, first);
+    KwExecStatus status = target->handleFromExtension(
+        kind == 0 ? kKwHandlerKindMessage : kKwHandlerKindFunction, name, first);
     KwParameter::deleteList(first);
     KwValueRelease(name);
     if (r_status != nullptr) {
@@ -802,8 +825,12 @@ Error ObjectDispatch(KwExternalObjectRef object, uint32_t kind, const char* mess
 }
 
 // Waiting belongs to a display connection, which this build does not have.
-Error WaitRun(void*, uint32_t) { return kKwExternalErrorNotImplemented; }
-Error WaitBreak() { return kOk; }
+Error WaitRun(void*, uint32_t) {
+    return kKwExternalErrorNotImplemented;
+}
+Error WaitBreak() {
+    return kOk;
+}
 
 Error InterfaceQuery(uint32_t tag, void* r_value) {
     if (tag != 2)
@@ -819,17 +846,22 @@ Error ObjectUpdate(KwExternalObjectRef object, uint32_t, const int32_t*) {
     return RecordOf(object)->object != nullptr ? kOk : kKwExternalErrorObjectDoesNotExist;
 }
 
-Error ContextEvaluate(const char* expression, uint32_t, void*, void*, KwExternalVariableRef result) {
+Error ContextEvaluate(const char* expression, uint32_t, void*, void*,
+                      KwExternalVariableRef result) {
     KwStringRef text;
-    if (Context() == nullptr || expression == nullptr || !KwExternalTextFromCString(expression, true, text))
+    if (Context() == nullptr || expression == nullptr ||
+        !KwExternalTextFromCString(expression, true, text))
         return kKwExternalErrorOutOfMemory;
     KwExecContext ctxt(*Context());
     ctxt.setStatus(kKwExecStatusNormal);
     KwValueRef value = nullptr;
-    bool evaluated = ctxt.evalStringAsExpression(text, kKwExecErrorEvalString, value) && !ctxt.hasError();
+    bool evaluated =
+        ctxt.evalStringAsExpression(text, kKwExecErrorEvalString, value) && !ctxt.hasError();
     KwValueRelease(text);
-    Error error = evaluated ? (result == nullptr || result->setValueRef(value) ? kOk : kKwExternalErrorOutOfMemory)
-                            : kKwExternalErrorFailed;
+    Error error =
+        evaluated
+            ? (result == nullptr || result->setValueRef(value) ? kOk : kKwExternalErrorOutOfMemory)
+            : kKwExternalErrorFailed;
     KwValueRelease(value);
     return error;
 }
@@ -855,8 +887,9 @@ Error GiveText(KwStringRef text, uint32_t value_type, void* r_value) {
     KwExternalVariable* scratch = KwExternalVariableCreateValue(text, true);
     if (scratch == nullptr)
         return kKwExternalErrorOutOfMemory;
-    Error error = (value_type >= kKwExternalValueTypeCData && value_type <= kKwExternalValueTypeUTF16CString) ||
-                              value_type == kKwExternalValueTypeChar
+    Error error = (value_type >= kKwExternalValueTypeCData &&
+                   value_type <= kKwExternalValueTypeUTF16CString) ||
+                          value_type == kKwExternalValueTypeChar
                       ? FetchValue(scratch, text, value_type, r_value)
                       : kKwExternalErrorNoValueType;
     if (value_type == kKwExternalValueTypeCData || value_type == kKwExternalValueTypeCString)
@@ -902,8 +935,8 @@ Error ContextQueryTyped(uint32_t tag, uint32_t value_type, void* r_value) {
     case 11: {
         KwExecContext fallback(nullptr, nullptr, nullptr);
         KwExecContext& source = ctxt != nullptr ? *ctxt : fallback;
-        KwStringRef delimiter = tag == 8   ? source.getItemDelimiter()
-                                : tag == 9 ? source.getLineDelimiter()
+        KwStringRef delimiter = tag == 8    ? source.getItemDelimiter()
+                                : tag == 9  ? source.getLineDelimiter()
                                 : tag == 10 ? source.getColumnDelimiter()
                                             : source.getRowDelimiter();
         return GiveText(delimiter, value_type, r_value);
@@ -929,8 +962,9 @@ Error ContextQueryTyped(uint32_t tag, uint32_t value_type, void* r_value) {
 }
 
 Error ContextQuery(uint32_t tag, void* r_value) {
-    return ContextQueryTyped(tag, tag >= 8 && tag <= 11 ? kKwExternalValueTypeChar : kKwExternalValueTypeVariable,
-                             r_value);
+    return ContextQueryTyped(
+        tag, tag >= 8 && tag <= 11 ? kKwExternalValueTypeChar : kKwExternalValueTypeVariable,
+        r_value);
 }
 
 // The name is a built-in property when it is one property word; else a custom property, of the
@@ -951,7 +985,8 @@ struct PropertyName {
         if (row != nullptr && row->token_type == kKwTokenTypeProperty) {
             id = row->id;
             if (key != nullptr)
-                return KwExternalTextFromCString(key, true, text) && KwNameCreateAndRelease(text, index);
+                return KwExternalTextFromCString(key, true, text) &&
+                       KwNameCreateAndRelease(text, index);
             return true;
         }
         if (!KwExternalTextFromCString(key != nullptr ? key : name, true, text) ||
@@ -965,8 +1000,8 @@ struct PropertyName {
     }
 };
 
-Error PropertyAccess(KwExternalObjectRef object, const char* name, const char* key, KwExternalVariableRef value,
-                     bool set) {
+Error PropertyAccess(KwExternalObjectRef object, const char* name, const char* key,
+                     KwExternalVariableRef value, bool set) {
     if (object == nullptr)
         return kKwExternalErrorNoObject;
     if (name == nullptr)
@@ -985,11 +1020,13 @@ Error PropertyAccess(KwExternalObjectRef object, const char* name, const char* k
     if (set) {
         KwExecValueSetValueRef(exec_value, KwValueRetain(value->getValueRef()));
         done = property.property != nullptr
-                   ? target->setCustomProperty(ctxt, property.set, property.property, nullptr, exec_value)
+                   ? target->setCustomProperty(ctxt, property.set, property.property, nullptr,
+                                               exec_value)
                    : target->setProperty(ctxt, 0, property.id, property.index, false, exec_value);
     } else {
         done = property.property != nullptr
-                   ? target->getCustomProperty(ctxt, property.set, property.property, nullptr, exec_value)
+                   ? target->getCustomProperty(ctxt, property.set, property.property, nullptr,
+                                               exec_value)
                    : target->getProperty(ctxt, 0, property.id, property.index, false, exec_value);
         KwValueRef fetched = nullptr;
         if (done && !(KwExecTypeToValueRef(ctxt, exec_value.type, exec_value.payload, fetched) &&
@@ -1001,7 +1038,8 @@ Error PropertyAccess(KwExternalObjectRef object, const char* name, const char* k
     }
     if (done && ctxt.getStatus() != kKwExecStatusError)
         return kOk;
-    return ctxt.getStatus() == kKwExecStatusExitAll ? kKwExternalErrorExited : kKwExternalErrorFailed;
+    return ctxt.getStatus() == kKwExecStatusExitAll ? kKwExternalErrorExited
+                                                    : kKwExternalErrorFailed;
 }
 
 Error ObjectGet(KwExternalObjectRef object, uint32_t, const char* name, const char* key,
@@ -1016,13 +1054,38 @@ Error ObjectSet(KwExternalObjectRef object, uint32_t, const char* name, const ch
 } // namespace
 
 const KwExternalInterface& KwExternalV1Interface() {
-    static const KwExternalInterface s_interface = {
-        kKwExternalInterfaceVersion, RunOnMainThread, ContextQuery, VariableCreate, VariableRetain,
-        VariableRelease, VariableQuery, VariableClear, VariableExchange, VariableStore, VariableFetch,
-        VariableAppend, BufferRelease, Reserved, VariableCountKeys, VariableIterateKeys, VariableRemoveKey,
-        VariableLookupKey, ObjectResolve, ObjectExists, ObjectRetain, ObjectRelease, ObjectDispatch, WaitRun,
-        WaitBreak, ObjectGet, ObjectSet, InterfaceQuery, ObjectUpdate, ContextEvaluate, ContextExecute,
-        ContextQueryTyped};
+    static const KwExternalInterface s_interface = {kKwExternalInterfaceVersion,
+                                                    RunOnMainThread,
+                                                    ContextQuery,
+                                                    VariableCreate,
+                                                    VariableRetain,
+                                                    VariableRelease,
+                                                    VariableQuery,
+                                                    VariableClear,
+                                                    VariableExchange,
+                                                    VariableStore,
+                                                    VariableFetch,
+                                                    VariableAppend,
+                                                    BufferRelease,
+                                                    Reserved,
+                                                    VariableCountKeys,
+                                                    VariableIterateKeys,
+                                                    VariableRemoveKey,
+                                                    VariableLookupKey,
+                                                    ObjectResolve,
+                                                    ObjectExists,
+                                                    ObjectRetain,
+                                                    ObjectRelease,
+                                                    ObjectDispatch,
+                                                    WaitRun,
+                                                    WaitBreak,
+                                                    ObjectGet,
+                                                    ObjectSet,
+                                                    InterfaceQuery,
+                                                    ObjectUpdate,
+                                                    ContextEvaluate,
+                                                    ContextExecute,
+                                                    ContextQueryTyped};
     return s_interface;
 }
 

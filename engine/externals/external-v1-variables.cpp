@@ -9,7 +9,8 @@ namespace {
 
 class ValueVariable : public KwExternalVariable {
   public:
-    ValueVariable(KwValueRef value, bool temporary) : value_(KwValueRetain(value)), temporary_(temporary) {}
+    ValueVariable(KwValueRef value, bool temporary)
+        : value_(KwValueRetain(value)), temporary_(temporary) {}
     ~ValueVariable() override { KwValueRelease(value_); }
     bool isTemporary() const override { return temporary_; }
     bool isTransient() const override { return true; }

@@ -10,7 +10,6 @@
 #include "script/parameter.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
-#include "system/system-interface.h"
 
 #include <new>
 #include <vector>
@@ -18,15 +17,6 @@
 namespace {
 
 KwExternalVariable* s_it = nullptr;
-
-void* Symbol(void* module, const char* symbol) {
-    KwStringRef name;
-    if (!KwStringCreateWithCString(symbol, name))
-        return nullptr;
-    void* address = Kwsysteminterface->resolveModuleSymbol(module, name);
-    KwValueRelease(name);
-    return address;
-}
 
 // The variables of one call, destroyed whatever the library did with their counts: they are
 // valid during the call only.
@@ -59,10 +49,13 @@ class KwExternalV1 : public KwExternal {
   public:
     explicit KwExternalV1(void* module) : KwExternal(module) {}
 
-    const char* getName() const override { return description_->name != nullptr ? description_->name : ""; }
+    const char* getName() const override {
+        return description_->name != nullptr ? description_->name : "";
+    }
     uint32_t getHandlerType(uint32_t index) const override {
-        return description_->handlers[index].kind == kKwExternalHandlerKindCommand ? kHandlerCommand
-                                                                                   : kHandlerFunction;
+        return description_->handlers[index].kind == kKwExternalHandlerKindCommand
+                   ? kHandlerCommand
+                   : kHandlerFunction;
     }
     bool listHandlers(HandlerCallback callback, void* context) const override {
         for (uint32_t i = 0; description_->handlers[i].kind != kKwExternalHandlerKindEnd; i++)
@@ -71,7 +64,8 @@ class KwExternalV1 : public KwExternal {
         return true;
     }
 
-    KwExecStatus handle(KwObject* object, uint32_t type, uint32_t index, KwParameter* parameters) override {
+    KwExecStatus handle(KwObject* object, uint32_t type, uint32_t index,
+                        KwParameter* parameters) override {
         const KwExternalVersionedHandlerEntry& entry = description_->handlers[index];
         if (entry.kind != type)
             return kKwExecStatusNotHandled;
@@ -82,7 +76,8 @@ class KwExternalV1 : public KwExternal {
         } catch (const std::bad_alloc&) {
             return kKwExecStatusError;
         }
-        for (KwParameter* parameter = parameters; parameter != nullptr; parameter = parameter->getNext()) {
+        for (KwParameter* parameter = parameters; parameter != nullptr;
+             parameter = parameter->getNext()) {
             KwExternalVariable* variable = Wrap(ctxt, *parameter);
             if (variable == nullptr)
                 return kKwExecStatusError;
@@ -97,10 +92,12 @@ class KwExternalV1 : public KwExternal {
         }
         KwExternalVariable* saved_it = s_it;
         s_it = call.it;
-        bool succeeded = entry.handler(call.parameters.data(), uint32_t(call.parameters.size()), call.result) != 0;
+        bool succeeded = entry.handler(call.parameters.data(), uint32_t(call.parameters.size()),
+                                       call.result) != 0;
         s_it = saved_it;
         if (!succeeded) {
-            Kwexecutionerrors.addValue(kKwExecErrorExternalFailed, 0, 0, call.result->getValueRef());
+            Kwexecutionerrors.addValue(kKwExecErrorExternalFailed, 0, 0,
+                                       call.result->getValueRef());
             return kKwExecStatusError;
         }
         ctxt.setTheResultToValue(call.result->getValueRef());
@@ -109,17 +106,20 @@ class KwExternalV1 : public KwExternal {
 
     bool prepare() override {
         using Describe = const KwExternalDescription* (*)();
-        auto describe = reinterpret_cast<Describe>(Symbol(getModule(), "KwExternalDescribe"));
+        auto describe =
+            reinterpret_cast<Describe>(KwExternalResolveSymbol(getModule(), "KwExternalDescribe"));
         description_ = describe != nullptr ? describe() : nullptr;
         return description_ != nullptr && description_->handlers != nullptr;
     }
     bool initialize() override {
         using Initialize = int32_t (*)(const KwExternalInterface*);
-        auto start = reinterpret_cast<Initialize>(Symbol(getModule(), "KwExternalInitialize"));
+        auto start = reinterpret_cast<Initialize>(
+            KwExternalResolveSymbol(getModule(), "KwExternalInitialize"));
         return start == nullptr || start(&KwExternalV1Interface()) != 0;
     }
     void finalize() override {
-        if (auto stop = reinterpret_cast<void (*)()>(Symbol(getModule(), "KwExternalFinalize")))
+        if (auto stop = reinterpret_cast<void (*)()>(
+                KwExternalResolveSymbol(getModule(), "KwExternalFinalize")))
             stop();
     }
 

@@ -13,25 +13,25 @@ namespace {
 // Newest first; a library stays in it, loaded, until shutdown.
 KwExternal* s_externals = nullptr;
 
-bool Exports(void* module, const char* symbol) {
-    KwStringRef name;
-    if (!KwStringCreateWithCString(symbol, name))
-        return false;
-    bool found = Kwsysteminterface->resolveModuleSymbol(module, name) != nullptr;
-    KwValueRelease(name);
-    return found;
-}
-
 // The versioned interface is asked for first, so a library offering both speaks it.
 KwExternal* Create(void* module) {
-    if (Exports(module, "KwExternalDescribe"))
+    if (KwExternalResolveSymbol(module, "KwExternalDescribe") != nullptr)
         return KwExternalV1Create(module);
-    if (Exports(module, "getXtable"))
+    if (KwExternalResolveSymbol(module, "getXtable") != nullptr)
         return KwExternalV0Create(module);
     return nullptr;
 }
 
 } // namespace
+
+void* KwExternalResolveSymbol(void* module, const char* symbol) {
+    KwStringRef name;
+    if (!KwStringCreateWithCString(symbol, name))
+        return nullptr;
+    void* address = Kwsysteminterface->resolveModuleSymbol(module, name);
+    KwValueRelease(name);
+    return address;
+}
 
 void* KwExternalLoadModule(KwStringRef path) {
     if (Kwsysteminterface == nullptr)
@@ -44,7 +44,8 @@ void* KwExternalLoadModule(KwStringRef path) {
     if (!Kwsysteminterface->getExecutablePath(executable))
         return nullptr;
     uindex_t slash;
-    bool has_folder = KwStringLastIndexOfChar(executable, '/', KwStringGetLength(executable), kKwStringOptionExact, slash);
+    bool has_folder = KwStringLastIndexOfChar(executable, '/', KwStringGetLength(executable),
+                                              kKwStringOptionExact, slash);
     KwStringRef folder;
     bool made = has_folder ? KwStringCopySubstring(executable, 0, slash, folder)
                            : (folder = KwValueRetain(executable)) != nullptr;
@@ -181,7 +182,8 @@ KwExecStatus KwExternalHandlerList::handle(KwObject* object, uint32_t type, KwNa
 bool KwExternalHandlerList::hasHandler(KwNameRef name, uint32_t type) const {
     bool found;
     size_t position = search(name, found);
-    return found && libraries_[handlers_[position].library]->getHandlerType(handlers_[position].index) == type;
+    return found && libraries_[handlers_[position].library]->getHandlerType(
+                        handlers_[position].index) == type;
 }
 
 namespace {

@@ -18,7 +18,8 @@ class KwExternal {
   public:
     enum : uint32_t { kHandlerCommand = 1, kHandlerFunction = 2 };
     // Called for each handler (type, name, index) until it answers false.
-    using HandlerCallback = bool (*)(void* context, uint32_t type, const char* name, uint32_t index);
+    using HandlerCallback = bool (*)(void* context, uint32_t type, const char* name,
+                                     uint32_t index);
 
     explicit KwExternal(void* module) : module_(module) {}
     KwExternal(const KwExternal&) = delete;
@@ -31,7 +32,8 @@ class KwExternal {
     // False when the callback stopped the walk.
     virtual bool listHandlers(HandlerCallback callback, void* context) const = 0;
     // 0 error, 1 handled, 8 passed, 10 not handled (also when the handler is of the other type).
-    virtual KwExecStatus handle(KwObject* object, uint32_t type, uint32_t index, KwParameter* parameters) = 0;
+    virtual KwExecStatus handle(KwObject* object, uint32_t type, uint32_t index,
+                                KwParameter* parameters) = 0;
     virtual bool prepare() = 0;
     virtual bool initialize() = 0;
     virtual void finalize() = 0;
@@ -55,6 +57,8 @@ KwExternal* KwExternalLoad(KwStringRef path);
 void KwExternalRelease(KwExternal* external);
 // At shutdown: every library object goes, newest first, without finalisation.
 void KwExternalDestroyAll();
+// The address of the symbol in the module, or null.
+void* KwExternalResolveSymbol(void* module, const char* symbol);
 // Loads a code module the way externals are found: the path, else (when relative) the path in
 // the folder of the engine's executable. Null when neither loads.
 void* KwExternalLoadModule(KwStringRef path);

@@ -143,9 +143,9 @@ bool Instantiate(KwExecContext& ctxt, KwScriptModuleRef module) {
         ctxt.setTheResultToCString("could not instantiate module");
         return false;
     }
-    auto* extension = new (std::nothrow) KwExtension{
-        s_extensions, KwValueRetain(KwScriptGetNameOfModule(module)), nullptr,
-        static_cast<KwScriptModuleRef>(KwScriptRetainObject(module)), instance};
+    auto* extension = new (std::nothrow)
+        KwExtension{s_extensions, KwValueRetain(KwScriptGetNameOfModule(module)), nullptr,
+                    static_cast<KwScriptModuleRef>(KwScriptRetainObject(module)), instance};
     if (extension == nullptr) { // nothing was retained for it
         KwScriptReleaseInstance(instance);
         ctxt.setTheResultToCString("out of memory");
@@ -192,9 +192,10 @@ bool FormatReal(void* engine_context, double value, KwStringRef& r_string) {
 // context whose settings the conversions follow.
 class HandlerCall {
   public:
-    HandlerCall(KwExecContext& ctxt, KwExtension& extension, KwNameRef name, KwParameter* parameters)
-        : ctxt_(ctxt), extension_(extension), name_(name), parameters_(parameters),
-          conversion_{ctxt.getConvertOctals(), FormatReal, &ctxt} {}
+    HandlerCall(KwExecContext& ctxt, KwExtension& extension, KwNameRef name,
+                KwParameter* parameters)
+        : ctxt_(ctxt), extension_(extension), name_(name),
+          parameters_(parameters), conversion_{ctxt.getConvertOctals(), FormatReal, &ctxt} {}
     HandlerCall(const HandlerCall&) = delete;
     HandlerCall& operator=(const HandlerCall&) = delete;
     ~HandlerCall() {
@@ -226,7 +227,8 @@ class HandlerCall {
             arguments_.push_back(nullptr);
             if (KwHandlerTypeInfoGetParameterMode(signature, i) != kKwHandlerTypeFieldModeOut &&
                 (!parameter->evalForHandlerAsValueRef(ctxt_, arguments_.back()) ||
-                 !KwExtensionConvertValueToType(conversion_, KwHandlerTypeInfoGetParameterType(signature, i),
+                 !KwExtensionConvertValueToType(conversion_,
+                                                KwHandlerTypeInfoGetParameterType(signature, i),
                                                 arguments_.back())))
                 return false;
             parameter = parameter->getNext();
@@ -348,7 +350,8 @@ bool KwExtensionGetResourcePath(KwScriptModuleRef module, KwStringRef& r_path) {
     KwExtension* extension = FindModule(module);
     if (extension == nullptr)
         return false;
-    r_path = KwValueRetain(extension->resource_path != nullptr ? extension->resource_path : kKwEmptyString);
+    r_path = KwValueRetain(extension->resource_path != nullptr ? extension->resource_path
+                                                               : kKwEmptyString);
     return true;
 }
 
@@ -388,7 +391,8 @@ bool KwExtensionCatchError(KwExecContext& ctxt) {
     ctxt.throwError(kKwExecErrorExtensionErrorDescription, KwErrorGetMessage(error));
     if (KwErrorGetDepth(error) > 0) {
         ctxt.throwError(kKwExecErrorExtensionErrorFile, KwErrorGetTargetAtLevel(error, 0));
-        ctxt.throwErrorWithNumber(kKwExecErrorExtensionErrorLine, uint32_t(KwErrorGetRowAtLevel(error, 0)));
+        ctxt.throwErrorWithNumber(kKwExecErrorExtensionErrorLine,
+                                  uint32_t(KwErrorGetRowAtLevel(error, 0)));
     }
     KwValueRelease(error);
     return false;

@@ -9,7 +9,8 @@ bool KwStack::setExternals(KwStringRef externals) {
     KwValueRelease(externals_);
     externals_ = copy;
     releaseExternalHandlers();
-    if (!KwStringIsEmpty(externals_) && KwSecureModeCanAccessExternal() && Kwexternalservices.createList != nullptr)
+    if (!KwStringIsEmpty(externals_) && KwSecureModeCanAccessExternal() &&
+        Kwexternalservices.createList != nullptr)
         external_handlers_ = Kwexternalservices.createList(externals_);
     return true;
 }

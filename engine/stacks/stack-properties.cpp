@@ -24,7 +24,8 @@ void getExternals(KwExecContext&, const void* target, KwStringRef& r_value) {
 void setExternals(KwExecContext& ctxt, const void* target, KwStringRef value) {
     check(ctxt, StackOf(target).setExternals(value));
 }
-template <uint32_t type> void getExternalHandlers(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
+template <uint32_t type>
+void getExternalHandlers(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
     check(ctxt, StackOf(target).copyExternalHandlerNames(type, r_value));
 }
 void getExternalPackages(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
@@ -37,8 +38,10 @@ const KwPropertyInfo kStackProperties[] = {
     blocked(kKwPropertyTooltip),    blocked(kKwPropertyUnicodeTooltip),
     KwObjectPropertyRow(kKwPropertyExternals, kKwPropertyTypeString, KwPropertyAccess(getExternals),
                         KwPropertyAccess(setExternals)),
-    KwObjectPropertyRow(kKwPropertyExternalPackages, kKwPropertyTypeString, KwPropertyAccess(getExternalPackages)),
-    KwObjectPropertyRow(kKwPropertyExternalCommands, kKwPropertyTypeString, KwPropertyAccess(getExternalHandlers<1>)),
+    KwObjectPropertyRow(kKwPropertyExternalPackages, kKwPropertyTypeString,
+                        KwPropertyAccess(getExternalPackages)),
+    KwObjectPropertyRow(kKwPropertyExternalCommands, kKwPropertyTypeString,
+                        KwPropertyAccess(getExternalHandlers<1>)),
     KwObjectPropertyRow(kKwPropertyExternalFunctions, kKwPropertyTypeString,
                         KwPropertyAccess(getExternalHandlers<2>)),
 };

@@ -206,8 +206,10 @@ KwExecStatus KwStack::handle(uint32_t kind, KwNameRef message, KwParameter* para
                               ? Kwstackservices.handleSelf(this, kind, message, parameters)
                               : kKwExecStatusNotHandled;
     // The handlers of the stack's externals come after its script.
-    if (external_handlers_ != nullptr && (status == kKwExecStatusPass || status == kKwExecStatusNotHandled)) {
-        KwExecStatus external = Kwexternalservices.handle(external_handlers_, this, kind, message, parameters);
+    if (external_handlers_ != nullptr &&
+        (status == kKwExecStatusPass || status == kKwExecStatusNotHandled)) {
+        KwExecStatus external =
+            Kwexternalservices.handle(external_handlers_, this, kind, message, parameters);
         status = external == kKwExecStatusNotHandled ? status : external;
     }
     if (pass_on && (status == kKwExecStatusPass || status == kKwExecStatusNotHandled)) {

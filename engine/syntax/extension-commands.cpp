@@ -26,8 +26,8 @@ bool AcceptsModifier(KwScriptTokenizer& sp, uint32_t id) {
 
 // Loading and unloading URLs needs the network, which this build does not have.
 uint32_t RefuseUrlForm(const KwStatement& statement, const char* class_name) {
-    Kwparsingerrors.addCString(kKwParseErrorBadStatement, statement.getLine(), statement.getColumn(),
-                               class_name);
+    Kwparsingerrors.addCString(kKwParseErrorBadStatement, statement.getLine(),
+                               statement.getColumn(), class_name);
     return kKwParseError;
 }
 
@@ -49,7 +49,8 @@ uint32_t KwLoad::parse(KwScriptTokenizer& sp) {
         flags_ |= kFlagFromData;
     else if (!AcceptsModifier(sp, kWordFile))
         return KwParseFail(sp, kKwParseErrorLoadExtensionForm);
-    if (KwParseClauseExpression(sp, false, true, kKwParseErrorLoadExtensionSource, source_) != kKwParseOk)
+    if (KwParseClauseExpression(sp, false, true, kKwParseErrorLoadExtensionSource, source_) !=
+        kKwParseOk)
         return kKwParseError;
     if (!KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWordWith))
         return kKwParseOk;
@@ -67,7 +68,8 @@ uint32_t KwLoad::parse(KwScriptTokenizer& sp) {
 void KwLoad::exec(KwExecContext& ctxt) {
     KwStringRef resource_path = nullptr;
     if (resource_path_ != nullptr &&
-        !ctxt.evalExprAsString(resource_path_, kKwExecErrorLoadExtensionResourcePath, resource_path))
+        !ctxt.evalExprAsString(resource_path_, kKwExecErrorLoadExtensionResourcePath,
+                               resource_path))
         return;
     if ((flags_ & kFlagFromData) != 0) {
         KwDataRef data;

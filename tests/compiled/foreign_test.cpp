@@ -211,7 +211,9 @@ TEST(ForeignBinding, TheLibraryPolicyRefusesLibrariesByAnyName) {
     s_asked.clear();
     const std::string path = std::string("c:") + ORVANE_TEST_LIBRARY + ">myfunc";
     std::vector<ForeignHandler> handlers = {
-        {"byPath", path, {}}, {"byName", "c:mylib>myfunc", {}}, {"own", "TestForeignAddIntegers", {}}};
+        {"byPath", path, {}},
+        {"byName", "c:mylib>myfunc", {}},
+        {"own", "TestForeignAddIntegers", {}}};
     KwScriptSetLoadLibraryCallback(FindMylib);
     KwScriptSetAllowLibraryCallback([](KwScriptModuleRef, KwStringRef name) {
         char* text = nullptr;

@@ -25,12 +25,14 @@ static char* Call(int index, void* a, void* b, void* c, int32_t* r_status) {
 }
 
 /* The sum of the arguments; the native twin would mark its answer, but the UTF-8 one wins. */
-static void AddNative(char** arguments, int32_t count, char** r_result, int32_t* r_pass, int32_t* r_error) {
+static void AddNative(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                      int32_t* r_error) {
     (void)arguments, (void)count, (void)r_pass, (void)r_error;
     *r_result = Copy("native");
 }
 
-static void AddUTF8(char** arguments, int32_t count, char** r_result, int32_t* r_pass, int32_t* r_error) {
+static void AddUTF8(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                    int32_t* r_error) {
     (void)r_pass, (void)r_error;
     long sum = 0;
     for (int32_t i = 0; i < count; i++)
@@ -41,7 +43,8 @@ static void AddUTF8(char** arguments, int32_t count, char** r_result, int32_t* r
 }
 
 /* storeGreeting name, who: "hello " and who put into the caller's variable of that name. */
-static void StoreGreeting(char** arguments, int32_t count, char** r_result, int32_t* r_pass, int32_t* r_error) {
+static void StoreGreeting(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                          int32_t* r_error) {
     (void)r_result, (void)r_pass;
     if (count != 2) {
         *r_error = 1;
@@ -57,7 +60,8 @@ static void StoreGreeting(char** arguments, int32_t count, char** r_result, int3
 }
 
 /* countKeys(name): the number of elements of the caller's array, asked with a count of 0. */
-static void CountKeys(char** arguments, int32_t count, char** r_result, int32_t* r_pass, int32_t* r_error) {
+static void CountKeys(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                      int32_t* r_error) {
     (void)count, (void)r_pass;
     KwExternalArray array = {0, NULL, NULL};
     int32_t status = 1;
@@ -72,7 +76,8 @@ static void CountKeys(char** arguments, int32_t count, char** r_result, int32_t*
 }
 
 /* fillList name: "a", "b" and "c" stored without keys. */
-static void FillList(char** arguments, int32_t count, char** r_result, int32_t* r_pass, int32_t* r_error) {
+static void FillList(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                     int32_t* r_error) {
     (void)count, (void)r_result, (void)r_pass;
     KwExternalString values[3] = {{"a", 1}, {"b", 1}, {"c", 1}};
     KwExternalArray array = {3, values, NULL};
@@ -82,10 +87,12 @@ static void FillList(char** arguments, int32_t count, char** r_result, int32_t* 
 }
 
 /* evaluate(expression): its value in the calling handler's context. */
-static void Evaluate(char** arguments, int32_t count, char** r_result, int32_t* r_pass, int32_t* r_error) {
+static void Evaluate(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                     int32_t* r_error) {
     (void)count, (void)r_pass;
     int32_t status = 1;
-    char* value = Call(kKwExternalCallbackEvaluateExpressionUTF8, arguments[0], NULL, NULL, &status);
+    char* value =
+        Call(kKwExternalCallbackEvaluateExpressionUTF8, arguments[0], NULL, NULL, &status);
     if (status != 0) {
         *r_error = 1;
         *r_result = Copy("could not evaluate");
@@ -96,26 +103,30 @@ static void Evaluate(char** arguments, int32_t count, char** r_result, int32_t* 
 }
 
 /* toUTF8(text): the native text converted, from the call's pool. */
-static void ToUTF8(char** arguments, int32_t count, char** r_result, int32_t* r_pass, int32_t* r_error) {
+static void ToUTF8(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                   int32_t* r_error) {
     (void)count, (void)r_pass, (void)r_error;
     int32_t status = 1;
     char* converted = Call(kKwExternalCallbackNativeToUTF8, arguments[0], NULL, NULL, &status);
     *r_result = Copy(status == 0 ? converted : "failed");
 }
 
-static void Failing(char** arguments, int32_t count, char** r_result, int32_t* r_pass, int32_t* r_error) {
+static void Failing(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                    int32_t* r_error) {
     (void)arguments, (void)count, (void)r_pass;
     *r_error = 1;
     *r_result = Copy("it failed");
 }
 
-static void Passing(char** arguments, int32_t count, char** r_result, int32_t* r_pass, int32_t* r_error) {
+static void Passing(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                    int32_t* r_error) {
     (void)arguments, (void)count, (void)r_result, (void)r_error;
     *r_pass = 1;
 }
 
 /* recurse: runs "recurse" on the current card, which comes back here, again and again. */
-static void Recurse(char** arguments, int32_t count, char** r_result, int32_t* r_pass, int32_t* r_error) {
+static void Recurse(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                    int32_t* r_error) {
     (void)arguments, (void)count, (void)r_pass;
     int32_t status = 1;
     Call(kKwExternalCallbackSendCardMessageUTF8, "recurse", NULL, NULL, &status);
@@ -143,8 +154,9 @@ void setExternalInterfaceVersion(int32_t version) {
     test_callbacks_versions_set = version;
 }
 
-void getXtable(KwExternalCallback* callbacks, KwExternalDeallocator engine_free, const char** r_name,
-               KwExternalHandlerEntry** r_handlers, KwExternalDeallocator* r_free) {
+void getXtable(KwExternalCallback* callbacks, KwExternalDeallocator engine_free,
+               const char** r_name, KwExternalHandlerEntry** r_handlers,
+               KwExternalDeallocator* r_free) {
     s_callbacks = callbacks;
     s_engine_free = engine_free;
     *r_name = "testcallbacks";

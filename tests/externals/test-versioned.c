@@ -14,7 +14,8 @@ int test_versioned_initializations = 0;
 int test_versioned_finalizations = 0;
 
 static int32_t StoreText(KwExternalVariableRef variable, const char* text) {
-    return s_engine->variable_store(variable, kKwExternalValueTypeUTF8CString, &text) == kKwExternalErrorNone;
+    return s_engine->variable_store(variable, kKwExternalValueTypeUTF8CString, &text) ==
+           kKwExternalErrorNone;
 }
 
 static int32_t AnswerStatus(KwExternalVariableRef result, KwExternalError error) {
@@ -25,33 +26,41 @@ static int32_t AnswerStatus(KwExternalVariableRef result, KwExternalError error)
 }
 
 /* fetchInteger(value, octals): the value as an integer, octal reading on when octals is true. */
-static int32_t FetchInteger(KwExternalVariableRef* parameters, uint32_t count, KwExternalVariableRef result) {
+static int32_t FetchInteger(KwExternalVariableRef* parameters, uint32_t count,
+                            KwExternalVariableRef result) {
     if (count != 2)
         return StoreText(result, "fetchInteger takes two parameters") && 0;
     int8_t octals = 0;
     s_engine->variable_fetch(parameters[1], kKwExternalValueTypeBoolean, &octals);
-    uint32_t options = kKwExternalValueTypeInteger | ((octals ? 1u : 2u) << kKwExternalOptionOctalShift);
+    uint32_t options =
+        kKwExternalValueTypeInteger | ((octals ? 1u : 2u) << kKwExternalOptionOctalShift);
     int32_t value = 0;
     KwExternalError error = s_engine->variable_fetch(parameters[0], options, &value);
     if (error != kKwExternalErrorNone)
         return AnswerStatus(result, error);
-    return s_engine->variable_store(result, kKwExternalValueTypeInteger, &value) == kKwExternalErrorNone;
+    return s_engine->variable_store(result, kKwExternalValueTypeInteger, &value) ==
+           kKwExternalErrorNone;
 }
 
-static int32_t FetchCardinal(KwExternalVariableRef* parameters, uint32_t count, KwExternalVariableRef result) {
+static int32_t FetchCardinal(KwExternalVariableRef* parameters, uint32_t count,
+                             KwExternalVariableRef result) {
     (void)count;
     uint32_t value = 0;
-    KwExternalError error = s_engine->variable_fetch(parameters[0], kKwExternalValueTypeCardinal, &value);
+    KwExternalError error =
+        s_engine->variable_fetch(parameters[0], kKwExternalValueTypeCardinal, &value);
     if (error != kKwExternalErrorNone)
         return AnswerStatus(result, error);
-    return s_engine->variable_store(result, kKwExternalValueTypeCardinal, &value) == kKwExternalErrorNone;
+    return s_engine->variable_store(result, kKwExternalValueTypeCardinal, &value) ==
+           kKwExternalErrorNone;
 }
 
 /* fetchUTF8(value): the value fetched as a UTF-8 C string, a buffer the library gives back. */
-static int32_t FetchUTF8(KwExternalVariableRef* parameters, uint32_t count, KwExternalVariableRef result) {
+static int32_t FetchUTF8(KwExternalVariableRef* parameters, uint32_t count,
+                         KwExternalVariableRef result) {
     (void)count;
     char* text = NULL;
-    KwExternalError error = s_engine->variable_fetch(parameters[0], kKwExternalValueTypeUTF8CString, &text);
+    KwExternalError error =
+        s_engine->variable_fetch(parameters[0], kKwExternalValueTypeUTF8CString, &text);
     if (error != kKwExternalErrorNone)
         return AnswerStatus(result, error);
     int32_t stored = StoreText(result, text);
@@ -60,11 +69,13 @@ static int32_t FetchUTF8(KwExternalVariableRef* parameters, uint32_t count, KwEx
 }
 
 /* dispatchTo(message): the message sent to this object; the dispatch status. */
-static int32_t DispatchTo(KwExternalVariableRef* parameters, uint32_t count, KwExternalVariableRef result) {
+static int32_t DispatchTo(KwExternalVariableRef* parameters, uint32_t count,
+                          KwExternalVariableRef result) {
     (void)count;
     const char* message = NULL;
     KwExternalObjectRef self = NULL;
-    if (s_engine->variable_fetch(parameters[0], kKwExternalValueTypeCString, &message) != kKwExternalErrorNone ||
+    if (s_engine->variable_fetch(parameters[0], kKwExternalValueTypeCString, &message) !=
+            kKwExternalErrorNone ||
         s_engine->context_query(1, &self) != kKwExternalErrorNone)
         return StoreText(result, "no message or object") && 0;
     uint32_t status = 99;
@@ -72,17 +83,20 @@ static int32_t DispatchTo(KwExternalVariableRef* parameters, uint32_t count, KwE
     s_engine->object_release(self);
     if (error != kKwExternalErrorNone)
         return AnswerStatus(result, error);
-    return s_engine->variable_store(result, kKwExternalValueTypeCardinal, &status) == kKwExternalErrorNone;
+    return s_engine->variable_store(result, kKwExternalValueTypeCardinal, &status) ==
+           kKwExternalErrorNone;
 }
 
 /* propertyOf(reference, property): the property of the object the text refers to. */
-static int32_t PropertyOf(KwExternalVariableRef* parameters, uint32_t count, KwExternalVariableRef result) {
+static int32_t PropertyOf(KwExternalVariableRef* parameters, uint32_t count,
+                          KwExternalVariableRef result) {
     if (count != 2)
         return StoreText(result, "propertyOf takes two parameters") && 0;
     char* reference = NULL;
     char* property = NULL;
     KwExternalObjectRef object = NULL;
-    KwExternalError error = s_engine->variable_fetch(parameters[0], kKwExternalValueTypeUTF8CString, &reference);
+    KwExternalError error =
+        s_engine->variable_fetch(parameters[0], kKwExternalValueTypeUTF8CString, &reference);
     if (error == kKwExternalErrorNone)
         error = s_engine->variable_fetch(parameters[1], kKwExternalValueTypeUTF8CString, &property);
     if (error == kKwExternalErrorNone)
@@ -99,16 +113,19 @@ static int32_t PropertyOf(KwExternalVariableRef* parameters, uint32_t count, KwE
 }
 
 /* setIt value: "it" of the calling handler becomes the value. */
-static int32_t SetIt(KwExternalVariableRef* parameters, uint32_t count, KwExternalVariableRef result) {
+static int32_t SetIt(KwExternalVariableRef* parameters, uint32_t count,
+                     KwExternalVariableRef result) {
     (void)count, (void)result;
     KwExternalVariableRef it = NULL;
     if (s_engine->context_query(4, &it) != kKwExternalErrorNone || it == NULL)
         return 0;
-    return s_engine->variable_store(it, kKwExternalValueTypeVariable, &parameters[0]) == kKwExternalErrorNone;
+    return s_engine->variable_store(it, kKwExternalValueTypeVariable, &parameters[0]) ==
+           kKwExternalErrorNone;
 }
 
 /* ADD: named as the callback library's function in other letters, to lose to it in one list. */
-static int32_t Add(KwExternalVariableRef* parameters, uint32_t count, KwExternalVariableRef result) {
+static int32_t Add(KwExternalVariableRef* parameters, uint32_t count,
+                   KwExternalVariableRef result) {
     (void)parameters, (void)count;
     return StoreText(result, "versioned add");
 }
@@ -143,7 +160,8 @@ void KwExternalFinalize(void) {
 }
 
 /* Served through the callback table, the library would offer this function. */
-static void FromTable(char** arguments, int32_t count, char** r_result, int32_t* r_pass, int32_t* r_error) {
+static void FromTable(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                      int32_t* r_error) {
     (void)arguments, (void)count, (void)r_result, (void)r_pass, (void)r_error;
 }
 
@@ -152,8 +170,9 @@ static KwExternalHandlerEntry s_table_handlers[] = {
     {"", "", NULL, NULL, NULL},
 };
 
-void getXtable(KwExternalCallback* callbacks, KwExternalDeallocator engine_free, const char** r_name,
-               KwExternalHandlerEntry** r_handlers, KwExternalDeallocator* r_free) {
+void getXtable(KwExternalCallback* callbacks, KwExternalDeallocator engine_free,
+               const char** r_name, KwExternalHandlerEntry** r_handlers,
+               KwExternalDeallocator* r_free) {
     (void)callbacks, (void)engine_free;
     *r_name = "table";
     *r_handlers = s_table_handlers;

@@ -1,7 +1,7 @@
 // Extensions: loading from data and files, the handler map's order, unloading, the library hook and
 // policy, and the errors of handler calls.
-#include "base/secure-mode.h"
 #include "base/script-run-globals.h"
+#include "base/secure-mode.h"
 #include "engine_test_support.h"
 #include "module-fixtures.h"
 #include "script/exec-extensions.h"
@@ -20,9 +20,10 @@ ModuleFile AnswerModuleFile(const char* name, const char* answer) {
         BuiltinImports builtins = ImportBuiltins(builder);
         uindex_t text = Constant(builder, KwSTR(answer));
         uindex_t handler = Define(builder, kKwScriptDefinitionKindHandler);
-        KwScriptBeginHandlerInModule(builder, handler, KwNAME("answer"), HandlerType(builder, builtins.string, {}),
-                                     0);
-        KwScriptEmitBytecodeInModule(builder, kKwScriptBytecodeOpAssignConstant, 0, text, kKwScriptEndOfOperands);
+        KwScriptBeginHandlerInModule(builder, handler, KwNAME("answer"),
+                                     HandlerType(builder, builtins.string, {}), 0);
+        KwScriptEmitBytecodeInModule(builder, kKwScriptBytecodeOpAssignConstant, 0, text,
+                                     kKwScriptEndOfOperands);
         KwScriptEmitBytecodeInModule(builder, kKwScriptBytecodeOpReturn, 0, kKwScriptEndOfOperands);
         KwScriptEndHandlerInModule(builder);
         KwScriptExportDefinitionInModule(builder, handler);
@@ -90,14 +91,16 @@ class Extensions : public testing::Test, public ExecContextFixture {
     }
     std::string resultText() {
         Owned<__KwString> text;
-        return ctxt.convertToString(Kwresult->getValueRef(), text.out()) ? TextOf(text.get()) : "<no text>";
+        return ctxt.convertToString(Kwresult->getValueRef(), text.out()) ? TextOf(text.get())
+                                                                         : "<no text>";
     }
     std::vector<std::string> loaded() {
         Owned<__KwProperList> names;
         EXPECT_TRUE(KwExtensionListLoaded(names.out()));
         std::vector<std::string> texts;
         for (uindex_t i = 0; i < KwProperListGetLength(names.get()); i++)
-            texts.push_back(TextOf(KwNameGetString(static_cast<KwNameRef>(KwProperListFetchElementAtIndex(names.get(), i)))));
+            texts.push_back(TextOf(KwNameGetString(
+                static_cast<KwNameRef>(KwProperListFetchElementAtIndex(names.get(), i)))));
         return texts;
     }
 
