@@ -453,10 +453,12 @@ Error VariableRetain(KwExternalVariableRef variable) {
     variable->references++;
     return kOk;
 }
+// Only the library's own (temporary) variables go with their last reference: the variables of a
+// handler call and the shared result variable belong to the engine, which destroys them itself.
 Error VariableRelease(KwExternalVariableRef variable) {
     if (variable == nullptr)
         return kKwExternalErrorNoVariable;
-    if (--variable->references == 0)
+    if (variable->references > 0 && --variable->references == 0 && variable->isTemporary())
         delete variable;
     return kOk;
 }

@@ -111,6 +111,40 @@ static void ToUTF8(char** arguments, int32_t count, char** r_result, int32_t* r_
     *r_result = Copy(status == 0 ? converted : "failed");
 }
 
+/* swapGlobal(name, value): the global's old value, and the value stored in its place. */
+static void SwapGlobal(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                       int32_t* r_error) {
+    (void)count, (void)r_pass;
+    int32_t status = 1;
+    char* old = Call(kKwExternalCallbackGetGlobalUTF8, arguments[0], NULL, NULL, &status);
+    *r_result = Copy(status == 0 ? old : "(none)");
+    if (status == 0)
+        s_engine_free(old);
+    Call(kKwExternalCallbackSetGlobalUTF8, arguments[0], arguments[1], NULL, &status);
+    *r_error = status != 0;
+}
+
+/* upperElement name, key: the element of the caller's array put back in capitals. */
+static void UpperElement(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                         int32_t* r_error) {
+    (void)count, (void)r_result, (void)r_pass;
+    KwExternalString value = {NULL, 0};
+    int32_t status = 1;
+    Call(kKwExternalCallbackGetVariableExUTF8, arguments[0], arguments[1], &value, &status);
+    if (status != 0) {
+        *r_error = 1;
+        return;
+    }
+    char text[256];
+    int32_t length = value.length < 255 ? value.length : 255;
+    for (int32_t i = 0; i < length; i++)
+        text[i] = (char)(value.buffer[i] >= 'a' && value.buffer[i] <= 'z' ? value.buffer[i] - 32
+                                                                          : value.buffer[i]);
+    KwExternalString upper = {text, length};
+    Call(kKwExternalCallbackSetVariableExUTF8, arguments[0], arguments[1], &upper, &status);
+    *r_error = status != 0;
+}
+
 static void Failing(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
                     int32_t* r_error) {
     (void)arguments, (void)count, (void)r_pass;
@@ -144,6 +178,8 @@ static KwExternalHandlerEntry s_handlers[] = {
     {"fillList", "c", NULL, FillList, NULL},
     {"evaluate", "f", NULL, Evaluate, NULL},
     {"toUTF8", "F", NULL, ToUTF8, NULL},
+    {"swapGlobal", "f", NULL, SwapGlobal, NULL},
+    {"upperElement", "c", NULL, UpperElement, NULL},
     {"failing", "c", NULL, Failing, NULL},
     {"passing", "c", NULL, Passing, NULL},
     {"recurse", "c", NULL, Recurse, NULL},
