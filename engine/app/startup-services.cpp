@@ -6,6 +6,7 @@
 #include "objects/message-path.h"
 #include "app/dispatcher.h"
 #include "app/event-queue.h"
+#include "text/font.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
         return true;
     };
     services.finalizeEventQueue = KwEventQueueFinalize;
+    services.initializeFontList = [] { KwFontInitialize(); };
+    services.finalizeFontList = KwFontFinalize;
     services.createDispatcher = [](KwObject*) {
         KwDispatcherInstallServices();
         Kwdispatcher = new KwDispatcher;
