@@ -61,12 +61,15 @@ bool SameFace(const char* left, const char* right) {
     return strcasecmp(left, right) == 0;
 }
 
-// The face part of a name in UTF-8; the interface fonts give the desktop's face. False for a face
-// name too long to name a face, or when memory runs out.
-bool FaceOfName(KwStringRef name, std::string& r_face) {
+// The face part of a name in UTF-8; the interface fonts give the desktop's face, which any face
+// that fontconfig offers for it is (r_desktop). False for a face name too long to name a face, or
+// when memory runs out.
+bool FaceOfName(KwStringRef name, std::string& r_face, bool& r_desktop) {
+    r_desktop = false;
     for (const char* interface_name : kInterfaceFontNames)
         if (KwStringIsEqualToCString(name, interface_name, kKwStringOptionCaseless)) {
             r_face = "sans-serif";
+            r_desktop = true;
             return true;
         }
     uindex_t comma;
@@ -100,12 +103,13 @@ KwGFontFaceRef MakeFace(const char* family, uint16_t size, bool bold, bool itali
 // The face for a request: the installed face of the name, else its substitute.
 KwGFontFaceRef ChooseFace(KwStringRef name, uint16_t size, uint16_t style, bool printer) {
     std::string family;
-    if (!FaceOfName(name, family))
+    bool desktop;
+    if (!FaceOfName(name, family, desktop))
         return nullptr;
     // The weight code in hundreds is the face's weight: 600 and above is a bold face. Width
     // codes and the oblique flag choose no face of their own.
     bool bold = KwTextStyleGetWeight(style) >= 6, italic = (style & kKwTextStyleItalic) != 0;
-    if (KwGFontFaceRef face = MakeFace(family.c_str(), size, bold, italic, false))
+    if (KwGFontFaceRef face = MakeFace(family.c_str(), size, bold, italic, desktop))
         return face;
     const char* substitute = printer ? "Arial" : family.c_str();
     for (const auto& row : kFaceSubstitutes)
@@ -213,7 +217,8 @@ bool KwFontListCopySizes(KwStringRef name, KwStringRef& r_sizes) {
     if (!KwListCreateMutable('\n', list))
         return false;
     std::vector<uint32_t> sizes;
-    if (FaceOfName(name, family))
+    bool desktop;
+    if (FaceOfName(name, family, desktop))
         KwGListFontFamilySizes(
             family.c_str(),
             [](double pixels, void* context) {
