@@ -50,7 +50,9 @@ const std::vector<std::u16string>& Words() {
     return words;
 }
 
-void FontListMeasure(benchmark::State& state) {
+// Warm: every word is in the measuring cache after the first pass. Cold: the cache is emptied
+// before each pass, so each word of the vocabulary is shaped once in it.
+void FontListMeasure(benchmark::State& state, bool cold) {
     std::u16string joined;
     for (const std::u16string& word : Words())
         joined += word;
@@ -61,8 +63,14 @@ void FontListMeasure(benchmark::State& state) {
         !KwFontCreate(KwNAME("DejaVu Sans"), 0, kSize, font))
         return state.SkipWithError("no text or font");
     KwGAffineTransform identity = KwGAffineTransformMakeIdentity();
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            KwGTextCacheFlush();
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(KwFontMeasureTextFloat(font, text, identity));
+    }
     state.SetItemsProcessed(state.iterations() * kWords);
     KwFontRelease(font);
     KwValueRelease(text);
@@ -104,7 +112,8 @@ void HarfBuzzShape(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(FontListMeasure)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FontListMeasure, warm, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FontListMeasure, cold, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(HarfBuzzShape)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

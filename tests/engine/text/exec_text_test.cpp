@@ -12,14 +12,8 @@ namespace {
 
 class ExecText : public ScriptRunTest {
   protected:
-    static void SetUpTestSuite() {
-        KwGInitialize();
-        KwFontInitialize();
-    }
-    static void TearDownTestSuite() {
-        KwFontFinalize();
-        KwGFinalize();
-    }
+    static void SetUpTestSuite() { StartFonts(); }
+    static void TearDownTestSuite() { StopFonts(); }
     static std::string result() {
         Owned<__KwString> text;
         ExecContextFixture f;

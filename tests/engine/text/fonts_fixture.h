@@ -8,16 +8,20 @@
 
 #include <gtest/gtest.h>
 
+inline void StartFonts() {
+    KwGInitialize();
+    KwFontInitialize();
+}
+
+inline void StopFonts() {
+    KwFontFinalize();
+    KwGFinalize();
+}
+
 class FontsTest : public testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        KwGInitialize();
-        KwFontInitialize();
-    }
-    static void TearDownTestSuite() {
-        KwFontFinalize();
-        KwGFinalize();
-    }
+    static void SetUpTestSuite() { StartFonts(); }
+    static void TearDownTestSuite() { StopFonts(); }
 };
 
 // A font made for the test and released after it.
