@@ -52,4 +52,10 @@ void KwDisplayInstallServices() {
         if (Kwscreen != nullptr)
             Kwscreen->updateMenubar();
     };
+    Kwdisplayservices.loadFontFile = [](KwStringRef path, bool globally, void*& r_handle) {
+        return Kwscreen != nullptr && Kwscreen->loadFontFile(path, globally, r_handle);
+    };
+    Kwdisplayservices.unloadFontFile = [](KwStringRef path, bool globally, void* handle) {
+        return Kwscreen != nullptr && Kwscreen->unloadFontFile(path, globally, handle);
+    };
 }

@@ -9,6 +9,7 @@
 #include "app/event-queue.h"
 #include "externals/external-services.h"
 #include "script/exec-extensions.h"
+#include "text/font.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
         return true;
     };
     services.finalizeEventQueue = KwEventQueueFinalize;
+    services.initializeFontList = [] { KwFontInitialize(); };
+    services.finalizeFontList = KwFontFinalize;
     services.createDispatcher = [](KwObject*) {
         KwDispatcherInstallServices();
         Kwdispatcher = new KwDispatcher;

@@ -40,6 +40,11 @@ struct KwDisplayServices {
     bool (*getLockMoves)();
     void (*setLockMoves)(bool locked);
     void (*updateMenubar)();
+
+    // A font file made available to this process, or to every program with the globally flag,
+    // and taken away again; the handle is the connection's own. False when it cannot.
+    bool (*loadFontFile)(KwStringRef path, bool globally, void*& r_handle);
+    bool (*unloadFontFile)(KwStringRef path, bool globally, void* handle);
 };
 
 extern KwDisplayServices Kwdisplayservices;

@@ -31,6 +31,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorChunkRangeEnd = 70,
     kKwExecErrorChunkRangeStart = 71,
     kKwExecErrorChunkStack = 72,
+    kKwExecErrorMeasureText = 73, // the text or the mode of a measure function
     kKwExecErrorChunkNoObject = 77,
     kKwExecErrorChunkContainer = 79, // the variable or url of a chunk
     kKwExecErrorChunkSource = 81,
@@ -74,6 +75,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorExp = 196,
     kKwExecErrorCompareLeft = 198,
     kKwExecErrorCompareRight = 199,
+    kKwExecErrorFontNamesType = 214,
+    kKwExecErrorFontName = 215, // the font name of fontLanguage and fontSizes
+    kKwExecErrorFontStylesName = 216,
+    kKwExecErrorFontStylesSize = 217,
     kKwExecErrorFunctionCall = 219,
     kKwExecErrorFunctionParameter = 220,
     kKwExecErrorGetValue = 223,
@@ -109,6 +114,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorNot = 339,
     kKwExecErrorBitNot = 340,
     kKwExecErrorLayerNotSet = 345,
+    kKwExecErrorTextStyle = 346, // a style list item that names no style; the list
     kKwExecErrorObjectNotDeletable = 347, // the object's long name
     kKwExecErrorPropertyNotGettable = 348, // the class's row has no getter, or there is no row
     kKwExecErrorBadLayer = 349, // neither top, bottom nor an integer
@@ -205,6 +211,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorIdWhileEditingBackground = 710,
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
+    kKwExecErrorMeasureTextObject = 797, // the object a measure function names is not there
     kKwExecErrorPendingMessagesFull = 807,
     kKwExecErrorChunkBadOrdinal = 810, // this, next, previous or recent of a text chunk
     kKwExecErrorEvalString = 831, // a text evaluated as an expression fails

@@ -152,9 +152,15 @@ void KwObject::getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r
                 r_style = object->font_record_->style;
             missing &= uint8_t(~found);
         }
+        // Up to the owner, or from an object without one to the default stack; a main stack's
+        // owner, the dispatcher, ends the walk.
         const KwObject* next = object->getOwner();
-        if (next == nullptr && object->getType() != kKwObjectTypeStack)
+        if (object->getType() == kKwObjectTypeStack) {
+            if (next != nullptr && next->getType() != kKwObjectTypeStack)
+                next = nullptr;
+        } else if (next == nullptr) {
             next = Kwdefaultstack.getObject();
+        }
         object = next != object ? next : nullptr;
     }
     if (r_name == nullptr)

@@ -403,6 +403,10 @@ class KwObject : public KwListNode {
     // Sets the attributes the object marks as present from the font-table entry; an entry used
     // by Unicode text adds kKwFontAttributeUnicodeFromTable.
     void setFontFromIndex(uint16_t index);
+    // The font name, size and text-style word the object draws with: each its own where it sets
+    // it, else its nearest owner's (the default stack's above a stack), else "Helvetica" 14 with
+    // style 0. The name is lent.
+    void getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
 
     // --- behaviour ---
 
@@ -646,7 +650,6 @@ class KwObject : public KwListNode {
     KwIOStatus loadOptionalFields(KwFileHandle* handle, uint16_t extended, uint32_t version);
     KwIOStatus saveExtensionBlock(KwFileHandle* handle, uint32_t part, uint32_t version);
     KwIOStatus loadExtensionBlock(KwFileHandle* handle, uint32_t version);
-    void getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
     KwObjectFontAttributes& ensureFontRecord();
     // Pieces of the custom property sets (object-custom-properties.cpp).
     KwCustomPropertySet* findCustomPropertySet(KwNameRef name, bool empty_is_current) const;

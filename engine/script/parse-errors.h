@@ -40,6 +40,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNoLeftParen = 124,       // the function form needs "("
     kKwParseErrorNoRightParen = 125,      // too many parameters, or the text ends inside the list
     kKwParseErrorBadParamSeparator = 126,
+    kKwParseErrorFontNames = 137, // also fontLanguage's
+    kKwParseErrorFontSizes = 138,
+    kKwParseErrorFontStyles = 139,
     kKwParseErrorBadFunctionCall = 143,
     kKwParseErrorModifierNotTaken = 144, // a modifier before a function that takes none
     kKwParseErrorModifierBadWord = 145,  // after a modifier or a folder word, a word it does not take
@@ -153,6 +156,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDispatchParameters = 479,
     kKwParseErrorDispatchTarget = 480,
     kKwParseErrorDuplicateParameter = 493,
+    kKwParseErrorMeasureTextObject = 531, // no comma after the text, or no object chunk
+    kKwParseErrorMeasureTextText = 532,
+    kKwParseErrorMeasureTextMode = 533,
     kKwParseErrorAssertExpression = 538,
     kKwParseErrorGlobalIsVariable = 555, // with explicit variables on
     kKwParseErrorLoadExtensionSource = 556,

@@ -5,9 +5,19 @@
 #include "script/placeholder-syntax.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/do-command.h"
+#include "syntax/font-functions.h"
 #include "syntax/me-function.h"
 
 namespace {
+
+// fontLanguage and fontSizes share a class, as measureText and measureUnicodeText do.
+KwExpression* MakeFontFace(uint32_t id) {
+    return new (std::nothrow) KwFontFaceFunction(id);
+}
+
+KwExpression* MakeMeasureText(uint32_t id) {
+    return new (std::nothrow) KwMeasureTextFunction(id);
+}
 
 // Sorted by id; synonyms share their id's row. The template words (221-232) name objects in
 // chunk expressions and have no class, and no word has id 181 or 256: none of them has a row.
@@ -85,10 +95,10 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {71, "KwFlushEvents", nullptr},
     {72, "KwFloor", nullptr},
     {73, "KwFocusedObject", nullptr},
-    {74, "KwFontLanguage", nullptr},
-    {75, "KwFontNames", nullptr},
-    {76, "KwFontSizes", nullptr},
-    {77, "KwFontStyles", nullptr},
+    {74, "KwFontLanguage", MakeFontFace},
+    {75, "KwFontNames", KwSyntaxMake<KwFontNamesFunction, KwExpression>},
+    {76, "KwFontSizes", MakeFontFace},
+    {77, "KwFontStyles", KwSyntaxMake<KwFontStylesFunction, KwExpression>},
     {78, "KwFormat", nullptr},
     {79, "KwFoundChunk", nullptr},
     {80, "KwFoundField", nullptr},
@@ -264,8 +274,8 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {266, "KwControlAtLoc", nullptr}, // screen flag: id 267
     {267, "KwControlAtLoc", nullptr}, // screen flag: id 267
     {268, "KwUuid", nullptr},
-    {269, "KwMeasureText", nullptr}, // unicode flag: id 270
-    {270, "KwMeasureText", nullptr}, // unicode flag: id 270
+    {269, "KwMeasureText", MakeMeasureText}, // unicode flag: id 270
+    {270, "KwMeasureText", MakeMeasureText}, // unicode flag: id 270
     {271, "KwNormalizeText", nullptr},
     {272, "KwCodepointProperty", nullptr},
     {273, "KwVectorDotProduct", nullptr},

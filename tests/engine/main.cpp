@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 class EngineEnvironment : public testing::Environment {
   public:
@@ -32,6 +34,8 @@ class EngineEnvironment : public testing::Environment {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Text is measured in the fonts the tests pin, the same on every machine.
+    setenv("FONTCONFIG_FILE", ORVANE_SOURCE_DIR "/tests/fixtures/fonts/fonts.conf", 1);
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new EngineEnvironment);
     return RUN_ALL_TESTS();

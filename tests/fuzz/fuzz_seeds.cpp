@@ -1,7 +1,7 @@
 // Writes the fuzz targets' seed corpora: valid inputs made by the engine's own code.
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
-// pattern and executable_section)
+// pattern, executable_section and text_style)
 #include "../engine/stacks/group_record_standin.h"
 #include "foundation-stream.h"
 #include "fuzz-engine-support.h"
@@ -495,6 +495,15 @@ void WriteExecutableSectionSeeds(Corpus& corpus) {
     corpus.add(file);
 }
 
+// Style lists, and texts with spaces, slashes, marks and pairs for the runs.
+void WriteTextStyleSeeds(Corpus& corpus) {
+    for (const char* text : {"bold,italic", "bold, plain, underline", "box,threedbox", "",
+                             "demibold,condensed,link", "bold ,italic", "ab cd", "a  b",
+                             "path/to/a/file/that/is/long/enough/to/cut/at/its/last/slash/here",
+                             "e\xCC\x81" "e\xCC\x81" "e\xCC\x81", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80 x"})
+        corpus.add(text);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -511,7 +520,7 @@ int main(int argc, char** argv) {
         group_record(argv[1], "group_record"), module(argv[1], "module"),
         do_value(argv[1], "do_value"), number_text(argv[1], "number_text"),
         date_time(argv[1], "date_time"), pattern(argv[1], "pattern"),
-        executable_section(argv[1], "executable_section");
+        executable_section(argv[1], "executable_section"), text_style(argv[1], "text_style");
     WritePickleSeeds(pickle);
     WriteScriptSeeds(script);
     WriteVariableSeeds(variable);
@@ -524,12 +533,14 @@ int main(int argc, char** argv) {
     WriteDateTimeSeeds(date_time);
     WritePatternSeeds(pattern);
     WriteExecutableSectionSeeds(executable_section);
+    WriteTextStyleSeeds(text_style);
     std::printf("seeds: pickle %zu, script %zu, variable %zu, stack_io %zu, stack_file %zu, "
                 "group_record %zu, module %zu, do_value %zu, number_text %zu, date_time %zu, "
-                "pattern %zu, executable_section %zu\n",
+                "pattern %zu, executable_section %zu, text_style %zu\n",
                 pickle.count(), script.count(), variable.count(), stack_io.count(),
                 stack_file.count(), group_record.count(), module.count(), do_value.count(),
-                number_text.count(), date_time.count(), pattern.count(), executable_section.count());
+                number_text.count(), date_time.count(), pattern.count(), executable_section.count(),
+                text_style.count());
     KwScriptErrorListsDestroy();
     KwFinalizeNames();
     KwFinalize();
