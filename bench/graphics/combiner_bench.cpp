@@ -1,36 +1,15 @@
 // The compositor's inner loops: a 1000 × 1000 surface composited onto another by the source-over
 // combiner and a separable blend mode, beside pixman's OVER on the same buffers.
-#include "graphics.h"
+#include "graphics-bench-support.h"
 
-#include <benchmark/benchmark.h>
 #include <pixman.h>
-
-#include <cstdint>
-#include <random>
-#include <vector>
 
 namespace {
 
 constexpr int kSize = 1000;
 
-// Premultiplied pixels of every kind a layer holds: transparent, opaque and partly covered.
-std::vector<uint32_t> MakeSurface(uint32_t seed) {
-    std::mt19937 random(seed);
-    std::vector<uint32_t> pixels(kSize * kSize);
-    for (uint32_t& pixel : pixels) {
-        uint32_t kind = random() % 4, alpha = kind == 0 ? 0 : kind == 1 ? 255 : random() % 256;
-        auto channel = [&] { return alpha == 0 ? 0 : uint32_t(random() % (alpha + 1)); };
-        pixel = alpha << 24 | channel() << 16 | channel() << 8 | channel();
-    }
-    return pixels;
-}
-
-struct Surfaces {
-    std::vector<uint32_t> source = MakeSurface(1), destination = MakeSurface(2), original = destination;
-};
-
 void CombinerEntry(benchmark::State& state, uint32_t entry) {
-    Surfaces surfaces;
+    PremultipliedSurfaces surfaces(kSize * kSize);
     for (auto _ : state) {
         state.PauseTiming();
         surfaces.destination = surfaces.original;
@@ -44,7 +23,7 @@ void CombinerEntry(benchmark::State& state, uint32_t entry) {
 
 void SourceOver(benchmark::State& state) { CombinerEntry(state, 3); }
 void SourceOverOpacity(benchmark::State& state) {
-    Surfaces surfaces;
+    PremultipliedSurfaces surfaces(kSize * kSize);
     for (auto _ : state) {
         state.PauseTiming();
         surfaces.destination = surfaces.original;
@@ -58,7 +37,7 @@ void Overlay(benchmark::State& state) { CombinerEntry(state, 41); }
 void HardLight(benchmark::State& state) { CombinerEntry(state, 46); }
 
 void PixmanOver(benchmark::State& state) {
-    Surfaces surfaces;
+    PremultipliedSurfaces surfaces(kSize * kSize);
     pixman_image_t* source =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, surfaces.source.data(), kSize * 4);
     pixman_image_t* destination =

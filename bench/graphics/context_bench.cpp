@@ -1,9 +1,7 @@
 // Drawing contexts: 10^4 random paths filled and stroked into a 1000 × 1000 surface and 10^4 lines
 // of text, beside cairo drawing the same with its own compositor. The target is within 2× of cairo.
-#include "foundation.h"
-#include "graphics.h"
+#include "graphics-bench-support.h"
 
-#include <benchmark/benchmark.h>
 #include <cairo-ft.h>
 #include <cairo.h>
 
@@ -148,14 +146,4 @@ BENCHMARK(CairoText)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!KwInitialize())
-        return 1;
-    KwGInitialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    KwGFinalize();
-    KwFinalize();
-    return 0;
-}
+int main(int argc, char** argv) { return KwGraphicsBenchMain(argc, argv); }

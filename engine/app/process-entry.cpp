@@ -7,6 +7,7 @@
 #include "base/script-run-globals.h"
 #include "app/startup-services.h"
 #include "app/startup.h"
+#include "base/script-error-globals.h"
 #include "script/variable.h"
 #include "system/system-settings.h"
 
@@ -48,7 +49,7 @@ static constexpr const char* kElevatedSwitch = "-elevated-slave";
 static constexpr size_t kElevatedCommandLength = 23; // the switch and eight hex digits
 
 uint8_t KwExitStatusAsSeen(int32_t code) {
-    return uint8_t(uint32_t(code) & 0xFF);
+    return code >= 0 && code <= 255 ? uint8_t(code) : 255;
 }
 
 void KwEngineFatalErrorText(char*& r_text) {
@@ -165,6 +166,8 @@ int KwEngineMain(int argc, const char* const* argv, const char* const* envp) {
         Kwstackbottom = __builtin_frame_address(0);
         Kwerrnolocation = &errno;
         exit_code = KwStartupShutdown();
+        if (exit_code == 0 && Kwscriptfailurereported)
+            exit_code = kKwExitStatusScriptFailed;
     }
     if (Kwstartupservices.finalizeModules != nullptr)
         Kwstartupservices.finalizeModules();

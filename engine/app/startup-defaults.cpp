@@ -12,6 +12,8 @@
 #include "objects/debugger.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
+#include "base/rectangle.h"
+#include "base/script-error-globals.h"
 #include "system/system-settings.h"
 
 #include <cstring>
@@ -110,6 +112,7 @@ void KwStartupSetDefaults() {
     Kwsharedmemoryoff = Kwsharedmemoryon = false;
     Kwdragaction = 0;
     Kwexitcode = 0;
+    Kwscriptfailurereported = false;
     for (KwObjectHandle* handle : {&Kwdefaultstack, &Kwerrorobject, &Kwmousecontrol, &Kwdragsource,
                                    &Kwmenuobject, &Kwtooltip, &Kwmousestack, &Kwdynamiccard,
                                    &Kwerrordialogtarget, &Kwtracetarget, &Kwrecordeddefaultstack})

@@ -175,6 +175,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorTranspose = 601,
     kKwExecErrorPassFromCatch = 603, // pass in catch re-raises; also errors of catch and finally
     kKwExecErrorValueText = 617, // the text given to value does not evaluate
+    kKwExecErrorValueExpression = 618, // the text given to value is no expression that evaluates
     kKwExecErrorBadArrayKey = 620,
     kKwExecErrorBeepWaitAborted = 624, // the wait between two beeps was interrupted
     kKwExecErrorBitXorLeft = 630,

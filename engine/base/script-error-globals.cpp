@@ -9,6 +9,8 @@ alignas(KwScriptErrorList) unsigned char execution_storage[sizeof(KwScriptErrorL
 bool created = false;
 } // namespace
 
+bool Kwscriptfailurereported = false;
+
 KwScriptErrorList& Kwparsingerrors = *reinterpret_cast<KwScriptErrorList*>(parsing_storage);
 KwScriptErrorList& Kwexecutionerrors = *reinterpret_cast<KwScriptErrorList*>(execution_storage);
 

@@ -10,3 +10,7 @@ extern KwScriptErrorList& Kwexecutionerrors;
 
 void KwScriptErrorListsCreate();
 void KwScriptErrorListsDestroy();
+
+// Set when a script failure is reported with no one to handle it (an error no handler caught, a
+// stack's script that does not parse): the process then ends with a failure status.
+extern bool Kwscriptfailurereported;

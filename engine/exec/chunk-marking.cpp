@@ -553,21 +553,28 @@ bool KwChunkPadMissingDelimiters(KwExecContext& ctxt, uint32_t chunk_type, uinde
     if (missing == 0 || (chunk_type != kKwChunkTypeLine && chunk_type != kKwChunkTypeItem))
         return true;
     KwStringRef delimiter = DelimiterOf(ctxt, chunk_type);
+    // The padded text must leave room for what is put there: padding to the longest string or
+    // past it is refused before anything is made, as memory would refuse it.
+    uint64_t padding = uint64_t(missing) * KwStringGetLength(delimiter);
+    if (padding + KwStringGetLength(x_range.string()) >= kKwStringMaxLength) {
+        ctxt.throwError(kKwExecErrorOutOfMemory);
+        return false;
+    }
     // The copy is made once: a later level pads the copy an earlier one made.
     if (x_range.added == 0) {
         KwStringRef copy;
         if (!KwStringMutableCopy(x_range.string(), copy)) {
-            ctxt.setStatus(kKwExecStatusError);
+            ctxt.throwError(kKwExecErrorOutOfMemory);
             return false;
         }
         KwValueRelease(x_range.text);
         x_range.text = copy;
     }
     if (!KwStringPad(x_range.string(), x_range.end, missing, delimiter)) {
-        ctxt.setStatus(kKwExecStatusError);
+        ctxt.throwError(kKwExecErrorOutOfMemory);
         return false;
     }
-    uindex_t grown = missing * KwStringGetLength(delimiter);
+    uindex_t grown = uindex_t(padding);
     x_range.start += grown;
     x_range.end += grown;
     x_range.added += grown;

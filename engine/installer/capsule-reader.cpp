@@ -129,9 +129,10 @@ bool TakeQueued(KwCapsuleReader* reader, uint8_t* buffer, uint32_t count) {
     return true;
 }
 
-// Tops up the input buffer from the queue. Input is taken in multiples of four bytes unless a
-// whole buffer's worth is there, so a stray tail of 1-3 bytes stays queued (and is refused at
-// the end). False on a read error.
+// Tops up the input buffer from the queue. Input is only ever taken in multiples of four bytes,
+// so that what stays queued keeps the stream's length modulo four: a whole stream is taken to
+// its last byte, and only a stray tail of 1-3 bytes stays queued (and is refused at the end).
+// False on a read error.
 bool Refill(KwCapsuleReader* reader) {
     z_stream& z = reader->z;
     if (z.avail_in >= kRefillThreshold)
@@ -139,7 +140,7 @@ bool Refill(KwCapsuleReader* reader) {
     std::memmove(reader->input, z.next_in, z.avail_in);
     z.next_in = reader->input;
     uint32_t room = kBufferSize - z.avail_in;
-    uint32_t step = reader->queued < room ? reader->queued & ~3u : room;
+    uint32_t step = (reader->queued < room ? reader->queued : room) & ~3u;
     if (step == 0)
         return true;
     if (!TakeQueued(reader, reader->input + z.avail_in, step))

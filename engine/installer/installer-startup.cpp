@@ -7,6 +7,7 @@
 #include "installer/installer-stacks.h"
 #include "base/startup-globals.h"
 #include "system/file-handle.h"
+#include "system/file-io.h"
 #include "system/system-interface.h"
 #include "base/script-run-globals.h"
 
@@ -47,8 +48,7 @@ bool Fail(StartupContext& x_context, const char* message) {
 }
 
 bool ReadExactly(KwFileHandle* section, void* buffer, uint32_t count) {
-    uint32_t got = 0;
-    return section->read(buffer, count, got) && got == count;
+    return KwS_readfixedbycall(buffer, count, section) == kKwIOStatusNormal;
 }
 
 // The start-up script's text: the section's bytes up to the first zero byte, never past the
@@ -192,8 +192,10 @@ uint32_t KwInstallerReadCapsule(const uint8_t* section, uint32_t section_size,
     bool read = QueueCapsule(reader, section, length_word, engine_path) &&
                 KwCapsuleReaderProcess(reader);
     KwCapsuleReaderDestroy(reader);
+    // A capsule that reads cleanly but holds no main stack (an empty one among them) has nothing
+    // to start: it is no sound capsule either.
     if (read)
-        return 0;
+        return context.has_main_stack ? 0 : Corrupted();
     if (!context.message_set)
         KwResultSetText(kCorrupted);
     return 2;

@@ -123,7 +123,8 @@ const KwPayloadEntry* FindEntry(const KwPayloadArchive* archive, KwStringRef ite
     return nullptr;
 }
 
-// The item's bytes after its local header, which must lie inside the archive.
+// The item's bytes after its local header, which must lie inside the archive, in a form this
+// reader decodes.
 bool LocateData(const KwPayloadArchive& archive, const KwPayloadEntry& entry,
                 const uint8_t*& r_data) {
     uint64_t header = entry.local_header_offset;
@@ -140,6 +141,9 @@ bool LocateData(const KwPayloadArchive& archive, const KwPayloadEntry& entry,
     // so the two sizes must agree.
     if (entry.method == kMethodStored && entry.uncompressed_size != entry.compressed_size)
         return Fail(kKwPayloadErrorDataOverrun);
+    // An item this reader cannot decode is refused, not "extracted" as nothing.
+    if (entry.method != kMethodStored && entry.method != kMethodDeflated)
+        return Fail(kKwPayloadErrorMethod);
     r_data = archive.data + start;
     return true;
 }
@@ -202,7 +206,6 @@ bool ExtractDeflated(const KwPayloadEntry& entry, const uint8_t* data, KwPayload
 struct MemoryTarget {
     uint8_t* bytes;
     uint32_t size;
-    uint32_t filled; // bytes delivered, from the start
 };
 
 // Writes no byte past the declared size: an item that inflates to more fails instead.
@@ -211,7 +214,6 @@ bool CopyToMemory(void* context, const uint8_t* bytes, uint32_t count, uint32_t 
     if (uint64_t(offset) + count > target.size)
         return false;
     memcpy(target.bytes + offset, bytes, count);
-    target.filled = offset + count;
     return true;
 }
 
@@ -287,9 +289,7 @@ static bool ExtractEntry(const KwPayloadEntry& entry, const uint8_t* data,
                          KwPayloadConsumer consumer, void* context) {
     if (entry.method == kMethodStored)
         return ExtractStored(entry, data, consumer, context);
-    if (entry.method == kMethodDeflated)
-        return ExtractDeflated(entry, data, consumer, context);
-    return true; // a method this reader does not know delivers nothing
+    return ExtractDeflated(entry, data, consumer, context);
 }
 
 bool KwPayloadArchiveExtract(KwPayloadArchive* archive, KwStringRef item,
@@ -313,13 +313,11 @@ bool KwPayloadArchiveExtractToMemory(KwPayloadArchive* archive, KwStringRef item
     void* block;
     if (!KwMemoryAllocate(size > 0 ? size : 1, block))
         return Fail(kKwPayloadErrorNoMemory);
-    MemoryTarget target = {static_cast<uint8_t*>(block), size, 0};
+    MemoryTarget target = {static_cast<uint8_t*>(block), size};
     if (!ExtractEntry(*entry, data, CopyToMemory, &target)) {
         KwMemoryDeallocate(block);
         return false;
     }
-    // An item of a method that delivers nothing leaves no stale bytes behind.
-    memset(target.bytes + target.filled, 0, target.size - target.filled);
     r_bytes = target.bytes;
     r_size = target.size;
     return true;

@@ -18,6 +18,7 @@ enum KwPayloadError : uint32_t {
     kKwPayloadErrorDataOverrun = 10,        // the item's data runs past the end of the archive
     kKwPayloadErrorChecksum = 11,
     kKwPayloadErrorInflate = 12,
+    kKwPayloadErrorMethod = 13, // a compression method other than stored and deflated
 };
 
 // The code of the most recent failure; it starts at 0 and is never cleared.

@@ -26,5 +26,12 @@ void KwEngineExecDoInCaller(KwExecContext& ctxt, KwStringRef script, uint32_t li
 }
 
 bool KwEngineEvalValue(KwExecContext& ctxt, KwStringRef text, KwValueRef& r_value) {
-    return ctxt.evalStringAsExpression(text, kKwExecErrorEvalString, r_value);
+    if (KwStringIsEmpty(text)) {
+        r_value = KwValueRetain(kKwEmptyString);
+        return true;
+    }
+    if (ctxt.evalStringAsExpression(text, kKwExecErrorEvalString, r_value))
+        return true;
+    ctxt.throwError(kKwExecErrorValueExpression, text);
+    return false;
 }

@@ -13,5 +13,6 @@ void KwEngineExecDo(KwExecContext& ctxt, KwStringRef script, uint32_t line, uint
 // The same in the context of the caller of the running handler; error 778 when there is none.
 void KwEngineExecDoInCaller(KwExecContext& ctxt, KwStringRef script, uint32_t line,
                             uint32_t column);
-// The text evaluated as one expression in the context (error 831); the value is the caller's.
+// The text evaluated as one expression in the context (error 831), empty for an empty text; a text
+// that does not parse or evaluate adds 618. The value is the caller's.
 bool KwEngineEvalValue(KwExecContext& ctxt, KwStringRef text, KwValueRef& r_value);

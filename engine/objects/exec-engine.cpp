@@ -42,6 +42,28 @@ void KwIdeExecPutIntoMessage(KwExecContext& ctxt, KwStringRef value, uint32_t pr
     StoreIntoMessageBox(ctxt, value, KwEnginePrepositionToSetMode(preposition));
 }
 
+bool KwEngineEvalMe(KwExecContext& ctxt, KwStringRef& r_value) {
+    constexpr uint32_t kPropertyText = 568;
+    KwObject* me = ctxt.getObject();
+    if (me == nullptr) {
+        ctxt.setStatus(kKwExecStatusError);
+        return false;
+    }
+    KwObjectTypeCode type = me->getType();
+    uint32_t property = type == kKwObjectTypeField || type == kKwObjectTypeButton
+                            ? kPropertyText
+                            : uint32_t(kKwNameFormName);
+    KwStringRef value = nullptr;
+    me->getStringProperty(ctxt, 0, property, false, value);
+    if (value == nullptr || ctxt.hasError()) {
+        KwValueRelease(value);
+        ctxt.setStatus(kKwExecStatusError);
+        return false;
+    }
+    r_value = value;
+    return true;
+}
+
 void KwEngineExecGet(KwExecContext& ctxt, KwExecValue& x_value) {
     ctxt.setItToExecValue(x_value);
 }

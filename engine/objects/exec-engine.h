@@ -18,6 +18,10 @@ void KwEngineExecPutOutput(KwExecContext& ctxt, KwStringRef value);
 // Into, after or before the message box's contents; 467 when the store fails.
 void KwIdeExecPutIntoMessage(KwExecContext& ctxt, KwStringRef value, uint32_t preposition);
 
+// What "me" is as a value: the running object's text when it is a field or a button, else its
+// name; false with the status error when there is no object or the property cannot be read.
+bool KwEngineEvalMe(KwExecContext& ctxt, KwStringRef& r_value);
+
 // Takes the value over into the running handler's "it".
 void KwEngineExecGet(KwExecContext& ctxt, KwExecValue& x_value);
 // The result takes a copy of the value, with the mode plain, for value or for error.

@@ -29,20 +29,23 @@ bool IsSpace(unichar_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The piece evaluated as one expression of the running handler, or its own text.
-void GivePieceValue(KwExecContext& ctxt, KwStringRef piece, KwParameter& r_parameter) {
+// The piece evaluated as one expression of the running handler, or its own text; true for a value.
+bool GivePieceValue(KwExecContext& ctxt, KwStringRef piece, KwParameter& r_parameter) {
     KwScriptTokenizer sp(ctxt, piece);
     KwExpression* expression = nullptr;
     uint32_t type;
     bool single = sp.parseExpression(false, false, expression) == kKwParseOk &&
                   sp.next(type) != kKwParseOk;
     KwExecValue value;
-    if (single && expression != nullptr && ctxt.evalExpr(expression, kKwExecErrorEvalString, value))
+    bool evaluated = single && expression != nullptr &&
+                     ctxt.evalExpr(expression, kKwExecErrorEvalString, value);
+    if (evaluated)
         r_parameter.giveExecValue(value);
     else
         r_parameter.setValueRef(piece);
     ctxt.setStatus(kKwExecStatusNormal);
     delete expression;
+    return evaluated;
 }
 
 // An expression whose value is exactly the text: quoted runs joined with the quote, return and
@@ -75,19 +78,22 @@ bool AppendTextAsExpression(KwStringRef text, KwStringRef r_script) {
     return !open || KwStringAppendChar(r_script, '"');
 }
 
-// The statement a message nobody handled runs as: its name and its parameters' values.
+// The statement a message nobody handled runs as: its name and its parameters, the pieces kept
+// as text as they were written, the values quoted.
 bool BuildStatement(KwExecContext& ctxt, KwNameRef name, KwParameter* parameters,
-                    KwStringRef& r_script) {
+                    const std::vector<bool>& kept_as_text, KwStringRef& r_script) {
     KwStringRef script;
     if (!KwStringCreateMutable(0, script))
         return false;
     bool ok = KwStringAppend(script, KwNameGetString(name));
-    for (KwParameter* p = parameters; ok && p != nullptr; p = p->getNext()) {
+    size_t index = 0;
+    for (KwParameter* p = parameters; ok && p != nullptr; p = p->getNext(), index++) {
         KwValueRef value = nullptr;
         KwStringRef text = nullptr;
         ok = p->evalForHandlerAsValueRef(ctxt, value) && ctxt.convertToString(value, text) &&
-             KwStringAppendFormat(script, p == parameters ? " " : ", ") &&
-             AppendTextAsExpression(text, script);
+             KwStringAppendFormat(script, p == parameters ? " " : ",") &&
+             (kept_as_text[index] ? KwStringAppend(script, text)
+                                  : AppendTextAsExpression(text, script));
         KwValueRelease(value);
         KwValueRelease(text);
     }
@@ -136,7 +142,8 @@ bool HasPrivateHandler(KwObject* target, KwNameRef name) {
 void SendOrCall(KwExecContext& ctxt, KwStringRef message, KwObject* target, bool send) {
     KwNameRef name = nullptr;
     KwParameter* parameters = nullptr;
-    if (!KwEngineSplitMessage(ctxt, message, name, parameters)) {
+    std::vector<bool> kept_as_text;
+    if (!KwEngineSplitMessage(ctxt, message, name, parameters, &kept_as_text)) {
         ctxt.setStatus(kKwExecStatusError);
         return;
     }
@@ -151,7 +158,7 @@ void SendOrCall(KwExecContext& ctxt, KwStringRef message, KwObject* target, bool
             KwStringRef script = nullptr;
             if (HasPrivateHandler(target, name))
                 ctxt.throwError(kKwExecErrorSendMessage, name);
-            else if (!BuildStatement(ctxt, name, parameters, script) ||
+            else if (!BuildStatement(ctxt, name, parameters, kept_as_text, script) ||
                      target->doScript(script, false) == kKwExecStatusError)
                 ctxt.setStatus(kKwExecStatusError);
             KwValueRelease(script);
@@ -166,7 +173,7 @@ void SendOrCall(KwExecContext& ctxt, KwStringRef message, KwObject* target, bool
 } // namespace
 
 bool KwEngineSplitMessage(KwExecContext& ctxt, KwStringRef message, KwNameRef& r_name,
-                          KwParameter*& r_parameters) {
+                          KwParameter*& r_parameters, std::vector<bool>* r_kept_as_text) {
     uindex_t length = KwStringGetLength(message);
     uindex_t name_end = 0;
     while (name_end < length && !IsSpace(KwStringGetCharAtIndex(message, name_end)))
@@ -198,7 +205,9 @@ bool KwEngineSplitMessage(KwExecContext& ctxt, KwStringRef message, KwNameRef& r
         ok = parameter != nullptr &&
              KwStringCopySubstring(message, start, (i < length ? i : length) - start, piece);
         if (ok) {
-            GivePieceValue(ctxt, piece, *parameter);
+            bool evaluated = GivePieceValue(ctxt, piece, *parameter);
+            if (r_kept_as_text != nullptr)
+                r_kept_as_text->push_back(!evaluated);
             if (last == nullptr)
                 r_parameters = parameter;
             else

@@ -4,6 +4,7 @@
 #include "foundation.h"
 
 #include <cstdint>
+#include <vector>
 
 class KwExecContext;
 class KwObject;
@@ -11,15 +12,18 @@ class KwParameter;
 
 // A message text to its name and parameters: the name ends at the first white space; the rest is
 // cut at each comma outside double quotes, and each piece is evaluated as one expression in the
-// running handler's context, or kept as text when it is no single expression or fails. Values
-// travel as values: nothing is spliced back into script text. False only when memory runs out.
+// running handler's context, or kept as text when it is no single expression or fails. When
+// asked, r_kept_as_text gets one flag per parameter: true for a piece kept as its own text. False
+// only when memory runs out.
 bool KwEngineSplitMessage(KwExecContext& ctxt, KwStringRef message, KwNameRef& r_name,
-                          KwParameter*& r_parameters);
+                          KwParameter*& r_parameters,
+                          std::vector<bool>* r_kept_as_text = nullptr);
 
 // The message to the target (the context's object when null) with messages unlocked: send makes
 // the target's stack the default stack while it runs, call does not. A message nobody handles
-// runs as a statement on the target, its parameters written as quoted values; a private handler
-// of that name, or a failed message, is 529.
+// runs as a statement on the target: its name and its parameters, each piece kept as text as the
+// script wrote it ("put 1 into x"), each evaluated one as a quoted value, so that no value is read
+// as script. A private handler of that name, or a failed message, is 529.
 void KwEngineExecSend(KwExecContext& ctxt, KwStringRef message, KwObject* target);
 void KwEngineExecCall(KwExecContext& ctxt, KwStringRef message, KwObject* target);
 // Queues the message for the target at now + delay (milliseconds, seconds or ticks by the unit's

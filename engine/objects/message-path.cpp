@@ -341,6 +341,7 @@ KwExecStatus KwObject::message(KwNameRef name, KwParameter* parameters, bool cha
         KwMemoryDeallocate(object_name);
         if (form != nullptr)
             KwValueRelease(form);
+        Kwscriptfailurereported = true;
         // Headless runs have no dialog to clear the errors: each report starts a fresh list, so
         // the next line gives its own error's position.
         Kwexecutionerrors.clear();

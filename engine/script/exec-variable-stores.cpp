@@ -2,6 +2,8 @@
 #include "script/exec-variable-stores.h"
 
 #include "exec/exec-context.h"
+#include "base/exec-errors.h"
+#include "exec/exec-failures.h"
 #include "exec/exec-value.h"
 #include "script/variable-ref.h"
 
@@ -52,7 +54,8 @@ void KwChunkStoreIntoVariable(KwExecContext& ctxt, KwValueRef value, uint32_t pr
                               uint32_t start, uint32_t end, bool whole_value) {
     variable.clearEvaluatesToOwnName();
     if (!chunk) {
-        variable.set(ctxt, value, KwEnginePrepositionToSetMode(preposition));
+        if (!variable.set(ctxt, value, KwEnginePrepositionToSetMode(preposition)))
+            KwExecThrowFailure(ctxt, kKwExecErrorPutConversion);
         return;
     }
     NarrowRange(preposition, start, end);
@@ -62,14 +65,14 @@ void KwChunkStoreIntoVariable(KwExecContext& ctxt, KwValueRef value, uint32_t pr
                                                     KwDataRef(value), start, length)
                                   : variable.replaceRange(ctxt, value, start, length);
         if (!stored)
-            ctxt.setStatus(kKwExecStatusError);
+            KwExecThrowFailure(ctxt, kKwExecErrorPutConversion);
         return;
     }
     KwStringRef old_text = nullptr;
     KwStringRef text = nullptr;
     if (!ctxt.convertToString(old_value, old_text) || !ctxt.convertToString(value, text)) {
         KwValueRelease(old_text);
-        ctxt.setStatus(kKwExecStatusError);
+        KwExecThrowFailure(ctxt, kKwExecErrorPutConversion);
         return;
     }
     bool stored = whole_value ? StoreCopyOfString(ctxt, variable, old_text, text, start, length)
@@ -77,7 +80,7 @@ void KwChunkStoreIntoVariable(KwExecContext& ctxt, KwValueRef value, uint32_t pr
     KwValueRelease(old_text);
     KwValueRelease(text);
     if (!stored)
-        ctxt.setStatus(kKwExecStatusError);
+        KwExecThrowFailure(ctxt, kKwExecErrorPutConversion);
 }
 
 void KwChunkStoreExecValueIntoVariable(KwExecContext& ctxt, KwExecValue& x_value,
@@ -86,7 +89,8 @@ void KwChunkStoreExecValueIntoVariable(KwExecContext& ctxt, KwExecValue& x_value
                                        bool whole_value) {
     if (!chunk) {
         variable.clearEvaluatesToOwnName();
-        variable.giveExecValue(ctxt, x_value, KwEnginePrepositionToSetMode(preposition));
+        if (!variable.giveExecValue(ctxt, x_value, KwEnginePrepositionToSetMode(preposition)))
+            KwExecThrowFailure(ctxt, kKwExecErrorPutConversion);
         return;
     }
     KwExecType kind = x_value.type == kKwExecTypeDataRef && IsData(old_value)
@@ -95,6 +99,7 @@ void KwChunkStoreExecValueIntoVariable(KwExecContext& ctxt, KwExecValue& x_value
     KwExecValuePayload converted{};
     if (!KwExecValueConvert(ctxt, x_value.type, x_value.payload, kind, converted)) {
         x_value = KwExecValue{};
+        KwExecThrowFailure(ctxt, kKwExecErrorPutConversion);
         return;
     }
     x_value = KwExecValue{};

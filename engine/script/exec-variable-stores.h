@@ -27,8 +27,9 @@ KwVariableSetMode KwEnginePrepositionToSetMode(uint32_t preposition);
 // preposition applies to the whole variable; with it, into replaces start..end of the old value,
 // before inserts at start and after at end. When the old and the new value are both data the
 // range is of bytes, else of characters. The whole-value flag stores a changed copy of the old
-// value in place of editing the variable's value where it is. A conversion that fails sets the
-// status to error and leaves the variable as it was.
+// value in place of editing the variable's value where it is. A store that fails leaves the
+// variable as it was and reports: out of memory (1) when memory ran out, else the put's
+// conversion code (85).
 void KwChunkStoreIntoVariable(KwExecContext& ctxt, KwValueRef value, uint32_t preposition,
                               KwVariableRef& variable, bool chunk, KwValueRef old_value,
                               uint32_t start, uint32_t end, bool whole_value);

@@ -204,6 +204,9 @@ KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
     run_ = saved;
     // Locals that script text run by the handler declared belong to that run only.
     for (size_t i = declared_before; i < declared_.size(); i++) {
+        auto indexed = declared_index_.find(KwNameGetCaselessSearchKey(declared_[i].name));
+        if (indexed != declared_index_.end() && indexed->second == i)
+            declared_index_.erase(indexed);
         KwValueRelease(declared_[i].name);
         if (declared_[i].initial_value != nullptr)
             KwValueRelease(declared_[i].initial_value);

@@ -46,10 +46,8 @@ int32_t KwHandler::findFormal(KwNameRef name) const {
 }
 
 int32_t KwHandler::findDeclared(KwNameRef name) const {
-    for (size_t i = 0; i < declared_.size(); i++)
-        if (KwNameIsEqualTo(declared_[i].name, name))
-            return int32_t(i);
-    return -1;
+    auto found = declared_index_.find(KwNameGetCaselessSearchKey(name));
+    return found != declared_index_.end() ? int32_t(found->second) : -1;
 }
 
 // A word the handler may be named by: an identifier that is neither a command nor a function.
@@ -246,6 +244,7 @@ KwParseStatus KwHandler::newVariable(KwNameRef name, KwValueRef initial_value,
         }
         run_.locals[run_.local_count++] = variable;
     }
+    declared_index_.emplace(KwNameGetCaselessSearchKey(name), index);
     declared_.push_back({KwValueRetain(name),
                          initial_value != nullptr ? KwValueRetain(initial_value) : nullptr,
                          initial_value != nullptr ? KwExecTypeOfValue(initial_value)

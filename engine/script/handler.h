@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "base/exec-status.h"
@@ -156,6 +157,9 @@ class KwHandler {
     uint32_t spare_run_count_ = 0;
     std::vector<KwVariable*> globals_; // into the global list
     std::vector<Declared> declared_;
+    // The first declared local of each name, by the name's caseless key: a handler of thousands
+    // of locals finds each in one step, where a scan would make its parse quadratic.
+    std::unordered_map<uintptr_t, uint32_t> declared_index_;
     std::vector<Formal> formals_;
     std::vector<Constant> constants_;
     uint32_t running_ = 0;

@@ -71,6 +71,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorLocalValue = 218, // a local's initial value is no literal
     kKwParseErrorBadLocalName = 219, // also catch without a usable name, or a second catch
     kKwParseErrorAlreadyDeclared = 220,
+    kKwParseErrorTheMe = 242, // "me" after "the"
     kKwParseErrorMultiplyDestination = 252,
     kKwParseErrorMultiplyOperand = 253,
     kKwParseErrorMultiplyPreposition = 254,

@@ -3,6 +3,7 @@
 
 #include "base/script-run-globals.h"
 #include "exec/exec-context.h"
+#include "exec/exec-failures.h"
 #include "script/token-chunk-iterator.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
@@ -35,7 +36,8 @@ void KwScriptInstallServices() {
             x_value = KwExecValue{};
             return;
         }
-        it->giveExecValue(ctxt, x_value);
+        if (!it->giveExecValue(ctxt, x_value))
+            KwExecThrowFailure(ctxt, 0);
     };
     Kwrunservices.newTokenIterator = [](KwStringRef text) -> KwTextChunkIterator* {
         return new (std::nothrow) KwTokenChunkIterator(text);

@@ -35,6 +35,20 @@ KwStatement* KwStatementListNew(const KwScriptTokenizer& sp, const KwKeywordRow*
     return Kwsyntaxservices.newHandlerCall(sp.tokenName());
 }
 
+// The statement lists being parsed inside one another. One engine thread parses, so one counter
+// serves; a parse at run time (do) starts from the bottom, its native stack bounded by the
+// recursion check instead.
+static uint32_t s_statement_depth = 0;
+
+KwParseStatus KwParseNestedStatement(KwScriptTokenizer& sp, KwStatement& statement) {
+    if (s_statement_depth >= kKwStatementMaxDepth)
+        return kKwParseError;
+    s_statement_depth += 1;
+    uint32_t parsed = statement.parse(sp);
+    s_statement_depth -= 1;
+    return parsed == kKwParseOk ? kKwParseOk : kKwParseError;
+}
+
 KwNestedStep KwParseNestedStep(KwScriptTokenizer& sp, const KwNestedListCodes& codes,
                                KwStatement*& r_statement, const KwKeywordRow*& r_row) {
     for (;;) {
@@ -64,7 +78,7 @@ KwNestedStep KwParseNestedStep(KwScriptTokenizer& sp, const KwNestedListCodes& c
             return KwNestedStep::kFailed;
         }
         KwStatement* statement = KwStatementListNew(sp, keyword ? row : nullptr);
-        if (statement == nullptr || statement->parse(sp) != kKwParseOk) {
+        if (statement == nullptr || KwParseNestedStatement(sp, *statement) != kKwParseOk) {
             delete statement;
             KwParseFail(sp, codes.statement);
             return KwNestedStep::kFailed;

@@ -8,6 +8,7 @@
 #include "base/exec-status.h"
 #include "base/main-loop-services.h"
 #include "base/pending-updates.h"
+#include "exec/exec-failures.h"
 #include "script/parse-status.h"
 #include "base/run-hooks.h"
 #include "script/statement.h"
@@ -34,6 +35,16 @@ class KwStatementListBuilder {
 // handler call named by the tokenizer's word. Null when memory runs out.
 KwStatement* KwStatementListNew(const KwScriptTokenizer& sp, const KwKeywordRow* command_row);
 
+// How deep the statement lists of if, repeat, switch and try may nest in one another. Parsing,
+// running and deleting a structure each recurse once per level, so this bounds the native stack
+// they need, beside the expressions' own depth: a script nesting thousands of blocks is a parse
+// error, not a stack overflow.
+inline constexpr uint32_t kKwStatementMaxDepth = 256;
+
+// Parses a statement of a structure's list one level deeper than the structure; beyond the
+// deepest level it fails without parsing, and the enclosing structures report their codes.
+KwParseStatus KwParseNestedStatement(KwScriptTokenizer& sp, KwStatement& statement);
+
 // The codes one nested structure reports while reading its statements.
 struct KwNestedListCodes {
     uint16_t bad_token;  // a token that is no command and no identifier
@@ -55,10 +66,13 @@ KwNestedStep KwParseNestedStep(KwScriptTokenizer& sp, const KwNestedListCodes& c
                                KwStatement*& r_statement, const KwKeywordRow*& r_row);
 
 // Runs one statement at its position and answers its status, the context's reset to normal;
-// pending actions run after it. Inline: every statement of every loop pass comes through here.
+// pending actions run after it. Memory that ran out while it ran fails it. Inline: every
+// statement of every loop pass comes through here.
 inline KwExecStatus KwRunStatement(KwExecContext& ctxt, KwStatement& statement) {
     ctxt.setLineAndColumn(statement.getLine(), statement.getColumn());
     statement.exec(ctxt);
+    if (KwErrorIsPendingInline())
+        KwExecReportPendingFailure(ctxt);
     KwExecStatus status = ctxt.getStatus();
     ctxt.setStatus(kKwExecStatusNormal);
     if (Kwpendingupdates != 0 && Kwmainloopservices.runPendingActions != nullptr)

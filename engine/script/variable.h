@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "base/debugger-services.h"
+#include "exec/exec-failures.h"
 #include "exec/exec-value.h"
 #include "foundation.h"
 
@@ -108,7 +109,8 @@ class KwVariable {
                        KwVariableSetMode mode = kKwVariableSetInto);
     // Text after or before the text the variable holds editable (as a loop building a text
     // leaves it), edited in place as giveExecValue of a text piece would; the piece is lent.
-    // False, nothing done, when the variable holds anything else.
+    // False, nothing done, when the variable holds anything else. An edit that fails (memory, the
+    // longest string) leaves the text as it was and is reported as out of memory.
     inline bool editTextInPlace(KwExecContext& ctxt, KwStringRef piece, KwVariableSetMode mode);
     // The same for native characters, lent.
     inline bool editNativeTextInPlace(KwExecContext& ctxt, const char_t* chars, uindex_t count,
@@ -195,7 +197,6 @@ inline KwStringRef KwVariable::textToEdit(KwVariableSetMode mode) {
     return value_.payload.stringRef;
 }
 
-// A failed edit (no memory) leaves the text as it was, as the general store does.
 inline bool KwVariable::editTextInPlace(KwExecContext& ctxt, KwStringRef piece,
                                         KwVariableSetMode mode) {
     KwStringRef text = textToEdit(mode);
@@ -203,6 +204,8 @@ inline bool KwVariable::editTextInPlace(KwExecContext& ctxt, KwStringRef piece,
         return false;
     if (mode == kKwVariableSetAfter ? KwStringAppend(text, piece) : KwStringPrepend(text, piece))
         synchronize(ctxt, true);
+    else
+        KwExecThrowFailure(ctxt, 0);
     return true;
 }
 
@@ -214,6 +217,8 @@ inline bool KwVariable::editNativeTextInPlace(KwExecContext& ctxt, const char_t*
     if (mode == kKwVariableSetAfter ? KwStringAppendNativeChars(text, chars, count)
                                     : KwStringPrependNativeChars(text, chars, count))
         synchronize(ctxt, true);
+    else
+        KwExecThrowFailure(ctxt, 0);
     return true;
 }
 

@@ -48,10 +48,23 @@ struct OriginOffsetScope {
 };
 } // namespace
 
+// Whether the group or a group nested in it holds a control other than a group, or an own
+// scrollbar: the records that only the control record service writes. Nesting is bounded as
+// loading bounds it.
+static bool HoldsControlRecords(const KwGroup& group, uint32_t depth = 0) {
+    if (group.getHScrollbar() != nullptr || group.getVScrollbar() != nullptr)
+        return true;
+    return !group.forEachChild([&](KwCardControl* child) {
+        const KwGroup* nested = KwGroupFromObject(child);
+        return nested != nullptr && depth < kMaxNestingDepth &&
+               !HoldsControlRecords(*nested, depth + 1);
+    });
+}
+
 KwIOStatus KwGroup::save(KwFileHandle* handle, uint32_t part, bool force_extension, uint32_t version) {
-    // Refused before a byte is written: a record without its children is lost data.
-    bool has_controls = controls_ != nullptr || hscrollbar_ != nullptr || vscrollbar_ != nullptr;
-    if (has_controls && Kwstackservices.saveControlRecord == nullptr)
+    // Refused before a byte is written: a record without its children is lost data. Nested
+    // groups write their own records.
+    if (Kwstackservices.saveControlRecord == nullptr && HoldsControlRecords(*this))
         return kKwIOStatusError;
     KwIOStatus status = KwIOWriteUInt8(kKwGroupRecordTag, handle);
     if (status == kKwIOStatusNormal)

@@ -64,21 +64,6 @@ bool ResultIsEmpty() {
     return Kwresult == nullptr || Kwresult->isUnset() || Kwresult->isEmpty();
 }
 
-// A new binary stack file gets the permissions the file-creation mask leaves of 0777, less the
-// execute bit of each class whose read bit the mask removes.
-void SetSavedFilePermissions(KwStringRef path) {
-    if (Kwsysteminterface == nullptr)
-        return;
-    uint32_t mask = Kwsysteminterface->setUmask(0);
-    Kwsysteminterface->setUmask(mask);
-    uint32_t mode = (mask & 0x100) != 0 ? (mask & 0x1BF) ^ 0x1BF : ~mask & 0x1FF;
-    if ((mask & 0x20) != 0)
-        mode &= ~0x8u;
-    if ((mask & 0x4) != 0)
-        mode &= ~0x1u;
-    Kwsysteminterface->changePermissions(path, mode);
-}
-
 // Reads the whole file from the handle's start.
 bool ReadWholeFile(KwFileHandle* handle, std::vector<uint8_t>& r_bytes) {
     int64_t size = KwS_fsize(handle);
@@ -230,7 +215,6 @@ KwIOStatus KwDispatcherSaveStack(KwStack* stack, KwStringRef path, uint32_t vers
     case KwFileReplacement::Outcome::kRenameFailed:
         return Failure(kWriteFailed);
     }
-    SetSavedFilePermissions(path);
     stack->assignFileName(path);
     return kKwIOStatusNormal;
 }

@@ -8,6 +8,7 @@
 #include "objects/object-visitor.h"
 #include "base/engine-settings.h"
 #include "base/value-helpers.h"
+#include "base/script-error-globals.h"
 #include "stacks/card.h"
 #include "stacks/stack-members.h"
 #include "stacks/stack-properties.h"
@@ -301,10 +302,12 @@ bool KwStack::setScriptAndReport(KwStringRef script) {
     const char* path = executable != nullptr ? KwStringGetCString(executable) : nullptr;
     if (path == nullptr)
         path = "";
-    if (parsed)
+    if (parsed) {
         fprintf(stderr, "%s: Script has no handlers\n", path);
-    else
+    } else {
         fprintf(stderr, "%s: Script parsing error at line %u, column %u\n", path, line, column);
+        Kwscriptfailurereported = true;
+    }
     if (executable != nullptr)
         KwValueRelease(executable);
     return false;

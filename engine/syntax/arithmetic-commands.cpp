@@ -3,8 +3,11 @@
 
 #include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "objects/exec-engine.h"
+#include "exec/exec-failures.h"
 #include "exec/exec-math.h"
 #include "exec/exec-value.h"
+#include "syntax/chunk.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
@@ -64,6 +67,7 @@ KwDivide::KwDivide() : KwArithmeticCommand(kDivideForm) {}
 KwArithmeticCommand::~KwArithmeticCommand() {
     delete operand_;
     delete destination_;
+    delete chunk_destination_;
 }
 
 uint32_t KwArithmeticCommand::parse(KwScriptTokenizer& sp) {
@@ -86,7 +90,7 @@ uint32_t KwArithmeticCommand::parseOperand(KwScriptTokenizer& sp) {
 }
 
 uint32_t KwArithmeticCommand::parseDestination(KwScriptTokenizer& sp) {
-    return KwParseDestinationVariable(sp, form_.parse_destination, destination_);
+    return KwParseDestination(sp, form_.parse_destination, destination_, chunk_destination_);
 }
 
 // The preposition may be left out; only a tokenizer failure is an error.
@@ -97,6 +101,8 @@ uint32_t KwArithmeticCommand::parsePreposition(KwScriptTokenizer& sp) {
 }
 
 inline bool KwArithmeticCommand::changeHeldNumber(KwExecContext& ctxt, double amount) {
+    if (destination_ == nullptr)
+        return false;
     KwVariable* target = destination_->directVariable(ctxt);
     if (target == nullptr || !target->holdsNumber())
         return false;
@@ -133,7 +139,9 @@ void KwArithmeticCommand::execGeneral(KwExecContext& ctxt) {
     if (amount.type == kKwExecTypeDouble && changeHeldNumber(ctxt, amount.payload.doubleValue))
         return;
     KwExecValue current;
-    if (!ctxt.evalExprForArithmetic(destination_, form_.destination, current)) {
+    KwExpression* destination = destination_ != nullptr ? static_cast<KwExpression*>(destination_)
+                                                         : chunk_destination_;
+    if (!ctxt.evalExprForArithmetic(destination, form_.destination, current)) {
         KwExecValueRelease(amount);
         return;
     }
@@ -162,7 +170,20 @@ void KwArithmeticCommand::execGeneral(KwExecContext& ctxt) {
         KwExecValueRelease(result);
         return;
     }
+    if (destination_ == nullptr) {
+        storeIntoChunk(ctxt, result);
+        return;
+    }
     destination_->clearEvaluatesToOwnName();
     if (!destination_->giveExecValue(ctxt, result))
-        ctxt.throwError(form_.store);
+        KwExecThrowFailure(ctxt, form_.store);
+}
+
+// The new value replaces the chunk's text, the number written as text is.
+void KwArithmeticCommand::storeIntoChunk(KwExecContext& ctxt, KwExecValue& x_result) {
+    KwValueRef value = nullptr;
+    bool converted = KwExecTypeToValueRef(ctxt, x_result.type, x_result.payload, value);
+    if (!converted || !chunk_destination_->put(ctxt, kKwPutInto, value))
+        KwExecThrowFailure(ctxt, form_.store);
+    KwValueRelease(value);
 }

@@ -5,12 +5,15 @@
 
 #include "script/statement.h"
 
+class KwChunk;
 class KwVariableRef;
+struct KwExecValue;
 struct KwArithmeticCommandForm;
 
-// The shape the four share: an amount, a destination variable (with any array keys) and the
-// command's form, which gives its grammar order, its codes and its Math operations. A number
-// changes by a number, every element of an array by a number, or an array by an array key by key.
+// The shape the four share: an amount, a destination (a variable with any array keys, or a chunk
+// such as "item 2 of x") and the command's form, which gives its grammar order, its codes and its
+// Math operations. A number changes by a number, every element of an array by a number, or an
+// array by an array key by key.
 class KwArithmeticCommand : public KwStatement {
   public:
     ~KwArithmeticCommand() override;
@@ -30,12 +33,14 @@ class KwArithmeticCommand : public KwStatement {
     // A number changed by a number, both held in place: the usual pass of a loop, run without
     // an exec value. False, with nothing done, for everything the general run must handle.
     bool execOnNumbers(KwExecContext& ctxt);
-    // Any amount and destination: arrays, text, parameters, elements.
+    // Any amount and destination: arrays, text, parameters, elements, chunks.
     void execGeneral(KwExecContext& ctxt);
+    void storeIntoChunk(KwExecContext& ctxt, KwExecValue& x_result);
 
     const KwArithmeticCommandForm& form_;
     KwExpression* operand_ = nullptr;
     KwVariableRef* destination_ = nullptr;
+    KwChunk* chunk_destination_ = nullptr; // in place of destination_
     // Set at parse when the amount is a number written in the script, or a variable name.
     bool amount_is_constant_ = false;
     double constant_amount_ = 0;

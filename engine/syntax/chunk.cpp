@@ -6,6 +6,7 @@
 
 #include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "exec/exec-failures.h"
 #include "objects/object.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
@@ -415,6 +416,13 @@ bool KwChunk::count(KwExecContext& ctxt, uint32_t chunk_type, uint32_t qualifier
     return countObjects(ctxt, chunk_type, qualifier, r_count);
 }
 
+// A store into the variable that failed is reported: out of memory, or a value with no text.
+static bool Reported(KwExecContext& ctxt, bool stored) {
+    if (!stored)
+        KwExecThrowFailure(ctxt, kKwExecErrorPutConversion);
+    return stored;
+}
+
 bool KwChunk::put(KwExecContext& ctxt, uint32_t preposition, KwValueRef value) {
     if (elements_ != nullptr || dest_variable_ == nullptr) {
         ctxt.throwError(kKwExecErrorChunkPutTarget);
@@ -424,14 +432,14 @@ bool KwChunk::put(KwExecContext& ctxt, uint32_t preposition, KwValueRef value) {
                              : preposition == kPrepositionBefore ? kKwVariableSetBefore
                                                                  : kKwVariableSetInto;
     if (hasNoTextChunk())
-        return dest_variable_->set(ctxt, value, mode);
+        return Reported(ctxt, dest_variable_->set(ctxt, value, mode));
     KwChunkTextRange range;
     if (!markVariable(ctxt, true, false, range))
         return false;
     uindex_t start = mode == kKwVariableSetAfter ? range.end : range.start;
     uindex_t length = mode == kKwVariableSetInto ? range.end - range.start : 0;
     if (range.added == 0)
-        return dest_variable_->replaceRange(ctxt, value, start, length);
+        return Reported(ctxt, dest_variable_->replaceRange(ctxt, value, start, length));
     // Delimiters were filled in: the lengthened copy becomes the value.
     KwStringRef text;
     if (!ctxt.convertToString(value, text)) {
@@ -440,9 +448,5 @@ bool KwChunk::put(KwExecContext& ctxt, uint32_t preposition, KwValueRef value) {
     }
     bool replaced = KwStringReplace(range.string(), start, length, text);
     KwValueRelease(text);
-    if (!replaced) {
-        ctxt.setStatus(kKwExecStatusError);
-        return false;
-    }
-    return dest_variable_->set(ctxt, range.text, kKwVariableSetInto);
+    return Reported(ctxt, replaced && dest_variable_->set(ctxt, range.text, kKwVariableSetInto));
 }

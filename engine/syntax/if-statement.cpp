@@ -90,7 +90,7 @@ uint32_t KwIf::parse(KwScriptTokenizer& sp) {
                 return kKwParseOk;
             }
             KwStatement* statement = KwStatementListNew(sp, keyword ? row : nullptr);
-            if (statement == nullptr || statement->parse(sp) != kKwParseOk) {
+            if (statement == nullptr || KwParseNestedStatement(sp, *statement) != kKwParseOk) {
                 delete statement;
                 return KwParseFail(sp, kKwParseErrorIfStatement);
             }

@@ -5,6 +5,7 @@
 #include "script/placeholder-syntax.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/do-command.h"
+#include "syntax/me-function.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {121, "KwMax", nullptr},
     {122, "KwKwISendString", nullptr},
     {123, "KwMd5Digest", nullptr},
-    {124, "KwMe", nullptr},
+    {124, "KwMe", KwSyntaxMake<KwMeFunction, KwExpression>},
     {125, "KwMedian", nullptr},
     {126, "KwMenuObject", nullptr},
     {127, "KwMenus", nullptr},

@@ -48,18 +48,6 @@ bool Accepts(KwScriptTokenizer& sp, uint32_t sub_table, uint32_t token_type, uin
     return sp.skipToken(sub_table, token_type, id) == kKwParseOk;
 }
 
-// Whether the next word starts a chunk ("item 2 of v"), which a plain variable never does.
-bool StartsWithChunkWord(KwScriptTokenizer& sp) {
-    uint32_t type;
-    if (sp.next(type) != kKwParseOk)
-        return false;
-    const KwKeywordRow* row;
-    bool chunk = sp.lookup(kKwKeywordSubTableFactor, row) == kKwParseOk &&
-                 row->token_type == kKwTokenTypeChunk;
-    sp.backup();
-    return chunk;
-}
-
 bool ServerWord(KwScriptTokenizer& sp, uint32_t id) {
     return Accepts(sp, kKwKeywordSubTableServerOutput, kKwTokenTypeServerOutput, id);
 }
@@ -160,13 +148,7 @@ uint32_t KwPut::parsePreposition(KwScriptTokenizer& sp) {
         Accepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kMessageBoxWord);
         return kKwParseOk;
     }
-    if (StartsWithChunkWord(sp)) {
-        chunk_destination_ = new (std::nothrow) KwChunk(true);
-        if (chunk_destination_ == nullptr || chunk_destination_->parse(sp, false) != kKwParseOk)
-            return KwParseFail(sp, kKwParseErrorPutDestination);
-        return kKwParseOk;
-    }
-    return KwParseDestinationVariable(sp, kKwParseErrorPutDestination, destination_);
+    return KwParseDestination(sp, kKwParseErrorPutDestination, destination_, chunk_destination_);
 }
 
 inline bool KwPut::editsAround() const {

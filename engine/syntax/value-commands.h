@@ -51,7 +51,7 @@ class KwPut : public KwStatement {
     KwStringRef literal_text_ = nullptr; // value_'s text when it is a literal one, lent
     KwConcat* join_value_ = nullptr;      // value_ when it is "&", lent
     KwVariableRef* destination_ = nullptr; // null: the message box or the output
-    class KwChunk* chunk_destination_ = nullptr; // a chunk of a variable, in place of destination_
+    class KwChunk* chunk_destination_ = nullptr; // a chunk, in place of destination_
     uint8_t form_ = 0;
     uint8_t flags_ = 0;
     // The cookie form's clauses, parsed and kept; its store does nothing here.

@@ -11,10 +11,19 @@ void KwS_close(KwFileHandle* handle) {
         handle->close();
 }
 
+// A handle may give fewer bytes than asked (a stream that inflates as it goes): the read goes on
+// until it has them all, and fails when a read brings none.
 KwIOStatus KwS_readfixedbycall(void* buffer, uint32_t count, KwFileHandle* handle) {
-    uint32_t got = 0;
-    return StatusOf(!Kwabortflag && buffer != nullptr && handle != nullptr && handle->read(buffer, count, got) &&
-                    got == count);
+    if (Kwabortflag || buffer == nullptr || handle == nullptr)
+        return kKwIOStatusError;
+    uint8_t* bytes = static_cast<uint8_t*>(buffer);
+    for (uint32_t filled = 0; filled < count;) {
+        uint32_t got = 0;
+        if (!handle->read(bytes + filled, count - filled, got) || got == 0)
+            return kKwIOStatusError;
+        filled += got;
+    }
+    return kKwIOStatusNormal;
 }
 
 KwIOStatus KwS_readsome(void* buffer, uint32_t count, uint32_t& r_got, KwFileHandle* handle) {

@@ -6,8 +6,8 @@
 
 // Every status is kKwIOStatusNormal or kKwIOStatusError unless said; a missing handle is an error.
 void KwS_close(KwFileHandle* handle);
-// Normal only when exactly count bytes were read. While a script is being abandoned
-// (Kwabortflag), reads fail so that loaders stop at once.
+// Normal only when exactly count bytes were read, in as many reads as the handle needs. While a
+// script is being abandoned (Kwabortflag), reads fail so that loaders stop at once.
 KwIOStatus KwS_readfixedbycall(void* buffer, uint32_t count, KwFileHandle* handle);
 inline KwIOStatus KwS_readfixed(void* buffer, uint32_t count, KwFileHandle* handle) {
     if (handle != nullptr && buffer != nullptr && !Kwabortflag &&

@@ -6,7 +6,10 @@
 #include "system/system-interface.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,10 +37,63 @@ mode_t DefaultFileMode() {
     return 0666 & ~mask;
 }
 
+std::string FolderOf(const std::string& path) {
+    std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file the path names through any symbolic links (a link relative to its own folder): the
+// save replaces that file, and the links go on naming it. A loop of links is left as it is.
+std::string ThroughLinks(std::string path) {
+    constexpr int kMostLinks = 40; // as the system follows them
+    for (int hops = 0; hops < kMostLinks; hops++) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string target(size_t(info.st_size > 0 ? info.st_size : 256) + 1, '\0');
+        ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length < 0 || size_t(length) >= target.size())
+            return path;
+        target.resize(size_t(length));
+        path = target[0] == '/' ? target : FolderOf(path) + "/" + target;
+    }
+    return path;
+}
+
+// A new file is named "<target>.saving-<process id>-XXXXXX".
+std::string NewFilePrefix(const std::string& target) {
+    return target + ".saving-";
+}
+
+// New files of earlier saves of the target whose process is gone: a save that was killed left
+// them. Those of this process and of processes still running are left alone.
+void RemoveStaleNewFiles(const std::string& target) {
+    std::string prefix = NameOf(NewFilePrefix(target));
+    DIR* folder = opendir(FolderOf(target).c_str());
+    if (folder == nullptr)
+        return;
+    while (const dirent* entry = readdir(folder)) {
+        std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        char* end = nullptr;
+        long process = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (end == name.c_str() + prefix.size() || *end != '-' || process <= 0 ||
+            process == long(getpid()) || kill(pid_t(process), 0) == 0 || errno != ESRCH)
+            continue;
+        unlink((FolderOf(target) + "/" + name).c_str());
+    }
+    closedir(folder);
+}
+
 // Data written is on the disk once the folder entry that names it is too.
 void SyncFolderOf(const std::string& path) {
-    std::string::size_type slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string folder = FolderOf(path);
     int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return;
@@ -51,7 +107,9 @@ bool KwFileReplacement::begin(KwStringRef path) {
     abandon();
     if (!NativePath(path, m_target))
         return false;
-    std::string pattern = m_target + ".saving-XXXXXX";
+    m_target = ThroughLinks(m_target);
+    RemoveStaleNewFiles(m_target);
+    std::string pattern = NewFilePrefix(m_target) + std::to_string(getpid()) + "-XXXXXX";
     int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor < 0)
         return false;

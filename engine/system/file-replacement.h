@@ -10,7 +10,9 @@ class KwFileHandle;
 // A save writes into a new file beside the target (same folder, so the final rename stays on one
 // file system and is atomic), syncs it, and only then puts it in the target's place. While the
 // new file takes over, the old one is also reachable as "<path>~", the backup name saves have
-// always used; the backup goes once the save has succeeded.
+// always used; the backup goes once the save has succeeded. The target is the file a path names
+// through symbolic links, so the links stay. A save killed part-way leaves its new file
+// ("<target>.saving-<process id>-..."); the next save of the target removes it.
 class KwFileReplacement {
   public:
     KwFileReplacement() = default;
@@ -19,8 +21,8 @@ class KwFileReplacement {
     KwFileReplacement& operator=(const KwFileReplacement&) = delete;
 
     // Makes the new, empty file for the engine path (resolved against the current folder). The
-    // new file takes the old one's permissions, or the default ones for a new file. False when
-    // the folder can't take a new file.
+    // new file takes the old one's permissions, or for a new file read and write as the creation
+    // mask allows (never execute). False when the folder can't take a new file.
     bool begin(KwStringRef path);
     // Where the new contents go: lent, valid until commit or abandon.
     KwFileHandle* handle() const { return m_handle; }

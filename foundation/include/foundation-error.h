@@ -38,6 +38,8 @@ bool KwErrorThrowOutOfMemory();
 bool KwErrorCatch(KwErrorRef& r_error);
 KwErrorRef KwErrorPeek();
 bool KwErrorIsPending();
+// The pending error's slot (null when none), for KwErrorIsPendingInline.
+extern KwErrorRef g_kw_pending_error;
 
 KwNameRef KwErrorGetDomain(KwErrorRef error);
 KwStringRef KwErrorGetMessage(KwErrorRef error);
@@ -50,4 +52,9 @@ uindex_t KwErrorGetDepth(KwErrorRef error);
 KwValueRef KwErrorGetTargetAtLevel(KwErrorRef error, uindex_t level);
 uindex_t KwErrorGetRowAtLevel(KwErrorRef error, uindex_t level);
 uindex_t KwErrorGetColumnAtLevel(KwErrorRef error, uindex_t level);
+}
+
+// KwErrorIsPending without a call, for paths that ask after every step.
+inline bool KwErrorIsPendingInline() {
+    return g_kw_pending_error != nullptr;
 }

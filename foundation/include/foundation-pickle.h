@@ -253,15 +253,18 @@ struct KwScriptHandlerDefinition {
     uint32_t start_address;
     uint32_t finish_address;
     uint32_t attributes;
-    uint32_t slot_count; // run time
+    uint32_t slot_count;      // run time
+    KwTypeInfoRef signature;  // run time: its resolved handler type, lent
+    uint32_t parameter_count; // run time
+    bool has_outputs;         // run time: a parameter is out or inout
 };
 
 struct KwScriptForeignHandlerDefinition {
     KwScriptDefinition base;
     uint32_t type;
     KwStringRef binding;
-    void* function;        // run time
-    KwHandlerRef function_handler; // run time
+    void* function;                 // run time: the bound native function
+    struct KwScriptForeignCall* call; // run time: the virtual machine's prepared call
 };
 
 struct KwScriptPropertyDefinition {

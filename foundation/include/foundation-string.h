@@ -8,6 +8,9 @@
 // copy shares its source's characters until its first change. Ranges (start, count) are clamped to
 // the string, so a count of 0xFFFFFFFF reaches the end.
 
+// The longest string: one unit short of 2^31, so unit counts and UTF-16 byte sizes stay in range.
+constexpr uindex_t kKwStringMaxLength = 0x7FFFFFFE;
+
 extern "C" {
 
 // Made by the library's initialisation; callers use them without retaining them unless they keep

@@ -17,7 +17,7 @@ KwTypeInfoRef kKwGenericErrorTypeInfo = nullptr;
 KwTypeInfoRef kKwUnboundTypeErrorTypeInfo = nullptr;
 KwTypeInfoRef kKwUnimplementedErrorTypeInfo = nullptr;
 
-static KwErrorRef s_pending_error = nullptr;
+KwErrorRef g_kw_pending_error = nullptr;
 static KwErrorRef s_out_of_memory_error = nullptr;
 
 struct KwBuiltinErrorRow {
@@ -130,8 +130,8 @@ bool KwErrorInitialize() {
 }
 
 void KwErrorFinalize() {
-    KwValueRelease(s_pending_error);
-    s_pending_error = nullptr;
+    KwValueRelease(g_kw_pending_error);
+    g_kw_pending_error = nullptr;
     KwValueRelease(s_out_of_memory_error);
     s_out_of_memory_error = nullptr;
     for (const KwBuiltinErrorRow& row : kBuiltinErrors) {
@@ -142,8 +142,8 @@ void KwErrorFinalize() {
 
 extern "C" bool KwErrorThrow(KwErrorRef error) {
     KwValueRetain(error);
-    KwValueRelease(s_pending_error);
-    s_pending_error = error;
+    KwValueRelease(g_kw_pending_error);
+    g_kw_pending_error = error;
     return false;
 }
 
@@ -155,19 +155,19 @@ extern "C" bool KwErrorThrowOutOfMemory() {
 }
 
 extern "C" bool KwErrorCatch(KwErrorRef& r_error) {
-    if (s_pending_error == nullptr)
+    if (g_kw_pending_error == nullptr)
         return false;
-    r_error = s_pending_error;
-    s_pending_error = nullptr;
+    r_error = g_kw_pending_error;
+    g_kw_pending_error = nullptr;
     return true;
 }
 
 extern "C" KwErrorRef KwErrorPeek() {
-    return s_pending_error;
+    return g_kw_pending_error;
 }
 
 extern "C" bool KwErrorIsPending() {
-    return s_pending_error != nullptr;
+    return g_kw_pending_error != nullptr;
 }
 
 extern "C" KwNameRef KwErrorGetDomain(KwErrorRef error) {

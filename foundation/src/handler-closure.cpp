@@ -82,7 +82,7 @@ static bool InvokeFromNative(KwHandlerRecord* handler, void* native_result, void
     if (ok)
         ok = handler->callbacks->invoke(reinterpret_cast<char*>(handler) + kKwHandlerContextOffset, arguments,
                                         count, result);
-    if (ok && return_type != kKwNullTypeInfo)
+    if (ok && !KwHandlerReturnsNothing(return_type))
         ok = ExportResult(return_type, result, native_result);
     KwValueRelease(result);
     for (uindex_t i = 0; i < converted; i++)

@@ -20,3 +20,6 @@ inline KwHandlerRecord* KwHandlerRecordOf(KwHandlerRef handler) {
 
 // The concrete type behind aliases and named types; the unbound-type error when there is none.
 bool KwHandlerResolveType(KwTypeInfoRef type, KwTypeInfoRef& r_concrete);
+// Whether the return type is the null type, through any aliases: such handlers return nothing
+// natively (void).
+bool KwHandlerReturnsNothing(KwTypeInfoRef return_type);

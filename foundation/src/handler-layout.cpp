@@ -13,6 +13,11 @@ bool KwHandlerResolveType(KwTypeInfoRef type, KwTypeInfoRef& r_concrete) {
     return true;
 }
 
+bool KwHandlerReturnsNothing(KwTypeInfoRef return_type) {
+    KwTypeInfoRef concrete = KwTypeInfoResolveQuietly(return_type);
+    return concrete != nullptr && KwTypeInfoKindOf(concrete) == kKwValueTypeCodeNull;
+}
+
 // Foreign types travel as their native form; everything else as a value reference.
 static bool CallType(KwTypeInfoRef type, ffi_type*& r_type) {
     KwTypeInfoRef concrete;
@@ -30,7 +35,7 @@ static bool BuildLayoutTypes(KwTypeInfoRecord* record) {
     if (!KwMemoryNewArray(count + 1, types))
         return false;
     bool built = true;
-    if (record->handler.return_type == kKwNullTypeInfo)
+    if (KwHandlerReturnsNothing(record->handler.return_type))
         types[0] = &ffi_type_void;
     else
         built = CallType(record->handler.return_type, types[0]);

@@ -291,18 +291,30 @@ extern "C" bool KwStringSubstring(KwStringRef string_ref, uindex_t start, uindex
 extern "C" bool KwStringPad(KwStringRef string, uindex_t index, uindex_t count, KwStringRef pad) {
     if (pad == nullptr || KwStringBeginEdit(string) == nullptr)
         return false;
-    uint64_t length = uint64_t(count) * KwStringGetLength(pad);
+    uindex_t pad_length = KwStringGetLength(pad);
+    uint64_t length = uint64_t(count) * pad_length;
     if (length == 0)
         return true;
-    if (length > kKwStringMaxLength)
+    // The padded string must be a string: one that would be longer is refused before anything is
+    // made.
+    if (length + KwStringGetLength(string) > kKwStringMaxLength)
         return KwErrorThrowOutOfMemory();
-    // One copy of the pad text, repeated, so that the string takes one insertion in its own form.
+    // The padding takes one block of its whole size, filled by doubling the copies made so far:
+    // a padding that memory cannot hold fails at once, and one that fits costs a few copies.
     KwStringRef padding;
-    if (!KwStringCreateMutable(0, padding))
+    if (!KwStringCreateMutable(uindex_t(length), padding))
         return false;
-    bool padded = true;
-    for (uindex_t i = 0; padded && i < count; i++)
-        padded = KwStringAppend(padding, pad);
+    bool padded = KwStringAppend(padding, pad);
+    for (uindex_t made = 1; padded && made < count;) {
+        uindex_t step = made < count - made ? made : count - made;
+        KwStringRef copies;
+        padded = KwStringCopySubstring(padding, 0, step * pad_length, copies);
+        if (padded) {
+            padded = KwStringAppend(padding, copies);
+            KwValueRelease(copies);
+        }
+        made += step;
+    }
     padded = padded && KwStringInsert(string, index, padding);
     KwValueRelease(padding);
     return padded;

@@ -28,9 +28,6 @@ enum : uint32_t {
         kKwStringFlagBasic | kKwStringFlagTrivial | kKwStringFlagCanBeNative,
 };
 
-// The longest string: one unit short of 2^31, so unit counts and UTF-16 byte sizes stay in range.
-constexpr uindex_t kKwStringMaxLength = 0x7FFFFFFE;
-
 // Invariants:
 // - A direct string's chars hold length units followed by one zero unit; capacity is the number
 //   of units that fit before that terminator, or 0 when the buffer holds exactly the length.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 KwValueRef kKwNull = nullptr;
@@ -66,10 +67,8 @@ bool KwValueCreateOfKind(KwValueTypeCode kind, size_t record_size, KwValueRef& r
     return true;
 }
 
-void KwValueDestroy(KwValueRef value) {
-    if ((value->flags & kKwValueInternedFlag) != 0)
-        KwValueUniqueTableRemove(value);
-
+// The kind's own teardown (which releases what the value holds), then the record back to its pool.
+static void DestroyRecord(KwValueRef value) {
     KwValueTypeCode kind = KwValueKindOf(value);
     if (kind == kKwValueTypeCodeCustom) {
         if (auto destroy = CustomCallbacks(value)->destroy)
@@ -88,6 +87,55 @@ void KwValueDestroy(KwValueRef value) {
         return;
     }
     KwMemoryDelete(value);
+}
+
+// Destroying a value releases the values it holds, and so on down: an array nested a hundred
+// thousand deep would take as many native stack frames. Past this depth a value whose last
+// reference goes is put aside instead, and the outermost destruction destroys the put-aside ones
+// in turn, each again only this deep.
+constexpr uint32_t kDeepestDestruction = 32;
+static uint32_t s_destruction_depth = 0;
+static KwValueRef* s_put_aside = nullptr; // a stack of values to destroy, taken from the end
+static size_t s_put_aside_count = 0;
+static size_t s_put_aside_capacity = 0;
+
+// False when there is no room to put it aside (it is then destroyed at once). The stack is the C
+// library's own memory: freeing must neither fail through the test hook nor throw.
+static bool PutAside(KwValueRef value) {
+    if (s_put_aside_count == s_put_aside_capacity) {
+        size_t capacity = s_put_aside_capacity == 0 ? 64 : s_put_aside_capacity * 2;
+        void* grown = std::realloc(s_put_aside, capacity * sizeof(KwValueRef));
+        if (grown == nullptr)
+            return false;
+        s_put_aside = static_cast<KwValueRef*>(grown);
+        s_put_aside_capacity = capacity;
+    }
+    s_put_aside[s_put_aside_count++] = value;
+    return true;
+}
+
+// Runs at the outermost depth: what the put-aside values release is put aside in turn.
+static void DestroyPutAside() {
+    while (s_put_aside_count > 0)
+        DestroyRecord(s_put_aside[--s_put_aside_count]);
+    std::free(s_put_aside);
+    s_put_aside = nullptr;
+    s_put_aside_capacity = 0;
+}
+
+void KwValueDestroy(KwValueRef value) {
+    // Out of the unique table at once, so that nothing finds a value that is put aside.
+    if ((value->flags & kKwValueInternedFlag) != 0) {
+        KwValueUniqueTableRemove(value);
+        value->flags &= ~kKwValueInternedFlag;
+    }
+    if (s_destruction_depth >= kDeepestDestruction && PutAside(value))
+        return;
+    s_destruction_depth += 1;
+    DestroyRecord(value);
+    if (s_destruction_depth == 1 && s_put_aside != nullptr)
+        DestroyPutAside();
+    s_destruction_depth -= 1;
 }
 
 extern "C" KwValueTypeCode KwValueGetTypeCode(KwValueRef value) {

@@ -2,6 +2,7 @@
 #include "backend-canvas.h"
 
 #include "backend-cairo.h"
+#include "blend-rows.h"
 #include "foundation.h"
 #include "geometry-internal.h"
 #include "graphics-pixel.h"
@@ -133,6 +134,17 @@ void KwGCanvasRestoreState(KwGCanvas& canvas) {
 bool KwGTransformIsInvertible(const KwGAffineTransform& m) {
     double det = double(m.a) * m.d - double(m.b) * m.c;
     return std::isfinite(det) && det != 0 && std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+bool KwGTransformIsResamplable(const KwGAffineTransform& m) {
+    if (!KwGTransformIsInvertible(m))
+        return false;
+    constexpr double kLimit = 32767;
+    double det = double(m.a) * m.d - double(m.b) * m.c;
+    for (double entry : {double(m.a), double(m.b), double(m.c), double(m.d)})
+        if (!(std::fabs(entry / det) < kLimit))
+            return false;
+    return true;
 }
 
 cairo_matrix_t KwGCairoMatrix(const KwGAffineTransform& m) {
@@ -376,24 +388,31 @@ void KwGBufferSource::shade(int32_t x, int32_t y, uint32_t* pixels, uint32_t cou
     }
 }
 
-cairo_surface_t* KwGBitmapCreateCairoSurface(const KwGBitmap& bitmap) {
+cairo_surface_t* KwGBitmapCreateCairoSurface(const KwGBitmap& bitmap, KwGIntegerBounds part) {
     bool alpha8 = bitmap.config == KwGBitmapConfig::kA8;
     cairo_format_t format = alpha8 ? CAIRO_FORMAT_A8 : bitmap.opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
-    int stride = cairo_format_stride_for_width(format, int(bitmap.width));
-    if (bitmap.row_bytes % 4 == 0 && bitmap.row_bytes >= uint32_t(stride))
-        return cairo_image_surface_create_for_data(static_cast<unsigned char*>(bitmap.pixels), format,
-                                                   int(bitmap.width), int(bitmap.height), int(bitmap.row_bytes));
-    cairo_surface_t* surface = cairo_image_surface_create(format, int(bitmap.width), int(bitmap.height));
+    uint32_t width = KwGBoundsWidth(part), height = uint32_t(part.bottom - part.top);
+    size_t pixel_bytes = alpha8 ? 1 : 4;
+    const uint8_t* first = KwGBitmapRow(bitmap, uint32_t(part.top)) + size_t(part.left) * pixel_bytes;
+    int stride = cairo_format_stride_for_width(format, int(width));
+    // Cairo takes rows of whole words from a word-aligned start.
+    if (bitmap.row_bytes % 4 == 0 && bitmap.row_bytes >= uint32_t(stride) && reinterpret_cast<uintptr_t>(first) % 4 == 0)
+        return cairo_image_surface_create_for_data(const_cast<unsigned char*>(first), format, int(width), int(height),
+                                                   int(bitmap.row_bytes));
+    cairo_surface_t* surface = cairo_image_surface_create(format, int(width), int(height));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
     uint8_t* target = cairo_image_surface_get_data(surface);
-    size_t row = alpha8 ? bitmap.width : size_t(bitmap.width) * 4;
-    for (uint32_t y = 0; y < bitmap.height; y++)
-        std::memcpy(target + size_t(y) * uint32_t(stride), KwGBitmapRow(bitmap, y), row);
+    for (uint32_t y = 0; y < height; y++)
+        std::memcpy(target + size_t(y) * uint32_t(stride), first + size_t(y) * bitmap.row_bytes, width * pixel_bytes);
     cairo_surface_mark_dirty(surface);
     return surface;
+}
+
+cairo_surface_t* KwGBitmapCreateCairoSurface(const KwGBitmap& bitmap) {
+    return KwGBitmapCreateCairoSurface(bitmap, {0, 0, int32_t(bitmap.width), int32_t(bitmap.height)});
 }
 
 static void KwGPaintSurface(cairo_surface_t* target, KwGIntegerBounds area, cairo_surface_t* surface,
@@ -413,7 +432,7 @@ static void KwGPaintSurface(cairo_surface_t* target, KwGIntegerBounds area, cair
 bool KwGRenderSurface(cairo_surface_t* surface, const KwGAffineTransform& to_device, cairo_filter_t filter,
                       cairo_extend_t extend, KwGBufferSource& x_buffer) {
     KwGIntegerBounds area = x_buffer.area();
-    if (x_buffer.pixels() == nullptr || !KwGTransformIsInvertible(to_device))
+    if (x_buffer.pixels() == nullptr || !KwGTransformIsResamplable(to_device))
         return true;
     uint32_t width = KwGBoundsWidth(area);
     cairo_surface_t* target = cairo_image_surface_create_for_data(
@@ -429,7 +448,7 @@ bool KwGRenderSurfaceCoverage(cairo_surface_t* surface, const KwGAffineTransform
                               KwGCoverage& x_coverage) {
     if (x_coverage.bytes == nullptr)
         return true;
-    if (!KwGTransformIsInvertible(to_device)) {
+    if (!KwGTransformIsResamplable(to_device)) {
         std::memset(x_coverage.bytes, 0,
                     size_t(KwGBoundsWidth(x_coverage.area)) * uint32_t(x_coverage.area.bottom - x_coverage.area.top));
         return true;
@@ -479,12 +498,6 @@ static bool KwGEightZeroBytes(const uint8_t* bytes) {
 }
 
 #ifdef __SSE2__
-// KwDiv255 of eight 16-bit products at once, the rounding of KwPixelScale: (t + (t >> 8)) >> 8
-// with t = product + 128 equals (t × 257) >> 16 for every product of two bytes.
-static __m128i KwGDiv255x8(__m128i products) {
-    return _mm_mulhi_epu16(_mm_add_epi16(products, _mm_set1_epi16(128)), _mm_set1_epi16(257));
-}
-
 // Four coverage bytes spread over the four lanes of each of four widened pixels: the first two
 // pixels' in the low result, the last two's in the high, without a trip through memory.
 static void KwGCoverageLanes(uint32_t group, __m128i& r_low, __m128i& r_high) {
@@ -511,13 +524,12 @@ static void KwGSolidSourceOverRow(uint32_t* destination, uint32_t colour, uint32
             continue;
         __m128i c_low, c_high;
         KwGCoverageLanes(group, c_low, c_high);
-        __m128i s_low = KwGDiv255x8(_mm_mullo_epi16(wide, c_low));
-        __m128i s_high = KwGDiv255x8(_mm_mullo_epi16(wide, c_high));
-        __m128i a_low = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_low, 0xFF), 0xFF);
-        __m128i a_high = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_high, 0xFF), 0xFF);
+        __m128i s_low = KwLanesDiv255<KwSse2Lanes>(_mm_mullo_epi16(wide, c_low));
+        __m128i s_high = KwLanesDiv255<KwSse2Lanes>(_mm_mullo_epi16(wide, c_high));
+        __m128i a_low = KwSse2Lanes::alpha(s_low), a_high = KwSse2Lanes::alpha(s_high);
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
-        __m128i d_low = KwGDiv255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, a_low)));
-        __m128i d_high = KwGDiv255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, a_high)));
+        __m128i d_low = KwLanesDiv255<KwSse2Lanes>(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, a_low)));
+        __m128i d_high = KwLanesDiv255<KwSse2Lanes>(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, a_high)));
         __m128i result = _mm_add_epi32(_mm_packus_epi16(s_low, s_high), _mm_packus_epi16(d_low, d_high));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), result);
     }
@@ -598,39 +610,41 @@ void KwGCanvasComposite(KwGCanvas& canvas, const KwGCoverage& coverage, KwGSourc
     KwMemoryDeleteArray(pixels);
 }
 
-namespace {
-// The rows of a bitmap placed at a device position, scaled by one alpha.
-class KwGBitmapSource final : public KwGSource {
-  public:
-    KwGBitmapSource(const KwGBitmap& bitmap, int32_t x, int32_t y, uint8_t alpha)
-        : bitmap_(bitmap), x_(x), y_(y), alpha_(alpha) {}
-    void shade(int32_t x, int32_t y, uint32_t* pixels, uint32_t count) override {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(KwGBitmapRow(bitmap_, uint32_t(y - y_)));
-        for (uint32_t i = 0; i < count; i++) {
-            uint32_t p = row[x - x_ + int32_t(i)];
-            if (bitmap_.opaque)
-                p |= 0xFF000000;
-            pixels[i] = alpha_ == 255 ? p : KwPixelScale(p, alpha_);
-        }
-    }
-
-  private:
-    const KwGBitmap& bitmap_;
-    int32_t x_, y_;
-    uint8_t alpha_;
-};
-} // namespace
-
 void KwGCanvasDrawBitmap(KwGCanvas& canvas, const KwGBitmap& bitmap, int32_t x, int32_t y, uint8_t alpha,
                          const KwGTransferMode* mode) {
     KwGIntegerBounds area = KwGIntegerBoundsIntersection(
         {x, y, x + int32_t(bitmap.width), y + int32_t(bitmap.height)},
         KwGIntegerBoundsIntersection(canvas.clip.bounds, KwGCanvasBitmapBounds(canvas)));
-    KwGCoverage full;
-    if (KwGBoundsIsEmpty(area) || !KwGCoverageAllocate(area, full))
+    if (KwGBoundsIsEmpty(area))
         return;
-    std::memset(full.bytes, 255, size_t(KwGBoundsWidth(area)) * uint32_t(area.bottom - area.top));
-    KwGBitmapSource source(bitmap, x, y, alpha);
-    KwGCanvasComposite(canvas, full, source, mode);
-    KwGCoverageFree(full);
+    uint32_t width = KwGBoundsWidth(area);
+    const KwGClipMask* mask = canvas.clip.mask;
+    // The source rows are read in place unless they must be made opaque, or scaled by the alpha
+    // first: for a transfer mode, or for source over through the clip's coverage.
+    bool scaled = alpha != 255 && (mode != nullptr || mask != nullptr);
+    uint32_t* copy = nullptr;
+    if ((bitmap.opaque || scaled) && !KwMemoryNewArray(width, copy))
+        return;
+    for (int32_t row = area.top; row < area.bottom; row++) {
+        const uint32_t* source =
+            reinterpret_cast<const uint32_t*>(KwGBitmapRow(bitmap, uint32_t(row - y))) + (area.left - x);
+        if (copy != nullptr) {
+            uint32_t opaque = bitmap.opaque ? 0xFF000000 : 0;
+            for (uint32_t i = 0; i < width; i++)
+                copy[i] = scaled ? KwPixelScale(source[i] | opaque, alpha) : source[i] | opaque;
+            source = copy;
+        }
+        uint32_t* destination = reinterpret_cast<uint32_t*>(KwGBitmapRow(canvas.bitmap, uint32_t(row))) + area.left;
+        const uint8_t* coverage =
+            mask == nullptr ? nullptr
+                            : mask->coverage.bytes + size_t(row - mask->coverage.area.top) * KwGBoundsWidth(mask->coverage.area) +
+                                  size_t(area.left - mask->coverage.area.left);
+        if (mode != nullptr)
+            mode->transfer32(destination, source, width, coverage);
+        else if (coverage != nullptr)
+            KwGSourceOverSpan(destination, source, width, coverage);
+        else
+            KwSourceOverRow(destination, source, width, scaled ? 255 : alpha);
+    }
+    KwMemoryDeleteArray(copy);
 }

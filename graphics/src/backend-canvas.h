@@ -113,11 +113,14 @@ class KwGBufferSource final : public KwGSource {
     uint32_t* pixels_ = nullptr;
 };
 
-// A cairo surface over a bitmap's pixels (a copy when cairo cannot take its row layout); the
-// caller destroys it. Null when memory runs out.
+// A cairo surface over a part of a bitmap's pixels (a copy when cairo cannot take its row layout
+// or where the part starts), by default the whole; the caller destroys it. Null when memory runs
+// out. Resampling the surface reads no pixel outside the part.
+cairo_surface_t* KwGBitmapCreateCairoSurface(const KwGBitmap& bitmap, KwGIntegerBounds part);
 cairo_surface_t* KwGBitmapCreateCairoSurface(const KwGBitmap& bitmap);
 // Renders a surface through a transform (surface pixels to device pixels) into the buffer's area.
-// False only when memory runs out; a singular transform renders nothing.
+// False only when memory runs out; a transform that is not resamplable renders nothing: a surface
+// drawn that fine shows nothing of itself.
 bool KwGRenderSurface(cairo_surface_t* surface, const KwGAffineTransform& to_device, cairo_filter_t filter,
                       cairo_extend_t extend, KwGBufferSource& x_buffer);
 // The same for an 8-bit surface into coverage.
@@ -126,6 +129,9 @@ bool KwGRenderSurfaceCoverage(cairo_surface_t* surface, const KwGAffineTransform
 
 // True when the matrix can be handed to cairo: finite and invertible.
 bool KwGTransformIsInvertible(const KwGAffineTransform& transform);
+// True when cairo can also resample a surface through the matrix: no surface pixel shrinks below
+// 1/32767 of a device pixel, past the 16.16 fixed point in which pixman steps through surfaces.
+bool KwGTransformIsResamplable(const KwGAffineTransform& to_device);
 cairo_matrix_t KwGCairoMatrix(const KwGAffineTransform& transform);
 
 // Blends the source through the coverage and the canvas's clip into the bitmap with the mode

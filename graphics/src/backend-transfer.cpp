@@ -12,25 +12,6 @@ void KwGTransferMode::unref() const {
 
 bool KwGTransferMode::asMode(KwGBackendMode&) const { return false; }
 
-void KwGTransferMode::transfer32(uint32_t* destination, const uint32_t* source, uint32_t count,
-                                 const uint8_t* coverage) const {
-    for (uint32_t i = count; i-- > 0;) {
-        uint32_t a = coverage == nullptr ? 255 : coverage[i];
-        if (a == 0)
-            continue;
-        uint32_t d = destination[i];
-        uint32_t r = transferPixel(source[i], d);
-        if (a == 255) {
-            destination[i] = r;
-            continue;
-        }
-        uint32_t blended = 0;
-        for (int shift = 0; shift < 32; shift += 8)
-            blended |= (((KwPixelByte(r, shift) * (a + 1) + KwPixelByte(d, shift) * (255 - a)) >> 8) & 0xFF) << shift;
-        destination[i] = blended;
-    }
-}
-
 void KwGTransferMode::transferA8(uint8_t* destination, const uint32_t* source, uint32_t count,
                                  const uint8_t* coverage) const {
     for (uint32_t i = count; i-- > 0;) {
@@ -51,16 +32,15 @@ uint32_t KwModulate(uint32_t d, uint32_t s) { return KwPixelMultiply(s, d); }
 // A back-end mode computed by one of the library's kernels.
 class KwGBackendKernelMode final : public KwGTransferMode {
   public:
-    KwGBackendKernelMode(KwGBackendMode mode, KwBlendKernel kernel) : mode_(mode), kernel_(kernel) {}
+    KwGBackendKernelMode(KwGBackendMode mode, KwBlendKernel kernel, KwBlendSpan span)
+        : KwGTransferMode(kernel, span), mode_(mode) {}
     bool asMode(KwGBackendMode& r_mode) const override {
         r_mode = mode_;
         return true;
     }
-    uint32_t transferPixel(uint32_t source, uint32_t destination) const override { return kernel_(destination, source); }
 
   private:
     KwGBackendMode mode_;
-    KwBlendKernel kernel_;
 };
 
 } // namespace
@@ -80,6 +60,8 @@ KwGTransferMode* KwGBackendTransferModeCreate(uint32_t mode) {
     };
     if (mode >= sizeof(kKernels) || kKernels[mode] == -1)
         return nullptr;
-    KwBlendKernel kernel = kKernels[mode] == -2 ? KwModulate : KwBlendKernelTable[kKernels[mode]];
-    return new (std::nothrow) KwGBackendKernelMode(KwGBackendMode(mode), kernel);
+    if (kKernels[mode] == -2)
+        return new (std::nothrow) KwGBackendKernelMode(KwGBackendMode(mode), KwModulate, KwBlendSpanOf<KwModulate>);
+    return new (std::nothrow) KwGBackendKernelMode(KwGBackendMode(mode), KwBlendKernelTable[kKernels[mode]],
+                                                   KwBlendSpanTable[size_t(kKernels[mode])]);
 }

@@ -1,6 +1,7 @@
 // The raster back end's transfer modes: shared per-pixel blend objects and their span transfers.
 #pragma once
 
+#include "blend-rows.h"
 #include "graphics-blend.h"
 
 #include <atomic>
@@ -36,12 +37,12 @@ enum KwGBackendMode : uint32_t {
     // 25-28 hue, saturation, color and luminosity: no object (no part of the library uses them).
 };
 
-// A transfer object combines a source pixel with a destination pixel. Objects are immutable and
-// shared by paints and the blend-mode table; the count is atomic, 1 when made, and the last
-// unref disposes of the object.
+// A transfer object combines a source pixel with a destination pixel through a kernel. Objects
+// are immutable and shared by paints and the blend-mode table; the count is atomic, 1 when made,
+// and the last unref disposes of the object.
 class KwGTransferMode {
   public:
-    KwGTransferMode() = default;
+    KwGTransferMode(KwBlendKernel kernel, KwBlendSpan span) : kernel_(kernel), span_(span) {}
     KwGTransferMode(const KwGTransferMode&) = delete;
     KwGTransferMode& operator=(const KwGTransferMode&) = delete;
 
@@ -50,12 +51,14 @@ class KwGTransferMode {
 
     // The back end's mode number, for the back end's own objects only.
     virtual bool asMode(KwGBackendMode& r_mode) const;
-    virtual uint32_t transferPixel(uint32_t source, uint32_t destination) const = 0;
+    uint32_t transferPixel(uint32_t source, uint32_t destination) const { return kernel_(destination, source); }
 
-    // Blends count source pixels into 32-bit destinations, walking from the last to the first.
-    // Coverage (or none for full) interpolates the result with the old pixel:
-    // (r × (a + 1) + d × (255 − a)) >> 8 per byte; coverage 0 leaves the pixel.
-    void transfer32(uint32_t* destination, const uint32_t* source, uint32_t count, const uint8_t* coverage) const;
+    // Blends count source pixels into 32-bit destinations. Coverage (or none for full)
+    // interpolates the result with the old pixel: (r × (a + 1) + d × (255 − a)) >> 8 per byte;
+    // coverage 0 leaves the pixel. The span loop has the kernel inline.
+    void transfer32(uint32_t* destination, const uint32_t* source, uint32_t count, const uint8_t* coverage) const {
+        span_(destination, source, count, coverage);
+    }
     // The same into 8-bit alpha: the destination alpha is blended as the top byte of a pixel of
     // zero colour.
     void transferA8(uint8_t* destination, const uint32_t* source, uint32_t count, const uint8_t* coverage) const;
@@ -64,6 +67,8 @@ class KwGTransferMode {
     virtual ~KwGTransferMode() = default;
 
   private:
+    KwBlendKernel kernel_;
+    KwBlendSpan span_;
     mutable std::atomic<uint32_t> references_{1};
 };
 

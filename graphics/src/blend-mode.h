@@ -11,11 +11,10 @@ uint32_t KwGLegacyBlendModeCode(int32_t mode);
 // library's multiply. It cannot be serialised and reports no back-end mode.
 class KwGLegacyBlendMode final : public KwGTransferMode {
   public:
-    explicit KwGLegacyBlendMode(int32_t mode) : code_(KwGLegacyBlendModeCode(mode)) {}
+    explicit KwGLegacyBlendMode(int32_t mode)
+        : KwGTransferMode(KwBlendKernelTable[KwGLegacyBlendModeCode(mode)], KwBlendSpanTable[KwGLegacyBlendModeCode(mode)]),
+          code_(KwGLegacyBlendModeCode(mode)) {}
     uint32_t code() const { return code_; }
-    uint32_t transferPixel(uint32_t source, uint32_t destination) const override {
-        return KwBlendKernelTable[code_](destination, source);
-    }
 
   private:
     uint32_t code_;

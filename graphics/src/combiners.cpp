@@ -1,6 +1,6 @@
 // The surface combiner loops: one row walk, instantiated with each ink's kernel inline.
+#include "blend-rows.h"
 #include "graphics-combiner.h"
-#include "pixel-kernels.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -29,14 +29,13 @@ inline void KwWalkRows(uint32_t* destination, int32_t destination_stride, const 
 
 // Every combiner but source over, the straight blend and the opaque copy: E = Blend(D, S), interpolated with D below full opacity.
 // Blend is a template argument, so it is inlined: no call per pixel.
-template <KwPixelBlend Blend>
+template <KwPixelBlend Blend, KwBlendRowLoop Row = KwBlendRow<Blend>>
 void KwCombine(uint32_t* destination, int32_t destination_stride, const uint32_t* source, uint32_t source_stride,
                uint32_t width, uint32_t height, uint32_t opacity) {
     KwWalkRows(destination, destination_stride, source, source_stride, height, opacity,
                [width](uint32_t* d_row, const uint32_t* s_row, uint32_t opacity) {
                    if (opacity == 255) {
-                       for (uint32_t x = 0; x < width; x++)
-                           d_row[x] = Blend(d_row[x], s_row[x]);
+                       Row(d_row, s_row, width);
                    } else {
                        for (uint32_t x = 0; x < width; x++) {
                            uint32_t d = d_row[x];
@@ -46,31 +45,22 @@ void KwCombine(uint32_t* destination, int32_t destination_stride, const uint32_t
                });
 }
 
-template <typename Op> uint32_t KwRaster(uint32_t d, uint32_t s) { return KwBlendRasterOperation<Op>(d, s); }
 template <typename Op> uint32_t KwRasterOpaque(uint32_t d, uint32_t s) { return KwBlendRasterOperationOpaque<Op>(d, s); }
-template <typename Mode> uint32_t KwSeparableAlpha(uint32_t d, uint32_t s) { return KwBlendSeparable<Mode>(d, s); }
 template <typename Mode> uint32_t KwSeparableOpaque(uint32_t d, uint32_t s) { return KwBlendSeparable<Mode, true>(d, s); }
 
-template <typename Op> constexpr KwCombiner kRaster = KwCombine<KwRaster<Op>>;
+template <typename Op> constexpr KwCombiner kRaster = KwCombine<KwRasterKernel<Op>, KwRasterRow<Op>>;
 template <typename Op> constexpr KwCombiner kRasterOpaque = KwCombine<KwRasterOpaque<Op>>;
-template <typename Mode> constexpr KwCombiner kSeparable = KwCombine<KwSeparableAlpha<Mode>>;
+template <typename Mode> constexpr KwCombiner kSeparable = KwCombine<KwSeparableKernel<Mode>>;
 template <typename Mode> constexpr KwCombiner kSeparableOpaque = KwCombine<KwSeparableOpaque<Mode>>;
 
 // Pixels of source alpha 0 need no test: S + D·255/255 is D exactly, so the loop has no branch.
 inline uint32_t KwSourceOverPixel(uint32_t d, uint32_t s) { return KwBlendSourceOver(d, s); }
 
 #ifdef __SSE2__
-// KwDiv255 of eight 16-bit products at once; t + 128 + ((t + 128) >> 8) stays below 65536.
-inline __m128i KwDiv255x8(__m128i products) {
-    __m128i t = _mm_add_epi16(products, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
 // Every byte of two pixels (widened to 16-bit lanes) times the factors in the matching lanes.
-inline __m128i KwScaleWide(__m128i pixels, __m128i factors) { return KwDiv255x8(_mm_mullo_epi16(pixels, factors)); }
-
-// The alpha lane of each of two widened pixels, copied into all four of its lanes.
-inline __m128i KwAlphaWide(__m128i pixels) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xFF), 0xFF); }
+inline __m128i KwScaleWide(__m128i pixels, __m128i factors) {
+    return KwLanesDiv255<KwSse2Lanes>(_mm_mullo_epi16(pixels, factors));
+}
 
 // Four pixels of source over, exactly as KwSourceOverPixel (the sum is a 32-bit addition per
 // pixel); below full opacity the source is scaled by the opacity in every lane first.
@@ -82,14 +72,15 @@ inline __m128i KwSourceOverFour(__m128i d, __m128i s, bool scaled, __m128i opaci
         s_high = KwScaleWide(s_high, opacity);
         s = _mm_packus_epi16(s_low, s_high);
     }
-    __m128i d_low = KwScaleWide(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, KwAlphaWide(s_low)));
-    __m128i d_high = KwScaleWide(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, KwAlphaWide(s_high)));
+    __m128i d_low = KwScaleWide(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, KwSse2Lanes::alpha(s_low)));
+    __m128i d_high = KwScaleWide(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, KwSse2Lanes::alpha(s_high)));
     return _mm_add_epi32(s, _mm_packus_epi16(d_low, d_high));
 }
 #endif
 
-// One row of source over; opacity 255 composites the source as it stands.
-inline void KwSourceOverRow(uint32_t* destination, const uint32_t* source, uint32_t width, uint32_t opacity) {
+} // namespace
+
+void KwSourceOverRow(uint32_t* destination, const uint32_t* source, uint32_t width, uint32_t opacity) {
     uint32_t x = 0;
 #ifdef __SSE2__
     bool scaled = opacity != 255;
@@ -105,8 +96,6 @@ inline void KwSourceOverRow(uint32_t* destination, const uint32_t* source, uint3
         destination[x] = KwSourceOverPixel(destination[x], s);
     }
 }
-
-} // namespace
 
 extern "C" {
 
@@ -184,7 +173,7 @@ const KwCombiner KwCombinerTable[kKwCombinerCount] = {
     KwCombine<KwPorterDuff::SourceAtop>,
     KwCombine<KwPorterDuff::DestinationAtop>,
     KwCombine<KwPorterDuff::Xor>,
-    KwCombine<KwPorterDuff::Plus>,
+    KwCombine<KwPorterDuff::Plus, KwPlusRow>,
     KwCombine<KwPorterDuff::Multiply>,
     KwCombine<KwPorterDuff::Screen>,
     kSeparable<KwSeparable::Overlay>,
@@ -236,7 +225,7 @@ const KwCombiner KwCombinerTable[kKwCombinerCount] = {
     KwCombine<KwPorterDuff::SourceAtopOpaque>,
     KwCombine<KwPorterDuff::DestinationIn>,  // destination atop is destination in
     KwCombine<KwPorterDuff::DestinationOut>, // xor is destination out
-    KwCombine<KwPorterDuff::Plus>,
+    KwCombine<KwPorterDuff::Plus, KwPlusRow>,
     KwCombine<KwPorterDuff::MultiplyOpaque>,
     KwCombine<KwPorterDuff::Screen>,
     // Opaque destinations, separable modes: the alpha byte comes out 0.

@@ -168,6 +168,54 @@ template <typename Operation> void KwGContextReplacePath(KwGContextRef context, 
     context->valid = false;
 }
 
+// The part of a destination rectangle that can reach the canvas's clip: cairo's fixed-point
+// coordinates cannot hold edges millions of pixels away. The cut lies two device pixels outside
+// the clip, so that the covered pixels stay the same.
+KwGRectangle KwGVisibleDestination(const KwGCanvas& canvas, KwGRectangle destination) {
+    if (destination.width < 0) {
+        destination.x += destination.width;
+        destination.width = -destination.width;
+    }
+    if (destination.height < 0) {
+        destination.y += destination.height;
+        destination.height = -destination.height;
+    }
+    if (!KwGTransformIsInvertible(canvas.matrix))
+        return destination; // covers nothing
+    KwGIntegerBounds reach = KwGIntegerBoundsOutset(canvas.clip.bounds, 2, 2);
+    KwGRectangle user = KwGRectangleApplyAffineTransform(KwGRectangleFromIntegerBounds(&reach),
+                                                         KwGAffineTransformInvert(canvas.matrix));
+    bool finite = std::isfinite(user.x) && std::isfinite(user.y) && std::isfinite(user.width) &&
+                  std::isfinite(user.height);
+    return finite ? KwGRectangleIntersection(destination, user) : destination;
+}
+
+// A whole-pixel part of a 32-bit bitmap that lands on whole device pixels one to one: its pixels
+// are composited as they stand, with the state's opacity and blend mode, as rasterising the
+// destination and resampling would give them. False, with nothing drawn, for any other draw.
+bool KwGContextDrawBitmapExactly(KwGContextRef context, const KwGBitmap& bitmap, KwGRectangle source,
+                                 KwGRectangle destination) {
+    KwGCanvas& canvas = KwGContextCanvas(context);
+    KwGAffineTransform m = KwGAffineTransformConcat(canvas.matrix, KwGAffineTransformFromRectangles(source, destination));
+    auto whole = [](float v) { return std::fabs(v) < float(1 << 30) && v == std::floor(v); };
+    if (bitmap.config != KwGBitmapConfig::kARGB32 || !KwGTransformIsTranslation(m) || !whole(m.tx) || !whole(m.ty) ||
+        !whole(source.x) || !whole(source.y) || !whole(source.width) || !whole(source.height) || source.x < 0 ||
+        source.y < 0 || source.x + source.width > float(bitmap.width) || source.y + source.height > float(bitmap.height))
+        return false;
+    KwGBitmap part = bitmap;
+    part.pixels = KwGBitmapRow(bitmap, uint32_t(source.y)) + size_t(source.x) * 4;
+    part.width = uint32_t(source.width);
+    part.height = uint32_t(source.height);
+    part.storage = nullptr; // a view: the bitmap keeps the pixels
+    const KwGContextState& state = *context->state;
+    KwGTransferMode* mode = KwGBlendModeGetObject(state.blend_mode);
+    KwGCanvasDrawBitmap(canvas, part, int32_t(source.x + m.tx), int32_t(source.y + m.ty), uint8_t(state.opacity * 255),
+                        mode);
+    if (mode != nullptr)
+        mode->unref();
+    return true;
+}
+
 // One source rectangle of a bitmap into a destination rectangle in user space.
 bool KwGContextDrawBitmapRect(KwGContextRef context, const KwGBitmap& bitmap, KwGRectangle source,
                               KwGRectangle destination, KwGImageFilter quality) {
@@ -175,15 +223,25 @@ bool KwGContextDrawBitmapRect(KwGContextRef context, const KwGBitmap& bitmap, Kw
     const KwGContextState& state = *context->state;
     if (source.width <= 0 || source.height <= 0 || destination.width == 0 || destination.height == 0)
         return true;
+    if (KwGContextDrawBitmapExactly(context, bitmap, source, destination))
+        return true;
     KwGImageSampling sampling = KwGImageDrawSampling(canvas.matrix, source, destination, quality);
     KwGBackendPath shape;
     KwGCoverage coverage;
-    if (!shape.addRect(destination) ||
+    if (!shape.addRect(KwGVisibleDestination(canvas, destination)) ||
         !KwGRasterizePath(shape, canvas.matrix, canvas.clip.bounds, sampling.antialias, nullptr, coverage))
         return false;
-    KwGAffineTransform to_device =
-        KwGAffineTransformConcat(canvas.matrix, KwGAffineTransformFromRectangles(source, destination));
-    cairo_surface_t* surface = KwGBitmapCreateCairoSurface(bitmap);
+    // The pixels the source rectangle touches: filtering pads its edges instead of reading past them.
+    KwGIntegerBounds part = KwGIntegerBoundsIntersection(KwGRectangleGetExpandedIntegerBounds(source),
+                                                         {0, 0, int32_t(bitmap.width), int32_t(bitmap.height)});
+    if (KwGBoundsIsEmpty(part)) {
+        KwGCoverageFree(coverage);
+        return true;
+    }
+    KwGAffineTransform to_device = KwGAffineTransformConcat(
+        KwGAffineTransformConcat(canvas.matrix, KwGAffineTransformFromRectangles(source, destination)),
+        KwGAffineTransformMakeTranslation(float(part.left), float(part.top)));
+    cairo_surface_t* surface = KwGBitmapCreateCairoSurface(bitmap, part);
     bool drawn = surface != nullptr;
     if (drawn && bitmap.config == KwGBitmapConfig::kA8) { // the image's alpha is coverage for the fill paint
         KwGPaintBuilder paint;

@@ -73,12 +73,28 @@ KwGIntegerBounds KwGBoundsIntersect(KwGIntegerBounds a, KwGIntegerBounds b) {
 int32_t KwGCeilToInt(float v) { return std::isfinite(v) ? int32_t(std::clamp(std::ceil(v), -1e9f, 1e9f)) : 0; }
 int32_t KwGFloorToInt(float v) { return std::isfinite(v) ? int32_t(std::clamp(std::floor(v), -1e9f, 1e9f)) : 0; }
 
+// The largest size an object's effect has before any scaling.
+constexpr float kKwGLargestEffectSize = 255;
+
+// An effect's size in device pixels: (size, size) through the linear part of the transform. A
+// large scale would make an effect reach thousands of pixels, and its layer and blur would take
+// memory and time without bound; it reaches no further than the device's extent along each axis
+// (or the largest unscaled size, on a smaller device), so that no unscaled effect changes.
+KwGSize KwGEffectDeviceSize(KwGContextRef context, float size) {
+    KwGSize s = KwGSizeApplyAffineTransform({size, size}, KwGContextCanvas(context).matrix);
+    auto cap = [](float v, uint32_t extent) {
+        float limit = std::max(kKwGLargestEffectSize, float(extent));
+        return std::isnan(v) ? 0 : std::clamp(v, -limit, limit);
+    };
+    return {cap(s.width, KwGContextGetBaseWidth(context)), cap(s.height, KwGContextGetBaseHeight(context))};
+}
+
 // What a shadow adds to the layer: the object's box moved by the offset (both roundings) and
 // clipped, moved back, grown by the blur and kept within the box.
-KwGIntegerBounds KwGShadowReach(const KwGShadowEffect& shadow, const KwGAffineTransform& m, KwGIntegerBounds o,
+KwGIntegerBounds KwGShadowReach(KwGContextRef context, const KwGShadowEffect& shadow, KwGIntegerBounds o,
                                 KwGIntegerBounds c, bool inner) {
-    KwGSize size = KwGSizeApplyAffineTransform({shadow.size, shadow.size}, m);
-    KwGSize offset = KwGSizeApplyAffineTransform({shadow.x_offset, shadow.y_offset}, m);
+    KwGSize size = KwGEffectDeviceSize(context, shadow.size);
+    KwGSize offset = KwGSizeApplyAffineTransform({shadow.x_offset, shadow.y_offset}, KwGContextCanvas(context).matrix);
     KwGIntegerBounds u = {0, 0, 0, 0};
     for (int32_t (*round)(float) : {KwGCeilToInt, KwGFloorToInt}) {
         int32_t dx = round(offset.width), dy = round(offset.height);
@@ -92,9 +108,9 @@ KwGIntegerBounds KwGShadowReach(const KwGShadowEffect& shadow, const KwGAffineTr
         KwGIntegerBoundsOutset(u, std::abs(KwGCeilToInt(size.width)), std::abs(KwGCeilToInt(size.height))), o);
 }
 
-KwGIntegerBounds KwGGlowReach(const KwGGlowEffect& glow, const KwGAffineTransform& m, KwGIntegerBounds o,
+KwGIntegerBounds KwGGlowReach(KwGContextRef context, const KwGGlowEffect& glow, KwGIntegerBounds o,
                               KwGIntegerBounds c) {
-    KwGSize size = KwGSizeApplyAffineTransform({glow.size, glow.size}, m);
+    KwGSize size = KwGEffectDeviceSize(context, glow.size);
     KwGIntegerBounds inside = KwGBoundsIntersect(o, c);
     if (KwGBoundsIsEmpty(inside))
         return inside;
@@ -110,26 +126,28 @@ uint8_t KwGMaskByte(const __KwGMask& mask, int32_t x, int32_t y) {
 }
 
 // One shadow or glow: the layer's alpha blurred, moved, shaped by its kind and painted in the
-// effect's colour made opaque.
+// effect's colour made opaque. Only what the clip shows is blurred and shaped.
 void KwGCompositeEffect(KwGContextRef context, const __KwGMask& m, float size, float ox, float oy, float spread,
                         KwGEffectKind kind, uint32_t color, KwGBlendMode mode) {
-    const KwGAffineTransform& matrix = KwGContextCanvas(context).matrix;
-    KwGSize s = KwGSizeApplyAffineTransform({size, size}, matrix);
-    KwGSize d = KwGSizeApplyAffineTransform({ox, oy}, matrix);
-    __KwGMask b;
-    if (!KwGMaskBlur(m, s.width, s.height, spread, spread, b))
-        return;
+    KwGCanvas& canvas = KwGContextCanvas(context);
+    KwGSize s = KwGEffectDeviceSize(context, size);
+    KwGSize d = KwGSizeApplyAffineTransform({ox, oy}, canvas.matrix);
     auto truncate = [](float v) { return std::isfinite(v) ? int32_t(std::clamp(v, -1e9f, 1e9f)) : 0; };
-    b.bounds = KwGIntegerBoundsOffset(b.bounds, truncate(d.width), truncate(d.height));
+    int32_t dx = truncate(d.width), dy = truncate(d.height);
+    KwGIntegerBounds visible = KwGBoundsIntersect(canvas.clip.bounds, KwGCanvasBitmapBounds(canvas));
+    __KwGMask b;
+    if (!KwGMaskBlurPart(m, s.width, s.height, spread, spread, KwGIntegerBoundsOffset(visible, -dx, -dy), b))
+        return;
+    b.bounds = KwGIntegerBoundsOffset(b.bounds, dx, dy);
     KwGIntegerBounds i = KwGBoundsIntersect(m.bounds, b.bounds);
     if (kind == KwGEffectKind::kKnockout && KwGBoundsIsEmpty(i))
         kind = KwGEffectKind::kOutside;
     uint32_t a1 = (color >> 24) + 1;
     auto inside = [&](int32_t x, int32_t y) { return x >= i.left && x < i.right && y >= i.top && y < i.bottom; };
     KwGCoverage result;
-    KwGIntegerBounds area = kind == KwGEffectKind::kInsideInverted ? m.bounds
-                            : kind == KwGEffectKind::kInside      ? i
-                                                                  : b.bounds;
+    KwGIntegerBounds area = KwGBoundsIntersect(visible, kind == KwGEffectKind::kInsideInverted ? m.bounds
+                                                        : kind == KwGEffectKind::kInside      ? i
+                                                                                              : b.bounds);
     if (!KwGCoverageAllocate(area, result)) {
         KwGMaskImageRelease(b.pixels);
         return;
@@ -260,13 +278,13 @@ void KwGContextBeginWithEffects(KwGContextRef context, KwGRectangle rect, const 
     KwGIntegerBounds c = KwGExpandedBounds(KwGRectangleFromIntegerBounds(&canvas.clip.bounds));
     KwGIntegerBounds l = KwGBoundsIntersect(o, c);
     if (effects.flags & kKwGLayerEffectDropShadow)
-        l = KwGBoundsUnion(l, KwGShadowReach(effects.drop_shadow, m, o, c, false));
+        l = KwGBoundsUnion(l, KwGShadowReach(context, effects.drop_shadow, o, c, false));
     if (effects.flags & kKwGLayerEffectInnerShadow)
-        l = KwGBoundsUnion(l, KwGShadowReach(effects.inner_shadow, m, o, c, true));
+        l = KwGBoundsUnion(l, KwGShadowReach(context, effects.inner_shadow, o, c, true));
     if (effects.flags & kKwGLayerEffectOuterGlow)
-        l = KwGBoundsUnion(l, KwGGlowReach(effects.outer_glow, m, o, c));
+        l = KwGBoundsUnion(l, KwGGlowReach(context, effects.outer_glow, o, c));
     if (effects.flags & kKwGLayerEffectInnerGlow)
-        l = KwGBoundsUnion(l, KwGGlowReach(effects.inner_glow, m, o, c));
+        l = KwGBoundsUnion(l, KwGGlowReach(context, effects.inner_glow, o, c));
     l = KwGBoundsIntersect(l, o);
     if (KwGBoundsIsEmpty(l)) {
         KwGContextCountEmptyLevel(context);

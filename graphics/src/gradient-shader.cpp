@@ -45,7 +45,29 @@ uint32_t KwGGradientColor(KwGGradientCombiner& c, int64_t l) {
     return result;
 }
 
+// 65535 × stop, truncated, for a stop clamped to 0..1 (NaN as 0): a stop far outside would
+// overflow the offset and the differences between offsets.
+int32_t KwGStopOffset(float stop) {
+    if (!(stop > 0))
+        return 0;
+    return stop >= 1 ? 65535 : int32_t(65535 * stop);
+}
+
 int64_t KwGClampToInt32(int64_t value) { return std::clamp<int64_t>(value, INT32_MIN, INT32_MAX); }
+
+// (p1 × q1 + p2 × q2) × scale div det, truncated. An origin or a scale of billions of pixels
+// takes the products past 64 bits: such a quotient is worked out in double precision, and every
+// quotient is kept within ±2^48, so that stepping along rows and columns cannot overflow. Ramp
+// coordinates that far out lie billions of repetitions away and shade as the clamped ones do.
+int64_t KwGScaledQuotient(int64_t p1, int64_t q1, int64_t p2, int64_t q2, int64_t scale, int64_t det) {
+    constexpr int64_t kFar = int64_t(1) << 48;
+    int64_t first, second, sum, product;
+    if (!__builtin_mul_overflow(p1, q1, &first) && !__builtin_mul_overflow(p2, q2, &second) &&
+        !__builtin_add_overflow(first, second, &sum) && !__builtin_mul_overflow(sum, scale, &product))
+        return std::clamp(product / det, -kFar, kFar);
+    double quotient = (double(p1) * double(q1) + double(p2) * double(q2)) * double(scale) / double(det);
+    return int64_t(std::clamp(quotient, -double(kFar), double(kFar)));
+}
 
 uint32_t KwGGradientSample(KwGGradientCombiner& c, int64_t u, int64_t v) {
     // Ramp coordinates are 32-bit values: a nearly singular gradient transform steps them past
@@ -127,7 +149,7 @@ KwGGradientCombiner* KwGGradientCombinerCreate(KwGGradientRef gradient, KwGRecta
     c->wrap = gradient->wrap;
     c->repeat = gradient->repeat;
     for (uint32_t i = 0; i < gradient->count; i++) {
-        c->stops[i] = {int32_t(65535 * gradient->stops[i]), gradient->colors[i], 0xFF00};
+        c->stops[i] = {KwGStopOffset(gradient->stops[i]), gradient->colors[i], 0xFF00};
         if (i > 0) {
             int32_t step = c->stops[i].offset - c->stops[i - 1].offset;
             c->stops[i - 1].slope = step == 0 ? 0xFF00 : uint32_t(0xFF000000u / uint32_t(step));
@@ -136,8 +158,10 @@ KwGGradientCombiner* KwGGradientCombinerCreate(KwGGradientRef gradient, KwGRecta
     KwGAffineTransform m = KwGAffineTransformConcat(total, gradient->transform);
     auto truncate = [](float value) { return std::isfinite(value) ? int64_t(std::clamp(value, -2e9f, 2e9f)) : 0; };
     int64_t a = truncate(m.a), b = truncate(m.b), cc = truncate(m.c), d = truncate(m.d);
-    c->origin_x = int16_t(truncate(m.tx));
-    c->origin_y = int16_t(truncate(m.ty));
+    // The origin keeps its whole value: cut to 16 bits, an origin past ±32767 pixels would wrap
+    // and put the ramp somewhere else.
+    c->origin_x = truncate(m.tx);
+    c->origin_y = truncate(m.ty);
     int64_t tx = c->origin_x, ty = c->origin_y;
     // 64 bits: the determinant and the coefficients times 65535 pass 32 bits for large transforms.
     int64_t det = b * cc - a * d;
@@ -147,8 +171,8 @@ KwGGradientCombiner* KwGGradientCombinerCreate(KwGGradientRef gradient, KwGRecta
         c->dv_dx = KwGClampToInt32(b * 65535 / det);
         c->dv_dy = KwGClampToInt32(-a * 65535 / det);
         int64_t yt = truncate(device_bounds.y);
-        c->u0 = ((yt - ty) * cc + tx * d) * 65535 / det;
-        c->v0 = ((yt - ty) * a + tx * b) * -65535 / det;
+        c->u0 = KwGScaledQuotient(yt - ty, cc, tx, d, 65535, det);
+        c->v0 = KwGScaledQuotient(yt - ty, a, tx, b, -65535, det);
     }
     c->supersampled = gradient->filter != kKwGImageFilterNone;
     int shift = c->supersampled ? 2 : 1; // the first sample: the pixel's centre, or its first quarter

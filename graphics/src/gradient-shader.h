@@ -19,7 +19,7 @@ struct KwGGradientCombiner {
     bool mirror, wrap;
     uint32_t repeat;
     bool supersampled;
-    int16_t origin_x, origin_y;
+    int64_t origin_x, origin_y; // the translation of the combined transform, truncated
     int64_t du_dx, du_dy, u0, dv_dx, dv_dy, v0; // u0, v0: at device x = 0 of the current row
     uint32_t stop_index;                         // where the stop search starts
 };

@@ -154,3 +154,43 @@ bool KwGMaskBlur(const __KwGMask& source, float size_x, float size_y, float spre
     r_mask.pixels = t;
     return true;
 }
+
+bool KwGMaskBlurPart(const __KwGMask& source, float size_x, float size_y, float spread_x, float spread_y,
+                     KwGIntegerBounds part, __KwGMask& r_mask) {
+    // A blurred byte depends on the source within the spread and blur radii around it.
+    KwGBlurRadii radii = KwGMaskBlurRadii(size_x, size_y, spread_x, spread_y);
+    int32_t reach_x = radii.spread_x + radii.blur_x, reach_y = radii.spread_y + radii.blur_y;
+    KwGIntegerBounds whole = KwGIntegerBoundsOutset(source.bounds, reach_x, reach_y);
+    part = KwGIntegerBoundsIntersection(part, whole);
+    KwGIntegerBounds read = KwGIntegerBoundsIntersection(KwGIntegerBoundsOutset(part, reach_x, reach_y), source.bounds);
+    r_mask = {nullptr, {0, 0, 0, 0}, 0, KwGMaskBackendFormat::k8};
+    if (part.right <= part.left || part.bottom <= part.top || read.right <= read.left || read.bottom <= read.top)
+        return true;
+    __KwGMask window = source;
+    window.bounds = read;
+    if (source.pixels != nullptr)
+        window.pixels = static_cast<uint8_t*>(source.pixels) + size_t(read.top - source.bounds.top) * source.row_bytes +
+                        size_t(read.left - source.bounds.left);
+    __KwGMask blurred;
+    if (!KwGMaskBlur(window, size_x, size_y, spread_x, spread_y, blurred))
+        return false;
+    // Only the part is kept.
+    uint32_t width = uint32_t(part.right - part.left), height = uint32_t(part.bottom - part.top);
+    r_mask = {nullptr, part, width, KwGMaskBackendFormat::k8};
+    if (blurred.pixels == nullptr)
+        return true;
+    uint8_t* kept = static_cast<uint8_t*>(KwGMaskImageAllocate(KwGMaskImageSize(int32_t(height), width)));
+    if (kept == nullptr) {
+        KwGMaskImageRelease(blurred.pixels);
+        return false;
+    }
+    for (uint32_t y = 0; y < height; y++)
+        std::memcpy(kept + size_t(y) * width,
+                    static_cast<const uint8_t*>(blurred.pixels) +
+                        size_t(part.top - blurred.bounds.top + int32_t(y)) * blurred.row_bytes +
+                        size_t(part.left - blurred.bounds.left),
+                    width);
+    KwGMaskImageRelease(blurred.pixels);
+    r_mask.pixels = kept;
+    return true;
+}

@@ -18,6 +18,11 @@ void KwGBlurPassRadii(int32_t radius, int32_t r_passes[3]);
 // or memory runs out; nothing is then left allocated.
 bool KwGMaskBlur(const __KwGMask& source, float size_x, float size_y, float spread_x, float spread_y,
                  __KwGMask& r_mask);
+// The part of that blur within the given bounds, byte for byte, made from only the source pixels
+// that reach it: its bounds are the part's within the whole blur's. A part outside the whole blur
+// gives empty bounds and no image, and success; false only when memory runs out.
+bool KwGMaskBlurPart(const __KwGMask& source, float size_x, float size_y, float spread_x, float spread_y,
+                     KwGIntegerBounds part, __KwGMask& r_mask);
 // One horizontal box pass over height rows of width bytes; answers the output row width.
 uint32_t KwGBoxBlurPass(const uint8_t* source, uint32_t source_stride, uint8_t* destination, int32_t radius,
                         uint32_t width, uint32_t height, bool transpose);

@@ -1,5 +1,5 @@
-// The table of the 48 blend kernels, the square-root table and the transparent ink's colour key.
-#include "pixel-kernels.h"
+// The table of the 48 blend kernels and of their spans, the square-root table and the transparent ink's colour key.
+#include "blend-rows.h"
 
 namespace {
 
@@ -24,8 +24,12 @@ constexpr KwSqrtTableEntries KwMakeSqrtTable() {
 
 static_assert(KwMakeSqrtTable().entries[1] == 2048 && KwMakeSqrtTable().entries[1023] == 65504);
 
-template <typename Op> uint32_t KwRasterKernel(uint32_t d, uint32_t s) { return KwBlendRasterOperation<Op>(d, s); }
-template <typename Mode> uint32_t KwSeparableKernel(uint32_t d, uint32_t s) { return KwBlendSeparable<Mode>(d, s); }
+#define KW_RASTER_KERNEL(operation) KwRasterKernel<operation>,
+#define KW_LOOP_KERNEL(function, row) function,
+#define KW_KERNEL(function) function,
+#define KW_RASTER_SPAN(operation) KwBlendSpanOf<KwRasterKernel<operation>, KwRasterRow<operation>>,
+#define KW_LOOP_SPAN(function, row) KwBlendSpanOf<function, row>,
+#define KW_KERNEL_SPAN(function) KwBlendSpanOf<function>,
 
 } // namespace
 
@@ -35,54 +39,17 @@ constinit const KwSqrtTableEntries kKwSqrtTable = KwMakeSqrtTable();
 
 const uint32_t KwTransparentKey = 0;
 
-const KwBlendKernel KwBlendKernelTable[kKwBlendKernelCount] = {
-    KwRasterKernel<KwRop::Clear>,
-    KwRasterKernel<KwRop::And>,
-    KwRasterKernel<KwRop::AndReverse>,
-    KwBlendSourceOver,
-    KwRasterKernel<KwRop::NotSrcAnd>,
-    KwRasterKernel<KwRop::Noop>,
-    KwRasterKernel<KwRop::Xor>,
-    KwRasterKernel<KwRop::Or>,
-    KwRasterKernel<KwRop::NotSrcAndReverse>,
-    KwRasterKernel<KwRop::NotSrcXor>,
-    KwRasterKernel<KwRop::Reverse>,
-    KwRasterKernel<KwRop::SrcOrReverse>,
-    KwRasterKernel<KwRop::NotSrcCopy>,
-    KwRasterKernel<KwRop::NotSrcOr>,
-    KwRasterKernel<KwRop::NotSrcOrReverse>,
-    KwRasterKernel<KwRop::Set>,
-    KwRasterKernel<KwRop::Blend>,
-    KwRasterKernel<KwRop::AddPin>,
-    KwRasterKernel<KwRop::AddOver>,
-    KwRasterKernel<KwRop::SubPin>,
-    KwRasterKernel<KwRop::Transparent>,
-    KwRasterKernel<KwRop::AddMax>,
-    KwRasterKernel<KwRop::SubOver>,
-    KwRasterKernel<KwRop::AdMin>,
-    KwPorterDuff::Clear,
-    KwPorterDuff::Source,
-    KwPorterDuff::Destination,
-    KwBlendSourceOver,
-    KwPorterDuff::DestinationOver,
-    KwPorterDuff::SourceIn,
-    KwPorterDuff::DestinationIn,
-    KwPorterDuff::SourceOut,
-    KwPorterDuff::DestinationOut,
-    KwPorterDuff::SourceAtop,
-    KwPorterDuff::DestinationAtop,
-    KwPorterDuff::Xor,
-    KwPorterDuff::Plus,
-    KwPorterDuff::Multiply,
-    KwPorterDuff::Screen,
-    KwSeparableKernel<KwSeparable::Overlay>,
-    KwSeparableKernel<KwSeparable::Darken>,
-    KwSeparableKernel<KwSeparable::Lighten>,
-    KwSeparableKernel<KwSeparable::ColorDodge>,
-    KwSeparableKernel<KwSeparable::ColorBurn>,
-    KwSeparableKernel<KwSeparable::HardLight>,
-    KwSeparableKernel<KwSeparable::SoftLight>,
-    KwSeparableKernel<KwSeparable::Difference>,
-    KwSeparableKernel<KwSeparable::Exclusion>,
-};
+// Constant, so that each span inlines its kernel.
+constexpr KwBlendKernel KwBlendKernelTable[kKwBlendKernelCount] = {KW_BLEND_KERNELS(KW_RASTER_KERNEL, KW_LOOP_KERNEL, KW_KERNEL)};
 }
+
+#ifdef ORVANE_GRAPHICS_AVX2
+// Here, and not in the file built for AVX2, so that it runs on any processor.
+bool KwProcessorHasAvx2() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return has;
+}
+#endif
+
+const std::array<KwBlendSpan, kKwBlendKernelCount> KwBlendSpanTable = {
+    KW_BLEND_KERNELS(KW_RASTER_SPAN, KW_LOOP_SPAN, KW_KERNEL_SPAN)};

@@ -13,7 +13,9 @@
 // The straight colour of a pixel: an opaque pixel unchanged (alpha included), else unpremultiplied
 // with alpha 0. Not called with alpha 0.
 inline uint32_t KwPixelStraight(uint32_t p, uint32_t alpha) {
-    return alpha == 255 ? p : KwPixelUnpremultiply(p, alpha);
+    // Divided by 255, the colours of an opaque pixel come out as they stand: only its alpha byte
+    // is put back, without a branch.
+    return KwPixelUnpremultiply(p, alpha) | (alpha == 255 ? 0xFF000000 : 0);
 }
 
 // Applies a per-channel operation to the three colour bytes of two words.
@@ -25,40 +27,58 @@ template <typename Channel> inline uint32_t KwPerColourChannel(uint32_t s, uint3
 }
 
 // The raster operations of the legacy inks: B of the straight source and destination colours,
-// three channels at a time where B is bitwise. Only the colour bytes of the result count.
+// three channels at a time where B is bitwise. Only the colour bytes of the result count. Each
+// has a second form over the packed pixels of a vector register, for the lanes L of pixel-lanes.h,
+// that gives the same colour bytes.
 namespace KwRop {
 // clang-format off
-struct Clear { static uint32_t apply(uint32_t, uint32_t) { return 0; } };
-struct And { static uint32_t apply(uint32_t s, uint32_t d) { return s & d; } };
-struct AndReverse { static uint32_t apply(uint32_t s, uint32_t d) { return s & ~d; } };
-struct NotSrcAnd { static uint32_t apply(uint32_t s, uint32_t d) { return ~s & d; } };
-struct Noop { static uint32_t apply(uint32_t, uint32_t d) { return d; } };
-struct Xor { static uint32_t apply(uint32_t s, uint32_t d) { return s ^ d; } };
-struct Or { static uint32_t apply(uint32_t s, uint32_t d) { return s | d; } };
-struct NotSrcAndReverse { static uint32_t apply(uint32_t s, uint32_t d) { return ~(s | d); } };
-struct NotSrcXor { static uint32_t apply(uint32_t s, uint32_t d) { return ~(s ^ d); } };
-struct Reverse { static uint32_t apply(uint32_t, uint32_t d) { return ~d; } };
-struct SrcOrReverse { static uint32_t apply(uint32_t s, uint32_t d) { return s | ~d; } };
-struct NotSrcCopy { static uint32_t apply(uint32_t s, uint32_t) { return ~s; } };
-struct NotSrcOr { static uint32_t apply(uint32_t s, uint32_t d) { return ~s | d; } };
-struct NotSrcOrReverse { static uint32_t apply(uint32_t s, uint32_t d) { return ~(s & d); } };
-struct Set { static uint32_t apply(uint32_t, uint32_t) { return 0xFFFFFF; } };
+#define KW_ROP_WIDE(expression) \
+    template <typename L> static typename L::V apply(typename L::V s, typename L::V d) { (void)s; (void)d; return expression; }
+struct Clear { static uint32_t apply(uint32_t, uint32_t) { return 0; } KW_ROP_WIDE(L::zero()) };
+struct And { static uint32_t apply(uint32_t s, uint32_t d) { return s & d; } KW_ROP_WIDE(L::bitAnd(s, d)) };
+struct AndReverse { static uint32_t apply(uint32_t s, uint32_t d) { return s & ~d; } KW_ROP_WIDE(L::bitAndNot(d, s)) };
+struct NotSrcAnd { static uint32_t apply(uint32_t s, uint32_t d) { return ~s & d; } KW_ROP_WIDE(L::bitAndNot(s, d)) };
+struct Noop { static uint32_t apply(uint32_t, uint32_t d) { return d; } KW_ROP_WIDE(d) };
+struct Xor { static uint32_t apply(uint32_t s, uint32_t d) { return s ^ d; } KW_ROP_WIDE(L::bitXor(s, d)) };
+struct Or { static uint32_t apply(uint32_t s, uint32_t d) { return s | d; } KW_ROP_WIDE(L::bitOr(s, d)) };
+struct NotSrcAndReverse { static uint32_t apply(uint32_t s, uint32_t d) { return ~(s | d); }
+    KW_ROP_WIDE(L::bitNot(L::bitOr(s, d))) };
+struct NotSrcXor { static uint32_t apply(uint32_t s, uint32_t d) { return ~(s ^ d); }
+    KW_ROP_WIDE(L::bitNot(L::bitXor(s, d))) };
+struct Reverse { static uint32_t apply(uint32_t, uint32_t d) { return ~d; } KW_ROP_WIDE(L::bitNot(d)) };
+struct SrcOrReverse { static uint32_t apply(uint32_t s, uint32_t d) { return s | ~d; }
+    KW_ROP_WIDE(L::bitOr(s, L::bitNot(d))) };
+struct NotSrcCopy { static uint32_t apply(uint32_t s, uint32_t) { return ~s; } KW_ROP_WIDE(L::bitNot(s)) };
+struct NotSrcOr { static uint32_t apply(uint32_t s, uint32_t d) { return ~s | d; }
+    KW_ROP_WIDE(L::bitOr(L::bitNot(s), d)) };
+struct NotSrcOrReverse { static uint32_t apply(uint32_t s, uint32_t d) { return ~(s & d); }
+    KW_ROP_WIDE(L::bitNot(L::bitAnd(s, d))) };
+struct Set { static uint32_t apply(uint32_t, uint32_t) { return 0xFFFFFF; } KW_ROP_WIDE(L::set32(0xFFFFFF)) };
 struct Blend { static uint32_t apply(uint32_t s, uint32_t d) {
-    return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return (a + b) >> 1; }); } };
+    return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return (a + b) >> 1; }); }
+    KW_ROP_WIDE(L::halfSum8(s, d)) };
 struct AddPin { static uint32_t apply(uint32_t s, uint32_t d) {
-    return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return std::min(a + b, 255); }); } };
+    return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return std::min(a + b, 255); }); }
+    KW_ROP_WIDE(L::addSaturate8(s, d)) };
 struct AddOver { static uint32_t apply(uint32_t s, uint32_t d) {
-    return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return a + b; }); } };
+    return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return a + b; }); }
+    KW_ROP_WIDE(L::add8(s, d)) };
 struct SubPin { static uint32_t apply(uint32_t s, uint32_t d) {
-    return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return std::max(a - b, 0); }); } };
+    return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return std::max(a - b, 0); }); }
+    KW_ROP_WIDE(L::subtractSaturate8(s, d)) };
 // The destination shows through where the straight source equals the key (never for an opaque source).
-struct Transparent { static uint32_t apply(uint32_t s, uint32_t d) { return s == KwTransparentKey ? d : s; } };
+struct Transparent { static uint32_t apply(uint32_t s, uint32_t d) { return s == KwTransparentKey ? d : s; }
+    KW_ROP_WIDE(L::select(L::equal32(s, L::set32(int32_t(KwTransparentKey))), d, s)) };
 struct AddMax { static uint32_t apply(uint32_t s, uint32_t d) {
-    return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return std::max(a, b); }); } };
+    return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return std::max(a, b); }); }
+    KW_ROP_WIDE(L::max8(s, d)) };
 struct SubOver { static uint32_t apply(uint32_t s, uint32_t d) {
-    return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return a - b; }); } };
+    return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return a - b; }); }
+    KW_ROP_WIDE(L::subtract8(s, d)) };
 struct AdMin { static uint32_t apply(uint32_t s, uint32_t d) {
-    return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return std::min(a, b); }); } };
+    return KwPerColourChannel(s, d, [](int32_t a, int32_t b) { return std::min(a, b); }); }
+    KW_ROP_WIDE(L::min8(s, d)) };
+#undef KW_ROP_WIDE
 // clang-format on
 } // namespace KwRop
 
@@ -67,17 +87,18 @@ inline uint32_t KwBlendSourceOver(uint32_t d, uint32_t s) { return s + KwPixelSc
 
 // A raster-operation ink over a destination with alpha: the source-over composition of the two
 // pixels, with B in their overlap (alpha there is the overlap itself).
+// Everything is worked out whatever the alphas, and the pixel for a transparent source or
+// destination picked at the end, so that a loop of the kernel has no branch and vectorises.
 template <typename Op> inline uint32_t KwBlendRasterOperation(uint32_t d, uint32_t s) {
     uint32_t sa = KwPixelAlpha(s), da = KwPixelAlpha(d);
-    if (sa == 0)
-        return d;
-    if (da == 0)
-        return s;
-    uint32_t b = Op::apply(KwPixelStraight(s, sa), KwPixelStraight(d, da));
+    uint32_t b = Op::apply(KwPixelStraight(s, std::max(sa, 1u)), KwPixelStraight(d, std::max(da, 1u)));
     uint32_t overlap = KwDiv255(sa * da);
     uint32_t outside = KwPixelInterpolate(s, 255 - da, d, 255 - sa);
-    return outside + KwPixelScale((b & 0x00FFFFFF) | 0xFF000000, overlap);
+    uint32_t blended = outside + KwPixelScale((b & 0x00FFFFFF) | 0xFF000000, overlap);
+    return sa == 0 ? d : da == 0 ? s : blended;
 }
+
+template <typename Op> inline uint32_t KwRasterKernel(uint32_t d, uint32_t s) { return KwBlendRasterOperation<Op>(d, s); }
 
 // A raster-operation ink over an opaque destination, whose bytes are taken as they stand.
 template <typename Op> inline uint32_t KwBlendRasterOperationOpaque(uint32_t d, uint32_t s) {
@@ -178,3 +199,5 @@ template <typename Mode, bool kOpaqueDestination = false> inline uint32_t KwBlen
     }
     return result;
 }
+
+template <typename Mode> inline uint32_t KwSeparableKernel(uint32_t d, uint32_t s) { return KwBlendSeparable<Mode>(d, s); }

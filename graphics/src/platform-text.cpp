@@ -52,6 +52,38 @@ bool KwGShapingFontRenew(KwGFontFaceRef face) {
     return true;
 }
 
+// Scripts written one glyph per character: text in them is measured and drawn character by
+// character, each with its own glyph and advance, so that the widths of the parts of a run add up
+// to the run's and a run split anywhere draws as the whole did. Other scripts are shaped with all
+// their font's features.
+bool KwGScriptIsSimple(hb_script_t script) {
+    switch (script) {
+    case HB_SCRIPT_COMMON:
+    case HB_SCRIPT_INHERITED:
+    case HB_SCRIPT_UNKNOWN:
+    case HB_SCRIPT_LATIN:
+    case HB_SCRIPT_GREEK:
+    case HB_SCRIPT_CYRILLIC:
+    case HB_SCRIPT_ARMENIAN:
+    case HB_SCRIPT_GEORGIAN:
+    case HB_SCRIPT_HAN:
+    case HB_SCRIPT_HIRAGANA:
+    case HB_SCRIPT_KATAKANA:
+    case HB_SCRIPT_BOPOMOFO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What simple scripts are shaped without: ligatures, contextual alternates and kerning.
+const hb_feature_t kKwGCharacterGlyphs[] = {
+    {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+};
+
 // A shaped run: glyphs in visual order with advances and offsets in 26.6 units.
 class KwGShapedRun {
   public:
@@ -82,7 +114,9 @@ class KwGShapedRun {
         hb_buffer_guess_segment_properties(buffer_);
         if (right_to_left)
             hb_buffer_set_direction(buffer_, HB_DIRECTION_RTL);
-        hb_shape(face->shaping_font, buffer_, nullptr, 0);
+        bool simple = KwGScriptIsSimple(hb_buffer_get_script(buffer_));
+        hb_shape(face->shaping_font, buffer_, simple ? kKwGCharacterGlyphs : nullptr,
+                 simple ? sizeof kKwGCharacterGlyphs / sizeof kKwGCharacterGlyphs[0] : 0);
         infos_ = hb_buffer_get_glyph_infos(buffer_, &count_);
         positions_ = hb_buffer_get_glyph_positions(buffer_, nullptr);
         return hb_buffer_allocation_successful(buffer_);

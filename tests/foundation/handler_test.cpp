@@ -144,6 +144,18 @@ TEST(Handler, LayoutsArePreparedOncePerConvention) {
     EXPECT_EQ(default_cif->rtype, &ffi_type_void);
 }
 
+// A module's own name for "undefined" is an alias of the null type: such a handler still returns
+// nothing natively, rather than a value reference the native function never wrote.
+TEST(Handler, AnAliasOfTheNullTypeReturnsNothing) {
+    Owned alias_owner, type_owner;
+    KwTypeInfoRef undefined;
+    ASSERT_TRUE(KwAliasTypeInfoCreate(KwNAME("m.undefined"), kKwNullTypeInfo, undefined));
+    alias_owner.value = undefined;
+    ffi_cif* cif;
+    ASSERT_TRUE(KwHandlerTypeInfoGetLayoutType(HandlerType(type_owner, 1, kKwIntTypeInfo, undefined), 5, cif));
+    EXPECT_EQ(cif->rtype, &ffi_type_void);
+}
+
 TEST(Handler, InvokeWithList) {
     Owned type_owner, handler_owner, one, two;
     Calls calls = {};

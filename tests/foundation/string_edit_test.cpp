@@ -210,12 +210,36 @@ TEST(StringEdit, PaddingInsertsCopies) {
     EXPECT_FALSE(KwStringPad(string, 0, 1, nullptr));
     ASSERT_TRUE(KwStringPad(string, 0, 0xFFFFFFFF, kKwEmptyString));
     ExpectText(string, u"a-=-=-=b");
-    EXPECT_FALSE(KwStringPad(string, 0, 0x80000000, pad)); // longer than any string
-    KwErrorRef error = nullptr;
-    EXPECT_TRUE(KwErrorCatch(error));
-    KwValueRelease(error);
+    // Padding whose string would be longer than any string is refused before it is made, also
+    // when the padding alone would fit.
+    for (uindex_t count : {0x80000000u, 0x3FFFFFFEu, 0x3FFFFFFCu}) {
+        SCOPED_TRACE(count);
+        EXPECT_FALSE(KwStringPad(string, 0, count, pad));
+        KwErrorRef error = nullptr;
+        EXPECT_TRUE(KwErrorCatch(error));
+        KwValueRelease(error);
+        ExpectText(string, u"a-=-=-=b");
+    }
     KwValueRelease(pad);
     KwValueRelease(string);
+}
+
+// Many copies of a pad, any count, native or not, each where it belongs.
+TEST(StringEdit, PaddingManyCopies) {
+    for (const char16_t* pad_text : {u",", u"ab", u"\u03a9"}) {
+        for (uindex_t count : {1u, 2u, 3u, 1000u, 65537u}) {
+            SCOPED_TRACE(count);
+            KwStringRef string = MakeMutable(u"[]");
+            KwStringRef pad = MakeUnits(pad_text);
+            ASSERT_TRUE(KwStringPad(string, 1, count, pad));
+            std::u16string expected = u"[";
+            for (uindex_t i = 0; i < count; i++)
+                expected += pad_text;
+            ExpectText(string, expected + u"]");
+            KwValueRelease(pad);
+            KwValueRelease(string);
+        }
+    }
 }
 
 TEST(StringEdit, ImmutableStringsRefuseEdits) {

@@ -116,3 +116,41 @@ TEST(Value, ManyInternedValuesGrowTheTableAndStayFindable) {
     for (KwValueRef unique : uniques)
         KwValueRelease(unique);
 }
+
+// Values nested far deeper than the native stack could follow one frame per level are freed
+// without recursion: arrays, lists, the two in turn, and many deep chains side by side.
+TEST(Value, DeeplyNestedValuesAreFreedWithoutRecursion) {
+    constexpr int kDepth = 100000;
+    enum Kind { kArray, kList };
+    auto wrap = [](KwValueRef inner, Kind kind) -> KwValueRef {
+        if (kind == kArray) {
+            KwArrayRef array;
+            EXPECT_TRUE(KwArrayCreateMutable(array));
+            EXPECT_TRUE(KwArrayStoreValueAtIndex(array, 1, inner));
+            KwValueRelease(inner);
+            return array;
+        }
+        KwProperListRef list;
+        EXPECT_TRUE(KwProperListCreateMutable(list));
+        EXPECT_TRUE(KwProperListPushElementOntoBack(list, inner));
+        KwValueRelease(inner);
+        return list;
+    };
+    auto chain = [&](int depth, auto kind_at) {
+        KwValueRef value = KwValueRetain(kKwNull);
+        for (int level = 0; level < depth; level++)
+            value = wrap(value, kind_at(level));
+        return value;
+    };
+    KwValueRelease(chain(kDepth, [](int) { return kArray; }));
+    KwValueRelease(chain(kDepth, [](int) { return kList; }));
+    KwValueRelease(chain(kDepth, [](int level) { return level % 2 == 0 ? kArray : kList; }));
+    KwProperListRef many;
+    ASSERT_TRUE(KwProperListCreateMutable(many));
+    for (int i = 0; i < 100; i++) {
+        KwValueRef deep = chain(kDepth / 100, [](int) { return kArray; });
+        EXPECT_TRUE(KwProperListPushElementOntoBack(many, deep));
+        KwValueRelease(deep);
+    }
+    KwValueRelease(many);
+}

@@ -1,6 +1,7 @@
 // Writes the fuzz targets' seed corpora: valid inputs made by the engine's own code.
-// Usage: fuzz_seeds DIRECTORY   (makes DIRECTORY/pickle, DIRECTORY/script, DIRECTORY/variable,
-// DIRECTORY/stack_io, DIRECTORY/stack_file and DIRECTORY/group_record)
+// Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
+// script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
+// pattern and executable_section)
 #include "../engine/stacks/group_record_standin.h"
 #include "foundation-stream.h"
 #include "fuzz-engine-support.h"
@@ -10,6 +11,8 @@
 #include "system/legacy-arrays.h"
 #include "base/name-constants.h"
 #include "base/script-error-globals.h"
+#include "module-fixtures.h"
+#include "runtime-internal.h"
 #include "sample-module.h"
 #include "script/keyword-tables.h"
 #include "script/variable.h"
@@ -19,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <elf.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -132,6 +136,28 @@ void WriteScriptSeeds(Corpus& corpus) {
           "private command c\nrepeat until true\nexit to top\nend repeat\nend c",
           "getprop p[k] v\nend p\nsetprop p v\nexit p\nend p"})
         corpus.add(script);
+    // Handlers "run" that the target runs, and text it does: loops, try, do, value, stores, and
+    // nesting a few hundred deep, for the fuzzer to take deeper.
+    for (const char* script :
+         {"on run\nput 1 into x\nrepeat 3\nput x after x\nadd 1 to item 2 of x\nend repeat\nend run",
+          "on run\ntry\nthrow \"e\"\ncatch e\nput e & value(\"1+2\") into y[e]\nend try\nend run",
+          "on run\ndo \"put 2 into z\" & return & \"get z * 3\"\nsend \"f 1,2\"\nend run\non f a,b\n"
+          "return a + b\nend f",
+          "on run\nrepeat with i = 1 to 10\nif i mod 2 = 0 then next repeat\nput i before s\n"
+          "end repeat\nswitch s\ncase \"x\"\nbreak\ndefault\nput line 3 of s into w\nend switch\n"
+          "end run",
+          "put \"a,b\" into x\nput \"z\" into item 9 of x\nrepeat for each item i in x\nget it & i\n"
+          "end repeat",
+          "on run\nput 1 into a\nrepeat 20000\nput a into b\nput empty into a\nput b into a[1]\n"
+          "end repeat\nend run"})
+        corpus.add(script);
+    std::string nested = "on run\n";
+    for (int i = 0; i < 300; i++)
+        nested += i % 3 == 0 ? "if true then\n" : i % 3 == 1 ? "repeat 1\n" : "try\n";
+    nested += "put 1 into x\n";
+    for (int i = 299; i >= 0; i--)
+        nested += i % 3 == 0 ? "end if\n" : i % 3 == 1 ? "end repeat\n" : "end try\n";
+    corpus.add(nested + "end run");
 }
 
 void AddEncoded(Corpus& corpus, KwVariable& variable) {
@@ -373,6 +399,102 @@ void WriteGroupRecordSeeds(Corpus& corpus) {
     }
 }
 
+// Module files made by the module builder: "__builtin__" and the compiled-module tests' fixtures.
+void WriteModuleSeeds(Corpus& corpus) {
+    KwStreamRef output;
+    FuzzRequire(KwMemoryOutputStreamCreate(output));
+    FuzzRequire(KwScriptWriteBuiltinModule(output));
+    void* bytes;
+    uindex_t count;
+    FuzzRequire(KwMemoryOutputStreamFinish(output, bytes, count));
+    KwValueRelease(output);
+    Bytes builtin(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + count);
+    KwMemoryDeallocate(bytes);
+    // Renamed, so that the target loads it beside its own "__builtin__": after the header and the
+    // module kind, the name's byte count and its first letter.
+    FuzzRequire(builtin.size() > 6 && builtin[5] == 11 && builtin[6] == '_');
+    builtin[6] = 'b';
+    corpus.add(builtin);
+    for (const ModuleFile& file : {CounterModuleFile(), UserModuleFile(), WidgetModuleFile()}) {
+        FuzzRequire(!file.empty());
+        corpus.add(file);
+    }
+}
+
+// Texts for do and value: statements, expressions, and text that is neither.
+void WriteDoValueSeeds(Corpus& corpus) {
+    for (const char* text : {"put 1 into x", "3 + 4 * tLocal", "p & sLocal & gText",
+                             "repeat 2\nput 1 after tCopy\nend repeat", "if p then get 1 else get 2",
+                             "do \"put 2\"", "value(\"1\")", "1 2", "", "if true then",
+                             "put item 2 of tLocal into line 3 of tLocal"})
+        corpus.add(text);
+}
+
+// Numbers, lists of them and number formats, as the engine reads them from text.
+void WriteNumberTextSeeds(Corpus& corpus) {
+    for (const char* text : {"12", "-0x1F", "017", "1.5e-3", "3,4", "1, 2, 3, 4", " 7 ", "1e400",
+                             "-2147483649", "0.######", "00.00", "#.0#", "0", ""})
+        corpus.add(text);
+}
+
+// A moment in seconds and an offset in minutes, then a picture.
+void WriteDateTimeSeeds(Corpus& corpus) {
+    const struct {
+        double seconds;
+        int32_t bias;
+        const char* picture;
+    } kSeeds[] = {{0, 0, "dddd, MMMM d, yyyy"}, {1.7e9, 330, "h:mm:ss tt"},
+                  {-1, -300, "yy'-'M'-'d"}, {4.1e9, 60, "HH 'o''clock'"}};
+    for (const auto& seed : kSeeds) {
+        std::string bytes(reinterpret_cast<const char*>(&seed.seconds), sizeof seed.seconds);
+        bytes.append(reinterpret_cast<const char*>(&seed.bias), sizeof seed.bias);
+        corpus.add(bytes + seed.picture);
+    }
+}
+
+// The options byte, a pattern, a zero byte and a text.
+void WritePatternSeeds(Corpus& corpus) {
+    for (const char* pattern : {"a*b?[c-e]", "[!x]*", "^(\\w+)\\s(\\d{2,})$", "(a|b)*c",
+                                "[[:alpha:]]+", "(?i)caf\xE9", "*"})
+        for (char options : {'\0', '\3', '\x0C'})
+            corpus.add(std::string(1, options) + pattern + std::string(1, '\0') +
+                       "abc ab9 cafE 42 xyz");
+}
+
+// A small executable: the file header, a name table and a ".project" section, after the usual
+// layout of the system's <elf.h>.
+void WriteExecutableSectionSeeds(Corpus& corpus) {
+    const char names[] = "\0.shstrtab\0.project\0";
+    const char project[] = "\x14\0\0\0capsule bytes";
+    Elf64_Ehdr header{};
+    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+    header.e_ident[EI_CLASS] = ELFCLASS64;
+    header.e_ident[EI_DATA] = ELFDATA2LSB;
+    header.e_ident[EI_VERSION] = EV_CURRENT;
+    header.e_type = ET_EXEC;
+    header.e_machine = EM_X86_64;
+    header.e_version = EV_CURRENT;
+    header.e_ehsize = sizeof header;
+    header.e_shentsize = sizeof(Elf64_Shdr);
+    header.e_shnum = 3;
+    header.e_shstrndx = 1;
+    Elf64_Shdr sections[3]{};
+    sections[1].sh_name = 1;
+    sections[1].sh_type = SHT_STRTAB;
+    sections[1].sh_offset = sizeof header;
+    sections[1].sh_size = sizeof names;
+    sections[2].sh_name = 11;
+    sections[2].sh_type = SHT_PROGBITS;
+    sections[2].sh_offset = sections[1].sh_offset + sizeof names;
+    sections[2].sh_size = sizeof project - 1;
+    header.e_shoff = sections[2].sh_offset + sections[2].sh_size;
+    std::string file(reinterpret_cast<const char*>(&header), sizeof header);
+    file.append(names, sizeof names);
+    file.append(project, sizeof project - 1);
+    file.append(reinterpret_cast<const char*>(sections), sizeof sections);
+    corpus.add(file);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -386,17 +508,28 @@ int main(int argc, char** argv) {
     FuzzRequire(KwObjectPoolInitialize());
     Corpus pickle(argv[1], "pickle"), script(argv[1], "script"), variable(argv[1], "variable"),
         stack_io(argv[1], "stack_io"), stack_file(argv[1], "stack_file"),
-        group_record(argv[1], "group_record");
+        group_record(argv[1], "group_record"), module(argv[1], "module"),
+        do_value(argv[1], "do_value"), number_text(argv[1], "number_text"),
+        date_time(argv[1], "date_time"), pattern(argv[1], "pattern"),
+        executable_section(argv[1], "executable_section");
     WritePickleSeeds(pickle);
     WriteScriptSeeds(script);
     WriteVariableSeeds(variable);
     WriteStackIOSeeds(stack_io);
     WriteStackFileSeeds(stack_file);
     WriteGroupRecordSeeds(group_record);
+    WriteModuleSeeds(module);
+    WriteDoValueSeeds(do_value);
+    WriteNumberTextSeeds(number_text);
+    WriteDateTimeSeeds(date_time);
+    WritePatternSeeds(pattern);
+    WriteExecutableSectionSeeds(executable_section);
     std::printf("seeds: pickle %zu, script %zu, variable %zu, stack_io %zu, stack_file %zu, "
-                "group_record %zu\n",
+                "group_record %zu, module %zu, do_value %zu, number_text %zu, date_time %zu, "
+                "pattern %zu, executable_section %zu\n",
                 pickle.count(), script.count(), variable.count(), stack_io.count(),
-                stack_file.count(), group_record.count());
+                stack_file.count(), group_record.count(), module.count(), do_value.count(),
+                number_text.count(), date_time.count(), pattern.count(), executable_section.count());
     KwScriptErrorListsDestroy();
     KwFinalizeNames();
     KwFinalize();

@@ -1,28 +1,18 @@
-// Fuzz target: arbitrary text parsed as a whole script into a handler list, and as an expression
-// inside a handler, evaluated when it parses. Scripts are not run: a loop may run forever.
+// Fuzz target: arbitrary text parsed as a whole script, as an expression (evaluated when it
+// parses), and run as statements: the handler "run" of an object whose script the text is, and
+// the text done as statements in that object's context. Everything happens on a stack the size
+// of the engine fiber's, so that nesting deep enough to overflow the engine's stack shows here as
+// a crash; runs take a bounded number of steps.
 #include "exec/exec-context.h"
-#include "fuzz-engine-support.h"
-#include "base/name-constants.h"
-#include "base/script-error-globals.h"
+#include "script-run-support.h"
 #include "script/expression.h"
 #include "script/handler-list.h"
 #include "script/handler.h"
 #include "script/script-tokenizer.h"
-#include "script/variable.h"
 
-static bool StartEngine() {
-    FuzzStartEngine();
-    KwInitializeNames();
-    KwScriptErrorListsCreate();
-    return true;
-}
+FUZZ_SCRIPT_ALLOCATOR_OPTIONS
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool s_started = StartEngine();
-    (void)s_started;
-    KwStringRef text;
-    FuzzRequire(
-        KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(data), uindex_t(size), text));
+static void ParseAndEvaluate(KwStringRef text) {
     {
         KwHandlerList list;
         list.parse(nullptr, text);
@@ -42,11 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         FuzzRequire(tree == nullptr);
     }
-    // Each input starts as the first: no errors listed, no globals ("msg", "$HOME") left over.
-    Kwparsingerrors.clear();
-    Kwexecutionerrors.clear();
-    KwVariableDestroyGlobals();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzStartScriptEngine();
+    KwStringRef text;
+    FuzzRequire(
+        KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(data), uindex_t(size), text));
+    FuzzRunScript([&] {
+        ParseAndEvaluate(text);
+        FuzzObject object(text);
+        object.handle(kKwHandlerKindMessage, KwNAME("run"), nullptr, &object);
+        Kwexitall = false;
+        g_fuzz_steps = 0;
+        object.doScript(text, true);
+    });
     KwValueRelease(text);
-    FuzzDropPendingError();
     return 0;
 }

@@ -3,6 +3,10 @@
 
 #include "blend-mode.h"
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 namespace {
 
 // The object of a mode, released at the end of the test.
@@ -108,6 +112,52 @@ TEST(GraphicsBlendMode, SpanTransferWithCoverage) {
     uint32_t r = KwBlendKernelTable[7](old, s);
     for (int shift = 0; shift < 32; shift += 8)
         EXPECT_EQ((blended >> shift) & 0xFF, (((r >> shift) & 0xFF) * 129 + ((old >> shift) & 0xFF) * 127) >> 8);
+}
+
+TEST(GraphicsBlendMode, EverySpanBlendsAsItsKernel) {
+    // The raster operations' spans blend valid pixels several at a time, with their straight
+    // colours worked out through a reciprocal, and invalid ones one by one; every span, of every
+    // coverage, must give each pixel what its kernel gives it. One set of pixels is random, with
+    // some invalid ones; the other holds every alpha with every colour byte up to it, as source
+    // and, shifted, as destination.
+    std::mt19937 random(3);
+    auto pixel = [&] {
+        uint32_t kind = random() % 8, alpha = kind == 0 ? 0 : kind == 1 ? 255 : random() % 256;
+        if (kind == 7) // a colour byte past the alpha
+            return Argb(alpha, 255, random() % 256, random() % 256);
+        return KwGPixelScale(random() | 0xFF000000, uint8_t(alpha));
+    };
+    struct Pixels {
+        std::vector<uint32_t> source, destination;
+        std::vector<uint8_t> coverage;
+    } sets[2];
+    for (uint32_t i = 0; i < 203; i++) {
+        sets[0].source.push_back(pixel());
+        sets[0].destination.push_back(pixel());
+    }
+    for (uint32_t a = 0; a < 256; a++)
+        for (uint32_t c = 0; c <= a; c++)
+            sets[1].source.push_back(Argb(a, c, a - c, c / 2));
+    sets[1].destination = sets[1].source;
+    std::rotate(sets[1].destination.begin(), sets[1].destination.begin() + 1000, sets[1].destination.end());
+    for (Pixels& set : sets)
+        for (size_t i = 0; i < set.source.size(); i++)
+            set.coverage.push_back(i % 40 < 20 ? 255 : uint8_t(random() % 3 == 0 ? 0 : random() % 256));
+    for (const Pixels& set : sets)
+        for (uint32_t code = 0; code < kKwBlendKernelCount; code++)
+            for (const uint8_t* cover : {static_cast<const uint8_t*>(nullptr), set.coverage.data()}) {
+                std::vector<uint32_t> blended = set.destination;
+                uint32_t count = uint32_t(set.source.size());
+                KwBlendSpanTable[code](blended.data(), set.source.data(), count, cover);
+                uint32_t wrong = 0;
+                for (uint32_t i = 0; i < count; i++) {
+                    uint32_t a = cover == nullptr ? 255 : cover[i], d = set.destination[i];
+                    uint32_t r = KwBlendKernelTable[code](d, set.source[i]);
+                    wrong += blended[i] != (a == 0 ? d : a == 255 ? r : KwCoverageInterpolate(r, d, a));
+                }
+                EXPECT_EQ(wrong, 0u) << "kernel " << code << ", " << count << " pixels"
+                                     << (cover == nullptr ? "" : ", with coverage");
+            }
 }
 
 TEST(GraphicsBlendMode, AlphaSpanTransfer) {

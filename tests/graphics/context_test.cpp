@@ -1,6 +1,8 @@
 // Drawing contexts: defaults, setters, the valid flag, save and restore, transforms, clips, paths, strokes and images.
 #include "context-test-support.h"
 
+#include <cstring>
+#include <random>
 #include <vector>
 
 TEST(GraphicsContext, NewContextHasTheDefaultState) {
@@ -248,6 +250,131 @@ TEST(GraphicsContext, ImagesAreFilteredOnlyWhenTheyDoNotMapOneToOne) {
         KwGImageDrawSampling(KwGAffineTransformMakeRotation(90), source, {0, 0, 10, 10}, kKwGImageFilterLow);
     EXPECT_EQ(rotated.filter, CAIRO_FILTER_BILINEAR);
     EXPECT_FALSE(rotated.antialias);
+}
+
+TEST(GraphicsContext, ImagesAndPatternsTooSmallToSeeDrawNothingAndKeepTheContext) {
+    KwGImageRef image = MakeImage(kKwGRasterFormatPremultipliedARGB, 64, 64, Argb(255, 255, 0, 0));
+    struct Case {
+        const char* name;
+        void (*draw)(KwGContextRef context, KwGImageRef image);
+    } cases[] = {
+        {"a thousandth of a pixel wide",
+         [](KwGContextRef c, KwGImageRef i) { KwGContextDrawImage(c, i, {2, 2, 0.001f, 8}, kKwGImageFilterHigh); }},
+        {"a tiny part of a huge source",
+         [](KwGContextRef c, KwGImageRef i) {
+             KwGContextDrawRectOfImage(c, i, {0, 0, 1e6f, 1e6f}, {0, 0, 8, 8}, kKwGImageFilterNone);
+         }},
+        {"under a scale of 1e-5",
+         [](KwGContextRef c, KwGImageRef i) {
+             KwGContextScaleCTM(c, 1e-5f, 1e-5f);
+             KwGContextDrawImage(c, i, {0, 0, 64, 64}, kKwGImageFilterLow);
+             KwGContextScaleCTM(c, 1e5f, 1e5f);
+         }},
+        {"a pattern scaled by 1e-5",
+         [](KwGContextRef c, KwGImageRef i) {
+             KwGContextSetFillPattern(c, i, KwGAffineTransformMakeScale(1e-5f, 1e-5f), kKwGImageFilterHigh);
+             FillRectangle(c, 0, 0, 8, 8);
+             KwGContextSetFillRGBAColor(c, 0, 0, 0, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestContext context(10, 10);
+        c.draw(context, image);
+        EXPECT_TRUE(KwGContextIsValid(context));
+        EXPECT_EQ(context.pixel(1, 1), 0u);
+        FillRectangle(context, 0, 0, 1, 1); // later drawing goes on
+        EXPECT_EQ(context.pixel(0, 0), 0xFF000000u);
+    }
+    KwGImageRelease(image);
+}
+
+TEST(GraphicsContext, APartOfAnImageIsSampledOnlyWithinItself) {
+    // Red on the left, blue on the right: the blue half scaled up and filtered stays blue up to
+    // its edges, at every filter quality.
+    std::vector<uint32_t> pixels(8 * 4);
+    for (uint32_t i = 0; i < pixels.size(); i++)
+        pixels[i] = i % 8 < 4 ? Argb(255, 255, 0, 0) : Argb(255, 0, 0, 255);
+    KwGImageRef image;
+    ASSERT_TRUE(KwGImageCreateWithRaster({kKwGRasterFormatPremultipliedARGB, 8, 4, 32, pixels.data()}, image));
+    for (KwGImageFilter filter : {kKwGImageFilterLow, kKwGImageFilterMedium, kKwGImageFilterHigh}) {
+        TestContext context(16, 16);
+        KwGContextDrawRectOfImage(context, image, {4, 0, 4, 4}, {0, 0, 16, 16}, filter);
+        uint32_t other = 0;
+        for (uint32_t y = 0; y < 16; y++)
+            for (uint32_t x = 0; x < 16; x++)
+                other += context.pixel(x, y) != Argb(255, 0, 0, 255);
+        EXPECT_EQ(other, 0u) << "filter " << filter << ", first pixel " << std::hex << context.pixel(0, 0);
+    }
+    KwGImageRelease(image);
+}
+
+TEST(GraphicsContext, HugeDestinationsAreDrawnWhereTheyMeetTheDevice) {
+    KwGImageRef image = MakeImage(kKwGRasterFormatPremultipliedARGB, 4, 4, Argb(255, 0, 128, 0));
+    struct Case {
+        KwGRectangle destination;
+        float rotation;
+        KwGImageFilter filter;
+    } cases[] = {
+        {{0, 0, 1e7f, 1e7f}, 0, kKwGImageFilterNone},
+        {{-1e7f, -3e7f, 2e7f, 6e7f}, 0, kKwGImageFilterHigh},
+        {{-1e8f, -1e8f, 2e8f, 2e8f}, 30, kKwGImageFilterMedium},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination.width);
+        TestContext context(8, 8);
+        KwGContextRotateCTM(context, c.rotation);
+        KwGContextDrawImage(context, image, c.destination, c.filter);
+        EXPECT_TRUE(KwGContextIsValid(context));
+        EXPECT_EQ(context.pixel(1, 1), Argb(255, 0, 128, 0));
+        EXPECT_EQ(context.pixel(7, 7), Argb(255, 0, 128, 0));
+    }
+    KwGImageRelease(image);
+}
+
+TEST(GraphicsContext, ImagesDrawnOneToOneMatchTheResampledDraw) {
+    // A draw that lands on whole device pixels composites the image's pixels as they stand; a
+    // destination a millionth larger goes through rasterising and resampling instead, and must
+    // come out the same, in every mode, at every opacity, through a clip's coverage.
+    std::mt19937 random(5);
+    auto premultiplied = [&] {
+        uint32_t alpha = random() % 3 == 0 ? 255 : random() % 256;
+        return KwGPixelScale(random() | 0xFF000000, uint8_t(alpha));
+    };
+    std::vector<uint32_t> pixels(16 * 16), background(24 * 24);
+    for (uint32_t& p : pixels)
+        p = premultiplied();
+    for (uint32_t& p : background)
+        p = premultiplied();
+    const float stretched = 16 * (1 + 1.0f / (1 << 20));
+    for (KwGRasterFormat format : {kKwGRasterFormatPremultipliedARGB, kKwGRasterFormatxRGB}) {
+        KwGImageRef image;
+        ASSERT_TRUE(KwGImageCreateWithRaster({format, 16, 16, 64, pixels.data()}, image));
+        for (int32_t mode = 0; mode < kKwGBlendModeCount; mode++)
+            for (float opacity : {1.0f, 0.5f})
+                for (bool clipped : {false, true}) {
+                    TestContext exact(24, 24), resampled(24, 24);
+                    for (KwGContextRef c : {KwGContextRef(exact), KwGContextRef(resampled)}) {
+                        std::memcpy(KwGContextGetBasePixels(c), background.data(), background.size() * 4);
+                        if (clipped) {
+                            KwGContextSetShouldAntialias(c, true);
+                            KwGContextAddEllipse(c, 11, 10, 9, 6, 20);
+                            KwGContextClip(c);
+                        }
+                        KwGContextSetBlendMode(c, KwGBlendMode(mode));
+                        KwGContextSetOpacity(c, opacity);
+                    }
+                    KwGContextDrawImage(exact, image, {3, 2, 16, 16}, kKwGImageFilterHigh);
+                    KwGContextDrawImage(resampled, image, {3, 2, stretched, stretched}, kKwGImageFilterHigh);
+                    uint32_t differing = 0;
+                    for (uint32_t y = 0; y < 24; y++)
+                        for (uint32_t x = 0; x < 24; x++)
+                            differing += exact.pixel(x, y) != resampled.pixel(x, y);
+                    EXPECT_EQ(differing, 0u) << "format " << format << ", mode " << mode << ", opacity " << opacity
+                                             << (clipped ? ", clipped" : "");
+                }
+        KwGImageRelease(image);
+    }
 }
 
 TEST(GraphicsContext, NineSliceCentreRoundsInwards) {

@@ -1,6 +1,8 @@
 // The legacy gradient shader: device-to-ramp mapping, the kinds, mirror, wrap and repeat, and stop colours.
 #include "context-test-support.h"
 
+#include <cmath>
+
 namespace {
 KwGGradientRef MakeGradient(KwGGradientKind kind, KwGAffineTransform transform, bool mirror, bool wrap,
                             uint32_t repeat, KwGImageFilter filter = kKwGImageFilterNone) {
@@ -69,6 +71,44 @@ TEST(GraphicsGradient, LargeTransformsKeepTheirCoefficients) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->du_dx, 1);
     EXPECT_EQ(c->dv_dy, 1);
+    KwGGradientCombinerDestroy(c);
+    KwGGradientRelease(gradient);
+}
+
+TEST(GraphicsGradient, OriginsPastSixteenBitsKeepTheirPlace) {
+    // Device x = 0 lies halfway along each ramp; the last one's products pass 64 bits.
+    const KwGAffineTransform transforms[] = {
+        {80000, 0, 0, 80000, -40000, 0}, {-80000, 0, 0, 80000, 40000, 0}, {2e9f, 0, 0, 2e9f, -1e9f, 0}};
+    for (const KwGAffineTransform& transform : transforms) {
+        KwGGradientRef gradient = MakeGradient(kKwGGradientKindLinear, transform, false, false, 1);
+        KwGGradientCombiner* c = KwGGradientCombinerCreate(gradient, {0, 0, 4, 1}, KwGAffineTransformMakeIdentity());
+        ASSERT_NE(c, nullptr);
+        uint32_t pixel;
+        KwGGradientCombinerSpan(*c, 0, 1, &pixel);
+        EXPECT_EQ(pixel, Argb(255, 127, 127, 127)) << transform.tx; // u = 32767: weight (32767 · 65281) >> 24
+        KwGGradientCombinerDestroy(c);
+        KwGGradientRelease(gradient);
+    }
+}
+
+TEST(GraphicsGradient, StopsOutsideZeroToOneAreClampedToIt) {
+    const float stops[] = {std::nanf(""), -1e10f, 0.5f, 1.5f, 3e9f};
+    const int32_t offsets[] = {0, 0, 32767, 65535, 65535};
+    uint32_t colors[] = {Argb(255, 0, 0, 0), Argb(255, 0, 0, 0), Argb(255, 9, 9, 9), Argb(255, 255, 255, 255),
+                         Argb(255, 255, 255, 255)};
+    KwGGradientRef gradient = nullptr;
+    ASSERT_TRUE(KwGGradientCreate(kKwGGradientKindLinear, stops, colors, 5, false, false, 1,
+                                  KwGAffineTransformMakeScale(16, 16), kKwGImageFilterNone, gradient));
+    KwGGradientCombiner* c = KwGGradientCombinerCreate(gradient, {0, 0, 16, 1}, KwGAffineTransformMakeIdentity());
+    ASSERT_NE(c, nullptr);
+    for (uint32_t i = 0; i < 5; i++)
+        EXPECT_EQ(c->stops[i].offset, offsets[i]) << i;
+    uint32_t pixels[16];
+    KwGGradientCombinerSpan(*c, 0, 16, pixels);
+    // u = 2047 at the first pixel centre, 2047 + 15 × 4095 at the last: weights 15 of 255 from
+    // black towards the middle stop, and 238 from it towards white.
+    EXPECT_EQ(pixels[0], Argb(255, 1, 1, 1));
+    EXPECT_EQ(pixels[15], Argb(255, 239, 239, 239));
     KwGGradientCombinerDestroy(c);
     KwGGradientRelease(gradient);
 }

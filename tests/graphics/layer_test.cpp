@@ -122,3 +122,57 @@ TEST(GraphicsLayer, EffectsAtHalfOpacityAreGroupedFirst) {
     EXPECT_EQ(context->layer->parent, nullptr);
     EXPECT_TRUE(KwGContextIsValid(context));
 }
+
+namespace {
+KwGLayerEffects Glows(float size) {
+    KwGLayerEffects effects{};
+    effects.flags = kKwGLayerEffectOuterGlow | kKwGLayerEffectInnerGlow | kKwGLayerEffectDropShadow;
+    effects.outer_glow = {Argb(255, 255, 255, 0), kKwGBlendModeSourceOver, size, 0.25f, false};
+    effects.inner_glow = {Argb(200, 0, 255, 255), kKwGBlendModeSourceOver, size, 0, false};
+    effects.drop_shadow = {Argb(255, 0, 0, 0), kKwGBlendModeSourceOver, size, 0, 0, 0, true};
+    return effects;
+}
+
+// An ellipse with its effects drawn over a rectangle of the user space.
+void DrawWithEffects(KwGContextRef context, KwGRectangle rect, const KwGLayerEffects& effects) {
+    KwGContextBeginWithEffects(context, rect, effects);
+    KwGContextSetShouldAntialias(context, true);
+    KwGContextSetFillRGBAColor(context, 1, 0, 0, 1);
+    KwGContextAddEllipse(context, rect.x + rect.width / 2, rect.y + rect.height / 2, rect.width / 3, rect.height / 4, 0);
+    KwGContextFill(context);
+    KwGContextEnd(context);
+}
+} // namespace
+
+TEST(GraphicsLayer, ScaledEffectsReachNoFurtherPastTheDeviceThanTheLargestEffectSize) {
+    // At scale 8 a size of 255 spans 2040 device pixels; the layer grows past the 64-pixel device
+    // by no more than 255.
+    TestContext context(64, 64);
+    KwGContextScaleCTM(context, 8, 8);
+    KwGContextBeginWithEffects(context, {-32, -32, 128, 128}, Glows(255));
+    ASSERT_NE(context->layer->parent, nullptr);
+    const KwGContextLayer& layer = *context->layer;
+    EXPECT_EQ(layer.origin_x, -255);
+    EXPECT_EQ(layer.canvas->bitmap.width, 64u + 2 * 255);
+    EXPECT_EQ(layer.canvas->bitmap.height, 64u + 2 * 255);
+    KwGContextEnd(context);
+    EXPECT_TRUE(KwGContextIsValid(context));
+}
+
+TEST(GraphicsLayer, EffectsInsideTheClipAreTheSameAsUnclipped) {
+    // The blur is made only over what the clip shows; that part must not change.
+    TestContext whole(64, 64), clipped(64, 64);
+    KwGContextClipToRect(clipped, {20, 24, 30, 17});
+    for (KwGContextRef context : {KwGContextRef(whole), KwGContextRef(clipped)})
+        DrawWithEffects(context, {8, 8, 44, 44}, Glows(9));
+    uint32_t differing = 0, painted = 0;
+    for (uint32_t y = 24; y < 41; y++)
+        for (uint32_t x = 20; x < 50; x++) {
+            differing += whole.pixel(x, y) != clipped.pixel(x, y);
+            painted += whole.pixel(x, y) != 0;
+        }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(painted, 30u * 17);
+    EXPECT_EQ(clipped.pixel(19, 30), 0u);
+    EXPECT_NE(whole.pixel(19, 30), 0u);
+}

@@ -1,6 +1,7 @@
 // The shared pixel arithmetic and the 48 blend kernels, on the pixels the kernels are known by.
 #include "graphics-test-helpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 TEST(GraphicsPixelKernels, DivisionBy255RoundsToNearest) {
@@ -36,6 +37,23 @@ TEST(GraphicsPixelKernels, LaneOperations) {
     EXPECT_EQ(KwPixelScaleAdd(Argb(255, 255, 255, 255), 128, Argb(1, 1, 1, 1)), Argb(129, 129, 129, 129));
     EXPECT_EQ(KwMulDiv(7, 9, 0), 0u);
     EXPECT_EQ(KwMulDiv(7, 9, 4), 15u);
+}
+
+TEST(GraphicsPixelKernels, FastLaneOperationsMatchTheirDefinitions) {
+    // The unpremultiply is worked out in floating point and the saturating add in lanes: every
+    // byte value against the plain integer definitions, invalid pixels (a byte above its alpha)
+    // included.
+    for (uint32_t a = 1; a < 256; a++)
+        for (uint32_t c = 0; c < 256; c++) {
+            uint32_t quotient = c * 255 / a;
+            uint32_t expected = quotient | quotient << 8 | quotient << 16;
+            ASSERT_EQ(KwPixelUnpremultiply(Argb(a, c, c, c), a), expected) << c << " / " << a;
+        }
+    for (uint32_t p = 0; p < 256; p++)
+        for (uint32_t q = 0; q < 256; q++) {
+            uint32_t sum = std::min(p + q, 255u);
+            ASSERT_EQ(KwPixelAddSaturate(Argb(p, q, p, q), Argb(q, p, q, p)), Argb(sum, sum, sum, sum)) << p << " " << q;
+        }
 }
 
 TEST(GraphicsPixelKernels, KnownResults) {

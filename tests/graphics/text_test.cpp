@@ -97,6 +97,43 @@ TEST(GraphicsText, FixedAdvanceOutlinesSpaceEveryUnit) {
     KwGPathRelease(second);
 }
 
+namespace {
+float ScreenWidth(const TextFont& font, const std::u16string& text) {
+    return KwGMeasurePlatformTextDirect(nullptr, text.data(), uint32_t(text.size() * 2), &font, kIdentity);
+}
+} // namespace
+
+TEST(GraphicsText, SimpleScriptsGetEachCharactersOwnGlyphWithoutKerning) {
+    // The face has ligatures for "fi" and "ffl" and kerning for "AV" and "To": a run measures and
+    // draws as its characters one after another.
+    TextFont font(16);
+    for (std::u16string text : {u"ffl", u"AV", u"To", u"office \u0391\u03a5 \u0413\u0434"}) {
+        float sum = 0;
+        for (char16_t unit : text)
+            sum += ScreenWidth(font, std::u16string(1, unit));
+        EXPECT_EQ(ScreenWidth(font, text), sum) << std::string(text.begin(), text.end());
+    }
+    TestContext run(30, 24), apart(30, 24);
+    for (KwGContextRef context : {KwGContextRef(run), KwGContextRef(apart)})
+        KwGContextSetShouldAntialias(context, true);
+    std::u16string fi = u"fi", f = u"f", i = u"i";
+    KwGContextDrawPlatformText(run, fi.data(), 4, 2, 18, &font, false);
+    KwGContextDrawPlatformText(apart, f.data(), 2, 2, 18, &font, false);
+    KwGContextDrawPlatformText(apart, i.data(), 2, 2 + ScreenWidth(font, f), 18, &font, false);
+    uint32_t differing = 0;
+    for (uint32_t y = 0; y < 24; y++)
+        for (uint32_t x = 0; x < 30; x++)
+            differing += run.pixel(x, y) != apart.pixel(x, y);
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST(GraphicsText, ComplexScriptsKeepTheirShaping) {
+    // Arabic letters join, and lam with alef makes one ligature.
+    TextFont font(16);
+    EXPECT_LT(ScreenWidth(font, u"\u0628\u0628\u0628"), 3 * ScreenWidth(font, u"\u0628"));
+    EXPECT_LT(ScreenWidth(font, u"\u0644\u0627"), ScreenWidth(font, u"\u0644") + ScreenWidth(font, u"\u0627"));
+}
+
 TEST(GraphicsText, DrawsGlyphCoverageInTheFillColour) {
     TextFont font(16);
     std::u16string text = u"HH";

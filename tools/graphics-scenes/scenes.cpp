@@ -136,6 +136,7 @@ void DrawImages(KwGContextRef c) {
     KwGContextDrawImage(c, image, {14, 2, 20, 20}, kKwGImageFilterHigh);       // scaled, filtered
     KwGContextDrawImage(c, image, {38, 2, 20, 20}, kKwGImageFilterNone);       // scaled, unfiltered
     KwGContextDrawImageWithCenter(c, image, {2, 2, 4, 4}, {2, 26, 30, 16}, kKwGImageFilterNone);
+    KwGContextDrawRectOfImage(c, image, {0, 0, 2, 2}, {2, 44, 30, 10}, kKwGImageFilterHigh); // filtered within the part
     KwGContextSetFillPattern(c, image, KwGAffineTransformMakeScale(0.5f, 0.5f), kKwGImageFilterNone);
     KwGContextAddEllipse(c, 48, 40, 12, 12, 0);
     KwGContextFill(c);
@@ -147,7 +148,7 @@ void DrawText(KwGContextRef c) {
     if (!KwGFontFaceCreateWithFile(kGraphicsSceneFont, 14, face))
         return;
     KwGFont font = {face, 14, 0, 0, 0, 0, 0};
-    std::u16string line = u"Orvane draws text";
+    std::u16string line = u"Orvane draws fine text"; // "fi" in two glyphs
     KwGContextSetShouldAntialias(c, true);
     Color(c, 0xFF102040);
     KwGContextDrawPlatformText(c, line.data(), uint32_t(line.size() * 2), 3.25f, 16, &font, false);
@@ -167,7 +168,7 @@ const GraphicsScene kGraphicsScenes[] = {
     {"blend-modes", 108, 72, 0, DrawBlendModes},
     {"layer-effects", 64, 64, 4, DrawLayer},
     {"images", 64, 56, 8, DrawImages},
-    {"text", 140, 40, 16, DrawText},
+    {"text", 172, 40, 16, DrawText},
 };
 const size_t kGraphicsSceneCount = sizeof kGraphicsScenes / sizeof kGraphicsScenes[0];
 

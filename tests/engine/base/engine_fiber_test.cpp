@@ -182,9 +182,10 @@ TEST_F(EngineFiberTest, QuittingBeforeTheChainRunsNoTurn) {
     EXPECT_TRUE(fiber_sizes.empty());
 }
 
-TEST(ExitStatus, IsTheCodeAsTheSystemReportsIt) {
-    const std::pair<int32_t, uint8_t> cases[] = {{0, 0}, {1, 1}, {255, 255}, {-1, 255},
-                                                 {256, 0}, {300, 44}, {-256, 0}};
+// A code the system cannot report whole is 255: 256 must not read as 0, success.
+TEST(ExitStatus, IsTheCodeWhenTheSystemCanReportItElse255) {
+    const std::pair<int32_t, uint8_t> cases[] = {{0, 0},     {1, 1},     {255, 255}, {-1, 255},
+                                                 {256, 255}, {300, 255}, {-256, 255}};
     for (auto [code, seen] : cases)
         EXPECT_EQ(KwExitStatusAsSeen(code), seen) << code;
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,36 @@ TEST_F(CapsuleReaderTest, ALargeSectionWaitsForTheFinalInput) {
     ASSERT_TRUE(KwCapsuleReaderProcess(reader_));
     EXPECT_EQ(check.read, kLargeLength);
     EXPECT_EQ(check.tail, kLargeTail);
+}
+
+// A plain section header, the data and its padding, as tools/make-capsule writes them.
+std::string PlainSection(uint32_t type, const std::string& data) {
+    uint32_t header = type << 24 | uint32_t(data.size());
+    std::string bytes = {char(header >> 24), char(header >> 16), char(header >> 8), char(header)};
+    return bytes + data + std::string(-data.size() % 4, '\0');
+}
+
+// Data that does not compress makes a stream many input buffers long, whose refills leave any
+// number of unread bytes behind: every byte of it is still read, to the last.
+TEST_F(CapsuleReaderTest, AStreamOfManyBuffersIsReadToItsLastByte) {
+    std::mt19937 random(7);
+    for (uint32_t length : {70001u, 262144u, 1000003u}) {
+        SCOPED_TRACE(length);
+        std::string data(length, '\0');
+        for (char& byte : data)
+            byte = char(random());
+        std::string stream = Deflated(
+            PlainSection(kKwCapsuleSectionAuxiliaryScriptOnlyStack, data) +
+            PlainSection(kKwCapsuleSectionEnd, ""));
+        ASSERT_GT(stream.size(), length);
+        Recorder recorder;
+        EXPECT_TRUE(readWhole(stream, recorder));
+        ASSERT_EQ(recorder.sections.size(), 2u);
+        EXPECT_TRUE(recorder.sections[0].data == data);
+        EXPECT_EQ(recorder.sections[1].type, kKwCapsuleSectionEnd);
+        KwCapsuleReaderDestroy(reader_);
+        reader_ = nullptr;
+    }
 }
 
 TEST_F(CapsuleReaderTest, BadDataFailsAndACleanEndWithoutAnEndSectionPasses) {

@@ -1,9 +1,11 @@
-// What the capsule tests share: the fixtures written by tools/make-capsule, looked up by name.
+// What the capsule tests share: the fixtures written by tools/make-capsule, looked up by name, and
+// raw deflate both ways for capsules the tests make or damage.
 #pragma once
 
 #include "../../fixtures/capsule_fixtures.inc"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -29,4 +31,34 @@ inline std::string EmbeddedSection(const std::string& stream) {
 
 inline const uint8_t* BytesOf(const std::string& bytes) {
     return reinterpret_cast<const uint8_t*>(bytes.data());
+}
+
+// Raw deflate of the bytes, padded with zero bytes to a multiple of four, as capsules are.
+inline std::string Deflated(const std::string& bytes) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, uLong(bytes.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out + std::string(-out.size() % 4, '\0');
+}
+
+// The bytes of a small capsule stream (up to 64 KiB).
+inline std::string Inflated(const std::string& stream) {
+    z_stream z{};
+    EXPECT_EQ(inflateInit2(&z, -15), Z_OK);
+    std::string out(1 << 16, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    z.avail_in = uInt(stream.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return out;
 }

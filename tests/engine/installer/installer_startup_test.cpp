@@ -119,6 +119,9 @@ TEST_F(InstallerStartupTest, EverySectionKindAndFailure) {
         {"truncated_header", "installer corrupted", {kMain}},
         {"stray_input", "installer corrupted", {kMain}},
         {"not_deflate", "installer corrupted", {}},
+        // A capsule without a main stack has nothing to start.
+        {"empty", "installer corrupted", {}},
+        {"no_main_stack", "installer corrupted", {"aux script-only 37 script \"helper\""}},
         {"unknown_type_5", "unrecognized section encountered", {kMain}},
         {"unknown_type_6", "unrecognized section encountered", {kMain}},
         {"unknown_type_9", "unrecognized section encountered", {kMain}},
@@ -132,6 +135,54 @@ TEST_F(InstallerStartupTest, EverySectionKindAndFailure) {
         EXPECT_EQ(readEmbedded(CapsuleStream(c.fixture)), *c.result == '\0' ? 0u : 2u);
         EXPECT_EQ(resultText(), c.result);
         EXPECT_EQ(stacks_.log, c.log);
+    }
+}
+
+// Every prefix and every flipped byte of a capsule with every kind of section, as it is stored
+// (deflated) and as it reads (each damaged capsule deflated again).
+TEST_F(InstallerStartupTest, EveryPrefixAndFlippedByteOfACapsuleIsRefusedOrRead) {
+    // Read to the end, or refused with a message: never a crash.
+    auto ExpectRefusedOrRead = [this](uint32_t result) {
+        EXPECT_TRUE(result == 0 || (result == 2 && !resultText().empty())) << result;
+    };
+    std::string stream = CapsuleStream("all_kinds");
+    std::string capsule = Inflated(stream);
+    ASSERT_GT(capsule.size(), 100u);
+    for (const std::string* bytes : {&stream, &capsule}) {
+        bool deflated = bytes == &stream;
+        SCOPED_TRACE(deflated ? "stored" : "read");
+        for (size_t length = 0; length < bytes->size(); length++) {
+            SCOPED_TRACE(length);
+            std::string prefix = bytes->substr(0, length);
+            ExpectRefusedOrRead(readEmbedded(deflated ? prefix : Deflated(prefix)));
+        }
+        for (size_t at = 0; at < bytes->size(); at++) {
+            SCOPED_TRACE(at);
+            std::string flipped = *bytes;
+            flipped[at] = char(flipped[at] ^ 0xFF);
+            ExpectRefusedOrRead(readEmbedded(deflated ? flipped : Deflated(flipped)));
+        }
+    }
+}
+
+// A section of any type that claims nearly 4 GiB is refused once its bytes run out, with the
+// engine's own loaders, and takes no block of the length it claims.
+TEST_F(InstallerStartupTest, SectionsClaimingNearlyFourGibibytesAreRefused) {
+    Kwinstallerstacks = saved_stacks_;
+    std::string prologue = std::string("\x01\0\0\x08", 4) + std::string(8, '\0');
+    for (uint32_t type : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 10u, 11u, 128u}) {
+        SCOPED_TRACE(type);
+        uint32_t length = 0xFFFFFFF0;
+        uint32_t header = 0x80000000 | (type & 0x7F) << 24 | (length & 0xFFFFFF);
+        uint32_t extension = (type >> 7) << 8 | length >> 24;
+        std::string section;
+        for (uint32_t word : {header, extension})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                section += char(word >> shift);
+        section += "script \"s\"\non a\nend a\n"; // what bytes there are
+        KwSystemSetResultText("");
+        EXPECT_EQ(readEmbedded(Deflated(prologue + section)), 2u);
+        EXPECT_FALSE(resultText().empty());
     }
 }
 
@@ -186,6 +237,9 @@ TEST_F(InstallerStartupTest, BitThirtyOneReadsTheFileBesideTheProgram) {
     Owned<__KwString> path(MakeString(program.c_str()));
     EXPECT_EQ(KwInstallerReadCapsule(BytesOf(marker), 4, path.get()), 2u);
     EXPECT_EQ(resultText(), "installer corrupted"); // no "orvane.dat"
+    writeFile(program + ".dat", ""); // an empty capsule holds no main stack
+    EXPECT_EQ(KwInstallerReadCapsule(BytesOf(marker), 4, path.get()), 2u);
+    EXPECT_EQ(resultText(), "installer corrupted");
     writeFile(program + ".dat", CapsuleStream("main_and_quit"));
     EXPECT_EQ(KwInstallerReadCapsule(BytesOf(marker), 4, path.get()), 0u);
     EXPECT_EQ(stacks_.log, (std::vector<std::string>{"main script-only 11 script \"t\" as " +

@@ -134,6 +134,24 @@ TEST(PayloadArchive, ListsDescribesAndFindsTheFirstOfTwoNames) {
     KwPayloadArchiveClose(nullptr);
 }
 
+// Names match caselessly and normalised: "readm\xE9.txt" (its e acute one native byte) is found
+// by a name that spells it upper case and decomposed, E and a combining acute.
+TEST(PayloadArchive, NamesMatchCaselessAndNormalised) {
+    std::vector<uint8_t> bytes = Fixture();
+    bytes[DirectoryEntryOf(bytes, "readme.txt") + 46 + 5] = 0xE9;
+    KwPayloadArchive* archive = nullptr;
+    ASSERT_TRUE(KwPayloadArchiveOpen(bytes.data(), uint32_t(bytes.size()), archive));
+    Owned<__KwString> decomposed(MakeUnicodeString(u"READM" u"E\u0301" u".TXT"));
+    Owned<__KwString> plain(MakeString("readme.txt"));
+    KwPayloadItemInfo info;
+    ASSERT_TRUE(KwPayloadArchiveDescribe(archive, decomposed.get(), info));
+    EXPECT_EQ(info.uncompressed_size, 16u);
+    // Without the accent the name is another: the first match is then README.TXT.
+    ASSERT_TRUE(KwPayloadArchiveDescribe(archive, plain.get(), info));
+    EXPECT_EQ(info.uncompressed_size, 24u);
+    KwPayloadArchiveClose(archive);
+}
+
 TEST(PayloadArchive, TrailingCommentWithAStraySignatureIsSkipped) {
     std::vector<uint8_t> archive(kPayloadArchiveWithComment,
                                  kPayloadArchiveWithComment + kPayloadArchiveWithCommentSize);
@@ -187,6 +205,8 @@ TEST(PayloadArchive, EditedArchivesFailWithTheirCodes) {
          [&](auto& b) { PutUInt32(b, big + 24, 200001); });
     edit("compressed data cut short", "data/big.bin", kKwPayloadErrorInflate,
          [&](auto& b) { PutUInt32(b, big + 20, 500); });
+    edit("a compression method the reader does not know", "readme.txt", kKwPayloadErrorMethod,
+         [&](auto& b) { b[readme + 10] = 12; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Extracted result = Extract(c.bytes, c.item);
@@ -228,7 +248,7 @@ TEST(PayloadArchive, DamagedArchivesNeverReadOutOfBounds) {
         for (const char* name : names) {
             Extracted result = Extract(bytes, name);
             if (!result.extracted) {
-                EXPECT_LE(result.code, uint32_t(kKwPayloadErrorInflate));
+                EXPECT_LE(result.code, uint32_t(kKwPayloadErrorMethod));
             }
         }
     };

@@ -272,6 +272,27 @@ TEST_F(HandlerTest, MoreThan65535LocalsAreRefused) {
     EXPECT_EQ(handler.newVariable(KwNAME("v"), nullptr, ref), kKwParseError);
 }
 
+// Each of tens of thousands of locals keeps its own slot, found by any case of its name.
+TEST_F(HandlerTest, ManyLocalsEachKeepTheirOwnSlot) {
+    constexpr int kLocals = 40000;
+    std::string script = "on run\n";
+    for (int i = 0; i < kLocals; i++)
+        script += "put " + std::to_string(i) + " into local" + std::to_string(i) + "\n";
+    script += "note LOCAL12345 + local39999\nend run";
+    ScriptObject object(script.c_str());
+    EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+    EXPECT_EQ(object.log, Strings{"52344"});
+}
+
+// A local that text run by do declares lives for that run only: the next run, which declares it
+// again, finds it fresh.
+TEST_F(HandlerTest, LocalsDeclaredByDoTextEndWithTheRun) {
+    ScriptObject object("on run\ndo \"note w\"\ndo \"put 5 into w\"\ndo \"note w\"\nend run");
+    EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+    EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+    EXPECT_EQ(object.log, (Strings{"w", "5", "w", "5"}));
+}
+
 TEST_F(HandlerTest, VariableNamesOfAHandler) {
     ScriptObject object("on foo a, b\nnote c\nend foo");
     KwHandler* handler = nullptr;

@@ -97,7 +97,10 @@ class ScriptObject : public KwObject {
                 continue;
             }
             Owned<__KwString> text;
-            ctxt.convertToString(value.get(), text.out());
+            if (!ctxt.convertToString(value.get(), text.out())) {
+                values.push_back("(fails)"); // out of memory
+                continue;
+            }
             values.push_back(TextOf(text.get()));
         }
         return values;

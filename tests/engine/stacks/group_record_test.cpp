@@ -165,6 +165,24 @@ TEST_F(GroupRecordTest, NestingBeyondTheLimitIsRefused) {
     EXPECT_EQ(Load(nested_records(257), deep), kKwIOStatusError);
 }
 
+// A hundred thousand group records opened inside one another, as a crafted file could hold
+// them, are refused at the limit without reading further in.
+TEST_F(GroupRecordTest, AHundredThousandNestedGroupsAreRefused) {
+    KwGroup empty;
+    Bytes one = Save(empty); // tag 5, the record, tag 6
+    ASSERT_EQ(one.back(), 6);
+    one.pop_back();
+    constexpr int kDepth = 100000;
+    Bytes bytes;
+    for (int i = 0; i < kDepth; i++)
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    bytes.insert(bytes.end(), kDepth, 6);
+    KwGroup read;
+    int64_t position = 0;
+    EXPECT_EQ(Load(bytes, read, kVersion, &position), kKwIOStatusError);
+    EXPECT_LT(position, int64_t(300 * one.size())) << "stopped near the limit";
+}
+
 TEST_F(GroupRecordTest, WithoutTheObjectOrControlRecordsNothingIsWritten) {
     Child(group, KwRectangleMake(0, 0, 5, 5));
     Kwstackservices.saveControlRecord = nullptr;

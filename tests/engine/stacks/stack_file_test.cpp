@@ -8,12 +8,17 @@
 #include "stacks/group.h"
 #include "stacks/stack-file-header.h"
 #include "stacks/stack-file.h"
+#include "base/stack-services.h"
 #include "stacks/stack.h"
+#include "system/file-replacement.h"
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +29,15 @@ struct StackFileCase {
     const char* hex;
 };
 #include "../../fixtures/stack_file_cases.inc"
+
+// The reference file of that label and version.
+Bytes ReferenceFile(const char* label, uint32_t version) {
+    for (const StackFileCase& c : kStackFileCases)
+        if (std::string(c.label) == label && c.version == version)
+            return Hex(c.hex);
+    ADD_FAILURE() << "no reference file " << label << " at " << version;
+    return Bytes();
+}
 
 Bytes FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -145,6 +159,22 @@ TEST_F(StackFileTest, ReferenceFilesLoadAndSaveByteForByte) {
             EXPECT_EQ(NameOf(*stack->getSubstacks()), "Sub1");
             EXPECT_EQ(NameOf(*static_cast<KwStack*>(stack->getSubstacks()->next())), "Sub2");
             EXPECT_EQ(stack->getSubstacks()->getOwner(), stack);
+        } else if (std::string(c.label) == "nested groups") {
+            // outer holds inner (which holds innermost) and beside; they save through their own
+            // records, with no record service for other controls (as the product runs).
+            ASSERT_EQ(Kwstackservices.saveControlRecord, nullptr);
+            KwGroup* outer = KwGroupFromObject(stack->getControls());
+            ASSERT_NE(outer, nullptr);
+            EXPECT_EQ(NameOf(*outer), "outer");
+            KwGroup* inner = KwGroupFromObject(outer->getControls());
+            ASSERT_NE(inner, nullptr);
+            EXPECT_EQ(NameOf(*inner), "inner");
+            KwGroup* innermost = KwGroupFromObject(inner->getControls());
+            ASSERT_NE(innermost, nullptr);
+            EXPECT_EQ(NameOf(*innermost), "innermost");
+            KwGroup* beside = KwGroupFromObject(static_cast<KwObject*>(inner->next()));
+            ASSERT_NE(beside, nullptr);
+            EXPECT_EQ(NameOf(*beside), "beside");
         } else {
             EXPECT_EQ(NameOf(*stack), "S");
             EXPECT_EQ(stack->getCards()->next(), stack->getCards()) << "one card";
@@ -154,14 +184,6 @@ TEST_F(StackFileTest, ReferenceFilesLoadAndSaveByteForByte) {
         EXPECT_EQ(FileBytes(path), file);
         EXPECT_EQ(TextOf(stack->getFileName()), path);
         EXPECT_NE(access((path + "~").c_str(), F_OK), 0) << "no backup is left behind";
-        // 0777 less the creation mask, and no execute bit for a class that may not read.
-        mode_t mask = umask(0);
-        umask(mask);
-        mode_t expected = (mask & 0400) != 0 ? (mask & 0677) ^ 0677 : ~mask & 0777;
-        expected &= ~(((mask & 040) != 0 ? 010 : 0) | ((mask & 04) != 0 ? 01 : 0));
-        struct stat info;
-        ASSERT_EQ(stat(path.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, expected);
         delete stack;
     }
 }
@@ -192,7 +214,7 @@ TEST_F(StackFileTest, EngineFilesReadBack) {
 }
 
 TEST_F(StackFileTest, VersionsAndDamagedFilesAreRefusedWithTheirMessage) {
-    Bytes good = Hex(kStackFileCases[std::size(kStackFileCases) / 2 - 1].hex); // minimal, 8100
+    Bytes good = ReferenceFile("minimal", 8100);
     ASSERT_EQ(std::string(good.begin(), good.begin() + 8), "QRLN8100");
     KwStack* stack = nullptr;
     std::string message;
@@ -202,21 +224,29 @@ TEST_F(StackFileTest, VersionsAndDamagedFilesAreRefusedWithTheirMessage) {
     EXPECT_EQ(read(newer, stack, &message), kKwIOStatusError);
     EXPECT_EQ(message, "stack was produced by a newer version");
 
-    // Every truncation and every flipped byte past the header is refused or loads: never a crash.
-    for (size_t length = 8; length < good.size(); length++) {
-        EXPECT_EQ(read(Bytes(good.begin(), good.begin() + long(length)), stack, &message),
-                  kKwIOStatusError)
-            << length;
-        EXPECT_EQ(message, "stack is corrupted, check for ~ backup file");
-        EXPECT_EQ(stack, nullptr);
-    }
-    for (size_t at = 8; at < good.size(); at++) {
-        Bytes flipped = good;
-        flipped[at] ^= 0xFF;
-        if (read(flipped, stack, &message) == kKwIOStatusNormal)
-            delete stack;
-        else
-            EXPECT_EQ(message, "stack is corrupted, check for ~ backup file") << at;
+    // Every truncation and every flipped byte past the header of four files (the binary header
+    // and the text one, groups nested in groups) is refused or loads: never a crash.
+    const std::pair<const char*, uint32_t> kDamaged[] = {
+        {"minimal", 8100}, {"rich", 2400}, {"rich", 7000}, {"nested groups", 8100}};
+    for (auto [label, version] : kDamaged) {
+        SCOPED_TRACE(std::string(label) + " at " + std::to_string(version));
+        Bytes file = ReferenceFile(label, version);
+        size_t header = version >= 2700 ? 8 : 255;
+        for (size_t length = header; length < file.size(); length++) {
+            EXPECT_EQ(read(Bytes(file.begin(), file.begin() + long(length)), stack, &message),
+                      kKwIOStatusError)
+                << length;
+            EXPECT_EQ(message, "stack is corrupted, check for ~ backup file");
+            EXPECT_EQ(stack, nullptr);
+        }
+        for (size_t at = header; at < file.size(); at++) {
+            Bytes flipped = file;
+            flipped[at] ^= 0xFF;
+            if (read(flipped, stack, &message) == kKwIOStatusNormal)
+                delete stack;
+            else
+                EXPECT_EQ(message, "stack is corrupted, check for ~ backup file") << at;
+        }
     }
     // Check bytes are any fixed function: another one reads, and a save writes the engine's.
     Bytes other_check = good;
@@ -234,7 +264,7 @@ TEST_F(StackFileTest, VersionsAndDamagedFilesAreRefusedWithTheirMessage) {
 }
 
 TEST_F(StackFileTest, OldMaximumSizeMeansNone) {
-    Bytes file = Hex(kStackFileCases[std::size(kStackFileCases) / 2 - 1].hex);
+    Bytes file = ReferenceFile("minimal", 8100);
     // The limits follow the decorations: 0x21F then 32, 32, 65535, 65535.
     const Bytes limits = Hex("02 1F 00 20 00 20 FF FF FF FF");
     auto at = std::search(file.begin(), file.end(), limits.begin(), limits.end());
@@ -312,6 +342,39 @@ TEST_F(StackFileTest, CustomPropertiesAndGroupsSurviveEveryForm) {
     delete stack;
 }
 
+// The inks of a stack, its cards and its groups, nested ones too, in the order they are stored.
+std::vector<int> InksOf(KwStack& stack) {
+    std::vector<int> inks{stack.getInk(), stack.getCards()->getInk()};
+    std::function<void(KwGroup&)> add = [&](KwGroup& group) {
+        inks.push_back(group.getInk());
+        group.forEachChild([&](KwCardControl* child) {
+            if (KwGroup* nested = KwGroupFromObject(child))
+                add(*nested);
+            return true;
+        });
+    };
+    if (KwGroup* outer = KwGroupFromObject(stack.getControls()))
+        add(*outer);
+    return inks;
+}
+
+// Files before 2700 know no ink from 25 on: every object writes such an ink as 3 there.
+TEST_F(StackFileTest, InksBefore2700AreCopyForEveryObject) {
+    KwStack* stack = nullptr;
+    ASSERT_EQ(read(ReferenceFile("nested groups", 8100), stack), kKwIOStatusNormal);
+    ASSERT_EQ(InksOf(*stack), std::vector<int>(6, 30));
+    for (uint32_t version : {2400u, 2700u}) {
+        SCOPED_TRACE(version);
+        std::string path = folder_ + "/inks.kw";
+        ASSERT_EQ(save(stack, path, version), kKwIOStatusNormal) << resultText();
+        KwStack* again = nullptr;
+        ASSERT_EQ(read(FileBytes(path), again), kKwIOStatusNormal);
+        EXPECT_EQ(InksOf(*again), std::vector<int>(6, version < 2700 ? 3 : 30));
+        delete again;
+    }
+    delete stack;
+}
+
 // A file in the binary form registers its stack; one in the script-only form is read as such;
 // anything else, with no other reader, is no stack.
 TEST_F(StackFileTest, LoadingTriesTheBinaryThenTheScriptOnlyForm) {
@@ -367,6 +430,88 @@ TEST_F(StackFileTest, RefusedSavesSayWhy) {
     EXPECT_EQ(resultText(), "can't open stack file, no permission");
     EXPECT_EQ(save(stack, folder_ + "/no such folder/s.kw", 8100), kKwIOStatusError);
     EXPECT_EQ(resultText(), "can't open stack file");
+    delete stack;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A new file is readable and writable as the creation mask allows, and never executable; a file
+// a save replaces keeps its own permissions.
+TEST_F(StackFileTest, SavedFilesKeepTheirPermissionsAndNewOnesAreNotExecutable) {
+    KwStack* stack = nullptr;
+    ASSERT_EQ(read(ReferenceFile("minimal", 8100), stack), kKwIOStatusNormal);
+    mode_t mask = umask(022);
+    std::string fresh = folder_ + "/new.kw";
+    EXPECT_EQ(save(stack, fresh, 8100), kKwIOStatusNormal) << resultText();
+    EXPECT_EQ(ModeOf(fresh), 0644u);
+    for (mode_t mode : {0600u, 0640u, 0755u}) {
+        SCOPED_TRACE(mode);
+        std::string kept = folder_ + "/kept.kw";
+        WriteBytes(kept, Hex("01 02 03"));
+        ASSERT_EQ(chmod(kept.c_str(), mode), 0);
+        EXPECT_EQ(save(stack, kept, 8100), kKwIOStatusNormal) << resultText();
+        EXPECT_EQ(ModeOf(kept), mode);
+    }
+    umask(mask);
+    delete stack;
+}
+
+// A save through a symbolic link replaces the file the link names; the link stays a link.
+TEST_F(StackFileTest, ASaveThroughALinkWritesTheLinksTarget) {
+    KwStack* stack = nullptr;
+    ASSERT_EQ(read(ReferenceFile("minimal", 8100), stack), kKwIOStatusNormal);
+    ASSERT_EQ(mkdir((folder_ + "/real").c_str(), 0700), 0);
+    std::string target = folder_ + "/real/s.kw";
+    WriteBytes(target, Hex("01 02 03"));
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+    std::string link = folder_ + "/link.kw", second = folder_ + "/second.kw";
+    ASSERT_EQ(symlink("real/s.kw", link.c_str()), 0);
+    ASSERT_EQ(symlink(link.c_str(), second.c_str()), 0); // a link to the link
+    for (const std::string* path : {&link, &second}) {
+        SCOPED_TRACE(*path);
+        ASSERT_EQ(save(stack, *path, 8100), kKwIOStatusNormal) << resultText();
+        struct stat info;
+        ASSERT_EQ(lstat(path->c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        EXPECT_EQ(FileBytes(target), ReferenceFile("minimal", 8100));
+        EXPECT_EQ(ModeOf(target), 0600u);
+    }
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"link.kw", "real", "second.kw"}));
+    delete stack;
+}
+
+// A save that was killed part-way left its new file beside the stack's: the next save of the
+// stack removes it, and leaves what a running save of another process writes alone.
+TEST_F(StackFileTest, TheNextSaveRemovesTheNewFileOfAKilledSave) {
+    KwStack* stack = nullptr;
+    ASSERT_EQ(read(ReferenceFile("minimal", 8100), stack), kKwIOStatusNormal);
+    std::string path = folder_ + "/s.kw";
+    ASSERT_EQ(save(stack, path, 8100), kKwIOStatusNormal) << resultText();
+    // A child that saves and is killed while its new file is open leaves the file behind.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        KwFileReplacement replacement;
+        Owned<__KwString> native(MakeString(path.c_str()));
+        if (replacement.begin(native.get()))
+            raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(folderEntries().size(), 2u) << "the killed save's new file";
+    // A running save of this process's parent (which outlives the test) stays.
+    std::string running = path + ".saving-" + std::to_string(getppid()) + "-abcdef";
+    WriteBytes(running, Hex("01"));
+    WriteBytes(folder_ + "/other.kw.saving-1-abcdef", Hex("01")); // another stack's
+    ASSERT_EQ(save(stack, path, 8100), kKwIOStatusNormal) << resultText();
+    EXPECT_EQ(folderEntries(),
+              (std::vector<std::string>{"other.kw.saving-1-abcdef", "s.kw",
+                                        "s.kw.saving-" + std::to_string(getppid()) + "-abcdef"}));
     delete stack;
 }
 

@@ -179,6 +179,11 @@ TEST_F(ValueCommands, ParseErrors) {
         {"on run\nput secure \"x\"\nend run", {"302", "166", "165"}},
         {"on run\nput 1 into\nend run", {"300", "166", "165"}},
         {"on run\nput 1 as x\nend run", {"302", "166", "165"}},
+        // A function word names no container: the destination chunk gives up without a code.
+        {"on run\nput 9 into abs\nend run", {"300", "166", "165"}},
+        {"on run\nput 9 after the result\nend run", {"300", "166", "165"}},
+        {"on run\nadd 1 to sqrt\nend run", {"6", "166", "165"}},
+        {"on run\nput 1 into the x\nend run", {"44", "300", "166", "165"}},
         {"on run\nreturn 1 for nothing\nend run", {"574", "166", "165"}},
         {"getprop p\nreturn 1 for value\nend p", {"573", "166", "165"}},
         {"setprop p v\nreturn 1 for error\nend p", {"573", "166", "165"}},

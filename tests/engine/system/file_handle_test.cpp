@@ -5,6 +5,7 @@
 #include "system/system-settings.h"
 #include "system_test_support.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -172,6 +173,29 @@ TEST(CallbackFileHandle, ReadsAndSeeksThroughTheCallbacks) {
     EXPECT_FALSE(handle->write("x", 1));
     EXPECT_FALSE(handle->putBack('x'));
     EXPECT_EQ(handle->getSize(), 0);
+    KwS_close(handle);
+}
+
+// A stream may answer fewer bytes than asked (the capsule's section streams do): a fixed read
+// takes what comes until it has them all, and fails only when a read brings nothing.
+KwIOStatus ReadThreeAtATime(void* context, void* buffer, uint32_t length, uint32_t& r_count) {
+    CallbackSource& source = *static_cast<CallbackSource*>(context);
+    uint32_t left = uint32_t(source.bytes.size() - source.position);
+    r_count = std::min({length, left, 3u});
+    memcpy(buffer, source.bytes.data() + source.position, r_count);
+    source.position += r_count;
+    return kKwIOStatusNormal;
+}
+
+TEST(CallbackFileHandle, FixedReadsTakeShortReadsUntilTheyHaveAll) {
+    static const KwFileCallbacks callbacks = {ReadThreeAtATime, TellSource, SeekSourceFromStart,
+                                              SeekSourceRelative};
+    CallbackSource source{"abcdefghij"};
+    KwFileHandle* handle = KwS_opencallbackstream(&callbacks, &source);
+    char buffer[16] = {};
+    EXPECT_EQ(KwS_readfixed(buffer, 8, handle), kKwIOStatusNormal);
+    EXPECT_EQ(std::string(buffer, 8), "abcdefgh");
+    EXPECT_EQ(KwS_readfixed(buffer, 3, handle), kKwIOStatusError); // two bytes are left
     KwS_close(handle);
 }
 

@@ -1,0 +1,34 @@
+// The prepared call of a bound foreign handler: its libffi call interface and where each argument
+// lives in the fixed buffers of a call.
+#pragma once
+
+#include "interpreter-internal.h"
+
+// The fixed buffers of one foreign call. The argument storage holds, per argument, its native
+// bytes (a foreign type's size, rounded up to a word), a value slot or a function pointer, and
+// for out and inout arguments the word that points at them: 32 words, 128 bytes where words have
+// four. A signature that does not fit is refused when its call is prepared.
+constexpr uint32_t kKwScriptForeignMaxArguments = 16;
+constexpr uint32_t kKwScriptForeignArgumentBytes = 32 * sizeof(void*);
+constexpr uint32_t kKwScriptForeignReturnBytes = 64;
+
+struct KwScriptForeignArgument {
+    KwHandlerTypeFieldMode mode;
+    KwTypeInfoRef type;                        // as declared, lent
+    KwTypeInfoRef foreign_type;                // the concrete foreign type, or null
+    KwTypeInfoRef bridge_type;                 // what the foreign type's values convert to, or null
+    const KwForeignTypeDescriptor* descriptor; // the foreign type's, or null
+    bool callback;                             // an in parameter taking a handler's native function
+    uint32_t storage;                          // offset of its bytes in the argument storage
+    uint32_t pointer;                          // offset of the word passed for out and inout
+};
+
+struct KwScriptForeignCall {
+    ffi_cif* cif; // lent by the handler type, which keeps it
+    KwTypeInfoRef return_type;
+    bool returns_nothing;
+    KwTypeInfoRef return_foreign_type;               // the concrete foreign type, or null
+    const KwForeignTypeDescriptor* return_descriptor; // the foreign type's, or null
+    uint32_t argument_count;
+    KwScriptForeignArgument arguments[kKwScriptForeignMaxArguments];
+};

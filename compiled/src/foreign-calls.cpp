@@ -1,0 +1,283 @@
+// Calls of foreign handlers from bytecode: arguments turned into native ones in the call's fixed
+// buffers, the call through libffi, and the results turned back into values.
+//
+// Who owns what: native bytes made for an argument are finalised, and value references made for
+// it released, after the call for "in" arguments and whenever the call fails; the new values of
+// "out" and "inout" arguments take over their bytes and references.
+#include "foreign-call-internal.h"
+
+#include <cstring>
+
+namespace {
+
+KwScriptModule* s_current_module = nullptr;
+
+enum class Cleanup : uint8_t { None, Finalize, Release };
+
+// One call in progress. Only the entries of the call's arguments are set, each before its
+// argument is: the buffers are not cleared, which costs more than a small call itself.
+struct CallState {
+    const KwScriptForeignCall& call;
+    void* arguments[kKwScriptForeignMaxArguments];
+    alignas(16) uint8_t storage[kKwScriptForeignArgumentBytes];
+    alignas(16) uint8_t returned[kKwScriptForeignReturnBytes];
+    Cleanup cleanup[kKwScriptForeignMaxArguments];
+    KwValueRef imported[kKwScriptForeignMaxArguments]; // in values of foreign types, imported
+    KwValueRef outputs[kKwScriptForeignMaxArguments];  // new values of out and inout arguments
+    KwValueRef result = nullptr;
+
+    explicit CallState(const KwScriptForeignCall& prepared) : call(prepared) {
+        for (uindex_t i = 0; i < call.argument_count; i++) {
+            cleanup[i] = Cleanup::None;
+            imported[i] = nullptr;
+            outputs[i] = nullptr;
+        }
+    }
+    uint8_t* StorageOf(uindex_t i) { return storage + call.arguments[i].storage; }
+    void** PointerOf(uindex_t i) { return reinterpret_cast<void**>(storage + call.arguments[i].pointer); }
+    KwValueRef& SlotOf(uindex_t i) { return *reinterpret_cast<KwValueRef*>(StorageOf(i)); }
+};
+
+// Releases what the first count arguments still hold: everything, when the call failed.
+void CleanUp(CallState& state, uindex_t count, bool failed) {
+    for (uindex_t i = 0; i < count; i++) {
+        KwValueRelease(state.imported[i]);
+        if (!failed && state.call.arguments[i].mode != kKwHandlerTypeFieldModeIn)
+            continue;
+        if (state.cleanup[i] == Cleanup::Finalize)
+            state.call.arguments[i].descriptor->finalize(state.StorageOf(i));
+        else if (state.cleanup[i] == Cleanup::Release)
+            KwValueRelease(state.SlotOf(i));
+    }
+    if (failed)
+        for (uindex_t i = 0; i < count; i++)
+            KwValueRelease(state.outputs[i]);
+}
+
+// Fills fresh native bytes of the argument's foreign type from a value that is not foreign.
+bool ExportArgument(CallState& state, uindex_t i, KwValueRef value) {
+    const KwScriptForeignArgument& argument = state.call.arguments[i];
+    const KwForeignTypeDescriptor* descriptor = argument.descriptor;
+    uint8_t* bytes = state.StorageOf(i);
+    if (value == kKwNull) {
+        std::memset(bytes, 0, descriptor->size); // for a type that has no initialiser
+        if (descriptor->initialize != nullptr && !descriptor->initialize(bytes))
+            return false;
+    } else if (descriptor->doexport == nullptr) {
+        KwErrorCreateAndThrow(kKwForeignExportErrorTypeInfo, "type", static_cast<KwValueRef>(argument.foreign_type),
+                              "reason", static_cast<KwValueRef>(KwSTR("not supported")), nullptr);
+        return false;
+    } else if (!descriptor->doexport(value, false, bytes)) {
+        return false;
+    }
+    state.cleanup[i] = Cleanup::Finalize;
+    return true;
+}
+
+// The native argument for a parameter of a foreign type; "in" arguments of the type itself pass
+// their own contents.
+bool SetUpForeignArgument(CallState& state, uindex_t i, KwValueRef value) {
+    const KwScriptForeignArgument& argument = state.call.arguments[i];
+    uint8_t* bytes = state.StorageOf(i);
+    if (value == nullptr) { // out
+        if (argument.descriptor->initialize != nullptr) {
+            if (!argument.descriptor->initialize(bytes))
+                return false;
+            state.cleanup[i] = Cleanup::Finalize;
+        }
+    } else if (KwValueGetTypeCode(value) == kKwValueTypeCodeForeignValue) {
+        void* contents = KwForeignValueGetContentsPtr(static_cast<KwForeignValueRef>(value));
+        if (argument.mode == kKwHandlerTypeFieldModeIn) {
+            state.arguments[i] = contents;
+            return true;
+        }
+        if (!argument.descriptor->copy(contents, bytes))
+            return false;
+        state.cleanup[i] = Cleanup::Finalize;
+    } else if (!ExportArgument(state, i, value)) {
+        return false;
+    }
+    if (argument.mode == kKwHandlerTypeFieldModeIn) {
+        state.arguments[i] = bytes;
+    } else {
+        *state.PointerOf(i) = bytes;
+        state.arguments[i] = state.PointerOf(i);
+    }
+    return true;
+}
+
+// The native argument for a parameter that takes a value reference (or, for a callback, a native
+// function).
+bool SetUpValueArgument(CallState& state, uindex_t i, KwValueRef value) {
+    const KwScriptForeignArgument& argument = state.call.arguments[i];
+    state.arguments[i] = state.StorageOf(i);
+    if (value == nullptr) { // out: a slot holding null
+        state.SlotOf(i) = nullptr;
+        *state.PointerOf(i) = state.StorageOf(i);
+        state.arguments[i] = state.PointerOf(i);
+        return true;
+    }
+    if (argument.callback && KwValueGetTypeCode(value) == kKwValueTypeCodeHandler) {
+        void* function;
+        if (!KwHandlerGetFunctionPtr(static_cast<KwHandlerRef>(value), function))
+            return false;
+        *reinterpret_cast<void**>(state.StorageOf(i)) = function;
+        return true;
+    }
+    if (KwValueGetTypeCode(value) == kKwValueTypeCodeForeignValue) {
+        const KwForeignTypeDescriptor* descriptor = KwForeignTypeInfoGetDescriptor(KwValueGetTypeInfo(value));
+        if (descriptor != nullptr && descriptor->doimport != nullptr) {
+            if (!descriptor->doimport(KwForeignValueGetContentsPtr(static_cast<KwForeignValueRef>(value)), false,
+                                      state.imported[i]))
+                return false;
+            value = state.imported[i];
+        }
+    }
+    if (argument.mode == kKwHandlerTypeFieldModeIn) {
+        state.SlotOf(i) = value != kKwNull ? value : nullptr;
+        return true;
+    }
+    state.SlotOf(i) = KwValueRetain(value);
+    state.cleanup[i] = Cleanup::Release;
+    *state.PointerOf(i) = state.StorageOf(i);
+    state.arguments[i] = state.PointerOf(i);
+    return true;
+}
+
+bool SetUpArgument(CallState& state, const KwScriptFrame* frame, const KwScriptCallee& callee, uindex_t i,
+                   uint32_t register_index) {
+    const KwScriptForeignArgument& argument = state.call.arguments[i];
+    KwValueRef value = nullptr;
+    if (argument.mode != kKwHandlerTypeFieldModeOut) {
+        if (!KwScriptReadRegister(frame, register_index, value))
+            return false;
+        KwTypeInfoRef value_type = KwValueGetTypeInfo(value);
+        bool conforms = value_type == argument.type || (value_type == argument.bridge_type && value_type != nullptr);
+        if (!conforms && !KwScriptCheckConforms(value, argument.type, conforms))
+            return false;
+        if (!conforms) {
+            KwScriptErrorKeys keys = KwScriptHandlerErrorKeys(callee.module, callee.definition);
+            keys.parameter = KwScriptGetNameOfParameterOfHandlerInModule(callee.module, callee.definition, uint32_t(i));
+            keys.type = argument.type;
+            keys.value = value;
+            return KwScriptThrowRuntimeError(kKwScriptArgumentValueTypeErrorTypeInfo, keys);
+        }
+    }
+    return argument.descriptor != nullptr ? SetUpForeignArgument(state, i, value)
+                                          : SetUpValueArgument(state, i, value);
+}
+
+// A value made from native bytes of a foreign type, which the value then owns: nothing where the
+// type says they hold no value, the bridge type's value where it has one (the bytes finalised),
+// else a foreign value.
+bool ImportNative(KwTypeInfoRef type, const KwForeignTypeDescriptor* descriptor, void* bytes, KwValueRef& r_value) {
+    if (descriptor->defined != nullptr && !descriptor->defined(bytes)) {
+        descriptor->finalize(bytes);
+        r_value = KwValueRetain(kKwNull);
+        return true;
+    }
+    if (descriptor->bridgetype != kKwNullTypeInfo && descriptor->doimport != nullptr) {
+        bool imported = descriptor->doimport(bytes, false, r_value);
+        descriptor->finalize(bytes);
+        return imported;
+    }
+    KwForeignValueRef value;
+    if (!KwForeignValueCreateAndRelease(type, bytes, value)) {
+        descriptor->finalize(bytes);
+        return false;
+    }
+    r_value = value;
+    return true;
+}
+
+// The new values of the out and inout arguments, and the result.
+bool CollectResults(CallState& state) {
+    const KwScriptForeignCall& call = state.call;
+    for (uindex_t i = 0; i < call.argument_count; i++) {
+        const KwScriptForeignArgument& argument = call.arguments[i];
+        if (argument.mode == kKwHandlerTypeFieldModeIn)
+            continue;
+        state.cleanup[i] = Cleanup::None; // the new value takes the bytes or the reference
+        if (argument.descriptor != nullptr) {
+            if (!ImportNative(argument.foreign_type, argument.descriptor, state.StorageOf(i), state.outputs[i]))
+                return false;
+        } else {
+            KwValueRef value = state.SlotOf(i);
+            state.outputs[i] = value != nullptr ? value : KwValueRetain(kKwNull);
+        }
+    }
+    if (call.returns_nothing) {
+        state.result = KwValueRetain(kKwNull);
+        return true;
+    }
+    if (call.return_descriptor != nullptr)
+        return ImportNative(call.return_foreign_type, call.return_descriptor, state.returned, state.result);
+    KwValueRef value = *reinterpret_cast<KwValueRef*>(state.returned); // the caller's reference
+    state.result = value != nullptr ? value : KwValueRetain(kKwNull);
+    return true;
+}
+
+// The registers take the new values, once all of them fit.
+bool StoreResults(CallState& state, KwScriptFrame* frame, uint32_t result_register, const uindex_t* registers) {
+    const KwScriptForeignCall& call = state.call;
+    for (uindex_t i = 0; i < call.argument_count; i++)
+        if (state.outputs[i] != nullptr && !KwScriptCheckRegisterType(frame, registers[i], state.outputs[i]))
+            return false;
+    KwTypeInfoRef result_type = KwScriptRegisterType(frame, result_register);
+    bool conforms = true;
+    if (result_type != nullptr && !KwScriptCheckConforms(state.result, result_type, conforms))
+        return false;
+    if (!conforms) {
+        KwScriptErrorKeys keys = KwScriptHandlerErrorKeys(frame->module, &frame->handler->base);
+        keys.type = result_type;
+        keys.value = state.result;
+        return KwScriptThrowRuntimeError(kKwScriptReturnValueTypeErrorTypeInfo, keys);
+    }
+    for (uindex_t i = 0; i < call.argument_count; i++)
+        if (state.outputs[i] != nullptr)
+            KwScriptAssignRegister(frame, registers[i], state.outputs[i]);
+    KwScriptAssignRegister(frame, result_register, state.result);
+    return true;
+}
+
+void ReleaseResults(CallState& state) {
+    for (uindex_t i = 0; i < state.call.argument_count; i++)
+        KwValueRelease(state.outputs[i]);
+    KwValueRelease(state.result);
+}
+
+} // namespace
+
+extern "C" KwScriptModuleRef KwScriptGetCurrentModule() { return s_current_module; }
+
+bool KwScriptCallForeignHandler(KwScriptFrame* frame, const KwScriptCallee& callee, uint32_t result_register,
+                                const uindex_t* argument_registers, uindex_t argument_count) {
+    auto* handler = reinterpret_cast<KwScriptForeignHandlerDefinition*>(callee.definition);
+    KwScriptForeignCall* call;
+    if (!KwScriptPrepareForeignHandler(callee.instance, handler, true, call))
+        return false;
+    if (argument_count != call->argument_count) {
+        KwScriptErrorKeys keys = KwScriptHandlerErrorKeys(callee.module, callee.definition);
+        return KwScriptThrowRuntimeError(kKwScriptWrongNumberOfArgumentsErrorTypeInfo, keys);
+    }
+    CallState state(*call);
+    for (uindex_t i = 0; i < argument_count; i++)
+        if (!SetUpArgument(state, frame, callee, i, argument_registers[i])) {
+            CleanUp(state, i + 1, true);
+            return false;
+        }
+
+    KwScriptModule* caller_module = s_current_module;
+    s_current_module = frame->module;
+    ffi_call(call->cif, reinterpret_cast<void (*)()>(handler->function), state.returned, state.arguments);
+    s_current_module = caller_module;
+
+    // A foreign function reports failure by leaving an error pending; its outputs are then dropped.
+    bool ok = !KwErrorIsPending() && CollectResults(state);
+    CleanUp(state, argument_count, !ok);
+    if (!ok)
+        return false;
+    bool stored = StoreResults(state, frame, result_register, argument_registers);
+    ReleaseResults(state);
+    return stored;
+}

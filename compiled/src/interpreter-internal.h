@@ -1,0 +1,128 @@
+// What the interpreter, foreign calls, instance calls and handler values share: frames and their
+// registers, what a call resolves to, and the type checks and errors of the run time.
+#pragma once
+
+#include "compiled-instance.h"
+#include "compiled-runtime.h"
+#include "module-internal.h"
+
+// One running handler. The frame, its registers and its argument map are one allocation.
+struct KwScriptFrame {
+    KwScriptFrame* caller;              // null for the outermost frame of a run
+    KwScriptInstance* instance;         // a reference
+    KwScriptModule* module;             // the instance's
+    KwScriptHandlerDefinition* handler;
+    KwTypeInfoRef signature;            // the handler's resolved handler type, lent
+    uint32_t parameter_count;
+    uint32_t address;                   // where the frame resumes after a call, or where it failed
+    uint32_t result_register;           // the caller's register for the result, kKwScriptNone for none
+    uint32_t* argument_registers;       // the caller's register per parameter; null unless one is out or inout
+    KwValueRef* registers;              // handler->slot_count slots, null where unassigned
+};
+
+// What an invokable or fetchable operand stands for: a definition, its module and the instance it
+// runs against.
+struct KwScriptCallee {
+    KwScriptModule* module;
+    KwScriptDefinition* definition;
+    KwScriptInstance* instance; // lent
+};
+
+// An external definition stands for what its import was bound to, run against the shared instance
+// of that module; any other definition for itself in the given instance.
+bool KwScriptResolveCallee(KwScriptInstance* instance, KwScriptDefinition* definition, KwScriptCallee& r_callee);
+
+// Lends the value of a module variable in the callee's instance; an unassigned one fails.
+bool KwScriptReadModuleVariable(const KwScriptCallee& variable, KwValueRef& r_value);
+
+// Types.
+
+// Whether a value conforms to a type; false, with the error pending, when a type cannot be
+// resolved.
+bool KwScriptCheckConforms(KwValueRef value, KwTypeInfoRef type, bool& r_conforms);
+
+// The keys of a run-time error; null ones are left out. The type is given by its name.
+struct KwScriptErrorKeys {
+    KwValueRef module = nullptr;
+    KwValueRef handler = nullptr;
+    KwValueRef parameter = nullptr;
+    KwValueRef variable = nullptr;
+    KwValueRef property = nullptr;
+    KwTypeInfoRef type = nullptr;
+    KwValueRef value = nullptr;
+};
+// The keys that name a module and one of its handlers.
+KwScriptErrorKeys KwScriptHandlerErrorKeys(const KwScriptModule* module, const KwScriptDefinition* handler);
+// Always false.
+bool KwScriptThrowRuntimeError(KwTypeInfoRef error_type, const KwScriptErrorKeys& keys);
+// The text a type gives in messages: its name, "optional" and its base's name, or "unknown".
+bool KwScriptCopyTypeName(KwTypeInfoRef type, KwStringRef& r_name);
+
+// Registers.
+
+inline KwTypeInfoRef KwScriptRegisterType(const KwScriptFrame* frame, uint32_t index) {
+    if (index < frame->parameter_count)
+        return KwHandlerTypeInfoGetParameterType(frame->signature, index);
+    uint32_t local = index - frame->parameter_count;
+    const KwScriptHandlerDefinition* handler = frame->handler;
+    return local < handler->local_type_count ? frame->module->types[handler->local_types[local]]->typeinfo
+                                             : nullptr;
+}
+
+// The errors that name a register of the frame's handler.
+bool KwScriptThrowRegisterError(const KwScriptFrame* frame, KwTypeInfoRef error_type, uint32_t index,
+                                KwValueRef value);
+
+// Lends the register's value; an empty register fails.
+inline bool KwScriptReadRegister(const KwScriptFrame* frame, uint32_t index, KwValueRef& r_value) {
+    KwValueRef value = frame->registers[index];
+    if (value == nullptr)
+        return KwScriptThrowRegisterError(frame, kKwScriptVariableUsedBeforeDefinedErrorTypeInfo, index, nullptr);
+    r_value = value;
+    return true;
+}
+
+// Whether the value may go into the register; a value of another type fails.
+inline bool KwScriptCheckRegisterType(const KwScriptFrame* frame, uint32_t index, KwValueRef value) {
+    KwTypeInfoRef type = KwScriptRegisterType(frame, index);
+    if (type == nullptr || KwValueGetTypeInfo(value) == type)
+        return true;
+    bool conforms;
+    if (!KwScriptCheckConforms(value, type, conforms))
+        return false;
+    return conforms || KwScriptThrowRegisterError(frame, kKwScriptVariableValueTypeErrorTypeInfo, index, value);
+}
+
+// The register takes a reference to a value that fits it.
+inline void KwScriptAssignRegister(KwScriptFrame* frame, uint32_t index, KwValueRef value) {
+    KwValueRef& slot = frame->registers[index];
+    if (slot == value)
+        return;
+    KwValueRelease(slot);
+    slot = KwValueRetain(value);
+}
+
+inline bool KwScriptWriteRegister(KwScriptFrame* frame, uint32_t index, KwValueRef value) {
+    if (!KwScriptCheckRegisterType(frame, index, value))
+        return false;
+    KwScriptAssignRegister(frame, index, value);
+    return true;
+}
+
+// Calls.
+
+// Calls a foreign handler of the callee's instance from the frame with the frame's argument
+// registers, leaving its results in the registers.
+bool KwScriptCallForeignHandler(KwScriptFrame* frame, const KwScriptCallee& callee, uint32_t result_register,
+                                const uindex_t* argument_registers, uindex_t argument_count);
+// Binds a foreign handler when it has no address yet and prepares its call; with force false a
+// handler that cannot be bound yet gives r_call null and no error.
+bool KwScriptPrepareForeignHandler(KwScriptInstance* instance, KwScriptForeignHandlerDefinition* handler,
+                                   bool force, KwScriptForeignCall*& r_call);
+
+// The handler values' callbacks, by which the interpreter knows its own.
+extern const KwHandlerCallbacks kKwScriptHandlerCallbacks;
+struct KwScriptHandlerContext {
+    KwScriptInstance* instance; // a reference
+    KwScriptDefinition* definition;
+};

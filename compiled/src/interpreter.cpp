@@ -1,0 +1,566 @@
+// The interpreter: the frames of running handlers and their bytecode, run one instruction at a time
+// until the outermost frame returns or an instruction fails.
+//
+// A run keeps its frames as a linked list, so that calls between bytecode handlers do not nest on
+// the native stack; only foreign code that calls back into the machine starts a run of its own.
+// Validation has made sure that every register operand lies inside its frame and every label on an
+// instruction of its handler; what kind of definition an operand names is checked here.
+#include "bytecode-decoding.h"
+#include "interpreter-internal.h"
+
+namespace {
+
+// One KwScriptExecuteHandler call: its frames, the arguments of its outermost call and its result.
+struct Run {
+    KwScriptFrame* frame; // the innermost; null once the outermost has returned
+    KwValueRef* arguments;
+    uindex_t argument_count;
+    KwValueRef result; // a reference, once the outermost frame has returned
+    uint32_t next;     // the address of the next instruction of the innermost frame
+};
+
+// Frames.
+
+// The handler's signature, parameter count and slot count come from validation.
+bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module, KwScriptHandlerDefinition* handler,
+                 KwScriptFrame*& r_frame) {
+    if (handler->signature == nullptr) // not validated
+        return KwScriptThrowMalformed(module);
+    bool keeps_map = handler->has_outputs;
+    size_t size = sizeof(KwScriptFrame) + size_t(handler->slot_count) * sizeof(KwValueRef) +
+                  (keeps_map ? size_t(handler->parameter_count) * sizeof(uint32_t) : 0);
+    void* block;
+    if (!KwMemoryNew(size, block))
+        return false;
+    auto* frame = static_cast<KwScriptFrame*>(block);
+    frame->registers = reinterpret_cast<KwValueRef*>(frame + 1);
+    if (keeps_map)
+        frame->argument_registers = reinterpret_cast<uint32_t*>(frame->registers + handler->slot_count);
+    frame->instance = static_cast<KwScriptInstance*>(KwScriptRetainObject(instance));
+    frame->module = module;
+    frame->handler = handler;
+    frame->signature = handler->signature;
+    frame->parameter_count = handler->parameter_count;
+    frame->address = handler->start_address;
+    frame->result_register = kKwScriptNone;
+    r_frame = frame;
+    return true;
+}
+
+void DestroyFrame(KwScriptFrame* frame) {
+    for (uint32_t i = 0; i < frame->handler->slot_count; i++)
+        KwValueRelease(frame->registers[i]);
+    KwScriptReleaseObject(frame->instance);
+    KwMemoryDelete(frame);
+}
+
+bool ThrowHandlerError(KwTypeInfoRef error_type, const KwScriptModule* module, const KwScriptDefinition* handler) {
+    KwScriptErrorKeys keys = KwScriptHandlerErrorKeys(module, handler);
+    return KwScriptThrowRuntimeError(error_type, keys);
+}
+
+bool ThrowParameterError(KwTypeInfoRef error_type, const KwScriptModule* module, const KwScriptDefinition* handler,
+                         uint32_t parameter, KwTypeInfoRef type, KwValueRef value) {
+    KwScriptErrorKeys keys = KwScriptHandlerErrorKeys(module, handler);
+    keys.parameter = KwScriptGetNameOfParameterOfHandlerInModule(module, handler, parameter);
+    keys.type = type;
+    keys.value = value;
+    return KwScriptThrowRuntimeError(error_type, keys);
+}
+
+// Whether an argument fits its parameter.
+bool CheckArgument(const KwScriptCallee& callee, KwTypeInfoRef signature, uint32_t parameter, KwValueRef value) {
+    KwTypeInfoRef type = KwHandlerTypeInfoGetParameterType(signature, parameter);
+    bool conforms;
+    if (!KwScriptCheckConforms(value, type, conforms))
+        return false;
+    return conforms || ThrowParameterError(kKwScriptArgumentValueTypeErrorTypeInfo, callee.module,
+                                           callee.definition, parameter, type, value);
+}
+
+// Calls.
+
+bool Invoke(Run& run, const KwScriptCallee& callee, uint32_t result, const uindex_t* arguments, uindex_t count);
+
+// Continues in a new frame for the bytecode handler, its arguments read from the caller's registers.
+bool PushFrame(Run& run, const KwScriptCallee& callee, uint32_t result, const uindex_t* arguments,
+               uindex_t count) {
+    KwScriptFrame* caller = run.frame;
+    auto* handler = reinterpret_cast<KwScriptHandlerDefinition*>(callee.definition);
+    KwTypeInfoRef signature = handler->signature;
+    if (signature == nullptr)
+        return KwScriptThrowMalformed(callee.module);
+    if (handler->parameter_count != count)
+        return ThrowHandlerError(kKwScriptWrongNumberOfArgumentsErrorTypeInfo, callee.module, callee.definition);
+    for (uindex_t i = 0; i < count; i++) {
+        if (KwHandlerTypeInfoGetParameterMode(signature, i) == kKwHandlerTypeFieldModeOut)
+            continue;
+        KwValueRef value = nullptr;
+        if (!KwScriptReadRegister(caller, arguments[i], value) || !CheckArgument(callee, signature, i, value))
+            return false;
+    }
+    KwScriptFrame* frame;
+    if (!CreateFrame(callee.instance, callee.module, handler, frame))
+        return false;
+    for (uindex_t i = 0; i < count; i++) {
+        if (KwHandlerTypeInfoGetParameterMode(signature, i) != kKwHandlerTypeFieldModeOut)
+            frame->registers[i] = KwValueRetain(caller->registers[arguments[i]]);
+        if (frame->argument_registers != nullptr)
+            frame->argument_registers[i] = arguments[i];
+    }
+    frame->caller = caller;
+    frame->result_register = result;
+    run.frame = frame;
+    run.next = handler->start_address;
+    return true;
+}
+
+// Leaves the innermost frame with the value of the register, or nothing.
+bool Return(Run& run, uint32_t result) {
+    KwScriptFrame* frame = run.frame;
+    KwValueRef value = kKwNull;
+    if (result != kKwScriptNone && !KwScriptReadRegister(frame, result, value))
+        return false;
+    KwTypeInfoRef return_type = KwHandlerTypeInfoGetReturnType(frame->signature);
+    bool conforms;
+    if (!KwScriptCheckConforms(value, return_type, conforms))
+        return false;
+    if (!conforms) {
+        KwScriptErrorKeys keys = KwScriptHandlerErrorKeys(frame->module, &frame->handler->base);
+        keys.type = return_type;
+        keys.value = value;
+        return KwScriptThrowRuntimeError(kKwScriptReturnValueTypeErrorTypeInfo, keys);
+    }
+    for (uint32_t i = 0; frame->handler->has_outputs && i < frame->parameter_count; i++)
+        if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeIn &&
+            frame->registers[i] == nullptr)
+            return ThrowParameterError(kKwScriptOutParameterNotDefinedErrorTypeInfo, frame->module,
+                                       &frame->handler->base, i, nullptr, nullptr);
+
+    KwScriptFrame* caller = frame->caller;
+    if (caller != nullptr) {
+        for (uint32_t i = 0; frame->argument_registers != nullptr && i < frame->parameter_count; i++)
+            if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeIn &&
+                !KwScriptWriteRegister(caller, frame->argument_registers[i], frame->registers[i]))
+                return false;
+        if (frame->result_register != kKwScriptNone &&
+            !KwScriptWriteRegister(caller, frame->result_register, value))
+            return false;
+        run.next = caller->address;
+    } else {
+        for (uint32_t i = 0; frame->handler->has_outputs && i < frame->parameter_count && i < run.argument_count; i++)
+            if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeIn) {
+                KwValueRelease(run.arguments[i]);
+                run.arguments[i] = KwValueRetain(frame->registers[i]);
+            }
+        run.result = KwValueRetain(value);
+    }
+    run.frame = caller;
+    DestroyFrame(frame);
+    return true;
+}
+
+// How well the arguments fit a member of a group: 0 for each of its own type, 1 for each that only
+// conforms; false in r_fits when one does not fit at all.
+bool ScoreMember(const KwScriptFrame* frame, KwTypeInfoRef signature, const uindex_t* arguments, uindex_t count,
+                 uint32_t& r_score, bool& r_fits) {
+    r_score = 0;
+    r_fits = false;
+    for (uindex_t i = 0; i < count; i++) {
+        if (KwHandlerTypeInfoGetParameterMode(signature, i) == kKwHandlerTypeFieldModeOut)
+            continue;
+        KwValueRef value = nullptr;
+        if (!KwScriptReadRegister(frame, arguments[i], value))
+            return false;
+        KwTypeInfoRef parameter_type = KwHandlerTypeInfoGetParameterType(signature, i);
+        KwTypeInfoRef value_type = KwValueGetTypeInfo(value);
+        if (value_type == parameter_type)
+            continue;
+        KwResolvedTypeInfo resolved_value, resolved_parameter;
+        if (!KwTypeInfoResolve(parameter_type, resolved_parameter) ||
+            (value_type != nullptr && !KwTypeInfoResolve(value_type, resolved_value)))
+            return false;
+        if (value == kKwNull) {
+            if ((resolved_parameter.is_optional & 1) == 0)
+                return true;
+            continue;
+        }
+        if (value_type != nullptr && resolved_value.type == resolved_parameter.type)
+            continue;
+        bool conforms;
+        if (!KwScriptCheckConforms(value, parameter_type, conforms))
+            return false;
+        if (!conforms)
+            return true;
+        r_score += 1;
+    }
+    r_fits = true;
+    return true;
+}
+
+// A comma-separated list of texts.
+bool AppendListItem(KwStringRef list, KwStringRef item) {
+    return (KwStringIsEmpty(list) || KwStringAppendNativeChar(list, ',')) && KwStringAppend(list, item);
+}
+
+bool ThrowNoMatchingHandler(const KwScriptFrame* frame, const KwScriptCallee& group, const uindex_t* arguments,
+                            uindex_t count) {
+    auto* definition = reinterpret_cast<const KwScriptDefinitionGroupDefinition*>(group.definition);
+    KwStringRef handlers, types;
+    if (!KwStringCreateMutable(0, handlers))
+        return false;
+    if (!KwStringCreateMutable(0, types)) {
+        KwValueRelease(handlers);
+        return false;
+    }
+    bool made = true;
+    for (uint32_t i = 0; made && i < definition->handler_count; i++)
+        made = AppendListItem(handlers, KwNameGetString(KwScriptGetNameOfDefinitionInModule(
+                                            group.module, group.module->definitions[definition->handlers[i]])));
+    for (uindex_t i = 0; made && i < count; i++) {
+        KwValueRef value = frame->registers[arguments[i]];
+        KwStringRef name;
+        made = KwScriptCopyTypeName(KwValueGetTypeInfo(value != nullptr ? value : kKwNull), name);
+        if (made) {
+            made = AppendListItem(types, name);
+            KwValueRelease(name);
+        }
+    }
+    if (made)
+        KwErrorCreateAndThrow(kKwScriptNoMatchingHandlerErrorTypeInfo, "handlers", handlers, "types", types,
+                              nullptr);
+    KwValueRelease(handlers);
+    KwValueRelease(types);
+    return false;
+}
+
+// Calls the member of the group that the arguments fit best, the first of equals.
+bool Dispatch(Run& run, const KwScriptCallee& group, uint32_t result, const uindex_t* arguments, uindex_t count) {
+    auto* definition = reinterpret_cast<const KwScriptDefinitionGroupDefinition*>(group.definition);
+    KwScriptCallee best = {};
+    uint32_t best_score = UINT32_MAX;
+    for (uint32_t i = 0; i < definition->handler_count; i++) {
+        KwScriptCallee member;
+        if (!KwScriptResolveCallee(group.instance, group.module->definitions[definition->handlers[i]], member))
+            return false;
+        uint32_t kind = member.definition->kind;
+        if (kind != kKwScriptDefinitionKindHandler && kind != kKwScriptDefinitionKindForeignHandler)
+            continue;
+        KwTypeInfoRef signature = KwScriptSignatureOfDefinition(member.module, member.definition);
+        if (signature == nullptr || KwHandlerTypeInfoGetParameterCount(signature) != count)
+            continue;
+        uint32_t score;
+        bool fits;
+        if (!ScoreMember(run.frame, signature, arguments, count, score, fits))
+            return false;
+        if (fits && score < best_score) {
+            best = member;
+            best_score = score;
+        }
+    }
+    if (best.definition == nullptr)
+        return ThrowNoMatchingHandler(run.frame, group, arguments, count);
+    return Invoke(run, best, result, arguments, count);
+}
+
+bool Invoke(Run& run, const KwScriptCallee& callee, uint32_t result, const uindex_t* arguments, uindex_t count) {
+    switch (callee.definition->kind) {
+    case kKwScriptDefinitionKindHandler:
+        return PushFrame(run, callee, result, arguments, count);
+    case kKwScriptDefinitionKindForeignHandler:
+        return KwScriptCallForeignHandler(run.frame, callee, result, arguments, count);
+    case kKwScriptDefinitionKindDefinitionGroup:
+        return Dispatch(run, callee, result, arguments, count);
+    default:
+        return KwScriptThrowMalformed(run.frame->module);
+    }
+}
+
+// A handler value that is not the machine's own: invoked through the foundation with the values of
+// the argument registers, which take back what its out and inout parameters gave.
+bool InvokeOtherHandlerValue(KwScriptFrame* frame, KwHandlerRef handler, uint32_t result, const uindex_t* arguments,
+                             uindex_t count) {
+    KwValueRef values[kKwScriptBytecodeMaxOperandCount];
+    for (uindex_t i = 0; i < count; i++) {
+        KwValueRef value = nullptr;
+        if (!KwScriptReadRegister(frame, arguments[i], value))
+            return false;
+        values[i] = value;
+    }
+    for (uindex_t i = 0; i < count; i++)
+        KwValueRetain(values[i]);
+    KwValueRef returned = nullptr;
+    bool ok = KwHandlerInvoke(handler, values, count, returned);
+    KwTypeInfoRef signature = KwScriptResolveHandlerTypeInfo(KwValueGetTypeInfo(handler));
+    uindex_t parameters = signature != nullptr ? KwHandlerTypeInfoGetParameterCount(signature) : 0;
+    for (uindex_t i = 0; ok && i < count && i < parameters; i++)
+        if (KwHandlerTypeInfoGetParameterMode(signature, i) != kKwHandlerTypeFieldModeIn)
+            ok = KwScriptWriteRegister(frame, arguments[i], values[i] != nullptr ? values[i] : kKwNull);
+    if (ok)
+        ok = KwScriptWriteRegister(frame, result, returned != nullptr ? returned : kKwNull);
+    for (uindex_t i = 0; i < count; i++)
+        KwValueRelease(values[i]);
+    KwValueRelease(returned);
+    return ok;
+}
+
+bool InvokeIndirect(Run& run, const uindex_t* operands, uindex_t count) {
+    KwValueRef value = nullptr;
+    if (!KwScriptReadRegister(run.frame, operands[0], value))
+        return false;
+    if (KwValueGetTypeCode(value) != kKwValueTypeCodeHandler) {
+        KwScriptErrorKeys keys;
+        keys.value = value;
+        return KwScriptThrowRuntimeError(kKwScriptNotAHandlerValueErrorTypeInfo, keys);
+    }
+    auto handler = static_cast<KwHandlerRef>(value);
+    if (KwHandlerGetCallbacks(handler) != &kKwScriptHandlerCallbacks)
+        return InvokeOtherHandlerValue(run.frame, handler, operands[1], operands + 2, count - 2);
+    auto* context = static_cast<KwScriptHandlerContext*>(KwHandlerGetContext(handler));
+    KwScriptCallee callee = {context->instance->module, context->definition, context->instance};
+    return Invoke(run, callee, operands[1], operands + 2, count - 2);
+}
+
+// Definitions.
+
+bool Fetch(KwScriptFrame* frame, uint32_t target, KwScriptDefinition* definition) {
+    KwScriptCallee callee;
+    if (!KwScriptResolveCallee(frame->instance, definition, callee))
+        return false;
+    switch (callee.definition->kind) {
+    case kKwScriptDefinitionKindConstant: {
+        auto* constant = reinterpret_cast<KwScriptConstantDefinition*>(callee.definition);
+        return KwScriptWriteRegister(frame, target, callee.module->values[constant->value]);
+    }
+    case kKwScriptDefinitionKindVariable: {
+        KwValueRef value = nullptr;
+        return KwScriptReadModuleVariable(callee, value) && KwScriptWriteRegister(frame, target, value);
+    }
+    case kKwScriptDefinitionKindHandler:
+    case kKwScriptDefinitionKindForeignHandler: {
+        KwValueRef value = nullptr;
+        if (!KwScriptEvaluateHandlerOfInstance(callee.instance, callee.definition, value))
+            return false;
+        bool written = KwScriptWriteRegister(frame, target, value);
+        KwValueRelease(value);
+        return written;
+    }
+    default:
+        return KwScriptThrowMalformed(frame->module);
+    }
+}
+
+bool Store(KwScriptFrame* frame, uint32_t source, KwScriptDefinition* definition) {
+    KwValueRef value = nullptr;
+    KwScriptCallee callee;
+    if (!KwScriptReadRegister(frame, source, value) || !KwScriptResolveCallee(frame->instance, definition, callee))
+        return false;
+    if (callee.definition->kind != kKwScriptDefinitionKindVariable)
+        return true; // other definitions store nothing
+    auto* variable = reinterpret_cast<KwScriptVariableDefinition*>(callee.definition);
+    KwTypeInfoRef type = KwScriptTypeInfoOfTypeInModule(callee.module, variable->type);
+    bool conforms;
+    if (!KwScriptCheckConforms(value, type, conforms))
+        return false;
+    if (!conforms) {
+        KwScriptErrorKeys keys;
+        keys.module = callee.module->name;
+        keys.variable = KwScriptGetNameOfDefinitionInModule(callee.module, callee.definition);
+        keys.type = type;
+        keys.value = value;
+        return KwScriptThrowRuntimeError(kKwScriptVariableValueTypeErrorTypeInfo, keys);
+    }
+    KwValueRef& slot = callee.instance->slots[variable->slot_index];
+    KwValueRetain(value);
+    KwValueRelease(slot);
+    slot = value;
+    return true;
+}
+
+// Values made of registers.
+
+bool AssignList(KwScriptFrame* frame, const uindex_t* operands, uindex_t count) {
+    KwValueRef values[kKwScriptBytecodeMaxOperandCount];
+    for (uindex_t i = 1; i < count; i++)
+        if (!KwScriptReadRegister(frame, operands[i], values[i - 1]))
+            return false;
+    KwProperListRef list;
+    if (!KwProperListCreate(values, count - 1, list))
+        return false;
+    bool written = KwScriptWriteRegister(frame, operands[0], list);
+    KwValueRelease(list);
+    return written;
+}
+
+bool StoreArrayPair(KwScriptFrame* frame, KwArrayRef array, uint32_t key_register, uint32_t value_register) {
+    KwValueRef key = nullptr, value = nullptr;
+    if (!KwScriptReadRegister(frame, key_register, key) || !KwScriptReadRegister(frame, value_register, value))
+        return false;
+    if (KwValueGetTypeCode(key) != kKwValueTypeCodeString) {
+        KwScriptErrorKeys keys;
+        keys.value = key;
+        return KwScriptThrowRuntimeError(kKwScriptNotAStringValueErrorTypeInfo, keys);
+    }
+    KwNameRef name;
+    if (!KwNameCreate(static_cast<KwStringRef>(key), name))
+        return false;
+    bool stored = KwArrayStoreValue(array, false, name, value);
+    KwValueRelease(name);
+    return stored;
+}
+
+bool AssignArray(KwScriptFrame* frame, const uindex_t* operands, uindex_t count) {
+    KwArrayRef array;
+    if (!KwArrayCreateMutable(array))
+        return false;
+    for (uindex_t i = 1; i + 1 < count; i += 2)
+        if (!StoreArrayPair(frame, array, operands[i], operands[i + 1])) {
+            KwValueRelease(array);
+            return false;
+        }
+    KwArrayRef finished;
+    if (!KwArrayCopyAndRelease(array, finished))
+        return false;
+    bool written = KwScriptWriteRegister(frame, operands[0], finished);
+    KwValueRelease(finished);
+    return written;
+}
+
+void Reset(KwScriptFrame* frame, const uindex_t* operands, uindex_t count) {
+    for (uindex_t i = 0; i < count; i++) {
+        KwTypeInfoRef type = KwScriptRegisterType(frame, operands[i]);
+        KwValueRef value = type != nullptr ? KwTypeInfoGetDefault(type) : nullptr;
+        KwValueRef& slot = frame->registers[operands[i]];
+        KwValueRelease(slot);
+        slot = value != nullptr ? KwValueRetain(value) : nullptr;
+    }
+}
+
+// Tests the register as a condition: a boolean, or the foreign C boolean.
+bool ReadCondition(const KwScriptFrame* frame, uint32_t index, bool& r_condition) {
+    KwValueRef value = nullptr;
+    if (!KwScriptReadRegister(frame, index, value))
+        return false;
+    if (value == kKwTrue || value == kKwFalse) {
+        r_condition = value == kKwTrue;
+        return true;
+    }
+    if (KwValueGetTypeCode(value) == kKwValueTypeCodeForeignValue && KwValueGetTypeInfo(value) == kKwBoolTypeInfo) {
+        r_condition = *static_cast<const uint8_t*>(KwForeignValueGetContentsPtr(static_cast<KwForeignValueRef>(value))) != 0;
+        return true;
+    }
+    KwScriptErrorKeys keys;
+    keys.value = value;
+    return KwScriptThrowRuntimeError(kKwScriptNotABooleanValueErrorTypeInfo, keys);
+}
+
+// Performs the instruction at the address, whose operands are decoded; run.next already holds the
+// address of the instruction after it.
+bool Step(Run& run, uint32_t address, uint32_t op, const uindex_t* operands, uindex_t count) {
+    KwScriptFrame* frame = run.frame;
+    switch (op) {
+    case kKwScriptBytecodeOpJump:
+        run.next = uint32_t(int64_t(address) + KwScriptBytecodeLabelOffset(operands[0]));
+        return true;
+    case kKwScriptBytecodeOpJumpIfFalse:
+    case kKwScriptBytecodeOpJumpIfTrue: {
+        bool condition = false;
+        if (!ReadCondition(frame, operands[0], condition))
+            return false;
+        if (condition == (op == kKwScriptBytecodeOpJumpIfTrue))
+            run.next = uint32_t(int64_t(address) + KwScriptBytecodeLabelOffset(operands[1]));
+        return true;
+    }
+    case kKwScriptBytecodeOpAssignConstant:
+        return KwScriptWriteRegister(frame, operands[0], frame->module->values[operands[1]]);
+    case kKwScriptBytecodeOpAssign: {
+        KwValueRef value = nullptr;
+        return KwScriptReadRegister(frame, operands[1], value) && KwScriptWriteRegister(frame, operands[0], value);
+    }
+    case kKwScriptBytecodeOpReturn:
+        return Return(run, count != 0 ? operands[0] : kKwScriptNone);
+    case kKwScriptBytecodeOpInvoke: {
+        frame->address = run.next;
+        KwScriptCallee callee;
+        return KwScriptResolveCallee(frame->instance, frame->module->definitions[operands[0]], callee) &&
+               Invoke(run, callee, operands[1], operands + 2, count - 2);
+    }
+    case kKwScriptBytecodeOpInvokeIndirect:
+        frame->address = run.next;
+        return InvokeIndirect(run, operands, count);
+    case kKwScriptBytecodeOpFetch:
+        return Fetch(frame, operands[0], frame->module->definitions[operands[1]]);
+    case kKwScriptBytecodeOpStore:
+        return Store(frame, operands[0], frame->module->definitions[operands[1]]);
+    case kKwScriptBytecodeOpAssignList:
+        return AssignList(frame, operands, count);
+    case kKwScriptBytecodeOpAssignArray:
+        return AssignArray(frame, operands, count);
+    case kKwScriptBytecodeOpReset:
+        Reset(frame, operands, count);
+        return true;
+    default: // the opcodes above the set do nothing
+        return true;
+    }
+}
+
+// Adds to the error the source position of every frame of the run, innermost first, and ends them.
+// A frame that called out is placed at its call: the byte before the address it would resume at.
+void Unwind(Run& run, uint32_t failed_address) {
+    KwErrorRef error = nullptr;
+    KwErrorCatch(error);
+    uint32_t address = failed_address;
+    while (KwScriptFrame* frame = run.frame) {
+        KwScriptUnwindError(error, frame->module, address);
+        run.frame = frame->caller;
+        DestroyFrame(frame);
+        if (run.frame != nullptr)
+            address = run.frame->address - 1;
+    }
+    if (error != nullptr) {
+        KwErrorThrow(error);
+        KwValueRelease(error);
+    }
+}
+
+bool Execute(Run& run) {
+    uindex_t operands[kKwScriptBytecodeMaxOperandCount];
+    while (run.frame != nullptr) {
+        const KwScriptFrame* frame = run.frame;
+        const uint8_t* code = frame->module->bytecode;
+        const uint8_t* cursor = code + run.next;
+        uint32_t address = run.next, op;
+        uindex_t count;
+        // Running past the handler's end is a handler without a return.
+        bool ok = KwScriptDecodeInstructionInline(cursor, code + frame->handler->finish_address, op, operands, count)
+                      ? (run.next = uint32_t(cursor - code), Step(run, address, op, operands, count))
+                      : KwScriptThrowMalformed(frame->module);
+        if (!ok) {
+            Unwind(run, address);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" bool KwScriptExecuteHandler(KwScriptInstanceRef instance, KwScriptDefinition* definition,
+                                       KwValueRef* arguments, uindex_t argument_count, KwValueRef& r_result) {
+    if (definition->kind != kKwScriptDefinitionKindHandler)
+        return KwScriptThrowMalformed(instance->module);
+    auto* handler = reinterpret_cast<KwScriptHandlerDefinition*>(definition);
+    KwScriptFrame* frame;
+    if (!CreateFrame(instance, instance->module, handler, frame))
+        return false;
+    frame->caller = nullptr;
+    for (uint32_t i = 0; i < frame->parameter_count && i < argument_count; i++)
+        if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeOut &&
+            arguments[i] != nullptr)
+            frame->registers[i] = KwValueRetain(arguments[i]);
+    Run run = {frame, arguments, argument_count, nullptr, handler->start_address};
+    if (!Execute(run))
+        return false;
+    r_result = run.result;
+    return true;
+}

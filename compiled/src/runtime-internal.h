@@ -1,0 +1,16 @@
+// What the start-up of the virtual machine shares between its files and with the tests.
+#pragma once
+
+#include "compiled-runtime.h"
+
+// The run-time error types, created in their order; releasing empties their slots.
+bool KwScriptCreateRuntimeErrorTypes();
+void KwScriptReleaseRuntimeErrorTypes();
+
+// Writes the "__builtin__" module file with the module builder.
+bool KwScriptWriteBuiltinModule(KwStreamRef stream);
+
+// Loads module images in order into a new array of one reference each (freed with
+// KwMemoryDeleteArray). On failure nothing stays loaded and the error is pending.
+bool KwScriptLoadModuleImages(uint32_t count, const KwScriptBuiltinModule* const* images,
+                              KwScriptModule**& r_modules);

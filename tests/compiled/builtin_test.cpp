@@ -1,0 +1,234 @@
+// The virtual machine's start: the "__builtin__" module, its native functions, the run-time error
+// types, the loading of module images and the source positions of errors.
+#include "compiled-test-support.h"
+#include "runtime-internal.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using test_values::CatchMessage;
+using test_values::Text;
+
+KwScriptModuleRef Builtin() {
+    KwScriptModuleRef builtin = nullptr;
+    EXPECT_TRUE(KwScriptLookupModule(KwNAME("__builtin__"), builtin));
+    return builtin;
+}
+
+TEST(BuiltinModule, RoundTripsThroughTheBuilderAndTheReader) {
+    KwStreamRef output;
+    ASSERT_TRUE(KwMemoryOutputStreamCreate(output));
+    ASSERT_TRUE(KwScriptWriteBuiltinModule(output));
+    void* bytes;
+    uindex_t count;
+    KwMemoryOutputStreamFinish(output, bytes, count);
+    Bytes written(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + count);
+    KwMemoryDeallocate(bytes);
+    ASSERT_GT(written.size(), 4u);
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + 4), (Bytes{'O', 'V', 1, 0}));
+
+    // What the reader makes of the record, written again, is the same record.
+    KwStreamRef input;
+    ASSERT_TRUE(KwMemoryInputStreamCreate(written.data() + 4, uindex_t(written.size() - 4), input));
+    KwScriptModule record = {};
+    ASSERT_TRUE(KwPickleRead(input, &kKwScriptModulePickleInfo, &record));
+    KwValueRelease(input);
+    ASSERT_TRUE(KwPickleWrite(output, &kKwScriptModulePickleInfo, &record));
+    KwPickleRelease(&kKwScriptModulePickleInfo, &record);
+    KwMemoryOutputStreamFinish(output, bytes, count);
+    KwValueRelease(output);
+    EXPECT_EQ(Bytes(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + count),
+              Bytes(written.begin() + 4, written.end()));
+    KwMemoryDeallocate(bytes);
+}
+
+TEST(BuiltinModule, ExportsTheBasicTypesAsTheFoundationsOwn) {
+    KwScriptModuleRef builtin = Builtin();
+    ASSERT_NE(builtin, nullptr);
+    ASSERT_EQ(UsabilityOf(builtin), "usable");
+    const std::pair<const char*, KwTypeInfoRef> types[] = {
+        {"any", KwAnyTypeInfo()},
+        {"undefined", KwNullTypeInfo()},
+        {"boolean", KwBooleanTypeInfo()},
+        {"number", KwNumberTypeInfo()},
+        {"string", KwStringTypeInfo()},
+        {"data", KwDataTypeInfo()},
+        {"array", KwArrayTypeInfo()},
+        {"list", KwProperListTypeInfo()},
+        {"bool", KwForeignBoolTypeInfo()},
+        {"int", KwForeignIntTypeInfo()},
+        {"uint", KwForeignUIntTypeInfo()},
+        {"float", KwForeignFloatTypeInfo()},
+        {"double", KwForeignDoubleTypeInfo()},
+        {"pointer", KwForeignPointerTypeInfo()},
+    };
+    ASSERT_EQ(builtin->exported_definition_count, 20u);
+    for (uint32_t i = 0; i < 14; i++) {
+        SCOPED_TRACE(types[i].first);
+        const KwScriptExportedDefinition& exported = builtin->exported_definitions[i];
+        EXPECT_EQ(Text(KwNameGetString(exported.name)), types[i].first);
+        auto* definition = reinterpret_cast<KwScriptTypeDefinition*>(builtin->definitions[exported.index]);
+        ASSERT_EQ(definition->base.kind, kKwScriptDefinitionKindType);
+        EXPECT_EQ(builtin->types[definition->type]->typeinfo, types[i].second);
+    }
+    for (const char* handler : {"RepeatCounted", "RepeatUpToCondition", "RepeatUpToIterate",
+                                "RepeatDownToCondition", "RepeatDownToIterate", "Throw"}) {
+        SCOPED_TRACE(handler);
+        auto* definition = reinterpret_cast<KwScriptForeignHandlerDefinition*>(ExportNamed(builtin, handler));
+        ASSERT_NE(definition, nullptr);
+        EXPECT_EQ(definition->base.kind, kKwScriptDefinitionKindForeignHandler);
+        EXPECT_EQ(Text(definition->binding), std::string("KwScriptBuiltin") + handler);
+        EXPECT_TRUE(KwHandlerTypeInfoIsForeign(builtin->types[definition->type]->typeinfo));
+    }
+    KwTypeInfoRef signature;
+    ASSERT_TRUE(KwScriptQueryHandlerSignatureOfModule(builtin, KwNAME("repeatcounted"), signature));
+    ASSERT_EQ(KwHandlerTypeInfoGetParameterCount(signature), 1u);
+    EXPECT_EQ(KwHandlerTypeInfoGetParameterMode(signature, 0), kKwHandlerTypeFieldModeInOut);
+    KwResolvedTypeInfo count, result;
+    ASSERT_TRUE(KwTypeInfoResolve(KwHandlerTypeInfoGetParameterType(signature, 0), count));
+    ASSERT_TRUE(KwTypeInfoResolve(KwHandlerTypeInfoGetReturnType(signature), result));
+    EXPECT_EQ(count.named_type, KwForeignUIntTypeInfo());
+    EXPECT_EQ(result.named_type, KwForeignBoolTypeInfo());
+
+    EXPECT_EQ(
+        Interface(builtin),
+        "import module __builtin__\n"
+        "  foreign type any\n  foreign type undefined\n  foreign type boolean\n  foreign type number\n"
+        "  foreign type string\n  foreign type data\n  foreign type array\n  foreign type list\n"
+        "  foreign type bool\n  foreign type int\n  foreign type uint\n  foreign type float\n"
+        "  foreign type double\n  foreign type pointer\n"
+        "  foreign handler RepeatCounted(inout count as uint) returns bool\n"
+        "  foreign handler RepeatUpToCondition(in counter as double, in limit as double) returns bool\n"
+        "  foreign handler RepeatUpToIterate(in counter as double, in step as double) returns double\n"
+        "  foreign handler RepeatDownToCondition(in counter as double, in limit as double) returns bool\n"
+        "  foreign handler RepeatDownToIterate(in counter as double, in step as double) returns double\n"
+        "  foreign handler Throw(in reason as string) returns nothing\n"
+        "end module\n");
+}
+
+TEST(BuiltinModule, NativeFunctionsStepLoopsAndThrow) {
+    uint32_t count = 3, iterations = 0;
+    while (KwScriptBuiltinRepeatCounted(count))
+        iterations++;
+    EXPECT_EQ(iterations, 3u);
+    EXPECT_EQ(count, 0u);
+
+    const double nan = std::nan("");
+    struct Case {
+        double counter, limit;
+        bool up, down;
+    };
+    const Case conditions[] = {{1, 2, true, false},
+                               {2, 2, true, true},
+                               {3, 2, false, true},
+                               {nan, 2, false, false},
+                               {1, nan, false, false}};
+    for (const Case& c : conditions) {
+        SCOPED_TRACE(testing::Message() << c.counter << " to " << c.limit);
+        EXPECT_EQ(KwScriptBuiltinRepeatUpToCondition(c.counter, c.limit), c.up);
+        EXPECT_EQ(KwScriptBuiltinRepeatDownToCondition(c.counter, c.limit), c.down);
+    }
+    EXPECT_EQ(KwScriptBuiltinRepeatUpToIterate(1.5, 2), 3.5);
+    EXPECT_EQ(KwScriptBuiltinRepeatDownToIterate(1.5, -2), -0.5);
+
+    EXPECT_FALSE(KwScriptBuiltinThrow(KwSTR("out of patience")));
+    KwErrorRef error;
+    ASSERT_TRUE(KwErrorCatch(error));
+    EXPECT_EQ(Text(KwErrorGetMessage(error)), "out of patience");
+    KwValueRelease(error);
+}
+
+TEST(RuntimeErrors, SeventeenNamedTypesOfTheRuntimeDomain) {
+    const std::pair<KwTypeInfoRef, const char*> types[] = {
+        {kKwScriptInParameterNotDefinedErrorTypeInfo, "InParameterNotDefinedError"},
+        {kKwScriptOutParameterNotDefinedErrorTypeInfo, "OutParameterNotDefinedError"},
+        {kKwScriptVariableUsedBeforeDefinedErrorTypeInfo, "VariableUsedBeforeDefinedError"},
+        {kKwScriptReturnValueTypeErrorTypeInfo, "ReturnValueTypeError"},
+        {kKwScriptVariableValueTypeErrorTypeInfo, "VariableValueTypeError"},
+        {kKwScriptArgumentValueTypeErrorTypeInfo, "ArgumentValueTypeError"},
+        {kKwScriptNotABooleanValueErrorTypeInfo, "NotABooleanValueError"},
+        {kKwScriptNotAStringValueErrorTypeInfo, "NotAStringValueError"},
+        {kKwScriptWrongNumberOfArgumentsErrorTypeInfo, "WrongNumberOfArgumentsError"},
+        {kKwScriptForeignHandlerBindingErrorTypeInfo, "ForeignHandlerBindingError"},
+        {kKwScriptPolymorphicHandlerBindingErrorTypeInfo, "PolymorphicHandlerBindingError"},
+        {kKwScriptNoMatchingHandlerErrorTypeInfo, "NoMatchingHandlerError"},
+        {kKwScriptCannotSetReadOnlyPropertyErrorTypeInfo, "CannotSetReadOnlyPropertyError"},
+        {kKwScriptPropertyValueTypeErrorTypeInfo, "PropertyValueTypeError"},
+        {kKwScriptNotAHandlerValueErrorTypeInfo, "NotAHandlerValueError"},
+        {kKwScriptHandlerNotFoundErrorTypeInfo, "HandlerNotFoundError"},
+        {kKwScriptPropertyNotFoundErrorTypeInfo, "PropertyNotFoundError"},
+    };
+    for (const auto& [type, name] : types) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(type, nullptr);
+        ASSERT_TRUE(KwTypeInfoIsNamed(type));
+        EXPECT_EQ(Text(KwNameGetString(KwNamedTypeInfoGetName(type))), std::string("orvane.lang.") + name);
+        EXPECT_EQ(Text(KwNameGetString(KwErrorTypeInfoGetDomain(type))), "runtime");
+    }
+    KwErrorCreateAndThrow(kKwScriptWrongNumberOfArgumentsErrorTypeInfo, "module", KwNAME("com.example.m"),
+                          "handler", KwNAME("h"), nullptr);
+    EXPECT_EQ(CatchMessage(), "Wrong number of arguments passed to handler com.example.m.h");
+    KwErrorCreateAndThrow(kKwScriptNoMatchingHandlerErrorTypeInfo, "handlers", KwSTR("f,g"), "types",
+                          KwSTR("number,unknown"), nullptr);
+    EXPECT_EQ(CatchMessage(),
+              "No matching handler for arguments with types (number,unknown) - possible handlers (f,g)");
+}
+
+TEST(RuntimeErrors, EachFrameAddsTheSourcePositionOfItsAddress) {
+    LoadedModule counter(CounterModuleFile());
+    ASSERT_NE(counter.module, nullptr) << counter.error;
+    // Positions of the counter's handler: line 1 from 0, 2 from 3, 3 from 11, 4 from 14.
+    const std::pair<uindex_t, uindex_t> lines[] = {{0, 1},  {2, 1},  {3, 2},  {10, 2},
+                                                   {11, 3}, {14, 4}, {999, 4}};
+    KwErrorRef error;
+    KwErrorThrowGeneric(KwSTR("deep"));
+    ASSERT_TRUE(KwErrorCatch(error));
+    for (const auto& [address, line] : lines)
+        KwScriptUnwindError(error, counter.module, address);
+    ASSERT_NE(error, nullptr);
+    ASSERT_EQ(KwErrorGetDepth(error), 7u);
+    for (uint32_t level = 0; level < 7; level++) {
+        SCOPED_TRACE(lines[level].first);
+        EXPECT_EQ(Text(KwNameGetString(static_cast<KwNameRef>(KwErrorGetTargetAtLevel(error, level)))),
+                  "counter.kw");
+        EXPECT_EQ(KwErrorGetRowAtLevel(error, level), lines[level].second);
+        EXPECT_EQ(KwErrorGetColumnAtLevel(error, level), 1u);
+    }
+    // Before the first entry, the first entry still covers the address; no positions add nothing.
+    counter.module->positions[0].address = 2;
+    KwScriptUnwindError(error, counter.module, 1);
+    EXPECT_EQ(KwErrorGetRowAtLevel(error, 7), 1u);
+    LoadedModule bare(
+        MinimalModuleFile("com.example.bare", [](KwScriptModuleBuilderRef, const MinimalModule&) {}));
+    KwScriptUnwindError(error, bare.module, 0);
+    EXPECT_EQ(KwErrorGetDepth(error), 8u);
+    KwValueRelease(error);
+}
+
+TEST(ModuleImages, LoadInTableOrderOrNotAtAll) {
+    ModuleFile counter = CounterModuleFile(), widget = WidgetModuleFile();
+    const KwScriptBuiltinModule images[] = {
+        {"com.example.counter", counter.data(), uint32_t(counter.size())},
+        {"com.example.widget", widget.data(), uint32_t(widget.size())},
+        {"com.example.broken", widget.data(), 3},
+    };
+    const KwScriptBuiltinModule* table[] = {&images[0], &images[1], &images[2]};
+    KwScriptModule** modules;
+    ASSERT_TRUE(KwScriptLoadModuleImages(2, table, modules));
+    KwScriptModuleRef found;
+    ASSERT_TRUE(KwScriptLookupModule(KwNAME("com.example.widget"), found));
+    EXPECT_EQ(found, modules[1]);
+    EXPECT_TRUE(KwScriptIsModuleALibrary(modules[0]));
+    KwScriptReleaseObjectArray(reinterpret_cast<void* const*>(modules), 2);
+    KwMemoryDeleteArray(modules);
+
+    EXPECT_FALSE(KwScriptLoadModuleImages(3, table, modules));
+    EXPECT_EQ(CatchMessage(), "error reading module");
+    EXPECT_FALSE(KwScriptLookupModule(KwNAME("com.example.counter"), found));
+}
+
+} // namespace

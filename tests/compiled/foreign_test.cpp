@@ -1,0 +1,341 @@
+// Foreign handlers: binding strings, the libraries and functions they name, and calls of native
+// functions with arguments and results converted both ways.
+#include "run-support.h"
+
+#include <dlfcn.h>
+
+#include <string>
+#include <vector>
+
+// Native functions the foreign handlers of these tests bind to; the test program exports them.
+extern "C" {
+int32_t TestForeignAddIntegers(int32_t left, int32_t right) { return left + right; }
+int32_t TestForeignSum16(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g, int32_t h,
+                         int32_t i, int32_t j, int32_t k, int32_t l, int32_t m, int32_t n, int32_t o, int32_t p) {
+    return a + b + c + d + e + f + g + h + i + j + k + l + m + n + o + p;
+}
+void TestForeignHalve(double value, double& r_half) { r_half = value / 2; }
+void TestForeignAppendMark(KwStringRef& x_text) {
+    KwStringRef marked;
+    if (!KwStringFormat(marked, "%@!", x_text))
+        return;
+    KwValueRelease(x_text);
+    x_text = marked;
+}
+void TestForeignMakeList(KwValueRef value, KwValueRef& r_list) {
+    KwProperListRef list;
+    if (KwProperListCreate(&value, 1, list))
+        r_list = list;
+}
+KwValueRef TestForeignListOf(KwValueRef value) {
+    KwProperListRef list;
+    return KwProperListCreate(&value, 1, list) ? list : nullptr;
+}
+void TestForeignFail(KwStringRef reason) { KwErrorThrowGeneric(reason); }
+int32_t TestForeignCallTwice(int32_t (*callback)(int32_t), int32_t value) { return callback(callback(value)); }
+void* TestForeignCurrentModule() { return KwScriptGetCurrentModule(); }
+}
+
+namespace {
+
+using test_values::CatchMessage;
+using test_values::Owned;
+
+// The basic types, and two foreign types too wide for a call's buffers when a module asks for them.
+struct ForeignTypes : RunTypes {
+    uindex_t big = kKwScriptNoDefinition;   // 300 bytes
+    uindex_t large = kKwScriptNoDefinition; // 100 bytes
+};
+
+using TypeOf = uindex_t ForeignTypes::*;
+
+struct ForeignParameter {
+    KwScriptHandlerTypeParameterMode mode;
+    TypeOf type;
+};
+
+// A foreign handler "<name>", reached through the exported bytecode handler "call<name>", which
+// takes an "in" argument of optional any type for each parameter, passes them on and returns the first out or
+// inout argument, or else the result.
+struct ForeignHandler {
+    std::string name;
+    std::string binding;
+    std::vector<ForeignParameter> parameters;
+    TypeOf result = &ForeignTypes::undefined;
+};
+
+ModuleFile ForeignModuleFile(const std::vector<ForeignHandler>& handlers, bool wide_types = false) {
+    return BuildModuleFile(kKwScriptModuleKindModule, "com.example.foreign", [&](KwScriptModuleBuilderRef b) {
+        ForeignTypes t;
+        static_cast<RunTypes&>(t) = ImportRunTypes(b);
+        if (wide_types) {
+            KwScriptAddForeignTypeToModule(b, KwSTR("TestForeignBigTypeInfo"), t.big);
+            KwScriptAddForeignTypeToModule(b, KwSTR("TestForeignLargeTypeInfo"), t.large);
+        }
+        for (const ForeignHandler& handler : handlers) {
+            uint32_t count = uint32_t(handler.parameters.size());
+            KwScriptBeginForeignHandlerTypeInModule(b, t.*handler.result);
+            for (uint32_t i = 0; i < count; i++)
+                KwScriptAddParameterToHandlerTypeInModule(b, handler.parameters[i].mode, t.*handler.parameters[i].type,
+                                                          KwNAME(("p" + std::to_string(i)).c_str()));
+            uindex_t signature;
+            KwScriptEndHandlerTypeInModule(b, signature);
+            uindex_t foreign = DefineForeignHandler(b, handler.name.c_str(), signature, handler.binding.c_str());
+            KwScriptBeginHandlerTypeInModule(b, t.any);
+            for (uint32_t i = 0; i < count; i++)
+                KwScriptAddParameterToHandlerTypeInModule(b, kIn, t.optional_any,
+                                                          KwNAME(("a" + std::to_string(i)).c_str()));
+            uindex_t caller;
+            KwScriptEndHandlerTypeInModule(b, caller);
+            DefineHandler(b, ("call" + handler.name).c_str(), caller, count, [&](KwScriptModuleBuilderRef) {
+                std::vector<uindex_t> operands = {foreign, count};
+                uindex_t returned = count;
+                for (uint32_t i = 0; i < count; i++) {
+                    operands.push_back(i);
+                    if (handler.parameters[i].mode != kIn && returned == count)
+                        returned = i;
+                }
+                KwScriptEmitPositionInModule(b, KwNAME("foreign.kw"), 5);
+                KwScriptEmitBytecodeWithOperandsInModule(b, kKwScriptBytecodeOpInvoke, operands.data(),
+                                                         uindex_t(operands.size()));
+                Emit(b, kKwScriptBytecodeOpReturn, {returned});
+            });
+        }
+    });
+}
+
+// Foreign types of plain bytes, described to libffi as words.
+KwTypeInfoRef s_big_type = nullptr, s_large_type = nullptr;
+
+void FinalizeBytes(void*) {}
+bool EqualBytes(const void*, const void*, bool& r_equal) {
+    r_equal = false;
+    return true;
+}
+bool HashBytes(const void*, hash_t& r_hash) {
+    r_hash = 0;
+    return true;
+}
+bool MoveBytes(const void*, void*) { return true; }
+
+KwTypeInfoRef CreateBytesType(uint32_t words) {
+    static const std::vector<uint32_t> s_layout(75, kKwForeignPrimitiveTypeUInt32);
+    KwForeignTypeDescriptor descriptor = {};
+    descriptor.size = words * 4;
+    descriptor.basetype = kKwNullTypeInfo;
+    descriptor.bridgetype = kKwNullTypeInfo;
+    descriptor.layout = s_layout.data();
+    descriptor.layout_size = words;
+    descriptor.finalize = FinalizeBytes;
+    descriptor.move = MoveBytes;
+    descriptor.copy = MoveBytes;
+    descriptor.equal = EqualBytes;
+    descriptor.hash = HashBytes;
+    KwTypeInfoRef type = nullptr;
+    EXPECT_TRUE(KwForeignTypeInfoCreate(&descriptor, type));
+    return type;
+}
+
+} // namespace
+
+extern "C" KwTypeInfoRef TestForeignBigTypeInfo() { return s_big_type; }
+extern "C" KwTypeInfoRef TestForeignLargeTypeInfo() { return s_large_type; }
+
+namespace {
+
+bool FindMylib(KwScriptModuleRef, KwStringRef name, KwStringRef& r_path) {
+    return KwStringIsEqualToCString(name, "mylib", kKwStringOptionExact) &&
+           KwStringCreateWithCString(ORVANE_TEST_LIBRARY, r_path);
+}
+
+TEST(ForeignBinding, BindingStringsNameAFunctionALibraryAndAConvention) {
+    struct Case {
+        std::string binding;
+        std::string forced;    // "bound <abi>", "unbound" or the error message
+        std::string tentative; // where a tentative bind differs
+    };
+    const Case cases[] = {
+        {"TestForeignAddIntegers", "bound 5", ""},
+        {"c:TestForeignAddIntegers!stdcall", "bound 2", ""},
+        {"TestForeignAddIntegers!Default", "bound 5", ""},
+        {"TestForeignAddIntegers!REGISTER", "bound 7", ""},
+        {"TestForeignAddIntegers>", "bound 5", ""}, // nothing after ">": it counts as absent
+        {"TestForeignAddIntegers!", "bound 5", ""},
+        {"c:mylib>myfunc!stdcall", "bound 2", ""}, // through the library hook
+        {std::string("c:") + ORVANE_TEST_LIBRARY + ">myfunc", "bound 5", ""},
+        {"TestForeignAddIntegers!bogus", "unknown calling convention", ""},
+        {"!stdcall", "no function specified in binding string", ""},
+        {"c:lib>Cls.func", "class not allowed in c binding string", ""},
+        {"cpp:func", "c++ binding not implemented yet", ""},
+        {"objc:Cls.func", "objc binding not supported on this platform", "unbound"},
+        {"java:Cls.func", "java binding not supported on this platform", "unbound"},
+        {"lisp:func", "unbound", ""},
+        {"c:nosuchlibrary>func", "unable to load foreign library", "unbound"},
+    };
+    std::vector<ForeignHandler> handlers;
+    for (size_t i = 0; i < std::size(cases); i++)
+        handlers.push_back({"f" + std::to_string(i), cases[i].binding, {}});
+    KwScriptSetLoadLibraryCallback(FindMylib);
+    RunningModule run(ForeignModuleFile(handlers));
+    ASSERT_NE(run.instance, nullptr);
+    void* library = dlopen(ORVANE_TEST_LIBRARY, RTLD_NOW);
+    ASSERT_NE(library, nullptr);
+    for (size_t i = 0; i < std::size(cases); i++) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.binding);
+        KwScriptDefinition* definition = ExportNamed(run.module(), handlers[i].name.c_str());
+        auto* handler = reinterpret_cast<KwScriptForeignHandlerDefinition*>(definition);
+        for (bool force : {true, false}) {
+            handler->function = nullptr;
+            uint32_t abi = 0;
+            bool bound = false;
+            std::string outcome = !KwScriptBindForeignHandler(run.instance, definition, abi, force, bound)
+                                      ? CatchMessage()
+                                      : (bound ? "bound " + std::to_string(abi) : "unbound");
+            EXPECT_EQ(outcome, force || c.tentative.empty() ? c.forced : c.tentative) << "forced " << force;
+        }
+        if (c.forced.rfind("bound", 0) == 0) {
+            EXPECT_EQ(handler->function, c.binding.find("myfunc") != std::string::npos
+                                             ? dlsym(library, "myfunc")
+                                             : reinterpret_cast<void*>(&TestForeignAddIntegers));
+        }
+    }
+    dlclose(library);
+    KwScriptSetLoadLibraryCallback(nullptr);
+}
+
+TEST(ForeignCalls, ArgumentsAndResultsCrossBothWays) {
+    KwScriptSetLoadLibraryCallback(FindMylib);
+    RunningModule run(ForeignModuleFile(
+        {
+            {"Add", "TestForeignAddIntegers", {{kIn, &ForeignTypes::int_}, {kIn, &ForeignTypes::int_}}, &ForeignTypes::int_},
+            {"Halve", "TestForeignHalve", {{kIn, &ForeignTypes::double_}, {kOut, &ForeignTypes::double_}}},
+            {"Mark", "TestForeignAppendMark", {{kInOut, &ForeignTypes::string}}},
+            {"MakeList", "TestForeignMakeList", {{kIn, &ForeignTypes::any}, {kOut, &ForeignTypes::list}}},
+            {"ListOf", "TestForeignListOf", {{kIn, &ForeignTypes::any}}, &ForeignTypes::list},
+            {"Library", "c:mylib>myfunc", {{kIn, &ForeignTypes::int_}}, &ForeignTypes::int_},
+            {"Fail", "TestForeignFail", {{kIn, &ForeignTypes::string}}},
+        }));
+    ASSERT_NE(run.instance, nullptr);
+    Owned two, three, five, word;
+    struct Case {
+        const char* handler;
+        std::vector<KwValueRef> arguments;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"callAdd", {test_values::Integer(two, 2), test_values::Integer(three, 3)}, "ok 5"},
+        {"callHalve", {test_values::Integer(five, 5), kKwNull}, "ok 2.500000"},
+        {"callMark", {test_values::String(word, "word")}, "ok word!"},
+        {"callMakeList", {word.value, kKwNull}, "ok [\"word\"]"},
+        {"callListOf", {word.value}, "ok [\"word\"]"},
+        {"callLibrary", {three.value}, "ok 30"},
+        {"callAdd", {word.value, two.value}, "ArgumentValueTypeError handler=Add module=com.example.foreign "
+                                             "parameter=p0 type=__builtin__.int value=word"},
+        {"callAdd", {two.value}, "WrongNumberOfArgumentsError handler=callAdd module=com.example.foreign"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handler);
+        Arguments arguments{};
+        for (KwValueRef value : c.arguments)
+            arguments.values.push_back(KwValueRetain(value));
+        EXPECT_EQ(Summary(Call(run.instance, c.handler, arguments)), c.summary);
+    }
+
+    // A function that fails leaves its error, which leaves bytecode with the position of the call.
+    Arguments reason({KwSTR("no reason")});
+    Outcome failed = Call(run.instance, "callFail", reason);
+    EXPECT_EQ(failed.message, "no reason");
+    EXPECT_EQ(failed.unwind, (std::vector<std::pair<std::string, uindex_t>>{{"foreign.kw", 5}}));
+
+    // A returned value reference is handed over: the caller holds the only reference.
+    KwValueRef result;
+    Arguments value({word.value});
+    ASSERT_TRUE(KwScriptCallHandlerOfInstance(run.instance, KwNAME("callListOf"), value.values.data(), 1, result));
+    EXPECT_EQ(KwValueGetRetainCount(result), 1u);
+    KwValueRelease(result);
+    KwScriptSetLoadLibraryCallback(nullptr);
+}
+
+// The callback is a bytecode handler that adds one through a foreign handler; while a foreign
+// handler runs, the module of its caller is the current module.
+TEST(ForeignCalls, HandlerValuesPassAsNativeCallbacks) {
+    RunningModule run(BuildModuleFile(kKwScriptModuleKindModule, "com.example.callback", [](KwScriptModuleBuilderRef b) {
+        RunTypes t = ImportRunTypes(b);
+        uindex_t add = DefineForeignHandler(
+            b, "add", Signature(b, t.int_, {{kIn, "left", t.int_}, {kIn, "right", t.int_}}, true),
+            "TestForeignAddIntegers");
+        uindex_t plus_one =
+            DefineHandler(b, "plusOne", Signature(b, t.int_, {{kIn, "x", t.int_}}), 1, [&](KwScriptModuleBuilderRef) {
+                Emit(b, kKwScriptBytecodeOpAssignConstant, {1, IntegerConstant(b, 1)});
+                Emit(b, kKwScriptBytecodeOpInvoke, {add, 2, 0, 1});
+                Emit(b, kKwScriptBytecodeOpReturn, {2});
+            });
+        uindex_t callback = Signature(b, t.int_, {{kIn, "x", t.int_}}, true);
+        uindex_t twice = DefineForeignHandler(
+            b, "twice", Signature(b, t.int_, {{kIn, "callback", callback}, {kIn, "value", t.int_}}, true),
+            "TestForeignCallTwice");
+        uindex_t current =
+            DefineForeignHandler(b, "current", Signature(b, t.pointer, {}, true), "TestForeignCurrentModule");
+        DefineHandler(b, "h", Signature(b, t.any, {{kIn, "v", t.any}}), 1, [&](KwScriptModuleBuilderRef) {
+            Emit(b, kKwScriptBytecodeOpFetch, {1, plus_one});
+            Emit(b, kKwScriptBytecodeOpInvoke, {twice, 2, 1, 0});
+            Emit(b, kKwScriptBytecodeOpReturn, {2});
+        });
+        DefineHandler(b, "module", Signature(b, t.any, {}), 0, [&](KwScriptModuleBuilderRef) {
+            Emit(b, kKwScriptBytecodeOpInvoke, {current, 0});
+            Emit(b, kKwScriptBytecodeOpReturn, {0});
+        });
+    }));
+    ASSERT_NE(run.instance, nullptr);
+    Owned five;
+    Arguments value({test_values::Integer(five, 5)});
+    EXPECT_EQ(Summary(Call(run.instance, "h", value)), "ok 7");
+
+    KwValueRef module;
+    ASSERT_TRUE(KwScriptCallHandlerOfInstance(run.instance, KwNAME("module"), nullptr, 0, module));
+    Owned owner(module);
+    ASSERT_EQ(KwValueGetTypeCode(module), kKwValueTypeCodeForeignValue);
+    EXPECT_EQ(*static_cast<void**>(KwForeignValueGetContentsPtr(static_cast<KwForeignValueRef>(module))),
+              run.module());
+    EXPECT_EQ(KwScriptGetCurrentModule(), nullptr);
+}
+
+// Signatures that the fixed buffers of a call cannot hold are refused when the call is prepared.
+TEST(ForeignCalls, SignaturesBeyondTheFixedBuffersAreRefused) {
+    Owned big(s_big_type = CreateBytesType(75)), large(s_large_type = CreateBytesType(25));
+    {
+        std::vector<ForeignParameter> sixteen(16, {kIn, &ForeignTypes::int_}), seventeen(17, {kIn, &ForeignTypes::int_});
+        RunningModule run(ForeignModuleFile(
+            {
+                {"Sixteen", "TestForeignSum16", sixteen, &ForeignTypes::int_},
+                {"Seventeen", "TestForeignSum16", seventeen, &ForeignTypes::int_},
+                {"Wide", "TestForeignAddIntegers", {{kIn, &ForeignTypes::big}}},
+                {"WideResult", "TestForeignAddIntegers", {}, &ForeignTypes::large},
+            },
+            true));
+        ASSERT_NE(run.instance, nullptr);
+        Owned one;
+        test_values::Integer(one, 1);
+        Arguments ones{};
+        for (int i = 0; i < 17; i++)
+            ones.values.push_back(KwValueRetain(one.value));
+        Arguments wide({kKwNull});
+        const std::pair<const char*, uindex_t> cases[] = {
+            {"callWide", 1}, {"callWideResult", 0}, {"callSeventeen", 17}};
+        for (const auto& [handler, count] : cases) {
+            SCOPED_TRACE(handler);
+            KwValueRef result = nullptr;
+            Arguments& arguments = count == 17 ? ones : wide;
+            bool ok = KwScriptCallHandlerOfInstance(run.instance, KwNAME(handler), arguments.values.data(), count,
+                                                    result);
+            EXPECT_EQ(OutcomeOf(ok, result).message, "Failed to fetch handler layout type");
+        }
+        KwValueRef sum = nullptr;
+        bool ok = KwScriptCallHandlerOfInstance(run.instance, KwNAME("callSixteen"), ones.values.data(), 16, sum);
+        EXPECT_EQ(Summary(OutcomeOf(ok, sum)), "ok 16");
+    }
+    s_big_type = s_large_type = nullptr;
+}
+
+} // namespace
