@@ -3,7 +3,7 @@
 #pragma once
 
 #include "exec/debugger-hooks.h"
-#include "fuzz-support.h"
+#include "fuzz-engine-support.h"
 #include "objects/object-pool.h"
 #include "objects/object.h"
 #include "base/engine-fiber.h"
@@ -30,14 +30,14 @@ inline void FuzzCountStep(KwExecContext&, uint32_t, uint32_t) {
 // The foundation, the engine's names, error lists, object pool and result, once.
 inline void FuzzStartScriptEngine() {
     static bool s_started = [] {
-        FuzzStartFoundation();
+        FuzzStartEngine();
         KwInitializeNames();
         KwScriptErrorListsCreate();
         FuzzRequire(KwObjectPoolInitialize());
         KwVariable* result = nullptr;
         FuzzRequire(KwVariableCreate(result));
         Kwresult = result;
-        KwDebugCheckBreakpointHandler = FuzzCountStep;
+        Kwdebuggerservices.checkBreakpoint = FuzzCountStep;
         return true;
     }();
     (void)s_started;
