@@ -71,7 +71,7 @@ KwExecStatus KwDispatcher::handle(uint32_t kind, KwNameRef message, KwParameter*
         return kKwExecStatusError;
     }
     bool passed = false;
-    KwExecStatus status = OfferToStacks(library_stacks_, kind, message, parameters, passed);
+    KwExecStatus status = OfferToStacks(Kwstacksinuse, kind, message, parameters, passed);
     if (KwIsPassedOrNotHandled(status)) {
         if (passed)
             status = kKwExecStatusPass;
@@ -124,13 +124,6 @@ bool KwDispatcher::isStack(const KwObject* object) const {
     return std::any_of(main_stacks_.begin(), main_stacks_.end(),
                        [object](const KwObjectHandle& h) { return h.getObject() == object; });
 }
-
-void KwDispatcher::insertLibraryStack(KwStack* stack) {
-    Remove(library_stacks_, stack);
-    library_stacks_.emplace_back(stack);
-}
-
-void KwDispatcher::removeLibraryStack(KwStack* stack) { Remove(library_stacks_, stack); }
 
 void KwDispatcher::sendStartup() {
     KwObject* stack = Kwdefaultstack.getObject();

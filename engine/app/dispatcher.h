@@ -8,7 +8,8 @@
 class KwStack;
 
 // One instance, Kwdispatcher, named "dispatch". A message no object took reaches its handle,
-// which offers it to the library stacks, the back scripts and the compiled handlers. An open
+// which offers it to the stacks in use (Kwstacksinuse), the back scripts and the compiled
+// handlers. An open
 // popup-menu stack takes keyboard and mouse events before the stack they were meant for.
 class KwDispatcher : public KwObject {
   public:
@@ -31,11 +32,6 @@ class KwDispatcher : public KwObject {
     bool isStack(const KwObject* object) const;
     bool mainStacksChanged() const { return main_stacks_changed_; }
 
-    // --- library stacks ("stacksinuse"), offered from the last inserted ---
-
-    void insertLibraryStack(KwStack* stack);
-    void removeLibraryStack(KwStack* stack);
-
     // --- the popup-menu stack ---
 
     void setMenuStack(KwObject* stack) { menu_stack_.setObject(stack); }
@@ -47,7 +43,6 @@ class KwDispatcher : public KwObject {
 
   private:
     std::vector<KwObjectHandle> main_stacks_;
-    std::vector<KwObjectHandle> library_stacks_;
     KwObjectHandle menu_stack_;
     bool main_stacks_changed_ = false;
 };

@@ -4,6 +4,7 @@
 #include "base/display-services.h"
 
 bool Kwpassflag = false;
+bool Kwhandlerran = false;
 
 bool KwAbortKeyPressed() {
     return Kwdisplayservices.abortKeyPressed != nullptr && Kwdisplayservices.abortKeyPressed();

@@ -6,8 +6,14 @@
 #include "syntax/syntax-factories.h"
 #include "syntax/do-command.h"
 #include "syntax/me-function.h"
+#include "syntax/message-list-functions.h"
 
 namespace {
+
+// "frontscripts" (id 84) and "backscripts" (id 11) share the class.
+KwExpression* MakeScriptList(uint32_t id) {
+    return new (std::nothrow) KwScriptListFunction(id == 84);
+}
 
 // Sorted by id; synonyms share their id's row. The template words (221-232) name objects in
 // chunk expressions and have no class, and no word has id 181 or 256: none of them has a row.
@@ -22,7 +28,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {8, "KwAtan", nullptr},
     {9, "KwAtan2", nullptr},
     {10, "KwAverageDeviation", nullptr},
-    {11, "KwBackScripts", nullptr},
+    {11, "KwBackScripts", MakeScriptList},
     {12, "KwBaseConvert", nullptr},
     {13, "KwBase64Decode", nullptr},
     {14, "KwBase64Encode", nullptr},
@@ -95,7 +101,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {81, "KwFoundLine", nullptr},
     {82, "KwFoundLoc", nullptr},
     {83, "KwFoundText", nullptr},
-    {84, "KwFrontScripts", nullptr},
+    {84, "KwFrontScripts", MakeScriptList},
     {85, "KwFunctionNames", nullptr},
     {86, "KwGetResource", nullptr},
     {87, "KwGetResources", nullptr},
@@ -175,7 +181,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {162, "KwParam", nullptr},
     {163, "KwParams", nullptr},
     {164, "KwParamCount", nullptr},
-    {165, "KwPendingMessages", nullptr},
+    {165, "KwPendingMessages", KwSyntaxMake<KwPendingMessagesFunction, KwExpression>},
     {166, "KwPlatform", nullptr},
     {167, "KwPopulationStandardDeviation", nullptr},
     {168, "KwPopulationVariance", nullptr},
