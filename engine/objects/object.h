@@ -544,6 +544,12 @@ class KwObject : public KwListNode {
     virtual bool resolveParentScript();
     // The stack says one of its objects is a behaviour source.
     void markBehaviorSourceStack();
+    // "behavior": the named behaviour as a reference ("button id 3 of stack "s"" or "stack
+    // "s""); null when the object names none. False when the text cannot be made.
+    bool copyBehaviorReference(KwStringRef& r_reference) const;
+    // The behaviour becomes the button or stack the text names (673 for anything else, 678 when
+    // its chain comes back to this object); empty text drops it.
+    void setBehavior(KwExecContext& ctxt, KwStringRef reference);
 
     // --- the message path (message-path.cpp) ---
 

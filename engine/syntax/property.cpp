@@ -5,7 +5,7 @@
 
 #include "exec/exec-context.h"
 #include "base/exec-errors.h"
-#include "exec/global-properties.h"
+#include "syntax/engine-global-properties.h"
 #include "objects/object.h"
 #include "script/keyword-tables.h"
 #include "script/script-tokenizer.h"
@@ -120,7 +120,7 @@ void KwProperty::eval(KwExecContext& ctxt, KwExecValue& r_value) {
         KwNameRef key;
         if (!evalIndex(ctxt, key))
             return;
-        const KwPropertyInfo* row = KwGlobalPropertyInfoLookup(which_, effective_, !KwNameIsEmpty(key));
+        const KwPropertyInfo* row = KwEngineGlobalPropertyInfoLookup(which_, effective_, !KwNameIsEmpty(key));
         if (row != nullptr && row->getter != nullptr)
             KwExecFetchProperty(ctxt, *row, key, r_value);
         else
@@ -173,7 +173,7 @@ void KwProperty::set(KwExecContext& ctxt, KwExecValue& x_value) {
                 KwExecValueRelease(x_value);
                 return;
             }
-            row = KwGlobalPropertyInfoLookup(which_, effective_, !KwNameIsEmpty(key));
+            row = KwEngineGlobalPropertyInfoLookup(which_, effective_, !KwNameIsEmpty(key));
         }
         if (row != nullptr && row->setter != nullptr) {
             KwExecStoreProperty(ctxt, *row, key, x_value);
