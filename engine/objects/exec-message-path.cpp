@@ -11,7 +11,9 @@
 
 namespace {
 
-KwListNode*& ListOf(bool front) { return front ? Kwfrontscripts : Kwbackscripts; }
+KwListNode*& ListOf(bool front) {
+    return front ? Kwfrontscripts : Kwbackscripts;
+}
 
 // One line per object: its long id (the name form given), from the first to the last.
 template <typename Objects>

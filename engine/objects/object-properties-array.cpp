@@ -11,7 +11,6 @@
 #include "exec/exec-empty-value.h"
 #include "objects/interface-state.h"
 #include "objects/object.h"
-#include "script/keyword-tables.h"
 #include "script/script-tokenizer.h"
 
 namespace {
@@ -22,37 +21,148 @@ constexpr uint32_t kPropertyShortName = 217;
 // The keys each type reads, in their stored order; each names the property of its word, but
 // "name" reads the short name. A property the object does not have is left out when read.
 constexpr const char* kStackKeys[] = {
-    "altId", "alwaysBuffer", "backColor", "backPattern", "behavior", "blendLevel", "borderColor",
-    "borderPattern", "bottomColor", "bottomPattern", "cantAbort", "cantDelete", "cantModify",
-    "decorations", "destroyStack", "destroyWindow", "dynamicPaths", "editMenus", "externals",
-    "fileName", "focusColor", "focusPattern", "foreColor", "forePattern", "formatForPrinting",
-    "fullscreen", "fullscreenmode", "hcAddressing", "hiliteColor", "hilitePattern", "icon",
-    "iconic", "id", "linkColor", "linkHiliteColor", "linkVisitedColor", "liveResizing",
-    "maxHeight", "maxWidth", "menubar", "metal", "minHeight", "minWidth", "name", "rect",
-    "resizable", "scalefactor", "shadow", "shadowColor", "shadowPattern", "shadowOffset",
-    "showInvisibles", "startUpIconic", "style", "stackFiles", "systemWindow", "textFont",
-    "textSize", "textStyle", "title", "topColor", "topPattern", "underlineLinks", "visible",
-    "windowManagerPlace", "windowShape",
+    "altId",
+    "alwaysBuffer",
+    "backColor",
+    "backPattern",
+    "behavior",
+    "blendLevel",
+    "borderColor",
+    "borderPattern",
+    "bottomColor",
+    "bottomPattern",
+    "cantAbort",
+    "cantDelete",
+    "cantModify",
+    "decorations",
+    "destroyStack",
+    "destroyWindow",
+    "dynamicPaths",
+    "editMenus",
+    "externals",
+    "fileName",
+    "focusColor",
+    "focusPattern",
+    "foreColor",
+    "forePattern",
+    "formatForPrinting",
+    "fullscreen",
+    "fullscreenmode",
+    "hcAddressing",
+    "hiliteColor",
+    "hilitePattern",
+    "icon",
+    "iconic",
+    "id",
+    "linkColor",
+    "linkHiliteColor",
+    "linkVisitedColor",
+    "liveResizing",
+    "maxHeight",
+    "maxWidth",
+    "menubar",
+    "metal",
+    "minHeight",
+    "minWidth",
+    "name",
+    "rect",
+    "resizable",
+    "scalefactor",
+    "shadow",
+    "shadowColor",
+    "shadowPattern",
+    "shadowOffset",
+    "showInvisibles",
+    "startUpIconic",
+    "style",
+    "stackFiles",
+    "systemWindow",
+    "textFont",
+    "textSize",
+    "textStyle",
+    "title",
+    "topColor",
+    "topPattern",
+    "underlineLinks",
+    "visible",
+    "windowManagerPlace",
+    "windowShape",
 };
 constexpr const char* kCardKeys[] = {
-    "altId", "backColor", "backPattern", "behavior", "borderColor", "borderPattern", "borderWidth",
-    "bottomColor", "bottomPattern", "blendLevel", "cantDelete", "defaultButton", "dontSearch",
-    "focusColor", "focusPattern", "foreColor", "forePattern", "hiliteColor", "hilitePattern", "id",
-    "ink", "layer", "mark", "name", "shadowColor", "shadowPattern", "shadowOffset", "showBorder",
-    "textFont", "textSize", "textStyle", "threeD", "topColor", "topPattern",
+    "altId",         "backColor",     "backPattern", "behavior",      "borderColor",
+    "borderPattern", "borderWidth",   "bottomColor", "bottomPattern", "blendLevel",
+    "cantDelete",    "defaultButton", "dontSearch",  "focusColor",    "focusPattern",
+    "foreColor",     "forePattern",   "hiliteColor", "hilitePattern", "id",
+    "ink",           "layer",         "mark",        "name",          "shadowColor",
+    "shadowPattern", "shadowOffset",  "showBorder",  "textFont",      "textSize",
+    "textStyle",     "threeD",        "topColor",    "topPattern",
 };
 constexpr const char* kGroupKeys[] = {
-    "altId", "backColor", "backPattern", "backgroundBehavior", "behavior", "blendLevel",
-    "borderColor", "borderPattern", "borderWidth", "bottomColor", "bottomPattern", "boundingRect",
-    "cantDelete", "cantSelect", "clipsToRect", "colorOverlay", "disabled", "dontSearch",
-    "dropShadow", "focusColor", "focusPattern", "foreColor", "forePattern", "hiliteColor",
-    "hilitedButton", "hilitePattern", "hScroll", "hScrollbar", "id", "ink", "innerGlow",
-    "innerShadow", "layer", "layerMode", "lockLoc", "margins", "name", "outerGlow", "opaque",
-    "radioBehavior", "rect", "selectGroupedControls", "scrollbarWidth", "shadowColor",
-    "shadowPattern", "shadowOffset", "sharedBehavior", "showBorder", "showFocusBorder",
-    "showName", "tabGroupBehavior", "textFont", "textSize", "textStyle", "threeD", "topColor",
-    "topPattern", "traversalOn", "unboundedHScroll", "unboundedVScroll", "label", "toolTip",
-    "visible", "vScroll", "vScrollbar",
+    "altId",
+    "backColor",
+    "backPattern",
+    "backgroundBehavior",
+    "behavior",
+    "blendLevel",
+    "borderColor",
+    "borderPattern",
+    "borderWidth",
+    "bottomColor",
+    "bottomPattern",
+    "boundingRect",
+    "cantDelete",
+    "cantSelect",
+    "clipsToRect",
+    "colorOverlay",
+    "disabled",
+    "dontSearch",
+    "dropShadow",
+    "focusColor",
+    "focusPattern",
+    "foreColor",
+    "forePattern",
+    "hiliteColor",
+    "hilitedButton",
+    "hilitePattern",
+    "hScroll",
+    "hScrollbar",
+    "id",
+    "ink",
+    "innerGlow",
+    "innerShadow",
+    "layer",
+    "layerMode",
+    "lockLoc",
+    "margins",
+    "name",
+    "outerGlow",
+    "opaque",
+    "radioBehavior",
+    "rect",
+    "selectGroupedControls",
+    "scrollbarWidth",
+    "shadowColor",
+    "shadowPattern",
+    "shadowOffset",
+    "sharedBehavior",
+    "showBorder",
+    "showFocusBorder",
+    "showName",
+    "tabGroupBehavior",
+    "textFont",
+    "textSize",
+    "textStyle",
+    "threeD",
+    "topColor",
+    "topPattern",
+    "traversalOn",
+    "unboundedHScroll",
+    "unboundedVScroll",
+    "label",
+    "toolTip",
+    "visible",
+    "vScroll",
+    "vScrollbar",
 };
 
 struct KeyList {
@@ -63,10 +173,17 @@ struct KeyList {
 // The type's list; false for a type without one, which reads as no value.
 bool KeysOf(const KwObject& object, KeyList& r_list) {
     switch (object.getType()) {
-    case kKwObjectTypeStack: r_list = {kStackKeys, std::size(kStackKeys)}; return true;
-    case kKwObjectTypeCard: r_list = {kCardKeys, std::size(kCardKeys)}; return true;
-    case kKwObjectTypeGroup: r_list = {kGroupKeys, std::size(kGroupKeys)}; return true;
-    default: return false;
+    case kKwObjectTypeStack:
+        r_list = {kStackKeys, std::size(kStackKeys)};
+        return true;
+    case kKwObjectTypeCard:
+        r_list = {kCardKeys, std::size(kCardKeys)};
+        return true;
+    case kKwObjectTypeGroup:
+        r_list = {kGroupKeys, std::size(kGroupKeys)};
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -77,32 +194,43 @@ struct PriorityRow {
     const char* key;
 };
 constexpr PriorityRow kPriorityRows[] = {
-    {259, "lockLocation"}, {259, "lockLoc"}, {263, "rectangle"}, {263, "rect"},
-    {273, "width"}, {256, "height"}, {456, "style"}, {299, "textSize"}, {309, "fileName"},
-    {567, "listBehavior"}, {570, "htmlText"}, {568, "text"}, {478, "menuHistory"},
-    {247, "forePattern"}, {247, "foregroundPattern"}, {247, "textPattern"},
-    {247, "thumbPattern"}, {248, "backPattern"}, {248, "backgroundPattern"}, {248, "fillPat"},
-    {249, "hilitePattern"}, {249, "markerPattern"}, {249, "thirdPattern"},
-    {250, "borderPattern"}, {251, "topPattern"}, {252, "bottomPattern"}, {253, "shadowPattern"},
-    {254, "focusPattern"}, {255, "patterns"},
+    {259, "lockLocation"},
+    {259, "lockLoc"},
+    {263, "rectangle"},
+    {263, "rect"},
+    {273, "width"},
+    {256, "height"},
+    {456, "style"},
+    {299, "textSize"},
+    {309, "fileName"},
+    {567, "listBehavior"},
+    {570, "htmlText"},
+    {568, "text"},
+    {478, "menuHistory"},
+    {247, "forePattern"},
+    {247, "foregroundPattern"},
+    {247, "textPattern"},
+    {247, "thumbPattern"},
+    {248, "backPattern"},
+    {248, "backgroundPattern"},
+    {248, "fillPat"},
+    {249, "hilitePattern"},
+    {249, "markerPattern"},
+    {249, "thirdPattern"},
+    {250, "borderPattern"},
+    {251, "topPattern"},
+    {252, "bottomPattern"},
+    {253, "shadowPattern"},
+    {254, "focusPattern"},
+    {255, "patterns"},
 };
 
-// The property the first token of the text names; 0 when it names none.
-uint32_t PropertyOfKey(KwStringRef key) {
-    KwScriptTokenizer sp(key);
-    uint32_t type;
-    const KwKeywordRow* row;
-    if (sp.next(type) != kKwParseOk || sp.lookup(kKwKeywordSubTableFactor, row) != kKwParseOk ||
-        row->token_type != kKwTokenTypeProperty)
-        return 0;
-    return row->id;
-}
-
+// The property a key of the lists names: the word its first token is.
 uint32_t PropertyOfKey(const char* key) {
     KwStringRef text = nullptr;
     if (!KwStringCreateWithCString(key, text))
         return 0;
-    uint32_t property = PropertyOfKey(text);
+    uint32_t property = KwPropertyWordOfText(text, false);
     KwValueRelease(text);
     return property;
 }
@@ -152,8 +280,8 @@ void getProperties(KwExecContext& ctxt, const void* target, KwValueRef& r_value)
         KwScopedRestore<uint32_t> locked(Kwerrorlock, Kwerrorlock + 1);
         for (size_t i = list.count; stored && i-- > 0;) {
             const char* key = list.keys[i];
-            uint32_t property = std::string_view(key) == "name" ? kPropertyShortName
-                                                                 : PropertyOfKey(key);
+            uint32_t property =
+                std::string_view(key) == "name" ? kPropertyShortName : PropertyOfKey(key);
             KwValueRef value = nullptr;
             if (!ReadOne(ctxt, object, KwPartOfTarget(target), property, effective, value))
                 continue;
@@ -200,7 +328,7 @@ void setProperties(KwExecContext& ctxt, const void* target, KwValueRef value) {
     KwNameRef key;
     KwValueRef element;
     while (KwArrayIterate(array, iterator, key, element)) {
-        uint32_t property = PropertyOfKey(KwNameGetString(key));
+        uint32_t property = KwPropertyWordOfText(KwNameGetString(key), false);
         if (property != 0 && property != kPropertyId && !IsPriorityProperty(property))
             SetOne(ctxt, object, part, property, element);
     }
@@ -209,8 +337,8 @@ void setProperties(KwExecContext& ctxt, const void* target, KwValueRef value) {
 const KwPropertyInfo kPropertiesArrayRows[] = {
     {kPropertyProperties, false, kKwPropertyTypeAny, nullptr,
      KwPropertyAccess(getProperties<false>), KwPropertyAccess(setProperties), true, false, 0},
-    {kPropertyProperties, true, kKwPropertyTypeAny, nullptr,
-     KwPropertyAccess(getProperties<true>), nullptr, true, false, 0},
+    {kPropertyProperties, true, kKwPropertyTypeAny, nullptr, KwPropertyAccess(getProperties<true>),
+     nullptr, true, false, 0},
 };
 } // namespace
 

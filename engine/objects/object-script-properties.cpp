@@ -19,13 +19,8 @@ enum : uint32_t {
     kPropertyAvailableVariables = 650,
 };
 
-void check(KwExecContext& ctxt, bool done) {
-    if (!done)
-        ctxt.setStatus(kKwExecStatusError);
-}
-
 void getBehavior(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
-    check(ctxt, KwObjectOfTarget(target).copyBehaviorReference(r_value));
+    KwPropertyAccessorCheck(ctxt, KwObjectOfTarget(target).copyBehaviorReference(r_value));
 }
 void setBehavior(KwExecContext& ctxt, const void* target, KwStringRef value) {
     KwObjectOfTarget(target).setBehavior(ctxt, value);
@@ -71,12 +66,12 @@ void getAvailableHandlers(KwExecContext& ctxt, const void* target, KwStringRef& 
         KwHandlerList* list = object.getHandlers();
         r_value = nullptr;
         if (list != nullptr)
-            check(ctxt, list->listHandlers(true, false, r_value));
+            KwPropertyAccessorCheck(ctxt, list->listHandlers(true, false, r_value));
         return;
     }
     KwListRef lines;
     if (!KwListCreateMutable('\n', lines)) {
-        check(ctxt, false);
+        KwPropertyAccessorCheck(ctxt, false);
         return;
     }
     bool done = true;
@@ -95,7 +90,7 @@ void getAvailableHandlers(KwExecContext& ctxt, const void* target, KwStringRef& 
     done = done && KwListCopyAsStringAndRelease(lines, r_value);
     if (!done)
         KwValueRelease(lines);
-    check(ctxt, done);
+    KwPropertyAccessorCheck(ctxt, done);
 }
 
 // --- the available variables ---
@@ -108,8 +103,8 @@ void getAvailableVariables(KwExecContext& ctxt, const void* target, KwStringRef&
         return;
     }
     KwStringRef globals = nullptr, locals = nullptr;
-    check(ctxt, list->listGlobalNames(globals) && list->listLocalNames(locals) &&
-                    KwStringFormat(r_value, "%@\n%@", globals, locals));
+    KwPropertyAccessorCheck(ctxt, list->listGlobalNames(globals) && list->listLocalNames(locals) &&
+                                      KwStringFormat(r_value, "%@\n%@", globals, locals));
     KwValueRelease(globals);
     KwValueRelease(locals);
 }
@@ -118,12 +113,18 @@ void getAvailableVariables(KwExecContext& ctxt, const void* target, KwStringRef&
 // message handler.
 KwHandlerKind KindOfKey(unichar_t letter) {
     switch (letter) {
-    case 'A': return kKwHandlerKindAfter;
-    case 'B': return kKwHandlerKindBefore;
-    case 'F': return kKwHandlerKindFunction;
-    case 'G': return kKwHandlerKindGetProp;
-    case 'S': return kKwHandlerKindSetProp;
-    default: return kKwHandlerKindMessage;
+    case 'A':
+        return kKwHandlerKindAfter;
+    case 'B':
+        return kKwHandlerKindBefore;
+    case 'F':
+        return kKwHandlerKindFunction;
+    case 'G':
+        return kKwHandlerKindGetProp;
+    case 'S':
+        return kKwHandlerKindSetProp;
+    default:
+        return kKwHandlerKindMessage;
     }
 }
 
@@ -133,8 +134,7 @@ void getHandlerVariables(KwExecContext& ctxt, const void* target, KwStringRef& r
     KwHandlerList* list = KwObjectOfTarget(target).getHandlers();
     uindex_t comma;
     r_value = nullptr;
-    if (list == nullptr ||
-        !KwStringFirstIndexOfChar(key, ',', 0, kKwStringOptionExact, comma))
+    if (list == nullptr || !KwStringFirstIndexOfChar(key, ',', 0, kKwStringOptionExact, comma))
         return;
     KwStringRef handler_name = nullptr;
     KwNameRef name = nullptr;
@@ -147,7 +147,7 @@ void getHandlerVariables(KwExecContext& ctxt, const void* target, KwStringRef& r
         made = handler->getVariableNames(true, r_value);
     if (name != nullptr)
         KwValueRelease(name);
-    check(ctxt, made);
+    KwPropertyAccessorCheck(ctxt, made);
 }
 
 constexpr KwPropertyInfo effectiveRow(uint32_t id, bool effective, KwPropertyAccessor getter) {
@@ -155,8 +155,8 @@ constexpr KwPropertyInfo effectiveRow(uint32_t id, bool effective, KwPropertyAcc
 }
 
 const KwPropertyInfo kScriptUseRows[] = {
-    KwObjectPropertyRow(kPropertyBehavior, kKwPropertyTypeOptionalString, KwPropertyAccess(getBehavior),
-                        KwPropertyAccess(setBehavior)),
+    KwObjectPropertyRow(kPropertyBehavior, kKwPropertyTypeOptionalString,
+                        KwPropertyAccess(getBehavior), KwPropertyAccess(setBehavior)),
     effectiveRow(kPropertyAvailableHandlers, false, KwPropertyAccess(getAvailableHandlers<false>)),
     effectiveRow(kPropertyAvailableHandlers, true, KwPropertyAccess(getAvailableHandlers<true>)),
     KwObjectPropertyRow(kPropertyAvailableVariables, kKwPropertyTypeString,
@@ -167,4 +167,5 @@ const KwPropertyInfo kScriptUseRows[] = {
 } // namespace
 
 const KwObjectPropertyTable kKwObjectScriptUsePropertyTable = {
-    &kKwObjectPropertiesArrayTable, uint32_t(sizeof kScriptUseRows / sizeof kScriptUseRows[0]), kScriptUseRows};
+    &kKwObjectPropertiesArrayTable, uint32_t(sizeof kScriptUseRows / sizeof kScriptUseRows[0]),
+    kScriptUseRows};

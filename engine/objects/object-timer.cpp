@@ -1,4 +1,4 @@
-// The object's timer: idle messages and the messages sent with a delay, delivered when they are due.
+// The object's timer: idle messages and the messages sent with a delay, delivered when due.
 #include "objects/object.h"
 
 #include "base/display-services.h"

@@ -24,13 +24,12 @@ enum : uint32_t {
     kPropertyStacksInUse = 213,
 };
 
-void check(KwExecContext& ctxt, bool done) {
-    if (!done)
-        ctxt.setStatus(kKwExecStatusError);
+template <bool* flag> void getFlag(KwExecContext&, const void*, bool& r_value) {
+    r_value = *flag;
 }
-
-template <bool* flag> void getFlag(KwExecContext&, const void*, bool& r_value) { r_value = *flag; }
-template <bool* flag> void setFlag(KwExecContext&, const void*, bool value) { *flag = value; }
+template <bool* flag> void setFlag(KwExecContext&, const void*, bool value) {
+    *flag = value;
+}
 template <uint16_t* number> void getNumber(KwExecContext&, const void*, uint32_t& r_value) {
     r_value = *number;
 }
@@ -56,22 +55,22 @@ void setWatchedVariables(KwExecContext& ctxt, const void*, KwStringRef value) {
     KwDebugParseWatchedVariables(ctxt, value);
 }
 void getTraceStack(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
-    check(ctxt, KwDebuggingGetTraceStack(ctxt, r_value));
+    KwPropertyAccessorCheck(ctxt, KwDebuggingGetTraceStack(ctxt, r_value));
 }
 void setTraceStack(KwExecContext& ctxt, const void*, KwStringRef value) {
     KwDebuggingSetTraceStack(ctxt, value);
 }
 void getDebugContext(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
-    check(ctxt, KwDebuggingGetDebugContext(ctxt, r_value));
+    KwPropertyAccessorCheck(ctxt, KwDebuggingGetDebugContext(ctxt, r_value));
 }
 void setDebugContext(KwExecContext& ctxt, const void*, KwStringRef value) {
     KwDebuggingSetDebugContext(ctxt, value);
 }
 void getExecutionContexts(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
-    check(ctxt, KwDebuggingGetExecutionContexts(ctxt, r_value));
+    KwPropertyAccessorCheck(ctxt, KwDebuggingGetExecutionContexts(ctxt, r_value));
 }
 void getStacksInUse(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
-    check(ctxt, KwEngineGetStacksInUse(ctxt, r_value));
+    KwPropertyAccessorCheck(ctxt, KwEngineGetStacksInUse(ctxt, r_value));
 }
 
 constexpr KwPropertyInfo row(uint32_t id, KwPropertyType type, KwPropertyAccessor getter,
@@ -79,7 +78,8 @@ constexpr KwPropertyInfo row(uint32_t id, KwPropertyType type, KwPropertyAccesso
     return {id, false, type, nullptr, getter, setter, false, false, 0};
 }
 
-#define KW_ROW(id, type, name) row(id, type, KwPropertyAccess(get##name), KwPropertyAccess(set##name))
+#define KW_ROW(id, type, name)                                                                     \
+    row(id, type, KwPropertyAccess(get##name), KwPropertyAccess(set##name))
 // Sorted by id.
 const KwPropertyInfo kEngineGlobalProperties[] = {
     row(kPropertyTraceAbort, kKwPropertyTypeBool, KwPropertyAccess(getFlag<&Kwtraceabort>),
@@ -94,7 +94,8 @@ const KwPropertyInfo kEngineGlobalProperties[] = {
     KW_ROW(kPropertyBreakpoints, kKwPropertyTypeString, Breakpoints),
     KW_ROW(kPropertyDebugContext, kKwPropertyTypeString, DebugContext),
     row(kPropertyExecutionContexts, kKwPropertyTypeString, KwPropertyAccess(getExecutionContexts)),
-    row(kPropertyMessageMessages, kKwPropertyTypeBool, KwPropertyAccess(getFlag<&Kwmessagemessages>),
+    row(kPropertyMessageMessages, kKwPropertyTypeBool,
+        KwPropertyAccess(getFlag<&Kwmessagemessages>),
         KwPropertyAccess(setFlag<&Kwmessagemessages>)),
     KW_ROW(kPropertyWatchedVariables, kKwPropertyTypeString, WatchedVariables),
     row(kPropertyStacksInUse, kKwPropertyTypeString, KwPropertyAccess(getStacksInUse)),

@@ -91,7 +91,8 @@ const PropertySet& legacyGlobals() {
 bool isGlobalOnly(uint32_t id) {
     if (globalUnlessOf().has(id) || globalWithKey().has(id) || id == kPropertyTool)
         return false;
-    return legacyGlobals().has(id) || KwEngineGlobalPropertyInfoLookup(id, false, false) != nullptr ||
+    return legacyGlobals().has(id) ||
+           KwEngineGlobalPropertyInfoLookup(id, false, false) != nullptr ||
            KwEngineGlobalPropertyInfoLookup(id, true, false) != nullptr;
 }
 

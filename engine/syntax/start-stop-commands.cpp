@@ -31,8 +31,8 @@ uint32_t KwStart::parse(KwScriptTokenizer& sp) {
     if (target_ == 0) {
         uint32_t type;
         if (sp.next(type) != kKwParseOk)
-            return KwParseFail(sp, is_start_ ? kKwParseErrorStartNoTarget
-                                             : kKwParseErrorStopNoTarget);
+            return KwParseFail(sp,
+                               is_start_ ? kKwParseErrorStartNoTarget : kKwParseErrorStopNoTarget);
         const KwKeywordRow* row;
         if (sp.lookup(kKwKeywordSubTableStartStop, row) != kKwParseOk)
             return KwParseFail(sp, is_start_ ? kKwParseErrorStartBadTarget
