@@ -20,11 +20,11 @@ uint32_t KwObject::timer(KwNameRef name, KwParameter* parameters) {
         if (open_count_ == 0 || (script_flags_ & kKwScriptFlagIdle) == 0 || Kwtool != kBrowseTool)
             return kKwExecStatusNotHandled;
         KwObjectHandle self(this);
-        KwExecStatus status = message(name);
+        KwExecStatus status = message(KwN_idle);
         // An idle handler that fails stops its own cycle.
         if (status != kKwExecStatusError && self.isValid() &&
             Kwdisplayservices.delayMessage != nullptr)
-            Kwdisplayservices.delayMessage(this, name, Kwidlerate);
+            Kwdisplayservices.delayMessage(this, KwN_idle, Kwidlerate);
         return status;
     }
     Kwhandlerran = false;
