@@ -52,7 +52,11 @@ uint32_t KwStart::parse(KwScriptTokenizer& sp) {
     default:
         break;
     }
-    // Players, moving objects and background editing are not built yet.
+    return refuseAsNotBuilt(sp); // players, moving objects and background editing
+}
+
+// The form's subsystem is not built yet: the statement is refused as an unbuilt command is.
+uint32_t KwStart::refuseAsNotBuilt(KwScriptTokenizer& sp) {
     return KwPlaceholderStatement(is_start_ ? kCommandStart : kCommandStop,
                                   is_start_ ? "KwStart" : "KwStop")
         .parse(sp);
@@ -69,9 +73,7 @@ uint32_t KwStart::parseUsing(KwScriptTokenizer& sp) {
         return kKwParseOk;
     }
     if (sp.skipToken(kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierFont) == kKwParseOk)
-        return KwPlaceholderStatement(is_start_ ? kCommandStart : kCommandStop,
-                                      "KwStartUsingFont")
-            .parse(sp); // private fonts come with the font subsystem
+        return refuseAsNotBuilt(sp); // private fonts come with the font subsystem
     return KwParseClauseExpression(sp, false, true, error, stack_name_);
 }
 

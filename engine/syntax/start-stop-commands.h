@@ -32,6 +32,7 @@ class KwStart : public KwStatement {
 
   private:
     uint32_t parseUsing(KwScriptTokenizer& sp);
+    uint32_t refuseAsNotBuilt(KwScriptTokenizer& sp);
     void execUsing(KwExecContext& ctxt);
 
     bool is_start_;
