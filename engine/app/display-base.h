@@ -280,8 +280,6 @@ class KwDisplayBase : public KwDisplayColors {
 
 // The display connection; null before start-up makes it and after shutdown deletes it.
 extern KwDisplayBase* Kwscreen;
-// "idlerate": milliseconds between idle messages.
-extern uint32_t Kwidlerate;
 // Counted by the system layer's signal handler, delivered by the wait.
 extern uint16_t Kwsiguser1;
 extern uint16_t Kwsiguser2;

@@ -43,6 +43,12 @@ void KwDisplayInstallServices() {
                                               KwParameter* parameters) {
         return Kwscreen != nullptr && Kwscreen->queuePostedMessage(object, name, due, parameters);
     };
+    Kwdisplayservices.listPendingMessages = [](KwExecContext& ctxt, KwStringRef& r_text) {
+        if (Kwscreen != nullptr)
+            return Kwscreen->listPendingMessages(ctxt, r_text);
+        r_text = KwValueRetain(kKwEmptyString);
+        return true;
+    };
     Kwdisplayservices.getLockMoves = [] { return Kwscreen != nullptr && Kwscreen->getLockMoves(); };
     Kwdisplayservices.setLockMoves = [](bool locked) {
         if (Kwscreen != nullptr)

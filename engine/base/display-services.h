@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class KwExecContext;
 class KwObject;
 class KwParameter;
 class KwStackBase;
@@ -35,6 +36,9 @@ struct KwDisplayServices {
     // A script's send in time: false, the parameters left with the caller, when it is refused.
     bool (*queuePostedMessage)(KwObject* object, KwNameRef name, double due,
                                KwParameter* parameters);
+    // The scripts' pending messages, "id,due,name,long id" one a line; false when the text
+    // cannot be made.
+    bool (*listPendingMessages)(KwExecContext& ctxt, KwStringRef& r_text);
 
     // Move locking, and the menu bar brought up to date.
     bool (*getLockMoves)();

@@ -23,6 +23,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBaseConvertSource = 41,
     kKwExecErrorBaseConvertBadChar = 42,
     kKwExecErrorBeepCount = 44,
+    kKwExecErrorCancelId = 58, // the id of cancel does not evaluate
     kKwExecErrorChunkBackground = 62, // also a group reference's
     kKwExecErrorChunkCard = 63,
     kKwExecErrorChunkPropertyNotText = 65, // a chunk property of an object without field text
@@ -89,6 +90,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorIfCondition = 252,
     kKwExecErrorIfStatement = 253,
     kKwExecErrorDuplicateId = 257, // the id, which another control or card of the stack has
+    kKwExecErrorInsertScript = 265, // the object does not resolve, or its script does not parse
     kKwExecErrorLn1 = 285,
     kKwExecErrorLn = 287,
     kKwExecErrorUrlOrExtensionName = 288, // the URL of load or unload, or the extension's name
@@ -149,6 +151,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPutValue = 465,
     kKwExecErrorPutStore = 467, // the message box refused the store
     kKwExecErrorRandomRange = 469,
+    kKwExecErrorRemoveScriptObject = 483, // the object of remove does not resolve
     kKwExecErrorLoopAborted = 488,
     kKwExecErrorRepeatCount = 489, // also the container of a for-each loop
     kKwExecErrorRepeatStatement = 490,
@@ -157,6 +160,11 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRepeatStep = 495,
     kKwExecErrorRepeatVariable = 496,
     kKwExecErrorReplaceBadPattern = 501,
+    kKwExecErrorReplyKeyword = 503,
+    kKwExecErrorReplyText = 504,
+    kKwExecErrorRequestKeyword = 505,
+    kKwExecErrorRequestExpression = 506,
+    kKwExecErrorRequestProgram = 507,
     kKwExecErrorReturnValue = 511,
     kKwExecErrorSendMessage = 529, // the message failed, or its target has it as a private handler
     kKwExecErrorSendDelay = 530,
@@ -166,8 +174,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSetProperty = 535, // the property refused the value
     kKwExecErrorSqrt = 555,
     kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
+    kKwExecErrorStartUsing = 568, // what start using names is no stack
     kKwExecErrorCommandParameter = 572,
     kKwExecErrorCommandCall = 573,
+    kKwExecErrorStopUsing = 575, // what stop using names is no stack
     kKwExecErrorSubtractDestination = 578,
     kKwExecErrorSubtractOperand = 579,
     kKwExecErrorSubtractStore = 580,
@@ -198,8 +208,11 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBeginsEndsRight = 648,
     kKwExecErrorBeginsEndsLeft = 649,
     kKwExecErrorByteToNumTooLong = 667,
+    kKwExecErrorBadBehavior = 673, // no single object reference, or neither a button nor a stack
     kKwExecErrorDispatchMessage = 674,
     kKwExecErrorDispatchHandle = 675,
+    kKwExecErrorDispatchTarget = 676,
+    kKwExecErrorBehaviorCycle = 678,
     kKwExecErrorDiskDenied = 679, // the secure-mode categories
     kKwExecErrorNetworkDenied = 680,
     kKwExecErrorProcessDenied = 681,
@@ -210,6 +223,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorAlternateDenied = 697,
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorIdWhileEditingBackground = 710,
+    kKwExecErrorNotSupported = 749, // a start or stop target this system has not
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
     kKwExecErrorMeasureTextObject = 797, // the object a measure function names is not there
     kKwExecErrorPendingMessagesFull = 807,
@@ -222,6 +236,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorUnknownNormalForm = 838,
     kKwExecErrorNotOneCodepoint = 840,
     kKwExecErrorUnknownProperty = 841,
+    kKwExecErrorLibraryScript = 845, // the script of a stack started by name does not parse
     kKwExecErrorPropertyList = 849, // a list of strings or points that does not read
     kKwExecErrorEnumNoMatch = 855,
     kKwExecErrorExtensionErrorDomain = 863, // an error that left an extension's handler

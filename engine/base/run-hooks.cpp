@@ -2,3 +2,4 @@
 #include "base/run-hooks.h"
 
 bool Kwpassflag = false;
+bool Kwhandlerran = false;

@@ -4,6 +4,7 @@
 
 #include "exec/exec-context.h"
 #include "exec/exec-interface-enums.h"
+#include "objects/behavior-table.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
 #include "base/value-helpers.h"
@@ -645,6 +646,11 @@ KwIOStatus KwObject::loadExtended(KwObjectInputStream& stream, uint32_t version,
         if (status == kKwIOStatusNormal)
             status = stream.readString(unused, unicode);
         if (status == kKwIOStatusNormal) {
+            // The use resolves once the stack is read whole, its behaviours' stacks loaded.
+            KwParentScriptUse* use = KwParentScriptAcquire(this, id, stack_name);
+            if (use == nullptr)
+                status = kKwIOStatusError;
+            setBehaviorUse(use);
             assignBehavior(id, stack_name);
             Kwbehaviorsloaded = true;
             KwValueRelease(unused);

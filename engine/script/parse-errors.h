@@ -7,6 +7,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorAddDestination = 6,
     kKwParseErrorAddOperand = 7,
     kKwParseErrorAddPreposition = 8,
+    kKwParseErrorCancelId = 30, // the message id after cancel does not parse
     kKwParseErrorChunkBadWord = 34,       // a chunk word that names no chunk type
     kKwParseErrorChunkSecondSource = 35,
     kKwParseErrorChunkSource = 36,        // also "(" without ")" after a function word
@@ -43,6 +44,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorFontNames = 137, // also fontLanguage's
     kKwParseErrorFontSizes = 138,
     kKwParseErrorFontStyles = 139,
+    kKwParseErrorNoParamList = 141, // a function that takes no parameter, given a bad list
     kKwParseErrorBadFunctionCall = 143,
     kKwParseErrorModifierNotTaken = 144, // a modifier before a function that takes none
     kKwParseErrorModifierBadWord = 145,  // after a modifier or a folder word, a word it does not take
@@ -71,6 +73,10 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIfBadToken = 188,
     kKwParseErrorIfNoThen = 189,
     kKwParseErrorIfMisplaced = 190, // a keyword out of place, or end not followed by if
+    kKwParseErrorInsertObject = 198,
+    kKwParseErrorInsertInto = 199,
+    kKwParseErrorInsertWhere = 200, // neither front nor back after into
+    kKwParseErrorInsertScript = 201, // no script of
     kKwParseErrorLocalValue = 218, // a local's initial value is no literal
     kKwParseErrorBadLocalName = 219, // also catch without a usable name, or a second catch
     kKwParseErrorAlreadyDeclared = 220,
@@ -96,6 +102,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorPutDestination = 300,
     kKwParseErrorPutValue = 301,
     kKwParseErrorPutPreposition = 302, // a wrong preposition, or a server form it does not take
+    kKwParseErrorRemoveObject = 315,
+    kKwParseErrorRemoveFrom = 316,
+    kKwParseErrorRemoveWhere = 317, // neither front nor back after from
     kKwParseErrorRepeatStatement = 319,
     kKwParseErrorRepeatClause = 320,
     kKwParseErrorRepeatForeverLineEnd = 321,
@@ -115,6 +124,12 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRepeatNoTo = 337,
     kKwParseErrorRepeatNoVariable = 338,
     kKwParseErrorRepeatEnd = 339,
+    kKwParseErrorReplyText = 343,
+    kKwParseErrorReplyKeyword = 344,
+    kKwParseErrorRequestExpression = 345,
+    kKwParseErrorRequestProgram = 346,
+    kKwParseErrorRequestNoEventPart = 347,
+    kKwParseErrorRequestEventPart = 348,
     kKwParseErrorReturnValue = 351,
     kKwParseErrorSendMessage = 369,
     kKwParseErrorSendEvent = 370,
@@ -123,6 +138,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorSetProperty = 373, // what follows "set" is no property reference
     kKwParseErrorSetThe = 374,
     kKwParseErrorSetTo = 375, // "to" is missing
+    kKwParseErrorStartObject = 388, // what start or stop using names does not parse
+    kKwParseErrorStartBadTarget = 389,
+    kKwParseErrorStartNoTarget = 390,
     kKwParseErrorBadChunkList = 391,      // a chunk does not parse, or nothing follows "and"
     kKwParseErrorBadDelay = 392,          // the expression after "in" does not parse
     kKwParseErrorBadModifierKey = 393,    // not a modifier key word, or nothing after a comma
@@ -132,6 +150,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNoModifierKey = 397,
     kKwParseErrorChunkListEnd = 398,      // a chunk followed by anything but "and"
     kKwParseErrorAfterStatementParam = 399, // the tokenizer fails after a parameter; also
+    kKwParseErrorStopObject = 401,
+    kKwParseErrorStopBadTarget = 402,
+    kKwParseErrorStopNoTarget = 403,
     kKwParseErrorSubtractDestination = 404,
     kKwParseErrorSubtractOperand = 405,
     kKwParseErrorSubtractPreposition = 406,

@@ -7,6 +7,7 @@
 #include "syntax/do-command.h"
 #include "syntax/font-functions.h"
 #include "syntax/me-function.h"
+#include "syntax/message-list-functions.h"
 
 namespace {
 
@@ -17,6 +18,11 @@ KwExpression* MakeFontFace(uint32_t id) {
 
 KwExpression* MakeMeasureText(uint32_t id) {
     return new (std::nothrow) KwMeasureTextFunction(id);
+}
+
+// "frontscripts" (id 84) and "backscripts" (id 11) share the class.
+KwExpression* MakeScriptList(uint32_t id) {
+    return new (std::nothrow) KwScriptListFunction(id == 84);
 }
 
 // Sorted by id; synonyms share their id's row. The template words (221-232) name objects in
@@ -32,7 +38,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {8, "KwAtan", nullptr},
     {9, "KwAtan2", nullptr},
     {10, "KwAverageDeviation", nullptr},
-    {11, "KwBackScripts", nullptr},
+    {11, "KwBackScripts", MakeScriptList},
     {12, "KwBaseConvert", nullptr},
     {13, "KwBase64Decode", nullptr},
     {14, "KwBase64Encode", nullptr},
@@ -105,7 +111,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {81, "KwFoundLine", nullptr},
     {82, "KwFoundLoc", nullptr},
     {83, "KwFoundText", nullptr},
-    {84, "KwFrontScripts", nullptr},
+    {84, "KwFrontScripts", MakeScriptList},
     {85, "KwFunctionNames", nullptr},
     {86, "KwGetResource", nullptr},
     {87, "KwGetResources", nullptr},
@@ -185,7 +191,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {162, "KwParam", nullptr},
     {163, "KwParams", nullptr},
     {164, "KwParamCount", nullptr},
-    {165, "KwPendingMessages", nullptr},
+    {165, "KwPendingMessages", KwSyntaxMake<KwPendingMessagesFunction, KwExpression>},
     {166, "KwPlatform", nullptr},
     {167, "KwPopulationStandardDeviation", nullptr},
     {168, "KwPopulationVariance", nullptr},
