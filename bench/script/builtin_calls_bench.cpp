@@ -1,10 +1,7 @@
 // Built-in function calls in a loop beside the same loop reading a variable instead: length(x),
 // abs(n) and "x is a number", 10^6 passes each, in nanoseconds per pass.
 #include "bench-support.h"
-#include "base/script-run-globals.h"
-#include "objects/object.h"
-#include "script/handler.h"
-#include "script/variable.h"
+#include "handler-run-support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,33 +15,20 @@ constexpr int64_t kPasses = 1000000;
 // Runs the handler "run", whose loop puts the expression into y kPasses times, once per
 // iteration, and reports the time of one pass.
 void RunLoop(benchmark::State& state, const char* expression) {
-    KwVariable* result = nullptr;
-    KwVariableCreate(result);
-    Kwresult = result;
     std::string script = "on run\nput \"some text\" into x\nput -12.5 into n\n"
                          "repeat with i = 1 to " +
                          std::to_string(kPasses) + "\nput " + expression +
                          " into y\nend repeat\nend run";
-    KwStringRef text;
-    KwStringCreateWithCString(script.c_str(), text);
-    KwObject owner;
-    KwObject object;
-    object.setOwner(&owner); // scripts are parsed for objects in a tree only
-    object.assignScript(text);
-    KwValueRelease(text);
-    KwNameRef run = KwNAME("run");
-    object.handle(kKwHandlerKindMessage, run, nullptr, &object); // parses the script and warms up
+    KwBenchScriptObject object(script.c_str());
     double total_ns = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        if (object.handle(kKwHandlerKindMessage, run, nullptr, &object) != kKwExecStatusNormal)
+        if (!object.run())
             state.SkipWithError("the handler failed");
         auto end = std::chrono::steady_clock::now();
         total_ns += std::chrono::duration<double, std::nano>(end - start).count();
     }
     state.counters["ns_per_pass"] = total_ns / (double(state.iterations()) * double(kPasses));
-    Kwresult = nullptr;
-    result->destroy();
 }
 
 void VariableRead(benchmark::State& state) {

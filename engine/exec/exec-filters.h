@@ -18,8 +18,9 @@ void KwFiltersEvalBase64Decode(KwExecContext& ctxt, KwStringRef text, KwDataRef&
 // The 16 bytes of the MD5 digest, and the 20 of the SHA-1 digest.
 void KwFiltersEvalMD5Digest(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_result);
 void KwFiltersEvalSHA1Digest(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_result);
-// Each byte from ISO 8859-1 to Mac OS Roman and back; characters one set lacks are parked on
-// control codes, so that a round trip keeps 247 of the 256 bytes.
+// Each byte from ISO 8859-1 to Mac OS Roman and back, through the tables that old stack files'
+// text is read with; characters one set lacks are parked on control codes, so that a round trip
+// keeps 247 of the 256 bytes.
 void KwFiltersEvalIsoToMac(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_result);
 void KwFiltersEvalMacToIso(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_result);
 // The text's native bytes in URL form: letters, digits and "*-._" as they are, a space as "+", a

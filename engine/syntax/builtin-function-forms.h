@@ -5,37 +5,9 @@
 #include "exec/exec-context.h"
 #include "exec/exec-value.h"
 #include "foundation.h"
+#include "syntax/operator-common.h"
 
 #include <type_traits>
-
-class KwExpression;
-
-// The exec-value kind of each answer a routine can give, and where in the payload it goes.
-template <typename T> struct KwFunctionAnswer;
-template <> struct KwFunctionAnswer<double> {
-    static constexpr KwExecType type = kKwExecTypeDouble;
-    static constexpr double KwExecValuePayload::*member = &KwExecValuePayload::doubleValue;
-};
-template <> struct KwFunctionAnswer<bool> {
-    static constexpr KwExecType type = kKwExecTypeBool;
-    static constexpr bool KwExecValuePayload::*member = &KwExecValuePayload::boolValue;
-};
-template <> struct KwFunctionAnswer<uint32_t> {
-    static constexpr KwExecType type = kKwExecTypeUInt;
-    static constexpr uint32_t KwExecValuePayload::*member = &KwExecValuePayload::uintValue;
-};
-template <> struct KwFunctionAnswer<int32_t> {
-    static constexpr KwExecType type = kKwExecTypeInt;
-    static constexpr int32_t KwExecValuePayload::*member = &KwExecValuePayload::intValue;
-};
-template <> struct KwFunctionAnswer<KwPoint> {
-    static constexpr KwExecType type = kKwExecTypePoint;
-    static constexpr KwPoint KwExecValuePayload::*member = &KwExecValuePayload::point;
-};
-template <> struct KwFunctionAnswer<KwExecColor> {
-    static constexpr KwExecType type = kKwExecTypeColor;
-    static constexpr KwExecColor KwExecValuePayload::*member = &KwExecValuePayload::color;
-};
 
 // Answers that are value references: a string, name, data or array keeps its own kind; any value
 // takes the kind its type gives.
@@ -59,10 +31,7 @@ template <typename T> void KwHandOutAnswer(KwExecContext& ctxt, T answer, KwExec
         }
         KwExecValueSetValueRef(r_value, answer);
     } else {
-        if (ctxt.hasError())
-            return;
-        r_value.payload.*KwFunctionAnswer<T>::member = answer;
-        r_value.type = KwFunctionAnswer<T>::type;
+        KwHandOut(ctxt, answer, r_value);
     }
 }
 

@@ -64,13 +64,8 @@ constexpr KwNoParamMember kMembers[] = {
 
 } // namespace
 
-const KwNoParamMember* KwNoParamFunction::findMember(uint32_t id) {
-    return KwSyntaxFindRow(kMembers, id);
-}
-
 KwExpression* KwNoParamFunction::create(uint32_t id) {
-    const KwNoParamMember* member = findMember(id);
-    return member != nullptr ? new (std::nothrow) KwNoParamFunction(*member) : nullptr;
+    return KwSyntaxMakeMember<KwNoParamFunction>(kMembers, id);
 }
 
 uint32_t KwNoParamFunction::parse(KwScriptTokenizer& sp, bool the_flag) {

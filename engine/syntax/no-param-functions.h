@@ -17,7 +17,6 @@ class KwNoParamFunction : public KwExpression {
 
     // The factory's creator: the member of the id, or null for an id that has no row.
     static KwExpression* create(uint32_t id);
-    static const KwNoParamMember* findMember(uint32_t id);
 
     uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override;
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;

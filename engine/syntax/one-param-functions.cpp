@@ -95,13 +95,8 @@ KwOneParamFunction::~KwOneParamFunction() {
     delete param_;
 }
 
-const KwOneParamMember* KwOneParamFunction::findMember(uint32_t id) {
-    return KwSyntaxFindRow(kMembers, id);
-}
-
 KwExpression* KwOneParamFunction::create(uint32_t id) {
-    const KwOneParamMember* member = findMember(id);
-    return member != nullptr ? new (std::nothrow) KwOneParamFunction(*member) : nullptr;
+    return KwSyntaxMakeMember<KwOneParamFunction>(kMembers, id);
 }
 
 uint32_t KwOneParamFunction::parse(KwScriptTokenizer& sp, bool the_flag) {

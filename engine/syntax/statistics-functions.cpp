@@ -118,8 +118,7 @@ KwListFunction::~KwListFunction() {
 }
 
 KwExpression* KwListFunction::create(uint32_t id) {
-    const KwListMember* member = KwSyntaxFindRow(kMembers, id);
-    return member != nullptr ? new (std::nothrow) KwListFunction(*member) : nullptr;
+    return KwSyntaxMakeMember<KwListFunction>(kMembers, id);
 }
 
 uint32_t KwListFunction::parse(KwScriptTokenizer& sp, bool) {
