@@ -20,7 +20,7 @@ void KwEngineEvalBuildNumber(KwExecContext&, int32_t& r_number) {
 
 void KwEngineEvalParam(KwExecContext& ctxt, int32_t n, KwValueRef& r_value) {
     KwHandler* handler = ctxt.getHandler();
-    if (handler == nullptr || n < 0) {
+    if (handler == nullptr || n < 0 || (n == 0 && handler->getName() == nullptr)) {
         r_value = KwValueRetain(kKwEmptyString);
         return;
     }
@@ -41,7 +41,8 @@ void KwEngineEvalParams(KwExecContext& ctxt, KwStringRef& r_text) {
     }
     bool function = handler->getKind() == kKwHandlerKindFunction;
     KwStringRef text;
-    if (!KwStringMutableCopy(KwNameGetString(handler->getName()), text)) {
+    KwNameRef name = handler->getName(); // none for a handler made for text run on its own
+    if (!KwStringMutableCopy(name != nullptr ? KwNameGetString(name) : kKwEmptyString, text)) {
         ctxt.setStatus(kKwExecStatusError);
         return;
     }

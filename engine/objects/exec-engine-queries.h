@@ -7,8 +7,8 @@ class KwExecContext;
 
 // Each hands out a new reference where it gives a value; a failed copy sets the status to error.
 void KwEngineEvalBuildNumber(KwExecContext& ctxt, int32_t& r_number);
-// Parameter n of the running handler: 0 its name, past the last (or below 0) empty; empty
-// without a handler.
+// Parameter n of the running handler: 0 its name (empty for a handler without one), past the last
+// (or below 0) empty; empty without a handler.
 void KwEngineEvalParam(KwExecContext& ctxt, int32_t n, KwValueRef& r_value);
 // The running handler's parameter count; 0 without a handler.
 void KwEngineEvalParamCount(KwExecContext& ctxt, int32_t& r_count);

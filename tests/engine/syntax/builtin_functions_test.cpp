@@ -155,6 +155,8 @@ TEST_F(Builtins, FunctionWordsWithoutTheFormTheyAreWordsOrVariables) {
     ExpectAll({{"length", "length"}, {"ticks", "ticks"}, {"sum", "sum"}, {"(length)", "length"}});
     KwHandler handler;
     EXPECT_EQ(Outcome("length", &handler), "length"); // no variable of that name: the word
+    // A handler made for text run on its own has no name and no parameters.
+    EXPECT_EQ(Outcome("the params & param(0) & param(1) & the paramCount", &handler), " 0");
     Kwexplicitvariables = true;
     std::string refused = Outcome("length", &handler);
     Kwexplicitvariables = false;
