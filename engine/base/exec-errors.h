@@ -97,7 +97,6 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFunctionCall = 219,
     kKwExecErrorFunctionParameter = 220,
     kKwExecErrorGetValue = 223,
-    kKwExecErrorGlobalLocParam = 225,
     kKwExecErrorGroup = 239,
     kKwExecErrorCallAborted = 240, // the abort key, as a call began
     kKwExecErrorHandlerStatement = 241, // one line per handler level, the handler's name
@@ -115,7 +114,6 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLn1 = 285,
     kKwExecErrorLnParam = 286,
     kKwExecErrorLn = 287,
-    kKwExecErrorLocalLocParam = 290,
     kKwExecErrorLog10Param = 291,
     kKwExecErrorLog10 = 292,
     kKwExecErrorLog2Param = 293,

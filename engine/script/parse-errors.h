@@ -34,8 +34,6 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDivideOperand = 81,
     kKwParseErrorDividePreposition = 82,
     kKwParseErrorDoScript = 83, // the script expression of do does not parse
-    kKwParseErrorDriverNamesParam = 91,
-    kKwParseErrorDrivesParam = 92,
     kKwParseErrorBadTransferTarget = 97,  // exit or exit to with a word it does not take
     kKwParseErrorNoTransferTarget = 98,   // exit to with nothing after it
     kKwParseErrorExp10Param = 99,
@@ -66,7 +64,6 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorModifierNothing = 146,  // nothing after a modifier or a folder word
     kKwParseErrorGetExpression = 147,
     kKwParseErrorBadGlobalName = 148,
-    kKwParseErrorGlobalLocParam = 149,
     kKwParseErrorScriptToken = 163,       // the tokenizer fails outside handlers
     kKwParseErrorScriptLineEnd = 164,     // the script ends while passing a line end outside handlers
     kKwParseErrorBadHandler = 165,        // a handler does not parse, or private before a bad word
@@ -102,7 +99,6 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorLocalValue = 218, // a local's initial value is no literal
     kKwParseErrorBadLocalName = 219, // also catch without a usable name, or a second catch
     kKwParseErrorAlreadyDeclared = 220,
-    kKwParseErrorLocalLocParam = 221,
     kKwParseErrorLog10Param = 224,
     kKwParseErrorLog2Param = 225,
     kKwParseErrorMacToIsoParam = 227,

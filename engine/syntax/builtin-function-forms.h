@@ -44,8 +44,6 @@ bool KwEvalArgument(KwExecContext& ctxt, KwExpression* expr, uint16_t error, T& 
         return ctxt.evalExprAsUInt(expr, error, r_argument);
     else if constexpr (std::is_same_v<T, int32_t>)
         return ctxt.evalExprAsInt(expr, error, r_argument);
-    else if constexpr (std::is_same_v<T, KwPoint>)
-        return ctxt.evalExprAsPoint(expr, error, r_argument);
     else if constexpr (std::is_same_v<T, KwStringRef>)
         return ctxt.evalExprAsString(expr, error, r_argument);
     else if constexpr (std::is_same_v<T, KwNameRef>)

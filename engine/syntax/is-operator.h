@@ -44,10 +44,6 @@ class KwIsOperator : public KwExpression {
     uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override;
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
 
-    uint32_t getForm() const { return form_; }
-    uint32_t getType() const { return type_; }
-    uint32_t getChunkType() const { return chunk_type_; }
-
   private:
     uint32_t parseStrictly(KwScriptTokenizer& sp, bool negated);
     uint32_t parseTypeAfterA(KwScriptTokenizer& sp);

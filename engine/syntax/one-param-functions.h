@@ -26,8 +26,6 @@ class KwOneParamFunction : public KwExpression {
     uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override;
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
 
-    KwExpression* getParam() const { return param_; }
-
   private:
     const KwOneParamMember& member_;
     KwExpression* param_ = nullptr;

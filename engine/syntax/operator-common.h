@@ -57,14 +57,7 @@ template <> struct KwAnswerSlot<int32_t> {
     static constexpr int32_t KwExecValuePayload::*member = &KwExecValuePayload::intValue;
     static constexpr KwExecType type = kKwExecTypeInt;
 };
-template <> struct KwAnswerSlot<KwPoint> {
-    static constexpr KwPoint KwExecValuePayload::*member = &KwExecValuePayload::point;
-    static constexpr KwExecType type = kKwExecTypePoint;
-};
-template <> struct KwAnswerSlot<KwExecColor> {
-    static constexpr KwExecColor KwExecValuePayload::*member = &KwExecValuePayload::color;
-    static constexpr KwExecType type = kKwExecTypeColor;
-};
+
 
 // An operator's answer becomes its value only when the operation did not fail.
 template <typename T> inline void KwHandOut(KwExecContext& ctxt, T answer, KwExecValue& r_value) {

@@ -26,17 +26,12 @@ class KwThereIsOperator : public KwExpression {
     uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override;
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
 
-    bool isNegated() const { return negated_; }
-    uint32_t getKind() const { return kind_; }
-    KwChunk* getObjectReference() const { return object_; }
-
   private:
     bool negated_ = false;
     uint32_t kind_ = kKindNone;
     KwChunk* object_ = nullptr;
 };
 
-class KwExecContext;
 // The Interface module's object test: whether the reference names an object. Errors of the
 // resolution are not listed and leave the status normal.
 void KwInterfaceEvalThereIsAnObject(KwExecContext& ctxt, KwChunk* reference, bool& r_result);
