@@ -154,11 +154,8 @@ bool KwListFunction::evalNumbers(KwExecContext& ctxt, std::unique_ptr<double[]>&
 void KwListFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     std::unique_ptr<double[]> values;
     uint32_t count;
-    if (!evalNumbers(ctxt, values, count)) {
-        if (ctxt.hasError()) // an allocation failure lists nothing
-            ctxt.throwError(member_.eval_error);
-        else
-            ctxt.setStatus(kKwExecStatusError);
+    if (!evalNumbers(ctxt, values, count)) { // 220 listed first, unless memory ran out
+        ctxt.throwError(member_.eval_error);
         return;
     }
     double result = 0;

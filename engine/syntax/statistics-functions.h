@@ -7,7 +7,8 @@
 #include <memory>
 
 // One member: its keyword id, the code its parse lists after the list's own, the code its
-// evaluation lists after 220, and its routine over the numbers.
+// evaluation lists when the numbers cannot be had (after 220 for one that is no number), and its
+// routine over the numbers.
 struct KwListMember {
     uint32_t id;
     uint16_t parse_error;
