@@ -1,7 +1,7 @@
 // Writes the fuzz targets' seed corpora: valid inputs made by the engine's own code.
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
-// pattern, executable_section and text_style)
+// pattern, executable_section, text_style and filters)
 #include "../engine/stacks/group_record_standin.h"
 #include "foundation-stream.h"
 #include "fuzz-engine-support.h"
@@ -426,7 +426,10 @@ void WriteDoValueSeeds(Corpus& corpus) {
     for (const char* text : {"put 1 into x", "3 + 4 * tLocal", "p & sLocal & gText",
                              "repeat 2\nput 1 after tCopy\nend repeat", "if p then get 1 else get 2",
                              "do \"put 2\"", "value(\"1\")", "1 2", "", "if true then",
-                             "put item 2 of tLocal into line 3 of tLocal"})
+                             "put item 2 of tLocal into line 3 of tLocal",
+                             "abs(-p) & the length of tLocal & sum(p, \"1,,2\")",
+                             "p is not a number or tLocal is among the items of \"a,b\"",
+                             "there is a file gText", "the params & param(1) & the result"})
         corpus.add(text);
 }
 
@@ -504,6 +507,20 @@ void WriteTextStyleSeeds(Corpus& corpus) {
         corpus.add(text);
 }
 
+// Outside data for the filters to decode: a gzip member of the engine's own, base64 and URL
+// forms, and bytes that are none of them.
+void WriteFiltersSeeds(Corpus& corpus) {
+    KwDataRef text, packed;
+    FuzzRequire(KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>("some text\n"), 10, text));
+    FuzzRequire(KwDataCompress(text, packed));
+    corpus.add(std::string(reinterpret_cast<const char*>(KwDataGetBytePtr(packed)),
+                           KwDataGetLength(packed)));
+    KwValueRelease(packed);
+    KwValueRelease(text);
+    for (const char* seed : {"aGVsbG8=", "a+b%26c%0D%0A", "a%2", "%zz%4", "\x1F\x8B\x08\x00", ""})
+        corpus.add(seed);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -515,32 +532,33 @@ int main(int argc, char** argv) {
     KwInitializeNames();
     KwScriptErrorListsCreate();
     FuzzRequire(KwObjectPoolInitialize());
-    Corpus pickle(argv[1], "pickle"), script(argv[1], "script"), variable(argv[1], "variable"),
-        stack_io(argv[1], "stack_io"), stack_file(argv[1], "stack_file"),
-        group_record(argv[1], "group_record"), module(argv[1], "module"),
-        do_value(argv[1], "do_value"), number_text(argv[1], "number_text"),
-        date_time(argv[1], "date_time"), pattern(argv[1], "pattern"),
-        executable_section(argv[1], "executable_section"), text_style(argv[1], "text_style");
-    WritePickleSeeds(pickle);
-    WriteScriptSeeds(script);
-    WriteVariableSeeds(variable);
-    WriteStackIOSeeds(stack_io);
-    WriteStackFileSeeds(stack_file);
-    WriteGroupRecordSeeds(group_record);
-    WriteModuleSeeds(module);
-    WriteDoValueSeeds(do_value);
-    WriteNumberTextSeeds(number_text);
-    WriteDateTimeSeeds(date_time);
-    WritePatternSeeds(pattern);
-    WriteExecutableSectionSeeds(executable_section);
-    WriteTextStyleSeeds(text_style);
-    std::printf("seeds: pickle %zu, script %zu, variable %zu, stack_io %zu, stack_file %zu, "
-                "group_record %zu, module %zu, do_value %zu, number_text %zu, date_time %zu, "
-                "pattern %zu, executable_section %zu, text_style %zu\n",
-                pickle.count(), script.count(), variable.count(), stack_io.count(),
-                stack_file.count(), group_record.count(), module.count(), do_value.count(),
-                number_text.count(), date_time.count(), pattern.count(), executable_section.count(),
-                text_style.count());
+    // One row a target: its folder and the writer of its seeds.
+    const struct {
+        const char* target;
+        void (*write)(Corpus&);
+    } kSeedWriters[] = {
+        {"pickle", WritePickleSeeds},
+        {"script", WriteScriptSeeds},
+        {"variable", WriteVariableSeeds},
+        {"stack_io", WriteStackIOSeeds},
+        {"stack_file", WriteStackFileSeeds},
+        {"group_record", WriteGroupRecordSeeds},
+        {"module", WriteModuleSeeds},
+        {"do_value", WriteDoValueSeeds},
+        {"number_text", WriteNumberTextSeeds},
+        {"date_time", WriteDateTimeSeeds},
+        {"pattern", WritePatternSeeds},
+        {"executable_section", WriteExecutableSectionSeeds},
+        {"text_style", WriteTextStyleSeeds},
+        {"filters", WriteFiltersSeeds},
+    };
+    std::printf("seeds:");
+    for (const auto& row : kSeedWriters) {
+        Corpus corpus(argv[1], row.target);
+        row.write(corpus);
+        std::printf(" %s %zu", row.target, corpus.count());
+    }
+    std::printf("\n");
     KwScriptErrorListsDestroy();
     KwFinalizeNames();
     KwFinalize();
