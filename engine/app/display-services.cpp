@@ -52,4 +52,12 @@ void KwDisplayInstallServices() {
         if (Kwscreen != nullptr)
             Kwscreen->updateMenubar();
     };
+    Kwdisplayservices.getStandardColors = [](KwStandardColors& r_colors) {
+        if (Kwscreen == nullptr) {
+            r_colors = kKwDefaultStandardColors;
+            return;
+        }
+        r_colors = {Kwscreen->getBlack(), Kwscreen->getWhite(), Kwscreen->getGray(),
+                    Kwscreen->getBackground()};
+    };
 }

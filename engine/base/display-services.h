@@ -1,6 +1,7 @@
 // What the layers below the application shell ask of the display connection: one table.
 #pragma once
 
+#include "base/display-colors.h"
 #include "foundation.h"
 
 #include <cstdint>
@@ -40,6 +41,9 @@ struct KwDisplayServices {
     bool (*getLockMoves)();
     void (*setLockMoves)(bool locked);
     void (*updateMenubar)();
+
+    // The connection's standard colours; the defaults without a connection.
+    void (*getStandardColors)(KwStandardColors& r_colors);
 };
 
 extern KwDisplayServices Kwdisplayservices;

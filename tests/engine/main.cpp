@@ -1,7 +1,8 @@
-// Runs the engine tests with the foundation library and the engine's global names, error lists
-// and object pool started around them.
+// Runs the engine tests with the foundation and graphics libraries and the engine's global names,
+// error lists and object pool started around them.
 #include "app/engine-services.h"
 #include "foundation.h"
+#include "graphics.h"
 #include "objects/object-pool.h"
 #include "base/name-constants.h"
 #include "base/script-error-globals.h"
@@ -13,6 +14,7 @@ class EngineEnvironment : public testing::Environment {
   public:
     void SetUp() override {
         ASSERT_TRUE(KwInitialize());
+        KwGInitialize();
         KwEngineInstallServices();
         KwInitializeNames();
         KwScriptErrorListsCreate();
@@ -22,6 +24,7 @@ class EngineEnvironment : public testing::Environment {
         KwObjectPoolFinalize();
         KwScriptErrorListsDestroy();
         KwFinalizeNames();
+        KwGFinalize();
         KwFinalize();
     }
 };
