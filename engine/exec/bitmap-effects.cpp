@@ -163,18 +163,10 @@ bool CopyProperty(KwExecContext& ctxt, const KwBitmapEffect& effect, EffectPrope
     return KwExecTypeToValueRef(ctxt, value.type, value.payload, r_value);
 }
 
-// The value (lent) converted to a plain kind; a failure leaves the status error.
-bool Convert(KwExecContext& ctxt, KwValueRef value, KwExecType type, KwExecValuePayload& r_out) {
-    return KwExecValueFromValueRef(ctxt, KwValueRetain(value), type, r_out);
-}
-
 bool ConvertEnum(KwExecContext& ctxt, KwValueRef value, const KwEnumTypeInfo& type,
                  uint8_t& x_field) {
-    KwExecValue text;
-    KwExecValueSetValueRef(text, KwValueRetain(value));
-    int32_t code = x_field;
-    KwExecParseEnum(ctxt, type, text, code);
-    if (ctxt.hasError())
+    int32_t code;
+    if (!KwExecParseEnumValue(ctxt, type, value, code))
         return false;
     x_field = uint8_t(code);
     return true;
@@ -183,7 +175,7 @@ bool ConvertEnum(KwExecContext& ctxt, KwValueRef value, const KwEnumTypeInfo& ty
 // A byte-sized number: larger values are the largest.
 bool ConvertByte(KwExecContext& ctxt, KwValueRef value, uint8_t& x_field) {
     KwExecValuePayload n;
-    if (!Convert(ctxt, value, kKwExecTypeUInt, n))
+    if (!KwExecValueFromLentValueRef(ctxt, value, kKwExecTypeUInt, n))
         return false;
     x_field = uint8_t(std::min<uint32_t>(n.uintValue, kMaxByte));
     return true;
@@ -195,7 +187,7 @@ bool StoreProperty(KwExecContext& ctxt, KwBitmapEffect& x_effect, EffectProperty
     uint8_t byte;
     switch (property) {
     case kColor:
-        if (!Convert(ctxt, value, kKwExecTypeColor, out))
+        if (!KwExecValueFromLentValueRef(ctxt, value, kKwExecTypeColor, out))
             return false;
         x_effect.color = (x_effect.color & 0xFF000000) | uint32_t(out.color.red >> 8) << 16 |
                          uint32_t(out.color.green >> 8) << 8 | uint32_t(out.color.blue >> 8);
@@ -219,17 +211,17 @@ bool StoreProperty(KwExecContext& ctxt, KwBitmapEffect& x_effect, EffectProperty
     case kRange:
         return ConvertByte(ctxt, value, x_effect.range);
     case kKnockout:
-        if (!Convert(ctxt, value, kKwExecTypeBool, out))
+        if (!KwExecValueFromLentValueRef(ctxt, value, kKwExecTypeBool, out))
             return false;
         x_effect.knockout = out.boolValue;
         return true;
     case kDistance:
-        if (!Convert(ctxt, value, kKwExecTypeUInt, out))
+        if (!KwExecValueFromLentValueRef(ctxt, value, kKwExecTypeUInt, out))
             return false;
         x_effect.distance = uint16_t(std::min<uint32_t>(out.uintValue, kMaxDistance));
         return true;
     case kAngle:
-        if (!Convert(ctxt, value, kKwExecTypeInt, out))
+        if (!KwExecValueFromLentValueRef(ctxt, value, kKwExecTypeInt, out))
             return false;
         x_effect.angle = uint16_t((out.intValue % 360 + 360) % 360); // -90 is 270
         return true;

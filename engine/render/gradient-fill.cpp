@@ -53,44 +53,27 @@ int16_t ClampToInt16(int64_t value) {
     return int16_t(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
 }
 
-// The value (lent) as a plain kind; a failure leaves the status error.
-bool Convert(KwExecContext& ctxt, KwValueRef value, KwExecType type, KwExecValuePayload& r_out) {
-    return KwExecValueFromValueRef(ctxt, KwValueRetain(value), type, r_out);
-}
-
-bool ConvertEnum(KwExecContext& ctxt, KwValueRef value, const KwEnumTypeInfo& type,
-                 uint8_t& r_code) {
-    KwExecValue text;
-    KwExecValueSetValueRef(text, KwValueRetain(value));
-    int32_t code = 0;
-    KwExecParseEnum(ctxt, type, text, code);
-    if (ctxt.hasError())
-        return false;
-    r_code = uint8_t(code);
-    return true;
-}
-
 // Sets the key of an existing gradient; false, with the error in the context, when the value does
 // not convert, or for ramp text that does not read (which is still taken).
 bool StoreKey(KwExecContext& ctxt, KwGradientFill& x_gradient, KwGradientFillKey key,
               KwValueRef value, bool& x_changed) {
     KwExecValuePayload out;
-    uint8_t code;
     switch (key) {
     case kKwGradientFillKeyType:
     case kKwGradientFillKeyQuality: {
         bool type = key == kKwGradientFillKeyType;
-        if (!ConvertEnum(ctxt, value,
-                         type ? kKwInterfaceGradientFillKindEnum : kKwInterfaceGradientFillQualityEnum,
-                         code))
+        int32_t code;
+        if (!KwExecParseEnumValue(
+                ctxt, type ? kKwInterfaceGradientFillKindEnum : kKwInterfaceGradientFillQualityEnum,
+                value, code))
             return false;
         uint8_t& field = type ? x_gradient.kind : x_gradient.quality;
         x_changed |= field != code;
-        field = code;
+        field = uint8_t(code);
         return true;
     }
     case kKwGradientFillKeyRamp: {
-        if (!Convert(ctxt, value, kKwExecTypeStringRef, out))
+        if (!KwExecValueFromLentValueRef(ctxt, value, kKwExecTypeStringRef, out))
             return false;
         KwGradientStop* stops;
         uint32_t count;
@@ -107,7 +90,7 @@ bool StoreKey(KwExecContext& ctxt, KwGradientFill& x_gradient, KwGradientFillKey
     case kKwGradientFillKeyFrom:
     case kKwGradientFillKeyTo:
     case kKwGradientFillKeyVia:
-        if (!Convert(ctxt, value, kKwExecTypePoint, out))
+        if (!KwExecValueFromLentValueRef(ctxt, value, kKwExecTypePoint, out))
             return false;
         *PointOf(x_gradient, key) = out.point;
         MarkNotTaken(x_gradient);
@@ -115,7 +98,7 @@ bool StoreKey(KwExecContext& ctxt, KwGradientFill& x_gradient, KwGradientFillKey
         return true;
     case kKwGradientFillKeyMirror:
     case kKwGradientFillKeyWrap: {
-        if (!Convert(ctxt, value, kKwExecTypeBool, out))
+        if (!KwExecValueFromLentValueRef(ctxt, value, kKwExecTypeBool, out))
             return false;
         bool& field = key == kKwGradientFillKeyMirror ? x_gradient.mirror : x_gradient.wrap;
         x_changed |= field != out.boolValue;
@@ -123,7 +106,7 @@ bool StoreKey(KwExecContext& ctxt, KwGradientFill& x_gradient, KwGradientFillKey
         return true;
     }
     case kKwGradientFillKeyRepeat: {
-        if (!Convert(ctxt, value, kKwExecTypeUInt, out))
+        if (!KwExecValueFromLentValueRef(ctxt, value, kKwExecTypeUInt, out))
             return false;
         uint8_t repeat = uint8_t(std::clamp<uint32_t>(out.uintValue, 1, 255));
         x_changed |= x_gradient.repeat != repeat;
@@ -191,6 +174,15 @@ int16_t Rescale(int16_t coordinate, int16_t offset, int16_t new_start, uint16_t 
     if (reference_span == 0)
         return coordinate;
     return ClampToInt16(new_start + int64_t(new_span) * offset / reference_span);
+}
+
+// Each relative point's coordinate becomes span less itself, when the points are taken.
+void FlipOffsets(KwGradientFill& x_gradient, int16_t KwPoint::*coordinate, uint16_t span) {
+    if (!IsTaken(x_gradient))
+        return;
+    for (KwPoint* offset : {&x_gradient.origin_offset, &x_gradient.primary_offset,
+                            &x_gradient.secondary_offset})
+        offset->*coordinate = ClampToInt16(int64_t(span) - offset->*coordinate);
 }
 
 } // namespace
@@ -426,17 +418,9 @@ void KwGradientFillScale(KwGradientFill& x_gradient, KwRectangle rect, KwRectang
 }
 
 void KwGradientFillFlipHorizontal(KwGradientFill& x_gradient) {
-    if (!IsTaken(x_gradient))
-        return;
-    for (KwPoint* offset : {&x_gradient.origin_offset, &x_gradient.primary_offset,
-                            &x_gradient.secondary_offset})
-        offset->x = ClampToInt16(int64_t(x_gradient.reference.width) - offset->x);
+    FlipOffsets(x_gradient, &KwPoint::x, x_gradient.reference.width);
 }
 
 void KwGradientFillFlipVertical(KwGradientFill& x_gradient) {
-    if (!IsTaken(x_gradient))
-        return;
-    for (KwPoint* offset : {&x_gradient.origin_offset, &x_gradient.primary_offset,
-                            &x_gradient.secondary_offset})
-        offset->y = ClampToInt16(int64_t(x_gradient.reference.height) - offset->y);
+    FlipOffsets(x_gradient, &KwPoint::y, x_gradient.reference.height);
 }

@@ -108,8 +108,10 @@ KwGRectangle KwGraphicsContext::insetRect(KwRectangle rect, bool inside, bool st
             std::max(0.0f, rect.height - 2 * amount)};
 }
 
-void KwGraphicsContext::arcPath(KwRectangle rect, uint16_t start, uint16_t angle, bool inside,
+bool KwGraphicsContext::arcPath(KwRectangle rect, uint16_t start, uint16_t angle, bool inside,
                                 bool stroke, bool pie) {
+    if (angle == 0 || KwRectangleIsEmpty(rect))
+        return false;
     KwGRectangle r = insetRect(rect, inside, stroke);
     int32_t cx = Truncate(2 * r.x + r.width), cy = Truncate(2 * r.y + r.height);
     KwGContextBeginPath(context_);
@@ -119,6 +121,7 @@ void KwGraphicsContext::arcPath(KwRectangle rect, uint16_t start, uint16_t angle
         sink.lineTo(cx, cy);
         sink.close();
     }
+    return true;
 }
 
 void KwGraphicsContext::roundRectPath(KwRectangle rect, uint16_t radius, bool inside,
@@ -245,25 +248,19 @@ void KwGraphicsContext::fillRoundRect(KwRectangle rect, uint16_t radius, bool in
 }
 
 void KwGraphicsContext::drawArc(KwRectangle rect, uint16_t start, uint16_t angle, bool inside) {
-    if (angle == 0 || KwRectangleIsEmpty(rect))
-        return;
-    arcPath(rect, start, angle, inside, true, false);
-    KwGContextStroke(context_);
+    if (arcPath(rect, start, angle, inside, true, false))
+        KwGContextStroke(context_);
 }
 
 void KwGraphicsContext::drawSegmentArc(KwRectangle rect, uint16_t start, uint16_t angle,
                                        bool inside) {
-    if (angle == 0 || KwRectangleIsEmpty(rect))
-        return;
-    arcPath(rect, start, angle, inside, true, true);
-    KwGContextStroke(context_);
+    if (arcPath(rect, start, angle, inside, true, true))
+        KwGContextStroke(context_);
 }
 
 void KwGraphicsContext::fillArc(KwRectangle rect, uint16_t start, uint16_t angle, bool inside) {
-    if (angle == 0 || KwRectangleIsEmpty(rect))
-        return;
-    arcPath(rect, start, angle, inside, false, true);
-    KwGContextFill(context_);
+    if (arcPath(rect, start, angle, inside, false, true))
+        KwGContextFill(context_);
 }
 
 void KwGraphicsContext::drawPath(KwPath* path) {

@@ -89,7 +89,8 @@ class KwGraphicsContext : public KwContext {
   private:
     // The inset of the stroking (stroke true) or filling operations' rectangles, as floats.
     KwGRectangle insetRect(KwRectangle rect, bool inside, bool stroke) const;
-    void arcPath(KwRectangle rect, uint16_t start, uint16_t angle, bool inside, bool stroke,
+    // False, with no path begun, for an angle of 0 or an empty rectangle.
+    bool arcPath(KwRectangle rect, uint16_t start, uint16_t angle, bool inside, bool stroke,
                  bool pie);
     void roundRectPath(KwRectangle rect, uint16_t radius, bool inside, bool stroke);
     void drawPlainImage(const KwImageDescriptor& image, int16_t sx, int16_t sy, uint16_t sw,

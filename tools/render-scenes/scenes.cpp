@@ -23,6 +23,14 @@ void Line(KwContext& c, uint16_t width, uint16_t style, uint16_t cap, uint16_t j
     c.setLineAttributes(width, style, cap, join);
 }
 
+// Draws a builder's path and lets it go.
+template <typename Draw> void Outline(KwPath* path, Draw draw) {
+    if (path == nullptr)
+        return;
+    draw(path);
+    path->release();
+}
+
 void DrawShapes(KwContext& c) {
     c.setForeground(Rgb(0x203080));
     // Rectangles: a hairline, a 3-pixel frame outside and inside its rectangle, a filled inset.
@@ -79,24 +87,14 @@ void DrawShapes(KwContext& c) {
     const KwPoint triangle[] = {{104, 88}, {124, 88}, {114, 112}};
     c.fillPolygon(triangle, 3);
     const KwPoint star[] = {{140, 88}, {148, 114}, {128, 97}, {152, 97}, {132, 114}};
-    KwPath* outline = KwPathCreatePolygon(star, 5, false);
-    if (outline != nullptr) {
-        c.fillPath(outline, true);
-        outline->release();
-    }
+    Outline(KwPathCreatePolygon(star, 5, false), [&](KwPath* path) { c.fillPath(path, true); });
     const KwPoint offset_star[] = {{16, 88}, {24, 114}, {4, 97}, {28, 97}, {8, 114}};
-    outline = KwPathCreatePolygon(offset_star, 5, false);
-    if (outline != nullptr) {
-        c.fillPath(outline, false);
-        outline->release();
-    }
+    Outline(KwPathCreatePolygon(offset_star, 5, false),
+            [&](KwPath* path) { c.fillPath(path, false); });
     c.setForeground(Rgb(0xC02060));
     Line(c, 2, kKwLineStyleSolid, kKwCapStyleButt, kKwJoinStyleMiter);
-    outline = KwPathCreateRoundRectangle({40, 88, 50, 26}, 8, true);
-    if (outline != nullptr) {
-        c.drawPath(outline);
-        outline->release();
-    }
+    Outline(KwPathCreateRoundRectangle({40, 88, 50, 26}, 8, true),
+            [&](KwPath* path) { c.drawPath(path); });
 }
 
 // Every ink over a destination of opaque blue above, half-transparent yellow below on the left and
