@@ -37,10 +37,10 @@ struct PropertyRow {
 };
 
 constexpr PropertyRow kProperties[] = {
-    {"color", kColor, 63},       {"opacity", kOpacity, 63}, {"blendmode", kBlendMode, 63},
-    {"filter", kFilter, 15},     {"size", kSize, 15},       {"spread", kSpread, 15},
-    {"range", kRange, 12},       {"knockout", kKnockout, 1}, {"distance", kDistance, 3},
-    {"angle", kAngle, 3},        {"source", kSource, 8},
+    {"color", kColor, 63},   {"opacity", kOpacity, 63},  {"blendmode", kBlendMode, 63},
+    {"filter", kFilter, 15}, {"size", kSize, 15},        {"spread", kSpread, 15},
+    {"range", kRange, 12},   {"knockout", kKnockout, 1}, {"distance", kDistance, 3},
+    {"angle", kAngle, 3},    {"source", kSource, 8},
 };
 
 constexpr uint8_t kMaxByte = 255;
@@ -259,7 +259,8 @@ void RemoveEffect(KwBitmapEffects*& x_effects, uint32_t kind) {
 uint32_t StoredParameters(const KwBitmapEffect& effect, bool shadow) {
     uint32_t word = uint32_t(effect.blend_mode & 0xF) << 28 | uint32_t(effect.filter & 7) << 25 |
                     uint32_t(effect.size) << 17 | uint32_t(effect.spread) << 9;
-    return word | (shadow ? effect.angle & 0x1FF : uint32_t(effect.range) << 1 | (effect.source & 1));
+    return word |
+           (shadow ? effect.angle & 0x1FF : uint32_t(effect.range) << 1 | (effect.source & 1));
 }
 
 void LoadParameters(uint32_t word, bool shadow, KwBitmapEffect& r_effect) {
@@ -358,9 +359,8 @@ bool KwBitmapEffectsGetArray(KwExecContext& ctxt, const KwBitmapEffects* effects
     return true;
 }
 
-bool KwBitmapEffectsSetArray(KwExecContext& ctxt, KwBitmapEffects*& x_effects,
-                             uint16_t property_id, KwNameRef key, KwValueRef value,
-                             bool& r_changed) {
+bool KwBitmapEffectsSetArray(KwExecContext& ctxt, KwBitmapEffects*& x_effects, uint16_t property_id,
+                             KwNameRef key, KwValueRef value, bool& r_changed) {
     r_changed = false;
     uint32_t kind = uint32_t(property_id - kKwBitmapEffectsFirstPropertyId);
     if (kind >= kKwBitmapEffectKindCount)
@@ -482,8 +482,7 @@ KwRectangle KwBitmapEffectsComputeClip(const KwBitmapEffects* effects, KwRectang
         clip = KwRectangleUnion(clip, Grow(KwRectangleOffset(rect, dx, dy), shadow.size));
     }
     if (IsPresent(effects, kKwBitmapEffectOuterGlow))
-        clip = KwRectangleUnion(
-            clip, Grow(rect, effects->effects[kKwBitmapEffectOuterGlow].size));
+        clip = KwRectangleUnion(clip, Grow(rect, effects->effects[kKwBitmapEffectOuterGlow].size));
     return clip;
 }
 

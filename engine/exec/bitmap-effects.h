@@ -33,10 +33,10 @@ struct KwBitmapEffect {
     uint8_t filter;     // 0 gaussian, 1-3 box blurs of one to three passes
     uint8_t size;
     uint8_t spread;
-    uint16_t angle;     // degrees, 0-359
+    uint16_t angle; // degrees, 0-359
     uint8_t range;
-    uint8_t source;     // 0 the edge, 1 the centre
-    uint16_t distance;  // 0-32767
+    uint8_t source;    // 0 the edge, 1 the centre
+    uint16_t distance; // 0-32767
     bool knockout;
 
     bool operator==(const KwBitmapEffect&) const = default;
@@ -59,9 +59,8 @@ bool KwBitmapEffectsGetArray(KwExecContext& ctxt, const KwBitmapEffects* effects
 // or an empty one removes the effect. An absent effect starts from the defaults, which alone is a change.
 // A property whose value does not convert keeps its value, and the conversion leaves the status
 // error; the others are still set. False for errors 686 and 687, and when memory runs out.
-bool KwBitmapEffectsSetArray(KwExecContext& ctxt, KwBitmapEffects*& x_effects,
-                             uint16_t property_id, KwNameRef key, KwValueRef value,
-                             bool& r_changed);
+bool KwBitmapEffectsSetArray(KwExecContext& ctxt, KwBitmapEffects*& x_effects, uint16_t property_id,
+                             KwNameRef key, KwValueRef value, bool& r_changed);
 
 // The stored form: the length of the block (its two header words included), then the presence
 // bits and each effect present, drop shadow, outer glow, inner shadow, inner glow, colour overlay.

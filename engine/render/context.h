@@ -161,8 +161,8 @@ class KwContext {
     // Code units start .. start + length with the baseline at (x, y); with image their extent is
     // first filled with the background colour.
     virtual void drawTextSubstring(float x, int16_t y, KwStringRef text, uint32_t start,
-                                   uint32_t length, KwFont* font, bool image,
-                                   bool split_into_runs, bool right_to_left) = 0;
+                                   uint32_t length, KwFont* font, bool image, bool split_into_runs,
+                                   bool right_to_left) = 0;
     virtual void drawRect(KwRectangle rect, bool inside) = 0;
     virtual void fillRect(KwRectangle rect, bool inside) = 0;
     virtual void fillRects(const KwRectangle* rects, uint32_t count) = 0;
@@ -171,8 +171,7 @@ class KwContext {
     virtual void fillRoundRect(KwRectangle rect, uint16_t radius, bool inside) = 0;
     // The open arc of the inscribed ellipse; the closed pie segment, stroked and filled.
     virtual void drawArc(KwRectangle rect, uint16_t start, uint16_t angle, bool inside) = 0;
-    virtual void drawSegmentArc(KwRectangle rect, uint16_t start, uint16_t angle,
-                                bool inside) = 0;
+    virtual void drawSegmentArc(KwRectangle rect, uint16_t start, uint16_t angle, bool inside) = 0;
     virtual void fillArc(KwRectangle rect, uint16_t start, uint16_t angle, bool inside) = 0;
     virtual void drawPath(KwPath* path) = 0;
     virtual void fillPath(KwPath* path, bool even_odd) = 0;

@@ -143,8 +143,7 @@ bool CopyKeyValue(KwExecContext& ctxt, const KwGradientFill& gradient, KwGradien
     case kKwGradientFillKeyMirror:
     case kKwGradientFillKeyWrap:
         value.type = kKwExecTypeBool;
-        value.payload.boolValue =
-            key == kKwGradientFillKeyMirror ? gradient.mirror : gradient.wrap;
+        value.payload.boolValue = key == kKwGradientFillKeyMirror ? gradient.mirror : gradient.wrap;
         break;
     case kKwGradientFillKeyRepeat:
         value.type = kKwExecTypeUInt;
@@ -180,8 +179,8 @@ int16_t Rescale(int16_t coordinate, int16_t offset, int16_t new_start, uint16_t 
 void FlipOffsets(KwGradientFill& x_gradient, int16_t KwPoint::*coordinate, uint16_t span) {
     if (!IsTaken(x_gradient))
         return;
-    for (KwPoint* offset : {&x_gradient.origin_offset, &x_gradient.primary_offset,
-                            &x_gradient.secondary_offset})
+    for (KwPoint* offset :
+         {&x_gradient.origin_offset, &x_gradient.primary_offset, &x_gradient.secondary_offset})
         offset->*coordinate = ClampToInt16(int64_t(span) - offset->*coordinate);
 }
 
@@ -410,10 +409,10 @@ void KwGradientFillScale(KwGradientFill& x_gradient, KwRectangle rect, KwRectang
     }
     const KwRectangle& reference = x_gradient.reference;
     for (int i = 0; i < 3; i++) {
-        points[i]->x = Rescale(points[i]->x, offsets[i]->x, new_inner.x, new_inner.width,
-                               reference.width);
-        points[i]->y = Rescale(points[i]->y, offsets[i]->y, new_inner.y, new_inner.height,
-                               reference.height);
+        points[i]->x =
+            Rescale(points[i]->x, offsets[i]->x, new_inner.x, new_inner.width, reference.width);
+        points[i]->y =
+            Rescale(points[i]->y, offsets[i]->y, new_inner.y, new_inner.height, reference.height);
     }
 }
 

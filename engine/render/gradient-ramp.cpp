@@ -117,9 +117,9 @@ bool KwGradientRampParse(KwStringRef text, KwGradientStop*& r_stops, uint32_t& r
         count++;
     }
     if (unsorted)
-        std::stable_sort(stops, stops + count, [](const KwGradientStop& a, const KwGradientStop& b) {
-            return a.offset < b.offset;
-        });
+        std::stable_sort(
+            stops, stops + count,
+            [](const KwGradientStop& a, const KwGradientStop& b) { return a.offset < b.offset; });
     KwGradientRampComputeSteps(stops, count);
     if (count == 0) {
         delete[] stops;

@@ -58,11 +58,10 @@ KwGPathRef KwGraphicsContextBuildGPath(const KwPath* path) {
     uint32_t used = 0;
     for (uint32_t i = 0; i < path->command_room && path->commands[i] != kKwPathCommandEnd; i++) {
         uint8_t command = path->commands[i];
-        uint32_t needed = command == kKwPathCommandCubicTo       ? 3
-                          : command == kKwPathCommandQuadraticTo ? 2
-                          : command == kKwPathCommandMoveTo || command == kKwPathCommandLineTo
-                              ? 1
-                              : 0;
+        uint32_t needed = command == kKwPathCommandCubicTo                                     ? 3
+                          : command == kKwPathCommandQuadraticTo                               ? 2
+                          : command == kKwPathCommandMoveTo || command == kKwPathCommandLineTo ? 1
+                                                                                               : 0;
         if (needed > path->point_count - used)
             break; // commands beyond the points the path holds
         const KwPathPoint* p = points + used;
@@ -124,14 +123,14 @@ bool KwGraphicsContext::arcPath(KwRectangle rect, uint16_t start, uint16_t angle
     return true;
 }
 
-void KwGraphicsContext::roundRectPath(KwRectangle rect, uint16_t radius, bool inside,
-                                      bool stroke) {
+void KwGraphicsContext::roundRectPath(KwRectangle rect, uint16_t radius, bool inside, bool stroke) {
     KwGRectangle r = insetRect(rect, inside, stroke);
     int32_t width = Truncate(2 * r.width), height = Truncate(2 * r.height);
     KwGContextBeginPath(context_);
     GContextPathSink sink(context_);
     KwHalfPixelRoundRect(sink, Truncate(2 * r.x), Truncate(2 * r.y), width, height,
-                         std::min<int32_t>(radius, width / 2), std::min<int32_t>(radius, height / 2));
+                         std::min<int32_t>(radius, width / 2),
+                         std::min<int32_t>(radius, height / 2));
 }
 
 void KwGraphicsContext::drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

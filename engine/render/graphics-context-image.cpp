@@ -43,7 +43,8 @@ void KwGraphicsContext::drawImage(const KwImageDescriptor& image, int16_t sx, in
 void KwGraphicsContext::drawPlainImage(const KwImageDescriptor& image, int16_t sx, int16_t sy,
                                        uint16_t sw, uint16_t sh, int16_t dx, int16_t dy) {
     float ox = float(dx - sx), oy = float(dy - sy);
-    float density_x = DensityOf(image.density_scale_x), density_y = DensityOf(image.density_scale_y);
+    float density_x = DensityOf(image.density_scale_x),
+          density_y = DensityOf(image.density_scale_y);
     KwGContextSave(context_);
     if (sx != 0 || sy != 0)
         KwGContextClipToRect(context_, {float(dx), float(dy), float(sw), float(sh)});
@@ -55,10 +56,10 @@ void KwGraphicsContext::drawPlainImage(const KwImageDescriptor& image, int16_t s
     }
     if (density_x != 1 || density_y != 1)
         ScaleAbout(context_, ox, oy, density_x, density_y);
-    KwGContextDrawImage(context_, image.image,
-                        {ox, oy, float(KwGImageGetWidth(image.image)),
-                         float(KwGImageGetHeight(image.image))},
-                        image.filter);
+    KwGContextDrawImage(
+        context_, image.image,
+        {ox, oy, float(KwGImageGetWidth(image.image)), float(KwGImageGetHeight(image.image))},
+        image.filter);
     KwGContextRestore(context_);
 }
 
@@ -68,7 +69,8 @@ void KwGraphicsContext::drawNinePartImage(const KwImageDescriptor& image, int16_
                                           int16_t top_y) {
     float ox = left_x, oy = top_y;
     float iw = float(KwGImageGetWidth(image.image)), ih = float(KwGImageGetHeight(image.image));
-    float density_x = DensityOf(image.density_scale_x), density_y = DensityOf(image.density_scale_y);
+    float density_x = DensityOf(image.density_scale_x),
+          density_y = DensityOf(image.density_scale_y);
     KwGContextSave(context_);
     KwGRectangle centre = image.centre;
     if (density_x != 1 || density_y != 1) {
@@ -79,7 +81,8 @@ void KwGraphicsContext::drawNinePartImage(const KwImageDescriptor& image, int16_
     float cx = std::floor(centre.x), cy = std::floor(centre.y);
     float cr = std::ceil(centre.x + centre.width), cb = std::ceil(centre.y + centre.height);
     bool transformed = (image.flags & KwImageDescriptor::kFlagTransform) != 0;
-    float scale_x = transformed ? image.transform.a : 1, scale_y = transformed ? image.transform.d : 1;
+    float scale_x = transformed ? image.transform.a : 1,
+          scale_y = transformed ? image.transform.d : 1;
     float width = iw * scale_x, height = ih * scale_y;
     float left = std::max(cx, 0.0f), top = std::max(cy, 0.0f);
     float right = std::max(iw - cr, 0.0f), bottom = std::max(ih - cb, 0.0f);

@@ -16,23 +16,56 @@ namespace {
 // compositing inks its compositing modes. srcCopy, srcBic and notSrcBic draw as source over (the
 // library's legacy srcCopy is never chosen).
 constexpr KwGBlendMode kInkModes[kKwInkCount] = {
-    kKwGBlendModeLegacyClear, kKwGBlendModeLegacySrcAnd, kKwGBlendModeLegacySrcAndReverse,
-    kKwGBlendModeSourceOver, kKwGBlendModeLegacyNotSrcAnd, kKwGBlendModeLegacyNoop,
-    kKwGBlendModeLegacySrcXor, kKwGBlendModeLegacySrcOr, kKwGBlendModeLegacyNotSrcAndReverse,
-    kKwGBlendModeLegacyNotSrcXor, kKwGBlendModeLegacyReverse, kKwGBlendModeLegacySrcOrReverse,
-    kKwGBlendModeLegacyNotSrcCopy, kKwGBlendModeLegacyNotSrcOr,
-    kKwGBlendModeLegacyNotSrcOrReverse, kKwGBlendModeLegacySet, kKwGBlendModeSourceOver,
-    kKwGBlendModeSourceOver, kKwGBlendModeLegacyBlend, kKwGBlendModeLegacyAddPin,
-    kKwGBlendModeLegacyAddOver, kKwGBlendModeLegacySubPin, kKwGBlendModeLegacyTransparent,
-    kKwGBlendModeLegacyAddMax, kKwGBlendModeLegacySubOver, kKwGBlendModeLegacyAdMin,
-    kKwGBlendModeClear, kKwGBlendModeLegacyBlendSrc, kKwGBlendModeLegacyBlendDst,
-    kKwGBlendModeSourceOver, kKwGBlendModeDestinationOver, kKwGBlendModeSourceIn,
-    kKwGBlendModeDestinationIn, kKwGBlendModeSourceOut, kKwGBlendModeDestinationOut,
-    kKwGBlendModeSourceAtop, kKwGBlendModeDestinationAtop, kKwGBlendModeXor,
-    kKwGBlendModePlusLighter, kKwGBlendModeMultiply, kKwGBlendModeScreen,
-    kKwGBlendModeOverlay, kKwGBlendModeDarken, kKwGBlendModeLighten, kKwGBlendModeColorDodge,
-    kKwGBlendModeColorBurn, kKwGBlendModeHardLight, kKwGBlendModeSoftLight,
-    kKwGBlendModeDifference, kKwGBlendModeExclusion,
+    kKwGBlendModeLegacyClear,
+    kKwGBlendModeLegacySrcAnd,
+    kKwGBlendModeLegacySrcAndReverse,
+    kKwGBlendModeSourceOver,
+    kKwGBlendModeLegacyNotSrcAnd,
+    kKwGBlendModeLegacyNoop,
+    kKwGBlendModeLegacySrcXor,
+    kKwGBlendModeLegacySrcOr,
+    kKwGBlendModeLegacyNotSrcAndReverse,
+    kKwGBlendModeLegacyNotSrcXor,
+    kKwGBlendModeLegacyReverse,
+    kKwGBlendModeLegacySrcOrReverse,
+    kKwGBlendModeLegacyNotSrcCopy,
+    kKwGBlendModeLegacyNotSrcOr,
+    kKwGBlendModeLegacyNotSrcOrReverse,
+    kKwGBlendModeLegacySet,
+    kKwGBlendModeSourceOver,
+    kKwGBlendModeSourceOver,
+    kKwGBlendModeLegacyBlend,
+    kKwGBlendModeLegacyAddPin,
+    kKwGBlendModeLegacyAddOver,
+    kKwGBlendModeLegacySubPin,
+    kKwGBlendModeLegacyTransparent,
+    kKwGBlendModeLegacyAddMax,
+    kKwGBlendModeLegacySubOver,
+    kKwGBlendModeLegacyAdMin,
+    kKwGBlendModeClear,
+    kKwGBlendModeLegacyBlendSrc,
+    kKwGBlendModeLegacyBlendDst,
+    kKwGBlendModeSourceOver,
+    kKwGBlendModeDestinationOver,
+    kKwGBlendModeSourceIn,
+    kKwGBlendModeDestinationIn,
+    kKwGBlendModeSourceOut,
+    kKwGBlendModeDestinationOut,
+    kKwGBlendModeSourceAtop,
+    kKwGBlendModeDestinationAtop,
+    kKwGBlendModeXor,
+    kKwGBlendModePlusLighter,
+    kKwGBlendModeMultiply,
+    kKwGBlendModeScreen,
+    kKwGBlendModeOverlay,
+    kKwGBlendModeDarken,
+    kKwGBlendModeLighten,
+    kKwGBlendModeColorDodge,
+    kKwGBlendModeColorBurn,
+    kKwGBlendModeHardLight,
+    kKwGBlendModeSoftLight,
+    kKwGBlendModeDifference,
+    kKwGBlendModeExclusion,
 };
 
 // The sixteen effect blend codes: normal, then the separable and non-separable blend modes with
@@ -66,8 +99,13 @@ KwGGlowEffect GlowOf(const KwBitmapEffect& effect) {
 KwGShadowEffect ShadowOf(const KwBitmapEffect& effect) {
     int32_t dx, dy;
     KwBitmapEffectGetShadowOffset(effect, dx, dy);
-    return {effect.color, KwEffectBlendModeToGBlendMode(effect.blend_mode), float(effect.size),
-            effect.spread / 255.0f, float(dx), float(dy), false};
+    return {effect.color,
+            KwEffectBlendModeToGBlendMode(effect.blend_mode),
+            float(effect.size),
+            effect.spread / 255.0f,
+            float(dx),
+            float(dy),
+            false};
 }
 
 } // namespace
@@ -88,9 +126,9 @@ KwGLayerEffects KwBitmapEffectsToGLayerEffects(const KwBitmapEffects* effects) {
     const KwBitmapEffect* e = effects->effects;
     if (present(kKwBitmapEffectColorOverlay)) {
         layer.flags |= kKwGLayerEffectColorOverlay;
-        layer.color_overlay = {e[kKwBitmapEffectColorOverlay].color,
-                               KwEffectBlendModeToGBlendMode(
-                                   e[kKwBitmapEffectColorOverlay].blend_mode)};
+        layer.color_overlay = {
+            e[kKwBitmapEffectColorOverlay].color,
+            KwEffectBlendModeToGBlendMode(e[kKwBitmapEffectColorOverlay].blend_mode)};
     }
     if (present(kKwBitmapEffectInnerGlow)) {
         layer.flags |= kKwGLayerEffectInnerGlow;
@@ -347,7 +385,8 @@ void KwGraphicsContext::setGradient(const KwGradientFill* gradient) {
         KwGAffineTransform frame = {float(gradient->primary.x - origin.x),
                                     float(gradient->primary.y - origin.y),
                                     float(gradient->secondary.x - origin.x),
-                                    float(gradient->secondary.y - origin.y), float(origin.x),
+                                    float(gradient->secondary.y - origin.y),
+                                    float(origin.x),
                                     float(origin.y)};
         KwGImageFilter filter = gradient->quality == kKwGradientFillQualityGood
                                     ? kKwGImageFilterMedium

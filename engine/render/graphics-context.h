@@ -73,8 +73,8 @@ class KwGraphicsContext : public KwContext {
     void drawPath(KwPath* path) override;
     void fillPath(KwPath* path, bool even_odd) override;
     void drawData(const void*, uint32_t, bool, KwRectangle, KwRectangle) override {}
-    void drawImage(const KwImageDescriptor& image, int16_t sx, int16_t sy, uint16_t sw,
-                   uint16_t sh, int16_t dx, int16_t dy) override;
+    void drawImage(const KwImageDescriptor& image, int16_t sx, int16_t sy, uint16_t sw, uint16_t sh,
+                   int16_t dx, int16_t dy) override;
     void drawLink(KwStringRef, KwRectangle) override {}
     bool drawTheme(uint32_t control_type, const KwThemeDrawInfo* info) override;
 

@@ -211,9 +211,8 @@ KwPath* KwPathCreatePolygon(const KwPoint* points, uint32_t count, bool adjust) 
 
 KwPath* KwPathCreatePolygonWithSeparators(const KwPoint* points, uint32_t count, bool adjust) {
     static PathCache s_cache;
-    uint32_t kept = uint32_t(std::count_if(points, points + count, [](const KwPoint& p) {
-        return p.x != kKwPointSeparator;
-    }));
+    uint32_t kept = uint32_t(std::count_if(
+        points, points + count, [](const KwPoint& p) { return p.x != kKwPointSeparator; }));
     if (kept == 0)
         return EmptyPath();
     PathWriter writer(KwPathReuseCached(s_cache, kept + 1, kept));
@@ -263,8 +262,7 @@ KwPath* KwPathCreateRoundRectangle(KwRectangle rect, uint16_t radius, bool adjus
     if (KwHalfPixelQuarterControl(rx) == 0 && KwHalfPixelQuarterControl(ry) == 0)
         return KwPathCreateRectangle(rect, adjust);
     PathWriter writer(KwPathReuseCached(s_cache, 9, 16));
-    KwHalfPixelRoundRect(writer, Half(rect.x, adjust), Half(rect.y, adjust), width, height, rx,
-                         ry);
+    KwHalfPixelRoundRect(writer, Half(rect.x, adjust), Half(rect.y, adjust), width, height, rx, ry);
     return writer.finish();
 }
 

@@ -29,8 +29,8 @@ struct KwPath {
     uint32_t references;
     uint8_t* commands;
     KwPathPoint* points;
-    uint32_t point_count;    // the points the commands were given
-    uint32_t command_room;   // bytes for commands, the terminating 0 included
+    uint32_t point_count;  // the points the commands were given
+    uint32_t command_room; // bytes for commands, the terminating 0 included
     uint32_t point_room;
 
     KwPath* retain() {

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         void* bytes = nullptr;
         uint32_t length = 0;
         FuzzRequire(KwS_closetakingbuffer(output, bytes, length) == kKwIOStatusNormal);
-        FuzzRequire(length == KwGradientFillRecordSize(*gradient) && memcmp(bytes, data, length) == 0);
+        FuzzRequire(length == KwGradientFillRecordSize(*gradient) &&
+                    memcmp(bytes, data, length) == 0);
         free(bytes);
     }
     KwGradientFillFree(gradient);

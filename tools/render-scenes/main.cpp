@@ -21,11 +21,12 @@ int main(int argc, char** argv) {
         std::string path = std::string(argv[1]) + "/" + scene.name + ".png";
         std::unique_ptr<KwGraphicsContext> context(RenderSceneDraw(scene));
         bool drawn = context != nullptr;
-        if (!drawn ||
-            !PngWrite(path, PngImageFromPremultiplied(
-                                static_cast<uint32_t*>(KwGContextGetBasePixels(context->getGContext())),
-                                scene.width, scene.height, scene.width * 4))) {
-            std::fprintf(stderr, "%s: could not %s\n", path.c_str(), drawn ? "write the file" : "draw the scene");
+        if (!drawn || !PngWrite(path, PngImageFromPremultiplied(
+                                          static_cast<uint32_t*>(
+                                              KwGContextGetBasePixels(context->getGContext())),
+                                          scene.width, scene.height, scene.width * 4))) {
+            std::fprintf(stderr, "%s: could not %s\n", path.c_str(),
+                         drawn ? "write the file" : "draw the scene");
             status = 1;
         } else {
             std::printf("%s\n", path.c_str());

@@ -246,8 +246,8 @@ void DrawImages(KwContext& c) {
     if (picture.image == nullptr)
         return;
     c.drawImage(picture, 0, 0, 12, 12, 4, 4);
-    c.drawImage(picture, 3, 3, 6, 6, 24, 4);   // the cut part alone
-    c.drawImage(picture, 0, 0, 6, 6, 40, 4);   // the whole, whatever the visible part says
+    c.drawImage(picture, 3, 3, 6, 6, 24, 4); // the cut part alone
+    c.drawImage(picture, 0, 0, 6, 6, 40, 4); // the whole, whatever the visible part says
     KwImageDescriptor turned = picture;
     turned.flags = KwImageDescriptor::kFlagTransform;
     float cosine = std::cos(float(M_PI) / 6), sine = std::sin(float(M_PI) / 6);
@@ -269,12 +269,9 @@ void DrawImages(KwContext& c) {
 } // namespace
 
 const RenderScene kRenderScenes[] = {
-    {"context-shapes", 160, 120, 2, DrawShapes},
-    {"context-inks", 160, 80, 0, DrawInks},
-    {"context-patterns", 144, 64, 2, DrawPatterns},
-    {"context-effects", 144, 96, 4, DrawEffects},
-    {"context-gradients", 160, 80, 2, DrawGradients},
-    {"context-images", 140, 64, 2, DrawImages},
+    {"context-shapes", 160, 120, 2, DrawShapes},      {"context-inks", 160, 80, 0, DrawInks},
+    {"context-patterns", 144, 64, 2, DrawPatterns},   {"context-effects", 144, 96, 4, DrawEffects},
+    {"context-gradients", 160, 80, 2, DrawGradients}, {"context-images", 140, 64, 2, DrawImages},
 };
 const size_t kRenderSceneCount = std::size(kRenderScenes);
 

@@ -46,8 +46,8 @@ TEST(ColorSpaceMatrices, TheSRGBPrimariesGiveTheKnownMatrix) {
     KwMatrix3x3 matrix;
     ASSERT_TRUE(KwMatrix3x3FromPrimaries({0.3127f, 0.3290f}, {0.64f, 0.33f}, {0.30f, 0.60f},
                                          {0.15f, 0.06f}, white, matrix));
-    ExpectRows(matrix, {0.4124f, 0.3576f, 0.1805f, 0.2126f, 0.7152f, 0.0722f, 0.0193f, 0.1192f,
-                        0.9505f},
+    ExpectRows(matrix,
+               {0.4124f, 0.3576f, 0.1805f, 0.2126f, 0.7152f, 0.0722f, 0.0193f, 0.1192f, 0.9505f},
                kFourDecimals);
     EXPECT_NEAR(white.x, 0.9505f, kFourDecimals);
     EXPECT_NEAR(white.y, 1.0000f, kFourDecimals);
@@ -66,7 +66,8 @@ TEST(ColorSpaceMatrices, PrimariesOnOneLineWriteNeitherOutput) {
     ExpectRows(matrix, {7, 7, 7, 7, 7, 7, 7, 7, 7}, 0);
     KwVector3 scaled;
     KwVector3Scale(scaled, {1, -2, 3}, 0.5f);
-    EXPECT_EQ((std::vector<float>{scaled.x, scaled.y, scaled.z}), (std::vector<float>{0.5f, -1, 1.5f}));
+    EXPECT_EQ((std::vector<float>{scaled.x, scaled.y, scaled.z}),
+              (std::vector<float>{0.5f, -1, 1.5f}));
     KwVector3 v;
     KwVector3FromChromaticity(v, {0.25f, 0.5f});
     EXPECT_EQ(v.z, 0.25f);

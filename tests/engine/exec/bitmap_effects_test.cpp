@@ -27,7 +27,8 @@ class BitmapEffects : public testing::Test {
     bool set(uint16_t id, const char* key, KwValueRef value, bool* r_changed = nullptr) {
         Owned<__KwName> name(MakeName(key != nullptr ? key : ""));
         bool changed = false;
-        bool done = KwBitmapEffectsSetArray(fixture_.ctxt, effects_, id, name.get(), value, changed);
+        bool done =
+            KwBitmapEffectsSetArray(fixture_.ctxt, effects_, id, name.get(), value, changed);
         if (r_changed != nullptr)
             *r_changed = changed;
         return done;
@@ -78,10 +79,10 @@ TEST_F(BitmapEffects, NumbersAreClampedToTheirFields) {
         const char *key, *value, *stored;
     };
     const Case cases[] = {
-        {kDropShadow, "angle", "725", "5"},        {kInnerShadow, "angle", "-90", "270"},
-        {kDropShadow, "size", "300", "255"},       {kOuterGlow, "spread", "256", "255"},
-        {kInnerGlow, "range", "1000", "255"},      {kDropShadow, "distance", "40000", "32767"},
-        {kColorOverlay, "opacity", "300", "255"},  {kColorOverlay, "color", "10,20,30", "10,20,30"},
+        {kDropShadow, "angle", "725", "5"},       {kInnerShadow, "angle", "-90", "270"},
+        {kDropShadow, "size", "300", "255"},      {kOuterGlow, "spread", "256", "255"},
+        {kInnerGlow, "range", "1000", "255"},     {kDropShadow, "distance", "40000", "32767"},
+        {kColorOverlay, "opacity", "300", "255"}, {kColorOverlay, "color", "10,20,30", "10,20,30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.value);
@@ -126,7 +127,8 @@ TEST_F(BitmapEffects, KeysThatNoEffectOrNotThisOneHasAreRefused) {
 }
 
 TEST_F(BitmapEffects, AValueThatDoesNotConvertKeepsItsPropertyAndTheOthersApply) {
-    ASSERT_TRUE(setArray(kDropShadow, {{"blendmode", "sideways"}, {"size", "12"}, {"knockout", "no"}}));
+    ASSERT_TRUE(
+        setArray(kDropShadow, {{"blendmode", "sideways"}, {"size", "12"}, {"knockout", "no"}}));
     EXPECT_TRUE(fixture_.ctxt.hasError());
     EXPECT_EQ(ErrorLines(Kwexecutionerrors), (std::vector<std::string>{"855"}));
     fixture_.ctxt.setStatus(kKwExecStatusNormal);
@@ -153,9 +155,10 @@ TEST_F(BitmapEffects, TheStoredFormOrdersTheEffectsAndPacksTheirFields) {
         [&](KwObjectOutputStream& stream) { return KwBitmapEffectsSave(effects_, stream); });
     EXPECT_EQ(written, expected);
     KwBitmapEffects* loaded = nullptr;
-    ASSERT_EQ(ObjectStreamRead(written,
-                               [&](KwObjectInputStream& in) { return KwBitmapEffectsLoad(loaded, in); }),
-              kKwIOStatusNormal);
+    ASSERT_EQ(
+        ObjectStreamRead(written,
+                         [&](KwObjectInputStream& in) { return KwBitmapEffectsLoad(loaded, in); }),
+        kKwIOStatusNormal);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->mask, effects_->mask);
     for (uint32_t kind = 0; kind < kKwBitmapEffectKindCount; kind++)
@@ -171,7 +174,8 @@ TEST_F(BitmapEffects, ALoadSkipsWhatALongerBlockAppends) {
     ASSERT_EQ(ObjectStreamRead(block,
                                [&](KwObjectInputStream& in) {
                                    KwIOStatus status = KwBitmapEffectsLoad(effects_, in);
-                                   return status != kKwIOStatusNormal ? status : in.readUInt8(after);
+                                   return status != kKwIOStatusNormal ? status
+                                                                      : in.readUInt8(after);
                                }),
               kKwIOStatusNormal);
     EXPECT_EQ(after, 0x7E);
@@ -187,14 +191,15 @@ TEST_F(BitmapEffects, ATruncatedBlockFailsAndKeepsTheEffectsHeld) {
     for (size_t length = 0; length < whole.size(); length++) {
         SCOPED_TRACE(length);
         Bytes cut(whole.begin(), whole.begin() + long(length));
-        EXPECT_NE(ObjectStreamRead(cut, [&](KwObjectInputStream& in) {
-                      return KwBitmapEffectsLoad(effects_, in);
-                  }),
-                  kKwIOStatusNormal);
+        EXPECT_NE(
+            ObjectStreamRead(
+                cut, [&](KwObjectInputStream& in) { return KwBitmapEffectsLoad(effects_, in); }),
+            kKwIOStatusNormal);
         EXPECT_EQ(effects_, held);
     }
-    ASSERT_EQ(ObjectStreamRead(Hex("00 04 00 00"),
-                               [&](KwObjectInputStream& in) { return KwBitmapEffectsLoad(effects_, in); }),
+    ASSERT_EQ(ObjectStreamRead(
+                  Hex("00 04 00 00"),
+                  [&](KwObjectInputStream& in) { return KwBitmapEffectsLoad(effects_, in); }),
               kKwIOStatusNormal);
     EXPECT_EQ(effects_, nullptr) << "a block without effects leaves none";
 }

@@ -22,7 +22,8 @@ TEST_P(RenderGoldenImage, MatchesTheStoredImage) {
         scene.height, scene.width * 4);
     PngImage stored;
     std::string error;
-    ASSERT_TRUE(PngRead(std::string(ORVANE_RENDER_FIXTURES) + "/" + scene.name + ".png", stored, error))
+    ASSERT_TRUE(
+        PngRead(std::string(ORVANE_RENDER_FIXTURES) + "/" + scene.name + ".png", stored, error))
         << error;
     ASSERT_EQ(stored.width, drawn.width);
     ASSERT_EQ(stored.height, drawn.height);
@@ -32,7 +33,8 @@ TEST_P(RenderGoldenImage, MatchesTheStoredImage) {
         << difference.channels << " channels differ";
 }
 
-INSTANTIATE_TEST_SUITE_P(RenderScenes, RenderGoldenImage, testing::Range(size_t(0), kRenderSceneCount),
+INSTANTIATE_TEST_SUITE_P(RenderScenes, RenderGoldenImage,
+                         testing::Range(size_t(0), kRenderSceneCount),
                          [](const testing::TestParamInfo<size_t>& info) {
                              std::string name = kRenderScenes[info.param].name;
                              for (char& c : name)

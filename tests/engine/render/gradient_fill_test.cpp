@@ -115,8 +115,9 @@ TEST_F(GradientKeys, AFirstKeyMakesTheDefaultGradientOfTheRectangle) {
     bool changed = false;
     ASSERT_TRUE(setKey("mirror", "false", &changed));
     EXPECT_TRUE(changed) << "making the gradient is a change";
-    EXPECT_EQ(array(), "from=40,20;mirror=false;quality=normal;ramp=0.00000,0,0,0\n1.00000,255,255,255;"
-                       "repeat=1;to=70,20;type=linear;via=40,35;wrap=false");
+    EXPECT_EQ(array(),
+              "from=40,20;mirror=false;quality=normal;ramp=0.00000,0,0,0\n1.00000,255,255,255;"
+              "repeat=1;to=70,20;type=linear;via=40,35;wrap=false");
     ASSERT_TRUE(setKey("mirror", "false", &changed));
     EXPECT_FALSE(changed);
 }
@@ -179,7 +180,8 @@ TEST_F(GradientKeys, AWholeArraySetsEachKeyItHoldsAndAnEmptyOneRemovesTheGradien
     EXPECT_EQ(getKey(kKwGradientFillKeyType), "spiral");
     EXPECT_EQ(getKey(kKwGradientFillKeyTo), "70,20");
 
-    Owned<__KwArray> mixed(MakeTextArray({{"Repeat", "3"}, {"quality", "superb"}, {"from", "1,2"}}));
+    Owned<__KwArray> mixed(
+        MakeTextArray({{"Repeat", "3"}, {"quality", "superb"}, {"from", "1,2"}}));
     ASSERT_TRUE(KwGradientFillSetArray(fixture_.ctxt, gradient_, kRect, mixed.get(), changed));
     EXPECT_FALSE(fixture_.ctxt.hasError()) << "a key that fails is skipped";
     EXPECT_EQ(getKey(kKwGradientFillKeyRepeat), "3");
@@ -209,9 +211,10 @@ TEST(GradientRecords, TheStoredFormRoundTrips) {
     KwGradientFill* loaded = KwGradientFillCreate({0, 0, 2, 2});
     Bytes unnamed_kind = written;
     unnamed_kind[0] = 0xA0; // a kind no name stands for is kept as read
-    ASSERT_EQ(ObjectStreamRead(unnamed_kind,
-                               [&](KwObjectInputStream& in) { return KwGradientFillLoad(*loaded, in); }),
-              kKwIOStatusNormal);
+    ASSERT_EQ(
+        ObjectStreamRead(unnamed_kind,
+                         [&](KwObjectInputStream& in) { return KwGradientFillLoad(*loaded, in); }),
+        kKwIOStatusNormal);
     EXPECT_EQ(loaded->kind, 10);
     EXPECT_EQ(loaded->origin.x, -2);
     EXPECT_EQ(loaded->secondary.y, 35);
@@ -221,10 +224,10 @@ TEST(GradientRecords, TheStoredFormRoundTrips) {
     EXPECT_EQ(loaded->ramp[0].step, 0xFF000000u / 65535);
     for (size_t length = 0; length < written.size(); length++) {
         Bytes cut(written.begin(), written.begin() + long(length));
-        EXPECT_NE(ObjectStreamRead(cut, [&](KwObjectInputStream& in) {
-                      return KwGradientFillLoad(*loaded, in);
-                  }),
-                  kKwIOStatusNormal)
+        EXPECT_NE(
+            ObjectStreamRead(
+                cut, [&](KwObjectInputStream& in) { return KwGradientFillLoad(*loaded, in); }),
+            kKwIOStatusNormal)
             << length;
     }
     EXPECT_EQ(loaded->ramp_length, 2) << "a failed read keeps the ramp";

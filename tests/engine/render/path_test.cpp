@@ -91,7 +91,10 @@ TEST(Paths, ShapesLieOnHalfPixelsWhenAdjusted) {
     const Case cases[] = {
         {"line", [](bool a) { return KwPathCreateLine(1, 2, 5, 2, a); }, "M 1,2 L 5,2",
          "M 1.5,2.5 L 5.5,2.5"},
-        {"rectangle", [](bool a) { return KwPathCreateRectangle({0, 0, 10, 10}, a); },
+        {"rectangle",
+         [](bool a) {
+             return KwPathCreateRectangle({0, 0, 10, 10}, a);
+         },
          "M 0,0 L 10,0 L 10,10 L 0,10 Z", "M 0.5,0.5 L 9.5,0.5 L 9.5,9.5 L 0.5,9.5 Z"},
         {"polyline",
          [](bool a) {
@@ -107,9 +110,15 @@ TEST(Paths, ShapesLieOnHalfPixelsWhenAdjusted) {
          "M 0,0 L 4,0 L 4,3 Z", "M 0.5,0.5 L 4.5,0.5 L 4.5,3.5 Z"},
         // A quarter of the 10 x 10 oval from 0 to 90 degrees: its control distance is
         // trunc(10 × 36195 / 65536) = 5 half pixels.
-        {"arc", [](bool a) { return KwPathCreateArc({0, 0, 10, 10}, 0, 90, a); },
+        {"arc",
+         [](bool a) {
+             return KwPathCreateArc({0, 0, 10, 10}, 0, 90, a);
+         },
          "M 10,5 C 10,2.5 7.5,0 5,0", "M 9.5,5 C 9.5,3 7,0.5 5,0.5"},
-        {"segment", [](bool a) { return KwPathCreateSegment({0, 0, 10, 10}, 270, 90, a); },
+        {"segment",
+         [](bool a) {
+             return KwPathCreateSegment({0, 0, 10, 10}, 270, 90, a);
+         },
          "M 5,10 C 7.5,10 10,7.5 10,5 L 5,5 Z", "M 5,9.5 C 7,9.5 9.5,7 9.5,5 L 5,5 Z"},
     };
     for (const Case& c : cases) {
@@ -155,7 +164,8 @@ TEST(Paths, RoundRectanglesLimitTheirCornersToHalfTheSides) {
 }
 
 TEST(Paths, SeparatorsStartNewOutlinesAndOnlyTheLastIsClosed) {
-    const KwPoint points[] = {{0, 0}, {4, 0}, {4, 4}, {kKwPointSeparator, 0}, {8, 8}, {9, 9}, {8, 9}};
+    const KwPoint points[] = {{0, 0}, {4, 0}, {4, 4}, {kKwPointSeparator, 0},
+                              {8, 8}, {9, 9}, {8, 9}};
     HeldPath path(KwPathCreatePolygonWithSeparators(points, 7, false));
     EXPECT_EQ(Commands(path.get()), "MLLMLLZ");
     EXPECT_EQ(path->point_count, 6u);

@@ -58,7 +58,10 @@ std::string OutlineOf(const Calls& calls) {
             points += c == ',' ? (comma++ % 2 == 0 ? ',' : ' ') : c;
         }
         const std::string& name = m[1];
-        std::string letter = name == "MoveTo" ? "M" : name == "LineTo" ? "L" : name == "CubicTo" ? "C" : "Z";
+        std::string letter = name == "MoveTo"    ? "M"
+                             : name == "LineTo"  ? "L"
+                             : name == "CubicTo" ? "C"
+                                                 : "Z";
         outline += (outline.empty() ? "" : " ") + letter + (points.empty() ? "" : " " + points);
     }
     return "[" + outline + "]";
@@ -71,14 +74,19 @@ TEST(GraphicsContextCalls, RectanglesAreInsetByTheirLineWidth) {
         const char* added;
     };
     const Case cases[] = {
-        {0, false, true, "AddRectangle(0.5,0.5,9,9)"}, {0, true, true, "AddRectangle(0.5,0.5,9,9)"},
-        {4, false, true, "AddRectangle(0,0,10,10)"},   {4, true, true, "AddRectangle(2,2,6,6)"},
-        {0, false, false, "AddRectangle(0,0,10,10)"},  {0, true, false, "AddRectangle(0.5,0.5,9,9)"},
-        {4, true, false, "AddRectangle(2,2,6,6)"},     {30, true, true, "AddRectangle(15,15,0,0)"},
+        {0, false, true, "AddRectangle(0.5,0.5,9,9)"},
+        {0, true, true, "AddRectangle(0.5,0.5,9,9)"},
+        {4, false, true, "AddRectangle(0,0,10,10)"},
+        {4, true, true, "AddRectangle(2,2,6,6)"},
+        {0, false, false, "AddRectangle(0,0,10,10)"},
+        {0, true, false, "AddRectangle(0.5,0.5,9,9)"},
+        {4, true, false, "AddRectangle(2,2,6,6)"},
+        {30, true, true, "AddRectangle(15,15,0,0)"},
     };
     auto context = ContextAt();
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + (c.inside ? " inside" : "") + (c.stroke ? " stroke" : " fill"));
+        SCOPED_TRACE(std::to_string(c.width) + (c.inside ? " inside" : "") +
+                     (c.stroke ? " stroke" : " fill"));
         context->setLineAttributes(c.width, kKwLineStyleSolid, kKwCapStyleButt, kKwJoinStyleBevel);
         Calls calls = CallsOf([&] {
             if (c.stroke)
@@ -92,16 +100,20 @@ TEST(GraphicsContextCalls, RectanglesAreInsetByTheirLineWidth) {
 
 TEST(GraphicsContextCalls, LineAttributesMapOntoTheLibrarysCodes) {
     auto context = ContextAt();
-    EXPECT_EQ(CallsOf([&] { context->setLineAttributes(3, kKwLineStyleSolid, 6, kKwJoinStyleRound); }),
-              (Calls{"SetStrokeWidth(3)", "SetStrokeCapStyle(1)", "SetStrokeDashes(0,[])",
-                     "SetStrokeJoinStyle(1)"}));
+    EXPECT_EQ(
+        CallsOf([&] { context->setLineAttributes(3, kKwLineStyleSolid, 6, kKwJoinStyleRound); }),
+        (Calls{"SetStrokeWidth(3)", "SetStrokeCapStyle(1)", "SetStrokeDashes(0,[])",
+               "SetStrokeJoinStyle(1)"}));
     uint16_t width, style, cap, join;
     context->getLineAttributes(width, style, cap, join);
     EXPECT_EQ((std::vector<int>{width, style, cap, join}), (std::vector<int>{3, 0, 2, 0}));
     // A cap of flags alone, an unknown style and an unknown join leave the library's as they are.
-    EXPECT_EQ(CallsOf([&] { context->setLineAttributes(1, 7, 4, 9); }), (Calls{"SetStrokeWidth(1)"}));
-    EXPECT_EQ(CallsOf([&] { context->setLineAttributes(1, kKwLineStyleSolid, kKwCapStyleSquare,
-                                                       kKwJoinStyleMiter); }),
+    EXPECT_EQ(CallsOf([&] { context->setLineAttributes(1, 7, 4, 9); }),
+              (Calls{"SetStrokeWidth(1)"}));
+    EXPECT_EQ(CallsOf([&] {
+                  context->setLineAttributes(1, kKwLineStyleSolid, kKwCapStyleSquare,
+                                             kKwJoinStyleMiter);
+              }),
               (Calls{"SetStrokeWidth(1)", "SetStrokeCapStyle(2)", "SetStrokeDashes(0,[])",
                      "SetStrokeJoinStyle(2)"}));
     EXPECT_EQ(CallsOf([&] { context->setMiterLimit(2.5); }), (Calls{"SetStrokeMiterLimit(2.5)"}));
@@ -148,9 +160,9 @@ int ExpectedBlendMode(int ink) {
         return ink + 28;
     if (ink >= 18 && ink <= 25)
         return ink + 26;
-    const int rest[][2] = {{26, 0},  {27, 52}, {28, 53}, {30, 6},  {31, 3},  {32, 7},  {33, 4},
-                           {34, 8},  {35, 5},  {36, 9},  {37, 10}, {38, 12}, {46, 21}, {47, 20},
-                           {48, 22}, {49, 23}};
+    const int rest[][2] = {{26, 0},  {27, 52}, {28, 53}, {30, 6}, {31, 3},  {32, 7},
+                           {33, 4},  {34, 8},  {35, 5},  {36, 9}, {37, 10}, {38, 12},
+                           {46, 21}, {47, 20}, {48, 22}, {49, 23}};
     for (const auto& pair : rest)
         if (pair[0] == ink)
             return pair[1];
@@ -161,9 +173,9 @@ int ExpectedBlendMode(int ink) {
 
 TEST(GraphicsContextCalls, EachInkSetsItsBlendMode) {
     auto context = ContextAt();
-    for (int ink : {0, 1, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
-                    19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
-                    38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 255}) {
+    for (int ink : {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                    18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,
+                    36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 255}) {
         SCOPED_TRACE(ink);
         EXPECT_EQ(CallsOf([&] { context->setFunction(uint8_t(ink)); }),
                   Calls{"SetBlendMode(" + std::to_string(ExpectedBlendMode(ink)) + ")"});
@@ -171,7 +183,9 @@ TEST(GraphicsContextCalls, EachInkSetsItsBlendMode) {
     }
     EXPECT_EQ(CallsOf([&] { context->setOpacity(51); }), (Calls{"SetOpacity(0.2)"}));
     EXPECT_EQ(context->getOpacity(), 51);
-    EXPECT_EQ(CallsOf([&] { context->setForeground({0xFFFF, 0x00FF, 0x3333}); }),
+    EXPECT_EQ(CallsOf([&] {
+                  context->setForeground({0xFFFF, 0x00FF, 0x3333});
+              }),
               (Calls{"SetFillRGBAColor(1,0,0.2,1)", "SetStrokeRGBAColor(1,0,0.2,1)"}));
 }
 
@@ -199,10 +213,10 @@ TEST(GraphicsContextCalls, OnePointIsADotWithItsOwnLineSettings) {
     auto context = ContextAt();
     context->setLineAttributes(5, kKwLineStyleSolid, kKwCapStyleRound, kKwJoinStyleRound);
     const KwPoint point = {3, 4};
-    EXPECT_EQ(CallsOf([&] { context->drawLines(&point, 1, false); }),
-              (Calls{"Save()", "SetStrokeJoinStyle(2)", "SetStrokeCapStyle(0)",
-                     "SetStrokeMiterLimit(4)", "BeginPath()", "AddDot(3.5,4.5)", "Stroke()",
-                     "Restore()"}));
+    EXPECT_EQ(
+        CallsOf([&] { context->drawLines(&point, 1, false); }),
+        (Calls{"Save()", "SetStrokeJoinStyle(2)", "SetStrokeCapStyle(0)", "SetStrokeMiterLimit(4)",
+               "BeginPath()", "AddDot(3.5,4.5)", "Stroke()", "Restore()"}));
     uint16_t width, style, cap, join;
     context->getLineAttributes(width, style, cap, join);
     EXPECT_EQ((std::vector<int>{width, cap, join}), (std::vector<int>{5, 2, 0}));
@@ -212,7 +226,9 @@ TEST(GraphicsContextCalls, ArcsAreCutAtEveryQuarterInHalfPixels) {
     auto context = ContextAt();
     // The 100 x 100 oval inset to 99 x 99: centre 100 and radius 99 in half pixels. Pieces 30-90
     // and 90-165; a piece of less than a quarter has the control distance 4/3 tan(a/4) r.
-    EXPECT_EQ(CallsOf([&] { context->drawArc({0, 0, 100, 100}, 30, 135, false); }),
+    EXPECT_EQ(CallsOf([&] {
+                  context->drawArc({0, 0, 100, 100}, 30, 135, false);
+              }),
               (Calls{"BeginPath()", "MoveTo(92.5,25)", "CubicTo(83.5,9.5,67.5,0.5,50,0.5)",
                      "CubicTo(28,0.5,7.5,15.5,2,37)", "Stroke()"}));
     EXPECT_EQ(CallsOf([&] { context->drawArc({0, 0, 100, 100}, 450, 0, false); }), Calls{});
@@ -247,9 +263,10 @@ TEST(GraphicsContextCalls, PathsConvertTheirHalfPixelsAndFillWithTheirRule) {
     KwPath* rect = KwPathCreateRectangle({0, 0, 4, 2}, true);
     EXPECT_EQ(CallsOf([&] { context->drawPath(rect); }),
               (Calls{"AddPath([M 0.5,0.5 L 3.5,0.5 L 3.5,1.5 L 0.5,1.5 Z])", "Stroke()"}));
-    EXPECT_EQ(CallsOf([&] { context->fillPath(rect, true); }),
-              (Calls{"Save()", "SetFillRule(1)", "AddPath([M 0.5,0.5 L 3.5,0.5 L 3.5,1.5 L 0.5,1.5 Z])",
-                     "Fill()", "Restore()"}));
+    EXPECT_EQ(
+        CallsOf([&] { context->fillPath(rect, true); }),
+        (Calls{"Save()", "SetFillRule(1)", "AddPath([M 0.5,0.5 L 3.5,0.5 L 3.5,1.5 L 0.5,1.5 Z])",
+               "Fill()", "Restore()"}));
     rect->release();
     // A recorded path whose commands claim more points than it holds, and an unknown command.
     const uint8_t commands[] = {kKwPathCommandMoveTo, 9, kKwPathCommandCubicTo, kKwPathCommandEnd};
@@ -278,9 +295,15 @@ TEST(GraphicsContextCalls, ImagesLandAtTheirOriginAndClipOnlyWhenCut) {
                      "DrawImage(5 6 30 30,3)", "Restore()"}));
     // A turn and a centre draw whole: the turn is about the landing point.
     image = KwImageDescriptor{KwImageDescriptor::kFlagTransform | KwImageDescriptor::kFlagCentre,
-                              {0, 1, -1, 0, 0, 0}, {10, 10, 10, 10}, kKwGImageFilterNone, 1, 1, image.image};
-    EXPECT_EQ(CallsOf([&] { context->drawImage(image, 0, 0, 30, 30, 2, 3); }),
-              (Calls{"Save()", "ConcatCTM([0 1 -1 0 5 1])", "DrawImage(2 3 30 30,0)", "Restore()"}));
+                              {0, 1, -1, 0, 0, 0},
+                              {10, 10, 10, 10},
+                              kKwGImageFilterNone,
+                              1,
+                              1,
+                              image.image};
+    EXPECT_EQ(
+        CallsOf([&] { context->drawImage(image, 0, 0, 30, 30, 2, 3); }),
+        (Calls{"Save()", "ConcatCTM([0 1 -1 0 5 1])", "DrawImage(2 3 30 30,0)", "Restore()"}));
     KwGImageRelease(image.image);
 }
 
@@ -295,8 +318,7 @@ TEST(GraphicsContextCalls, ANinePartImageStretchesItsEdgesAndCentreOnly) {
     KwGContextRelease(pixels);
     auto context = ContextAt();
     Calls calls = CallsOf([&] { context->drawImage(image, 0, 0, 90, 90, 5, 5); });
-    EXPECT_EQ(calls, (Calls{"Save()",
-                            "DrawRectOfImage(0 0 10 10,5 5 10 10,0)",
+    EXPECT_EQ(calls, (Calls{"Save()", "DrawRectOfImage(0 0 10 10,5 5 10 10,0)",
                             "DrawRectOfImage(10 0 10 10,15 5 70 10,0)",
                             "DrawRectOfImage(20 0 10 10,85 5 10 10,0)",
                             "DrawRectOfImage(0 10 10 10,5 15 10 70,0)",
@@ -304,8 +326,7 @@ TEST(GraphicsContextCalls, ANinePartImageStretchesItsEdgesAndCentreOnly) {
                             "DrawRectOfImage(20 10 10 10,85 15 10 70,0)",
                             "DrawRectOfImage(0 20 10 10,5 85 10 10,0)",
                             "DrawRectOfImage(10 20 10 10,15 85 70 10,0)",
-                            "DrawRectOfImage(20 20 10 10,85 85 10 10,0)",
-                            "Restore()"}));
+                            "DrawRectOfImage(20 20 10 10,85 85 10 10,0)", "Restore()"}));
     KwGImageRelease(image.image);
 }
 
@@ -353,13 +374,16 @@ TEST(GraphicsContextCalls, EffectsAreDescribedToTheLibrary) {
     effects.effects[kKwBitmapEffectColorOverlay] = {0x400000FF, 6, 0, 0, 0, 0, 0, 0, 0, false};
     auto context = ContextAt();
     bool begun = false;
-    EXPECT_EQ(CallsOf([&] { begun = context->beginWithEffects(&effects, {0, 0, 100, 50}); }),
+    EXPECT_EQ(CallsOf([&] {
+                  begun = context->beginWithEffects(&effects, {0, 0, 100, 50});
+              }),
               (Calls{"BeginWithEffects(0 0 100 50,flags 19,overlay 400000ff 18,"
                      "inner glow bf00ff00 20 7 0 true,drop shadow 80ff0000 13 5 0.2 0,10 true)"}));
     EXPECT_TRUE(begun);
     EXPECT_EQ(CallsOf([&] { context->end(); }), (Calls{"End()"}));
     for (uint8_t code = 0; code < 16; code++) {
-        static const int kModes[16] = {2, 13, 14, 15, 16, 17, 18, 19, 21, 20, 22, 23, 24, 25, 26, 27};
+        static const int kModes[16] = {2,  13, 14, 15, 16, 17, 18, 19,
+                                       21, 20, 22, 23, 24, 25, 26, 27};
         EXPECT_EQ(KwEffectBlendModeToGBlendMode(code), kModes[code]) << int(code);
     }
 }
@@ -385,10 +409,13 @@ TEST(GraphicsContextCalls, TextWithItsImageFillsItsExtentInTheBackgroundFirst) {
     ASSERT_TRUE(KwStringCreateWithCString("hello", text));
     auto context = ContextAt();
     context->setBackground({0xFFFF, 0xFFFF, 0xFFFF});
-    EXPECT_EQ(CallsOf([&] { context->drawTextSubstring(10.7f, 20, text, 1, 3, nullptr, true, true, false); }),
-              (Calls{"Save()", "SetFillRGBAColor(1,1,1,1)", "SetStrokeRGBAColor(1,1,1,1)", "BeginPath()",
-                     "AddRectangle(10,10,13,12)", "Fill()", "Restore()"}));
-    EXPECT_EQ(CallsOf([&] { context->drawText(2, 3, text, nullptr, false, false, true); }), Calls{});
+    EXPECT_EQ(CallsOf([&] {
+                  context->drawTextSubstring(10.7f, 20, text, 1, 3, nullptr, true, true, false);
+              }),
+              (Calls{"Save()", "SetFillRGBAColor(1,1,1,1)", "SetStrokeRGBAColor(1,1,1,1)",
+                     "BeginPath()", "AddRectangle(10,10,13,12)", "Fill()", "Restore()"}));
+    EXPECT_EQ(CallsOf([&] { context->drawText(2, 3, text, nullptr, false, false, true); }),
+              Calls{});
     EXPECT_EQ(g_text_drawn, (std::vector<std::string>{"10.7,20 1+3 runs", "2,3 0+5 rtl"}));
     KwValueRelease(text);
     Kwdrawingservices = saved;
@@ -411,7 +438,8 @@ TEST(GraphicsContextCalls, AReplacedClipFallsOnWholeDevicePixels) {
     auto doubled = ContextAt(2);
     doubled->setClip({1, 1, 3, 3});
     KwRectangle clip = doubled->getClip();
-    EXPECT_EQ((std::vector<int>{clip.x, clip.y, clip.width, clip.height}), (std::vector<int>{1, 1, 3, 3}));
+    EXPECT_EQ((std::vector<int>{clip.x, clip.y, clip.width, clip.height}),
+              (std::vector<int>{1, 1, 3, 3}));
     // Integer bounds of a clip, clamped into the engine's rectangle.
     clip = KwRectangleFromGRectangle({-40000.5f, 1.2f, 100000, 2.5f});
     EXPECT_EQ((std::vector<int>{clip.x, clip.y, clip.width, clip.height}),
@@ -468,7 +496,8 @@ TEST(GraphicsContextCalls, ALockedContextIsTheLibrarysOwnWithinASavedState) {
     EXPECT_EQ(snapshot.getType(), kKwContextTypeSnapshot);
     EXPECT_EQ(snapshot.getDepth(), 32);
     KwColor gray = snapshot.getGray(), background = snapshot.getDefaultBackground();
-    EXPECT_EQ((std::vector<int>{gray.red, background.blue, snapshot.getWhite().green, snapshot.getBlack().red}),
+    EXPECT_EQ((std::vector<int>{gray.red, background.blue, snapshot.getWhite().green,
+                                snapshot.getBlack().red}),
               (std::vector<int>{0x8080, 0xC0C0, 0xFFFF, 0}));
 }
 

@@ -111,8 +111,8 @@ std::vector<std::string> RecordedCallsStop() {
 
 // Each wrapper: the real function's declaration, then the wrapper that records and calls it.
 #define KW_RECORDED(name, parameters, arguments, ...)                                              \
-    extern "C" void __real_KwGContext##name parameters;                                           \
-    extern "C" void __wrap_KwGContext##name parameters {                                          \
+    extern "C" void __real_KwGContext##name parameters;                                            \
+    extern "C" void __wrap_KwGContext##name parameters {                                           \
         Record(#name __VA_OPT__(, ) __VA_ARGS__);                                                  \
         __real_KwGContext##name arguments;                                                         \
     }
@@ -130,8 +130,9 @@ KW_RECORDED(SetStrokeRGBAColor, (KwGContextRef c, float r, float g, float b, flo
             (c, r, g, b, a), r, g, b, a)
 KW_RECORDED(SetFillPaintStyle, (KwGContextRef c, KwGPaintStyle s), (c, s), uint32_t(s))
 KW_RECORDED(SetStrokePaintStyle, (KwGContextRef c, KwGPaintStyle s), (c, s), uint32_t(s))
-KW_RECORDED(SetFillPattern, (KwGContextRef c, KwGImageRef i, KwGAffineTransform t, KwGImageFilter f),
-            (c, i, t, f), t, uint32_t(f))
+KW_RECORDED(SetFillPattern,
+            (KwGContextRef c, KwGImageRef i, KwGAffineTransform t, KwGImageFilter f), (c, i, t, f),
+            t, uint32_t(f))
 KW_RECORDED(SetStrokePattern,
             (KwGContextRef c, KwGImageRef i, KwGAffineTransform t, KwGImageFilter f), (c, i, t, f),
             t, uint32_t(f))
@@ -149,14 +150,13 @@ KW_RECORDED(SetClipToRect, (KwGContextRef c, KwGRectangle r), (c, r), r)
 KW_RECORDED(BeginPath, (KwGContextRef c), (c))
 KW_RECORDED(MoveTo, (KwGContextRef c, float x, float y), (c, x, y), x, y)
 KW_RECORDED(LineTo, (KwGContextRef c, float x, float y), (c, x, y), x, y)
-KW_RECORDED(CubicTo,
-            (KwGContextRef c, float ax, float ay, float bx, float by, float x, float y),
+KW_RECORDED(CubicTo, (KwGContextRef c, float ax, float ay, float bx, float by, float x, float y),
             (c, ax, ay, bx, by, x, y), ax, ay, bx, by, x, y)
 KW_RECORDED(CloseSubpath, (KwGContextRef c), (c))
-KW_RECORDED(AddLine, (KwGContextRef c, float x1, float y1, float x2, float y2),
-            (c, x1, y1, x2, y2), x1, y1, x2, y2)
-KW_RECORDED(AddRectangle, (KwGContextRef c, float x, float y, float w, float h), (c, x, y, w, h),
-            x, y, w, h)
+KW_RECORDED(AddLine, (KwGContextRef c, float x1, float y1, float x2, float y2), (c, x1, y1, x2, y2),
+            x1, y1, x2, y2)
+KW_RECORDED(AddRectangle, (KwGContextRef c, float x, float y, float w, float h), (c, x, y, w, h), x,
+            y, w, h)
 KW_RECORDED(AddDot, (KwGContextRef c, float x, float y), (c, x, y), x, y)
 KW_RECORDED(AddPath, (KwGContextRef c, KwGPathRef p), (c, p), p)
 KW_RECORDED(Fill, (KwGContextRef c), (c))
@@ -177,7 +177,8 @@ extern "C" void __wrap_KwGContextSetStrokeDashes(KwGContextRef c, float phase, c
 }
 
 extern "C" void __real_KwGContextAddPolygon(KwGContextRef, const KwGPoint*, uint32_t);
-extern "C" void __wrap_KwGContextAddPolygon(KwGContextRef c, const KwGPoint* points, uint32_t count) {
+extern "C" void __wrap_KwGContextAddPolygon(KwGContextRef c, const KwGPoint* points,
+                                            uint32_t count) {
     if (s_recording)
         s_calls.push_back("AddPolygon(" + Text(points, count) + ")");
     __real_KwGContextAddPolygon(c, points, count);
@@ -192,14 +193,13 @@ extern "C" void __wrap_KwGContextAddPolyline(KwGContextRef c, const KwGPoint* po
 }
 
 #define KW_RECORDED_GRADIENT(name)                                                                 \
-    extern "C" void __real_KwGContext##name(KwGContextRef, KwGGradientKind, const float*,         \
+    extern "C" void __real_KwGContext##name(KwGContextRef, KwGGradientKind, const float*,          \
                                             const uint32_t*, uint32_t, bool, bool, uint32_t,       \
                                             KwGAffineTransform, KwGImageFilter);                   \
-    extern "C" void __wrap_KwGContext##name(KwGContextRef c, KwGGradientKind kind,                 \
-                                            const float* stops, const uint32_t* colors,            \
-                                            uint32_t count, bool mirror, bool wrap,                \
-                                            uint32_t repeat, KwGAffineTransform t,                 \
-                                            KwGImageFilter f) {                                    \
+    extern "C" void __wrap_KwGContext##name(                                                       \
+        KwGContextRef c, KwGGradientKind kind, const float* stops, const uint32_t* colors,         \
+        uint32_t count, bool mirror, bool wrap, uint32_t repeat, KwGAffineTransform t,             \
+        KwGImageFilter f) {                                                                        \
         if (s_recording)                                                                           \
             s_calls.push_back(#name "(" + Text(uint32_t(kind)) + "," + Text(stops, count) + "," +  \
                               Text(colors, count) + "," + Text(mirror) + "," + Text(wrap) + "," +  \
@@ -209,7 +209,8 @@ extern "C" void __wrap_KwGContextAddPolyline(KwGContextRef c, const KwGPoint* po
 KW_RECORDED_GRADIENT(SetFillGradient)
 KW_RECORDED_GRADIENT(SetStrokeGradient)
 
-extern "C" void __real_KwGContextBeginWithEffects(KwGContextRef, KwGRectangle, const KwGLayerEffects&);
+extern "C" void __real_KwGContextBeginWithEffects(KwGContextRef, KwGRectangle,
+                                                  const KwGLayerEffects&);
 extern "C" void __wrap_KwGContextBeginWithEffects(KwGContextRef c, KwGRectangle r,
                                                   const KwGLayerEffects& e) {
     if (s_recording) {
