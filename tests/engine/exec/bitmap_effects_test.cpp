@@ -163,6 +163,12 @@ TEST_F(BitmapEffects, TheStoredFormOrdersTheEffectsAndPacksTheirFields) {
     EXPECT_EQ(loaded->mask, effects_->mask);
     for (uint32_t kind = 0; kind < kKwBitmapEffectKindCount; kind++)
         EXPECT_EQ(loaded->effects[kind], effects_->effects[kind]) << "kind " << kind;
+    KwBitmapEffects* copy = nullptr;
+    ASSERT_TRUE(KwBitmapEffectsCopy(copy, loaded));
+    ASSERT_NE(copy, loaded);
+    EXPECT_EQ(copy->effects[kKwBitmapEffectInnerGlow], loaded->effects[kKwBitmapEffectInnerGlow]);
+    ASSERT_TRUE(KwBitmapEffectsCopy(copy, nullptr));
+    EXPECT_EQ(copy, nullptr) << "copying none leaves the holder none";
     KwBitmapEffectsFree(loaded);
 }
 
