@@ -116,5 +116,13 @@ void KwDisplayInstallServices() {
     Kwdisplayservices.unloadFontFile = [](KwStringRef path, bool globally, void* handle) {
         return Kwscreen != nullptr && Kwscreen->unloadFontFile(path, globally, handle);
     };
+    Kwdisplayservices.getStandardColors = [](KwStandardColors& r_colors) {
+        if (Kwscreen == nullptr) {
+            r_colors = kKwDefaultStandardColors;
+            return;
+        }
+        r_colors = {Kwscreen->getBlack(), Kwscreen->getWhite(), Kwscreen->getGray(),
+                    Kwscreen->getBackground()};
+    };
     installQueries();
 }

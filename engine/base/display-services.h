@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/rectangle.h"
+#include "base/display-colors.h"
 #include "foundation.h"
 
 #include <cstdint>
@@ -75,6 +76,9 @@ struct KwDisplayServices {
     void (*flushEvents)(uint32_t type);
     // How many waits are running inside one another.
     uint32_t (*getWaitDepth)();
+
+    // The connection's standard colours; the defaults without a connection.
+    void (*getStandardColors)(KwStandardColors& r_colors);
 };
 
 extern KwDisplayServices Kwdisplayservices;

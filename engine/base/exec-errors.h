@@ -256,6 +256,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorWrapByZero = 647,
     kKwExecErrorBeginsEndsRight = 648,
     kKwExecErrorBeginsEndsLeft = 649,
+    kKwExecErrorGradientRamp = 661, // a ramp text that does not read
+    kKwExecErrorGradientKey = 664,
     kKwExecErrorByteToNumTooLong = 667,
     kKwExecErrorNumToByteParam = 668,
     kKwExecErrorArrayDecodeParam = 671,
@@ -270,6 +272,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRegistryDenied = 682, // reading and writing alike
     kKwExecErrorPrintingDenied = 684,
     kKwExecErrorPrivacyDenied = 685,
+    kKwExecErrorEffectProperty = 686, // a bitmap effect's property that no effect has
+    kKwExecErrorEffectPropertyNotApplicable = 687, // one that this effect does not have
     kKwExecErrorAppleScriptDenied = 696,
     kKwExecErrorAlternateDenied = 697,
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in

@@ -1,13 +1,16 @@
 // Writes the fuzz targets' seed corpora: valid inputs made by the engine's own code.
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
-// pattern, executable_section, text_style and filters)
+// pattern, executable_section, text_style, filters, bitmap_effects, gradient_fill and
+// gradient_ramp)
 #include "../engine/stacks/group_record_standin.h"
 #include "foundation-stream.h"
 #include "fuzz-engine-support.h"
 #include "object-record-support.h"
 #include "objects/object-pool.h"
 #include "base/binary-blobs.h"
+#include "exec/bitmap-effects.h"
+#include "render/gradient-fill.h"
 #include "system/legacy-arrays.h"
 #include "base/name-constants.h"
 #include "base/script-error-globals.h"
@@ -521,6 +524,69 @@ void WriteFiltersSeeds(Corpus& corpus) {
         corpus.add(seed);
 }
 
+// The bytes an object stream leaves in memory.
+Bytes ObjectStreamed(const std::function<KwIOStatus(KwObjectOutputStream&)>& write) {
+    KwFileHandle* output = KwS_openmemorywrite();
+    {
+        KwObjectOutputStream stream(output);
+        FuzzRequire(write(stream) == kKwIOStatusNormal && stream.flush(true) == kKwIOStatusNormal);
+    }
+    void* bytes = nullptr;
+    uint32_t length = 0;
+    FuzzRequire(KwS_closetakingbuffer(output, bytes, length) == kKwIOStatusNormal);
+    Bytes written(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + length);
+    free(bytes);
+    return written;
+}
+
+// Each effect alone, all five, and all five in a longer block.
+void WriteBitmapEffectsSeeds(Corpus& corpus) {
+    const KwBitmapEffect shadow = {0xBF000000, 0, 3, 5, 0, 60, 0, 0, 5, true};
+    const KwBitmapEffect glow = {0xBFFFC000, 1, 2, 7, 40, 0, 255, 1, 0, false};
+    KwBitmapEffects all = {31, {shadow, shadow, glow, glow, {0x80FF0000, 6}}};
+    for (uint32_t kind = 0; kind < kKwBitmapEffectKindCount; kind++) {
+        KwBitmapEffects one = all;
+        one.mask = 1u << kind;
+        corpus.add(ObjectStreamed([&](KwObjectOutputStream& out) { return KwBitmapEffectsSave(&one, out); }));
+    }
+    Bytes whole = ObjectStreamed([&](KwObjectOutputStream& out) { return KwBitmapEffectsSave(&all, out); });
+    corpus.add(whole);
+    whole[1] = uint8_t(whole[1] + 6); // a block that later versions made longer
+    whole.insert(whole.end(), 6, 0xEE);
+    corpus.add(whole);
+}
+
+// The default gradient of each kind, and one with a longer ramp.
+void WriteGradientFillSeeds(Corpus& corpus) {
+    for (uint8_t kind : {3, 4, 5, 6, 7, 8, 9}) {
+        KwGradientFill* gradient = KwGradientFillCreate({-20, 10, 200, 80});
+        FuzzRequire(gradient != nullptr);
+        gradient->kind = kind;
+        gradient->mirror = kind % 2 == 0;
+        gradient->repeat = kind;
+        corpus.add(ObjectStreamed([&](KwObjectOutputStream& out) { return KwGradientFillSave(*gradient, out); }));
+        KwGradientFillFree(gradient);
+    }
+    KwGradientFill* gradient = KwGradientFillCreate({0, 0, 64, 64});
+    FuzzRequire(gradient != nullptr);
+    KwStringRef text;
+    FuzzRequire(KwStringCreateWithCString("0,255,0,0\n0.25,0,255,0,128\n0.5,0,0,255\n1,9,9,9,9", text));
+    delete[] gradient->ramp;
+    uint32_t count;
+    FuzzRequire(KwGradientRampParse(text, gradient->ramp, count));
+    gradient->ramp_length = uint8_t(count);
+    KwValueRelease(text);
+    corpus.add(ObjectStreamed([&](KwObjectOutputStream& out) { return KwGradientFillSave(*gradient, out); }));
+    KwGradientFillFree(gradient);
+}
+
+void WriteGradientRampSeeds(Corpus& corpus) {
+    for (const char* ramp : {"0,255,0,0\n1,0,0,255,128", "0.5,1,2,3\n-1,4,5,6\n2,7,8,9",
+                             "0.00000,0,0,0\n0.50001,255,255,255,0\n1.00000,10,20,30",
+                             "0, 255 ,0,0,\n1,x,3", ""})
+        corpus.add(std::string(ramp));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -551,6 +617,9 @@ int main(int argc, char** argv) {
         {"executable_section", WriteExecutableSectionSeeds},
         {"text_style", WriteTextStyleSeeds},
         {"filters", WriteFiltersSeeds},
+        {"bitmap_effects", WriteBitmapEffectsSeeds},
+        {"gradient_fill", WriteGradientFillSeeds},
+        {"gradient_ramp", WriteGradientRampSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {
