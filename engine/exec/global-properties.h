@@ -17,6 +17,7 @@ enum : uint32_t {
     kKwGlobalPropertyWholeMatches = 18,
     kKwGlobalPropertyUseSystemDate = 19,
     kKwGlobalPropertyUseUnicode = 20,
+    kKwGlobalPropertyTwelveHourTime = 44,
 };
 
 // The first row with that id whose keyed flag equals keyed and which answers the effective flag

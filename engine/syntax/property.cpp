@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "exec/exec-context.h"
+#include "exec/exec-date-time.h"
 #include "base/exec-errors.h"
+#include "syntax/builtin-function-forms.h"
 #include "syntax/engine-global-properties.h"
 #include "objects/object.h"
 #include "script/script-tokenizer.h"
@@ -33,6 +35,27 @@ bool divideKeyed(KwStringRef text, KwStringRef& r_name, KwStringRef& r_key) {
     }
     return true;
 }
+
+// The modifier forms of the date and time functions: a text routine told the kind, or a clock
+// reading whose long form keeps the fraction.
+struct ModifiedDateFunction {
+    uint32_t id;
+    void (*text)(KwExecContext& ctxt, uint32_t kind, KwStringRef& r_text);
+    void (*number)(KwExecContext& ctxt, double& r_number);
+    void (*long_number)(KwExecContext& ctxt, double& r_number);
+};
+
+constexpr ModifiedDateFunction kModifiedDateFunctions[] = {
+    {50, KwDateTimeGetDate, nullptr, nullptr},
+    {51, KwDateTimeGetDateFormat, nullptr, nullptr},
+    {129, nullptr, KwDateTimeEvalMilliseconds, KwDateTimeGetLongMilliseconds},
+    {131, KwDateTimeGetMonthNames, nullptr, nullptr},
+    {191, nullptr, KwDateTimeEvalSeconds, KwDateTimeGetLongSeconds},
+    {236, nullptr, KwDateTimeEvalTicks, KwDateTimeGetLongTicks},
+    {237, KwDateTimeGetTime, nullptr, nullptr},
+    {255, KwDateTimeGetWeekDayNames, nullptr, nullptr},
+};
+constexpr uint32_t kLongModifier = 3;
 } // namespace
 
 void KwProperty::fail(KwExecContext& ctxt, uint16_t error) {
@@ -92,8 +115,22 @@ bool KwProperty::resolveObject(KwExecContext& ctxt, KwObject*& r_object, uint32_
     return Kwpropertytargethooks.resolve(ctxt, target_, r_object, r_part) && r_object != nullptr;
 }
 
-void KwProperty::evalFunction(KwExecContext& ctxt, KwExecValue&) {
-    // No date, file or screen function takes a modifier in this build.
+void KwProperty::evalFunction(KwExecContext& ctxt, KwExecValue& r_value) {
+    for (const ModifiedDateFunction& function : kModifiedDateFunctions) {
+        if (function.id != function_)
+            continue;
+        if (function.text != nullptr) {
+            KwStringRef text = nullptr;
+            function.text(ctxt, which_, text);
+            KwHandOutAnswer(ctxt, text, r_value);
+            return;
+        }
+        double number = 0;
+        (which_ == kLongModifier ? function.long_number : function.number)(ctxt, number);
+        KwHandOutAnswer(ctxt, number, r_value);
+        return;
+    }
+    // No file or screen function takes a modifier in this build.
     fprintf(stderr, "KwProperty: ERROR bad function in eval\n");
     ctxt.setStatus(kKwExecStatusError);
 }
