@@ -32,6 +32,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBeepCount = 44,
     kKwExecErrorCancelId = 58, // the id of cancel does not evaluate
     kKwExecErrorCharToNumParam = 59, // also nativeCharToNum and codepointToNum
+    kKwExecErrorChooseTool = 60, // the tool of choose does not evaluate, or names no tool
     kKwExecErrorChunkBackground = 62, // also a group reference's
     kKwExecErrorChunkCard = 63,
     kKwExecErrorChunkPropertyNotText = 65, // a chunk property of an object without field text
@@ -63,6 +64,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorConcatRight = 119,
     kKwExecErrorContainsLeft = 120,
     kKwExecErrorContainsRight = 121,
+    kKwExecErrorConvertOperand = 122,
+    kKwExecErrorConvertStore = 123, // the converted text cannot be put back into its container
     kKwExecErrorCosParam = 129,
     kKwExecErrorDecompressParam = 140,
     kKwExecErrorDecompressNotGzip = 141,
@@ -244,6 +247,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorValueExpression = 618, // the text given to value is no expression that evaluates
     kKwExecErrorBadArrayKey = 620,
     kKwExecErrorBeepWaitAborted = 624, // the wait between two beeps was interrupted
+    kKwExecErrorWaitAborted = 624, // a wait command was interrupted
+    kKwExecErrorWaitOperand = 625, // the duration or the condition of wait does not evaluate
     kKwExecErrorBitXorLeft = 630,
     kKwExecErrorBitXorRight = 631,
     kKwExecErrorStackFileVersion = 632, // a version no stack file has
@@ -289,6 +294,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorMeasureTextObject = 797, // the object a measure function names is not there
     kKwExecErrorPendingMessagesFull = 807,
     kKwExecErrorChunkBadOrdinal = 810, // this, next, previous or recent of a text chunk
+    kKwExecErrorResolveImage = 813, // the name or id of resolve image does not evaluate
     kKwExecErrorEvalString = 831, // a text evaluated as an expression fails
     kKwExecErrorDecodeUnknownEncoding = 833,
     kKwExecErrorDecodeFailed = 834,

@@ -16,6 +16,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorBase64EncodeParam = 26,
     kKwParseErrorCancelId = 30, // the message id after cancel does not parse
     kKwParseErrorCharToNumParam = 31, // also nativeCharToNum and codepointToNum
+    kKwParseErrorChooseTool = 32, // the tool expression of choose does not parse
+    kKwParseErrorChooseNothing = 33, // nothing after choose or reset
     kKwParseErrorChunkBadWord = 34,       // a chunk word that names no chunk type
     kKwParseErrorChunkSecondSource = 35,
     kKwParseErrorChunkSource = 36,        // also "(" without ")" after a function word
@@ -29,6 +31,11 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorCompressParam = 54,
     kKwParseErrorConstantValue = 56, // a constant's value is no literal, or missing after "="
     kKwParseErrorConstantNoValue = 57, // "constant k" without "="
+    kKwParseErrorConvertAndWithoutUnit = 58, // "and" after a modifier or a locale word
+    kKwParseErrorConvertOperand = 59,
+    kKwParseErrorConvertNoFormat = 60, // the line ends where a date or time word is needed
+    kKwParseErrorConvertNotAFormat = 61, // a word that is no date or time word
+    kKwParseErrorConvertNoTo = 62,
     kKwParseErrorCosParam = 64,
     kKwParseErrorDecompressParam = 74,
     kKwParseErrorDivideDestination = 80,
@@ -167,6 +174,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRequestProgram = 346,
     kKwParseErrorRequestNoEventPart = 347,
     kKwParseErrorRequestEventPart = 348,
+    kKwParseErrorResetTarget = 349,
     kKwParseErrorReturnValue = 351,
     kKwParseErrorSendMessage = 369,
     kKwParseErrorSendEvent = 370,
@@ -222,6 +230,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorUrlEncodeParam = 438,
     kKwParseErrorBadArrayKey = 442,       // a 256th key, or a key that does not parse
     kKwParseErrorNoClosingBracket = 443,
+    kKwParseErrorWaitExpression = 449,
+    kKwParseErrorWaitNothing = 450,
     kKwParseErrorPassInPrivate = 472,
     kKwParseErrorNoWith = 473, // "begins" or "ends" not followed by "with"
     kKwParseErrorNumToByteParam = 474,
@@ -240,6 +250,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorMeasureTextObject = 531, // no comma after the text, or no object chunk
     kKwParseErrorMeasureTextText = 532,
     kKwParseErrorMeasureTextMode = 533,
+    kKwParseErrorResolveImage = 534, // no "image", or its name or id does not parse
+    kKwParseErrorResolveRelativeTo = 535,
     kKwParseErrorAssertExpression = 538,
     kKwParseErrorBidiDirectionParam = 552,
     kKwParseErrorFloorParam = 553,

@@ -5,6 +5,7 @@
 #include "syntax/syntax-factories.h"
 #include "syntax/arithmetic-commands.h"
 #include "syntax/control-structures.h"
+#include "syntax/convert-command.h"
 #include "syntax/declarations.h"
 #include "syntax/do-command.h"
 #include "syntax/extension-commands.h"
@@ -15,6 +16,7 @@
 #include "syntax/start-stop-commands.h"
 #include "syntax/try-statement.h"
 #include "syntax/value-commands.h"
+#include "syntax/wait-command.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {15, "KwCombine", nullptr},
     {16, "KwCompact", nullptr},
     {17, "KwLocalDeclaration", MakeDeclaration}, // constant flag true
-    {18, "KwConvert", nullptr},
+    {18, "KwConvert", KwSyntaxMake<KwConvert, KwStatement>},
     {19, "KwCopy", nullptr},
     {20, "KwCreate", nullptr},
     {21, "KwCrop", nullptr},
@@ -168,7 +170,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {129, "KwUnlock", nullptr},
     {130, "KwUnmark", nullptr},
     {131, "KwVisual", nullptr},
-    {132, "KwWait", nullptr},
+    {132, "KwWait", KwSyntaxMake<KwWait, KwStatement>},
     {133, "KwWrite", nullptr},
 };
 
