@@ -14,6 +14,7 @@
 #include "syntax/remove-command.h"
 #include "syntax/script-commands.h"
 #include "syntax/start-stop-commands.h"
+#include "syntax/tool-commands.h"
 #include "syntax/try-statement.h"
 #include "syntax/value-commands.h"
 #include "syntax/wait-command.h"
@@ -53,7 +54,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {8, "KwBreakpointCommand", KwSyntaxMake<KwBreakpointCommand, KwStatement>},
     {9, "KwCall", MakeSend}, // the send class without its send flag
     {10, "KwCancel", KwSyntaxMake<KwCancel, KwStatement>},
-    {11, "KwChoose", nullptr},
+    {11, "KwChoose", KwSyntaxMake<KwChoose, KwStatement>},
     {12, "KwClick", nullptr},
     {13, "KwClone", nullptr},
     {14, "KwClose", nullptr},
@@ -137,8 +138,8 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {94, "KwReply", KwSyntaxMake<KwReply, KwStatement>},
     {95, "KwRequest", KwSyntaxMake<KwRequest, KwStatement>},
     {96, "KwInclude", nullptr}, // flag 1
-    {97, "KwReset", nullptr},
-    {98, "KwResolve", nullptr},
+    {97, "KwReset", KwSyntaxMake<KwReset, KwStatement>},
+    {98, "KwResolve", KwSyntaxMake<KwResolve, KwStatement>},
     {99, "KwReturn", KwSyntaxMake<KwReturn, KwStatement>},
     {100, "KwRevert", nullptr},
     {102, "KwRotate", nullptr},
