@@ -6,6 +6,7 @@
 #include "exec/exec-date-time.h"
 #include "script/variable.h"
 #include "system/date-patterns.h"
+#include "time_zone_support.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,6 @@ constexpr uint32_t kShortTime = 8, kLongTime = 10, kShortDate = 12, kAbbreviated
 class DateTimeExec : public testing::Test, public ExecContextFixture {
   protected:
     void SetUp() override {
-        const char* zone = getenv("TZ");
-        saved_zone_ = zone != nullptr ? zone : "";
-        had_zone_ = zone != nullptr;
-        useZone("UTC0");
         ASSERT_TRUE(KwVariableCreate(result_));
         saved_result_ = Kwresult;
         Kwresult = result_;
@@ -34,16 +31,8 @@ class DateTimeExec : public testing::Test, public ExecContextFixture {
     void TearDown() override {
         Kwresult = saved_result_;
         result_->destroy();
-        if (had_zone_)
-            setenv("TZ", saved_zone_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
     }
-    void useZone(const char* zone) {
-        setenv("TZ", zone, 1);
-        tzset();
-    }
+    void useZone(const char* zone) { zone_.use(zone); }
     // The converted text, or "invalid".
     std::string convert(KwValueRef value, KwDateFormatPair from, KwDateFormatPair to) {
         KwStringRef converted = nullptr;
@@ -64,8 +53,7 @@ class DateTimeExec : public testing::Test, public ExecContextFixture {
 
     KwVariable* result_ = nullptr;
     KwVariable* saved_result_ = nullptr;
-    std::string saved_zone_;
-    bool had_zone_ = false;
+    ScopedTimeZone zone_{"UTC0"};
 };
 
 constexpr KwDateFormatPair kDetect = {kKwDateFormatDetect, 0};

@@ -9,6 +9,7 @@
 #include "objects/object-globals.h"
 #include "syntax/convert-command.h"
 #include "syntax/wait-command.h"
+#include "time_zone_support.h"
 
 #include <gtest/gtest.h>
 
@@ -153,11 +154,6 @@ class DateTimeCommands : public DefaultStackScriptRunTest {
         DefaultStackScriptRunTest::SetUp();
         saved_screen_ = Kwscreen;
         Kwscreen = &display_;
-        const char* zone = getenv("TZ");
-        had_zone_ = zone != nullptr;
-        saved_zone_ = had_zone_ ? zone : "";
-        setenv("TZ", "UTC0", 1);
-        tzset();
         saved_twelve_hours_ = Kwtwelvehourtime;
         Kwtwelvehourtime = true;
     }
@@ -165,19 +161,13 @@ class DateTimeCommands : public DefaultStackScriptRunTest {
         Kwscreen = saved_screen_;
         Kwquitting = false;
         Kwtwelvehourtime = saved_twelve_hours_;
-        if (had_zone_)
-            setenv("TZ", saved_zone_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
         DefaultStackScriptRunTest::TearDown();
     }
     WaitLog display_;
 
   private:
     KwDisplayBase* saved_screen_ = nullptr;
-    std::string saved_zone_;
-    bool had_zone_ = false;
+    ScopedTimeZone zone_{"UTC0"};
     bool saved_twelve_hours_ = false;
 };
 
