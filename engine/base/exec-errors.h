@@ -14,6 +14,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorAddOperand = 10,
     kKwExecErrorAddStore = 11,
     kKwExecErrorAddMismatch = 12, // an array added to a number
+    kKwExecErrorAliasReferencePath = 13,
     kKwExecErrorAndLeft = 14,
     kKwExecErrorAndRight = 15,
     kKwExecErrorBitAndLeft = 16,
@@ -45,6 +46,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorChunkNoText = 94, // an element chunk, an object without text, a control outside
     kKwExecErrorChunkVariableValue = 96,
     kKwExecErrorChunkPutTarget = 97,
+    kKwExecErrorCloseName = 107, // the name of a file, device, process or socket to close
     kKwExecErrorConcatSpaceLeft = 116,
     kKwExecErrorConcatSpaceRight = 117,
     kKwExecErrorConcatLeft = 118, // also the comma operator's
@@ -76,6 +78,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorCompareRight = 199,
     kKwExecErrorFunctionCall = 219,
     kKwExecErrorFunctionParameter = 220,
+    kKwExecErrorWriteNotANumber = 222, // a comma-separated piece written as a number unit
     kKwExecErrorGetValue = 223,
     kKwExecErrorGroup = 239,
     kKwExecErrorCallAborted = 240, // the abort key, as a call began
@@ -88,6 +91,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLn = 287,
     kKwExecErrorLog10 = 292,
     kKwExecErrorLog2 = 294,
+    kKwExecErrorLongFilePathPath = 295,
     kKwExecErrorBadPattern = 301, // a filter or match pattern that does not compile
     kKwExecErrorMatrixMultiply = 305,
     kKwExecErrorSubtractArray = 311,
@@ -115,6 +119,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPatternNotANumber = 359, // the pattern text
     kKwExecErrorScriptRunning = 360, // a script set while one of its handlers runs
     kKwExecErrorPropertyNotSettable = 361, // the class's row has no setter, or there is no row
+    kKwExecErrorOpenName = 368, // also the name read from
     kKwExecErrorOrLeft = 370,
     kKwExecErrorOrRight = 371,
     kKwExecErrorBitOrLeft = 372,
@@ -142,6 +147,12 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPutValue = 465,
     kKwExecErrorPutStore = 467, // the message box refused the store
     kKwExecErrorRandomRange = 469,
+    kKwExecErrorReadAborted = 470, // the abort key, or the engine quitting, while a read waited
+    kKwExecErrorReadPosition = 471,
+    kKwExecErrorReadCondition = 472, // neither for nor until
+    kKwExecErrorReadTimeout = 473,
+    kKwExecErrorReadTerminator = 476,
+    kKwExecErrorReadCount = 478,
     kKwExecErrorLoopAborted = 488,
     kKwExecErrorRepeatCount = 489, // also the container of a for-each loop
     kKwExecErrorRepeatStatement = 490,
@@ -151,12 +162,17 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRepeatVariable = 496,
     kKwExecErrorReplaceBadPattern = 501,
     kKwExecErrorReturnValue = 511,
+    kKwExecErrorSeekName = 521,
+    kKwExecErrorSeekFailed = 522, // also a position that is no number
+    kKwExecErrorSeekNotOpen = 523,
     kKwExecErrorSendMessage = 529, // the message failed, or its target has it as a private handler
     kKwExecErrorSendDelay = 530,
     kKwExecErrorSendProgram = 531,
     kKwExecErrorSendTarget = 532, // the object a send or call names is not there
     kKwExecErrorSetValue = 534,
     kKwExecErrorSetProperty = 535, // the property refused the value
+    kKwExecErrorShortFilePathPath = 542,
+    kKwExecErrorSpecialFolderName = 553,
     kKwExecErrorSqrt = 555,
     kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
     kKwExecErrorCommandParameter = 572,
@@ -178,6 +194,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorValueExpression = 618, // the text given to value is no expression that evaluates
     kKwExecErrorBadArrayKey = 620,
     kKwExecErrorBeepWaitAborted = 624, // the wait between two beeps was interrupted
+    kKwExecErrorWriteOperand = 629, // the data, name or position of a write
     kKwExecErrorBitXorLeft = 630,
     kKwExecErrorBitXorRight = 631,
     kKwExecErrorStackFileVersion = 632, // a version no stack file has
@@ -203,6 +220,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorIdWhileEditingBackground = 710,
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
+    kKwExecErrorUuidKind = 783,
+    kKwExecErrorUuidParameters = 784, // random with a name, or md5 and sha1 without both
+    kKwExecErrorUuidUnknownKind = 785,
+    kKwExecErrorUuidNamespace = 786,
+    kKwExecErrorUuidBadNamespace = 787, // not in the 36-character form
+    kKwExecErrorUuidName = 788,
+    kKwExecErrorUuidNoRandom = 789,
     kKwExecErrorPendingMessagesFull = 807,
     kKwExecErrorChunkBadOrdinal = 810, // this, next, previous or recent of a text chunk
     kKwExecErrorEvalString = 831, // a text evaluated as an expression fails
@@ -213,7 +237,12 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorUnknownNormalForm = 838,
     kKwExecErrorNotOneCodepoint = 840,
     kKwExecErrorUnknownProperty = 841,
+    kKwExecErrorOpenUnknownEncoding = 842,
+    kKwExecErrorOpenUnsupportedEncoding = 843, // ascii, macroman and iso88591
     kKwExecErrorPropertyList = 849, // a list of strings or points that does not read
     kKwExecErrorEnumNoMatch = 855,
+    kKwExecErrorCommandArgumentIndex = 862, // argument 0: they are counted from 1
     kKwExecErrorDotProduct = 891,
+    kKwExecErrorFoldersFolder = 892,
+    kKwExecErrorFilesFolder = 893,
 };
