@@ -5,7 +5,9 @@
 #include "script/placeholder-syntax.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/do-command.h"
+#include "syntax/file-functions.h"
 #include "syntax/me-function.h"
+#include "syntax/result-function.h"
 
 namespace {
 
@@ -14,7 +16,7 @@ namespace {
 constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {1, "KwAbs", nullptr},
     {2, "KwAcos", nullptr},
-    {3, "KwAliasReference", nullptr},
+    {3, "KwAliasReference", KwFileFunctionCreate},
     {4, "KwAlternateLanguages", nullptr},
     {5, "KwAnnuity", nullptr},
     {6, "KwAverage", nullptr},
@@ -51,9 +53,9 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {37, "KwCodepointOffset", nullptr},
     {38, "KwCodeunitOffset", nullptr},
     {39, "KwColorNames", nullptr},
-    {40, "KwCommandArguments", nullptr},
+    {40, "KwCommandArguments", KwSyntaxMake<KwCmdArgsFunction, KwExpression>},
     {41, "KwCommandKey", nullptr},
-    {42, "KwCommandName", nullptr},
+    {42, "KwCommandName", KwFileFunctionCreate},
     {43, "KwCommandNames", nullptr},
     {44, "KwCompound", nullptr},
     {45, "KwCompress", nullptr},
@@ -65,13 +67,13 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {51, "KwDateFormat", nullptr},
     {52, "KwDecompress", nullptr},
     {53, "KwDeleteResource", nullptr},
-    {54, "KwFolders", nullptr},
-    {55, "KwDiskSpace", nullptr},
+    {54, "KwFolders", KwFileFunctionCreate},
+    {55, "KwDiskSpace", KwFileFunctionCreate},
     {56, "KwDnsServers", nullptr},
     {57, "KwDragDestination", nullptr},
     {58, "KwDragSource", nullptr},
-    {59, "KwDriverNames", nullptr},
-    {60, "KwDrives", nullptr},
+    {59, "KwDriverNames", KwFileFunctionCreate},
+    {60, "KwDrives", KwFileFunctionCreate},
     {61, "KwDropChunk", nullptr},
     {62, "KwKwEncrypt", nullptr},
     {63, "KwEnvironment", nullptr},
@@ -81,7 +83,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {67, "KwExp10", nullptr},
     {68, "KwExp2", nullptr},
     {69, "KwExtents", nullptr},
-    {70, "KwFiles", nullptr},
+    {70, "KwFiles", KwFileFunctionCreate},
     {71, "KwFlushEvents", nullptr},
     {72, "KwFloor", nullptr},
     {73, "KwFocusedObject", nullptr},
@@ -124,7 +126,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {111, "KwLocalNames", nullptr},
     {112, "KwLog10", nullptr},
     {113, "KwLog2", nullptr},
-    {114, "KwLongFilePath", nullptr},
+    {114, "KwLongFilePath", KwFileFunctionCreate},
     {115, "KwMacToIso", nullptr},
     {116, "KwMachine", nullptr},
     {117, "KwMainStacks", nullptr},
@@ -163,7 +165,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {150, "KwNumToCodepoint", nullptr},
     {151, "KwNumToByte", nullptr},
     {152, "KwOffset", nullptr},
-    {153, "KwOpenFiles", nullptr},
+    {153, "KwOpenFiles", KwFileFunctionCreate},
     {154, "KwOpenProcesses", nullptr},
     {155, "KwOpenProcessIds", nullptr},
     {156, "KwOpenSockets", nullptr},
@@ -179,7 +181,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {166, "KwPlatform", nullptr},
     {167, "KwPopulationStandardDeviation", nullptr},
     {168, "KwPopulationVariance", nullptr},
-    {169, "KwProcessId", nullptr},
+    {169, "KwProcessId", KwFileFunctionCreate},
     {170, "KwProcessor", nullptr},
     {171, "KwPropertyNames", nullptr},
     {172, "KwQtEffects", nullptr},
@@ -189,7 +191,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {176, "KwRecordCompressionTypes", nullptr},
     {177, "KwRecordLoudness", nullptr},
     {178, "KwReplaceText", nullptr},
-    {179, "KwResult", nullptr},
+    {179, "KwResult", KwSyntaxMake<KwResultFunction, KwExpression>},
     {180, "KwRound", nullptr},
     {182, "KwScreenColors", nullptr},
     {183, "KwScreenDepth", nullptr},
@@ -213,12 +215,12 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {202, "KwSetResource", nullptr},
     {203, "KwShell", nullptr},
     {204, "KwShiftKey", nullptr},
-    {205, "KwShortFilePath", nullptr},
+    {205, "KwShortFilePath", KwFileFunctionCreate},
     {206, "KwSin", nullptr},
     {207, "KwStandardDeviation", nullptr},
     {208, "KwVariance", nullptr},
     {209, "KwSound", nullptr},
-    {210, "KwSpecialFolderPath", nullptr},
+    {210, "KwSpecialFolderPath", KwFileFunctionCreate},
     {211, "KwSqrt", nullptr},
     {212, "KwStacks", nullptr},
     {213, "KwStackSpace", nullptr},
@@ -228,7 +230,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {217, "KwSystemVersion", nullptr},
     {218, "KwTan", nullptr},
     {219, "KwTarget", nullptr},
-    {220, "KwTempName", nullptr},
+    {220, "KwTempName", KwFileFunctionCreate},
     {233, "KwTextDecode", nullptr},
     {234, "KwTextEncode", nullptr},
     {235, "KwTextHeightSum", nullptr},
@@ -263,7 +265,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {265, "KwSha1Digest", nullptr},
     {266, "KwControlAtLoc", nullptr}, // screen flag: id 267
     {267, "KwControlAtLoc", nullptr}, // screen flag: id 267
-    {268, "KwUuid", nullptr},
+    {268, "KwUuid", KwSyntaxMake<KwUuidFunction, KwExpression>},
     {269, "KwMeasureText", nullptr}, // unicode flag: id 270
     {270, "KwMeasureText", nullptr}, // unicode flag: id 270
     {271, "KwNormalizeText", nullptr},
