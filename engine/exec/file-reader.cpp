@@ -264,18 +264,17 @@ bool KwFileReader::peekByte(uint8_t& r_byte) {
 }
 
 // The bytes in pieces as they arrive, so that a count larger than the data claims no more memory
-// than the data holds.
+// than the data holds. A count that the data fills past what one value can hold fails.
 KwFileReadStatus KwFileReader::readBytes(uint64_t count, std::string& r_bytes) {
-    if (count > kMostBytes)
-        return kKwFileReadError;
-    size_t buffered = std::min(size_t(count), buffer_.size() - position_);
+    size_t most = size_t(std::min(count, kMostBytes));
+    size_t buffered = std::min(most, buffer_.size() - position_);
     r_bytes.assign(buffer_, position_, buffered);
     position_ += buffered;
     mark_ = position_;
     KwFileReadStatus status = kKwFileReadNormal;
-    while (r_bytes.size() < count) {
+    while (r_bytes.size() < most) {
         size_t have = r_bytes.size();
-        size_t piece = std::min(size_t(count) - have, std::max(have, kLargestPiece));
+        size_t piece = std::min(most - have, std::max(have, kLargestPiece));
         r_bytes.resize(have + piece);
         uint32_t got = 0;
         KwIOStatus io = KwS_readsome(r_bytes.data() + have, uint32_t(piece), got, handle_);
@@ -286,9 +285,9 @@ KwFileReadStatus KwFileReader::readBytes(uint64_t count, std::string& r_bytes) {
                  : io == kKwIOStatusEndOfData ? kKwFileReadEnd
                                               : kKwFileReadNormal;
         if (!waitForMore(status))
-            break;
+            return status;
     }
-    return status;
+    return count > most ? kKwFileReadError : status;
 }
 
 KwFileReadStatus KwFileReader::readNumbers(uint64_t count, uint32_t unit, KwStringRef& r_list) {

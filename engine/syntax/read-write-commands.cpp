@@ -139,7 +139,7 @@ KwParseStatus KwRead::parseCondition(KwScriptTokenizer& sp) {
 
 // "eof" or the character 4 is the end; a negative number counts back from it; any other number
 // p is the p-th byte on from where the file stands, p - 1 bytes on.
-bool KwRead::evalPosition(KwExecContext& ctxt, bool& r_from_end, int64_t& r_position) {
+bool KwRead::evalPosition(KwExecContext& ctxt, FilePlace& r_place, int64_t& r_position) {
     KwStringRef text;
     if (!ctxt.evalExprAsString(position_or_message_, kKwExecErrorReadPosition, text))
         return false;
@@ -151,8 +151,9 @@ bool KwRead::evalPosition(KwExecContext& ctxt, bool& r_from_end, int64_t& r_posi
         ctxt.setTheResultToCString("error seeking in file");
         return false;
     }
-    r_from_end = end || number < 0;
-    r_position = end ? 0 : r_from_end ? TruncatedToInt64(number) : TruncatedToInt64(number) - 1;
+    r_place = end || number < 0 ? FilePlace::kFromEnd : FilePlace::kAt;
+    r_position = end ? 0 : r_place == FilePlace::kFromEnd ? TruncatedToInt64(number)
+                                                         : TruncatedToInt64(number) - 1;
     return true;
 }
 
@@ -165,51 +166,65 @@ void KwRead::exec(KwExecContext& ctxt) {
     if (kind_ != kKwChannelStandardInput &&
         !ctxt.evalExprAsName(name_, kKwExecErrorOpenName, name))
         return;
-    bool is_file = IsFileKind(kind_), is_driver = kind_ == kKwChannelDriver;
-    bool positioned = is_file && position_or_message_ != nullptr;
-    bool from_end = false;
+    FilePlace place = FilePlace::kHere;
     int64_t position = 0;
-    if (positioned && !evalPosition(ctxt, from_end, position)) {
+    if (IsFileKind(kind_) && position_or_message_ != nullptr &&
+        !evalPosition(ctxt, place, position)) {
         KwValueRelease(name);
         return;
     }
-    if (condition_ == kRepeatFor) {
-        uint32_t count;
-        if (!ctxt.evalExprAsUInt(amount_, kKwExecErrorReadCount, count)) {
-        } else if (kind_ == kKwChannelStandardInput) {
-            KwFilesExecReadFromStdinFor(ctxt, count, unit_, timeout, timeout_unit_);
-        } else if (is_file && !positioned) {
-            KwFilesExecReadFromFileOrDriverFor(ctxt, is_driver, name, count, unit_, timeout,
-                                               timeout_unit_);
-        } else if (is_file && from_end) {
-            KwFilesExecReadFromFileOrDriverAtEndForLegacy(ctxt, is_driver, name, position, count,
-                                                          unit_, timeout, timeout_unit_);
-        } else if (is_file) {
-            KwFilesExecReadFromFileOrDriverAtFor(ctxt, is_driver, name, position, count, unit_,
-                                                 timeout, timeout_unit_);
-        }
-    } else if (condition_ == kRepeatUntil) {
-        KwStringRef terminator = nullptr;
-        if (!ctxt.evalOptionalExprAsString(amount_, kKwExecErrorReadTerminator, terminator)) {
-        } else if (kind_ == kKwChannelStandardInput) {
-            KwFilesExecReadFromStdinUntil(ctxt, terminator, timeout, timeout_unit_);
-        } else if (is_file && !positioned) {
-            KwFilesExecReadFromFileOrDriverUntil(ctxt, is_driver, name, terminator, timeout,
-                                                 timeout_unit_);
-        } else if (is_file && from_end) {
-            KwFilesExecReadFromFileOrDriverAtEndUntilLegacy(ctxt, is_driver, name, position,
-                                                            terminator, timeout, timeout_unit_);
-        } else if (is_file) {
-            KwFilesExecReadFromFileOrDriverAtUntil(ctxt, is_driver, name, position, terminator,
-                                                   timeout, timeout_unit_);
-        }
-        if (terminator != nullptr)
-            KwValueRelease(terminator);
-    } else {
+    if (condition_ == kRepeatFor)
+        execFor(ctxt, name, place, position, timeout);
+    else if (condition_ == kRepeatUntil)
+        execUntil(ctxt, name, place, position, timeout);
+    else
         ctxt.throwError(kKwExecErrorReadCondition);
-    }
     if (name != nullptr)
         KwValueRelease(name);
+}
+
+void KwRead::execFor(KwExecContext& ctxt, KwNameRef name, FilePlace place, int64_t position,
+                     double timeout) {
+    uint32_t count;
+    if (!ctxt.evalExprAsUInt(amount_, kKwExecErrorReadCount, count))
+        return;
+    bool is_driver = kind_ == kKwChannelDriver;
+    if (kind_ == kKwChannelStandardInput) {
+        KwFilesExecReadFromStdinFor(ctxt, count, unit_, timeout, timeout_unit_);
+    } else if (IsFileKind(kind_)) {
+        if (place == FilePlace::kHere)
+            KwFilesExecReadFromFileOrDriverFor(ctxt, is_driver, name, count, unit_, timeout,
+                                               timeout_unit_);
+        else if (place == FilePlace::kFromEnd)
+            KwFilesExecReadFromFileOrDriverAtEndForLegacy(ctxt, is_driver, name, position, count,
+                                                          unit_, timeout, timeout_unit_);
+        else
+            KwFilesExecReadFromFileOrDriverAtFor(ctxt, is_driver, name, position, count, unit_,
+                                                 timeout, timeout_unit_);
+    }
+}
+
+void KwRead::execUntil(KwExecContext& ctxt, KwNameRef name, FilePlace place, int64_t position,
+                       double timeout) {
+    KwStringRef terminator = nullptr;
+    if (!ctxt.evalOptionalExprAsString(amount_, kKwExecErrorReadTerminator, terminator))
+        return;
+    bool is_driver = kind_ == kKwChannelDriver;
+    if (kind_ == kKwChannelStandardInput) {
+        KwFilesExecReadFromStdinUntil(ctxt, terminator, timeout, timeout_unit_);
+    } else if (IsFileKind(kind_)) {
+        if (place == FilePlace::kHere)
+            KwFilesExecReadFromFileOrDriverUntil(ctxt, is_driver, name, terminator, timeout,
+                                                 timeout_unit_);
+        else if (place == FilePlace::kFromEnd)
+            KwFilesExecReadFromFileOrDriverAtEndUntilLegacy(ctxt, is_driver, name, position,
+                                                            terminator, timeout, timeout_unit_);
+        else
+            KwFilesExecReadFromFileOrDriverAtUntil(ctxt, is_driver, name, position, terminator,
+                                                   timeout, timeout_unit_);
+    }
+    if (terminator != nullptr)
+        KwValueRelease(terminator);
 }
 
 KwWrite::~KwWrite() {
@@ -260,29 +275,35 @@ void KwWrite::exec(KwExecContext& ctxt) {
     KwStringRef data;
     if (!ctxt.evalExprAsString(data_, kKwExecErrorWriteOperand, data))
         return;
-    if (kind_ == kKwChannelStandardError || kind_ == kKwChannelStandardOutput) {
-        (kind_ == kKwChannelStandardError ? KwFilesExecWriteToStderr
-                                          : KwFilesExecWriteToStdout)(ctxt, data, unit_);
-        KwValueRelease(data);
+    if (kind_ == kKwChannelStandardError)
+        KwFilesExecWriteToStderr(ctxt, data, unit_);
+    else if (kind_ == kKwChannelStandardOutput)
+        KwFilesExecWriteToStdout(ctxt, data, unit_);
+    else if (IsFileKind(kind_))
+        writeToFile(ctxt, data);
+    KwValueRelease(data);
+}
+
+// "eof" or the character 4 writes at the end; a number moves the write on from where the file
+// stands (back from the end when negative).
+void KwWrite::writeToFile(KwExecContext& ctxt, KwStringRef data) {
+    KwNameRef name;
+    if (!ctxt.evalExprAsName(name_, kKwExecErrorWriteOperand, name))
         return;
-    }
-    KwNameRef name = nullptr;
     KwStringRef where = nullptr;
     double number = 0;
-    if (!IsFileKind(kind_) || !ctxt.evalExprAsName(name_, kKwExecErrorWriteOperand, name)) {
-    } else if (position_or_message_ == nullptr) {
+    if (position_or_message_ == nullptr) {
         KwFilesExecWriteToFileOrDriver(ctxt, name, data, unit_);
-    } else if (!ctxt.evalExprAsString(position_or_message_, kKwExecErrorWriteOperand, where)) {
-    } else if (NamesTheEnd(where)) {
-        KwFilesExecWriteToFileOrDriverAtEndLegacy(ctxt, name, data, unit_);
-    } else if (NumberOf(ctxt, where, number)) {
-        KwFilesExecWriteToFileOrDriverAt(ctxt, name, data, unit_, TruncatedToInt64(number));
-    } else {
-        ctxt.setTheResultToCString("error seeking in file");
+    } else if (ctxt.evalExprAsString(position_or_message_, kKwExecErrorWriteOperand, where)) {
+        if (NamesTheEnd(where))
+            KwFilesExecWriteToFileOrDriverAtEndLegacy(ctxt, name, data, unit_);
+        else if (NumberOf(ctxt, where, number))
+            KwFilesExecWriteToFileOrDriverAt(ctxt, name, data, unit_, TruncatedToInt64(number));
+        else
+            ctxt.setTheResultToCString("error seeking in file");
+        KwValueRelease(where);
     }
-    for (KwValueRef value : {KwValueRef(data), KwValueRef(name), KwValueRef(where)})
-        if (value != nullptr)
-            KwValueRelease(value);
+    KwValueRelease(name);
 }
 
 KwSeek::~KwSeek() {

@@ -1,7 +1,12 @@
 // The read, write and seek commands over the channels that open made, and the standard streams.
 #pragma once
 
+#include "foundation.h"
 #include "script/statement.h"
+
+// Where a file read or write takes place: where the file stands, a position on from there, or
+// back from the end.
+enum class FilePlace { kHere, kAt, kFromEnd };
 
 // "read from kind [name] [at position] (for amount [unit] | until terminator) [in time-out]",
 // the terminator also "no"/"not" and a message word for none. Owns its expressions.
@@ -14,7 +19,11 @@ class KwRead : public KwStatement {
   private:
     KwParseStatus parseCondition(KwScriptTokenizer& sp);
     // The position of a file read: false, with the result set, when it is no position.
-    bool evalPosition(KwExecContext& ctxt, bool& r_from_end, int64_t& r_position);
+    bool evalPosition(KwExecContext& ctxt, FilePlace& r_place, int64_t& r_position);
+    void execFor(KwExecContext& ctxt, KwNameRef name, FilePlace place, int64_t position,
+                 double timeout);
+    void execUntil(KwExecContext& ctxt, KwNameRef name, FilePlace place, int64_t position,
+                   double timeout);
 
     uint32_t kind_ = 0;
     KwExpression* name_ = nullptr;
@@ -34,6 +43,8 @@ class KwWrite : public KwStatement {
     void exec(KwExecContext& ctxt) override;
 
   private:
+    void writeToFile(KwExecContext& ctxt, KwStringRef data);
+
     KwExpression* data_ = nullptr;
     uint32_t kind_ = 0;
     KwExpression* name_ = nullptr;
