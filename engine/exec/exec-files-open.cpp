@@ -38,7 +38,10 @@ static void OpenFileOrDriver(KwExecContext& ctxt, KwNameRef name, uint32_t mode,
         ctxt.setTheResultToCString("can't open that file");
         return;
     }
-    KwOpenFiles.push_back({KwValueRetain(name), mode, encoding, reader, writer, {}});
+    // A file's writes wait for a full piece; a device's, and those of a file that is no file
+    // (a pipe), go at once.
+    bool writes_behind = writer != nullptr && !device && KwS_tell(writer) >= 0;
+    KwOpenFiles.push_back({KwValueRetain(name), mode, encoding, reader, writer, {}, {}, writes_behind});
 }
 
 void KwFilesExecOpenFile(KwExecContext& ctxt, KwNameRef name, uint32_t mode, uint32_t encoding) {
@@ -50,11 +53,19 @@ void KwFilesExecOpenDriver(KwExecContext& ctxt, KwNameRef name, uint32_t mode,
     OpenFileOrDriver(ctxt, name, mode, encoding, true);
 }
 
+// The writes kept behind go first: a write that fails then is the close's.
 void KwFilesExecCloseFile(KwExecContext& ctxt, KwNameRef name) {
-    if (KwOpenFilesClose(name))
+    uint32_t index;
+    if (!KwOpenFilesFind(name, index)) {
+        ctxt.setTheResultToCString("file is not open");
+        return;
+    }
+    bool written = KwOpenFileRowFlush(KwOpenFiles[index]) == kKwIOStatusNormal;
+    KwOpenFilesClose(name);
+    if (written)
         ctxt.setTheResultToEmpty();
     else
-        ctxt.setTheResultToCString("file is not open");
+        ctxt.setTheResultToCString("error writing file");
 }
 
 void KwFilesExecCloseDriver(KwExecContext& ctxt, KwNameRef name) {

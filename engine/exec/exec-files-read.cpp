@@ -12,8 +12,7 @@
 
 namespace {
 
-// A row of the open-file table, found by its name; a file can give back what was read ahead
-// by a seek, a device cannot.
+// A row of the open-file table, found by its name.
 class OpenFileSource : public KwFileReadSource {
   public:
     OpenFileSource(KwNameRef name, bool is_driver) : name_(name), is_driver_(is_driver) {}
@@ -21,10 +20,7 @@ class OpenFileSource : public KwFileReadSource {
         uint32_t index;
         return KwOpenFilesFind(name_, index) ? &KwOpenFiles[index] : nullptr;
     }
-    bool canSeekBack() override {
-        KwOpenFileRow* row = findRow();
-        return !is_driver_ && row != nullptr && KwS_tell(row->reader) >= 0;
-    }
+    bool canReadAhead() override { return !is_driver_; }
 
   private:
     KwNameRef name_;
@@ -34,7 +30,7 @@ class OpenFileSource : public KwFileReadSource {
 class StandardInputSource : public KwFileReadSource {
   public:
     KwOpenFileRow* findRow() override { return KwStandardInputRow(); }
-    bool canSeekBack() override { return false; }
+    bool canReadAhead() override { return true; }
 };
 
 double Seconds(double timeout, uint32_t unit) {
@@ -53,16 +49,17 @@ bool PrepareRead(KwExecContext& ctxt, KwNameRef name, const int64_t* position, b
     }
     KwOpenFileRow& row = KwOpenFiles[index];
     if (position == nullptr) {
+        KwOpenFileRowFlush(row);
         KwS_sync(row.reader);
         return true;
     }
+    KwOpenFileRowSettle(row);
     KwIOStatus moved = from_end ? KwS_seek_end(row.reader, *position)
                                 : KwS_seek_cur(row.reader, *position);
     if (moved != kKwIOStatusNormal) {
         ctxt.setTheResultToCString("error seeking in file");
         return false;
     }
-    row.read_ahead.clear(); // it belonged to the old place
     return true;
 }
 

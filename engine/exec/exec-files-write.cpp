@@ -81,9 +81,14 @@ bool NumbersAsBytes(KwExecContext& ctxt, KwStringRef text, uint32_t unit, std::s
 bool TextAsBytes(KwStringRef text, uint32_t encoding, std::string& r_bytes) {
     if (encoding < kKwFileTextNative || encoding > kKwFileTextBinary)
         return false;
+    bool native = encoding == kKwFileTextNative || encoding == kKwFileTextBinary;
+    if (native && KwStringIsNative(text)) {
+        const char_t* chars = KwStringGetNativeCharPtr(text);
+        r_bytes.assign(reinterpret_cast<const char*>(chars), KwStringGetLength(text));
+        return chars != nullptr || KwStringIsEmpty(text);
+    }
     uint8_t* bytes = nullptr;
     uindex_t count = 0;
-    bool native = encoding == kKwFileTextNative || encoding == kKwFileTextBinary;
     bool made = native ? KwStringConvertToNative(text, bytes, count)
                        : KwStringConvertToBytes(text, KwIOTextEncodingToStringEncoding(encoding),
                                                 false, bytes, count);
@@ -94,20 +99,14 @@ bool TextAsBytes(KwStringRef text, uint32_t encoding, std::string& r_bytes) {
     return true;
 }
 
-// Writes the text by the unit in the encoding; false when it could not be written (after 222
-// for a number that is not one).
-bool Write(KwExecContext& ctxt, KwFileHandle* handle, KwStringRef text, uint32_t unit,
-           uint32_t encoding) {
-    std::string bytes;
-    if (IsTextUnit(unit)) {
-        if (!TextAsBytes(text, encoding, bytes))
-            return false;
-    } else if (!NumbersAsBytes(ctxt, text, unit, bytes) || !KwFileReadUnitIsNumber(unit)) {
-        return false; // other units convert their pieces and write nothing
-    }
-    if (bytes.size() > UINT32_MAX)
-        return false;
-    return KwS_write(bytes.data(), 1, uint32_t(bytes.size()), handle) == kKwIOStatusNormal;
+// The bytes the text writes as by the unit; false when it cannot be written (after 222 for a
+// number that is not one).
+bool BytesToWrite(KwExecContext& ctxt, KwStringRef text, uint32_t unit, uint32_t encoding,
+                  std::string& r_bytes) {
+    if (IsTextUnit(unit))
+        return TextAsBytes(text, encoding, r_bytes);
+    // Units that are neither text nor numbers convert their pieces and write nothing.
+    return NumbersAsBytes(ctxt, text, unit, r_bytes) && KwFileReadUnitIsNumber(unit);
 }
 
 void ReportWrite(KwExecContext& ctxt, bool written) {
@@ -119,7 +118,8 @@ void ReportWrite(KwExecContext& ctxt, bool written) {
 
 enum class Place { kHere, kMovedOn, kEnd };
 
-// A text row's line endings are the host's; a binary row's text goes as it is.
+// A text row's line endings are the host's; a binary row's text goes as it is. An update row
+// writes where its reads have got to.
 void WriteToFile(KwExecContext& ctxt, KwNameRef name, KwStringRef data, uint32_t unit,
                  Place place, int64_t position) {
     uint32_t index;
@@ -128,6 +128,11 @@ void WriteToFile(KwExecContext& ctxt, KwNameRef name, KwStringRef data, uint32_t
         return;
     }
     KwOpenFileRow& row = KwOpenFiles[index];
+    if ((place != Place::kHere || !row.read_ahead.empty()) &&
+        KwOpenFileRowSettle(row) != kKwIOStatusNormal) {
+        ReportWrite(ctxt, false);
+        return;
+    }
     KwIOStatus moved = place == Place::kEnd ? KwS_seek_end(row.writer, 0)
                        : place == Place::kHere
                            ? kKwIOStatusNormal
@@ -145,13 +150,20 @@ void WriteToFile(KwExecContext& ctxt, KwNameRef name, KwStringRef data, uint32_t
         ReportWrite(ctxt, false);
         return;
     }
-    bool written = Write(ctxt, row.writer, text, unit, row.text_encoding);
+    std::string bytes;
+    bool written = BytesToWrite(ctxt, text, unit, row.text_encoding, bytes) &&
+                   KwOpenFileRowWrite(row, bytes.data(), bytes.size()) == kKwIOStatusNormal;
     KwValueRelease(text);
     ReportWrite(ctxt, written);
 }
 
 void WriteToStream(KwExecContext& ctxt, KwFileHandle* stream, KwStringRef data, uint32_t unit) {
-    ReportWrite(ctxt, stream != nullptr && Write(ctxt, stream, data, unit, kKwFileTextNative));
+    std::string bytes;
+    ReportWrite(ctxt, stream != nullptr &&
+                          BytesToWrite(ctxt, data, unit, kKwFileTextNative, bytes) &&
+                          bytes.size() <= UINT32_MAX &&
+                          KwS_write(bytes.data(), 1, uint32_t(bytes.size()), stream) ==
+                              kKwIOStatusNormal);
 }
 
 // The row's reader, or its writer when it has none; 523 when there is neither.
@@ -172,11 +184,8 @@ void Seek(KwExecContext& ctxt, KwNameRef name, KwIOStatus (*move)(KwFileHandle*,
     KwFileHandle* handle = SeekHandle(ctxt, name, row);
     if (handle == nullptr)
         return;
-    if (move(handle, offset) != kKwIOStatusNormal) {
+    if (KwOpenFileRowSettle(*row) != kKwIOStatusNormal || move(handle, offset) != kKwIOStatusNormal)
         ctxt.throwError(kKwExecErrorSeekFailed);
-        return;
-    }
-    row->read_ahead.clear();
 }
 
 } // namespace

@@ -18,9 +18,7 @@
 
 namespace {
 
-// A handle that can seek back gets its read-ahead back, so its pieces start small and grow with
-// what the read turns out to need; a pipe's read-ahead is kept, so it takes what is there.
-constexpr size_t kFirstPiece = 512;
+// What is read ahead stays for the next read, so every read takes a large piece.
 constexpr size_t kLargestPiece = 65536;
 constexpr double kWaitStep = 0.25;
 // The most bytes one value can hold.
@@ -116,6 +114,12 @@ bool ComposedEndsWith(const std::u16string& text, const std::u16string& terminat
     }
 }
 
+KwFileReadStatus StatusOf(KwIOStatus status) {
+    return status == kKwIOStatusError       ? kKwFileReadError
+           : status == kKwIOStatusEndOfData ? kKwFileReadEnd
+                                            : kKwFileReadNormal;
+}
+
 bool CreateText(const std::u16string& text, KwValueRef& r_value) {
     KwStringRef string;
     if (!KwStringCreateWithChars(reinterpret_cast<const unichar_t*>(text.data()),
@@ -123,6 +127,28 @@ bool CreateText(const std::u16string& text, KwValueRef& r_value) {
         return false;
     r_value = string;
     return true;
+}
+
+// A block's bytes as data on a binary row, else as native text; the block is taken over (freed
+// when no value can be made). Nothing is made of no bytes.
+bool GiveBytes(uint8_t* bytes, size_t count, bool binary, KwValueRef& r_value) {
+    if (count == 0) {
+        KwMemoryDeallocate(bytes);
+        return true;
+    }
+    bool made;
+    if (binary) {
+        KwDataRef data;
+        made = KwDataCreateWithBytesAndRelease(bytes, uindex_t(count), data);
+        r_value = made ? data : nullptr;
+    } else {
+        KwStringRef string;
+        made = KwStringCreateWithNativeCharsAndRelease(bytes, uindex_t(count), string);
+        r_value = made ? string : nullptr;
+    }
+    if (!made)
+        KwMemoryDeallocate(bytes);
+    return made;
 }
 
 // Bytes as data on a binary row, else as native text.
@@ -142,50 +168,54 @@ bool CreateBytes(const std::string& bytes, bool binary, KwValueRef& r_value) {
     return true;
 }
 
-// The terminator as a byte row compares it: its native bytes; on a text row those of its
-// composed form, or none when that form has no native one (on native text it ends nothing).
-bool EndingBytes(KwStringRef terminator, bool binary, std::string& r_ending) {
-    KwStringRef form = nullptr;
-    if (binary)
-        form = KwValueRetain(terminator);
-    else if (!KwStringNormalizedCopyNFC(terminator, form))
-        return false;
-    bool made = true;
-    if (binary || KwStringCanBeNative(form)) {
-        char_t* chars = nullptr;
-        uindex_t length = 0;
-        made = KwStringConvertToNative(form, chars, length);
-        if (made)
-            r_ending.assign(reinterpret_cast<const char*>(chars), length);
-        KwMemoryDeallocate(chars);
-    }
-    KwValueRelease(form);
-    return made;
+// The units of a string.
+std::u16string UnitsOf(KwStringRef string) {
+    std::u16string units(KwStringGetLength(string), u'\0');
+    KwStringGetChars(string, 0, uindex_t(units.size()), reinterpret_cast<unichar_t*>(units.data()));
+    return units;
+}
+
+// The terminator as a byte row compares it: its native bytes. A terminator with no native form
+// ends nothing there: none is given, and the read goes to the end.
+std::string NativeBytesOf(const std::u16string& terminator) {
+    if (std::all_of(terminator.begin(), terminator.end(), [](char16_t c) { return c < 0x80; }))
+        return std::string(terminator.begin(), terminator.end());
+    KwStringRef string;
+    if (!KwStringCreateWithChars(reinterpret_cast<const unichar_t*>(terminator.data()),
+                                 uindex_t(terminator.size()), string))
+        return std::string();
+    std::string bytes;
+    char_t* chars = nullptr;
+    uindex_t length = 0;
+    if (KwStringCanBeNative(string) && KwStringConvertToNative(string, chars, length))
+        bytes.assign(reinterpret_cast<const char*>(chars), length);
+    KwMemoryDeallocate(chars);
+    KwValueRelease(string);
+    return bytes;
 }
 
 } // namespace
 
 KwFileReader::KwFileReader(KwExecContext& ctxt, KwFileReadSource& source, double timeout_seconds)
-    : ctxt_(ctxt), source_(source), can_seek_back_(source.canSeekBack()),
+    : ctxt_(ctxt), source_(source), reads_ahead_(source.canReadAhead()),
       timeout_(timeout_seconds) {
     if (KwOpenFileRow* row = source_.findRow()) {
         handle_ = row->reader;
         encoding_ = row->text_encoding;
-        buffer_.swap(row->read_ahead);
+        buffer_.swap(row->read_ahead.bytes);
+        position_ = mark_ = row->read_ahead.start;
+        row->read_ahead.clear();
     }
-    piece_ = can_seek_back_ ? kFirstPiece : kLargestPiece;
 }
 
 KwFileReader::~KwFileReader() {
     if (clusters_ != nullptr)
         ubrk_close(clusters_);
-    size_t left = buffer_.size() - position_;
     KwOpenFileRow* row = source_.findRow();
-    if (left == 0 || row == nullptr || row->reader != handle_)
+    if (row == nullptr || row->reader != handle_)
         return;
-    if (can_seek_back_ && KwS_seek_cur(handle_, -int64_t(left)) == kKwIOStatusNormal)
-        return;
-    row->read_ahead.assign(buffer_, position_, left);
+    row->read_ahead.bytes.swap(buffer_);
+    row->read_ahead.start = position_;
 }
 
 bool KwFileReader::waitForMore(KwFileReadStatus& x_status) {
@@ -228,17 +258,15 @@ KwFileReadStatus KwFileReader::fill(size_t wanted, bool may_wait) {
             mark_ -= keep_from;
         }
         size_t have = buffer_.size();
-        size_t piece = std::max(piece_, wanted - (have - position_));
-        piece_ = std::min(piece_ * 2, kLargestPiece);
+        size_t needed = wanted - (have - position_);
+        size_t piece = reads_ahead_ ? std::max(needed, kLargestPiece) : needed;
         buffer_.resize(have + piece);
         uint32_t got = 0;
         KwIOStatus io = KwS_readsome(buffer_.data() + have, uint32_t(piece), got, handle_);
         buffer_.resize(have + got);
         if (got > 0)
             continue;
-        KwFileReadStatus status = io == kKwIOStatusError       ? kKwFileReadError
-                                  : io == kKwIOStatusEndOfData ? kKwFileReadEnd
-                                                               : kKwFileReadNormal;
+        KwFileReadStatus status = StatusOf(io);
         if (!may_wait)
             return status == kKwFileReadNormal ? kKwFileReadEnd : status;
         if (!waitForMore(status))
@@ -263,45 +291,60 @@ bool KwFileReader::peekByte(uint8_t& r_byte) {
     return true;
 }
 
-// The bytes in pieces as they arrive, so that a count larger than the data claims no more memory
-// than the data holds. A count that the data fills past what one value can hold fails.
-KwFileReadStatus KwFileReader::readBytes(uint64_t count, std::string& r_bytes) {
+// The bytes in pieces as they arrive, straight into the block, so that a count larger than the
+// data claims no more memory than the data holds. A count that the data fills past what one value
+// can hold fails.
+KwFileReadStatus KwFileReader::readBytes(uint64_t count, uint8_t*& r_bytes, size_t& r_count) {
     size_t most = size_t(std::min(count, kMostBytes));
     size_t buffered = std::min(most, buffer_.size() - position_);
-    r_bytes.assign(buffer_, position_, buffered);
+    size_t capacity = std::min(most, std::max(buffered, kLargestPiece));
+    void* block = nullptr;
+    if (capacity > 0 && !KwMemoryAllocate(capacity, block))
+        return kKwFileReadError;
+    auto* bytes = static_cast<uint8_t*>(block);
+    if (buffered > 0)
+        memcpy(bytes, buffer_.data() + position_, buffered);
     position_ += buffered;
     mark_ = position_;
+    size_t done = buffered;
     KwFileReadStatus status = kKwFileReadNormal;
-    while (r_bytes.size() < most) {
-        size_t have = r_bytes.size();
-        size_t piece = std::min(most - have, std::max(have, kLargestPiece));
-        r_bytes.resize(have + piece);
+    while (done < most) {
+        if (done == capacity) {
+            capacity = std::min(most, capacity * 2);
+            if (!KwMemoryReallocate(bytes, capacity, block)) {
+                status = kKwFileReadError;
+                break;
+            }
+            bytes = static_cast<uint8_t*>(block);
+        }
         uint32_t got = 0;
-        KwIOStatus io = KwS_readsome(r_bytes.data() + have, uint32_t(piece), got, handle_);
-        r_bytes.resize(have + got);
+        KwIOStatus io = KwS_readsome(bytes + done, uint32_t(capacity - done), got, handle_);
+        done += got;
         if (got > 0)
             continue;
-        status = io == kKwIOStatusError       ? kKwFileReadError
-                 : io == kKwIOStatusEndOfData ? kKwFileReadEnd
-                                              : kKwFileReadNormal;
+        status = StatusOf(io);
         if (!waitForMore(status))
-            return status;
+            break;
     }
-    return count > most ? kKwFileReadError : status;
+    r_bytes = bytes;
+    r_count = done;
+    return status == kKwFileReadNormal && count > most ? kKwFileReadError : status;
 }
 
 KwFileReadStatus KwFileReader::readNumbers(uint64_t count, uint32_t unit, KwStringRef& r_list) {
     uint32_t size = UnitSize(unit);
-    std::string bytes;
-    KwFileReadStatus status = readBytes(count * size, bytes);
+    uint8_t* bytes = nullptr;
+    size_t got = 0;
+    KwFileReadStatus status = readBytes(count * size, bytes, got);
     std::string list;
     char text[64];
-    for (size_t at = 0; at + size <= bytes.size(); at += size) {
-        FormatNumber(reinterpret_cast<const uint8_t*>(bytes.data()) + at, unit, text);
+    for (size_t at = 0; at + size <= got; at += size) {
+        FormatNumber(bytes + at, unit, text);
         if (at > 0)
             list += ',';
         list += text;
     }
+    KwMemoryDeallocate(bytes);
     if (!KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(list.data()),
                                        uindex_t(list.size()), r_list))
         return kKwFileReadError;
@@ -435,10 +478,11 @@ KwFileReadStatus KwFileReader::readCodepoints(uint64_t count, bool graphemes,
 KwFileReadStatus KwFileReader::readFor(uint64_t count, uint32_t unit, KwValueRef& r_data) {
     r_data = nullptr;
     if (unit == kKwFileReadItem || unit == kKwFileReadLine || unit == kKwFileReadWord) {
-        const char* terminator = unit == kKwFileReadItem ? "," : unit == kKwFileReadLine ? "\n"
-                                                                                       : " ";
         uint32_t times = count > UINT32_MAX ? UINT32_MAX : uint32_t(count);
-        return readUntil(times, KwSTR(terminator), unit == kKwFileReadWord, r_data);
+        const char16_t* ending = unit == kKwFileReadItem   ? u","
+                                 : unit == kKwFileReadLine ? u"\n"
+                                                           : u" ";
+        return readUntilComposed(times, ending, unit == kKwFileReadWord, r_data);
     }
     uint32_t encoding = encoding_;
     if (encoding == kKwFileTextNative || encoding == kKwFileTextBinary) {
@@ -451,11 +495,10 @@ KwFileReadStatus KwFileReader::readFor(uint64_t count, uint32_t unit, KwValueRef
             r_data = list;
             return status;
         }
-        std::string bytes;
-        status = readBytes(count, bytes);
-        if (!bytes.empty() && !CreateBytes(bytes, isBinary(), r_data))
-            return kKwFileReadError;
-        return status;
+        uint8_t* bytes = nullptr;
+        size_t got = 0;
+        status = readBytes(count, bytes, got);
+        return GiveBytes(bytes, got, isBinary(), r_data) ? status : kKwFileReadError;
     }
     if (encoding < kKwFileTextUTF8 || encoding > kKwFileTextUTF32BE ||
         (unit != kKwFileReadCharacter && unit != kKwFileReadCodepoint))
@@ -499,6 +542,23 @@ KwFileReadStatus KwFileReader::readBytesUntil(uint32_t count, const std::string&
                 count--;
             continue;
         }
+        if (lines) {
+            // Up to the first line feed, unless a carriage return comes first: it ends the line,
+            // with a line feed right after it.
+            const void* feed = memchr(start, '\n', available);
+            size_t span = feed != nullptr ? size_t(static_cast<const char*>(feed) - start) + 1
+                                          : available;
+            const void* ret = memchr(start, '\r', span);
+            size_t taken = ret != nullptr ? size_t(static_cast<const char*>(ret) - start) + 1 : span;
+            r_bytes.append(start, taken);
+            position_ += taken;
+            uint8_t next;
+            if (ret != nullptr && peekByte(next) && next == '\n')
+                r_bytes += char(buffer_[position_++]);
+            if (ret != nullptr || feed != nullptr)
+                count--;
+            continue;
+        }
         uint8_t byte = uint8_t(*start);
         position_++;
         r_bytes += char(byte);
@@ -507,11 +567,6 @@ KwFileReadStatus KwFileReader::readBytesUntil(uint32_t count, const std::string&
                 in_word = true;
             else if (in_word)
                 in_word = false, count--;
-        } else if (lines && byte == '\r') {
-            uint8_t next;
-            if (peekByte(next) && next == '\n')
-                r_bytes += char(buffer_[position_++]);
-            count--;
         } else if (r_bytes.size() >= terminator.size() &&
                    r_bytes.compare(r_bytes.size() - terminator.size(), terminator.size(),
                                    terminator) == 0) {
@@ -525,17 +580,10 @@ KwFileReadStatus KwFileReader::readBytesUntil(uint32_t count, const std::string&
 // Code point by code point. The text read so far ends with the terminator when its composed form
 // ends with the terminator's; while it is all ASCII it is its own composed form. An empty
 // terminator (not in word mode) reads until the data ends.
-KwFileReadStatus KwFileReader::readTextUntil(uint32_t count, KwStringRef terminator,
+KwFileReadStatus KwFileReader::readTextUntil(uint32_t count, const std::u16string& ending,
                                              bool word_mode, std::u16string& r_text) {
-    std::u16string ending;
-    KwStringRef composed;
-    if (!KwStringNormalizedCopyNFC(terminator, composed))
-        return kKwFileReadError;
-    for (uindex_t i = 0; i < KwStringGetLength(composed); i++)
-        ending += char16_t(KwStringGetCharAtIndex(composed, i));
-    KwValueRelease(composed);
     bool counts = word_mode || !ending.empty();
-    bool lines = ending == u"\n";
+    bool lines = !word_mode && ending == u"\n";
     bool plain_ending =
         std::all_of(ending.begin(), ending.end(), [](char16_t c) { return c < 0x80; });
     bool plain_text = true;
@@ -579,9 +627,22 @@ KwFileReadStatus KwFileReader::readTextUntil(uint32_t count, KwStringRef termina
 KwFileReadStatus KwFileReader::readUntil(uint32_t count, KwStringRef terminator, bool word_mode,
                                          KwValueRef& r_data) {
     r_data = nullptr;
+    std::u16string ending;
+    if (!word_mode && terminator != nullptr) {
+        KwStringRef composed;
+        if (!KwStringNormalizedCopyNFC(terminator, composed))
+            return kKwFileReadError;
+        ending = UnitsOf(composed);
+        KwValueRelease(composed);
+    }
+    return readUntilComposed(count, ending, word_mode, r_data);
+}
+
+KwFileReadStatus KwFileReader::readUntilComposed(uint32_t count, const std::u16string& ending,
+                                                 bool word_mode, KwValueRef& r_data) {
+    r_data = nullptr;
     until_read_ = true;
-    uint32_t encoding = encoding_;
-    bool no_terminator = !word_mode && (terminator == nullptr || KwStringIsEmpty(terminator));
+    bool no_terminator = !word_mode && ending.empty();
     if (isBinary() && no_terminator) {
         // Everything there is: the read ends at the first read that brings nothing.
         std::string bytes;
@@ -596,25 +657,21 @@ KwFileReadStatus KwFileReader::readUntil(uint32_t count, KwStringRef terminator,
             return kKwFileReadError;
         return status;
     }
-    if (encoding == kKwFileTextDetect || encoding > kKwFileTextBinary)
+    if (encoding_ == kKwFileTextDetect || encoding_ > kKwFileTextBinary)
         return kKwFileReadError;
-    if (encoding == kKwFileTextBinary || encoding == kKwFileTextNative) {
-        std::string ending;
-        if (!no_terminator && !word_mode && !EndingBytes(terminator, isBinary(), ending))
-            return kKwFileReadError;
-        byte_wait_ = isBinary();
+    if (encoding_ == kKwFileTextBinary || encoding_ == kKwFileTextNative) {
         std::string bytes;
+        byte_wait_ = isBinary();
         KwFileReadStatus status =
-            readBytesUntil(count, ending, word_mode, !isBinary() && ending == "\n", bytes);
+            readBytesUntil(count, NativeBytesOf(ending), word_mode,
+                           !isBinary() && !word_mode && ending == u"\n", bytes);
         byte_wait_ = false;
         if (!bytes.empty() && !CreateBytes(bytes, isBinary(), r_data))
             return kKwFileReadError;
         return status;
     }
     std::u16string text;
-    KwFileReadStatus status =
-        readTextUntil(count, no_terminator || word_mode ? kKwEmptyString : terminator, word_mode,
-                      text);
+    KwFileReadStatus status = readTextUntil(count, ending, word_mode, text);
     if (!text.empty() && !CreateText(text, r_data))
         return kKwFileReadError;
     return status;
@@ -622,23 +679,23 @@ KwFileReadStatus KwFileReader::readUntil(uint32_t count, KwStringRef terminator,
 
 KwFileReadStatus KwFileReader::readToEnd(KwValueRef& r_data) {
     r_data = nullptr;
-    std::string bytes(buffer_, position_, std::string::npos);
-    position_ = mark_ = buffer_.size();
     int64_t left = KwS_fsize(handle_) - KwS_tell(handle_);
-    if (left > 0) {
-        std::string rest;
-        KwFileReadStatus status = readBytes(uint64_t(left), rest);
-        if (status == kKwFileReadError || bytes.size() + rest.size() > kMostBytes)
-            return kKwFileReadError;
-        bytes += rest;
+    uint64_t count = uint64_t(buffer_.size() - position_) + uint64_t(left > 0 ? left : 0);
+    uint8_t* bytes = nullptr;
+    size_t got = 0;
+    // A file ends where its size says: the read waits for nothing more.
+    KwFileReadStatus status = count > 0 ? readBytes(count, bytes, got) : kKwFileReadNormal;
+    if (status == kKwFileReadError) {
+        KwMemoryDeallocate(bytes);
+        return kKwFileReadError;
     }
     if (isBinary())
-        return bytes.empty() || CreateBytes(bytes, true, r_data) ? kKwFileReadEnd
-                                                                 : kKwFileReadError;
+        return GiveBytes(bytes, got, true, r_data) ? kKwFileReadEnd : kKwFileReadError;
     KwStringRef text;
-    if (!KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                 uindex_t(bytes.size()),
-                                 KwIOTextEncodingToStringEncoding(encoding_), false, text))
+    bool made = KwStringCreateWithBytes(bytes, uindex_t(got),
+                                        KwIOTextEncodingToStringEncoding(encoding_), false, text);
+    KwMemoryDeallocate(bytes);
+    if (!made)
         return kKwFileReadError;
     r_data = text;
     return kKwFileReadEnd;

@@ -25,8 +25,9 @@ class KwFileReadSource {
   public:
     // The row, or null once it has been closed.
     virtual KwOpenFileRow* findRow() = 0;
-    // Whether bytes read ahead can go back by a seek (a file); else the row keeps them.
-    virtual bool canSeekBack() = 0;
+    // Whether the reader may read more than it needs now. A device is read for exactly what the
+    // read needs, as its reads wait for every byte asked.
+    virtual bool canReadAhead() = 0;
     // After a short read: whether the source has ended. A file ends where its data does; a source
     // that can bring more later (a process) says so.
     virtual bool hasEnded() { return true; }
@@ -36,8 +37,8 @@ class KwFileReadSource {
 };
 
 // One read command's reader. It reads the row's handle in pieces and decodes from them; what it
-// read beyond what it gave the command goes back when it is destroyed: moved back by a seek, or
-// kept in the row's read-ahead for the next read. When a read brings fewer bytes than asked, the
+// read beyond what it gave the command stays in the row's read-ahead for the next read (a seek or
+// write of the row puts it back first, KwOpenFileRowSettle). When a read brings fewer bytes than asked, the
 // reader waits for more in steps of a quarter second (dispatching events) until the time-out is
 // used up or the source has ended; the context gets 470 when a wait is aborted, and the read fails
 // when its row was closed meanwhile.
@@ -69,27 +70,30 @@ class KwFileReader {
     // Handles a short read; false when the read ends (with x_status set to how).
     bool waitForMore(KwFileReadStatus& x_status);
 
-    KwFileReadStatus readBytes(uint64_t count, std::string& r_bytes);
+    // A block of the foundation's allocator, the caller's (null for none).
+    KwFileReadStatus readBytes(uint64_t count, uint8_t*& r_bytes, size_t& r_count);
     KwFileReadStatus readNumbers(uint64_t count, uint32_t unit, KwStringRef& r_list);
     KwFileReadStatus readCodepoints(uint64_t count, bool graphemes, std::u16string& r_text);
     KwFileReadStatus nextCodepoint(uint32_t& r_codepoint);
     bool startsCluster(const std::u16string& cluster, uint32_t codepoint);
     KwFileReadStatus readBytesUntil(uint32_t count, const std::string& terminator, bool word_mode,
                                     bool lines, std::string& r_bytes);
-    KwFileReadStatus readTextUntil(uint32_t count, KwStringRef terminator, bool word_mode,
-                                   std::u16string& r_text);
+    KwFileReadStatus readTextUntil(uint32_t count, const std::u16string& terminator,
+                                   bool word_mode, std::u16string& r_text);
+    // The until read with a terminator in its composed form.
+    KwFileReadStatus readUntilComposed(uint32_t count, const std::u16string& terminator,
+                                       bool word_mode, KwValueRef& r_data);
 
     KwExecContext& ctxt_;
     KwFileReadSource& source_;
     KwFileHandle* handle_ = nullptr; // the row's reader (null when the row cannot be read)
     uint32_t encoding_ = kKwFileTextBinary;
-    bool can_seek_back_;
+    bool reads_ahead_;
     double timeout_;
     bool byte_wait_ = false; // the byte loop of an until read on a binary row
     bool until_read_ = false; // its waits end early on any event
     std::string buffer_;
     size_t position_ = 0;
     size_t mark_ = 0;
-    size_t piece_ = 0;
     UBreakIterator* clusters_ = nullptr;
 };

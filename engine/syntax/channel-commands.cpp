@@ -28,19 +28,6 @@ constexpr uint32_t kCertificateVerification = 2;
 constexpr uint32_t kOpenModeText = 6;
 constexpr uint32_t kOpenModeBinary = 7;
 
-bool Accepts(KwScriptTokenizer& sp, uint32_t sub_table, uint32_t token_type, uint32_t id) {
-    return sp.skipToken(sub_table, token_type, id) == kKwParseOk;
-}
-
-// The row of the next token in the sub-table; null (the token read) when it is no word of it,
-// and null with r_none set when no token follows.
-const KwKeywordRow* NextWordOf(KwScriptTokenizer& sp, uint32_t sub_table, bool& r_none) {
-    uint32_t type;
-    r_none = sp.next(type) != kKwParseOk;
-    const KwKeywordRow* row;
-    return !r_none && sp.lookup(sub_table, row) == kKwParseOk ? row : nullptr;
-}
-
 // The file encodings of the text encodings a file can be opened for.
 bool FileEncodingOf(KwStringEncoding encoding, uint32_t& r_file_encoding) {
     switch (encoding) {
@@ -68,14 +55,14 @@ KwOpen::~KwOpen() {
 
 uint32_t KwOpen::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
-    if (Accepts(sp, kKwKeywordSubTableSocket, kKwTokenTypePlain, kSocketSecure))
+    if (KwParseAccepts(sp, kKwKeywordSubTableSocket, kKwTokenTypePlain, kSocketSecure))
         secure_ = true;
-    else if (Accepts(sp, kKwKeywordSubTableSocket, kKwTokenTypePlain, kSocketDatagram))
+    else if (KwParseAccepts(sp, kKwKeywordSubTableSocket, kKwTokenTypePlain, kSocketDatagram))
         datagram_ = true;
-    else if (Accepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierElevated))
+    else if (KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierElevated))
         elevated_ = true;
     bool none;
-    const KwKeywordRow* row = NextWordOf(sp, kKwKeywordSubTableOpenKind, none);
+    const KwKeywordRow* row = KwParseNextWord(sp, kKwKeywordSubTableOpenKind, none);
     if (none)
         return KwParseFail(sp, kKwParseErrorOpenNothing);
     if (row == nullptr) {
@@ -90,7 +77,7 @@ uint32_t KwOpen::parse(KwScriptTokenizer& sp) {
     kind_ = row->id;
     if (KwChannelFind(kind_) == nullptr)
         return KwChannelRefuse(sp, "open", kind_);
-    Accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeTo, 0);
+    KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeTo, 0);
     if (KwParseClauseExpression(sp, false, true, kKwParseErrorOpenName, name_) != kKwParseOk)
         return kKwParseError;
     if (parseMode(sp) != kKwParseOk)
@@ -100,10 +87,10 @@ uint32_t KwOpen::parse(KwScriptTokenizer& sp) {
 
 // "for" [encoding] [text | binary] mode.
 KwParseStatus KwOpen::parseMode(KwScriptTokenizer& sp) {
-    if (!Accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatFor))
+    if (!KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatFor))
         return kKwParseOk;
     bool none;
-    const KwKeywordRow* row = NextWordOf(sp, kKwKeywordSubTableOpenMode, none);
+    const KwKeywordRow* row = KwParseNextWord(sp, kKwKeywordSubTableOpenMode, none);
     if (none)
         return KwParseFail(sp, kKwParseErrorOpenModeMissing);
     if (row == nullptr) {
@@ -111,7 +98,7 @@ KwParseStatus KwOpen::parseMode(KwScriptTokenizer& sp) {
         if (KwParseClauseExpression(sp, true, true, kKwParseErrorOpenEncoding, encoding_) !=
             kKwParseOk)
             return kKwParseError;
-        row = NextWordOf(sp, kKwKeywordSubTableOpenMode, none);
+        row = KwParseNextWord(sp, kKwKeywordSubTableOpenMode, none);
         if (row == nullptr)
             return KwParseFail(sp, kKwParseErrorOpenMode);
         if (row->id == kOpenModeBinary)
@@ -119,7 +106,7 @@ KwParseStatus KwOpen::parseMode(KwScriptTokenizer& sp) {
     }
     if (row->id == kOpenModeText || row->id == kOpenModeBinary) {
         text_mode_ = row->id == kOpenModeText;
-        row = NextWordOf(sp, kKwKeywordSubTableOpenMode, none);
+        row = KwParseNextWord(sp, kKwKeywordSubTableOpenMode, none);
         if (none)
             return KwParseFail(sp, kKwParseErrorOpenModeMissing);
         if (row == nullptr)
@@ -131,17 +118,17 @@ KwParseStatus KwOpen::parseMode(KwScriptTokenizer& sp) {
 
 // The callback message and the verification of a socket.
 KwParseStatus KwOpen::parseClauses(KwScriptTokenizer& sp) {
-    if (Accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith)) {
-        Accepts(sp, kKwKeywordSubTableModifier, kKwTokenTypeChunk, 0); // "message", "callback" ...
+    if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith)) {
+        KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypeChunk, 0); // "message", "callback" ...
         if (KwParseClauseExpression(sp, false, true, kKwParseErrorOpenWith, message_) !=
             kKwParseOk)
             return kKwParseError;
-        if (Accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith)) {
-            if (!Accepts(sp, kKwKeywordSubTableCertificate, kKwTokenTypePlain,
+        if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith)) {
+            if (!KwParseAccepts(sp, kKwKeywordSubTableCertificate, kKwTokenTypePlain,
                          kCertificateVerification))
                 return KwParseFail(sp, kKwParseErrorOpenWith);
-            if (Accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatFor)) {
-                if (!Accepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierHost))
+            if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatFor)) {
+                if (!KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierHost))
                     return KwParseFail(sp, kKwParseErrorOpenNoHost);
                 if (KwParseClauseExpression(sp, false, true, kKwParseErrorOpenHost, host_) !=
                     kKwParseOk)
@@ -149,8 +136,8 @@ KwParseStatus KwOpen::parseClauses(KwScriptTokenizer& sp) {
             }
         }
     }
-    if (Accepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePreposition, kModifierWithout)) {
-        if (!Accepts(sp, kKwKeywordSubTableCertificate, kKwTokenTypePlain,
+    if (KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePreposition, kModifierWithout)) {
+        if (!KwParseAccepts(sp, kKwKeywordSubTableCertificate, kKwTokenTypePlain,
                      kCertificateVerification))
             return KwParseFail(sp, kKwParseErrorOpenWith);
         verify_ = false;
@@ -201,7 +188,7 @@ KwClose::~KwClose() { delete name_; }
 uint32_t KwClose::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
     bool none;
-    const KwKeywordRow* row = NextWordOf(sp, kKwKeywordSubTableOpenKind, none);
+    const KwKeywordRow* row = KwParseNextWord(sp, kKwKeywordSubTableOpenKind, none);
     if (none)
         return KwParseFail(sp, kKwParseErrorCloseNothing);
     if (row == nullptr || KwChannelFind(row->id) == nullptr)

@@ -2,6 +2,7 @@
 #include "syntax/channel-kinds.h"
 
 #include "base/script-error-globals.h"
+#include "exec/exec-context.h"
 #include "exec/exec-files.h"
 #include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
@@ -44,4 +45,37 @@ KwParseStatus KwChannelRefuse(const KwScriptTokenizer& sp, const char* command, 
     Kwparsingerrors.addCString(kKwParseErrorBadStatement, sp.getLine(), sp.errorColumn(),
                                hint.c_str());
     return kKwParseError;
+}
+
+KwChannelNameCache::~KwChannelNameCache() {
+    if (text_ != nullptr)
+        KwValueRelease(text_);
+    if (name_ != nullptr)
+        KwValueRelease(name_);
+}
+
+bool KwChannelNameCache::eval(KwExecContext& ctxt, KwExpression* expression, uint16_t error,
+                              KwNameRef& r_name) {
+    KwStringRef text;
+    if (!ctxt.evalExprAsString(expression, error, text))
+        return false;
+    if (text != text_ || text_ == nullptr) {
+        KwNameRef name;
+        if (!ctxt.convertToName(text, name)) {
+            KwValueRelease(text);
+            ctxt.throwError(error);
+            return false;
+        }
+        if (text_ != nullptr)
+            KwValueRelease(text_);
+        if (name_ != nullptr)
+            KwValueRelease(name_);
+        text_ = nullptr;
+        name_ = name;
+        if (!KwStringIsMutable(text))
+            text_ = KwValueRetain(text);
+    }
+    KwValueRelease(text);
+    r_name = KwValueRetain(name_);
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class KwExecContext;
+class KwExpression;
 class KwScriptTokenizer;
 
 // The ids of the channel words of the keyword tables.
@@ -38,3 +39,20 @@ const KwChannelRoutines* KwChannelFind(uint32_t kind);
 // Reports that the command's form of the kind is not in this build (the code of a statement
 // that does not parse, with the command and the kind as its hint), and answers kKwParseError.
 KwParseStatus KwChannelRefuse(const KwScriptTokenizer& sp, const char* command, uint32_t kind);
+
+// The name a command's name operand gives, made again only when the operand's text changes: a
+// loop that reads or writes a file names it by the same text on every pass, and a name is a hash
+// of all its text. Texts that can change in place are not kept.
+class KwChannelNameCache {
+  public:
+    KwChannelNameCache() = default;
+    KwChannelNameCache(const KwChannelNameCache&) = delete;
+    KwChannelNameCache& operator=(const KwChannelNameCache&) = delete;
+    ~KwChannelNameCache();
+    // As the context's evaluation as a name: r_name is the caller's.
+    bool eval(KwExecContext& ctxt, KwExpression* expression, uint16_t error, KwNameRef& r_name);
+
+  private:
+    KwStringRef text_ = nullptr;
+    KwNameRef name_ = nullptr;
+};

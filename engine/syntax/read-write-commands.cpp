@@ -25,23 +25,10 @@ constexpr uint32_t kOperatorNot = 2;     // "no", "not"
 constexpr uint32_t kSeekTo = 11;
 constexpr double kNoTimeout = 4294967295.0;
 
-bool Accepts(KwScriptTokenizer& sp, uint32_t sub_table, uint32_t token_type, uint32_t id) {
-    return sp.skipToken(sub_table, token_type, id) == kKwParseOk;
-}
-
-// The row of the next token in the sub-table; null (the token read) when it is no word of it,
-// and null with r_none set when no token follows.
-const KwKeywordRow* NextWordOf(KwScriptTokenizer& sp, uint32_t sub_table, bool& r_none) {
-    uint32_t type;
-    r_none = sp.next(type) != kKwParseOk;
-    const KwKeywordRow* row;
-    return !r_none && sp.lookup(sub_table, row) == kKwParseOk ? row : nullptr;
-}
-
 // A unit word, when one comes next (any other token is left for what follows).
 void ParseUnit(KwScriptTokenizer& sp, uint32_t& x_unit) {
     bool none;
-    if (const KwKeywordRow* row = NextWordOf(sp, kKwKeywordSubTableRepeatUnit, none))
+    if (const KwKeywordRow* row = KwParseNextWord(sp, kKwKeywordSubTableRepeatUnit, none))
         x_unit = row->id;
     else if (!none)
         sp.backup();
@@ -89,10 +76,10 @@ KwRead::~KwRead() {
 
 uint32_t KwRead::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
-    if (!Accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeFrom, 0))
+    if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeFrom, 0))
         return KwParseFail(sp, kKwParseErrorReadNoFrom);
     bool none;
-    const KwKeywordRow* row = NextWordOf(sp, kKwKeywordSubTableOpenKind, none);
+    const KwKeywordRow* row = KwParseNextWord(sp, kKwKeywordSubTableOpenKind, none);
     if (none)
         return KwParseFail(sp, kKwParseErrorReadChannelMissing);
     if (row == nullptr)
@@ -103,16 +90,16 @@ uint32_t KwRead::parse(KwScriptTokenizer& sp) {
     if (kind_ != kKwChannelStandardInput &&
         KwParseClauseExpression(sp, false, true, kKwParseErrorReadName, name_) != kKwParseOk)
         return kKwParseError;
-    if (Accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypePreposition, kPrepositionAt) &&
+    if (KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypePreposition, kPrepositionAt) &&
         ParseInto(sp, kKwParseErrorReadPosition, position_or_message_) != kKwParseOk)
         return kKwParseError;
-    row = NextWordOf(sp, kKwKeywordSubTableRepeat, none);
+    row = KwParseNextWord(sp, kKwKeywordSubTableRepeat, none);
     if (none)
         return KwParseFail(sp, kKwParseErrorReadConditionMissing);
     if (row == nullptr)
         return KwParseFail(sp, kKwParseErrorReadCondition);
     if (row->id == kRepeatWith) { // the message form: nothing follows it
-        Accepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kShowHideMessage);
+        KwParseAccepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kShowHideMessage);
         condition_ = kind_ == kKwChannelSocket ? kRepeatUntil : kReadMessageForm;
         return ParseInto(sp, kKwParseErrorReadMessage, position_or_message_);
     }
@@ -122,8 +109,8 @@ uint32_t KwRead::parse(KwScriptTokenizer& sp) {
 
 // The amount, the unit, the time-out and the callback message.
 KwParseStatus KwRead::parseCondition(KwScriptTokenizer& sp) {
-    if (Accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeUnaryOperator, kOperatorNot))
-        Accepts(sp, kKwKeywordSubTableModifier, kKwTokenTypeChunk, 0); // "empty", "message" ...
+    if (KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeUnaryOperator, kOperatorNot))
+        KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypeChunk, 0); // "empty", "message" ...
     else if (KwParseClauseExpression(sp, false, true, kKwParseErrorReadAmount, amount_) !=
              kKwParseOk)
         return kKwParseError;
@@ -131,8 +118,8 @@ KwParseStatus KwRead::parseCondition(KwScriptTokenizer& sp) {
         ParseUnit(sp, unit_);
     if (parseDelay(sp, timeout_, timeout_unit_) != kKwParseOk)
         return KwParseFail(sp, kKwParseErrorReadDelay);
-    if (Accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith) &&
-        Accepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kShowHideMessage))
+    if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith) &&
+        KwParseAccepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kShowHideMessage))
         return ParseInto(sp, kKwParseErrorReadMessage, position_or_message_);
     return kKwParseOk;
 }
@@ -164,7 +151,7 @@ void KwRead::exec(KwExecContext& ctxt) {
     ctxt.setTheResultToEmpty();
     KwNameRef name = nullptr;
     if (kind_ != kKwChannelStandardInput &&
-        !ctxt.evalExprAsName(name_, kKwExecErrorOpenName, name))
+        !name_cache_.eval(ctxt, name_, kKwExecErrorOpenName, name))
         return;
     FilePlace place = FilePlace::kHere;
     int64_t position = 0;
@@ -237,10 +224,10 @@ uint32_t KwWrite::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
     if (KwParseClauseExpression(sp, false, true, kKwParseErrorWriteData, data_) != kKwParseOk)
         return kKwParseError;
-    if (!Accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeTo, 0))
+    if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeTo, 0))
         return KwParseFail(sp, kKwParseErrorWriteNoTo);
     bool none;
-    const KwKeywordRow* row = NextWordOf(sp, kKwKeywordSubTableOpenKind, none);
+    const KwKeywordRow* row = KwParseNextWord(sp, kKwKeywordSubTableOpenKind, none);
     if (none)
         return KwParseFail(sp, kKwParseErrorWriteChannelMissing);
     if (row == nullptr)
@@ -251,9 +238,9 @@ uint32_t KwWrite::parse(KwScriptTokenizer& sp) {
     if (kind_ != kKwChannelStandardError && kind_ != kKwChannelStandardOutput &&
         KwParseClauseExpression(sp, false, true, kKwParseErrorWriteName, name_) != kKwParseOk)
         return kKwParseError;
-    bool placed = Accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypePreposition, kPrepositionAt);
-    if (!placed && Accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith)) {
-        placed = Accepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kShowHideMessage);
+    bool placed = KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypePreposition, kPrepositionAt);
+    if (!placed && KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith)) {
+        placed = KwParseAccepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kShowHideMessage);
         if (!placed)
             sp.backup();
     }
@@ -262,7 +249,7 @@ uint32_t KwWrite::parse(KwScriptTokenizer& sp) {
         return kKwParseError;
     // A preposition ("as") and a unit word.
     bool ends;
-    row = NextWordOf(sp, kKwKeywordSubTableFactor, ends);
+    row = KwParseNextWord(sp, kKwKeywordSubTableFactor, ends);
     if (row != nullptr && row->token_type == kKwTokenTypePreposition)
         ParseUnit(sp, unit_);
     else if (!ends)
@@ -288,7 +275,7 @@ void KwWrite::exec(KwExecContext& ctxt) {
 // stands (back from the end when negative).
 void KwWrite::writeToFile(KwExecContext& ctxt, KwStringRef data) {
     KwNameRef name;
-    if (!ctxt.evalExprAsName(name_, kKwExecErrorWriteOperand, name))
+    if (!name_cache_.eval(ctxt, name_, kKwExecErrorWriteOperand, name))
         return;
     KwStringRef where = nullptr;
     double number = 0;
@@ -324,10 +311,10 @@ uint32_t KwSeek::parse(KwScriptTokenizer& sp) {
     if (KwParseClauseExpression(sp, false, true, kKwParseErrorSeekPosition, position_) !=
         kKwParseOk)
         return kKwParseError;
-    if (!Accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeIn, 0))
+    if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeIn, 0))
         return KwParseFail(sp, kKwParseErrorSeekNoIn);
     bool none;
-    row = NextWordOf(sp, kKwKeywordSubTableOpenKind, none);
+    row = KwParseNextWord(sp, kKwKeywordSubTableOpenKind, none);
     if (none)
         return KwParseFail(sp, kKwParseErrorSeekFileMissing);
     if (row == nullptr || row->id != kKwChannelFile)

@@ -3,6 +3,7 @@
 
 #include "foundation.h"
 #include "script/statement.h"
+#include "syntax/channel-kinds.h"
 
 // Where a file read or write takes place: where the file stands, a position on from there, or
 // back from the end.
@@ -33,6 +34,7 @@ class KwRead : public KwStatement {
     KwExpression* timeout_ = nullptr;
     uint32_t timeout_unit_ = 0;
     KwExpression* position_or_message_ = nullptr;
+    KwChannelNameCache name_cache_;
 };
 
 // "write data to kind [name] [at position] [as unit]". Owns its expressions.
@@ -50,6 +52,7 @@ class KwWrite : public KwStatement {
     KwExpression* name_ = nullptr;
     uint32_t unit_ = 2; // characters
     KwExpression* position_or_message_ = nullptr;
+    KwChannelNameCache name_cache_;
 };
 
 // "seek (to | relative | from) position in file name". Owns its expressions.

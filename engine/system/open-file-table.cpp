@@ -1,12 +1,12 @@
 // The open-file table: the files and devices scripts opened by name.
 #include "system/open-file-table.h"
-#include "system/file-handle.h"
+#include "system/file-io.h"
 #include "system/system-settings.h"
 
 std::vector<KwOpenFileRow> KwOpenFiles;
 
 static KwOpenFileRow s_standard_input = {nullptr, kKwOpenModeRead, kKwFileTextNative, nullptr,
-                                         nullptr, {}};
+                                         nullptr, {}, {}, false};
 
 KwStringEncoding KwIOTextEncodingToStringEncoding(uint32_t encoding) {
     switch (encoding) {
@@ -39,8 +39,41 @@ bool KwOpenFilesFind(KwNameRef name, uint32_t& r_index) {
     return false;
 }
 
+// The most a file row keeps behind before it writes.
+static constexpr size_t kWriteBehind = 65536;
+
+KwIOStatus KwOpenFileRowFlush(KwOpenFileRow& row) {
+    if (row.write_behind.empty())
+        return kKwIOStatusNormal;
+    KwIOStatus status = row.write_behind.size() <= UINT32_MAX
+                            ? KwS_write(row.write_behind.data(), 1,
+                                        uint32_t(row.write_behind.size()), row.writer)
+                            : kKwIOStatusError;
+    row.write_behind.clear();
+    return status;
+}
+
+KwIOStatus KwOpenFileRowWrite(KwOpenFileRow& row, const void* bytes, size_t count) {
+    if (row.writes_behind && row.write_behind.size() + count <= kWriteBehind) {
+        row.write_behind.append(static_cast<const char*>(bytes), count);
+        return kKwIOStatusNormal;
+    }
+    if (KwOpenFileRowFlush(row) != kKwIOStatusNormal || count > UINT32_MAX)
+        return kKwIOStatusError;
+    return KwS_write(bytes, 1, uint32_t(count), row.writer);
+}
+
+KwIOStatus KwOpenFileRowSettle(KwOpenFileRow& row) {
+    KwIOStatus status = KwOpenFileRowFlush(row);
+    if (!row.read_ahead.empty())
+        KwS_seek_cur(row.reader, -int64_t(row.read_ahead.size()));
+    row.read_ahead.clear();
+    return status;
+}
+
 // A file row has one handle: the reader, the writer, or one handle that is both.
 static void CloseRow(KwOpenFileRow& row) {
+    KwOpenFileRowFlush(row);
     KwFileHandle* handle = row.reader != nullptr ? row.reader : row.writer;
     if (handle != nullptr)
         handle->close();

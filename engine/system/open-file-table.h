@@ -3,11 +3,11 @@
 #pragma once
 
 #include "foundation.h"
+#include "system/file-handle.h"
 
 #include <string>
 #include <vector>
 
-class KwFileHandle;
 
 // The modes a script opens a file, device or process in.
 enum KwOpenMode : uint32_t {
@@ -51,6 +51,22 @@ inline constexpr bool kKwTextFilesEndLinesWithCRLF = true;
 inline constexpr bool kKwTextFilesEndLinesWithCRLF = false;
 #endif
 
+// Bytes the reader took beyond what it gave the script: those of bytes from start on. The next read
+// of the row starts with them, and the handle stands that far past where the script's reads have
+// got to. Kept with the bytes before start, so that a read that takes a few leaves the rest where
+// it lies.
+struct KwReadAhead {
+    std::string bytes;
+    size_t start = 0;
+
+    size_t size() const { return bytes.size() - start; }
+    bool empty() const { return start == bytes.size(); }
+    void clear() {
+        bytes.clear();
+        start = 0;
+    }
+};
+
 // One open file, device or process. An update row reads and writes through one handle (reader
 // and writer are the same); a row owns its handles and one reference to its name.
 struct KwOpenFileRow {
@@ -59,9 +75,12 @@ struct KwOpenFileRow {
     uint32_t text_encoding; // KwFileTextEncoding
     KwFileHandle* reader;   // null when the row is not read
     KwFileHandle* writer;   // null when the row is not written
-    // Bytes a read took from a handle that cannot seek back (a device, a pipe) beyond what it
-    // gave the script; the next read of the row starts with them.
-    std::string read_ahead;
+    KwReadAhead read_ahead;
+    // Bytes the script wrote that the writer has not had yet: a file's writes wait until a piece
+    // is full, the row is read, moved or closed (KwOpenFileRowFlush), while a device's or a
+    // process's go at once.
+    std::string write_behind;
+    bool writes_behind = false;
 };
 
 // Rows in the order they were opened; searches run from the end, so the newest of a name wins.
@@ -72,9 +91,17 @@ extern std::vector<KwOpenFileRow> KwOpenFiles;
 bool KwOpenFileNamesMatch(KwNameRef left, KwNameRef right);
 // The last row of that name.
 bool KwOpenFilesFind(KwNameRef name, uint32_t& r_index);
-// Closes the row's handle, releases its name and removes the row (the others keep their order);
-// false when no row has the name.
+// Flushes and closes the row's handle, releases its name and removes the row (the others keep
+// their order); false when no row has the name.
 bool KwOpenFilesClose(KwNameRef name);
+// Writes to the row: kept behind while it writes behind, else written at once.
+KwIOStatus KwOpenFileRowWrite(KwOpenFileRow& row, const void* bytes, size_t count);
+// Hands what was kept behind to the writer.
+KwIOStatus KwOpenFileRowFlush(KwOpenFileRow& row);
+// Flushes the row and moves the reader back over what was read ahead, so that the handle stands
+// where the script's reads and writes have got to, before the row is written or moved; a handle
+// that cannot seek (a pipe) drops what was read ahead.
+KwIOStatus KwOpenFileRowSettle(KwOpenFileRow& row);
 // Closes every row (the engine's shut-down, and tests).
 void KwOpenFilesCloseAll();
 

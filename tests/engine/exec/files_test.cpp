@@ -50,13 +50,12 @@ class Files : public SystemTest, public ExecContextFixture {
 // A row of the test's own, read through the reader as the commands read files.
 class RowSource : public KwFileReadSource {
   public:
-    RowSource(KwOpenFileRow& row, bool can_seek_back) : row_(row), seek_(can_seek_back) {}
+    explicit RowSource(KwOpenFileRow& row) : row_(row) {}
     KwOpenFileRow* findRow() override { return &row_; }
-    bool canSeekBack() override { return seek_; }
+    bool canReadAhead() override { return true; }
 
   private:
     KwOpenFileRow& row_;
-    bool seek_;
 };
 
 std::string TextOfValue(KwValueRef value) {
@@ -133,15 +132,15 @@ TEST_F(Files, DeniedDiskAccessIsAnError) {
     EXPECT_EQ(ErrorLines(Kwexecutionerrors), (std::vector<std::string>{"679", "679", "679"}));
 }
 
-// What a read took beyond what it gave goes back: a file is moved back, a pipe's bytes stay in
-// the row for the next read.
+// What a read took beyond what it gave stays in the row for the next read; settling the row
+// moves a file back to where the reads have got to.
 TEST_F(Files, ReadAheadGoesBack) {
     writeFile("lines.txt", "one\ntwo\n");
     Owned<__KwString> path(pathIn("lines.txt"));
     KwOpenFileRow file = {nullptr, kKwOpenModeRead, kKwFileTextNative,
-                          KwS_open(path.get(), kKwFileOpenRead, false, false, 0), nullptr, {}};
+                          KwS_open(path.get(), kKwFileOpenRead, false, false, 0), nullptr, {}, {}, false};
     ASSERT_NE(file.reader, nullptr);
-    RowSource file_source(file, true);
+    RowSource file_source(file);
     KwValueRef line = nullptr;
     {
         KwFileReader reader(ctxt, file_source, 1);
@@ -149,6 +148,8 @@ TEST_F(Files, ReadAheadGoesBack) {
     }
     EXPECT_EQ(TextOfValue(line), "one\n");
     KwValueRelease(line);
+    EXPECT_EQ(file.read_ahead.bytes.substr(file.read_ahead.start), "two\n");
+    KwOpenFileRowSettle(file);
     EXPECT_EQ(KwS_tell(file.reader), 4);
     EXPECT_TRUE(file.read_ahead.empty());
     KwS_close(file.reader);
@@ -158,8 +159,8 @@ TEST_F(Files, ReadAheadGoesBack) {
     ASSERT_EQ(write(ends[1], "a\nb\n", 4), 4);
     close(ends[1]);
     KwOpenFileRow pipe_row = {nullptr, kKwOpenModeRead, kKwFileTextNative,
-                              KwPosixFileHandleCreate(ends[0], true, false), nullptr, {}};
-    RowSource pipe_source(pipe_row, false);
+                              KwPosixFileHandleCreate(ends[0], true, false), nullptr, {}, {}, false};
+    RowSource pipe_source(pipe_row);
     for (const char* expected : {"a\n", "b\n"}) {
         KwFileReader reader(ctxt, pipe_source, 1);
         EXPECT_EQ(reader.readFor(1, kKwFileReadLine, line), kKwFileReadNormal);
@@ -174,8 +175,8 @@ TEST_F(Files, ACountIsBoundedByTheData) {
     writeFile("four.bin", "abcd");
     Owned<__KwString> path(pathIn("four.bin"));
     KwOpenFileRow row = {nullptr, kKwOpenModeRead, kKwFileTextBinary,
-                         KwS_open(path.get(), kKwFileOpenRead, false, false, 0), nullptr, {}};
-    RowSource source(row, true);
+                         KwS_open(path.get(), kKwFileOpenRead, false, false, 0), nullptr, {}, {}, false};
+    RowSource source(row);
     KwValueRef data = nullptr;
     {
         KwFileReader reader(ctxt, source, 1);
@@ -195,8 +196,8 @@ TEST_F(Files, AnEmptyPipeTimesOut) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     KwOpenFileRow row = {nullptr, kKwOpenModeRead, kKwFileTextBinary,
-                         KwPosixFileHandleCreate(ends[0], true, false), nullptr, {}};
-    RowSource source(row, false);
+                         KwPosixFileHandleCreate(ends[0], true, false), nullptr, {}, {}, false};
+    RowSource source(row);
     KwValueRef data = nullptr;
     {
         KwFileReader reader(ctxt, source, 0.2); // less than one wait

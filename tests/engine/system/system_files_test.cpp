@@ -178,7 +178,7 @@ TEST_F(SystemFiles, SavesWriteWholeFiles) {
 TEST_F(SystemFiles, TheOpenFileTableFindsNamesExactly) {
     auto add = [](const char* name) {
         KwOpenFiles.push_back({MakeName(name), kKwOpenModeWrite, kKwFileTextNative, nullptr,
-                               KwS_openmemorywrite(), {}});
+                               KwS_openmemorywrite(), {}, {}, false});
     };
     add("a.txt");
     add("A.txt");
