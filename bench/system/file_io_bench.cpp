@@ -1,7 +1,7 @@
 // Script file IO over 100 MB: lines and 64 KB blocks written and read through the commands, beside
 // dd and cat on the same file and python3's line loop, in the same run.
-#include "bench-support.h"
 #include "base/script-run-globals.h"
+#include "bench-support.h"
 #include "objects/object.h"
 #include "script/handler.h"
 #include "script/variable.h"
@@ -19,12 +19,14 @@
 
 namespace {
 
-constexpr int kLines = 1000000;  // of 99 characters and a line feed: 100 MB
-constexpr int kBlocks = 1600;    // of 64 KiB: 100 MiB
+constexpr int kLines = 1000000; // of 99 characters and a line feed: 100 MB
+constexpr int kBlocks = 1600;   // of 64 KiB: 100 MiB
 std::string s_folder;
 std::map<std::string, double> s_seconds; // the mean of each job, for the comparison at the end
 
-std::string FileIn(const char* name) { return s_folder + "/" + name; }
+std::string FileIn(const char* name) {
+    return s_folder + "/" + name;
+}
 
 // Runs the script's handler "run" once an iteration; false when it failed.
 bool RunScript(const std::string& script) {
@@ -53,14 +55,15 @@ template <typename Job> void Time(benchmark::State& state, const char* name, Job
     state.SetBytesProcessed(int64_t(state.iterations()) * 100000000);
 }
 
-bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+bool Shell(const std::string& command) {
+    return std::system(command.c_str()) == 0;
+}
 
 const std::string kLine(99, 'x');
 
 void ScriptWriteLines(benchmark::State& state) {
     std::string script = "on run\nput \"" + kLine + "\" & cr into tLine\nput \"" +
-                         FileIn("lines.txt") +
-                         "\" into tPath\nopen file tPath for write\nrepeat " +
+                         FileIn("lines.txt") + "\" into tPath\nopen file tPath for write\nrepeat " +
                          std::to_string(kLines) +
                          " times\nwrite tLine to file tPath\nend repeat\nclose file tPath\nend run";
     Time(state, "script write lines", [&] { return RunScript(script); });
@@ -77,12 +80,12 @@ void ScriptReadLines(benchmark::State& state) {
 }
 
 void ScriptWriteBlocks(benchmark::State& state) {
-    std::string script = "on run\nput empty into tBlock\nrepeat 65536 times\nput \"x\" after "
-                         "tBlock\nend repeat\nput \"" +
-                         FileIn("blocks.bin") +
-                         "\" into tPath\nopen file tPath for binary write\nrepeat " +
-                         std::to_string(kBlocks) +
-                         " times\nwrite tBlock to file tPath\nend repeat\nclose file tPath\nend run";
+    std::string script =
+        "on run\nput empty into tBlock\nrepeat 65536 times\nput \"x\" after "
+        "tBlock\nend repeat\nput \"" +
+        FileIn("blocks.bin") + "\" into tPath\nopen file tPath for binary write\nrepeat " +
+        std::to_string(kBlocks) +
+        " times\nwrite tBlock to file tPath\nend repeat\nclose file tPath\nend run";
     Time(state, "script write blocks", [&] { return RunScript(script); });
 }
 
@@ -96,8 +99,8 @@ void ScriptReadBlocks(benchmark::State& state) {
 
 void DdWriteBlocks(benchmark::State& state) {
     Time(state, "dd write blocks", [] {
-        return Shell("dd if=/dev/zero of=" + FileIn("dd.bin") + " bs=64k count=" +
-                     std::to_string(kBlocks) + " status=none");
+        return Shell("dd if=/dev/zero of=" + FileIn("dd.bin") +
+                     " bs=64k count=" + std::to_string(kBlocks) + " status=none");
     });
 }
 
@@ -141,8 +144,8 @@ void PrintRatio(const char* engine, const char* peer, double goal) {
     if (s_seconds.count(engine) == 0 || s_seconds.count(peer) == 0)
         return;
     double ratio = s_seconds[engine] / s_seconds[peer];
-    printf("%-20s %7.3f s  %-20s %7.3f s  %5.2fx (goal %.1fx)%s\n", engine, s_seconds[engine],
-           peer, s_seconds[peer], ratio, goal, ratio <= goal ? "" : "  MISSED");
+    printf("%-20s %7.3f s  %-20s %7.3f s  %5.2fx (goal %.1fx)%s\n", engine, s_seconds[engine], peer,
+           s_seconds[peer], ratio, goal, ratio <= goal ? "" : "  MISSED");
 }
 
 } // namespace

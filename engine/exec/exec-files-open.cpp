@@ -8,8 +8,8 @@
 
 // A text file opened to be read starts after its byte-order mark, which names the encoding and is
 // no part of the text; a file opened to be written or appended to starts where it must.
-static void OpenFileOrDriver(KwExecContext& ctxt, KwNameRef name, uint32_t mode,
-                             uint32_t encoding, bool device) {
+static void OpenFileOrDriver(KwExecContext& ctxt, KwNameRef name, uint32_t mode, uint32_t encoding,
+                             bool device) {
     if (!ctxt.ensureDiskAccessIsAllowed())
         return;
     KwOpenFilesClose(name);
@@ -26,13 +26,20 @@ static void OpenFileOrDriver(KwExecContext& ctxt, KwNameRef name, uint32_t mode,
     KwFileHandle* reader = nullptr;
     KwFileHandle* writer = nullptr;
     switch (mode) {
-    case kKwOpenModeAppend: writer = KwS_open(path, kKwFileOpenAppend, false, device, 0); break;
-    case kKwOpenModeRead: reader = KwS_open(path, kKwFileOpenRead, true, device, mark); break;
-    case kKwOpenModeWrite: writer = KwS_open(path, kKwFileOpenWrite, false, device, 0); break;
+    case kKwOpenModeAppend:
+        writer = KwS_open(path, kKwFileOpenAppend, false, device, 0);
+        break;
+    case kKwOpenModeRead:
+        reader = KwS_open(path, kKwFileOpenRead, true, device, mark);
+        break;
+    case kKwOpenModeWrite:
+        writer = KwS_open(path, kKwFileOpenWrite, false, device, 0);
+        break;
     case kKwOpenModeUpdate:
         reader = writer = KwS_open(path, kKwFileOpenUpdate, false, device, mark);
         break;
-    default: break;
+    default:
+        break;
     }
     if (reader == nullptr && writer == nullptr) {
         ctxt.setTheResultToCString("can't open that file");
@@ -41,15 +48,15 @@ static void OpenFileOrDriver(KwExecContext& ctxt, KwNameRef name, uint32_t mode,
     // A file's writes wait for a full piece; a device's, and those of a file that is no file
     // (a pipe), go at once.
     bool writes_behind = writer != nullptr && !device && KwS_tell(writer) >= 0;
-    KwOpenFiles.push_back({KwValueRetain(name), mode, encoding, reader, writer, {}, {}, writes_behind});
+    KwOpenFiles.push_back(
+        {KwValueRetain(name), mode, encoding, reader, writer, {}, {}, writes_behind});
 }
 
 void KwFilesExecOpenFile(KwExecContext& ctxt, KwNameRef name, uint32_t mode, uint32_t encoding) {
     OpenFileOrDriver(ctxt, name, mode, encoding, false);
 }
 
-void KwFilesExecOpenDriver(KwExecContext& ctxt, KwNameRef name, uint32_t mode,
-                           uint32_t encoding) {
+void KwFilesExecOpenDriver(KwExecContext& ctxt, KwNameRef name, uint32_t mode, uint32_t encoding) {
     OpenFileOrDriver(ctxt, name, mode, encoding, true);
 }
 

@@ -54,8 +54,8 @@ bool PrepareRead(KwExecContext& ctxt, KwNameRef name, const int64_t* position, b
         return true;
     }
     KwOpenFileRowSettle(row);
-    KwIOStatus moved = from_end ? KwS_seek_end(row.reader, *position)
-                                : KwS_seek_cur(row.reader, *position);
+    KwIOStatus moved =
+        from_end ? KwS_seek_end(row.reader, *position) : KwS_seek_cur(row.reader, *position);
     if (moved != kKwIOStatusNormal) {
         ctxt.setTheResultToCString("error seeking in file");
         return false;
@@ -66,10 +66,18 @@ bool PrepareRead(KwExecContext& ctxt, KwNameRef name, const int64_t* position, b
 // The result tells how the read ended, and "it" holds what it read.
 void CompleteRead(KwExecContext& ctxt, KwFileReadStatus status, KwValueRef data, bool binary) {
     switch (status) {
-    case kKwFileReadError: ctxt.setTheResultToCString("error reading file"); break;
-    case kKwFileReadEnd: ctxt.setTheResultToCString("eof"); break;
-    case kKwFileReadTimedOut: ctxt.setTheResultToCString("timed out"); break;
-    default: ctxt.setTheResultToEmpty(); break;
+    case kKwFileReadError:
+        ctxt.setTheResultToCString("error reading file");
+        break;
+    case kKwFileReadEnd:
+        ctxt.setTheResultToCString("eof");
+        break;
+    case kKwFileReadTimedOut:
+        ctxt.setTheResultToCString("timed out");
+        break;
+    default:
+        ctxt.setTheResultToEmpty();
+        break;
     }
     if (data == nullptr) {
         ctxt.setItToEmpty();
@@ -101,8 +109,7 @@ bool IsEndOfFileTerminator(KwStringRef terminator) {
            KwStringGetCharAtIndex(terminator, 0) == 4;
 }
 
-void Read(KwExecContext& ctxt, KwFileReadSource& source, const ReadRequest& request,
-          bool is_file) {
+void Read(KwExecContext& ctxt, KwFileReadSource& source, const ReadRequest& request, bool is_file) {
     KwValueRef data = nullptr;
     KwFileReadStatus status;
     bool binary;
@@ -111,8 +118,7 @@ void Read(KwExecContext& ctxt, KwFileReadSource& source, const ReadRequest& requ
         binary = reader.isBinary();
         if (request.form == ReadForm::kCount)
             status = reader.readFor(request.count, request.unit, data);
-        else if (is_file && (request.terminator == nullptr ||
-                             KwStringIsEmpty(request.terminator) ||
+        else if (is_file && (request.terminator == nullptr || KwStringIsEmpty(request.terminator) ||
                              IsEndOfFileTerminator(request.terminator)))
             status = reader.readToEnd(data);
         else
@@ -195,8 +201,8 @@ void KwFilesExecReadFromFileOrDriverAtEndUntilLegacy(KwExecContext& ctxt, bool i
                  UntilRequest(terminator, timeout, timeout_unit));
 }
 
-void KwFilesExecReadFromStdinFor(KwExecContext& ctxt, uint32_t count, uint32_t unit,
-                                 double timeout, uint32_t timeout_unit) {
+void KwFilesExecReadFromStdinFor(KwExecContext& ctxt, uint32_t count, uint32_t unit, double timeout,
+                                 uint32_t timeout_unit) {
     ReadFromStandardInput(ctxt, CountRequest(count, unit, timeout, timeout_unit));
 }
 

@@ -33,13 +33,21 @@ void GetSpecialFolder(KwExecContext& ctxt, const char* name, KwStringRef& r_path
 
 } // namespace
 
-void KwFilesGetUMask(KwExecContext&, uint32_t& r_mask) { r_mask = KwS_getumask(); }
+void KwFilesGetUMask(KwExecContext&, uint32_t& r_mask) {
+    r_mask = KwS_getumask();
+}
 
-void KwFilesSetUMask(KwExecContext&, uint32_t mask) { KwS_umask(mask); }
+void KwFilesSetUMask(KwExecContext&, uint32_t mask) {
+    KwS_umask(mask);
+}
 
-void KwFilesGetFileType(KwExecContext&, KwStringRef& r_type) { GetString(Kwfiletype, r_type); }
+void KwFilesGetFileType(KwExecContext&, KwStringRef& r_type) {
+    GetString(Kwfiletype, r_type);
+}
 
-void KwFilesSetFileType(KwExecContext&, KwStringRef type) { SetString(Kwfiletype, type); }
+void KwFilesSetFileType(KwExecContext&, KwStringRef type) {
+    SetString(Kwfiletype, type);
+}
 
 void KwFilesGetSerialControlString(KwExecContext&, KwStringRef& r_settings) {
     GetString(Kwserialcontrolstring, r_settings);
@@ -49,9 +57,13 @@ void KwFilesSetSerialControlString(KwExecContext&, KwStringRef settings) {
     SetString(Kwserialcontrolstring, settings);
 }
 
-void KwFilesGetHideConsoleWindows(KwExecContext&, bool& r_hide) { r_hide = Kwhideconsolewindows; }
+void KwFilesGetHideConsoleWindows(KwExecContext&, bool& r_hide) {
+    r_hide = Kwhideconsolewindows;
+}
 
-void KwFilesSetHideConsoleWindows(KwExecContext&, bool hide) { Kwhideconsolewindows = hide; }
+void KwFilesSetHideConsoleWindows(KwExecContext&, bool hide) {
+    Kwhideconsolewindows = hide;
+}
 
 void KwFilesGetShellCommand(KwExecContext&, KwStringRef& r_command) {
     GetString(Kwshellcommand, r_command);

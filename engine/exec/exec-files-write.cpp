@@ -14,8 +14,8 @@
 namespace {
 
 bool IsTextUnit(uint32_t unit) {
-    return unit == kKwFileReadCharacter || unit == kKwFileReadItem ||
-           unit == kKwFileReadLine || unit == kKwFileReadWord;
+    return unit == kKwFileReadCharacter || unit == kKwFileReadItem || unit == kKwFileReadLine ||
+           unit == kKwFileReadWord;
 }
 
 template <typename Integer> void AppendBigEndian(std::string& x_bytes, Integer value) {
@@ -34,11 +34,21 @@ void AppendNumber(std::string& x_bytes, uint32_t unit, double number) {
     int64_t whole = int64_t(number);
     switch (unit) {
     case kKwFileReadInt1:
-    case kKwFileReadUInt1: x_bytes += char(uint8_t(whole)); return;
-    case kKwFileReadInt2: AppendBigEndian(x_bytes, int16_t(whole)); return;
-    case kKwFileReadUInt2: AppendBigEndian(x_bytes, uint16_t(whole)); return;
-    case kKwFileReadInt4: AppendBigEndian(x_bytes, int32_t(whole)); return;
-    case kKwFileReadUInt4: AppendBigEndian(x_bytes, uint32_t(whole)); return;
+    case kKwFileReadUInt1:
+        x_bytes += char(uint8_t(whole));
+        return;
+    case kKwFileReadInt2:
+        AppendBigEndian(x_bytes, int16_t(whole));
+        return;
+    case kKwFileReadUInt2:
+        AppendBigEndian(x_bytes, uint16_t(whole));
+        return;
+    case kKwFileReadInt4:
+        AppendBigEndian(x_bytes, int32_t(whole));
+        return;
+    case kKwFileReadUInt4:
+        AppendBigEndian(x_bytes, uint32_t(whole));
+        return;
     case kKwFileReadInt8: // a sign word, then the low 32 bits
         AppendBigEndian(x_bytes, int32_t(whole < 0 ? -1 : 0));
         AppendBigEndian(x_bytes, uint32_t(whole));
@@ -47,9 +57,14 @@ void AppendNumber(std::string& x_bytes, uint32_t unit, double number) {
         AppendBigEndian(x_bytes, uint32_t(0));
         AppendBigEndian(x_bytes, uint32_t(whole));
         return;
-    case kKwFileReadReal4: AppendHostOrder(x_bytes, float(number)); return;
-    case kKwFileReadReal8: AppendHostOrder(x_bytes, number); return;
-    default: return;
+    case kKwFileReadReal4:
+        AppendHostOrder(x_bytes, float(number));
+        return;
+    case kKwFileReadReal8:
+        AppendHostOrder(x_bytes, number);
+        return;
+    default:
+        return;
     }
 }
 
@@ -120,8 +135,8 @@ enum class Place { kHere, kMovedOn, kEnd };
 
 // A text row's line endings are the host's; a binary row's text goes as it is. An update row
 // writes where its reads have got to.
-void WriteToFile(KwExecContext& ctxt, KwNameRef name, KwStringRef data, uint32_t unit,
-                 Place place, int64_t position) {
+void WriteToFile(KwExecContext& ctxt, KwNameRef name, KwStringRef data, uint32_t unit, Place place,
+                 int64_t position) {
     uint32_t index;
     if (!KwOpenFilesFind(name, index) || !KwOpenModeWrites(KwOpenFiles[index].mode)) {
         ctxt.setTheResultToCString("file is not open for write");
@@ -133,11 +148,10 @@ void WriteToFile(KwExecContext& ctxt, KwNameRef name, KwStringRef data, uint32_t
         ReportWrite(ctxt, false);
         return;
     }
-    KwIOStatus moved = place == Place::kEnd ? KwS_seek_end(row.writer, 0)
-                       : place == Place::kHere
-                           ? kKwIOStatusNormal
-                           : position < 0 ? KwS_seek_end(row.writer, position)
-                                          : KwS_seek_cur(row.writer, position);
+    KwIOStatus moved = place == Place::kEnd    ? KwS_seek_end(row.writer, 0)
+                       : place == Place::kHere ? kKwIOStatusNormal
+                       : position < 0          ? KwS_seek_end(row.writer, position)
+                                               : KwS_seek_cur(row.writer, position);
     if (moved != kKwIOStatusNormal) {
         ctxt.setTheResultToCString("error seeking in file");
         return;
@@ -159,11 +173,10 @@ void WriteToFile(KwExecContext& ctxt, KwNameRef name, KwStringRef data, uint32_t
 
 void WriteToStream(KwExecContext& ctxt, KwFileHandle* stream, KwStringRef data, uint32_t unit) {
     std::string bytes;
-    ReportWrite(ctxt, stream != nullptr &&
-                          BytesToWrite(ctxt, data, unit, kKwFileTextNative, bytes) &&
-                          bytes.size() <= UINT32_MAX &&
-                          KwS_write(bytes.data(), 1, uint32_t(bytes.size()), stream) ==
-                              kKwIOStatusNormal);
+    ReportWrite(
+        ctxt, stream != nullptr && BytesToWrite(ctxt, data, unit, kKwFileTextNative, bytes) &&
+                  bytes.size() <= UINT32_MAX &&
+                  KwS_write(bytes.data(), 1, uint32_t(bytes.size()), stream) == kKwIOStatusNormal);
 }
 
 // The row's reader, or its writer when it has none; 523 when there is neither.

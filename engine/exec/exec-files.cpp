@@ -37,7 +37,9 @@ void Report(KwExecContext& ctxt, bool succeeded, const char* failure) {
 
 } // namespace
 
-void KwFilesEvalDiskSpace(KwExecContext&, double& r_bytes) { r_bytes = KwS_getfreediskspace(); }
+void KwFilesEvalDiskSpace(KwExecContext&, double& r_bytes) {
+    r_bytes = KwS_getfreediskspace();
+}
 
 void KwFilesEvalDriverNames(KwExecContext& ctxt, KwStringRef& r_list) {
     if (ctxt.ensureDiskAccessIsAllowed() && !KwS_getdrivernames(r_list))
@@ -55,7 +57,9 @@ void KwFilesEvalTempName(KwExecContext& ctxt, KwStringRef& r_path) {
         KwS_tmpnam(r_path);
 }
 
-void KwFilesEvalProcessId(KwExecContext&, int32_t& r_id) { r_id = int32_t(KwS_getpid()); }
+void KwFilesEvalProcessId(KwExecContext&, int32_t& r_id) {
+    r_id = int32_t(KwS_getpid());
+}
 
 void KwFilesEvalThereIsAFile(KwExecContext& ctxt, KwStringRef path, bool& r_result) {
     Exists(ctxt, path, true, true, r_result);
@@ -137,8 +141,8 @@ void KwFilesEvalSpecialFolderPath(KwExecContext& ctxt, KwStringRef name, KwStrin
 }
 
 // The long and short forms of a path: on this system both are the path of what exists.
-static void PathForm(KwExecContext& ctxt, bool (*form)(KwStringRef, KwStringRef&),
-                     KwStringRef path, KwStringRef& r_path) {
+static void PathForm(KwExecContext& ctxt, bool (*form)(KwStringRef, KwStringRef&), KwStringRef path,
+                     KwStringRef& r_path) {
     if (!ctxt.ensureDiskAccessIsAllowed())
         return;
     bool found = form(path, r_path);

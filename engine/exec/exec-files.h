@@ -141,8 +141,8 @@ void KwFilesExecReadFromFileOrDriverAtEndUntilLegacy(KwExecContext& ctxt, bool i
                                                      uint32_t timeout_unit);
 // Standard input, as native text; with a user interface over an interactive console there is
 // nothing to read ("eof").
-void KwFilesExecReadFromStdinFor(KwExecContext& ctxt, uint32_t count, uint32_t unit,
-                                 double timeout, uint32_t timeout_unit);
+void KwFilesExecReadFromStdinFor(KwExecContext& ctxt, uint32_t count, uint32_t unit, double timeout,
+                                 uint32_t timeout_unit);
 void KwFilesExecReadFromStdinUntil(KwExecContext& ctxt, KwStringRef terminator, double timeout,
                                    uint32_t timeout_unit);
 

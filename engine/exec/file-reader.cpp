@@ -25,13 +25,14 @@ constexpr double kWaitStep = 0.25;
 constexpr uint64_t kMostBytes = UINT32_MAX - 1;
 constexpr uint32_t kReplacement = 0xFFFD;
 
-bool IsWhiteSpace(uint32_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsWhiteSpace(uint32_t c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 bool IsLittleEndianForm(uint32_t encoding) {
     constexpr bool kHostIsLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
     return encoding == kKwFileTextUTF16LE || encoding == kKwFileTextUTF32LE ||
-           (kHostIsLittleEndian &&
-            (encoding == kKwFileTextUTF16 || encoding == kKwFileTextUTF32));
+           (kHostIsLittleEndian && (encoding == kKwFileTextUTF16 || encoding == kKwFileTextUTF32));
 }
 
 void AppendCodepoint(std::u16string& x_text, uint32_t codepoint) {
@@ -52,16 +53,21 @@ uint32_t UnitSize(uint32_t unit) {
     case kKwFileReadCodepoint:
     case kKwFileReadCodeunit:
     case kKwFileReadInt1:
-    case kKwFileReadUInt1: return 1;
+    case kKwFileReadUInt1:
+        return 1;
     case kKwFileReadInt2:
-    case kKwFileReadUInt2: return 2;
+    case kKwFileReadUInt2:
+        return 2;
     case kKwFileReadInt4:
     case kKwFileReadInt8: // the eight-byte units read four bytes, as they always have
     case kKwFileReadReal4:
     case kKwFileReadUInt4:
-    case kKwFileReadUInt8: return 4;
-    case kKwFileReadReal8: return 8;
-    default: return 0;
+    case kKwFileReadUInt8:
+        return 4;
+    case kKwFileReadReal8:
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -72,13 +78,27 @@ void FormatNumber(const uint8_t* bytes, uint32_t unit, char (&r_text)[64]) {
         return value;
     };
     switch (unit) {
-    case kKwFileReadInt1: snprintf(r_text, sizeof r_text, "%d", take(int8_t())); return;
-    case kKwFileReadUInt1: snprintf(r_text, sizeof r_text, "%d", take(uint8_t())); return;
-    case kKwFileReadInt2: snprintf(r_text, sizeof r_text, "%d", take(int16_t())); return;
-    case kKwFileReadUInt2: snprintf(r_text, sizeof r_text, "%d", take(uint16_t())); return;
-    case kKwFileReadReal4: snprintf(r_text, sizeof r_text, "%f", double(take(float()))); return;
-    case kKwFileReadReal8: snprintf(r_text, sizeof r_text, "%lf", take(double())); return;
-    default: snprintf(r_text, sizeof r_text, "%d", take(int32_t())); return; // and uint4, uint8
+    case kKwFileReadInt1:
+        snprintf(r_text, sizeof r_text, "%d", take(int8_t()));
+        return;
+    case kKwFileReadUInt1:
+        snprintf(r_text, sizeof r_text, "%d", take(uint8_t()));
+        return;
+    case kKwFileReadInt2:
+        snprintf(r_text, sizeof r_text, "%d", take(int16_t()));
+        return;
+    case kKwFileReadUInt2:
+        snprintf(r_text, sizeof r_text, "%d", take(uint16_t()));
+        return;
+    case kKwFileReadReal4:
+        snprintf(r_text, sizeof r_text, "%f", double(take(float())));
+        return;
+    case kKwFileReadReal8:
+        snprintf(r_text, sizeof r_text, "%lf", take(double()));
+        return;
+    default: // int4 and int8, and uint4 and uint8 as the same signed numbers
+        snprintf(r_text, sizeof r_text, "%d", take(int32_t()));
+        return;
     }
 }
 
@@ -100,9 +120,9 @@ bool ComposedEndsWith(const std::u16string& text, const std::u16string& terminat
         int32_t length = int32_t(text.size() - start);
         std::u16string composed(size_t(length) * 3 + 8, u'\0');
         error = U_ZERO_ERROR;
-        int32_t made = unorm2_normalize(composer, tail, length,
-                                        reinterpret_cast<UChar*>(composed.data()),
-                                        int32_t(composed.size()), &error);
+        int32_t made =
+            unorm2_normalize(composer, tail, length, reinterpret_cast<UChar*>(composed.data()),
+                             int32_t(composed.size()), &error);
         if (U_FAILURE(error))
             return false;
         composed.resize(size_t(made));
@@ -151,21 +171,11 @@ bool GiveBytes(uint8_t* bytes, size_t count, bool binary, KwValueRef& r_value) {
     return made;
 }
 
-// Bytes as data on a binary row, else as native text.
+// The same of bytes the caller keeps.
 bool CreateBytes(const std::string& bytes, bool binary, KwValueRef& r_value) {
-    const auto* chars = reinterpret_cast<const uint8_t*>(bytes.data());
-    if (binary) {
-        KwDataRef data;
-        if (!KwDataCreateWithBytes(chars, uindex_t(bytes.size()), data))
-            return false;
-        r_value = data;
-        return true;
-    }
-    KwStringRef string;
-    if (!KwStringCreateWithNativeChars(chars, uindex_t(bytes.size()), string))
-        return false;
-    r_value = string;
-    return true;
+    void* block = nullptr;
+    return !bytes.empty() && KwMemoryAllocateCopy(bytes.data(), bytes.size(), block) &&
+           GiveBytes(static_cast<uint8_t*>(block), bytes.size(), binary, r_value);
 }
 
 // The units of a string.
@@ -197,8 +207,7 @@ std::string NativeBytesOf(const std::u16string& terminator) {
 } // namespace
 
 KwFileReader::KwFileReader(KwExecContext& ctxt, KwFileReadSource& source, double timeout_seconds)
-    : ctxt_(ctxt), source_(source), reads_ahead_(source.canReadAhead()),
-      timeout_(timeout_seconds) {
+    : ctxt_(ctxt), source_(source), reads_ahead_(source.canReadAhead()), timeout_(timeout_seconds) {
     if (KwOpenFileRow* row = source_.findRow()) {
         handle_ = row->reader;
         encoding_ = row->text_encoding;
@@ -232,8 +241,8 @@ bool KwFileReader::waitForMore(KwFileReadStatus& x_status) {
         x_status = kKwFileReadTimedOut;
         return false;
     }
-    bool aborted = Kwdisplayservices.wait != nullptr &&
-                   Kwdisplayservices.wait(kWaitStep, true, until_read_);
+    bool aborted =
+        Kwdisplayservices.wait != nullptr && Kwdisplayservices.wait(kWaitStep, true, until_read_);
     if (aborted || KwAbortKeyPressed()) {
         ctxt_.throwError(kKwExecErrorReadAborted);
         x_status = kKwFileReadError;
@@ -373,8 +382,12 @@ KwFileReadStatus KwFileReader::nextCodepoint(uint32_t& r_codepoint) {
                 break;
             mark_ = position_;
         }
-        uint32_t more = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF8 ? 3
-                                      : lead < 0xFC ? 4 : 5;
+        uint32_t more = lead < 0x80   ? 0
+                        : lead < 0xE0 ? 1
+                        : lead < 0xF0 ? 2
+                        : lead < 0xF8 ? 3
+                        : lead < 0xFC ? 4
+                                      : 5;
         uint32_t value = lead & (0x7F >> more);
         for (uint32_t i = 0; i < more; i++) {
             uint8_t next;
@@ -514,8 +527,7 @@ KwFileReadStatus KwFileReader::readFor(uint64_t count, uint32_t unit, KwValueRef
 // terminator (and not in word mode) it reads until the data ends. On a text row (lines set) a
 // carriage return ends a line too, with a line feed right after it.
 KwFileReadStatus KwFileReader::readBytesUntil(uint32_t count, const std::string& terminator,
-                                              bool word_mode, bool lines,
-                                              std::string& r_bytes) {
+                                              bool word_mode, bool lines, std::string& r_bytes) {
     bool counts = word_mode || !terminator.empty();
     bool in_word = false;
     KwFileReadStatus status = kKwFileReadNormal;
@@ -534,8 +546,8 @@ KwFileReadStatus KwFileReader::readBytesUntil(uint32_t count, const std::string&
         if (!word_mode && !lines && terminator.size() == 1) {
             // One byte ends each piece: the buffered bytes up to it go at once.
             const void* found = memchr(start, terminator[0], available);
-            size_t taken = found != nullptr ? size_t(static_cast<const char*>(found) - start) + 1
-                                            : available;
+            size_t taken =
+                found != nullptr ? size_t(static_cast<const char*>(found) - start) + 1 : available;
             r_bytes.append(start, taken);
             position_ += taken;
             if (found != nullptr)
@@ -546,10 +558,11 @@ KwFileReadStatus KwFileReader::readBytesUntil(uint32_t count, const std::string&
             // Up to the first line feed, unless a carriage return comes first: it ends the line,
             // with a line feed right after it.
             const void* feed = memchr(start, '\n', available);
-            size_t span = feed != nullptr ? size_t(static_cast<const char*>(feed) - start) + 1
-                                          : available;
+            size_t span =
+                feed != nullptr ? size_t(static_cast<const char*>(feed) - start) + 1 : available;
             const void* ret = memchr(start, '\r', span);
-            size_t taken = ret != nullptr ? size_t(static_cast<const char*>(ret) - start) + 1 : span;
+            size_t taken =
+                ret != nullptr ? size_t(static_cast<const char*>(ret) - start) + 1 : span;
             r_bytes.append(start, taken);
             position_ += taken;
             uint8_t next;
@@ -612,11 +625,11 @@ KwFileReadStatus KwFileReader::readTextUntil(uint32_t count, const std::u16strin
                 in_word = true;
             else if (in_word)
                 in_word = false, count--;
-        } else if (counts && (plain_text && plain_ending
-                                  ? r_text.size() >= ending.size() &&
-                                        r_text.compare(r_text.size() - ending.size(),
-                                                       ending.size(), ending) == 0
-                                  : ComposedEndsWith(r_text, ending))) {
+        } else if (counts &&
+                   (plain_text && plain_ending ? r_text.size() >= ending.size() &&
+                                                     r_text.compare(r_text.size() - ending.size(),
+                                                                    ending.size(), ending) == 0
+                                               : ComposedEndsWith(r_text, ending))) {
             count--;
         }
     }

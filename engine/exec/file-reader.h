@@ -78,8 +78,8 @@ class KwFileReader {
     bool startsCluster(const std::u16string& cluster, uint32_t codepoint);
     KwFileReadStatus readBytesUntil(uint32_t count, const std::string& terminator, bool word_mode,
                                     bool lines, std::string& r_bytes);
-    KwFileReadStatus readTextUntil(uint32_t count, const std::u16string& terminator,
-                                   bool word_mode, std::u16string& r_text);
+    KwFileReadStatus readTextUntil(uint32_t count, const std::u16string& terminator, bool word_mode,
+                                   std::u16string& r_text);
     // The until read with a terminator in its composed form.
     KwFileReadStatus readUntilComposed(uint32_t count, const std::u16string& terminator,
                                        bool word_mode, KwValueRef& r_data);
@@ -90,7 +90,7 @@ class KwFileReader {
     uint32_t encoding_ = kKwFileTextBinary;
     bool reads_ahead_;
     double timeout_;
-    bool byte_wait_ = false; // the byte loop of an until read on a binary row
+    bool byte_wait_ = false;  // the byte loop of an until read on a binary row
     bool until_read_ = false; // its waits end early on any event
     std::string buffer_;
     size_t position_ = 0;

@@ -31,15 +31,32 @@ constexpr uint32_t kOpenModeBinary = 7;
 // The file encodings of the text encodings a file can be opened for.
 bool FileEncodingOf(KwStringEncoding encoding, uint32_t& r_file_encoding) {
     switch (encoding) {
-    case kKwStringEncodingNative: r_file_encoding = kKwFileTextNative; return true;
-    case kKwStringEncodingUTF8: r_file_encoding = kKwFileTextUTF8; return true;
-    case kKwStringEncodingUTF16: r_file_encoding = kKwFileTextUTF16; return true;
-    case kKwStringEncodingUTF16LE: r_file_encoding = kKwFileTextUTF16LE; return true;
-    case kKwStringEncodingUTF16BE: r_file_encoding = kKwFileTextUTF16BE; return true;
-    case kKwStringEncodingUTF32: r_file_encoding = kKwFileTextUTF32; return true;
-    case kKwStringEncodingUTF32LE: r_file_encoding = kKwFileTextUTF32LE; return true;
-    case kKwStringEncodingUTF32BE: r_file_encoding = kKwFileTextUTF32BE; return true;
-    default: return false; // ascii, macroman and iso88591
+    case kKwStringEncodingNative:
+        r_file_encoding = kKwFileTextNative;
+        return true;
+    case kKwStringEncodingUTF8:
+        r_file_encoding = kKwFileTextUTF8;
+        return true;
+    case kKwStringEncodingUTF16:
+        r_file_encoding = kKwFileTextUTF16;
+        return true;
+    case kKwStringEncodingUTF16LE:
+        r_file_encoding = kKwFileTextUTF16LE;
+        return true;
+    case kKwStringEncodingUTF16BE:
+        r_file_encoding = kKwFileTextUTF16BE;
+        return true;
+    case kKwStringEncodingUTF32:
+        r_file_encoding = kKwFileTextUTF32;
+        return true;
+    case kKwStringEncodingUTF32LE:
+        r_file_encoding = kKwFileTextUTF32LE;
+        return true;
+    case kKwStringEncodingUTF32BE:
+        r_file_encoding = kKwFileTextUTF32BE;
+        return true;
+    default:
+        return false; // ascii, macroman and iso88591
     }
 }
 
@@ -119,16 +136,17 @@ KwParseStatus KwOpen::parseMode(KwScriptTokenizer& sp) {
 // The callback message and the verification of a socket.
 KwParseStatus KwOpen::parseClauses(KwScriptTokenizer& sp) {
     if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith)) {
-        KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypeChunk, 0); // "message", "callback" ...
-        if (KwParseClauseExpression(sp, false, true, kKwParseErrorOpenWith, message_) !=
-            kKwParseOk)
+        KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypeChunk,
+                       0); // "message", "callback" ...
+        if (KwParseClauseExpression(sp, false, true, kKwParseErrorOpenWith, message_) != kKwParseOk)
             return kKwParseError;
         if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith)) {
             if (!KwParseAccepts(sp, kKwKeywordSubTableCertificate, kKwTokenTypePlain,
-                         kCertificateVerification))
+                                kCertificateVerification))
                 return KwParseFail(sp, kKwParseErrorOpenWith);
             if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatFor)) {
-                if (!KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierHost))
+                if (!KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain,
+                                    kModifierHost))
                     return KwParseFail(sp, kKwParseErrorOpenNoHost);
                 if (KwParseClauseExpression(sp, false, true, kKwParseErrorOpenHost, host_) !=
                     kKwParseOk)
@@ -138,7 +156,7 @@ KwParseStatus KwOpen::parseClauses(KwScriptTokenizer& sp) {
     }
     if (KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePreposition, kModifierWithout)) {
         if (!KwParseAccepts(sp, kKwKeywordSubTableCertificate, kKwTokenTypePlain,
-                     kCertificateVerification))
+                            kCertificateVerification))
             return KwParseFail(sp, kKwParseErrorOpenWith);
         verify_ = false;
     }
@@ -181,7 +199,9 @@ void KwOpen::exec(KwExecContext& ctxt) {
     KwValueRelease(name);
 }
 
-KwClose::~KwClose() { delete name_; }
+KwClose::~KwClose() {
+    delete name_;
+}
 
 // Stacks are closed by the stack windows, which this build does not have: a close without a
 // channel word is refused.

@@ -23,11 +23,16 @@ constexpr KwChannelRoutines kKwChannels[] = {
 
 const char* KindWord(uint32_t kind) {
     switch (kind) {
-    case kKwChannelStack: return "stack";
-    case kKwChannelPrinting: return "printing";
-    case kKwChannelProcess: return "process";
-    case kKwChannelSocket: return "socket";
-    default: return "channel";
+    case kKwChannelStack:
+        return "stack";
+    case kKwChannelPrinting:
+        return "printing";
+    case kKwChannelProcess:
+        return "process";
+    case kKwChannelSocket:
+        return "socket";
+    default:
+        return "channel";
     }
 }
 

@@ -34,8 +34,7 @@ constexpr PathFunctionRow kPathFunctions[] = {
     {3, kKwParseErrorAliasReferenceParam, kKwExecErrorAliasReferencePath,
      KwFilesEvalAliasReference},
     {114, kKwParseErrorLongFilePathParam, kKwExecErrorLongFilePathPath, KwFilesEvalLongFilePath},
-    {205, kKwParseErrorShortFilePathParam, kKwExecErrorShortFilePathPath,
-     KwFilesEvalShortFilePath},
+    {205, kKwParseErrorShortFilePathParam, kKwExecErrorShortFilePathPath, KwFilesEvalShortFilePath},
     {210, kKwParseErrorSpecialFolderPathParam, kKwExecErrorSpecialFolderName,
      KwFilesEvalSpecialFolderPath},
 };
@@ -148,7 +147,9 @@ KwExpression* KwFileFunctionCreate(uint32_t id) {
     return nullptr;
 }
 
-KwFolderListFunction::~KwFolderListFunction() { delete folder_; }
+KwFolderListFunction::~KwFolderListFunction() {
+    delete folder_;
+}
 
 uint32_t KwFolderListFunction::parse(KwScriptTokenizer& sp, bool the_flag) {
     initPosition(sp);
@@ -167,15 +168,17 @@ void KwFolderListFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
         return;
     }
     KwStringRef folder;
-    if (!ctxt.evalExprAsString(folder_, files_ ? kKwExecErrorFilesFolder : kKwExecErrorFoldersFolder,
-                               folder))
+    if (!ctxt.evalExprAsString(
+            folder_, files_ ? kKwExecErrorFilesFolder : kKwExecErrorFoldersFolder, folder))
         return;
     (files_ ? KwFilesEvalFilesOfDirectory : KwFilesEvalDirectoriesOfDirectory)(ctxt, folder, list);
     KwValueRelease(folder);
     GiveString(ctxt, list, r_value);
 }
 
-KwCmdArgsFunction::~KwCmdArgsFunction() { delete index_; }
+KwCmdArgsFunction::~KwCmdArgsFunction() {
+    delete index_;
+}
 
 uint32_t KwCmdArgsFunction::parse(KwScriptTokenizer& sp, bool the_flag) {
     initPosition(sp);
@@ -223,7 +226,8 @@ void KwUuidFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     KwStringRef kind = nullptr;
     if (kind_ != nullptr && !ctxt.evalExprAsString(kind_, kKwExecErrorUuidKind, kind))
         return;
-    bool random = kind == nullptr || KwStringIsEqualToCString(kind, "random", kKwStringOptionCaseless);
+    bool random =
+        kind == nullptr || KwStringIsEqualToCString(kind, "random", kKwStringOptionCaseless);
     bool md5 = !random && KwStringIsEqualToCString(kind, "md5", kKwStringOptionCaseless);
     bool sha1 = !random && KwStringIsEqualToCString(kind, "sha1", kKwStringOptionCaseless);
     if (kind != nullptr)

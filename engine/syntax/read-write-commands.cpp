@@ -63,7 +63,9 @@ bool NumberOf(KwExecContext& ctxt, KwStringRef text, double& r_number) {
     return converted;
 }
 
-bool IsFileKind(uint32_t kind) { return kind == kKwChannelFile || kind == kKwChannelDriver; }
+bool IsFileKind(uint32_t kind) {
+    return kind == kKwChannelFile || kind == kKwChannelDriver;
+}
 
 } // namespace
 
@@ -110,7 +112,8 @@ uint32_t KwRead::parse(KwScriptTokenizer& sp) {
 // The amount, the unit, the time-out and the callback message.
 KwParseStatus KwRead::parseCondition(KwScriptTokenizer& sp) {
     if (KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeUnaryOperator, kOperatorNot))
-        KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypeChunk, 0); // "empty", "message" ...
+        KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypeChunk,
+                       0); // "empty", "message" ...
     else if (KwParseClauseExpression(sp, false, true, kKwParseErrorReadAmount, amount_) !=
              kKwParseOk)
         return kKwParseError;
@@ -139,8 +142,9 @@ bool KwRead::evalPosition(KwExecContext& ctxt, FilePlace& r_place, int64_t& r_po
         return false;
     }
     r_place = end || number < 0 ? FilePlace::kFromEnd : FilePlace::kAt;
-    r_position = end ? 0 : r_place == FilePlace::kFromEnd ? TruncatedToInt64(number)
-                                                         : TruncatedToInt64(number) - 1;
+    r_position = end                              ? 0
+                 : r_place == FilePlace::kFromEnd ? TruncatedToInt64(number)
+                                                  : TruncatedToInt64(number) - 1;
     return true;
 }
 
@@ -238,9 +242,11 @@ uint32_t KwWrite::parse(KwScriptTokenizer& sp) {
     if (kind_ != kKwChannelStandardError && kind_ != kKwChannelStandardOutput &&
         KwParseClauseExpression(sp, false, true, kKwParseErrorWriteName, name_) != kKwParseOk)
         return kKwParseError;
-    bool placed = KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypePreposition, kPrepositionAt);
+    bool placed =
+        KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypePreposition, kPrepositionAt);
     if (!placed && KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith)) {
-        placed = KwParseAccepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kShowHideMessage);
+        placed =
+            KwParseAccepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kShowHideMessage);
         if (!placed)
             sp.backup();
     }

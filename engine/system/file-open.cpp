@@ -19,8 +19,7 @@ KwFileHandle* KwS_open(KwStringRef path, uint32_t mode, bool map_allowed, bool d
         return nullptr;
     KwFileHandle* handle =
         device ? Kwsysteminterface->openDevice(native, mode)
-               : Kwsysteminterface->openFileOrDevice(native, mode,
-                                                     map_allowed && Kwmemorymapfiles);
+               : Kwsysteminterface->openFileOrDevice(native, mode, map_allowed && Kwmemorymapfiles);
     KwValueRelease(native);
     if (handle == nullptr)
         return nullptr;

@@ -5,19 +5,27 @@
 
 std::vector<KwOpenFileRow> KwOpenFiles;
 
-static KwOpenFileRow s_standard_input = {nullptr, kKwOpenModeRead, kKwFileTextNative, nullptr,
-                                         nullptr, {}, {}, false};
+static KwOpenFileRow s_standard_input = {
+    nullptr, kKwOpenModeRead, kKwFileTextNative, nullptr, nullptr, {}, {}, false};
 
 KwStringEncoding KwIOTextEncodingToStringEncoding(uint32_t encoding) {
     switch (encoding) {
-    case kKwFileTextUTF8: return kKwStringEncodingUTF8;
-    case kKwFileTextUTF16: return kKwStringEncodingUTF16;
-    case kKwFileTextUTF16LE: return kKwStringEncodingUTF16LE;
-    case kKwFileTextUTF16BE: return kKwStringEncodingUTF16BE;
-    case kKwFileTextUTF32: return kKwStringEncodingUTF32;
-    case kKwFileTextUTF32LE: return kKwStringEncodingUTF32LE;
-    case kKwFileTextUTF32BE: return kKwStringEncodingUTF32BE;
-    default: return kKwStringEncodingNative;
+    case kKwFileTextUTF8:
+        return kKwStringEncodingUTF8;
+    case kKwFileTextUTF16:
+        return kKwStringEncodingUTF16;
+    case kKwFileTextUTF16LE:
+        return kKwStringEncodingUTF16LE;
+    case kKwFileTextUTF16BE:
+        return kKwStringEncodingUTF16BE;
+    case kKwFileTextUTF32:
+        return kKwStringEncodingUTF32;
+    case kKwFileTextUTF32LE:
+        return kKwStringEncodingUTF32LE;
+    case kKwFileTextUTF32BE:
+        return kKwStringEncodingUTF32BE;
+    default:
+        return kKwStringEncodingNative;
     }
 }
 
@@ -45,10 +53,10 @@ static constexpr size_t kWriteBehind = 65536;
 KwIOStatus KwOpenFileRowFlush(KwOpenFileRow& row) {
     if (row.write_behind.empty())
         return kKwIOStatusNormal;
-    KwIOStatus status = row.write_behind.size() <= UINT32_MAX
-                            ? KwS_write(row.write_behind.data(), 1,
-                                        uint32_t(row.write_behind.size()), row.writer)
-                            : kKwIOStatusError;
+    KwIOStatus status =
+        row.write_behind.size() <= UINT32_MAX
+            ? KwS_write(row.write_behind.data(), 1, uint32_t(row.write_behind.size()), row.writer)
+            : kKwIOStatusError;
     row.write_behind.clear();
     return status;
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-
 // The modes a script opens a file, device or process in.
 enum KwOpenMode : uint32_t {
     kKwOpenModeAppend = 0,

@@ -190,7 +190,8 @@ bool KwPosixSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t 
         KwSystemSetResultText("not opened");
         return false;
     }
-    KwOpenProcesses.push_back({{KwValueRetain(name), mode, 0, reader, writer, {}, {}, false}, child, 0});
+    KwOpenProcesses.push_back(
+        {{KwValueRetain(name), mode, 0, reader, writer, {}, {}, false}, child, 0});
     KwSystemSetResultText("");
     return true;
 }

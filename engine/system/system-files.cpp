@@ -27,9 +27,8 @@ template <typename Call> bool WithNativePath(KwStringRef path, Call call) {
 
 template <typename Call> bool WithNativePaths(KwStringRef first, KwStringRef second, Call call) {
     return WithNativePath(first, [&](KwStringRef native_first) {
-        return WithNativePath(second, [&](KwStringRef native_second) {
-            return call(native_first, native_second);
-        });
+        return WithNativePath(
+            second, [&](KwStringRef native_second) { return call(native_first, native_second); });
     });
 }
 
@@ -56,21 +55,18 @@ bool KwS_rename(KwStringRef from, KwStringRef to) {
 }
 
 bool KwS_unlink(KwStringRef path) {
-    return WithNativePath(path, [](KwStringRef native) {
-        return Kwsysteminterface->deleteFile(native);
-    });
+    return WithNativePath(path,
+                          [](KwStringRef native) { return Kwsysteminterface->deleteFile(native); });
 }
 
 bool KwS_deletefolder(KwStringRef path) {
-    return WithNativePath(path, [](KwStringRef native) {
-        return Kwsysteminterface->deleteFolder(native);
-    });
+    return WithNativePath(
+        path, [](KwStringRef native) { return Kwsysteminterface->deleteFolder(native); });
 }
 
 bool KwS_createfolder(KwStringRef path) {
-    return WithNativePath(path, [](KwStringRef native) {
-        return Kwsysteminterface->createFolder(native);
-    });
+    return WithNativePath(
+        path, [](KwStringRef native) { return Kwsysteminterface->createFolder(native); });
 }
 
 bool KwS_createalias(KwStringRef target, KwStringRef alias) {
@@ -87,9 +83,8 @@ bool KwS_resolvealias(KwStringRef alias, KwStringRef& r_target) {
 }
 
 bool KwS_setcurdir(KwStringRef path) {
-    return WithNativePath(path, [](KwStringRef native) {
-        return Kwsysteminterface->setCurrentFolder(native);
-    });
+    return WithNativePath(
+        path, [](KwStringRef native) { return Kwsysteminterface->setCurrentFolder(native); });
 }
 
 void KwS_getcurdir(KwStringRef& r_path) {
@@ -126,11 +121,17 @@ void KwS_tmpnam(KwStringRef& r_path) {
         r_path = KwValueRetain(kKwEmptyString);
 }
 
-double KwS_getfreediskspace() { return Kwsysteminterface->getFreeDiskSpace(); }
+double KwS_getfreediskspace() {
+    return Kwsysteminterface->getFreeDiskSpace();
+}
 
-bool KwS_getdrivernames(KwStringRef& r_list) { return Kwsysteminterface->getDriverNames(r_list); }
+bool KwS_getdrivernames(KwStringRef& r_list) {
+    return Kwsysteminterface->getDriverNames(r_list);
+}
 
-bool KwS_getdrives(KwStringRef& r_list) { return Kwsysteminterface->getDrives(r_list); }
+bool KwS_getdrives(KwStringRef& r_list) {
+    return Kwsysteminterface->getDrives(r_list);
+}
 
 uint32_t KwS_getumask() {
     uint32_t mask = Kwsysteminterface->setUmask(0);
@@ -138,6 +139,10 @@ uint32_t KwS_getumask() {
     return mask;
 }
 
-uint32_t KwS_umask(uint32_t mask) { return Kwsysteminterface->setUmask(mask); }
+uint32_t KwS_umask(uint32_t mask) {
+    return Kwsysteminterface->setUmask(mask);
+}
 
-uint32_t KwS_getpid() { return Kwsysteminterface->getProcessId(); }
+uint32_t KwS_getpid() {
+    return Kwsysteminterface->getProcessId();
+}

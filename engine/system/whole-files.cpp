@@ -77,10 +77,10 @@ bool KwS_loadtextfile(KwStringRef path, KwStringRef& r_text) {
     uint32_t mark = 0;
     uint32_t encoding = KwFileTextEncodingOfMark(bytes, count, mark);
     KwStringRef decoded = nullptr;
-    bool made = KwStringCreateWithBytes(bytes + mark, count - mark,
-                                        KwIOTextEncodingToStringEncoding(encoding), false,
-                                        decoded) &&
-                KwStringNormalizeLineEndings(decoded, r_text);
+    bool made =
+        KwStringCreateWithBytes(bytes + mark, count - mark,
+                                KwIOTextEncodingToStringEncoding(encoding), false, decoded) &&
+        KwStringNormalizeLineEndings(decoded, r_text);
     free(bytes);
     if (decoded != nullptr)
         KwValueRelease(decoded);

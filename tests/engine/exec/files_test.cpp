@@ -137,8 +137,14 @@ TEST_F(Files, DeniedDiskAccessIsAnError) {
 TEST_F(Files, ReadAheadGoesBack) {
     writeFile("lines.txt", "one\ntwo\n");
     Owned<__KwString> path(pathIn("lines.txt"));
-    KwOpenFileRow file = {nullptr, kKwOpenModeRead, kKwFileTextNative,
-                          KwS_open(path.get(), kKwFileOpenRead, false, false, 0), nullptr, {}, {}, false};
+    KwOpenFileRow file = {nullptr,
+                          kKwOpenModeRead,
+                          kKwFileTextNative,
+                          KwS_open(path.get(), kKwFileOpenRead, false, false, 0),
+                          nullptr,
+                          {},
+                          {},
+                          false};
     ASSERT_NE(file.reader, nullptr);
     RowSource file_source(file);
     KwValueRef line = nullptr;
@@ -158,8 +164,14 @@ TEST_F(Files, ReadAheadGoesBack) {
     ASSERT_EQ(pipe(ends), 0);
     ASSERT_EQ(write(ends[1], "a\nb\n", 4), 4);
     close(ends[1]);
-    KwOpenFileRow pipe_row = {nullptr, kKwOpenModeRead, kKwFileTextNative,
-                              KwPosixFileHandleCreate(ends[0], true, false), nullptr, {}, {}, false};
+    KwOpenFileRow pipe_row = {nullptr,
+                              kKwOpenModeRead,
+                              kKwFileTextNative,
+                              KwPosixFileHandleCreate(ends[0], true, false),
+                              nullptr,
+                              {},
+                              {},
+                              false};
     RowSource pipe_source(pipe_row);
     for (const char* expected : {"a\n", "b\n"}) {
         KwFileReader reader(ctxt, pipe_source, 1);
@@ -174,8 +186,14 @@ TEST_F(Files, ReadAheadGoesBack) {
 TEST_F(Files, ACountIsBoundedByTheData) {
     writeFile("four.bin", "abcd");
     Owned<__KwString> path(pathIn("four.bin"));
-    KwOpenFileRow row = {nullptr, kKwOpenModeRead, kKwFileTextBinary,
-                         KwS_open(path.get(), kKwFileOpenRead, false, false, 0), nullptr, {}, {}, false};
+    KwOpenFileRow row = {nullptr,
+                         kKwOpenModeRead,
+                         kKwFileTextBinary,
+                         KwS_open(path.get(), kKwFileOpenRead, false, false, 0),
+                         nullptr,
+                         {},
+                         {},
+                         false};
     RowSource source(row);
     KwValueRef data = nullptr;
     {
@@ -195,8 +213,14 @@ TEST_F(Files, ACountIsBoundedByTheData) {
 TEST_F(Files, AnEmptyPipeTimesOut) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
-    KwOpenFileRow row = {nullptr, kKwOpenModeRead, kKwFileTextBinary,
-                         KwPosixFileHandleCreate(ends[0], true, false), nullptr, {}, {}, false};
+    KwOpenFileRow row = {nullptr,
+                         kKwOpenModeRead,
+                         kKwFileTextBinary,
+                         KwPosixFileHandleCreate(ends[0], true, false),
+                         nullptr,
+                         {},
+                         {},
+                         false};
     RowSource source(row);
     KwValueRef data = nullptr;
     {

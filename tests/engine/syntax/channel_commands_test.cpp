@@ -101,7 +101,8 @@ TEST_F(ChannelCommands, EachClauseHasItsCode) {
         SCOPED_TRACE(c.statement);
         Strings lines = parse(c.statement);
         ASSERT_GE(lines.size(), 3u);
-        EXPECT_EQ(codeOf(lines[lines.size() - 3]), c.code); // then the statement's and the handler's
+        EXPECT_EQ(codeOf(lines[lines.size() - 3]),
+                  c.code); // then the statement's and the handler's
     }
 }
 
@@ -149,9 +150,9 @@ TEST_F(ChannelCommands, FunctionFormsHaveTheirCodes) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.expression);
         Strings lines = parse(std::string("put ") + c.expression + " into x");
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                [&](const std::string& line) { return codeOf(line) == c.code; }))
-            << testing::PrintToString(lines);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return codeOf(line) == c.code;
+        })) << testing::PrintToString(lines);
     }
 }
 

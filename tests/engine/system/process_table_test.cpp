@@ -103,8 +103,8 @@ TEST_F(ProcessTable, DocumentIsOneArgumentOfItsOwn) {
 }
 
 TEST_F(ProcessTable, EndedChildStaysUntilItsOutputIsRead) {
-    ASSERT_TRUE(system_->startProcess(nameOf("sh -c 'echo unread; exit 7'"), nullptr, kKwOpenModeRead,
-                                      false));
+    ASSERT_TRUE(system_->startProcess(nameOf("sh -c 'echo unread; exit 7'"), nullptr,
+                                      kKwOpenModeRead, false));
     pid_t pid = KwOpenProcesses.back().pid;
     system_->sleep(0.2); // long enough for the child to end
     system_->checkProcesses();

@@ -62,7 +62,9 @@ TEST_F(SystemFiles, ByteOrderMarksNameTheEncoding) {
         {std::string("\0\0\xFE\xFF", 4), kKwFileTextUTF32BE, 4},
         {"\xFE\xFF", kKwFileTextUTF16BE, 2},
         {std::string("\xFF\xFE\0", 3), kKwFileTextUTF16LE, 2}, // too short for the UTF-32 mark
-        {"\xFF\xFE" "a", kKwFileTextUTF16LE, 2},
+        {"\xFF\xFE"
+         "a",
+         kKwFileTextUTF16LE, 2},
         {"\xEF\xBB\xBF", kKwFileTextUTF8, 3},
         {"\xEF\xBB", kKwFileTextNative, 0},
         {"abcd", kKwFileTextNative, 0},
@@ -146,7 +148,8 @@ TEST_F(SystemFiles, ListingsOfARealFolder) {
 }
 
 TEST_F(SystemFiles, TextFilesLoadDecodedWithLineFeeds) {
-    writeFile("marked.txt", "\xEF\xBB\xBF" "a\r\nb\rc\xC3\xA9");
+    writeFile("marked.txt", "\xEF\xBB\xBF"
+                            "a\r\nb\rc\xC3\xA9");
     Owned<__KwString> path(pathIn("marked.txt")), text;
     ASSERT_TRUE(KwS_loadtextfile(path.get(), text.out()));
     EXPECT_EQ(UnitsOf(text.get()), u"a\nb\nc\u00E9");
@@ -177,8 +180,14 @@ TEST_F(SystemFiles, SavesWriteWholeFiles) {
 
 TEST_F(SystemFiles, TheOpenFileTableFindsNamesExactly) {
     auto add = [](const char* name) {
-        KwOpenFiles.push_back({MakeName(name), kKwOpenModeWrite, kKwFileTextNative, nullptr,
-                               KwS_openmemorywrite(), {}, {}, false});
+        KwOpenFiles.push_back({MakeName(name),
+                               kKwOpenModeWrite,
+                               kKwFileTextNative,
+                               nullptr,
+                               KwS_openmemorywrite(),
+                               {},
+                               {},
+                               false});
     };
     add("a.txt");
     add("A.txt");
