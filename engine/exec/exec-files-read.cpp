@@ -5,7 +5,7 @@
 #include "exec/exec-context.h"
 #include "exec/file-reader.h"
 #include "system/file-io.h"
-#include "system/system-interface.h"
+#include "system/system-files.h"
 #include "system/system-settings.h"
 
 #include <unistd.h>
@@ -139,7 +139,7 @@ void ReadFromFile(KwExecContext& ctxt, bool is_driver, KwNameRef name, const int
 void ReadFromStandardInput(KwExecContext& ctxt, const ReadRequest& request) {
     StandardInputSource source;
     if (source.findRow() == nullptr ||
-        (!Kwnoui && Kwsysteminterface->isInteractive(STDIN_FILENO))) {
+        (!Kwnoui && KwS_isinteractive(STDIN_FILENO))) {
         ctxt.setTheResultToCString("eof");
         ctxt.setItToEmpty();
         return;

@@ -28,36 +28,28 @@ constexpr uint32_t kCertificateVerification = 2;
 constexpr uint32_t kOpenModeText = 6;
 constexpr uint32_t kOpenModeBinary = 7;
 
-// The file encodings of the text encodings a file can be opened for.
+// The file encodings of the text encodings a file can be opened for; ascii, macroman and
+// iso88591 have none.
 bool FileEncodingOf(KwStringEncoding encoding, uint32_t& r_file_encoding) {
-    switch (encoding) {
-    case kKwStringEncodingNative:
-        r_file_encoding = kKwFileTextNative;
-        return true;
-    case kKwStringEncodingUTF8:
-        r_file_encoding = kKwFileTextUTF8;
-        return true;
-    case kKwStringEncodingUTF16:
-        r_file_encoding = kKwFileTextUTF16;
-        return true;
-    case kKwStringEncodingUTF16LE:
-        r_file_encoding = kKwFileTextUTF16LE;
-        return true;
-    case kKwStringEncodingUTF16BE:
-        r_file_encoding = kKwFileTextUTF16BE;
-        return true;
-    case kKwStringEncodingUTF32:
-        r_file_encoding = kKwFileTextUTF32;
-        return true;
-    case kKwStringEncodingUTF32LE:
-        r_file_encoding = kKwFileTextUTF32LE;
-        return true;
-    case kKwStringEncodingUTF32BE:
-        r_file_encoding = kKwFileTextUTF32BE;
-        return true;
-    default:
-        return false; // ascii, macroman and iso88591
-    }
+    static constexpr struct {
+        KwStringEncoding text;
+        uint32_t file;
+    } kEncodings[] = {
+        {kKwStringEncodingNative, kKwFileTextNative},
+        {kKwStringEncodingUTF8, kKwFileTextUTF8},
+        {kKwStringEncodingUTF16, kKwFileTextUTF16},
+        {kKwStringEncodingUTF16LE, kKwFileTextUTF16LE},
+        {kKwStringEncodingUTF16BE, kKwFileTextUTF16BE},
+        {kKwStringEncodingUTF32, kKwFileTextUTF32},
+        {kKwStringEncodingUTF32LE, kKwFileTextUTF32LE},
+        {kKwStringEncodingUTF32BE, kKwFileTextUTF32BE},
+    };
+    for (const auto& row : kEncodings)
+        if (row.text == encoding) {
+            r_file_encoding = row.file;
+            return true;
+        }
+    return false;
 }
 
 } // namespace

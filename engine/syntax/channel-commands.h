@@ -20,16 +20,17 @@ class KwOpen : public KwStatement {
     bool evalEncoding(KwExecContext& ctxt, uint32_t& r_encoding);
 
     KwExpression* name_ = nullptr;
-    KwExpression* message_ = nullptr;
     KwExpression* encoding_ = nullptr;
-    KwExpression* host_ = nullptr;
     KwStatement* stack_open_ = nullptr;
     uint32_t kind_ = 0;
     uint32_t mode_ = 5; // update
+    bool text_mode_ = true;
+    // What the grammar gives the socket and process kinds, which take them once they are built.
+    KwExpression* message_ = nullptr;
+    KwExpression* host_ = nullptr;
     bool datagram_ = false;
     bool secure_ = false;
     bool verify_ = true;
-    bool text_mode_ = true;
     bool elevated_ = false;
 };
 

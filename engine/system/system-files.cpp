@@ -146,3 +146,7 @@ uint32_t KwS_umask(uint32_t mask) {
 uint32_t KwS_getpid() {
     return Kwsysteminterface->getProcessId();
 }
+
+bool KwS_isinteractive(int descriptor) {
+    return Kwsysteminterface->isInteractive(descriptor);
+}

@@ -33,6 +33,8 @@ bool KwS_getdrives(KwStringRef& r_list);
 uint32_t KwS_getumask();
 uint32_t KwS_umask(uint32_t mask);
 uint32_t KwS_getpid();
+// Whether the descriptor (standard input) is an interactive console.
+bool KwS_isinteractive(int descriptor);
 
 // The file (files set) or folder entries of the folder (null or empty: the current folder), one
 // line each. A folder listing starts with ".."; the entry ".." is not listed otherwise. Detailed

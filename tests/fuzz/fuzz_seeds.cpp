@@ -1,7 +1,7 @@
 // Writes the fuzz targets' seed corpora: valid inputs made by the engine's own code.
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
-// pattern and executable_section)
+// pattern, executable_section and file_read)
 #include "../engine/stacks/group_record_standin.h"
 #include "foundation-stream.h"
 #include "fuzz-engine-support.h"
@@ -495,6 +495,22 @@ void WriteExecutableSectionSeeds(Corpus& corpus) {
     corpus.add(file);
 }
 
+// An encoding byte, a unit-and-count byte, then a file: text with and without a byte-order mark,
+// lines ended three ways, a broken UTF-8 sequence, a combining mark, an odd UTF-16 byte.
+void WriteFileReadSeeds(Corpus& corpus) {
+    const std::string kFiles[] = {
+        "one\ntwo\r\nthree\rfour;five",
+        std::string("\xEF\xBB\xBF" "caf\xC3\xA9 e\xCC\x81 \xE2\x82;\xF0\x9F\x98\x80\n"),
+        std::string("\xFF\xFEh\0i\0\n\0\x3D\xD8\x00\xDE;", 15),
+        std::string("\0\0\xFE\xFF\0\0\0a\0\x11\0\0", 12),
+        std::string("\x01\x02\x03\x04\x05\x06\x07\x08\xFF", 9),
+    };
+    for (const std::string& file : kFiles)
+        for (char encoding : {'\0', '\1', '\2', '\4', '\7', '\x08'})
+            for (char unit : {'\x21', '\x16', '\x35', '\x03', '\x18'})
+                corpus.add(std::string(1, encoding) + std::string(1, unit) + file);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -511,7 +527,7 @@ int main(int argc, char** argv) {
         group_record(argv[1], "group_record"), module(argv[1], "module"),
         do_value(argv[1], "do_value"), number_text(argv[1], "number_text"),
         date_time(argv[1], "date_time"), pattern(argv[1], "pattern"),
-        executable_section(argv[1], "executable_section");
+        executable_section(argv[1], "executable_section"), file_read(argv[1], "file_read");
     WritePickleSeeds(pickle);
     WriteScriptSeeds(script);
     WriteVariableSeeds(variable);
@@ -524,12 +540,14 @@ int main(int argc, char** argv) {
     WriteDateTimeSeeds(date_time);
     WritePatternSeeds(pattern);
     WriteExecutableSectionSeeds(executable_section);
+    WriteFileReadSeeds(file_read);
     std::printf("seeds: pickle %zu, script %zu, variable %zu, stack_io %zu, stack_file %zu, "
                 "group_record %zu, module %zu, do_value %zu, number_text %zu, date_time %zu, "
-                "pattern %zu, executable_section %zu\n",
+                "pattern %zu, executable_section %zu, file_read %zu\n",
                 pickle.count(), script.count(), variable.count(), stack_io.count(),
                 stack_file.count(), group_record.count(), module.count(), do_value.count(),
-                number_text.count(), date_time.count(), pattern.count(), executable_section.count());
+                number_text.count(), date_time.count(), pattern.count(), executable_section.count(),
+                file_read.count());
     KwScriptErrorListsDestroy();
     KwFinalizeNames();
     KwFinalize();
