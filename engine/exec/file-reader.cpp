@@ -609,11 +609,13 @@ KwFileReadStatus KwFileReader::readTextUntil(uint32_t count, const std::u16strin
             break;
         if (lines && codepoint == '\r') {
             // A carriage return ends a line; a line feed right after it belongs to it.
-            size_t before = position_;
+            // The code point read after it, when it is no line feed, begins the next line: it
+            // is read again from its mark (which, unlike a saved position, moves with the bytes
+            // when a read makes room).
             uint32_t next;
             if ((buffer_.size() > position_ || fill(1, false) == kKwFileReadNormal) &&
                 (nextCodepoint(next) != kKwFileReadNormal || next != '\n'))
-                position_ = before;
+                position_ = mark_;
             r_text += u'\n';
             count--;
             continue;

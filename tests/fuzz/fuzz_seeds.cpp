@@ -497,13 +497,17 @@ void WriteExecutableSectionSeeds(Corpus& corpus) {
 
 // An encoding byte, a unit-and-count byte, then a file: text with and without a byte-order mark,
 // lines ended three ways, a broken UTF-8 sequence, a combining mark, an odd UTF-16 byte.
+template <size_t N> std::string BytesOf(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
 void WriteFileReadSeeds(Corpus& corpus) {
     const std::string kFiles[] = {
-        "one\ntwo\r\nthree\rfour;five",
-        std::string("\xEF\xBB\xBF" "caf\xC3\xA9 e\xCC\x81 \xE2\x82;\xF0\x9F\x98\x80\n"),
-        std::string("\xFF\xFEh\0i\0\n\0\x3D\xD8\x00\xDE;", 15),
-        std::string("\0\0\xFE\xFF\0\0\0a\0\x11\0\0", 12),
-        std::string("\x01\x02\x03\x04\x05\x06\x07\x08\xFF", 9),
+        BytesOf("one\ntwo\r\nthree\rfour;five"),
+        BytesOf("\xEF\xBB\xBF" "caf\xC3\xA9 e\xCC\x81 \xE2\x82;\xF0\x9F\x98\x80\n"),
+        BytesOf("\xFF\xFEh\0i\0\n\0\x3D\xD8\x00\xDE;"),
+        BytesOf("\0\0\xFE\xFF\0\0\0a\0\x11\0\0"),
+        BytesOf("\x01\x02\x03\x04\x05\x06\x07\x08\xFF"),
     };
     for (const std::string& file : kFiles)
         for (char encoding : {'\0', '\1', '\2', '\4', '\7', '\x08'})
