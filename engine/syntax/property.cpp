@@ -5,6 +5,7 @@
 
 #include "exec/exec-context.h"
 #include "exec/exec-date-time.h"
+#include "exec/exec-files.h"
 #include "base/exec-errors.h"
 #include "syntax/builtin-function-forms.h"
 #include "syntax/engine-global-properties.h"
@@ -115,6 +116,8 @@ bool KwProperty::resolveObject(KwExecContext& ctxt, KwObject*& r_object, uint32_
     return Kwpropertytargethooks.resolve(ctxt, target_, r_object, r_part) && r_object != nullptr;
 }
 
+// The modifier forms of the date and time functions, and of the listings: "the long files" and
+// "the detailed folders" list in detail. No screen function takes a modifier in this build.
 void KwProperty::evalFunction(KwExecContext& ctxt, KwExecValue& r_value) {
     for (const ModifiedDateFunction& function : kModifiedDateFunctions) {
         if (function.id != function_)
@@ -130,9 +133,22 @@ void KwProperty::evalFunction(KwExecContext& ctxt, KwExecValue& r_value) {
         KwHandOutAnswer(ctxt, number, r_value);
         return;
     }
-    // No file or screen function takes a modifier in this build.
-    fprintf(stderr, "KwProperty: ERROR bad function in eval\n");
-    ctxt.setStatus(kKwExecStatusError);
+    constexpr uint32_t kFunctionFolders = 54, kFunctionFiles = 70;
+    bool detailed = which_ == kLongModifier;
+    KwStringRef list = nullptr;
+    if (function_ == kFunctionFiles) {
+        (detailed ? KwFilesGetDetailedFiles : KwFilesGetFiles)(ctxt, list);
+    } else if (function_ == kFunctionFolders) {
+        (detailed ? KwFilesGetDetailedFolders : KwFilesGetFolders)(ctxt, list);
+    } else {
+        fprintf(stderr, "KwProperty: ERROR bad function in eval\n");
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    if (!ctxt.hasError() && list != nullptr)
+        KwExecValueSetValueRef(r_value, list);
+    else if (list != nullptr)
+        KwValueRelease(list);
 }
 
 void KwProperty::eval(KwExecContext& ctxt, KwExecValue& r_value) {
