@@ -229,6 +229,14 @@ bool WriteTarget(KwExecContext& ctxt, const KwDateTime& universal, KwDateFormatP
     return made;
 }
 
+// Without the English table no date can be read or written: the status is error.
+bool EnglishTableMade(KwExecContext& ctxt) {
+    if (KwDateTimeEnglishLocale() != nullptr)
+        return true;
+    ctxt.setStatus(kKwExecStatusError);
+    return false;
+}
+
 // The current local date and time formatted by the pattern; the status is error when it cannot
 // be made.
 void FormatNow(KwExecContext& ctxt, const KwDateTimeLocale& table, KwStringRef pattern,
@@ -308,28 +316,30 @@ void KwDateTimeEvalIsNotADate(KwExecContext& ctxt, KwValueRef value, bool& r_res
 }
 
 void KwDateTimeGetDate(KwExecContext& ctxt, uint32_t kind, KwStringRef& r_date) {
-    if (KwDateTimeEnglishLocale() == nullptr)
-        return ctxt.setStatus(kKwExecStatusError);
+    if (!EnglishTableMade(ctxt))
+        return;
     const KwDateTimeLocale* table = TableOfCode(ctxt, kind);
     if (kind < kKwDateKindShort || kind > kKwDateKindInternet)
         kind = kKwDateKindShort;
     if (kind == kKwDateKindInternet) // always in English
-        return FormatNow(ctxt, *KwDateTimeEnglishLocale(), KwDateTimeInternetPattern(), r_date);
-    FormatNow(ctxt, *table, table->strings[kKwLocaleShortDateFormat + kind - 1], r_date);
+        FormatNow(ctxt, *KwDateTimeEnglishLocale(), KwDateTimeInternetPattern(), r_date);
+    else
+        FormatNow(ctxt, *table, table->strings[kKwLocaleShortDateFormat + kind - 1], r_date);
 }
 
 void KwDateTimeGetTime(KwExecContext& ctxt, uint32_t kind, KwStringRef& r_time) {
-    if (KwDateTimeEnglishLocale() == nullptr)
-        return ctxt.setStatus(kKwExecStatusError);
+    if (!EnglishTableMade(ctxt))
+        return;
     const KwDateTimeLocale* table = TableOfCode(ctxt, kind);
     if (kind == kKwDateKindInternet)
-        return FormatNow(ctxt, *KwDateTimeEnglishLocale(), KwDateTimeInternetPattern(), r_time);
-    FormatNow(ctxt, *table, TimePattern(*table, kind == kKwDateKindLong), r_time);
+        FormatNow(ctxt, *KwDateTimeEnglishLocale(), KwDateTimeInternetPattern(), r_time);
+    else
+        FormatNow(ctxt, *table, TimePattern(*table, kind == kKwDateKindLong), r_time);
 }
 
 void KwDateTimeGetDateFormat(KwExecContext& ctxt, uint32_t kind, KwStringRef& r_format) {
-    if (KwDateTimeEnglishLocale() == nullptr)
-        return ctxt.setStatus(kKwExecStatusError);
+    if (!EnglishTableMade(ctxt))
+        return;
     // The plain form answers the user's own pattern, whatever useSystemDate says.
     if (kind >= kKwDateKindSystem)
         kind -= kKwDateKindSystem;
@@ -349,14 +359,14 @@ void KwDateTimeGetDateFormat(KwExecContext& ctxt, uint32_t kind, KwStringRef& r_
 }
 
 void KwDateTimeGetMonthNames(KwExecContext& ctxt, uint32_t kind, KwStringRef& r_names) {
-    if (KwDateTimeEnglishLocale() == nullptr)
-        return ctxt.setStatus(kKwExecStatusError);
+    if (!EnglishTableMade(ctxt))
+        return;
     NameLines(ctxt, kind, kKwLocaleMonthNames, kKwLocaleAbbreviatedMonthNames, 12, r_names);
 }
 
 void KwDateTimeGetWeekDayNames(KwExecContext& ctxt, uint32_t kind, KwStringRef& r_names) {
-    if (KwDateTimeEnglishLocale() == nullptr)
-        return ctxt.setStatus(kKwExecStatusError);
+    if (!EnglishTableMade(ctxt))
+        return;
     NameLines(ctxt, kind, kKwLocaleWeekdayNames, kKwLocaleAbbreviatedWeekdayNames, 7, r_names);
 }
 
