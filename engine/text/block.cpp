@@ -109,6 +109,7 @@ void KwBlock::loseImageAttributesWhenEmpty() {
 }
 
 KwBlock* KwBlock::split(int32_t at) {
+    at = std::clamp(at, index_, getEnd());
     KwBlock* second = copy();
     if (second == nullptr)
         return nullptr;

@@ -111,6 +111,10 @@ class KwParagraph : public KwListNode {
     int32_t prevCharIndex(int32_t index) const;
     int32_t nextGraphemeBoundary(int32_t index) const;
     int32_t prevGraphemeBoundary(int32_t index) const;
+    // By the word breaks of the locale (the text chunks' own unless given): the next boundary
+    // after the index, the text's length at the end; the one before it, 0 at the start.
+    int32_t nextWordBoundary(int32_t index, KwLocaleRef locale = kKwBasicLocale) const;
+    int32_t prevWordBoundary(int32_t index, KwLocaleRef locale = kKwBasicLocale) const;
     codepoint_t codepointAt(int32_t index) const;
 
     // --- selection ---
@@ -207,6 +211,8 @@ class KwParagraph : public KwListNode {
         needs_layout_ = true;
     }
     void resetSelectionIndices();
+    // The word boundary following (or preceding) the index; none (-1) when the iterator fails.
+    int32_t findWordBoundary(int32_t index, KwLocaleRef locale, bool following) const;
     KwBlock* splitBlockAt(int32_t index);
     KwBlock* imageNeighbour(KwBlock* image_block, bool before);
 

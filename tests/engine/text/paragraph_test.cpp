@@ -351,6 +351,18 @@ TEST(Paragraph, CharacterStepsKeepSurrogatePairsWhole) {
     EXPECT_EQ(paragraph->prevGraphemeBoundary(0), 0);
 }
 
+TEST(Paragraph, WordBoundaries) {
+    std::unique_ptr<KwParagraph> paragraph(MakeParagraph("one two, three"));
+    struct Case {
+        int32_t index, next, previous;
+    } cases[] = {{0, 3, 0}, {1, 3, 0}, {3, 4, 0}, {5, 7, 4}, {9, 14, 8}, {14, 14, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(paragraph->nextWordBoundary(c.index), c.next);
+        EXPECT_EQ(paragraph->prevWordBoundary(c.index), c.previous);
+    }
+}
+
 TEST(Paragraph, LevelsSplitTheBlocksAtDirectionRuns) {
     TestField field;
     std::unique_ptr<KwParagraph> paragraph(new KwParagraph);
