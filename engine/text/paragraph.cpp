@@ -245,8 +245,8 @@ void KwParagraph::deleteRange(int32_t start, int32_t end, KwDeleteMode mode) {
     if (start < 0 || start >= end || end > getLength() || !ensureMutableText() || !ensureBlock())
         return;
     int32_t count = end - start;
-    // What stays at start: made before anything changes, so that running out of memory just
-    // leaves nothing there.
+    // What stays at start is made before the text changes, so that running out of memory just
+    // leaves nothing there. A block begins at start then, for it to follow in order.
     KwBlock* kept = nullptr;
     KwBlock* first_deleted = mode != kKwDeleteLeaveNothing ? splitBlockAt(start) : nullptr;
     if (mode == kKwDeleteLeaveDefaultBlock) {

@@ -3,6 +3,7 @@
 // bidirectional levels and visits.
 #include "text_model_fixture.h"
 
+#include "memory-internal.h"
 #include "objects/object-visitor.h"
 
 #include <memory>
@@ -403,6 +404,83 @@ TEST(Paragraph, VisitsTheParagraphBeforeOrAfterItsBlocks) {
     EXPECT_EQ(pre.order, "p 0+1 1+3 ");
     EXPECT_EQ(post.order, "0+1 1+3 p ");
     EXPECT_EQ(stopped.order, "0+1 ");
+}
+
+} // namespace
+
+namespace {
+
+// The blocks cover the text in order, without gaps or overlaps.
+bool BlocksCoverText(const KwParagraph& paragraph) {
+    int32_t at = 0;
+    for (auto [index, end] : RangesOf(paragraph)) {
+        if (index != at || end < index)
+            return false;
+        at = end;
+    }
+    return at == paragraph.getLength();
+}
+
+// Each edit of the text runs with the n-th foundation allocation failing, for every n that the
+// edit reaches: a failed edit answers so and leaves the blocks covering the text, and the text as
+// it was, except that a paste keeps the pieces it inserted before it stopped.
+TEST(Paragraph, EditsThatRunOutOfMemoryLeaveThePiecesWhole) {
+    struct Case {
+        const char* name;
+        bool (*edit)(KwParagraph* paragraph);
+        bool all_or_nothing = true;
+    } cases[] = {
+        {"split", [](KwParagraph* p) { return p->split(2) != nullptr; }},
+        {"join", [](KwParagraph* p) { return p->join(false); }},
+        {"insert", [](KwParagraph* p) {
+             Owned<__KwString> text(MakeString("wxyz"));
+             return text.get() != nullptr && p->insertText(text.get(), 0, 4) == 4;
+         }},
+        {"paste", [](KwParagraph* p) {
+             Owned<__KwString> text(MakeString("wx\nyz"));
+             bool ok = false;
+             return text.get() != nullptr && p->insertParagraphText(text.get(), ok) && ok;
+         },
+         false},
+        {"copy", [](KwParagraph* p) {
+             std::unique_ptr<KwParagraph> copy(p->copyRange(1, 3));
+             return copy != nullptr;
+         }},
+        {"metadata", [](KwParagraph* p) {
+             Owned<__KwString> text(MakeString("a note of its own"));
+             return text.get() != nullptr && p->setMetadata(text.get());
+         }},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t n = 1;; n++) {
+            SCOPED_TRACE(testing::Message() << c.name << " failing allocation " << n);
+            KwParagraph* first = MakeParagraph("abcd", {1, 3});
+            KwParagraph* second = first->split(4);
+            ASSERT_NE(second, nullptr);
+            Owned<__KwString> ef(MakeString("ef"));
+            ASSERT_TRUE(second->setText(ef.get()));
+            first->setFocusedIndex(1);
+            KwMemoryFailAllocation(n);
+            bool done = c.edit(first);
+            bool failure_reached = KwMemoryDisarmFailure();
+            KwErrorRef error = nullptr;
+            if (KwErrorCatch(error))
+                KwValueRelease(error);
+            KwParagraph* paragraph = first;
+            do {
+                EXPECT_TRUE(BlocksCoverText(*paragraph));
+                paragraph = paragraph->nextParagraph();
+            } while (paragraph != first);
+            if (!done && c.all_or_nothing) {
+                EXPECT_EQ(TextsFrom(first), (std::vector<std::string>{"abcd", "ef"}));
+            }
+            FreeRing(first);
+            if (!failure_reached) {
+                EXPECT_TRUE(done);
+                break;
+            }
+        }
+    }
 }
 
 } // namespace
