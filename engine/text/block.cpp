@@ -65,7 +65,8 @@ KwBlock* KwBlock::copy() const {
     attributes->image = nullptr;
     attributes->text_color = CopyColor(attributes_->text_color);
     attributes->background_color = CopyColor(attributes_->background_color);
-    for (KwStringRef string : {attributes->link_text, attributes->image_source, attributes->metadata})
+    for (KwStringRef string :
+         {attributes->link_text, attributes->image_source, attributes->metadata})
         if (string != nullptr)
             KwValueRetain(string);
     if (attributes->text_font != nullptr)
@@ -212,7 +213,8 @@ void KwBlock::openImage() {
     KwField* field = getField();
     if (!isImage() || attributes_ == nullptr || field == nullptr)
         return;
-    KwBlockImage* image = dynamic_cast<KwBlockImage*>(field->resolveImageSource(attributes_->image_source));
+    KwBlockImage* image =
+        dynamic_cast<KwBlockImage*>(field->resolveImageSource(attributes_->image_source));
     if (image == nullptr)
         return;
     image->openInText();
@@ -461,11 +463,13 @@ bool KwBlock::sameAs(const KwBlock& other, bool ignore_states) const {
         return false;
     if (getFlag(kKwBlockFlagTextSize) && mine.text_size != theirs.text_size)
         return false;
-    if (!SameString(getLinkText(), other.getLinkText()) || !SameString(getMetadata(), other.getMetadata()))
+    if (!SameString(getLinkText(), other.getLinkText()) ||
+        !SameString(getMetadata(), other.getMetadata()))
         return false;
     if (getFlag(kKwBlockFlagTextColor) && !SameColor(mine.text_color, theirs.text_color))
         return false;
-    if (getFlag(kKwBlockFlagBackgroundColor) && !SameColor(mine.background_color, theirs.background_color))
+    if (getFlag(kKwBlockFlagBackgroundColor) &&
+        !SameColor(mine.background_color, theirs.background_color))
         return false;
     return getTextShift() == other.getTextShift();
 }
@@ -505,7 +509,8 @@ float KwBlock::measureRange(KwContext*, int32_t index, int32_t length) const {
         length--;
     if (last_is(kTab))
         length--;
-    return KwFontMeasureTextSubstringFloat(font_, text, uindex_t(index), uindex_t(length), kStackTransform);
+    return KwFontMeasureTextSubstringFloat(font_, text, uindex_t(index), uindex_t(length),
+                                           kStackTransform);
 }
 
 float KwBlock::getWidth(KwContext* context) {
@@ -556,7 +561,9 @@ int32_t KwBlock::getIndexAtX(float x, bool left_edge, bool line_end, bool skip_e
     while (before < end) {
         int32_t boundary = std::min(paragraph_->nextGraphemeBoundary(before), end);
         float here = offset_of(boundary);
-        float decision = left_edge ? here : here == previous ? previous_decision : (here + previous) / 2;
+        float decision = left_edge          ? here
+                         : here == previous ? previous_decision
+                                            : (here + previous) / 2;
         if (right_to_left ? decision <= dx : decision > dx) {
             answer = before;
             if (skip_equal) {

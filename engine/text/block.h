@@ -24,13 +24,13 @@ enum KwBlockFlags : uint32_t {
     kKwBlockFlagBackgroundColor = 0x20000, // the text is drawn opaque
     kKwBlockFlagLinkText = 0x200000,
     kKwBlockFlagImageSource = 0x400000, // an image in place of the text
-    kKwBlockFlagFlagged = 0x800000, // not stored
+    kKwBlockFlagFlagged = 0x800000,     // not stored
     kKwBlockFlagTextFont = 0x1000000,
     kKwBlockFlagTextSize = 0x2000000,
     kKwBlockFlagTextStyle = 0x4000000,
     kKwBlockFlagLinkPressed = 0x8000000,
     kKwBlockFlagLinkVisited = 0x10000000,
-    kKwBlockFlagInMemory = 0x20000000, // every block made in memory
+    kKwBlockFlagInMemory = 0x20000000,  // every block made in memory
     kKwBlockAttributeFlags = 0x763C000, // the bits whose values the attribute record holds
     kKwBlockFontFlags = 0x7000000,
 };
@@ -48,7 +48,7 @@ struct KwBlockAttributes {
     KwStringRef link_text;
     KwStringRef image_source;
     KwStringRef metadata;
-    KwBlockImage* image; // resolved while the block is open; not retained
+    KwBlockImage* image;      // resolved while the block is open; not retained
     int16_t image_x, image_y; // where the image was last drawn
     KwNameRef text_font;
     uint16_t text_size;
@@ -173,7 +173,8 @@ class KwBlock : public KwListNode {
     // Clears the bits and frees the record when no attribute bit is left.
     void clearAttributeBits(uint32_t bits);
     bool setString(KwStringRef value, uint32_t bit, KwStringRef KwBlockAttributes::*member);
-    bool setColor(const KwBlockColor* color, uint32_t bit, KwBlockColor* KwBlockAttributes::*member);
+    bool setColor(const KwBlockColor* color, uint32_t bit,
+                  KwBlockColor* KwBlockAttributes::*member);
     void loseImageAttributesWhenEmpty();
 
     KwParagraph* paragraph_;

@@ -64,7 +64,8 @@ const uint32_t* KwField::getTabAlignments(uint16_t& r_count) const {
 }
 
 // Replaces an owned array by a copy of count values.
-template <typename T> static bool ReplaceArray(T*& x_array, uint16_t& x_count, const T* values, uint16_t count) {
+template <typename T>
+static bool ReplaceArray(T*& x_array, uint16_t& x_count, const T* values, uint16_t count) {
     T* copy = nullptr;
     if (count != 0) {
         copy = new (std::nothrow) T[count];

@@ -55,7 +55,9 @@ class KwField : public KwCardControl {
     KwFont* getFont() const { return font_; }
     void setFont(KwFont* font);
 
-    uint8_t getTextAlign() const { return (getFlags() & kKwFieldFlagTextAlignMask) >> kKwFieldTextAlignShift; }
+    uint8_t getTextAlign() const {
+        return (getFlags() & kKwFieldFlagTextAlignMask) >> kKwFieldTextAlignShift;
+    }
     int16_t getFirstIndent() const { return indent_; }
     void setFirstIndent(int16_t indent) { indent_ = indent; }
     // -1 from the text, 0 left to right, 1 right to left.

@@ -13,8 +13,9 @@ void AppendRoman(std::string& x_text, uint32_t number, bool lower) {
     static const struct {
         uint32_t value;
         const char* numeral;
-    } kNumerals[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
-                     {40, "XL"},  {10, "X"},   {9, "IX"},   {5, "V"},    {4, "IV"},   {1, "I"}};
+    } kNumerals[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"},
+                     {90, "XC"},  {50, "L"},   {40, "XL"}, {10, "X"},   {9, "IX"},
+                     {5, "V"},    {4, "IV"},   {1, "I"}};
     for (const auto& numeral : kNumerals)
         for (; number >= numeral.value; number -= numeral.value)
             for (const char* c = numeral.numeral; *c != '\0'; c++)
@@ -50,8 +51,8 @@ bool KwListLabelFormat(uint8_t style, uint32_t number, KwStringRef& r_label) {
         return true;
     }
     text += '.';
-    return KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text.data()), uindex_t(text.size()),
-                                         r_label);
+    return KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text.data()),
+                                         uindex_t(text.size()), r_label);
 }
 
 unichar_t KwListBulletChar(uint8_t style, bool native) {
@@ -76,7 +77,8 @@ uint32_t KwParagraph::computeListIndex() const {
     uint8_t style = getListStyle(), depth = getListDepth();
     // Backwards to the field's first paragraph, never round the ring past it.
     KwParagraph* first = owner_->getParagraphs();
-    for (const KwParagraph* paragraph = this; paragraph != first && paragraph->previous() != this;) {
+    for (const KwParagraph* paragraph = this;
+         paragraph != first && paragraph->previous() != this;) {
         paragraph = paragraph->previousParagraph();
         uint8_t their_style = paragraph->getListStyle(), their_depth = paragraph->getListDepth();
         if (their_style == kKwListStyleNone)

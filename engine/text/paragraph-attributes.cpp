@@ -67,7 +67,8 @@ bool KwParagraph::hasAttribute(uint32_t flag) const {
 
 uint8_t KwParagraph::getTextAlign() const {
     if (hasAttribute(kKwParagraphAttrTextAlign))
-        return uint8_t((attributes_->word & kKwParagraphTextAlignMask) >> kKwParagraphTextAlignShift);
+        return uint8_t((attributes_->word & kKwParagraphTextAlignMask) >>
+                       kKwParagraphTextAlignShift);
     return owner_ != nullptr ? owner_->getTextAlign() : 0;
 }
 
@@ -217,7 +218,8 @@ bool KwParagraph::setTextAlign(uint8_t value) {
     if (ensureAttributes() == nullptr)
         return false;
     attributes_->word = (attributes_->word & ~kKwParagraphTextAlignMask) |
-                        (uint32_t(value & 3) << kKwParagraphTextAlignShift) | kKwParagraphAttrTextAlign;
+                        (uint32_t(value & 3) << kKwParagraphTextAlignShift) |
+                        kKwParagraphAttrTextAlign;
     return true;
 }
 
@@ -231,7 +233,8 @@ bool KwParagraph::setListStyle(uint8_t style) {
     uint32_t word = attributes_->word & ~kKwParagraphListStyleMask;
     if (!attributes_->has(kKwParagraphAttrListStyle))
         word &= ~kKwParagraphListDepthMask;
-    attributes_->word = word | (uint32_t(style & 0xF) << kKwParagraphListStyleShift) | kKwParagraphAttrListStyle;
+    attributes_->word =
+        word | (uint32_t(style & 0xF) << kKwParagraphListStyleShift) | kKwParagraphAttrListStyle;
     return true;
 }
 
@@ -247,11 +250,13 @@ bool KwParagraph::setListIndent(int16_t value) {
     if (ensureAttributes() == nullptr)
         return false;
     attributes_->indent = value;
-    attributes_->word = (attributes_->word & ~kKwParagraphAttrFirstIndent) | kKwParagraphAttrListIndent;
+    attributes_->word =
+        (attributes_->word & ~kKwParagraphAttrFirstIndent) | kKwParagraphAttrListIndent;
     // An indent for a label makes the paragraph a list, a disc at the first level.
     if (!attributes_->has(kKwParagraphAttrListStyle))
-        attributes_->word = (attributes_->word & ~(kKwParagraphListStyleMask | kKwParagraphListDepthMask)) |
-                            (uint32_t(kKwListStyleDisc) << kKwParagraphListStyleShift) | kKwParagraphAttrListStyle;
+        attributes_->word =
+            (attributes_->word & ~(kKwParagraphListStyleMask | kKwParagraphListDepthMask)) |
+            (uint32_t(kKwListStyleDisc) << kKwParagraphListStyleShift) | kKwParagraphAttrListStyle;
     return true;
 }
 
@@ -259,29 +264,34 @@ bool KwParagraph::setFirstIndent(int16_t value) {
     if (ensureAttributes() == nullptr)
         return false;
     attributes_->indent = value;
-    attributes_->word = (attributes_->word & ~kKwParagraphAttrListIndent) | kKwParagraphAttrFirstIndent;
+    attributes_->word =
+        (attributes_->word & ~kKwParagraphAttrListIndent) | kKwParagraphAttrFirstIndent;
     return true;
 }
 
 bool KwParagraph::setLeftIndent(int16_t value) {
-    return SetMember(ensureAttributes(), &KwParagraphAttributes::left_indent, value, kKwParagraphAttrLeftIndent);
+    return SetMember(ensureAttributes(), &KwParagraphAttributes::left_indent, value,
+                     kKwParagraphAttrLeftIndent);
 }
 
 bool KwParagraph::setRightIndent(int16_t value) {
-    return SetMember(ensureAttributes(), &KwParagraphAttributes::right_indent, value, kKwParagraphAttrRightIndent);
+    return SetMember(ensureAttributes(), &KwParagraphAttributes::right_indent, value,
+                     kKwParagraphAttrRightIndent);
 }
 
 bool KwParagraph::setSpaceAbove(int16_t value) {
-    return SetMember(ensureAttributes(), &KwParagraphAttributes::space_above, value, kKwParagraphAttrSpaceAbove);
+    return SetMember(ensureAttributes(), &KwParagraphAttributes::space_above, value,
+                     kKwParagraphAttrSpaceAbove);
 }
 
 bool KwParagraph::setSpaceBelow(int16_t value) {
-    return SetMember(ensureAttributes(), &KwParagraphAttributes::space_below, value, kKwParagraphAttrSpaceBelow);
+    return SetMember(ensureAttributes(), &KwParagraphAttributes::space_below, value,
+                     kKwParagraphAttrSpaceBelow);
 }
 
 bool KwParagraph::setBackgroundColor(uint32_t color) {
-    return SetMember(ensureAttributes(), &KwParagraphAttributes::background_color, color | 0xFF000000,
-                     kKwParagraphAttrBackgroundColor);
+    return SetMember(ensureAttributes(), &KwParagraphAttributes::background_color,
+                     color | 0xFF000000, kKwParagraphAttrBackgroundColor);
 }
 
 bool KwParagraph::setBorderColor(uint32_t color) {
@@ -290,11 +300,13 @@ bool KwParagraph::setBorderColor(uint32_t color) {
 }
 
 bool KwParagraph::setBorderWidth(uint8_t value) {
-    return SetMember(ensureAttributes(), &KwParagraphAttributes::border_width, value, kKwParagraphAttrBorderWidth);
+    return SetMember(ensureAttributes(), &KwParagraphAttributes::border_width, value,
+                     kKwParagraphAttrBorderWidth);
 }
 
 bool KwParagraph::setPadding(uint8_t value) {
-    return SetMember(ensureAttributes(), &KwParagraphAttributes::padding, value, kKwParagraphAttrPadding);
+    return SetMember(ensureAttributes(), &KwParagraphAttributes::padding, value,
+                     kKwParagraphAttrPadding);
 }
 
 bool KwParagraph::setListIndex(uint16_t value) {
@@ -302,7 +314,8 @@ bool KwParagraph::setListIndex(uint16_t value) {
         clearAttributes(kKwParagraphAttrListIndex);
         return true;
     }
-    return SetMember(ensureAttributes(), &KwParagraphAttributes::list_index, value, kKwParagraphAttrListIndex);
+    return SetMember(ensureAttributes(), &KwParagraphAttributes::list_index, value,
+                     kKwParagraphAttrListIndex);
 }
 
 bool KwParagraph::setTabStops(const uint16_t* stops, uint16_t count) {
@@ -407,7 +420,8 @@ void KwParagraph::freeAttributesIfEmpty() {
 
 bool KwParagraph::copyAttributes(const KwParagraph& source) {
     KwParagraphAttributes* copy = nullptr;
-    if (source.attributes_ != nullptr && (copy = KwParagraphAttributesCopy(*source.attributes_)) == nullptr)
+    if (source.attributes_ != nullptr &&
+        (copy = KwParagraphAttributesCopy(*source.attributes_)) == nullptr)
         return false;
     KwParagraphAttributesFree(attributes_);
     attributes_ = copy;

@@ -67,7 +67,7 @@ struct KwParagraphAttributes {
     int16_t space_below = 0; // 0 to 32767
     uint16_t tab_stop_count = 0;
     uint16_t* tab_stops = nullptr; // owned
-    uint16_t list_index = 0; // 1 to 65535
+    uint16_t list_index = 0;       // 1 to 65535
     uint32_t background_color = 0; // 0xFFRRGGBB; the low 24 bits are read
     uint32_t border_color = 0;
     KwStringRef metadata = nullptr; // owned

@@ -160,7 +160,8 @@ bool KwParagraph::visit(KwObjectVisitor& visitor, uint32_t style) {
     if (!post_order && !visitor.OnParagraph(this))
         return false;
     bool going_on = true;
-    ForEachBlock(getBlocks(), [&](KwBlock* block) { going_on = going_on && block->visit(visitor); });
+    ForEachBlock(getBlocks(),
+                 [&](KwBlock* block) { going_on = going_on && block->visit(visitor); });
     if (!going_on)
         return false;
     return !post_order || visitor.OnParagraph(this);
@@ -218,7 +219,8 @@ uint32_t KwParagraph::insertText(KwStringRef text, uint32_t start, uint32_t coun
         return 0;
     focused_index_ = std::clamp(focused_index_, 0, getLength());
     KwBlock* receiver = findBlock(focused_index_, true, false);
-    if (receiver == nullptr || !KwStringInsertSubstring(text_, uindex_t(focused_index_), text, start, count))
+    if (receiver == nullptr ||
+        !KwStringInsertSubstring(text_, uindex_t(focused_index_), text, start, count))
         return 0;
     receiver->moveRange(0, int32_t(count));
     for (KwBlock* block = receiver->nextBlock(); block != getBlocks(); block = block->nextBlock())
@@ -271,7 +273,9 @@ void KwParagraph::deleteRange(int32_t start, int32_t end, KwDeleteMode mode) {
 
     // Every block end maps onto the text that is left; blocks at or after start follow the kept
     // block, and those left empty from there on go.
-    auto map = [&](int32_t index) { return index <= start ? index : index >= end ? index - count : start; };
+    auto map = [&](int32_t index) {
+        return index <= start ? index : index >= end ? index - count : start;
+    };
     KwBlock* first_after = nullptr;
     ForEachBlock(getBlocks(), [&](KwBlock* block) {
         if (first_after == nullptr && block->getIndex() >= start)
@@ -297,7 +301,8 @@ void KwParagraph::deleteRange(int32_t start, int32_t end, KwDeleteMode mode) {
 
 void KwParagraph::deleteSelection() {
     if (start_index_ != end_index_ && start_index_ != kKwNoIndex && end_index_ != kKwNoIndex) {
-        int32_t start = std::min(start_index_, end_index_), end = std::max(start_index_, end_index_);
+        int32_t start = std::min(start_index_, end_index_),
+                end = std::max(start_index_, end_index_);
         focused_index_ = start;
         deleteRange(start, end, kKwDeleteLeaveNothing);
     }
@@ -317,8 +322,10 @@ KwParagraph* KwParagraph::split(int32_t index) {
     KwParagraph* second = new (std::nothrow) KwParagraph;
     if (second == nullptr)
         return nullptr;
-    bool ok = KwStringMutableCopySubstring(text_, uindex_t(index), uindex_t(length - index), second->text_);
-    if (ok && attributes_ != nullptr && (second->attributes_ = KwParagraphAttributesCopy(*attributes_)) == nullptr)
+    bool ok = KwStringMutableCopySubstring(text_, uindex_t(index), uindex_t(length - index),
+                                           second->text_);
+    if (ok && attributes_ != nullptr &&
+        (second->attributes_ = KwParagraphAttributesCopy(*attributes_)) == nullptr)
         ok = false;
     // The block holding index is cut there; its second half starts the new paragraph.
     KwBlock* cut = getBlocks()->previousBlock();
@@ -354,7 +361,8 @@ KwParagraph* KwParagraph::split(int32_t index) {
     if (line_feed_dropped)
         second->deleteRange(0, 1, kKwDeleteLeaveNothing);
     if (focused_index_ >= index) {
-        second->focused_index_ = focused_index_ - index - (line_feed_dropped && focused_index_ > index ? 1 : 0);
+        second->focused_index_ =
+            focused_index_ - index - (line_feed_dropped && focused_index_ > index ? 1 : 0);
         focused_index_ = 0;
     } else {
         second->focused_index_ = 0;
@@ -424,11 +432,13 @@ KwBlock* KwParagraph::findBlock(int32_t index, bool for_insert, bool use_affinit
         bool is_last = block == last;
         if (for_insert) {
             if (block->getIndex() <= index && index <= block->getEnd()) {
-                bool empty_follows = !is_last && index == block->getEnd() && block->nextBlock()->getLength() == 0;
+                bool empty_follows =
+                    !is_last && index == block->getEnd() && block->nextBlock()->getLength() == 0;
                 found = empty_follows ? block->nextBlock() : block;
             }
         } else if (block->getIndex() <= index &&
-                   (index < block->getEnd() || (index == block->getEnd() && use_affinity && caret_after_))) {
+                   (index < block->getEnd() ||
+                    (index == block->getEnd() && use_affinity && caret_after_))) {
             found = block;
         }
         if (is_last && found == nullptr)
@@ -501,7 +511,8 @@ bool KwParagraph::insertParagraphText(KwStringRef text, bool& r_ok) {
         split_done = true;
         from = at + 1;
     }
-    paragraph->start_index_ = paragraph->end_index_ = paragraph->anchor_index_ = paragraph->focused_index_;
+    paragraph->start_index_ = paragraph->end_index_ = paragraph->anchor_index_ =
+        paragraph->focused_index_;
     if (split_done) {
         resetSelectionIndices();
         focused_index_ = 0;
@@ -537,7 +548,8 @@ int32_t KwParagraph::nextCharIndex(int32_t index) const {
     if (index >= length)
         return length;
     KwStringRef text = getText();
-    bool pair = index + 1 < length && KwUnicodeIsLeadSurrogate(KwStringGetCharAtIndex(text, uindex_t(index))) &&
+    bool pair = index + 1 < length &&
+                KwUnicodeIsLeadSurrogate(KwStringGetCharAtIndex(text, uindex_t(index))) &&
                 KwUnicodeIsTrailSurrogate(KwStringGetCharAtIndex(text, uindex_t(index + 1)));
     return index + (pair ? 2 : 1);
 }
@@ -547,7 +559,8 @@ int32_t KwParagraph::prevCharIndex(int32_t index) const {
         return 0;
     index = std::min(index, getLength());
     KwStringRef text = getText();
-    bool pair = index >= 2 && KwUnicodeIsTrailSurrogate(KwStringGetCharAtIndex(text, uindex_t(index - 1))) &&
+    bool pair = index >= 2 &&
+                KwUnicodeIsTrailSurrogate(KwStringGetCharAtIndex(text, uindex_t(index - 1))) &&
                 KwUnicodeIsLeadSurrogate(KwStringGetCharAtIndex(text, uindex_t(index - 2)));
     return index - (pair ? 2 : 1);
 }
@@ -665,8 +678,8 @@ bool KwParagraph::computeLevels() {
         return false;
     int32_t base = kKwBidiParagraphLevelAutomatic;
     uint32_t direction = direction_ != 0xffffffff ? (direction_ == 1 ? 1 : 0)
-                         : owner_ != nullptr       ? uint32_t(owner_->getTextDirection())
-                                                   : 0xffffffff;
+                         : owner_ != nullptr      ? uint32_t(owner_->getTextDirection())
+                                                  : 0xffffffff;
     if (direction == 0 || direction == 1)
         base = int32_t(direction);
     uint8_t* levels = nullptr;

@@ -24,8 +24,8 @@ inline constexpr int32_t kKwNoIndex = 0x7fffffff;
 // Bits of the paragraph's state.
 enum : uint8_t {
     kKwParagraphSelectedFromStart = 0x01, // the selection runs in from before the paragraph
-    kKwParagraphSelectedToEnd = 0x02, // the selection runs on past its end
-    kKwParagraphBlocksChanged = 0x04, // since the last layout
+    kKwParagraphSelectedToEnd = 0x02,     // the selection runs on past its end
+    kKwParagraphBlocksChanged = 0x04,     // since the last layout
 };
 
 // What stays at the start of a deleted range.

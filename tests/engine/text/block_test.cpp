@@ -34,7 +34,8 @@ TEST_F(Blocks, MinimumFileVersionFollowsTheDoubledIndexAndLength) {
     struct Case {
         int32_t index, length;
         uint32_t version;
-    } cases[] = {{0, 0, 2400}, {32767, 32767, 2400}, {32768, 0, 8100}, {0, 32768, 8100}, {40000, 1, 8100}};
+    } cases[] = {
+        {0, 0, 2400}, {32767, 32767, 2400}, {32768, 0, 8100}, {0, 32768, 8100}, {40000, 1, 8100}};
     KwBlock block(nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.index << "+" << c.length);
@@ -79,8 +80,8 @@ TEST_F(Blocks, SettersKeepTheBitsAndClearingTheLastAttributeFreesTheRecord) {
     ASSERT_TRUE(block.setBackgroundColor(&blue));
     ASSERT_TRUE(block.setTextShift(-2));
     ASSERT_TRUE(block.setMetadata(KwSTR("note")));
-    EXPECT_EQ(block.getFlags(), kKwBlockFlagInMemory | kKwBlockFlagBackgroundColor | kKwBlockFlagTextShift |
-                                    kKwBlockFlagMetadata);
+    EXPECT_EQ(block.getFlags(), kKwBlockFlagInMemory | kKwBlockFlagBackgroundColor |
+                                    kKwBlockFlagTextShift | kKwBlockFlagMetadata);
     EXPECT_EQ(block.getTextShift(), -2);
     EXPECT_EQ(TextOf(block.getMetadata()), "note");
     ASSERT_TRUE(block.setBackgroundColor(nullptr));
@@ -172,7 +173,8 @@ TEST_F(Blocks, ImageBlocksMeasureAndHitTestByTheirImage) {
         float x;
         bool left_edge;
         int32_t index;
-    } cases[] = {{100, false, 1}, {109.9f, false, 1}, {110, false, 2}, {125, false, 2}, {125, true, 1}};
+    } cases[] = {
+        {100, false, 1}, {109.9f, false, 1}, {110, false, 2}, {125, false, 2}, {125, true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         EXPECT_EQ(block->getIndexAtX(c.x, c.left_edge, false, false), c.index);

@@ -15,13 +15,20 @@ TEST(ListLabels, NumbersInEachStyle) {
         uint32_t number;
         const char* label;
     } cases[] = {
-        {kKwListStyleDecimal, 12, "12."},     {kKwListStyleDecimal, 0, "0."},
-        {kKwListStyleUpperRoman, 4, "IV."},   {kKwListStyleUpperRoman, 1994, "MCMXCIV."},
-        {kKwListStyleLowerRoman, 5000, "mmmm."}, {kKwListStyleLowerRoman, 0, "."},
-        {kKwListStyleLowerLatin, 1, "a."},    {kKwListStyleLowerLatin, 26, "z."},
-        {kKwListStyleLowerLatin, 27, "aa."},  {kKwListStyleLowerLatin, 52, "az."},
-        {kKwListStyleLowerLatin, 702, "zz."}, {kKwListStyleUpperLatin, 703, "AAA."},
-        {kKwListStyleUpperLatin, 0, "."},     {kKwListStyleDisc, 3, ""},
+        {kKwListStyleDecimal, 12, "12."},
+        {kKwListStyleDecimal, 0, "0."},
+        {kKwListStyleUpperRoman, 4, "IV."},
+        {kKwListStyleUpperRoman, 1994, "MCMXCIV."},
+        {kKwListStyleLowerRoman, 5000, "mmmm."},
+        {kKwListStyleLowerRoman, 0, "."},
+        {kKwListStyleLowerLatin, 1, "a."},
+        {kKwListStyleLowerLatin, 26, "z."},
+        {kKwListStyleLowerLatin, 27, "aa."},
+        {kKwListStyleLowerLatin, 52, "az."},
+        {kKwListStyleLowerLatin, 702, "zz."},
+        {kKwListStyleUpperLatin, 703, "AAA."},
+        {kKwListStyleUpperLatin, 0, "."},
+        {kKwListStyleDisc, 3, ""},
         {kKwListStyleSkip, 3, ""},
     };
     for (const Case& c : cases) {
@@ -79,8 +86,8 @@ class ListNumbering : public testing::Test {
     TestField field_;
 };
 
-constexpr uint8_t kDecimal = kKwListStyleDecimal, kSkip = kKwListStyleSkip, kNone = kKwListStyleNone,
-                  kLatin = kKwListStyleLowerLatin;
+constexpr uint8_t kDecimal = kKwListStyleDecimal, kSkip = kKwListStyleSkip,
+                  kNone = kKwListStyleNone, kLatin = kKwListStyleLowerLatin;
 
 TEST_F(ListNumbering, CountsTheSameStyleAtTheSameDepth) {
     fill({{kDecimal, 1, 0}, {kDecimal, 1, 0}, {kDecimal, 1, 0}});

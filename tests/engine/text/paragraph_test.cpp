@@ -232,9 +232,9 @@ class FreedParagraphs : public testing::Test {
     // Every reference, read through: a stale one fails under the address sanitizer.
     std::vector<std::string> referencedTexts() {
         std::vector<std::string> texts;
-        for (KwParagraph* paragraph : {field_.getFocusedParagraph(), field_.getTopParagraph(),
-                                       field_.getSelectionStart(), field_.getSelectionEnd(),
-                                       Kwlinkparagraphs.first, Kwlinkparagraphs.last})
+        for (KwParagraph* paragraph :
+             {field_.getFocusedParagraph(), field_.getTopParagraph(), field_.getSelectionStart(),
+              field_.getSelectionEnd(), Kwlinkparagraphs.first, Kwlinkparagraphs.last})
             texts.push_back(paragraph != nullptr ? TextOf(paragraph->getText()) : "none");
         return texts;
     }
@@ -432,21 +432,25 @@ TEST(Paragraph, EditsThatRunOutOfMemoryLeaveThePiecesWhole) {
     } cases[] = {
         {"split", [](KwParagraph* p) { return p->split(2) != nullptr; }},
         {"join", [](KwParagraph* p) { return p->join(false); }},
-        {"insert", [](KwParagraph* p) {
+        {"insert",
+         [](KwParagraph* p) {
              Owned<__KwString> text(MakeString("wxyz"));
              return text.get() != nullptr && p->insertText(text.get(), 0, 4) == 4;
          }},
-        {"paste", [](KwParagraph* p) {
+        {"paste",
+         [](KwParagraph* p) {
              Owned<__KwString> text(MakeString("wx\nyz"));
              bool ok = false;
              return text.get() != nullptr && p->insertParagraphText(text.get(), ok) && ok;
          },
          false},
-        {"copy", [](KwParagraph* p) {
+        {"copy",
+         [](KwParagraph* p) {
              std::unique_ptr<KwParagraph> copy(p->copyRange(1, 3));
              return copy != nullptr;
          }},
-        {"metadata", [](KwParagraph* p) {
+        {"metadata",
+         [](KwParagraph* p) {
              Owned<__KwString> text(MakeString("a note of its own"));
              return text.get() != nullptr && p->setMetadata(text.get());
          }},
