@@ -3,6 +3,7 @@
 #include "text_model_fixture.h"
 
 #include "base/text-style.h"
+#include "stacks/stack_test_support.h"
 #include "text/font.h"
 
 #include <memory>
@@ -232,6 +233,31 @@ TEST_F(Blocks, StepsPassOverEmptyBlocks) {
     EXPECT_EQ(first->retreat(index), nullptr);
     index = 3;
     EXPECT_EQ(last->advance(index), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The field finds a block's image on its stack by id or by name.
+TEST(FieldImages, AnImageSourceIsAnIdOrAName) {
+    KwStack stack;
+    Name(*AddControl(stack), "logo"); // a button by the same name comes first
+    TestImage* image = AddControl<TestImage>(stack, uint16_t(20), uint16_t(30));
+    Name(*image, "logo");
+    TestField field;
+    field.setOwner(&stack);
+    Owned<__KwString> id(MakeString(std::to_string(image->getId()).c_str()));
+    struct Case {
+        KwStringRef source;
+        KwObject* found;
+    } cases[] = {{KwSTR("logo"), image},    {id.get(), image},     {KwSTR("LOGO"), image},
+                 {KwSTR("other"), nullptr}, {KwSTR("0"), nullptr}, {kKwEmptyString, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(TextOf(c.source));
+        EXPECT_EQ(field.KwField::resolveImageSource(c.source), c.found);
+    }
+    field.setOwner(nullptr);
 }
 
 } // namespace
