@@ -221,6 +221,17 @@ TEST_F(Blocks, CaretAndHitTestingRunFromTheRightInARightToLeftBlock) {
     paragraph->close();
 }
 
+TEST_F(Blocks, ALineEndHitStaysBeforeTheNextBlock) {
+    std::unique_ptr<KwParagraph> paragraph(fieldParagraph("abcd", {2, 2}));
+    paragraph->open(font_);
+    KwBlock* first = BlockAt(*paragraph, 0);
+    KwBlock* last = BlockAt(*paragraph, 1);
+    EXPECT_EQ(first->getIndexAtX(1000, false, false, false), 2);
+    EXPECT_EQ(first->getIndexAtX(1000, false, true, false), 1);
+    EXPECT_EQ(last->getIndexAtX(1000, false, true, false), 4); // the paragraph's end stays
+    paragraph->close();
+}
+
 TEST_F(Blocks, StepsPassOverEmptyBlocks) {
     std::unique_ptr<KwParagraph> paragraph(MakeParagraph("abc", {1, 0, 2}));
     KwBlock* first = BlockAt(*paragraph, 0);
