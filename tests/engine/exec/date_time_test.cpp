@@ -81,6 +81,8 @@ TEST_F(DateTimeExec, ConversionsInUniversalTime) {
         {"2024,1,15,10,30,0,6", kDetect, kSeconds, "1705314600"},
         {"2024,1,32,0,0,-1,1", kDetect, {kLongDate, kLongTime}, "Wednesday, January 31, 2024 11:59:59 PM"},
         {"2024,1,15,10,30", kDetect, kSeconds, "invalid"},
+        {"2024,1,15,10,30,0,2 and more", kDetect, kSeconds, "invalid"}, // read whole
+        {"Tue, 15 Jan 2024 10:30:00 -0500 and more", kDetect, kSeconds, "invalid"},
         // Numbers are seconds from 0 to the year 3001.
         {"-1", kDetect, {kLongDate, 0}, "invalid"},
         {"32535244800", kDetect, {kLongDate, 0}, "invalid"},
