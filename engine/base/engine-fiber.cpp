@@ -3,6 +3,7 @@
 
 #include "base/script-run-globals.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sys/mman.h>
@@ -149,6 +150,19 @@ bool KwRecursionCheckPasses() {
     return !Kwrecursioncheck || KwFiberStackDepth() <= Kwrecursionlimit;
 }
 
+// The deepest a recursion limit may reach on the running fiber: the room for reporting an
+// overflow is kept, and is never negative.
+static uint32_t RecursionCeiling() {
+    int64_t highest = int64_t(Kweffectivestacklimit) - int64_t(kKwFiberMinimumStack);
+    return uint32_t(highest < 0 ? 0 : highest);
+}
+
+void KwRecursionLimitSet(uint32_t request) {
+    uint64_t used = Kwstackbottom != nullptr ? KwFiberStackDepth() : 0;
+    uint64_t limit = std::max<uint64_t>({request, 3 * used, kKwFiberMinimumStack});
+    Kwrecursionlimit = uint32_t(std::min<uint64_t>(limit, RecursionCeiling()));
+}
+
 namespace {
 struct ChainTurn {
     void (*turn)();
@@ -187,10 +201,7 @@ bool KwEngineRunFiberChain(void (*turn)()) {
         if (fiber == nullptr)
             return false;
         Kweffectivestacklimit = Kwstacklimit;
-        // Signed: the room left for reporting an overflow is never negative.
-        int64_t highest = int64_t(Kweffectivestacklimit) - int64_t(kKwFiberMinimumStack);
-        if (int64_t(Kwrecursionlimit) > highest)
-            Kwrecursionlimit = uint32_t(highest < 0 ? 0 : highest);
+        Kwrecursionlimit = std::min(Kwrecursionlimit, RecursionCeiling());
         KwFiberRun(fiber);
         KwFiberDelete(fiber);
     }
