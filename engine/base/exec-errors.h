@@ -242,6 +242,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorUrlEncodeParam = 615,
     kKwExecErrorValueText = 617, // the text given to value does not evaluate
     kKwExecErrorValueExpression = 618, // the text given to value is no expression that evaluates
+    kKwExecErrorValueObject = 619, // the object value is to be evaluated in is not there
     kKwExecErrorBadArrayKey = 620,
     kKwExecErrorBeepWaitAborted = 624, // the wait between two beeps was interrupted
     kKwExecErrorBitXorLeft = 630,
@@ -281,6 +282,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSha1DigestParam = 718,
     kKwExecErrorNotSupported = 749, // a start or stop target this system has not
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
+    kKwExecErrorUuidKind = 783, // the kind of uuid does not evaluate
+    kKwExecErrorUuidParameters = 784, // too few or too many for the kind
+    kKwExecErrorUuidUnknownKind = 785,
+    kKwExecErrorUuidNamespace = 786, // the namespace does not evaluate
+    kKwExecErrorUuidBadNamespace = 787, // the namespace is not a UUID
+    kKwExecErrorUuidName = 788,
+    kKwExecErrorUuidRandom = 789, // no random bytes to make one of
     kKwExecErrorGeometricMeanParams = 791,
     kKwExecErrorHarmonicMeanParams = 792,
     kKwExecErrorPopulationStdDevParams = 793,
@@ -303,6 +311,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorEnumNoMatch = 855,
     kKwExecErrorFloorParam = 860,
     kKwExecErrorCeilParam = 861,
+    kKwExecErrorCommandArgument = 862, // the argument number does not evaluate, or is 0
     kKwExecErrorExtensionErrorDomain = 863, // an error that left an extension's handler
     kKwExecErrorExtensionErrorDescription = 864,
     kKwExecErrorExtensionErrorFile = 865,

@@ -220,6 +220,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorUnloadExpression = 433,
     kKwParseErrorUrlDecodeParam = 437,
     kKwParseErrorUrlEncodeParam = 438,
+    kKwParseErrorValueExpression = 440,   // the text of value does not parse
+    kKwParseErrorValueObject = 441,       // the object after the text of value does not parse
     kKwParseErrorBadArrayKey = 442,       // a 256th key, or a key that does not parse
     kKwParseErrorNoClosingBracket = 443,
     kKwParseErrorPassInPrivate = 472,
@@ -232,6 +234,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDispatchTarget = 480,
     kKwParseErrorDuplicateParameter = 493,
     kKwParseErrorSha1DigestParam = 498,
+    kKwParseErrorUuidParams = 524, // uuid takes none, one or three parameters
     kKwParseErrorGeometricMeanParams = 526,
     kKwParseErrorHarmonicMeanParams = 527,
     kKwParseErrorPopulationStdDevParams = 528,

@@ -28,6 +28,7 @@ class KwValueFunction : public KwExpression {
 
   private:
     KwExpression* text_ = nullptr;
+    class KwChunk* object_ = nullptr; // the object whose script context evaluates; null: the running one
 };
 
 // "breakpoint": the debugger's break at the command's position.

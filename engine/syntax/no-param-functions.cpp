@@ -3,6 +3,7 @@
 
 #include "base/script-error-globals.h"
 #include "exec/exec-date-time.h"
+#include "objects/exec-engine-info.h"
 #include "objects/exec-engine-queries.h"
 #include "objects/exec-interface-queries.h"
 #include "objects/exec-legacy.h"
@@ -29,10 +30,18 @@ constexpr KwNoParamMember kMembers[] = {
     {35, Call<KwInterfaceEvalClickV>},
     {39, Call<KwInterfaceEvalColorNames>},
     {41, Call<KwInterfaceEvalCommandKey>},
+    {42, Call<KwEngineEvalCommandName>},
+    {43, Call<KwEngineEvalCommandNames>},
+    {46, Call<KwEngineEvalConstantNames>},
     {47, Call<KwInterfaceEvalControlKey>},
+    {63, Call<KwEngineEvalEnvironment>},
+    {85, Call<KwEngineEvalFunctionNames>},
+    {90, Call<KwEngineEvalGlobalNames>},
     {93, Call<KwLegacyEvalHeapSpace>},
     {98, Call<KwEngineEvalInterrupt>},
     {104, Call<KwInterfaceEvalKeysDown>},
+    {111, Call<KwEngineEvalLocalNames>},
+    {116, Call<KwEngineEvalMachine>},
     {126, Call<KwLegacyEvalMenuObject>},
     {127, Call<KwLegacyEvalMenus>},
     {129, Call<KwDateTimeEvalMilliseconds>},
@@ -41,6 +50,9 @@ constexpr KwNoParamMember kMembers[] = {
     {158, Call<KwInterfaceEvalOptionKey>},
     {163, Call<KwEngineEvalParams>},
     {164, Call<KwEngineEvalParamCount>},
+    {166, Call<KwEngineEvalPlatform>},
+    {170, Call<KwEngineEvalProcessor>},
+    {171, Call<KwEngineEvalPropertyNames>},
     {179, Call<KwEngineEvalResult>},
     {182, Call<KwInterfaceEvalScreenColors>},
     {183, Call<KwInterfaceEvalScreenDepth>},
@@ -53,7 +65,10 @@ constexpr KwNoParamMember kMembers[] = {
     {204, Call<KwInterfaceEvalShiftKey>},
     {213, Call<KwLegacyEvalStackSpace>},
     {216, Call<KwEngineEvalSysError>},
+    {217, Call<KwEngineEvalSystemVersion>},
     {236, Call<KwDateTimeEvalTicks>},
+    {252, Call<KwEngineEvalVariableNames>},
+    {253, Call<KwEngineEvalVersion>},
     {254, Call<KwInterfaceEvalWaitDepth>},
     {274, Call<KwInterfaceEvalEventCapsLockKey>},
     {275, Call<KwInterfaceEvalEventCommandKey>},

@@ -146,6 +146,39 @@ TEST_F(Builtins, NoParamFunctionsFormsAndTheirCodes) {
     });
 }
 
+// The engine's facts, the target before any message has one, value, the command line and UUIDs.
+TEST_F(Builtins, EngineInformationFormsAndTheirCodes) {
+    ExpectAll({
+        {"the version", "8.1.8"},
+        {"the platform", "Linux"},
+        {"environment()", "installer"},
+        {"the number of lines of the functionNames > 200", "true"},
+        {"line 1 of the constantNames", "arrow"},
+        {"\"go\" is among the lines of the commandNames", "true"},
+        {"\"itemdelimiter\" is among the lines of the propertyNames", "true"},
+        {"\"[\" & the target & target() & target & \"]\"", "[]"},
+        {"target(1)", "parse 125"},
+        {"value(\"3+4\")", "7"},
+        {"the value of \"2*3\" & 1", "61"},
+        {"value(\"\") & value(\"1\",)", "1"},
+        {"value(\"1\" 2)", "parse 125"},
+        {"value(\"3+\")", "exec 618,9999"},
+        {"value()", "parse 114,440"},
+        {"cmdArgs(0)", "exec 862,9999"},
+        {"cmdArgs(9999) & the commandName", ""},
+        {"length(uuid()) & length(uuid(\"Random\"))", "3636"},
+        {"uuid(\"md5\", \"6ba7b810-9dad-11d1-80b4-00c04fd430c8\", \"www.example.com\")",
+         "5df41881-3aed-3515-88a7-2f4a814cf09e"},
+        {"uuid(\"SHA1\", \"6ba7b810-9dad-11d1-80b4-00c04fd430c8\", \"www.example.com\")",
+         "2ed6657d-e927-568b-95e1-2665a8aea6a2"},
+        {"uuid(\"md5\", \"6ba7b810\")", "parse 524"},
+        {"uuid(\"md5\")", "exec 784,9999"},
+        {"uuid(\"random\", 1, 2)", "exec 784,9999"},
+        {"uuid(\"other\")", "exec 785,9999"},
+        {"uuid(\"md5\", \"no uuid\", \"x\")", "exec 787,9999"},
+    });
+}
+
 TEST_F(Builtins, NoParamFunctionsUnbuiltMembersStillRefuse) {
     EXPECT_EQ(Outcome("the date"), "parse 110,110");
     EXPECT_EQ(Outcome("date()"), "parse 110");
