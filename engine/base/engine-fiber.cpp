@@ -34,8 +34,8 @@ static size_t RoundToPages(size_t size) {
 // The guard page below the stack is mapped without access, so an overflow faults at once.
 void* KwFiberDefaultStackAllocator(size_t size) {
     size_t total = RoundToPages(size) + PageSize();
-    void* block = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                       -1, 0);
+    void* block = mmap(nullptr, total, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (block == MAP_FAILED)
         return nullptr;
     if (mprotect(block, PageSize(), PROT_NONE) != 0) {
@@ -65,7 +65,8 @@ struct KwFiber {
 // Called on the fiber's side just after a switch arrives there.
 static void FinishSwitchIntoFiber([[maybe_unused]] KwFiber* fiber) {
 #ifdef KW_FIBER_ASAN
-    __sanitizer_finish_switch_fiber(nullptr, &fiber->caller_stack_bottom, &fiber->caller_stack_size);
+    __sanitizer_finish_switch_fiber(nullptr, &fiber->caller_stack_bottom,
+                                    &fiber->caller_stack_size);
 #endif
 }
 

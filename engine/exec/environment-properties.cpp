@@ -62,8 +62,8 @@ void setSecurityPermissions(KwExecContext&, const void*, uint32_t value) {
 }
 
 void getAddress(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
-    KwPropertyAccessorCheck(ctxt, Kwsysteminterface != nullptr &&
-                                      Kwsysteminterface->getAddress(r_value));
+    KwPropertyAccessorCheck(ctxt,
+                            Kwsysteminterface != nullptr && Kwsysteminterface->getAddress(r_value));
 }
 
 // Kept for scripts that read them; the errors are reported as they happen instead.
@@ -72,8 +72,7 @@ void getEmptyText(KwExecContext&, const void*, KwStringRef& r_value) {
 }
 
 constexpr KwPropertyInfo row(uint32_t id, KwPropertyType type, KwPropertyAccessor getter,
-                             KwPropertyAccessor setter = nullptr,
-                             const void* type_info = nullptr) {
+                             KwPropertyAccessor setter = nullptr, const void* type_info = nullptr) {
     return {id, false, type, type_info, getter, setter, false, false, 0};
 }
 constexpr KwPropertyInfo effectiveRow(uint32_t id, bool effective, KwPropertyType type,
@@ -97,8 +96,8 @@ const KwPropertyInfo kEnvironmentProperties[] = {
         KwPropertyAccess(setSecurityPermissions), &kKwSetSecurityCategories),
     row(kPropertySecurityCategories, kKwPropertyTypeSet, KwPropertyAccess(getSecurityCategories),
         nullptr, &kKwSetSecurityCategories),
-    effectiveRow(kPropertyStackLimit, false, kKwPropertyTypeUInt32,
-                 KwPropertyAccess(getStackLimit), KwPropertyAccess(setStackLimit)),
+    effectiveRow(kPropertyStackLimit, false, kKwPropertyTypeUInt32, KwPropertyAccess(getStackLimit),
+                 KwPropertyAccess(setStackLimit)),
     effectiveRow(kPropertyStackLimit, true, kKwPropertyTypeUInt32,
                  KwPropertyAccess(getEffectiveStackLimit), nullptr),
 };

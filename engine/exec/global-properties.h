@@ -47,12 +47,26 @@ template <uint16_t* number> void KwGlobalNumberSet(KwExecContext&, const void*, 
 
 // The rows of such globals, read and set as they stand.
 template <bool* flag> constexpr KwPropertyInfo KwGlobalFlagRow(uint32_t id) {
-    return {id,    false, kKwPropertyTypeBool, nullptr, KwPropertyAccess(KwGlobalFlagGet<flag>),
-            KwPropertyAccess(KwGlobalFlagSet<flag>), false, false, 0};
+    return {id,
+            false,
+            kKwPropertyTypeBool,
+            nullptr,
+            KwPropertyAccess(KwGlobalFlagGet<flag>),
+            KwPropertyAccess(KwGlobalFlagSet<flag>),
+            false,
+            false,
+            0};
 }
 template <uint16_t* number> constexpr KwPropertyInfo KwGlobalNumberRow(uint32_t id) {
-    return {id,    false, kKwPropertyTypeUInt16, nullptr, KwPropertyAccess(KwGlobalNumberGet<number>),
-            KwPropertyAccess(KwGlobalNumberSet<number>), false, false, 0};
+    return {id,
+            false,
+            kKwPropertyTypeUInt16,
+            nullptr,
+            KwPropertyAccess(KwGlobalNumberGet<number>),
+            KwPropertyAccess(KwGlobalNumberSet<number>),
+            false,
+            false,
+            0};
 }
 
 // The first row with that id whose keyed flag equals keyed and which answers the effective flag

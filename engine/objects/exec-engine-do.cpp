@@ -4,7 +4,14 @@
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "base/script-error-globals.h"
 #include "objects/object.h"
+
+// The text's own parse errors come first on the execution list, then 618 with the text.
+static void FailValue(KwExecContext& ctxt, KwStringRef text) {
+    Kwexecutionerrors.takeLinesOf(Kwparsingerrors);
+    ctxt.throwError(kKwExecErrorValueExpression, text);
+}
 
 void KwEngineExecDo(KwExecContext& ctxt, KwStringRef script, uint32_t line, uint32_t column) {
     KwDebugContextPush pushed(ctxt, line, column);
@@ -33,7 +40,7 @@ bool KwEngineEvalValue(KwExecContext& ctxt, KwStringRef text, KwValueRef& r_valu
     }
     if (ctxt.evalStringAsExpression(text, kKwExecErrorEvalString, r_value))
         return true;
-    ctxt.throwError(kKwExecErrorValueExpression, text);
+    FailValue(ctxt, text);
     return false;
 }
 
@@ -53,6 +60,6 @@ bool KwEngineEvalValueWithObject(KwExecContext& ctxt, KwStringRef text, KwObject
     }
     if (value != nullptr)
         KwValueRelease(value);
-    ctxt.throwError(kKwExecErrorValueExpression, text);
+    FailValue(ctxt, text);
     return false;
 }

@@ -84,7 +84,8 @@ void ScriptVariableNames(KwExecContext& ctxt, bool with_globals, KwStringRef& r_
     NameList locals(',');
     NameList globals(',');
     if (const KwHandlerList* list = ctxt.getHandlerList()) {
-        AddVariableNames(locals, &KwHandlerList::getScriptLocal, list->getScriptLocalCount(), *list);
+        AddVariableNames(locals, &KwHandlerList::getScriptLocal, list->getScriptLocalCount(),
+                         *list);
         AddVariableNames(globals, &KwHandlerList::getGlobal, list->getGlobalCount(), *list);
     }
     KwStringRef local_text = nullptr, global_text = nullptr;

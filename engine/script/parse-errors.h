@@ -35,6 +35,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDivideOperand = 81,
     kKwParseErrorDividePreposition = 82,
     kKwParseErrorDoScript = 83, // the script expression of do does not parse
+    kKwParseErrorDoMenuItem = 85, // the menu item of doMenu does not parse
     kKwParseErrorBadTransferTarget = 97,  // exit or exit to with a word it does not take
     kKwParseErrorNoTransferTarget = 98,   // exit to with nothing after it
     kKwParseErrorExp10Param = 99,
@@ -234,6 +235,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDispatchTarget = 480,
     kKwParseErrorDuplicateParameter = 493,
     kKwParseErrorSha1DigestParam = 498,
+    kKwParseErrorIncludeFile = 514, // the file of include or require does not parse
     kKwParseErrorUuidParams = 524, // uuid takes none, one or three parameters
     kKwParseErrorGeometricMeanParams = 526,
     kKwParseErrorHarmonicMeanParams = 527,

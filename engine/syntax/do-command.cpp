@@ -4,6 +4,7 @@
 #include "exec/exec-context.h"
 #include "stacks/exec-debugging.h"
 #include "objects/exec-engine-do.h"
+#include "objects/exec-legacy.h"
 #include "base/exec-errors.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
@@ -14,6 +15,7 @@
 
 namespace {
 
+inline constexpr uint32_t kModifierBrowser = 2; // "browser" among the modifier words
 inline constexpr uint32_t kModifierCaller = 18; // "caller" among the modifier words
 
 // Reads a comma; steps back over any other token.
@@ -39,6 +41,10 @@ uint32_t KwDo::parse(KwScriptTokenizer& sp) {
         return kKwParseError;
     if (sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeIn, 0) != kKwParseOk)
         return kKwParseOk;
+    in_browser_ = KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain,
+                                 kModifierBrowser);
+    if (in_browser_)
+        return kKwParseOk;
     if (sp.skipToken(kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierCaller) != kKwParseOk)
         return KwParseFail(sp, kKwParseErrorDoScript);
     in_caller_ = true;
@@ -49,7 +55,9 @@ void KwDo::exec(KwExecContext& ctxt) {
     KwStringRef script;
     if (!ctxt.evalExprAsString(script_, kKwExecErrorDoScript, script))
         return;
-    if (debug_)
+    if (in_browser_)
+        KwLegacyExecDoInBrowser(ctxt, script);
+    else if (debug_)
         KwDebuggingExecDebugDo(ctxt, script, line, column);
     else if (in_caller_)
         KwEngineExecDoInCaller(ctxt, script, line, column);

@@ -3,7 +3,9 @@
 
 #include "exec/environment-properties.h"
 #include "exec/exec-context.h"
+#include "exec/exec-server.h"
 #include "exec/global-properties.h"
+#include "exec/legacy-properties.h"
 #include "objects/debugger.h"
 #include "objects/exec-message-path.h"
 #include "objects/message-path.h"
@@ -93,6 +95,8 @@ using KwGlobalRowLookup = const KwPropertyInfo* (*)(uint32_t, bool, bool);
 constexpr KwGlobalRowLookup kGlobalTables[] = {
     KwGlobalPropertyInfoLookup,
     KwEnvironmentPropertyInfoLookup,
+    KwServerPropertyInfoLookup,
+    KwLegacyPropertyInfoLookup,
     EngineRowLookup,
 };
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "base/script-error-globals.h"
 #include "exec/exec-date-time.h"
+#include "exec/exec-scripting.h"
 #include "objects/exec-engine-info.h"
 #include "objects/exec-engine-queries.h"
 #include "objects/exec-interface-queries.h"
@@ -23,6 +24,7 @@ template <auto Routine> void Call(KwExecContext& ctxt, KwExecValue& r_value) {
 // Sorted by id. A function word of this family whose routine is not built has no row here (and
 // its factory row no creator), so it still refuses to parse.
 constexpr KwNoParamMember kMembers[] = {
+    {4, Call<KwScriptingEvalAlternateLanguages>},
     {18, Call<KwEngineEvalBuildNumber>},
     {21, Call<KwInterfaceEvalCapsLockKey>},
     {30, Call<KwInterfaceEvalClickH>},

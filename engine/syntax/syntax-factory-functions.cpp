@@ -35,7 +35,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {1, "KwAbs", KwOneParamFunction::create},
     {2, "KwAcos", KwOneParamFunction::create},
     {3, "KwAliasReference", nullptr},
-    {4, "KwAlternateLanguages", nullptr},
+    {4, "KwAlternateLanguages", KwNoParamFunction::create},
     {5, "KwAnnuity", nullptr},
     {6, "KwAverage", KwListFunction::create},
     {7, "KwAsin", KwOneParamFunction::create},

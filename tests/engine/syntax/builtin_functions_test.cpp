@@ -162,7 +162,7 @@ TEST_F(Builtins, EngineInformationFormsAndTheirCodes) {
         {"the value of \"2*3\" & 1", "61"},
         {"value(\"\") & value(\"1\",)", "1"},
         {"value(\"1\" 2)", "parse 125"},
-        {"value(\"3+\")", "exec 618,9999"},
+        {"value(\"3+\")", "exec 114,618,9999"},
         {"value()", "parse 114,440"},
         {"cmdArgs(0)", "exec 862,9999"},
         {"cmdArgs(9999) & the commandName", ""},
