@@ -158,6 +158,8 @@ TEST_F(Builtins, EngineInformationFormsAndTheirCodes) {
         {"\"itemdelimiter\" is among the lines of the propertyNames", "true"},
         {"\"[\" & the target & target() & target & \"]\"", "[]"},
         {"target(1)", "parse 125"},
+        {"the name of the target", "exec 92,456,9999"},
+        {"the name of the menuObject", "exec 92,456,9999"},
         {"value(\"3+4\")", "7"},
         {"the value of \"2*3\" & 1", "61"},
         {"value(\"\") & value(\"1\",)", "1"},
