@@ -19,6 +19,17 @@ enum : uint32_t {
     kKwGlobalPropertyWholeMatches = 18,
     kKwGlobalPropertyUseSystemDate = 19,
     kKwGlobalPropertyUseUnicode = 20,
+    kKwGlobalPropertyDefaultFolder = 43,
+    kKwGlobalPropertyShellCommand = 84,
+    kKwGlobalPropertyUMask = 130,
+    kKwGlobalPropertyFileType = 141,
+    kKwGlobalPropertySerialControlString = 146,
+    kKwGlobalPropertyHideConsoleWindows = 155,
+    kKwGlobalPropertyEngineFolder = 622,
+    kKwGlobalPropertyTemporaryFolder = 623,
+    kKwGlobalPropertyDocumentsFolder = 624,
+    kKwGlobalPropertyDesktopFolder = 625,
+    kKwGlobalPropertyHomeFolder = 626,
 };
 
 // The first row of a global table that answers the request (no global property has a chunk).
@@ -45,28 +56,20 @@ template <uint16_t* number> void KwGlobalNumberSet(KwExecContext&, const void*, 
     *number = uint16_t(value);
 }
 
+// A row of a global property of the type, with no type record and no effective form.
+constexpr KwPropertyInfo KwGlobalPropertyRow(uint32_t id, KwPropertyType type,
+                                             KwPropertyAccessor getter, KwPropertyAccessor setter) {
+    return {id, false, type, nullptr, getter, setter, false, false, 0};
+}
 // The rows of such globals, read and set as they stand.
 template <bool* flag> constexpr KwPropertyInfo KwGlobalFlagRow(uint32_t id) {
-    return {id,
-            false,
-            kKwPropertyTypeBool,
-            nullptr,
-            KwPropertyAccess(KwGlobalFlagGet<flag>),
-            KwPropertyAccess(KwGlobalFlagSet<flag>),
-            false,
-            false,
-            0};
+    return KwGlobalPropertyRow(id, kKwPropertyTypeBool, KwPropertyAccess(KwGlobalFlagGet<flag>),
+                               KwPropertyAccess(KwGlobalFlagSet<flag>));
 }
 template <uint16_t* number> constexpr KwPropertyInfo KwGlobalNumberRow(uint32_t id) {
-    return {id,
-            false,
-            kKwPropertyTypeUInt16,
-            nullptr,
-            KwPropertyAccess(KwGlobalNumberGet<number>),
-            KwPropertyAccess(KwGlobalNumberSet<number>),
-            false,
-            false,
-            0};
+    return KwGlobalPropertyRow(id, kKwPropertyTypeUInt16,
+                               KwPropertyAccess(KwGlobalNumberGet<number>),
+                               KwPropertyAccess(KwGlobalNumberSet<number>));
 }
 
 // The first row with that id whose keyed flag equals keyed and which answers the effective flag

@@ -88,24 +88,20 @@ constexpr char kBufferMode[] = "millions";
 constexpr char kColormap[] = "fixed";
 constexpr char kNoText[] = "";
 
-constexpr KwPropertyInfo row(uint32_t id, KwPropertyType type, KwPropertyAccessor getter,
-                             KwPropertyAccessor setter) {
-    return {id, false, type, nullptr, getter, setter, false, false, 0};
-}
 template <KwStringRef* text> constexpr KwPropertyInfo textRow(uint32_t id) {
-    return row(id, kKwPropertyTypeString, KwPropertyAccess(getText<text>),
+    return KwGlobalPropertyRow(id, kKwPropertyTypeString, KwPropertyAccess(getText<text>),
                KwPropertyAccess(setText<text>));
 }
 template <bool answer> constexpr KwPropertyInfo fixedFlagRow(uint32_t id) {
-    return row(id, kKwPropertyTypeBool, KwPropertyAccess(getFixedFlag<answer>),
+    return KwGlobalPropertyRow(id, kKwPropertyTypeBool, KwPropertyAccess(getFixedFlag<answer>),
                KwPropertyAccess(setIgnoredFlag));
 }
 template <const char* answer> constexpr KwPropertyInfo fixedTextRow(uint32_t id) {
-    return row(id, kKwPropertyTypeString, KwPropertyAccess(getFixedText<answer>),
+    return KwGlobalPropertyRow(id, kKwPropertyTypeString, KwPropertyAccess(getFixedText<answer>),
                KwPropertyAccess(setIgnoredText));
 }
 constexpr KwPropertyInfo nothingRow(uint32_t id) {
-    return row(id, kKwPropertyTypeAny, KwPropertyAccess(getNothing),
+    return KwGlobalPropertyRow(id, kKwPropertyTypeAny, KwPropertyAccess(getNothing),
                KwPropertyAccess(setIgnoredValue));
 }
 
@@ -135,14 +131,14 @@ const KwPropertyInfo kLegacyProperties[] = {
     KwGlobalNumberRow<&Kwsoundchannel>(kPropertySoundChannel),
     KwGlobalFlagRow<&Kwmultiple>(kPropertyMultiple),
     KwGlobalNumberRow<&Kwmultispace>(kPropertyMultiSpace),
-    row(kPropertyTextAlign, kKwPropertyTypeAny, KwPropertyAccess(getNothing), nullptr),
+    KwGlobalPropertyRow(kPropertyTextAlign, kKwPropertyTypeAny, KwPropertyAccess(getNothing), nullptr),
     nothingRow(kPropertyTextFont),
     nothingRow(kPropertyTextHeight),
     nothingRow(kPropertyTextSize),
     KwGlobalNumberRow<&Kwuserlevel>(kPropertyUserLevel),
-    row(kPropertyUserModify, kKwPropertyTypeBool, KwPropertyAccess(KwGlobalFlagGet<&Kwusermodify>),
+    KwGlobalPropertyRow(kPropertyUserModify, kKwPropertyTypeBool, KwPropertyAccess(KwGlobalFlagGet<&Kwusermodify>),
         KwPropertyAccess(setUserModify)),
-    row(kPropertyQrlRuntimeBehaviour, kKwPropertyTypeUInt32, KwPropertyAccess(getRuntimeBehaviour),
+    KwGlobalPropertyRow(kPropertyQrlRuntimeBehaviour, kKwPropertyTypeUInt32, KwPropertyAccess(getRuntimeBehaviour),
         KwPropertyAccess(setRuntimeBehaviour)),
     nothingRow(kPropertyTextStyle),
 };

@@ -4,7 +4,7 @@
 #include "base/script-error-globals.h"
 #include "exec/exec-date-time.h"
 #include "exec/exec-scripting.h"
-#include "objects/exec-engine-info.h"
+#include "objects/exec-engine-environment.h"
 #include "objects/exec-engine-queries.h"
 #include "objects/exec-interface-queries.h"
 #include "objects/exec-legacy.h"
@@ -32,7 +32,6 @@ constexpr KwNoParamMember kMembers[] = {
     {35, Call<KwInterfaceEvalClickV>},
     {39, Call<KwInterfaceEvalColorNames>},
     {41, Call<KwInterfaceEvalCommandKey>},
-    {42, Call<KwEngineEvalCommandName>},
     {43, Call<KwEngineEvalCommandNames>},
     {46, Call<KwEngineEvalConstantNames>},
     {47, Call<KwInterfaceEvalControlKey>},

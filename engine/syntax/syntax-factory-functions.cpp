@@ -5,13 +5,14 @@
 #include "script/placeholder-syntax.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/do-command.h"
-#include "syntax/engine-info-functions.h"
+#include "syntax/file-functions.h"
 #include "syntax/font-functions.h"
 #include "syntax/me-function.h"
 #include "syntax/message-list-functions.h"
 #include "syntax/no-param-functions.h"
 #include "syntax/one-param-functions.h"
 #include "syntax/statistics-functions.h"
+#include "syntax/target-function.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ KwExpression* MakeScriptList(uint32_t id) {
 constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {1, "KwAbs", KwOneParamFunction::create},
     {2, "KwAcos", KwOneParamFunction::create},
-    {3, "KwAliasReference", nullptr},
+    {3, "KwAliasReference", KwFileFunctionCreate},
     {4, "KwAlternateLanguages", KwNoParamFunction::create},
     {5, "KwAnnuity", nullptr},
     {6, "KwAverage", KwListFunction::create},
@@ -71,9 +72,9 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {37, "KwCodepointOffset", nullptr},
     {38, "KwCodeunitOffset", nullptr},
     {39, "KwColorNames", KwNoParamFunction::create},
-    {40, "KwCommandArguments", KwSyntaxMake<KwCommandArgumentsFunction, KwExpression>},
+    {40, "KwCommandArguments", KwSyntaxMake<KwCmdArgsFunction, KwExpression>},
     {41, "KwCommandKey", KwNoParamFunction::create},
-    {42, "KwCommandName", KwNoParamFunction::create},
+    {42, "KwCommandName", KwFileFunctionCreate},
     {43, "KwCommandNames", KwNoParamFunction::create},
     {44, "KwCompound", nullptr},
     {45, "KwCompress", KwOneParamFunction::create},
@@ -85,13 +86,13 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {51, "KwDateFormat", nullptr},
     {52, "KwDecompress", KwOneParamFunction::create},
     {53, "KwDeleteResource", nullptr},
-    {54, "KwFolders", nullptr},
-    {55, "KwDiskSpace", nullptr},
+    {54, "KwFolders", KwFileFunctionCreate},
+    {55, "KwDiskSpace", KwFileFunctionCreate},
     {56, "KwDnsServers", nullptr},
     {57, "KwDragDestination", nullptr},
     {58, "KwDragSource", nullptr},
-    {59, "KwDriverNames", nullptr},
-    {60, "KwDrives", nullptr},
+    {59, "KwDriverNames", KwFileFunctionCreate},
+    {60, "KwDrives", KwFileFunctionCreate},
     {61, "KwDropChunk", nullptr},
     {62, "KwKwEncrypt", nullptr},
     {63, "KwEnvironment", KwNoParamFunction::create},
@@ -101,7 +102,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {67, "KwExp10", KwOneParamFunction::create},
     {68, "KwExp2", KwOneParamFunction::create},
     {69, "KwExtents", KwOneParamFunction::create},
-    {70, "KwFiles", nullptr},
+    {70, "KwFiles", KwFileFunctionCreate},
     {71, "KwFlushEvents", KwOneParamFunction::create},
     {72, "KwFloor", KwOneParamFunction::create},
     {73, "KwFocusedObject", nullptr},
@@ -144,7 +145,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {111, "KwLocalNames", KwNoParamFunction::create},
     {112, "KwLog10", KwOneParamFunction::create},
     {113, "KwLog2", KwOneParamFunction::create},
-    {114, "KwLongFilePath", nullptr},
+    {114, "KwLongFilePath", KwFileFunctionCreate},
     {115, "KwMacToIso", KwOneParamFunction::create},
     {116, "KwMachine", KwNoParamFunction::create},
     {117, "KwMainStacks", nullptr},
@@ -183,7 +184,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {150, "KwNumToCodepoint", KwOneParamFunction::create},
     {151, "KwNumToByte", KwOneParamFunction::create},
     {152, "KwOffset", nullptr},
-    {153, "KwOpenFiles", nullptr},
+    {153, "KwOpenFiles", KwFileFunctionCreate},
     {154, "KwOpenProcesses", nullptr},
     {155, "KwOpenProcessIds", nullptr},
     {156, "KwOpenSockets", nullptr},
@@ -199,7 +200,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {166, "KwPlatform", KwNoParamFunction::create},
     {167, "KwPopulationStandardDeviation", KwListFunction::create},
     {168, "KwPopulationVariance", KwListFunction::create},
-    {169, "KwProcessId", nullptr},
+    {169, "KwProcessId", KwFileFunctionCreate},
     {170, "KwProcessor", KwNoParamFunction::create},
     {171, "KwPropertyNames", KwNoParamFunction::create},
     {172, "KwQtEffects", nullptr},
@@ -233,12 +234,12 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {202, "KwSetResource", nullptr},
     {203, "KwShell", nullptr},
     {204, "KwShiftKey", KwNoParamFunction::create},
-    {205, "KwShortFilePath", nullptr},
+    {205, "KwShortFilePath", KwFileFunctionCreate},
     {206, "KwSin", KwOneParamFunction::create},
     {207, "KwStandardDeviation", KwListFunction::create},
     {208, "KwVariance", KwListFunction::create},
     {209, "KwSound", nullptr},
-    {210, "KwSpecialFolderPath", nullptr},
+    {210, "KwSpecialFolderPath", KwFileFunctionCreate},
     {211, "KwSqrt", KwOneParamFunction::create},
     {212, "KwStacks", nullptr},
     {213, "KwStackSpace", KwNoParamFunction::create},
@@ -248,7 +249,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {217, "KwSystemVersion", KwNoParamFunction::create},
     {218, "KwTan", KwOneParamFunction::create},
     {219, "KwTarget", KwSyntaxMake<KwTargetFunction, KwExpression>},
-    {220, "KwTempName", nullptr},
+    {220, "KwTempName", KwFileFunctionCreate},
     {233, "KwTextDecode", nullptr},
     {234, "KwTextEncode", nullptr},
     {235, "KwTextHeightSum", nullptr},

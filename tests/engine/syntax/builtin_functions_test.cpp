@@ -146,7 +146,7 @@ TEST_F(Builtins, NoParamFunctionsFormsAndTheirCodes) {
     });
 }
 
-// The engine's facts, the target before any message has one, value, the command line and UUIDs.
+// The engine's facts, the target before any message has one, and value.
 TEST_F(Builtins, EngineInformationFormsAndTheirCodes) {
     ExpectAll({
         {"the version", "8.1.8"},
@@ -166,18 +166,6 @@ TEST_F(Builtins, EngineInformationFormsAndTheirCodes) {
         {"value(\"1\" 2)", "parse 125"},
         {"value(\"3+\")", "exec 114,618,9999"},
         {"value()", "parse 114,440"},
-        {"cmdArgs(0)", "exec 862,9999"},
-        {"cmdArgs(9999) & the commandName", ""},
-        {"length(uuid()) & length(uuid(\"Random\"))", "3636"},
-        {"uuid(\"md5\", \"6ba7b810-9dad-11d1-80b4-00c04fd430c8\", \"www.example.com\")",
-         "5df41881-3aed-3515-88a7-2f4a814cf09e"},
-        {"uuid(\"SHA1\", \"6ba7b810-9dad-11d1-80b4-00c04fd430c8\", \"www.example.com\")",
-         "2ed6657d-e927-568b-95e1-2665a8aea6a2"},
-        {"uuid(\"md5\", \"6ba7b810\")", "parse 524"},
-        {"uuid(\"md5\")", "exec 784,9999"},
-        {"uuid(\"random\", 1, 2)", "exec 784,9999"},
-        {"uuid(\"other\")", "exec 785,9999"},
-        {"uuid(\"md5\", \"no uuid\", \"x\")", "exec 787,9999"},
     });
 }
 

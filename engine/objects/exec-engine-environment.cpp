@@ -1,13 +1,10 @@
 // The Engine module's information about the engine, the language and the running script.
-#include "objects/exec-engine-info.h"
+#include "objects/exec-engine-environment.h"
 
 #include <cstring>
 
-#include "base/exec-errors.h"
 #include "base/mode-hooks.h"
 #include "base/name-constants.h"
-#include "base/startup-globals.h"
-#include "base/uuid.h"
 #include "exec/exec-context.h"
 #include "objects/message-path.h"
 #include "objects/object.h"
@@ -131,39 +128,6 @@ void Target(KwExecContext& ctxt, bool contents, KwStringRef& r_target) {
     r_target = value;
 }
 
-void FormatUuid(KwExecContext& ctxt, const KwUuid& uuid, KwStringRef& r_uuid) {
-    char text[kKwUuidTextLength + 1];
-    KwUuidFormat(uuid, text);
-    Check(ctxt, KwStringCreateWithCString(text, r_uuid));
-}
-
-void NamedUuid(KwExecContext& ctxt, KwStringRef name_space, KwStringRef name,
-               void (*generate)(const KwUuid&, const uint8_t*, uint32_t, KwUuid&),
-               KwStringRef& r_uuid) {
-    char* space_text = nullptr;
-    if (!KwStringConvertToCString(name_space, space_text)) {
-        ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    KwUuid space;
-    bool parsed = KwUuidParse(space_text, space);
-    KwMemoryDeallocate(space_text);
-    if (!parsed) {
-        ctxt.throwError(kKwExecErrorUuidBadNamespace, name_space);
-        return;
-    }
-    char_t* chars = nullptr;
-    uindex_t count = 0;
-    if (!KwStringConvertToNative(name, chars, count)) {
-        ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    KwUuid uuid;
-    generate(space, chars, count, uuid);
-    KwMemoryDeallocate(chars);
-    FormatUuid(ctxt, uuid, r_uuid);
-}
-
 void SystemText(KwExecContext& ctxt, bool (KwSystemInterface::*get)(KwStringRef&),
                 KwStringRef& r_text) {
     Check(ctxt, Kwsysteminterface != nullptr && (Kwsysteminterface->*get)(r_text));
@@ -247,50 +211,4 @@ void KwEngineEvalTarget(KwExecContext& ctxt, KwStringRef& r_target) {
 
 void KwEngineEvalTargetContents(KwExecContext& ctxt, KwStringRef& r_target) {
     Target(ctxt, true, r_target);
-}
-
-void KwEngineEvalCommandName(KwExecContext&, KwStringRef& r_name) {
-    r_name = KwValueRetain(Kwcommandname != nullptr ? Kwcommandname : kKwEmptyString);
-}
-
-void KwEngineEvalCommandArguments(KwExecContext& ctxt, KwArrayRef& r_arguments) {
-    if (Kwcommandarguments != nullptr) {
-        r_arguments = KwValueRetain(Kwcommandarguments);
-        return;
-    }
-    Check(ctxt, KwArrayCreateMutable(r_arguments));
-}
-
-void KwEngineEvalCommandArgument(KwExecContext& ctxt, uint32_t index, KwStringRef& r_argument) {
-    if (index == 0) {
-        ctxt.throwErrorWithNumber(kKwExecErrorCommandArgument, index);
-        return;
-    }
-    KwValueRef argument = nullptr;
-    if (Kwcommandarguments != nullptr &&
-        KwArrayFetchValueAtIndex(Kwcommandarguments, index_t(index), argument) &&
-        KwValueGetTypeCode(argument) == kKwValueTypeCodeString) {
-        r_argument = KwValueRetain(KwStringRef(argument));
-        return;
-    }
-    r_argument = KwValueRetain(kKwEmptyString);
-}
-
-void KwEngineEvalRandomUuid(KwExecContext& ctxt, KwStringRef& r_uuid) {
-    KwUuid uuid;
-    if (!KwUuidGenerateRandom(uuid)) {
-        ctxt.throwError(kKwExecErrorUuidRandom);
-        return;
-    }
-    FormatUuid(ctxt, uuid, r_uuid);
-}
-
-void KwEngineEvalMd5Uuid(KwExecContext& ctxt, KwStringRef name_space, KwStringRef name,
-                         KwStringRef& r_uuid) {
-    NamedUuid(ctxt, name_space, name, KwUuidGenerateMd5, r_uuid);
-}
-
-void KwEngineEvalSha1Uuid(KwExecContext& ctxt, KwStringRef name_space, KwStringRef name,
-                          KwStringRef& r_uuid) {
-    NamedUuid(ctxt, name_space, name, KwUuidGenerateSha1, r_uuid);
 }

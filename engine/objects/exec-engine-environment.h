@@ -1,5 +1,5 @@
 // The Engine module's information: the engine and its host, the names the language knows, the
-// variables in reach, the target of the message, the command line and UUIDs.
+// variables in reach and the target of the message.
 #pragma once
 
 #include "foundation.h"
@@ -39,17 +39,3 @@ void KwEngineEvalVariableNames(KwExecContext& ctxt, KwStringRef& r_names);
 // contents form reads a field's text instead.
 void KwEngineEvalTarget(KwExecContext& ctxt, KwStringRef& r_target);
 void KwEngineEvalTargetContents(KwExecContext& ctxt, KwStringRef& r_target);
-
-// The command line as start-up recorded it: the program's name, and its arguments from 1. An
-// argument past the last is empty; argument 0 is error 862.
-void KwEngineEvalCommandName(KwExecContext& ctxt, KwStringRef& r_name);
-void KwEngineEvalCommandArguments(KwExecContext& ctxt, KwArrayRef& r_arguments);
-void KwEngineEvalCommandArgument(KwExecContext& ctxt, uint32_t index, KwStringRef& r_argument);
-
-// UUIDs in their 36-character form: random (789 when none can be made), or made from a namespace
-// UUID (787 when it is not one) and a name.
-void KwEngineEvalRandomUuid(KwExecContext& ctxt, KwStringRef& r_uuid);
-void KwEngineEvalMd5Uuid(KwExecContext& ctxt, KwStringRef name_space, KwStringRef name,
-                         KwStringRef& r_uuid);
-void KwEngineEvalSha1Uuid(KwExecContext& ctxt, KwStringRef name_space, KwStringRef name,
-                          KwStringRef& r_uuid);
