@@ -158,6 +158,8 @@ TEST_F(Builtins, EngineInformationFormsAndTheirCodes) {
         {"\"itemdelimiter\" is among the lines of the propertyNames", "true"},
         {"\"[\" & the target & target() & target & \"]\"", "[]"},
         {"target(1)", "parse 125"},
+        // Outside a handler: the script's locals, and a second line of its globals.
+        {"\"[\" & the localNames & \"][\" & the variableNames & \"]\"", "[][\n]"},
         {"the name of the target", "exec 92,456,9999"},
         {"the name of the menuObject", "exec 92,456,9999"},
         {"value(\"3+4\")", "7"},
