@@ -89,6 +89,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoLineEnd = 165, // the text ends while passing a line end; the whole text
     kKwExecErrorDoNotAWord = 166, // a line of the text starts with no word; the token
     kKwExecErrorDoNotACommand = 167, // a line starts with a control word; the token
+    kKwExecErrorDoMenuItem = 169, // the menu item of doMenu does not evaluate
     kKwExecErrorExp10Param = 182,
     kKwExecErrorExp10 = 183,
     kKwExecErrorExp1Param = 184,
@@ -261,6 +262,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorUrlEncodeParam = 615,
     kKwExecErrorValueText = 617, // the text given to value does not evaluate
     kKwExecErrorValueExpression = 618, // the text given to value is no expression that evaluates
+    kKwExecErrorValueObject = 619, // the object value is to be evaluated in is not there
     kKwExecErrorBadArrayKey = 620,
     kKwExecErrorBeepWaitAborted = 624, // the wait between two beeps was interrupted
     kKwExecErrorWaitAborted = 624, // a wait command was interrupted
@@ -301,6 +303,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorIdWhileEditingBackground = 710,
     kKwExecErrorSha1DigestParam = 718,
+    kKwExecErrorInclude = 732, // this system runs no server scripts to include files in
+    kKwExecErrorIncludeFile = 733, // the file of include or require does not evaluate
+    kKwExecErrorRequire = 735,
     kKwExecErrorNotSupported = 749, // a start or stop target this system has not
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
     kKwExecErrorUuidKind = 783,

@@ -46,6 +46,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDivideOperand = 81,
     kKwParseErrorDividePreposition = 82,
     kKwParseErrorDoScript = 83, // the script expression of do does not parse
+    kKwParseErrorDoMenuItem = 85, // the menu item of doMenu does not parse
     kKwParseErrorDriverNamesParam = 91,
     kKwParseErrorDrivesParam = 92,
     kKwParseErrorBadTransferTarget = 97,  // exit or exit to with a word it does not take
@@ -259,6 +260,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorUnloadExpression = 433,
     kKwParseErrorUrlDecodeParam = 437,
     kKwParseErrorUrlEncodeParam = 438,
+    kKwParseErrorValueExpression = 440,   // the text of value does not parse
+    kKwParseErrorValueObject = 441,       // the object after the text of value does not parse
     kKwParseErrorBadArrayKey = 442,       // a 256th key, or a key that does not parse
     kKwParseErrorNoClosingBracket = 443,
     kKwParseErrorWaitExpression = 449,
@@ -280,6 +283,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDispatchTarget = 480,
     kKwParseErrorDuplicateParameter = 493,
     kKwParseErrorSha1DigestParam = 498,
+    kKwParseErrorIncludeFile = 514, // the file of include or require does not parse
     kKwParseErrorUuidParams = 524, // two parameters, or a list that does not parse
     kKwParseErrorGeometricMeanParams = 526,
     kKwParseErrorHarmonicMeanParams = 527,

@@ -33,6 +33,11 @@ KwStatement* MakeDo(uint32_t id) {
     return new (std::nothrow) KwDo(id == 23);
 }
 
+// "require" (id 96) is "include" with its require flag.
+KwStatement* MakeInclude(uint32_t id) {
+    return new (std::nothrow) KwInclude(id == 96);
+}
+
 // "library" (id 59) is "start using".
 KwStatement* MakeStart(uint32_t id) {
     return new (std::nothrow) KwStart(id == 59);
@@ -76,7 +81,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {28, "KwDispatch", KwSyntaxMake<KwDispatch, KwStatement>},
     {29, "KwDivide", KwSyntaxMake<KwDivide, KwStatement>},
     {30, "KwDo", MakeDo},
-    {31, "KwDoMenu", nullptr},
+    {31, "KwDoMenu", KwSyntaxMake<KwDoMenu, KwStatement>},
     {32, "KwDrag", nullptr},
     {33, "KwDrawer", nullptr},
     {34, "KwServerText", nullptr}, // the literal text of a server script
@@ -98,7 +103,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {50, "KwHilite", nullptr},
     {51, "KwIf", KwSyntaxMake<KwIf, KwStatement>},
     {52, "KwImport", nullptr},
-    {53, "KwInclude", nullptr}, // flag 0
+    {53, "KwInclude", MakeInclude}, // flag 0
     {54, "KwInsert", KwSyntaxMake<KwInsert, KwStatement>},
     {56, "KwIntersect", nullptr},
     {57, "KwKill", nullptr},
@@ -139,7 +144,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {93, "KwReplace", nullptr},
     {94, "KwReply", KwSyntaxMake<KwReply, KwStatement>},
     {95, "KwRequest", KwSyntaxMake<KwRequest, KwStatement>},
-    {96, "KwInclude", nullptr}, // flag 1
+    {96, "KwInclude", MakeInclude}, // flag 1
     {97, "KwReset", KwSyntaxMake<KwReset, KwStatement>},
     {98, "KwResolve", KwSyntaxMake<KwResolve, KwStatement>},
     {99, "KwReturn", KwSyntaxMake<KwReturn, KwStatement>},
