@@ -87,6 +87,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorIfCondition = 252,
     kKwExecErrorIfStatement = 253,
     kKwExecErrorDuplicateId = 257, // the id, which another control or card of the stack has
+    kKwExecErrorKillProcess = 278,
+    kKwExecErrorKillSignal = 279,
+    kKwExecErrorLaunchOperand = 280, // the application, or the document or URL
     kKwExecErrorLn1 = 285,
     kKwExecErrorLn = 287,
     kKwExecErrorLog10 = 292,
@@ -171,6 +174,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSendTarget = 532, // the object a send or call names is not there
     kKwExecErrorSetValue = 534,
     kKwExecErrorSetProperty = 535, // the property refused the value
+    kKwExecErrorShellCommand = 540,
     kKwExecErrorShortFilePathPath = 542,
     kKwExecErrorSpecialFolderName = 553,
     kKwExecErrorSqrt = 555,
@@ -242,6 +246,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPropertyList = 849, // a list of strings or points that does not read
     kKwExecErrorEnumNoMatch = 855,
     kKwExecErrorCommandArgumentIndex = 862, // argument 0: they are counted from 1
+    kKwExecErrorLaunchNotAWidget = 880,
     kKwExecErrorDotProduct = 891,
     kKwExecErrorFoldersFolder = 892,
     kKwExecErrorFilesFolder = 893,

@@ -75,6 +75,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIfBadToken = 188,
     kKwParseErrorIfNoThen = 189,
     kKwParseErrorIfMisplaced = 190, // a keyword out of place, or end not followed by if
+    kKwParseErrorKillProcess = 210, // the process does not parse
+    kKwParseErrorKillNoProcess = 211, // neither "process" nor a signal and "process"
+    kKwParseErrorLaunchOperand = 212,
     kKwParseErrorLocalValue = 218, // a local's initial value is no literal
     kKwParseErrorBadLocalName = 219, // also catch without a usable name, or a second catch
     kKwParseErrorAlreadyDeclared = 220,
@@ -150,6 +153,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorSetProperty = 373, // what follows "set" is no property reference
     kKwParseErrorSetThe = 374,
     kKwParseErrorSetTo = 375, // "to" is missing
+    kKwParseErrorShellParam = 377,
     kKwParseErrorShortFilePathParam = 378,
     kKwParseErrorSpecialFolderPathParam = 386,
     kKwParseErrorBadChunkList = 391,      // a chunk does not parse, or nothing follows "and"
@@ -198,6 +202,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorOpenHost = 550,
     kKwParseErrorOpenNoHost = 551,
     kKwParseErrorGlobalIsVariable = 555, // with explicit variables on
+    kKwParseErrorLaunchWidget = 568, // the widget after "launch url ... in"
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
     kKwParseErrorReturnForm = 574,
     kKwParseErrorFoldersParam = 575,

@@ -10,6 +10,7 @@
 #include "syntax/do-command.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
+#include "syntax/process-commands.h"
 #include "syntax/read-write-commands.h"
 #include "syntax/script-commands.h"
 #include "syntax/try-statement.h"
@@ -90,8 +91,8 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {53, "KwInclude", nullptr}, // flag 0
     {54, "KwInsert", nullptr},
     {56, "KwIntersect", nullptr},
-    {57, "KwKill", nullptr},
-    {58, "KwLaunch", nullptr},
+    {57, "KwKill", KwSyntaxMake<KwKill, KwStatement>},
+    {58, "KwLaunch", KwSyntaxMake<KwLaunch, KwStatement>},
     {59, "KwLibrary", nullptr},
     {60, "KwLocalDeclaration", MakeDeclaration}, // constant flag false
     {61, "KwLoad", nullptr},

@@ -269,6 +269,7 @@ void KwPosixSystem::closeProcess(uint32_t index) {
             (*pipe)->close();
         *pipe = nullptr;
     }
+    row.read_ahead.clear();
     row.mode = kKwOpenModeNeither;
 }
 
