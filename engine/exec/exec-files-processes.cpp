@@ -4,6 +4,7 @@
 
 #include "base/display-services.h"
 #include "base/exec-errors.h"
+#include "base/run-hooks.h"
 #include "base/script-error-globals.h"
 #include "base/secure-mode.h"
 #include "base/text-normalize.h"
@@ -66,7 +67,7 @@ int32_t SignalOf(KwExecContext& ctxt, KwStringRef signal) {
 // The row of the process that a kill started on, while it is still there and not yet reaped.
 KwProcessRow* LiveRow(KwNameRef name, pid_t pid) {
     for (KwProcessRow& row : KwOpenProcesses)
-        if (row.name == name && row.pid == pid)
+        if (row.name == name && row.pid == pid && pid != 0)
             return &row;
     return nullptr;
 }
@@ -81,7 +82,9 @@ void AwaitEnd(KwExecContext& ctxt, KwNameRef name, pid_t pid) {
             KwOpenProcessesPrune();
             return;
         }
-        if (Kwdisplayservices.wait != nullptr && Kwdisplayservices.wait(kLookInterval, true, false)) {
+        bool quitting =
+            Kwdisplayservices.wait != nullptr && Kwdisplayservices.wait(kLookInterval, true, false);
+        if (quitting || KwAbortKeyPressed()) {
             ctxt.throwError(kKillAborted);
             return;
         }
