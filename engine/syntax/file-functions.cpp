@@ -123,7 +123,7 @@ class QueryFunction : public KwExpression {
                        ? kKwParseOk
                        : KwParseFail(sp, row_.optional_param_error);
         if (parseNoParams(sp) != kKwParseOk)
-            return KwParseFail(sp, kKwParseErrorNoParamsForm);
+            return KwParseFail(sp, kKwParseErrorNoParamFunction);
         return kKwParseOk;
     }
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override { row_.eval(ctxt, r_value); }
