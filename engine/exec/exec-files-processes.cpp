@@ -9,14 +9,15 @@
 #include "base/secure-mode.h"
 #include "base/text-normalize.h"
 #include "exec/exec-context.h"
+#include "exec/exec-files-support.h"
 #include "system/posix-strings.h"
 #include "system/process-table.h"
 #include "system/system-files.h"
 #include "system/system-interface.h"
 #include "system/system-settings.h"
 
-#include <csignal>
 #include <cctype>
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -48,8 +49,8 @@ void OpenProcess(KwExecContext& ctxt, KwNameRef name, uint32_t mode, uint32_t en
     bool started = Kwsysteminterface->startProcess(name, nullptr, mode, elevated);
     ReportSystemResult(ctxt);
     if (started)
-        KwOpenProcesses.back().text_encoding = encoding != kKwFileTextDetect ? encoding
-                                                                             : kKwFileTextNative;
+        KwOpenProcesses.back().text_encoding =
+            encoding != kKwFileTextDetect ? encoding : kKwFileTextNative;
 }
 
 // The signal a kill names: the size of a number, or a signal's name; terminate when it is none.
@@ -133,11 +134,10 @@ bool ShellOutputAsText(KwDataRef output, KwStringRef& r_text) {
     const uint8_t* bytes = KwDataGetBytePtr(output);
     uindex_t length = KwDataGetLength(output);
     KwStringRef text = nullptr;
-    bool made = IsUTF8(bytes, length)
-                    ? KwStringCreateWithSystemBytes(reinterpret_cast<const char*>(bytes), length,
-                                                    text)
-                    : KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(bytes), length,
-                                                    text);
+    bool made =
+        IsUTF8(bytes, length)
+            ? KwStringCreateWithSystemBytes(reinterpret_cast<const char*>(bytes), length, text)
+            : KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(bytes), length, text);
     if (!made)
         return false;
     bool normalized = KwStringNormalizeLineEndings(text, r_text);
@@ -273,18 +273,7 @@ void KwFilesEvalShell(KwExecContext& ctxt, KwStringRef command, KwStringRef& r_o
 
 void KwFilesEvalOpenProcesses(KwExecContext& ctxt, KwStringRef& r_list) {
     KwOpenProcessesPrune();
-    KwListRef names;
-    if (!KwListCreateMutable('\n', names)) {
-        ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    bool listed = true;
-    for (const KwProcessRow& row : KwOpenProcesses)
-        listed = listed && KwListAppend(names, row.name);
-    if (!listed || !KwListCopyAsStringAndRelease(names, r_list)) {
-        KwValueRelease(names);
-        ctxt.setStatus(kKwExecStatusError);
-    }
+    KwFilesListRowNames(ctxt, KwOpenProcesses, r_list);
 }
 
 void KwFilesEvalOpenProcessesIds(KwExecContext& ctxt, KwStringRef& r_list) {

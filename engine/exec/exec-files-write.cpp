@@ -1,4 +1,5 @@
-// The Files module's writes to open files, devices, processes and the standard streams, and seeks in files.
+// The Files module's writes to open files, devices, processes and the standard streams, and
+// seeks in files.
 #include "exec/exec-files.h"
 
 #include "base/exec-errors.h"

@@ -248,8 +248,8 @@ void Subcommand::open(KwExecContext& ctxt) {
         uint32_t section_size = 0;
         const uint8_t* section = KwInstallerFindSection(".payload", section_size);
         if (section != nullptr && section_size >= 4) {
-            size = uint32_t(section[0] | section[1] << 8 | section[2] << 16) |
-                   uint32_t(section[3]) << 24;
+            size = uint32_t(section[0] | section[1] << 8 | section[2] << 16) | uint32_t(section[3])
+                                                                                   << 24;
             bytes = section + 4;
         }
         if (bytes == nullptr || size <= 16 || size > section_size - 4) {
@@ -336,8 +336,8 @@ bool TakePiece(void* context, const uint8_t* bytes, uint32_t count, uint32_t off
         KwNumberRef delivered = nullptr, size = nullptr;
         if (KwNumberCreateWithUnsignedInteger(offset + count, delivered) &&
             KwNumberCreateWithUnsignedInteger(total, size))
-            target->messageWithThreeValues(KwNAME("payloadProgress"), x_extraction.item,
-                                           delivered, size);
+            target->messageWithThreeValues(KwNAME("payloadProgress"), x_extraction.item, delivered,
+                                           size);
         for (KwNumberRef number : {delivered, size})
             if (number != nullptr)
                 KwValueRelease(number);

@@ -88,7 +88,8 @@ KwFileHandle* KwInstallerOpenOutputFile(KwStringRef path) {
     std::string native = NativePathOf(path);
     if (native.empty())
         return nullptr;
-    int descriptor = open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int descriptor =
+        open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor < 0)
         return nullptr;
     struct stat status;
@@ -133,8 +134,8 @@ bool KwInstallerListTasksWithModule(KwStringRef module, KwStringRef& r_lines) {
             if (process.empty() || process.find_first_not_of("0123456789") != std::string::npos)
                 continue;
             char executable[4096];
-            ssize_t length = readlink(("/proc/" + process + "/exe").c_str(), executable,
-                                      sizeof executable - 1);
+            ssize_t length =
+                readlink(("/proc/" + process + "/exe").c_str(), executable, sizeof executable - 1);
             if (length <= 0 || !MapsModule(process, wanted))
                 continue; // ended, or not ours to read
             lines += (lines.empty() ? "" : "\n") + std::string(executable, size_t(length)) + ",";

@@ -1,10 +1,10 @@
 // The installer's own command: its grammar, the payload sub-commands and the host's answers.
+#include "../../fixtures/payload_fixtures.inc"
 #include "installer/installer-commands.h"
 #include "objects/message-path.h"
 #include "objects/object_test_support.h"
 #include "script/script_run_support.h"
 #include "system/system_test_support.h"
-#include "../../fixtures/payload_fixtures.inc"
 
 #include <fstream>
 #include <sstream>
@@ -38,20 +38,12 @@ class InstallerCommands : public SystemTest {
         Kwexecutionerrors.clear();
         SystemTest::TearDown();
     }
-    // The codes the lines leave on the parse error list, as a handler's body.
-    static Strings parse(const std::string& body) {
-        Kwparsingerrors.clear();
-        std::string script = "on run\n" + body + "\nend run";
-        Owned<__KwString> text(MakeString(script.c_str()));
-        KwHandlerList list;
-        list.parse(nullptr, text.get());
-        return ErrorLines(Kwparsingerrors);
-    }
+    static Strings parse(const std::string& body) { return HandlerBodyParseErrors(body, false); }
     // Runs the lines in the folder's payload; "note" logs, and progress messages are logged as
     // "progress:item,delivered,total".
     std::vector<std::string> run(const std::string& body) {
-        std::string script = "on run\n_internal payload open \"" + folder_ +
-                             "/payload.zip\"\n" + body +
+        std::string script = "on run\n_internal payload open \"" + folder_ + "/payload.zip\"\n" +
+                             body +
                              "\nend run\non payloadProgress i, d, t\nnote \"progress:\" & i, d, t\n"
                              "end payloadProgress";
         ObjectInAStack object(script.c_str());
@@ -119,10 +111,14 @@ TEST_F(InstallerCommands, PayloadIsListedDescribedAndExtracted) {
                   "_internal payload extract \"data/big.bin\" to \"" +
                   big + "\"\nnote the result\n"),
               (Strings{"", "",
-                       "readme.txt\x04" "data/big.bin\x04" "base.bin\x04" "update.patch\x04"
-                       "../escape.txt\x04/absolute.txt\x04" "data\\..\\..\\escape.txt",
-                       ",979083074,16,,16,", "describe failed",
-                       "progress:readme.txt,16,16", "Hello, payload!\n,", "progress:data/big.bin,65536,70000",
+                       "readme.txt\x04"
+                       "data/big.bin\x04"
+                       "base.bin\x04"
+                       "update.patch\x04"
+                       "../escape.txt\x04/absolute.txt\x04"
+                       "data\\..\\..\\escape.txt",
+                       ",979083074,16,,16,", "describe failed", "progress:readme.txt,16,16",
+                       "Hello, payload!\n,", "progress:data/big.bin,65536,70000",
                        "progress:data/big.bin,70000,70000", ""}));
     std::string expected;
     for (uint32_t i = 0; i < 70000; i++)
@@ -134,7 +130,8 @@ TEST_F(InstallerCommands, UnknownItemsFailEachInItsWords) {
     EXPECT_EQ(run("put \"left over\" into it\n"
                   "_internal payload extract \"missing\"\nnote it & \".\", the result\n"
                   "_internal payload patch \"missing\" to \"base.bin\" into \"" +
-                  folder_ + "/out.bin\"\nnote the result\n"
+                  folder_ +
+                  "/out.bin\"\nnote the result\n"
                   "_internal payload close\n_internal payload list\nnote the result\n"),
               (Strings{".,extract failed", "patch failed", "payload not open"}));
 }
@@ -160,8 +157,8 @@ TEST_F(InstallerCommands, ExtractionStaysInItsFolder) {
     ASSERT_EQ(symlink(outside.c_str(), (folder_ + "/target/link.txt").c_str()), 0);
     EXPECT_EQ(run("_internal payload extract \"readme.txt\" to \"" + folder_ +
                   "/target/link.txt\"\nnote the result\n"
-                  "_internal payload patch \"update.patch\" to \"base.bin\" into \"" + folder_ +
-                  "/target/link.txt\"\nnote the result"),
+                  "_internal payload patch \"update.patch\" to \"base.bin\" into \"" +
+                  folder_ + "/target/link.txt\"\nnote the result"),
               (Strings{"could not open file", "patch failed"}));
     EXPECT_EQ(fileText("outside.txt"), "keep");
 }
@@ -169,9 +166,14 @@ TEST_F(InstallerCommands, ExtractionStaysInItsFolder) {
 TEST_F(InstallerCommands, WhatCanBeDeleted) {
     std::ofstream(folder_ + "/there.txt") << "x";
     ASSERT_EQ(mkdir((folder_ + "/folder").c_str(), 0777), 0);
-    EXPECT_EQ(run("_internal canDeleteFile \"" + folder_ + "/there.txt\"\nnote the result\n"
-                  "_internal canDeleteFile \"" + folder_ + "/missing.txt\"\nnote the result\n"
-                  "_internal canDeleteFile \"" + folder_ + "/folder\"\nnote the result\n"
+    EXPECT_EQ(run("_internal canDeleteFile \"" + folder_ +
+                  "/there.txt\"\nnote the result\n"
+                  "_internal canDeleteFile \"" +
+                  folder_ +
+                  "/missing.txt\"\nnote the result\n"
+                  "_internal canDeleteFile \"" +
+                  folder_ +
+                  "/folder\"\nnote the result\n"
                   "_internal canDeleteKey \"HKCU\\Software\\None\"\nnote the result\n"
                   "_internal canDeleteKey \"hklm\\Software\"\nnote the result\n"
                   "_internal canDeleteKey \"HKEY_CURRENT_USER\\Software\"\nnote the result\n"),

@@ -10,14 +10,7 @@ namespace {
 class ChannelCommands : public ScriptRunTest {
   protected:
     // The codes the body of a handler leaves on the parse error list.
-    static Strings parse(const std::string& body) {
-        Kwparsingerrors.clear();
-        std::string script = "on run\n" + body + "\nend run";
-        Owned<__KwString> text(MakeString(script.c_str()));
-        KwHandlerList list;
-        list.parse(nullptr, text.get());
-        return ParseErrors(true);
-    }
+    static Strings parse(const std::string& body) { return HandlerBodyParseErrors(body, true); }
     static std::string codeOf(const std::string& line) { return line.substr(0, line.find(':')); }
 };
 
