@@ -14,6 +14,11 @@ extern "C" {
 
 extern const KwScriptModuleImage kKwForeignModuleImage;
 extern const KwScriptModuleImage kKwArithmeticModuleImage;
+extern const KwScriptModuleImage kKwBinaryModuleImage;
+extern const KwScriptModuleImage kKwStringModuleImage;
+extern const KwScriptModuleImage kKwByteModuleImage;
+extern const KwScriptModuleImage kKwCharModuleImage;
+extern const KwScriptModuleImage kKwCodeunitModuleImage;
 extern const KwScriptModuleImage kKwBitwiseModuleImage;
 extern const KwScriptModuleImage kKwMathModuleImage;
 extern const KwScriptModuleImage kKwMathFoundationModuleImage;

@@ -19,11 +19,16 @@ struct BuiltinRow {
 };
 
 // Each module joins at its place in the order of loading when it lands.
-std::array<BuiltinRow, 6> s_rows = {{
+std::array<BuiltinRow, 11> s_rows = {{
     {&kKwForeignModuleImage,
      {"com.orvane.foreign", nullptr, KwForeignModuleInitialize, KwForeignModuleFinalize}},
     {nullptr, {"com.orvane.engine", nullptr, nullptr, nullptr}}, // supplied by the engine
     {&kKwArithmeticModuleImage, {"com.orvane.arithmetic", nullptr, nullptr, nullptr}},
+    {&kKwBinaryModuleImage, {"com.orvane.binary", nullptr, nullptr, nullptr}},
+    {&kKwStringModuleImage, {"com.orvane.string", nullptr, nullptr, nullptr}},
+    {&kKwByteModuleImage, {"com.orvane.byte", nullptr, nullptr, nullptr}},
+    {&kKwCharModuleImage, {"com.orvane.char", nullptr, nullptr, nullptr}},
+    {&kKwCodeunitModuleImage, {"com.orvane.codeunit", nullptr, nullptr, nullptr}},
     {&kKwBitwiseModuleImage, {"com.orvane.bitwise", nullptr, nullptr, nullptr}},
     {&kKwMathModuleImage,
      {"com.orvane.math", nullptr, KwMathModuleInitialize, KwMathModuleFinalize}},
