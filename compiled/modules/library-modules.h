@@ -13,15 +13,18 @@
 extern "C" {
 
 extern const KwScriptModuleImage kKwForeignModuleImage;
+extern const KwScriptModuleImage kKwListModuleImage;
 extern const KwScriptModuleImage kKwArithmeticModuleImage;
 extern const KwScriptModuleImage kKwBinaryModuleImage;
 extern const KwScriptModuleImage kKwStringModuleImage;
+extern const KwScriptModuleImage kKwArrayModuleImage;
 extern const KwScriptModuleImage kKwByteModuleImage;
 extern const KwScriptModuleImage kKwCharModuleImage;
 extern const KwScriptModuleImage kKwCodeunitModuleImage;
 extern const KwScriptModuleImage kKwBitwiseModuleImage;
 extern const KwScriptModuleImage kKwMathModuleImage;
 extern const KwScriptModuleImage kKwMathFoundationModuleImage;
+extern const KwScriptModuleImage kKwSortModuleImage;
 
 // The foreign module's native string types and its error type; the math module's error type.
 bool KwForeignModuleInitialize();

@@ -366,12 +366,16 @@ inline std::string Unbound(const char* module, const char* handler) {
            handler;
 }
 
-// Runs the rows and checks that they reach every handler the module exports.
-inline void CheckCalls(const char* module, std::initializer_list<LibraryCall> calls) {
-    LibraryCaller caller(module);
+inline void RunCalls(LibraryCaller& caller, std::initializer_list<LibraryCall> calls) {
     for (const LibraryCall& call : calls) {
         SCOPED_TRACE(std::string(call.handler) + "(" + call.arguments + ")");
         EXPECT_EQ(caller.call(call.handler, call.arguments), call.outcome);
     }
+}
+
+// Runs the rows and checks that they reach every handler the module exports.
+inline void CheckCalls(const char* module, std::initializer_list<LibraryCall> calls) {
+    LibraryCaller caller(module);
+    RunCalls(caller, calls);
     EXPECT_EQ(caller.uncalled(), std::vector<std::string>{}) << "handlers no row calls";
 }
