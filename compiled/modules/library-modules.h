@@ -14,9 +14,11 @@ extern "C" {
 
 extern const KwScriptModuleImage kKwForeignModuleImage;
 extern const KwScriptModuleImage kKwListModuleImage;
+extern const KwScriptModuleImage kKwLogicModuleImage;
 extern const KwScriptModuleImage kKwArithmeticModuleImage;
 extern const KwScriptModuleImage kKwBinaryModuleImage;
 extern const KwScriptModuleImage kKwStringModuleImage;
+extern const KwScriptModuleImage kKwTypeModuleImage;
 extern const KwScriptModuleImage kKwArrayModuleImage;
 extern const KwScriptModuleImage kKwByteModuleImage;
 extern const KwScriptModuleImage kKwCharModuleImage;
@@ -25,6 +27,7 @@ extern const KwScriptModuleImage kKwBitwiseModuleImage;
 extern const KwScriptModuleImage kKwMathModuleImage;
 extern const KwScriptModuleImage kKwMathFoundationModuleImage;
 extern const KwScriptModuleImage kKwSortModuleImage;
+extern const KwScriptModuleImage kKwTypeConvertModuleImage;
 
 // The foreign module's native string types and its error type; the math module's error type.
 bool KwForeignModuleInitialize();

@@ -19,14 +19,16 @@ struct BuiltinRow {
 };
 
 // Each module joins at its place in the order of loading when it lands.
-std::array<BuiltinRow, 14> s_rows = {{
+std::array<BuiltinRow, 17> s_rows = {{
     {&kKwForeignModuleImage,
      {"com.orvane.foreign", nullptr, KwForeignModuleInitialize, KwForeignModuleFinalize}},
     {nullptr, {"com.orvane.engine", nullptr, nullptr, nullptr}}, // supplied by the engine
     {&kKwListModuleImage, {"com.orvane.list", nullptr, nullptr, nullptr}},
+    {&kKwLogicModuleImage, {"com.orvane.logic", nullptr, nullptr, nullptr}},
     {&kKwArithmeticModuleImage, {"com.orvane.arithmetic", nullptr, nullptr, nullptr}},
     {&kKwBinaryModuleImage, {"com.orvane.binary", nullptr, nullptr, nullptr}},
     {&kKwStringModuleImage, {"com.orvane.string", nullptr, nullptr, nullptr}},
+    {&kKwTypeModuleImage, {"com.orvane.type", nullptr, nullptr, nullptr}},
     {&kKwArrayModuleImage, {"com.orvane.array", nullptr, nullptr, nullptr}},
     {&kKwByteModuleImage, {"com.orvane.byte", nullptr, nullptr, nullptr}},
     {&kKwCharModuleImage, {"com.orvane.char", nullptr, nullptr, nullptr}},
@@ -36,6 +38,7 @@ std::array<BuiltinRow, 14> s_rows = {{
      {"com.orvane.math", nullptr, KwMathModuleInitialize, KwMathModuleFinalize}},
     {&kKwMathFoundationModuleImage, {"com.orvane.mathfoundation", nullptr, nullptr, nullptr}},
     {&kKwSortModuleImage, {"com.orvane.sort", nullptr, nullptr, nullptr}},
+    {&kKwTypeConvertModuleImage, {"com.orvane.typeconvert", nullptr, nullptr, nullptr}},
 }};
 
 // The images written so far, for the rows present, in table order.
