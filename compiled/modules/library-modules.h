@@ -24,9 +24,13 @@ extern const KwScriptModuleImage kKwByteModuleImage;
 extern const KwScriptModuleImage kKwCharModuleImage;
 extern const KwScriptModuleImage kKwCodeunitModuleImage;
 extern const KwScriptModuleImage kKwBitwiseModuleImage;
+extern const KwScriptModuleImage kKwDateModuleImage;
+extern const KwScriptModuleImage kKwFileModuleImage;
 extern const KwScriptModuleImage kKwMathModuleImage;
 extern const KwScriptModuleImage kKwMathFoundationModuleImage;
 extern const KwScriptModuleImage kKwSortModuleImage;
+extern const KwScriptModuleImage kKwStreamModuleImage;
+extern const KwScriptModuleImage kKwSystemModuleImage;
 extern const KwScriptModuleImage kKwTypeConvertModuleImage;
 
 // The foreign module's native string types and its error type; the math module's error type.

@@ -19,7 +19,7 @@ struct BuiltinRow {
 };
 
 // Each module joins at its place in the order of loading when it lands.
-std::array<BuiltinRow, 17> s_rows = {{
+std::array<BuiltinRow, 21> s_rows = {{
     {&kKwForeignModuleImage,
      {"com.orvane.foreign", nullptr, KwForeignModuleInitialize, KwForeignModuleFinalize}},
     {nullptr, {"com.orvane.engine", nullptr, nullptr, nullptr}}, // supplied by the engine
@@ -34,10 +34,14 @@ std::array<BuiltinRow, 17> s_rows = {{
     {&kKwCharModuleImage, {"com.orvane.char", nullptr, nullptr, nullptr}},
     {&kKwCodeunitModuleImage, {"com.orvane.codeunit", nullptr, nullptr, nullptr}},
     {&kKwBitwiseModuleImage, {"com.orvane.bitwise", nullptr, nullptr, nullptr}},
+    {&kKwDateModuleImage, {"com.orvane.date", nullptr, nullptr, nullptr}},
+    {&kKwFileModuleImage, {"com.orvane.file", nullptr, nullptr, nullptr}},
     {&kKwMathModuleImage,
      {"com.orvane.math", nullptr, KwMathModuleInitialize, KwMathModuleFinalize}},
     {&kKwMathFoundationModuleImage, {"com.orvane.mathfoundation", nullptr, nullptr, nullptr}},
     {&kKwSortModuleImage, {"com.orvane.sort", nullptr, nullptr, nullptr}},
+    {&kKwStreamModuleImage, {"com.orvane.stream", nullptr, nullptr, nullptr}},
+    {&kKwSystemModuleImage, {"com.orvane.system", nullptr, nullptr, nullptr}},
     {&kKwTypeConvertModuleImage, {"com.orvane.typeconvert", nullptr, nullptr, nullptr}},
 }};
 
