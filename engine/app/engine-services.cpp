@@ -2,7 +2,6 @@
 #include "app/engine-services.h"
 
 #include "app/display-services.h"
-#include "app/engine-module.h"
 #include "app/installer-stack-loader.h"
 #include "externals/external-services.h"
 #include "installer/installer-mode-hooks.h"
@@ -21,6 +20,4 @@ void KwEngineInstallServices() {
     KwInstallerModeInstall();
     KwDisplayInstallServices();
     KwInstallerStackLoaderInstall();
-    // Compiled code reaches the engine through a built-in module of its own.
-    KwEngineModuleSupply();
 }
