@@ -84,6 +84,8 @@ void Release(KwTypeInfoRef& x_type) {
 // Sends the whole log as one "logChanged" to the default stack's card. The log is emptied before
 // the message goes, so that what its handlers log starts the next flush instead of being lost.
 void FlushLog() {
+    if (s_log == nullptr) // the module stopped with the flush still queued
+        return;
     KwStringRef text = s_log;
     s_log = nullptr;
     s_flush_pending = false;
