@@ -25,7 +25,7 @@ void KwStringsEvalNumToCodepoint(KwExecContext& ctxt, uint32_t n, KwStringRef& r
 // low 8 bits.
 void KwStringsEvalNumToChar(KwExecContext& ctxt, uint32_t n, KwValueRef& r_result);
 void KwStringsEvalNumToByte(KwExecContext& ctxt, int32_t n, KwDataRef& r_result);
-// Empty gives 0; more than one character fails with no code.
+// The native code of a one-character text; any other length gives 0.
 void KwStringsEvalNativeCharToNum(KwExecContext& ctxt, KwStringRef string, uint32_t& r_result);
 void KwStringsEvalCodepointToNum(KwExecContext& ctxt, KwStringRef string, uint32_t& r_result);
 // A number, or the empty string for empty data.
@@ -35,7 +35,9 @@ void KwStringsEvalByteToNum(KwExecContext& ctxt, KwStringRef string, int32_t& r_
 // Unicode forms, encodings and character properties.
 void KwStringsEvalNormalizeText(KwExecContext& ctxt, KwStringRef text, KwStringRef form,
                                 KwStringRef& r_result);
-// The names reduce to letters and digits ("UTF-8" and "utf_8" are "utf8").
+// The names reduce to letters and digits ("UTF-8" and "utf_8" are "utf8"). "macroman" and
+// "iso88591" are known names of codes 2 and 3, which the foundation does not convert.
+bool KwStringsLookUpTextEncoding(KwStringRef name, KwStringEncoding& r_encoding);
 void KwStringsEvalTextDecode(KwExecContext& ctxt, KwStringRef encoding, KwDataRef data,
                              KwStringRef& r_result);
 void KwStringsEvalTextEncode(KwExecContext& ctxt, KwStringRef encoding, KwStringRef string,

@@ -4,25 +4,14 @@
 #include <cstdio>
 
 #include "exec/exec-context.h"
+#include "exec/exec-files.h"
 #include "base/exec-errors.h"
-#include "exec/global-properties.h"
+#include "syntax/engine-global-properties.h"
 #include "objects/object.h"
-#include "script/keyword-tables.h"
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
 
 namespace {
-// The one property word the text is, or 0.
-uint32_t propertyWordOf(KwStringRef text) {
-    KwScriptTokenizer sp(text);
-    uint32_t type;
-    const KwKeywordRow* row;
-    if (sp.next(type) != kKwParseOk || sp.lookup(kKwKeywordSubTableFactor, row) != kKwParseOk ||
-        row->token_type != kKwTokenTypeProperty)
-        return 0;
-    return sp.next(type) == kKwParseOk ? 0 : row->id;
-}
-
 // "name[key]" divided at the first "[" and the final "]", a key in double quotes unquoted;
 // false when the text is not of that form.
 bool divideKeyed(KwStringRef text, KwStringRef& r_name, KwStringRef& r_key) {
@@ -84,7 +73,7 @@ bool KwProperty::resolve(KwExecContext& ctxt, uint32_t& r_which, KwNameRef& r_cu
         made = true;
     }
     KwValueRelease(text);
-    uint32_t property = propertyWordOf(name);
+    uint32_t property = KwPropertyWordOfText(name, true);
     made = KwNameCreate(key, r_index) && (property != 0 || KwNameCreate(name, r_custom));
     KwValueRelease(name);
     KwValueRelease(key);
@@ -104,10 +93,25 @@ bool KwProperty::resolveObject(KwExecContext& ctxt, KwObject*& r_object, uint32_
     return Kwpropertytargethooks.resolve(ctxt, target_, r_object, r_part) && r_object != nullptr;
 }
 
-void KwProperty::evalFunction(KwExecContext& ctxt, KwExecValue&) {
-    // No date, file or screen function takes a modifier in this build.
-    fprintf(stderr, "KwProperty: ERROR bad function in eval\n");
-    ctxt.setStatus(kKwExecStatusError);
+// The modifier forms of the listings: "the long files" and "the detailed folders" list in detail.
+// No date or screen function takes a modifier in this build.
+void KwProperty::evalFunction(KwExecContext& ctxt, KwExecValue& r_value) {
+    constexpr uint32_t kFunctionFolders = 54, kFunctionFiles = 70, kModifierLong = 3;
+    bool detailed = which_ == kModifierLong;
+    KwStringRef list = nullptr;
+    if (function_ == kFunctionFiles) {
+        (detailed ? KwFilesGetDetailedFiles : KwFilesGetFiles)(ctxt, list);
+    } else if (function_ == kFunctionFolders) {
+        (detailed ? KwFilesGetDetailedFolders : KwFilesGetFolders)(ctxt, list);
+    } else {
+        fprintf(stderr, "KwProperty: ERROR bad function in eval\n");
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    if (!ctxt.hasError() && list != nullptr)
+        KwExecValueSetValueRef(r_value, list);
+    else if (list != nullptr)
+        KwValueRelease(list);
 }
 
 void KwProperty::eval(KwExecContext& ctxt, KwExecValue& r_value) {
@@ -120,7 +124,8 @@ void KwProperty::eval(KwExecContext& ctxt, KwExecValue& r_value) {
         KwNameRef key;
         if (!evalIndex(ctxt, key))
             return;
-        const KwPropertyInfo* row = KwGlobalPropertyInfoLookup(which_, effective_, !KwNameIsEmpty(key));
+        const KwPropertyInfo* row =
+            KwEngineGlobalPropertyInfoLookup(which_, effective_, !KwNameIsEmpty(key));
         if (row != nullptr && row->getter != nullptr)
             KwExecFetchProperty(ctxt, *row, key, r_value);
         else
@@ -173,7 +178,7 @@ void KwProperty::set(KwExecContext& ctxt, KwExecValue& x_value) {
                 KwExecValueRelease(x_value);
                 return;
             }
-            row = KwGlobalPropertyInfoLookup(which_, effective_, !KwNameIsEmpty(key));
+            row = KwEngineGlobalPropertyInfoLookup(which_, effective_, !KwNameIsEmpty(key));
         }
         if (row != nullptr && row->setter != nullptr) {
             KwExecStoreProperty(ctxt, *row, key, x_value);

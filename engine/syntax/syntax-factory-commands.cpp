@@ -4,13 +4,17 @@
 #include "script/statement.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/arithmetic-commands.h"
+#include "syntax/channel-commands.h"
 #include "syntax/control-structures.h"
 #include "syntax/declarations.h"
 #include "syntax/do-command.h"
 #include "syntax/extension-commands.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
+#include "syntax/remove-command.h"
+#include "syntax/read-write-commands.h"
 #include "syntax/script-commands.h"
+#include "syntax/start-stop-commands.h"
 #include "syntax/try-statement.h"
 #include "syntax/value-commands.h"
 
@@ -24,6 +28,11 @@ KwStatement* MakeDeclaration(uint32_t id) {
 // "debugdo" (id 23) is "do" with the debug flag.
 KwStatement* MakeDo(uint32_t id) {
     return new (std::nothrow) KwDo(id == 23);
+}
+
+// "library" (id 59) is "start using".
+KwStatement* MakeStart(uint32_t id) {
+    return new (std::nothrow) KwStart(id == 59);
 }
 
 // "call" (id 9) is "send" without its send flag.
@@ -43,11 +52,11 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {7, "KwBreak", KwSyntaxMake<KwBreak, KwStatement>},
     {8, "KwBreakpointCommand", KwSyntaxMake<KwBreakpointCommand, KwStatement>},
     {9, "KwCall", MakeSend}, // the send class without its send flag
-    {10, "KwCancel", nullptr},
+    {10, "KwCancel", KwSyntaxMake<KwCancel, KwStatement>},
     {11, "KwChoose", nullptr},
     {12, "KwClick", nullptr},
     {13, "KwClone", nullptr},
-    {14, "KwClose", nullptr},
+    {14, "KwClose", KwSyntaxMake<KwClose, KwStatement>},
     {15, "KwCombine", nullptr},
     {16, "KwCompact", nullptr},
     {17, "KwLocalDeclaration", MakeDeclaration}, // constant flag true
@@ -87,11 +96,11 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {51, "KwIf", KwSyntaxMake<KwIf, KwStatement>},
     {52, "KwImport", nullptr},
     {53, "KwInclude", nullptr}, // flag 0
-    {54, "KwInsert", nullptr},
+    {54, "KwInsert", KwSyntaxMake<KwInsert, KwStatement>},
     {56, "KwIntersect", nullptr},
     {57, "KwKill", nullptr},
     {58, "KwLaunch", nullptr},
-    {59, "KwLibrary", nullptr},
+    {59, "KwLibrary", MakeStart}, // the start class reading "using"
     {60, "KwLocalDeclaration", MakeDeclaration}, // constant flag false
     {61, "KwLoad", KwSyntaxMake<KwLoad, KwStatement>},
     {62, "KwLock", nullptr},
@@ -101,7 +110,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {66, "KwMove", nullptr},
     {67, "KwMultiply", KwSyntaxMake<KwMultiply, KwStatement>},
     {68, "KwNext", KwSyntaxMake<KwNextRepeat, KwStatement>},
-    {69, "KwOpen", nullptr},
+    {69, "KwOpen", KwSyntaxMake<KwOpen, KwStatement>},
     {70, "KwOption", nullptr},
     {71, "KwPalette", nullptr},
     {72, "KwPass", KwSyntaxMake<KwPass, KwStatement>},
@@ -117,16 +126,16 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {82, "KwPush", nullptr},
     {83, "KwPut", KwSyntaxMake<KwPut, KwStatement>},
     {84, "KwQuit", KwSyntaxMake<KwQuit, KwStatement>},
-    {85, "KwRead", nullptr},
+    {85, "KwRead", KwSyntaxMake<KwRead, KwStatement>},
     {86, "KwRecord", nullptr},
     {87, "KwRedo", nullptr},
     {88, "KwRelayer", nullptr},
-    {90, "KwRemove", nullptr},
+    {90, "KwRemove", KwSyntaxMake<KwRemove, KwStatement>},
     {91, "KwRename", nullptr},
     {92, "KwRepeat", KwSyntaxMake<KwRepeat, KwStatement>},
     {93, "KwReplace", nullptr},
-    {94, "KwReply", nullptr},
-    {95, "KwRequest", nullptr},
+    {94, "KwReply", KwSyntaxMake<KwReply, KwStatement>},
+    {95, "KwRequest", KwSyntaxMake<KwRequest, KwStatement>},
     {96, "KwInclude", nullptr}, // flag 1
     {97, "KwReset", nullptr},
     {98, "KwResolve", nullptr},
@@ -136,7 +145,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {103, "KwSave", nullptr},
     {104, "KwMisplacedHandler", KwSyntaxMake<KwMisplacedHandler, KwStatement>},
     {105, "KwSecure", nullptr},
-    {106, "KwSeek", nullptr},
+    {106, "KwSeek", KwSyntaxMake<KwSeek, KwStatement>},
     {107, "KwSelect", nullptr},
     {108, "KwSend", MakeSend},
     {109, "KwSet", KwSyntaxMake<KwSet, KwStatement>},
@@ -144,8 +153,8 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {111, "KwShow", nullptr},
     {112, "KwSort", nullptr},
     {113, "KwSplit", nullptr},
-    {114, "KwStart", nullptr},
-    {115, "KwStop", nullptr},
+    {114, "KwStart", MakeStart},
+    {115, "KwStop", KwSyntaxMake<KwStop, KwStatement>},
     {116, "KwSubtract", KwSyntaxMake<KwSubtract, KwStatement>},
     {117, "KwSwitch", KwSyntaxMake<KwSwitch, KwStatement>},
     {118, "KwThrow", KwSyntaxMake<KwThrow, KwStatement>},
@@ -162,7 +171,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {130, "KwUnmark", nullptr},
     {131, "KwVisual", nullptr},
     {132, "KwWait", nullptr},
-    {133, "KwWrite", nullptr},
+    {133, "KwWrite", KwSyntaxMake<KwWrite, KwStatement>},
 };
 
 } // namespace

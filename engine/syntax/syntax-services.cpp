@@ -1,10 +1,14 @@
 // The syntax classes' answers to the script parser: the factories and the nodes it makes by name.
 #include "syntax/syntax-services.h"
 
+#include "base/debugger-services.h"
+#include "base/object-services.h"
 #include "base/syntax-services.h"
+#include "objects/object-handle.h"
 #include "syntax/chunk.h"
 #include "syntax/function-call.h"
 #include "syntax/handler-call.h"
+#include "syntax/object-description.h"
 #include "syntax/property.h"
 #include "syntax/syntax-factories.h"
 
@@ -25,4 +29,19 @@ void KwSyntaxInstallServices() {
     };
     Kwsyntaxservices.newProperty = []() -> KwExpression* { return new (std::nothrow) KwProperty; };
     Kwsyntaxservices.parseChunkList = KwChunkParseList;
+    // Object references written as text: the debugger's descriptions, and whole references.
+    Kwdebuggerservices.resolveObject = [](KwExecContext& ctxt, KwStringRef description,
+                                          KwObjectHandle& r_object) {
+        KwObjectAndPart found;
+        if (!KwInterfaceResolveObjectDescription(ctxt, description, false, found))
+            return false;
+        r_object = KwObjectHandle(found.object);
+        return true;
+    };
+    Kwobjectservices.resolveObjectReference = [](KwExecContext& ctxt,
+                                                 KwStringRef text) -> KwObject* {
+        KwObjectAndPart found;
+        return KwInterfaceResolveObjectDescription(ctxt, text, true, found) ? found.object
+                                                                            : nullptr;
+    };
 }
