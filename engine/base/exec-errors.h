@@ -123,6 +123,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorIsRight = 269,
     kKwExecErrorIsNumberParam = 273,
     kKwExecErrorIsoToMacParam = 274,
+    kKwExecErrorKillProcess = 278,
+    kKwExecErrorKillSignal = 279,
+    kKwExecErrorLaunchOperand = 280, // the application, or the document or URL
     kKwExecErrorLengthParam = 281,
     kKwExecErrorLn1Param = 284,
     kKwExecErrorLn1 = 285,
@@ -227,6 +230,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSendTarget = 532, // the object a send or call names is not there
     kKwExecErrorSetValue = 534,
     kKwExecErrorSetProperty = 535, // the property refused the value
+    kKwExecErrorShellCommand = 540,
     kKwExecErrorShortFilePathPath = 542,
     kKwExecErrorSinParam = 548,
     kKwExecErrorSpecialFolderName = 553,
@@ -347,6 +351,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorExtensionErrorLine = 866,
     kKwExecErrorLoadExtensionSource = 867, // the path or data of load extension
     kKwExecErrorLoadExtensionResourcePath = 868,
+    kKwExecErrorLaunchNotAWidget = 880,
     kKwExecErrorExtensionTooFewParameters = 885,
     kKwExecErrorExtensionTooManyParameters = 886,
     kKwExecErrorDotProduct = 891,

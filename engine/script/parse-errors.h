@@ -115,6 +115,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsANothing = 206, // nothing after "a" or "among", or a type word without "a"
     kKwParseErrorIsNumberParam = 207,
     kKwParseErrorIsoToMacParam = 208,
+    kKwParseErrorKillProcess = 210, // the process does not parse
+    kKwParseErrorKillNoProcess = 211, // neither "process" nor a signal and "process"
+    kKwParseErrorLaunchOperand = 212,
     kKwParseErrorLengthParam = 213,
     kKwParseErrorLn1Param = 214,
     kKwParseErrorLnParam = 215,
@@ -213,6 +216,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorSetProperty = 373, // what follows "set" is no property reference
     kKwParseErrorSetThe = 374,
     kKwParseErrorSetTo = 375, // "to" is missing
+    kKwParseErrorShellParam = 377,
     kKwParseErrorShortFilePathParam = 378,
     kKwParseErrorSinParam = 382,
     kKwParseErrorSpecialFolderPathParam = 386,
@@ -313,6 +317,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsStrictlyType = 562, // no type word after "strictly"
     kKwParseErrorIsStrictlyBinary = 563, // "binary" without "string"
     kKwParseErrorIsStrictlyBadType = 564,
+    kKwParseErrorLaunchWidget = 568, // the widget after "launch url ... in"
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
     kKwParseErrorReturnForm = 574,
     kKwParseErrorFoldersParam = 575,

@@ -12,6 +12,7 @@
 #include "syntax/extension-commands.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
+#include "syntax/process-commands.h"
 #include "syntax/remove-command.h"
 #include "syntax/read-write-commands.h"
 #include "syntax/script-commands.h"
@@ -106,8 +107,8 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {53, "KwInclude", MakeInclude}, // flag 0
     {54, "KwInsert", KwSyntaxMake<KwInsert, KwStatement>},
     {56, "KwIntersect", nullptr},
-    {57, "KwKill", nullptr},
-    {58, "KwLaunch", nullptr},
+    {57, "KwKill", KwSyntaxMake<KwKill, KwStatement>},
+    {58, "KwLaunch", KwSyntaxMake<KwLaunch, KwStatement>},
     {59, "KwLibrary", MakeStart}, // the start class reading "using"
     {60, "KwLocalDeclaration", MakeDeclaration}, // constant flag false
     {61, "KwLoad", KwSyntaxMake<KwLoad, KwStatement>},
