@@ -6,6 +6,7 @@
 #include "objects/message-path.h"
 #include "app/dispatcher.h"
 #include "app/event-queue.h"
+#include "stacks/card-list.h"
 
 namespace {
 
@@ -28,6 +29,10 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
     services.createDispatcher = [](KwObject*) {
         KwDispatcherInstallServices();
         Kwdispatcher = new KwDispatcher;
+    };
+    services.destroyEngineLists = [] {
+        Kwrecent.clear();
+        Kwpushedcards.clear();
     };
     services.openDispatcher = [] { Kwdispatcher->open(); };
     services.closeDispatcher = [] {

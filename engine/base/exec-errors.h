@@ -77,6 +77,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFunctionCall = 219,
     kKwExecErrorFunctionParameter = 220,
     kKwExecErrorGetValue = 223,
+    kKwExecErrorGoBackground = 226,
+    kKwExecErrorGoCard = 227, // also the count of go back and forth
+    kKwExecErrorGoStack = 228,
+    kKwExecErrorGoWindowNotTaken = 229, // the stack a window names is not open, or keeps it; also
+                                        // the window's text does not evaluate
+    kKwExecErrorGoMenuWithoutButton = 230, // a menu mode asked by an object that is no button
+    kKwExecErrorGoNowhere = 231, // go with no destination
     kKwExecErrorGroup = 239,
     kKwExecErrorCallAborted = 240, // the abort key, as a call began
     kKwExecErrorHandlerStatement = 241, // one line per handler level, the handler's name
@@ -88,6 +95,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLn = 287,
     kKwExecErrorLog10 = 292,
     kKwExecErrorLog2 = 294,
+    kKwExecErrorMarkCondition = 298, // the condition of a mark where
     kKwExecErrorBadPattern = 301, // a filter or match pattern that does not compile
     kKwExecErrorMatrixMultiply = 305,
     kKwExecErrorSubtractArray = 311,
@@ -129,6 +137,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPlusLeft = 394,
     kKwExecErrorPlusRight = 395,
     kKwExecErrorAddOverflow = 396, // also the multiply overflow
+    kKwExecErrorPopStore = 397, // the popped card's reference does not store
     kKwExecErrorPowerLeft = 400,
     kKwExecErrorPowerRight = 401,
     kKwExecErrorPowerOverflow = 402,
@@ -139,6 +148,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPropertyOutOfRange = 453, // a number the property type cannot hold
     kKwExecErrorTracestackNotAStack = 454,
     kKwExecErrorPropertyNotRead = 456, // no global row with a getter, or an object read failed
+    kKwExecErrorPushNotACard = 463,
+    kKwExecErrorPushCard = 464, // the card pushed does not resolve
     kKwExecErrorPutValue = 465,
     kKwExecErrorPutStore = 467, // the message box refused the store
     kKwExecErrorRandomRange = 469,
@@ -157,6 +168,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSendTarget = 532, // the object a send or call names is not there
     kKwExecErrorSetValue = 534,
     kKwExecErrorSetProperty = 535, // the property refused the value
+    kKwExecErrorShowCount = 545, // the number of cards to show
     kKwExecErrorSqrt = 555,
     kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
     kKwExecErrorCommandParameter = 572,
@@ -215,5 +227,6 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorUnknownProperty = 841,
     kKwExecErrorPropertyList = 849, // a list of strings or points that does not read
     kKwExecErrorEnumNoMatch = 855,
+    kKwExecErrorGoNotAWidget = 879, // back or forward in an object that is no widget
     kKwExecErrorDotProduct = 891,
 };

@@ -46,6 +46,16 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorModifierNothing = 146,  // nothing after a modifier or a folder word
     kKwParseErrorGetExpression = 147,
     kKwParseErrorBadGlobalName = 148,
+    kKwParseErrorGoObjectType = 150, // an object word that is no stack, background or card
+    kKwParseErrorGoExpression = 151,
+    kKwParseErrorGoObjectOrder = 152, // an object word after one that holds it (card after stack)
+    kKwParseErrorGoBadChunk = 153,
+    kKwParseErrorGoBadDestination = 155,
+    kKwParseErrorGoPreposition = 156, // a preposition where an object is wanted
+    kKwParseErrorGoWindow = 157,
+    kKwParseErrorGoSecondPart = 159, // a destination after one, or a plural other than "marked"
+    kKwParseErrorGoNothing = 160, // nothing to go to, or an ordinal that names no card
+    kKwParseErrorGoMode = 161, // "as" without a window mode
     kKwParseErrorScriptToken = 163,       // the tokenizer fails outside handlers
     kKwParseErrorScriptLineEnd = 164,     // the script ends while passing a line end outside handlers
     kKwParseErrorBadHandler = 165,        // a handler does not parse, or private before a bad word
@@ -90,6 +100,10 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorPropertyNotAProperty = 296, // a known word after "the" that names no property
     kKwParseErrorBadProperty = 297,       // also "owner" with neither "of" nor "the"
     kKwParseErrorNumberBadWord = 298,       // the number of a text chunk followed by another word
+    kKwParseErrorPopDestination = 279,
+    kKwParseErrorPopPreposition = 280, // a preposition other than after, before and into
+    kKwParseErrorPopNoCard = 281, // pop without "card"
+    kKwParseErrorPushCard = 299,
     kKwParseErrorPutDestination = 300,
     kKwParseErrorPutValue = 301,
     kKwParseErrorPutPreposition = 302, // a wrong preposition, or a server form it does not take
@@ -120,6 +134,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorSetProperty = 373, // what follows "set" is no property reference
     kKwParseErrorSetThe = 374,
     kKwParseErrorSetTo = 375, // "to" is missing
+    kKwParseErrorShowEffect = 379,
+    kKwParseErrorShowLocation = 380,
+    kKwParseErrorShowObject = 381, // also nothing after show, or all or marked without cards
     kKwParseErrorBadChunkList = 391,      // a chunk does not parse, or nothing follows "and"
     kKwParseErrorBadDelay = 392,          // the expression after "in" does not parse
     kKwParseErrorBadModifierKey = 393,    // not a modifier key word, or nothing after a comma
@@ -154,6 +171,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDuplicateParameter = 493,
     kKwParseErrorAssertExpression = 538,
     kKwParseErrorGlobalIsVariable = 555, // with explicit variables on
+    kKwParseErrorGoWidget = 567, // the widget after "back in" or "forward in"
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
     kKwParseErrorReturnForm = 574,
     kKwParseErrorSendScriptEnd = 577, // a send script statement ends the script

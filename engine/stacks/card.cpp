@@ -3,6 +3,7 @@
 #include "stacks/card.h"
 
 #include "stacks/card-layers.h"
+#include "stacks/card-properties.h"
 
 #include "base/exec-errors.h"
 #include "objects/object-globals.h"
@@ -85,6 +86,10 @@ KwCard::~KwCard() {
         Kwremovedfocus = {nullptr, 0};
     while (entries_ != nullptr)
         delete entries_;
+}
+
+const KwObjectPropertyTable* KwCard::getPropertyTable() const {
+    return &kKwCardPropertyTable;
 }
 
 KwStack* KwCard::getOwningStack() const {
@@ -580,7 +585,7 @@ KwCard* KwCard::clone(bool attach, bool copy_controls) {
     }
     if (attach) {
         copy->assignId(target->newObjectId());
-        target->insertCard(copy, static_cast<KwCard*>(target->getCurrentCard()));
+        target->linkCard(copy, static_cast<KwCard*>(target->getCurrentCard()));
     }
     endWalk();
     return copy;

@@ -1,7 +1,9 @@
 // The syntax classes' answers to the script parser: the factories and the nodes it makes by name.
 #include "syntax/syntax-services.h"
 
+#include "base/script-error-list.h"
 #include "base/syntax-services.h"
+#include "exec/exec-context.h"
 #include "syntax/chunk.h"
 #include "syntax/function-call.h"
 #include "syntax/handler-call.h"
@@ -25,4 +27,15 @@ void KwSyntaxInstallServices() {
     };
     Kwsyntaxservices.newProperty = []() -> KwExpression* { return new (std::nothrow) KwProperty; };
     Kwsyntaxservices.parseChunkList = KwChunkParseList;
+    Kwsyntaxservices.resolveObject = [](KwExecContext& ctxt, KwExpression* chunk,
+                                        KwObject*& r_object, uint32_t& r_part) {
+        KwExecContext copy(ctxt);
+        KwObjectAndPart found;
+        Kwerrorlock++;
+        static_cast<KwChunk*>(chunk)->evalObjectReference(copy, found, true);
+        Kwerrorlock--;
+        r_object = found.object;
+        r_part = found.part;
+        return found.object != nullptr;
+    };
 }
