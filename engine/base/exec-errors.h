@@ -162,6 +162,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRepeatVariable = 496,
     kKwExecErrorReplaceBadPattern = 501,
     kKwExecErrorReturnValue = 511,
+    kKwExecErrorSelectedNotText = 525, // a selected-text function of no button and no field
+    kKwExecErrorSelectedButtonFamily = 526,
+    kKwExecErrorSelectedButtonObject = 527, // neither a card nor a stack
     kKwExecErrorSendMessage = 529, // the message failed, or its target has it as a private handler
     kKwExecErrorSendDelay = 530,
     kKwExecErrorSendProgram = 531,
@@ -188,8 +191,11 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPassFromCatch = 603, // pass in catch re-raises; also errors of catch and finally
     kKwExecErrorValueText = 617, // the text given to value does not evaluate
     kKwExecErrorValueExpression = 618, // the text given to value is no expression that evaluates
+    kKwExecErrorValueObject = 619, // the object of value(text, object) is not there
     kKwExecErrorBadArrayKey = 620,
     kKwExecErrorBeepWaitAborted = 624, // the wait between two beeps was interrupted
+    kKwExecErrorWithinObject = 627,
+    kKwExecErrorWithinPoint = 628,
     kKwExecErrorBitXorLeft = 630,
     kKwExecErrorBitXorRight = 631,
     kKwExecErrorStackFileVersion = 632, // a version no stack file has

@@ -4,6 +4,7 @@
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "objects/object.h"
 
 void KwEngineExecDo(KwExecContext& ctxt, KwStringRef script, uint32_t line, uint32_t column) {
     KwDebugContextPush pushed(ctxt, line, column);
@@ -32,6 +33,26 @@ bool KwEngineEvalValue(KwExecContext& ctxt, KwStringRef text, KwValueRef& r_valu
     }
     if (ctxt.evalStringAsExpression(text, kKwExecErrorEvalString, r_value))
         return true;
+    ctxt.throwError(kKwExecErrorValueExpression, text);
+    return false;
+}
+
+bool KwEngineEvalValueWithObject(KwExecContext& ctxt, KwStringRef text, KwObject* object,
+                                 uint32_t, KwValueRef& r_value) {
+    if (KwStringIsEmpty(text)) {
+        r_value = KwValueRetain(kKwEmptyString);
+        return true;
+    }
+    KwExecContext copy(ctxt);
+    copy.setObject(object);
+    KwValueRef value = nullptr;
+    object->evalExpression(copy, text, value);
+    if (!copy.hasError()) {
+        r_value = value;
+        return true;
+    }
+    if (value != nullptr)
+        KwValueRelease(value);
     ctxt.throwError(kKwExecErrorValueExpression, text);
     return false;
 }

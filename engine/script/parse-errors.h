@@ -40,6 +40,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNoLeftParen = 124,       // the function form needs "("
     kKwParseErrorNoRightParen = 125,      // too many parameters, or the text ends inside the list
     kKwParseErrorBadParamSeparator = 126,
+    kKwParseErrorBadObjectParam = 142, // the object of an object function does not parse
     kKwParseErrorBadFunctionCall = 143,
     kKwParseErrorModifierNotTaken = 144, // a modifier before a function that takes none
     kKwParseErrorModifierBadWord = 145,  // after a modifier or a folder word, a word it does not take
@@ -127,6 +128,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRepeatNoVariable = 338,
     kKwParseErrorRepeatEnd = 339,
     kKwParseErrorReturnValue = 351,
+    kKwParseErrorSelectedButtonFamily = 367, // no "family" in selectedButton
+    kKwParseErrorSelectedButtonObject = 368,
     kKwParseErrorSendMessage = 369,
     kKwParseErrorSendEvent = 370,
     kKwParseErrorSendTarget = 371,
@@ -161,8 +164,12 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorTryToken = 426,
     kKwParseErrorTryBadToken = 427,
     kKwParseErrorTryEnd = 428, // end not followed by try, or the script ends after the try line
+    kKwParseErrorValueExpression = 440,
+    kKwParseErrorValueObject = 441,
     kKwParseErrorBadArrayKey = 442,       // a 256th key, or a key that does not parse
     kKwParseErrorNoClosingBracket = 443,
+    kKwParseErrorWithinObject = 451,
+    kKwParseErrorWithinPoint = 452, // no comma, or the point is no single factor
     kKwParseErrorPassInPrivate = 472,
     kKwParseErrorNoWith = 473, // "begins" or "ends" not followed by "with"
     kKwParseErrorDispatchMessage = 478,

@@ -51,17 +51,6 @@ bool atLineEnd(KwScriptTokenizer& sp) {
     return KwParseIsLineEnd(ahead.next(type));
 }
 
-// A chunk of the statement; false with the clause's error added after the chunk's own.
-KwParseStatus parseChunk(KwScriptTokenizer& sp, bool destination, uint16_t code,
-                         KwChunk*& r_chunk) {
-    auto* chunk = new KwChunk(destination);
-    if (chunk->parse(sp, false) != kKwParseOk) {
-        delete chunk;
-        return KwParseFail(sp, code);
-    }
-    r_chunk = chunk;
-    return kKwParseOk;
-}
 } // namespace
 
 // --- push ---
@@ -82,7 +71,7 @@ uint32_t KwPush::parse(KwScriptTokenizer& sp) {
         atLineEnd(sp))
         return kKwParseOk; // the current card
     sp = before;
-    return parseChunk(sp, false, kKwParseErrorPushCard, card_);
+    return KwChunkParseClause(sp, false, kKwParseErrorPushCard, card_);
 }
 
 void KwPush::exec(KwExecContext& ctxt) {
@@ -133,7 +122,7 @@ uint32_t KwPop::parse(KwScriptTokenizer& sp) {
         row->id != kPrepositionInto)
         return KwParseFail(sp, kKwParseErrorPopPreposition);
     preposition_ = row->id;
-    return parseChunk(sp, true, kKwParseErrorPopDestination, destination_);
+    return KwChunkParseClause(sp, true, kKwParseErrorPopDestination, destination_);
 }
 
 void KwPop::exec(KwExecContext& ctxt) {
@@ -167,7 +156,7 @@ KwParseStatus KwShow::refuse(KwScriptTokenizer&) {
 
 // The object (or the number of cards), a location after "at", or "cards" after the number.
 KwParseStatus KwShow::parseObject(KwScriptTokenizer& sp) {
-    if (parseChunk(sp, false, kKwParseErrorShowObject, object_) != kKwParseOk)
+    if (KwChunkParseClause(sp, false, kKwParseErrorShowObject, object_) != kKwParseOk)
         return kKwParseError;
     if (accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypePreposition, kPrepositionAt))
         return KwParseClauseExpression(sp, false, false, kKwParseErrorShowLocation, location_);

@@ -8,7 +8,9 @@
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
+#include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
+#include "syntax/chunk.h"
 
 namespace {
 
@@ -47,19 +49,55 @@ void KwDo::exec(KwExecContext& ctxt) {
 
 KwValueFunction::~KwValueFunction() {
     delete text_;
+    delete object_;
 }
 
 uint32_t KwValueFunction::parse(KwScriptTokenizer& sp, bool the_flag) {
     initPosition(sp);
-    return parseOneParam(sp, text_, the_flag);
+    if (the_flag)
+        return parseOneParam(sp, text_, true) == kKwParseOk
+                   ? kKwParseOk
+                   : KwParseFail(sp, kKwParseErrorValueExpression);
+    if (sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeLeftParen, 0) != kKwParseOk)
+        return KwParseFail(sp, kKwParseErrorNoLeftParen);
+    if (KwParseClauseExpression(sp, false, false, kKwParseErrorValueExpression, text_) !=
+        kKwParseOk)
+        return kKwParseError;
+    // ")" ends the list; a comma brings the object, after which a comma ends it too.
+    auto ends = [&sp] {
+        uint32_t type;
+        const KwKeywordRow* row;
+        if (sp.next(type) != kKwParseOk)
+            return false;
+        return type == kKwCharClassComma ||
+               (sp.lookup(kKwKeywordSubTableFactor, row) == kKwParseOk &&
+                row->token_type == kKwTokenTypeRightParen);
+    };
+    if (sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeRightParen, 0) == kKwParseOk)
+        return kKwParseOk;
+    uint32_t type;
+    if (sp.next(type) != kKwParseOk || type != kKwCharClassComma)
+        return KwParseFail(sp, kKwParseErrorNoRightParen);
+    if (KwChunkParseClause(sp, false, kKwParseErrorValueObject, object_) != kKwParseOk)
+        return kKwParseError;
+    return ends() ? kKwParseOk : KwParseFail(sp, kKwParseErrorNoRightParen);
 }
 
 void KwValueFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     KwStringRef text;
-    if (!ctxt.evalExprAsString(text_, kKwExecErrorValueText, text))
+    if (!ctxt.evalOptionalExprAsString(text_, kKwExecErrorValueText, text))
         return;
+    KwObjectAndPart object;
+    if (object_ != nullptr && !object_->getObjectOrThrow(ctxt, object, true)) {
+        ctxt.throwError(kKwExecErrorValueObject);
+        KwValueRelease(text);
+        return;
+    }
     KwValueRef value;
-    if (KwEngineEvalValue(ctxt, text, value))
+    bool evaluated = object_ != nullptr
+                         ? KwEngineEvalValueWithObject(ctxt, text, object.object, object.part, value)
+                         : KwEngineEvalValue(ctxt, text, value);
+    if (evaluated)
         KwExecValueSetValueRef(r_value, value);
     KwValueRelease(text);
 }

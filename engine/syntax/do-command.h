@@ -4,6 +4,8 @@
 #include "script/expression.h"
 #include "script/statement.h"
 
+class KwChunk;
+
 // "do script", "do script in caller" and "debugdo script" (the debug flag, from the command's id).
 // Owns its script expression.
 class KwDo : public KwStatement {
@@ -19,7 +21,8 @@ class KwDo : public KwStatement {
     bool in_caller_ = false;
 };
 
-// "value(text)" and "the value of text": the text evaluated as one expression. Owns its operand.
+// "value(text)" and "the value of text": the text evaluated as one expression; "value(text,
+// obj)" evaluates it in the object's script context. Owns its operands.
 class KwValueFunction : public KwExpression {
   public:
     ~KwValueFunction() override;
@@ -28,6 +31,7 @@ class KwValueFunction : public KwExpression {
 
   private:
     KwExpression* text_ = nullptr;
+    KwChunk* object_ = nullptr;
 };
 
 // "breakpoint": the debugger's break at the command's position.

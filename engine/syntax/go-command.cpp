@@ -106,23 +106,45 @@ KwGo::~KwGo() {
 
 // --- the grammar ---
 
+namespace {
+// A new part in the slot, replacing what it held; false when memory runs out.
+bool setPart(KwGo::Part*& x_slot, uint32_t kind, uint32_t chunk_type) {
+    auto* part = new (std::nothrow) KwGo::Part{kind, chunk_type};
+    if (part == nullptr)
+        return false;
+    delete x_slot;
+    x_slot = part;
+    return true;
+}
+
+// A new stack part at the front of the chain: the stack written last comes first.
+bool pushStackPart(KwGo::Part*& x_chain, uint32_t kind) {
+    auto* part = new (std::nothrow) KwGo::Part{kind, kKwChunkTypeStack};
+    if (part == nullptr)
+        return false;
+    part->next = x_chain;
+    x_chain = part;
+    return true;
+}
+} // namespace
+
 KwParseStatus KwGo::parseNavigationWord(KwScriptTokenizer& sp, uint32_t id, bool& r_done) {
     r_done = true;
     switch (id) {
     case kGoStart:
     case kGoFinish:
-        card_ = new Part{id, kKwChunkTypeCard};
+        if (!setPart(card_, id, kKwChunkTypeCard))
+            return KwParseFail(sp, kKwParseErrorGoBadDestination);
         accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeChunk, kKwChunkTypeCard);
         return kKwParseOk;
     case kGoBack:
     case kGoForth:
         if (accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeIn, 0)) {
-            widget_ = new KwChunk(false);
             widget_direction_ = id;
-            return widget_->parse(sp, false) == kKwParseOk ? kKwParseOk
-                                                           : KwParseFail(sp, kKwParseErrorGoWidget);
+            return KwChunkParseClause(sp, false, kKwParseErrorGoWidget, widget_);
         }
-        card_ = new Part{id, kKwChunkTypeCard};
+        if (!setPart(card_, id, kKwChunkTypeCard))
+            return KwParseFail(sp, kKwParseErrorGoBadDestination);
         {
             // A count when one follows; anything else is not the go's.
             KwScriptTokenizer before(sp);
@@ -137,8 +159,8 @@ KwParseStatus KwGo::parseNavigationWord(KwScriptTokenizer& sp, uint32_t id, bool
         return kKwParseOk;
     case kGoHome:
     case kGoHelp:
-        stacks_ = new Part{id, kKwChunkTypeStack};
-        return kKwParseOk;
+        return pushStackPart(stacks_, id) ? kKwParseOk
+                                          : KwParseFail(sp, kKwParseErrorGoBadDestination);
     default:
         return KwParseFail(sp, kKwParseErrorGoBadDestination);
     }
@@ -150,7 +172,9 @@ KwParseStatus KwGo::parseObjectWord(KwScriptTokenizer& sp, const KwKeywordRow& r
     if (x_last_type != 0 && type > x_last_type)
         return KwParseFail(sp, kKwParseErrorGoObjectOrder);
     x_last_type = type;
-    auto* part = new Part{kKwChunkFormExpression, type};
+    auto* part = new (std::nothrow) Part{kKwChunkFormExpression, type};
+    if (part == nullptr)
+        return KwParseFail(sp, kKwParseErrorGoExpression);
     if (x_ordinal != 0) {
         part->kind = std::exchange(x_ordinal, 0);
     } else if (type >= kKwChunkTypeField || type == kKwChunkTypeUrl) {
@@ -253,10 +277,8 @@ uint32_t KwGo::parse(KwScriptTokenizer& sp) {
             if (hasPart())
                 return KwParseFail(sp, kKwParseErrorGoSecondPart);
             sp.backup();
-            auto* part = new Part{kKwChunkFormExpression, kKwChunkTypeStack};
-            part->next = stacks_;
-            stacks_ = part;
-            if (sp.parseExpression(true, false, part->expression) != kKwParseOk)
+            if (!pushStackPart(stacks_, kKwChunkFormExpression) ||
+                sp.parseExpression(true, false, stacks_->expression) != kKwParseOk)
                 return KwParseFail(sp, kKwParseErrorGoExpression);
             expecting = false;
             continue;
@@ -319,8 +341,8 @@ uint32_t KwGo::parse(KwScriptTokenizer& sp) {
             if (hasPart())
                 return KwParseFail(sp, kKwParseErrorGoSecondPart);
             sp.backup();
-            card_ = new Part{kKwChunkFormExpression, kKwChunkTypeCard};
-            if (sp.parseExpression(true, false, card_->expression) != kKwParseOk)
+            if (!setPart(card_, kKwChunkFormExpression, kKwChunkTypeCard) ||
+                sp.parseExpression(true, false, card_->expression) != kKwParseOk)
                 return KwParseFail(sp, kKwParseErrorGoExpression);
             expecting = false;
             done = true;
@@ -330,8 +352,8 @@ uint32_t KwGo::parse(KwScriptTokenizer& sp) {
     if (expecting) {
         if (ordinal == 0 || !isOrdinalKind(ordinal))
             return KwParseFail(sp, kKwParseErrorGoNothing);
-        delete card_;
-        card_ = new Part{ordinal, kKwChunkTypeCard};
+        if (!setPart(card_, ordinal, kKwChunkTypeCard))
+            return KwParseFail(sp, kKwParseErrorGoNothing);
     }
     if (accepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePreposition, kWithout))
         accepts(sp, kKwKeywordSubTableLockTarget, kKwTokenTypePlain, kDialogWord);

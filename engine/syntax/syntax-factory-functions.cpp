@@ -6,8 +6,14 @@
 #include "syntax/syntax-factories.h"
 #include "syntax/do-command.h"
 #include "syntax/me-function.h"
+#include "syntax/object-functions.h"
 
 namespace {
+
+// The four selected-text functions share a class that tells them apart by the id.
+KwExpression* MakeSelectedText(uint32_t id) {
+    return new (std::nothrow) KwSelectedTextFunction(id);
+}
 
 // Sorted by id; synonyms share their id's row. The template words (221-232) name objects in
 // chunk expressions and have no class, and no word has id 181 or 256: none of them has a row.
@@ -75,7 +81,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {61, "KwDropChunk", nullptr},
     {62, "KwKwEncrypt", nullptr},
     {63, "KwEnvironment", nullptr},
-    {64, "KwExists", nullptr},
+    {64, "KwExists", KwSyntaxMake<KwExistenceFunction, KwExpression>},
     {65, "KwExp", nullptr},
     {66, "KwExp1", nullptr},
     {67, "KwExp10", nullptr},
@@ -200,13 +206,13 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {188, "KwScreenType", nullptr},
     {189, "KwScreenVendor", nullptr},
     {191, "KwSeconds", nullptr},
-    {192, "KwSelectedButton", nullptr},
-    {193, "KwSelectedChunk", nullptr},
+    {192, "KwSelectedButton", KwSyntaxMake<KwSelectedButtonFunction, KwExpression>},
+    {193, "KwSelectedChunk", MakeSelectedText},
     {194, "KwSelectedField", nullptr},
     {195, "KwSelectedImage", nullptr},
-    {196, "KwSelectedLines", nullptr},
-    {197, "KwSelectedLoc", nullptr},
-    {198, "KwSelectedText", nullptr},
+    {196, "KwSelectedLines", MakeSelectedText},
+    {197, "KwSelectedLoc", MakeSelectedText},
+    {198, "KwSelectedText", MakeSelectedText},
     {199, "KwSelectedObjects", nullptr},
     {200, "KwSentenceOffset", nullptr},
     {201, "KwSetRegistry", nullptr},
@@ -227,7 +233,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {216, "KwSysError", nullptr},
     {217, "KwSystemVersion", nullptr},
     {218, "KwTan", nullptr},
-    {219, "KwTarget", nullptr},
+    {219, "KwTarget", KwSyntaxMake<KwTargetFunction, KwExpression>},
     {220, "KwTempName", nullptr},
     {233, "KwTextDecode", nullptr},
     {234, "KwTextEncode", nullptr},
@@ -252,7 +258,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {253, "KwVersion", nullptr},
     {254, "KwWaitDepth", nullptr},
     {255, "KwWeekdayNames", nullptr},
-    {257, "KwWithin", nullptr},
+    {257, "KwWithin", KwSyntaxMake<KwWithinFunction, KwExpression>},
     {258, "KwWordOffset", nullptr},
     {259, "KwDeleteRegistry", nullptr},
     {260, "KwListRegistry", nullptr},
