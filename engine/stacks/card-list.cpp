@@ -149,15 +149,14 @@ void KwCardList::goRelative(int32_t n) {
     Node* node = step(n);
     if (node == nullptr)
         return;
-    node->toTop(first_);
+    first_ = node; // the ring keeps its order: only the node that counts as current moves
     goToFirst();
 }
 
 void KwCardList::goEnd(bool to_oldest) {
     if (oldest_ == nullptr)
         return;
-    Node* node = to_oldest ? oldest_ : oldest_->nextNode();
-    node->toTop(first_);
+    first_ = to_oldest ? oldest_ : oldest_->nextNode();
     goToFirst();
 }
 

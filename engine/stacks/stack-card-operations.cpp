@@ -171,7 +171,8 @@ bool KwStack::splitFindText(KwStringRef text, uint32_t mode, std::vector<KwStrin
     KwFindWords words;
     if (!splitWords(text, mode, words))
         return false;
-    r_words.swap(words.words);
+    r_words.insert(r_words.end(), words.words.begin(), words.words.end());
+    words.words.clear(); // the caller's now
     return true;
 }
 

@@ -284,8 +284,8 @@ class KwStack : public KwStackBase {
     void find(KwExecContext& ctxt, uint32_t mode, KwStringRef text, KwExpression* field);
     bool findOnCurrentCard(KwExecContext& ctxt, uint32_t mode, KwStringRef* words, uint32_t count,
                            KwExpression* field, bool continuing);
-    // The words find looks for, the caller's: the text cut at white space, or the whole text
-    // for the whole and string modes and when it holds no word.
+    // Appends the words find looks for, the caller's: the text cut at white space, or the
+    // whole text for the whole and string modes and when it holds no word.
     static bool splitFindText(KwStringRef text, uint32_t mode, std::vector<KwStringRef>& r_words);
     // Goes to each of the next count cards that pass the filter in turn (the show cards command);
     // the abort key stops it with error 488.

@@ -108,7 +108,15 @@ uint32_t KwWithinFunction::parse(KwScriptTokenizer& sp, bool) {
         return KwParseFail(sp, kKwParseErrorWithinPoint);
     if (KwParseClauseExpression(sp, true, false, kKwParseErrorWithinPoint, point_) != kKwParseOk)
         return kKwParseError;
-    return closeParen(sp);
+    // The point is one factor: anything but ")" after it is the point's error.
+    uint32_t type;
+    if (sp.next(type) != kKwParseOk)
+        return KwParseFail(sp, kKwParseErrorNoRightParen);
+    const KwKeywordRow* row;
+    if (sp.lookup(kKwKeywordSubTableFactor, row) != kKwParseOk ||
+        row->token_type != kKwTokenTypeRightParen)
+        return KwParseFail(sp, kKwParseErrorWithinPoint);
+    return kKwParseOk;
 }
 
 void KwWithinFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
