@@ -28,22 +28,25 @@ struct KwRemovedFocus {
 } Kwremovedfocus = {nullptr, 0};
 
 // Calls step on each entry in layer order (or from the top down), stopping when it answers false;
-// the next entry is read first, so the step may remove the entry it is given.
+// the next entry is read first, so the step may remove the entry it is given. The entries are
+// counted first: once the step removed the entry the walk began with, no entry marks the end.
 template <typename Step> bool forEachEntry(KwListNode* first, bool top_down, Step step) {
     if (first == nullptr)
         return true;
+    size_t count = 0;
+    KwListNode* node = first;
+    do {
+        count++;
+        node = node->next();
+    } while (node != first);
     KwObjectPointer* entry =
         static_cast<KwObjectPointer*>(top_down ? first->previous() : first);
-    KwObjectPointer* end = entry;
-    do {
+    for (; count != 0; count--) {
         KwObjectPointer* following = top_down ? entry->previousEntry() : entry->nextEntry();
-        bool last = following == end;
         if (!step(entry))
             return false;
-        if (last)
-            break;
         entry = following;
-    } while (true);
+    }
     return true;
 }
 
