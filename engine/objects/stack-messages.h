@@ -11,6 +11,10 @@ class KwObject;
 KwExecStatus KwStackSendMessage(KwObject* object, const char* message);
 // The same for a name the caller holds (a name constant): the card change sends these often.
 KwExecStatus KwStackSendName(KwObject* object, KwNameRef message);
+// Whether that send ended in an error (a handler failed).
+inline bool KwStackSendFailed(KwObject* object, KwNameRef message) {
+    return KwStackSendName(object, message) == kKwExecStatusError;
+}
 KwExecStatus KwStackSendMessageWithNumber(KwObject* object, const char* message, double number);
 KwExecStatus KwStackSendMessageWithNumbers(KwObject* object, const char* message, double first,
                                            double second);

@@ -92,30 +92,28 @@ void KwCardList::trim() {
     }
 }
 
-void KwCardList::push(KwCard* card) {
-    trim();
-    if (Kwlockrecent || (first_ != nullptr && firstNode()->getCard() == card))
-        return;
+bool KwCardList::insertFront(KwCard* card) {
     auto* node = new (std::nothrow) Node(card);
     if (node == nullptr)
-        return;
-    if (first_ == nullptr)
-        oldest_ = node;
-    node->insertTo(first_);
-    if (count_++ > kRecentLimit)
-        trim();
-}
-
-void KwCardList::pushFront(KwCard* card) {
-    if (card == nullptr)
-        return;
-    auto* node = new (std::nothrow) Node(card);
-    if (node == nullptr)
-        return;
+        return false; // the list stays as it was
     if (first_ == nullptr)
         oldest_ = node;
     node->insertTo(first_);
     count_++;
+    return true;
+}
+
+void KwCardList::push(KwCard* card) {
+    trim();
+    if (Kwlockrecent || (first_ != nullptr && firstNode()->getCard() == card))
+        return;
+    if (insertFront(card) && count_ > kRecentLimit + 1)
+        trim();
+}
+
+void KwCardList::pushFront(KwCard* card) {
+    if (card != nullptr)
+        insertFront(card);
 }
 
 KwCard* KwCardList::pop() {

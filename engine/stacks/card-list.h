@@ -60,6 +60,9 @@ class KwCardList {
     template <typename Test> void removeWhere(Test test);
     void removeNode(Node* node);
     Node* step(int32_t n) const;
+    // A new node for the card in front, the oldest when the list was empty; false when memory
+    // runs out.
+    bool insertFront(KwCard* card);
     void goToFirst();
 
     KwListNode* first_ = nullptr;

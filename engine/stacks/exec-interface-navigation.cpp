@@ -103,8 +103,8 @@ void goToCard(KwExecContext& ctxt, KwCard* card, KwStringRef window, int32_t mod
                 stack->close();
                 taken = stack->takeOverWindow(old_stack);
             }
-            if (!taken && Kwlockscreen != 0)
-                Kwlockscreen--;
+            if (!taken)
+                KwInterfaceUnlockScreen();
         }
         if (!taken) {
             ctxt.throwError(kKwExecErrorGoWindowNotTaken);
@@ -128,8 +128,7 @@ void goToCard(KwExecContext& ctxt, KwCard* card, KwStringRef window, int32_t mod
             KwRectangle now = current->getRect();
             current->messageWithFourNumbers(KwN_resizeStack, now.width, now.height, old_width,
                                             old_height);
-            if (Kwlockscreen != 0)
-                Kwlockscreen--;
+            KwInterfaceUnlockScreen();
             bool saved_lock = Kwlockmessages;
             Kwlockmessages = true;
             old_stack->close();

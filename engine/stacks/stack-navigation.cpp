@@ -13,15 +13,6 @@
 #include "stacks/stack-members.h"
 
 namespace {
-bool failed(KwExecStatus status) {
-    return status == kKwExecStatusError;
-}
-
-void unlockScreen() {
-    if (Kwlockscreen != 0)
-        Kwlockscreen--;
-}
-
 // Runs each step, left to right, while still() holds before it; false at the first that fails.
 template <typename Still, typename... Steps> bool runWhile(Still still, Steps... steps) {
     return ((!still() || steps()) && ...);
@@ -71,7 +62,7 @@ bool KwStack::closeCardForChange(KwCard* old_card, KwCard* card) {
     auto still = [&] { return current_card_ == old_card && isOpen(); };
     return runWhile(
         still, [&] { return old_card->closeGroups(); },
-        [&] { return !failed(KwStackSendName(old_card, KwN_closeCard)); },
+        [&] { return !KwStackSendFailed(old_card, KwN_closeCard); },
         [&] { return old_card->closeBackgrounds(card); });
 }
 
@@ -79,7 +70,7 @@ bool KwStack::preOpenCardForChange(KwCard* old_card, KwCard* card) {
     auto still = [&] { return current_card_ == card && isOpen(); };
     return runWhile(
         still, [&] { return card->openBackgrounds(true, old_card); },
-        [&] { return !failed(KwStackSendName(card, KwN_preOpenCard)); },
+        [&] { return !KwStackSendFailed(card, KwN_preOpenCard); },
         [&] { return card->openGroups(true); });
 }
 
@@ -89,7 +80,7 @@ bool KwStack::openCardForChange(KwCard* old_card, KwCard* card, bool refocus, bo
     auto still = [&] { return current_card_ == card; };
     bool sent = runWhile(
         still, [&] { return card->openBackgrounds(false, old_card); },
-        [&] { return !failed(KwStackSendName(card, KwN_openCard)); },
+        [&] { return !KwStackSendFailed(card, KwN_openCard); },
         [&] { return card->openGroups(false); });
     if (sent && refocus) {
         if (stack_focus)
@@ -122,7 +113,7 @@ bool KwStack::goToCard(KwCard* card, bool add_to_recent, bool dynamic) {
                 refocus = true;
             }
             if (!closeCardForChange(old_card, card)) {
-                unlockScreen();
+                KwInterfaceUnlockScreen();
                 return !(current_card_ == old_card && isOpen());
             }
             if (Kwdisplayservices.cancelMessage != nullptr)
@@ -136,7 +127,7 @@ bool KwStack::goToCard(KwCard* card, bool add_to_recent, bool dynamic) {
             old_card->close();
         card->setSize(getRect().width, uint16_t(getRect().height + vertical_scroll_));
         if (!preOpenCardForChange(old_card, card)) {
-            unlockScreen();
+            KwInterfaceUnlockScreen();
             if (current_card_ != card)
                 return true;
             dirtyAll();
@@ -151,7 +142,7 @@ bool KwStack::goToCard(KwCard* card, bool add_to_recent, bool dynamic) {
         }
         dirtyAll();
     }
-    unlockScreen();
+    KwInterfaceUnlockScreen();
     if (card == old_card)
         return true; // nothing changed: no messages
     Kwlockmessages = saved_lock;

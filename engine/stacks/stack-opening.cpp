@@ -12,20 +12,11 @@
 #include "stacks/card.h"
 
 namespace {
-bool failed(KwExecStatus status) {
-    return status == kKwExecStatusError;
-}
-
-void unlockScreen() {
-    if (Kwlockscreen != 0)
-        Kwlockscreen--;
-}
-
 // The open (or pre-open) messages of an opening stack, each to its current card: the stack's,
 // then its backgrounds', the card's and its groups'. A handler that goes to another card ends them
 // after the one it ran in; false only when a send failed.
 bool sendOpenMessages(KwStack* stack, KwCard* opened, bool pre) {
-    if (failed(KwStackSendName(stack->getCurrentCard(), pre ? KwN_preOpenStack : KwN_openStack)))
+    if (KwStackSendFailed(stack->getCurrentCard(), pre ? KwN_preOpenStack : KwN_openStack))
         return false;
     auto still = [&] { return stack->getCurrentCard() == opened; };
     if (!still())
@@ -34,7 +25,7 @@ bool sendOpenMessages(KwStack* stack, KwCard* opened, bool pre) {
         return false;
     if (!still())
         return true;
-    if (failed(KwStackSendName(opened, pre ? KwN_preOpenCard : KwN_openCard)))
+    if (KwStackSendFailed(opened, pre ? KwN_preOpenCard : KwN_openCard))
         return false;
     return !still() || opened->openGroups(pre);
 }
@@ -99,10 +90,10 @@ bool KwStack::openInWindow(KwRectangle reference, int32_t request, KwStack* owne
     if (!sendOpenMessages(this, opened, true) && current_card_ == opened) {
         setState(false, kKwStackStateOpening | kKwStackStateFocused);
         dirtyAll();
-        unlockScreen();
+        KwInterfaceUnlockScreen();
         return false;
     }
-    unlockScreen();
+    KwInterfaceUnlockScreen();
     if (current_card_ == opened) {
         if ((mode == kKwWindowModeTopLevel || mode == kKwWindowModeTopLevelLocked) &&
             (stack_bits_ & kKwStackBitNotRecorded) == 0)
@@ -121,7 +112,7 @@ void KwStack::close() {
     Kwlockscreen++;
     if (getState(kKwStackStateClosing)) { // asked again from a close handler
         setState(false, kKwStackStateClosing);
-        unlockScreen();
+        KwInterfaceUnlockScreen();
         return;
     }
     stopEditingGroup();
@@ -141,13 +132,13 @@ void KwStack::close() {
     KwObject::close();
     mode_ = kKwWindowModeClosed;
     setState(false, kKwStackStateClosing | kKwStackStateFocused | kKwStackStateApplyingRect);
-    unlockScreen();
+    KwInterfaceUnlockScreen();
 }
 
 bool KwStack::takeOverWindow(KwStack* other) {
     if (KwCard* card = other->current_card_) {
-        if (!card->closeGroups() || failed(KwStackSendName(card, KwN_closeCard)) ||
-            !card->closeBackgrounds(nullptr) || failed(KwStackSendName(card, KwN_closeStack)))
+        if (!card->closeGroups() || KwStackSendFailed(card, KwN_closeCard) ||
+            !card->closeBackgrounds(nullptr) || KwStackSendFailed(card, KwN_closeStack))
             return false;
     }
     constexpr uint32_t kWindowFlags = uint32_t(kKwStackFlagStyleMask) | kKwObjectFlagVisible |
