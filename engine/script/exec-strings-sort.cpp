@@ -45,8 +45,7 @@ bool numberKey(double number, KwValueRef& r_key) {
 bool numericKey(KwExecContext& ctxt, KwValueRef source, KwValueRef& r_key) {
     double number = kKwSortMissingNumber;
     KwStringRef text = nullptr;
-    bool empty = source == nullptr ||
-                 (ctxt.convertToString(source, text) && KwStringIsEmpty(text));
+    bool empty = source == nullptr || (ctxt.convertToString(source, text) && KwStringIsEmpty(text));
     if (!empty && !ctxt.convertToReal(source, number) &&
         (text == nullptr || !scanLeadingNumber(ctxt, text, number)))
         number = kKwSortMissingNumber;
@@ -61,7 +60,8 @@ bool textKey(KwExecContext& ctxt, KwValueRef source, KwValueRef& r_key) {
         text = static_cast<KwStringRef>(KwValueRetain(kKwEmptyString));
     if (!ctxt.getCaseSensitive()) {
         KwStringRef lowered = nullptr;
-        bool made = KwStringMutableCopy(text, lowered) && KwStringLowercase(lowered, kKwBasicLocale);
+        bool made =
+            KwStringMutableCopy(text, lowered) && KwStringLowercase(lowered, kKwBasicLocale);
         KwValueRelease(text);
         if (!made) {
             if (lowered != nullptr)
@@ -140,8 +140,8 @@ bool KwStringsSortMakeKey(KwExecContext& ctxt, uint32_t type, KwValueRef item, K
     return made;
 }
 
-void KwStringsSortKeyedItems(KwSortKeyedItem* items, uint32_t count, uint32_t order,
-                             uint32_t type, uint32_t options) {
+void KwStringsSortKeyedItems(KwSortKeyedItem* items, uint32_t count, uint32_t order, uint32_t type,
+                             uint32_t options) {
     // Negative, zero or positive as the left key sorts before, with or after the right one.
     auto compare = [type, options](KwValueRef left, KwValueRef right) -> int32_t {
         switch (type) {
@@ -154,10 +154,10 @@ void KwStringsSortKeyedItems(KwSortKeyedItem* items, uint32_t count, uint32_t or
         }
         case kKwSortTypeInternational: {
             std::u16string a = unitsOf(left), b = unitsOf(right);
-            return KwUnicodeCollate(kKwBasicLocale,
-                                    KwUnicodeCollateOptionFromCompareOption(KwStringOptions(options)),
-                                    reinterpret_cast<const unichar_t*>(a.data()), uindex_t(a.size()),
-                                    reinterpret_cast<const unichar_t*>(b.data()), uindex_t(b.size()));
+            return KwUnicodeCollate(
+                kKwBasicLocale, KwUnicodeCollateOptionFromCompareOption(KwStringOptions(options)),
+                reinterpret_cast<const unichar_t*>(a.data()), uindex_t(a.size()),
+                reinterpret_cast<const unichar_t*>(b.data()), uindex_t(b.size()));
         }
         default:
             return KwStringCompareTo(static_cast<KwStringRef>(left),

@@ -41,5 +41,5 @@ bool KwStringsSortMakeFallbackKey(uint32_t type, KwValueRef& r_key);
 // A stable sort of the items by their keys in the order (12, 13): text by code unit, binary by
 // byte, international by collation under the comparison options, numbers and dates by value.
 // The keys are released afterwards.
-void KwStringsSortKeyedItems(KwSortKeyedItem* items, uint32_t count, uint32_t order,
-                             uint32_t type, uint32_t options);
+void KwStringsSortKeyedItems(KwSortKeyedItem* items, uint32_t count, uint32_t order, uint32_t type,
+                             uint32_t options);

@@ -394,7 +394,8 @@ bool KwCard::findText(KwExecContext& ctxt, uint32_t mode, KwStringRef text, bool
             continue;
         bool continue_in_field = continuing;
         continuing = false;
-        found = isSearchable(field) && field->findText(ctxt, mode, text, getId(), continue_in_field);
+        found =
+            isSearchable(field) && field->findText(ctxt, mode, text, getId(), continue_in_field);
     }
     if (getOpenCount() == 0)
         dropHandles();

@@ -87,7 +87,9 @@ template <uint32_t kFlag> void setFlag(KwExecContext&, const void* target, bool 
     cardOf(target).changeFlag(value, kFlag);
 }
 
-void getShowPict(KwExecContext&, const void*, bool& r_value) { r_value = true; }
+void getShowPict(KwExecContext&, const void*, bool& r_value) {
+    r_value = true;
+}
 void setShowPict(KwExecContext&, const void*, bool) {}
 
 // --- the formatted rectangle ---
@@ -120,12 +122,18 @@ enum class Part { kLeft, kTop, kRight, kBottom, kWidth, kHeight };
 
 int32_t partOf(KwRectangle r, Part part) {
     switch (part) {
-    case Part::kLeft: return r.x;
-    case Part::kTop: return r.y;
-    case Part::kRight: return r.x + r.width;
-    case Part::kBottom: return r.y + r.height;
-    case Part::kWidth: return r.width;
-    case Part::kHeight: return r.height;
+    case Part::kLeft:
+        return r.x;
+    case Part::kTop:
+        return r.y;
+    case Part::kRight:
+        return r.x + r.width;
+    case Part::kBottom:
+        return r.y + r.height;
+    case Part::kWidth:
+        return r.width;
+    case Part::kHeight:
+        return r.height;
     }
     return 0;
 }
@@ -212,8 +220,7 @@ void getCorner(KwExecContext&, const void* target, KwPoint& r_value) {
 // --- rows ---
 
 constexpr KwPropertyInfo row(uint32_t id, KwPropertyType type, KwPropertyAccessor getter,
-                             KwPropertyAccessor setter = nullptr,
-                             const void* type_info = nullptr) {
+                             KwPropertyAccessor setter = nullptr, const void* type_info = nullptr) {
     return {id, false, type, type_info, getter, setter, false, false, 0};
 }
 
@@ -268,7 +275,8 @@ const KwPropertyInfo kCardProperties[] = {
         KwPropertyAccess(setShowPict)),
     row(kPropertyFormattedLeft, kKwPropertyTypeInt16,
         KwPropertyAccess(getFormattedPart<Part::kLeft>)),
-    row(kPropertyFormattedTop, kKwPropertyTypeInt16, KwPropertyAccess(getFormattedPart<Part::kTop>)),
+    row(kPropertyFormattedTop, kKwPropertyTypeInt16,
+        KwPropertyAccess(getFormattedPart<Part::kTop>)),
     row(kPropertyFormattedHeight, kKwPropertyTypeInt16,
         KwPropertyAccess(getFormattedPart<Part::kHeight>)),
     row(kPropertyFormattedWidth, kKwPropertyTypeInt16,

@@ -9,7 +9,8 @@ bool KwControlListAppend(KwListRef list, KwObject* control, bool ids, bool desce
             return false;
     } else {
         KwStringRef name = nullptr;
-        bool appended = control->getNameForm(kKwNameFormShortName, name) && KwListAppend(list, name);
+        bool appended =
+            control->getNameForm(kKwNameFormShortName, name) && KwListAppend(list, name);
         if (name != nullptr)
             KwValueRelease(name);
         if (!appended)

@@ -20,7 +20,7 @@ namespace {
 KwStack* defaultStack() {
     KwObject* stack = Kwdefaultstack.getObject();
     return stack != nullptr && stack->getType() == kKwObjectTypeStack ? static_cast<KwStack*>(stack)
-                                                                       : nullptr;
+                                                                      : nullptr;
 }
 
 KwStack* stackOf(KwObject* object) {
@@ -57,8 +57,8 @@ KwStack* stackOfWindow(KwExecContext& ctxt, KwStringRef window, bool this_window
     return from != nullptr && window != nullptr ? from->findStackByString(window) : nullptr;
 }
 
-void goToCard(KwExecContext& ctxt, KwCard* card, KwStringRef window, int32_t mode,
-              bool this_window, bool visible) {
+void goToCard(KwExecContext& ctxt, KwCard* card, KwStringRef window, int32_t mode, bool this_window,
+              bool visible) {
     if (card == nullptr) {
         KwInterfaceSetResultUnlessSet(ctxt, "No such card");
         return;

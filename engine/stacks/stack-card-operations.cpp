@@ -90,7 +90,7 @@ bool splitWords(KwStringRef text, uint32_t mode, KwFindWords& r_words) {
 KwExecStatus KwStack::insertCard(KwCard* card) {
     if (cards_ != nullptr) {
         linkCard(card, current_card_ != nullptr ? current_card_
-                                             : static_cast<KwCard*>(getCards()->previous()));
+                                                : static_cast<KwCard*>(getCards()->previous()));
         goToCard(card, true, false);
     } else {
         linkCard(card, nullptr);
@@ -190,8 +190,7 @@ bool KwStack::findOnCurrentCard(KwExecContext& ctxt, uint32_t mode, KwStringRef*
     uint32_t part = 0;
     if (Kwsyntaxservices.resolveObject == nullptr ||
         !Kwsyntaxservices.resolveObject(ctxt, field, object, part) ||
-        (part != 0 && part != current_card_->getId()) ||
-        object->getType() != kKwObjectTypeField)
+        (part != 0 && part != current_card_->getId()) || object->getType() != kKwObjectTypeField)
         return false;
     auto* target = static_cast<KwFieldBase*>(object);
     for (uint32_t i = 0; i < count; i++)

@@ -32,10 +32,14 @@ int64_t indexForOrdinal(uint32_t ordinal, uint32_t n) {
     if (n == 0)
         return -1;
     switch (ordinal) {
-    case kKwOrdinalLast: return n - 1;
-    case kKwOrdinalMiddle: return n / 2;
-    case kKwOrdinalAny: return KwRandomIntegerBelow(n);
-    default: return -1;
+    case kKwOrdinalLast:
+        return n - 1;
+    case kKwOrdinalMiddle:
+        return n / 2;
+    case kKwOrdinalAny:
+        return KwRandomIntegerBelow(n);
+    default:
+        return -1;
     }
 }
 
@@ -233,7 +237,7 @@ KwObject* KwStack::getClipByOrdinal(uint32_t ordinal, KwStringRef value, KwObjec
     if (ordinal == kKwOrdinalById) {
         int32_t id;
         return value != nullptr && KwStringToInteger(value, id) ? findClipById(type, uint32_t(id))
-                                                                 : nullptr;
+                                                                : nullptr;
     }
     if (ordinal == kKwOrdinalByName) {
         int32_t number;
@@ -312,7 +316,7 @@ KwObject* KwStack::findBackgroundByChunk(uint32_t ordinal, KwStringRef value,
     case kKwOrdinalById: {
         int32_t id;
         return value != nullptr && KwStringToInteger(value, id) ? findBackground(uint32_t(id))
-                                                                 : nullptr;
+                                                                : nullptr;
     }
     case kKwOrdinalByName:
         return value != nullptr ? findBackgroundByName(value) : nullptr;
@@ -333,13 +337,11 @@ KwObject* KwStack::getBackgroundByOrdinal(uint32_t ordinal) {
 }
 
 KwObject* KwStack::findBackground(uint32_t id) {
-    return askEachControl(isEditingGroup() ? saved_controls_ : controls_,
-                          [id](KwCardControl* control) -> KwObject* {
-                              KwGroupBase* group = asGroup(control);
-                              return group != nullptr
-                                         ? group->findControlById(kKwObjectTypeGroup, id)
-                                         : nullptr;
-                          });
+    return askEachControl(
+        isEditingGroup() ? saved_controls_ : controls_, [id](KwCardControl* control) -> KwObject* {
+            KwGroupBase* group = asGroup(control);
+            return group != nullptr ? group->findControlById(kKwObjectTypeGroup, id) : nullptr;
+        });
 }
 
 // A number n is the n-th group (0 gives none).

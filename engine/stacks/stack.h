@@ -277,8 +277,8 @@ class KwStack : public KwStackBase {
     // Every card's mark becomes the value, or only that of the cards for which the condition is
     // true (errors of the condition are locked out).
     void setMarkOnCards(KwExecContext& ctxt, KwExpression* condition, bool mark);
-    void markCardsByFind(KwExecContext& ctxt, uint32_t mode, KwStringRef text,
-                         KwExpression* field, bool mark);
+    void markCardsByFind(KwExecContext& ctxt, uint32_t mode, KwStringRef text, KwExpression* field,
+                         bool mark);
     // The find command: the next card around the list holding the text; "not found" in the result
     // otherwise.
     void find(KwExecContext& ctxt, uint32_t mode, KwStringRef text, KwExpression* field);

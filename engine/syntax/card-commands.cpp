@@ -67,8 +67,7 @@ uint32_t KwPush::parse(KwScriptTokenizer& sp) {
         return kKwParseOk;
     }
     KwScriptTokenizer before(sp);
-    if (accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeChunk, kKwChunkTypeCard) &&
-        atLineEnd(sp))
+    if (accepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeChunk, kKwChunkTypeCard) && atLineEnd(sp))
         return kKwParseOk; // the current card
     sp = before;
     return KwChunkParseClause(sp, false, kKwParseErrorPushCard, card_);

@@ -94,9 +94,10 @@ void KwValueFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
         return;
     }
     KwValueRef value;
-    bool evaluated = object_ != nullptr
-                         ? KwEngineEvalValueWithObject(ctxt, text, object.object, object.part, value)
-                         : KwEngineEvalValue(ctxt, text, value);
+    bool evaluated =
+        object_ != nullptr
+            ? KwEngineEvalValueWithObject(ctxt, text, object.object, object.part, value)
+            : KwEngineEvalValue(ctxt, text, value);
     if (evaluated)
         KwExecValueSetValueRef(r_value, value);
     KwValueRelease(text);

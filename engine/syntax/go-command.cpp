@@ -80,14 +80,14 @@ bool lookupWord(const KwScriptTokenizer& sp, const KwKeywordRow*& r_row) {
 KwStack* defaultStack() {
     KwObject* stack = Kwdefaultstack.getObject();
     return stack != nullptr && stack->getType() == kKwObjectTypeStack ? static_cast<KwStack*>(stack)
-                                                                       : nullptr;
+                                                                      : nullptr;
 }
 
 bool isStackImage(KwStringRef text) {
     uindex_t offset;
     return KwStringFirstIndexOf(text, KwSTR("# Tesselon "), 0, kKwStringOptionExact, offset) ||
-           (KwStringGetLength(text) > 8 && KwStringBeginsWithCString(text, "QRLN",
-                                                                      kKwStringOptionExact));
+           (KwStringGetLength(text) > 8 &&
+            KwStringBeginsWithCString(text, "QRLN", kKwStringOptionExact));
 }
 } // namespace
 
@@ -405,8 +405,8 @@ bool KwGo::findStack(KwExecContext& ctxt, KwStack*& r_stack, KwCard*& r_card) {
     const Part& outer = *stacks_;
     switch (outer.kind) {
     case kGoHome:
-        r_stack = Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack()
-                                                           : nullptr;
+        r_stack =
+            Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack() : nullptr;
         break;
     case kGoHelp:
         r_stack = from != nullptr ? from->findStackByName(KwNAME("help")) : nullptr;

@@ -46,7 +46,9 @@ class KwGo : public KwStatement {
     KwParseStatus parseNavigationWord(KwScriptTokenizer& sp, uint32_t id, bool& r_done);
     KwParseStatus parseWindow(KwScriptTokenizer& sp);
     KwParseStatus parseMode(KwScriptTokenizer& sp);
-    bool hasPart() const { return card_ != nullptr || background_ != nullptr || stacks_ != nullptr; }
+    bool hasPart() const {
+        return card_ != nullptr || background_ != nullptr || stacks_ != nullptr;
+    }
     // The stack the parts name (none when they name none), and a card found on the way.
     bool findStack(KwExecContext& ctxt, KwStack*& r_stack, KwCard*& r_card);
     bool findCard(KwExecContext& ctxt, KwStack* stack, KwCard*& x_card, bool& r_recent);

@@ -157,10 +157,18 @@ void KwSelectedTextFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     bool evaluated;
     if (object_ == nullptr) {
         switch (id_) {
-        case kSelectedChunk: evaluated = KwInterfaceEvalSelectedChunk(ctxt, value); break;
-        case kSelectedLine: evaluated = KwInterfaceEvalSelectedLine(ctxt, value); break;
-        case kSelectedLoc: evaluated = KwInterfaceEvalSelectedLoc(ctxt, value); break;
-        default: evaluated = KwInterfaceEvalSelectedText(ctxt, value); break;
+        case kSelectedChunk:
+            evaluated = KwInterfaceEvalSelectedChunk(ctxt, value);
+            break;
+        case kSelectedLine:
+            evaluated = KwInterfaceEvalSelectedLine(ctxt, value);
+            break;
+        case kSelectedLoc:
+            evaluated = KwInterfaceEvalSelectedLoc(ctxt, value);
+            break;
+        default:
+            evaluated = KwInterfaceEvalSelectedText(ctxt, value);
+            break;
         }
     } else {
         KwObjectAndPart object;

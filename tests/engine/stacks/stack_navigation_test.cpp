@@ -68,8 +68,9 @@ TEST_F(StackNavigationTest, OpeningThenEachCardChangeSendsItsMessagesInOrder) {
         {1, {"one:closeCard", "two:preOpenCard", "two:openCard"}}, // the background is shared
         {2, {"two:closeCard", "two:closeBackground" + bg, "three:preOpenCard", "three:openCard"}},
         {2, {}}, // the current card: nothing
-        {0, {"three:closeCard", "one:preOpenBackground" + bg, "one:preOpenCard",
-             "one:openBackground" + bg, "one:openCard"}},
+        {0,
+         {"three:closeCard", "one:preOpenBackground" + bg, "one:preOpenCard",
+          "one:openBackground" + bg, "one:openCard"}},
     };
     for (const auto& change : kChanges) {
         SCOPED_TRACE(change.card);
@@ -133,9 +134,8 @@ TEST_F(StackNavigationTest, MovingACardToAPosition) {
     const struct {
         int position;
         const char* order;
-    } kCases[] = {{1, "four one two three"}, {0, "four one two three"},
-                  {-5, "four one two three"}, {2, "one four two three"},
-                  {3, "one two four three"},  {4, "one two three four"},
+    } kCases[] = {{1, "four one two three"}, {0, "four one two three"}, {-5, "four one two three"},
+                  {2, "one four two three"}, {3, "one two four three"}, {4, "one two three four"},
                   {99, "one two three four"}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.position);
@@ -230,8 +230,8 @@ class CardNameKey : public KwExpression {
   public:
     explicit CardNameKey(KwStack& stack) : stack_(stack) {}
     void eval(KwExecContext&, KwExecValue& r_value) override {
-        KwExecValueSetValueRef(
-            r_value, KwValueRetain(KwNameGetString(stack_.getCurrentCard()->getName())));
+        KwExecValueSetValueRef(r_value,
+                               KwValueRetain(KwNameGetString(stack_.getCurrentCard()->getName())));
     }
 
   private:
@@ -239,8 +239,8 @@ class CardNameKey : public KwExpression {
 };
 
 TEST_F(StackNavigationTest, SortingMarkedCardsKeysTheUnmarkedOnesLowestAndKeepsTheVisitOrder) {
-    for (auto [card, name, marked] : {std::tuple{0, "2", true}, {1, "9", false}, {2, "1", true},
-                                      {3, "5", false}}) {
+    for (auto [card, name, marked] :
+         {std::tuple{0, "2", true}, {1, "9", false}, {2, "1", true}, {3, "5", false}}) {
         Name(*cards[card], name);
         cards[card]->setMark(marked);
     }

@@ -53,7 +53,7 @@ TEST(GoParse, ErrorsOfTheGrammar) {
         {"go as modal", {"156"}},
         {"go next field", {"150"}},
         {"go cards 2", {"159"}},
-        {"go card 1 \"x\"", {}}, // the literal ends the statement
+        {"go card 1 \"x\"", {}},    // the literal ends the statement
         {"go \"Help\" card 2", {}}, // a literal names a stack without being an object word
         {"go next", {}},
         {"go marked", {"160"}},
@@ -110,8 +110,11 @@ TEST(CardCommandsParse, PushPopAndShow) {
     const struct {
         const char* text;
         Strings errors;
-    } kPush[] = {{"push card", {}}, {"push recent card", {}}, {"push card 3", {}},
-                 {"push this card", {}}, {"push (", {"299"}}};
+    } kPush[] = {{"push card", {}},
+                 {"push recent card", {}},
+                 {"push card 3", {}},
+                 {"push this card", {}},
+                 {"push (", {"299"}}};
     for (const auto& c : kPush) {
         SCOPED_TRACE(c.text);
         KwPush push;
@@ -120,8 +123,8 @@ TEST(CardCommandsParse, PushPopAndShow) {
     const struct {
         const char* text;
         Strings errors;
-    } kPop[] = {{"pop card", {}},       {"pop card x", {}}, // x ends the statement
-                {"pop", {"281"}},       {"pop 3", {"281"}},
+    } kPop[] = {{"pop card", {}},           {"pop card x", {}}, // x ends the statement
+                {"pop", {"281"}},           {"pop 3", {"281"}},
                 {"pop card at v", {"280"}}, {"pop card into", {"279"}}};
     for (const auto& c : kPop) {
         SCOPED_TRACE(c.text);
@@ -131,9 +134,10 @@ TEST(CardCommandsParse, PushPopAndShow) {
     const struct {
         const char* text;
         uint32_t what; // 0: refused until showing objects is built
-    } kShow[] = {{"show all cards", 1}, {"show marked cards", 7}, {"show 3 cards", 5},
-                 {"show (n + 1) cards", 5}, {"show card picture", 0}, {"show button 1", 0},
-                 {"show groups", 0}, {"show 3 cards with visual effect dissolve", 0}};
+    } kShow[] = {{"show all cards", 1},    {"show marked cards", 7},
+                 {"show 3 cards", 5},      {"show (n + 1) cards", 5},
+                 {"show card picture", 0}, {"show button 1", 0},
+                 {"show groups", 0},       {"show 3 cards with visual effect dissolve", 0}};
     for (const auto& c : kShow) {
         SCOPED_TRACE(c.text);
         KwShow show;
