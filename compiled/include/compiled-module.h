@@ -40,6 +40,9 @@ typedef struct KwScriptInstance* KwScriptInstanceRef;
 // Asked for the path of a foreign library by name, for the module that binds to it; false to
 // decline (the bare name is then loaded).
 typedef bool (*KwScriptLoadLibraryCallback)(KwScriptModuleRef module, KwStringRef name, KwStringRef& r_path);
+// Asked before any native library is loaded for a module, whatever form its name has (a path
+// bypasses the library hook, not this); false refuses the library.
+typedef bool (*KwScriptAllowLibraryCallback)(KwScriptModuleRef module, KwStringRef name);
 
 extern "C" {
 
@@ -88,6 +91,9 @@ bool KwScriptListHandlerNamesOfModule(KwScriptModuleRef module, KwProperListRef&
 // The hook through which foreign libraries are found by name (none at first).
 void KwScriptSetLoadLibraryCallback(KwScriptLoadLibraryCallback callback);
 bool KwScriptLoadLibrary(KwScriptModuleRef module, KwStringRef name, KwStringRef& r_path);
+// The policy over native libraries (none at first: every library is allowed). The program's own
+// functions are never refused.
+void KwScriptSetAllowLibraryCallback(KwScriptAllowLibraryCallback callback);
 
 // Makes the module usable: its dependencies first, then its imports, types and bytecode. Failing
 // leaves it loaded and not usable; a later call runs the whole check again.

@@ -10,6 +10,7 @@
 namespace {
 
 KwScriptLoadLibraryCallback s_load_library = nullptr;
+KwScriptAllowLibraryCallback s_allow_library = nullptr;
 
 void* ProgramHandle() {
     static void* const s_program = dlopen(nullptr, RTLD_NOW);
@@ -60,9 +61,15 @@ extern "C" bool KwScriptLoadLibrary(KwScriptModuleRef module, KwStringRef name, 
     return s_load_library != nullptr && s_load_library(module, name, r_path);
 }
 
+extern "C" void KwScriptSetAllowLibraryCallback(KwScriptAllowLibraryCallback callback) {
+    s_allow_library = callback;
+}
+
 extern "C" bool KwScriptResolveForeignLibrary(KwStringRef name, void*& r_handle, KwScriptModuleRef module) {
     void* handle = nullptr;
     uindex_t slash;
+    if (!KwStringIsEmpty(name) && s_allow_library != nullptr && !s_allow_library(module, name))
+        return false;
     if (KwStringIsEmpty(name)) {
         handle = ProgramHandle();
     } else if (!KwStringFirstIndexOfChar(name, '/', 0, kKwStringOptionExact, slash)) {

@@ -2,6 +2,7 @@
 #include "app/dispatcher-main-stacks.h"
 
 #include "objects/object-globals.h"
+#include "objects/object-record.h"
 #include "app/dispatcher.h"
 #include "base/name-constants.h"
 #include "script/parameter.h"
@@ -39,6 +40,8 @@ KwStack* KwDispatcherAppendMainStack(KwStack* stack, KwStringRef path) {
     KwStack* existing = name != nullptr ? Kwdispatcher->findMainStack(name) : nullptr;
     if (existing == nullptr) {
         Kwdispatcher->appendStack(stack);
+        if (Kwbehaviorsloaded)
+            stack->resolveParentScripts();
         return stack;
     }
     KwNameRef kept_name = KwValueRetain(existing->getName());

@@ -71,7 +71,7 @@ KwExecStatus KwDispatcher::handle(uint32_t kind, KwNameRef message, KwParameter*
         return kKwExecStatusError;
     }
     bool passed = false;
-    KwExecStatus status = OfferToStacks(library_stacks_, kind, message, parameters, passed);
+    KwExecStatus status = OfferToStacks(Kwstacksinuse, kind, message, parameters, passed);
     if (KwIsPassedOrNotHandled(status)) {
         if (passed)
             status = kKwExecStatusPass;
@@ -120,17 +120,25 @@ KwStack* KwDispatcher::findMainStack(KwNameRef name) const {
     return nullptr;
 }
 
+KwStack* KwDispatcher::findStackFile(KwNameRef name) const {
+    if (KwNameIsEmpty(name))
+        return nullptr;
+    for (const KwObjectHandle& handle : main_stacks_) {
+        auto* stack = static_cast<KwStack*>(handle.getObject());
+        if (stack == nullptr)
+            continue;
+        if (stack->hasName(name))
+            return stack;
+        if (KwStack* substack = stack->findSubstackByName(name))
+            return substack;
+    }
+    return nullptr;
+}
+
 bool KwDispatcher::isStack(const KwObject* object) const {
     return std::any_of(main_stacks_.begin(), main_stacks_.end(),
                        [object](const KwObjectHandle& h) { return h.getObject() == object; });
 }
-
-void KwDispatcher::insertLibraryStack(KwStack* stack) {
-    Remove(library_stacks_, stack);
-    library_stacks_.emplace_back(stack);
-}
-
-void KwDispatcher::removeLibraryStack(KwStack* stack) { Remove(library_stacks_, stack); }
 
 void KwDispatcher::sendStartup() {
     KwObject* stack = Kwdefaultstack.getObject();
@@ -206,6 +214,9 @@ void KwDispatcherInstallServices() {
     Kwstackservices.parseScript = ParseScript;
     Kwstackservices.getFirstStack = [] {
         return Kwdispatcher != nullptr ? Kwdispatcher->getFirstStack() : nullptr;
+    };
+    Kwstackservices.findStackFile = [](KwNameRef name) {
+        return Kwdispatcher != nullptr ? Kwdispatcher->findStackFile(name) : nullptr;
     };
     Kwstackservices.appendStack = [](KwStack* stack) {
         if (Kwdispatcher != nullptr)

@@ -8,7 +8,8 @@
 class KwStack;
 
 // One instance, Kwdispatcher, named "dispatch". A message no object took reaches its handle,
-// which offers it to the library stacks, the back scripts and the compiled handlers. An open
+// which offers it to the stacks in use (Kwstacksinuse), the back scripts and the compiled
+// handlers. An open
 // popup-menu stack takes keyboard and mouse events before the stack they were meant for.
 class KwDispatcher : public KwObject {
   public:
@@ -28,13 +29,11 @@ class KwDispatcher : public KwObject {
     KwStack* getFirstStack() const;
     // The live main stack of that name (caseless), or null.
     KwStack* findMainStack(KwNameRef name) const;
+    // The stack of that name among the main stacks and their substacks, or null. Stacks that
+    // are not open are not looked for in files yet.
+    KwStack* findStackFile(KwNameRef name) const;
     bool isStack(const KwObject* object) const;
     bool mainStacksChanged() const { return main_stacks_changed_; }
-
-    // --- library stacks ("stacksinuse"), offered from the last inserted ---
-
-    void insertLibraryStack(KwStack* stack);
-    void removeLibraryStack(KwStack* stack);
 
     // --- the popup-menu stack ---
 
@@ -47,7 +46,6 @@ class KwDispatcher : public KwObject {
 
   private:
     std::vector<KwObjectHandle> main_stacks_;
-    std::vector<KwObjectHandle> library_stacks_;
     KwObjectHandle menu_stack_;
     bool main_stacks_changed_ = false;
 };

@@ -18,7 +18,6 @@
 #include <utility>
 
 KwDisplayBase* Kwscreen = nullptr;
-uint32_t Kwidlerate = 200;
 uint16_t Kwsiguser1 = 0;
 uint16_t Kwsiguser2 = 0;
 uint32_t Kwwaitdepth = 0;

@@ -272,16 +272,14 @@ class KwDisplayBase : public KwDisplayColors {
     KwStringRef beep_sound_ = nullptr;
     KwModalBreak* modal_breaks_ = nullptr;
     KwRunloopAction* runloop_actions_ = nullptr;
-    KwColor white_{0xFFFF, 0xFFFF, 0xFFFF};
-    KwColor black_{0, 0, 0};
-    KwColor gray_{0x8080, 0x8080, 0x8080};
-    KwColor background_{0xC0C0, 0xC0C0, 0xC0C0};
+    KwColor white_ = kKwDefaultStandardColors.white;
+    KwColor black_ = kKwDefaultStandardColors.black;
+    KwColor gray_ = kKwDefaultStandardColors.gray;
+    KwColor background_ = kKwDefaultStandardColors.background;
 };
 
 // The display connection; null before start-up makes it and after shutdown deletes it.
 extern KwDisplayBase* Kwscreen;
-// "idlerate": milliseconds between idle messages.
-extern uint32_t Kwidlerate;
 // Counted by the system layer's signal handler, delivered by the wait.
 extern uint16_t Kwsiguser1;
 extern uint16_t Kwsiguser2;

@@ -1,5 +1,6 @@
 // The portable wait: each pass runs what is due, then polls the wake event until the next is due.
 #include "app/display-base.h"
+#include "base/engine-settings.h"
 
 #include "objects/object-globals.h"
 #include "objects/object-pool.h"

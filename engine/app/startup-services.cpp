@@ -1,12 +1,16 @@
 // The table of start-up services of later subsystems: empty until each lands.
 #include "app/startup-services.h"
 
+#include "compiled-runtime.h"
 #include "graphics-text.h"
 #include "installer/installer-startup.h"
 #include "objects/message-path.h"
 #include "app/dispatcher.h"
 #include "app/event-queue.h"
+#include "externals/external-services.h"
+#include "script/exec-extensions.h"
 #include "stacks/card-list.h"
+#include "text/font.h"
 
 namespace {
 
@@ -18,6 +22,19 @@ bool KwStartupInitializeGraphics() {
 
 KwStartupServices KwStartupServicesOfLandedSubsystems() {
     KwStartupServices services = {};
+    services.initializeModules = [] {
+        return KwScriptLibraryInitializeModules() && KwScriptInitializeBuiltinModule();
+    };
+    // Extensions hold modules and instances: they go before the virtual machine stops.
+    services.finalizeModules = [] {
+        KwExtensionUnloadAll();
+        KwScriptFinalizeBuiltinModule();
+        KwScriptLibraryFinalizeModules();
+    };
+    services.deleteExternals = KwExternalsShutdown;
+    services.dispatchMessage = [](KwNameRef message, KwParameter* parameters) {
+        return uint32_t(KwExtensionCallHandler(message, parameters));
+    };
     services.initializeGraphics = KwStartupInitializeGraphics;
     services.finalizeGraphics = KwGFinalize;
     services.startInstaller = KwInstallerStartup;
@@ -26,6 +43,8 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
         return true;
     };
     services.finalizeEventQueue = KwEventQueueFinalize;
+    services.initializeFontList = [] { KwFontInitialize(); };
+    services.finalizeFontList = KwFontFinalize;
     services.createDispatcher = [](KwObject*) {
         KwDispatcherInstallServices();
         Kwdispatcher = new KwDispatcher;

@@ -2,6 +2,7 @@
 #include "base/engine-settings.h"
 
 
+uint32_t Kwidlerate = 200;
 uint32_t Kwblinkrate, Kwdoubleclickinterval, Kwrepeatdelay, Kwrepeatrate, Kwsyncrate, Kwtypingrate,
     Kweffectrate, Kwmovespeed, Kwtooltipdelay, Kwtooltiptime, Kwqtidlerate;
 uint16_t Kwclickdelta;

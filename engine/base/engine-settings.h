@@ -7,6 +7,7 @@
 #include <cstdint>
 
 // Timing, in milliseconds unless named otherwise.
+extern uint32_t Kwidlerate;           // "idlerate": between idle messages
 extern uint32_t Kwblinkrate;          // "blinkrate"
 extern uint16_t Kwclickdelta;         // "doubleclickdelta" and "dragdelta": one distance
 extern uint32_t Kwdoubleclickinterval; // "doubleclickinterval"

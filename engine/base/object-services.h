@@ -5,6 +5,7 @@
 
 #include "foundation.h"
 
+class KwExecContext;
 class KwObject;
 class KwObjectPointer;
 struct KwPatternImage;
@@ -40,6 +41,9 @@ struct KwObjectServices {
     // The selection: the object is told its selection changed ("selectedObjectChanged"); while
     // null nobody is told.
     void (*notifySelectionChanged)(KwObject* object);
+    // Chunk expressions: the object a text names as one whole object reference, read without
+    // reporting errors (the status left as it was); null when it names none.
+    KwObject* (*resolveObjectReference)(KwExecContext& ctxt, KwStringRef text);
 };
 
 extern KwObjectServices Kwobjectservices;

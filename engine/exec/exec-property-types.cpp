@@ -442,6 +442,11 @@ void KwExecStoreProperty(KwExecContext& ctxt, const KwPropertyInfo& row, const v
     KwExecValueRelease(x_value);
 }
 
+void KwPropertyAccessorCheck(KwExecContext& ctxt, bool done) {
+    if (!done)
+        ctxt.setStatus(kKwExecStatusError);
+}
+
 void KwExecFormatSet(KwExecContext& ctxt, const KwSetTypeRecord& type, uint32_t bits,
                      KwExecValue& r_value) {
     KwListRef list;

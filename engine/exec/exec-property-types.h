@@ -99,6 +99,9 @@ inline bool KwPropertyInfoMatches(const KwPropertyInfo& row, uint32_t id, bool e
            row.is_array == is_array && row.chunk_type == chunk_type;
 }
 
+// A row accessor's outcome: a failure (done false) leaves the context's status error.
+void KwPropertyAccessorCheck(KwExecContext& ctxt, bool done);
+
 // Calls the row's getter and turns what it delivers into an exec value. When the context reports
 // an error after the getter, r_value is left as it was.
 void KwExecFetchProperty(KwExecContext& ctxt, const KwPropertyInfo& row, const void* target,

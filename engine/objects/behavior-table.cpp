@@ -2,6 +2,7 @@
 #include "objects/behavior-table.h"
 
 #include <new>
+#include <vector>
 
 #include "objects/object.h"
 #include "objects/stack-base.h"
@@ -176,6 +177,21 @@ void KwParentScriptDetachStack(KwObject* stack) {
         if (entry->getObject() != nullptr && entry->getObject()->getStackObject() == stack)
             entry->detach();
     });
+}
+
+bool KwParentScriptResolveUsersOf(KwObject* behavior) {
+    // Collected first: a chain rebuilt acquires uses, which may grow the table under the walk.
+    std::vector<KwParentScriptUse*> users;
+    KwBehaviorTable::forEachEntry([behavior, &users](KwParentScript* entry) {
+        if (entry->getObject() == behavior)
+            for (KwParentScriptUse* use = entry->getFirstUse(); use != nullptr;
+                 use = use->getNextUse())
+                users.push_back(use);
+    });
+    for (KwParentScriptUse* use : users)
+        if (!use->resolveChain())
+            return false;
+    return true;
 }
 
 void KwParentScriptFinalize() {

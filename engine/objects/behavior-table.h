@@ -48,6 +48,9 @@ void KwParentScriptClearVariables(KwObject* behavior);
 void KwParentScriptDetachObject(KwObject* behavior);
 // The same for every entry resolved to an object of the stack.
 void KwParentScriptDetachStack(KwObject* stack);
+// The users of the behaviour rebuild their chains (its own behaviour changed); false at the
+// first that fails.
+bool KwParentScriptResolveUsersOf(KwObject* behavior);
 // Frees the bucket array (every entry is gone by then).
 void KwParentScriptFinalize();
 // The table's capacity (0 before the first acquire) and entry count.

@@ -23,6 +23,7 @@
 KwObjectHandle Kwtracestack;
 KwObjectHandle Kwtracetarget;
 uint16_t Kwtraceuntil = kKwTraceUntilNone;
+uint16_t Kwtracedelay = 500;
 bool Kwtracereturn = true;
 bool Kwtraceabort = false;
 uint16_t Kwdebugcontext = kKwDebugContextNone;

@@ -22,6 +22,8 @@ extern KwObjectHandle Kwtracestack;
 // "traceuntil": the debug context depth at which stepping stops next; kKwTraceUntilNone for any.
 inline constexpr uint16_t kKwTraceUntilNone = 0xFFFF;
 extern uint16_t Kwtraceuntil;
+// "tracedelay": the milliseconds a debugger is asked to pause between traced steps.
+extern uint16_t Kwtracedelay;
 // "tracereturn" and "traceabort": the debugger resumes, or aborts the running handlers.
 extern bool Kwtracereturn;
 extern bool Kwtraceabort;

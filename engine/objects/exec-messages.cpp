@@ -29,8 +29,8 @@ bool IsSpace(unichar_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The piece evaluated as one expression of the running handler, or its own text; true for a value.
-bool GivePieceValue(KwExecContext& ctxt, KwStringRef piece, KwParameter& r_parameter) {
+// The piece evaluated as one expression of the running handler, or its own text as written.
+void GivePieceValue(KwExecContext& ctxt, KwStringRef piece, KwParameter& r_parameter) {
     KwScriptTokenizer sp(ctxt, piece);
     KwExpression* expression = nullptr;
     uint32_t type;
@@ -42,10 +42,9 @@ bool GivePieceValue(KwExecContext& ctxt, KwStringRef piece, KwParameter& r_param
     if (evaluated)
         r_parameter.giveExecValue(value);
     else
-        r_parameter.setValueRef(piece);
+        r_parameter.setWrittenText(piece);
     ctxt.setStatus(kKwExecStatusNormal);
     delete expression;
-    return evaluated;
 }
 
 // An expression whose value is exactly the text: quoted runs joined with the quote, return and
@@ -78,52 +77,27 @@ bool AppendTextAsExpression(KwStringRef text, KwStringRef r_script) {
     return !open || KwStringAppendChar(r_script, '"');
 }
 
-// The statement a message nobody handled runs as: its name and its parameters, the pieces kept
-// as text as they were written, the values quoted.
-bool BuildStatement(KwExecContext& ctxt, KwNameRef name, KwParameter* parameters,
-                    const std::vector<bool>& kept_as_text, KwStringRef& r_script) {
-    KwStringRef script;
-    if (!KwStringCreateMutable(0, script))
-        return false;
-    bool ok = KwStringAppend(script, KwNameGetString(name));
-    size_t index = 0;
-    for (KwParameter* p = parameters; ok && p != nullptr; p = p->getNext(), index++) {
-        KwValueRef value = nullptr;
-        KwStringRef text = nullptr;
-        ok = p->evalForHandlerAsValueRef(ctxt, value) && ctxt.convertToString(value, text) &&
-             KwStringAppendFormat(script, p == parameters ? " " : ",") &&
-             (kept_as_text[index] ? KwStringAppend(script, text)
-                                  : AppendTextAsExpression(text, script));
-        KwValueRelease(value);
-        KwValueRelease(text);
-    }
-    if (!ok) {
-        KwValueRelease(script);
-        return false;
-    }
-    r_script = script;
-    return true;
-}
-
 // Makes the target's stack the default stack and the target "the target" for the life of the
 // scope; the default stack goes back when the old one still exists and nothing else changed it
 // meanwhile.
 class TargetSwitch {
   public:
-    explicit TargetSwitch(KwObject* target)
-        : saved_default_(Kwdefaultstack), saved_target_(Kwtarget) {
+    TargetSwitch(KwObject* target, uint32_t part)
+        : saved_default_(Kwdefaultstack), saved_target_(Kwtarget), saved_part_(Kwtargetpart) {
         KwObject* stack = target->getStack().getObject();
         if (stack != nullptr) {
             Kwdefaultstack.setObject(stack);
             set_default_ = KwObjectHandle(stack);
         }
         Kwtarget.setObject(target);
+        Kwtargetpart = part;
     }
     ~TargetSwitch() {
         if (set_default_.isValid() && saved_default_.isValid() &&
             Kwdefaultstack.getObject() == set_default_.getObject())
             Kwdefaultstack.setObject(saved_default_.getObject());
         Kwtarget.setObject(saved_target_.getObject());
+        Kwtargetpart = saved_part_;
     }
     TargetSwitch(const TargetSwitch&) = delete;
     TargetSwitch& operator=(const TargetSwitch&) = delete;
@@ -131,19 +105,14 @@ class TargetSwitch {
   private:
     KwObjectHandle saved_default_;
     KwObjectHandle saved_target_;
+    uint32_t saved_part_;
     KwObjectHandle set_default_;
 };
-
-bool HasPrivateHandler(KwObject* target, KwNameRef name) {
-    KwHandler* handler = nullptr;
-    return target->findHandler(kKwHandlerKindMessage, name, handler) && handler->isPrivate();
-}
 
 void SendOrCall(KwExecContext& ctxt, KwStringRef message, KwObject* target, bool send) {
     KwNameRef name = nullptr;
     KwParameter* parameters = nullptr;
-    std::vector<bool> kept_as_text;
-    if (!KwEngineSplitMessage(ctxt, message, name, parameters, &kept_as_text)) {
+    if (!KwEngineSplitMessage(ctxt, message, name, parameters)) {
         ctxt.setStatus(kKwExecStatusError);
         return;
     }
@@ -156,9 +125,9 @@ void SendOrCall(KwExecContext& ctxt, KwStringRef message, KwObject* target, bool
         KwExecStatus status = target->message(name, parameters, send, true, true);
         if (status == kKwExecStatusNotHandled) {
             KwStringRef script = nullptr;
-            if (HasPrivateHandler(target, name))
+            if (KwEngineHasPrivateHandler(target, name))
                 ctxt.throwError(kKwExecErrorSendMessage, name);
-            else if (!BuildStatement(ctxt, name, parameters, kept_as_text, script) ||
+            else if (!KwEngineBuildMessageStatement(ctxt, name, parameters, script) ||
                      target->doScript(script, false) == kKwExecStatusError)
                 ctxt.setStatus(kKwExecStatusError);
             KwValueRelease(script);
@@ -173,7 +142,7 @@ void SendOrCall(KwExecContext& ctxt, KwStringRef message, KwObject* target, bool
 } // namespace
 
 bool KwEngineSplitMessage(KwExecContext& ctxt, KwStringRef message, KwNameRef& r_name,
-                          KwParameter*& r_parameters, std::vector<bool>* r_kept_as_text) {
+                          KwParameter*& r_parameters) {
     uindex_t length = KwStringGetLength(message);
     uindex_t name_end = 0;
     while (name_end < length && !IsSpace(KwStringGetCharAtIndex(message, name_end)))
@@ -205,9 +174,7 @@ bool KwEngineSplitMessage(KwExecContext& ctxt, KwStringRef message, KwNameRef& r
         ok = parameter != nullptr &&
              KwStringCopySubstring(message, start, (i < length ? i : length) - start, piece);
         if (ok) {
-            bool evaluated = GivePieceValue(ctxt, piece, *parameter);
-            if (r_kept_as_text != nullptr)
-                r_kept_as_text->push_back(!evaluated);
+            GivePieceValue(ctxt, piece, *parameter);
             if (last == nullptr)
                 r_parameters = parameter;
             else
@@ -228,6 +195,35 @@ bool KwEngineSplitMessage(KwExecContext& ctxt, KwStringRef message, KwNameRef& r
         KwValueRelease(r_name);
     }
     return ok;
+}
+
+bool KwEngineBuildMessageStatement(KwExecContext& ctxt, KwNameRef name, KwParameter* parameters,
+                                   KwStringRef& r_script) {
+    KwStringRef script;
+    if (!KwStringCreateMutable(0, script))
+        return false;
+    bool ok = KwStringAppend(script, KwNameGetString(name));
+    for (KwParameter* p = parameters; ok && p != nullptr; p = p->getNext()) {
+        KwValueRef value = nullptr;
+        KwStringRef text = nullptr;
+        ok = p->evalForHandlerAsValueRef(ctxt, value) && ctxt.convertToString(value, text) &&
+             KwStringAppendFormat(script, p == parameters ? " " : ",") &&
+             (p->isWrittenText() ? KwStringAppend(script, text)
+                                  : AppendTextAsExpression(text, script));
+        KwValueRelease(value);
+        KwValueRelease(text);
+    }
+    if (!ok) {
+        KwValueRelease(script);
+        return false;
+    }
+    r_script = script;
+    return true;
+}
+
+bool KwEngineHasPrivateHandler(KwObject* target, KwNameRef name) {
+    KwHandler* handler = nullptr;
+    return target->findHandler(kKwHandlerKindMessage, name, handler) && handler->isPrivate();
 }
 
 void KwEngineExecSend(KwExecContext& ctxt, KwStringRef message, KwObject* target) {
@@ -269,16 +265,18 @@ void KwEngineExecSendScript(KwExecContext& ctxt, KwStringRef script, KwObject* t
 }
 
 void KwEngineExecDispatch(KwExecContext& ctxt, uint32_t kind, KwNameRef name, KwObject* target,
-                          KwParameter* parameters) {
+                          uint32_t part, KwParameter* parameters) {
     if (KwAbortKeyPressed()) {
         ctxt.throwError(kKwExecErrorCallAborted);
         return;
     }
-    if (target == nullptr)
+    if (target == nullptr) {
         target = ctxt.getObject();
+        part = 0;
+    }
     KwExecStatus status = kKwExecStatusNotHandled;
     if (target != nullptr) {
-        TargetSwitch switched(target);
+        TargetSwitch switched(target, part);
         KwMessagesUnlocked unlocked;
         KwDebugContextPush push(ctxt, ctxt.getLine(), ctxt.getColumn());
         KwExecContext* outer = Kwcurrentcontext;

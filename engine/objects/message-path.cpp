@@ -29,6 +29,7 @@ uint32_t Kwtargetpart = 0;
 bool Kwmessagemessages = false;
 KwListNode* Kwfrontscripts = nullptr;
 KwListNode* Kwbackscripts = nullptr;
+std::vector<KwObjectHandle> Kwstacksinuse;
 
 namespace {
 constexpr uint16_t kBrowseTool = 1;
@@ -117,11 +118,11 @@ KwStringRef CopyOfList(const KwScriptErrorList& list) {
 
 // --- front and back scripts ---
 
-bool KwScriptListAppend(KwListNode*& x_list, KwObject* object) {
+bool KwScriptListInsert(KwListNode*& x_list, KwObject* object) {
     auto* entry = new (std::nothrow) KwScriptListEntry(object);
     if (entry == nullptr)
         return false;
-    entry->appendTo(x_list);
+    entry->insertTo(x_list);
     return true;
 }
 
@@ -139,6 +140,30 @@ void KwScriptListMarkRemoved(KwListNode* list, KwObject* object) {
     } while (node != list);
 }
 
+void KwScriptListMarkAllRemoved(KwListNode* list) {
+    if (list == nullptr)
+        return;
+    KwListNode* node = list;
+    do {
+        static_cast<KwScriptListEntry*>(node)->markRemoved();
+        node = node->next();
+    } while (node != list);
+}
+
+std::vector<KwObject*> KwScriptListObjects(KwListNode* list) {
+    std::vector<KwObject*> objects;
+    if (list == nullptr)
+        return objects;
+    KwListNode* node = list;
+    do {
+        auto* entry = static_cast<KwScriptListEntry*>(node);
+        if (!entry->isRemoved())
+            objects.push_back(entry->getObject());
+        node = node->next();
+    } while (node != list);
+    return objects;
+}
+
 void KwScriptListsMarkObjectRemoved(KwObject* object) {
     KwScriptListMarkRemoved(Kwfrontscripts, object);
     KwScriptListMarkRemoved(Kwbackscripts, object);
@@ -152,6 +177,20 @@ void KwScriptListsPurge() {
 void KwScriptListsDestroy() {
     PurgeScriptList(Kwbackscripts, true);
     PurgeScriptList(Kwfrontscripts, true);
+    Kwstacksinuse.clear();
+}
+
+// --- stacks in use ---
+
+void KwStacksInUseRemove(KwObject* stack) {
+    std::erase_if(Kwstacksinuse, [stack](const KwObjectHandle& handle) {
+        return !handle.isValid() || handle.getObject() == stack;
+    });
+}
+
+void KwStacksInUseAdd(KwObject* stack) {
+    KwStacksInUseRemove(stack);
+    Kwstacksinuse.emplace_back(stack);
 }
 
 KwExecStatus KwFrontScriptsHandle(uint32_t kind, KwNameRef name, KwParameter* parameters) {

@@ -6,6 +6,8 @@
 #include "objects/object-handle.h"
 #include "base/list-node.h"
 
+#include <vector>
+
 class KwObject;
 class KwParameter;
 
@@ -32,16 +34,29 @@ class KwScriptListEntry : public KwListNode {
 extern KwListNode* Kwfrontscripts;
 extern KwListNode* Kwbackscripts;
 
-// Appends the object to the list; false when memory runs out.
-bool KwScriptListAppend(KwListNode*& x_list, KwObject* object);
+// A new entry for the object at the head of the list, which is offered messages first; false
+// when memory runs out.
+bool KwScriptListInsert(KwListNode*& x_list, KwObject* object);
 // Marks the object's first entry that is not marked yet.
 void KwScriptListMarkRemoved(KwListNode* list, KwObject* object);
+// Marks every entry of the list.
+void KwScriptListMarkAllRemoved(KwListNode* list);
+// The objects of the entries not marked, in the list's order.
+std::vector<KwObject*> KwScriptListObjects(KwListNode* list);
 // An object leaving the tree: its first entry in each list is marked.
 void KwScriptListsMarkObjectRemoved(KwObject* object);
 // Destroys the marked entries, back scripts first.
 void KwScriptListsPurge();
-// Destroys every entry of both lists (shutdown).
+// Destroys every entry of both lists and empties the stacks in use (shutdown).
 void KwScriptListsDestroy();
+
+// The stacks in use as libraries, in the order they were started (the latest last): the message
+// top offers a message to them from the latest. A stack that goes reads empty in the list.
+extern std::vector<KwObjectHandle> Kwstacksinuse;
+// Moves the stack to the end of the list, adding it when absent.
+void KwStacksInUseAdd(KwObject* stack);
+// Takes the stack out of the list; nothing when it is not there.
+void KwStacksInUseRemove(KwObject* stack);
 
 // Offers the message to each front script in turn with no passing on.
 KwExecStatus KwFrontScriptsHandle(uint32_t kind, KwNameRef name, KwParameter* parameters);

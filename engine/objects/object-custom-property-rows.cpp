@@ -17,11 +17,6 @@ KwNameRef setOf(const void* target, bool keyed) {
     return keyed ? static_cast<const KwObjectPartIndexRef*>(target)->index : kKwEmptyName;
 }
 
-void check(KwExecContext& ctxt, bool done) {
-    if (!done)
-        ctxt.setStatus(kKwExecStatusError);
-}
-
 void getSetName(KwExecContext&, const void* target, KwStringRef& r_value) {
     r_value = KwValueRetain(KwNameGetString(KwObjectOfTarget(target).getCustomPropertySetName()));
 }
@@ -32,26 +27,30 @@ void setSetName(KwExecContext& ctxt, const void* target, KwStringRef value) {
         done = KwObjectOfTarget(target).setCustomPropertySetName(name);
         KwValueRelease(name);
     }
-    check(ctxt, done);
+    KwPropertyAccessorCheck(ctxt, done);
 }
 void getSetNames(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
-    check(ctxt, KwObjectOfTarget(target).copyCustomPropertySetNames(r_value));
+    KwPropertyAccessorCheck(ctxt, KwObjectOfTarget(target).copyCustomPropertySetNames(r_value));
 }
 void setSetNames(KwExecContext& ctxt, const void* target, KwStringRef value) {
-    check(ctxt, KwObjectOfTarget(target).setCustomPropertySetNames(value));
+    KwPropertyAccessorCheck(ctxt, KwObjectOfTarget(target).setCustomPropertySetNames(value));
 }
 
 template <bool keyed> void getKeys(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
-    check(ctxt, KwObjectOfTarget(target).copyCustomKeys(setOf(target, keyed), r_value));
+    KwPropertyAccessorCheck(ctxt,
+                            KwObjectOfTarget(target).copyCustomKeys(setOf(target, keyed), r_value));
 }
 template <bool keyed> void setKeys(KwExecContext& ctxt, const void* target, KwStringRef value) {
-    check(ctxt, KwObjectOfTarget(target).setCustomKeys(setOf(target, keyed), value));
+    KwPropertyAccessorCheck(ctxt,
+                            KwObjectOfTarget(target).setCustomKeys(setOf(target, keyed), value));
 }
 template <bool keyed> void getArray(KwExecContext& ctxt, const void* target, KwValueRef& r_value) {
-    check(ctxt, KwObjectOfTarget(target).copyCustomProperties(setOf(target, keyed), r_value));
+    KwObject& object = KwObjectOfTarget(target);
+    KwPropertyAccessorCheck(ctxt, object.copyCustomProperties(setOf(target, keyed), r_value));
 }
 template <bool keyed> void setArray(KwExecContext& ctxt, const void* target, KwValueRef value) {
-    check(ctxt, KwObjectOfTarget(target).setCustomProperties(setOf(target, keyed), value));
+    KwObject& object = KwObjectOfTarget(target);
+    KwPropertyAccessorCheck(ctxt, object.setCustomProperties(setOf(target, keyed), value));
 }
 
 // The set list is read and written as text, one name a line, which is what the set list

@@ -270,4 +270,5 @@ const KwPropertyInfo kIdentityRows[] = {
 } // namespace
 
 const KwObjectPropertyTable kKwObjectIdentityPropertyTable = {
-    nullptr, uint32_t(sizeof kIdentityRows / sizeof kIdentityRows[0]), kIdentityRows};
+    &kKwObjectScriptUsePropertyTable, uint32_t(sizeof kIdentityRows / sizeof kIdentityRows[0]),
+    kIdentityRows};

@@ -35,6 +35,8 @@ const KwPropertyInfo* KwObjectPropertyInfoLookup(const KwObjectPropertyTable* ta
 // table is kept in parts by concern, each part chained to the next.
 extern const KwObjectPropertyTable kKwObjectPropertyTable;
 extern const KwObjectPropertyTable kKwObjectIdentityPropertyTable;
+extern const KwObjectPropertyTable kKwObjectScriptUsePropertyTable;
+extern const KwObjectPropertyTable kKwObjectPropertiesArrayTable;
 extern const KwObjectPropertyTable kKwEmptyPropertyTable;
 
 // A row of an object table: plain, or with is_array for the keyed form.

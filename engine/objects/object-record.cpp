@@ -4,6 +4,7 @@
 
 #include "exec/exec-context.h"
 #include "exec/exec-interface-enums.h"
+#include "objects/behavior-table.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
 #include "base/value-helpers.h"
@@ -152,9 +153,15 @@ void KwObject::getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r
                 r_style = object->font_record_->style;
             missing &= uint8_t(~found);
         }
+        // Up to the owner, or from an object without one to the default stack; a main stack's
+        // owner, the dispatcher, ends the walk.
         const KwObject* next = object->getOwner();
-        if (next == nullptr && object->getType() != kKwObjectTypeStack)
+        if (object->getType() == kKwObjectTypeStack) {
+            if (next != nullptr && next->getType() != kKwObjectTypeStack)
+                next = nullptr;
+        } else if (next == nullptr) {
             next = Kwdefaultstack.getObject();
+        }
         object = next != object ? next : nullptr;
     }
     if (r_name == nullptr)
@@ -639,6 +646,11 @@ KwIOStatus KwObject::loadExtended(KwObjectInputStream& stream, uint32_t version,
         if (status == kKwIOStatusNormal)
             status = stream.readString(unused, unicode);
         if (status == kKwIOStatusNormal) {
+            // The use resolves once the stack is read whole, its behaviours' stacks loaded.
+            KwParentScriptUse* use = KwParentScriptAcquire(this, id, stack_name);
+            if (use == nullptr)
+                status = kKwIOStatusError;
+            setBehaviorUse(use);
             assignBehavior(id, stack_name);
             Kwbehaviorsloaded = true;
             KwValueRelease(unused);

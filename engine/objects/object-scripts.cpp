@@ -12,6 +12,7 @@
 #include "base/object-services.h"
 #include "objects/stack-base.h"
 #include "base/display-services.h"
+#include "base/exec-errors.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
 #include "script/handler-list.h"
@@ -282,4 +283,72 @@ bool KwObject::resolveParentScript() {
     bool resolved = behavior->resolveParentScript();
     resolving.pop_back();
     return resolved && behavior_use_->resolveChain();
+}
+
+bool KwObject::copyBehaviorReference(KwStringRef& r_reference) const {
+    r_reference = nullptr;
+    if (behavior_stack_ == nullptr)
+        return true;
+    KwStringRef stack = KwNameGetString(behavior_stack_);
+    if (behavior_id_ == 0)
+        return KwStringFormat(r_reference, "stack \"%@\"", stack);
+    return KwStringFormat(r_reference, "button id %u of stack \"%@\"", behavior_id_, stack);
+}
+
+namespace {
+// Whether following the behaviours from start, resolving them on the way, comes to object.
+bool ChainReaches(KwObject* start, const KwObject* object) {
+    std::vector<const KwObject*> seen;
+    for (KwObject* at = start; at != nullptr;) {
+        if (at == object)
+            return true;
+        if (std::find(seen.begin(), seen.end(), at) != seen.end())
+            return false; // a ring read from a file, which does not pass through object
+        seen.push_back(at);
+        at->resolveParentScript();
+        KwParentScript* entry = at->getBehaviorEntry();
+        at = entry != nullptr ? entry->getObject() : nullptr;
+    }
+    return false;
+}
+} // namespace
+
+void KwObject::setBehavior(KwExecContext& ctxt, KwStringRef reference) {
+    if (reference == nullptr || KwStringIsEmpty(reference)) {
+        setBehaviorUse(nullptr);
+        assignBehavior(0, nullptr);
+        return;
+    }
+    KwObject* target = Kwobjectservices.resolveObjectReference != nullptr
+                           ? Kwobjectservices.resolveObjectReference(ctxt, reference)
+                           : nullptr;
+    KwStackBase* target_stack = target != nullptr ? target->getStackObject() : nullptr;
+    if (target_stack == nullptr ||
+        (target->getType() != kKwObjectTypeButton && target->getType() != kKwObjectTypeStack)) {
+        ctxt.throwError(kKwExecErrorBadBehavior);
+        return;
+    }
+    if (ChainReaches(target, this)) {
+        ctxt.throwError(kKwExecErrorBehaviorCycle);
+        return;
+    }
+    KwParentScript* entry = getBehaviorEntry();
+    if (entry != nullptr && entry->getObject() == target)
+        return;
+    uint32_t id = target->getType() == kKwObjectTypeStack ? 0 : target->getId();
+    KwNameRef stack_name = target_stack->getName();
+    KwParentScriptUse* use = KwParentScriptAcquire(this, id, stack_name);
+    if (use == nullptr) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    use->getParentScript()->bind(target);
+    bool resolved = use->resolveChain();
+    setBehaviorUse(use);
+    assignBehavior(id, stack_name);
+    // Those that use this object as their behaviour now inherit the new one as well.
+    if ((private_bits_ & kKwObjectBehaviorSource) != 0)
+        resolved = KwParentScriptResolveUsersOf(this) && resolved;
+    if (!resolved)
+        ctxt.setStatus(kKwExecStatusError);
 }

@@ -198,9 +198,11 @@ class KwObject : public KwListNode {
     virtual void mouseUnfocus() {}
     virtual bool doubleDown(uint16_t) { return false; }
     virtual bool doubleUp(uint16_t) { return false; }
-    // A pending message come due (the display connection's queue keeps the parameters). The
-    // base answers not handled until the message path can deliver it to the object's script.
-    virtual uint32_t timer(KwNameRef, KwParameter*) { return kKwExecStatusNotHandled; }
+    // A pending message come due (the display connection's queue keeps the parameters), sent
+    // as a message (object-timer.cpp). "idle" goes only to an open object whose script handles
+    // it, under the browse tool, and queues the next one unless it failed; any other message
+    // that no handler takes runs as a statement on the object, as a send's does.
+    virtual uint32_t timer(KwNameRef name, KwParameter* parameters);
     virtual uint16_t getFocusMargin() const { return 0; }
     virtual void applyRect(KwRectangle rectangle) { rectangle_ = rectangle; }
     virtual void select() { state_ |= kKwObjectStateSelected; }
@@ -403,6 +405,10 @@ class KwObject : public KwListNode {
     // Sets the attributes the object marks as present from the font-table entry; an entry used
     // by Unicode text adds kKwFontAttributeUnicodeFromTable.
     void setFontFromIndex(uint16_t index);
+    // The font name, size and text-style word the object draws with: each its own where it sets
+    // it, else its nearest owner's (the default stack's above a stack), else "Helvetica" 14 with
+    // style 0. The name is lent.
+    void getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
 
     // --- behaviour ---
 
@@ -542,6 +548,12 @@ class KwObject : public KwListNode {
     virtual bool resolveParentScript();
     // The stack says one of its objects is a behaviour source.
     void markBehaviorSourceStack();
+    // "behavior": the named behaviour as a reference ("button id 3 of stack "s"" or "stack
+    // "s""); null when the object names none. False when the text cannot be made.
+    bool copyBehaviorReference(KwStringRef& r_reference) const;
+    // The behaviour becomes the button or stack the text names (673 for anything else, 678 when
+    // its chain comes back to this object); empty text drops it.
+    void setBehavior(KwExecContext& ctxt, KwStringRef reference);
 
     // --- the message path (message-path.cpp) ---
 
@@ -646,7 +658,6 @@ class KwObject : public KwListNode {
     KwIOStatus loadOptionalFields(KwFileHandle* handle, uint16_t extended, uint32_t version);
     KwIOStatus saveExtensionBlock(KwFileHandle* handle, uint32_t part, uint32_t version);
     KwIOStatus loadExtensionBlock(KwFileHandle* handle, uint32_t version);
-    void getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
     KwObjectFontAttributes& ensureFontRecord();
     // Pieces of the custom property sets (object-custom-properties.cpp).
     KwCustomPropertySet* findCustomPropertySet(KwNameRef name, bool empty_is_current) const;

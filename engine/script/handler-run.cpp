@@ -193,6 +193,7 @@ KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
         ctxt.setStatus(kKwExecStatusError);
         return kKwExecStatusError;
     }
+    Kwhandlerran = true;
     Run saved = run_;
     size_t declared_before = declared_.size();
     run_ = run;

@@ -31,6 +31,7 @@ KwParseStatus KwParameter::parse(KwScriptTokenizer& sp) {
 void KwParameter::releaseValue() {
     KwExecValueRelease(value);
     value = KwExecValue{};
+    written_text_ = false;
 }
 
 void KwParameter::setValueRef(KwValueRef new_value) {
@@ -50,6 +51,11 @@ void KwParameter::giveExecValue(KwExecValue& x_value) {
     if (KwExecTypeIsValueRef(value.type))
         value.type = kKwExecTypeValueRef;
     x_value = KwExecValue{};
+}
+
+void KwParameter::setWrittenText(KwStringRef text) {
+    setValueRef(text);
+    written_text_ = true;
 }
 
 void KwParameter::setNumber(double number) {

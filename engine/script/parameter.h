@@ -32,6 +32,11 @@ class KwParameter {
     // Takes over x_value (a reference kind is held as a value); x_value becomes none.
     void giveExecValue(KwExecValue& x_value);
     void setNumber(double number);
+    // Holds the text as a piece of a message text the script wrote, kept as written because it
+    // is no single expression: a message nobody handles runs it as script text, where a held
+    // value is quoted. Any other value held later clears the mark.
+    void setWrittenText(KwStringRef text);
+    bool isWrittenText() const { return written_text_; }
 
     // Takes over the container (null unbinds), deleting any earlier one.
     void bind(KwContainer* container);
@@ -97,6 +102,7 @@ class KwParameter {
     KwContainer* container = nullptr;
     KwContainer whole_; // what bindWhole lends; never holds a path
     KwExecValue value; // kind none until something is held
+    bool written_text_ = false;
 };
 
 // A call through a parameter list that a call from the same site still uses (a recursive call

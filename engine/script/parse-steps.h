@@ -27,6 +27,13 @@ inline KwParseStatus KwParseClauseExpression(KwScriptTokenizer& sp, bool single_
     return kKwParseOk;
 }
 
+// Whether the next token is the keyword of the sub-table with that token type and id (id 0: any),
+// reading it if it is.
+inline bool KwParseAccepts(KwScriptTokenizer& sp, uint32_t sub_table, uint32_t token_type,
+                           uint32_t id) {
+    return sp.skipToken(sub_table, token_type, id) == kKwParseOk;
+}
+
 // Whether the token just read is "else", which ends a clause that runs to the end of the line.
 inline bool KwParseIsElse(const KwScriptTokenizer& sp) {
     const KwKeywordRow* row;

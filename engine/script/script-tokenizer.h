@@ -127,3 +127,6 @@ class KwScriptTokenizer {
 // Whether the text reads as exactly one token, starting at its first character and as long as the
 // whole text. Errors are locked out (Kwerrorlock) while it tokenises.
 bool KwIsSingleToken(KwStringRef string);
+// The property id of the property word that the text's first token is (with whole, its only
+// token); 0 when it is no property word.
+uint32_t KwPropertyWordOfText(KwStringRef text, bool whole);

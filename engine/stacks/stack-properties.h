@@ -11,11 +11,15 @@ enum : uint32_t {
     kKwPropertyEnabled = 261,
     kKwPropertyThreeD = 267,
     kKwPropertyBorderWidth = 274,
+    kKwPropertyExternals = 337,
+    kKwPropertyExternalPackages = 338,
+    kKwPropertyExternalCommands = 339,
+    kKwPropertyExternalFunctions = 340,
     kKwPropertyTooltip = 365,
     kKwPropertyUnicodeTooltip = 366,
 };
 
-// Object properties that mean nothing for a stack have rows without accessors here, which are
-// found before the object table's: reading one fails with 348, setting one with 361. The id is
-// the object row's, whose setter reaches the stack's own setId.
+// The stack's own properties, and object properties that mean nothing for a stack: rows without
+// accessors here, which are found before the object table's, so that reading one fails with 348
+// and setting one with 361. The id is the object row's, whose setter reaches the stack's own setId.
 extern const KwObjectPropertyTable kKwStackPropertyTable;

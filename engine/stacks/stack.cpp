@@ -157,6 +157,7 @@ KwStack::~KwStack() {
         KwValueRelease(entry.file_path);
     }
     KwValueRelease(title_);
+    releaseExternalHandlers();
     KwValueRelease(externals_);
     KwValueRelease(file_name_);
     KwValueRelease(menu_bar_);
@@ -207,6 +208,13 @@ KwExecStatus KwStack::handle(uint32_t kind, KwNameRef message, KwParameter* para
     KwExecStatus status = Kwstackservices.handleSelf != nullptr
                               ? Kwstackservices.handleSelf(this, kind, message, parameters)
                               : kKwExecStatusNotHandled;
+    // The handlers of the stack's externals come after its script.
+    if (external_handlers_ != nullptr &&
+        (status == kKwExecStatusPass || status == kKwExecStatusNotHandled)) {
+        KwExecStatus external =
+            Kwexternalservices.handle(external_handlers_, this, kind, message, parameters);
+        status = external == kKwExecStatusNotHandled ? status : external;
+    }
     if (pass_on && (status == kKwExecStatusPass || status == kKwExecStatusNotHandled)) {
         // A substack passes to its main stack; a main stack (owned by the first main stack or
         // by the dispatcher) goes straight to the dispatcher, skipping the first main stack.

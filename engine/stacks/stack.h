@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/exec-status.h"
+#include "base/external-services.h"
 #include "objects/stack-base.h"
 #include "base/color.h"
 #include "base/rectangle.h"
@@ -393,7 +394,23 @@ class KwStack : public KwStackBase {
     KwIOStatus loadExtended(KwObjectInputStream& stream, uint32_t version,
                             uint32_t remaining) override;
 
+    // --- externals (stack-externals.cpp) ---
+
+    // The libraries named one a line; lent.
+    KwStringRef getExternals() const { return externals_; }
+    // Stores the lines and loads their libraries in place of the earlier ones: with no window
+    // system to wait for, a stack is realised as soon as it is given them. Nothing loads while
+    // secure mode denies externals, or when the libraries bring no handler.
+    bool setExternals(KwStringRef externals);
+    // The names of the command (1) or function (2) handlers of its libraries, and the libraries'
+    // own names, one a line; empty when it has none.
+    bool copyExternalHandlerNames(uint32_t type, KwStringRef& r_names) const;
+    bool copyExternalPackageNames(KwStringRef& r_names) const;
+    bool hasExternalHandlers() const { return external_handlers_ != nullptr; }
+
   private:
+    void releaseExternalHandlers();
+
     // The link colours a stack may set for its text, each with the colour's name as given.
     struct KwLinkColors {
         KwColor colors[3]; // link, hilite, visited
@@ -459,6 +476,7 @@ class KwStack : public KwStackBase {
     uint8_t applied_opacity_ = 100;
     std::vector<KwStackFileEntry> stack_files_;
     KwStringRef externals_;
+    KwExternalHandlerList* external_handlers_ = nullptr; // a copy of the stack starts without
     KwStringRef file_name_;
     KwNameRef menu_bar_;
     KwIdleCallback idle_callback_ = nullptr;

@@ -393,7 +393,11 @@ void KwChunk::evalObjectReference(KwExecContext& ctxt, KwObjectAndPart& r_object
         break;
     }
     case kKwChunkSourceMe:
-        resolver.current = {me_object_ != nullptr ? me_object_ : ctxt.getObject(), 0};
+        // A behaviour's handler runs for the object that uses it: that object is me.
+        resolver.current = {me_object_ != nullptr && ctxt.getParentScript() == nullptr
+                                ? me_object_
+                                : ctxt.getObject(),
+                            0};
         break;
     case kKwChunkSourceThisMe:
         resolver.current = {me_object_, 0};

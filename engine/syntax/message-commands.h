@@ -1,4 +1,5 @@
-// The message commands: send and call, which deliver a message text, and dispatch.
+// The message commands: send and call, which deliver a message text, dispatch, insert, cancel,
+// and the inter-application reply and request.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,8 @@ class KwSend : public KwStatement {
     bool is_script_ = false;
 };
 
-// "dispatch [function|command] name [with parameters]": a variable parameter is passed by
-// reference. "it" tells whether the call was handled, passed or not handled.
+// "dispatch [function|command] name [to object] [with parameters]": a variable parameter is
+// passed by reference. "it" tells whether the call was handled, passed or not handled.
 class KwDispatch : public KwStatement {
   public:
     ~KwDispatch() override;
@@ -43,6 +44,58 @@ class KwDispatch : public KwStatement {
 
   private:
     KwExpression* message_ = nullptr;
+    class KwChunk* target_ = nullptr; // null: the running object
     KwParameter* parameters_ = nullptr;
     bool is_function_ = false;
+};
+
+// "insert [the] script of object into front|back".
+class KwInsert : public KwStatement {
+  public:
+    ~KwInsert() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    class KwChunk* object_ = nullptr;
+    bool front_ = false;
+};
+
+// "cancel id": the pending message with that id goes. "cancel printing" comes with printing.
+class KwCancel : public KwStatement {
+  public:
+    ~KwCancel() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwExpression* message_id_ = nullptr;
+};
+
+// "reply [error] text [with keyword k]": the answer to an event from another program. This
+// system has no such events, so the result becomes "not supported".
+class KwReply : public KwStatement {
+  public:
+    ~KwReply() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwExpression* reply_ = nullptr;
+    KwExpression* keyword_ = nullptr;
+    bool is_error_ = false;
+};
+
+// "request ae part [with keyword k]" or "request expression from [program] name": "it" becomes
+// empty and the result "not supported", as this system has no events between programs.
+class KwRequest : public KwStatement {
+  public:
+    ~KwRequest() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwExpression* message_ = nullptr;
+    KwExpression* program_or_keyword_ = nullptr;
+    uint32_t event_part_ = 0; // 0: the program form
 };

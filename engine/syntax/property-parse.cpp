@@ -4,7 +4,7 @@
 #include <bitset>
 #include <initializer_list>
 
-#include "exec/global-properties.h"
+#include "syntax/engine-global-properties.h"
 #include "base/script-error-globals.h"
 #include "script/keyword-lookup.h"
 #include "script/keyword-tables.h"
@@ -91,8 +91,9 @@ const PropertySet& legacyGlobals() {
 bool isGlobalOnly(uint32_t id) {
     if (globalUnlessOf().has(id) || globalWithKey().has(id) || id == kPropertyTool)
         return false;
-    return legacyGlobals().has(id) || KwGlobalPropertyInfoLookup(id, false, false) != nullptr ||
-           KwGlobalPropertyInfoLookup(id, true, false) != nullptr;
+    return legacyGlobals().has(id) ||
+           KwEngineGlobalPropertyInfoLookup(id, false, false) != nullptr ||
+           KwEngineGlobalPropertyInfoLookup(id, true, false) != nullptr;
 }
 
 bool skipWord(KwScriptTokenizer& sp, KwKeywordTokenType type, uint32_t id) {

@@ -5,24 +5,12 @@
 
 #include "exec/exec-context.h"
 #include "base/exec-errors.h"
-#include "exec/global-properties.h"
+#include "syntax/engine-global-properties.h"
 #include "objects/object.h"
-#include "script/keyword-tables.h"
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
 
 namespace {
-// The one property word the text is, or 0.
-uint32_t propertyWordOf(KwStringRef text) {
-    KwScriptTokenizer sp(text);
-    uint32_t type;
-    const KwKeywordRow* row;
-    if (sp.next(type) != kKwParseOk || sp.lookup(kKwKeywordSubTableFactor, row) != kKwParseOk ||
-        row->token_type != kKwTokenTypeProperty)
-        return 0;
-    return sp.next(type) == kKwParseOk ? 0 : row->id;
-}
-
 // "name[key]" divided at the first "[" and the final "]", a key in double quotes unquoted;
 // false when the text is not of that form.
 bool divideKeyed(KwStringRef text, KwStringRef& r_name, KwStringRef& r_key) {
@@ -84,7 +72,7 @@ bool KwProperty::resolve(KwExecContext& ctxt, uint32_t& r_which, KwNameRef& r_cu
         made = true;
     }
     KwValueRelease(text);
-    uint32_t property = propertyWordOf(name);
+    uint32_t property = KwPropertyWordOfText(name, true);
     made = KwNameCreate(key, r_index) && (property != 0 || KwNameCreate(name, r_custom));
     KwValueRelease(name);
     KwValueRelease(key);
@@ -120,7 +108,8 @@ void KwProperty::eval(KwExecContext& ctxt, KwExecValue& r_value) {
         KwNameRef key;
         if (!evalIndex(ctxt, key))
             return;
-        const KwPropertyInfo* row = KwGlobalPropertyInfoLookup(which_, effective_, !KwNameIsEmpty(key));
+        const KwPropertyInfo* row =
+            KwEngineGlobalPropertyInfoLookup(which_, effective_, !KwNameIsEmpty(key));
         if (row != nullptr && row->getter != nullptr)
             KwExecFetchProperty(ctxt, *row, key, r_value);
         else
@@ -173,7 +162,7 @@ void KwProperty::set(KwExecContext& ctxt, KwExecValue& x_value) {
                 KwExecValueRelease(x_value);
                 return;
             }
-            row = KwGlobalPropertyInfoLookup(which_, effective_, !KwNameIsEmpty(key));
+            row = KwEngineGlobalPropertyInfoLookup(which_, effective_, !KwNameIsEmpty(key));
         }
         if (row != nullptr && row->setter != nullptr) {
             KwExecStoreProperty(ctxt, *row, key, x_value);

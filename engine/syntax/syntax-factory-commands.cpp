@@ -8,10 +8,13 @@
 #include "syntax/control-structures.h"
 #include "syntax/declarations.h"
 #include "syntax/do-command.h"
+#include "syntax/extension-commands.h"
 #include "syntax/go-command.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
+#include "syntax/remove-command.h"
 #include "syntax/script-commands.h"
+#include "syntax/start-stop-commands.h"
 #include "syntax/try-statement.h"
 #include "syntax/value-commands.h"
 
@@ -25,6 +28,11 @@ KwStatement* MakeDeclaration(uint32_t id) {
 // "debugdo" (id 23) is "do" with the debug flag.
 KwStatement* MakeDo(uint32_t id) {
     return new (std::nothrow) KwDo(id == 23);
+}
+
+// "library" (id 59) is "start using".
+KwStatement* MakeStart(uint32_t id) {
+    return new (std::nothrow) KwStart(id == 59);
 }
 
 // "call" (id 9) is "send" without its send flag.
@@ -44,7 +52,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {7, "KwBreak", KwSyntaxMake<KwBreak, KwStatement>},
     {8, "KwBreakpointCommand", KwSyntaxMake<KwBreakpointCommand, KwStatement>},
     {9, "KwCall", MakeSend}, // the send class without its send flag
-    {10, "KwCancel", nullptr},
+    {10, "KwCancel", KwSyntaxMake<KwCancel, KwStatement>},
     {11, "KwChoose", nullptr},
     {12, "KwClick", nullptr},
     {13, "KwClone", nullptr},
@@ -88,13 +96,13 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {51, "KwIf", KwSyntaxMake<KwIf, KwStatement>},
     {52, "KwImport", nullptr},
     {53, "KwInclude", nullptr}, // flag 0
-    {54, "KwInsert", nullptr},
+    {54, "KwInsert", KwSyntaxMake<KwInsert, KwStatement>},
     {56, "KwIntersect", nullptr},
     {57, "KwKill", nullptr},
     {58, "KwLaunch", nullptr},
-    {59, "KwLibrary", nullptr},
+    {59, "KwLibrary", MakeStart}, // the start class reading "using"
     {60, "KwLocalDeclaration", MakeDeclaration}, // constant flag false
-    {61, "KwLoad", nullptr},
+    {61, "KwLoad", KwSyntaxMake<KwLoad, KwStatement>},
     {62, "KwLock", nullptr},
     {63, "KwMark", nullptr},
     {64, "KwModal", nullptr},
@@ -122,12 +130,12 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {86, "KwRecord", nullptr},
     {87, "KwRedo", nullptr},
     {88, "KwRelayer", nullptr},
-    {90, "KwRemove", nullptr},
+    {90, "KwRemove", KwSyntaxMake<KwRemove, KwStatement>},
     {91, "KwRename", nullptr},
     {92, "KwRepeat", KwSyntaxMake<KwRepeat, KwStatement>},
     {93, "KwReplace", nullptr},
-    {94, "KwReply", nullptr},
-    {95, "KwRequest", nullptr},
+    {94, "KwReply", KwSyntaxMake<KwReply, KwStatement>},
+    {95, "KwRequest", KwSyntaxMake<KwRequest, KwStatement>},
     {96, "KwInclude", nullptr}, // flag 1
     {97, "KwReset", nullptr},
     {98, "KwResolve", nullptr},
@@ -145,8 +153,8 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {111, "KwShow", KwSyntaxMake<KwShow, KwStatement>},
     {112, "KwSort", nullptr},
     {113, "KwSplit", nullptr},
-    {114, "KwStart", nullptr},
-    {115, "KwStop", nullptr},
+    {114, "KwStart", MakeStart},
+    {115, "KwStop", KwSyntaxMake<KwStop, KwStatement>},
     {116, "KwSubtract", KwSyntaxMake<KwSubtract, KwStatement>},
     {117, "KwSwitch", KwSyntaxMake<KwSwitch, KwStatement>},
     {118, "KwThrow", KwSyntaxMake<KwThrow, KwStatement>},
@@ -158,7 +166,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {125, "KwUngroup", nullptr},
     {126, "KwUnhilite", nullptr},
     {127, "KwUnion", nullptr},
-    {128, "KwUnload", nullptr},
+    {128, "KwUnload", KwSyntaxMake<KwUnload, KwStatement>},
     {129, "KwUnlock", nullptr},
     {130, "KwUnmark", nullptr},
     {131, "KwVisual", nullptr},

@@ -1,12 +1,16 @@
 // The syntax classes' answers to the script parser: the factories and the nodes it makes by name.
 #include "syntax/syntax-services.h"
 
+#include "base/debugger-services.h"
+#include "base/object-services.h"
 #include "base/script-error-list.h"
 #include "base/syntax-services.h"
 #include "exec/exec-context.h"
+#include "objects/object-handle.h"
 #include "syntax/chunk.h"
 #include "syntax/function-call.h"
 #include "syntax/handler-call.h"
+#include "syntax/object-description.h"
 #include "syntax/property.h"
 #include "syntax/syntax-factories.h"
 
@@ -37,5 +41,20 @@ void KwSyntaxInstallServices() {
         r_object = found.object;
         r_part = found.part;
         return found.object != nullptr;
+    };
+    // Object references written as text: the debugger's descriptions, and whole references.
+    Kwdebuggerservices.resolveObject = [](KwExecContext& ctxt, KwStringRef description,
+                                          KwObjectHandle& r_object) {
+        KwObjectAndPart found;
+        if (!KwInterfaceResolveObjectDescription(ctxt, description, false, found))
+            return false;
+        r_object = KwObjectHandle(found.object);
+        return true;
+    };
+    Kwobjectservices.resolveObjectReference = [](KwExecContext& ctxt,
+                                                 KwStringRef text) -> KwObject* {
+        KwObjectAndPart found;
+        return KwInterfaceResolveObjectDescription(ctxt, text, true, found) ? found.object
+                                                                            : nullptr;
     };
 }

@@ -34,6 +34,19 @@ bool KwGFontFaceCreateWithFile(const char* path, uint16_t size, KwGFontFaceRef& 
 bool KwGFontFaceCreateWithName(const char* family, uint16_t size, bool bold, bool italic, KwGFontFaceRef& r_face);
 void KwGFontFaceRelease(KwGFontFaceRef face);
 bool KwGFontFaceGetMetrics(KwGFontFaceRef face, KwGFontFaceMetrics& r_metrics);
+// The family name that the face's file gives; empty when it gives none.
+const char* KwGFontFaceGetFamilyName(KwGFontFaceRef face);
+// Whether the face has a glyph of its own for the code point.
+bool KwGFontFaceHasGlyph(KwGFontFaceRef face, uint32_t codepoint);
+
+// The families fontconfig offers, each face's first family name in fontconfig's order (a family
+// comes once for each of its faces); false when fontconfig cannot be read.
+typedef void (*KwGFontFamilyCallback)(const char* family, void* context);
+bool KwGListFontFamilies(KwGFontFamilyCallback each, void* context);
+// The sizes of a family's faces: 0 once for a scalable family, else each bitmap strike's pixel
+// size; false when fontconfig offers no face of that family.
+typedef void (*KwGFontSizeCallback)(double pixel_size, void* context);
+bool KwGListFontFamilySizes(const char* family, KwGFontSizeCallback each, void* context);
 
 // Text is UTF-16 code units; lengths are in bytes.
 // The advance width in text-space units under the transform's linear part; 0 on failure.

@@ -502,6 +502,26 @@ void KwGDrawPrinterText(KwGContextRef context, const void* text, uint32_t byte_l
 
 } // namespace
 
+static bool KwGFontconfigReady() {
+    if (!s_fontconfig_loaded)
+        s_fontconfig_loaded = FcInit() == FcTrue;
+    return s_fontconfig_loaded;
+}
+
+// The fonts fontconfig offers that match the pattern (every one for an empty pattern), with the
+// properties asked; the pattern is destroyed. None when fontconfig cannot answer.
+static FcFontSet* KwGListFonts(FcPattern* pattern, const char* first_property, const char* second_property) {
+    FcFontSet* fonts = nullptr;
+    if (pattern != nullptr && KwGFontconfigReady())
+        if (FcObjectSet* properties = FcObjectSetBuild(first_property, second_property, nullptr)) {
+            fonts = FcFontList(nullptr, pattern, properties);
+            FcObjectSetDestroy(properties);
+        }
+    if (pattern != nullptr)
+        FcPatternDestroy(pattern);
+    return fonts;
+}
+
 uint32_t KwGFontFaceSerial(KwGFontFaceRef face) { return face == nullptr ? 0 : face->serial; }
 
 extern "C" {
@@ -511,11 +531,7 @@ bool KwGFontFaceCreateWithFile(const char* path, uint16_t size, KwGFontFaceRef& 
 }
 
 bool KwGFontFaceCreateWithName(const char* family, uint16_t size, bool bold, bool italic, KwGFontFaceRef& r_face) {
-    if (family == nullptr || s_freetype == nullptr)
-        return false;
-    if (!s_fontconfig_loaded)
-        s_fontconfig_loaded = FcInit() == FcTrue;
-    if (!s_fontconfig_loaded)
+    if (family == nullptr || s_freetype == nullptr || !KwGFontconfigReady())
         return false;
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr)
@@ -571,6 +587,51 @@ bool KwGFontFaceGetMetrics(KwGFontFaceRef face, KwGFontFaceMetrics& r_metrics) {
     r_metrics.average_width =
         glyph != 0 && FT_Load_Glyph(face->face, glyph, FT_LOAD_DEFAULT) == 0 ? int32_t((face->face->glyph->advance.x + 32) >> 6) : 0;
     return true;
+}
+
+const char* KwGFontFaceGetFamilyName(KwGFontFaceRef face) {
+    return face == nullptr || face->face->family_name == nullptr ? "" : face->face->family_name;
+}
+
+bool KwGFontFaceHasGlyph(KwGFontFaceRef face, uint32_t codepoint) {
+    return face != nullptr && FT_Get_Char_Index(face->face, codepoint) != 0;
+}
+
+bool KwGListFontFamilies(KwGFontFamilyCallback each, void* context) {
+    FcFontSet* fonts = KwGListFonts(FcPatternCreate(), FC_FAMILY, nullptr);
+    if (fonts == nullptr)
+        return false;
+    for (int i = 0; i < fonts->nfont; i++) {
+        FcChar8* family;
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+            each(reinterpret_cast<const char*>(family), context);
+    }
+    FcFontSetDestroy(fonts);
+    return true;
+}
+
+bool KwGListFontFamilySizes(const char* family, KwGFontSizeCallback each, void* context) {
+    if (family == nullptr)
+        return false;
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern != nullptr)
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcFontSet* fonts = KwGListFonts(pattern, FC_SCALABLE, FC_PIXEL_SIZE);
+    if (fonts == nullptr)
+        return false;
+    bool any = fonts->nfont > 0;
+    for (int i = 0; i < fonts->nfont; i++) {
+        FcBool scalable;
+        if (FcPatternGetBool(fonts->fonts[i], FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable) {
+            each(0, context);
+            break;
+        }
+        double pixels;
+        if (FcPatternGetDouble(fonts->fonts[i], FC_PIXEL_SIZE, 0, &pixels) == FcResultMatch)
+            each(pixels, context);
+    }
+    FcFontSetDestroy(fonts);
+    return any;
 }
 
 float KwGMeasurePlatformTextDirect(KwGContextRef, const void* text, uint32_t byte_length, const KwGFont* font,

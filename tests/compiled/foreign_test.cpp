@@ -204,6 +204,42 @@ TEST(ForeignBinding, BindingStringsNameAFunctionALibraryAndAConvention) {
     KwScriptSetLoadLibraryCallback(nullptr);
 }
 
+// The policy is asked for every library however it is named, a path included, and never for the
+// program's own functions.
+TEST(ForeignBinding, TheLibraryPolicyRefusesLibrariesByAnyName) {
+    static std::vector<std::string> s_asked;
+    s_asked.clear();
+    const std::string path = std::string("c:") + ORVANE_TEST_LIBRARY + ">myfunc";
+    std::vector<ForeignHandler> handlers = {
+        {"byPath", path, {}},
+        {"byName", "c:mylib>myfunc", {}},
+        {"own", "TestForeignAddIntegers", {}}};
+    KwScriptSetLoadLibraryCallback(FindMylib);
+    KwScriptSetAllowLibraryCallback([](KwScriptModuleRef, KwStringRef name) {
+        char* text = nullptr;
+        EXPECT_TRUE(KwStringConvertToUTF8String(name, text));
+        s_asked.emplace_back(text);
+        KwMemoryDeallocate(text);
+        return false;
+    });
+    RunningModule run(ForeignModuleFile(handlers));
+    ASSERT_NE(run.instance, nullptr);
+    for (const ForeignHandler& foreign : handlers) {
+        SCOPED_TRACE(foreign.name);
+        KwScriptDefinition* definition = ExportNamed(run.module(), foreign.name.c_str());
+        uint32_t abi = 0;
+        bool bound = false;
+        bool own = foreign.name == "own";
+        ASSERT_EQ(KwScriptBindForeignHandler(run.instance, definition, abi, true, bound), own);
+        if (!own) {
+            EXPECT_EQ(CatchMessage(), "unable to load foreign library");
+        }
+    }
+    KwScriptSetAllowLibraryCallback(nullptr);
+    KwScriptSetLoadLibraryCallback(nullptr);
+    EXPECT_EQ(s_asked, (std::vector<std::string>{ORVANE_TEST_LIBRARY, "mylib"}));
+}
+
 TEST(ForeignCalls, ArgumentsAndResultsCrossBothWays) {
     KwScriptSetLoadLibraryCallback(FindMylib);
     RunningModule run(ForeignModuleFile(

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "exec/debugger-hooks.h"
-#include "fuzz-support.h"
+#include "fuzz-engine-support.h"
 #include "objects/object-pool.h"
 #include "objects/object.h"
 #include "base/engine-fiber.h"
@@ -13,6 +13,7 @@
 #include "base/script-run-globals.h"
 #include "app/startup.h"
 #include "script/variable.h"
+#include "system/system-interface.h"
 
 #include <functional>
 
@@ -27,17 +28,19 @@ inline void FuzzCountStep(KwExecContext&, uint32_t, uint32_t) {
         Kwexitall = true;
 }
 
-// The foundation, the engine's names, error lists, object pool and result, once.
+// The foundation, the system layer, the engine's names, error lists, object pool and result,
+// once.
 inline void FuzzStartScriptEngine() {
     static bool s_started = [] {
-        FuzzStartFoundation();
+        FuzzStartEngine(); // the seams first: the debugger slot below is set over them
+        FuzzRequire(KwS_initialize()); // the clock and the file tests read the system layer
         KwInitializeNames();
         KwScriptErrorListsCreate();
         FuzzRequire(KwObjectPoolInitialize());
         KwVariable* result = nullptr;
         FuzzRequire(KwVariableCreate(result));
         Kwresult = result;
-        KwDebugCheckBreakpointHandler = FuzzCountStep;
+        Kwdebuggerservices.checkBreakpoint = FuzzCountStep;
         return true;
     }();
     (void)s_started;

@@ -6,6 +6,7 @@
 #include "objects/object-globals.h"
 #include "objects/object-pool.h"
 #include "app/display-base.h"
+#include "base/engine-settings.h"
 #include "objects/interface-state.h"
 #include "base/main-loop-services.h"
 #include "app/main-loop.h"

@@ -29,7 +29,7 @@ TEST_F(DispatcherTest, APassFromOneLibraryStaysPassedWhenNoOtherTakesIt) {
     KwStack first, second;
     for (KwStack* library : {&first, &second}) {
         library->setOwner(&dispatcher);
-        dispatcher.insertLibraryStack(library);
+        KwStacksInUseAdd(library);
     }
     Owned<__KwString> passing(MakeString("on hello\npass hello\nend hello"));
     Owned<__KwString> other(MakeString("on other\nend other"));
@@ -39,14 +39,14 @@ TEST_F(DispatcherTest, APassFromOneLibraryStaysPassedWhenNoOtherTakesIt) {
               kKwExecStatusPass);
     EXPECT_EQ(dispatcher.handle(kKwHandlerKindMessage, KwNAME("nobody"), nullptr, nullptr),
               kKwExecStatusNotHandled);
-    dispatcher.removeLibraryStack(&first);
+    KwStacksInUseRemove(&first);
     EXPECT_EQ(dispatcher.handle(kKwHandlerKindMessage, KwNAME("hello"), nullptr, nullptr),
               kKwExecStatusNotHandled);
 }
 
 TEST_F(DispatcherTest, BackScriptsComeAfterTheLibraries) {
     PathObject back(&stack, "button", "Back", "on hello\nnote \"back\"\nend hello");
-    ASSERT_TRUE(KwScriptListAppend(Kwbackscripts, &back));
+    ASSERT_TRUE(KwScriptListInsert(Kwbackscripts, &back));
     EXPECT_EQ(dispatcher.handle(kKwHandlerKindMessage, KwNAME("hello"), nullptr, nullptr),
               kKwExecStatusNormal);
     back.removeReferences(); // leaving the tree marks its entry

@@ -109,7 +109,7 @@ TEST_F(MessagePathTest, ADisabledObjectTakesOnlySentMessages) {
 TEST_F(MessagePathTest, FrontScriptsComeFirst) {
     PathObject front(&stack, "button", "F", "on mouseUp\nnote \"front\"\npass mouseUp\nend mouseUp");
     button.setScript("on mouseUp\nnote \"up\"\nend mouseUp");
-    ASSERT_TRUE(KwScriptListAppend(Kwfrontscripts, &front));
+    ASSERT_TRUE(KwScriptListInsert(Kwfrontscripts, &front));
     EXPECT_EQ(button.message(KwNAME("mouseUp")), kKwExecStatusNormal);
     KwScriptListMarkRemoved(Kwfrontscripts, &front);
     EXPECT_EQ(button.message(KwNAME("mouseUp")), kKwExecStatusNormal); // marked: skipped

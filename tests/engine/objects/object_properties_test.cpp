@@ -6,6 +6,8 @@
 #include "base/script-run-globals.h"
 #include "script/variable.h"
 
+#include <set>
+
 namespace {
 
 class ObjectProperties : public StackServicesFixture {
@@ -176,6 +178,60 @@ TEST_F(ObjectProperties, LayersCountEveryControlOfTheCard) {
     EXPECT_EQ(get(loose, 455), "0");
     EXPECT_FALSE(set(loose, 455, "1"));
     EXPECT_EQ(ErrorLines(Kwexecutionerrors), (std::vector<std::string>{"349", "345"}));
+}
+
+} // namespace
+
+namespace {
+
+// The keys of an array, in no particular order.
+std::set<std::string> KeysOf(KwArrayRef array) {
+    std::set<std::string> keys;
+    uindex_t iterator = 0;
+    KwNameRef key;
+    KwValueRef value;
+    while (KwArrayIterate(array, iterator, key, value))
+        keys.insert(TextOf(KwNameGetString(key)));
+    return keys;
+}
+
+TEST_F(ObjectProperties, ThePropertiesArrayHoldsWhatReadsAndSetsAllButTheId) {
+    constexpr uint32_t kProperties = 364;
+    KwExecValue value;
+    ASSERT_TRUE(stack.getProperty(ctxt, 0, kProperties, nullptr, false, value));
+    KwValueRef read = nullptr;
+    ASSERT_TRUE(KwExecTypeToValueRef(ctxt, value.type, value.payload, read));
+    Owned<__KwValue> array(read);
+    ASSERT_EQ(KwValueGetTypeCode(array.get()), kKwValueTypeCodeArray);
+    std::set<std::string> keys = KeysOf(static_cast<KwArrayRef>(array.get()));
+    // The properties a stack answers today are there, under the keys of its list.
+    for (const char* key : {"altId", "behavior", "id", "name"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(keys.count(key), 1u);
+    }
+    EXPECT_EQ(keys.count("script"), 0u); // not among a stack's keys
+    EXPECT_EQ(ExecutionErrorsText(), ""); // the properties that fail are not reported
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusNormal);
+
+    KwArrayRef changes;
+    ASSERT_TRUE(KwArrayCreateMutable(changes));
+    Owned<__KwValue> owned_changes(changes);
+    Owned<__KwString> name(MakeString("Renamed")), id(MakeString("4242")),
+        junk(MakeString("x"));
+    KwArrayStoreValue(changes, false, KwNAME("name"), name.get());
+    KwArrayStoreValue(changes, false, KwNAME("id"), id.get());
+    KwArrayStoreValue(changes, false, KwNAME("nosuch"), junk.get());
+    KwArrayStoreValue(changes, false, KwNAME("altId"), junk.get()); // refused, the rest still set
+    uint32_t old_id = stack.getId();
+    KwExecValue given;
+    KwExecValueSetValueRef(given, KwValueRetain(changes));
+    EXPECT_TRUE(stack.setProperty(ctxt, 0, kProperties, nullptr, false, given));
+    EXPECT_EQ(get(stack, 217), "Renamed");
+    EXPECT_EQ(stack.getId(), old_id);
+    EXPECT_EQ(ExecutionErrorsText(), "");
+
+    // A control of no type with a list gives no value.
+    EXPECT_EQ(get(*button, kProperties), "");
 }
 
 } // namespace

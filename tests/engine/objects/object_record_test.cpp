@@ -4,6 +4,7 @@
 
 #include "../stacks/stack_io_test_support.h"
 #include "object_test_support.h"
+#include "objects/behavior-table.h"
 #include "objects/object-globals.h"
 #include "objects/font-table.h"
 
@@ -177,6 +178,10 @@ TEST_F(ObjectRecordTest, ALongScriptBefore7000GoesAfterTheFieldsOrIntoTheBlock) 
     EXPECT_EQ(KwStringGetLength(with_block.getScript()), 70000u);
     EXPECT_EQ(with_block.getBehaviorId(), 1005u);
     EXPECT_TRUE(Kwbehaviorsloaded);
+    // The loaded object uses the behaviour's entry, which its stack resolves once read.
+    ASSERT_NE(with_block.getBehaviorEntry(), nullptr);
+    EXPECT_EQ(with_block.getBehaviorEntry()->getId(), 1005u);
+    EXPECT_EQ(with_block.getBehaviorEntry()->getObject(), nullptr);
 
     // From 7000 a script of any length has its usual place.
     saved = Saved(object, 8100);

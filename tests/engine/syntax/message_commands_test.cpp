@@ -143,6 +143,27 @@ TEST_F(MessageCommands, DispatchTellsHowTheCallWent) {
     ExpectLogs(kCases, std::size(kCases), kHandlers);
 }
 
+// This system has no events between programs: each form answers "not supported", and the
+// requests leave "it" empty.
+TEST_F(MessageCommands, InterApplicationFormsAreNotSupported) {
+    const char* kStatements[] = {
+        "send \"x\" to program \"y\"", "send \"x\" to program \"y\" with \"aevtodoc\"",
+        "reply \"x\"", "reply \"x\" with keyword \"k\"", "reply error \"x\"",
+        "put 1 into it\nrequest \"x\" from program \"y\"\nnote \"[\" & it & \"]\"",
+        "put 1 into it\nrequest ae data with keyword \"k\"\nnote \"[\" & it & \"]\"",
+    };
+    for (const char* statement : kStatements) {
+        SCOPED_TRACE(statement);
+        ScriptObject object(("on run\n" + std::string(statement) + "\nend run").c_str());
+        EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+        Owned<__KwString> result;
+        ExecContextFixture f;
+        f.ctxt.convertToString(Kwresult->getValueRef(), result.out());
+        EXPECT_EQ(TextOf(result.get()), "not supported");
+        EXPECT_TRUE(object.log.empty() || object.log == Strings{"[]"});
+    }
+}
+
 TEST_F(MessageCommands, ParseErrors) {
     const struct {
         const char* statement;
@@ -153,6 +174,26 @@ TEST_F(MessageCommands, ParseErrors) {
         {"send \"x\" in", "392"},
         {"dispatch", "478"},
         {"dispatch \"x\" with 1,", "479"},
+        {"dispatch \"x\" to", "480"},
+        {"insert script of this card", "199"},
+        {"insert script of this card into side", "200"},
+        {"insert this card into front", "201"},
+        {"insert script of into front", "198"},
+        {"remove script of this card", "316"},
+        {"remove all scripts from side", "317"},
+        {"remove script of", "315"},
+        {"start", "390"},
+        {"start nowhere", "389"},
+        {"start using stack", "388"},
+        {"stop", "403"},
+        {"stop nowhere", "402"},
+        {"cancel", "30"},
+        {"reply", "343"},
+        {"reply \"x\" with keyword", "344"},
+        {"request", "345"},
+        {"request \"x\" from", "346"},
+        {"request ae", "347"},
+        {"request ae nowhere", "348"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.statement);

@@ -1,0 +1,347 @@
+// The object's "properties" row: many properties read into one array, and set from one.
+#include "objects/object-properties.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+#include "base/scoped-restore.h"
+#include "base/script-error-list.h"
+#include "exec/exec-context.h"
+#include "exec/exec-empty-value.h"
+#include "objects/interface-state.h"
+#include "objects/object.h"
+#include "script/script-tokenizer.h"
+
+namespace {
+constexpr uint32_t kPropertyProperties = 364;
+constexpr uint32_t kPropertyId = 220;
+constexpr uint32_t kPropertyShortName = 217;
+
+// The keys each type reads, in their stored order; each names the property of its word, but
+// "name" reads the short name. A property the object does not have is left out when read.
+constexpr const char* kStackKeys[] = {
+    "altId",
+    "alwaysBuffer",
+    "backColor",
+    "backPattern",
+    "behavior",
+    "blendLevel",
+    "borderColor",
+    "borderPattern",
+    "bottomColor",
+    "bottomPattern",
+    "cantAbort",
+    "cantDelete",
+    "cantModify",
+    "decorations",
+    "destroyStack",
+    "destroyWindow",
+    "dynamicPaths",
+    "editMenus",
+    "externals",
+    "fileName",
+    "focusColor",
+    "focusPattern",
+    "foreColor",
+    "forePattern",
+    "formatForPrinting",
+    "fullscreen",
+    "fullscreenmode",
+    "hcAddressing",
+    "hiliteColor",
+    "hilitePattern",
+    "icon",
+    "iconic",
+    "id",
+    "linkColor",
+    "linkHiliteColor",
+    "linkVisitedColor",
+    "liveResizing",
+    "maxHeight",
+    "maxWidth",
+    "menubar",
+    "metal",
+    "minHeight",
+    "minWidth",
+    "name",
+    "rect",
+    "resizable",
+    "scalefactor",
+    "shadow",
+    "shadowColor",
+    "shadowPattern",
+    "shadowOffset",
+    "showInvisibles",
+    "startUpIconic",
+    "style",
+    "stackFiles",
+    "systemWindow",
+    "textFont",
+    "textSize",
+    "textStyle",
+    "title",
+    "topColor",
+    "topPattern",
+    "underlineLinks",
+    "visible",
+    "windowManagerPlace",
+    "windowShape",
+};
+constexpr const char* kCardKeys[] = {
+    "altId",         "backColor",     "backPattern", "behavior",      "borderColor",
+    "borderPattern", "borderWidth",   "bottomColor", "bottomPattern", "blendLevel",
+    "cantDelete",    "defaultButton", "dontSearch",  "focusColor",    "focusPattern",
+    "foreColor",     "forePattern",   "hiliteColor", "hilitePattern", "id",
+    "ink",           "layer",         "mark",        "name",          "shadowColor",
+    "shadowPattern", "shadowOffset",  "showBorder",  "textFont",      "textSize",
+    "textStyle",     "threeD",        "topColor",    "topPattern",
+};
+constexpr const char* kGroupKeys[] = {
+    "altId",
+    "backColor",
+    "backPattern",
+    "backgroundBehavior",
+    "behavior",
+    "blendLevel",
+    "borderColor",
+    "borderPattern",
+    "borderWidth",
+    "bottomColor",
+    "bottomPattern",
+    "boundingRect",
+    "cantDelete",
+    "cantSelect",
+    "clipsToRect",
+    "colorOverlay",
+    "disabled",
+    "dontSearch",
+    "dropShadow",
+    "focusColor",
+    "focusPattern",
+    "foreColor",
+    "forePattern",
+    "hiliteColor",
+    "hilitedButton",
+    "hilitePattern",
+    "hScroll",
+    "hScrollbar",
+    "id",
+    "ink",
+    "innerGlow",
+    "innerShadow",
+    "layer",
+    "layerMode",
+    "lockLoc",
+    "margins",
+    "name",
+    "outerGlow",
+    "opaque",
+    "radioBehavior",
+    "rect",
+    "selectGroupedControls",
+    "scrollbarWidth",
+    "shadowColor",
+    "shadowPattern",
+    "shadowOffset",
+    "sharedBehavior",
+    "showBorder",
+    "showFocusBorder",
+    "showName",
+    "tabGroupBehavior",
+    "textFont",
+    "textSize",
+    "textStyle",
+    "threeD",
+    "topColor",
+    "topPattern",
+    "traversalOn",
+    "unboundedHScroll",
+    "unboundedVScroll",
+    "label",
+    "toolTip",
+    "visible",
+    "vScroll",
+    "vScrollbar",
+};
+
+struct KeyList {
+    const char* const* keys;
+    size_t count;
+};
+
+// The type's list; false for a type without one, which reads as no value.
+bool KeysOf(const KwObject& object, KeyList& r_list) {
+    switch (object.getType()) {
+    case kKwObjectTypeStack:
+        r_list = {kStackKeys, std::size(kStackKeys)};
+        return true;
+    case kKwObjectTypeCard:
+        r_list = {kCardKeys, std::size(kCardKeys)};
+        return true;
+    case kKwObjectTypeGroup:
+        r_list = {kGroupKeys, std::size(kGroupKeys)};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Properties set before all others, in this order: the ones that others depend on (a rect before
+// its width, the width before the height, a style before what it shapes).
+struct PriorityRow {
+    uint32_t id;
+    const char* key;
+};
+constexpr PriorityRow kPriorityRows[] = {
+    {259, "lockLocation"},
+    {259, "lockLoc"},
+    {263, "rectangle"},
+    {263, "rect"},
+    {273, "width"},
+    {256, "height"},
+    {456, "style"},
+    {299, "textSize"},
+    {309, "fileName"},
+    {567, "listBehavior"},
+    {570, "htmlText"},
+    {568, "text"},
+    {478, "menuHistory"},
+    {247, "forePattern"},
+    {247, "foregroundPattern"},
+    {247, "textPattern"},
+    {247, "thumbPattern"},
+    {248, "backPattern"},
+    {248, "backgroundPattern"},
+    {248, "fillPat"},
+    {249, "hilitePattern"},
+    {249, "markerPattern"},
+    {249, "thirdPattern"},
+    {250, "borderPattern"},
+    {251, "topPattern"},
+    {252, "bottomPattern"},
+    {253, "shadowPattern"},
+    {254, "focusPattern"},
+    {255, "patterns"},
+};
+
+// The property a key of the lists names: the word its first token is.
+uint32_t PropertyOfKey(const char* key) {
+    KwStringRef text = nullptr;
+    if (!KwStringCreateWithCString(key, text))
+        return 0;
+    uint32_t property = KwPropertyWordOfText(text, false);
+    KwValueRelease(text);
+    return property;
+}
+
+bool IsPriorityProperty(uint32_t id) {
+    return std::any_of(std::begin(kPriorityRows), std::end(kPriorityRows),
+                       [id](const PriorityRow& row) { return row.id == id; });
+}
+
+// One property's read, its failure forgotten: true with a value to store.
+bool ReadOne(KwExecContext& ctxt, KwObject& object, uint32_t part, uint32_t property,
+             bool effective, KwValueRef& r_value) {
+    r_value = nullptr;
+    if (property == kPropertyShortName) {
+        if (KwNameIsEmpty(object.getName())) {
+            r_value = KwValueRetain(kKwEmptyString);
+            return true;
+        }
+        KwStringRef name = nullptr;
+        object.getStringProperty(ctxt, part, property, effective, name);
+        r_value = name;
+    } else if (property != 0) {
+        object.getValueProperty(ctxt, part, property, effective, r_value);
+    }
+    if (!ctxt.hasError() && r_value != nullptr)
+        return true;
+    ctxt.setStatus(kKwExecStatusNormal);
+    if (r_value != nullptr)
+        KwValueRelease(r_value);
+    return false;
+}
+
+template <bool effective>
+void getProperties(KwExecContext& ctxt, const void* target, KwValueRef& r_value) {
+    KwObject& object = KwObjectOfTarget(target);
+    KeyList list;
+    r_value = nullptr;
+    if (!KeysOf(object, list))
+        return;
+    KwArrayRef array;
+    if (!KwArrayCreateMutable(array)) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    bool stored = true;
+    {
+        KwScopedRestore<uint32_t> locked(Kwerrorlock, Kwerrorlock + 1);
+        for (size_t i = list.count; stored && i-- > 0;) {
+            const char* key = list.keys[i];
+            uint32_t property =
+                std::string_view(key) == "name" ? kPropertyShortName : PropertyOfKey(key);
+            KwValueRef value = nullptr;
+            if (!ReadOne(ctxt, object, KwPartOfTarget(target), property, effective, value))
+                continue;
+            stored = KwArrayStoreValue(array, false, KwNAME(key), value);
+            KwValueRelease(value);
+        }
+    }
+    KwArrayRef copy = nullptr;
+    if (!stored || !KwArrayCopyAndRelease(array, copy)) {
+        if (stored)
+            KwValueRelease(array);
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    r_value = copy;
+}
+
+// A property set from the array, its failure forgotten so that the others still go.
+void SetOne(KwExecContext& ctxt, KwObject& object, uint32_t part, uint32_t property,
+            KwValueRef value) {
+    KwExecValue exec;
+    KwExecValueSetValueRef(exec, KwValueRetain(value));
+    object.setProperty(ctxt, part, property, nullptr, false, exec);
+    ctxt.setStatus(kKwExecStatusNormal);
+}
+
+void setProperties(KwExecContext& ctxt, const void* target, KwValueRef value) {
+    if (KwValueGetTypeCode(value) != kKwValueTypeCodeArray) {
+        if (!KwValueIsEmpty(value))
+            ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    auto array = static_cast<KwArrayRef>(value);
+    KwObject& object = KwObjectOfTarget(target);
+    uint32_t part = KwPartOfTarget(target);
+    KwScopedRestore<uint16_t> screen(Kwlockscreen, uint16_t(Kwlockscreen + 1));
+    KwScopedRestore<uint32_t> locked(Kwerrorlock, Kwerrorlock + 1);
+    for (const PriorityRow& row : kPriorityRows) {
+        KwValueRef element = nullptr;
+        if (KwArrayFetchValue(array, false, KwNAME(row.key), element))
+            SetOne(ctxt, object, part, row.id, element);
+    }
+    uindex_t iterator = 0;
+    KwNameRef key;
+    KwValueRef element;
+    while (KwArrayIterate(array, iterator, key, element)) {
+        uint32_t property = KwPropertyWordOfText(KwNameGetString(key), false);
+        if (property != 0 && property != kPropertyId && !IsPriorityProperty(property))
+            SetOne(ctxt, object, part, property, element);
+    }
+}
+
+const KwPropertyInfo kPropertiesArrayRows[] = {
+    {kPropertyProperties, false, kKwPropertyTypeAny, nullptr,
+     KwPropertyAccess(getProperties<false>), KwPropertyAccess(setProperties), true, false, 0},
+    {kPropertyProperties, true, kKwPropertyTypeAny, nullptr, KwPropertyAccess(getProperties<true>),
+     nullptr, true, false, 0},
+};
+} // namespace
+
+const KwObjectPropertyTable kKwObjectPropertiesArrayTable = {
+    nullptr, uint32_t(sizeof kPropertiesArrayRows / sizeof kPropertiesArrayRows[0]),
+    kPropertiesArrayRows};

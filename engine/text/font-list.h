@@ -1,0 +1,41 @@
+// The font list: the platform fonts behind the engine's fonts, made once per request over the
+// graphics library's faces, and the names, sizes and scripts of the faces on offer.
+#pragma once
+
+#include "foundation.h"
+#include "graphics-text.h"
+
+#include <cstdint>
+
+// One platform font: a face at a size with the metrics text lays out by. The list owns it; a
+// request that no face answers gets a record without a face and with zero metrics.
+struct KwPlatformFont {
+    KwGFontFaceRef face;
+    uint16_t size;
+    bool printer;
+    // In pixels: the ascent and descent each take half the internal leading, the odd pixel going
+    // to the ascent; leading is the line gap.
+    float ascent, descent, leading, average_width;
+};
+
+// The platform font for a name, a size, a text-style word and the printer flag, made on first
+// request. A size of 0 takes the size of the first listed font of that name, whatever its size
+// and style, else the default size; x_size says which. Null only when memory runs out. The face
+// is the one asked for when it is installed; otherwise a classic face name is swapped for the
+// face that stands for it, a printer font of any other name becomes "Arial", and a screen font
+// takes what fontconfig offers in its place. A name is cut at its first comma ("Arial,unicode"),
+// and the names of the interface fonts take the desktop's own face.
+KwPlatformFont* KwFontListLoadFont(KwNameRef name, uint16_t& x_size, uint16_t style, bool printer);
+// Frees every platform font: the fonts that wrap them must fetch new ones.
+void KwFontListFree();
+
+// The installed families, each once (caselessly), one a line, for the kind ("printer" or any
+// other: on this host both offer the same faces).
+bool KwFontListCopyNames(KwStringRef kind, KwStringRef& r_names);
+// The sizes of an installed face, one a line: "0" alone for a scalable face; empty for a face
+// that is not installed. The name is cut at its first comma.
+bool KwFontListCopySizes(KwStringRef name, KwStringRef& r_sizes);
+// The engine's character-set number of the script that the face of a name is made for, as a
+// desktop in an English locale picks it: 0 ("ansi") for any face with Latin letters; 255 (no
+// name) for a face that covers none of the scripts known.
+uint8_t KwFontListGetCharset(KwStringRef name);

@@ -1,0 +1,111 @@
+// External libraries: one shared object per library whoever loads it, initialised by its first
+// handler list and finalised by its last; handler names kept once whatever their case.
+#include "engine_test_support.h"
+#include "externals/external.h"
+#include "system/system-interface.h"
+
+#include <dlfcn.h>
+
+#include <memory>
+
+namespace {
+
+std::string Fixture(const char* name) {
+    return std::string(ORVANE_SCRIPT_FIXTURES) + "/" + name;
+}
+
+// A counter the test library exports.
+int Counter(const char* library, const char* counter) {
+    void* handle = dlopen(Fixture(library).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    int* value = handle != nullptr ? static_cast<int*>(dlsym(handle, counter)) : nullptr;
+    int count = value != nullptr ? *value : -1;
+    if (handle != nullptr)
+        dlclose(handle);
+    return count;
+}
+
+class ExternalHandlerLists : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(KwS_initialize()); }
+    void TearDown() override {
+        KwExternalDestroyAll();
+        KwS_finalize();
+    }
+    static bool Load(KwExternalHandlerList& list, const std::string& path) {
+        Owned<__KwString> text(MakeString(path.c_str()));
+        return list.load(text.get());
+    }
+    static std::string Handlers(const KwExternalHandlerList& list, uint32_t type) {
+        Owned<__KwString> names;
+        EXPECT_TRUE(list.listHandlers(type, names.out()));
+        return TextOf(names.get());
+    }
+    static bool Has(const KwExternalHandlerList& list, const char* name, uint32_t type) {
+        Owned<__KwName> key(MakeName(name));
+        return list.hasHandler(key.get(), type);
+    }
+};
+
+TEST_F(ExternalHandlerLists, ListsOfOneLibraryShareItAndTheLastOneFinalisesIt) {
+    const std::string path = Fixture("testversioned.so");
+    auto first = std::make_unique<KwExternalHandlerList>();
+    auto second = std::make_unique<KwExternalHandlerList>();
+    ASSERT_TRUE(Load(*first, path));
+    int initialized = Counter("testversioned.so", "test_versioned_initializations");
+    int finalized = Counter("testversioned.so", "test_versioned_finalizations");
+    ASSERT_TRUE(Load(*second, path));
+    EXPECT_EQ(Counter("testversioned.so", "test_versioned_initializations"), initialized);
+    first.reset();
+    EXPECT_EQ(Counter("testversioned.so", "test_versioned_finalizations"), finalized);
+    second.reset();
+    EXPECT_EQ(Counter("testversioned.so", "test_versioned_finalizations"), finalized + 1);
+    // The library stays loaded: a new list starts it again.
+    KwExternalHandlerList third;
+    ASSERT_TRUE(Load(third, path));
+    EXPECT_EQ(Counter("testversioned.so", "test_versioned_initializations"), initialized + 1);
+}
+
+TEST_F(ExternalHandlerLists, TheFirstLibraryKeepsANameWhateverItsCase) {
+    KwExternalHandlerList list;
+    ASSERT_TRUE(Load(list, Fixture("testcallbacks.so")));
+    ASSERT_TRUE(Load(list, Fixture("testversioned.so")));
+    // "ADD" of the versioned library loses to the callback library's "add".
+    EXPECT_TRUE(Has(list, "Add", KwExternal::kHandlerFunction));
+    EXPECT_FALSE(Has(list, "add", KwExternal::kHandlerCommand));
+    std::string functions = Handlers(list, KwExternal::kHandlerFunction);
+    EXPECT_EQ(functions.find("ADD"), std::string::npos) << functions;
+    EXPECT_NE(functions.find("add"), std::string::npos) << functions;
+    Owned<__KwString> packages;
+    ASSERT_TRUE(list.listExternals(packages.out()));
+    EXPECT_EQ(TextOf(packages.get()), "testcallbacks\ntestversioned");
+}
+
+TEST_F(ExternalHandlerLists, ALibraryOfferingBothInterfacesSpeaksTheVersionedOne) {
+    KwExternalHandlerList list;
+    ASSERT_TRUE(Load(list, Fixture("testversioned.so")));
+    EXPECT_TRUE(Has(list, "fetchInteger", KwExternal::kHandlerFunction));
+    EXPECT_FALSE(Has(list, "fromTable", KwExternal::kHandlerFunction));
+    EXPECT_EQ(Handlers(list, KwExternal::kHandlerCommand), "setIt");
+}
+
+TEST_F(ExternalHandlerLists, TheCallbackLibraryIsPreparedThroughItsEntryPoints) {
+    KwExternalHandlerList list;
+    ASSERT_TRUE(Load(list, Fixture("testcallbacks.so")));
+    EXPECT_EQ(Counter("testcallbacks.so", "test_callbacks_versions_set"), 4);
+    EXPECT_EQ(Counter("testcallbacks.so", "test_callbacks_security_configured"), 1);
+    // The native "add" gives way to its UTF-8 twin; the name is listed once.
+    std::string functions = Handlers(list, KwExternal::kHandlerFunction);
+    EXPECT_EQ(functions.find("add"), functions.rfind("add")) << functions;
+}
+
+TEST_F(ExternalHandlerLists, PathsThatDoNotLoadOrOfferNoInterfaceAreRefused) {
+    KwExternalHandlerList list;
+    EXPECT_FALSE(Load(list, Fixture("nosuch.so")));
+    EXPECT_FALSE(Load(list, Fixture("extension-resources/code/linux-x86_64/mylib.so")));
+    EXPECT_TRUE(list.isEmpty());
+    Owned<__KwString> packages;
+    ASSERT_TRUE(list.listExternals(packages.out()));
+    EXPECT_EQ(TextOf(packages.get()), "");
+}
+
+} // namespace
