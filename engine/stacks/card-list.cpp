@@ -128,8 +128,8 @@ KwCard* KwCardList::pop() {
     return card;
 }
 
-// The first node's card is shown: a HyperCard stack that is the default stack gives way, and
-// the card's stack opens in its own mode and becomes the default stack.
+// The first node's card is shown: a default stack marked to close when another stack is gone to
+// gives way, and the card's stack opens in its own mode and becomes the default stack.
 void KwCardList::goToFirst() {
     KwCard* card = firstNode()->getCard();
     KwStack* stack = card != nullptr ? card->getOwningStack() : nullptr;

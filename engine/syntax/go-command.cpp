@@ -23,6 +23,7 @@
 #include "stacks/stack-file.h"
 #include "stacks/stack.h"
 #include "syntax/chunk.h"
+#include "syntax/object-description.h"
 
 #include <cstdio>
 
@@ -377,15 +378,8 @@ KwStack* KwGoFindStack(KwExecContext& ctxt, KwStringRef text, uint32_t kind, KwC
         if (KwStack* stack = from->findStackByString(text))
             return stack;
     // An object reference held in the text, such as a card's long id.
-    KwChunk chunk(false);
-    KwScriptTokenizer sp(ctxt, text);
     KwObjectAndPart found;
-    KwExecStatus saved = ctxt.getStatus();
-    Kwerrorlock++;
-    if (chunk.parse(sp, false) == kKwParseOk)
-        chunk.evalObjectReference(ctxt, found, false);
-    Kwerrorlock--;
-    ctxt.setStatus(saved);
+    KwInterfaceResolveObjectDescription(ctxt, text, false, found);
     if (found.object != nullptr && found.object->getType() == kKwObjectTypeStack)
         return static_cast<KwStack*>(found.object);
     if (found.object != nullptr && found.object->getType() == kKwObjectTypeCard) {

@@ -1,8 +1,9 @@
-// The grammar of go, push, pop and show, and of the object functions; and go to a stack held in
-// a string as a whole stack file.
+// The grammar of go, push, pop and show, and of the object functions; the target of a field's
+// message; and go to a stack held in a string as a whole stack file.
 #include "../stacks/stack_io_test_support.h"
 #include "../stacks/stack_test_support.h"
 
+#include "objects/message-path.h"
 #include "stacks/exec-interface-navigation.h"
 #include "syntax/card-commands.h"
 #include "syntax/chunk.h"
@@ -197,6 +198,66 @@ TEST(ObjectFunctionsParse, FormsAndErrors) {
         else
             EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end());
     }
+}
+
+// A field whose text property answers its text; its other properties are any object's.
+class TextField : public KwFieldBase {
+  public:
+    explicit TextField(const char* text) : text_(text) {}
+    KwCardControl* cloneControl() const override { return new TextField(*this); }
+    bool findText(KwExecContext&, uint32_t, KwStringRef, uint32_t, bool) override { return false; }
+    void showFound() override {}
+    void clearFound() override {}
+    bool getProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, KwNameRef index,
+                     bool effective, KwExecValue& r_value) override {
+        constexpr uint32_t kPropertyText = 568;
+        if (property != kPropertyText)
+            return KwFieldBase::getProperty(ctxt, part, property, index, effective, r_value);
+        KwExecValueSetValueRef(r_value, MakeString(text_));
+        return true;
+    }
+
+  private:
+    const char* text_;
+};
+
+// "target" alone is what the target holds when it is a field: its text; every other form, and
+// every other target, gives the name.
+TEST_F(StackServicesFixture, TheTargetAloneOfAFieldIsItsTextAndTheTargetItsName) {
+    KwStack stack;
+    Name(stack, "Main");
+    KwCard* card = AddCard(stack, "one");
+    auto* field = AddControl<TextField>(stack, "the field's text");
+    Name(*field, "Notes");
+    card->appendEntryForId(field->getId());
+    const struct {
+        KwObject* target;
+        const char* text;
+        const char* value;
+    } kCases[] = {
+        {field, "target", "the field's text"},
+        {field, "the target", "field \"Notes\""},
+        {field, "target()", "field \"Notes\""},
+        {card, "target", "card \"one\""},
+        {nullptr, "target", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        Kwtarget.setObject(c.target);
+        ScriptLine line(c.text);
+        KwExpression* expression = nullptr;
+        ASSERT_EQ(line.sp.parseExpression(false, false, expression), kKwParseOk);
+        KwExecContext ctxt(nullptr, nullptr, nullptr);
+        KwExecValue value;
+        expression->eval(ctxt, value);
+        delete expression;
+        EXPECT_EQ(value.type, kKwExecTypeStringRef);
+        if (value.type == kKwExecTypeStringRef) {
+            EXPECT_EQ(TextOf(value.payload.stringRef), c.value);
+        }
+        KwExecValueRelease(value);
+    }
+    Kwtarget.reset();
 }
 
 // A whole stack file held in a string is a stack of its own, opened as the destination.
