@@ -16,6 +16,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorAddOperand = 10,
     kKwExecErrorAddStore = 11,
     kKwExecErrorAddMismatch = 12, // an array added to a number
+    kKwExecErrorAliasReferencePath = 13,
     kKwExecErrorAndLeft = 14,
     kKwExecErrorAndRight = 15,
     kKwExecErrorBitAndLeft = 16,
@@ -55,6 +56,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorChunkNoText = 94, // an element chunk, an object without text, a control outside
     kKwExecErrorChunkVariableValue = 96,
     kKwExecErrorChunkPutTarget = 97,
+    kKwExecErrorCloseName = 107, // the name of a file, device, process or socket to close
     kKwExecErrorCompressParam = 114,
     kKwExecErrorCompress = 115,
     kKwExecErrorConcatSpaceLeft = 116,
@@ -102,6 +104,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFontStylesSize = 217,
     kKwExecErrorFunctionCall = 219,
     kKwExecErrorFunctionParameter = 220,
+    kKwExecErrorWriteNotANumber = 222, // a comma-separated piece written as a number unit
     kKwExecErrorGetValue = 223,
     kKwExecErrorGoBackground = 226,
     kKwExecErrorGoCard = 227, // also the count of go back and forth
@@ -133,6 +136,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLog10 = 292,
     kKwExecErrorLog2Param = 293,
     kKwExecErrorLog2 = 294,
+    kKwExecErrorLongFilePathPath = 295,
     kKwExecErrorMacToIsoParam = 296,
     kKwExecErrorMarkCondition = 298, // the condition of a mark where
     kKwExecErrorBadPattern = 301, // a filter or match pattern that does not compile
@@ -168,6 +172,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPatternNotANumber = 359, // the pattern text
     kKwExecErrorScriptRunning = 360, // a script set while one of its handlers runs
     kKwExecErrorPropertyNotSettable = 361, // the class's row has no setter, or there is no row
+    kKwExecErrorOpenName = 368, // also the name read from
     kKwExecErrorOrLeft = 370,
     kKwExecErrorOrRight = 371,
     kKwExecErrorBitOrLeft = 372,
@@ -199,6 +204,12 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPutValue = 465,
     kKwExecErrorPutStore = 467, // the message box refused the store
     kKwExecErrorRandomRange = 469,
+    kKwExecErrorReadAborted = 470, // the abort key, or the engine quitting, while a read waited
+    kKwExecErrorReadPosition = 471,
+    kKwExecErrorReadCondition = 472, // neither for nor until
+    kKwExecErrorReadTimeout = 473,
+    kKwExecErrorReadTerminator = 476,
+    kKwExecErrorReadCount = 478,
     kKwExecErrorRemoveScriptObject = 483, // the object of remove does not resolve
     kKwExecErrorLoopAborted = 488,
     kKwExecErrorRepeatCount = 489, // also the container of a for-each loop
@@ -214,6 +225,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRequestExpression = 506,
     kKwExecErrorRequestProgram = 507,
     kKwExecErrorReturnValue = 511,
+    kKwExecErrorSeekName = 521,
+    kKwExecErrorSeekFailed = 522, // also a position that is no number
+    kKwExecErrorSeekNotOpen = 523,
     kKwExecErrorSelectedNotText = 525, // a selected-text function of no button and no field
     kKwExecErrorSelectedButtonFamily = 526,
     kKwExecErrorSelectedButtonObject = 527, // neither a card nor a stack
@@ -223,8 +237,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSendTarget = 532, // the object a send or call names is not there
     kKwExecErrorSetValue = 534,
     kKwExecErrorSetProperty = 535, // the property refused the value
+    kKwExecErrorShortFilePathPath = 542,
     kKwExecErrorShowCount = 545, // the number of cards to show
     kKwExecErrorSinParam = 548,
+    kKwExecErrorSpecialFolderName = 553,
     kKwExecErrorSqrtParam = 554,
     kKwExecErrorSqrt = 555,
     kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
@@ -262,6 +278,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBeepWaitAborted = 624, // the wait between two beeps was interrupted
     kKwExecErrorWithinObject = 627,
     kKwExecErrorWithinPoint = 628,
+    kKwExecErrorWriteOperand = 629, // the data, name or position of a write
     kKwExecErrorBitXorLeft = 630,
     kKwExecErrorBitXorRight = 631,
     kKwExecErrorStackFileVersion = 632, // a version no stack file has
@@ -299,6 +316,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSha1DigestParam = 718,
     kKwExecErrorNotSupported = 749, // a start or stop target this system has not
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
+    kKwExecErrorUuidKind = 783,
+    kKwExecErrorUuidParameters = 784, // random with a name, or md5 and sha1 without both
+    kKwExecErrorUuidUnknownKind = 785,
+    kKwExecErrorUuidNamespace = 786,
+    kKwExecErrorUuidBadNamespace = 787, // not in the 36-character form
+    kKwExecErrorUuidName = 788,
+    kKwExecErrorUuidNoRandom = 789,
     kKwExecErrorGeometricMeanParams = 791,
     kKwExecErrorHarmonicMeanParams = 792,
     kKwExecErrorPopulationStdDevParams = 793,
@@ -315,12 +339,15 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorUnknownNormalForm = 838,
     kKwExecErrorNotOneCodepoint = 840,
     kKwExecErrorUnknownProperty = 841,
+    kKwExecErrorOpenUnknownEncoding = 842,
+    kKwExecErrorOpenUnsupportedEncoding = 843, // ascii, macroman and iso88591
     kKwExecErrorBidiDirectionParam = 844,
     kKwExecErrorLibraryScript = 845, // the script of a stack started by name does not parse
     kKwExecErrorPropertyList = 849, // a list of strings or points that does not read
     kKwExecErrorEnumNoMatch = 855,
     kKwExecErrorFloorParam = 860,
     kKwExecErrorCeilParam = 861,
+    kKwExecErrorCommandArgumentIndex = 862, // argument 0: they are counted from 1
     kKwExecErrorExtensionErrorDomain = 863, // an error that left an extension's handler
     kKwExecErrorExtensionErrorDescription = 864,
     kKwExecErrorExtensionErrorFile = 865,
@@ -331,4 +358,6 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorExtensionTooFewParameters = 885,
     kKwExecErrorExtensionTooManyParameters = 886,
     kKwExecErrorDotProduct = 891,
+    kKwExecErrorFoldersFolder = 892,
+    kKwExecErrorFilesFolder = 893,
 };

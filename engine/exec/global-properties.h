@@ -17,6 +17,17 @@ enum : uint32_t {
     kKwGlobalPropertyWholeMatches = 18,
     kKwGlobalPropertyUseSystemDate = 19,
     kKwGlobalPropertyUseUnicode = 20,
+    kKwGlobalPropertyDefaultFolder = 43,
+    kKwGlobalPropertyShellCommand = 84,
+    kKwGlobalPropertyUMask = 130,
+    kKwGlobalPropertyFileType = 141,
+    kKwGlobalPropertySerialControlString = 146,
+    kKwGlobalPropertyHideConsoleWindows = 155,
+    kKwGlobalPropertyEngineFolder = 622,
+    kKwGlobalPropertyTemporaryFolder = 623,
+    kKwGlobalPropertyDocumentsFolder = 624,
+    kKwGlobalPropertyDesktopFolder = 625,
+    kKwGlobalPropertyHomeFolder = 626,
 };
 
 // The first row with that id whose keyed flag equals keyed and which answers the effective flag

@@ -5,6 +5,7 @@
 #include "syntax/syntax-factories.h"
 #include "syntax/arithmetic-commands.h"
 #include "syntax/card-commands.h"
+#include "syntax/channel-commands.h"
 #include "syntax/control-structures.h"
 #include "syntax/declarations.h"
 #include "syntax/do-command.h"
@@ -13,6 +14,7 @@
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
 #include "syntax/remove-command.h"
+#include "syntax/read-write-commands.h"
 #include "syntax/script-commands.h"
 #include "syntax/start-stop-commands.h"
 #include "syntax/try-statement.h"
@@ -56,7 +58,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {11, "KwChoose", nullptr},
     {12, "KwClick", nullptr},
     {13, "KwClone", nullptr},
-    {14, "KwClose", nullptr},
+    {14, "KwClose", KwSyntaxMake<KwClose, KwStatement>},
     {15, "KwCombine", nullptr},
     {16, "KwCompact", nullptr},
     {17, "KwLocalDeclaration", MakeDeclaration}, // constant flag true
@@ -110,7 +112,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {66, "KwMove", nullptr},
     {67, "KwMultiply", KwSyntaxMake<KwMultiply, KwStatement>},
     {68, "KwNext", KwSyntaxMake<KwNextRepeat, KwStatement>},
-    {69, "KwOpen", nullptr},
+    {69, "KwOpen", KwSyntaxMake<KwOpen, KwStatement>},
     {70, "KwOption", nullptr},
     {71, "KwPalette", nullptr},
     {72, "KwPass", KwSyntaxMake<KwPass, KwStatement>},
@@ -126,7 +128,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {82, "KwPush", KwSyntaxMake<KwPush, KwStatement>},
     {83, "KwPut", KwSyntaxMake<KwPut, KwStatement>},
     {84, "KwQuit", KwSyntaxMake<KwQuit, KwStatement>},
-    {85, "KwRead", nullptr},
+    {85, "KwRead", KwSyntaxMake<KwRead, KwStatement>},
     {86, "KwRecord", nullptr},
     {87, "KwRedo", nullptr},
     {88, "KwRelayer", nullptr},
@@ -145,7 +147,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {103, "KwSave", nullptr},
     {104, "KwMisplacedHandler", KwSyntaxMake<KwMisplacedHandler, KwStatement>},
     {105, "KwSecure", nullptr},
-    {106, "KwSeek", nullptr},
+    {106, "KwSeek", KwSyntaxMake<KwSeek, KwStatement>},
     {107, "KwSelect", nullptr},
     {108, "KwSend", MakeSend},
     {109, "KwSet", KwSyntaxMake<KwSet, KwStatement>},
@@ -171,7 +173,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {130, "KwUnmark", nullptr},
     {131, "KwVisual", nullptr},
     {132, "KwWait", nullptr},
-    {133, "KwWrite", nullptr},
+    {133, "KwWrite", KwSyntaxMake<KwWrite, KwStatement>},
 };
 
 } // namespace

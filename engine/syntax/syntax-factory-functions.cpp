@@ -5,6 +5,7 @@
 #include "script/placeholder-syntax.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/do-command.h"
+#include "syntax/file-functions.h"
 #include "syntax/font-functions.h"
 #include "syntax/me-function.h"
 #include "syntax/message-list-functions.h"
@@ -39,7 +40,7 @@ KwExpression* MakeSelectedText(uint32_t id) {
 constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {1, "KwAbs", KwOneParamFunction::create},
     {2, "KwAcos", KwOneParamFunction::create},
-    {3, "KwAliasReference", nullptr},
+    {3, "KwAliasReference", KwFileFunctionCreate},
     {4, "KwAlternateLanguages", nullptr},
     {5, "KwAnnuity", nullptr},
     {6, "KwAverage", KwListFunction::create},
@@ -76,9 +77,9 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {37, "KwCodepointOffset", nullptr},
     {38, "KwCodeunitOffset", nullptr},
     {39, "KwColorNames", KwNoParamFunction::create},
-    {40, "KwCommandArguments", nullptr},
+    {40, "KwCommandArguments", KwSyntaxMake<KwCmdArgsFunction, KwExpression>},
     {41, "KwCommandKey", KwNoParamFunction::create},
-    {42, "KwCommandName", nullptr},
+    {42, "KwCommandName", KwFileFunctionCreate},
     {43, "KwCommandNames", nullptr},
     {44, "KwCompound", nullptr},
     {45, "KwCompress", KwOneParamFunction::create},
@@ -90,13 +91,13 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {51, "KwDateFormat", nullptr},
     {52, "KwDecompress", KwOneParamFunction::create},
     {53, "KwDeleteResource", nullptr},
-    {54, "KwFolders", nullptr},
-    {55, "KwDiskSpace", nullptr},
+    {54, "KwFolders", KwFileFunctionCreate},
+    {55, "KwDiskSpace", KwFileFunctionCreate},
     {56, "KwDnsServers", nullptr},
     {57, "KwDragDestination", nullptr},
     {58, "KwDragSource", nullptr},
-    {59, "KwDriverNames", nullptr},
-    {60, "KwDrives", nullptr},
+    {59, "KwDriverNames", KwFileFunctionCreate},
+    {60, "KwDrives", KwFileFunctionCreate},
     {61, "KwDropChunk", nullptr},
     {62, "KwKwEncrypt", nullptr},
     {63, "KwEnvironment", nullptr},
@@ -106,7 +107,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {67, "KwExp10", KwOneParamFunction::create},
     {68, "KwExp2", KwOneParamFunction::create},
     {69, "KwExtents", KwOneParamFunction::create},
-    {70, "KwFiles", nullptr},
+    {70, "KwFiles", KwFileFunctionCreate},
     {71, "KwFlushEvents", KwOneParamFunction::create},
     {72, "KwFloor", KwOneParamFunction::create},
     {73, "KwFocusedObject", nullptr},
@@ -149,7 +150,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {111, "KwLocalNames", nullptr},
     {112, "KwLog10", KwOneParamFunction::create},
     {113, "KwLog2", KwOneParamFunction::create},
-    {114, "KwLongFilePath", nullptr},
+    {114, "KwLongFilePath", KwFileFunctionCreate},
     {115, "KwMacToIso", KwOneParamFunction::create},
     {116, "KwMachine", nullptr},
     {117, "KwMainStacks", nullptr},
@@ -188,7 +189,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {150, "KwNumToCodepoint", KwOneParamFunction::create},
     {151, "KwNumToByte", KwOneParamFunction::create},
     {152, "KwOffset", nullptr},
-    {153, "KwOpenFiles", nullptr},
+    {153, "KwOpenFiles", KwFileFunctionCreate},
     {154, "KwOpenProcesses", nullptr},
     {155, "KwOpenProcessIds", nullptr},
     {156, "KwOpenSockets", nullptr},
@@ -204,7 +205,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {166, "KwPlatform", nullptr},
     {167, "KwPopulationStandardDeviation", KwListFunction::create},
     {168, "KwPopulationVariance", KwListFunction::create},
-    {169, "KwProcessId", nullptr},
+    {169, "KwProcessId", KwFileFunctionCreate},
     {170, "KwProcessor", nullptr},
     {171, "KwPropertyNames", nullptr},
     {172, "KwQtEffects", nullptr},
@@ -238,12 +239,12 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {202, "KwSetResource", nullptr},
     {203, "KwShell", nullptr},
     {204, "KwShiftKey", KwNoParamFunction::create},
-    {205, "KwShortFilePath", nullptr},
+    {205, "KwShortFilePath", KwFileFunctionCreate},
     {206, "KwSin", KwOneParamFunction::create},
     {207, "KwStandardDeviation", KwListFunction::create},
     {208, "KwVariance", KwListFunction::create},
     {209, "KwSound", nullptr},
-    {210, "KwSpecialFolderPath", nullptr},
+    {210, "KwSpecialFolderPath", KwFileFunctionCreate},
     {211, "KwSqrt", KwOneParamFunction::create},
     {212, "KwStacks", nullptr},
     {213, "KwStackSpace", KwNoParamFunction::create},
@@ -253,7 +254,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {217, "KwSystemVersion", nullptr},
     {218, "KwTan", KwOneParamFunction::create},
     {219, "KwTarget", KwSyntaxMake<KwTargetFunction, KwExpression>},
-    {220, "KwTempName", nullptr},
+    {220, "KwTempName", KwFileFunctionCreate},
     {233, "KwTextDecode", nullptr},
     {234, "KwTextEncode", nullptr},
     {235, "KwTextHeightSum", nullptr},
@@ -288,7 +289,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {265, "KwSha1Digest", KwOneParamFunction::create},
     {266, "KwControlAtLoc", nullptr}, // screen flag: id 267
     {267, "KwControlAtLoc", nullptr}, // screen flag: id 267
-    {268, "KwUuid", nullptr},
+    {268, "KwUuid", KwSyntaxMake<KwUuidFunction, KwExpression>},
     {269, "KwMeasureText", MakeMeasureText}, // unicode flag: id 270
     {270, "KwMeasureText", MakeMeasureText}, // unicode flag: id 270
     {271, "KwNormalizeText", nullptr},

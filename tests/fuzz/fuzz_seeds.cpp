@@ -1,8 +1,8 @@
 // Writes the fuzz targets' seed corpora: valid inputs made by the engine's own code.
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
-// pattern, executable_section, text_style, filters, bitmap_effects, gradient_fill and
-// gradient_ramp)
+// pattern, executable_section, file_read, text_style, filters, bitmap_effects, gradient_fill
+// and gradient_ramp)
 #include "../engine/stacks/group_record_standin.h"
 #include "foundation-stream.h"
 #include "fuzz-engine-support.h"
@@ -501,6 +501,25 @@ void WriteExecutableSectionSeeds(Corpus& corpus) {
     corpus.add(file);
 }
 
+// An encoding byte, a unit-and-count byte, then a file: text with and without a byte-order mark,
+// lines ended three ways, a broken UTF-8 sequence, a combining mark, an odd UTF-16 byte.
+template <size_t N> std::string BytesOf(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
+void WriteFileReadSeeds(Corpus& corpus) {
+    const std::string kFiles[] = {
+        BytesOf("one\ntwo\r\nthree\rfour;five"),
+        BytesOf("\xEF\xBB\xBF" "caf\xC3\xA9 e\xCC\x81 \xE2\x82;\xF0\x9F\x98\x80\n"),
+        BytesOf("\xFF\xFEh\0i\0\n\0\x3D\xD8\x00\xDE;"),
+        BytesOf("\0\0\xFE\xFF\0\0\0a\0\x11\0\0"),
+        BytesOf("\x01\x02\x03\x04\x05\x06\x07\x08\xFF"),
+    };
+    for (const std::string& file : kFiles)
+        for (char encoding : {'\0', '\1', '\2', '\4', '\7', '\x08'})
+            for (char unit : {'\x21', '\x16', '\x35', '\x03', '\x18'})
+                corpus.add(std::string(1, encoding) + std::string(1, unit) + file);
+
 // Style lists, and texts with spaces, slashes, marks and pairs for the runs.
 void WriteTextStyleSeeds(Corpus& corpus) {
     for (const char* text : {"bold,italic", "bold, plain, underline", "box,threedbox", "",
@@ -615,6 +634,7 @@ int main(int argc, char** argv) {
         {"date_time", WriteDateTimeSeeds},
         {"pattern", WritePatternSeeds},
         {"executable_section", WriteExecutableSectionSeeds},
+        {"file_read", WriteFileReadSeeds},
         {"text_style", WriteTextStyleSeeds},
         {"filters", WriteFiltersSeeds},
         {"bitmap_effects", WriteBitmapEffectsSeeds},
