@@ -519,6 +519,7 @@ void WriteFileReadSeeds(Corpus& corpus) {
         for (char encoding : {'\0', '\1', '\2', '\4', '\7', '\x08'})
             for (char unit : {'\x21', '\x16', '\x35', '\x03', '\x18'})
                 corpus.add(std::string(1, encoding) + std::string(1, unit) + file);
+}
 
 // Style lists, and texts with spaces, slashes, marks and pairs for the runs.
 void WriteTextStyleSeeds(Corpus& corpus) {
