@@ -170,6 +170,40 @@ TEST_F(StackNavigationTest, CountingCardsGroupsAndControls) {
     EXPECT_FALSE(stack.isObjectInGroup(cards[1]->getId(), button));
 }
 
+TEST_F(StackNavigationTest, ClipsByOrdinalNumberIdAndName) {
+    TestClip* clips[3];
+    for (int i = 0; i < 3; i++) {
+        clips[i] = new TestClip;
+        Name(*clips[i], std::string(1, char('a' + i)).c_str());
+        stack.appendAudioClip(clips[i]);
+    }
+    std::string second_id = std::to_string(clips[1]->getId());
+    const struct {
+        uint32_t ordinal;
+        const char* value;
+        KwObject* clip;
+    } kCases[] = {
+        {kKwOrdinalFirst, nullptr, clips[0]},
+        {kKwOrdinalFirst + 2, nullptr, clips[2]},
+        {kKwOrdinalTenth, nullptr, nullptr},
+        {kKwOrdinalLast, nullptr, clips[2]},
+        {kKwOrdinalMiddle, nullptr, clips[1]},
+        {kKwOrdinalNext, nullptr, nullptr},
+        {kKwOrdinalById, second_id.c_str(), clips[1]},
+        {kKwOrdinalById, "b", nullptr},
+        {kKwOrdinalByName, "2", clips[1]},
+        {kKwOrdinalByName, "0", nullptr},
+        {kKwOrdinalByName, "c", clips[2]},
+        {kKwOrdinalByName, "z", nullptr},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.ordinal) + " " + (c.value != nullptr ? c.value : ""));
+        Owned<__KwString> value(c.value != nullptr ? MakeString(c.value) : nullptr);
+        EXPECT_EQ(stack.getClipByOrdinal(c.ordinal, value.get(), kKwObjectTypeAudioClip), c.clip);
+    }
+    EXPECT_EQ(stack.getClipByOrdinal(kKwOrdinalFirst, nullptr, kKwObjectTypeVideoClip), nullptr);
+}
+
 TEST_F(StackNavigationTest, InsertingGoesAfterTheCurrentCardAndRemovingNeverLeavesNone) {
     open();
     stack.setCurrentCard(cards[0]);
@@ -324,6 +358,54 @@ TEST_F(StackNavigationTest, FindLooksAcrossTheCardsFromTheCurrentOneAndContinues
         KwValueRelease(word);
 }
 
+// A condition: whether the current card's name is in the text.
+class CardNameIn : public KwExpression {
+  public:
+    CardNameIn(KwStack& stack, std::string names) : stack_(stack), names_(std::move(names)) {}
+    void eval(KwExecContext&, KwExecValue& r_value) override {
+        std::string name = KwNameGetCString(stack_.getCurrentCard()->getName());
+        KwExecValueSetValueRef(
+            r_value, KwValueRetain(names_.find(name) != std::string::npos ? kKwTrue : kKwFalse));
+    }
+
+  private:
+    KwStack& stack_;
+    std::string names_;
+};
+
+TEST_F(StackNavigationTest, MarkingByAConditionOrAFoundTextLeavesTheCurrentCard) {
+    open();
+    stack.goToCard(cards[2], true, false);
+    sent.clear();
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    auto marks = [&] {
+        std::string marked;
+        for (KwCard* card : cards)
+            marked += card->isMarked() ? "1" : "0";
+        return marked;
+    };
+    CardNameIn condition(stack, "one four");
+    stack.setMarkOnCards(ctxt, &condition, true);
+    EXPECT_EQ(marks(), "1001");
+    stack.setMarkOnCards(ctxt, nullptr, true);
+    EXPECT_EQ(marks(), "1111");
+    stack.setMarkOnCards(ctxt, &condition, false);
+    EXPECT_EQ(marks(), "0110");
+
+    const char* texts[] = {"red fox", "blue", "red hen", "fox"};
+    for (int i = 0; i < 4; i++)
+        cards[i]->appendEntryForId(AddControl<TestField>(stack, texts[i])->getId());
+    Owned<__KwString> fox(MakeString("fox"));
+    stack.markCardsByFind(ctxt, 1, fox.get(), nullptr, true);
+    EXPECT_EQ(marks(), "1111");
+    Owned<__KwString> red(MakeString("red"));
+    stack.markCardsByFind(ctxt, 1, red.get(), nullptr, false);
+    EXPECT_EQ(marks(), "0101");
+    EXPECT_EQ(currentName(), "three");
+    EXPECT_TRUE(sent.empty()); // no card was opened or closed
+    EXPECT_EQ(ctxt.getStatus(), kKwExecStatusNormal);
+}
+
 TEST_F(StackNavigationTest, BackgroundEditingShowsTheGroupOnAScratchCardAndKeepsItsLayerOrder) {
     auto* group = new KwGroup;
     group->assignId(stack.newObjectId());
@@ -355,5 +437,43 @@ TEST_F(StackNavigationTest, BackgroundEditingShowsTheGroupOnAScratchCardAndKeeps
     EXPECT_EQ(group->getControls(), second);
     EXPECT_EQ(group->getControls()->next(), first);
     EXPECT_EQ(first->getOwner(), group);
+}
+
+TEST_F(StackNavigationTest, UngroupingPutsTheChildrenOnTheCardInThePlaceOfTheGroup) {
+    auto* below = AddControl<TestControl>(stack);
+    auto* group = new KwGroup;
+    group->assignId(stack.newObjectId());
+    group->setOwner(&stack);
+    stack.appendControl(group);
+    auto* above = AddControl<TestControl>(stack);
+    auto* first = new TestControl;
+    auto* second = new TestControl;
+    first->assignId(stack.newObjectId());
+    second->assignId(below->getId()); // a duplicate: renumbered when it leaves the group
+    for (TestControl* child : {first, second})
+        group->insertChild(child, nullptr);
+    for (KwObject* control : {static_cast<KwObject*>(below), static_cast<KwObject*>(group),
+                              static_cast<KwObject*>(above)})
+        cards[0]->appendEntryForId(control->getId());
+    open();
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(stack.ungroup(group));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: found duplicate id " + std::to_string(below->getId()) + "\n");
+    EXPECT_NE(second->getId(), below->getId());
+    EXPECT_EQ(group->getControls(), nullptr);
+    EXPECT_FALSE(cards[0]->hasEntryForId(group->getId()));
+    std::vector<KwObject*> in_order;
+    for (KwListNode* node = stack.getControls(); in_order.empty() || node != stack.getControls();
+         node = node->next())
+        in_order.push_back(static_cast<KwObject*>(node));
+    EXPECT_EQ(in_order, (std::vector<KwObject*>{below, first, second, above}));
+    for (TestControl* child : {first, second}) {
+        EXPECT_EQ(child->getOwner(), cards[0]); // the open card holds its controls
+        EXPECT_TRUE(cards[0]->hasEntryForId(child->getId()));
+    }
+    EXPECT_FALSE(stack.ungroup(group)); // no longer on the card
+    delete group;
 }
 } // namespace
