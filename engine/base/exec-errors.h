@@ -279,7 +279,6 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorValueText = 617, // the text given to value does not evaluate
     kKwExecErrorValueExpression = 618, // the text given to value is no expression that evaluates
     kKwExecErrorValueObject = 619, // the object value is to be evaluated in is not there
-    kKwExecErrorValueObject = 619, // the object of value(text, object) is not there
     kKwExecErrorBadArrayKey = 620,
     kKwExecErrorBeepWaitAborted = 624, // the wait between two beeps was interrupted
     kKwExecErrorWithinObject = 627,

@@ -277,9 +277,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorUrlDecodeParam = 437,
     kKwParseErrorUrlEncodeParam = 438,
     kKwParseErrorValueExpression = 440,   // the text of value does not parse
-    kKwParseErrorValueExpression = 440,
     kKwParseErrorValueObject = 441,       // the object after the text of value does not parse
-    kKwParseErrorValueObject = 441,
     kKwParseErrorBadArrayKey = 442,       // a 256th key, or a key that does not parse
     kKwParseErrorNoClosingBracket = 443,
     kKwParseErrorReadDelay = 449,
