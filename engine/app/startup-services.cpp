@@ -10,6 +10,7 @@
 #include "app/event-queue.h"
 #include "externals/external-services.h"
 #include "script/exec-extensions.h"
+#include "stacks/card-list.h"
 #include "text/font.h"
 
 namespace {
@@ -50,6 +51,10 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
     services.createDispatcher = [](KwObject*) {
         KwDispatcherInstallServices();
         Kwdispatcher = new KwDispatcher;
+    };
+    services.destroyEngineLists = [] {
+        Kwrecent.clear();
+        Kwpushedcards.clear();
     };
     services.openDispatcher = [] { Kwdispatcher->open(); };
     services.closeDispatcher = [] {

@@ -110,6 +110,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFunctionParameter = 220,
     kKwExecErrorWriteNotANumber = 222, // a comma-separated piece written as a number unit
     kKwExecErrorGetValue = 223,
+    kKwExecErrorGoBackground = 226,
+    kKwExecErrorGoCard = 227, // also the count of go back and forth
+    kKwExecErrorGoStack = 228,
+    kKwExecErrorGoWindowNotTaken = 229, // the stack a window names is not open, or keeps it; also
+                                        // the window's text does not evaluate
+    kKwExecErrorGoMenuWithoutButton = 230, // a menu mode asked by an object that is no button
+    kKwExecErrorGoNowhere = 231, // go with no destination
     kKwExecErrorGroup = 239,
     kKwExecErrorCallAborted = 240, // the abort key, as a call began
     kKwExecErrorHandlerStatement = 241, // one line per handler level, the handler's name
@@ -138,6 +145,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLog2 = 294,
     kKwExecErrorLongFilePathPath = 295,
     kKwExecErrorMacToIsoParam = 296,
+    kKwExecErrorMarkCondition = 298, // the condition of a mark where
     kKwExecErrorBadPattern = 301, // a filter or match pattern that does not compile
     kKwExecErrorMatrixMultiply = 305,
     kKwExecErrorMaxParams = 306,
@@ -187,6 +195,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPlusLeft = 394,
     kKwExecErrorPlusRight = 395,
     kKwExecErrorAddOverflow = 396, // also the multiply overflow
+    kKwExecErrorPopStore = 397, // the popped card's reference does not store
     kKwExecErrorPowerLeft = 400,
     kKwExecErrorPowerRight = 401,
     kKwExecErrorPowerOverflow = 402,
@@ -197,6 +206,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPropertyOutOfRange = 453, // a number the property type cannot hold
     kKwExecErrorTracestackNotAStack = 454,
     kKwExecErrorPropertyNotRead = 456, // no global row with a getter, or an object read failed
+    kKwExecErrorPushNotACard = 463,
+    kKwExecErrorPushCard = 464, // the card pushed does not resolve
     kKwExecErrorPutValue = 465,
     kKwExecErrorPutStore = 467, // the message box refused the store
     kKwExecErrorRandomRange = 469,
@@ -224,6 +235,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSeekName = 521,
     kKwExecErrorSeekFailed = 522, // also a position that is no number
     kKwExecErrorSeekNotOpen = 523,
+    kKwExecErrorSelectedNotText = 525, // a selected-text function of no button and no field
+    kKwExecErrorSelectedButtonFamily = 526,
+    kKwExecErrorSelectedButtonObject = 527, // neither a card nor a stack
     kKwExecErrorSendMessage = 529, // the message failed, or its target has it as a private handler
     kKwExecErrorSendDelay = 530,
     kKwExecErrorSendProgram = 531,
@@ -232,6 +246,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSetProperty = 535, // the property refused the value
     kKwExecErrorShellCommand = 540,
     kKwExecErrorShortFilePathPath = 542,
+    kKwExecErrorShowCount = 545, // the number of cards to show
     kKwExecErrorSinParam = 548,
     kKwExecErrorSpecialFolderName = 553,
     kKwExecErrorSqrtParam = 554,
@@ -271,6 +286,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBeepWaitAborted = 624, // the wait between two beeps was interrupted
     kKwExecErrorWaitAborted = 624, // a wait command was interrupted
     kKwExecErrorWaitOperand = 625, // the duration or the condition of wait does not evaluate
+    kKwExecErrorWithinObject = 627,
+    kKwExecErrorWithinPoint = 628,
     kKwExecErrorWriteOperand = 629, // the data, name or position of a write
     kKwExecErrorBitXorLeft = 630,
     kKwExecErrorBitXorRight = 631,
@@ -351,6 +368,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorExtensionErrorLine = 866,
     kKwExecErrorLoadExtensionSource = 867, // the path or data of load extension
     kKwExecErrorLoadExtensionResourcePath = 868,
+    kKwExecErrorGoNotAWidget = 879, // back or forward in an object that is no widget
     kKwExecErrorLaunchNotAWidget = 880,
     kKwExecErrorExtensionTooFewParameters = 885,
     kKwExecErrorExtensionTooManyParameters = 886,

@@ -4,12 +4,14 @@
 #include "script/statement.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/arithmetic-commands.h"
+#include "syntax/card-commands.h"
 #include "syntax/channel-commands.h"
 #include "syntax/control-structures.h"
 #include "syntax/convert-command.h"
 #include "syntax/declarations.h"
 #include "syntax/do-command.h"
 #include "syntax/extension-commands.h"
+#include "syntax/go-command.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
 #include "syntax/process-commands.h"
@@ -97,7 +99,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {43, "KwFocus", nullptr},
     {44, "KwGet", KwSyntaxMake<KwGet, KwStatement>},
     {45, "KwGlobalDeclaration", KwSyntaxMake<KwGlobalDeclaration, KwStatement>},
-    {46, "KwGo", nullptr},
+    {46, "KwGo", KwSyntaxMake<KwGo, KwStatement>},
     {47, "KwGrab", nullptr},
     {48, "KwGroupCommand", nullptr},
     {49, "KwHide", nullptr},
@@ -126,13 +128,13 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {73, "KwPaste", nullptr},
     {74, "KwPlace", nullptr},
     {75, "KwPlay", nullptr},
-    {76, "KwPop", nullptr},
+    {76, "KwPop", KwSyntaxMake<KwPop, KwStatement>},
     {77, "KwPopup", nullptr},
     {78, "KwPost", nullptr},
     {79, "KwPrepare", nullptr},
     {80, "KwPrint", nullptr},
     {81, "KwPulldown", nullptr},
-    {82, "KwPush", nullptr},
+    {82, "KwPush", KwSyntaxMake<KwPush, KwStatement>},
     {83, "KwPut", KwSyntaxMake<KwPut, KwStatement>},
     {84, "KwQuit", KwSyntaxMake<KwQuit, KwStatement>},
     {85, "KwRead", KwSyntaxMake<KwRead, KwStatement>},
@@ -159,7 +161,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {108, "KwSend", MakeSend},
     {109, "KwSet", KwSyntaxMake<KwSet, KwStatement>},
     {110, "KwSheet", nullptr},
-    {111, "KwShow", nullptr},
+    {111, "KwShow", KwSyntaxMake<KwShow, KwStatement>},
     {112, "KwSort", nullptr},
     {113, "KwSplit", nullptr},
     {114, "KwStart", MakeStart},
