@@ -20,16 +20,28 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorAndRight = 15,
     kKwExecErrorBitAndLeft = 16,
     kKwExecErrorBitAndRight = 17,
+    kKwExecErrorAnnuityPeriods = 18,
+    kKwExecErrorAnnuityRate = 19,
     kKwExecErrorAsinParam = 26,
     kKwExecErrorAsinDomain = 27,
+    kKwExecErrorAtan2Y = 31,
+    kKwExecErrorAtan2X = 32,
     kKwExecErrorAtanParam = 34,
     kKwExecErrorAverageParams = 36, // also the average deviation
     kKwExecErrorBase64DecodeParam = 37,
     kKwExecErrorBase64EncodeParam = 38,
     kKwExecErrorBaseConvertDestination = 39,
+    kKwExecErrorBaseConvertValue = 40,
     kKwExecErrorBaseConvertSource = 41,
     kKwExecErrorBaseConvertBadChar = 42,
     kKwExecErrorBeepCount = 44,
+    kKwExecErrorBinaryDecodeNoVariable = 45, // too few variables, or one that is no container
+    kKwExecErrorBinaryDecodeBadLetter = 46,
+    kKwExecErrorBinaryDecodeData = 47, // no data, or more values of a letter than variables left
+    kKwExecErrorBinaryDecodeFormat = 48,
+    kKwExecErrorBinaryEncodeBadValue = 49, // a bad letter, digit or number; the value as hint
+    kKwExecErrorBinaryEncodeTooFewValues = 50,
+    kKwExecErrorBinaryEncodeFormat = 51,
     kKwExecErrorCancelId = 58, // the id of cancel does not evaluate
     kKwExecErrorCharToNumParam = 59, // also nativeCharToNum and codepointToNum
     kKwExecErrorChunkBackground = 62, // also a group reference's
@@ -55,6 +67,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorChunkNoText = 94, // an element chunk, an object without text, a control outside
     kKwExecErrorChunkVariableValue = 96,
     kKwExecErrorChunkPutTarget = 97,
+    kKwExecErrorCompoundParams = 113,
     kKwExecErrorCompressParam = 114,
     kKwExecErrorCompress = 115,
     kKwExecErrorConcatSpaceLeft = 116,
@@ -100,6 +113,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFontName = 215, // the font name of fontLanguage and fontSizes
     kKwExecErrorFontStylesName = 216,
     kKwExecErrorFontStylesSize = 217,
+    kKwExecErrorFormat = 218, // a bad conversion, a missing value or one that does not convert
     kKwExecErrorFunctionCall = 219,
     kKwExecErrorFunctionParameter = 220,
     kKwExecErrorGetValue = 223,
@@ -127,7 +141,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLog2Param = 293,
     kKwExecErrorLog2 = 294,
     kKwExecErrorMacToIsoParam = 296,
+    kKwExecErrorMatchVariable = 299, // a variable parameter of matchText that is no container
+    kKwExecErrorMatchText = 300,
     kKwExecErrorBadPattern = 301, // a filter or match pattern that does not compile
+    kKwExecErrorMatrixMultiplyParams = 304,
     kKwExecErrorMatrixMultiply = 305,
     kKwExecErrorMaxParams = 306,
     kKwExecErrorMd5DigestParam = 308,
@@ -160,6 +177,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPatternNotANumber = 359, // the pattern text
     kKwExecErrorScriptRunning = 360, // a script set while one of its handlers runs
     kKwExecErrorPropertyNotSettable = 361, // the class's row has no setter, or there is no row
+    kKwExecErrorOffsetSkip = 364,
+    kKwExecErrorOffsetPart = 365,
+    kKwExecErrorOffsetWhole = 366,
     kKwExecErrorOrLeft = 370,
     kKwExecErrorOrRight = 371,
     kKwExecErrorBitOrLeft = 372,
@@ -187,7 +207,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPropertyNotRead = 456, // no global row with a getter, or an object read failed
     kKwExecErrorPutValue = 465,
     kKwExecErrorPutStore = 467, // the message box refused the store
-    kKwExecErrorRandomRange = 469,
+    kKwExecErrorRandomRange = 469, // also a number or places of round and statRound that is none
     kKwExecErrorRemoveScriptObject = 483, // the object of remove does not resolve
     kKwExecErrorLoopAborted = 488,
     kKwExecErrorRepeatCount = 489, // also the container of a for-each loop
@@ -197,6 +217,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRepeatStep = 495,
     kKwExecErrorRepeatVariable = 496,
     kKwExecErrorReplaceBadPattern = 501,
+    kKwExecErrorReplaceTextString = 502, // the text or the replacement
     kKwExecErrorReplyKeyword = 503,
     kKwExecErrorReplyText = 504,
     kKwExecErrorRequestKeyword = 505,
@@ -238,6 +259,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorTranspose = 601,
     kKwExecErrorTruncParam = 602,
     kKwExecErrorPassFromCatch = 603, // pass in catch re-raises; also errors of catch and finally
+    kKwExecErrorUniDecodeLanguage = 608,
+    kKwExecErrorUniDecodeData = 609,
+    kKwExecErrorUniEncodeLanguage = 610,
+    kKwExecErrorUniEncodeValue = 611,
     kKwExecErrorUrlDecodeParam = 614,
     kKwExecErrorUrlEncodeParam = 615,
     kKwExecErrorValueText = 617, // the text given to value does not evaluate
@@ -260,6 +285,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorGradientKey = 664,
     kKwExecErrorByteToNumTooLong = 667,
     kKwExecErrorNumToByteParam = 668,
+    kKwExecErrorArrayEncodeParams = 669,
     kKwExecErrorArrayDecodeParam = 671,
     kKwExecErrorBadBehavior = 673, // no single object reference, or neither a button nor a stack
     kKwExecErrorDispatchMessage = 674,
@@ -290,11 +316,14 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPendingMessagesFull = 807,
     kKwExecErrorChunkBadOrdinal = 810, // this, next, previous or recent of a text chunk
     kKwExecErrorEvalString = 831, // a text evaluated as an expression fails
+    kKwExecErrorTextDecodeData = 832,
     kKwExecErrorDecodeUnknownEncoding = 833,
     kKwExecErrorDecodeFailed = 834,
+    kKwExecErrorTextEncodeText = 835,
     kKwExecErrorEncodeUnknownEncoding = 836,
     kKwExecErrorEncodeFailed = 837,
     kKwExecErrorUnknownNormalForm = 838,
+    kKwExecErrorNormalizeTextText = 839,
     kKwExecErrorNotOneCodepoint = 840,
     kKwExecErrorUnknownProperty = 841,
     kKwExecErrorBidiDirectionParam = 844,
@@ -311,5 +340,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLoadExtensionResourcePath = 868,
     kKwExecErrorExtensionTooFewParameters = 885,
     kKwExecErrorExtensionTooManyParameters = 886,
+    kKwExecErrorDotProductLeft = 889,
+    kKwExecErrorDotProductRight = 890,
     kKwExecErrorDotProduct = 891,
 };

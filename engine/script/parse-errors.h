@@ -9,11 +9,16 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorAddDestination = 6,
     kKwParseErrorAddOperand = 7,
     kKwParseErrorAddPreposition = 8,
+    kKwParseErrorAnnuityParams = 10,
     kKwParseErrorAsinParam = 18,
+    kKwParseErrorAtan2Params = 22,
     kKwParseErrorAtanParam = 23,
     kKwParseErrorAverageParams = 24, // also the average deviation
     kKwParseErrorBase64DecodeParam = 25,
     kKwParseErrorBase64EncodeParam = 26,
+    kKwParseErrorBaseConvertParams = 27,
+    kKwParseErrorBinaryDecodeParams = 28,
+    kKwParseErrorBinaryEncodeParams = 29,
     kKwParseErrorCancelId = 30, // the message id after cancel does not parse
     kKwParseErrorCharToNumParam = 31, // also nativeCharToNum and codepointToNum
     kKwParseErrorChunkBadWord = 34,       // a chunk word that names no chunk type
@@ -27,6 +32,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorChunkIndex = 43,
     kKwParseErrorChunkDestination = 44,   // a destination word that cannot be a variable
     kKwParseErrorCompressParam = 54,
+    kKwParseErrorCompoundParams = 55,
     kKwParseErrorConstantValue = 56, // a constant's value is no literal, or missing after "="
     kKwParseErrorConstantNoValue = 57, // "constant k" without "="
     kKwParseErrorCosParam = 64,
@@ -61,6 +67,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorFontNames = 137, // also fontLanguage's
     kKwParseErrorFontSizes = 138,
     kKwParseErrorFontStyles = 139,
+    kKwParseErrorFormatParams = 140,
     kKwParseErrorNoParamFunction = 141, // a list after a function that takes no parameters
     kKwParseErrorBadFunctionCall = 143,
     kKwParseErrorModifierNotTaken = 144, // a modifier before a function that takes none
@@ -101,6 +108,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsANothing = 206, // nothing after "a" or "among", or a type word without "a"
     kKwParseErrorIsNumberParam = 207,
     kKwParseErrorIsoToMacParam = 208,
+    kKwParseErrorKeysParam = 209, // neither an array factor nor a pasteboard property after "the"
     kKwParseErrorLengthParam = 213,
     kKwParseErrorLn1Param = 214,
     kKwParseErrorLnParam = 215,
@@ -110,6 +118,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorLog10Param = 224,
     kKwParseErrorLog2Param = 225,
     kKwParseErrorMacToIsoParam = 227,
+    kKwParseErrorMatchParams = 237, // matchText and matchChunk
+    kKwParseErrorMatrixMultiplyParams = 238,
     kKwParseErrorMaxParams = 239,
     kKwParseErrorMd5DigestParam = 241,
     kKwParseErrorTheMe = 242, // "me" after "the"
@@ -121,6 +131,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNextNoWord = 255,
     kKwParseErrorNextNotRepeat = 256,
     kKwParseErrorNumToCharParam = 257, // also numToNativeChar and numToCodepoint
+    kKwParseErrorOffsetParams = 258, // every offset function
     kKwParseErrorBadParameter = 265,      // a call's parameter, reported at its start
     kKwParseErrorParamParam = 266,
     kKwParseErrorUnclosedComment = 267,
@@ -161,6 +172,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRepeatNoTo = 337,
     kKwParseErrorRepeatNoVariable = 338,
     kKwParseErrorRepeatEnd = 339,
+    kKwParseErrorReplaceTextParams = 342,
     kKwParseErrorReplyText = 343,
     kKwParseErrorReplyKeyword = 344,
     kKwParseErrorRequestExpression = 345,
@@ -168,6 +180,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRequestNoEventPart = 347,
     kKwParseErrorRequestEventPart = 348,
     kKwParseErrorReturnValue = 351,
+    kKwParseErrorRoundParams = 354, // also statRound
     kKwParseErrorSendMessage = 369,
     kKwParseErrorSendEvent = 370,
     kKwParseErrorSendTarget = 371,
@@ -217,6 +230,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorTryToken = 426,
     kKwParseErrorTryBadToken = 427,
     kKwParseErrorTryEnd = 428, // end not followed by try, or the script ends after the try line
+    kKwParseErrorUniCodeParams = 432, // uniEncode and uniDecode
     kKwParseErrorUnloadExpression = 433,
     kKwParseErrorUrlDecodeParam = 437,
     kKwParseErrorUrlEncodeParam = 438,
@@ -227,6 +241,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNumToByteParam = 474,
     kKwParseErrorByteToNumParam = 475,
     kKwParseErrorArrayDecodeParam = 476,
+    kKwParseErrorArrayEncodeParams = 477,
     kKwParseErrorDispatchMessage = 478,
     kKwParseErrorDispatchParameters = 479,
     kKwParseErrorDispatchTarget = 480,
@@ -241,6 +256,10 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorMeasureTextText = 532,
     kKwParseErrorMeasureTextMode = 533,
     kKwParseErrorAssertExpression = 538,
+    kKwParseErrorTextDecodeParams = 542,
+    kKwParseErrorTextEncodeParams = 543,
+    kKwParseErrorNormalizeTextParams = 544,
+    kKwParseErrorCodepointPropertyParams = 545,
     kKwParseErrorBidiDirectionParam = 552,
     kKwParseErrorFloorParam = 553,
     kKwParseErrorCeilParam = 554,
@@ -254,6 +273,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsStrictlyType = 562, // no type word after "strictly"
     kKwParseErrorIsStrictlyBinary = 563, // "binary" without "string"
     kKwParseErrorIsStrictlyBadType = 564,
+    kKwParseErrorVectorDotProductParams = 572,
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
     kKwParseErrorReturnForm = 574,
     kKwParseErrorSendScriptEnd = 577, // a send script statement ends the script

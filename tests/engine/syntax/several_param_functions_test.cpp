@@ -1,0 +1,56 @@
+// The built-in functions of several parameters: their parameter forms and the codes they list
+// where they are listed. The results are the script cases' (tests/scripts).
+#include "expression_outcome.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Each parse code with its line and column, "code,line,column" joined by ";".
+std::string ParsePlaces(const char* script) {
+    ScriptLine line(script);
+    KwExpression* tree = nullptr;
+    line.sp.parseExpression(false, false, tree);
+    delete tree;
+    std::string places;
+    std::istringstream in(ErrorListText(Kwparsingerrors));
+    for (std::string entry; std::getline(in, entry);) {
+        size_t third = entry.find(',', entry.find(',', entry.find(',') + 1) + 1);
+        places += (places.empty() ? "" : ";") + entry.substr(0, third);
+    }
+    return places;
+}
+
+void ExpectPlaces(std::initializer_list<Case> cases) {
+    for (const Case& c : cases)
+        EXPECT_EQ(ParsePlaces(c.script), c.expected) << c.script;
+}
+
+TEST(SeveralParamFunctions, OffsetsTakeTwoOrThreeParametersWithOrWithoutThe) {
+    ExpectAll({
+        {"offset(\"b\", \"abc\")", "2"},
+        {"the offset(\"b\", \"abc\")", "2"},
+        {"itemOffset(\"b\", \"a,b\", 0)", "2"},
+        {"offset(\"x\")", "parse 258"},
+        {"offset(1, 2, 3, 4)", "parse 258"},
+        {"wordOffset(1,", "parse 114,122,258"},
+    });
+}
+
+TEST(SeveralParamFunctions, MathOfTwoParametersListsItsCodeAtTheKeywordOrAtTheToken) {
+    ExpectPlaces({
+        {"annuity(1)", "10,1,1"},
+        {"compound(1, 2, 3)", "55,1,1"},
+        {"atan2(1)", "22,1,1"},
+        {"round(1, 2, 3)", "354,1,1"},
+        {"the statRound 2", "123,1,5;354,1,1;110,1,5"},
+        {"matrixMultiply(1)", "238,1,16"},
+        {"vectorDotProduct(x y)", "126,1,18;572,1,18"},
+    });
+    EXPECT_EQ(Outcome("the round of 2.5"), "3");
+}
+
+} // namespace
