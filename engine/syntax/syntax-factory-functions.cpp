@@ -11,6 +11,7 @@
 #include "syntax/no-param-functions.h"
 #include "syntax/offset-functions.h"
 #include "syntax/one-param-functions.h"
+#include "syntax/pattern-functions.h"
 #include "syntax/statistics-functions.h"
 #include "syntax/two-param-functions.h"
 
@@ -23,6 +24,11 @@ KwExpression* MakeFontFace(uint32_t id) {
 
 KwExpression* MakeMeasureText(uint32_t id) {
     return new (std::nothrow) KwMeasureTextFunction(id);
+}
+
+// "matchchunk" (id 118) and "matchtext" (id 119) share the class.
+KwExpression* MakeMatch(uint32_t id) {
+    return new (std::nothrow) KwMatchFunction(id);
 }
 
 // "frontscripts" (id 84) and "backscripts" (id 11) share the class.
@@ -110,7 +116,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {75, "KwFontNames", KwSyntaxMake<KwFontNamesFunction, KwExpression>},
     {76, "KwFontSizes", MakeFontFace},
     {77, "KwFontStyles", KwSyntaxMake<KwFontStylesFunction, KwExpression>},
-    {78, "KwFormat", nullptr},
+    {78, "KwFormat", KwSyntaxMake<KwFormatFunction, KwExpression>},
     {79, "KwFoundChunk", nullptr},
     {80, "KwFoundField", nullptr},
     {81, "KwFoundLine", nullptr},
@@ -149,8 +155,8 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {115, "KwMacToIso", KwOneParamFunction::create},
     {116, "KwMachine", nullptr},
     {117, "KwMainStacks", nullptr},
-    {118, "KwMatchChunk", nullptr},
-    {119, "KwMatchText", nullptr},
+    {118, "KwMatchChunk", MakeMatch},
+    {119, "KwMatchText", MakeMatch},
     {120, "KwMatrixMultiply", KwTwoParamFunction::create},
     {121, "KwMax", KwListFunction::create},
     {122, "KwKwISendString", nullptr},
@@ -209,7 +215,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {175, "KwRandom", KwOneParamFunction::create},
     {176, "KwRecordCompressionTypes", nullptr},
     {177, "KwRecordLoudness", nullptr},
-    {178, "KwReplaceText", nullptr},
+    {178, "KwReplaceText", KwSyntaxMake<KwReplaceTextFunction, KwExpression>},
     {179, "KwResult", KwNoParamFunction::create},
     {180, "KwRound", KwTwoParamFunction::create},
     {182, "KwScreenColors", KwNoParamFunction::create},

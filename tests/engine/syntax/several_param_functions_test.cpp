@@ -53,4 +53,19 @@ TEST(SeveralParamFunctions, MathOfTwoParametersListsItsCodeAtTheKeywordOrAtTheTo
     EXPECT_EQ(Outcome("the round of 2.5"), "3");
 }
 
+TEST(SeveralParamFunctions, PatternListsKeepABackslashedQuoteInTheirLiterals) {
+    ExpectPlaces({
+        {"matchText(\"a\")", "237,1,1"},
+        {"matchChunk()", "237,1,1"},
+        {"format()", "140,1,1"},
+        {"replaceText(\"a\", \"b\")", "342,1,18"},
+        {"replaceText(1, 2, 3, 4)", "342,1,22"},
+    });
+    ExpectAll({
+        {"format(\"a\\\"b\")", "a\"b"},
+        {"matchText(\"a\\\"b\", \"\\\"b\")", "true"},
+        {"replaceText(\"x\", \"x\", \"\\\")", "\\"}, // elsewhere a backslash ends nothing
+    });
+}
+
 } // namespace
