@@ -4,6 +4,7 @@
 #include "script/operator-ranks.h"
 #include "script/placeholder-syntax.h"
 #include "syntax/syntax-factories.h"
+#include "syntax/data-functions.h"
 #include "syntax/do-command.h"
 #include "syntax/font-functions.h"
 #include "syntax/me-function.h"
@@ -50,12 +51,12 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {9, "KwAtan2", KwTwoParamFunction::create},
     {10, "KwAverageDeviation", KwListFunction::create},
     {11, "KwBackScripts", MakeScriptList},
-    {12, "KwBaseConvert", nullptr},
+    {12, "KwBaseConvert", KwSyntaxMake<KwBaseConvertFunction, KwExpression>},
     {13, "KwBase64Decode", KwOneParamFunction::create},
     {14, "KwBase64Encode", KwOneParamFunction::create},
     {15, "KwBidiDirection", KwOneParamFunction::create},
-    {16, "KwBinaryDecode", nullptr},
-    {17, "KwBinaryEncode", nullptr},
+    {16, "KwBinaryDecode", KwSyntaxMake<KwBinaryDecodeFunction, KwExpression>},
+    {17, "KwBinaryEncode", KwSyntaxMake<KwBinaryEncodeFunction, KwExpression>},
     {18, "KwBuildNumber", KwNoParamFunction::create},
     {19, "KwByteOffset", KwOffsetFunction::create},
     {20, "KwCachedUrls", nullptr},
@@ -141,7 +142,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {100, "KwIsNumber", KwOneParamFunction::create},
     {101, "KwIsoToMac", KwOneParamFunction::create},
     {102, "KwItemOffset", KwOffsetFunction::create},
-    {103, "KwKeys", nullptr},
+    {103, "KwKeys", KwSyntaxMake<KwKeysFunction, KwExpression>},
     {104, "KwKeysDown", KwNoParamFunction::create},
     {105, "KwLength", KwOneParamFunction::create},
     {107, "KwLineOffset", KwOffsetFunction::create},
@@ -284,7 +285,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {259, "KwDeleteRegistry", nullptr},
     {260, "KwListRegistry", nullptr},
     {261, "KwHttpProxyForUrl", nullptr},
-    {262, "KwArrayEncode", nullptr},
+    {262, "KwArrayEncode", KwSyntaxMake<KwArrayEncodeFunction, KwExpression>},
     {263, "KwArrayDecode", KwOneParamFunction::create},
     {264, "KwRandomBytes", nullptr},
     {265, "KwSha1Digest", KwOneParamFunction::create},

@@ -68,4 +68,21 @@ TEST(SeveralParamFunctions, PatternListsKeepABackslashedQuoteInTheirLiterals) {
     });
 }
 
+TEST(SeveralParamFunctions, DataFunctionForms) {
+    ExpectPlaces({
+        {"binaryEncode()", "29,1,1"},
+        {"binaryDecode()", "28,1,1"},
+        {"baseConvert(1, 2)", "27,1,16"},
+        {"arrayEncode(1, 2, 3)", "477,1,19"},
+        {"the keys x", "123,1,5;110,1,5"},
+        {"keys(the clipboardData)", "209,1,5"},
+        {"the keys of the x", "209,1,10;110,1,10"},
+    });
+    ExpectAll({
+        {"keys(\"not an array\") & \".\"", "."},
+        {"the keys of \"x\" & \".\"", "."}, // one factor after "of"
+        {"binaryDecode(\"C\", \"a\")", "exec 45,9999"}, // a letter needs a variable
+    });
+}
+
 } // namespace
