@@ -31,6 +31,15 @@ void KwFiltersEvalMacToIso(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_res
 void KwFiltersEvalUrlEncode(KwExecContext& ctxt, KwStringRef text, KwStringRef& r_result);
 void KwFiltersEvalUrlDecode(KwExecContext& ctxt, KwStringRef text, KwStringRef& r_result);
 
+// Text as UTF-16 data in host order, and back. With a language ("japanese", "russian", "utf8"...;
+// a name the table lacks is "ansi"), data of its character set becomes UTF-16 data, and back.
+void KwFiltersEvalUniEncode(KwExecContext& ctxt, KwStringRef string, KwDataRef& r_result);
+void KwFiltersEvalUniDecode(KwExecContext& ctxt, KwDataRef data, KwStringRef& r_result);
+void KwFiltersEvalUniEncodeFromLanguage(KwExecContext& ctxt, KwDataRef data, KwNameRef language,
+                                        KwDataRef& r_result);
+void KwFiltersEvalUniDecodeToLanguage(KwExecContext& ctxt, KwDataRef data, KwNameRef language,
+                                      KwDataRef& r_result);
+
 // Values packed by a format of letters, each optionally followed by "{encoding}" (u and U) and a
 // count (digits, or "*" for all that is left): a A text padded with zeros or spaces, b B bits, h H
 // hexadecimal digits, c C s S i I n m N M integers of 1, 2 and 4 bytes (n m N M big-endian), f d

@@ -85,4 +85,16 @@ TEST(SeveralParamFunctions, DataFunctionForms) {
     });
 }
 
+TEST(SeveralParamFunctions, TextEncodingFunctionsListTheirCodeAtTheToken) {
+    ExpectAll({
+        {"textDecode(1, 2, 3)", "parse 542"},
+        {"the textEncode 1", "parse 123,543,110"},
+        {"uniDecode()", "parse 432"},
+        {"uniEncode(1, 2, 3)", "parse 432"},
+        {"normalizeText(1)", "parse 544"},
+        {"the normalizeText of 1", "parse 124,544,110"},
+        {"codepointProperty(1, 2, 3)", "parse 545"},
+    });
+}
+
 } // namespace
