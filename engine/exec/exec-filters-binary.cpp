@@ -14,8 +14,9 @@
 
 namespace {
 
-// A count written in the format past this is refused: it would ask for more memory than any
-// packed record needs ("x4000000000" is a script error, not gigabytes of zeros).
+// A count written in the format past this is refused, and so is a record that would grow past
+// it: they would ask for more memory than any packed record needs ("x4000000000" is a script
+// error, not gigabytes of zeros).
 constexpr uint32_t kMaxCount = 1u << 26;
 
 enum class CountKind { one, star, number };
@@ -149,6 +150,8 @@ class Encoder {
         }
         if (next_ >= count_)
             return fail(kKwExecErrorBinaryEncodeTooFewValues, nullptr);
+        if (letter.kind == CountKind::number && out.size() + letter.count > kMaxCount)
+            return fail(kKwExecErrorBinaryEncodeBadValue, nullptr);
         switch (letter.letter) {
         case 'a': case 'A': case 'b': case 'B': case 'h': case 'H': case 'x':
             return text(letter);

@@ -43,8 +43,8 @@ void KwFiltersEvalUniDecodeToLanguage(KwExecContext& ctxt, KwDataRef data, KwNam
 // Values packed by a format of letters, each optionally followed by "{encoding}" (u and U) and a
 // count (digits, or "*" for all that is left): a A text padded with zeros or spaces, b B bits, h H
 // hexadecimal digits, c C s S i I n m N M integers of 1, 2 and 4 bytes (n m N M big-endian), f d
-// reals, u U encoded text, x zero bytes. 49 for a bad letter, digit or number or a count past 2^26,
-// 50 for too few values.
+// reals, u U encoded text, x zero bytes. 49 for a bad letter, digit or number or a count that
+// takes the data past 2^26 bytes, 50 for too few values.
 void KwFiltersEvalBinaryEncode(KwExecContext& ctxt, KwStringRef format, KwValueRef* values,
                                uint32_t count, KwDataRef& r_result);
 // The reverse into the slots (each set to a new value or left null, slot_count of them, one for

@@ -143,7 +143,7 @@ void KwStringsEvalReplaceText(KwExecContext& ctxt, KwStringRef string, KwStringR
 
 // The values formatted by the format's printf conversions ("%5.2f", "%-3d", "%s", "%*x"...) and
 // C escapes ("\n", "\x41", "\101"); 218 for an unknown conversion, a value missing or not of
-// the kind its conversion needs, or a width or precision past a million.
+// the kind its conversion needs, a width or precision past 2^20, or a result past 2^26.
 void KwStringsEvalFormat(KwExecContext& ctxt, KwStringRef format, KwValueRef* values,
                          uint32_t count, KwStringRef& r_result);
 

@@ -97,4 +97,15 @@ TEST(SeveralParamFunctions, TextEncodingFunctionsListTheirCodeAtTheToken) {
     });
 }
 
+TEST(SeveralParamFunctions, FormatRefusesToGrowPastItsBound) {
+    // Each conversion pads to a million characters: 70 of them would make 70 million.
+    std::string script = "format(\"";
+    std::string values;
+    for (int i = 0; i < 70; i++) {
+        script += "%*d";
+        values += ", 1000000, 1";
+    }
+    EXPECT_EQ(Outcome((script + "\"" + values + ")").c_str()), "exec 218,9999");
+}
+
 } // namespace
