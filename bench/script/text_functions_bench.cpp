@@ -4,38 +4,19 @@
 // engine_over_python, its time over python3's (the goal: at most 1.5).
 #include "bench-support.h"
 #include "handler-run-support.h"
+#include "peer-seconds.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-// The seconds python3 takes for the script's timed part, which it prints itself; the best of the
-// runs counts.
+// The seconds python3 takes for the script's timed part, which it prints itself.
 double PythonSeconds(const std::string& script, int runs) {
-    std::string path = "/tmp/kw_text_bench_" + std::to_string(getpid()) + ".py";
-    FILE* file = fopen(path.c_str(), "w");
-    if (file == nullptr)
-        return 0;
-    fputs(script.c_str(), file);
-    fclose(file);
-    double best = 0;
-    for (int run = 0; run < runs; run++) {
-        FILE* pipe = popen(("python3 " + path + " 2>/dev/null").c_str(), "r");
-        if (pipe == nullptr)
-            break;
-        double seconds = 0;
-        if (fscanf(pipe, "%lf", &seconds) == 1 && (best == 0 || seconds < best))
-            best = seconds;
-        pclose(pipe);
-    }
-    remove(path.c_str());
-    return best;
+    return KwBenchPeerBest("python3", ".py", script, runs);
 }
 
 // The texts both sides search: 10 MB of a sentence with the needle at its end, and 10^5 lines.

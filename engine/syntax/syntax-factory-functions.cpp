@@ -14,7 +14,6 @@
 #include "syntax/one-param-functions.h"
 #include "syntax/pattern-functions.h"
 #include "syntax/statistics-functions.h"
-#include "syntax/text-encoding-functions.h"
 #include "syntax/two-param-functions.h"
 
 namespace {
@@ -258,8 +257,8 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {218, "KwTan", KwOneParamFunction::create},
     {219, "KwTarget", nullptr},
     {220, "KwTempName", nullptr},
-    {233, "KwTextDecode", KwTextEncodingFunction::create},
-    {234, "KwTextEncode", KwTextEncodingFunction::create},
+    {233, "KwTextDecode", KwTwoParamFunction::create},
+    {234, "KwTextEncode", KwTwoParamFunction::create},
     {235, "KwTextHeightSum", nullptr},
     {236, "KwTicks", KwNoParamFunction::create},
     {237, "KwTime", nullptr},
@@ -271,8 +270,8 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {243, "KwTruewordOffset", KwOffsetFunction::create},
     {244, "KwTrunc", KwOneParamFunction::create},
     {245, "KwCodepointToNum", KwOneParamFunction::create},
-    {246, "KwUniDecode", KwTextEncodingFunction::create},
-    {247, "KwUniEncode", KwTextEncodingFunction::create},
+    {246, "KwUniDecode", KwTwoParamFunction::create},
+    {247, "KwUniEncode", KwTwoParamFunction::create},
     {248, "KwUrlDecode", KwOneParamFunction::create},
     {249, "KwUrlEncode", KwOneParamFunction::create},
     {250, "KwUrlStatus", nullptr},
@@ -295,8 +294,8 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {268, "KwUuid", nullptr},
     {269, "KwMeasureText", MakeMeasureText}, // unicode flag: id 270
     {270, "KwMeasureText", MakeMeasureText}, // unicode flag: id 270
-    {271, "KwNormalizeText", KwTextEncodingFunction::create},
-    {272, "KwCodepointProperty", KwTextEncodingFunction::create},
+    {271, "KwNormalizeText", KwTwoParamFunction::create},
+    {272, "KwCodepointProperty", KwTwoParamFunction::create},
     {273, "KwVectorDotProduct", KwTwoParamFunction::create},
     {274, "KwEventCapsLockKey", KwNoParamFunction::create},
     {275, "KwEventCommandKey", KwNoParamFunction::create},

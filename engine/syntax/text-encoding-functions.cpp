@@ -1,14 +1,12 @@
-// The functions of text encodings and Unicode: the members' rows, their parse and evaluation.
+// The evaluations of the text encoding functions whose parameters are evaluated in an order of
+// their own or with a default.
 #include "syntax/text-encoding-functions.h"
 
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
 #include "exec/exec-filters.h"
 #include "exec/exec-strings.h"
-#include "script/parse-errors.h"
-#include "script/parse-steps.h"
 #include "syntax/builtin-function-forms.h"
-#include "syntax/syntax-factories.h"
 
 namespace {
 
@@ -18,8 +16,10 @@ bool EvalEncoding(KwExecContext& ctxt, KwExpression* expr, uint16_t error,
     return ctxt.evalOptionalExprAsStringWithDefault(expr, KwSTR("native"), error, r_encoding);
 }
 
-void TextDecode(KwExecContext& ctxt, KwExpression* data_expr, KwExpression* encoding_expr,
-                KwExecValue& r_value) {
+} // namespace
+
+void KwTextDecodeCall(KwExecContext& ctxt, KwExpression* data_expr, KwExpression* encoding_expr,
+                      KwExecValue& r_value) {
     KwExecValue data;
     KwExpression::evalTyped(data_expr, ctxt, kKwExecTypeDataRef, data);
     if (data.type != kKwExecTypeDataRef) {
@@ -36,8 +36,8 @@ void TextDecode(KwExecContext& ctxt, KwExpression* data_expr, KwExpression* enco
     KwValueRelease(data.payload.dataRef);
 }
 
-void TextEncode(KwExecContext& ctxt, KwExpression* text_expr, KwExpression* encoding_expr,
-                KwExecValue& r_value) {
+void KwTextEncodeCall(KwExecContext& ctxt, KwExpression* text_expr, KwExpression* encoding_expr,
+                      KwExecValue& r_value) {
     KwStringRef text, encoding;
     if (!ctxt.evalExprAsString(text_expr, kKwExecErrorTextEncodeText, text))
         return;
@@ -50,13 +50,17 @@ void TextEncode(KwExecContext& ctxt, KwExpression* text_expr, KwExpression* enco
     KwValueRelease(text);
 }
 
+namespace {
+
 // The language of uniEncode and uniDecode, evaluated first; the empty name without one.
 bool EvalLanguage(KwExecContext& ctxt, KwExpression* expr, uint16_t error, KwNameRef& r_language) {
     return ctxt.evalOptionalExprAsNameWithDefault(expr, kKwEmptyName, error, r_language);
 }
 
-void UniDecode(KwExecContext& ctxt, KwExpression* data_expr, KwExpression* language_expr,
-               KwExecValue& r_value) {
+} // namespace
+
+void KwUniDecodeCall(KwExecContext& ctxt, KwExpression* data_expr, KwExpression* language_expr,
+                     KwExecValue& r_value) {
     KwNameRef language;
     if (!EvalLanguage(ctxt, language_expr, kKwExecErrorUniDecodeLanguage, language))
         return;
@@ -76,8 +80,8 @@ void UniDecode(KwExecContext& ctxt, KwExpression* data_expr, KwExpression* langu
     KwValueRelease(language);
 }
 
-void UniEncode(KwExecContext& ctxt, KwExpression* value_expr, KwExpression* language_expr,
-               KwExecValue& r_value) {
+void KwUniEncodeCall(KwExecContext& ctxt, KwExpression* value_expr, KwExpression* language_expr,
+                     KwExecValue& r_value) {
     KwNameRef language;
     if (!EvalLanguage(ctxt, language_expr, kKwExecErrorUniEncodeLanguage, language))
         return;
@@ -105,48 +109,4 @@ void UniEncode(KwExecContext& ctxt, KwExpression* value_expr, KwExpression* lang
         KwHandOutAnswer(ctxt, utf16, r_value);
     }
     KwValueRelease(language);
-}
-
-template <auto Routine, uint16_t FirstError, uint16_t SecondError>
-void Call(KwExecContext& ctxt, KwExpression* first, KwExpression* second, KwExecValue& r_value) {
-    KwCallWithArguments(Routine, ctxt, first, FirstError, second, SecondError, r_value);
-}
-
-// Sorted by id.
-constexpr KwTextEncodingMember kMembers[] = {
-    {233, kKwParseErrorTextDecodeParams, true, TextDecode},
-    {234, kKwParseErrorTextEncodeParams, true, TextEncode},
-    {246, kKwParseErrorUniCodeParams, true, UniDecode},
-    {247, kKwParseErrorUniCodeParams, true, UniEncode},
-    {271, kKwParseErrorNormalizeTextParams, false,
-     Call<KwStringsEvalNormalizeText, kKwExecErrorNormalizeTextText,
-          kKwExecErrorUnknownNormalForm>},
-    {272, kKwParseErrorCodepointPropertyParams, false,
-     Call<KwStringsEvalCodepointProperty, kKwExecErrorNotOneCodepoint,
-          kKwExecErrorUnknownProperty>},
-};
-
-} // namespace
-
-KwTextEncodingFunction::~KwTextEncodingFunction() {
-    delete first_;
-    delete second_;
-}
-
-KwExpression* KwTextEncodingFunction::create(uint32_t id) {
-    return KwSyntaxMakeMember<KwTextEncodingFunction>(kMembers, id);
-}
-
-uint32_t KwTextEncodingFunction::parse(KwScriptTokenizer& sp, bool the_flag) {
-    initPosition(sp);
-    KwParseStatus status = member_.second_optional
-                               ? parseOneOrTwoParams(sp, first_, second_, the_flag)
-                               : parseTwoParams(sp, first_, second_);
-    if (status != kKwParseOk)
-        return KwParseFail(sp, member_.parse_error);
-    return kKwParseOk;
-}
-
-void KwTextEncodingFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    member_.call(ctxt, first_, second_, r_value);
 }

@@ -1,34 +1,15 @@
-// The functions of text encodings and Unicode: textDecode, textEncode, uniDecode, uniEncode,
-// normalizeText and codepointProperty.
+// The evaluations of textDecode, textEncode, uniDecode and uniEncode, members of the family of
+// functions of one or two parameters (two-param-functions.cpp).
 #pragma once
 
 #include "script/expression.h"
 
-// One member: its keyword id, the code its parse lists at the token where it failed, whether the
-// second parameter may be left out (then "the" and "of" with one factor is a form too), and its
-// evaluation.
-struct KwTextEncodingMember {
-    uint32_t id;
-    uint16_t parse_error;
-    bool second_optional;
-    void (*call)(KwExecContext& ctxt, KwExpression* first, KwExpression* second,
-                 KwExecValue& r_value);
-};
-
-// One class for every member: they differ in their row (text-encoding-functions.cpp).
-class KwTextEncodingFunction : public KwExpression {
-  public:
-    explicit KwTextEncodingFunction(const KwTextEncodingMember& member) : member_(member) {}
-    ~KwTextEncodingFunction() override;
-
-    // The factory's creator: the member of the id, or null for an id that has no row.
-    static KwExpression* create(uint32_t id);
-
-    uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override;
-    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
-
-  private:
-    const KwTextEncodingMember& member_;
-    KwExpression* first_ = nullptr;
-    KwExpression* second_ = nullptr;
-};
+// Each evaluates its first and second parameter (null when left out) and hands out the answer.
+void KwTextDecodeCall(KwExecContext& ctxt, KwExpression* data, KwExpression* encoding,
+                      KwExecValue& r_value);
+void KwTextEncodeCall(KwExecContext& ctxt, KwExpression* text, KwExpression* encoding,
+                      KwExecValue& r_value);
+void KwUniDecodeCall(KwExecContext& ctxt, KwExpression* data, KwExpression* language,
+                     KwExecValue& r_value);
+void KwUniEncodeCall(KwExecContext& ctxt, KwExpression* value, KwExpression* language,
+                     KwExecValue& r_value);

@@ -1,14 +1,16 @@
-// The math functions of two parameters: the members' rows, their parse and their evaluation.
+// The functions of one or two parameters: the members' rows, their parse and their evaluation.
 #include "syntax/two-param-functions.h"
 
 #include "base/exec-errors.h"
 #include "base/script-error-globals.h"
 #include "exec/exec-arrays.h"
 #include "exec/exec-math.h"
+#include "exec/exec-strings.h"
 #include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
 #include "syntax/builtin-function-forms.h"
 #include "syntax/syntax-factories.h"
+#include "syntax/text-encoding-functions.h"
 
 namespace {
 
@@ -17,6 +19,13 @@ void Call(KwExecContext& ctxt, KwExpression* first, KwExpression* second,
           const KwTwoParamMember& member, KwExecValue& r_value) {
     KwCallWithArguments(Routine, ctxt, first, member.first_error, second, member.second_error,
                         r_value);
+}
+
+// A member whose evaluation is a function of its own.
+template <void (*Evaluation)(KwExecContext&, KwExpression*, KwExpression*, KwExecValue&)>
+void CallOwn(KwExecContext& ctxt, KwExpression* first, KwExpression* second,
+             const KwTwoParamMember&, KwExecValue& r_value) {
+    Evaluation(ctxt, first, second, r_value);
 }
 
 // Rounding: without places the whole-number routine, with them the routine to a precision.
@@ -47,6 +56,14 @@ constexpr KwTwoParamMember kMembers[] = {
      CallRound<KwMathEvalRound, KwMathEvalRoundToPrecision>},
     {214, kKwParseErrorRoundParams, false, true, kRoundParam, kRoundParam,
      CallRound<KwMathEvalStatRound, KwMathEvalStatRoundToPrecision>},
+    {233, kKwParseErrorTextDecodeParams, true, true, 0, 0, CallOwn<KwTextDecodeCall>},
+    {234, kKwParseErrorTextEncodeParams, true, true, 0, 0, CallOwn<KwTextEncodeCall>},
+    {246, kKwParseErrorUniCodeParams, true, true, 0, 0, CallOwn<KwUniDecodeCall>},
+    {247, kKwParseErrorUniCodeParams, true, true, 0, 0, CallOwn<KwUniEncodeCall>},
+    {271, kKwParseErrorNormalizeTextParams, true, false, kKwExecErrorNormalizeTextText,
+     kKwExecErrorUnknownNormalForm, Call<KwStringsEvalNormalizeText>},
+    {272, kKwParseErrorCodepointPropertyParams, true, false, kKwExecErrorNotOneCodepoint,
+     kKwExecErrorUnknownProperty, Call<KwStringsEvalCodepointProperty>},
     {273, kKwParseErrorVectorDotProductParams, true, false, kKwExecErrorDotProductLeft,
      kKwExecErrorDotProductRight, Call<KwArraysEvalVectorDotProduct>},
 };

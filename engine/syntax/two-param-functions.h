@@ -1,5 +1,6 @@
-// The math functions of two parameters: "annuity(rate, periods)", "atan2(y, x)", "round(x [, n])",
-// "matrixMultiply(a, b)" and their kin.
+// The functions of one or two parameters: "annuity(rate, periods)", "atan2(y, x)",
+// "round(x [, n])", "matrixMultiply(a, b)", "textDecode(data [, encoding])",
+// "normalizeText(text, form)" and their kin.
 #pragma once
 
 #include "script/expression.h"
