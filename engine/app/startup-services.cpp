@@ -6,6 +6,7 @@
 #include "installer/installer-startup.h"
 #include "objects/message-path.h"
 #include "app/dispatcher.h"
+#include "app/engine-module.h"
 #include "app/event-queue.h"
 #include "externals/external-services.h"
 #include "script/exec-extensions.h"
@@ -21,7 +22,9 @@ bool KwStartupInitializeGraphics() {
 
 KwStartupServices KwStartupServicesOfLandedSubsystems() {
     KwStartupServices services = {};
+    // Compiled code reaches the engine through a built-in module of its own.
     services.initializeModules = [] {
+        KwEngineModuleSupply();
         return KwScriptLibraryInitializeModules() && KwScriptInitializeBuiltinModule();
     };
     // Extensions hold modules and instances: they go before the virtual machine stops.

@@ -3,7 +3,7 @@
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
 #include "exec/exec-filters.h"
-#include "exec/exec-strings-support.h"
+#include "exec/exec-strings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +104,7 @@ bool EncodingOf(const Letter& letter, KwStringEncoding& r_encoding) {
         r_encoding = kKwStringEncodingNative;
         return true;
     }
-    return KwStringsLookUpEncoding(letter.encoding_name, r_encoding);
+    return KwStringsLookUpTextEncoding(letter.encoding_name, r_encoding);
 }
 
 // A double truncated toward zero into 64 bits, saturating, NaN as 0.

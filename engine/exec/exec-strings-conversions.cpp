@@ -2,7 +2,6 @@
 // encodings by name, and the properties of a code point.
 #include "exec/exec-context.h"
 #include "exec/exec-strings.h"
-#include "exec/exec-strings-support.h"
 
 #include <cctype>
 #include <string>
@@ -58,6 +57,7 @@ constexpr EncodingName kKwTextEncodingNames[] = {
     {"utf32be", kKwStringEncodingUTF32BE}, {"utf16", kKwStringEncodingUTF16},
     {"utf32", kKwStringEncodingUTF32},     {"cp1252", kKwStringEncodingNative},
 };
+
 
 // The kinds of code point property, by the ranges of their ids.
 enum : uint32_t {
@@ -309,7 +309,7 @@ bool CreatePropertyValue(UChar32 codepoint, uint32_t id, KwValueRef& r_value) {
 
 } // namespace
 
-bool KwStringsLookUpEncoding(KwStringRef name, KwStringEncoding& r_encoding) {
+bool KwStringsLookUpTextEncoding(KwStringRef name, KwStringEncoding& r_encoding) {
     std::string reduced = ReduceEncodingName(name);
     for (const EncodingName& row : kKwTextEncodingNames)
         if (reduced == row.name) {
@@ -444,7 +444,7 @@ void KwStringsEvalNormalizeText(KwExecContext& ctxt, KwStringRef text, KwStringR
 void KwStringsEvalTextDecode(KwExecContext& ctxt, KwStringRef encoding, KwDataRef data,
                              KwStringRef& r_result) {
     KwStringEncoding code;
-    if (!KwStringsLookUpEncoding(encoding, code)) {
+    if (!KwStringsLookUpTextEncoding(encoding, code)) {
         ctxt.throwError(kKwExecErrorDecodeUnknownEncoding);
         return;
     }
@@ -455,7 +455,7 @@ void KwStringsEvalTextDecode(KwExecContext& ctxt, KwStringRef encoding, KwDataRe
 void KwStringsEvalTextEncode(KwExecContext& ctxt, KwStringRef encoding, KwStringRef string,
                              KwDataRef& r_result) {
     KwStringEncoding code;
-    if (!KwStringsLookUpEncoding(encoding, code)) {
+    if (!KwStringsLookUpTextEncoding(encoding, code)) {
         ctxt.throwError(kKwExecErrorEncodeUnknownEncoding);
         return;
     }
