@@ -1,9 +1,6 @@
 // Handlers parsed and run in process: loops of add and put after, calls of one-line handlers.
 #include "bench-support.h"
-#include "objects/object.h"
-#include "base/script-run-globals.h"
-#include "script/handler.h"
-#include "script/variable.h"
+#include "handler-run-support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,24 +31,13 @@ namespace {
 // Runs the handler "run" of the script, whose loop makes passes passes, once per iteration, and
 // reports the time and the allocations of one pass.
 void RunLoop(benchmark::State& state, const char* script, int64_t passes) {
-    KwVariable* result = nullptr;
-    KwVariableCreate(result);
-    Kwresult = result;
-    KwStringRef text;
-    KwStringCreateWithCString(script, text);
-    KwObject owner;
-    KwObject object;
-    object.setOwner(&owner); // scripts are parsed for objects in a tree only
-    object.assignScript(text);
-    KwValueRelease(text);
-    KwNameRef run = KwNAME("run");
-    object.handle(kKwHandlerKindMessage, run, nullptr, &object); // parses the script and warms up
+    KwBenchScriptObject object(script);
     double total_ns = 0;
     size_t total_allocations = 0;
     for (auto _ : state) {
         size_t before = allocations;
         auto start = std::chrono::steady_clock::now();
-        if (object.handle(kKwHandlerKindMessage, run, nullptr, &object) != kKwExecStatusNormal)
+        if (!object.run())
             state.SkipWithError("the handler failed");
         auto end = std::chrono::steady_clock::now();
         total_allocations += allocations - before;
@@ -60,8 +46,6 @@ void RunLoop(benchmark::State& state, const char* script, int64_t passes) {
     double runs = double(state.iterations()) * double(passes);
     state.counters["ns_per_pass"] = total_ns / runs;
     state.counters["allocations_per_pass"] = double(total_allocations) / runs;
-    Kwresult = nullptr;
-    result->destroy();
 }
 
 void AddInALoop(benchmark::State& state) {

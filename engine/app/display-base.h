@@ -272,10 +272,10 @@ class KwDisplayBase : public KwDisplayColors {
     KwStringRef beep_sound_ = nullptr;
     KwModalBreak* modal_breaks_ = nullptr;
     KwRunloopAction* runloop_actions_ = nullptr;
-    KwColor white_{0xFFFF, 0xFFFF, 0xFFFF};
-    KwColor black_{0, 0, 0};
-    KwColor gray_{0x8080, 0x8080, 0x8080};
-    KwColor background_{0xC0C0, 0xC0C0, 0xC0C0};
+    KwColor white_ = kKwDefaultStandardColors.white;
+    KwColor black_ = kKwDefaultStandardColors.black;
+    KwColor gray_ = kKwDefaultStandardColors.gray;
+    KwColor background_ = kKwDefaultStandardColors.background;
 };
 
 // The display connection; null before start-up makes it and after shutdown deletes it.

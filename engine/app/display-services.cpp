@@ -2,7 +2,59 @@
 #include "app/display-services.h"
 
 #include "app/display-base.h"
+#include "app/event-queue.h"
 #include "base/display-services.h"
+
+// The interface functions' reads: the connection's answers, and the event state it keeps.
+static void installQueries() {
+    Kwdisplayservices.queryModifiers = []() -> uint16_t {
+        return Kwscreen != nullptr ? Kwscreen->queryModifiers() : 0;
+    };
+    Kwdisplayservices.eventModifiers = []() -> uint16_t { return Kwmodifierstate; };
+    Kwdisplayservices.getKeysDown = [](KwStringRef& r_list) {
+        if (Kwscreen != nullptr)
+            return Kwscreen->getKeysDown(r_list);
+        r_list = KwValueRetain(kKwEmptyString);
+        return true;
+    };
+    Kwdisplayservices.queryMouse = [](int16_t& r_x, int16_t& r_y) {
+        r_x = r_y = 0;
+        if (Kwscreen != nullptr)
+            Kwscreen->callQueryMouse(r_x, r_y);
+    };
+    Kwdisplayservices.getClickLocation = [](int32_t& r_x, int32_t& r_y) {
+        r_x = Kwclickx;
+        r_y = Kwclicky;
+    };
+    Kwdisplayservices.getMouseClick = [](uint32_t button, bool& r_aborted) {
+        r_aborted = false;
+        return Kwscreen != nullptr && Kwscreen->waitForClick(button, r_aborted);
+    };
+    Kwdisplayservices.getScreenDepth = []() -> uint16_t {
+        return Kwscreen != nullptr ? Kwscreen->getDepth() : 0;
+    };
+    Kwdisplayservices.getVisualClass = []() -> uint16_t {
+        return Kwscreen != nullptr ? Kwscreen->getVisualClass() : 0;
+    };
+    Kwdisplayservices.getDisplayName = []() -> KwNameRef {
+        return Kwscreen != nullptr ? Kwscreen->getDisplayName() : kKwEmptyName;
+    };
+    Kwdisplayservices.getVendorName = []() -> KwNameRef {
+        return Kwscreen != nullptr ? Kwscreen->getVendorName() : kKwEmptyName;
+    };
+    Kwdisplayservices.getFirstScreenRect = [](KwRectangle& r_rect) {
+        const KwDisplayInfo* displays = nullptr;
+        if (Kwscreen == nullptr || Kwscreen->getDisplays(false, displays) == 0)
+            return false;
+        r_rect = displays[0].screen;
+        return true;
+    };
+    Kwdisplayservices.flushEvents = [](uint32_t type) {
+        if (Kwscreen != nullptr)
+            Kwscreen->flushEvents(type);
+    };
+    Kwdisplayservices.getWaitDepth = []() -> uint32_t { return Kwwaitdepth; };
+}
 
 void KwDisplayInstallServices() {
     Kwdisplayservices.abortKeyPressed = [] {
@@ -64,4 +116,13 @@ void KwDisplayInstallServices() {
     Kwdisplayservices.unloadFontFile = [](KwStringRef path, bool globally, void* handle) {
         return Kwscreen != nullptr && Kwscreen->unloadFontFile(path, globally, handle);
     };
+    Kwdisplayservices.getStandardColors = [](KwStandardColors& r_colors) {
+        if (Kwscreen == nullptr) {
+            r_colors = kKwDefaultStandardColors;
+            return;
+        }
+        r_colors = {Kwscreen->getBlack(), Kwscreen->getWhite(), Kwscreen->getGray(),
+                    Kwscreen->getBackground()};
+    };
+    installQueries();
 }

@@ -4,6 +4,18 @@
 #include "base/color.h"
 #include "foundation.h"
 
+// The connection's fixed colours, which the drawing contexts hand to the objects that draw.
+struct KwStandardColors {
+    KwColor black;
+    KwColor white;
+    KwColor gray;
+    KwColor background; // the default background of objects that set none
+};
+
+// What every connection starts with.
+inline constexpr KwStandardColors kKwDefaultStandardColors = {
+    {0, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF}, {0x8080, 0x8080, 0x8080}, {0xC0C0, 0xC0C0, 0xC0C0}};
+
 // They need no connection, so every layer reaches them, as KwDisplayBase's own (which derives from
 // this) or by this name below the application shell.
 class KwDisplayColors {

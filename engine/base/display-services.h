@@ -1,6 +1,8 @@
 // What the layers below the application shell ask of the display connection: one table.
 #pragma once
 
+#include "base/rectangle.h"
+#include "base/display-colors.h"
 #include "foundation.h"
 
 #include <cstdint>
@@ -49,6 +51,34 @@ struct KwDisplayServices {
     // and taken away again; the handle is the connection's own. False when it cannot.
     bool (*loadFontFile)(KwStringRef path, bool globally, void*& r_handle);
     bool (*unloadFontFile)(KwStringRef path, bool globally, void* handle);
+
+    // What the interface functions read. Modifier bits: 0x01 shift, 0x02 command and control
+    // (one key here), 0x04 option, 0x80 caps lock; held now, or recorded with the event being
+    // handled.
+    uint16_t (*queryModifiers)();
+    uint16_t (*eventModifiers)();
+    // The codes of the keys held down, as a comma-separated list (a new reference).
+    bool (*getKeysDown)(KwStringRef& r_list);
+    // The mouse on the screen, and where the last click was in its stack's card.
+    void (*queryMouse)(int16_t& r_x, int16_t& r_y);
+    void (*getClickLocation)(int32_t& r_x, int32_t& r_y);
+    // Whether the button (0 any) was clicked since the last test; r_aborted when the wait for it
+    // was interrupted.
+    bool (*getMouseClick)(uint32_t button, bool& r_aborted);
+    // The screen: its depth and visual class, the display's and the vendor's names (lent), and
+    // the first screen's rectangle (false when there is no screen).
+    uint16_t (*getScreenDepth)();
+    uint16_t (*getVisualClass)();
+    KwNameRef (*getDisplayName)();
+    KwNameRef (*getVendorName)();
+    bool (*getFirstScreenRect)(KwRectangle& r_rect);
+    // Discards the pending events of the type (0: all).
+    void (*flushEvents)(uint32_t type);
+    // How many waits are running inside one another.
+    uint32_t (*getWaitDepth)();
+
+    // The connection's standard colours; the defaults without a connection.
+    void (*getStandardColors)(KwStandardColors& r_colors);
 };
 
 extern KwDisplayServices Kwdisplayservices;

@@ -38,3 +38,15 @@ void KwExecParseEnum(KwExecContext& ctxt, const KwEnumTypeInfo& type, KwExecValu
     if (!found)
         ctxt.throwError(kKwExecErrorEnumNoMatch);
 }
+
+bool KwExecParseEnumValue(KwExecContext& ctxt, const KwEnumTypeInfo& type, KwValueRef value,
+                          int32_t& r_value) {
+    KwExecValue text;
+    KwExecValueSetValueRef(text, KwValueRetain(value));
+    int32_t parsed = 0;
+    KwExecParseEnum(ctxt, type, text, parsed);
+    if (ctxt.hasError())
+        return false;
+    r_value = parsed;
+    return true;
+}

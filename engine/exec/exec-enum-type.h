@@ -27,3 +27,6 @@ void KwExecFormatEnum(KwExecContext& ctxt, const KwEnumTypeInfo& type, int32_t v
 // ignored, gives the value; no such row adds error 855 at the context's position.
 void KwExecParseEnum(KwExecContext& ctxt, const KwEnumTypeInfo& type, KwExecValue& x_value,
                      int32_t& r_value);
+// The same for a lent value; false, the status error, when it names no row or does not convert.
+bool KwExecParseEnumValue(KwExecContext& ctxt, const KwEnumTypeInfo& type, KwValueRef value,
+                          int32_t& r_value);

@@ -21,6 +21,37 @@ constexpr KwEnumTypeRow kControlTypeRows[] = {
     {"spinarrows", 19, false}, {"window", 21, false},    {"messagebox", 22, false},
     {"richtext", 16, false}, {"tooltip", 20, false},
 };
+
+// Only three of the sixteen blend codes that drawing knows have a name.
+constexpr KwEnumTypeRow kBitmapEffectBlendModeRows[] = {
+    {"normal", 0, false},
+    {"multiply", 1, false},
+    {"colordodge", 6, false},
+};
+
+constexpr KwEnumTypeRow kBitmapEffectFilterRows[] = {
+    {"gaussian", 0, false},
+    {"box1pass", 1, false},
+    {"box2pass", 2, false},
+    {"box3pass", 3, false},
+};
+
+constexpr KwEnumTypeRow kBitmapEffectSourceRows[] = {
+    {"edge", 0, false},
+    {"center", 1, false},
+};
+
+// Kind 0 reads as "none" and is written so.
+constexpr KwEnumTypeRow kGradientFillKindRows[] = {
+    {"linear", 3, false}, {"radial", 4, false}, {"conical", 5, false},
+    {"diamond", 6, false}, {"spiral", 7, false}, {"xy", 8, false},
+    {"sqrtxy", 9, false}, {"none", 0, false},   {"0", 0, false},
+};
+
+constexpr KwEnumTypeRow kGradientFillQualityRows[] = {
+    {"normal", 0, false},
+    {"good", 1, false},
+};
 } // namespace
 
 const KwEnumTypeInfo kKwInterfaceThemeEnum = {"Interface.Theme", uint32_t(std::size(kThemeRows)),
@@ -28,3 +59,18 @@ const KwEnumTypeInfo kKwInterfaceThemeEnum = {"Interface.Theme", uint32_t(std::s
 const KwEnumTypeInfo kKwInterfaceControlTypeEnum = {"Interface.ControlType",
                                                  uint32_t(std::size(kControlTypeRows)),
                                                  kControlTypeRows};
+const KwEnumTypeInfo kKwInterfaceBitmapEffectBlendModeEnum = {
+    "Interface.BitmapEffectBlendMode", uint32_t(std::size(kBitmapEffectBlendModeRows)),
+    kBitmapEffectBlendModeRows};
+const KwEnumTypeInfo kKwInterfaceBitmapEffectFilterEnum = {
+    "Interface.BitmapEffectFilter", uint32_t(std::size(kBitmapEffectFilterRows)),
+    kBitmapEffectFilterRows};
+const KwEnumTypeInfo kKwInterfaceBitmapEffectSourceEnum = {
+    "Interface.BitmapEffectSource", uint32_t(std::size(kBitmapEffectSourceRows)),
+    kBitmapEffectSourceRows};
+const KwEnumTypeInfo kKwInterfaceGradientFillKindEnum = {
+    "Interface.GradientFillKind", uint32_t(std::size(kGradientFillKindRows)),
+    kGradientFillKindRows};
+const KwEnumTypeInfo kKwInterfaceGradientFillQualityEnum = {
+    "Interface.GradientFillQuality", uint32_t(std::size(kGradientFillQualityRows)),
+    kGradientFillQualityRows};

@@ -7,3 +7,11 @@
 extern const KwEnumTypeInfo kKwInterfaceThemeEnum;
 // "Interface.ControlType": the theme class of an object, by the kind of control it draws as.
 extern const KwEnumTypeInfo kKwInterfaceControlTypeEnum;
+// "Interface.BitmapEffectBlendMode", "Interface.BitmapEffectFilter" and
+// "Interface.BitmapEffectSource": the words of a bitmap effect's array.
+extern const KwEnumTypeInfo kKwInterfaceBitmapEffectBlendModeEnum;
+extern const KwEnumTypeInfo kKwInterfaceBitmapEffectFilterEnum;
+extern const KwEnumTypeInfo kKwInterfaceBitmapEffectSourceEnum;
+// "Interface.GradientFillKind" and "Interface.GradientFillQuality": a gradient's type and quality.
+extern const KwEnumTypeInfo kKwInterfaceGradientFillKindEnum;
+extern const KwEnumTypeInfo kKwInterfaceGradientFillQualityEnum;

@@ -363,13 +363,8 @@ void KwStringsEvalNumToByte(KwExecContext& ctxt, int32_t n, KwDataRef& r_result)
         ctxt.setStatus(kKwExecStatusError);
 }
 
-void KwStringsEvalNativeCharToNum(KwExecContext& ctxt, KwStringRef string, uint32_t& r_result) {
-    uindex_t length = KwStringGetLength(string);
-    if (length > 1) {
-        ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    r_result = length == 0 ? 0 : KwStringGetNativeCharAtIndex(string, 0);
+void KwStringsEvalNativeCharToNum(KwExecContext&, KwStringRef string, uint32_t& r_result) {
+    r_result = KwStringGetLength(string) == 1 ? KwStringGetNativeCharAtIndex(string, 0) : 0;
 }
 
 void KwStringsEvalCodepointToNum(KwExecContext& ctxt, KwStringRef string, uint32_t& r_result) {

@@ -25,7 +25,7 @@ void KwStringsEvalNumToCodepoint(KwExecContext& ctxt, uint32_t n, KwStringRef& r
 // low 8 bits.
 void KwStringsEvalNumToChar(KwExecContext& ctxt, uint32_t n, KwValueRef& r_result);
 void KwStringsEvalNumToByte(KwExecContext& ctxt, int32_t n, KwDataRef& r_result);
-// Empty gives 0; more than one character fails with no code.
+// The native code of a one-character text; any other length gives 0.
 void KwStringsEvalNativeCharToNum(KwExecContext& ctxt, KwStringRef string, uint32_t& r_result);
 void KwStringsEvalCodepointToNum(KwExecContext& ctxt, KwStringRef string, uint32_t& r_result);
 // A number, or the empty string for empty data.

@@ -93,6 +93,11 @@ bool KwExecTypeToValueRef(KwExecContext& ctxt, KwExecType type, KwExecValuePaylo
 // Failure, and float (which no caller asks of a reference), set the status to error.
 bool KwExecValueFromValueRef(KwExecContext& ctxt, KwValueRef value, KwExecType type,
                              KwExecValuePayload& r_payload);
+// The same for a lent value, which keeps its reference.
+inline bool KwExecValueFromLentValueRef(KwExecContext& ctxt, KwValueRef value, KwExecType type,
+                                        KwExecValuePayload& r_payload) {
+    return KwExecValueFromValueRef(ctxt, KwValueRetain(value), type, r_payload);
+}
 // The general conversion. It consumes the source: its reference belongs to the result or has been
 // released when it returns, whatever the outcome. Failure sets the status to error.
 bool KwExecValueConvert(KwExecContext& ctxt, KwExecType from_type, KwExecValuePayload& x_from,

@@ -7,12 +7,8 @@
 #include "script/operator-ranks.h"
 #include "syntax/operator-common.h"
 
-namespace {
-
-using Comparison = void (*)(KwExecContext&, KwValueRef, KwValueRef, bool&);
-
-void EvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* right,
-                    Comparison compare, KwExecValue& r_value) {
+void KwEvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* right,
+                      KwComparison compare, KwExecValue& r_value) {
     KwValueRef a;
     KwValueRef b;
     if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, left, right, kKwExecErrorCompareLeft,
@@ -25,14 +21,12 @@ void EvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* right
     KwHandOut(ctxt, answer, r_value);
 }
 
-} // namespace
-
 KwEqual::KwEqual() {
     rank = kKwRankEquality;
 }
 
 void KwEqual::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalComparison(ctxt, left, right, KwLogicEvalIsEqualTo, r_value);
+    KwEvalComparison(ctxt, left, right, KwLogicEvalIsEqualTo, r_value);
 }
 
 KwNotEqual::KwNotEqual() {
@@ -40,7 +34,7 @@ KwNotEqual::KwNotEqual() {
 }
 
 void KwNotEqual::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalComparison(ctxt, left, right, KwLogicEvalIsNotEqualTo, r_value);
+    KwEvalComparison(ctxt, left, right, KwLogicEvalIsNotEqualTo, r_value);
 }
 
 KwLessThan::KwLessThan() {
@@ -48,7 +42,7 @@ KwLessThan::KwLessThan() {
 }
 
 void KwLessThan::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalComparison(ctxt, left, right, KwLogicEvalIsLessThan, r_value);
+    KwEvalComparison(ctxt, left, right, KwLogicEvalIsLessThan, r_value);
 }
 
 KwLessThanOrEqual::KwLessThanOrEqual() {
@@ -56,7 +50,7 @@ KwLessThanOrEqual::KwLessThanOrEqual() {
 }
 
 void KwLessThanOrEqual::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalComparison(ctxt, left, right, KwLogicEvalIsLessThanOrEqualTo, r_value);
+    KwEvalComparison(ctxt, left, right, KwLogicEvalIsLessThanOrEqualTo, r_value);
 }
 
 KwGreaterThan::KwGreaterThan() {
@@ -64,7 +58,7 @@ KwGreaterThan::KwGreaterThan() {
 }
 
 void KwGreaterThan::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalComparison(ctxt, left, right, KwLogicEvalIsGreaterThan, r_value);
+    KwEvalComparison(ctxt, left, right, KwLogicEvalIsGreaterThan, r_value);
 }
 
 KwGreaterThanOrEqual::KwGreaterThanOrEqual() {
@@ -72,5 +66,5 @@ KwGreaterThanOrEqual::KwGreaterThanOrEqual() {
 }
 
 void KwGreaterThanOrEqual::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalComparison(ctxt, left, right, KwLogicEvalIsGreaterThanOrEqualTo, r_value);
+    KwEvalComparison(ctxt, left, right, KwLogicEvalIsGreaterThanOrEqualTo, r_value);
 }

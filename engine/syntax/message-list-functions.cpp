@@ -14,7 +14,7 @@ uint32_t ParseWithoutParameters(KwExpression& node, KwScriptTokenizer& sp, bool 
     node.initPosition(sp);
     if (the_flag || KwExpression::parseNoParams(sp) == kKwParseOk)
         return kKwParseOk;
-    return KwParseFail(sp, kKwParseErrorNoParamList);
+    return KwParseFail(sp, kKwParseErrorNoParamFunction);
 }
 
 void GiveText(KwExecContext& ctxt, bool made, KwStringRef text, KwExecValue& r_value) {

@@ -53,6 +53,11 @@ template <> struct KwAnswerSlot<double> {
     static constexpr double KwExecValuePayload::*member = &KwExecValuePayload::doubleValue;
     static constexpr KwExecType type = kKwExecTypeDouble;
 };
+template <> struct KwAnswerSlot<int32_t> {
+    static constexpr int32_t KwExecValuePayload::*member = &KwExecValuePayload::intValue;
+    static constexpr KwExecType type = kKwExecTypeInt;
+};
+
 
 // An operator's answer becomes its value only when the operation did not fail.
 template <typename T> inline void KwHandOut(KwExecContext& ctxt, T answer, KwExecValue& r_value) {

@@ -57,6 +57,14 @@ const Row* KwSyntaxFindRow(const Row (&rows)[count], uint32_t id) {
     return row != end && row->id == id ? row : nullptr;
 }
 
+// A node of a family class made for the member row of the id; null when the id has no row or
+// memory runs out. The row outlives the node (the families' tables are constant).
+template <typename Node, typename Row, size_t count>
+KwExpression* KwSyntaxMakeMember(const Row (&rows)[count], uint32_t id) {
+    const Row* row = KwSyntaxFindRow(rows, id);
+    return row != nullptr ? new (std::nothrow) Node(*row) : nullptr;
+}
+
 // The class name of the id's row, or null when the table has no row for it.
 template <typename Row, size_t count>
 const char* KwSyntaxRowClassName(const Row (&rows)[count], uint32_t id) {

@@ -6,8 +6,10 @@
 #include "syntax/arithmetic-operators.h"
 #include "syntax/bitwise-operators.h"
 #include "syntax/comparison-operators.h"
+#include "syntax/is-operator.h"
 #include "syntax/logical-operators.h"
 #include "syntax/string-operators.h"
+#include "syntax/there-is-operator.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ constexpr KwSyntaxOperatorRow kKwSyntaxOperatorClasses[] = {
     {2, "KwNot", kKwRankUnary, KwSyntaxMake<KwNot, KwExpression>},
     {3, "KwBitNot", kKwRankUnary, KwSyntaxMake<KwBitNot, KwExpression>},
     {4, "KwPower", kKwRankPower, KwSyntaxMake<KwPower, KwExpression>},
-    {5, "KwThere", kKwRankUnary, nullptr},
+    {5, "KwThere", kKwRankUnary, KwSyntaxMake<KwThereIsOperator, KwExpression>},
     {6, "KwTimes", kKwRankMultiplication, KwSyntaxMake<KwTimes, KwExpression>},
     {7, "KwOver", kKwRankMultiplication, KwSyntaxMake<KwOver, KwExpression>},
     {8, "KwDiv", kKwRankMultiplication, KwSyntaxMake<KwDiv, KwExpression>},
@@ -34,7 +36,7 @@ constexpr KwSyntaxOperatorRow kKwSyntaxOperatorClasses[] = {
     {18, "KwContains", kKwRankComparison, KwSyntaxMake<KwContains, KwExpression>},
     {19, "KwNotEqual", kKwRankEquality, KwSyntaxMake<KwNotEqual, KwExpression>},
     {20, "KwEqual", kKwRankEquality, KwSyntaxMake<KwEqual, KwExpression>},
-    {21, "KwIs", kKwRankEquality, nullptr},
+    {21, "KwIs", kKwRankEquality, KwSyntaxMake<KwIsOperator, KwExpression>},
     {22, "KwBitAnd", kKwRankBitAnd, KwSyntaxMake<KwBitAnd, KwExpression>},
     {23, "KwBitXor", kKwRankBitXor, KwSyntaxMake<KwBitXor, KwExpression>},
     {24, "KwBitOr", kKwRankBitOr, KwSyntaxMake<KwBitOr, KwExpression>},

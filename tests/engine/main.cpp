@@ -1,8 +1,9 @@
-// Runs the engine tests with the foundation library, the engine's global names, error lists and
-// object pool, and the virtual machine started around them.
+// Runs the engine tests with the foundation and graphics libraries, the engine's global names,
+// error lists and object pool, and the virtual machine started around them.
 #include "app/engine-services.h"
 #include "compiled-runtime.h"
 #include "foundation.h"
+#include "graphics.h"
 #include "objects/object-pool.h"
 #include "base/name-constants.h"
 #include "base/script-error-globals.h"
@@ -16,6 +17,7 @@ class EngineEnvironment : public testing::Environment {
   public:
     void SetUp() override {
         ASSERT_TRUE(KwInitialize());
+        KwGInitialize();
         KwEngineInstallServices();
         KwInitializeNames();
         KwScriptErrorListsCreate();
@@ -28,6 +30,7 @@ class EngineEnvironment : public testing::Environment {
         KwObjectPoolFinalize();
         KwScriptErrorListsDestroy();
         KwFinalizeNames();
+        KwGFinalize();
         KwFinalize();
     }
 };

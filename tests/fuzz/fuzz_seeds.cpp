@@ -1,13 +1,16 @@
 // Writes the fuzz targets' seed corpora: valid inputs made by the engine's own code.
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
-// pattern, executable_section and text_style)
+// pattern, executable_section, text_style, filters, bitmap_effects, gradient_fill and
+// gradient_ramp)
 #include "../engine/stacks/group_record_standin.h"
 #include "foundation-stream.h"
 #include "fuzz-engine-support.h"
 #include "object-record-support.h"
 #include "objects/object-pool.h"
 #include "base/binary-blobs.h"
+#include "exec/bitmap-effects.h"
+#include "render/gradient-fill.h"
 #include "system/legacy-arrays.h"
 #include "base/name-constants.h"
 #include "base/script-error-globals.h"
@@ -426,7 +429,10 @@ void WriteDoValueSeeds(Corpus& corpus) {
     for (const char* text : {"put 1 into x", "3 + 4 * tLocal", "p & sLocal & gText",
                              "repeat 2\nput 1 after tCopy\nend repeat", "if p then get 1 else get 2",
                              "do \"put 2\"", "value(\"1\")", "1 2", "", "if true then",
-                             "put item 2 of tLocal into line 3 of tLocal"})
+                             "put item 2 of tLocal into line 3 of tLocal",
+                             "abs(-p) & the length of tLocal & sum(p, \"1,,2\")",
+                             "p is not a number or tLocal is among the items of \"a,b\"",
+                             "there is a file gText", "the params & param(1) & the result"})
         corpus.add(text);
 }
 
@@ -504,6 +510,83 @@ void WriteTextStyleSeeds(Corpus& corpus) {
         corpus.add(text);
 }
 
+// Outside data for the filters to decode: a gzip member of the engine's own, base64 and URL
+// forms, and bytes that are none of them.
+void WriteFiltersSeeds(Corpus& corpus) {
+    KwDataRef text, packed;
+    FuzzRequire(KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>("some text\n"), 10, text));
+    FuzzRequire(KwDataCompress(text, packed));
+    corpus.add(std::string(reinterpret_cast<const char*>(KwDataGetBytePtr(packed)),
+                           KwDataGetLength(packed)));
+    KwValueRelease(packed);
+    KwValueRelease(text);
+    for (const char* seed : {"aGVsbG8=", "a+b%26c%0D%0A", "a%2", "%zz%4", "\x1F\x8B\x08\x00", ""})
+        corpus.add(seed);
+}
+
+// The bytes an object stream leaves in memory.
+Bytes ObjectStreamed(const std::function<KwIOStatus(KwObjectOutputStream&)>& write) {
+    KwFileHandle* output = KwS_openmemorywrite();
+    {
+        KwObjectOutputStream stream(output);
+        FuzzRequire(write(stream) == kKwIOStatusNormal && stream.flush(true) == kKwIOStatusNormal);
+    }
+    void* bytes = nullptr;
+    uint32_t length = 0;
+    FuzzRequire(KwS_closetakingbuffer(output, bytes, length) == kKwIOStatusNormal);
+    Bytes written(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + length);
+    free(bytes);
+    return written;
+}
+
+// Each effect alone, all five, and all five in a longer block.
+void WriteBitmapEffectsSeeds(Corpus& corpus) {
+    const KwBitmapEffect shadow = {0xBF000000, 0, 3, 5, 0, 60, 0, 0, 5, true};
+    const KwBitmapEffect glow = {0xBFFFC000, 1, 2, 7, 40, 0, 255, 1, 0, false};
+    KwBitmapEffects all = {31, {shadow, shadow, glow, glow, {0x80FF0000, 6}}};
+    for (uint32_t kind = 0; kind < kKwBitmapEffectKindCount; kind++) {
+        KwBitmapEffects one = all;
+        one.mask = 1u << kind;
+        corpus.add(ObjectStreamed([&](KwObjectOutputStream& out) { return KwBitmapEffectsSave(&one, out); }));
+    }
+    Bytes whole = ObjectStreamed([&](KwObjectOutputStream& out) { return KwBitmapEffectsSave(&all, out); });
+    corpus.add(whole);
+    whole[1] = uint8_t(whole[1] + 6); // a block that later versions made longer
+    whole.insert(whole.end(), 6, 0xEE);
+    corpus.add(whole);
+}
+
+// The default gradient of each kind, and one with a longer ramp.
+void WriteGradientFillSeeds(Corpus& corpus) {
+    for (uint8_t kind : {3, 4, 5, 6, 7, 8, 9}) {
+        KwGradientFill* gradient = KwGradientFillCreate({-20, 10, 200, 80});
+        FuzzRequire(gradient != nullptr);
+        gradient->kind = kind;
+        gradient->mirror = kind % 2 == 0;
+        gradient->repeat = kind;
+        corpus.add(ObjectStreamed([&](KwObjectOutputStream& out) { return KwGradientFillSave(*gradient, out); }));
+        KwGradientFillFree(gradient);
+    }
+    KwGradientFill* gradient = KwGradientFillCreate({0, 0, 64, 64});
+    FuzzRequire(gradient != nullptr);
+    KwStringRef text;
+    FuzzRequire(KwStringCreateWithCString("0,255,0,0\n0.25,0,255,0,128\n0.5,0,0,255\n1,9,9,9,9", text));
+    delete[] gradient->ramp;
+    uint32_t count;
+    FuzzRequire(KwGradientRampParse(text, gradient->ramp, count));
+    gradient->ramp_length = uint8_t(count);
+    KwValueRelease(text);
+    corpus.add(ObjectStreamed([&](KwObjectOutputStream& out) { return KwGradientFillSave(*gradient, out); }));
+    KwGradientFillFree(gradient);
+}
+
+void WriteGradientRampSeeds(Corpus& corpus) {
+    for (const char* ramp : {"0,255,0,0\n1,0,0,255,128", "0.5,1,2,3\n-1,4,5,6\n2,7,8,9",
+                             "0.00000,0,0,0\n0.50001,255,255,255,0\n1.00000,10,20,30",
+                             "0, 255 ,0,0,\n1,x,3", ""})
+        corpus.add(std::string(ramp));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -515,32 +598,36 @@ int main(int argc, char** argv) {
     KwInitializeNames();
     KwScriptErrorListsCreate();
     FuzzRequire(KwObjectPoolInitialize());
-    Corpus pickle(argv[1], "pickle"), script(argv[1], "script"), variable(argv[1], "variable"),
-        stack_io(argv[1], "stack_io"), stack_file(argv[1], "stack_file"),
-        group_record(argv[1], "group_record"), module(argv[1], "module"),
-        do_value(argv[1], "do_value"), number_text(argv[1], "number_text"),
-        date_time(argv[1], "date_time"), pattern(argv[1], "pattern"),
-        executable_section(argv[1], "executable_section"), text_style(argv[1], "text_style");
-    WritePickleSeeds(pickle);
-    WriteScriptSeeds(script);
-    WriteVariableSeeds(variable);
-    WriteStackIOSeeds(stack_io);
-    WriteStackFileSeeds(stack_file);
-    WriteGroupRecordSeeds(group_record);
-    WriteModuleSeeds(module);
-    WriteDoValueSeeds(do_value);
-    WriteNumberTextSeeds(number_text);
-    WriteDateTimeSeeds(date_time);
-    WritePatternSeeds(pattern);
-    WriteExecutableSectionSeeds(executable_section);
-    WriteTextStyleSeeds(text_style);
-    std::printf("seeds: pickle %zu, script %zu, variable %zu, stack_io %zu, stack_file %zu, "
-                "group_record %zu, module %zu, do_value %zu, number_text %zu, date_time %zu, "
-                "pattern %zu, executable_section %zu, text_style %zu\n",
-                pickle.count(), script.count(), variable.count(), stack_io.count(),
-                stack_file.count(), group_record.count(), module.count(), do_value.count(),
-                number_text.count(), date_time.count(), pattern.count(), executable_section.count(),
-                text_style.count());
+    // One row a target: its folder and the writer of its seeds.
+    const struct {
+        const char* target;
+        void (*write)(Corpus&);
+    } kSeedWriters[] = {
+        {"pickle", WritePickleSeeds},
+        {"script", WriteScriptSeeds},
+        {"variable", WriteVariableSeeds},
+        {"stack_io", WriteStackIOSeeds},
+        {"stack_file", WriteStackFileSeeds},
+        {"group_record", WriteGroupRecordSeeds},
+        {"module", WriteModuleSeeds},
+        {"do_value", WriteDoValueSeeds},
+        {"number_text", WriteNumberTextSeeds},
+        {"date_time", WriteDateTimeSeeds},
+        {"pattern", WritePatternSeeds},
+        {"executable_section", WriteExecutableSectionSeeds},
+        {"text_style", WriteTextStyleSeeds},
+        {"filters", WriteFiltersSeeds},
+        {"bitmap_effects", WriteBitmapEffectsSeeds},
+        {"gradient_fill", WriteGradientFillSeeds},
+        {"gradient_ramp", WriteGradientRampSeeds},
+    };
+    std::printf("seeds:");
+    for (const auto& row : kSeedWriters) {
+        Corpus corpus(argv[1], row.target);
+        row.write(corpus);
+        std::printf(" %s %zu", row.target, corpus.count());
+    }
+    std::printf("\n");
     KwScriptErrorListsDestroy();
     KwFinalizeNames();
     KwFinalize();

@@ -13,6 +13,7 @@
 #include "base/script-run-globals.h"
 #include "app/startup.h"
 #include "script/variable.h"
+#include "system/system-interface.h"
 
 #include <functional>
 
@@ -27,10 +28,12 @@ inline void FuzzCountStep(KwExecContext&, uint32_t, uint32_t) {
         Kwexitall = true;
 }
 
-// The foundation, the engine's names, error lists, object pool and result, once.
+// The foundation, the system layer, the engine's names, error lists, object pool and result,
+// once.
 inline void FuzzStartScriptEngine() {
     static bool s_started = [] {
-        FuzzStartEngine();
+        FuzzStartEngine(); // the seams first: the debugger slot below is set over them
+        FuzzRequire(KwS_initialize()); // the clock and the file tests read the system layer
         KwInitializeNames();
         KwScriptErrorListsCreate();
         FuzzRequire(KwObjectPoolInitialize());

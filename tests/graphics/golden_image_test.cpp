@@ -3,7 +3,6 @@
 #include "png-file.h"
 #include "scenes.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -23,18 +22,9 @@ TEST_P(GoldenImage, MatchesTheStoredImage) {
     ASSERT_TRUE(PngRead(std::string(ORVANE_GRAPHICS_FIXTURES) + "/" + scene.name + ".png", stored, error)) << error;
     ASSERT_EQ(stored.width, drawn.width);
     ASSERT_EQ(stored.height, drawn.height);
-    int worst = 0;
-    size_t worst_at = 0, differing = 0;
-    for (size_t i = 0; i < drawn.rgba.size(); i++) {
-        int difference = std::abs(int(drawn.rgba[i]) - int(stored.rgba[i]));
-        differing += difference != 0;
-        if (difference > worst) {
-            worst = difference;
-            worst_at = i / 4;
-        }
-    }
-    EXPECT_LE(worst, scene.tolerance) << scene.name << ": pixel (" << worst_at % scene.width << ", "
-                                      << worst_at / scene.width << "), " << differing << " channels differ";
+    PngDifference difference = PngCompare(drawn, stored);
+    EXPECT_LE(difference.worst, scene.tolerance) << scene.name << ": pixel (" << difference.x << ", " << difference.y
+                                                 << "), " << difference.channels << " channels differ";
 }
 
 INSTANTIATE_TEST_SUITE_P(GraphicsScenes, GoldenImage, testing::Range(size_t(0), kGraphicsSceneCount),

@@ -82,9 +82,10 @@ TEST_F(StringsTest, CharactersBecomeNumbers) {
     int32_t byte = 0;
     KwStringsEvalByteToNum(ctxt, two.get(), byte);
     EXPECT_EQ(outcome(), 667);
-    uint32_t native = 0;
-    KwStringsEvalNativeCharToNum(ctxt, two.get(), native);
-    EXPECT_EQ(outcome(), -1);
+    uint32_t native = 99;
+    KwStringsEvalNativeCharToNum(ctxt, two.get(), native); // more than one character: 0
+    EXPECT_EQ(outcome(), 0);
+    EXPECT_EQ(native, 0u);
     Owned<__KwString> e_acute(MakeString("\xE9"));
     KwStringsEvalNativeCharToNum(ctxt, e_acute.get(), native);
     EXPECT_EQ(native, 0xE9u);

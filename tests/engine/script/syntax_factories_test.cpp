@@ -155,10 +155,10 @@ TEST(SyntaxFactories, FunctionsWithoutAClassRefuseToParse) {
     EXPECT_EQ(line.sp.parseExpression(false, false, tree), kKwParseError);
     EXPECT_EQ(ParseErrors(), Strings{"110"});
 
-    ScriptLine abs("(1)");
-    std::unique_ptr<KwExpression> node(KwSyntaxNewFunction(1));
-    EXPECT_EQ(node->parse(abs.sp, false), kKwParseError);
-    EXPECT_EQ(ParseErrors(true), Strings{"110:KwAbs"});
+    ScriptLine merge("(1)"); // its routine is not built
+    std::unique_ptr<KwExpression> node(KwSyntaxNewFunction(128));
+    EXPECT_EQ(node->parse(merge.sp, false), kKwParseError);
+    EXPECT_EQ(ParseErrors(true), Strings{"110:KwMerge"});
 }
 
 struct CountedNode : KwExpression {

@@ -4,6 +4,7 @@
 
 #include "engine_test_support.h"
 #include "system/io-primitives.h"
+#include "system/object-stream.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,23 @@ class BytesReader {
     uint8_t* copy_;
     KwFileHandle* handle_;
 };
+
+// The bytes that write leaves through an object stream over a fresh memory handle.
+inline Bytes ObjectStreamBytes(const std::function<KwIOStatus(KwObjectOutputStream&)>& write) {
+    return WrittenBy([&](KwFileHandle* handle) {
+        KwObjectOutputStream stream(handle);
+        KwIOStatus status = write(stream);
+        return status != kKwIOStatusNormal ? status : stream.flush(true);
+    });
+}
+
+// Reads the bytes through an object stream whose block is all of them.
+inline KwIOStatus ObjectStreamRead(const Bytes& bytes,
+                                   const std::function<KwIOStatus(KwObjectInputStream&)>& read) {
+    BytesReader reader(bytes);
+    KwObjectInputStream stream(reader.handle(), uint32_t(bytes.size()), true);
+    return read(stream);
+}
 
 inline KwStringRef MakeUTF8String(const std::string& text) {
     KwStringRef string = nullptr;

@@ -1,5 +1,5 @@
-// The graphics library and the engine's fonts started around a test suite, over the pinned fonts
-// (the test program points fontconfig at tests/fixtures/fonts).
+// The engine's fonts started around a test suite, over the pinned fonts (the test program starts
+// the graphics library and points fontconfig at tests/fixtures/fonts).
 #pragma once
 
 #include "engine_test_support.h"
@@ -8,15 +8,9 @@
 
 #include <gtest/gtest.h>
 
-inline void StartFonts() {
-    KwGInitialize();
-    KwFontInitialize();
-}
+inline void StartFonts() { KwFontInitialize(); }
 
-inline void StopFonts() {
-    KwFontFinalize();
-    KwGFinalize();
-}
+inline void StopFonts() { KwFontFinalize(); }
 
 class FontsTest : public testing::Test {
   protected:

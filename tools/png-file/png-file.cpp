@@ -57,3 +57,17 @@ bool PngRead(const std::string& path, PngImage& r_image, std::string& r_error) {
     }
     return true;
 }
+
+PngDifference PngCompare(const PngImage& a, const PngImage& b) {
+    PngDifference difference;
+    for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); i++) {
+        int channel = a.rgba[i] > b.rgba[i] ? a.rgba[i] - b.rgba[i] : b.rgba[i] - a.rgba[i];
+        difference.channels += channel != 0;
+        if (channel > difference.worst) {
+            difference.worst = channel;
+            difference.x = uint32_t(i / 4 % a.width);
+            difference.y = uint32_t(i / 4 / a.width);
+        }
+    }
+    return difference;
+}

@@ -17,3 +17,12 @@ PngImage PngImageFromPremultiplied(const uint32_t* pixels, uint32_t width, uint3
 bool PngWrite(const std::string& path, const PngImage& image);
 // False, with a reason, for a missing or malformed file.
 bool PngRead(const std::string& path, PngImage& r_image, std::string& r_error);
+
+// How two images of the same size differ: the largest channel difference, the pixel where it is
+// first reached and how many channels differ at all.
+struct PngDifference {
+    int worst = 0;
+    uint32_t x = 0, y = 0;
+    size_t channels = 0;
+};
+PngDifference PngCompare(const PngImage& a, const PngImage& b);

@@ -1,0 +1,4 @@
+// What the drawing contexts ask of the layers above them: empty until filled.
+#include "base/drawing-services.h"
+
+KwDrawingServices Kwdrawingservices = {};

@@ -1,0 +1,31 @@
+// What the drawing contexts ask of the layers above them: text in the engine's fonts and native
+// theme parts.
+#pragma once
+
+#include "foundation.h"
+
+typedef struct __KwGContext* KwGContextRef;
+struct KwGAffineTransform;
+// The text layer's fonts and the platform's description of a theme part, opaque here.
+struct KwFont;
+struct KwThemeDrawInfo;
+
+// Filled by the text layer (the font slots) and the display platform (the theme slot). A null
+// slot answers as a font or theme that cannot draw: text draws nothing, measures and metrics are
+// 0, and a theme part is not drawn.
+struct KwDrawingServices {
+    // Draws code units start .. start + length of the text with its baseline at (x, y).
+    void (*drawTextSubstring)(KwGContextRef context, float x, float y, KwStringRef text,
+                              uint32_t start, uint32_t length, KwFont* font, bool right_to_left,
+                              bool split_into_runs);
+    // The width of those code units under the transform, unrounded.
+    float (*measureTextSubstring)(KwFont* font, KwStringRef text, uint32_t start, uint32_t length,
+                                  const KwGAffineTransform& transform);
+    float (*getAscent)(KwFont* font);
+    float (*getDescent)(KwFont* font);
+    // Draws a native theme part of a control type; false when the theme cannot draw it.
+    bool (*drawThemeIntoGContext)(KwGContextRef context, uint32_t control_type,
+                                  const KwThemeDrawInfo* info);
+};
+
+extern KwDrawingServices Kwdrawingservices;

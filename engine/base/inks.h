@@ -1,0 +1,61 @@
+// The engine's inks: the codes every drawing context and object keeps, one byte each.
+#pragma once
+
+#include <cstdint>
+
+// Each enumerator is named for the ink's script keyword. Codes 0-15 are the raster operations of
+// the source over the destination, 16-25 arithmetic inks, 26-49 compositing and blend modes.
+enum KwInk : uint8_t {
+    kKwInkClear = 0,
+    kKwInkSrcAnd = 1,
+    kKwInkSrcAndReverse = 2,
+    kKwInkSrcCopy = 3,
+    kKwInkNotSrcAnd = 4,
+    kKwInkNoop = 5,
+    kKwInkSrcXor = 6,
+    kKwInkSrcOr = 7,
+    kKwInkNotSrcAndReverse = 8,
+    kKwInkNotSrcXor = 9,
+    kKwInkReverse = 10,
+    kKwInkSrcOrReverse = 11,
+    kKwInkNotSrcCopy = 12,
+    kKwInkNotSrcOr = 13,
+    kKwInkNotSrcOrReverse = 14,
+    kKwInkSet = 15,
+    kKwInkSrcBic = 16,
+    kKwInkNotSrcBic = 17,
+    kKwInkBlend = 18,
+    kKwInkAddPin = 19,
+    kKwInkAddOver = 20,
+    kKwInkSubPin = 21,
+    kKwInkTransparent = 22,
+    kKwInkAddMax = 23,
+    kKwInkSubOver = 24,
+    kKwInkAdMin = 25,
+    kKwInkBlendClear = 26,
+    kKwInkBlendSrc = 27,
+    kKwInkBlendDst = 28,
+    kKwInkBlendSrcOver = 29,
+    kKwInkBlendDstOver = 30,
+    kKwInkBlendSrcIn = 31,
+    kKwInkBlendDstIn = 32,
+    kKwInkBlendSrcOut = 33,
+    kKwInkBlendDstOut = 34,
+    kKwInkBlendSrcAtop = 35,
+    kKwInkBlendDstAtop = 36,
+    kKwInkBlendXor = 37,
+    kKwInkBlendPlus = 38,
+    kKwInkBlendMultiply = 39,
+    kKwInkBlendScreen = 40,
+    kKwInkBlendOverlay = 41,
+    kKwInkBlendDarken = 42,
+    kKwInkBlendLighten = 43,
+    kKwInkBlendDodge = 44,
+    kKwInkBlendBurn = 45,
+    kKwInkBlendHardLight = 46,
+    kKwInkBlendSoftLight = 47,
+    kKwInkBlendDifference = 48,
+    kKwInkBlendExclusion = 49,
+};
+
+constexpr uint32_t kKwInkCount = 50;

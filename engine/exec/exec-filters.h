@@ -1,0 +1,32 @@
+// The Filters module: text and data in other forms (gzip, base64, digests, Mac and ISO bytes, URLs).
+#pragma once
+
+#include "foundation.h"
+
+class KwExecContext;
+
+// Every operation takes the context first; a failure lists the code given beside it, or sets the
+// status to error with no code. Operands are lent; results belong to the caller.
+
+// A gzip member of the data (115 when it cannot be made), and the data of one (141 when the data
+// is no gzip member, 142 when its stream is damaged).
+void KwFiltersEvalCompress(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_result);
+void KwFiltersEvalDecompress(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_result);
+// Base64 in lines of 72 characters, and back.
+void KwFiltersEvalBase64Encode(KwExecContext& ctxt, KwDataRef data, KwStringRef& r_result);
+void KwFiltersEvalBase64Decode(KwExecContext& ctxt, KwStringRef text, KwDataRef& r_result);
+// The 16 bytes of the MD5 digest, and the 20 of the SHA-1 digest.
+void KwFiltersEvalMD5Digest(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_result);
+void KwFiltersEvalSHA1Digest(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_result);
+// Each byte from ISO 8859-1 to Mac OS Roman and back, through the tables that old stack files'
+// text is read with; characters one set lacks are parked on control codes, so that a round trip
+// keeps 247 of the 256 bytes.
+void KwFiltersEvalIsoToMac(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_result);
+void KwFiltersEvalMacToIso(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_result);
+// The text's native bytes in URL form: letters, digits and "*-._" as they are, a space as "+", a
+// line feed as "%0D%0A", every other byte as "%" and two upper-case hexadecimal digits. Decoding
+// reads "%" and two characters as a byte (a character that is no digit, or missing, as 0), drops
+// decoded carriage returns, reads "+" as a space and a carriage return, with a line feed after
+// it or without, as one line feed.
+void KwFiltersEvalUrlEncode(KwExecContext& ctxt, KwStringRef text, KwStringRef& r_result);
+void KwFiltersEvalUrlDecode(KwExecContext& ctxt, KwStringRef text, KwStringRef& r_result);

@@ -1,0 +1,22 @@
+// The Legacy module's functions: the machine facts older engines reported, now fixed answers.
+#pragma once
+
+#include "foundation.h"
+
+class KwExecContext;
+
+// Whether a block of that many bytes can be had now (it is given back at once).
+void KwLegacyEvalHasMemory(KwExecContext& ctxt, uint32_t bytes, bool& r_available);
+// Whether the text reads as a number.
+void KwLegacyEvalIsNumber(KwExecContext& ctxt, KwStringRef text, bool& r_number);
+// 1000000 each.
+void KwLegacyEvalHeapSpace(KwExecContext& ctxt, int32_t& r_bytes);
+void KwLegacyEvalStackSpace(KwExecContext& ctxt, int32_t& r_bytes);
+// Empty: this engine has no menus of that kind.
+void KwLegacyEvalMenus(KwExecContext& ctxt, KwStringRef& r_menus);
+// The name of the object whose menu is being chosen from, or empty.
+void KwLegacyEvalMenuObject(KwExecContext& ctxt, KwStringRef& r_name);
+// The display's visual class by name ("StaticGray" to "DirectColor"; empty past them), and the
+// display vendor's name.
+void KwLegacyEvalScreenType(KwExecContext& ctxt, KwNameRef& r_type);
+void KwLegacyEvalScreenVendor(KwExecContext& ctxt, KwNameRef& r_vendor);

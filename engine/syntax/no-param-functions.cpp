@@ -1,0 +1,83 @@
+// The built-in functions without parameters: the members' rows, their parse and evaluation.
+#include "syntax/no-param-functions.h"
+
+#include "base/script-error-globals.h"
+#include "exec/exec-date-time.h"
+#include "objects/exec-engine-queries.h"
+#include "objects/exec-interface-queries.h"
+#include "objects/exec-legacy.h"
+#include "script/parse-errors.h"
+#include "script/script-tokenizer.h"
+#include "syntax/builtin-function-forms.h"
+#include "syntax/syntax-factories.h"
+
+#include <new>
+
+namespace {
+
+template <auto Routine> void Call(KwExecContext& ctxt, KwExecValue& r_value) {
+    KwCallWithoutArgument(Routine, ctxt, r_value);
+}
+
+// Sorted by id. A function word of this family whose routine is not built has no row here (and
+// its factory row no creator), so it still refuses to parse.
+constexpr KwNoParamMember kMembers[] = {
+    {18, Call<KwEngineEvalBuildNumber>},
+    {21, Call<KwInterfaceEvalCapsLockKey>},
+    {30, Call<KwInterfaceEvalClickH>},
+    {32, Call<KwInterfaceEvalClickLoc>},
+    {35, Call<KwInterfaceEvalClickV>},
+    {39, Call<KwInterfaceEvalColorNames>},
+    {41, Call<KwInterfaceEvalCommandKey>},
+    {47, Call<KwInterfaceEvalControlKey>},
+    {93, Call<KwLegacyEvalHeapSpace>},
+    {98, Call<KwEngineEvalInterrupt>},
+    {104, Call<KwInterfaceEvalKeysDown>},
+    {126, Call<KwLegacyEvalMenuObject>},
+    {127, Call<KwLegacyEvalMenus>},
+    {129, Call<KwDateTimeEvalMilliseconds>},
+    {136, Call<KwInterfaceEvalMouseClick>},
+    {142, Call<KwInterfaceEvalMouseStack>},
+    {158, Call<KwInterfaceEvalOptionKey>},
+    {163, Call<KwEngineEvalParams>},
+    {164, Call<KwEngineEvalParamCount>},
+    {179, Call<KwEngineEvalResult>},
+    {182, Call<KwInterfaceEvalScreenColors>},
+    {183, Call<KwInterfaceEvalScreenDepth>},
+    {184, Call<KwInterfaceEvalScreenLoc>},
+    {185, Call<KwInterfaceEvalScreenName>},
+    {188, Call<KwLegacyEvalScreenType>},
+    {189, Call<KwLegacyEvalScreenVendor>},
+    {191, Call<KwDateTimeEvalSeconds>},
+    {199, Call<KwInterfaceEvalSelectedObject>},
+    {204, Call<KwInterfaceEvalShiftKey>},
+    {213, Call<KwLegacyEvalStackSpace>},
+    {216, Call<KwEngineEvalSysError>},
+    {236, Call<KwDateTimeEvalTicks>},
+    {254, Call<KwInterfaceEvalWaitDepth>},
+    {274, Call<KwInterfaceEvalEventCapsLockKey>},
+    {275, Call<KwInterfaceEvalEventCommandKey>},
+    {276, Call<KwInterfaceEvalEventControlKey>},
+    {277, Call<KwInterfaceEvalEventOptionKey>},
+    {278, Call<KwInterfaceEvalEventShiftKey>},
+};
+
+} // namespace
+
+KwExpression* KwNoParamFunction::create(uint32_t id) {
+    return KwSyntaxMakeMember<KwNoParamFunction>(kMembers, id);
+}
+
+uint32_t KwNoParamFunction::parse(KwScriptTokenizer& sp, bool the_flag) {
+    initPosition(sp);
+    if (the_flag)
+        return kKwParseOk;
+    if (parseNoParams(sp) == kKwParseOk)
+        return kKwParseOk;
+    Kwparsingerrors.addAtTokenizer(kKwParseErrorNoParamFunction, sp);
+    return kKwParseError;
+}
+
+void KwNoParamFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    member_.call(ctxt, r_value);
+}
