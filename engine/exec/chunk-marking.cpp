@@ -511,8 +511,8 @@ bool KwChunkMarkOrdinal(KwExecContext& ctxt, uint32_t chunk_type, uint32_t ordin
                          finer_level_follows, x_range);
 }
 
-void KwChunkMarkLinesFast(KwExecContext& ctxt, int32_t first, int32_t last,
-                          KwChunkTextRange& x_range) {
+void KwChunkMarkDelimitedFast(KwExecContext& ctxt, uint32_t chunk_type, int32_t first,
+                              int32_t last, KwChunkTextRange& x_range) {
     if (last < first)
         last = first - 1;
     if (first == 0)
@@ -524,23 +524,23 @@ void KwChunkMarkLinesFast(KwExecContext& ctxt, int32_t first, int32_t last,
         x_range.end = x_range.start;
         return;
     }
+    KwStringRef delimiter = DelimiterOf(ctxt, chunk_type);
     uindex_t length = KwStringGetLength(text);
     if (x_range.start == 0 && x_range.end == length) {
         // A walk over the whole text resumes where the last one over it stopped.
-        KwRange lines;
-        if (!KwTextChunkFindDelimited(text, kKwTextUnitLine, ctxt.getLineDelimiter(),
-                                      KwStringsOptionsOf(ctxt), skip, count, lines)) {
+        KwRange chunks;
+        if (!KwTextChunkFindDelimited(text, KwChunkTypeToTextUnit(chunk_type), delimiter,
+                                      KwStringsOptionsOf(ctxt), skip, count, chunks)) {
             x_range.start = x_range.end;
         } else {
-            x_range.start = lines.offset;
-            x_range.end = lines.offset + lines.length;
+            x_range.start = chunks.offset;
+            x_range.end = chunks.offset + chunks.length;
         }
         return;
     }
     KwRange region;
-    if (!KwStringForwardDelimitedRegion(text, x_range.start, x_range.length(),
-                                        ctxt.getLineDelimiter(), skip, count,
-                                        KwStringsOptionsOf(ctxt), region)) {
+    if (!KwStringForwardDelimitedRegion(text, x_range.start, x_range.length(), delimiter, skip,
+                                        count, KwStringsOptionsOf(ctxt), region)) {
         ctxt.setStatus(kKwExecStatusError);
         return;
     }

@@ -37,7 +37,7 @@ public:
     // Whether some following chunk equals the needle under the option.
     virtual bool isAmong(KwStringRef needle);
     // Moves count chunks forward, as count next() calls do; false when they run out. Delimited
-    // chunks, characters and code points of an immutable text resume from where the last advance
+    // chunks, characters and code points of a whole text resume from where the last advance
     // (or index mapping) over it stopped, so that fetching chunk i, i + 1, ... in turn does not
     // rescan from the start each time.
     virtual bool advance(uindex_t count);
@@ -85,7 +85,7 @@ KwTextChunkIterator* KwTextChunkIteratorCreate(KwStringRef text, const KwRange* 
 
 // Chunks skip + 1 to skip + count of a whole text between occurrences of the delimiter (lines,
 // paragraphs or items), as an iterator's advance finds them, resuming where the last walk over the
-// same immutable text stopped; without an iterator to make and delete. With fewer chunks than
+// same unchanged text stopped; without an iterator to make and delete. With fewer chunks than
 // that the range runs to the text's end; false when there is no chunk skip + 1.
 bool KwTextChunkFindDelimited(KwStringRef text, KwTextUnit type, KwStringRef delimiter,
                               KwStringOptions option, uindex_t skip, uindex_t count,

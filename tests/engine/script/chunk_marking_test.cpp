@@ -205,18 +205,23 @@ TEST_F(ChunkMarkingTest, OrdinalsWithoutTextMeaningFail) {
     EXPECT_EQ(ErrorLines(Kwexecutionerrors), std::vector<std::string>{"810"});
 }
 
-TEST_F(ChunkMarkingTest, FastLinesMatchTheGeneralMarking) {
-    const char* text = "zero\none\ntwo\n\nfour";
-    for (int32_t first = 0; first <= 6; first++)
-        for (int32_t last = 0; last <= 6; last++) {
-            KwChunkTextRange fast;
-            fast.reset(MakeString(text));
-            KwChunkMarkLinesFast(ctxt, first, last, fast);
-            KwStringRef part;
-            ASSERT_TRUE(KwChunkCopyTextRange(ctxt, fast.string(), fast.start, fast.end, part));
-            Owned<__KwString> owned(part);
-            EXPECT_EQ(TextOf(part), read(text, {{kLine, first, last}})) << first << " " << last;
-        }
+TEST_F(ChunkMarkingTest, FastLinesAndItemsMatchTheGeneralMarking) {
+    const struct {
+        uint32_t type;
+        const char* text;
+    } cases[] = {{kLine, "zero\none\ntwo\n\nfour"}, {kItem, "zero,one,two,,four,"}};
+    for (const auto& c : cases)
+        for (int32_t first = 0; first <= 6; first++)
+            for (int32_t last = 0; last <= 6; last++) {
+                KwChunkTextRange fast;
+                fast.reset(MakeString(c.text));
+                KwChunkMarkDelimitedFast(ctxt, c.type, first, last, fast);
+                KwStringRef part;
+                ASSERT_TRUE(KwChunkCopyTextRange(ctxt, fast.string(), fast.start, fast.end, part));
+                Owned<__KwString> owned(part);
+                EXPECT_EQ(TextOf(part), read(c.text, {{c.type, first, last}}))
+                    << c.text << " " << first << " " << last;
+            }
 }
 
 TEST_F(ChunkMarkingTest, CountsChunks) {
