@@ -169,13 +169,22 @@ uindex_t SkipWhite(KwStringRef text, uindex_t position, uindex_t end) {
     return position;
 }
 
+// The kind of the words' remembered walks among the foundation's callers.
+constexpr uint32_t kWordWalk = kKwChunkTypeWord;
+
 Marked MarkWords(KwStringRef text, KwStringRef line_delimiter, KwStringOptions option,
                  uindex_t region_start, uindex_t end, uindex_t skip, uindex_t count,
                  bool include_delimiter) {
     Marked marked;
-    uindex_t cursor = SkipWhite(text, region_start, end);
-    for (uindex_t i = 0; i < skip && cursor < end; i++)
+    // Over a whole text the skipping resumes where the last walk over it stopped.
+    bool whole = region_start == 0 && end == KwStringGetLength(text);
+    uindex_t passed = 0, cursor;
+    if (!whole || !KwTextWalkRecall(text, kWordWalk, line_delimiter, option, skip, passed, cursor))
+        cursor = SkipWhite(text, region_start, end);
+    for (; passed < skip && cursor < end; passed++)
         cursor = SkipWhite(text, WordEnd(text, line_delimiter, option, cursor, end), end);
+    if (whole)
+        KwTextWalkRemember(text, kWordWalk, line_delimiter, option, passed, cursor);
     marked.start = std::min(cursor, end);
     for (uindex_t i = 0; i < count && cursor < end; i++) {
         cursor = WordEnd(text, line_delimiter, option, cursor, end);

@@ -91,6 +91,17 @@ bool KwTextChunkFindDelimited(KwStringRef text, KwTextUnit type, KwStringRef del
                               KwStringOptions option, uindex_t skip, uindex_t count,
                               KwRange& r_range);
 
+// The position a caller's own walk over a whole text reached (passed chunks, and the offset
+// after them), kept for the next walk of the same kind with the same delimiter and option over
+// the same unchanged text, so that chunk i, i + 1, ... in turn costs no rescan. One position is
+// kept; it holds no reference to the text and is forgotten when the text dies, is thawed in place
+// or is edited. Recall answers it only when it passed at most before chunks.
+void KwTextWalkRemember(KwStringRef text, uint32_t kind, KwStringRef delimiter,
+                        KwStringOptions option, uindex_t passed, uindex_t position);
+bool KwTextWalkRecall(KwStringRef text, uint32_t kind, KwStringRef delimiter,
+                      KwStringOptions option, uindex_t before, uindex_t& r_passed,
+                      uindex_t& r_position);
+
 // The number of chunks of one kind in a value, or in the sub-range (start, count) of it:
 // min(count, total - start), and 0 when start lies past the end.
 typedef uindex_t (*KwChunkLengthGetter)(void* context, const KwRange* sub_range);

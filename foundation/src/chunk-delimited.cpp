@@ -46,6 +46,7 @@ bool KwChunkInitialize() {
 
 void KwChunkFinalize() {
     ReleaseRemembered();
+    KwChunkWalkMemoFinalize();
 }
 
 KwDelimitedChunkIterator::KwDelimitedChunkIterator(KwStringRef text, KwTextUnit type,

@@ -414,4 +414,31 @@ TEST(ChunkIterator, RememberedPositionOfAMutableTextEndsWithAnEdit) {
     }
 }
 
+// A caller's remembered walk answers only the same walk (kind, delimiter, option) over the same
+// text, never one that passed fewer chunks than it did, and no more once the text is edited.
+TEST(ChunkWalkMemo, RecallsOnlyTheSameWalkOverTheUnchangedText) {
+    UnitString line(u"\n"), other_line(u"\n"), comma(u",");
+    KwStringRef text;
+    ASSERT_TRUE(KwStringCreateMutable(16, text));
+    ASSERT_TRUE(KwStringAppendNativeChars(text, (const char_t*)"a b c", 5));
+    KwTextWalkRemember(text, 7, line.ref, kKwStringOptionExact, 2, 4);
+    uindex_t passed = 0, position = 0;
+    EXPECT_TRUE(KwTextWalkRecall(text, 7, other_line.ref, kKwStringOptionExact, 3, passed,
+                                 position)); // an equal delimiter serves
+    EXPECT_EQ(passed, 2u);
+    EXPECT_EQ(position, 4u);
+    EXPECT_FALSE(KwTextWalkRecall(text, 7, line.ref, kKwStringOptionExact, 1, passed, position));
+    EXPECT_FALSE(KwTextWalkRecall(text, 8, line.ref, kKwStringOptionExact, 3, passed, position));
+    EXPECT_FALSE(KwTextWalkRecall(text, 7, comma.ref, kKwStringOptionExact, 3, passed, position));
+    EXPECT_FALSE(
+        KwTextWalkRecall(text, 7, line.ref, kKwStringOptionCaseless, 3, passed, position));
+    ASSERT_TRUE(KwStringAppendNativeChar(text, 'd'));
+    EXPECT_FALSE(KwTextWalkRecall(text, 7, line.ref, kKwStringOptionExact, 3, passed, position));
+    KwTextWalkRemember(text, 7, line.ref, kKwStringOptionExact, 1, 2);
+    KwValueRelease(text); // forgotten as the text dies: no later text at its address is taken
+    KwStringRef again = test_values::MakeNative("x y z");
+    EXPECT_FALSE(KwTextWalkRecall(again, 7, line.ref, kKwStringOptionExact, 3, passed, position));
+    KwValueRelease(again);
+}
+
 } // namespace

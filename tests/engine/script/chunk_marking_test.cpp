@@ -224,6 +224,28 @@ TEST_F(ChunkMarkingTest, FastLinesAndItemsMatchTheGeneralMarking) {
             }
 }
 
+// Words of a whole text resume where the last walk over it stopped: in any order, and over a
+// text edited between walks, they are what a walk from the start finds.
+TEST_F(ChunkMarkingTest, WordsReadInTurnMatchAFreshWalk) {
+    const char* words[] = {"one", "\"two three\"", "four", "five", "six"};
+    KwStringRef text;
+    ASSERT_TRUE(KwStringMutableCopy(Owned<__KwString>(MakeString("  one \"two three\"  four\tfive six ")).get(), text));
+    Owned<__KwString> owned(text);
+    for (int32_t i : {1, 2, 3, 5, 4, 2, 5, 6, 1}) {
+        KwChunkTextRange range;
+        range.reset(KwValueRetain(text));
+        ASSERT_TRUE(KwChunkMarkRange(ctxt, kWord, i, i, false, false, false, range));
+        std::string whole = TextOf(text);
+        EXPECT_EQ(whole.substr(range.start, range.end - range.start), i <= 5 ? words[i - 1] : "")
+            << i;
+    }
+    ASSERT_TRUE(KwStringPrependNativeChars(text, (const char_t*)"zero ", 5));
+    KwChunkTextRange range;
+    range.reset(KwValueRetain(text));
+    ASSERT_TRUE(KwChunkMarkRange(ctxt, kWord, 2, 2, false, false, false, range));
+    EXPECT_EQ(TextOf(text).substr(range.start, range.end - range.start), "one");
+}
+
 TEST_F(ChunkMarkingTest, CountsChunks) {
     Owned<__KwString> text(MakeString("one two, three\nfour"));
     EXPECT_EQ(KwChunkCount(ctxt, kWord, text.get()), 4u);
