@@ -25,9 +25,9 @@ static void ReleaseText(KwStringRef& text) {
 }
 
 void KwStartupReleaseSettings() {
-    for (KwStringRef* text : {&Kwscripttextfont, &Kwvcplayer, &Kwftpproxy, &Kwhttpproxy,
-                              &Kwhttpheaders, &Kwfiletype, &Kwstackfiletype, &Kwdisplayname,
-                              &Kwshellcommand, &Kwserialcontrolstring})
+    for (KwStringRef* text : {&Kwscripttextfont, &Kwvcplayer, &Kwhcimportstat, &Kwftpproxy,
+                              &Kwhttpproxy, &Kwhttpheaders, &Kwfiletype, &Kwstackfiletype,
+                              &Kwdisplayname, &Kwshellcommand, &Kwserialcontrolstring})
         ReleaseText(*text);
 }
 
@@ -70,6 +70,7 @@ void KwStartupSetDefaults() {
     Kwpolysides = 4;
     Kwslices = 16;
     Kwuserlevel = 8;
+    Kwqrlruntimebehaviour = 0;
     Kwpenpattern = Kwbrushpattern = 136;
     Kwbrush = 108;
     Kwspray = 134;

@@ -25,6 +25,7 @@
 #include "objects/debugger.h"
 #include "exec/exec-regex.h"
 #include "system/file-io.h"
+#include "system/open-file-table.h"
 #include "system/process-table.h"
 #include "script/variable.h"
 #include "objects/font-table.h"
@@ -280,6 +281,7 @@ int32_t KwStartupShutdown() {
     Kwtooltip.reset();
 
     FreeOpenProcesses();
+    KwOpenFilesCloseAll();
 
     Call(Kwstartupservices.closeDispatcher);
     Call(Kwstartupservices.destroyTemplates);

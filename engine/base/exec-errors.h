@@ -16,6 +16,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorAddOperand = 10,
     kKwExecErrorAddStore = 11,
     kKwExecErrorAddMismatch = 12, // an array added to a number
+    kKwExecErrorAliasReferencePath = 13,
     kKwExecErrorAndLeft = 14,
     kKwExecErrorAndRight = 15,
     kKwExecErrorBitAndLeft = 16,
@@ -55,6 +56,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorChunkNoText = 94, // an element chunk, an object without text, a control outside
     kKwExecErrorChunkVariableValue = 96,
     kKwExecErrorChunkPutTarget = 97,
+    kKwExecErrorCloseName = 107, // the name of a file, device, process or socket to close
     kKwExecErrorCompressParam = 114,
     kKwExecErrorCompress = 115,
     kKwExecErrorConcatSpaceLeft = 116,
@@ -84,6 +86,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoLineEnd = 165, // the text ends while passing a line end; the whole text
     kKwExecErrorDoNotAWord = 166, // a line of the text starts with no word; the token
     kKwExecErrorDoNotACommand = 167, // a line starts with a control word; the token
+    kKwExecErrorDoMenuItem = 169, // the menu item of doMenu does not evaluate
     kKwExecErrorExp10Param = 182,
     kKwExecErrorExp10 = 183,
     kKwExecErrorExp1Param = 184,
@@ -102,6 +105,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFontStylesSize = 217,
     kKwExecErrorFunctionCall = 219,
     kKwExecErrorFunctionParameter = 220,
+    kKwExecErrorWriteNotANumber = 222, // a comma-separated piece written as a number unit
     kKwExecErrorGetValue = 223,
     kKwExecErrorGroup = 239,
     kKwExecErrorCallAborted = 240, // the abort key, as a call began
@@ -126,6 +130,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLog10 = 292,
     kKwExecErrorLog2Param = 293,
     kKwExecErrorLog2 = 294,
+    kKwExecErrorLongFilePathPath = 295,
     kKwExecErrorMacToIsoParam = 296,
     kKwExecErrorBadPattern = 301, // a filter or match pattern that does not compile
     kKwExecErrorMatrixMultiply = 305,
@@ -160,6 +165,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPatternNotANumber = 359, // the pattern text
     kKwExecErrorScriptRunning = 360, // a script set while one of its handlers runs
     kKwExecErrorPropertyNotSettable = 361, // the class's row has no setter, or there is no row
+    kKwExecErrorOpenName = 368, // also the name read from
     kKwExecErrorOrLeft = 370,
     kKwExecErrorOrRight = 371,
     kKwExecErrorBitOrLeft = 372,
@@ -188,6 +194,12 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPutValue = 465,
     kKwExecErrorPutStore = 467, // the message box refused the store
     kKwExecErrorRandomRange = 469,
+    kKwExecErrorReadAborted = 470, // the abort key, or the engine quitting, while a read waited
+    kKwExecErrorReadPosition = 471,
+    kKwExecErrorReadCondition = 472, // neither for nor until
+    kKwExecErrorReadTimeout = 473,
+    kKwExecErrorReadTerminator = 476,
+    kKwExecErrorReadCount = 478,
     kKwExecErrorRemoveScriptObject = 483, // the object of remove does not resolve
     kKwExecErrorLoopAborted = 488,
     kKwExecErrorRepeatCount = 489, // also the container of a for-each loop
@@ -203,13 +215,18 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRequestExpression = 506,
     kKwExecErrorRequestProgram = 507,
     kKwExecErrorReturnValue = 511,
+    kKwExecErrorSeekName = 521,
+    kKwExecErrorSeekFailed = 522, // also a position that is no number
+    kKwExecErrorSeekNotOpen = 523,
     kKwExecErrorSendMessage = 529, // the message failed, or its target has it as a private handler
     kKwExecErrorSendDelay = 530,
     kKwExecErrorSendProgram = 531,
     kKwExecErrorSendTarget = 532, // the object a send or call names is not there
     kKwExecErrorSetValue = 534,
     kKwExecErrorSetProperty = 535, // the property refused the value
+    kKwExecErrorShortFilePathPath = 542,
     kKwExecErrorSinParam = 548,
+    kKwExecErrorSpecialFolderName = 553,
     kKwExecErrorSqrtParam = 554,
     kKwExecErrorSqrt = 555,
     kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
@@ -242,8 +259,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorUrlEncodeParam = 615,
     kKwExecErrorValueText = 617, // the text given to value does not evaluate
     kKwExecErrorValueExpression = 618, // the text given to value is no expression that evaluates
+    kKwExecErrorValueObject = 619, // the object value is to be evaluated in is not there
     kKwExecErrorBadArrayKey = 620,
     kKwExecErrorBeepWaitAborted = 624, // the wait between two beeps was interrupted
+    kKwExecErrorWriteOperand = 629, // the data, name or position of a write
     kKwExecErrorBitXorLeft = 630,
     kKwExecErrorBitXorRight = 631,
     kKwExecErrorStackFileVersion = 632, // a version no stack file has
@@ -279,8 +298,18 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorIdWhileEditingBackground = 710,
     kKwExecErrorSha1DigestParam = 718,
+    kKwExecErrorInclude = 732, // this system runs no server scripts to include files in
+    kKwExecErrorIncludeFile = 733, // the file of include or require does not evaluate
+    kKwExecErrorRequire = 735,
     kKwExecErrorNotSupported = 749, // a start or stop target this system has not
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
+    kKwExecErrorUuidKind = 783,
+    kKwExecErrorUuidParameters = 784, // random with a name, or md5 and sha1 without both
+    kKwExecErrorUuidUnknownKind = 785,
+    kKwExecErrorUuidNamespace = 786,
+    kKwExecErrorUuidBadNamespace = 787, // not in the 36-character form
+    kKwExecErrorUuidName = 788,
+    kKwExecErrorUuidNoRandom = 789,
     kKwExecErrorGeometricMeanParams = 791,
     kKwExecErrorHarmonicMeanParams = 792,
     kKwExecErrorPopulationStdDevParams = 793,
@@ -297,12 +326,15 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorUnknownNormalForm = 838,
     kKwExecErrorNotOneCodepoint = 840,
     kKwExecErrorUnknownProperty = 841,
+    kKwExecErrorOpenUnknownEncoding = 842,
+    kKwExecErrorOpenUnsupportedEncoding = 843, // ascii, macroman and iso88591
     kKwExecErrorBidiDirectionParam = 844,
     kKwExecErrorLibraryScript = 845, // the script of a stack started by name does not parse
     kKwExecErrorPropertyList = 849, // a list of strings or points that does not read
     kKwExecErrorEnumNoMatch = 855,
     kKwExecErrorFloorParam = 860,
     kKwExecErrorCeilParam = 861,
+    kKwExecErrorCommandArgumentIndex = 862, // argument 0: they are counted from 1
     kKwExecErrorExtensionErrorDomain = 863, // an error that left an extension's handler
     kKwExecErrorExtensionErrorDescription = 864,
     kKwExecErrorExtensionErrorFile = 865,
@@ -312,4 +344,6 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorExtensionTooFewParameters = 885,
     kKwExecErrorExtensionTooManyParameters = 886,
     kKwExecErrorDotProduct = 891,
+    kKwExecErrorFoldersFolder = 892,
+    kKwExecErrorFilesFolder = 893,
 };

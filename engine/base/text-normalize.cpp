@@ -1,6 +1,7 @@
 // Line endings of text files and the normalisation of engine paths.
 #include "base/text-normalize.h"
 
+#include <cstring>
 #include <string>
 
 // Each replacement runs over the whole text before the next, in the order given.
@@ -24,7 +25,23 @@ bool KwStringConvertLineEndingsToCRLF(KwStringRef string, KwStringRef& r_string)
     return ReplaceInCopy(string, kSteps, 1, r_string);
 }
 
+// Whether the text holds a carriage return or a line or paragraph separator: text read by lines
+// mostly holds none, and is then its own normal form.
+static bool HoldsOtherLineEndings(KwStringRef string) {
+    uindex_t length = KwStringGetLength(string);
+    if (const char_t* chars = KwStringGetNativeCharPtr(string))
+        return memchr(chars, '\r', length) != nullptr;
+    for (uindex_t i = 0; i < length; i++) {
+        unichar_t unit = KwStringGetCharAtIndex(string, i);
+        if (unit == '\r' || unit == 0x2028 || unit == 0x2029)
+            return true;
+    }
+    return false;
+}
+
 bool KwStringNormalizeLineEndings(KwStringRef string, KwStringRef& r_string) {
+    if (!HoldsOtherLineEndings(string))
+        return KwStringCopy(string, r_string);
     // CR LF first turns into LF CR, so that LF CR then covers both pairs.
     static const char* const kSteps[][2] = {{"\r\n", "\n\r"}, {"\n\r", "\n"}, {"\r", "\n"}};
     KwStringRef normalized;

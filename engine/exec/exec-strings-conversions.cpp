@@ -58,15 +58,6 @@ constexpr EncodingName kKwTextEncodingNames[] = {
     {"utf32", kKwStringEncodingUTF32},     {"cp1252", kKwStringEncodingNative},
 };
 
-bool LookUpEncoding(KwStringRef name, KwStringEncoding& r_encoding) {
-    std::string reduced = ReduceEncodingName(name);
-    for (const EncodingName& row : kKwTextEncodingNames)
-        if (reduced == row.name) {
-            r_encoding = row.encoding;
-            return true;
-        }
-    return false;
-}
 
 // The kinds of code point property, by the ranges of their ids.
 enum : uint32_t {
@@ -318,6 +309,16 @@ bool CreatePropertyValue(UChar32 codepoint, uint32_t id, KwValueRef& r_value) {
 
 } // namespace
 
+bool KwStringsLookUpTextEncoding(KwStringRef name, KwStringEncoding& r_encoding) {
+    std::string reduced = ReduceEncodingName(name);
+    for (const EncodingName& row : kKwTextEncodingNames)
+        if (reduced == row.name) {
+            r_encoding = row.encoding;
+            return true;
+        }
+    return false;
+}
+
 void KwStringsEvalNumToNativeChar(KwExecContext& ctxt, uint32_t n, KwStringRef& r_result) {
     char_t c = n <= 255 ? char_t(n) : char_t('?');
     if (!KwStringCreateWithNativeChars(&c, 1, r_result))
@@ -443,7 +444,7 @@ void KwStringsEvalNormalizeText(KwExecContext& ctxt, KwStringRef text, KwStringR
 void KwStringsEvalTextDecode(KwExecContext& ctxt, KwStringRef encoding, KwDataRef data,
                              KwStringRef& r_result) {
     KwStringEncoding code;
-    if (!LookUpEncoding(encoding, code)) {
+    if (!KwStringsLookUpTextEncoding(encoding, code)) {
         ctxt.throwError(kKwExecErrorDecodeUnknownEncoding);
         return;
     }
@@ -454,7 +455,7 @@ void KwStringsEvalTextDecode(KwExecContext& ctxt, KwStringRef encoding, KwDataRe
 void KwStringsEvalTextEncode(KwExecContext& ctxt, KwStringRef encoding, KwStringRef string,
                              KwDataRef& r_result) {
     KwStringEncoding code;
-    if (!LookUpEncoding(encoding, code)) {
+    if (!KwStringsLookUpTextEncoding(encoding, code)) {
         ctxt.throwError(kKwExecErrorEncodeUnknownEncoding);
         return;
     }

@@ -35,7 +35,9 @@ void KwStringsEvalByteToNum(KwExecContext& ctxt, KwStringRef string, int32_t& r_
 // Unicode forms, encodings and character properties.
 void KwStringsEvalNormalizeText(KwExecContext& ctxt, KwStringRef text, KwStringRef form,
                                 KwStringRef& r_result);
-// The names reduce to letters and digits ("UTF-8" and "utf_8" are "utf8").
+// The names reduce to letters and digits ("UTF-8" and "utf_8" are "utf8"). "macroman" and
+// "iso88591" are known names of codes 2 and 3, which the foundation does not convert.
+bool KwStringsLookUpTextEncoding(KwStringRef name, KwStringEncoding& r_encoding);
 void KwStringsEvalTextDecode(KwExecContext& ctxt, KwStringRef encoding, KwDataRef data,
                              KwStringRef& r_result);
 void KwStringsEvalTextEncode(KwExecContext& ctxt, KwStringRef encoding, KwStringRef string,

@@ -2,6 +2,7 @@
 #include "exec/global-properties.h"
 
 #include "exec/exec-context.h"
+#include "exec/exec-files.h"
 #include "exec/exec-type-records.h"
 
 namespace {
@@ -53,12 +54,24 @@ void setNumberFormat(KwExecContext& ctxt, const void*, const void* record) {
     ctxt.setNumberFormat(*static_cast<const KwNumberFormat*>(record));
 }
 
+// A property of the engine as a whole, which takes no key: its routine in the row's form.
+template <typename Value, void (*Get)(KwExecContext&, Value&)>
+void getGlobal(KwExecContext& ctxt, const void*, Value& r_value) { Get(ctxt, r_value); }
+template <typename Value, void (*Set)(KwExecContext&, Value)>
+void setGlobal(KwExecContext& ctxt, const void*, Value value) { Set(ctxt, value); }
+
 constexpr KwPropertyInfo row(uint32_t id, KwPropertyType type, KwPropertyAccessor getter,
                              KwPropertyAccessor setter, const void* type_info = nullptr) {
     return {id, false, type, type_info, getter, setter, false, false, 0};
 }
 
 #define KW_ROW(id, type, name) row(id, type, KwPropertyAccess(get##name), KwPropertyAccess(set##name))
+#define KW_FILES_ROW(id, type, value, name)                                                       \
+    row(id, type, KwPropertyAccess(getGlobal<value, KwFilesGet##name>),                          \
+        KwPropertyAccess(setGlobal<value, KwFilesSet##name>))
+#define KW_FOLDER_ROW(id, name)                                                                   \
+    row(id, kKwPropertyTypeString, KwPropertyAccess(getGlobal<KwStringRef, KwFilesGet##name>),   \
+        nullptr)
 const KwPropertyInfo kGlobalProperties[] = {
     KW_ROW(kKwGlobalPropertyCaseSensitive, kKwPropertyTypeBool, CaseSensitive),
     KW_ROW(kKwGlobalPropertyFormSensitive, kKwPropertyTypeBool, FormSensitive),
@@ -73,13 +86,25 @@ const KwPropertyInfo kGlobalProperties[] = {
     KW_ROW(kKwGlobalPropertyWholeMatches, kKwPropertyTypeBool, WholeMatches),
     KW_ROW(kKwGlobalPropertyUseSystemDate, kKwPropertyTypeBool, UseSystemDate),
     KW_ROW(kKwGlobalPropertyUseUnicode, kKwPropertyTypeBool, UseUnicode),
+    KW_FILES_ROW(kKwGlobalPropertyDefaultFolder, kKwPropertyTypeString, KwStringRef, CurrentFolder),
+    KW_FILES_ROW(kKwGlobalPropertyShellCommand, kKwPropertyTypeString, KwStringRef, ShellCommand),
+    KW_FILES_ROW(kKwGlobalPropertyUMask, kKwPropertyTypeUInt16, uint32_t, UMask),
+    KW_FILES_ROW(kKwGlobalPropertyFileType, kKwPropertyTypeString, KwStringRef, FileType),
+    KW_FILES_ROW(kKwGlobalPropertySerialControlString, kKwPropertyTypeString, KwStringRef,
+                 SerialControlString),
+    KW_FILES_ROW(kKwGlobalPropertyHideConsoleWindows, kKwPropertyTypeBool, bool,
+                 HideConsoleWindows),
+    KW_FOLDER_ROW(kKwGlobalPropertyEngineFolder, EngineFolder),
+    KW_FOLDER_ROW(kKwGlobalPropertyTemporaryFolder, TemporaryFolder),
+    KW_FOLDER_ROW(kKwGlobalPropertyDocumentsFolder, DocumentsFolder),
+    KW_FOLDER_ROW(kKwGlobalPropertyDesktopFolder, DesktopFolder),
+    KW_FOLDER_ROW(kKwGlobalPropertyHomeFolder, HomeFolder),
 };
+#undef KW_FOLDER_ROW
+#undef KW_FILES_ROW
 #undef KW_ROW
 } // namespace
 
 const KwPropertyInfo* KwGlobalPropertyInfoLookup(uint32_t property, bool effective, bool keyed) {
-    for (const KwPropertyInfo& candidate : kGlobalProperties)
-        if (KwPropertyInfoMatches(candidate, property, effective, keyed, 0))
-            return &candidate;
-    return nullptr;
+    return KwGlobalPropertyRowFind(kGlobalProperties, property, effective, keyed);
 }

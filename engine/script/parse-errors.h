@@ -9,6 +9,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorAddDestination = 6,
     kKwParseErrorAddOperand = 7,
     kKwParseErrorAddPreposition = 8,
+    kKwParseErrorAliasReferenceParam = 9,
     kKwParseErrorAsinParam = 18,
     kKwParseErrorAtanParam = 23,
     kKwParseErrorAverageParams = 24, // also the average deviation
@@ -26,6 +27,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorChunkRangeEnd = 42,
     kKwParseErrorChunkIndex = 43,
     kKwParseErrorChunkDestination = 44,   // a destination word that cannot be a variable
+    kKwParseErrorCloseObject = 50, // close with no channel word: the object does not parse
+    kKwParseErrorCloseName = 51,
+    kKwParseErrorCloseNothing = 52,
     kKwParseErrorCompressParam = 54,
     kKwParseErrorConstantValue = 56, // a constant's value is no literal, or missing after "="
     kKwParseErrorConstantNoValue = 57, // "constant k" without "="
@@ -35,6 +39,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDivideOperand = 81,
     kKwParseErrorDividePreposition = 82,
     kKwParseErrorDoScript = 83, // the script expression of do does not parse
+    kKwParseErrorDoMenuItem = 85, // the menu item of doMenu does not parse
+    kKwParseErrorDriverNamesParam = 91,
+    kKwParseErrorDrivesParam = 92,
     kKwParseErrorBadTransferTarget = 97,  // exit or exit to with a word it does not take
     kKwParseErrorNoTransferTarget = 98,   // exit to with nothing after it
     kKwParseErrorExp10Param = 99,
@@ -61,7 +68,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorFontNames = 137, // also fontLanguage's
     kKwParseErrorFontSizes = 138,
     kKwParseErrorFontStyles = 139,
-    kKwParseErrorNoParamFunction = 141, // a list after a function that takes no parameters
+    kKwParseErrorNoParamFunction = 141, // a function of no parameters written with some, or without ()
     kKwParseErrorBadFunctionCall = 143,
     kKwParseErrorModifierNotTaken = 144, // a modifier before a function that takes none
     kKwParseErrorModifierBadWord = 145,  // after a modifier or a folder word, a word it does not take
@@ -109,6 +116,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorAlreadyDeclared = 220,
     kKwParseErrorLog10Param = 224,
     kKwParseErrorLog2Param = 225,
+    kKwParseErrorLongFilePathParam = 226,
     kKwParseErrorMacToIsoParam = 227,
     kKwParseErrorMaxParams = 239,
     kKwParseErrorMd5DigestParam = 241,
@@ -121,6 +129,12 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNextNoWord = 255,
     kKwParseErrorNextNotRepeat = 256,
     kKwParseErrorNumToCharParam = 257, // also numToNativeChar and numToCodepoint
+    kKwParseErrorOpenWith = 259, // the message, or a word other than verification
+    kKwParseErrorOpenMode = 260,
+    kKwParseErrorOpenName = 261,
+    kKwParseErrorOpenStack = 262, // no channel word, and no stack to go to either
+    kKwParseErrorOpenModeMissing = 263,
+    kKwParseErrorOpenNothing = 264,
     kKwParseErrorBadParameter = 265,      // a call's parameter, reported at its start
     kKwParseErrorParamParam = 266,
     kKwParseErrorUnclosedComment = 267,
@@ -139,6 +153,15 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorPutValue = 301,
     kKwParseErrorPutPreposition = 302, // a wrong preposition, or a server form it does not take
     kKwParseErrorRandomParam = 304,
+    kKwParseErrorReadPosition = 305,
+    kKwParseErrorReadAmount = 306,
+    kKwParseErrorReadMessage = 307,
+    kKwParseErrorReadName = 308,
+    kKwParseErrorReadChannel = 309,
+    kKwParseErrorReadConditionMissing = 310,
+    kKwParseErrorReadNoFrom = 311,
+    kKwParseErrorReadCondition = 312,
+    kKwParseErrorReadChannelMissing = 313,
     kKwParseErrorRemoveObject = 315,
     kKwParseErrorRemoveFrom = 316,
     kKwParseErrorRemoveWhere = 317, // neither front nor back after from
@@ -168,6 +191,13 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRequestNoEventPart = 347,
     kKwParseErrorRequestEventPart = 348,
     kKwParseErrorReturnValue = 351,
+    kKwParseErrorSeekHow = 357,
+    kKwParseErrorSeekName = 358,
+    kKwParseErrorSeekNotFile = 359,
+    kKwParseErrorSeekPosition = 360,
+    kKwParseErrorSeekNoIn = 361,
+    kKwParseErrorSeekNothing = 362,
+    kKwParseErrorSeekFileMissing = 363,
     kKwParseErrorSendMessage = 369,
     kKwParseErrorSendEvent = 370,
     kKwParseErrorSendTarget = 371,
@@ -175,7 +205,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorSetProperty = 373, // what follows "set" is no property reference
     kKwParseErrorSetThe = 374,
     kKwParseErrorSetTo = 375, // "to" is missing
+    kKwParseErrorShortFilePathParam = 378,
     kKwParseErrorSinParam = 382,
+    kKwParseErrorSpecialFolderPathParam = 386,
     kKwParseErrorSqrtParam = 387,
     kKwParseErrorStartObject = 388, // what start or stop using names does not parse
     kKwParseErrorStartBadTarget = 389,
@@ -220,8 +252,17 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorUnloadExpression = 433,
     kKwParseErrorUrlDecodeParam = 437,
     kKwParseErrorUrlEncodeParam = 438,
+    kKwParseErrorValueExpression = 440,   // the text of value does not parse
+    kKwParseErrorValueObject = 441,       // the object after the text of value does not parse
     kKwParseErrorBadArrayKey = 442,       // a 256th key, or a key that does not parse
     kKwParseErrorNoClosingBracket = 443,
+    kKwParseErrorReadDelay = 449,
+    kKwParseErrorWritePosition = 453,
+    kKwParseErrorWriteData = 454,
+    kKwParseErrorWriteName = 455,
+    kKwParseErrorWriteChannel = 456,
+    kKwParseErrorWriteNoTo = 457,
+    kKwParseErrorWriteChannelMissing = 458,
     kKwParseErrorPassInPrivate = 472,
     kKwParseErrorNoWith = 473, // "begins" or "ends" not followed by "with"
     kKwParseErrorNumToByteParam = 474,
@@ -232,6 +273,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDispatchTarget = 480,
     kKwParseErrorDuplicateParameter = 493,
     kKwParseErrorSha1DigestParam = 498,
+    kKwParseErrorIncludeFile = 514, // the file of include or require does not parse
+    kKwParseErrorUuidParams = 524, // two parameters, or a list that does not parse
     kKwParseErrorGeometricMeanParams = 526,
     kKwParseErrorHarmonicMeanParams = 527,
     kKwParseErrorPopulationStdDevParams = 528,
@@ -241,6 +284,10 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorMeasureTextText = 532,
     kKwParseErrorMeasureTextMode = 533,
     kKwParseErrorAssertExpression = 538,
+    kKwParseErrorOpenEncoding = 546,
+    kKwParseErrorOpenBinaryEncoding = 547, // "binary" after an encoding
+    kKwParseErrorOpenHost = 550,
+    kKwParseErrorOpenNoHost = 551,
     kKwParseErrorBidiDirectionParam = 552,
     kKwParseErrorFloorParam = 553,
     kKwParseErrorCeilParam = 554,
@@ -256,5 +303,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsStrictlyBadType = 564,
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
     kKwParseErrorReturnForm = 574,
+    kKwParseErrorFoldersParam = 575,
+    kKwParseErrorFilesParam = 576,
     kKwParseErrorSendScriptEnd = 577, // a send script statement ends the script
 };

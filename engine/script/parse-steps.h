@@ -44,3 +44,13 @@ inline bool KwParseIsElse(const KwScriptTokenizer& sp) {
 inline bool KwParseIsLineEnd(KwParseStatus status) {
     return status == kKwParseEndOfLine || status == kKwParseEndOfScript;
 }
+
+// Reads the next token and answers its row in the sub-table: null when it is no word of the
+// sub-table (the token stays read), and null with r_none set when no token follows.
+inline const KwKeywordRow* KwParseNextWord(KwScriptTokenizer& sp, uint32_t sub_table,
+                                           bool& r_none) {
+    uint32_t type;
+    r_none = sp.next(type) != kKwParseOk;
+    const KwKeywordRow* row;
+    return !r_none && sp.lookup(sub_table, row) == kKwParseOk ? row : nullptr;
+}

@@ -22,9 +22,10 @@ KwStringRef LongIdOf(const KwObject* object) {
     return id;
 }
 
+// Empty also for a handler without a name (the one a "do" or a value runs in).
 KwStringRef HandlerNameOf(const KwExecContext& ctxt) {
-    return ctxt.getHandler() != nullptr ? KwNameGetString(ctxt.getHandler()->getName())
-                                        : kKwEmptyString;
+    KwNameRef name = ctxt.getHandler() != nullptr ? ctxt.getHandler()->getName() : nullptr;
+    return name != nullptr ? KwNameGetString(name) : kKwEmptyString;
 }
 
 // A whole integer the text reads as.

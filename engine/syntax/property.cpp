@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "exec/exec-context.h"
+#include "exec/exec-files.h"
 #include "base/exec-errors.h"
 #include "syntax/engine-global-properties.h"
 #include "objects/object.h"
@@ -92,10 +93,25 @@ bool KwProperty::resolveObject(KwExecContext& ctxt, KwObject*& r_object, uint32_
     return Kwpropertytargethooks.resolve(ctxt, target_, r_object, r_part) && r_object != nullptr;
 }
 
-void KwProperty::evalFunction(KwExecContext& ctxt, KwExecValue&) {
-    // No date, file or screen function takes a modifier in this build.
-    fprintf(stderr, "KwProperty: ERROR bad function in eval\n");
-    ctxt.setStatus(kKwExecStatusError);
+// The modifier forms of the listings: "the long files" and "the detailed folders" list in detail.
+// No date or screen function takes a modifier in this build.
+void KwProperty::evalFunction(KwExecContext& ctxt, KwExecValue& r_value) {
+    constexpr uint32_t kFunctionFolders = 54, kFunctionFiles = 70, kModifierLong = 3;
+    bool detailed = which_ == kModifierLong;
+    KwStringRef list = nullptr;
+    if (function_ == kFunctionFiles) {
+        (detailed ? KwFilesGetDetailedFiles : KwFilesGetFiles)(ctxt, list);
+    } else if (function_ == kFunctionFolders) {
+        (detailed ? KwFilesGetDetailedFolders : KwFilesGetFolders)(ctxt, list);
+    } else {
+        fprintf(stderr, "KwProperty: ERROR bad function in eval\n");
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    if (!ctxt.hasError() && list != nullptr)
+        KwExecValueSetValueRef(r_value, list);
+    else if (list != nullptr)
+        KwValueRelease(list);
 }
 
 void KwProperty::eval(KwExecContext& ctxt, KwExecValue& r_value) {

@@ -4,6 +4,7 @@
 #include "script/statement.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/arithmetic-commands.h"
+#include "syntax/channel-commands.h"
 #include "syntax/control-structures.h"
 #include "syntax/declarations.h"
 #include "syntax/do-command.h"
@@ -11,6 +12,7 @@
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
 #include "syntax/remove-command.h"
+#include "syntax/read-write-commands.h"
 #include "syntax/script-commands.h"
 #include "syntax/start-stop-commands.h"
 #include "syntax/try-statement.h"
@@ -26,6 +28,11 @@ KwStatement* MakeDeclaration(uint32_t id) {
 // "debugdo" (id 23) is "do" with the debug flag.
 KwStatement* MakeDo(uint32_t id) {
     return new (std::nothrow) KwDo(id == 23);
+}
+
+// "require" (id 96) is "include" with its require flag.
+KwStatement* MakeInclude(uint32_t id) {
+    return new (std::nothrow) KwInclude(id == 96);
 }
 
 // "library" (id 59) is "start using".
@@ -54,7 +61,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {11, "KwChoose", nullptr},
     {12, "KwClick", nullptr},
     {13, "KwClone", nullptr},
-    {14, "KwClose", nullptr},
+    {14, "KwClose", KwSyntaxMake<KwClose, KwStatement>},
     {15, "KwCombine", nullptr},
     {16, "KwCompact", nullptr},
     {17, "KwLocalDeclaration", MakeDeclaration}, // constant flag true
@@ -71,7 +78,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {28, "KwDispatch", KwSyntaxMake<KwDispatch, KwStatement>},
     {29, "KwDivide", KwSyntaxMake<KwDivide, KwStatement>},
     {30, "KwDo", MakeDo},
-    {31, "KwDoMenu", nullptr},
+    {31, "KwDoMenu", KwSyntaxMake<KwDoMenu, KwStatement>},
     {32, "KwDrag", nullptr},
     {33, "KwDrawer", nullptr},
     {34, "KwServerText", nullptr}, // the literal text of a server script
@@ -93,7 +100,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {50, "KwHilite", nullptr},
     {51, "KwIf", KwSyntaxMake<KwIf, KwStatement>},
     {52, "KwImport", nullptr},
-    {53, "KwInclude", nullptr}, // flag 0
+    {53, "KwInclude", MakeInclude}, // flag 0
     {54, "KwInsert", KwSyntaxMake<KwInsert, KwStatement>},
     {56, "KwIntersect", nullptr},
     {57, "KwKill", nullptr},
@@ -108,7 +115,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {66, "KwMove", nullptr},
     {67, "KwMultiply", KwSyntaxMake<KwMultiply, KwStatement>},
     {68, "KwNext", KwSyntaxMake<KwNextRepeat, KwStatement>},
-    {69, "KwOpen", nullptr},
+    {69, "KwOpen", KwSyntaxMake<KwOpen, KwStatement>},
     {70, "KwOption", nullptr},
     {71, "KwPalette", nullptr},
     {72, "KwPass", KwSyntaxMake<KwPass, KwStatement>},
@@ -124,7 +131,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {82, "KwPush", nullptr},
     {83, "KwPut", KwSyntaxMake<KwPut, KwStatement>},
     {84, "KwQuit", KwSyntaxMake<KwQuit, KwStatement>},
-    {85, "KwRead", nullptr},
+    {85, "KwRead", KwSyntaxMake<KwRead, KwStatement>},
     {86, "KwRecord", nullptr},
     {87, "KwRedo", nullptr},
     {88, "KwRelayer", nullptr},
@@ -134,7 +141,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {93, "KwReplace", nullptr},
     {94, "KwReply", KwSyntaxMake<KwReply, KwStatement>},
     {95, "KwRequest", KwSyntaxMake<KwRequest, KwStatement>},
-    {96, "KwInclude", nullptr}, // flag 1
+    {96, "KwInclude", MakeInclude}, // flag 1
     {97, "KwReset", nullptr},
     {98, "KwResolve", nullptr},
     {99, "KwReturn", KwSyntaxMake<KwReturn, KwStatement>},
@@ -143,7 +150,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {103, "KwSave", nullptr},
     {104, "KwMisplacedHandler", KwSyntaxMake<KwMisplacedHandler, KwStatement>},
     {105, "KwSecure", nullptr},
-    {106, "KwSeek", nullptr},
+    {106, "KwSeek", KwSyntaxMake<KwSeek, KwStatement>},
     {107, "KwSelect", nullptr},
     {108, "KwSend", MakeSend},
     {109, "KwSet", KwSyntaxMake<KwSet, KwStatement>},
@@ -169,7 +176,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {130, "KwUnmark", nullptr},
     {131, "KwVisual", nullptr},
     {132, "KwWait", nullptr},
-    {133, "KwWrite", nullptr},
+    {133, "KwWrite", KwSyntaxMake<KwWrite, KwStatement>},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "base/exec-errors.h"
 #include "base/script-error-globals.h"
 #include "exec/exec-files-existence.h"
+#include "exec/exec-files.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"

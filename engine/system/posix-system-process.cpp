@@ -136,9 +136,8 @@ bool KwPosixSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t 
         KwSystemSetResultText("access denied"); // no elevation helper on this system
         return false;
     }
-    bool keeps_writer = mode == kKwProcessModeAppend || mode == kKwProcessModeWrite ||
-                        mode == kKwProcessModeUpdate;
-    bool keeps_reader = mode == kKwProcessModeRead || mode == kKwProcessModeUpdate;
+    bool keeps_writer = KwOpenModeWrites(mode);
+    bool keeps_reader = KwOpenModeReads(mode);
     KwStringRef line = nullptr;
     bool has_document = !KwStringIsEmpty(document);
     if (!KwStringFormat(line, has_document ? "exec %@ \"$1\"" : "exec %@", KwNameGetString(name))) {
@@ -191,7 +190,8 @@ bool KwPosixSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t 
         KwSystemSetResultText("not opened");
         return false;
     }
-    KwOpenProcesses.push_back({KwValueRetain(name), mode, 0, reader, writer, child, 0});
+    KwOpenProcesses.push_back(
+        {{KwValueRetain(name), mode, 0, reader, writer, {}, {}, false}, child, 0});
     KwSystemSetResultText("");
     return true;
 }
@@ -224,7 +224,7 @@ void KwPosixSystem::closeProcess(uint32_t index) {
             (*pipe)->close();
         *pipe = nullptr;
     }
-    row.mode = kKwProcessModeNeutral;
+    row.mode = kKwOpenModeNeither;
 }
 
 // The signal is sent as given (0 kills). A killed process is reaped at once; one that may

@@ -2,30 +2,18 @@
 #pragma once
 
 #include "foundation.h"
+#include "system/open-file-table.h"
 
 #include <sys/types.h>
 #include <vector>
 
-class KwFileHandle;
-
-// Script open modes of a process.
-enum KwProcessMode : uint32_t {
-    kKwProcessModeAppend = 0,
-    kKwProcessModeNeutral = 1,
-    kKwProcessModeRead = 3,
-    kKwProcessModeWrite = 4,
-    kKwProcessModeUpdate = 5,
-};
-
-// A row lives from a successful start until it is pruned: reaping clears its id (the exit code
-// stays) once the process has ended and its output has been read.
-struct KwProcessRow {
-    KwNameRef name;         // one reference held
-    uint32_t mode;
-    uint32_t text_encoding; // chosen by the script for its reads and writes
-    KwFileHandle* reader;   // the child's output (and error), or null
-    KwFileHandle* writer;   // the child's input, or null
-    pid_t pid;              // 0 once reaped
+// A row of the open-file shape (the mode a KwOpenMode, the text encoding chosen by the script for
+// its reads and writes; the reader the child's output and error, the writer its input, each
+// owned, or null) and the process. A row lives from a successful start until it is pruned:
+// reaping clears its id (the exit code stays) once the process has ended and its output has been
+// read.
+struct KwProcessRow : KwOpenFileRow {
+    pid_t pid; // 0 once reaped
     int32_t exit_code;
 };
 

@@ -1,9 +1,10 @@
 // Writes the fuzz targets' seed corpora: valid inputs made by the engine's own code.
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
-// pattern, executable_section, text_style, filters, bitmap_effects, gradient_fill and
-// gradient_ramp)
+// pattern, executable_section, file_read, text_style, filters, bitmap_effects, gradient_fill
+// gradient_ramp and hc_stack)
 #include "../engine/stacks/group_record_standin.h"
+#include "../engine/stacks/hc_stack_builder.h"
 #include "foundation-stream.h"
 #include "fuzz-engine-support.h"
 #include "object-record-support.h"
@@ -501,6 +502,26 @@ void WriteExecutableSectionSeeds(Corpus& corpus) {
     corpus.add(file);
 }
 
+// An encoding byte, a unit-and-count byte, then a file: text with and without a byte-order mark,
+// lines ended three ways, a broken UTF-8 sequence, a combining mark, an odd UTF-16 byte.
+template <size_t N> std::string BytesOf(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
+void WriteFileReadSeeds(Corpus& corpus) {
+    const std::string kFiles[] = {
+        BytesOf("one\ntwo\r\nthree\rfour;five"),
+        BytesOf("\xEF\xBB\xBF" "caf\xC3\xA9 e\xCC\x81 \xE2\x82;\xF0\x9F\x98\x80\n"),
+        BytesOf("\xFF\xFEh\0i\0\n\0\x3D\xD8\x00\xDE;"),
+        BytesOf("\0\0\xFE\xFF\0\0\0a\0\x11\0\0"),
+        BytesOf("\x01\x02\x03\x04\x05\x06\x07\x08\xFF"),
+    };
+    for (const std::string& file : kFiles)
+        for (char encoding : {'\0', '\1', '\2', '\4', '\7', '\x08'})
+            for (char unit : {'\x21', '\x16', '\x35', '\x03', '\x18'})
+                corpus.add(std::string(1, encoding) + std::string(1, unit) + file);
+}
+
 // Style lists, and texts with spaces, slashes, marks and pairs for the runs.
 void WriteTextStyleSeeds(Corpus& corpus) {
     for (const char* text : {"bold,italic", "bold, plain, underline", "box,threedbox", "",
@@ -587,6 +608,25 @@ void WriteGradientRampSeeds(Corpus& corpus) {
         corpus.add(std::string(ramp));
 }
 
+// The sample HyperCard stack of both formats, bare and in the two wrappers, and one of pictures.
+void WriteHcStackSeeds(Corpus& corpus) {
+    for (uint8_t version : {1, 2}) {
+        HcFile fork = HcSampleDataFork(version);
+        corpus.add(fork.data(), fork.size());
+        HcFile macbinary = HcMacBinary("Home", fork, HcSampleResources());
+        corpus.add(macbinary.data(), macbinary.size());
+        HcFile binhex = HcBinHex("Home", fork, HcSampleResources());
+        corpus.add(binhex.data(), binhex.size());
+        HcRectSpec rect{.top = 0, .left = 3, .bottom = 4, .right = 60};
+        HcFile pictures = HcDataFork(
+            {HcStackBlock(version, 0, 0, ""),
+             HcBitmapBlock(version, 1, rect, rect, {0xA2, 0x82, 0x83, 0x0F, 0x84},
+                           {0x8C, 0x80, 1, 2, 3, 4, 5, 6, 7, 8, 0x8E, 0xC1, 1, 2, 3, 4, 5, 6, 7, 8,
+                            0x8A, 0x25, 9, 9, 0x8F, 0xE0, 0xA2, 0x85, 0x86})});
+        corpus.add(pictures.data(), pictures.size());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -615,11 +655,13 @@ int main(int argc, char** argv) {
         {"date_time", WriteDateTimeSeeds},
         {"pattern", WritePatternSeeds},
         {"executable_section", WriteExecutableSectionSeeds},
+        {"file_read", WriteFileReadSeeds},
         {"text_style", WriteTextStyleSeeds},
         {"filters", WriteFiltersSeeds},
         {"bitmap_effects", WriteBitmapEffectsSeeds},
         {"gradient_fill", WriteGradientFillSeeds},
         {"gradient_ramp", WriteGradientRampSeeds},
+        {"hc_stack", WriteHcStackSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {

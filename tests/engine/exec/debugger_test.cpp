@@ -1,6 +1,7 @@
 // Tests of the script debugger: breakpoint and watch texts, the messages it sends, the message box and the debug contexts.
 #include "exec/debug_script_object.h"
 
+#include "script/handler.h"
 #include "stacks/exec-debugging.h"
 #include "base/exec-errors.h"
 #include "base/script-error-list.h"
@@ -213,6 +214,17 @@ TEST_F(Debugger, DebugContextSelection) {
     reader.setLineAndColumn(9, 1);
     KwDebuggingGetExecutionContexts(reader, contexts.out());
     EXPECT_EQ(TextOf(contexts.get()), longId() + ",3\n" + longId() + ",7\n" + longId() + ",9");
+}
+
+// The handler that text run on its own gets has no name: its context names none.
+TEST_F(Debugger, ExecutionContextsOfAHandlerWithoutAName) {
+    object("note a");
+    KwHandler handler;
+    KwExecContext reader(object_.get(), nullptr, &handler);
+    reader.setLineAndColumn(4, 1);
+    Owned<__KwString> contexts;
+    KwDebuggingGetExecutionContexts(reader, contexts.out());
+    EXPECT_EQ(TextOf(contexts.get()), longId() + ",,4");
 }
 
 TEST_F(Debugger, DebugDoWithoutASelectionRunsInTheCallersContext) {

@@ -66,9 +66,9 @@ TEST_F(ProcessTable, ModesKeepTheirPipes) {
         uint32_t mode;
         bool reader, writer;
     } cases[] = {
-        {kKwProcessModeNeutral, false, false}, {kKwProcessModeRead, true, false},
-        {kKwProcessModeWrite, false, true},    {kKwProcessModeUpdate, true, true},
-        {kKwProcessModeAppend, false, true},
+        {kKwOpenModeNeither, false, false}, {kKwOpenModeRead, true, false},
+        {kKwOpenModeWrite, false, true},    {kKwOpenModeUpdate, true, true},
+        {kKwOpenModeAppend, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -84,7 +84,7 @@ TEST_F(ProcessTable, ModesKeepTheirPipes) {
 }
 
 TEST_F(ProcessTable, UpdateModeTalksToTheChild) {
-    ASSERT_TRUE(system_->startProcess(nameOf("tr a-z A-Z"), nullptr, kKwProcessModeUpdate, false));
+    ASSERT_TRUE(system_->startProcess(nameOf("tr a-z A-Z"), nullptr, kKwOpenModeUpdate, false));
     KwProcessRow& row = KwOpenProcesses.back();
     ASSERT_TRUE(row.writer->write("hello\n", 6));
     row.writer->close();
@@ -97,14 +97,14 @@ TEST_F(ProcessTable, UpdateModeTalksToTheChild) {
 
 TEST_F(ProcessTable, DocumentIsOneArgumentOfItsOwn) {
     Owned<__KwString> document(MakeString("a b;$(echo no) 'c'"));
-    ASSERT_TRUE(system_->startProcess(nameOf("printf '%s|'"), document.get(), kKwProcessModeRead,
+    ASSERT_TRUE(system_->startProcess(nameOf("printf '%s|'"), document.get(), kKwOpenModeRead,
                                       false));
     EXPECT_EQ(readAll(KwOpenProcesses.back().reader), "a b;$(echo no) 'c'|");
 }
 
 TEST_F(ProcessTable, EndedChildStaysUntilItsOutputIsRead) {
-    ASSERT_TRUE(system_->startProcess(nameOf("sh -c 'echo unread; exit 7'"), nullptr, kKwProcessModeRead,
-                                      false));
+    ASSERT_TRUE(system_->startProcess(nameOf("sh -c 'echo unread; exit 7'"), nullptr,
+                                      kKwOpenModeRead, false));
     pid_t pid = KwOpenProcesses.back().pid;
     system_->sleep(0.2); // long enough for the child to end
     system_->checkProcesses();
@@ -121,7 +121,7 @@ TEST_F(ProcessTable, EndedChildStaysUntilItsOutputIsRead) {
 }
 
 TEST_F(ProcessTable, KillingEndsOnlyProcessesOfTheTable) {
-    ASSERT_TRUE(system_->startProcess(nameOf("sleep 30"), nullptr, kKwProcessModeNeutral, false));
+    ASSERT_TRUE(system_->startProcess(nameOf("sleep 30"), nullptr, kKwOpenModeNeither, false));
     pid_t pid = KwOpenProcesses.back().pid;
     EXPECT_FALSE(system_->killProcess(pid + 100000, 0));
     EXPECT_EQ(KwOpenProcesses.back().pid, pid);
@@ -131,7 +131,7 @@ TEST_F(ProcessTable, KillingEndsOnlyProcessesOfTheTable) {
 }
 
 TEST_F(ProcessTable, ProgramThatCannotRunEndsWithCode127) {
-    ASSERT_TRUE(system_->startProcess(nameOf("/nonexistent/program"), nullptr, kKwProcessModeRead,
+    ASSERT_TRUE(system_->startProcess(nameOf("/nonexistent/program"), nullptr, kKwOpenModeRead,
                                       false));
     KwProcessRow& row = KwOpenProcesses.back();
     readAll(row.reader);

@@ -1,0 +1,220 @@
+// The open and close commands: channels opened and closed by name, and open as a go to a stack.
+#include "syntax/channel-commands.h"
+
+#include "base/exec-errors.h"
+#include "base/script-error-globals.h"
+#include "exec/exec-context.h"
+#include "exec/exec-strings.h"
+#include "script/expression.h"
+#include "script/keyword-tables.h"
+#include "script/parse-errors.h"
+#include "script/parse-steps.h"
+#include "script/script-tokenizer.h"
+#include "syntax/channel-kinds.h"
+#include "syntax/syntax-factories.h"
+#include "system/open-file-table.h"
+
+namespace {
+
+constexpr uint32_t kCommandGo = 46;
+constexpr uint32_t kSocketDatagram = 1;
+constexpr uint32_t kSocketSecure = 2;
+constexpr uint32_t kModifierElevated = 9;
+constexpr uint32_t kModifierWithout = 12;
+constexpr uint32_t kModifierHost = 33;
+constexpr uint32_t kRepeatFor = 2;
+constexpr uint32_t kRepeatWith = 7;
+constexpr uint32_t kCertificateVerification = 2;
+constexpr uint32_t kOpenModeText = 6;
+constexpr uint32_t kOpenModeBinary = 7;
+
+// The file encodings of the text encodings a file can be opened for; ascii, macroman and
+// iso88591 have none.
+bool FileEncodingOf(KwStringEncoding encoding, uint32_t& r_file_encoding) {
+    static constexpr struct {
+        KwStringEncoding text;
+        uint32_t file;
+    } kEncodings[] = {
+        {kKwStringEncodingNative, kKwFileTextNative},
+        {kKwStringEncodingUTF8, kKwFileTextUTF8},
+        {kKwStringEncodingUTF16, kKwFileTextUTF16},
+        {kKwStringEncodingUTF16LE, kKwFileTextUTF16LE},
+        {kKwStringEncodingUTF16BE, kKwFileTextUTF16BE},
+        {kKwStringEncodingUTF32, kKwFileTextUTF32},
+        {kKwStringEncodingUTF32LE, kKwFileTextUTF32LE},
+        {kKwStringEncodingUTF32BE, kKwFileTextUTF32BE},
+    };
+    for (const auto& row : kEncodings)
+        if (row.text == encoding) {
+            r_file_encoding = row.file;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+KwOpen::~KwOpen() {
+    delete name_;
+    delete message_;
+    delete encoding_;
+    delete host_;
+    delete stack_open_;
+}
+
+uint32_t KwOpen::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    if (KwParseAccepts(sp, kKwKeywordSubTableSocket, kKwTokenTypePlain, kSocketSecure))
+        secure_ = true;
+    else if (KwParseAccepts(sp, kKwKeywordSubTableSocket, kKwTokenTypePlain, kSocketDatagram))
+        datagram_ = true;
+    else if (KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierElevated))
+        elevated_ = true;
+    bool none;
+    const KwKeywordRow* row = KwParseNextWord(sp, kKwKeywordSubTableOpenKind, none);
+    if (none)
+        return KwParseFail(sp, kKwParseErrorOpenNothing);
+    if (row == nullptr) {
+        // Anything else opens a stack, as go does.
+        sp.backup();
+        Kwerrorlock++;
+        stack_open_ = KwSyntaxNewStatement(kCommandGo);
+        bool parsed = stack_open_ != nullptr && stack_open_->parse(sp) == kKwParseOk;
+        Kwerrorlock--;
+        return parsed ? kKwParseOk : KwParseFail(sp, kKwParseErrorOpenStack);
+    }
+    kind_ = row->id;
+    if (KwChannelFind(kind_) == nullptr)
+        return KwChannelRefuse(sp, "open", kind_);
+    KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeTo, 0);
+    if (KwParseClauseExpression(sp, false, true, kKwParseErrorOpenName, name_) != kKwParseOk)
+        return kKwParseError;
+    if (parseMode(sp) != kKwParseOk)
+        return kKwParseError;
+    return parseClauses(sp);
+}
+
+// "for" [encoding] [text | binary] mode.
+KwParseStatus KwOpen::parseMode(KwScriptTokenizer& sp) {
+    if (!KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatFor))
+        return kKwParseOk;
+    bool none;
+    const KwKeywordRow* row = KwParseNextWord(sp, kKwKeywordSubTableOpenMode, none);
+    if (none)
+        return KwParseFail(sp, kKwParseErrorOpenModeMissing);
+    if (row == nullptr) {
+        sp.backup();
+        if (KwParseClauseExpression(sp, true, true, kKwParseErrorOpenEncoding, encoding_) !=
+            kKwParseOk)
+            return kKwParseError;
+        row = KwParseNextWord(sp, kKwKeywordSubTableOpenMode, none);
+        if (row == nullptr)
+            return KwParseFail(sp, kKwParseErrorOpenMode);
+        if (row->id == kOpenModeBinary)
+            return KwParseFail(sp, kKwParseErrorOpenBinaryEncoding);
+    }
+    if (row->id == kOpenModeText || row->id == kOpenModeBinary) {
+        text_mode_ = row->id == kOpenModeText;
+        row = KwParseNextWord(sp, kKwKeywordSubTableOpenMode, none);
+        if (none)
+            return KwParseFail(sp, kKwParseErrorOpenModeMissing);
+        if (row == nullptr)
+            return KwParseFail(sp, kKwParseErrorOpenMode);
+    }
+    mode_ = row->id;
+    return kKwParseOk;
+}
+
+// The callback message and the verification of a socket.
+KwParseStatus KwOpen::parseClauses(KwScriptTokenizer& sp) {
+    if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith)) {
+        KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypeChunk,
+                       0); // "message", "callback" ...
+        if (KwParseClauseExpression(sp, false, true, kKwParseErrorOpenWith, message_) != kKwParseOk)
+            return kKwParseError;
+        if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith)) {
+            if (!KwParseAccepts(sp, kKwKeywordSubTableCertificate, kKwTokenTypePlain,
+                                kCertificateVerification))
+                return KwParseFail(sp, kKwParseErrorOpenWith);
+            if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatFor)) {
+                if (!KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain,
+                                    kModifierHost))
+                    return KwParseFail(sp, kKwParseErrorOpenNoHost);
+                if (KwParseClauseExpression(sp, false, true, kKwParseErrorOpenHost, host_) !=
+                    kKwParseOk)
+                    return kKwParseError;
+            }
+        }
+    }
+    if (KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePreposition, kModifierWithout)) {
+        if (!KwParseAccepts(sp, kKwKeywordSubTableCertificate, kKwTokenTypePlain,
+                            kCertificateVerification))
+            return KwParseFail(sp, kKwParseErrorOpenWith);
+        verify_ = false;
+    }
+    return kKwParseOk;
+}
+
+bool KwOpen::evalEncoding(KwExecContext& ctxt, uint32_t& r_encoding) {
+    if (encoding_ == nullptr) {
+        r_encoding = text_mode_ ? kKwFileTextDetect : kKwFileTextBinary;
+        return true;
+    }
+    KwStringRef name;
+    if (!ctxt.evalExprAsString(encoding_, kKwExecErrorOpenUnknownEncoding, name))
+        return false;
+    KwStringEncoding encoding;
+    bool known = KwStringIsEqualToCString(name, "binary", kKwStringOptionCaseless);
+    if (known)
+        r_encoding = kKwFileTextBinary;
+    else if (!(known = KwStringsLookUpTextEncoding(name, encoding)))
+        ctxt.throwError(kKwExecErrorOpenUnknownEncoding);
+    else if (!(known = FileEncodingOf(encoding, r_encoding)))
+        ctxt.throwError(kKwExecErrorOpenUnsupportedEncoding);
+    KwValueRelease(name);
+    return known;
+}
+
+void KwOpen::exec(KwExecContext& ctxt) {
+    if (stack_open_ != nullptr) {
+        stack_open_->exec(ctxt);
+        return;
+    }
+    ctxt.setTheResultToEmpty();
+    KwNameRef name;
+    if (!ctxt.evalExprAsName(name_, kKwExecErrorOpenName, name))
+        return;
+    uint32_t encoding;
+    const KwChannelRoutines* channel = KwChannelFind(kind_);
+    if (evalEncoding(ctxt, encoding) && channel->open != nullptr)
+        channel->open(ctxt, name, mode_, encoding);
+    KwValueRelease(name);
+}
+
+KwClose::~KwClose() {
+    delete name_;
+}
+
+// Stacks are closed by the stack windows, which this build does not have: a close without a
+// channel word is refused.
+uint32_t KwClose::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    bool none;
+    const KwKeywordRow* row = KwParseNextWord(sp, kKwKeywordSubTableOpenKind, none);
+    if (none)
+        return KwParseFail(sp, kKwParseErrorCloseNothing);
+    if (row == nullptr || KwChannelFind(row->id) == nullptr)
+        return KwChannelRefuse(sp, "close", row == nullptr ? kKwChannelStack : row->id);
+    kind_ = row->id;
+    return KwParseClauseExpression(sp, false, true, kKwParseErrorCloseName, name_);
+}
+
+void KwClose::exec(KwExecContext& ctxt) {
+    KwNameRef name;
+    if (!ctxt.evalExprAsName(name_, kKwExecErrorCloseName, name))
+        return;
+    const KwChannelRoutines* channel = KwChannelFind(kind_);
+    if (channel->close != nullptr)
+        channel->close(ctxt, name);
+    KwValueRelease(name);
+}

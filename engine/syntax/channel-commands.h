@@ -1,0 +1,47 @@
+// The open and close commands: channels opened and closed by name (files, devices and the kinds
+// that join them), and open as a go to a stack.
+#pragma once
+
+#include "script/statement.h"
+
+// "open [secure|datagram|elevated] kind [to] name [for [encoding] [text|binary] mode]
+// [with [message] message] [with verification [for host host]] [without verification]", or
+// "open" followed by what a go command takes. Owns its expressions and the go statement.
+class KwOpen : public KwStatement {
+  public:
+    ~KwOpen() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwParseStatus parseMode(KwScriptTokenizer& sp);
+    KwParseStatus parseClauses(KwScriptTokenizer& sp);
+    // The file encoding (KwFileTextEncoding) of the encoding clause, or of the text flag.
+    bool evalEncoding(KwExecContext& ctxt, uint32_t& r_encoding);
+
+    KwExpression* name_ = nullptr;
+    KwExpression* encoding_ = nullptr;
+    KwStatement* stack_open_ = nullptr;
+    uint32_t kind_ = 0;
+    uint32_t mode_ = 5; // update
+    bool text_mode_ = true;
+    // What the grammar gives the socket and process kinds, which take them once they are built.
+    KwExpression* message_ = nullptr;
+    KwExpression* host_ = nullptr;
+    bool datagram_ = false;
+    bool secure_ = false;
+    bool verify_ = true;
+    bool elevated_ = false;
+};
+
+// "close kind name". Closing a stack is not in this build.
+class KwClose : public KwStatement {
+  public:
+    ~KwClose() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    uint32_t kind_ = 4; // stack
+    KwExpression* name_ = nullptr;
+};

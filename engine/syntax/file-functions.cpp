@@ -1,0 +1,253 @@
+// The functions of files, folders and the process: listings, special folders and path forms, the
+// file queries, the command line and UUIDs.
+#include "syntax/file-functions.h"
+
+#include "base/exec-errors.h"
+#include "base/script-error-globals.h"
+#include "exec/exec-context.h"
+#include "exec/exec-engine-info.h"
+#include "exec/exec-files.h"
+#include "script/parse-errors.h"
+#include "script/parse-steps.h"
+
+#include <new>
+
+namespace {
+
+// A function's string result, unless the routine failed.
+void GiveString(KwExecContext& ctxt, KwStringRef string, KwExecValue& r_value) {
+    if (!ctxt.hasError() && string != nullptr)
+        KwExecValueSetValueRef(r_value, string);
+    else if (string != nullptr)
+        KwValueRelease(string);
+}
+
+// A function of one script path or folder name, which it passes on as a string.
+struct PathFunctionRow {
+    uint32_t id;
+    uint16_t parse_error;
+    uint16_t eval_error;
+    void (*routine)(KwExecContext& ctxt, KwStringRef path, KwStringRef& r_result);
+};
+
+constexpr PathFunctionRow kPathFunctions[] = {
+    {3, kKwParseErrorAliasReferenceParam, kKwExecErrorAliasReferencePath,
+     KwFilesEvalAliasReference},
+    {114, kKwParseErrorLongFilePathParam, kKwExecErrorLongFilePathPath, KwFilesEvalLongFilePath},
+    {205, kKwParseErrorShortFilePathParam, kKwExecErrorShortFilePathPath, KwFilesEvalShortFilePath},
+    {210, kKwParseErrorSpecialFolderPathParam, kKwExecErrorSpecialFolderName,
+     KwFilesEvalSpecialFolderPath},
+};
+
+class PathFunction : public KwExpression {
+  public:
+    explicit PathFunction(const PathFunctionRow& row) : row_(row) {}
+    ~PathFunction() override { delete path_; }
+    uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override {
+        initPosition(sp);
+        if (parseOneParam(sp, path_, the_flag) != kKwParseOk)
+            return KwParseFail(sp, row_.parse_error);
+        return kKwParseOk;
+    }
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override {
+        KwStringRef path;
+        if (!ctxt.evalExprAsString(path_, row_.eval_error, path))
+            return;
+        KwStringRef result = nullptr;
+        row_.routine(ctxt, path, result);
+        KwValueRelease(path);
+        GiveString(ctxt, result, r_value);
+    }
+
+  private:
+    const PathFunctionRow& row_;
+    KwExpression* path_ = nullptr;
+};
+
+// A query of no parameters: "the tempName" or tempName(). driverNames and drives also take one
+// parameter in parentheses, which nothing reads.
+struct QueryFunctionRow {
+    uint32_t id;
+    uint16_t optional_param_error; // 0: no parameter is taken
+    void (*eval)(KwExecContext& ctxt, KwExecValue& r_value);
+};
+
+template <void (*Routine)(KwExecContext&, KwStringRef&)>
+void EvalString(KwExecContext& ctxt, KwExecValue& r_value) {
+    KwStringRef result = nullptr;
+    Routine(ctxt, result);
+    GiveString(ctxt, result, r_value);
+}
+
+void EvalDiskSpace(KwExecContext& ctxt, KwExecValue& r_value) {
+    double bytes = 0;
+    KwFilesEvalDiskSpace(ctxt, bytes);
+    if (!ctxt.hasError()) {
+        r_value.type = kKwExecTypeDouble;
+        r_value.payload.doubleValue = bytes;
+    }
+}
+
+void EvalProcessId(KwExecContext& ctxt, KwExecValue& r_value) {
+    int32_t id = 0;
+    KwFilesEvalProcessId(ctxt, id);
+    if (!ctxt.hasError()) {
+        r_value.type = kKwExecTypeInt;
+        r_value.payload.intValue = id;
+    }
+}
+
+constexpr QueryFunctionRow kQueryFunctions[] = {
+    {42, 0, EvalString<KwEngineEvalCommandName>},
+    {55, 0, EvalDiskSpace},
+    {59, kKwParseErrorDriverNamesParam, EvalString<KwFilesEvalDriverNames>},
+    {60, kKwParseErrorDrivesParam, EvalString<KwFilesEvalDrives>},
+    {153, 0, EvalString<KwFilesEvalOpenFiles>},
+    {169, 0, EvalProcessId},
+    {220, 0, EvalString<KwFilesEvalTempName>},
+};
+
+class QueryFunction : public KwExpression {
+  public:
+    explicit QueryFunction(const QueryFunctionRow& row) : row_(row) {}
+    ~QueryFunction() override { delete ignored_; }
+    uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override {
+        initPosition(sp);
+        if (the_flag)
+            return kKwParseOk;
+        if (row_.optional_param_error != 0)
+            return parseOptionalParam(sp, ignored_, false) == kKwParseOk
+                       ? kKwParseOk
+                       : KwParseFail(sp, row_.optional_param_error);
+        if (parseNoParams(sp) != kKwParseOk)
+            return KwParseFail(sp, kKwParseErrorNoParamFunction);
+        return kKwParseOk;
+    }
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override { row_.eval(ctxt, r_value); }
+
+  private:
+    const QueryFunctionRow& row_;
+    KwExpression* ignored_ = nullptr;
+};
+
+constexpr uint32_t kFunctionFolders = 54;
+constexpr uint32_t kFunctionFiles = 70;
+
+} // namespace
+
+KwExpression* KwFileFunctionCreate(uint32_t id) {
+    for (const PathFunctionRow& row : kPathFunctions)
+        if (row.id == id)
+            return new (std::nothrow) PathFunction(row);
+    for (const QueryFunctionRow& row : kQueryFunctions)
+        if (row.id == id)
+            return new (std::nothrow) QueryFunction(row);
+    if (id == kFunctionFiles || id == kFunctionFolders)
+        return new (std::nothrow) KwFolderListFunction(id == kFunctionFiles);
+    return nullptr;
+}
+
+KwFolderListFunction::~KwFolderListFunction() {
+    delete folder_;
+}
+
+uint32_t KwFolderListFunction::parse(KwScriptTokenizer& sp, bool the_flag) {
+    initPosition(sp);
+    if (the_flag)
+        return kKwParseOk;
+    if (parseOptionalParam(sp, folder_, false) != kKwParseOk)
+        return KwParseFail(sp, files_ ? kKwParseErrorFilesParam : kKwParseErrorFoldersParam);
+    return kKwParseOk;
+}
+
+void KwFolderListFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    KwStringRef list = nullptr;
+    if (folder_ == nullptr) {
+        (files_ ? KwFilesEvalFiles : KwFilesEvalDirectories)(ctxt, list);
+        GiveString(ctxt, list, r_value);
+        return;
+    }
+    KwStringRef folder;
+    if (!ctxt.evalExprAsString(
+            folder_, files_ ? kKwExecErrorFilesFolder : kKwExecErrorFoldersFolder, folder))
+        return;
+    (files_ ? KwFilesEvalFilesOfDirectory : KwFilesEvalDirectoriesOfDirectory)(ctxt, folder, list);
+    KwValueRelease(folder);
+    GiveString(ctxt, list, r_value);
+}
+
+KwCmdArgsFunction::~KwCmdArgsFunction() {
+    delete index_;
+}
+
+uint32_t KwCmdArgsFunction::parse(KwScriptTokenizer& sp, bool the_flag) {
+    initPosition(sp);
+    if (parseOptionalParam(sp, index_, the_flag) != kKwParseOk) {
+        Kwparsingerrors.addAt(kKwParseErrorBadParam, line, column);
+        return kKwParseError;
+    }
+    return kKwParseOk;
+}
+
+void KwCmdArgsFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    if (index_ == nullptr) {
+        KwArrayRef arguments = nullptr;
+        KwEngineEvalCommandArguments(ctxt, arguments);
+        if (arguments != nullptr)
+            KwExecValueSetValueRef(r_value, arguments);
+        return;
+    }
+    uint32_t index;
+    if (!ctxt.evalExprAsUInt(index_, kKwExecErrorCommandArgumentIndex, index))
+        return;
+    KwStringRef argument = nullptr;
+    KwEngineEvalCommandArgument(ctxt, index, argument);
+    GiveString(ctxt, argument, r_value);
+}
+
+KwUuidFunction::~KwUuidFunction() {
+    delete kind_;
+    delete namespace_;
+    delete name_;
+}
+
+// Zero, one or three parameters: two name a namespace without the name.
+uint32_t KwUuidFunction::parse(KwScriptTokenizer& sp, bool) {
+    initPosition(sp);
+    if (parseParams(sp, 0, {&kind_, &namespace_, &name_}) != kKwParseOk)
+        return KwParseFail(sp, kKwParseErrorUuidParams);
+    if (namespace_ != nullptr && name_ == nullptr)
+        return KwParseFail(sp, kKwParseErrorUuidParams);
+    return kKwParseOk;
+}
+
+void KwUuidFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    KwStringRef uuid = nullptr;
+    KwStringRef kind = nullptr;
+    if (kind_ != nullptr && !ctxt.evalExprAsString(kind_, kKwExecErrorUuidKind, kind))
+        return;
+    bool random =
+        kind == nullptr || KwStringIsEqualToCString(kind, "random", kKwStringOptionCaseless);
+    bool md5 = !random && KwStringIsEqualToCString(kind, "md5", kKwStringOptionCaseless);
+    bool sha1 = !random && KwStringIsEqualToCString(kind, "sha1", kKwStringOptionCaseless);
+    if (kind != nullptr)
+        KwValueRelease(kind);
+    if (random && name_ != nullptr) {
+        ctxt.throwError(kKwExecErrorUuidParameters);
+    } else if (random) {
+        KwEngineEvalRandomUuid(ctxt, uuid);
+    } else if (!md5 && !sha1) {
+        ctxt.throwError(kKwExecErrorUuidUnknownKind);
+    } else if (name_ == nullptr) {
+        ctxt.throwError(kKwExecErrorUuidParameters);
+    } else {
+        KwStringRef name_space = nullptr, name = nullptr;
+        if (ctxt.evalExprAsString(namespace_, kKwExecErrorUuidNamespace, name_space) &&
+            ctxt.evalExprAsString(name_, kKwExecErrorUuidName, name))
+            (md5 ? KwEngineEvalMd5Uuid : KwEngineEvalSha1Uuid)(ctxt, name_space, name, uuid);
+        for (KwStringRef text : {name_space, name})
+            if (text != nullptr)
+                KwValueRelease(text);
+    }
+    GiveString(ctxt, uuid, r_value);
+}

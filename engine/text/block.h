@@ -1,0 +1,190 @@
+// Blocks: the runs of a paragraph's text that share one set of character attributes, with their
+// fonts, images, metrics, widths and the caret positions inside them.
+#pragma once
+
+#include "base/list-node.h"
+#include "foundation.h"
+
+#include <cstdint>
+
+class KwContext;
+class KwField;
+class KwObject;
+class KwObjectVisitor;
+class KwParagraph;
+class KwBlockImage;
+struct KwFont;
+
+// The block's flags word. The stored form gives some other bits a meaning of its own; in memory
+// they stay clear.
+enum KwBlockFlags : uint32_t {
+    kKwBlockFlagTextColor = 0x4000,
+    kKwBlockFlagMetadata = 0x8000,
+    kKwBlockFlagTextShift = 0x10000,
+    kKwBlockFlagBackgroundColor = 0x20000, // the text is drawn opaque
+    kKwBlockFlagLinkText = 0x200000,
+    kKwBlockFlagImageSource = 0x400000, // an image in place of the text
+    kKwBlockFlagFlagged = 0x800000,     // not stored
+    kKwBlockFlagTextFont = 0x1000000,
+    kKwBlockFlagTextSize = 0x2000000,
+    kKwBlockFlagTextStyle = 0x4000000,
+    kKwBlockFlagLinkPressed = 0x8000000,
+    kKwBlockFlagLinkVisited = 0x10000000,
+    kKwBlockFlagInMemory = 0x20000000,  // every block made in memory
+    kKwBlockAttributeFlags = 0x763C000, // the bits whose values the attribute record holds
+    kKwBlockFontFlags = 0x7000000,
+};
+
+// A block colour: three 16-bit channels.
+struct KwBlockColor {
+    uint16_t red, green, blue;
+};
+
+// Present while one of the attribute bits is set. Each member counts only while its bit is set,
+// except the shift, which is kept.
+struct KwBlockAttributes {
+    KwBlockColor* text_color;
+    KwBlockColor* background_color;
+    KwStringRef link_text;
+    KwStringRef image_source;
+    KwStringRef metadata;
+    KwBlockImage* image;      // resolved while the block is open; not retained
+    int16_t image_x, image_y; // where the image was last drawn
+    KwNameRef text_font;
+    uint16_t text_size;
+    uint16_t text_style;
+    int16_t text_shift; // positive moves the text down
+};
+
+// A block of a paragraph: a node of the paragraph's ring of blocks, in text order. The blocks
+// cover the paragraph's text without gaps or overlaps; an empty block gives the style of text
+// typed at its index. While open (nested by count) a block holds its font, retained, and the image
+// of its image source.
+class KwBlock : public KwListNode {
+  public:
+    explicit KwBlock(KwParagraph* paragraph);
+    KwBlock(const KwBlock&) = delete;
+    // A lone block of the same paragraph with copies of the attributes, range, flags and level;
+    // width, position, open count and font start empty. Null when memory runs out.
+    KwBlock* copy() const;
+    // Closes the block however often it was opened and frees its attributes.
+    ~KwBlock() override;
+
+    KwBlock* nextBlock() const { return static_cast<KwBlock*>(next()); }
+    KwBlock* previousBlock() const { return static_cast<KwBlock*>(previous()); }
+    KwParagraph* getParagraph() const { return paragraph_; }
+    void setParagraph(KwParagraph* paragraph) { paragraph_ = paragraph; }
+
+    // --- range ---
+    int32_t getIndex() const { return index_; }
+    int32_t getLength() const { return length_; }
+    int32_t getEnd() const { return index_ + length_; }
+    void setRange(int32_t index, int32_t length);
+    void moveRange(int32_t delta_index, int32_t delta_length);
+    // This block keeps [index, at); a copy linked right after it takes [at, end) and is opened
+    // when this block is. Answers the copy, null when memory runs out (nothing is split then).
+    KwBlock* split(int32_t at);
+    bool visit(KwObjectVisitor& visitor);
+    uint32_t getMinimumFileVersion() const;
+    uint32_t getFlags() const { return flags_; }
+    bool getFlag(uint32_t bits) const { return (flags_ & bits) != 0; }
+    uint8_t getLevel() const { return level_; }
+    void setLevel(uint8_t level) { level_ = level; }
+
+    // --- open state and fonts ---
+    void open(KwFont* field_font);
+    void close();
+    bool isOpen() const { return open_count_ != 0; }
+    KwFont* getFont() const { return font_; }
+    // Answers whether the font changed.
+    bool recomputeFont(KwFont* field_font);
+    void openImage();
+    void closeImage();
+    bool isImage() const { return getFlag(kKwBlockFlagImageSource); }
+    KwBlockImage* getImage() const;
+    // Whether the block shows the image; with forget, it drops its reference to it.
+    bool usesImage(const KwBlockImage* image, bool forget);
+
+    // --- attributes: getters answer false, null or the default while the bit is clear ---
+    bool getTextFont(KwNameRef& r_name) const;
+    bool getTextSize(uint16_t& r_size) const;
+    bool getTextStyle(uint16_t& r_style) const;
+    int16_t getTextShift() const;
+    const KwBlockColor* getTextColor() const;
+    const KwBlockColor* getBackgroundColor() const;
+    KwStringRef getLinkText() const;
+    KwStringRef getImageSource() const;
+    KwStringRef getMetadata() const; // the empty string when unset
+    // Name, size and style of each font attribute the block sets; false when it sets none.
+    bool getFontAttributes(KwNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
+    // Setters: none (null, 0 for the shift) clears. False when memory runs out.
+    bool setTextFont(KwNameRef name);
+    bool setTextSize(uint16_t size); // 0 clears
+    bool setTextStyle(uint16_t style);
+    void clearTextStyle();
+    bool setTextShift(int16_t shift);
+    bool setTextColor(const KwBlockColor* color);
+    bool setBackgroundColor(const KwBlockColor* color);
+    bool setLinkText(KwStringRef text);
+    bool setImageSource(KwStringRef source);
+    bool setMetadata(KwStringRef metadata);
+    void setFlagged(bool on) { setFlagBits(on, kKwBlockFlagFlagged); }
+    void setLinkHilite(bool on) { setFlagBits(on, kKwBlockFlagLinkPressed); }
+    void setLinkVisited(bool on) { setFlagBits(on, kKwBlockFlagLinkVisited); }
+    void clearLinkAttributes();
+    void freeAttributes();
+    // Equal attributes, so that the two may merge: flagged, pressed and visited count unless the
+    // states are ignored; image blocks never merge.
+    bool sameAs(const KwBlock& other, bool ignore_states) const;
+
+    // --- metrics and widths ---
+    float getAscent() const;
+    float getDescent() const;
+    float getLeading() const;
+    // The width of [index, index + length) of the paragraph's text, without a final line break
+    // and then a final tab; an image block's is its image's width.
+    float measureRange(KwContext* context, int32_t index, int32_t length) const;
+    // Cached, except for a printing context.
+    float getWidth(KwContext* context);
+    void clearWidth() { width_ = 0; }
+    // The index after the first vertical tab of the block; false when there is none.
+    bool findLineBreak(int32_t& r_index) const;
+    codepoint_t codepointAt(int32_t offset) const;
+
+    // --- caret and hit testing ---
+    float getX() const { return x_; }
+    void setX(float x) { x_ = x; }
+    // The caret's x for the index, on the block's own scale (its x added).
+    float getCursorX(int32_t index);
+    int32_t getIndexAtX(float x, bool left_edge, bool line_end, bool skip_equal);
+    // One code point back (one grapheme forward), answering the non-empty block that holds the
+    // new index, or null at the text's start (end).
+    KwBlock* retreat(int32_t& x_index);
+    KwBlock* advance(int32_t& x_index);
+
+  private:
+    KwField* getField() const;
+    bool isLastBlock() const;
+    bool isFirstBlock() const;
+    KwStringRef getText() const;
+    void computeFont(KwFont* field_font);
+    KwBlockAttributes* ensureAttributes();
+    void setFlagBits(bool on, uint32_t bits) { flags_ = on ? flags_ | bits : flags_ & ~bits; }
+    // Clears the bits and frees the record when no attribute bit is left.
+    void clearAttributeBits(uint32_t bits);
+    bool setString(KwStringRef value, uint32_t bit, KwStringRef KwBlockAttributes::*member);
+    bool setColor(const KwBlockColor* color, uint32_t bit,
+                  KwBlockColor* KwBlockAttributes::*member);
+    void loseImageAttributesWhenEmpty();
+
+    KwParagraph* paragraph_;
+    uint32_t flags_ = kKwBlockFlagInMemory;
+    KwBlockAttributes* attributes_ = nullptr;
+    int32_t index_ = 0;
+    int32_t length_ = 0;
+    float width_ = 0; // 0: not measured
+    float x_ = 0;
+    uint16_t open_count_ = 0;
+    uint8_t level_ = 0;
+    KwFont* font_ = nullptr;
+};

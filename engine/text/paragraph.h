@@ -1,0 +1,233 @@
+// Paragraphs: a field's text is a ring of them, each its characters in blocks, the part of the
+// selection inside it and its optional attributes. Splitting, joining and pasting several
+// paragraphs are operations on the ring.
+#pragma once
+
+#include "base/list-node.h"
+#include "foundation.h"
+#include "text/block.h"
+#include "text/paragraph-attributes.h"
+
+#include <cstdint>
+
+class KwBlockImage;
+class KwField;
+class KwObjectVisitor;
+struct KwFont;
+
+// The most code units a paragraph holds, and the longest text a join may make.
+inline constexpr uint32_t kKwParagraphMaxLength = 0x7ffffffe;
+inline constexpr uint32_t kKwParagraphMaxJoinedLength = 0x7fffffde;
+// A selection index that marks no index.
+inline constexpr int32_t kKwNoIndex = 0x7fffffff;
+
+// Bits of the paragraph's state.
+enum : uint8_t {
+    kKwParagraphSelectedFromStart = 0x01, // the selection runs in from before the paragraph
+    kKwParagraphSelectedToEnd = 0x02,     // the selection runs on past its end
+    kKwParagraphBlocksChanged = 0x04,     // since the last layout
+};
+
+// What stays at the start of a deleted range.
+enum KwDeleteMode : uint8_t {
+    kKwDeleteLeaveDefaultBlock = 0, // an empty block of the field's default style
+    kKwDeleteLeaveNothing = 1,
+    kKwDeleteLeaveDeletedStyle = 2, // an empty block in the style of the first deleted character
+};
+
+// How many of count units fit into a paragraph of length units.
+uint32_t KwParagraphFittingLength(uint32_t length, uint32_t count);
+// Whether two paragraphs of these lengths may be joined.
+bool KwParagraphCanJoin(uint32_t first_length, uint32_t second_length);
+
+// One paragraph. The owner field supplies the defaults of every attribute the paragraph does not
+// set; it may be null while the paragraph is held outside a field. Indices count UTF-16 code
+// units of the text. A lone paragraph is a ring of one.
+class KwParagraph : public KwListNode {
+  public:
+    // Empty text, no blocks yet, no selection, laid out never.
+    KwParagraph();
+    KwParagraph(const KwParagraph&) = delete;
+    // A new lone paragraph with the owner, the text, a copy of every block and of the attributes,
+    // and the direction; no selection, state 0 and not open. Null when memory runs out.
+    KwParagraph* copy() const;
+    // Closes once for each open, frees blocks and attributes, and tells the owner to forget it.
+    ~KwParagraph() override;
+
+    KwParagraph* nextParagraph() const { return static_cast<KwParagraph*>(next()); }
+    KwParagraph* previousParagraph() const { return static_cast<KwParagraph*>(previous()); }
+
+    KwField* getOwner() const { return owner_; }
+    void setOwner(KwField* owner) { owner_ = owner; }
+    // Lent: the text (the empty string before the first change).
+    KwStringRef getText() const { return text_ != nullptr ? text_ : kKwEmptyString; }
+    int32_t getLength() const;
+    // An immutable copy of the text.
+    bool copyText(KwStringRef& r_text) const;
+    KwBlock* getBlocks() const { return static_cast<KwBlock*>(blocks_); }
+    uint32_t getDirection() const { return direction_; }
+
+    // --- open state ---
+    void open(KwFont* field_font);
+    void close();
+    bool isOpen() const { return open_count_ != 0; }
+    // The font the paragraph was opened with, lent; null while closed.
+    KwFont* getFieldFont() const { return field_font_; }
+    // Every block takes the font again (after the field's changed); true when any font changed.
+    bool recomputeFonts(KwFont* field_font);
+    // The paragraph, then each block (after them with the post-order bit); false when a call did.
+    bool visit(KwObjectVisitor& visitor, uint32_t style);
+    uint32_t getMinimumFileVersion() const { return 2400; }
+
+    // --- text and blocks ---
+    // False only when memory runs out.
+    bool ensureBlock();
+    bool setText(KwStringRef text);
+    bool appendText(KwStringRef text);
+    // Inserts count units of the text from start at the focused index, as far as the length limit
+    // allows; answers the number inserted (0 also when memory runs out).
+    uint32_t insertText(KwStringRef text, uint32_t start, uint32_t count);
+    void deleteRange(int32_t start, int32_t end, KwDeleteMode mode);
+    void deleteSelection();
+    // The paragraph after this one holds the text from index on (a line feed at index dropped)
+    // and a copy of the attributes without the list index. Answers it, null when memory runs out.
+    KwParagraph* split(int32_t index);
+    KwParagraph* splitAtFocus() { return split(focused_index_); }
+    // Appends the next paragraph and frees it. False, both unchanged, when the joined text would
+    // be too long or there is no other paragraph.
+    bool join(bool keep_attributes);
+    KwBlock* findBlock(int32_t index, bool for_insert, bool use_affinity);
+    void removeEmptyBlocks(KwBlock* from = nullptr);
+    void mergeBlocks();
+    // Inserts text holding paragraph breaks (line feed, U+2029) at the focus, splitting at each.
+    // Answers whether it split; false for both when memory runs out (ok false).
+    bool insertParagraphText(KwStringRef text, bool& r_ok);
+    // A new lone paragraph of this one's content in [start, end); null when memory runs out.
+    KwParagraph* copyRange(int32_t start, int32_t end) const;
+    KwParagraph* copySelection() const;
+
+    // --- characters ---
+    int32_t nextCharIndex(int32_t index) const;
+    int32_t prevCharIndex(int32_t index) const;
+    int32_t nextGraphemeBoundary(int32_t index) const;
+    int32_t prevGraphemeBoundary(int32_t index) const;
+    // By the word breaks of the locale (the text chunks' own unless given): the next boundary
+    // after the index, the text's length at the end; the one before it, 0 at the start.
+    int32_t nextWordBoundary(int32_t index, KwLocaleRef locale = kKwBasicLocale) const;
+    int32_t prevWordBoundary(int32_t index, KwLocaleRef locale = kKwBasicLocale) const;
+    codepoint_t codepointAt(int32_t index) const;
+
+    // --- selection ---
+    int32_t getFocusedIndex() const { return focused_index_; }
+    void setFocusedIndex(int32_t index) { focused_index_ = index; }
+    int32_t getAnchorIndex() const { return anchor_index_; }
+    bool getCaretAfter() const { return caret_after_; }
+    void setCaretAfter(bool after) { caret_after_ = after; }
+    void setSelection(int32_t start, int32_t end, bool from_start, bool to_end);
+    void getSelection(int32_t& r_start, int32_t& r_end) const;
+    bool isSelected() const;
+    bool selectionCrosses() const;
+    void selectAll(bool on);
+    void swapAnchor();
+    uint8_t getState() const { return state_; }
+    bool needsLayout() const { return needs_layout_; }
+
+    // --- images ---
+    bool usesImage(const KwBlockImage* image, bool forget);
+
+    // --- bidirectional levels ---
+    // Splits the blocks at the runs of equal embedding level and gives each its run's level.
+    bool computeLevels();
+
+    // --- attributes (the effective value: the paragraph's own, else the field's) ---
+    bool hasAttributes() const { return attributes_ != nullptr; }
+    const KwParagraphAttributes* getAttributes() const { return attributes_; }
+    bool hasAttribute(uint32_t flag) const;
+    uint8_t getTextAlign() const;
+    uint8_t getListStyle() const;
+    uint8_t getListDepth() const; // 0 for the first level
+    int16_t getListIndent() const;
+    int16_t getFirstIndent() const;
+    int16_t getLeftIndent() const;
+    int16_t getRightIndent() const;
+    int16_t getSpaceAbove() const;
+    int16_t getSpaceBelow() const;
+    // The stops lent; column widths when the effective vGrid is on.
+    const uint16_t* getTabStops(uint16_t& r_count, bool& r_column_widths) const;
+    const uint32_t* getTabAlignments(uint16_t& r_count) const;
+    // False when the paragraph has no background (no border colour of its own).
+    bool getBackgroundColor(uint32_t& r_color) const;
+    bool getBorderColor(uint32_t& r_color) const;
+    uint8_t getBorderWidth() const;
+    uint8_t getPadding() const;
+    uint16_t getListIndex() const;
+    KwStringRef getMetadata() const;
+    bool isHidden() const;
+    bool getVGrid() const;
+    bool getHGrid() const;
+    bool getDontWrap() const;
+    bool isListParagraph() const { return getListStyle() != kKwListStyleNone; }
+    int16_t getListLabelIndent() const;
+
+    // Setters create the record when missing and answer false only when memory runs out.
+    bool setTextAlign(uint8_t align);
+    bool setListStyle(uint8_t style);
+    bool setListDepth(uint8_t depth); // 0 for the first level
+    bool setListIndent(int16_t indent);
+    bool setFirstIndent(int16_t indent);
+    bool setLeftIndent(int16_t indent);
+    bool setRightIndent(int16_t indent);
+    bool setSpaceAbove(int16_t space);
+    bool setSpaceBelow(int16_t space);
+    bool setTabStops(const uint16_t* stops, uint16_t count);
+    bool setTabAlignments(const uint32_t* alignments, uint16_t count);
+    bool setBackgroundColor(uint32_t color);
+    bool setBorderColor(uint32_t color);
+    bool setBorderWidth(uint8_t width);
+    bool setPadding(uint8_t padding);
+    bool setListIndex(uint16_t index); // 0 clears
+    bool setMetadata(KwStringRef metadata);
+    bool setHGrid(bool on);
+    bool setVGrid(bool on);
+    bool setDontWrap(bool on);
+    bool setHidden(bool on);
+    // Clears the attributes' flags, keeping the record until freeAttributesIfEmpty.
+    void clearAttributes(uint32_t flags);
+    void freeAttributesIfEmpty();
+    bool copyAttributes(const KwParagraph& source);
+
+    // The number a numbered list paragraph shows, and its label.
+    uint32_t computeListIndex() const;
+    bool formatListLabel(KwStringRef& r_label) const;
+
+  private:
+    bool ensureMutableText();
+    void attachBlock(KwBlock* block);
+    KwBlock* newDefaultBlock(int32_t index);
+    KwParagraphAttributes* ensureAttributes();
+    void deleteBlocks();
+    void markChanged() {
+        state_ |= kKwParagraphBlocksChanged;
+        needs_layout_ = true;
+    }
+    void resetSelectionIndices();
+    // The word boundary following (or preceding) the index; none (-1) when the iterator fails.
+    int32_t findWordBoundary(int32_t index, KwLocaleRef locale, bool following) const;
+    KwBlock* splitBlockAt(int32_t index);
+    KwBlock* imageNeighbour(KwBlock* image_block, bool before);
+
+    KwField* owner_ = nullptr;
+    KwStringRef text_ = nullptr;
+    KwListNode* blocks_ = nullptr;
+    int32_t focused_index_ = 0;
+    int32_t start_index_ = kKwNoIndex;
+    int32_t end_index_ = kKwNoIndex;
+    int32_t anchor_index_ = kKwNoIndex;
+    bool caret_after_ = true;
+    uint16_t open_count_ = 0;
+    KwFont* field_font_ = nullptr; // retained while open
+    uint8_t state_ = 0;
+    bool needs_layout_ = true;
+    KwParagraphAttributes* attributes_ = nullptr;
+    uint32_t direction_ = 0xffffffff; // the field's direction applies
+};

@@ -1,0 +1,159 @@
+// The grammar of open, close, read, write and seek, and of the file functions.
+#include "script/script_run_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class ChannelCommands : public ScriptRunTest {
+  protected:
+    // The codes the body of a handler leaves on the parse error list.
+    static Strings parse(const std::string& body) {
+        Kwparsingerrors.clear();
+        std::string script = "on run\n" + body + "\nend run";
+        Owned<__KwString> text(MakeString(script.c_str()));
+        KwHandlerList list;
+        list.parse(nullptr, text.get());
+        return ParseErrors(true);
+    }
+    static std::string codeOf(const std::string& line) { return line.substr(0, line.find(':')); }
+};
+
+TEST_F(ChannelCommands, EveryFormParses) {
+    const char* kStatements[] = {
+        "open file f",
+        "open file f for \"UTF-8\" text update with message m with verification for host h "
+        "without verification",
+        "open file to f for binary read",
+        "open driver \"COM1:\" for write",
+        "open directory d",
+        "close file f",
+        "close stdout x",
+        "read from file f at 3 for 2 lines in 3 seconds",
+        "read from file f until no empty",
+        "read from file f until return with message m",
+        "read from stdin for 1",
+        "read from driver d for 1 uint2",
+        "write x to stdout as int4",
+        "write x to file f at -1",
+        "seek relative -1 in file f",
+        "seek from 1 in file f",
+        "put the detailed files into x",
+        "put the engine folder into x",
+        "put the defaultFolder into x",
+        "put cmdArgs() & the cmdArgs of 1 into x",
+        "put the files & files() & folders(\".\") into x",
+        "put uuid() & uuid(\"md5\", a, b) into x",
+        "put the tempName & diskSpace() & the driverNames & drives(1) into x",
+    };
+    for (const char* statement : kStatements) {
+        SCOPED_TRACE(statement);
+        EXPECT_EQ(parse(statement), Strings{});
+    }
+}
+
+TEST_F(ChannelCommands, EachClauseHasItsCode) {
+    const struct {
+        const char* statement;
+        const char* code;
+    } kCases[] = {
+        {"open", "264"},
+        {"open file", "261"},
+        {"open file f for", "263"},
+        {"open file f for text", "263"},
+        {"open file f for text nonsense", "260"},
+        {"open file f for \"utf8\"", "260"},
+        {"open file f for \"utf8\" binary read", "547"},
+        {"open file f with", "259"},
+        {"open file f with m with nonsense", "259"},
+        {"open file f with m with verification for nonsense", "551"},
+        {"open file f without", "259"},
+        {"open nonsense of some kind", "262"}, // no stack can be gone to in this build
+        {"close", "52"},
+        {"close file", "51"},
+        {"read", "311"},
+        {"read from", "313"},
+        {"read from nothing", "309"},
+        {"read from file", "308"},
+        {"read from file f", "310"},
+        {"read from file f nonsense", "312"},
+        {"read from file f at", "305"},
+        {"read from file f for", "306"},
+        {"read from file f for 1 in", "449"},
+        {"read from file f with message", "307"},
+        {"write", "454"},
+        {"write x", "457"},
+        {"write x to", "458"},
+        {"write x to nothing", "456"},
+        {"write x to file", "455"},
+        {"write x to file f at", "453"},
+        {"seek", "362"},
+        {"seek x", "357"},
+        {"seek to", "360"},
+        {"seek to 1", "361"},
+        {"seek to 1 in", "363"},
+        {"seek to 1 in stdin", "359"},
+        {"seek to 1 in file", "358"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.statement);
+        Strings lines = parse(c.statement);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(codeOf(lines[lines.size() - 3]),
+                  c.code); // then the statement's and the handler's
+    }
+}
+
+// Kinds whose routines are not in this build are refused where they are named.
+TEST_F(ChannelCommands, KindsNotBuiltAreRefused) {
+    const struct {
+        const char* statement;
+        const char* hint;
+    } kCases[] = {
+        {"open process \"ls\" for read", "open process"},
+        {"open socket \"host:80\"", "open socket"},
+        {"open printing", "open printing"},
+        {"close process p", "close process"},
+        {"close stack \"a\"", "close stack"},
+        {"read from socket s for 1", "read socket"},
+        {"write x to process p", "write process"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.statement);
+        Strings lines = parse(c.statement);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[lines.size() - 3], std::string("166:") + c.hint);
+    }
+}
+
+TEST_F(ChannelCommands, FunctionFormsHaveTheirCodes) {
+    const struct {
+        const char* expression;
+        const char* code;
+    } kCases[] = {
+        {"files(1, 2)", "576"},
+        {"folders(1, 2)", "575"},
+        {"uuid(1, 2)", "524"},
+        {"uuid(1, 2, 3, 4)", "524"},
+        {"cmdName(1)", "141"},
+        {"tempName(1)", "141"},
+        {"driverNames(1, 2)", "91"},
+        {"drives(1, 2)", "92"},
+        {"specialFolderPath()", "386"},
+        {"longFilePath(1, 2)", "226"},
+        {"shortFilePath()", "378"},
+        {"aliasReference()", "9"},
+        {"the specialFolderPath", "123"}, // the the-form needs "of"
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.expression);
+        Strings lines = parse(std::string("put ") + c.expression + " into x");
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return codeOf(line) == c.code;
+        })) << testing::PrintToString(lines);
+    }
+}
+
+} // namespace
