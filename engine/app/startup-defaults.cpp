@@ -116,7 +116,8 @@ void KwStartupSetDefaults() {
     Kwscriptfailurereported = false;
     for (KwObjectHandle* handle : {&Kwdefaultstack, &Kwerrorobject, &Kwmousecontrol, &Kwdragsource,
                                    &Kwmenuobject, &Kwtooltip, &Kwmousestack, &Kwdynamiccard,
-                                   &Kwerrordialogtarget, &Kwtracetarget, &Kwrecordeddefaultstack})
+                                   &Kwerrordialogtarget, &Kwtracetarget, &Kwrecordeddefaultstack,
+                                   &Kwfoundfield})
         handle->reset();
     Kwlockscreen = 0;
     Kwcursor = 0;

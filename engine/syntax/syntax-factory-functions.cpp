@@ -10,6 +10,7 @@
 #include "syntax/me-function.h"
 #include "syntax/message-list-functions.h"
 #include "syntax/no-param-functions.h"
+#include "syntax/object-functions.h"
 #include "syntax/one-param-functions.h"
 #include "syntax/statistics-functions.h"
 #include "syntax/target-function.h"
@@ -28,6 +29,11 @@ KwExpression* MakeMeasureText(uint32_t id) {
 // "frontscripts" (id 84) and "backscripts" (id 11) share the class.
 KwExpression* MakeScriptList(uint32_t id) {
     return new (std::nothrow) KwScriptListFunction(id == 84);
+}
+
+// The four selected-text functions share a class that tells them apart by the id.
+KwExpression* MakeSelectedText(uint32_t id) {
+    return new (std::nothrow) KwSelectedTextFunction(id);
 }
 
 // Sorted by id; synonyms share their id's row. The template words (221-232) name objects in
@@ -96,7 +102,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {61, "KwDropChunk", nullptr},
     {62, "KwKwEncrypt", nullptr},
     {63, "KwEnvironment", KwNoParamFunction::create},
-    {64, "KwExists", nullptr},
+    {64, "KwExists", KwSyntaxMake<KwExistenceFunction, KwExpression>},
     {65, "KwExp", KwOneParamFunction::create},
     {66, "KwExp1", KwOneParamFunction::create},
     {67, "KwExp10", KwOneParamFunction::create},
@@ -185,8 +191,8 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {151, "KwNumToByte", KwOneParamFunction::create},
     {152, "KwOffset", nullptr},
     {153, "KwOpenFiles", KwFileFunctionCreate},
-    {154, "KwOpenProcesses", nullptr},
-    {155, "KwOpenProcessIds", nullptr},
+    {154, "KwOpenProcesses", KwFileFunctionCreate},
+    {155, "KwOpenProcessIds", KwFileFunctionCreate},
     {156, "KwOpenSockets", nullptr},
     {157, "KwOpenStacks", nullptr},
     {158, "KwOptionKey", KwNoParamFunction::create},
@@ -221,18 +227,18 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {188, "KwScreenType", KwNoParamFunction::create},
     {189, "KwScreenVendor", KwNoParamFunction::create},
     {191, "KwSeconds", KwNoParamFunction::create},
-    {192, "KwSelectedButton", nullptr},
-    {193, "KwSelectedChunk", nullptr},
+    {192, "KwSelectedButton", KwSyntaxMake<KwSelectedButtonFunction, KwExpression>},
+    {193, "KwSelectedChunk", MakeSelectedText},
     {194, "KwSelectedField", nullptr},
     {195, "KwSelectedImage", nullptr},
-    {196, "KwSelectedLines", nullptr},
-    {197, "KwSelectedLoc", nullptr},
-    {198, "KwSelectedText", nullptr},
+    {196, "KwSelectedLines", MakeSelectedText},
+    {197, "KwSelectedLoc", MakeSelectedText},
+    {198, "KwSelectedText", MakeSelectedText},
     {199, "KwSelectedObjects", KwNoParamFunction::create},
     {200, "KwSentenceOffset", nullptr},
     {201, "KwSetRegistry", nullptr},
     {202, "KwSetResource", nullptr},
-    {203, "KwShell", nullptr},
+    {203, "KwShell", KwFileFunctionCreate},
     {204, "KwShiftKey", KwNoParamFunction::create},
     {205, "KwShortFilePath", KwFileFunctionCreate},
     {206, "KwSin", KwOneParamFunction::create},
@@ -273,7 +279,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {253, "KwVersion", KwNoParamFunction::create},
     {254, "KwWaitDepth", KwNoParamFunction::create},
     {255, "KwWeekdayNames", nullptr},
-    {257, "KwWithin", nullptr},
+    {257, "KwWithin", KwSyntaxMake<KwWithinFunction, KwExpression>},
     {258, "KwWordOffset", nullptr},
     {259, "KwDeleteRegistry", nullptr},
     {260, "KwListRegistry", nullptr},
