@@ -1,8 +1,8 @@
 // Writes the fuzz targets' seed corpora: valid inputs made by the engine's own code.
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
-// pattern, executable_section, file_read, text_style, filters, bitmap_effects, gradient_fill
-// and gradient_ramp)
+// pattern, executable_section, file_read, text_style, filters, bitmap_effects, gradient_fill,
+// gradient_ramp and one folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
 #include "foundation-stream.h"
 #include "fuzz-engine-support.h"
@@ -10,7 +10,9 @@
 #include "objects/object-pool.h"
 #include "base/binary-blobs.h"
 #include "exec/bitmap-effects.h"
+#include "images/image-codecs.h"
 #include "render/gradient-fill.h"
+#include "system/file-io.h"
 #include "system/legacy-arrays.h"
 #include "base/name-constants.h"
 #include "base/script-error-globals.h"
@@ -607,6 +609,50 @@ void WriteGradientRampSeeds(Corpus& corpus) {
         corpus.add(std::string(ramp));
 }
 
+// The pictures every image format's seeds are written from: few colours, many colours, and
+// transparency, each with a density.
+std::vector<KwImageBitmap*> SeedBitmaps() {
+    std::vector<KwImageBitmap*> bitmaps;
+    const uint32_t sizes[][2] = {{3, 2}, {17, 9}, {9, 17}};
+    for (uint32_t kind = 0; kind < 3; kind++) {
+        KwImageBitmap* bitmap;
+        FuzzRequire(KwImageBitmapCreate(sizes[kind][0], sizes[kind][1], bitmap));
+        for (uint32_t y = 0; y < bitmap->height; y++)
+            for (uint32_t x = 0; x < bitmap->width; x++) {
+                uint32_t pixel = kind == 0 ? 0xFF000000 | ((x + y) % 3) * 0x7F0000
+                                           : 0xFF000000 | (x * 0x1F3A + y * 0x0B07E9);
+                if (kind == 2 && x == y)
+                    pixel = x % 2 == 0 ? 0 : (pixel & 0x00FFFFFF) | 0x80000000;
+                KwImageBitmapSetPixel(bitmap, x, y, pixel);
+            }
+        bitmaps.push_back(KwImageBitmapCheckTransparency(bitmap));
+    }
+    return bitmaps;
+}
+
+// Each seed picture through an encoder.
+void AddEncodedSeeds(Corpus& corpus,
+                     const std::function<bool(const KwImageBitmap*, KwFileHandle*, uint32_t&)>& encode) {
+    for (KwImageBitmap* bitmap : SeedBitmaps()) {
+        KwFileHandle* stream = KwS_openmemorywrite();
+        uint32_t written = 0;
+        FuzzRequire(encode(bitmap, stream, written));
+        void* bytes;
+        uint32_t length;
+        FuzzRequire(KwS_closetakingbuffer(stream, bytes, length) == kKwIOStatusNormal);
+        corpus.add(bytes, length);
+        KwMemoryDeallocate(bytes);
+        KwImageBitmapDestroy(bitmap);
+    }
+}
+
+void WritePNGSeeds(Corpus& corpus) {
+    const KwImageMetadata metadata = {KwImageMetadata::kFlagDensity, 0, 144};
+    AddEncodedSeeds(corpus, [&](const KwImageBitmap* bitmap, KwFileHandle* stream, uint32_t& n) {
+        return KwImageEncodePNG(bitmap, &metadata, stream, n);
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -641,6 +687,7 @@ int main(int argc, char** argv) {
         {"bitmap_effects", WriteBitmapEffectsSeeds},
         {"gradient_fill", WriteGradientFillSeeds},
         {"gradient_ramp", WriteGradientRampSeeds},
+        {"png", WritePNGSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {

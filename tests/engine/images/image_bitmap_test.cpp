@@ -1,28 +1,9 @@
 // Bitmaps: flags, premultiplication, blits, masks, byte orders and the exact indexed conversion.
-#include "images/image-bitmap.h"
+#include "image_test_support.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
+#include <cstring>
 
 namespace {
-
-struct BitmapDeleter {
-    void operator()(KwImageBitmap* b) const { KwImageBitmapDestroy(b); }
-    void operator()(KwImageIndexedBitmap* b) const { KwImageIndexedBitmapDestroy(b); }
-};
-using Bitmap = std::unique_ptr<KwImageBitmap, BitmapDeleter>;
-using Indexed = std::unique_ptr<KwImageIndexedBitmap, BitmapDeleter>;
-
-Bitmap MakeBitmap(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels) {
-    KwImageBitmap* bitmap = nullptr;
-    EXPECT_TRUE(KwImageBitmapCreate(width, height, bitmap));
-    for (uint32_t i = 0; i < pixels.size(); i++)
-        KwImageBitmapSetPixel(bitmap, i % width, i / width, pixels[i]);
-    KwImageBitmapCheckTransparency(bitmap);
-    return Bitmap(bitmap);
-}
 
 TEST(ImageBitmap, CreationClearsAndRefusesOversizedPictures) {
     KwImageBitmap* bitmap = nullptr;
