@@ -10,6 +10,7 @@
 #include "objects/object-pool.h"
 #include "base/binary-blobs.h"
 #include "exec/bitmap-effects.h"
+#include "images/compressed-bitmap.h"
 #include "images/image-codecs.h"
 #include "render/gradient-fill.h"
 #include "system/file-io.h"
@@ -653,6 +654,35 @@ void WritePNGSeeds(Corpus& corpus) {
     });
 }
 
+// Records of each layout, in the target's input form: sizes, colour count, mask flag, then the
+// blocks cut to one length (the shorter padded with empty runs of 0 units).
+void WriteCompressedBitmapSeeds(Corpus& corpus) {
+    for (KwImageBitmap* bitmap : SeedBitmaps()) {
+        KwCompressedBitmap* record;
+        FuzzRequire(KwCompressedBitmapFromBitmap(bitmap, record));
+        std::vector<Bytes> blocks;
+        auto add = [&blocks](const uint8_t* block, uint32_t size) { blocks.emplace_back(block, block + size); };
+        if (record->data != nullptr)
+            add(record->data, record->data_size);
+        for (uint32_t i = 0; record->planes != nullptr && i < record->color_count; i++)
+            add(record->planes[i], record->plane_sizes[i]);
+        if (record->mask != nullptr)
+            add(record->mask, record->mask_size);
+        size_t longest = 0;
+        for (const Bytes& block : blocks)
+            longest = std::max(longest, block.size());
+        Bytes seed = {uint8_t(record->width), uint8_t(record->height), uint8_t(record->color_count),
+                      uint8_t(record->mask != nullptr ? 1 : 0)};
+        for (Bytes& block : blocks) {
+            block.resize(longest, 0);
+            seed.insert(seed.end(), block.begin(), block.end());
+        }
+        corpus.add(seed);
+        KwCompressedBitmapDestroy(record);
+        KwImageBitmapDestroy(bitmap);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -688,6 +718,7 @@ int main(int argc, char** argv) {
         {"gradient_fill", WriteGradientFillSeeds},
         {"gradient_ramp", WriteGradientRampSeeds},
         {"png", WritePNGSeeds},
+        {"compressed_bitmap", WriteCompressedBitmapSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {
