@@ -6,11 +6,19 @@
 
 // Loaders by format; null when memory runs out.
 KwImageLoader* KwPNGImageLoaderCreate(KwFileHandle* stream);
+KwImageLoader* KwJPEGImageLoaderCreate(KwFileHandle* stream);
+// The ICC profile a JPEG loader joined from its chunks, for the display's colour transform; false
+// when the file has none (or the chunks were inconsistent).
+bool KwJPEGImageLoaderGetProfile(KwImageLoader* loader, const uint8_t*& r_bytes, uint32_t& r_length);
 
 bool KwImageEncodePNG(const KwImageBitmap* bitmap, const KwImageMetadata* metadata,
                       KwFileHandle* stream, uint32_t& r_bytes_written);
 bool KwImageEncodeIndexedPNG(const KwImageIndexedBitmap* indexed, const KwImageMetadata* metadata,
                              KwFileHandle* stream, uint32_t& r_bytes_written);
+
+// Quality from the "jpegquality" setting; density in whole dots per inch; alpha dropped.
+bool KwImageEncodeJPEG(const KwImageBitmap* bitmap, const KwImageMetadata* metadata,
+                       KwFileHandle* stream, uint32_t& r_bytes_written);
 
 // Raw pixels in one of four byte orders, by export kind: 18 A R G B, 19 A B G R, 20 R G B A,
 // 21 B G R A. No header and no padding.

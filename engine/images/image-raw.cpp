@@ -10,6 +10,7 @@ bool KwImageLoaderCreateForFormat(KwFileHandle* stream, KwImageLoaderFormat form
     KwImageLoader* loader = nullptr;
     switch (format) {
     case kKwImageFormatPNG: loader = KwPNGImageLoaderCreate(stream); break;
+    case kKwImageFormatJPEG: loader = KwJPEGImageLoaderCreate(stream); break;
     default: break;
     }
     if (loader == nullptr)

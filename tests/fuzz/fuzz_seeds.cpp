@@ -9,6 +9,7 @@
 #include "object-record-support.h"
 #include "objects/object-pool.h"
 #include "base/binary-blobs.h"
+#include "base/engine-settings.h"
 #include "exec/bitmap-effects.h"
 #include "images/compressed-bitmap.h"
 #include "images/image-codecs.h"
@@ -654,6 +655,14 @@ void WritePNGSeeds(Corpus& corpus) {
     });
 }
 
+void WriteJPEGSeeds(Corpus& corpus) {
+    Kwjpegquality = 90;
+    const KwImageMetadata metadata = {KwImageMetadata::kFlagDensity, 0, 300};
+    AddEncodedSeeds(corpus, [&](const KwImageBitmap* bitmap, KwFileHandle* stream, uint32_t& n) {
+        return KwImageEncodeJPEG(bitmap, &metadata, stream, n);
+    });
+}
+
 // Records of each layout, in the target's input form: sizes, colour count, mask flag, then the
 // blocks cut to one length (the shorter padded with empty runs of 0 units).
 void WriteCompressedBitmapSeeds(Corpus& corpus) {
@@ -719,6 +728,7 @@ int main(int argc, char** argv) {
         {"gradient_ramp", WriteGradientRampSeeds},
         {"png", WritePNGSeeds},
         {"compressed_bitmap", WriteCompressedBitmapSeeds},
+        {"jpeg", WriteJPEGSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {
