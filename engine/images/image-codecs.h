@@ -5,11 +5,18 @@
 #include "images/image-loader.h"
 
 // Loaders by format; null when memory runs out.
+KwImageLoader* KwGIFImageLoaderCreate(KwFileHandle* stream);
 KwImageLoader* KwPNGImageLoaderCreate(KwFileHandle* stream);
 KwImageLoader* KwJPEGImageLoaderCreate(KwFileHandle* stream);
 // The ICC profile a JPEG loader joined from its chunks, for the display's colour transform; false
 // when the file has none (or the chunks were inconsistent).
 bool KwJPEGImageLoaderGetProfile(KwImageLoader* loader, const uint8_t*& r_bytes, uint32_t& r_length);
+
+// One still image: the exact palette, else the display's fixed palette (with the dither asked).
+bool KwImageEncodeGIF(const KwImageBitmap* bitmap, bool dither, KwFileHandle* stream,
+                      uint32_t& r_bytes_written);
+bool KwImageEncodeIndexedGIF(const KwImageIndexedBitmap* indexed, KwFileHandle* stream,
+                             uint32_t& r_bytes_written);
 
 bool KwImageEncodePNG(const KwImageBitmap* bitmap, const KwImageMetadata* metadata,
                       KwFileHandle* stream, uint32_t& r_bytes_written);

@@ -9,6 +9,7 @@ bool KwImageLoaderCreateForFormat(KwFileHandle* stream, KwImageLoaderFormat form
                                   KwImageLoader*& r_loader) {
     KwImageLoader* loader = nullptr;
     switch (format) {
+    case kKwImageFormatGIF: loader = KwGIFImageLoaderCreate(stream); break;
     case kKwImageFormatPNG: loader = KwPNGImageLoaderCreate(stream); break;
     case kKwImageFormatJPEG: loader = KwJPEGImageLoaderCreate(stream); break;
     default: break;

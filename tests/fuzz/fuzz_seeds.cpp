@@ -663,6 +663,12 @@ void WriteJPEGSeeds(Corpus& corpus) {
     });
 }
 
+void WriteGIFSeeds(Corpus& corpus) {
+    AddEncodedSeeds(corpus, [](const KwImageBitmap* bitmap, KwFileHandle* stream, uint32_t& n) {
+        return KwImageEncodeGIF(bitmap, true, stream, n);
+    });
+}
+
 // Records of each layout, in the target's input form: sizes, colour count, mask flag, then the
 // blocks cut to one length (the shorter padded with empty runs of 0 units).
 void WriteCompressedBitmapSeeds(Corpus& corpus) {
@@ -729,6 +735,7 @@ int main(int argc, char** argv) {
         {"png", WritePNGSeeds},
         {"compressed_bitmap", WriteCompressedBitmapSeeds},
         {"jpeg", WriteJPEGSeeds},
+        {"gif", WriteGIFSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {
