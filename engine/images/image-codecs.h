@@ -6,6 +6,7 @@
 
 // Loaders by format; null when memory runs out.
 KwImageLoader* KwGIFImageLoaderCreate(KwFileHandle* stream);
+KwImageLoader* KwBMPImageLoaderCreate(KwFileHandle* stream);
 KwImageLoader* KwPNGImageLoaderCreate(KwFileHandle* stream);
 KwImageLoader* KwJPEGImageLoaderCreate(KwFileHandle* stream);
 // The ICC profile a JPEG loader joined from its chunks, for the display's colour transform; false
@@ -26,6 +27,9 @@ bool KwImageEncodeIndexedPNG(const KwImageIndexedBitmap* indexed, const KwImageM
 // Quality from the "jpegquality" setting; density in whole dots per inch; alpha dropped.
 bool KwImageEncodeJPEG(const KwImageBitmap* bitmap, const KwImageMetadata* metadata,
                        KwFileHandle* stream, uint32_t& r_bytes_written);
+
+// Uncompressed, with 1, 4 or 8 bits of palette when the exact palette serves, else 24 bits.
+bool KwImageEncodeBMP(const KwImageBitmap* bitmap, KwFileHandle* stream, uint32_t& r_bytes_written);
 
 // Raw pixels in one of four byte orders, by export kind: 18 A R G B, 19 A B G R, 20 R G B A,
 // 21 B G R A. No header and no padding.

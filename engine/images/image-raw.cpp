@@ -10,6 +10,7 @@ bool KwImageLoaderCreateForFormat(KwFileHandle* stream, KwImageLoaderFormat form
     KwImageLoader* loader = nullptr;
     switch (format) {
     case kKwImageFormatGIF: loader = KwGIFImageLoaderCreate(stream); break;
+    case kKwImageFormatBMP: loader = KwBMPImageLoaderCreate(stream); break;
     case kKwImageFormatPNG: loader = KwPNGImageLoaderCreate(stream); break;
     case kKwImageFormatJPEG: loader = KwJPEGImageLoaderCreate(stream); break;
     default: break;

@@ -669,6 +669,19 @@ void WriteGIFSeeds(Corpus& corpus) {
     });
 }
 
+// The encoder's files, and a run-length file of both kinds (its codes written by hand).
+void WriteBMPSeeds(Corpus& corpus) {
+    AddEncodedSeeds(corpus, KwImageEncodeBMP);
+    for (uint8_t compression : {1, 2}) {
+        Bytes file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0,
+                      1, 0, uint8_t(compression == 1 ? 8 : 4), 0, compression, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                      0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0};
+        for (uint8_t code : {2, 1, 0, 3, 0, 1, 1, 0, 0, 0, 0, 2, 1, 0, 1, 1, 0, 1})
+            file.push_back(code);
+        corpus.add(file);
+    }
+}
+
 // Records of each layout, in the target's input form: sizes, colour count, mask flag, then the
 // blocks cut to one length (the shorter padded with empty runs of 0 units).
 void WriteCompressedBitmapSeeds(Corpus& corpus) {
@@ -736,6 +749,7 @@ int main(int argc, char** argv) {
         {"compressed_bitmap", WriteCompressedBitmapSeeds},
         {"jpeg", WriteJPEGSeeds},
         {"gif", WriteGIFSeeds},
+        {"bmp", WriteBMPSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {
