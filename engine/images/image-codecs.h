@@ -7,6 +7,10 @@
 // Loaders by format; null when memory runs out.
 KwImageLoader* KwGIFImageLoaderCreate(KwFileHandle* stream);
 KwImageLoader* KwBMPImageLoaderCreate(KwFileHandle* stream);
+KwImageLoader* KwNetpbmImageLoaderCreate(KwFileHandle* stream);
+
+// The first picture of a netpbm stream (a mask that comes with an imported picture).
+bool KwImageDecodeNetpbm(KwFileHandle* stream, KwImageBitmap*& r_bitmap);
 KwImageLoader* KwPNGImageLoaderCreate(KwFileHandle* stream);
 KwImageLoader* KwJPEGImageLoaderCreate(KwFileHandle* stream);
 // The ICC profile a JPEG loader joined from its chunks, for the display's colour transform; false
@@ -30,6 +34,10 @@ bool KwImageEncodeJPEG(const KwImageBitmap* bitmap, const KwImageMetadata* metad
 
 // Uncompressed, with 1, 4 or 8 bits of palette when the exact palette serves, else 24 bits.
 bool KwImageEncodeBMP(const KwImageBitmap* bitmap, KwFileHandle* stream, uint32_t& r_bytes_written);
+
+// Binary P6 (alpha dropped), and the transparency as binary P4: a set bit for alpha above 0.
+bool KwImageEncodePPM(const KwImageBitmap* bitmap, KwFileHandle* stream, uint32_t& r_bytes_written);
+bool KwImageEncodePBMMask(const KwImageBitmap* bitmap, KwFileHandle* stream, uint32_t& r_bytes_written);
 
 // Raw pixels in one of four byte orders, by export kind: 18 A R G B, 19 A B G R, 20 R G B A,
 // 21 B G R A. No header and no padding.

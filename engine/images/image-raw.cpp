@@ -11,6 +11,7 @@ bool KwImageLoaderCreateForFormat(KwFileHandle* stream, KwImageLoaderFormat form
     switch (format) {
     case kKwImageFormatGIF: loader = KwGIFImageLoaderCreate(stream); break;
     case kKwImageFormatBMP: loader = KwBMPImageLoaderCreate(stream); break;
+    case kKwImageFormatNetpbm: loader = KwNetpbmImageLoaderCreate(stream); break;
     case kKwImageFormatPNG: loader = KwPNGImageLoaderCreate(stream); break;
     case kKwImageFormatJPEG: loader = KwJPEGImageLoaderCreate(stream); break;
     default: break;

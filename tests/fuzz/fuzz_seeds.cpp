@@ -682,6 +682,15 @@ void WriteBMPSeeds(Corpus& corpus) {
     }
 }
 
+// The encoders' P6 and P4 files and the text forms with comments.
+void WriteNetpbmSeeds(Corpus& corpus) {
+    AddEncodedSeeds(corpus, KwImageEncodePPM);
+    AddEncodedSeeds(corpus, KwImageEncodePBMMask);
+    for (const char* text : {"P1\n# c\n3 2\n1 0 1\n0 1 0\n", "P2 2 2 1023\n0 512 1023 7\n",
+                             "P3 1 2 15 15 0 5 0# x\n1 2\n", "P5 2 1 255\n\x80\xFF"})
+        corpus.add(std::string(text));
+}
+
 // Records of each layout, in the target's input form: sizes, colour count, mask flag, then the
 // blocks cut to one length (the shorter padded with empty runs of 0 units).
 void WriteCompressedBitmapSeeds(Corpus& corpus) {
@@ -750,6 +759,7 @@ int main(int argc, char** argv) {
         {"jpeg", WriteJPEGSeeds},
         {"gif", WriteGIFSeeds},
         {"bmp", WriteBMPSeeds},
+        {"netpbm", WriteNetpbmSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {
