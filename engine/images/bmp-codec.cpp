@@ -1,5 +1,6 @@
 // Windows bitmap files: the OS/2 core header and the Windows information headers, uncompressed
 // rows, bit fields and both run-length compressions; the encoder writes uncompressed files.
+#include "images/byte-reader.h"
 #include "images/image-codecs.h"
 #include "system/file-io.h"
 
@@ -30,26 +31,6 @@ struct Channel {
         maximum = m >> shift;
     }
     uint32_t scale(uint32_t value) const { return uint32_t(uint64_t((value & mask) >> shift) * 255 / maximum); }
-};
-
-// Bytes of the stream one at a time, read in blocks.
-class ByteReader {
-  public:
-    explicit ByteReader(KwFileHandle* stream) : stream_(stream) {}
-    bool next(uint8_t& r_byte) {
-        if (at_ == count_) {
-            at_ = 0;
-            if (KwS_readsome(buffer_, sizeof(buffer_), count_, stream_) == kKwIOStatusError || count_ == 0)
-                return false;
-        }
-        r_byte = buffer_[at_++];
-        return true;
-    }
-
-  private:
-    KwFileHandle* stream_;
-    uint8_t buffer_[4096];
-    uint32_t at_ = 0, count_ = 0;
 };
 
 class KwBMPImageLoader : public KwImageLoader {
@@ -206,7 +187,7 @@ bool KwBMPImageLoader::readRows(KwImageBitmap* bitmap) {
 }
 
 bool KwBMPImageLoader::readRunLengths(KwImageBitmap* bitmap) {
-    ByteReader bytes(getStream());
+    KwImageByteReader bytes(getStream());
     bool four = compression_ == kRle4;
     uint64_t x = 0, y = 0;
     auto store = [&](uint32_t index) {
@@ -253,10 +234,14 @@ bool KwBMPImageLoader::loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count) {
     if (pixel_offset_ != 0 && start_ + int64_t(pixel_offset_) > here &&
         KwS_seek_set(getStream(), start_ + pixel_offset_) != kKwIOStatusNormal)
         return false;
+    bool run_lengths = compression_ == kRle8 || compression_ == kRle4;
+    uint64_t row_bytes = (uint64_t(bit_count_) * width() + 31) / 32 * 4;
+    if (!run_lengths && !KwImageStreamHolds(getStream(), row_bytes * height()))
+        return false;
     KwImageBitmap* bitmap;
     if (!KwImageBitmapCreate(width(), height(), bitmap))
         return false;
-    bool decoded = compression_ == kRle8 || compression_ == kRle4 ? readRunLengths(bitmap) : readRows(bitmap);
+    bool decoded = run_lengths ? readRunLengths(bitmap) : readRows(bitmap);
     if (!decoded) {
         KwImageBitmapDestroy(bitmap);
         return false;

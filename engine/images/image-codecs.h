@@ -8,6 +8,9 @@
 KwImageLoader* KwGIFImageLoaderCreate(KwFileHandle* stream);
 KwImageLoader* KwBMPImageLoaderCreate(KwFileHandle* stream);
 KwImageLoader* KwNetpbmImageLoaderCreate(KwFileHandle* stream);
+KwImageLoader* KwXBMImageLoaderCreate(KwFileHandle* stream);
+KwImageLoader* KwXPMImageLoaderCreate(KwFileHandle* stream);
+KwImageLoader* KwXWDImageLoaderCreate(KwFileHandle* stream);
 
 // The first picture of a netpbm stream (a mask that comes with an imported picture).
 bool KwImageDecodeNetpbm(KwFileHandle* stream, KwImageBitmap*& r_bitmap);

@@ -120,6 +120,11 @@ bool KwImageLoader::takeFrames(KwBitmapFrame*& r_frames, uint32_t& r_count) {
     return true;
 }
 
+bool KwImageStreamHolds(KwFileHandle* stream, uint64_t bytes) {
+    int64_t left = KwS_fsize(stream) - KwS_tell(stream);
+    return left >= 0 && uint64_t(left) >= bytes;
+}
+
 bool KwImageLoaderIdentifyFormat(KwFileHandle* stream, KwImageLoaderFormat& r_format) {
     uint8_t b[8];
     if (KwS_readfixed(b, 8, stream) != kKwIOStatusNormal ||

@@ -82,6 +82,10 @@ class KwImageLoader {
     KwBitmapFrame* frames_ = nullptr;
 };
 
+// Whether the rest of the stream holds at least this many bytes: formats whose pixels are stored
+// plainly check it before making a picture of the size their header claims.
+bool KwImageStreamHolds(KwFileHandle* stream, uint64_t bytes);
+
 // Reads the first eight bytes and puts the stream back where it was; false for a shorter stream.
 bool KwImageLoaderIdentifyFormat(KwFileHandle* stream, KwImageLoaderFormat& r_format);
 // Unknown data goes to the X window dump loader, whose header refuses anything else.

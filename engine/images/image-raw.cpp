@@ -12,6 +12,10 @@ bool KwImageLoaderCreateForFormat(KwFileHandle* stream, KwImageLoaderFormat form
     case kKwImageFormatGIF: loader = KwGIFImageLoaderCreate(stream); break;
     case kKwImageFormatBMP: loader = KwBMPImageLoaderCreate(stream); break;
     case kKwImageFormatNetpbm: loader = KwNetpbmImageLoaderCreate(stream); break;
+    case kKwImageFormatXBM: loader = KwXBMImageLoaderCreate(stream); break;
+    case kKwImageFormatXPM: loader = KwXPMImageLoaderCreate(stream); break;
+    case kKwImageFormatUnknown:
+    case kKwImageFormatXWD: loader = KwXWDImageLoaderCreate(stream); break;
     case kKwImageFormatPNG: loader = KwPNGImageLoaderCreate(stream); break;
     case kKwImageFormatJPEG: loader = KwJPEGImageLoaderCreate(stream); break;
     default: break;

@@ -129,6 +129,14 @@ class KwNetpbmImageLoader : public KwImageLoader {
     }
 
     bool loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count) override {
+        // Binary rows are stored whole and every text sample takes two bytes at least (what the
+        // reader holds ahead is at most a buffer's worth).
+        uint64_t samples = uint64_t(width()) * height() * (form_ == 3 || form_ == 6 ? 3 : 1);
+        uint64_t least = form_ == 4 ? (width() + 7) / 8 * uint64_t(height())
+                         : form_ >= 5 ? samples * (maximum_ < 256 ? 1 : 2)
+                                      : samples * 2;
+        if (!KwImageStreamHolds(getStream(), least > 512 ? least - 512 : 0))
+            return false;
         KwImageBitmap* bitmap;
         if (!KwImageBitmapCreate(width(), height(), bitmap))
             return false;

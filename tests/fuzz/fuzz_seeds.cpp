@@ -691,6 +691,40 @@ void WriteNetpbmSeeds(Corpus& corpus) {
         corpus.add(std::string(text));
 }
 
+void WriteXBMSeeds(Corpus& corpus) {
+    for (const char* text : {"#define img_width 10\n#define img_height 2\n#define img_x_hot 1\n"
+                             "static char img_bits[] = {\n 0x01, 0x02,\n0xff, 0x03 };\n",
+                             "#define a_width 3\n#define b_width 4\n#define a_height 1\nchar a_bits[] = { 5 };\n"})
+        corpus.add(std::string(text));
+}
+
+void WriteXPMSeeds(Corpus& corpus) {
+    for (const char* text : {"/* XPM */\nstatic char *x[] = {\n/* a\n b */\n\"3 2 3 1\",\n\"a c #FF0000 m white\",\n"
+                             "\"b s x c none\",\n\"c g4 black\",\n\"abc\",\n/* r */\n\"cba\"\n};\n",
+                             "/* XPM */\nstatic char *y[] = {\n\"2 1 2 2\",\n\"aa c #102030\",\n\"ab c None\",\n\"aaab\"\n};\n",
+                             "/* XPM\n#define p_width 2\n#define p_height 1\n#define p_ncolors 1\n"
+                             "static char *p_colors[] = {\n\"x\", \"#000000\"\n};\nstatic char *p_pixels[] = {\n\"xx\"\n};\n"})
+        corpus.add(std::string(text));
+}
+
+// Dumps of each depth: the header words, a name, two colours and rows of two pixels.
+void WriteXWDSeeds(Corpus& corpus) {
+    for (uint32_t bits : {1u, 4u, 8u, 16u, 32u}) {
+        uint32_t line = bits == 1 ? 1 : (2 * bits + 7) / 8;
+        const uint32_t words[25] = {104, 7, 2, bits == 1 ? 1 : bits, 2, 2, 0, 0, 32, 0, 32, bits, line, 4,
+                                    0xF800, 0x07E0, 0x001F, 8, 2, 2, 2, 2, 0, 0, 0};
+        Bytes dump;
+        for (uint32_t w : words)
+            dump.insert(dump.end(), {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w)});
+        dump.insert(dump.end(), {'w', 'i', 'n', 0});
+        for (uint8_t i = 0; i < 2; i++)
+            dump.insert(dump.end(), {0, 0, 0, i, 0xFF, 0, 0x80, 0, uint8_t(i * 0x40), 0, 7, 0});
+        for (uint32_t i = 0; i < line * 2; i++)
+            dump.push_back(uint8_t(0x35 * (i + 1)));
+        corpus.add(dump);
+    }
+}
+
 // Records of each layout, in the target's input form: sizes, colour count, mask flag, then the
 // blocks cut to one length (the shorter padded with empty runs of 0 units).
 void WriteCompressedBitmapSeeds(Corpus& corpus) {
@@ -760,6 +794,9 @@ int main(int argc, char** argv) {
         {"gif", WriteGIFSeeds},
         {"bmp", WriteBMPSeeds},
         {"netpbm", WriteNetpbmSeeds},
+        {"xbm", WriteXBMSeeds},
+        {"xpm", WriteXPMSeeds},
+        {"xwd", WriteXWDSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {
