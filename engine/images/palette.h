@@ -13,3 +13,12 @@ bool KwImageMapToPalette(const KwImageBitmap* bitmap, const KwPaletteColor* pale
 // The exact conversion, or else the first 255 colours of the display's fixed palette.
 bool KwImageConvertBitmapToIndexed(const KwImageBitmap* bitmap, bool dither,
                                    KwImageIndexedBitmap*& r_indexed);
+// A palette of count entries from the picture's opaque colours (median cut when it has more);
+// allocated when x_palette is null.
+bool KwImageGeneratePalette(const KwImageBitmap* bitmap, uint32_t count, KwPaletteColor*& x_palette);
+// The 216 colours of the levels 255, 204, 153, 102, 51 and 0, red outermost, white first.
+bool KwImageWebPalette(KwPaletteColor*& x_palette, uint32_t& r_count);
+// One colour a line; fails for empty text or a line that is no colour.
+bool KwImageParsePalette(KwStringRef text, uint32_t& r_count, KwPaletteColor*& r_palette);
+// Every alpha to 0 or 255 by error diffusion, the colours kept.
+bool KwImageDitherAlpha(KwImageBitmap* bitmap);
