@@ -25,9 +25,9 @@ static void ReleaseText(KwStringRef& text) {
 }
 
 void KwStartupReleaseSettings() {
-    for (KwStringRef* text : {&Kwscripttextfont, &Kwvcplayer, &Kwftpproxy, &Kwhttpproxy,
-                              &Kwhttpheaders, &Kwfiletype, &Kwstackfiletype, &Kwdisplayname,
-                              &Kwshellcommand, &Kwserialcontrolstring})
+    for (KwStringRef* text : {&Kwscripttextfont, &Kwvcplayer, &Kwhcimportstat, &Kwftpproxy,
+                              &Kwhttpproxy, &Kwhttpheaders, &Kwfiletype, &Kwstackfiletype,
+                              &Kwdisplayname, &Kwshellcommand, &Kwserialcontrolstring})
         ReleaseText(*text);
 }
 
@@ -70,6 +70,7 @@ void KwStartupSetDefaults() {
     Kwpolysides = 4;
     Kwslices = 16;
     Kwuserlevel = 8;
+    Kwqrlruntimebehaviour = 0;
     Kwpenpattern = Kwbrushpattern = 136;
     Kwbrush = 108;
     Kwspray = 134;
@@ -115,7 +116,8 @@ void KwStartupSetDefaults() {
     Kwscriptfailurereported = false;
     for (KwObjectHandle* handle : {&Kwdefaultstack, &Kwerrorobject, &Kwmousecontrol, &Kwdragsource,
                                    &Kwmenuobject, &Kwtooltip, &Kwmousestack, &Kwdynamiccard,
-                                   &Kwerrordialogtarget, &Kwtracetarget, &Kwrecordeddefaultstack})
+                                   &Kwerrordialogtarget, &Kwtracetarget, &Kwrecordeddefaultstack,
+                                   &Kwfoundfield})
         handle->reset();
     Kwlockscreen = 0;
     Kwcursor = 0;

@@ -3,6 +3,7 @@
 
 #include "base/script-run-globals.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sys/mman.h>
@@ -33,8 +34,8 @@ static size_t RoundToPages(size_t size) {
 // The guard page below the stack is mapped without access, so an overflow faults at once.
 void* KwFiberDefaultStackAllocator(size_t size) {
     size_t total = RoundToPages(size) + PageSize();
-    void* block = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                       -1, 0);
+    void* block = mmap(nullptr, total, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (block == MAP_FAILED)
         return nullptr;
     if (mprotect(block, PageSize(), PROT_NONE) != 0) {
@@ -64,7 +65,8 @@ struct KwFiber {
 // Called on the fiber's side just after a switch arrives there.
 static void FinishSwitchIntoFiber([[maybe_unused]] KwFiber* fiber) {
 #ifdef KW_FIBER_ASAN
-    __sanitizer_finish_switch_fiber(nullptr, &fiber->caller_stack_bottom, &fiber->caller_stack_size);
+    __sanitizer_finish_switch_fiber(nullptr, &fiber->caller_stack_bottom,
+                                    &fiber->caller_stack_size);
 #endif
 }
 
@@ -149,6 +151,19 @@ bool KwRecursionCheckPasses() {
     return !Kwrecursioncheck || KwFiberStackDepth() <= Kwrecursionlimit;
 }
 
+// The deepest a recursion limit may reach on the running fiber: the room for reporting an
+// overflow is kept, and is never negative.
+static uint32_t RecursionCeiling() {
+    int64_t highest = int64_t(Kweffectivestacklimit) - int64_t(kKwFiberMinimumStack);
+    return uint32_t(highest < 0 ? 0 : highest);
+}
+
+void KwRecursionLimitSet(uint32_t request) {
+    uint64_t used = Kwstackbottom != nullptr ? KwFiberStackDepth() : 0;
+    uint64_t limit = std::max<uint64_t>({request, 3 * used, kKwFiberMinimumStack});
+    Kwrecursionlimit = uint32_t(std::min<uint64_t>(limit, RecursionCeiling()));
+}
+
 namespace {
 struct ChainTurn {
     void (*turn)();
@@ -187,10 +202,7 @@ bool KwEngineRunFiberChain(void (*turn)()) {
         if (fiber == nullptr)
             return false;
         Kweffectivestacklimit = Kwstacklimit;
-        // Signed: the room left for reporting an overflow is never negative.
-        int64_t highest = int64_t(Kweffectivestacklimit) - int64_t(kKwFiberMinimumStack);
-        if (int64_t(Kwrecursionlimit) > highest)
-            Kwrecursionlimit = uint32_t(highest < 0 ? 0 : highest);
+        Kwrecursionlimit = std::min(Kwrecursionlimit, RecursionCeiling());
         KwFiberRun(fiber);
         KwFiberDelete(fiber);
     }

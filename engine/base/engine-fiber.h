@@ -40,6 +40,10 @@ void KwFiberDelete(KwFiber* fiber);
 uint32_t KwFiberStackDepth();
 // Whether a handler call at the current depth may start.
 bool KwRecursionCheckPasses();
+// Sets Kwrecursionlimit to the request, raised to three times the depth of the calling frame (and
+// at least the minimum stack) so that the script setting it can go on, and lowered to the fiber's
+// size less the minimum stack, the room kept for reporting an overflow.
+void KwRecursionLimitSet(uint32_t request);
 
 // Runs turn repeatedly on fibers of Kwstacklimit bytes until Kwquitting; a changed stack limit
 // takes effect on a new fiber between turns. False when no fiber can be made even after lowering

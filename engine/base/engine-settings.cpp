@@ -11,14 +11,15 @@ double Kwscreengamma;
 uint16_t Kwextendkey, Kwjpegquality, Kwstackfileversion, Kwroundheight, Kwarcangle, Kwstartangle,
     Kwmultispace, Kwpolysides, Kwslices, Kwuserlevel, Kwtool, Kwlinesize;
 uint32_t Kwpenpattern, Kwbrushpattern, Kwbrush, Kwspray, Kweraser;
+uint32_t Kwqrlruntimebehaviour;
 KwColor Kwlinkcolor, Kwlinkhilitecolor, Kwlinkvisitedcolor;
 uint16_t Kwlookandfeel = kKwLookAndFeelDefault;
 double Kwrecordrate;
 uint16_t Kwrecordchannels, Kwrecordsamplesize, Kwsoundchannel, Kwscripttextsize;
 char Kwrecordcompression[5];
 char Kwrecordinput[5];
-KwStringRef Kwscripttextfont, Kwvcplayer, Kwftpproxy, Kwhttpproxy, Kwhttpheaders, Kwfiletype,
-    Kwstackfiletype, Kwdisplayname;
+KwStringRef Kwscripttextfont, Kwvcplayer, Kwhcimportstat, Kwftpproxy, Kwhttpproxy, Kwhttpheaders,
+    Kwfiletype, Kwstackfiletype, Kwdisplayname;
 bool Kwpointerfocus, Kwraisemenus, Kwraisepalettes, Kwactivatepalettes, Kwdontuseqt,
     Kwdontuseqteffects, Kwproportionalthumbs, Kwshowgroups, Kwselectionmode, Kwallowinterrupts,
     Kwtwelvehourtime, Kwblindtyping, Kwpowerkeys, Kwnavigationarrows, Kwtextarrows, Kwusermodify,

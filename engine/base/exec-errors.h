@@ -86,6 +86,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoLineEnd = 165, // the text ends while passing a line end; the whole text
     kKwExecErrorDoNotAWord = 166, // a line of the text starts with no word; the token
     kKwExecErrorDoNotACommand = 167, // a line starts with a control word; the token
+    kKwExecErrorDoMenuItem = 169, // the menu item of doMenu does not evaluate
     kKwExecErrorExp10Param = 182,
     kKwExecErrorExp10 = 183,
     kKwExecErrorExp1Param = 184,
@@ -106,6 +107,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFunctionParameter = 220,
     kKwExecErrorWriteNotANumber = 222, // a comma-separated piece written as a number unit
     kKwExecErrorGetValue = 223,
+    kKwExecErrorGoBackground = 226,
+    kKwExecErrorGoCard = 227, // also the count of go back and forth
+    kKwExecErrorGoStack = 228,
+    kKwExecErrorGoWindowNotTaken = 229, // the stack a window names is not open, or keeps it; also
+                                        // the window's text does not evaluate
+    kKwExecErrorGoMenuWithoutButton = 230, // a menu mode asked by an object that is no button
+    kKwExecErrorGoNowhere = 231, // go with no destination
     kKwExecErrorGroup = 239,
     kKwExecErrorCallAborted = 240, // the abort key, as a call began
     kKwExecErrorHandlerStatement = 241, // one line per handler level, the handler's name
@@ -119,6 +127,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorIsRight = 269,
     kKwExecErrorIsNumberParam = 273,
     kKwExecErrorIsoToMacParam = 274,
+    kKwExecErrorKillProcess = 278,
+    kKwExecErrorKillSignal = 279,
+    kKwExecErrorLaunchOperand = 280, // the application, or the document or URL
     kKwExecErrorLengthParam = 281,
     kKwExecErrorLn1Param = 284,
     kKwExecErrorLn1 = 285,
@@ -131,6 +142,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLog2 = 294,
     kKwExecErrorLongFilePathPath = 295,
     kKwExecErrorMacToIsoParam = 296,
+    kKwExecErrorMarkCondition = 298, // the condition of a mark where
     kKwExecErrorBadPattern = 301, // a filter or match pattern that does not compile
     kKwExecErrorMatrixMultiply = 305,
     kKwExecErrorMaxParams = 306,
@@ -180,6 +192,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPlusLeft = 394,
     kKwExecErrorPlusRight = 395,
     kKwExecErrorAddOverflow = 396, // also the multiply overflow
+    kKwExecErrorPopStore = 397, // the popped card's reference does not store
     kKwExecErrorPowerLeft = 400,
     kKwExecErrorPowerRight = 401,
     kKwExecErrorPowerOverflow = 402,
@@ -190,6 +203,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPropertyOutOfRange = 453, // a number the property type cannot hold
     kKwExecErrorTracestackNotAStack = 454,
     kKwExecErrorPropertyNotRead = 456, // no global row with a getter, or an object read failed
+    kKwExecErrorPushNotACard = 463,
+    kKwExecErrorPushCard = 464, // the card pushed does not resolve
     kKwExecErrorPutValue = 465,
     kKwExecErrorPutStore = 467, // the message box refused the store
     kKwExecErrorRandomRange = 469,
@@ -217,13 +232,18 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSeekName = 521,
     kKwExecErrorSeekFailed = 522, // also a position that is no number
     kKwExecErrorSeekNotOpen = 523,
+    kKwExecErrorSelectedNotText = 525, // a selected-text function of no button and no field
+    kKwExecErrorSelectedButtonFamily = 526,
+    kKwExecErrorSelectedButtonObject = 527, // neither a card nor a stack
     kKwExecErrorSendMessage = 529, // the message failed, or its target has it as a private handler
     kKwExecErrorSendDelay = 530,
     kKwExecErrorSendProgram = 531,
     kKwExecErrorSendTarget = 532, // the object a send or call names is not there
     kKwExecErrorSetValue = 534,
     kKwExecErrorSetProperty = 535, // the property refused the value
+    kKwExecErrorShellCommand = 540,
     kKwExecErrorShortFilePathPath = 542,
+    kKwExecErrorShowCount = 545, // the number of cards to show
     kKwExecErrorSinParam = 548,
     kKwExecErrorSpecialFolderName = 553,
     kKwExecErrorSqrtParam = 554,
@@ -258,8 +278,11 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorUrlEncodeParam = 615,
     kKwExecErrorValueText = 617, // the text given to value does not evaluate
     kKwExecErrorValueExpression = 618, // the text given to value is no expression that evaluates
+    kKwExecErrorValueObject = 619, // the object value is to be evaluated in is not there
     kKwExecErrorBadArrayKey = 620,
     kKwExecErrorBeepWaitAborted = 624, // the wait between two beeps was interrupted
+    kKwExecErrorWithinObject = 627,
+    kKwExecErrorWithinPoint = 628,
     kKwExecErrorWriteOperand = 629, // the data, name or position of a write
     kKwExecErrorBitXorLeft = 630,
     kKwExecErrorBitXorRight = 631,
@@ -296,6 +319,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorIdWhileEditingBackground = 710,
     kKwExecErrorSha1DigestParam = 718,
+    kKwExecErrorInclude = 732, // this system runs no server scripts to include files in
+    kKwExecErrorIncludeFile = 733, // the file of include or require does not evaluate
+    kKwExecErrorRequire = 735,
     kKwExecErrorNotSupported = 749, // a start or stop target this system has not
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
     kKwExecErrorUuidKind = 783,
@@ -336,6 +362,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorExtensionErrorLine = 866,
     kKwExecErrorLoadExtensionSource = 867, // the path or data of load extension
     kKwExecErrorLoadExtensionResourcePath = 868,
+    kKwExecErrorGoNotAWidget = 879, // back or forward in an object that is no widget
+    kKwExecErrorLaunchNotAWidget = 880,
     kKwExecErrorExtensionTooFewParameters = 885,
     kKwExecErrorExtensionTooManyParameters = 886,
     kKwExecErrorDotProduct = 891,

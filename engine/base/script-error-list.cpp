@@ -82,6 +82,37 @@ void KwScriptErrorList::addLine(uint16_t code, uint32_t line, uint32_t column, K
         count_ += 1;
 }
 
+void KwScriptErrorList::takeLinesOf(KwScriptErrorList& other) {
+    if (other.count_ == 0 || other.text_ == nullptr || text_ == nullptr || Kwerrorlock > 0 ||
+        suppressed_) {
+        other.clear();
+        return;
+    }
+    if (first_line_ == 0) {
+        first_line_ = other.first_line_;
+        first_column_ = other.first_column_;
+    }
+    // As add does, the list takes lines while it holds at most kMaxLinesBeforeFull.
+    uint32_t room = count_ > kMaxLinesBeforeFull ? 0 : kMaxLinesBeforeFull + 1u - count_;
+    uindex_t length = KwStringGetLength(other.text_), start = 0, end = 0;
+    uint32_t taken = 0;
+    while (taken < room && start < length) { // one more line: up to the next line feed
+        uindex_t feed;
+        bool more = KwStringFirstIndexOfChar(other.text_, '\n', start, kKwStringOptionExact, feed);
+        end = more ? feed : length;
+        start = end + 1;
+        taken++;
+    }
+    KwStringRef lines;
+    if (taken != 0 && KwStringCopySubstring(other.text_, 0, end, lines)) {
+        if ((KwStringIsEmpty(text_) || KwStringAppendNativeChar(text_, '\n')) &&
+            KwStringAppend(text_, lines))
+            count_ = uint16_t(count_ + taken);
+        KwValueRelease(lines);
+    }
+    other.clear();
+}
+
 void KwScriptErrorList::clear() {
     KwStringRef fresh;
     if (!KwStringCreateMutable(0, fresh))

@@ -41,6 +41,10 @@ class KwScriptErrorList {
     void addCString(uint16_t code, uint32_t line, uint32_t column, const char* token);
     void addUnsigned(uint16_t code, uint32_t line, uint32_t column, uint32_t number);
 
+    // Moves the other list's lines after this one's (as far as this one takes lines) and empties
+    // the other: a failure that began in another list is read whole from this one.
+    void takeLinesOf(KwScriptErrorList& other);
+
     // Empties the list and lowers the suppressed flag; clearing the execution errors also lets go
     // of the object where the last one arose (Kwerrorobject).
     void clear();

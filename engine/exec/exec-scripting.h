@@ -7,7 +7,8 @@
 
 class KwExecContext;
 
-// Each sets the result to "not supported"; the requests also empty "it".
+// Each sets the result to "not supported"; the requests also empty "it". A send's event type, when
+// given, must be 8 characters (else 529), and process access must be allowed (681).
 void KwScriptingExecSendToProgram(KwExecContext& ctxt, KwStringRef message, KwStringRef program,
                                   KwStringRef event, bool want_reply);
 void KwScriptingExecReply(KwExecContext& ctxt, KwStringRef reply, KwStringRef keyword);
@@ -16,3 +17,7 @@ void KwScriptingExecRequestAppleEvent(KwExecContext& ctxt, uint32_t event_part,
                                       KwStringRef keyword);
 void KwScriptingExecRequestFromProgram(KwExecContext& ctxt, KwStringRef message,
                                        KwStringRef program);
+
+// The script languages installed beside this one, a line each; secure mode denying them or a host
+// without them gives empty.
+void KwScriptingEvalAlternateLanguages(KwExecContext& ctxt, KwStringRef& r_languages);

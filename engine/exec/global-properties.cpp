@@ -106,8 +106,5 @@ const KwPropertyInfo kGlobalProperties[] = {
 } // namespace
 
 const KwPropertyInfo* KwGlobalPropertyInfoLookup(uint32_t property, bool effective, bool keyed) {
-    for (const KwPropertyInfo& candidate : kGlobalProperties)
-        if (KwPropertyInfoMatches(candidate, property, effective, keyed, 0))
-            return &candidate;
-    return nullptr;
+    return KwGlobalPropertyRowFind(kGlobalProperties, property, effective, keyed);
 }

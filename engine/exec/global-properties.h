@@ -1,6 +1,8 @@
 // The global property table: the properties of no object, found by id, effective and keyed.
 #pragma once
 
+#include <cstddef>
+
 #include "exec/exec-property-types.h"
 
 // The ids of the global properties the table holds (the keyword table's numbers).
@@ -29,6 +31,46 @@ enum : uint32_t {
     kKwGlobalPropertyDesktopFolder = 625,
     kKwGlobalPropertyHomeFolder = 626,
 };
+
+// The first row of a global table that answers the request (no global property has a chunk).
+template <size_t N>
+const KwPropertyInfo* KwGlobalPropertyRowFind(const KwPropertyInfo (&rows)[N], uint32_t property,
+                                              bool effective, bool keyed) {
+    for (const KwPropertyInfo& candidate : rows)
+        if (KwPropertyInfoMatches(candidate, property, effective, keyed, 0))
+            return &candidate;
+    return nullptr;
+}
+
+// Accessors of global properties that are an engine global as it stands.
+template <bool* flag> void KwGlobalFlagGet(KwExecContext&, const void*, bool& r_value) {
+    r_value = *flag;
+}
+template <bool* flag> void KwGlobalFlagSet(KwExecContext&, const void*, bool value) {
+    *flag = value;
+}
+template <uint16_t* number> void KwGlobalNumberGet(KwExecContext&, const void*, uint32_t& r_value) {
+    r_value = *number;
+}
+template <uint16_t* number> void KwGlobalNumberSet(KwExecContext&, const void*, uint32_t value) {
+    *number = uint16_t(value);
+}
+
+// A row of a global property of the type, with no type record and no effective form.
+constexpr KwPropertyInfo KwGlobalPropertyRow(uint32_t id, KwPropertyType type,
+                                             KwPropertyAccessor getter, KwPropertyAccessor setter) {
+    return {id, false, type, nullptr, getter, setter, false, false, 0};
+}
+// The rows of such globals, read and set as they stand.
+template <bool* flag> constexpr KwPropertyInfo KwGlobalFlagRow(uint32_t id) {
+    return KwGlobalPropertyRow(id, kKwPropertyTypeBool, KwPropertyAccess(KwGlobalFlagGet<flag>),
+                               KwPropertyAccess(KwGlobalFlagSet<flag>));
+}
+template <uint16_t* number> constexpr KwPropertyInfo KwGlobalNumberRow(uint32_t id) {
+    return KwGlobalPropertyRow(id, kKwPropertyTypeUInt16,
+                               KwPropertyAccess(KwGlobalNumberGet<number>),
+                               KwPropertyAccess(KwGlobalNumberSet<number>));
+}
 
 // The first row with that id whose keyed flag equals keyed and which answers the effective flag
 // (a row without has_effective answers both); null when none. The row's accessors take the key

@@ -4,6 +4,14 @@
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "base/script-error-globals.h"
+#include "objects/object.h"
+
+// The text's own parse errors come first on the execution list, then 618 with the text.
+static void FailValue(KwExecContext& ctxt, KwStringRef text) {
+    Kwexecutionerrors.takeLinesOf(Kwparsingerrors);
+    ctxt.throwError(kKwExecErrorValueExpression, text);
+}
 
 void KwEngineExecDo(KwExecContext& ctxt, KwStringRef script, uint32_t line, uint32_t column) {
     KwDebugContextPush pushed(ctxt, line, column);
@@ -32,6 +40,26 @@ bool KwEngineEvalValue(KwExecContext& ctxt, KwStringRef text, KwValueRef& r_valu
     }
     if (ctxt.evalStringAsExpression(text, kKwExecErrorEvalString, r_value))
         return true;
-    ctxt.throwError(kKwExecErrorValueExpression, text);
+    FailValue(ctxt, text);
+    return false;
+}
+
+bool KwEngineEvalValueWithObject(KwExecContext& ctxt, KwStringRef text, KwObject* object,
+                                 KwValueRef& r_value) {
+    if (KwStringIsEmpty(text)) {
+        r_value = KwValueRetain(kKwEmptyString);
+        return true;
+    }
+    KwExecContext in_object(ctxt);
+    in_object.setObject(object);
+    KwValueRef value = nullptr;
+    object->evalExpression(in_object, text, value);
+    if (!in_object.hasError()) {
+        r_value = value;
+        return true;
+    }
+    if (value != nullptr)
+        KwValueRelease(value);
+    FailValue(ctxt, text);
     return false;
 }

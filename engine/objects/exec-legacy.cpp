@@ -2,6 +2,7 @@
 #include "objects/exec-legacy.h"
 
 #include "base/display-services.h"
+#include "base/mode-hooks.h"
 #include "exec/exec-context.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
@@ -16,6 +17,59 @@ constexpr int32_t kReportedSpace = 1000000;
 // By the display's visual class.
 constexpr const char* kScreenTypes[] = {"StaticGray",  "GrayScale", "StaticColor",
                                         "PseudoColor", "TrueColor", "DirectColor"};
+
+// Each classic menu item with the script that does what it did; the lines of a longer script
+// continue after 32 spaces.
+#define KW_MENU_LINE "\n                                "
+constexpr struct {
+    const char* item;
+    const char* script;
+} kMenuItems[] = {
+    {"new stack...",
+     "create stack" KW_MENU_LINE "set the mainStack of the topStack to \"Home\"" KW_MENU_LINE
+     "modal \"Stack Properties\""},
+    {"open stack...",
+     "answer file \"Choose a stack to open...\"" KW_MENU_LINE "if it is not empty then" KW_MENU_LINE
+     "set the cursor to watch" KW_MENU_LINE "topLevel it" KW_MENU_LINE "end if"},
+    {"close stack", "close this stack"},
+    {"compact stack", "compact stack"},
+    {"print card", "print this card"},
+    {"print stack...", "print this stack"},
+    {"quit hypercard", "quit"},
+    {"quit", "quit"},
+    {"undo", "undo"},
+    {"cut", "cut"},
+    {"copy", "copy"},
+    {"paste", "paste"},
+    {"new card", "create card"},
+    {"delete card", "delete this card"},
+    {"cut card", "cut this card"},
+    {"copy card", "copy this card"},
+    {"background", "edit background"},
+    {"back", "go back"},
+    {"home", "go home"},
+    {"help", "help"},
+    {"recent", "go recent"},
+    {"first", "go to first card"},
+    {"prev", "go to prev card"},
+    {"next", "go to next card"},
+    {"last", "go to last card"},
+    {"find...", "modeless \"Find\""},
+    {"message", "modeless \"Message Box\""},
+    {"bring closer", "set the layer of the selobj to the layer of the selobj+1"},
+    {"send farther", "set the layer of the selobj to the layer of the selobj-1"},
+    {"new button", "create button"},
+    {"new field", "create field"},
+    {"new background", "create background"},
+};
+#undef KW_MENU_LINE
+
+const char* MenuItemScript(KwStringRef item) {
+    for (const auto& menu_item : kMenuItems)
+        if (KwStringIsEqualToCString(item, menu_item.item, kKwStringOptionCaseless))
+            return menu_item.script;
+    return nullptr;
+}
 
 } // namespace
 
@@ -66,4 +120,32 @@ void KwLegacyEvalScreenVendor(KwExecContext&, KwNameRef& r_vendor) {
     KwNameRef vendor =
         Kwdisplayservices.getVendorName != nullptr ? Kwdisplayservices.getVendorName() : nullptr;
     r_vendor = KwValueRetain(vendor != nullptr ? vendor : kKwEmptyName);
+}
+
+void KwLegacyExecDoMenu(KwExecContext& ctxt, KwStringRef item) {
+    const char* script = MenuItemScript(item);
+    if (script == nullptr) {
+        KwStringRef text;
+        if (!KwStringFormat(text, "doMenu \"%@\" not implemented", item)) {
+            ctxt.setStatus(kKwExecStatusError);
+            return;
+        }
+        ctxt.setTheResultToValue(text);
+        KwValueRelease(text);
+        return;
+    }
+    KwObject* object = ctxt.getObject();
+    KwStringRef text;
+    if (object == nullptr || !KwStringCreateWithCString(script, text)) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    if (object->doScript(text, false) != kKwExecStatusNormal)
+        ctxt.setStatus(kKwExecStatusError);
+    KwValueRelease(text);
+}
+
+void KwLegacyExecDoInBrowser(KwExecContext& ctxt, KwStringRef script) {
+    if (!Kwmodehooks.doInBrowser(script))
+        ctxt.setStatus(kKwExecStatusError);
 }

@@ -20,3 +20,9 @@ void KwLegacyEvalMenuObject(KwExecContext& ctxt, KwStringRef& r_name);
 // display vendor's name.
 void KwLegacyEvalScreenType(KwExecContext& ctxt, KwNameRef& r_type);
 void KwLegacyEvalScreenVendor(KwExecContext& ctxt, KwNameRef& r_vendor);
+
+// Runs the script of a classic menu item (caseless, "Quit HyperCard" runs quit) in the context's
+// object; any other item sets the result to "doMenu "<item>" not implemented".
+void KwLegacyExecDoMenu(KwExecContext& ctxt, KwStringRef item);
+// Hands the script to the build mode's browser, which this engine has not: error 702, status error.
+void KwLegacyExecDoInBrowser(KwExecContext& ctxt, KwStringRef script);

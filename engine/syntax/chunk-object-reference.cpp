@@ -3,6 +3,7 @@
 
 #include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "objects/message-path.h"
 #include "objects/object-globals.h"
 #include "base/number-parse.h"
 #include "base/random.h"
@@ -403,6 +404,9 @@ void KwChunk::evalObjectReference(KwExecContext& ctxt, KwObjectAndPart& r_object
         break;
     case kKwChunkSourceMenuObject:
         resolver.current = {Kwmenuobject.getObject(), 0};
+        break;
+    case kKwChunkSourceTarget:
+        resolver.current = {Kwtarget.getObject(), Kwtarget.isValid() ? Kwtargetpart : 0};
         break;
     default: // the objects of interface state this build does not keep
         break;

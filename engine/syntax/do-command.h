@@ -4,7 +4,8 @@
 #include "script/expression.h"
 #include "script/statement.h"
 
-// "do script", "do script in caller" and "debugdo script" (the debug flag, from the command's id).
+// "do script", "do script in caller", "do script in browser" and "debugdo script" (the debug flag,
+// from the command's id).
 // Owns its script expression.
 class KwDo : public KwStatement {
   public:
@@ -17,9 +18,11 @@ class KwDo : public KwStatement {
     KwExpression* script_ = nullptr;
     bool debug_;
     bool in_caller_ = false;
+    bool in_browser_ = false;
 };
 
-// "value(text)" and "the value of text": the text evaluated as one expression. Owns its operand.
+// "value(text)" and "the value of text": the text evaluated as one expression; "value(text,
+// obj)" evaluates it in the object's script context. Owns its operands.
 class KwValueFunction : public KwExpression {
   public:
     ~KwValueFunction() override;
@@ -28,6 +31,7 @@ class KwValueFunction : public KwExpression {
 
   private:
     KwExpression* text_ = nullptr;
+    class KwChunk* object_ = nullptr; // the object whose script context evaluates; null: the running one
 };
 
 // "breakpoint": the debugger's break at the command's position.

@@ -1,8 +1,11 @@
 // The rows of the global properties kept above the execution layer, and their accessors.
 #include "syntax/engine-global-properties.h"
 
+#include "exec/environment-properties.h"
 #include "exec/exec-context.h"
+#include "exec/exec-server.h"
 #include "exec/global-properties.h"
+#include "exec/legacy-properties.h"
 #include "objects/debugger.h"
 #include "objects/exec-message-path.h"
 #include "objects/message-path.h"
@@ -23,19 +26,6 @@ enum : uint32_t {
     kPropertyWatchedVariables = 189,
     kPropertyStacksInUse = 213,
 };
-
-template <bool* flag> void getFlag(KwExecContext&, const void*, bool& r_value) {
-    r_value = *flag;
-}
-template <bool* flag> void setFlag(KwExecContext&, const void*, bool value) {
-    *flag = value;
-}
-template <uint16_t* number> void getNumber(KwExecContext&, const void*, uint32_t& r_value) {
-    r_value = *number;
-}
-template <uint16_t* number> void setNumber(KwExecContext&, const void*, uint32_t value) {
-    *number = uint16_t(value);
-}
 
 // A list the debugger cannot make reads as empty.
 void emptyUnlessMade(bool made, KwStringRef& r_value) {
@@ -82,34 +72,39 @@ constexpr KwPropertyInfo row(uint32_t id, KwPropertyType type, KwPropertyAccesso
     row(id, type, KwPropertyAccess(get##name), KwPropertyAccess(set##name))
 // Sorted by id.
 const KwPropertyInfo kEngineGlobalProperties[] = {
-    row(kPropertyTraceAbort, kKwPropertyTypeBool, KwPropertyAccess(getFlag<&Kwtraceabort>),
-        KwPropertyAccess(setFlag<&Kwtraceabort>)),
-    row(kPropertyTraceDelay, kKwPropertyTypeUInt16, KwPropertyAccess(getNumber<&Kwtracedelay>),
-        KwPropertyAccess(setNumber<&Kwtracedelay>)),
-    row(kPropertyTraceReturn, kKwPropertyTypeBool, KwPropertyAccess(getFlag<&Kwtracereturn>),
-        KwPropertyAccess(setFlag<&Kwtracereturn>)),
+    KwGlobalFlagRow<&Kwtraceabort>(kPropertyTraceAbort),
+    KwGlobalNumberRow<&Kwtracedelay>(kPropertyTraceDelay),
+    KwGlobalFlagRow<&Kwtracereturn>(kPropertyTraceReturn),
     KW_ROW(kPropertyTraceStack, kKwPropertyTypeString, TraceStack),
-    row(kPropertyTraceUntil, kKwPropertyTypeUInt16, KwPropertyAccess(getNumber<&Kwtraceuntil>),
-        KwPropertyAccess(setNumber<&Kwtraceuntil>)),
+    KwGlobalNumberRow<&Kwtraceuntil>(kPropertyTraceUntil),
     KW_ROW(kPropertyBreakpoints, kKwPropertyTypeString, Breakpoints),
     KW_ROW(kPropertyDebugContext, kKwPropertyTypeString, DebugContext),
     row(kPropertyExecutionContexts, kKwPropertyTypeString, KwPropertyAccess(getExecutionContexts)),
-    row(kPropertyMessageMessages, kKwPropertyTypeBool,
-        KwPropertyAccess(getFlag<&Kwmessagemessages>),
-        KwPropertyAccess(setFlag<&Kwmessagemessages>)),
+    KwGlobalFlagRow<&Kwmessagemessages>(kPropertyMessageMessages),
     KW_ROW(kPropertyWatchedVariables, kKwPropertyTypeString, WatchedVariables),
     row(kPropertyStacksInUse, kKwPropertyTypeString, KwPropertyAccess(getStacksInUse)),
 };
 #undef KW_ROW
 
+const KwPropertyInfo* EngineRowLookup(uint32_t property, bool effective, bool keyed) {
+    return KwGlobalPropertyRowFind(kEngineGlobalProperties, property, effective, keyed);
+}
+
+// Every table of global properties, the running context's settings first.
+using KwGlobalRowLookup = const KwPropertyInfo* (*)(uint32_t, bool, bool);
+constexpr KwGlobalRowLookup kGlobalTables[] = {
+    KwGlobalPropertyInfoLookup,
+    KwEnvironmentPropertyInfoLookup,
+    KwServerPropertyInfoLookup,
+    KwLegacyPropertyInfoLookup,
+    EngineRowLookup,
+};
 } // namespace
 
 const KwPropertyInfo* KwEngineGlobalPropertyInfoLookup(uint32_t property, bool effective,
                                                        bool keyed) {
-    if (const KwPropertyInfo* found = KwGlobalPropertyInfoLookup(property, effective, keyed))
-        return found;
-    for (const KwPropertyInfo& candidate : kEngineGlobalProperties)
-        if (KwPropertyInfoMatches(candidate, property, effective, keyed, 0))
-            return &candidate;
+    for (KwGlobalRowLookup lookup : kGlobalTables)
+        if (const KwPropertyInfo* found = lookup(property, effective, keyed))
+            return found;
     return nullptr;
 }

@@ -3,6 +3,8 @@
 
 #include "base/script-error-globals.h"
 #include "exec/exec-date-time.h"
+#include "exec/exec-scripting.h"
+#include "objects/exec-engine-environment.h"
 #include "objects/exec-engine-queries.h"
 #include "objects/exec-interface-queries.h"
 #include "objects/exec-legacy.h"
@@ -22,6 +24,7 @@ template <auto Routine> void Call(KwExecContext& ctxt, KwExecValue& r_value) {
 // Sorted by id. A function word of this family whose routine is not built has no row here (and
 // its factory row no creator), so it still refuses to parse.
 constexpr KwNoParamMember kMembers[] = {
+    {4, Call<KwScriptingEvalAlternateLanguages>},
     {18, Call<KwEngineEvalBuildNumber>},
     {21, Call<KwInterfaceEvalCapsLockKey>},
     {30, Call<KwInterfaceEvalClickH>},
@@ -29,10 +32,17 @@ constexpr KwNoParamMember kMembers[] = {
     {35, Call<KwInterfaceEvalClickV>},
     {39, Call<KwInterfaceEvalColorNames>},
     {41, Call<KwInterfaceEvalCommandKey>},
+    {43, Call<KwEngineEvalCommandNames>},
+    {46, Call<KwEngineEvalConstantNames>},
     {47, Call<KwInterfaceEvalControlKey>},
+    {63, Call<KwEngineEvalEnvironment>},
+    {85, Call<KwEngineEvalFunctionNames>},
+    {90, Call<KwEngineEvalGlobalNames>},
     {93, Call<KwLegacyEvalHeapSpace>},
     {98, Call<KwEngineEvalInterrupt>},
     {104, Call<KwInterfaceEvalKeysDown>},
+    {111, Call<KwEngineEvalLocalNames>},
+    {116, Call<KwEngineEvalMachine>},
     {126, Call<KwLegacyEvalMenuObject>},
     {127, Call<KwLegacyEvalMenus>},
     {129, Call<KwDateTimeEvalMilliseconds>},
@@ -41,6 +51,9 @@ constexpr KwNoParamMember kMembers[] = {
     {158, Call<KwInterfaceEvalOptionKey>},
     {163, Call<KwEngineEvalParams>},
     {164, Call<KwEngineEvalParamCount>},
+    {166, Call<KwEngineEvalPlatform>},
+    {170, Call<KwEngineEvalProcessor>},
+    {171, Call<KwEngineEvalPropertyNames>},
     {179, Call<KwEngineEvalResult>},
     {182, Call<KwInterfaceEvalScreenColors>},
     {183, Call<KwInterfaceEvalScreenDepth>},
@@ -53,7 +66,10 @@ constexpr KwNoParamMember kMembers[] = {
     {204, Call<KwInterfaceEvalShiftKey>},
     {213, Call<KwLegacyEvalStackSpace>},
     {216, Call<KwEngineEvalSysError>},
+    {217, Call<KwEngineEvalSystemVersion>},
     {236, Call<KwDateTimeEvalTicks>},
+    {252, Call<KwEngineEvalVariableNames>},
+    {253, Call<KwEngineEvalVersion>},
     {254, Call<KwInterfaceEvalWaitDepth>},
     {274, Call<KwInterfaceEvalEventCapsLockKey>},
     {275, Call<KwInterfaceEvalEventCommandKey>},

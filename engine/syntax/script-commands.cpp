@@ -1,8 +1,10 @@
-// The commands that act on running script as a whole: assert and quit.
+// The commands that act on running script as a whole: assert, quit, include, require, doMenu.
 #include "syntax/script-commands.h"
 
 #include "exec/exec-context.h"
+#include "exec/exec-server.h"
 #include "objects/exec-engine.h"
+#include "objects/exec-legacy.h"
 #include "base/exec-errors.h"
 #include "objects/object.h"
 #include "base/script-error-globals.h"
@@ -133,4 +135,39 @@ void KwQuit::exec(KwExecContext& ctxt) {
     if (!ctxt.evalOptionalExprAsUInt(exit_code_, 0, 0, exit_code))
         return;
     KwEngineExecQuit(ctxt, exit_code);
+}
+
+KwInclude::~KwInclude() {
+    delete file_;
+}
+
+uint32_t KwInclude::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    return KwParseClauseExpression(sp, false, true, kKwParseErrorIncludeFile, file_);
+}
+
+void KwInclude::exec(KwExecContext& ctxt) {
+    KwStringRef file;
+    if (!ctxt.evalExprAsString(file_, kKwExecErrorIncludeFile, file))
+        return;
+    ctxt.setLineAndColumn(line, column);
+    KwServerExecInclude(ctxt, file, is_require_);
+    KwValueRelease(file);
+}
+
+KwDoMenu::~KwDoMenu() {
+    delete item_;
+}
+
+uint32_t KwDoMenu::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    return KwParseClauseExpression(sp, false, true, kKwParseErrorDoMenuItem, item_);
+}
+
+void KwDoMenu::exec(KwExecContext& ctxt) {
+    KwStringRef item;
+    if (!ctxt.evalExprAsString(item_, kKwExecErrorDoMenuItem, item))
+        return;
+    KwLegacyExecDoMenu(ctxt, item);
+    KwValueRelease(item);
 }

@@ -1,4 +1,5 @@
-// The commands that act on running script as a whole: assert and quit.
+// The commands that act on running script as a whole: assert, quit, include and require, and
+// doMenu.
 #pragma once
 
 #include <cstdint>
@@ -30,4 +31,28 @@ class KwQuit : public KwStatement {
 
   private:
     KwExpression* exit_code_ = nullptr;
+};
+
+// "include file" and "require file": the files of a server script, refused here.
+class KwInclude : public KwStatement {
+  public:
+    explicit KwInclude(bool is_require) : is_require_(is_require) {}
+    ~KwInclude() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    bool is_require_;
+    KwExpression* file_ = nullptr;
+};
+
+// "doMenu item": runs what the classic menu item did.
+class KwDoMenu : public KwStatement {
+  public:
+    ~KwDoMenu() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwExpression* item_ = nullptr;
 };

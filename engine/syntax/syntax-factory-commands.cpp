@@ -4,13 +4,16 @@
 #include "script/statement.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/arithmetic-commands.h"
+#include "syntax/card-commands.h"
 #include "syntax/channel-commands.h"
 #include "syntax/control-structures.h"
 #include "syntax/declarations.h"
 #include "syntax/do-command.h"
 #include "syntax/extension-commands.h"
+#include "syntax/go-command.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
+#include "syntax/process-commands.h"
 #include "syntax/remove-command.h"
 #include "syntax/read-write-commands.h"
 #include "syntax/script-commands.h"
@@ -28,6 +31,11 @@ KwStatement* MakeDeclaration(uint32_t id) {
 // "debugdo" (id 23) is "do" with the debug flag.
 KwStatement* MakeDo(uint32_t id) {
     return new (std::nothrow) KwDo(id == 23);
+}
+
+// "require" (id 96) is "include" with its require flag.
+KwStatement* MakeInclude(uint32_t id) {
+    return new (std::nothrow) KwInclude(id == 96);
 }
 
 // "library" (id 59) is "start using".
@@ -73,7 +81,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {28, "KwDispatch", KwSyntaxMake<KwDispatch, KwStatement>},
     {29, "KwDivide", KwSyntaxMake<KwDivide, KwStatement>},
     {30, "KwDo", MakeDo},
-    {31, "KwDoMenu", nullptr},
+    {31, "KwDoMenu", KwSyntaxMake<KwDoMenu, KwStatement>},
     {32, "KwDrag", nullptr},
     {33, "KwDrawer", nullptr},
     {34, "KwServerText", nullptr}, // the literal text of a server script
@@ -88,18 +96,18 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {43, "KwFocus", nullptr},
     {44, "KwGet", KwSyntaxMake<KwGet, KwStatement>},
     {45, "KwGlobalDeclaration", KwSyntaxMake<KwGlobalDeclaration, KwStatement>},
-    {46, "KwGo", nullptr},
+    {46, "KwGo", KwSyntaxMake<KwGo, KwStatement>},
     {47, "KwGrab", nullptr},
     {48, "KwGroupCommand", nullptr},
     {49, "KwHide", nullptr},
     {50, "KwHilite", nullptr},
     {51, "KwIf", KwSyntaxMake<KwIf, KwStatement>},
     {52, "KwImport", nullptr},
-    {53, "KwInclude", nullptr}, // flag 0
+    {53, "KwInclude", MakeInclude}, // flag 0
     {54, "KwInsert", KwSyntaxMake<KwInsert, KwStatement>},
     {56, "KwIntersect", nullptr},
-    {57, "KwKill", nullptr},
-    {58, "KwLaunch", nullptr},
+    {57, "KwKill", KwSyntaxMake<KwKill, KwStatement>},
+    {58, "KwLaunch", KwSyntaxMake<KwLaunch, KwStatement>},
     {59, "KwLibrary", MakeStart}, // the start class reading "using"
     {60, "KwLocalDeclaration", MakeDeclaration}, // constant flag false
     {61, "KwLoad", KwSyntaxMake<KwLoad, KwStatement>},
@@ -117,13 +125,13 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {73, "KwPaste", nullptr},
     {74, "KwPlace", nullptr},
     {75, "KwPlay", nullptr},
-    {76, "KwPop", nullptr},
+    {76, "KwPop", KwSyntaxMake<KwPop, KwStatement>},
     {77, "KwPopup", nullptr},
     {78, "KwPost", nullptr},
     {79, "KwPrepare", nullptr},
     {80, "KwPrint", nullptr},
     {81, "KwPulldown", nullptr},
-    {82, "KwPush", nullptr},
+    {82, "KwPush", KwSyntaxMake<KwPush, KwStatement>},
     {83, "KwPut", KwSyntaxMake<KwPut, KwStatement>},
     {84, "KwQuit", KwSyntaxMake<KwQuit, KwStatement>},
     {85, "KwRead", KwSyntaxMake<KwRead, KwStatement>},
@@ -136,7 +144,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {93, "KwReplace", nullptr},
     {94, "KwReply", KwSyntaxMake<KwReply, KwStatement>},
     {95, "KwRequest", KwSyntaxMake<KwRequest, KwStatement>},
-    {96, "KwInclude", nullptr}, // flag 1
+    {96, "KwInclude", MakeInclude}, // flag 1
     {97, "KwReset", nullptr},
     {98, "KwResolve", nullptr},
     {99, "KwReturn", KwSyntaxMake<KwReturn, KwStatement>},
@@ -150,7 +158,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {108, "KwSend", MakeSend},
     {109, "KwSet", KwSyntaxMake<KwSet, KwStatement>},
     {110, "KwSheet", nullptr},
-    {111, "KwShow", nullptr},
+    {111, "KwShow", KwSyntaxMake<KwShow, KwStatement>},
     {112, "KwSort", nullptr},
     {113, "KwSplit", nullptr},
     {114, "KwStart", MakeStart},

@@ -10,8 +10,10 @@
 #include "syntax/me-function.h"
 #include "syntax/message-list-functions.h"
 #include "syntax/no-param-functions.h"
+#include "syntax/object-functions.h"
 #include "syntax/one-param-functions.h"
 #include "syntax/statistics-functions.h"
+#include "syntax/target-function.h"
 
 namespace {
 
@@ -29,13 +31,18 @@ KwExpression* MakeScriptList(uint32_t id) {
     return new (std::nothrow) KwScriptListFunction(id == 84);
 }
 
+// The four selected-text functions share a class that tells them apart by the id.
+KwExpression* MakeSelectedText(uint32_t id) {
+    return new (std::nothrow) KwSelectedTextFunction(id);
+}
+
 // Sorted by id; synonyms share their id's row. The template words (221-232) name objects in
 // chunk expressions and have no class, and no word has id 181 or 256: none of them has a row.
 constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {1, "KwAbs", KwOneParamFunction::create},
     {2, "KwAcos", KwOneParamFunction::create},
     {3, "KwAliasReference", KwFileFunctionCreate},
-    {4, "KwAlternateLanguages", nullptr},
+    {4, "KwAlternateLanguages", KwNoParamFunction::create},
     {5, "KwAnnuity", nullptr},
     {6, "KwAverage", KwListFunction::create},
     {7, "KwAsin", KwOneParamFunction::create},
@@ -74,10 +81,10 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {40, "KwCommandArguments", KwSyntaxMake<KwCmdArgsFunction, KwExpression>},
     {41, "KwCommandKey", KwNoParamFunction::create},
     {42, "KwCommandName", KwFileFunctionCreate},
-    {43, "KwCommandNames", nullptr},
+    {43, "KwCommandNames", KwNoParamFunction::create},
     {44, "KwCompound", nullptr},
     {45, "KwCompress", KwOneParamFunction::create},
-    {46, "KwConstantNames", nullptr},
+    {46, "KwConstantNames", KwNoParamFunction::create},
     {47, "KwControlKey", KwNoParamFunction::create},
     {48, "KwCopyResource", nullptr},
     {49, "KwCos", KwOneParamFunction::create},
@@ -94,8 +101,8 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {60, "KwDrives", KwFileFunctionCreate},
     {61, "KwDropChunk", nullptr},
     {62, "KwKwEncrypt", nullptr},
-    {63, "KwEnvironment", nullptr},
-    {64, "KwExists", nullptr},
+    {63, "KwEnvironment", KwNoParamFunction::create},
+    {64, "KwExists", KwSyntaxMake<KwExistenceFunction, KwExpression>},
     {65, "KwExp", KwOneParamFunction::create},
     {66, "KwExp1", KwOneParamFunction::create},
     {67, "KwExp10", KwOneParamFunction::create},
@@ -116,12 +123,12 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {82, "KwFoundLoc", nullptr},
     {83, "KwFoundText", nullptr},
     {84, "KwFrontScripts", MakeScriptList},
-    {85, "KwFunctionNames", nullptr},
+    {85, "KwFunctionNames", KwNoParamFunction::create},
     {86, "KwGetResource", nullptr},
     {87, "KwGetResources", nullptr},
     {88, "KwGeometricMean", KwListFunction::create},
     {89, "KwGlobalLoc", nullptr},
-    {90, "KwGlobals", nullptr},
+    {90, "KwGlobals", KwNoParamFunction::create},
     {91, "KwHarmonicMean", KwListFunction::create},
     {92, "KwHasMemory", KwOneParamFunction::create},
     {93, "KwHeapSpace", KwNoParamFunction::create},
@@ -141,12 +148,12 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {108, "KwLn", KwOneParamFunction::create},
     {109, "KwLn1", KwOneParamFunction::create},
     {110, "KwLocalLoc", nullptr},
-    {111, "KwLocalNames", nullptr},
+    {111, "KwLocalNames", KwNoParamFunction::create},
     {112, "KwLog10", KwOneParamFunction::create},
     {113, "KwLog2", KwOneParamFunction::create},
     {114, "KwLongFilePath", KwFileFunctionCreate},
     {115, "KwMacToIso", KwOneParamFunction::create},
-    {116, "KwMachine", nullptr},
+    {116, "KwMachine", KwNoParamFunction::create},
     {117, "KwMainStacks", nullptr},
     {118, "KwMatchChunk", nullptr},
     {119, "KwMatchText", nullptr},
@@ -184,8 +191,8 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {151, "KwNumToByte", KwOneParamFunction::create},
     {152, "KwOffset", nullptr},
     {153, "KwOpenFiles", KwFileFunctionCreate},
-    {154, "KwOpenProcesses", nullptr},
-    {155, "KwOpenProcessIds", nullptr},
+    {154, "KwOpenProcesses", KwFileFunctionCreate},
+    {155, "KwOpenProcessIds", KwFileFunctionCreate},
     {156, "KwOpenSockets", nullptr},
     {157, "KwOpenStacks", nullptr},
     {158, "KwOptionKey", KwNoParamFunction::create},
@@ -196,12 +203,12 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {163, "KwParams", KwNoParamFunction::create},
     {164, "KwParamCount", KwNoParamFunction::create},
     {165, "KwPendingMessages", KwSyntaxMake<KwPendingMessagesFunction, KwExpression>},
-    {166, "KwPlatform", nullptr},
+    {166, "KwPlatform", KwNoParamFunction::create},
     {167, "KwPopulationStandardDeviation", KwListFunction::create},
     {168, "KwPopulationVariance", KwListFunction::create},
     {169, "KwProcessId", KwFileFunctionCreate},
-    {170, "KwProcessor", nullptr},
-    {171, "KwPropertyNames", nullptr},
+    {170, "KwProcessor", KwNoParamFunction::create},
+    {171, "KwPropertyNames", KwNoParamFunction::create},
     {172, "KwQtEffects", nullptr},
     {173, "KwQtVersion", nullptr},
     {174, "KwQueryRegistry", nullptr},
@@ -220,18 +227,18 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {188, "KwScreenType", KwNoParamFunction::create},
     {189, "KwScreenVendor", KwNoParamFunction::create},
     {191, "KwSeconds", KwNoParamFunction::create},
-    {192, "KwSelectedButton", nullptr},
-    {193, "KwSelectedChunk", nullptr},
+    {192, "KwSelectedButton", KwSyntaxMake<KwSelectedButtonFunction, KwExpression>},
+    {193, "KwSelectedChunk", MakeSelectedText},
     {194, "KwSelectedField", nullptr},
     {195, "KwSelectedImage", nullptr},
-    {196, "KwSelectedLines", nullptr},
-    {197, "KwSelectedLoc", nullptr},
-    {198, "KwSelectedText", nullptr},
+    {196, "KwSelectedLines", MakeSelectedText},
+    {197, "KwSelectedLoc", MakeSelectedText},
+    {198, "KwSelectedText", MakeSelectedText},
     {199, "KwSelectedObjects", KwNoParamFunction::create},
     {200, "KwSentenceOffset", nullptr},
     {201, "KwSetRegistry", nullptr},
     {202, "KwSetResource", nullptr},
-    {203, "KwShell", nullptr},
+    {203, "KwShell", KwFileFunctionCreate},
     {204, "KwShiftKey", KwNoParamFunction::create},
     {205, "KwShortFilePath", KwFileFunctionCreate},
     {206, "KwSin", KwOneParamFunction::create},
@@ -245,9 +252,9 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {214, "KwStatRound", nullptr},
     {215, "KwSum", KwListFunction::create},
     {216, "KwSysError", KwNoParamFunction::create},
-    {217, "KwSystemVersion", nullptr},
+    {217, "KwSystemVersion", KwNoParamFunction::create},
     {218, "KwTan", KwOneParamFunction::create},
-    {219, "KwTarget", nullptr},
+    {219, "KwTarget", KwSyntaxMake<KwTargetFunction, KwExpression>},
     {220, "KwTempName", KwFileFunctionCreate},
     {233, "KwTextDecode", nullptr},
     {234, "KwTextEncode", nullptr},
@@ -268,11 +275,11 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {249, "KwUrlEncode", KwOneParamFunction::create},
     {250, "KwUrlStatus", nullptr},
     {251, "KwValue", KwSyntaxMake<KwValueFunction, KwExpression>},
-    {252, "KwVariableNames", nullptr},
-    {253, "KwVersion", nullptr},
+    {252, "KwVariableNames", KwNoParamFunction::create},
+    {253, "KwVersion", KwNoParamFunction::create},
     {254, "KwWaitDepth", KwNoParamFunction::create},
     {255, "KwWeekdayNames", nullptr},
-    {257, "KwWithin", nullptr},
+    {257, "KwWithin", KwSyntaxMake<KwWithinFunction, KwExpression>},
     {258, "KwWordOffset", nullptr},
     {259, "KwDeleteRegistry", nullptr},
     {260, "KwListRegistry", nullptr},

@@ -203,9 +203,24 @@ inline bool KwPut::putNumberInPlace(KwExecContext& ctxt, double number) {
     return true;
 }
 
+void KwPut::execCookie(KwExecContext& ctxt) {
+    KwStringRef parts[4] = {};
+    uint32_t expiry = 0;
+    KwExpression* texts[4] = {cookie_name_, value_, cookie_path_, cookie_domain_};
+    bool evaluated = true;
+    for (size_t i = 0; evaluated && i < 4; i++)
+        evaluated = ctxt.evalOptionalExprAsStringWithDefault(texts[i], kKwEmptyString,
+                                                             kKwExecErrorPutStore, parts[i]);
+    if (evaluated)
+        ctxt.evalOptionalExprAsUInt(cookie_expiry_, 0, kKwExecErrorPutStore, expiry);
+    for (KwStringRef part : parts)
+        if (part != nullptr)
+            KwValueRelease(part);
+}
+
 void KwPut::exec(KwExecContext& ctxt) {
     if (form_ == kFormCookie)
-        return; // no server to take it: the store does nothing
+        return execCookie(ctxt);
     if (literal_text_ != nullptr && destination_ != nullptr && putTextInPlace(ctxt, literal_text_))
         return;
     KwExecValue value;

@@ -29,6 +29,8 @@ class KwPut : public KwStatement {
   private:
     enum : uint8_t { kFlagUnicode = 1 };
     uint32_t parseCookie(KwScriptTokenizer& sp);
+    // Evaluates the cookie's parts; there is no response to set it on.
+    void execCookie(KwExecContext& ctxt);
     uint32_t parseForm(KwScriptTokenizer& sp);
     uint32_t parsePreposition(KwScriptTokenizer& sp);
     // Whether the put goes after or before the destination's value.

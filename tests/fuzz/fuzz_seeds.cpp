@@ -2,8 +2,9 @@
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // pattern, executable_section, file_read, text_style, filters, bitmap_effects, gradient_fill,
-// gradient_ramp and one folder for each image format)
+// gradient_ramp, hc_stack and one folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
+#include "../engine/stacks/hc_stack_builder.h"
 #include "foundation-stream.h"
 #include "fuzz-engine-support.h"
 #include "object-record-support.h"
@@ -611,6 +612,25 @@ void WriteGradientRampSeeds(Corpus& corpus) {
         corpus.add(std::string(ramp));
 }
 
+// The sample HyperCard stack of both formats, bare and in the two wrappers, and one of pictures.
+void WriteHcStackSeeds(Corpus& corpus) {
+    for (uint8_t version : {1, 2}) {
+        HcFile fork = HcSampleDataFork(version);
+        corpus.add(fork.data(), fork.size());
+        HcFile macbinary = HcMacBinary("Home", fork, HcSampleResources());
+        corpus.add(macbinary.data(), macbinary.size());
+        HcFile binhex = HcBinHex("Home", fork, HcSampleResources());
+        corpus.add(binhex.data(), binhex.size());
+        HcRectSpec rect{.top = 0, .left = 3, .bottom = 4, .right = 60};
+        HcFile pictures = HcDataFork(
+            {HcStackBlock(version, 0, 0, ""),
+             HcBitmapBlock(version, 1, rect, rect, {0xA2, 0x82, 0x83, 0x0F, 0x84},
+                           {0x8C, 0x80, 1, 2, 3, 4, 5, 6, 7, 8, 0x8E, 0xC1, 1, 2, 3, 4, 5, 6, 7, 8,
+                            0x8A, 0x25, 9, 9, 0x8F, 0xE0, 0xA2, 0x85, 0x86})});
+        corpus.add(pictures.data(), pictures.size());
+    }
+}
+
 // The pictures every image format's seeds are written from: few colours, many colours, and
 // transparency, each with a density.
 std::vector<KwImageBitmap*> SeedBitmaps() {
@@ -788,6 +808,7 @@ int main(int argc, char** argv) {
         {"bitmap_effects", WriteBitmapEffectsSeeds},
         {"gradient_fill", WriteGradientFillSeeds},
         {"gradient_ramp", WriteGradientRampSeeds},
+        {"hc_stack", WriteHcStackSeeds},
         {"png", WritePNGSeeds},
         {"compressed_bitmap", WriteCompressedBitmapSeeds},
         {"jpeg", WriteJPEGSeeds},

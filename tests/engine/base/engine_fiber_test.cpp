@@ -189,3 +189,33 @@ TEST(ExitStatus, IsTheCodeWhenTheSystemCanReportItElse255) {
     for (auto [code, seen] : cases)
         EXPECT_EQ(KwExitStatusAsSeen(code), seen) << code;
 }
+
+// The setting script's own depth sets a floor (three times it, at least 64 KiB); the fiber's size
+// less 64 KiB is the ceiling.
+TEST_F(EngineFiberTest, SetRecursionLimitKeepsBetweenTheFloorAndTheCeiling) {
+    char frame;
+    auto bottomAboveBy = [&](uintptr_t used) {
+        Kwstackbottom = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(&frame) + used);
+    };
+    const struct {
+        uintptr_t used;
+        uint32_t request;
+        uint32_t limit;
+    } cases[] = {
+        {0, 0, 65536},
+        {0, 100000, 100000},
+        {0, 5000000, 1024 * 1024 - 65536},
+        {0, 1024 * 1024 - 65536, 1024 * 1024 - 65536},
+        {40000, 0, 120000},
+        {40000, 150000, 150000},
+        {400000, 0, 1024 * 1024 - 65536},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "used " << c.used << ", request " << c.request);
+        bottomAboveBy(c.used);
+        KwRecursionLimitSet(c.request);
+        // The frame of the call lies a little deeper than the probe's local.
+        EXPECT_GE(Kwrecursionlimit, c.limit);
+        EXPECT_LE(Kwrecursionlimit, c.limit + 3 * 1024);
+    }
+}

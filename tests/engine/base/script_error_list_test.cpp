@@ -58,6 +58,33 @@ TEST(ScriptErrorList, HoldsAtMost1025LinesAndKeepsThePosition) {
     EXPECT_EQ(line, 1);
 }
 
+TEST(ScriptErrorList, TakenLinesFollowTheListsOwnAndEmptyTheOther) {
+    KwScriptErrorList parsed, executed;
+    parsed.addAt(223, 4, 9);
+    parsed.addCString(114, 4, 11, "+");
+    executed.addAt(618, 0, 0);
+    executed.takeLinesOf(parsed);
+    EXPECT_EQ(ErrorListText(executed), "618,0,0\n223,4,9\n114,4,11,+");
+    EXPECT_EQ(executed.getCount(), 3);
+    EXPECT_EQ(parsed.getCount(), 0);
+    EXPECT_EQ(ErrorListText(parsed), "");
+    uint32_t line, column;
+    executed.getPosition(line, column); // the first error with a line came from the other list
+    EXPECT_EQ(line, 4);
+    EXPECT_EQ(column, 9);
+
+    // A list near its limit takes only the lines it has room for.
+    KwScriptErrorList full;
+    for (int i = 0; i < 1023; i++)
+        full.addAt(1, 1, 1);
+    for (int i = 0; i < 5; i++)
+        parsed.addAt(uint16_t(100 + i), 2, 2);
+    full.takeLinesOf(parsed);
+    EXPECT_EQ(full.getCount(), 1025);
+    std::string text = ErrorListText(full);
+    EXPECT_EQ(text.substr(text.size() - 15), "100,2,2\n101,2,2");
+}
+
 TEST(ScriptErrorList, NothingIsAddedUnderTheLockOrWhenSuppressed) {
     KwScriptErrorList list;
     Kwerrorlock += 1;

@@ -146,6 +146,31 @@ TEST_F(Builtins, NoParamFunctionsFormsAndTheirCodes) {
     });
 }
 
+// The engine's facts, the target before any message has one, and value.
+TEST_F(Builtins, EngineInformationFormsAndTheirCodes) {
+    ExpectAll({
+        {"the version", "8.1.8"},
+        {"the platform", "Linux"},
+        {"environment()", "installer"},
+        {"the number of lines of the functionNames > 200", "true"},
+        {"line 1 of the constantNames", "arrow"},
+        {"\"go\" is among the lines of the commandNames", "true"},
+        {"\"itemdelimiter\" is among the lines of the propertyNames", "true"},
+        {"\"[\" & the target & target() & target & \"]\"", "[]"},
+        {"target(1)", "parse 125"},
+        // Outside a handler: the script's locals, and a second line of its globals.
+        {"\"[\" & the localNames & \"][\" & the variableNames & \"]\"", "[][\n]"},
+        {"the name of the target", "exec 92,456,9999"},
+        {"the name of the menuObject", "exec 92,456,9999"},
+        {"value(\"3+4\")", "7"},
+        {"the value of \"2*3\" & 1", "61"},
+        {"value(\"\") & value(\"1\",)", "1"},
+        {"value(\"1\" 2)", "parse 125"},
+        {"value(\"3+\")", "exec 114,618,9999"},
+        {"value()", "parse 114,440"},
+    });
+}
+
 TEST_F(Builtins, NoParamFunctionsUnbuiltMembersStillRefuse) {
     EXPECT_EQ(Outcome("the date"), "parse 110,110");
     EXPECT_EQ(Outcome("date()"), "parse 110");
