@@ -238,17 +238,13 @@ bool KwBMPImageLoader::loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count) {
     uint64_t row_bytes = (uint64_t(bit_count_) * width() + 31) / 32 * 4;
     if (!run_lengths && !KwImageStreamHolds(getStream(), row_bytes * height()))
         return false;
-    KwImageBitmap* bitmap;
-    if (!KwImageBitmapCreate(width(), height(), bitmap))
-        return false;
-    bool decoded = run_lengths ? readRunLengths(bitmap) : readRows(bitmap);
-    if (!decoded) {
-        KwImageBitmapDestroy(bitmap);
-        return false;
-    }
-    if (compression_ == kBitFields && alpha_.mask != 0)
-        KwImageBitmapCheckTransparency(bitmap);
-    return KwImageSingleFrame(bitmap, r_frames, r_count);
+    return KwImageLoadOneFrame(width(), height(), [&](KwImageBitmap* bitmap) {
+        if (!(run_lengths ? readRunLengths(bitmap) : readRows(bitmap)))
+            return false;
+        if (compression_ == kBitFields && alpha_.mask != 0)
+            KwImageBitmapCheckTransparency(bitmap);
+        return true;
+    }, r_frames, r_count);
 }
 
 } // namespace

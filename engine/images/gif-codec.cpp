@@ -6,6 +6,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -92,21 +93,19 @@ void Composer::dispose() {
 void Composer::draw(const SavedImage& image, const ColorMapObject* map, int transparent) {
     const GifImageDesc& d = image.ImageDesc;
     // A map of neither kind reads as a map of no colours: every pixel transparent.
-    int map_size = map != nullptr && map->Colors != nullptr ? map->ColorCount : 0;
+    int map_size = map != nullptr && map->Colors != nullptr ? std::min(map->ColorCount, 256) : 0;
+    uint32_t pixels[256] = {}; // the transparent index and those past the map stay 0
+    for (int c = 0; c < map_size; c++)
+        if (c != transparent)
+            pixels[c] = 0xFF000000 | uint32_t(map->Colors[c].Red) << 16 | uint32_t(map->Colors[c].Green) << 8 |
+                        map->Colors[c].Blue;
+    bool keep_under_transparent = combine_ && transparent >= 0 && transparent < 256;
     for (int y = 0; y < d.Height; y++) {
         uint32_t* row = KwImageBitmapRow(canvas_, uint32_t(d.Top + y)) + d.Left;
         const GifByteType* in = image.RasterBits + size_t(y) * size_t(d.Width);
-        for (int x = 0; x < d.Width; x++) {
-            int c = in[x];
-            if (combine_ && c == transparent)
-                continue;
-            if (c == transparent || c >= map_size)
-                row[x] = 0;
-            else {
-                const GifColorType& colour = map->Colors[c];
-                row[x] = 0xFF000000 | uint32_t(colour.Red) << 16 | uint32_t(colour.Green) << 8 | colour.Blue;
-            }
-        }
+        for (int x = 0; x < d.Width; x++)
+            if (!(keep_under_transparent && in[x] == transparent))
+                row[x] = pixels[in[x]];
     }
 }
 

@@ -62,8 +62,6 @@ bool KwImageEncodeRawIndexed(const KwImageBitmap* bitmap, KwFileHandle* stream,
 
 // Row converters over n pixels; each answers the advanced output pointer.
 uint32_t* KwImageBGRToPixels(const uint8_t* in, uint32_t n, uint32_t* out);
-uint32_t* KwImageRGBToPixels(const uint8_t* in, uint32_t n, uint32_t* out);
 uint32_t* KwImageBGRXToPixels(const uint8_t* in, uint32_t n, uint32_t* out);
-uint32_t* KwImageGreyToPixels(const uint8_t* in, uint32_t n, uint32_t* out);
 uint8_t* KwImagePixelsToBGR(const uint32_t* in, uint32_t n, uint8_t* out);
 uint8_t* KwImagePixelsToRGB(const uint32_t* in, uint32_t n, uint8_t* out);

@@ -38,6 +38,21 @@ void KwImageFreeBitmapFrames(KwBitmapFrame* frames, uint32_t count);
 // An array of one frame that takes over the bitmap (destroyed when the array cannot be made).
 bool KwImageSingleFrame(KwImageBitmap* bitmap, KwBitmapFrame*& r_frames, uint32_t& r_count);
 
+// The one frame of a picture decoded into a new bitmap of the size given; the bitmap is freed when
+// decoding fails.
+template <typename Decode>
+bool KwImageLoadOneFrame(uint32_t width, uint32_t height, Decode decode, KwBitmapFrame*& r_frames,
+                         uint32_t& r_count) {
+    KwImageBitmap* bitmap;
+    if (!KwImageBitmapCreate(width, height, bitmap))
+        return false;
+    if (!decode(bitmap)) {
+        KwImageBitmapDestroy(bitmap);
+        return false;
+    }
+    return KwImageSingleFrame(bitmap, r_frames, r_count);
+}
+
 class KwImageLoader {
   public:
     virtual ~KwImageLoader();

@@ -32,21 +32,9 @@ uint32_t* KwImageBGRToPixels(const uint8_t* in, uint32_t n, uint32_t* out) {
     return out;
 }
 
-uint32_t* KwImageRGBToPixels(const uint8_t* in, uint32_t n, uint32_t* out) {
-    for (uint32_t i = 0; i < n; i++, in += 3)
-        *out++ = 0xFF000000 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
-    return out;
-}
-
 uint32_t* KwImageBGRXToPixels(const uint8_t* in, uint32_t n, uint32_t* out) {
     for (uint32_t i = 0; i < n; i++, in += 4)
         *out++ = 0xFF000000 | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
-    return out;
-}
-
-uint32_t* KwImageGreyToPixels(const uint8_t* in, uint32_t n, uint32_t* out) {
-    for (uint32_t i = 0; i < n; i++)
-        *out++ = 0xFF000000 | uint32_t(in[i]) * 0x010101;
     return out;
 }
 

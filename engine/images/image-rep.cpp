@@ -197,8 +197,8 @@ bool KwLoadableImageRep::ensureBitmapFrames() {
         return false;
     if (bitmap_frames_ != nullptr)
         return true;
-    // Held only as unpremultiplied images: decoding afresh loses nothing. (Premultiplied sources
-    // would be copied back from the images; no kind built here delivers them.)
+    // Held only as images: decoding afresh loses nothing that converting back from them would
+    // keep. Bitmaps are lent unpremultiplied.
     KwBitmapFrame* frames = nullptr;
     uint32_t count = 0;
     bool premultiplied = false;
@@ -208,6 +208,9 @@ bool KwLoadableImageRep::ensureBitmapFrames() {
         KwImageFreeBitmapFrames(frames, count);
         return false;
     }
+    if (premultiplied)
+        for (uint32_t i = 0; i < count; i++)
+            KwImageBitmapUnpremultiply(frames[i].bitmap);
     bitmap_frames_ = frames;
     return true;
 }

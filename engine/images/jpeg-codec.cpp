@@ -291,7 +291,8 @@ bool KwJPEGImageLoader::loadHeader(Header& r_header) {
     if (info_.density_unit != 0)
         r_header.metadata.flags |= KwImageMetadata::kFlagDensity;
     bool cmyk = info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK;
-    info_.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    // Colour pictures decode straight into the bitmap's own byte order (blue, green, red, alpha 255).
+    info_.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     adobe_inverted_ = cmyk && info_.saw_Adobe_marker;
     profile_ = IccProfile(info_.marker_list);
     for (jpeg_saved_marker_ptr m = info_.marker_list; m != nullptr; m = m->next)
@@ -312,22 +313,20 @@ bool KwJPEGImageLoader::decode(KwImageBitmap* bitmap, std::vector<JSAMPLE>& scan
     if (setjmp(errors_.jump))
         return false;
     jpeg_start_decompress(&info_);
-    uint32_t components = uint32_t(info_.output_components);
+    bool cmyk = info_.out_color_space == JCS_CMYK;
     if (info_.output_width != bitmap->width || info_.output_height != bitmap->height ||
-        components != (info_.out_color_space == JCS_CMYK ? 4u : 3u))
+        info_.output_components != 4)
         return false;
-    scanline.resize(size_t(info_.output_width) * components);
+    scanline.resize(cmyk ? size_t(info_.output_width) * 4 : 0);
     while (info_.output_scanline < info_.output_height) {
         uint32_t y = info_.output_scanline;
-        JSAMPROW row = scanline.data();
+        uint32_t* out = KwImageBitmapRow(bitmap, y);
+        JSAMPROW row = cmyk ? scanline.data() : reinterpret_cast<JSAMPROW>(out);
         if (jpeg_read_scanlines(&info_, &row, 1) != 1)
             return false;
-        uint32_t* out = KwImageBitmapRow(bitmap, y);
-        const JSAMPLE* in = scanline.data();
-        if (components == 3) {
-            KwImageRGBToPixels(in, bitmap->width, out);
+        if (!cmyk)
             continue;
-        }
+        const JSAMPLE* in = scanline.data();
         // CMYK without a colour transform from the display: the simple conversion.
         for (uint32_t x = 0; x < bitmap->width; x++, in += 4) {
             uint32_t c = in[0], m = in[1], yel = in[2], k = in[3];
@@ -347,15 +346,10 @@ bool KwJPEGImageLoader::decode(KwImageBitmap* bitmap, std::vector<JSAMPLE>& scan
 }
 
 bool KwJPEGImageLoader::loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count) {
-    KwImageBitmap* bitmap;
-    if (!KwImageBitmapCreate(info_.output_width, info_.output_height, bitmap))
-        return false;
     std::vector<JSAMPLE> scanline;
-    if (!decode(bitmap, scanline) || (orientation_ != 0 && !Reorient(bitmap, orientation_))) {
-        KwImageBitmapDestroy(bitmap);
-        return false;
-    }
-    return KwImageSingleFrame(bitmap, r_frames, r_count);
+    return KwImageLoadOneFrame(info_.output_width, info_.output_height, [&](KwImageBitmap* bitmap) {
+        return decode(bitmap, scanline) && (orientation_ == 0 || Reorient(bitmap, orientation_));
+    }, r_frames, r_count);
 }
 
 struct Compressor {
@@ -369,8 +363,7 @@ struct Compressor {
     }
 };
 
-bool Compress(Compressor& c, const KwImageBitmap* bitmap, const KwImageMetadata* metadata,
-              std::vector<JSAMPLE>& scanline) {
+bool Compress(Compressor& c, const KwImageBitmap* bitmap, const KwImageMetadata* metadata) {
     if (setjmp(c.errors.jump))
         return false;
     jpeg_create_compress(&c.info);
@@ -381,8 +374,9 @@ bool Compress(Compressor& c, const KwImageBitmap* bitmap, const KwImageMetadata*
     c.info.dest = &c.destination.manager;
     c.info.image_width = bitmap->width;
     c.info.image_height = bitmap->height;
-    c.info.input_components = 3;
-    c.info.in_color_space = JCS_RGB;
+    // The bitmap's rows go in as they are: blue, green, red and a byte that is dropped.
+    c.info.input_components = 4;
+    c.info.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&c.info);
     jpeg_set_quality(&c.info, Kwjpegquality > 100 ? 100 : Kwjpegquality, TRUE);
     if (metadata != nullptr && (metadata->flags & KwImageMetadata::kFlagDensity) != 0) {
@@ -393,10 +387,8 @@ bool Compress(Compressor& c, const KwImageBitmap* bitmap, const KwImageMetadata*
         }
     }
     jpeg_start_compress(&c.info, TRUE);
-    scanline.resize(size_t(bitmap->width) * 3);
     for (uint32_t y = 0; y < bitmap->height; y++) {
-        KwImagePixelsToRGB(KwImageBitmapRow(bitmap, y), bitmap->width, scanline.data());
-        JSAMPROW row = scanline.data();
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(KwImageBitmapRow(bitmap, y));
         jpeg_write_scanlines(&c.info, &row, 1);
     }
     jpeg_finish_compress(&c.info);
@@ -422,8 +414,7 @@ bool KwImageEncodeJPEG(const KwImageBitmap* bitmap, const KwImageMetadata* metad
     SetUpErrors(compressor.errors);
     compressor.info.err = &compressor.errors.standard;
     compressor.destination.stream = stream;
-    std::vector<JSAMPLE> scanline;
-    if (!Compress(compressor, bitmap, metadata, scanline))
+    if (!Compress(compressor, bitmap, metadata))
         return false;
     r_bytes_written = compressor.destination.total;
     return true;

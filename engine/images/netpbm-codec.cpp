@@ -137,14 +137,8 @@ class KwNetpbmImageLoader : public KwImageLoader {
                                       : samples * 2;
         if (!KwImageStreamHolds(getStream(), least > 512 ? least - 512 : 0))
             return false;
-        KwImageBitmap* bitmap;
-        if (!KwImageBitmapCreate(width(), height(), bitmap))
-            return false;
-        if (!readPixels(bitmap)) {
-            KwImageBitmapDestroy(bitmap);
-            return false;
-        }
-        return KwImageSingleFrame(bitmap, r_frames, r_count);
+        return KwImageLoadOneFrame(
+            width(), height(), [this](KwImageBitmap* bitmap) { return readPixels(bitmap); }, r_frames, r_count);
     }
 
   private:

@@ -130,14 +130,8 @@ bool KwPNGImageLoader::readPixels(KwImageBitmap* bitmap) {
 }
 
 bool KwPNGImageLoader::loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count) {
-    KwImageBitmap* bitmap;
-    if (!KwImageBitmapCreate(width(), height(), bitmap))
-        return false;
-    if (!readPixels(bitmap)) {
-        KwImageBitmapDestroy(bitmap);
-        return false;
-    }
-    return KwImageSingleFrame(bitmap, r_frames, r_count);
+    return KwImageLoadOneFrame(
+        width(), height(), [this](KwImageBitmap* bitmap) { return readPixels(bitmap); }, r_frames, r_count);
 }
 
 // The write structures of one encoding, destroyed however it ends.

@@ -150,14 +150,8 @@ class KwXBMImageLoader : public KwImageLoader {
         // Every byte value takes two characters at least (the line reader holds some ahead).
         if (!HoldsText(getStream(), (width() + 7) / 8 * uint64_t(height()) * 2))
             return false;
-        KwImageBitmap* bitmap;
-        if (!KwImageBitmapCreate(width(), height(), bitmap))
-            return false;
-        if (!readBits(bitmap)) {
-            KwImageBitmapDestroy(bitmap);
-            return false;
-        }
-        return KwImageSingleFrame(bitmap, r_frames, r_count);
+        return KwImageLoadOneFrame(
+            width(), height(), [this](KwImageBitmap* bitmap) { return readBits(bitmap); }, r_frames, r_count);
     }
 
   private:
@@ -290,14 +284,8 @@ class KwXPMImageLoader : public KwImageLoader {
     bool loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count) override {
         if (!HoldsText(getStream(), uint64_t(width()) * chars_per_pixel_ * height()))
             return false;
-        KwImageBitmap* bitmap;
-        if (!KwImageBitmapCreate(width(), height(), bitmap))
-            return false;
-        if (!readPixels(bitmap)) {
-            KwImageBitmapDestroy(bitmap);
-            return false;
-        }
-        return KwImageSingleFrame(bitmap, r_frames, r_count);
+        return KwImageLoadOneFrame(
+            width(), height(), [this](KwImageBitmap* bitmap) { return readPixels(bitmap); }, r_frames, r_count);
     }
 
   private:

@@ -59,14 +59,8 @@ class KwXWDImageLoader : public KwImageLoader {
         if (uint64_t(words_[kBytesPerLine]) * 8 < uint64_t(width()) * bits ||
             !KwImageStreamHolds(getStream(), uint64_t(words_[kColourCount]) * 12 + pixelDataSize()))
             return false;
-        KwImageBitmap* bitmap;
-        if (!KwImageBitmapCreate(width(), height(), bitmap))
-            return false;
-        if (!readPixels(bitmap)) {
-            KwImageBitmapDestroy(bitmap);
-            return false;
-        }
-        return KwImageSingleFrame(bitmap, r_frames, r_count);
+        return KwImageLoadOneFrame(
+            width(), height(), [this](KwImageBitmap* bitmap) { return readPixels(bitmap); }, r_frames, r_count);
     }
 
   private:

@@ -159,6 +159,26 @@ TEST(ImageRep, PixelDataFillsWhatTheDataLacks) {
     rep->unlockBitmapFrame(0, bitmap);
 }
 
+TEST(ImageRep, PremultipliedPixelsAreLentUnpremultiplied) {
+    const uint8_t bytes[4] = {0x80, 0x40, 0x20, 0x00}; // alpha 128, premultiplied red 64
+    KwDataRef data = nullptr;
+    ASSERT_TRUE(KwDataCreateWithBytes(bytes, 4, data));
+    KwImageRep* created = nullptr;
+    ASSERT_TRUE(KwImageRepCreateWithPixels(data, 1, 1, kKwImagePixelOrderARGB, true, created));
+    KwValueRelease(data);
+    Rep rep(created);
+    KwGImageFrame frame;
+    ASSERT_TRUE(rep->lockImageFrame(0, 1, frame));
+    uint32_t pixel = 0;
+    ASSERT_TRUE(KwGImageGetPixel(frame.image, 0, 0, pixel));
+    EXPECT_EQ(pixel, 0x80402000u); // taken as it is
+    rep->unlockImageFrame(0, frame);
+    KwImageBitmap* bitmap = nullptr;
+    ASSERT_TRUE(rep->lockBitmapFrame(0, 1, bitmap));
+    EXPECT_EQ(KwImageBitmapGetPixel(bitmap, 0, 0), 0x807F3F00u);
+    rep->unlockBitmapFrame(0, bitmap);
+}
+
 TEST(ImageRep, CompressedRecordsAnswerTheirSizeFirst) {
     Bitmap source = MakeBitmap(3, 2, {0xFF000000, 0, 0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFF000000});
     KwCompressedBitmap* record = nullptr;
