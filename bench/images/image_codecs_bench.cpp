@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <gif_lib.h>
@@ -142,15 +143,16 @@ void BM_EngineJPEGEncode(benchmark::State& state) {
 }
 
 // The libraries alone, with the same transforms and settings, into and out of a plain buffer.
+// Each decode makes a new buffer, as the engine makes a new picture.
 void BM_LibpngDecode(benchmark::State& state) {
-    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
     for (auto _ : state) {
+        std::unique_ptr<uint8_t[]> pixels(new uint8_t[size_t(kWidth) * kHeight * 4]);
         png_image image = {};
         image.version = PNG_IMAGE_VERSION;
         png_image_begin_read_from_memory(&image, Data().png.data(), Data().png.size());
         image.format = PNG_FORMAT_BGRA;
-        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-        benchmark::DoNotOptimize(pixels.data());
+        png_image_finish_read(&image, nullptr, pixels.get(), 0, nullptr);
+        benchmark::DoNotOptimize(pixels.get());
     }
 }
 
@@ -180,8 +182,8 @@ void BM_LibpngEncode(benchmark::State& state) {
 }
 
 void BM_LibjpegDecode(benchmark::State& state) {
-    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 3);
     for (auto _ : state) {
+        std::unique_ptr<uint8_t[]> pixels(new uint8_t[size_t(kWidth) * kHeight * 3]);
         jpeg_decompress_struct info;
         jpeg_error_mgr errors;
         info.err = jpeg_std_error(&errors);
@@ -190,12 +192,12 @@ void BM_LibjpegDecode(benchmark::State& state) {
         jpeg_read_header(&info, TRUE);
         jpeg_start_decompress(&info);
         while (info.output_scanline < info.output_height) {
-            JSAMPROW row = pixels.data() + size_t(info.output_scanline) * kWidth * 3;
+            JSAMPROW row = pixels.get() + size_t(info.output_scanline) * kWidth * 3;
             jpeg_read_scanlines(&info, &row, 1);
         }
         jpeg_finish_decompress(&info);
         jpeg_destroy_decompress(&info);
-        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(pixels.get());
     }
 }
 

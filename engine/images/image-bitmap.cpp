@@ -56,13 +56,13 @@ bool KwImageBitmapCreate(uint32_t width, uint32_t height, KwImageBitmap*& r_bitm
     bitmap->width = width;
     bitmap->height = height;
     bitmap->stride = width * 4;
+    // Zeroed by the allocator, which need not touch large blocks to clear them.
     size_t bytes = size_t(bitmap->stride) * height;
     void* pixels;
-    if (!KwMemoryAllocate(bytes == 0 ? 4 : bytes, pixels)) {
+    if (!KwMemoryNew(bytes == 0 ? 4 : bytes, pixels)) {
         KwMemoryDelete(bitmap);
         return false;
     }
-    memset(pixels, 0, bytes == 0 ? 4 : bytes);
     bitmap->data = static_cast<uint32_t*>(pixels);
     r_bitmap = bitmap;
     return true;
@@ -71,7 +71,7 @@ bool KwImageBitmapCreate(uint32_t width, uint32_t height, KwImageBitmap*& r_bitm
 void KwImageBitmapDestroy(KwImageBitmap* bitmap) {
     if (bitmap == nullptr)
         return;
-    KwMemoryDeallocate(bitmap->data);
+    KwMemoryDelete(bitmap->data);
     KwMemoryDelete(bitmap);
 }
 

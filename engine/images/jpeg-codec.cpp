@@ -206,7 +206,7 @@ void FlipRows(KwImageBitmap* bitmap) {
 
 bool Transpose(KwImageBitmap* bitmap) {
     void* block;
-    if (!KwMemoryAllocate(size_t(bitmap->width) * bitmap->height * 4, block))
+    if (!KwMemoryNew(size_t(bitmap->width) * bitmap->height * 4, block))
         return false;
     auto* pixels = static_cast<uint32_t*>(block);
     for (uint32_t y = 0; y < bitmap->height; y++) {
@@ -214,7 +214,7 @@ bool Transpose(KwImageBitmap* bitmap) {
         for (uint32_t x = 0; x < bitmap->width; x++)
             pixels[size_t(x) * bitmap->height + y] = row[x];
     }
-    KwMemoryDeallocate(bitmap->data);
+    KwMemoryDelete(bitmap->data);
     bitmap->data = pixels;
     std::swap(bitmap->width, bitmap->height);
     bitmap->stride = bitmap->width * 4;
