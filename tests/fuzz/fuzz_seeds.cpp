@@ -2,7 +2,7 @@
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
-// gradient_fill, gradient_ramp, hc_stack and binary_format)
+// gradient_fill, gradient_ramp, hc_stack, binary_format and one folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
 #include "../engine/stacks/hc_stack_builder.h"
 #include "foundation-stream.h"
@@ -10,8 +10,12 @@
 #include "object-record-support.h"
 #include "objects/object-pool.h"
 #include "base/binary-blobs.h"
+#include "base/engine-settings.h"
 #include "exec/bitmap-effects.h"
+#include "images/compressed-bitmap.h"
+#include "images/image-codecs.h"
 #include "render/gradient-fill.h"
+#include "system/file-io.h"
 #include "system/legacy-arrays.h"
 #include "base/name-constants.h"
 #include "base/script-error-globals.h"
@@ -657,6 +661,149 @@ void WriteHcStackSeeds(Corpus& corpus) {
     }
 }
 
+// The pictures every image format's seeds are written from: few colours, many colours, and
+// transparency, each with a density.
+std::vector<KwImageBitmap*> SeedBitmaps() {
+    std::vector<KwImageBitmap*> bitmaps;
+    const uint32_t sizes[][2] = {{3, 2}, {17, 9}, {9, 17}};
+    for (uint32_t kind = 0; kind < 3; kind++) {
+        KwImageBitmap* bitmap;
+        FuzzRequire(KwImageBitmapCreate(sizes[kind][0], sizes[kind][1], bitmap));
+        for (uint32_t y = 0; y < bitmap->height; y++)
+            for (uint32_t x = 0; x < bitmap->width; x++) {
+                uint32_t pixel = kind == 0 ? 0xFF000000 | ((x + y) % 3) * 0x7F0000
+                                           : 0xFF000000 | (x * 0x1F3A + y * 0x0B07E9);
+                if (kind == 2 && x == y)
+                    pixel = x % 2 == 0 ? 0 : (pixel & 0x00FFFFFF) | 0x80000000;
+                KwImageBitmapSetPixel(bitmap, x, y, pixel);
+            }
+        bitmaps.push_back(KwImageBitmapCheckTransparency(bitmap));
+    }
+    return bitmaps;
+}
+
+// Each seed picture through an encoder.
+void AddEncodedSeeds(Corpus& corpus,
+                     const std::function<bool(const KwImageBitmap*, KwFileHandle*, uint32_t&)>& encode) {
+    for (KwImageBitmap* bitmap : SeedBitmaps()) {
+        KwFileHandle* stream = KwS_openmemorywrite();
+        uint32_t written = 0;
+        FuzzRequire(encode(bitmap, stream, written));
+        void* bytes;
+        uint32_t length;
+        FuzzRequire(KwS_closetakingbuffer(stream, bytes, length) == kKwIOStatusNormal);
+        corpus.add(bytes, length);
+        KwMemoryDeallocate(bytes);
+        KwImageBitmapDestroy(bitmap);
+    }
+}
+
+void WritePNGSeeds(Corpus& corpus) {
+    const KwImageMetadata metadata = {KwImageMetadata::kFlagDensity, 0, 144};
+    AddEncodedSeeds(corpus, [&](const KwImageBitmap* bitmap, KwFileHandle* stream, uint32_t& n) {
+        return KwImageEncodePNG(bitmap, &metadata, stream, n);
+    });
+}
+
+void WriteJPEGSeeds(Corpus& corpus) {
+    Kwjpegquality = 90;
+    const KwImageMetadata metadata = {KwImageMetadata::kFlagDensity, 0, 300};
+    AddEncodedSeeds(corpus, [&](const KwImageBitmap* bitmap, KwFileHandle* stream, uint32_t& n) {
+        return KwImageEncodeJPEG(bitmap, &metadata, stream, n);
+    });
+}
+
+void WriteGIFSeeds(Corpus& corpus) {
+    AddEncodedSeeds(corpus, [](const KwImageBitmap* bitmap, KwFileHandle* stream, uint32_t& n) {
+        return KwImageEncodeGIF(bitmap, true, stream, n);
+    });
+}
+
+// The encoder's files, and a run-length file of both kinds (its codes written by hand).
+void WriteBMPSeeds(Corpus& corpus) {
+    AddEncodedSeeds(corpus, KwImageEncodeBMP);
+    for (uint8_t compression : {1, 2}) {
+        Bytes file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0,
+                      1, 0, uint8_t(compression == 1 ? 8 : 4), 0, compression, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                      0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0};
+        for (uint8_t code : {2, 1, 0, 3, 0, 1, 1, 0, 0, 0, 0, 2, 1, 0, 1, 1, 0, 1})
+            file.push_back(code);
+        corpus.add(file);
+    }
+}
+
+// The encoders' P6 and P4 files and the text forms with comments.
+void WriteNetpbmSeeds(Corpus& corpus) {
+    AddEncodedSeeds(corpus, KwImageEncodePPM);
+    AddEncodedSeeds(corpus, KwImageEncodePBMMask);
+    for (const char* text : {"P1\n# c\n3 2\n1 0 1\n0 1 0\n", "P2 2 2 1023\n0 512 1023 7\n",
+                             "P3 1 2 15 15 0 5 0# x\n1 2\n", "P5 2 1 255\n\x80\xFF"})
+        corpus.add(std::string(text));
+}
+
+void WriteXBMSeeds(Corpus& corpus) {
+    for (const char* text : {"#define img_width 10\n#define img_height 2\n#define img_x_hot 1\n"
+                             "static char img_bits[] = {\n 0x01, 0x02,\n0xff, 0x03 };\n",
+                             "#define a_width 3\n#define b_width 4\n#define a_height 1\nchar a_bits[] = { 5 };\n"})
+        corpus.add(std::string(text));
+}
+
+void WriteXPMSeeds(Corpus& corpus) {
+    for (const char* text : {"/* XPM */\nstatic char *x[] = {\n/* a\n b */\n\"3 2 3 1\",\n\"a c #FF0000 m white\",\n"
+                             "\"b s x c none\",\n\"c g4 black\",\n\"abc\",\n/* r */\n\"cba\"\n};\n",
+                             "/* XPM */\nstatic char *y[] = {\n\"2 1 2 2\",\n\"aa c #102030\",\n\"ab c None\",\n\"aaab\"\n};\n",
+                             "/* XPM\n#define p_width 2\n#define p_height 1\n#define p_ncolors 1\n"
+                             "static char *p_colors[] = {\n\"x\", \"#000000\"\n};\nstatic char *p_pixels[] = {\n\"xx\"\n};\n"})
+        corpus.add(std::string(text));
+}
+
+// Dumps of each depth: the header words, a name, two colours and rows of two pixels.
+void WriteXWDSeeds(Corpus& corpus) {
+    for (uint32_t bits : {1u, 4u, 8u, 16u, 32u}) {
+        uint32_t line = bits == 1 ? 1 : (2 * bits + 7) / 8;
+        const uint32_t words[25] = {104, 7, 2, bits == 1 ? 1 : bits, 2, 2, 0, 0, 32, 0, 32, bits, line, 4,
+                                    0xF800, 0x07E0, 0x001F, 8, 2, 2, 2, 2, 0, 0, 0};
+        Bytes dump;
+        for (uint32_t w : words)
+            dump.insert(dump.end(), {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w)});
+        dump.insert(dump.end(), {'w', 'i', 'n', 0});
+        for (uint8_t i = 0; i < 2; i++)
+            dump.insert(dump.end(), {0, 0, 0, i, 0xFF, 0, 0x80, 0, uint8_t(i * 0x40), 0, 7, 0});
+        for (uint32_t i = 0; i < line * 2; i++)
+            dump.push_back(uint8_t(0x35 * (i + 1)));
+        corpus.add(dump);
+    }
+}
+
+// Records of each layout, in the target's input form: sizes, colour count, mask flag, then the
+// blocks cut to one length (the shorter padded with empty runs of 0 units).
+void WriteCompressedBitmapSeeds(Corpus& corpus) {
+    for (KwImageBitmap* bitmap : SeedBitmaps()) {
+        KwCompressedBitmap* record;
+        FuzzRequire(KwCompressedBitmapFromBitmap(bitmap, record));
+        std::vector<Bytes> blocks;
+        auto add = [&blocks](const uint8_t* block, uint32_t size) { blocks.emplace_back(block, block + size); };
+        if (record->data != nullptr)
+            add(record->data, record->data_size);
+        for (uint32_t i = 0; record->planes != nullptr && i < record->color_count; i++)
+            add(record->planes[i], record->plane_sizes[i]);
+        if (record->mask != nullptr)
+            add(record->mask, record->mask_size);
+        size_t longest = 0;
+        for (const Bytes& block : blocks)
+            longest = std::max(longest, block.size());
+        Bytes seed = {uint8_t(record->width), uint8_t(record->height), uint8_t(record->color_count),
+                      uint8_t(record->mask != nullptr ? 1 : 0)};
+        for (Bytes& block : blocks) {
+            block.resize(longest, 0);
+            seed.insert(seed.end(), block.begin(), block.end());
+        }
+        corpus.add(seed);
+        KwCompressedBitmapDestroy(record);
+        KwImageBitmapDestroy(bitmap);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -694,6 +841,15 @@ int main(int argc, char** argv) {
         {"gradient_ramp", WriteGradientRampSeeds},
         {"hc_stack", WriteHcStackSeeds},
         {"binary_format", WriteBinaryFormatSeeds},
+        {"png", WritePNGSeeds},
+        {"compressed_bitmap", WriteCompressedBitmapSeeds},
+        {"jpeg", WriteJPEGSeeds},
+        {"gif", WriteGIFSeeds},
+        {"bmp", WriteBMPSeeds},
+        {"netpbm", WriteNetpbmSeeds},
+        {"xbm", WriteXBMSeeds},
+        {"xpm", WriteXPMSeeds},
+        {"xwd", WriteXWDSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {

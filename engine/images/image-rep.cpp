@@ -1,0 +1,302 @@
+// The loadable representation's decoding on demand, and the cache of decoded frames.
+#include "images/image-rep.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct FrameCache {
+    KwCachedImageRep* head = nullptr;   // most recently used
+    KwCachedImageRep* cursor = nullptr; // the least recently used that may still hold frames
+    uint32_t usage = 0;
+    uint32_t limit = 0x10000000;
+};
+
+FrameCache s_cache;
+
+void Unlink(KwCachedImageRep* rep) {
+    if (s_cache.cursor == rep)
+        s_cache.cursor = rep->previous;
+    if (rep->previous != nullptr)
+        rep->previous->next = rep->next;
+    else if (s_cache.head == rep)
+        s_cache.head = rep->next;
+    if (rep->next != nullptr)
+        rep->next->previous = rep->previous;
+    rep->next = rep->previous = nullptr;
+}
+
+void PushFront(KwCachedImageRep* rep) {
+    rep->next = s_cache.head;
+    rep->previous = nullptr;
+    if (s_cache.head != nullptr)
+        s_cache.head->previous = rep;
+    s_cache.head = rep;
+    if (s_cache.cursor == nullptr)
+        s_cache.cursor = rep;
+}
+
+} // namespace
+
+KwImageCompression KwImageCompressionOfFormat(KwImageLoaderFormat format) {
+    switch (format) {
+    case kKwImageFormatGIF: return kKwImageCompressionGIF;
+    case kKwImageFormatPNG: return kKwImageCompressionPNG;
+    case kKwImageFormatJPEG: return kKwImageCompressionJPEG;
+    case kKwImageFormatMetafile: return kKwImageCompressionVector;
+    default: return kKwImageCompressionNone;
+    }
+}
+
+void KwImageFreeImageFrames(KwGImageFrame* frames, uint32_t count) {
+    if (frames == nullptr)
+        return;
+    for (uint32_t i = 0; i < count; i++)
+        KwGImageRelease(frames[i].image);
+    KwMemoryDeleteArray(frames);
+}
+
+void KwImageRepCacheInitialize() { s_cache = FrameCache(); }
+
+bool KwImageRepCacheFind(KwStringRef search_key, KwImageRep*& r_rep) {
+    for (KwCachedImageRep* rep = s_cache.head; rep != nullptr; rep = rep->next) {
+        KwStringRef key = rep->getSearchKey();
+        if (key != nullptr && !KwStringIsEmpty(key) && KwStringIsEqualTo(key, search_key, kKwStringOptionExact)) {
+            r_rep = rep;
+            return true;
+        }
+    }
+    return false;
+}
+
+void KwImageRepCacheAdd(KwCachedImageRep* rep) { PushFront(rep); }
+void KwImageRepCacheRemove(KwCachedImageRep* rep) { Unlink(rep); }
+
+void KwImageRepCacheTouch(KwCachedImageRep* rep) {
+    if (s_cache.head == rep)
+        return;
+    Unlink(rep);
+    PushFront(rep);
+}
+
+void KwImageRepCacheCompact() {
+    while (s_cache.usage > s_cache.limit && s_cache.cursor != nullptr) {
+        KwCachedImageRep* rep = s_cache.cursor;
+        rep->flushFrames();
+        // Flushing may have unlinked nothing; the cursor moves toward the more recent.
+        if (s_cache.cursor == rep)
+            s_cache.cursor = rep->previous;
+    }
+}
+
+void KwImageRepCacheFlushAll() {
+    for (KwCachedImageRep* rep = s_cache.cursor; rep != nullptr; rep = rep->previous)
+        rep->flushFrames();
+    s_cache.cursor = nullptr;
+}
+
+uint32_t KwImageRepCacheGetLimit() { return s_cache.limit; }
+void KwImageRepCacheSetLimit(uint32_t limit) { s_cache.limit = limit; }
+uint32_t KwImageRepCacheGetUsage() { return s_cache.usage; }
+
+KwCachedImageRep::~KwCachedImageRep() { Unlink(this); }
+
+KwLoadableImageRep::~KwLoadableImageRep() {
+    if (image_frames_ != nullptr && eviction_guard_ == 0)
+        s_cache.usage -= std::min(s_cache.usage, getFrameDataSize());
+    KwImageFreeImageFrames(image_frames_, frame_count_);
+    KwImageFreeBitmapFrames(bitmap_frames_, frame_count_);
+    KwMemoryDeleteArray(frame_durations_);
+}
+
+bool KwLoadableImageRep::ensureHeader() {
+    if (!header_loaded_)
+        header_loaded_ = loadHeader(width_, height_, frame_count_);
+    return header_loaded_;
+}
+
+bool KwLoadableImageRep::ensureFrames() {
+    if (image_frames_ != nullptr || bitmap_frames_ != nullptr)
+        return true;
+    if (!ensureHeader())
+        return false;
+    KwBitmapFrame* frames = nullptr;
+    uint32_t count = 0;
+    bool premultiplied = false;
+    if (!loadFrames(frames, count, premultiplied))
+        return false;
+    uint32_t header_count = frame_count_;
+    bitmap_frames_ = frames;
+    frame_count_ = count;
+    premultiplied_ = premultiplied;
+    if (premultiplied && !convertToImageFrames(true)) {
+        KwImageFreeBitmapFrames(bitmap_frames_, count);
+        bitmap_frames_ = nullptr;
+        frame_count_ = header_count;
+        return false;
+    }
+    return true;
+}
+
+bool KwLoadableImageRep::convertToImageFrames(bool premultiplied) {
+    uint32_t count = frame_count_;
+    KwGImageFrame* images = nullptr;
+    uint32_t* durations = nullptr;
+    if (count != 0 && !KwMemoryNewArray(count, images))
+        return false;
+    if (!durations_loaded_ && count >= 2 && !KwMemoryNewArray(count, durations)) {
+        KwMemoryDeleteArray(images);
+        return false;
+    }
+    // The images take over the pixel blocks; nothing is copied.
+    for (uint32_t i = 0; i < count; i++) {
+        KwBitmapFrame& frame = bitmap_frames_[i];
+        KwGRaster raster;
+        KwImageBitmapGetRaster(frame.bitmap, premultiplied, raster);
+        if (!KwGImageCreateWithRasterAndRelease(raster, images[i].image)) {
+            KwImageFreeImageFrames(images, i);
+            KwMemoryDeleteArray(durations);
+            return false;
+        }
+        images[i].x_scale = frame.x_scale;
+        images[i].y_scale = frame.y_scale;
+        if (durations != nullptr)
+            durations[i] = frame.duration;
+    }
+    for (uint32_t i = 0; i < count; i++)
+        KwMemoryDelete(bitmap_frames_[i].bitmap); // the record only: the image owns the pixels
+    KwMemoryDeleteArray(bitmap_frames_);
+    bitmap_frames_ = nullptr;
+    image_frames_ = images;
+    if (!durations_loaded_) {
+        frame_durations_ = durations;
+        durations_loaded_ = true;
+    }
+    s_cache.usage += getFrameDataSize();
+    if (s_cache.usage > s_cache.limit) {
+        eviction_guard_++;
+        KwImageRepCacheCompact();
+        eviction_guard_--;
+    }
+    return true;
+}
+
+bool KwLoadableImageRep::ensureImageFrames() {
+    if (image_frames_ != nullptr)
+        return true;
+    if (!ensureFrames())
+        return false;
+    return image_frames_ != nullptr || convertToImageFrames(premultiplied_);
+}
+
+bool KwLoadableImageRep::ensureBitmapFrames() {
+    if (bitmap_frames_ != nullptr)
+        return true;
+    if (!ensureFrames())
+        return false;
+    if (bitmap_frames_ != nullptr)
+        return true;
+    // Held only as images: decoding afresh loses nothing that converting back from them would
+    // keep. Bitmaps are lent unpremultiplied.
+    KwBitmapFrame* frames = nullptr;
+    uint32_t count = 0;
+    bool premultiplied = false;
+    if (!loadFrames(frames, count, premultiplied))
+        return false;
+    if (count != frame_count_) {
+        KwImageFreeBitmapFrames(frames, count);
+        return false;
+    }
+    if (premultiplied)
+        for (uint32_t i = 0; i < count; i++)
+            KwImageBitmapUnpremultiply(frames[i].bitmap);
+    bitmap_frames_ = frames;
+    return true;
+}
+
+uint32_t KwLoadableImageRep::getFrameCount() { return ensureHeader() ? frame_count_ : 0; }
+
+bool KwLoadableImageRep::getGeometry(uint32_t& r_width, uint32_t& r_height) {
+    if (!ensureHeader())
+        return false;
+    r_width = width_;
+    r_height = height_;
+    return true;
+}
+
+bool KwLoadableImageRep::getMetadata(KwImageMetadata& r_metadata) {
+    if (!ensureHeader())
+        return false;
+    r_metadata = metadata_;
+    return true;
+}
+
+bool KwLoadableImageRep::getFrameDuration(uint32_t index, uint32_t& r_milliseconds) {
+    if (!ensureHeader())
+        return false;
+    if (!durations_loaded_) {
+        if (frame_count_ == 1)
+            durations_loaded_ = true;
+        else if (ensureFrames() && !durations_loaded_ && bitmap_frames_ != nullptr) {
+            if (!KwMemoryNewArray(frame_count_ == 0 ? 1 : frame_count_, frame_durations_))
+                return false;
+            for (uint32_t i = 0; i < frame_count_; i++)
+                frame_durations_[i] = bitmap_frames_[i].duration;
+            durations_loaded_ = true;
+        }
+    }
+    if (index >= frame_count_)
+        return false;
+    r_milliseconds = frame_durations_ != nullptr ? frame_durations_[index] : 0;
+    return true;
+}
+
+bool KwLoadableImageRep::lockImageFrame(uint32_t index, float, KwGImageFrame& r_frame) {
+    if (!ensureHeader() || index >= frame_count_ || !ensureImageFrames() || index >= frame_count_)
+        return false;
+    r_frame = image_frames_[index];
+    KwGImageRetain(r_frame.image);
+    KwImageRepCacheTouch(this);
+    return true;
+}
+
+void KwLoadableImageRep::unlockImageFrame(uint32_t, KwGImageFrame& frame) { KwGImageRelease(frame.image); }
+
+bool KwLoadableImageRep::lockBitmapFrame(uint32_t index, float, KwImageBitmap*& r_bitmap) {
+    if (!ensureHeader() || index >= frame_count_ || !ensureBitmapFrames() || index >= frame_count_)
+        return false;
+    retain();
+    r_bitmap = bitmap_frames_[index].bitmap;
+    return true;
+}
+
+void KwLoadableImageRep::unlockBitmapFrame(uint32_t index, KwImageBitmap* bitmap) {
+    if (index >= frame_count_ || bitmap_frames_ == nullptr || bitmap_frames_[index].bitmap != bitmap)
+        return;
+    // The (possibly changed) pixels stay cached when no images were made of them yet.
+    if (image_frames_ == nullptr)
+        convertToImageFrames(false);
+    KwImageFreeBitmapFrames(bitmap_frames_, frame_count_);
+    bitmap_frames_ = nullptr;
+    KwImageRepCacheTouch(this);
+    release(); // may destroy this representation, so it comes last
+}
+
+uint32_t KwLoadableImageRep::getFrameDataSize() {
+    if (image_frames_ == nullptr || frame_count_ == 0)
+        return 0;
+    KwGRaster raster;
+    if (!KwGImageGetRaster(image_frames_[0].image, raster))
+        return 0;
+    uint64_t size = uint64_t(frame_count_) * (uint64_t(raster.stride) * raster.height + 32);
+    return size > UINT32_MAX ? UINT32_MAX : uint32_t(size);
+}
+
+void KwLoadableImageRep::flushFrames() {
+    if (eviction_guard_ != 0 || image_frames_ == nullptr)
+        return;
+    s_cache.usage -= std::min(s_cache.usage, getFrameDataSize());
+    KwImageFreeImageFrames(image_frames_, frame_count_);
+    image_frames_ = nullptr;
+}

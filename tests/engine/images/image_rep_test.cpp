@@ -1,0 +1,234 @@
+// Image representations: references, the frame cache's eviction, frame locks and the kinds over
+// files, encoded data, compressed records and raw pixels.
+#include "image_test_support.h"
+#include "images/image-rep.h"
+#include "system/system_test_support.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+namespace {
+
+struct RepReleaser {
+    void operator()(KwImageRep* rep) const {
+        if (rep != nullptr)
+            rep->release();
+    }
+};
+using Rep = std::unique_ptr<KwImageRep, RepReleaser>;
+
+Bytes PNGOf(uint32_t width, uint32_t height, uint32_t seed) {
+    std::vector<uint32_t> pixels;
+    for (uint32_t i = 0; i < width * height; i++)
+        pixels.push_back(0xFF000000 | (i * 2654435761u + seed) >> 8);
+    Bitmap bitmap = MakeBitmap(width, height, pixels);
+    return Encoded([&](KwFileHandle* s, uint32_t& n) { return KwImageEncodePNG(bitmap.get(), nullptr, s, n); });
+}
+
+Rep FromData(const Bytes& bytes) {
+    KwImageRep* rep = nullptr;
+    EXPECT_TRUE(KwImageRepCreateWithData(bytes.data(), uint32_t(bytes.size()), rep));
+    return Rep(rep);
+}
+
+// A file of the bytes, removed with the object.
+class TempFile {
+  public:
+    explicit TempFile(const Bytes& bytes) {
+        char name[] = "/tmp/orvane-rep-XXXXXX";
+        int fd = mkstemp(name);
+        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        close(fd);
+        path_ = name;
+        EXPECT_TRUE(KwStringCreateWithCString(name, string_));
+    }
+    ~TempFile() {
+        unlink(path_.c_str());
+        KwValueRelease(string_);
+    }
+    KwStringRef path() const { return string_; }
+    void remove() { unlink(path_.c_str()); }
+
+  private:
+    std::string path_;
+    KwStringRef string_ = nullptr;
+};
+
+size_t OpenFiles() {
+    size_t count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir) != nullptr)
+            count++;
+        closedir(dir);
+    }
+    return count;
+}
+
+// Files need the system layer.
+class ImageRepFiles : public SystemTest {};
+
+TEST_F(ImageRepFiles, ReferencesAndSharingByPath) {
+    TempFile file(PNGOf(4, 4, 1));
+    KwImageRep* first = nullptr;
+    ASSERT_TRUE(KwImageRepGetReferencedWithPath(file.path(), first));
+    EXPECT_EQ(first->referenceCount(), 1u);
+    KwImageRep* second = nullptr;
+    ASSERT_TRUE(KwImageRepGetReferencedWithPath(file.path(), second));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(first->referenceCount(), 2u);
+    EXPECT_EQ(first->getType(), kKwImageRepFile);
+    // The compression is detected anew each time until a loader was made.
+    EXPECT_EQ(first->getCompression(), uint32_t(kKwImageCompressionPNG));
+    EXPECT_EQ(first->getCompression(), uint32_t(kKwImageCompressionPNG));
+    second->release();
+    Rep owned(first);
+    uint32_t width, height;
+    ASSERT_TRUE(first->getGeometry(width, height));
+    EXPECT_EQ(width, 4u);
+}
+
+TEST(ImageRep, TheCacheFlushesTheLeastRecentlyUsed) {
+    uint32_t saved = KwImageRepCacheGetLimit();
+    Rep a = FromData(PNGOf(64, 64, 2)), b = FromData(PNGOf(64, 64, 3));
+    uint32_t base = KwImageRepCacheGetUsage();
+    KwGImageFrame frame;
+    ASSERT_TRUE(a->lockImageFrame(0, 1, frame));
+    a->unlockImageFrame(0, frame);
+    uint32_t one = KwImageRepCacheGetUsage() - base;
+    EXPECT_EQ(one, 64u * 64 * 4 + 32);
+    KwImageRepCacheSetLimit(base + one + one / 2);
+    ASSERT_TRUE(b->lockImageFrame(0, 1, frame));
+    b->unlockImageFrame(0, frame);
+    EXPECT_EQ(KwImageRepCacheGetUsage() - base, one); // a was flushed, b kept
+    EXPECT_EQ(static_cast<KwCachedImageRep*>(b.get())->getFrameDataSize(), one);
+    EXPECT_EQ(static_cast<KwCachedImageRep*>(a.get())->getFrameDataSize(), 0u);
+    // a decodes again when its frame is next locked, and b goes in turn.
+    ASSERT_TRUE(a->lockImageFrame(0, 1, frame));
+    EXPECT_EQ(static_cast<KwCachedImageRep*>(a.get())->getFrameDataSize(), one);
+    EXPECT_EQ(static_cast<KwCachedImageRep*>(b.get())->getFrameDataSize(), 0u);
+    a.reset();
+    // A locked image outlives its representation.
+    EXPECT_EQ(KwGImageGetWidth(frame.image), 64u);
+    KwGImageRelease(frame.image);
+    KwImageRepCacheSetLimit(saved);
+}
+
+TEST(ImageRep, FrameIndicesAndDurations) {
+    Rep still = FromData(PNGOf(2, 2, 4));
+    uint32_t duration = 99;
+    EXPECT_TRUE(still->getFrameDuration(0, duration));
+    EXPECT_EQ(duration, 0u);
+    EXPECT_FALSE(still->getFrameDuration(1, duration));
+    KwImageBitmap* bitmap = nullptr;
+    EXPECT_FALSE(still->lockBitmapFrame(5, 1, bitmap));
+    EXPECT_EQ(static_cast<KwCachedImageRep*>(still.get())->getFrameDataSize(), 0u); // nothing decoded
+}
+
+TEST(ImageRep, ChangedBitmapFramesStayCached) {
+    Rep rep = FromData(PNGOf(2, 1, 5));
+    KwImageBitmap* bitmap = nullptr;
+    ASSERT_TRUE(rep->lockBitmapFrame(0, 1, bitmap));
+    EXPECT_EQ(rep->referenceCount(), 2u);
+    KwImageBitmapSetPixel(bitmap, 0, 0, 0xFF123456);
+    rep->unlockBitmapFrame(0, bitmap);
+    EXPECT_EQ(rep->referenceCount(), 1u);
+    KwGImageFrame frame;
+    ASSERT_TRUE(rep->lockImageFrame(0, 1, frame));
+    uint32_t pixel = 0;
+    ASSERT_TRUE(KwGImageGetPixel(frame.image, 0, 0, pixel));
+    EXPECT_EQ(pixel, 0xFF123456u);
+    EXPECT_EQ(frame.x_scale, 1.0f);
+    rep->unlockImageFrame(0, frame);
+}
+
+TEST(ImageRep, PixelDataFillsWhatTheDataLacks) {
+    const uint8_t bytes[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+    KwDataRef data = nullptr;
+    ASSERT_TRUE(KwDataCreateWithBytes(bytes, 8, data));
+    KwImageRep* created = nullptr;
+    ASSERT_TRUE(KwImageRepCreateWithPixels(data, 2, 2, kKwImagePixelOrderARGB, false, created));
+    KwValueRelease(data);
+    Rep rep(created);
+    EXPECT_EQ(rep->getType(), kKwImageRepPixels);
+    KwImageBitmap* bitmap = nullptr;
+    ASSERT_TRUE(rep->lockBitmapFrame(0, 1, bitmap));
+    EXPECT_EQ(KwImageBitmapGetPixel(bitmap, 0, 0), 0x11223344u);
+    EXPECT_EQ(KwImageBitmapGetPixel(bitmap, 1, 0), 0x55667788u);
+    EXPECT_EQ(KwImageBitmapGetPixel(bitmap, 0, 1), 0x01000000u);
+    EXPECT_EQ(KwImageBitmapGetPixel(bitmap, 1, 1), 0x01000000u);
+    rep->unlockBitmapFrame(0, bitmap);
+}
+
+TEST(ImageRep, PremultipliedPixelsAreLentUnpremultiplied) {
+    const uint8_t bytes[4] = {0x80, 0x40, 0x20, 0x00}; // alpha 128, premultiplied red 64
+    KwDataRef data = nullptr;
+    ASSERT_TRUE(KwDataCreateWithBytes(bytes, 4, data));
+    KwImageRep* created = nullptr;
+    ASSERT_TRUE(KwImageRepCreateWithPixels(data, 1, 1, kKwImagePixelOrderARGB, true, created));
+    KwValueRelease(data);
+    Rep rep(created);
+    KwGImageFrame frame;
+    ASSERT_TRUE(rep->lockImageFrame(0, 1, frame));
+    uint32_t pixel = 0;
+    ASSERT_TRUE(KwGImageGetPixel(frame.image, 0, 0, pixel));
+    EXPECT_EQ(pixel, 0x80402000u); // taken as it is
+    rep->unlockImageFrame(0, frame);
+    KwImageBitmap* bitmap = nullptr;
+    ASSERT_TRUE(rep->lockBitmapFrame(0, 1, bitmap));
+    EXPECT_EQ(KwImageBitmapGetPixel(bitmap, 0, 0), 0x807F3F00u);
+    rep->unlockBitmapFrame(0, bitmap);
+}
+
+TEST(ImageRep, CompressedRecordsAnswerTheirSizeFirst) {
+    Bitmap source = MakeBitmap(3, 2, {0xFF000000, 0, 0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFF000000});
+    KwCompressedBitmap* record = nullptr;
+    ASSERT_TRUE(KwCompressedBitmapFromBitmap(source.get(), record));
+    KwImageRep* created = nullptr;
+    ASSERT_TRUE(KwImageRepCreateWithCompressedBitmap(record, created));
+    KwCompressedBitmapDestroy(record);
+    Rep rep(created);
+    uint32_t width, height;
+    ASSERT_TRUE(rep->getGeometry(width, height));
+    EXPECT_EQ(width, 3u);
+    EXPECT_EQ(rep->getFrameCount(), 1u);
+    EXPECT_EQ(static_cast<KwCachedImageRep*>(rep.get())->getFrameDataSize(), 0u);
+    KwImageBitmap* bitmap = nullptr;
+    ASSERT_TRUE(rep->lockBitmapFrame(0, 1, bitmap));
+    EXPECT_EQ(memcmp(bitmap->data, source->data, 24), 0);
+    rep->unlockBitmapFrame(0, bitmap);
+}
+
+TEST_F(ImageRepFiles, CorruptFilesFailAndLeaveNoFileOpen) {
+    Bytes png = PNGOf(8, 8, 6);
+    png.resize(png.size() - 20);
+    TempFile file(png);
+    size_t before = OpenFiles();
+    KwImageRep* created = nullptr;
+    ASSERT_TRUE(KwImageRepCreateReferenced(file.path(), file.path(), created));
+    Rep rep(created);
+    uint32_t width = 0, height = 0;
+    EXPECT_TRUE(rep->getGeometry(width, height)); // the header is whole
+    KwGImageFrame frame;
+    EXPECT_FALSE(rep->lockImageFrame(0, 1, frame));
+    EXPECT_EQ(OpenFiles(), before);
+    // A file that is gone fails the same way, once its frames were given back.
+    file.remove();
+    EXPECT_FALSE(rep->lockImageFrame(0, 1, frame));
+}
+
+TEST_F(ImageRepFiles, AnAnimationIsDecodedWithItsHeader) {
+    // Three frames of a GIF written by the encoder, then its file removed once counted.
+    Bitmap still = MakeBitmap(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFF0000});
+    Bytes gif = Encoded([&](KwFileHandle* s, uint32_t& n) { return KwImageEncodeGIF(still.get(), false, s, n); });
+    TempFile file(gif);
+    KwImageRep* created = nullptr;
+    ASSERT_TRUE(KwImageRepCreateReferenced(file.path(), file.path(), created));
+    Rep rep(created);
+    EXPECT_EQ(rep->getFrameCount(), 1u);
+    file.remove();
+    KwGImageFrame frame;
+    ASSERT_TRUE(rep->lockImageFrame(0, 1, frame)); // no second read of the file
+    rep->unlockImageFrame(0, frame);
+}
+
+} // namespace

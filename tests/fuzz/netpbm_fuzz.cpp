@@ -1,0 +1,7 @@
+// Fuzz target: netpbm bytes of any form, comments included, load as a sound bitmap or fail cleanly.
+#include "image-fuzz-support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzImageDecoder(data, size, kKwImageFormatNetpbm);
+    return 0;
+}

@@ -1,0 +1,7 @@
+// Fuzz target: XBM defines and hexadecimal rows load as a sound bitmap or fail cleanly.
+#include "image-fuzz-support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzImageDecoder(data, size, kKwImageFormatXBM);
+    return 0;
+}
