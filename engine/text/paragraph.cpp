@@ -101,6 +101,7 @@ bool KwParagraph::ensureMutableText() {
 }
 
 void KwParagraph::deleteBlocks() {
+    clearLines();
     while (blocks_ != nullptr)
         delete static_cast<KwBlock*>(blocks_);
 }
@@ -137,6 +138,7 @@ void KwParagraph::close() {
     if (open_count_ == 0 || --open_count_ != 0)
         return;
     mergeBlocks();
+    clearLines();
     resetSelectionIndices();
     ForEachBlock(getBlocks(), [](KwBlock* block) { block->close(); });
     KwFontRelease(field_font_);
@@ -172,6 +174,7 @@ bool KwParagraph::visit(KwObjectVisitor& visitor, uint32_t style) {
 bool KwParagraph::ensureBlock() {
     if (blocks_ != nullptr)
         return true;
+    clearLines();
     KwBlock* block = newDefaultBlock(0);
     if (block == nullptr)
         return false;
@@ -317,6 +320,7 @@ void KwParagraph::resetSelectionIndices() {
 KwParagraph* KwParagraph::split(int32_t index) {
     if (!ensureMutableText() || !ensureBlock())
         return nullptr;
+    clearLines();
     int32_t length = getLength();
     index = std::clamp(index, 0, length);
     KwParagraph* second = new (std::nothrow) KwParagraph;
@@ -382,6 +386,8 @@ bool KwParagraph::join(bool keep_attributes) {
         return false;
     if (!ensureMutableText() || !ensureBlock() || !next->ensureBlock())
         return false;
+    clearLines();
+    next->clearLines();
     int32_t old_length = getLength();
     if (!KwStringAppend(text_, next->getText()))
         return false;

@@ -12,6 +12,8 @@
 
 class KwBlockImage;
 class KwField;
+class KwLine;
+class KwTextSegment;
 class KwObjectVisitor;
 struct KwFont;
 
@@ -33,6 +35,11 @@ enum KwDeleteMode : uint8_t {
     kKwDeleteLeaveDefaultBlock = 0, // an empty block of the field's default style
     kKwDeleteLeaveNothing = 1,
     kKwDeleteLeaveDeletedStyle = 2, // an empty block in the style of the first deleted character
+};
+
+// A box of a paragraph's geometry, in 32 bits: paragraphs may be wider than 16-bit coordinates.
+struct KwParagraphBox {
+    int32_t x, y, width, height;
 };
 
 // How many of count units fit into a paragraph of length units.
@@ -139,6 +146,64 @@ class KwParagraph : public KwListNode {
     // Splits the blocks at the runs of equal embedding level and gives each its run's level.
     bool computeLevels();
 
+    // --- layout: lines and segments ---
+    // Lays the paragraph out when it needs it (or always with force), wrapping unless the
+    // effective dontWrap is on. False when memory runs out.
+    bool layout(bool force = false);
+    bool flowLayout();
+    bool noflowLayout();
+    // The ring of lines and the ring of segments; null when not laid out.
+    KwLine* getLines() const;
+    KwTextSegment* getSegments() const;
+    void appendSegment(KwTextSegment* segment);
+    void clearLines();
+    // Marks the lines from the one holding start to the one holding end for redraw; nothing when
+    // either is no index or the blocks changed since the layout.
+    void markLinesDirty(int32_t start, int32_t end);
+    void clearDirtyLines();
+    // The width the first line and the other lines wrap to.
+    void getLayoutWidths(float& r_first, float& r_other) const;
+    // The fixed width of a non-wrapping line under column tab stops, 0 when none.
+    int32_t getColumnWidth() const;
+    // The paragraph's own direction, else the field's.
+    bool isRightToLeft() const;
+
+    // --- geometry: the extras around the lines, boxes, and line queries. fixed_height is the
+    // field's line height under fixedLineHeight, else 0. ---
+    uint16_t getCellPadding() const;
+    int32_t getTopBorder() const;
+    int32_t getBottomBorder() const;
+    bool mergesWithPrevious() const;
+    bool mergesWithNext() const;
+    int32_t getLeftExtra() const;
+    int32_t getRightExtra() const;
+    int32_t getTopExtra() const;
+    int32_t getBottomExtra() const;
+    // The x of the line inside a text box of the available width.
+    int32_t getLineOffset(int32_t available, const KwLine* line) const;
+    int32_t getLineX(const KwLine* line) const;
+    // The text box and the border box of the paragraph at (x, y) in a field content width wide,
+    // the paragraph width wide and height high.
+    void getBoxes(int32_t x, int32_t y, int32_t content_width, int32_t width, int32_t height,
+                  KwParagraphBox& r_text, KwParagraphBox& r_border) const;
+    void getContentRect(int32_t& r_x, int32_t& r_width) const;
+    void applyColumnWidth(KwParagraphBox& x_text, KwParagraphBox& x_border) const;
+    // The shift of a non-wrapping paragraph by its alignment; gives the paragraph's width.
+    int32_t getNoWrapOffset(int32_t& r_width) const;
+    static int32_t getLineHeight(const KwLine* line, int32_t fixed_height);
+    KwLine* getLineAtIndex(int32_t index) const;
+    void getLineRange(int32_t index, int32_t& r_start, int32_t& r_end) const;
+    int32_t getLineHeightAt(int32_t index, int32_t fixed_height) const;
+    // The line at y, from the given line (the first when null), with y made relative to it; null
+    // for a hidden or unlaid paragraph. Adds the characters of the lines passed to x_characters
+    // when given.
+    KwLine* getLineAtY(int32_t fixed_height, int32_t& x_y, KwLine* from = nullptr,
+                       int32_t* x_characters = nullptr) const;
+    int32_t getLineBottom(int32_t index, int32_t fixed_height) const;
+    uint16_t getHeight(int32_t fixed_height) const;
+    int32_t getWidth() const;
+    void getMetrics(int32_t& r_width, int32_t& r_ascent, int32_t& r_descent) const;
+
     // --- attributes (the effective value: the paragraph's own, else the field's) ---
     bool hasAttributes() const { return attributes_ != nullptr; }
     const KwParagraphAttributes* getAttributes() const { return attributes_; }
@@ -229,5 +294,7 @@ class KwParagraph : public KwListNode {
     uint8_t state_ = 0;
     bool needs_layout_ = true;
     KwParagraphAttributes* attributes_ = nullptr;
+    KwListNode* lines_ = nullptr;
+    KwListNode* segments_ = nullptr;
     uint32_t direction_ = 0xffffffff; // the field's direction applies
 };
