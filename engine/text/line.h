@@ -142,7 +142,7 @@ class KwLine : public KwListNode {
 
     // The caret's x for the index on the line, and the index nearest an x on it.
     float getCursorX(int32_t index, bool caret_after);
-    int32_t getIndexAtX(float x, bool exact, bool caret_after);
+    int32_t getIndexAtX(float x, bool caret_after);
 
   private:
     KwLine* fit(bool flow, float width);

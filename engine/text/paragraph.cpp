@@ -581,9 +581,10 @@ int32_t KwParagraph::prevGraphemeBoundary(int32_t index) const {
     return boundary == kKwStringNoGraphemeBoundary ? 0 : int32_t(boundary);
 }
 
-int32_t KwParagraph::findWordBoundary(int32_t index, KwLocaleRef locale, bool following) const {
+int32_t KwParagraph::findBoundary(KwBreakIteratorType type, int32_t index, KwLocaleRef locale,
+                                  bool following) const {
     KwBreakIteratorRef iterator = nullptr;
-    if (!KwLocaleGetBreakIterator(locale, kKwBreakIteratorTypeWord, iterator))
+    if (!KwLocaleGetBreakIterator(locale, type, iterator))
         return -1;
     index_t boundary = -1;
     if (KwBreakIteratorSetText(iterator, getText()))
@@ -597,14 +598,14 @@ int32_t KwParagraph::nextWordBoundary(int32_t index, KwLocaleRef locale) const {
     int32_t length = getLength();
     if (index >= length)
         return length;
-    int32_t boundary = findWordBoundary(std::max(index, 0), locale, true);
+    int32_t boundary = findBoundary(kKwBreakIteratorTypeWord, std::max(index, 0), locale, true);
     return boundary < 0 ? length : boundary;
 }
 
 int32_t KwParagraph::prevWordBoundary(int32_t index, KwLocaleRef locale) const {
     if (index <= 0)
         return 0;
-    int32_t boundary = findWordBoundary(std::min(index, getLength()), locale, false);
+    int32_t boundary = findBoundary(kKwBreakIteratorTypeWord, std::min(index, getLength()), locale, false);
     return boundary < 0 ? 0 : boundary;
 }
 

@@ -37,6 +37,44 @@ enum KwDeleteMode : uint8_t {
     kKwDeleteLeaveDeletedStyle = 2, // an empty block in the style of the first deleted character
 };
 
+// The movement codes by which the field moves the caret: screen directions (left, right), logical
+// steps (back, forward) by grapheme, word, sentence and to the paragraph's ends.
+enum KwMovement : uint8_t {
+    kKwMoveLeft = 23,
+    kKwMoveBack = 24,
+    kKwMoveWordLeft = 25,
+    kKwMoveWordBack = 26,
+    kKwMoveParagraphStart = 27, // answered back at the start
+    kKwMoveRight = 28,
+    kKwMoveForward = 29,
+    kKwMoveWordRight = 30,
+    kKwMoveWordForward = 31,
+    kKwMoveParagraphEnd = 32, // answered back at the end
+    kKwMoveSentenceBack = 40,
+    kKwMoveStart = 41,
+    kKwMoveSentenceForward = 44,
+    kKwMoveEnd = 45,
+};
+
+// The movement codes of deleting.
+enum KwDeleteMovement : uint8_t {
+    kKwDeleteMoveBack = 1,
+    kKwDeleteMoveMark = 2, // one code point of the decomposed grapheme before the focus
+    kKwDeleteMoveWordBack = 3,
+    kKwDeleteMoveForward = 4,
+    kKwDeleteMoveWordForward = 5,
+    kKwDeleteMoveToLineStart = 6,
+    kKwDeleteMoveToEnd = 9,
+};
+
+// The caret's shapes: whole, or the upper and lower halves of the two carets at a change of
+// direction.
+enum KwCaretKind : uint8_t {
+    kKwCaretWhole = 0,
+    kKwCaretUpper = 1,
+    kKwCaretLower = 2,
+};
+
 // A box of a paragraph's geometry, in 32 bits: paragraphs may be wider than 16-bit coordinates.
 struct KwParagraphBox {
     int32_t x, y, width, height;
@@ -204,6 +242,26 @@ class KwParagraph : public KwListNode {
     int32_t getWidth() const;
     void getMetrics(int32_t& r_width, int32_t& r_ascent, int32_t& r_descent) const;
 
+    // --- the caret and the pointer ---
+    // The range under a point relative to the paragraph: a character, or with word mode the word
+    // or the whole link; (0, 0) for nothing (left of the line, or right of it when exact).
+    void hitTest(int32_t x, int32_t y, int32_t fixed_height, bool word_mode, bool exact,
+                 int32_t& r_start, int32_t& r_end);
+    // The caret at the index (the focus when negative); false when layout failed.
+    bool getCaretRect(KwParagraphBox& r_rect, int32_t index, int32_t fixed_height,
+                      bool with_extras, uint8_t kind);
+    // The top of the line holding the index and the index's x.
+    bool getIndexPosition(int32_t index, int32_t fixed_height, int32_t& r_y, int32_t& r_x);
+    // Moves the focus by the movement code: 0 when it moved (or for an unknown code), else the
+    // code the field continues with in the neighbouring paragraph.
+    uint8_t move(uint8_t code, bool logical_only);
+    bool getMovedLeft() const { return moved_left_; }
+    // Deletes from the focus to the movement's target, handing out a copy of what went: -1 at
+    // the start for a backward code, 1 at the end for a forward one (the field joins), else 0.
+    int32_t deleteByMovement(uint8_t code, KwParagraph*& r_deleted);
+    int32_t prevSentenceBoundary(int32_t index) const;
+    int32_t nextSentenceBoundary(int32_t index) const;
+
     // --- attributes (the effective value: the paragraph's own, else the field's) ---
     bool hasAttributes() const { return attributes_ != nullptr; }
     const KwParagraphAttributes* getAttributes() const { return attributes_; }
@@ -276,8 +334,11 @@ class KwParagraph : public KwListNode {
         needs_layout_ = true;
     }
     void resetSelectionIndices();
-    // The word boundary following (or preceding) the index; none (-1) when the iterator fails.
-    int32_t findWordBoundary(int32_t index, KwLocaleRef locale, bool following) const;
+    // The boundary following (or preceding) the index; none (-1) when the iterator fails.
+    int32_t findBoundary(KwBreakIteratorType type, int32_t index, KwLocaleRef locale,
+                         bool following) const;
+    void deleteRangeForUndo(int32_t start, int32_t end, KwParagraph*& r_deleted);
+    bool deleteLastMark(KwParagraph*& r_deleted);
     KwBlock* splitBlockAt(int32_t index);
     KwBlock* imageNeighbour(KwBlock* image_block, bool before);
 
@@ -289,6 +350,7 @@ class KwParagraph : public KwListNode {
     int32_t end_index_ = kKwNoIndex;
     int32_t anchor_index_ = kKwNoIndex;
     bool caret_after_ = true;
+    bool moved_left_ = false;
     uint16_t open_count_ = 0;
     KwFont* field_font_ = nullptr; // retained while open
     uint8_t state_ = 0;
