@@ -159,6 +159,17 @@ class KwBlock : public KwListNode {
     bool findLineBreak(int32_t& r_index) const;
     codepoint_t codepointAt(int32_t offset) const;
 
+    // --- drawing ---
+    // Draws the block with its left edge at x and its baseline at y: the selected part again in
+    // the selected-text colour; box sides: bit 0 the box's left side, bit 1 its right side.
+    void draw(KwContext* context, float x, int32_t segment_left, int32_t segment_right,
+              int16_t baseline, int32_t selection_start, int32_t selection_end,
+              uint16_t field_style, uint8_t box_sides);
+    // The text of [index, index + length) without a final line break and tab, with the
+    // decorations of the text-style bits (underline, strikeout).
+    void drawRange(KwContext* context, float x, int32_t segment_left, int32_t segment_right,
+                   int16_t y, int32_t index, int32_t length, bool opaque, uint16_t decorations);
+
     // --- caret and hit testing ---
     float getX() const { return x_; }
     void setX(float x) { x_ = x; }

@@ -70,6 +70,9 @@ class KwTextSegment : public KwListNode {
     float getRightX();
     bool isLastOfParagraph() const;
     bool isFirstOfParagraph() const;
+    // Draws the blocks from the origin the alignment gives, with the baseline at y.
+    void draw(KwContext* context, float x, int16_t y, int32_t selection_start,
+              int32_t selection_end, uint16_t text_style);
 
   private:
     KwLine* line_;
@@ -143,6 +146,9 @@ class KwLine : public KwListNode {
     // The caret's x for the index on the line, and the index nearest an x on it.
     float getCursorX(int32_t index, bool caret_after);
     int32_t getIndexAtX(float x, bool caret_after);
+    // Draws each segment with the baseline at y.
+    void draw(KwContext* context, float x, int16_t y, int32_t selection_start,
+              int32_t selection_end, uint16_t text_style);
 
   private:
     KwLine* fit(bool flow, float width);

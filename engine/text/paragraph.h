@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class KwBlockImage;
+class KwContext;
 class KwField;
 class KwLine;
 class KwTextSegment;
@@ -78,6 +79,20 @@ enum KwCaretKind : uint8_t {
 // A box of a paragraph's geometry, in 32 bits: paragraphs may be wider than 16-bit coordinates.
 struct KwParagraphBox {
     int32_t x, y, width, height;
+};
+
+// What the field hands a paragraph to draw.
+struct KwParagraphDrawRequest {
+    KwContext* context;
+    int16_t x, y;                       // the paragraph's top-left
+    int16_t fixed_ascent, fixed_descent; // under fixedLineHeight, else 0
+    int32_t found_start, found_end;     // equal when nothing is found
+    int32_t composition_start, composition_end;
+    int32_t clause_start, clause_end;
+    int32_t content_width;
+    int32_t height;
+    int32_t hilite_left, hilite_width;
+    uint16_t text_style; // for blocks that set none
 };
 
 // How many of count units fit into a paragraph of length units.
@@ -241,6 +256,15 @@ class KwParagraph : public KwListNode {
     uint16_t getHeight(int32_t fixed_height) const;
     int32_t getWidth() const;
     void getMetrics(int32_t& r_width, int32_t& r_ascent, int32_t& r_descent) const;
+
+    // --- drawing ---
+    void draw(const KwParagraphDrawRequest& request);
+    void drawSelection(KwContext* context, KwLine* line, int32_t x, int32_t y, int32_t height,
+                       int32_t hilite_left, int32_t hilite_width);
+    void drawFoundBox(KwContext* context, KwLine* line, int32_t x, int32_t y, int32_t height,
+                      int32_t found_start, int32_t found_end);
+    void drawComposition(KwContext* context, KwLine* line, int32_t x, int32_t y, int32_t height,
+                         const KwParagraphDrawRequest& request);
 
     // --- the caret and the pointer ---
     // The range under a point relative to the paragraph: a character, or with word mode the word
