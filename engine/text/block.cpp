@@ -521,9 +521,9 @@ float KwBlock::getWidth(KwContext* context) {
     return width_;
 }
 
-bool KwBlock::findLineBreak(int32_t& r_index) const {
+bool KwBlock::findLineBreak(int32_t& r_index, int32_t limit) const {
     KwStringRef text = getText();
-    for (int32_t i = index_; i < getEnd(); i++) {
+    for (int32_t i = index_, end = std::min(getEnd(), limit); i < end; i++) {
         if (KwStringGetCharAtIndex(text, uindex_t(i)) == kKwCharVerticalTab) {
             r_index = i + 1;
             return true;

@@ -155,8 +155,9 @@ class KwBlock : public KwListNode {
     // the break index (after the last word that fits, the white space after it hanging) and
     // whether any word fitted. An overlong first word stays whole.
     bool fit(float x, float available, int32_t& r_index, bool& r_some_fit);
-    // The index after the first vertical tab of the block; false when there is none.
-    bool findLineBreak(int32_t& r_index) const;
+    // The index after the first vertical tab of the block before the limit; false when there is
+    // none.
+    bool findLineBreak(int32_t& r_index, int32_t limit = INT32_MAX) const;
     codepoint_t codepointAt(int32_t offset) const;
 
     // --- drawing ---

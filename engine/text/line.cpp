@@ -223,17 +223,16 @@ KwLine* KwTextSegment::fit(float available) {
         candidate_index = next->getIndex();
     }
 
-    // A vertical tab up to the break ends the line there.
+    // A vertical tab up to the break ends the line there. In the candidate's block only the part
+    // before the break is searched, so that a long block is not read to its end for every line.
     bool forced = false;
     for (KwBlock* block = first_block_;; block = block->nextBlock()) {
         int32_t after_break = 0;
-        if (block->findLineBreak(after_break)) {
-            bool before_candidate = block != candidate || after_break <= candidate_index;
-            if (before_candidate) {
-                candidate = block;
-                candidate_index = after_break;
-                forced = true;
-            }
+        int32_t limit = block == candidate ? candidate_index : INT32_MAX;
+        if (block->findLineBreak(after_break, limit)) {
+            candidate = block;
+            candidate_index = after_break;
+            forced = true;
             break;
         }
         if (block == candidate)

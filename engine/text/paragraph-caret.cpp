@@ -388,3 +388,71 @@ bool KwParagraph::deleteLastMark(KwParagraph*& r_deleted) {
     focused_index_ = start + int32_t(inserted);
     return true;
 }
+
+// --- extents ---
+
+void KwParagraph::getRangeExtents(int32_t& x_start, int32_t& x_end, int32_t& r_left,
+                                  int32_t& r_right) {
+    r_left = INT32_MAX;
+    r_right = INT32_MIN;
+    int32_t length = getLength();
+    if (layout() && getLines() != nullptr && x_start <= length && x_end >= 0) {
+        KwLine* first = getLines();
+        KwLine* line = first;
+        do {
+            int32_t line_start = 0, line_length = 0;
+            line->getRange(line_start, line_length);
+            int32_t line_end = line_start + line_length;
+            // Trailing white space at the line's end does not count.
+            while (line_end > line_start && KwUnicodeIsWhitespace(codepointAt(line_end - 1)))
+                line_end--;
+            bool is_last = line->nextLine() == first;
+            int32_t from = std::max(x_start, line_start), to = std::min(x_end, line_end);
+            // A range that starts at a line's end belongs to the next line, but on the last.
+            bool meets = x_start < line_start + line_length || (is_last && x_start <= line_end);
+            if (from <= to && meets) {
+                int32_t x = getVGrid() ? 0 : getLineX(line);
+                float a = float(x) + line->getCursorX(from, true);
+                float b = float(x) + line->getCursorX(to, false);
+                r_left = std::min(r_left, int32_t(std::floor(std::min(a, b))));
+                r_right = std::max(r_right, int32_t(std::ceil(std::max(a, b))));
+            }
+            line = line->nextLine();
+        } while (line != first);
+    }
+    x_start -= length + 1;
+    x_end -= length + 1;
+}
+
+bool KwParagraph::getDirtyRect(int32_t fixed_height, KwParagraphBox& r_rect) {
+    r_rect = {0, 0, -1, 0};
+    if (!layout() || getLines() == nullptr)
+        return false;
+    int32_t text_x = 0, text_width = 0;
+    getContentRect(text_x, text_width);
+    int32_t left = INT32_MAX, right = INT32_MIN, top = -1, bottom = 0;
+    int32_t y = getTopExtra();
+    KwLine* first = getLines();
+    KwLine* line = first;
+    do {
+        int32_t height = getLineHeight(line, fixed_height);
+        if (line->getDirtyWidth() != 0) {
+            int32_t x = text_x + getLineOffset(text_width, line);
+            left = std::min(left, x);
+            right = std::max(right, x + int32_t(std::ceil(line->getDirtyWidth())));
+            int32_t own = int32_t(std::ceil(line->getHeight()));
+            int32_t line_top = line == first ? 0 : y;
+            if (fixed_height != 0 && fixed_height < own)
+                line_top -= own - fixed_height;
+            if (top < 0 || line_top < top)
+                top = line_top;
+            bottom = y + height + (line->nextLine() == first ? getBottomExtra() : 0);
+        }
+        y += height;
+        line = line->nextLine();
+    } while (line != first);
+    if (right == INT32_MIN)
+        return true;
+    r_rect = {left, top, right - left, bottom - top};
+    return true;
+}

@@ -283,6 +283,11 @@ class KwParagraph : public KwListNode {
     // Deletes from the focus to the movement's target, handing out a copy of what went: -1 at
     // the start for a backward code, 1 at the end for a forward one (the field joins), else 0.
     int32_t deleteByMovement(uint8_t code, KwParagraph*& r_deleted);
+    // The leftmost and rightmost x of [start, end) over the lines it covers (an empty span when
+    // none); then start and end drop by the paragraph's length and its break, for the next one.
+    void getRangeExtents(int32_t& x_start, int32_t& x_end, int32_t& r_left, int32_t& r_right);
+    // The part of the paragraph its dirty lines cover; a negative width when none is dirty.
+    bool getDirtyRect(int32_t fixed_height, KwParagraphBox& r_rect);
     int32_t prevSentenceBoundary(int32_t index) const;
     int32_t nextSentenceBoundary(int32_t index) const;
 

@@ -111,6 +111,37 @@ TEST_F(ParagraphCaret, TheCaretAtAWrappedLinesEndStandsOnTheNextLine) {
     EXPECT_EQ(lower.y, 1 + (height - 2) / 2);
 }
 
+TEST_F(ParagraphCaret, RangeExtentsAndTheDirtyRectCoverTheLinesTheyTouch) {
+    field_.setContentWidth(widthOf("aaaa b"));
+    KwParagraph* p = open("aaaa bbbb");
+    int32_t start = 2, end = 4, left = 0, right = 0;
+    p->getRangeExtents(start, end, left, right);
+    EXPECT_EQ(left, widthOf("aa"));
+    EXPECT_NEAR(right, widthOf("aaaa"), 1);
+    // Into the second line: from its start, and the space at the first line's end not counted.
+    start = 2;
+    end = 7;
+    p->getRangeExtents(start, end, left, right);
+    EXPECT_EQ(left, 0);
+    EXPECT_NEAR(right, widthOf("aaaa"), 1);
+    EXPECT_EQ(start, 2 - 10);
+    EXPECT_EQ(end, 7 - 10);
+
+    int32_t height = KwParagraph::getLineHeight(p->getLines(), 0);
+    KwParagraphBox dirty = {};
+    ASSERT_TRUE(p->getDirtyRect(0, dirty)); // freshly laid out: every line
+    EXPECT_EQ(dirty.y, 0);
+    EXPECT_EQ(dirty.height, 2 * height);
+    p->clearDirtyLines();
+    ASSERT_TRUE(p->getDirtyRect(0, dirty));
+    EXPECT_LT(dirty.width, 0);
+    p->markLinesDirty(6, 6);
+    ASSERT_TRUE(p->getDirtyRect(0, dirty));
+    EXPECT_EQ(dirty.y, height);
+    EXPECT_EQ(dirty.height, height);
+    EXPECT_EQ(dirty.width, p->getLines()->nextLine()->getWidth());
+}
+
 TEST_F(ParagraphCaret, MovesByGraphemeWordSentenceAndParagraphEdge) {
     KwParagraph* p = open("One two. Three");
     struct Case {
