@@ -28,16 +28,6 @@ void FillSpan(KwContext* context, float from, float to, int32_t y, int32_t heigh
         context->fillRect(Rect(left, y, right - left, height), false);
 }
 
-bool IsFirstOfField(const KwParagraph& paragraph) {
-    KwField* field = paragraph.getOwner();
-    return field == nullptr || field->getParagraphs() == &paragraph;
-}
-
-bool IsLastOfField(const KwParagraph& paragraph) {
-    KwField* field = paragraph.getOwner();
-    return field == nullptr || paragraph.nextParagraph() == field->getParagraphs();
-}
-
 uint16_t StyleOf(const KwBlock* block, uint16_t text_style) {
     uint16_t style = text_style;
     block->getTextStyle(style);
@@ -174,7 +164,7 @@ void KwParagraph::draw(const KwParagraphDrawRequest& request) {
                     made = formatListLabel(label);
                 }
                 if (made) {
-                    if ((state_ & kKwParagraphSelectedFromStart) != 0 && !IsFirstOfField(*this))
+                    if ((state_ & kKwParagraphSelectedFromStart) != 0 && !isFirstOfField())
                         KwFieldSetForeground(owner_, kKwFieldColorBackground, *context);
                     context->drawText(float(x - getListLabelIndent()), baseline, label, font,
                                       false, false, false);
@@ -210,7 +200,7 @@ void KwParagraph::draw(const KwParagraphDrawRequest& request) {
     int32_t top_border = getTopBorder(), bottom_border = getBottomBorder();
     if (!field_grid_alone) {
         int32_t left = border.x, right = border.x + border.width;
-        if (mergesWithPrevious() && !IsFirstOfField(*this)) {
+        if (mergesWithPrevious() && !isFirstOfField()) {
             KwParagraph* previous = previousParagraph();
             KwParagraphBox previous_text = {}, previous_border = {};
             previous->getBoxes(request.x, 0, request.content_width, previous->getWidth(), 0,
@@ -265,8 +255,8 @@ void KwParagraph::drawSelection(KwContext* context, KwLine* line, int32_t x, int
     bool is_first = line == first, is_last = line->nextLine() == first;
     bool list_behavior = owner_ != nullptr && owner_->getFlag(kKwFieldFlagListBehavior);
     bool from_start = (state_ & kKwParagraphSelectedFromStart) != 0 &&
-                      (list_behavior || !IsFirstOfField(*this) || !is_first);
-    bool to_end = (state_ & kKwParagraphSelectedToEnd) != 0 && (!IsLastOfField(*this) || !is_last);
+                      (list_behavior || !isFirstOfField() || !is_first);
+    bool to_end = (state_ & kKwParagraphSelectedToEnd) != 0 && (!isLastOfField() || !is_last);
     bool meets = start < end && start <= line_end && end > line_start;
     if (!(is_first && (state_ & kKwParagraphSelectedFromStart) != 0) &&
         !(is_last && (state_ & kKwParagraphSelectedToEnd) != 0) && !meets)

@@ -13,17 +13,15 @@ bool FieldHas(const KwParagraph& paragraph, uint32_t flag) {
     return paragraph.getOwner() != nullptr && paragraph.getOwner()->getFlag(flag);
 }
 
-bool IsFirstOfField(const KwParagraph& paragraph) {
-    KwField* field = paragraph.getOwner();
-    return field == nullptr || field->getParagraphs() == &paragraph;
-}
-
-bool IsLastOfField(const KwParagraph& paragraph) {
-    KwField* field = paragraph.getOwner();
-    return field == nullptr || paragraph.nextParagraph() == field->getParagraphs();
-}
-
 } // namespace
+
+bool KwParagraph::isFirstOfField() const {
+    return owner_ == nullptr || owner_->getParagraphs() == this;
+}
+
+bool KwParagraph::isLastOfField() const {
+    return owner_ == nullptr || nextParagraph() == owner_->getParagraphs();
+}
 
 uint16_t KwParagraph::getCellPadding() const {
     if (hasAttribute(kKwParagraphAttrPadding))
@@ -34,7 +32,7 @@ uint16_t KwParagraph::getCellPadding() const {
 }
 
 bool KwParagraph::mergesWithPrevious() const {
-    if (getSpaceAbove() != 0 || IsFirstOfField(*this))
+    if (getSpaceAbove() != 0 || isFirstOfField())
         return false;
     const KwParagraph* previous = previousParagraph();
     return previous->getSpaceBelow() == 0 && previous->getBorderWidth() == getBorderWidth() &&
@@ -42,7 +40,7 @@ bool KwParagraph::mergesWithPrevious() const {
 }
 
 bool KwParagraph::mergesWithNext() const {
-    if (getSpaceBelow() != 0 || IsLastOfField(*this))
+    if (getSpaceBelow() != 0 || isLastOfField())
         return false;
     const KwParagraph* next = nextParagraph();
     return next->getSpaceAbove() == 0 && next->getBorderWidth() == getBorderWidth() &&

@@ -223,6 +223,9 @@ class KwParagraph : public KwListNode {
 
     // --- geometry: the extras around the lines, boxes, and line queries. fixed_height is the
     // field's line height under fixedLineHeight, else 0. ---
+    // Whether the paragraph is its field's first (last); a paragraph outside a field is both.
+    bool isFirstOfField() const;
+    bool isLastOfField() const;
     uint16_t getCellPadding() const;
     int32_t getTopBorder() const;
     int32_t getBottomBorder() const;
