@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+class KwContext;
 class KwObject;
 
 // Image controls answer this interface beside the control's own; a block finds its image through
@@ -16,6 +17,10 @@ class KwBlockImage {
     virtual void closeInText() = 0;
     // The image tells the referrer when it changes or goes away.
     virtual void addReferrer(KwObject* referrer) = 0;
+    // Draws the image centred on the point; images that cannot draw in text draw nothing.
+    virtual void drawCentered(KwContext* context, int16_t center_x, int16_t center_y) {
+        (void)context, (void)center_x, (void)center_y;
+    }
 
   protected:
     ~KwBlockImage() = default;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr unichar_t kTab = 9, kVerticalTab = 11, kLineSeparator = 0x2028;
-
 // Stacks have no view that scales yet: text measures under the identity.
 const KwGAffineTransform kStackTransform = KwGAffineTransformMakeIdentity();
 
@@ -505,9 +503,9 @@ float KwBlock::measureRange(KwContext*, int32_t index, int32_t length) const {
     auto last_is = [&](unichar_t unit) {
         return length > 0 && KwStringGetCharAtIndex(text, uindex_t(index + length - 1)) == unit;
     };
-    if (last_is(kVerticalTab) || last_is(kLineSeparator))
+    if (last_is(kKwCharVerticalTab) || last_is(kKwCharLineSeparator))
         length--;
-    if (last_is(kTab))
+    if (last_is(kKwCharTab))
         length--;
     return KwFontMeasureTextSubstringFloat(font_, text, uindex_t(index), uindex_t(length),
                                            kStackTransform);
@@ -523,10 +521,10 @@ float KwBlock::getWidth(KwContext* context) {
     return width_;
 }
 
-bool KwBlock::findLineBreak(int32_t& r_index) const {
+bool KwBlock::findLineBreak(int32_t& r_index, int32_t limit) const {
     KwStringRef text = getText();
-    for (int32_t i = index_; i < getEnd(); i++) {
-        if (KwStringGetCharAtIndex(text, uindex_t(i)) == kVerticalTab) {
+    for (int32_t i = index_, end = std::min(getEnd(), limit); i < end; i++) {
+        if (KwStringGetCharAtIndex(text, uindex_t(i)) == kKwCharVerticalTab) {
             r_index = i + 1;
             return true;
         }

@@ -13,7 +13,11 @@ class KwObject;
 class KwObjectVisitor;
 class KwParagraph;
 class KwBlockImage;
+class KwTextSegment;
 struct KwFont;
+
+// The characters that end segments and lines.
+inline constexpr unichar_t kKwCharTab = 9, kKwCharVerticalTab = 11, kKwCharLineSeparator = 0x2028;
 
 // The block's flags word. The stored form gives some other bits a meaning of its own; in memory
 // they stay clear.
@@ -147,13 +151,34 @@ class KwBlock : public KwListNode {
     // Cached, except for a printing context.
     float getWidth(KwContext* context);
     void clearWidth() { width_ = 0; }
-    // The index after the first vertical tab of the block; false when there is none.
-    bool findLineBreak(int32_t& r_index) const;
+    // Breaks the block to the room left on a line at x: answers whether it fits whole, and gives
+    // the break index (after the last word that fits, the white space after it hanging) and
+    // whether any word fitted. An overlong first word stays whole.
+    bool fit(float x, float available, int32_t& r_index, bool& r_some_fit);
+    // The index after the first vertical tab of the block before the limit; false when there is
+    // none.
+    bool findLineBreak(int32_t& r_index, int32_t limit = INT32_MAX) const;
     codepoint_t codepointAt(int32_t offset) const;
+
+    // --- drawing ---
+    // Draws the block with its left edge at x and its baseline at y: the selected part again in
+    // the selected-text colour; box sides: bit 0 the box's left side, bit 1 its right side.
+    void draw(KwContext* context, float x, int32_t segment_left, int32_t segment_right,
+              int16_t baseline, int32_t selection_start, int32_t selection_end,
+              uint16_t field_style, uint8_t box_sides);
+    // The text of [index, index + length) without a final line break and tab, with the
+    // decorations of the text-style bits (underline, strikeout).
+    void drawRange(KwContext* context, float x, int32_t segment_left, int32_t segment_right,
+                   int16_t y, int32_t index, int32_t length, bool opaque, uint16_t decorations);
 
     // --- caret and hit testing ---
     float getX() const { return x_; }
     void setX(float x) { x_ = x; }
+    // Where layout put the block: its segment, and its place in the segment's visual order.
+    KwTextSegment* getSegment() const { return segment_; }
+    void setSegment(KwTextSegment* segment) { segment_ = segment; }
+    uint16_t getVisualPosition() const { return visual_position_; }
+    void setVisualPosition(uint16_t position) { visual_position_ = position; }
     // The caret's x for the index, on the block's own scale (its x added).
     float getCursorX(int32_t index);
     int32_t getIndexAtX(float x, bool left_edge, bool line_end, bool skip_equal);
@@ -162,10 +187,11 @@ class KwBlock : public KwListNode {
     KwBlock* retreat(int32_t& x_index);
     KwBlock* advance(int32_t& x_index);
 
-  private:
-    KwField* getField() const;
     bool isLastBlock() const;
     bool isFirstBlock() const;
+
+  private:
+    KwField* getField() const;
     KwStringRef getText() const;
     void computeFont(KwFont* field_font);
     KwBlockAttributes* ensureAttributes();
@@ -186,5 +212,7 @@ class KwBlock : public KwListNode {
     float x_ = 0;
     uint16_t open_count_ = 0;
     uint8_t level_ = 0;
+    uint16_t visual_position_ = 0;
+    KwTextSegment* segment_ = nullptr;
     KwFont* font_ = nullptr;
 };

@@ -55,6 +55,10 @@ class KwField : public KwCardControl {
     KwFont* getFont() const { return font_; }
     void setFont(KwFont* font);
 
+    // The width paragraphs lay out in: the field's text area.
+    int32_t getContentWidth() const { return content_width_; }
+    void setContentWidth(int32_t width) { content_width_ = width; }
+
     uint8_t getTextAlign() const {
         return (getFlags() & kKwFieldFlagTextAlignMask) >> kKwFieldTextAlignShift;
     }
@@ -97,6 +101,7 @@ class KwField : public KwCardControl {
     KwListNode* paragraphs_ = nullptr;
     KwFont* font_ = nullptr;
     int16_t indent_ = 0;
+    int32_t content_width_ = 0;
     int32_t text_direction_ = -1;
     uint16_t tab_stop_count_ = 0;
     uint16_t* tab_stops_ = nullptr;

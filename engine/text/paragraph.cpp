@@ -101,6 +101,7 @@ bool KwParagraph::ensureMutableText() {
 }
 
 void KwParagraph::deleteBlocks() {
+    clearLines();
     while (blocks_ != nullptr)
         delete static_cast<KwBlock*>(blocks_);
 }
@@ -137,6 +138,7 @@ void KwParagraph::close() {
     if (open_count_ == 0 || --open_count_ != 0)
         return;
     mergeBlocks();
+    clearLines();
     resetSelectionIndices();
     ForEachBlock(getBlocks(), [](KwBlock* block) { block->close(); });
     KwFontRelease(field_font_);
@@ -172,6 +174,7 @@ bool KwParagraph::visit(KwObjectVisitor& visitor, uint32_t style) {
 bool KwParagraph::ensureBlock() {
     if (blocks_ != nullptr)
         return true;
+    clearLines();
     KwBlock* block = newDefaultBlock(0);
     if (block == nullptr)
         return false;
@@ -317,6 +320,7 @@ void KwParagraph::resetSelectionIndices() {
 KwParagraph* KwParagraph::split(int32_t index) {
     if (!ensureMutableText() || !ensureBlock())
         return nullptr;
+    clearLines();
     int32_t length = getLength();
     index = std::clamp(index, 0, length);
     KwParagraph* second = new (std::nothrow) KwParagraph;
@@ -382,6 +386,8 @@ bool KwParagraph::join(bool keep_attributes) {
         return false;
     if (!ensureMutableText() || !ensureBlock() || !next->ensureBlock())
         return false;
+    clearLines();
+    next->clearLines();
     int32_t old_length = getLength();
     if (!KwStringAppend(text_, next->getText()))
         return false;
@@ -575,9 +581,10 @@ int32_t KwParagraph::prevGraphemeBoundary(int32_t index) const {
     return boundary == kKwStringNoGraphemeBoundary ? 0 : int32_t(boundary);
 }
 
-int32_t KwParagraph::findWordBoundary(int32_t index, KwLocaleRef locale, bool following) const {
+int32_t KwParagraph::findBoundary(KwBreakIteratorType type, int32_t index, KwLocaleRef locale,
+                                  bool following) const {
     KwBreakIteratorRef iterator = nullptr;
-    if (!KwLocaleGetBreakIterator(locale, kKwBreakIteratorTypeWord, iterator))
+    if (!KwLocaleGetBreakIterator(locale, type, iterator))
         return -1;
     index_t boundary = -1;
     if (KwBreakIteratorSetText(iterator, getText()))
@@ -591,14 +598,14 @@ int32_t KwParagraph::nextWordBoundary(int32_t index, KwLocaleRef locale) const {
     int32_t length = getLength();
     if (index >= length)
         return length;
-    int32_t boundary = findWordBoundary(std::max(index, 0), locale, true);
+    int32_t boundary = findBoundary(kKwBreakIteratorTypeWord, std::max(index, 0), locale, true);
     return boundary < 0 ? length : boundary;
 }
 
 int32_t KwParagraph::prevWordBoundary(int32_t index, KwLocaleRef locale) const {
     if (index <= 0)
         return 0;
-    int32_t boundary = findWordBoundary(std::min(index, getLength()), locale, false);
+    int32_t boundary = findBoundary(kKwBreakIteratorTypeWord, std::min(index, getLength()), locale, false);
     return boundary < 0 ? 0 : boundary;
 }
 

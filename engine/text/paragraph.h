@@ -11,7 +11,10 @@
 #include <cstdint>
 
 class KwBlockImage;
+class KwContext;
 class KwField;
+class KwLine;
+class KwTextSegment;
 class KwObjectVisitor;
 struct KwFont;
 
@@ -33,6 +36,63 @@ enum KwDeleteMode : uint8_t {
     kKwDeleteLeaveDefaultBlock = 0, // an empty block of the field's default style
     kKwDeleteLeaveNothing = 1,
     kKwDeleteLeaveDeletedStyle = 2, // an empty block in the style of the first deleted character
+};
+
+// The movement codes by which the field moves the caret: screen directions (left, right), logical
+// steps (back, forward) by grapheme, word, sentence and to the paragraph's ends.
+enum KwMovement : uint8_t {
+    kKwMoveLeft = 23,
+    kKwMoveBack = 24,
+    kKwMoveWordLeft = 25,
+    kKwMoveWordBack = 26,
+    kKwMoveParagraphStart = 27, // answered back at the start
+    kKwMoveRight = 28,
+    kKwMoveForward = 29,
+    kKwMoveWordRight = 30,
+    kKwMoveWordForward = 31,
+    kKwMoveParagraphEnd = 32, // answered back at the end
+    kKwMoveSentenceBack = 40,
+    kKwMoveStart = 41,
+    kKwMoveSentenceForward = 44,
+    kKwMoveEnd = 45,
+};
+
+// The movement codes of deleting.
+enum KwDeleteMovement : uint8_t {
+    kKwDeleteMoveBack = 1,
+    kKwDeleteMoveMark = 2, // one code point of the decomposed grapheme before the focus
+    kKwDeleteMoveWordBack = 3,
+    kKwDeleteMoveForward = 4,
+    kKwDeleteMoveWordForward = 5,
+    kKwDeleteMoveToLineStart = 6,
+    kKwDeleteMoveToEnd = 9,
+};
+
+// The caret's shapes: whole, or the upper and lower halves of the two carets at a change of
+// direction.
+enum KwCaretKind : uint8_t {
+    kKwCaretWhole = 0,
+    kKwCaretUpper = 1,
+    kKwCaretLower = 2,
+};
+
+// A box of a paragraph's geometry, in 32 bits: paragraphs may be wider than 16-bit coordinates.
+struct KwParagraphBox {
+    int32_t x, y, width, height;
+};
+
+// What the field hands a paragraph to draw.
+struct KwParagraphDrawRequest {
+    KwContext* context;
+    int16_t x, y;                       // the paragraph's top-left
+    int16_t fixed_ascent, fixed_descent; // under fixedLineHeight, else 0
+    int32_t found_start, found_end;     // equal when nothing is found
+    int32_t composition_start, composition_end;
+    int32_t clause_start, clause_end;
+    int32_t content_width;
+    int32_t height;
+    int32_t hilite_left, hilite_width;
+    uint16_t text_style; // for blocks that set none
 };
 
 // How many of count units fit into a paragraph of length units.
@@ -139,6 +199,101 @@ class KwParagraph : public KwListNode {
     // Splits the blocks at the runs of equal embedding level and gives each its run's level.
     bool computeLevels();
 
+    // --- layout: lines and segments ---
+    // Lays the paragraph out when it needs it (or always with force), wrapping unless the
+    // effective dontWrap is on. False when memory runs out.
+    bool layout(bool force = false);
+    bool flowLayout();
+    bool noflowLayout();
+    // The ring of lines and the ring of segments; null when not laid out.
+    KwLine* getLines() const;
+    KwTextSegment* getSegments() const;
+    void appendSegment(KwTextSegment* segment);
+    void clearLines();
+    // Marks the lines from the one holding start to the one holding end for redraw; nothing when
+    // either is no index or the blocks changed since the layout.
+    void markLinesDirty(int32_t start, int32_t end);
+    void clearDirtyLines();
+    // The width the first line and the other lines wrap to.
+    void getLayoutWidths(float& r_first, float& r_other) const;
+    // The fixed width of a non-wrapping line under column tab stops, 0 when none.
+    int32_t getColumnWidth() const;
+    // The paragraph's own direction, else the field's.
+    bool isRightToLeft() const;
+
+    // --- geometry: the extras around the lines, boxes, and line queries. fixed_height is the
+    // field's line height under fixedLineHeight, else 0. ---
+    // Whether the paragraph is its field's first (last); a paragraph outside a field is both.
+    bool isFirstOfField() const;
+    bool isLastOfField() const;
+    uint16_t getCellPadding() const;
+    int32_t getTopBorder() const;
+    int32_t getBottomBorder() const;
+    bool mergesWithPrevious() const;
+    bool mergesWithNext() const;
+    int32_t getLeftExtra() const;
+    int32_t getRightExtra() const;
+    int32_t getTopExtra() const;
+    int32_t getBottomExtra() const;
+    // The x of the line inside a text box of the available width.
+    int32_t getLineOffset(int32_t available, const KwLine* line) const;
+    int32_t getLineX(const KwLine* line) const;
+    // The text box and the border box of the paragraph at (x, y) in a field content width wide,
+    // the paragraph width wide and height high.
+    void getBoxes(int32_t x, int32_t y, int32_t content_width, int32_t width, int32_t height,
+                  KwParagraphBox& r_text, KwParagraphBox& r_border) const;
+    void getContentRect(int32_t& r_x, int32_t& r_width) const;
+    void applyColumnWidth(KwParagraphBox& x_text, KwParagraphBox& x_border) const;
+    // The shift of a non-wrapping paragraph by its alignment; gives the paragraph's width.
+    int32_t getNoWrapOffset(int32_t& r_width) const;
+    static int32_t getLineHeight(const KwLine* line, int32_t fixed_height);
+    KwLine* getLineAtIndex(int32_t index) const;
+    void getLineRange(int32_t index, int32_t& r_start, int32_t& r_end) const;
+    int32_t getLineHeightAt(int32_t index, int32_t fixed_height) const;
+    // The line at y, from the given line (the first when null), with y made relative to it; null
+    // for a hidden or unlaid paragraph. Adds the characters of the lines passed to x_characters
+    // when given.
+    KwLine* getLineAtY(int32_t fixed_height, int32_t& x_y, KwLine* from = nullptr,
+                       int32_t* x_characters = nullptr) const;
+    int32_t getLineBottom(int32_t index, int32_t fixed_height) const;
+    uint16_t getHeight(int32_t fixed_height) const;
+    int32_t getWidth() const;
+    void getMetrics(int32_t& r_width, int32_t& r_ascent, int32_t& r_descent) const;
+
+    // --- drawing ---
+    void draw(const KwParagraphDrawRequest& request);
+    void drawSelection(KwContext* context, KwLine* line, int32_t x, int32_t y, int32_t height,
+                       int32_t hilite_left, int32_t hilite_width);
+    void drawFoundBox(KwContext* context, KwLine* line, int32_t x, int32_t y, int32_t height,
+                      int32_t found_start, int32_t found_end);
+    void drawComposition(KwContext* context, KwLine* line, int32_t x, int32_t y, int32_t height,
+                         const KwParagraphDrawRequest& request);
+
+    // --- the caret and the pointer ---
+    // The range under a point relative to the paragraph: a character, or with word mode the word
+    // or the whole link; (0, 0) for nothing (left of the line, or right of it when exact).
+    void hitTest(int32_t x, int32_t y, int32_t fixed_height, bool word_mode, bool exact,
+                 int32_t& r_start, int32_t& r_end);
+    // The caret at the index (the focus when negative); false when layout failed.
+    bool getCaretRect(KwParagraphBox& r_rect, int32_t index, int32_t fixed_height,
+                      bool with_extras, uint8_t kind);
+    // The top of the line holding the index and the index's x.
+    bool getIndexPosition(int32_t index, int32_t fixed_height, int32_t& r_y, int32_t& r_x);
+    // Moves the focus by the movement code: 0 when it moved (or for an unknown code), else the
+    // code the field continues with in the neighbouring paragraph.
+    uint8_t move(uint8_t code, bool logical_only);
+    bool getMovedLeft() const { return moved_left_; }
+    // Deletes from the focus to the movement's target, handing out a copy of what went: -1 at
+    // the start for a backward code, 1 at the end for a forward one (the field joins), else 0.
+    int32_t deleteByMovement(uint8_t code, KwParagraph*& r_deleted);
+    // The leftmost and rightmost x of [start, end) over the lines it covers (an empty span when
+    // none); then start and end drop by the paragraph's length and its break, for the next one.
+    void getRangeExtents(int32_t& x_start, int32_t& x_end, int32_t& r_left, int32_t& r_right);
+    // The part of the paragraph its dirty lines cover; a negative width when none is dirty.
+    bool getDirtyRect(int32_t fixed_height, KwParagraphBox& r_rect);
+    int32_t prevSentenceBoundary(int32_t index) const;
+    int32_t nextSentenceBoundary(int32_t index) const;
+
     // --- attributes (the effective value: the paragraph's own, else the field's) ---
     bool hasAttributes() const { return attributes_ != nullptr; }
     const KwParagraphAttributes* getAttributes() const { return attributes_; }
@@ -211,8 +366,11 @@ class KwParagraph : public KwListNode {
         needs_layout_ = true;
     }
     void resetSelectionIndices();
-    // The word boundary following (or preceding) the index; none (-1) when the iterator fails.
-    int32_t findWordBoundary(int32_t index, KwLocaleRef locale, bool following) const;
+    // The boundary following (or preceding) the index; none (-1) when the iterator fails.
+    int32_t findBoundary(KwBreakIteratorType type, int32_t index, KwLocaleRef locale,
+                         bool following) const;
+    void deleteRangeForUndo(int32_t start, int32_t end, KwParagraph*& r_deleted);
+    bool deleteLastMark(KwParagraph*& r_deleted);
     KwBlock* splitBlockAt(int32_t index);
     KwBlock* imageNeighbour(KwBlock* image_block, bool before);
 
@@ -224,10 +382,13 @@ class KwParagraph : public KwListNode {
     int32_t end_index_ = kKwNoIndex;
     int32_t anchor_index_ = kKwNoIndex;
     bool caret_after_ = true;
+    bool moved_left_ = false;
     uint16_t open_count_ = 0;
     KwFont* field_font_ = nullptr; // retained while open
     uint8_t state_ = 0;
     bool needs_layout_ = true;
     KwParagraphAttributes* attributes_ = nullptr;
+    KwListNode* lines_ = nullptr;
+    KwListNode* segments_ = nullptr;
     uint32_t direction_ = 0xffffffff; // the field's direction applies
 };

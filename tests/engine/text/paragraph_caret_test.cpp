@@ -1,0 +1,222 @@
+// Tests of hit testing, the caret's rectangle, caret movement and deleting by movement.
+#include "text_model_fixture.h"
+
+#include "base/text-style.h"
+#include "text/line.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const KwGAffineTransform kIdentity = KwGAffineTransformMakeIdentity();
+
+class ParagraphCaret : public FontsTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(KwFontCreate(KwNAME("DejaVu Sans"), 0, 12, font_));
+        field_.setFont(font_);
+        field_.setContentWidth(400);
+    }
+    void TearDown() override {
+        paragraph_.reset();
+        KwFontRelease(font_);
+    }
+
+    KwParagraph* open(KwStringRef text) {
+        paragraph_.reset(new KwParagraph);
+        EXPECT_TRUE(paragraph_->setText(text));
+        return openMade();
+    }
+    KwParagraph* open(const char* text) {
+        Owned<__KwString> string(MakeString(text));
+        return open(string.get());
+    }
+    // The paragraph made, opened in the field and laid out.
+    KwParagraph* openMade() {
+        paragraph_->setOwner(&field_);
+        paragraph_->open(font_);
+        EXPECT_TRUE(paragraph_->layout(true));
+        return paragraph_.get();
+    }
+    int32_t widthOf(const char* text) {
+        return int32_t(KwFontMeasureTextFloat(font_, KwSTR(text), kIdentity));
+    }
+
+    KwFont* font_ = nullptr;
+    TestField field_;
+    std::unique_ptr<KwParagraph> paragraph_;
+};
+
+TEST_F(ParagraphCaret, HitTestingAnswersCharactersWordsAndNothingOutsideTheLine) {
+    KwParagraph* p = open("hello world");
+    int32_t line_width = p->getLines()->getWidth();
+    struct Case {
+        int32_t x;
+        bool word_mode, exact;
+        int32_t start, end;
+    } cases[] = {
+        {-5, false, true, 0, 0},
+        {-5, false, false, 0, 0},                 // left of the text is nothing either way
+        {line_width + 5, false, true, 0, 0},      // right of it in exact mode too
+        {line_width + 5, false, false, 11, 11},   // else the end up to the line's end
+        {widthOf("h") + 1, false, true, 1, 2},    // the character under the point
+        {widthOf("hello wo"), true, true, 6, 11}, // the word
+        {widthOf("hello") + 1, true, true, 5, 5}, // on white space, the empty range there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << (c.word_mode ? " word" : "") << (c.exact ? " exact" : ""));
+        int32_t start = -1, end = -1;
+        p->hitTest(c.x, 3, 0, c.word_mode, c.exact, start, end);
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.end);
+    }
+}
+
+TEST_F(ParagraphCaret, WordModeOnALinkTakesTheWholeLinkRun) {
+    paragraph_.reset(MakeParagraph("go abcd now", {3, 2, 2, 4}));
+    for (int n : {1, 2}) {
+        KwBlock* block = BlockAt(*paragraph_, n);
+        ASSERT_TRUE(block->setTextStyle(kKwTextStylePlain | kKwTextStyleLink));
+        ASSERT_TRUE(block->setLinkText(KwSTR("target")));
+        ASSERT_TRUE(block->setTextSize(n == 1 ? 12 : 14)); // kept apart by their sizes
+    }
+    KwParagraph* p = openMade();
+    EXPECT_EQ(RangesOf(*p), (Ranges{{0, 3}, {3, 5}, {5, 7}, {7, 11}}));
+    int32_t start = 0, end = 0;
+    p->hitTest(widthOf("go a"), 3, 0, true, true, start, end);
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(end, 7);
+}
+
+TEST_F(ParagraphCaret, TheCaretAtAWrappedLinesEndStandsOnTheNextLine) {
+    field_.setContentWidth(widthOf("aaaa b"));
+    KwParagraph* p = open("aaaa bbbb");
+    ASSERT_NE(p->getLines()->nextLine(), p->getLines());
+    int32_t height = KwParagraph::getLineHeight(p->getLines(), 0);
+    KwParagraphBox caret = {};
+    ASSERT_TRUE(p->getCaretRect(caret, 5, 0, false, kKwCaretWhole));
+    EXPECT_EQ(caret.y, 1 + height);
+    EXPECT_EQ(caret.x, 0);
+    EXPECT_EQ(caret.height, height - 2);
+    EXPECT_EQ(caret.width, 1);
+    ASSERT_TRUE(p->getCaretRect(caret, 9, 0, false, kKwCaretWhole)); // after the text, last line
+    EXPECT_EQ(caret.y, 1 + height);
+    EXPECT_EQ(caret.x, widthOf("bbbb"));
+    KwParagraphBox upper = {}, lower = {};
+    ASSERT_TRUE(p->getCaretRect(upper, 2, 0, false, kKwCaretUpper));
+    ASSERT_TRUE(p->getCaretRect(lower, 2, 0, false, kKwCaretLower));
+    EXPECT_EQ(upper.y, 1);
+    EXPECT_EQ(upper.height, (height - 2) / 2);
+    EXPECT_EQ(lower.y, 1 + (height - 2) / 2);
+}
+
+TEST_F(ParagraphCaret, RangeExtentsAndTheDirtyRectCoverTheLinesTheyTouch) {
+    field_.setContentWidth(widthOf("aaaa b"));
+    KwParagraph* p = open("aaaa bbbb");
+    int32_t start = 2, end = 4, left = 0, right = 0;
+    p->getRangeExtents(start, end, left, right);
+    EXPECT_EQ(left, widthOf("aa"));
+    EXPECT_NEAR(right, widthOf("aaaa"), 1);
+    // Into the second line: from its start, and the space at the first line's end not counted.
+    start = 2;
+    end = 7;
+    p->getRangeExtents(start, end, left, right);
+    EXPECT_EQ(left, 0);
+    EXPECT_NEAR(right, widthOf("aaaa"), 1);
+    EXPECT_EQ(start, 2 - 10);
+    EXPECT_EQ(end, 7 - 10);
+
+    int32_t height = KwParagraph::getLineHeight(p->getLines(), 0);
+    KwParagraphBox dirty = {};
+    ASSERT_TRUE(p->getDirtyRect(0, dirty)); // freshly laid out: every line
+    EXPECT_EQ(dirty.y, 0);
+    EXPECT_EQ(dirty.height, 2 * height);
+    p->clearDirtyLines();
+    ASSERT_TRUE(p->getDirtyRect(0, dirty));
+    EXPECT_LT(dirty.width, 0);
+    p->markLinesDirty(6, 6);
+    ASSERT_TRUE(p->getDirtyRect(0, dirty));
+    EXPECT_EQ(dirty.y, height);
+    EXPECT_EQ(dirty.height, height);
+    EXPECT_EQ(dirty.width, p->getLines()->nextLine()->getWidth());
+}
+
+TEST_F(ParagraphCaret, MovesByGraphemeWordSentenceAndParagraphEdge) {
+    KwParagraph* p = open("One two. Three");
+    struct Case {
+        int32_t from;
+        uint8_t code;
+        uint8_t answer;
+        int32_t to;
+    } cases[] = {
+        {0, kKwMoveBack, kKwMoveBack, 0}, // answered back, the caret unchanged
+        {0, kKwMoveLeft, kKwMoveBack, 0},
+        {3, kKwMoveBack, 0, 2},
+        {2, kKwMoveRight, 0, 3},
+        {14, kKwMoveForward, kKwMoveForward, 14},
+        {6, kKwMoveWordBack, 0, 4},
+        {4, kKwMoveWordBack, 0, 0},
+        {3, kKwMoveWordForward, 0, 7},
+        {0, kKwMoveParagraphStart, kKwMoveParagraphStart, 0},
+        {5, kKwMoveParagraphStart, 0, 0},
+        {14, kKwMoveParagraphEnd, kKwMoveParagraphEnd, 14},
+        {14, kKwMoveStart, 0, 0},
+        {0, kKwMoveEnd, 0, 14},
+        {12, kKwMoveSentenceBack, 0, 9},
+        {9, kKwMoveSentenceBack, 0, 0},
+        {0, kKwMoveSentenceBack, kKwMoveSentenceBack, 0},
+        {2, kKwMoveSentenceForward, 0, 9},
+        {14, kKwMoveSentenceForward, kKwMoveSentenceForward, 14},
+        {5, 99, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.code) << " from " << c.from);
+        p->setFocusedIndex(c.from);
+        EXPECT_EQ(p->move(c.code, false), c.answer);
+        EXPECT_EQ(p->getFocusedIndex(), c.to);
+    }
+    p->setFocusedIndex(3);
+    p->move(kKwMoveBack, false);
+    EXPECT_TRUE(p->getMovedLeft());
+    EXPECT_FALSE(p->getCaretAfter());
+}
+
+TEST_F(ParagraphCaret, DeletingByMovementCopiesWhatWentAndAnswersAtTheEdges) {
+    struct Case {
+        const char16_t* text;
+        int32_t focus;
+        uint8_t code;
+        int32_t answer;
+        const char16_t* left;
+        int32_t focus_after;
+    } cases[] = {
+        {u"abc", 0, kKwDeleteMoveBack, -1, u"abc", 0},
+        {u"abc", 3, kKwDeleteMoveForward, 1, u"abc", 3},
+        {u"abc", 2, kKwDeleteMoveBack, 0, u"ac", 1},
+        {u"abc", 1, kKwDeleteMoveForward, 0, u"ac", 1},
+        {u"one two  three", 9, kKwDeleteMoveWordBack, 0, u"one three", 4},
+        {u"one two", 3, kKwDeleteMoveWordForward, 0, u"one", 3},
+        {u"one two", 2, kKwDeleteMoveToEnd, 0, u"on", 2},
+        {u"one two", 5, kKwDeleteMoveToLineStart, 0, u"wo", 0},
+        // A letter with two marks loses only the last; a composed letter is decomposed first.
+        {u"a\u0323\u0301", 3, kKwDeleteMoveMark, 0, u"a\u0323", 2},
+        {u"\u00E9\u0323x", 2, kKwDeleteMoveMark, 0, u"e\u0323x", 2},
+        {u"\u00E9\u0323x", 2, kKwDeleteMoveBack, 0, u"x", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.code) << " at " << c.focus);
+        Owned<__KwString> text(MakeUnicodeString(c.text));
+        KwParagraph* p = open(text.get());
+        p->setFocusedIndex(c.focus);
+        KwParagraph* deleted = nullptr;
+        EXPECT_EQ(p->deleteByMovement(c.code, deleted), c.answer);
+        std::unique_ptr<KwParagraph> gone(deleted);
+        Owned<__KwString> expected(MakeUnicodeString(c.left));
+        EXPECT_TRUE(KwStringIsEqualTo(p->getText(), expected.get(), kKwStringOptionExact));
+        EXPECT_EQ(p->getFocusedIndex(), c.focus_after);
+        EXPECT_EQ(deleted != nullptr, c.answer == 0);
+    }
+}
+
+} // namespace

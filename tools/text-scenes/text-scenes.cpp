@@ -1,0 +1,190 @@
+// The paragraph test scenes: wrapped and selected text, alignments, tab stops, right-to-left text,
+// lists with their labels, and borders with padding, a background and decorated runs.
+#include "text-scenes.h"
+
+#include "base/text-style.h"
+#include "text/field.h"
+#include "text/font.h"
+#include "text/line.h"
+#include "text/paragraph.h"
+
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SceneField : public KwField {
+  public:
+    KwCardControl* cloneControl() const override { return nullptr; }
+};
+
+// A field of paragraphs in the pinned sans-serif face, laid out in the scene's width and drawn
+// one under the other from (4, 4).
+class Scene {
+  public:
+    explicit Scene(int32_t width) {
+        if (KwFontCreate(KwNAME("DejaVu Sans"), 0, 13, font_))
+            field_.setFont(font_);
+        field_.setContentWidth(width);
+        field_.setFlag(false, kKwFieldFlagFixedLineHeight);
+    }
+    ~Scene() {
+        field_.setParagraphs(nullptr);
+        KwFontRelease(font_);
+    }
+    SceneField& field() { return field_; }
+
+    KwParagraph* add(const std::u16string& text) {
+        KwParagraph* paragraph = new KwParagraph;
+        KwStringRef string = nullptr;
+        if (KwStringCreateWithChars(reinterpret_cast<const unichar_t*>(text.data()),
+                                    uindex_t(text.size()), string)) {
+            paragraph->setText(string);
+            KwValueRelease(string);
+        }
+        paragraph->setOwner(&field_);
+        if (KwParagraph* first = field_.getParagraphs())
+            first->previousParagraph()->insertAfter(paragraph);
+        else
+            field_.setParagraphs(paragraph);
+        return paragraph;
+    }
+
+    void draw(KwContext& context) {
+        KwParagraph* first = field_.getParagraphs();
+        KwParagraph* paragraph = first;
+        do {
+            paragraph->open(font_);
+            paragraph->layout(true);
+            paragraph = paragraph->nextParagraph();
+        } while (paragraph != first);
+        int16_t y = 4;
+        do {
+            KwParagraphDrawRequest request = {};
+            request.context = &context;
+            request.x = 4;
+            request.y = y;
+            request.content_width = field_.getContentWidth();
+            request.height = paragraph->getHeight(0);
+            request.hilite_left = 4;
+            request.hilite_width = field_.getContentWidth();
+            request.text_style = kKwTextStylePlain;
+            paragraph->draw(request);
+            y = int16_t(y + request.height);
+            paragraph = paragraph->nextParagraph();
+        } while (paragraph != first);
+    }
+
+  private:
+    SceneField field_;
+    KwFont* font_ = nullptr;
+};
+
+void DrawPlain(KwContext& context) {
+    Scene scene(232);
+    KwParagraph* p =
+        scene.add(u"The quick brown fox jumps over the lazy dog, and the dog sleeps on in the sun.");
+    scene.add(u"A second paragraph: one line.");
+    // A selection from the middle of the first line into the second.
+    p->setSelection(10, 30, false, false);
+    scene.draw(context);
+}
+
+void DrawAligned(KwContext& context) {
+    Scene scene(232);
+    const char16_t* text = u"Words laid out in a narrow field, aligned.";
+    for (uint8_t align : {3, 1, 2})
+        scene.add(text)->setTextAlign(align);
+    scene.draw(context);
+}
+
+void DrawTabbed(KwContext& context) {
+    Scene scene(232);
+    const uint16_t stops[] = {60, 110, 160};
+    const uint32_t alignments[] = {0, 0, 1, 2, 0};
+    scene.field().setTabStops(stops, 3);
+    scene.field().setTabAlignments(alignments, 5);
+    scene.add(u"Name\tCity\tAge\tCost");
+    scene.add(u"Ann\tOslo\t7\t3.50");
+    // The long name pushes the rest a stop on, and the last column moves to the next line.
+    scene.add(u"Bartholomew\tRome\t12\t20.00");
+    scene.add(u"a\tb\tc\td\te"); // past the last stop, stops repeat every 50
+    scene.draw(context);
+}
+
+void DrawRightToLeft(KwContext& context) {
+    Scene scene(232);
+    scene.field().setTextDirection(1);
+    scene.add(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD abc \u05D8\u05E7\u05E1\u05D8");
+    scene.add(u"\u05E4\u05E1\u05E7\u05D4 \u05E9\u05E0\u05D9\u05D9\u05D4 \u05D0\u05E8\u05D5\u05DB\u05D4 "
+              u"\u05DE\u05E2\u05D8 \u05D9\u05D5\u05EA\u05E8 \u05E9\u05E2\u05D5\u05D1\u05E8\u05EA "
+              u"\u05DC\u05E9\u05D5\u05E8\u05D4 \u05D4\u05D1\u05D0\u05D4");
+    scene.draw(context);
+}
+
+void DrawList(KwContext& context) {
+    Scene scene(232);
+    for (const char16_t* text : {u"First item", u"Second item, long enough to wrap onto a line",
+                                 u"Third item"})
+        scene.add(text)->setListStyle(kKwListStyleDecimal);
+    for (const char16_t* text : {u"Inner", u"Inner again"}) {
+        KwParagraph* inner = scene.add(text);
+        inner->setListStyle(kKwListStyleDisc);
+        inner->setListDepth(1);
+    }
+    scene.add(u"Fourth item")->setListStyle(kKwListStyleUpperRoman);
+    scene.draw(context);
+}
+
+void DrawBorder(KwContext& context) {
+    Scene scene(232);
+    KwParagraph* boxed = scene.add(u"A bordered paragraph with padding and a boxed word.");
+    boxed->setBorderWidth(2);
+    boxed->setPadding(4);
+    boxed->setBorderColor(0xFF2050A0);
+    boxed->setBackgroundColor(0xFFF0E8D0);
+    boxed->setSpaceBelow(6);
+    KwBlock* block = boxed->getBlocks();
+    // "boxed" in a box, "word" underlined and struck out.
+    KwBlock* word = block->split(40);
+    KwBlock* rest = word->split(45);
+    word->setTextStyle(kKwTextStylePlain | kKwTextStyleBox);
+    KwBlock* decorated = rest->split(46);
+    decorated->split(50);
+    decorated->setTextStyle(kKwTextStylePlain | kKwTextStyleUnderline | kKwTextStyleStrikeout);
+    KwParagraph* gridded = scene.add(u"Under a grid line");
+    gridded->setHGrid(true);
+    KwParagraph* indented = scene.add(u"Hanging indent: the first line starts left of the rest.");
+    indented->setFirstIndent(-16);
+    indented->setLeftIndent(16);
+    scene.draw(context);
+}
+
+} // namespace
+
+const TextScene kTextScenes[] = {
+    {"paragraph-plain", 240, 88, 16, DrawPlain},
+    {"paragraph-aligned", 240, 104, 16, DrawAligned},
+    {"paragraph-tabbed", 240, 104, 16, DrawTabbed},
+    {"paragraph-rtl", 240, 60, 16, DrawRightToLeft},
+    {"paragraph-list", 240, 152, 16, DrawList},
+    {"paragraph-border", 240, 128, 16, DrawBorder},
+};
+const size_t kTextSceneCount = std::size(kTextScenes);
+
+KwGraphicsContext* TextSceneDraw(const TextScene& scene) {
+    KwGraphicsContext* context = KwGraphicsContextCreate(scene.width, scene.height, true);
+    if (context == nullptr)
+        return nullptr;
+    context->setForeground(context->getWhite());
+    context->fillRect({0, 0, uint16_t(scene.width), uint16_t(scene.height)}, false);
+    context->setForeground(context->getBlack());
+    scene.draw(*context);
+    if (!KwGContextIsValid(context->getGContext())) {
+        delete context;
+        return nullptr;
+    }
+    return context;
+}
