@@ -125,8 +125,7 @@ void KwNetworkExecOpenSocket(KwExecContext& ctxt, KwNameRef name, bool datagram)
     }
     ctxt.setTheResultToEmpty();
     std::string error;
-    KwSocket* socket =
-        KwSSocketOpen(text, datagram, KwSSocketClock() + Kwsockettimeout, error);
+    KwSocket* socket = KwSSocketOpen(text, datagram, KwSSocketClock() + Kwsockettimeout, error);
     if (socket == nullptr)
         ctxt.setTheResultToCString(error.c_str());
     else
@@ -155,8 +154,7 @@ void KwNetworkExecReadFromSocketFor(KwExecContext& ctxt, KwNameRef name, uint32_
         Read(ctxt, name, {true, terminator, 0}, count);
 }
 
-void KwNetworkExecReadFromSocketUntil(KwExecContext& ctxt, KwNameRef name,
-                                      KwStringRef terminator) {
+void KwNetworkExecReadFromSocketUntil(KwExecContext& ctxt, KwNameRef name, KwStringRef terminator) {
     std::string text;
     if (terminator != nullptr) {
         KwSystemCString bytes(terminator);

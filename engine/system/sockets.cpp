@@ -106,7 +106,8 @@ bool KwSSocketNameParse(const std::string& name, std::string& r_host, uint16_t& 
 
 bool KwSocketsFind(const std::string& name, uint32_t& r_index) {
     for (uint32_t i = 0; i < KwOpenSockets.size(); i++)
-        if (!KwOpenSockets[i]->closing && strcasecmp(KwOpenSockets[i]->name.c_str(), name.c_str()) == 0) {
+        if (!KwOpenSockets[i]->closing &&
+            strcasecmp(KwOpenSockets[i]->name.c_str(), name.c_str()) == 0) {
             r_index = i;
             return true;
         }
@@ -143,8 +144,8 @@ KwSocket* KwSSocketOpen(const std::string& name, bool datagram, double deadline,
         r_error = "can't resolve hostname";
         return nullptr;
     }
-    int descriptor = ::socket(AF_INET, (datagram ? SOCK_DGRAM : SOCK_STREAM) | SOCK_NONBLOCK |
-                                           SOCK_CLOEXEC, 0);
+    int descriptor =
+        ::socket(AF_INET, (datagram ? SOCK_DGRAM : SOCK_STREAM) | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (descriptor < 0) {
         r_error = "can't create socket";
         return nullptr;
@@ -158,7 +159,8 @@ KwSocket* KwSSocketOpen(const std::string& name, bool datagram, double deadline,
     socket->name = name;
     socket->descriptor = descriptor;
     socket->datagram = datagram;
-    bool connected = ::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    bool connected =
+        ::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     if (!connected && errno == EINPROGRESS) {
         double left;
         while (!connected && (left = deadline - KwSSocketClock()) > 0) {
@@ -265,22 +267,26 @@ void KwSSocketClose(KwSocket& socket) {
     socket.input.clear();
 }
 
-std::string KwSSocketHostAddress(const KwSocket& socket) {
+namespace {
+
+// The address of one end: getsockname for the socket's own, getpeername for its peer's.
+std::string EndAddress(const KwSocket& socket, int (*query)(int, sockaddr*, socklen_t*)) {
     sockaddr_in address{};
     socklen_t size = sizeof address;
     if (socket.descriptor < 0 ||
-        getsockname(socket.descriptor, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        query(socket.descriptor, reinterpret_cast<sockaddr*>(&address), &size) != 0)
         return "";
     return AddressText(address);
 }
 
+} // namespace
+
+std::string KwSSocketHostAddress(const KwSocket& socket) {
+    return EndAddress(socket, getsockname);
+}
+
 std::string KwSSocketPeerAddress(const KwSocket& socket) {
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    if (socket.descriptor < 0 ||
-        getpeername(socket.descriptor, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-        return "";
-    return AddressText(address);
+    return EndAddress(socket, getpeername);
 }
 
 std::string KwSHostName() {

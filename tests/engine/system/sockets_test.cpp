@@ -21,7 +21,7 @@ TEST(SocketNames, PortsFromNumbersAndServiceNames) {
         {"h:echo", true, "h", 7}, // the first of the two echo rows
         {"h:8080|a|b", true, "h", 8080},
         {"h:65535", true, "h", 65535},
-        {"h:HTTP", false, "", 0}, // service names are case-sensitive
+        {"h:HTTP", false, "", 0},  // service names are case-sensitive
         {"h:99999", false, "", 0}, // no wrap-round onto another port
         {"h:", false, "", 0},
         {"h:12ab", false, "", 0},
