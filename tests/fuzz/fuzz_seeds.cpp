@@ -667,7 +667,7 @@ void WriteNetworkTextSeeds(Corpus& corpus) {
     corpus.add(BytesOf("\2\0http://127.0.0.1:8080/x"));
     for (const char* text : {"file:", "FILE:notes.txt", "binfile:/tmp/a", "resfile:x", "ab",
                              "a:", "example.org:http|rest", "h:99999", "h:ssh"})
-        corpus.add(std::string("\2\0") + text);
+        corpus.add(std::string("\2\0", 2) + text);
 }
 
 int main(int argc, char** argv) {
