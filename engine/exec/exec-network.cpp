@@ -89,7 +89,10 @@ void Read(KwExecContext& ctxt, KwNameRef name, const KwSocketReadRequest& reques
         std::string chunk;
         bool eof = false;
         bool complete = TakeWhenComplete(ctxt, *socket, request, chunk, eof);
-        data += chunk;
+        if (i == 0)
+            data.swap(chunk);
+        else
+            data += chunk;
         if (!complete || eof)
             break;
     }

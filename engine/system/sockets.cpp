@@ -233,8 +233,13 @@ bool KwSSocketTakeChunk(KwSocket& socket, const KwSocketReadRequest& request, st
         take = input.size();
         r_eof = true;
     }
-    r_data = input.substr(0, take);
-    input.erase(0, take);
+    if (take == input.size()) { // the whole buffer: handed over, not copied
+        r_data.clear();
+        r_data.swap(input);
+    } else {
+        r_data = input.substr(0, take);
+        input.erase(0, take);
+    }
     // A line read gives a line end alone where the peer sent a return and a line feed.
     if (request.has_terminator && request.terminator == "\n" && r_data.size() >= 2 &&
         r_data.compare(r_data.size() - 2, 2, "\r\n") == 0)
