@@ -4,6 +4,7 @@
 #include "exec/exec-context.h"
 #include "exec/exec-date-time.h"
 #include "exec/exec-files.h"
+#include "exec/exec-network.h"
 #include "exec/exec-type-records.h"
 
 namespace {
@@ -104,6 +105,9 @@ const KwPropertyInfo kGlobalProperties[] = {
                  SerialControlString),
     KW_FILES_ROW(kKwGlobalPropertyHideConsoleWindows, kKwPropertyTypeBool, bool,
                  HideConsoleWindows),
+    row(kKwGlobalPropertySocketTimeoutInterval, kKwPropertyTypeDouble,
+        KwPropertyAccess(getGlobal<double, KwNetworkGetSocketTimeout>),
+        KwPropertyAccess(setGlobal<double, KwNetworkSetSocketTimeout>)),
     KW_FOLDER_ROW(kKwGlobalPropertyEngineFolder, EngineFolder),
     KW_FOLDER_ROW(kKwGlobalPropertyTemporaryFolder, TemporaryFolder),
     KW_FOLDER_ROW(kKwGlobalPropertyDocumentsFolder, DocumentsFolder),

@@ -26,6 +26,7 @@ enum : uint32_t {
     kKwGlobalPropertyFileType = 141,
     kKwGlobalPropertySerialControlString = 146,
     kKwGlobalPropertyHideConsoleWindows = 155,
+    kKwGlobalPropertySocketTimeoutInterval = 160,
     kKwGlobalPropertyEngineFolder = 622,
     kKwGlobalPropertyTemporaryFolder = 623,
     kKwGlobalPropertyDocumentsFolder = 624,

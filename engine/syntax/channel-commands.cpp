@@ -5,6 +5,7 @@
 #include "base/script-error-globals.h"
 #include "exec/exec-context.h"
 #include "exec/exec-files.h"
+#include "exec/exec-network.h"
 #include "exec/exec-strings.h"
 #include "script/expression.h"
 #include "script/keyword-tables.h"
@@ -90,9 +91,12 @@ uint32_t KwOpen::parse(KwScriptTokenizer& sp) {
     KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeTo, 0);
     if (KwParseClauseExpression(sp, false, true, kKwParseErrorOpenName, name_) != kKwParseOk)
         return kKwParseError;
-    if (parseMode(sp) != kKwParseOk)
+    if (parseMode(sp) != kKwParseOk || parseClauses(sp) != kKwParseOk)
         return kKwParseError;
-    return parseClauses(sp);
+    // Sockets connect before the command ends: the callback and secure forms are not built.
+    if (kind_ == kKwChannelSocket && (message_ != nullptr || secure_))
+        return KwChannelRefuse(sp, "open", kind_);
+    return kKwParseOk;
 }
 
 // "for" [encoding] [text | binary] mode.
@@ -190,6 +194,8 @@ void KwOpen::exec(KwExecContext& ctxt) {
     if (evalEncoding(ctxt, encoding)) {
         if (kind_ == kKwChannelProcess && elevated_)
             KwFilesExecOpenElevatedProcess(ctxt, name, mode_, encoding);
+        else if (kind_ == kKwChannelSocket)
+            KwNetworkExecOpenSocket(ctxt, name, datagram_);
         else if (channel->open != nullptr)
             channel->open(ctxt, name, mode_, encoding);
     }

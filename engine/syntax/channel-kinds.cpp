@@ -4,6 +4,7 @@
 #include "base/script-error-globals.h"
 #include "exec/exec-context.h"
 #include "exec/exec-files.h"
+#include "exec/exec-network.h"
 #include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
 
@@ -11,12 +12,13 @@
 
 namespace {
 
-// Sorted by kind. Sockets join as a row of their own.
+// Sorted by kind. A socket opens with the flags of its own words (KwOpen::exec).
 constexpr KwChannelRoutines kKwChannels[] = {
     {kKwChannelFolder, nullptr, nullptr},
     {kKwChannelDriver, KwFilesExecOpenDriver, KwFilesExecCloseDriver},
     {kKwChannelFile, KwFilesExecOpenFile, KwFilesExecCloseFile},
     {kKwChannelProcess, KwFilesExecOpenProcess, KwFilesExecCloseProcess},
+    {kKwChannelSocket, nullptr, KwNetworkExecCloseSocket},
     {kKwChannelStandardError, nullptr, nullptr},
     {kKwChannelStandardInput, nullptr, nullptr},
     {kKwChannelStandardOutput, nullptr, nullptr},

@@ -8,6 +8,7 @@
 #include "base/exec-errors.h"
 #include "exec/exec-failures.h"
 #include "objects/object.h"
+#include "objects/exec-urls.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
 #include "script/literals.h"
@@ -246,7 +247,21 @@ bool KwChunk::markVariable(KwExecContext& ctxt, bool pad_missing, bool include_d
 
 // --- evaluation ---
 
+bool KwChunk::evalUrl(KwExecContext& ctxt, KwStringRef& r_url) {
+    return ctxt.evalExprAsString(url_->start, kKwExecErrorChunkSource, r_url);
+}
+
 bool KwChunk::evalHeldValue(KwExecContext& ctxt, KwExecValue& r_value) {
+    if (url_ != nullptr && url_->chunk_type == kKwChunkTypeUrl) {
+        KwStringRef url;
+        if (!evalUrl(ctxt, url))
+            return false;
+        KwValueRef contents;
+        KwNetworkEvalUrlAsContainer(ctxt, url, contents);
+        KwValueRelease(url);
+        KwExecValueSetValueRef(r_value, contents);
+        return !ctxt.hasError();
+    }
     if (source_ == nullptr || !hasNoObjectPart() || url_ != nullptr) {
         if (dest_variable_ != nullptr)
             return ctxt.evalExpr(dest_variable_, kKwExecErrorChunkContainer, r_value);
@@ -425,6 +440,15 @@ static bool Reported(KwExecContext& ctxt, bool stored) {
 }
 
 bool KwChunk::put(KwExecContext& ctxt, uint32_t preposition, KwValueRef value) {
+    if (url_ != nullptr && url_->chunk_type == kKwChunkTypeUrl && hasNoTextChunk() &&
+        elements_ == nullptr) {
+        KwStringRef url;
+        if (!evalUrl(ctxt, url))
+            return false;
+        KwNetworkExecPutIntoUrl(ctxt, preposition, value, url);
+        KwValueRelease(url);
+        return !ctxt.hasError();
+    }
     if (elements_ != nullptr || dest_variable_ == nullptr) {
         ctxt.throwError(kKwExecErrorChunkPutTarget);
         return false;

@@ -167,6 +167,8 @@ class KwChunk : public KwExpression {
                                  int32_t& r_last);
     // eval, with a text part that is a whole number given as that number when asked.
     void evalText(KwExecContext& ctxt, bool number_in_place, KwExecValue& r_value);
+    // The text of the url a reference names.
+    bool evalUrl(KwExecContext& ctxt, KwStringRef& r_url);
     // The value the text levels apply to, for eval: false with the context in error.
     bool evalHeldValue(KwExecContext& ctxt, KwExecValue& r_value);
     // The held value (taken over) as text, or data for byte chunks, marked through the levels.

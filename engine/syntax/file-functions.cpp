@@ -1,5 +1,5 @@
-// The functions of files, folders and the process: listings, special folders and path forms, the
-// file queries, the command line and UUIDs.
+// The functions of files, folders, the process and the network: listings, special folders and
+// path forms, the file queries, the command line, UUIDs, socket addresses and the host name.
 #include "syntax/file-functions.h"
 
 #include "base/exec-errors.h"
@@ -7,6 +7,7 @@
 #include "exec/exec-context.h"
 #include "exec/exec-engine-info.h"
 #include "exec/exec-files.h"
+#include "exec/exec-network.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 
@@ -33,7 +34,9 @@ struct PathFunctionRow {
 constexpr PathFunctionRow kPathFunctions[] = {
     {3, kKwParseErrorAliasReferenceParam, kKwExecErrorAliasReferencePath,
      KwFilesEvalAliasReference},
+    {94, kKwParseErrorBadParam, kKwExecErrorBadParameter, KwNetworkEvalHostAddress},
     {114, kKwParseErrorLongFilePathParam, kKwExecErrorLongFilePathPath, KwFilesEvalLongFilePath},
+    {160, kKwParseErrorBadParam, kKwExecErrorBadParameter, KwNetworkEvalPeerAddress},
     {203, kKwParseErrorShellParam, kKwExecErrorShellCommand, KwFilesEvalShell},
     {205, kKwParseErrorShortFilePathParam, kKwExecErrorShortFilePathPath, KwFilesEvalShortFilePath},
     {210, kKwParseErrorSpecialFolderPathParam, kKwExecErrorSpecialFolderName,
@@ -103,9 +106,11 @@ constexpr QueryFunctionRow kQueryFunctions[] = {
     {55, 0, EvalDiskSpace},
     {59, kKwParseErrorDriverNamesParam, EvalString<KwFilesEvalDriverNames>},
     {60, kKwParseErrorDrivesParam, EvalString<KwFilesEvalDrives>},
+    {96, 0, EvalString<KwNetworkEvalHostName>},
     {153, 0, EvalString<KwFilesEvalOpenFiles>},
     {154, 0, EvalString<KwFilesEvalOpenProcesses>},
     {155, 0, EvalString<KwFilesEvalOpenProcessesIds>},
+    {156, 0, EvalString<KwNetworkEvalOpenSockets>},
     {169, 0, EvalProcessId},
     {220, 0, EvalString<KwFilesEvalTempName>},
 };

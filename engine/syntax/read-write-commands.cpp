@@ -4,6 +4,7 @@
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
 #include "exec/exec-files.h"
+#include "exec/exec-network.h"
 #include "script/expression.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
@@ -103,10 +104,17 @@ uint32_t KwRead::parse(KwScriptTokenizer& sp) {
     if (row->id == kRepeatWith) { // the message form: nothing follows it
         KwParseAccepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kShowHideMessage);
         condition_ = kind_ == kKwChannelSocket ? kRepeatUntil : kReadMessageForm;
-        return ParseInto(sp, kKwParseErrorReadMessage, position_or_message_);
+        if (ParseInto(sp, kKwParseErrorReadMessage, position_or_message_) != kKwParseOk)
+            return kKwParseError;
+    } else {
+        condition_ = row->id;
+        if (parseCondition(sp) != kKwParseOk)
+            return kKwParseError;
     }
-    condition_ = row->id;
-    return parseCondition(sp);
+    // A socket read waits for its bytes: the callback form is not built.
+    if (kind_ == kKwChannelSocket && position_or_message_ != nullptr)
+        return KwChannelRefuse(sp, "read", kind_);
+    return kKwParseOk;
 }
 
 // The amount, the unit, the time-out and the callback message.
@@ -194,6 +202,8 @@ void KwRead::execFor(KwExecContext& ctxt, KwNameRef name, FilePlace place, int64
                                                  timeout, timeout_unit_);
     } else if (kind_ == kKwChannelProcess) {
         KwFilesExecReadFromProcessFor(ctxt, name, count, unit_, timeout, timeout_unit_);
+    } else if (kind_ == kKwChannelSocket) {
+        KwNetworkExecReadFromSocketFor(ctxt, name, count, unit_);
     }
 }
 
@@ -217,6 +227,8 @@ void KwRead::execUntil(KwExecContext& ctxt, KwNameRef name, FilePlace place, int
                                                    timeout, timeout_unit_);
     } else if (kind_ == kKwChannelProcess) {
         KwFilesExecReadFromProcessUntil(ctxt, name, terminator, timeout, timeout_unit_);
+    } else if (kind_ == kKwChannelSocket) {
+        KwNetworkExecReadFromSocketUntil(ctxt, name, terminator);
     }
     if (terminator != nullptr)
         KwValueRelease(terminator);
@@ -257,6 +269,9 @@ uint32_t KwWrite::parse(KwScriptTokenizer& sp) {
     if (placed && KwParseClauseExpression(sp, false, true, kKwParseErrorWritePosition,
                                           position_or_message_) != kKwParseOk)
         return kKwParseError;
+    // A socket write waits until its bytes are sent: the callback form is not built.
+    if (kind_ == kKwChannelSocket && position_or_message_ != nullptr)
+        return KwChannelRefuse(sp, "write", kind_);
     // A preposition ("as") and a unit word.
     bool ends;
     row = KwParseNextWord(sp, kKwKeywordSubTableFactor, ends);
@@ -278,16 +293,19 @@ void KwWrite::exec(KwExecContext& ctxt) {
         KwFilesExecWriteToStdout(ctxt, data, unit_);
     else if (IsFileKind(kind_))
         writeToFile(ctxt, data);
-    else if (kind_ == kKwChannelProcess)
-        writeToProcess(ctxt, data);
+    else if (kind_ == kKwChannelProcess || kind_ == kKwChannelSocket)
+        writeToNamed(ctxt, data);
     KwValueRelease(data);
 }
 
-void KwWrite::writeToProcess(KwExecContext& ctxt, KwStringRef data) {
+void KwWrite::writeToNamed(KwExecContext& ctxt, KwStringRef data) {
     KwNameRef name;
     if (!name_cache_.eval(ctxt, name_, kKwExecErrorWriteOperand, name))
         return;
-    KwFilesExecWriteToProcess(ctxt, name, data, unit_);
+    if (kind_ == kKwChannelSocket)
+        KwNetworkExecWriteToSocket(ctxt, name, data);
+    else
+        KwFilesExecWriteToProcess(ctxt, name, data, unit_);
     KwValueRelease(name);
 }
 

@@ -2,7 +2,8 @@
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
-// gradient_fill, gradient_ramp, hc_stack, binary_format and one folder for each image format)
+// gradient_fill, gradient_ramp, hc_stack, binary_format, network_text and one folder for each
+// image format)
 #include "../engine/stacks/group_record_standin.h"
 #include "../engine/stacks/hc_stack_builder.h"
 #include "foundation-stream.h"
@@ -806,6 +807,17 @@ void WriteCompressedBitmapSeeds(Corpus& corpus) {
 
 } // namespace
 
+// Socket buffers read by a line end, a word and a count; URLs; socket names.
+void WriteNetworkTextSeeds(Corpus& corpus) {
+    corpus.add(BytesOf("\0\1\nabc\r\ndef"));
+    corpus.add(BytesOf("\0\2\r\nHTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabc"));
+    corpus.add(BytesOf("\1\4abcdefgh"));
+    corpus.add(BytesOf("\2\0http://127.0.0.1:8080/x"));
+    for (const char* text : {"file:", "FILE:notes.txt", "binfile:/tmp/a", "resfile:x", "ab",
+                             "a:", "example.org:http|rest", "h:99999", "h:ssh"})
+        corpus.add(std::string("\2\0", 2) + text);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
@@ -850,6 +862,7 @@ int main(int argc, char** argv) {
         {"xbm", WriteXBMSeeds},
         {"xpm", WriteXPMSeeds},
         {"xwd", WriteXWDSeeds},
+        {"network_text", WriteNetworkTextSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {

@@ -127,11 +127,14 @@ TEST_F(ChannelCommands, KindsNotBuiltAreRefused) {
         const char* statement;
         const char* hint;
     } kCases[] = {
-        {"open socket \"host:80\"", "open socket"},
         {"open printing", "open printing"},
         {"close stack \"a\"", "close stack"},
-        {"read from socket s for 1", "read socket"},
-        {"write x to socket s", "write socket"},
+        // Sockets are blocking only: their callback and secure forms are not built.
+        {"open socket \"host:80\" with message \"m\"", "open socket"},
+        {"open secure socket \"host:443\"", "open socket"},
+        {"read from socket s for 1 with message \"m\"", "read socket"},
+        {"read from socket s with message \"m\"", "read socket"},
+        {"write x to socket s with message \"m\"", "write socket"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.statement);

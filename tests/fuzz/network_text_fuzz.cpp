@@ -1,0 +1,65 @@
+// Fuzz target: arbitrary bytes as what the network and scripts give the socket and URL code: a
+// socket's input buffer read by a terminator or a count, a URL, and a socket name.
+// First byte: the read form (0 until a terminator, 1 a count, 2 everything); second: the length
+// of the terminator (or the count) taken from the bytes that follow; the rest is the buffer,
+// also read as the URL and the socket name.
+#include "exec/url-forms.h"
+#include "fuzz-support.h"
+#include "system/sockets.h"
+
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzStartFoundation();
+    if (size < 2)
+        return 0;
+    uint8_t form = data[0] % 3;
+    size_t length = data[1];
+    const char* rest = reinterpret_cast<const char*>(data + 2);
+    size_t left = size - 2;
+    std::string terminator(rest, length < left ? length : left);
+    std::string buffer = form == 0 ? std::string(rest + terminator.size(), left - terminator.size())
+                                   : std::string(rest, left);
+
+    for (bool closed : {false, true}) {
+        KwSocket socket;
+        socket.input = buffer;
+        socket.peer_closed = closed;
+        KwSocketReadRequest request{form != 1, form == 0 ? terminator : "", uint32_t(length)};
+        std::string chunk;
+        bool eof = false;
+        if (KwSSocketTakeChunk(socket, request, chunk, eof)) {
+            // The chunk is the head of the buffer (less the return of a CR LF line end).
+            std::string whole = chunk;
+            if (form == 0 && terminator == "\n" && buffer.size() > chunk.size() &&
+                buffer.compare(chunk.size() - 1, 2, "\r\n") == 0)
+                whole.insert(whole.size() - 1, "\r");
+            FuzzRequire(whole + socket.input == buffer);
+            FuzzRequire(!eof || closed);
+        } else {
+            FuzzRequire(socket.input == buffer && !eof);
+        }
+    }
+
+    std::string host, error;
+    uint16_t port = 0;
+    if (KwSSocketNameParse(buffer, host, port, error))
+        FuzzRequire(host.find(':') == std::string::npos && host.find('|') == std::string::npos);
+    else
+        FuzzRequire(error == "not a valid port");
+
+    KwStringRef url;
+    FuzzRequire(KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(buffer.data()),
+                                              uindex_t(buffer.size()), url));
+    if (KwUrlIsWellFormed(url))
+        FuzzRequire(KwStringGetLength(url) >= 2);
+    for (bool minimum : {false, true}) {
+        uindex_t start = 0;
+        if (KwUrlLocalScheme(url, minimum, start) != KwUrlScheme::kOther)
+            FuzzRequire(start <= KwStringGetLength(url) &&
+                        (!minimum || start < KwStringGetLength(url)));
+    }
+    KwValueRelease(url);
+    FuzzDropPendingError();
+    return 0;
+}
