@@ -3,6 +3,7 @@
 
 #include "app/display-services.h"
 #include "app/installer-stack-loader.h"
+#include "controls/control-services.h"
 #include "externals/external-services.h"
 #include "installer/installer-mode-hooks.h"
 #include "objects/object-model-services.h"
@@ -15,6 +16,7 @@ void KwEngineInstallServices() {
     KwScriptInstallServices();
     KwObjectsInstallServices();
     KwStacksInstallServices();
+    KwControlsInstallServices();
     KwSyntaxInstallServices();
     KwExternalsInstallServices();
     KwInstallerModeInstall();
