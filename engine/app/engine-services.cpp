@@ -10,12 +10,14 @@
 #include "script/run-services.h"
 #include "stacks/card-services.h"
 #include "syntax/syntax-services.h"
+#include "text/text-drawing-services.h"
 
 void KwEngineInstallServices() {
     // Bottom up, in the layers' order.
     KwScriptInstallServices();
     KwObjectsInstallServices();
     KwStacksInstallServices();
+    KwTextInstallServices();
     KwControlsInstallServices();
     KwSyntaxInstallServices();
     KwExternalsInstallServices();

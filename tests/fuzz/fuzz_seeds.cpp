@@ -2,7 +2,7 @@
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // pattern, executable_section, file_read, text_style, filters, bitmap_effects, gradient_fill
-// gradient_ramp and hc_stack)
+// gradient_ramp, hc_stack and graphic_record)
 #include "../engine/stacks/group_record_standin.h"
 #include "../engine/stacks/hc_stack_builder.h"
 #include "foundation-stream.h"
@@ -10,6 +10,7 @@
 #include "object-record-support.h"
 #include "objects/object-pool.h"
 #include "base/binary-blobs.h"
+#include "controls/graphic.h"
 #include "exec/bitmap-effects.h"
 #include "render/gradient-fill.h"
 #include "system/legacy-arrays.h"
@@ -627,6 +628,33 @@ void WriteHcStackSeeds(Corpus& corpus) {
     }
 }
 
+// A graphic of each style with points, markers, dashes, a label and gradients, at each version:
+// the version's index, then the record without its tag.
+void WriteGraphicRecordSeeds(Corpus& corpus) {
+    for (uint8_t style = kKwGraphicStyleRectangle; style <= kKwGraphicStyleLine; style++)
+        for (size_t v = 0; v < std::size(kFuzzRecordVersions); v++) {
+            KwGraphic g;
+            g.setStyleCode(KwGraphicStyle(style));
+            g.assignId(40 + style);
+            g.applyRect(KwRectangleMake(3, 4, 90, 50));
+            g.assignPoints({{10, 10}, {60, 12}, {kKwPointSeparator, kKwPointSeparator}, {30, 40}});
+            g.assignMarkerPoints({{-2, -2}, {2, 2}});
+            g.assignDashes({3, 1});
+            g.miter_limit_ = 2.5f;
+            g.setLeftMargin(9);
+            KwStringRef label = Text("Graphic \xC3\xA9");
+            g.assignLabel(label);
+            KwValueRelease(label);
+            g.fillGradient() = KwGradientFillCreate(g.getRect());
+            if (style % 2 == 0)
+                g.strokeGradient() = KwGradientFillCreate(g.getRect());
+            Bytes record = FuzzSavedRecord(g, kFuzzRecordVersions[v]);
+            FuzzRequire(!record.empty());
+            record[0] = uint8_t(v); // the tag's place holds the version
+            corpus.add(record);
+        }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -662,6 +690,7 @@ int main(int argc, char** argv) {
         {"gradient_fill", WriteGradientFillSeeds},
         {"gradient_ramp", WriteGradientRampSeeds},
         {"hc_stack", WriteHcStackSeeds},
+        {"graphic_record", WriteGraphicRecordSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {

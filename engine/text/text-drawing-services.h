@@ -1,0 +1,5 @@
+// What the text layer answers of the seams below it.
+#pragma once
+
+// Fills the font slots of the drawing services, so that drawing contexts draw and measure text.
+void KwTextInstallServices();
