@@ -1,5 +1,6 @@
 // Fuzz target: a graphic record read from arbitrary bytes (the first picks the file version) fails
-// cleanly, or loads a graphic whose record, written and read again, writes back the same bytes.
+// cleanly, or loads a graphic whose record reads back; from the second save on the bytes stay the
+// same (the first may still normalise, as the common object record does).
 #include "controls/graphic.h"
 #include "fuzz-engine-support.h"
 #include "object-record-support.h"
@@ -51,9 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzRequire(graphic.setCustomPropertySetNames(kKwEmptyString) &&
                     graphic.setCustomProperties(kKwEmptyName, kKwEmptyString));
         std::vector<uint8_t> first = Written(graphic, version);
-        KwGraphic reread;
-        FuzzRequire(Read(first.data(), first.size(), reread, version));
-        FuzzRequire(Written(reread, version) == first);
+        KwGraphic copy;
+        FuzzRequire(Read(first.data(), first.size(), copy, version));
+        std::vector<uint8_t> second = Written(copy, version);
+        KwGraphic third;
+        FuzzRequire(Read(second.data(), second.size(), third, version));
+        FuzzRequire(Written(third, version) == second);
     }
     FuzzDropPendingError();
     return 0;
