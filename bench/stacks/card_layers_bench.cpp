@@ -28,7 +28,7 @@ struct OneCard {
 
     explicit OneCard(int64_t n) : card(new KwCard) {
         card->assignId(stack.newObjectId());
-        stack.insertCard(card, nullptr);
+        stack.linkCard(card, nullptr);
         stack.setCurrentCard(card);
         for (int64_t i = 0; i < n; i++)
             add(i);

@@ -34,7 +34,7 @@ struct Workload {
             card->assignId(stack->newObjectId());
             card->assignNameFromCString(("card " + std::to_string(i)).c_str());
             card->assignScript(script);
-            stack->insertCard(card, nullptr);
+            stack->linkCard(card, nullptr);
         }
         KwValueRelease(script);
         KwStringCreateWithCString(path.c_str(), path_string);

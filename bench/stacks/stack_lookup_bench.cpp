@@ -44,7 +44,7 @@ struct LargeStack {
             char card_name[32];
             snprintf(card_name, sizeof card_name, "card %u", c);
             card->assignNameFromCString(card_name);
-            stack.insertCard(card, nullptr);
+            stack.linkCard(card, nullptr);
             card_ids.push_back(card->getId());
             KwStringRef text = nullptr;
             KwStringCreateWithCString(card_name, text);

@@ -151,6 +151,8 @@ bool KwScriptLoadModuleImages(uint32_t count, const KwScriptBuiltinModule* const
 
 // The modules are not made usable here: that happens when something first instantiates them.
 extern "C" bool KwScriptInitializeBuiltinModule() {
+    if (!KwScriptWriteBuiltinModuleImages())
+        return false;
     uint32_t count;
     const KwScriptBuiltinModule* const* images;
     KwScriptGetBuiltinModuleTable(count, images);
@@ -168,6 +170,7 @@ extern "C" void KwScriptFinalizeBuiltinModule() {
     KwMemoryDeleteArray(s_image_modules);
     s_image_modules = nullptr;
     s_image_module_count = 0;
+    KwScriptReleaseBuiltinModuleImages();
     KwScriptReleaseObject(s_builtin_module);
     s_builtin_module = nullptr;
     KwScriptReleaseRuntimeErrorTypes();

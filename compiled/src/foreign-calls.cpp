@@ -113,6 +113,7 @@ bool SetUpValueArgument(CallState& state, uindex_t i, KwValueRef value) {
     state.arguments[i] = state.StorageOf(i);
     if (value == nullptr) { // out: a slot holding null
         state.SlotOf(i) = nullptr;
+        state.cleanup[i] = Cleanup::Release; // what a function that fails leaves there
         *state.PointerOf(i) = state.StorageOf(i);
         state.arguments[i] = state.PointerOf(i);
         return true;

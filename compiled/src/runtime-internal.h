@@ -10,6 +10,10 @@ void KwScriptReleaseRuntimeErrorTypes();
 // Writes the "__builtin__" module file with the module builder.
 bool KwScriptWriteBuiltinModule(KwStreamRef stream);
 
+// Writes the images of the built-in table's rows (the table is empty until then), and frees them.
+bool KwScriptWriteBuiltinModuleImages();
+void KwScriptReleaseBuiltinModuleImages();
+
 // Loads module images in order into a new array of one reference each (freed with
 // KwMemoryDeleteArray). On failure nothing stays loaded and the error is pending.
 bool KwScriptLoadModuleImages(uint32_t count, const KwScriptBuiltinModule* const* images,

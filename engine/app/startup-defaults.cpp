@@ -14,6 +14,7 @@
 #include "objects/object-globals.h"
 #include "base/rectangle.h"
 #include "base/script-error-globals.h"
+#include "system/date-patterns.h"
 #include "system/system-settings.h"
 
 #include <cstring>
@@ -116,9 +117,11 @@ void KwStartupSetDefaults() {
     Kwscriptfailurereported = false;
     for (KwObjectHandle* handle : {&Kwdefaultstack, &Kwerrorobject, &Kwmousecontrol, &Kwdragsource,
                                    &Kwmenuobject, &Kwtooltip, &Kwmousestack, &Kwdynamiccard,
-                                   &Kwerrordialogtarget, &Kwtracetarget, &Kwrecordeddefaultstack})
+                                   &Kwerrordialogtarget, &Kwtracetarget, &Kwrecordeddefaultstack,
+                                   &Kwfoundfield})
         handle->reset();
     Kwlockscreen = 0;
     Kwcursor = 0;
     Kwpendingupdates = 0;
+    KwDateTimeInitialize(); // the English date names and patterns
 }

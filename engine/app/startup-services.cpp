@@ -6,9 +6,11 @@
 #include "installer/installer-startup.h"
 #include "objects/message-path.h"
 #include "app/dispatcher.h"
+#include "app/engine-module.h"
 #include "app/event-queue.h"
 #include "externals/external-services.h"
 #include "script/exec-extensions.h"
+#include "stacks/card-list.h"
 #include "text/font.h"
 
 namespace {
@@ -21,7 +23,9 @@ bool KwStartupInitializeGraphics() {
 
 KwStartupServices KwStartupServicesOfLandedSubsystems() {
     KwStartupServices services = {};
+    // Compiled code reaches the engine through a built-in module of its own.
     services.initializeModules = [] {
+        KwEngineModuleSupply();
         return KwScriptLibraryInitializeModules() && KwScriptInitializeBuiltinModule();
     };
     // Extensions hold modules and instances: they go before the virtual machine stops.
@@ -47,6 +51,10 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
     services.createDispatcher = [](KwObject*) {
         KwDispatcherInstallServices();
         Kwdispatcher = new KwDispatcher;
+    };
+    services.destroyEngineLists = [] {
+        Kwrecent.clear();
+        Kwpushedcards.clear();
     };
     services.openDispatcher = [] { Kwdispatcher->open(); };
     services.closeDispatcher = [] {

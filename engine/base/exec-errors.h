@@ -33,6 +33,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBeepCount = 44,
     kKwExecErrorCancelId = 58, // the id of cancel does not evaluate
     kKwExecErrorCharToNumParam = 59, // also nativeCharToNum and codepointToNum
+    kKwExecErrorChooseTool = 60, // the tool of choose does not evaluate, or names no tool
     kKwExecErrorChunkBackground = 62, // also a group reference's
     kKwExecErrorChunkCard = 63,
     kKwExecErrorChunkPropertyNotText = 65, // a chunk property of an object without field text
@@ -65,6 +66,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorConcatRight = 119,
     kKwExecErrorContainsLeft = 120,
     kKwExecErrorContainsRight = 121,
+    kKwExecErrorConvertOperand = 122,
+    kKwExecErrorConvertStore = 123, // the converted text cannot be put back into its container
     kKwExecErrorCosParam = 129,
     kKwExecErrorDecompressParam = 140,
     kKwExecErrorDecompressNotGzip = 141,
@@ -107,6 +110,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFunctionParameter = 220,
     kKwExecErrorWriteNotANumber = 222, // a comma-separated piece written as a number unit
     kKwExecErrorGetValue = 223,
+    kKwExecErrorGoBackground = 226,
+    kKwExecErrorGoCard = 227, // also the count of go back and forth
+    kKwExecErrorGoStack = 228,
+    kKwExecErrorGoWindowNotTaken = 229, // the stack a window names is not open, or keeps it; also
+                                        // the window's text does not evaluate
+    kKwExecErrorGoMenuWithoutButton = 230, // a menu mode asked by an object that is no button
+    kKwExecErrorGoNowhere = 231, // go with no destination
     kKwExecErrorGroup = 239,
     kKwExecErrorCallAborted = 240, // the abort key, as a call began
     kKwExecErrorHandlerStatement = 241, // one line per handler level, the handler's name
@@ -120,6 +130,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorIsRight = 269,
     kKwExecErrorIsNumberParam = 273,
     kKwExecErrorIsoToMacParam = 274,
+    kKwExecErrorKillProcess = 278,
+    kKwExecErrorKillSignal = 279,
+    kKwExecErrorLaunchOperand = 280, // the application, or the document or URL
     kKwExecErrorLengthParam = 281,
     kKwExecErrorLn1Param = 284,
     kKwExecErrorLn1 = 285,
@@ -132,6 +145,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLog2 = 294,
     kKwExecErrorLongFilePathPath = 295,
     kKwExecErrorMacToIsoParam = 296,
+    kKwExecErrorMarkCondition = 298, // the condition of a mark where
     kKwExecErrorBadPattern = 301, // a filter or match pattern that does not compile
     kKwExecErrorMatrixMultiply = 305,
     kKwExecErrorMaxParams = 306,
@@ -181,6 +195,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPlusLeft = 394,
     kKwExecErrorPlusRight = 395,
     kKwExecErrorAddOverflow = 396, // also the multiply overflow
+    kKwExecErrorPopStore = 397, // the popped card's reference does not store
     kKwExecErrorPowerLeft = 400,
     kKwExecErrorPowerRight = 401,
     kKwExecErrorPowerOverflow = 402,
@@ -191,6 +206,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPropertyOutOfRange = 453, // a number the property type cannot hold
     kKwExecErrorTracestackNotAStack = 454,
     kKwExecErrorPropertyNotRead = 456, // no global row with a getter, or an object read failed
+    kKwExecErrorPushNotACard = 463,
+    kKwExecErrorPushCard = 464, // the card pushed does not resolve
     kKwExecErrorPutValue = 465,
     kKwExecErrorPutStore = 467, // the message box refused the store
     kKwExecErrorRandomRange = 469,
@@ -218,13 +235,18 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSeekName = 521,
     kKwExecErrorSeekFailed = 522, // also a position that is no number
     kKwExecErrorSeekNotOpen = 523,
+    kKwExecErrorSelectedNotText = 525, // a selected-text function of no button and no field
+    kKwExecErrorSelectedButtonFamily = 526,
+    kKwExecErrorSelectedButtonObject = 527, // neither a card nor a stack
     kKwExecErrorSendMessage = 529, // the message failed, or its target has it as a private handler
     kKwExecErrorSendDelay = 530,
     kKwExecErrorSendProgram = 531,
     kKwExecErrorSendTarget = 532, // the object a send or call names is not there
     kKwExecErrorSetValue = 534,
     kKwExecErrorSetProperty = 535, // the property refused the value
+    kKwExecErrorShellCommand = 540,
     kKwExecErrorShortFilePathPath = 542,
+    kKwExecErrorShowCount = 545, // the number of cards to show
     kKwExecErrorSinParam = 548,
     kKwExecErrorSpecialFolderName = 553,
     kKwExecErrorSqrtParam = 554,
@@ -262,6 +284,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorValueObject = 619, // the object value is to be evaluated in is not there
     kKwExecErrorBadArrayKey = 620,
     kKwExecErrorBeepWaitAborted = 624, // the wait between two beeps was interrupted
+    kKwExecErrorWaitAborted = 624, // a wait command was interrupted
+    kKwExecErrorWaitOperand = 625, // the duration or the condition of wait does not evaluate
+    kKwExecErrorWithinObject = 627,
+    kKwExecErrorWithinPoint = 628,
     kKwExecErrorWriteOperand = 629, // the data, name or position of a write
     kKwExecErrorBitXorLeft = 630,
     kKwExecErrorBitXorRight = 631,
@@ -318,6 +344,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorMeasureTextObject = 797, // the object a measure function names is not there
     kKwExecErrorPendingMessagesFull = 807,
     kKwExecErrorChunkBadOrdinal = 810, // this, next, previous or recent of a text chunk
+    kKwExecErrorResolveImage = 813, // the name or id of resolve image does not evaluate
     kKwExecErrorEvalString = 831, // a text evaluated as an expression fails
     kKwExecErrorDecodeUnknownEncoding = 833,
     kKwExecErrorDecodeFailed = 834,
@@ -341,6 +368,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorExtensionErrorLine = 866,
     kKwExecErrorLoadExtensionSource = 867, // the path or data of load extension
     kKwExecErrorLoadExtensionResourcePath = 868,
+    kKwExecErrorGoNotAWidget = 879, // back or forward in an object that is no widget
+    kKwExecErrorLaunchNotAWidget = 880,
     kKwExecErrorExtensionTooFewParameters = 885,
     kKwExecErrorExtensionTooManyParameters = 886,
     kKwExecErrorDotProduct = 891,

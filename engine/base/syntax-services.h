@@ -6,7 +6,9 @@
 #include <cstdint>
 
 class KwChunk;
+class KwExecContext;
 class KwExpression;
+class KwObject;
 class KwScriptTokenizer;
 class KwStatement;
 enum KwParseStatus : uint32_t;
@@ -30,6 +32,11 @@ struct KwSyntaxServices {
     KwExpression* (*newProperty)();
     // The chunk list a command reads: what KwStatement::parseChunkList answers.
     KwParseStatus (*parseChunkList)(KwScriptTokenizer& sp, KwChunk*& r_first, bool chunk_flag);
+    // The object a chunk expression names and the id of the card it is seen through, resolved
+    // in a copy of the context with errors locked out (the stack's card operations, which walk
+    // the cards, ask it for each card); false when it names none.
+    bool (*resolveObject)(KwExecContext& ctxt, KwExpression* chunk, KwObject*& r_object,
+                          uint32_t& r_part);
 };
 
 extern KwSyntaxServices Kwsyntaxservices;

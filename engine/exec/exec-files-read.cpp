@@ -1,11 +1,13 @@
-// The Files module's reads from open files, devices and standard input.
+// The Files module's reads from open files, devices, processes and standard input.
 #include "exec/exec-files.h"
 
 #include "base/text-normalize.h"
 #include "exec/exec-context.h"
 #include "exec/file-reader.h"
 #include "system/file-io.h"
+#include "system/process-table.h"
 #include "system/system-files.h"
+#include "system/system-interface.h"
 #include "system/system-settings.h"
 
 #include <unistd.h>
@@ -25,6 +27,29 @@ class OpenFileSource : public KwFileReadSource {
   private:
     KwNameRef name_;
     bool is_driver_;
+};
+
+// A row of the open-process table: the child's output, which may bring more until the child has
+// ended. Found without pruning, so that a row whose process has just ended stays while it is read.
+class ProcessSource : public KwFileReadSource {
+  public:
+    explicit ProcessSource(KwNameRef name) : name_(name) {}
+    KwOpenFileRow* findRow() override { return find(); }
+    bool canReadAhead() override { return true; }
+    bool hasEnded() override {
+        Kwsysteminterface->checkProcesses();
+        KwProcessRow* row = find();
+        return row == nullptr || row->pid == 0;
+    }
+
+  private:
+    KwProcessRow* find() {
+        for (size_t index = KwOpenProcesses.size(); index-- > 0;)
+            if (KwOpenProcesses[index].name == name_)
+                return &KwOpenProcesses[index];
+        return nullptr;
+    }
+    KwNameRef name_;
 };
 
 class StandardInputSource : public KwFileReadSource {
@@ -135,6 +160,19 @@ void ReadFromFile(KwExecContext& ctxt, bool is_driver, KwNameRef name, const int
     Read(ctxt, source, request, true);
 }
 
+void ReadFromProcess(KwExecContext& ctxt, KwNameRef name, ReadRequest request) {
+    uint32_t index;
+    if (!KwOpenProcessesFind(name, index) || !KwOpenModeReads(KwOpenProcesses[index].mode)) {
+        ctxt.setTheResultToCString("process is not open for read");
+        return;
+    }
+    if (request.form == ReadForm::kUntil && IsEndOfFileTerminator(request.terminator) &&
+        KwOpenProcesses[index].text_encoding == kKwFileTextBinary)
+        request.terminator = kKwEmptyString;
+    ProcessSource source(name);
+    Read(ctxt, source, request, false);
+}
+
 // Standard input is there to be read without a user interface, or when it is no console.
 void ReadFromStandardInput(KwExecContext& ctxt, const ReadRequest& request) {
     StandardInputSource source;
@@ -209,4 +247,14 @@ void KwFilesExecReadFromStdinFor(KwExecContext& ctxt, uint32_t count, uint32_t u
 void KwFilesExecReadFromStdinUntil(KwExecContext& ctxt, KwStringRef terminator, double timeout,
                                    uint32_t timeout_unit) {
     ReadFromStandardInput(ctxt, UntilRequest(terminator, timeout, timeout_unit));
+}
+
+void KwFilesExecReadFromProcessFor(KwExecContext& ctxt, KwNameRef name, uint32_t count,
+                                   uint32_t unit, double timeout, uint32_t timeout_unit) {
+    ReadFromProcess(ctxt, name, CountRequest(count, unit, timeout, timeout_unit));
+}
+
+void KwFilesExecReadFromProcessUntil(KwExecContext& ctxt, KwNameRef name, KwStringRef terminator,
+                                     double timeout, uint32_t timeout_unit) {
+    ReadFromProcess(ctxt, name, UntilRequest(terminator, timeout, timeout_unit));
 }

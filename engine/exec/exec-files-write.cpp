@@ -1,4 +1,5 @@
-// The Files module's writes to open files, devices and the standard streams, and seeks in files.
+// The Files module's writes to open files, devices, processes and the standard streams, and
+// seeks in files.
 #include "exec/exec-files.h"
 
 #include "base/exec-errors.h"
@@ -6,6 +7,7 @@
 #include "exec/exec-context.h"
 #include "system/file-io.h"
 #include "system/open-file-table.h"
+#include "system/process-table.h"
 #include "system/system-settings.h"
 
 #include <cstring>
@@ -171,6 +173,48 @@ void WriteToFile(KwExecContext& ctxt, KwNameRef name, KwStringRef data, uint32_t
     ReportWrite(ctxt, written);
 }
 
+// Text up to a character 4 is written and then the child's input is closed, which is how a script
+// tells a child that reads to its end that its input is done.
+void WriteToProcess(KwExecContext& ctxt, KwNameRef name, KwStringRef data, uint32_t unit) {
+    uint32_t index;
+    if (!KwOpenProcessesFind(name, index) || !KwOpenModeWrites(KwOpenProcesses[index].mode) ||
+        KwOpenProcesses[index].writer == nullptr) {
+        ctxt.setTheResultToCString("process is not open for write");
+        return;
+    }
+    KwProcessRow& row = KwOpenProcesses[index];
+    bool binary = row.text_encoding == kKwFileTextBinary;
+    uindex_t end_of_input = 0;
+    bool ends_input = !binary && KwStringFirstIndexOfChar(data, 4, 0, kKwStringOptionExact,
+                                                          end_of_input);
+    KwStringRef text = nullptr;
+    bool made = true;
+    if (ends_input)
+        made = KwStringCopySubstring(data, 0, end_of_input, text);
+    else
+        text = KwValueRetain(data);
+    if (made && !binary && kKwTextFilesEndLinesWithCRLF) {
+        KwStringRef converted = nullptr;
+        made = KwStringConvertLineEndingsToCRLF(text, converted);
+        KwValueRelease(text);
+        text = made ? converted : nullptr;
+    }
+    std::string bytes;
+    bool written = made && BytesToWrite(ctxt, text, unit, row.text_encoding, bytes) &&
+                   KwOpenFileRowWrite(row, bytes.data(), bytes.size()) == kKwIOStatusNormal;
+    if (text != nullptr)
+        KwValueRelease(text);
+    if (written && ends_input) {
+        KwS_close(row.writer);
+        row.writer = nullptr;
+        row.mode = row.mode == kKwOpenModeUpdate ? kKwOpenModeRead : kKwOpenModeNeither;
+    }
+    if (written)
+        ctxt.setTheResultToEmpty();
+    else
+        ctxt.setTheResultToCString("error writing to process");
+}
+
 void WriteToStream(KwExecContext& ctxt, KwFileHandle* stream, KwStringRef data, uint32_t unit) {
     std::string bytes;
     ReportWrite(
@@ -216,6 +260,11 @@ void KwFilesExecWriteToFileOrDriverAt(KwExecContext& ctxt, KwNameRef name, KwStr
 void KwFilesExecWriteToFileOrDriverAtEndLegacy(KwExecContext& ctxt, KwNameRef name,
                                                KwStringRef data, uint32_t unit) {
     WriteToFile(ctxt, name, data, unit, Place::kEnd, 0);
+}
+
+void KwFilesExecWriteToProcess(KwExecContext& ctxt, KwNameRef name, KwStringRef data,
+                               uint32_t unit) {
+    WriteToProcess(ctxt, name, data, unit);
 }
 
 void KwFilesExecWriteToStdout(KwExecContext& ctxt, KwStringRef data, uint32_t unit) {

@@ -4,6 +4,7 @@
 
 #include "base/mode-hooks.h"
 #include "exec/exec-context.h"
+#include "exec/exec-files-support.h"
 #include "system/open-file-table.h"
 #include "system/system-files.h"
 
@@ -111,18 +112,7 @@ void KwFilesGetDetailedFolders(KwExecContext& ctxt, KwStringRef& r_list) {
 }
 
 void KwFilesEvalOpenFiles(KwExecContext& ctxt, KwStringRef& r_list) {
-    KwListRef names;
-    if (!KwListCreateMutable('\n', names)) {
-        ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    bool listed = true;
-    for (const KwOpenFileRow& row : KwOpenFiles)
-        listed = listed && KwListAppend(names, row.name);
-    if (!listed || !KwListCopyAsStringAndRelease(names, r_list)) {
-        KwValueRelease(names);
-        ctxt.setStatus(kKwExecStatusError);
-    }
+    KwFilesListRowNames(ctxt, KwOpenFiles, r_list);
 }
 
 void KwFilesEvalSpecialFolderPath(KwExecContext& ctxt, KwStringRef name, KwStringRef& r_path) {

@@ -85,6 +85,33 @@ void KwFilesExecOpenDriver(KwExecContext& ctxt, KwNameRef name, uint32_t mode, u
 void KwFilesExecCloseFile(KwExecContext& ctxt, KwNameRef name);
 void KwFilesExecCloseDriver(KwExecContext& ctxt, KwNameRef name);
 
+// Processes. Each needs process access (681). A command line is split into words without a
+// shell; the row's encoding is the one given, native for detect. A name that is open already
+// leaves "process is already open"; a program that cannot start leaves "not opened" ("access
+// denied" for an elevated one, which this system cannot start); closing a name that is not open
+// leaves "process is not open". Closing keeps the row until its process has ended.
+void KwFilesExecOpenProcess(KwExecContext& ctxt, KwNameRef name, uint32_t mode, uint32_t encoding);
+void KwFilesExecOpenElevatedProcess(KwExecContext& ctxt, KwNameRef name, uint32_t mode,
+                                    uint32_t encoding);
+void KwFilesExecCloseProcess(KwExecContext& ctxt, KwNameRef name);
+// The signal is a number (its size) or a name, terminate (15) by default. A process of the table
+// asked to terminate or killed (9) loses its pipes first and is given about a second to end
+// ("process didn't die" when it does not; 538 when the wait is aborted). A name that is no open
+// process but a positive id, not the engine's own, is signalled directly.
+void KwFilesExecKillProcess(KwExecContext& ctxt, KwStringRef process, KwStringRef signal);
+// A program without pipes, the document one argument of its own; a document or URL opened with
+// the desktop's program for it. A URL is percent-encoded byte by byte, unless it names a file.
+void KwFilesExecLaunchApp(KwExecContext& ctxt, KwNameRef application, KwStringRef document);
+void KwFilesExecLaunchDocument(KwExecContext& ctxt, KwStringRef document);
+void KwFilesExecLaunchUrl(KwExecContext& ctxt, KwStringRef url);
+// The command run by the shell program ("shellcommand"): its output and error as text (the
+// system's encoding; line endings made line feeds) and its exit code in the result, empty for 0.
+// Denied process access is 541, a shell that cannot start 539, an aborted wait 538.
+void KwFilesEvalShell(KwExecContext& ctxt, KwStringRef command, KwStringRef& r_output);
+// The names and ids of the open-process table, one a line, once ended processes are pruned.
+void KwFilesEvalOpenProcesses(KwExecContext& ctxt, KwStringRef& r_list);
+void KwFilesEvalOpenProcessesIds(KwExecContext& ctxt, KwStringRef& r_list);
+
 // Reading. Counts are in units (KwFileReadUnit). A time-out is in seconds unless its unit says
 // milliseconds or ticks. A position moves the read that many bytes on from where the file stands
 // (an open file stands at its start), or back from the end when given as from the end (0 or
@@ -139,6 +166,13 @@ void KwFilesExecReadFromFileOrDriverAtEndUntilLegacy(KwExecContext& ctxt, bool i
                                                      KwNameRef name, int64_t offset,
                                                      KwStringRef terminator, double timeout,
                                                      uint32_t timeout_unit);
+// From a process: its output as it comes, waiting for more until the process has ended or the
+// time-out is used up; "process is not open for read" for a row that is not read. An until read
+// of a binary row for the character 4 alone reads to the end.
+void KwFilesExecReadFromProcessFor(KwExecContext& ctxt, KwNameRef name, uint32_t count,
+                                   uint32_t unit, double timeout, uint32_t timeout_unit);
+void KwFilesExecReadFromProcessUntil(KwExecContext& ctxt, KwNameRef name, KwStringRef terminator,
+                                     double timeout, uint32_t timeout_unit);
 // Standard input, as native text; with a user interface over an interactive console there is
 // nothing to read ("eof").
 void KwFilesExecReadFromStdinFor(KwExecContext& ctxt, uint32_t count, uint32_t unit, double timeout,
@@ -156,6 +190,11 @@ void KwFilesExecWriteToFileOrDriverAt(KwExecContext& ctxt, KwNameRef name, KwStr
                                       uint32_t unit, int64_t position);
 void KwFilesExecWriteToFileOrDriverAtEndLegacy(KwExecContext& ctxt, KwNameRef name,
                                                KwStringRef data, uint32_t unit);
+// To a process: "process is not open for write" for a row that is not written, "error writing
+// to process" when the write fails. Text up to a character 4 is written and then the child's
+// input is closed (an update row becomes a read row, any other neither).
+void KwFilesExecWriteToProcess(KwExecContext& ctxt, KwNameRef name, KwStringRef data,
+                               uint32_t unit);
 void KwFilesExecWriteToStdout(KwExecContext& ctxt, KwStringRef data, uint32_t unit);
 void KwFilesExecWriteToStderr(KwExecContext& ctxt, KwStringRef data, uint32_t unit);
 

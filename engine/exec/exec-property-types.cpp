@@ -259,6 +259,25 @@ void KwExecFetchProperty(KwExecContext& ctxt, const KwPropertyInfo& row, const v
             KwValueRelease(string);
         return;
     }
+    case kKwPropertyTypeRectangle: {
+        KwRectangle rectangle{};
+        accessor<void (*)(KwExecContext&, const void*, KwRectangle&)>(row.getter)(ctxt, target,
+                                                                                 rectangle);
+        if (!ctxt.hasError()) {
+            r_value.type = kKwExecTypeRectangle;
+            r_value.payload.rectangle = rectangle;
+        }
+        return;
+    }
+    case kKwPropertyTypePoint: {
+        KwPoint point{};
+        accessor<void (*)(KwExecContext&, const void*, KwPoint&)>(row.getter)(ctxt, target, point);
+        if (!ctxt.hasError()) {
+            r_value.type = kKwExecTypePoint;
+            r_value.payload.point = point;
+        }
+        return;
+    }
     case kKwPropertyTypeSet: {
         uint32_t bits = 0;
         accessor<void (*)(KwExecContext&, const void*, uint32_t&)>(row.getter)(ctxt, target, bits);
@@ -356,6 +375,20 @@ void KwExecStoreProperty(KwExecContext& ctxt, const KwPropertyInfo& row, const v
         accessor<void (*)(KwExecContext&, const void*, KwStringRef)>(row.setter)(ctxt, target,
                                                                                 text.stringRef);
         KwValueRelease(text.stringRef);
+        return;
+    }
+    case kKwPropertyTypeRectangle: {
+        KwExecValuePayload rectangle;
+        if (convert(ctxt, x_value, kKwExecTypeRectangle, rectangle))
+            accessor<void (*)(KwExecContext&, const void*, KwRectangle)>(row.setter)(
+                ctxt, target, rectangle.rectangle);
+        return;
+    }
+    case kKwPropertyTypePoint: {
+        KwExecValuePayload point;
+        if (convert(ctxt, x_value, kKwExecTypePoint, point))
+            accessor<void (*)(KwExecContext&, const void*, KwPoint)>(row.setter)(ctxt, target,
+                                                                                point.point);
         return;
     }
     case kKwPropertyTypeSet: {

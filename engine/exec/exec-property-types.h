@@ -16,6 +16,8 @@ enum KwPropertyType : uint32_t {
     kKwPropertyTypeUInt32 = 8,
     kKwPropertyTypeDouble = 9,
     kKwPropertyTypeString = 11,
+    kKwPropertyTypeRectangle = 14,
+    kKwPropertyTypePoint = 16,
     kKwPropertyTypeSet = 22,
     kKwPropertyTypeEnum = 23,
     kKwPropertyTypeCustom = 24,
@@ -60,6 +62,8 @@ struct KwCustomTypeRecord {
 //   double              double&                              double
 //   string, optional    KwStringRef& (null reads as empty)   KwStringRef (lent)
 //     string
+//   rectangle           KwRectangle&                         KwRectangle
+//   point               KwPoint&                             KwPoint
 //   custom              void* record (of the type's size)    const void* record
 //   optionalUInt16/32   uint32_t*& (set to null: no value)   const uint32_t* (null: empty)
 //   optionalEnum        int32_t*&                            const int32_t*

@@ -1,12 +1,12 @@
 // The installer mode's answers to the places where the engine's build modes differ.
 #include "installer/installer-mode-hooks.h"
+#include "installer/installer-commands.h"
 
 #include "base/mode-hooks.h"
 
 #include "base/exec-errors.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
-#include "script/placeholder-syntax.h"
 #include "script/variable.h"
 #include "system/object-stream.h"
 #include "base/stack-services.h"
@@ -19,12 +19,10 @@ namespace {
 constexpr uint32_t kInternalCommandId = 55; // "_internal"
 }
 
-// The installer command's class comes with the installer's payload services; until then the
-// word is known but refused when a script uses it.
 KwStatement* KwModeNewStatement(uint32_t id) {
     if (id != kInternalCommandId)
         return nullptr;
-    return new (std::nothrow) KwPlaceholderStatement(id, "KwInstallerCommand");
+    return new (std::nothrow) KwInstallerCommand;
 }
 
 KwExpression* KwModeNewFunction(uint32_t) {

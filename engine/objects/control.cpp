@@ -40,3 +40,9 @@ bool KwControl::hasDefaultMargins() const {
 void KwControl::setMargins(int16_t margin) {
     left_margin_ = right_margin_ = top_margin_ = bottom_margin_ = margin;
 }
+
+bool KwControl::maskRect(KwRectangle rectangle) {
+    if (!getFlag(kKwObjectFlagVisible) && !showsInvisibles())
+        return false;
+    return !KwRectangleIsEmpty(KwRectangleIntersect(rectangle, getRect()));
+}

@@ -5,6 +5,7 @@ KwObjectHandle Kwdefaultstack;
 KwObjectHandle Kwerrorobject;
 KwObjectHandle Kwmousecontrol;
 KwObjectHandle Kwdragsource;
+KwObjectHandle Kwfoundfield;
 KwObjectHandle Kwmenuobject;
 KwObjectHandle Kwtooltip;
 KwObjectHandle Kwrecordeddefaultstack;

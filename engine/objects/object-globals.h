@@ -12,6 +12,8 @@ extern KwObjectHandle Kwerrorobject;
 // The control under the mouse, and the source of the drag and drop in progress.
 extern KwObjectHandle Kwmousecontrol;
 extern KwObjectHandle Kwdragsource;
+// The field that holds the text the find command found last, in its found box.
+extern KwObjectHandle Kwfoundfield;
 // The object from which the showing popup menu was opened.
 extern KwObjectHandle Kwmenuobject;
 // The tooltip stack.

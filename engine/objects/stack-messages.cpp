@@ -25,6 +25,12 @@ KwExecStatus KwStackSendMessage(KwObject* object, const char* message) {
     return send(object, message, nullptr);
 }
 
+KwExecStatus KwStackSendName(KwObject* object, KwNameRef message) {
+    if (Kwstackservices.sendMessage == nullptr || object == nullptr || message == nullptr)
+        return kKwExecStatusNotHandled;
+    return Kwstackservices.sendMessage(object, message, nullptr);
+}
+
 KwExecStatus KwStackSendMessageWithNumber(KwObject* object, const char* message, double number) {
     KwParameter parameter;
     parameter.setNumber(number);

@@ -17,6 +17,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorBase64EncodeParam = 26,
     kKwParseErrorCancelId = 30, // the message id after cancel does not parse
     kKwParseErrorCharToNumParam = 31, // also nativeCharToNum and codepointToNum
+    kKwParseErrorChooseTool = 32, // the tool expression of choose does not parse
+    kKwParseErrorChooseNothing = 33, // nothing after choose or reset
     kKwParseErrorChunkBadWord = 34,       // a chunk word that names no chunk type
     kKwParseErrorChunkSecondSource = 35,
     kKwParseErrorChunkSource = 36,        // also "(" without ")" after a function word
@@ -33,6 +35,11 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorCompressParam = 54,
     kKwParseErrorConstantValue = 56, // a constant's value is no literal, or missing after "="
     kKwParseErrorConstantNoValue = 57, // "constant k" without "="
+    kKwParseErrorConvertAndWithoutUnit = 58, // "and" after a modifier or a locale word
+    kKwParseErrorConvertOperand = 59,
+    kKwParseErrorConvertNoFormat = 60, // the line ends where a date or time word is needed
+    kKwParseErrorConvertNotAFormat = 61, // a word that is no date or time word
+    kKwParseErrorConvertNoTo = 62,
     kKwParseErrorCosParam = 64,
     kKwParseErrorDecompressParam = 74,
     kKwParseErrorDivideDestination = 80,
@@ -69,12 +76,23 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorFontSizes = 138,
     kKwParseErrorFontStyles = 139,
     kKwParseErrorNoParamFunction = 141, // a function of no parameters written with some, or without ()
+    kKwParseErrorBadObjectParam = 142, // the object of an object function does not parse
     kKwParseErrorBadFunctionCall = 143,
     kKwParseErrorModifierNotTaken = 144, // a modifier before a function that takes none
     kKwParseErrorModifierBadWord = 145,  // after a modifier or a folder word, a word it does not take
     kKwParseErrorModifierNothing = 146,  // nothing after a modifier or a folder word
     kKwParseErrorGetExpression = 147,
     kKwParseErrorBadGlobalName = 148,
+    kKwParseErrorGoObjectType = 150, // an object word that is no stack, background or card
+    kKwParseErrorGoExpression = 151,
+    kKwParseErrorGoObjectOrder = 152, // an object word after one that holds it (card after stack)
+    kKwParseErrorGoBadChunk = 153,
+    kKwParseErrorGoBadDestination = 155,
+    kKwParseErrorGoPreposition = 156, // a preposition where an object is wanted
+    kKwParseErrorGoWindow = 157,
+    kKwParseErrorGoSecondPart = 159, // a destination after one, or a plural other than "marked"
+    kKwParseErrorGoNothing = 160, // nothing to go to, or an ordinal that names no card
+    kKwParseErrorGoMode = 161, // "as" without a window mode
     kKwParseErrorScriptToken = 163,       // the tokenizer fails outside handlers
     kKwParseErrorScriptLineEnd = 164,     // the script ends while passing a line end outside handlers
     kKwParseErrorBadHandler = 165,        // a handler does not parse, or private before a bad word
@@ -108,6 +126,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsANothing = 206, // nothing after "a" or "among", or a type word without "a"
     kKwParseErrorIsNumberParam = 207,
     kKwParseErrorIsoToMacParam = 208,
+    kKwParseErrorKillProcess = 210, // the process does not parse
+    kKwParseErrorKillNoProcess = 211, // neither "process" nor a signal and "process"
+    kKwParseErrorLaunchOperand = 212,
     kKwParseErrorLengthParam = 213,
     kKwParseErrorLn1Param = 214,
     kKwParseErrorLnParam = 215,
@@ -149,6 +170,10 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorPropertyNotAProperty = 296, // a known word after "the" that names no property
     kKwParseErrorBadProperty = 297,       // also "owner" with neither "of" nor "the"
     kKwParseErrorNumberBadWord = 298,       // the number of a text chunk followed by another word
+    kKwParseErrorPopDestination = 279,
+    kKwParseErrorPopPreposition = 280, // a preposition other than after, before and into
+    kKwParseErrorPopNoCard = 281, // pop without "card"
+    kKwParseErrorPushCard = 299,
     kKwParseErrorPutDestination = 300,
     kKwParseErrorPutValue = 301,
     kKwParseErrorPutPreposition = 302, // a wrong preposition, or a server form it does not take
@@ -190,6 +215,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRequestProgram = 346,
     kKwParseErrorRequestNoEventPart = 347,
     kKwParseErrorRequestEventPart = 348,
+    kKwParseErrorResetTarget = 349,
     kKwParseErrorReturnValue = 351,
     kKwParseErrorSeekHow = 357,
     kKwParseErrorSeekName = 358,
@@ -198,6 +224,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorSeekNoIn = 361,
     kKwParseErrorSeekNothing = 362,
     kKwParseErrorSeekFileMissing = 363,
+    kKwParseErrorSelectedButtonFamily = 367, // no "family" in selectedButton
+    kKwParseErrorSelectedButtonObject = 368,
     kKwParseErrorSendMessage = 369,
     kKwParseErrorSendEvent = 370,
     kKwParseErrorSendTarget = 371,
@@ -205,7 +233,11 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorSetProperty = 373, // what follows "set" is no property reference
     kKwParseErrorSetThe = 374,
     kKwParseErrorSetTo = 375, // "to" is missing
+    kKwParseErrorShellParam = 377,
     kKwParseErrorShortFilePathParam = 378,
+    kKwParseErrorShowEffect = 379,
+    kKwParseErrorShowLocation = 380,
+    kKwParseErrorShowObject = 381, // also nothing after show, or all or marked without cards
     kKwParseErrorSinParam = 382,
     kKwParseErrorSpecialFolderPathParam = 386,
     kKwParseErrorSqrtParam = 387,
@@ -256,7 +288,11 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorValueObject = 441,       // the object after the text of value does not parse
     kKwParseErrorBadArrayKey = 442,       // a 256th key, or a key that does not parse
     kKwParseErrorNoClosingBracket = 443,
+    kKwParseErrorWaitExpression = 449,
     kKwParseErrorReadDelay = 449,
+    kKwParseErrorWaitNothing = 450,
+    kKwParseErrorWithinObject = 451,
+    kKwParseErrorWithinPoint = 452, // no comma, or the point is no single factor
     kKwParseErrorWritePosition = 453,
     kKwParseErrorWriteData = 454,
     kKwParseErrorWriteName = 455,
@@ -283,6 +319,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorMeasureTextObject = 531, // no comma after the text, or no object chunk
     kKwParseErrorMeasureTextText = 532,
     kKwParseErrorMeasureTextMode = 533,
+    kKwParseErrorResolveImage = 534, // no "image", or its name or id does not parse
+    kKwParseErrorResolveRelativeTo = 535,
     kKwParseErrorAssertExpression = 538,
     kKwParseErrorOpenEncoding = 546,
     kKwParseErrorOpenBinaryEncoding = 547, // "binary" after an encoding
@@ -301,6 +339,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsStrictlyType = 562, // no type word after "strictly"
     kKwParseErrorIsStrictlyBinary = 563, // "binary" without "string"
     kKwParseErrorIsStrictlyBadType = 564,
+    kKwParseErrorGoWidget = 567, // the widget after "back in" or "forward in"
+    kKwParseErrorLaunchWidget = 568, // the widget after "launch url ... in"
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
     kKwParseErrorReturnForm = 574,
     kKwParseErrorFoldersParam = 575,

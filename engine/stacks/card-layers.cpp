@@ -1,9 +1,11 @@
-// A card's controls through its layer order: relayering, counting, and finding by number,
-// ordinal, id and name, with the qualifiers of "bkgnd" and "card" addressing.
+// A card's controls through its layer order: relayering, counting, finding by number,
+// ordinal, id and name, with the qualifiers of "bkgnd" and "card" addressing, and the fields
+// find searches.
 #include "stacks/card-layers.h"
 
 #include "base/engine-settings.h"
 #include "objects/interface-state.h"
+#include "objects/object-globals.h"
 #include "base/number-parse.h"
 #include "base/random.h"
 #include "stacks/card.h"
@@ -365,4 +367,37 @@ bool KwCard::relayer(KwCardControl* control, int32_t layer) {
         old_group->forgetControl(control);
     }
     return true;
+}
+
+// --- the card's share of find ---
+
+namespace {
+// A field inside a group that is not searched is passed over.
+bool isSearchable(const KwObject* field) {
+    for (KwObject* owner = field->getOwner(); asGroup(owner) != nullptr; owner = owner->getOwner())
+        if (owner->getFlag(kKwGroupFlagDontSearch))
+            return false;
+    return true;
+}
+} // namespace
+
+bool KwCard::findText(KwExecContext& ctxt, uint32_t mode, KwStringRef text, bool continuing) {
+    if (getFlag(kKwCardFlagDontSearch))
+        return false;
+    uint32_t fields = 0;
+    getObjectNumber(kKwObjectTypeField, kKwQualifierNone, nullptr, fields, false);
+    bool found = false;
+    for (uint32_t number = 1; number <= fields && !found; number++) {
+        auto* field = static_cast<KwFieldBase*>(
+            findObjectByNumber(number, kKwObjectTypeField, kKwQualifierNone));
+        if (field == nullptr || (continuing && !Kwfoundfield.refersTo(field)))
+            continue;
+        bool continue_in_field = continuing;
+        continuing = false;
+        found =
+            isSearchable(field) && field->findText(ctxt, mode, text, getId(), continue_in_field);
+    }
+    if (getOpenCount() == 0)
+        dropHandles();
+    return found;
 }

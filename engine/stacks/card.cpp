@@ -3,6 +3,7 @@
 #include "stacks/card.h"
 
 #include "stacks/card-layers.h"
+#include "stacks/card-properties.h"
 
 #include "base/exec-errors.h"
 #include "objects/object-globals.h"
@@ -27,22 +28,25 @@ struct KwRemovedFocus {
 } Kwremovedfocus = {nullptr, 0};
 
 // Calls step on each entry in layer order (or from the top down), stopping when it answers false;
-// the next entry is read first, so the step may remove the entry it is given.
+// the next entry is read first, so the step may remove the entry it is given. The entries are
+// counted first: once the step removed the entry the walk began with, no entry marks the end.
 template <typename Step> bool forEachEntry(KwListNode* first, bool top_down, Step step) {
     if (first == nullptr)
         return true;
+    size_t count = 0;
+    KwListNode* node = first;
+    do {
+        count++;
+        node = node->next();
+    } while (node != first);
     KwObjectPointer* entry =
         static_cast<KwObjectPointer*>(top_down ? first->previous() : first);
-    KwObjectPointer* end = entry;
-    do {
+    for (; count != 0; count--) {
         KwObjectPointer* following = top_down ? entry->previousEntry() : entry->nextEntry();
-        bool last = following == end;
         if (!step(entry))
             return false;
-        if (last)
-            break;
         entry = following;
-    } while (true);
+    }
     return true;
 }
 
@@ -85,6 +89,10 @@ KwCard::~KwCard() {
         Kwremovedfocus = {nullptr, 0};
     while (entries_ != nullptr)
         delete entries_;
+}
+
+const KwObjectPropertyTable* KwCard::getPropertyTable() const {
+    return &kKwCardPropertyTable;
 }
 
 KwStack* KwCard::getOwningStack() const {
@@ -580,7 +588,7 @@ KwCard* KwCard::clone(bool attach, bool copy_controls) {
     }
     if (attach) {
         copy->assignId(target->newObjectId());
-        target->insertCard(copy, static_cast<KwCard*>(target->getCurrentCard()));
+        target->linkCard(copy, static_cast<KwCard*>(target->getCurrentCard()));
     }
     endWalk();
     return copy;

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class KwExecContext;
 class KwParameter;
 class KwStack;
 class KwGroupBase;
@@ -56,6 +57,7 @@ class KwCard : public KwObject {
     void recompute() override;
     bool isDeletable() override { return isDeletable(true); }
     bool deleteObject(bool) override;
+    const KwObjectPropertyTable* getPropertyTable() const override;
 
     KwStack* getOwningStack() const;
 
@@ -145,6 +147,10 @@ class KwCard : public KwObject {
     // The n-th control of any type through groups; null for n < 1 or n > 65535. Constant time
     // while no control list changed since the last lookup.
     KwObject* getControlByNumber(int32_t n);
+    // The card's share of the find command: each field of the card in turn (while continuing,
+    // from the found field on; none inside a group that is not searched) asked for the text.
+    // False for a card that is not searched.
+    bool findText(KwExecContext& ctxt, uint32_t mode, KwStringRef text, bool continuing);
     // The hilited button of the radio family among the background or card buttons, as
     // "bkgnd button %d" or "card button %d" (its number on the stack's current card); empty (a
     // null string) when there is none.

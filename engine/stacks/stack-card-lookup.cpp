@@ -51,9 +51,8 @@ bool isWindowWord(KwStringRef value) {
 void KwStack::ensureFirstCard() {
     if (cards_ != nullptr)
         return;
-    auto* card = new KwCard;
-    card->assignId(newObjectId());
-    insertCard(card, nullptr);
+    KwCard* card = makeCardFromTemplate();
+    linkCard(card, nullptr);
     current_card_ = card;
 }
 

@@ -150,6 +150,19 @@ KwIOStatus KwDispatcherLoadFile(KwStringRef path, KwFileHandle* handle, KwStack*
     return kKwIOStatusNormal;
 }
 
+KwIOStatus KwDispatcherLoadStackFromString(KwStringRef image, KwStack*& r_stack) {
+    r_stack = nullptr;
+    std::vector<char_t> bytes(KwStringGetLength(image));
+    KwStringGetNativeChars(image, 0, uindex_t(bytes.size()), bytes.data());
+    KwFileHandle* handle = KwS_openmemoryread(bytes.data(), uint32_t(bytes.size()));
+    if (handle == nullptr)
+        return kKwIOStatusError;
+    KwIOStatus status = KwDispatcherLoadFile(kKwEmptyString, handle, r_stack);
+    handle->close();
+    KwLogicalFontTableClear();
+    return status;
+}
+
 uint32_t KwDispatcherChooseFileVersion(KwStack* stack, int32_t requested) {
     bool needs_newer = stack->getRequiredFileVersion() > kUnicodeVersion;
     if (requested < 0)

@@ -21,6 +21,10 @@ KwIOStatus KwDispatcherReadFile(KwStringRef path, KwFileHandle* handle, KwObject
 // when registration found none). A failure puts its reason in the result and answers error.
 KwIOStatus KwDispatcherLoadFile(KwStringRef path, KwFileHandle* handle, KwStack*& r_stack);
 
+// Loads a stack from a stack-file image held in a string (its native bytes), as from a file
+// without a name.
+KwIOStatus KwDispatcherLoadStackFromString(KwStringRef image, KwStack*& r_stack);
+
 // The version a save writes: with none requested (-1) 7000, or 8100 when the stack needs more;
 // a request above 7000 for a stack that needs no more than 7000 becomes 7000; others are kept.
 uint32_t KwDispatcherChooseFileVersion(KwStack* stack, int32_t requested);

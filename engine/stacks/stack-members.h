@@ -6,6 +6,7 @@
 #include "objects/stack-base.h"
 #include "base/exec-status.h"
 
+class KwExecContext;
 class KwParameter;
 
 // Every object a card lists (type codes from kKwObjectTypeGroup up) derives from this class, so
@@ -81,6 +82,25 @@ class KwGroupBase : public KwCardControl {
   protected:
     KwGroupBase() = default;
     KwGroupBase(const KwGroupBase& source) = default;
+};
+
+// Fields derive from this class: the find command asks them for their text.
+class KwFieldBase : public KwCardControl {
+  public:
+    KwObjectTypeCode getType() const override { return kKwObjectTypeField; }
+    const char* getTypeName() const override { return "field"; }
+
+    // Looks for the text (a find mode of the find command) in the field's text as the card of
+    // that id shows it; continuing starts after the text found last. Found text is boxed.
+    virtual bool findText(KwExecContext& ctxt, uint32_t mode, KwStringRef text, uint32_t card_id,
+                          bool continuing) = 0;
+    // Scrolls the found text into view; and takes the found box away.
+    virtual void showFound() = 0;
+    virtual void clearFound() = 0;
+
+  protected:
+    KwFieldBase() = default;
+    KwFieldBase(const KwFieldBase& source) = default;
 };
 
 // A group's own scrollbars derive from this class. They are in no child list, get no messages

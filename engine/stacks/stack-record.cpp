@@ -338,7 +338,7 @@ KwIOStatus KwStack::loadChildren(KwFileHandle* handle, uint32_t version) {
                 delete card;
                 return status;
             }
-            insertCard(card, nullptr);
+            linkCard(card, nullptr);
             if (current_card_ == nullptr)
                 current_card_ = card;
         } else if (tag == kGroupTag) {

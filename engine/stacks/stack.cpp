@@ -9,6 +9,7 @@
 #include "base/engine-settings.h"
 #include "base/value-helpers.h"
 #include "base/script-error-globals.h"
+#include "stacks/card-list.h"
 #include "stacks/card.h"
 #include "stacks/stack-members.h"
 #include "stacks/stack-properties.h"
@@ -100,7 +101,7 @@ void KwStack::copyFrom(const KwStack& source) {
         do {
             auto* copy = new KwCard(*card);
             copy->assignId(card->getId());
-            insertCard(copy, nullptr);
+            linkCard(copy, nullptr);
             card = static_cast<KwCard*>(card->next());
         } while (card != first);
         current_card_ = getCards();
@@ -141,6 +142,8 @@ void KwStack::nameAfterCurrentTime() {
 KwStack::~KwStack() {
     deleteRing(cards_);
     deleteRing(saved_cards_);
+    Kwrecent.removeStack(this);
+    Kwpushedcards.removeStack(this);
     current_card_ = nullptr;
     deleteRing(controls_);
     deleteRing(saved_controls_);
@@ -373,7 +376,7 @@ KwCard* KwStack::getCards() const {
     return static_cast<KwCard*>(cards_);
 }
 
-void KwStack::insertCard(KwCard* card, KwCard* after) {
+void KwStack::linkCard(KwCard* card, KwCard* after) {
     card->setOwner(this);
     if (after == nullptr || cards_ == nullptr)
         card->appendTo(cards_);
@@ -381,10 +384,12 @@ void KwStack::insertCard(KwCard* card, KwCard* after) {
         after->insertAfter(card);
 }
 
-void KwStack::removeCard(KwCard* card) {
-    if (current_card_ == card)
-        current_card_ = card->isLone() ? nullptr : static_cast<KwCard*>(card->next());
-    card->remove(cards_);
+// There are no template objects yet: the template card is a card with the defaults.
+KwCard* KwStack::makeCardFromTemplate() {
+    auto* card = new KwCard;
+    card->assignId(newObjectId());
+    card->setOwner(this);
+    return card;
 }
 
 void KwStack::appendControl(KwObject* control) {

@@ -13,13 +13,17 @@
 
 class KwCard;
 class KwExecContext;
+class KwExpression;
+class KwGroup;
 class KwParameter;
 
 // Bits of the stack's flag word as its record saves them.
 enum : uint32_t {
     kKwStackFlagStyleMask = 0x7, // 0 top-level, 1 modeless, 2 palette, 3 modal, 4 sheet
     kKwStackFlagCantDelete = 0x4000,
+    kKwStackFlagAlwaysBuffer = 0x8000,
     kKwStackFlagCantModify = 0x40000,
+    kKwStackFlagDynamicPaths = 0x80000,
     kKwStackFlagDecorationsSet = 0x200000,
     kKwStackFlagHcAddressing = 0x400000,
     kKwStackFlagHcStack = 0x800000,
@@ -30,9 +34,36 @@ enum : uint32_t {
 
 // Bits of the stack's state word (run-time only) that this file reads.
 enum : uint32_t {
+    kKwStackStateFocused = 0x10, // the stack has the keyboard focus
+    kKwStackStateOpening = 0x8000,
+    kKwStackStateSuspended = 0x10000,
     kKwStackStateOnlyMarked = 0x20000,
     kKwStackStateIconic = 0x40000,
+    kKwStackStateClosing = 0x400000,
     kKwStackStateBeingDeleted = 0x1000000,
+    kKwStackStateTitleDirty = 0x4000000,
+    kKwStackStateApplyingRect = 0x40000000,
+};
+
+// Window modes: the stack's mode while it is open (0 while closed). A request of 16 asks for the
+// stack's own mode; 12 is only ever reported, for an iconic stack.
+enum : int32_t {
+    kKwWindowModeClosed = 0,
+    kKwWindowModeTopLevel = 1,
+    kKwWindowModeTopLevelLocked = 2, // top-level, not editable
+    kKwWindowModeModeless = 3,
+    kKwWindowModePalette = 4,
+    kKwWindowModeModal = 5,
+    kKwWindowModeSheet = 6,
+    kKwWindowModePulldown = 7,
+    kKwWindowModePopup = 8,
+    kKwWindowModeOption = 9,
+    kKwWindowModeCascade = 10,
+    kKwWindowModeCombo = 11,
+    kKwWindowModeIconic = 12,
+    kKwWindowModeDrawer = 13,
+    kKwWindowModeTooltip = 14,
+    kKwWindowModeDefault = 16,
 };
 
 // Bits of the second flag word.
@@ -138,11 +169,12 @@ class KwStack : public KwStackBase {
     KwCard* getCards() const;
     KwObject* getControls() const { return static_cast<KwObject*>(controls_); }
     KwStack* getSubstacks() const { return static_cast<KwStack*>(substacks_); }
+    // Only the current-card field: no card opens or closes, no message is sent.
     void setCurrentCard(KwCard* card) { current_card_ = card; }
     // The card joins the card list after the given card (at the end when null); owner the stack.
-    void insertCard(KwCard* card, KwCard* after);
-    // Takes the card out of the card list; the current card moves to its neighbour.
-    void removeCard(KwCard* card);
+    void linkCard(KwCard* card, KwCard* after);
+    // A new card as the template card gives it, with an id of the stack; in no list yet.
+    KwCard* makeCardFromTemplate();
     void appendControl(KwObject* control);
     void removeControl(KwObject* control);
     // The clip takes a new id and the stack as owner, and is sent "newAudioclip" / "newVideoclip".
@@ -166,6 +198,103 @@ class KwStack : public KwStackBase {
     // A number n is the n-th passing card; else the first passing card of that name (caseless).
     KwCard* getCardByName(KwStringRef value);
     void setOnlyMarked(bool on) { setState(on, kKwStackStateOnlyMarked); }
+    void clearOnlyMarked() { setOnlyMarked(false); }
+
+    // --- opening and closing (stack-opening.cpp); the window itself comes with the display ---
+
+    // The object open: openInWindow with the stack's own rectangle and mode.
+    void open() override;
+    // Opens the stack in the mode asked (16: its own), or brings an open stack in that mode
+    // forward. The current card gets preOpenStack, its backgrounds' preOpenBackground,
+    // preOpenCard and its groups' preOpenControl, then the open forms of the four; a handler
+    // that moves to another card ends them early without failing. False when one of them failed.
+    bool openInWindow(KwRectangle reference, int32_t mode, KwStack* owner);
+    // The current card gets closeControl for its groups, closeCard, closeControl and
+    // closeBackground for its backgrounds and closeStack, none of which can stop the close.
+    void close() override;
+    bool isOpen() const { return getOpenCount() != 0; }
+    // The mode a request means: 16 (or 0) the stack's own (its mode when open, else its style),
+    // and top-level becomes not editable for a cantModify stack or one never edited.
+    int32_t resolveMode(int32_t request) const;
+    // This stack is to be shown where other is: other's current card gets its close messages
+    // (any failure answers false, other keeping everything); this stack then takes other's mode,
+    // rectangle, size limits, window flags and state, and other's mode becomes 0.
+    bool takeOverWindow(KwStack* other);
+    // The window title is to be recomputed, and the screen updated.
+    void dirtyWindowTitle();
+    // The whole current card is to be drawn again.
+    void dirtyAll();
+
+    // --- card changes and lookups (stack-navigation.cpp) ---
+
+    // Makes the card current: the card left gets its close messages, the card reached its
+    // pre-open and open messages (backgrounds the two share get none), and the card joins the
+    // recent cards when asked. True when the card is current at the end or a handler went
+    // elsewhere; false when a handler failed with the card unchanged.
+    bool goToCard(KwCard* card, bool add_to_recent, bool dynamic);
+    // The card becomes card number n: first for n <= 1, last past the end.
+    void moveCardToPosition(KwCard* card, int32_t n);
+    // The objects of the kind (0x29 substacks, 0x2b and 0x2c clips, 0x2e cards passing the
+    // filter, 0x2d the stack's groups, else controls of the type on the current card); with an
+    // object, the count up to and including it. Only the first four kinds count in a stack
+    // without controls.
+    uint32_t countObjects(uint32_t kind, uint8_t qualifier, const KwObject* object);
+    // An audio (0x2b) or video (0x2c) clip by ordinal, number, id or name; null when none.
+    KwObject* getClipByOrdinal(uint32_t ordinal, KwStringRef value, KwObjectTypeCode type);
+    // Backgrounds: groups of the control list, by ordinal (10 this, 22 next, 23 previous and the
+    // numbered ones counted against the current card), id, or name or number.
+    KwObject* findBackgroundByChunk(uint32_t ordinal, KwStringRef value, KwObjectTypeCode type);
+    KwObject* getBackgroundByOrdinal(uint32_t ordinal);
+    KwObject* findBackground(uint32_t id);
+    KwObject* findBackgroundByName(KwStringRef name);
+    void clearBackgroundFilter() { background_filter_ = 0; }
+    // Whether the object lies on the card of that id, or on the current card when none has it.
+    bool isObjectInGroup(uint32_t card_id, const KwObject* object);
+    void installCardAccelerators();
+    void removeCardAccelerators();
+
+    // --- background editing (stack-background-editing.cpp) ---
+
+    // The group's controls are shown on a scratch card, the only card while the editing lasts,
+    // which has the id of the card that was current; lookups of cards walk the real ones.
+    void startEditingGroup(KwGroup* group);
+    // The group takes its controls back in the layer order they have on the scratch card.
+    void stopEditingGroup();
+    // Also in every substack.
+    void stopEditingAll();
+    KwObject* getEditedBackground() const { return edited_background_.getObject(); }
+    // The group on the current card dissolves into loose controls, which are selected; false
+    // when it cannot be taken off the card.
+    bool ungroup(KwGroup* group);
+
+    // --- operations on the whole card list (stack-card-operations.cpp) ---
+
+    // The card joins after the current card and becomes current (or is the first card), then
+    // gets "newCard"; the send's status is the answer.
+    KwExecStatus insertCard(KwCard* card);
+    // The card leaves the card list; a stack never has no card: the last one's place is taken by
+    // a new card. The recent and pushed cards forget it.
+    void removeCard(KwCard* card);
+    // Every card's mark becomes the value, or only that of the cards for which the condition is
+    // true (errors of the condition are locked out).
+    void setMarkOnCards(KwExecContext& ctxt, KwExpression* condition, bool mark);
+    void markCardsByFind(KwExecContext& ctxt, uint32_t mode, KwStringRef text, KwExpression* field,
+                         bool mark);
+    // The find command: the next card around the list holding the text; "not found" in the result
+    // otherwise.
+    void find(KwExecContext& ctxt, uint32_t mode, KwStringRef text, KwExpression* field);
+    bool findOnCurrentCard(KwExecContext& ctxt, uint32_t mode, KwStringRef* words, uint32_t count,
+                           KwExpression* field, bool continuing);
+    // Appends the words find looks for, the caller's: the text cut at white space, or the
+    // whole text for the whole and string modes and when it holds no word.
+    static bool splitFindText(KwStringRef text, uint32_t mode, std::vector<KwStringRef>& r_words);
+    // Goes to each of the next count cards that pass the filter in turn (the show cards command);
+    // the abort key stops it with error 488.
+    void stepCards(KwExecContext& ctxt, uint32_t count);
+    // Sorts the cards by the key the expression gives for each; marked_only keys unmarked cards
+    // with the lowest key. False without a key.
+    bool sortCards(KwExecContext& ctxt, uint32_t direction, uint32_t type, KwExpression* key,
+                   bool marked_only);
 
     // --- lookups (stack-lookup.cpp) ---
 
@@ -208,7 +337,8 @@ class KwStack : public KwStackBase {
 
     // --- queries ---
 
-    int32_t getMode() const { return mode_; }
+    // The mode of an open stack, 12 while iconic, 0 while closed.
+    int32_t getMode() const { return isIconic() ? kKwWindowModeIconic : mode_; }
     void setMode(int32_t mode) { mode_ = mode; }
     uint32_t getStyle() const { return getFlags() & kKwStackFlagStyleMask; }
     bool isHyperCardStack() const { return getFlag(kKwStackFlagHcStack); }
@@ -297,6 +427,10 @@ class KwStack : public KwStackBase {
     KwIOStatus saveChildren(KwFileHandle* handle, uint32_t version);
     KwIOStatus loadChildren(KwFileHandle* handle, uint32_t version);
     void ensureFirstCard();
+    // The card change's steps (stack-navigation.cpp).
+    bool closeCardForChange(KwCard* old_card, KwCard* card);
+    bool preOpenCardForChange(KwCard* old_card, KwCard* card);
+    bool openCardForChange(KwCard* old_card, KwCard* card, bool refocus, bool stack_focus);
     void copyFrom(const KwStack& source);
     void nameAfterCurrentTime();
     void renameForPaste();
@@ -321,6 +455,7 @@ class KwStack : public KwStackBase {
     KwCard* current_card_ = nullptr;
     KwListNode* controls_ = nullptr;
     KwObjectHandle edited_background_;
+    KwCard* saved_current_card_ = nullptr; // set aside while a background is edited
     KwListNode* saved_cards_ = nullptr; // set aside while a background is edited
     KwListNode* saved_controls_ = nullptr;
     KwListNode* audio_clips_ = nullptr;

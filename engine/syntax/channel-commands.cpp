@@ -4,6 +4,7 @@
 #include "base/exec-errors.h"
 #include "base/script-error-globals.h"
 #include "exec/exec-context.h"
+#include "exec/exec-files.h"
 #include "exec/exec-strings.h"
 #include "script/expression.h"
 #include "script/keyword-tables.h"
@@ -186,8 +187,12 @@ void KwOpen::exec(KwExecContext& ctxt) {
         return;
     uint32_t encoding;
     const KwChannelRoutines* channel = KwChannelFind(kind_);
-    if (evalEncoding(ctxt, encoding) && channel->open != nullptr)
-        channel->open(ctxt, name, mode_, encoding);
+    if (evalEncoding(ctxt, encoding)) {
+        if (kind_ == kKwChannelProcess && elevated_)
+            KwFilesExecOpenElevatedProcess(ctxt, name, mode_, encoding);
+        else if (channel->open != nullptr)
+            channel->open(ctxt, name, mode_, encoding);
+    }
     KwValueRelease(name);
 }
 

@@ -11,11 +11,12 @@
 
 namespace {
 
-// Sorted by kind. Processes and sockets join as rows of their own.
+// Sorted by kind. Sockets join as a row of their own.
 constexpr KwChannelRoutines kKwChannels[] = {
     {kKwChannelFolder, nullptr, nullptr},
     {kKwChannelDriver, KwFilesExecOpenDriver, KwFilesExecCloseDriver},
     {kKwChannelFile, KwFilesExecOpenFile, KwFilesExecCloseFile},
+    {kKwChannelProcess, KwFilesExecOpenProcess, KwFilesExecCloseProcess},
     {kKwChannelStandardError, nullptr, nullptr},
     {kKwChannelStandardInput, nullptr, nullptr},
     {kKwChannelStandardOutput, nullptr, nullptr},

@@ -405,8 +405,8 @@ void KwChunk::evalObjectReference(KwExecContext& ctxt, KwObjectAndPart& r_object
     case kKwChunkSourceMenuObject:
         resolver.current = {Kwmenuobject.getObject(), 0};
         break;
-    case kKwChunkSourceTarget: // the object the running message was sent to, none before one
-        resolver.current = {Kwtarget.getObject(), Kwtargetpart};
+    case kKwChunkSourceTarget:
+        resolver.current = {Kwtarget.getObject(), Kwtarget.isValid() ? Kwtargetpart : 0};
         break;
     default: // the objects of interface state this build does not keep
         break;

@@ -474,6 +474,17 @@ static bool EndsChunkList(KwScriptTokenizer& sp, KwParseStatus status) {
     return true;
 }
 
+KwParseStatus KwChunkParseClause(KwScriptTokenizer& sp, bool is_destination, uint16_t code,
+                                 KwChunk*& r_chunk) {
+    auto* chunk = new (std::nothrow) KwChunk(is_destination);
+    if (chunk == nullptr || chunk->parse(sp, false) != kKwParseOk) {
+        delete chunk;
+        return KwParseFail(sp, code);
+    }
+    r_chunk = chunk;
+    return kKwParseOk;
+}
+
 KwParseStatus KwChunkParseList(KwScriptTokenizer& sp, KwChunk*& r_first, bool chunk_flag) {
     uint32_t type;
     KwParseStatus status = sp.next(type);

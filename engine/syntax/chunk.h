@@ -192,5 +192,10 @@ class KwChunk : public KwExpression {
     KwChunk* next_ = nullptr;
 };
 
+// One chunk of a command's or function's clause into r_chunk (the caller's); when it does not
+// parse, the clause's own code is added after the chunk's and r_chunk is left as it was.
+KwParseStatus KwChunkParseClause(KwScriptTokenizer& sp, bool is_destination, uint16_t code,
+                                 KwChunk*& r_chunk);
+
 // Chunk expressions joined by "and": the body of KwStatement::parseChunkList (script/statement.h).
 KwParseStatus KwChunkParseList(KwScriptTokenizer& sp, KwChunk*& r_first, bool chunk_flag);

@@ -100,7 +100,7 @@ uint32_t KwValueFunction::parse(KwScriptTokenizer& sp, bool the_flag) {
 
 void KwValueFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     KwStringRef text;
-    if (!ctxt.evalExprAsString(text_, kKwExecErrorValueText, text))
+    if (!ctxt.evalOptionalExprAsString(text_, kKwExecErrorValueText, text))
         return;
     KwValueRef value = nullptr;
     bool evaluated;

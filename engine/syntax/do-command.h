@@ -21,7 +21,8 @@ class KwDo : public KwStatement {
     bool in_browser_ = false;
 };
 
-// "value(text)" and "the value of text": the text evaluated as one expression. Owns its operand.
+// "value(text)" and "the value of text": the text evaluated as one expression; "value(text,
+// obj)" evaluates it in the object's script context. Owns its operands.
 class KwValueFunction : public KwExpression {
   public:
     ~KwValueFunction() override;

@@ -34,6 +34,7 @@ constexpr PathFunctionRow kPathFunctions[] = {
     {3, kKwParseErrorAliasReferenceParam, kKwExecErrorAliasReferencePath,
      KwFilesEvalAliasReference},
     {114, kKwParseErrorLongFilePathParam, kKwExecErrorLongFilePathPath, KwFilesEvalLongFilePath},
+    {203, kKwParseErrorShellParam, kKwExecErrorShellCommand, KwFilesEvalShell},
     {205, kKwParseErrorShortFilePathParam, kKwExecErrorShortFilePathPath, KwFilesEvalShortFilePath},
     {210, kKwParseErrorSpecialFolderPathParam, kKwExecErrorSpecialFolderName,
      KwFilesEvalSpecialFolderPath},
@@ -103,6 +104,8 @@ constexpr QueryFunctionRow kQueryFunctions[] = {
     {59, kKwParseErrorDriverNamesParam, EvalString<KwFilesEvalDriverNames>},
     {60, kKwParseErrorDrivesParam, EvalString<KwFilesEvalDrives>},
     {153, 0, EvalString<KwFilesEvalOpenFiles>},
+    {154, 0, EvalString<KwFilesEvalOpenProcesses>},
+    {155, 0, EvalString<KwFilesEvalOpenProcessesIds>},
     {169, 0, EvalProcessId},
     {220, 0, EvalString<KwFilesEvalTempName>},
 };

@@ -41,7 +41,8 @@ class KwUuidFunction : public KwExpression {
     KwExpression* name_ = nullptr;
 };
 
-// The listings, the file functions of one path or name (aliasReference, longFilePath,
+// The listings, the functions of one path, name or command (aliasReference, longFilePath, shell,
 // shortFilePath, specialFolderPath), those of none (diskSpace, driverNames, drives, openFiles,
-// processId, tempName) and cmdName, made by their function ids; null for any other id.
+// openProcesses, openProcessIds, processId, tempName) and cmdName, made by their function ids;
+// null for any other id.
 KwExpression* KwFileFunctionCreate(uint32_t id);

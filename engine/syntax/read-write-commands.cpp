@@ -192,6 +192,8 @@ void KwRead::execFor(KwExecContext& ctxt, KwNameRef name, FilePlace place, int64
         else
             KwFilesExecReadFromFileOrDriverAtFor(ctxt, is_driver, name, position, count, unit_,
                                                  timeout, timeout_unit_);
+    } else if (kind_ == kKwChannelProcess) {
+        KwFilesExecReadFromProcessFor(ctxt, name, count, unit_, timeout, timeout_unit_);
     }
 }
 
@@ -213,6 +215,8 @@ void KwRead::execUntil(KwExecContext& ctxt, KwNameRef name, FilePlace place, int
         else
             KwFilesExecReadFromFileOrDriverAtUntil(ctxt, is_driver, name, position, terminator,
                                                    timeout, timeout_unit_);
+    } else if (kind_ == kKwChannelProcess) {
+        KwFilesExecReadFromProcessUntil(ctxt, name, terminator, timeout, timeout_unit_);
     }
     if (terminator != nullptr)
         KwValueRelease(terminator);
@@ -274,7 +278,17 @@ void KwWrite::exec(KwExecContext& ctxt) {
         KwFilesExecWriteToStdout(ctxt, data, unit_);
     else if (IsFileKind(kind_))
         writeToFile(ctxt, data);
+    else if (kind_ == kKwChannelProcess)
+        writeToProcess(ctxt, data);
     KwValueRelease(data);
+}
+
+void KwWrite::writeToProcess(KwExecContext& ctxt, KwStringRef data) {
+    KwNameRef name;
+    if (!name_cache_.eval(ctxt, name_, kKwExecErrorWriteOperand, name))
+        return;
+    KwFilesExecWriteToProcess(ctxt, name, data, unit_);
+    KwValueRelease(name);
 }
 
 // "eof" or the character 4 writes at the end; a number moves the write on from where the file

@@ -46,6 +46,7 @@ class KwWrite : public KwStatement {
 
   private:
     void writeToFile(KwExecContext& ctxt, KwStringRef data);
+    void writeToProcess(KwExecContext& ctxt, KwStringRef data);
 
     KwExpression* data_ = nullptr;
     uint32_t kind_ = 0;

@@ -4,19 +4,25 @@
 #include "script/statement.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/arithmetic-commands.h"
+#include "syntax/card-commands.h"
 #include "syntax/channel-commands.h"
 #include "syntax/control-structures.h"
+#include "syntax/convert-command.h"
 #include "syntax/declarations.h"
 #include "syntax/do-command.h"
 #include "syntax/extension-commands.h"
+#include "syntax/go-command.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
+#include "syntax/process-commands.h"
 #include "syntax/remove-command.h"
 #include "syntax/read-write-commands.h"
 #include "syntax/script-commands.h"
 #include "syntax/start-stop-commands.h"
+#include "syntax/tool-commands.h"
 #include "syntax/try-statement.h"
 #include "syntax/value-commands.h"
+#include "syntax/wait-command.h"
 
 namespace {
 
@@ -58,14 +64,14 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {8, "KwBreakpointCommand", KwSyntaxMake<KwBreakpointCommand, KwStatement>},
     {9, "KwCall", MakeSend}, // the send class without its send flag
     {10, "KwCancel", KwSyntaxMake<KwCancel, KwStatement>},
-    {11, "KwChoose", nullptr},
+    {11, "KwChoose", KwSyntaxMake<KwChoose, KwStatement>},
     {12, "KwClick", nullptr},
     {13, "KwClone", nullptr},
     {14, "KwClose", KwSyntaxMake<KwClose, KwStatement>},
     {15, "KwCombine", nullptr},
     {16, "KwCompact", nullptr},
     {17, "KwLocalDeclaration", MakeDeclaration}, // constant flag true
-    {18, "KwConvert", nullptr},
+    {18, "KwConvert", KwSyntaxMake<KwConvert, KwStatement>},
     {19, "KwCopy", nullptr},
     {20, "KwCreate", nullptr},
     {21, "KwCrop", nullptr},
@@ -93,7 +99,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {43, "KwFocus", nullptr},
     {44, "KwGet", KwSyntaxMake<KwGet, KwStatement>},
     {45, "KwGlobalDeclaration", KwSyntaxMake<KwGlobalDeclaration, KwStatement>},
-    {46, "KwGo", nullptr},
+    {46, "KwGo", KwSyntaxMake<KwGo, KwStatement>},
     {47, "KwGrab", nullptr},
     {48, "KwGroupCommand", nullptr},
     {49, "KwHide", nullptr},
@@ -103,8 +109,8 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {53, "KwInclude", MakeInclude}, // flag 0
     {54, "KwInsert", KwSyntaxMake<KwInsert, KwStatement>},
     {56, "KwIntersect", nullptr},
-    {57, "KwKill", nullptr},
-    {58, "KwLaunch", nullptr},
+    {57, "KwKill", KwSyntaxMake<KwKill, KwStatement>},
+    {58, "KwLaunch", KwSyntaxMake<KwLaunch, KwStatement>},
     {59, "KwLibrary", MakeStart}, // the start class reading "using"
     {60, "KwLocalDeclaration", MakeDeclaration}, // constant flag false
     {61, "KwLoad", KwSyntaxMake<KwLoad, KwStatement>},
@@ -122,13 +128,13 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {73, "KwPaste", nullptr},
     {74, "KwPlace", nullptr},
     {75, "KwPlay", nullptr},
-    {76, "KwPop", nullptr},
+    {76, "KwPop", KwSyntaxMake<KwPop, KwStatement>},
     {77, "KwPopup", nullptr},
     {78, "KwPost", nullptr},
     {79, "KwPrepare", nullptr},
     {80, "KwPrint", nullptr},
     {81, "KwPulldown", nullptr},
-    {82, "KwPush", nullptr},
+    {82, "KwPush", KwSyntaxMake<KwPush, KwStatement>},
     {83, "KwPut", KwSyntaxMake<KwPut, KwStatement>},
     {84, "KwQuit", KwSyntaxMake<KwQuit, KwStatement>},
     {85, "KwRead", KwSyntaxMake<KwRead, KwStatement>},
@@ -142,8 +148,8 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {94, "KwReply", KwSyntaxMake<KwReply, KwStatement>},
     {95, "KwRequest", KwSyntaxMake<KwRequest, KwStatement>},
     {96, "KwInclude", MakeInclude}, // flag 1
-    {97, "KwReset", nullptr},
-    {98, "KwResolve", nullptr},
+    {97, "KwReset", KwSyntaxMake<KwReset, KwStatement>},
+    {98, "KwResolve", KwSyntaxMake<KwResolve, KwStatement>},
     {99, "KwReturn", KwSyntaxMake<KwReturn, KwStatement>},
     {100, "KwRevert", nullptr},
     {102, "KwRotate", nullptr},
@@ -155,7 +161,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {108, "KwSend", MakeSend},
     {109, "KwSet", KwSyntaxMake<KwSet, KwStatement>},
     {110, "KwSheet", nullptr},
-    {111, "KwShow", nullptr},
+    {111, "KwShow", KwSyntaxMake<KwShow, KwStatement>},
     {112, "KwSort", nullptr},
     {113, "KwSplit", nullptr},
     {114, "KwStart", MakeStart},
@@ -175,7 +181,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {129, "KwUnlock", nullptr},
     {130, "KwUnmark", nullptr},
     {131, "KwVisual", nullptr},
-    {132, "KwWait", nullptr},
+    {132, "KwWait", KwSyntaxMake<KwWait, KwStatement>},
     {133, "KwWrite", KwSyntaxMake<KwWrite, KwStatement>},
 };
 

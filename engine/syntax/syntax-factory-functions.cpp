@@ -10,6 +10,7 @@
 #include "syntax/me-function.h"
 #include "syntax/message-list-functions.h"
 #include "syntax/no-param-functions.h"
+#include "syntax/object-functions.h"
 #include "syntax/one-param-functions.h"
 #include "syntax/statistics-functions.h"
 #include "syntax/target-function.h"
@@ -28,6 +29,11 @@ KwExpression* MakeMeasureText(uint32_t id) {
 // "frontscripts" (id 84) and "backscripts" (id 11) share the class.
 KwExpression* MakeScriptList(uint32_t id) {
     return new (std::nothrow) KwScriptListFunction(id == 84);
+}
+
+// The four selected-text functions share a class that tells them apart by the id.
+KwExpression* MakeSelectedText(uint32_t id) {
+    return new (std::nothrow) KwSelectedTextFunction(id);
 }
 
 // Sorted by id; synonyms share their id's row. The template words (221-232) name objects in
@@ -82,8 +88,8 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {47, "KwControlKey", KwNoParamFunction::create},
     {48, "KwCopyResource", nullptr},
     {49, "KwCos", KwOneParamFunction::create},
-    {50, "KwDate", nullptr},
-    {51, "KwDateFormat", nullptr},
+    {50, "KwDate", KwNoParamFunction::create},
+    {51, "KwDateFormat", KwNoParamFunction::create},
     {52, "KwDecompress", KwOneParamFunction::create},
     {53, "KwDeleteResource", nullptr},
     {54, "KwFolders", KwFileFunctionCreate},
@@ -96,7 +102,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {61, "KwDropChunk", nullptr},
     {62, "KwKwEncrypt", nullptr},
     {63, "KwEnvironment", KwNoParamFunction::create},
-    {64, "KwExists", nullptr},
+    {64, "KwExists", KwSyntaxMake<KwExistenceFunction, KwExpression>},
     {65, "KwExp", KwOneParamFunction::create},
     {66, "KwExp1", KwOneParamFunction::create},
     {67, "KwExp10", KwOneParamFunction::create},
@@ -162,7 +168,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {128, "KwMerge", nullptr},
     {129, "KwMilliseconds", KwNoParamFunction::create},
     {130, "KwMin", KwListFunction::create},
-    {131, "KwMonthNames", nullptr},
+    {131, "KwMonthNames", KwNoParamFunction::create},
     {132, "KwMouse", nullptr},
     {133, "KwMouseChar", nullptr},
     {134, "KwMouseCharChunk", nullptr},
@@ -185,8 +191,8 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {151, "KwNumToByte", KwOneParamFunction::create},
     {152, "KwOffset", nullptr},
     {153, "KwOpenFiles", KwFileFunctionCreate},
-    {154, "KwOpenProcesses", nullptr},
-    {155, "KwOpenProcessIds", nullptr},
+    {154, "KwOpenProcesses", KwFileFunctionCreate},
+    {155, "KwOpenProcessIds", KwFileFunctionCreate},
     {156, "KwOpenSockets", nullptr},
     {157, "KwOpenStacks", nullptr},
     {158, "KwOptionKey", KwNoParamFunction::create},
@@ -221,18 +227,18 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {188, "KwScreenType", KwNoParamFunction::create},
     {189, "KwScreenVendor", KwNoParamFunction::create},
     {191, "KwSeconds", KwNoParamFunction::create},
-    {192, "KwSelectedButton", nullptr},
-    {193, "KwSelectedChunk", nullptr},
+    {192, "KwSelectedButton", KwSyntaxMake<KwSelectedButtonFunction, KwExpression>},
+    {193, "KwSelectedChunk", MakeSelectedText},
     {194, "KwSelectedField", nullptr},
     {195, "KwSelectedImage", nullptr},
-    {196, "KwSelectedLines", nullptr},
-    {197, "KwSelectedLoc", nullptr},
-    {198, "KwSelectedText", nullptr},
+    {196, "KwSelectedLines", MakeSelectedText},
+    {197, "KwSelectedLoc", MakeSelectedText},
+    {198, "KwSelectedText", MakeSelectedText},
     {199, "KwSelectedObjects", KwNoParamFunction::create},
     {200, "KwSentenceOffset", nullptr},
     {201, "KwSetRegistry", nullptr},
     {202, "KwSetResource", nullptr},
-    {203, "KwShell", nullptr},
+    {203, "KwShell", KwFileFunctionCreate},
     {204, "KwShiftKey", KwNoParamFunction::create},
     {205, "KwShortFilePath", KwFileFunctionCreate},
     {206, "KwSin", KwOneParamFunction::create},
@@ -254,7 +260,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {234, "KwTextEncode", nullptr},
     {235, "KwTextHeightSum", nullptr},
     {236, "KwTicks", KwNoParamFunction::create},
-    {237, "KwTime", nullptr},
+    {237, "KwTime", KwNoParamFunction::create},
     {238, "KwToLower", KwOneParamFunction::create},
     {239, "KwToUpper", KwOneParamFunction::create},
     {240, "KwTokenOffset", nullptr},
@@ -272,8 +278,8 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {252, "KwVariableNames", KwNoParamFunction::create},
     {253, "KwVersion", KwNoParamFunction::create},
     {254, "KwWaitDepth", KwNoParamFunction::create},
-    {255, "KwWeekdayNames", nullptr},
-    {257, "KwWithin", nullptr},
+    {255, "KwWeekdayNames", KwNoParamFunction::create},
+    {257, "KwWithin", KwSyntaxMake<KwWithinFunction, KwExpression>},
     {258, "KwWordOffset", nullptr},
     {259, "KwDeleteRegistry", nullptr},
     {260, "KwListRegistry", nullptr},

@@ -3,7 +3,9 @@
 
 #include "base/debugger-services.h"
 #include "base/object-services.h"
+#include "base/script-error-list.h"
 #include "base/syntax-services.h"
+#include "exec/exec-context.h"
 #include "objects/object-handle.h"
 #include "syntax/chunk.h"
 #include "syntax/function-call.h"
@@ -29,6 +31,17 @@ void KwSyntaxInstallServices() {
     };
     Kwsyntaxservices.newProperty = []() -> KwExpression* { return new (std::nothrow) KwProperty; };
     Kwsyntaxservices.parseChunkList = KwChunkParseList;
+    Kwsyntaxservices.resolveObject = [](KwExecContext& ctxt, KwExpression* chunk,
+                                        KwObject*& r_object, uint32_t& r_part) {
+        KwExecContext copy(ctxt);
+        KwObjectAndPart found;
+        Kwerrorlock++;
+        static_cast<KwChunk*>(chunk)->evalObjectReference(copy, found, true);
+        Kwerrorlock--;
+        r_object = found.object;
+        r_part = found.part;
+        return found.object != nullptr;
+    };
     // Object references written as text: the debugger's descriptions, and whole references.
     Kwdebuggerservices.resolveObject = [](KwExecContext& ctxt, KwStringRef description,
                                           KwObjectHandle& r_object) {

@@ -1,5 +1,8 @@
 // The POSIX system: shell commands, child processes with their pipes, and opening documents.
+#include "base/display-services.h"
+#include "base/run-hooks.h"
 #include "base/script-error-globals.h"
+#include "system/command-words.h"
 #include "system/memory-file-handle.h"
 #include "system/posix-strings.h"
 #include "system/posix-system.h"
@@ -9,9 +12,12 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -21,16 +27,43 @@ namespace {
 constexpr uint16_t kShellAborted = 538;
 constexpr uint16_t kShellNotStarted = 539;
 
-// Reads the pipe to its end into the memory handle; false on a read or write failure.
-bool CollectOutput(int descriptor, KwFileHandle& r_collected) {
+// Takes what waits in the pipe into the memory handle: false on a failure, r_ended at the pipe's
+// end.
+bool TakeWaitingOutput(int descriptor, KwFileHandle& r_collected, bool& r_ended) {
     uint8_t buffer[16384];
     for (;;) {
         ssize_t got = read(descriptor, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
-            return got == 0;
+        if (got < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        r_ended = got == 0;
+        if (r_ended)
+            return true;
         if (!r_collected.write(buffer, uint32_t(got)))
+            return false;
+    }
+}
+
+// Collects the child's output until the pipe ends. While the child is silent the engine waits a
+// quarter of a second at a time through the display connection, handling events, so a command
+// that never ends can still be aborted: false then.
+bool CollectOutput(int descriptor, KwFileHandle& r_collected) {
+    constexpr int kQuietMilliseconds = 250;
+    for (;;) {
+        bool ended = false;
+        if (!TakeWaitingOutput(descriptor, r_collected, ended))
+            return false;
+        if (ended)
+            return true;
+        pollfd output = {descriptor, POLLIN, 0};
+        int ready = poll(&output, 1, kQuietMilliseconds);
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready != 0)
+            continue;
+        bool quitting = Kwdisplayservices.wait != nullptr && Kwdisplayservices.wait(0, true, false);
+        if (quitting || KwAbortKeyPressed())
             return false;
     }
 }
@@ -41,10 +74,16 @@ int32_t ExitCodeOf(int status) {
                                                                          : 0;
 }
 
+void Reap(pid_t child, int& r_status) {
+    while (waitpid(child, &r_status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 } // namespace
 
 // The command goes to the shell program as the one argument after "-c", never spliced into
-// another command line. Standard input is empty; standard output and error are collected.
+// another command line. Standard input is empty; standard output and error are collected. An
+// aborted wait ends the child.
 bool KwPosixSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exit_code) {
     KwSystemCString shell_program(Kwshellcommand != nullptr ? Kwshellcommand : KwSTR("/bin/sh"));
     KwSystemCString native_command(command);
@@ -71,12 +110,14 @@ bool KwPosixSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exi
         Kwexecutionerrors.add(kShellNotStarted, 0, 0, command);
         return false;
     }
+    fcntl(output[0], F_SETFL, fcntl(output[0], F_GETFL) | O_NONBLOCK);
     KwFileHandle* collected = KwMemoryFileHandleCreateEmpty();
     bool complete = collected != nullptr && CollectOutput(output[0], *collected);
     close(output[0]);
+    if (!complete)
+        kill(child, SIGKILL);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    Reap(child, status);
     void* bytes = nullptr;
     uint32_t length = 0;
     bool taken = complete && (collected->takeBuffer(bytes, length) || collected->getSize() == 0);
@@ -127,9 +168,10 @@ void KwPosixSystem::launchDocument(KwStringRef path) { OpenWithDesktop(path, tru
 
 void KwPosixSystem::launchUrl(KwStringRef url) { OpenWithDesktop(url, false); }
 
-// Starts the program with the script's command line, as the shell reads it, with the document as
-// one argument of its own ("$1"), never spliced into the line. Only the pipes the mode asks for
-// are kept; the child's other streams are the null device, so that nothing it writes can end it.
+// Starts the program with the words of the script's command line (split without a shell, so
+// nothing in it is expanded or run) as its arguments, and the document, when there is one, as one
+// argument more. Only the pipes the mode asks for are kept; the child's other streams are the
+// null device, so that nothing it writes can end it.
 bool KwPosixSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t mode,
                                  bool elevated) {
     if (elevated && geteuid() != 0) {
@@ -138,17 +180,22 @@ bool KwPosixSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t 
     }
     bool keeps_writer = KwOpenModeWrites(mode);
     bool keeps_reader = KwOpenModeReads(mode);
-    KwStringRef line = nullptr;
     bool has_document = !KwStringIsEmpty(document);
-    if (!KwStringFormat(line, has_document ? "exec %@ \"$1\"" : "exec %@", KwNameGetString(name))) {
+    KwSystemCString line(KwNameGetString(name)), argument(has_document ? document : nullptr);
+    std::vector<std::string> words;
+    if (!line || (has_document && !argument) || !KwCommandLineSplit(line.c_str(), words) ||
+        words.empty()) {
         KwSystemSetResultText("not opened");
         return false;
     }
-    KwSystemCString command(line), argument(has_document ? document : nullptr);
-    KwValueRelease(line);
+    if (has_document)
+        words.emplace_back(argument.c_str());
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
     int input[2] = {-1, -1}, output[2] = {-1, -1};
-    bool piped = command && (!has_document || argument) &&
-                 (!keeps_writer || pipe2(input, O_CLOEXEC) == 0) &&
+    bool piped = (!keeps_writer || pipe2(input, O_CLOEXEC) == 0) &&
                  (!keeps_reader || pipe2(output, O_CLOEXEC) == 0);
     pid_t child = 0;
     int failure = errno;
@@ -166,10 +213,8 @@ bool KwPosixSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t 
             posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
             posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         }
-        char* arguments[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
-                             const_cast<char*>(command.c_str()), const_cast<char*>("sh"),
-                             const_cast<char*>(argument ? argument.c_str() : nullptr), nullptr};
-        failure = posix_spawn(&child, "/bin/sh", &actions, nullptr, arguments, environ);
+        failure =
+            posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
     }
     for (int end : {input[0], output[1]})
@@ -183,9 +228,10 @@ bool KwPosixSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t 
         for (KwFileHandle* handle : {writer, reader})
             if (handle != nullptr)
                 handle->close();
-        if (child > 0) {
+        if (failure == 0 && child > 0) {
             kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
+            int status;
+            Reap(child, status);
         }
         KwSystemSetResultText("not opened");
         return false;
@@ -196,8 +242,7 @@ bool KwPosixSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t 
     return true;
 }
 
-// A process is reaped only once its output has been read; the scan stops at the first that
-// still has some.
+// A process is reaped only once its output has been read; the others are reaped as they end.
 void KwPosixSystem::checkProcesses() {
     for (KwProcessRow& row : KwOpenProcesses) {
         if (row.pid == 0)
@@ -207,9 +252,9 @@ void KwPosixSystem::checkProcesses() {
             ended.si_pid == 0)
             continue; // still running
         if (row.reader != nullptr && KwProcessReaderHasOutput(row.reader))
-            return;
+            continue;
         int status = 0;
-        waitpid(row.pid, &status, 0);
+        Reap(row.pid, status);
         row.exit_code = ExitCodeOf(status);
         row.pid = 0;
     }
@@ -224,34 +269,35 @@ void KwPosixSystem::closeProcess(uint32_t index) {
             (*pipe)->close();
         *pipe = nullptr;
     }
+    row.read_ahead.clear();
     row.mode = kKwOpenModeNeither;
 }
 
-// The signal is sent as given (0 kills). A killed process is reaped at once; one that may
-// outlive its signal stays in the table until it ends.
+// The signal goes to the one process; it is reaped by checkProcesses once it has ended, so a
+// process that outlives its signal never holds the engine.
 bool KwPosixSystem::killProcess(int32_t pid, int32_t signal) {
-    for (KwProcessRow& row : KwOpenProcesses) {
-        if (pid <= 0 || row.pid != pid)
-            continue;
-        int sent = signal > 0 ? signal : SIGKILL;
-        if (kill(row.pid, sent) != 0)
-            return false;
-        if (sent == SIGKILL) {
-            int status = 0;
-            waitpid(row.pid, &status, 0);
-            row.exit_code = ExitCodeOf(status);
-            row.pid = 0;
-        }
-        return true;
-    }
+    if (pid <= 0)
+        return false;
+    for (const KwProcessRow& row : KwOpenProcesses)
+        if (row.pid == pid)
+            return kill(pid, signal > 0 ? signal : SIGKILL) == 0;
     return false;
 }
 
+bool KwPosixSystem::signalProcess(int32_t pid, int32_t signal) {
+    if (pid <= 0 || pid == getpid())
+        return false;
+    return kill(pid, signal > 0 ? signal : SIGKILL) == 0;
+}
+
+// Launched programs without pipes are left running; they are only forgotten.
 void KwPosixSystem::killAllProcesses() {
     for (KwProcessRow& row : KwOpenProcesses) {
         if (row.pid != 0 && (row.reader != nullptr || row.writer != nullptr)) {
             kill(row.pid, SIGKILL);
-            waitpid(row.pid, nullptr, 0);
+            int status = 0;
+            Reap(row.pid, status);
+            row.exit_code = ExitCodeOf(status);
         }
         row.pid = 0;
     }

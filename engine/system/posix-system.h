@@ -71,6 +71,7 @@ class KwPosixSystem : public KwSystemInterface, public KwWindowsSystemExtensions
                       bool elevated) override;
     void closeProcess(uint32_t index) override;
     bool killProcess(int32_t pid, int32_t signal) override;
+    bool signalProcess(int32_t pid, int32_t signal) override;
     void killAllProcesses() override;
     bool pollSockets(double timeout, int descriptor) override;
     bool isInteractive(int descriptor) override;

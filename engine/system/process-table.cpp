@@ -18,7 +18,8 @@ void KwOpenProcessesPrune() {
         Kwsysteminterface->checkProcesses();
     for (size_t index = 0; index < KwOpenProcesses.size();) {
         KwProcessRow& row = KwOpenProcesses[index];
-        if (row.pid != 0 || (row.reader != nullptr && KwProcessReaderHasOutput(row.reader))) {
+        if (row.pid != 0 || !row.read_ahead.empty() ||
+            (row.reader != nullptr && KwProcessReaderHasOutput(row.reader))) {
             index++;
             continue;
         }

@@ -23,7 +23,7 @@ extern std::vector<KwProcessRow> KwOpenProcesses;
 // True when the child's output pipe holds bytes not yet read.
 bool KwProcessReaderHasOutput(KwFileHandle* reader);
 // Reaps ended processes, then removes every row whose process is gone and whose output is read
-// (or not kept), closing its pipes.
+// (or not kept), the bytes a read took ahead included, closing its pipes.
 void KwOpenProcessesPrune();
 // Prunes first; then the last row of that name.
 bool KwOpenProcessesFind(KwNameRef name, uint32_t& r_index);

@@ -124,7 +124,11 @@ class KwSystemInterface {
     virtual bool startProcess(KwNameRef name, KwStringRef document, uint32_t mode,
                               bool elevated) = 0;
     virtual void closeProcess(uint32_t index) = 0;
+    // Signals the process of a row of the open-process table (0 kills); false for any other id.
     virtual bool killProcess(int32_t pid, int32_t signal) = 0;
+    // Signals a process that the engine did not start, named by its positive id (0 kills); never
+    // the engine itself, a group or every process.
+    virtual bool signalProcess(int32_t pid, int32_t signal) = 0;
     virtual void killAllProcesses() = 0;
     // True when the extra descriptor became readable within the time-out (seconds).
     virtual bool pollSockets(double timeout, int descriptor) = 0;

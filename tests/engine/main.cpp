@@ -1,5 +1,6 @@
 // Runs the engine tests with the foundation and graphics libraries, the engine's global names,
 // error lists and object pool, and the virtual machine started around them.
+#include "app/engine-module.h"
 #include "app/engine-services.h"
 #include "compiled-runtime.h"
 #include "foundation.h"
@@ -22,6 +23,7 @@ class EngineEnvironment : public testing::Environment {
         KwInitializeNames();
         KwScriptErrorListsCreate();
         ASSERT_TRUE(KwObjectPoolInitialize());
+        KwEngineModuleSupply();
         ASSERT_TRUE(KwScriptLibraryInitializeModules() && KwScriptInitializeBuiltinModule());
     }
     void TearDown() override {

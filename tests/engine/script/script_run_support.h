@@ -162,6 +162,16 @@ class DefaultStackScriptRunTest : public ScriptRunTest {
 
 using Strings = std::vector<std::string>;
 
+// The lines that the body of a handler leaves on the parse error list.
+inline Strings HandlerBodyParseErrors(const std::string& body, bool with_hint) {
+    Kwparsingerrors.clear();
+    std::string script = "on run\n" + body + "\nend run";
+    Owned<__KwString> text(MakeString(script.c_str()));
+    KwHandlerList list;
+    list.parse(nullptr, text.get());
+    return ParseErrors(with_hint);
+}
+
 // A parameter list holding the given numbers, for messages sent from outside.
 class NumberParameters {
   public:

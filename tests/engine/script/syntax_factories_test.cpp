@@ -61,10 +61,11 @@ TEST(SyntaxFactories, StatementsWithoutAClassRefuseToParse) {
     EXPECT_EQ(accept->parse(line.sp), kKwParseError);
     EXPECT_EQ(ParseErrors(true), Strings{"166:KwAccept"});
 
-    // The installer's command comes from its mode hook.
+    // The installer's command comes from its mode hook: a number is none of its sub-commands.
     std::unique_ptr<KwStatement> internal(KwSyntaxNewStatement(55));
+    ASSERT_NE(internal, nullptr);
     EXPECT_EQ(internal->parse(line.sp), kKwParseError);
-    EXPECT_EQ(ParseErrors(true).back(), "166:KwInstallerCommand");
+    EXPECT_EQ(ParseErrors(true).back().substr(0, 4), "494:");
 
     // A handler word inside a handler fails without a code of its own.
     Kwparsingerrors.clear();

@@ -158,6 +158,15 @@ TEST_F(CardTest, AClosedCardPurgesEntriesOfDeletedControlsAndKeepsNoHandles) {
     EXPECT_FALSE(card->getEntries()->hasHandle()); // a walk of a closed card drops its handles
 }
 
+// A card whose every entry names a control that is not there (a damaged file) opens empty.
+TEST_F(CardTest, APurgeThatRemovesEveryEntryEndsTheWalk) {
+    for (uint32_t id : {9997u, 9998u, 9999u})
+        card->appendEntryForId(id);
+    card->open();
+    EXPECT_EQ(card->getEntries(), nullptr);
+    card->close();
+}
+
 TEST_F(CardTest, AcceleratorsAndVisitsReachEveryControlOfTheCard) {
     TestControl* a = AddControl(stack);
     TestControl* b = AddControl(stack);

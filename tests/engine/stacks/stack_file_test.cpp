@@ -296,7 +296,7 @@ TEST_F(StackFileTest, CustomPropertiesAndGroupsSurviveEveryForm) {
     KwCard* first = stack->getCards();
     auto* second = new KwCard;
     second->assignId(stack->newObjectId());
-    stack->insertCard(second, first);
+    stack->linkCard(second, first);
     auto* background = new KwGroup;
     background->assignId(stack->newObjectId());
     background->assignNameFromCString("bg");

@@ -143,7 +143,7 @@ inline KwCard* AddCard(KwStack& stack, const char* name = nullptr) {
     card->assignId(stack.newObjectId());
     if (name != nullptr)
         card->assignNameFromCString(name);
-    stack.insertCard(card, nullptr);
+    stack.linkCard(card, nullptr);
     if (stack.getCurrentCard() == nullptr)
         stack.setCurrentCard(card);
     return card;

@@ -172,8 +172,8 @@ TEST_F(Builtins, EngineInformationFormsAndTheirCodes) {
 }
 
 TEST_F(Builtins, NoParamFunctionsUnbuiltMembersStillRefuse) {
-    EXPECT_EQ(Outcome("the date"), "parse 110,110");
-    EXPECT_EQ(Outcome("date()"), "parse 110");
+    EXPECT_EQ(Outcome("the clickText"), "parse 110,110");
+    EXPECT_EQ(Outcome("clickText()"), "parse 110");
 }
 
 TEST_F(Builtins, FunctionWordsWithoutTheFormTheyAreWordsOrVariables) {
@@ -244,7 +244,6 @@ TEST_F(Builtins, IsOperatorParseCodes) {
         {"1 is strictly", "parse 562"},
         {"1 is strictly a binary", "parse 563"},
         {"1 is strictly a number", "parse 564"},
-        {"1 is a date", "parse 110"}, // the date test is not built
     });
 }
 

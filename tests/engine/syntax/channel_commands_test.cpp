@@ -10,14 +10,7 @@ namespace {
 class ChannelCommands : public ScriptRunTest {
   protected:
     // The codes the body of a handler leaves on the parse error list.
-    static Strings parse(const std::string& body) {
-        Kwparsingerrors.clear();
-        std::string script = "on run\n" + body + "\nend run";
-        Owned<__KwString> text(MakeString(script.c_str()));
-        KwHandlerList list;
-        list.parse(nullptr, text.get());
-        return ParseErrors(true);
-    }
+    static Strings parse(const std::string& body) { return HandlerBodyParseErrors(body, true); }
     static std::string codeOf(const std::string& line) { return line.substr(0, line.find(':')); }
 };
 
@@ -46,6 +39,20 @@ TEST_F(ChannelCommands, EveryFormParses) {
         "put cmdArgs() & the cmdArgs of 1 into x",
         "put the files & files() & folders(\".\") into x",
         "put uuid() & uuid(\"md5\", a, b) into x",
+        "open process \"cat\" for binary update",
+        "open elevated process p for read",
+        "close process p",
+        "read from process p for 2 lines in 1 second",
+        "write x to process p",
+        "kill process p",
+        "kill 9 process p",
+        "kill \"xfsz\" process p",
+        "launch \"sleep 1\"",
+        "launch d with a",
+        "launch document \"a.txt\"",
+        "launch url \"http://x\"",
+        "launch url \"http://x\" in widget 1",
+        "put shell(\"true\") & the openProcesses & the openProcessIds into x",
         "put the tempName & diskSpace() & the driverNames & drives(1) into x",
     };
     for (const char* statement : kStatements) {
@@ -96,6 +103,14 @@ TEST_F(ChannelCommands, EachClauseHasItsCode) {
         {"seek to 1 in", "363"},
         {"seek to 1 in stdin", "359"},
         {"seek to 1 in file", "358"},
+        {"kill", "211"},
+        {"kill 9", "211"},
+        {"kill process", "210"},
+        {"launch", "212"},
+        {"launch document", "212"},
+        {"launch url", "212"},
+        {"launch url u in", "568"},
+        {"launch a with", "212"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.statement);
@@ -112,13 +127,11 @@ TEST_F(ChannelCommands, KindsNotBuiltAreRefused) {
         const char* statement;
         const char* hint;
     } kCases[] = {
-        {"open process \"ls\" for read", "open process"},
         {"open socket \"host:80\"", "open socket"},
         {"open printing", "open printing"},
-        {"close process p", "close process"},
         {"close stack \"a\"", "close stack"},
         {"read from socket s for 1", "read socket"},
-        {"write x to process p", "write process"},
+        {"write x to socket s", "write socket"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.statement);
@@ -145,6 +158,9 @@ TEST_F(ChannelCommands, FunctionFormsHaveTheirCodes) {
         {"longFilePath(1, 2)", "226"},
         {"shortFilePath()", "378"},
         {"aliasReference()", "9"},
+        {"shell()", "377"},
+        {"shell(1, 2)", "377"},
+        {"openProcesses(1)", "141"},
         {"the specialFolderPath", "123"}, // the the-form needs "of"
     };
     for (const auto& c : kCases) {

@@ -5,6 +5,7 @@
 #include "system/system-settings.h"
 
 #include <csignal>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -125,18 +126,51 @@ TEST_F(ProcessTable, KillingEndsOnlyProcessesOfTheTable) {
     pid_t pid = KwOpenProcesses.back().pid;
     EXPECT_FALSE(system_->killProcess(pid + 100000, 0));
     EXPECT_EQ(KwOpenProcesses.back().pid, pid);
-    EXPECT_TRUE(system_->killProcess(pid, 0));
+    EXPECT_FALSE(system_->killProcess(0, SIGTERM));
+    EXPECT_FALSE(system_->killProcess(-1, SIGTERM));
+    EXPECT_TRUE(system_->killProcess(pid, SIGTERM));
+    waitUntilReaped(KwOpenProcesses.back());
     EXPECT_EQ(KwOpenProcesses.back().pid, 0);
-    EXPECT_EQ(KwOpenProcesses.back().exit_code, 128 + SIGKILL);
+    EXPECT_EQ(KwOpenProcesses.back().exit_code, 128 + SIGTERM);
 }
 
-TEST_F(ProcessTable, ProgramThatCannotRunEndsWithCode127) {
-    ASSERT_TRUE(system_->startProcess(nameOf("/nonexistent/program"), nullptr, kKwOpenModeRead,
-                                      false));
+// Another process is signalled by its own id only: never the engine, its group or every process.
+TEST_F(ProcessTable, SignalsGoToOnePositiveIdThatIsNotTheEngine) {
+    for (int32_t pid : {0, -1, -int32_t(getpgrp()), int32_t(getpid())}) {
+        SCOPED_TRACE(pid);
+        EXPECT_FALSE(system_->signalProcess(pid, SIGTERM));
+    }
+    ASSERT_TRUE(system_->startProcess(nameOf("sleep 30"), nullptr, kKwOpenModeNeither, false));
     KwProcessRow& row = KwOpenProcesses.back();
-    readAll(row.reader);
+    EXPECT_TRUE(system_->signalProcess(row.pid, SIGTERM));
     waitUntilReaped(row);
-    EXPECT_EQ(row.exit_code, 127);
+    EXPECT_EQ(row.exit_code, 128 + SIGTERM);
+}
+
+// The command line is split into words without a shell: nothing in it is run or expanded.
+TEST_F(ProcessTable, CommandLineIsNeverShellText) {
+    ASSERT_TRUE(system_->startProcess(nameOf("printf '%s|' a;b $HOME \"x y\" `id` *"), nullptr,
+                                      kKwOpenModeRead, false));
+    EXPECT_EQ(readAll(KwOpenProcesses.back().reader), "a;b|$HOME|x y|`id`|*|");
+}
+
+TEST_F(ProcessTable, ProgramThatCannotRunIsNotOpened) {
+    for (const char* command : {"/nonexistent/program", "", "unclosed 'quote"}) {
+        SCOPED_TRACE(command);
+        EXPECT_FALSE(system_->startProcess(nameOf(command), nullptr, kKwOpenModeRead, false));
+        EXPECT_EQ(resultText(), "not opened");
+        EXPECT_TRUE(KwOpenProcesses.empty());
+    }
+}
+
+// A child that ended with its output unread does not keep the children after it from being
+// reaped.
+TEST_F(ProcessTable, UnreadOutputHoldsOnlyItsOwnRow) {
+    ASSERT_TRUE(system_->startProcess(nameOf("echo unread"), nullptr, kKwOpenModeRead, false));
+    ASSERT_TRUE(system_->startProcess(nameOf("true"), nullptr, kKwOpenModeNeither, false));
+    waitUntilReaped(KwOpenProcesses[1]);
+    EXPECT_EQ(KwOpenProcesses[1].pid, 0);
+    EXPECT_NE(KwOpenProcesses[0].pid, 0);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The system interface: environment, files and folders, special folders, paths, time, the shell.
+#include "base/display-services.h"
 #include "base/script-error-globals.h"
 #include "system/system-settings.h"
 #include "system_test_support.h"
@@ -372,6 +373,25 @@ TEST_F(SystemInterface, ShellThatCannotStartIsAnExecutionError) {
     Kwexecutionerrors.clear();
     KwValueRelease(Kwshellcommand);
     Kwshellcommand = saved;
+}
+
+// A command that never ends is waited for a quarter of a second at a time, the display looking
+// for the abort key between: an abort ends the child and the shell fails with 538.
+TEST_F(SystemInterface, ShellWaitIsAbortedByTheAbortKey) {
+    static int looks = 0;
+    looks = 0;
+    KwDisplayServices saved = Kwdisplayservices;
+    Kwdisplayservices.wait = [](double, bool, bool) { return false; };
+    Kwdisplayservices.abortKeyPressed = [] { return ++looks == 2; };
+    Owned<__KwString> command(MakeString("echo started; sleep 30"));
+    Kwexecutionerrors.clear();
+    KwDataRef data = nullptr;
+    int32_t exit_code = 0;
+    EXPECT_FALSE(system_->shell(command.get(), data, exit_code));
+    Kwdisplayservices = saved;
+    EXPECT_EQ(looks, 2);
+    EXPECT_EQ(ExecutionErrorsText(), "538,0,0,echo started; sleep 30");
+    Kwexecutionerrors.clear();
 }
 
 TEST_F(SystemInterface, TimeIsUniversalAndNeverGoesBack) {

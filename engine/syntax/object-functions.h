@@ -1,0 +1,58 @@
+// The functions that test objects or report on them: exists, target, within, the selected-text
+// functions and selectedButton.
+#pragma once
+
+#include "script/expression.h"
+
+class KwChunk;
+
+// "exists(obj)", "the existence of obj": whether the reference names an object, with no error.
+class KwExistenceFunction : public KwExpression {
+  public:
+    ~KwExistenceFunction() override;
+    uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override;
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+
+  private:
+    KwChunk* object_ = nullptr;
+};
+
+// "within(obj, point)": the point is one factor.
+class KwWithinFunction : public KwExpression {
+  public:
+    ~KwWithinFunction() override;
+    uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override;
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+
+  private:
+    KwChunk* object_ = nullptr;
+    KwExpression* point_ = nullptr;
+};
+
+// "selectedChunk", "selectedLine", "selectedLoc" and "selectedText" (the function id says
+// which), of the active field or of the object after "of" or in the parentheses.
+class KwSelectedTextFunction : public KwExpression {
+  public:
+    explicit KwSelectedTextFunction(uint32_t id) : id_(id) {}
+    ~KwSelectedTextFunction() override;
+    uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override;
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+
+  private:
+    uint32_t id_;
+    KwChunk* object_ = nullptr;
+};
+
+// "the selectedButton of [bg|card] family n [of card or stack]".
+class KwSelectedButtonFunction : public KwExpression {
+  public:
+    ~KwSelectedButtonFunction() override;
+    uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override;
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+    bool isBackground() const { return background_; }
+
+  private:
+    KwExpression* family_ = nullptr;
+    KwChunk* object_ = nullptr;
+    bool background_ = false;
+};
