@@ -161,7 +161,7 @@ TEST_F(GraphicRecordTest, StackFilesHoldGraphics) {
     stack->applyRect(KwRectangleMake(0, 0, 200, 100));
     auto* card = new KwCard;
     card->assignId(stack->newObjectId());
-    stack->insertCard(card, nullptr);
+    stack->linkCard(card, nullptr);
     auto* graphic = new KwGraphic;
     Fill(*graphic, kKwGraphicStyleCurve);
     graphic->assignId(stack->newObjectId());
