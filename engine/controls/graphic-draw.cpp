@@ -12,15 +12,11 @@
 #include <cmath>
 
 namespace {
-bool IsSeparator(KwPoint p) {
-    return p.x == kKwPointSeparator;
-}
-
 // Calls run(first, count) for each run of points between separators.
 template <typename Run> void ForEachRun(const KwGraphic::Points& points, Run run) {
     size_t start = 0;
     for (size_t i = 0; i <= points.size(); i++)
-        if (i == points.size() || IsSeparator(points[i])) {
+        if (i == points.size() || KwPointIsSeparator(points[i])) {
             if (i > start)
                 run(points.data() + start, uint32_t(i - start));
             start = i + 1;
@@ -213,8 +209,8 @@ void KwGraphic::drawStroke(KwContext& context, KwRectangle shape) {
 }
 
 void KwGraphic::drawArrow(KwContext& context, KwPoint from, KwPoint end) const {
-    if (arrow_size_ == 0 || (from.x == end.x && from.y == end.y) || IsSeparator(from) ||
-        IsSeparator(end))
+    if (arrow_size_ == 0 || (from.x == end.x && from.y == end.y) || KwPointIsSeparator(from) ||
+        KwPointIsSeparator(end))
         return;
     double length = getArrowLength();
     double theta = std::atan2(double(end.y - from.y), double(end.x - from.x));
@@ -236,7 +232,7 @@ void KwGraphic::drawMarkers(KwContext& context) {
                               kKwJoinStyleRound);
     Points marker(marker_points_.size());
     for (KwPoint vertex : points_) {
-        if (IsSeparator(vertex))
+        if (KwPointIsSeparator(vertex))
             continue;
         marker = marker_points_;
         KwPointsOffset(marker.data(), uint32_t(marker.size()), vertex.x, vertex.y);

@@ -11,10 +11,6 @@ uint16_t Kwhandlesize = 8;
 KwColor Kwselectionhandlecolor = {0, 0, 0};
 
 namespace {
-bool IsSeparator(KwPoint p) {
-    return p.x == kKwPointSeparator;
-}
-
 KwPoint Centre(KwRectangle r) {
     return {int16_t(r.x + r.width / 2), int16_t(r.y + r.height / 2)};
 }
@@ -22,7 +18,7 @@ KwPoint Centre(KwRectangle r) {
 KwRectangle UnionOfHandles(const KwPoint* points, size_t count) {
     KwRectangle all = kKwGraphicEmptyRect;
     for (size_t i = 0; i < count; i++) {
-        if (IsSeparator(points[i]))
+        if (KwPointIsSeparator(points[i]))
             continue;
         KwRectangle handle = KwGraphicHandleRect(points[i]);
         all = KwRectangleIsEmpty(all) ? handle : KwRectangleUnion(all, handle);
@@ -32,7 +28,7 @@ KwRectangle UnionOfHandles(const KwPoint* points, size_t count) {
 } // namespace
 
 KwRectangle KwGraphicHandleRect(KwPoint point) {
-    if (IsSeparator(point))
+    if (KwPointIsSeparator(point))
         return kKwGraphicEmptyRect;
     int32_t size = Kwhandlesize;
     return KwRectangleMake(point.x - size / 2, point.y - size / 2, size, size);
@@ -176,9 +172,9 @@ bool KwPolygonEditTool::mouseDown(int32_t x, int32_t y, uint16_t) {
     KwPoint grabbed = points[size_t(dragged_)];
     grab_offset_ = {int16_t(x - grabbed.x), int16_t(y - grabbed.y)};
     // A closed sub-polygon's first vertex is dragged as its closing copy, the first one paired.
-    if (dragged_ == 0 || IsSeparator(points[size_t(dragged_) - 1])) {
+    if (dragged_ == 0 || KwPointIsSeparator(points[size_t(dragged_) - 1])) {
         size_t last = size_t(dragged_);
-        while (last + 1 < points.size() && !IsSeparator(points[last + 1]))
+        while (last + 1 < points.size() && !KwPointIsSeparator(points[last + 1]))
             last++;
         if (last != size_t(dragged_) && points[last].x == grabbed.x && points[last].y == grabbed.y) {
             paired_ = dragged_;
@@ -205,7 +201,7 @@ void KwPolygonEditTool::draw(KwContext& context) {
     beginHandles(context);
     context.setForeground(Kwselectionhandlecolor);
     for (KwPoint p : points)
-        if (!IsSeparator(p))
+        if (!KwPointIsSeparator(p))
             context.fillArc(KwGraphicHandleRect(p), 0, 360, false);
     context.setQuality(0);
 }

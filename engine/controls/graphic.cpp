@@ -13,17 +13,13 @@ constexpr double kSquareCapFactor = 1.414213562;
 constexpr uint32_t kNewGraphicFlags = kKwGraphicFlagRoundCaps | kKwGraphicFlagJoinRound |
                                       kKwGraphicFlagAntialiased;
 
-bool IsSeparator(KwPoint p) {
-    return p.x == kKwPointSeparator;
-}
-
 // The box of the points that are not separators; false when there are none.
 bool BoundsOf(const KwGraphic::Points& points, int32_t& r_min_x, int32_t& r_min_y,
               int32_t& r_max_x, int32_t& r_max_y) {
     r_min_x = r_min_y = INT32_MAX;
     r_max_x = r_max_y = INT32_MIN;
     for (KwPoint p : points) {
-        if (IsSeparator(p))
+        if (KwPointIsSeparator(p))
             continue;
         r_min_x = std::min<int32_t>(r_min_x, p.x);
         r_min_y = std::min<int32_t>(r_min_y, p.y);
@@ -215,7 +211,7 @@ void KwGraphic::ensureSnapshot() {
     KwPointsOffset(snapshot_.data(), uint32_t(snapshot_.size()), -snapshot_rect_.x,
                    -snapshot_rect_.y);
     // A straight two-point line keeps an extent to scale along.
-    if (snapshot_.size() == 2 && !IsSeparator(snapshot_[0]) && !IsSeparator(snapshot_[1])) {
+    if (snapshot_.size() == 2 && !KwPointIsSeparator(snapshot_[0]) && !KwPointIsSeparator(snapshot_[1])) {
         if (snapshot_[0].x == snapshot_[1].x) {
             snapshot_[1].x++;
             snapshot_rect_.width++;
@@ -238,7 +234,7 @@ void KwGraphic::setRect(KwRectangle new_rect) {
         ensureSnapshot();
         for (size_t i = 0; i < points_.size() && i < snapshot_.size(); i++) {
             KwPoint s = snapshot_[i];
-            if (IsSeparator(s)) {
+            if (KwPointIsSeparator(s)) {
                 points_[i] = s;
                 continue;
             }
@@ -260,7 +256,7 @@ void KwGraphic::setRect(KwRectangle new_rect) {
 void KwGraphic::flipHorizontal() {
     ensureSnapshot();
     for (KwPoint& p : snapshot_)
-        if (!IsSeparator(p))
+        if (!KwPointIsSeparator(p))
             p.x = int16_t(snapshot_rect_.width - p.x);
     for (KwGradientFill* gradient : {fill_gradient_, stroke_gradient_})
         if (gradient != nullptr)
@@ -270,7 +266,7 @@ void KwGraphic::flipHorizontal() {
 void KwGraphic::flipVertical() {
     ensureSnapshot();
     for (KwPoint& p : snapshot_)
-        if (!IsSeparator(p))
+        if (!KwPointIsSeparator(p))
             p.y = int16_t(snapshot_rect_.height - p.y);
     for (KwGradientFill* gradient : {fill_gradient_, stroke_gradient_})
         if (gradient != nullptr)
@@ -282,7 +278,7 @@ bool KwGraphic::closePolygons(Points& x_points) {
     bool changed = false;
     size_t start = 0;
     for (size_t i = 0; i <= x_points.size(); i++) {
-        bool end = i == x_points.size() || IsSeparator(x_points[i]);
+        bool end = i == x_points.size() || KwPointIsSeparator(x_points[i]);
         if (!end)
             continue;
         closed.insert(closed.end(), x_points.begin() + long(start), x_points.begin() + long(i));

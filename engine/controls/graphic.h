@@ -51,6 +51,11 @@ constexpr uint8_t kKwGraphicRecordTag = 18;
 // The most points a list may hold.
 constexpr uint32_t kKwGraphicMaxPoints = 65535;
 
+// A separator ends one sub-polygon (or sub-line) of a point list and starts the next.
+inline bool KwPointIsSeparator(KwPoint p) {
+    return p.x == kKwPointSeparator;
+}
+
 class KwGraphic : public KwCardControl {
   public:
     using Points = std::vector<KwPoint>;
