@@ -10,11 +10,16 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorAddOperand = 7,
     kKwParseErrorAddPreposition = 8,
     kKwParseErrorAliasReferenceParam = 9,
+    kKwParseErrorAnnuityParams = 10,
     kKwParseErrorAsinParam = 18,
+    kKwParseErrorAtan2Params = 22,
     kKwParseErrorAtanParam = 23,
     kKwParseErrorAverageParams = 24, // also the average deviation
     kKwParseErrorBase64DecodeParam = 25,
     kKwParseErrorBase64EncodeParam = 26,
+    kKwParseErrorBaseConvertParams = 27,
+    kKwParseErrorBinaryDecodeParams = 28,
+    kKwParseErrorBinaryEncodeParams = 29,
     kKwParseErrorCancelId = 30, // the message id after cancel does not parse
     kKwParseErrorCharToNumParam = 31, // also nativeCharToNum and codepointToNum
     kKwParseErrorChooseTool = 32, // the tool expression of choose does not parse
@@ -33,6 +38,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorCloseName = 51,
     kKwParseErrorCloseNothing = 52,
     kKwParseErrorCompressParam = 54,
+    kKwParseErrorCompoundParams = 55,
     kKwParseErrorConstantValue = 56, // a constant's value is no literal, or missing after "="
     kKwParseErrorConstantNoValue = 57, // "constant k" without "="
     kKwParseErrorConvertAndWithoutUnit = 58, // "and" after a modifier or a locale word
@@ -75,6 +81,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorFontNames = 137, // also fontLanguage's
     kKwParseErrorFontSizes = 138,
     kKwParseErrorFontStyles = 139,
+    kKwParseErrorFormatParams = 140,
     kKwParseErrorNoParamFunction = 141, // a function of no parameters written with some, or without ()
     kKwParseErrorBadObjectParam = 142, // the object of an object function does not parse
     kKwParseErrorBadFunctionCall = 143,
@@ -126,6 +133,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsANothing = 206, // nothing after "a" or "among", or a type word without "a"
     kKwParseErrorIsNumberParam = 207,
     kKwParseErrorIsoToMacParam = 208,
+    kKwParseErrorKeysParam = 209, // neither an array factor nor a pasteboard property after "the"
     kKwParseErrorKillProcess = 210, // the process does not parse
     kKwParseErrorKillNoProcess = 211, // neither "process" nor a signal and "process"
     kKwParseErrorLaunchOperand = 212,
@@ -139,6 +147,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorLog2Param = 225,
     kKwParseErrorLongFilePathParam = 226,
     kKwParseErrorMacToIsoParam = 227,
+    kKwParseErrorMatchParams = 237, // matchText and matchChunk
+    kKwParseErrorMatrixMultiplyParams = 238,
     kKwParseErrorMaxParams = 239,
     kKwParseErrorMd5DigestParam = 241,
     kKwParseErrorTheMe = 242, // "me" after "the"
@@ -150,6 +160,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNextNoWord = 255,
     kKwParseErrorNextNotRepeat = 256,
     kKwParseErrorNumToCharParam = 257, // also numToNativeChar and numToCodepoint
+    kKwParseErrorOffsetParams = 258, // every offset function
     kKwParseErrorOpenWith = 259, // the message, or a word other than verification
     kKwParseErrorOpenMode = 260,
     kKwParseErrorOpenName = 261,
@@ -209,6 +220,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRepeatNoTo = 337,
     kKwParseErrorRepeatNoVariable = 338,
     kKwParseErrorRepeatEnd = 339,
+    kKwParseErrorReplaceTextParams = 342,
     kKwParseErrorReplyText = 343,
     kKwParseErrorReplyKeyword = 344,
     kKwParseErrorRequestExpression = 345,
@@ -217,6 +229,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRequestEventPart = 348,
     kKwParseErrorResetTarget = 349,
     kKwParseErrorReturnValue = 351,
+    kKwParseErrorRoundParams = 354, // also statRound
     kKwParseErrorSeekHow = 357,
     kKwParseErrorSeekName = 358,
     kKwParseErrorSeekNotFile = 359,
@@ -281,6 +294,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorTryToken = 426,
     kKwParseErrorTryBadToken = 427,
     kKwParseErrorTryEnd = 428, // end not followed by try, or the script ends after the try line
+    kKwParseErrorUniCodeParams = 432, // uniEncode and uniDecode
     kKwParseErrorUnloadExpression = 433,
     kKwParseErrorUrlDecodeParam = 437,
     kKwParseErrorUrlEncodeParam = 438,
@@ -304,6 +318,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNumToByteParam = 474,
     kKwParseErrorByteToNumParam = 475,
     kKwParseErrorArrayDecodeParam = 476,
+    kKwParseErrorArrayEncodeParams = 477,
     kKwParseErrorDispatchMessage = 478,
     kKwParseErrorDispatchParameters = 479,
     kKwParseErrorDispatchTarget = 480,
@@ -322,6 +337,10 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorResolveImage = 534, // no "image", or its name or id does not parse
     kKwParseErrorResolveRelativeTo = 535,
     kKwParseErrorAssertExpression = 538,
+    kKwParseErrorTextDecodeParams = 542,
+    kKwParseErrorTextEncodeParams = 543,
+    kKwParseErrorNormalizeTextParams = 544,
+    kKwParseErrorCodepointPropertyParams = 545,
     kKwParseErrorOpenEncoding = 546,
     kKwParseErrorOpenBinaryEncoding = 547, // "binary" after an encoding
     kKwParseErrorOpenHost = 550,
@@ -341,6 +360,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsStrictlyBadType = 564,
     kKwParseErrorGoWidget = 567, // the widget after "back in" or "forward in"
     kKwParseErrorLaunchWidget = 568, // the widget after "launch url ... in"
+    kKwParseErrorVectorDotProductParams = 572,
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
     kKwParseErrorReturnForm = 574,
     kKwParseErrorFoldersParam = 575,

@@ -346,7 +346,7 @@ void KwIsOperator::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     case kFormIsNot: {
         if (type_ == kTypeNone) {
             KwEvalComparison(ctxt, left, right,
-                             negate ? KwLogicEvalIsNotEqualTo : KwLogicEvalIsEqualTo, r_value);
+                             negate ? kKwComparisonIsNotEqualTo : kKwComparisonIsEqualTo, r_value);
             return;
         }
         const TypeTest* test = FindTest(kLooseTests, type_);

@@ -2,7 +2,7 @@
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
-// gradient_fill, gradient_ramp, hc_stack and graphic_record)
+// gradient_fill, gradient_ramp, hc_stack, graphic_record and binary_format)
 #include "../engine/stacks/group_record_standin.h"
 #include "../engine/stacks/hc_stack_builder.h"
 #include "foundation-stream.h"
@@ -563,6 +563,19 @@ void WriteFiltersSeeds(Corpus& corpus) {
         corpus.add(seed);
 }
 
+// Formats of binaryEncode and format with the data they read: the format's length in the first
+// byte, then the format, then the data.
+void WriteBinaryFormatSeeds(Corpus& corpus) {
+    for (const std::string& format : {std::string("a5A*"), std::string("NnMmC2c"),
+                                      std::string("b8B*h4H*"), std::string("x2Cd f"),
+                                      std::string("u{utf-8}*U{utf16le}6"), std::string("i3I*s")}) {
+        std::string seed(1, char(format.size()));
+        corpus.add(seed + format + std::string("\x01\x02\xFF\xFE" "abc de" "\0\0\x80\x3F", 14));
+    }
+    for (const char* format : {"%d %5.2f %-*s|%%", "\\x41\\101\\q%c", "%*.*e%hd%o%X"})
+        corpus.add(std::string(1, char(std::strlen(format))) + format + "xyz");
+}
+
 // The bytes an object stream leaves in memory.
 Bytes ObjectStreamed(const std::function<KwIOStatus(KwObjectOutputStream&)>& write) {
     KwFileHandle* output = KwS_openmemorywrite();
@@ -709,6 +722,7 @@ int main(int argc, char** argv) {
         {"gradient_ramp", WriteGradientRampSeeds},
         {"hc_stack", WriteHcStackSeeds},
         {"graphic_record", WriteGraphicRecordSeeds},
+        {"binary_format", WriteBinaryFormatSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {
