@@ -3,6 +3,7 @@
 
 #include "app/display-services.h"
 #include "app/installer-stack-loader.h"
+#include "controls/control-services.h"
 #include "externals/external-services.h"
 #include "installer/installer-mode-hooks.h"
 #include "objects/object-model-services.h"
@@ -17,6 +18,7 @@ void KwEngineInstallServices() {
     KwObjectsInstallServices();
     KwStacksInstallServices();
     KwTextInstallServices();
+    KwControlsInstallServices();
     KwSyntaxInstallServices();
     KwExternalsInstallServices();
     KwInstallerModeInstall();

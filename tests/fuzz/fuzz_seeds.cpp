@@ -2,8 +2,8 @@
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
-// gradient_fill, gradient_ramp, hc_stack, binary_format, network_text and one folder for each
-// image format)
+// gradient_fill, gradient_ramp, hc_stack, graphic_record, binary_format, network_text and one
+// folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
 #include "../engine/stacks/hc_stack_builder.h"
 #include "foundation-stream.h"
@@ -12,6 +12,7 @@
 #include "objects/object-pool.h"
 #include "base/binary-blobs.h"
 #include "base/engine-settings.h"
+#include "controls/graphic.h"
 #include "exec/bitmap-effects.h"
 #include "images/compressed-bitmap.h"
 #include "images/image-codecs.h"
@@ -803,6 +804,32 @@ void WriteCompressedBitmapSeeds(Corpus& corpus) {
         KwCompressedBitmapDestroy(record);
         KwImageBitmapDestroy(bitmap);
     }
+
+// A graphic of each style with points, markers, dashes, a label and gradients, at each version:
+// the version's index, then the record without its tag.
+void WriteGraphicRecordSeeds(Corpus& corpus) {
+    for (uint8_t style = kKwGraphicStyleRectangle; style <= kKwGraphicStyleLine; style++)
+        for (size_t v = 0; v < std::size(kFuzzRecordVersions); v++) {
+            KwGraphic g;
+            g.setStyleCode(KwGraphicStyle(style));
+            g.assignId(40 + style);
+            g.applyRect(KwRectangleMake(3, 4, 90, 50));
+            g.assignPoints({{10, 10}, {60, 12}, {kKwPointSeparator, kKwPointSeparator}, {30, 40}});
+            g.assignMarkerPoints({{-2, -2}, {2, 2}});
+            g.assignDashes({3, 1});
+            g.miter_limit_ = 2.5f;
+            g.setLeftMargin(9);
+            KwStringRef label = Text("Graphic \xC3\xA9");
+            g.assignLabel(label);
+            KwValueRelease(label);
+            g.fillGradient() = KwGradientFillCreate(g.getRect());
+            if (style % 2 == 0)
+                g.strokeGradient() = KwGradientFillCreate(g.getRect());
+            Bytes record = FuzzSavedRecord(g, kFuzzRecordVersions[v]);
+            FuzzRequire(!record.empty());
+            record[0] = uint8_t(v); // the tag's place holds the version
+            corpus.add(record);
+        }
 }
 
 } // namespace
@@ -852,6 +879,7 @@ int main(int argc, char** argv) {
         {"gradient_fill", WriteGradientFillSeeds},
         {"gradient_ramp", WriteGradientRampSeeds},
         {"hc_stack", WriteHcStackSeeds},
+        {"graphic_record", WriteGraphicRecordSeeds},
         {"binary_format", WriteBinaryFormatSeeds},
         {"png", WritePNGSeeds},
         {"compressed_bitmap", WriteCompressedBitmapSeeds},

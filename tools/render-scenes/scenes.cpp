@@ -2,6 +2,8 @@
 // bitmap effect, each gradient kind, and images whole, cut, turned, dense and in nine parts.
 #include "scenes.h"
 
+#include "graphic-scenes.h"
+
 #include "exec/bitmap-effects.h"
 #include "render/gradient-fill.h"
 #include "render/path.h"
@@ -272,6 +274,9 @@ const RenderScene kRenderScenes[] = {
     {"context-shapes", 160, 120, 2, DrawShapes},      {"context-inks", 160, 80, 0, DrawInks},
     {"context-patterns", 144, 64, 2, DrawPatterns},   {"context-effects", 144, 96, 4, DrawEffects},
     {"context-gradients", 160, 80, 2, DrawGradients}, {"context-images", 140, 64, 2, DrawImages},
+    {"graphic-styles", 160, 104, 2, DrawGraphicStyles},
+    {"graphic-strokes", 160, 104, 2, DrawGraphicStrokes},
+    {"graphic-gradients", 140, 76, 2, DrawGraphicGradients},
 };
 const size_t kRenderSceneCount = std::size(kRenderScenes);
 

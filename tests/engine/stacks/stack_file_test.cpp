@@ -161,8 +161,7 @@ TEST_F(StackFileTest, ReferenceFilesLoadAndSaveByteForByte) {
             EXPECT_EQ(stack->getSubstacks()->getOwner(), stack);
         } else if (std::string(c.label) == "nested groups") {
             // outer holds inner (which holds innermost) and beside; they save through their own
-            // records, with no record service for other controls (as the product runs).
-            ASSERT_EQ(Kwstackservices.saveControlRecord, nullptr);
+            // records.
             KwGroup* outer = KwGroupFromObject(stack->getControls());
             ASSERT_NE(outer, nullptr);
             EXPECT_EQ(NameOf(*outer), "outer");
