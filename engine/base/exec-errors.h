@@ -23,6 +23,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBitAndRight = 17,
     kKwExecErrorAnnuityPeriods = 18,
     kKwExecErrorAnnuityRate = 19,
+    kKwExecErrorCombine = 23, // also split, intersect and union
     kKwExecErrorAsinParam = 26,
     kKwExecErrorAsinDomain = 27,
     kKwExecErrorAtan2Y = 31,
@@ -114,6 +115,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorExtentsParam = 197,
     kKwExecErrorCompareLeft = 198,
     kKwExecErrorCompareRight = 199,
+    kKwExecErrorFilterSource = 206,
+    kKwExecErrorFilterPattern = 207,
+    kKwExecErrorFilterStore = 208,
     kKwExecErrorFlushEventsParam = 212,
     kKwExecErrorFontNamesType = 214,
     kKwExecErrorFontName = 215, // the font name of fontLanguage and fontSizes

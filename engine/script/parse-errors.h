@@ -11,6 +11,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorAddPreposition = 8,
     kKwParseErrorAliasReferenceParam = 9,
     kKwParseErrorAnnuityParams = 10,
+    kKwParseErrorCombineVariable = 14, // also split, intersect and union
+    kKwParseErrorCombinePreposition = 15,
+    kKwParseErrorCombineOperand = 16,
     kKwParseErrorAsinParam = 18,
     kKwParseErrorAtan2Params = 22,
     kKwParseErrorAtanParam = 23,
@@ -77,6 +80,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNoLeftParen = 124,       // the function form needs "("
     kKwParseErrorNoRightParen = 125,      // too many parameters, or the text ends inside the list
     kKwParseErrorBadParamSeparator = 126,
+    kKwParseErrorFilterSource = 127, // also a target after "into" that does not parse
+    kKwParseErrorFilterPattern = 128,
+    kKwParseErrorFilterMatching = 129, // no "with", "without", "matching" or "not matching"
     kKwParseErrorFlushEventsParam = 135,
     kKwParseErrorFontNames = 137, // also fontLanguage's
     kKwParseErrorFontSizes = 138,
@@ -325,6 +331,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDuplicateParameter = 493,
     kKwParseErrorSha1DigestParam = 498,
     kKwParseErrorIncludeFile = 514, // the file of include or require does not parse
+    kKwParseErrorCombineSetKeyDelimiter = 523, // "as set" with a key delimiter
     kKwParseErrorUuidParams = 524, // two parameters, or a list that does not parse
     kKwParseErrorGeometricMeanParams = 526,
     kKwParseErrorHarmonicMeanParams = 527,

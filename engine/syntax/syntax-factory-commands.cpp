@@ -4,6 +4,7 @@
 #include "script/statement.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/arithmetic-commands.h"
+#include "syntax/array-commands.h"
 #include "syntax/card-commands.h"
 #include "syntax/channel-commands.h"
 #include "syntax/control-structures.h"
@@ -11,6 +12,7 @@
 #include "syntax/declarations.h"
 #include "syntax/do-command.h"
 #include "syntax/extension-commands.h"
+#include "syntax/filter-command.h"
 #include "syntax/go-command.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
@@ -25,6 +27,15 @@
 #include "syntax/wait-command.h"
 
 namespace {
+
+// "combine" (id 15) and "split" (id 113) share the class, as do "intersect" (id 56) and "union".
+KwStatement* MakeCombine(uint32_t id) {
+    return new (std::nothrow) KwCombine(id == 15);
+}
+
+KwStatement* MakeIntersect(uint32_t id) {
+    return new (std::nothrow) KwIntersect(id == 56);
+}
 
 // "constant" (id 17) and "local" (id 60) share the class.
 KwStatement* MakeDeclaration(uint32_t id) {
@@ -68,7 +79,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {12, "KwClick", nullptr},
     {13, "KwClone", nullptr},
     {14, "KwClose", KwSyntaxMake<KwClose, KwStatement>},
-    {15, "KwCombine", nullptr},
+    {15, "KwCombine", MakeCombine}, // combine flag true
     {16, "KwCompact", nullptr},
     {17, "KwLocalDeclaration", MakeDeclaration}, // constant flag true
     {18, "KwConvert", KwSyntaxMake<KwConvert, KwStatement>},
@@ -93,7 +104,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {37, "KwEncrypt", nullptr},
     {38, "KwExit", KwSyntaxMake<KwExit, KwStatement>},
     {39, "KwExport", nullptr},
-    {40, "KwFilter", nullptr},
+    {40, "KwFilter", KwSyntaxMake<KwFilter, KwStatement>},
     {41, "KwFind", nullptr},
     {42, "KwFlip", nullptr},
     {43, "KwFocus", nullptr},
@@ -108,7 +119,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {52, "KwImport", nullptr},
     {53, "KwInclude", MakeInclude}, // flag 0
     {54, "KwInsert", KwSyntaxMake<KwInsert, KwStatement>},
-    {56, "KwIntersect", nullptr},
+    {56, "KwIntersect", MakeIntersect}, // intersect flag true
     {57, "KwKill", KwSyntaxMake<KwKill, KwStatement>},
     {58, "KwLaunch", KwSyntaxMake<KwLaunch, KwStatement>},
     {59, "KwLibrary", MakeStart}, // the start class reading "using"
@@ -163,7 +174,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {110, "KwSheet", nullptr},
     {111, "KwShow", KwSyntaxMake<KwShow, KwStatement>},
     {112, "KwSort", nullptr},
-    {113, "KwSplit", nullptr},
+    {113, "KwCombine", MakeCombine}, // combine flag false
     {114, "KwStart", MakeStart},
     {115, "KwStop", KwSyntaxMake<KwStop, KwStatement>},
     {116, "KwSubtract", KwSyntaxMake<KwSubtract, KwStatement>},
@@ -176,7 +187,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {124, "KwUndo", nullptr},
     {125, "KwUngroup", nullptr},
     {126, "KwUnhilite", nullptr},
-    {127, "KwUnion", nullptr},
+    {127, "KwIntersect", MakeIntersect}, // intersect flag false
     {128, "KwUnload", KwSyntaxMake<KwUnload, KwStatement>},
     {129, "KwUnlock", nullptr},
     {130, "KwUnmark", nullptr},
