@@ -379,6 +379,44 @@ class KwObject : public KwListNode {
     // stops.
     bool setPatternsFromList(KwStringRef text);
 
+    // --- colour and pattern properties (object-color-properties.cpp) ---
+
+    // The slot's own colour and name (lent, null when unnamed); false when the slot is not set.
+    bool fetchSlotColor(uint32_t slot, KwColor& r_color, KwStringRef& r_name) const;
+    // The colour the object draws the slot with: its own, else the nearest owner's that sets it,
+    // else the theme's (unnamed), else "black" ("white" for the back and hilite slots). False
+    // only when the theme is asked and the object has no theme property for the slot.
+    void getEffectiveSlotColor(uint32_t slot, KwColor& r_color, KwStringRef& r_name) const;
+    // The script's number of the slot's own pattern; false when it has none.
+    bool fetchSlotPattern(uint32_t slot, uint32_t& r_number) const;
+    // Its own, else the nearest owner's; false when none on the chain has one.
+    bool getEffectiveSlotPattern(uint32_t slot, uint32_t& r_number) const;
+    // An empty name removes the slot's colour; any other colour is stored with the name (null
+    // for none) and removes the slot's pattern. An open control redraws.
+    void setSlotColor(uint32_t slot, const KwColor& color, KwStringRef name);
+    // The pixel's 8-bit channels become the slot's colour, unnamed; the pattern stays.
+    void setSlotPixel(uint32_t slot, uint32_t pixel);
+    // Null or 0 removes the pattern; a number is stored as KwPatternSlotIdFromNumber gives it and
+    // removes the slot's colour. An open control redraws.
+    void setSlotPattern(uint32_t slot, const uint32_t* number);
+
+    // --- theme queries ---
+
+    // The theme's control type (the explicit theme class for the base), part and state bits
+    // (0x1 disabled, 0x80000000 legacy theme).
+    virtual uint32_t getThemeControlType() const { return theme_class_; }
+    virtual uint32_t getThemeControlPart() const { return 0; }
+    virtual uint32_t getThemeControlState() const;
+    // The first theme set on the chain of owners, 1 (native) when none is.
+    uint32_t getEffectiveTheme() const;
+    // The theme property and value kind (0 font, 1 colour, 2 integer) the theme answers a
+    // property of the object with, and the type, part and state to ask with; false for a
+    // property the theme does not give.
+    bool getThemeProperty(uint32_t property, uint32_t& r_type, uint32_t& r_part, uint32_t& r_state,
+                          uint32_t& r_theme_property, uint32_t& r_kind) const;
+    // An open control redraws all of itself.
+    void redrawIfControl();
+
     // --- visibility, selection, relations ---
 
     // Plain: the visible flag. Effective: also every owner while the owner is a group.
