@@ -425,4 +425,4 @@ const KwPropertyInfo kColorRows[] = {
 } // namespace
 
 const KwObjectPropertyTable kKwObjectColorPropertyTable = {
-    nullptr, uint32_t(sizeof kColorRows / sizeof kColorRows[0]), kColorRows};
+    &kKwObjectGeometryPropertyTable, uint32_t(sizeof kColorRows / sizeof kColorRows[0]), kColorRows};

@@ -38,6 +38,7 @@ extern const KwObjectPropertyTable kKwObjectIdentityPropertyTable;
 extern const KwObjectPropertyTable kKwObjectScriptUsePropertyTable;
 extern const KwObjectPropertyTable kKwObjectPropertiesArrayTable;
 extern const KwObjectPropertyTable kKwObjectColorPropertyTable;
+extern const KwObjectPropertyTable kKwObjectGeometryPropertyTable;
 extern const KwObjectPropertyTable kKwEmptyPropertyTable;
 
 // A row of an object table: plain, or with is_array for the keyed form.

@@ -63,6 +63,7 @@ enum : uint32_t {
     kKwObjectFlagVisible = 0x800,
     kKwObjectFlagDisabled = 0x1000,
     kKwObjectFlagTraversalOn = 0x2000,
+    kKwObjectFlagLockLocation = 0x8000000,
     kKwObjectFlagsDefault = 0x960, // showBorder, opaque, threeD, visible
 };
 
@@ -416,6 +417,25 @@ class KwObject : public KwListNode {
                           uint32_t& r_theme_property, uint32_t& r_kind) const;
     // An open control redraws all of itself.
     void redrawIfControl();
+
+    // --- geometry and appearance properties (object-geometry-properties.cpp) ---
+
+    // The common rectangle setter: an effective rectangle is first made plain by the difference
+    // of the two forms; the current rectangle is left as it is; a control takes it by setRect,
+    // any other object by applyRect.
+    void setRectangle(bool effective, KwRectangle rectangle);
+    // The size becomes at least 1; unless the location is locked the centre stays.
+    void setWidth(bool effective, uint32_t width);
+    void setHeight(bool effective, uint32_t height);
+    // A level of 100 or more draws the object fully transparent.
+    void setBlendLevel(uint32_t level);
+    virtual void setVisible(bool visible);
+    // A disabled object loses the keyboard focus of its card.
+    virtual void setDisabled(uint32_t part, bool disabled);
+    void setShadow(bool is_flag, int32_t value);
+    // The low 8 bits are kept; an open control redraws.
+    void setBorderWidth(uint32_t width);
+    void setShadowOffset(int32_t offset);
 
     // --- visibility, selection, relations ---
 

@@ -172,4 +172,62 @@ TEST_F(ObjectAppearance, ThePatternListKeepsSlotsOfEmptyLinesAndReportsABadLine)
     EXPECT_EQ(get(*button, kPatterns, true), "1\n5\n7\n16\n\n\n\n9");
 }
 
+TEST_F(ObjectAppearance, SizesKeepTheCentreUnlessTheLocationIsLocked) {
+    constexpr uint32_t kWidth = 273, kHeight = 256, kLeft = 257, kRight = 264, kLoc = 258,
+                       kLockLoc = 259, kRect = 263, kBottomRight = 229;
+    button->applyRect(KwRectangle{10, 20, 100, 40});
+    EXPECT_TRUE(set(*button, kWidth, "50"));
+    EXPECT_EQ(get(*button, kRect), "35,20,85,60");
+    EXPECT_TRUE(set(*button, kLockLoc, "true"));
+    EXPECT_TRUE(set(*button, kWidth, "20"));
+    EXPECT_EQ(get(*button, kLeft), "35");
+    EXPECT_TRUE(set(*button, kHeight, "0"));
+    EXPECT_EQ(get(*button, kRect), "35,20,55,21"); // a size of 0 is 1
+    EXPECT_TRUE(set(*button, kLockLoc, "false"));
+
+    button->applyRect(KwRectangle{0, 0, 11, 4});
+    EXPECT_EQ(get(*button, kLoc), "5,2");
+    EXPECT_TRUE(set(*button, kLoc, "5,2"));
+    EXPECT_EQ(get(*button, kRect), "0,0,11,4");
+    EXPECT_TRUE(set(*button, kRight, "100"));
+    EXPECT_EQ(get(*button, kRect), "89,0,100,4");
+    EXPECT_TRUE(set(*button, kBottomRight, "50,50"));
+    EXPECT_EQ(get(*button, kRect), "39,46,50,50");
+}
+
+TEST_F(ObjectAppearance, StateRowsAndTheirForms) {
+    constexpr uint32_t kBlendLevel = 516, kShadow = 265, kShadowOffset = 266, kHidden = 271,
+                       kVisible = 272, kEnabled = 261, kDisabled = 260;
+    struct Case {
+        uint32_t property;
+        const char* value;
+        uint32_t read_property;
+        const char* read;
+    } cases[] = {
+        {kBlendLevel, "150", kBlendLevel, "100"}, {kBlendLevel, "0", kBlendLevel, "0"},
+        {kBlendLevel, "30", kBlendLevel, "30"},   {kShadow, "4", kShadow, "true"},
+        {kShadow, "-3", kShadowOffset, "-3"},     {kShadow, "false", kShadow, "false"},
+        {kHidden, "true", kVisible, "false"},     {kVisible, "true", kHidden, "false"},
+        {kEnabled, "false", kDisabled, "true"},   {kDisabled, "false", kEnabled, "true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.property) + " " + c.value);
+        EXPECT_TRUE(set(*button, c.property, c.value));
+        EXPECT_EQ(get(*button, c.read_property), c.read);
+    }
+    EXPECT_FALSE(set(*button, kShadow, "maybe"));
+    EXPECT_EQ(ExecutionErrorsText().substr(0, 3), "352");
+
+    // A visible control in an invisible group is not visible in effect; a card does not count.
+    auto* group = AddControl<TestGroup>(stack);
+    group->setOwner(card);
+    button->setOwner(group);
+    card->setFlag(false, kKwObjectFlagVisible);
+    EXPECT_EQ(get(*button, kVisible, true), "true");
+    EXPECT_TRUE(set(*group, kVisible, "false"));
+    EXPECT_EQ(get(*button, kVisible), "true");
+    EXPECT_EQ(get(*button, kVisible, true), "false");
+    button->setOwner(card);
+}
+
 } // namespace
