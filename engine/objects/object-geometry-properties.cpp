@@ -325,4 +325,4 @@ const KwPropertyInfo kGeometryRows[] = {
 } // namespace
 
 const KwObjectPropertyTable kKwObjectGeometryPropertyTable = {
-    nullptr, uint32_t(sizeof kGeometryRows / sizeof kGeometryRows[0]), kGeometryRows};
+    &kKwObjectTextPropertyTable, uint32_t(sizeof kGeometryRows / sizeof kGeometryRows[0]), kGeometryRows};

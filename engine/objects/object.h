@@ -418,6 +418,20 @@ class KwObject : public KwListNode {
     // An open control redraws all of itself.
     void redrawIfControl();
 
+    // --- text attribute properties (object-text-properties.cpp) ---
+
+    // The name up to its first comma becomes the object's own font, empty text clears it.
+    virtual void setTextFont(KwExecContext& ctxt, KwStringRef font);
+    // A size of 0 clears the object's own size; the explicit text height is cleared too.
+    virtual void setTextSize(uint32_t size);
+    // A style of 0 clears the object's own style.
+    virtual void setTextStyle(uint16_t style);
+    virtual void setTextHeight(uint32_t height);
+    // The explicit text height, else four thirds of the effective size.
+    uint32_t getEffectiveTextHeight() const;
+    // The style of the first object up the owners that sets its own, else plain.
+    uint16_t getEffectiveTextStyle() const;
+
     // --- geometry and appearance properties (object-geometry-properties.cpp) ---
 
     // The common rectangle setter: an effective rectangle is first made plain by the difference

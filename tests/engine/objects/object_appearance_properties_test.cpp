@@ -230,4 +230,57 @@ TEST_F(ObjectAppearance, StateRowsAndTheirForms) {
     button->setOwner(card);
 }
 
+TEST_F(ObjectAppearance, TextAttributesAndTheirEffectiveForms) {
+    constexpr uint32_t kTextAlign = 296, kTextFont = 297, kTextHeight = 298, kTextSize = 299,
+                       kTextStyle = 658;
+    EXPECT_EQ(get(*button, kTextFont), "");
+    EXPECT_EQ(get(*button, kTextSize), "");
+    EXPECT_EQ(get(*button, kTextStyle), "");
+    EXPECT_EQ(get(*button, kTextStyle, true), "plain");
+    EXPECT_EQ(get(*button, kTextHeight, true), "18"); // 14 * 4 / 3
+
+    EXPECT_TRUE(set(stack, kTextFont, "Arial,unicode"));
+    EXPECT_TRUE(set(stack, kTextSize, "12"));
+    EXPECT_TRUE(set(stack, kTextStyle, "bold, italic"));
+    EXPECT_TRUE(set(*button, kTextSize, "18"));
+    EXPECT_EQ(get(stack, kTextFont), "Arial");
+    EXPECT_EQ(get(stack, kTextStyle), "bold,italic");
+    EXPECT_EQ(get(*button, kTextFont), "");
+    EXPECT_EQ(get(*button, kTextFont, true), "Arial");
+    EXPECT_EQ(get(*button, kTextSize, true), "18");
+    EXPECT_EQ(get(*button, kTextStyle, true), "bold,italic");
+
+    EXPECT_TRUE(set(*button, kTextHeight, "30"));
+    EXPECT_EQ(get(*button, kTextHeight), "30");
+    EXPECT_TRUE(set(*button, kTextSize, "21"));
+    EXPECT_EQ(get(*button, kTextHeight), ""); // the size cleared it
+    EXPECT_EQ(get(*button, kTextHeight, true), "28");
+
+    EXPECT_TRUE(set(*button, kTextStyle, "box,threedbox"));
+    EXPECT_EQ(get(*button, kTextStyle), "threedbox");
+    EXPECT_FALSE(set(*button, kTextStyle, "bold,shiny"));
+    EXPECT_EQ(ExecutionErrorsText().substr(0, 3), "346");
+    EXPECT_EQ(get(*button, kTextStyle), "threedbox");
+    EXPECT_TRUE(set(*button, kTextStyle, ""));
+    EXPECT_EQ(get(*button, kTextStyle, true), "bold,italic");
+
+    // One style by name: an object without its own style starts from plain.
+    ctxt.setStatus(kKwExecStatusNormal);
+    KwExecValue value;
+    value.type = kKwExecTypeBool;
+    value.payload.boolValue = false;
+    EXPECT_TRUE(button->setProperty(ctxt, 0, kTextStyle, KwNAME("bold"), false, value));
+    EXPECT_EQ(get(*button, kTextStyle), "plain");
+    value.payload.boolValue = true;
+    EXPECT_TRUE(button->setProperty(ctxt, 0, kTextStyle, KwNAME("underline"), false, value));
+    EXPECT_EQ(get(*button, kTextStyle), "underline");
+    value.payload.boolValue = true;
+    EXPECT_FALSE(button->setProperty(ctxt, 0, kTextStyle, KwNAME("shiny"), false, value));
+
+    EXPECT_TRUE(set(*button, kTextAlign, "center"));
+    EXPECT_EQ(get(*button, kTextAlign), "center");
+    EXPECT_EQ(button->getFlags() & 0x600, 0x200u);
+    EXPECT_FALSE(set(*button, kTextAlign, "sideways"));
+}
+
 } // namespace
