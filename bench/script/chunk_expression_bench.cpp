@@ -1,5 +1,6 @@
 // Chunk expressions over large texts beside tclsh doing the same: item 3 of each line, and words.
 #include "bench-support.h"
+#include "peer-seconds.h"
 #include "exec/exec-context.h"
 #include "foundation.h"
 #include "syntax/chunk.h"
@@ -9,35 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-// The seconds tclsh takes for the script's timed part: it prints its own microseconds, so that
-// starting the interpreter does not count. The best of the runs counts, as a shared machine
-// slows single runs by half at times.
+// The seconds tclsh takes for the script's timed part: it prints its own microseconds.
 double TclSeconds(const std::string& script, int runs) {
-    std::string path = "/tmp/kw_chunk_bench_" + std::to_string(getpid()) + ".tcl";
-    FILE* file = fopen(path.c_str(), "w");
-    if (file == nullptr)
-        return 0;
-    fputs(script.c_str(), file);
-    fclose(file);
-    double best = 0;
-    for (int run = 0; run < runs; run++) {
-        FILE* pipe = popen(("tclsh " + path + " 2>/dev/null").c_str(), "r");
-        if (pipe == nullptr)
-            break;
-        double microseconds = 0;
-        if (fscanf(pipe, "%lf", &microseconds) == 1 && (best == 0 || microseconds < best))
-            best = microseconds;
-        pclose(pipe);
-    }
-    remove(path.c_str());
-    return best / 1e6;
+    return KwBenchPeerBest("tclsh", ".tcl", script, runs) / 1e6;
 }
 
 // The chunk script parsed inside a handler whose locals are the given variables, in the order the

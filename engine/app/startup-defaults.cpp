@@ -14,6 +14,7 @@
 #include "objects/object-globals.h"
 #include "base/rectangle.h"
 #include "base/script-error-globals.h"
+#include "system/date-patterns.h"
 #include "system/system-settings.h"
 
 #include <cstring>
@@ -122,4 +123,5 @@ void KwStartupSetDefaults() {
     Kwlockscreen = 0;
     Kwcursor = 0;
     Kwpendingupdates = 0;
+    KwDateTimeInitialize(); // the English date names and patterns
 }

@@ -30,6 +30,7 @@
 #include "script/variable.h"
 #include "objects/font-table.h"
 #include "system/date-locale.h"
+#include "system/date-patterns.h"
 #include "system/system-interface.h"
 #include "system/system-settings.h"
 
@@ -303,6 +304,7 @@ int32_t KwStartupShutdown() {
     Call(Kwmainloopservices.purgeScriptLists);
     KwVariableDestroyGlobals();
     KwStartupReleaseSettings();
+    KwDateTimeFinalize();
     KwScriptErrorListsDestroy();
     Call(Kwstartupservices.destroyClipboards);
 

@@ -2,6 +2,7 @@
 #include "base/number-format.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 
@@ -100,6 +101,51 @@ static bool FormatWholeNumber(double value, KwNumberFormat format, char* buffer,
     return true;
 }
 
+// What "%0*.*f" gives for a value with decimals, written without the general floating-point
+// formatting when that is sure to give the same digits: the value times ten to the precision
+// stays below the integer bound, and its distance to the nearest whole number, found exactly by a
+// fused multiply-add, is clearly below a half (the general path rounds the exact binary value, so
+// near a half it alone decides). False, nothing written, for every other case.
+static bool FormatFixedNumber(double value, KwNumberFormat format, char* buffer, size_t size,
+                              size_t& r_length) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (format.precision == 0 || format.precision >= std::size(kPowersOfTen))
+        return false;
+    double scale = kPowersOfTen[format.precision];
+    if (!(std::fabs(value) * scale < kIntegralDigitsBound))
+        return false;
+    double scaled = std::nearbyint(value * scale);
+    if (!(std::fabs(std::fma(value, scale, -scaled)) < 0.49) || (scaled == 0 && value < 0))
+        return false; // near a half, or a negative value printed as "-0.0..."
+    bool negative = scaled < 0;
+    uint64_t magnitude = uint64_t(negative ? -scaled : scaled);
+    char digits[24];
+    size_t count = 0;
+    for (uint32_t place = 0; place < format.precision; place++) {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    digits[count++] = '.';
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    size_t printed = size_t(negative) + count;
+    size_t padding = format.width > printed ? format.width - printed : 0;
+    size_t length = printed + padding;
+    if (length >= size)
+        return false;
+    char* out = buffer;
+    if (negative)
+        *out++ = '-';
+    out = static_cast<char*>(memset(out, '0', padding)) + padding;
+    while (count > 0)
+        *out++ = digits[--count];
+    *out = 0;
+    r_length = length;
+    return true;
+}
+
 // Tiny negative results never print as "-0".
 static double WithoutTinyNegative(double value) {
     return value >= -2.220446049250313e-15 && value < 0 ? 0 : value;
@@ -129,6 +175,9 @@ bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_stri
     if (!std::isfinite(value)) {
         text = const_cast<char*>(NonFiniteText(value));
         length = int(strlen(text));
+    } else if (size_t fixed_length; FormatFixedNumber(value, format, buffer, sizeof buffer,
+                                                      fixed_length)) {
+        length = int(fixed_length);
     } else {
         length = KwCLocaleFormat(buffer, sizeof buffer, "%0*.*f", int(format.width),
                                  int(format.precision), value);

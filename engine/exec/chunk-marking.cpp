@@ -169,13 +169,22 @@ uindex_t SkipWhite(KwStringRef text, uindex_t position, uindex_t end) {
     return position;
 }
 
+// The kind of the words' remembered walks among the foundation's callers.
+constexpr uint32_t kWordWalk = kKwChunkTypeWord;
+
 Marked MarkWords(KwStringRef text, KwStringRef line_delimiter, KwStringOptions option,
                  uindex_t region_start, uindex_t end, uindex_t skip, uindex_t count,
                  bool include_delimiter) {
     Marked marked;
-    uindex_t cursor = SkipWhite(text, region_start, end);
-    for (uindex_t i = 0; i < skip && cursor < end; i++)
+    // Over a whole text the skipping resumes where the last walk over it stopped.
+    bool whole = region_start == 0 && end == KwStringGetLength(text);
+    uindex_t passed = 0, cursor;
+    if (!whole || !KwTextWalkRecall(text, kWordWalk, line_delimiter, option, skip, passed, cursor))
+        cursor = SkipWhite(text, region_start, end);
+    for (; passed < skip && cursor < end; passed++)
         cursor = SkipWhite(text, WordEnd(text, line_delimiter, option, cursor, end), end);
+    if (whole)
+        KwTextWalkRemember(text, kWordWalk, line_delimiter, option, passed, cursor);
     marked.start = std::min(cursor, end);
     for (uindex_t i = 0; i < count && cursor < end; i++) {
         cursor = WordEnd(text, line_delimiter, option, cursor, end);
@@ -511,8 +520,8 @@ bool KwChunkMarkOrdinal(KwExecContext& ctxt, uint32_t chunk_type, uint32_t ordin
                          finer_level_follows, x_range);
 }
 
-void KwChunkMarkLinesFast(KwExecContext& ctxt, int32_t first, int32_t last,
-                          KwChunkTextRange& x_range) {
+void KwChunkMarkDelimitedFast(KwExecContext& ctxt, uint32_t chunk_type, int32_t first,
+                              int32_t last, KwChunkTextRange& x_range) {
     if (last < first)
         last = first - 1;
     if (first == 0)
@@ -524,23 +533,23 @@ void KwChunkMarkLinesFast(KwExecContext& ctxt, int32_t first, int32_t last,
         x_range.end = x_range.start;
         return;
     }
+    KwStringRef delimiter = DelimiterOf(ctxt, chunk_type);
     uindex_t length = KwStringGetLength(text);
     if (x_range.start == 0 && x_range.end == length) {
         // A walk over the whole text resumes where the last one over it stopped.
-        KwRange lines;
-        if (!KwTextChunkFindDelimited(text, kKwTextUnitLine, ctxt.getLineDelimiter(),
-                                      KwStringsOptionsOf(ctxt), skip, count, lines)) {
+        KwRange chunks;
+        if (!KwTextChunkFindDelimited(text, KwChunkTypeToTextUnit(chunk_type), delimiter,
+                                      KwStringsOptionsOf(ctxt), skip, count, chunks)) {
             x_range.start = x_range.end;
         } else {
-            x_range.start = lines.offset;
-            x_range.end = lines.offset + lines.length;
+            x_range.start = chunks.offset;
+            x_range.end = chunks.offset + chunks.length;
         }
         return;
     }
     KwRange region;
-    if (!KwStringForwardDelimitedRegion(text, x_range.start, x_range.length(),
-                                        ctxt.getLineDelimiter(), skip, count,
-                                        KwStringsOptionsOf(ctxt), region)) {
+    if (!KwStringForwardDelimitedRegion(text, x_range.start, x_range.length(), delimiter, skip,
+                                        count, KwStringsOptionsOf(ctxt), region)) {
         ctxt.setStatus(kKwExecStatusError);
         return;
     }

@@ -83,11 +83,11 @@ bool KwChunkMarkRange(KwExecContext& ctxt, uint32_t chunk_type, int32_t first, i
 bool KwChunkMarkOrdinal(KwExecContext& ctxt, uint32_t chunk_type, uint32_t ordinal,
                         bool pad_missing, bool include_delimiter, bool finer_level_follows,
                         KwChunkTextRange& x_range);
-// Lines first..last (both at least 0) for a value that is only read: over a whole immutable text
-// the search resumes where the last one over the same text stopped, so line i, i + 1, ... of one
-// text in a loop costs no rescan from the start.
-void KwChunkMarkLinesFast(KwExecContext& ctxt, int32_t first, int32_t last,
-                          KwChunkTextRange& x_range);
+// Lines or items first..last (both at least 0) for a value that is only read: over a whole text
+// the search resumes where the last one over the same unchanged text stopped, so item i, i + 1,
+// ... of one text in a loop costs no rescan from the start.
+void KwChunkMarkDelimitedFast(KwExecContext& ctxt, uint32_t chunk_type, int32_t first,
+                              int32_t last, KwChunkTextRange& x_range);
 
 // Inserts missing line or item delimiters at the end of the range; the range becomes the empty
 // chunk after them.

@@ -30,3 +30,27 @@ void KwFiltersEvalMacToIso(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_res
 // it or without, as one line feed.
 void KwFiltersEvalUrlEncode(KwExecContext& ctxt, KwStringRef text, KwStringRef& r_result);
 void KwFiltersEvalUrlDecode(KwExecContext& ctxt, KwStringRef text, KwStringRef& r_result);
+
+// Text as UTF-16 data in host order, and back. With a language ("japanese", "russian", "utf8"...;
+// a name the table lacks is "ansi"), data of its character set becomes UTF-16 data, and back.
+void KwFiltersEvalUniEncode(KwExecContext& ctxt, KwStringRef string, KwDataRef& r_result);
+void KwFiltersEvalUniDecode(KwExecContext& ctxt, KwDataRef data, KwStringRef& r_result);
+void KwFiltersEvalUniEncodeFromLanguage(KwExecContext& ctxt, KwDataRef data, KwNameRef language,
+                                        KwDataRef& r_result);
+void KwFiltersEvalUniDecodeToLanguage(KwExecContext& ctxt, KwDataRef data, KwNameRef language,
+                                      KwDataRef& r_result);
+
+// Values packed by a format of letters, each optionally followed by "{encoding}" (u and U) and a
+// count (digits, or "*" for all that is left): a A text padded with zeros or spaces, b B bits, h H
+// hexadecimal digits, c C s S i I n m N M integers of 1, 2 and 4 bytes (n m N M big-endian), f d
+// reals, u U encoded text, x zero bytes. 49 for a bad letter, digit or number or a count that
+// takes the data past 2^26 bytes, 50 for too few values.
+void KwFiltersEvalBinaryEncode(KwExecContext& ctxt, KwStringRef format, KwValueRef* values,
+                               uint32_t count, KwDataRef& r_result);
+// The reverse into the slots (each set to a new value or left null, slot_count of them, one for
+// each letter, and one for each further value of a numeric letter's count), r_stored the values
+// stored. A letter whose field runs past the data's end stores nothing; an x passes over its
+// slot. 45 for too few slots, 46 for an unknown letter, 47 for no data or too few slots for a
+// letter's values; on failure every slot is null.
+void KwFiltersEvalBinaryDecode(KwExecContext& ctxt, KwStringRef format, KwDataRef data,
+                               KwValueRef* r_slots, uint32_t slot_count, int32_t& r_stored);

@@ -12,16 +12,6 @@ namespace {
 
 enum class Answer { kFalse, kTrue, kFailed };
 
-bool NumbersAreClose(double a, double b) {
-    if (a == b)
-        return true;
-    double smaller = std::fmin(fabs(a), fabs(b));
-    double difference = fabs(a - b);
-    if (smaller < kKwLogicNumberTolerance)
-        return difference < kKwLogicNumberTolerance;
-    return difference / smaller < kKwLogicNumberTolerance;
-}
-
 // An empty value is no number for equality, except nothing, which reads as 0.
 bool AsNumberForEquality(KwExecContext& ctxt, KwValueRef value, bool empty, double& r_number) {
     if (empty && KwValueGetTypeCode(value) != kKwValueTypeCodeNull)
@@ -57,7 +47,7 @@ Answer ScalarsAreEqual(KwExecContext& ctxt, KwValueRef left, KwValueRef right) {
     double right_number;
     if (AsNumberForEquality(ctxt, left, left_empty, left_number) &&
         AsNumberForEquality(ctxt, right, right_empty, right_number))
-        return NumbersAreClose(left_number, right_number) ? Answer::kTrue : Answer::kFalse;
+        return KwLogicNumbersAreEqual(left_number, right_number) ? Answer::kTrue : Answer::kFalse;
     if (left_empty != right_empty)
         return Answer::kFalse;
     if (KwValueGetTypeCode(left) == kKwValueTypeCodeData &&
@@ -117,10 +107,7 @@ bool Order(KwExecContext& ctxt, KwValueRef left, KwValueRef right, int32_t& r_or
     double left_number;
     double right_number;
     if (ctxt.convertToReal(left, left_number) && ctxt.convertToReal(right, right_number)) {
-        if (NumbersAreClose(left_number, right_number))
-            r_order = 0;
-        else
-            r_order = left_number < right_number ? -1 : 1;
+        r_order = KwLogicOrderOfNumbers(left_number, right_number);
         return true;
     }
     KwStringRef left_text;
@@ -145,6 +132,22 @@ void Ordered(KwExecContext& ctxt, KwValueRef left, KwValueRef right, Test test, 
 }
 
 } // namespace
+
+bool KwLogicNumbersAreEqual(double a, double b) {
+    if (a == b)
+        return true;
+    double smaller = std::fmin(fabs(a), fabs(b));
+    double difference = fabs(a - b);
+    if (smaller < kKwLogicNumberTolerance)
+        return difference < kKwLogicNumberTolerance;
+    return difference / smaller < kKwLogicNumberTolerance;
+}
+
+int32_t KwLogicOrderOfNumbers(double a, double b) {
+    if (KwLogicNumbersAreEqual(a, b))
+        return 0;
+    return a < b ? -1 : 1;
+}
 
 void KwLogicEvalIsEqualTo(KwExecContext& ctxt, KwValueRef left, KwValueRef right, bool& r_result) {
     Answer answer = ValuesAreEqual(ctxt, left, right);

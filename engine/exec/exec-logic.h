@@ -18,6 +18,11 @@ inline constexpr double kKwLogicNumberTolerance = 2.220446049250313e-15;
 // only one is a non-empty array); both numbers and close; both data and the same bytes; else
 // the same text under the context's comparison options. An empty value is never a number here,
 // so empty does not equal 0.
+// Two numbers as the comparisons below take two values that are numbers: equal within the
+// tolerance, and ordered -1, 0 or 1 (0 when they are equal so).
+bool KwLogicNumbersAreEqual(double left, double right);
+int32_t KwLogicOrderOfNumbers(double left, double right);
+
 void KwLogicEvalIsEqualTo(KwExecContext& ctxt, KwValueRef left, KwValueRef right, bool& r_result);
 void KwLogicEvalIsNotEqualTo(KwExecContext& ctxt, KwValueRef left, KwValueRef right,
                              bool& r_result);

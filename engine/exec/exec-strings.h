@@ -143,6 +143,12 @@ void KwStringsEvalMatchChunk(KwExecContext& ctxt, KwStringRef string, KwStringRe
 void KwStringsEvalReplaceText(KwExecContext& ctxt, KwStringRef string, KwStringRef pattern,
                               KwStringRef replacement, KwStringRef& r_result);
 
+// The values formatted by the format's printf conversions ("%5.2f", "%-3d", "%s", "%*x"...) and
+// C escapes ("\n", "\x41", "\101"); 218 for an unknown conversion, a value missing or not of
+// the kind its conversion needs, a width or precision past 2^20, or a result past 2^26.
+void KwStringsEvalFormat(KwExecContext& ctxt, KwStringRef format, KwValueRef* values,
+                         uint32_t count, KwStringRef& r_result);
+
 // The lines (lines set) or items of the source that match the pattern, or with without set those
 // that do not, joined again by the delimiter. A regular expression that does not compile is
 // error 301.

@@ -2,6 +2,7 @@
 #include "exec/global-properties.h"
 
 #include "exec/exec-context.h"
+#include "exec/exec-date-time.h"
 #include "exec/exec-files.h"
 #include "exec/exec-type-records.h"
 
@@ -20,6 +21,14 @@ void getUseSystemDate(KwExecContext& ctxt, const void*, bool& r_value) { r_value
 void setUseSystemDate(KwExecContext& ctxt, const void*, bool value) { ctxt.setUseSystemDate(value); }
 void getUseUnicode(KwExecContext& ctxt, const void*, bool& r_value) { r_value = ctxt.getUseUnicode(); }
 void setUseUnicode(KwExecContext& ctxt, const void*, bool value) { ctxt.setUseUnicode(value); }
+
+// Kept for the whole engine, not per run.
+void getTwelveHourTime(KwExecContext& ctxt, const void*, bool& r_value) {
+    KwDateTimeGetTwelveTime(ctxt, r_value);
+}
+void setTwelveHourTime(KwExecContext& ctxt, const void*, bool value) {
+    KwDateTimeSetTwelveTime(ctxt, value);
+}
 
 void getCenturyCutOff(KwExecContext& ctxt, const void*, int32_t& r_value) {
     r_value = ctxt.getCenturyCutOff();
@@ -87,6 +96,7 @@ const KwPropertyInfo kGlobalProperties[] = {
     KW_ROW(kKwGlobalPropertyUseSystemDate, kKwPropertyTypeBool, UseSystemDate),
     KW_ROW(kKwGlobalPropertyUseUnicode, kKwPropertyTypeBool, UseUnicode),
     KW_FILES_ROW(kKwGlobalPropertyDefaultFolder, kKwPropertyTypeString, KwStringRef, CurrentFolder),
+    KW_ROW(kKwGlobalPropertyTwelveHourTime, kKwPropertyTypeBool, TwelveHourTime),
     KW_FILES_ROW(kKwGlobalPropertyShellCommand, kKwPropertyTypeString, KwStringRef, ShellCommand),
     KW_FILES_ROW(kKwGlobalPropertyUMask, kKwPropertyTypeUInt16, uint32_t, UMask),
     KW_FILES_ROW(kKwGlobalPropertyFileType, kKwPropertyTypeString, KwStringRef, FileType),

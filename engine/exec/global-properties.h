@@ -20,6 +20,7 @@ enum : uint32_t {
     kKwGlobalPropertyUseSystemDate = 19,
     kKwGlobalPropertyUseUnicode = 20,
     kKwGlobalPropertyDefaultFolder = 43,
+    kKwGlobalPropertyTwelveHourTime = 44,
     kKwGlobalPropertyShellCommand = 84,
     kKwGlobalPropertyUMask = 130,
     kKwGlobalPropertyFileType = 141,

@@ -33,11 +33,20 @@ bool KwExecContext::tryEvalExpr(KwExpression* expr, uint32_t line, uint32_t colu
 bool KwExecContext::tryEvalExprAsBool(KwExpression* expr, uint32_t line, uint32_t column,
                                       uint16_t error, bool& r_value) {
     return tryEvaluate(line, column, error, [&] {
-        KwExecValuePayload payload;
-        if (!evalTypedQuietly(expr, kKwExecTypeStringRef, payload))
+        // A comparison's answer is taken as it is; any other value is true when its text is.
+        KwExecValue value;
+        if (!evalQuietly(expr, value))
             return false;
-        r_value = KwStringIsEqualTo(payload.stringRef, kKwTrueString, kKwStringOptionFolded);
-        KwValueRelease(payload.stringRef);
+        if (value.type == kKwExecTypeBool) {
+            r_value = value.payload.boolValue;
+            return true;
+        }
+        KwExecValuePayload text{};
+        if (!KwExecValueConvert(*this, value.type, value.payload, kKwExecTypeStringRef, text) ||
+            hasError())
+            return false;
+        r_value = KwStringIsEqualTo(text.stringRef, kKwTrueString, kKwStringOptionFolded);
+        KwValueRelease(text.stringRef);
         return true;
     });
 }

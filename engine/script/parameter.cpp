@@ -100,23 +100,33 @@ void KwParameter::restoreBinding(Binding& x_binding) {
 
 KwOuterParameterBindings::KwOuterParameterBindings(KwParameter* parameters)
     : parameters_(parameters) {
-    bool in_use = false;
-    for (KwParameter* p = parameters; p != nullptr && !in_use; p = p->getNext())
-        in_use = p->getExpression() != nullptr && p->isBound();
-    if (!in_use)
+    for (KwParameter* p = parameters; p != nullptr && !in_use_; p = p->getNext())
+        in_use_ = p->getExpression() != nullptr && p->isBound();
+    if (!in_use_)
         return;
-    for (KwParameter* p = parameters; p != nullptr; p = p->getNext())
-        if (p->getExpression() != nullptr)
-            saved_.push_back(p->takeBinding());
+    bool first = true;
+    for (KwParameter* p = parameters; p != nullptr; p = p->getNext()) {
+        if (p->getExpression() == nullptr)
+            continue;
+        if (first)
+            first_ = p->takeBinding();
+        else
+            more_.push_back(p->takeBinding());
+        first = false;
+    }
 }
 
 KwOuterParameterBindings::~KwOuterParameterBindings() {
-    if (saved_.empty())
+    if (!in_use_)
         return;
     size_t i = 0;
-    for (KwParameter* p = parameters_; p != nullptr; p = p->getNext())
-        if (p->getExpression() != nullptr)
-            p->restoreBinding(saved_[i++]);
+    bool first = true;
+    for (KwParameter* p = parameters_; p != nullptr; p = p->getNext()) {
+        if (p->getExpression() == nullptr)
+            continue;
+        p->restoreBinding(first ? first_ : more_[i++]);
+        first = false;
+    }
 }
 
 bool KwParameter::evalContainer(KwExecContext& ctxt, KwContainer*& r_container) {

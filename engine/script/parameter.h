@@ -118,5 +118,9 @@ class KwOuterParameterBindings {
 
   private:
     KwParameter* parameters_;
-    std::vector<KwParameter::Binding> saved_; // empty unless the list was in use
+    // The first parameter's binding is kept in place, so that a recursive call of one parameter
+    // allocates nothing; the rest go to the list.
+    bool in_use_ = false;
+    KwParameter::Binding first_;
+    std::vector<KwParameter::Binding> more_;
 };

@@ -10,13 +10,20 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorAddOperand = 7,
     kKwParseErrorAddPreposition = 8,
     kKwParseErrorAliasReferenceParam = 9,
+    kKwParseErrorAnnuityParams = 10,
     kKwParseErrorAsinParam = 18,
+    kKwParseErrorAtan2Params = 22,
     kKwParseErrorAtanParam = 23,
     kKwParseErrorAverageParams = 24, // also the average deviation
     kKwParseErrorBase64DecodeParam = 25,
     kKwParseErrorBase64EncodeParam = 26,
+    kKwParseErrorBaseConvertParams = 27,
+    kKwParseErrorBinaryDecodeParams = 28,
+    kKwParseErrorBinaryEncodeParams = 29,
     kKwParseErrorCancelId = 30, // the message id after cancel does not parse
     kKwParseErrorCharToNumParam = 31, // also nativeCharToNum and codepointToNum
+    kKwParseErrorChooseTool = 32, // the tool expression of choose does not parse
+    kKwParseErrorChooseNothing = 33, // nothing after choose or reset
     kKwParseErrorChunkBadWord = 34,       // a chunk word that names no chunk type
     kKwParseErrorChunkSecondSource = 35,
     kKwParseErrorChunkSource = 36,        // also "(" without ")" after a function word
@@ -31,8 +38,14 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorCloseName = 51,
     kKwParseErrorCloseNothing = 52,
     kKwParseErrorCompressParam = 54,
+    kKwParseErrorCompoundParams = 55,
     kKwParseErrorConstantValue = 56, // a constant's value is no literal, or missing after "="
     kKwParseErrorConstantNoValue = 57, // "constant k" without "="
+    kKwParseErrorConvertAndWithoutUnit = 58, // "and" after a modifier or a locale word
+    kKwParseErrorConvertOperand = 59,
+    kKwParseErrorConvertNoFormat = 60, // the line ends where a date or time word is needed
+    kKwParseErrorConvertNotAFormat = 61, // a word that is no date or time word
+    kKwParseErrorConvertNoTo = 62,
     kKwParseErrorCosParam = 64,
     kKwParseErrorDecompressParam = 74,
     kKwParseErrorDivideDestination = 80,
@@ -68,6 +81,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorFontNames = 137, // also fontLanguage's
     kKwParseErrorFontSizes = 138,
     kKwParseErrorFontStyles = 139,
+    kKwParseErrorFormatParams = 140,
     kKwParseErrorNoParamFunction = 141, // a function of no parameters written with some, or without ()
     kKwParseErrorBadObjectParam = 142, // the object of an object function does not parse
     kKwParseErrorBadFunctionCall = 143,
@@ -119,6 +133,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsANothing = 206, // nothing after "a" or "among", or a type word without "a"
     kKwParseErrorIsNumberParam = 207,
     kKwParseErrorIsoToMacParam = 208,
+    kKwParseErrorKeysParam = 209, // neither an array factor nor a pasteboard property after "the"
     kKwParseErrorKillProcess = 210, // the process does not parse
     kKwParseErrorKillNoProcess = 211, // neither "process" nor a signal and "process"
     kKwParseErrorLaunchOperand = 212,
@@ -132,6 +147,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorLog2Param = 225,
     kKwParseErrorLongFilePathParam = 226,
     kKwParseErrorMacToIsoParam = 227,
+    kKwParseErrorMatchParams = 237, // matchText and matchChunk
+    kKwParseErrorMatrixMultiplyParams = 238,
     kKwParseErrorMaxParams = 239,
     kKwParseErrorMd5DigestParam = 241,
     kKwParseErrorTheMe = 242, // "me" after "the"
@@ -143,6 +160,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNextNoWord = 255,
     kKwParseErrorNextNotRepeat = 256,
     kKwParseErrorNumToCharParam = 257, // also numToNativeChar and numToCodepoint
+    kKwParseErrorOffsetParams = 258, // every offset function
     kKwParseErrorOpenWith = 259, // the message, or a word other than verification
     kKwParseErrorOpenMode = 260,
     kKwParseErrorOpenName = 261,
@@ -202,13 +220,16 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRepeatNoTo = 337,
     kKwParseErrorRepeatNoVariable = 338,
     kKwParseErrorRepeatEnd = 339,
+    kKwParseErrorReplaceTextParams = 342,
     kKwParseErrorReplyText = 343,
     kKwParseErrorReplyKeyword = 344,
     kKwParseErrorRequestExpression = 345,
     kKwParseErrorRequestProgram = 346,
     kKwParseErrorRequestNoEventPart = 347,
     kKwParseErrorRequestEventPart = 348,
+    kKwParseErrorResetTarget = 349,
     kKwParseErrorReturnValue = 351,
+    kKwParseErrorRoundParams = 354, // also statRound
     kKwParseErrorSeekHow = 357,
     kKwParseErrorSeekName = 358,
     kKwParseErrorSeekNotFile = 359,
@@ -273,6 +294,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorTryToken = 426,
     kKwParseErrorTryBadToken = 427,
     kKwParseErrorTryEnd = 428, // end not followed by try, or the script ends after the try line
+    kKwParseErrorUniCodeParams = 432, // uniEncode and uniDecode
     kKwParseErrorUnloadExpression = 433,
     kKwParseErrorUrlDecodeParam = 437,
     kKwParseErrorUrlEncodeParam = 438,
@@ -280,7 +302,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorValueObject = 441,       // the object after the text of value does not parse
     kKwParseErrorBadArrayKey = 442,       // a 256th key, or a key that does not parse
     kKwParseErrorNoClosingBracket = 443,
+    kKwParseErrorWaitExpression = 449,
     kKwParseErrorReadDelay = 449,
+    kKwParseErrorWaitNothing = 450,
     kKwParseErrorWithinObject = 451,
     kKwParseErrorWithinPoint = 452, // no comma, or the point is no single factor
     kKwParseErrorWritePosition = 453,
@@ -294,6 +318,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNumToByteParam = 474,
     kKwParseErrorByteToNumParam = 475,
     kKwParseErrorArrayDecodeParam = 476,
+    kKwParseErrorArrayEncodeParams = 477,
     kKwParseErrorDispatchMessage = 478,
     kKwParseErrorDispatchParameters = 479,
     kKwParseErrorDispatchTarget = 480,
@@ -309,7 +334,13 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorMeasureTextObject = 531, // no comma after the text, or no object chunk
     kKwParseErrorMeasureTextText = 532,
     kKwParseErrorMeasureTextMode = 533,
+    kKwParseErrorResolveImage = 534, // no "image", or its name or id does not parse
+    kKwParseErrorResolveRelativeTo = 535,
     kKwParseErrorAssertExpression = 538,
+    kKwParseErrorTextDecodeParams = 542,
+    kKwParseErrorTextEncodeParams = 543,
+    kKwParseErrorNormalizeTextParams = 544,
+    kKwParseErrorCodepointPropertyParams = 545,
     kKwParseErrorOpenEncoding = 546,
     kKwParseErrorOpenBinaryEncoding = 547, // "binary" after an encoding
     kKwParseErrorOpenHost = 550,
@@ -329,6 +360,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsStrictlyBadType = 564,
     kKwParseErrorGoWidget = 567, // the widget after "back in" or "forward in"
     kKwParseErrorLaunchWidget = 568, // the widget after "launch url ... in"
+    kKwParseErrorVectorDotProductParams = 572,
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
     kKwParseErrorReturnForm = 574,
     kKwParseErrorFoldersParam = 575,

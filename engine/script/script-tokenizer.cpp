@@ -298,6 +298,9 @@ KwParseStatus KwScriptTokenizer::next(uint32_t& r_type) {
                 Kwparsingerrors.addAtTokenizer(kKwParseErrorUnclosedQuote, *this);
                 return kKwParseError;
             }
+            if (m_backslash_mode && m_codepoint == '\\' && peek() != 0 &&
+                KwScriptCharClass(peek()) != kKwCharClassLineEnd)
+                advance();
             advance();
         }
         break;

@@ -48,6 +48,9 @@ class KwScriptTokenizer {
     // Numbers the lines still to be read from this line on: text run for a statement (do) reports
     // its lines from the statement's own.
     void setLine(uint32_t line) { m_line = line; }
+    // While on, a backslash in a quoted literal keeps the character after it in the literal, so
+    // that a quote after a backslash does not end it (the patterns of format and matchText).
+    void setBackslashMode(bool on) { m_backslash_mode = on; }
     uint32_t getColumn() const { return m_column; }
     // Where errors and statements are placed: the column of the previous token's start, at least 1.
     uint32_t errorColumn() const;
@@ -117,6 +120,7 @@ class KwScriptTokenizer {
     uint32_t m_line = 0;                      // 32 bits: scripts run past 65535 lines and columns
     uint32_t m_column = 0;
     uint32_t m_token_type = 0;
+    bool m_backslash_mode = false;
     uindex_t m_length = 0; // code units, not counting the zero unit that ends the copy
     KwDataRef m_text = nullptr; // owns the UTF-16 copy; copies of the tokenizer share it
     const unichar_t* m_units = nullptr; // into m_text, so every read can stop at the zero unit

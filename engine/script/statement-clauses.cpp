@@ -108,16 +108,23 @@ KwParseStatus KwStatement::parseDelay(KwScriptTokenizer& sp, KwExpression*& r_de
     if (KwParseClauseExpression(sp, false, true, kKwParseErrorBadDelay, delay) != kKwParseOk)
         return kKwParseError;
     uint32_t unit = kKwDelayUnitTicks;
-    uint32_t type;
-    KwParseStatus status = sp.next(type);
-    if (status == kKwParseError) {
+    if (parseDelayUnit(sp, unit) != kKwParseOk) {
         delete delay;
         return kKwParseError;
     }
-    if (status == kKwParseOk && !DelayUnit(sp, unit))
-        sp.backup();
     r_delay = delay;
     r_unit = unit;
+    return kKwParseOk;
+}
+
+KwParseStatus KwStatement::parseDelayUnit(KwScriptTokenizer& sp, uint32_t& r_unit) {
+    uint32_t type;
+    KwParseStatus status = sp.next(type);
+    if (status == kKwParseError)
+        return kKwParseError;
+    r_unit = kKwDelayUnitTicks;
+    if (status == kKwParseOk && !DelayUnit(sp, r_unit))
+        sp.backup();
     return kKwParseOk;
 }
 

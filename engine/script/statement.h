@@ -71,6 +71,9 @@ class KwStatement {
     // "in" it succeeds and leaves both outs untouched. The expression belongs to the caller.
     static KwParseStatus parseDelay(KwScriptTokenizer& sp, KwExpression*& r_delay,
                                     uint32_t& r_unit);
+    // The unit word after a delay: r_unit gets its kKwDelayUnit, ticks when the next token is
+    // no unit (that token is left unread).
+    static KwParseStatus parseDelayUnit(KwScriptTokenizer& sp, uint32_t& r_unit);
 
   protected:
     uint32_t line = 0;

@@ -105,9 +105,56 @@ KwContainer* KwVariableRef::findParameterSlot() const {
     return handler_->getParameterContainer(index_);
 }
 
+// The evaluated keys of one reference: a few in place, so that reading or writing an element
+// allocates no key list; more on the heap. The keys are released with the list.
+class KwEvaluatedKeys {
+  public:
+    KwEvaluatedKeys() = default;
+    KwEvaluatedKeys(const KwEvaluatedKeys&) = delete;
+    KwEvaluatedKeys& operator=(const KwEvaluatedKeys&) = delete;
+    ~KwEvaluatedKeys() { release(); }
+
+    void push(KwNameRef key) {
+        if (more_.empty() && count_ < kInPlace) {
+            in_place_[count_++] = key;
+            return;
+        }
+        if (more_.empty())
+            more_.assign(in_place_, in_place_ + count_);
+        more_.push_back(key);
+        count_ += 1;
+    }
+    KwNameRef* data() { return more_.empty() ? in_place_ : more_.data(); }
+    uint32_t size() const { return count_; }
+    void release() {
+        KwNameRef* keys = data();
+        for (uint32_t i = 0; i < count_; i++)
+            KwValueRelease(keys[i]);
+        count_ = 0;
+        more_.clear();
+    }
+    // The keys moved into a new array of their own (KwMemoryNewArray), which then holds their
+    // references; null with nothing moved when there are none or memory runs out.
+    KwNameRef* takeArray() {
+        KwNameRef* keys = nullptr;
+        if (count_ == 0 || !KwMemoryNewArray(count_, keys))
+            return nullptr;
+        std::copy(data(), data() + count_, keys);
+        count_ = 0;
+        more_.clear();
+        return keys;
+    }
+
+  private:
+    static constexpr uint32_t kInPlace = 4;
+    KwNameRef in_place_[kInPlace];
+    uint32_t count_ = 0;
+    std::vector<KwNameRef> more_;
+};
+
 // Appends the key or keys one key value stands for: a sequence array gives its elements in
 // order, any other non-empty array is refused; everything else is one key.
-static bool AppendKeys(KwExecContext& ctxt, KwValueRef value, std::vector<KwNameRef>& x_path) {
+static bool AppendKeys(KwExecContext& ctxt, KwValueRef value, KwEvaluatedKeys& x_keys) {
     if (KwValueGetTypeCode(value) == kKwValueTypeCodeArray &&
         !KwArrayIsEmpty(static_cast<KwArrayRef>(value))) {
         KwArrayRef array = static_cast<KwArrayRef>(value);
@@ -118,30 +165,20 @@ static bool AppendKeys(KwExecContext& ctxt, KwValueRef value, std::vector<KwName
             if (!KwArrayFetchValueAtIndex(array, index_t(index), element) ||
                 !ctxt.convertToName(element, key))
                 return false;
-            x_path.push_back(key);
+            x_keys.push(key);
         }
         return true;
     }
     KwNameRef key;
     if (!ctxt.convertToName(value, key))
         return false;
-    x_path.push_back(key);
+    x_keys.push(key);
     return true;
 }
 
-static void ReleaseKeys(std::vector<KwNameRef>& x_path) {
-    for (KwNameRef key : x_path)
-        KwValueRelease(key);
-    x_path.clear();
-}
-
-bool KwVariableRef::evalContainer(KwExecContext& ctxt, KwContainer*& r_container) {
-    if (isPlain()) {
-        KwVariable* variable = findVariable(ctxt);
-        return variable != nullptr && KwContainerCreate(variable, r_container);
-    }
+bool KwVariableRef::evalKeys(KwExecContext& ctxt, KwVariable*& r_variable,
+                             KwEvaluatedKeys& x_keys) {
     KwVariable* variable;
-    std::vector<KwNameRef> path;
     if (isParameter()) {
         // An argument passed by reference as an element: its keys come first.
         KwContainer* slot = handler_ != nullptr ? handler_->getParameterContainer(index_) : nullptr;
@@ -149,7 +186,7 @@ bool KwVariableRef::evalContainer(KwExecContext& ctxt, KwContainer*& r_container
             return false;
         variable = slot->variable;
         for (uint32_t i = 0; i < slot->path_length; i++)
-            path.push_back(KwValueRetain(slot->path[i]));
+            x_keys.push(KwValueRetain(slot->path[i]));
     } else {
         variable = findVariable(ctxt);
         if (variable == nullptr)
@@ -159,21 +196,60 @@ bool KwVariableRef::evalContainer(KwExecContext& ctxt, KwContainer*& r_container
         KwValueRef value;
         if (!ctxt.evalExprAsValue(keys_[i], kKwExecErrorBadArrayKey, value))
             break;
-        if (!AppendKeys(ctxt, value, path))
+        if (!AppendKeys(ctxt, value, x_keys))
             ctxt.throwError(kKwExecErrorBadArrayKey);
         KwValueRelease(value);
     }
-    KwNameRef* keys = nullptr;
-    if (ctxt.hasError() || (!path.empty() && !KwMemoryNewArray(uint32_t(path.size()), keys))) {
-        ReleaseKeys(path);
+    if (ctxt.hasError()) {
+        x_keys.release();
         return false;
     }
-    std::copy(path.begin(), path.end(), keys);
-    KwContainer* container;
-    if (!KwContainerCreateWithPath(variable, keys, uint32_t(path.size()), container))
-        return false;
-    r_container = container;
+    r_variable = variable;
     return true;
+}
+
+bool KwVariableRef::evalContainer(KwExecContext& ctxt, KwContainer*& r_container) {
+    if (isPlain()) {
+        KwVariable* variable = findVariable(ctxt);
+        return variable != nullptr && KwContainerCreate(variable, r_container);
+    }
+    KwVariable* variable;
+    KwEvaluatedKeys keys;
+    if (!evalKeys(ctxt, variable, keys))
+        return false;
+    uint32_t count = keys.size();
+    KwNameRef* path = keys.takeArray();
+    if (count != 0 && path == nullptr)
+        return false;
+    return KwContainerCreateWithPath(variable, path, count, r_container);
+}
+
+// Runs an operation through a parameter's slot, or a container made for it with the keys in
+// place (a deferred variable's goes through evalContainer, which computes it first).
+template <typename Operation>
+bool KwVariableRef::throughContainer(KwExecContext& ctxt, Operation operation) {
+    if (KwContainer* slot = findParameterSlot())
+        return operation(*slot);
+    if (variable_ != nullptr && variable_->isDeferred()) {
+        KwContainer* container;
+        if (!evalContainer(ctxt, container))
+            return false;
+        bool done = operation(*container);
+        KwContainerFree(container);
+        return done;
+    }
+    KwVariable* variable;
+    KwEvaluatedKeys keys;
+    if (!evalKeys(ctxt, variable, keys))
+        return false;
+    KwContainer container;
+    container.variable = variable;
+    container.path = keys.size() != 0 ? keys.data() : nullptr;
+    container.path_length = keys.size();
+    bool done = operation(container);
+    container.path = nullptr; // the keys are the list's, released with it
+    container.path_length = 0;
+    return done;
 }
 
 void KwVariableRef::eval(KwExecContext& ctxt, KwExecValue& r_value) {
@@ -183,32 +259,11 @@ void KwVariableRef::eval(KwExecContext& ctxt, KwExecValue& r_value) {
             ctxt.setStatus(kKwExecStatusError);
         return;
     }
-    if (KwContainer* slot = findParameterSlot()) {
-        if (!slot->evalExecValue(ctxt, r_value))
-            ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    KwContainer* container;
-    if (!evalContainer(ctxt, container)) {
+    bool read = throughContainer(ctxt, [&](KwContainer& container) {
+        return container.evalExecValue(ctxt, r_value);
+    });
+    if (!read)
         ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    if (!container->evalExecValue(ctxt, r_value))
-        ctxt.setStatus(kKwExecStatusError);
-    KwContainerFree(container);
-}
-
-// Runs a write through a parameter's slot, or a new container built for references with keys.
-template <typename Operation>
-bool KwVariableRef::throughContainer(KwExecContext& ctxt, Operation operation) {
-    if (KwContainer* slot = findParameterSlot())
-        return operation(*slot);
-    KwContainer* container;
-    if (!evalContainer(ctxt, container))
-        return false;
-    bool done = operation(*container);
-    KwContainerFree(container);
-    return done;
 }
 
 bool KwVariableRef::set(KwExecContext& ctxt, KwValueRef value, KwVariableSetMode mode) {

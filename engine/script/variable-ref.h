@@ -7,6 +7,7 @@
 #include "script/handler.h"
 
 class KwScriptTokenizer;
+class KwEvaluatedKeys;
 
 // A reference is bound directly to a variable (globals, script locals, "each", "msg", environment
 // globals) or names a slot of a handler: a local or a parameter, found in the handler's current
@@ -93,9 +94,13 @@ class KwVariableRef : public KwExpression {
     // The slot of a parameter named without keys, which serves as the reference's container;
     // null for any other reference and outside a run.
     KwContainer* findParameterSlot() const;
-    // Runs the operation on the reference's container: the parameter's slot, else a new one.
+    // Runs the operation on the reference's container: the parameter's slot, else one for the
+    // operation only, whose keys need no allocation.
     template <typename Operation>
     bool throughContainer(KwExecContext& ctxt, Operation operation);
+    // The variable and the evaluated keys of a reference that is no parameter's slot; false when
+    // there is no variable or a key fails (its error on the list), no keys then held.
+    bool evalKeys(KwExecContext& ctxt, KwVariable*& r_variable, KwEvaluatedKeys& x_keys);
 
     KwVariable* variable_ = nullptr;
     KwHandler* handler_ = nullptr;

@@ -6,8 +6,6 @@
 #include "base/exec-errors.h"
 #include "exec/exec-math.h"
 #include "script/operator-ranks.h"
-#include "script/variable-ref.h"
-#include "script/variable.h"
 #include "syntax/operator-common.h"
 
 namespace {
@@ -68,21 +66,8 @@ constexpr ArithmeticForm kWrapForm{kKwExecErrorWrapLeft,
 
 // The operand as a double or an array; on failure its code is listed (after any error of its
 // own) and nothing is held.
-// The number a literal or a variable holding a number gives, read without evaluating the node:
-// what its evaluation and conversion would give. False for every other node.
-bool ReadNumberInPlace(KwExecContext& ctxt, KwExpression* operand, double& r_number) {
-    if (operand->getLiteralNumber(r_number))
-        return true;
-    KwVariableRef* reference = operand->getVariableReference();
-    KwVariable* variable = reference != nullptr ? reference->evalVariable(ctxt) : nullptr;
-    if (variable == nullptr || !variable->holdsNumber())
-        return false;
-    r_number = variable->getNumber();
-    return true;
-}
-
 bool EvalOperand(KwExecContext& ctxt, KwExpression* operand, uint16_t error, KwExecValue& r_value) {
-    if (operand != nullptr && ReadNumberInPlace(ctxt, operand, r_value.payload.doubleValue)) {
+    if (operand != nullptr && KwReadNumberInPlace(ctxt, operand, r_value.payload.doubleValue)) {
         r_value.type = kKwExecTypeDouble;
         return true;
     }

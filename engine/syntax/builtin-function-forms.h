@@ -77,6 +77,25 @@ void KwCallWithArgument(void (*routine)(KwExecContext&, Argument, Answer&), KwEx
     KwHandOutAnswer(ctxt, answer, r_value);
 }
 
+// The routine of a function of two parameters: each evaluated in turn with its code, the first
+// failure stopping the evaluation.
+template <typename First, typename Second, typename Answer>
+void KwCallWithArguments(void (*routine)(KwExecContext&, First, Second, Answer&),
+                         KwExecContext& ctxt, KwExpression* first_param, uint16_t first_error,
+                         KwExpression* second_param, uint16_t second_error, KwExecValue& r_value) {
+    First first;
+    if (!KwEvalArgument(ctxt, first_param, first_error, first))
+        return;
+    Second second;
+    if (KwEvalArgument(ctxt, second_param, second_error, second)) {
+        Answer answer{};
+        routine(ctxt, first, second, answer);
+        KwReleaseArgument(second);
+        KwHandOutAnswer(ctxt, answer, r_value);
+    }
+    KwReleaseArgument(first);
+}
+
 // The routine of a function without parameters.
 template <typename Answer>
 void KwCallWithoutArgument(void (*routine)(KwExecContext&, Answer&), KwExecContext& ctxt,

@@ -169,8 +169,9 @@ bool KwChunk::markLevels(KwExecContext& ctxt, bool for_eval, bool pad_missing,
             int32_t first, last;
             if (!evalChunkNumbers(ctxt, *level, first, last))
                 return false;
-            if (for_eval && type == kKwChunkTypeLine && first >= 0 && last >= 0) {
-                KwChunkMarkLinesFast(ctxt, first, last, x_range);
+            if (for_eval && (type == kKwChunkTypeLine || type == kKwChunkTypeItem) &&
+                first >= 0 && last >= 0) {
+                KwChunkMarkDelimitedFast(ctxt, type, first, last, x_range);
                 ok = !ctxt.hasError();
             } else {
                 ok = KwChunkMarkRange(ctxt, type, first, last, pad_missing, include_delimiter,

@@ -5,6 +5,7 @@
 #include "base/script-error-globals.h"
 #include "exec/chunk-marking.h"
 #include "exec/exec-arrays.h"
+#include "exec/exec-date-time.h"
 #include "exec/exec-graphics-tests.h"
 #include "exec/exec-logic.h"
 #include "exec/exec-math.h"
@@ -88,10 +89,10 @@ struct TypeTest {
     ValueTest negation;
 };
 
-// "is a <type>". A type without a test is refused when it is parsed.
+// "is a <type>".
 constexpr TypeTest kLooseTests[] = {
     {KwIsOperator::kTypeColor, KwGraphicsEvalIsAColor, KwGraphicsEvalIsNotAColor},
-    {KwIsOperator::kTypeDate, nullptr, nullptr},
+    {KwIsOperator::kTypeDate, KwDateTimeEvalIsADate, KwDateTimeEvalIsNotADate},
     {KwIsOperator::kTypeInteger, KwMathEvalIsAnInteger, KwMathEvalIsNotAnInteger},
     {KwIsOperator::kTypeBoolean, KwLogicEvalIsABoolean, KwLogicEvalIsNotABoolean},
     {KwIsOperator::kTypeNumber, KwMathEvalIsANumber, KwMathEvalIsNotANumber},
@@ -248,8 +249,6 @@ uint32_t KwIsOperator::parseTypeAfterA(KwScriptTokenizer& sp) {
         if (!IsModifier(sp, kModifierString))
             return KwParseFail(sp, kKwParseErrorIsABadType);
     }
-    if (FindTest(kLooseTests, word)->test == nullptr)
-        return Unbuilt(sp, "KwDateTimeEvalIsADate");
     type_ = word;
     return kKwParseRightOperandRead;
 }
@@ -347,7 +346,7 @@ void KwIsOperator::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     case kFormIsNot: {
         if (type_ == kTypeNone) {
             KwEvalComparison(ctxt, left, right,
-                             negate ? KwLogicEvalIsNotEqualTo : KwLogicEvalIsEqualTo, r_value);
+                             negate ? kKwComparisonIsNotEqualTo : kKwComparisonIsEqualTo, r_value);
             return;
         }
         const TypeTest* test = FindTest(kLooseTests, type_);

@@ -7,6 +7,8 @@
 #include "exec/exec-context.h"
 #include "script/expression.h"
 #include "script/operator-ranks.h"
+#include "script/variable-ref.h"
+#include "script/variable.h"
 
 // The parser never leaves an operand out, but a tree built by hand may: that fails with the
 // operand's code rather than crashing.
@@ -15,6 +17,22 @@ inline bool KwOperandIsPresent(KwExecContext& ctxt, KwExpression* operand, uint1
         return true;
     ctxt.throwError(error);
     return false;
+}
+
+// The number a literal or a variable holding a number gives, read without evaluating the node:
+// what its evaluation and conversion would give. False for every other node (a chunk answers its
+// variable's reference too, but its value is no variable's).
+inline bool KwReadNumberInPlace(KwExecContext& ctxt, KwExpression* operand, double& r_number) {
+    if (operand->getLiteralNumber(r_number))
+        return true;
+    KwVariableRef* reference = operand->getVariableReference();
+    if (reference == nullptr || static_cast<KwExpression*>(reference) != operand)
+        return false;
+    KwVariable* variable = reference->evalVariable(ctxt);
+    if (variable == nullptr || !variable->holdsNumber())
+        return false;
+    r_number = variable->getNumber();
+    return true;
 }
 
 // The operand evaluated by one of the context's evalExprAs operations.

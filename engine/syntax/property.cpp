@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "exec/exec-context.h"
+#include "exec/exec-date-time.h"
 #include "exec/exec-files.h"
 #include "base/exec-errors.h"
+#include "syntax/builtin-function-forms.h"
 #include "syntax/engine-global-properties.h"
 #include "objects/object.h"
 #include "script/script-tokenizer.h"
@@ -34,6 +36,27 @@ bool divideKeyed(KwStringRef text, KwStringRef& r_name, KwStringRef& r_key) {
     }
     return true;
 }
+
+// The modifier forms of the date and time functions: a text routine told the kind, or a clock
+// reading whose long form keeps the fraction.
+struct ModifiedDateFunction {
+    uint32_t id;
+    void (*text)(KwExecContext& ctxt, uint32_t kind, KwStringRef& r_text);
+    void (*number)(KwExecContext& ctxt, double& r_number);
+    void (*long_number)(KwExecContext& ctxt, double& r_number);
+};
+
+constexpr ModifiedDateFunction kModifiedDateFunctions[] = {
+    {50, KwDateTimeGetDate, nullptr, nullptr},
+    {51, KwDateTimeGetDateFormat, nullptr, nullptr},
+    {129, nullptr, KwDateTimeEvalMilliseconds, KwDateTimeGetLongMilliseconds},
+    {131, KwDateTimeGetMonthNames, nullptr, nullptr},
+    {191, nullptr, KwDateTimeEvalSeconds, KwDateTimeGetLongSeconds},
+    {236, nullptr, KwDateTimeEvalTicks, KwDateTimeGetLongTicks},
+    {237, KwDateTimeGetTime, nullptr, nullptr},
+    {255, KwDateTimeGetWeekDayNames, nullptr, nullptr},
+};
+constexpr uint32_t kLongModifier = 3;
 } // namespace
 
 void KwProperty::fail(KwExecContext& ctxt, uint16_t error) {
@@ -93,11 +116,25 @@ bool KwProperty::resolveObject(KwExecContext& ctxt, KwObject*& r_object, uint32_
     return Kwpropertytargethooks.resolve(ctxt, target_, r_object, r_part) && r_object != nullptr;
 }
 
-// The modifier forms of the listings: "the long files" and "the detailed folders" list in detail.
-// No date or screen function takes a modifier in this build.
+// The modifier forms of the date and time functions, and of the listings: "the long files" and
+// "the detailed folders" list in detail. No screen function takes a modifier in this build.
 void KwProperty::evalFunction(KwExecContext& ctxt, KwExecValue& r_value) {
-    constexpr uint32_t kFunctionFolders = 54, kFunctionFiles = 70, kModifierLong = 3;
-    bool detailed = which_ == kModifierLong;
+    for (const ModifiedDateFunction& function : kModifiedDateFunctions) {
+        if (function.id != function_)
+            continue;
+        if (function.text != nullptr) {
+            KwStringRef text = nullptr;
+            function.text(ctxt, which_, text);
+            KwHandOutAnswer(ctxt, text, r_value);
+            return;
+        }
+        double number = 0;
+        (which_ == kLongModifier ? function.long_number : function.number)(ctxt, number);
+        KwHandOutAnswer(ctxt, number, r_value);
+        return;
+    }
+    constexpr uint32_t kFunctionFolders = 54, kFunctionFiles = 70;
+    bool detailed = which_ == kLongModifier;
     KwStringRef list = nullptr;
     if (function_ == kFunctionFiles) {
         (detailed ? KwFilesGetDetailedFiles : KwFilesGetFiles)(ctxt, list);

@@ -342,12 +342,10 @@ bool KwConcat::evalJoinChain(KwExecContext& ctxt, TextTaker take, void* taker,
     return joined.finish(ctxt, take, taker, r_value);
 }
 
+// A single link is a chain of one: its join, too, goes to the taker without a text being made.
 bool KwConcat::evalOfferingText(KwExecContext& ctxt, TextTaker take, void* taker,
                                 KwExecValue& r_value) {
-    if (evaluatesItsChain())
-        return evalJoinChain(ctxt, take, taker, r_value);
-    eval(ctxt, r_value);
-    return false;
+    return evalJoinChain(ctxt, take, taker, r_value);
 }
 
 void KwConcat::eval(KwExecContext& ctxt, KwExecValue& r_value) {

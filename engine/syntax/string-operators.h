@@ -15,8 +15,8 @@ class KwConcat : public KwExpression {
 
     KwConcat();
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
-    // As eval, except that a chain's native text is first offered to the taker: true when it
-    // took it, and then r_value stays none.
+    // As eval, except that the joined native text (of one link or a chain) is first offered to the
+    // taker: true when it took it, and then r_value stays none.
     bool evalOfferingText(KwExecContext& ctxt, TextTaker take, void* taker,
                           KwExecValue& r_value);
     // Whether the left operand is another "&"; settled on first use, as a parsed tree stays.

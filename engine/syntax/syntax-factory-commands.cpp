@@ -7,6 +7,7 @@
 #include "syntax/card-commands.h"
 #include "syntax/channel-commands.h"
 #include "syntax/control-structures.h"
+#include "syntax/convert-command.h"
 #include "syntax/declarations.h"
 #include "syntax/do-command.h"
 #include "syntax/extension-commands.h"
@@ -18,8 +19,10 @@
 #include "syntax/read-write-commands.h"
 #include "syntax/script-commands.h"
 #include "syntax/start-stop-commands.h"
+#include "syntax/tool-commands.h"
 #include "syntax/try-statement.h"
 #include "syntax/value-commands.h"
+#include "syntax/wait-command.h"
 
 namespace {
 
@@ -61,14 +64,14 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {8, "KwBreakpointCommand", KwSyntaxMake<KwBreakpointCommand, KwStatement>},
     {9, "KwCall", MakeSend}, // the send class without its send flag
     {10, "KwCancel", KwSyntaxMake<KwCancel, KwStatement>},
-    {11, "KwChoose", nullptr},
+    {11, "KwChoose", KwSyntaxMake<KwChoose, KwStatement>},
     {12, "KwClick", nullptr},
     {13, "KwClone", nullptr},
     {14, "KwClose", KwSyntaxMake<KwClose, KwStatement>},
     {15, "KwCombine", nullptr},
     {16, "KwCompact", nullptr},
     {17, "KwLocalDeclaration", MakeDeclaration}, // constant flag true
-    {18, "KwConvert", nullptr},
+    {18, "KwConvert", KwSyntaxMake<KwConvert, KwStatement>},
     {19, "KwCopy", nullptr},
     {20, "KwCreate", nullptr},
     {21, "KwCrop", nullptr},
@@ -145,8 +148,8 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {94, "KwReply", KwSyntaxMake<KwReply, KwStatement>},
     {95, "KwRequest", KwSyntaxMake<KwRequest, KwStatement>},
     {96, "KwInclude", MakeInclude}, // flag 1
-    {97, "KwReset", nullptr},
-    {98, "KwResolve", nullptr},
+    {97, "KwReset", KwSyntaxMake<KwReset, KwStatement>},
+    {98, "KwResolve", KwSyntaxMake<KwResolve, KwStatement>},
     {99, "KwReturn", KwSyntaxMake<KwReturn, KwStatement>},
     {100, "KwRevert", nullptr},
     {102, "KwRotate", nullptr},
@@ -178,7 +181,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {129, "KwUnlock", nullptr},
     {130, "KwUnmark", nullptr},
     {131, "KwVisual", nullptr},
-    {132, "KwWait", nullptr},
+    {132, "KwWait", KwSyntaxMake<KwWait, KwStatement>},
     {133, "KwWrite", KwSyntaxMake<KwWrite, KwStatement>},
 };
 

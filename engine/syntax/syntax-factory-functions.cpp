@@ -4,6 +4,7 @@
 #include "script/operator-ranks.h"
 #include "script/placeholder-syntax.h"
 #include "syntax/syntax-factories.h"
+#include "syntax/data-functions.h"
 #include "syntax/do-command.h"
 #include "syntax/file-functions.h"
 #include "syntax/font-functions.h"
@@ -11,9 +12,12 @@
 #include "syntax/message-list-functions.h"
 #include "syntax/no-param-functions.h"
 #include "syntax/object-functions.h"
+#include "syntax/offset-functions.h"
 #include "syntax/one-param-functions.h"
+#include "syntax/pattern-functions.h"
 #include "syntax/statistics-functions.h"
 #include "syntax/target-function.h"
+#include "syntax/two-param-functions.h"
 
 namespace {
 
@@ -24,6 +28,11 @@ KwExpression* MakeFontFace(uint32_t id) {
 
 KwExpression* MakeMeasureText(uint32_t id) {
     return new (std::nothrow) KwMeasureTextFunction(id);
+}
+
+// "matchchunk" (id 118) and "matchtext" (id 119) share the class.
+KwExpression* MakeMatch(uint32_t id) {
+    return new (std::nothrow) KwMatchFunction(id);
 }
 
 // "frontscripts" (id 84) and "backscripts" (id 11) share the class.
@@ -43,21 +52,21 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {2, "KwAcos", KwOneParamFunction::create},
     {3, "KwAliasReference", KwFileFunctionCreate},
     {4, "KwAlternateLanguages", KwNoParamFunction::create},
-    {5, "KwAnnuity", nullptr},
+    {5, "KwAnnuity", KwTwoParamFunction::create},
     {6, "KwAverage", KwListFunction::create},
     {7, "KwAsin", KwOneParamFunction::create},
     {8, "KwAtan", KwOneParamFunction::create},
-    {9, "KwAtan2", nullptr},
+    {9, "KwAtan2", KwTwoParamFunction::create},
     {10, "KwAverageDeviation", KwListFunction::create},
     {11, "KwBackScripts", MakeScriptList},
-    {12, "KwBaseConvert", nullptr},
+    {12, "KwBaseConvert", KwSyntaxMake<KwBaseConvertFunction, KwExpression>},
     {13, "KwBase64Decode", KwOneParamFunction::create},
     {14, "KwBase64Encode", KwOneParamFunction::create},
     {15, "KwBidiDirection", KwOneParamFunction::create},
-    {16, "KwBinaryDecode", nullptr},
-    {17, "KwBinaryEncode", nullptr},
+    {16, "KwBinaryDecode", KwSyntaxMake<KwBinaryDecodeFunction, KwExpression>},
+    {17, "KwBinaryEncode", KwSyntaxMake<KwBinaryEncodeFunction, KwExpression>},
     {18, "KwBuildNumber", KwNoParamFunction::create},
-    {19, "KwByteOffset", nullptr},
+    {19, "KwByteOffset", KwOffsetFunction::create},
     {20, "KwCachedUrls", nullptr},
     {21, "KwCapsLockKey", KwNoParamFunction::create},
     {22, "KwByteToNum", KwOneParamFunction::create},
@@ -75,21 +84,21 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {34, "KwClickText", nullptr},
     {35, "KwClickV", KwNoParamFunction::create},
     {36, "KwClipboard", nullptr},
-    {37, "KwCodepointOffset", nullptr},
-    {38, "KwCodeunitOffset", nullptr},
+    {37, "KwCodepointOffset", KwOffsetFunction::create},
+    {38, "KwCodeunitOffset", KwOffsetFunction::create},
     {39, "KwColorNames", KwNoParamFunction::create},
     {40, "KwCommandArguments", KwSyntaxMake<KwCmdArgsFunction, KwExpression>},
     {41, "KwCommandKey", KwNoParamFunction::create},
     {42, "KwCommandName", KwFileFunctionCreate},
     {43, "KwCommandNames", KwNoParamFunction::create},
-    {44, "KwCompound", nullptr},
+    {44, "KwCompound", KwTwoParamFunction::create},
     {45, "KwCompress", KwOneParamFunction::create},
     {46, "KwConstantNames", KwNoParamFunction::create},
     {47, "KwControlKey", KwNoParamFunction::create},
     {48, "KwCopyResource", nullptr},
     {49, "KwCos", KwOneParamFunction::create},
-    {50, "KwDate", nullptr},
-    {51, "KwDateFormat", nullptr},
+    {50, "KwDate", KwNoParamFunction::create},
+    {51, "KwDateFormat", KwNoParamFunction::create},
     {52, "KwDecompress", KwOneParamFunction::create},
     {53, "KwDeleteResource", nullptr},
     {54, "KwFolders", KwFileFunctionCreate},
@@ -116,7 +125,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {75, "KwFontNames", KwSyntaxMake<KwFontNamesFunction, KwExpression>},
     {76, "KwFontSizes", MakeFontFace},
     {77, "KwFontStyles", KwSyntaxMake<KwFontStylesFunction, KwExpression>},
-    {78, "KwFormat", nullptr},
+    {78, "KwFormat", KwSyntaxMake<KwFormatFunction, KwExpression>},
     {79, "KwFoundChunk", nullptr},
     {80, "KwFoundField", nullptr},
     {81, "KwFoundLine", nullptr},
@@ -140,11 +149,11 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {99, "KwIntersect", nullptr},
     {100, "KwIsNumber", KwOneParamFunction::create},
     {101, "KwIsoToMac", KwOneParamFunction::create},
-    {102, "KwItemOffset", nullptr},
-    {103, "KwKeys", nullptr},
+    {102, "KwItemOffset", KwOffsetFunction::create},
+    {103, "KwKeys", KwSyntaxMake<KwKeysFunction, KwExpression>},
     {104, "KwKeysDown", KwNoParamFunction::create},
     {105, "KwLength", KwOneParamFunction::create},
-    {107, "KwLineOffset", nullptr},
+    {107, "KwLineOffset", KwOffsetFunction::create},
     {108, "KwLn", KwOneParamFunction::create},
     {109, "KwLn1", KwOneParamFunction::create},
     {110, "KwLocalLoc", nullptr},
@@ -155,9 +164,9 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {115, "KwMacToIso", KwOneParamFunction::create},
     {116, "KwMachine", KwNoParamFunction::create},
     {117, "KwMainStacks", nullptr},
-    {118, "KwMatchChunk", nullptr},
-    {119, "KwMatchText", nullptr},
-    {120, "KwMatrixMultiply", nullptr},
+    {118, "KwMatchChunk", MakeMatch},
+    {119, "KwMatchText", MakeMatch},
+    {120, "KwMatrixMultiply", KwTwoParamFunction::create},
     {121, "KwMax", KwListFunction::create},
     {122, "KwKwISendString", nullptr},
     {123, "KwMd5Digest", KwOneParamFunction::create},
@@ -168,7 +177,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {128, "KwMerge", nullptr},
     {129, "KwMilliseconds", KwNoParamFunction::create},
     {130, "KwMin", KwListFunction::create},
-    {131, "KwMonthNames", nullptr},
+    {131, "KwMonthNames", KwNoParamFunction::create},
     {132, "KwMouse", nullptr},
     {133, "KwMouseChar", nullptr},
     {134, "KwMouseCharChunk", nullptr},
@@ -189,7 +198,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {149, "KwNumToNativeChar", KwOneParamFunction::create},
     {150, "KwNumToCodepoint", KwOneParamFunction::create},
     {151, "KwNumToByte", KwOneParamFunction::create},
-    {152, "KwOffset", nullptr},
+    {152, "KwOffset", KwOffsetFunction::create},
     {153, "KwOpenFiles", KwFileFunctionCreate},
     {154, "KwOpenProcesses", KwFileFunctionCreate},
     {155, "KwOpenProcessIds", KwFileFunctionCreate},
@@ -198,7 +207,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {158, "KwOptionKey", KwNoParamFunction::create},
     {159, "KwOwner", nullptr},
     {160, "KwPeerAddress", nullptr},
-    {161, "KwParagraphOffset", nullptr},
+    {161, "KwParagraphOffset", KwOffsetFunction::create},
     {162, "KwParam", KwOneParamFunction::create},
     {163, "KwParams", KwNoParamFunction::create},
     {164, "KwParamCount", KwNoParamFunction::create},
@@ -215,9 +224,9 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {175, "KwRandom", KwOneParamFunction::create},
     {176, "KwRecordCompressionTypes", nullptr},
     {177, "KwRecordLoudness", nullptr},
-    {178, "KwReplaceText", nullptr},
+    {178, "KwReplaceText", KwSyntaxMake<KwReplaceTextFunction, KwExpression>},
     {179, "KwResult", KwNoParamFunction::create},
-    {180, "KwRound", nullptr},
+    {180, "KwRound", KwTwoParamFunction::create},
     {182, "KwScreenColors", KwNoParamFunction::create},
     {183, "KwScreenDepth", KwNoParamFunction::create},
     {184, "KwScreenLoc", KwNoParamFunction::create},
@@ -235,7 +244,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {197, "KwSelectedLoc", MakeSelectedText},
     {198, "KwSelectedText", MakeSelectedText},
     {199, "KwSelectedObjects", KwNoParamFunction::create},
-    {200, "KwSentenceOffset", nullptr},
+    {200, "KwSentenceOffset", KwOffsetFunction::create},
     {201, "KwSetRegistry", nullptr},
     {202, "KwSetResource", nullptr},
     {203, "KwShell", KwFileFunctionCreate},
@@ -249,28 +258,28 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {211, "KwSqrt", KwOneParamFunction::create},
     {212, "KwStacks", nullptr},
     {213, "KwStackSpace", KwNoParamFunction::create},
-    {214, "KwStatRound", nullptr},
+    {214, "KwStatRound", KwTwoParamFunction::create},
     {215, "KwSum", KwListFunction::create},
     {216, "KwSysError", KwNoParamFunction::create},
     {217, "KwSystemVersion", KwNoParamFunction::create},
     {218, "KwTan", KwOneParamFunction::create},
     {219, "KwTarget", KwSyntaxMake<KwTargetFunction, KwExpression>},
     {220, "KwTempName", KwFileFunctionCreate},
-    {233, "KwTextDecode", nullptr},
-    {234, "KwTextEncode", nullptr},
+    {233, "KwTextDecode", KwTwoParamFunction::create},
+    {234, "KwTextEncode", KwTwoParamFunction::create},
     {235, "KwTextHeightSum", nullptr},
     {236, "KwTicks", KwNoParamFunction::create},
-    {237, "KwTime", nullptr},
+    {237, "KwTime", KwNoParamFunction::create},
     {238, "KwToLower", KwOneParamFunction::create},
     {239, "KwToUpper", KwOneParamFunction::create},
-    {240, "KwTokenOffset", nullptr},
+    {240, "KwTokenOffset", KwOffsetFunction::create},
     {241, "KwTopStack", nullptr},
     {242, "KwTranspose", KwOneParamFunction::create},
-    {243, "KwTruewordOffset", nullptr},
+    {243, "KwTruewordOffset", KwOffsetFunction::create},
     {244, "KwTrunc", KwOneParamFunction::create},
     {245, "KwCodepointToNum", KwOneParamFunction::create},
-    {246, "KwUniDecode", nullptr},
-    {247, "KwUniEncode", nullptr},
+    {246, "KwUniDecode", KwTwoParamFunction::create},
+    {247, "KwUniEncode", KwTwoParamFunction::create},
     {248, "KwUrlDecode", KwOneParamFunction::create},
     {249, "KwUrlEncode", KwOneParamFunction::create},
     {250, "KwUrlStatus", nullptr},
@@ -278,13 +287,13 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {252, "KwVariableNames", KwNoParamFunction::create},
     {253, "KwVersion", KwNoParamFunction::create},
     {254, "KwWaitDepth", KwNoParamFunction::create},
-    {255, "KwWeekdayNames", nullptr},
+    {255, "KwWeekdayNames", KwNoParamFunction::create},
     {257, "KwWithin", KwSyntaxMake<KwWithinFunction, KwExpression>},
-    {258, "KwWordOffset", nullptr},
+    {258, "KwWordOffset", KwOffsetFunction::create},
     {259, "KwDeleteRegistry", nullptr},
     {260, "KwListRegistry", nullptr},
     {261, "KwHttpProxyForUrl", nullptr},
-    {262, "KwArrayEncode", nullptr},
+    {262, "KwArrayEncode", KwSyntaxMake<KwArrayEncodeFunction, KwExpression>},
     {263, "KwArrayDecode", KwOneParamFunction::create},
     {264, "KwRandomBytes", nullptr},
     {265, "KwSha1Digest", KwOneParamFunction::create},
@@ -293,9 +302,9 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {268, "KwUuid", KwSyntaxMake<KwUuidFunction, KwExpression>},
     {269, "KwMeasureText", MakeMeasureText}, // unicode flag: id 270
     {270, "KwMeasureText", MakeMeasureText}, // unicode flag: id 270
-    {271, "KwNormalizeText", nullptr},
-    {272, "KwCodepointProperty", nullptr},
-    {273, "KwVectorDotProduct", nullptr},
+    {271, "KwNormalizeText", KwTwoParamFunction::create},
+    {272, "KwCodepointProperty", KwTwoParamFunction::create},
+    {273, "KwVectorDotProduct", KwTwoParamFunction::create},
     {274, "KwEventCapsLockKey", KwNoParamFunction::create},
     {275, "KwEventCommandKey", KwNoParamFunction::create},
     {276, "KwEventControlKey", KwNoParamFunction::create},

@@ -175,12 +175,11 @@ bool KwPut::putJoinedTextInPlace(void* put, KwExecContext& ctxt, const char_t* c
     return target != nullptr && target->editNativeTextInPlace(ctxt, chars, count, mode);
 }
 
-// A chain of "&" is evaluated as evalExpr would (it evaluates its own chain), only it may hand
+// A join of "&", one link or a chain of them, is evaluated as evalExpr would, only it may hand
 // its text straight to the variable it edits.
 bool KwPut::evalValue(KwExecContext& ctxt, KwExecValue& r_value, bool& r_stored) {
     r_stored = false;
-    if (join_value_ == nullptr || destination_ == nullptr || !join_value_->evaluatesItsChain() ||
-        !editsAround())
+    if (join_value_ == nullptr || destination_ == nullptr || !editsAround())
         return ctxt.evalExpr(value_, kKwExecErrorPutValue, r_value);
     KwExecValue value;
     r_stored = join_value_->evalOfferingText(ctxt, putJoinedTextInPlace, this, value);

@@ -37,7 +37,7 @@ public:
     // Whether some following chunk equals the needle under the option.
     virtual bool isAmong(KwStringRef needle);
     // Moves count chunks forward, as count next() calls do; false when they run out. Delimited
-    // chunks, characters and code points of an immutable text resume from where the last advance
+    // chunks, characters and code points of a whole text resume from where the last advance
     // (or index mapping) over it stopped, so that fetching chunk i, i + 1, ... in turn does not
     // rescan from the start each time.
     virtual bool advance(uindex_t count);
@@ -85,11 +85,22 @@ KwTextChunkIterator* KwTextChunkIteratorCreate(KwStringRef text, const KwRange* 
 
 // Chunks skip + 1 to skip + count of a whole text between occurrences of the delimiter (lines,
 // paragraphs or items), as an iterator's advance finds them, resuming where the last walk over the
-// same immutable text stopped; without an iterator to make and delete. With fewer chunks than
+// same unchanged text stopped; without an iterator to make and delete. With fewer chunks than
 // that the range runs to the text's end; false when there is no chunk skip + 1.
 bool KwTextChunkFindDelimited(KwStringRef text, KwTextUnit type, KwStringRef delimiter,
                               KwStringOptions option, uindex_t skip, uindex_t count,
                               KwRange& r_range);
+
+// The position a caller's own walk over a whole text reached (passed chunks, and the offset
+// after them), kept for the next walk of the same kind with the same delimiter and option over
+// the same unchanged text, so that chunk i, i + 1, ... in turn costs no rescan. One position is
+// kept; it holds no reference to the text and is forgotten when the text dies, is thawed in place
+// or is edited. Recall answers it only when it passed at most before chunks.
+void KwTextWalkRemember(KwStringRef text, uint32_t kind, KwStringRef delimiter,
+                        KwStringOptions option, uindex_t passed, uindex_t position);
+bool KwTextWalkRecall(KwStringRef text, uint32_t kind, KwStringRef delimiter,
+                      KwStringOptions option, uindex_t before, uindex_t& r_passed,
+                      uindex_t& r_position);
 
 // The number of chunks of one kind in a value, or in the sub-range (start, count) of it:
 // min(count, total - start), and 0 when start lies past the end.

@@ -6,7 +6,7 @@
 // Mapping turns a range counted in a larger unit into the code-unit range it covers; unmapping
 // turns a code-unit range back into the larger unit. Every function steps from an indirect string
 // to its target and answers at once from the cached analysis when one unit is one code point or
-// one grapheme; other text is walked from where the last walk over the same immutable text stopped.
+// one grapheme; other text is walked from where the last walk over the same unchanged text stopped.
 // The mapping functions never allocate and leave no pending error when they fail.
 
 // The unit of KwStringMapIndices and KwStringUnmapIndices; any other value counts as graphemes.

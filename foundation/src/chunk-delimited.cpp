@@ -6,10 +6,11 @@
 
 namespace {
 
-// Where the last advance() over an immutable text stopped, so that asking for chunk i + 1 after
-// chunk i continues from there instead of rescanning the text. The text is not retained (a large
-// text must die with its last holder): the string module calls KwChunkForgetText when the text
-// dies or is thawed in place, so the memo only ever names the live, unchanged text it walked.
+// Where the last advance() over a whole text stopped, so that asking for chunk i + 1 after chunk i
+// continues from there instead of rescanning the text. The text is not retained (a large text must
+// die with its last holder): the string module calls KwChunkForgetText when the text dies, is
+// thawed in place or is about to be edited, so the memo only ever names the live, unchanged text
+// it walked.
 struct RememberedPosition {
     KwStringRef text = nullptr;
     KwStringRef delimiter = nullptr;
@@ -27,9 +28,12 @@ void ReleaseRemembered() {
     if (s_remembered.delimiter != nullptr)
         KwValueRelease(s_remembered.delimiter);
     s_remembered = RememberedPosition();
+    g_kw_chunk_remembered_text = nullptr;
 }
 
 } // namespace
+
+const void* g_kw_chunk_remembered_text = nullptr;
 
 void KwChunkForgetText(KwStringRef text) {
     if (s_remembered.text == text)
@@ -42,6 +46,7 @@ bool KwChunkInitialize() {
 
 void KwChunkFinalize() {
     ReleaseRemembered();
+    KwChunkWalkMemoFinalize();
 }
 
 KwDelimitedChunkIterator::KwDelimitedChunkIterator(KwStringRef text, KwTextUnit type,
@@ -90,9 +95,9 @@ bool KwDelimitedChunkIterator::findDelimiter(uindex_t from, KwRange& r_found) {
     return KwStringFind(m_text, from, m_end - from, m_delimiter, m_option, &r_found);
 }
 
-// Only walks over a whole immutable text are remembered.
+// Only walks over a whole text are remembered.
 bool KwDelimitedChunkIterator::mayRemember() const {
-    return m_range_start == 0 && m_end == KwStringGetLength(m_text) && !KwStringIsMutable(m_text);
+    return m_range_start == 0 && m_end == KwStringGetLength(m_text);
 }
 
 bool KwDelimitedChunkIterator::advance(uindex_t count) {
@@ -121,6 +126,7 @@ bool KwDelimitedChunkIterator::advance(uindex_t count) {
     if (!same_walk) {
         ReleaseRemembered();
         memo.text = m_text;
+        g_kw_chunk_remembered_text = m_text;
         memo.delimiter = static_cast<KwStringRef>(KwValueRetain(m_delimiter));
         memo.option = m_option;
     }

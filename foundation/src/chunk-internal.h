@@ -5,6 +5,9 @@
 #include "foundation-string-index.h"
 #include "string-internal.h"
 
+// Lets go of the callers' remembered walk (the library's end).
+void KwChunkWalkMemoFinalize();
+
 // The part of a sub-range (start, count) that lies within a total, min(count, total - start): never
 // negative, so a start past the end has no chunks rather than a huge count.
 inline uindex_t KwChunkSubRangeLength(uindex_t total, const KwRange* sub_range) {

@@ -399,6 +399,36 @@ static bool IsRefusedRealText(const char_t* text, size_t length) {
     return x && (length == 2 || !IsHexDigit(text[2]));
 }
 
+// A plain decimal, "[-]digits.digits" with at most 15 digits in all, read without the C library:
+// its digits as a whole number below 2^53 and one division by a power of ten that a double holds
+// exactly give the correctly rounded value, which is what the library's conversion gives. False
+// for any other text.
+static bool ReadShortDecimal(const char_t* text, size_t length, double& r_value) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t at = text[0] == '-' ? 1 : 0;
+    uint64_t digits = 0;
+    size_t count = 0, decimals = 0;
+    bool point = false;
+    for (; at < length; at++) {
+        char_t c = text[at];
+        if (IsDigit(c)) {
+            digits = digits * 10 + uint64_t(c - '0');
+            count += 1;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (decimals == 0 || count == decimals || count > 15)
+        return false;
+    double value = double(digits) / kPowersOfTen[decimals];
+    r_value = text[0] == '-' ? -value : value;
+    return true;
+}
+
 extern "C" bool KwTypeConvertStringToReal(KwStringRef string, double& r_value, bool convert_octals) {
     // A whole number in native text, the usual case, is read from the string's own bytes.
     const KwStringRecord* record = KwStringResolve(string);
@@ -411,6 +441,9 @@ extern "C" bool KwTypeConvertStringToReal(KwStringRef string, double& r_value, b
             r_value = integer;
             return left == 0;
         }
+        if (record->length != 0 &&
+            ReadShortDecimal(KwStringNativeChars(record), record->length, r_value))
+            return true;
     }
     NativeText text;
     if (!NativeTextOf(string, text))

@@ -1,6 +1,7 @@
 // The search kernel over native bytes: exact or caseless through the native lower-case table.
 #include "string-compare-internal.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -103,6 +104,47 @@ uindex_t SearchExactForward(const char_t* haystack, uindex_t haystack_length,
     return found;
 }
 
+// Caseless forward search with a lowered needle whose first byte has at most two cases: memchr
+// to the candidates of each case, each pointer moving on only when it has been passed. False
+// (nothing searched) for a first byte with more cases than that.
+bool SearchLoweredForward(const char_t* haystack, uindex_t haystack_length, const char_t* lowered,
+                          uindex_t needle_length, uindex_t occurrence, uindex_t& r_found,
+                          uindex_t& r_last_offset) {
+    char_t cases[2] = {lowered[0], lowered[0]};
+    int case_count = 0;
+    for (unsigned b = 0; b < 256; b++)
+        if (kKwStringNativeLowercase[b] == lowered[0]) {
+            if (case_count == 2)
+                return false;
+            cases[case_count++] = char_t(b);
+        }
+    const char_t* end = haystack + (haystack_length - needle_length) + 1; // past the last start
+    auto next_of = [&](int c, const char_t* from) {
+        const void* hit = from < end ? std::memchr(from, cases[c], size_t(end - from)) : nullptr;
+        return hit != nullptr ? static_cast<const char_t*>(hit) : end;
+    };
+    const char_t* next[2] = {next_of(0, haystack), case_count == 2 ? next_of(1, haystack) : end};
+    LoweredMatcher matcher{lowered};
+    r_found = 0;
+    for (;;) {
+        const char_t* at = std::min(next[0], next[1]);
+        if (at >= end)
+            break;
+        const char_t* from = at + 1;
+        if (MatchesAt(matcher, at, needle_length)) {
+            r_found++;
+            r_last_offset = uindex_t(at - haystack);
+            if (r_found == occurrence)
+                break;
+            from = at + needle_length; // occurrences never overlap
+        }
+        for (int c = 0; c < case_count; c++)
+            if (next[c] < from)
+                next[c] = next_of(c, from);
+    }
+    return true;
+}
+
 template <typename Matcher>
 uindex_t Search(const Matcher& matcher, const char_t* haystack, uindex_t haystack_length,
                 uindex_t needle_length, uindex_t occurrence, bool backward,
@@ -136,6 +178,10 @@ uindex_t KwStringNativeSearch(const char_t* haystack, uindex_t haystack_length,
         char_t lowered[kLoweredNeedleBuffer];
         for (uindex_t k = 0; k < needle_length; k++)
             lowered[k] = kKwStringNativeLowercase[needle[k]];
+        uindex_t found;
+        if (!backward && SearchLoweredForward(haystack, haystack_length, lowered, needle_length,
+                                              occurrence, found, r_last_offset))
+            return found;
         return Search(LoweredMatcher{lowered}, haystack, haystack_length, needle_length,
                       occurrence, backward, r_last_offset);
     }

@@ -12,6 +12,7 @@ KwStringRecord* KwStringBeginEdit(KwStringRef string_ref) {
         return nullptr;
     if (KwStringHasFlag(string, kKwStringFlagIndirect) && !KwStringMakeDirect(string))
         return nullptr;
+    KwStringForgetRemembered(string);
     return string;
 }
 
@@ -202,6 +203,7 @@ static bool AppendNativeCharsInPlace(KwStringRecord* string, const char_t* chars
     uindex_t length = string->length + count; // both below 2^31
     if (string->capacity == 0 || length > string->capacity)
         return false;
+    KwStringForgetRemembered(string);
     char_t* text = KwStringNativeChars(string);
     if (count == 1) // the usual piece of a loop building a text
         text[string->length] = chars[0];

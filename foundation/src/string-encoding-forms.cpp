@@ -7,6 +7,7 @@
 
 // Replaces the units of a direct UTF-16 string by the bytes, which hold its new text.
 static void TakeNativeBytes(KwStringRecord* string, char_t* bytes, uindex_t length) {
+    KwStringForgetRemembered(string);
     KwStringFreeChars(string);
     string->chars = bytes;
     string->length = length;

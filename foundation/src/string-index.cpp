@@ -83,13 +83,15 @@ static uindex_t PreviousBoundary(const KwStringRecord* string, uindex_t index) {
     return kKwStringNoGraphemeBoundary;
 }
 
+const void* g_kw_index_remembered_string = nullptr;
+
 namespace {
 
 // Where the last walk over a text that is not one unit per code point or grapheme stopped: the
 // unit offset at which code point or grapheme number `index` starts. Walks of the same text resume
-// from it, so that stepping through a text one character at a time is linear overall. Only
-// immutable records are remembered (they change only by dying or being thawed in place, which
-// KwStringIndexForget hears of), and the memo holds no reference.
+// from it, so that stepping through a text one character at a time is linear overall. The memo
+// holds no reference: KwStringIndexForget hears of a record that dies, is thawed in place or is
+// about to be edited.
 struct IndexMemo {
     const KwStringRecord* record = nullptr;
     KwCharUnit unit = kKwCharUnitCodeunit;
@@ -98,6 +100,11 @@ struct IndexMemo {
 };
 
 IndexMemo s_memo;
+
+void Forget() {
+    s_memo = IndexMemo();
+    g_kw_index_remembered_string = nullptr;
+}
 
 // The nearest known starting point at or before the index (counted in the unit) in the record.
 IndexMemo StartFor(const KwStringRecord* string, KwCharUnit unit, uindex_t index) {
@@ -115,15 +122,17 @@ IndexMemo StartForOffset(const KwStringRecord* string, KwCharUnit unit, uindex_t
 
 // The start itself is known without a memo, and remembering it would lose a further position.
 void Remember(const KwStringRecord* string, KwCharUnit unit, uindex_t index, uindex_t offset) {
-    if (index != 0 && !KwStringHasFlag(string, kKwStringFlagMutable))
-        s_memo = {string, unit, index, offset};
+    if (index == 0)
+        return;
+    s_memo = {string, unit, index, offset};
+    g_kw_index_remembered_string = string;
 }
 
 } // namespace
 
 void KwStringIndexForget(const KwStringRecord* string) {
     if (s_memo.record == string)
-        s_memo = IndexMemo();
+        Forget();
 }
 
 extern "C" bool KwStringMapIndices(KwStringRef string, KwCharUnit unit, uindex_t start,

@@ -107,13 +107,23 @@ inline size_t KwStringUnitSize(const KwStringRecord* string) {
     return KwStringRecordIsNative(string) ? sizeof(char_t) : sizeof(unichar_t);
 }
 
-// Told when an immutable string dies or is thawed in place, so that the remembered positions of the
-// chunk module and of the index mapping never name a string they do not hold.
+// Told when a string dies, is thawed in place or is about to be edited, so that the remembered
+// positions of the chunk module and of the index mapping never name a string they do not hold or
+// whose text has changed since. The texts they remember are read first, so that an edit of any
+// other string (every append of a loop) costs three comparisons and no call.
 void KwChunkForgetText(KwStringRef text);
+void KwChunkForgetWalk(KwStringRef text);
 void KwStringIndexForget(const KwStringRecord* string);
+extern const void* g_kw_chunk_remembered_text;   // null when the chunk module remembers none
+extern const void* g_kw_walk_remembered_text;    // the same for the callers' own walks
+extern const void* g_kw_index_remembered_string; // the same for the index mapping
 inline void KwStringForgetRemembered(KwStringRecord* string) {
-    KwChunkForgetText(string);
-    KwStringIndexForget(string);
+    if (g_kw_chunk_remembered_text == string)
+        KwChunkForgetText(string);
+    if (g_kw_walk_remembered_text == string)
+        KwChunkForgetWalk(string);
+    if (g_kw_index_remembered_string == string)
+        KwStringIndexForget(string);
 }
 
 // A zeroed buffer for length units and the terminator.

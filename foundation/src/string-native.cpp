@@ -27,15 +27,20 @@ char_t KwStringUnitToNativeCharOrQuestionMark(unichar_t unit) {
     return KwStringUnitToNativeChar(unit, native) ? native : char_t('?');
 }
 
+// The bulk conversions take ASCII, which both forms share, without a call: long texts are
+// mostly ASCII.
 void KwStringNativeCharsToUnits(const char_t* chars, uindex_t count, unichar_t* r_units) {
     for (uindex_t i = 0; i < count; i++)
-        r_units[i] = KwStringNativeCharToUnit(chars[i]);
+        r_units[i] = chars[i] < 0x80 ? unichar_t(chars[i]) : KwStringNativeCharToUnit(chars[i]);
 }
 
 bool KwStringUnitsToNativeChars(const unichar_t* units, uindex_t count, char_t* r_chars) {
-    for (uindex_t i = 0; i < count; i++)
-        if (!KwStringUnitToNativeChar(units[i], r_chars[i]))
+    for (uindex_t i = 0; i < count; i++) {
+        if (units[i] < 0x80)
+            r_chars[i] = char_t(units[i]);
+        else if (!KwStringUnitToNativeChar(units[i], r_chars[i]))
             return false;
+    }
     return true;
 }
 

@@ -76,8 +76,12 @@ KwGTextCache* KwGTextCacheCreate(uint32_t slot_count, uint32_t maximum_entry_cou
 void KwGTextCacheDestroy(KwGTextCache* cache) {
     if (cache == nullptr)
         return;
-    for (uint32_t i = 0; i < cache->slot_count; i++)
-        std::free(cache->slots[i].key);
+    // A run that measured no text leaves the table empty: its slots need no visit.
+    for (uint32_t i = 0; i < cache->slot_count && cache->entry_count > 0; i++)
+        if (cache->slots[i].key != nullptr) {
+            std::free(cache->slots[i].key);
+            cache->entry_count--;
+        }
     std::free(cache->slots);
     std::free(cache);
 }

@@ -376,4 +376,69 @@ TEST(ChunkIterator, RememberedPositionDoesNotKeepItsText) {
     KwValueRelease(text);
 }
 
+// A mutable text keeps its remembered position only until it is edited: each edit below, made
+// after line `walked` was found, changes what line `asked` is, which a walk resuming from the
+// stale position would miss (a last line lengthened in place, lines added or taken before it).
+TEST(ChunkIterator, RememberedPositionOfAMutableTextEndsWithAnEdit) {
+    const struct {
+        const char* name;
+        bool (*edit)(KwStringRef text);
+        uindex_t walked, asked;
+        KwRange range;
+    } cases[] = {
+        {"append in place", [](KwStringRef t) { return KwStringAppendNativeChar(t, 's'); }, 2, 2,
+         {8, 6}},
+        {"append wide", [](KwStringRef t) { return KwStringAppendChar(t, u'\u0436'); }, 2, 2,
+         {8, 6}},
+        {"prepend", [](KwStringRef t) { return KwStringPrependNativeChars(t, (const char_t*)"0\n", 2); },
+         1, 2, {6, 3}},
+        {"remove", [](KwStringRef t) { return KwStringRemove(t, 0, 4); }, 1, 1, {4, 5}},
+        {"replace", [](KwStringRef t) { return KwStringReplace(t, 0, 3, kKwEmptyString); }, 1, 1,
+         {1, 3}},
+    };
+    UnitString line(u"\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KwStringRef text;
+        ASSERT_TRUE(KwStringCreateMutable(64, text));
+        ASSERT_TRUE(KwStringAppendNativeChars(text, (const char_t*)"one\ntwo\nthree", 13));
+        KwRange range;
+        ASSERT_TRUE(KwTextChunkFindDelimited(text, kKwTextUnitLine, line.ref,
+                                             kKwStringOptionExact, c.walked, 1, range));
+        ASSERT_TRUE(c.edit(text));
+        ASSERT_TRUE(KwTextChunkFindDelimited(text, kKwTextUnitLine, line.ref,
+                                             kKwStringOptionExact, c.asked, 1, range));
+        EXPECT_EQ(range.offset, c.range.offset);
+        EXPECT_EQ(range.length, c.range.length);
+        KwValueRelease(text);
+    }
+}
+
+// A caller's remembered walk answers only the same walk (kind, delimiter, option) over the same
+// text, never one that passed fewer chunks than it did, and no more once the text is edited.
+TEST(ChunkWalkMemo, RecallsOnlyTheSameWalkOverTheUnchangedText) {
+    UnitString line(u"\n"), other_line(u"\n"), comma(u",");
+    KwStringRef text;
+    ASSERT_TRUE(KwStringCreateMutable(16, text));
+    ASSERT_TRUE(KwStringAppendNativeChars(text, (const char_t*)"a b c", 5));
+    KwTextWalkRemember(text, 7, line.ref, kKwStringOptionExact, 2, 4);
+    uindex_t passed = 0, position = 0;
+    EXPECT_TRUE(KwTextWalkRecall(text, 7, other_line.ref, kKwStringOptionExact, 3, passed,
+                                 position)); // an equal delimiter serves
+    EXPECT_EQ(passed, 2u);
+    EXPECT_EQ(position, 4u);
+    EXPECT_FALSE(KwTextWalkRecall(text, 7, line.ref, kKwStringOptionExact, 1, passed, position));
+    EXPECT_FALSE(KwTextWalkRecall(text, 8, line.ref, kKwStringOptionExact, 3, passed, position));
+    EXPECT_FALSE(KwTextWalkRecall(text, 7, comma.ref, kKwStringOptionExact, 3, passed, position));
+    EXPECT_FALSE(
+        KwTextWalkRecall(text, 7, line.ref, kKwStringOptionCaseless, 3, passed, position));
+    ASSERT_TRUE(KwStringAppendNativeChar(text, 'd'));
+    EXPECT_FALSE(KwTextWalkRecall(text, 7, line.ref, kKwStringOptionExact, 3, passed, position));
+    KwTextWalkRemember(text, 7, line.ref, kKwStringOptionExact, 1, 2);
+    KwValueRelease(text); // forgotten as the text dies: no later text at its address is taken
+    KwStringRef again = test_values::MakeNative("x y z");
+    EXPECT_FALSE(KwTextWalkRecall(again, 7, line.ref, kKwStringOptionExact, 3, passed, position));
+    KwValueRelease(again);
+}
+
 } // namespace

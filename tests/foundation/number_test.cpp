@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace test_values;
 
@@ -245,6 +247,34 @@ TEST(NumberTest, StringToLongInteger) {
     ASSERT_TRUE(KwStringCreateWithChars(units, 2, not_native));
     EXPECT_FALSE(KwTypeConvertStringToLongInteger(not_native, value));
     KwValueRelease(not_native);
+}
+
+// Short plain decimals are read without the C library: the value must be the library's own,
+// to the last bit, for every precision up to the 15 digits the quicker reading takes and past it.
+TEST(NumberTest, ShortDecimalsReadAsTheLibraryReadsThem) {
+    std::vector<std::string> texts = {"0.25", "-0.25", "0.1", "0.3", "007.5", "2.5e1",
+                                      "123456789012.345", "1234567890123.456", "0.000000000000001",
+                                      "9007199254740.993", "1.", ".5", "-.5", "1.2.3", "1,5"};
+    uint64_t state = 99;
+    for (int i = 0; i < 3000; i++) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        std::string digits = std::to_string(state >> (11 + i % 40));
+        size_t point = 1 + (state >> 3) % digits.size();
+        texts.push_back((i % 2 ? "-" : "") + digits.substr(0, point) + "." +
+                        (point < digits.size() ? digits.substr(point) : "0"));
+    }
+    for (const std::string& text : texts) {
+        Owned string;
+        double value = -1;
+        char* end = nullptr;
+        double expected = std::strtod(text.c_str(), &end);
+        bool whole = end != text.c_str() && *end == 0;
+        ASSERT_EQ(KwTypeConvertStringToReal(String(string, text.c_str()), value, false), whole)
+            << text;
+        if (whole) {
+            EXPECT_EQ(value, expected) << text;
+        }
+    }
 }
 
 TEST(NumberTest, StringToReal) {

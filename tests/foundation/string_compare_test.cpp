@@ -234,6 +234,11 @@ TEST(StringSearch, NativeKernel) {
         {"Hello WORLD world", "world", kKwStringOptionExact, 1, 12, 12},
         {"a,b;c", ";", kKwStringOptionCaseless, 1, 3, 3},
         {"x\xC9X\xE9", "\xE9", kKwStringOptionCaseless, 2, 1, 3},
+        {"AaAa", "aa", kKwStringOptionCaseless, 2, 0, 2}, // each case of the first letter
+        {"wxWoRlD", "world", kKwStringOptionCaseless, 1, 2, 2},
+        {"abcAB", "ab", kKwStringOptionCaseless, 2, 0, 3},
+        {"\x9Fx\xFF", "\xFF", kKwStringOptionCaseless, 2, 0, 2}, // y with diaeresis
+        {"nnNeedle", "needle", kKwStringOptionCaseless, 1, 2, 2},
         {"abc", "abcd", kKwStringOptionExact, 0, UINT32_MAX, UINT32_MAX},
     };
     for (const auto& c : cases) {

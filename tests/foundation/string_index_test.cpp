@@ -156,6 +156,21 @@ TEST(StringIndexMemo, CharacterChunksOfMixedText) {
     delete chars;
 }
 
+// A mutable text's remembered walk ends with an edit: after a character before the remembered
+// position is taken out, a mapping past it answers as a fresh walk does (the stale offset would
+// now fall inside a pair).
+TEST(StringIndexMemo, AnEditedMutableTextIsWalkedAfresh) {
+    KwStringRef text;
+    ASSERT_TRUE(KwStringMutableCopy(UnitString(u"\U0001F600a\U0001F600b\U0001F600c").ref, text));
+    KwRange range;
+    ASSERT_TRUE(KwStringMapIndices(text, kKwCharUnitCodepoint, 4, 1, range));
+    EXPECT_EQ(range, (KwRange{6, 2}));
+    ASSERT_TRUE(KwStringRemove(text, 2, 1)); // the "a"
+    ASSERT_TRUE(KwStringMapIndices(text, kKwCharUnitCodepoint, 4, 1, range));
+    EXPECT_EQ(range, (KwRange{7, 1})); // the "c"
+    KwValueRelease(text);
+}
+
 TEST(StringIndexNative, EveryMappingIsTheClampedRange) {
     UnitString text(u"abc");
     ASSERT_TRUE(KwStringIsNative(text.ref));

@@ -1,8 +1,8 @@
 // Writes the fuzz targets' seed corpora: valid inputs made by the engine's own code.
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
-// pattern, executable_section, file_read, text_style, filters, bitmap_effects, gradient_fill
-// gradient_ramp and hc_stack)
+// date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
+// gradient_fill, gradient_ramp, hc_stack and binary_format)
 #include "../engine/stacks/group_record_standin.h"
 #include "../engine/stacks/hc_stack_builder.h"
 #include "foundation-stream.h"
@@ -459,6 +459,23 @@ void WriteDateTimeSeeds(Corpus& corpus) {
     }
 }
 
+// A date pattern, a zero byte and a text it reads; texts of each form a date converts from.
+void WriteDateTextSeeds(Corpus& corpus) {
+    const char* kSeeds[][2] = {
+        {"^%#m/%#d/%y", "1/15/24"},
+        {"%A, %B %#d, %#Y", "Tue, Jan 15, 2024"},
+        {"!%#I:%M:%S %p", "12:30:05 PM"},
+        {"!%a, %#d %b %Y %H:%M:%S %z", "Tue, 15 Jan 2024 10:30:00 -0500"},
+        {"!%#Y,%#m,%#d,%#H,%#M,%#S,%#w", "2024,1,32,0,0,-1,1"},
+        {"%d.%m.%Y %H:%M", "15.01.2024 22:05"},
+    };
+    for (const auto& seed : kSeeds)
+        corpus.add(std::string(seed[0]) + std::string(1, '\0') + seed[1]);
+    for (const char* text : {"1/15/24 10:30 AM", "Monday, March 1, 2100 12:00:00 PM", "4107585600",
+                             "Tue, 15 Jan 2024 10:30:00 -0500", "2024,1,15,10,30,0,2"})
+        corpus.add(text);
+}
+
 // The options byte, a pattern, a zero byte and a text.
 void WritePatternSeeds(Corpus& corpus) {
     for (const char* pattern : {"a*b?[c-e]", "[!x]*", "^(\\w+)\\s(\\d{2,})$", "(a|b)*c",
@@ -543,6 +560,19 @@ void WriteFiltersSeeds(Corpus& corpus) {
     KwValueRelease(text);
     for (const char* seed : {"aGVsbG8=", "a+b%26c%0D%0A", "a%2", "%zz%4", "\x1F\x8B\x08\x00", ""})
         corpus.add(seed);
+}
+
+// Formats of binaryEncode and format with the data they read: the format's length in the first
+// byte, then the format, then the data.
+void WriteBinaryFormatSeeds(Corpus& corpus) {
+    for (const std::string& format : {std::string("a5A*"), std::string("NnMmC2c"),
+                                      std::string("b8B*h4H*"), std::string("x2Cd f"),
+                                      std::string("u{utf-8}*U{utf16le}6"), std::string("i3I*s")}) {
+        std::string seed(1, char(format.size()));
+        corpus.add(seed + format + std::string("\x01\x02\xFF\xFE" "abc de" "\0\0\x80\x3F", 14));
+    }
+    for (const char* format : {"%d %5.2f %-*s|%%", "\\x41\\101\\q%c", "%*.*e%hd%o%X"})
+        corpus.add(std::string(1, char(std::strlen(format))) + format + "xyz");
 }
 
 // The bytes an object stream leaves in memory.
@@ -653,6 +683,7 @@ int main(int argc, char** argv) {
         {"do_value", WriteDoValueSeeds},
         {"number_text", WriteNumberTextSeeds},
         {"date_time", WriteDateTimeSeeds},
+        {"date_text", WriteDateTextSeeds},
         {"pattern", WritePatternSeeds},
         {"executable_section", WriteExecutableSectionSeeds},
         {"file_read", WriteFileReadSeeds},
@@ -662,6 +693,7 @@ int main(int argc, char** argv) {
         {"gradient_fill", WriteGradientFillSeeds},
         {"gradient_ramp", WriteGradientRampSeeds},
         {"hc_stack", WriteHcStackSeeds},
+        {"binary_format", WriteBinaryFormatSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {

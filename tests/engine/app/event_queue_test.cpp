@@ -59,6 +59,11 @@ struct EventQueueTest : testing::Test {
         KwEventQueueFinalize();
         delete dispatcher;
         Kwmousestack.reset();
+        // The input state the events left, which the tests after these read as a resting one.
+        Kwmodifierstate = 0;
+        Kwbuttonstate = 0;
+        Kwclickx = Kwclicky = 0;
+        Kwclickcount = 0;
     }
     void dispatchAll() {
         while (KwEventQueueDispatchEvent()) {

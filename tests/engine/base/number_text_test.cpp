@@ -267,6 +267,35 @@ TEST(NumberText, FormatRealOfWholeNumbers) {
     }
 }
 
+// Reals with decimals take a quicker path where it is sure to print the digits the general
+// formatting prints. With every decimal forced nothing is trimmed, so the text must be exactly
+// what the C library prints, for halves and near-halves at every precision, values that only just
+// fit the quicker path and values past it, negative ones padded after their sign.
+TEST(NumberText, FormatRealOfFractionsPrintsTheLibraryDigits) {
+    std::vector<double> values = {0.25, 0.125, 2.5e-7, 5e-7, 1.0000005, 1.2345675, 0.1 + 0.2,
+                                  1.0 / 3, 2.0 / 3, 999999.9999995, 99999999.999999,
+                                  123456789.123456789, 9.5e14 / 1e6, 1e-9, 0.000000499999,
+                                  4503599627370495.5, 1e20 + 0.5};
+    uint64_t state = 12345;
+    for (int i = 0; i < 2000; i++) { // a spread over magnitudes from 1e-8 to 1e12
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        double unit = double(state >> 11) / double(1ull << 53);
+        values.push_back(std::pow(10.0, -8 + 20 * unit) * (i % 7 == 0 ? 1 : unit));
+    }
+    for (double magnitude : values)
+        for (double value : {magnitude, -magnitude})
+            for (uint16_t places = 1; places <= 9; places++)
+                for (uint16_t width : {1, 14}) {
+                    char expected[128];
+                    snprintf(expected, sizeof expected, "%0*.*f", int(width), int(places), value);
+                    if (strspn(expected, "-0.") == strlen(expected))
+                        continue; // a negative zero: plain zero, as FormatReal shows
+                    Owned<__KwString> text;
+                    ASSERT_TRUE(KwStringFormatReal(value, {width, places, places}, text.out()));
+                    ASSERT_EQ(TextOf(text.get()), expected) << value << " places " << places;
+                }
+}
+
 TEST(NumberText, FormatRealByAFormatReadFromText) {
     const struct {
         const char* format;

@@ -205,18 +205,45 @@ TEST_F(ChunkMarkingTest, OrdinalsWithoutTextMeaningFail) {
     EXPECT_EQ(ErrorLines(Kwexecutionerrors), std::vector<std::string>{"810"});
 }
 
-TEST_F(ChunkMarkingTest, FastLinesMatchTheGeneralMarking) {
-    const char* text = "zero\none\ntwo\n\nfour";
-    for (int32_t first = 0; first <= 6; first++)
-        for (int32_t last = 0; last <= 6; last++) {
-            KwChunkTextRange fast;
-            fast.reset(MakeString(text));
-            KwChunkMarkLinesFast(ctxt, first, last, fast);
-            KwStringRef part;
-            ASSERT_TRUE(KwChunkCopyTextRange(ctxt, fast.string(), fast.start, fast.end, part));
-            Owned<__KwString> owned(part);
-            EXPECT_EQ(TextOf(part), read(text, {{kLine, first, last}})) << first << " " << last;
-        }
+TEST_F(ChunkMarkingTest, FastLinesAndItemsMatchTheGeneralMarking) {
+    const struct {
+        uint32_t type;
+        const char* text;
+    } cases[] = {{kLine, "zero\none\ntwo\n\nfour"}, {kItem, "zero,one,two,,four,"}};
+    for (const auto& c : cases)
+        for (int32_t first = 0; first <= 6; first++)
+            for (int32_t last = 0; last <= 6; last++) {
+                KwChunkTextRange fast;
+                fast.reset(MakeString(c.text));
+                KwChunkMarkDelimitedFast(ctxt, c.type, first, last, fast);
+                KwStringRef part;
+                ASSERT_TRUE(KwChunkCopyTextRange(ctxt, fast.string(), fast.start, fast.end, part));
+                Owned<__KwString> owned(part);
+                EXPECT_EQ(TextOf(part), read(c.text, {{c.type, first, last}}))
+                    << c.text << " " << first << " " << last;
+            }
+}
+
+// Words of a whole text resume where the last walk over it stopped: in any order, and over a
+// text edited between walks, they are what a walk from the start finds.
+TEST_F(ChunkMarkingTest, WordsReadInTurnMatchAFreshWalk) {
+    const char* words[] = {"one", "\"two three\"", "four", "five", "six"};
+    KwStringRef text;
+    ASSERT_TRUE(KwStringMutableCopy(Owned<__KwString>(MakeString("  one \"two three\"  four\tfive six ")).get(), text));
+    Owned<__KwString> owned(text);
+    for (int32_t i : {1, 2, 3, 5, 4, 2, 5, 6, 1}) {
+        KwChunkTextRange range;
+        range.reset(KwValueRetain(text));
+        ASSERT_TRUE(KwChunkMarkRange(ctxt, kWord, i, i, false, false, false, range));
+        std::string whole = TextOf(text);
+        EXPECT_EQ(whole.substr(range.start, range.end - range.start), i <= 5 ? words[i - 1] : "")
+            << i;
+    }
+    ASSERT_TRUE(KwStringPrependNativeChars(text, (const char_t*)"zero ", 5));
+    KwChunkTextRange range;
+    range.reset(KwValueRetain(text));
+    ASSERT_TRUE(KwChunkMarkRange(ctxt, kWord, 2, 2, false, false, false, range));
+    EXPECT_EQ(TextOf(text).substr(range.start, range.end - range.start), "one");
 }
 
 TEST_F(ChunkMarkingTest, CountsChunks) {

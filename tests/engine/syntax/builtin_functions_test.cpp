@@ -1,5 +1,6 @@
 // The built-in function families and the is and there-is operators: their forms, codes and results.
 #include "engine_test_support.h"
+#include "expression_outcome.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
 #include "exec/exec-context.h"
@@ -24,50 +25,12 @@
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& codes) {
-    std::string text;
-    for (const std::string& code : codes)
-        text += (text.empty() ? "" : ",") + code;
-    return text;
-}
-
-// The expression's text, or "parse " and every parse code, or "exec " and every execution code.
-std::string Outcome(const char* script, KwHandler* handler = nullptr) {
-    ScriptLine line(script);
-    line.sp.setHandler(handler);
-    KwExpression* tree = nullptr;
-    if (line.sp.parseExpression(false, false, tree) != kKwParseOk) {
-        delete tree;
-        return "parse " + Joined(ParseErrors());
-    }
-    std::unique_ptr<KwExpression> owned(tree);
-    uint32_t type;
-    if (line.sp.next(type) == kKwParseOk)
-        return "left over " + TextOf(line.sp.tokenString());
-    KwExecContext ctxt(nullptr, nullptr, handler);
-    ctxt.setLineAndColumn(1, 1);
-    Owned<__KwString> value;
-    if (!ctxt.evalExprAsString(tree, 9999, value.out()))
-        return "exec " + Joined(ErrorLines(Kwexecutionerrors));
-    return TextOf(value.get());
-}
-
-struct Case {
-    const char* script;
-    const char* expected;
-};
-
 // The clock and the file tests read the system layer, which these tests start and stop.
 class Builtins : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(KwS_initialize()); }
     void TearDown() override { KwS_finalize(); }
 };
-
-void ExpectAll(std::initializer_list<Case> cases) {
-    for (const Case& c : cases)
-        EXPECT_EQ(Outcome(c.script), c.expected) << c.script;
-}
 
 TEST_F(Builtins, OneParamFunctionsFormsAndTheirCodes) {
     ExpectAll({
@@ -172,8 +135,8 @@ TEST_F(Builtins, EngineInformationFormsAndTheirCodes) {
 }
 
 TEST_F(Builtins, NoParamFunctionsUnbuiltMembersStillRefuse) {
-    EXPECT_EQ(Outcome("the date"), "parse 110,110");
-    EXPECT_EQ(Outcome("date()"), "parse 110");
+    EXPECT_EQ(Outcome("the clickText"), "parse 110,110");
+    EXPECT_EQ(Outcome("clickText()"), "parse 110");
 }
 
 TEST_F(Builtins, FunctionWordsWithoutTheFormTheyAreWordsOrVariables) {
@@ -244,7 +207,6 @@ TEST_F(Builtins, IsOperatorParseCodes) {
         {"1 is strictly", "parse 562"},
         {"1 is strictly a binary", "parse 563"},
         {"1 is strictly a number", "parse 564"},
-        {"1 is a date", "parse 110"}, // the date test is not built
     });
 }
 

@@ -1,0 +1,45 @@
+// "choose", "reset" and "resolve": the current tool, the settings and templates put back to
+// their defaults, and an image found by name or id relative to an object. Their grammar is read
+// whole; as the tools, the templates and images they act on are not part of this build yet, a
+// statement that reads is then refused as a command without a class is.
+#pragma once
+
+#include "script/statement.h"
+
+class KwChunk;
+
+// "choose [the] <tool word>... [tool]" or "choose [the] <expression> [tool]".
+class KwChoose : public KwStatement {
+  public:
+    ~KwChoose() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    uint32_t getToolId() const { return tool_id_; }
+    bool hasToolExpression() const { return tool_ != nullptr; }
+
+  private:
+    uint32_t tool_id_ = 0;
+    KwExpression* tool_ = nullptr;
+};
+
+// "reset [the] cursors|paint|printing|template<kind>".
+class KwReset : public KwStatement {
+  public:
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    uint32_t getTarget() const { return target_; }
+
+  private:
+    uint32_t target_ = 0;
+};
+
+// "resolve image [id] <name or id> relative to <object>".
+class KwResolve : public KwStatement {
+  public:
+    ~KwResolve() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    bool byId() const { return by_id_; }
+
+  private:
+    KwExpression* name_or_id_ = nullptr;
+    KwChunk* object_ = nullptr;
+    bool by_id_ = false;
+};
