@@ -96,6 +96,34 @@ void freeBackdrop(KwExecContext&, void* record) {
     backdrop.color_name = nullptr;
 }
 
+void parseNamedColor(KwExecContext& ctxt, KwStringRef text, void* r_record) {
+    auto& named = *static_cast<KwNamedColorValue*>(r_record);
+    named = KwNamedColorValue{};
+    if (KwStringIsEmpty(text)) {
+        named.name = KwValueRetain(kKwEmptyString);
+        return;
+    }
+    if (!KwDisplayColors::parseColor(text, named.color, named.name))
+        ctxt.throwError(kKwExecErrorBadColor, text);
+}
+
+void formatNamedColor(KwExecContext& ctxt, const void* record, KwStringRef& r_text) {
+    const auto& named = *static_cast<const KwNamedColorValue*>(record);
+    bool made = named.name != nullptr
+                    ? KwStringCopy(named.name, r_text)
+                    : KwStringFormat(r_text, "%d,%d,%d", named.color.red >> 8,
+                                     named.color.green >> 8, named.color.blue >> 8);
+    if (!made)
+        ctxt.setStatus(kKwExecStatusError);
+}
+
+void freeNamedColor(KwExecContext&, void* record) {
+    auto& named = *static_cast<KwNamedColorValue*>(record);
+    if (named.name != nullptr)
+        KwValueRelease(named.name);
+    named.name = nullptr;
+}
+
 template <typename Row, size_t N> constexpr uint32_t countOf(const Row (&)[N]) {
     return uint32_t(N);
 }
@@ -113,3 +141,5 @@ const KwCustomTypeRecord kKwCustomLayer = {"Interface.Layer", sizeof(uint32_t), 
                                          nullptr};
 const KwCustomTypeRecord kKwCustomBackdrop = {"Interface.Backdrop", sizeof(KwBackdrop), parseBackdrop,
                                              formatBackdrop, freeBackdrop};
+const KwCustomTypeRecord kKwCustomNamedColor = {"Interface.NamedColor", sizeof(KwNamedColorValue),
+                                                parseNamedColor, formatNamedColor, freeNamedColor};

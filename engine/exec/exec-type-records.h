@@ -28,3 +28,12 @@ struct KwBackdrop {
     uint32_t pattern;
 };
 extern const KwCustomTypeRecord kKwCustomBackdrop; // "Interface.Backdrop"
+
+// Record: KwNamedColorValue. Empty text gives the empty name; other text a colour (415 when it is
+// none), named by the text when the text was a name or a "#" form. Formats as the name when there
+// is one (the empty name formats empty), else the 8-bit channels as "%d,%d,%d".
+struct KwNamedColorValue {
+    KwColor color;
+    KwStringRef name; // owned, or null
+};
+extern const KwCustomTypeRecord kKwCustomNamedColor; // "Interface.NamedColor"

@@ -52,6 +52,9 @@ class KwControl : public KwObject {
     virtual void setMargins(int16_t margin);
     virtual void setShowBorder(bool on) { setFlag(on, kKwObjectFlagShowBorder); }
 
+    // Redraws all of the control through its layer; the base draws nothing.
+    virtual void layerRedrawAll() {}
+
     // --- the mouse ---
     int16_t getMouseX() const { return mouse_x_; }
     int16_t getMouseY() const { return mouse_y_; }

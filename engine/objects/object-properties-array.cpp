@@ -343,5 +343,5 @@ const KwPropertyInfo kPropertiesArrayRows[] = {
 } // namespace
 
 const KwObjectPropertyTable kKwObjectPropertiesArrayTable = {
-    nullptr, uint32_t(sizeof kPropertiesArrayRows / sizeof kPropertiesArrayRows[0]),
+    &kKwObjectColorPropertyTable, uint32_t(sizeof kPropertiesArrayRows / sizeof kPropertiesArrayRows[0]),
     kPropertiesArrayRows};

@@ -37,6 +37,9 @@ extern const KwObjectPropertyTable kKwObjectPropertyTable;
 extern const KwObjectPropertyTable kKwObjectIdentityPropertyTable;
 extern const KwObjectPropertyTable kKwObjectScriptUsePropertyTable;
 extern const KwObjectPropertyTable kKwObjectPropertiesArrayTable;
+extern const KwObjectPropertyTable kKwObjectColorPropertyTable;
+extern const KwObjectPropertyTable kKwObjectGeometryPropertyTable;
+extern const KwObjectPropertyTable kKwObjectTextPropertyTable;
 extern const KwObjectPropertyTable kKwEmptyPropertyTable;
 
 // A row of an object table: plain, or with is_array for the keyed form.

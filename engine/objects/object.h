@@ -63,6 +63,7 @@ enum : uint32_t {
     kKwObjectFlagVisible = 0x800,
     kKwObjectFlagDisabled = 0x1000,
     kKwObjectFlagTraversalOn = 0x2000,
+    kKwObjectFlagLockLocation = 0x8000000,
     kKwObjectFlagsDefault = 0x960, // showBorder, opaque, threeD, visible
 };
 
@@ -378,6 +379,77 @@ class KwObject : public KwListNode {
     // Up to eight lines set slots 0-7 in turn, a missing line counting as empty; the first failure
     // stops.
     bool setPatternsFromList(KwStringRef text);
+
+    // --- colour and pattern properties (object-color-properties.cpp) ---
+
+    // The slot's own colour and name (lent, null when unnamed); false when the slot is not set.
+    bool fetchSlotColor(uint32_t slot, KwColor& r_color, KwStringRef& r_name) const;
+    // The colour the object draws the slot with: its own, else the nearest owner's that sets it,
+    // else the theme's (unnamed), else "black" ("white" for the back and hilite slots). False
+    // only when the theme is asked and the object has no theme property for the slot.
+    void getEffectiveSlotColor(uint32_t slot, KwColor& r_color, KwStringRef& r_name) const;
+    // The script's number of the slot's own pattern; false when it has none.
+    bool fetchSlotPattern(uint32_t slot, uint32_t& r_number) const;
+    // Its own, else the nearest owner's; false when none on the chain has one.
+    bool getEffectiveSlotPattern(uint32_t slot, uint32_t& r_number) const;
+    // An empty name removes the slot's colour; any other colour is stored with the name (null
+    // for none) and removes the slot's pattern. An open control redraws.
+    void setSlotColor(uint32_t slot, const KwColor& color, KwStringRef name);
+    // The pixel's 8-bit channels become the slot's colour, unnamed; the pattern stays.
+    void setSlotPixel(uint32_t slot, uint32_t pixel);
+    // Null or 0 removes the pattern; a number is stored as KwPatternSlotIdFromNumber gives it and
+    // removes the slot's colour. An open control redraws.
+    void setSlotPattern(uint32_t slot, const uint32_t* number);
+
+    // --- theme queries ---
+
+    // The theme's control type (the explicit theme class for the base), part and state bits
+    // (0x1 disabled, 0x80000000 legacy theme).
+    virtual uint32_t getThemeControlType() const { return theme_class_; }
+    virtual uint32_t getThemeControlPart() const { return 0; }
+    virtual uint32_t getThemeControlState() const;
+    // The first theme set on the chain of owners, 1 (native) when none is.
+    uint32_t getEffectiveTheme() const;
+    // The theme property and value kind (0 font, 1 colour, 2 integer) the theme answers a
+    // property of the object with, and the type, part and state to ask with; false for a
+    // property the theme does not give.
+    bool getThemeProperty(uint32_t property, uint32_t& r_type, uint32_t& r_part, uint32_t& r_state,
+                          uint32_t& r_theme_property, uint32_t& r_kind) const;
+    // An open control redraws all of itself.
+    void redrawIfControl();
+
+    // --- text attribute properties (object-text-properties.cpp) ---
+
+    // The name up to its first comma becomes the object's own font, empty text clears it.
+    virtual void setTextFont(KwExecContext& ctxt, KwStringRef font);
+    // A size of 0 clears the object's own size; the explicit text height is cleared too.
+    virtual void setTextSize(uint32_t size);
+    // A style of 0 clears the object's own style.
+    virtual void setTextStyle(uint16_t style);
+    virtual void setTextHeight(uint32_t height);
+    // The explicit text height, else four thirds of the effective size.
+    uint32_t getEffectiveTextHeight() const;
+    // The style of the first object up the owners that sets its own, else plain.
+    uint16_t getEffectiveTextStyle() const;
+
+    // --- geometry and appearance properties (object-geometry-properties.cpp) ---
+
+    // The common rectangle setter: an effective rectangle is first made plain by the difference
+    // of the two forms; the current rectangle is left as it is; a control takes it by setRect,
+    // any other object by applyRect.
+    void setRectangle(bool effective, KwRectangle rectangle);
+    // The size becomes at least 1; unless the location is locked the centre stays.
+    void setWidth(bool effective, uint32_t width);
+    void setHeight(bool effective, uint32_t height);
+    // A level of 100 or more draws the object fully transparent.
+    void setBlendLevel(uint32_t level);
+    virtual void setVisible(bool visible);
+    // A disabled object loses the keyboard focus of its card.
+    virtual void setDisabled(uint32_t part, bool disabled);
+    void setShadow(bool is_flag, int32_t value);
+    // The low 8 bits are kept; an open control redraws.
+    void setBorderWidth(uint32_t width);
+    void setShadowOffset(int32_t offset);
 
     // --- visibility, selection, relations ---
 
