@@ -86,6 +86,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDecompressParam = 140,
     kKwExecErrorDecompressNotGzip = 141,
     kKwExecErrorDecompressCorrupt = 142,
+    kKwExecErrorEnableObject = 145, // the object of enable, disable, hilite or unhilite
     kKwExecErrorDivArray = 147,
     kKwExecErrorDivideDestination = 148,
     kKwExecErrorDivideOperand = 149,
@@ -140,6 +141,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorHandlerStatement = 241, // one line per handler level, the handler's name
     kKwExecErrorHandlerParameters = 242, // the line before the header
     kKwExecErrorHasMemoryParam = 244,
+    kKwExecErrorHideObject = 246,
     kKwExecErrorIfCondition = 252,
     kKwExecErrorIfStatement = 253,
     kKwExecErrorDuplicateId = 257, // the id, which another control or card of the stack has
@@ -243,6 +245,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorReadTerminator = 476,
     kKwExecErrorReadCount = 478,
     kKwExecErrorRemoveScriptObject = 483, // the object of remove does not resolve
+    kKwExecErrorRenameSource = 486,
+    kKwExecErrorRenameDestination = 487,
     kKwExecErrorLoopAborted = 488,
     kKwExecErrorRepeatCount = 489, // also the container of a for-each loop
     kKwExecErrorRepeatStatement = 490,
@@ -273,6 +277,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorShellCommand = 540,
     kKwExecErrorShortFilePathPath = 542,
     kKwExecErrorShowCount = 545, // the number of cards to show
+    kKwExecErrorShowObject = 547,
     kKwExecErrorSinParam = 548,
     kKwExecErrorSpecialFolderName = 553,
     kKwExecErrorSqrtParam = 554,

@@ -51,6 +51,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorConvertNoTo = 62,
     kKwParseErrorCosParam = 64,
     kKwParseErrorDecompressParam = 74,
+    kKwParseErrorEnableObject = 79, // no object after enable, disable, hilite or unhilite
     kKwParseErrorDivideDestination = 80,
     kKwParseErrorDivideOperand = 81,
     kKwParseErrorDividePreposition = 82,
@@ -122,6 +123,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNoHandlerName = 175,
     kKwParseErrorMisplacedControlWord = 176,
     kKwParseErrorHasMemoryParam = 177,
+    kKwParseErrorHideObject = 179,
     kKwParseErrorIfCondition = 184,
     kKwParseErrorIfLineEnd = 185,
     kKwParseErrorIfStatement = 186,
@@ -207,6 +209,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRemoveObject = 315,
     kKwParseErrorRemoveFrom = 316,
     kKwParseErrorRemoveWhere = 317, // neither front nor back after from
+    kKwParseErrorRenameExpression = 318,
     kKwParseErrorRepeatStatement = 319,
     kKwParseErrorRepeatClause = 320,
     kKwParseErrorRepeatForeverLineEnd = 321,

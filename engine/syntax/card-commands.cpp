@@ -4,6 +4,7 @@
 #include "base/exec-errors.h"
 #include "base/script-error-globals.h"
 #include "exec/exec-context.h"
+#include "objects/exec-interface-visibility.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
@@ -224,8 +225,11 @@ uint32_t KwShow::parse(KwScriptTokenizer& sp) {
         accepts(sp, kKwKeywordSubTableCommand, kKwTokenTypeCommand, kCommandVisual);
         has_effect_ = true;
     }
-    // Only the card forms are built: showing objects and their effects come later.
-    if ((what_ != kShowAll && what_ != kShowMarked && what_ != kShowCards) || has_effect_)
+    // The card forms and objects without a location are built: the other forms and the
+    // effects come later.
+    bool object = what_ == 2 && location_ == nullptr;
+    if ((what_ != kShowAll && what_ != kShowMarked && what_ != kShowCards && !object) ||
+        has_effect_)
         return refuse(sp);
     return kKwParseOk;
 }
@@ -247,6 +251,15 @@ void KwShow::exec(KwExecContext& ctxt) {
         }
         if (ctxt.evalExprAsUInt(object_, kKwExecErrorShowCount, count))
             KwInterfaceExecShowCards(ctxt, count);
+        return;
+    }
+    case 2: {
+        KwObjectAndPart object;
+        if (!object_->getObjectOrThrow(ctxt, object, true)) {
+            ctxt.throwError(kKwExecErrorShowObject);
+            return;
+        }
+        KwInterfaceExecShowObject(ctxt, object.object, object.part);
         return;
     }
     default:

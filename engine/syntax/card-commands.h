@@ -30,9 +30,9 @@ class KwPop : public KwStatement {
     KwChunk* destination_ = nullptr;
 };
 
-// "show all cards", "show marked cards", "show <n> cards". The show forms of objects, groups,
-// the menu bar, the task bar and the message box are refused at the parse until they are built,
-// and so is a visual effect clause.
+// "show all cards", "show marked cards", "show <n> cards", "show <object>". The show forms of
+// groups, the menu bar, the task bar and the message box, and an object's location and visual
+// effect clauses, are refused at the parse until they are built.
 class KwShow : public KwStatement {
   public:
     ~KwShow() override;

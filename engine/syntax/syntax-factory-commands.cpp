@@ -16,6 +16,7 @@
 #include "syntax/go-command.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
+#include "syntax/object-state-commands.h"
 #include "syntax/process-commands.h"
 #include "syntax/remove-command.h"
 #include "syntax/read-write-commands.h"
@@ -57,6 +58,12 @@ KwStatement* MakeStart(uint32_t id) {
     return new (std::nothrow) KwStart(id == 59);
 }
 
+// "enable" (36), "disable" (27), "hilite" (50) and "unhilite" (126) are one class told apart by
+// the id.
+KwStatement* MakeEnable(uint32_t id) {
+    return new (std::nothrow) KwEnable(id);
+}
+
 // "call" (id 9) is "send" without its send flag.
 KwStatement* MakeSend(uint32_t id) {
     return new (std::nothrow) KwSend(id == 108);
@@ -91,7 +98,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {24, "KwDecrypt", nullptr},
     {25, "KwDefine", nullptr},
     {26, "KwDelete", nullptr},
-    {27, "KwDisable", nullptr},
+    {27, "KwDisable", MakeEnable},
     {28, "KwDispatch", KwSyntaxMake<KwDispatch, KwStatement>},
     {29, "KwDivide", KwSyntaxMake<KwDivide, KwStatement>},
     {30, "KwDo", MakeDo},
@@ -100,7 +107,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {33, "KwDrawer", nullptr},
     {34, "KwServerText", nullptr}, // the literal text of a server script
     {35, "KwEdit", nullptr},
-    {36, "KwEnable", nullptr},
+    {36, "KwEnable", MakeEnable},
     {37, "KwEncrypt", nullptr},
     {38, "KwExit", KwSyntaxMake<KwExit, KwStatement>},
     {39, "KwExport", nullptr},
@@ -113,8 +120,8 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {46, "KwGo", KwSyntaxMake<KwGo, KwStatement>},
     {47, "KwGrab", nullptr},
     {48, "KwGroupCommand", nullptr},
-    {49, "KwHide", nullptr},
-    {50, "KwHilite", nullptr},
+    {49, "KwHide", KwSyntaxMake<KwHide, KwStatement>},
+    {50, "KwHilite", MakeEnable},
     {51, "KwIf", KwSyntaxMake<KwIf, KwStatement>},
     {52, "KwImport", nullptr},
     {53, "KwInclude", MakeInclude}, // flag 0
@@ -153,7 +160,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {87, "KwRedo", nullptr},
     {88, "KwRelayer", nullptr},
     {90, "KwRemove", KwSyntaxMake<KwRemove, KwStatement>},
-    {91, "KwRename", nullptr},
+    {91, "KwRename", KwSyntaxMake<KwRename, KwStatement>},
     {92, "KwRepeat", KwSyntaxMake<KwRepeat, KwStatement>},
     {93, "KwReplace", nullptr},
     {94, "KwReply", KwSyntaxMake<KwReply, KwStatement>},
@@ -186,7 +193,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {123, "KwUndefine", nullptr},
     {124, "KwUndo", nullptr},
     {125, "KwUngroup", nullptr},
-    {126, "KwUnhilite", nullptr},
+    {126, "KwUnhilite", MakeEnable},
     {127, "KwIntersect", MakeIntersect}, // intersect flag false
     {128, "KwUnload", KwSyntaxMake<KwUnload, KwStatement>},
     {129, "KwUnlock", nullptr},

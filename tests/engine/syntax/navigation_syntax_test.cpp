@@ -134,11 +134,12 @@ TEST(CardCommandsParse, PushPopAndShow) {
     }
     const struct {
         const char* text;
-        uint32_t what; // 0: refused until showing objects is built
+        uint32_t what; // 0: refused until the form is built
     } kShow[] = {{"show all cards", 1},    {"show marked cards", 7},
                  {"show 3 cards", 5},      {"show (n + 1) cards", 5},
-                 {"show card picture", 0}, {"show button 1", 0},
-                 {"show groups", 0},       {"show 3 cards with visual effect dissolve", 0}};
+                 {"show card picture", 0}, {"show button 1", 2},
+                 {"show groups", 0},       {"show 3 cards with visual effect dissolve", 0},
+                 {"show button 1 at 10,10", 0}};
     for (const auto& c : kShow) {
         SCOPED_TRACE(c.text);
         KwShow show;

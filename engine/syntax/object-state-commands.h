@@ -1,0 +1,47 @@
+// The commands that change one state of an object, and rename of files: hide, enable, disable,
+// hilite, unhilite and rename.
+#pragma once
+
+#include "script/statement.h"
+
+class KwChunk;
+
+// "hide <object>". The forms of groups, the menu bar, the task bar, the message box and
+// pictures, and a visual effect clause, are refused at the parse until they are built.
+class KwHide : public KwStatement {
+  public:
+    ~KwHide() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwChunk* object_ = nullptr;
+};
+
+// "enable", "disable", "hilite", "unhilite" and "dehilite" of a chunk list, of which only the
+// first chunk is acted on. A text chunk names a menu item of a button; no other object has
+// them (145).
+class KwEnable : public KwStatement {
+  public:
+    explicit KwEnable(uint32_t command_id);
+    ~KwEnable() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwChunk* objects_ = nullptr;
+    bool hilite_ = false; // the hilite property, else the disabled property
+    bool value_ = false;  // true for disable and hilite
+};
+
+// "rename [file] [folder] <source> [to] <destination>".
+class KwRename : public KwStatement {
+  public:
+    ~KwRename() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwExpression* source_ = nullptr;
+    KwExpression* destination_ = nullptr;
+};
