@@ -4,10 +4,10 @@
 #pragma once
 
 #include "app/engine-services.h"
-#include "foundation.h"
-#include "objects/object-pool.h"
 #include "base/name-constants.h"
 #include "base/script-error-globals.h"
+#include "foundation.h"
+#include "objects/object-pool.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Main-loop costs: a turn with nothing due, and posting and delivering many pending messages.
-#include "bench-support.h"
-#include "objects/object.h"
 #include "app/display-base.h"
 #include "app/main-loop.h"
 #include "app/system-seam.h"
+#include "bench-support.h"
+#include "objects/object.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -103,12 +103,18 @@ void PostAndDeliver(benchmark::State& state, bool descending) {
 void BM_PostAndDeliverRandom(benchmark::State& state) {
     PostAndDeliver(state, false);
 }
-BENCHMARK(BM_PostAndDeliverRandom)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_PostAndDeliverRandom)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Complexity(benchmark::oNLogN);
 
 void BM_PostAndDeliverDescending(benchmark::State& state) {
     PostAndDeliver(state, true);
 }
-BENCHMARK(BM_PostAndDeliverDescending)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_PostAndDeliverDescending)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Complexity(benchmark::oNLogN);
 
 } // namespace
 

@@ -1,10 +1,10 @@
 // Start-up: the engine program run to its fatal error (no capsule) beside /bin/true, and the
 // engine brought up to an empty main loop and shut down in-process. Each should take a few
 // milliseconds: start-up builds no table it does not need.
-#include "foundation.h"
 #include "app/main-loop.h"
 #include "app/startup-services.h"
 #include "app/startup.h"
+#include "foundation.h"
 
 #include <benchmark/benchmark.h>
 

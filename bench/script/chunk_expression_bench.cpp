@@ -1,12 +1,12 @@
 // Chunk expressions over large texts beside tclsh doing the same: item 3 of each line, and words.
 #include "bench-support.h"
-#include "peer-seconds.h"
 #include "exec/exec-context.h"
 #include "foundation.h"
-#include "syntax/chunk.h"
+#include "peer-seconds.h"
 #include "script/handler.h"
 #include "script/script-tokenizer.h"
 #include "script/variable.h"
+#include "syntax/chunk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,19 +82,20 @@ void ItemOfEachLine(benchmark::State& state) {
     parsed.handler.setRunningSlots(nullptr, 0, nullptr, 0);
     index->destroy();
     text->destroy();
-    double tcl = TclSeconds("proc main {} {\n"
-                            "  set rows {}\n"
-                            "  for {set i 1} {$i <= 100000} {incr i} { lappend rows \"a,b,$i,c\" }\n"
-                            "  set text [join $rows \"\\n\"]\n"
-                            "  set start [clock microseconds]\n"
-                            "  set total 0\n"
-                            "  foreach row [split $text \"\\n\"] {\n"
-                            "    incr total [lindex [split $row ,] 2]\n"
-                            "  }\n"
-                            "  puts [expr {[clock microseconds] - $start}]\n"
-                            "}\n"
-                            "main\n",
-                            3);
+    double tcl =
+        TclSeconds("proc main {} {\n"
+                   "  set rows {}\n"
+                   "  for {set i 1} {$i <= 100000} {incr i} { lappend rows \"a,b,$i,c\" }\n"
+                   "  set text [join $rows \"\\n\"]\n"
+                   "  set start [clock microseconds]\n"
+                   "  set total 0\n"
+                   "  foreach row [split $text \"\\n\"] {\n"
+                   "    incr total [lindex [split $row ,] 2]\n"
+                   "  }\n"
+                   "  puts [expr {[clock microseconds] - $start}]\n"
+                   "}\n"
+                   "main\n",
+                   3);
     state.counters["tclsh_seconds"] = tcl;
     state.counters["times_faster_than_tclsh"] = benchmark::Counter(
         tcl * double(state.iterations()), benchmark::Counter::kIsRate); // tcl time / own time
@@ -135,4 +136,6 @@ BENCHMARK(WordsOfAMegabyte)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return KwBenchMain(argc, argv, KwBenchNeeds::kEngineGlobals); }
+int main(int argc, char** argv) {
+    return KwBenchMain(argc, argv, KwBenchNeeds::kEngineGlobals);
+}

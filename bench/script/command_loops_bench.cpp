@@ -84,4 +84,6 @@ BENCHMARK(OneLineFunctionCalls)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return KwBenchMain(argc, argv, KwBenchNeeds::kEngineGlobals); }
+int main(int argc, char** argv) {
+    return KwBenchMain(argc, argv, KwBenchNeeds::kEngineGlobals);
+}

@@ -2,9 +2,9 @@
 #include "bench-support.h"
 #include "exec/exec-context.h"
 #include "foundation.h"
+#include "script/literals.h"
 #include "syntax/arithmetic-operators.h"
 #include "syntax/comparison-operators.h"
-#include "script/literals.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -1,8 +1,8 @@
 // Sending messages along the message path: one handled two levels up, and one nothing handles.
+#include "app/dispatcher.h"
+#include "base/script-run-globals.h"
 #include "bench-support.h"
 #include "objects/object.h"
-#include "base/script-run-globals.h"
-#include "app/dispatcher.h"
 #include "script/variable.h"
 #include "stacks/stack.h"
 
@@ -50,13 +50,19 @@ void Send(benchmark::State& state, const char* message, KwExecStatus expected) {
 }
 
 // 10^6 sends of a message the stack handles, two levels above the button.
-void SendHandledTwoLevelsUp(benchmark::State& state) { Send(state, "ping", kKwExecStatusNormal); }
+void SendHandledTwoLevelsUp(benchmark::State& state) {
+    Send(state, "ping", kKwExecStatusNormal);
+}
 // 10^6 sends that walk the whole path and find no handler.
-void SendUnhandled(benchmark::State& state) { Send(state, "nobody", kKwExecStatusNotHandled); }
+void SendUnhandled(benchmark::State& state) {
+    Send(state, "nobody", kKwExecStatusNotHandled);
+}
 
 BENCHMARK(SendHandledTwoLevelsUp)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SendUnhandled)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-int main(int argc, char** argv) { return KwBenchMain(argc, argv, KwBenchNeeds::kEngineGlobals); }
+int main(int argc, char** argv) {
+    return KwBenchMain(argc, argv, KwBenchNeeds::kEngineGlobals);
+}

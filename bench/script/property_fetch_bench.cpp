@@ -3,8 +3,8 @@
 #include "bench-support.h"
 #include "exec/exec-context.h"
 #include "foundation.h"
-#include "syntax/property.h"
 #include "script/script-tokenizer.h"
+#include "syntax/property.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -16,7 +16,8 @@ void BM_ReadItemDelimiter(benchmark::State& state) {
     KwStringCreateWithCString("the itemDelimiter", script);
     KwScriptTokenizer sp(nullptr, nullptr, script);
     KwExpression* tree = nullptr;
-    if (sp.parseExpression(false, false, tree) != kKwParseOk || dynamic_cast<KwProperty*>(tree) == nullptr) {
+    if (sp.parseExpression(false, false, tree) != kKwParseOk ||
+        dynamic_cast<KwProperty*>(tree) == nullptr) {
         state.SkipWithError("the property reference does not parse");
         KwValueRelease(script);
         return;

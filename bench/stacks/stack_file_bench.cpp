@@ -1,8 +1,8 @@
 // Whole stack files: a stack of 10^4 named, scripted cards saved to a file and loaded from it,
 // beside a plain read of the same file; each prints its rate in bytes per second.
 #include "bench-support.h"
-#include "stacks/card.h"
 #include "objects/font-table.h"
+#include "stacks/card.h"
 #include "stacks/stack-file.h"
 #include "stacks/stack.h"
 #include "system/file-io.h"

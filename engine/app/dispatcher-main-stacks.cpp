@@ -1,10 +1,10 @@
 // Adding a stack read from a file to the dispatcher's main stacks.
 #include "app/dispatcher-main-stacks.h"
 
-#include "objects/object-globals.h"
-#include "objects/object-record.h"
 #include "app/dispatcher.h"
 #include "base/name-constants.h"
+#include "objects/object-globals.h"
+#include "objects/object-record.h"
 #include "script/parameter.h"
 #include "stacks/stack.h"
 

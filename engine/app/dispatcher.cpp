@@ -3,22 +3,22 @@
 
 #include <algorithm>
 
-#include "objects/message-path.h"
-#include "objects/object-globals.h"
-#include "base/object-services.h"
-#include "base/engine-fiber.h"
 #include "app/dispatcher-main-stacks.h"
 #include "app/event-queue.h"
-#include "base/main-loop-services.h"
 #include "app/main-loop.h"
-#include "base/script-error-globals.h"
 #include "app/startup-services.h"
+#include "base/engine-fiber.h"
+#include "base/exec-errors.h"
+#include "base/main-loop-services.h"
+#include "base/object-services.h"
+#include "base/script-error-globals.h"
+#include "base/stack-services.h"
+#include "objects/message-path.h"
+#include "objects/object-globals.h"
 #include "script/handler-list.h"
 #include "script/parameter.h"
 #include "stacks/stack-file.h"
-#include "base/stack-services.h"
 #include "stacks/stack.h"
-#include "base/exec-errors.h"
 
 KwDispatcher* Kwdispatcher = nullptr;
 
@@ -50,7 +50,9 @@ void Remove(std::vector<KwObjectHandle>& stacks, const KwObject* stack) {
 }
 } // namespace
 
-KwDispatcher::KwDispatcher() { assignNameFromCString("dispatch"); }
+KwDispatcher::KwDispatcher() {
+    assignNameFromCString("dispatch");
+}
 
 // The dispatcher is the root owner: the main stacks still alive go with it.
 KwDispatcher::~KwDispatcher() {

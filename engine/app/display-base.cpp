@@ -1,14 +1,14 @@
 // The display base's queue operations, run-loop actions, nested loops, move lock and screens.
 #include "app/display-base.h"
 
+#include "app/notifications.h"
+#include "app/system-seam.h"
+#include "base/main-loop-services.h"
+#include "base/name-constants.h"
+#include "base/script-run-globals.h"
 #include "exec/exec-context.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
-#include "base/main-loop-services.h"
-#include "base/name-constants.h"
-#include "app/notifications.h"
-#include "base/script-run-globals.h"
-#include "app/system-seam.h"
 #include "script/parameter.h"
 #include "script/variable.h"
 
@@ -201,7 +201,8 @@ bool KwDisplayBase::listPendingMessages(KwExecContext& ctxt, KwStringRef& r_text
         if (message.id == 0 || target == nullptr)
             continue;
         KwStringRef due = nullptr, long_id = nullptr, line = nullptr;
-        done = ctxt.formatReal(message.due, due) && target->getNameForm(kKwNameFormLongId, long_id) &&
+        done = ctxt.formatReal(message.due, due) &&
+               target->getNameForm(kKwNameFormLongId, long_id) &&
                KwStringFormat(line, "%u,%@,%@,%@", message.id, due, message.name, long_id) &&
                KwListAppend(list, line);
         for (KwStringRef text : {due, long_id, line})

@@ -1,12 +1,12 @@
 // The display connection's portable base: pending messages, waits, screens, colours, inert defaults.
 #pragma once
 
-#include "foundation.h"
-#include "base/display-colors.h"
-#include "objects/object-handle.h"
-#include "base/color.h"
 #include "app/pending-message-queue.h"
+#include "base/color.h"
+#include "base/display-colors.h"
 #include "base/rectangle.h"
+#include "foundation.h"
+#include "objects/object-handle.h"
 
 #include <cstdint>
 #include <mutex>

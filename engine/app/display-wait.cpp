@@ -2,17 +2,17 @@
 #include "app/display-base.h"
 #include "base/engine-settings.h"
 
+#include "app/main-loop.h"
+#include "app/notifications.h"
+#include "app/system-seam.h"
+#include "base/main-loop-services.h"
+#include "base/name-constants.h"
+#include "base/script-run-globals.h"
+#include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "objects/object-pool.h"
 #include "objects/object.h"
 #include "objects/stack-base.h"
-#include "objects/interface-state.h"
-#include "base/main-loop-services.h"
-#include "app/main-loop.h"
-#include "base/script-run-globals.h"
-#include "base/name-constants.h"
-#include "app/notifications.h"
-#include "app/system-seam.h"
 
 #include <utility>
 

@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <new>
 
-#include "objects/object-globals.h"
-#include "objects/object.h"
 #include "app/dispatcher.h"
 #include "app/display-base.h"
-#include "base/engine-settings.h"
-#include "objects/interface-state.h"
 #include "app/main-loop.h"
+#include "base/engine-settings.h"
 #include "base/script-run-globals.h"
+#include "objects/interface-state.h"
+#include "objects/object-globals.h"
+#include "objects/object.h"
 #include "script/parameter.h"
 
 uint16_t Kwmodifierstate = 0;
@@ -98,7 +98,9 @@ void Unlink(Event* event, Event* previous) {
         g_tail = previous;
 }
 
-KwObject* MenuStack() { return Kwdispatcher != nullptr ? Kwdispatcher->getMenuStack() : nullptr; }
+KwObject* MenuStack() {
+    return Kwdispatcher != nullptr ? Kwdispatcher->getMenuStack() : nullptr;
+}
 
 void SendToDefaultCard(const char* name) {
     KwObject* stack = Kwdefaultstack.getObject();
@@ -196,7 +198,8 @@ void DispatchKey(const Event& event, KwObject* stack) {
     if (target == nullptr)
         return;
     KwStringRef text = nullptr;
-    if (event.character == 0 || !KwStringCreateWithChars(reinterpret_cast<const unichar_t*>(&event.character), 1, text))
+    if (event.character == 0 ||
+        !KwStringCreateWithChars(reinterpret_cast<const unichar_t*>(&event.character), 1, text))
         text = KwValueRetain(kKwEmptyString);
     KwObjectHandle holder(target);
     target->keyDown(text, event.key_code);
@@ -363,10 +366,18 @@ bool KwEventQueuePostNotify(void (*callback)(void*, bool), void* context) {
     return Append(event);
 }
 
-bool KwEventQueuePostQuit() { return Append(Make(kQuit)); }
-bool KwEventQueuePostSuspend() { return Append(Make(kSuspend)); }
-bool KwEventQueuePostResume() { return Append(Make(kResume)); }
-bool KwEventQueuePostClickButton(KwObject* button) { return Append(Make(kClickButton, button)); }
+bool KwEventQueuePostQuit() {
+    return Append(Make(kQuit));
+}
+bool KwEventQueuePostSuspend() {
+    return Append(Make(kSuspend));
+}
+bool KwEventQueuePostResume() {
+    return Append(Make(kResume));
+}
+bool KwEventQueuePostClickButton(KwObject* button) {
+    return Append(Make(kClickButton, button));
+}
 
 bool KwEventQueuePostMenuPick(KwObject* button, KwStringRef text) {
     Event* event = Make(kMenuPick, button);

@@ -65,7 +65,8 @@ bool KwEventQueueDispatchEvent();
 void KwEventQueueFlushForStack(KwObject* stack);
 // Keeps the events the predicate answers true for (it is told whether each is an input event of
 // a live stack) and frees the rest.
-void KwEventQueueFilter(bool (*keep)(void* context, KwObject* target, bool is_input), void* context);
+void KwEventQueueFilter(bool (*keep)(void* context, KwObject* target, bool is_input),
+                        void* context);
 // The wait for a click: a queued press of the stack (any stack for null) followed by a release.
 // When there is one, its modifiers become current, its stack the mouse stack, the click position
 // the last queued mouse position (else the current one), and every mouse event up to the release

@@ -3,13 +3,13 @@
 
 #include "installer/installer-stacks.h"
 
-#include "objects/object-globals.h"
 #include "app/dispatcher-main-stacks.h"
 #include "app/dispatcher.h"
-#include "system/io-growing-read.h"
+#include "objects/object-globals.h"
 #include "stacks/script-only-stack.h"
 #include "stacks/stack-file.h"
 #include "stacks/stack.h"
+#include "system/io-growing-read.h"
 
 #include <cstdlib>
 

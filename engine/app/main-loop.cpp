@@ -3,16 +3,16 @@
 #include "base/engine-fiber.h"
 #include "objects/debugger.h"
 
-#include "objects/object-globals.h"
-#include "objects/object.h"
-#include "objects/stack-base.h"
 #include "app/display-base.h"
-#include "objects/interface-state.h"
+#include "app/system-seam.h"
 #include "base/main-loop-services.h"
 #include "base/name-constants.h"
 #include "base/pending-updates.h"
 #include "base/script-run-globals.h"
-#include "app/system-seam.h"
+#include "objects/interface-state.h"
+#include "objects/object-globals.h"
+#include "objects/object.h"
+#include "objects/stack-base.h"
 
 uint16_t Kwiconicstacks = 0;
 double Kwmaxwait = 60.0;
@@ -25,12 +25,14 @@ static void Send(KwObject* target, KwNameRef name) {
 static bool HasNothingLeft() {
     uint32_t open_stacks =
         Kwmainloopservices.countOpenStacks != nullptr ? Kwmainloopservices.countOpenStacks() : 0;
-    return Kwiconicstacks == 0 && (Kwscreen == nullptr || Kwscreen->getPendingMessageCount() == 0) &&
-           open_stacks == 0 && Kwruntimesystem.countOpenSockets() == 0;
+    return Kwiconicstacks == 0 &&
+           (Kwscreen == nullptr || Kwscreen->getPendingMessageCount() == 0) && open_stacks == 0 &&
+           Kwruntimesystem.countOpenSockets() == 0;
 }
 
 void KwRedrawUpdateIfPending() {
-    if ((Kwpendingupdates & kKwPendingUpdateRedraw) != 0 && Kwmainloopservices.updateScreen != nullptr)
+    if ((Kwpendingupdates & kKwPendingUpdateRedraw) != 0 &&
+        Kwmainloopservices.updateScreen != nullptr)
         Kwmainloopservices.updateScreen(kKwPendingUpdateRedraw);
 }
 

@@ -172,8 +172,8 @@ bool KwNotifyPush(void* callback, void* context, bool blocking, bool safe_point,
         Call(Notification{nullptr, takes_cancelled, callback, context, nullptr, false}, false);
         return true;
     }
-    auto* record = new (std::nothrow) Notification{nullptr, takes_cancelled, callback, context,
-                                                   nullptr, false};
+    auto* record = new (std::nothrow)
+        Notification{nullptr, takes_cancelled, callback, context, nullptr, false};
     if (record == nullptr)
         return false;
     Waiter* waiter = nullptr;

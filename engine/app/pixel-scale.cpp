@@ -16,8 +16,8 @@ static bool Unchangeable() {
     return false;
 }
 
-KwPixelScalePlatform Kwpixelscaleplatform = {NoInitialization, EnabledByDefault, UnitScale, UnitScale,
-                                             Unchangeable};
+KwPixelScalePlatform Kwpixelscaleplatform = {NoInitialization, EnabledByDefault, UnitScale,
+                                             UnitScale, Unchangeable};
 bool Kwpixelscalingenabled = true;
 double Kwpixelscale = 1.0;
 

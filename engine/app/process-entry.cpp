@@ -1,13 +1,13 @@
 // The process entry: libraries up, start-up on its own fiber, turns on a chain of fibers, shutdown.
 #include "app/process-entry.h"
 
-#include "base/mode-hooks.h"
-#include "base/engine-fiber.h"
 #include "app/main-loop.h"
-#include "base/script-run-globals.h"
 #include "app/startup-services.h"
 #include "app/startup.h"
+#include "base/engine-fiber.h"
+#include "base/mode-hooks.h"
 #include "base/script-error-globals.h"
+#include "base/script-run-globals.h"
 #include "script/variable.h"
 #include "system/system-settings.h"
 
@@ -83,7 +83,8 @@ void KwEngineFatalError() {
 static void EngineFiberMain(void* context) {
     auto* record = static_cast<StartupRecord*>(context);
     Kwerrnolocation = &errno;
-    record->succeeded = KwStartupInit(record->argument_count, record->arguments, record->environment);
+    record->succeeded =
+        KwStartupInit(record->argument_count, record->arguments, record->environment);
 }
 
 static bool MakeString(const char* text, KwStringRef& r_string) {

@@ -1,7 +1,7 @@
 // The engine's command line and environment: options, argument variables, the "$" globals.
+#include "app/startup.h"
 #include "base/engine-settings.h"
 #include "base/secure-mode.h"
-#include "app/startup.h"
 #include "script/script-tokenizer.h"
 #include "script/variable.h"
 #include "system/system-settings.h"
@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
 
 static bool FindOrCreateGlobal(KwStringRef text, KwVariable*& r_variable) {
     KwNameRef name = nullptr;
@@ -23,7 +22,8 @@ static bool FindOrCreateGlobal(KwStringRef text, KwVariable*& r_variable) {
 
 bool KwStartupAddArgumentVariable(KwStringRef argument) {
     KwStringRef variable_name = nullptr;
-    if (Kwargumentcount == UINT16_MAX || !KwStringFormat(variable_name, "$%u", unsigned(Kwargumentcount)))
+    if (Kwargumentcount == UINT16_MAX ||
+        !KwStringFormat(variable_name, "$%u", unsigned(Kwargumentcount)))
         return false;
     KwVariable* variable = nullptr;
     bool made = FindOrCreateGlobal(variable_name, variable) && variable->setValueRef(argument);
@@ -127,8 +127,8 @@ bool KwStartupStoreEnvironmentEntry(KwStringRef name, KwArrayRef array, KwString
     if (!KwNameCreate(name, key))
         return false;
     KwValueRef existing = nullptr;
-    bool stored = KwArrayFetchValue(array, true, key, existing) ||
-                  KwArrayStoreValue(array, true, key, value);
+    bool stored =
+        KwArrayFetchValue(array, true, key, existing) || KwArrayStoreValue(array, true, key, value);
     KwValueRelease(key);
     if (!stored || existing != nullptr || !make_variable)
         return stored;
@@ -166,8 +166,8 @@ bool KwStartupImportEnvironment(const KwStringRef* environment) {
         return KwArrayCreateMutable(Kwenvironment);
     KwArrayRef array = nullptr;
     KwProperListRef unvalued = nullptr;
-    bool imported = KwArrayCreateMutableWithOptions(array, true, true) &&
-                    KwProperListCreateMutable(unvalued);
+    bool imported =
+        KwArrayCreateMutableWithOptions(array, true, true) && KwProperListCreateMutable(unvalued);
     for (const KwStringRef* entry = environment; imported && *entry != nullptr; entry++)
         imported = SplitEntry(*entry, array, unvalued);
     for (uindex_t i = 0; imported && i < KwProperListGetLength(unvalued); i++)

@@ -7,13 +7,13 @@
 #include "base/engine-settings.h"
 #include "base/pending-updates.h"
 #include "base/random.h"
+#include "base/rectangle.h"
+#include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
 #include "base/secure-mode.h"
 #include "objects/debugger.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
-#include "base/rectangle.h"
-#include "base/script-error-globals.h"
 #include "system/date-patterns.h"
 #include "system/system-settings.h"
 
@@ -86,19 +86,42 @@ void KwStartupSetDefaults() {
     Kwscripttextsize = Kwsoundchannel = Kwlinesize = 0;
     Kwrandomseed = 0;
 
-    SetSwitches({&Kwpointerfocus, &Kwraisemenus, &Kwraisepalettes, &Kwactivatepalettes, &Kwdontuseqt,
-                 &Kwdontuseqteffects, &Kwproportionalthumbs, &Kwshowgroups, &Kwselectionmode,
-                 &Kwallowinterrupts, &Kwtwelvehourtime, &Kwgrid, &Kwblindtyping, &Kwpowerkeys,
-                 &Kwnavigationarrows, &Kwtextarrows, &Kwusermodify, &Kwallowinlineinput,
+    SetSwitches({&Kwpointerfocus,       &Kwraisemenus,          &Kwraisepalettes,
+                 &Kwactivatepalettes,   &Kwdontuseqt,           &Kwdontuseqteffects,
+                 &Kwproportionalthumbs, &Kwshowgroups,          &Kwselectionmode,
+                 &Kwallowinterrupts,    &Kwtwelvehourtime,      &Kwgrid,
+                 &Kwblindtyping,        &Kwpowerkeys,           &Kwnavigationarrows,
+                 &Kwtextarrows,         &Kwusermodify,          &Kwallowinlineinput,
                  &Kwsystemfileselector, &Kwsystemcolorselector, &Kwsystemprintselector},
                 true);
-    SetSwitches({&Kwscreennopixmaps, &Kwlowresolutiontimers, &Kwemacskeybindings, &Kwhidepalettes,
-                 &Kwdontusens, &Kwscreensharedmemory, &Kwscreenvcsharedmemory,
-                 &Kwrelayergroupedcontrols, &Kwselectgroupedcontrols, &Kwlzwkey, &Kwexplicitvariables,
-                 &Kwpreservevariables, &Kwhideconsolewindows, &Kwbufferhiddenimages,
-                 &Kwshowinvisibles, &Kwrecording, &Kwlockcursor, &Kwlockerrordialogs, &Kwlockmenus,
-                 &Kwlockmessages, &Kwlockrecent, &Kwcentered, &Kwfilled, &Kwmultiple, &Kwroundends,
-                 &Kwlongwindowtitles, &Kwhidebackdrop, &Kwraisewindows},
+    SetSwitches({&Kwscreennopixmaps,
+                 &Kwlowresolutiontimers,
+                 &Kwemacskeybindings,
+                 &Kwhidepalettes,
+                 &Kwdontusens,
+                 &Kwscreensharedmemory,
+                 &Kwscreenvcsharedmemory,
+                 &Kwrelayergroupedcontrols,
+                 &Kwselectgroupedcontrols,
+                 &Kwlzwkey,
+                 &Kwexplicitvariables,
+                 &Kwpreservevariables,
+                 &Kwhideconsolewindows,
+                 &Kwbufferhiddenimages,
+                 &Kwshowinvisibles,
+                 &Kwrecording,
+                 &Kwlockcursor,
+                 &Kwlockerrordialogs,
+                 &Kwlockmenus,
+                 &Kwlockmessages,
+                 &Kwlockrecent,
+                 &Kwcentered,
+                 &Kwfilled,
+                 &Kwmultiple,
+                 &Kwroundends,
+                 &Kwlongwindowtitles,
+                 &Kwhidebackdrop,
+                 &Kwraisewindows},
                 false);
     Kwsecuremode = 0;
 
@@ -115,10 +138,10 @@ void KwStartupSetDefaults() {
     Kwdragaction = 0;
     Kwexitcode = 0;
     Kwscriptfailurereported = false;
-    for (KwObjectHandle* handle : {&Kwdefaultstack, &Kwerrorobject, &Kwmousecontrol, &Kwdragsource,
-                                   &Kwmenuobject, &Kwtooltip, &Kwmousestack, &Kwdynamiccard,
-                                   &Kwerrordialogtarget, &Kwtracetarget, &Kwrecordeddefaultstack,
-                                   &Kwfoundfield})
+    for (KwObjectHandle* handle :
+         {&Kwdefaultstack, &Kwerrorobject, &Kwmousecontrol, &Kwdragsource, &Kwmenuobject,
+          &Kwtooltip, &Kwmousestack, &Kwdynamiccard, &Kwerrordialogtarget, &Kwtracetarget,
+          &Kwrecordeddefaultstack, &Kwfoundfield})
         handle->reset();
     Kwlockscreen = 0;
     Kwcursor = 0;

@@ -1,14 +1,14 @@
 // The table of start-up services of later subsystems: empty until each lands.
 #include "app/startup-services.h"
 
-#include "compiled-runtime.h"
-#include "graphics-text.h"
-#include "installer/installer-startup.h"
-#include "objects/message-path.h"
 #include "app/dispatcher.h"
 #include "app/engine-module.h"
 #include "app/event-queue.h"
+#include "compiled-runtime.h"
 #include "externals/external-services.h"
+#include "graphics-text.h"
+#include "installer/installer-startup.h"
+#include "objects/message-path.h"
 #include "script/exec-extensions.h"
 #include "stacks/card-list.h"
 #include "text/font.h"

@@ -3,34 +3,33 @@
 
 #include "app/engine-services.h"
 
-
-#include "objects/object-pool.h"
-#include "objects/object-globals.h"
-#include "objects/object.h"
 #include "app/display-base.h"
+#include "app/main-loop.h"
+#include "app/pixel-scale.h"
+#include "app/startup-services.h"
 #include "base/engine-fiber.h"
 #include "base/engine-settings.h"
 #include "base/engine-utilities.h"
-#include "objects/interface-state.h"
 #include "base/main-loop-services.h"
-#include "app/main-loop.h"
 #include "base/name-constants.h"
-#include "app/pixel-scale.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
 #include "base/secure-mode.h"
-#include "objects/selection-list.h"
-#include "exec/sound-recording.h"
-#include "app/startup-services.h"
-#include "objects/debugger.h"
 #include "exec/exec-regex.h"
+#include "exec/sound-recording.h"
+#include "objects/debugger.h"
+#include "objects/font-table.h"
+#include "objects/interface-state.h"
+#include "objects/object-globals.h"
+#include "objects/object-pool.h"
+#include "objects/object.h"
+#include "objects/selection-list.h"
+#include "script/variable.h"
+#include "system/date-locale.h"
+#include "system/date-patterns.h"
 #include "system/file-io.h"
 #include "system/open-file-table.h"
 #include "system/process-table.h"
-#include "script/variable.h"
-#include "objects/font-table.h"
-#include "system/date-locale.h"
-#include "system/date-patterns.h"
 #include "system/system-interface.h"
 #include "system/system-settings.h"
 
@@ -66,7 +65,8 @@ static void ReleaseLocale(KwLocaleRef& locale) {
 
 static bool MakeLocales() {
     KwStringRef name = nullptr;
-    bool made = KwStringCreateWithCString("en_US", name) && KwLocaleCreateWithName(name, basic_locale);
+    bool made =
+        KwStringCreateWithCString("en_US", name) && KwLocaleCreateWithName(name, basic_locale);
     Release(name);
     if (!made)
         return false;
@@ -78,7 +78,8 @@ static bool MakeLocales() {
 static KwVariable* FindOrCreateGlobal(const char* text) {
     KwNameRef name = nullptr;
     KwVariable* variable = nullptr;
-    if (KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(text), uindex_t(strlen(text)), name))
+    if (KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(text), uindex_t(strlen(text)),
+                                    name))
         KwVariableFindOrCreateGlobal(name, variable);
     Release(name);
     return variable;
@@ -156,9 +157,8 @@ static void KeepCommandArguments(uint32_t argument_count, const KwStringRef* arg
 // "KwRDMSTK" for an executable whose file name begins "qrl", else "QrlnRSTK".
 static const char* StackFileTypeFor(KwStringRef path) {
     uindex_t slash = 0;
-    uindex_t start = KwStringLastIndexOfChar(path, '/', UINT32_MAX, kKwStringOptionExact, slash)
-                         ? slash + 1
-                         : 0;
+    uindex_t start =
+        KwStringLastIndexOfChar(path, '/', UINT32_MAX, kKwStringOptionExact, slash) ? slash + 1 : 0;
     KwStringRef file_name = nullptr;
     if (!KwStringCopySubstring(path, start, UINT32_MAX, file_name))
         return "QrlnRSTK";
@@ -214,7 +214,8 @@ bool KwStartupOpen(uint32_t argument_count, const KwStringRef* arguments,
     KwValueRef no_files = nullptr;
     KwNameRef no_files_name = nullptr;
     if (Kwenvironment != nullptr &&
-        KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>("KwNOFILES"), 9, no_files_name) &&
+        KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>("KwNOFILES"), 9,
+                                    no_files_name) &&
         KwArrayFetchValue(Kwenvironment, true, no_files_name, no_files) &&
         !KwStringBeginsWithCString(static_cast<KwStringRef>(no_files), "0", kKwStringOptionExact))
         Kwsecuremode = kKwSecureModeAll;
@@ -277,7 +278,8 @@ int32_t KwStartupShutdown() {
     if (Kwsysteminterface != nullptr)
         Kwsysteminterface->killAllProcesses();
     Call(Kwstartupservices.releaseClipboardContents);
-    if (KwObject* tooltip = Kwtooltip.getObject(); tooltip != nullptr && Kwstartupservices.destroyTooltip != nullptr)
+    if (KwObject* tooltip = Kwtooltip.getObject();
+        tooltip != nullptr && Kwstartupservices.destroyTooltip != nullptr)
         Kwstartupservices.destroyTooltip(tooltip);
     Kwtooltip.reset();
 

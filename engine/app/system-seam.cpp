@@ -39,8 +39,8 @@ static uint32_t NoSockets() {
     return 0;
 }
 
-static constexpr KwRuntimeSystem kDefaults = {CurrentTime, SetAlarm, PollDescriptor, NoSocketTimeouts,
-                                              NoSockets};
+static constexpr KwRuntimeSystem kDefaults = {CurrentTime, SetAlarm, PollDescriptor,
+                                              NoSocketTimeouts, NoSockets};
 
 KwRuntimeSystem Kwruntimesystem = kDefaults;
 

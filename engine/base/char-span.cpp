@@ -113,8 +113,9 @@ bool KwCharSpanFind(KwCharSpan needle, KwCharSpan haystack, bool case_sensitive,
         return false;
     for (uint32_t at = 0; at + needle.length <= haystack.length; at++) {
         const char* here = haystack.chars + at;
-        bool found = case_sensitive ? memcmp(here, needle.chars, needle.length) == 0
-                                    : KwCStringCompareCaseless(here, needle.chars, needle.length) == 0;
+        bool found = case_sensitive
+                         ? memcmp(here, needle.chars, needle.length) == 0
+                         : KwCStringCompareCaseless(here, needle.chars, needle.length) == 0;
         if (found) {
             r_offset = at;
             return true;

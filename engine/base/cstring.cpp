@@ -113,7 +113,8 @@ bool KwCStringBeginsWithCString(const char* s, const char* prefix) {
 
 bool KwCStringEndsWith(const char* s, const char* suffix) {
     size_t length = strlen(s), suffix_length = strlen(suffix);
-    return length >= suffix_length && memcmp(s + length - suffix_length, suffix, suffix_length) == 0;
+    return length >= suffix_length &&
+           memcmp(s + length - suffix_length, suffix, suffix_length) == 0;
 }
 
 bool KwCStringFindChar(const char* s, char c, uint32_t& r_offset) {

@@ -32,29 +32,32 @@ static KwColor ScriptPaletteColor(uint32_t number) {
     if (index < 40) {
         int32_t v = kRamp[index % 10];
         switch (index / 10) {
-        case 0: return WidenColor(v, 0, 0);
-        case 1: return WidenColor(0, v, 0);
-        case 2: return WidenColor(0, 0, v);
-        default: return WidenColor(v, v, v);
+        case 0:
+            return WidenColor(v, 0, 0);
+        case 1:
+            return WidenColor(0, v, 0);
+        case 2:
+            return WidenColor(0, 0, v);
+        default:
+            return WidenColor(v, v, v);
         }
     }
     return KwColor{0, 0, 0};
 }
 
 void KwDisplayColors::getPaletteColor(uint32_t index, KwColor& r_color) {
-    static constexpr uint8_t kFirst[10][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},
-                                              {128, 128, 0},   {0, 0, 128},     {128, 0, 128},
-                                              {0, 128, 128},   {192, 192, 192}, {192, 220, 192},
-                                              {166, 202, 240}};
-    static constexpr uint8_t kLast[10][3] = {{255, 246, 240}, {160, 160, 164}, {128, 128, 128},
-                                             {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
-                                             {0, 0, 255},     {255, 0, 255},   {0, 255, 255},
-                                             {255, 255, 255}};
+    static constexpr uint8_t kFirst[10][3] = {
+        {0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+        {128, 0, 128}, {0, 128, 128}, {192, 192, 192}, {192, 220, 192}, {166, 202, 240}};
+    static constexpr uint8_t kLast[10][3] = {
+        {255, 246, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},   {0, 255, 0},
+        {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
     if (index < 10) {
         r_color = WidenColor(kFirst[index][0], kFirst[index][1], kFirst[index][2]);
     } else if (index < 226) {
         uint32_t cube = index - 10;
-        r_color = WidenColor(int32_t(cube / 36 * 51), int32_t(cube / 6 % 6 * 51), int32_t(cube % 6 * 51));
+        r_color =
+            WidenColor(int32_t(cube / 36 * 51), int32_t(cube / 6 % 6 * 51), int32_t(cube % 6 * 51));
     } else if (index < 246) {
         int32_t grey = int32_t(16 + (index - 226) * 12);
         r_color = WidenColor(grey, grey, grey);

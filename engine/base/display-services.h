@@ -1,8 +1,8 @@
 // What the layers below the application shell ask of the display connection: one table.
 #pragma once
 
-#include "base/rectangle.h"
 #include "base/display-colors.h"
+#include "base/rectangle.h"
 #include "foundation.h"
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 // The engine's global settings; start-up sets their defaults.
 #include "base/engine-settings.h"
 
-
 uint32_t Kwidlerate = 200;
 uint32_t Kwblinkrate, Kwdoubleclickinterval, Kwrepeatdelay, Kwrepeatrate, Kwsyncrate, Kwtypingrate,
     Kweffectrate, Kwmovespeed, Kwtooltipdelay, Kwtooltiptime, Kwqtidlerate;

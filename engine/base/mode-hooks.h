@@ -30,17 +30,17 @@ struct KwModeHooks {
     // The browser form of "do": there is no browser, so it adds execution error 702 at line 0,
     // column 0 and fails.
     bool (*doInBrowser)(KwStringRef script);
-    bool (*canEncrypt)();          // false: the encrypt function fails
-    bool (*showsMessageText)();    // false: the engine writes message-box text itself
+    bool (*canEncrypt)();                       // false: the encrypt function fails
+    bool (*showsMessageText)();                 // false: the engine writes message-box text itself
     bool (*handleMessageBox)(KwStringRef text); // false: the message box is shown as usual
     bool (*handleInternalMessage)(); // does nothing; the message counts as handled (true)
-    bool (*homeStackIsParent)();   // false
+    bool (*homeStackIsParent)();     // false
 
     // Start-up and shut-down.
-    void (*attachConsole)();  // nothing: a process here already shares its parent's terminal
-    void (*afterErrorMode)(); // nothing
-    bool (*recordsEnvironment)();     // true
-    bool (*setsScriptArguments)();    // true: the arguments become $0 to $n
+    void (*attachConsole)();       // nothing: a process here already shares its parent's terminal
+    void (*afterErrorMode)();      // nothing
+    bool (*recordsEnvironment)();  // true
+    bool (*setsScriptArguments)(); // true: the arguments become $0 to $n
     bool (*opensCommandLineStacks)(); // false
     bool (*recordsCommandLine)();     // true
     // The fatal start-up error's title and text: "Initialization Error", and "the result" when
@@ -60,17 +60,17 @@ struct KwModeHooks {
     uint32_t (*canSaveStack)(const KwStack* stack);
     // The streams of an object's extended block; false when they cannot be allocated.
     bool (*createObjectInputStream)(KwFileHandle* handle, uint32_t block_length, bool unicode_aware,
-        KwObjectInputStream*& r_stream);
+                                    KwObjectInputStream*& r_stream);
     bool (*createObjectOutputStream)(KwFileHandle* handle, KwObjectOutputStream*& r_stream);
-    bool (*readsLegacyFileStrings)();   // false
+    bool (*readsLegacyFileStrings)(); // false
 
     // Display, input and network.
-    bool (*hasLocalDisplay)();  // true
-    bool (*runsModalLoop)();    // true: the caller waits until the modal stack closes
-    bool (*canMakeDpiAware)();  // true
-    bool (*canAccessHost)();    // false when secure mode denies the network
-    bool (*feedsRandomPool)();  // false
-    void (*waitHook)();         // nothing
+    bool (*hasLocalDisplay)(); // true
+    bool (*runsModalLoop)();   // true: the caller waits until the modal stack closes
+    bool (*canMakeDpiAware)(); // true
+    bool (*canAccessHost)();   // false when secure mode denies the network
+    bool (*feedsRandomPool)(); // false
+    void (*waitHook)();        // nothing
 };
 
 extern KwModeHooks Kwmodehooks;

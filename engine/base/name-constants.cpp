@@ -26,12 +26,12 @@ struct CharsetRow {
 
 // The first row of a number is its canonical name.
 const CharsetRow kCharsets[] = {
-    {&KwN_ansi, 0},        {&KwN_arabic, 5},    {&KwN_bulgarian, 9},      {&KwN_chinese, 3},
-    {&KwN_english, 0},     {&KwN_greek, 12},    {&KwN_hebrew, 6},         {&KwN_japanese, 2},
-    {&KwN_korean, 4},      {&KwN_lithuanian, 16}, {&KwN_polish, 11},      {&KwN_roman, 1},
-    {&KwN_russian, 7},     {&KwN_simpleChinese, 13}, {&KwN_thai, 14},     {&KwN_turkish, 8},
-    {&KwN_ukrainian, 10},  {&KwN_unicode, 17},  {&KwN_utf8, 18},          {&KwN_vietnamese, 15},
-    {&KwN_w, 17},          {&KwN_star, 0},
+    {&KwN_ansi, 0},       {&KwN_arabic, 5},         {&KwN_bulgarian, 9}, {&KwN_chinese, 3},
+    {&KwN_english, 0},    {&KwN_greek, 12},         {&KwN_hebrew, 6},    {&KwN_japanese, 2},
+    {&KwN_korean, 4},     {&KwN_lithuanian, 16},    {&KwN_polish, 11},   {&KwN_roman, 1},
+    {&KwN_russian, 7},    {&KwN_simpleChinese, 13}, {&KwN_thai, 14},     {&KwN_turkish, 8},
+    {&KwN_ukrainian, 10}, {&KwN_unicode, 17},       {&KwN_utf8, 18},     {&KwN_vietnamese, 15},
+    {&KwN_w, 17},         {&KwN_star, 0},
 };
 
 struct WindowsCharsetPair {
@@ -40,7 +40,7 @@ struct WindowsCharsetPair {
 };
 
 const WindowsCharsetPair kWindowsCharsets[] = {
-    {0, 0},   {0, 1},   {2, 128}, {3, 136},  {5, 178}, {5, 179},  {5, 180},
+    {0, 0},   {0, 1},   {2, 128},  {3, 136}, {5, 178},  {5, 179}, {5, 180},
     {6, 177}, {6, 181}, {12, 161}, {4, 129}, {14, 222}, {7, 204}, {13, 134},
 };
 

@@ -33,23 +33,40 @@ KwNameRef KwNameLookupCString(const char* s) {
 
 const char* KwObjectTypeWord(uint8_t type_code) {
     switch (type_code) {
-    case 0x29: return "stack";
-    case 0x2b: return "audioclip";
-    case 0x2c: return "videoclip";
-    case 0x2d: return "background";
-    case 0x2e: return "card";
-    case 0x30: return "group";
-    case 0x32: return "button";
-    case 0x34: return "scrollbar";
-    case 0x35: return "player";
-    case 0x36: return "image";
-    case 0x37: return "graphic";
-    case 0x38: return "EPS";
-    case 0x39: return "magnifier";
-    case 0x3a: return "colorPalette";
-    case 0x3b: return "widget";
-    case 0x3c: return "field";
-    default: return "";
+    case 0x29:
+        return "stack";
+    case 0x2b:
+        return "audioclip";
+    case 0x2c:
+        return "videoclip";
+    case 0x2d:
+        return "background";
+    case 0x2e:
+        return "card";
+    case 0x30:
+        return "group";
+    case 0x32:
+        return "button";
+    case 0x34:
+        return "scrollbar";
+    case 0x35:
+        return "player";
+    case 0x36:
+        return "image";
+    case 0x37:
+        return "graphic";
+    case 0x38:
+        return "EPS";
+    case 0x39:
+        return "magnifier";
+    case 0x3a:
+        return "colorPalette";
+    case 0x3b:
+        return "widget";
+    case 0x3c:
+        return "field";
+    default:
+        return "";
     }
 }
 

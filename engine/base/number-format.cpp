@@ -2,9 +2,9 @@
 #include "base/number-format.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 static uint16_t ClampToUInt16(size_t value) {
     return uint16_t(std::min<size_t>(value, UINT16_MAX));
@@ -37,8 +37,9 @@ KwNumberFormat KwNumberFormatParse(KwStringRef format) {
 
 bool KwNumberFormatToString(KwNumberFormat format, KwStringRef& r_string) {
     uint32_t zeros = format.precision == 0 ? format.width
-                     : format.width > format.precision ? uint32_t(format.width - format.precision - 1)
-                                                        : 0;
+                     : format.width > format.precision
+                         ? uint32_t(format.width - format.precision - 1)
+                         : 0;
     uint32_t forced = std::min(format.forced, format.precision);
     KwStringRef text;
     if (!KwStringCreateMutable(zeros + format.precision + 1, text))
@@ -175,8 +176,8 @@ bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_stri
     if (!std::isfinite(value)) {
         text = const_cast<char*>(NonFiniteText(value));
         length = int(strlen(text));
-    } else if (size_t fixed_length; FormatFixedNumber(value, format, buffer, sizeof buffer,
-                                                      fixed_length)) {
+    } else if (size_t fixed_length;
+               FormatFixedNumber(value, format, buffer, sizeof buffer, fixed_length)) {
         length = int(fixed_length);
     } else {
         length = KwCLocaleFormat(buffer, sizeof buffer, "%0*.*f", int(format.width),

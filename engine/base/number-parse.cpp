@@ -45,14 +45,15 @@ void SkipSeparator(KwParseCursor& x_cursor, char delimiter) {
 int32_t KwStringParseInteger(KwParseCursor& x_cursor, char delimiter, bool round, bool octal,
                              bool& r_done) {
     uindex_t left = x_cursor.left;
-    int32_t value = KwTypeConvertTextToInteger(reinterpret_cast<const char_t*>(x_cursor.chars), left,
-                                               char_t(delimiter), r_done, round, octal);
+    int32_t value = KwTypeConvertTextToInteger(reinterpret_cast<const char_t*>(x_cursor.chars),
+                                               left, char_t(delimiter), r_done, round, octal);
     x_cursor.chars += x_cursor.left - left;
     x_cursor.left = left;
     return value;
 }
 
-double KwCharSpanToRealDelimited(KwParseCursor& x_cursor, char delimiter, bool octal, bool& r_done) {
+double KwCharSpanToRealDelimited(KwParseCursor& x_cursor, char delimiter, bool octal,
+                                 bool& r_done) {
     KwParseCursor integer_cursor = x_cursor;
     int32_t integer = KwStringParseInteger(integer_cursor, delimiter, false, octal, r_done);
     if (r_done) {

@@ -2,8 +2,8 @@
 // conversions built on it.
 #pragma once
 
-#include "foundation.h"
 #include "base/char-span.h"
+#include "foundation.h"
 
 // The next native character and the count left; the parsers advance both.
 struct KwParseCursor {

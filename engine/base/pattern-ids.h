@@ -19,7 +19,8 @@ inline constexpr uint32_t KwPatternSlotIdFromNumber(uint32_t number) {
     return number <= kKwLastBuiltInPatternNumber ? number + kKwFirstBuiltInPattern : number;
 }
 inline constexpr uint32_t KwPatternSlotIdToNumber(uint32_t id) {
-    return id > kKwFirstBuiltInPattern - 1 && id <= kKwFirstBuiltInPattern + kKwLastBuiltInPatternNumber
+    return id > kKwFirstBuiltInPattern - 1 &&
+                   id <= kKwFirstBuiltInPattern + kKwLastBuiltInPatternNumber
                ? id - kKwFirstBuiltInPattern
                : id;
 }

@@ -34,7 +34,8 @@ void KwQuarterCircleInitialize() {
 void KwPointsOffset(KwPoint* x_points, uint32_t count, int32_t dx, int32_t dy) {
     for (uint32_t i = 0; i < count; i++)
         if (!IsSeparator(x_points[i]))
-            x_points[i] = {Clamp16(int64_t(x_points[i].x) + dx), Clamp16(int64_t(x_points[i].y) + dy)};
+            x_points[i] = {Clamp16(int64_t(x_points[i].x) + dx),
+                           Clamp16(int64_t(x_points[i].y) + dy)};
 }
 
 bool KwStringToPoints(KwStringRef text, KwPoint*& r_points, uint32_t& r_count) {
@@ -70,7 +71,8 @@ bool KwStringToPoints(KwStringRef text, KwPoint*& r_points, uint32_t& r_count) {
             points[count++] = {kKwPointSeparator, kKwPointSeparator};
             all_read = false;
         }
-        bool empty_line = cursor.chars - start >= 2 && cursor.chars[-1] == '\n' && cursor.chars[-2] == '\n';
+        bool empty_line =
+            cursor.chars - start >= 2 && cursor.chars[-1] == '\n' && cursor.chars[-2] == '\n';
         if (empty_line) {
             points[count++] = {kKwPointSeparator, kKwPointSeparator};
             all_read = false;
@@ -117,7 +119,8 @@ bool KwArcPoints(KwRectangle rect, uint16_t radius, int32_t start_angle, int32_t
         points[count++] = point;
     }
     uint32_t capacity = 361;
-    (void)KwMemoryReallocateArray(std::max(count, 1u), points, capacity); // a failed shrink keeps the block
+    (void)KwMemoryReallocateArray(std::max(count, 1u), points,
+                                  capacity); // a failed shrink keeps the block
     r_points = points;
     r_count = count;
     return true;
@@ -131,8 +134,10 @@ bool KwPointInPolygon(const KwPoint* points, uint32_t count, int32_t px, int32_t
     uint32_t crossings = 0;
     for (uint32_t i = 0; i + 1 < count; i++) {
         KwPoint a = points[i], b = points[i + 1];
-        int64_t x0 = IsSeparator(a) ? a.x : int64_t(a.x) - px, y0 = IsSeparator(a) ? a.y : int64_t(a.y) - py;
-        int64_t x1 = IsSeparator(b) ? b.x : int64_t(b.x) - px, y1 = IsSeparator(b) ? b.y : int64_t(b.y) - py;
+        int64_t x0 = IsSeparator(a) ? a.x : int64_t(a.x) - px,
+                y0 = IsSeparator(a) ? a.y : int64_t(a.y) - py;
+        int64_t x1 = IsSeparator(b) ? b.x : int64_t(b.x) - px,
+                y1 = IsSeparator(b) ? b.y : int64_t(b.y) - py;
         if ((y0 >= 0) == (y1 >= 0))
             continue;
         if (x0 >= 1 && x1 >= 1) {

@@ -1,8 +1,8 @@
 // The engine's 48-bit linear congruential random generator (the drand48 recurrence).
 #include "base/random.h"
 
-#include "foundation.h"
 #include "foundation-system.h"
+#include "foundation.h"
 
 #include <ctime>
 #include <unistd.h>

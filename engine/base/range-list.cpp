@@ -35,8 +35,8 @@ bool KwRangeListAdd(KwIntegerRange*& x_ranges, uint32_t& x_count, int32_t first,
 
 bool KwRangeListContains(const KwIntegerRange* ranges, uint32_t count, int32_t value) {
     // The first range starting after value; the one before it is the only candidate.
-    const KwIntegerRange* after = std::upper_bound(
-        ranges, ranges + count, value,
-        [](int32_t v, const KwIntegerRange& range) { return v < range.first; });
+    const KwIntegerRange* after =
+        std::upper_bound(ranges, ranges + count, value,
+                         [](int32_t v, const KwIntegerRange& range) { return v < range.first; });
     return after != ranges && value <= after[-1].last;
 }

@@ -59,7 +59,8 @@ KwRectangle KwRectangleInset(KwRectangle r, int32_t n) {
 
 KwRectangle KwRectangleScale(KwRectangle r, int32_t k) {
     if (k >= 0)
-        return Make(int64_t(r.x) * k, int64_t(r.y) * k, int64_t(r.width) * k, int64_t(r.height) * k);
+        return Make(int64_t(r.x) * k, int64_t(r.y) * k, int64_t(r.width) * k,
+                    int64_t(r.height) * k);
     int64_t divisor = -int64_t(k);
     return Make(r.x / divisor, r.y / divisor, r.width / divisor, r.height / divisor);
 }

@@ -5,8 +5,7 @@
 
 // Remembers a global's value and puts it back when the scope ends, however it ends; the second
 // constructor also sets the new value for the scope.
-template <typename T>
-class KwScopedRestore {
+template <typename T> class KwScopedRestore {
   public:
     explicit KwScopedRestore(T& slot) : slot_(slot), saved_(slot) {}
     KwScopedRestore(T& slot, T value) : slot_(slot), saved_(slot) { slot_ = std::move(value); }

@@ -1,8 +1,8 @@
 // The script error lists: parse and execution errors as lines of text that scripts read back.
 #pragma once
 
-#include "foundation.h"
 #include "base/legacy-value-string.h"
+#include "foundation.h"
 
 class KwScriptTokenizer;
 
@@ -59,7 +59,7 @@ class KwScriptErrorList {
     void addLine(uint16_t code, uint32_t line, uint32_t column, KwStringRef token);
 
     KwStringRef text_ = nullptr; // mutable; null only when memory ran out
-    uint32_t first_line_ = 0; // 0: no error with a line yet
+    uint32_t first_line_ = 0;    // 0: no error with a line yet
     uint32_t first_column_ = 0;
     uint16_t count_ = 0;
     bool suppressed_ = false;

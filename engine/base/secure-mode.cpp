@@ -17,12 +17,24 @@ static bool Check(uint32_t category, uint16_t error, uint32_t line, uint32_t col
     return false;
 }
 
-bool KwSecureModeCanAccessDisk() { return Allowed(kKwSecureModeDisk); }
-bool KwSecureModeCanAccessNetwork() { return Allowed(kKwSecureModeNetwork); }
-bool KwSecureModeCanAccessPrinter() { return Allowed(kKwSecureModePrinting); }
-bool KwSecureModeCanAccessAppleScript() { return Allowed(kKwSecureModeAppleScript); }
-bool KwSecureModeCanAccessAlternate() { return Allowed(kKwSecureModeAlternate); }
-bool KwSecureModeCanAccessExternal() { return Allowed(kKwSecureModeExternal); }
+bool KwSecureModeCanAccessDisk() {
+    return Allowed(kKwSecureModeDisk);
+}
+bool KwSecureModeCanAccessNetwork() {
+    return Allowed(kKwSecureModeNetwork);
+}
+bool KwSecureModeCanAccessPrinter() {
+    return Allowed(kKwSecureModePrinting);
+}
+bool KwSecureModeCanAccessAppleScript() {
+    return Allowed(kKwSecureModeAppleScript);
+}
+bool KwSecureModeCanAccessAlternate() {
+    return Allowed(kKwSecureModeAlternate);
+}
+bool KwSecureModeCanAccessExternal() {
+    return Allowed(kKwSecureModeExternal);
+}
 
 bool KwSecureModeCheckDisk(uint32_t line, uint32_t column) {
     return Check(kKwSecureModeDisk, kKwExecErrorDiskDenied, line, column);

@@ -30,12 +30,12 @@ bool KwSecureModeCanAccessExternal();
 
 // Checks: the same answer, but a denied category first adds its execution error at the position
 // of the statement that asks.
-bool KwSecureModeCheckDisk(uint32_t line, uint32_t column);            // 679
-bool KwSecureModeCheckNetwork(uint32_t line, uint32_t column);         // 680
-bool KwSecureModeCheckProcess(uint32_t line, uint32_t column);         // 681
-bool KwSecureModeCheckRegistryRead(uint32_t line, uint32_t column);    // 682
-bool KwSecureModeCheckRegistryWrite(uint32_t line, uint32_t column);   // 682
-bool KwSecureModeCheckPrinter(uint32_t line, uint32_t column);         // 684
-bool KwSecureModeCheckPrivacy(uint32_t line, uint32_t column);         // 685
-bool KwSecureModeCheckAppleScript(uint32_t line, uint32_t column);     // 696
-bool KwSecureModeCheckAlternate(uint32_t line, uint32_t column);       // 697
+bool KwSecureModeCheckDisk(uint32_t line, uint32_t column);          // 679
+bool KwSecureModeCheckNetwork(uint32_t line, uint32_t column);       // 680
+bool KwSecureModeCheckProcess(uint32_t line, uint32_t column);       // 681
+bool KwSecureModeCheckRegistryRead(uint32_t line, uint32_t column);  // 682
+bool KwSecureModeCheckRegistryWrite(uint32_t line, uint32_t column); // 682
+bool KwSecureModeCheckPrinter(uint32_t line, uint32_t column);       // 684
+bool KwSecureModeCheckPrivacy(uint32_t line, uint32_t column);       // 685
+bool KwSecureModeCheckAppleScript(uint32_t line, uint32_t column);   // 696
+bool KwSecureModeCheckAlternate(uint32_t line, uint32_t column);     // 697

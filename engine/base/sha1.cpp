@@ -2,7 +2,6 @@
 #include "base/sha1.h"
 #include "base/digest-blocks.h"
 
-
 namespace {
 
 uint32_t RotateLeft(uint32_t x, unsigned n) {

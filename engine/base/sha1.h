@@ -5,7 +5,7 @@
 
 struct KwSHA1Context {
     uint32_t state[5];
-    uint32_t bits[2]; // bits processed, low word first
+    uint32_t bits[2];   // bits processed, low word first
     uint8_t buffer[64]; // the partial block
 };
 

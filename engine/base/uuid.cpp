@@ -1,11 +1,11 @@
 // UUIDs (RFC 4122): random and name-based ones, their text form and their network byte form.
 #include "base/uuid.h"
 
-#include "foundation.h"
-#include "foundation-system.h"
 #include "base/hex-digits.h"
 #include "base/md5.h"
 #include "base/sha1.h"
+#include "foundation-system.h"
+#include "foundation.h"
 
 #include <cstdio>
 #include <cstring>

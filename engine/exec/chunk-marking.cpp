@@ -6,11 +6,11 @@
 #include <cstring>
 #include <new>
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
-#include "exec/exec-strings-support.h"
 #include "base/random.h"
 #include "base/script-run-globals.h"
+#include "exec/exec-context.h"
+#include "exec/exec-strings-support.h"
 
 namespace {
 
@@ -384,17 +384,28 @@ bool KwChunkTextRange::isData() const {
 
 KwTextUnit KwChunkTypeToTextUnit(uint32_t chunk_type) {
     switch (chunk_type) {
-    case kKwChunkTypeParagraph: return kKwTextUnitParagraph;
-    case kKwChunkTypeSentence: return kKwTextUnitSentence;
-    case kKwChunkTypeItem: return kKwTextUnitItem;
-    case kKwChunkTypeTrueWord: return kKwTextUnitTrueWord;
-    case kKwChunkTypeWord: return kKwTextUnitWord;
-    case kKwChunkTypeToken: return kKwTextUnitToken;
-    case kKwChunkTypeChar: return kKwTextUnitCharacter;
-    case kKwChunkTypeCodepoint: return kKwTextUnitCodepoint;
-    case kKwChunkTypeCodeunit: return kKwTextUnitCodeunit;
-    case kKwChunkTypeByte: return kKwTextUnitByte;
-    default: return kKwTextUnitLine;
+    case kKwChunkTypeParagraph:
+        return kKwTextUnitParagraph;
+    case kKwChunkTypeSentence:
+        return kKwTextUnitSentence;
+    case kKwChunkTypeItem:
+        return kKwTextUnitItem;
+    case kKwChunkTypeTrueWord:
+        return kKwTextUnitTrueWord;
+    case kKwChunkTypeWord:
+        return kKwTextUnitWord;
+    case kKwChunkTypeToken:
+        return kKwTextUnitToken;
+    case kKwChunkTypeChar:
+        return kKwTextUnitCharacter;
+    case kKwChunkTypeCodepoint:
+        return kKwTextUnitCodepoint;
+    case kKwChunkTypeCodeunit:
+        return kKwTextUnitCodeunit;
+    case kKwChunkTypeByte:
+        return kKwTextUnitByte;
+    default:
+        return kKwTextUnitLine;
     }
 }
 
@@ -420,8 +431,8 @@ void KwChunkMarkText(KwExecContext& ctxt, KwStringRef text, uindex_t region_star
     switch (chunk_type) {
     case kKwChunkTypeLine:
     case kKwChunkTypeItem:
-        marked = MarkDelimited(text, DelimiterOf(ctxt, chunk_type), option, region_start, end,
-                               skip, count);
+        marked = MarkDelimited(text, DelimiterOf(ctxt, chunk_type), option, region_start, end, skip,
+                               count);
         break;
     case kKwChunkTypeParagraph:
         marked = MarkParagraphs(text, region_start, end, skip, count);
@@ -484,9 +495,8 @@ bool KwChunkResolveOrdinal(KwExecContext& ctxt, uint32_t chunk_type, uint32_t or
     return true;
 }
 
-void KwChunkGetExtentsByRange(KwExecContext& ctxt, uint32_t chunk_type, int32_t first,
-                              int32_t last, const KwChunkTextRange& range, uindex_t& r_skip,
-                              uindex_t& r_count) {
+void KwChunkGetExtentsByRange(KwExecContext& ctxt, uint32_t chunk_type, int32_t first, int32_t last,
+                              const KwChunkTextRange& range, uindex_t& r_skip, uindex_t& r_count) {
     int64_t n = 0;
     if (first < 0 || last < 0)
         n = CountRange(ctxt, chunk_type, range);
@@ -520,8 +530,8 @@ bool KwChunkMarkOrdinal(KwExecContext& ctxt, uint32_t chunk_type, uint32_t ordin
                          finer_level_follows, x_range);
 }
 
-void KwChunkMarkDelimitedFast(KwExecContext& ctxt, uint32_t chunk_type, int32_t first,
-                              int32_t last, KwChunkTextRange& x_range) {
+void KwChunkMarkDelimitedFast(KwExecContext& ctxt, uint32_t chunk_type, int32_t first, int32_t last,
+                              KwChunkTextRange& x_range) {
     if (last < first)
         last = first - 1;
     if (first == 0)

@@ -70,9 +70,8 @@ void KwChunkMarkText(KwExecContext& ctxt, KwStringRef text, uindex_t region_star
 bool KwChunkResolveOrdinal(KwExecContext& ctxt, uint32_t chunk_type, uint32_t ordinal,
                            const KwChunkTextRange& range, uindex_t& r_skip, uindex_t& r_count);
 // A 1-based range, negative numbers counting from the end of the range, as skip and count.
-void KwChunkGetExtentsByRange(KwExecContext& ctxt, uint32_t chunk_type, int32_t first,
-                              int32_t last, const KwChunkTextRange& range, uindex_t& r_skip,
-                              uindex_t& r_count);
+void KwChunkGetExtentsByRange(KwExecContext& ctxt, uint32_t chunk_type, int32_t first, int32_t last,
+                              const KwChunkTextRange& range, uindex_t& r_skip, uindex_t& r_count);
 
 // Narrow the range to the chunks first..last, or to the ordinal. padMissing fills in missing
 // lines and items (a put into line 5 of a three-line text lengthens it). Byte chunks turn a string
@@ -86,8 +85,8 @@ bool KwChunkMarkOrdinal(KwExecContext& ctxt, uint32_t chunk_type, uint32_t ordin
 // Lines or items first..last (both at least 0) for a value that is only read: over a whole text
 // the search resumes where the last one over the same unchanged text stopped, so item i, i + 1,
 // ... of one text in a loop costs no rescan from the start.
-void KwChunkMarkDelimitedFast(KwExecContext& ctxt, uint32_t chunk_type, int32_t first,
-                              int32_t last, KwChunkTextRange& x_range);
+void KwChunkMarkDelimitedFast(KwExecContext& ctxt, uint32_t chunk_type, int32_t first, int32_t last,
+                              KwChunkTextRange& x_range);
 
 // Inserts missing line or item delimiters at the end of the range; the range becomes the empty
 // chunk after them.

@@ -2,8 +2,8 @@
 #include "exec/exec-arrays.h"
 
 #include "exec/exec-context.h"
-#include "system/legacy-arrays.h"
 #include "system/io-primitives.h"
+#include "system/legacy-arrays.h"
 
 #include <cstdio>
 

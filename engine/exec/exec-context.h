@@ -2,9 +2,9 @@
 #pragma once
 
 #include "base/exec-status.h"
+#include "base/number-format.h"
 #include "exec/exec-value.h"
 #include "foundation.h"
-#include "base/number-format.h"
 
 class KwExpression;
 class KwObject;
@@ -126,7 +126,6 @@ class KwExecContext {
     void setItToExecValue(KwExecValue& x_value);
     void setItToEmpty();
 
-
     // Secure mode: a denied category adds its error at line 0, column 0, sets the status to error
     // and answers false.
     bool ensureDiskAccessIsAllowed();
@@ -188,8 +187,7 @@ class KwExecContext {
     bool copyElementAsNumber(KwArrayRef array, bool case_sensitive, KwNameRef key,
                              KwNumberRef& r_number);
     bool copyElementAsInt(KwArrayRef array, bool case_sensitive, KwNameRef key, int32_t& r_int);
-    bool copyElementAsUInt(KwArrayRef array, bool case_sensitive, KwNameRef key,
-                           uint32_t& r_uint);
+    bool copyElementAsUInt(KwArrayRef array, bool case_sensitive, KwNameRef key, uint32_t& r_uint);
     bool copyElementAsDouble(KwArrayRef array, bool case_sensitive, KwNameRef key,
                              double& r_double);
     bool copyElementAsArray(KwArrayRef array, bool case_sensitive, KwNameRef key,
@@ -332,7 +330,6 @@ class KwExecContext {
     bool evalStringAsExpression(KwStringRef text, uint16_t error, KwValueRef& r_value);
     bool evalStringAsExpression(KwStringRef text, uint16_t error, KwExecValue& r_value);
 
-
   private:
     static KwStringRef OrDefault(KwStringRef delimiter, KwStringRef default_delimiter) {
         return delimiter != nullptr ? delimiter : default_delimiter;
@@ -342,7 +339,9 @@ class KwExecContext {
     void setStringOption(uint32_t bit, bool on) {
         string_options_ = on ? (string_options_ | bit) : (string_options_ & ~bit);
     }
-    void setFlag(uint8_t bit, bool on) { flags_ = on ? uint8_t(flags_ | bit) : uint8_t(flags_ & ~bit); }
+    void setFlag(uint8_t bit, bool on) {
+        flags_ = on ? uint8_t(flags_ | bit) : uint8_t(flags_ & ~bit);
+    }
     // The expression's exec value; on failure it is released and the status tells why.
     bool evalQuietly(KwExpression* expr, KwExecValue& r_value);
     // A chain of binary operators down the left operands ("1 + 2 + 3 ..."), evaluated bottom up
@@ -350,7 +349,8 @@ class KwExecContext {
     // does not grow with the chain's length.
     bool evalChain(KwExpression* expr, KwExecValue& r_value);
     bool takeHeldOperand(KwExecValue& r_value);
-    bool evalTyped(KwExpression* expr, uint16_t error, KwExecType type, KwExecValuePayload& r_payload);
+    bool evalTyped(KwExpression* expr, uint16_t error, KwExecType type,
+                   KwExecValuePayload& r_payload);
     // The same without adding the error: the status tells the failure.
     bool evalTypedQuietly(KwExpression* expr, KwExecType type, KwExecValuePayload& r_payload);
     bool fail(uint16_t error);

@@ -1,8 +1,8 @@
 // Enumerated property types: rows searched in order, names compared without case or form.
 #include "exec/exec-enum-type.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "exec/exec-context.h"
 
 void KwExecFormatEnum(KwExecContext& ctxt, const KwEnumTypeInfo& type, int32_t value,
                       KwExecValue& r_value) {
@@ -22,14 +22,16 @@ void KwExecFormatEnum(KwExecContext& ctxt, const KwEnumTypeInfo& type, int32_t v
 void KwExecParseEnum(KwExecContext& ctxt, const KwEnumTypeInfo& type, KwExecValue& x_value,
                      int32_t& r_value) {
     KwExecValuePayload text;
-    bool converted = KwExecValueConvert(ctxt, x_value.type, x_value.payload, kKwExecTypeStringRef, text);
+    bool converted =
+        KwExecValueConvert(ctxt, x_value.type, x_value.payload, kKwExecTypeStringRef, text);
     x_value = KwExecValue{};
     if (!converted || ctxt.hasError())
         return;
     bool found = false;
     for (uint32_t i = 0; i < type.row_count && !found; ++i) {
         const KwEnumTypeRow& row = type.rows[i];
-        if (row.not_parsed || !KwStringIsEqualToCString(text.stringRef, row.name, kKwStringOptionFolded))
+        if (row.not_parsed ||
+            !KwStringIsEqualToCString(text.stringRef, row.name, kKwStringOptionFolded))
             continue;
         r_value = row.value;
         found = true;

@@ -1,8 +1,8 @@
 // The filter command over the lines or items of a text and over the keys or elements of an array,
 // with wildcard or regular-expression patterns.
+#include "base/exec-errors.h"
 #include "exec/exec-arrays.h"
 #include "exec/exec-context.h"
-#include "base/exec-errors.h"
 #include "exec/exec-filter-matchers.h"
 #include "exec/exec-strings-support.h"
 #include "exec/exec-strings.h"
@@ -38,8 +38,8 @@ void FilterText(KwExecContext& ctxt, KwStringRef source, KwStringRef pattern, bo
         return;
     }
     KwStringOptions options = KwStringsOptionsOf(ctxt);
-    std::unique_ptr<KwFilterMatcher> matcher = Ready(
-        ctxt, new (std::nothrow) Matcher(pattern, source, options), kKwExecErrorBadPattern);
+    std::unique_ptr<KwFilterMatcher> matcher =
+        Ready(ctxt, new (std::nothrow) Matcher(pattern, source, options), kKwExecErrorBadPattern);
     if (matcher == nullptr)
         return;
     KwStringRef delimiter = lines ? ctxt.getLineDelimiter() : ctxt.getItemDelimiter();

@@ -1,9 +1,9 @@
 // The Interface module's commands that act as the user would: the beep.
 #include "exec/exec-interface.h"
 
-#include "exec/exec-context.h"
-#include "base/exec-errors.h"
 #include "base/display-services.h"
+#include "base/exec-errors.h"
+#include "exec/exec-context.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The Math module on arrays: the arithmetic operations applied element by element.
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "exec/exec-context.h"
 #include "exec/exec-math.h"
 
 namespace {

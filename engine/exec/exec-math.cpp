@@ -2,11 +2,11 @@
 // operations, base conversion, random numbers and the number tests.
 #include "exec/exec-math.h"
 
-#include "exec/exec-context.h"
-#include "exec/exec-empty-value.h"
 #include "base/exec-errors.h"
 #include "base/random.h"
 #include "base/real-arithmetic.h"
+#include "exec/exec-context.h"
+#include "exec/exec-empty-value.h"
 
 #include <cerrno>
 #include <cmath>

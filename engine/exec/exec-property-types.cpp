@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "exec/exec-context.h"
 
 namespace {
 template <typename Signature> Signature accessor(KwPropertyAccessor function) {
@@ -146,7 +146,8 @@ void storeStringLines(KwExecContext& ctxt, const KwPropertyInfo& row, const void
 class CustomRecord {
   public:
     explicit CustomRecord(const KwCustomTypeRecord& type)
-        : data_(type.size <= sizeof(local_) ? local_ : new (std::nothrow) unsigned char[type.size]()) {}
+        : data_(type.size <= sizeof(local_) ? local_
+                                            : new (std::nothrow) unsigned char[type.size]()) {}
     ~CustomRecord() {
         if (data_ != local_)
             delete[] data_;
@@ -197,7 +198,7 @@ void storeCustom(KwExecContext& ctxt, const KwPropertyInfo& row, const void* tar
     KwValueRelease(text.stringRef);
     if (!ctxt.hasError())
         accessor<void (*)(KwExecContext&, const void*, const void*)>(row.setter)(ctxt, target,
-                                                                                record.get());
+                                                                                 record.get());
     if (type.free != nullptr)
         type.free(ctxt, record.get());
 }
@@ -208,9 +209,11 @@ void KwExecFetchProperty(KwExecContext& ctxt, const KwPropertyInfo& row, const v
     switch (row.type) {
     case kKwPropertyTypeAny: {
         KwValueRef value = nullptr;
-        accessor<void (*)(KwExecContext&, const void*, KwValueRef&)>(row.getter)(ctxt, target, value);
+        accessor<void (*)(KwExecContext&, const void*, KwValueRef&)>(row.getter)(ctxt, target,
+                                                                                 value);
         if (!ctxt.hasError())
-            KwExecValueSetValueRef(r_value, value != nullptr ? value : KwValueRetain(kKwEmptyString));
+            KwExecValueSetValueRef(r_value,
+                                   value != nullptr ? value : KwValueRetain(kKwEmptyString));
         else if (value != nullptr)
             KwValueRelease(value);
         return;
@@ -235,7 +238,8 @@ void KwExecFetchProperty(KwExecContext& ctxt, const KwPropertyInfo& row, const v
     case kKwPropertyTypeUInt16:
     case kKwPropertyTypeUInt32: {
         uint32_t number = 0;
-        accessor<void (*)(KwExecContext&, const void*, uint32_t&)>(row.getter)(ctxt, target, number);
+        accessor<void (*)(KwExecContext&, const void*, uint32_t&)>(row.getter)(ctxt, target,
+                                                                               number);
         if (!ctxt.hasError())
             setUInt(r_value, number);
         return;
@@ -252,7 +256,8 @@ void KwExecFetchProperty(KwExecContext& ctxt, const KwPropertyInfo& row, const v
     case kKwPropertyTypeString:
     case kKwPropertyTypeOptionalString: {
         KwStringRef string = nullptr;
-        accessor<void (*)(KwExecContext&, const void*, KwStringRef&)>(row.getter)(ctxt, target, string);
+        accessor<void (*)(KwExecContext&, const void*, KwStringRef&)>(row.getter)(ctxt, target,
+                                                                                  string);
         if (!ctxt.hasError())
             setString(r_value, string);
         else if (string != nullptr)
@@ -262,7 +267,7 @@ void KwExecFetchProperty(KwExecContext& ctxt, const KwPropertyInfo& row, const v
     case kKwPropertyTypeRectangle: {
         KwRectangle rectangle{};
         accessor<void (*)(KwExecContext&, const void*, KwRectangle&)>(row.getter)(ctxt, target,
-                                                                                 rectangle);
+                                                                                  rectangle);
         if (!ctxt.hasError()) {
             r_value.type = kKwExecTypeRectangle;
             r_value.payload.rectangle = rectangle;
@@ -282,14 +287,16 @@ void KwExecFetchProperty(KwExecContext& ctxt, const KwPropertyInfo& row, const v
         uint32_t bits = 0;
         accessor<void (*)(KwExecContext&, const void*, uint32_t&)>(row.getter)(ctxt, target, bits);
         if (!ctxt.hasError())
-            KwExecFormatSet(ctxt, *static_cast<const KwSetTypeRecord*>(row.type_info), bits, r_value);
+            KwExecFormatSet(ctxt, *static_cast<const KwSetTypeRecord*>(row.type_info), bits,
+                            r_value);
         return;
     }
     case kKwPropertyTypeEnum: {
         int32_t value = 0;
         accessor<void (*)(KwExecContext&, const void*, int32_t&)>(row.getter)(ctxt, target, value);
         if (!ctxt.hasError())
-            KwExecFormatEnum(ctxt, *static_cast<const KwEnumTypeInfo*>(row.type_info), value, r_value);
+            KwExecFormatEnum(ctxt, *static_cast<const KwEnumTypeInfo*>(row.type_info), value,
+                             r_value);
         return;
     }
     case kKwPropertyTypeCustom:
@@ -299,7 +306,8 @@ void KwExecFetchProperty(KwExecContext& ctxt, const KwPropertyInfo& row, const v
     case kKwPropertyTypeOptionalUInt32: {
         uint32_t storage = 0;
         uint32_t* number = &storage;
-        accessor<void (*)(KwExecContext&, const void*, uint32_t*&)>(row.getter)(ctxt, target, number);
+        accessor<void (*)(KwExecContext&, const void*, uint32_t*&)>(row.getter)(ctxt, target,
+                                                                                number);
         if (ctxt.hasError())
             return;
         if (number == nullptr)
@@ -317,7 +325,8 @@ void KwExecFetchProperty(KwExecContext& ctxt, const KwPropertyInfo& row, const v
         if (value == nullptr)
             setString(r_value, nullptr);
         else
-            KwExecFormatEnum(ctxt, *static_cast<const KwEnumTypeInfo*>(row.type_info), *value, r_value);
+            KwExecFormatEnum(ctxt, *static_cast<const KwEnumTypeInfo*>(row.type_info), *value,
+                             r_value);
         return;
     }
     case kKwPropertyTypeStringLines:
@@ -334,7 +343,7 @@ void KwExecStoreProperty(KwExecContext& ctxt, const KwPropertyInfo& row, const v
         if (!convert(ctxt, x_value, kKwExecTypeValueRef, value))
             return;
         accessor<void (*)(KwExecContext&, const void*, KwValueRef)>(row.setter)(ctxt, target,
-                                                                               value.valueRef);
+                                                                                value.valueRef);
         KwValueRelease(value.valueRef);
         return;
     }
@@ -342,29 +351,33 @@ void KwExecStoreProperty(KwExecContext& ctxt, const KwPropertyInfo& row, const v
         KwExecValuePayload flag;
         if (convert(ctxt, x_value, kKwExecTypeBool, flag))
             accessor<void (*)(KwExecContext&, const void*, bool)>(row.setter)(ctxt, target,
-                                                                             flag.boolValue);
+                                                                              flag.boolValue);
         return;
     }
     case kKwPropertyTypeInt16:
     case kKwPropertyTypeInt32: {
         bool narrow = row.type == kKwPropertyTypeInt16;
         int32_t number;
-        if (storeInt(ctxt, x_value, narrow ? -32768 : INT32_MIN, narrow ? 32767 : INT32_MAX, number))
-            accessor<void (*)(KwExecContext&, const void*, int32_t)>(row.setter)(ctxt, target, number);
+        if (storeInt(ctxt, x_value, narrow ? -32768 : INT32_MIN, narrow ? 32767 : INT32_MAX,
+                     number))
+            accessor<void (*)(KwExecContext&, const void*, int32_t)>(row.setter)(ctxt, target,
+                                                                                 number);
         return;
     }
     case kKwPropertyTypeUInt16:
     case kKwPropertyTypeUInt32: {
         uint32_t number;
-        if (storeUInt(ctxt, x_value, row.type == kKwPropertyTypeUInt16 ? 65535 : UINT32_MAX, number))
-            accessor<void (*)(KwExecContext&, const void*, uint32_t)>(row.setter)(ctxt, target, number);
+        if (storeUInt(ctxt, x_value, row.type == kKwPropertyTypeUInt16 ? 65535 : UINT32_MAX,
+                      number))
+            accessor<void (*)(KwExecContext&, const void*, uint32_t)>(row.setter)(ctxt, target,
+                                                                                  number);
         return;
     }
     case kKwPropertyTypeDouble: {
         KwExecValuePayload number;
         if (convert(ctxt, x_value, kKwExecTypeDouble, number))
             accessor<void (*)(KwExecContext&, const void*, double)>(row.setter)(ctxt, target,
-                                                                               number.doubleValue);
+                                                                                number.doubleValue);
         return;
     }
     case kKwPropertyTypeString:
@@ -373,7 +386,7 @@ void KwExecStoreProperty(KwExecContext& ctxt, const KwPropertyInfo& row, const v
         if (!convert(ctxt, x_value, kKwExecTypeStringRef, text))
             return;
         accessor<void (*)(KwExecContext&, const void*, KwStringRef)>(row.setter)(ctxt, target,
-                                                                                text.stringRef);
+                                                                                 text.stringRef);
         KwValueRelease(text.stringRef);
         return;
     }
@@ -388,21 +401,23 @@ void KwExecStoreProperty(KwExecContext& ctxt, const KwPropertyInfo& row, const v
         KwExecValuePayload point;
         if (convert(ctxt, x_value, kKwExecTypePoint, point))
             accessor<void (*)(KwExecContext&, const void*, KwPoint)>(row.setter)(ctxt, target,
-                                                                                point.point);
+                                                                                 point.point);
         return;
     }
     case kKwPropertyTypeSet: {
         uint32_t bits = 0;
         KwExecParseSet(ctxt, *static_cast<const KwSetTypeRecord*>(row.type_info), x_value, bits);
         if (!ctxt.hasError())
-            accessor<void (*)(KwExecContext&, const void*, uint32_t)>(row.setter)(ctxt, target, bits);
+            accessor<void (*)(KwExecContext&, const void*, uint32_t)>(row.setter)(ctxt, target,
+                                                                                  bits);
         return;
     }
     case kKwPropertyTypeEnum: {
         int32_t value = 0;
         KwExecParseEnum(ctxt, *static_cast<const KwEnumTypeInfo*>(row.type_info), x_value, value);
         if (!ctxt.hasError())
-            accessor<void (*)(KwExecContext&, const void*, int32_t)>(row.setter)(ctxt, target, value);
+            accessor<void (*)(KwExecContext&, const void*, int32_t)>(row.setter)(ctxt, target,
+                                                                                 value);
         return;
     }
     case kKwPropertyTypeCustom:

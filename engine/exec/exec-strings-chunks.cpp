@@ -1,8 +1,8 @@
 // The Strings module's chunk operations: the is-among tests, the chunk offsets, find and replace.
+#include "exec/chunk-marking.h"
 #include "exec/exec-context.h"
 #include "exec/exec-strings-support.h"
 #include "exec/exec-strings.h"
-#include "exec/chunk-marking.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ uint32_t DelimitedOffset(KwExecContext& ctxt, KwStringRef needle, KwStringRef ha
             return 0;
         chunks_before += delimiters;
         uindex_t chunk_start = before.offset + before.length;
-        bool whole_chunk = found.offset == chunk_start && found.offset + found.length == after.offset;
+        bool whole_chunk =
+            found.offset == chunk_start && found.offset + found.length == after.offset;
         if (!ctxt.getWholeMatches() || whole_chunk)
             return chunks_before - skip + 1;
         if (after.length == 0) // the last chunk: nothing further to search
@@ -54,14 +55,14 @@ uint32_t DelimitedOffset(KwExecContext& ctxt, KwStringRef needle, KwStringRef ha
 
 } // namespace
 
-#define KW_STRINGS_AMONG_PAIR(Chunks, chunk_type)                                                        \
-    void KwStringsEvalIsAmongThe##Chunks##Of(KwExecContext& ctxt, KwStringRef candidate,         \
-                                             KwStringRef container, bool& r_result) {            \
-        EvalIsAmong(ctxt, candidate, container, chunk_type, false, r_result);                          \
+#define KW_STRINGS_AMONG_PAIR(Chunks, chunk_type)                                                  \
+    void KwStringsEvalIsAmongThe##Chunks##Of(KwExecContext& ctxt, KwStringRef candidate,           \
+                                             KwStringRef container, bool& r_result) {              \
+        EvalIsAmong(ctxt, candidate, container, chunk_type, false, r_result);                      \
     }                                                                                              \
-    void KwStringsEvalIsNotAmongThe##Chunks##Of(KwExecContext& ctxt, KwStringRef candidate,      \
-                                                KwStringRef container, bool& r_result) {         \
-        EvalIsAmong(ctxt, candidate, container, chunk_type, true, r_result);                           \
+    void KwStringsEvalIsNotAmongThe##Chunks##Of(KwExecContext& ctxt, KwStringRef candidate,        \
+                                                KwStringRef container, bool& r_result) {           \
+        EvalIsAmong(ctxt, candidate, container, chunk_type, true, r_result);                       \
     }
 
 KW_STRINGS_AMONG_PAIR(Lines, kKwChunkTypeLine)
@@ -97,10 +98,10 @@ void KwStringsEvalItemOffset(KwExecContext& ctxt, KwStringRef needle, KwStringRe
     r_result = DelimitedOffset(ctxt, needle, haystack, ctxt.getItemDelimiter(), skip);
 }
 
-#define KW_STRINGS_CHUNK_OFFSET(Chunk, chunk_type)                                                       \
-    void KwStringsEval##Chunk##Offset(KwExecContext& ctxt, KwStringRef needle,                   \
-                                      KwStringRef haystack, uint32_t skip, uint32_t& r_result) { \
-        EvalChunkOffset(ctxt, needle, haystack, skip, chunk_type, r_result);                           \
+#define KW_STRINGS_CHUNK_OFFSET(Chunk, chunk_type)                                                 \
+    void KwStringsEval##Chunk##Offset(KwExecContext& ctxt, KwStringRef needle,                     \
+                                      KwStringRef haystack, uint32_t skip, uint32_t& r_result) {   \
+        EvalChunkOffset(ctxt, needle, haystack, skip, chunk_type, r_result);                       \
     }
 
 KW_STRINGS_CHUNK_OFFSET(Paragraph, kKwChunkTypeParagraph)

@@ -2,10 +2,10 @@
 // and contains, begins and ends with.
 #include "exec/exec-strings.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
-#include "exec/exec-strings-support.h"
 #include "base/script-run-globals.h"
+#include "exec/exec-context.h"
+#include "exec/exec-strings-support.h"
 
 namespace {
 

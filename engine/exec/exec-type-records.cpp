@@ -1,29 +1,33 @@
 // The constant type records of property rows, and the text forms of the custom types.
 #include "exec/exec-type-records.h"
 
-#include "exec/exec-context.h"
+#include "base/display-colors.h"
 #include "base/exec-errors.h"
 #include "base/number-format.h"
-#include "base/display-colors.h"
 #include "base/number-parse.h"
 #include "base/pattern-ids.h"
+#include "exec/exec-context.h"
 
 namespace {
 constexpr KwSetTypeRow kSecurityCategoryRows[] = {
-    {"disk", 0},          {"network", 1},       {"process", 2}, {"registryRead", 3},
-    {"registryWrite", 4}, {"printing", 5},      {"privacy", 6}, {"applescript", 7},
-    {"doalternate", 8},   {"external", 9},
+    {"disk", 0},     {"network", 1}, {"process", 2},     {"registryRead", 3}, {"registryWrite", 4},
+    {"printing", 5}, {"privacy", 6}, {"applescript", 7}, {"doalternate", 8},  {"external", 9},
 };
 
 constexpr KwEnumTypeRow kTextAlignRows[] = {
-    {"left", 0, false}, {"", 0, false}, {"center", 512, false}, {"right", 1024, false},
-    {"justify", 1536, false},
+    {"left", 0, false},     {"", 0, false},           {"center", 512, false},
+    {"right", 1024, false}, {"justify", 1536, false},
 };
 constexpr KwEnumTypeRow kEncodingRows[] = {
-    {"native", 0, true}, {"unicode", 1, true}, {"mixed", 2, true},
+    {"native", 0, true},
+    {"unicode", 1, true},
+    {"mixed", 2, true},
 };
 constexpr KwEnumTypeRow kScriptStatusRows[] = {
-    {"compiled", 0, false}, {"uncompiled", 1, false}, {"warning", 2, false}, {"error", 3, false},
+    {"compiled", 0, false},
+    {"uncompiled", 1, false},
+    {"warning", 2, false},
+    {"error", 3, false},
 };
 
 void parseNumberFormat(KwExecContext&, KwStringRef text, void* r_record) {
@@ -81,8 +85,8 @@ void formatBackdrop(KwExecContext& ctxt, const void* record, KwStringRef& r_text
     else if (backdrop.kind == kKwBackdropColor && backdrop.color_name != nullptr)
         made = KwStringCopy(backdrop.color_name, r_text);
     else if (backdrop.kind == kKwBackdropColor)
-        made = KwStringFormat(r_text, "%d,%d,%d", backdrop.color.red >> 8, backdrop.color.green >> 8,
-                              backdrop.color.blue >> 8);
+        made = KwStringFormat(r_text, "%d,%d,%d", backdrop.color.red >> 8,
+                              backdrop.color.green >> 8, backdrop.color.blue >> 8);
     else
         made = KwStringCreateWithCString("none", r_text);
     if (!made)
@@ -129,17 +133,19 @@ template <typename Row, size_t N> constexpr uint32_t countOf(const Row (&)[N]) {
 }
 } // namespace
 
-const KwSetTypeRecord kKwSetSecurityCategories = {"Engine.SecurityCategories",
-                                                countOf(kSecurityCategoryRows), kSecurityCategoryRows};
-const KwEnumTypeInfo kKwEnumTextAlign = {"Interface.TextAlign", countOf(kTextAlignRows), kTextAlignRows};
-const KwEnumTypeInfo kKwEnumEncoding = {"Interface.Encoding", countOf(kEncodingRows), kEncodingRows};
+const KwSetTypeRecord kKwSetSecurityCategories = {
+    "Engine.SecurityCategories", countOf(kSecurityCategoryRows), kSecurityCategoryRows};
+const KwEnumTypeInfo kKwEnumTextAlign = {"Interface.TextAlign", countOf(kTextAlignRows),
+                                         kTextAlignRows};
+const KwEnumTypeInfo kKwEnumEncoding = {"Interface.Encoding", countOf(kEncodingRows),
+                                        kEncodingRows};
 const KwEnumTypeInfo kKwEnumScriptStatus = {"Interface.ScriptStatus", countOf(kScriptStatusRows),
                                             kScriptStatusRows};
 const KwCustomTypeRecord kKwCustomNumberFormat = {"Engine.NumberFormat", sizeof(KwNumberFormat),
-                                                parseNumberFormat, formatNumberFormat, nullptr};
-const KwCustomTypeRecord kKwCustomLayer = {"Interface.Layer", sizeof(uint32_t), parseLayer, formatLayer,
-                                         nullptr};
-const KwCustomTypeRecord kKwCustomBackdrop = {"Interface.Backdrop", sizeof(KwBackdrop), parseBackdrop,
-                                             formatBackdrop, freeBackdrop};
+                                                  parseNumberFormat, formatNumberFormat, nullptr};
+const KwCustomTypeRecord kKwCustomLayer = {"Interface.Layer", sizeof(uint32_t), parseLayer,
+                                           formatLayer, nullptr};
+const KwCustomTypeRecord kKwCustomBackdrop = {"Interface.Backdrop", sizeof(KwBackdrop),
+                                              parseBackdrop, formatBackdrop, freeBackdrop};
 const KwCustomTypeRecord kKwCustomNamedColor = {"Interface.NamedColor", sizeof(KwNamedColorValue),
                                                 parseNamedColor, formatNamedColor, freeNamedColor};

@@ -1,15 +1,15 @@
 // The enumeration, set and custom type records that property rows refer to.
 #pragma once
 
-#include "exec/exec-property-types.h"
 #include "base/color.h"
+#include "exec/exec-property-types.h"
 
 // Sets.
 extern const KwSetTypeRecord kKwSetSecurityCategories; // "Engine.SecurityCategories"
 
 // Enumerations.
-extern const KwEnumTypeInfo kKwEnumTextAlign; // "Interface.TextAlign"
-extern const KwEnumTypeInfo kKwEnumEncoding; // "Interface.Encoding": written, never parsed
+extern const KwEnumTypeInfo kKwEnumTextAlign;    // "Interface.TextAlign"
+extern const KwEnumTypeInfo kKwEnumEncoding;     // "Interface.Encoding": written, never parsed
 extern const KwEnumTypeInfo kKwEnumScriptStatus; // "Interface.ScriptStatus"
 
 // Custom types.
@@ -20,7 +20,11 @@ extern const KwCustomTypeRecord kKwCustomLayer; // "Interface.Layer"
 
 // Record: KwBackdrop. Empty text, "none" and 0 are none; another whole number a pattern (as
 // KwPatternIdFromNumber maps it, read back as the id); other text a colour (415 when it is none).
-enum KwBackdropKind : uint32_t { kKwBackdropNone = 0, kKwBackdropColor = 1, kKwBackdropPattern = 2 };
+enum KwBackdropKind : uint32_t {
+    kKwBackdropNone = 0,
+    kKwBackdropColor = 1,
+    kKwBackdropPattern = 2
+};
 struct KwBackdrop {
     KwBackdropKind kind;
     KwColor color;

@@ -1,8 +1,8 @@
 // Exec values: the tagged values that expressions produce, and the conversions between their kinds.
 #pragma once
 
-#include "foundation.h"
 #include "base/rectangle.h"
+#include "foundation.h"
 
 class KwExecContext;
 

@@ -47,7 +47,7 @@ struct KwCapsuleReader {
     InputBlock* last_block = nullptr;
     uint32_t queued = 0; // input bytes still in the queue
     bool final = false;
-    bool deferred = false;   // a large section waits for the final input
+    bool deferred = false; // a large section waits for the final input
     bool stream_ended = false;
     bool inflate_failed = false;
 
@@ -352,8 +352,7 @@ bool KwCapsuleReaderCreate(KwCapsuleSectionCallback callback, void* context,
 bool KwCapsuleReaderAddMemory(KwCapsuleReader* reader, const void* bytes, uint32_t length,
                               bool final) {
     reader->final = final;
-    return length == 0 ||
-           Queue(reader, static_cast<const uint8_t*>(bytes), nullptr, length, true);
+    return length == 0 || Queue(reader, static_cast<const uint8_t*>(bytes), nullptr, length, true);
 }
 
 bool KwCapsuleReaderAddCopy(KwCapsuleReader* reader, const void* bytes, uint32_t length,

@@ -7,10 +7,10 @@
 #include "base/exec-errors.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
-#include "script/variable.h"
-#include "system/object-stream.h"
 #include "base/stack-services.h"
+#include "script/variable.h"
 #include "stacks/stack.h"
+#include "system/object-stream.h"
 #include "system/system-interface.h"
 
 #include <new>
@@ -40,8 +40,8 @@ bool KwModeCloneStack(const KwStack& source, KwStack*& r_stack) {
 }
 
 uint32_t KwModeCanSaveStack(const KwStack* stack) {
-    KwStack* installer = Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack()
-                                                                  : nullptr;
+    KwStack* installer =
+        Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack() : nullptr;
     if (stack == nullptr || stack != installer)
         return 0;
     KwResultSetText("can't save into installer");

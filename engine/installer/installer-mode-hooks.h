@@ -24,15 +24,15 @@ bool KwModeGetResourcesFolder(KwStringRef& r_path);
 // The browser form of "do": there is no browser, so it adds execution error 702 at line 0,
 // column 0 and fails.
 bool KwModeDoInBrowser(KwStringRef script);
-bool KwModeCanEncrypt();          // false: the encrypt function fails
-bool KwModeShowsMessageText();    // false: the engine writes message-box text itself
+bool KwModeCanEncrypt();                       // false: the encrypt function fails
+bool KwModeShowsMessageText();                 // false: the engine writes message-box text itself
 bool KwModeHandleMessageBox(KwStringRef text); // false: the message box is shown as usual
-bool KwModeHandleInternalMessage(); // does nothing; the message counts as handled (true)
-bool KwModeHomeStackIsParent();   // false
+bool KwModeHandleInternalMessage();            // does nothing; the message counts as handled (true)
+bool KwModeHomeStackIsParent();                // false
 
 // Start-up and shut-down.
-void KwModeAttachConsole();  // nothing: a process here already shares its parent's terminal
-void KwModeAfterErrorMode(); // nothing
+void KwModeAttachConsole();          // nothing: a process here already shares its parent's terminal
+void KwModeAfterErrorMode();         // nothing
 bool KwModeRecordsEnvironment();     // true
 bool KwModeSetsScriptArguments();    // true: the arguments become $0 to $n
 bool KwModeOpensCommandLineStacks(); // false
@@ -56,15 +56,15 @@ uint32_t KwModeCanSaveStack(const KwStack* stack);
 bool KwModeCreateObjectInputStream(KwFileHandle* handle, uint32_t block_length, bool unicode_aware,
                                    KwObjectInputStream*& r_stream);
 bool KwModeCreateObjectOutputStream(KwFileHandle* handle, KwObjectOutputStream*& r_stream);
-bool KwModeReadsLegacyFileStrings();   // false
+bool KwModeReadsLegacyFileStrings(); // false
 
 // Display, input and network.
-bool KwModeHasLocalDisplay();  // true
-bool KwModeRunsModalLoop();    // true: the caller waits until the modal stack closes
-bool KwModeCanMakeDpiAware();  // true
-bool KwModeCanAccessHost();    // false when secure mode denies the network
-bool KwModeFeedsRandomPool();  // false
-void KwModeWaitHook();         // nothing
+bool KwModeHasLocalDisplay(); // true
+bool KwModeRunsModalLoop();   // true: the caller waits until the modal stack closes
+bool KwModeCanMakeDpiAware(); // true
+bool KwModeCanAccessHost();   // false when secure mode denies the network
+bool KwModeFeedsRandomPool(); // false
+void KwModeWaitHook();        // nothing
 
 // Fills the mode's table (base/mode-hooks.h) with the answers above.
 void KwInstallerModeInstall();

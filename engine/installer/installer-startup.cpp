@@ -2,14 +2,14 @@
 // hands its stacks and start-up script to the stacks subsystem.
 #include "installer/installer-startup.h"
 
+#include "base/script-run-globals.h"
+#include "base/startup-globals.h"
 #include "installer/capsule-reader.h"
 #include "installer/executable-section.h"
 #include "installer/installer-stacks.h"
-#include "base/startup-globals.h"
 #include "system/file-handle.h"
 #include "system/file-io.h"
 #include "system/system-interface.h"
-#include "base/script-run-globals.h"
 
 #include <cstring>
 
@@ -92,8 +92,8 @@ bool LoadStack(StartupContext& x_context, uint32_t type, uint32_t length, KwFile
         loaded = stacks != nullptr && stacks->loadAuxiliaryScriptOnlyStack(section, length);
         break;
     }
-    bool is_main = type == kKwCapsuleSectionMainStack ||
-                   type == kKwCapsuleSectionMainScriptOnlyStack;
+    bool is_main =
+        type == kKwCapsuleSectionMainStack || type == kKwCapsuleSectionMainScriptOnlyStack;
     if (!loaded)
         return Fail(x_context, is_main ? kBadStack : kBadAuxiliaryStack);
     x_context.has_main_stack |= is_main;
@@ -111,15 +111,13 @@ bool HandleSection(void* context, const uint8_t digest[16], uint32_t type, uint3
         return true;
     case kKwCapsuleSectionPrologue: {
         uint8_t prologue[kPrologueSize];
-        return ReadExactly(section, prologue, kPrologueSize) ||
-               Fail(startup, kBadPrologue);
+        return ReadExactly(section, prologue, kPrologueSize) || Fail(startup, kBadPrologue);
     }
     case kKwCapsuleSectionChecksum: {
         uint8_t stored[kDigestSize];
         if (!ReadExactly(section, stored, kDigestSize))
             return Fail(startup, kBadChecksum);
-        return std::memcmp(stored, digest, kDigestSize) == 0 ||
-               Fail(startup, kChecksumMismatch);
+        return std::memcmp(stored, digest, kDigestSize) == 0 || Fail(startup, kChecksumMismatch);
     }
     case kKwCapsuleSectionMainStack:
     case kKwCapsuleSectionMainScriptOnlyStack:
@@ -189,8 +187,8 @@ uint32_t KwInstallerReadCapsule(const uint8_t* section, uint32_t section_size,
     KwCapsuleReader* reader = nullptr;
     if (!KwCapsuleReaderCreate(HandleSection, &context, reader))
         return Corrupted();
-    bool read = QueueCapsule(reader, section, length_word, engine_path) &&
-                KwCapsuleReaderProcess(reader);
+    bool read =
+        QueueCapsule(reader, section, length_word, engine_path) && KwCapsuleReaderProcess(reader);
     KwCapsuleReaderDestroy(reader);
     // A capsule that reads cleanly but holds no main stack (an empty one among them) has nothing
     // to start: it is no sound capsule either.

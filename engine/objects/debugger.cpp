@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "exec/exec-context.h"
-#include "base/exec-errors.h"
-#include "objects/object.h"
 #include "base/display-services.h"
-#include "objects/interface-state.h"
-#include "base/script-error-globals.h"
+#include "base/exec-errors.h"
 #include "base/scoped-restore.h"
+#include "base/script-error-globals.h"
+#include "exec/exec-context.h"
+#include "objects/interface-state.h"
+#include "objects/object.h"
 #include "script/handler-list.h"
 #include "script/handler.h"
 #include "script/parameter.h"
@@ -60,8 +60,8 @@ std::string Utf8(KwStringRef text) {
 
 KwStringRef NewString(const std::string& text) {
     KwStringRef string = nullptr;
-    if (!KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()), uindex_t(text.size()),
-                                 kKwStringEncodingUTF8, false, string))
+    if (!KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                 uindex_t(text.size()), kKwStringEncodingUTF8, false, string))
         return nullptr;
     return string;
 }
@@ -102,7 +102,8 @@ bool Resolve(KwExecContext& ctxt, const std::string& description, KwObjectHandle
 
 // A positive decimal integer, all of the text.
 bool ParseLineNumber(const std::string& text, uint32_t& r_line) {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 10 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     unsigned long line = std::strtoul(text.c_str(), nullptr, 10);
     if (line == 0 || line > UINT32_MAX)
@@ -159,7 +160,8 @@ bool s_attached = false;
 // Stores tell the debugger of a change only while something is watched: with no watch, the call
 // on every store was a twentieth of the time of an add in a loop.
 void HookWatchesWhileAny() {
-    Kwdebuggerservices.variableChanged = s_attached && !s_watches.empty() ? OnVariableChanged : nullptr;
+    Kwdebuggerservices.variableChanged =
+        s_attached && !s_watches.empty() ? OnVariableChanged : nullptr;
 }
 
 } // namespace
@@ -317,9 +319,8 @@ namespace {
 bool WatchMatches(const KwWatchedVariable& watch, const KwExecContext& ctxt,
                   const KwVariable& variable) {
     KwStringRef wanted = NewString(watch.variable_name);
-    bool same_name = wanted != nullptr &&
-                     KwStringIsEqualTo(KwNameGetString(variable.getName()), wanted,
-                                       kKwStringOptionCaseless);
+    bool same_name = wanted != nullptr && KwStringIsEqualTo(KwNameGetString(variable.getName()),
+                                                            wanted, kKwStringOptionCaseless);
     if (wanted != nullptr)
         KwValueRelease(wanted);
     if (!same_name)
@@ -398,7 +399,8 @@ void KwDebugParseBreakpoints(KwExecContext& ctxt, KwStringRef text) {
         std::string rest = line.substr(comma + 1);
         size_t second = rest.find(',');
         std::string number = rest.substr(0, second);
-        std::string condition = second == std::string::npos ? std::string() : rest.substr(second + 1);
+        std::string condition =
+            second == std::string::npos ? std::string() : rest.substr(second + 1);
         KwBreakpoint breakpoint;
         if (!ParseLineNumber(number, breakpoint.line) ||
             !Resolve(ctxt, line.substr(0, comma), breakpoint.object))
@@ -406,7 +408,8 @@ void KwDebugParseBreakpoints(KwExecContext& ctxt, KwStringRef text) {
         breakpoint.condition = condition;
         s_breakpoints.push_back(std::move(breakpoint));
     }
-    Kwnbreakpoints = uint16_t(s_breakpoints.size() > UINT16_MAX ? UINT16_MAX : s_breakpoints.size());
+    Kwnbreakpoints =
+        uint16_t(s_breakpoints.size() > UINT16_MAX ? UINT16_MAX : s_breakpoints.size());
 }
 
 bool KwDebugListBreakpoints(KwStringRef& r_text) {

@@ -1,10 +1,10 @@
 // The do routines: script text run in the running context or its caller's, and value's evaluation.
 #include "objects/exec-engine-do.h"
 
-#include "exec/debugger-hooks.h"
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
 #include "base/script-error-globals.h"
+#include "exec/debugger-hooks.h"
+#include "exec/exec-context.h"
 #include "objects/object.h"
 
 // The text's own parse errors come first on the execution list, then 618 with the text.

@@ -1,16 +1,16 @@
 // The Engine module's commands: the message box, get, return, do, quit, the locks and the sends.
 #include "objects/exec-engine.h"
 
-#include "exec/exec-context.h"
-#include "base/exec-errors.h"
-#include "objects/object-globals.h"
-#include "objects/object.h"
-#include "objects/stack-base.h"
 #include "base/display-services.h"
-#include "objects/interface-state.h"
+#include "base/exec-errors.h"
 #include "base/name-constants.h"
 #include "base/script-run-globals.h"
 #include "base/startup-globals.h"
+#include "exec/exec-context.h"
+#include "objects/interface-state.h"
+#include "objects/object-globals.h"
+#include "objects/object.h"
+#include "objects/stack-base.h"
 #include "script/handler.h"
 #include "script/variable.h"
 

@@ -3,19 +3,19 @@
 
 #include <new>
 
-#include "exec/exec-context.h"
-#include "base/exec-errors.h"
-#include "exec/exec-value.h"
-#include "exec/debugger-hooks.h"
-#include "objects/exec-engine.h"
-#include "objects/object-globals.h"
-#include "objects/message-path.h"
-#include "objects/object.h"
 #include "base/display-services.h"
-#include "objects/interface-state.h"
+#include "base/exec-errors.h"
 #include "base/name-constants.h"
-#include "base/script-error-globals.h"
 #include "base/run-hooks.h"
+#include "base/script-error-globals.h"
+#include "exec/debugger-hooks.h"
+#include "exec/exec-context.h"
+#include "exec/exec-value.h"
+#include "objects/exec-engine.h"
+#include "objects/interface-state.h"
+#include "objects/message-path.h"
+#include "objects/object-globals.h"
+#include "objects/object.h"
 #include "script/expression.h"
 #include "script/handler.h"
 #include "script/parameter.h"
@@ -34,11 +34,11 @@ void GivePieceValue(KwExecContext& ctxt, KwStringRef piece, KwParameter& r_param
     KwScriptTokenizer sp(ctxt, piece);
     KwExpression* expression = nullptr;
     uint32_t type;
-    bool single = sp.parseExpression(false, false, expression) == kKwParseOk &&
-                  sp.next(type) != kKwParseOk;
+    bool single =
+        sp.parseExpression(false, false, expression) == kKwParseOk && sp.next(type) != kKwParseOk;
     KwExecValue value;
-    bool evaluated = single && expression != nullptr &&
-                     ctxt.evalExpr(expression, kKwExecErrorEvalString, value);
+    bool evaluated =
+        single && expression != nullptr && ctxt.evalExpr(expression, kKwExecErrorEvalString, value);
     if (evaluated)
         r_parameter.giveExecValue(value);
     else
@@ -209,7 +209,7 @@ bool KwEngineBuildMessageStatement(KwExecContext& ctxt, KwNameRef name, KwParame
         ok = p->evalForHandlerAsValueRef(ctxt, value) && ctxt.convertToString(value, text) &&
              KwStringAppendFormat(script, p == parameters ? " " : ",") &&
              (p->isWrittenText() ? KwStringAppend(script, text)
-                                  : AppendTextAsExpression(text, script));
+                                 : AppendTextAsExpression(text, script));
         KwValueRelease(value);
         KwValueRelease(text);
     }
@@ -291,12 +291,11 @@ void KwEngineExecDispatch(KwExecContext& ctxt, uint32_t kind, KwNameRef name, Kw
         if (status == kKwExecStatusError)
             ctxt.throwError(kKwExecErrorDispatchHandle, name);
     }
-    KwNameRef answer = status == kKwExecStatusNormal || status == kKwExecStatusExitHandler
-                           ? KwN_handled
-                       : status == kKwExecStatusPass ? KwN_passed
-                       : status == kKwExecStatusNotHandled || status == kKwExecStatusNotFound
-                           ? KwN_unhandled
-                           : kKwEmptyName;
+    KwNameRef answer =
+        status == kKwExecStatusNormal || status == kKwExecStatusExitHandler    ? KwN_handled
+        : status == kKwExecStatusPass                                          ? KwN_passed
+        : status == kKwExecStatusNotHandled || status == kKwExecStatusNotFound ? KwN_unhandled
+                                                                               : kKwEmptyName;
     KwExecStatus kept = ctxt.getStatus();
     ctxt.setItToValue(answer);
     ctxt.setStatus(kept);

@@ -1,7 +1,7 @@
 // Building the logical font table from the objects about to be saved.
+#include "objects/font-table.h"
 #include "objects/object-visitor.h"
 #include "objects/object.h"
-#include "objects/font-table.h"
 
 namespace {
 class KwFontTableBuilder : public KwObjectVisitor {

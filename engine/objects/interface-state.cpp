@@ -1,11 +1,11 @@
 // The interface state that handlers leave behind: its settings, saving, restoring and reset.
 #include "objects/interface-state.h"
 
-#include "objects/object-globals.h"
 #include "base/display-services.h"
 #include "base/main-loop-services.h"
 #include "base/script-error-list.h"
 #include "base/script-run-globals.h"
+#include "objects/object-globals.h"
 
 uint16_t Kwlockscreen = 0;
 bool Kwbusycursor = false;
@@ -67,7 +67,8 @@ static void ResetCursor() {
     if (!Kwlockcursor)
         Kwcursor = 0;
     Kwbusycursor = false;
-    KwObject* stack = Kwmousestack.isValid() ? Kwmousestack.getObject() : Kwdefaultstack.getObject();
+    KwObject* stack =
+        Kwmousestack.isValid() ? Kwmousestack.getObject() : Kwdefaultstack.getObject();
     if (stack != nullptr && Kwmainloopservices.resetCursor != nullptr)
         Kwmainloopservices.resetCursor(stack);
 }

@@ -4,19 +4,19 @@
 #include <cstdio>
 #include <new>
 
-#include "exec/exec-context.h"
-#include "base/exec-errors.h"
-#include "objects/behavior-table.h"
-#include "objects/object-globals.h"
-#include "objects/object.h"
-#include "objects/stack-base.h"
 #include "base/display-services.h"
-#include "base/run-hooks.h"
 #include "base/engine-settings.h"
-#include "objects/interface-state.h"
+#include "base/exec-errors.h"
+#include "base/run-hooks.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
 #include "base/startup-globals.h"
+#include "exec/exec-context.h"
+#include "objects/behavior-table.h"
+#include "objects/interface-state.h"
+#include "objects/object-globals.h"
+#include "objects/object.h"
+#include "objects/stack-base.h"
 #include "script/handler-list.h"
 #include "script/handler.h"
 #include "script/parameter.h"
@@ -211,8 +211,8 @@ KwExecStatus KwObject::handle(uint32_t kind, KwNameRef message, KwParameter* par
     if (from != nullptr && KwIsPassedOrNotHandled(status))
         if (KwObject* owner = getOwner()) {
             KwExecStatus further = owner->handle(kind, message, parameters, this);
-            status = KwCombinePassed(
-                status, further == kKwExecStatusPassAll ? kKwExecStatusPass : further);
+            status = KwCombinePassed(status,
+                                     further == kKwExecStatusPassAll ? kKwExecStatusPass : further);
         }
     if (status == kKwExecStatusError && !Kwerrorobject.isValid())
         Kwerrorobject.setObject(this); // the innermost object where the error arose
@@ -313,8 +313,8 @@ KwExecStatus KwObject::message(KwNameRef name, KwParameter* parameters, bool cha
                                bool send, bool send_to_disabled) {
     KwObjectHandle stack_holder = getStack();
     auto* stack = static_cast<KwStackBase*>(stack_holder.getObject());
-    bool blocked_disabled = getFlag(kKwObjectFlagDisabled) && Kwtool == kBrowseTool && !send &&
-                            !send_to_disabled;
+    bool blocked_disabled =
+        getFlag(kKwObjectFlagDisabled) && Kwtool == kBrowseTool && !send && !send_to_disabled;
     if (Kwlockmessages || Kwabortmessages || getState(kKwObjectStateMessagesBlocked) ||
         !owner_.isValid() || blocked_disabled)
         return kKwExecStatusNotHandled;
@@ -343,8 +343,8 @@ KwExecStatus KwObject::message(KwNameRef name, KwParameter* parameters, bool cha
         status = KwFrontScriptsHandle(kKwHandlerKindMessage, name, parameters);
         if (stack_holder.isValid() && KwIsPassedOrNotHandled(status)) {
             if (self.isValid())
-                status = KwCombinePassed(
-                    status, handle(kKwHandlerKindMessage, name, parameters, this));
+                status =
+                    KwCombinePassed(status, handle(kKwHandlerKindMessage, name, parameters, this));
             else
                 status = kKwExecStatusNormal;
         }
@@ -421,7 +421,9 @@ KwExecStatus KwObject::messageWithNumbers(KwNameRef name, std::initializer_list<
     return status;
 }
 
-KwExecStatus KwObject::messageHelp() { return message(KwNAME("help")); }
+KwExecStatus KwObject::messageHelp() {
+    return message(KwNAME("help"));
+}
 
 KwExecStatus KwObject::messageIfFlagged(uint8_t bits, KwNameRef name) {
     parseScript(true, false);
@@ -437,8 +439,7 @@ KwExecStatus KwObject::messageIfFlagged(uint8_t bits, KwNameRef name) {
     return flagged ? message(name) : kKwExecStatusNotHandled;
 }
 
-KwExecStatus KwObject::handleFromExtension(uint32_t kind, KwNameRef name,
-                                           KwParameter* parameters) {
+KwExecStatus KwObject::handleFromExtension(uint32_t kind, KwNameRef name, KwParameter* parameters) {
     KwObjectHandle stack_holder = getStack();
     KwObjectHandle saved_default = Kwdefaultstack;
     KwObjectHandle saved_target = Kwtarget;
@@ -450,9 +451,8 @@ KwExecStatus KwObject::handleFromExtension(uint32_t kind, KwNameRef name,
     KwExecStatus status = KwFrontScriptsHandle(kind, name, parameters);
     Kwdynamicpath = Kwdynamiccard.isValid();
     if (KwIsPassedOrNotHandled(status))
-        status = Kwtarget.isValid()
-                     ? KwCombinePassed(status, handle(kind, name, parameters, this))
-                     : kKwExecStatusNormal;
+        status = Kwtarget.isValid() ? KwCombinePassed(status, handle(kind, name, parameters, this))
+                                    : kKwExecStatusNormal;
     if (Kwdefaultstack.getObject() == stack_holder.getObject() && saved_default.isValid() &&
         saved_default.getObject() != stack_holder.getObject())
         Kwdefaultstack = saved_default;
@@ -476,8 +476,8 @@ void KwObject::sendErrorDialog() {
     if (!Kwerrorobject.isValid())
         Kwerrorobject.setObject(this);
     KwStringRef exec_text = CopyOfList(Kwexecutionerrors);
-    KwObject* receiver = Kwerrordialogtarget.isValid() ? Kwerrordialogtarget.getObject()
-                                                       : Kwerrorobject.getObject();
+    KwObject* receiver =
+        Kwerrordialogtarget.isValid() ? Kwerrordialogtarget.getObject() : Kwerrorobject.getObject();
     if (Kwdisplayservices.addMessage != nullptr)
         Kwdisplayservices.addMessage(receiver, KwNAME("errorDialog"), exec_text, parse_text);
     KwValueRelease(exec_text);
@@ -493,8 +493,7 @@ void KwObject::notifyMessageWatcher(uint32_t kind, KwNameRef name, bool handled)
         Kwresult->copyValueRef(saved_result);
     KwStringRef word = nullptr;
     if (KwStringCreateWithCString(HandlerKindWord(kind), word)) {
-        messageWithTwoValues(KwNAME(handled ? "messageHandled" : "messageNotHandled"), word,
-                             name);
+        messageWithTwoValues(KwNAME(handled ? "messageHandled" : "messageNotHandled"), word, name);
         KwValueRelease(word);
     }
     if (Kwresult != nullptr && saved_result != nullptr)

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "base/exec-status.h"
+#include "base/list-node.h"
 #include "foundation.h"
 #include "objects/object-handle.h"
-#include "base/list-node.h"
 
 #include <vector>
 

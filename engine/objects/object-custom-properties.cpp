@@ -3,15 +3,15 @@
 #include "objects/custom-property-set.h"
 #include "objects/object.h"
 
-#include "exec/exec-context.h"
-#include "objects/object-globals.h"
-#include "objects/interface-state.h"
-#include "system/legacy-arrays.h"
 #include "base/script-run-globals.h"
+#include "exec/exec-context.h"
+#include "objects/interface-state.h"
+#include "objects/object-globals.h"
 #include "script/handler.h"
 #include "script/parameter.h"
 #include "script/variable.h"
 #include "system/io-primitives.h"
+#include "system/legacy-arrays.h"
 #include "system/object-stream.h"
 
 #include <new>
@@ -309,7 +309,7 @@ KwExecStatus KwObject::sendCustomPropertyMessage(KwExecContext& ctxt, uint32_t k
     KwObjectHandle saved_default_stack = Kwdefaultstack;
     Kwdefaultstack = getStack();
     KwExecStatus status = handle(kind, message, &first, this); // along the whole path
-    first.setNext(nullptr); // both live here, not in a list
+    first.setNext(nullptr);                                    // both live here, not in a list
     if (saved_default_stack.isValid() && !saved_default_stack.refersTo(Kwdefaultstack.getObject()))
         Kwdefaultstack = saved_default_stack;
     return status;
@@ -471,9 +471,9 @@ KwIOStatus KwObject::loadLegacyDefaultSet(KwFileHandle* handle) {
 // The nested sub-record numbers the default set 1 and the named sets 2, 3, ... in list order: the
 // order in which the legacy reader rebuilds them (the default set first, then the named records).
 namespace {
-template <typename Visit> KwIOStatus ForEachNumberedSet(const KwCustomPropertySet* sets,
-                                                         const KwCustomPropertySet* default_set,
-                                                         Visit visit) {
+template <typename Visit>
+KwIOStatus ForEachNumberedSet(const KwCustomPropertySet* sets,
+                              const KwCustomPropertySet* default_set, Visit visit) {
     uint32_t number = 1;
     KwIOStatus status = default_set != nullptr ? visit(default_set, number) : kKwIOStatusNormal;
     for (const KwCustomPropertySet* set = sets; status == kKwIOStatusNormal && set != nullptr;

@@ -1,8 +1,8 @@
 // The engine-wide handles to objects that the object base reads and clears.
 #pragma once
 
-#include "objects/object-handle.h"
 #include "base/object-services.h"
+#include "objects/object-handle.h"
 
 // The stack that scripts address when they name no stack; owner-less objects answer it as their
 // stack.

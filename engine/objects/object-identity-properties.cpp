@@ -1,15 +1,15 @@
 // The object's identity rows: id, names, owner, script, script status and encoding.
 #include "objects/object-properties.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "base/object-services.h"
+#include "base/script-error-globals.h"
+#include "base/stack-services.h"
+#include "exec/exec-context.h"
 #include "exec/exec-type-records.h"
+#include "objects/object-pointer.h"
 #include "objects/object.h"
 #include "objects/stack-base.h"
-#include "base/script-error-globals.h"
-#include "base/object-services.h"
-#include "objects/object-pointer.h"
-#include "base/stack-services.h"
 #include "objects/stack-messages.h"
 
 enum : uint32_t {
@@ -68,7 +68,8 @@ void KwObject::setName(KwExecContext& ctxt, KwStringRef name) {
         ctxt.setStatus(kKwExecStatusError);
         return;
     }
-    if (!KwStringIsEqualTo(KwNameGetString(name_), KwNameGetString(new_name), kKwStringOptionExact)) {
+    if (!KwStringIsEqualTo(KwNameGetString(name_), KwNameGetString(new_name),
+                           kKwStringOptionExact)) {
         KwNameRef old_name = KwValueRetain(name_);
         assignName(new_name);
         KwStackSendMessageWithValues(this, "nameChanged", old_name, new_name);
@@ -171,10 +172,10 @@ void getLayer(KwExecContext& ctxt, const void* target, void* r_record) {
 void setLayer(KwExecContext& ctxt, const void* target, const void* record) {
     KwObject& object = KwObjectOfTarget(target);
     uint32_t layer = *static_cast<const uint32_t*>(record);
-    KwObject* owner_card = object.getOwner() != nullptr ? object.getCard(KwPartOfTarget(target)) : nullptr;
-    KwObject* card = owner_card != nullptr && owner_card->getType() == kKwObjectTypeCard
-                         ? owner_card
-                         : nullptr;
+    KwObject* owner_card =
+        object.getOwner() != nullptr ? object.getCard(KwPartOfTarget(target)) : nullptr;
+    KwObject* card =
+        owner_card != nullptr && owner_card->getType() == kKwObjectTypeCard ? owner_card : nullptr;
     KwObjectPointer* first = CardEntries(card);
     if (first == nullptr || Kwobjectservices.findCardEntry(card, &object) == nullptr) {
         ctxt.throwError(kKwExecErrorLayerNotSet);
@@ -200,23 +201,30 @@ void setLayer(KwExecContext& ctxt, const void* target, const void* record) {
 // --- the row forwarders ---
 
 namespace {
-void getName(KwExecContext& ctxt, const KwObject& object, KwObjectNameForm form, KwStringRef& r_value) {
+void getName(KwExecContext& ctxt, const KwObject& object, KwObjectNameForm form,
+             KwStringRef& r_value) {
     if (!object.getNameForm(form, r_value))
         ctxt.setStatus(kKwExecStatusError);
 }
 
-template <KwObjectNameForm form> void getNameForm(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
+template <KwObjectNameForm form>
+void getNameForm(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
     getName(ctxt, KwObjectOfTarget(target), form, r_value);
 }
 
 // The owner's form, or no value for an object without a live owner.
-template <KwObjectNameForm form> void getOwnerForm(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
+template <KwObjectNameForm form>
+void getOwnerForm(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
     if (const KwObject* owner = KwObjectOfTarget(target).getOwner())
         getName(ctxt, *owner, form, r_value);
 }
 
-void getId(KwExecContext&, const void* target, uint32_t& r_value) { r_value = KwObjectOfTarget(target).getId(); }
-void setId(KwExecContext& ctxt, const void* target, uint32_t value) { KwObjectOfTarget(target).setId(ctxt, value); }
+void getId(KwExecContext&, const void* target, uint32_t& r_value) {
+    r_value = KwObjectOfTarget(target).getId();
+}
+void setId(KwExecContext& ctxt, const void* target, uint32_t value) {
+    KwObjectOfTarget(target).setId(ctxt, value);
+}
 void setName(KwExecContext& ctxt, const void* target, KwStringRef value) {
     KwObjectOfTarget(target).setName(ctxt, value);
 }
@@ -237,35 +245,45 @@ void getScriptStatus(KwExecContext&, const void* target, int32_t& r_value) {
     r_value = KwObjectOfTarget(target).getScriptStatus();
 }
 void getEncoding(KwExecContext&, const void* target, int32_t& r_value) {
-    r_value = (KwObjectOfTarget(target).getFontAttributeBits() & kKwFontAttributeUnicode) != 0 ? 1 : 0;
+    r_value =
+        (KwObjectOfTarget(target).getFontAttributeBits() & kKwFontAttributeUnicode) != 0 ? 1 : 0;
 }
 
 const KwPropertyInfo kIdentityRows[] = {
-    KwObjectPropertyRow(kPropertyId, kKwPropertyTypeUInt32, KwPropertyAccess(getId), KwPropertyAccess(setId)),
-    KwObjectPropertyRow(kPropertyShortId, kKwPropertyTypeUInt32, KwPropertyAccess(getId), KwPropertyAccess(setId)),
+    KwObjectPropertyRow(kPropertyId, kKwPropertyTypeUInt32, KwPropertyAccess(getId),
+                        KwPropertyAccess(setId)),
+    KwObjectPropertyRow(kPropertyShortId, kKwPropertyTypeUInt32, KwPropertyAccess(getId),
+                        KwPropertyAccess(setId)),
     KwObjectPropertyRow(kPropertyAbbreviatedId, kKwPropertyTypeString,
-        KwPropertyAccess(getNameForm<kKwNameFormAbbreviatedId>)),
-    KwObjectPropertyRow(kPropertyLongId, kKwPropertyTypeString, KwPropertyAccess(getNameForm<kKwNameFormLongId>)),
-    KwObjectPropertyRow(kPropertyName, kKwPropertyTypeString, KwPropertyAccess(getNameForm<kKwNameFormName>),
-        KwPropertyAccess(setName)),
-    KwObjectPropertyRow(kPropertyShortName, kKwPropertyTypeString, KwPropertyAccess(getNameForm<kKwNameFormShortName>)),
+                        KwPropertyAccess(getNameForm<kKwNameFormAbbreviatedId>)),
+    KwObjectPropertyRow(kPropertyLongId, kKwPropertyTypeString,
+                        KwPropertyAccess(getNameForm<kKwNameFormLongId>)),
+    KwObjectPropertyRow(kPropertyName, kKwPropertyTypeString,
+                        KwPropertyAccess(getNameForm<kKwNameFormName>), KwPropertyAccess(setName)),
+    KwObjectPropertyRow(kPropertyShortName, kKwPropertyTypeString,
+                        KwPropertyAccess(getNameForm<kKwNameFormShortName>)),
     KwObjectPropertyRow(kPropertyAbbreviatedName, kKwPropertyTypeString,
-        KwPropertyAccess(getNameForm<kKwNameFormAbbreviatedName>)),
-    KwObjectPropertyRow(kPropertyLongName, kKwPropertyTypeString, KwPropertyAccess(getNameForm<kKwNameFormLongName>)),
-    KwObjectPropertyRow(kPropertyAltId, kKwPropertyTypeUInt32, KwPropertyAccess(getAltId), KwPropertyAccess(setAltId)),
-    KwObjectPropertyRow(kPropertyOwner, kKwPropertyTypeOptionalString, KwPropertyAccess(getOwnerForm<kKwNameFormName>)),
+                        KwPropertyAccess(getNameForm<kKwNameFormAbbreviatedName>)),
+    KwObjectPropertyRow(kPropertyLongName, kKwPropertyTypeString,
+                        KwPropertyAccess(getNameForm<kKwNameFormLongName>)),
+    KwObjectPropertyRow(kPropertyAltId, kKwPropertyTypeUInt32, KwPropertyAccess(getAltId),
+                        KwPropertyAccess(setAltId)),
+    KwObjectPropertyRow(kPropertyOwner, kKwPropertyTypeOptionalString,
+                        KwPropertyAccess(getOwnerForm<kKwNameFormName>)),
     KwObjectPropertyRow(kPropertyOwner + 1, kKwPropertyTypeOptionalString,
-        KwPropertyAccess(getOwnerForm<kKwNameFormShortName>)),
+                        KwPropertyAccess(getOwnerForm<kKwNameFormShortName>)),
     KwObjectPropertyRow(kPropertyOwner + 2, kKwPropertyTypeOptionalString,
-        KwPropertyAccess(getOwnerForm<kKwNameFormAbbreviatedName>)),
+                        KwPropertyAccess(getOwnerForm<kKwNameFormAbbreviatedName>)),
     KwObjectPropertyRow(kPropertyOwner + 3, kKwPropertyTypeOptionalString,
-        KwPropertyAccess(getOwnerForm<kKwNameFormLongName>)),
+                        KwPropertyAccess(getOwnerForm<kKwNameFormLongName>)),
     KwObjectPropertyRow(kPropertyLayer, kKwPropertyTypeCustom, KwPropertyAccess(getLayer),
                         KwPropertyAccess(setLayer), &kKwCustomLayer),
-    KwObjectPropertyRow(kPropertyScript, kKwPropertyTypeString, KwPropertyAccess(getScript), KwPropertyAccess(setScript)),
-    KwObjectPropertyRow(kPropertyScriptStatus, kKwPropertyTypeEnum, KwPropertyAccess(getScriptStatus), nullptr,
-        &kKwEnumScriptStatus),
-    KwObjectPropertyRow(kPropertyEncoding, kKwPropertyTypeEnum, KwPropertyAccess(getEncoding), nullptr, &kKwEnumEncoding),
+    KwObjectPropertyRow(kPropertyScript, kKwPropertyTypeString, KwPropertyAccess(getScript),
+                        KwPropertyAccess(setScript)),
+    KwObjectPropertyRow(kPropertyScriptStatus, kKwPropertyTypeEnum,
+                        KwPropertyAccess(getScriptStatus), nullptr, &kKwEnumScriptStatus),
+    KwObjectPropertyRow(kPropertyEncoding, kKwPropertyTypeEnum, KwPropertyAccess(getEncoding),
+                        nullptr, &kKwEnumEncoding),
 };
 } // namespace
 

@@ -1,9 +1,9 @@
 // Object names: assigning them, and the name and id forms from short names to long ids.
 #include "objects/object.h"
 
-#include "objects/stack-base.h"
 #include "base/name-text.h"
 #include "base/value-helpers.h"
+#include "objects/stack-base.h"
 
 #include <cctype>
 #include <cstdio>
@@ -44,8 +44,8 @@ void KwObject::assignName(KwNameRef name) {
 
 bool KwObject::assignNameFromCString(const char* name) {
     KwNameRef new_name;
-    if (!KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(name),
-                                     uindex_t(strlen(name)), new_name))
+    if (!KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(name), uindex_t(strlen(name)),
+                                     new_name))
         return false;
     KwValueRelease(name_);
     name_ = new_name;

@@ -1,8 +1,8 @@
 // The entries of a card's or group's control list: a control id and a handle found lazily.
 #pragma once
 
-#include "objects/object-handle.h"
 #include "base/list-node.h"
+#include "objects/object-handle.h"
 #include "system/file-io.h"
 
 #include <cstdint>

@@ -1,15 +1,16 @@
 // Property dispatch of objects: the lookup along the class chain, get and set, the typed wrappers.
 #include "objects/object-properties.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
-#include "objects/object.h"
 #include "base/script-error-globals.h"
+#include "exec/exec-context.h"
+#include "objects/object.h"
 
 const KwObjectPropertyTable kKwEmptyPropertyTable = {nullptr, 0, nullptr};
 
-const KwPropertyInfo* KwObjectPropertyInfoLookup(const KwObjectPropertyTable* table, uint32_t property,
-                                                 uint32_t chunk_type, bool effective, bool is_array) {
+const KwPropertyInfo* KwObjectPropertyInfoLookup(const KwObjectPropertyTable* table,
+                                                 uint32_t property, uint32_t chunk_type,
+                                                 bool effective, bool is_array) {
     for (; table != nullptr; table = table->parent)
         for (uint32_t i = 0; i < table->count; ++i)
             if (KwPropertyInfoMatches(table->rows[i], property, effective, is_array, chunk_type))
@@ -17,9 +18,13 @@ const KwPropertyInfo* KwObjectPropertyInfoLookup(const KwObjectPropertyTable* ta
     return nullptr;
 }
 
-const KwObjectPropertyTable* KwObject::getPropertyTable() const { return &kKwObjectPropertyTable; }
+const KwObjectPropertyTable* KwObject::getPropertyTable() const {
+    return &kKwObjectPropertyTable;
+}
 
-const KwObjectPropertyTable* KwObject::getModePropertyTable() const { return &kKwEmptyPropertyTable; }
+const KwObjectPropertyTable* KwObject::getModePropertyTable() const {
+    return &kKwEmptyPropertyTable;
+}
 
 namespace {
 // The row of the request on the class chain, then on the mode table.
@@ -33,7 +38,9 @@ const KwPropertyInfo* findRow(const KwObject& object, uint32_t property, bool ef
     return row;
 }
 
-bool isArrayRequest(KwNameRef index) { return index != nullptr && !KwNameIsEmpty(index); }
+bool isArrayRequest(KwNameRef index) {
+    return index != nullptr && !KwNameIsEmpty(index);
+}
 } // namespace
 
 bool KwObject::getProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, KwNameRef index,

@@ -2,13 +2,13 @@
 // colours, patterns, rectangle, the optional fields and the extension block, by file version.
 #include "objects/object-record.h"
 
+#include "base/value-helpers.h"
 #include "exec/exec-context.h"
 #include "exec/exec-interface-enums.h"
 #include "objects/behavior-table.h"
+#include "objects/font-table.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
-#include "base/value-helpers.h"
-#include "objects/font-table.h"
 #include "system/io-primitives.h"
 #include "system/object-stream.h"
 
@@ -54,7 +54,7 @@ enum : uint8_t {
 constexpr uint32_t kMaxShortScript = 65534; // longer scripts need a 32-bit count before 7000
 constexpr uint8_t kDefaultBorderWidth = 2;
 constexpr int8_t kDefaultShadowOffset = 4;
-constexpr uint8_t kDefaultInk = 3; // copy
+constexpr uint8_t kDefaultInk = 3;         // copy
 constexpr uint8_t kFirstInkAfter2700 = 25; // older files know no ink from here on
 constexpr uint8_t kOpaqueBlend = 100;
 
@@ -103,8 +103,7 @@ KwIOStatus WriteLegacyBlockScript(KwObjectOutputStream& stream, KwStringRef scri
 }
 
 // Reads a string and hands it to assign unless it is empty; answers whether it was not.
-template <typename Assign>
-bool TakeNonEmpty(KwStringRef string, Assign assign) {
+template <typename Assign> bool TakeNonEmpty(KwStringRef string, Assign assign) {
     bool non_empty = !KwStringIsEmpty(string);
     if (non_empty)
         assign(string);
@@ -484,8 +483,7 @@ KwIOStatus KwObject::loadPatterns(KwFileHandle* handle, uint16_t count, uint16_t
     return status;
 }
 
-KwIOStatus KwObject::loadOptionalFields(KwFileHandle* handle, uint16_t extended,
-                                        uint32_t version) {
+KwIOStatus KwObject::loadOptionalFields(KwFileHandle* handle, uint16_t extended, uint32_t version) {
     KwIOStatus status = kKwIOStatusNormal;
     if ((extended & kExtendedCustomSets) != 0 && version < kUnicodeVersion)
         status = loadLegacyDefaultSet(handle);

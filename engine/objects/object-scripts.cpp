@@ -6,15 +6,15 @@
 #include <new>
 #include <vector>
 
+#include "base/display-services.h"
+#include "base/exec-errors.h"
+#include "base/object-services.h"
+#include "base/script-error-globals.h"
+#include "base/script-run-globals.h"
 #include "exec/exec-context.h"
 #include "objects/behavior-table.h"
 #include "objects/message-path.h"
-#include "base/object-services.h"
 #include "objects/stack-base.h"
-#include "base/display-services.h"
-#include "base/exec-errors.h"
-#include "base/script-error-globals.h"
-#include "base/script-run-globals.h"
 #include "script/handler-list.h"
 #include "script/handler.h"
 #include "script/variable.h"
@@ -203,8 +203,8 @@ void KwObject::evalExpression(KwExecContext& ctxt, KwStringRef expression, KwVal
     bool parsed = list != nullptr && list->parse(this, wrapped);
     KwValueRelease(wrapped);
     KwHandler* handler = nullptr;
-    if (!parsed || list->findHandler(kKwHandlerKindMessage, KwNAME("eval"), handler) !=
-                       kKwExecStatusNormal) {
+    if (!parsed ||
+        list->findHandler(kKwHandlerKindMessage, KwNAME("eval"), handler) != kKwExecStatusNormal) {
         delete list;
         return fail();
     }
@@ -270,10 +270,10 @@ bool KwObject::resolveParentScript() {
     static std::vector<const KwObject*> resolving;
     if (std::find(resolving.begin(), resolving.end(), this) != resolving.end())
         return false;
-    KwObject* behavior = Kwobjectservices.findBehaviorObject != nullptr
-                             ? Kwobjectservices.findBehaviorObject(this, entry->getId(),
-                                                                   entry->getStackName())
-                             : nullptr;
+    KwObject* behavior =
+        Kwobjectservices.findBehaviorObject != nullptr
+            ? Kwobjectservices.findBehaviorObject(this, entry->getId(), entry->getStackName())
+            : nullptr;
     if (behavior == nullptr || behavior == this) {
         entry->markFailed();
         return true;

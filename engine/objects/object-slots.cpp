@@ -2,9 +2,9 @@
 #include "objects/object.h"
 
 #include "base/exec-errors.h"
-#include "base/object-services.h"
 #include "base/memory-ops.h"
 #include "base/number-parse.h"
+#include "base/object-services.h"
 #include "base/pattern-ids.h"
 #include "base/script-error-globals.h"
 
@@ -135,7 +135,8 @@ bool KwObject::setPatternsFromList(KwStringRef text) {
     bool done = true;
     for (uint32_t slot = 0; done && slot < kSlotCount; slot++) {
         KwStringRef line = nullptr;
-        if (slot < count && !KwStringCopySubstring(text, lines[slot].offset, lines[slot].length, line)) {
+        if (slot < count &&
+            !KwStringCopySubstring(text, lines[slot].offset, lines[slot].length, line)) {
             done = false;
             break;
         }

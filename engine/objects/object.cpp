@@ -2,14 +2,14 @@
 #include "objects/object.h"
 
 #include "base/exec-errors.h"
-#include "objects/object-globals.h"
-#include "objects/parent-script-use.h"
-#include "objects/object-pool.h"
-#include "objects/stack-base.h"
 #include "base/pending-updates.h"
 #include "base/script-error-globals.h"
-#include "objects/selection-list.h"
 #include "base/value-helpers.h"
+#include "objects/object-globals.h"
+#include "objects/object-pool.h"
+#include "objects/parent-script-use.h"
+#include "objects/selection-list.h"
+#include "objects/stack-base.h"
 
 #include <algorithm>
 #include <cassert>
@@ -35,8 +35,8 @@ KwObject::KwObject(const KwObject& source)
       name_(KwValueRetain(source.name_)), flags_(source.flags_), rectangle_(source.rectangle_),
       script_(KwValueRetain(source.script_)), state_(source.state_ & ~kKwObjectStateSelected),
       text_height_(source.text_height_), alt_id_(source.alt_id_),
-      border_width_(source.border_width_), shadow_offset_(source.shadow_offset_),
-      ink_(source.ink_), extra_flags_(source.extra_flags_), blend_value_(source.blend_value_),
+      border_width_(source.border_width_), shadow_offset_(source.shadow_offset_), ink_(source.ink_),
+      extra_flags_(source.extra_flags_), blend_value_(source.blend_value_),
       font_attributes_(source.font_attributes_), theme_(source.theme_),
       theme_class_(source.theme_class_), tooltip_(KwValueRetain(source.tooltip_)),
       handle_(KwObjectHandleRecord::create(this)) {
@@ -133,8 +133,7 @@ void KwObject::close() {
 
 bool KwObject::canTakeFocus() const {
     return getFlag(kKwObjectFlagTraversalOn) && !getState(kKwObjectStateFocused) &&
-           (getFlag(kKwObjectFlagVisible) || showsInvisibles()) &&
-           !getFlag(kKwObjectFlagDisabled);
+           (getFlag(kKwObjectFlagVisible) || showsInvisibles()) && !getFlag(kKwObjectFlagDisabled);
 }
 
 void KwObject::mouseFocusChild(KwControl* control) {
@@ -227,20 +226,42 @@ void KwObject::alignToRect(KwRectangle r, uint16_t horizontal, uint16_t vertical
     int32_t width = rectangle_.width, height = rectangle_.height;
     int32_t left = rectangle_.x, top = rectangle_.y;
     switch (horizontal) {
-    case 1: left = r.x - width; break;
-    case 2: left = r.x; break;
-    case 3: left = r.x - ((width - int32_t(r.width)) >> 1); break;
-    case 4: left = r.x + int32_t(r.width) - width; break;
-    case 5: left = r.x + int32_t(r.width); break;
-    default: break;
+    case 1:
+        left = r.x - width;
+        break;
+    case 2:
+        left = r.x;
+        break;
+    case 3:
+        left = r.x - ((width - int32_t(r.width)) >> 1);
+        break;
+    case 4:
+        left = r.x + int32_t(r.width) - width;
+        break;
+    case 5:
+        left = r.x + int32_t(r.width);
+        break;
+    default:
+        break;
     }
     switch (vertical) {
-    case 6: top = r.y - height; break;
-    case 7: top = r.y; break;
-    case 8: top = r.y - ((height - int32_t(r.height)) >> 1); break;
-    case 9: top = r.y + int32_t(r.height) - height; break;
-    case 10: top = r.y + int32_t(r.height); break;
-    default: break;
+    case 6:
+        top = r.y - height;
+        break;
+    case 7:
+        top = r.y;
+        break;
+    case 8:
+        top = r.y - ((height - int32_t(r.height)) >> 1);
+        break;
+    case 9:
+        top = r.y + int32_t(r.height) - height;
+        break;
+    case 10:
+        top = r.y + int32_t(r.height);
+        break;
+    default:
+        break;
     }
     rectangle_.x = int16_t(std::clamp(left, int32_t(INT16_MIN), int32_t(INT16_MAX)));
     rectangle_.y = int16_t(std::clamp(top, int32_t(INT16_MIN), int32_t(INT16_MAX)));
@@ -324,7 +345,7 @@ void KwObject::enterPool() {
 void KwObject::scheduleDeletion(bool as_child) {
     if (as_child || pool_frame_ == nullptr)
         return;
-    assert(isLone()); // the owner has taken the object out of its lists
+    assert(isLone());       // the owner has taken the object out of its lists
     if (handle_ != nullptr) // a queued object is gone for every holder already
         KwObjectHandleRecord::detach(std::exchange(handle_, nullptr));
     KwObjectPoolFrame* frame = std::exchange(pool_frame_, nullptr);

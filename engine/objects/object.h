@@ -5,12 +5,12 @@
 #include "base/exec-status.h"
 #include "foundation.h"
 
-#include <initializer_list>
-#include "objects/object-handle.h"
 #include "base/color.h"
 #include "base/list-node.h"
 #include "base/rectangle.h"
+#include "objects/object-handle.h"
 #include "system/file-handle.h"
+#include <initializer_list>
 
 class KwControl;
 class KwExecContext;
@@ -760,7 +760,7 @@ class KwObject : public KwListNode {
     uint32_t state_ = 0;
     uint32_t running_handlers_ = 0;
     uint16_t text_height_ = 0; // 0: four thirds of the effective text size
-    uint16_t slot_mask_ = 0; // bit n: colour slot n; bit 8 + n: pattern slot n
+    uint16_t slot_mask_ = 0;   // bit n: colour slot n; bit 8 + n: pattern slot n
     uint16_t color_count_ = 0;
     uint16_t pattern_count_ = 0;
     uint16_t alt_id_ = 0;
@@ -781,7 +781,7 @@ class KwObject : public KwListNode {
     KwObjectHandleRecord* handle_;
     uint32_t open_count_ = 0;
     KwObjectFontAttributes* font_record_ = nullptr;
-    KwObjectPoolFrame* pool_frame_ = nullptr; // holds a count on the frame
+    KwObjectPoolFrame* pool_frame_ = nullptr;    // holds a count on the frame
     KwCustomPropertySet* custom_sets_ = nullptr; // owned, null until the first set is needed
     uint32_t behavior_id_ = 0;
     KwNameRef behavior_stack_ = nullptr; // owned; null while the object names no behaviour

@@ -90,7 +90,8 @@ bool KwSelectionList::getSelectedObjects(KwStringRef& r_string) const {
         return false;
     KwSelectionNode* node = firstNode();
     bool done = true, any = false;
-    for (bool more = node != nullptr; done && more; node = node->nextNode(), more = node != first_) {
+    for (bool more = node != nullptr; done && more;
+         node = node->nextNode(), more = node != first_) {
         KwObject* object = node->getObject();
         if (object == nullptr)
             continue;

@@ -1,9 +1,9 @@
 // The selection: the objects selected for editing, in selection order.
 #pragma once
 
+#include "base/list-node.h"
 #include "foundation.h"
 #include "objects/object-handle.h"
-#include "base/list-node.h"
 
 class KwObject;
 

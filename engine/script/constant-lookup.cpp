@@ -2,9 +2,9 @@
 #include <new>
 
 #include "script/handler.h"
+#include "script/literals.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
-#include "script/literals.h"
 
 KwParseStatus KwScriptTokenizer::lookupConstant(KwExpression*& r_literal) const {
     if (m_token_type == kKwCharClassQuote)
@@ -34,7 +34,8 @@ bool KwScriptTokenizer::isConstantName() const {
     if (findBuiltinConstant() != nullptr)
         return true;
     KwExpression* literal = nullptr;
-    bool found = m_handler != nullptr && m_handler->findConstant(tokenName(), literal) == kKwParseOk;
+    bool found =
+        m_handler != nullptr && m_handler->findConstant(tokenName(), literal) == kKwParseOk;
     delete literal;
     return found;
 }

@@ -1,15 +1,15 @@
 // Running script text in a context: do's statements and value's one expression.
 #include <new>
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "base/run-hooks.h"
+#include "base/scoped-restore.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
-#include "base/scoped-restore.h"
+#include "exec/exec-context.h"
 #include "script/expression.h"
 #include "script/keyword-tables.h"
 #include "script/recursion-guard.h"
-#include "base/run-hooks.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
 #include "script/statement-list.h"

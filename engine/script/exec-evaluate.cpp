@@ -85,7 +85,7 @@ bool KwExecContext::evalExpr(KwExpression* expr, uint16_t error, KwExecValue& r_
 }
 
 bool KwExecContext::evalExprForArithmetic(KwExpression* expr, uint16_t error,
-                                         KwExecValue& r_value) {
+                                          KwExecValue& r_value) {
     KwExecValue value;
     bool evaluated;
     if (expr == held_node_ || expr->isChainLink()) {
@@ -133,13 +133,13 @@ bool KwExecContext::evalTyped(KwExpression* expr, uint16_t error, KwExecType typ
 }
 
 // One typed evaluation per kind: the member of the payload that the kind fills.
-#define KW_EVAL_AS(operation, Type, kind, member)                                              \
-    bool KwExecContext::operation(KwExpression* expr, uint16_t error, Type& r_value) {         \
-        KwExecValuePayload payload;                                                            \
-        if (!evalTyped(expr, error, kind, payload))                                            \
-            return false;                                                                      \
-        r_value = payload.member;                                                              \
-        return true;                                                                           \
+#define KW_EVAL_AS(operation, Type, kind, member)                                                  \
+    bool KwExecContext::operation(KwExpression* expr, uint16_t error, Type& r_value) {             \
+        KwExecValuePayload payload;                                                                \
+        if (!evalTyped(expr, error, kind, payload))                                                \
+            return false;                                                                          \
+        r_value = payload.member;                                                                  \
+        return true;                                                                               \
     }
 
 KW_EVAL_AS(evalExprAsValue, KwValueRef, kKwExecTypeValueRef, valueRef)
@@ -160,13 +160,13 @@ KW_EVAL_AS(evalExprAsRect, KwRectangle, kKwExecTypeRectangle, rectangle)
 #undef KW_EVAL_AS
 
 // Missing expressions give a default: a reference retained, or plain data as given.
-#define KW_EVAL_OPTIONAL_REF(operation, required, Type)                                        \
-    bool KwExecContext::operation(KwExpression* expr, Type default_value, uint16_t error,      \
-                                  Type& r_value) {                                             \
-        if (expr != nullptr)                                                                   \
-            return required(expr, error, r_value);                                             \
-        r_value = KwValueRetain(default_value);                                                \
-        return true;                                                                           \
+#define KW_EVAL_OPTIONAL_REF(operation, required, Type)                                            \
+    bool KwExecContext::operation(KwExpression* expr, Type default_value, uint16_t error,          \
+                                  Type& r_value) {                                                 \
+        if (expr != nullptr)                                                                       \
+            return required(expr, error, r_value);                                                 \
+        r_value = KwValueRetain(default_value);                                                    \
+        return true;                                                                               \
     }
 
 KW_EVAL_OPTIONAL_REF(evalOptionalExprAsValueWithDefault, evalExprAsValue, KwValueRef)
@@ -178,12 +178,12 @@ KW_EVAL_OPTIONAL_REF(evalOptionalExprAsArrayWithDefault, evalExprAsArray, KwArra
 KW_EVAL_OPTIONAL_REF(evalOptionalExprAsNumberWithDefault, evalExprAsNumber, KwNumberRef)
 #undef KW_EVAL_OPTIONAL_REF
 
-#define KW_EVAL_OPTIONAL_OR_NULL(operation, required, Type)                                    \
-    bool KwExecContext::operation(KwExpression* expr, uint16_t error, Type& r_value) {         \
-        if (expr != nullptr)                                                                   \
-            return required(expr, error, r_value);                                             \
-        r_value = nullptr;                                                                     \
-        return true;                                                                           \
+#define KW_EVAL_OPTIONAL_OR_NULL(operation, required, Type)                                        \
+    bool KwExecContext::operation(KwExpression* expr, uint16_t error, Type& r_value) {             \
+        if (expr != nullptr)                                                                       \
+            return required(expr, error, r_value);                                                 \
+        r_value = nullptr;                                                                         \
+        return true;                                                                               \
     }
 
 KW_EVAL_OPTIONAL_OR_NULL(evalOptionalExprAsString, evalExprAsString, KwStringRef)
@@ -192,13 +192,13 @@ KW_EVAL_OPTIONAL_OR_NULL(evalOptionalExprAsData, evalExprAsData, KwDataRef)
 KW_EVAL_OPTIONAL_OR_NULL(evalOptionalExprAsArray, evalExprAsArray, KwArrayRef)
 #undef KW_EVAL_OPTIONAL_OR_NULL
 
-#define KW_EVAL_OPTIONAL_PLAIN(operation, required, Type)                                      \
-    bool KwExecContext::operation(KwExpression* expr, Type default_value, uint16_t error,      \
-                                  Type& r_value) {                                             \
-        if (expr != nullptr)                                                                   \
-            return required(expr, error, r_value);                                             \
-        r_value = default_value;                                                               \
-        return true;                                                                           \
+#define KW_EVAL_OPTIONAL_PLAIN(operation, required, Type)                                          \
+    bool KwExecContext::operation(KwExpression* expr, Type default_value, uint16_t error,          \
+                                  Type& r_value) {                                                 \
+        if (expr != nullptr)                                                                       \
+            return required(expr, error, r_value);                                                 \
+        r_value = default_value;                                                                   \
+        return true;                                                                               \
     }
 
 KW_EVAL_OPTIONAL_PLAIN(evalOptionalExprAsBoolean, evalExprAsBoolean, bool)
@@ -208,13 +208,13 @@ KW_EVAL_OPTIONAL_PLAIN(evalOptionalExprAsInt, evalExprAsInt, int32_t)
 KW_EVAL_OPTIONAL_PLAIN(evalOptionalExprAsDouble, evalExprAsDouble, double)
 #undef KW_EVAL_OPTIONAL_PLAIN
 
-#define KW_EVAL_OPTIONAL_POINTER(operation, required, Type)                                    \
-    bool KwExecContext::operation(KwExpression* expr, Type* default_value, uint16_t error,     \
-                                  Type*& x_value) {                                            \
-        if (expr != nullptr)                                                                   \
-            return required(expr, error, *x_value);                                            \
-        x_value = default_value;                                                               \
-        return true;                                                                           \
+#define KW_EVAL_OPTIONAL_POINTER(operation, required, Type)                                        \
+    bool KwExecContext::operation(KwExpression* expr, Type* default_value, uint16_t error,         \
+                                  Type*& x_value) {                                                \
+        if (expr != nullptr)                                                                       \
+            return required(expr, error, *x_value);                                                \
+        x_value = default_value;                                                                   \
+        return true;                                                                               \
     }
 
 KW_EVAL_OPTIONAL_POINTER(evalOptionalExprAsPoint, evalExprAsPoint, KwPoint)
@@ -294,8 +294,8 @@ static bool EvalStrict(KwExecContext& ctxt, KwExpression* expr, uint16_t error, 
     if (!ctxt.evalExpr(expr, error, value))
         return false;
     KwExecValuePayload converted{};
-    if (IsNothing(value) ||
-        !KwExecValueConvert(ctxt, value.type, value.payload, type, converted) || ctxt.hasError()) {
+    if (IsNothing(value) || !KwExecValueConvert(ctxt, value.type, value.payload, type, converted) ||
+        ctxt.hasError()) {
         KwExecValueRelease(value);
         ctxt.throwError(error);
         return false;

@@ -1,8 +1,8 @@
 // Debugger-aware evaluation: a failure is offered to the debugger, which may ask for a retry.
 #include "exec/exec-context.h"
 
-#include "exec/debugger-hooks.h"
 #include "base/script-run-globals.h"
+#include "exec/debugger-hooks.h"
 #include "script/container.h"
 #include "script/parameter.h"
 
@@ -19,8 +19,8 @@ bool KwExecContext::tryEvaluate(uint32_t line, uint32_t column, uint16_t error, 
     return true;
 }
 
-bool KwExecContext::tryEvalExpr(KwExpression* expr, uint32_t line, uint32_t column,
-                                uint16_t error, KwValueRef& r_value) {
+bool KwExecContext::tryEvalExpr(KwExpression* expr, uint32_t line, uint32_t column, uint16_t error,
+                                KwValueRef& r_value) {
     return tryEvaluate(line, column, error, [&] {
         KwExecValuePayload payload;
         if (!evalTypedQuietly(expr, kKwExecTypeValueRef, payload))

@@ -1,8 +1,8 @@
 // Storing into a variable or into a character or byte range of its value, by put preposition.
 #include "script/exec-variable-stores.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "exec/exec-context.h"
 #include "exec/exec-failures.h"
 #include "exec/exec-value.h"
 #include "script/variable-ref.h"

@@ -1,6 +1,6 @@
 // The comma operator that groups make of "a, b": both operands' text joined by one comma.
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "exec/exec-context.h"
 #include "script/expression-parser.h"
 #include "script/operator-ranks.h"
 

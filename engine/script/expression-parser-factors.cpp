@@ -3,10 +3,10 @@
 #include "base/script-run-globals.h"
 #include "base/syntax-services.h"
 #include "script/expression-parser.h"
+#include "script/literals.h"
 #include "script/parse-errors.h"
 #include "script/script-char-classes.h"
 #include "script/variable-ref.h"
-#include "script/literals.h"
 
 #include <new>
 #include <vector>

@@ -3,10 +3,10 @@
 
 #include "base/script-error-globals.h"
 #include "base/syntax-services.h"
+#include "script/literals.h"
 #include "script/operator-ranks.h"
 #include "script/parse-errors.h"
 #include "script/script-char-classes.h"
-#include "script/literals.h"
 
 #include <algorithm>
 #include <new>
@@ -109,8 +109,10 @@ KwExpressionParser::Step KwExpressionParser::step(uint32_t type) {
         return insertBinary(comma);
     }
     const KwKeywordRow* row;
-    if (type == kKwCharClassIdentifier && m_sp.lookup(kKwKeywordSubTableFactor, row) == kKwParseOk &&
-        (row->token_type == kKwTokenTypeUnaryOperator || row->token_type == kKwTokenTypeBinaryOperator))
+    if (type == kKwCharClassIdentifier &&
+        m_sp.lookup(kKwKeywordSubTableFactor, row) == kKwParseOk &&
+        (row->token_type == kKwTokenTypeUnaryOperator ||
+         row->token_type == kKwTokenTypeBinaryOperator))
         return operatorKeyword(*row);
     if (m_parentheses > 0)
         return fail(kKwParseErrorBadContinuation);

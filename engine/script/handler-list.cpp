@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <new>
 
-#include "base/object-model-services.h"
 #include "base/engine-settings.h"
+#include "base/object-model-services.h"
 #include "base/script-error-globals.h"
 #include "base/syntax-services.h"
+#include "script/literals.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
@@ -15,7 +16,6 @@
 #include "script/variable-environment.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
-#include "script/literals.h"
 
 KwHandlerList::~KwHandlerList() {
     clear();
@@ -129,17 +129,18 @@ KwParseStatus KwHandlerList::parseDeclaration(KwScriptTokenizer& sp, uint32_t id
 
 void KwHandlerList::sortHandlers() {
     for (std::vector<Entry>& kind : handlers_)
-        std::stable_sort(kind.begin(), kind.end(),
-                         [](const Entry& left, const Entry& right) { return left.key < right.key; });
+        std::stable_sort(kind.begin(), kind.end(), [](const Entry& left, const Entry& right) {
+            return left.key < right.key;
+        });
 }
 
 KwExecStatus KwHandlerList::findHandler(KwHandlerKind kind, KwNameRef name,
                                         KwHandler*& r_handler) const {
     const std::vector<Entry>& same_kind = handlers_[kind - 1];
     uintptr_t key = KwNameGetCaselessSearchKey(name);
-    auto found = std::lower_bound(
-        same_kind.begin(), same_kind.end(), key,
-        [](const Entry& entry, uintptr_t wanted) { return entry.key < wanted; });
+    auto found =
+        std::lower_bound(same_kind.begin(), same_kind.end(), key,
+                         [](const Entry& entry, uintptr_t wanted) { return entry.key < wanted; });
     if (found == same_kind.end() || found->key != key)
         return kKwExecStatusNotFound;
     r_handler = found->handler;
@@ -193,9 +194,9 @@ KwParseStatus KwHandlerList::addScriptLocal(KwNameRef name, KwValueRef initial_v
     if (variable == nullptr) {
         if (!KwVariableCreateWithName(name, variable))
             return kKwParseError;
-        bool filled = !with_value || (initial_value != nullptr
-                                          ? variable->setValueRef(initial_value)
-                                          : variable->setEvaluatesToOwnName());
+        bool filled =
+            !with_value || (initial_value != nullptr ? variable->setValueRef(initial_value)
+                                                     : variable->setEvaluatesToOwnName());
         if (!filled) {
             variable->destroy();
             return kKwParseError;

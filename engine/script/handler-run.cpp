@@ -3,15 +3,15 @@
 
 #include <algorithm>
 
-#include "exec/debugger-hooks.h"
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "base/run-hooks.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
+#include "exec/debugger-hooks.h"
+#include "exec/exec-context.h"
 #include "script/container.h"
 #include "script/parameter.h"
 #include "script/recursion-guard.h"
-#include "base/run-hooks.h"
 #include "script/statement-list.h"
 #include "script/statement.h"
 #include "script/variable.h"
@@ -19,8 +19,8 @@
 // A variable of the name (null: unnamed), holding nothing yet.
 static KwVariable* NewParameterVariable(KwNameRef name) {
     KwVariable* variable;
-    bool made = name != nullptr ? KwVariableCreateWithName(name, variable)
-                                : KwVariableCreate(variable);
+    bool made =
+        name != nullptr ? KwVariableCreateWithName(name, variable) : KwVariableCreate(variable);
     return made ? variable : nullptr;
 }
 

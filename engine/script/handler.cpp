@@ -6,6 +6,7 @@
 
 #include "base/script-error-globals.h"
 #include "script/handler-list.h"
+#include "script/literals.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-char-classes.h"
@@ -14,7 +15,6 @@
 #include "script/statement.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
-#include "script/literals.h"
 
 KwHandler::KwHandler(KwHandlerKind kind, bool is_private) : is_private_(is_private), kind_(kind) {}
 
@@ -245,10 +245,9 @@ KwParseStatus KwHandler::newVariable(KwNameRef name, KwValueRef initial_value,
         run_.locals[run_.local_count++] = variable;
     }
     declared_index_.emplace(KwNameGetCaselessSearchKey(name), index);
-    declared_.push_back({KwValueRetain(name),
-                         initial_value != nullptr ? KwValueRetain(initial_value) : nullptr,
-                         initial_value != nullptr ? KwExecTypeOfValue(initial_value)
-                                                  : kKwExecTypeNone});
+    declared_.push_back(
+        {KwValueRetain(name), initial_value != nullptr ? KwValueRetain(initial_value) : nullptr,
+         initial_value != nullptr ? KwExecTypeOfValue(initial_value) : kKwExecTypeNone});
     r_ref = ref;
     return kKwParseOk;
 }

@@ -40,8 +40,8 @@ void KwLiteral::eval(KwExecContext&, KwExecValue& r_value) {
 KwUnquotedLiteral::KwUnquotedLiteral(KwValueRef value) : m_value(value) {
     KwStringRef text = TextOf(value);
     // Empty text reads as 0 but remembers no number: the general way handles it.
-    m_has_number = text != nullptr && !KwStringIsEmpty(text) &&
-                   KwStringGetNumericValue(text, m_number);
+    m_has_number =
+        text != nullptr && !KwStringIsEmpty(text) && KwStringGetNumericValue(text, m_number);
 }
 
 KwUnquotedLiteral::~KwUnquotedLiteral() {

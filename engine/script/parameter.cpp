@@ -1,9 +1,9 @@
 // Actual parameters: parsing one, holding a value or a bound container, and evaluating it.
 #include "script/parameter.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
 #include "base/script-error-globals.h"
+#include "exec/exec-context.h"
 #include "script/container.h"
 #include "script/expression.h"
 #include "script/parse-errors.h"

@@ -1,9 +1,9 @@
 // The recursion guard: the runtime's stack-depth check at every entry that can recurse.
 #include "script/recursion-guard.h"
 
-#include "exec/exec-context.h"
-#include "base/exec-errors.h"
 #include "base/engine-fiber.h"
+#include "base/exec-errors.h"
+#include "exec/exec-context.h"
 
 KwRecursionGuard::KwRecursionGuard(KwExecContext& ctxt) {
     if (Kwstackbottom == nullptr) {

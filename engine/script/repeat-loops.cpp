@@ -3,13 +3,13 @@
 
 #include <cmath>
 
+#include "base/exec-errors.h"
+#include "base/run-hooks.h"
+#include "base/script-run-globals.h"
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
-#include "base/exec-errors.h"
 #include "exec/exec-logic.h"
 #include "exec/exec-strings-support.h"
-#include "base/script-run-globals.h"
-#include "base/run-hooks.h"
 #include "script/statement-list.h"
 #include "script/token-chunk-iterator.h"
 #include "script/variable-ref.h"
@@ -23,8 +23,7 @@ static bool EndLoop(KwExecContext& ctxt, KwExecStatus status) {
 // goes on. When it ends the context holds the repeat statement's status: normal after exit
 // repeat or an exit to top, 488 when the abort key was pressed, else the body's own. Inline in
 // each loop form: a pass of a short body costs little more than its statements.
-static inline bool RunBody(KwExecContext& ctxt, KwStatement* body, uint32_t line,
-                           uint32_t column) {
+static inline bool RunBody(KwExecContext& ctxt, KwStatement* body, uint32_t line, uint32_t column) {
     KwExecStatus status = KwExecuteStatementList(body, ctxt, kKwExecErrorRepeatStatement);
     if (status == kKwExecStatusNormal && Kwexitall)
         return EndLoop(ctxt, kKwExecStatusNormal);
@@ -66,13 +65,13 @@ static void RepeatWhileEquals(KwExecContext& ctxt, KwStatement* body, KwExpressi
     }
 }
 
-void KwRepeatUntil(KwExecContext& ctxt, KwStatement* body, KwExpression* condition,
-                   uint32_t line, uint32_t column) {
+void KwRepeatUntil(KwExecContext& ctxt, KwStatement* body, KwExpression* condition, uint32_t line,
+                   uint32_t column) {
     RepeatWhileEquals(ctxt, body, condition, false, line, column);
 }
 
-void KwRepeatWhile(KwExecContext& ctxt, KwStatement* body, KwExpression* condition,
-                   uint32_t line, uint32_t column) {
+void KwRepeatWhile(KwExecContext& ctxt, KwStatement* body, KwExpression* condition, uint32_t line,
+                   uint32_t column) {
     RepeatWhileEquals(ctxt, body, condition, true, line, column);
 }
 
@@ -142,8 +141,8 @@ void KwRepeatWithStep(KwExecContext& ctxt, KwStatement* body, KwExpression* step
         !StoreNumber(ctxt, variable, start - step) ||
         !ctxt.tryEvalExprAsDouble(end_expression, line, column, kKwExecErrorRepeatBound, end))
         return;
-    double base = start;   // the value of the first pass counted from
-    double passes = 0;     // passes since base
+    double base = start; // the value of the first pass counted from
+    double passes = 0;   // passes since base
     double stored = start - step;
     for (;;) {
         ctxt.setLineAndColumn(line, column); // the body's statements moved it

@@ -1,8 +1,8 @@
 // The script tokenizer: reads script text one token at a time, keeping lines and columns.
 #include "script/script-tokenizer.h"
 
-#include "exec/exec-context.h"
 #include "base/script-error-globals.h"
+#include "exec/exec-context.h"
 #include "script/keyword-lookup.h"
 #include "script/parse-errors.h"
 #include "script/script-char-classes.h"
@@ -15,13 +15,15 @@ KwScriptTokenizer::KwScriptTokenizer(KwStringRef script) {
     adoptText(script);
 }
 
-KwScriptTokenizer::KwScriptTokenizer(KwObject* object, KwHandlerList* handler_list, KwStringRef script)
+KwScriptTokenizer::KwScriptTokenizer(KwObject* object, KwHandlerList* handler_list,
+                                     KwStringRef script)
     : m_object(object), m_handler_list(handler_list), m_start_column(1), m_line(1), m_column(1) {
     adoptText(script);
 }
 
 KwScriptTokenizer::KwScriptTokenizer(const KwExecContext& ctxt, KwStringRef script)
-    : m_object(ctxt.getObject()), m_handler_list(ctxt.getHandlerList()), m_handler(ctxt.getHandler()) {
+    : m_object(ctxt.getObject()), m_handler_list(ctxt.getHandlerList()),
+      m_handler(ctxt.getHandler()) {
     adoptText(script);
 }
 
@@ -36,7 +38,8 @@ KwScriptTokenizer& KwScriptTokenizer::operator=(const KwScriptTokenizer& other) 
     if (this == &other)
         return *this;
     KwDataRef text = KwValueRetain(other.m_text);
-    KwNameRef token_name = other.m_token_name != nullptr ? KwValueRetain(other.m_token_name) : nullptr;
+    KwNameRef token_name =
+        other.m_token_name != nullptr ? KwValueRetain(other.m_token_name) : nullptr;
     if (m_text != nullptr)
         KwValueRelease(m_text);
     if (m_token_name != nullptr)
@@ -137,10 +140,12 @@ void KwScriptTokenizer::moveTo(uindex_t target) {
     uindex_t high = target < m_cursor ? m_cursor : target;
     uint32_t line_ends = 0;
     for (uindex_t i = low; i < high; ++i)
-        if (isLineEndUnit(m_units[i]) && !(m_units[i] == '\r' && i + 1 < high && m_units[i + 1] == '\n'))
+        if (isLineEndUnit(m_units[i]) &&
+            !(m_units[i] == '\r' && i + 1 < high && m_units[i + 1] == '\n'))
             ++line_ends;
     if (line_ends == 0) {
-        m_column = target < m_cursor ? m_column - (m_cursor - target) : m_column + (target - m_cursor);
+        m_column =
+            target < m_cursor ? m_column - (m_cursor - target) : m_column + (target - m_cursor);
     } else {
         m_line = target < m_cursor ? m_line - line_ends : m_line + line_ends;
         uindex_t line_start = target;
@@ -276,7 +281,8 @@ KwParseStatus KwScriptTokenizer::next(uint32_t& r_type) {
                 advance();
                 if (m_codepoint == '+' || m_codepoint == '-')
                     advance();
-            } else if (KwScriptCharClass(m_codepoint) == kKwCharClassNumber || isHexLetterOrX(m_codepoint)) {
+            } else if (KwScriptCharClass(m_codepoint) == kKwCharClassNumber ||
+                       isHexLetterOrX(m_codepoint)) {
                 advance();
             } else {
                 break;
@@ -360,7 +366,8 @@ uint32_t KwScriptTokenizer::errorColumn() const {
 KwNameRef KwScriptTokenizer::tokenName() const {
     if (m_token_length == 0)
         return kKwEmptyName;
-    if (m_token_name == nullptr && !KwNameCreateWithChars(m_units + m_token_text, m_token_length, m_token_name)) {
+    if (m_token_name == nullptr &&
+        !KwNameCreateWithChars(m_units + m_token_text, m_token_length, m_token_name)) {
         m_token_name = nullptr;
         return kKwEmptyName;
     }
@@ -414,8 +421,9 @@ KwParseStatus KwScriptTokenizer::lookup(uint32_t sub_table, const KwKeywordRow*&
 }
 
 static bool canBeKeyword(uint32_t type) {
-    return type == kKwCharClassOperator || type == kKwCharClassMinus || type == kKwCharClassLeftParen ||
-           type == kKwCharClassRightParen || type == kKwCharClassIdentifier;
+    return type == kKwCharClassOperator || type == kKwCharClassMinus ||
+           type == kKwCharClassLeftParen || type == kKwCharClassRightParen ||
+           type == kKwCharClassIdentifier;
 }
 
 KwParseStatus KwScriptTokenizer::skipToken(uint32_t sub_table, uint32_t token_type, uint32_t id) {
@@ -424,8 +432,8 @@ KwParseStatus KwScriptTokenizer::skipToken(uint32_t sub_table, uint32_t token_ty
     if (status != kKwParseOk)
         return status;
     const KwKeywordRow* row;
-    if (canBeKeyword(type) && lookup(sub_table, row) == kKwParseOk && row->token_type == token_type &&
-        (id == 0 || row->id == id))
+    if (canBeKeyword(type) && lookup(sub_table, row) == kKwParseOk &&
+        row->token_type == token_type && (id == 0 || row->id == id))
         return kKwParseOk;
     backup();
     return kKwParseNotFound;

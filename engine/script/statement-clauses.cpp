@@ -30,7 +30,6 @@ static ListContinuation AfterListItem(KwScriptTokenizer& sp) {
     return type == kKwCharClassComma ? ListContinuation::kComma : ListContinuation::kBadSeparator;
 }
 
-
 KwParseStatus KwStatement::parseChunkList(KwScriptTokenizer& sp, KwChunk*& r_first,
                                           bool chunk_flag) {
     return Kwsyntaxservices.parseChunkList(sp, r_first, chunk_flag);

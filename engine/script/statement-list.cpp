@@ -1,11 +1,10 @@
 // Statement lists: building them while parsing, and running one with its completion status.
 #include "script/statement-list.h"
 
-
-#include "exec/debugger-hooks.h"
-#include "exec/exec-context.h"
 #include "base/script-run-globals.h"
 #include "base/syntax-services.h"
+#include "exec/debugger-hooks.h"
+#include "exec/exec-context.h"
 #include "script/keyword-tables.h"
 #include "script/parse-steps.h"
 #include "script/script-char-classes.h"

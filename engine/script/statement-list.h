@@ -3,14 +3,14 @@
 
 #include <cstdint>
 
-#include "exec/debugger-hooks.h"
-#include "exec/exec-context.h"
 #include "base/exec-status.h"
 #include "base/main-loop-services.h"
 #include "base/pending-updates.h"
+#include "base/run-hooks.h"
+#include "exec/debugger-hooks.h"
+#include "exec/exec-context.h"
 #include "exec/exec-failures.h"
 #include "script/parse-status.h"
-#include "base/run-hooks.h"
 #include "script/statement.h"
 
 class KwScriptTokenizer;
@@ -47,18 +47,18 @@ KwParseStatus KwParseNestedStatement(KwScriptTokenizer& sp, KwStatement& stateme
 
 // The codes one nested structure reports while reading its statements.
 struct KwNestedListCodes {
-    uint16_t bad_token;  // a token that is no command and no identifier
-    uint16_t statement;  // a statement failed to parse
-    uint16_t token;      // the tokenizer failed
-    uint16_t line_end;   // skipping to the next line ran into the end of the script
+    uint16_t bad_token; // a token that is no command and no identifier
+    uint16_t statement; // a statement failed to parse
+    uint16_t token;     // the tokenizer failed
+    uint16_t line_end;  // skipping to the next line ran into the end of the script
 };
 
 // One step of reading a nested list (repeat, switch): line ends are skipped; a command or
 // identifier is parsed into a statement; a control keyword of the command sub-table (token types
 // case to end, finally) is left read and given as its row.
 enum class KwNestedStep {
-    kStatement,   // r_statement is the caller's
-    kKeyword,     // r_row is the keyword's row
+    kStatement, // r_statement is the caller's
+    kKeyword,   // r_row is the keyword's row
     kEndOfScript,
     kFailed, // reported
 };

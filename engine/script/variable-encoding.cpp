@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "exec/exec-context.h"
-#include "system/legacy-arrays.h"
 #include "system/io-primitives.h"
+#include "system/legacy-arrays.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ enum : uint8_t {
     kTagArray = 5,
 };
 
-constexpr uint32_t kMaxTextLength = 65534;      // the 2-byte length also counts the zero byte
-constexpr uint32_t kMaxKeyLength = 254;         // the 1-byte length also counts the zero byte
+constexpr uint32_t kMaxTextLength = 65534; // the 2-byte length also counts the zero byte
+constexpr uint32_t kMaxKeyLength = 254;    // the 1-byte length also counts the zero byte
 constexpr uint32_t kArrayCountMask = 0x3FFFFFFF;
 constexpr uint32_t kArrayLongElements = 0x40000000; // element lengths take 4 bytes
 
@@ -100,7 +100,8 @@ bool WriteLegacyArray(KwStreamRef stream, KwArrayRef array) {
                                                    (long_elements ? kArrayLongElements : 0));
     for (uint32_t i = 0; written && i < count; i++) {
         const ArrayElement& element = elements[i];
-        uint32_t key_length = element.key_length > kMaxKeyLength ? kMaxKeyLength : element.key_length;
+        uint32_t key_length =
+            element.key_length > kMaxKeyLength ? kMaxKeyLength : element.key_length;
         written = KwStreamWriteUInt8(stream, uint8_t(key_length + 1)) &&
                   WriteBytes(stream, element.key, key_length) && KwStreamWriteUInt8(stream, 0) &&
                   (long_elements ? KwStreamWriteUInt32(stream, element.value_length)
@@ -127,7 +128,8 @@ bool KwVariable::encode(void*& r_buffer, size_t& r_length) {
         uindex_t count;
         written = KwStringConvertToNative(value_.payload.stringRef, chars, count);
         if (written) {
-            written = KwStreamWriteUInt8(stream, kTagText) && WriteCountedBytes(stream, chars, count);
+            written =
+                KwStreamWriteUInt8(stream, kTagText) && WriteCountedBytes(stream, chars, count);
             KwMemoryDeallocate(chars);
         }
         break;
@@ -142,16 +144,20 @@ bool KwVariable::encode(void*& r_buffer, size_t& r_length) {
                   WriteLegacyArray(stream, value_.payload.arrayRef);
         break;
     case kKwExecTypeUInt:
-        written = KwStreamWriteUInt8(stream, kTagNumber) && WriteDouble(stream, value_.payload.uintValue);
+        written =
+            KwStreamWriteUInt8(stream, kTagNumber) && WriteDouble(stream, value_.payload.uintValue);
         break;
     case kKwExecTypeInt:
-        written = KwStreamWriteUInt8(stream, kTagNumber) && WriteDouble(stream, value_.payload.intValue);
+        written =
+            KwStreamWriteUInt8(stream, kTagNumber) && WriteDouble(stream, value_.payload.intValue);
         break;
     case kKwExecTypeDouble:
-        written = KwStreamWriteUInt8(stream, kTagNumber) && WriteDouble(stream, value_.payload.doubleValue);
+        written = KwStreamWriteUInt8(stream, kTagNumber) &&
+                  WriteDouble(stream, value_.payload.doubleValue);
         break;
     case kKwExecTypeFloat:
-        written = KwStreamWriteUInt8(stream, kTagNumber) && WriteDouble(stream, value_.payload.floatValue);
+        written = KwStreamWriteUInt8(stream, kTagNumber) &&
+                  WriteDouble(stream, value_.payload.floatValue);
         break;
     default: // values of other kinds have no encoded form
         written = false;
@@ -203,8 +209,8 @@ bool KwVariable::decode(const void* buffer, size_t length) {
         case kTagArray: {
             KwArrayRef array = nullptr;
             read = KwArrayCreateMutable(array);
-            read = read && KwLegacyArrayLoad(array, handle) == kKwIOStatusNormal &&
-                   setValueRef(array);
+            read =
+                read && KwLegacyArrayLoad(array, handle) == kKwIOStatusNormal && setValueRef(array);
             if (array != nullptr)
                 KwValueRelease(array);
             break;

@@ -1,10 +1,10 @@
 // Variable references: parsing keys, finding the variable, building containers, reading, writing.
 #include "script/variable-ref.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
 #include "base/object-model-services.h"
 #include "base/script-error-globals.h"
+#include "exec/exec-context.h"
 #include "script/handler.h"
 #include "script/parse-errors.h"
 #include "script/script-char-classes.h"
@@ -259,9 +259,8 @@ void KwVariableRef::eval(KwExecContext& ctxt, KwExecValue& r_value) {
             ctxt.setStatus(kKwExecStatusError);
         return;
     }
-    bool read = throughContainer(ctxt, [&](KwContainer& container) {
-        return container.evalExecValue(ctxt, r_value);
-    });
+    bool read = throughContainer(
+        ctxt, [&](KwContainer& container) { return container.evalExecValue(ctxt, r_value); });
     if (!read)
         ctxt.setStatus(kKwExecStatusError);
 }
@@ -271,9 +270,8 @@ bool KwVariableRef::set(KwExecContext& ctxt, KwValueRef value, KwVariableSetMode
         KwVariable* variable = findVariable(ctxt);
         return variable != nullptr && variable->set(ctxt, value, mode);
     }
-    return throughContainer(ctxt, [&](KwContainer& container) {
-        return container.set(ctxt, value, mode);
-    });
+    return throughContainer(
+        ctxt, [&](KwContainer& container) { return container.set(ctxt, value, mode); });
 }
 
 bool KwVariableRef::giveExecValue(KwExecContext& ctxt, KwExecValue& x_value,
@@ -307,9 +305,8 @@ bool KwVariableRef::deleteRange(KwExecContext& ctxt, uint32_t start, uint32_t le
         KwVariable* variable = findVariable(ctxt);
         return variable != nullptr && variable->deleteRange(ctxt, start, length);
     }
-    return throughContainer(ctxt, [&](KwContainer& container) {
-        return container.deleteRange(ctxt, start, length);
-    });
+    return throughContainer(
+        ctxt, [&](KwContainer& container) { return container.deleteRange(ctxt, start, length); });
 }
 
 bool KwVariableRef::remove(KwExecContext& ctxt) {
@@ -317,9 +314,7 @@ bool KwVariableRef::remove(KwExecContext& ctxt) {
         KwVariable* variable = findVariable(ctxt);
         return variable != nullptr && variable->removeAtPath(ctxt, nullptr, 0);
     }
-    return throughContainer(ctxt, [&](KwContainer& container) {
-        return container.remove(ctxt);
-    });
+    return throughContainer(ctxt, [&](KwContainer& container) { return container.remove(ctxt); });
 }
 
 void KwVariableRef::clearEvaluatesToOwnName() {

@@ -5,7 +5,6 @@
 
 #include "exec/exec-context.h"
 
-
 KwVariable::~KwVariable() {
     if (name_ != nullptr)
         KwValueRelease(name_);

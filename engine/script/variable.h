@@ -33,7 +33,7 @@ class KwVariable {
         kFlagMessageBox = 1 << 0,
         kFlagEnvironment = 1 << 1, // a global named "$..." mirroring the process environment
         kFlagGlobal = 1 << 2,
-        kFlagDeferred = 1 << 3,          // the value is computed on first access
+        kFlagDeferred = 1 << 3,           // the value is computed on first access
         kFlagEvaluatesToOwnName = 1 << 4, // declared without a value: reads as its own name
     };
 
@@ -125,8 +125,8 @@ class KwVariable {
     // The element's value (the empty string when absent or when the variable holds no array).
     bool copyValueAtPath(const KwNameRef* path, uint32_t path_length, bool case_sensitive,
                          KwValueRef& r_value);
-    bool copyValueAtPathForContext(KwExecContext& ctxt, const KwNameRef* path,
-                                   uint32_t path_length, KwValueRef& r_value);
+    bool copyValueAtPathForContext(KwExecContext& ctxt, const KwNameRef* path, uint32_t path_length,
+                                   KwValueRef& r_value);
     // Lends the element's value without copying (the empty string when absent).
     KwValueRef fetchValueAtPath(const KwNameRef* path, uint32_t path_length, bool case_sensitive);
     // An empty path empties the variable (and removes an environment variable).

@@ -4,10 +4,10 @@
 #include "stacks/card-layers.h"
 
 #include "base/engine-settings.h"
-#include "objects/interface-state.h"
-#include "objects/object-globals.h"
 #include "base/number-parse.h"
 #include "base/random.h"
+#include "objects/interface-state.h"
+#include "objects/object-globals.h"
 #include "stacks/card.h"
 #include "stacks/stack-members.h"
 #include "stacks/stack.h"
@@ -16,8 +16,9 @@ namespace {
 constexpr int32_t kLastControlNumber = 65535;
 
 KwGroupBase* asGroup(KwObject* object) {
-    return object != nullptr && object->getType() == kKwObjectTypeGroup ? static_cast<KwGroupBase*>(object)
-                                                                        : nullptr;
+    return object != nullptr && object->getType() == kKwObjectTypeGroup
+               ? static_cast<KwGroupBase*>(object)
+               : nullptr;
 }
 
 // The group's controls after the group itself, each nested group followed by its own.
@@ -72,7 +73,8 @@ KwCardLayers& KwCard::getLayers() {
     // stack again would make the first lookup after n insertions cost n searches.
     KwObjectPointer* entry = getEntries();
     while (entry != nullptr) {
-        KwObjectPointer* following = entry->nextEntry() != getEntries() ? entry->nextEntry() : nullptr;
+        KwObjectPointer* following =
+            entry->nextEntry() != getEntries() ? entry->nextEntry() : nullptr;
         KwObject* object = entry->getObject();
         if (object == nullptr && entry->hasHandle()) {
             entry->clearHandle(); // the control went: another may have its id now
@@ -95,7 +97,8 @@ KwCardLayers& KwCard::getLayers() {
 }
 
 uint8_t KwCard::effectiveQualifier(KwObjectTypeCode type, uint8_t qualifier) const {
-    if (qualifier != kKwQualifierNone || type == kKwObjectTypeAnyControl || type == kKwObjectTypeMenu)
+    if (qualifier != kKwQualifierNone || type == kKwObjectTypeAnyControl ||
+        type == kKwObjectTypeMenu)
         return qualifier;
     KwStack* stack = getOwningStack();
     if (stack == nullptr || !stack->isHyperCardAddressing())
@@ -122,7 +125,8 @@ bool KwCard::getObjectNumber(KwObjectTypeCode type, uint8_t qualifier, const KwO
         qualifier = effectiveQualifier(type, qualifier);
     uint32_t count = 0;
     for (const KwCardLayers::Layer& layer : getLayers().all) {
-        if (!KwControl::typeFits(type, layer.control->getType()) || !admits(layer.top, type, qualifier))
+        if (!KwControl::typeFits(type, layer.control->getType()) ||
+            !admits(layer.top, type, qualifier))
             continue;
         count++;
         if (layer.control == target) {
@@ -236,7 +240,8 @@ KwObject* KwCard::findObjectById(uint32_t id, KwObjectTypeCode type, uint8_t qua
 
 KwObject* KwCard::findObjectByName(KwNameRef name, KwObjectTypeCode type, uint8_t qualifier) {
     int32_t number;
-    if (KwStringToInteger(KwNameGetString(name), number) && number >= INT16_MIN && number <= INT16_MAX)
+    if (KwStringToInteger(KwNameGetString(name), number) && number >= INT16_MIN &&
+        number <= INT16_MAX)
         return number >= 1 ? findObjectByNumber(uint32_t(number), type, qualifier) : nullptr;
     qualifier = effectiveQualifier(type, qualifier);
     KwObject* found = nullptr;
@@ -262,8 +267,9 @@ KwObject* KwCard::findObject(uint32_t chunk_kind, KwStringRef value, KwObjectTyp
                              uint8_t qualifier) {
     if (chunk_kind == kKwOrdinalById) {
         int32_t id;
-        return KwStringToInteger(value, id) && id >= 0 ? findObjectById(uint32_t(id), type, qualifier)
-                                                       : nullptr;
+        return KwStringToInteger(value, id) && id >= 0
+                   ? findObjectById(uint32_t(id), type, qualifier)
+                   : nullptr;
     }
     if (chunk_kind == kKwOrdinalByName) {
         KwNameRef name;
@@ -281,7 +287,8 @@ void KwCard::getSelectedButton(uint16_t family, bool background, KwStringRef& r_
     uint8_t qualifier = background ? kKwQualifierBackground : kKwQualifierCard;
     KwObject* found = nullptr;
     for (uint32_t number = 1; found == nullptr; number++) {
-        auto* button = static_cast<KwControl*>(findObjectByNumber(number, kKwObjectTypeButton, qualifier));
+        auto* button =
+            static_cast<KwControl*>(findObjectByNumber(number, kKwObjectTypeButton, qualifier));
         if (button == nullptr)
             return;
         if (button->getFamily() == family && button->getHiliteForCard(getId()))
@@ -323,12 +330,14 @@ bool KwCard::relayer(KwCardControl* control, int32_t layer) {
     auto* h = layer >= 2 ? static_cast<KwCardControl*>(getControlByNumber(layer - 1)) : nullptr;
     KwGroupBase* h_group = h != nullptr ? asGroup(h) : nullptr;
     KwGroupBase* h_owner_group = h != nullptr ? asGroup(h->getOwner()) : nullptr;
-    if (Kwrelayergroupedcontrols && h != nullptr && (h_group != nullptr || h_owner_group != nullptr)) {
+    if (Kwrelayergroupedcontrols && h != nullptr &&
+        (h_group != nullptr || h_owner_group != nullptr)) {
         if (h_group != nullptr) {
             h_group->insertChild(control, h_group->getControls()); // the group's bottom
         } else {
             auto* above = static_cast<KwCardControl*>(h->next());
-            h_owner_group->insertChild(control, above == h_owner_group->getControls() ? nullptr : above);
+            h_owner_group->insertChild(control,
+                                       above == h_owner_group->getControls() ? nullptr : above);
         }
     } else {
         KwObjectPointer* entries = getEntries();
@@ -350,8 +359,8 @@ bool KwCard::relayer(KwCardControl* control, int32_t layer) {
                 // past it, else below it.
                 uint32_t above_number = 0;
                 bool above = !top_is_last &&
-                             getObjectNumber(kKwObjectTypeAnyControl, kKwQualifierNone, next->getObject(),
-                                             above_number, false) &&
+                             getObjectNumber(kKwObjectTypeAnyControl, kKwQualifierNone,
+                                             next->getObject(), above_number, false) &&
                              uint32_t(layer) >= above_number;
                 before = above ? next->getObject() : top;
             }

@@ -42,7 +42,6 @@ KwIOStatus KwCard::saveExtended(KwObjectOutputStream& stream, uint32_t part, uin
     return saveWithEmptyClassRecord(stream, part, version);
 }
 
-KwIOStatus KwCard::loadExtended(KwObjectInputStream& stream, uint32_t version,
-                                uint32_t remaining) {
+KwIOStatus KwCard::loadExtended(KwObjectInputStream& stream, uint32_t version, uint32_t remaining) {
     return loadSkippingClassRecord(stream, version, remaining);
 }

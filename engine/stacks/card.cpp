@@ -6,16 +6,16 @@
 #include "stacks/card-properties.h"
 
 #include "base/exec-errors.h"
-#include "objects/object-globals.h"
-#include "objects/object-visitor.h"
 #include "base/name-text.h"
 #include "base/script-error-globals.h"
-#include "objects/selection-list.h"
-#include "system/io-primitives.h"
-#include "stacks/stack-members.h"
 #include "base/stack-services.h"
+#include "objects/object-globals.h"
+#include "objects/object-visitor.h"
+#include "objects/selection-list.h"
 #include "objects/stack-messages.h"
+#include "stacks/stack-members.h"
 #include "stacks/stack.h"
+#include "system/io-primitives.h"
 
 namespace {
 // What a removal without forgetting took from the focus fields, so that the relayer that follows
@@ -39,8 +39,7 @@ template <typename Step> bool forEachEntry(KwListNode* first, bool top_down, Ste
         count++;
         node = node->next();
     } while (node != first);
-    KwObjectPointer* entry =
-        static_cast<KwObjectPointer*>(top_down ? first->previous() : first);
+    KwObjectPointer* entry = static_cast<KwObjectPointer*>(top_down ? first->previous() : first);
     for (; count != 0; count--) {
         KwObjectPointer* following = top_down ? entry->previousEntry() : entry->nextEntry();
         if (!step(entry))
@@ -98,7 +97,7 @@ const KwObjectPropertyTable* KwCard::getPropertyTable() const {
 KwStack* KwCard::getOwningStack() const {
     KwObject* owner = getOwner();
     return owner != nullptr && owner->getType() == kKwObjectTypeStack ? static_cast<KwStack*>(owner)
-                                                                       : nullptr;
+                                                                      : nullptr;
 }
 
 bool KwCard::visit(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) {
@@ -112,9 +111,8 @@ bool KwCard::visitSelf(KwObjectVisitor& visitor) {
 }
 
 bool KwCard::visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) {
-    return forEachEntry(entries_, false, [&](KwObjectPointer* entry) {
-        return entry->visit(flags, part, visitor);
-    });
+    return forEachEntry(entries_, false,
+                        [&](KwObjectPointer* entry) { return entry->visit(flags, part, visitor); });
 }
 
 // --- entries ---
@@ -446,7 +444,8 @@ void KwCard::recompute() {
 bool KwCard::openOrCloseBackground(KwGroupBase* group, bool pre, bool open) {
     uint32_t id = group->getId();
     if (open) {
-        if (failed(KwStackSendMessageWithNumber(this, pre ? "preOpenBackground" : "openBackground", id)))
+        if (failed(KwStackSendMessageWithNumber(this, pre ? "preOpenBackground" : "openBackground",
+                                                id)))
             return false;
         if (failed(KwStackSendMessageIfHandled(group, pre ? "preOpenControl" : "openControl")))
             return false;
@@ -475,7 +474,9 @@ bool KwCard::openBackgrounds(bool pre, KwCard* previous) {
     return openOrCloseBackgrounds(previous, pre, true);
 }
 
-bool KwCard::closeBackgrounds(KwCard* next) { return openOrCloseBackgrounds(next, false, false); }
+bool KwCard::closeBackgrounds(KwCard* next) {
+    return openOrCloseBackgrounds(next, false, false);
+}
 
 bool KwCard::openGroups(bool pre) {
     beginWalk();
@@ -637,8 +638,8 @@ bool KwCard::deleteObject(bool) {
         KwGroupBase* group = asGroup(control);
         if (group != nullptr && group->isShared()) {
             KwObject* holder = group->getOwner();
-            bool open_elsewhere = group->getOpenCount() != 0 && holder != this && holder != nullptr &&
-                                  holder->getType() == kKwObjectTypeCard;
+            bool open_elsewhere = group->getOpenCount() != 0 && holder != this &&
+                                  holder != nullptr && holder->getType() == kKwObjectTypeCard;
             if (!open_elsewhere)
                 group->setOwner(stack); // it lives on on the other cards
             return true;

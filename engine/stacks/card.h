@@ -182,7 +182,9 @@ class KwCard : public KwObject {
     bool closeGroups();
 
     // The card's rectangle becomes (0, 0, width, height).
-    void setSize(uint16_t width, uint16_t height) { applyRect(KwRectangleMake(0, 0, width, height)); }
+    void setSize(uint16_t width, uint16_t height) {
+        applyRect(KwRectangleMake(0, 0, width, height));
+    }
 
     // --- copies and deletion ---
 

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "objects/debugger.h"
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "exec/exec-context.h"
+#include "objects/debugger.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
 #include "script/handler-list.h"

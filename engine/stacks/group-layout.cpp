@@ -33,8 +33,9 @@ bool sameRect(KwRectangle a, KwRectangle b) {
 }
 
 KwRectangle measureEmptyString(KwObject* object) {
-    return Kwstackservices.measureEmptyString != nullptr ? Kwstackservices.measureEmptyString(object)
-                                                         : KwRectangle{};
+    return Kwstackservices.measureEmptyString != nullptr
+               ? Kwstackservices.measureEmptyString(object)
+               : KwRectangle{};
 }
 } // namespace
 
@@ -114,7 +115,8 @@ bool KwGroup::computeRect(bool force) {
         int32_t left = content_rect_.x, top = content_rect_.y;
         int32_t right = rightOf(content_rect_), bottom = bottomOf(content_rect_);
         if (getFlag(kKwGroupFlagShowName))
-            top -= measureEmptyString(this).height - getBorderWidth(); // the label overlaps the border
+            top -=
+                measureEmptyString(this).height - getBorderWidth(); // the label overlaps the border
         if (getFlag(kKwGroupFlagHScrollbar))
             bottom += scrollbar_width_;
         if (getFlag(kKwGroupFlagVScrollbar))
@@ -147,7 +149,8 @@ void KwGroup::moveChildren(int32_t dx, int32_t dy, bool mark_moved) {
 }
 
 void KwGroup::pullContentIntoView() {
-    if (!getFlag(kKwGroupFlagHScrollbar | kKwGroupFlagVScrollbar) || getFlag(kKwGroupFlagBoundingRect))
+    if (!getFlag(kKwGroupFlagHScrollbar | kKwGroupFlagVScrollbar) ||
+        getFlag(kKwGroupFlagBoundingRect))
         return;
     int32_t dx = std::max(0, content_rect_.x - getRect().x);
     int32_t dy = std::max(0, content_rect_.y - getRect().y);
@@ -203,9 +206,11 @@ void KwGroup::setScrollbars() {
     bool both = getFlag(kKwGroupFlagHScrollbar) && getFlag(kKwGroupFlagVScrollbar);
     int32_t sw = scrollbar_width_;
     if (hscrollbar_ != nullptr && getFlag(kKwGroupFlagHScrollbar))
-        hscrollbar_->setRect(KwRectangleMake(left, top + height - sw, both ? width - sw + 1 : width, sw));
+        hscrollbar_->setRect(
+            KwRectangleMake(left, top + height - sw, both ? width - sw + 1 : width, sw));
     if (vscrollbar_ != nullptr && getFlag(kKwGroupFlagVScrollbar))
-        vscrollbar_->setRect(KwRectangleMake(left + width - sw, top, sw, both ? height - sw + 1 : height));
+        vscrollbar_->setRect(
+            KwRectangleMake(left + width - sw, top, sw, both ? height - sw + 1 : height));
     resetScrollbars(false);
 }
 
@@ -225,7 +230,8 @@ void KwGroup::resetScrollbars(bool keep_ranges) {
             bar->setThumbPosition(r_offset);
         else
             bar->setRange(r_offset, view_size, line,
-                          r_offset + std::max(view_size, content_start + content_size - view_start));
+                          r_offset +
+                              std::max(view_size, content_start + content_size - view_start));
     };
     if (getFlag(kKwGroupFlagHScrollbar))
         reset(hscrollbar_, hscroll_, view.x, view.width, content_rect_.x, content_rect_.width);
@@ -253,7 +259,8 @@ bool KwGroup::scroll(bool horizontal, int32_t delta, bool /*redraw*/, bool notif
     int32_t old_offset = offset;
     int64_t wanted = int64_t(offset) + delta;
     bool bar = getFlag(horizontal ? kKwGroupFlagHScrollbar : kKwGroupFlagVScrollbar);
-    bool unbounded = getFlag(horizontal ? kKwGroupFlagUnboundedHScroll : kKwGroupFlagUnboundedVScroll);
+    bool unbounded =
+        getFlag(horizontal ? kKwGroupFlagUnboundedHScroll : kKwGroupFlagUnboundedVScroll);
     if (bar || !unbounded) {
         KwRectangle view = getContentRect();
         int32_t content_size = horizontal ? content_rect_.width : content_rect_.height;

@@ -16,7 +16,8 @@ bool isGroupSearch(KwObjectTypeCode type) {
 }
 
 // The descendants of the type, bottom to top, each nested group before its own children.
-void collectDescendants(const KwGroup* group, KwObjectTypeCode type, std::vector<KwCardControl*>& r_found) {
+void collectDescendants(const KwGroup* group, KwObjectTypeCode type,
+                        std::vector<KwCardControl*>& r_found) {
     group->forEachChild([&](KwCardControl* child) {
         if (KwControl::typeFits(type, child->getType()))
             r_found.push_back(child);
@@ -45,8 +46,9 @@ bool KwGroup::count(KwObjectTypeCode type, const KwObject* stop, uint32_t& x_cou
     if (type == kKwObjectTypeCard) {
         // The cards of the stack that show this group.
         KwStackBase* base = owningStack();
-        auto* stack = base != nullptr && base->getType() == kKwObjectTypeStack ? static_cast<KwStack*>(base)
-                                                                               : nullptr;
+        auto* stack = base != nullptr && base->getType() == kKwObjectTypeStack
+                          ? static_cast<KwStack*>(base)
+                          : nullptr;
         KwCard* first = stack != nullptr ? stack->getCards() : nullptr;
         if (KwCard* card = first)
             do {
@@ -60,7 +62,8 @@ bool KwGroup::count(KwObjectTypeCode type, const KwObject* stop, uint32_t& x_cou
         x_counter++;
     if (stop == this)
         return true;
-    return !forEachChild([&](KwCardControl* child) { return !child->count(type, stop, x_counter); });
+    return !forEachChild(
+        [&](KwCardControl* child) { return !child->count(type, stop, x_counter); });
 }
 
 KwObject* KwGroup::findName(KwObjectTypeCode type, KwNameRef name) {
@@ -93,7 +96,8 @@ KwObject* KwGroup::findControlById(KwObjectTypeCode type, uint32_t id) {
     KwObject* found = nullptr;
     forEachChild([&](KwCardControl* child) {
         KwGroup* nested = KwGroupFromObject(child);
-        found = nested != nullptr ? nested->findControlById(type, id) : child->findId(type, id, false);
+        found =
+            nested != nullptr ? nested->findControlById(type, id) : child->findId(type, id, false);
         return found == nullptr;
     });
     return found;

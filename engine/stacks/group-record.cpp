@@ -2,10 +2,10 @@
 // scrollbars and its children, and the group's record in the extended block.
 #include "stacks/group.h"
 
+#include "base/stack-services.h"
 #include "objects/object-record.h"
 #include "system/io-primitives.h"
 #include "system/object-stream.h"
-#include "base/stack-services.h"
 
 namespace {
 constexpr uint8_t kGroupRecordEnd = 6;
@@ -21,7 +21,7 @@ uint32_t Kwgroupnesting = 0;
 // The child record tags a group reads; 5 (a nested group) is read by the group itself.
 bool isControlTag(uint8_t tag) {
     switch (tag) {
-    case 8: // button
+    case 8:  // button
     case 10: // field
     case 14: // image
     case 15: // scrollbar
@@ -61,23 +61,26 @@ static bool HoldsControlRecords(const KwGroup& group, uint32_t depth = 0) {
     });
 }
 
-KwIOStatus KwGroup::save(KwFileHandle* handle, uint32_t part, bool force_extension, uint32_t version) {
+KwIOStatus KwGroup::save(KwFileHandle* handle, uint32_t part, bool force_extension,
+                         uint32_t version) {
     // Refused before a byte is written: a record without its children is lost data. Nested
     // groups write their own records.
     if (Kwstackservices.saveControlRecord == nullptr && HoldsControlRecords(*this))
         return kKwIOStatusError;
     KwIOStatus status = KwIOWriteUInt8(kKwGroupRecordTag, handle);
     if (status == kKwIOStatusNormal)
-        status = KwGroupBase::save(handle, part, force_extension || getOption(kKwGroupOptionClipsToRect),
-                                   version);
+        status = KwGroupBase::save(
+            handle, part, force_extension || getOption(kKwGroupOptionClipsToRect), version);
     if (status == kKwIOStatusNormal && getFlag(kKwGroupFlagLabelStored)) {
-        status = version >= kFirstUnicodeVersion
-                     ? KwIOWriteString(label_, handle, true, 2)
-                     : KwIOWriteLegacyString(label_, handle,
-                                             (getFontAttributeBits() & kKwFontAttributeUnicode) != 0, 2);
+        status =
+            version >= kFirstUnicodeVersion
+                ? KwIOWriteString(label_, handle, true, 2)
+                : KwIOWriteLegacyString(label_, handle,
+                                        (getFontAttributeBits() & kKwFontAttributeUnicode) != 0, 2);
     }
     if (status == kKwIOStatusNormal && getFlag(kKwGroupFlagMarginsStored)) {
-        for (int16_t margin : {getLeftMargin(), getRightMargin(), getTopMargin(), getBottomMargin()})
+        for (int16_t margin :
+             {getLeftMargin(), getRightMargin(), getTopMargin(), getBottomMargin()})
             if (status == kKwIOStatusNormal)
                 status = KwIOWriteInt16(margin, handle);
     }
@@ -122,10 +125,11 @@ KwIOStatus KwGroup::load(KwFileHandle* handle, uint32_t version) {
 
     if (getFlag(kKwGroupFlagLabelStored)) {
         KwStringRef label = nullptr;
-        status = version >= kFirstUnicodeVersion
-                     ? KwIOReadString(label, handle, true, 2)
-                     : KwIOReadLegacyString(label, handle,
-                                            (getFontAttributeBits() & kKwFontAttributeUnicode) != 0, 2);
+        status =
+            version >= kFirstUnicodeVersion
+                ? KwIOReadString(label, handle, true, 2)
+                : KwIOReadLegacyString(label, handle,
+                                       (getFontAttributeBits() & kKwFontAttributeUnicode) != 0, 2);
         if (status != kKwIOStatusNormal)
             return status;
         if (label_ != nullptr)
@@ -186,7 +190,8 @@ KwIOStatus KwGroup::loadChildren(KwFileHandle* handle, uint32_t version) {
         }
         if (!isControlTag(tag) || Kwstackservices.loadControlRecord == nullptr)
             return KwS_seek_cur(handle, -1); // the caller reads that tag
-        KwCardControl* control = Kwstackservices.loadControlRecord(tag, this, handle, version, status);
+        KwCardControl* control =
+            Kwstackservices.loadControlRecord(tag, this, handle, version, status);
         if (control == nullptr)
             return status != kKwIOStatusNormal ? status : KwS_seek_cur(handle, -1);
         control->setOwner(this);
@@ -221,11 +226,13 @@ bool KwGroup::adoptLoadedScrollbar(KwScrollbarBase* scrollbar) {
 }
 
 KwIOStatus KwGroup::saveExtended(KwObjectOutputStream& stream, uint32_t part, uint32_t version) {
-    KwIOStatus status = stream.writeTag(getOption(kKwGroupOptionClipsToRect) ? kExtendedClipsToRect : 0, 0);
+    KwIOStatus status =
+        stream.writeTag(getOption(kKwGroupOptionClipsToRect) ? kExtendedClipsToRect : 0, 0);
     return status != kKwIOStatusNormal ? status : KwGroupBase::saveExtended(stream, part, version);
 }
 
-KwIOStatus KwGroup::loadExtended(KwObjectInputStream& stream, uint32_t version, uint32_t remaining) {
+KwIOStatus KwGroup::loadExtended(KwObjectInputStream& stream, uint32_t version,
+                                 uint32_t remaining) {
     if (remaining != 0) {
         uint32_t tag, length, header_size;
         KwIOStatus status = stream.readTag(tag, length, header_size);

@@ -3,12 +3,12 @@
 #include "stacks/group.h"
 
 #include "base/exec-errors.h"
+#include "base/script-error-globals.h"
+#include "base/stack-services.h"
 #include "objects/object-globals.h"
 #include "objects/object-visitor.h"
-#include "base/script-error-globals.h"
-#include "stacks/card.h"
-#include "base/stack-services.h"
 #include "objects/stack-messages.h"
+#include "stacks/card.h"
 #include "stacks/stack.h"
 
 namespace {
@@ -18,12 +18,14 @@ bool failed(KwExecStatus status) {
 } // namespace
 
 KwGroup* KwGroupFromObject(KwObject* object) {
-    return object != nullptr && object->getType() == kKwObjectTypeGroup ? static_cast<KwGroup*>(object)
-                                                                        : nullptr;
+    return object != nullptr && object->getType() == kKwObjectTypeGroup
+               ? static_cast<KwGroup*>(object)
+               : nullptr;
 }
 
 KwGroup::KwGroup() {
-    setFlag(true, uint32_t(kKwObjectFlagTraversalOn) | kKwGroupFlagRadioBehavior | kKwGroupFlagNotBackground);
+    setFlag(true, uint32_t(kKwObjectFlagTraversalOn) | kKwGroupFlagRadioBehavior |
+                      kKwGroupFlagNotBackground);
     setFlag(false, kKwObjectFlagShowBorder | kKwObjectFlagOpaque);
 }
 
@@ -35,7 +37,8 @@ KwGroup::KwGroup(const KwGroup& source, bool copy_ids)
         label_ = static_cast<KwStringRef>(KwValueRetain(source.label_));
     source.forEachChild([&](KwCardControl* child) {
         KwGroup* nested = KwGroupFromObject(child);
-        KwCardControl* copy = nested != nullptr ? new KwGroup(*nested, copy_ids) : child->cloneControl();
+        KwCardControl* copy =
+            nested != nullptr ? new KwGroup(*nested, copy_ids) : child->cloneControl();
         copy->assignId(copy_ids ? child->getId() : 0);
         copy->setOwner(this);
         copy->appendTo(controls_);
@@ -394,7 +397,8 @@ void KwGroup::setDisabled(bool disabled) {
             child->setFlag(disabled, kKwObjectFlagDisabled);
         return true;
     });
-    constexpr uint32_t kFollowed = uint32_t(kKwObjectFlagThreeD) | kKwObjectFlagOpaque | kKwObjectFlagDisabled;
+    constexpr uint32_t kFollowed =
+        uint32_t(kKwObjectFlagThreeD) | kKwObjectFlagOpaque | kKwObjectFlagDisabled;
     for (KwScrollbarBase* bar : {hscrollbar_, vscrollbar_})
         if (bar != nullptr) {
             bar->setFlag(false, kFollowed);

@@ -2,9 +2,10 @@
 #include "stacks/script-only-stack.h"
 
 #include "base/mode-hooks.h"
-#include "objects/object.h"
+#include "base/script-run-globals.h"
 #include "base/text-normalize.h"
 #include "base/value-helpers.h"
+#include "objects/object.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
 #include "stacks/stack.h"
@@ -12,7 +13,6 @@
 #include "system/file-replacement.h"
 #include "system/system-interface.h"
 #include "system/system-settings.h"
-#include "base/script-run-globals.h"
 
 #include <cerrno>
 #include <cstring>
@@ -64,11 +64,10 @@ bool SplitHeader(KwStringRef text, KwStringRef& r_name, KwStringRef& r_script) {
         return false;
     uindex_t line_end;
     uindex_t length = KwStringGetLength(text);
-    uindex_t script_start =
-        KwStringFirstIndexOfChar(text, '\n', name_start + name_length, kKwStringOptionExact,
-                                 line_end)
-            ? line_end + 1
-            : length;
+    uindex_t script_start = KwStringFirstIndexOfChar(text, '\n', name_start + name_length,
+                                                     kKwStringOptionExact, line_end)
+                                ? line_end + 1
+                                : length;
     if (!KwStringCopySubstring(text, name_start, name_length, r_name))
         return false;
     if (!KwStringCopySubstring(text, script_start, length - script_start, r_script)) {
@@ -87,12 +86,12 @@ KwIOStatus SaveFailure(const char* reason) {
 bool ScriptOnlyFileBytes(KwStack* stack, uint8_t*& r_bytes, uindex_t& r_count) {
     KwStringRef text = nullptr, normalized = nullptr;
     KwNameRef stack_name = stack->getName();
-    bool made = KwStringFormat(text, "script \"%@\"\n%@",
-                               stack_name != nullptr ? KwNameGetString(stack_name)
-                                                     : kKwEmptyString,
-                               stack->getScript() != nullptr ? stack->getScript() : kKwEmptyString) &&
-                KwStringNormalizeLineEndings(text, normalized) &&
-                KwStringConvertToBytes(normalized, kKwStringEncodingUTF8, false, r_bytes, r_count);
+    bool made =
+        KwStringFormat(text, "script \"%@\"\n%@",
+                       stack_name != nullptr ? KwNameGetString(stack_name) : kKwEmptyString,
+                       stack->getScript() != nullptr ? stack->getScript() : kKwEmptyString) &&
+        KwStringNormalizeLineEndings(text, normalized) &&
+        KwStringConvertToBytes(normalized, kKwStringEncodingUTF8, false, r_bytes, r_count);
     for (KwStringRef owned : {text, normalized})
         if (owned != nullptr)
             KwValueRelease(owned);
@@ -153,10 +152,10 @@ KwIOStatus KwDispatcherSaveScriptOnlyStack(KwStack* stack, KwStringRef path) {
     }
     uint8_t* bytes = nullptr;
     uindex_t count = 0;
-    bool written = ScriptOnlyFileBytes(stack, bytes, count) &&
-                   KwS_write(kUtf8Mark, 1, sizeof kUtf8Mark, replacement.handle()) ==
-                       kKwIOStatusNormal &&
-                   KwS_write(bytes, 1, count, replacement.handle()) == kKwIOStatusNormal;
+    bool written =
+        ScriptOnlyFileBytes(stack, bytes, count) &&
+        KwS_write(kUtf8Mark, 1, sizeof kUtf8Mark, replacement.handle()) == kKwIOStatusNormal &&
+        KwS_write(bytes, 1, count, replacement.handle()) == kKwIOStatusNormal;
     KwMemoryDeallocate(bytes);
     if (!written)
         return SaveFailure("error writing stack script file");

@@ -73,7 +73,7 @@ KwCard* KwStack::getCardByChunk(uint32_t ordinal, KwStringRef value, KwObjectTyp
         uint32_t n = walk.count();
         if (n == 0)
             return nullptr;
-        uint32_t index = ordinal == kKwOrdinalLast ? n - 1
+        uint32_t index = ordinal == kKwOrdinalLast     ? n - 1
                          : ordinal == kKwOrdinalMiddle ? n / 2
                                                        : KwRandomIntegerBelow(n);
         return walk.at(index);

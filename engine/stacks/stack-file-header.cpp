@@ -2,8 +2,8 @@
 // shell-script text header of the oldest files.
 #include "stacks/stack-file-header.h"
 
-#include "system/io-primitives.h"
 #include "base/script-run-globals.h"
+#include "system/io-primitives.h"
 
 #include <cstring>
 
@@ -67,8 +67,11 @@ void KwStackFileHeaderForVersion(uint32_t version, uint8_t* r_bytes, uint32_t& r
     static const struct {
         uint32_t from;
         const char* header;
-    } kBinaryHeaders[] = {{8100, "QRLN8100"}, {8000, "QRLN8000"}, {7000, "QRLN7000"},
-                          {5500, "QRLN5500"}, {2700, "QRLN2700"}};
+    } kBinaryHeaders[] = {{8100, "QRLN8100"},
+                          {8000, "QRLN8000"},
+                          {7000, "QRLN7000"},
+                          {5500, "QRLN5500"},
+                          {2700, "QRLN2700"}};
     for (const auto& entry : kBinaryHeaders)
         if (version >= entry.from) {
             memcpy(r_bytes, entry.header, kKwStackFileBinaryHeaderSize);

@@ -3,21 +3,20 @@
 #include "stacks/stack-file.h"
 
 #include "base/mode-hooks.h"
+#include "base/script-run-globals.h"
+#include "base/stack-services.h"
+#include "objects/font-table.h"
 #include "objects/object-record.h"
 #include "script/variable.h"
-#include "base/script-run-globals.h"
-#include "objects/font-table.h"
-#include "system/io-primitives.h"
 #include "stacks/script-only-stack.h"
 #include "stacks/stack-file-header.h"
-#include "base/stack-services.h"
 #include "stacks/stack.h"
 #include "system/file-io.h"
 #include "system/file-replacement.h"
+#include "system/io-primitives.h"
 #include "system/system-interface.h"
 
 #include <vector>
-
 
 namespace {
 
@@ -175,7 +174,8 @@ uint32_t KwDispatcherChooseFileVersion(KwStack* stack, int32_t requested) {
 KwIOStatus KwDispatcherSaveFile(KwStack* stack, KwStringRef path, int32_t version) {
     if ((stack->getStackBits() & kKwStackBitScriptOnly) != 0)
         return KwDispatcherSaveScriptOnlyStack(stack, path);
-    KwIOStatus status = KwDispatcherSaveStack(stack, path, KwDispatcherChooseFileVersion(stack, version));
+    KwIOStatus status =
+        KwDispatcherSaveStack(stack, path, KwDispatcherChooseFileVersion(stack, version));
     KwLogicalFontTableClear();
     return status;
 }
@@ -208,8 +208,8 @@ KwIOStatus KwDispatcherSaveStack(KwStack* stack, KwStringRef path, uint32_t vers
     // The records are many small writes: they go to memory, and the file takes the whole.
     KwResultClear();
     KwFileHandle* contents = KwS_openmemorywrite();
-    KwIOStatus status = contents != nullptr ? KwStackFileWrite(stack, contents, version)
-                                            : kKwIOStatusError;
+    KwIOStatus status =
+        contents != nullptr ? KwStackFileWrite(stack, contents, version) : kKwIOStatusError;
     void* bytes = nullptr;
     uint32_t length = 0;
     if (contents != nullptr && KwS_closetakingbuffer(contents, bytes, length) != kKwIOStatusNormal)

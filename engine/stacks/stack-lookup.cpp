@@ -4,9 +4,9 @@
 
 #include "base/name-text.h"
 #include "base/number-parse.h"
+#include "base/stack-services.h"
 #include "stacks/card.h"
 #include "stacks/stack-members.h"
-#include "base/stack-services.h"
 
 #include <cstdint>
 
@@ -202,7 +202,8 @@ KwStack* KwStack::getMainStack() {
 }
 
 KwObject* KwStack::findInStack(KwStack* stack, KwObjectTypeCode type, uint32_t id) {
-    return isClipType(type) ? stack->findClipById(type, id) : stack->findControlById(type, id, false);
+    return isClipType(type) ? stack->findClipById(type, id)
+                            : stack->findControlById(type, id, false);
 }
 
 KwObject* KwStack::findInStackByName(KwStack* stack, KwObjectTypeCode type, KwNameRef name) {

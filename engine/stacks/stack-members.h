@@ -1,10 +1,10 @@
 // What stacks and cards ask of the objects they hold: the interfaces of controls, groups and clips.
 #pragma once
 
+#include "base/exec-status.h"
 #include "objects/control.h"
 #include "objects/object.h"
 #include "objects/stack-base.h"
-#include "base/exec-status.h"
 
 class KwExecContext;
 class KwParameter;
@@ -46,7 +46,7 @@ class KwClipBase : public KwObject {
 enum : uint32_t {
     kKwGroupFlagDontSearch = 0x20000,
     kKwGroupFlagNotBackground = 0x1000000, // backgroundBehavior is false
-    kKwGroupFlagShared = 0x40000000, // sharedBehavior
+    kKwGroupFlagShared = 0x40000000,       // sharedBehavior
 };
 
 // Groups derive from this class. A group on a card whose not-a-background flag is clear is a

@@ -3,14 +3,14 @@
 #include "stacks/stack.h"
 
 #include "base/mode-hooks.h"
+#include "base/stack-services.h"
+#include "objects/font-table.h"
 #include "objects/object-record.h"
 #include "stacks/card.h"
-#include "objects/font-table.h"
 #include "stacks/group.h"
+#include "stacks/stack-members.h"
 #include "system/io-primitives.h"
 #include "system/object-stream.h"
-#include "stacks/stack-members.h"
-#include "base/stack-services.h"
 
 #include <cstring>
 
@@ -43,7 +43,16 @@ constexpr uint8_t kAudioClipTag = 20, kVideoClipTag = 21;
 
 bool IsControlTag(uint8_t tag) {
     switch (tag) {
-    case 8: case 10: case 14: case 15: case 16: case 17: case 18: case 19: case 23: case 28:
+    case 8:
+    case 10:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 23:
+    case 28:
         return true;
     default:
         return false;

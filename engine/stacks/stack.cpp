@@ -2,19 +2,19 @@
 // the message path's end, and the stack's small registries.
 #include "stacks/stack.h"
 
-#include "exec/exec-context.h"
+#include "base/engine-settings.h"
 #include "base/exec-errors.h"
+#include "base/script-error-globals.h"
+#include "base/stack-services.h"
+#include "base/value-helpers.h"
+#include "exec/exec-context.h"
 #include "objects/object-globals.h"
 #include "objects/object-visitor.h"
-#include "base/engine-settings.h"
-#include "base/value-helpers.h"
-#include "base/script-error-globals.h"
+#include "objects/stack-messages.h"
 #include "stacks/card-list.h"
 #include "stacks/card.h"
 #include "stacks/stack-members.h"
 #include "stacks/stack-properties.h"
-#include "base/stack-services.h"
-#include "objects/stack-messages.h"
 #include "system/system-interface.h"
 
 #include <algorithm>
@@ -61,8 +61,8 @@ KwStack::KwStack()
 }
 
 KwStack::KwStack(const KwStack& source)
-    : KwStackBase(source), title_(static_cast<KwStringRef>(KwValueRetain(source.title_))),
-      icon_(0), window_shape_(source.window_shape_), min_width_(source.min_width_),
+    : KwStackBase(source), title_(static_cast<KwStringRef>(KwValueRetain(source.title_))), icon_(0),
+      window_shape_(source.window_shape_), min_width_(source.min_width_),
       min_height_(source.min_height_), max_width_(source.max_width_),
       max_height_(source.max_height_), decorations_(source.decorations_),
       option_menu_offset_(source.option_menu_offset_), applied_opacity_(source.getBlendValue()),
@@ -234,8 +234,8 @@ KwExecStatus KwStack::handle(uint32_t kind, KwNameRef message, KwParameter* para
 
 KwStack* KwStack::clone() {
     auto* copy = new KwStack(*this);
-    KwStack* first = Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack()
-                                                              : nullptr;
+    KwStack* first =
+        Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack() : nullptr;
     copy->setOwner(first);
     if (Kwstackservices.appendStack != nullptr)
         Kwstackservices.appendStack(copy);
@@ -285,8 +285,7 @@ void KwStack::renameForPaste() {
 
 void KwStack::paste() {
     renameForPaste();
-    setOwner(Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack()
-                                                      : nullptr);
+    setOwner(Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack() : nullptr);
     if (Kwstackservices.appendStack != nullptr)
         Kwstackservices.appendStack(this);
     if (KwObject* default_stack = Kwdefaultstack.getObject())
@@ -335,7 +334,9 @@ bool KwStack::saveRequest(KwStringRef path, int32_t version) {
 
 // --- the id and the id cache ---
 
-const KwObjectPropertyTable* KwStack::getPropertyTable() const { return &kKwStackPropertyTable; }
+const KwObjectPropertyTable* KwStack::getPropertyTable() const {
+    return &kKwStackPropertyTable;
+}
 
 void KwStack::setId(KwExecContext& ctxt, uint32_t id) {
     uint32_t old_id = getId();
@@ -450,8 +451,9 @@ void KwStack::addAccelerator(KwObject* control, uint32_t key) {
 }
 
 void KwStack::removeAccelerator(const KwObject* control) {
-    auto it = std::find_if(accelerators_.begin(), accelerators_.end(),
-                           [control](const KwAccelerator& a) { return a.control.refersTo(control); });
+    auto it =
+        std::find_if(accelerators_.begin(), accelerators_.end(),
+                     [control](const KwAccelerator& a) { return a.control.refersTo(control); });
     if (it != accelerators_.end())
         accelerators_.erase(it);
 }

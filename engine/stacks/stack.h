@@ -1,11 +1,11 @@
 // The stack object: the document that owns cards, controls, clips and substacks and hands out ids.
 #pragma once
 
+#include "base/color.h"
 #include "base/exec-status.h"
 #include "base/external-services.h"
-#include "objects/stack-base.h"
-#include "base/color.h"
 #include "base/rectangle.h"
+#include "objects/stack-base.h"
 #include "stacks/object-id-cache.h"
 
 #include <memory>
@@ -413,7 +413,7 @@ class KwStack : public KwStackBase {
 
     // The link colours a stack may set for its text, each with the colour's name as given.
     struct KwLinkColors {
-        KwColor colors[3]; // link, hilite, visited
+        KwColor colors[3];    // link, hilite, visited
         KwStringRef names[3]; // owned; null for none
         uint8_t underline;
         ~KwLinkColors() {
@@ -446,7 +446,7 @@ class KwStack : public KwStackBase {
         KwObjectHandle control;
     };
     struct KwStackFileEntry {
-        KwNameRef stack_name; // owned
+        KwNameRef stack_name;  // owned
         KwStringRef file_path; // owned
     };
 
@@ -456,7 +456,7 @@ class KwStack : public KwStackBase {
     KwListNode* controls_ = nullptr;
     KwObjectHandle edited_background_;
     KwCard* saved_current_card_ = nullptr; // set aside while a background is edited
-    KwListNode* saved_cards_ = nullptr; // set aside while a background is edited
+    KwListNode* saved_cards_ = nullptr;    // set aside while a background is edited
     KwListNode* saved_controls_ = nullptr;
     KwListNode* audio_clips_ = nullptr;
     KwListNode* video_clips_ = nullptr;
@@ -495,4 +495,3 @@ class KwStack : public KwStackBase {
 // The stack's mapping of a rectangle from window to stack (card) coordinates: the content moved
 // down by the menu-bar scroll and divided by the view's scale.
 KwRectangle KwStackMapRect(const KwStack* stack, KwRectangle r);
-

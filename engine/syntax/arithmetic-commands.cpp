@@ -1,22 +1,22 @@
 // The arithmetic commands add, subtract, multiply and divide, which change a container in place.
 #include "syntax/arithmetic-commands.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
-#include "objects/exec-engine.h"
+#include "exec/exec-context.h"
 #include "exec/exec-failures.h"
 #include "exec/exec-math.h"
 #include "exec/exec-value.h"
-#include "syntax/chunk.h"
+#include "objects/exec-engine.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
+#include "syntax/chunk.h"
 #include "syntax/destination-variable.h"
 
 struct KwArithmeticCommandForm {
-    bool destination_first; // multiply and divide: "destination by amount"
+    bool destination_first;    // multiply and divide: "destination by amount"
     uint32_t preposition_type; // the token type of the optional preposition
     // Parse codes.
     uint16_t parse_operand;
@@ -34,28 +34,54 @@ struct KwArithmeticCommandForm {
 
 namespace {
 
-constexpr KwArithmeticCommandForm kAddForm{
-    false, kKwTokenTypeTo, kKwParseErrorAddOperand, kKwParseErrorAddPreposition,
-    kKwParseErrorAddDestination, kKwExecErrorAddOperand, kKwExecErrorAddDestination,
-    kKwExecErrorAddMismatch, kKwExecErrorAddStore, KwMathEvalAddNumberToNumber,
-    KwMathEvalAddNumberToArray, KwMathEvalAddArrayToArray};
-constexpr KwArithmeticCommandForm kSubtractForm{
-    false, kKwTokenTypeFrom, kKwParseErrorSubtractOperand, kKwParseErrorSubtractPreposition,
-    kKwParseErrorSubtractDestination, kKwExecErrorSubtractOperand,
-    kKwExecErrorSubtractDestination, kKwExecErrorSubtractMismatch, kKwExecErrorSubtractStore,
-    KwMathEvalSubtractNumberFromNumber, KwMathEvalSubtractNumberFromArray,
-    KwMathEvalSubtractArrayFromArray};
-constexpr KwArithmeticCommandForm kMultiplyForm{
-    true, kKwTokenTypePreposition, kKwParseErrorMultiplyOperand,
-    kKwParseErrorMultiplyPreposition, kKwParseErrorMultiplyDestination,
-    kKwExecErrorMultiplyOperand, kKwExecErrorMultiplyDestination, kKwExecErrorMultiplyMismatch,
-    kKwExecErrorMultiplyStore, KwMathEvalMultiplyNumberByNumber, KwMathEvalMultiplyArrayByNumber,
-    KwMathEvalMultiplyArrayByArray};
-constexpr KwArithmeticCommandForm kDivideForm{
-    true, kKwTokenTypePreposition, kKwParseErrorDivideOperand, kKwParseErrorDividePreposition,
-    kKwParseErrorDivideDestination, kKwExecErrorDivideOperand, kKwExecErrorDivideDestination,
-    kKwExecErrorDivideMismatch, kKwExecErrorDivideStore, KwMathEvalDivideNumberByNumber,
-    KwMathEvalDivideArrayByNumber, KwMathEvalDivideArrayByArray};
+constexpr KwArithmeticCommandForm kAddForm{false,
+                                           kKwTokenTypeTo,
+                                           kKwParseErrorAddOperand,
+                                           kKwParseErrorAddPreposition,
+                                           kKwParseErrorAddDestination,
+                                           kKwExecErrorAddOperand,
+                                           kKwExecErrorAddDestination,
+                                           kKwExecErrorAddMismatch,
+                                           kKwExecErrorAddStore,
+                                           KwMathEvalAddNumberToNumber,
+                                           KwMathEvalAddNumberToArray,
+                                           KwMathEvalAddArrayToArray};
+constexpr KwArithmeticCommandForm kSubtractForm{false,
+                                                kKwTokenTypeFrom,
+                                                kKwParseErrorSubtractOperand,
+                                                kKwParseErrorSubtractPreposition,
+                                                kKwParseErrorSubtractDestination,
+                                                kKwExecErrorSubtractOperand,
+                                                kKwExecErrorSubtractDestination,
+                                                kKwExecErrorSubtractMismatch,
+                                                kKwExecErrorSubtractStore,
+                                                KwMathEvalSubtractNumberFromNumber,
+                                                KwMathEvalSubtractNumberFromArray,
+                                                KwMathEvalSubtractArrayFromArray};
+constexpr KwArithmeticCommandForm kMultiplyForm{true,
+                                                kKwTokenTypePreposition,
+                                                kKwParseErrorMultiplyOperand,
+                                                kKwParseErrorMultiplyPreposition,
+                                                kKwParseErrorMultiplyDestination,
+                                                kKwExecErrorMultiplyOperand,
+                                                kKwExecErrorMultiplyDestination,
+                                                kKwExecErrorMultiplyMismatch,
+                                                kKwExecErrorMultiplyStore,
+                                                KwMathEvalMultiplyNumberByNumber,
+                                                KwMathEvalMultiplyArrayByNumber,
+                                                KwMathEvalMultiplyArrayByArray};
+constexpr KwArithmeticCommandForm kDivideForm{true,
+                                              kKwTokenTypePreposition,
+                                              kKwParseErrorDivideOperand,
+                                              kKwParseErrorDividePreposition,
+                                              kKwParseErrorDivideDestination,
+                                              kKwExecErrorDivideOperand,
+                                              kKwExecErrorDivideDestination,
+                                              kKwExecErrorDivideMismatch,
+                                              kKwExecErrorDivideStore,
+                                              KwMathEvalDivideNumberByNumber,
+                                              KwMathEvalDivideArrayByNumber,
+                                              KwMathEvalDivideArrayByArray};
 
 } // namespace
 
@@ -116,8 +142,8 @@ inline bool KwArithmeticCommand::changeHeldNumber(KwExecContext& ctxt, double am
 inline bool KwArithmeticCommand::execOnNumbers(KwExecContext& ctxt) {
     double amount = constant_amount_;
     if (!amount_is_constant_) {
-        KwVariable* source = amount_variable_ != nullptr ? amount_variable_->directVariable(ctxt)
-                                                         : nullptr;
+        KwVariable* source =
+            amount_variable_ != nullptr ? amount_variable_->directVariable(ctxt) : nullptr;
         if (source == nullptr || !source->holdsNumber())
             return false;
         amount = source->getNumber();
@@ -139,8 +165,8 @@ void KwArithmeticCommand::execGeneral(KwExecContext& ctxt) {
     if (amount.type == kKwExecTypeDouble && changeHeldNumber(ctxt, amount.payload.doubleValue))
         return;
     KwExecValue current;
-    KwExpression* destination = destination_ != nullptr ? static_cast<KwExpression*>(destination_)
-                                                         : chunk_destination_;
+    KwExpression* destination =
+        destination_ != nullptr ? static_cast<KwExpression*>(destination_) : chunk_destination_;
     if (!ctxt.evalExprForArithmetic(destination, form_.destination, current)) {
         KwExecValueRelease(amount);
         return;

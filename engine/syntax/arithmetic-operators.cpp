@@ -2,8 +2,8 @@
 // module.
 #include "syntax/arithmetic-operators.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "exec/exec-context.h"
 #include "exec/exec-math.h"
 #include "script/operator-ranks.h"
 #include "syntax/operator-common.h"
@@ -21,12 +21,9 @@ struct ArithmeticForm {
     void (*array_by_array)(KwExecContext&, KwArrayRef, KwArrayRef, KwArrayRef&);
 };
 
-constexpr ArithmeticForm kPlusForm{kKwExecErrorPlusLeft,
-                                   kKwExecErrorPlusRight,
-                                   0,
-                                   KwMathEvalAddNumberToNumber,
-                                   KwMathEvalAddNumberToArray,
-                                   KwMathEvalAddArrayToArray};
+constexpr ArithmeticForm kPlusForm{
+    kKwExecErrorPlusLeft,        kKwExecErrorPlusRight,      0,
+    KwMathEvalAddNumberToNumber, KwMathEvalAddNumberToArray, KwMathEvalAddArrayToArray};
 constexpr ArithmeticForm kMinusForm{kKwExecErrorMinusLeft,
                                     kKwExecErrorMinusRight,
                                     kKwExecErrorMinusByArray,
@@ -39,30 +36,18 @@ constexpr ArithmeticForm kTimesForm{kKwExecErrorTimesLeft,
                                     KwMathEvalMultiplyNumberByNumber,
                                     KwMathEvalMultiplyArrayByNumber,
                                     KwMathEvalMultiplyArrayByArray};
-constexpr ArithmeticForm kOverForm{kKwExecErrorOverLeft,
-                                   kKwExecErrorOverRight,
-                                   kKwExecErrorOverByArray,
-                                   KwMathEvalDivideNumberByNumber,
-                                   KwMathEvalDivideArrayByNumber,
-                                   KwMathEvalDivideArrayByArray};
-constexpr ArithmeticForm kDivForm{kKwExecErrorDivLeft,
-                                  kKwExecErrorDivRight,
-                                  kKwExecErrorDivByArray,
-                                  KwMathEvalDiv,
-                                  KwMathEvalDivArrayByNumber,
-                                  KwMathEvalDivArrayByArray};
-constexpr ArithmeticForm kModForm{kKwExecErrorModLeft,
-                                  kKwExecErrorModRight,
-                                  kKwExecErrorModByArray,
-                                  KwMathEvalMod,
-                                  KwMathEvalModArrayByNumber,
-                                  KwMathEvalModArrayByArray};
-constexpr ArithmeticForm kWrapForm{kKwExecErrorWrapLeft,
-                                   kKwExecErrorWrapRight,
-                                   kKwExecErrorWrapByArray,
-                                   KwMathEvalWrap,
-                                   KwMathEvalWrapArrayByNumber,
-                                   KwMathEvalWrapArrayByArray};
+constexpr ArithmeticForm kOverForm{kKwExecErrorOverLeft,          kKwExecErrorOverRight,
+                                   kKwExecErrorOverByArray,       KwMathEvalDivideNumberByNumber,
+                                   KwMathEvalDivideArrayByNumber, KwMathEvalDivideArrayByArray};
+constexpr ArithmeticForm kDivForm{kKwExecErrorDivLeft,        kKwExecErrorDivRight,
+                                  kKwExecErrorDivByArray,     KwMathEvalDiv,
+                                  KwMathEvalDivArrayByNumber, KwMathEvalDivArrayByArray};
+constexpr ArithmeticForm kModForm{kKwExecErrorModLeft,        kKwExecErrorModRight,
+                                  kKwExecErrorModByArray,     KwMathEvalMod,
+                                  KwMathEvalModArrayByNumber, KwMathEvalModArrayByArray};
+constexpr ArithmeticForm kWrapForm{kKwExecErrorWrapLeft,        kKwExecErrorWrapRight,
+                                   kKwExecErrorWrapByArray,     KwMathEvalWrap,
+                                   KwMathEvalWrapArrayByNumber, KwMathEvalWrapArrayByArray};
 
 // The operand as a double or an array; on failure its code is listed (after any error of its
 // own) and nothing is held.
@@ -151,7 +136,8 @@ void KwPower::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     double base;
     double exponent;
     if (!KwEvalOperand(ctxt, &KwExecContext::evalExprAsDouble, left, kKwExecErrorPowerLeft, base) ||
-        !KwEvalOperand(ctxt, &KwExecContext::evalExprAsDouble, right, kKwExecErrorPowerRight, exponent))
+        !KwEvalOperand(ctxt, &KwExecContext::evalExprAsDouble, right, kKwExecErrorPowerRight,
+                       exponent))
         return;
     double result;
     KwMathEvalPower(ctxt, base, exponent, result);

@@ -1,8 +1,8 @@
 // The bit operators: operands as unsigned 32-bit integers, combined by the Math module.
 #include "syntax/bitwise-operators.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "exec/exec-context.h"
 #include "exec/exec-math.h"
 #include "script/operator-ranks.h"
 #include "syntax/operator-common.h"
@@ -33,8 +33,8 @@ KwBitAnd::KwBitAnd() {
 }
 
 void KwBitAnd::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalBinary(ctxt, left, right, kKwExecErrorBitAndLeft, kKwExecErrorBitAndRight, KwMathEvalBitwiseAnd,
-               r_value);
+    EvalBinary(ctxt, left, right, kKwExecErrorBitAndLeft, kKwExecErrorBitAndRight,
+               KwMathEvalBitwiseAnd, r_value);
 }
 
 KwBitOr::KwBitOr() {
@@ -42,7 +42,8 @@ KwBitOr::KwBitOr() {
 }
 
 void KwBitOr::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalBinary(ctxt, left, right, kKwExecErrorBitOrLeft, kKwExecErrorBitOrRight, KwMathEvalBitwiseOr, r_value);
+    EvalBinary(ctxt, left, right, kKwExecErrorBitOrLeft, kKwExecErrorBitOrRight,
+               KwMathEvalBitwiseOr, r_value);
 }
 
 KwBitXor::KwBitXor() {
@@ -50,8 +51,8 @@ KwBitXor::KwBitXor() {
 }
 
 void KwBitXor::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalBinary(ctxt, left, right, kKwExecErrorBitXorLeft, kKwExecErrorBitXorRight, KwMathEvalBitwiseXor,
-               r_value);
+    EvalBinary(ctxt, left, right, kKwExecErrorBitXorLeft, kKwExecErrorBitXorRight,
+               KwMathEvalBitwiseXor, r_value);
 }
 
 KwBitNot::KwBitNot() {

@@ -1,13 +1,13 @@
 // Resolving a chunk to an object: its stack, background, card and control references in turn.
 #include "syntax/chunk.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
-#include "objects/message-path.h"
-#include "objects/object-globals.h"
 #include "base/number-parse.h"
 #include "base/random.h"
 #include "base/script-error-list.h"
+#include "exec/exec-context.h"
+#include "objects/message-path.h"
+#include "objects/object-globals.h"
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
 #include "stacks/card.h"
@@ -40,10 +40,14 @@ class CardControlSearch {
         if (ordinal >= kKwChunkOrdinalFirst && ordinal <= kKwChunkOrdinalTenth)
             return at(ordinal - kKwChunkOrdinalFirst);
         switch (ordinal) {
-        case kKwChunkOrdinalLast: return at(n - 1);
-        case kKwChunkOrdinalMiddle: return at(n / 2);
-        case kKwChunkOrdinalAny: return at(KwRandomIntegerBelow(n));
-        default: return nullptr;
+        case kKwChunkOrdinalLast:
+            return at(n - 1);
+        case kKwChunkOrdinalMiddle:
+            return at(n / 2);
+        case kKwChunkOrdinalAny:
+            return at(KwRandomIntegerBelow(n));
+        default:
+            return nullptr;
         }
     }
     KwObject* byId(uint32_t id) {
@@ -357,8 +361,8 @@ void KwChunk::evalObjectReference(KwExecContext& ctxt, KwObjectAndPart& r_object
     case kKwChunkSourceExpression: {
         if (!allow_indirect)
             return;
-        KwExpression* holder = dest_variable_ != nullptr ? static_cast<KwExpression*>(dest_variable_)
-                                                         : source_;
+        KwExpression* holder =
+            dest_variable_ != nullptr ? static_cast<KwExpression*>(dest_variable_) : source_;
         KwStringRef text;
         if (!ctxt.evalExprAsString(holder, kKwExecErrorChunkObject, text))
             return;
@@ -436,8 +440,7 @@ bool KwChunk::getObjectOrThrow(KwExecContext& ctxt, KwObjectAndPart& r_object,
     return true;
 }
 
-bool KwChunk::countObjects(KwExecContext& ctxt, uint32_t chunk_type, uint32_t,
-                           uindex_t& r_count) {
+bool KwChunk::countObjects(KwExecContext& ctxt, uint32_t chunk_type, uint32_t, uindex_t& r_count) {
     KwObjectAndPart found;
     evalObjectReference(ctxt, found, true);
     if (ctxt.hasError())

@@ -24,9 +24,29 @@ uint32_t s_owner_depth = 0;
 // The function words that name a text position of a field.
 bool IsChunkFunction(uint32_t id) {
     switch (id) {
-    case 27: case 28: case 29: case 31: case 34: case 57: case 58: case 61: case 73: case 79:
-    case 80: case 81: case 83: case 134: case 135: case 138: case 140: case 143: case 193:
-    case 194: case 195: case 196: case 198:
+    case 27:
+    case 28:
+    case 29:
+    case 31:
+    case 34:
+    case 57:
+    case 58:
+    case 61:
+    case 73:
+    case 79:
+    case 80:
+    case 81:
+    case 83:
+    case 134:
+    case 135:
+    case 138:
+    case 140:
+    case 143:
+    case 193:
+    case 194:
+    case 195:
+    case 196:
+    case 198:
         return true;
     default:
         return false;
@@ -129,8 +149,12 @@ uint32_t KwChunk::Parser::run() {
             outcome = plainWord();
         else {
             switch (row->token_type) {
-            case kKwTokenTypeThe: outcome = theWord(); break;
-            case kKwTokenTypeChunk: outcome = chunkWord(*row); break;
+            case kKwTokenTypeThe:
+                outcome = theWord();
+                break;
+            case kKwTokenTypeChunk:
+                outcome = chunkWord(*row);
+                break;
             case kKwTokenTypePreposition:
                 if (need_more)
                     return fail(kKwParseErrorChunkPreposition), kKwParseError;
@@ -149,15 +173,21 @@ uint32_t KwChunk::Parser::run() {
                     outcome = kSucceed;
                 }
                 break;
-            case kKwTokenTypeFunction: outcome = functionWord(row->id); break;
-            case kKwTokenTypeTo: outcome = toWord(); break;
+            case kKwTokenTypeFunction:
+                outcome = functionWord(row->id);
+                break;
+            case kKwTokenTypeTo:
+                outcome = toWord();
+                break;
             case kKwTokenTypePluralChunk:
                 if (row->id != kKwChunkTypeMarked)
                     return fail(kKwParseErrorChunkIncomplete), kKwParseError;
                 c.flags_ |= kFlagMarked;
                 outcome = readNext();
                 break;
-            default: outcome = otherWord(); break;
+            default:
+                outcome = otherWord();
+                break;
             }
         }
         if (outcome == kSucceed)

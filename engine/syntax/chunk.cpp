@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <iterator>
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "exec/exec-context.h"
 #include "exec/exec-failures.h"
-#include "objects/object.h"
 #include "objects/exec-urls.h"
+#include "objects/object.h"
+#include "script/literals.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
-#include "script/literals.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ bool KwChunk::hasNoTextChunk() const {
 }
 
 bool KwChunk::hasNoObjectPart() const {
-    return stacks_ == nullptr && background_ == nullptr && card_ == nullptr &&
-           groups_ == nullptr && objects_ == nullptr;
+    return stacks_ == nullptr && background_ == nullptr && card_ == nullptr && groups_ == nullptr &&
+           objects_ == nullptr;
 }
 
 bool KwChunk::hasStringChunk() const {
@@ -82,7 +82,14 @@ bool KwChunk::isTextChunk() const {
     if (source_kind_ != kKwChunkSourceFunction)
         return false;
     switch (function_id_) { // the object functions name no text
-    case 29: case 57: case 58: case 73: case 80: case 138: case 194: case 195:
+    case 29:
+    case 57:
+    case 58:
+    case 73:
+    case 80:
+    case 138:
+    case 194:
+    case 195:
         return false;
     default:
         return true;
@@ -109,8 +116,8 @@ bool KwChunk::isLineChunkOnly() const {
 
 uint32_t KwChunk::getTextChunkType() const {
     static constexpr uint32_t kOrder[] = {
-        kKwChunkTypeByte,     kKwChunkTypeCodeunit, kKwChunkTypeCodepoint, kKwChunkTypeChar,
-        kKwChunkTypeItem,     kKwChunkTypeTrueWord, kKwChunkTypeWord,      kKwChunkTypeToken,
+        kKwChunkTypeByte,     kKwChunkTypeCodeunit,  kKwChunkTypeCodepoint, kKwChunkTypeChar,
+        kKwChunkTypeItem,     kKwChunkTypeTrueWord,  kKwChunkTypeWord,      kKwChunkTypeToken,
         kKwChunkTypeSentence, kKwChunkTypeParagraph, kKwChunkTypeLine,
     };
     for (uint32_t type : kOrder)
@@ -158,20 +165,19 @@ bool KwChunk::markLevels(KwExecContext& ctxt, bool for_eval, bool pad_missing,
         bool ok;
         if (level->form >= kKwChunkOrdinalFirst && level->form <= kKwChunkOrdinalTenth) {
             int32_t k = int32_t(level->form - kKwChunkOrdinalFirst + 1);
-            ok = KwChunkMarkRange(ctxt, type, k, k, pad_missing, include_delimiter, finer,
-                                  x_range);
+            ok = KwChunkMarkRange(ctxt, type, k, k, pad_missing, include_delimiter, finer, x_range);
         } else if (level->form == kKwChunkOrdinalLast) {
             ok = KwChunkMarkRange(ctxt, type, -1, -1, pad_missing, include_delimiter, finer,
                                   x_range);
         } else if (level->form == kKwChunkOrdinalMiddle || level->form == kKwChunkOrdinalAny) {
-            ok = KwChunkMarkOrdinal(ctxt, type, level->form, pad_missing, include_delimiter,
-                                    finer, x_range);
+            ok = KwChunkMarkOrdinal(ctxt, type, level->form, pad_missing, include_delimiter, finer,
+                                    x_range);
         } else if (level->form == kKwChunkFormExpression || level->form == kKwChunkFormRange) {
             int32_t first, last;
             if (!evalChunkNumbers(ctxt, *level, first, last))
                 return false;
-            if (for_eval && (type == kKwChunkTypeLine || type == kKwChunkTypeItem) &&
-                first >= 0 && last >= 0) {
+            if (for_eval && (type == kKwChunkTypeLine || type == kKwChunkTypeItem) && first >= 0 &&
+                last >= 0) {
                 KwChunkMarkDelimitedFast(ctxt, type, first, last, x_range);
                 ok = !ctxt.hasError();
             } else {
@@ -280,8 +286,8 @@ bool KwChunk::evalHeldValue(KwExecContext& ctxt, KwExecValue& r_value) {
         if (ctxt.hasError())
             return false;
         KwNameRef name = owner.object->getName();
-        KwExecValueSetValueRef(r_value, KwValueRetain(name != nullptr ? KwNameGetString(name)
-                                                                      : kKwEmptyString));
+        KwExecValueSetValueRef(
+            r_value, KwValueRetain(name != nullptr ? KwNameGetString(name) : kKwEmptyString));
         return true;
     }
     return ctxt.evalExpr(source_, kKwExecErrorChunkSource, r_value);
@@ -297,8 +303,7 @@ bool KwChunk::markHeldValue(KwExecContext& ctxt, KwExecValue& x_held, KwChunkTex
     return markForEval(ctxt, r_range);
 }
 
-void KwChunk::copyMarked(KwExecContext& ctxt, const KwChunkTextRange& range,
-                         KwExecValue& r_value) {
+void KwChunk::copyMarked(KwExecContext& ctxt, const KwChunkTextRange& range, KwExecValue& r_value) {
     if (range.isData()) {
         KwDataRef part;
         if (KwChunkCopyDataRange(ctxt, range.data(), range.start, range.end, part))
@@ -326,8 +331,8 @@ bool ReadWholeNumber(const KwExecContext& ctxt, const KwChunkTextRange& range, d
         return false;
     uindex_t left = high - low;
     bool read;
-    int32_t number = KwTypeConvertTextToInteger(KwStringGetNativeCharPtr(text) + low, left, 0,
-                                                read, false, ctxt.getConvertOctals());
+    int32_t number = KwTypeConvertTextToInteger(KwStringGetNativeCharPtr(text) + low, left, 0, read,
+                                                false, ctxt.getConvertOctals());
     if (!read || left != 0)
         return false;
     r_real = number;

@@ -98,8 +98,7 @@ class KwChunk : public KwExpression {
 
     // Object references (chunk-object-reference.cpp). On failure the output is none and, except
     // for a chunk that names no object at all, an error is on the context.
-    void evalObjectReference(KwExecContext& ctxt, KwObjectAndPart& r_object,
-                             bool allow_indirect);
+    void evalObjectReference(KwExecContext& ctxt, KwObjectAndPart& r_object, bool allow_indirect);
     // As above; no object sets the status to error (no code of its own) and answers false.
     bool getObjectOrThrow(KwExecContext& ctxt, KwObjectAndPart& r_object, bool allow_indirect);
 

@@ -1,8 +1,8 @@
 // The comparison operators: both operands as values, compared by the Logic module.
 #include "syntax/comparison-operators.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "exec/exec-context.h"
 #include "exec/exec-logic.h"
 #include "script/operator-ranks.h"
 #include "syntax/operator-common.h"
@@ -19,8 +19,8 @@ void KwEvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* rig
     }
     KwValueRef a;
     KwValueRef b;
-    if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, left, right, kKwExecErrorCompareLeft,
-                           kKwExecErrorCompareRight, a, b))
+    if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, left, right,
+                           kKwExecErrorCompareLeft, kKwExecErrorCompareRight, a, b))
         return;
     bool answer;
     form.values(ctxt, a, b, answer);

@@ -1,8 +1,8 @@
 // The declarations: global, local and constant names, declared while the script is parsed.
 #include "syntax/declarations.h"
 
-#include "exec/exec-context.h"
 #include "base/script-run-globals.h"
+#include "exec/exec-context.h"
 #include "script/handler-list.h"
 #include "script/handler.h"
 #include "script/keyword-tables.h"
@@ -80,7 +80,7 @@ uint32_t KwGlobalDeclaration::parse(KwScriptTokenizer& sp) {
         KwNameRef name = sp.tokenName();
         if (Kwexplicitvariables && IsVariableOfScope(sp, name))
             return KwParseFail(sp, kKwParseErrorGlobalIsVariable);
-        bool added = sp.handler() != nullptr     ? sp.handler()->addGlobal(name)
+        bool added = sp.handler() != nullptr       ? sp.handler()->addGlobal(name)
                      : sp.handlerList() != nullptr ? sp.handlerList()->addGlobal(name)
                                                    : false;
         if (!added)
@@ -106,8 +106,9 @@ uint32_t KwLocalDeclaration::parseInitialValue(KwScriptTokenizer& sp, KwStringRe
     if (minus || sp.tokenIs("+")) {
         if (sp.next(type) != kKwParseOk || type != kKwCharClassNumber)
             return KwParseFail(sp, bad);
-        return KwStringFormat(r_value, minus ? "-%@" : "%@", sp.tokenString()) ? kKwParseOk
-                                                                              : KwParseFail(sp, bad);
+        return KwStringFormat(r_value, minus ? "-%@" : "%@", sp.tokenString())
+                   ? kKwParseOk
+                   : KwParseFail(sp, bad);
     }
     if (Kwexplicitvariables && type != kKwCharClassNumber && type != kKwCharClassQuote &&
         !IsSelfNamedConstant(sp))
@@ -120,7 +121,7 @@ uint32_t KwLocalDeclaration::declare(KwScriptTokenizer& sp, KwNameRef name,
                                      KwStringRef value) const {
     bool declared;
     if (constant_) {
-        declared = sp.handler() != nullptr     ? sp.handler()->addConstant(name, value)
+        declared = sp.handler() != nullptr       ? sp.handler()->addConstant(name, value)
                    : sp.handlerList() != nullptr ? sp.handlerList()->addConstant(name, value)
                                                  : false;
     } else {

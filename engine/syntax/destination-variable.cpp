@@ -3,13 +3,13 @@
 #include "syntax/destination-variable.h"
 
 #include "base/script-run-globals.h"
-#include "syntax/chunk.h"
 #include "script/keyword-tables.h"
-#include <new>
 #include "script/parse-steps.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
+#include "syntax/chunk.h"
+#include <new>
 
 KwParseStatus KwParseDestinationVariable(KwScriptTokenizer& sp, uint16_t code,
                                          KwVariableRef*& r_ref) {

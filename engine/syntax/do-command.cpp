@@ -1,16 +1,16 @@
 // The commands and function that run script text (do, debugdo, value) or stop in the debugger (breakpoint).
 #include "syntax/do-command.h"
 
+#include "base/exec-errors.h"
 #include "exec/exec-context.h"
-#include "stacks/exec-debugging.h"
 #include "objects/exec-engine-do.h"
 #include "objects/exec-legacy.h"
-#include "base/exec-errors.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
-#include "script/script-tokenizer.h"
 #include "script/script-char-classes.h"
+#include "script/script-tokenizer.h"
+#include "stacks/exec-debugging.h"
 #include "syntax/chunk.h"
 
 namespace {
@@ -41,8 +41,8 @@ uint32_t KwDo::parse(KwScriptTokenizer& sp) {
         return kKwParseError;
     if (sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeIn, 0) != kKwParseOk)
         return kKwParseOk;
-    in_browser_ = KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain,
-                                 kModifierBrowser);
+    in_browser_ =
+        KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierBrowser);
     if (in_browser_)
         return kKwParseOk;
     if (sp.skipToken(kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierCaller) != kKwParseOk)

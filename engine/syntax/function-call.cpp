@@ -1,15 +1,15 @@
 // The function-call expression: parsing "myFunction(x)" and evaluating it.
 #include "syntax/function-call.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
 #include "base/script-run-globals.h"
-#include "syntax/handler-call.h"
+#include "exec/exec-context.h"
 #include "script/parameter.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
 #include "script/variable.h"
+#include "syntax/handler-call.h"
 
 KwFunctionCall::KwFunctionCall(KwNameRef call_name) : name(KwValueRetain(call_name)) {}
 

@@ -1,14 +1,15 @@
 // The handler-call statement and the one routine that calls a handler by name.
 #include "syntax/handler-call.h"
 
-#include "exec/debugger-hooks.h"
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
-#include "objects/object-globals.h"
-#include "objects/object.h"
+#include "base/run-hooks.h"
+#include "base/scoped-restore.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
-#include "base/scoped-restore.h"
+#include "exec/debugger-hooks.h"
+#include "exec/exec-context.h"
+#include "objects/object-globals.h"
+#include "objects/object.h"
 #include "script/container.h"
 #include "script/expression.h"
 #include "script/handler-list.h"
@@ -16,11 +17,9 @@
 #include "script/parameter.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
-#include "base/run-hooks.h"
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
-
 
 // A parameter that names a variable or an element is bound to it, so that the called handler
 // can change it; any other is evaluated and held.

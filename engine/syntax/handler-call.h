@@ -8,7 +8,6 @@
 class KwHandler;
 class KwParameter;
 
-
 // Calls the handler of that name: a private handler of the running script directly, else the
 // message along the path of the context's object. Binds each parameter that names a container to
 // it (by-reference passing) and evaluates the others into held values, released again at the end.

@@ -1,8 +1,8 @@
 // The if statement: its one-line and block forms, and running the branch the condition picks.
 #include "syntax/control-structures.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "exec/exec-context.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
@@ -80,8 +80,8 @@ uint32_t KwIf::parse(KwScriptTokenizer& sp) {
             expecting = true;
             continue;
         }
-        bool statement_start = keyword ? token_type == kKwTokenTypeCommand
-                                       : type == kKwCharClassIdentifier;
+        bool statement_start =
+            keyword ? token_type == kKwTokenTypeCommand : type == kKwCharClassIdentifier;
         if (statement_start) {
             if (!expecting) {
                 if (part == Part::kNone)

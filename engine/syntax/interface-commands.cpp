@@ -1,8 +1,8 @@
 // The commands that act as the user would: beep.
 #include "syntax/interface-commands.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "exec/exec-context.h"
 #include "exec/exec-interface.h"
 #include "script/expression.h"
 

@@ -1,8 +1,8 @@
 // The logical operators: truth values of the operands, with and and or stopping early.
 #include "syntax/logical-operators.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "exec/exec-context.h"
 #include "exec/exec-logic.h"
 #include "script/operator-ranks.h"
 #include "syntax/operator-common.h"
@@ -40,8 +40,8 @@ KwAnd::KwAnd() {
 }
 
 void KwAnd::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalShortCircuit(ctxt, left, right, false, kKwExecErrorAndLeft, kKwExecErrorAndRight, KwLogicEvalAnd,
-                     r_value);
+    EvalShortCircuit(ctxt, left, right, false, kKwExecErrorAndLeft, kKwExecErrorAndRight,
+                     KwLogicEvalAnd, r_value);
 }
 
 KwOr::KwOr() {
@@ -49,7 +49,8 @@ KwOr::KwOr() {
 }
 
 void KwOr::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalShortCircuit(ctxt, left, right, true, kKwExecErrorOrLeft, kKwExecErrorOrRight, KwLogicEvalOr, r_value);
+    EvalShortCircuit(ctxt, left, right, true, kKwExecErrorOrLeft, kKwExecErrorOrRight,
+                     KwLogicEvalOr, r_value);
 }
 
 KwNot::KwNot() {

@@ -2,15 +2,14 @@
 // reply and request.
 #include "syntax/message-commands.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "base/script-error-globals.h"
+#include "exec/exec-context.h"
+#include "exec/exec-scripting.h"
+#include "exec/exec-value.h"
 #include "objects/exec-engine.h"
 #include "objects/exec-message-path.h"
 #include "objects/exec-messages.h"
-#include "exec/exec-scripting.h"
-#include "exec/exec-value.h"
-#include "base/script-error-globals.h"
-#include "syntax/chunk.h"
 #include "script/container.h"
 #include "script/handler.h"
 #include "script/keyword-tables.h"
@@ -18,6 +17,7 @@
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
+#include "syntax/chunk.h"
 
 namespace {
 
@@ -118,8 +118,8 @@ uint32_t KwSend::parseProgram(KwScriptTokenizer& sp) {
     if (Accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWordWith)) {
         if (Accepts(sp, kKwKeywordSubTableCommand, kKwTokenTypeCommand, kCommandReply))
             sp.backup(); // "with reply" is the reply clause, not an event
-        else if (KwParseClauseExpression(sp, false, true, kKwParseErrorSendEvent,
-                                         program_event_) != kKwParseOk)
+        else if (KwParseClauseExpression(sp, false, true, kKwParseErrorSendEvent, program_event_) !=
+                 kKwParseOk)
             return kKwParseError;
     }
     if (Accepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePreposition, kModifierWithout)) {

@@ -4,7 +4,6 @@
 #include <bitset>
 #include <initializer_list>
 
-#include "syntax/engine-global-properties.h"
 #include "base/script-error-globals.h"
 #include "script/keyword-lookup.h"
 #include "script/keyword-tables.h"
@@ -13,6 +12,7 @@
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
+#include "syntax/engine-global-properties.h"
 
 KwPropertyTargetHooks Kwpropertytargethooks = kKwChunkPropertyTargets;
 
@@ -64,27 +64,62 @@ class PropertySet {
 
 // Global properties that an object may also have: "of" after the word makes them the object's.
 const PropertySet& globalUnlessOf() {
-    static const PropertySet set = {
-        "numberformat", "editbackground", "stackfiles", "lockscreen", "playloudness",
-        "playdestination", "dontuseqt", "editmenus", "penwidth", "penheight", "showinvisibles",
-        "accentcolor", "paintcompression", "selectgroupedcontrols", "linkcolor", "linkhilitecolor",
-        "linkvisitedcolor", "showgroups", "hilitecolor", "brushcolor", "brushpattern", "fillback",
-        "filled", "linesize", "pencolor", "penpattern", "penback", "polysides", "textalign",
-        "textfont", "textheight", "textsize", "roundends", "recentcards", "recentnames", "menubar",
-        "icon", "startangle", "arcangle", "roundradius", "dashes", "textstyle"};
+    static const PropertySet set = {"numberformat",
+                                    "editbackground",
+                                    "stackfiles",
+                                    "lockscreen",
+                                    "playloudness",
+                                    "playdestination",
+                                    "dontuseqt",
+                                    "editmenus",
+                                    "penwidth",
+                                    "penheight",
+                                    "showinvisibles",
+                                    "accentcolor",
+                                    "paintcompression",
+                                    "selectgroupedcontrols",
+                                    "linkcolor",
+                                    "linkhilitecolor",
+                                    "linkvisitedcolor",
+                                    "showgroups",
+                                    "hilitecolor",
+                                    "brushcolor",
+                                    "brushpattern",
+                                    "fillback",
+                                    "filled",
+                                    "linesize",
+                                    "pencolor",
+                                    "penpattern",
+                                    "penback",
+                                    "polysides",
+                                    "textalign",
+                                    "textfont",
+                                    "textheight",
+                                    "textsize",
+                                    "roundends",
+                                    "recentcards",
+                                    "recentnames",
+                                    "menubar",
+                                    "icon",
+                                    "startangle",
+                                    "arcangle",
+                                    "roundradius",
+                                    "dashes",
+                                    "textstyle"};
     return set;
 }
 
 const PropertySet& globalWithKey() {
-    static const PropertySet set = {"clipboarddata", "dragdata", "rawclipboarddata", "rawdragdata",
-                                    "fullclipboarddata", "fulldragdata"};
+    static const PropertySet set = {"clipboarddata", "dragdata",          "rawclipboarddata",
+                                    "rawdragdata",   "fullclipboarddata", "fulldragdata"};
     return set;
 }
 
 // Old global properties that parse as such and do nothing.
 const PropertySet& legacyGlobals() {
-    static const PropertySet set = {"lockcolormap", "privatecolors", "editscripts", "colorworld",
-                                    "allowkeyinfield", "remapcolor", "allowfieldredraw"};
+    static const PropertySet set = {"lockcolormap",    "privatecolors",   "editscripts",
+                                    "colorworld",      "allowkeyinfield", "remapcolor",
+                                    "allowfieldredraw"};
     return set;
 }
 
@@ -260,7 +295,8 @@ KwParseStatus KwProperty::parseModifier(KwScriptTokenizer& sp, bool& r_done) {
             if (which_ != 1000 + kModifierWorking)
                 return KwParseFail(sp, kKwParseErrorBadParam);
             function_ = row->id;
-            which_ = row->id == kFunctionScreenRect ? 1000 + kModifierWorking : 1000 + kModifierLong;
+            which_ =
+                row->id == kFunctionScreenRect ? 1000 + kModifierWorking : 1000 + kModifierLong;
             return kKwParseOk;
         }
         if (row->id == kFunctionOwner && which_ >= kModifierShort && which_ <= kModifierLong) {
@@ -293,7 +329,8 @@ KwParseStatus KwProperty::parseKeyedGlobal(KwScriptTokenizer& sp) {
 
 // The key after "[" up to its "]".
 KwParseStatus KwProperty::parseBracketedIndex(KwScriptTokenizer& sp, uint16_t error) {
-    if (sp.parseExpression(false, true, index_) != kKwParseOk || !skipClass(sp, kKwCharClassRightBracket))
+    if (sp.parseExpression(false, true, index_) != kKwParseOk ||
+        !skipClass(sp, kKwCharClassRightBracket))
         return KwParseFail(sp, error);
     return kKwParseOk;
 }

@@ -2,8 +2,8 @@
 #include "syntax/property.h"
 
 #include "objects/object-globals.h"
-#include "syntax/chunk.h"
 #include "stacks/stack.h"
+#include "syntax/chunk.h"
 
 namespace {
 

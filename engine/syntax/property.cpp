@@ -3,15 +3,15 @@
 
 #include <cstdio>
 
+#include "base/exec-errors.h"
 #include "exec/exec-context.h"
 #include "exec/exec-date-time.h"
 #include "exec/exec-files.h"
-#include "base/exec-errors.h"
-#include "syntax/builtin-function-forms.h"
-#include "syntax/engine-global-properties.h"
 #include "objects/object.h"
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
+#include "syntax/builtin-function-forms.h"
+#include "syntax/engine-global-properties.h"
 
 namespace {
 // "name[key]" divided at the first "[" and the final "]", a key in double quotes unquoted;
@@ -221,7 +221,8 @@ void KwProperty::set(KwExecContext& ctxt, KwExecValue& x_value) {
             KwExecStoreProperty(ctxt, *row, key, x_value);
         } else {
             KwExecValueRelease(x_value);
-            fail(ctxt, target_ != nullptr ? kKwExecErrorPropertyNotSet : kKwExecErrorGlobalNotSettable);
+            fail(ctxt,
+                 target_ != nullptr ? kKwExecErrorPropertyNotSet : kKwExecErrorGlobalNotSettable);
         }
         if (key != nullptr)
             KwValueRelease(key);

@@ -15,11 +15,12 @@ struct KwPropertyTargetHooks {
     KwParseStatus (*parse)(KwScriptTokenizer& sp, bool the_flag, KwExpression*& r_target);
     // The object the node names and the card or part number given with it; false with the
     // status error. A null target is the current card.
-    bool (*resolve)(KwExecContext& ctxt, KwExpression* target, KwObject*& r_object, uint32_t& r_part);
+    bool (*resolve)(KwExecContext& ctxt, KwExpression* target, KwObject*& r_object,
+                    uint32_t& r_part);
     // The number of chunks of the type (with the qualifier, 45 background or 46 card) in the
     // target, or on the current card or stack for a null target; false with the status error.
-    bool (*count)(KwExecContext& ctxt, KwExpression* target, uint32_t chunk_type, uint32_t qualifier,
-                  uint32_t& r_count);
+    bool (*count)(KwExecContext& ctxt, KwExpression* target, uint32_t chunk_type,
+                  uint32_t qualifier, uint32_t& r_count);
 };
 extern KwPropertyTargetHooks Kwpropertytargethooks;
 // The engine's own: objects named by chunk expressions (property-targets.cpp).
@@ -27,7 +28,7 @@ extern const KwPropertyTargetHooks kKwChunkPropertyTargets;
 
 // Derived codes of which, beside the property ids of the keyword table.
 enum : uint32_t {
-    kKwPropertyWhichCustom = 360, // a custom property named by a word
+    kKwPropertyWhichCustom = 360,     // a custom property named by a word
     kKwPropertyWhichByVariable = 361, // a property named by a variable's value
     kKwPropertyWhichMarked = 402,
     kKwPropertyWhichUrl = 659,

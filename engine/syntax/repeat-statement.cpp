@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "exec/exec-context.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
@@ -111,8 +111,7 @@ uint32_t KwRepeat::parseFor(KwScriptTokenizer& sp) {
     }
     uint32_t type;
     const KwKeywordRow* row;
-    if (sp.next(type) != kKwParseOk ||
-        sp.lookup(kKwKeywordSubTableRepeatUnit, row) != kKwParseOk)
+    if (sp.next(type) != kKwParseOk || sp.lookup(kKwKeywordSubTableRepeatUnit, row) != kKwParseOk)
         return KwParseFail(sp, kKwParseErrorRepeatClause);
     unit_ = row->id;
     if (parseVariable(sp, kKwParseErrorRepeatClause) != kKwParseOk)
@@ -153,11 +152,10 @@ uint32_t KwRepeat::parseWith(KwScriptTokenizer& sp) {
         default_step_ = -1;
     } else if (!IsToWord(sp)) {
         bool factor = sp.lookup(kKwKeywordSubTableFactor, row) == kKwParseOk;
-        return KwParseFail(sp, factor ? kKwParseErrorRepeatBadPreposition
-                                      : kKwParseErrorRepeatNoTo);
+        return KwParseFail(sp,
+                           factor ? kKwParseErrorRepeatBadPreposition : kKwParseErrorRepeatNoTo);
     }
-    if (KwParseClauseExpression(sp, false, false, kKwParseErrorRepeatEndValue, main_) !=
-        kKwParseOk)
+    if (KwParseClauseExpression(sp, false, false, kKwParseErrorRepeatEndValue, main_) != kKwParseOk)
         return kKwParseError;
     if (sp.skipToken(kKwKeywordSubTableRepeat, kKwTokenTypePlain, kKwRepeatFormStep) ==
             kKwParseOk &&
@@ -168,9 +166,9 @@ uint32_t KwRepeat::parseWith(KwScriptTokenizer& sp) {
 }
 
 uint32_t KwRepeat::parseBody(KwScriptTokenizer& sp) {
-    static constexpr KwNestedListCodes kCodes = {
-        kKwParseErrorRepeatBadToken, kKwParseErrorRepeatStatement, kKwParseErrorRepeatToken,
-        kKwParseErrorRepeatEnd};
+    static constexpr KwNestedListCodes kCodes = {kKwParseErrorRepeatBadToken,
+                                                 kKwParseErrorRepeatStatement,
+                                                 kKwParseErrorRepeatToken, kKwParseErrorRepeatEnd};
     KwStatementListBuilder body(body_);
     for (;;) {
         KwStatement* statement = nullptr;
@@ -210,8 +208,7 @@ void KwRepeat::exec(KwExecContext& ctxt) {
         KwRepeatWhile(ctxt, body_, main_, line, column);
         return;
     case kKwRepeatFormWith:
-        KwRepeatWithStep(ctxt, body_, step_, start_, main_, variable_, default_step_, line,
-                         column);
+        KwRepeatWithStep(ctxt, body_, step_, start_, main_, variable_, default_step_, line, column);
         return;
     default:
         KwRepeatForever(ctxt, body_, line, column);

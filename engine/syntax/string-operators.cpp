@@ -1,17 +1,16 @@
 // The string operators: joins of texts or data, and the contains, begins and ends tests.
 #include "syntax/string-operators.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
-#include "exec/exec-strings.h"
 #include "base/number-format.h"
 #include "base/script-error-globals.h"
+#include "exec/exec-context.h"
+#include "exec/exec-strings.h"
 #include "script/chain-links.h"
 #include "script/operator-ranks.h"
 #include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
 #include "syntax/operator-common.h"
-
 
 namespace {
 
@@ -160,8 +159,7 @@ class JoinedParts {
     }
 
     // The value of the whole chain, or true when a taker (if any) took it as native text.
-    bool finish(KwExecContext& ctxt, KwConcat::TextTaker take, void* taker,
-                KwExecValue& r_value) {
+    bool finish(KwExecContext& ctxt, KwConcat::TextTaker take, void* taker, KwExecValue& r_value) {
         if (data_ != nullptr) {
             r_value.payload.dataRef = data_;
             r_value.type = kKwExecTypeDataRef;
@@ -355,14 +353,13 @@ void KwConcat::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     }
     KwValueRef a;
     KwValueRef b;
-    if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, left, right, kKwExecErrorConcatLeft,
-                           kKwExecErrorConcatRight, a, b))
+    if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, left, right,
+                           kKwExecErrorConcatLeft, kKwExecErrorConcatRight, a, b))
         return;
     if (KwValueGetTypeCode(a) == kKwValueTypeCodeData &&
         KwValueGetTypeCode(b) == kKwValueTypeCodeData) {
         KwDataRef joined = nullptr;
-        KwDataEvalConcatenate(ctxt, static_cast<KwDataRef>(a), static_cast<KwDataRef>(b),
-                              joined);
+        KwDataEvalConcatenate(ctxt, static_cast<KwDataRef>(a), static_cast<KwDataRef>(b), joined);
         if (!ctxt.hasError()) {
             r_value.payload.dataRef = joined;
             r_value.type = kKwExecTypeDataRef;
@@ -387,7 +384,8 @@ KwConcatSpace::KwConcatSpace() {
 void KwConcatSpace::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     KwStringRef a;
     KwStringRef b;
-    if (!EvalTexts(ctxt, left, right, kKwExecErrorConcatSpaceLeft, kKwExecErrorConcatSpaceRight, a, b))
+    if (!EvalTexts(ctxt, left, right, kKwExecErrorConcatSpaceLeft, kKwExecErrorConcatSpaceRight, a,
+                   b))
         return;
     KwStringRef joined = nullptr;
     KwStringsEvalConcatenateWithSpace(ctxt, a, b, joined);
@@ -407,8 +405,8 @@ KwContains::KwContains() {
 }
 
 void KwContains::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalTextTest(ctxt, left, right, kKwExecErrorContainsLeft, kKwExecErrorContainsRight, KwStringsEvalContains,
-                 true, r_value);
+    EvalTextTest(ctxt, left, right, kKwExecErrorContainsLeft, kKwExecErrorContainsRight,
+                 KwStringsEvalContains, true, r_value);
 }
 
 KwBeginsWith::KwBeginsWith() {

@@ -1,8 +1,8 @@
 // The switch statement: cases over one flat list, matched by text, falling through later cases.
 #include "syntax/control-structures.h"
 
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "exec/exec-context.h"
 #include "exec/exec-strings-support.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
@@ -29,9 +29,9 @@ uint32_t KwSwitch::parse(KwScriptTokenizer& sp) {
     } else if (status != kKwParseEndOfLine || sp.skipToEndOfLine() != kKwParseOk) {
         return KwParseFail(sp, kKwParseErrorSwitchEnd);
     }
-    static constexpr KwNestedListCodes kCodes = {
-        kKwParseErrorSwitchBadToken, kKwParseErrorSwitchStatement, kKwParseErrorSwitchToken,
-        kKwParseErrorSwitchEnd};
+    static constexpr KwNestedListCodes kCodes = {kKwParseErrorSwitchBadToken,
+                                                 kKwParseErrorSwitchStatement,
+                                                 kKwParseErrorSwitchToken, kKwParseErrorSwitchEnd};
     KwStatementListBuilder statements(statements_);
     for (;;) {
         KwStatement* statement = nullptr;

@@ -28,8 +28,7 @@ const char* KwSyntaxFunctionClassName(uint32_t id);
 // One row of a factory table. create is null while the class is not built: the factory then
 // makes a placeholder node that remembers the id and class name and refuses to parse. Classes
 // that several ids share with a flag take the id (KwSyntaxNew... passes it).
-template <typename Node>
-struct KwSyntaxClassRow {
+template <typename Node> struct KwSyntaxClassRow {
     uint32_t id;
     const char* class_name;
     Node* (*create)(uint32_t id);
@@ -43,8 +42,7 @@ struct KwSyntaxOperatorRow {
 };
 
 // The creator of a class whose constructor takes no argument, for a table row's create field.
-template <typename Node, typename Base>
-Base* KwSyntaxMake(uint32_t) {
+template <typename Node, typename Base> Base* KwSyntaxMake(uint32_t) {
     return new (std::nothrow) Node;
 }
 
@@ -52,8 +50,8 @@ Base* KwSyntaxMake(uint32_t) {
 template <typename Row, size_t count>
 const Row* KwSyntaxFindRow(const Row (&rows)[count], uint32_t id) {
     const Row* end = rows + count;
-    const Row* row = std::lower_bound(rows, end, id,
-                                      [](const Row& r, uint32_t key) { return r.id < key; });
+    const Row* row =
+        std::lower_bound(rows, end, id, [](const Row& r, uint32_t key) { return r.id < key; });
     return row != end && row->id == id ? row : nullptr;
 }
 

@@ -2,7 +2,6 @@
 #include "base/mode-hooks.h"
 #include "script/placeholder-syntax.h"
 #include "script/statement.h"
-#include "syntax/syntax-factories.h"
 #include "syntax/arithmetic-commands.h"
 #include "syntax/array-commands.h"
 #include "syntax/card-commands.h"
@@ -18,10 +17,11 @@
 #include "syntax/message-commands.h"
 #include "syntax/object-state-commands.h"
 #include "syntax/process-commands.h"
-#include "syntax/remove-command.h"
 #include "syntax/read-write-commands.h"
+#include "syntax/remove-command.h"
 #include "syntax/script-commands.h"
 #include "syntax/start-stop-commands.h"
+#include "syntax/syntax-factories.h"
 #include "syntax/tool-commands.h"
 #include "syntax/try-statement.h"
 #include "syntax/value-commands.h"
@@ -129,7 +129,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {56, "KwIntersect", MakeIntersect}, // intersect flag true
     {57, "KwKill", KwSyntaxMake<KwKill, KwStatement>},
     {58, "KwLaunch", KwSyntaxMake<KwLaunch, KwStatement>},
-    {59, "KwLibrary", MakeStart}, // the start class reading "using"
+    {59, "KwLibrary", MakeStart},                // the start class reading "using"
     {60, "KwLocalDeclaration", MakeDeclaration}, // constant flag false
     {61, "KwLoad", KwSyntaxMake<KwLoad, KwStatement>},
     {62, "KwLock", nullptr},

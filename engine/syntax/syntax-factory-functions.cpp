@@ -3,7 +3,6 @@
 #include "script/expression.h"
 #include "script/operator-ranks.h"
 #include "script/placeholder-syntax.h"
-#include "syntax/syntax-factories.h"
 #include "syntax/data-functions.h"
 #include "syntax/do-command.h"
 #include "syntax/file-functions.h"
@@ -16,6 +15,7 @@
 #include "syntax/one-param-functions.h"
 #include "syntax/pattern-functions.h"
 #include "syntax/statistics-functions.h"
+#include "syntax/syntax-factories.h"
 #include "syntax/target-function.h"
 #include "syntax/two-param-functions.h"
 
@@ -320,8 +320,7 @@ KwExpression* KwSyntaxNewFunction(uint32_t id) {
     if (const KwSyntaxClassRow<KwExpression>* row = KwSyntaxFindRow(kKwSyntaxFunctionClasses, id)) {
         if (row->create != nullptr)
             return row->create(id);
-        return new (std::nothrow)
-            KwPlaceholderExpression(id, row->class_name, kKwRankFactor);
+        return new (std::nothrow) KwPlaceholderExpression(id, row->class_name, kKwRankFactor);
     }
     if (id == 0 || id > kLastFunctionId)
         return Kwmodehooks.newFunction(id);

@@ -2,13 +2,13 @@
 #include "script/expression.h"
 #include "script/operator-ranks.h"
 #include "script/placeholder-syntax.h"
-#include "syntax/syntax-factories.h"
 #include "syntax/arithmetic-operators.h"
 #include "syntax/bitwise-operators.h"
 #include "syntax/comparison-operators.h"
 #include "syntax/is-operator.h"
 #include "syntax/logical-operators.h"
 #include "syntax/string-operators.h"
+#include "syntax/syntax-factories.h"
 #include "syntax/there-is-operator.h"
 
 namespace {
@@ -31,7 +31,8 @@ constexpr KwSyntaxOperatorRow kKwSyntaxOperatorClasses[] = {
     {13, "KwConcatSpace", kKwRankConcat, KwSyntaxMake<KwConcatSpace, KwExpression>},
     {14, "KwLessThan", kKwRankComparison, KwSyntaxMake<KwLessThan, KwExpression>},
     {15, "KwLessThanOrEqual", kKwRankComparison, KwSyntaxMake<KwLessThanOrEqual, KwExpression>},
-    {16, "KwGreaterThanOrEqual", kKwRankComparison, KwSyntaxMake<KwGreaterThanOrEqual, KwExpression>},
+    {16, "KwGreaterThanOrEqual", kKwRankComparison,
+     KwSyntaxMake<KwGreaterThanOrEqual, KwExpression>},
     {17, "KwGreaterThan", kKwRankComparison, KwSyntaxMake<KwGreaterThan, KwExpression>},
     {18, "KwContains", kKwRankComparison, KwSyntaxMake<KwContains, KwExpression>},
     {19, "KwNotEqual", kKwRankEquality, KwSyntaxMake<KwNotEqual, KwExpression>},

@@ -1,8 +1,8 @@
 // The transfers: exit, next repeat, pass and break, which end a loop, switch, handler or chain.
 #include "syntax/control-structures.h"
 
-#include "exec/exec-context.h"
 #include "base/script-run-globals.h"
+#include "exec/exec-context.h"
 #include "script/handler.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"

@@ -3,12 +3,12 @@
 
 #include <optional>
 
-#include "exec/debugger-hooks.h"
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "base/scoped-restore.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
-#include "base/scoped-restore.h"
+#include "exec/debugger-hooks.h"
+#include "exec/exec-context.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
@@ -28,8 +28,8 @@ uint32_t KwTry::parseCatchVariable(KwScriptTokenizer& sp) {
     uint32_t type;
     const KwKeywordRow* row;
     if (catch_variable_ != nullptr || sp.next(type) != kKwParseOk ||
-        type != kKwCharClassIdentifier ||
-        sp.lookup(kKwKeywordSubTableFactor, row) == kKwParseOk || sp.isConstantName())
+        type != kKwCharClassIdentifier || sp.lookup(kKwKeywordSubTableFactor, row) == kKwParseOk ||
+        sp.isConstantName())
         return KwParseFail(sp, kKwParseErrorBadLocalName);
     KwNameRef name = sp.tokenName();
     KwParseStatus found = sp.findVariable(name, catch_variable_);
@@ -42,8 +42,9 @@ uint32_t KwTry::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
     if (sp.skipToEndOfLine() != kKwParseOk)
         return KwParseFail(sp, kKwParseErrorTryEnd);
-    static constexpr KwNestedListCodes kCodes = {kKwParseErrorTryBadToken, kKwParseErrorTryStatement,
-                                                 kKwParseErrorTryToken, kKwParseErrorTryEnd};
+    static constexpr KwNestedListCodes kCodes = {kKwParseErrorTryBadToken,
+                                                 kKwParseErrorTryStatement, kKwParseErrorTryToken,
+                                                 kKwParseErrorTryEnd};
     std::optional<KwStatementListBuilder> part;
     part.emplace(try_statements_);
     for (;;) {

@@ -1,23 +1,23 @@
 // The commands that move values: put, get, set and return.
 #include "syntax/value-commands.h"
 
-#include "exec/exec-context.h"
-#include "objects/exec-engine.h"
 #include "base/exec-errors.h"
-#include "exec/exec-value.h"
-#include "script/exec-variable-stores.h"
 #include "base/startup-globals.h"
-#include "syntax/chunk.h"
+#include "exec/exec-context.h"
+#include "exec/exec-value.h"
+#include "objects/exec-engine.h"
+#include "script/exec-variable-stores.h"
 #include "script/handler.h"
-#include "syntax/property.h"
 #include "script/keyword-tables.h"
+#include "script/literals.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
+#include "syntax/chunk.h"
 #include "syntax/destination-variable.h"
-#include "script/literals.h"
+#include "syntax/property.h"
 #include "syntax/string-operators.h"
 
 namespace {
@@ -247,12 +247,11 @@ void KwPut::exec(KwExecContext& ctxt) {
         }
         return;
     }
-    bool as_data = isUnicode() && (form_ == kKwPutOutput || form_ == kFormContent ||
-                                   form_ == kFormMarkup);
+    bool as_data =
+        isUnicode() && (form_ == kKwPutOutput || form_ == kFormContent || form_ == kFormMarkup);
     KwExecValuePayload converted{};
     KwExecType kind = as_data ? kKwExecTypeDataRef : kKwExecTypeStringRef;
-    if (!KwExecValueConvert(ctxt, value.type, value.payload, kind, converted) ||
-        ctxt.hasError()) {
+    if (!KwExecValueConvert(ctxt, value.type, value.payload, kind, converted) || ctxt.hasError()) {
         ctxt.throwError(kKwExecErrorPutConversion);
         return;
     }

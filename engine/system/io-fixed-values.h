@@ -3,8 +3,8 @@
 #pragma once
 
 #include "base/color.h"
-#include "system/io-byte-order.h"
 #include "system/file-io.h"
+#include "system/io-byte-order.h"
 
 #include <bit>
 

@@ -1,9 +1,9 @@
 // Stack-file IO primitives: fixed-size values, compact lengths, counted blocks and strings.
 #include "system/io-primitives.h"
 
+#include "base/mac-roman.h"
 #include "system/io-growing-read.h"
 #include "system/io-string-bytes.h"
-#include "base/mac-roman.h"
 
 #include <cstdlib>
 #include <cstring>

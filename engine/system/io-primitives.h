@@ -1,8 +1,8 @@
 // Stack-file IO primitives: byte order, counted blocks, compact lengths, strings, typed values.
 #pragma once
 
-#include "foundation.h"
 #include "base/color.h"
+#include "foundation.h"
 #include "system/file-io.h"
 
 // Every operation answers a KwIOStatus and stops at its first failing step; callers hand any

@@ -291,8 +291,7 @@ static KwIOStatus LoadValue(uint8_t type, KwObjectInputStream& stream, uint32_t 
         if (!KwArrayCreateMutable(nested))
             return kKwIOStatusError;
         KwArrayRef loaded = nullptr;
-        KwIOStatus status =
-            KwIOHandOverArray(LoadBody(nested, stream, depth + 1), nested, loaded);
+        KwIOStatus status = KwIOHandOverArray(LoadBody(nested, stream, depth + 1), nested, loaded);
         if (status == kKwIOStatusNormal)
             r_value = loaded;
         return status;

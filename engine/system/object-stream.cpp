@@ -2,10 +2,10 @@
 // does not understand.
 #include "system/object-stream.h"
 
+#include "base/mac-roman.h"
 #include "system/io-byte-order.h"
 #include "system/io-growing-read.h"
 #include "system/io-string-bytes.h"
-#include "base/mac-roman.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -82,8 +82,8 @@ KwIOStatus KwObjectInputStream::skipRemaining() {
 }
 
 template <typename Unsigned> KwIOStatus KwObjectInputStream::readBigEndian(Unsigned& r_value) {
-    return KwIOReadBigEndianWith(
-        [this](void* into, uint32_t count) { return read(into, count); }, r_value);
+    return KwIOReadBigEndianWith([this](void* into, uint32_t count) { return read(into, count); },
+                                 r_value);
 }
 
 KwIOStatus KwObjectInputStream::readTag(uint32_t& r_tag, uint32_t& r_length,

@@ -77,12 +77,18 @@ bool SerialPortDevice(const char* path, std::string& r_device) {
 
 int OpenFlagsOfMode(uint32_t mode) {
     switch (mode) {
-    case kKwFileOpenRead: return O_RDONLY;
-    case kKwFileOpenWrite: return O_WRONLY | O_CREAT | O_TRUNC;
-    case kKwFileOpenUpdate: return O_RDWR | O_CREAT;
-    case kKwFileOpenAppend: return O_WRONLY | O_CREAT;
-    case kKwFileOpenReadWrite: return O_RDWR | O_CREAT | O_TRUNC;
-    default: return O_RDONLY | O_CREAT; // no access asked for: only made to exist
+    case kKwFileOpenRead:
+        return O_RDONLY;
+    case kKwFileOpenWrite:
+        return O_WRONLY | O_CREAT | O_TRUNC;
+    case kKwFileOpenUpdate:
+        return O_RDWR | O_CREAT;
+    case kKwFileOpenAppend:
+        return O_WRONLY | O_CREAT;
+    case kKwFileOpenReadWrite:
+        return O_RDWR | O_CREAT | O_TRUNC;
+    default:
+        return O_RDONLY | O_CREAT; // no access asked for: only made to exist
     }
 }
 
@@ -154,9 +160,8 @@ bool KwPosixSystem::resolveAlias(KwStringRef alias, KwStringRef& r_target) {
         return false;
     KwSystemCString native(resolved);
     KwValueRelease(resolved);
-    std::unique_ptr<char, decltype(&free)> target(native ? realpath(native.c_str(), nullptr)
-                                                         : nullptr,
-                                                  &free);
+    std::unique_ptr<char, decltype(&free)> target(
+        native ? realpath(native.c_str(), nullptr) : nullptr, &free);
     if (target == nullptr || !KwStringCreateWithSystemText(target.get(), r_target)) {
         setErrno(errno);
         KwSystemSetResultText("can't get");
@@ -187,7 +192,9 @@ bool KwPosixSystem::getDriverNames(KwStringRef& r_text) {
     return true;
 }
 
-bool KwPosixSystem::getDrives(KwStringRef& r_text) { return KwStringCreateWithCString("/", r_text); }
+bool KwPosixSystem::getDrives(KwStringRef& r_text) {
+    return KwStringCreateWithCString("/", r_text);
+}
 
 bool KwPosixSystem::fileExists(KwStringRef path) {
     struct stat status;
@@ -211,7 +218,9 @@ bool KwPosixSystem::changePermissions(KwStringRef path, uint32_t mode) {
     return WithPath(path, [=](const char* native) { return chmod(native, mode & 07777) == 0; });
 }
 
-uint32_t KwPosixSystem::setUmask(uint32_t mask) { return uint32_t(umask(mode_t(mask & 0777))); }
+uint32_t KwPosixSystem::setUmask(uint32_t mask) {
+    return uint32_t(umask(mode_t(mask & 0777)));
+}
 
 KwFileHandle* KwPosixSystem::openFile(KwStringRef path, uint32_t mode) {
     return openFileOrDevice(path, mode, false);
@@ -229,8 +238,8 @@ KwFileHandle* KwPosixSystem::openFileOrDevice(KwStringRef path, uint32_t mode, b
     if (!native)
         return nullptr;
     std::string serial_port;
-    const char* name = SerialPortDevice(native.c_str(), serial_port) ? serial_port.c_str()
-                                                                     : native.c_str();
+    const char* name =
+        SerialPortDevice(native.c_str(), serial_port) ? serial_port.c_str() : native.c_str();
     bool device = strncmp(name, "/dev/", 5) == 0;
     int flags = OpenFlagsOfMode(mode) | O_CLOEXEC;
     if (device)
@@ -324,8 +333,8 @@ static void DescribeEntry(int folder, const char* name, KwFolderEntry& x_entry) 
         return;
     x_entry.is_folder = S_ISDIR(status.stx_mode);
     x_entry.data_size = int64_t(status.stx_size);
-    x_entry.creation_time = (status.stx_mask & STATX_BTIME) != 0 ? status.stx_btime.tv_sec
-                                                                 : status.stx_ctime.tv_sec;
+    x_entry.creation_time =
+        (status.stx_mask & STATX_BTIME) != 0 ? status.stx_btime.tv_sec : status.stx_ctime.tv_sec;
     x_entry.modification_time = status.stx_mtime.tv_sec;
     x_entry.access_time = status.stx_atime.tv_sec;
     x_entry.permissions = (status.stx_mode & 0222) != 0 ? 0777 : 0555; // read-only: no write bit

@@ -14,8 +14,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -70,8 +70,9 @@ bool CollectOutput(int descriptor, KwFileHandle& r_collected) {
 
 // The exit status as a shell reports it: the code, or 128 + the signal that ended the process.
 int32_t ExitCodeOf(int status) {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
-                                                                         : 0;
+    return WIFEXITED(status)     ? WEXITSTATUS(status)
+           : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                 : 0;
 }
 
 void Reap(pid_t child, int& r_status) {
@@ -145,10 +146,13 @@ static void OpenWithDesktop(KwStringRef target, bool must_exist) {
         KwSystemSetResultText("can't open file");
         return;
     }
-    char* arguments[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
+    char* arguments[] = {const_cast<char*>("/bin/sh"),
+                         const_cast<char*>("-c"),
                          const_cast<char*>("command -v xdg-open >/dev/null || exit 127\n"
                                            "xdg-open \"$1\" </dev/null >/dev/null 2>&1 &"),
-                         const_cast<char*>("sh"), const_cast<char*>(native.c_str()), nullptr};
+                         const_cast<char*>("sh"),
+                         const_cast<char*>(native.c_str()),
+                         nullptr};
     pid_t starter;
     int status = 0;
     if (posix_spawn(&starter, "/bin/sh", nullptr, nullptr, arguments, environ) != 0) {
@@ -164,9 +168,13 @@ static void OpenWithDesktop(KwStringRef target, bool must_exist) {
     KwSystemSetResultText("");
 }
 
-void KwPosixSystem::launchDocument(KwStringRef path) { OpenWithDesktop(path, true); }
+void KwPosixSystem::launchDocument(KwStringRef path) {
+    OpenWithDesktop(path, true);
+}
 
-void KwPosixSystem::launchUrl(KwStringRef url) { OpenWithDesktop(url, false); }
+void KwPosixSystem::launchUrl(KwStringRef url) {
+    OpenWithDesktop(url, false);
+}
 
 // Starts the program with the words of the script's command line (split without a shell, so
 // nothing in it is expanded or run) as its arguments, and the document, when there is one, as one
@@ -213,15 +221,15 @@ bool KwPosixSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t 
             posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
             posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         }
-        failure =
-            posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
+        failure = posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
     }
     for (int end : {input[0], output[1]})
         if (end >= 0)
             close(end); // the child's ends
     KwFileHandle* writer = input[1] >= 0 ? KwPosixFileHandleCreate(input[1], true, false) : nullptr;
-    KwFileHandle* reader = output[0] >= 0 ? KwPosixFileHandleCreate(output[0], true, false) : nullptr;
+    KwFileHandle* reader =
+        output[0] >= 0 ? KwPosixFileHandleCreate(output[0], true, false) : nullptr;
     if (!piped || failure != 0 || (keeps_writer && writer == nullptr) ||
         (keeps_reader && reader == nullptr)) {
         setErrno(failure);

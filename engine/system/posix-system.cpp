@@ -4,9 +4,9 @@
 #include "system/system-settings.h"
 
 #include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <csignal>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +17,9 @@
 
 KwSystemInterface* Kwsysteminterface = nullptr;
 
-KwSystemInterface* KwSystemInterfaceCreate() { return new (std::nothrow) KwPosixSystem; }
+KwSystemInterface* KwSystemInterfaceCreate() {
+    return new (std::nothrow) KwPosixSystem;
+}
 
 bool KwS_initialize() {
     int error = errno;
@@ -38,20 +40,26 @@ void KwS_finalize() {
     Kwsysteminterface = nullptr;
 }
 
-double KwS_time() { return Kwsysteminterface->getCurrentTime(); }
+double KwS_time() {
+    return Kwsysteminterface->getCurrentTime();
+}
 
 void KwSystemSaveErrno(int error) {
     if (Kwsysteminterface != nullptr)
         Kwsysteminterface->setErrno(error);
 }
 
-static KwPosixSystem* PosixSystem() { return static_cast<KwPosixSystem*>(Kwsysteminterface); }
+static KwPosixSystem* PosixSystem() {
+    return static_cast<KwPosixSystem*>(Kwsysteminterface);
+}
 
 double KwSystemGetCachedTime() {
     return Kwsysteminterface != nullptr ? PosixSystem()->getCachedTime() : 0;
 }
 
-bool KwSystemTakeAlarm() { return Kwsysteminterface != nullptr && PosixSystem()->takeAlarm(); }
+bool KwSystemTakeAlarm() {
+    return Kwsysteminterface != nullptr && PosixSystem()->takeAlarm();
+}
 
 void* KwPosixSystem::queryInterface(uint32_t id) {
     if (id == kKwSystemWindowsExtensions)
@@ -214,7 +222,9 @@ bool KwPosixSystem::getAddress(KwStringRef& r_text) {
     return made;
 }
 
-uint32_t KwPosixSystem::getProcessId() { return uint32_t(getpid()); }
+uint32_t KwPosixSystem::getProcessId() {
+    return uint32_t(getpid());
+}
 
 bool KwPosixSystem::setEnv(KwStringRef name, KwStringRef value) {
     KwSystemCString native_name(name);
@@ -238,9 +248,13 @@ bool KwPosixSystem::getEnv(KwStringRef name, KwStringRef& r_value) {
     return KwStringCreateWithSystemText(value, r_value);
 }
 
-uint32_t KwPosixSystem::getSystemError() { return uint32_t(errno); }
+uint32_t KwPosixSystem::getSystemError() {
+    return uint32_t(errno);
+}
 
-bool KwPosixSystem::isInteractive(int descriptor) { return isatty(descriptor) == 1; }
+bool KwPosixSystem::isInteractive(int descriptor) {
+    return isatty(descriptor) == 1;
+}
 
 // Without the socket table only the extra descriptor can wake the wait; otherwise the time-out
 // passes. The descriptor is the engine's wake event, which other threads set to hand work in, so

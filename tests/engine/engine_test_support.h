@@ -2,9 +2,9 @@
 // bare execution context and a tokenizer over one line of script.
 #pragma once
 
+#include "base/script-error-globals.h"
 #include "exec/exec-context.h"
 #include "foundation.h"
-#include "base/script-error-globals.h"
 #include "script/expression.h"
 #include "script/script-tokenizer.h"
 

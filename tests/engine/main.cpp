@@ -2,12 +2,12 @@
 // error lists and object pool, and the virtual machine started around them.
 #include "app/engine-module.h"
 #include "app/engine-services.h"
+#include "base/name-constants.h"
+#include "base/script-error-globals.h"
 #include "compiled-runtime.h"
 #include "foundation.h"
 #include "graphics.h"
 #include "objects/object-pool.h"
-#include "base/name-constants.h"
-#include "base/script-error-globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Fuzz target: a card's entry records read from arbitrary bytes fail cleanly, or stop before the
 // first other tag and write back exactly the bytes they consumed.
+#include "base/name-constants.h"
 #include "fuzz-engine-support.h"
 #include "objects/object-pool.h"
-#include "base/name-constants.h"
 #include "stacks/card.h"
 #include "system/io-primitives.h"
 

@@ -6,27 +6,27 @@
 // folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
 #include "../engine/stacks/hc_stack_builder.h"
-#include "foundation-stream.h"
-#include "fuzz-engine-support.h"
-#include "object-record-support.h"
-#include "objects/object-pool.h"
 #include "base/binary-blobs.h"
 #include "base/engine-settings.h"
-#include "controls/graphic.h"
-#include "exec/bitmap-effects.h"
-#include "images/compressed-bitmap.h"
-#include "images/image-codecs.h"
-#include "render/gradient-fill.h"
-#include "system/file-io.h"
-#include "system/legacy-arrays.h"
 #include "base/name-constants.h"
 #include "base/script-error-globals.h"
+#include "controls/graphic.h"
+#include "exec/bitmap-effects.h"
+#include "foundation-stream.h"
+#include "fuzz-engine-support.h"
+#include "images/compressed-bitmap.h"
+#include "images/image-codecs.h"
 #include "module-fixtures.h"
+#include "object-record-support.h"
+#include "objects/font-table.h"
+#include "objects/object-pool.h"
+#include "render/gradient-fill.h"
 #include "runtime-internal.h"
 #include "sample-module.h"
 #include "script/keyword-tables.h"
 #include "script/variable.h"
-#include "objects/font-table.h"
+#include "system/file-io.h"
+#include "system/legacy-arrays.h"
 #include "system/object-stream.h"
 
 #include <cstdint>
@@ -148,18 +148,19 @@ void WriteScriptSeeds(Corpus& corpus) {
         corpus.add(script);
     // Handlers "run" that the target runs, and text it does: loops, try, do, value, stores, and
     // nesting a few hundred deep, for the fuzzer to take deeper.
-    for (const char* script :
-         {"on run\nput 1 into x\nrepeat 3\nput x after x\nadd 1 to item 2 of x\nend repeat\nend run",
-          "on run\ntry\nthrow \"e\"\ncatch e\nput e & value(\"1+2\") into y[e]\nend try\nend run",
-          "on run\ndo \"put 2 into z\" & return & \"get z * 3\"\nsend \"f 1,2\"\nend run\non f a,b\n"
-          "return a + b\nend f",
-          "on run\nrepeat with i = 1 to 10\nif i mod 2 = 0 then next repeat\nput i before s\n"
-          "end repeat\nswitch s\ncase \"x\"\nbreak\ndefault\nput line 3 of s into w\nend switch\n"
-          "end run",
-          "put \"a,b\" into x\nput \"z\" into item 9 of x\nrepeat for each item i in x\nget it & i\n"
-          "end repeat",
-          "on run\nput 1 into a\nrepeat 20000\nput a into b\nput empty into a\nput b into a[1]\n"
-          "end repeat\nend run"})
+    for (
+        const char* script :
+        {"on run\nput 1 into x\nrepeat 3\nput x after x\nadd 1 to item 2 of x\nend repeat\nend run",
+         "on run\ntry\nthrow \"e\"\ncatch e\nput e & value(\"1+2\") into y[e]\nend try\nend run",
+         "on run\ndo \"put 2 into z\" & return & \"get z * 3\"\nsend \"f 1,2\"\nend run\non f a,b\n"
+         "return a + b\nend f",
+         "on run\nrepeat with i = 1 to 10\nif i mod 2 = 0 then next repeat\nput i before s\n"
+         "end repeat\nswitch s\ncase \"x\"\nbreak\ndefault\nput line 3 of s into w\nend switch\n"
+         "end run",
+         "put \"a,b\" into x\nput \"z\" into item 9 of x\nrepeat for each item i in x\nget it & i\n"
+         "end repeat",
+         "on run\nput 1 into a\nrepeat 20000\nput a into b\nput empty into a\nput b into a[1]\n"
+         "end repeat\nend run"})
         corpus.add(script);
     std::string nested = "on run\n";
     for (int i = 0; i < 300; i++)
@@ -307,9 +308,8 @@ void WriteStackIOSeeds(Corpus& corpus) {
         corpus.add(Written({uint8_t(unicode ? 0x82 : 2)}, [text, unicode](KwFileHandle* h) {
             KwObjectOutputStream stream(h);
             uint32_t length = 2 * stream.measureString(text, false);
-            KwIOStatus status =
-                unicode ? stream.writeTag(3, stream.measureString(text, true) + 6)
-                        : stream.writeTag(5, length);
+            KwIOStatus status = unicode ? stream.writeTag(3, stream.measureString(text, true) + 6)
+                                        : stream.writeTag(5, length);
             if (status == kKwIOStatusNormal)
                 status = stream.writeString(text, unicode);
             if (status == kKwIOStatusNormal)
@@ -403,7 +403,8 @@ void WriteGroupRecordSeeds(Corpus& corpus) {
     KwValueRelease(one);
     KwValueRelease(two);
     for (KwGroup* group : {&bare, &full}) {
-        Bytes record = Written({}, [group](KwFileHandle* h) { return group->save(h, 0, false, 8100); });
+        Bytes record =
+            Written({}, [group](KwFileHandle* h) { return group->save(h, 0, false, 8100); });
         record.erase(record.begin()); // the tag, which the group's caller reads
         corpus.add(record);
     }
@@ -433,13 +434,13 @@ void WriteModuleSeeds(Corpus& corpus) {
 
 // Texts for do and value: statements, expressions, and text that is neither.
 void WriteDoValueSeeds(Corpus& corpus) {
-    for (const char* text : {"put 1 into x", "3 + 4 * tLocal", "p & sLocal & gText",
-                             "repeat 2\nput 1 after tCopy\nend repeat", "if p then get 1 else get 2",
-                             "do \"put 2\"", "value(\"1\")", "1 2", "", "if true then",
-                             "put item 2 of tLocal into line 3 of tLocal",
-                             "abs(-p) & the length of tLocal & sum(p, \"1,,2\")",
-                             "p is not a number or tLocal is among the items of \"a,b\"",
-                             "there is a file gText", "the params & param(1) & the result"})
+    for (const char* text :
+         {"put 1 into x", "3 + 4 * tLocal", "p & sLocal & gText",
+          "repeat 2\nput 1 after tCopy\nend repeat", "if p then get 1 else get 2", "do \"put 2\"",
+          "value(\"1\")", "1 2", "", "if true then", "put item 2 of tLocal into line 3 of tLocal",
+          "abs(-p) & the length of tLocal & sum(p, \"1,,2\")",
+          "p is not a number or tLocal is among the items of \"a,b\"", "there is a file gText",
+          "the params & param(1) & the result"})
         corpus.add(text);
 }
 
@@ -456,8 +457,10 @@ void WriteDateTimeSeeds(Corpus& corpus) {
         double seconds;
         int32_t bias;
         const char* picture;
-    } kSeeds[] = {{0, 0, "dddd, MMMM d, yyyy"}, {1.7e9, 330, "h:mm:ss tt"},
-                  {-1, -300, "yy'-'M'-'d"}, {4.1e9, 60, "HH 'o''clock'"}};
+    } kSeeds[] = {{0, 0, "dddd, MMMM d, yyyy"},
+                  {1.7e9, 330, "h:mm:ss tt"},
+                  {-1, -300, "yy'-'M'-'d"},
+                  {4.1e9, 60, "HH 'o''clock'"}};
     for (const auto& seed : kSeeds) {
         std::string bytes(reinterpret_cast<const char*>(&seed.seconds), sizeof seed.seconds);
         bytes.append(reinterpret_cast<const char*>(&seed.bias), sizeof seed.bias);
@@ -534,7 +537,8 @@ template <size_t N> std::string BytesOf(const char (&literal)[N]) {
 void WriteFileReadSeeds(Corpus& corpus) {
     const std::string kFiles[] = {
         BytesOf("one\ntwo\r\nthree\rfour;five"),
-        BytesOf("\xEF\xBB\xBF" "caf\xC3\xA9 e\xCC\x81 \xE2\x82;\xF0\x9F\x98\x80\n"),
+        BytesOf("\xEF\xBB\xBF"
+                "caf\xC3\xA9 e\xCC\x81 \xE2\x82;\xF0\x9F\x98\x80\n"),
         BytesOf("\xFF\xFEh\0i\0\n\0\x3D\xD8\x00\xDE;"),
         BytesOf("\0\0\xFE\xFF\0\0\0a\0\x11\0\0"),
         BytesOf("\x01\x02\x03\x04\x05\x06\x07\x08\xFF"),
@@ -550,7 +554,10 @@ void WriteTextStyleSeeds(Corpus& corpus) {
     for (const char* text : {"bold,italic", "bold, plain, underline", "box,threedbox", "",
                              "demibold,condensed,link", "bold ,italic", "ab cd", "a  b",
                              "path/to/a/file/that/is/long/enough/to/cut/at/its/last/slash/here",
-                             "e\xCC\x81" "e\xCC\x81" "e\xCC\x81", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80 x"})
+                             "e\xCC\x81"
+                             "e\xCC\x81"
+                             "e\xCC\x81",
+                             "\xF0\x9F\x98\x80\xF0\x9F\x98\x80 x"})
         corpus.add(text);
 }
 
@@ -571,11 +578,15 @@ void WriteFiltersSeeds(Corpus& corpus) {
 // Formats of binaryEncode and format with the data they read: the format's length in the first
 // byte, then the format, then the data.
 void WriteBinaryFormatSeeds(Corpus& corpus) {
-    for (const std::string& format : {std::string("a5A*"), std::string("NnMmC2c"),
-                                      std::string("b8B*h4H*"), std::string("x2Cd f"),
-                                      std::string("u{utf-8}*U{utf16le}6"), std::string("i3I*s")}) {
+    for (const std::string& format :
+         {std::string("a5A*"), std::string("NnMmC2c"), std::string("b8B*h4H*"),
+          std::string("x2Cd f"), std::string("u{utf-8}*U{utf16le}6"), std::string("i3I*s")}) {
         std::string seed(1, char(format.size()));
-        corpus.add(seed + format + std::string("\x01\x02\xFF\xFE" "abc de" "\0\0\x80\x3F", 14));
+        corpus.add(seed + format +
+                   std::string("\x01\x02\xFF\xFE"
+                               "abc de"
+                               "\0\0\x80\x3F",
+                               14));
     }
     for (const char* format : {"%d %5.2f %-*s|%%", "\\x41\\101\\q%c", "%*.*e%hd%o%X"})
         corpus.add(std::string(1, char(std::strlen(format))) + format + "xyz");
@@ -604,9 +615,11 @@ void WriteBitmapEffectsSeeds(Corpus& corpus) {
     for (uint32_t kind = 0; kind < kKwBitmapEffectKindCount; kind++) {
         KwBitmapEffects one = all;
         one.mask = 1u << kind;
-        corpus.add(ObjectStreamed([&](KwObjectOutputStream& out) { return KwBitmapEffectsSave(&one, out); }));
+        corpus.add(ObjectStreamed(
+            [&](KwObjectOutputStream& out) { return KwBitmapEffectsSave(&one, out); }));
     }
-    Bytes whole = ObjectStreamed([&](KwObjectOutputStream& out) { return KwBitmapEffectsSave(&all, out); });
+    Bytes whole =
+        ObjectStreamed([&](KwObjectOutputStream& out) { return KwBitmapEffectsSave(&all, out); });
     corpus.add(whole);
     whole[1] = uint8_t(whole[1] + 6); // a block that later versions made longer
     whole.insert(whole.end(), 6, 0xEE);
@@ -621,26 +634,29 @@ void WriteGradientFillSeeds(Corpus& corpus) {
         gradient->kind = kind;
         gradient->mirror = kind % 2 == 0;
         gradient->repeat = kind;
-        corpus.add(ObjectStreamed([&](KwObjectOutputStream& out) { return KwGradientFillSave(*gradient, out); }));
+        corpus.add(ObjectStreamed(
+            [&](KwObjectOutputStream& out) { return KwGradientFillSave(*gradient, out); }));
         KwGradientFillFree(gradient);
     }
     KwGradientFill* gradient = KwGradientFillCreate({0, 0, 64, 64});
     FuzzRequire(gradient != nullptr);
     KwStringRef text;
-    FuzzRequire(KwStringCreateWithCString("0,255,0,0\n0.25,0,255,0,128\n0.5,0,0,255\n1,9,9,9,9", text));
+    FuzzRequire(
+        KwStringCreateWithCString("0,255,0,0\n0.25,0,255,0,128\n0.5,0,0,255\n1,9,9,9,9", text));
     delete[] gradient->ramp;
     uint32_t count;
     FuzzRequire(KwGradientRampParse(text, gradient->ramp, count));
     gradient->ramp_length = uint8_t(count);
     KwValueRelease(text);
-    corpus.add(ObjectStreamed([&](KwObjectOutputStream& out) { return KwGradientFillSave(*gradient, out); }));
+    corpus.add(ObjectStreamed(
+        [&](KwObjectOutputStream& out) { return KwGradientFillSave(*gradient, out); }));
     KwGradientFillFree(gradient);
 }
 
 void WriteGradientRampSeeds(Corpus& corpus) {
-    for (const char* ramp : {"0,255,0,0\n1,0,0,255,128", "0.5,1,2,3\n-1,4,5,6\n2,7,8,9",
-                             "0.00000,0,0,0\n0.50001,255,255,255,0\n1.00000,10,20,30",
-                             "0, 255 ,0,0,\n1,x,3", ""})
+    for (const char* ramp :
+         {"0,255,0,0\n1,0,0,255,128", "0.5,1,2,3\n-1,4,5,6\n2,7,8,9",
+          "0.00000,0,0,0\n0.50001,255,255,255,0\n1.00000,10,20,30", "0, 255 ,0,0,\n1,x,3", ""})
         corpus.add(std::string(ramp));
 }
 
@@ -657,8 +673,8 @@ void WriteHcStackSeeds(Corpus& corpus) {
         HcFile pictures = HcDataFork(
             {HcStackBlock(version, 0, 0, ""),
              HcBitmapBlock(version, 1, rect, rect, {0xA2, 0x82, 0x83, 0x0F, 0x84},
-                           {0x8C, 0x80, 1, 2, 3, 4, 5, 6, 7, 8, 0x8E, 0xC1, 1, 2, 3, 4, 5, 6, 7, 8,
-                            0x8A, 0x25, 9, 9, 0x8F, 0xE0, 0xA2, 0x85, 0x86})});
+                           {0x8C, 0x80, 1, 2, 3, 4,    5,    6, 7, 8,    0x8E, 0xC1, 1,    2,   3,
+                            4,    5,    6, 7, 8, 0x8A, 0x25, 9, 9, 0x8F, 0xE0, 0xA2, 0x85, 0x86})});
         corpus.add(pictures.data(), pictures.size());
     }
 }
@@ -685,8 +701,9 @@ std::vector<KwImageBitmap*> SeedBitmaps() {
 }
 
 // Each seed picture through an encoder.
-void AddEncodedSeeds(Corpus& corpus,
-                     const std::function<bool(const KwImageBitmap*, KwFileHandle*, uint32_t&)>& encode) {
+void AddEncodedSeeds(
+    Corpus& corpus,
+    const std::function<bool(const KwImageBitmap*, KwFileHandle*, uint32_t&)>& encode) {
     for (KwImageBitmap* bitmap : SeedBitmaps()) {
         KwFileHandle* stream = KwS_openmemorywrite();
         uint32_t written = 0;
@@ -725,9 +742,68 @@ void WriteGIFSeeds(Corpus& corpus) {
 void WriteBMPSeeds(Corpus& corpus) {
     AddEncodedSeeds(corpus, KwImageEncodeBMP);
     for (uint8_t compression : {1, 2}) {
-        Bytes file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0,
-                      1, 0, uint8_t(compression == 1 ? 8 : 4), 0, compression, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                      0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0};
+        Bytes file = {'B',
+                      'M',
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      62,
+                      0,
+                      0,
+                      0,
+                      40,
+                      0,
+                      0,
+                      0,
+                      4,
+                      0,
+                      0,
+                      0,
+                      2,
+                      0,
+                      0,
+                      0,
+                      1,
+                      0,
+                      uint8_t(compression == 1 ? 8 : 4),
+                      0,
+                      compression,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      2,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      255,
+                      255,
+                      255,
+                      0};
         for (uint8_t code : {2, 1, 0, 3, 0, 1, 1, 0, 0, 0, 0, 2, 1, 0, 1, 1, 0, 1})
             file.push_back(code);
         corpus.add(file);
@@ -744,18 +820,22 @@ void WriteNetpbmSeeds(Corpus& corpus) {
 }
 
 void WriteXBMSeeds(Corpus& corpus) {
-    for (const char* text : {"#define img_width 10\n#define img_height 2\n#define img_x_hot 1\n"
-                             "static char img_bits[] = {\n 0x01, 0x02,\n0xff, 0x03 };\n",
-                             "#define a_width 3\n#define b_width 4\n#define a_height 1\nchar a_bits[] = { 5 };\n"})
+    for (const char* text :
+         {"#define img_width 10\n#define img_height 2\n#define img_x_hot 1\n"
+          "static char img_bits[] = {\n 0x01, 0x02,\n0xff, 0x03 };\n",
+          "#define a_width 3\n#define b_width 4\n#define a_height 1\nchar a_bits[] = { 5 };\n"})
         corpus.add(std::string(text));
 }
 
 void WriteXPMSeeds(Corpus& corpus) {
-    for (const char* text : {"/* XPM */\nstatic char *x[] = {\n/* a\n b */\n\"3 2 3 1\",\n\"a c #FF0000 m white\",\n"
-                             "\"b s x c none\",\n\"c g4 black\",\n\"abc\",\n/* r */\n\"cba\"\n};\n",
-                             "/* XPM */\nstatic char *y[] = {\n\"2 1 2 2\",\n\"aa c #102030\",\n\"ab c None\",\n\"aaab\"\n};\n",
-                             "/* XPM\n#define p_width 2\n#define p_height 1\n#define p_ncolors 1\n"
-                             "static char *p_colors[] = {\n\"x\", \"#000000\"\n};\nstatic char *p_pixels[] = {\n\"xx\"\n};\n"})
+    for (const char* text :
+         {"/* XPM */\nstatic char *x[] = {\n/* a\n b */\n\"3 2 3 1\",\n\"a c #FF0000 m white\",\n"
+          "\"b s x c none\",\n\"c g4 black\",\n\"abc\",\n/* r */\n\"cba\"\n};\n",
+          "/* XPM */\nstatic char *y[] = {\n\"2 1 2 2\",\n\"aa c #102030\",\n\"ab c "
+          "None\",\n\"aaab\"\n};\n",
+          "/* XPM\n#define p_width 2\n#define p_height 1\n#define p_ncolors 1\n"
+          "static char *p_colors[] = {\n\"x\", \"#000000\"\n};\nstatic char *p_pixels[] = "
+          "{\n\"xx\"\n};\n"})
         corpus.add(std::string(text));
 }
 
@@ -763,11 +843,17 @@ void WriteXPMSeeds(Corpus& corpus) {
 void WriteXWDSeeds(Corpus& corpus) {
     for (uint32_t bits : {1u, 4u, 8u, 16u, 32u}) {
         uint32_t line = bits == 1 ? 1 : (2 * bits + 7) / 8;
-        const uint32_t words[25] = {104, 7, 2, bits == 1 ? 1 : bits, 2, 2, 0, 0, 32, 0, 32, bits, line, 4,
-                                    0xF800, 0x07E0, 0x001F, 8, 2, 2, 2, 2, 0, 0, 0};
+        const uint32_t words[25] = {104,    7, 2,      bits == 1 ? 1 : bits,
+                                    2,      2, 0,      0,
+                                    32,     0, 32,     bits,
+                                    line,   4, 0xF800, 0x07E0,
+                                    0x001F, 8, 2,      2,
+                                    2,      2, 0,      0,
+                                    0};
         Bytes dump;
         for (uint32_t w : words)
-            dump.insert(dump.end(), {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w)});
+            dump.insert(dump.end(),
+                        {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w)});
         dump.insert(dump.end(), {'w', 'i', 'n', 0});
         for (uint8_t i = 0; i < 2; i++)
             dump.insert(dump.end(), {0, 0, 0, i, 0xFF, 0, 0x80, 0, uint8_t(i * 0x40), 0, 7, 0});
@@ -784,7 +870,9 @@ void WriteCompressedBitmapSeeds(Corpus& corpus) {
         KwCompressedBitmap* record;
         FuzzRequire(KwCompressedBitmapFromBitmap(bitmap, record));
         std::vector<Bytes> blocks;
-        auto add = [&blocks](const uint8_t* block, uint32_t size) { blocks.emplace_back(block, block + size); };
+        auto add = [&blocks](const uint8_t* block, uint32_t size) {
+            blocks.emplace_back(block, block + size);
+        };
         if (record->data != nullptr)
             add(record->data, record->data_size);
         for (uint32_t i = 0; record->planes != nullptr && i < record->color_count; i++)
@@ -805,32 +893,33 @@ void WriteCompressedBitmapSeeds(Corpus& corpus) {
         KwImageBitmapDestroy(bitmap);
     }
 
-// A graphic of each style with points, markers, dashes, a label and gradients, at each version:
-// the version's index, then the record without its tag.
-void WriteGraphicRecordSeeds(Corpus& corpus) {
-    for (uint8_t style = kKwGraphicStyleRectangle; style <= kKwGraphicStyleLine; style++)
-        for (size_t v = 0; v < std::size(kFuzzRecordVersions); v++) {
-            KwGraphic g;
-            g.setStyleCode(KwGraphicStyle(style));
-            g.assignId(40 + style);
-            g.applyRect(KwRectangleMake(3, 4, 90, 50));
-            g.assignPoints({{10, 10}, {60, 12}, {kKwPointSeparator, kKwPointSeparator}, {30, 40}});
-            g.assignMarkerPoints({{-2, -2}, {2, 2}});
-            g.assignDashes({3, 1});
-            g.miter_limit_ = 2.5f;
-            g.setLeftMargin(9);
-            KwStringRef label = Text("Graphic \xC3\xA9");
-            g.assignLabel(label);
-            KwValueRelease(label);
-            g.fillGradient() = KwGradientFillCreate(g.getRect());
-            if (style % 2 == 0)
-                g.strokeGradient() = KwGradientFillCreate(g.getRect());
-            Bytes record = FuzzSavedRecord(g, kFuzzRecordVersions[v]);
-            FuzzRequire(!record.empty());
-            record[0] = uint8_t(v); // the tag's place holds the version
-            corpus.add(record);
-        }
-}
+    // A graphic of each style with points, markers, dashes, a label and gradients, at each version:
+    // the version's index, then the record without its tag.
+    void WriteGraphicRecordSeeds(Corpus & corpus) {
+        for (uint8_t style = kKwGraphicStyleRectangle; style <= kKwGraphicStyleLine; style++)
+            for (size_t v = 0; v < std::size(kFuzzRecordVersions); v++) {
+                KwGraphic g;
+                g.setStyleCode(KwGraphicStyle(style));
+                g.assignId(40 + style);
+                g.applyRect(KwRectangleMake(3, 4, 90, 50));
+                g.assignPoints(
+                    {{10, 10}, {60, 12}, {kKwPointSeparator, kKwPointSeparator}, {30, 40}});
+                g.assignMarkerPoints({{-2, -2}, {2, 2}});
+                g.assignDashes({3, 1});
+                g.miter_limit_ = 2.5f;
+                g.setLeftMargin(9);
+                KwStringRef label = Text("Graphic \xC3\xA9");
+                g.assignLabel(label);
+                KwValueRelease(label);
+                g.fillGradient() = KwGradientFillCreate(g.getRect());
+                if (style % 2 == 0)
+                    g.strokeGradient() = KwGradientFillCreate(g.getRect());
+                Bytes record = FuzzSavedRecord(g, kFuzzRecordVersions[v]);
+                FuzzRequire(!record.empty());
+                record[0] = uint8_t(v); // the tag's place holds the version
+                corpus.add(record);
+            }
+    }
 
 } // namespace
 

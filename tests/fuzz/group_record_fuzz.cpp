@@ -2,10 +2,10 @@
 // cleanly, or loads a group whose record, written and read again, holds the same custom property
 // sets and otherwise writes back the same bytes.
 #include "../engine/stacks/group_record_standin.h"
+#include "base/name-constants.h"
 #include "fuzz-engine-support.h"
 #include "objects/custom-property-set.h"
 #include "objects/object-pool.h"
-#include "base/name-constants.h"
 
 #include <cstring>
 #include <vector>
@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         void* first = nullptr;
         uint32_t first_length = 0;
         FuzzRequire(Written(group, first, first_length));
-        KwFileHandle* again = KwS_openmemoryread(static_cast<uint8_t*>(first) + 1, first_length - 1);
+        KwFileHandle* again =
+            KwS_openmemoryread(static_cast<uint8_t*>(first) + 1, first_length - 1);
         KwGroup reread;
         FuzzRequire(reread.load(again, kVersion) == kKwIOStatusNormal);
         KwS_close(again);

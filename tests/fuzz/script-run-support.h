@@ -2,16 +2,16 @@
 // engine fiber's with a bounded number of steps, and the state a run leaves put back.
 #pragma once
 
+#include "app/main-loop.h"
+#include "app/startup.h"
+#include "base/engine-fiber.h"
+#include "base/name-constants.h"
+#include "base/script-error-globals.h"
+#include "base/script-run-globals.h"
 #include "exec/debugger-hooks.h"
 #include "fuzz-engine-support.h"
 #include "objects/object-pool.h"
 #include "objects/object.h"
-#include "base/engine-fiber.h"
-#include "app/main-loop.h"
-#include "base/name-constants.h"
-#include "base/script-error-globals.h"
-#include "base/script-run-globals.h"
-#include "app/startup.h"
 #include "script/variable.h"
 #include "system/system-interface.h"
 
@@ -32,7 +32,7 @@ inline void FuzzCountStep(KwExecContext&, uint32_t, uint32_t) {
 // once.
 inline void FuzzStartScriptEngine() {
     static bool s_started = [] {
-        FuzzStartEngine(); // the seams first: the debugger slot below is set over them
+        FuzzStartEngine();             // the seams first: the debugger slot below is set over them
         FuzzRequire(KwS_initialize()); // the clock and the file tests read the system layer
         KwInitializeNames();
         KwScriptErrorListsCreate();
@@ -90,6 +90,6 @@ inline void FuzzRunScript(const std::function<void()>& work) {
 // run like any other: the allocator answers null instead of ending the process. Each target that
 // runs script names it once.
 #define FUZZ_SCRIPT_ALLOCATOR_OPTIONS                                                              \
-    extern "C" const char* __asan_default_options() {                                            \
-        return "allocator_may_return_null=1:max_allocation_size_mb=64";                           \
+    extern "C" const char* __asan_default_options() {                                              \
+        return "allocator_may_return_null=1:max_allocation_size_mb=64";                            \
     }

@@ -1,10 +1,10 @@
 // Fuzz target: whole stack files. A binary file is refused with a message or loads; what loads
 // is written again at 2400, 7000 and 8100, and each of those files loads too. Bytes that are no
 // binary file are read as a script-only stack, which either is one or is not.
-#include "foundation.h"
-#include "fuzz-engine-support.h"
 #include "base/name-constants.h"
 #include "base/script-error-globals.h"
+#include "foundation.h"
+#include "fuzz-engine-support.h"
 #include "objects/font-table.h"
 #include "stacks/script-only-stack.h"
 #include "stacks/stack-file.h"

@@ -2,14 +2,14 @@
 // write back. The first byte picks the reader (typed values, the font table, object record
 // streams, counted strings, legacy arrays, the dictionary blob, an object's common record with its
 // custom property sets), the rest is its input.
+#include "base/binary-blobs.h"
+#include "base/script-error-globals.h"
 #include "foundation.h"
 #include "fuzz-engine-support.h"
 #include "object-record-support.h"
-#include "base/binary-blobs.h"
-#include "system/legacy-arrays.h"
 #include "objects/font-table.h"
 #include "system/io-primitives.h"
-#include "base/script-error-globals.h"
+#include "system/legacy-arrays.h"
 #include "system/object-stream.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Fuzz target: arbitrary bytes decoded as a variable's encoded form fail cleanly, or round-trip.
+#include "base/script-error-globals.h"
 #include "exec/exec-context.h"
 #include "fuzz-engine-support.h"
-#include "base/script-error-globals.h"
 #include "script/variable.h"
 
 #include <cstring>

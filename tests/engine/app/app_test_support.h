@@ -3,16 +3,16 @@
 #pragma once
 
 #include "../objects/object_test_support.h"
+#include "app/display-base.h"
+#include "app/main-loop.h"
+#include "app/system-seam.h"
+#include "base/engine-settings.h"
+#include "base/main-loop-services.h"
+#include "base/script-run-globals.h"
+#include "objects/debugger.h"
+#include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "objects/object-pool.h"
-#include "app/display-base.h"
-#include "base/engine-settings.h"
-#include "objects/interface-state.h"
-#include "base/main-loop-services.h"
-#include "app/main-loop.h"
-#include "objects/debugger.h"
-#include "base/script-run-globals.h"
-#include "app/system-seam.h"
 #include "script/parameter.h"
 #include "script/variable.h"
 
@@ -25,7 +25,7 @@
 // The time as the test sets it; a poll sleeps by moving it on.
 struct FakeClock {
     static inline double now = 1000.0;
-    static inline double tick = 0; // added at every reading, for loops that never sleep
+    static inline double tick = 0;           // added at every reading, for loops that never sleep
     static inline std::vector<double> polls; // the time-out of each poll
 
     static double currentTime() { return now += tick; }
@@ -74,8 +74,9 @@ class RecordingObject : public TestObject {
 inline std::vector<std::string> g_sent;
 
 inline uint32_t RecordSend(KwObject* target, KwNameRef name, KwStringRef parameter) {
-    std::string text = std::string(target->getNameAsCString() != nullptr ? target->getNameAsCString() : "?") +
-                       ":" + TextOf(KwNameGetString(name));
+    std::string text =
+        std::string(target->getNameAsCString() != nullptr ? target->getNameAsCString() : "?") +
+        ":" + TextOf(KwNameGetString(name));
     if (parameter != nullptr)
         text += "(" + TextOf(parameter) + ")";
     g_sent.push_back(text);

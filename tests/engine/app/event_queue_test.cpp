@@ -1,11 +1,11 @@
 // The event queue: coalescing, click counting, the wheel, keys, and events for stacks that went.
+#include "app/dispatcher.h"
+#include "app/event-queue.h"
+#include "app_test_support.h"
+#include "base/engine-settings.h"
+#include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
-#include "app/dispatcher.h"
-#include "base/engine-settings.h"
-#include "app/event-queue.h"
-#include "objects/interface-state.h"
-#include "app_test_support.h"
 
 #include <string>
 #include <vector>
@@ -22,9 +22,7 @@ class InputStack : public KwObject {
     bool mouseUp(uint16_t button, bool) override { return note("mouseUp", button); }
     bool doubleDown(uint16_t button) override { return note("doubleDown", button); }
     bool doubleUp(uint16_t button) override { return note("doubleUp", button); }
-    bool mouseMove(int32_t x, int32_t y) override {
-        return note("mouseMove", x) && note("y", y);
-    }
+    bool mouseMove(int32_t x, int32_t y) override { return note("mouseMove", x) && note("y", y); }
     bool keyDown(KwStringRef text, uint32_t key) override {
         return note("keyDown" + std::string(KwStringIsEmpty(text) ? "" : " text"), key);
     }
@@ -94,10 +92,9 @@ TEST_F(EventQueueTest, QuickClicksCountAsDoubleAndTripleClicks) {
     for (auto [time, state] : kPresses)
         KwEventQueuePostMousePress(&stack, time, 0, state, 0);
     dispatchAll();
-    EXPECT_EQ(InputStack::log,
-              (Strings{"S:mouseDown 1", "S:mouseUp 1", "S:doubleDown 1", "S:doubleUp 1",
-                       "S:mouseDown 1", "S:mouseUp 1", "S:mouseDown 1", "S:mouseUp 1",
-                       "S:mouseDown 1"}));
+    EXPECT_EQ(InputStack::log, (Strings{"S:mouseDown 1", "S:mouseUp 1", "S:doubleDown 1",
+                                        "S:doubleUp 1", "S:mouseDown 1", "S:mouseUp 1",
+                                        "S:mouseDown 1", "S:mouseUp 1", "S:mouseDown 1"}));
     // The third quick press is a triple click, the fourth is not; a slow one starts afresh.
     EXPECT_EQ(InputStack::triple, (Strings{"-", "triple", "-", "-"}));
 }
@@ -151,10 +148,10 @@ TEST_F(EventQueueTest, AWaitForAClickTakesThePressAndItsRelease) {
 TEST_F(EventQueueTest, FinalisingCancelsNotifications) {
     static Strings calls;
     calls.clear();
-    KwEventQueuePostNotify([](void*, bool dispatched) { calls.push_back(dispatched ? "run" : "cancelled"); },
-                           nullptr);
-    KwEventQueuePostNotify([](void*, bool dispatched) { calls.push_back(dispatched ? "run" : "cancelled"); },
-                           nullptr);
+    KwEventQueuePostNotify(
+        [](void*, bool dispatched) { calls.push_back(dispatched ? "run" : "cancelled"); }, nullptr);
+    KwEventQueuePostNotify(
+        [](void*, bool dispatched) { calls.push_back(dispatched ? "run" : "cancelled"); }, nullptr);
     EXPECT_TRUE(KwEventQueueDispatchEvent());
     KwEventQueueFinalize();
     EXPECT_EQ(calls, (Strings{"run", "cancelled"}));

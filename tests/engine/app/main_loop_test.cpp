@@ -80,7 +80,9 @@ TEST_F(MainLoop, ATurnClearsWhatHandlersLeftBehind) {
     Kwlockmenus = true;
     Kwscripteddrag = true;
     Kwpendingupdates = kKwPendingUpdateRedraw;
-    Kwmainloopservices.updateScreen = [](uint32_t bits) { g_steps.push_back("update " + std::to_string(bits)); };
+    Kwmainloopservices.updateScreen = [](uint32_t bits) {
+        g_steps.push_back("update " + std::to_string(bits));
+    };
     Kwmainloopservices.resetCursor = [](KwObject*) { g_steps.push_back("cursor"); };
     Kwmainloopservices.updateMenubar = [] { g_steps.push_back("menubar"); };
     Kwmainloopservices.redrawSelection = [] { g_steps.push_back("selection"); };

@@ -78,7 +78,8 @@ TEST_F(Notifications, APushAfterFinalisationFails) {
     KwNotifyFinalize();
     int n = 1;
     EXPECT_FALSE(KwNotifyPush(AsCallback(Record), &n, false, false, false));
-    std::thread other([&] { EXPECT_FALSE(KwNotifyPush(AsCallback(Record), &n, true, false, false)); });
+    std::thread other(
+        [&] { EXPECT_FALSE(KwNotifyPush(AsCallback(Record), &n, true, false, false)); });
     other.join();
     EXPECT_TRUE(KwNotifyInitialize()); // and the module starts again
     EXPECT_FALSE(KwNotifyDispatch(true));

@@ -2,8 +2,8 @@
 // dispatch, idle postponement, cancelling, listing, and a target deleted before its time.
 #include "app_test_support.h"
 
-#include "base/name-constants.h"
 #include "app/notifications.h"
+#include "base/name-constants.h"
 
 #include <cmath>
 
@@ -187,7 +187,8 @@ TEST_F(PendingMessages, AddingAMessageWithTheTextsGiven) {
         std::vector<std::string>* seen;
         uint32_t timer(KwNameRef name, KwParameter* chain) override {
             std::string text;
-            for (KwParameter* parameter = chain; parameter != nullptr; parameter = parameter->getNext())
+            for (KwParameter* parameter = chain; parameter != nullptr;
+                 parameter = parameter->getNext())
                 text += "[" + ParameterText(parameter) + "]";
             seen->push_back(text);
             return RecordingObject::timer(name, chain);
@@ -330,7 +331,7 @@ TEST(DisplayScreens, TheNearestScreenByOverlapThenByCentre) {
     TwoScreens screens;
     const KwDisplayInfo* displays;
     ASSERT_EQ(screens.getDisplays(false, displays), 2u);
-    EXPECT_EQ(screens.getNearestDisplay(KwRectangle{900, 100, 300, 100})->index, 1u); // more on 1
+    EXPECT_EQ(screens.getNearestDisplay(KwRectangle{900, 100, 300, 100})->index, 1u);  // more on 1
     EXPECT_EQ(screens.getNearestDisplay(KwRectangle{-500, 300, 100, 100})->index, 0u); // off all
     EXPECT_EQ(screens.getNearestDisplay(KwRectangle{1900, 900, 50, 50})->index, 1u);
     float scale;

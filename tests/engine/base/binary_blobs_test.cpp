@@ -1,6 +1,6 @@
 // The tagged dictionary blob and counted blocks in a memory buffer.
-#include "foundation.h"
 #include "base/binary-blobs.h"
+#include "foundation.h"
 
 #include <gtest/gtest.h>
 

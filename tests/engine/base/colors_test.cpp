@@ -21,9 +21,9 @@ TEST(Colors, ParsingNumbersPaletteNumbersHexAndNames) {
         {"#ABCabcABC", true, 0xABCA, 0xABCA, 0xABCA, true},
         {"#123456789abc", true, 0x1234, 0x5678, 0x9ABC, true},
         {"255,0,0", true, 0xFFFF, 0, 0, false},
-        {"300", true, 0, 0, 0, false}, // palette entry 256, black
-        {"0", true, 0xFFFF, 0xFFFF, 0xFFFF, false}, // entry 1, white
-        {"216", true, 0xEEEE, 0, 0, false}, // the first of the reds
+        {"300", true, 0, 0, 0, false},                // palette entry 256, black
+        {"0", true, 0xFFFF, 0xFFFF, 0xFFFF, false},   // entry 1, white
+        {"216", true, 0xEEEE, 0, 0, false},           // the first of the reds
         {"255", true, 0x1111, 0x1111, 0x1111, false}, // the last grey
         {"Alice Blue", true, 0xEFEF, 0xF7F7, 0xFFFF, true},
         {"aliceblue", true, 0xEFEF, 0xF7F7, 0xFFFF, true},
@@ -95,8 +95,8 @@ TEST(Colors, TheSystemPalette) {
         uint32_t index;
         uint8_t red, green, blue;
     } entries[] = {
-        {0, 0, 0, 0},       {1, 128, 0, 0},   {9, 166, 202, 240}, {10, 0, 0, 0},
-        {11, 0, 0, 51},     {46, 51, 0, 0},   {225, 255, 255, 255}, {226, 16, 16, 16},
+        {0, 0, 0, 0},         {1, 128, 0, 0},       {9, 166, 202, 240},   {10, 0, 0, 0},
+        {11, 0, 0, 51},       {46, 51, 0, 0},       {225, 255, 255, 255}, {226, 16, 16, 16},
         {245, 244, 244, 244}, {246, 255, 246, 240}, {255, 255, 255, 255}, {256, 0, 0, 0},
         {100000, 0, 0, 0},
     };

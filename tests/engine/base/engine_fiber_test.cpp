@@ -1,7 +1,7 @@
 // The engine fiber: stacks, the chain of turns, the size-lowering rule and the recursion limit.
+#include "app/process-entry.h"
 #include "base/engine-fiber.h"
 #include "base/script-run-globals.h"
-#include "app/process-entry.h"
 
 #include <gtest/gtest.h>
 

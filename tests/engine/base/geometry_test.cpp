@@ -53,8 +53,9 @@ TEST(Geometry, CoordinatesClampToSixteenBits) {
                5, 5);
     ExpectRect(KwRectangleScale(KwRectangleMake(1000, 1000, 1000, 1000), 1000), 32767, 32767, 65535,
                65535);
-    ExpectRect(KwRectangleUnion(KwRectangleMake(-32768, 0, 65535, 1), KwRectangleMake(32000, 0, 65535, 1)),
-               -32768, 0, 65535, 1);
+    ExpectRect(
+        KwRectangleUnion(KwRectangleMake(-32768, 0, 65535, 1), KwRectangleMake(32000, 0, 65535, 1)),
+        -32768, 0, 65535, 1);
     ExpectRect(KwRectangleFromPoints(-32768, 0, 32767, 0), -32768, 0, 65535, 1);
 }
 
@@ -103,7 +104,7 @@ TEST(Geometry, StringToPointsSeparators) {
         bool ok;
         std::vector<std::pair<int, int>> points;
     } cases[] = {
-        {"1,2,3,4", true, {{1, 2}, {3, 4}}},      // commas between points too
+        {"1,2,3,4", true, {{1, 2}, {3, 4}}},        // commas between points too
         {"1.5,2.4 -3,+4", true, {{2, 2}, {-3, 4}}}, // rounded; signs start a number
         {"1,2,3", false, {{1, 2}, {kKwPointSeparator, kKwPointSeparator}}},
         // x overflows at its last digit; that digit is read as the y of the broken pair.
@@ -156,8 +157,8 @@ TEST(Geometry, ArcOutlines) {
         EXPECT_FALSE(arc[i].x > 50 && arc[i].y < 50) << i; // nothing in the first quadrant
     KwMemoryDeleteArray(arc);
 
-    ASSERT_TRUE(KwArcPoints(KwRectangleMake(0, 0, 101, 101), 1000, 0, 90, kKwArcFlagWedge, arc,
-                            arc_count));
+    ASSERT_TRUE(
+        KwArcPoints(KwRectangleMake(0, 0, 101, 101), 1000, 0, 90, kKwArcFlagWedge, arc, arc_count));
     EXPECT_EQ(arc[arc_count - 1].x, 50); // the centre closes the wedge
     EXPECT_EQ(arc[arc_count - 1].y, 50);
     KwMemoryDeleteArray(arc);

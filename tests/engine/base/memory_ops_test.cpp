@@ -1,6 +1,6 @@
 // The engine's allocation helpers: resizing keeps contents, duplicates copy, new arrays are zeroed.
-#include "foundation.h"
 #include "base/memory-ops.h"
+#include "foundation.h"
 
 #include <gtest/gtest.h>
 

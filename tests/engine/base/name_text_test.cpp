@@ -10,8 +10,10 @@ namespace {
 // Holds one reference to a name made from a C string.
 class Name {
   public:
-    explicit Name(const char* text) { EXPECT_TRUE(KwNameCreateWithNativeChars(
-        reinterpret_cast<const char_t*>(text), uindex_t(strlen(text)), name_)); }
+    explicit Name(const char* text) {
+        EXPECT_TRUE(KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(text),
+                                                uindex_t(strlen(text)), name_));
+    }
     ~Name() { KwValueRelease(name_); }
     Name(const Name&) = delete;
     Name& operator=(const Name&) = delete;
@@ -75,16 +77,16 @@ TEST(NameText, SearchNamesMatchObjectNames) {
         bool matches;
     } cases[] = {
         {"button \"OK\"", 0x32, "ok", true},
-        {"button \"OK\"", 0x3c, "OK", false},     // a field is not a button
-        {"OK", 0x32, "ok", true},                 // the plain name
+        {"button \"OK\"", 0x3c, "OK", false}, // a field is not a button
+        {"OK", 0x32, "ok", true},             // the plain name
         {"player \"P1\"", 0x35, "P1", true},
         {"scrollbar \"P1\"", 0x35, "P1", false},
-        {"BUTTON\"OK\"", 0x32, "OK", true},       // only the word and the quotes are looked at
-        {"button \"OK", 0x32, "OK", false},       // no closing quote
-        {"button \"OKAY\"", 0x32, "OK", false},   // the quote must follow the name directly
-        {"\"OK\"", 0x32, "OK", false},            // the quote lies inside the type word's length
-        {"\"OK\"", 0x31, "OK", true},             // any control: the empty word
-        {"stack \"\"", 0x29, "", false},          // an unnamed object matches nothing
+        {"BUTTON\"OK\"", 0x32, "OK", true},     // only the word and the quotes are looked at
+        {"button \"OK", 0x32, "OK", false},     // no closing quote
+        {"button \"OKAY\"", 0x32, "OK", false}, // the quote must follow the name directly
+        {"\"OK\"", 0x32, "OK", false},          // the quote lies inside the type word's length
+        {"\"OK\"", 0x31, "OK", true},           // any control: the empty word
+        {"stack \"\"", 0x29, "", false},        // an unnamed object matches nothing
         {"", 0x29, "x", false},
     };
     for (const auto& c : cases) {

@@ -84,9 +84,9 @@ TEST(NumberText, PointsAndSeveralIntegers) {
         bool ok;
         int16_t x, y;
     } points[] = {
-        {"10,20", true, 10, 20},   {"10 20", true, 10, 20},  {"10 , 20", true, 10, 20},
-        {"10,,20", false, 0, 0},   {"10,20,", false, 0, 0},  {"10.6,20", true, 11, 20},
-        {"10.5 , 20", true, 11, 20}, {"10", false, 0, 0},    {"40000,-40000", true, 32767, -32768},
+        {"10,20", true, 10, 20},     {"10 20", true, 10, 20}, {"10 , 20", true, 10, 20},
+        {"10,,20", false, 0, 0},     {"10,20,", false, 0, 0}, {"10.6,20", true, 11, 20},
+        {"10.5 , 20", true, 11, 20}, {"10", false, 0, 0},     {"40000,-40000", true, 32767, -32768},
     };
     for (const auto& c : points) {
         KwCharSpan span{c.text, uint32_t(strlen(c.text))};
@@ -173,8 +173,8 @@ TEST(NumberText, RealsAfterTheIntegerSyntax) {
         double value;
         uint32_t left;
     } cases[] = {
-        {"12", true, 12, 0},     {"1.25,x", true, 1.25, 1}, {"-0.5e1", true, -5, 0},
-        {"0x", false, 0, 0},     {"1+2", false, 0, 0},      {"  ", false, 0, 0},
+        {"12", true, 12, 0},  {"1.25,x", true, 1.25, 1}, {"-0.5e1", true, -5, 0},
+        {"0x", false, 0, 0},  {"1+2", false, 0, 0},      {"  ", false, 0, 0},
         {"abc", false, 0, 0},
     };
     for (const auto& c : cases) {
@@ -193,7 +193,7 @@ TEST(NumberText, FormatsParseAndPrint) {
     const struct {
         const char* format;
         uint16_t width, precision, forced;
-    } cases[] = {{"0.######", 8, 6, 0}, {"00.00", 5, 2, 2}, {"0", 1, 0, 0},
+    } cases[] = {{"0.######", 8, 6, 0}, {"00.00", 5, 2, 2},  {"0", 1, 0, 0},
                  {"000.", 3, 0, 0},     {"0.0#x#", 6, 2, 1}, {"", 0, 0, 0}};
     for (const auto& c : cases) {
         KwNumberFormat format = KwNumberFormatParse(KwSTR(c.format));
@@ -219,11 +219,10 @@ TEST(NumberText, FormatReal) {
         KwNumberFormat format;
         const char* text;
     } cases[] = {
-        {3.14159265, {8, 6, 0}, "3.141593"}, {12, {8, 6, 0}, "12"},
-        {0.5, {8, 6, 0}, "0.5"},             {-0.0000001, {8, 6, 0}, "0"},
-        {1.5, {5, 2, 2}, "01.50"},           {1.5, {4, 2, 0}, "1.5"},
-        {-0.0001, {4, 2, 0}, "0"},           {-3, {5, 2, 2}, "-3.00"},
-        {-0.4, {3, 0, 0}, "000"},            {-0.001, {5, 2, 2}, "00.00"},
+        {3.14159265, {8, 6, 0}, "3.141593"}, {12, {8, 6, 0}, "12"},     {0.5, {8, 6, 0}, "0.5"},
+        {-0.0000001, {8, 6, 0}, "0"},        {1.5, {5, 2, 2}, "01.50"}, {1.5, {4, 2, 0}, "1.5"},
+        {-0.0001, {4, 2, 0}, "0"},           {-3, {5, 2, 2}, "-3.00"},  {-0.4, {3, 0, 0}, "000"},
+        {-0.001, {5, 2, 2}, "00.00"},
     };
     for (const auto& c : cases) {
         KwStringRef text;
@@ -272,10 +271,12 @@ TEST(NumberText, FormatRealOfWholeNumbers) {
 // what the C library prints, for halves and near-halves at every precision, values that only just
 // fit the quicker path and values past it, negative ones padded after their sign.
 TEST(NumberText, FormatRealOfFractionsPrintsTheLibraryDigits) {
-    std::vector<double> values = {0.25, 0.125, 2.5e-7, 5e-7, 1.0000005, 1.2345675, 0.1 + 0.2,
-                                  1.0 / 3, 2.0 / 3, 999999.9999995, 99999999.999999,
-                                  123456789.123456789, 9.5e14 / 1e6, 1e-9, 0.000000499999,
-                                  4503599627370495.5, 1e20 + 0.5};
+    std::vector<double> values = {
+        0.25,         0.125,          2.5e-7,          5e-7,
+        1.0000005,    1.2345675,      0.1 + 0.2,       1.0 / 3,
+        2.0 / 3,      999999.9999995, 99999999.999999, 123456789.123456789,
+        9.5e14 / 1e6, 1e-9,           0.000000499999,  4503599627370495.5,
+        1e20 + 0.5};
     uint64_t state = 12345;
     for (int i = 0; i < 2000; i++) { // a spread over magnitudes from 1e-8 to 1e12
         state = state * 6364136223846793005u + 1442695040888963407u;

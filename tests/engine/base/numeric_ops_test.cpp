@@ -1,10 +1,10 @@
 // Small numeric operations: numbers of file layouts, colour channels, real arithmetic and range
 // lists.
-#include "foundation.h"
 #include "base/binary-numbers.h"
 #include "base/color.h"
 #include "base/range-list.h"
 #include "base/real-arithmetic.h"
+#include "foundation.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST(NumericOps, ExtendedReals) {
         uint8_t bytes[10];
         double value;
     } cases[] = {
-        {{0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0}, 44100},  // a sample rate
+        {{0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0}, 44100}, // a sample rate
         {{0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0}, 1},
         {{0xBF, 0xFF, 0xC0, 0, 0, 0, 0, 0, 0, 0}, -1.5},
         {{0x3F, 0xFF, 0x80, 0, 0, 0, 0x80, 0, 0, 0}, 1 + std::ldexp(1.0, -32)}, // lo counts
@@ -48,8 +48,8 @@ TEST(NumericOps, ExtendedReals) {
 TEST(NumericOps, Wrap) {
     const struct {
         double x, n, wrapped;
-    } cases[] = {{1, 3, 1}, {3, 3, 3}, {4, 3, 1}, {0, 3, 0}, {7, -3, 1},
-                 {-1, 3, -1}, {-4, 3, -1}, {3.5, 2, 1.5}};
+    } cases[] = {{1, 3, 1},  {3, 3, 3},   {4, 3, 1},   {0, 3, 0},
+                 {7, -3, 1}, {-1, 3, -1}, {-4, 3, -1}, {3.5, 2, 1.5}};
     for (const auto& c : cases)
         EXPECT_EQ(KwWrap(c.x, c.n), c.wrapped) << c.x << " wrap " << c.n;
 }
@@ -57,9 +57,9 @@ TEST(NumericOps, Wrap) {
 TEST(NumericOps, MaskShiftAndWidth) {
     const struct {
         uint32_t mask, shift, width;
-    } cases[] = {{0x00FF0000, 16, 8}, {0x0000001F, 0, 5}, {0xFF000000, 24, 8},
-                 {0xFFFFFFFF, 0, 32}, {0x80000000, 31, 1}, {0, 32, 0},
-                 {0x00000F0F, 0, 4}};  // only the lowest run counts
+    } cases[] = {
+        {0x00FF0000, 16, 8}, {0x0000001F, 0, 5}, {0xFF000000, 24, 8}, {0xFFFFFFFF, 0, 32},
+        {0x80000000, 31, 1}, {0, 32, 0},         {0x00000F0F, 0, 4}}; // only the lowest run counts
     for (const auto& c : cases) {
         uint32_t shift, width;
         KwMaskShiftAndWidth(c.mask, shift, width);
@@ -83,7 +83,7 @@ TEST(RangeList, AddMergesOverlappingAndTouchingRanges) {
     } steps[] = {
         {10, 12, {{10, 12}}},
         {20, 22, {{10, 12}, {20, 22}}},
-        {1, 3, {{1, 3}, {10, 12}, {20, 22}}},        // before everything
+        {1, 3, {{1, 3}, {10, 12}, {20, 22}}}, // before everything
         {30, 30, {{1, 3}, {10, 12}, {20, 22}, {30, 30}}},
         {13, 14, {{1, 3}, {10, 14}, {20, 22}, {30, 30}}}, // touches the end of one range
         {19, 19, {{1, 3}, {10, 14}, {19, 22}, {30, 30}}}, // touches the start of one
@@ -107,8 +107,8 @@ TEST(RangeList, Contains) {
     const struct {
         int32_t value;
         bool inside;
-    } cases[] = {{0, false}, {1, true}, {3, true}, {4, false}, {10, true}, {11, false},
-                 {25, true}, {30, true}, {31, false}};
+    } cases[] = {{0, false},  {1, true},  {3, true},  {4, false}, {10, true},
+                 {11, false}, {25, true}, {30, true}, {31, false}};
     for (const auto& c : cases)
         EXPECT_EQ(KwRangeListContains(ranges, 3, c.value), c.inside) << c.value;
     EXPECT_FALSE(KwRangeListContains(nullptr, 0, 1));

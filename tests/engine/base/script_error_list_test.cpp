@@ -1,6 +1,6 @@
 // The script error list: line formats, the first position, the size limit and the error lock.
-#include "engine_test_support.h"
 #include "base/script-error-list.h"
+#include "engine_test_support.h"
 #include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
 
@@ -39,7 +39,8 @@ TEST(ScriptErrorList, ValueTokensTakeTheirLegacyStringForm) {
     list.addValue(5, 1, 1, data); // cut at its line feed like any token
     list.addValue(6, 1, 1, kKwEmptyArray);
     list.addValue(7, 1, 1, nullptr);
-    EXPECT_EQ(ErrorListText(list), "1,1,1,3.141593\n2,1,1,12\n3,1,1,true\n4,1,1,Field\n5,1,1,by\n6,1,1\n7,1,1");
+    EXPECT_EQ(ErrorListText(list),
+              "1,1,1,3.141593\n2,1,1,12\n3,1,1,true\n4,1,1,Field\n5,1,1,by\n6,1,1\n7,1,1");
     KwValueRelease(real);
     KwValueRelease(whole);
     KwValueRelease(data);
@@ -125,7 +126,8 @@ TEST(ScriptErrorList, PositionsPast65535DoNotWrap) {
 // The tokenizer over a script as the handler-list parser makes it, after `reads` calls of next
 // that skip line ends.
 struct TokenizerAt {
-    TokenizerAt(const std::u16string& text, int reads) : string(MakeUnicodeString(text)), tokenizer(nullptr, nullptr, string) {
+    TokenizerAt(const std::u16string& text, int reads)
+        : string(MakeUnicodeString(text)), tokenizer(nullptr, nullptr, string) {
         uint32_t type;
         for (int i = 0; i < reads; i++)
             last_status = tokenizer.nextSkippingLineEnds(type);
@@ -142,12 +144,12 @@ TEST(ScriptErrorList, AtTokenizerPlacesTheErrorAtThePreviousTokenWithTheTokenAsH
         int reads;
         const char* line;
     } kCases[] = {
-        {u"put x + yy", 4, "5,1,7,yy"},            // from "+" (column 7) to the cursor
-        {u"put x + yy", 1, "5,1,1,put"},           // the previous start is the text's start
-        {u"put \"a b\"", 2, "5,1,1,a b"},          // a literal's hint leaves out its quotes
-        {u"a\n  bc d", 3, "5,2,3,d"},              // the second line's "bc"
-        {u"ab\nc", 2, "5,2,1,c"},                  // a previous start on the line before gives 1
-        {u"one two", 0, "5,1,1"},                  // no token yet: no hint
+        {u"put x + yy", 4, "5,1,7,yy"},   // from "+" (column 7) to the cursor
+        {u"put x + yy", 1, "5,1,1,put"},  // the previous start is the text's start
+        {u"put \"a b\"", 2, "5,1,1,a b"}, // a literal's hint leaves out its quotes
+        {u"a\n  bc d", 3, "5,2,3,d"},     // the second line's "bc"
+        {u"ab\nc", 2, "5,2,1,c"},         // a previous start on the line before gives 1
+        {u"one two", 0, "5,1,1"},         // no token yet: no hint
     };
     for (const auto& c : kCases) {
         TokenizerAt at(c.text, c.reads);

@@ -1,7 +1,7 @@
 // Secure mode: the tests answer from the restriction word, the checks also report the denial.
-#include "engine_test_support.h"
 #include "base/script-error-globals.h"
 #include "base/secure-mode.h"
+#include "engine_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Line endings made uniform and engine paths normalised.
-#include "engine_test_support.h"
 #include "base/text-normalize.h"
+#include "engine_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Array keys as indexes, contiguous and sequence arrays, nested arrays.
-#include "engine_test_support.h"
 #include "base/value-tests.h"
+#include "engine_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "script/script_run_support.h"
 
-#include "objects/debugger.h"
 #include "exec/exec-context.h"
+#include "objects/debugger.h"
 
 #include <string>
 #include <vector>
@@ -34,8 +34,9 @@ class DebugScriptObject : public ScriptObject {
         if (name == "putInto") {
             KwContainer* target = parameters->getContainer();
             Owned<__KwString> value(MakeString(values.at(1).c_str()));
-            return target != nullptr && target->set(*Kwcurrentcontext, value.get()) ? kKwExecStatusNormal
-                                                                         : kKwExecStatusError;
+            return target != nullptr && target->set(*Kwcurrentcontext, value.get())
+                       ? kKwExecStatusNormal
+                       : kKwExecStatusError;
         }
         if (name == "trace" || name == "traceBreak" || name == "traceError" ||
             name == "updateVariable") {

@@ -1,10 +1,10 @@
 // Tests of the script debugger: breakpoint and watch texts, the messages it sends, the message box and the debug contexts.
 #include "exec/debug_script_object.h"
 
-#include "script/handler.h"
-#include "stacks/exec-debugging.h"
 #include "base/exec-errors.h"
 #include "base/script-error-list.h"
+#include "script/handler.h"
+#include "stacks/exec-debugging.h"
 #include "system/system-settings.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +137,8 @@ TEST_F(Debugger, AFailingStatementIsOfferedWithTheErrorList) {
     setText(KwDebugParseBreakpoints, "obj,99");
     EXPECT_EQ(target.send("run"), kKwExecStatusError);
     ASSERT_EQ(target.debugged.size(), 1u);
-    EXPECT_EQ(target.debugged[0], "traceError:run|3|1|573,3,1,nosuch\n241,3,1\n353,0,0," + longId());
+    EXPECT_EQ(target.debugged[0],
+              "traceError:run|3|1|573,3,1,nosuch\n241,3,1\n353,0,0," + longId());
 }
 
 TEST_F(Debugger, AWatchReportsEachChangeOnce) {
@@ -156,8 +157,8 @@ TEST_F(Debugger, WatchesWithConditionsHandlersAndGlobals) {
         {"obj,run,x,x > 1", {"updateVariable:3|x|2"}},
         {"obj,other,x", {}},
         {",,gWatched", {"updateVariable:5|gWatched|5"}},
-        {",,x", {}},            // a watch of neither object nor handler is for globals only
-        {"nowhere,run,x", {}},  // not added
+        {",,x", {}},           // a watch of neither object nor handler is for globals only
+        {"nowhere,run,x", {}}, // not added
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.watches);

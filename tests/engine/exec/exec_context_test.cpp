@@ -1,10 +1,10 @@
 // The execution context: defaults, copies, errors, evaluation, secure mode and debugger offers.
-#include "exec/debugger-hooks.h"
-#include "exec/exec-context.h"
-#include "engine_test_support.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
 #include "base/secure-mode.h"
+#include "engine_test_support.h"
+#include "exec/debugger-hooks.h"
+#include "exec/exec-context.h"
 #include "script/container.h"
 #include "script/expression.h"
 #include "script/parameter.h"
@@ -170,8 +170,7 @@ TEST_F(ExecContext, BoolsAndStrictIntegers) {
 TEST_F(ExecContext, OptionalsAndTheArrayOrEmpty) {
     Owned<__KwString> fallback(MakeString("fallback"));
     Owned<__KwString> got;
-    ASSERT_TRUE(
-        ctxt.evalOptionalExprAsStringWithDefault(nullptr, fallback.get(), 1, got.out()));
+    ASSERT_TRUE(ctxt.evalOptionalExprAsStringWithDefault(nullptr, fallback.get(), 1, got.out()));
     EXPECT_EQ(got.get(), fallback.get());
     int32_t n;
     ASSERT_TRUE(ctxt.evalOptionalExprAsInt(nullptr, -5, 1, n));
@@ -348,7 +347,7 @@ TEST_F(ExecContextDebugger, NotOfferedInsideTryWithLockedDialogsOrWhenDisengaged
         bool lock_dialogs;
         int offers;
     } cases[] = {
-        {true, 0, 1, false, 0},  {true, 0, 0, true, 0}, {false, 0, 0, false, 0},
+        {true, 0, 1, false, 0},  {true, 0, 0, true, 0},  {false, 0, 0, false, 0},
         {false, 2, 0, false, 1}, {true, 0, 0, false, 1},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // The result variable as the context sets it, and the mode that marks a return value.
-#include "exec/exec-context.h"
-#include "engine_test_support.h"
 #include "base/script-run-globals.h"
+#include "engine_test_support.h"
+#include "exec/exec-context.h"
 #include "script/variable.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Exec values: conversions between kinds, remembered numbers, colours, enums and option arrays.
+#include "base/script-error-globals.h"
+#include "engine_test_support.h"
 #include "exec/exec-context.h"
 #include "exec/exec-enum-type.h"
-#include "engine_test_support.h"
-#include "base/script-error-globals.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +80,8 @@ TEST_F(ExecValue, BooleansFromTrueAndFalseInAnyCase) {
         const char* text;
         bool converts;
         bool value;
-    } cases[] = {{"true", true, true}, {"TRUE", true, true}, {"fAlSe", true, false},
-                 {"yes", false, false}, {"", false, false}, {"1", false, false}};
+    } cases[] = {{"true", true, true},  {"TRUE", true, true}, {"fAlSe", true, false},
+                 {"yes", false, false}, {"", false, false},   {"1", false, false}};
     for (const Case& c : cases) {
         KwExecValuePayload out;
         ctxt.setStatus(kKwExecStatusNormal);
@@ -108,19 +108,20 @@ TEST_F(ExecValue, TextToIntegersRoundsAndRefusesJunk) {
         bool converts;
         double value;
     } cases[] = {
-        {"42", kKwExecTypeInt, true, 42},       {"-2.5", kKwExecTypeInt, true, -3},
-        {"2.5", kKwExecTypeUInt, true, 3},      {"-7", kKwExecTypeUInt, true, 0},
-        {"0x10", kKwExecTypeInt, true, 16},     {"", kKwExecTypeInt, true, 0},
-        {" 12 ", kKwExecTypeDouble, true, 12},  {"1e3", kKwExecTypeDouble, true, 1000},
-        {"12abc", kKwExecTypeInt, false, 0},    {"abc", kKwExecTypeDouble, false, 0},
-        {"3e9", kKwExecTypeInt, false, 0},      {"3e9", kKwExecTypeUInt, true, 3e9},
+        {"42", kKwExecTypeInt, true, 42},          {"-2.5", kKwExecTypeInt, true, -3},
+        {"2.5", kKwExecTypeUInt, true, 3},         {"-7", kKwExecTypeUInt, true, 0},
+        {"0x10", kKwExecTypeInt, true, 16},        {"", kKwExecTypeInt, true, 0},
+        {" 12 ", kKwExecTypeDouble, true, 12},     {"1e3", kKwExecTypeDouble, true, 1000},
+        {"12abc", kKwExecTypeInt, false, 0},       {"abc", kKwExecTypeDouble, false, 0},
+        {"3e9", kKwExecTypeInt, false, 0},         {"3e9", kKwExecTypeUInt, true, 3e9},
         {"5e9", kKwExecTypeUInt, true, 705032704}, {"-3e9", kKwExecTypeInt, false, 0},
     };
     for (const Case& c : cases) {
         KwExecValuePayload out;
         ctxt.setStatus(kKwExecStatusNormal);
         ASSERT_EQ(convertText(c.text, c.type, out), c.converts) << c.text;
-        EXPECT_EQ(ctxt.getStatus(), c.converts ? kKwExecStatusNormal : kKwExecStatusError) << c.text;
+        EXPECT_EQ(ctxt.getStatus(), c.converts ? kKwExecStatusNormal : kKwExecStatusError)
+            << c.text;
         if (!c.converts)
             continue;
         double got = c.type == kKwExecTypeInt    ? out.intValue
@@ -338,8 +339,8 @@ TEST_F(ExecValue, OptionArrayElements) {
     KwStringRef missing;
     EXPECT_FALSE(ctxt.copyElementAsString(options.get(), false, KwNAME("absent"), missing));
     Owned<__KwString> fallback;
-    ASSERT_TRUE(ctxt.copyOptionalElementAsString(options.get(), false, KwNAME("absent"),
-                                                 fallback.out()));
+    ASSERT_TRUE(
+        ctxt.copyOptionalElementAsString(options.get(), false, KwNAME("absent"), fallback.out()));
     EXPECT_TRUE(KwStringIsEmpty(fallback.get()));
 }
 
@@ -396,7 +397,7 @@ TEST_F(ExecValue, ColoursFromChannelsAndHexDigits) {
 }
 
 const KwEnumTypeRow kAlignRows[] = {
-    {"left", 0, false}, {"center", 1, false}, {"centre", 1, false},
+    {"left", 0, false},  {"center", 1, false}, {"centre", 1, false},
     {"right", 2, false}, {"justify", 3, true}, {"", 4, false},
 };
 const KwEnumTypeInfo kAlign = {"Test.Align", 6, kAlignRows};
@@ -407,8 +408,11 @@ TEST_F(ExecValue, EnumerationsParseAcceptedNamesOnly) {
         const char* text;
         bool parses;
         int32_t value;
-    } cases[] = {{"CENTRE", true, 1}, {"left", true, 0}, {"", true, 4},
-                 {"justify", false, 0}, {"middle", false, 0}};
+    } cases[] = {{"CENTRE", true, 1},
+                 {"left", true, 0},
+                 {"", true, 4},
+                 {"justify", false, 0},
+                 {"middle", false, 0}};
     for (const Case& c : cases) {
         KwExecValue value;
         KwExecValueSetValueRef(value, MakeString(c.text));
@@ -468,10 +472,12 @@ TEST_F(ExecValue, OptionArrayEnumsAndPaths) {
     EXPECT_EQ(TextOf(static_cast<KwStringRef>(second)), expected_second);
 
     Owned<__KwString> path;
-    ASSERT_TRUE(ctxt.copyOptionalElementAsFilePath(options.get(), false, KwNAME("absent"), path.out()));
+    ASSERT_TRUE(
+        ctxt.copyOptionalElementAsFilePath(options.get(), false, KwNAME("absent"), path.out()));
     EXPECT_TRUE(KwStringIsEmpty(path.get()));
     Owned<__KwArray> none;
-    ASSERT_TRUE(ctxt.copyOptionalElementAsFilePathList(options.get(), false, KwNAME("absent"), none.out()));
+    ASSERT_TRUE(
+        ctxt.copyOptionalElementAsFilePathList(options.get(), false, KwNAME("absent"), none.out()));
     EXPECT_TRUE(KwArrayIsEmpty(none.get()));
     KwStringRef missing;
     EXPECT_FALSE(ctxt.copyElementAsFilePath(options.get(), false, KwNAME("absent"), missing));
@@ -489,7 +495,8 @@ TEST_F(ExecValue, OptionArrayPathsFromTheRootFolder) {
     Owned<__KwString> files(MakeString("sub/b\n~/x\n~/\n~"));
     KwArrayStoreValue(options.get(), false, KwNAME("files"), files.get());
     Owned<__KwArray> paths;
-    bool resolved = ctxt.copyElementAsFilePathList(options.get(), false, KwNAME("files"), paths.out());
+    bool resolved =
+        ctxt.copyElementAsFilePathList(options.get(), false, KwNAME("files"), paths.out());
     EXPECT_EQ(chdir(cwd), 0);
     free(cwd);
     if (home != nullptr)

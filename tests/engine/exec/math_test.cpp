@@ -1,8 +1,8 @@
 // The Math module: arithmetic and its errors, rounding, functions, statistics, arrays and tests.
-#include "exec/exec-math.h"
-#include "engine_test_support.h"
 #include "base/random.h"
 #include "base/script-error-globals.h"
+#include "engine_test_support.h"
+#include "exec/exec-math.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Property fetch and store by type: conversions, range checks, sets, custom types, the global table.
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
+#include "base/script-error-globals.h"
+#include "engine_test_support.h"
+#include "exec/exec-context.h"
 #include "exec/exec-type-records.h"
 #include "exec/global-properties.h"
-#include "engine_test_support.h"
-#include "base/script-error-globals.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,9 @@ struct Recorder {
     std::vector<std::string> lines;
 };
 
-const Recorder& recorderOf(const void* target) { return *static_cast<const Recorder*>(target); }
+const Recorder& recorderOf(const void* target) {
+    return *static_cast<const Recorder*>(target);
+}
 Recorder& mutableRecorder(const void* target) {
     return *const_cast<Recorder*>(static_cast<const Recorder*>(target));
 }
@@ -30,7 +32,9 @@ void setBits(KwExecContext&, const void* t, uint32_t bits) {
     mutableRecorder(t).calls++;
     mutableRecorder(t).bits = bits;
 }
-void getBits(KwExecContext&, const void* t, uint32_t& r_bits) { r_bits = recorderOf(t).bits; }
+void getBits(KwExecContext&, const void* t, uint32_t& r_bits) {
+    r_bits = recorderOf(t).bits;
+}
 void setInt(KwExecContext&, const void* t, int32_t n) {
     mutableRecorder(t).calls++;
     mutableRecorder(t).number = n;
@@ -92,7 +96,8 @@ class PropertyTypes : public testing::Test, public ExecContextFixture {
         KwExecValue value;
         KwExecFetchProperty(ctxt, row, &recorder, value);
         KwExecValuePayload text;
-        if (ctxt.hasError() || !KwExecValueConvert(ctxt, value.type, value.payload, kKwExecTypeStringRef, text))
+        if (ctxt.hasError() ||
+            !KwExecValueConvert(ctxt, value.type, value.payload, kKwExecTypeStringRef, text))
             return "<failed>";
         Owned<__KwString> owned(text.stringRef);
         return TextOf(owned.get());
@@ -102,8 +107,8 @@ class PropertyTypes : public testing::Test, public ExecContextFixture {
 };
 
 TEST_F(PropertyTypes, SetItemsAreComparedExactlyAndUnknownItemsIgnored) {
-    KwPropertyInfo row = makeRow(kKwPropertyTypeSet, KwPropertyAccess(getBits), KwPropertyAccess(setBits),
-                                 &kKwSetSecurityCategories);
+    KwPropertyInfo row = makeRow(kKwPropertyTypeSet, KwPropertyAccess(getBits),
+                                 KwPropertyAccess(setBits), &kKwSetSecurityCategories);
     struct Case {
         const char* text;
         uint32_t bits;
@@ -181,8 +186,8 @@ TEST_F(PropertyTypes, NumberFormatsRoundTrip) {
 }
 
 TEST_F(PropertyTypes, LayersParseTopBottomAndIntegersOnly) {
-    KwPropertyInfo row = makeRow(kKwPropertyTypeCustom, nullptr, KwPropertyAccess(setUInt),
-                                 &kKwCustomLayer);
+    KwPropertyInfo row =
+        makeRow(kKwPropertyTypeCustom, nullptr, KwPropertyAccess(setUInt), &kKwCustomLayer);
     uint32_t layer = 0;
     struct Case {
         const char* text;
@@ -201,8 +206,8 @@ TEST_F(PropertyTypes, LayersParseTopBottomAndIntegersOnly) {
 }
 
 TEST_F(PropertyTypes, StringLinesKeepAFinalEmptyLine) {
-    KwPropertyInfo row = makeRow(kKwPropertyTypeStringLines, KwPropertyAccess(getLines),
-                                 KwPropertyAccess(setLines));
+    KwPropertyInfo row =
+        makeRow(kKwPropertyTypeStringLines, KwPropertyAccess(getLines), KwPropertyAccess(setLines));
     EXPECT_TRUE(store(row, "a\n\nb\n"));
     EXPECT_EQ(recorder.lines, (std::vector<std::string>{"a", "", "b", ""}));
     EXPECT_TRUE(store(row, ""));
@@ -212,7 +217,8 @@ TEST_F(PropertyTypes, StringLinesKeepAFinalEmptyLine) {
 }
 
 TEST_F(PropertyTypes, GlobalRowsReachTheContextSettings) {
-    const KwPropertyInfo* item = KwGlobalPropertyInfoLookup(kKwGlobalPropertyItemDelimiter, false, false);
+    const KwPropertyInfo* item =
+        KwGlobalPropertyInfoLookup(kKwGlobalPropertyItemDelimiter, false, false);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(KwGlobalPropertyInfoLookup(kKwGlobalPropertyItemDelimiter, true, false), item);
     EXPECT_EQ(KwGlobalPropertyInfoLookup(kKwGlobalPropertyItemDelimiter, false, true), nullptr);
@@ -224,7 +230,8 @@ TEST_F(PropertyTypes, GlobalRowsReachTheContextSettings) {
     KwExecStoreProperty(ctxt, *item, nullptr, value);
     EXPECT_EQ(TextOf(ctxt.getItemDelimiter()), ";");
 
-    const KwPropertyInfo* format = KwGlobalPropertyInfoLookup(kKwGlobalPropertyNumberFormat, false, false);
+    const KwPropertyInfo* format =
+        KwGlobalPropertyInfoLookup(kKwGlobalPropertyNumberFormat, false, false);
     ASSERT_NE(format, nullptr);
     KwExecValueSetValueRef(value, MakeString("0.00"));
     KwExecStoreProperty(ctxt, *format, nullptr, value);
@@ -261,14 +268,11 @@ TEST_F(PropertyTypes, BackdropPatternsMapOnceAndReadBackAsTheirIds) {
         const char* written;
         uint32_t pattern;
     } cases[] = {
-        {"5", "141", 141},     // an index of the built-in patterns
-        {"141", "141", 141},   // the same pattern by its id: stored the same way
-        {"200", "200", 200},   // ids from 165 up read back as they were set
-        {"300", "300", 300},
-        {"1000", "1000", 1000},
-        {"", "none", 0},
-        {"None", "none", 0},
-        {"0", "none", 0},
+        {"5", "141", 141},   // an index of the built-in patterns
+        {"141", "141", 141}, // the same pattern by its id: stored the same way
+        {"200", "200", 200}, // ids from 165 up read back as they were set
+        {"300", "300", 300}, {"1000", "1000", 1000}, {"", "none", 0},
+        {"None", "none", 0}, {"0", "none", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(backdropText(ctxt, c.text, backdrop), c.written) << c.text;

@@ -1,7 +1,7 @@
 // The Strings module: conversions, encodings, properties, joins, containment, chunk tests, offsets.
-#include "exec/exec-strings.h"
-#include "engine_test_support.h"
 #include "base/script-run-globals.h"
+#include "engine_test_support.h"
+#include "exec/exec-strings.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,9 @@ TEST_F(StringsTest, CharactersBecomeNumbers) {
         {u"A", 0, 65},
         {u"\xD83D\xDE00", 0, 0x1F600},
         {u"ab", -1, 0},
-        {u"\xD83D" u"a", -1, 0}, // a high surrogate without its low half
+        {u"\xD83D"
+         u"a",
+         -1, 0}, // a high surrogate without its low half
     };
     for (const Case& c : codepoints) {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
@@ -113,9 +115,15 @@ TEST_F(StringsTest, EncodingNamesReduceToTheirLettersAndDigits) {
         int decode_error;
         const char* expected; // the decoding of the bytes "A\0" or "A"
     } cases[] = {
-        {"UTF-8", 0, "A"},         {"utf_8", 0, "A"},           {"utf-16le", 0, "A"},
-        {"UTF 16", 0, "A"},        {"ISO-8859-1", 834, nullptr}, {"Mac Roman", 834, nullptr},
-        {"latin1", 833, nullptr},  {"utf-7", 833, nullptr},      {"cp1252", 0, "A"},
+        {"UTF-8", 0, "A"},
+        {"utf_8", 0, "A"},
+        {"utf-16le", 0, "A"},
+        {"UTF 16", 0, "A"},
+        {"ISO-8859-1", 834, nullptr},
+        {"Mac Roman", 834, nullptr},
+        {"latin1", 833, nullptr},
+        {"utf-7", 833, nullptr},
+        {"cp1252", 0, "A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +206,8 @@ TEST_F(StringsTest, NormalFormsAndCodepointProperties) {
 }
 
 TEST_F(StringsTest, WholeTextQueries) {
-    Owned<__KwString> mixed(MakeUnicodeString(u"e\x301" u"a\xD83D\xDE00"));
+    Owned<__KwString> mixed(MakeUnicodeString(u"e\x301"
+                                              u"a\xD83D\xDE00"));
     uint32_t length = 0;
     KwStringsEvalLength(ctxt, mixed.get(), length);
     EXPECT_EQ(length, 3u); // graphemes, not units
@@ -220,10 +229,8 @@ TEST_F(StringsTest, WholeTextQueries) {
         KwValueRef value;
         bool ascii;
     } cases[] = {
-        {MakeString("plain text"), true},
-        {MakeString("caf\xE9"), false},
-        {MakeUnicodeString(u"\x3B1"), false},
-        {KwValueRetain(kKwEmptyString), false},
+        {MakeString("plain text"), true},      {MakeString("caf\xE9"), false},
+        {MakeUnicodeString(u"\x3B1"), false},  {KwValueRetain(kKwEmptyString), false},
         {KwValueRetain(kKwEmptyArray), false},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 // The capsule reader over streams written by tools/make-capsule: sections, digests, padding,
 // input that comes in pieces, streaming in bounded memory, section streams and bad data.
+#include "base/md5.h"
 #include "capsule_test_support.h"
 #include "engine_test_support.h"
 #include "installer/capsule-reader.h"
-#include "base/md5.h"
 #include "sanitizers.h"
 #include "system/file-handle.h"
 
@@ -39,7 +39,8 @@ struct Recorder {
 bool Record(void* context, const uint8_t digest[16], uint32_t type, uint32_t length,
             KwFileHandle* stream) {
     Recorder& recorder = *static_cast<Recorder*>(context);
-    Section section{type, length, std::string(), std::string(reinterpret_cast<const char*>(digest), 16)};
+    Section section{type, length, std::string(),
+                    std::string(reinterpret_cast<const char*>(digest), 16)};
     char buffer[1000];
     uint32_t got = 0;
     while (stream->read(buffer, sizeof buffer, got) && got > 0)
@@ -129,8 +130,8 @@ TEST_F(CapsuleReaderTest, PiecesGiveTheSameSectionsAsOneBlock) {
                 for (size_t at = 0; at < stream.size(); at += piece) {
                     size_t count = std::min<size_t>(piece, stream.size() - at);
                     bool final = !empty_last && at + count == stream.size();
-                    ASSERT_TRUE(KwCapsuleReaderAddCopy(reader_, stream.data() + at,
-                                                       uint32_t(count), final));
+                    ASSERT_TRUE(KwCapsuleReaderAddCopy(reader_, stream.data() + at, uint32_t(count),
+                                                       final));
                     ASSERT_TRUE(KwCapsuleReaderProcess(reader_));
                 }
                 if (empty_last) {
@@ -238,9 +239,9 @@ TEST_F(CapsuleReaderTest, AStreamOfManyBuffersIsReadToItsLastByte) {
         std::string data(length, '\0');
         for (char& byte : data)
             byte = char(random());
-        std::string stream = Deflated(
-            PlainSection(kKwCapsuleSectionAuxiliaryScriptOnlyStack, data) +
-            PlainSection(kKwCapsuleSectionEnd, ""));
+        std::string stream =
+            Deflated(PlainSection(kKwCapsuleSectionAuxiliaryScriptOnlyStack, data) +
+                     PlainSection(kKwCapsuleSectionEnd, ""));
         ASSERT_GT(stream.size(), length);
         Recorder recorder;
         EXPECT_TRUE(readWhole(stream, recorder));

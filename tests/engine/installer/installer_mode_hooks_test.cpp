@@ -1,8 +1,8 @@
 // The installer mode's answers: the environment, the fatal start-up error's text, the browser
 // form of "do" and the resources folder.
+#include "base/stack-services.h"
 #include "engine_test_support.h"
 #include "installer/installer-mode-hooks.h"
-#include "base/stack-services.h"
 #include "stacks/stack.h"
 #include "system/system_test_support.h"
 
@@ -21,8 +21,7 @@ TEST_F(InstallerModeHooks, TheStartupErrorTextIsTheResultWhenItIsAString) {
         {"a string", [] { Kwresult->setCString("installer corrupted"); }, "installer corrupted"},
         {"the empty string", [] { Kwresult->setCString(""); }, ""},
         {"emptied", [] { Kwresult->clear(); }, "unknown reason"},
-        {"a number", [] { Kwresult->setNumber(3); },
-         "unknown reason"},
+        {"a number", [] { Kwresult->setNumber(3); }, "unknown reason"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,10 +2,10 @@
 // main stacks, and a second stack of a taken name never replaces the first.
 #include "../stacks/stack_io_test_support.h"
 #include "../system/system_test_support.h"
-#include "installer/installer-stacks.h"
-#include "objects/object-globals.h"
 #include "app/dispatcher.h"
 #include "app/main-loop.h"
+#include "installer/installer-stacks.h"
+#include "objects/object-globals.h"
 #include "stacks/stack.h"
 #include "system/file-handle.h"
 #include "system/file-io.h"
@@ -20,7 +20,6 @@ struct StackFileCase {
     const char* hex;
 };
 #include "../../fixtures/stack_file_cases.inc"
-
 
 class InstallerStackLoaderTest : public SystemTest {
   protected:
@@ -45,13 +44,15 @@ class InstallerStackLoaderTest : public SystemTest {
     }
     bool loadBinaryMain(const std::string& bytes, const char* path) {
         KwFileHandle* section = KwS_openmemoryread(bytes.data(), uint32_t(bytes.size()));
-        bool loaded = Kwinstallerstacks->loadMainStack(section, Owned<__KwString>(MakeString(path)).get());
+        bool loaded =
+            Kwinstallerstacks->loadMainStack(section, Owned<__KwString>(MakeString(path)).get());
         KwS_close(section);
         return loaded;
     }
     bool loadAuxiliary(const std::string& text) {
         KwFileHandle* section = KwS_openmemoryread(text.data(), uint32_t(text.size()));
-        bool loaded = Kwinstallerstacks->loadAuxiliaryScriptOnlyStack(section, uint32_t(text.size()));
+        bool loaded =
+            Kwinstallerstacks->loadAuxiliaryScriptOnlyStack(section, uint32_t(text.size()));
         KwS_close(section);
         return loaded;
     }
@@ -63,7 +64,8 @@ class InstallerStackLoaderTest : public SystemTest {
 };
 
 TEST_F(InstallerStackLoaderTest, TheMainScriptOnlyStackBecomesHomeDefaultAndRecordedStack) {
-    ASSERT_TRUE(loadMain("\xEF\xBB\xBFscript \"Installer\"\non startUp\nend startUp", "/opt/orvane"));
+    ASSERT_TRUE(
+        loadMain("\xEF\xBB\xBFscript \"Installer\"\non startUp\nend startUp", "/opt/orvane"));
     KwStack* home = dispatcher_->getFirstStack();
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(NameOf(home), "Installer");

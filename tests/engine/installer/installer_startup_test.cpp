@@ -1,10 +1,10 @@
 // The installer start-up over capsules written by tools/make-capsule: the length word, the file
 // beside the program, every section kind and failure message, and a program carrying its capsule.
+#include "app/startup.h"
 #include "capsule_test_support.h"
 #include "installer/executable-section.h"
 #include "installer/installer-stacks.h"
 #include "installer/installer-startup.h"
-#include "app/startup.h"
 #include "system/file-handle.h"
 #include "system/system-settings.h"
 #include "system/system_test_support.h"
@@ -237,13 +237,13 @@ TEST_F(InstallerStartupTest, BitThirtyOneReadsTheFileBesideTheProgram) {
     Owned<__KwString> path(MakeString(program.c_str()));
     EXPECT_EQ(KwInstallerReadCapsule(BytesOf(marker), 4, path.get()), 2u);
     EXPECT_EQ(resultText(), "installer corrupted"); // no "orvane.dat"
-    writeFile(program + ".dat", ""); // an empty capsule holds no main stack
+    writeFile(program + ".dat", "");                // an empty capsule holds no main stack
     EXPECT_EQ(KwInstallerReadCapsule(BytesOf(marker), 4, path.get()), 2u);
     EXPECT_EQ(resultText(), "installer corrupted");
     writeFile(program + ".dat", CapsuleStream("main_and_quit"));
     EXPECT_EQ(KwInstallerReadCapsule(BytesOf(marker), 4, path.get()), 0u);
-    EXPECT_EQ(stacks_.log, (std::vector<std::string>{"main script-only 11 script \"t\" as " +
-                                                     program, "run quit 3"}));
+    EXPECT_EQ(stacks_.log, (std::vector<std::string>{
+                               "main script-only 11 script \"t\" as " + program, "run quit 3"}));
 }
 
 // The running test program carries no ".project" section.
@@ -259,7 +259,7 @@ TEST_F(InstallerStartupTest, WithoutACapsuleTheStartupIsCorrupted) {
     EXPECT_EQ(resultText(), "installer corrupted");
     ASSERT_FALSE(stacks_.log.empty());
     EXPECT_EQ(stacks_.log[0].compare(0, 8, "prepare "), 0);
-    EXPECT_EQ(stacks_.log.size(), 1u); // nothing opens
+    EXPECT_EQ(stacks_.log.size(), 1u);                                        // nothing opens
     EXPECT_EQ(stacks_.log[0].substr(stacks_.log[0].size() - 9), " /opt/app"); // the engine folder
     Kwexecutablepath = saved_path;
 }
@@ -272,14 +272,15 @@ TEST_F(InstallerStartupTest, AProgramCarriesItsCapsuleOrTheMarker) {
     writeFile(capsule, CapsuleStream("main_and_quit"));
     std::string tool = ORVANE_SOURCE_DIR "/tools/make-capsule";
     ASSERT_EQ(::system(("cp /bin/true '" + program + "' && '" + tool + "' embed '" + program +
-                        "' '" + capsule + "'").c_str()),
+                        "' '" + capsule + "'")
+                           .c_str()),
               0);
     KwExecutableSection section;
     ASSERT_TRUE(KwExecutableSectionMap(program.c_str(), ".project", section));
     Owned<__KwString> path(MakeString(program.c_str()));
     EXPECT_EQ(KwInstallerReadCapsule(section.data, section.size, path.get()), 0u);
-    EXPECT_EQ(stacks_.log, (std::vector<std::string>{"main script-only 11 script \"t\" as " +
-                                                     program, "run quit 3"}));
+    EXPECT_EQ(stacks_.log, (std::vector<std::string>{
+                               "main script-only 11 script \"t\" as " + program, "run quit 3"}));
     KwExecutableSectionUnmap(section);
 
     ASSERT_EQ(::system(("'" + tool + "' embed '" + program + "'").c_str()), 0);

@@ -5,8 +5,8 @@
 #include "../script/script_run_support.h"
 #include "../stacks/stack_io_test_support.h"
 #include "object_test_support.h"
-#include "objects/object-record.h"
 #include "objects/interface-state.h"
+#include "objects/object-record.h"
 
 #include <algorithm>
 

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "../script/script_run_support.h"
-#include "object_test_support.h"
-#include "objects/behavior-table.h"
-#include "objects/message-path.h"
-#include "objects/object-globals.h"
-#include "objects/interface-state.h"
+#include "app/startup.h"
 #include "base/engine-settings.h"
 #include "base/script-error-globals.h"
-#include "app/startup.h"
+#include "object_test_support.h"
+#include "objects/behavior-table.h"
+#include "objects/interface-state.h"
+#include "objects/message-path.h"
+#include "objects/object-globals.h"
 #include "system/system-settings.h"
 
 #include <memory>

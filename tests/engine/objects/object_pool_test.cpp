@@ -1,8 +1,8 @@
 // Object handles and the object pool: holders, deletion, frames, the spare and nested waits.
 #include "objects/object-pool.h"
 
-#include "object_test_support.h"
 #include "base/pending-updates.h"
+#include "object_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST_F(ObjectPoolTest, ObjectDeletedInItsOwnHandlerOutlivesTheDelivery) {
         button->redirectPoolFrame(nested_saved);
         EXPECT_EQ(nested_saved, nullptr);
         button->scheduleDeletion(false); // the handler deletes its own object
-        KwObjectPoolDrain(); // the screen update after the statement
+        KwObjectPoolDrain();             // the screen update after the statement
         EXPECT_EQ(TestObject::destroyed, 0);
         button->restorePoolFrame(nested_saved);
     }

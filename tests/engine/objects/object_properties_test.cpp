@@ -1,10 +1,10 @@
 // Object property dispatch: the class chain, the error codes, and the identity and script rows.
 #include "../stacks/stack_test_support.h"
-#include "exec/exec-context.h"
-#include "stacks/stack-properties.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
+#include "exec/exec-context.h"
 #include "script/variable.h"
+#include "stacks/stack-properties.h"
 
 #include <set>
 
@@ -66,7 +66,8 @@ class ObjectProperties : public StackServicesFixture {
 
 TEST_F(ObjectProperties, LookupFollowsTheChainAndItsFlags) {
     EXPECT_EQ(get(*button, 220), std::to_string(button->getId()));
-    EXPECT_EQ(get(*button, 220, true), std::to_string(button->getId())); // "id" has one row for both
+    EXPECT_EQ(get(*button, 220, true),
+              std::to_string(button->getId()));               // "id" has one row for both
     EXPECT_EQ(get(*button, 216, false, ""), "button \"OK\""); // an empty index is no index
     EXPECT_EQ(ExecutionErrorsText(), "");
 
@@ -209,15 +210,14 @@ TEST_F(ObjectProperties, ThePropertiesArrayHoldsWhatReadsAndSetsAllButTheId) {
         SCOPED_TRACE(key);
         EXPECT_EQ(keys.count(key), 1u);
     }
-    EXPECT_EQ(keys.count("script"), 0u); // not among a stack's keys
+    EXPECT_EQ(keys.count("script"), 0u);  // not among a stack's keys
     EXPECT_EQ(ExecutionErrorsText(), ""); // the properties that fail are not reported
     EXPECT_EQ(ctxt.getStatus(), kKwExecStatusNormal);
 
     KwArrayRef changes;
     ASSERT_TRUE(KwArrayCreateMutable(changes));
     Owned<__KwValue> owned_changes(changes);
-    Owned<__KwString> name(MakeString("Renamed")), id(MakeString("4242")),
-        junk(MakeString("x"));
+    Owned<__KwString> name(MakeString("Renamed")), id(MakeString("4242")), junk(MakeString("x"));
     KwArrayStoreValue(changes, false, KwNAME("name"), name.get());
     KwArrayStoreValue(changes, false, KwNAME("id"), id.get());
     KwArrayStoreValue(changes, false, KwNAME("nosuch"), junk.get());

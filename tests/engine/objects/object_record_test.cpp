@@ -5,8 +5,8 @@
 #include "../stacks/stack_io_test_support.h"
 #include "object_test_support.h"
 #include "objects/behavior-table.h"
-#include "objects/object-globals.h"
 #include "objects/font-table.h"
+#include "objects/object-globals.h"
 
 #include <algorithm>
 
@@ -143,9 +143,9 @@ TEST_F(ObjectRecordTest, EveryVersionReadsBackWhatItWrote) {
 
 TEST_F(ObjectRecordTest, InkThirtyIsWrittenAsThreeBefore2700) {
     TestObject object;
-    ASSERT_EQ(Load(object, Hex("00000001 0000 00000960 0000 0000 0400 0000 0000 0000 0000 1E 00"),
-                   8100),
-              kKwIOStatusNormal);
+    ASSERT_EQ(
+        Load(object, Hex("00000001 0000 00000960 0000 0000 0400 0000 0000 0000 0000 1E 00"), 8100),
+        kKwIOStatusNormal);
     EXPECT_EQ(Saved(object, 2400),
               Hex("00000001 0000 00000960 0000 0000 0400 0000 0000 0000 0000 03"));
 }
@@ -216,8 +216,9 @@ TEST_F(ObjectRecordTest, ATextHeightAloneWritesAFontRecordAndTheAttributeByte) {
 
     // A font index with all three attributes sets them from the table and needs no block.
     TestObject font;
-    ASSERT_EQ(Load(font, Hex("00000001 0000 00000968 0000 0000 0000 0000 0000 0000 0000 0000 0000"
-                             " 00"),
+    ASSERT_EQ(Load(font,
+                   Hex("00000001 0000 00000968 0000 0000 0000 0000 0000 0000 0000 0000 0000"
+                       " 00"),
                    8100),
               kKwIOStatusNormal);
     ASSERT_TRUE(font.hasFontAttributes());
@@ -280,12 +281,13 @@ TEST_F(ObjectRecordTest, BehaviourThemeAndFontBitsTravelInTheBlock) {
     for (uint32_t version : kVersions) {
         SCOPED_TRACE(version);
         TestObject source;
-        ASSERT_EQ(Load(source, Hex("00000001 0000 00000960 0000 0000 0010 0000 0000 0000 0000"
-                                   " 00000018 00001420 00000006 6E6174697665 00000006 627574746F6E"
-                                   " 00"),
+        ASSERT_EQ(Load(source,
+                       Hex("00000001 0000 00000960 0000 0000 0010 0000 0000 0000 0000"
+                           " 00000018 00001420 00000006 6E6174697665 00000006 627574746F6E"
+                           " 00"),
                        8100),
                   kKwIOStatusNormal);
-        EXPECT_EQ(source.getTheme(), 1u); // "native"
+        EXPECT_EQ(source.getTheme(), 1u);      // "native"
         EXPECT_EQ(source.getThemeClass(), 1u); // "button"
         source.assignBehavior(0, KwNAME("Lib"));
         Kwbehaviorsloaded = false;
@@ -334,8 +336,9 @@ TEST_F(ObjectRecordTest, EveryTruncationAndAMismatchedSlotCountAreRefused) {
     }
     // Two colour slots in the mask and one colour.
     TestObject object;
-    EXPECT_EQ(Load(object, Hex("00000001 0000 00000960 0003 0001 000000000000 0000 0000 0000 0000"
-                               " 0000 0000 00"),
+    EXPECT_EQ(Load(object,
+                   Hex("00000001 0000 00000960 0003 0001 000000000000 0000 0000 0000 0000"
+                       " 0000 0000 00"),
                    8100),
               kKwIOStatusError);
 }

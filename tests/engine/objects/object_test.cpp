@@ -1,10 +1,10 @@
 // The object base: defaults, ids, copies, name forms, slots, alignment, relations and deletion tests.
 #include "objects/object.h"
 
+#include "base/object-services.h"
 #include "object_test_support.h"
 #include "objects/object-globals.h"
 #include "objects/object-pool.h"
-#include "base/object-services.h"
 
 #include <gtest/gtest.h>
 
@@ -292,7 +292,7 @@ TEST_F(ObjectTest, AlignToRectComputesInThirtyTwoBitsAndClamps) {
         {{100, 200, 40, 20}, 3, 8, 115, 205}, // centred
         {{100, 200, 40, 20}, 4, 9, 130, 210},
         {{100, 200, 40, 20}, 5, 10, 140, 220}, // right of and below
-        {{100, 200, 40, 20}, 0, 11, 7, 8}, // other codes leave the coordinates
+        {{100, 200, 40, 20}, 0, 11, 7, 8},     // other codes leave the coordinates
         {{32760, 32760, 60000, 60000}, 5, 10, 32767, 32767},
         {{-32760, -32760, 10, 10}, 1, 6, -32768, -32768},
         {{32000, -32000, 0, 0}, 3, 8, 31995, -32005},

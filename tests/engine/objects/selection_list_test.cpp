@@ -22,14 +22,16 @@ struct SelectionTest : testing::Test {
 
     void SetUp() override {
         notified.clear();
-        Kwobjectservices.notifySelectionChanged = [](KwObject* object) { notified.push_back(object); };
+        Kwobjectservices.notifySelectionChanged = [](KwObject* object) {
+            notified.push_back(object);
+        };
         Kwselected = &selection;
         SetName(stack_a, "A");
         SetName(stack_b, "B");
         card_a.setOwner(&stack_a);
         card_b.setOwner(&stack_b);
-        for (auto [button, card, id] : {std::tuple{&a1, &card_a, 11u}, {&a2, &card_a, 12u},
-                                        {&b1, &card_b, 21u}}) {
+        for (auto [button, card, id] :
+             {std::tuple{&a1, &card_a, 11u}, {&a2, &card_a, 12u}, {&b1, &card_b, 21u}}) {
             button->setOwner(card);
             button->assignId(id);
         }

@@ -1,8 +1,8 @@
 // Tests of text chunk marking: reading, putting into and deleting chunks of a text.
-#include "engine_test_support.h"
-#include "exec/exec-context.h"
 #include "base/script-error-globals.h"
+#include "engine_test_support.h"
 #include "exec/chunk-marking.h"
+#include "exec/exec-context.h"
 
 #include <string>
 #include <vector>
@@ -21,8 +21,8 @@ class ChunkMarkingTest : public ::testing::Test, public ExecContextFixture {
   protected:
     // Marks the levels, coarsest first, over the text; false when a level fails.
     // Takes the text over.
-    bool mark(KwChunkTextRange& range, KwStringRef text, const std::vector<Level>& levels,
-              bool pad, bool include_delimiter) {
+    bool mark(KwChunkTextRange& range, KwStringRef text, const std::vector<Level>& levels, bool pad,
+              bool include_delimiter) {
         range.reset(text);
         for (size_t i = 0; i < levels.size(); i++) {
             const Level& level = levels[i];
@@ -131,13 +131,13 @@ TEST_F(ChunkMarkingTest, CharactersAndCodepointsOfARegionStepOverClustersAndPair
         std::vector<Level> levels;
         uindex_t start, end;
     } cases[] = {
-        {{{kItem, 2, 2}, {kChar, 1, 1}}, 2, 4},                      // the cluster e + acute
-        {{{kItem, 2, 2}, {kChar, 2, 2}}, 4, 5},                      // b
-        {{{kItem, 2, 2}, {kKwChunkTypeCodepoint, 2, 2}}, 3, 4},      // the acute alone
-        {{{kItem, 3, 3}, {kChar, 1, 1}}, 6, 8},                      // the pair is one character
-        {{{kItem, 3, 3}, {kKwChunkTypeCodepoint, 2, 2}}, 8, 9},      // c
-        {{{kChar, 3, 3}}, 2, 4},                                     // over the whole text
-        {{{kItem, 3, 3}, {kChar, 3, 3}}, 9, 9},                      // past the item's end
+        {{{kItem, 2, 2}, {kChar, 1, 1}}, 2, 4},                 // the cluster e + acute
+        {{{kItem, 2, 2}, {kChar, 2, 2}}, 4, 5},                 // b
+        {{{kItem, 2, 2}, {kKwChunkTypeCodepoint, 2, 2}}, 3, 4}, // the acute alone
+        {{{kItem, 3, 3}, {kChar, 1, 1}}, 6, 8},                 // the pair is one character
+        {{{kItem, 3, 3}, {kKwChunkTypeCodepoint, 2, 2}}, 8, 9}, // c
+        {{{kChar, 3, 3}}, 2, 4},                                // over the whole text
+        {{{kItem, 3, 3}, {kChar, 3, 3}}, 9, 9},                 // past the item's end
     };
     for (const Case& c : cases) {
         KwChunkTextRange range;
@@ -229,7 +229,8 @@ TEST_F(ChunkMarkingTest, FastLinesAndItemsMatchTheGeneralMarking) {
 TEST_F(ChunkMarkingTest, WordsReadInTurnMatchAFreshWalk) {
     const char* words[] = {"one", "\"two three\"", "four", "five", "six"};
     KwStringRef text;
-    ASSERT_TRUE(KwStringMutableCopy(Owned<__KwString>(MakeString("  one \"two three\"  four\tfive six ")).get(), text));
+    ASSERT_TRUE(KwStringMutableCopy(
+        Owned<__KwString>(MakeString("  one \"two three\"  four\tfive six ")).get(), text));
     Owned<__KwString> owned(text);
     for (int32_t i : {1, 2, 3, 5, 4, 2, 5, 6, 1}) {
         KwChunkTextRange range;

@@ -1,9 +1,9 @@
 // Tests of chunk expressions: their parse, their value, puts into a variable's chunk, objects.
 #include "syntax/chunk.h"
 
-#include "engine_test_support.h"
 #include "base/number-format.h"
 #include "base/script-error-globals.h"
+#include "engine_test_support.h"
 #include "script/handler.h"
 #include "script/script-tokenizer.h"
 #include "script/variable.h"

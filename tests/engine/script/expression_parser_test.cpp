@@ -1,15 +1,15 @@
 // Tests of the expression parser: precedence, operands, groups, commas, errors and the depth limit.
-#include "engine_test_support.h"
-#include "exec/exec-context.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
+#include "engine_test_support.h"
+#include "exec/exec-context.h"
 #include "script/expression.h"
-#include "syntax/function-call.h"
 #include "script/handler.h"
+#include "script/literals.h"
 #include "script/parameter.h"
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
-#include "script/literals.h"
+#include "syntax/function-call.h"
 
 #include <gtest/gtest.h>
 
@@ -206,7 +206,7 @@ TEST(ExpressionParser, ParseErrors) {
         {"(1 + 2) not 3", "parse 113"},
         {"of", "parse 117"},
         {"[", "parse 117"},
-        {"line", "parse 114"}, // the chunk's number is missing
+        {"line", "parse 114"},    // the chunk's number is missing
         {"the url", "parse 294"}, // a property of an object, and no object follows
         {"the templatebutton", "parse 110"},
     });

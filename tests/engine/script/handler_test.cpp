@@ -1,10 +1,10 @@
 // Tests of handlers and handler lists: parsing scripts, finding and running handlers, calls by name.
 #include "script_run_support.h"
 
-#include "exec/debugger-hooks.h"
-#include "base/exec-errors.h"
-#include "base/engine-fiber.h"
 #include "app/main-loop.h"
+#include "base/engine-fiber.h"
+#include "base/exec-errors.h"
+#include "exec/debugger-hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +185,7 @@ TEST_F(HandlerTest, RunawayRecursionIsRefused) {
     Strings codes = errors();
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.front(), "2");
-    EXPECT_EQ(codes.back(), "353"); // after the outermost handler's own 241
+    EXPECT_EQ(codes.back(), "353");    // after the outermost handler's own 241
     EXPECT_EQ(Kwstackbottom, nullptr); // measured from the outermost run, then forgotten
 }
 

@@ -1,10 +1,10 @@
 // Property references: the parse of "the" forms, global reads and stores, object and custom ones.
 #include "../stacks/stack_test_support.h"
-#include "exec/exec-context.h"
 #include "base/exec-errors.h"
 #include "base/script-error-globals.h"
-#include "syntax/property.h"
+#include "exec/exec-context.h"
 #include "script/script-tokenizer.h"
+#include "syntax/property.h"
 
 #include <memory>
 

@@ -1,20 +1,20 @@
 // What the handler tests share: an object whose script runs, with test commands of its own.
 #pragma once
 
+#include "app/main-loop.h"
+#include "base/engine-fiber.h"
+#include "base/script-run-globals.h"
 #include "engine_test_support.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
 #include "objects/object_test_support.h"
-#include "app/main-loop.h"
-#include "base/engine-fiber.h"
-#include "base/script-run-globals.h"
 #include "script/container.h"
-#include "syntax/handler-call.h"
 #include "script/handler-list.h"
 #include "script/handler.h"
 #include "script/parameter.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
+#include "syntax/handler-call.h"
 
 #include <string>
 #include <vector>
@@ -121,7 +121,8 @@ class ScriptRunTest : public testing::Test {
         Kwexitall = false;
         Kwparsingerrors.clear();
         Kwexecutionerrors.clear();
-        saved_stack_bottom_ = Kwstackbottom; // another test's frame: the runs here measure their own
+        saved_stack_bottom_ =
+            Kwstackbottom; // another test's frame: the runs here measure their own
         Kwstackbottom = nullptr;
     }
     void TearDown() override {

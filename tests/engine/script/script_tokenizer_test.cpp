@@ -1,8 +1,8 @@
 // The script tokenizer: token kinds, comments, positions, stepping back, lookups, parse errors.
-#include "engine_test_support.h"
-#include "exec/exec-context.h"
 #include "base/script-error-globals.h"
 #include "base/script-error-list.h"
+#include "engine_test_support.h"
+#include "exec/exec-context.h"
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
 
@@ -15,7 +15,8 @@ namespace {
 
 // A tokenizer over a script as the handler-list parser makes it (line 1, column 1).
 struct Script {
-    explicit Script(const std::u16string& text) : string(MakeUnicodeString(text)), tokenizer(nullptr, nullptr, string) {}
+    explicit Script(const std::u16string& text)
+        : string(MakeUnicodeString(text)), tokenizer(nullptr, nullptr, string) {}
     ~Script() { KwValueRelease(string); }
 
     // The texts of the tokens up to the first result other than a token, which ends the list as
@@ -46,11 +47,14 @@ TEST(ScriptTokenizer, SplitsTextIntoTokens) {
         {u"a<=b", {u"a", u"<=", u"b", u"<3>"}},
         {u"a<-1", {u"a", u"<", u"-", u"1", u"<3>"}},
         {u"a =< b <> c", {u"a", u"=<", u"b", u"<>", u"c", u"<3>"}},
-        {u"0x1F 1e3 1.5 1e+5 1.5e-3 0xffe+1 3abc", {u"0x1F", u"1e3", u"1.5", u"1e+5", u"1.5e-3", u"0xffe+1", u"3abc", u"<3>"}},
-        {u"$# $HOME a.b don't @x x? ?y", {u"$#", u"$HOME", u"a.b", u"don't", u"@x", u"x?", u"?y", u"<3>"}},
+        {u"0x1F 1e3 1.5 1e+5 1.5e-3 0xffe+1 3abc",
+         {u"0x1F", u"1e3", u"1.5", u"1e+5", u"1.5e-3", u"0xffe+1", u"3abc", u"<3>"}},
+        {u"$# $HOME a.b don't @x x? ?y",
+         {u"$#", u"$HOME", u"a.b", u"don't", u"@x", u"x?", u"?y", u"<3>"}},
         {u"x#y", {u"x", u"<3>"}},
         {u"put \"hello, world\" & x", {u"put", u"hello, world", u"&", u"x", u"<3>"}},
-        {u"f(a[1], {b})", {u"f", u"(", u"a", u"[", u"1", u"]", u",", u"{", u"b", u"}", u")", u"<3>"}},
+        {u"f(a[1], {b})",
+         {u"f", u"(", u"a", u"[", u"1", u"]", u",", u"{", u"b", u"}", u")", u"<3>"}},
         {u"a\u2260b \u2264 \u2265", {u"a", u"\u2260", u"b", u"\u2264", u"\u2265", u"<3>"}},
         {u"caf\u00e9 \u03c0r \u00d7", {u"caf\u00e9", u"\u03c0r", u"\u00d7", u"<3>"}},
         {u"put 1 -- note\nx", {u"put", u"1", u"<2>"}},
@@ -124,7 +128,7 @@ TEST(ScriptTokenizer, LinesAndColumns) {
     EXPECT_EQ(script.tokenizer.getColumn(), 6u);
     EXPECT_EQ(script.tokenizer.next(type), kKwParseOk); // yy
     EXPECT_EQ(script.tokenizer.getColumn(), 9u);
-    EXPECT_EQ(script.tokenizer.errorColumn(), 3u); // the start of "get"
+    EXPECT_EQ(script.tokenizer.errorColumn(), 3u);                      // the start of "get"
     EXPECT_EQ(script.tokenizer.nextSkippingLineEnds(type), kKwParseOk); // z after a lone CR
     EXPECT_EQ(UnitsOf(script.tokenizer.tokenString()), u"z");
     EXPECT_EQ(script.tokenizer.getLine(), 3u);
@@ -239,7 +243,7 @@ TEST(ScriptTokenizer, ErrorColumnAfterTwoStepsBack) {
 TEST(ScriptTokenizer, BackupAcrossALineEndKeepsTheLineTrue) {
     Script script(u"a\nb\nc");
     uint32_t type;
-    script.tokenizer.next(type);                         // a
+    script.tokenizer.next(type);                                        // a
     EXPECT_EQ(script.tokenizer.nextSkippingLineEnds(type), kKwParseOk); // b, line 2
     script.tokenizer.backup();
     script.tokenizer.backup(); // back to "a", on line 1
@@ -261,7 +265,8 @@ TEST(ScriptTokenizer, LineCountDoesNotWrapAfter65535Lines) {
     text += u"last";
     Script script(text);
     uint32_t type;
-    while (script.tokenizer.nextSkippingLineEnds(type) == kKwParseOk && !script.tokenizer.tokenIs("last")) {
+    while (script.tokenizer.nextSkippingLineEnds(type) == kKwParseOk &&
+           !script.tokenizer.tokenIs("last")) {
     }
     EXPECT_TRUE(script.tokenizer.tokenIs("last"));
     EXPECT_EQ(script.tokenizer.getLine(), 70001u);
@@ -310,14 +315,19 @@ TEST(ScriptTokenizer, LookupFindsWordsOfASubTable) {
 
 TEST(ScriptTokenizer, SkipTokenConsumesOnlyAMatchingWord) {
     Script script(u"to top \"to\"");
-    EXPECT_EQ(script.tokenizer.skipToken(kKwKeywordSubTableExitTarget, kKwTokenTypePlain, 4), kKwParseOk);
-    EXPECT_EQ(script.tokenizer.skipToken(kKwKeywordSubTableExitTarget, kKwTokenTypePlain, 4), kKwParseNotFound);
-    EXPECT_EQ(script.tokenizer.skipToken(kKwKeywordSubTableExitTarget, kKwTokenTypePlain, 0), kKwParseOk); // top
-    EXPECT_EQ(script.tokenizer.skipToken(kKwKeywordSubTableExitTarget, kKwTokenTypePlain, 0), kKwParseNotFound);
+    EXPECT_EQ(script.tokenizer.skipToken(kKwKeywordSubTableExitTarget, kKwTokenTypePlain, 4),
+              kKwParseOk);
+    EXPECT_EQ(script.tokenizer.skipToken(kKwKeywordSubTableExitTarget, kKwTokenTypePlain, 4),
+              kKwParseNotFound);
+    EXPECT_EQ(script.tokenizer.skipToken(kKwKeywordSubTableExitTarget, kKwTokenTypePlain, 0),
+              kKwParseOk); // top
+    EXPECT_EQ(script.tokenizer.skipToken(kKwKeywordSubTableExitTarget, kKwTokenTypePlain, 0),
+              kKwParseNotFound);
     uint32_t type;
     ASSERT_EQ(script.tokenizer.next(type), kKwParseOk); // the quoted "to" was stepped back over
     EXPECT_EQ(type, uint32_t(kKwCharClassQuote));
-    EXPECT_EQ(script.tokenizer.skipToken(kKwKeywordSubTableExitTarget, kKwTokenTypePlain, 0), kKwParseEndOfScript);
+    EXPECT_EQ(script.tokenizer.skipToken(kKwKeywordSubTableExitTarget, kKwTokenTypePlain, 0),
+              kKwParseEndOfScript);
 }
 
 TEST(ScriptTokenizer, ConstantStringOfBuiltinConstants) {
@@ -339,10 +349,10 @@ TEST(ScriptTokenizer, ConstantStringOfBuiltinConstants) {
 
 TEST(ScriptTokenizer, SingleTokenTest) {
     const std::pair<std::u16string, bool> kCases[] = {
-        {u"abc", true},     {u"<=", true},       {u"0x1F", true},    {u"$#", true},
-        {u"\u2260", true},  {u"x?", true},       {u"a b", false},    {u" abc", false},
-        {u"abc ", false},   {u"\nabc", false},   {u"a.b", true},     {u"\"ab\"", false},
-        {u"\"ab", false},   {u"", false},        {u"-- note", false}, {u"a-b", false},
+        {u"abc", true},    {u"<=", true},     {u"0x1F", true},     {u"$#", true},
+        {u"\u2260", true}, {u"x?", true},     {u"a b", false},     {u" abc", false},
+        {u"abc ", false},  {u"\nabc", false}, {u"a.b", true},      {u"\"ab\"", false},
+        {u"\"ab", false},  {u"", false},      {u"-- note", false}, {u"a-b", false},
     };
     for (const auto& [text, single] : kCases) {
         KwStringRef string = MakeUnicodeString(text);
@@ -375,7 +385,8 @@ TEST(ScriptTokenizer, UnclosedCommentsAndQuotesAreRecorded) {
             tokens = script.tokens();
         }
         EXPECT_EQ(tokens.back(), u"<0>");
-        EXPECT_EQ(ErrorListText(Kwparsingerrors), c.errors) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(ErrorListText(Kwparsingerrors), c.errors)
+            << std::string(c.text.begin(), c.text.end());
     }
     Kwparsingerrors.clear();
 }
@@ -411,12 +422,12 @@ TEST(ScriptTokenizer, TokenizersMadeFromAContext) {
 
 TEST(ScriptCharClasses, ClassesOfCodePoints) {
     const std::pair<codepoint_t, uint32_t> kCases[] = {
-        {0, 2},       {'\n', 3},    {'\r', 3},   {'\t', 4},    {0xA0, 4},    {'#', 5},
-        {'!', 6},     {'~', 6},     {'-', 7},    {'.', 8},     {'7', 8},     {'(', 9},
-        {']', 12},    {',', 13},    {';', 14},   {'$', 15},    {'`', 15},    {0x7F, 15},
-        {0xFF, 15},   {'\\', 16},   {0xA8, 16},  {0xAC, 16},   {'"', 17},    {'{', 18},
-        {'?', 21},    {0xD7, 0},    {0x80, 0},   {0xE9, 15},   {0x2260, 6},  {0x2265, 6},
-        {0x03C0, 15}, {0xFB02, 15}, {0x0100, 0}, {0xD800, 0},  {0x1F600, 0},
+        {0, 2},       {'\n', 3},    {'\r', 3},   {'\t', 4},   {0xA0, 4},    {'#', 5},
+        {'!', 6},     {'~', 6},     {'-', 7},    {'.', 8},    {'7', 8},     {'(', 9},
+        {']', 12},    {',', 13},    {';', 14},   {'$', 15},   {'`', 15},    {0x7F, 15},
+        {0xFF, 15},   {'\\', 16},   {0xA8, 16},  {0xAC, 16},  {'"', 17},    {'{', 18},
+        {'?', 21},    {0xD7, 0},    {0x80, 0},   {0xE9, 15},  {0x2260, 6},  {0x2265, 6},
+        {0x03C0, 15}, {0xFB02, 15}, {0x0100, 0}, {0xD800, 0}, {0x1F600, 0},
     };
     for (auto [codepoint, expected] : kCases)
         EXPECT_EQ(uint32_t(KwScriptCharClass(codepoint)), expected) << std::hex << codepoint;

@@ -3,10 +3,10 @@
 #include "syntax/chunk.h"
 
 #include "script/expression.h"
-#include "syntax/function-call.h"
-#include "syntax/handler-call.h"
 #include "script/parameter.h"
 #include "script/statement.h"
+#include "syntax/function-call.h"
+#include "syntax/handler-call.h"
 
 #include <gtest/gtest.h>
 
@@ -74,14 +74,10 @@ TEST(StatementClauses, DelayAndItsUnit) {
         const char* script;
         Strings expected; // the unit and the token left, or the error codes
     } kCases[] = {
-        {"in 2", {"236", ""}},
-        {"in 2 ticks", {"236", ""}},
-        {"in 2 seconds", {"191", ""}},
-        {"in 2 second", {"191", ""}},
-        {"in 2 sec", {"191", ""}},
-        {"in 5 millisecs", {"129", ""}},
-        {"in 5 with", {"236", "with"}},
-        {"in", {"114", "392"}},
+        {"in 2", {"236", ""}},           {"in 2 ticks", {"236", ""}},
+        {"in 2 seconds", {"191", ""}},   {"in 2 second", {"191", ""}},
+        {"in 2 sec", {"191", ""}},       {"in 5 millisecs", {"129", ""}},
+        {"in 5 with", {"236", "with"}},  {"in", {"114", "392"}},
         {"with", {"untouched", "with"}},
     };
     for (const auto& c : kCases) {

@@ -1,6 +1,6 @@
 // Tests of the syntax factories, the placeholder nodes and the statement and expression bases.
-#include "script/operator-ranks.h"
 #include "engine_test_support.h"
+#include "script/operator-ranks.h"
 
 #include "script/expression.h"
 #include "script/keyword-lookup.h"
@@ -29,12 +29,24 @@ TEST(SyntaxFactories, CommandWordsMakeTheirClasses) {
         const char* word;
         const char* class_name;
     } kCases[] = {
-        {"accept", "KwAccept"},   {"clear", "KwDelete"},        {"delete", "KwDelete"},
-        {"stop", "KwStop"},       {"release", "KwStop"},        {"unhilite", "KwUnhilite"},
-        {"dehilite", "KwUnhilite"}, {"new", "KwCreate"},        {"constant", "KwLocalDeclaration"},
-        {"local", "KwLocalDeclaration"}, {"include", "KwInclude"}, {"require", "KwInclude"},
-        {"group", "KwGroupCommand"}, {"on", "KwMisplacedHandler"}, {"private", "KwMisplacedHandler"},
-        {"write", "KwWrite"},     {"toplevel", "KwTopLevel"},   {"put", "KwPut"},
+        {"accept", "KwAccept"},
+        {"clear", "KwDelete"},
+        {"delete", "KwDelete"},
+        {"stop", "KwStop"},
+        {"release", "KwStop"},
+        {"unhilite", "KwUnhilite"},
+        {"dehilite", "KwUnhilite"},
+        {"new", "KwCreate"},
+        {"constant", "KwLocalDeclaration"},
+        {"local", "KwLocalDeclaration"},
+        {"include", "KwInclude"},
+        {"require", "KwInclude"},
+        {"group", "KwGroupCommand"},
+        {"on", "KwMisplacedHandler"},
+        {"private", "KwMisplacedHandler"},
+        {"write", "KwWrite"},
+        {"toplevel", "KwTopLevel"},
+        {"put", "KwPut"},
     };
     for (const auto& c : kCases)
         EXPECT_STREQ(KwSyntaxStatementClassName(IdOf(kKwKeywordSubTableCommand, c.word)),
@@ -91,13 +103,25 @@ TEST(SyntaxFactories, OperatorsCarryTheirRanks) {
         const char* class_name;
         uint32_t rank;
     } kCases[] = {
-        {"(", "KwGrouping", 1},   {"or", "KwOr", 2},          {"and", "KwAnd", 3},
-        {"bitor", "KwBitOr", 4},  {"bitxor", "KwBitXor", 5},  {"bitand", "KwBitAnd", 6},
-        {"=", "KwEqual", 7},      {"\xe2\x89\xa0", "KwNotEqual", 7}, {"is", "KwIs", 7},
-        {"\xe2\x89\xa4", "KwLessThanOrEqual", 8}, {"\xe2\x89\xa5", "KwGreaterThanOrEqual", 8},
-        {"begins", "KwBeginsWith", 8}, {"&&", "KwConcatSpace", 9}, {"-", "KwMinus", 10},
-        {"wrap", "KwWrap", 11},   {"^", "KwPower", 12},       {"not", "KwNot", 13},
-        {"no", "KwNot", 13},      {"there", "KwThere", 13},
+        {"(", "KwGrouping", 1},
+        {"or", "KwOr", 2},
+        {"and", "KwAnd", 3},
+        {"bitor", "KwBitOr", 4},
+        {"bitxor", "KwBitXor", 5},
+        {"bitand", "KwBitAnd", 6},
+        {"=", "KwEqual", 7},
+        {"\xe2\x89\xa0", "KwNotEqual", 7},
+        {"is", "KwIs", 7},
+        {"\xe2\x89\xa4", "KwLessThanOrEqual", 8},
+        {"\xe2\x89\xa5", "KwGreaterThanOrEqual", 8},
+        {"begins", "KwBeginsWith", 8},
+        {"&&", "KwConcatSpace", 9},
+        {"-", "KwMinus", 10},
+        {"wrap", "KwWrap", 11},
+        {"^", "KwPower", 12},
+        {"not", "KwNot", 13},
+        {"no", "KwNot", 13},
+        {"there", "KwThere", 13},
     };
     for (const auto& c : kCases) {
         uint32_t id = IdOf(kKwKeywordSubTableFactor, c.word);
@@ -116,10 +140,15 @@ TEST(SyntaxFactories, FunctionWordsMakeTheirClasses) {
         const char* word;
         const char* class_name; // null: the factory makes nothing
     } kCases[] = {
-        {"abs", "KwAbs"},           {"avg", "KwAverage"},      {"mean", "KwAverage"},
-        {"screenrect", "KwScreenRect"}, {"screenrects", "KwScreenRect"},
-        {"controlatscreenloc", "KwControlAtLoc"}, {"measureunicodetext", "KwMeasureText"},
-        {"eventshiftkey", "KwEventShiftKey"}, {"templatebutton", nullptr},
+        {"abs", "KwAbs"},
+        {"avg", "KwAverage"},
+        {"mean", "KwAverage"},
+        {"screenrect", "KwScreenRect"},
+        {"screenrects", "KwScreenRect"},
+        {"controlatscreenloc", "KwControlAtLoc"},
+        {"measureunicodetext", "KwMeasureText"},
+        {"eventshiftkey", "KwEventShiftKey"},
+        {"templatebutton", nullptr},
         {"templatevideoclip", nullptr},
     };
     for (const auto& c : kCases) {

@@ -1,9 +1,9 @@
 // Tests of variable references: keys, handler slots, by-reference parameters, writes, parsing.
 #include "script/variable-ref.h"
 
+#include "base/script-error-globals.h"
 #include "engine_test_support.h"
 #include "objects/parent-script-use.h"
-#include "base/script-error-globals.h"
 #include "script/handler.h"
 #include "script/script-tokenizer.h"
 
@@ -164,8 +164,8 @@ TEST_F(VariableRefTest, KeysThatCannotBeUsedRaise620) {
         ctxt.setStatus(kKwExecStatusNormal);
         KwVariableRef ref(variable);
         ASSERT_TRUE(ref.appendKey(Key("first")));
-        ASSERT_TRUE(ref.appendKey(failing ? new FailingExpression
-                                          : ArrayKey({{"a", "1"}, {"b", "2"}})));
+        ASSERT_TRUE(
+            ref.appendKey(failing ? new FailingExpression : ArrayKey({{"a", "1"}, {"b", "2"}})));
         ASSERT_TRUE(ref.appendKey(new FailingExpression));
         KwContainer* container = nullptr;
         EXPECT_FALSE(ref.evalContainer(ctxt, container));
@@ -306,8 +306,8 @@ TEST_F(VariableRefTest, Sameness) {
         const KwVariableRef& right;
         bool same;
     } cases[] = {
-        {direct, direct, true},      {direct, direct_again, true}, {direct, direct_other, false},
-        {local, local_again, true},  {local, parameter, false},    {local, elsewhere, false},
+        {direct, direct, true},     {direct, direct_again, true}, {direct, direct_other, false},
+        {local, local_again, true}, {local, parameter, false},    {local, elsewhere, false},
         {local, direct, false},
     };
     for (const Case& c : cases)
@@ -397,13 +397,8 @@ TEST_F(VariableRefTest, ParsingKeys) {
         int code;
         uint32_t count;
     } cases[] = {
-        {"", 0, 0},
-        {"[1][\"a\"] + 3", 0, 2},
-        {many, 0, 255},
-        {many + "[256]", 442, 255},
-        {"[1", 443, 0},
-        {"[1 2]", 443, 0},
-        {"[]", 442, 0},
+        {"", 0, 0},     {"[1][\"a\"] + 3", 0, 2}, {many, 0, 255}, {many + "[256]", 442, 255},
+        {"[1", 443, 0}, {"[1 2]", 443, 0},        {"[]", 442, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 20));

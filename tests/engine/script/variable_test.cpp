@@ -173,8 +173,8 @@ TEST_F(VariableTest, GlobalsThatNeverReachTheEnvironment) {
 
 TEST_F(VariableTest, NameWithNulNeverReachesTheEnvironment) {
     ASSERT_EQ(setenv("ORVANE_NUL", "kept", 1), 0);
-    const unichar_t units[] = {u'$', u'O', u'R', u'V', u'A', u'N', u'E', u'_', u'N', u'U', u'L',
-                               0, u'X'};
+    const unichar_t units[] = {u'$', u'O', u'R', u'V', u'A', u'N', u'E',
+                               u'_', u'N', u'U', u'L', 0,    u'X'};
     Owned<__KwName> name;
     ASSERT_TRUE(KwNameCreateWithChars(units, 13, name.out()));
     KwVariable* global;
@@ -485,7 +485,9 @@ std::string s_message_box;
 int s_watch_calls = 0;
 
 TEST_F(VariableTest, ChangesReachTheMessageBoxAndTheWatches) {
-    Kwdebuggerservices.setMessageBox = [](KwExecContext&, KwStringRef text) { s_message_box = TextOf(text); };
+    Kwdebuggerservices.setMessageBox = [](KwExecContext&, KwStringRef text) {
+        s_message_box = TextOf(text);
+    };
     Kwdebuggerservices.variableChanged = [](KwExecContext&, KwVariable&) { s_watch_calls++; };
     s_message_box.clear();
     s_watch_calls = 0;
@@ -635,7 +637,7 @@ TEST_F(VariableEncodingTest, MalformedBlocksFail) {
     } cases[] = {
         {bad_tag, sizeof bad_tag},           {short_text, sizeof short_text},
         {short_number, sizeof short_number}, {huge_array, sizeof huge_array},
-        {short_value, sizeof short_value}, {bad_tag, 0},
+        {short_value, sizeof short_value},   {bad_tag, 0},
     };
     for (const Case& c : cases) {
         OwnedVariable v("v");

@@ -3,8 +3,8 @@
 #include "stacks/card.h"
 
 #include "base/engine-settings.h"
-#include "stacks/group.h"
 #include "stack_test_support.h"
+#include "stacks/group.h"
 
 namespace {
 // A button in a radio family, hilited on the cards listed.
@@ -125,14 +125,17 @@ TEST_F(CardLayersTest, ControlsAreFoundByNameAndById) {
     EXPECT_EQ(card->findObjectByName(alpha.get(), kKwObjectTypeButton, 0), a);
     EXPECT_EQ(card->findObjectByName(alpha.get(), kKwObjectTypeField, 0), nullptr);
     EXPECT_EQ(card->findObjectByName(quoted.get(), kKwObjectTypeField, 0), inner);
-    EXPECT_EQ(card->findObjectByName(two.get(), kKwObjectTypeAnyControl, 0), card->getControlByNumber(2));
+    EXPECT_EQ(card->findObjectByName(two.get(), kKwObjectTypeAnyControl, 0),
+              card->getControlByNumber(2));
     EXPECT_EQ(card->findObjectById(inner->getId(), kKwObjectTypeField, 0), inner);
     EXPECT_EQ(card->findObjectById(inner->getId(), kKwObjectTypeButton, 0), nullptr);
-    Owned<__KwString> hex(MakeString(("0x" + [](uint32_t id) {
+    Owned<__KwString> hex(MakeString(("0x" +
+                                      [](uint32_t id) {
                                           char text[16];
                                           snprintf(text, sizeof text, "%x", id);
                                           return std::string(text);
-                                      }(a->getId())).c_str()));
+                                      }(a->getId()))
+                                         .c_str()));
     Owned<__KwString> junk(MakeString("12a"));
     EXPECT_EQ(card->findObject(kKwOrdinalById, hex.get(), kKwObjectTypeAnyControl, 0), a);
     EXPECT_EQ(card->findObject(kKwOrdinalById, junk.get(), kKwObjectTypeAnyControl, 0), nullptr);
@@ -223,7 +226,7 @@ TEST_F(RelayerTest, AControlMovesToTheLayerAsked) {
     struct Case {
         TestControl* RelayerTest::*control;
         int32_t layer;
-        std::vector<TestControl* RelayerTest::*> expected;
+        std::vector<TestControl * RelayerTest::*> expected;
     } cases[] = {
         {&RelayerTest::c, 1, {&RelayerTest::c, &RelayerTest::a, &RelayerTest::b, &RelayerTest::d}},
         {&RelayerTest::c, 99, {&RelayerTest::a, &RelayerTest::b, &RelayerTest::d, &RelayerTest::c}},

@@ -1,6 +1,6 @@
 // The logical font table: lookup defaults, finding and growing, and its stored form.
-#include "stack_io_test_support.h"
 #include "objects/font-table.h"
+#include "stack_io_test_support.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // record fuzz target: the record tag (8 a button, 15 a scrollbar), then the common object record.
 #pragma once
 
+#include "base/stack-services.h"
 #include "objects/object-record.h"
 #include "stacks/group.h"
 #include "system/io-primitives.h"
-#include "base/stack-services.h"
 
 class StandinControl : public KwCardControl {
   public:
@@ -23,7 +23,8 @@ class StandinScrollbar : public KwScrollbarBase {
 };
 
 inline KwIOStatus StandinSaveControl(KwObject* control, KwFileHandle* handle, uint32_t version) {
-    KwIOStatus status = KwIOWriteUInt8(control->getType() == kKwObjectTypeScrollbar ? 15 : 8, handle);
+    KwIOStatus status =
+        KwIOWriteUInt8(control->getType() == kKwObjectTypeScrollbar ? 15 : 8, handle);
     return status == kKwIOStatusNormal ? control->save(handle, 0, false, version) : status;
 }
 
@@ -32,8 +33,8 @@ inline KwCardControl* StandinLoadControl(uint8_t tag, KwObject*, KwFileHandle* h
     r_status = kKwIOStatusNormal;
     if (tag != 8 && tag != 15)
         return nullptr;
-    KwCardControl* control = tag == 15 ? static_cast<KwCardControl*>(new StandinScrollbar)
-                                       : new StandinControl;
+    KwCardControl* control =
+        tag == 15 ? static_cast<KwCardControl*>(new StandinScrollbar) : new StandinControl;
     r_status = control->load(handle, version);
     if (r_status == kKwIOStatusNormal)
         return control;

@@ -1,9 +1,9 @@
 // Stack-file IO primitives: exact bytes of every form, round trips, Mac text, and damaged input.
-#include "stack_io_test_support.h"
+#include "base/mac-roman.h"
 #include "base/script-run-globals.h"
+#include "stack_io_test_support.h"
 #include "system/io-growing-read.h"
 #include "system/io-string-bytes.h"
-#include "base/mac-roman.h"
 
 #include "memory-internal.h"
 

@@ -1,22 +1,22 @@
 // Binary stack files: the header forms, files of the reference writer read and written back byte
 // for byte at every version, malformed files refused, and saves that keep the old file.
 #include "../system/system_test_support.h"
+#include "base/stack-services.h"
+#include "objects/font-table.h"
 #include "objects/object-record.h"
 #include "stack_io_test_support.h"
 #include "stacks/card.h"
-#include "objects/font-table.h"
 #include "stacks/group.h"
 #include "stacks/stack-file-header.h"
 #include "stacks/stack-file.h"
-#include "base/stack-services.h"
 #include "stacks/stack.h"
 #include "system/file-replacement.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,8 +45,8 @@ Bytes FileBytes(const std::string& path) {
 }
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 std::string NameOf(const KwObject& object) {
@@ -394,8 +394,8 @@ TEST_F(StackFileTest, LoadingTriesTheBinaryThenTheScriptOnlyForm) {
     for (const auto& c : cases) {
         BytesReader reader(c.file);
         KwStack* stack = nullptr;
-        KwIOStatus status =
-            KwDispatcherLoadFile(Owned<__KwString>(MakeString("/x/f")).get(), reader.handle(), stack);
+        KwIOStatus status = KwDispatcherLoadFile(Owned<__KwString>(MakeString("/x/f")).get(),
+                                                 reader.handle(), stack);
         if (c.name != nullptr) {
             EXPECT_EQ(status, kKwIOStatusNormal);
             ASSERT_NE(stack, nullptr);
@@ -519,8 +519,9 @@ TEST_F(StackFileTest, TheNextSaveRemovesTheNewFileOfAKilledSave) {
 TEST_F(StackFileTest, ASaveThatFailsPartWayLeavesTheOldFileAsItWas) {
     KwStack* stack = nullptr;
     ASSERT_EQ(read(Hex(kStackFileCases[0].hex), stack), kKwIOStatusNormal);
-    stack->assignScript(Owned<__KwString>(MakeString(("on a\n" + std::string(64 * 1024, 'x') +
-                                                      "\nend a").c_str())).get());
+    stack->assignScript(
+        Owned<__KwString>(MakeString(("on a\n" + std::string(64 * 1024, 'x') + "\nend a").c_str()))
+            .get());
     std::string path = folder_ + "/big.kw";
     WriteBytes(path, Hex("01 02 03"));
 

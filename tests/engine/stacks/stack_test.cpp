@@ -3,8 +3,8 @@
 #include "base/engine-settings.h"
 #include "stacks/stack.h"
 
-#include "stack_test_support.h"
 #include "objects/object-visitor.h"
+#include "stack_test_support.h"
 #include "stacks/stack-properties.h"
 
 namespace {
@@ -40,7 +40,8 @@ TEST_F(StackTest, UnnamedCopiesWithinOneSecondCountUp) {
     for (int i = 0; i < 3; i++)
         names.push_back(KwStack(source).getNameAsCString());
     std::string t = std::to_string(seconds);
-    EXPECT_EQ(names, (std::vector<std::string>{"Stack " + t, "Stack " + t + ".2", "Stack " + t + ".3"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Stack " + t, "Stack " + t + ".2", "Stack " + t + ".3"}));
     seconds++;
     EXPECT_STREQ(KwStack(source).getNameAsCString(), ("Stack " + std::to_string(seconds)).c_str());
     Name(source, "Named");
@@ -112,7 +113,9 @@ TEST_F(StackTest, APastedStackNamesItselfAsAMainStack) {
     Name(first, "First");
     Name(substack, "Sub");
     first.appendSubstack(&substack);
-    Kwstackservices.getFirstStack = [] { return static_cast<KwStack*>(current->dispatcher_stacks[0]); };
+    Kwstackservices.getFirstStack = [] {
+        return static_cast<KwStack*>(current->dispatcher_stacks[0]);
+    };
     dispatcher_stacks = {&first};
 
     KwStack pasted;
@@ -149,8 +152,9 @@ TEST_F(StackTest, IdBelowTheCounterFailsWith557AndAHigherOneIsAnnounced) {
 
 TEST_F(StackTest, ObjectPropertiesWithoutAStackMeaningFailToGetAndSet) {
     KwStack stack;
-    const uint32_t blocked[] = {kKwPropertyShowBorder, kKwPropertyBorderWidth, kKwPropertyEnabled,
-                                kKwPropertyDisabled,   kKwPropertyThreeD,      kKwPropertyLockLocation,
+    const uint32_t blocked[] = {kKwPropertyShowBorder, kKwPropertyBorderWidth,
+                                kKwPropertyEnabled,    kKwPropertyDisabled,
+                                kKwPropertyThreeD,     kKwPropertyLockLocation,
                                 kKwPropertyTooltip,    kKwPropertyUnicodeTooltip};
     for (uint32_t property : blocked) {
         SCOPED_TRACE(property);
@@ -263,7 +267,8 @@ TEST_F(StackTest, ScriptOnlyStacksLoadedWithoutAnInterfaceReportTheirScript) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(stack.setScriptAndReport(script.get()), c.answer);
         std::string report = testing::internal::GetCapturedStderr();
-        std::string tail = report.substr(report.find(':') == std::string::npos ? 0 : report.find(':'));
+        std::string tail =
+            report.substr(report.find(':') == std::string::npos ? 0 : report.find(':'));
         EXPECT_EQ(c.report[0] == 0 ? report : tail, c.report);
         EXPECT_EQ(stack.getScript(), script.get());
     }

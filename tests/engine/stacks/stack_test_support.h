@@ -2,13 +2,13 @@
 #pragma once
 
 #include "../engine_test_support.h"
-#include "objects/object-globals.h"
 #include "base/name-text.h"
+#include "base/stack-services.h"
+#include "objects/object-globals.h"
 #include "script/handler.h"
 #include "script/parameter.h"
 #include "stacks/card.h"
 #include "stacks/stack-members.h"
-#include "base/stack-services.h"
 #include "stacks/stack.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Tests of the control structures: the loop forms, if, switch, and the transfers out of them.
 #include "script/script_run_support.h"
 
-#include "exec/debugger-hooks.h"
-#include "script/repeat-loops.h"
 #include "app/display-base.h"
-#include "syntax/control-structures.h"
+#include "exec/debugger-hooks.h"
 #include "script/literals.h"
+#include "script/repeat-loops.h"
+#include "syntax/control-structures.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +194,8 @@ TEST_F(ControlStructures, ParseErrorsOfTheStructures) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.body);
         Kwparsingerrors.clear();
-        Owned<__KwString> text(MakeString(("on run\n" + std::string(c.body) + "\nend run").c_str()));
+        Owned<__KwString> text(
+            MakeString(("on run\n" + std::string(c.body) + "\nend run").c_str()));
         KwHandlerList list;
         EXPECT_FALSE(list.parse(nullptr, text.get()));
         EXPECT_EQ(ParseErrors(), c.codes);

@@ -3,8 +3,8 @@
 
 #include "objects/object_test_support.h"
 
-#include "objects/object-globals.h"
 #include "app/display-base.h"
+#include "objects/object-globals.h"
 #include "syntax/interface-commands.h"
 
 #include <gtest/gtest.h>
@@ -55,11 +55,9 @@ TEST(BeepParse, TheCountIsOptionalAndNeverFailsTheParse) {
         bool has_count;
         const char* next_token; // what the handler parser sees next
     } kCases[] = {
-        {"beep", false, ""},
-        {"beep 3", true, ""},
-        {"beep 1 + 2 else", true, "else"},
+        {"beep", false, ""},          {"beep 3", true, ""}, {"beep 1 + 2 else", true, "else"},
         {"beep else", false, "else"}, // the then-part of a one-line if ends there
-        {"beep )", false, ")"}, // no expression: the tokenizer is back after the keyword
+        {"beep )", false, ")"},       // no expression: the tokenizer is back after the keyword
         {"beep 1 +", false, "1"},
     };
     for (const auto& c : kCases) {

@@ -1,7 +1,7 @@
 // Tests of the literal expressions: what kind and value each hands out.
 #include "engine_test_support.h"
-#include "script/script-constants.h"
 #include "script/literals.h"
+#include "script/script-constants.h"
 
 #include <gtest/gtest.h>
 

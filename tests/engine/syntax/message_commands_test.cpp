@@ -3,9 +3,9 @@
 
 #include "objects/object_test_support.h"
 
-#include "objects/object-globals.h"
 #include "app/display-base.h"
 #include "objects/interface-state.h"
+#include "objects/object-globals.h"
 #include "system/system-interface.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +19,12 @@ using MessageCommands = DefaultStackScriptRunTest;
 using Case = LoggedCase;
 
 // Handlers the sends reach, in the same script as "run".
-constexpr const char* kHandlers =
-    "\non foo a, b\nnote a & \"|\" & b\nend foo\n"
-    "on counted\nprobe\nend counted\n"
-    "on passes\npass passes\nend passes\n"
-    "on handles\nend handles\n"
-    "function inc @x\nadd 1 to x\nreturn x\nend inc\n"
-    "private command hidden\nnote never\nend hidden";
+constexpr const char* kHandlers = "\non foo a, b\nnote a & \"|\" & b\nend foo\n"
+                                  "on counted\nprobe\nend counted\n"
+                                  "on passes\npass passes\nend passes\n"
+                                  "on handles\nend handles\n"
+                                  "function inc @x\nadd 1 to x\nreturn x\nend inc\n"
+                                  "private command hidden\nnote never\nend hidden";
 
 TEST_F(MessageCommands, MessageTextsTravelAsValues) {
     const Case kCases[] = {
@@ -103,9 +102,9 @@ TEST_F(MessageCommands, ADelayedSendQueuesAPendingMessage) {
     uint32_t queued = 0;
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.delay);
-        ScriptObject object(("on run\nsend \"foo 1\" in " + std::string(c.delay) + "\nend run" +
-                             kHandlers)
-                                .c_str());
+        ScriptObject object(
+            ("on run\nsend \"foo 1\" in " + std::string(c.delay) + "\nend run" + kHandlers)
+                .c_str());
         double before = KwS_time();
         EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
         EXPECT_EQ(object.log, Strings{}); // not yet
@@ -147,8 +146,11 @@ TEST_F(MessageCommands, DispatchTellsHowTheCallWent) {
 // requests leave "it" empty.
 TEST_F(MessageCommands, InterApplicationFormsAreNotSupported) {
     const char* kStatements[] = {
-        "send \"x\" to program \"y\"", "send \"x\" to program \"y\" with \"aevtodoc\"",
-        "reply \"x\"", "reply \"x\" with keyword \"k\"", "reply error \"x\"",
+        "send \"x\" to program \"y\"",
+        "send \"x\" to program \"y\" with \"aevtodoc\"",
+        "reply \"x\"",
+        "reply \"x\" with keyword \"k\"",
+        "reply error \"x\"",
         "put 1 into it\nrequest \"x\" from program \"y\"\nnote \"[\" & it & \"]\"",
         "put 1 into it\nrequest ae data with keyword \"k\"\nnote \"[\" & it & \"]\"",
     };

@@ -1,15 +1,15 @@
 // The operator classes: operand codes, kinds of results, short-circuits, errors and precedence.
-#include "engine_test_support.h"
-#include "exec/exec-context.h"
 #include "base/number-format.h"
 #include "base/script-error-globals.h"
+#include "engine_test_support.h"
+#include "exec/exec-context.h"
 #include "sanitizers.h"
 #include "script/expression.h"
+#include "script/literals.h"
 #include "script/script-tokenizer.h"
 #include "syntax/arithmetic-operators.h"
 #include "syntax/bitwise-operators.h"
 #include "syntax/comparison-operators.h"
-#include "script/literals.h"
 #include "syntax/logical-operators.h"
 #include "syntax/string-operators.h"
 
@@ -531,12 +531,11 @@ TEST_F(OperatorsTest, ChainsOfJoins) {
     EXPECT_EQ(text(), "03.00|01.50");
     ctxt.setNumberFormat(KwNumberFormat{});
     std::string long_text(300, 'a');
-    auto mixed_forms = JoinChain({Text(long_text.c_str()), Num(1), Ref(MakeUnicodeString(u"\u20ac")),
-                                  Num(2), Text("z")});
+    auto mixed_forms = JoinChain(
+        {Text(long_text.c_str()), Num(1), Ref(MakeUnicodeString(u"\u20ac")), Num(2), Text("z")});
     EXPECT_EQ(run(*mixed_forms), "");
     ASSERT_EQ(result.type, kKwExecTypeStringRef);
-    EXPECT_EQ(UnitsOf(result.payload.stringRef),
-              std::u16string(300, u'a') + u"1\u20ac" + u"2z");
+    EXPECT_EQ(UnitsOf(result.payload.stringRef), std::u16string(300, u'a') + u"1\u20ac" + u"2z");
 
     auto data = JoinChain({Bytes("ab"), Bytes("cd"), Bytes("ef")});
     EXPECT_EQ(run(*data), "");
@@ -651,14 +650,22 @@ TEST_F(OperatorsTest, PrecedenceInScriptText) {
         const char* expected;
     } cases[] = {
         {"- 2 ^ 2", "4"}, // the unary minus binds tighter than "^"
-        {"2 + 3 * 4", "14"},       {"(2 + 3) * 4", "20"},           {"2 ^ 3 ^ 2", "512"},
-        {"10 - 4 - 3", "3"},       {"1 + 1 = 2 and 3 > 2", "true"}, {"6 bitand 3 bitor 8", "10"},
-        {"\"a\" & 1 + 2", "a3"},   {"not 1 = 2", "false"}, // "not" binds tighter than "="
+        {"2 + 3 * 4", "14"},
+        {"(2 + 3) * 4", "20"},
+        {"2 ^ 3 ^ 2", "512"},
+        {"10 - 4 - 3", "3"},
+        {"1 + 1 = 2 and 3 > 2", "true"},
+        {"6 bitand 3 bitor 8", "10"},
+        {"\"a\" & 1 + 2", "a3"},
+        {"not 1 = 2", "false"}, // "not" binds tighter than "="
         {"1 < 2 = 2 > 1", "true"},
         {"(2 ^ 32 + 5) bitand 7", "5"}, // bit operands are taken modulo 2^32
         // Literal operands give arithmetic their numbers as converting their text would.
-        {"1.50 + 1", "2.5"},       {"\"2\" * 3 - 1e1", "-4"},       {"\"\" + 1", "1"},
-        {"pi - pi", "0"},          {"1 + \" 1\"", "2"},
+        {"1.50 + 1", "2.5"},
+        {"\"2\" * 3 - 1e1", "-4"},
+        {"\"\" + 1", "1"},
+        {"pi - pi", "0"},
+        {"1 + \" 1\"", "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

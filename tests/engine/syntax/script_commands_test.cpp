@@ -4,10 +4,10 @@
 #include "objects/object-globals.h"
 #include "objects/object_test_support.h"
 
-#include "objects/exec-engine.h"
-#include "script/exec-variable-stores.h"
 #include "app/main-loop.h"
 #include "app/startup.h"
+#include "objects/exec-engine.h"
+#include "script/exec-variable-stores.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +101,10 @@ TEST_F(ScriptCommands, ChunkStoresIntoAVariable) {
         bool whole_value;
         const char* expected;
     } kCases[] = {
-        {kKwPutBefore, false, "abxcde"}, {kKwPutAfter, false, "abcxde"},
-        {kKwPutInto, false, "abxde"},    {kKwPutInto, true, "abxde"},
+        {kKwPutBefore, false, "abxcde"},
+        {kKwPutAfter, false, "abcxde"},
+        {kKwPutInto, false, "abxde"},
+        {kKwPutInto, true, "abxde"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.expected);

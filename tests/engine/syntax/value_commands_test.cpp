@@ -1,12 +1,12 @@
 // Tests of put, get, return and the arithmetic commands, run as handler bodies.
 #include "script/script_run_support.h"
 
+#include "app/startup.h"
+#include "base/exec-errors.h"
+#include "base/name-constants.h"
 #include "exec/debugger-hooks.h"
 #include "objects/debugger.h"
 #include "objects/exec-engine.h"
-#include "base/exec-errors.h"
-#include "base/name-constants.h"
-#include "app/startup.h"
 #include "syntax/value-commands.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ TEST_F(ValueCommands, PutIntoVariables) {
         {"put \"b\" into x\nput \"a\" before x\nput \"c\" after x\nnote x", {"abc"}},
         {"put 5 into x[2]\nput 6 after x[2]\nnote x[2]", {"56"}},
         {"put \"new\" into x\nnote x", {"new"}}, // an undeclared word is a variable to store into
-        {"put x into y\nnote y", {"x"}},          // ... and reads as its name until stored
+        {"put x into y\nnote y", {"x"}},         // ... and reads as its name until stored
         {"get 1+2\nnote it", {"3"}},
         {"get \"a\" & \"b\"\nput it after it\nnote it", {"abab"}},
         {"if true then put 1 into x else put 2 into x\nnote x", {"1"}},
@@ -79,8 +79,7 @@ TEST_F(ValueCommands, PutAfterAndBeforeEditInPlace) {
          {"ab\u2192c"}},
         {"put \"ab\" into t\nput \"c\" after t\nput t after t\nput t before t\nnote t",
          {"abcabcabcabc"}},
-        {"put \"a\" into t\nput \"b\" after t\nput 5 after t\nput 1+1 after t\nnote t",
-         {"ab52"}},
+        {"put \"a\" into t\nput \"b\" after t\nput 5 after t\nput 1+1 after t\nnote t", {"ab52"}},
         {"put 1 into a[1]\nput \"x\" after a\nput \"y\" after a\nnote a", {"xy"}},
         {"put \"a\" into t[1]\nput \"b\" after t[1]\nput \"c\" after t[1]\nnote t[1]", {"abc"}},
     };
@@ -106,9 +105,8 @@ TEST_F(ValueCommands, PutJoinedTextEditsInPlace) {
     };
     ExpectLogs(kCases, std::size(kCases));
     const char* kFailing = "put \"x\" & (\"q\" + 1) & \"y\"";
-    Strings general = RunErrors(("put \"a\" into t\nput 1 into u\n" + std::string(kFailing) +
-                                 " into t")
-                                    .c_str());
+    Strings general =
+        RunErrors(("put \"a\" into t\nput 1 into u\n" + std::string(kFailing) + " into t").c_str());
     EXPECT_FALSE(general.empty());
     EXPECT_EQ(RunErrors(("put \"a\" into msg\nput \"b\" after msg\n" + std::string(kFailing) +
                          " after msg")
@@ -163,8 +161,7 @@ TEST_F(ValueCommands, TheMessageBoxWritesTheSameBytesWithOrWithoutTheDebugger) {
 }
 
 TEST_F(ValueCommands, ServerFormsCannotStoreHere) {
-    EXPECT_EQ(RunErrors("put header \"X: 1\""),
-              (Strings{"467,2,1", "241,2,1,run"}));
+    EXPECT_EQ(RunErrors("put header \"X: 1\""), (Strings{"467,2,1", "241,2,1,run"}));
     ScriptObject cookie("on run\nput cookie \"n\" with \"v\"\nnote done\nend run");
     EXPECT_EQ(cookie.send("run"), kKwExecStatusNormal);
     EXPECT_EQ(cookie.log, Strings{"done"});
@@ -242,7 +239,7 @@ TEST_F(ValueCommands, ReturnSetsTheResultAndEndsTheHandler) {
         Strings log;
         const char* result; // the result afterwards
     } kCases[] = {
-        {"note f()", {"5"}, "5"}, // a function's plain result stays
+        {"note f()", {"5"}, "5"},                // a function's plain result stays
         {"keepResult 3\ng\nnote it", {"9"}, ""}, // for value: into the caller's it
         {"get 1\ne\nnote it", {""}, "bad"},      // for error: it is emptied, the result kept
         {"note twice(h())", {"8"}, "8"},
@@ -296,8 +293,7 @@ TEST_F(ValueCommands, Arithmetic) {
         {"put 10 into x\nmultiply x by 3\ndivide x by 4\nnote x", {"7.5"}},
         {"put 1 into x[1]\nput 2 into x[2]\nadd 1 to x[2]\nnote x[1], x[2]", {"1,3"}},
         {"put 1 into a[1]\nput 2 into a[2]\nadd 10 to a\nnote a[1], a[2]", {"11,12"}},
-        {"put 1 into a[1]\nput 2 into b[1]\nmultiply a by b\nsubtract b from a\nnote a[1]",
-         {"0"}},
+        {"put 1 into a[1]\nput 2 into b[1]\nmultiply a by b\nsubtract b from a\nnote a[1]", {"0"}},
         {"put 5 into x\nrepeat 3\nsubtract 1 from x\nend repeat\nnote x", {"2"}},
     };
     ExpectLogs(kCases, std::size(kCases));
@@ -306,8 +302,7 @@ TEST_F(ValueCommands, Arithmetic) {
 // After its first change a destination holds a number, which the next ones change in place.
 TEST_F(ValueCommands, ArithmeticOnANumberHeldInPlace) {
     const Case kCases[] = {
-        {"put 1 into x\nadd 1 to x\nadd 2.5 to x\nsubtract pi from x\nnote x",
-         {"1.358407"}},
+        {"put 1 into x\nadd 1 to x\nadd 2.5 to x\nsubtract pi from x\nnote x", {"1.358407"}},
         {"put 3 into x\nmultiply x by 2\nmultiply x by 2\ndivide x by 8\nnote x", {"1.5"}},
         {"put 2 into n\nadd 0 to n\nput 1 into x\nadd 0 to x\nadd n to x\nadd n to x\nnote x",
          {"5"}},
@@ -330,14 +325,12 @@ TEST_F(ValueCommands, ArithmeticOnANumberHeldInPlace) {
 }
 
 TEST_F(ValueCommands, ArithmeticFailuresLeaveTheDestination) {
-    EXPECT_EQ(RunErrors("put 6 into msg\ndivide msg by 0"),
-              (Strings{"379,3,1", "241,3,1,run"}));
+    EXPECT_EQ(RunErrors("put 6 into msg\ndivide msg by 0"), (Strings{"379,3,1", "241,3,1,run"}));
     EXPECT_EQ(messageBox(), "6");
     EXPECT_EQ(RunErrors("put 1 into a[1]\nput 5 into msg\nadd a to msg"),
               (Strings{"12,4,1", "241,4,1,run"}));
     EXPECT_EQ(messageBox(), "5");
-    EXPECT_EQ(RunErrors("put \"abc\" into msg\nadd 1 to msg"),
-              (Strings{"9,3,1", "241,3,1,run"}));
+    EXPECT_EQ(RunErrors("put \"abc\" into msg\nadd 1 to msg"), (Strings{"9,3,1", "241,3,1,run"}));
     EXPECT_EQ(RunErrors("put 1 into x\nadd \"a\" to x"), (Strings{"10,3,1", "241,3,1,run"}));
     // The same failures on a number held in place.
     EXPECT_EQ(RunErrors("put 6 into msg\nadd 1 to msg\ndivide msg by 0"),
@@ -354,8 +347,7 @@ TEST_F(ValueCommands, ArithmeticFailuresLeaveTheDestination) {
 // (empty, a fraction, the whole text, text that is no number) converts as a copy would.
 TEST_F(ValueCommands, ArithmeticTakesAChunkAmountInPlace) {
     const Case kCases[] = {
-        {"put \"a,b,5,c\" into r\nput 1 into x\nadd 0 to x\nadd item 3 of r to x\nnote x",
-         {"6"}},
+        {"put \"a,b,5,c\" into r\nput 1 into x\nadd 0 to x\nadd item 3 of r to x\nnote x", {"6"}},
         {"put \"a,,c\" into r\nput 1 into x\nadd 0 to x\nadd item 2 of r to x\nnote x", {"1"}},
         {"put 1 into x\nadd 0 to x\nadd item 2 of \"a,2.5\" to x\nnote x", {"3.5"}},
         {"put 7 into r\nput 1 into x\nadd 0 to x\nadd item 1 of r to x\nnote x", {"8"}},
@@ -394,8 +386,8 @@ TEST_F(ValueCommands, WatchersHearOfChangesInPlace) {
                         "note x\nend run");
     EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
     Kwdebuggerservices.variableChanged = nullptr;
-    EXPECT_EQ(heard, (Strings{"x", "t", "i", "i", "x", "x", "t", "t", "x", "i", "x", "x", "t", "t",
-                              "x"}));
+    EXPECT_EQ(heard,
+              (Strings{"x", "t", "i", "i", "x", "x", "t", "t", "x", "i", "x", "x", "t", "t", "x"}));
     EXPECT_EQ(object.log, Strings{"10"});
 }
 

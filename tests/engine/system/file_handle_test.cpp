@@ -142,7 +142,9 @@ KwIOStatus ReadSource(void* context, void* buffer, uint32_t length, uint32_t& r_
     r_count = length;
     return kKwIOStatusNormal;
 }
-int64_t TellSource(void* context) { return static_cast<CallbackSource*>(context)->position; }
+int64_t TellSource(void* context) {
+    return static_cast<CallbackSource*>(context)->position;
+}
 KwIOStatus SeekSourceFromStart(void* context, int64_t offset) {
     static_cast<CallbackSource*>(context)->position = offset;
     return kKwIOStatusNormal;
@@ -263,8 +265,8 @@ TEST_F(PosixFileHandle, PipeReadsNeverBlockAndEndWhenTheWriterGoes) {
 
 // Standard input redirected from the null device ends at once, as an empty pipe does.
 TEST_F(PosixFileHandle, StreamFromTheNullDeviceIsExhausted) {
-    KwFileHandle* reader = KwPosixFileHandleCreate(open("/dev/null", O_RDONLY | O_CLOEXEC), true,
-                                                   false);
+    KwFileHandle* reader =
+        KwPosixFileHandleCreate(open("/dev/null", O_RDONLY | O_CLOEXEC), true, false);
     char buffer[8];
     uint32_t got = 99;
     EXPECT_FALSE(reader->read(buffer, 8, got));
@@ -341,8 +343,8 @@ TEST_F(SerialPort, SettingsStringConfiguresTheTerminal) {
 }
 
 TEST_F(SerialPort, BadSettingsCloseThePortWithTheirMessage) {
-    for (const char* settings : {"baud=12345", "parity=X", "data=9", "stop=3", "speed=9600",
-                                 "baud=9600 junk"}) {
+    for (const char* settings :
+         {"baud=12345", "parity=X", "data=9", "stop=3", "speed=9600", "baud=9600 junk"}) {
         SCOPED_TRACE(settings);
         useSettings(settings);
         Owned<__KwString> path(MakeString(port_.c_str()));

@@ -1,12 +1,12 @@
 // Child processes of scripts: their pipes by mode, reading and writing them, reaping and killing.
 #include "system/file-handle.h"
 #include "system/process-table.h"
-#include "system_test_support.h"
 #include "system/system-settings.h"
+#include "system_test_support.h"
 
 #include <csignal>
-#include <unistd.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -98,8 +98,8 @@ TEST_F(ProcessTable, UpdateModeTalksToTheChild) {
 
 TEST_F(ProcessTable, DocumentIsOneArgumentOfItsOwn) {
     Owned<__KwString> document(MakeString("a b;$(echo no) 'c'"));
-    ASSERT_TRUE(system_->startProcess(nameOf("printf '%s|'"), document.get(), kKwOpenModeRead,
-                                      false));
+    ASSERT_TRUE(
+        system_->startProcess(nameOf("printf '%s|'"), document.get(), kKwOpenModeRead, false));
     EXPECT_EQ(readAll(KwOpenProcesses.back().reader), "a b;$(echo no) 'c'|");
 }
 

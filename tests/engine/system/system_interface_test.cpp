@@ -353,9 +353,9 @@ TEST_F(SystemInterface, ShellOutputBeyondOneBufferComesWholeAndInOrder) {
     for (int i = 1; i <= 20000; i++)
         expected += std::to_string(i) + "\n";
     ASSERT_GT(expected.size(), 16384u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(KwDataGetBytePtr(data)),
-                          KwDataGetLength(data)),
-              expected);
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(KwDataGetBytePtr(data)), KwDataGetLength(data)),
+        expected);
     KwValueRelease(data);
 }
 
@@ -474,8 +474,8 @@ TEST_F(SystemInterface, CodePagesConvertToUTF16) {
     // Japanese (language 2) through its code page and back.
     const unichar_t japanese[] = {0x65E5, 0x672C};
     char bytes[8];
-    uint32_t count = system_->convertTextByLanguage(japanese, 4, bytes, sizeof bytes,
-                                                    kKwConvertToCodePage, 2);
+    uint32_t count =
+        system_->convertTextByLanguage(japanese, 4, bytes, sizeof bytes, kKwConvertToCodePage, 2);
     ASSERT_EQ(count, 4u);
     EXPECT_EQ(std::string(bytes, 4), "\x93\xFA\x96\x7B");
     EXPECT_EQ(system_->convertTextByLanguage(bytes, 4, units, sizeof units, 0, 2), 4u);

@@ -1,8 +1,8 @@
 // Helpers of the system tests: the system interface started around a test, in a folder of its own.
 #pragma once
 
-#include "engine_test_support.h"
 #include "base/script-run-globals.h"
+#include "engine_test_support.h"
 #include "script/variable.h"
 #include "system/system-interface.h"
 
@@ -12,10 +12,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
-#include <sys/resource.h>
-#include <vector>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 // Starts the system layer with a result variable, and gives each test an empty folder that is
 // removed with everything in it afterwards.
@@ -39,7 +39,9 @@ class SystemTest : public testing::Test {
         result_->destroy();
     }
     // A path in the test's folder, as a string the test owns.
-    KwStringRef pathIn(const std::string& name) { return MakeString((folder_ + "/" + name).c_str()); }
+    KwStringRef pathIn(const std::string& name) {
+        return MakeString((folder_ + "/" + name).c_str());
+    }
     std::string resultText() {
         KwValueRef value = Kwresult->getValueRef();
         if (KwValueGetTypeCode(value) == kKwValueTypeCodeString)

@@ -1,21 +1,21 @@
 // Start-up and shutdown: options, argument and environment variables, defaults, the order in
 // which the later subsystems' services are made and freed, and the start-up error.
-#include "objects/object-pool.h"
 #include "app/display-base.h"
+#include "app/process-entry.h"
+#include "app/startup-services.h"
+#include "app/startup.h"
 #include "base/engine-fiber.h"
 #include "base/engine-settings.h"
-#include "objects/interface-state.h"
 #include "base/main-loop-services.h"
 #include "base/name-constants.h"
 #include "base/rectangle.h"
-#include "app/process-entry.h"
 #include "base/script-run-globals.h"
 #include "base/secure-mode.h"
-#include "objects/selection-list.h"
-#include "app/startup-services.h"
-#include "app/startup.h"
-#include "script/variable.h"
 #include "objects/font-table.h"
+#include "objects/interface-state.h"
+#include "objects/object-pool.h"
+#include "objects/selection-list.h"
+#include "script/variable.h"
 #include "system/system-settings.h"
 
 #include <gtest/gtest.h>
@@ -165,8 +165,8 @@ class StartupTest : public testing::Test {
 
     static KwStringRef Make(const std::string& text) {
         KwStringRef string = nullptr;
-        KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()), uindex_t(text.size()),
-                                kKwStringEncodingUTF8, false, string);
+        KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                uindex_t(text.size()), kKwStringEncodingUTF8, false, string);
         return string;
     }
 
@@ -228,7 +228,8 @@ TEST_F(StartupTest, OptionValues) {
         bool started = Start(arguments);
         std::string error = testing::internal::GetCapturedStderr();
         EXPECT_EQ(started, c.starts);
-        EXPECT_EQ(error, c.message != nullptr ? std::string(kExecutable) + ": " + c.message + "\n" : "");
+        EXPECT_EQ(error,
+                  c.message != nullptr ? std::string(kExecutable) + ": " + c.message + "\n" : "");
         EXPECT_EQ(GlobalText("$1"), "<no global>") << "options make no argument variables";
     }
     EXPECT_EQ(Kwvisualid, 0u);
@@ -262,9 +263,11 @@ TEST_F(StartupTest, EnvironmentEntriesAndTheirVariables) {
 }
 
 TEST_F(StartupTest, NoFilesTurnsSecureModeOnUnlessItBeginsWithZero) {
-    const std::pair<const char*, uint32_t> cases[] = {
-        {"KwNOFILES=0", 0}, {"KwNOFILES=01", 0}, {"KwNOFILES=1", kKwSecureModeAll},
-        {"KwNOFILES=", kKwSecureModeAll}, {"KWNOFILES=1", 0}};
+    const std::pair<const char*, uint32_t> cases[] = {{"KwNOFILES=0", 0},
+                                                      {"KwNOFILES=01", 0},
+                                                      {"KwNOFILES=1", kKwSecureModeAll},
+                                                      {"KwNOFILES=", kKwSecureModeAll},
+                                                      {"KWNOFILES=1", 0}};
     for (auto [entry, mask] : cases) {
         SCOPED_TRACE(entry);
         TearDown();
@@ -318,10 +321,10 @@ TEST_F(StartupTest, DefaultsAndTheGlobalObjects) {
 TEST_F(StartupTest, ServicesAreMadeInOrderAndTheirAbsenceIsNoFailure) {
     InstallLoggingServices();
     ASSERT_TRUE(Start({}));
-    const std::vector<std::string> made = {"templates", "tooltip",    "clipboards",     "lists",
-                                           "dispatcher", "open display", "open dispatcher",
-                                           "eps template", "theme",    "printer", "widget manager",
-                                           "installer"};
+    const std::vector<std::string> made = {"templates",       "tooltip",        "clipboards",
+                                           "lists",           "dispatcher",     "open display",
+                                           "open dispatcher", "eps template",   "theme",
+                                           "printer",         "widget manager", "installer"};
     EXPECT_EQ(log, made);
     EXPECT_EQ(tooltip_given_to_dispatcher, nullptr) << "a tooltip that was not made stays null";
     EXPECT_EQ(typeid(*Kwscreen), typeid(RecordingDisplay));
@@ -341,8 +344,8 @@ TEST_F(StartupTest, ShutdownOrder) {
     Kwexitcode = 300;
     EXPECT_EQ(Shutdown(), 300);
     Kwmainloopservices = {};
-    const std::vector<std::string> freed = {"purge", "display", "externals", "event queue",
-                                            "font list", "graphics"};
+    const std::vector<std::string> freed = {"purge",       "display",   "externals",
+                                            "event queue", "font list", "graphics"};
     EXPECT_EQ(log, freed);
     EXPECT_EQ(fonts_at_font_list_end, 0u) << "the font table is cleared before the font list";
     EXPECT_TRUE(names_alive_at_graphics_end) << "the names outlive the graphics library";
@@ -355,7 +358,8 @@ TEST_F(StartupTest, ThemeLookAndFeel) {
         uint16_t reported;
         uint16_t kept;
     };
-    const Case cases[] = {{true, 3, 3}, {false, 3, kKwLookAndFeelDefault},
+    const Case cases[] = {{true, 3, 3},
+                          {false, 3, kKwLookAndFeelDefault},
                           {false, kKwLookAndFeelWindowsVista, kKwLookAndFeelWindowsVista}};
     for (const Case& c : cases) {
         TearDown();
@@ -391,7 +395,9 @@ TEST_F(StartupTest, FailuresAndTheStartupErrorText) {
          "ERROR: Initialization Error: project checksum mismatch \xC3\xA9\n"},
         {"display does not open",
          [] {
-             Kwstartupservices.createDisplay = []() -> KwDisplayBase* { return new RecordingDisplay(); };
+             Kwstartupservices.createDisplay = []() -> KwDisplayBase* {
+                 return new RecordingDisplay();
+             };
              RecordingDisplay::opens = false;
          },
          "ERROR: Initialization Error: unknown reason\n"},
