@@ -892,34 +892,34 @@ void WriteCompressedBitmapSeeds(Corpus& corpus) {
         KwCompressedBitmapDestroy(record);
         KwImageBitmapDestroy(bitmap);
     }
+}
 
-    // A graphic of each style with points, markers, dashes, a label and gradients, at each version:
-    // the version's index, then the record without its tag.
-    void WriteGraphicRecordSeeds(Corpus & corpus) {
-        for (uint8_t style = kKwGraphicStyleRectangle; style <= kKwGraphicStyleLine; style++)
-            for (size_t v = 0; v < std::size(kFuzzRecordVersions); v++) {
-                KwGraphic g;
-                g.setStyleCode(KwGraphicStyle(style));
-                g.assignId(40 + style);
-                g.applyRect(KwRectangleMake(3, 4, 90, 50));
-                g.assignPoints(
-                    {{10, 10}, {60, 12}, {kKwPointSeparator, kKwPointSeparator}, {30, 40}});
-                g.assignMarkerPoints({{-2, -2}, {2, 2}});
-                g.assignDashes({3, 1});
-                g.miter_limit_ = 2.5f;
-                g.setLeftMargin(9);
-                KwStringRef label = Text("Graphic \xC3\xA9");
-                g.assignLabel(label);
-                KwValueRelease(label);
-                g.fillGradient() = KwGradientFillCreate(g.getRect());
-                if (style % 2 == 0)
-                    g.strokeGradient() = KwGradientFillCreate(g.getRect());
-                Bytes record = FuzzSavedRecord(g, kFuzzRecordVersions[v]);
-                FuzzRequire(!record.empty());
-                record[0] = uint8_t(v); // the tag's place holds the version
-                corpus.add(record);
-            }
-    }
+// A graphic of each style with points, markers, dashes, a label and gradients, at each version:
+// the version's index, then the record without its tag.
+void WriteGraphicRecordSeeds(Corpus& corpus) {
+    for (uint8_t style = kKwGraphicStyleRectangle; style <= kKwGraphicStyleLine; style++)
+        for (size_t v = 0; v < std::size(kFuzzRecordVersions); v++) {
+            KwGraphic g;
+            g.setStyleCode(KwGraphicStyle(style));
+            g.assignId(40 + style);
+            g.applyRect(KwRectangleMake(3, 4, 90, 50));
+            g.assignPoints({{10, 10}, {60, 12}, {kKwPointSeparator, kKwPointSeparator}, {30, 40}});
+            g.assignMarkerPoints({{-2, -2}, {2, 2}});
+            g.assignDashes({3, 1});
+            g.miter_limit_ = 2.5f;
+            g.setLeftMargin(9);
+            KwStringRef label = Text("Graphic \xC3\xA9");
+            g.assignLabel(label);
+            KwValueRelease(label);
+            g.fillGradient() = KwGradientFillCreate(g.getRect());
+            if (style % 2 == 0)
+                g.strokeGradient() = KwGradientFillCreate(g.getRect());
+            Bytes record = FuzzSavedRecord(g, kFuzzRecordVersions[v]);
+            FuzzRequire(!record.empty());
+            record[0] = uint8_t(v); // the tag's place holds the version
+            corpus.add(record);
+        }
+}
 
 } // namespace
 

@@ -25,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         KwSocket socket;
         socket.input = buffer;
         socket.peer_closed = closed;
+        // A socket without a descriptor counts as ended; the open one has one, which the chunk
+        // taker never reads from.
+        socket.descriptor = closed ? -1 : 0;
         KwSocketReadRequest request{form != 1, form == 0 ? terminator : "", uint32_t(length)};
         std::string chunk;
         bool eof = false;
