@@ -212,7 +212,7 @@ class Formatter {
         return true;
     }
 
-    // The specification from its "%" to its conversion character, rebuilt for snprintf with the
+    // The directive from its "%" to its conversion character, rebuilt for snprintf with the
     // width and precision as arguments.
     bool conversion() {
         if (result_.size() > kMaxResult)

@@ -1,5 +1,5 @@
 // The format routine's number conversions give what the C library's printf gives for the same
-// specification, whichever way they are printed.
+// directive, whichever way they are printed.
 #include "exec/exec-strings.h"
 #include "engine_test_support.h"
 
