@@ -6,10 +6,7 @@
 #include "app/engine-services.h"
 #include "text/font.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <hb-ft.h>
-#include <hb.h>
+#include "harfbuzz-peer.h"
 
 #include <cmath>
 #include <random>
@@ -20,7 +17,6 @@ namespace {
 
 constexpr int kWords = 100000, kVocabulary = 3000;
 constexpr uint16_t kSize = 12;
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // Words of 1 to 12 letters (capitals, accented letters, digits and punctuation among them),
 // drawn with the skew of real text: a few words often, most rarely. Each but the first follows a
@@ -77,37 +73,8 @@ void FontListMeasure(benchmark::State& state, bool cold) {
 }
 
 void HarfBuzzShape(benchmark::State& state) {
-    FT_Library library;
-    FT_Face face;
-    if (FT_Init_FreeType(&library) != 0)
-        return state.SkipWithError("no FreeType");
-    if (FT_New_Face(library, kFontFile, 0, &face) != 0 ||
-        FT_Set_Char_Size(face, 0, kSize * 64, 72, 72) != 0) {
-        FT_Done_FreeType(library);
-        return state.SkipWithError("no face");
-    }
-    hb_font_t* font = hb_ft_font_create_referenced(face);
-    hb_buffer_t* buffer = hb_buffer_create();
-    for (auto _ : state) {
-        int64_t width = 0;
-        for (const std::u16string& word : Words()) {
-            hb_buffer_clear_contents(buffer);
-            hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(word.data()),
-                                int(word.size()), 0, int(word.size()));
-            hb_buffer_guess_segment_properties(buffer);
-            hb_shape(font, buffer, nullptr, 0);
-            unsigned count;
-            hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-            for (unsigned i = 0; i < count; i++)
-                width += positions[i].x_advance;
-        }
-        benchmark::DoNotOptimize(width);
-    }
+    HarfBuzzShapeTexts(state, Words(), kSize);
     state.SetItemsProcessed(state.iterations() * kWords);
-    hb_buffer_destroy(buffer);
-    hb_font_destroy(font);
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
 
 } // namespace

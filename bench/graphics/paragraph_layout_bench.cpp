@@ -10,10 +10,7 @@
 #include "text/line.h"
 #include "text/paragraph.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <hb-ft.h>
-#include <hb.h>
+#include "harfbuzz-peer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +25,6 @@ constexpr size_t kTextUnits = 1 << 20, kParagraphUnits = 1024;
 constexpr int kHits = 100000, kVocabulary = 3000;
 constexpr int32_t kWidth = 400;
 constexpr uint16_t kSize = 12;
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // Words of 1 to 12 letters drawn with the skew of real text, joined by spaces, cut into
 // paragraphs at the first space after every kParagraphUnits units.
@@ -166,38 +162,8 @@ void HitTest(benchmark::State& state) {
 }
 
 void HarfBuzzShape(benchmark::State& state) {
-    FT_Library library;
-    FT_Face face;
-    if (FT_Init_FreeType(&library) != 0)
-        return state.SkipWithError("no FreeType");
-    if (FT_New_Face(library, kFontFile, 0, &face) != 0 ||
-        FT_Set_Char_Size(face, 0, kSize * 64, 72, 72) != 0) {
-        FT_Done_FreeType(library);
-        return state.SkipWithError("no face");
-    }
-    hb_font_t* font = hb_ft_font_create_referenced(face);
-    hb_buffer_t* buffer = hb_buffer_create();
-    std::vector<std::u16string> paragraphs = MakeParagraphs(kParagraphUnits);
-    for (auto _ : state) {
-        int64_t width = 0;
-        for (const std::u16string& paragraph : paragraphs) {
-            hb_buffer_clear_contents(buffer);
-            hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(paragraph.data()),
-                                int(paragraph.size()), 0, int(paragraph.size()));
-            hb_buffer_guess_segment_properties(buffer);
-            hb_shape(font, buffer, nullptr, 0);
-            unsigned count;
-            hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-            for (unsigned i = 0; i < count; i++)
-                width += positions[i].x_advance;
-        }
-        benchmark::DoNotOptimize(width);
-    }
+    HarfBuzzShapeTexts(state, MakeParagraphs(kParagraphUnits), kSize);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kTextUnits) * 2);
-    hb_buffer_destroy(buffer);
-    hb_font_destroy(font);
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
 
 } // namespace
