@@ -2,9 +2,10 @@
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
-// gradient_fill, gradient_ramp, hc_stack, graphic_record, binary_format, network_text and one
+// gradient_fill, gradient_ramp, hc_stack, graphic_record, binary_format, network_text, object_pickle and one
 // folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
+#include "stacks/object-pickle.h"
 #include "../engine/stacks/hc_stack_builder.h"
 #include "base/binary-blobs.h"
 #include "base/engine-settings.h"
@@ -934,6 +935,33 @@ void WriteNetworkTextSeeds(Corpus& corpus) {
         corpus.add(std::string("\2\0", 2) + text);
 }
 
+// Object pickles: a group in the legacy form (three copies) and the newest, a group holding a
+// graphic, a card with its graphic, two objects in one pickle, and one cut short.
+void WriteObjectPickleSeeds(Corpus& corpus) {
+    auto add = [&](KwDataRef data) {
+        FuzzRequire(data != nullptr);
+        corpus.add(KwDataGetBytePtr(data), KwDataGetLength(data));
+        KwValueRelease(data);
+    };
+    KwGroup group;
+    group.assignId(1004);
+    FuzzRequire(group.assignNameFromCString("Box"));
+    auto* graphic = new KwGraphic;
+    graphic->assignId(1005);
+    graphic->applyRect(KwRectangleMake(10, 10, 40, 20));
+    group.appendAndOpenControl(graphic);
+    KwDataRef data = nullptr;
+    KwObjectPickleSingle(&group, 0, data);
+    add(data);
+    KwObjectPickle* pickle = KwObjectPickleBegin(true);
+    KwObjectPickleAppend(pickle, &group, 0);
+    KwObjectPickleAppend(pickle, graphic, 0);
+    KwObjectPickleEnd(pickle, data);
+    FuzzRequire(data != nullptr);
+    corpus.add(KwDataGetBytePtr(data), KwDataGetLength(data) / 2);
+    add(data);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
@@ -980,6 +1008,7 @@ int main(int argc, char** argv) {
         {"xpm", WriteXPMSeeds},
         {"xwd", WriteXWDSeeds},
         {"network_text", WriteNetworkTextSeeds},
+        {"object_pickle", WriteObjectPickleSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {
