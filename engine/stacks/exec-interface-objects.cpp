@@ -96,6 +96,18 @@ void OpenAsDefault(KwStack* stack) {
     stack->open();
 }
 
+// The default stack, when there is one (91 else) and it may be modified (134 else).
+KwStack* StackToCreateIn(KwExecContext& ctxt) {
+    KwStack* stack = DefaultStack();
+    if (stack == nullptr)
+        ctxt.throwError(kKwExecErrorNoStack);
+    else if (stack->isCantModify())
+        ctxt.throwError(kKwExecErrorCreateCantModify);
+    else
+        return stack;
+    return nullptr;
+}
+
 bool CanHold(const KwObject* object, const KwObject* container) {
     KwObjectTypeCode type = object->getType();
     KwObjectTypeCode into = container->getType();
@@ -175,15 +187,9 @@ void KwInterfaceExecCreateScriptOnlyStack(KwExecContext& ctxt, KwStringRef name)
 }
 
 void KwInterfaceExecCreateCard(KwExecContext& ctxt, KwStringRef name) {
-    KwStack* stack = DefaultStack();
-    if (stack == nullptr) {
-        ctxt.throwError(kKwExecErrorNoStack);
+    KwStack* stack = StackToCreateIn(ctxt);
+    if (stack == nullptr)
         return;
-    }
-    if (stack->isCantModify()) {
-        ctxt.throwError(kKwExecErrorCreateCantModify);
-        return;
-    }
     auto* model = static_cast<KwCard*>(KwTemplateGet(kKwTemplateCard));
     if (model == nullptr)
         return;
@@ -195,15 +201,9 @@ void KwInterfaceExecCreateCard(KwExecContext& ctxt, KwStringRef name) {
 
 void KwInterfaceExecCreateControl(KwExecContext& ctxt, KwStringRef name, uint32_t type_code,
                                   bool invisible, KwObject* group) {
-    KwStack* stack = DefaultStack();
-    if (stack == nullptr) {
-        ctxt.throwError(kKwExecErrorNoStack);
+    KwStack* stack = StackToCreateIn(ctxt);
+    if (stack == nullptr)
         return;
-    }
-    if (stack->isCantModify()) {
-        ctxt.throwError(kKwExecErrorCreateCantModify);
-        return;
-    }
     auto* model = static_cast<KwCardControl*>(KwTemplateGet(KwTemplateIdForControlType(type_code)));
     if (model == nullptr)
         return; // a kind without a class creates nothing
