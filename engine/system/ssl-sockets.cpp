@@ -141,12 +141,14 @@ class SslTransport : public KwSocketTransport {
                 ssl.SSL_shutdown(ssl_); // a close notice, as far as it goes without waiting
             ssl.SSL_free(ssl_);
         }
-        if (context_ != nullptr)
+        if (context_ != nullptr) {
             ssl.SSL_CTX_free(context_);
-        ssl.ERR_clear_error();
+            ssl.ERR_clear_error();
+        }
     }
 
     int64_t receive(char* buffer, size_t size, std::string& r_error) override {
+        wants_ = kWantsNothing;
         if (!handshakeDone(r_error))
             return -1;
         int got = KwSsl().SSL_read(ssl_, buffer, int(size > INT_MAX ? INT_MAX : size));
@@ -156,6 +158,7 @@ class SslTransport : public KwSocketTransport {
     }
 
     int64_t send(const char* bytes, size_t count, std::string& r_error) override {
+        wants_ = kWantsNothing;
         if (!handshakeDone(r_error))
             return r_error.empty() ? 0 : -1;
         int sent = KwSsl().SSL_write(ssl_, bytes, int(count > INT_MAX ? INT_MAX : count));
@@ -213,7 +216,6 @@ class SslTransport : public KwSocketTransport {
                 r_error = "Error 32 on socket"; // the peer ended the stream in the handshake
             return fail(r_error);
         }
-        wants_ = kWantsNothing;
         if (verify_ && !peerNamesHost()) {
             r_error = s_pending_error;
             return fail(r_error);
@@ -291,7 +293,7 @@ bool KwSslCertificateMatchesHost(X509* certificate, const std::string& host) {
 
 SSL_CTX* KwSslClientContextCreate(bool verify, std::string& r_error) {
     if (!KwSslInitialize()) {
-        r_error = "ssl library not found";
+        r_error = "cannot load SSL library";
         return nullptr;
     }
     const KwSslLibrary& ssl = KwSsl();

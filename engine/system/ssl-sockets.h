@@ -29,5 +29,5 @@ bool KwSslCertificateMatchesHost(x509_st* certificate, const std::string& host);
 // A context of the TLS client method trusting the authorities of "sslcertificates" (or the
 // system's), verifying the peer when asked, with a chain depth of at most 9. Null with r_error:
 // "Error loading CA file and/or directory <path>", "Error loading default CAs", or
-// "ssl library not found".
+// "cannot load SSL library".
 ssl_ctx_st* KwSslClientContextCreate(bool verify, std::string& r_error);
