@@ -43,9 +43,10 @@ void ScriptEncryptDecrypt(benchmark::State& state) {
 void OpensslEncryptDecrypt(benchmark::State& state) {
     std::string in = TheData().folder + "/data", out = TheData().folder + "/enc",
                 back = TheData().folder + "/back";
+    // The tool notes on standard error that the key derivation is the old one.
     std::string command = "openssl enc -aes-256-cbc -md md5 -pass pass:bench -in " + in +
-                          " -out " + out + " && openssl enc -d -aes-256-cbc -md md5 "
-                          "-pass pass:bench -in " + out + " -out " + back + " && cmp -s " +
+                          " -out " + out + " 2>/dev/null && openssl enc -d -aes-256-cbc -md md5 "
+                          "-pass pass:bench -in " + out + " -out " + back + " 2>/dev/null && cmp -s " +
                           in + " " + back;
     KwBenchTime(state, "openssl enc", kBytes, [&] { return KwBenchShell(command); });
 }

@@ -156,6 +156,12 @@ TEST(SslCiphers, AKeySizeSetsAVariableKeyLength) {
     // Without the size the cipher keeps its own key length of 16 bytes.
     EXPECT_EQ(Cipher(false, "bf-cbc", "data", key, false).error,
               "invalid keystring for specified keysize");
+    // The longest key a size names, past the length a key buffer of the cipher's own would hold.
+    std::string long_key(256, 'r');
+    CipherRun rc4 = Cipher(false, "rc4", "data", long_key, false, nullptr, nullptr, 2048);
+    ASSERT_TRUE(rc4.done) << rc4.error;
+    EXPECT_EQ(Cipher(true, "rc4", rc4.output, long_key, false, nullptr, nullptr, 2048).output,
+              "data");
     // A fixed-length cipher keeps its own length whatever size is asked.
     EXPECT_EQ(Cipher(false, "aes-256-cbc", "data", std::string(16, 'a'), false, nullptr, nullptr,
                      128)
