@@ -44,10 +44,11 @@ void OpensslEncryptDecrypt(benchmark::State& state) {
     std::string in = TheData().folder + "/data", out = TheData().folder + "/enc",
                 back = TheData().folder + "/back";
     // The tool notes on standard error that the key derivation is the old one.
-    std::string command = "openssl enc -aes-256-cbc -md md5 -pass pass:bench -in " + in +
-                          " -out " + out + " 2>/dev/null && openssl enc -d -aes-256-cbc -md md5 "
-                          "-pass pass:bench -in " + out + " -out " + back + " 2>/dev/null && cmp -s " +
-                          in + " " + back;
+    std::string command = "openssl enc -aes-256-cbc -md md5 -pass pass:bench -in " + in + " -out " +
+                          out +
+                          " 2>/dev/null && openssl enc -d -aes-256-cbc -md md5 "
+                          "-pass pass:bench -in " +
+                          out + " -out " + back + " 2>/dev/null && cmp -s " + in + " " + back;
     KwBenchTime(state, "openssl enc", kBytes, [&] { return KwBenchShell(command); });
 }
 
@@ -57,7 +58,6 @@ BENCHMARK(OpensslEncryptDecrypt)->Iterations(3)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return KwBenchBesidePeersMain(argc, argv, [] {
-        KwBenchPrintRatio("script aes-256-cbc", "openssl enc", 1.2);
-    });
+    return KwBenchBesidePeersMain(
+        argc, argv, [] { KwBenchPrintRatio("script aes-256-cbc", "openssl enc", 1.2); });
 }

@@ -35,8 +35,7 @@ void KwSecurityExecRsaDecrypt(KwExecContext& ctxt, KwDataRef data, bool is_publi
 
 // "socket is not open" for a name that is none; otherwise the socket is secured at its next read
 // or write, verifying the peer (and the host name given, or the socket's host) when asked.
-void KwSecurityExecSecureSocket(KwExecContext& ctxt, KwNameRef socket, bool verify,
-                                KwNameRef host);
+void KwSecurityExecSecureSocket(KwExecContext& ctxt, KwNameRef socket, bool verify, KwNameRef host);
 
 // "sslcertificates".
 void KwSecurityGetSslCertificates(KwExecContext& ctxt, KwStringRef& r_value);

@@ -131,10 +131,10 @@ bool KwSslCipher(const KwSslCipherRequest& request, std::string& r_output, std::
             input += kHeaderLength;
             length -= kHeaderLength;
         }
-        if (ssl.EVP_BytesToKey(cipher, ssl.EVP_md5(), salted ? salt : nullptr,
-                               reinterpret_cast<const unsigned char*>(request.key_or_password.data()),
-                               int(request.key_or_password.size()), 1, key.data(),
-                               iv.data()) <= 0) {
+        if (ssl.EVP_BytesToKey(
+                cipher, ssl.EVP_md5(), salted ? salt : nullptr,
+                reinterpret_cast<const unsigned char*>(request.key_or_password.data()),
+                int(request.key_or_password.size()), 1, key.data(), iv.data()) <= 0) {
             r_error = SslReasonSuffix();
             return false;
         }
@@ -151,7 +151,8 @@ bool KwSslCipher(const KwSslCipherRequest& request, std::string& r_output, std::
         memcpy(key.data(), request.key_or_password.data(), key_length);
     }
     if (request.iv != nullptr)
-        memcpy(iv.data(), request.iv->data(), std::min(size_t(EVP_MAX_IV_LENGTH), request.iv->size()));
+        memcpy(iv.data(), request.iv->data(),
+               std::min(size_t(EVP_MAX_IV_LENGTH), request.iv->size()));
     if (ssl.EVP_CipherInit_ex(context, nullptr, nullptr, key.data(), iv.data(), encrypt) != 1) {
         r_error = SslReasonSuffix();
         return false;

@@ -33,7 +33,8 @@ bool KwSslLibraryLoad(const char* crypto_name, const char* ssl_name, KwSslLibrar
     r_library.ssl_handle =
         r_library.crypto_handle != nullptr ? dlopen(ssl_name, RTLD_NOW | RTLD_LOCAL) : nullptr;
     bool bound = r_library.ssl_handle != nullptr;
-#define KW_SSL_BIND_CRYPTO(name) bound = bound && Bind(r_library.crypto_handle, #name, r_library.name);
+#define KW_SSL_BIND_CRYPTO(name)                                                                   \
+    bound = bound && Bind(r_library.crypto_handle, #name, r_library.name);
 #define KW_SSL_BIND_SSL(name) bound = bound && Bind(r_library.ssl_handle, #name, r_library.name);
     KW_SSL_CRYPTO_FUNCTIONS(KW_SSL_BIND_CRYPTO)
     KW_SSL_SSL_FUNCTIONS(KW_SSL_BIND_SSL)

@@ -2,8 +2,8 @@
 #include "system/ssl-sockets.h"
 
 #include "system/posix-strings.h"
-#include "system/ssl-library.h"
 #include "system/socket-transport.h"
+#include "system/ssl-library.h"
 #include "system/system-paths.h"
 
 #include <arpa/inet.h>
@@ -42,10 +42,11 @@ int VerifyPeer(int passed, X509_STORE_CTX* store) {
     std::string issuer = certificate ? NameLine(ssl.X509_get_issuer_name(certificate)) : "";
     std::string subject = certificate ? NameLine(ssl.X509_get_subject_name(certificate)) : "";
     char text[1024];
-    snprintf(text, sizeof text,
-             "-Error with certificate at depth: %i\n  issuer   = %s\n  subject  = %s\n  err %i:%s\n",
-             ssl.X509_STORE_CTX_get_error_depth(store), issuer.c_str(), subject.c_str(), error,
-             ssl.X509_verify_cert_error_string(error));
+    snprintf(
+        text, sizeof text,
+        "-Error with certificate at depth: %i\n  issuer   = %s\n  subject  = %s\n  err %i:%s\n",
+        ssl.X509_STORE_CTX_get_error_depth(store), issuer.c_str(), subject.c_str(), error,
+        ssl.X509_verify_cert_error_string(error));
     s_pending_error = text;
     return 0;
 }
@@ -100,8 +101,8 @@ bool LoadCertificates(SSL_CTX* context, std::string& r_error) {
         if (line.empty())
             continue;
         KwStringRef text = nullptr, path = nullptr;
-        bool resolved = KwStringCreateWithSystemText(line.c_str(), text) &&
-                        KwS_resolvepath(text, path);
+        bool resolved =
+            KwStringCreateWithSystemText(line.c_str(), text) && KwS_resolvepath(text, path);
         KwSystemCString absolute(resolved ? path : nullptr);
         std::string shown = absolute ? absolute.c_str() : line;
         KwValueRelease(text);

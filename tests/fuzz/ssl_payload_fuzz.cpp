@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzStartFoundation();
     if (size < 2)
         return 0;
-    static const char* const kCiphers[] = {"aes-256-cbc", "aes-128-ctr", "des-ede3-cbc",
-                                           "bf-cbc"};
+    static const char* const kCiphers[] = {"aes-256-cbc", "aes-128-ctr", "des-ede3-cbc", "bf-cbc"};
     uint8_t form = data[0] % 4;
     std::string rest(reinterpret_cast<const char*>(data + 2), size - 2);
     std::string output, error;

@@ -75,8 +75,8 @@ TEST(SslCiphers, PasswordEncryptionIsOpensslEncWithMd5) {
         ASSERT_TRUE(folder.run(EncCommand(c.cipher) +
                                " -d -md md5 -pass file:password -in ours -out back"));
         EXPECT_EQ(folder.read("back"), c.plain);
-        ASSERT_TRUE(
-            folder.run(EncCommand(c.cipher) + " -md md5 -pass file:password -in plain -out theirs"));
+        ASSERT_TRUE(folder.run(EncCommand(c.cipher) +
+                               " -md md5 -pass file:password -in plain -out theirs"));
         CipherRun decrypted = Cipher(true, c.cipher, folder.read("theirs"), "secret", true);
         ASSERT_TRUE(decrypted.done) << decrypted.error;
         EXPECT_EQ(decrypted.output, c.plain);
@@ -138,8 +138,8 @@ TEST(SslCiphers, KeyEncryptionIsOpensslEncWithKeyAndIv) {
         ASSERT_TRUE(encrypted.done) << encrypted.error;
         std::string full_iv = iv;
         full_iv.resize(16, '\0');
-        ASSERT_TRUE(folder.run(EncCommand(c.cipher) + " -K " + Hex(c.key) + " -iv " +
-                               Hex(full_iv) + " -in plain -out expected"));
+        ASSERT_TRUE(folder.run(EncCommand(c.cipher) + " -K " + Hex(c.key) + " -iv " + Hex(full_iv) +
+                               " -in plain -out expected"));
         EXPECT_EQ(encrypted.output, folder.read("expected"));
         CipherRun decrypted = Cipher(true, c.cipher, encrypted.output, c.key, false, nullptr,
                                      c.iv != nullptr ? &iv : nullptr);
@@ -163,10 +163,10 @@ TEST(SslCiphers, AKeySizeSetsAVariableKeyLength) {
     EXPECT_EQ(Cipher(true, "rc4", rc4.output, long_key, false, nullptr, nullptr, 2048).output,
               "data");
     // A fixed-length cipher keeps its own length whatever size is asked.
-    EXPECT_EQ(Cipher(false, "aes-256-cbc", "data", std::string(16, 'a'), false, nullptr, nullptr,
-                     128)
-                  .error,
-              "invalid keystring for specified keysize");
+    EXPECT_EQ(
+        Cipher(false, "aes-256-cbc", "data", std::string(16, 'a'), false, nullptr, nullptr, 128)
+            .error,
+        "invalid keystring for specified keysize");
 }
 
 TEST(SslCiphers, FailuresAndTheirTexts) {
@@ -206,7 +206,8 @@ TEST(SslCiphers, CipherNamesAreSortedWithTheirKeyBits) {
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
     for (const std::string& line : lines)
         EXPECT_TRUE(line[0] >= 'a' && line[0] <= 'z') << line;
-    for (const char* name : {"aes-256-cbc,256", "aes-128-cbc,128", "des-ede3-cbc,192", "bf-cbc,128"})
+    for (const char* name :
+         {"aes-256-cbc,256", "aes-128-cbc,128", "des-ede3-cbc,192", "bf-cbc,128"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), name), lines.end()) << name;
 }
 
@@ -264,8 +265,7 @@ TEST_F(SslRsa, PublicEncryptionIsReadByTheTool) {
     ASSERT_TRUE(encrypted.done) << encrypted.error;
     EXPECT_EQ(encrypted.output.size(), 256u);
     folder_->write("cipher", encrypted.output);
-    ASSERT_TRUE(
-        folder_->run("openssl pkeyutl -decrypt -inkey private.pem -in cipher -out plain"));
+    ASSERT_TRUE(folder_->run("openssl pkeyutl -decrypt -inkey private.pem -in cipher -out plain"));
     EXPECT_EQ(folder_->read("plain"), message);
     EXPECT_EQ(rsa(true, true, std::string(245, 'm'), key("public.pem")).error,
               "error: message too large");
@@ -273,8 +273,8 @@ TEST_F(SslRsa, PublicEncryptionIsReadByTheTool) {
 
 TEST_F(SslRsa, TheToolsEncryptionIsDecryptedWithEachPrivateKeyForm) {
     folder_->write("message", "a secret");
-    ASSERT_TRUE(folder_->run(
-        "openssl pkeyutl -encrypt -pubin -inkey public.pem -in message -out cipher"));
+    ASSERT_TRUE(
+        folder_->run("openssl pkeyutl -encrypt -pubin -inkey public.pem -in message -out cipher"));
     std::string cipher = folder_->read("cipher");
     EXPECT_EQ(rsa(false, false, cipher, key("private.pem")).output, "a secret");
     EXPECT_EQ(rsa(false, false, cipher, key("locked.pem"), "phrase").output, "a secret");

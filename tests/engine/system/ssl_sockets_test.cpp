@@ -99,7 +99,8 @@ TEST_F(SslAuthorities, FilesFoldersAndTheSystemsOwn) {
     setAuthorities(folder.file("authorities") + "\n\n" + folder.file("ca.pem"));
     EXPECT_EQ(contextError(), "made");
     setAuthorities(folder.file("ca.pem") + "\n" + folder.file("missing.pem"));
-    EXPECT_EQ(contextError(), "Error loading CA file and/or directory " + folder.file("missing.pem"));
+    EXPECT_EQ(contextError(),
+              "Error loading CA file and/or directory " + folder.file("missing.pem"));
     setAuthorities(folder.file("ca.key")); // a file without certificates
     EXPECT_EQ(contextError(), "Error loading CA file and/or directory " + folder.file("ca.key"));
 }
