@@ -119,6 +119,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFilterSource = 206,
     kKwExecErrorFilterPattern = 207,
     kKwExecErrorFilterStore = 208,
+    kKwExecErrorFindText = 209,
     kKwExecErrorFlushEventsParam = 212,
     kKwExecErrorFontNamesType = 214,
     kKwExecErrorFontName = 215, // the font name of fontLanguage and fontSizes
@@ -165,6 +166,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLog2 = 294,
     kKwExecErrorLongFilePathPath = 295,
     kKwExecErrorMacToIsoParam = 296,
+    kKwExecErrorMarkCard = 297,      // what mark or unmark names is no card
     kKwExecErrorMarkCondition = 298, // the condition of a mark where
     kKwExecErrorMatchVariable = 299, // a variable parameter of matchText that is no container
     kKwExecErrorMatchText = 300,
@@ -279,6 +281,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorShowCount = 545, // the number of cards to show
     kKwExecErrorShowObject = 547,
     kKwExecErrorSinParam = 548,
+    kKwExecErrorSortTarget = 550, // the text of what sort names
+    kKwExecErrorSort = 551, // no stack, an object that is no whole field, an empty delimiter
     kKwExecErrorSpecialFolderName = 553,
     kKwExecErrorSqrtParam = 554,
     kKwExecErrorSqrt = 555,

@@ -84,6 +84,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorFilterSource = 127, // also a target after "into" that does not parse
     kKwParseErrorFilterPattern = 128,
     kKwParseErrorFilterMatching = 129, // no "with", "without", "matching" or "not matching"
+    kKwParseErrorFindField = 130,   // the field after "in"
+    kKwParseErrorFindText = 131,
+    kKwParseErrorFindNothing = 132, // nothing after find
     kKwParseErrorFlushEventsParam = 135,
     kKwParseErrorFontNames = 137, // also fontLanguage's
     kKwParseErrorFontSizes = 138,
@@ -155,6 +158,15 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorLog2Param = 225,
     kKwParseErrorLongFilePathParam = 226,
     kKwParseErrorMacToIsoParam = 227,
+    kKwParseErrorMarkField = 228,     // the field after "in"
+    kKwParseErrorMarkText = 229,      // the text after "finding"
+    kKwParseErrorMarkCondition = 230, // the condition after "where"
+    kKwParseErrorMarkNoCards = 231,   // nothing after "cards"
+    kKwParseErrorMarkForm = 232, // nothing after the command, or a first word that starts no form
+    kKwParseErrorMarkNoFinding = 233, // "by" not followed by "finding"
+    kKwParseErrorMarkNoText = 234,    // nothing after "finding"
+    kKwParseErrorMarkCardsWord = 235, // "cards" followed by neither "by" nor "where"
+    kKwParseErrorMarkCard = 236,      // the card that does not parse
     kKwParseErrorMatchParams = 237, // matchText and matchChunk
     kKwParseErrorMatrixMultiplyParams = 238,
     kKwParseErrorMaxParams = 239,
@@ -261,6 +273,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorShowLocation = 380,
     kKwParseErrorShowObject = 381, // also nothing after show, or all or marked without cards
     kKwParseErrorSinParam = 382,
+    kKwParseErrorSortKey = 383,    // the expression after "by"
+    kKwParseErrorSortTarget = 384,
+    kKwParseErrorSortNothing = 385, // neither a target nor lines, items or cards
     kKwParseErrorSpecialFolderPathParam = 386,
     kKwParseErrorSqrtParam = 387,
     kKwParseErrorStartObject = 388, // what start or stop using names does not parse

@@ -12,6 +12,7 @@
 #include "syntax/do-command.h"
 #include "syntax/extension-commands.h"
 #include "syntax/filter-command.h"
+#include "syntax/find-mark-sort-commands.h"
 #include "syntax/go-command.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
@@ -69,6 +70,11 @@ KwStatement* MakeSend(uint32_t id) {
     return new (std::nothrow) KwSend(id == 108);
 }
 
+// "mark" (63) and "unmark" (130) are one class told apart by the id.
+KwStatement* MakeMark(uint32_t id) {
+    return new (std::nothrow) KwMark(id);
+}
+
 // Sorted by id. Ids 55 (the installer's), 89, 101 and 120 and those past 133 have no row. A
 // class that several ids share with a flag tells them apart by the id its creator is given.
 constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
@@ -112,7 +118,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {38, "KwExit", KwSyntaxMake<KwExit, KwStatement>},
     {39, "KwExport", nullptr},
     {40, "KwFilter", KwSyntaxMake<KwFilter, KwStatement>},
-    {41, "KwFind", nullptr},
+    {41, "KwFind", KwSyntaxMake<KwFind, KwStatement>},
     {42, "KwFlip", nullptr},
     {43, "KwFocus", nullptr},
     {44, "KwGet", KwSyntaxMake<KwGet, KwStatement>},
@@ -133,7 +139,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {60, "KwLocalDeclaration", MakeDeclaration}, // constant flag false
     {61, "KwLoad", KwSyntaxMake<KwLoad, KwStatement>},
     {62, "KwLock", nullptr},
-    {63, "KwMark", nullptr},
+    {63, "KwMark", MakeMark},
     {64, "KwModal", nullptr},
     {65, "KwModeless", nullptr},
     {66, "KwMove", nullptr},
@@ -180,7 +186,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {109, "KwSet", KwSyntaxMake<KwSet, KwStatement>},
     {110, "KwSheet", nullptr},
     {111, "KwShow", KwSyntaxMake<KwShow, KwStatement>},
-    {112, "KwSort", nullptr},
+    {112, "KwSort", KwSyntaxMake<KwSort, KwStatement>},
     {113, "KwCombine", MakeCombine}, // combine flag false
     {114, "KwStart", MakeStart},
     {115, "KwStop", KwSyntaxMake<KwStop, KwStatement>},
@@ -197,7 +203,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {127, "KwIntersect", MakeIntersect}, // intersect flag false
     {128, "KwUnload", KwSyntaxMake<KwUnload, KwStatement>},
     {129, "KwUnlock", nullptr},
-    {130, "KwUnmark", nullptr},
+    {130, "KwUnmark", MakeMark},
     {131, "KwVisual", nullptr},
     {132, "KwWait", KwSyntaxMake<KwWait, KwStatement>},
     {133, "KwWrite", KwSyntaxMake<KwWrite, KwStatement>},
