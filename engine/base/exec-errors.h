@@ -176,6 +176,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorMaxParams = 306,
     kKwExecErrorMd5DigestParam = 308,
     kKwExecErrorMedianParams = 309,
+    kKwExecErrorMergeParam = 310,
     kKwExecErrorSubtractArray = 311,
     kKwExecErrorMinusLeft = 312,
     kKwExecErrorMinusRight = 313,

@@ -173,6 +173,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorMd5DigestParam = 241,
     kKwParseErrorTheMe = 242, // "me" after "the"
     kKwParseErrorMedianParams = 243,
+    kKwParseErrorMergeParam = 244,
     kKwParseErrorMinParams = 245,
     kKwParseErrorMultiplyDestination = 252,
     kKwParseErrorMultiplyOperand = 253,
