@@ -1,15 +1,16 @@
-// The keyed sort: sort keys made once per item, then a stable sort of the items by them.
+// The value sort and the keyed sort: sort keys made once per item, then a stable sort of the
+// items by them.
 #include "script/exec-strings-sort.h"
 
 #include "base/name-constants.h"
 #include "base/script-error-list.h"
 #include "exec/exec-context.h"
+#include "exec/exec-date-time.h"
 #include "script/variable.h"
 
-#include "exec/exec-date-time.h"
-
 #include <algorithm>
-#include <string>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -73,37 +74,6 @@ double secondsOfSource(KwExecContext& ctxt, KwValueRef source) {
     return number;
 }
 
-// The text the comparison options make of the source (nothing and what has no text are empty):
-// lower case when they are caseless, the composed form when they ignore forms. Lower case is the
-// same for native and Unicode text, so that keys of both kinds order alike.
-bool foldedText(KwExecContext& ctxt, KwValueRef source, uint32_t options, KwStringRef& r_key) {
-    KwStringRef text = nullptr;
-    if (source == nullptr || !ctxt.convertToString(source, text))
-        text = static_cast<KwStringRef>(KwValueRetain(kKwEmptyString));
-    if (options & kKwStringOptionNormalized) {
-        KwStringRef composed = nullptr;
-        bool made = KwStringNormalizedCopyNFC(text, composed);
-        KwValueRelease(text);
-        if (!made)
-            return false;
-        text = composed;
-    }
-    if (options & kKwStringOptionCaseless) {
-        KwStringRef lowered = nullptr;
-        bool made =
-            KwStringMutableCopy(text, lowered) && KwStringLowercase(lowered, kKwBasicLocale);
-        KwValueRelease(text);
-        if (!made) {
-            if (lowered != nullptr)
-                KwValueRelease(lowered);
-            return false;
-        }
-        text = lowered;
-    }
-    r_key = text;
-    return true;
-}
-
 bool dataOfSource(KwExecContext& ctxt, KwValueRef source, KwDataRef& r_key) {
     if (source == nullptr || !ctxt.convertToData(source, r_key))
         r_key = static_cast<KwDataRef>(KwValueRetain(kKwEmptyData));
@@ -144,103 +114,215 @@ struct OwnedValues {
     }
 };
 
-// The collation keys of the texts, made once by one collator of the comparison options; a text
+// Keys as byte strings laid out one after another, each ordered by its bytes. An entry of the
+// sort holds its key's first eight bytes, so that most comparisons read nothing else.
+class ByteKeys {
+  public:
+    explicit ByteKeys(uindex_t count) { ends_.reserve(count); }
+    // The text's UTF-16 units, in a buffer that the keys reuse.
+    const std::vector<unichar_t>& unitsOf(KwStringRef text) {
+        units_.resize(KwStringGetLength(text));
+        KwStringGetChars(text, 0, uindex_t(units_.size()), units_.data());
+        return units_;
+    }
+    void append(const uint8_t* bytes, size_t length) {
+        bytes_.insert(bytes_.end(), bytes, bytes + length);
+    }
+    void appendByte(uint8_t byte) { bytes_.push_back(byte); }
+    void endKey() { ends_.push_back(bytes_.size()); }
+    size_t count() const { return ends_.size(); }
+
+    uint64_t prefix(uindex_t key) const {
+        size_t start = startOf(key), length = ends_[key] - start;
+        uint64_t prefix = 0;
+        for (size_t i = 0; i < 8; i++)
+            prefix = prefix << 8 | (i < length ? bytes_[start + i] : 0);
+        return prefix;
+    }
+    int32_t compare(uindex_t a, uindex_t b) const {
+        size_t a_start = startOf(a), a_length = ends_[a] - a_start;
+        size_t b_start = startOf(b), b_length = ends_[b] - b_start;
+        int c = std::memcmp(bytes_.data() + a_start, bytes_.data() + b_start,
+                            std::min(a_length, b_length));
+        if (c != 0)
+            return c;
+        return a_length < b_length ? -1 : a_length > b_length ? 1 : 0;
+    }
+
+  private:
+    size_t startOf(uindex_t key) const { return key == 0 ? 0 : ends_[key - 1]; }
+
+    std::vector<uint8_t> bytes_;
+    std::vector<size_t> ends_;
+    std::vector<unichar_t> units_;
+};
+
+void appendUtf8(ByteKeys& keys, codepoint_t codepoint) {
+    if (codepoint < 0x80) {
+        keys.appendByte(uint8_t(codepoint));
+    } else if (codepoint < 0x800) {
+        keys.appendByte(uint8_t(0xC0 | codepoint >> 6));
+        keys.appendByte(uint8_t(0x80 | (codepoint & 0x3F)));
+    } else if (codepoint < 0x10000) {
+        keys.appendByte(uint8_t(0xE0 | codepoint >> 12));
+        keys.appendByte(uint8_t(0x80 | (codepoint >> 6 & 0x3F)));
+        keys.appendByte(uint8_t(0x80 | (codepoint & 0x3F)));
+    } else {
+        keys.appendByte(uint8_t(0xF0 | codepoint >> 18));
+        keys.appendByte(uint8_t(0x80 | (codepoint >> 12 & 0x3F)));
+        keys.appendByte(uint8_t(0x80 | (codepoint >> 6 & 0x3F)));
+        keys.appendByte(uint8_t(0x80 | (codepoint & 0x3F)));
+    }
+}
+
+codepoint_t lowered(codepoint_t codepoint) {
+    if (codepoint < 0x80)
+        return codepoint >= 'A' && codepoint <= 'Z' ? codepoint + 32 : codepoint;
+    codepoint_t mapped =
+        KwUnicodeGetCodepointMapping(codepoint, kKwUnicodePropertySimpleLowercaseMapping);
+    return mapped == kKwUnicodeNoCodepointMapping ? codepoint : mapped;
+}
+
+// The text key of the source (nothing and what has no text are empty) as UTF-8, so that keys of
+// native and Unicode text alike order by code point: lower-cased when the comparison options are
+// caseless, composed when they ignore forms.
+bool appendTextKey(KwExecContext& ctxt, KwValueRef source, uint32_t options, ByteKeys& keys) {
+    KwStringRef text = nullptr;
+    if (source != nullptr && KwValueGetTypeCode(source) == kKwValueTypeCodeString)
+        text = static_cast<KwStringRef>(KwValueRetain(source));
+    else if (source == nullptr || !ctxt.convertToString(source, text))
+        text = static_cast<KwStringRef>(KwValueRetain(kKwEmptyString));
+    bool caseless = (options & kKwStringOptionCaseless) != 0;
+    uindex_t length = 0;
+    if (const char_t* chars = KwStringGetNativeCharPtrAndLength(text, length)) {
+        for (uindex_t i = 0; i < length; i++) {
+            codepoint_t codepoint =
+                chars[i] < 0x80 ? chars[i] : KwUnicodeNativeCharToCodepoint(chars[i]);
+            appendUtf8(keys, caseless ? lowered(codepoint) : codepoint);
+        }
+        KwValueRelease(text);
+        keys.endKey();
+        return true;
+    }
+    if (options & kKwStringOptionNormalized) {
+        KwStringRef composed = nullptr;
+        bool made = KwStringNormalizedCopyNFC(text, composed);
+        KwValueRelease(text);
+        if (!made)
+            return false;
+        text = composed;
+    }
+    const std::vector<unichar_t>& units = keys.unitsOf(text);
+    KwValueRelease(text);
+    for (size_t i = 0; i < units.size(); i++) {
+        codepoint_t codepoint = units[i];
+        if (units[i] >= 0xD800 && units[i] < 0xDC00 && i + 1 < units.size() &&
+            units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+            codepoint = KwUnicodeSurrogatesToCodepoint(units[i], units[i + 1]);
+            i++;
+        }
+        appendUtf8(keys, caseless ? lowered(codepoint) : codepoint);
+    }
+    keys.endKey();
+    return true;
+}
+
+// The collation key of the source's text under one collator of the comparison options; a text
 // with no key (no collator, no memory) gets the empty key.
-std::vector<std::string> collationKeys(KwExecContext& ctxt, const KwValueRef* sources,
-                                       uindex_t count, uint32_t options) {
-    std::vector<std::string> keys(count);
-    KwUnicodeCollatorRef collator = nullptr;
-    if (!KwUnicodeCreateCollator(
-            kKwBasicLocale, KwUnicodeCollateOptionFromCompareOption(KwStringOptions(options)),
-            collator))
-        return keys;
-    std::vector<unichar_t> units;
-    for (uindex_t i = 0; i < count; i++) {
-        KwStringRef text = nullptr;
-        if (sources[i] == nullptr || !ctxt.convertToString(sources[i], text))
-            continue;
-        units.resize(KwStringGetLength(text));
-        KwStringGetChars(text, 0, uindex_t(units.size()), units.data());
+void appendCollationKey(KwExecContext& ctxt, KwUnicodeCollatorRef collator, KwValueRef source,
+                        ByteKeys& keys) {
+    KwStringRef text = nullptr;
+    if (collator != nullptr && source != nullptr && ctxt.convertToString(source, text)) {
+        const std::vector<unichar_t>& units = keys.unitsOf(text);
         KwValueRelease(text);
         uint8_t* bytes = nullptr;
         uindex_t length = 0;
         if (KwUnicodeCreateSortKey(collator, units.data(), uindex_t(units.size()), bytes,
                                    length)) {
-            keys[i].assign(reinterpret_cast<const char*>(bytes), length);
+            keys.append(bytes, length);
             KwMemoryDeallocate(bytes);
         }
     }
-    KwUnicodeDestroyCollator(collator);
-    return keys;
+    keys.endKey();
 }
 
-// A stable sort of the indices by the comparison (negative, zero or positive), either way round.
-template <typename Compare>
-void sortIndices(std::vector<uindex_t>& indices, bool descending, Compare compare) {
-    std::stable_sort(indices.begin(), indices.end(), [&](uindex_t a, uindex_t b) {
-        int32_t c = compare(a, b);
+// One item of the sort: its key, or the first bytes of it, and the item's index.
+template <typename Key> struct Entry {
+    Key key;
+    uindex_t index;
+};
+
+// A stable sort of the entries by key, either way round; keys that tie are compared further by
+// the comparison (negative, zero or positive) when there is one. The sorted indices go back.
+template <typename Key, typename Compare>
+void sortEntries(std::vector<Entry<Key>>& entries, bool descending, Compare compare,
+                 std::vector<uindex_t>& r_indices) {
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry<Key>& a, const Entry<Key>& b) {
+        int32_t c = a.key < b.key ? -1 : b.key < a.key ? 1 : compare(a.index, b.index);
         return descending ? c > 0 : c < 0;
     });
+    for (size_t i = 0; i < entries.size(); i++)
+        r_indices[i] = entries[i].index;
 }
 
-template <typename Number> int32_t compareNumbers(Number a, Number b) {
-    return a < b ? -1 : a > b ? 1 : 0;
+void sortByteKeys(const ByteKeys& keys, bool descending, std::vector<uindex_t>& r_indices) {
+    std::vector<Entry<uint64_t>> entries(keys.count());
+    for (uindex_t i = 0; i < entries.size(); i++)
+        entries[i] = {keys.prefix(i), i};
+    sortEntries(entries, descending, [&](uindex_t a, uindex_t b) { return keys.compare(a, b); },
+                r_indices);
 }
 
-// The keys of the sources by the type (international ones as collation keys) and the order of
-// the sources they give.
-// Keys made by the key maker (prepared) are compared as they are.
+// The keys of the sources by the type and the order of the sources they give; false when memory
+// runs out.
 bool sortIndicesByType(KwExecContext& ctxt, uint32_t type, const KwValueRef* sources,
-                       uindex_t count, bool descending, bool prepared,
-                       std::vector<uindex_t>& x_indices) {
+                       uindex_t count, bool descending, std::vector<uindex_t>& r_indices) {
     uint32_t options = ctxt.getStringOptions();
+    r_indices.resize(count);
     switch (type) {
     case kKwSortTypeNumeric:
     case kKwSortTypeDateTime: {
-        std::vector<double> keys(count);
-        for (uindex_t i = 0; i < count; i++)
-            keys[i] = type == kKwSortTypeNumeric ? numberOfSource(ctxt, sources[i])
-                                                 : secondsOfSource(ctxt, sources[i]);
-        sortIndices(x_indices, descending,
-                    [&](uindex_t a, uindex_t b) { return compareNumbers(keys[a], keys[b]); });
+        std::vector<Entry<double>> entries(count);
+        for (uindex_t i = 0; i < count; i++) {
+            double number = type == kKwSortTypeNumeric ? numberOfSource(ctxt, sources[i])
+                                                       : secondsOfSource(ctxt, sources[i]);
+            entries[i] = {std::isnan(number) ? kKwSortMissingNumber : number, i};
+        }
+        sortEntries(entries, descending, [](uindex_t, uindex_t) { return 0; }, r_indices);
         return true;
     }
     case kKwSortTypeInternational: {
-        std::vector<std::string> keys = collationKeys(ctxt, sources, count, options);
-        sortIndices(x_indices, descending,
-                    [&](uindex_t a, uindex_t b) { return keys[a].compare(keys[b]); });
+        KwUnicodeCollatorRef collator = nullptr;
+        if (!KwUnicodeCreateCollator(
+                kKwBasicLocale, KwUnicodeCollateOptionFromCompareOption(KwStringOptions(options)),
+                collator))
+            collator = nullptr;
+        ByteKeys keys(count);
+        for (uindex_t i = 0; i < count; i++)
+            appendCollationKey(ctxt, collator, sources[i], keys);
+        if (collator != nullptr)
+            KwUnicodeDestroyCollator(collator);
+        sortByteKeys(keys, descending, r_indices);
         return true;
     }
     case kKwSortTypeBinary: {
-        OwnedValues keys;
-        keys.values.resize(count);
-        for (uindex_t i = 0; i < count; i++)
-            dataOfSource(ctxt, sources[i], reinterpret_cast<KwDataRef&>(keys.values[i]));
-        sortIndices(x_indices, descending, [&](uindex_t a, uindex_t b) {
-            return KwDataCompareTo(static_cast<KwDataRef>(keys.values[a]),
-                                   static_cast<KwDataRef>(keys.values[b]));
-        });
+        ByteKeys keys(count);
+        for (uindex_t i = 0; i < count; i++) {
+            KwDataRef data = nullptr;
+            dataOfSource(ctxt, sources[i], data);
+            keys.append(KwDataGetBytePtr(data), KwDataGetLength(data));
+            keys.endKey();
+            KwValueRelease(data);
+        }
+        sortByteKeys(keys, descending, r_indices);
         return true;
     }
     default: {
-        // Strings compared exactly need no keys of their own.
-        bool as_they_are = prepared || options == 0;
-        for (uindex_t i = 0; as_they_are && i < count; i++)
-            as_they_are = sources[i] != nullptr &&
-                          KwValueGetTypeCode(sources[i]) == kKwValueTypeCodeString;
-        OwnedValues keys;
-        if (!as_they_are) {
-            keys.values.resize(count);
-            for (uindex_t i = 0; i < count; i++)
-                if (!foldedText(ctxt, sources[i], options,
-                                reinterpret_cast<KwStringRef&>(keys.values[i])))
-                    return false;
-        }
-        const KwValueRef* texts = as_they_are ? sources : keys.values.data();
-        sortIndices(x_indices, descending, [&](uindex_t a, uindex_t b) {
-            return KwStringCompareTo(static_cast<KwStringRef>(texts[a]),
-                                     static_cast<KwStringRef>(texts[b]), kKwStringOptionExact);
-        });
+        ByteKeys keys(count);
+        for (uindex_t i = 0; i < count; i++)
+            if (!appendTextKey(ctxt, sources[i], options, keys))
+                return false;
+        sortByteKeys(keys, descending, r_indices);
         return true;
     }
     }
@@ -258,11 +340,9 @@ bool KwStringsSortValues(KwExecContext& ctxt, uint32_t order, uint32_t type, KwV
             if (!evalKeySource(ctxt, values[i], key, evaluated.values[i]))
                 evaluated.values[i] = values[i] != nullptr ? KwValueRetain(values[i]) : nullptr;
     }
-    std::vector<uindex_t> indices(count);
-    for (uindex_t i = 0; i < count; i++)
-        indices[i] = i;
+    std::vector<uindex_t> indices;
     if (!sortIndicesByType(ctxt, type, key != nullptr ? evaluated.values.data() : values, count,
-                           order == kKwSortDescending, false, indices)) {
+                           order == kKwSortDescending, indices)) {
         ctxt.setStatus(kKwExecStatusError);
         return false;
     }
@@ -303,9 +383,10 @@ bool KwStringsSortMakeKey(KwExecContext& ctxt, uint32_t type, KwValueRef item, K
     case kKwSortTypeDateTime:
         made = numberKey(secondsOfSource(ctxt, source), r_key);
         break;
-    default:
-        made = foldedText(ctxt, source, ctxt.getStringOptions(),
-                          reinterpret_cast<KwStringRef&>(r_key));
+    default: // folded as the sort compares
+        if (source == nullptr || !ctxt.convertToString(source, reinterpret_cast<KwStringRef&>(r_key)))
+            r_key = KwValueRetain(kKwEmptyString);
+        made = true;
         break;
     }
     if (source != nullptr)
@@ -316,17 +397,17 @@ bool KwStringsSortMakeKey(KwExecContext& ctxt, uint32_t type, KwValueRef item, K
 void KwStringsSortKeyedItems(KwExecContext& ctxt, KwSortKeyedItem* items, uint32_t count,
                              uint32_t order, uint32_t type) {
     std::vector<KwValueRef> keys(count);
-    std::vector<uindex_t> indices(count);
-    for (uint32_t i = 0; i < count; i++) {
-        keys[i] = items[i].key;
-        indices[i] = i;
-    }
-    // The keys are made already: text ones are folded, so they compare exactly.
-    sortIndicesByType(ctxt, type, keys.data(), count, order == kKwSortDescending, true, indices);
-    std::vector<KwSortKeyedItem> sorted(count);
     for (uint32_t i = 0; i < count; i++)
-        sorted[i] = items[indices[i]];
-    std::copy(sorted.begin(), sorted.end(), items);
+        keys[i] = items[i].key;
+    std::vector<uindex_t> indices;
+    if (sortIndicesByType(ctxt, type, keys.data(), count, order == kKwSortDescending, indices)) {
+        std::vector<KwSortKeyedItem> sorted(count);
+        for (uint32_t i = 0; i < count; i++)
+            sorted[i] = items[indices[i]];
+        std::copy(sorted.begin(), sorted.end(), items);
+    } else {
+        ctxt.setStatus(kKwExecStatusError);
+    }
     for (KwValueRef key : keys)
         KwValueRelease(key);
 }
