@@ -56,6 +56,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorChunkRangeStart = 71,
     kKwExecErrorChunkStack = 72,
     kKwExecErrorMeasureText = 73, // the text or the mode of a measure function
+    kKwExecErrorDeleteRefused = 76,  // an object of a delete refused; the objects after it are kept
     kKwExecErrorChunkNoObject = 77,
     kKwExecErrorChunkContainer = 79, // the variable or url of a chunk
     kKwExecErrorChunkSource = 81,
@@ -70,6 +71,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorChunkNoText = 94, // an element chunk, an object without text, a control outside
     kKwExecErrorChunkVariableValue = 96,
     kKwExecErrorChunkPutTarget = 97,
+    kKwExecErrorCloneName = 103,
+    kKwExecErrorCloneNotAllowed = 104,  // an object without a copy rule, the group being edited, a protected card
+    kKwExecErrorCloneCantModify = 105,
+    kKwExecErrorCloneObject = 106,
     kKwExecErrorCloseName = 107, // the name of a file, device, process or socket to close
     kKwExecErrorCompoundParams = 113,
     kKwExecErrorCompressParam = 114,
@@ -82,10 +87,17 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorContainsRight = 121,
     kKwExecErrorConvertOperand = 122,
     kKwExecErrorConvertStore = 123, // the converted text cannot be put back into its container
+    kKwExecErrorCopyContainer = 124,  // the container cannot hold the object
+    kKwExecErrorCopyObject = 126,  // an object that does not resolve, or has no copy rule
     kKwExecErrorCosParam = 129,
+    kKwExecErrorCreateContainer = 131,  // also a main stack the new stack refused
+    kKwExecErrorCreateName = 132,
+    kKwExecErrorCreateAliasPath = 133,
+    kKwExecErrorCreateCantModify = 134,
     kKwExecErrorDecompressParam = 140,
     kKwExecErrorDecompressNotGzip = 141,
     kKwExecErrorDecompressCorrupt = 142,
+    kKwExecErrorDeletePath = 143,
     kKwExecErrorEnableObject = 145, // the object of enable, disable, hilite or unhilite
     kKwExecErrorDivArray = 147,
     kKwExecErrorDivideDestination = 148,
@@ -260,6 +272,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRepeatBound = 494, // the start or end of a with loop
     kKwExecErrorRepeatStep = 495,
     kKwExecErrorRepeatVariable = 496,
+    kKwExecErrorReplacePattern = 498,  // also an empty pattern
+    kKwExecErrorReplaceText = 499,
+    kKwExecErrorReplaceContainer = 500,
     kKwExecErrorReplaceBadPattern = 501,
     kKwExecErrorReplaceTextString = 502, // the text or the replacement
     kKwExecErrorReplyKeyword = 503,
@@ -316,6 +331,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorTranspose = 601,
     kKwExecErrorTruncParam = 602,
     kKwExecErrorPassFromCatch = 603, // pass in catch re-raises; also errors of catch and finally
+    kKwExecErrorUngroupObject = 606,
+    kKwExecErrorUngroupNotGroup = 607,
     kKwExecErrorUniDecodeLanguage = 608,
     kKwExecErrorUniDecodeData = 609,
     kKwExecErrorUniEncodeLanguage = 610,
@@ -336,6 +353,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBitXorRight = 631,
     kKwExecErrorStackFileVersion = 632, // a version no stack file has
     kKwExecErrorExternalFailed = 634,   // an external's handler failed; its text is the hint
+    kKwExecErrorChunkListMixed = 640,  // a delete or copy list mixing kinds of chunks
+    kKwExecErrorCopyTextRange = 641,
     kKwExecErrorWrapArray = 642,
     kKwExecErrorWrapLeft = 643,
     kKwExecErrorWrapRight = 644,
@@ -370,11 +389,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRandomBytesParam = 717,
     kKwExecErrorSha1DigestParam = 718,
     kKwExecErrorRandomBytesNoSsl = 720, // the SSL library cannot be started
+    kKwExecErrorGroupShared = 723,
     kKwExecErrorInclude = 732,     // this system runs no server scripts to include files in
     kKwExecErrorIncludeFile = 733, // the file of include or require does not evaluate
     kKwExecErrorRequire = 735,
     kKwExecErrorNotSupported = 749,    // a start or stop target this system has not
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
+    kKwExecErrorGroupOtherCards = 782,
     kKwExecErrorUuidKind = 783,
     kKwExecErrorUuidParameters = 784, // random with a name, or md5 and sha1 without both
     kKwExecErrorUuidUnknownKind = 785,
@@ -387,6 +408,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPopulationStdDevParams = 793,
     kKwExecErrorPopulationVarianceParams = 794,
     kKwExecErrorSampleVarianceParams = 795,
+    kKwExecErrorGroupNotOnCard = 796,
     kKwExecErrorMeasureTextObject = 797, // the object a measure function names is not there
     kKwExecErrorSecureSocketName = 805,
     kKwExecErrorPendingMessagesFull = 807,
@@ -421,6 +443,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLoadExtensionResourcePath = 868,
     kKwExecErrorGoNotAWidget = 879, // back or forward in an object that is no widget
     kKwExecErrorLaunchNotAWidget = 880,
+    kKwExecErrorReplaceNotField = 884,
     kKwExecErrorExtensionTooFewParameters = 885,
     kKwExecErrorExtensionTooManyParameters = 886,
     kKwExecErrorDotProductLeft = 889,

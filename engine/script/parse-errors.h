@@ -37,6 +37,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorChunkRangeEnd = 42,
     kKwParseErrorChunkIndex = 43,
     kKwParseErrorChunkDestination = 44,   // a destination word that cannot be a variable
+    kKwParseErrorCloneObject = 48,
+    kKwParseErrorCloneName = 49,
     kKwParseErrorCloseObject = 50, // close with no channel word: the object does not parse
     kKwParseErrorCloseName = 51,
     kKwParseErrorCloseNothing = 52,
@@ -49,8 +51,20 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorConvertNoFormat = 60, // the line ends where a date or time word is needed
     kKwParseErrorConvertNotAFormat = 61, // a word that is no date or time word
     kKwParseErrorConvertNoTo = 62,
+    kKwParseErrorCopyTarget = 63,
     kKwParseErrorCosParam = 64,
+    kKwParseErrorCreateContainer = 65,
+    kKwParseErrorCreateAliasTarget = 66,
+    kKwParseErrorCreateKind = 67,  // a chunk word that is no object kind, script without only stack, a widget without as
+    kKwParseErrorCreateAliasTo = 68,
+    kKwParseErrorCreateName = 69,  // a folder or alias without its path
+    kKwParseErrorCreateWord = 70,
+    kKwParseErrorCreateNothing = 71,
     kKwParseErrorDecompressParam = 74,
+    kKwParseErrorDefineObject = 75,
+    kKwParseErrorDefineWord = 76,
+    kKwParseErrorDeletePath = 77,
+    kKwParseErrorDeleteVariable = 78,
     kKwParseErrorEnableObject = 79, // no object after enable, disable, hilite or unhilite
     kKwParseErrorDivideDestination = 80,
     kKwParseErrorDivideOperand = 81,
@@ -243,6 +257,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRepeatNoTo = 337,
     kKwParseErrorRepeatNoVariable = 338,
     kKwParseErrorRepeatEnd = 339,
+    kKwParseErrorReplaceContainer = 340,
+    kKwParseErrorReplaceExpression = 341,
     kKwParseErrorReplaceTextParams = 342,
     kKwParseErrorReplyText = 343,
     kKwParseErrorReplyKeyword = 344,
@@ -403,6 +419,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsStrictlyBadType = 564,
     kKwParseErrorGoWidget = 567, // the widget after "back in" or "forward in"
     kKwParseErrorLaunchWidget = 568, // the widget after "launch url ... in"
+    kKwParseErrorReplaceStyles = 570,
     kKwParseErrorVectorDotProductParams = 572,
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
     kKwParseErrorReturnForm = 574,

@@ -17,6 +17,7 @@
 #include "syntax/go-command.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
+#include "syntax/object-commands.h"
 #include "syntax/object-state-commands.h"
 #include "syntax/process-commands.h"
 #include "syntax/read-write-commands.h"
@@ -66,6 +67,11 @@ KwStatement* MakeStart(uint32_t id) {
     return new (std::nothrow) KwStart(id == 59);
 }
 
+// "copy" (19) and "cut" (22) share the class.
+KwStatement* MakeCopy(uint32_t id) {
+    return new (std::nothrow) KwCopy(id == 22);
+}
+
 // "enable" (36), "disable" (27), "hilite" (50) and "unhilite" (126) are one class told apart by
 // the id.
 KwStatement* MakeEnable(uint32_t id) {
@@ -97,20 +103,20 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {10, "KwCancel", KwSyntaxMake<KwCancel, KwStatement>},
     {11, "KwChoose", KwSyntaxMake<KwChoose, KwStatement>},
     {12, "KwClick", nullptr},
-    {13, "KwClone", nullptr},
+    {13, "KwClone", KwSyntaxMake<KwClone, KwStatement>},
     {14, "KwClose", KwSyntaxMake<KwClose, KwStatement>},
     {15, "KwCombine", MakeCombine}, // combine flag true
     {16, "KwCompact", nullptr},
     {17, "KwLocalDeclaration", MakeDeclaration}, // constant flag true
     {18, "KwConvert", KwSyntaxMake<KwConvert, KwStatement>},
-    {19, "KwCopy", nullptr},
-    {20, "KwCreate", nullptr},
+    {19, "KwCopy", MakeCopy},
+    {20, "KwCreate", KwSyntaxMake<KwCreate, KwStatement>},
     {21, "KwCrop", nullptr},
-    {22, "KwCut", nullptr},
+    {22, "KwCut", MakeCopy},
     {23, "KwDebugDo", MakeDo}, // the do class with its debug flag
     {24, "KwDecrypt", MakeEncrypt},
-    {25, "KwDefine", nullptr},
-    {26, "KwDelete", nullptr},
+    {25, "KwDefine", KwSyntaxMake<KwDefine, KwStatement>},
+    {26, "KwDelete", KwSyntaxMake<KwDelete, KwStatement>},
     {27, "KwDisable", MakeEnable},
     {28, "KwDispatch", KwSyntaxMake<KwDispatch, KwStatement>},
     {29, "KwDivide", KwSyntaxMake<KwDivide, KwStatement>},
@@ -132,7 +138,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {45, "KwGlobalDeclaration", KwSyntaxMake<KwGlobalDeclaration, KwStatement>},
     {46, "KwGo", KwSyntaxMake<KwGo, KwStatement>},
     {47, "KwGrab", nullptr},
-    {48, "KwGroupCommand", nullptr},
+    {48, "KwGroupCommand", KwSyntaxMake<KwGroupCommand, KwStatement>},
     {49, "KwHide", KwSyntaxMake<KwHide, KwStatement>},
     {50, "KwHilite", MakeEnable},
     {51, "KwIf", KwSyntaxMake<KwIf, KwStatement>},
@@ -156,7 +162,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {70, "KwOption", nullptr},
     {71, "KwPalette", nullptr},
     {72, "KwPass", KwSyntaxMake<KwPass, KwStatement>},
-    {73, "KwPaste", nullptr},
+    {73, "KwPaste", KwSyntaxMake<KwPaste, KwStatement>},
     {74, "KwPlace", nullptr},
     {75, "KwPlay", nullptr},
     {76, "KwPop", KwSyntaxMake<KwPop, KwStatement>},
@@ -170,12 +176,12 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {84, "KwQuit", KwSyntaxMake<KwQuit, KwStatement>},
     {85, "KwRead", KwSyntaxMake<KwRead, KwStatement>},
     {86, "KwRecord", nullptr},
-    {87, "KwRedo", nullptr},
+    {87, "KwRedo", KwSyntaxMake<KwRedo, KwStatement>},
     {88, "KwRelayer", nullptr},
     {90, "KwRemove", KwSyntaxMake<KwRemove, KwStatement>},
     {91, "KwRename", KwSyntaxMake<KwRename, KwStatement>},
     {92, "KwRepeat", KwSyntaxMake<KwRepeat, KwStatement>},
-    {93, "KwReplace", nullptr},
+    {93, "KwReplace", KwSyntaxMake<KwReplace, KwStatement>},
     {94, "KwReply", KwSyntaxMake<KwReply, KwStatement>},
     {95, "KwRequest", KwSyntaxMake<KwRequest, KwStatement>},
     {96, "KwInclude", MakeInclude}, // flag 1
@@ -203,9 +209,9 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {119, "KwTopLevel", nullptr},
     {121, "KwTry", KwSyntaxMake<KwTry, KwStatement>},
     {122, "KwType", nullptr},
-    {123, "KwUndefine", nullptr},
-    {124, "KwUndo", nullptr},
-    {125, "KwUngroup", nullptr},
+    {123, "KwUndefine", KwSyntaxMake<KwDefine, KwStatement>},
+    {124, "KwUndo", KwSyntaxMake<KwUndo, KwStatement>},
+    {125, "KwUngroup", KwSyntaxMake<KwUngroup, KwStatement>},
     {126, "KwUnhilite", MakeEnable},
     {127, "KwIntersect", MakeIntersect}, // intersect flag false
     {128, "KwUnload", KwSyntaxMake<KwUnload, KwStatement>},
