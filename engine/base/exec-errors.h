@@ -71,6 +71,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorChunkVariableValue = 96,
     kKwExecErrorChunkPutTarget = 97,
     kKwExecErrorCloseName = 107, // the name of a file, device, process or socket to close
+    kKwExecErrorCompactNoObject = 110, // the chunk of compact names no object
+    kKwExecErrorCompactNotAStack = 111,
     kKwExecErrorCompoundParams = 113,
     kKwExecErrorCompressParam = 114,
     kKwExecErrorCompress = 115,
@@ -262,6 +264,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRequestExpression = 506,
     kKwExecErrorRequestProgram = 507,
     kKwExecErrorReturnValue = 511,
+    kKwExecErrorSaveFileName = 517,  // the file of save does not evaluate
+    kKwExecErrorSaveNoObject = 519,  // the chunk of save names no object
+    kKwExecErrorSaveNotAStack = 520, // the object save names is no stack
     kKwExecErrorSeekName = 521,
     kKwExecErrorSeekFailed = 522, // also a position that is no number
     kKwExecErrorSeekNotOpen = 523,
@@ -282,7 +287,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSpecialFolderName = 553,
     kKwExecErrorSqrtParam = 554,
     kKwExecErrorSqrt = 555,
+    kKwExecErrorBadDecoration = 556,       // a decorations word that names no decoration
     kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
+    kKwExecErrorNotAMainStack = 566,       // a file name or substacks set on a substack
     kKwExecErrorStartUsing = 568,          // what start using names is no stack
     kKwExecErrorCommandParameter = 572,
     kKwExecErrorCommandCall = 573,
@@ -360,6 +367,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorIdWhileEditingBackground = 710,
     kKwExecErrorSha1DigestParam = 718,
+    kKwExecErrorBackgroundBehavior = 721, // a nested group, or a background being edited
+    kKwExecErrorSharedBehavior = 722,     // unsharing a group that not exactly one card shows
     kKwExecErrorInclude = 732,     // this system runs no server scripts to include files in
     kKwExecErrorIncludeFile = 733, // the file of include or require does not evaluate
     kKwExecErrorRequire = 735,
@@ -409,6 +418,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLoadExtensionResourcePath = 868,
     kKwExecErrorGoNotAWidget = 879, // back or forward in an object that is no widget
     kKwExecErrorLaunchNotAWidget = 880,
+    kKwExecErrorSaveFormat = 883, // the format text of save names no stack-file version
     kKwExecErrorExtensionTooFewParameters = 885,
     kKwExecErrorExtensionTooManyParameters = 886,
     kKwExecErrorDotProductLeft = 889,

@@ -350,6 +350,24 @@ void KwStack::setId(KwExecContext& ctxt, uint32_t id) {
     KwStackSendMessageWithNumbers(this, "idChanged", old_id, id);
 }
 
+void KwStack::setName(KwExecContext& ctxt, KwStringRef name) {
+    KwStringRef text = nullptr;
+    bool made = KwStringIsEmpty(name) ? KwStringCreateWithCString("Untitled", text)
+                                      : KwStringMutableCopy(name, text) &&
+                                            KwStringFindAndReplaceChar(text, ',', '_',
+                                                                       kKwStringOptionExact);
+    if (!made) {
+        if (text != nullptr)
+            KwValueRelease(text);
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    KwObject::setName(ctxt, text);
+    KwValueRelease(text);
+    if (!ctxt.hasError())
+        dirtyWindowTitle();
+}
+
 void KwStack::cacheObject(KwObject* object) {
     if (id_cache_ == nullptr) {
         id_cache_ = new KwIdCache;

@@ -159,6 +159,9 @@ class KwStack : public KwStackBase {
     // A value below the id counter fails with execution error 557; a higher one is stored and
     // "idChanged" is sent with the old and the new id.
     void setId(KwExecContext& ctxt, uint32_t id) override;
+    // Commas become underscores (a stack name is one item of the stack lists) and the empty name
+    // becomes "Untitled"; then the object's setName, and the window title follows.
+    void setName(KwExecContext& ctxt, KwStringRef name) override;
     void cacheObject(KwObject* object);
     void uncacheObject(KwObject* object);
     KwObject* findCachedObject(uint32_t id) const;
@@ -353,6 +356,15 @@ class KwStack : public KwStackBase {
     bool changeFlags2(bool on, uint32_t bits);
     uint8_t getStackBits() const { return stack_bits_; }
     uint16_t getDecorations() const { return decorations_; }
+    void assignDecorations(uint16_t decorations) { decorations_ = decorations; }
+    void setStackBit(bool on, uint8_t bit) {
+        stack_bits_ = uint8_t(on ? stack_bits_ | bit : stack_bits_ & ~bit);
+    }
+    // The limits of the width (or the height), as given.
+    void setSizeLimits(bool width, uint16_t minimum, uint16_t maximum) {
+        (width ? min_width_ : min_height_) = minimum;
+        (width ? max_width_ : max_height_) = maximum;
+    }
     uint16_t getMinWidth() const { return min_width_; }
     uint16_t getMinHeight() const { return min_height_; }
     uint16_t getMaxWidth() const { return max_width_; }
