@@ -227,6 +227,8 @@ class KwObject : public KwListNode {
     virtual void scheduleDeletion(bool as_child);
     // Whether the object may be deleted now; adds execution error 347 when not.
     virtual bool isDeletable();
+    // Execution error 347 with the object's long name.
+    void addNotDeletableError() const;
     virtual bool iconChanged() { return false; }
     // The oldest stack-file version that can hold the object itself.
     virtual uint32_t getMinimumFileVersion() const { return 2400; }

@@ -16,6 +16,7 @@
 
 namespace {
 enum : uint32_t {
+    kPropertyStackFiles = 27,
     kPropertyLockScreen = 35,
     kPropertyMinStackFileVersion = 144,
     kPropertyNumber = 225,
@@ -146,7 +147,17 @@ void setFileName(KwExecContext& ctxt, const void* target, KwStringRef value) {
         ctxt.throwError(kKwExecErrorNotAMainStack);
         return;
     }
-    stack.assignFileName(value);
+    if (!stack.setFilename(value != nullptr ? value : kKwEmptyString))
+        ctxt.setStatus(kKwExecStatusError);
+}
+
+void getStackFiles(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
+    if (!stackOf(target).copyStackFilesText(r_value))
+        ctxt.setStatus(kKwExecStatusError);
+}
+void setStackFiles(KwExecContext& ctxt, const void* target, KwStringRef value) {
+    if (!stackOf(target).setStackFilesText(value))
+        ctxt.setStatus(kKwExecStatusError);
 }
 
 void getScriptOnly(KwExecContext&, const void* target, bool& r_value) {
@@ -421,6 +432,8 @@ const KwPropertyInfo kStackWindowRows[] = {
      KwPropertyAccess(getFileName<false>), KwPropertyAccess(setFileName), true, false, 0},
     {kPropertyFileName, true, kKwPropertyTypeOptionalString, nullptr,
      KwPropertyAccess(getFileName<true>), nullptr, true, false, 0},
+    row(kPropertyStackFiles, kKwPropertyTypeString, KwPropertyAccess(getStackFiles),
+        KwPropertyAccess(setStackFiles)),
     row(kPropertySaveCompressed, kKwPropertyTypeBool, KwPropertyAccess(getConstant<true>),
         KwPropertyAccess(ignoreBoolean)),
     flagRow<kFlagCantAbort>(kPropertyCantAbort),

@@ -28,6 +28,7 @@ enum : uint32_t {
     kKwStackFlagHcAddressing = 0x400000,
     kKwStackFlagHcStack = 0x800000,
     kKwStackFlagResizable = 0x1000000,
+    kKwStackFlagHasStackFiles = 0x80000000,
     // opaque, visible, decorations set, resizable
     kKwStackFlagsDefault = 0x40 | 0x800 | kKwStackFlagDecorationsSet | kKwStackFlagResizable,
 };
@@ -162,6 +163,11 @@ class KwStack : public KwStackBase {
     // Commas become underscores (a stack name is one item of the stack lists) and the empty name
     // becomes "Untitled"; then the object's setName, and the window title follows.
     void setName(KwExecContext& ctxt, KwStringRef name) override;
+    // Refused (347 with the stack's long name) for a stack without a live owner, with handlers
+    // running, with cantDelete when checked, the first main stack, one editing a background, or
+    // the menu showing or its owner; then every card, control and substack must be deletable.
+    bool isDeletable() override { return isDeletable(true); }
+    bool isDeletable(bool check_cant_delete);
     void cacheObject(KwObject* object);
     void uncacheObject(KwObject* object);
     KwObject* findCachedObject(uint32_t id) const;
@@ -325,6 +331,24 @@ class KwStack : public KwStackBase {
     KwStringRef getStackFileFor(KwNameRef name) const;
     // Replaces the stackFiles setting: pairs of stack name and file path.
     void setStackFiles(std::vector<std::pair<KwNameRef, KwStringRef>> entries);
+
+    // --- file references (stack-file-references.cpp) ---
+
+    // The stackFiles path of the name, resolved: a relative path is taken from the folder of the
+    // stack's file (when that has a "/"); an absolute one, one with a drive letter, or any path of
+    // a stack without a file name stays as it is. A new string; false when the name has none.
+    bool resolveStackFileFor(KwNameRef name, KwStringRef& r_path) const;
+    // The stackFiles setting as text, one "name,path" line each; and replaced from such text,
+    // lines without a path skipped.
+    bool copyStackFilesText(KwStringRef& r_text) const;
+    bool setStackFilesText(KwStringRef text);
+    // The path taken from the folder of the stack's file (else of its owner's), without a leading
+    // "./"; false for an empty path or when neither has a folder.
+    bool resolveFilename(KwStringRef path, KwStringRef& r_path) const;
+    // The path taken from the current folder, without a leading "./"; false for an empty path.
+    bool resolveAgainstCurrentFolder(KwStringRef path, KwStringRef& r_path) const;
+    // The file name with "." and ".." steps and doubled slashes taken out.
+    bool setFilename(KwStringRef path);
 
     // --- registries ---
 
