@@ -202,6 +202,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBadLayer = 349,            // neither top, bottom nor an integer
     kKwExecErrorBadTriState = 352,       // neither a boolean nor the other form the property takes
     kKwExecErrorInHandler = 353,         // the long id of the object whose handler failed
+    kKwExecErrorCompositorEmpty = 354, // an empty compositor cache limit or tile size
     kKwExecErrorPatternNotANumber = 359, // the pattern text
     kKwExecErrorScriptRunning = 360,     // a script set while one of its handlers runs
     kKwExecErrorPropertyNotSettable = 361, // the class's row has no setter, or there is no row
@@ -372,6 +373,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorInclude = 732,     // this system runs no server scripts to include files in
     kKwExecErrorIncludeFile = 733, // the file of include or require does not evaluate
     kKwExecErrorRequire = 735,
+    kKwExecErrorCompositorTileSize = 744, // not a power of two from 16 to 256
+    kKwExecErrorCompositorType = 746,     // a compositor type this build has not
     kKwExecErrorNotSupported = 749,    // a start or stop target this system has not
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
     kKwExecErrorUuidKind = 783,

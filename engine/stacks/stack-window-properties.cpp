@@ -16,6 +16,11 @@
 
 namespace {
 enum : uint32_t {
+    kPropertyCompositorType = 384,
+    kPropertyCompositorCacheLimit = 385,
+    kPropertyCompositorTileSize = 386,
+    kPropertyAcceleratedRendering = 388,
+    kPropertyDeferScreenUpdates = 627,
     kPropertyStackFiles = 27,
     kPropertyLockScreen = 35,
     kPropertyMinStackFileVersion = 144,
@@ -396,6 +401,88 @@ template <bool kIds> void getCards(KwExecContext& ctxt, const void* target, KwSt
         ctxt.setStatus(kKwExecStatusError);
 }
 
+// --- compositing ---
+
+// "Interface.CompositorType": only no compositor and the software one are built.
+constexpr KwEnumTypeRow kCompositorRows[] = {
+    {"", 0, false},        {"none", 0, true},           {"Software", 1, false},
+    {"CoreGraphics", 2, false}, {"opengl", 3, false}, {"Static OpenGL", 4, false},
+    {"Dynamic OpenGL", 5, false},
+};
+const KwEnumTypeInfo kCompositorType = {"Interface.CompositorType",
+                                        uint32_t(std::size(kCompositorRows)), kCompositorRows};
+constexpr uint32_t kDefaultTileSize = 32;
+constexpr uint32_t kAcceleratedCacheLimit = 32 * 1024 * 1024;
+constexpr uint32_t kCompositorCacheLimit = 4 * 1024 * 1024;
+
+void startCache(KwStack::KwCompositing& view, uint32_t cache_limit) {
+    if (view.has_cache)
+        return;
+    view = {true, 1, kDefaultTileSize, cache_limit, view.defer_updates};
+}
+
+void getAccelerated(KwExecContext&, const void* target, bool& r_value) {
+    r_value = stackOf(target).compositing().has_cache;
+}
+void setAccelerated(KwExecContext&, const void* target, bool value) {
+    KwStack::KwCompositing& view = stackOf(target).compositing();
+    if (value)
+        startCache(view, kAcceleratedCacheLimit);
+    else
+        view = {false, 0, 0, 0, view.defer_updates};
+}
+
+void getCompositor(KwExecContext&, const void* target, int32_t& r_value) {
+    r_value = int32_t(stackOf(target).compositing().type);
+}
+// OpenGL asks for the dynamic form; none of the OpenGL forms, nor CoreGraphics, is built.
+void setCompositor(KwExecContext& ctxt, const void* target, int32_t value) {
+    KwStack::KwCompositing& view = stackOf(target).compositing();
+    if (value > 1) {
+        ctxt.throwError(kKwExecErrorCompositorType);
+        return;
+    }
+    if (value == 0) {
+        view = {false, 0, 0, 0, view.defer_updates};
+        return;
+    }
+    startCache(view, kCompositorCacheLimit);
+    view.type = uint32_t(value);
+}
+
+// Empty without a cache; an empty value is refused.
+template <bool kTileSize>
+void getCacheSetting(KwExecContext&, const void* target, uint32_t*& x_value) {
+    const KwStack::KwCompositing& view = stackOf(target).compositing();
+    if (!view.has_cache)
+        x_value = nullptr;
+    else
+        *x_value = kTileSize ? view.tile_size : view.cache_limit;
+}
+template <bool kTileSize>
+void setCacheSetting(KwExecContext& ctxt, const void* target, const uint32_t* value) {
+    KwStack::KwCompositing& view = stackOf(target).compositing();
+    if (value == nullptr) {
+        ctxt.throwError(kKwExecErrorCompositorEmpty);
+        return;
+    }
+    uint32_t size = *value;
+    if (kTileSize && (size < 16 || size > 256 || (size & (size - 1)) != 0)) {
+        ctxt.throwError(kKwExecErrorCompositorTileSize);
+        return;
+    }
+    if (view.has_cache)
+        (kTileSize ? view.tile_size : view.cache_limit) = size;
+}
+
+template <bool kEffective> void getDeferUpdates(KwExecContext&, const void* target, bool& r_value) {
+    const KwStack::KwCompositing& view = stackOf(target).compositing();
+    r_value = view.defer_updates && (!kEffective || view.has_cache);
+}
+void setDeferUpdates(KwExecContext&, const void* target, bool value) {
+    stackOf(target).compositing().defer_updates = value;
+}
+
 // --- the screen lock ---
 
 void getLockScreen(KwExecContext&, const void*, bool& r_value) {
@@ -483,6 +570,18 @@ const KwPropertyInfo kStackWindowRows[] = {
     row(kPropertyLockScreen, kKwPropertyTypeBool, KwPropertyAccess(getLockScreen),
         KwPropertyAccess(setLockScreen)),
     flagRow<kFlagFormatForPrinting>(kPropertyFormatForPrinting),
+    row(kPropertyAcceleratedRendering, kKwPropertyTypeBool, KwPropertyAccess(getAccelerated),
+        KwPropertyAccess(setAccelerated)),
+    row(kPropertyCompositorType, kKwPropertyTypeEnum, KwPropertyAccess(getCompositor),
+        KwPropertyAccess(setCompositor), &kCompositorType),
+    row(kPropertyCompositorCacheLimit, kKwPropertyTypeOptionalUInt32,
+        KwPropertyAccess(getCacheSetting<false>), KwPropertyAccess(setCacheSetting<false>)),
+    row(kPropertyCompositorTileSize, kKwPropertyTypeOptionalUInt32,
+        KwPropertyAccess(getCacheSetting<true>), KwPropertyAccess(setCacheSetting<true>)),
+    {kPropertyDeferScreenUpdates, false, kKwPropertyTypeBool, nullptr,
+     KwPropertyAccess(getDeferUpdates<false>), KwPropertyAccess(setDeferUpdates), true, false, 0},
+    {kPropertyDeferScreenUpdates, true, kKwPropertyTypeBool, nullptr,
+     KwPropertyAccess(getDeferUpdates<true>), nullptr, true, false, 0},
 };
 } // namespace
 

@@ -384,6 +384,17 @@ class KwStack : public KwStackBase {
     void setStackBit(bool on, uint8_t bit) {
         stack_bits_ = uint8_t(on ? stack_bits_ | bit : stack_bits_ & ~bit);
     }
+    // The compositing the stack's view keeps: with accelerated rendering a tile cache of a
+    // compositor type, tile size and cache limit; and whether screen updates are deferred.
+    struct KwCompositing {
+        bool has_cache = false;
+        uint32_t type = 0; // 0 none, 1 software
+        uint32_t tile_size = 0;
+        uint32_t cache_limit = 0;
+        bool defer_updates = false;
+    };
+    KwCompositing& compositing() { return compositing_; }
+    const KwCompositing& compositing() const { return compositing_; }
     // The limits of the width (or the height), as given.
     void setSizeLimits(bool width, uint16_t minimum, uint16_t maximum) {
         (width ? min_width_ : min_height_) = minimum;
@@ -511,6 +522,7 @@ class KwStack : public KwStackBase {
     uint16_t option_menu_offset_ = 0;
     uint8_t applied_opacity_ = 100;
     std::vector<KwStackFileEntry> stack_files_;
+    KwCompositing compositing_;
     KwStringRef externals_;
     KwExternalHandlerList* external_handlers_ = nullptr; // a copy of the stack starts without
     KwStringRef file_name_;
