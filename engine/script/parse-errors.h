@@ -42,6 +42,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorCloseObject = 50, // close with no channel word: the object does not parse
     kKwParseErrorCloseName = 51,
     kKwParseErrorCloseNothing = 52,
+    kKwParseErrorCompactStack = 53,
     kKwParseErrorCompressParam = 54,
     kKwParseErrorCompoundParams = 55,
     kKwParseErrorConstantValue = 56, // a constant's value is no literal, or missing after "="
@@ -169,6 +170,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorLocalValue = 218, // a local's initial value is no literal
     kKwParseErrorBadLocalName = 219, // also catch without a usable name, or a second catch
     kKwParseErrorAlreadyDeclared = 220,
+    kKwParseErrorLockNoTarget = 222,
+    kKwParseErrorLockTarget = 223, // no lock target, or "for" without "visual effect"
     kKwParseErrorLog10Param = 224,
     kKwParseErrorLog2Param = 225,
     kKwParseErrorLongFilePathParam = 226,
@@ -269,6 +272,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorResetTarget = 349,
     kKwParseErrorReturnValue = 351,
     kKwParseErrorRoundParams = 354, // also statRound
+    kKwParseErrorSaveStack = 355,
+    kKwParseErrorSaveFile = 356,
     kKwParseErrorSeekHow = 357,
     kKwParseErrorSeekName = 358,
     kKwParseErrorSeekNotFile = 359,
@@ -338,6 +343,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorTryEnd = 428, // end not followed by try, or the script ends after the try line
     kKwParseErrorUniCodeParams = 432, // uniEncode and uniDecode
     kKwParseErrorUnloadExpression = 433,
+    kKwParseErrorUnlockEffect = 434,
+    kKwParseErrorUnlockNoTarget = 435,
+    kKwParseErrorUnlockTarget = 436,
     kKwParseErrorUrlDecodeParam = 437,
     kKwParseErrorUrlEncodeParam = 438,
     kKwParseErrorValueExpression = 440,   // the text of value does not parse
@@ -419,6 +427,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsStrictlyBadType = 564,
     kKwParseErrorGoWidget = 567, // the widget after "back in" or "forward in"
     kKwParseErrorLaunchWidget = 568, // the widget after "launch url ... in"
+    kKwParseErrorSaveWith = 569, // "with" followed by neither "newest format" nor "format"
     kKwParseErrorReplaceStyles = 570,
     kKwParseErrorVectorDotProductParams = 572,
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers

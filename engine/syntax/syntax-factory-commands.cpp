@@ -24,6 +24,7 @@
 #include "syntax/remove-command.h"
 #include "syntax/script-commands.h"
 #include "syntax/secure-command.h"
+#include "syntax/stack-commands.h"
 #include "syntax/start-stop-commands.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/tool-commands.h"
@@ -106,7 +107,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {13, "KwClone", KwSyntaxMake<KwClone, KwStatement>},
     {14, "KwClose", KwSyntaxMake<KwClose, KwStatement>},
     {15, "KwCombine", MakeCombine}, // combine flag true
-    {16, "KwCompact", nullptr},
+    {16, "KwCompact", KwSyntaxMake<KwCompact, KwStatement>},
     {17, "KwLocalDeclaration", MakeDeclaration}, // constant flag true
     {18, "KwConvert", KwSyntaxMake<KwConvert, KwStatement>},
     {19, "KwCopy", MakeCopy},
@@ -151,7 +152,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {59, "KwLibrary", MakeStart},                // the start class reading "using"
     {60, "KwLocalDeclaration", MakeDeclaration}, // constant flag false
     {61, "KwLoad", KwSyntaxMake<KwLoad, KwStatement>},
-    {62, "KwLock", nullptr},
+    {62, "KwLock", KwSyntaxMake<KwLock, KwStatement>},
     {63, "KwMark", MakeMark},
     {64, "KwModal", nullptr},
     {65, "KwModeless", nullptr},
@@ -190,7 +191,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {99, "KwReturn", KwSyntaxMake<KwReturn, KwStatement>},
     {100, "KwRevert", nullptr},
     {102, "KwRotate", nullptr},
-    {103, "KwSave", nullptr},
+    {103, "KwSave", KwSyntaxMake<KwSave, KwStatement>},
     {104, "KwMisplacedHandler", KwSyntaxMake<KwMisplacedHandler, KwStatement>},
     {105, "KwSecure", KwSyntaxMake<KwSecure, KwStatement>},
     {106, "KwSeek", KwSyntaxMake<KwSeek, KwStatement>},
@@ -215,7 +216,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {126, "KwUnhilite", MakeEnable},
     {127, "KwIntersect", MakeIntersect}, // intersect flag false
     {128, "KwUnload", KwSyntaxMake<KwUnload, KwStatement>},
-    {129, "KwUnlock", nullptr},
+    {129, "KwUnlock", KwSyntaxMake<KwUnlock, KwStatement>},
     {130, "KwUnmark", MakeMark},
     {131, "KwVisual", nullptr},
     {132, "KwWait", KwSyntaxMake<KwWait, KwStatement>},
