@@ -324,15 +324,15 @@ uint8_t KwParagraph::moveVisual(uint8_t code) {
     bool at_edge = focused_index_ == (leftwards == right_to_left ? end : start);
     if (at_edge && (code == kKwMoveLeft || code == kKwMoveRight)) {
         if (KwBlock* beside = leftwards ? block->prevVisual() : block->nextVisual()) {
-            // Into the run beside, one grapheme in from the edge that faces this block.
-            bool beside_right_to_left = beside->getLevel() % 2 != 0;
-            if (beside_right_to_left == leftwards) {
-                caret_after_ = false;
-                focused_index_ = nextGraphemeBoundary(beside->getIndex());
-            } else {
-                caret_after_ = true;
-                focused_index_ = prevGraphemeBoundary(beside->getEnd());
-            }
+            // Into the run beside: its edge that faces this block shows where the caret is, so
+            // the caret goes one grapheme in from it. Past a tab the facing edge stands apart
+            // and is the step itself, unless it is the caret's own index.
+            bool at_start = (beside->getLevel() % 2 != 0) == leftwards;
+            int32_t edge = at_start ? beside->getIndex() : beside->getEnd();
+            if (beside->getSegment() == block->getSegment() || edge == focused_index_)
+                edge = at_start ? nextGraphemeBoundary(edge) : prevGraphemeBoundary(edge);
+            caret_after_ = !at_start;
+            focused_index_ = edge;
             moved_left_ = leftwards;
             return 0;
         }

@@ -244,6 +244,30 @@ TEST_F(ParagraphCaret, VisualMovesCrossARightToLeftRunInTheOrderItShows) {
     EXPECT_EQ(p->getFocusedIndex(), 3);
 }
 
+// In a right-to-left paragraph its tab segments run from right to left: "ab" then, left of it
+// past the tab, "cd". Right from the end of "cd" crosses the tab to the start of "ab", and left
+// from there comes back.
+TEST_F(ParagraphCaret, VisualMovesCrossSegmentsInTheOrderTheyShow) {
+    field_.setTextDirection(1);
+    field_.setCursorMovement(kKwCursorMovementVisual);
+    KwParagraph* p = open("ab\tcd");
+    KwLine* line = p->getLines();
+    ASSERT_NE(line->getFirstSegment(), line->getLastSegment());
+    ASSERT_GT(line->getFirstSegment()->getLeft(), line->getLastSegment()->getLeft());
+    p->setFocusedIndex(5);
+    p->setCaretAfter(true);
+    KwParagraphBox before = {}, after = {};
+    ASSERT_TRUE(p->getCaretRect(before, -1, 0, false, kKwCaretWhole));
+    EXPECT_EQ(p->move(kKwMoveRight, false), 0);
+    ASSERT_TRUE(p->getCaretRect(after, -1, 0, false, kKwCaretWhole));
+    EXPECT_GT(after.x, before.x);
+    EXPECT_EQ(p->getFocusedIndex(), 0);
+    EXPECT_EQ(p->move(kKwMoveLeft, false), 0);
+    EXPECT_EQ(p->getFocusedIndex(), 5);
+    ASSERT_TRUE(p->getCaretRect(after, -1, 0, false, kKwCaretWhole));
+    EXPECT_EQ(after.x, before.x);
+}
+
 TEST_F(ParagraphCaret, DeletingByMovementCopiesWhatWentAndAnswersAtTheEdges) {
     struct Case {
         const char16_t* text;
