@@ -8,7 +8,9 @@
 #include "script/parse-steps.h"
 #include "script/placeholder-syntax.h"
 #include "script/script-tokenizer.h"
+#include "stacks/exec-interface-objects.h"
 #include "stacks/image-lookup.h"
+#include "stacks/object-templates.h"
 #include "syntax/chunk.h"
 
 #include <new>
@@ -81,7 +83,14 @@ uint32_t KwReset::parse(KwScriptTokenizer& sp) {
     if (sp.lookup(kKwKeywordSubTableResetTarget, row) != kKwParseOk)
         return KwParseFail(sp, kKwParseErrorResetTarget);
     target_ = row->id;
+    if (target_ >= kKwTemplateFirst && target_ <= kKwTemplateLast)
+        return kKwParseOk;
     return RefuseAsNotBuilt(sp, kCommandReset, "KwReset");
+}
+
+void KwReset::exec(KwExecContext& ctxt) {
+    ctxt.setLineAndColumn(line, column);
+    KwInterfaceExecResetTemplate(ctxt, target_);
 }
 
 KwResolve::~KwResolve() {

@@ -21,10 +21,12 @@ class KwChoose : public KwStatement {
     KwExpression* tool_ = nullptr;
 };
 
-// "reset [the] cursors|paint|printing|template<kind>".
+// "reset [the] cursors|paint|printing|template<kind>": a template is put back to its class's
+// defaults; the other targets are refused at the parse.
 class KwReset : public KwStatement {
   public:
     uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
     uint32_t getTarget() const { return target_; }
 
   private:

@@ -55,8 +55,8 @@ TEST(ToolCommandsParse, ResetReadsItsTargetWord) {
     } kCases[] = {
         {"reset cursors", 1, {"166:KwReset"}},
         {"reset the paint", 2, {"166:KwReset"}},
-        {"reset templateButton", 5, {"166:KwReset"}},
-        {"reset the templatevideoclip", 15, {"166:KwReset"}},
+        {"reset templateButton", 5, {}}, // the templates are built
+        {"reset the templatevideoclip", 15, {}},
         {"reset", 0, {"33"}},
         {"reset the colors", 0, {"349:colors"}},
     };
