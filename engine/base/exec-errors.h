@@ -76,6 +76,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorCloneCantModify = 105,
     kKwExecErrorCloneObject = 106,
     kKwExecErrorCloseName = 107, // the name of a file, device, process or socket to close
+    kKwExecErrorCompactNoObject = 110, // the chunk of compact names no object
+    kKwExecErrorCompactNotAStack = 111,
     kKwExecErrorCompoundParams = 113,
     kKwExecErrorCompressParam = 114,
     kKwExecErrorCompress = 115,
@@ -132,6 +134,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFilterSource = 206,
     kKwExecErrorFilterPattern = 207,
     kKwExecErrorFilterStore = 208,
+    kKwExecErrorFindText = 209,
     kKwExecErrorFlushEventsParam = 212,
     kKwExecErrorFontNamesType = 214,
     kKwExecErrorFontName = 215, // the font name of fontLanguage and fontSizes
@@ -178,6 +181,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLog2 = 294,
     kKwExecErrorLongFilePathPath = 295,
     kKwExecErrorMacToIsoParam = 296,
+    kKwExecErrorMarkCard = 297,      // what mark or unmark names is no card
     kKwExecErrorMarkCondition = 298, // the condition of a mark where
     kKwExecErrorMatchVariable = 299, // a variable parameter of matchText that is no container
     kKwExecErrorMatchText = 300,
@@ -187,6 +191,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorMaxParams = 306,
     kKwExecErrorMd5DigestParam = 308,
     kKwExecErrorMedianParams = 309,
+    kKwExecErrorMergeParam = 310,
     kKwExecErrorSubtractArray = 311,
     kKwExecErrorMinusLeft = 312,
     kKwExecErrorMinusRight = 313,
@@ -213,6 +218,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBadLayer = 349,            // neither top, bottom nor an integer
     kKwExecErrorBadTriState = 352,       // neither a boolean nor the other form the property takes
     kKwExecErrorInHandler = 353,         // the long id of the object whose handler failed
+    kKwExecErrorCompositorEmpty = 354, // an empty compositor cache limit or tile size
     kKwExecErrorPatternNotANumber = 359, // the pattern text
     kKwExecErrorScriptRunning = 360,     // a script set while one of its handlers runs
     kKwExecErrorPropertyNotSettable = 361, // the class's row has no setter, or there is no row
@@ -280,6 +286,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRequestExpression = 506,
     kKwExecErrorRequestProgram = 507,
     kKwExecErrorReturnValue = 511,
+    kKwExecErrorSaveFileName = 517,  // the file of save does not evaluate
+    kKwExecErrorSaveNoObject = 519,  // the chunk of save names no object
+    kKwExecErrorSaveNotAStack = 520, // the object save names is no stack
     kKwExecErrorSeekName = 521,
     kKwExecErrorSeekFailed = 522, // also a position that is no number
     kKwExecErrorSeekNotOpen = 523,
@@ -297,10 +306,14 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorShowCount = 545, // the number of cards to show
     kKwExecErrorShowObject = 547,
     kKwExecErrorSinParam = 548,
+    kKwExecErrorSortTarget = 550, // the text of what sort names
+    kKwExecErrorSort = 551, // no stack, an object that is no whole field, an empty delimiter
     kKwExecErrorSpecialFolderName = 553,
     kKwExecErrorSqrtParam = 554,
     kKwExecErrorSqrt = 555,
+    kKwExecErrorBadDecoration = 556,       // a decorations word that names no decoration
     kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
+    kKwExecErrorNotAMainStack = 566,       // a file name or substacks set on a substack
     kKwExecErrorStartUsing = 568,          // what start using names is no stack
     kKwExecErrorCommandParameter = 572,
     kKwExecErrorCommandCall = 573,
@@ -384,10 +397,14 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRandomBytesParam = 717,
     kKwExecErrorSha1DigestParam = 718,
     kKwExecErrorRandomBytesNoSsl = 720, // the SSL library cannot be started
+    kKwExecErrorBackgroundBehavior = 721, // a nested group, or a background being edited
+    kKwExecErrorSharedBehavior = 722,     // unsharing a group that not exactly one card shows
     kKwExecErrorGroupShared = 723,
     kKwExecErrorInclude = 732,     // this system runs no server scripts to include files in
     kKwExecErrorIncludeFile = 733, // the file of include or require does not evaluate
     kKwExecErrorRequire = 735,
+    kKwExecErrorCompositorTileSize = 744, // not a power of two from 16 to 256
+    kKwExecErrorCompositorType = 746,     // a compositor type this build has not
     kKwExecErrorNotSupported = 749,    // a start or stop target this system has not
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
     kKwExecErrorGroupOtherCards = 782,
@@ -438,6 +455,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLoadExtensionResourcePath = 868,
     kKwExecErrorGoNotAWidget = 879, // back or forward in an object that is no widget
     kKwExecErrorLaunchNotAWidget = 880,
+    kKwExecErrorSaveFormat = 883, // the format text of save names no stack-file version
     kKwExecErrorReplaceNotField = 884,
     kKwExecErrorExtensionTooFewParameters = 885,
     kKwExecErrorExtensionTooManyParameters = 886,

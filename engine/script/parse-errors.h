@@ -42,6 +42,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorCloseObject = 50, // close with no channel word: the object does not parse
     kKwParseErrorCloseName = 51,
     kKwParseErrorCloseNothing = 52,
+    kKwParseErrorCompactStack = 53,
     kKwParseErrorCompressParam = 54,
     kKwParseErrorCompoundParams = 55,
     kKwParseErrorConstantValue = 56, // a constant's value is no literal, or missing after "="
@@ -99,6 +100,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorFilterSource = 127, // also a target after "into" that does not parse
     kKwParseErrorFilterPattern = 128,
     kKwParseErrorFilterMatching = 129, // no "with", "without", "matching" or "not matching"
+    kKwParseErrorFindField = 130,   // the field after "in"
+    kKwParseErrorFindText = 131,
+    kKwParseErrorFindNothing = 132, // nothing after find
     kKwParseErrorFlushEventsParam = 135,
     kKwParseErrorFontNames = 137, // also fontLanguage's
     kKwParseErrorFontSizes = 138,
@@ -166,16 +170,28 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorLocalValue = 218, // a local's initial value is no literal
     kKwParseErrorBadLocalName = 219, // also catch without a usable name, or a second catch
     kKwParseErrorAlreadyDeclared = 220,
+    kKwParseErrorLockNoTarget = 222,
+    kKwParseErrorLockTarget = 223, // no lock target, or "for" without "visual effect"
     kKwParseErrorLog10Param = 224,
     kKwParseErrorLog2Param = 225,
     kKwParseErrorLongFilePathParam = 226,
     kKwParseErrorMacToIsoParam = 227,
+    kKwParseErrorMarkField = 228,     // the field after "in"
+    kKwParseErrorMarkText = 229,      // the text after "finding"
+    kKwParseErrorMarkCondition = 230, // the condition after "where"
+    kKwParseErrorMarkNoCards = 231,   // nothing after "cards"
+    kKwParseErrorMarkForm = 232, // nothing after the command, or a first word that starts no form
+    kKwParseErrorMarkNoFinding = 233, // "by" not followed by "finding"
+    kKwParseErrorMarkNoText = 234,    // nothing after "finding"
+    kKwParseErrorMarkCardsWord = 235, // "cards" followed by neither "by" nor "where"
+    kKwParseErrorMarkCard = 236,      // the card that does not parse
     kKwParseErrorMatchParams = 237, // matchText and matchChunk
     kKwParseErrorMatrixMultiplyParams = 238,
     kKwParseErrorMaxParams = 239,
     kKwParseErrorMd5DigestParam = 241,
     kKwParseErrorTheMe = 242, // "me" after "the"
     kKwParseErrorMedianParams = 243,
+    kKwParseErrorMergeParam = 244,
     kKwParseErrorMinParams = 245,
     kKwParseErrorMultiplyDestination = 252,
     kKwParseErrorMultiplyOperand = 253,
@@ -256,6 +272,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorResetTarget = 349,
     kKwParseErrorReturnValue = 351,
     kKwParseErrorRoundParams = 354, // also statRound
+    kKwParseErrorSaveStack = 355,
+    kKwParseErrorSaveFile = 356,
     kKwParseErrorSeekHow = 357,
     kKwParseErrorSeekName = 358,
     kKwParseErrorSeekNotFile = 359,
@@ -278,6 +296,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorShowLocation = 380,
     kKwParseErrorShowObject = 381, // also nothing after show, or all or marked without cards
     kKwParseErrorSinParam = 382,
+    kKwParseErrorSortKey = 383,    // the expression after "by"
+    kKwParseErrorSortTarget = 384,
+    kKwParseErrorSortNothing = 385, // neither a target nor lines, items or cards
     kKwParseErrorSpecialFolderPathParam = 386,
     kKwParseErrorSqrtParam = 387,
     kKwParseErrorStartObject = 388, // what start or stop using names does not parse
@@ -322,6 +343,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorTryEnd = 428, // end not followed by try, or the script ends after the try line
     kKwParseErrorUniCodeParams = 432, // uniEncode and uniDecode
     kKwParseErrorUnloadExpression = 433,
+    kKwParseErrorUnlockEffect = 434,
+    kKwParseErrorUnlockNoTarget = 435,
+    kKwParseErrorUnlockTarget = 436,
     kKwParseErrorUrlDecodeParam = 437,
     kKwParseErrorUrlEncodeParam = 438,
     kKwParseErrorValueExpression = 440,   // the text of value does not parse
@@ -403,6 +427,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsStrictlyBadType = 564,
     kKwParseErrorGoWidget = 567, // the widget after "back in" or "forward in"
     kKwParseErrorLaunchWidget = 568, // the widget after "launch url ... in"
+    kKwParseErrorSaveWith = 569, // "with" followed by neither "newest format" nor "format"
     kKwParseErrorReplaceStyles = 570,
     kKwParseErrorVectorDotProductParams = 572,
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers

@@ -13,6 +13,7 @@
 #include "syntax/encrypt-command.h"
 #include "syntax/extension-commands.h"
 #include "syntax/filter-command.h"
+#include "syntax/find-mark-sort-commands.h"
 #include "syntax/go-command.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
@@ -23,6 +24,7 @@
 #include "syntax/remove-command.h"
 #include "syntax/script-commands.h"
 #include "syntax/secure-command.h"
+#include "syntax/stack-commands.h"
 #include "syntax/start-stop-commands.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/tool-commands.h"
@@ -82,6 +84,11 @@ KwStatement* MakeSend(uint32_t id) {
     return new (std::nothrow) KwSend(id == 108);
 }
 
+// "mark" (63) and "unmark" (130) are one class told apart by the id.
+KwStatement* MakeMark(uint32_t id) {
+    return new (std::nothrow) KwMark(id);
+}
+
 // Sorted by id. Ids 55 (the installer's), 89, 101 and 120 and those past 133 have no row. A
 // class that several ids share with a flag tells them apart by the id its creator is given.
 constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
@@ -100,7 +107,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {13, "KwClone", KwSyntaxMake<KwClone, KwStatement>},
     {14, "KwClose", KwSyntaxMake<KwClose, KwStatement>},
     {15, "KwCombine", MakeCombine}, // combine flag true
-    {16, "KwCompact", nullptr},
+    {16, "KwCompact", KwSyntaxMake<KwCompact, KwStatement>},
     {17, "KwLocalDeclaration", MakeDeclaration}, // constant flag true
     {18, "KwConvert", KwSyntaxMake<KwConvert, KwStatement>},
     {19, "KwCopy", MakeCopy},
@@ -125,7 +132,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {38, "KwExit", KwSyntaxMake<KwExit, KwStatement>},
     {39, "KwExport", nullptr},
     {40, "KwFilter", KwSyntaxMake<KwFilter, KwStatement>},
-    {41, "KwFind", nullptr},
+    {41, "KwFind", KwSyntaxMake<KwFind, KwStatement>},
     {42, "KwFlip", nullptr},
     {43, "KwFocus", nullptr},
     {44, "KwGet", KwSyntaxMake<KwGet, KwStatement>},
@@ -145,8 +152,8 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {59, "KwLibrary", MakeStart},                // the start class reading "using"
     {60, "KwLocalDeclaration", MakeDeclaration}, // constant flag false
     {61, "KwLoad", KwSyntaxMake<KwLoad, KwStatement>},
-    {62, "KwLock", nullptr},
-    {63, "KwMark", nullptr},
+    {62, "KwLock", KwSyntaxMake<KwLock, KwStatement>},
+    {63, "KwMark", MakeMark},
     {64, "KwModal", nullptr},
     {65, "KwModeless", nullptr},
     {66, "KwMove", nullptr},
@@ -184,7 +191,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {99, "KwReturn", KwSyntaxMake<KwReturn, KwStatement>},
     {100, "KwRevert", nullptr},
     {102, "KwRotate", nullptr},
-    {103, "KwSave", nullptr},
+    {103, "KwSave", KwSyntaxMake<KwSave, KwStatement>},
     {104, "KwMisplacedHandler", KwSyntaxMake<KwMisplacedHandler, KwStatement>},
     {105, "KwSecure", KwSyntaxMake<KwSecure, KwStatement>},
     {106, "KwSeek", KwSyntaxMake<KwSeek, KwStatement>},
@@ -193,7 +200,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {109, "KwSet", KwSyntaxMake<KwSet, KwStatement>},
     {110, "KwSheet", nullptr},
     {111, "KwShow", KwSyntaxMake<KwShow, KwStatement>},
-    {112, "KwSort", nullptr},
+    {112, "KwSort", KwSyntaxMake<KwSort, KwStatement>},
     {113, "KwCombine", MakeCombine}, // combine flag false
     {114, "KwStart", MakeStart},
     {115, "KwStop", KwSyntaxMake<KwStop, KwStatement>},
@@ -209,8 +216,8 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {126, "KwUnhilite", MakeEnable},
     {127, "KwIntersect", MakeIntersect}, // intersect flag false
     {128, "KwUnload", KwSyntaxMake<KwUnload, KwStatement>},
-    {129, "KwUnlock", nullptr},
-    {130, "KwUnmark", nullptr},
+    {129, "KwUnlock", KwSyntaxMake<KwUnlock, KwStatement>},
+    {130, "KwUnmark", MakeMark},
     {131, "KwVisual", nullptr},
     {132, "KwWait", KwSyntaxMake<KwWait, KwStatement>},
     {133, "KwWrite", KwSyntaxMake<KwWrite, KwStatement>},
