@@ -56,6 +56,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorChunkRangeStart = 71,
     kKwExecErrorChunkStack = 72,
     kKwExecErrorMeasureText = 73, // the text or the mode of a measure function
+    kKwExecErrorDeleteRefused = 76,  // an object of a delete refused; the objects after it are kept
     kKwExecErrorChunkNoObject = 77,
     kKwExecErrorChunkContainer = 79, // the variable or url of a chunk
     kKwExecErrorChunkSource = 81,
@@ -70,6 +71,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorChunkNoText = 94, // an element chunk, an object without text, a control outside
     kKwExecErrorChunkVariableValue = 96,
     kKwExecErrorChunkPutTarget = 97,
+    kKwExecErrorCloneName = 103,
+    kKwExecErrorCloneNotAllowed = 104,  // an object without a copy rule, the group being edited, a protected card
+    kKwExecErrorCloneCantModify = 105,
+    kKwExecErrorCloneObject = 106,
     kKwExecErrorCloseName = 107, // the name of a file, device, process or socket to close
     kKwExecErrorCompactNoObject = 110, // the chunk of compact names no object
     kKwExecErrorCompactNotAStack = 111,
@@ -84,10 +89,17 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorContainsRight = 121,
     kKwExecErrorConvertOperand = 122,
     kKwExecErrorConvertStore = 123, // the converted text cannot be put back into its container
+    kKwExecErrorCopyContainer = 124,  // the container cannot hold the object
+    kKwExecErrorCopyObject = 126,  // an object that does not resolve, or has no copy rule
     kKwExecErrorCosParam = 129,
+    kKwExecErrorCreateContainer = 131,  // also a main stack the new stack refused
+    kKwExecErrorCreateName = 132,
+    kKwExecErrorCreateAliasPath = 133,
+    kKwExecErrorCreateCantModify = 134,
     kKwExecErrorDecompressParam = 140,
     kKwExecErrorDecompressNotGzip = 141,
     kKwExecErrorDecompressCorrupt = 142,
+    kKwExecErrorDeletePath = 143,
     kKwExecErrorEnableObject = 145, // the object of enable, disable, hilite or unhilite
     kKwExecErrorDivArray = 147,
     kKwExecErrorDivideDestination = 148,
@@ -122,6 +134,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFilterSource = 206,
     kKwExecErrorFilterPattern = 207,
     kKwExecErrorFilterStore = 208,
+    kKwExecErrorFindText = 209,
     kKwExecErrorFlushEventsParam = 212,
     kKwExecErrorFontNamesType = 214,
     kKwExecErrorFontName = 215, // the font name of fontLanguage and fontSizes
@@ -168,6 +181,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLog2 = 294,
     kKwExecErrorLongFilePathPath = 295,
     kKwExecErrorMacToIsoParam = 296,
+    kKwExecErrorMarkCard = 297,      // what mark or unmark names is no card
     kKwExecErrorMarkCondition = 298, // the condition of a mark where
     kKwExecErrorMatchVariable = 299, // a variable parameter of matchText that is no container
     kKwExecErrorMatchText = 300,
@@ -177,6 +191,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorMaxParams = 306,
     kKwExecErrorMd5DigestParam = 308,
     kKwExecErrorMedianParams = 309,
+    kKwExecErrorMergeParam = 310,
     kKwExecErrorSubtractArray = 311,
     kKwExecErrorMinusLeft = 312,
     kKwExecErrorMinusRight = 313,
@@ -260,6 +275,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRepeatBound = 494, // the start or end of a with loop
     kKwExecErrorRepeatStep = 495,
     kKwExecErrorRepeatVariable = 496,
+    kKwExecErrorReplacePattern = 498,  // also an empty pattern
+    kKwExecErrorReplaceText = 499,
+    kKwExecErrorReplaceContainer = 500,
     kKwExecErrorReplaceBadPattern = 501,
     kKwExecErrorReplaceTextString = 502, // the text or the replacement
     kKwExecErrorReplyKeyword = 503,
@@ -288,6 +306,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorShowCount = 545, // the number of cards to show
     kKwExecErrorShowObject = 547,
     kKwExecErrorSinParam = 548,
+    kKwExecErrorSortTarget = 550, // the text of what sort names
+    kKwExecErrorSort = 551, // no stack, an object that is no whole field, an empty delimiter
     kKwExecErrorSpecialFolderName = 553,
     kKwExecErrorSqrtParam = 554,
     kKwExecErrorSqrt = 555,
@@ -321,6 +341,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorTranspose = 601,
     kKwExecErrorTruncParam = 602,
     kKwExecErrorPassFromCatch = 603, // pass in catch re-raises; also errors of catch and finally
+    kKwExecErrorUngroupObject = 606,
+    kKwExecErrorUngroupNotGroup = 607,
     kKwExecErrorUniDecodeLanguage = 608,
     kKwExecErrorUniDecodeData = 609,
     kKwExecErrorUniEncodeLanguage = 610,
@@ -341,6 +363,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBitXorRight = 631,
     kKwExecErrorStackFileVersion = 632, // a version no stack file has
     kKwExecErrorExternalFailed = 634,   // an external's handler failed; its text is the hint
+    kKwExecErrorChunkListMixed = 640,  // a delete or copy list mixing kinds of chunks
+    kKwExecErrorCopyTextRange = 641,
     kKwExecErrorWrapArray = 642,
     kKwExecErrorWrapLeft = 643,
     kKwExecErrorWrapRight = 644,
@@ -377,6 +401,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRandomBytesNoSsl = 720, // the SSL library cannot be started
     kKwExecErrorBackgroundBehavior = 721, // a nested group, or a background being edited
     kKwExecErrorSharedBehavior = 722,     // unsharing a group that not exactly one card shows
+    kKwExecErrorGroupShared = 723,
     kKwExecErrorInclude = 732,     // this system runs no server scripts to include files in
     kKwExecErrorIncludeFile = 733, // the file of include or require does not evaluate
     kKwExecErrorRequire = 735,
@@ -384,6 +409,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorCompositorType = 746,     // a compositor type this build has not
     kKwExecErrorNotSupported = 749,    // a start or stop target this system has not
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
+    kKwExecErrorGroupOtherCards = 782,
     kKwExecErrorUuidKind = 783,
     kKwExecErrorUuidParameters = 784, // random with a name, or md5 and sha1 without both
     kKwExecErrorUuidUnknownKind = 785,
@@ -396,6 +422,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPopulationStdDevParams = 793,
     kKwExecErrorPopulationVarianceParams = 794,
     kKwExecErrorSampleVarianceParams = 795,
+    kKwExecErrorGroupNotOnCard = 796,
     kKwExecErrorMeasureTextObject = 797, // the object a measure function names is not there
     kKwExecErrorSecureSocketName = 805,
     kKwExecErrorPendingMessagesFull = 807,
@@ -431,6 +458,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorGoNotAWidget = 879, // back or forward in an object that is no widget
     kKwExecErrorLaunchNotAWidget = 880,
     kKwExecErrorSaveFormat = 883, // the format text of save names no stack-file version
+    kKwExecErrorReplaceNotField = 884,
     kKwExecErrorExtensionTooFewParameters = 885,
     kKwExecErrorExtensionTooManyParameters = 886,
     kKwExecErrorDotProductLeft = 889,

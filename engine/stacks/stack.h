@@ -273,8 +273,9 @@ class KwStack : public KwStackBase {
     void stopEditingAll();
     KwObject* getEditedBackground() const { return edited_background_.getObject(); }
     // The group on the current card dissolves into loose controls, which are selected; false
-    // when it cannot be taken off the card.
-    bool ungroup(KwGroup* group);
+    // when it cannot be taken off the card. The empty group is deleted, or with keep left to the
+    // caller, in no list.
+    bool ungroup(KwGroup* group, bool keep = false);
 
     // --- operations on the whole card list (stack-card-operations.cpp) ---
 
