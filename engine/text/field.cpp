@@ -369,6 +369,39 @@ void KwField::reopenParagraphs() {
     resetParagraphs();
 }
 
+void KwField::refreshFont() {
+    if (getOpenCount() == 0)
+        return;
+    storeParagraphs();
+    reopenParagraphs();
+    relayout(Relayout::kKeepScroll);
+}
+
+void KwField::setTextFont(KwExecContext& ctxt, KwStringRef font) {
+    KwFieldBase::setTextFont(ctxt, font);
+    refreshFont();
+}
+
+void KwField::setTextSize(uint32_t size) {
+    KwFieldBase::setTextSize(size);
+    refreshFont();
+}
+
+void KwField::setTextStyle(uint16_t style) {
+    KwFieldBase::setTextStyle(style);
+    refreshFont();
+}
+
+void KwField::setTextHeight(uint32_t height) {
+    KwFieldBase::setTextHeight(height);
+    relayout(Relayout::kKeepScroll);
+}
+
+void KwField::setMargins(int16_t margin) {
+    KwFieldBase::setMargins(margin);
+    relayout(Relayout::kKeepScroll);
+}
+
 void KwField::resetParagraphs() {
     KwParagraph* first = getParagraphs();
     focused_ = top_ = selection_start_ = selection_end_ = first;

@@ -265,22 +265,24 @@ KwIOStatus KwBlock::load(KwFileHandle* handle, uint32_t version, bool extended,
     } else if ((flags & kKwBlockFontFlags) != 0) {
         return kKwIOStatusError; // font bits without the font they would name
     }
-    if ((flags & kKwBlockFlagTextColor) != 0) {
+    // Each colour may be followed by an old colour name, which is dropped.
+    struct ColorField {
+        uint32_t bit;
+        bool (KwBlock::*set)(const KwBlockColor*);
+        bool named;
+    };
+    for (ColorField field :
+         {ColorField{kKwBlockFlagTextColor, &KwBlock::setTextColor,
+                     (flags & kStoredTextColorName) != 0},
+          ColorField{kKwBlockFlagBackgroundColor, &KwBlock::setBackgroundColor,
+                     version < kColorNameVersion || (flags & kStoredBackgroundColorName) != 0}}) {
+        if ((flags & field.bit) == 0)
+            continue;
         KwBlockColor color;
         if ((status = ReadBlockColor(color, handle)) != kKwIOStatusNormal)
             return status;
-        ok = ok && setTextColor(&color);
-        if ((flags & kStoredTextColorName) != 0 &&
-            (status = SkipColorName(handle)) != kKwIOStatusNormal)
-            return status;
-    }
-    if ((flags & kKwBlockFlagBackgroundColor) != 0) {
-        KwBlockColor color;
-        if ((status = ReadBlockColor(color, handle)) != kKwIOStatusNormal)
-            return status;
-        ok = ok && setBackgroundColor(&color);
-        if ((version < kColorNameVersion || (flags & kStoredBackgroundColorName) != 0) &&
-            (status = SkipColorName(handle)) != kKwIOStatusNormal)
+        ok = ok && (this->*field.set)(&color);
+        if (field.named && (status = SkipColorName(handle)) != kKwIOStatusNormal)
             return status;
     }
     if ((flags & kKwBlockFlagTextShift) != 0) {

@@ -247,6 +247,16 @@ TEST_F(FieldTest, TextIsOneParagraphPerLine) {
     EXPECT_EQ(get(kEncoding), "unicode");
 }
 
+TEST_F(FieldTest, AnOpenFieldTakesANewFontAndRelaysItsText) {
+    ASSERT_TRUE(set(kText, "text"));
+    openIn(KwRectangleMake(0, 0, 200, 100));
+    int32_t height = field.getTextHeight();
+    field.setTextSize(40);
+    EXPECT_EQ(KwFontGetSize(field.getFont()), 40);
+    EXPECT_GT(field.getTextHeight(), height);
+    field.close();
+}
+
 TEST_F(FieldTest, ScrollingStaysInsideTheText) {
     ASSERT_TRUE(set(kText, "short"));
     openIn(KwRectangleMake(0, 0, 200, 60));

@@ -6,6 +6,7 @@
 
 #include "base/text-style.h"
 #include "objects/font-table.h"
+#include "text/styled-text.h"
 
 #include <memory>
 
@@ -315,6 +316,36 @@ TEST_F(ParagraphRecordTest, TextLongerThanAnOldCountCanHoldIsRefused) {
     Saved(*fits, 5500);
     auto read = RoundTrip(*p, 8100);
     EXPECT_EQ(read->getLength(), 65535);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ParagraphRecordTest, StyledTextIsItsTagAndParagraphRecords) {
+    KwStyledText empty;
+    EXPECT_EQ(WrittenBy([&](KwFileHandle* h) { return empty.save(h, 0, false, 8100); }), Hex("19"));
+    KwStyledText styled;
+    KwParagraph* first = MakeParagraph("one");
+    first->insertAfter(MakeParagraph("two"));
+    styled.setParagraphs(first);
+    Bytes bytes = WrittenBy([&](KwFileHandle* h) { return styled.save(h, 0, false, 7000); });
+    EXPECT_EQ(bytes[0], kKwStyledTextTag);
+    // Read back after the tag, up to the next record's tag, which is given back.
+    Bytes record(bytes.begin() + 1, bytes.end());
+    record.push_back(4);
+    BytesReader reader(record);
+    KwStyledText read;
+    ASSERT_EQ(read.load(reader.handle(), 7000), kKwIOStatusNormal);
+    EXPECT_EQ(reader.position(), int64_t(record.size()) - 1);
+    KwParagraph* taken = read.takeParagraphs(nullptr);
+    EXPECT_EQ(read.getParagraphs(), nullptr) << "the object is left empty";
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(TextOf(taken->getText()), "one");
+    EXPECT_EQ(TextOf(taken->nextParagraph()->getText()), "two");
+    EXPECT_EQ(taken->nextParagraph()->nextParagraph(), taken);
+    delete taken->nextParagraph();
+    delete taken;
 }
 
 } // namespace
