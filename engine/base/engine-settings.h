@@ -46,7 +46,8 @@ extern KwColor Kwlinkcolor;            // "linkcolor"
 extern KwColor Kwlinkhilitecolor;      // "linkhilitecolor"
 extern KwColor Kwlinkvisitedcolor;     // "linkvisitedcolor"
 extern uint16_t Kwlookandfeel;         // 2 until a theme gives its own
-constexpr uint16_t kKwLookAndFeelDefault = 2;
+constexpr uint16_t kKwLookAndFeelMotif = 2;
+constexpr uint16_t kKwLookAndFeelDefault = kKwLookAndFeelMotif;
 constexpr uint16_t kKwLookAndFeelWindowsVista = 5;
 
 // Sound recording.
@@ -79,6 +80,9 @@ extern bool Kwscreennopixmaps, Kwlowresolutiontimers, Kwemacskeybindings, Kwhide
     Kwselectgroupedcontrols, Kwlzwkey, Kwpreservevariables, Kwbufferhiddenimages, Kwshowinvisibles,
     Kwrecording, Kwcentered, Kwfilled, Kwmultiple, Kwroundends, Kwlongwindowtitles, Kwhidebackdrop,
     Kwraisewindows;
+
+// Command with C, V, X or Z sends no editing message while set.
+extern bool Kwcommandshortcutsoff;
 
 // The tooltip's look: its background colour text, font and size.
 extern const char* Kwtooltipbackground;

@@ -3,6 +3,7 @@
 
 #include "base/stack-services.h"
 #include "controls/graphic.h"
+#include "stacks/object-templates.h"
 #include "text/field.h"
 
 namespace {
@@ -45,4 +46,6 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
 void KwControlsInstallServices() {
     Kwstackservices.saveControlRecord = SaveControlRecord;
     Kwstackservices.loadControlRecord = LoadControlRecord;
+    KwTemplateSetFactory(kKwTemplateGraphic, []() -> KwObject* { return new (std::nothrow) KwGraphic; });
+    KwTemplateSetFactory(kKwTemplateField, []() -> KwObject* { return new (std::nothrow) KwField; });
 }

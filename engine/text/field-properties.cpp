@@ -269,10 +269,10 @@ const KwEnumTypeRow kTextDirectionRows[] = {
 const KwEnumTypeInfo kTextDirectionType = {"Interface.TextDirection", 3, kTextDirectionRows};
 
 void getCursorMovement(KwExecContext&, const void* target, int32_t& r_value) {
-    r_value = FieldOf(target).getCursorMovement();
+    r_value = int32_t(FieldOf(target).getCursorMovement());
 }
 void setCursorMovement(KwExecContext&, const void* target, int32_t value) {
-    FieldOf(target).setCursorMovement(value);
+    FieldOf(target).setCursorMovement(uint32_t(value));
 }
 void getTextDirection(KwExecContext&, const void* target, int32_t& r_value) {
     r_value = FieldOf(target).getTextDirection();

@@ -47,6 +47,14 @@ inline constexpr uint16_t kKwDefaultScrollbarWidth = 20;
 // field's rectangle larger.
 inline constexpr int16_t kKwFocusBorderWidth = 2;
 
+// How the arrow keys move the caret: "default" moves as "logical" does here; "visual" follows the
+// order the text shows in, so that right-to-left runs are crossed as they look.
+enum KwCursorMovement : uint32_t {
+    kKwCursorMovementDefault = 0,
+    kKwCursorMovementVisual = 1,
+    kKwCursorMovementLogical = 2,
+};
+
 // The paragraphs and the rectangle of a link chunk that a press in a locked field armed.
 struct KwLinkParagraphs {
     KwParagraph* first = nullptr;
@@ -182,9 +190,8 @@ class KwField : public KwFieldBase {
     // -1 from the text, 0 left to right, 1 right to left.
     int32_t getTextDirection() const { return text_direction_; }
     void setTextDirection(int32_t direction) { text_direction_ = direction; }
-    // 0 default, 1 visual, 2 logical.
-    int32_t getCursorMovement() const { return cursor_movement_; }
-    void setCursorMovement(int32_t movement) { cursor_movement_ = movement; }
+    uint32_t getCursorMovement() const { return cursor_movement_; }
+    void setCursorMovement(uint32_t movement) { cursor_movement_ = movement; }
     // The field's arrays, lent; count 0 and null when it has none.
     const uint16_t* getTabStops(uint16_t& r_count) const;
     const uint32_t* getTabAlignments(uint16_t& r_count) const;
@@ -246,7 +253,7 @@ class KwField : public KwFieldBase {
     uint16_t scrollbar_width_ = kKwDefaultScrollbarWidth;
     int32_t content_width_ = 0;
     int32_t text_direction_ = -1;
-    int32_t cursor_movement_ = 0;
+    uint32_t cursor_movement_ = kKwCursorMovementDefault;
     uint16_t tab_stop_count_ = 0;
     uint16_t* tab_stops_ = nullptr;
     uint16_t tab_alignment_count_ = 0;
