@@ -9,10 +9,12 @@
 #include "objects/object-globals.h"
 #include "objects/object.h"
 #include "objects/parent-script-use.h"
+#include "system/sockets.h"
 
 void KwObjectsInstallServices() {
     Kwobjectservices.markScriptEntriesRemoved = KwScriptListsMarkObjectRemoved;
     Kwobjectservices.detachBehaviorUsers = KwParentScriptDetachObject;
+    Kwobjectservices.closeSockets = KwSocketsCloseForObject;
     Kwobjectmodelservices.getLongId = [](KwObject* object, KwStringRef& r_long_id) {
         return object->getNameForm(kKwNameFormLongId, r_long_id);
     };

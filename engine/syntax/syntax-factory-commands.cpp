@@ -72,7 +72,7 @@ KwStatement* MakeSend(uint32_t id) {
 // Sorted by id. Ids 55 (the installer's), 89, 101 and 120 and those past 133 have no row. A
 // class that several ids share with a flag tells them apart by the id its creator is given.
 constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
-    {1, "KwAccept", nullptr},
+    {1, "KwAccept", KwSyntaxMake<KwAccept, KwStatement>},
     {2, "KwAdd", KwSyntaxMake<KwAdd, KwStatement>},
     {3, "KwAnswer", nullptr},
     {4, "KwAsk", nullptr},
