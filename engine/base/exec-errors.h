@@ -87,6 +87,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDecompressParam = 140,
     kKwExecErrorDecompressNotGzip = 141,
     kKwExecErrorDecompressCorrupt = 142,
+    kKwExecErrorDeletePath = 143,
     kKwExecErrorEnableObject = 145, // the object of enable, disable, hilite or unhilite
     kKwExecErrorDivArray = 147,
     kKwExecErrorDivideDestination = 148,

@@ -52,6 +52,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorConvertNoTo = 62,
     kKwParseErrorCosParam = 64,
     kKwParseErrorDecompressParam = 74,
+    kKwParseErrorDeletePath = 77, // the path of delete file, folder or url
     kKwParseErrorEnableObject = 79, // no object after enable, disable, hilite or unhilite
     kKwParseErrorDivideDestination = 80,
     kKwParseErrorDivideOperand = 81,

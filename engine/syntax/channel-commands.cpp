@@ -55,6 +55,17 @@ bool FileEncodingOf(KwStringEncoding encoding, uint32_t& r_file_encoding) {
     return false;
 }
 
+// "without verification", when "without" follows: clears x_verify.
+KwParseStatus ParseWithoutVerification(KwScriptTokenizer& sp, bool& x_verify) {
+    if (!KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePreposition, kModifierWithout))
+        return kKwParseOk;
+    if (!KwParseAccepts(sp, kKwKeywordSubTableCertificate, kKwTokenTypePlain,
+                        kCertificateVerification))
+        return KwParseFail(sp, kKwParseErrorOpenWith);
+    x_verify = false;
+    return kKwParseOk;
+}
+
 } // namespace
 
 KwOpen::~KwOpen() {
@@ -152,13 +163,7 @@ KwParseStatus KwOpen::parseClauses(KwScriptTokenizer& sp) {
             }
         }
     }
-    if (KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePreposition, kModifierWithout)) {
-        if (!KwParseAccepts(sp, kKwKeywordSubTableCertificate, kKwTokenTypePlain,
-                            kCertificateVerification))
-            return KwParseFail(sp, kKwParseErrorOpenWith);
-        verify_ = false;
-    }
-    return kKwParseOk;
+    return ParseWithoutVerification(sp, verify_);
 }
 
 bool KwOpen::evalEncoding(KwExecContext& ctxt, uint32_t& r_encoding) {
@@ -267,11 +272,9 @@ uint32_t KwAccept::parse(KwScriptTokenizer& sp) {
                             kCertificateVerification))
             return KwParseFail(sp, kKwParseErrorOpenWith);
     }
-    if (KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePreposition, kModifierWithout)) {
-        if (!KwParseAccepts(sp, kKwKeywordSubTableCertificate, kKwTokenTypePlain,
-                            kCertificateVerification))
-            return KwParseFail(sp, kKwParseErrorOpenWith);
-    }
+    bool verify = false; // read for the encrypted layer, which takes it once it is built
+    if (ParseWithoutVerification(sp, verify) != kKwParseOk)
+        return kKwParseError;
     // The encrypted layer of sockets is built apart; until it lands, secure listeners are refused.
     if (secure_)
         return KwChannelRefuse(sp, "accept", kKwChannelSocket);

@@ -1,5 +1,6 @@
 // The functions of files, folders, the process and the network: listings, special folders and
-// path forms, the file queries, the command line, UUIDs, socket addresses and the host name.
+// path forms, the file queries, the command line, UUIDs, socket addresses, host names and the
+// URL queries.
 #include "syntax/file-functions.h"
 
 #include "base/exec-errors.h"
@@ -8,6 +9,7 @@
 #include "exec/exec-engine-info.h"
 #include "exec/exec-files.h"
 #include "exec/exec-network.h"
+#include "objects/exec-urls.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 
@@ -43,6 +45,7 @@ constexpr PathFunctionRow kPathFunctions[] = {
     {205, kKwParseErrorShortFilePathParam, kKwExecErrorShortFilePathPath, KwFilesEvalShortFilePath},
     {210, kKwParseErrorSpecialFolderPathParam, kKwExecErrorSpecialFolderName,
      KwFilesEvalSpecialFolderPath},
+    {250, kKwParseErrorUrlStatusParam, kKwExecErrorUrlStatusUrl, KwNetworkEvalUrlStatus},
 };
 
 class PathFunction : public KwExpression {
@@ -104,6 +107,7 @@ void EvalProcessId(KwExecContext& ctxt, KwExecValue& r_value) {
 }
 
 constexpr QueryFunctionRow kQueryFunctions[] = {
+    {20, 0, EvalString<KwNetworkEvalCachedUrls>},
     {42, 0, EvalString<KwEngineEvalCommandName>},
     {55, 0, EvalDiskSpace},
     {56, 0, EvalString<KwNetworkEvalDNSServers>},

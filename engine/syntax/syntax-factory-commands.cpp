@@ -24,6 +24,7 @@
 #include "syntax/syntax-factories.h"
 #include "syntax/tool-commands.h"
 #include "syntax/try-statement.h"
+#include "syntax/url-commands.h"
 #include "syntax/value-commands.h"
 #include "syntax/wait-command.h"
 
@@ -97,7 +98,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {23, "KwDebugDo", MakeDo}, // the do class with its debug flag
     {24, "KwDecrypt", nullptr},
     {25, "KwDefine", nullptr},
-    {26, "KwDelete", nullptr},
+    {26, "KwDelete", KwSyntaxMake<KwDeleteUrl, KwStatement>}, // the url form alone
     {27, "KwDisable", MakeEnable},
     {28, "KwDispatch", KwSyntaxMake<KwDispatch, KwStatement>},
     {29, "KwDivide", KwSyntaxMake<KwDivide, KwStatement>},
@@ -148,7 +149,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {75, "KwPlay", nullptr},
     {76, "KwPop", KwSyntaxMake<KwPop, KwStatement>},
     {77, "KwPopup", nullptr},
-    {78, "KwPost", nullptr},
+    {78, "KwPost", KwSyntaxMake<KwPost, KwStatement>},
     {79, "KwPrepare", nullptr},
     {80, "KwPrint", nullptr},
     {81, "KwPulldown", nullptr},
