@@ -192,12 +192,12 @@ void KwNetworkExecWriteToSocket(KwExecContext& ctxt, KwNameRef name, KwValueRef 
     if (!ctxt.convertToData(value, data))
         return;
     ctxt.setTheResultToEmpty();
-    std::string bytes(reinterpret_cast<const char*>(KwDataGetBytePtr(data)),
-                      KwDataGetLength(data));
-    KwValueRelease(data);
+    std::string_view bytes(reinterpret_cast<const char*>(KwDataGetBytePtr(data)),
+                           KwDataGetLength(data));
     std::string error;
-    if (!KwSSocketWrite(*socket, std::move(bytes), ctxt.getObject(), message, error))
+    if (!KwSSocketWrite(*socket, bytes, ctxt.getObject(), message, error))
         ctxt.setTheResultToCString(error.c_str());
+    KwValueRelease(data);
 }
 
 void KwNetworkEvalHostAddress(KwExecContext& ctxt, KwStringRef socket, KwStringRef& r_address) {

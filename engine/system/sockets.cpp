@@ -303,7 +303,8 @@ void Readable(KwSocket& socket) {
     size_t before = socket.input.size();
     KwSSocketPoll(socket);
     if (socket.input.size() != before) {
-        socket.activity = true;
+        // A blocking reader looks at its buffer itself: the wait need not wake for it.
+        socket.activity = socket.activity || !socket.waiting;
         if (!socket.reads.empty())
             socket.reads.front().deadline = KwSSocketClock() + Kwsockettimeout;
     }
@@ -524,11 +525,8 @@ KwSocket* KwSSocketOpen(const std::string& name, bool datagram, KwObject* owner,
         return nullptr;
     ResolveTarget target{nullptr, port, {}, false};
     bool blocking = message == nullptr || KwNameIsEmpty(message) || datagram;
-    if (blocking && !KwResolveName(host, "", AI_PASSIVE, true, TakeFirstAddress, &target)) {
-        r_error = "can't resolve hostname";
-        return nullptr;
-    }
-    if (blocking && !target.found) {
+    if (blocking &&
+        (!KwResolveName(host, "", AI_PASSIVE, true, TakeFirstAddress, &target) || !target.found)) {
         r_error = "can't resolve hostname";
         return nullptr;
     }
@@ -689,7 +687,7 @@ bool WaitSlice(double deadline, std::string& r_error) {
     return true;
 }
 
-bool SendDatagram(KwSocket& socket, const std::string& data, std::string& r_error) {
+bool SendDatagram(KwSocket& socket, std::string_view data, std::string& r_error) {
     ssize_t sent;
     if (socket.shares_handle) {
         // A peer entry answers the sender its name holds.
@@ -733,9 +731,6 @@ bool KwSSocketRead(KwSocket& socket, const KwSocketReadRequest& request, KwObjec
         r_error = "can't read from this socket";
         return false;
     }
-    if (!request.has_terminator && request.count > 0 &&
-        socket.input.size() + request.count <= KwSocketInputCap)
-        socket.input.reserve(socket.input.size() + request.count);
     uint64_t serial = ++Kwrequestserial;
     double deadline = KwSSocketClock() + Kwsockettimeout;
     if (message != nullptr && !KwNameIsEmpty(message)) {
@@ -764,9 +759,9 @@ bool KwSSocketRead(KwSocket& socket, const KwSocketReadRequest& request, KwObjec
                 r_error = socket.error;
                 break;
             }
+            // The wait's poll reads what comes for the socket.
             if (!WaitSlice(mine->deadline, r_error))
                 break;
-            Readable(socket);
         }
         auto mine = FindRead(socket, serial);
         if (mine != socket.reads.end())
@@ -776,7 +771,7 @@ bool KwSSocketRead(KwSocket& socket, const KwSocketReadRequest& request, KwObjec
     return done;
 }
 
-bool KwSSocketWrite(KwSocket& socket, std::string data, KwObject* owner, KwNameRef message,
+bool KwSSocketWrite(KwSocket& socket, std::string_view data, KwObject* owner, KwNameRef message,
                     std::string& r_error) {
     bool has_message = message != nullptr && !KwNameIsEmpty(message);
     if (socket.datagram) {
@@ -786,9 +781,23 @@ bool KwSSocketWrite(KwSocket& socket, std::string data, KwObject* owner, KwNameR
             Send(owner, message, {{socket.name, false}});
         return true;
     }
+    // A blocking write with nothing queued before it sends at once what the system takes, and
+    // queues only the rest.
+    if (!has_message && socket.connected && socket.writes.empty() && socket.descriptor >= 0) {
+        int64_t sent = KwSSocketSend(socket, data.data(), data.size());
+        if (sent < 0) {
+            r_error = socket.error;
+            Waiting waiting(socket); // the writer hears of it, not the owner
+            Fail(socket);
+            return false;
+        }
+        data.remove_prefix(size_t(sent));
+        if (data.empty())
+            return true;
+    }
     uint64_t serial = ++Kwrequestserial;
-    socket.writes.push_back(
-        {std::move(data), 0, KwSSocketClock() + Kwsockettimeout, owner, Hold(message), serial});
+    socket.writes.push_back({std::string(data), 0, KwSSocketClock() + Kwsockettimeout, owner,
+                             Hold(message), serial});
     if (has_message) {
         if (socket.connected)
             Writable(socket);
@@ -922,8 +931,11 @@ void KwSSocketClose(KwSocket& socket) {
 }
 
 bool KwSocketsPoll(double timeout, int extra_descriptor) {
-    std::vector<pollfd> entries;
-    std::vector<KwSocket*> polled;
+    // Kept from call to call: the poll runs on every pass of the engine's wait.
+    static std::vector<pollfd> entries;
+    static std::vector<KwSocket*> polled;
+    entries.clear();
+    polled.clear();
     bool activity = false;
     for (KwSocket* socket : KwOpenSockets) {
         if (socket->activity) {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <sys/socket.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class KwObject;
@@ -137,7 +138,7 @@ bool KwSSocketRead(KwSocket& socket, const KwSocketReadRequest& request, KwObjec
 // Queues a write; with a message it is sent to the owner once the bytes are gone, without one
 // the write blocks as a read does. False with r_error "timeout", "socket closed", "interrupted",
 // "error sending datagram" or the socket's error.
-bool KwSSocketWrite(KwSocket& socket, std::string data, KwObject* owner, KwNameRef message,
+bool KwSSocketWrite(KwSocket& socket, std::string_view data, KwObject* owner, KwNameRef message,
                     std::string& r_error);
 // The completion of a look-up for a socket opened with a message (a KwResolveCallback).
 bool KwSSocketConnectWhenResolved(void* context, bool ok, bool is_last, const sockaddr* address,

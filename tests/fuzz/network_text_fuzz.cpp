@@ -39,10 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         buffer.compare(buffer.size() - socket.input.size(), std::string::npos,
                                        socket.input) == 0);
             std::string head = buffer.substr(0, buffer.size() - socket.input.size());
-            if (form == 0 && terminator == "\n")
-                for (size_t at; (at = head.find("\r\n")) != std::string::npos;)
-                    head.erase(at, 1);
-            FuzzRequire(head == chunk);
+            std::string expected;
+            for (size_t i = 0; i < head.size(); i++)
+                if (!(form == 0 && terminator == "\n" && head[i] == '\r' &&
+                      i + 1 < head.size() && head[i + 1] == '\n'))
+                    expected += head[i];
+            FuzzRequire(expected == chunk);
             FuzzRequire(!eof || closed);
         } else {
             FuzzRequire(socket.input == buffer && !eof);
