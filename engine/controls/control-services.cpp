@@ -3,6 +3,7 @@
 
 #include "base/stack-services.h"
 #include "controls/graphic.h"
+#include "stacks/object-templates.h"
 
 namespace {
 KwIOStatus SaveControlRecord(KwObject* control, KwFileHandle* handle, uint32_t version) {
@@ -30,4 +31,5 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
 void KwControlsInstallServices() {
     Kwstackservices.saveControlRecord = SaveControlRecord;
     Kwstackservices.loadControlRecord = LoadControlRecord;
+    KwTemplateSetFactory(kKwTemplateGraphic, []() -> KwObject* { return new (std::nothrow) KwGraphic; });
 }

@@ -5,6 +5,7 @@
 #include "exec/exec-date-time.h"
 #include "exec/exec-files.h"
 #include "exec/exec-network.h"
+#include "exec/exec-security.h"
 #include "exec/exec-type-records.h"
 
 namespace {
@@ -117,6 +118,9 @@ const KwPropertyInfo kGlobalProperties[] = {
                    DefaultNetworkInterface),
     row(kKwGlobalPropertyNetworkInterfaces, kKwPropertyTypeString,
         KwPropertyAccess(getGlobal<KwStringRef, KwNetworkGetNetworkInterfaces>), nullptr),
+    row(kKwGlobalPropertySslCertificates, kKwPropertyTypeString,
+        KwPropertyAccess(getGlobal<KwStringRef, KwSecurityGetSslCertificates>),
+        KwPropertyAccess(setGlobal<KwStringRef, KwSecuritySetSslCertificates>)),
     KW_FOLDER_ROW(kKwGlobalPropertyEngineFolder, EngineFolder),
     KW_FOLDER_ROW(kKwGlobalPropertyTemporaryFolder, TemporaryFolder),
     KW_FOLDER_ROW(kKwGlobalPropertyDocumentsFolder, DocumentsFolder),

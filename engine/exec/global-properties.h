@@ -30,6 +30,7 @@ enum : uint32_t {
     kKwGlobalPropertyHttpHeaders = 157,
     kKwGlobalPropertyHttpProxy = 158,
     kKwGlobalPropertySocketTimeoutInterval = 160,
+    kKwGlobalPropertySslCertificates = 191,
     kKwGlobalPropertyDefaultNetworkInterface = 209,
     kKwGlobalPropertyNetworkInterfaces = 214,
     kKwGlobalPropertyEngineFolder = 622,

@@ -6,6 +6,7 @@
 #include "base/script-run-globals.h"
 #include "base/startup-globals.h"
 #include "exec/exec-context.h"
+#include "exec/exec-files.h"
 #include "exec/url-forms.h"
 #include "objects/interface-state.h"
 #include "objects/object.h"
@@ -209,21 +210,19 @@ void KwNetworkExecPutIntoUrl(KwExecContext& ctxt, uint32_t preposition, KwValueR
 }
 
 void KwNetworkExecDeleteUrl(KwExecContext& ctxt, KwStringRef url) {
+    ctxt.setTheResultToEmpty();
     uindex_t start;
-    KwUrlScheme scheme = KwUrlLocalScheme(url, true, start);
+    KwUrlScheme scheme = KwUrlLocalScheme(url, false, start);
     if (scheme == KwUrlScheme::kResFile) {
         ctxt.setTheResultToCString("not supported");
     } else if (scheme != KwUrlScheme::kOther) {
         KwStringRef path;
-        if (!ctxt.ensureDiskAccessIsAllowed() || !PathAfter(ctxt, url, start, path))
-            return;
-        if (KwS_unlink(path))
-            ctxt.setTheResultToEmpty();
-        else
-            ctxt.setTheResultToCString("can't delete that file");
-        KwValueRelease(path);
+        if (PathAfter(ctxt, url, start, path)) {
+            KwFilesExecDeleteFile(ctxt, path);
+            KwValueRelease(path);
+        }
     } else if (KwUrlIsWellFormed(url)) {
-        SendUrlMessage(ctxt, KwNAME("deleteURL"), url, nullptr, false, true, true);
+        SendUrlMessage(ctxt, KwNAME("deleteURL"), url, nullptr, false);
     } else {
         SetInvalidUrl(ctxt, url);
     }

@@ -15,8 +15,8 @@ void KwNetworkEvalUrlAsContainer(KwExecContext& ctxt, KwStringRef url, KwValueRe
 // (prepositions 7, 4 and 1).
 void KwNetworkExecPutIntoUrl(KwExecContext& ctxt, uint32_t preposition, KwValueRef value,
                              KwStringRef url);
-// Deletes a local file ("can't delete that file" in the result when it cannot), or sends
-// "deleteURL" for a network URL.
+// Deletes the file a "file:" or "binfile:" URL names; any other well-formed URL is handed to
+// scripts as "deleteURL".
 void KwNetworkExecDeleteUrl(KwExecContext& ctxt, KwStringRef url);
 // "invalid URL: <url>" in the result for a URL that is none; otherwise sends "postURL" with the
 // data and the URL, then puts the URL result into it.

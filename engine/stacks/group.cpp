@@ -9,6 +9,7 @@
 #include "objects/object-visitor.h"
 #include "objects/stack-messages.h"
 #include "stacks/card.h"
+#include "stacks/group-properties.h"
 #include "stacks/stack.h"
 
 namespace {
@@ -21,6 +22,10 @@ KwGroup* KwGroupFromObject(KwObject* object) {
     return object != nullptr && object->getType() == kKwObjectTypeGroup
                ? static_cast<KwGroup*>(object)
                : nullptr;
+}
+
+const KwObjectPropertyTable* KwGroup::getPropertyTable() const {
+    return &kKwGroupPropertyTable;
 }
 
 KwGroup::KwGroup() {

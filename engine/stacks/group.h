@@ -59,6 +59,7 @@ class KwGroup : public KwGroupBase {
     ~KwGroup() override;
 
     KwCardControl* cloneControl() const override { return new KwGroup(*this, true); }
+    const KwObjectPropertyTable* getPropertyTable() const override;
     bool visitSelf(KwObjectVisitor& visitor) override;
     bool visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) override;
     void open() override;

@@ -7,9 +7,11 @@
 #include "exec/exec-filters.h"
 #include "objects/exec-legacy.h"
 #include "exec/exec-math.h"
+#include "exec/exec-security.h"
 #include "exec/exec-strings.h"
 #include "objects/exec-engine-queries.h"
 #include "objects/exec-interface-queries.h"
+#include "script/exec-strings-merge.h"
 #include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
 #include "syntax/builtin-function-forms.h"
@@ -43,6 +45,7 @@ constexpr KwOneParamMember kMembers[] = {
     {45, kKwParseErrorCompressParam, kKwExecErrorCompressParam, Call<KwFiltersEvalCompress>},
     {49, kKwParseErrorCosParam, kKwExecErrorCosParam, Call<KwMathEvalCos>},
     {52, kKwParseErrorDecompressParam, kKwExecErrorDecompressParam, Call<KwFiltersEvalDecompress>},
+    {62, kKwParseErrorKwEncryptParam, kKwExecErrorKwEncryptParam, Call<KwSecurityEvalEncrypt>},
     {65, kKwParseErrorExpParam, kKwExecErrorExpParam, Call<KwMathEvalExp>},
     {66, kKwParseErrorExp1Param, kKwExecErrorExp1Param, Call<KwMathEvalExp1>},
     {67, kKwParseErrorExp10Param, kKwExecErrorExp10Param, Call<KwMathEvalExp10>},
@@ -61,6 +64,7 @@ constexpr KwOneParamMember kMembers[] = {
     {113, kKwParseErrorLog2Param, kKwExecErrorLog2Param, Call<KwMathEvalLog2>},
     {115, kKwParseErrorMacToIsoParam, kKwExecErrorMacToIsoParam, Call<KwFiltersEvalMacToIso>},
     {123, kKwParseErrorMd5DigestParam, kKwExecErrorMd5DigestParam, Call<KwFiltersEvalMD5Digest>},
+    {128, kKwParseErrorMergeParam, kKwExecErrorMergeParam, Call<KwStringsEvalMerge>},
     {147, kKwParseErrorCharToNumParam, kKwExecErrorCharToNumParam,
      Call<KwStringsEvalNativeCharToNum>},
     {148, kKwParseErrorNumToCharParam, kKwExecErrorNumToCharParam, Call<KwStringsEvalNumToChar>},
@@ -85,6 +89,8 @@ constexpr KwOneParamMember kMembers[] = {
     {249, kKwParseErrorUrlEncodeParam, kKwExecErrorUrlEncodeParam, Call<KwFiltersEvalUrlEncode>},
     {263, kKwParseErrorArrayDecodeParam, kKwExecErrorArrayDecodeParam,
      Call<KwArraysEvalArrayDecode>},
+    {264, kKwParseErrorRandomBytesParam, kKwExecErrorRandomBytesParam,
+     Call<KwSecurityEvalRandomBytes>},
     {265, kKwParseErrorSha1DigestParam, kKwExecErrorSha1DigestParam,
      Call<KwFiltersEvalSHA1Digest>},
 };

@@ -1,4 +1,4 @@
-// The commands that hand URLs to scripts or act on local ones: post and delete url.
+// The post command, which hands a URL to scripts.
 #include "syntax/url-commands.h"
 
 #include "base/exec-errors.h"
@@ -7,14 +7,11 @@
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
-#include "script/placeholder-syntax.h"
 #include "script/script-tokenizer.h"
 
 namespace {
 
 constexpr uint32_t kChunkUrl = 30;
-constexpr uint32_t kFileSystemUrl = 4;
-constexpr uint32_t kCommandDelete = 26;
 
 } // namespace
 
@@ -43,25 +40,4 @@ void KwPost::exec(KwExecContext& ctxt) {
         KwValueRelease(url);
     }
     KwValueRelease(data);
-}
-
-KwDeleteUrl::~KwDeleteUrl() {
-    delete url_;
-}
-
-uint32_t KwDeleteUrl::parse(KwScriptTokenizer& sp) {
-    initPosition(sp);
-    if (!KwParseAccepts(sp, kKwKeywordSubTableFileSystemKind, kKwTokenTypePlain, kFileSystemUrl)) {
-        KwPlaceholderStatement other_forms(kCommandDelete, "KwDelete");
-        return other_forms.parse(sp);
-    }
-    return KwParseClauseExpression(sp, false, true, kKwParseErrorDeletePath, url_);
-}
-
-void KwDeleteUrl::exec(KwExecContext& ctxt) {
-    KwStringRef url;
-    if (!ctxt.evalExprAsString(url_, kKwExecErrorDeletePath, url))
-        return;
-    KwNetworkExecDeleteUrl(ctxt, url);
-    KwValueRelease(url);
 }

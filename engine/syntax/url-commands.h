@@ -1,4 +1,4 @@
-// The commands that hand URLs to scripts or act on local ones: post and delete url.
+// The post command, which hands a URL to scripts.
 #pragma once
 
 #include "script/statement.h"
@@ -12,17 +12,5 @@ class KwPost : public KwStatement {
 
   private:
     KwExpression* data_ = nullptr;
-    KwExpression* url_ = nullptr;
-};
-
-// "delete url url": the file of a local URL, or "deleteURL" for a network one. The other forms
-// of delete (variables, chunks, objects, files) are not in this class.
-class KwDeleteUrl : public KwStatement {
-  public:
-    ~KwDeleteUrl() override;
-    uint32_t parse(KwScriptTokenizer& sp) override;
-    void exec(KwExecContext& ctxt) override;
-
-  private:
     KwExpression* url_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "system/host-resolver.h"
 #include "system/network-settings.h"
 #include "system/posix-strings.h"
+#include "system/socket-transport.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -135,6 +136,8 @@ KwNameRef Hold(KwNameRef name) {
 // Closes the descriptor without a message; a peer entry leaves its listener's alone, and the
 // peer entries of a listener lose theirs with it.
 void CloseDescriptor(KwSocket& socket) {
+    delete socket.transport; // ends its session while the descriptor is still open
+    socket.transport = nullptr;
     if (socket.descriptor >= 0 && !socket.shares_handle)
         ::close(socket.descriptor);
     socket.descriptor = -1;
@@ -335,6 +338,8 @@ void Writable(KwSocket& socket) {
     }
     while (!socket.writes.empty()) {
         KwSocketWrite& write = socket.writes.front();
+        if (write.written == write.data.size())
+            break; // a blocking writer's, done: it takes it out itself
         int64_t sent = KwSSocketSend(socket, write.data.data() + write.written,
                                      write.data.size() - write.written);
         if (sent < 0) {
@@ -844,7 +849,11 @@ void KwSSocketCloseByScript(KwSocket& socket) {
 void KwSSocketPoll(KwSocket& socket) {
     char chunk[65536];
     while (socket.descriptor >= 0 && socket.error.empty() && !socket.peer_closed) {
-        ssize_t got = ::recv(socket.descriptor, chunk, sizeof chunk, 0);
+        ssize_t got = socket.transport != nullptr
+                          ? socket.transport->receive(chunk, sizeof chunk, socket.error)
+                          : ::recv(socket.descriptor, chunk, sizeof chunk, 0);
+        if (!socket.error.empty())
+            return;
         if (got > 0) {
             if (socket.input.size() + size_t(got) > KwSocketInputCap) {
                 socket.error = "input buffer is full";
@@ -916,6 +925,8 @@ bool KwSSocketTakeChunk(KwSocket& socket, const KwSocketReadRequest& request, st
 int64_t KwSSocketSend(KwSocket& socket, const char* bytes, size_t count) {
     if (socket.descriptor < 0)
         return -1;
+    if (socket.transport != nullptr)
+        return socket.transport->send(bytes, count, socket.error);
     ssize_t sent = ::send(socket.descriptor, bytes, count, MSG_NOSIGNAL);
     if (sent >= 0)
         return sent;
@@ -947,11 +958,18 @@ bool KwSocketsPoll(double timeout, int extra_descriptor) {
             socket->resolve == KwSocketResolve::kFailed)
             continue;
         short events = POLLRDHUP; // the peer's end is heard of even while nothing is read
-        if (socket->connected &&
-            (socket->listener || socket->datagram || (!socket->reads.empty() && !socket->closing)))
-            events |= POLLIN;
-        if (!socket->connected || !socket->writes.empty())
-            events |= POLLOUT;
+        bool reads = socket->connected && (socket->listener || socket->datagram ||
+                                           (!socket->reads.empty() && !socket->closing));
+        bool writes = !socket->connected || !socket->writes.empty();
+        // A secured socket's handshake may need the other readiness than the one it goes on with.
+        if (reads)
+            events |= socket->transport != nullptr && socket->transport->waitsToWrite(false)
+                          ? POLLOUT
+                          : POLLIN;
+        if (writes)
+            events |= socket->transport != nullptr && !socket->transport->waitsToWrite(true)
+                          ? POLLIN
+                          : POLLOUT;
         entries.push_back({socket->descriptor, events, 0});
         polled.push_back(socket);
     }
@@ -979,9 +997,14 @@ bool KwSocketsPoll(double timeout, int extra_descriptor) {
             Fail(socket);
             continue;
         }
-        if ((got & POLLOUT) != 0 || ((got & POLLERR) != 0 && !socket.connected))
+        // A secured socket's session may go on with the other readiness than its bytes' own.
+        bool in = (got & (POLLIN | POLLHUP | POLLRDHUP | POLLERR)) != 0;
+        bool out = (got & POLLOUT) != 0;
+        bool secured = socket.transport != nullptr;
+        if (out || ((got & POLLERR) != 0 && !socket.connected) ||
+            (secured && in && !socket.writes.empty() && !socket.transport->waitsToWrite(true)))
             Writable(socket);
-        if ((got & (POLLIN | POLLHUP | POLLRDHUP | POLLERR)) != 0 && socket.connected)
+        if ((in || (secured && out && socket.transport->waitsToWrite(false))) && socket.connected)
             Readable(socket);
     }
     if (KwResolverDispatch())

@@ -13,6 +13,7 @@
 #include <vector>
 
 class KwObject;
+class KwSocketTransport;
 
 // A socket name: host[:port][|rest]. Only the part before the first "|" names the address; the
 // port is a decimal number or a service name, 80 when there is no ":". False, with r_error "not
@@ -84,11 +85,8 @@ struct KwSocket {
     double connect_deadline = 0;
     uint32_t peer_entries = 0; // a datagram listener's peer entries in the table
     KwSocket* peer_listener = nullptr; // a peer entry's listener
-    // The encrypted layer (built beside the sockets) keeps its state here: whether the socket is
-    // to be secured, whether the peer's certificate is checked, and against which host name.
-    bool secure = false;
-    bool verify = false;
-    std::string secure_host;
+    // Owned; once the socket is secured its bytes go through it (system/socket-transport.h).
+    KwSocketTransport* transport = nullptr;
 };
 
 // Owned; in the order they were opened. Names compare without case.
