@@ -391,13 +391,14 @@ KwRectangle KwGroup::getClippedRect() const {
     return owner != nullptr ? KwRectangleIntersect(getRect(), owner->getClippedRect()) : getRect();
 }
 
-void KwGroup::setDisabled(bool disabled) {
-    if (!changeFlag(disabled, kKwObjectFlagDisabled))
+void KwGroup::setDisabled(uint32_t part, bool disabled) {
+    if (getFlag(kKwObjectFlagDisabled) == disabled)
         return;
+    KwObject::setDisabled(part, disabled);
     forEachChild([&](KwCardControl* child) {
         KwGroup* nested = KwGroupFromObject(child);
         if (nested != nullptr)
-            nested->setDisabled(disabled);
+            nested->setDisabled(part, disabled);
         else
             child->setFlag(disabled, kKwObjectFlagDisabled);
         return true;

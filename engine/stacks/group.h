@@ -129,7 +129,7 @@ class KwGroup : public KwGroupBase {
     // The rectangle cut to the clipped rectangle of an enclosing group.
     KwRectangle getClippedRect() const;
     // When the flag changes every child and both own scrollbars follow.
-    void setDisabled(bool disabled);
+    void setDisabled(uint32_t part, bool disabled) override;
 
     // --- own scrollbars ---
     KwScrollbarBase* getHScrollbar() const { return hscrollbar_; }

@@ -27,9 +27,7 @@ int32_t KwParagraph::selectAtPoint(int32_t x, int32_t y, int32_t fixed_height, b
                                    bool is_first, bool is_last, bool clear_first) {
     if (!layout())
         return 0;
-    int32_t old_start = 0, old_end = 0;
-    getSelection(old_start, old_end);
-    uint8_t old_state = state_ & (kKwParagraphSelectedFromStart | kKwParagraphSelectedToEnd);
+    SelectionMark mark = markSelection();
     int32_t answer = 0;
     if (y < 0) {
         answer = takePointAbove(extending, is_first, clear_first);
@@ -41,13 +39,7 @@ int32_t KwParagraph::selectAtPoint(int32_t x, int32_t y, int32_t fixed_height, b
         int32_t index = line->getIndexAtX(float(x), caret_after_);
         takePointInside(index, extending, by_word, by_paragraph, previous, clear_first);
     }
-    int32_t new_start = 0, new_end = 0;
-    getSelection(new_start, new_end);
-    uint8_t new_state = state_ & (kKwParagraphSelectedFromStart | kKwParagraphSelectedToEnd);
-    if (new_start != old_start || new_end != old_end || new_state != old_state) {
-        markLinesDirty(old_start, old_end);
-        markLinesDirty(new_start, new_end);
-    }
+    markSelectionChange(mark);
     return answer;
 }
 

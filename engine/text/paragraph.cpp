@@ -628,6 +628,7 @@ codepoint_t KwParagraph::codepointAt(int32_t index) const {
 // --- selection ---
 
 void KwParagraph::setSelection(int32_t start, int32_t end, bool from_start, bool to_end) {
+    SelectionMark mark = markSelection();
     start_index_ = start;
     end_index_ = end;
     setAnchor(start, false);
@@ -638,6 +639,24 @@ void KwParagraph::setSelection(int32_t start, int32_t end, bool from_start, bool
         state_ |= kKwParagraphSelectedFromStart;
     if (to_end)
         state_ |= kKwParagraphSelectedToEnd;
+    markSelectionChange(mark);
+}
+
+KwParagraph::SelectionMark KwParagraph::markSelection() const {
+    SelectionMark mark = {};
+    getSelection(mark.start, mark.end);
+    mark.state = state_ & (kKwParagraphSelectedFromStart | kKwParagraphSelectedToEnd);
+    return mark;
+}
+
+void KwParagraph::markSelectionChange(const SelectionMark& old) {
+    const SelectionMark now = markSelection();
+    if (now.start == old.start && now.end == old.end && now.state == old.state)
+        return;
+    // A caret alone is no highlight.
+    for (const SelectionMark* mark : {&old, &now})
+        if (mark->start != mark->end || mark->state != 0)
+            markLinesDirty(mark->start, mark->end);
 }
 
 void KwParagraph::getSelection(int32_t& r_start, int32_t& r_end) const {
@@ -663,9 +682,15 @@ bool KwParagraph::selectionCrosses() const {
 }
 
 void KwParagraph::selectAll(bool on) {
+    SelectionMark mark = markSelection();
     uint8_t both = kKwParagraphSelectedFromStart | kKwParagraphSelectedToEnd;
     state_ = on ? state_ | both : state_ & ~both;
     start_index_ = end_index_ = kKwNoIndex;
+    // Every line's highlight changes with the paragraph's whole selection.
+    if (mark.state != (state_ & both))
+        markLinesDirty(0, getLength());
+    else
+        markSelectionChange(mark);
 }
 
 void KwParagraph::swapAnchor() {

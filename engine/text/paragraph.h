@@ -185,6 +185,7 @@ class KwParagraph : public KwListNode {
     int32_t getAnchorIndex() const { return anchor_index_; }
     bool getCaretAfter() const { return caret_after_; }
     void setCaretAfter(bool after) { caret_after_ = after; }
+    // Changing the selection marks the lines of the old and the new one for redraw.
     void setSelection(int32_t start, int32_t end, bool from_start, bool to_end);
     void getSelection(int32_t& r_start, int32_t& r_end) const;
     bool isSelected() const;
@@ -386,6 +387,14 @@ class KwParagraph : public KwListNode {
     }
     void resetSelectionIndices();
     void clearSelectionState();
+    // The selection as getSelection answers it with the crossing bits, taken before a change so
+    // that the lines it and the new one cover are marked for redraw after it.
+    struct SelectionMark {
+        int32_t start, end;
+        uint8_t state;
+    };
+    SelectionMark markSelection() const;
+    void markSelectionChange(const SelectionMark& old);
     void setAnchor(int32_t index, bool edge) {
         anchor_index_ = index;
         anchor_is_edge_ = edge;

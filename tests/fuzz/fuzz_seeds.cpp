@@ -613,7 +613,7 @@ Bytes ObjectStreamed(const std::function<KwIOStatus(KwObjectOutputStream&)>& wri
 void WriteBitmapEffectsSeeds(Corpus& corpus) {
     const KwBitmapEffect shadow = {0xBF000000, 0, 3, 5, 0, 60, 0, 0, 5, true};
     const KwBitmapEffect glow = {0xBFFFC000, 1, 2, 7, 40, 0, 255, 1, 0, false};
-    KwBitmapEffects all = {31, {shadow, shadow, glow, glow, {0x80FF0000, 6}}};
+    KwBitmapEffects all = {31, {shadow, shadow, glow, glow, {0x80FF0000, 6, 0, 0, 0, 0, 0, 0, 0, false}}};
     for (uint32_t kind = 0; kind < kKwBitmapEffectKindCount; kind++) {
         KwBitmapEffects one = all;
         one.mask = 1u << kind;

@@ -5,6 +5,8 @@
 #include "base/display-services.h"
 #include "text/line.h"
 
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,6 +226,37 @@ TEST_F(PointerSelection, TheLinesOfTheOldAndNewSelectionAreMarkedForRedraw) {
     point(widthOf("alpha"), first_line, true);
     ASSERT_TRUE(p->getDirtyRect(0, dirty));
     EXPECT_LT(dirty.width, 0);
+}
+
+TEST_F(PointerSelection, SettingOrSelectingAllMarksTheLinesItChanges) {
+    field_.setContentWidth(widthOf("alpha beta "));
+    makeText({"alpha beta gamma delta"});
+    KwParagraph* p = paragraphs_[0];
+    int32_t height = KwParagraph::getLineHeight(p->getLines(), 0), all = p->getHeight(0);
+    ASSERT_GT(all, 2 * height);
+    struct Case {
+        std::function<void()> change;
+        int32_t top, bottom; // of the dirty lines; -1 for none
+    } cases[] = {
+        {[&] { p->setSelection(12, 15, false, false); }, height, 2 * height},
+        {[&] { p->setSelection(1, 3, false, false); }, 0, 2 * height}, // the old one and the new
+        {[&] { p->setSelection(1, 3, false, false); }, -1, -1},
+        {[&] { p->selectAll(true); }, 0, all},
+        {[&] { p->selectAll(false); }, 0, all},
+    };
+    for (size_t i = 0; i < std::size(cases); i++) {
+        SCOPED_TRACE(i);
+        p->clearDirtyLines();
+        cases[i].change();
+        KwParagraphBox dirty = {};
+        ASSERT_TRUE(p->getDirtyRect(0, dirty));
+        if (cases[i].top < 0) {
+            EXPECT_LT(dirty.width, 0);
+            continue;
+        }
+        EXPECT_EQ(dirty.y, cases[i].top);
+        EXPECT_EQ(dirty.y + dirty.height, cases[i].bottom);
+    }
 }
 
 // Moving up and down keeps the caret's x: the field asks for the point at that x a little above
