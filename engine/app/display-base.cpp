@@ -119,6 +119,24 @@ void KwDisplayBase::addMessage(KwObject* object, KwNameRef name, KwStringRef fir
     addTimedMessage(object, name, Kwruntimesystem.currentTime(), parameters);
 }
 
+void KwDisplayBase::addMessageWithValues(KwObject* object, KwNameRef name,
+                                         const KwValueRef* values, uint32_t count) {
+    KwParameter* first = nullptr;
+    KwParameter* last = nullptr;
+    for (uint32_t i = 0; i < count; i++) {
+        auto* parameter = new (std::nothrow) KwParameter;
+        if (parameter == nullptr)
+            break;
+        parameter->setValueRef(values[i]);
+        if (last == nullptr)
+            first = parameter;
+        else
+            last->setNext(parameter);
+        last = parameter;
+    }
+    addTimedMessage(object, name, Kwruntimesystem.currentTime(), first);
+}
+
 void KwDisplayBase::delayMessage(KwObject* object, KwNameRef name, double milliseconds) {
     cancelMessage(object, name, nullptr);
     addTimedMessageWithId(object, name, Kwruntimesystem.currentTime() + milliseconds / 1000, 0,

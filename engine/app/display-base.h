@@ -229,6 +229,9 @@ class KwDisplayBase : public KwDisplayColors {
     // Queues for now with the next id, with a parameter for each text given.
     virtual void addMessage(KwObject* object, KwNameRef name, KwStringRef first,
                             KwStringRef second);
+    // Queues for now with the next id, with a parameter holding each value.
+    void addMessageWithValues(KwObject* object, KwNameRef name, const KwValueRef* values,
+                              uint32_t count);
     // The portable wait (display-wait.cpp): true when the engine is quitting.
     virtual bool wait(double duration, bool dispatch, bool any_event);
     virtual void notifyWake();

@@ -79,6 +79,11 @@ void KwDisplayInstallServices() {
         if (Kwscreen != nullptr)
             Kwscreen->addMessage(object, name, first, second);
     };
+    Kwdisplayservices.addMessageWithValues = [](KwObject* object, KwNameRef name,
+                                                const KwValueRef* values, uint32_t count) {
+        if (Kwscreen != nullptr)
+            Kwscreen->addMessageWithValues(object, name, values, count);
+    };
     Kwdisplayservices.delayMessage = [](KwObject* object, KwNameRef name, double milliseconds) {
         if (Kwscreen != nullptr)
             Kwscreen->delayMessage(object, name, milliseconds);

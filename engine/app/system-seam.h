@@ -4,8 +4,8 @@
 #include <cstdint>
 
 // The defaults go to the system interface while it exists (before it starts and after it stops:
-// the real-time clock, no alarm and a poll of the wake descriptor alone); sockets count none until
-// the socket layer fills its slots. Tests put doubles in the slots.
+// the real-time clock, no alarm and a poll of the wake descriptor alone); the socket time-outs
+// and count are the socket table's. Tests put doubles in the slots.
 struct KwRuntimeSystem {
     // Seconds since 1970.
     double (*currentTime)();

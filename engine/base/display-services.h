@@ -32,6 +32,9 @@ struct KwDisplayServices {
     // that name (every one for a null name) whose first parameter holds value (any for null)
     // cancelled; the script message with the id cancelled.
     void (*addMessage)(KwObject* object, KwNameRef name, KwStringRef first, KwStringRef second);
+    // A message now with a parameter for each value (text or binary data), which it holds.
+    void (*addMessageWithValues)(KwObject* object, KwNameRef name, const KwValueRef* values,
+                                 uint32_t count);
     void (*delayMessage)(KwObject* object, KwNameRef name, double milliseconds);
     void (*cancelMessage)(KwObject* object, KwNameRef name, KwValueRef value);
     void (*cancelMessageById)(uint32_t id);

@@ -9,6 +9,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorOutOfMemory = 1,    // a join of texts or data
     kKwExecErrorRecursionLimit = 2, // the engine's stack grew past the recursion limit
     kKwExecErrorAbsParam = 3,
+    kKwExecErrorAcceptOperand = 4, // the port or the message of accept
     kKwExecErrorAcosParam = 6,
     kKwExecErrorAcosDomain = 7,
     kKwExecErrorAddArray = 8,
@@ -158,6 +159,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorHandlerParameters = 242, // the line before the header
     kKwExecErrorHasMemoryParam = 244,
     kKwExecErrorHideObject = 246,
+    kKwExecErrorHostAddressToNameAddress = 248,
+    kKwExecErrorHostNameToAddressName = 250,
     kKwExecErrorIfCondition = 252,
     kKwExecErrorIfStatement = 253,
     kKwExecErrorDuplicateId = 257,  // the id, which another control or card of the stack has
@@ -175,6 +178,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLnParam = 286,
     kKwExecErrorLn = 287,
     kKwExecErrorUrlOrExtensionName = 288, // the URL of load or unload, or the extension's name
+    kKwExecErrorLoadUrlMessage = 289,
     kKwExecErrorLog10Param = 291,
     kKwExecErrorLog10 = 292,
     kKwExecErrorLog2Param = 293,
@@ -225,6 +229,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorOffsetSkip = 364,
     kKwExecErrorOffsetPart = 365,
     kKwExecErrorOffsetWhole = 366,
+    kKwExecErrorSocketMessage = 367, // the callback message of a socket
     kKwExecErrorEncryptOperand = 368, // the cipher, key, password, key size, salt or iv
     kKwExecErrorOpenName = 368, // also the name read from
     kKwExecErrorOrLeft = 370,
@@ -243,6 +248,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPlusRight = 395,
     kKwExecErrorAddOverflow = 396, // also the multiply overflow
     kKwExecErrorPopStore = 397,    // the popped card's reference does not store
+    kKwExecErrorPostUrl = 398,
+    kKwExecErrorPostData = 399,
     kKwExecErrorPowerLeft = 400,
     kKwExecErrorPowerRight = 401,
     kKwExecErrorPowerOverflow = 402,
@@ -349,6 +356,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorUniEncodeValue = 611,
     kKwExecErrorUrlDecodeParam = 614,
     kKwExecErrorUrlEncodeParam = 615,
+    kKwExecErrorUrlStatusUrl = 616,
     kKwExecErrorValueText = 617,       // the text given to value does not evaluate
     kKwExecErrorValueExpression = 618, // the text given to value is no expression that evaluates
     kKwExecErrorValueObject = 619,     // the object value is to be evaluated in is not there
@@ -405,10 +413,12 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorInclude = 732,     // this system runs no server scripts to include files in
     kKwExecErrorIncludeFile = 733, // the file of include or require does not evaluate
     kKwExecErrorRequire = 735,
+    kKwExecErrorNetworkInterface = 742, // no IPv4 address in the default network interface
     kKwExecErrorCompositorTileSize = 744, // not a power of two from 16 to 256
     kKwExecErrorCompositorType = 746,     // a compositor type this build has not
     kKwExecErrorNotSupported = 749,    // a start or stop target this system has not
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
+    kKwExecErrorDatagramReadNoMessage = 779,
     kKwExecErrorGroupOtherCards = 782,
     kKwExecErrorUuidKind = 783,
     kKwExecErrorUuidParameters = 784, // random with a name, or md5 and sha1 without both
@@ -427,6 +437,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSecureSocketName = 805,
     kKwExecErrorPendingMessagesFull = 807,
     kKwExecErrorSecureSocketHost = 808,
+    kKwExecErrorOpenHost = 809, // the host a socket certificate is checked against
     kKwExecErrorChunkBadOrdinal = 810, // this, next, previous or recent of a text chunk
     kKwExecErrorResolveImage = 813,    // the name or id of resolve image does not evaluate
     kKwExecErrorEvalString = 831,      // a text evaluated as an expression fails

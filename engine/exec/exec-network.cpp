@@ -1,13 +1,18 @@
-// The Network module's sockets over the system layer's table of open sockets.
+// The Network module's sockets over the system layer's table of open sockets, and the host-name
+// functions and network properties over its look-ups.
 #include "exec/exec-network.h"
 
-#include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
+#include "exec/exec-regex.h"
+#include "system/host-names.h"
+#include "system/network-settings.h"
 #include "system/posix-strings.h"
 #include "system/sockets.h"
+#include "system/system-interface.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -15,12 +20,26 @@ namespace {
 constexpr uint32_t kUnitItem = 9;
 constexpr uint32_t kUnitLine = 10;
 constexpr uint32_t kUnitWord = 16;
-// How long a blocking read or write waits on its socket before it looks at the abort key.
-constexpr double kWaitSlice = 0.25;
+
+// The FTP proxy's port; its host is Kwftpproxy.
+uint16_t Kwftpproxyport = 80;
 
 std::string NameText(KwNameRef name) {
+    if (name == nullptr)
+        return "";
     KwSystemCString text(KwNameGetString(name));
     return text ? text.c_str() : "";
+}
+
+std::string StringText(KwStringRef string) {
+    if (string == nullptr)
+        return "";
+    KwSystemCString text(string);
+    return text ? text.c_str() : "";
+}
+
+bool HasMessage(KwNameRef message) {
+    return message != nullptr && !KwNameIsEmpty(message);
 }
 
 KwSocket* FindOpen(KwExecContext& ctxt, KwNameRef name) {
@@ -29,42 +48,6 @@ KwSocket* FindOpen(KwExecContext& ctxt, KwNameRef name) {
         return KwOpenSockets[index];
     ctxt.setTheResultToCString("socket is not open");
     return nullptr;
-}
-
-bool Aborted() {
-    return Kwdisplayservices.abortKeyPressed != nullptr && Kwdisplayservices.abortKeyPressed();
-}
-
-// Waits until the socket holds what the request asks. The time-out runs from the last bytes
-// that came. False, with the result set, when it does not.
-bool TakeWhenComplete(KwExecContext& ctxt, KwSocket& socket, const KwSocketReadRequest& request,
-                      std::string& r_data, bool& r_eof) {
-    double deadline = KwSSocketClock() + Kwsockettimeout;
-    for (;;) {
-        size_t before = socket.input.size();
-        KwSSocketPoll(socket);
-        if (socket.input.size() != before)
-            deadline = KwSSocketClock() + Kwsockettimeout;
-        if (KwSSocketTakeChunk(socket, request, r_data, r_eof)) {
-            if (r_eof)
-                ctxt.setTheResultToCString("eof");
-            return true;
-        }
-        if (!socket.error.empty()) {
-            ctxt.setTheResultToCString(socket.error.c_str());
-            return false;
-        }
-        double left = deadline - KwSSocketClock();
-        if (left <= 0) {
-            ctxt.setTheResultToCString("timeout");
-            return false;
-        }
-        if (Aborted()) {
-            ctxt.setTheResultToCString("interrupted");
-            return false;
-        }
-        KwSSocketWaitReady(socket, false, left < kWaitSlice ? left : kWaitSlice);
-    }
 }
 
 void GiveData(KwExecContext& ctxt, const std::string& bytes) {
@@ -78,30 +61,30 @@ void GiveData(KwExecContext& ctxt, const std::string& bytes) {
     KwValueRelease(data);
 }
 
-void Read(KwExecContext& ctxt, KwNameRef name, const KwSocketReadRequest& request,
-          uint32_t repeats) {
-    KwSocket* socket = FindOpen(ctxt, name);
-    if (socket == nullptr)
-        return;
-    ctxt.setTheResultToEmpty();
-    std::string data;
-    for (uint32_t i = 0; i < repeats; i++) {
-        std::string chunk;
-        bool eof = false;
-        bool complete = TakeWhenComplete(ctxt, *socket, request, chunk, eof);
-        if (i == 0)
-            data.swap(chunk);
-        else
-            data += chunk;
-        if (!complete || eof)
-            break;
-    }
-    GiveData(ctxt, data);
-}
-
 void GiveText(KwExecContext& ctxt, const std::string& text, KwStringRef& r_text) {
     if (!KwStringCreateWithSystemBytes(text.data(), text.size(), r_text))
         ctxt.throwError(kKwExecErrorOutOfMemory);
+}
+
+void Read(KwExecContext& ctxt, KwNameRef name, const KwSocketReadRequest& request,
+          KwNameRef message) {
+    KwSocket* socket = FindOpen(ctxt, name);
+    if (socket == nullptr)
+        return;
+    if (socket->datagram && !HasMessage(message)) {
+        ctxt.throwError(kKwExecErrorDatagramReadNoMessage);
+        return;
+    }
+    ctxt.setTheResultToEmpty();
+    std::string data, error;
+    bool eof = false;
+    bool read = KwSSocketRead(*socket, request, ctxt.getObject(), message, data, eof, error);
+    if (!read)
+        ctxt.setTheResultToCString(error.c_str());
+    else if (eof)
+        ctxt.setTheResultToCString("eof");
+    if (!HasMessage(message))
+        GiveData(ctxt, data);
 }
 
 void EvalAddress(KwExecContext& ctxt, KwStringRef name, bool peer, KwStringRef& r_address) {
@@ -115,9 +98,7 @@ void EvalAddress(KwExecContext& ctxt, KwStringRef name, bool peer, KwStringRef& 
     GiveText(ctxt, peer ? KwSSocketPeerAddress(socket) : KwSSocketHostAddress(socket), r_address);
 }
 
-} // namespace
-
-void KwNetworkExecOpenSocket(KwExecContext& ctxt, KwNameRef name, bool datagram) {
+void Open(KwExecContext& ctxt, KwNameRef name, KwNameRef message, bool datagram) {
     if (!ctxt.ensureNetworkIsAllowed())
         return;
     std::string text = NameText(name);
@@ -128,11 +109,40 @@ void KwNetworkExecOpenSocket(KwExecContext& ctxt, KwNameRef name, bool datagram)
     }
     ctxt.setTheResultToEmpty();
     std::string error;
-    KwSocket* socket = KwSSocketOpen(text, datagram, KwSSocketClock() + Kwsockettimeout, error);
-    if (socket == nullptr)
+    if (KwSSocketOpen(text, datagram, ctxt.getObject(), message,
+                      KwSSocketClock() + Kwsockettimeout, error) == nullptr)
         ctxt.setTheResultToCString(error.c_str());
-    else
-        KwOpenSockets.push_back(socket);
+}
+
+void Accept(KwExecContext& ctxt, uint16_t port, KwNameRef message, bool datagram) {
+    ctxt.setTheResultToEmpty();
+    if (!ctxt.ensureNetworkIsAllowed())
+        return;
+    std::string error;
+    if (KwSSocketAccept(port, datagram, ctxt.getObject(), message, error) == nullptr)
+        ctxt.setTheResultToCString(error.c_str());
+}
+
+void GetSetting(KwStringRef setting, KwStringRef& r_value) {
+    r_value = KwValueRetain(setting != nullptr ? setting : kKwEmptyString);
+}
+
+void SetSetting(KwStringRef& x_setting, KwStringRef value) {
+    KwStringRef old = x_setting;
+    x_setting = KwValueRetain(value);
+    if (old != nullptr)
+        KwValueRelease(old);
+}
+
+} // namespace
+
+void KwNetworkExecOpenSocket(KwExecContext& ctxt, KwNameRef name, KwNameRef message, KwNameRef) {
+    Open(ctxt, name, message, false);
+}
+
+void KwNetworkExecOpenDatagramSocket(KwExecContext& ctxt, KwNameRef name, KwNameRef message,
+                                     KwNameRef) {
+    Open(ctxt, name, message, true);
 }
 
 void KwNetworkExecCloseSocket(KwExecContext& ctxt, KwNameRef name) {
@@ -141,32 +151,40 @@ void KwNetworkExecCloseSocket(KwExecContext& ctxt, KwNameRef name) {
         ctxt.setTheResultToCString("socket is not open");
         return;
     }
-    KwSocketsRemove(index);
+    KwSSocketCloseByScript(*KwOpenSockets[index]);
     ctxt.setTheResultToEmpty();
 }
 
+void KwNetworkExecAcceptConnectionsOnPort(KwExecContext& ctxt, uint16_t port, KwNameRef message) {
+    Accept(ctxt, port, message, false);
+}
+
+void KwNetworkExecAcceptDatagramConnectionsOnPort(KwExecContext& ctxt, uint16_t port,
+                                                  KwNameRef message) {
+    Accept(ctxt, port, message, true);
+}
+
 void KwNetworkExecReadFromSocketFor(KwExecContext& ctxt, KwNameRef name, uint32_t count,
-                                    uint32_t unit) {
+                                    uint32_t unit, KwNameRef message) {
     const char* terminator = unit == kUnitItem   ? ","
                              : unit == kUnitLine ? "\n"
                              : unit == kUnitWord ? " "
                                                  : nullptr;
     if (terminator == nullptr)
-        Read(ctxt, name, {false, "", count}, 1);
-    else
-        Read(ctxt, name, {true, terminator, 0}, count);
+        Read(ctxt, name, {false, "", count}, message);
+    else if (count > 0)
+        Read(ctxt, name, {true, terminator, count}, message);
+    else // none of them: nothing to wait for
+        Read(ctxt, name, {true, "", 0}, message);
 }
 
-void KwNetworkExecReadFromSocketUntil(KwExecContext& ctxt, KwNameRef name, KwStringRef terminator) {
-    std::string text;
-    if (terminator != nullptr) {
-        KwSystemCString bytes(terminator);
-        text = bytes ? bytes.c_str() : "";
-    }
-    Read(ctxt, name, {true, text, 0}, 1);
+void KwNetworkExecReadFromSocketUntil(KwExecContext& ctxt, KwNameRef name, KwStringRef terminator,
+                                      KwNameRef message) {
+    Read(ctxt, name, {true, StringText(terminator), 0}, message);
 }
 
-void KwNetworkExecWriteToSocket(KwExecContext& ctxt, KwNameRef name, KwValueRef value) {
+void KwNetworkExecWriteToSocket(KwExecContext& ctxt, KwNameRef name, KwValueRef value,
+                                KwNameRef message) {
     KwSocket* socket = FindOpen(ctxt, name);
     if (socket == nullptr)
         return;
@@ -174,36 +192,11 @@ void KwNetworkExecWriteToSocket(KwExecContext& ctxt, KwNameRef name, KwValueRef 
     if (!ctxt.convertToData(value, data))
         return;
     ctxt.setTheResultToEmpty();
-    const char* bytes = reinterpret_cast<const char*>(KwDataGetBytePtr(data));
-    size_t left = KwDataGetLength(data);
-    double deadline = KwSSocketClock() + Kwsockettimeout;
-    while (left > 0) {
-        if (socket->descriptor < 0) {
-            ctxt.setTheResultToCString("socket closed");
-            break;
-        }
-        int64_t sent = KwSSocketSend(*socket, bytes, left);
-        if (sent < 0) {
-            ctxt.setTheResultToCString(socket->error.c_str());
-            break;
-        }
-        if (sent > 0) {
-            bytes += sent;
-            left -= size_t(sent);
-            deadline = KwSSocketClock() + Kwsockettimeout;
-            continue;
-        }
-        double wait = deadline - KwSSocketClock();
-        if (wait <= 0) {
-            ctxt.setTheResultToCString("timeout");
-            break;
-        }
-        if (Aborted()) {
-            ctxt.setTheResultToCString("interrupted");
-            break;
-        }
-        KwSSocketWaitReady(*socket, true, wait < kWaitSlice ? wait : kWaitSlice);
-    }
+    std::string_view bytes(reinterpret_cast<const char*>(KwDataGetBytePtr(data)),
+                           KwDataGetLength(data));
+    std::string error;
+    if (!KwSSocketWrite(*socket, bytes, ctxt.getObject(), message, error))
+        ctxt.setTheResultToCString(error.c_str());
     KwValueRelease(data);
 }
 
@@ -215,8 +208,36 @@ void KwNetworkEvalPeerAddress(KwExecContext& ctxt, KwStringRef socket, KwStringR
     EvalAddress(ctxt, socket, true, r_address);
 }
 
+void KwNetworkEvalHostAddressToName(KwExecContext& ctxt, KwStringRef address,
+                                    KwStringRef& r_name) {
+    std::string error;
+    std::string name = KwSHostAddressToName(StringText(address), error);
+    ctxt.setTheResultToCString(error.c_str());
+    // The look-up has been made; a script denied the network does not get its answer.
+    if (!ctxt.ensureNetworkIsAllowed())
+        return;
+    GiveText(ctxt, name, r_name);
+}
+
+void KwNetworkEvalHostNameToAddress(KwExecContext& ctxt, KwStringRef name, KwNameRef message,
+                                    KwStringRef& r_addresses) {
+    if (!ctxt.ensureNetworkIsAllowed())
+        return;
+    std::string error;
+    std::string list = KwSHostNameToAddress(StringText(name), ctxt.getObject(), message, error);
+    ctxt.setTheResultToCString(error.c_str());
+    GiveText(ctxt, list, r_addresses);
+}
+
 void KwNetworkEvalHostName(KwExecContext& ctxt, KwStringRef& r_name) {
     GiveText(ctxt, KwSHostName(), r_name);
+}
+
+void KwNetworkEvalDNSServers(KwExecContext& ctxt, KwStringRef& r_list) {
+    if (!ctxt.ensureNetworkIsAllowed())
+        return;
+    if (Kwsysteminterface == nullptr || !Kwsysteminterface->getDNSServers(r_list))
+        ctxt.throwError(kKwExecErrorOutOfMemory);
 }
 
 void KwNetworkEvalOpenSockets(KwExecContext& ctxt, KwStringRef& r_list) {
@@ -229,4 +250,102 @@ void KwNetworkGetSocketTimeout(KwExecContext&, double& r_milliseconds) {
 
 void KwNetworkSetSocketTimeout(KwExecContext&, double milliseconds) {
     Kwsockettimeout = milliseconds < 1 ? 0.001 : milliseconds / 1000;
+}
+
+void KwNetworkGetDefaultNetworkInterface(KwExecContext& ctxt, KwStringRef& r_address) {
+    GiveText(ctxt, Kwdefaultnetworkinterface, r_address);
+}
+
+void KwNetworkSetDefaultNetworkInterface(KwExecContext& ctxt, KwStringRef address) {
+    if (KwStringIsEmpty(address)) {
+        Kwdefaultnetworkinterface.clear();
+        return;
+    }
+    static const char kIPv4[] =
+        "\\b(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\."
+        "(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\b";
+    KwStringRef pattern;
+    if (!KwStringCreateWithCString(kIPv4, pattern)) {
+        ctxt.throwError(kKwExecErrorOutOfMemory);
+        return;
+    }
+    KwRegexPattern* compiled = KwRegexCompile(pattern, true);
+    KwValueRelease(pattern);
+    if (compiled == nullptr ||
+        !KwRegexExecute(compiled, address, 0, KwStringGetLength(address))) {
+        ctxt.throwError(kKwExecErrorNetworkInterface);
+        return;
+    }
+    Kwdefaultnetworkinterface = StringText(address);
+}
+
+void KwNetworkGetNetworkInterfaces(KwExecContext& ctxt, KwStringRef& r_list) {
+    GiveText(ctxt, KwSListNetworkInterfaces(), r_list);
+}
+
+void KwNetworkGetAllowDatagramBroadcasts(KwExecContext&, bool& r_allow) {
+    r_allow = Kwallowdatagrambroadcasts;
+}
+
+void KwNetworkSetAllowDatagramBroadcasts(KwExecContext&, bool allow) {
+    Kwallowdatagrambroadcasts = allow;
+}
+
+void KwNetworkGetHttpProxy(KwExecContext&, KwStringRef& r_proxy) {
+    GetSetting(Kwhttpproxy, r_proxy);
+}
+
+void KwNetworkSetHttpProxy(KwExecContext&, KwStringRef proxy) {
+    SetSetting(Kwhttpproxy, proxy);
+}
+
+void KwNetworkGetHttpHeaders(KwExecContext&, KwStringRef& r_headers) {
+    GetSetting(Kwhttpheaders, r_headers);
+}
+
+void KwNetworkSetHttpHeaders(KwExecContext&, KwStringRef headers) {
+    SetSetting(Kwhttpheaders, headers);
+}
+
+void KwNetworkGetFtpProxy(KwExecContext& ctxt, KwStringRef& r_proxy) {
+    if (Kwftpproxy == nullptr || KwStringIsEmpty(Kwftpproxy)) {
+        r_proxy = KwValueRetain(kKwEmptyString);
+        return;
+    }
+    if (!KwStringFormat(r_proxy, "%@:%d", Kwftpproxy, int(Kwftpproxyport)))
+        ctxt.throwError(kKwExecErrorOutOfMemory);
+}
+
+void KwNetworkParseFtpProxy(const char* text, size_t length, std::string& r_host,
+                            uint16_t& x_port) {
+    std::string setting(text, length);
+    size_t colon = setting.find(':');
+    r_host = setting.substr(0, colon);
+    if (colon == std::string::npos) {
+        x_port = 80;
+        return;
+    }
+    std::string port = setting.substr(colon + 1);
+    uint32_t value = 0;
+    bool whole = !port.empty() && port.size() <= 5;
+    for (char c : port) {
+        whole = whole && c >= '0' && c <= '9';
+        value = value * 10 + uint32_t(c - '0');
+    }
+    if (whole && value <= 65535)
+        x_port = uint16_t(value);
+}
+
+void KwNetworkSetFtpProxy(KwExecContext& ctxt, KwStringRef proxy) {
+    KwSystemCString text(proxy);
+    std::string host;
+    KwNetworkParseFtpProxy(text ? text.c_str() : "", text ? strlen(text.c_str()) : 0, host,
+                           Kwftpproxyport);
+    KwStringRef made;
+    if (!KwStringCreateWithSystemBytes(host.data(), host.size(), made)) {
+        ctxt.throwError(kKwExecErrorOutOfMemory);
+        return;
+    }
+    SetSetting(Kwftpproxy, made);
+    KwValueRelease(made);
 }

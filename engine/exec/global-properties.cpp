@@ -83,6 +83,9 @@ constexpr KwPropertyInfo row(uint32_t id, KwPropertyType type, KwPropertyAccesso
 #define KW_FOLDER_ROW(id, name)                                                                   \
     row(id, kKwPropertyTypeString, KwPropertyAccess(getGlobal<KwStringRef, KwFilesGet##name>),   \
         nullptr)
+#define KW_NETWORK_ROW(id, type, value, name)                                                     \
+    row(id, type, KwPropertyAccess(getGlobal<value, KwNetworkGet##name>),                        \
+        KwPropertyAccess(setGlobal<value, KwNetworkSet##name>))
 const KwPropertyInfo kGlobalProperties[] = {
     KW_ROW(kKwGlobalPropertyCaseSensitive, kKwPropertyTypeBool, CaseSensitive),
     KW_ROW(kKwGlobalPropertyFormSensitive, kKwPropertyTypeBool, FormSensitive),
@@ -106,9 +109,15 @@ const KwPropertyInfo kGlobalProperties[] = {
                  SerialControlString),
     KW_FILES_ROW(kKwGlobalPropertyHideConsoleWindows, kKwPropertyTypeBool, bool,
                  HideConsoleWindows),
-    row(kKwGlobalPropertySocketTimeoutInterval, kKwPropertyTypeDouble,
-        KwPropertyAccess(getGlobal<double, KwNetworkGetSocketTimeout>),
-        KwPropertyAccess(setGlobal<double, KwNetworkSetSocketTimeout>)),
+    KW_NETWORK_ROW(kKwGlobalPropertyFtpProxy, kKwPropertyTypeString, KwStringRef, FtpProxy),
+    KW_NETWORK_ROW(kKwGlobalPropertyHttpHeaders, kKwPropertyTypeString, KwStringRef, HttpHeaders),
+    KW_NETWORK_ROW(kKwGlobalPropertyHttpProxy, kKwPropertyTypeString, KwStringRef, HttpProxy),
+    KW_NETWORK_ROW(kKwGlobalPropertySocketTimeoutInterval, kKwPropertyTypeDouble, double,
+                   SocketTimeout),
+    KW_NETWORK_ROW(kKwGlobalPropertyDefaultNetworkInterface, kKwPropertyTypeString, KwStringRef,
+                   DefaultNetworkInterface),
+    row(kKwGlobalPropertyNetworkInterfaces, kKwPropertyTypeString,
+        KwPropertyAccess(getGlobal<KwStringRef, KwNetworkGetNetworkInterfaces>), nullptr),
     row(kKwGlobalPropertySslCertificates, kKwPropertyTypeString,
         KwPropertyAccess(getGlobal<KwStringRef, KwSecurityGetSslCertificates>),
         KwPropertyAccess(setGlobal<KwStringRef, KwSecuritySetSslCertificates>)),
@@ -117,7 +126,10 @@ const KwPropertyInfo kGlobalProperties[] = {
     KW_FOLDER_ROW(kKwGlobalPropertyDocumentsFolder, DocumentsFolder),
     KW_FOLDER_ROW(kKwGlobalPropertyDesktopFolder, DesktopFolder),
     KW_FOLDER_ROW(kKwGlobalPropertyHomeFolder, HomeFolder),
+    KW_NETWORK_ROW(kKwGlobalPropertyAllowDatagramBroadcasts, kKwPropertyTypeBool, bool,
+                   AllowDatagramBroadcasts),
 };
+#undef KW_NETWORK_ROW
 #undef KW_FOLDER_ROW
 #undef KW_FILES_ROW
 #undef KW_ROW

@@ -26,13 +26,19 @@ enum : uint32_t {
     kKwGlobalPropertyFileType = 141,
     kKwGlobalPropertySerialControlString = 146,
     kKwGlobalPropertyHideConsoleWindows = 155,
+    kKwGlobalPropertyFtpProxy = 156,
+    kKwGlobalPropertyHttpHeaders = 157,
+    kKwGlobalPropertyHttpProxy = 158,
     kKwGlobalPropertySocketTimeoutInterval = 160,
     kKwGlobalPropertySslCertificates = 191,
+    kKwGlobalPropertyDefaultNetworkInterface = 209,
+    kKwGlobalPropertyNetworkInterfaces = 214,
     kKwGlobalPropertyEngineFolder = 622,
     kKwGlobalPropertyTemporaryFolder = 623,
     kKwGlobalPropertyDocumentsFolder = 624,
     kKwGlobalPropertyDesktopFolder = 625,
     kKwGlobalPropertyHomeFolder = 626,
+    kKwGlobalPropertyAllowDatagramBroadcasts = 630,
 };
 
 // The first row of a global table that answers the request (no global property has a chunk).

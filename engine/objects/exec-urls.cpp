@@ -3,6 +3,7 @@
 #include "objects/exec-urls.h"
 
 #include "base/exec-errors.h"
+#include "base/script-run-globals.h"
 #include "base/startup-globals.h"
 #include "exec/exec-context.h"
 #include "exec/exec-files.h"
@@ -34,26 +35,43 @@ bool PathAfter(KwExecContext& ctxt, KwStringRef url, uindex_t start, KwStringRef
     return false;
 }
 
-// Sends a URL message to the running object, also while messages are locked: a library answers
-// these for the engine. An error in its handler is the script's error.
-void SendUrlMessage(KwExecContext& ctxt, KwNameRef message, KwValueRef first, KwValueRef second,
-                    bool change_default) {
+// Sends a URL message to the running object with up to two parameters; the fetches, stores and
+// deletes (unlocked) go out also while messages are locked, as a library answers them for the
+// engine. With keep_result the result the handler leaves is the command's (a status, a list). An
+// error in its handler is the script's error: false then.
+bool SendUrlMessage(KwExecContext& ctxt, KwNameRef message, KwValueRef first, KwValueRef second,
+                    bool change_default, bool unlocked = true, bool keep_result = false) {
     KwObject* object = ctxt.getObject();
     if (object == nullptr)
-        return;
+        return true;
     KwParameter parameters[2];
-    parameters[0].setValueRef(first);
+    if (first != nullptr)
+        parameters[0].setValueRef(first);
     if (second != nullptr) {
         parameters[1].setValueRef(second);
         parameters[0].setNext(&parameters[1]);
     }
     bool locked = Kwlockmessages;
-    Kwlockmessages = false;
-    KwExecStatus status = object->message(message, &parameters[0], change_default);
+    if (unlocked)
+        Kwlockmessages = false;
+    KwExecStatus status = object->message(message, first != nullptr ? &parameters[0] : nullptr,
+                                          change_default, keep_result);
     Kwlockmessages = locked;
     parameters[0].setNext(nullptr);
-    if (status == kKwExecStatusError)
-        ctxt.setStatus(kKwExecStatusError);
+    if (status != kKwExecStatusError)
+        return true;
+    ctxt.setStatus(kKwExecStatusError);
+    return false;
+}
+
+// The text the result holds after a message a library answers.
+void ResultAsString(KwExecContext& ctxt, KwStringRef& r_text) {
+    KwValueRef result = nullptr;
+    if (Kwresult == nullptr || !Kwresult->copyValueRef(result) ||
+        !ctxt.convertToString(result, r_text))
+        r_text = KwValueRetain(kKwEmptyString);
+    if (result != nullptr)
+        KwValueRelease(result);
 }
 
 void FetchLocal(KwExecContext& ctxt, KwUrlScheme scheme, KwStringRef path, KwValueRef& r_value) {
@@ -208,4 +226,45 @@ void KwNetworkExecDeleteUrl(KwExecContext& ctxt, KwStringRef url) {
     } else {
         SetInvalidUrl(ctxt, url);
     }
+}
+
+void KwNetworkExecPostToUrl(KwExecContext& ctxt, KwValueRef data, KwStringRef url) {
+    if (!KwUrlIsWellFormed(url)) {
+        SetInvalidUrl(ctxt, url);
+        return;
+    }
+    if (!SendUrlMessage(ctxt, KwNAME("postURL"), data, url, false, false))
+        return;
+    KwValueRef answer = nullptr;
+    if (Kwurlresult != nullptr && Kwurlresult->copyValueRef(answer)) {
+        ctxt.setItToValue(answer);
+        KwValueRelease(answer);
+    }
+}
+
+void KwNetworkExecLoadUrl(KwExecContext& ctxt, KwStringRef url, KwNameRef message) {
+    SendUrlMessage(ctxt, KwNAME("loadURL"), url, message, false, false);
+}
+
+void KwNetworkExecUnloadUrl(KwExecContext& ctxt, KwStringRef url) {
+    SendUrlMessage(ctxt, KwNAME("unloadURL"), url, nullptr, false, false);
+}
+
+void KwNetworkEvalCachedUrls(KwExecContext& ctxt, KwStringRef& r_list) {
+    if (SendUrlMessage(ctxt, KwNAME("getCachedURLs"), nullptr, nullptr, false, false, true))
+        ResultAsString(ctxt, r_list);
+}
+
+void KwNetworkEvalUrlStatus(KwExecContext& ctxt, KwStringRef url, KwStringRef& r_status) {
+    if (SendUrlMessage(ctxt, KwNAME("getURLStatus"), url, nullptr, false, false, true))
+        ResultAsString(ctxt, r_status);
+}
+
+void KwNetworkGetUrlResponse(KwExecContext& ctxt, KwStringRef& r_response) {
+    KwValueRef answer = nullptr;
+    if (Kwurlresult == nullptr || !Kwurlresult->copyValueRef(answer) ||
+        !ctxt.convertToString(answer, r_response))
+        r_response = KwValueRetain(kKwEmptyString);
+    if (answer != nullptr)
+        KwValueRelease(answer);
 }

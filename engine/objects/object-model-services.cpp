@@ -9,11 +9,13 @@
 #include "objects/object-globals.h"
 #include "objects/object.h"
 #include "objects/parent-script-use.h"
+#include "system/sockets.h"
 #include "objects/undo-list.h"
 
 void KwObjectsInstallServices() {
     Kwobjectservices.markScriptEntriesRemoved = KwScriptListsMarkObjectRemoved;
     Kwobjectservices.detachBehaviorUsers = KwParentScriptDetachObject;
+    Kwobjectservices.closeSockets = KwSocketsCloseForObject;
     Kwobjectservices.dropUndoRecords = [](KwObject* object) {
         if (Kwundos != nullptr)
             Kwundos->freeObject(object);

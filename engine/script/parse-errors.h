@@ -5,6 +5,7 @@
 
 enum KwParseErrorCode : uint16_t {
     kKwParseErrorAbsParam = 3,
+    kKwParseErrorAccept = 4, // the port or the message of accept
     kKwParseErrorAcosParam = 5,
     kKwParseErrorAddDestination = 6,
     kKwParseErrorAddOperand = 7,
@@ -143,6 +144,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorMisplacedControlWord = 176,
     kKwParseErrorHasMemoryParam = 177,
     kKwParseErrorHideObject = 179,
+    kKwParseErrorHostAddressToNameParam = 181,
+    kKwParseErrorHostNameToAddressParams = 183,
     kKwParseErrorIfCondition = 184,
     kKwParseErrorIfLineEnd = 185,
     kKwParseErrorIfStatement = 186,
@@ -167,6 +170,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorLengthParam = 213,
     kKwParseErrorLn1Param = 214,
     kKwParseErrorLnParam = 215,
+    kKwParseErrorLoadUrl = 216,
+    kKwParseErrorLoadMessage = 217,
     kKwParseErrorLocalValue = 218, // a local's initial value is no literal
     kKwParseErrorBadLocalName = 219, // also catch without a usable name, or a second catch
     kKwParseErrorAlreadyDeclared = 220,
@@ -211,6 +216,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorUnclosedComment = 267,
     kKwParseErrorUnclosedQuote = 268,
     kKwParseErrorBadPass = 269,
+    kKwParseErrorPostData = 282,
+    kKwParseErrorPostNoTo = 283,
+    kKwParseErrorPostUrl = 284,
     kKwParseErrorBadObject = 290, // the object after "of" or "owner" does not parse
     kKwParseErrorPropertyKey = 291,         // a bad key, or no closing bracket, of a property
     kKwParseErrorModifierProperty = 292,    // a modifier before a property other than name or id
@@ -348,6 +356,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorUnlockTarget = 436,
     kKwParseErrorUrlDecodeParam = 437,
     kKwParseErrorUrlEncodeParam = 438,
+    kKwParseErrorUrlStatusParam = 439,
     kKwParseErrorValueExpression = 440,   // the text of value does not parse
     kKwParseErrorValueObject = 441,       // the object after the text of value does not parse
     kKwParseErrorBadArrayKey = 442,       // a 256th key, or a key that does not parse

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr uint32_t kCommandGo = 46;
+constexpr uint32_t kSocketConnections = 0; // "connections", "on", "port"
 constexpr uint32_t kSocketDatagram = 1;
 constexpr uint32_t kSocketSecure = 2;
 constexpr uint32_t kModifierElevated = 9;
@@ -52,6 +53,17 @@ bool FileEncodingOf(KwStringEncoding encoding, uint32_t& r_file_encoding) {
             return true;
         }
     return false;
+}
+
+// "without verification", when "without" follows: clears x_verify.
+KwParseStatus ParseWithoutVerification(KwScriptTokenizer& sp, bool& x_verify) {
+    if (!KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePreposition, kModifierWithout))
+        return kKwParseOk;
+    if (!KwParseAccepts(sp, kKwKeywordSubTableCertificate, kKwTokenTypePlain,
+                        kCertificateVerification))
+        return KwParseFail(sp, kKwParseErrorOpenWith);
+    x_verify = false;
+    return kKwParseOk;
 }
 
 } // namespace
@@ -93,8 +105,8 @@ uint32_t KwOpen::parse(KwScriptTokenizer& sp) {
         return kKwParseError;
     if (parseMode(sp) != kKwParseOk || parseClauses(sp) != kKwParseOk)
         return kKwParseError;
-    // Sockets connect before the command ends: the callback and secure forms are not built.
-    if (kind_ == kKwChannelSocket && (message_ != nullptr || secure_))
+    // The encrypted layer of sockets is built apart; until it lands, secure sockets are refused.
+    if (kind_ == kKwChannelSocket && secure_)
         return KwChannelRefuse(sp, "open", kind_);
     return kKwParseOk;
 }
@@ -151,13 +163,7 @@ KwParseStatus KwOpen::parseClauses(KwScriptTokenizer& sp) {
             }
         }
     }
-    if (KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePreposition, kModifierWithout)) {
-        if (!KwParseAccepts(sp, kKwKeywordSubTableCertificate, kKwTokenTypePlain,
-                            kCertificateVerification))
-            return KwParseFail(sp, kKwParseErrorOpenWith);
-        verify_ = false;
-    }
-    return kKwParseOk;
+    return ParseWithoutVerification(sp, verify_);
 }
 
 bool KwOpen::evalEncoding(KwExecContext& ctxt, uint32_t& r_encoding) {
@@ -195,11 +201,23 @@ void KwOpen::exec(KwExecContext& ctxt) {
         if (kind_ == kKwChannelProcess && elevated_)
             KwFilesExecOpenElevatedProcess(ctxt, name, mode_, encoding);
         else if (kind_ == kKwChannelSocket)
-            KwNetworkExecOpenSocket(ctxt, name, datagram_);
+            openSocket(ctxt, name);
         else if (channel->open != nullptr)
             channel->open(ctxt, name, mode_, encoding);
     }
     KwValueRelease(name);
+}
+
+void KwOpen::openSocket(KwExecContext& ctxt, KwNameRef name) {
+    KwNameRef message, host = nullptr;
+    if (!KwChannelEvalMessage(ctxt, message_, message))
+        return;
+    if (host_ == nullptr || ctxt.evalExprAsName(host_, kKwExecErrorOpenHost, host))
+        (datagram_ ? KwNetworkExecOpenDatagramSocket : KwNetworkExecOpenSocket)(ctxt, name,
+                                                                               message, host);
+    for (KwNameRef held : {message, host})
+        if (held != nullptr)
+            KwValueRelease(held);
 }
 
 KwClose::~KwClose() {
@@ -228,4 +246,54 @@ void KwClose::exec(KwExecContext& ctxt) {
     if (channel->close != nullptr)
         channel->close(ctxt, name);
     KwValueRelease(name);
+}
+
+KwAccept::~KwAccept() {
+    delete port_;
+    delete message_;
+}
+
+uint32_t KwAccept::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    if (KwParseAccepts(sp, kKwKeywordSubTableSocket, kKwTokenTypePlain, kSocketSecure))
+        secure_ = true;
+    else if (KwParseAccepts(sp, kKwKeywordSubTableSocket, kKwTokenTypePlain, kSocketDatagram))
+        datagram_ = true;
+    for (int i = 0; i < 3; i++) // "connections", "on" and "port", in any order
+        KwParseAccepts(sp, kKwKeywordSubTableSocket, kKwTokenTypePlain, kSocketConnections);
+    if (KwParseClauseExpression(sp, false, true, kKwParseErrorAccept, port_) != kKwParseOk)
+        return kKwParseError;
+    KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith);
+    KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypeChunk, 0); // "message" ...
+    if (KwParseClauseExpression(sp, false, true, kKwParseErrorAccept, message_) != kKwParseOk)
+        return kKwParseError;
+    if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith)) {
+        if (!KwParseAccepts(sp, kKwKeywordSubTableCertificate, kKwTokenTypePlain,
+                            kCertificateVerification))
+            return KwParseFail(sp, kKwParseErrorOpenWith);
+    }
+    bool verify = false; // read for the encrypted layer, which takes it once it is built
+    if (ParseWithoutVerification(sp, verify) != kKwParseOk)
+        return kKwParseError;
+    // The encrypted layer of sockets is built apart; until it lands, secure listeners are refused.
+    if (secure_)
+        return KwChannelRefuse(sp, "accept", kKwChannelSocket);
+    return kKwParseOk;
+}
+
+void KwAccept::exec(KwExecContext& ctxt) {
+    uint32_t port;
+    if (!ctxt.evalExprAsUInt(port_, kKwExecErrorAcceptOperand, port))
+        return;
+    KwNameRef message;
+    if (!ctxt.evalExprAsName(message_, kKwExecErrorAcceptOperand, message))
+        return;
+    // A port past 65535 names none: it does not wrap round onto another one.
+    if (port > 65535)
+        ctxt.setTheResultToCString("not a valid port");
+    else if (datagram_)
+        KwNetworkExecAcceptDatagramConnectionsOnPort(ctxt, uint16_t(port), message);
+    else
+        KwNetworkExecAcceptConnectionsOnPort(ctxt, uint16_t(port), message);
+    KwValueRelease(message);
 }

@@ -2,6 +2,7 @@
 // that join them), and open as a go to a stack.
 #pragma once
 
+#include "foundation.h"
 #include "script/statement.h"
 
 // "open [secure|datagram|elevated] kind [to] name [for [encoding] [text|binary] mode]
@@ -18,6 +19,7 @@ class KwOpen : public KwStatement {
     KwParseStatus parseClauses(KwScriptTokenizer& sp);
     // The file encoding (KwFileTextEncoding) of the encoding clause, or of the text flag.
     bool evalEncoding(KwExecContext& ctxt, uint32_t& r_encoding);
+    void openSocket(KwExecContext& ctxt, KwNameRef name);
 
     KwExpression* name_ = nullptr;
     KwExpression* encoding_ = nullptr;
@@ -25,7 +27,7 @@ class KwOpen : public KwStatement {
     uint32_t kind_ = 0;
     uint32_t mode_ = 5; // update
     bool text_mode_ = true;
-    // What the grammar gives the socket and process kinds, which take them once they are built.
+    // The socket's callback message and the host its certificate is checked against.
     KwExpression* message_ = nullptr;
     KwExpression* host_ = nullptr;
     bool datagram_ = false;
@@ -44,4 +46,19 @@ class KwClose : public KwStatement {
   private:
     uint32_t kind_ = 4; // stack
     KwExpression* name_ = nullptr;
+};
+
+// "accept [secure|datagram] [connections] [on] [port] port [with] [message] message [with
+// verification] [without verification]": listens on the port for the running object.
+class KwAccept : public KwStatement {
+  public:
+    ~KwAccept() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwExpression* port_ = nullptr;
+    KwExpression* message_ = nullptr;
+    bool datagram_ = false;
+    bool secure_ = false;
 };

@@ -1,6 +1,7 @@
 // The kinds of channel that open, close, read and write name, and the routines of each kind.
 #include "syntax/channel-kinds.h"
 
+#include "base/exec-errors.h"
 #include "base/script-error-globals.h"
 #include "exec/exec-context.h"
 #include "exec/exec-files.h"
@@ -53,6 +54,11 @@ KwParseStatus KwChannelRefuse(const KwScriptTokenizer& sp, const char* command, 
     Kwparsingerrors.addCString(kKwParseErrorBadStatement, sp.getLine(), sp.errorColumn(),
                                hint.c_str());
     return kKwParseError;
+}
+
+bool KwChannelEvalMessage(KwExecContext& ctxt, KwExpression* message, KwNameRef& r_message) {
+    r_message = nullptr;
+    return message == nullptr || ctxt.evalExprAsName(message, kKwExecErrorSocketMessage, r_message);
 }
 
 KwChannelNameCache::~KwChannelNameCache() {

@@ -40,6 +40,10 @@ const KwChannelRoutines* KwChannelFind(uint32_t kind);
 // that does not parse, with the command and the kind as its hint), and answers kKwParseError.
 KwParseStatus KwChannelRefuse(const KwScriptTokenizer& sp, const char* command, uint32_t kind);
 
+// The callback message of a socket operation: null without the clause, else the clause as a name
+// (367 when it does not evaluate); r_message is the caller's.
+bool KwChannelEvalMessage(KwExecContext& ctxt, KwExpression* message, KwNameRef& r_message);
+
 // The name a command's name operand gives, made again only when the operand's text changes: a
 // loop that reads or writes a file names it by the same text on every pass, and a name is a hash
 // of all its text. Texts that can change in place are not kept.

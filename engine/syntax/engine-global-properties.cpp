@@ -8,6 +8,7 @@
 #include "exec/legacy-properties.h"
 #include "objects/debugger.h"
 #include "objects/exec-message-path.h"
+#include "objects/exec-urls.h"
 #include "objects/message-path.h"
 #include "stacks/exec-debugging.h"
 
@@ -25,6 +26,7 @@ enum : uint32_t {
     kPropertyMessageMessages = 188,
     kPropertyWatchedVariables = 189,
     kPropertyStacksInUse = 213,
+    kPropertyUrlResponse = 616,
 };
 
 // A list the debugger cannot make reads as empty.
@@ -63,6 +65,10 @@ void getStacksInUse(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
     KwPropertyAccessorCheck(ctxt, KwEngineGetStacksInUse(ctxt, r_value));
 }
 
+void getUrlResponse(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
+    KwNetworkGetUrlResponse(ctxt, r_value);
+}
+
 constexpr KwPropertyInfo row(uint32_t id, KwPropertyType type, KwPropertyAccessor getter,
                              KwPropertyAccessor setter = nullptr) {
     return {id, false, type, nullptr, getter, setter, false, false, 0};
@@ -83,6 +89,7 @@ const KwPropertyInfo kEngineGlobalProperties[] = {
     KwGlobalFlagRow<&Kwmessagemessages>(kPropertyMessageMessages),
     KW_ROW(kPropertyWatchedVariables, kKwPropertyTypeString, WatchedVariables),
     row(kPropertyStacksInUse, kKwPropertyTypeString, KwPropertyAccess(getStacksInUse)),
+    row(kPropertyUrlResponse, kKwPropertyTypeString, KwPropertyAccess(getUrlResponse)),
 };
 #undef KW_ROW
 

@@ -1,8 +1,9 @@
-// The commands that load and unload extensions.
+// The commands that load and unload extensions and URLs.
 #include "syntax/extension-commands.h"
 
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
+#include "objects/exec-urls.h"
 #include "script/exec-extensions.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
@@ -24,11 +25,12 @@ bool AcceptsModifier(KwScriptTokenizer& sp, uint32_t id) {
     return KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, id);
 }
 
-// Loading and unloading URLs needs the network, which this build does not have.
-uint32_t RefuseUrlForm(const KwStatement& statement, const char* class_name) {
-    Kwparsingerrors.addCString(kKwParseErrorBadStatement, statement.getLine(),
-                               statement.getColumn(), class_name);
-    return kKwParseError;
+constexpr uint32_t kChunkUrl = 30;
+
+// The URL form: an optional "url" word and the URL.
+uint32_t ParseUrl(KwScriptTokenizer& sp, uint16_t error, KwExpression*& r_url) {
+    KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeChunk, kChunkUrl);
+    return KwParseClauseExpression(sp, false, true, error, r_url);
 }
 
 } // namespace
@@ -40,8 +42,15 @@ KwLoad::~KwLoad() {
 
 uint32_t KwLoad::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
-    if (!AcceptsModifier(sp, kWordExtension))
-        return RefuseUrlForm(*this, "KwLoad");
+    if (!AcceptsModifier(sp, kWordExtension)) {
+        if (ParseUrl(sp, kKwParseErrorLoadUrl, source_) != kKwParseOk)
+            return kKwParseError;
+        if (!KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWordWith))
+            return kKwParseOk;
+        KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypeChunk, 0); // "message" ...
+        return KwParseClauseExpression(sp, false, true, kKwParseErrorLoadMessage,
+                                       resource_path_);
+    }
     flags_ |= kFlagExtension;
     if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeFrom, kFactorFrom))
         return KwParseFail(sp, kKwParseErrorLoadExtensionNoFrom);
@@ -66,6 +75,10 @@ uint32_t KwLoad::parse(KwScriptTokenizer& sp) {
 }
 
 void KwLoad::exec(KwExecContext& ctxt) {
+    if ((flags_ & kFlagExtension) == 0) {
+        execUrl(ctxt);
+        return;
+    }
     KwStringRef resource_path = nullptr;
     if (resource_path_ != nullptr &&
         !ctxt.evalExprAsString(resource_path_, kKwExecErrorLoadExtensionResourcePath,
@@ -87,14 +100,29 @@ void KwLoad::exec(KwExecContext& ctxt) {
     KwValueRelease(resource_path);
 }
 
+void KwLoad::execUrl(KwExecContext& ctxt) {
+    KwNameRef message = nullptr;
+    if (resource_path_ != nullptr &&
+        !ctxt.evalExprAsName(resource_path_, kKwExecErrorLoadUrlMessage, message))
+        return;
+    KwStringRef url;
+    if (ctxt.evalExprAsString(source_, kKwExecErrorUrlOrExtensionName, url)) {
+        KwNetworkExecLoadUrl(ctxt, url, message != nullptr ? message : kKwEmptyName);
+        KwValueRelease(url);
+    }
+    if (message != nullptr)
+        KwValueRelease(message);
+}
+
 KwUnload::~KwUnload() {
     delete name_;
 }
 
 uint32_t KwUnload::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
-    if (!AcceptsModifier(sp, kWordExtension))
-        return RefuseUrlForm(*this, "KwUnload");
+    extension_ = AcceptsModifier(sp, kWordExtension);
+    if (!extension_)
+        return ParseUrl(sp, kKwParseErrorUnloadExpression, name_);
     return KwParseClauseExpression(sp, false, true, kKwParseErrorUnloadExpression, name_);
 }
 
@@ -102,6 +130,9 @@ void KwUnload::exec(KwExecContext& ctxt) {
     KwStringRef name;
     if (!ctxt.evalExprAsString(name_, kKwExecErrorUrlOrExtensionName, name))
         return;
-    KwExtensionUnload(ctxt, name);
+    if (extension_)
+        KwExtensionUnload(ctxt, name);
+    else
+        KwNetworkExecUnloadUrl(ctxt, name);
     KwValueRelease(name);
 }

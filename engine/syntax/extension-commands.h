@@ -1,12 +1,12 @@
-// The commands that load and unload extensions: load extension and unload extension.
+// The commands that load and unload extensions and URLs.
 #pragma once
 
 #include <cstdint>
 
 #include "script/statement.h"
 
-// "load extension from file|data source [with resource path folder]". The URL form of load is not
-// built: it is refused when parsed.
+// "load extension from file|data source [with resource path folder]", or "load [url] url [with
+// [message] message]", which a library answers ("loadURL").
 class KwLoad : public KwStatement {
   public:
     enum : uint8_t { kFlagExtension = 1 << 0, kFlagResourcePath = 1 << 1, kFlagFromData = 1 << 2 };
@@ -16,12 +16,14 @@ class KwLoad : public KwStatement {
     uint8_t getFlags() const { return flags_; }
 
   private:
-    KwExpression* source_ = nullptr;
-    KwExpression* resource_path_ = nullptr;
+    void execUrl(KwExecContext& ctxt);
+
+    KwExpression* source_ = nullptr;     // the extension's source, or the URL
+    KwExpression* resource_path_ = nullptr; // or the URL's message
     uint8_t flags_ = 0;
 };
 
-// "unload extension name". The URL form is refused when parsed, as load's is.
+// "unload extension name", or "unload [url] url" ("unloadURL").
 class KwUnload : public KwStatement {
   public:
     ~KwUnload() override;
@@ -30,4 +32,5 @@ class KwUnload : public KwStatement {
 
   private:
     KwExpression* name_ = nullptr;
+    bool extension_ = false;
 };

@@ -1,5 +1,6 @@
 // The functions of files, folders, the process and the network: listings, special folders and
-// path forms, the file queries, the command line, UUIDs, socket addresses and the host name.
+// path forms, the file queries, the command line, UUIDs, socket addresses, host names and the
+// URL queries.
 #include "syntax/file-functions.h"
 
 #include "base/exec-errors.h"
@@ -8,6 +9,7 @@
 #include "exec/exec-engine-info.h"
 #include "exec/exec-files.h"
 #include "exec/exec-network.h"
+#include "objects/exec-urls.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 
@@ -35,12 +37,15 @@ constexpr PathFunctionRow kPathFunctions[] = {
     {3, kKwParseErrorAliasReferenceParam, kKwExecErrorAliasReferencePath,
      KwFilesEvalAliasReference},
     {94, kKwParseErrorBadParam, kKwExecErrorBadParameter, KwNetworkEvalHostAddress},
+    {95, kKwParseErrorHostAddressToNameParam, kKwExecErrorHostAddressToNameAddress,
+     KwNetworkEvalHostAddressToName},
     {114, kKwParseErrorLongFilePathParam, kKwExecErrorLongFilePathPath, KwFilesEvalLongFilePath},
     {160, kKwParseErrorBadParam, kKwExecErrorBadParameter, KwNetworkEvalPeerAddress},
     {203, kKwParseErrorShellParam, kKwExecErrorShellCommand, KwFilesEvalShell},
     {205, kKwParseErrorShortFilePathParam, kKwExecErrorShortFilePathPath, KwFilesEvalShortFilePath},
     {210, kKwParseErrorSpecialFolderPathParam, kKwExecErrorSpecialFolderName,
      KwFilesEvalSpecialFolderPath},
+    {250, kKwParseErrorUrlStatusParam, kKwExecErrorUrlStatusUrl, KwNetworkEvalUrlStatus},
 };
 
 class PathFunction : public KwExpression {
@@ -102,8 +107,10 @@ void EvalProcessId(KwExecContext& ctxt, KwExecValue& r_value) {
 }
 
 constexpr QueryFunctionRow kQueryFunctions[] = {
+    {20, 0, EvalString<KwNetworkEvalCachedUrls>},
     {42, 0, EvalString<KwEngineEvalCommandName>},
     {55, 0, EvalDiskSpace},
+    {56, 0, EvalString<KwNetworkEvalDNSServers>},
     {59, kKwParseErrorDriverNamesParam, EvalString<KwFilesEvalDriverNames>},
     {60, kKwParseErrorDrivesParam, EvalString<KwFilesEvalDrives>},
     {96, 0, EvalString<KwNetworkEvalHostName>},
@@ -140,6 +147,42 @@ class QueryFunction : public KwExpression {
 
 constexpr uint32_t kFunctionFolders = 54;
 constexpr uint32_t kFunctionFiles = 70;
+constexpr uint32_t kFunctionHostNameToAddress = 97;
+
+// "hostNameToAddress(host[, message])": the addresses of a host, or with a message the empty
+// answer and the addresses later, sent to the running object.
+class HostNameToAddressFunction : public KwExpression {
+  public:
+    ~HostNameToAddressFunction() override {
+        delete host_;
+        delete message_;
+    }
+    uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override {
+        initPosition(sp);
+        if (parseOneOrTwoParams(sp, host_, message_, the_flag) != kKwParseOk)
+            return KwParseFail(sp, kKwParseErrorHostNameToAddressParams);
+        return kKwParseOk;
+    }
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override {
+        KwStringRef host;
+        if (!ctxt.evalExprAsString(host_, kKwExecErrorHostNameToAddressName, host))
+            return;
+        KwNameRef message = nullptr;
+        if (message_ == nullptr ||
+            ctxt.evalExprAsName(message_, kKwExecErrorSocketMessage, message)) {
+            KwStringRef list = nullptr;
+            KwNetworkEvalHostNameToAddress(ctxt, host, message, list);
+            GiveString(ctxt, list, r_value);
+        }
+        if (message != nullptr)
+            KwValueRelease(message);
+        KwValueRelease(host);
+    }
+
+  private:
+    KwExpression* host_ = nullptr;
+    KwExpression* message_ = nullptr;
+};
 
 } // namespace
 
@@ -152,6 +195,8 @@ KwExpression* KwFileFunctionCreate(uint32_t id) {
             return new (std::nothrow) QueryFunction(row);
     if (id == kFunctionFiles || id == kFunctionFolders)
         return new (std::nothrow) KwFolderListFunction(id == kFunctionFiles);
+    if (id == kFunctionHostNameToAddress)
+        return new (std::nothrow) HostNameToAddressFunction;
     return nullptr;
 }
 

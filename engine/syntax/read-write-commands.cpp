@@ -111,9 +111,6 @@ uint32_t KwRead::parse(KwScriptTokenizer& sp) {
         if (parseCondition(sp) != kKwParseOk)
             return kKwParseError;
     }
-    // A socket read waits for its bytes: the callback form is not built.
-    if (kind_ == kKwChannelSocket && position_or_message_ != nullptr)
-        return KwChannelRefuse(sp, "read", kind_);
     return kKwParseOk;
 }
 
@@ -203,7 +200,12 @@ void KwRead::execFor(KwExecContext& ctxt, KwNameRef name, FilePlace place, int64
     } else if (kind_ == kKwChannelProcess) {
         KwFilesExecReadFromProcessFor(ctxt, name, count, unit_, timeout, timeout_unit_);
     } else if (kind_ == kKwChannelSocket) {
-        KwNetworkExecReadFromSocketFor(ctxt, name, count, unit_);
+        KwNameRef message;
+        if (!KwChannelEvalMessage(ctxt, position_or_message_, message))
+            return;
+        KwNetworkExecReadFromSocketFor(ctxt, name, count, unit_, message);
+        if (message != nullptr)
+            KwValueRelease(message);
     }
 }
 
@@ -228,7 +230,12 @@ void KwRead::execUntil(KwExecContext& ctxt, KwNameRef name, FilePlace place, int
     } else if (kind_ == kKwChannelProcess) {
         KwFilesExecReadFromProcessUntil(ctxt, name, terminator, timeout, timeout_unit_);
     } else if (kind_ == kKwChannelSocket) {
-        KwNetworkExecReadFromSocketUntil(ctxt, name, terminator);
+        KwNameRef message;
+        if (KwChannelEvalMessage(ctxt, position_or_message_, message)) {
+            KwNetworkExecReadFromSocketUntil(ctxt, name, terminator, message);
+            if (message != nullptr)
+                KwValueRelease(message);
+        }
     }
     if (terminator != nullptr)
         KwValueRelease(terminator);
@@ -269,9 +276,6 @@ uint32_t KwWrite::parse(KwScriptTokenizer& sp) {
     if (placed && KwParseClauseExpression(sp, false, true, kKwParseErrorWritePosition,
                                           position_or_message_) != kKwParseOk)
         return kKwParseError;
-    // A socket write waits until its bytes are sent: the callback form is not built.
-    if (kind_ == kKwChannelSocket && position_or_message_ != nullptr)
-        return KwChannelRefuse(sp, "write", kind_);
     // A preposition ("as") and a unit word.
     bool ends;
     row = KwParseNextWord(sp, kKwKeywordSubTableFactor, ends);
@@ -302,9 +306,12 @@ void KwWrite::writeToNamed(KwExecContext& ctxt, KwStringRef data) {
     KwNameRef name;
     if (!name_cache_.eval(ctxt, name_, kKwExecErrorWriteOperand, name))
         return;
-    if (kind_ == kKwChannelSocket)
-        KwNetworkExecWriteToSocket(ctxt, name, data);
-    else
+    KwNameRef message;
+    if (kind_ == kKwChannelSocket && KwChannelEvalMessage(ctxt, position_or_message_, message)) {
+        KwNetworkExecWriteToSocket(ctxt, name, data, message);
+        if (message != nullptr)
+            KwValueRelease(message);
+    } else if (kind_ != kKwChannelSocket)
         KwFilesExecWriteToProcess(ctxt, name, data, unit_);
     KwValueRelease(name);
 }

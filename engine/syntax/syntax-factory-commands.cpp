@@ -29,6 +29,7 @@
 #include "syntax/syntax-factories.h"
 #include "syntax/tool-commands.h"
 #include "syntax/try-statement.h"
+#include "syntax/url-commands.h"
 #include "syntax/value-commands.h"
 #include "syntax/wait-command.h"
 
@@ -92,7 +93,7 @@ KwStatement* MakeMark(uint32_t id) {
 // Sorted by id. Ids 55 (the installer's), 89, 101 and 120 and those past 133 have no row. A
 // class that several ids share with a flag tells them apart by the id its creator is given.
 constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
-    {1, "KwAccept", nullptr},
+    {1, "KwAccept", KwSyntaxMake<KwAccept, KwStatement>},
     {2, "KwAdd", KwSyntaxMake<KwAdd, KwStatement>},
     {3, "KwAnswer", nullptr},
     {4, "KwAsk", nullptr},
@@ -168,7 +169,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {75, "KwPlay", nullptr},
     {76, "KwPop", KwSyntaxMake<KwPop, KwStatement>},
     {77, "KwPopup", nullptr},
-    {78, "KwPost", nullptr},
+    {78, "KwPost", KwSyntaxMake<KwPost, KwStatement>},
     {79, "KwPrepare", nullptr},
     {80, "KwPrint", nullptr},
     {81, "KwPulldown", nullptr},

@@ -1,5 +1,6 @@
 // The POSIX system: start-up, time and the alarm, the machine, the environment and the extensions.
 #include "system/posix-system.h"
+#include "system/sockets.h"
 #include "system/posix-strings.h"
 #include "system/system-settings.h"
 
@@ -256,18 +257,11 @@ bool KwPosixSystem::isInteractive(int descriptor) {
     return isatty(descriptor) == 1;
 }
 
-// Without the socket table only the extra descriptor can wake the wait; otherwise the time-out
+// The sockets, the look-ups and the extra descriptor wake the wait; otherwise the time-out
 // passes. The descriptor is the engine's wake event, which other threads set to hand work in, so
 // it is watched with or without a user interface.
 bool KwPosixSystem::pollSockets(double timeout, int descriptor) {
-    int milliseconds = timeout <= 0 ? 0 : timeout >= 86400 ? 86400000 : int(timeout * 1000);
-    struct pollfd extra = {descriptor, POLLIN, 0};
-    bool watched = descriptor >= 0;
-    int ready;
-    while ((ready = poll(watched ? &extra : nullptr, watched ? 1 : 0, milliseconds)) < 0 &&
-           errno == EINTR) {
-    }
-    return ready > 0;
+    return KwSocketsPoll(timeout, descriptor);
 }
 
 void KwPosixSystem::runAlternateLanguage(KwStringRef, KwStringRef) {

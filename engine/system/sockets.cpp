@@ -1,7 +1,17 @@
-// The table of open sockets, socket names, and the system calls under the blocking reads and
-// writes. Every descriptor is non-blocking: the waits are the callers' polls.
+// The table of open sockets and everything that happens on them: names, connections, listeners,
+// datagrams, queued reads and writes, time-outs and the messages to their owners. Every
+// descriptor is non-blocking; the engine's wait polls them (KwSocketsPoll), and a blocking read or
+// write waits through the engine's wait too, so that events go on being served.
 #include "system/sockets.h"
 
+#include "base/display-services.h"
+#include "base/engine-settings.h"
+#include "base/name-constants.h"
+#include "base/script-run-globals.h"
+#include "system/host-names.h"
+#include "system/host-resolver.h"
+#include "system/network-settings.h"
+#include "system/posix-strings.h"
 #include "system/socket-transport.h"
 
 #include <arpa/inet.h>
@@ -13,16 +23,24 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <new>
 
 std::vector<KwSocket*> KwOpenSockets;
 size_t KwSocketInputCap = size_t(64) << 20;
+uint32_t KwSocketPeerCap = 1024;
 
 namespace {
+
+// How long a blocking read or write waits at a time before it looks at its request again.
+constexpr double kWaitSlice = 0.25;
+// The longest the time-out scan lets the wait sleep.
+constexpr double kMaxWaitPerTurn = 60.0;
 
 struct ServiceRow {
     const char* name;
@@ -33,6 +51,11 @@ struct ServiceRow {
 constexpr ServiceRow kServices[] = {
 #include "system/socket-services.inc"
 };
+
+// Accepted connections are numbered once in the process, so that a name is never given twice,
+// also when the system hands out a descriptor number again.
+uint64_t Kwacceptednumber = 0;
+uint64_t Kwrequestserial = 0;
 
 // A whole decimal number up to 65535.
 bool ParseDecimalPort(const std::string& text, uint16_t& r_port) {
@@ -50,18 +73,6 @@ bool ParseDecimalPort(const std::string& text, uint16_t& r_port) {
     return true;
 }
 
-bool Resolve(const std::string& host, uint16_t port, sockaddr_in& r_address) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
-        return false;
-    r_address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    r_address.sin_port = htons(port);
-    freeaddrinfo(found);
-    return true;
-}
-
 std::string AddressText(const sockaddr_in& address) {
     char text[INET_ADDRSTRLEN] = "";
     inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
@@ -74,7 +85,364 @@ void SetSystemError(KwSocket& socket, const char* form, int error) {
     socket.error = text;
 }
 
+// --- messages to owners ---
+
+struct MessageValue {
+    const std::string& bytes;
+    bool binary;
+};
+
+// Queues the message for the owner with a parameter for each value: socket names and error texts
+// as text, received bytes as binary data. Nothing goes to an owner that has gone.
+void Send(KwObject* owner, KwNameRef message, std::initializer_list<MessageValue> values) {
+    if (owner == nullptr || message == nullptr || Kwdisplayservices.addMessageWithValues == nullptr)
+        return;
+    KwValueRef made[3] = {nullptr, nullptr, nullptr};
+    uint32_t count = 0;
+    bool complete = true;
+    for (const MessageValue& value : values) {
+        if (value.binary) {
+            KwDataRef data;
+            complete = KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>(value.bytes.data()),
+                                             uindex_t(value.bytes.size()), data);
+            made[count] = data;
+        } else {
+            KwStringRef text;
+            complete = KwStringCreateWithSystemBytes(value.bytes.data(), value.bytes.size(), text);
+            made[count] = text;
+        }
+        if (!complete)
+            break;
+        count++;
+    }
+    if (complete)
+        Kwdisplayservices.addMessageWithValues(owner, message, made, count);
+    for (uint32_t i = 0; i < count; i++)
+        KwValueRelease(made[i]);
+}
+
+void ReleaseName(KwNameRef& x_name) {
+    if (x_name != nullptr)
+        KwValueRelease(x_name);
+    x_name = nullptr;
+}
+
+KwNameRef Hold(KwNameRef name) {
+    return name != nullptr && !KwNameIsEmpty(name) ? KwValueRetain(name) : nullptr;
+}
+
+// --- the socket's life ---
+
+// Closes the descriptor without a message; a peer entry leaves its listener's alone, and the
+// peer entries of a listener lose theirs with it.
+void CloseDescriptor(KwSocket& socket) {
+    delete socket.transport; // ends its session while the descriptor is still open
+    socket.transport = nullptr;
+    if (socket.descriptor >= 0 && !socket.shares_handle)
+        ::close(socket.descriptor);
+    socket.descriptor = -1;
+    if (socket.listener && socket.datagram)
+        for (KwSocket* other : KwOpenSockets)
+            if (other->peer_listener == &socket) {
+                other->descriptor = -1;
+                other->peer_listener = nullptr;
+            }
+}
+
+void DropWrites(KwSocket& socket) {
+    for (KwSocketWrite& write : socket.writes)
+        ReleaseName(write.message);
+    socket.writes.clear();
+}
+
+void DropReads(KwSocket& socket) {
+    for (KwSocketRead& read : socket.reads)
+        ReleaseName(read.message);
+    socket.reads.clear();
+}
+
+bool Ended(const KwSocket& socket) {
+    return socket.descriptor < 0 || socket.peer_closed;
+}
+
+// The socket is done: its writes go, its descriptor closes, and unless a blocking operation waits
+// on it the owner hears why ("socketError" with the text) or that it closed ("socketClosed", once
+// the bytes still buffered have been read).
+void Fail(KwSocket& socket) {
+    DropWrites(socket);
+    CloseDescriptor(socket);
+    socket.activity = true;
+    if (socket.waiting)
+        return;
+    if (!socket.error.empty()) {
+        Send(socket.owner, KwN_socketError, {{socket.name, false}, {socket.error, false}});
+    } else if (socket.input.empty() && !socket.closing) {
+        Send(socket.owner, KwN_socketClosed, {{socket.name, false}});
+    }
+}
+
+// Completes the queued reads that the buffer can answer, oldest first, each with its message.
+void DispatchReads(KwSocket& socket) {
+    if (socket.waiting)
+        return;
+    bool had_input = !socket.input.empty();
+    while (!socket.reads.empty()) {
+        KwSocketRead& read = socket.reads.front();
+        std::string chunk;
+        bool eof;
+        if (!KwSSocketTakeChunk(socket, read.request, chunk, eof))
+            break;
+        KwObject* owner = read.owner;
+        KwNameRef message = read.message;
+        socket.reads.pop_front();
+        Send(owner, message, {{socket.name, false}, {chunk, true}});
+        ReleaseName(message);
+        socket.activity = true;
+    }
+    // The peer's end is told once the bytes that came before it have been read.
+    if (had_input && socket.input.empty() && Ended(socket) && socket.error.empty() &&
+        !socket.closing)
+        Send(socket.owner, KwN_socketClosed, {{socket.name, false}});
+}
+
+KwSocket* FindAny(const std::string& name) {
+    for (KwSocket* socket : KwOpenSockets)
+        if (!socket->closing && strcasecmp(socket->name.c_str(), name.c_str()) == 0)
+            return socket;
+    return nullptr;
+}
+
+void AcceptConnection(KwSocket& listener) {
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    int descriptor = ::accept4(listener.descriptor, reinterpret_cast<sockaddr*>(&peer), &size,
+                               SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    KwSocket* socket = listener.owner != nullptr ? new (std::nothrow) KwSocket : nullptr;
+    if (socket == nullptr) {
+        ::close(descriptor);
+        return;
+    }
+    std::string address = AddressText(peer);
+    do
+        socket->name = address + ":" + std::to_string(++Kwacceptednumber);
+    while (FindAny(socket->name) != nullptr);
+    socket->descriptor = descriptor;
+    socket->owner = listener.owner;
+    socket->connected = true;
+    KwOpenSockets.push_back(socket);
+    Send(listener.owner, listener.message, {{socket->name, false}, {listener.name, false}});
+    listener.activity = true;
+}
+
+// The peer entry of the sender on a datagram listener, made when it is new and the listener has
+// room for one; null when there is none.
+KwSocket* PeerEntry(KwSocket& listener, const std::string& sender) {
+    if (KwSocket* known = FindAny(sender))
+        return known;
+    if (listener.peer_entries >= KwSocketPeerCap)
+        return nullptr;
+    KwSocket* entry = new (std::nothrow) KwSocket;
+    if (entry == nullptr)
+        return nullptr;
+    entry->name = sender;
+    entry->owner = listener.owner;
+    entry->datagram = true;
+    entry->connected = true;
+    entry->descriptor = listener.descriptor;
+    entry->shares_handle = true;
+    entry->peer_listener = &listener;
+    listener.peer_entries++;
+    KwOpenSockets.push_back(entry);
+    return entry;
+}
+
+// One datagram: to the socket's message with the sender, the bytes and the socket's name.
+bool ReceiveDatagram(KwSocket& socket) {
+    int waiting = 0;
+    if (ioctl(socket.descriptor, FIONREAD, &waiting) != 0 || waiting < 0)
+        waiting = 0;
+    std::string bytes(size_t(waiting) + 1, '\0');
+    sockaddr_in sender{};
+    socklen_t size = sizeof sender;
+    ssize_t got = ::recvfrom(socket.descriptor, bytes.data(), bytes.size(), 0,
+                             reinterpret_cast<sockaddr*>(&sender), &size);
+    if (got < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            return false;
+        if (errno == ECONNREFUSED) // a datagram sent earlier found no one: not this socket's end
+            return true;
+        SetSystemError(socket, "Error %d on socket", errno);
+        Fail(socket);
+        return false;
+    }
+    bytes.resize(size_t(got));
+    socket.activity = true;
+    if (socket.owner == nullptr || socket.message == nullptr)
+        return true;
+    std::string from = AddressText(sender) + ":" + std::to_string(ntohs(sender.sin_port));
+    if (socket.listener && PeerEntry(socket, from) == nullptr && FindAny(from) == nullptr)
+        return true; // a new sender beyond the listener's cap is refused
+    Send(socket.owner, socket.message, {{from, false}, {bytes, true}, {socket.name, false}});
+    return true;
+}
+
+// Bytes (or a connection, or datagrams) have come: take them and complete what they answer.
+void Readable(KwSocket& socket) {
+    if (socket.descriptor < 0 || socket.shares_handle) {
+        DispatchReads(socket);
+        return;
+    }
+    if (socket.datagram) {
+        for (int i = 0; i < 64 && socket.descriptor >= 0 && ReceiveDatagram(socket); i++) {
+        }
+        return;
+    }
+    if (socket.listener) {
+        AcceptConnection(socket);
+        return;
+    }
+    size_t before = socket.input.size();
+    KwSSocketPoll(socket);
+    if (socket.input.size() != before) {
+        // A blocking reader looks at its buffer itself: the wait need not wake for it.
+        socket.activity = socket.activity || !socket.waiting;
+        if (!socket.reads.empty())
+            socket.reads.front().deadline = KwSSocketClock() + Kwsockettimeout;
+    }
+    if (!socket.error.empty() || socket.peer_closed)
+        Fail(socket);
+    DispatchReads(socket);
+}
+
+// The connection is made (its first writable event), or the socket can send more.
+void Writable(KwSocket& socket) {
+    if (socket.descriptor < 0)
+        return;
+    if (!socket.connected) {
+        int error = 0;
+        socklen_t size = sizeof error;
+        getsockopt(socket.descriptor, SOL_SOCKET, SO_ERROR, &error, &size);
+        if (error != 0) {
+            socket.error = "can't connect to host";
+            Fail(socket);
+            return;
+        }
+        socket.connected = true;
+        KwNameRef message = socket.message;
+        socket.message = nullptr;
+        Send(socket.owner, message, {{socket.name, false}});
+        ReleaseName(message);
+        socket.activity = true;
+    }
+    while (!socket.writes.empty()) {
+        KwSocketWrite& write = socket.writes.front();
+        if (write.written == write.data.size())
+            break; // a blocking writer's, done: it takes it out itself
+        int64_t sent = KwSSocketSend(socket, write.data.data() + write.written,
+                                     write.data.size() - write.written);
+        if (sent < 0) {
+            Fail(socket);
+            return;
+        }
+        if (sent == 0 && write.written < write.data.size())
+            break;
+        write.written += size_t(sent);
+        write.deadline = KwSSocketClock() + Kwsockettimeout;
+        if (write.written < write.data.size() || write.message == nullptr)
+            break; // a blocking writer takes its own request out
+        KwObject* owner = write.owner;
+        KwNameRef message = write.message;
+        socket.writes.pop_front();
+        Send(owner, message, {{socket.name, false}});
+        ReleaseName(message);
+        socket.activity = true;
+    }
+    if (socket.closing && socket.writes.empty())
+        CloseDescriptor(socket);
+}
+
+// Connects to the address, from the default network interface when one is set. False with the
+// socket's error set.
+bool Connect(KwSocket& socket, const sockaddr_in& address) {
+    socket.resolve = KwSocketResolve::kConnecting;
+    if (!Kwdefaultnetworkinterface.empty()) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        if (inet_pton(AF_INET, Kwdefaultnetworkinterface.c_str(), &local.sin_addr) != 1) {
+            socket.error = "can't resolve network interface";
+            return false;
+        }
+        if (::bind(socket.descriptor, reinterpret_cast<const sockaddr*>(&local), sizeof local) !=
+            0) {
+            socket.error = "can't bind to network interface address";
+            return false;
+        }
+    }
+    if (::connect(socket.descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
+            0 ||
+        errno == EINPROGRESS || errno == EINTR)
+        return true;
+    socket.error = "can't connect to host";
+    return false;
+}
+
+struct ResolveTarget {
+    KwSocket* socket;
+    uint16_t port;
+    sockaddr_in address;
+    bool found;
+};
+
+// Takes the first address of the look-up.
+bool TakeFirstAddress(void* context, bool ok, bool, const sockaddr* address, socklen_t length) {
+    auto* target = static_cast<ResolveTarget*>(context);
+    if (ok && length >= socklen_t(sizeof(sockaddr_in)) && address->sa_family == AF_INET) {
+        target->address = *reinterpret_cast<const sockaddr_in*>(address);
+        target->address.sin_port = htons(target->port);
+        target->found = true;
+    }
+    return false;
+}
+
+// A blocking operation on the socket is under way: no messages for it meanwhile.
+class Waiting {
+  public:
+    explicit Waiting(KwSocket& socket) : socket_(socket), saved_(socket.waiting) {
+        socket.waiting = true;
+    }
+    ~Waiting() { socket_.waiting = saved_; }
+
+  private:
+    KwSocket& socket_;
+    bool saved_;
+};
+
+bool Aborted() {
+    return Kwdisplayservices.abortKeyPressed != nullptr && Kwdisplayservices.abortKeyPressed();
+}
+
+void Remove(KwSocket* socket) {
+    for (uint32_t i = 0; i < KwOpenSockets.size(); i++)
+        if (KwOpenSockets[i] == socket) {
+            KwSocketsRemove(i);
+            return;
+        }
+}
+
+double Earliest(double current, double candidate) {
+    return candidate < current ? candidate : current;
+}
+
 } // namespace
+
+KwSocket::~KwSocket() {
+    DropReads(*this);
+    DropWrites(*this);
+    ReleaseName(message);
+    CloseDescriptor(*this);
+}
 
 double KwSSocketClock() {
     using namespace std::chrono;
@@ -107,6 +475,8 @@ bool KwSSocketNameParse(const std::string& name, std::string& r_host, uint16_t& 
 }
 
 bool KwSocketsFind(const std::string& name, uint32_t& r_index) {
+    double ignored = 0;
+    KwSocketsHandleTimeouts(0, ignored);
     for (uint32_t i = 0; i < KwOpenSockets.size(); i++)
         if (!KwOpenSockets[i]->closing &&
             strcasecmp(KwOpenSockets[i]->name.c_str(), name.c_str()) == 0) {
@@ -118,12 +488,15 @@ bool KwSocketsFind(const std::string& name, uint32_t& r_index) {
 
 void KwSocketsRemove(uint32_t index) {
     KwSocket* socket = KwOpenSockets[index];
-    KwSSocketClose(*socket);
-    delete socket;
     KwOpenSockets.erase(KwOpenSockets.begin() + index);
+    if (socket->peer_listener != nullptr)
+        socket->peer_listener->peer_entries--;
+    delete socket;
 }
 
 std::string KwSocketsList() {
+    double ignored = 0;
+    KwSocketsHandleTimeouts(0, ignored);
     std::string list;
     for (const KwSocket* socket : KwOpenSockets) {
         if (socket->closing)
@@ -135,14 +508,30 @@ std::string KwSocketsList() {
     return list;
 }
 
-KwSocket* KwSSocketOpen(const std::string& name, bool datagram, double deadline,
-                        std::string& r_error) {
+uint32_t KwSocketsCount() {
+    return uint32_t(KwOpenSockets.size()) + KwSHostLookupsPending();
+}
+
+bool KwSWaitServingEvents(double seconds) {
+    if (Kwdisplayservices.wait != nullptr && !Kwdisplayservices.wait(seconds, true, true))
+        return false;
+    if (Kwquitting)
+        return true;
+    // No engine wait runs (no display connection): the sockets and look-ups alone.
+    KwSocketsPoll(seconds, -1);
+    return false;
+}
+
+KwSocket* KwSSocketOpen(const std::string& name, bool datagram, KwObject* owner,
+                        KwNameRef message, double deadline, std::string& r_error) {
     std::string host;
     uint16_t port;
     if (!KwSSocketNameParse(name, host, port, r_error))
         return nullptr;
-    sockaddr_in address{};
-    if (!Resolve(host, port, address)) {
+    ResolveTarget target{nullptr, port, {}, false};
+    bool blocking = message == nullptr || KwNameIsEmpty(message) || datagram;
+    if (blocking &&
+        (!KwResolveName(host, "", AI_PASSIVE, true, TakeFirstAddress, &target) || !target.found)) {
         r_error = "can't resolve hostname";
         return nullptr;
     }
@@ -158,37 +547,303 @@ KwSocket* KwSSocketOpen(const std::string& name, bool datagram, double deadline,
         r_error = "can't create socket";
         return nullptr;
     }
+    if (datagram && Kwallowdatagrambroadcasts) {
+        int on = 1;
+        setsockopt(descriptor, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    }
     socket->name = name;
     socket->descriptor = descriptor;
     socket->datagram = datagram;
-    bool connected =
-        ::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (!connected && errno == EINPROGRESS) {
-        double left;
-        while (!connected && (left = deadline - KwSSocketClock()) > 0) {
-            if (!KwSSocketWaitReady(*socket, true, left < 0.25 ? left : 0.25))
-                continue;
-            int error = 0;
-            socklen_t size = sizeof error;
-            getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &size);
-            if (error != 0)
-                break;
-            connected = true;
-        }
-        if (!connected && deadline - KwSSocketClock() <= 0) {
-            r_error = "timeout";
-            KwSSocketClose(*socket);
-            delete socket;
+    socket->connected = datagram;
+    socket->owner = owner;
+    socket->message = Hold(message);
+    socket->connect_deadline = KwSSocketClock() + Kwsockettimeout;
+    KwOpenSockets.push_back(socket);
+    if (!blocking) {
+        socket->resolve = KwSocketResolve::kResolving;
+        auto* pending = new (std::nothrow) ResolveTarget{socket, port, {}, false};
+        if (pending == nullptr ||
+            !KwResolveName(host, "", AI_PASSIVE, false, KwSSocketConnectWhenResolved, pending)) {
+            delete pending;
+            Remove(socket);
+            r_error = "can't resolve hostname";
             return nullptr;
         }
+        return socket;
     }
-    if (!connected) {
-        r_error = "can't connect to host";
-        KwSSocketClose(*socket);
-        delete socket;
+    if (!Connect(*socket, target.address)) {
+        r_error = socket->error;
+        Remove(socket);
         return nullptr;
     }
+    // The script goes on once the connection is made; meanwhile the engine serves events.
+    {
+        Waiting waiting(*socket);
+        while (!socket->connected && socket->error.empty()) {
+            double left = deadline - KwSSocketClock();
+            if (left <= 0) {
+                r_error = "timeout";
+                break;
+            }
+            if (KwSWaitServingEvents(left < kWaitSlice ? left : kWaitSlice) || Aborted()) {
+                r_error = "interrupted";
+                break;
+            }
+            if (!socket->connected && socket->descriptor >= 0) {
+                pollfd entry{socket->descriptor, POLLOUT, 0};
+                if (::poll(&entry, 1, 0) > 0)
+                    Writable(*socket);
+            }
+        }
+    }
+    if (socket->connected)
+        return socket;
+    if (r_error.empty())
+        r_error = socket->error.empty() ? "can't connect to host" : socket->error;
+    Remove(socket);
+    return nullptr;
+}
+
+bool KwSSocketConnectWhenResolved(void* context, bool ok, bool is_last, const sockaddr* address,
+                                  socklen_t length) {
+    auto* target = static_cast<ResolveTarget*>(context);
+    TakeFirstAddress(context, ok, is_last, address, length);
+    KwSocket& socket = *target->socket;
+    bool found = target->found;
+    sockaddr_in resolved = target->address;
+    delete target;
+    if (socket.closing || socket.descriptor < 0) {
+        socket.resolve = KwSocketResolve::kCancelled;
+        return false;
+    }
+    if (!found) {
+        socket.resolve = KwSocketResolve::kFailed;
+        socket.error = "can't resolve hostname";
+        Fail(socket);
+        return false;
+    }
+    if (!Connect(socket, resolved))
+        Fail(socket);
+    return false;
+}
+
+KwSocket* KwSSocketAccept(uint16_t port, bool datagram, KwObject* owner, KwNameRef message,
+                          std::string& r_error) {
+    int descriptor =
+        ::socket(AF_INET, (datagram ? SOCK_DGRAM : SOCK_STREAM) | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) {
+        r_error = "can't create socket";
+        return nullptr;
+    }
+    int on = 1;
+    setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(port);
+    KwSocket* socket = nullptr;
+    if (::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        (!datagram && ::listen(descriptor, SOMAXCONN) != 0) ||
+        (socket = new (std::nothrow) KwSocket) == nullptr) {
+        char text[64];
+        snprintf(text, sizeof text, "Error %d on socket", errno);
+        r_error = text;
+        ::close(descriptor);
+        return nullptr;
+    }
+    socket->name = std::to_string(port);
+    socket->descriptor = descriptor;
+    socket->datagram = datagram;
+    socket->listener = true;
+    socket->connected = true;
+    socket->owner = owner;
+    socket->message = Hold(message);
+    KwOpenSockets.push_back(socket);
     return socket;
+}
+
+namespace {
+
+std::deque<KwSocketRead>::iterator FindRead(KwSocket& socket, uint64_t serial) {
+    for (auto it = socket.reads.begin(); it != socket.reads.end(); ++it)
+        if (it->serial == serial)
+            return it;
+    return socket.reads.end();
+}
+
+std::deque<KwSocketWrite>::iterator FindWrite(KwSocket& socket, uint64_t serial) {
+    for (auto it = socket.writes.begin(); it != socket.writes.end(); ++it)
+        if (it->serial == serial)
+            return it;
+    return socket.writes.end();
+}
+
+// Waits for the next slice of a blocking operation; false with r_error when it is to stop.
+bool WaitSlice(double deadline, std::string& r_error) {
+    double left = deadline - KwSSocketClock();
+    if (left <= 0) {
+        r_error = "timeout";
+        return false;
+    }
+    if (KwSWaitServingEvents(left < kWaitSlice ? left : kWaitSlice) || Aborted()) {
+        r_error = "interrupted";
+        return false;
+    }
+    return true;
+}
+
+bool SendDatagram(KwSocket& socket, std::string_view data, std::string& r_error) {
+    ssize_t sent;
+    if (socket.shares_handle) {
+        // A peer entry answers the sender its name holds.
+        std::string host;
+        uint16_t port = 0;
+        std::string ignored;
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        if (socket.descriptor < 0 || !KwSSocketNameParse(socket.name, host, port, ignored) ||
+            inet_pton(AF_INET, host.c_str(), &to.sin_addr) != 1) {
+            r_error = "error sending datagram";
+            return false;
+        }
+        to.sin_port = htons(port);
+        sent = ::sendto(socket.descriptor, data.data(), data.size(), MSG_NOSIGNAL,
+                        reinterpret_cast<sockaddr*>(&to), sizeof to);
+    } else {
+        sent = socket.descriptor < 0 ? -1
+                                     : ::send(socket.descriptor, data.data(), data.size(),
+                                              MSG_NOSIGNAL);
+    }
+    if (sent < 0) {
+        r_error = "error sending datagram";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool KwSSocketRead(KwSocket& socket, const KwSocketReadRequest& request, KwObject* owner,
+                   KwNameRef message, std::string& r_data, bool& r_eof, std::string& r_error) {
+    r_eof = false;
+    if (socket.datagram) {
+        ReleaseName(socket.message);
+        socket.message = Hold(message);
+        socket.owner = owner;
+        return true;
+    }
+    if (socket.listener) {
+        r_error = "can't read from this socket";
+        return false;
+    }
+    uint64_t serial = ++Kwrequestserial;
+    double deadline = KwSSocketClock() + Kwsockettimeout;
+    if (message != nullptr && !KwNameIsEmpty(message)) {
+        socket.reads.push_back({request, deadline, owner, Hold(message), serial});
+        Readable(socket);
+        return true;
+    }
+    socket.reads.push_back({request, deadline, owner, nullptr, serial});
+    bool done = false;
+    {
+        Waiting waiting(socket);
+        Readable(socket);
+        for (;;) {
+            auto mine = FindRead(socket, serial);
+            if (mine == socket.reads.end()) { // a handler that ran meanwhile closed the socket
+                r_error = "eof";
+                break;
+            }
+            if (mine == socket.reads.begin() &&
+                KwSSocketTakeChunk(socket, mine->request, r_data, r_eof)) {
+                socket.reads.pop_front();
+                done = true;
+                break;
+            }
+            if (!socket.error.empty()) {
+                r_error = socket.error;
+                break;
+            }
+            // The wait's poll reads what comes for the socket.
+            if (!WaitSlice(mine->deadline, r_error))
+                break;
+        }
+        auto mine = FindRead(socket, serial);
+        if (mine != socket.reads.end())
+            socket.reads.erase(mine);
+    }
+    DispatchReads(socket);
+    return done;
+}
+
+bool KwSSocketWrite(KwSocket& socket, std::string_view data, KwObject* owner, KwNameRef message,
+                    std::string& r_error) {
+    bool has_message = message != nullptr && !KwNameIsEmpty(message);
+    if (socket.datagram) {
+        if (!SendDatagram(socket, data, r_error))
+            return false;
+        if (has_message)
+            Send(owner, message, {{socket.name, false}});
+        return true;
+    }
+    // A blocking write with nothing queued before it sends at once what the system takes, and
+    // queues only the rest.
+    if (!has_message && socket.connected && socket.writes.empty() && socket.descriptor >= 0) {
+        int64_t sent = KwSSocketSend(socket, data.data(), data.size());
+        if (sent < 0) {
+            r_error = socket.error;
+            Waiting waiting(socket); // the writer hears of it, not the owner
+            Fail(socket);
+            return false;
+        }
+        data.remove_prefix(size_t(sent));
+        if (data.empty())
+            return true;
+    }
+    uint64_t serial = ++Kwrequestserial;
+    socket.writes.push_back({std::string(data), 0, KwSSocketClock() + Kwsockettimeout, owner,
+                             Hold(message), serial});
+    if (has_message) {
+        if (socket.connected)
+            Writable(socket);
+        return true;
+    }
+    bool done = false;
+    {
+        Waiting waiting(socket);
+        for (;;) {
+            if (socket.connected)
+                Writable(socket);
+            auto it = FindWrite(socket, serial);
+            if (it == socket.writes.end()) {
+                r_error = socket.error.empty() ? "socket closed" : socket.error;
+                break;
+            }
+            if (it == socket.writes.begin() && it->written == it->data.size()) {
+                socket.writes.pop_front();
+                done = true;
+                break;
+            }
+            if (!socket.error.empty() || socket.descriptor < 0) {
+                r_error = socket.error.empty() ? "socket closed" : socket.error;
+                break;
+            }
+            if (!WaitSlice(it->deadline, r_error))
+                break;
+        }
+        auto it = FindWrite(socket, serial);
+        if (it != socket.writes.end())
+            socket.writes.erase(it);
+    }
+    return done;
+}
+
+void KwSSocketCloseByScript(KwSocket& socket) {
+    DropReads(socket);
+    socket.input.clear();
+    if (socket.writes.empty())
+        CloseDescriptor(socket);
+    socket.closing = true;
 }
 
 void KwSSocketPoll(KwSocket& socket) {
@@ -205,9 +860,12 @@ void KwSSocketPoll(KwSocket& socket) {
                 return;
             }
             socket.input.append(chunk, size_t(got));
+            if (size_t(got) < sizeof chunk)
+                return; // the system had no more: the next recv would only say so
         } else if (got == 0 && !socket.datagram) {
             socket.peer_closed = true;
-        } else if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        } else if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR &&
+                   errno != ENOTCONN) {
             SetSystemError(socket, "Error %d reading socket", errno);
         } else if (got < 0 && errno != EINTR) {
             return;
@@ -218,15 +876,22 @@ void KwSSocketPoll(KwSocket& socket) {
 bool KwSSocketTakeChunk(KwSocket& socket, const KwSocketReadRequest& request, std::string& r_data,
                         bool& r_eof) {
     std::string& input = socket.input;
-    bool ended = socket.peer_closed || socket.descriptor < 0;
+    bool ended = Ended(socket);
     size_t take = std::string::npos;
     r_eof = false;
     if (request.has_terminator && request.terminator.empty()) {
         take = input.size();
     } else if (request.has_terminator && request.terminator != "\x04") {
-        size_t found = input.find(request.terminator);
+        // A count of lines, items or words is that many terminators.
+        size_t found = 0;
+        for (uint32_t n = 0; n < (request.count > 1 ? request.count : 1); n++) {
+            found = input.find(request.terminator, found);
+            if (found == std::string::npos)
+                break;
+            found += request.terminator.size();
+        }
         if (found != std::string::npos)
-            take = found + request.terminator.size();
+            take = found;
     } else if (!request.has_terminator && request.count > 0) {
         if (input.size() >= request.count)
             take = request.count;
@@ -247,41 +912,166 @@ bool KwSSocketTakeChunk(KwSocket& socket, const KwSocketReadRequest& request, st
         input.erase(0, take);
     }
     // A line read gives a line end alone where the peer sent a return and a line feed.
-    if (request.has_terminator && request.terminator == "\n" && r_data.size() >= 2 &&
-        r_data.compare(r_data.size() - 2, 2, "\r\n") == 0)
-        r_data.erase(r_data.size() - 2, 1);
+    if (request.has_terminator && request.terminator == "\n") {
+        size_t kept = 0;
+        for (size_t i = 0; i < r_data.size(); i++)
+            if (!(r_data[i] == '\r' && i + 1 < r_data.size() && r_data[i + 1] == '\n'))
+                r_data[kept++] = r_data[i];
+        r_data.resize(kept);
+    }
     return true;
 }
 
-bool KwSSocketWaitReady(const KwSocket& socket, bool for_write, double seconds) {
-    if (socket.descriptor < 0)
-        return true;
-    if (socket.transport != nullptr)
-        for_write = socket.transport->waitsToWrite(for_write);
-    pollfd entry{socket.descriptor, short(for_write ? POLLOUT : POLLIN), 0};
-    int milliseconds = seconds <= 0 ? 0 : int(seconds * 1000) + 1;
-    return ::poll(&entry, 1, milliseconds) > 0;
-}
-
 int64_t KwSSocketSend(KwSocket& socket, const char* bytes, size_t count) {
+    if (socket.descriptor < 0)
+        return -1;
     if (socket.transport != nullptr)
         return socket.transport->send(bytes, count, socket.error);
     ssize_t sent = ::send(socket.descriptor, bytes, count, MSG_NOSIGNAL);
     if (sent >= 0)
         return sent;
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ENOTCONN)
         return 0;
     SetSystemError(socket, "Error %d on socket", errno);
     return -1;
 }
 
 void KwSSocketClose(KwSocket& socket) {
-    delete socket.transport; // ends its session while the descriptor is still open
-    socket.transport = nullptr;
-    if (socket.descriptor >= 0)
-        ::close(socket.descriptor);
-    socket.descriptor = -1;
+    CloseDescriptor(socket);
     socket.input.clear();
+}
+
+bool KwSocketsPoll(double timeout, int extra_descriptor) {
+    // Kept from call to call: the poll runs on every pass of the engine's wait.
+    static std::vector<pollfd> entries;
+    static std::vector<KwSocket*> polled;
+    entries.clear();
+    polled.clear();
+    bool activity = false;
+    for (KwSocket* socket : KwOpenSockets) {
+        if (socket->activity) {
+            activity = true;
+            socket->activity = false;
+        }
+        if (socket->descriptor < 0 || socket->shares_handle ||
+            socket->resolve == KwSocketResolve::kResolving ||
+            socket->resolve == KwSocketResolve::kFailed)
+            continue;
+        short events = POLLRDHUP; // the peer's end is heard of even while nothing is read
+        bool reads = socket->connected && (socket->listener || socket->datagram ||
+                                           (!socket->reads.empty() && !socket->closing));
+        bool writes = !socket->connected || !socket->writes.empty();
+        // A secured socket's handshake may need the other readiness than the one it goes on with.
+        if (reads)
+            events |= socket->transport != nullptr && socket->transport->waitsToWrite(false)
+                          ? POLLOUT
+                          : POLLIN;
+        if (writes)
+            events |= socket->transport != nullptr && !socket->transport->waitsToWrite(true)
+                          ? POLLIN
+                          : POLLOUT;
+        entries.push_back({socket->descriptor, events, 0});
+        polled.push_back(socket);
+    }
+    size_t sockets = entries.size();
+    entries.push_back({KwResolverWakeDescriptor(), POLLIN, 0});
+    if (extra_descriptor >= 0)
+        entries.push_back({extra_descriptor, POLLIN, 0});
+    if (activity)
+        timeout = 0;
+    int milliseconds = timeout <= 0 ? 0 : timeout >= 86400 ? 86400000 : int(timeout * 1000);
+    int ready;
+    while ((ready = ::poll(entries.data(), entries.size(), milliseconds)) < 0 && errno == EINTR) {
+    }
+    bool happened = activity || ready > 0;
+    for (size_t i = 0; ready > 0 && i < sockets; i++) {
+        short got = entries[i].revents;
+        KwSocket& socket = *polled[i];
+        if (got == 0 || socket.descriptor != entries[i].fd)
+            continue;
+        if ((got & POLLERR) != 0 && !socket.datagram && socket.connected) {
+            int error = 0;
+            socklen_t size = sizeof error;
+            getsockopt(socket.descriptor, SOL_SOCKET, SO_ERROR, &error, &size);
+            SetSystemError(socket, "Error %d on socket", error);
+            Fail(socket);
+            continue;
+        }
+        // A secured socket's session may go on with the other readiness than its bytes' own.
+        bool in = (got & (POLLIN | POLLHUP | POLLRDHUP | POLLERR)) != 0;
+        bool out = (got & POLLOUT) != 0;
+        bool secured = socket.transport != nullptr;
+        if (out || ((got & POLLERR) != 0 && !socket.connected) ||
+            (secured && in && !socket.writes.empty() && !socket.transport->waitsToWrite(true)))
+            Writable(socket);
+        if ((in || (secured && out && socket.transport->waitsToWrite(false))) && socket.connected)
+            Readable(socket);
+    }
+    if (KwResolverDispatch())
+        happened = true;
+    return happened;
+}
+
+void KwSocketsHandleTimeouts(double now, double& r_next) {
+    double clock = KwSSocketClock();
+    double next = clock + kMaxWaitPerTurn;
+    bool due_somewhere = false;
+    for (uint32_t i = 0; i < KwOpenSockets.size();) {
+        KwSocket& socket = *KwOpenSockets[i];
+        if (!socket.waiting && socket.descriptor < 0 && socket.input.empty() &&
+            socket.resolve != KwSocketResolve::kResolving) {
+            KwSocketsRemove(i);
+            continue;
+        }
+        i++;
+        if (socket.waiting || socket.listener)
+            continue;
+        bool timed_out = (!socket.connected && socket.descriptor >= 0 &&
+                          socket.connect_deadline <= clock) ||
+                         (!socket.writes.empty() && socket.writes.front().deadline <= clock) ||
+                         (!socket.reads.empty() && socket.reads.front().deadline <= clock);
+        if (timed_out) {
+            double renewed = clock + Kwsockettimeout;
+            socket.connect_deadline = renewed;
+            if (!socket.writes.empty())
+                socket.writes.front().deadline = renewed;
+            if (!socket.reads.empty())
+                socket.reads.front().deadline = renewed;
+            Send(socket.owner, KwN_socketTimeout, {{socket.name, false}});
+        }
+        if (!socket.writes.empty()) {
+            next = Earliest(next, socket.writes.front().deadline);
+            due_somewhere = true;
+        }
+        if (!socket.reads.empty()) {
+            next = Earliest(next, socket.reads.front().deadline);
+            due_somewhere = true;
+        }
+        if (!socket.connected && socket.descriptor >= 0) {
+            next = Earliest(next, socket.connect_deadline);
+            due_somewhere = true;
+        }
+    }
+    if (due_somewhere && now > 0)
+        r_next = Earliest(r_next, now + (next - clock));
+}
+
+void KwSocketsCloseForObject(KwObject* object) {
+    KwSHostLookupsForgetObject(object);
+    double ignored = 0;
+    KwSocketsHandleTimeouts(0, ignored);
+    for (KwSocket* socket : KwOpenSockets) {
+        for (KwSocketRead& read : socket->reads)
+            if (read.owner == object)
+                read.owner = nullptr;
+        for (KwSocketWrite& write : socket->writes)
+            if (write.owner == object)
+                write.owner = nullptr;
+        if (socket->owner == object) {
+            socket->owner = nullptr;
+            Fail(*socket);
+        }
+    }
 }
 
 namespace {
@@ -303,12 +1093,7 @@ std::string KwSSocketHostAddress(const KwSocket& socket) {
 }
 
 std::string KwSSocketPeerAddress(const KwSocket& socket) {
+    if (socket.shares_handle) // a peer entry's peer is the sender its name holds
+        return socket.name.substr(0, socket.name.find(':'));
     return EndAddress(socket, getpeername);
-}
-
-std::string KwSHostName() {
-    char name[256] = "";
-    if (gethostname(name, sizeof name - 1) != 0)
-        return "";
-    return name;
 }

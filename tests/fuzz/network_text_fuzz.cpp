@@ -1,8 +1,10 @@
 // Fuzz target: arbitrary bytes as what the network and scripts give the socket and URL code: a
-// socket's input buffer read by a terminator or a count, a URL, and a socket name.
+// socket's input buffer read by a terminator (that many times) or a count, a URL, a socket name
+// and an FTP proxy setting.
 // First byte: the read form (0 until a terminator, 1 a count, 2 everything); second: the length
 // of the terminator (or the count) taken from the bytes that follow; the rest is the buffer,
 // also read as the URL and the socket name.
+#include "exec/exec-network.h"
 #include "exec/url-forms.h"
 #include "fuzz-support.h"
 #include "system/sockets.h"
@@ -32,17 +34,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string chunk;
         bool eof = false;
         if (KwSSocketTakeChunk(socket, request, chunk, eof)) {
-            // The chunk is the head of the buffer (less the return of a CR LF line end).
-            std::string whole = chunk;
-            if (form == 0 && terminator == "\n" && buffer.size() > chunk.size() &&
-                buffer.compare(chunk.size() - 1, 2, "\r\n") == 0)
-                whole.insert(whole.size() - 1, "\r");
-            FuzzRequire(whole + socket.input == buffer);
+            // The chunk is the head of the buffer (less the return of each CR LF line end).
+            FuzzRequire(socket.input.size() <= buffer.size() &&
+                        buffer.compare(buffer.size() - socket.input.size(), std::string::npos,
+                                       socket.input) == 0);
+            std::string head = buffer.substr(0, buffer.size() - socket.input.size());
+            std::string expected;
+            for (size_t i = 0; i < head.size(); i++)
+                if (!(form == 0 && terminator == "\n" && head[i] == '\r' &&
+                      i + 1 < head.size() && head[i + 1] == '\n'))
+                    expected += head[i];
+            FuzzRequire(expected == chunk);
             FuzzRequire(!eof || closed);
         } else {
             FuzzRequire(socket.input == buffer && !eof);
         }
     }
+
+    // An FTP proxy setting: the host is the text before the first ":", and the port changes
+    // only to 80 (no port part) or to a whole number up to 65535.
+    std::string proxy_host;
+    uint16_t proxy_port = 2121;
+    KwNetworkParseFtpProxy(buffer.data(), buffer.size(), proxy_host, proxy_port);
+    FuzzRequire(proxy_host == buffer.substr(0, buffer.find(':')));
+    if (buffer.find(':') == std::string::npos)
+        FuzzRequire(proxy_port == 80);
 
     std::string host, error;
     uint16_t port = 0;

@@ -66,12 +66,12 @@ TEST(SyntaxFactories, CommandWordsMakeTheirClasses) {
 
 TEST(SyntaxFactories, StatementsWithoutAClassRefuseToParse) {
     ScriptLine line("1");
-    std::unique_ptr<KwStatement> accept(KwSyntaxNewStatement(1));
-    auto* placeholder = dynamic_cast<KwPlaceholderStatement*>(accept.get());
+    std::unique_ptr<KwStatement> answer(KwSyntaxNewStatement(3));
+    auto* placeholder = dynamic_cast<KwPlaceholderStatement*>(answer.get());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->getId(), 1u);
-    EXPECT_EQ(accept->parse(line.sp), kKwParseError);
-    EXPECT_EQ(ParseErrors(true), Strings{"166:KwAccept"});
+    EXPECT_EQ(placeholder->getId(), 3u);
+    EXPECT_EQ(answer->parse(line.sp), kKwParseError);
+    EXPECT_EQ(ParseErrors(true), Strings{"166:KwAnswer"});
 
     // The installer's command comes from its mode hook: a number is none of its sub-commands.
     std::unique_ptr<KwStatement> internal(KwSyntaxNewStatement(55));

@@ -129,12 +129,9 @@ TEST_F(ChannelCommands, KindsNotBuiltAreRefused) {
     } kCases[] = {
         {"open printing", "open printing"},
         {"close stack \"a\"", "close stack"},
-        // Sockets are blocking only: their callback and secure forms are not built.
-        {"open socket \"host:80\" with message \"m\"", "open socket"},
+        // The encrypted layer of sockets is not built yet.
         {"open secure socket \"host:443\"", "open socket"},
-        {"read from socket s for 1 with message \"m\"", "read socket"},
-        {"read from socket s with message \"m\"", "read socket"},
-        {"write x to socket s with message \"m\"", "write socket"},
+        {"accept secure connections on port 443 with message \"m\"", "accept socket"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.statement);
