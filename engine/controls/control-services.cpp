@@ -3,27 +3,40 @@
 
 #include "base/stack-services.h"
 #include "controls/graphic.h"
+#include "images/image.h"
 
 namespace {
 KwIOStatus SaveControlRecord(KwObject* control, KwFileHandle* handle, uint32_t version) {
-    KwGraphic* graphic = KwGraphicFromObject(control);
+    if (KwGraphic* graphic = KwGraphicFromObject(control); graphic != nullptr)
+        return graphic->save(handle, 0, false, version);
+    if (KwImage* image = KwImageFromObject(control); image != nullptr)
+        return image->save(handle, 0, false, version);
     // A control without a writer is refused rather than left out of the file.
-    return graphic != nullptr ? graphic->save(handle, 0, false, version) : kKwIOStatusError;
+    return kKwIOStatusError;
+}
+
+// A new control of the record's tag, or null for a tag no control here reads.
+KwCardControl* MakeControl(uint8_t tag) {
+    switch (tag) {
+    case kKwGraphicRecordTag: return new KwGraphic;
+    case kKwImageRecordTag: return new KwImage;
+    default: return nullptr;
+    }
 }
 
 KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* handle,
                                  uint32_t version, KwIOStatus& r_status) {
     r_status = kKwIOStatusNormal;
-    if (tag != kKwGraphicRecordTag)
+    KwCardControl* control = MakeControl(tag);
+    if (control == nullptr)
         return nullptr;
-    auto* graphic = new KwGraphic;
-    graphic->setOwner(owner);
-    r_status = graphic->load(handle, version);
+    control->setOwner(owner);
+    r_status = control->load(handle, version);
     if (r_status != kKwIOStatusNormal) {
-        delete graphic;
+        delete control;
         return nullptr;
     }
-    return graphic;
+    return control;
 }
 } // namespace
 

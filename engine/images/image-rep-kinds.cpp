@@ -139,6 +139,8 @@ class KwEncodedImageRep : public KwLoaderImageRep {
         KwMemoryDeallocate(data_);
     }
     KwImageRepType getType() const override { return kKwImageRepEncoded; }
+    const void* getData() const { return data_; }
+    uint32_t getLength() const { return length_; }
 
   protected:
     bool openStream(KwFileHandle*& r_stream) override {
@@ -182,6 +184,7 @@ class KwCompressedImageRep : public KwSingleFrameImageRep {
         : KwSingleFrameImageRep(record->width, record->height), record_(record) {}
     ~KwCompressedImageRep() override { KwCompressedBitmapDestroy(record_); }
     KwImageRepType getType() const override { return kKwImageRepCompressed; }
+    const KwCompressedBitmap* getRecord() const { return record_; }
 
   protected:
     bool loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count, bool& r_premultiplied) override {
@@ -219,6 +222,40 @@ class KwPixelDataImageRep : public KwSingleFrameImageRep {
     KwDataRef pixels_;
     KwImagePixelOrder format_;
     bool premultiplied_source_;
+};
+
+// Bytes of a picture format without a decoder: kept for saving and for the "text" of the image.
+class KwVectorImageRep : public KwImageRep {
+  public:
+    KwVectorImageRep(void* data, uint32_t length, uint32_t width, uint32_t height)
+        : data_(data), length_(length), width_(width), height_(height) {}
+    ~KwVectorImageRep() override { KwMemoryDeallocate(data_); }
+    KwImageRepType getType() const override { return kKwImageRepVector; }
+    uint32_t getCompression() override { return kKwImageCompressionVector; }
+    uint32_t getFrameCount() override { return 1; }
+    bool getFrameDuration(uint32_t, uint32_t& r_milliseconds) override {
+        r_milliseconds = 0;
+        return true;
+    }
+    bool lockBitmapFrame(uint32_t, float, KwImageBitmap*&) override { return false; }
+    void unlockBitmapFrame(uint32_t, KwImageBitmap*) override {}
+    bool lockImageFrame(uint32_t, float, KwGImageFrame&) override { return false; }
+    void unlockImageFrame(uint32_t, KwGImageFrame&) override {}
+    bool getGeometry(uint32_t& r_width, uint32_t& r_height) override {
+        r_width = width_;
+        r_height = height_;
+        return true;
+    }
+    bool getMetadata(KwImageMetadata& r_metadata) override {
+        r_metadata = metadata_;
+        return true;
+    }
+    const void* getData() const { return data_; }
+    uint32_t getLength() const { return length_; }
+
+  private:
+    void* data_;
+    uint32_t length_, width_, height_;
 };
 
 bool Hand(KwCachedImageRep* rep, KwImageRep*& r_rep) {
@@ -273,4 +310,51 @@ bool KwImageRepCreateWithPixels(KwDataRef pixels, uint32_t width, uint32_t heigh
     if (!KwImageSizeIsAcceptable(width, height))
         return false;
     return Hand(new (std::nothrow) KwPixelDataImageRep(pixels, width, height, format, premultiplied), r_rep);
+}
+
+bool KwImageRepCreateWithVectorData(const void* bytes, uint32_t length, uint32_t width, uint32_t height,
+                                    KwImageRep*& r_rep) {
+    void* copy;
+    if (!KwMemoryAllocateCopy(bytes, length == 0 ? 1 : length, copy))
+        return false;
+    auto* rep = new (std::nothrow) KwVectorImageRep(copy, length, width, height);
+    if (rep == nullptr) {
+        KwMemoryDeallocate(copy);
+        return false;
+    }
+    rep->retain();
+    r_rep = rep;
+    return true;
+}
+
+bool KwImageRepGetStoredBytes(KwImageRep* rep, const void*& r_bytes, uint32_t& r_length) {
+    switch (rep->getType()) {
+    case kKwImageRepEncoded: {
+        auto* encoded = static_cast<KwEncodedImageRep*>(rep);
+        r_bytes = encoded->getData();
+        r_length = encoded->getLength();
+        return true;
+    }
+    case kKwImageRepVector: {
+        auto* vector = static_cast<KwVectorImageRep*>(rep);
+        r_bytes = vector->getData();
+        r_length = vector->getLength();
+        return true;
+    }
+    case kKwImageRepCompressed: {
+        const KwCompressedBitmap* record = static_cast<KwCompressedImageRep*>(rep)->getRecord();
+        bool one_block = record->data != nullptr || record->planes == nullptr || record->color_count == 0;
+        r_bytes = one_block ? record->data : record->planes[0];
+        r_length = one_block ? record->data_size : record->plane_sizes[0];
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+const KwCompressedBitmap* KwImageRepGetCompressedBitmap(KwImageRep* rep) {
+    return rep != nullptr && rep->getType() == kKwImageRepCompressed
+               ? static_cast<KwCompressedImageRep*>(rep)->getRecord()
+               : nullptr;
 }

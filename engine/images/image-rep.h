@@ -118,6 +118,15 @@ bool KwImageRepCreateWithDataValue(KwDataRef data, KwImageRep*& r_rep);
 bool KwImageRepCreateWithCompressedBitmap(const KwCompressedBitmap* record, KwImageRep*& r_rep);
 bool KwImageRepCreateWithPixels(KwDataRef pixels, uint32_t width, uint32_t height, KwImagePixelOrder format,
                                 bool premultiplied, KwImageRep*& r_rep);
+// A vector picture's bytes kept as they are, of the size given; it has no decoder here, so it
+// lends no frames.
+bool KwImageRepCreateWithVectorData(const void* bytes, uint32_t length, uint32_t width, uint32_t height,
+                                    KwImageRep*& r_rep);
+// The bytes a stored picture keeps, lent: those of encoded data and vector pictures, and of a
+// compressed record its one block (or its first plane); false for the other kinds.
+bool KwImageRepGetStoredBytes(KwImageRep* rep, const void*& r_bytes, uint32_t& r_length);
+// The record of a compressed-bitmap representation (kind 5), lent; null for the other kinds.
+const KwCompressedBitmap* KwImageRepGetCompressedBitmap(KwImageRep* rep);
 
 // The process-wide cache (engine thread only).
 void KwImageRepCacheInitialize();
