@@ -242,9 +242,9 @@ bool KwImageBitmapScale(const KwImageBitmap* source, uint32_t width, uint32_t he
     KwImageBitmap* bitmap = nullptr;
     if (width == 0 || height == 0) {
         // An empty bitmap: no pixels to fill.
-        bitmap = new (std::nothrow) KwImageBitmap{width, height, width * 4, nullptr, false, false};
-        if (bitmap == nullptr)
+        if (!KwMemoryNew(bitmap))
             return false;
+        *bitmap = {width, height, width * 4, nullptr, false, false};
         r_frame.bitmap = bitmap;
         return true;
     }
