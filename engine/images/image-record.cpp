@@ -90,14 +90,21 @@ KwIOStatus KwImage::save(KwFileHandle* handle, uint32_t part, bool force_extensi
         return status;
     bool file = getFlag(kKwImageFlagFile);
     KwImageRepType kind = rep_ != nullptr ? rep_->getType() : KwImageRepType(0);
-    bool stored = !file && (kind == kKwImageRepEncoded || kind == kKwImageRepVector ||
-                            kind == kKwImageRepCompressed);
-    const KwCompressedBitmap* record = stored ? KwImageRepGetCompressedBitmap(rep_) : nullptr;
-    // The flag word says what the picture part holds: its compression bits follow the picture.
+    // The flag word says what the picture part holds: its compression bits follow the picture,
+    // and encoded bytes of no known format (which a reader could not tell from a run-length
+    // record) are not written.
     uint32_t flags = getFlags();
+    uint32_t compression = 0;
+    if (kind == kKwImageRepEncoded || kind == kKwImageRepVector) {
+        compression = rep_->getCompression() & kKwImageFlagCompressionMask;
+        if (compression == 0)
+            compression = flags & kKwImageFlagCompressionMask;
+    }
+    bool stored = !file && (kind == kKwImageRepCompressed || compression != 0);
+    const KwCompressedBitmap* record = stored ? KwImageRepGetCompressedBitmap(rep_) : nullptr;
     if (stored) {
         setFlag(false, kStoredPictureBits);
-        setFlag(true, rep_->getCompression() & kKwImageFlagCompressionMask);
+        setFlag(true, compression);
         setFlag(record != nullptr && record->color_count == 0, kKwImageFlagTrueColor);
         if (record != nullptr && (record->width != getRect().width || record->height != getRect().height))
             setFlag(true, kKwImageFlagStoredSize);

@@ -570,6 +570,7 @@ class KwObject : public KwListNode {
     uint8_t getBorderWidth() const { return border_width_; }
     int8_t getShadowOffset() const { return shadow_offset_; }
     uint8_t getInk() const { return ink_; }
+    void assignInk(uint8_t ink) { ink_ = ink; }
     uint8_t getBlendValue() const { return blend_value_; }
     uint32_t getTheme() const { return theme_; }
     uint32_t getThemeClass() const { return theme_class_; }
@@ -724,7 +725,6 @@ class KwObject : public KwListNode {
     // Whether a record's colour table holding more colours than its mask has slots is read whole
     // (a palette), its colours at indices 0 .. count - 1; others refuse such a table.
     virtual bool readsColorTableAsPalette() const { return false; }
-    void assignInk(uint8_t ink) { ink_ = ink; }
 
   private:
     // At most four values or numbers, as the send variants pass.
