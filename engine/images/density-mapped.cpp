@@ -71,7 +71,7 @@ class KwDensityMappedImageRep : public KwCachedImageRep {
 
     KwImageRepType getType() const override { return kKwImageRepFile; }
     KwStringRef getSearchKey() override { return search_key_; }
-    uint32_t getFrameDataSize() override { return 0; }
+    uint64_t getFrameDataSize() override { return 0; }
     void flushFrames() override {}
     uint32_t getCompression() override {
         KwImageRep* m = choose(1);

@@ -68,7 +68,8 @@ class KwCachedImageRep : public KwImageRep {
   public:
     ~KwCachedImageRep() override;
     virtual KwStringRef getSearchKey() { return nullptr; }
-    virtual uint32_t getFrameDataSize() = 0;
+    // Bytes of decoded frames held, in 64 bits: frame count times frame size may pass 4 GB.
+    virtual uint64_t getFrameDataSize() = 0;
     virtual void flushFrames() = 0;
 
     KwCachedImageRep* next = nullptr;     // toward less recently used
@@ -87,7 +88,7 @@ class KwLoadableImageRep : public KwCachedImageRep {
     void unlockImageFrame(uint32_t index, KwGImageFrame& frame) override;
     bool getGeometry(uint32_t& r_width, uint32_t& r_height) override;
     bool getMetadata(KwImageMetadata& r_metadata) override;
-    uint32_t getFrameDataSize() override;
+    uint64_t getFrameDataSize() override;
     void flushFrames() override;
 
   protected:
@@ -136,6 +137,7 @@ void KwImageRepCacheRemove(KwCachedImageRep* rep);
 void KwImageRepCacheTouch(KwCachedImageRep* rep);
 void KwImageRepCacheCompact();
 void KwImageRepCacheFlushAll();
-uint32_t KwImageRepCacheGetLimit();
-void KwImageRepCacheSetLimit(uint32_t limit);
-uint32_t KwImageRepCacheGetUsage();
+// The limit and the usage are kept in 64 bits, so that a sum of large frames never wraps round.
+uint64_t KwImageRepCacheGetLimit();
+void KwImageRepCacheSetLimit(uint64_t limit);
+uint64_t KwImageRepCacheGetUsage();

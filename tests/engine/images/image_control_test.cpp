@@ -10,8 +10,10 @@
 #include "images/editable-rep.h"
 #include "images/image-import.h"
 #include "images/image.h"
+#include "render/graphics-context.h"
 
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -367,6 +369,30 @@ TEST_F(ImageTest, CopiesShareThePictureAndStoreAnEditedOne) {
     EXPECT_EQ(w, 2u);
     EXPECT_EQ(selected.x_hot_, 1);
     EXPECT_EQ(image.getRep()->getType(), kKwImageRepEditable) << "the source stays editable";
+}
+
+// Icons keep their size in a rectangle but for the stretching positions: 20 x 20 in 41 x 41.
+TEST_F(ImageTest, AlignedIconsArePlacedByPosition) {
+    setPicture(PNGOf(20, 20, std::vector<uint32_t>(400, kRed)));
+    struct Case {
+        uint32_t position;
+        int first, last; // of the opaque span along the diagonal
+    } cases[] = {{9, 10, 29}, {5, 0, 19}, {8, 21, 40}, {10, 0, 40}};
+    for (const Case& c : cases) {
+        std::unique_ptr<KwGraphicsContext> context(KwGraphicsContextCreate(41, 41, true));
+        ASSERT_NE(context, nullptr);
+        auto* pixels = static_cast<uint32_t*>(KwGContextGetBasePixels(context->getGContext()));
+        std::fill(pixels, pixels + 41 * 41, 0u);
+        image.drawAligned(*context, {0, 0, 41, 41}, c.position);
+        int first = -1, last = -1;
+        for (int i = 0; i < 41; i++)
+            if ((pixels[i * 41 + i] >> 24) == 0xFF) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        EXPECT_EQ(first, c.first) << c.position;
+        EXPECT_EQ(last, c.last) << c.position;
+    }
 }
 
 TEST(EditableImageRep, LendsUnpremultipliedCopiesAndSwapsUndo) {
