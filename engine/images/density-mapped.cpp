@@ -252,13 +252,10 @@ bool KwImageRepCreateDensityMapped(KwStringRef path, KwImageRep*& r_rep) {
             member->release();
         }
         ok = ok && found != 0;
-        if (ok) {
-            family->retain();
-            KwImageRepCacheAdd(family);
-            r_rep = family;
-        } else {
+        if (ok)
+            KwImageRepCacheHand(family, r_rep);
+        else
             delete family;
-        }
     }
     KwValueRelease(base);
     KwValueRelease(extension);

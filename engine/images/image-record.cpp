@@ -5,6 +5,7 @@
 
 #include "base/memory-ops.h"
 #include "images/image-loader.h"
+#include "system/io-growing-read.h"
 #include "objects/object-record.h"
 #include "system/io-primitives.h"
 #include "system/object-stream.h"
@@ -41,29 +42,18 @@ KwIOStatus WriteBlock(const uint8_t* bytes, uint32_t length, KwFileHandle* handl
     return status;
 }
 
-// A block of a count from the file; the count is checked against the bytes left before anything
-// is allocated, since it comes from outside.
+// A block of a count from the file; the count comes from outside, so the block grows only as its
+// bytes arrive.
 KwIOStatus ReadBlock(KwFileHandle* handle, uint8_t*& r_bytes, uint32_t& r_length) {
     uint32_t length;
     KwIOStatus status = KwIOReadUInt32(length, handle);
-    if (status != kKwIOStatusNormal)
-        return status;
     r_bytes = nullptr;
     r_length = 0;
-    if (length == 0)
-        return kKwIOStatusNormal;
-    if (!KwImageStreamHolds(handle, length))
-        return kKwIOStatusError;
-    if (!KwMemoryAllocate(length, reinterpret_cast<void*&>(r_bytes)))
-        return kKwIOStatusError;
-    status = KwIOReadBytes(r_bytes, length, handle);
-    if (status != kKwIOStatusNormal) {
-        KwMemoryDeallocate(r_bytes);
-        r_bytes = nullptr;
+    if (status != kKwIOStatusNormal || length == 0)
         return status;
-    }
-    r_length = length;
-    return kKwIOStatusNormal;
+    if ((status = KwIOReadGrowingFrom(handle, length, r_bytes)) == kKwIOStatusNormal)
+        r_length = length;
+    return status;
 }
 
 bool HasBlack(const KwObject& object) {

@@ -258,15 +258,6 @@ class KwVectorImageRep : public KwImageRep {
     uint32_t length_, width_, height_;
 };
 
-bool Hand(KwCachedImageRep* rep, KwImageRep*& r_rep) {
-    if (rep == nullptr)
-        return false;
-    rep->retain();
-    KwImageRepCacheAdd(rep);
-    r_rep = rep;
-    return true;
-}
-
 } // namespace
 
 bool KwImageRepGetReferencedWithPath(KwStringRef path, KwImageRep*& r_rep) {
@@ -278,7 +269,7 @@ bool KwImageRepGetReferencedWithPath(KwStringRef path, KwImageRep*& r_rep) {
 }
 
 bool KwImageRepCreateReferenced(KwStringRef file_path, KwStringRef search_key, KwImageRep*& r_rep) {
-    return Hand(new (std::nothrow) KwFileImageRep(file_path, search_key), r_rep);
+    return KwImageRepCacheHand(new (std::nothrow) KwFileImageRep(file_path, search_key), r_rep);
 }
 
 bool KwImageRepCreateWithData(const void* bytes, uint32_t length, KwImageRep*& r_rep) {
@@ -288,7 +279,7 @@ bool KwImageRepCreateWithData(const void* bytes, uint32_t length, KwImageRep*& r
     auto* rep = new (std::nothrow) KwEncodedImageRep(copy, length);
     if (rep == nullptr)
         KwMemoryDeallocate(copy);
-    return Hand(rep, r_rep);
+    return KwImageRepCacheHand(rep, r_rep);
 }
 
 bool KwImageRepCreateWithDataValue(KwDataRef data, KwImageRep*& r_rep) {
@@ -302,14 +293,14 @@ bool KwImageRepCreateWithCompressedBitmap(const KwCompressedBitmap* record, KwIm
     auto* rep = new (std::nothrow) KwCompressedImageRep(copy);
     if (rep == nullptr)
         KwCompressedBitmapDestroy(copy);
-    return Hand(rep, r_rep);
+    return KwImageRepCacheHand(rep, r_rep);
 }
 
 bool KwImageRepCreateWithPixels(KwDataRef pixels, uint32_t width, uint32_t height, KwImagePixelOrder format,
                                 bool premultiplied, KwImageRep*& r_rep) {
     if (!KwImageSizeIsAcceptable(width, height))
         return false;
-    return Hand(new (std::nothrow) KwPixelDataImageRep(pixels, width, height, format, premultiplied), r_rep);
+    return KwImageRepCacheHand(new (std::nothrow) KwPixelDataImageRep(pixels, width, height, format, premultiplied), r_rep);
 }
 
 bool KwImageRepCreateWithVectorData(const void* bytes, uint32_t length, uint32_t width, uint32_t height,

@@ -71,6 +71,15 @@ bool KwImageRepCacheFind(KwStringRef search_key, KwImageRep*& r_rep) {
 }
 
 void KwImageRepCacheAdd(KwCachedImageRep* rep) { PushFront(rep); }
+
+bool KwImageRepCacheHand(KwCachedImageRep* rep, KwImageRep*& r_rep) {
+    if (rep == nullptr)
+        return false;
+    rep->retain();
+    KwImageRepCacheAdd(rep);
+    r_rep = rep;
+    return true;
+}
 void KwImageRepCacheRemove(KwCachedImageRep* rep) { Unlink(rep); }
 
 void KwImageRepCacheTouch(KwCachedImageRep* rep) {

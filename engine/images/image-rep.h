@@ -133,6 +133,9 @@ const KwCompressedBitmap* KwImageRepGetCompressedBitmap(KwImageRep* rep);
 void KwImageRepCacheInitialize();
 bool KwImageRepCacheFind(KwStringRef search_key, KwImageRep*& r_rep); // no reference added
 void KwImageRepCacheAdd(KwCachedImageRep* rep);
+// A new representation (null when it could not be made) handed out with one reference, at the
+// front of the list.
+bool KwImageRepCacheHand(KwCachedImageRep* rep, KwImageRep*& r_rep);
 void KwImageRepCacheRemove(KwCachedImageRep* rep);
 void KwImageRepCacheTouch(KwCachedImageRep* rep);
 void KwImageRepCacheCompact();

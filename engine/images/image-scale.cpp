@@ -309,13 +309,8 @@ bool KwImageRepCreateResampled(uint32_t width, uint32_t height, bool flip_horizo
                                bool flip_vertical, KwImageRep* source, KwImageRep*& r_rep) {
     if (source == nullptr || !KwImageSizeIsAcceptable(width, height))
         return false;
-    auto* rep = new (std::nothrow) KwResampledImageRep(source, width, height, flip_horizontal, flip_vertical);
-    if (rep == nullptr)
-        return false;
-    rep->retain();
-    KwImageRepCacheAdd(rep);
-    r_rep = rep;
-    return true;
+    return KwImageRepCacheHand(
+        new (std::nothrow) KwResampledImageRep(source, width, height, flip_horizontal, flip_vertical), r_rep);
 }
 
 bool KwImageRepResampledMatches(KwImageRep* rep, uint32_t width, uint32_t height, bool flip_horizontal,

@@ -11,6 +11,17 @@
 
 class KwContext;
 class KwExecContext;
+struct KwPattern;
+
+// What the display's cursors can show: their largest side, partial alpha, colour, and whether
+// two-colour cursors are exactly black and white. The display connection sets them.
+struct KwCursorCapabilities {
+    uint32_t largest_size = 32;
+    bool partial_alpha = true;
+    bool colour = true;
+    bool black_and_white = false;
+};
+extern KwCursorCapabilities Kwcursorcapabilities;
 
 // The image's bits of the object's flag word.
 enum : uint32_t {
@@ -144,6 +155,14 @@ class KwImage : public KwCardControl {
     // Placed by a position code 1-12 (9 centred, 10-12 stretched), as button icons are.
     void drawAligned(KwContext& context, KwRectangle rectangle, uint32_t position);
     void drawPlaceholder(KwContext& context, KwRectangle rectangle);
+
+    // --- cursors and patterns (image-cursor.cpp) ---
+    // The shown picture fitted to the display's cursors (scaled to their largest side, alpha and
+    // colours reduced as they need), with the hot spot scaled alike; the display makes the cursor.
+    bool makeCursorBitmap(const KwCursorCapabilities& display, KwImageBitmap*& r_bitmap, int32_t& r_hot_x,
+                          int32_t& r_hot_y);
+    // A fill pattern of the shown picture at the quality's filter; of clear pixels without one.
+    bool makePattern(KwPattern*& r_pattern);
 
     // --- data properties (image-data.cpp) ---
     bool getImageData(KwDataRef& r_data);

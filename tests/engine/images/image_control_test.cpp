@@ -57,24 +57,9 @@ class ImageTest : public SystemTest {
     }
 
     std::string get(uint32_t property, const char* index = nullptr) {
-        ctxt.setStatus(kKwExecStatusNormal);
-        Owned<__KwName> key(index != nullptr ? MakeName(index) : nullptr);
-        KwExecValue value;
-        if (!image.getProperty(ctxt, 0, property, key.get(), false, value))
-            return "<failed>";
-        KwExecValuePayload text;
-        if (!KwExecValueConvert(ctxt, value.type, value.payload, kKwExecTypeStringRef, text))
-            return "<no text>";
-        Owned<__KwString> owned(text.stringRef);
-        return TextOf(owned.get());
+        return PropertyText(image, ctxt, property, index);
     }
-    bool set(uint32_t property, const char* text) {
-        ctxt.setStatus(kKwExecStatusNormal);
-        KwExecValue value;
-        KwExecValueSetValueRef(value, MakeString(text));
-        return image.setProperty(ctxt, 0, property, nullptr, false, value) &&
-               ctxt.getStatus() == kKwExecStatusNormal;
-    }
+    bool set(uint32_t property, const char* text) { return SetPropertyText(image, ctxt, property, text); }
     void setPicture(const Bytes& bytes) {
         Owned<__KwData> data(DataOf(bytes));
         image.setText(data.get());

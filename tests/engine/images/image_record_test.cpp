@@ -26,16 +26,9 @@ struct ImageRecordCase {
 };
 #include "../../fixtures/image_record_cases.inc"
 
-Bytes Saved(KwImage& image, uint32_t version) {
-    return WrittenBy([&](KwFileHandle* handle) { return image.save(handle, 0, false, version); });
-}
-
-// Reads a record (its tag byte skipped) followed by the next record's tag, as in a file.
+Bytes Saved(KwImage& image, uint32_t version) { return SavedRecord(image, version); }
 KwIOStatus Load(const Bytes& bytes, KwImage& image, uint32_t version) {
-    Bytes record(bytes.begin() + 1, bytes.end());
-    record.push_back(kKwImageRecordTag);
-    BytesReader reader(record);
-    return image.load(reader.handle(), version);
+    return LoadRecord(bytes, image, version, kKwImageRecordTag);
 }
 
 const KwCompressedBitmap* RecordOf(KwImage& image) { return KwImageRepGetCompressedBitmap(image.getRep()); }
@@ -204,7 +197,7 @@ TEST_F(ImageRecordTest, DamagedRecordsAreRefused) {
                 << c.label << " cut at " << length;
         }
     }
-    // A block count beyond the bytes left is refused before anything is allocated.
+    // A block count beyond the bytes left is refused, with no more allocated than arrives.
     const ImageRecordCase* png = nullptr;
     for (const ImageRecordCase& c : kImageRecordCases)
         if (std::string(c.label) == "png string" && c.version == 8100)
