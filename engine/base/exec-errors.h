@@ -105,6 +105,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoNotAWord = 166,    // a line of the text starts with no word; the token
     kKwExecErrorDoNotACommand = 167, // a line starts with a control word; the token
     kKwExecErrorDoMenuItem = 169,    // the menu item of doMenu does not evaluate
+    kKwExecErrorKwEncryptParam = 180,
     kKwExecErrorExp10Param = 182,
     kKwExecErrorExp10 = 183,
     kKwExecErrorExp1Param = 184,
@@ -206,6 +207,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorOffsetSkip = 364,
     kKwExecErrorOffsetPart = 365,
     kKwExecErrorOffsetWhole = 366,
+    kKwExecErrorEncryptOperand = 368, // the cipher, key, password, key size, salt or iv
     kKwExecErrorOpenName = 368, // also the name read from
     kKwExecErrorOrLeft = 370,
     kKwExecErrorOrRight = 371,
@@ -239,6 +241,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPutStore = 467,    // the message box refused the store
     kKwExecErrorRandomRange = 469, // also a number or places of round and statRound that is none
     kKwExecErrorReadAborted = 470, // the abort key, or the engine quitting, while a read waited
+    kKwExecErrorEncryptSource = 471, // the data of encrypt and decrypt
     kKwExecErrorReadPosition = 471,
     kKwExecErrorReadCondition = 472, // neither for nor until
     kKwExecErrorReadTimeout = 473,
@@ -359,7 +362,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorAlternateDenied = 697,
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorIdWhileEditingBackground = 710,
+    kKwExecErrorRandomBytesParam = 717,
     kKwExecErrorSha1DigestParam = 718,
+    kKwExecErrorRandomBytesNoSsl = 720, // the SSL library cannot be started
     kKwExecErrorInclude = 732,     // this system runs no server scripts to include files in
     kKwExecErrorIncludeFile = 733, // the file of include or require does not evaluate
     kKwExecErrorRequire = 735,
@@ -378,7 +383,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPopulationVarianceParams = 794,
     kKwExecErrorSampleVarianceParams = 795,
     kKwExecErrorMeasureTextObject = 797, // the object a measure function names is not there
+    kKwExecErrorSecureSocketName = 805,
     kKwExecErrorPendingMessagesFull = 807,
+    kKwExecErrorSecureSocketHost = 808,
     kKwExecErrorChunkBadOrdinal = 810, // this, next, previous or recent of a text chunk
     kKwExecErrorResolveImage = 813,    // the name or id of resolve image does not evaluate
     kKwExecErrorEvalString = 831,      // a text evaluated as an expression fails

@@ -3,6 +3,8 @@
 #include "controls/graphic.h"
 
 #include "base/display-services.h"
+#include "base/engine-settings.h"
+#include "base/text-style.h"
 #include "base/point-lists.h"
 #include "controls/graphic-edit-tools.h"
 #include "render/context.h"
@@ -282,22 +284,51 @@ void KwGraphic::drawLabel(KwContext& context, KwRectangle shape) {
                       ? std::round((ascent - descent) / 2) + yc
                       : yc - lines.size() * height / 2 + leading / 2 + ascent;
     KwGAffineTransform transform = context.getDeviceTransform();
-    bool embossed = getFlag(kKwObjectFlagDisabled);
+    // Motif greys nothing out: a disabled label looks like an enabled one there.
+    bool embossed = getFlag(kKwObjectFlagDisabled) && Kwlookandfeel != kKwLookAndFeelMotif;
+    uint32_t align = getFlags() & kKwObjectFlagTextAlignMask;
+    int32_t last_x = 0, last_width = 0;
     for (size_t i = 0; i < lines.size(); i++) {
-        auto [line_start, line_length] = lines[i];
+        uindex_t line_start = lines[i].first, line_length = lines[i].second;
         int32_t width =
             KwFontMeasureTextSubstring(font, label, line_start, line_length, transform);
-        float x = float(xc - width / 2);
+        int32_t left = align == kKwObjectFlagTextAlignCenter ? xc - width / 2
+                       : align == kKwObjectFlagTextAlignRight
+                           ? shape.x + shape.width - getRightMargin() - width - getBorderWidth() + 2
+                           : shape.x + getLeftMargin() + getBorderWidth() - 2;
         int16_t y = int16_t(std::lround(first + i * height));
+        auto draw_line = [&](int32_t dx, int32_t dy) {
+            context.drawTextSubstring(float(left + dx), int16_t(y + dy), label, line_start,
+                                      line_length, font, false, true, false);
+            if (text_style & kKwTextStyleUnderline)
+                context.drawLine(int16_t(left + dx), int16_t(y + dy + 1),
+                                 int16_t(left + dx + width), int16_t(y + dy + 1));
+            if (text_style & kKwTextStyleStrikeout) {
+                int16_t strike = int16_t(y + dy - int32_t(ascent / 2));
+                context.drawLine(int16_t(left + dx), strike, int16_t(left + dx + width), strike);
+            }
+        };
+        setForeground(context, 0);
         if (embossed) {
-            setForeground(context, 0);
-            context.drawTextSubstring(x + 1, int16_t(y + 1), label, line_start, line_length, font,
-                                      false, true, false);
+            draw_line(1, 1);
             setForeground(context, 5);
-        } else {
-            setForeground(context, 0);
         }
-        context.drawTextSubstring(x, y, label, line_start, line_length, font, false, true, false);
+        draw_line(0, 0);
+        last_x = left;
+        last_width = width;
+    }
+    if (getState(kKwObjectStateFocused)) {
+        // A dotted frame round the text of one line, or inside the shape for several.
+        KwRectangle frame =
+            lines.size() == 1
+                ? KwRectangle{int16_t(last_x - 1), int16_t(std::lround(first - ascent)),
+                              uint16_t(last_width + 2), uint16_t(std::lround(ascent + descent))}
+                : KwRectangleInset(shape, 3);
+        static constexpr uint8_t kDots[] = {1, 1};
+        context.setLineAttributes(0, kKwLineStyleDashed, kKwCapStyleButt, kKwJoinStyleBevel);
+        context.setDashes(0, kDots, 2);
+        context.drawRect(frame, false);
+        ResetLine(context);
     }
     KwFontRelease(font);
 }

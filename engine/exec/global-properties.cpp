@@ -5,6 +5,7 @@
 #include "exec/exec-date-time.h"
 #include "exec/exec-files.h"
 #include "exec/exec-network.h"
+#include "exec/exec-security.h"
 #include "exec/exec-type-records.h"
 
 namespace {
@@ -108,6 +109,9 @@ const KwPropertyInfo kGlobalProperties[] = {
     row(kKwGlobalPropertySocketTimeoutInterval, kKwPropertyTypeDouble,
         KwPropertyAccess(getGlobal<double, KwNetworkGetSocketTimeout>),
         KwPropertyAccess(setGlobal<double, KwNetworkSetSocketTimeout>)),
+    row(kKwGlobalPropertySslCertificates, kKwPropertyTypeString,
+        KwPropertyAccess(getGlobal<KwStringRef, KwSecurityGetSslCertificates>),
+        KwPropertyAccess(setGlobal<KwStringRef, KwSecuritySetSslCertificates>)),
     KW_FOLDER_ROW(kKwGlobalPropertyEngineFolder, EngineFolder),
     KW_FOLDER_ROW(kKwGlobalPropertyTemporaryFolder, TemporaryFolder),
     KW_FOLDER_ROW(kKwGlobalPropertyDocumentsFolder, DocumentsFolder),

@@ -27,6 +27,7 @@ enum : uint32_t {
     kKwGlobalPropertySerialControlString = 146,
     kKwGlobalPropertyHideConsoleWindows = 155,
     kKwGlobalPropertySocketTimeoutInterval = 160,
+    kKwGlobalPropertySslCertificates = 191,
     kKwGlobalPropertyEngineFolder = 622,
     kKwGlobalPropertyTemporaryFolder = 623,
     kKwGlobalPropertyDocumentsFolder = 624,

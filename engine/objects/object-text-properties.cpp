@@ -8,7 +8,7 @@
 #include "objects/object.h"
 
 namespace {
-constexpr uint32_t kAlignMask = 0x600;
+constexpr uint32_t kAlignMask = kKwObjectFlagTextAlignMask;
 } // namespace
 
 // --- the object's operations ---

@@ -60,6 +60,9 @@ enum : uint32_t {
     kKwObjectFlagOpaque = 0x40,
     kKwObjectFlagShadow = 0x80,
     kKwObjectFlagThreeD = 0x100,
+    kKwObjectFlagTextAlignMask = 0x600, // 0 left, 0x200 centre, 0x400 right, 0x600 justify
+    kKwObjectFlagTextAlignCenter = 0x200,
+    kKwObjectFlagTextAlignRight = 0x400,
     kKwObjectFlagVisible = 0x800,
     kKwObjectFlagDisabled = 0x1000,
     kKwObjectFlagTraversalOn = 0x2000,

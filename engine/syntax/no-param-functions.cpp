@@ -4,6 +4,7 @@
 #include "base/script-error-globals.h"
 #include "exec/exec-date-time.h"
 #include "exec/exec-scripting.h"
+#include "exec/exec-security.h"
 #include "objects/exec-engine-environment.h"
 #include "objects/exec-engine-queries.h"
 #include "objects/exec-interface-queries.h"
@@ -27,6 +28,7 @@ constexpr KwNoParamMember kMembers[] = {
     {4, Call<KwScriptingEvalAlternateLanguages>},
     {18, Call<KwEngineEvalBuildNumber>},
     {21, Call<KwInterfaceEvalCapsLockKey>},
+    {25, Call<KwSecurityEvalCipherNames>},
     {30, Call<KwInterfaceEvalClickH>},
     {32, Call<KwInterfaceEvalClickLoc>},
     {35, Call<KwInterfaceEvalClickV>},

@@ -7,6 +7,7 @@
 #include "exec/exec-filters.h"
 #include "objects/exec-legacy.h"
 #include "exec/exec-math.h"
+#include "exec/exec-security.h"
 #include "exec/exec-strings.h"
 #include "objects/exec-engine-queries.h"
 #include "objects/exec-interface-queries.h"
@@ -43,6 +44,7 @@ constexpr KwOneParamMember kMembers[] = {
     {45, kKwParseErrorCompressParam, kKwExecErrorCompressParam, Call<KwFiltersEvalCompress>},
     {49, kKwParseErrorCosParam, kKwExecErrorCosParam, Call<KwMathEvalCos>},
     {52, kKwParseErrorDecompressParam, kKwExecErrorDecompressParam, Call<KwFiltersEvalDecompress>},
+    {62, kKwParseErrorKwEncryptParam, kKwExecErrorKwEncryptParam, Call<KwSecurityEvalEncrypt>},
     {65, kKwParseErrorExpParam, kKwExecErrorExpParam, Call<KwMathEvalExp>},
     {66, kKwParseErrorExp1Param, kKwExecErrorExp1Param, Call<KwMathEvalExp1>},
     {67, kKwParseErrorExp10Param, kKwExecErrorExp10Param, Call<KwMathEvalExp10>},
@@ -85,6 +87,8 @@ constexpr KwOneParamMember kMembers[] = {
     {249, kKwParseErrorUrlEncodeParam, kKwExecErrorUrlEncodeParam, Call<KwFiltersEvalUrlEncode>},
     {263, kKwParseErrorArrayDecodeParam, kKwExecErrorArrayDecodeParam,
      Call<KwArraysEvalArrayDecode>},
+    {264, kKwParseErrorRandomBytesParam, kKwExecErrorRandomBytesParam,
+     Call<KwSecurityEvalRandomBytes>},
     {265, kKwParseErrorSha1DigestParam, kKwExecErrorSha1DigestParam,
      Call<KwFiltersEvalSHA1Digest>},
 };

@@ -10,6 +10,7 @@
 #include "syntax/convert-command.h"
 #include "syntax/declarations.h"
 #include "syntax/do-command.h"
+#include "syntax/encrypt-command.h"
 #include "syntax/extension-commands.h"
 #include "syntax/filter-command.h"
 #include "syntax/go-command.h"
@@ -20,6 +21,7 @@
 #include "syntax/read-write-commands.h"
 #include "syntax/remove-command.h"
 #include "syntax/script-commands.h"
+#include "syntax/secure-command.h"
 #include "syntax/start-stop-commands.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/tool-commands.h"
@@ -46,6 +48,11 @@ KwStatement* MakeDeclaration(uint32_t id) {
 // "debugdo" (id 23) is "do" with the debug flag.
 KwStatement* MakeDo(uint32_t id) {
     return new (std::nothrow) KwDo(id == 23);
+}
+
+// "decrypt" (id 24) is "encrypt" (id 37) with its decrypt flag.
+KwStatement* MakeEncrypt(uint32_t id) {
+    return new (std::nothrow) KwEncrypt(id == 24);
 }
 
 // "require" (id 96) is "include" with its require flag.
@@ -95,7 +102,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {21, "KwCrop", nullptr},
     {22, "KwCut", nullptr},
     {23, "KwDebugDo", MakeDo}, // the do class with its debug flag
-    {24, "KwDecrypt", nullptr},
+    {24, "KwDecrypt", MakeEncrypt},
     {25, "KwDefine", nullptr},
     {26, "KwDelete", nullptr},
     {27, "KwDisable", MakeEnable},
@@ -108,7 +115,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {34, "KwServerText", nullptr}, // the literal text of a server script
     {35, "KwEdit", nullptr},
     {36, "KwEnable", MakeEnable},
-    {37, "KwEncrypt", nullptr},
+    {37, "KwEncrypt", MakeEncrypt},
     {38, "KwExit", KwSyntaxMake<KwExit, KwStatement>},
     {39, "KwExport", nullptr},
     {40, "KwFilter", KwSyntaxMake<KwFilter, KwStatement>},
@@ -173,7 +180,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {102, "KwRotate", nullptr},
     {103, "KwSave", nullptr},
     {104, "KwMisplacedHandler", KwSyntaxMake<KwMisplacedHandler, KwStatement>},
-    {105, "KwSecure", nullptr},
+    {105, "KwSecure", KwSyntaxMake<KwSecure, KwStatement>},
     {106, "KwSeek", KwSyntaxMake<KwSeek, KwStatement>},
     {107, "KwSelect", nullptr},
     {108, "KwSend", MakeSend},

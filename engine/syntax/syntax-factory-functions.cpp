@@ -72,7 +72,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {22, "KwByteToNum", KwOneParamFunction::create},
     {23, "KwCeiling", KwOneParamFunction::create},
     {24, "KwCharToNum", KwOneParamFunction::create},
-    {25, "KwCipherNames", nullptr},
+    {25, "KwCipherNames", KwNoParamFunction::create},
     {26, "KwClickChar", nullptr},
     {27, "KwClickCharChunk", nullptr},
     {28, "KwClickChunk", nullptr},
@@ -109,7 +109,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {59, "KwDriverNames", KwFileFunctionCreate},
     {60, "KwDrives", KwFileFunctionCreate},
     {61, "KwDropChunk", nullptr},
-    {62, "KwKwEncrypt", nullptr},
+    {62, "KwKwEncrypt", KwOneParamFunction::create},
     {63, "KwEnvironment", KwNoParamFunction::create},
     {64, "KwExists", KwSyntaxMake<KwExistenceFunction, KwExpression>},
     {65, "KwExp", KwOneParamFunction::create},
@@ -295,7 +295,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {261, "KwHttpProxyForUrl", nullptr},
     {262, "KwArrayEncode", KwSyntaxMake<KwArrayEncodeFunction, KwExpression>},
     {263, "KwArrayDecode", KwOneParamFunction::create},
-    {264, "KwRandomBytes", nullptr},
+    {264, "KwRandomBytes", KwOneParamFunction::create},
     {265, "KwSha1Digest", KwOneParamFunction::create},
     {266, "KwControlAtLoc", nullptr}, // screen flag: id 267
     {267, "KwControlAtLoc", nullptr}, // screen flag: id 267

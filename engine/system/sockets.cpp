@@ -2,6 +2,8 @@
 // writes. Every descriptor is non-blocking: the waits are the callers' polls.
 #include "system/sockets.h"
 
+#include "system/socket-transport.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
@@ -192,7 +194,11 @@ KwSocket* KwSSocketOpen(const std::string& name, bool datagram, double deadline,
 void KwSSocketPoll(KwSocket& socket) {
     char chunk[65536];
     while (socket.descriptor >= 0 && socket.error.empty() && !socket.peer_closed) {
-        ssize_t got = ::recv(socket.descriptor, chunk, sizeof chunk, 0);
+        ssize_t got = socket.transport != nullptr
+                          ? socket.transport->receive(chunk, sizeof chunk, socket.error)
+                          : ::recv(socket.descriptor, chunk, sizeof chunk, 0);
+        if (!socket.error.empty())
+            return;
         if (got > 0) {
             if (socket.input.size() + size_t(got) > KwSocketInputCap) {
                 socket.error = "input buffer is full";
@@ -250,12 +256,16 @@ bool KwSSocketTakeChunk(KwSocket& socket, const KwSocketReadRequest& request, st
 bool KwSSocketWaitReady(const KwSocket& socket, bool for_write, double seconds) {
     if (socket.descriptor < 0)
         return true;
+    if (socket.transport != nullptr)
+        for_write = socket.transport->waitsToWrite(for_write);
     pollfd entry{socket.descriptor, short(for_write ? POLLOUT : POLLIN), 0};
     int milliseconds = seconds <= 0 ? 0 : int(seconds * 1000) + 1;
     return ::poll(&entry, 1, milliseconds) > 0;
 }
 
 int64_t KwSSocketSend(KwSocket& socket, const char* bytes, size_t count) {
+    if (socket.transport != nullptr)
+        return socket.transport->send(bytes, count, socket.error);
     ssize_t sent = ::send(socket.descriptor, bytes, count, MSG_NOSIGNAL);
     if (sent >= 0)
         return sent;
@@ -266,6 +276,8 @@ int64_t KwSSocketSend(KwSocket& socket, const char* bytes, size_t count) {
 }
 
 void KwSSocketClose(KwSocket& socket) {
+    delete socket.transport; // ends its session while the descriptor is still open
+    socket.transport = nullptr;
     if (socket.descriptor >= 0)
         ::close(socket.descriptor);
     socket.descriptor = -1;

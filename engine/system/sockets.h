@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class KwSocketTransport;
+
 // A socket name: host[:port][|rest]. Only the part before the first "|" names the address; the
 // port is a decimal number or a service name, 80 when there is no ":". False, with r_error "not
 // a valid port", for a port that is neither.
@@ -22,6 +24,8 @@ struct KwSocket {
     bool peer_closed = false; // the peer ended the stream (no error)
     std::string error;          // the reason the socket failed, or empty
     std::string input;          // bytes received and not yet read
+    // Owned; once the socket is secured its bytes go through it (system/socket-transport.h).
+    KwSocketTransport* transport = nullptr;
 };
 
 // Owned; in the order they were opened. Names compare without case.

@@ -2,8 +2,8 @@
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
-// gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, binary_format, network_text and one
-// folder for each image format)
+// gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, binary_format,
+// network_text, ssl_payload and one folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
 #include "../engine/stacks/hc_stack_builder.h"
 #include "base/binary-blobs.h"
@@ -29,6 +29,7 @@
 #include "system/file-io.h"
 #include "system/legacy-arrays.h"
 #include "system/object-stream.h"
+#include "system/ssl-ciphers.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -982,6 +983,35 @@ void WriteNetworkTextSeeds(Corpus& corpus) {
         corpus.add(std::string("\2\0", 2) + text);
 }
 
+// Payloads the engine encrypted (with a password: salted; with a key), a short "Salted__" that is
+// no header, and key texts with the PEM frame.
+void WriteSslPayloadSeeds(Corpus& corpus) {
+    const struct {
+        uint8_t form, cipher;
+        const char* plain;
+    } kPayloads[] = {{0, 0, "abc"}, {0, 1, "a stream of text"}, {0, 2, ""}, {1, 0, "keyed"},
+                     {1, 3, "blowfish"}};
+    for (const auto& payload : kPayloads) {
+        static const char* const kCiphers[] = {"aes-256-cbc", "aes-128-ctr", "des-ede3-cbc",
+                                               "bf-cbc"};
+        KwSslCipherRequest request;
+        request.cipher_name = kCiphers[payload.cipher];
+        request.data = payload.plain;
+        request.length = strlen(payload.plain);
+        request.key_or_password = payload.form == 0 ? "password" : std::string(32, 'k');
+        request.is_password = payload.form == 0;
+        request.key_bits = payload.form == 0 ? 0 : 256;
+        std::string output, error;
+        FuzzRequire(KwSslCipher(request, output, error));
+        corpus.add(std::string{char(payload.form), char(payload.cipher)} + output);
+    }
+    corpus.add(BytesOf("\0\0Salted__ab"));
+    corpus.add(BytesOf("\2\0-----BEGIN PRIVATE KEY-----\nMIIBVQIBADANBgkqhkiG9w0BAQEFAASC\n"
+                       "-----END PRIVATE KEY-----\n"));
+    corpus.add(BytesOf("\3\6phrase-----BEGIN PUBLIC KEY-----\nMFwwDQYJKoZIhvcNAQEBBQADSwAwSAJB\n"
+                       "-----END PUBLIC KEY-----\n"));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
@@ -1029,6 +1059,7 @@ int main(int argc, char** argv) {
         {"xpm", WriteXPMSeeds},
         {"xwd", WriteXWDSeeds},
         {"network_text", WriteNetworkTextSeeds},
+        {"ssl_payload", WriteSslPayloadSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {

@@ -1,7 +1,11 @@
-// Golden image: graphics' labels (one line, two lines centred about the middle of the margins, a
-// name standing in for an empty label, a disabled one embossed), compared with the stored PNG.
-// Regenerate with ORVANE_WRITE_GOLDEN=<file> set, and look at what it wrote.
+// Golden images of graphics' labels, compared with the stored PNGs: one line, two lines centred
+// about the middle of the margins, a name standing in for an empty label, a disabled one
+// embossed; then left and right alignment, underline and strikeout, the focus frames, and a
+// disabled label under the Motif look, which is not embossed. Regenerate with
+// ORVANE_WRITE_GOLDEN=<file> set, and look at what it wrote.
 #include "../text/fonts_fixture.h"
+#include "base/engine-settings.h"
+#include "base/text-style.h"
 #include "controls/graphic.h"
 #include "png-file.h"
 #include "render/graphics-context.h"
@@ -10,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,22 +26,23 @@ void SetColor(KwGraphic& g, uint32_t slot, KwColor color) {
     g.colorAt(index) = color;
 }
 
-TEST_F(GraphicLabel, LabelsMatchTheStoredImage) {
+struct Labelled {
+    KwRectangle rect;
+    const char* label;
+    bool framed, disabled;
+    uint32_t align = 0x200; // centred, as a new graphic
+    uint16_t style = 0;
+    bool focused = false;
+};
+
+// Draws the graphics on white and compares the picture with the stored golden PNG.
+void ExpectMatchesGolden(const std::vector<Labelled>& graphics, const char* golden) {
     constexpr uint32_t kWidth = 200, kHeight = 64;
     std::unique_ptr<KwGraphicsContext> context(KwGraphicsContextCreate(kWidth, kHeight, true));
     ASSERT_NE(context, nullptr);
     std::fill_n(static_cast<uint32_t*>(KwGContextGetBasePixels(context->getGContext())),
                 kWidth * kHeight, 0xFFFFFFFF);
-    struct Labelled {
-        KwRectangle rect;
-        const char* label;
-        bool framed, disabled;
-    };
-    const Labelled kGraphics[] = {{{2, 2, 40, 60}, "a", false, false},
-                                  {{46, 2, 60, 60}, "one\ntwo", true, false},
-                                  {{110, 2, 40, 30}, "", true, false},
-                                  {{154, 2, 44, 30}, "off", false, true}};
-    for (const Labelled& l : kGraphics) {
+    for (const Labelled& l : graphics) {
         KwGraphic g;
         g.applyRect(l.rect);
         g.assignNameFromCString("name");
@@ -45,6 +51,11 @@ TEST_F(GraphicLabel, LabelsMatchTheStoredImage) {
         g.setFlag(true, kKwGraphicFlagShowName);
         g.line_size_ = l.framed ? 1 : 0;
         g.setFlag(l.disabled, kKwObjectFlagDisabled);
+        g.setFlag(false, kKwObjectFlagTextAlignMask);
+        g.setFlag(true, l.align);
+        if (l.style != 0)
+            g.setTextStyle(l.style);
+        g.setState(l.focused, kKwObjectStateFocused);
         SetColor(g, 0, {0x2000, 0x3000, 0x8000});
         SetColor(g, 5, {0xA000, 0xA000, 0xA000});
         g.draw(*context, l.rect, false, false);
@@ -57,8 +68,9 @@ TEST_F(GraphicLabel, LabelsMatchTheStoredImage) {
     }
     PngImage stored;
     std::string error;
-    ASSERT_TRUE(PngRead(ORVANE_SOURCE_DIR "/tests/fixtures/controls/graphic-labels.png", stored,
-                        error))
+    ASSERT_TRUE(PngRead((std::string(ORVANE_SOURCE_DIR "/tests/fixtures/controls/") + golden)
+                            .c_str(),
+                        stored, error))
         << error;
     ASSERT_EQ(stored.width, drawn.width);
     ASSERT_EQ(stored.height, drawn.height);
@@ -66,6 +78,35 @@ TEST_F(GraphicLabel, LabelsMatchTheStoredImage) {
     for (size_t i = 0; i < drawn.rgba.size(); i++)
         worst = std::max(worst, std::abs(int(drawn.rgba[i]) - int(stored.rgba[i])));
     EXPECT_LE(worst, 2);
+}
+
+// Sets the look for one test and puts the engine's back afterwards.
+struct LookAndFeel {
+    explicit LookAndFeel(uint16_t look) : saved(Kwlookandfeel) { Kwlookandfeel = look; }
+    ~LookAndFeel() { Kwlookandfeel = saved; }
+    uint16_t saved;
+};
+
+TEST_F(GraphicLabel, LabelsMatchTheStoredImage) {
+    LookAndFeel look(kKwLookAndFeelWindowsVista); // a look that embosses disabled labels
+    ExpectMatchesGolden({{{2, 2, 40, 60}, "a", false, false},
+                         {{46, 2, 60, 60}, "one\ntwo", true, false},
+                         {{110, 2, 40, 30}, "", true, false},
+                         {{154, 2, 44, 30}, "off", false, true}},
+                        "graphic-labels.png");
+}
+
+TEST_F(GraphicLabel, AlignmentStylesAndFocusMatchTheStoredImage) {
+    LookAndFeel look(kKwLookAndFeelMotif);
+    ExpectMatchesGolden(
+        {{{2, 2, 60, 28}, "left", true, false, 0},
+         {{2, 34, 60, 28}, "right", true, false, kKwObjectFlagTextAlignRight},
+         {{66, 2, 60, 28}, "under", false, false, 0x200, kKwTextStyleUnderline},
+         {{66, 34, 60, 28}, "struck", false, false, 0x200, kKwTextStyleStrikeout},
+         {{130, 2, 66, 28}, "focus", false, false, 0x200, 0, true},
+         {{130, 34, 32, 28}, "a\nb", false, false, 0x200, 0, true},
+         {{164, 34, 34, 28}, "off", false, true}},
+        "graphic-label-styles.png");
 }
 
 } // namespace

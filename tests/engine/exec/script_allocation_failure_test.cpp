@@ -31,6 +31,7 @@ Outcome RunOnce(ScriptObject& object, uint32_t n, bool& r_reached) {
     KwMemoryFailAllocation(n);
     KwExecStatus status = object.handle(kKwHandlerKindMessage, run, nullptr, &object);
     r_reached = KwMemoryDisarmFailure();
+    Kwabortflag = false; // running out of memory abandons the run; the next starts afresh
     Owned<__KwString> text;
     ExecContextFixture f;
     f.ctxt.convertToString(result->getValueRef(), text.out());

@@ -1,0 +1,57 @@
+// What the SSL tests share: a folder of their own for keys and certificates, files in it, and the
+// openssl command-line tool, which makes the keys and checks the engine's output independently.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+class SslFolder {
+  public:
+    SslFolder() {
+        char folder[] = "/tmp/orvane-ssl-XXXXXX";
+        if (mkdtemp(folder) != nullptr)
+            path_ = folder;
+    }
+    ~SslFolder() {
+        if (!path_.empty()) {
+            EXPECT_EQ(std::system(("rm -rf '" + path_ + "'").c_str()), 0);
+        }
+    }
+    SslFolder(const SslFolder&) = delete;
+    SslFolder& operator=(const SslFolder&) = delete;
+
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(file(name), std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(file(name), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    // Runs a shell command in the folder, its error output dropped; true when it succeeded.
+    bool run(const std::string& command) const {
+        std::string line = "cd '" + path_ + "' && " + command + " 2>/dev/null";
+        return std::system(line.c_str()) == 0;
+    }
+
+  private:
+    std::string path_;
+};
+
+inline std::string Hex(const std::string& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char c : bytes) {
+        text += kDigits[c >> 4];
+        text += kDigits[c & 15];
+    }
+    return text;
+}
