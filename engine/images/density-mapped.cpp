@@ -17,8 +17,8 @@ struct DensitySuffixes {
     std::vector<std::u16string> suffixes; // the preferred spelling first
 };
 const DensitySuffixes kDensities[] = {
-    {0.25f, {u"@ultra-low"}}, {0.5f, {u"@extra-low"}}, {0.75f, {u"@low"}},
-    {1.0f, {u"@medium", u""}}, {1.5f, {u"@high"}},     {2.0f, {u"@extra-high", u"@2x"}},
+    {0.25f, {u"@ultra-low"}},  {0.5f, {u"@extra-low"}}, {0.75f, {u"@low"}},
+    {1.0f, {u"@medium", u""}}, {1.5f, {u"@high"}},      {2.0f, {u"@extra-high", u"@2x"}},
     {4.0f, {u"@ultra-high"}},
 };
 
@@ -30,7 +30,8 @@ std::u16string Text(KwStringRef string) {
 
 KwStringRef MakeString(const std::u16string& text) {
     KwStringRef string = nullptr;
-    if (!KwStringCreateWithChars(reinterpret_cast<const unichar_t*>(text.data()), uindex_t(text.size()), string))
+    if (!KwStringCreateWithChars(reinterpret_cast<const unichar_t*>(text.data()),
+                                 uindex_t(text.size()), string))
         return nullptr;
     return string;
 }
@@ -197,7 +198,8 @@ bool KwImagePathSplit(KwStringRef path, KwStringRef& r_base, KwStringRef& r_exte
     return true;
 }
 
-bool KwImageRepFindForDensity(KwStringRef base, KwStringRef extension, float density, KwImageRep*& r_rep) {
+bool KwImageRepFindForDensity(KwStringRef base, KwStringRef extension, float density,
+                              KwImageRep*& r_rep) {
     const DensitySuffixes* row = FindDensity(density);
     if (row == nullptr)
         return false;
@@ -245,7 +247,8 @@ bool KwImageRepCreateDensityMapped(KwStringRef path, KwImageRep*& r_rep) {
         uint32_t found = 0;
         for (const DensitySuffixes& row : kDensities) {
             KwImageRep* member = nullptr;
-            if (!ok || !KwImageRepFindForDensity(base, extension, row.density, member) || member == nullptr)
+            if (!ok || !KwImageRepFindForDensity(base, extension, row.density, member) ||
+                member == nullptr)
                 continue;
             ok = family->add(member, row.density);
             found += ok ? 1 : 0;
@@ -284,7 +287,8 @@ bool KwPathJoin(KwStringRef folder, KwStringRef relative, KwStringRef& r_path) {
         r_path = KwValueRetain(r.empty() ? folder : relative);
         return true;
     }
-    r.erase(0, r.find_first_not_of(u'/') == std::u16string::npos ? r.size() : r.find_first_not_of(u'/'));
+    r.erase(0, r.find_first_not_of(u'/') == std::u16string::npos ? r.size()
+                                                                 : r.find_first_not_of(u'/'));
     std::u16string joined = KwPathIsFolder(folder) ? f + r : f + u"/" + r;
     r_path = MakeString(joined);
     return r_path != nullptr;
@@ -314,7 +318,8 @@ bool KwImageMakeRepForPath(KwStringRef path, KwStackBase* stack, KwImageRep*& r_
         if (!KwStringIsEmpty(file)) {
             std::u16string stack_path = Text(file);
             size_t slash = stack_path.rfind(u'/');
-            KwStringRef folder = MakeString(slash == std::u16string::npos ? u"" : stack_path.substr(0, slash + 1));
+            KwStringRef folder =
+                MakeString(slash == std::u16string::npos ? u"" : stack_path.substr(0, slash + 1));
             KwStringRef joined = nullptr;
             if (folder != nullptr && KwPathJoin(folder, name, joined)) {
                 made = KwImageRepCreateDensityMapped(joined, r_rep);

@@ -18,7 +18,8 @@ bool KwImagePathSplit(KwStringRef path, KwStringRef& r_base, KwStringRef& r_exte
 bool KwImageDensityForSuffix(KwStringRef suffix, float& r_density);
 // The member file of the density: the preferred spelling of its suffix, else the others (read
 // under the preferred name's key); rep is none when no file exists.
-bool KwImageRepFindForDensity(KwStringRef base, KwStringRef extension, float density, KwImageRep*& r_rep);
+bool KwImageRepFindForDensity(KwStringRef base, KwStringRef extension, float density,
+                              KwImageRep*& r_rep);
 
 bool KwPathIsUrl(KwStringRef path);
 bool KwPathIsAbsolute(KwStringRef path);

@@ -16,7 +16,8 @@ class KwEditableImageRep : public KwImageRep {
     };
 
     // The canvas is a premultiplied copy of the bitmap; image_rect is the image's card rectangle.
-    static bool create(const KwImageBitmap* bitmap, KwRectangle image_rect, KwEditableImageRep*& r_rep);
+    static bool create(const KwImageBitmap* bitmap, KwRectangle image_rect,
+                       KwEditableImageRep*& r_rep);
     ~KwEditableImageRep() override;
 
     KwImageRepType getType() const override { return kKwImageRepEditable; }

@@ -43,7 +43,8 @@ void KwImage::advanceFrame() {
 
 void KwImage::queueFrameMessage() {
     uint32_t duration = 0;
-    if (rep_ == nullptr || !rep_->getFrameDuration(uint32_t(std::max<int16_t>(current_frame_, 0)), duration))
+    if (rep_ == nullptr ||
+        !rep_->getFrameDuration(uint32_t(std::max<int16_t>(current_frame_, 0)), duration))
         return;
     frame_timer_pending_ = true;
     if (Kwdisplayservices.delayMessage != nullptr)

@@ -27,8 +27,8 @@ bool KwImage::makeCursorBitmap(const KwCursorCapabilities& display, KwImageBitma
     if (largest > s && s != 0) {
         KwBitmapFrame scaled{};
         bool made = KwImageBitmapScale(copy, uint32_t(uint64_t(copy->width) * s / largest),
-                                       uint32_t(uint64_t(copy->height) * s / largest), kKwImageScaleNearestAlso,
-                                       scaled);
+                                       uint32_t(uint64_t(copy->height) * s / largest),
+                                       kKwImageScaleNearestAlso, scaled);
         KwImageBitmapDestroy(copy);
         if (!made)
             return false;
@@ -82,7 +82,8 @@ bool KwImage::makePattern(KwPatternRef& r_pattern) {
         unlockBitmap(bitmap);
     } else {
         KwRectangle r = getRect();
-        made = KwImageBitmapCreate(std::max<uint32_t>(r.width, 1), std::max<uint32_t>(r.height, 1), bitmap);
+        made = KwImageBitmapCreate(std::max<uint32_t>(r.width, 1), std::max<uint32_t>(r.height, 1),
+                                   bitmap);
         if (made) {
             KwGRaster raster;
             KwImageBitmapGetRaster(bitmap, true, raster);

@@ -10,10 +10,18 @@
 #include <cstring>
 
 namespace {
-uint16_t LittleU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-int16_t LittleI16(const uint8_t* p) { return int16_t(LittleU16(p)); }
-uint32_t LittleU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-int16_t BigI16(const uint8_t* p) { return int16_t((p[0] << 8) | p[1]); }
+uint16_t LittleU16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
+int16_t LittleI16(const uint8_t* p) {
+    return int16_t(LittleU16(p));
+}
+uint32_t LittleU32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
+int16_t BigI16(const uint8_t* p) {
+    return int16_t((p[0] << 8) | p[1]);
+}
 
 // The shown picture lent for reading its bytes, and given back on leaving: the canvas of an
 // editable picture as it is, any other one rendered at the control's size with the location
@@ -75,7 +83,8 @@ bool ReadData(KwImage& image, uint32_t size, bool premultiplied, KwDataRef& r_da
     {
         ShownPicture shown(image, premultiplied);
         if (const KwImageBitmap* b = shown.get(); b != nullptr) {
-            uint32_t w = std::min<uint32_t>(r.width, b->width), h = std::min<uint32_t>(r.height, b->height);
+            uint32_t w = std::min<uint32_t>(r.width, b->width),
+                     h = std::min<uint32_t>(r.height, b->height);
             for (uint32_t y = 0; y < h; y++) {
                 const uint32_t* row = KwImageBitmapRow(b, y);
                 for (uint32_t x = 0; x < w; x++)
@@ -96,7 +105,8 @@ bool WorkingBitmap(KwImage& image, KwImageBitmap*& r_bitmap) {
     if (image.getRep() != nullptr)
         return image.copyBitmap(false, r_bitmap);
     KwRectangle r = image.getRect();
-    if (!KwImageBitmapCreate(std::max<uint32_t>(r.width, 1), std::max<uint32_t>(r.height, 1), r_bitmap))
+    if (!KwImageBitmapCreate(std::max<uint32_t>(r.width, 1), std::max<uint32_t>(r.height, 1),
+                             r_bitmap))
         return false;
     KwImageBitmapFill(r_bitmap, 0xFF000000);
     KwImageBitmapCheckTransparency(r_bitmap);
@@ -136,12 +146,14 @@ bool KwImage::setImageData(KwDataRef data) {
     if (!WorkingBitmap(*this, bitmap))
         return false;
     const uint8_t* bytes = KwDataGetBytePtr(data);
-    uint32_t per_row = uint32_t(std::min<uint64_t>(uint64_t(bitmap->width) * 4, length / bitmap->height));
+    uint32_t per_row =
+        uint32_t(std::min<uint64_t>(uint64_t(bitmap->width) * 4, length / bitmap->height));
     for (uint32_t y = 0; y < bitmap->height; y++) {
         uint32_t* row = KwImageBitmapRow(bitmap, y);
         const uint8_t* in = bytes + size_t(y) * per_row;
         for (uint32_t x = 0; x < per_row / 4; x++, in += 4)
-            row[x] = (row[x] & 0xFF000000) | (uint32_t(in[1]) << 16) | (uint32_t(in[2]) << 8) | in[3];
+            row[x] =
+                (row[x] & 0xFF000000) | (uint32_t(in[1]) << 16) | (uint32_t(in[2]) << 8) | in[3];
     }
     return Store(*this, bitmap);
 }
@@ -223,7 +235,8 @@ bool KwImageMeasureMetafile(KwFileHandle* stream, uint32_t& r_width, uint32_t& r
             measured = true;
         }
     } else if (LittleU32(head + 40) == 0x464D4520) {
-        if (KwS_seek_set(stream, start) == kKwIOStatusNormal && KwS_readfixed(head, 80, stream) == kKwIOStatusNormal) {
+        if (KwS_seek_set(stream, start) == kKwIOStatusNormal &&
+            KwS_readfixed(head, 80, stream) == kKwIOStatusNormal) {
             r_width = LittleU32(head + 72);
             r_height = LittleU32(head + 76);
             measured = true;
@@ -233,7 +246,8 @@ bool KwImageMeasureMetafile(KwFileHandle* stream, uint32_t& r_width, uint32_t& r
         bool read = true;
         if (std::memcmp(head, kZero, 8) == 0) {
             start += 512;
-            read = KwS_seek_set(stream, start) == kKwIOStatusNormal && KwS_readfixed(head, 44, stream) == kKwIOStatusNormal;
+            read = KwS_seek_set(stream, start) == kKwIOStatusNormal &&
+                   KwS_readfixed(head, 44, stream) == kKwIOStatusNormal;
         }
         if (read && head[10] == 0x00 && head[11] == 0x11 && head[12] == 0x02 && head[13] == 0xFF) {
             r_width = uint32_t(int32_t(BigI16(head + 8)) - BigI16(head + 4));
@@ -245,15 +259,17 @@ bool KwImageMeasureMetafile(KwFileHandle* stream, uint32_t& r_width, uint32_t& r
     return measured;
 }
 
-bool KwImageImportData(KwFileHandle* stream, KwFileHandle* mask_stream, int16_t& x_hot_x, int16_t& x_hot_y,
-                       KwStringRef& r_name, KwCompressedBitmap*& r_record, KwImageBitmap*& r_bitmap) {
+bool KwImageImportData(KwFileHandle* stream, KwFileHandle* mask_stream, int16_t& x_hot_x,
+                       int16_t& x_hot_y, KwStringRef& r_name, KwCompressedBitmap*& r_record,
+                       KwImageBitmap*& r_bitmap) {
     KwImageLoaderFormat format;
     if (!KwImageLoaderIdentifyFormat(stream, format))
         return false;
     r_record = nullptr;
     r_bitmap = nullptr;
     r_name = nullptr;
-    if (KwImageCompression compression = KwImageCompressionOfFormat(format); compression != kKwImageCompressionNone) {
+    if (KwImageCompression compression = KwImageCompressionOfFormat(format);
+        compression != kKwImageCompressionNone) {
         uint32_t width = 0, height = 0;
         if (format == kKwImageFormatMetafile && !KwImageMeasureMetafile(stream, width, height))
             return false;
@@ -276,7 +292,8 @@ bool KwImageImportData(KwFileHandle* stream, KwFileHandle* mask_stream, int16_t&
     KwStringRef name = nullptr;
     KwBitmapFrame* frames = nullptr;
     uint32_t count = 0;
-    bool ok = loader->getHotSpot(x, y) && loader->getName(name) && loader->takeFrames(frames, count) && count != 0;
+    bool ok = loader->getHotSpot(x, y) && loader->getName(name) &&
+              loader->takeFrames(frames, count) && count != 0;
     if (ok && mask_stream != nullptr && format == kKwImageFormatNetpbm) {
         KwImageBitmap* mask = nullptr;
         KwImageBitmap* picture = frames[0].bitmap;
@@ -317,7 +334,8 @@ bool KwImageEncodePNGData(const KwImageBitmap* bitmap, KwDataRef& r_data) {
     void* bytes = nullptr;
     uint32_t length = 0;
     bool taken = KwS_closetakingbuffer(stream, bytes, length) == kKwIOStatusNormal;
-    bool made = encoded && taken && KwDataCreateWithBytes(static_cast<uint8_t*>(bytes), length, r_data);
+    bool made =
+        encoded && taken && KwDataCreateWithBytes(static_cast<uint8_t*>(bytes), length, r_data);
     KwMemoryDeallocate(bytes);
     return made;
 }
@@ -332,7 +350,8 @@ void KwImageBitmapSetAlpha(KwImageBitmap* bitmap, uint8_t alpha) {
     bitmap->has_alpha = alpha != 0 && alpha != 255;
 }
 
-void KwImageBitmapSetAlphaFromBytes(KwImageBitmap* bitmap, const uint8_t* bytes, uint32_t length, bool exact) {
+void KwImageBitmapSetAlphaFromBytes(KwImageBitmap* bitmap, const uint8_t* bytes, uint32_t length,
+                                    bool exact) {
     if (bitmap->height == 0)
         return;
     uint32_t per_row = std::min(bitmap->width, length / bitmap->height);

@@ -10,10 +10,14 @@
 namespace {
 KwImageDescriptor::DataType PrintDataType(uint32_t compression) {
     switch (compression) {
-    case kKwImageCompressionPNG: return KwImageDescriptor::kDataPNG;
-    case kKwImageCompressionGIF: return KwImageDescriptor::kDataGIF;
-    case kKwImageCompressionJPEG: return KwImageDescriptor::kDataJPEG;
-    default: return KwImageDescriptor::kDataNone;
+    case kKwImageCompressionPNG:
+        return KwImageDescriptor::kDataPNG;
+    case kKwImageCompressionGIF:
+        return KwImageDescriptor::kDataGIF;
+    case kKwImageCompressionJPEG:
+        return KwImageDescriptor::kDataJPEG;
+    default:
+        return KwImageDescriptor::kDataNone;
     }
 }
 
@@ -36,9 +40,11 @@ struct InkScope {
 struct IconScope {
     KwImage& image;
     uint32_t flags, state;
-    IconScope(KwImage& i, uint32_t extra_state) : image(i), flags(i.getFlags()), state(i.getState()) {
+    IconScope(KwImage& i, uint32_t extra_state)
+        : image(i), flags(i.getFlags()), state(i.getState()) {
         i.setFlag(false, kKwObjectFlagShowBorder);
-        i.setState(false, kKwImageStateSelectionShown | kKwImageStateMagnified | kKwObjectStateSelected);
+        i.setState(false,
+                   kKwImageStateSelectionShown | kKwImageStateMagnified | kKwObjectStateSelected);
         i.setState(true, extra_state);
     }
     ~IconScope() {
@@ -50,11 +56,12 @@ struct IconScope {
 };
 } // namespace
 
-bool KwImage::chooseDrawRep(KwImageRep*& r_rep, bool& r_transformed, KwGAffineTransform& r_transform) {
+bool KwImage::chooseDrawRep(KwImageRep*& r_rep, bool& r_transformed,
+                            KwGAffineTransform& r_transform) {
     if (rep_ == nullptr)
         return false;
-    bool resample = transformed_ && transform_.b == 0 && transform_.c == 0 && resize_quality_ == 2 &&
-                    !hasCenterRect();
+    bool resample = transformed_ && transform_.b == 0 && transform_.c == 0 &&
+                    resize_quality_ == 2 && !hasCenterRect();
     if (!resample) {
         r_rep = rep_;
         r_transformed = transformed_;
@@ -88,8 +95,8 @@ void KwImage::drawPlaceholder(KwContext& context, KwRectangle rectangle) {
     context.setFillStyle(kKwFillStyleSolid, nullptr, 0, 0);
 }
 
-void KwImage::drawImage(KwContext& context, int32_t sx, int32_t sy, uint32_t sw, uint32_t sh, int32_t dx,
-                        int32_t dy, uint32_t dw, uint32_t dh) {
+void KwImage::drawImage(KwContext& context, int32_t sx, int32_t sy, uint32_t sw, uint32_t sh,
+                        int32_t dx, int32_t dy, uint32_t dw, uint32_t dh) {
     KwRectangle destination = {int16_t(dx), int16_t(dy), uint16_t(dw), uint16_t(dh)};
     if (rep_ == nullptr) {
         if (!KwStringIsEmpty(file_name_))
@@ -110,7 +117,8 @@ void KwImage::drawImage(KwContext& context, int32_t sx, int32_t sy, uint32_t sw,
         transform = KwGAffineTransformPostScale(transform, float(dw) / sw, float(dh) / sh);
         transformed = true;
     }
-    float density = KwTransformGetMaxScale(KwGAffineTransformConcat(context.getDeviceTransform(), transform));
+    float density =
+        KwTransformGetMaxScale(KwGAffineTransformConcat(context.getDeviceTransform(), transform));
     uint32_t frame_index = uint32_t(std::max<int16_t>(current_frame_, 0));
     KwGImageFrame frame;
     if (!rep->lockImageFrame(frame_index, density, frame)) {
@@ -125,7 +133,8 @@ void KwImage::drawImage(KwContext& context, int32_t sx, int32_t sy, uint32_t sw,
         descriptor.image = frame.image;
         const void* bytes;
         uint32_t length;
-        if (printing && rep->getType() == kKwImageRepEncoded && KwImageRepGetStoredBytes(rep, bytes, length)) {
+        if (printing && rep->getType() == kKwImageRepEncoded &&
+            KwImageRepGetStoredBytes(rep, bytes, length)) {
             descriptor.data_type = PrintDataType(rep->getCompression());
             if (descriptor.data_type != KwImageDescriptor::kDataNone) {
                 descriptor.data_bits = bytes;
@@ -134,11 +143,11 @@ void KwImage::drawImage(KwContext& context, int32_t sx, int32_t sy, uint32_t sw,
         }
         if (hasCenterRect()) {
             descriptor.flags |= KwImageDescriptor::kFlagCentre;
-            descriptor.centre = {float(center_rect_.x), float(center_rect_.y), float(center_rect_.width),
-                                 float(center_rect_.height)};
+            descriptor.centre = {float(center_rect_.x), float(center_rect_.y),
+                                 float(center_rect_.width), float(center_rect_.height)};
         }
-        context.drawImage(descriptor, int16_t(sx), int16_t(sy), uint16_t(sw), uint16_t(sh), int16_t(dx),
-                          int16_t(dy));
+        context.drawImage(descriptor, int16_t(sx), int16_t(sy), uint16_t(sw), uint16_t(sh),
+                          int16_t(dx), int16_t(dy));
         rep->unlockImageFrame(frame_index, frame);
     }
     if (getState(kKwImageStateStartAnimation)) {
@@ -191,7 +200,8 @@ void KwImage::draw(KwContext& context, KwRectangle dirty, bool isolated, bool sp
         KwStringRef name;
         getEffectiveSlotColor(3, color, name);
         context.setForeground(color);
-        context.setLineAttributes(getBorderWidth(), kKwLineStyleSolid, kKwCapStyleButt, kKwJoinStyleMiter);
+        context.setLineAttributes(getBorderWidth(), kKwLineStyleSolid, kKwCapStyleButt,
+                                  kKwJoinStyleMiter);
         context.drawRect(r, true);
         context.setLineAttributes(0, kKwLineStyleSolid, kKwCapStyleButt, kKwJoinStyleBevel);
     }
@@ -203,7 +213,8 @@ void KwImage::drawCentered(KwContext& context, int32_t x, int32_t y, bool flag) 
     IconScope icon(*this, flag ? 0x80000 : 0);
     InkScope ink(context, *this);
     KwRectangle r = getRect();
-    drawImage(context, 0, 0, r.width, r.height, x - r.width / 2, y - r.height / 2, r.width, r.height);
+    drawImage(context, 0, 0, r.width, r.height, x - r.width / 2, y - r.height / 2, r.width,
+              r.height);
 }
 
 void KwImage::drawAligned(KwContext& context, KwRectangle rectangle, uint32_t position) {
@@ -217,20 +228,37 @@ void KwImage::drawAligned(KwContext& context, KwRectangle rectangle, uint32_t po
     int32_t middle = rectangle.y + rectangle.height / 2 - h / 2;
     int32_t x = centre, y = middle;
     switch (position) {
-    case 1: x = left; break;
-    case 2: y = top; break;
-    case 3: x = right; break;
-    case 4: y = bottom; break;
-    case 5: x = left, y = top; break;
-    case 6: x = right, y = top; break;
-    case 7: x = left, y = bottom; break;
-    case 8: x = right, y = bottom; break;
+    case 1:
+        x = left;
+        break;
+    case 2:
+        y = top;
+        break;
+    case 3:
+        x = right;
+        break;
+    case 4:
+        y = bottom;
+        break;
+    case 5:
+        x = left, y = top;
+        break;
+    case 6:
+        x = right, y = top;
+        break;
+    case 7:
+        x = left, y = bottom;
+        break;
+    case 8:
+        x = right, y = bottom;
+        break;
     case 10:
     case 11:
     case 12:
         drawImage(context, 0, 0, w, h, rectangle.x, rectangle.y, rectangle.width, rectangle.height);
         return;
-    default: break;
+    default:
+        break;
     }
     drawImage(context, 0, 0, w, h, x, y, w, h);
 }

@@ -13,27 +13,39 @@ bool KwImageExportNeedsFlattening(uint32_t kind) {
 }
 
 bool KwImageExportBitmap(const KwImageBitmap* bitmap, uint32_t kind, bool dither,
-                         const KwImageMetadata* metadata, KwFileHandle* stream, uint32_t& r_byte_count) {
+                         const KwImageMetadata* metadata, KwFileHandle* stream,
+                         uint32_t& r_byte_count) {
     switch (kind) {
-    case kKwImageExportGIF: return KwImageEncodeGIF(bitmap, dither, stream, r_byte_count);
-    case kKwImageExportJPEG: return KwImageEncodeJPEG(bitmap, metadata, stream, r_byte_count);
-    case kKwImageExportPNG: return KwImageEncodePNG(bitmap, metadata, stream, r_byte_count);
+    case kKwImageExportGIF:
+        return KwImageEncodeGIF(bitmap, dither, stream, r_byte_count);
+    case kKwImageExportJPEG:
+        return KwImageEncodeJPEG(bitmap, metadata, stream, r_byte_count);
+    case kKwImageExportPNG:
+        return KwImageEncodePNG(bitmap, metadata, stream, r_byte_count);
     case kKwImageRawARGB:
     case kKwImageRawABGR:
     case kKwImageRawRGBA:
-    case kKwImageRawBGRA: return KwImageEncodeRaw(bitmap, stream, KwImageRawKind(kind), r_byte_count);
-    case kKwImageExportRawIndexed: return KwImageEncodeRawIndexed(bitmap, stream, r_byte_count);
-    case kKwImageExportBMP: return KwImageEncodeBMP(bitmap, stream, r_byte_count);
-    default: return KwImageEncodePPM(bitmap, stream, r_byte_count);
+    case kKwImageRawBGRA:
+        return KwImageEncodeRaw(bitmap, stream, KwImageRawKind(kind), r_byte_count);
+    case kKwImageExportRawIndexed:
+        return KwImageEncodeRawIndexed(bitmap, stream, r_byte_count);
+    case kKwImageExportBMP:
+        return KwImageEncodeBMP(bitmap, stream, r_byte_count);
+    default:
+        return KwImageEncodePPM(bitmap, stream, r_byte_count);
     }
 }
 
-bool KwImageExportIndexed(const KwImageIndexedBitmap* indexed, uint32_t kind, const KwImageMetadata* metadata,
-                          KwFileHandle* stream, uint32_t& r_byte_count) {
+bool KwImageExportIndexed(const KwImageIndexedBitmap* indexed, uint32_t kind,
+                          const KwImageMetadata* metadata, KwFileHandle* stream,
+                          uint32_t& r_byte_count) {
     switch (kind) {
-    case kKwImageExportGIF: return KwImageEncodeIndexedGIF(indexed, stream, r_byte_count);
-    case kKwImageExportPNG: return KwImageEncodeIndexedPNG(indexed, metadata, stream, r_byte_count);
-    case kKwImageExportRawIndexed: return KwImageEncodeIndexedRows(indexed, stream, r_byte_count);
+    case kKwImageExportGIF:
+        return KwImageEncodeIndexedGIF(indexed, stream, r_byte_count);
+    case kKwImageExportPNG:
+        return KwImageEncodeIndexedPNG(indexed, metadata, stream, r_byte_count);
+    case kKwImageExportRawIndexed:
+        return KwImageEncodeIndexedRows(indexed, stream, r_byte_count);
     default: {
         KwImageBitmap* bitmap = nullptr;
         if (!KwImageConvertIndexedToBitmap(indexed, bitmap))
@@ -45,8 +57,8 @@ bool KwImageExportIndexed(const KwImageIndexedBitmap* indexed, uint32_t kind, co
     }
 }
 
-bool KwImageToExportPalette(const KwImageBitmap* bitmap, const KwExportPalette& request, bool dither,
-                            bool keep_transparent, KwImageIndexedBitmap*& r_indexed) {
+bool KwImageToExportPalette(const KwImageBitmap* bitmap, const KwExportPalette& request,
+                            bool dither, bool keep_transparent, KwImageIndexedBitmap*& r_indexed) {
     KwImageBitmap* copy = nullptr;
     if (!KwImageBitmapCopy(bitmap, copy))
         return false;
@@ -77,7 +89,9 @@ bool KwImageToExportPalette(const KwImageBitmap* bitmap, const KwExportPalette& 
         made = KwImageWebPalette(palette, count);
         count = std::min(count, colors);
         break;
-    case KwExportPalette::kOptimised: made = KwImageGeneratePalette(copy, colors, palette); break;
+    case KwExportPalette::kOptimised:
+        made = KwImageGeneratePalette(copy, colors, palette);
+        break;
     case KwExportPalette::kGiven:
         // Only the entries the caller's palette holds are read.
         count = std::min(colors, request.palette_count);
@@ -85,7 +99,9 @@ bool KwImageToExportPalette(const KwImageBitmap* bitmap, const KwExportPalette& 
         if (made)
             std::memcpy(palette, request.palette, count * sizeof(KwPaletteColor));
         break;
-    default: made = false; break;
+    default:
+        made = false;
+        break;
     }
     bool mapped = made && KwImageMapToPalette(copy, palette, count, dither, reserve, r_indexed);
     KwMemoryDeleteArray(palette);
@@ -93,9 +109,9 @@ bool KwImageToExportPalette(const KwImageBitmap* bitmap, const KwExportPalette& 
     return mapped;
 }
 
-bool KwImageExport(const KwImageBitmap* bitmap, uint32_t kind, const KwExportPalette* palette, bool dither,
-                   const KwImageMetadata* metadata, KwFileHandle* stream, KwFileHandle* mask_stream,
-                   uint32_t& r_byte_count) {
+bool KwImageExport(const KwImageBitmap* bitmap, uint32_t kind, const KwExportPalette* palette,
+                   bool dither, const KwImageMetadata* metadata, KwFileHandle* stream,
+                   KwFileHandle* mask_stream, uint32_t& r_byte_count) {
     bool written;
     if (palette != nullptr && palette->kind != KwExportPalette::kNone) {
         KwImageIndexedBitmap* indexed = nullptr;

@@ -25,18 +25,20 @@ enum : uint32_t {
     kKwImageExportBMP = 27,
 };
 
-bool KwImageExport(const KwImageBitmap* bitmap, uint32_t kind, const KwExportPalette* palette, bool dither,
-                   const KwImageMetadata* metadata, KwFileHandle* stream, KwFileHandle* mask_stream,
-                   uint32_t& r_byte_count);
-bool KwImageExportIndexed(const KwImageIndexedBitmap* indexed, uint32_t kind, const KwImageMetadata* metadata,
-                          KwFileHandle* stream, uint32_t& r_byte_count);
+bool KwImageExport(const KwImageBitmap* bitmap, uint32_t kind, const KwExportPalette* palette,
+                   bool dither, const KwImageMetadata* metadata, KwFileHandle* stream,
+                   KwFileHandle* mask_stream, uint32_t& r_byte_count);
+bool KwImageExportIndexed(const KwImageIndexedBitmap* indexed, uint32_t kind,
+                          const KwImageMetadata* metadata, KwFileHandle* stream,
+                          uint32_t& r_byte_count);
 bool KwImageExportBitmap(const KwImageBitmap* bitmap, uint32_t kind, bool dither,
-                         const KwImageMetadata* metadata, KwFileHandle* stream, uint32_t& r_byte_count);
+                         const KwImageMetadata* metadata, KwFileHandle* stream,
+                         uint32_t& r_byte_count);
 // Kinds 17 to 21 and 26 keep no alpha.
 bool KwImageExportNeedsFlattening(uint32_t kind);
 // The copy reduced to the request's palette; one slot is kept for transparency when asked and
 // the picture has some.
-bool KwImageToExportPalette(const KwImageBitmap* bitmap, const KwExportPalette& palette, bool dither,
-                            bool keep_transparent, KwImageIndexedBitmap*& r_indexed);
+bool KwImageToExportPalette(const KwImageBitmap* bitmap, const KwExportPalette& palette,
+                            bool dither, bool keep_transparent, KwImageIndexedBitmap*& r_indexed);
 // An element "density" that is a number sets the density; otherwise none is set.
 bool KwImageMetadataFromArray(KwExecContext& ctxt, KwArrayRef array, KwImageMetadata& r_metadata);

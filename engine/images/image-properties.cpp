@@ -39,7 +39,9 @@ enum : uint32_t {
 
 constexpr uint16_t kErrorRepresentationBusy = 895;
 
-KwImage& ImageOf(const void* target) { return static_cast<KwImage&>(KwObjectOfTarget(target)); }
+KwImage& ImageOf(const void* target) {
+    return static_cast<KwImage&>(KwObjectOfTarget(target));
+}
 
 void Check(KwExecContext& ctxt, bool done) {
     if (!done)
@@ -60,8 +62,12 @@ int16_t ClampHot(int32_t value, uint32_t limit) {
 
 // --- the hot spot ---
 
-void getXHot(KwExecContext&, const void* target, int32_t& r_value) { r_value = ImageOf(target).x_hot_; }
-void getYHot(KwExecContext&, const void* target, int32_t& r_value) { r_value = ImageOf(target).y_hot_; }
+void getXHot(KwExecContext&, const void* target, int32_t& r_value) {
+    r_value = ImageOf(target).x_hot_;
+}
+void getYHot(KwExecContext&, const void* target, int32_t& r_value) {
+    r_value = ImageOf(target).y_hot_;
+}
 void setXHot(KwExecContext&, const void* target, int32_t value) {
     KwImage& image = ImageOf(target);
     uint32_t w, h;
@@ -105,7 +111,8 @@ void setFileName(KwExecContext& ctxt, const void* target, KwStringRef value) {
         ctxt.setTheResultToCString("could not open image");
 }
 
-template <uint32_t bit, bool redraw> void getBit(KwExecContext&, const void* target, bool& r_value) {
+template <uint32_t bit, bool redraw>
+void getBit(KwExecContext&, const void* target, bool& r_value) {
     r_value = ImageOf(target).getFlag(bit);
 }
 template <uint32_t bit, bool redraw> void setBit(KwExecContext&, const void* target, bool value) {
@@ -114,7 +121,9 @@ template <uint32_t bit, bool redraw> void setBit(KwExecContext&, const void* tar
         image.layerRedrawAll();
 }
 
-void getPixmapId(KwExecContext&, const void*, uint32_t*& x_value) { *x_value = 0; }
+void getPixmapId(KwExecContext&, const void*, uint32_t*& x_value) {
+    *x_value = 0;
+}
 void setPixmapId(KwExecContext&, const void*, const uint32_t*) {}
 
 void getMagnify(KwExecContext&, const void* target, bool& r_value) {
@@ -212,7 +221,8 @@ void setImageData(KwExecContext& ctxt, const void* target, KwValueRef value) {
     Check(ctxt, image.setImageData(data));
     KwValueRelease(data);
 }
-template <bool mask> void getAlphaData(KwExecContext& ctxt, const void* target, KwValueRef& r_value) {
+template <bool mask>
+void getAlphaData(KwExecContext& ctxt, const void* target, KwValueRef& r_value) {
     KwDataRef data;
     Check(ctxt, ImageOf(target).getAlphaData(mask, data));
     if (!ctxt.hasError())
@@ -229,12 +239,16 @@ template <bool mask> void setAlphaData(KwExecContext& ctxt, const void* target, 
 
 // --- appearance ---
 
-const KwEnumTypeRow kResizeQualityRows[] = {{"normal", 0, false}, {"good", 1, false}, {"best", 2, false}};
+const KwEnumTypeRow kResizeQualityRows[] = {
+    {"normal", 0, false}, {"good", 1, false}, {"best", 2, false}};
 const KwEnumTypeInfo kResizeQualityType = {"Interface.ImageResizeQuality", 3, kResizeQualityRows};
-const KwEnumTypeRow kPaintCompressionRows[] = {
-    {"png", 0x60000, false}, {"jpeg", 0x40000, false}, {"gif", 0x20000, false},
-    {"pict", 0x400000, false}, {"rle", 0, false}};
-const KwEnumTypeInfo kPaintCompressionType = {"Interface.ImagePaintCompression", 5, kPaintCompressionRows};
+const KwEnumTypeRow kPaintCompressionRows[] = {{"png", 0x60000, false},
+                                               {"jpeg", 0x40000, false},
+                                               {"gif", 0x20000, false},
+                                               {"pict", 0x400000, false},
+                                               {"rle", 0, false}};
+const KwEnumTypeInfo kPaintCompressionType = {"Interface.ImagePaintCompression", 5,
+                                              kPaintCompressionRows};
 
 void getResizeQuality(KwExecContext&, const void* target, int32_t& r_value) {
     r_value = ImageOf(target).resize_quality_;
@@ -247,7 +261,9 @@ void getPaintCompression(KwExecContext&, const void* target, int32_t& r_value) {
     r_value = rep != nullptr ? int32_t(rep->getCompression()) : 0;
 }
 
-void getAngle(KwExecContext&, const void* target, int32_t& r_value) { r_value = ImageOf(target).angle_; }
+void getAngle(KwExecContext&, const void* target, int32_t& r_value) {
+    r_value = ImageOf(target).angle_;
+}
 void setAngle(KwExecContext&, const void* target, int32_t value) {
     KwImage& image = ImageOf(target);
     int32_t angle = value < 0 ? 359 - ((-value - 1) % 360) : value % 360;
@@ -297,7 +313,8 @@ void setCenterRect(KwExecContext& ctxt, const void* target, KwValueRef value) {
 bool Density(KwImage& image, double& r_density) {
     KwImageMetadata metadata;
     KwImageRep* rep = image.getRep();
-    if (rep == nullptr || !rep->getMetadata(metadata) || (metadata.flags & KwImageMetadata::kFlagDensity) == 0)
+    if (rep == nullptr || !rep->getMetadata(metadata) ||
+        (metadata.flags & KwImageMetadata::kFlagDensity) == 0)
         return false;
     r_density = metadata.density;
     return true;
@@ -311,8 +328,10 @@ void getMetadata(KwExecContext& ctxt, const void* target, KwValueRef& r_value) {
     if (Density(ImageOf(target), density)) {
         KwNumberRef number = nullptr;
         KwNameRef key = nullptr;
-        bool stored = KwNumberCreateWithReal(density, number) && KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>("density"), 7, key) &&
-                      KwArrayStoreValue(array, false, key, number);
+        bool stored =
+            KwNumberCreateWithReal(density, number) &&
+            KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>("density"), 7, key) &&
+            KwArrayStoreValue(array, false, key, number);
         if (number != nullptr)
             KwValueRelease(number);
         if (key != nullptr)
@@ -346,7 +365,8 @@ template <uint32_t bit, bool redraw> constexpr KwPropertyInfo BitRow(uint32_t id
 const KwPropertyInfo kImageProperties[] = {
     Row(kPropertyXHot, kKwPropertyTypeInt16, KwPropertyAccess(getXHot), KwPropertyAccess(setXHot)),
     Row(kPropertyYHot, kKwPropertyTypeInt16, KwPropertyAccess(getYHot), KwPropertyAccess(setYHot)),
-    Row(kPropertyHotSpot, kKwPropertyTypePoint, KwPropertyAccess(getHotSpot), KwPropertyAccess(setHotSpot)),
+    Row(kPropertyHotSpot, kKwPropertyTypePoint, KwPropertyAccess(getHotSpot),
+        KwPropertyAccess(setHotSpot)),
     Row(kPropertyFileName, kKwPropertyTypeOptionalString, KwPropertyAccess(getFileName),
         KwPropertyAccess(setFileName)),
     BitRow<kKwImageFlagAlwaysBuffer, true>(kPropertyAlwaysBuffer),
@@ -355,7 +375,8 @@ const KwPropertyInfo kImageProperties[] = {
     Row(kPropertyMaskPixmapId, kKwPropertyTypeOptionalUInt16, KwPropertyAccess(getPixmapId),
         KwPropertyAccess(setPixmapId)),
     BitRow<kKwImageFlagDontDither, false>(kPropertyDontDither),
-    Row(kPropertyMagnify, kKwPropertyTypeBool, KwPropertyAccess(getMagnify), KwPropertyAccess(setMagnify)),
+    Row(kPropertyMagnify, kKwPropertyTypeBool, KwPropertyAccess(getMagnify),
+        KwPropertyAccess(setMagnify)),
     Row(kPropertySize, kKwPropertyTypeUInt32, KwPropertyAccess(getSize)),
     Row(kPropertyCurrentFrame, kKwPropertyTypeUInt16, KwPropertyAccess(getCurrentFrame),
         KwPropertyAccess(setCurrentFrame)),
@@ -367,23 +388,30 @@ const KwPropertyInfo kImageProperties[] = {
     Row(kPropertyFormattedHeight, kKwPropertyTypeInt16, KwPropertyAccess(getFormatted<true>)),
     Row(kPropertyFormattedWidth, kKwPropertyTypeInt16, KwPropertyAccess(getFormatted<false>)),
     Row(kPropertyText, kKwPropertyTypeAny, KwPropertyAccess(getText), KwPropertyAccess(setText)),
-    Row(kPropertyImageData, kKwPropertyTypeAny, KwPropertyAccess(getImageData), KwPropertyAccess(setImageData)),
+    Row(kPropertyImageData, kKwPropertyTypeAny, KwPropertyAccess(getImageData),
+        KwPropertyAccess(setImageData)),
     Row(kPropertyMaskData, kKwPropertyTypeAny, KwPropertyAccess(getAlphaData<true>),
         KwPropertyAccess(setAlphaData<true>)),
     Row(kPropertyAlphaData, kKwPropertyTypeAny, KwPropertyAccess(getAlphaData<false>),
         KwPropertyAccess(setAlphaData<false>)),
     Row(kPropertyResizeQuality, kKwPropertyTypeEnum, KwPropertyAccess(getResizeQuality),
         KwPropertyAccess(setResizeQuality), &kResizeQualityType),
-    Row(kPropertyPaintCompression, kKwPropertyTypeEnum, KwPropertyAccess(getPaintCompression), nullptr,
-        &kPaintCompressionType),
-    Row(kPropertyAngle, kKwPropertyTypeInt16, KwPropertyAccess(getAngle), KwPropertyAccess(setAngle)),
-    Row(kPropertyCenterRect, kKwPropertyTypeAny, KwPropertyAccess(getCenterRect), KwPropertyAccess(setCenterRect)),
-    Row(kPropertyMetadata, kKwPropertyTypeAny, KwPropertyAccess(getMetadataKey), nullptr, nullptr, true),
+    Row(kPropertyPaintCompression, kKwPropertyTypeEnum, KwPropertyAccess(getPaintCompression),
+        nullptr, &kPaintCompressionType),
+    Row(kPropertyAngle, kKwPropertyTypeInt16, KwPropertyAccess(getAngle),
+        KwPropertyAccess(setAngle)),
+    Row(kPropertyCenterRect, kKwPropertyTypeAny, KwPropertyAccess(getCenterRect),
+        KwPropertyAccess(setCenterRect)),
+    Row(kPropertyMetadata, kKwPropertyTypeAny, KwPropertyAccess(getMetadataKey), nullptr, nullptr,
+        true),
     Row(kPropertyMetadata, kKwPropertyTypeAny, KwPropertyAccess(getMetadata)),
 };
 } // namespace
 
 const KwObjectPropertyTable kKwImagePropertyTable = {
-    &kKwObjectPropertyTable, uint32_t(sizeof kImageProperties / sizeof kImageProperties[0]), kImageProperties};
+    &kKwObjectPropertyTable, uint32_t(sizeof kImageProperties / sizeof kImageProperties[0]),
+    kImageProperties};
 
-const KwObjectPropertyTable* KwImage::getPropertyTable() const { return &kKwImagePropertyTable; }
+const KwObjectPropertyTable* KwImage::getPropertyTable() const {
+    return &kKwImagePropertyTable;
+}

@@ -5,8 +5,8 @@
 
 #include "base/memory-ops.h"
 #include "images/image-loader.h"
-#include "system/io-growing-read.h"
 #include "objects/object-record.h"
+#include "system/io-growing-read.h"
 #include "system/io-primitives.h"
 #include "system/object-stream.h"
 
@@ -66,14 +66,17 @@ bool HasBlack(const KwObject& object) {
 }
 } // namespace
 
-bool KwImage::readsColorTableAsPalette() const { return true; }
+bool KwImage::readsColorTableAsPalette() const {
+    return true;
+}
 
 void KwImage::restoreSlotsAside() {
     putSlots(slots_aside_);
     slots_aside_ = SlotTable();
 }
 
-KwIOStatus KwImage::save(KwFileHandle* handle, uint32_t part, bool force_extension, uint32_t version) {
+KwIOStatus KwImage::save(KwFileHandle* handle, uint32_t part, bool force_extension,
+                         uint32_t version) {
     flushEditableRep();
     KwIOStatus status = KwIOWriteUInt8(kKwImageRecordTag, handle);
     if (status != kKwIOStatusNormal)
@@ -96,7 +99,8 @@ KwIOStatus KwImage::save(KwFileHandle* handle, uint32_t part, bool force_extensi
         setFlag(false, kStoredPictureBits);
         setFlag(true, compression);
         setFlag(record != nullptr && record->color_count == 0, kKwImageFlagTrueColor);
-        if (record != nullptr && (record->width != getRect().width || record->height != getRect().height))
+        if (record != nullptr &&
+            (record->width != getRect().width || record->height != getRect().height))
             setFlag(true, kKwImageFlagStoredSize);
     } else if (!file) {
         setFlag(false, kStoredPictureBits);
@@ -112,7 +116,8 @@ KwIOStatus KwImage::save(KwFileHandle* handle, uint32_t part, bool force_extensi
         if (record != nullptr && record->color_count != 0) {
             std::vector<KwColor> palette(record->color_count);
             for (uint32_t i = 0; i < record->color_count; i++)
-                palette[i] = {record->palette[i].red, record->palette[i].green, record->palette[i].blue};
+                palette[i] = {record->palette[i].red, record->palette[i].green,
+                              record->palette[i].blue};
             SlotTable table;
             uint16_t mask = uint16_t((1u << std::min<uint32_t>(record->color_count, 7)) - 1);
             if (!makeColorTable(palette.data(), uint16_t(record->color_count), mask, table)) {
@@ -143,10 +148,11 @@ KwIOStatus KwImage::save(KwFileHandle* handle, uint32_t part, bool force_extensi
         return status;
 
     if (file) {
-        status = version >= kUnicodeVersion
-                     ? KwIOWriteString(file_name_, handle, true, 2)
-                     : KwIOWriteLegacyString(file_name_, handle,
-                                             (getFontAttributeBits() & kKwFontAttributeUnicode) != 0, 2);
+        status =
+            version >= kUnicodeVersion
+                ? KwIOWriteString(file_name_, handle, true, 2)
+                : KwIOWriteLegacyString(file_name_, handle,
+                                        (getFontAttributeBits() & kKwFontAttributeUnicode) != 0, 2);
     } else if (stored) {
         const void* bytes = nullptr;
         uint32_t length = 0;
@@ -192,7 +198,8 @@ KwIOStatus KwImage::saveExtended(KwObjectOutputStream& stream, uint32_t part, ui
         tag |= kExtendedColors;
         length += 2 + 2 + 6 * uint64_t(own.color_count) + 2 + 4 * uint64_t(own.pattern_count);
         for (uint16_t i = 0; i < own.color_count; i++)
-            length += stream.measureString(own.names[i] != nullptr ? own.names[i] : kKwEmptyString, unicode);
+            length += stream.measureString(own.names[i] != nullptr ? own.names[i] : kKwEmptyString,
+                                           unicode);
     }
     if (hasCenterRect()) {
         tag |= kExtendedCenterRect;
@@ -211,22 +218,25 @@ KwIOStatus KwImage::saveExtended(KwObjectOutputStream& stream, uint32_t part, ui
         for (uint16_t i = 0; status == kKwIOStatusNormal && i < own.color_count; i++)
             status = stream.writeColor(own.colors[i]);
         for (uint16_t i = 0; status == kKwIOStatusNormal && i < own.color_count; i++)
-            status = stream.writeString(own.names[i] != nullptr ? own.names[i] : kKwEmptyString, unicode);
+            status = stream.writeString(own.names[i] != nullptr ? own.names[i] : kKwEmptyString,
+                                        unicode);
         if (status == kKwIOStatusNormal)
             status = stream.writeUInt16(own.pattern_count);
         for (uint16_t i = 0; status == kKwIOStatusNormal && i < own.pattern_count; i++)
             status = stream.writeUInt32(own.patterns[i].id);
     }
     if ((tag & kExtendedCenterRect) != 0) {
-        for (uint16_t word : {uint16_t(center_rect_.x), uint16_t(center_rect_.y), center_rect_.width,
-                              center_rect_.height})
+        for (uint16_t word : {uint16_t(center_rect_.x), uint16_t(center_rect_.y),
+                              center_rect_.width, center_rect_.height})
             if (status == kKwIOStatusNormal)
                 status = stream.writeUInt16(word);
     }
-    return status != kKwIOStatusNormal ? status : KwCardControl::saveExtended(stream, part, version);
+    return status != kKwIOStatusNormal ? status
+                                       : KwCardControl::saveExtended(stream, part, version);
 }
 
-KwIOStatus KwImage::loadExtended(KwObjectInputStream& stream, uint32_t version, uint32_t remaining) {
+KwIOStatus KwImage::loadExtended(KwObjectInputStream& stream, uint32_t version,
+                                 uint32_t remaining) {
     if (remaining == 0)
         return KwCardControl::loadExtended(stream, version, remaining);
     KwIOStatus status = stream.readUInt8(resize_quality_);
@@ -271,7 +281,8 @@ KwIOStatus KwImage::loadExtended(KwObjectInputStream& stream, uint32_t version, 
         if (patterns != std::popcount(uint16_t(mask >> 8)) ||
             !KwMemoryResizeArray(slots_aside_.patterns, 0, patterns))
             return kKwIOStatusError;
-        std::memset(static_cast<void*>(slots_aside_.patterns), 0, patterns * sizeof(KwObjectPattern));
+        std::memset(static_cast<void*>(slots_aside_.patterns), 0,
+                    patterns * sizeof(KwObjectPattern));
         slots_aside_.pattern_count = patterns;
         for (uint16_t i = 0; i < patterns; i++)
             if ((status = stream.readUInt32(slots_aside_.patterns[i].id)) != kKwIOStatusNormal)
@@ -287,7 +298,8 @@ KwIOStatus KwImage::loadExtended(KwObjectInputStream& stream, uint32_t version, 
     if ((status = stream.skipRecord(length)) != kKwIOStatusNormal)
         return status;
     uint64_t used = uint64_t(length) + header_size;
-    return KwCardControl::loadExtended(stream, version, used < remaining ? remaining - uint32_t(used) : 0);
+    return KwCardControl::loadExtended(stream, version,
+                                       used < remaining ? remaining - uint32_t(used) : 0);
 }
 
 KwIOStatus KwImage::load(KwFileHandle* handle, uint32_t version) {
@@ -311,7 +323,8 @@ KwIOStatus KwImage::loadRecord(KwFileHandle* handle, uint32_t version) {
     }
     if (getFlag(kKwImageFlagFile)) {
         KwStringRef name = nullptr;
-        bool unicode = (getFontAttributeBits() & (kKwFontAttributeUnicode | kKwFontAttributeUnicodeFromTable)) != 0;
+        bool unicode = (getFontAttributeBits() &
+                        (kKwFontAttributeUnicode | kKwFontAttributeUnicodeFromTable)) != 0;
         status = version >= kUnicodeVersion ? KwIOReadString(name, handle, true, 2)
                                             : KwIOReadLegacyString(name, handle, unicode, 2);
         if (status != kKwIOStatusNormal)
@@ -332,18 +345,21 @@ KwIOStatus KwImage::loadRecord(KwFileHandle* handle, uint32_t version) {
     if ((status = KwIOReadInt16(x_hot_, handle)) != kKwIOStatusNormal ||
         (status = KwIOReadInt16(y_hot_, handle)) != kKwIOStatusNormal)
         return status;
-    if (getFlag(kKwImageFlagAngle) && (status = KwIOReadUInt16(angle_, handle)) != kKwIOStatusNormal)
+    if (getFlag(kKwImageFlagAngle) &&
+        (status = KwIOReadUInt16(angle_, handle)) != kKwIOStatusNormal)
         return status;
     return loadCustomPropertySets(handle, version);
 }
 
-KwIOStatus KwImage::loadPicture(KwFileHandle* handle, uint32_t version, KwCompressedBitmap* record) {
+KwIOStatus KwImage::loadPicture(KwFileHandle* handle, uint32_t version,
+                                KwCompressedBitmap* record) {
     uint32_t colors = getColorCount();
     KwIOStatus status = kKwIOStatusNormal;
     bool one_block = colors > kMostPlanes || getFlag(kStoredPictureBits);
     if (one_block) {
         repeat_count_ = -1;
-        if (getFlag(kKwImageFlagRepeatCount) && (status = KwIOReadInt16(repeat_count_, handle)) != kKwIOStatusNormal)
+        if (getFlag(kKwImageFlagRepeatCount) &&
+            (status = KwIOReadInt16(repeat_count_, handle)) != kKwIOStatusNormal)
             return status;
         if ((status = ReadBlock(handle, record->data, record->data_size)) != kKwIOStatusNormal)
             return status;
@@ -351,10 +367,12 @@ KwIOStatus KwImage::loadPicture(KwFileHandle* handle, uint32_t version, KwCompre
             setFlag(true, kKwImageFlagVersion1400);
     } else {
         record->color_count = colors;
-        if (!KwMemoryNewArray(colors, record->planes) || !KwMemoryNewArray(colors, record->plane_sizes))
+        if (!KwMemoryNewArray(colors, record->planes) ||
+            !KwMemoryNewArray(colors, record->plane_sizes))
             return kKwIOStatusError;
         for (uint32_t i = 0; i < colors; i++)
-            if ((status = ReadBlock(handle, record->planes[i], record->plane_sizes[i])) != kKwIOStatusNormal)
+            if ((status = ReadBlock(handle, record->planes[i], record->plane_sizes[i])) !=
+                kKwIOStatusNormal)
                 return status;
     }
     if (record->compression == 0 && colors != 0 && !getFlag(kKwImageFlagTrueColor)) {

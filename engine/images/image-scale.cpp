@@ -38,7 +38,9 @@ struct Walk {
     }
 };
 
-uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
+uint32_t Channel(uint32_t pixel, int shift) {
+    return (pixel >> shift) & 0xFF;
+}
 
 void ScaleBilinear(const KwImageBitmap* src, KwImageBitmap* dst) {
     Walk row(src->height, dst->height);
@@ -87,8 +89,8 @@ class SplineResampler {
             solveSlopes(y, m);
             double s = double(m - 1) / n;
             for (uint32_t j = 0; j < n; j++)
-                out[j] = std::clamp(m < n ? valueAt(y, m, j * s) : meanOver(y, m, j * s, (j + 1) * s),
-                                    0.0, 1.0);
+                out[j] = std::clamp(
+                    m < n ? valueAt(y, m, j * s) : meanOver(y, m, j * s, (j + 1) * s), 0.0, 1.0);
         }
     }
 
@@ -166,17 +168,20 @@ void ScaleSmooth(const KwImageBitmap* src, KwImageBitmap* dst, KwImageBitmap* bu
             }
     };
     // Rows first into the buffer (width x source height), then columns into the destination.
-    pass(src->height, src->width, dst->width,
-         [&](uint32_t y, uint32_t x) { return KwImageBitmapRow(src, y)[x]; },
-         [&](uint32_t y, uint32_t x, uint32_t bits) { KwImageBitmapRow(buffer, y)[x] |= bits; });
-    pass(dst->width, src->height, dst->height,
-         [&](uint32_t x, uint32_t y) { return KwImageBitmapRow(buffer, y)[x]; },
-         [&](uint32_t x, uint32_t y, uint32_t bits) { KwImageBitmapRow(dst, y)[x] |= bits; });
+    pass(
+        src->height, src->width, dst->width,
+        [&](uint32_t y, uint32_t x) { return KwImageBitmapRow(src, y)[x]; },
+        [&](uint32_t y, uint32_t x, uint32_t bits) { KwImageBitmapRow(buffer, y)[x] |= bits; });
+    pass(
+        dst->width, src->height, dst->height,
+        [&](uint32_t x, uint32_t y) { return KwImageBitmapRow(buffer, y)[x]; },
+        [&](uint32_t x, uint32_t y, uint32_t bits) { KwImageBitmapRow(dst, y)[x] |= bits; });
 }
 
 class KwResampledImageRep : public KwLoadableImageRep {
   public:
-    KwResampledImageRep(KwImageRep* source, uint32_t width, uint32_t height, bool flip_h, bool flip_v)
+    KwResampledImageRep(KwImageRep* source, uint32_t width, uint32_t height, bool flip_h,
+                        bool flip_v)
         : target_width_(width), target_height_(height), flip_horizontal_(flip_h),
           flip_vertical_(flip_v), source_(source) {
         source_->retain();
@@ -184,7 +189,8 @@ class KwResampledImageRep : public KwLoadableImageRep {
     ~KwResampledImageRep() override { source_->release(); }
     KwImageRepType getType() const override { return kKwImageRepResampled; }
     uint32_t getCompression() override { return source_->getCompression(); }
-    bool matches(uint32_t width, uint32_t height, bool flip_h, bool flip_v, const KwImageRep* source) const {
+    bool matches(uint32_t width, uint32_t height, bool flip_h, bool flip_v,
+                 const KwImageRep* source) const {
         return width == target_width_ && height == target_height_ && flip_h == flip_horizontal_ &&
                flip_v == flip_vertical_ && source == source_;
     }
@@ -211,8 +217,8 @@ class KwResampledImageRep : public KwLoadableImageRep {
             bool done = false;
             source_->getFrameDuration(i, frames[i].duration);
             if (source_->lockBitmapFrame(i, density, bitmap)) {
-                done = KwImageBitmapScale(bitmap, target_width_, target_height_, kKwImageScaleSmooth,
-                                          frames[i]);
+                done = KwImageBitmapScale(bitmap, target_width_, target_height_,
+                                          kKwImageScaleSmooth, frames[i]);
                 if (done)
                     KwImageBitmapFlip(frames[i].bitmap, flip_horizontal_, flip_vertical_);
                 source_->unlockBitmapFrame(i, bitmap);
@@ -309,12 +315,14 @@ bool KwImageRepCreateResampled(uint32_t width, uint32_t height, bool flip_horizo
                                bool flip_vertical, KwImageRep* source, KwImageRep*& r_rep) {
     if (source == nullptr || !KwImageSizeIsAcceptable(width, height))
         return false;
-    return KwImageRepCacheHand(
-        new (std::nothrow) KwResampledImageRep(source, width, height, flip_horizontal, flip_vertical), r_rep);
+    return KwImageRepCacheHand(new (std::nothrow) KwResampledImageRep(
+                                   source, width, height, flip_horizontal, flip_vertical),
+                               r_rep);
 }
 
-bool KwImageRepResampledMatches(KwImageRep* rep, uint32_t width, uint32_t height, bool flip_horizontal,
-                                bool flip_vertical, const KwImageRep* source) {
+bool KwImageRepResampledMatches(KwImageRep* rep, uint32_t width, uint32_t height,
+                                bool flip_horizontal, bool flip_vertical,
+                                const KwImageRep* source) {
     return rep != nullptr && rep->getType() == kKwImageRepResampled &&
            static_cast<KwResampledImageRep*>(rep)->matches(width, height, flip_horizontal,
                                                            flip_vertical, source);

@@ -27,5 +27,5 @@ void KwImageBitmapFlipBoth(KwImageBitmap* bitmap);
 bool KwImageRepCreateResampled(uint32_t width, uint32_t height, bool flip_horizontal,
                                bool flip_vertical, KwImageRep* source, KwImageRep*& r_rep);
 // Whether rep is a resampled representation of exactly these values.
-bool KwImageRepResampledMatches(KwImageRep* rep, uint32_t width, uint32_t height, bool flip_horizontal,
-                                bool flip_vertical, const KwImageRep* source);
+bool KwImageRepResampledMatches(KwImageRep* rep, uint32_t width, uint32_t height,
+                                bool flip_horizontal, bool flip_vertical, const KwImageRep* source);

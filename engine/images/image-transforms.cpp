@@ -10,10 +10,13 @@
 namespace {
 constexpr double kPi = 3.141592653589793;
 
-bool HasNoRotation(const KwGAffineTransform& t) { return t.b == 0 && t.c == 0; }
+bool HasNoRotation(const KwGAffineTransform& t) {
+    return t.b == 0 && t.c == 0;
+}
 
 // The size of the bitmap turned by r radians, each side cut to 16 bits.
-void RotatedOutputSize(const KwImageBitmap* bitmap, double r, uint32_t& r_width, uint32_t& r_height) {
+void RotatedOutputSize(const KwImageBitmap* bitmap, double r, uint32_t& r_width,
+                       uint32_t& r_height) {
     double c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
     r_width = uint16_t(std::ceil(c * bitmap->width + s * bitmap->height));
     r_height = uint16_t(std::ceil(c * bitmap->height + s * bitmap->width));
@@ -22,7 +25,8 @@ void RotatedOutputSize(const KwImageBitmap* bitmap, double r, uint32_t& r_width,
 // Walks the output in 8.8 fixed point over the source, handing each output pixel's source
 // position to sample.
 template <typename Sample>
-bool RotateWalk(const KwImageBitmap* bitmap, double angle, KwImageBitmap*& r_bitmap, Sample sample) {
+bool RotateWalk(const KwImageBitmap* bitmap, double angle, KwImageBitmap*& r_bitmap,
+                Sample sample) {
     double r = angle * kPi / 180;
     uint32_t w, h;
     RotatedOutputSize(bitmap, r, w, h);
@@ -64,9 +68,15 @@ bool QuarterTurns(const KwImageBitmap* src, int turns, KwImageBitmap*& r_bitmap)
         for (uint32_t x = 0; x < src->width; x++) {
             uint32_t pixel = KwImageBitmapRow(src, y)[x];
             switch (turns) {
-            case 1: KwImageBitmapRow(out, src->width - 1 - x)[y] = pixel; break;
-            case 2: KwImageBitmapRow(out, src->height - 1 - y)[src->width - 1 - x] = pixel; break;
-            default: KwImageBitmapRow(out, x)[src->height - 1 - y] = pixel; break;
+            case 1:
+                KwImageBitmapRow(out, src->width - 1 - x)[y] = pixel;
+                break;
+            case 2:
+                KwImageBitmapRow(out, src->height - 1 - y)[src->width - 1 - x] = pixel;
+                break;
+            default:
+                KwImageBitmapRow(out, x)[src->height - 1 - y] = pixel;
+                break;
             }
         }
     out->has_transparency = src->has_transparency;
@@ -218,7 +228,8 @@ bool KwImageBitmapRotateNearest(const KwImageBitmap* bitmap, double angle, uint3
     int32_t w = int32_t(bitmap->width), h = int32_t(bitmap->height);
     return RotateWalk(bitmap, angle, r_bitmap, [&](int32_t x, int32_t y) {
         int32_t xi = x >> 8, yi = y >> 8;
-        return xi < 0 || yi < 0 || xi >= w || yi >= h ? fill : KwImageBitmapRow(bitmap, uint32_t(yi))[xi];
+        return xi < 0 || yi < 0 || xi >= w || yi >= h ? fill
+                                                      : KwImageBitmapRow(bitmap, uint32_t(yi))[xi];
     });
 }
 
@@ -241,7 +252,10 @@ bool KwImageBitmapRotateSmooth(const KwImageBitmap* bitmap, double angle, uint32
 
 bool KwImageBitmapRotate(const KwImageBitmap* bitmap, int32_t angle, bool smooth, uint32_t fill,
                          KwImageBitmap*& r_bitmap) {
-    int turns = angle > 45 && angle <= 135 ? 1 : angle > 135 && angle <= 225 ? 2 : angle > 225 && angle <= 315 ? 3 : 0;
+    int turns = angle > 45 && angle <= 135    ? 1
+                : angle > 135 && angle <= 225 ? 2
+                : angle > 225 && angle <= 315 ? 3
+                                              : 0;
     KwImageBitmap* turned = nullptr;
     if (turns != 0 && !QuarterTurns(bitmap, turns, turned))
         return false;

@@ -88,9 +88,10 @@ KwImage::KwImage(const KwImage& source)
       center_rect_(source.center_rect_), file_name_(KwValueRetain(source.file_name_)) {
     KwImage& from = const_cast<KwImage&>(source);
     KwImageBitmap* canvas = nullptr;
-    KwEditableImageRep* editable = source.rep_ != nullptr && source.rep_->getType() == kKwImageRepEditable
-                                       ? static_cast<KwEditableImageRep*>(source.rep_)
-                                       : nullptr;
+    KwEditableImageRep* editable =
+        source.rep_ != nullptr && source.rep_->getType() == kKwImageRepEditable
+            ? static_cast<KwEditableImageRep*>(source.rep_)
+            : nullptr;
     if (editable != nullptr && editable->copySelection(canvas)) {
         KwCompressedBitmap* record = nullptr;
         if (KwImageEncodeBitmap(canvas, !source.getFlag(kKwImageFlagDontDither), record)) {
@@ -175,15 +176,20 @@ bool KwImage::setCompressedBitmap(const KwCompressedBitmap* record) {
     KwImageRep* rep = nullptr;
     bool made;
     switch (record->compression) {
-    case kKwImageCompressionNone: made = KwImageRepCreateWithCompressedBitmap(record, rep); break;
+    case kKwImageCompressionNone:
+        made = KwImageRepCreateWithCompressedBitmap(record, rep);
+        break;
     case kKwImageCompressionGIF:
     case kKwImageCompressionJPEG:
-    case kKwImageCompressionPNG: made = KwImageRepCreateWithData(record->data, record->data_size, rep); break;
+    case kKwImageCompressionPNG:
+        made = KwImageRepCreateWithData(record->data, record->data_size, rep);
+        break;
     case kKwImageCompressionVector:
         made = KwImageRepCreateWithVectorData(record->data, record->data_size, record->width,
                                               record->height, rep);
         break;
-    default: return false;
+    default:
+        return false;
     }
     if (!made)
         return false;
@@ -318,7 +324,8 @@ void KwImage::setVisible(bool visible) {
     bool was_visible = isVisible(true);
     KwCardControl::setVisible(visible);
     bool now_visible = isVisible(true);
-    if (!Kwbufferhiddenimages && !getFlag(kKwImageFlagAlwaysBuffer) && !now_visible && rep_ != nullptr)
+    if (!Kwbufferhiddenimages && !getFlag(kKwImageFlagAlwaysBuffer) && !now_visible &&
+        rep_ != nullptr)
         closeRep();
     if (!was_visible && now_visible && rep_ != nullptr && rep_->getFrameCount() >= 2)
         queueFrameMessage();
@@ -344,7 +351,8 @@ bool KwImage::maskRect(KwRectangle rectangle) {
     KwRectangle common = KwRectangleIntersect(r, rectangle);
     if (common.width == 0 || common.height == 0)
         return false;
-    if (rectangle.width > 1 || rectangle.height > 1 || getState(kKwObjectStateSelected) || rep_ == nullptr)
+    if (rectangle.width > 1 || rectangle.height > 1 || getState(kKwObjectStateSelected) ||
+        rep_ == nullptr)
         return true;
     KwGImageFrame frame;
     float density = 1; // stacks are drawn unscaled on this host
@@ -358,7 +366,8 @@ bool KwImage::maskRect(KwRectangle rectangle) {
     p.y *= sy;
     bool hit = false;
     uint32_t pixel;
-    if (p.x >= 0 && p.y >= 0 && p.x < KwGImageGetWidth(frame.image) && p.y < KwGImageGetHeight(frame.image) &&
+    if (p.x >= 0 && p.y >= 0 && p.x < KwGImageGetWidth(frame.image) &&
+        p.y < KwGImageGetHeight(frame.image) &&
         KwGImageGetPixel(frame.image, uint32_t(p.x), uint32_t(p.y), pixel))
         hit = (pixel >> 24) != 0;
     rep_->unlockImageFrame(0, frame);
@@ -385,7 +394,8 @@ bool KwImage::lockBitmap(KwImageBitmap*& r_bitmap, bool premultiplied, bool upda
     if (!transformed)
         transform = KwGAffineTransformMakeIdentity();
     if (target_size != nullptr && r.width != 0 && r.height != 0)
-        transform = KwGAffineTransformPostScale(transform, float(width) / r.width, float(height) / r.height);
+        transform = KwGAffineTransformPostScale(transform, float(width) / r.width,
+                                                float(height) / r.height);
     float density = KwTransformGetMaxScale(transform);
     uint32_t frame_index = uint32_t(std::max<int16_t>(current_frame_, 0));
     KwGImageFrame frame;
@@ -421,13 +431,15 @@ bool KwImage::lockBitmap(KwImageBitmap*& r_bitmap, bool premultiplied, bool upda
     }
     KwImageBitmap* bitmap = nullptr;
     KwGContextRef gcontext = nullptr;
-    bool drawn = width != 0 && height != 0 && KwImageBitmapCreate(width, height, bitmap) &&
-                 KwGContextCreateWithPixels(width, height, bitmap->stride, bitmap->data, true, gcontext);
+    bool drawn =
+        width != 0 && height != 0 && KwImageBitmapCreate(width, height, bitmap) &&
+        KwGContextCreateWithPixels(width, height, bitmap->stride, bitmap->data, true, gcontext);
     if (drawn) {
         KwGContextConcatCTM(gcontext, transform);
-        KwGContextDrawImage(gcontext, frame.image,
-                            {0, 0, float(KwGImageGetWidth(frame.image)), float(KwGImageGetHeight(frame.image))},
-                            getFilter());
+        KwGContextDrawImage(
+            gcontext, frame.image,
+            {0, 0, float(KwGImageGetWidth(frame.image)), float(KwGImageGetHeight(frame.image))},
+            getFilter());
         KwGContextRelease(gcontext);
         KwImageBitmapCheckTransparency(bitmap);
         if (!premultiplied)
@@ -551,8 +563,11 @@ void KwImage::notifyReferrers(bool deleting) {
 
 KwGImageFilter KwImage::getFilter() const {
     switch (resize_quality_) {
-    case 1: return kKwGImageFilterMedium;
-    case 2: return kKwGImageFilterHigh;
-    default: return kKwGImageFilterNone;
+    case 1:
+        return kKwGImageFilterMedium;
+    case 2:
+        return kKwGImageFilterHigh;
+    default:
+        return kKwGImageFilterNone;
     }
 }

@@ -159,8 +159,8 @@ class KwImage : public KwCardControl {
     // --- cursors and patterns (image-cursor.cpp) ---
     // The shown picture fitted to the display's cursors (scaled to their largest side, alpha and
     // colours reduced as they need), with the hot spot scaled alike; the display makes the cursor.
-    bool makeCursorBitmap(const KwCursorCapabilities& display, KwImageBitmap*& r_bitmap, int32_t& r_hot_x,
-                          int32_t& r_hot_y);
+    bool makeCursorBitmap(const KwCursorCapabilities& display, KwImageBitmap*& r_bitmap,
+                          int32_t& r_hot_x, int32_t& r_hot_y);
     // A fill pattern of the shown picture at the quality's filter; of clear pixels without one.
     bool makePattern(KwPattern*& r_pattern);
 
@@ -219,8 +219,9 @@ class KwImage : public KwCardControl {
 
 // The image the object is, or null.
 inline KwImage* KwImageFromObject(KwObject* object) {
-    return object != nullptr && object->getType() == kKwObjectTypeImage ? static_cast<KwImage*>(object)
-                                                                        : nullptr;
+    return object != nullptr && object->getType() == kKwObjectTypeImage
+               ? static_cast<KwImage*>(object)
+               : nullptr;
 }
 
 // The size of a w x h picture turned by the angle in degrees (whole pixels, rounded up).

@@ -13,19 +13,23 @@
 #include <vector>
 
 // The record without its tag, then a byte that ends the custom property sets.
-template <typename Control> std::vector<uint8_t> FuzzWrittenControl(Control& control, uint32_t version) {
+template <typename Control>
+std::vector<uint8_t> FuzzWrittenControl(Control& control, uint32_t version) {
     KwFileHandle* output = KwS_openmemorywrite();
     bool saved = control.save(output, 0, false, version) == kKwIOStatusNormal &&
                  KwIOWriteUInt8(0, output) == kKwIOStatusNormal;
     void* bytes = nullptr;
     uint32_t length = 0;
-    FuzzRequire(KwS_closetakingbuffer(output, bytes, length) == kKwIOStatusNormal && saved && length > 1);
-    std::vector<uint8_t> record(static_cast<uint8_t*>(bytes) + 1, static_cast<uint8_t*>(bytes) + length);
+    FuzzRequire(KwS_closetakingbuffer(output, bytes, length) == kKwIOStatusNormal && saved &&
+                length > 1);
+    std::vector<uint8_t> record(static_cast<uint8_t*>(bytes) + 1,
+                                static_cast<uint8_t*>(bytes) + length);
     free(bytes);
     return record;
 }
 
-template <typename Control> bool FuzzReadControl(const uint8_t* data, size_t size, Control& control, uint32_t version) {
+template <typename Control>
+bool FuzzReadControl(const uint8_t* data, size_t size, Control& control, uint32_t version) {
     KwFileHandle* input = KwS_openmemoryread(data, uint32_t(size));
     bool loaded = control.load(input, version) == kKwIOStatusNormal;
     KwS_close(input);

@@ -31,7 +31,9 @@ void Place(KwImage& image, const KwImageBitmap* picture, KwRectangle rect) {
     image.applyRect(rect);
 }
 
-void Draw(KwContext& context, KwImage& image) { image.draw(context, image.getRect(), false, false); }
+void Draw(KwContext& context, KwImage& image) {
+    image.draw(context, image.getRect(), false, false);
+}
 
 } // namespace
 
@@ -74,7 +76,8 @@ void DrawImageControls(KwContext& c) {
     missing.setFileName(name);
     KwValueRelease(name);
     missing.applyRect({24, 64, 20, 16});
-    for (KwImage* image : {&plain, &normal, &good, &best, &turned, &quarter, &flipped, &nine, &bordered, &missing})
+    for (KwImage* image :
+         {&plain, &normal, &good, &best, &turned, &quarter, &flipped, &nine, &bordered, &missing})
         Draw(c, *image);
     // As icons: centred on a point, aligned in a rectangle, stretched over one.
     KwImage icon;

@@ -13,9 +13,11 @@ struct DensityMappedTest : SystemTest {
     // A PNG of the size in the test's folder; its path.
     std::string write(const std::string& name, uint32_t width, uint32_t height) {
         Bitmap b = MakeBitmap(width, height, std::vector<uint32_t>(width * height, 0xFF336699));
-        Bytes png = Encoded([&](KwFileHandle* s, uint32_t& n) { return KwImageEncodePNG(b.get(), nullptr, s, n); });
+        Bytes png = Encoded(
+            [&](KwFileHandle* s, uint32_t& n) { return KwImageEncodePNG(b.get(), nullptr, s, n); });
         std::string path = folder_ + "/" + name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
         return path;
     }
     KwImageRep* family(const std::string& path) {
@@ -44,7 +46,8 @@ TEST_F(DensityMappedTest, AFamilyLendsTheMemberThatSuitsTheDensity) {
     ASSERT_TRUE(rep->getGeometry(w, h));
     EXPECT_EQ(w, 10u);
     EXPECT_EQ(h, 6u);
-    const std::pair<float, uint32_t> kChoices[] = {{2.0f, 20}, {1.6f, 20}, {1.0f, 10}, {0.9f, 10}, {3.0f, 20}};
+    const std::pair<float, uint32_t> kChoices[] = {
+        {2.0f, 20}, {1.6f, 20}, {1.0f, 10}, {0.9f, 10}, {3.0f, 20}};
     for (auto [density, width] : kChoices) {
         auto [seen, scale] = frameAt(rep, density);
         EXPECT_EQ(seen, width) << density;
@@ -94,8 +97,10 @@ TEST(ImagePathSplit, SuffixesOfTheTableOnly) {
         bool suffix;
         float density;
     } cases[] = {
-        {"a/icon@2x.png", "a/icon", ".png", true, 2}, {"icon@ultra-low.x.png", "icon", ".x.png", true, 0.25f},
-        {"icon@home.png", "icon@home", ".png", false, 1}, {"d.ir/icon", "d.ir/icon", "", false, 1},
+        {"a/icon@2x.png", "a/icon", ".png", true, 2},
+        {"icon@ultra-low.x.png", "icon", ".x.png", true, 0.25f},
+        {"icon@home.png", "icon@home", ".png", false, 1},
+        {"d.ir/icon", "d.ir/icon", "", false, 1},
         {"@high", "", "", true, 1.5f},
     };
     for (const Case& c : cases) {
@@ -117,8 +122,10 @@ TEST(ImagePathSplit, SuffixesOfTheTableOnly) {
 }
 
 TEST(ImagePaths, JoinAndTell) {
-    const char* kJoins[][3] = {{"c:/x/", "//y.png", "c:/x/y.png"}, {"c:/x", "y.png", "c:/x/y.png"},
-                               {"c:", "y.png", "c:y.png"},          {"", "y.png", "y.png"},
+    const char* kJoins[][3] = {{"c:/x/", "//y.png", "c:/x/y.png"},
+                               {"c:/x", "y.png", "c:/x/y.png"},
+                               {"c:", "y.png", "c:y.png"},
+                               {"", "y.png", "y.png"},
                                {"/f", "", "/f"}};
     for (auto& row : kJoins) {
         Owned<__KwString> folder(MakeString(row[0])), relative(MakeString(row[1]));

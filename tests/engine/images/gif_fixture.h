@@ -7,8 +7,8 @@
 #include <algorithm>
 
 struct GifImage {
-    GifImage(int l, int t, int w, int h, Bytes indices, int dispose = 0, int wait = 0, int clear = -1,
-             std::vector<uint32_t> local = {})
+    GifImage(int l, int t, int w, int h, Bytes indices, int dispose = 0, int wait = 0,
+             int clear = -1, std::vector<uint32_t> local = {})
         : left(l), top(t), width(w), height(h), pixels(std::move(indices)), disposal(dispose),
           delay(wait), transparent(clear), local_map(std::move(local)) {}
     int left, top, width, height;
@@ -24,7 +24,9 @@ inline void Put16(Bytes& out, int v) {
 }
 
 // Colour tables of two or four entries (padded with black); the size field of the flags.
-inline int MapSizeField(const std::vector<uint32_t>& map) { return map.size() <= 2 ? 0 : 1; }
+inline int MapSizeField(const std::vector<uint32_t>& map) {
+    return map.size() <= 2 ? 0 : 1;
+}
 
 inline void PutMap(Bytes& out, const std::vector<uint32_t>& map) {
     for (size_t i = 0; i < (map.size() <= 2 ? 2u : 4u); i++) {
@@ -65,7 +67,7 @@ inline void PutPixels(Bytes& out, const Bytes& pixels) {
 }
 
 inline Bytes MakeGIF(int width, int height, const std::vector<uint32_t>& global_map,
-              const std::vector<GifImage>& images) {
+                     const std::vector<GifImage>& images) {
     Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
     Put16(out, width);
     Put16(out, height);
@@ -76,7 +78,9 @@ inline Bytes MakeGIF(int width, int height, const std::vector<uint32_t>& global_
         PutMap(out, global_map);
     for (const GifImage& image : images) {
         if (image.control) {
-            out.insert(out.end(), {0x21, 0xF9, 4, uint8_t(image.disposal << 2 | (image.transparent >= 0 ? 1 : 0))});
+            out.insert(
+                out.end(),
+                {0x21, 0xF9, 4, uint8_t(image.disposal << 2 | (image.transparent >= 0 ? 1 : 0))});
             Put16(out, image.delay);
             out.insert(out.end(), {uint8_t(image.transparent < 0 ? 0 : image.transparent), 0});
         }
@@ -91,4 +95,3 @@ inline Bytes MakeGIF(int width, int height, const std::vector<uint32_t>& global_
     out.push_back(0x3B);
     return out;
 }
-

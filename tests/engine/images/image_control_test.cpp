@@ -18,16 +18,30 @@
 namespace {
 
 enum : uint32_t {
-    kFileName = 309, kSize = 354, kAngle = 441, kHotSpot = 502, kXHot = 503, kImagePixmapId = 505,
-    kCurrentFrame = 511, kFrameCount = 512, kRepeatCount = 513, kPalindrome = 514, kResizeQuality = 517,
-    kPaintCompression = 166, kCenterRect = 643, kMetadata = 591, kFormattedWidth = 557, kText = 568,
+    kFileName = 309,
+    kSize = 354,
+    kAngle = 441,
+    kHotSpot = 502,
+    kXHot = 503,
+    kImagePixmapId = 505,
+    kCurrentFrame = 511,
+    kFrameCount = 512,
+    kRepeatCount = 513,
+    kPalindrome = 514,
+    kResizeQuality = 517,
+    kPaintCompression = 166,
+    kCenterRect = 643,
+    kMetadata = 591,
+    kFormattedWidth = 557,
+    kText = 568,
 };
 
 constexpr uint32_t kRed = 0xFFFF0000, kHalfBlue = 0x800000FF, kGreen = 0xFF00FF00, kClear = 0;
 
 Bytes PNGOf(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels) {
     Bitmap b = MakeBitmap(width, height, pixels);
-    return Encoded([&](KwFileHandle* s, uint32_t& n) { return KwImageEncodePNG(b.get(), nullptr, s, n); });
+    return Encoded(
+        [&](KwFileHandle* s, uint32_t& n) { return KwImageEncodePNG(b.get(), nullptr, s, n); });
 }
 
 Bytes BytesOf(KwDataRef data) {
@@ -42,8 +56,9 @@ KwDataRef DataOf(const Bytes& bytes) {
     return data;
 }
 
-const Bytes kThreeFrames = MakeGIF(2, 1, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF},
-                                   {{0, 0, 2, 1, {0, 1}, 0, 5}, {0, 0, 2, 1, {1, 2}, 0, 5}, {0, 0, 2, 1, {2, 3}, 0, 5}});
+const Bytes kThreeFrames =
+    MakeGIF(2, 1, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF},
+            {{0, 0, 2, 1, {0, 1}, 0, 5}, {0, 0, 2, 1, {1, 2}, 0, 5}, {0, 0, 2, 1, {2, 3}, 0, 5}});
 
 class ImageTest : public SystemTest {
   protected:
@@ -59,7 +74,9 @@ class ImageTest : public SystemTest {
     std::string get(uint32_t property, const char* index = nullptr) {
         return PropertyText(image, ctxt, property, index);
     }
-    bool set(uint32_t property, const char* text) { return SetPropertyText(image, ctxt, property, text); }
+    bool set(uint32_t property, const char* text) {
+        return SetPropertyText(image, ctxt, property, text);
+    }
     void setPicture(const Bytes& bytes) {
         Owned<__KwData> data(DataOf(bytes));
         image.setText(data.get());
@@ -111,7 +128,8 @@ TEST_F(ImageTest, StoredDataKeepsItsFormatAndFitsTheControl) {
 
 TEST_F(ImageTest, AnImportedFormatWithoutItsOwnStorageIsReencoded) {
     Bitmap b = MakeBitmap(2, 2, {kRed, kGreen, kGreen, kRed});
-    Bytes bmp = Encoded([&](KwFileHandle* s, uint32_t& n) { return KwImageEncodeBMP(b.get(), s, n); });
+    Bytes bmp =
+        Encoded([&](KwFileHandle* s, uint32_t& n) { return KwImageEncodeBMP(b.get(), s, n); });
     setPicture(bmp);
     EXPECT_EQ(image.getRep()->getType(), kKwImageRepEncoded);
     EXPECT_EQ(get(kPaintCompression), "png");
@@ -152,8 +170,8 @@ TEST_F(ImageTest, SettingImageDataConsumesWholePixelsOfEachRow) {
     ASSERT_TRUE(image.setImageData(data.get()));
     KwDataRef read;
     ASSERT_TRUE(image.getImageData(read));
-    EXPECT_EQ(BytesOf(read), Bytes({0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0x00, 0x00,
-                                    0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00}))
+    EXPECT_EQ(BytesOf(read), Bytes({0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x00,
+                                    0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00}))
         << "the alpha byte of the data is not used";
 }
 
@@ -181,9 +199,13 @@ TEST_F(ImageTest, SettersNormaliseAndRefuse) {
         const char* value;
         const char* read;
     } cases[] = {
-        {kHotSpot, "500,-3", "100,1"}, {kXHot, "0", "1"},      {kAngle, "-90", "270"},
-        {kAngle, "720", "0"},          {kResizeQuality, "best", "best"},
-        {kCenterRect, "-5,-5,10,10", "0,0,15,15"}, {kCenterRect, "", ""},
+        {kHotSpot, "500,-3", "100,1"},
+        {kXHot, "0", "1"},
+        {kAngle, "-90", "270"},
+        {kAngle, "720", "0"},
+        {kResizeQuality, "best", "best"},
+        {kCenterRect, "-5,-5,10,10", "0,0,15,15"},
+        {kCenterRect, "", ""},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(set(c.property, c.value)) << c.value;
@@ -264,7 +286,8 @@ TEST_F(ImageTest, CroppingKeepsPixelsWhereTheyLieOnTheCard) {
     EXPECT_EQ(image.getRect().width, 50);
     KwImageBitmap* shown;
     ASSERT_TRUE(image.lockBitmap(shown, false, true));
-    EXPECT_EQ(KwImageBitmapGetPixel(shown, 0, 0), 0xFF000A0Au) << "from (10, 10) of the old picture";
+    EXPECT_EQ(KwImageBitmapGetPixel(shown, 0, 0), 0xFF000A0Au)
+        << "from (10, 10) of the old picture";
     image.unlockBitmap(shown);
     // Extending past the picture leaves the new area transparent.
     KwRectangle wider = {20, 20, 80, 50};
@@ -305,7 +328,8 @@ TEST_F(ImageTest, AnimationSteps) {
 TEST_F(ImageTest, FileNamesResolveAndFail) {
     std::string path = folder_ + "/a.png";
     Bytes png = PNGOf(4, 3, std::vector<uint32_t>(12, kRed));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
     ASSERT_TRUE(set(kFileName, path.c_str()));
     EXPECT_EQ(get(kFileName), path);
     EXPECT_EQ(image.getRep()->getType(), kKwImageRepFile);
@@ -328,7 +352,8 @@ TEST_F(ImageTest, MetadataCarriesTheDensity) {
     EXPECT_EQ(get(kMetadata), "");
     Bitmap b = MakeBitmap(1, 1, {kRed});
     KwImageMetadata dense = {KwImageMetadata::kFlagDensity, 0, 144};
-    Bytes png = Encoded([&](KwFileHandle* s, uint32_t& n) { return KwImageEncodePNG(b.get(), &dense, s, n); });
+    Bytes png = Encoded(
+        [&](KwFileHandle* s, uint32_t& n) { return KwImageEncodePNG(b.get(), &dense, s, n); });
     setPicture(png);
     EXPECT_EQ(get(kMetadata, "density"), "144");
 }
@@ -389,10 +414,12 @@ TEST(EditableImageRep, LendsUnpremultipliedCopiesAndSwapsUndo) {
     EXPECT_EQ(KwImageBitmapGetPixel(lent, 0, 0), 0x80FF0000u);
     KwImageBitmapSetPixel(lent, 1, 0, 0);
     rep->unlockBitmapFrame(0, lent);
-    EXPECT_EQ(KwImageBitmapGetPixel(rep->getCanvas(), 1, 0), 0xFF0000FFu) << "the lent copy is apart";
+    EXPECT_EQ(KwImageBitmapGetPixel(rep->getCanvas(), 1, 0), 0xFF0000FFu)
+        << "the lent copy is apart";
     ASSERT_TRUE(rep->saveUndo());
     rep->deleteSelection();
-    EXPECT_EQ(KwImageBitmapGetPixel(rep->getCanvas(), 1, 0), 0xFF0000FFu) << "no selection, nothing cleared";
+    EXPECT_EQ(KwImageBitmapGetPixel(rep->getCanvas(), 1, 0), 0xFF0000FFu)
+        << "no selection, nothing cleared";
     rep->setSelection({1, 0, 1, 1});
     rep->deleteSelection();
     EXPECT_EQ(KwImageBitmapGetPixel(rep->getCanvas(), 1, 0), 0u);
@@ -436,8 +463,11 @@ TEST(ImageMeasureMetafile, TheThreeForms) {
         Bytes bytes;
         bool measured;
         uint32_t width, height;
-    } cases[] = {{placeable, true, 72, 36}, {enhanced, true, 200, 100}, {pict, true, 40, 30},
-                 {Bytes(44, 7), false, 0, 0}, {Bytes(10, 0), false, 0, 0}};
+    } cases[] = {{placeable, true, 72, 36},
+                 {enhanced, true, 200, 100},
+                 {pict, true, 40, 30},
+                 {Bytes(44, 7), false, 0, 0},
+                 {Bytes(10, 0), false, 0, 0}};
     for (const Case& c : cases) {
         KwFileHandle* stream = KwS_openmemoryread(c.bytes.data(), uint32_t(c.bytes.size()));
         uint32_t w = 0, h = 0;

@@ -49,7 +49,8 @@ TEST(ImageExport, AnOptimisedPaletteKeepsASlotForTransparency) {
 
 TEST(ImageExport, KindsAndTheirWriters) {
     Bitmap b = MakeBitmap(2, 1, {0xFF102030, 0x80405060});
-    EXPECT_EQ(Exported(b.get(), 20, nullptr), Bytes({0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0x80}));
+    EXPECT_EQ(Exported(b.get(), 20, nullptr),
+              Bytes({0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0x80}));
     // An indexed request to JPEG is turned back into a bitmap and written as JPEG.
     KwExportPalette web;
     web.kind = KwExportPalette::kWeb;

@@ -26,12 +26,16 @@ struct ImageRecordCase {
 };
 #include "../../fixtures/image_record_cases.inc"
 
-Bytes Saved(KwImage& image, uint32_t version) { return SavedRecord(image, version); }
+Bytes Saved(KwImage& image, uint32_t version) {
+    return SavedRecord(image, version);
+}
 KwIOStatus Load(const Bytes& bytes, KwImage& image, uint32_t version) {
     return LoadRecord(bytes, image, version, kKwImageRecordTag);
 }
 
-const KwCompressedBitmap* RecordOf(KwImage& image) { return KwImageRepGetCompressedBitmap(image.getRep()); }
+const KwCompressedBitmap* RecordOf(KwImage& image) {
+    return KwImageRepGetCompressedBitmap(image.getRep());
+}
 
 struct ImageRecordTest : SystemTest {
     void SetUp() override {
@@ -209,7 +213,8 @@ TEST_F(ImageRecordTest, DamagedRecordsAreRefused) {
     const void* stored;
     uint32_t length;
     ASSERT_TRUE(KwImageRepGetStoredBytes(image.getRep(), stored, length));
-    size_t count_at = bytes.size() - 4 - 4 - length - 4; // before the bytes, the mask and the hot spot
+    size_t count_at =
+        bytes.size() - 4 - 4 - length - 4; // before the bytes, the mask and the hot spot
     EXPECT_EQ(bytes[count_at + 3], length);
     bytes[count_at] = 0x7F;
     KwImage huge;
@@ -233,15 +238,16 @@ TEST_F(ImageRecordTest, StackFilesHoldImages) {
     for (uint32_t version : {2400u, 2700u, 7000u, 8100u}) {
         SCOPED_TRACE(version);
         std::string path = folder_ + "/i.kw";
-        ASSERT_EQ(KwDispatcherSaveStack(stack, Owned<__KwString>(MakeString(path.c_str())).get(), version),
+        ASSERT_EQ(KwDispatcherSaveStack(stack, Owned<__KwString>(MakeString(path.c_str())).get(),
+                                        version),
                   kKwIOStatusNormal);
         std::ifstream in(path, std::ios::binary);
         Bytes file((std::istreambuf_iterator<char>(in)), {});
         BytesReader reader(file);
         KwStack* again = nullptr;
         const char* message = nullptr;
-        ASSERT_EQ(KwDispatcherReadFile(Owned<__KwString>(MakeString(path.c_str())).get(), reader.handle(),
-                                       nullptr, again, message),
+        ASSERT_EQ(KwDispatcherReadFile(Owned<__KwString>(MakeString(path.c_str())).get(),
+                                       reader.handle(), nullptr, again, message),
                   kKwIOStatusNormal)
             << (message != nullptr ? message : "");
         KwImage* read = KwImageFromObject(again->getControls());

@@ -41,7 +41,8 @@ TEST(ImageBitmapScale, KernelsOnRows) {
     EXPECT_EQ(Pixels(Scaled(black_white.get(), 5, 1, kKwImageScaleSmooth).get()), row);
     // The nearest kernel has no half-pixel offset.
     Bitmap three = MakeBitmap(3, 1, {A, B, C});
-    EXPECT_EQ(Pixels(Scaled(three.get(), 2, 1, kKwImageScaleNearest).get()), std::vector<uint32_t>({A, B}));
+    EXPECT_EQ(Pixels(Scaled(three.get(), 2, 1, kKwImageScaleNearest).get()),
+              std::vector<uint32_t>({A, B}));
     // The same size copies every pixel, the spline's rounding included.
     Bitmap four = MakeBitmap(2, 2, {A, B, C, 0x80402010});
     EXPECT_EQ(Pixels(Scaled(four.get(), 2, 2, kKwImageScaleSmooth).get()), Pixels(four.get()));
@@ -55,7 +56,8 @@ TEST(ImageBitmapScale, KernelsOnRows) {
 TEST(ImageBitmapScale, SplineReducesToTheMeanOverEachInterval) {
     // A constant row stays constant however it is reduced, and the mean of a ramp is its middle.
     Bitmap flat = MakeBitmap(7, 1, std::vector<uint32_t>(7, 0xFF808080));
-    EXPECT_EQ(Pixels(Scaled(flat.get(), 3, 1, kKwImageScaleSmooth).get()), std::vector<uint32_t>(3, 0xFF808080));
+    EXPECT_EQ(Pixels(Scaled(flat.get(), 3, 1, kKwImageScaleSmooth).get()),
+              std::vector<uint32_t>(3, 0xFF808080));
     std::vector<uint32_t> ramp;
     for (uint32_t i = 0; i < 5; i++)
         ramp.push_back(0xFF000000 | (i * 60) << 16);
@@ -69,7 +71,8 @@ TEST(ImageBitmapScale, NearestStepOfVeryWideSources) {
     ASSERT_TRUE(KwImageBitmapCreate(70000, 1, wide));
     Bitmap owned(wide);
     KwImageBitmapSetPixel(wide, 35000, 0, D);
-    EXPECT_EQ(Pixels(Scaled(wide, 2, 1, kKwImageScaleNearest).get()), std::vector<uint32_t>({0, D}));
+    EXPECT_EQ(Pixels(Scaled(wide, 2, 1, kKwImageScaleNearest).get()),
+              std::vector<uint32_t>({0, D}));
 }
 
 TEST(ImageBitmapScale, TransparencyFlags) {
@@ -104,7 +107,9 @@ TEST(ImageBitmapFlip, EachDirection) {
 
 TEST(ImageResampledRep, ScalesEveryFrameOnceAndMatchesOnlyItsOwnValues) {
     const std::vector<uint32_t> map = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-    Bytes gif = MakeGIF(2, 1, map, {{0, 0, 2, 1, {0, 1}, 0, 5}, {0, 0, 2, 1, {1, 2}, 0, 7}, {0, 0, 2, 1, {2, 3}, 0, 9}});
+    Bytes gif = MakeGIF(
+        2, 1, map,
+        {{0, 0, 2, 1, {0, 1}, 0, 5}, {0, 0, 2, 1, {1, 2}, 0, 7}, {0, 0, 2, 1, {2, 3}, 0, 9}});
     KwImageRep* source = nullptr;
     ASSERT_TRUE(KwImageRepCreateWithData(gif.data(), uint32_t(gif.size()), source));
     KwImageRep* resampled = nullptr;
@@ -167,7 +172,7 @@ TEST(ImageRotatedSize, DoublePrecisionCeilings) {
     struct Case {
         uint32_t width, height, angle, rotated_width, rotated_height;
     } cases[] = {
-        {100, 50, 45, 107, 107}, {100, 50, 90, 51, 100}, {100, 50, 180, 100, 51},
+        {100, 50, 45, 107, 107},  {100, 50, 90, 51, 100}, {100, 50, 180, 100, 51},
         {100, 100, 90, 100, 100}, {100, 50, 0, 100, 50},
     };
     for (const Case& c : cases) {
