@@ -3,8 +3,7 @@
 // memmem on the same bytes) and format of 10^6 numbers (% formatting). Each reports
 // engine_over_python, its time over python3's (the goal: at most 1.5).
 #include "bench-support.h"
-#include "handler-run-support.h"
-#include "peer-seconds.h"
+#include "script-beside-python.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,12 +13,6 @@
 
 namespace {
 
-// The seconds python3 takes for the script's timed part, which it prints itself.
-double PythonSeconds(const std::string& script, int runs) {
-    return KwBenchPeerBest("python3", ".py", script, runs);
-}
-
-// The texts both sides search: 10 MB of a sentence with the needle at its end, and 10^5 lines.
 constexpr const char* kEngineSetUp =
     "local sText, sLines\n"
     "on setUp\n"
@@ -39,26 +32,13 @@ constexpr const char* kPythonSetUp =
     "text = 'the quick brown fox jumps over the lazy dog ' * 227273 + 'needle'\n"
     "lines = ''.join('line %d,word%d tail\\n' % (i, i) for i in range(1, 100001))\n";
 
-// Runs the handler "run" (after the set-up) and sets the counters against python3's time; the
-// engine's seconds a run.
+// Runs the handler "run" (after the set-up, which the warm-up run did) beside python3's script
+// after its set-up; the engine's seconds a run.
 double Compare(benchmark::State& state, const std::string& run, const std::string& python) {
-    std::string script = std::string(kEngineSetUp) + "on run\n  setUp\n" + run + "end run\n";
-    KwBenchScriptObject object(script.c_str());
-    double total = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (!object.run())
-            state.SkipWithError("the handler failed");
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    // The set-up ran in the constructor's warm-up run, so each timed run is the work alone.
-    double own = total / double(state.iterations());
-    double peer = PythonSeconds(std::string(kPythonSetUp) + "t = time.perf_counter()\n" + python +
-                                    "print(time.perf_counter() - t)\n",
-                                3);
-    state.counters["python3_seconds"] = peer;
-    state.counters["engine_over_python"] = peer > 0 ? own / peer : 0;
-    return own;
+    return KwBenchRunBesidePython(
+        state, std::string(kEngineSetUp) + "on run\n  setUp\n" + run + "end run\n",
+        std::string(kPythonSetUp) + "t = time.perf_counter()\n" + python +
+            "print(time.perf_counter() - t)\n");
 }
 
 void ReplaceTextTenMegabytes(benchmark::State& state) {

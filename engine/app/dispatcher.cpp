@@ -224,6 +224,9 @@ void KwDispatcherInstallServices() {
         if (Kwdispatcher != nullptr)
             Kwdispatcher->appendStack(stack);
     };
+    Kwstackservices.saveStack = [](KwStack* stack, KwStringRef path, int32_t version) {
+        return KwDispatcherSaveFile(stack, path, version) == kKwIOStatusNormal;
+    };
     Kwobjectservices.findBehaviorObject = FindBehaviorObject;
     Kwmainloopservices.sendMessage = SendWithText;
     Kwmainloopservices.dispatchEvent = KwEventQueueDispatchEvent;

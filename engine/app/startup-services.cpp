@@ -9,8 +9,12 @@
 #include "graphics-text.h"
 #include "installer/installer-startup.h"
 #include "objects/message-path.h"
+#include "objects/undo-list.h"
 #include "script/exec-extensions.h"
 #include "stacks/card-list.h"
+#include "stacks/exec-interface-objects.h"
+#include "stacks/exec-pasteboard.h"
+#include "stacks/object-templates.h"
 #include "text/font.h"
 
 namespace {
@@ -52,7 +56,14 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
         KwDispatcherInstallServices();
         Kwdispatcher = new KwDispatcher;
     };
+    services.releaseClipboardContents = KwPasteboardRelease;
+    services.destroyTemplates = [] {
+        KwInterfaceReleaseUngroupedGroup();
+        KwTemplatesDestroy();
+    };
+    services.createEngineLists = [] { Kwundos = new (std::nothrow) KwUndoList; };
     services.destroyEngineLists = [] {
+        delete std::exchange(Kwundos, nullptr);
         Kwrecent.clear();
         Kwpushedcards.clear();
     };

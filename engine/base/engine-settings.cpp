@@ -27,6 +27,7 @@ bool Kwscreennopixmaps, Kwlowresolutiontimers, Kwemacskeybindings, Kwhidepalette
     Kwscreensharedmemory, Kwscreenvcsharedmemory, Kwrelayergroupedcontrols, Kwselectgroupedcontrols,
     Kwlzwkey, Kwpreservevariables, Kwbufferhiddenimages, Kwshowinvisibles, Kwrecording, Kwcentered,
     Kwfilled, Kwmultiple, Kwroundends, Kwlongwindowtitles, Kwhidebackdrop, Kwraisewindows;
+bool Kwcommandshortcutsoff = false;
 const char* Kwtooltipbackground;
 const char* Kwtooltipfont;
 uint16_t Kwtooltipsize;

@@ -81,6 +81,9 @@ extern bool Kwscreennopixmaps, Kwlowresolutiontimers, Kwemacskeybindings, Kwhide
     Kwrecording, Kwcentered, Kwfilled, Kwmultiple, Kwroundends, Kwlongwindowtitles, Kwhidebackdrop,
     Kwraisewindows;
 
+// Command with C, V, X or Z sends no editing message while set.
+extern bool Kwcommandshortcutsoff;
+
 // The tooltip's look: its background colour text, font and size.
 extern const char* Kwtooltipbackground;
 extern const char* Kwtooltipfont;

@@ -2,6 +2,8 @@
 #include "base/md5.h"
 #include "base/digest-blocks.h"
 
+#include <utility>
+
 namespace {
 
 constexpr uint32_t kSines[64] = {
@@ -23,39 +25,43 @@ uint32_t RotateLeft(uint32_t x, unsigned n) {
     return (x << n) | (x >> (32 - n));
 }
 
+// One of the 64 steps, unrolled at compile time so that the four words stay in registers: step i
+// updates word (4 - i % 4) % 4 from the three after it, mixed by the function of its round.
+template <size_t I> inline void Step(uint32_t (&v)[4], const uint32_t (&words)[16]) {
+    constexpr size_t A = (4 - I % 4) % 4, B = (A + 1) % 4, C = (A + 2) % 4, D = (A + 3) % 4;
+    uint32_t f;
+    size_t g;
+    if constexpr (I < 16) {
+        f = (v[B] & v[C]) | (~v[B] & v[D]);
+        g = I;
+    } else if constexpr (I < 32) {
+        f = (v[D] & v[B]) | (~v[D] & v[C]);
+        g = (5 * I + 1) % 16;
+    } else if constexpr (I < 48) {
+        f = v[B] ^ v[C] ^ v[D];
+        g = (3 * I + 5) % 16;
+    } else {
+        f = v[C] ^ (v[B] | ~v[D]);
+        g = (7 * I) % 16;
+    }
+    v[A] = v[B] + RotateLeft(v[A] + f + kSines[I] + words[g], kShifts[I]);
+}
+
+template <size_t... I>
+inline void Steps(uint32_t (&v)[4], const uint32_t (&words)[16], std::index_sequence<I...>) {
+    (Step<I>(v, words), ...);
+}
+
 // Words are assembled byte by byte, so the host's byte order and the block's alignment do not matter.
 void Transform(uint32_t state[4], const uint8_t block[64]) {
     uint32_t words[16];
     for (int i = 0; i < 16; i++)
         words[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 |
                    uint32_t(block[4 * i + 2]) << 16 | uint32_t(block[4 * i + 3]) << 24;
-    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (int i = 0; i < 64; i++) {
-        uint32_t f;
-        int g;
-        if (i < 16) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (i < 32) {
-            f = (d & b) | (~d & c);
-            g = (5 * i + 1) % 16;
-        } else if (i < 48) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-        }
-        uint32_t rotated = RotateLeft(a + f + kSines[i] + words[g], kShifts[i]);
-        a = d;
-        d = c;
-        c = b;
-        b += rotated;
-    }
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
+    uint32_t v[4] = {state[0], state[1], state[2], state[3]};
+    Steps(v, words, std::make_index_sequence<64>());
+    for (int i = 0; i < 4; i++)
+        state[i] += v[i];
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -254,5 +255,22 @@ bool KwStringToReal(KwStringRef string, double& r_value) {
     if (end != text.cstring() + text.span().length)
         return false;
     r_value = value;
+    return true;
+}
+
+bool KwStackFileVersionFromString(KwStringRef text, uint32_t& r_version) {
+    char* cstring = nullptr;
+    if (!KwStringConvertToCString(text, cstring))
+        return false;
+    // Nine digits at most a number: longer ones are no version, and sscanf must not overflow.
+    int major = 0, minor = 0, patch = 0;
+    int read = sscanf(cstring, "%9d.%9d.%9d", &major, &minor, &patch);
+    KwMemoryDeallocate(cstring);
+    if (read < 2)
+        return false;
+    int64_t version = int64_t(major) * 1000 + int64_t(minor) * 100 + int64_t(patch) * 10;
+    if ((version < 2400 || version > 8098) && version != 8100)
+        return false;
+    r_version = uint32_t(version);
     return true;
 }

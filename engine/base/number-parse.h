@@ -42,3 +42,6 @@ bool KwStringToLeadingInteger(KwStringRef string, int32_t& r_value);
 bool KwStringToIntegerStrict(KwStringRef string, int32_t& r_value);
 // The C library's real conversion of the whole text; the empty text reads as 0.
 bool KwStringToReal(KwStringRef string, double& r_value);
+// A stack-file version in its text form, "major.minor" or "major.minor.patch": 1000 a major, 100
+// a minor and 10 a patch ("5.5" is 5500); false for other text and for versions no stack file has.
+bool KwStackFileVersionFromString(KwStringRef text, uint32_t& r_version);

@@ -4,6 +4,7 @@
 #include "base/stack-services.h"
 #include "controls/graphic.h"
 #include "images/image.h"
+#include "stacks/object-templates.h"
 
 namespace {
 KwIOStatus SaveControlRecord(KwObject* control, KwFileHandle* handle, uint32_t version) {
@@ -43,4 +44,6 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
 void KwControlsInstallServices() {
     Kwstackservices.saveControlRecord = SaveControlRecord;
     Kwstackservices.loadControlRecord = LoadControlRecord;
+    KwTemplateSetFactory(kKwTemplateGraphic, []() -> KwObject* { return new (std::nothrow) KwGraphic; });
+    KwTemplateSetFactory(kKwTemplateImage, []() -> KwObject* { return new (std::nothrow) KwImage; });
 }

@@ -289,6 +289,7 @@ void KwGraphic::drawLabel(KwContext& context, KwRectangle shape) {
     uint32_t align = getFlags() & kKwObjectFlagTextAlignMask;
     int32_t last_x = 0, last_width = 0;
     for (size_t i = 0; i < lines.size(); i++) {
+        // Plain variables, not a structured binding: the lambda below captures them.
         uindex_t line_start = lines[i].first, line_length = lines[i].second;
         int32_t width =
             KwFontMeasureTextSubstring(font, label, line_start, line_length, transform);

@@ -157,7 +157,7 @@ class KwGraphic : public KwCardControl {
 
     // --- drawing and hit testing (graphic-draw.cpp) ---
     void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite);
-    bool maskRect(KwRectangle rect);
+    bool maskRect(KwRectangle rect) override;
 
     // --- the mouse: the edit tool first ---
     bool mouseMove(int32_t x, int32_t y) override;

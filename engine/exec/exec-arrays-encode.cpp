@@ -1,6 +1,7 @@
 // The Arrays module's arrayEncode and arrayDecode: arrays as data in either stored form.
 #include "exec/exec-arrays.h"
 
+#include "base/number-parse.h"
 #include "exec/exec-context.h"
 #include "system/io-primitives.h"
 #include "system/legacy-arrays.h"
@@ -16,23 +17,6 @@ constexpr uint32_t kValueFormatVersion = 7000;
 
 // "major.minor[.patch]" as major * 1000 + minor * 100 + patch * 10; false for fewer than two
 // numbers or a version no stack file has.
-bool ReadStackFileVersion(KwStringRef text, uint32_t& r_version) {
-    char* cstring = nullptr;
-    if (!KwStringConvertToCString(text, cstring))
-        return false;
-    // Nine digits at most a number: longer ones are no version, and sscanf must not overflow.
-    int major = 0, minor = 0, patch = 0;
-    int read = sscanf(cstring, "%9d.%9d.%9d", &major, &minor, &patch);
-    KwMemoryDeallocate(cstring);
-    if (read < 2)
-        return false;
-    int64_t version = int64_t(major) * 1000 + int64_t(minor) * 100 + int64_t(patch) * 10;
-    if ((version < 2400 || version > 8098) && version != 8100)
-        return false;
-    r_version = uint32_t(version);
-    return true;
-}
-
 KwIOStatus WriteEncoded(KwArrayRef array, uint32_t version, KwFileHandle* handle) {
     if (version >= kValueFormatVersion) {
         KwIOStatus status = KwIOWriteUInt8(kValueFormatByte, handle);
@@ -80,7 +64,7 @@ KwIOStatus ReadEncoded(const uint8_t* bytes, uint32_t length, KwFileHandle* hand
 void KwArraysEvalArrayEncode(KwExecContext& ctxt, KwArrayRef array, KwStringRef version,
                              KwDataRef& r_result) {
     uint32_t format = kValueFormatVersion;
-    if (version != nullptr && !ReadStackFileVersion(version, format)) {
+    if (version != nullptr && !KwStackFileVersionFromString(version, format)) {
         ctxt.throwError(kKwExecErrorStackFileVersion);
         return;
     }

@@ -447,9 +447,12 @@ class Decoder {
         return give(text);
     }
 
+    // x: the variable it passes over stays as it is, and counts as one stored.
     void skip(const Letter& letter) {
         uindex_t count = letter.kind == CountKind::star ? remaining() : letter.count;
         at_ = count >= remaining() ? length_ : at_ + count;
+        if (slot_ < slot_count_)
+            stored_ += 1;
     }
 
     bool numbers(const Letter& letter, bool& r_ended) {

@@ -54,6 +54,8 @@ class KwControl : public KwObject {
 
     // Redraws all of the control through its layer; the base draws nothing.
     virtual void layerRedrawAll() {}
+    // Redraws the control's rectangle grown on every side by the margin.
+    virtual void layerRedrawGrown(uint16_t /*margin*/) { layerRedrawAll(); }
 
     // --- the mouse ---
     int16_t getMouseX() const { return mouse_x_; }
@@ -66,6 +68,7 @@ class KwControl : public KwObject {
     // --- radio families (buttons answer them; every other control is in no family) ---
     virtual uint16_t getFamily() const { return 0; }
     virtual bool getHiliteForCard(uint32_t /*card_id*/) const { return false; }
+    virtual void setHiliteForCard(uint32_t /*card_id*/, bool /*hilite*/) {}
 
   protected:
     KwControl() = default;

@@ -5,6 +5,7 @@
 #include "base/exec-errors.h"
 #include "base/startup-globals.h"
 #include "exec/exec-context.h"
+#include "exec/exec-files.h"
 #include "exec/url-forms.h"
 #include "objects/interface-state.h"
 #include "objects/object.h"
@@ -188,4 +189,23 @@ void KwNetworkExecPutIntoUrl(KwExecContext& ctxt, uint32_t preposition, KwValueR
         SetInvalidUrl(ctxt, url);
     }
     KwValueRelease(stored);
+}
+
+void KwNetworkExecDeleteUrl(KwExecContext& ctxt, KwStringRef url) {
+    ctxt.setTheResultToEmpty();
+    uindex_t start;
+    KwUrlScheme scheme = KwUrlLocalScheme(url, false, start);
+    if (scheme == KwUrlScheme::kResFile) {
+        ctxt.setTheResultToCString("not supported");
+    } else if (scheme != KwUrlScheme::kOther) {
+        KwStringRef path;
+        if (PathAfter(ctxt, url, start, path)) {
+            KwFilesExecDeleteFile(ctxt, path);
+            KwValueRelease(path);
+        }
+    } else if (KwUrlIsWellFormed(url)) {
+        SendUrlMessage(ctxt, KwNAME("deleteURL"), url, nullptr, false);
+    } else {
+        SetInvalidUrl(ctxt, url);
+    }
 }

@@ -14,3 +14,6 @@ void KwNetworkEvalUrlAsContainer(KwExecContext& ctxt, KwStringRef url, KwValueRe
 // (prepositions 7, 4 and 1).
 void KwNetworkExecPutIntoUrl(KwExecContext& ctxt, uint32_t preposition, KwValueRef value,
                              KwStringRef url);
+// Deletes the file a "file:" or "binfile:" URL names; any other well-formed URL is handed to
+// scripts as "deleteURL".
+void KwNetworkExecDeleteUrl(KwExecContext& ctxt, KwStringRef url);

@@ -8,7 +8,9 @@
 #include "exec/exec-context.h"
 #include "exec/exec-type-records.h"
 #include "objects/control.h"
+#include "exec/exec-interface-enums.h"
 #include "objects/object.h"
+#include "objects/selection-list.h"
 
 // --- the object's operations ---
 
@@ -96,6 +98,47 @@ void KwObject::setShadowOffset(int32_t offset) {
     redrawIfControl();
 }
 
+void KwObject::setShowFocusBorder(bool show) {
+    uint16_t old_margin = getFocusMargin();
+    if (!changeExtraFlag(!show, kKwObjectExtraHideFocusBorder))
+        return;
+    if (open_count_ != 0 && getType() >= kKwObjectTypeGroup)
+        static_cast<KwControl*>(this)->layerRedrawGrown(old_margin);
+}
+
+void KwObject::setInk(uint32_t ink) {
+    if (ink_ == uint8_t(ink))
+        return;
+    ink_ = uint8_t(ink);
+    redrawIfControl();
+}
+
+void KwObject::setCantSelect(bool cant_select) {
+    if (changeExtraFlag(cant_select, kKwObjectExtraCantSelect))
+        redrawIfControl();
+}
+
+void KwObject::setSelected(bool selected) {
+    if (selected == getState(kKwObjectStateSelected) || Kwselected == nullptr)
+        return;
+    if (selected)
+        Kwselected->add(this, true);
+    else
+        Kwselected->remove(this, true);
+}
+
+void KwObject::setTheme(uint32_t theme) {
+    theme_ = theme;
+    recompute();
+    redrawIfControl();
+}
+
+void KwObject::setThemeClass(uint32_t theme_class) {
+    theme_class_ = theme_class;
+    recompute();
+    redrawIfControl();
+}
+
 // --- the rows ---
 
 namespace {
@@ -125,6 +168,12 @@ enum : uint32_t {
     kPropertyBorderWidth = 274,
     kPropertyTraversalOn = 457,
     kPropertyBlendLevel = 516,
+    kPropertySelected = 275,
+    kPropertyInk = 291,
+    kPropertyCantSelect = 315,
+    kPropertyShowFocusBorder = 458,
+    kPropertyTheme = 736,
+    kPropertyThemeClass = 737,
 };
 
 KwObject& objectOf(const void* target) { return KwObjectOfTarget(target); }
@@ -258,6 +307,45 @@ void setShadow(KwExecContext&, const void* target, const void* record) {
     objectOf(target).setShadow(shadow.is_flag, shadow.value);
 }
 
+void getShowFocusBorder(KwExecContext&, const void* target, bool& r_value) {
+    r_value = (objectOf(target).getExtraFlags() & kKwObjectExtraHideFocusBorder) == 0;
+}
+void setShowFocusBorder(KwExecContext&, const void* target, bool value) {
+    objectOf(target).setShowFocusBorder(value);
+}
+void getSelected(KwExecContext&, const void* target, bool& r_value) {
+    r_value = objectOf(target).getState(kKwObjectStateSelected);
+}
+void setSelected(KwExecContext&, const void* target, bool value) {
+    objectOf(target).setSelected(value);
+}
+void getInk(KwExecContext&, const void* target, int32_t& r_value) {
+    r_value = objectOf(target).getInk();
+}
+void setInk(KwExecContext&, const void* target, int32_t value) {
+    objectOf(target).setInk(uint32_t(value));
+}
+template <bool effective> void getCantSelect(KwExecContext&, const void* target, bool& r_value) {
+    r_value = !objectOf(target).isSelectable(effective);
+}
+template <bool effective> void setCantSelect(KwExecContext&, const void* target, bool value) {
+    objectOf(target).setCantSelect(value);
+}
+template <bool effective> void getTheme(KwExecContext&, const void* target, int32_t& r_value) {
+    const KwObject& object = objectOf(target);
+    r_value = int32_t(effective ? object.getEffectiveTheme() : object.getTheme());
+}
+template <bool effective> void setTheme(KwExecContext&, const void* target, int32_t value) {
+    objectOf(target).setTheme(uint32_t(value));
+}
+template <bool effective> void getThemeClass(KwExecContext&, const void* target, int32_t& r_value) {
+    const KwObject& object = objectOf(target);
+    r_value = int32_t(effective ? object.getThemeControlType() : object.getThemeClass());
+}
+template <bool effective> void setThemeClass(KwExecContext&, const void* target, int32_t value) {
+    objectOf(target).setThemeClass(uint32_t(value));
+}
+
 #define KW_BOTH_ROWS(id, type, get, set)                                                          \
     {id, false, type, nullptr, KwPropertyAccess(get<false>), KwPropertyAccess(set<false>), true,  \
      false, 0},                                                                                   \
@@ -317,6 +405,21 @@ const KwPropertyInfo kGeometryRows[] = {
                         KwPropertyAccess(setBorderWidth)),
     KwObjectPropertyRow(kPropertyBlendLevel, kKwPropertyTypeUInt16, KwPropertyAccess(getBlendLevel),
                         KwPropertyAccess(setBlendLevel)),
+    KwObjectPropertyRow(kPropertyShowFocusBorder, kKwPropertyTypeBool,
+                        KwPropertyAccess(getShowFocusBorder), KwPropertyAccess(setShowFocusBorder)),
+    KwObjectPropertyRow(kPropertySelected, kKwPropertyTypeBool, KwPropertyAccess(getSelected),
+                        KwPropertyAccess(setSelected)),
+    KwObjectPropertyRow(kPropertyInk, kKwPropertyTypeEnum, KwPropertyAccess(getInk),
+                        KwPropertyAccess(setInk), &kKwEnumInkNames),
+    KW_BOTH_ROWS(kPropertyCantSelect, kKwPropertyTypeBool, getCantSelect, setCantSelect),
+    {kPropertyTheme, false, kKwPropertyTypeEnum, &kKwInterfaceThemeEnum,
+     KwPropertyAccess(getTheme<false>), KwPropertyAccess(setTheme<false>), true, false, 0},
+    {kPropertyTheme, true, kKwPropertyTypeEnum, &kKwInterfaceThemeEnum,
+     KwPropertyAccess(getTheme<true>), KwPropertyAccess(setTheme<true>), true, false, 0},
+    {kPropertyThemeClass, false, kKwPropertyTypeEnum, &kKwInterfaceControlTypeEnum,
+     KwPropertyAccess(getThemeClass<false>), KwPropertyAccess(setThemeClass<false>), true, false, 0},
+    {kPropertyThemeClass, true, kKwPropertyTypeEnum, &kKwInterfaceControlTypeEnum,
+     KwPropertyAccess(getThemeClass<true>), KwPropertyAccess(setThemeClass<true>), true, false, 0},
 };
 #undef KW_BOTH_ROWS
 #undef KW_EDGE_ROWS

@@ -9,10 +9,15 @@
 #include "objects/object-globals.h"
 #include "objects/object.h"
 #include "objects/parent-script-use.h"
+#include "objects/undo-list.h"
 
 void KwObjectsInstallServices() {
     Kwobjectservices.markScriptEntriesRemoved = KwScriptListsMarkObjectRemoved;
     Kwobjectservices.detachBehaviorUsers = KwParentScriptDetachObject;
+    Kwobjectservices.dropUndoRecords = [](KwObject* object) {
+        if (Kwundos != nullptr)
+            Kwundos->freeObject(object);
+    };
     Kwobjectmodelservices.getLongId = [](KwObject* object, KwStringRef& r_long_id) {
         return object->getNameForm(kKwNameFormLongId, r_long_id);
     };

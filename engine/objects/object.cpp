@@ -305,13 +305,17 @@ void KwObject::markPropertyChangeKind(uint8_t kind) {
 bool KwObject::isDeletable() {
     if (owner_.isValid() && running_handlers_ == 0 && !Kwmenuobject.refersTo(this))
         return true;
+    addNotDeletableError();
+    return false;
+}
+
+void KwObject::addNotDeletableError() const {
     KwStringRef long_name = nullptr;
     if (!getNameForm(kKwNameFormLongName, long_name))
         long_name = nullptr;
     Kwexecutionerrors.add(kKwExecErrorObjectNotDeletable, 0, 0, long_name);
     if (long_name != nullptr)
         KwValueRelease(long_name);
-    return false;
 }
 
 void KwObject::removeReferences() {

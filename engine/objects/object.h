@@ -230,6 +230,8 @@ class KwObject : public KwListNode {
     virtual void scheduleDeletion(bool as_child);
     // Whether the object may be deleted now; adds execution error 347 when not.
     virtual bool isDeletable();
+    // Execution error 347 with the object's long name.
+    void addNotDeletableError() const;
     virtual bool iconChanged() { return false; }
     // The oldest stack-file version that can hold the object itself.
     virtual uint32_t getMinimumFileVersion() const { return 2400; }
@@ -453,6 +455,16 @@ class KwObject : public KwListNode {
     // The low 8 bits are kept; an open control redraws.
     void setBorderWidth(uint32_t width);
     void setShadowOffset(int32_t offset);
+    // An open control redraws its rectangle grown by the focus margin it had, so that a border
+    // taken away is erased.
+    void setShowFocusBorder(bool show);
+    void setInk(uint32_t ink);
+    void setCantSelect(bool cant_select);
+    // Selection goes through the selection list, which sets and clears the state bit.
+    void setSelected(bool selected);
+    // Both store the value; an open control redraws.
+    void setTheme(uint32_t theme);
+    void setThemeClass(uint32_t theme_class);
 
     // --- visibility, selection, relations ---
 
@@ -578,10 +590,15 @@ class KwObject : public KwListNode {
     uint32_t getTheme() const { return theme_; }
     uint32_t getThemeClass() const { return theme_class_; }
 
-    // --- input the object receives (the base takes none) ---
+    // --- input the object receives (object-input.cpp; the base takes no mouse input) ---
 
-    virtual bool keyDown(KwStringRef, uint32_t) { return false; }
-    virtual bool keyUp(KwStringRef, uint32_t) { return false; }
+    // A key press: "rawKeyDown" with the code, then a named-key message ("tabKey", "arrowKey"
+    // ...; an unhandled Tab moves the card's focus, backwards with Shift) or "commandKeyDown",
+    // "optionKeyDown" or "keyDown"; then, with Command and the shortcuts on, the editing message
+    // of C, V, X or Z. True when one of them was handled; a handled message ends the chain.
+    virtual bool keyDown(KwStringRef text, uint32_t key);
+    // "rawKeyUp", then "keyUp" with the text unless it is a control character or an arrow key.
+    virtual bool keyUp(KwStringRef text, uint32_t key);
     virtual bool mouseMove(int32_t, int32_t) { return false; }
     virtual bool mouseDown(uint16_t) { return false; }
     // release: the button went up outside the object.

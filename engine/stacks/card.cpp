@@ -587,11 +587,11 @@ KwCard* KwCard::clone(bool attach, bool copy_controls) {
             current->endWalk();
         }
     }
+    endWalk();
     if (attach) {
         copy->assignId(target->newObjectId());
-        target->linkCard(copy, static_cast<KwCard*>(target->getCurrentCard()));
+        target->insertCard(copy);
     }
-    endWalk();
     return copy;
 }
 

@@ -190,8 +190,8 @@ class KwCard : public KwObject {
 
     // A copy of the card owned by the default stack. With copy_controls its controls are copied
     // (a shared group within one stack is shared instead); with attach the copy and its controls
-    // take new ids and the copy goes after the default stack's current card. Null when there is
-    // no default stack.
+    // take new ids and the copy goes after the default stack's current card, becomes current and
+    // is sent "newCard". Null when there is no default stack.
     KwCard* clone(bool attach, bool copy_controls);
     // Error 347 with the long name when the card has no live owner, runs a handler, is cantDelete
     // (when asked to check) or its stack edits a background; false without an error of its own

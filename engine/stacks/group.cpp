@@ -9,6 +9,7 @@
 #include "objects/object-visitor.h"
 #include "objects/stack-messages.h"
 #include "stacks/card.h"
+#include "stacks/group-properties.h"
 #include "stacks/stack.h"
 
 namespace {
@@ -21,6 +22,10 @@ KwGroup* KwGroupFromObject(KwObject* object) {
     return object != nullptr && object->getType() == kKwObjectTypeGroup
                ? static_cast<KwGroup*>(object)
                : nullptr;
+}
+
+const KwObjectPropertyTable* KwGroup::getPropertyTable() const {
+    return &kKwGroupPropertyTable;
 }
 
 KwGroup::KwGroup() {
@@ -386,13 +391,14 @@ KwRectangle KwGroup::getClippedRect() const {
     return owner != nullptr ? KwRectangleIntersect(getRect(), owner->getClippedRect()) : getRect();
 }
 
-void KwGroup::setDisabled(bool disabled) {
-    if (!changeFlag(disabled, kKwObjectFlagDisabled))
+void KwGroup::setDisabled(uint32_t part, bool disabled) {
+    if (getFlag(kKwObjectFlagDisabled) == disabled)
         return;
+    KwObject::setDisabled(part, disabled);
     forEachChild([&](KwCardControl* child) {
         KwGroup* nested = KwGroupFromObject(child);
         if (nested != nullptr)
-            nested->setDisabled(disabled);
+            nested->setDisabled(part, disabled);
         else
             child->setFlag(disabled, kKwObjectFlagDisabled);
         return true;

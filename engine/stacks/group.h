@@ -59,6 +59,7 @@ class KwGroup : public KwGroupBase {
     ~KwGroup() override;
 
     KwCardControl* cloneControl() const override { return new KwGroup(*this, true); }
+    const KwObjectPropertyTable* getPropertyTable() const override;
     bool visitSelf(KwObjectVisitor& visitor) override;
     bool visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) override;
     void open() override;
@@ -128,7 +129,7 @@ class KwGroup : public KwGroupBase {
     // The rectangle cut to the clipped rectangle of an enclosing group.
     KwRectangle getClippedRect() const;
     // When the flag changes every child and both own scrollbars follow.
-    void setDisabled(bool disabled);
+    void setDisabled(uint32_t part, bool disabled) override;
 
     // --- own scrollbars ---
     KwScrollbarBase* getHScrollbar() const { return hscrollbar_; }

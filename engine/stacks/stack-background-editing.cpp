@@ -126,7 +126,7 @@ void KwStack::stopEditingAll() {
         nullptr);
 }
 
-bool KwStack::ungroup(KwGroup* group) {
+bool KwStack::ungroup(KwGroup* group, bool keep) {
     clearSelection();
     KwListNode* taken = nullptr;
     group->lendControls(current_card_, taken);
@@ -154,7 +154,10 @@ bool KwStack::ungroup(KwGroup* group) {
         first_control->toTop(controls_);
     removeControl(group);
     group->setOwner(this);
-    group->scheduleDeletion(false);
+    if (keep)
+        uncacheObject(group);
+    else
+        group->scheduleDeletion(false);
     dirtyAll();
     return true;
 }

@@ -293,8 +293,7 @@ bool KwStack::sortCards(KwExecContext& ctxt, uint32_t direction, uint32_t type, 
         ctxt.setStatus(kKwExecStatusError);
         return true;
     }
-    KwStringsSortKeyedItems(items.data(), uint32_t(items.size()), direction, type,
-                            ctxt.getStringOptions());
+    KwStringsSortKeyedItems(ctxt, items.data(), uint32_t(items.size()), direction, type);
 
     for (KwCard* card : cards)
         card->remove(cards_);

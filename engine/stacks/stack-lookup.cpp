@@ -353,10 +353,11 @@ void KwStack::setStackFiles(std::vector<std::pair<KwNameRef, KwStringRef>> entri
 }
 
 KwStack* KwStack::findStackInStackFiles(KwNameRef name) {
-    KwStringRef path = getStackFileFor(name);
-    if (path == nullptr || Kwstackservices.loadStackFile == nullptr)
+    KwStringRef path = nullptr;
+    if (Kwstackservices.loadStackFile == nullptr || !resolveStackFileFor(name, path))
         return nullptr;
     KwStack* loaded = Kwstackservices.loadStackFile(path);
+    KwValueRelease(path);
     if (loaded == nullptr)
         return nullptr;
     KwStack* found = loaded->findSubstackByName(name);

@@ -26,6 +26,23 @@ class KwCardControl : public KwControl {
     virtual void installAccelerators(KwStackBase*) {}
     virtual void removeAccelerators(KwStackBase*) {}
 
+    // --- placing, copying and deleting (control-lifecycle.cpp) ---
+
+    // Places the control in its owner and registers it: place mode 3 centres a control with no
+    // position yet (left and top -1) on its card, 11 moves it right and down by the grid step, 0
+    // leaves it. A control without an id takes one from the stack (a group's descendants too);
+    // invisible clears the visible flag. A group owner appends it; otherwise it joins the stack's
+    // control list and the top of its card's layers. Then "new<type>" is sent to it (and
+    // "newBackground" to a group).
+    void attach(uint32_t place_mode, bool invisible);
+    // A copy without ids (nor any in a copied group), owned by this control's owner; attached
+    // at once when asked.
+    KwCardControl* clone(bool attach, uint32_t place_mode, bool invisible);
+    // Nothing unless deletable. Sends "delete<type>" ("deleteGroup" and "deleteBackground" for a
+    // group), leaves the selection and its owner (a card's layers and the stack's list, or its
+    // group) and drops its references; the caller schedules its deletion.
+    bool deleteObject(bool) override;
+
   protected:
     KwCardControl() = default;
     KwCardControl(const KwCardControl& source) = default;

@@ -48,5 +48,5 @@ const KwPropertyInfo kStackProperties[] = {
 } // namespace
 
 const KwObjectPropertyTable kKwStackPropertyTable = {
-    &kKwObjectPropertyTable, uint32_t(sizeof kStackProperties / sizeof kStackProperties[0]),
+    &kKwStackWindowPropertyTable, uint32_t(sizeof kStackProperties / sizeof kStackProperties[0]),
     kStackProperties};

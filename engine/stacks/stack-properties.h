@@ -23,3 +23,6 @@ enum : uint32_t {
 // accessors here, which are found before the object table's, so that reading one fails with 348
 // and setting one with 361. The id is the object row's, whose setter reaches the stack's own setId.
 extern const KwObjectPropertyTable kKwStackPropertyTable;
+// The stack's rows of identity, file, window style, decorations, size limits, substacks and
+// cards, found after the rows above and before the object table's.
+extern const KwObjectPropertyTable kKwStackWindowPropertyTable;

@@ -20,7 +20,6 @@ namespace {
 constexpr uint32_t kFlagLinkColors = 0x20;
 constexpr uint32_t kFlagMenuBar = 0x20000;
 constexpr uint32_t kFlagTitle = 0x2000000;
-constexpr uint32_t kFlagStackFiles = 0x80000000;
 // Fields of old files that no longer have a meaning.
 constexpr uint32_t kFlagsBefore2300 = 0x08000000 | 0x100 | 0x40 | 0x20;
 // Decorations: the window-shape id follows when bit 15 is clear and this bit is set.
@@ -69,34 +68,6 @@ template <typename Node, typename Callback> bool ForEachInRing(Node* first, Call
             return false;
         node = static_cast<Node*>(node->next());
     } while (node != first);
-    return true;
-}
-
-// The pairs of the stackFiles text: lines split at their first comma, lines with no file skipped.
-bool ParseStackFiles(KwStringRef text, std::vector<std::pair<KwNameRef, KwStringRef>>& r_entries) {
-    uindex_t length = KwStringGetLength(text);
-    for (uindex_t start = 0; start < length;) {
-        uindex_t line_end;
-        if (!KwStringFirstIndexOfChar(text, '\n', start, kKwStringOptionExact, line_end))
-            line_end = length;
-        uindex_t comma;
-        if (KwStringFirstIndexOfChar(text, ',', start, kKwStringOptionExact, comma) &&
-            comma < line_end && comma + 1 < line_end) {
-            KwStringRef name_text = nullptr, file = nullptr;
-            KwNameRef name = nullptr;
-            if (!KwStringCopySubstring(text, start, comma - start, name_text) ||
-                !KwNameCreate(name_text, name) ||
-                !KwStringCopySubstring(text, comma + 1, line_end - comma - 1, file)) {
-                for (KwValueRef owned : {KwValueRef(name_text), KwValueRef(name), KwValueRef(file)})
-                    if (owned != nullptr)
-                        KwValueRelease(owned);
-                return false;
-            }
-            KwValueRelease(name_text);
-            r_entries.emplace_back(name, file);
-        }
-        start = line_end + 1;
-    }
     return true;
 }
 
@@ -168,13 +139,9 @@ KwIOStatus KwStack::saveFields(KwFileHandle* handle, uint32_t version) const {
         status = KwIOWriteString(externals_, handle, unicode, 2);
     if (status == kKwIOStatusNormal)
         status = KwLogicalFontTableSave(handle, version);
-    if (status == kKwIOStatusNormal && getFlag(kFlagStackFiles)) {
-        // One "stack name,file name" line each.
+    if (status == kKwIOStatusNormal && getFlag(kKwStackFlagHasStackFiles)) {
         KwStringRef text = nullptr;
-        bool made = KwStringCreateMutable(0, text);
-        for (const KwStackFileEntry& entry : stack_files_)
-            made = made && KwStringAppendFormat(text, "%s%@,%@", KwStringIsEmpty(text) ? "" : "\n",
-                                                KwNameGetString(entry.stack_name), entry.file_path);
+        bool made = copyStackFilesText(text);
         status = made ? KwIOWriteString(text, handle, unicode, 2) : kKwIOStatusError;
         if (text != nullptr)
             KwValueRelease(text);
@@ -292,19 +259,12 @@ KwIOStatus KwStack::loadFields(KwFileHandle* handle, uint32_t version) {
             setFontFromIndex(Kwstackfontindex);
         }
     }
-    if (getFlag(kFlagStackFiles)) {
+    if (getFlag(kKwStackFlagHasStackFiles)) {
         KwStringRef text = nullptr;
-        std::vector<std::pair<KwNameRef, KwStringRef>> entries;
         if ((status = KwIOReadString(text, handle, unicode, 2)) != kKwIOStatusNormal)
             return status;
-        bool parsed = ParseStackFiles(text, entries);
+        bool parsed = setStackFilesText(text);
         KwValueRelease(text);
-        setFlag(parsed && !entries.empty(), kFlagStackFiles);
-        setStackFiles(entries);
-        for (auto [name, file] : entries) {
-            KwValueRelease(name);
-            KwValueRelease(file);
-        }
         if (!parsed)
             return kKwIOStatusError;
     }

@@ -350,6 +350,54 @@ void KwStack::setId(KwExecContext& ctxt, uint32_t id) {
     KwStackSendMessageWithNumbers(this, "idChanged", old_id, id);
 }
 
+namespace {
+// Whether every object of the ring passes the test; true for an empty ring.
+template <typename Test> bool allOfRing(KwObject* first, Test test) {
+    KwObject* object = first;
+    if (object != nullptr)
+        do {
+            KwObject* following = static_cast<KwObject*>(object->next());
+            if (!test(object))
+                return false;
+            object = following;
+        } while (object != first);
+    return true;
+}
+} // namespace
+
+bool KwStack::isDeletable(bool check_cant_delete) {
+    bool first_main = Kwstackservices.getFirstStack != nullptr && Kwstackservices.getFirstStack() == this;
+    if (!getOwnerHandle().isValid() || getRunningHandlers() != 0 ||
+        (check_cant_delete && getFlag(kKwStackFlagCantDelete)) || first_main || isEditingGroup() ||
+        Kwmenuobject.refersTo(this)) {
+        addNotDeletableError();
+        return false;
+    }
+    return allOfRing(getCards(), [](KwObject* card) { return static_cast<KwCard*>(card)->isDeletable(true); }) &&
+           allOfRing(getControls(), [](KwObject* control) { return control->isDeletable(); }) &&
+           allOfRing(getSubstacks(), [](KwObject* substack) {
+               return static_cast<KwStack*>(substack)->isDeletable(false);
+           });
+}
+
+void KwStack::setName(KwExecContext& ctxt, KwStringRef name) {
+    KwStringRef text = nullptr;
+    bool made = KwStringIsEmpty(name) ? KwStringCreateWithCString("Untitled", text)
+                                      : KwStringMutableCopy(name, text) &&
+                                            KwStringFindAndReplaceChar(text, ',', '_',
+                                                                       kKwStringOptionExact);
+    if (!made) {
+        if (text != nullptr)
+            KwValueRelease(text);
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    KwObject::setName(ctxt, text);
+    KwValueRelease(text);
+    if (!ctxt.hasError())
+        dirtyWindowTitle();
+}
+
 void KwStack::cacheObject(KwObject* object) {
     if (id_cache_ == nullptr) {
         id_cache_ = new KwIdCache;

@@ -28,6 +28,7 @@ enum : uint32_t {
     kKwStackFlagHcAddressing = 0x400000,
     kKwStackFlagHcStack = 0x800000,
     kKwStackFlagResizable = 0x1000000,
+    kKwStackFlagHasStackFiles = 0x80000000,
     // opaque, visible, decorations set, resizable
     kKwStackFlagsDefault = 0x40 | 0x800 | kKwStackFlagDecorationsSet | kKwStackFlagResizable,
 };
@@ -159,6 +160,14 @@ class KwStack : public KwStackBase {
     // A value below the id counter fails with execution error 557; a higher one is stored and
     // "idChanged" is sent with the old and the new id.
     void setId(KwExecContext& ctxt, uint32_t id) override;
+    // Commas become underscores (a stack name is one item of the stack lists) and the empty name
+    // becomes "Untitled"; then the object's setName, and the window title follows.
+    void setName(KwExecContext& ctxt, KwStringRef name) override;
+    // Refused (347 with the stack's long name) for a stack without a live owner, with handlers
+    // running, with cantDelete when checked, the first main stack, one editing a background, or
+    // the menu showing or its owner; then every card, control and substack must be deletable.
+    bool isDeletable() override { return isDeletable(true); }
+    bool isDeletable(bool check_cant_delete);
     void cacheObject(KwObject* object);
     void uncacheObject(KwObject* object);
     KwObject* findCachedObject(uint32_t id) const;
@@ -264,8 +273,9 @@ class KwStack : public KwStackBase {
     void stopEditingAll();
     KwObject* getEditedBackground() const { return edited_background_.getObject(); }
     // The group on the current card dissolves into loose controls, which are selected; false
-    // when it cannot be taken off the card.
-    bool ungroup(KwGroup* group);
+    // when it cannot be taken off the card. The empty group is deleted, or with keep left to the
+    // caller, in no list.
+    bool ungroup(KwGroup* group, bool keep = false);
 
     // --- operations on the whole card list (stack-card-operations.cpp) ---
 
@@ -323,6 +333,24 @@ class KwStack : public KwStackBase {
     // Replaces the stackFiles setting: pairs of stack name and file path.
     void setStackFiles(std::vector<std::pair<KwNameRef, KwStringRef>> entries);
 
+    // --- file references (stack-file-references.cpp) ---
+
+    // The stackFiles path of the name, resolved: a relative path is taken from the folder of the
+    // stack's file (when that has a "/"); an absolute one, one with a drive letter, or any path of
+    // a stack without a file name stays as it is. A new string; false when the name has none.
+    bool resolveStackFileFor(KwNameRef name, KwStringRef& r_path) const;
+    // The stackFiles setting as text, one "name,path" line each; and replaced from such text,
+    // lines without a path skipped.
+    bool copyStackFilesText(KwStringRef& r_text) const;
+    bool setStackFilesText(KwStringRef text);
+    // The path taken from the folder of the stack's file (else of its owner's), without a leading
+    // "./"; false for an empty path or when neither has a folder.
+    bool resolveFilename(KwStringRef path, KwStringRef& r_path) const;
+    // The path taken from the current folder, without a leading "./"; false for an empty path.
+    bool resolveAgainstCurrentFolder(KwStringRef path, KwStringRef& r_path) const;
+    // The file name with "." and ".." steps and doubled slashes taken out.
+    bool setFilename(KwStringRef path);
+
     // --- registries ---
 
     using KwIdleCallback = void (*)(KwStack* stack);
@@ -353,6 +381,26 @@ class KwStack : public KwStackBase {
     bool changeFlags2(bool on, uint32_t bits);
     uint8_t getStackBits() const { return stack_bits_; }
     uint16_t getDecorations() const { return decorations_; }
+    void assignDecorations(uint16_t decorations) { decorations_ = decorations; }
+    void setStackBit(bool on, uint8_t bit) {
+        stack_bits_ = uint8_t(on ? stack_bits_ | bit : stack_bits_ & ~bit);
+    }
+    // The compositing the stack's view keeps: with accelerated rendering a tile cache of a
+    // compositor type, tile size and cache limit; and whether screen updates are deferred.
+    struct KwCompositing {
+        bool has_cache = false;
+        uint32_t type = 0; // 0 none, 1 software
+        uint32_t tile_size = 0;
+        uint32_t cache_limit = 0;
+        bool defer_updates = false;
+    };
+    KwCompositing& compositing() { return compositing_; }
+    const KwCompositing& compositing() const { return compositing_; }
+    // The limits of the width (or the height), as given.
+    void setSizeLimits(bool width, uint16_t minimum, uint16_t maximum) {
+        (width ? min_width_ : min_height_) = minimum;
+        (width ? max_width_ : max_height_) = maximum;
+    }
     uint16_t getMinWidth() const { return min_width_; }
     uint16_t getMinHeight() const { return min_height_; }
     uint16_t getMaxWidth() const { return max_width_; }
@@ -475,6 +523,7 @@ class KwStack : public KwStackBase {
     uint16_t option_menu_offset_ = 0;
     uint8_t applied_opacity_ = 100;
     std::vector<KwStackFileEntry> stack_files_;
+    KwCompositing compositing_;
     KwStringRef externals_;
     KwExternalHandlerList* external_handlers_ = nullptr; // a copy of the stack starts without
     KwStringRef file_name_;

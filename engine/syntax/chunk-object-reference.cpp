@@ -11,9 +11,21 @@
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
 #include "stacks/card.h"
+#include "stacks/object-templates.h"
 #include "stacks/stack.h"
 
 namespace {
+
+// The template words in the order of their sources: button, card, field, group, image, graphic,
+// EPS, scrollbar, audio clip, video clip, player, stack.
+uint32_t TemplateOfSource(uint32_t source_kind) {
+    static constexpr uint32_t kTemplates[] = {
+        kKwTemplateButton,    kKwTemplateCard,      kKwTemplateField,     kKwTemplateGroup,
+        kKwTemplateImage,     kKwTemplateGraphic,   kKwTemplateEps,       kKwTemplateScrollbar,
+        kKwTemplateAudioClip, kKwTemplateVideoClip, kKwTemplatePlayer,    kKwTemplateStack,
+    };
+    return kTemplates[source_kind - kKwChunkSourceTemplateFirst];
+}
 
 bool IsControlType(uint32_t type) {
     return type >= kKwObjectTypeAnyControl && type <= kKwObjectTypeField;
@@ -412,8 +424,18 @@ void KwChunk::evalObjectReference(KwExecContext& ctxt, KwObjectAndPart& r_object
     case kKwChunkSourceTarget:
         resolver.current = {Kwtarget.getObject(), Kwtarget.isValid() ? Kwtargetpart : 0};
         break;
-    default: // the objects of interface state this build does not keep
-        break;
+    default:
+        if (source_kind_ >= kKwChunkSourceTemplateFirst &&
+            source_kind_ <= kKwChunkSourceTemplateLast) {
+            // A template lies on no card.
+            resolver.current = {KwTemplateGet(TemplateOfSource(source_kind_)), 0};
+            if (resolver.current.object == nullptr)
+                ctxt.throwError(kKwExecErrorNoObject);
+            else if (resolver.objectPart())
+                r_object = resolver.current;
+            return;
+        }
+        break; // the objects of interface state this build does not keep
     }
     KwObjectAndPart& found = resolver.current;
     if (found.object == nullptr) {

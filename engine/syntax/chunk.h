@@ -2,6 +2,7 @@
 #pragma once
 
 #include "exec/chunk-marking.h"
+#include "objects/object-and-part.h"
 #include "script/expression.h"
 
 class KwObject;
@@ -74,10 +75,11 @@ struct KwChunkRef {
     ~KwChunkRef();
 };
 
-// An object seen through a card: part is the id of that card (0: the stack's current card).
-struct KwObjectAndPart {
-    KwObject* object = nullptr;
-    uint32_t part = 0;
+// The characters a delete takes out of a variable: its chunk, one delimiter included.
+struct KwChunkDeletion {
+    KwVariableRef* variable = nullptr; // the chunk's, lent
+    uindex_t start = 0;
+    uindex_t end = 0;
 };
 
 class KwChunk : public KwExpression {
@@ -112,6 +114,9 @@ class KwChunk : public KwExpression {
     // filled in) or for a delete (one delimiter taken in). False with the context in error.
     bool markVariable(KwExecContext& ctxt, bool pad_missing, bool include_delimiter,
                       KwChunkTextRange& r_range);
+    // The destination variable's chunk as a delete takes it out (chunk-deletion.cpp). False
+    // with the context in error.
+    bool markDeletion(KwExecContext& ctxt, KwChunkDeletion& r_deletion);
     // Narrows the range through every text level, coarsest first.
     bool markForEval(KwExecContext& ctxt, KwChunkTextRange& x_range);
     bool markWithOptions(KwExecContext& ctxt, bool pad_missing, bool include_delimiter,

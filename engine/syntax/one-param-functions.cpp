@@ -11,6 +11,7 @@
 #include "exec/exec-strings.h"
 #include "objects/exec-engine-queries.h"
 #include "objects/exec-interface-queries.h"
+#include "script/exec-strings-merge.h"
 #include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
 #include "syntax/builtin-function-forms.h"
@@ -63,6 +64,7 @@ constexpr KwOneParamMember kMembers[] = {
     {113, kKwParseErrorLog2Param, kKwExecErrorLog2Param, Call<KwMathEvalLog2>},
     {115, kKwParseErrorMacToIsoParam, kKwExecErrorMacToIsoParam, Call<KwFiltersEvalMacToIso>},
     {123, kKwParseErrorMd5DigestParam, kKwExecErrorMd5DigestParam, Call<KwFiltersEvalMD5Digest>},
+    {128, kKwParseErrorMergeParam, kKwExecErrorMergeParam, Call<KwStringsEvalMerge>},
     {147, kKwParseErrorCharToNumParam, kKwExecErrorCharToNumParam,
      Call<KwStringsEvalNativeCharToNum>},
     {148, kKwParseErrorNumToCharParam, kKwExecErrorNumToCharParam, Call<KwStringsEvalNumToChar>},

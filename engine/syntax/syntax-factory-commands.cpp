@@ -13,15 +13,18 @@
 #include "syntax/encrypt-command.h"
 #include "syntax/extension-commands.h"
 #include "syntax/filter-command.h"
+#include "syntax/find-mark-sort-commands.h"
 #include "syntax/go-command.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
+#include "syntax/object-commands.h"
 #include "syntax/object-state-commands.h"
 #include "syntax/process-commands.h"
 #include "syntax/read-write-commands.h"
 #include "syntax/remove-command.h"
 #include "syntax/script-commands.h"
 #include "syntax/secure-command.h"
+#include "syntax/stack-commands.h"
 #include "syntax/start-stop-commands.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/tool-commands.h"
@@ -65,6 +68,11 @@ KwStatement* MakeStart(uint32_t id) {
     return new (std::nothrow) KwStart(id == 59);
 }
 
+// "copy" (19) and "cut" (22) share the class.
+KwStatement* MakeCopy(uint32_t id) {
+    return new (std::nothrow) KwCopy(id == 22);
+}
+
 // "enable" (36), "disable" (27), "hilite" (50) and "unhilite" (126) are one class told apart by
 // the id.
 KwStatement* MakeEnable(uint32_t id) {
@@ -74,6 +82,11 @@ KwStatement* MakeEnable(uint32_t id) {
 // "call" (id 9) is "send" without its send flag.
 KwStatement* MakeSend(uint32_t id) {
     return new (std::nothrow) KwSend(id == 108);
+}
+
+// "mark" (63) and "unmark" (130) are one class told apart by the id.
+KwStatement* MakeMark(uint32_t id) {
+    return new (std::nothrow) KwMark(id);
 }
 
 // Sorted by id. Ids 55 (the installer's), 89, 101 and 120 and those past 133 have no row. A
@@ -91,20 +104,20 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {10, "KwCancel", KwSyntaxMake<KwCancel, KwStatement>},
     {11, "KwChoose", KwSyntaxMake<KwChoose, KwStatement>},
     {12, "KwClick", nullptr},
-    {13, "KwClone", nullptr},
+    {13, "KwClone", KwSyntaxMake<KwClone, KwStatement>},
     {14, "KwClose", KwSyntaxMake<KwClose, KwStatement>},
     {15, "KwCombine", MakeCombine}, // combine flag true
-    {16, "KwCompact", nullptr},
+    {16, "KwCompact", KwSyntaxMake<KwCompact, KwStatement>},
     {17, "KwLocalDeclaration", MakeDeclaration}, // constant flag true
     {18, "KwConvert", KwSyntaxMake<KwConvert, KwStatement>},
-    {19, "KwCopy", nullptr},
-    {20, "KwCreate", nullptr},
+    {19, "KwCopy", MakeCopy},
+    {20, "KwCreate", KwSyntaxMake<KwCreate, KwStatement>},
     {21, "KwCrop", nullptr},
-    {22, "KwCut", nullptr},
+    {22, "KwCut", MakeCopy},
     {23, "KwDebugDo", MakeDo}, // the do class with its debug flag
     {24, "KwDecrypt", MakeEncrypt},
-    {25, "KwDefine", nullptr},
-    {26, "KwDelete", nullptr},
+    {25, "KwDefine", KwSyntaxMake<KwDefine, KwStatement>},
+    {26, "KwDelete", KwSyntaxMake<KwDelete, KwStatement>},
     {27, "KwDisable", MakeEnable},
     {28, "KwDispatch", KwSyntaxMake<KwDispatch, KwStatement>},
     {29, "KwDivide", KwSyntaxMake<KwDivide, KwStatement>},
@@ -119,14 +132,14 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {38, "KwExit", KwSyntaxMake<KwExit, KwStatement>},
     {39, "KwExport", nullptr},
     {40, "KwFilter", KwSyntaxMake<KwFilter, KwStatement>},
-    {41, "KwFind", nullptr},
+    {41, "KwFind", KwSyntaxMake<KwFind, KwStatement>},
     {42, "KwFlip", nullptr},
     {43, "KwFocus", nullptr},
     {44, "KwGet", KwSyntaxMake<KwGet, KwStatement>},
     {45, "KwGlobalDeclaration", KwSyntaxMake<KwGlobalDeclaration, KwStatement>},
     {46, "KwGo", KwSyntaxMake<KwGo, KwStatement>},
     {47, "KwGrab", nullptr},
-    {48, "KwGroupCommand", nullptr},
+    {48, "KwGroupCommand", KwSyntaxMake<KwGroupCommand, KwStatement>},
     {49, "KwHide", KwSyntaxMake<KwHide, KwStatement>},
     {50, "KwHilite", MakeEnable},
     {51, "KwIf", KwSyntaxMake<KwIf, KwStatement>},
@@ -139,8 +152,8 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {59, "KwLibrary", MakeStart},                // the start class reading "using"
     {60, "KwLocalDeclaration", MakeDeclaration}, // constant flag false
     {61, "KwLoad", KwSyntaxMake<KwLoad, KwStatement>},
-    {62, "KwLock", nullptr},
-    {63, "KwMark", nullptr},
+    {62, "KwLock", KwSyntaxMake<KwLock, KwStatement>},
+    {63, "KwMark", MakeMark},
     {64, "KwModal", nullptr},
     {65, "KwModeless", nullptr},
     {66, "KwMove", nullptr},
@@ -150,7 +163,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {70, "KwOption", nullptr},
     {71, "KwPalette", nullptr},
     {72, "KwPass", KwSyntaxMake<KwPass, KwStatement>},
-    {73, "KwPaste", nullptr},
+    {73, "KwPaste", KwSyntaxMake<KwPaste, KwStatement>},
     {74, "KwPlace", nullptr},
     {75, "KwPlay", nullptr},
     {76, "KwPop", KwSyntaxMake<KwPop, KwStatement>},
@@ -164,12 +177,12 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {84, "KwQuit", KwSyntaxMake<KwQuit, KwStatement>},
     {85, "KwRead", KwSyntaxMake<KwRead, KwStatement>},
     {86, "KwRecord", nullptr},
-    {87, "KwRedo", nullptr},
+    {87, "KwRedo", KwSyntaxMake<KwRedo, KwStatement>},
     {88, "KwRelayer", nullptr},
     {90, "KwRemove", KwSyntaxMake<KwRemove, KwStatement>},
     {91, "KwRename", KwSyntaxMake<KwRename, KwStatement>},
     {92, "KwRepeat", KwSyntaxMake<KwRepeat, KwStatement>},
-    {93, "KwReplace", nullptr},
+    {93, "KwReplace", KwSyntaxMake<KwReplace, KwStatement>},
     {94, "KwReply", KwSyntaxMake<KwReply, KwStatement>},
     {95, "KwRequest", KwSyntaxMake<KwRequest, KwStatement>},
     {96, "KwInclude", MakeInclude}, // flag 1
@@ -178,7 +191,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {99, "KwReturn", KwSyntaxMake<KwReturn, KwStatement>},
     {100, "KwRevert", nullptr},
     {102, "KwRotate", nullptr},
-    {103, "KwSave", nullptr},
+    {103, "KwSave", KwSyntaxMake<KwSave, KwStatement>},
     {104, "KwMisplacedHandler", KwSyntaxMake<KwMisplacedHandler, KwStatement>},
     {105, "KwSecure", KwSyntaxMake<KwSecure, KwStatement>},
     {106, "KwSeek", KwSyntaxMake<KwSeek, KwStatement>},
@@ -187,7 +200,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {109, "KwSet", KwSyntaxMake<KwSet, KwStatement>},
     {110, "KwSheet", nullptr},
     {111, "KwShow", KwSyntaxMake<KwShow, KwStatement>},
-    {112, "KwSort", nullptr},
+    {112, "KwSort", KwSyntaxMake<KwSort, KwStatement>},
     {113, "KwCombine", MakeCombine}, // combine flag false
     {114, "KwStart", MakeStart},
     {115, "KwStop", KwSyntaxMake<KwStop, KwStatement>},
@@ -197,14 +210,14 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {119, "KwTopLevel", nullptr},
     {121, "KwTry", KwSyntaxMake<KwTry, KwStatement>},
     {122, "KwType", nullptr},
-    {123, "KwUndefine", nullptr},
-    {124, "KwUndo", nullptr},
-    {125, "KwUngroup", nullptr},
+    {123, "KwUndefine", KwSyntaxMake<KwDefine, KwStatement>},
+    {124, "KwUndo", KwSyntaxMake<KwUndo, KwStatement>},
+    {125, "KwUngroup", KwSyntaxMake<KwUngroup, KwStatement>},
     {126, "KwUnhilite", MakeEnable},
     {127, "KwIntersect", MakeIntersect}, // intersect flag false
     {128, "KwUnload", KwSyntaxMake<KwUnload, KwStatement>},
-    {129, "KwUnlock", nullptr},
-    {130, "KwUnmark", nullptr},
+    {129, "KwUnlock", KwSyntaxMake<KwUnlock, KwStatement>},
+    {130, "KwUnmark", MakeMark},
     {131, "KwVisual", nullptr},
     {132, "KwWait", KwSyntaxMake<KwWait, KwStatement>},
     {133, "KwWrite", KwSyntaxMake<KwWrite, KwStatement>},

@@ -174,7 +174,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {125, "KwMedian", KwListFunction::create},
     {126, "KwMenuObject", KwNoParamFunction::create},
     {127, "KwMenus", KwNoParamFunction::create},
-    {128, "KwMerge", nullptr},
+    {128, "KwMerge", KwOneParamFunction::create},
     {129, "KwMilliseconds", KwNoParamFunction::create},
     {130, "KwMin", KwListFunction::create},
     {131, "KwMonthNames", KwNoParamFunction::create},

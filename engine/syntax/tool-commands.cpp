@@ -1,11 +1,16 @@
 // The grammar of choose, reset and resolve.
 #include "syntax/tool-commands.h"
 
+#include "base/exec-errors.h"
+#include "exec/exec-context.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/placeholder-syntax.h"
 #include "script/script-tokenizer.h"
+#include "stacks/exec-interface-objects.h"
+#include "stacks/image-lookup.h"
+#include "stacks/object-templates.h"
 #include "syntax/chunk.h"
 
 #include <new>
@@ -14,7 +19,6 @@ namespace {
 
 constexpr uint32_t kCommandChoose = 11;
 constexpr uint32_t kCommandReset = 97;
-constexpr uint32_t kCommandResolve = 98;
 constexpr uint32_t kChunkImage = 54;
 constexpr uint32_t kPropertyId = 220;
 
@@ -79,7 +83,14 @@ uint32_t KwReset::parse(KwScriptTokenizer& sp) {
     if (sp.lookup(kKwKeywordSubTableResetTarget, row) != kKwParseOk)
         return KwParseFail(sp, kKwParseErrorResetTarget);
     target_ = row->id;
+    if (target_ >= kKwTemplateFirst && target_ <= kKwTemplateLast)
+        return kKwParseOk;
     return RefuseAsNotBuilt(sp, kCommandReset, "KwReset");
+}
+
+void KwReset::exec(KwExecContext& ctxt) {
+    ctxt.setLineAndColumn(line, column);
+    KwInterfaceExecResetTemplate(ctxt, target_);
 }
 
 KwResolve::~KwResolve() {
@@ -102,5 +113,22 @@ uint32_t KwResolve::parse(KwScriptTokenizer& sp) {
     object_ = new (std::nothrow) KwChunk(false);
     if (object_ == nullptr || object_->parse(sp, false) != kKwParseOk)
         return kKwParseError; // the chunk reported its own codes
-    return RefuseAsNotBuilt(sp, kCommandResolve, "KwResolve");
+    return kKwParseOk;
+}
+
+void KwResolve::exec(KwExecContext& ctxt) {
+    KwObjectAndPart object;
+    if (!object_->getObjectOrThrow(ctxt, object, true))
+        return;
+    if (by_id_) {
+        uint32_t id = 0;
+        if (ctxt.evalExprAsUInt(name_or_id_, kKwExecErrorResolveImage, id))
+            KwInterfaceExecResolveImageById(ctxt, object.object, id);
+        return;
+    }
+    KwStringRef name = nullptr;
+    if (!ctxt.evalExprAsString(name_or_id_, kKwExecErrorResolveImage, name))
+        return;
+    KwInterfaceExecResolveImageByName(ctxt, object.object, name);
+    KwValueRelease(name);
 }

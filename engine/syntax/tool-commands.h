@@ -1,7 +1,7 @@
 // "choose", "reset" and "resolve": the current tool, the settings and templates put back to
 // their defaults, and an image found by name or id relative to an object. Their grammar is read
-// whole; as the tools, the templates and images they act on are not part of this build yet, a
-// statement that reads is then refused as a command without a class is.
+// whole; as the tools and templates choose and reset act on are not part of this build yet, those
+// two are then refused as a command without a class is.
 #pragma once
 
 #include "script/statement.h"
@@ -21,10 +21,12 @@ class KwChoose : public KwStatement {
     KwExpression* tool_ = nullptr;
 };
 
-// "reset [the] cursors|paint|printing|template<kind>".
+// "reset [the] cursors|paint|printing|template<kind>": a template is put back to its class's
+// defaults; the other targets are refused at the parse.
 class KwReset : public KwStatement {
   public:
     uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
     uint32_t getTarget() const { return target_; }
 
   private:
@@ -36,6 +38,7 @@ class KwResolve : public KwStatement {
   public:
     ~KwResolve() override;
     uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
     bool byId() const { return by_id_; }
 
   private:

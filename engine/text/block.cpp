@@ -7,6 +7,7 @@
 #include "text/block-image.h"
 #include "text/field.h"
 #include "text/font.h"
+#include "text/line.h"
 #include "text/paragraph.h"
 
 #include <algorithm>
@@ -607,4 +608,27 @@ KwBlock* KwBlock::advance(int32_t& x_index) {
         block = block->nextBlock();
     }
     return block;
+}
+
+KwBlock* KwBlock::visualNeighbour(bool rightwards) const {
+    KwTextSegment* segment = segment_;
+    if (segment == nullptr)
+        return nullptr;
+    int32_t wanted = int32_t(visual_position_) + (rightwards ? 1 : -1);
+    // Every block of the segment is a candidate, its last one too.
+    for (KwBlock* block = segment->getFirstBlock();; block = block->nextBlock()) {
+        if (block->length_ != 0 && int32_t(block->visual_position_) == wanted)
+            return block;
+        if (block == segment->getLastBlock())
+            break;
+    }
+    // Segments run leftwards in a right-to-left paragraph. The caret does not jump to another
+    // line: at a line's edge the move goes on logically.
+    KwLine* line = segment->getLine();
+    bool later = rightwards != (paragraph_ != nullptr && paragraph_->isRightToLeft());
+    if (segment == (later ? line->getLastSegment() : line->getFirstSegment()))
+        return nullptr;
+    KwTextSegment* beside = later ? segment->nextSegment() : segment->previousSegment();
+    KwBlock* block = rightwards ? beside->getFirstVisualBlock() : beside->getLastVisualBlock();
+    return block->length_ != 0 ? block : nullptr;
 }

@@ -186,6 +186,10 @@ class KwBlock : public KwListNode {
     // new index, or null at the text's start (end).
     KwBlock* retreat(int32_t& x_index);
     KwBlock* advance(int32_t& x_index);
+    // The non-empty block shown right after (before) this one on its line: in its segment, else
+    // at the near end of the segment beside it on the screen; null at the line's edge.
+    KwBlock* nextVisual() const { return visualNeighbour(true); }
+    KwBlock* prevVisual() const { return visualNeighbour(false); }
 
     bool isLastBlock() const;
     bool isFirstBlock() const;
@@ -202,6 +206,7 @@ class KwBlock : public KwListNode {
     bool setColor(const KwBlockColor* color, uint32_t bit,
                   KwBlockColor* KwBlockAttributes::*member);
     void loseImageAttributesWhenEmpty();
+    KwBlock* visualNeighbour(bool rightwards) const;
 
     KwParagraph* paragraph_;
     uint32_t flags_ = kKwBlockFlagInMemory;

@@ -23,6 +23,14 @@ enum KwFieldFlags : uint32_t {
 };
 inline constexpr unsigned kKwFieldTextAlignShift = 9;
 
+// How the arrow keys move the caret: "default" moves as "logical" does here; "visual" follows the
+// order the text shows in, so that right-to-left runs are crossed as they look.
+enum KwCursorMovement : uint32_t {
+    kKwCursorMovementDefault = 0,
+    kKwCursorMovementVisual = 1,
+    kKwCursorMovementLogical = 2,
+};
+
 // The paragraphs and the rectangle of a link chunk that a press in a locked field armed.
 struct KwLinkParagraphs {
     KwParagraph* first = nullptr;
@@ -67,6 +75,8 @@ class KwField : public KwCardControl {
     // -1 from the text, 0 left to right, 1 right to left.
     int32_t getTextDirection() const { return text_direction_; }
     void setTextDirection(int32_t direction) { text_direction_ = direction; }
+    uint32_t getCursorMovement() const { return cursor_movement_; }
+    void setCursorMovement(uint32_t movement) { cursor_movement_ = movement; }
     // The field's arrays, lent; count 0 and null when it has none.
     const uint16_t* getTabStops(uint16_t& r_count) const;
     const uint32_t* getTabAlignments(uint16_t& r_count) const;
@@ -103,6 +113,7 @@ class KwField : public KwCardControl {
     int16_t indent_ = 0;
     int32_t content_width_ = 0;
     int32_t text_direction_ = -1;
+    uint32_t cursor_movement_ = kKwCursorMovementDefault;
     uint16_t tab_stop_count_ = 0;
     uint16_t* tab_stops_ = nullptr;
     uint16_t tab_alignment_count_ = 0;

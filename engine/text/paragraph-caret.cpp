@@ -128,10 +128,14 @@ void KwParagraph::hitTest(int32_t x, int32_t y, int32_t fixed_height, bool word_
         r_start = r_end = index;
         return;
     }
+    getWordRange(index, r_start, r_end);
+}
+
+void KwParagraph::getWordRange(int32_t index, int32_t& r_start, int32_t& r_end) const {
     r_start = prevWordBoundary(index + 1, kKwBasicLocale);
-    if (KwUnicodeIsWhitespace(codepointAt(r_start)))
+    if (r_start > index || KwUnicodeIsWhitespace(codepointAt(r_start)))
         r_start = index;
-    r_end = nextWordBoundary(r_start, kKwBasicLocale);
+    r_end = std::max(r_start, nextWordBoundary(r_start, kKwBasicLocale));
 }
 
 // --- the caret ---
@@ -215,7 +219,10 @@ int32_t KwParagraph::nextSentenceBoundary(int32_t index) const {
     return boundary < 0 ? length : boundary;
 }
 
-uint8_t KwParagraph::move(uint8_t code, bool) {
+uint8_t KwParagraph::move(uint8_t code, bool logical_only) {
+    if (!logical_only && owner_ != nullptr &&
+        owner_->getCursorMovement() == kKwCursorMovementVisual)
+        return moveVisual(code);
     int32_t length = getLength();
     bool left_to_right = true;
     if (KwBlock* block = findBlock(focused_index_, false, true))
@@ -303,6 +310,41 @@ uint8_t KwParagraph::move(uint8_t code, bool) {
     default:
         return 0;
     }
+}
+
+uint8_t KwParagraph::moveVisual(uint8_t code) {
+    bool leftwards = code == kKwMoveLeft || code == kKwMoveWordLeft;
+    if (!leftwards && code != kKwMoveRight && code != kKwMoveWordRight)
+        return move(code, true);
+    KwBlock* block = layout() ? findBlock(focused_index_, false, true) : nullptr;
+    if (block == nullptr)
+        return move(code, true);
+    bool right_to_left = block->getLevel() % 2 != 0;
+    int32_t start = block->getIndex(), end = block->getEnd();
+    bool at_edge = focused_index_ == (leftwards == right_to_left ? end : start);
+    if (at_edge && (code == kKwMoveLeft || code == kKwMoveRight)) {
+        if (KwBlock* beside = leftwards ? block->prevVisual() : block->nextVisual()) {
+            // Into the run beside: its edge that faces this block shows where the caret is, so
+            // the caret goes one grapheme in from it. Past a tab the facing edge stands apart
+            // and is the step itself, unless it is the caret's own index.
+            bool at_start = (beside->getLevel() % 2 != 0) == leftwards;
+            int32_t edge = at_start ? beside->getIndex() : beside->getEnd();
+            if (beside->getSegment() == block->getSegment() || edge == focused_index_)
+                edge = at_start ? nextGraphemeBoundary(edge) : prevGraphemeBoundary(edge);
+            caret_after_ = !at_start;
+            focused_index_ = edge;
+            moved_left_ = leftwards;
+            return 0;
+        }
+    }
+    uint8_t logical;
+    if (code == kKwMoveWordLeft || code == kKwMoveWordRight)
+        logical = leftwards == right_to_left ? kKwMoveWordForward : kKwMoveWordBack;
+    else
+        logical = leftwards == right_to_left ? kKwMoveForward : kKwMoveBack;
+    uint8_t answer = move(logical, true);
+    moved_left_ = leftwards;
+    return answer;
 }
 
 // --- deleting ---

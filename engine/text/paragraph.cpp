@@ -272,7 +272,8 @@ void KwParagraph::deleteRange(int32_t start, int32_t end, KwDeleteMode mode) {
         focused_index_ -= count;
     else if (focused_index_ > start)
         focused_index_ = start;
-    start_index_ = end_index_ = anchor_index_ = focused_index_;
+    start_index_ = end_index_ = focused_index_;
+    setAnchor(focused_index_, false);
 
     // Every block end maps onto the text that is left; blocks at or after start follow the kept
     // block, and those left empty from there on go.
@@ -314,7 +315,8 @@ void KwParagraph::deleteSelection() {
 }
 
 void KwParagraph::resetSelectionIndices() {
-    start_index_ = end_index_ = anchor_index_ = kKwNoIndex;
+    start_index_ = end_index_ = kKwNoIndex;
+    setAnchor(kKwNoIndex, false);
 }
 
 KwParagraph* KwParagraph::split(int32_t index) {
@@ -517,8 +519,8 @@ bool KwParagraph::insertParagraphText(KwStringRef text, bool& r_ok) {
         split_done = true;
         from = at + 1;
     }
-    paragraph->start_index_ = paragraph->end_index_ = paragraph->anchor_index_ =
-        paragraph->focused_index_;
+    paragraph->start_index_ = paragraph->end_index_ = paragraph->focused_index_;
+    paragraph->setAnchor(paragraph->focused_index_, false);
     if (split_done) {
         resetSelectionIndices();
         focused_index_ = 0;
@@ -626,9 +628,10 @@ codepoint_t KwParagraph::codepointAt(int32_t index) const {
 // --- selection ---
 
 void KwParagraph::setSelection(int32_t start, int32_t end, bool from_start, bool to_end) {
+    SelectionMark mark = markSelection();
     start_index_ = start;
     end_index_ = end;
-    anchor_index_ = start;
+    setAnchor(start, false);
     if (end != kKwNoIndex)
         focused_index_ = end;
     state_ &= ~(kKwParagraphSelectedFromStart | kKwParagraphSelectedToEnd);
@@ -636,6 +639,24 @@ void KwParagraph::setSelection(int32_t start, int32_t end, bool from_start, bool
         state_ |= kKwParagraphSelectedFromStart;
     if (to_end)
         state_ |= kKwParagraphSelectedToEnd;
+    markSelectionChange(mark);
+}
+
+KwParagraph::SelectionMark KwParagraph::markSelection() const {
+    SelectionMark mark = {};
+    getSelection(mark.start, mark.end);
+    mark.state = state_ & (kKwParagraphSelectedFromStart | kKwParagraphSelectedToEnd);
+    return mark;
+}
+
+void KwParagraph::markSelectionChange(const SelectionMark& old) {
+    const SelectionMark now = markSelection();
+    if (now.start == old.start && now.end == old.end && now.state == old.state)
+        return;
+    // A caret alone is no highlight.
+    for (const SelectionMark* mark : {&old, &now})
+        if (mark->start != mark->end || mark->state != 0)
+            markLinesDirty(mark->start, mark->end);
 }
 
 void KwParagraph::getSelection(int32_t& r_start, int32_t& r_end) const {
@@ -661,13 +682,63 @@ bool KwParagraph::selectionCrosses() const {
 }
 
 void KwParagraph::selectAll(bool on) {
+    SelectionMark mark = markSelection();
     uint8_t both = kKwParagraphSelectedFromStart | kKwParagraphSelectedToEnd;
     state_ = on ? state_ | both : state_ & ~both;
     start_index_ = end_index_ = kKwNoIndex;
+    // Every line's highlight changes with the paragraph's whole selection.
+    if (mark.state != (state_ & both))
+        markLinesDirty(0, getLength());
+    else
+        markSelectionChange(mark);
 }
 
 void KwParagraph::swapAnchor() {
-    anchor_index_ = anchor_index_ == start_index_ ? end_index_ : start_index_;
+    int32_t anchor = anchor_index_ == start_index_ ? end_index_ : start_index_;
+    // Swapped onto an end the selection runs on past, the anchor stands for that edge.
+    setAnchor(anchor, (anchor == 0 && (state_ & kKwParagraphSelectedFromStart) != 0) ||
+                          (anchor == getLength() && (state_ & kKwParagraphSelectedToEnd) != 0));
+}
+
+// --- flagged text ---
+
+bool KwParagraph::getFlaggedRanges(int32_t start, int32_t end, int32_t offset,
+                                   std::vector<std::pair<int32_t, int32_t>>& x_ranges) const {
+    KwBlock* first = getBlocks();
+    if (first == nullptr)
+        return true;
+    start = std::max(start, 0);
+    end = std::min(end, getLength());
+    int32_t run_start = -1, run_end = -1;
+    auto close_run = [&]() {
+        int32_t from = std::max(run_start, start), to = std::min(run_end, end);
+        run_start = -1;
+        if (from >= to)
+            return true;
+        // Graphemes before the run and in it.
+        KwRange characters = {};
+        if (!KwStringUnmapIndices(getText(), kKwCharUnitGrapheme, uindex_t(from), uindex_t(to - from),
+                                  characters))
+            return false;
+        int32_t before = int32_t(characters.offset) + offset;
+        x_ranges.emplace_back(before + 1, before + int32_t(characters.length));
+        return true;
+    };
+    KwBlock* block = first;
+    do {
+        // Empty blocks hold no text: they neither start nor break a run.
+        if (block->getLength() != 0) {
+            if (block->getFlag(kKwBlockFlagFlagged)) {
+                if (run_start < 0)
+                    run_start = block->getIndex();
+                run_end = block->getEnd();
+            } else if (run_start >= 0 && !close_run()) {
+                return false;
+            }
+        }
+        block = block->nextBlock();
+    } while (block != first && block->getIndex() < end);
+    return run_start < 0 || close_run();
 }
 
 // --- images ---

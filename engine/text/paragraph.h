@@ -9,6 +9,8 @@
 #include "text/paragraph-attributes.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class KwBlockImage;
 class KwContext;
@@ -183,6 +185,7 @@ class KwParagraph : public KwListNode {
     int32_t getAnchorIndex() const { return anchor_index_; }
     bool getCaretAfter() const { return caret_after_; }
     void setCaretAfter(bool after) { caret_after_ = after; }
+    // Changing the selection marks the lines of the old and the new one for redraw.
     void setSelection(int32_t start, int32_t end, bool from_start, bool to_end);
     void getSelection(int32_t& r_start, int32_t& r_end) const;
     bool isSelected() const;
@@ -282,13 +285,30 @@ class KwParagraph : public KwListNode {
     // Moves the focus by the movement code: 0 when it moved (or for an unknown code), else the
     // code the field continues with in the neighbouring paragraph.
     uint8_t move(uint8_t code, bool logical_only);
+    // The screen-direction codes (left, right, word left, word right) in the order the text
+    // shows in: across a change of direction the caret steps into the run beside it on the
+    // screen; elsewhere the logical move the block's direction gives. Answers as move does.
+    uint8_t moveVisual(uint8_t code);
     bool getMovedLeft() const { return moved_left_; }
+    // A press or a drag at a point relative to the paragraph: -1 when the point lies above it and
+    // the field goes on with the previous paragraph, 1 below it and the next, 0 when it took the
+    // point. extending carries the selection on from its anchor; by_word and by_paragraph widen
+    // it to whole words or the whole paragraph; previous is the answer of the paragraph asked
+    // before in the same step; clear_first starts a new selection.
+    int32_t selectAtPoint(int32_t x, int32_t y, int32_t fixed_height, bool extending, bool by_word,
+                          bool by_paragraph, int32_t previous, bool is_first, bool is_last,
+                          bool clear_first);
     // Deletes from the focus to the movement's target, handing out a copy of what went: -1 at
     // the start for a backward code, 1 at the end for a forward one (the field joins), else 0.
     int32_t deleteByMovement(uint8_t code, KwParagraph*& r_deleted);
     // The leftmost and rightmost x of [start, end) over the lines it covers (an empty span when
     // none); then start and end drop by the paragraph's length and its break, for the next one.
     void getRangeExtents(int32_t& x_start, int32_t& x_end, int32_t& r_left, int32_t& r_right);
+    // The runs of flagged text in [start, end), neighbouring flagged blocks joined, as pairs
+    // (first, last) of 1-based character numbers (graphemes) of the paragraph, plus offset.
+    // False when the text cannot be measured.
+    bool getFlaggedRanges(int32_t start, int32_t end, int32_t offset,
+                          std::vector<std::pair<int32_t, int32_t>>& x_ranges) const;
     // The part of the paragraph its dirty lines cover; a negative width when none is dirty.
     bool getDirtyRect(int32_t fixed_height, KwParagraphBox& r_rect);
     int32_t prevSentenceBoundary(int32_t index) const;
@@ -366,6 +386,25 @@ class KwParagraph : public KwListNode {
         needs_layout_ = true;
     }
     void resetSelectionIndices();
+    void clearSelectionState();
+    // The selection as getSelection answers it with the crossing bits, taken before a change so
+    // that the lines it and the new one cover are marked for redraw after it.
+    struct SelectionMark {
+        int32_t start, end;
+        uint8_t state;
+    };
+    SelectionMark markSelection() const;
+    void markSelectionChange(const SelectionMark& old);
+    void setAnchor(int32_t index, bool edge) {
+        anchor_index_ = index;
+        anchor_is_edge_ = edge;
+    }
+    // The word around the index, not starting on white space.
+    void getWordRange(int32_t index, int32_t& r_start, int32_t& r_end) const;
+    int32_t takePointAbove(bool extending, bool is_first, bool clear_first);
+    int32_t takePointBelow(bool extending, bool is_last, bool clear_first);
+    void takePointInside(int32_t index, bool extending, bool by_word, bool by_paragraph,
+                         int32_t previous, bool clear_first);
     // The boundary following (or preceding) the index; none (-1) when the iterator fails.
     int32_t findBoundary(KwBreakIteratorType type, int32_t index, KwLocaleRef locale,
                          bool following) const;
@@ -381,6 +420,9 @@ class KwParagraph : public KwListNode {
     int32_t start_index_ = kKwNoIndex;
     int32_t end_index_ = kKwNoIndex;
     int32_t anchor_index_ = kKwNoIndex;
+    // The anchor stands for the edge a drag from another paragraph came in over (0 from above,
+    // the length from below) rather than for a point in this paragraph.
+    bool anchor_is_edge_ = false;
     bool caret_after_ = true;
     bool moved_left_ = false;
     uint16_t open_count_ = 0;

@@ -24,8 +24,10 @@ void Decode(KwStringRef format, KwDataRef data) {
             filled += 1;
             KwValueRelease(slot);
         }
-    // A failure leaves every slot empty; a success stores one value a filled slot.
-    FuzzRequire(ctxt.hasError() ? filled == 0 && stored == -1 : int32_t(filled) == stored);
+    // A failure leaves every slot empty; a success counts every filled slot, and the ones x passed
+    // over.
+    FuzzRequire(ctxt.hasError() ? filled == 0 && stored == -1
+                                : int32_t(filled) <= stored && stored <= int32_t(kSlots));
 }
 
 void Encode(KwStringRef format, KwValueRef* values, uint32_t count) {

@@ -3,8 +3,9 @@
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
 // gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, binary_format,
-// network_text, ssl_payload and one folder for each image format)
+// network_text, ssl_payload, object_pickle and one folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
+#include "stacks/object-pickle.h"
 #include "../engine/stacks/hc_stack_builder.h"
 #include "base/binary-blobs.h"
 #include "base/engine-settings.h"
@@ -613,7 +614,7 @@ Bytes ObjectStreamed(const std::function<KwIOStatus(KwObjectOutputStream&)>& wri
 void WriteBitmapEffectsSeeds(Corpus& corpus) {
     const KwBitmapEffect shadow = {0xBF000000, 0, 3, 5, 0, 60, 0, 0, 5, true};
     const KwBitmapEffect glow = {0xBFFFC000, 1, 2, 7, 40, 0, 255, 1, 0, false};
-    KwBitmapEffects all = {31, {shadow, shadow, glow, glow, {0x80FF0000, 6}}};
+    KwBitmapEffects all = {31, {shadow, shadow, glow, glow, {0x80FF0000, 6, 0, 0, 0, 0, 0, 0, 0, false}}};
     for (uint32_t kind = 0; kind < kKwBitmapEffectKindCount; kind++) {
         KwBitmapEffects one = all;
         one.mask = 1u << kind;
@@ -1012,6 +1013,33 @@ void WriteSslPayloadSeeds(Corpus& corpus) {
                        "-----END PUBLIC KEY-----\n"));
 }
 
+// Object pickles: a group holding a graphic in the newest form; the group and the graphic in one
+// legacy pickle (three copies of each that fits version 7000), and that pickle cut short.
+void WriteObjectPickleSeeds(Corpus& corpus) {
+    auto add = [&](KwDataRef data) {
+        FuzzRequire(data != nullptr);
+        corpus.add(KwDataGetBytePtr(data), KwDataGetLength(data));
+        KwValueRelease(data);
+    };
+    KwGroup group;
+    group.assignId(1004);
+    FuzzRequire(group.assignNameFromCString("Box"));
+    auto* graphic = new KwGraphic;
+    graphic->assignId(1005);
+    graphic->applyRect(KwRectangleMake(10, 10, 40, 20));
+    group.appendAndOpenControl(graphic);
+    KwDataRef data = nullptr;
+    KwObjectPickleSingle(&group, 0, data);
+    add(data);
+    KwObjectPickle* pickle = KwObjectPickleBegin(true);
+    KwObjectPickleAppend(pickle, &group, 0);
+    KwObjectPickleAppend(pickle, graphic, 0);
+    KwObjectPickleEnd(pickle, data);
+    FuzzRequire(data != nullptr);
+    corpus.add(KwDataGetBytePtr(data), KwDataGetLength(data) / 2);
+    add(data);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
@@ -1060,6 +1088,7 @@ int main(int argc, char** argv) {
         {"xwd", WriteXWDSeeds},
         {"network_text", WriteNetworkTextSeeds},
         {"ssl_payload", WriteSslPayloadSeeds},
+        {"object_pickle", WriteObjectPickleSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {

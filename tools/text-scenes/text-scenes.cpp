@@ -52,7 +52,11 @@ class Scene {
         return paragraph;
     }
 
-    void draw(KwContext& context) {
+    // Opens and lays out every paragraph, once.
+    void layOut() {
+        if (laid_out_)
+            return;
+        laid_out_ = true;
         KwParagraph* first = field_.getParagraphs();
         KwParagraph* paragraph = first;
         do {
@@ -60,6 +64,12 @@ class Scene {
             paragraph->layout(true);
             paragraph = paragraph->nextParagraph();
         } while (paragraph != first);
+    }
+
+    void draw(KwContext& context) {
+        layOut();
+        KwParagraph* first = field_.getParagraphs();
+        KwParagraph* paragraph = first;
         int16_t y = 4;
         do {
             KwParagraphDrawRequest request = {};
@@ -80,6 +90,7 @@ class Scene {
   private:
     SceneField field_;
     KwFont* font_ = nullptr;
+    bool laid_out_ = false;
 };
 
 void DrawPlain(KwContext& context) {
@@ -162,6 +173,50 @@ void DrawBorder(KwContext& context) {
     scene.draw(context);
 }
 
+// Flags [start, end), inside one block, in the style when given.
+void Flag(KwParagraph* paragraph, int32_t start, int32_t end, uint16_t style = 0) {
+    KwBlock* block = paragraph->findBlock(start, false, false);
+    if (block->getIndex() < start)
+        block = block->split(start);
+    if (end < block->getEnd())
+        block->split(end);
+    block->setFlagged(true);
+    if (style != 0)
+        block->setTextStyle(style);
+}
+
+void DrawFlagged(KwContext& context) {
+    Scene scene(232);
+    // Each run of flagged blocks gets one dashed red underline, across styles too ("borwn").
+    KwParagraph* typos = scene.add(u"Teh quick borwn fox jumsp over the lazzy dog.");
+    Flag(typos, 0, 3);
+    Flag(typos, 10, 13, kKwTextStylePlain | kKwTextStyleItalic);
+    Flag(typos, 13, 15);
+    Flag(typos, 20, 25);
+    Flag(typos, 35, 40);
+    KwParagraph* wrapped = scene.add(u"A flagged run that wraps onto the next line stays flagged.");
+    Flag(wrapped, 10, 43);
+    scene.draw(context);
+}
+
+// A press in the middle of the first paragraph dragged into the third, as the field asks its
+// paragraphs: the first runs to its end, the second is whole, the third from its start.
+void DrawDragged(KwContext& context) {
+    Scene scene(232);
+    KwParagraph* first = scene.add(u"A press here, in the first paragraph,");
+    KwParagraph* middle = scene.add(u"passes over the whole second one");
+    KwParagraph* last = scene.add(u"and lets go in the third.");
+    scene.layOut();
+    int32_t y = first->getHeight(0) / 2;
+    first->selectAtPoint(80, y, 0, false, false, false, 0, true, false, true);
+    first->selectAtPoint(120, first->getHeight(0) + 4, 0, true, false, false, 0, true, false,
+                         false);
+    middle->selectAtPoint(120, middle->getHeight(0) + 4, 0, true, false, false, 1, false, false,
+                          false);
+    last->selectAtPoint(120, y, 0, true, false, false, 1, false, true, false);
+    scene.draw(context);
+}
+
 } // namespace
 
 const TextScene kTextScenes[] = {
@@ -171,6 +226,8 @@ const TextScene kTextScenes[] = {
     {"paragraph-rtl", 240, 60, 16, DrawRightToLeft},
     {"paragraph-list", 240, 152, 16, DrawList},
     {"paragraph-border", 240, 128, 16, DrawBorder},
+    {"paragraph-flagged", 240, 84, 16, DrawFlagged},
+    {"paragraph-dragged", 240, 76, 16, DrawDragged},
 };
 const size_t kTextSceneCount = std::size(kTextScenes);
 

@@ -205,6 +205,28 @@ TEST_F(PropertyTypes, LayersParseTopBottomAndIntegersOnly) {
     EXPECT_EQ(ExecutionErrorsText(), "349,0,0\n349,0,0");
 }
 
+// The tri-state reads back in the form it was given; neither "mixed" nor a boolean is 352.
+TEST_F(PropertyTypes, TriStatesAreMixedOrBoolean) {
+    for (const char* text : {"Mixed", "true", "FALSE", "maybe"}) {
+        ctxt.setStatus(kKwExecStatusNormal);
+        KwTriState state{kKwTriStateBoolean, 7};
+        KwStringRef in = MakeString(text);
+        kKwCustomTriState.parse(ctxt, in, &state);
+        KwValueRelease(in);
+        if (std::string(text) == "maybe") {
+            EXPECT_TRUE(ctxt.hasError());
+            EXPECT_EQ(ExecutionErrorsText().substr(0, 4), "352,");
+            continue;
+        }
+        KwStringRef out = nullptr;
+        kKwCustomTriState.format(ctxt, &state, out);
+        Owned<__KwString> owned(out);
+        std::string expected = text[0] == 'M' ? "mixed" : text[0] == 't' ? "true" : "false";
+        EXPECT_EQ(TextOf(owned.get()), expected);
+        EXPECT_EQ(state.value, text[0] == 'M' ? 2 : text[0] == 't' ? 1 : 0);
+    }
+}
+
 TEST_F(PropertyTypes, StringLinesKeepAFinalEmptyLine) {
     KwPropertyInfo row =
         makeRow(kKwPropertyTypeStringLines, KwPropertyAccess(getLines), KwPropertyAccess(setLines));

@@ -185,10 +185,10 @@ TEST(SyntaxFactories, FunctionsWithoutAClassRefuseToParse) {
     EXPECT_EQ(line.sp.parseExpression(false, false, tree), kKwParseError);
     EXPECT_EQ(ParseErrors(), Strings{"110"});
 
-    ScriptLine merge("(1)"); // its routine is not built
-    std::unique_ptr<KwExpression> node(KwSyntaxNewFunction(128));
-    EXPECT_EQ(node->parse(merge.sp, false), kKwParseError);
-    EXPECT_EQ(ParseErrors(true), Strings{"110:KwMerge"});
+    ScriptLine compression_types("()"); // its routine is not built
+    std::unique_ptr<KwExpression> node(KwSyntaxNewFunction(176));
+    EXPECT_EQ(node->parse(compression_types.sp, false), kKwParseError);
+    EXPECT_EQ(ParseErrors(true), Strings{"110:KwRecordCompressionTypes"});
 }
 
 struct CountedNode : KwExpression {

@@ -358,11 +358,12 @@ TEST_F(GroupTest, DisablingTheGroupDisablesItsChildrenAndScrollbars) {
     TestControl* b = Child(*nested, Rect(0, 0, 10, 10));
     auto* bar = new TestScrollbar;
     group.setVScrollbar(bar);
-    group.setDisabled(true);
+    KwObject& as_object = group; // the way the disabled and enabled properties reach it
+    as_object.setDisabled(0, true);
     EXPECT_TRUE(a->getFlag(kKwObjectFlagDisabled));
     EXPECT_TRUE(b->getFlag(kKwObjectFlagDisabled));
     EXPECT_TRUE(bar->getFlag(kKwObjectFlagDisabled));
-    group.setDisabled(false);
+    as_object.setDisabled(0, false);
     EXPECT_FALSE(b->getFlag(kKwObjectFlagDisabled));
     EXPECT_FALSE(bar->getFlag(kKwObjectFlagDisabled));
 }

@@ -280,3 +280,68 @@ TEST_F(StackFamilyTest, ParentScriptsResolveThroughControlsThenSubstacksUntilOne
     EXPECT_EQ(log, (std::vector<std::string>{"m1", "m2", "a1", "b1", "n1"}));
 }
 } // namespace
+
+namespace {
+// The stack-file paths resolved against the stack's file, and other paths against the stack's.
+TEST_F(StackFamilyTest, FileReferencesResolveAgainstTheStacksFile) {
+    struct Case {
+        const char* file;
+        const char* entry;
+        const char* resolved;
+    } cases[] = {
+        {"/x/y/main.stk", "libs/a.stk", "/x/y/libs/a.stk"},
+        {"/x/y/main.stk", "/abs/a.stk", "/abs/a.stk"},
+        {"/x/y/main.stk", "c:/a.stk", "c:/a.stk"},
+        {"main.stk", "libs/a.stk", "libs/a.stk"},
+        {"", "libs/a.stk", "libs/a.stk"},
+    };
+    Owned<__KwName> lib(MakeName("LIB"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Owned<__KwString> file(MakeString(c.file));
+        main.assignFileName(file.get());
+        Owned<__KwString> text(MakeString((std::string("other,x\nlib,") + c.entry + "\nnone").c_str()));
+        ASSERT_TRUE(main.setStackFilesText(text.get()));
+        Owned<__KwString> resolved;
+        ASSERT_TRUE(main.resolveStackFileFor(lib.get(), resolved.out()));
+        EXPECT_EQ(TextOf(resolved.get()), c.resolved);
+    }
+    Owned<__KwString> listed;
+    ASSERT_TRUE(main.copyStackFilesText(listed.out()));
+    EXPECT_EQ(TextOf(listed.get()), "other,x\nlib,libs/a.stk"); // the line without a path went
+    Owned<__KwName> unknown(MakeName("gone"));
+    Owned<__KwString> none;
+    EXPECT_FALSE(main.resolveStackFileFor(unknown.get(), none.out()));
+
+    // A substack of a saved stack resolves from its main stack's folder; an unsaved one cannot.
+    Owned<__KwString> saved(MakeString("/p/q.stk")), image(MakeString("./img.png")),
+        resolved, unresolved;
+    main.assignFileName(saved.get());
+    ASSERT_TRUE(subs[0]->resolveFilename(image.get(), resolved.out()));
+    EXPECT_EQ(TextOf(resolved.get()), "/p/img.png");
+    main.assignFileName(nullptr);
+    EXPECT_FALSE(subs[0]->resolveFilename(image.get(), unresolved.out()));
+
+    Owned<__KwString> messy(MakeString("/a/./b//c/../d.stk"));
+    ASSERT_TRUE(main.setFilename(messy.get()));
+    EXPECT_EQ(TextOf(main.getFileName()), "/a/b/d.stk");
+}
+
+// The first main stack is never deleted; another one with cantDelete is, as part of its family.
+TEST_F(StackFamilyTest, TheFirstMainStackIsNotDeletable) {
+    static KwStack* first;
+    first = &main;
+    KwObject root;
+    main.setOwner(&root);
+    EXPECT_TRUE(main.isDeletable());
+    Kwstackservices.getFirstStack = [] { return first; };
+    EXPECT_FALSE(main.isDeletable());
+    EXPECT_EQ(ExecutionErrorsText().substr(0, 4), "347,");
+    Kwexecutionerrors.clear();
+    first = nullptr;
+    subs[0]->setFlag(true, kKwStackFlagCantDelete);
+    EXPECT_TRUE(main.isDeletable());
+    EXPECT_FALSE(subs[0]->isDeletable());
+    main.setOwner(nullptr);
+}
+} // namespace

@@ -55,8 +55,8 @@ TEST(ToolCommandsParse, ResetReadsItsTargetWord) {
     } kCases[] = {
         {"reset cursors", 1, {"166:KwReset"}},
         {"reset the paint", 2, {"166:KwReset"}},
-        {"reset templateButton", 5, {"166:KwReset"}},
-        {"reset the templatevideoclip", 15, {"166:KwReset"}},
+        {"reset templateButton", 5, {}}, // the templates are built
+        {"reset the templatevideoclip", 15, {}},
         {"reset", 0, {"33"}},
         {"reset the colors", 0, {"349:colors"}},
     };
@@ -74,8 +74,8 @@ TEST(ToolCommandsParse, ResolveReadsImageNameOrIdAndTheObject) {
         bool by_id;
         const char* last_code;
     } kCases[] = {
-        {"resolve image \"logo\" relative to this card", false, "166:KwResolve"},
-        {"resolve img id 1003 rel to this stack", true, "166:KwResolve"},
+        {"resolve image \"logo\" relative to this card", false, ""},
+        {"resolve img id 1003 rel to this stack", true, ""},
         {"resolve button \"logo\" relative to this card", false, "534"},
         {"resolve image", false, "534"},
         {"resolve image \"logo\" to this card", false, "535:to"},
@@ -85,8 +85,7 @@ TEST(ToolCommandsParse, ResolveReadsImageNameOrIdAndTheObject) {
         SCOPED_TRACE(c.line);
         KwResolve resolve;
         Strings codes = ParseCodes(c.line, resolve);
-        ASSERT_FALSE(codes.empty());
-        EXPECT_EQ(codes.back(), c.last_code);
+        EXPECT_EQ(codes.empty() ? "" : codes.back(), c.last_code);
         EXPECT_EQ(resolve.byId(), c.by_id);
     }
 }

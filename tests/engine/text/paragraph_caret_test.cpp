@@ -6,21 +6,15 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
-const KwGAffineTransform kIdentity = KwGAffineTransformMakeIdentity();
-
-class ParagraphCaret : public FontsTest {
+class ParagraphCaret : public FieldTextTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(KwFontCreate(KwNAME("DejaVu Sans"), 0, 12, font_));
-        field_.setFont(font_);
-        field_.setContentWidth(400);
-    }
     void TearDown() override {
         paragraph_.reset();
-        KwFontRelease(font_);
+        FieldTextTest::TearDown();
     }
 
     KwParagraph* open(KwStringRef text) {
@@ -39,12 +33,6 @@ class ParagraphCaret : public FontsTest {
         EXPECT_TRUE(paragraph_->layout(true));
         return paragraph_.get();
     }
-    int32_t widthOf(const char* text) {
-        return int32_t(KwFontMeasureTextFloat(font_, KwSTR(text), kIdentity));
-    }
-
-    KwFont* font_ = nullptr;
-    TestField field_;
     std::unique_ptr<KwParagraph> paragraph_;
 };
 
@@ -180,6 +168,104 @@ TEST_F(ParagraphCaret, MovesByGraphemeWordSentenceAndParagraphEdge) {
     p->move(kKwMoveBack, false);
     EXPECT_TRUE(p->getMovedLeft());
     EXPECT_FALSE(p->getCaretAfter());
+}
+
+// Latin "ab", Hebrew alef bet (shown bet alef), Latin "cd": the caret positions from left to
+// right on the screen are 0, 1, 2 (after "b"), 3, 2 (before "c", the caret before it), 5, 6;
+// from right to left 6, 5, 4 (the caret before "c"), 3, 4 (after "b", the caret after), 1, 0.
+TEST_F(ParagraphCaret, VisualMovesCrossARightToLeftRunInTheOrderItShows) {
+    Owned<__KwString> text(MakeUnicodeString(u"ab\u05D0\u05D1cd"));
+    KwParagraph* p = open(text.get());
+    ASSERT_EQ(RangesOf(*p), (Ranges{{0, 2}, {2, 4}, {4, 6}}));
+    field_.setCursorMovement(kKwCursorMovementVisual);
+    auto caret_x = [&] {
+        KwParagraphBox caret = {};
+        EXPECT_TRUE(p->getCaretRect(caret, -1, 0, false, kKwCaretWhole));
+        return caret.x;
+    };
+    struct Walk {
+        uint8_t code;
+        int32_t from;
+        std::vector<int32_t> indices;
+        uint8_t answer_at_edge;
+    } walks[] = {
+        {kKwMoveRight, 0, {1, 2, 3, 2, 5, 6}, kKwMoveForward},
+        {kKwMoveLeft, 6, {5, 4, 3, 4, 1, 0}, kKwMoveBack},
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(int(walk.code));
+        p->setFocusedIndex(walk.from);
+        p->setCaretAfter(walk.code == kKwMoveRight);
+        int32_t x = caret_x();
+        std::vector<int32_t> indices;
+        for (size_t i = 0; i < walk.indices.size(); i++) {
+            ASSERT_EQ(p->move(walk.code, false), 0);
+            EXPECT_EQ(p->getMovedLeft(), walk.code == kKwMoveLeft);
+            indices.push_back(p->getFocusedIndex());
+            int32_t next_x = caret_x();
+            // Every step goes one character further the same way on the screen.
+            if (walk.code == kKwMoveRight)
+                EXPECT_GT(next_x, x) << "step " << i;
+            else
+                EXPECT_LT(next_x, x) << "step " << i;
+            x = next_x;
+        }
+        EXPECT_EQ(indices, walk.indices);
+        EXPECT_EQ(p->move(walk.code, false), walk.answer_at_edge);
+    }
+
+    // Words: inside the right-to-left run word right goes back a word and word left forward.
+    Owned<__KwString> hebrew(MakeUnicodeString(u"\u05D0\u05D1 \u05D2\u05D3"));
+    p = open(hebrew.get());
+    struct Case {
+        int32_t from;
+        uint8_t code;
+        int32_t to;
+    } cases[] = {{5, kKwMoveWordRight, 3}, {0, kKwMoveWordLeft, 2}, {5, kKwMoveLeft, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.code) << " from " << c.from);
+        p->setFocusedIndex(c.from);
+        p->setCaretAfter(true);
+        uint8_t answer = p->move(c.code, false);
+        EXPECT_EQ(p->getFocusedIndex(), c.to);
+        // At the run's left end, which is the paragraph's end, the field goes on.
+        EXPECT_EQ(answer, c.to == c.from ? kKwMoveForward : 0);
+    }
+
+    // The default moves logically: right from 2 is 3 whatever the run's direction.
+    field_.setCursorMovement(kKwCursorMovementDefault);
+    p = open(text.get());
+    p->setFocusedIndex(2);
+    EXPECT_EQ(p->move(kKwMoveRight, false), 0);
+    EXPECT_EQ(p->getFocusedIndex(), 3);
+    p->setFocusedIndex(2);
+    field_.setCursorMovement(kKwCursorMovementVisual);
+    EXPECT_EQ(p->move(kKwMoveRight, true), 0); // logical only
+    EXPECT_EQ(p->getFocusedIndex(), 3);
+}
+
+// In a right-to-left paragraph its tab segments run from right to left: "ab" then, left of it
+// past the tab, "cd". Right from the end of "cd" crosses the tab to the start of "ab", and left
+// from there comes back.
+TEST_F(ParagraphCaret, VisualMovesCrossSegmentsInTheOrderTheyShow) {
+    field_.setTextDirection(1);
+    field_.setCursorMovement(kKwCursorMovementVisual);
+    KwParagraph* p = open("ab\tcd");
+    KwLine* line = p->getLines();
+    ASSERT_NE(line->getFirstSegment(), line->getLastSegment());
+    ASSERT_GT(line->getFirstSegment()->getLeft(), line->getLastSegment()->getLeft());
+    p->setFocusedIndex(5);
+    p->setCaretAfter(true);
+    KwParagraphBox before = {}, after = {};
+    ASSERT_TRUE(p->getCaretRect(before, -1, 0, false, kKwCaretWhole));
+    EXPECT_EQ(p->move(kKwMoveRight, false), 0);
+    ASSERT_TRUE(p->getCaretRect(after, -1, 0, false, kKwCaretWhole));
+    EXPECT_GT(after.x, before.x);
+    EXPECT_EQ(p->getFocusedIndex(), 0);
+    EXPECT_EQ(p->move(kKwMoveLeft, false), 0);
+    EXPECT_EQ(p->getFocusedIndex(), 5);
+    ASSERT_TRUE(p->getCaretRect(after, -1, 0, false, kKwCaretWhole));
+    EXPECT_EQ(after.x, before.x);
 }
 
 TEST_F(ParagraphCaret, DeletingByMovementCopiesWhatWentAndAnswersAtTheEdges) {

@@ -364,6 +364,37 @@ TEST(Paragraph, WordBoundaries) {
     }
 }
 
+TEST(Paragraph, FlaggedRangesJoinNeighboursAndCountCharacters) {
+    // "ab " plain, "xe" + combining acute flagged, an empty block, "y" flagged, " " plain, "zz"
+    // flagged: two runs, the accent inside the first one's second character.
+    std::unique_ptr<KwParagraph> paragraph(new KwParagraph);
+    Owned<__KwString> text(MakeUnicodeString(u"ab xe\u0301y zz"));
+    ASSERT_TRUE(paragraph->setText(text.get()));
+    KwBlock* block = paragraph->getBlocks();
+    for (int32_t at : {3, 6, 6, 7, 8})
+        ASSERT_NE(block = block->split(at), nullptr);
+    ASSERT_EQ(RangesOf(*paragraph), (Ranges{{0, 3}, {3, 6}, {6, 6}, {6, 7}, {7, 8}, {8, 10}}));
+    for (int n : {1, 3, 5})
+        BlockAt(*paragraph, n)->setFlagged(true);
+    using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+    struct Case {
+        int32_t start, end, offset;
+        Pairs pairs;
+    } cases[] = {
+        {0, 10, 0, {{4, 6}, {8, 9}}},
+        {0, 10, 20, {{24, 26}, {28, 29}}},
+        {4, 9, 0, {{5, 6}, {8, 8}}}, // clipped to the range
+        {0, 3, 0, {}},
+        {7, 8, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << "," << c.end);
+        Pairs pairs;
+        ASSERT_TRUE(paragraph->getFlaggedRanges(c.start, c.end, c.offset, pairs));
+        EXPECT_EQ(pairs, c.pairs);
+    }
+}
+
 TEST(Paragraph, LevelsSplitTheBlocksAtDirectionRuns) {
     TestField field;
     std::unique_ptr<KwParagraph> paragraph(new KwParagraph);

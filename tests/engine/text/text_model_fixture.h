@@ -93,3 +93,24 @@ inline KwBlock* BlockAt(const KwParagraph& paragraph, int n) {
 }
 
 using Ranges = std::vector<std::pair<int32_t, int32_t>>;
+
+// A test field 400 pixels wide in the pinned sans-serif face at 12 pixels, for the caret and
+// pointer tests; widthOf measures text in that face.
+class FieldTextTest : public FontsTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(KwFontCreate(KwNAME("DejaVu Sans"), 0, 12, font_));
+        field_.setFont(font_);
+        field_.setContentWidth(400);
+    }
+    void TearDown() override {
+        field_.setParagraphs(nullptr);
+        KwFontRelease(font_);
+    }
+    int32_t widthOf(const char* text) {
+        return int32_t(KwFontMeasureTextFloat(font_, KwSTR(text), KwGAffineTransformMakeIdentity()));
+    }
+
+    KwFont* font_ = nullptr;
+    TestField field_;
+};

@@ -1,0 +1,123 @@
+// Placing, copying and deleting the controls of cards and groups.
+#include "base/name-text.h"
+#include "base/rectangle.h"
+#include "objects/selection-list.h"
+#include "objects/stack-messages.h"
+#include "stacks/card.h"
+#include "stacks/group.h"
+#include "stacks/stack-members.h"
+#include "stacks/stack.h"
+
+#include <cctype>
+#include <string>
+
+namespace {
+enum : uint32_t {
+    kPlaceCentred = 3,     // a control without a position yet is centred on its card
+    kPlaceCascaded = 11,   // moved right and down by the grid step
+};
+
+KwStack* StackOf(KwObject* object) {
+    KwStackBase* stack = object->getStackObject();
+    return stack != nullptr && stack->getType() == kKwObjectTypeStack ? static_cast<KwStack*>(stack)
+                                                                      : nullptr;
+}
+
+// The type name with its first letter capital, after the prefix: "newGraphic".
+void SendTypeMessage(KwCardControl& control, const char* prefix) {
+    std::string name = control.getTypeName();
+    if (!name.empty())
+        name[0] = char(toupper(static_cast<unsigned char>(name[0])));
+    KwStackSendMessage(&control, (prefix + name).c_str());
+}
+
+// The descendants of a copied group lose their ids, to take new ones in their stack.
+void ClearDescendantIds(KwGroup& group) {
+    group.forEachChild([](KwCardControl* child) {
+        child->assignId(0);
+        if (KwGroup* nested = KwGroupFromObject(child))
+            ClearDescendantIds(*nested);
+        return true;
+    });
+}
+} // namespace
+
+void KwCardControl::attach(uint32_t place_mode, bool invisible) {
+    KwObject* owner = getOwner();
+    KwStack* stack = StackOf(this);
+    if (owner == nullptr || stack == nullptr)
+        return;
+    KwCard* card = owner->getType() == kKwObjectTypeCard ? static_cast<KwCard*>(owner)
+                                                           : static_cast<KwCard*>(getCard(0));
+    KwRectangle rect = getRect();
+    if (place_mode == kPlaceCentred && rect.x == -1 && rect.y == -1 && card != nullptr)
+        alignToRect(card->getRect(), 3, 8);
+    else if (place_mode == kPlaceCascaded)
+        applyRect(KwRectangleOffset(rect, int16_t(Kwgridsize), int16_t(Kwgridsize)));
+    if (getId() == 0)
+        assignId(stack->newObjectId());
+    if (KwGroup* group = KwGroupFromObject(this))
+        group->assignMissingIds();
+    if (invisible)
+        setFlag(false, kKwObjectFlagVisible);
+    if (KwGroup* owner_group = KwGroupFromObject(owner)) {
+        owner_group->appendAndOpenControl(this);
+    } else {
+        // A control is seen through the card it lies on.
+        setOwner(card != nullptr ? static_cast<KwObject*>(card) : stack);
+        stack->appendControl(this);
+        if (card != nullptr)
+            card->insertObject(this);
+    }
+    SendTypeMessage(*this, "new");
+    if (getType() == kKwObjectTypeGroup)
+        KwStackSendMessage(this, "newBackground");
+}
+
+KwCardControl* KwCardControl::clone(bool attach_copy, uint32_t place_mode, bool invisible) {
+    KwCardControl* copy;
+    if (KwGroup* group = KwGroupFromObject(this)) {
+        auto* group_copy = new (std::nothrow) KwGroup(*group, false);
+        if (group_copy != nullptr)
+            ClearDescendantIds(*group_copy);
+        copy = group_copy;
+    } else {
+        copy = cloneControl();
+    }
+    if (copy == nullptr)
+        return nullptr;
+    copy->assignId(0);
+    copy->setOwner(getOwner());
+    if (attach_copy)
+        copy->attach(place_mode, invisible);
+    return copy;
+}
+
+bool KwCardControl::deleteObject(bool) {
+    if (!isDeletable())
+        return false;
+    SendTypeMessage(*this, "delete");
+    if (getType() == kKwObjectTypeGroup)
+        KwStackSendMessage(this, "deleteBackground");
+    if (getState(kKwObjectStateSelected) && Kwselected != nullptr)
+        Kwselected->remove(this, false);
+    KwObject* owner = getOwner();
+    KwStack* stack = StackOf(this);
+    if (owner == nullptr || stack == nullptr)
+        return false;
+    if (KwGroup* group = KwGroupFromObject(owner)) {
+        group->removeControl(this, true);
+        removeReferences();
+        return true;
+    }
+    // A control the stack holds lies on the card it was last seen on, the current one by default.
+    KwCard* card = owner->getType() == kKwObjectTypeCard ? static_cast<KwCard*>(owner)
+                                                           : static_cast<KwCard*>(getCard(0));
+    if (owner->getType() == kKwObjectTypeCard && !card->removeObject(this, true))
+        return false;
+    if (owner->getType() != kKwObjectTypeCard && card != nullptr && card->findEntry(this) != nullptr)
+        card->removeObject(this, true);
+    removeReferences();
+    stack->removeControl(this);
+    return true;
+}

@@ -1,0 +1,449 @@
+// The Interface module's changes of the object tree.
+#include "stacks/exec-interface-objects.h"
+
+#include "base/exec-errors.h"
+#include "base/mode-hooks.h"
+#include "base/stack-services.h"
+#include "exec/exec-context.h"
+#include "objects/object-globals.h"
+#include "objects/stack-messages.h"
+#include "objects/undo-list.h"
+#include "stacks/card.h"
+#include "stacks/group.h"
+#include "stacks/object-templates.h"
+#include "stacks/stack.h"
+
+#include <vector>
+
+namespace {
+constexpr uint32_t kPropertyName = 216;
+constexpr uint32_t kPlaceCentred = 3;
+constexpr uint32_t kPlaceCascaded = 11;
+
+// The group ungroup emptied last, kept for the next group command; in no list, owned here.
+KwGroup* Waitinggroup = nullptr;
+
+KwStack* AsStack(KwObject* object) {
+    return object != nullptr && object->getType() == kKwObjectTypeStack
+               ? static_cast<KwStack*>(object)
+               : nullptr;
+}
+
+KwStack* StackOf(KwObject* object) {
+    if (KwStack* stack = AsStack(object))
+        return stack;
+    return object != nullptr ? AsStack(object->getStackObject()) : nullptr;
+}
+
+KwStack* DefaultStack() {
+    return AsStack(Kwdefaultstack.getObject());
+}
+
+bool IsControl(const KwObject* object) {
+    return object->getType() >= kKwObjectTypeGroup;
+}
+
+// The default stack when the operation began comes back, when it still exists.
+class DefaultStackKeeper {
+  public:
+    DefaultStackKeeper() : saved_(Kwdefaultstack) {}
+    ~DefaultStackKeeper() {
+        if (saved_.isValid())
+            Kwdefaultstack = saved_;
+    }
+    DefaultStackKeeper(const DefaultStackKeeper&) = delete;
+    DefaultStackKeeper& operator=(const DefaultStackKeeper&) = delete;
+
+  private:
+    KwObjectHandle saved_;
+};
+
+// The name given, then `it`: the new object's long id.
+void FinishNewObject(KwExecContext& ctxt, KwObject* object, KwStringRef name) {
+    if (name != nullptr)
+        object->setStringProperty(ctxt, 0, kPropertyName, false, name);
+    KwStringRef long_id = nullptr;
+    if (object->getNameForm(kKwNameFormLongId, long_id)) {
+        ctxt.setItToValue(long_id);
+        KwValueRelease(long_id);
+    }
+}
+
+// A new stack copied from the template stack, visible as the template is unless invisible;
+// appended to the dispatcher's stacks unless it is to be a substack of main_stack.
+KwStack* CopyTemplateStack(bool invisible, KwStack* main_stack) {
+    auto* model = AsStack(KwTemplateGet(kKwTemplateStack));
+    if (model == nullptr)
+        return nullptr;
+    bool was_visible = model->getFlag(kKwObjectFlagVisible);
+    if (invisible)
+        model->setFlag(false, kKwObjectFlagVisible);
+    KwStack* stack = nullptr;
+    if (main_stack == nullptr) {
+        stack = model->clone();
+    } else if (Kwmodehooks.cloneStack(*model, stack)) {
+        main_stack->appendSubstack(stack);
+        KwStackSendMessage(stack, "newStack");
+    }
+    model->setFlag(was_visible, kKwObjectFlagVisible);
+    return stack;
+}
+
+// The stack opens as the default stack, which comes back afterwards.
+void OpenAsDefault(KwStack* stack) {
+    DefaultStackKeeper keeper;
+    Kwdefaultstack.setObject(stack);
+    stack->open();
+}
+
+// The default stack, when there is one (91 else) and it may be modified (134 else).
+KwStack* StackToCreateIn(KwExecContext& ctxt) {
+    KwStack* stack = DefaultStack();
+    if (stack == nullptr)
+        ctxt.throwError(kKwExecErrorNoStack);
+    else if (stack->isCantModify())
+        ctxt.throwError(kKwExecErrorCreateCantModify);
+    else
+        return stack;
+    return nullptr;
+}
+
+bool CanHold(const KwObject* object, const KwObject* container) {
+    KwObjectTypeCode type = object->getType();
+    KwObjectTypeCode into = container->getType();
+    if (type > kKwObjectTypeCard)
+        return into == kKwObjectTypeStack || into == kKwObjectTypeCard ||
+               into == kKwObjectTypeGroup;
+    if (type == kKwObjectTypeCard || type == kKwObjectTypeAudioClip ||
+        type == kKwObjectTypeVideoClip)
+        return into == kKwObjectTypeStack;
+    return false;
+}
+
+bool CheckContainer(KwExecContext& ctxt, const KwObjectAndPart* objects, uint32_t count,
+                    KwObject* container) {
+    for (uint32_t i = 0; i < count; i++)
+        if (!CanHold(objects[i].object, container)) {
+            ctxt.throwError(kKwExecErrorCopyContainer);
+            return false;
+        }
+    return true;
+}
+} // namespace
+
+// --- create ---
+
+void KwInterfaceExecCreateStack(KwExecContext& ctxt, KwObject* main_stack, KwStringRef name,
+                                bool invisible) {
+    KwStack* owner = nullptr;
+    if (main_stack != nullptr) {
+        owner = AsStack(main_stack)->getMainStack();
+        if (owner == nullptr) {
+            ctxt.setStatus(kKwExecStatusError);
+            return;
+        }
+    }
+    KwStack* stack = CopyTemplateStack(invisible, owner);
+    if (stack == nullptr)
+        return;
+    OpenAsDefault(stack);
+    FinishNewObject(ctxt, stack, name);
+}
+
+void KwInterfaceExecCreateStackWithGroup(KwExecContext& ctxt, KwObject* group, KwStringRef name,
+                                         bool invisible) {
+    KwStack* stack = CopyTemplateStack(invisible, nullptr);
+    if (stack == nullptr)
+        return;
+    if (KwStack* from = StackOf(group))
+        stack->applyRect(from->getRect());
+    auto* copy = static_cast<KwCardControl*>(group)->clone(false, 0, false);
+    if (copy != nullptr) {
+        copy->setOwner(stack);
+        DefaultStackKeeper keeper;
+        Kwdefaultstack.setObject(stack);
+        if (stack->getCurrentCard() == nullptr)
+            stack->getCardByChunk(kKwOrdinalFirst, nullptr, kKwObjectTypeCard); // its first card
+        copy->attach(0, false);
+    }
+    OpenAsDefault(stack);
+    FinishNewObject(ctxt, stack, name);
+}
+
+void KwInterfaceExecCreateScriptOnlyStack(KwExecContext& ctxt, KwStringRef name) {
+    KwStack* stack = nullptr;
+    if (!Kwmodehooks.createStack(stack) || stack == nullptr)
+        return;
+    KwStack* first =
+        Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack() : nullptr;
+    stack->setOwner(first);
+    if (Kwstackservices.appendStack != nullptr)
+        Kwstackservices.appendStack(stack);
+    KwStackSendMessage(stack, "newStack");
+    stack->setFlag(false, kKwObjectFlagVisible);
+    stack->setAsScriptOnly(kKwEmptyString);
+    FinishNewObject(ctxt, stack, name);
+    OpenAsDefault(stack);
+}
+
+void KwInterfaceExecCreateCard(KwExecContext& ctxt, KwStringRef name) {
+    KwStack* stack = StackToCreateIn(ctxt);
+    if (stack == nullptr)
+        return;
+    auto* model = static_cast<KwCard*>(KwTemplateGet(kKwTemplateCard));
+    if (model == nullptr)
+        return;
+    stack->stopEditingGroup();
+    KwCard* card = model->clone(true, false);
+    if (card != nullptr)
+        FinishNewObject(ctxt, card, name);
+}
+
+void KwInterfaceExecCreateControl(KwExecContext& ctxt, KwStringRef name, uint32_t type_code,
+                                  bool invisible, KwObject* group) {
+    KwStack* stack = StackToCreateIn(ctxt);
+    if (stack == nullptr)
+        return;
+    auto* model = static_cast<KwCardControl*>(KwTemplateGet(KwTemplateIdForControlType(type_code)));
+    if (model == nullptr)
+        return; // a kind without a class creates nothing
+    KwObject* container = group;
+    if (container == nullptr)
+        container = stack->getCurrentCard();
+    if (container == nullptr)
+        return;
+    model->setOwner(container);
+    KwCardControl* control = model->clone(true, kPlaceCentred, invisible);
+    model->setOwner(nullptr);
+    if (control != nullptr)
+        FinishNewObject(ctxt, control, name);
+}
+
+// --- clone ---
+
+void KwInterfaceExecClone(KwExecContext& ctxt, KwObject* object, KwStringRef name,
+                          bool invisible) {
+    DefaultStackKeeper keeper;
+    KwObject* copy = nullptr;
+    KwObjectTypeCode type = object->getType();
+    if (type == kKwObjectTypeStack) {
+        KwStack* stack = static_cast<KwStack*>(object)->clone();
+        if (stack == nullptr)
+            return;
+        if (name == nullptr) {
+            KwStringRef short_name = nullptr;
+            KwStringRef copy_name = nullptr;
+            if (object->getNameForm(kKwNameFormShortName, short_name) &&
+                KwStringFormat(copy_name, "Copy of %@", short_name))
+                stack->setStringProperty(ctxt, 0, kPropertyName, false, copy_name);
+            if (short_name != nullptr)
+                KwValueRelease(short_name);
+            if (copy_name != nullptr)
+                KwValueRelease(copy_name);
+        }
+        if (invisible)
+            stack->setFlag(false, kKwObjectFlagVisible);
+        Kwdefaultstack.setObject(stack);
+        stack->open();
+        copy = stack;
+    } else if (type == kKwObjectTypeCard) {
+        KwStack* into = DefaultStack();
+        KwStack* from = StackOf(object);
+        if (into == nullptr || from == nullptr) {
+            ctxt.throwError(kKwExecErrorNoStack);
+            return;
+        }
+        if (into->isCantModify()) {
+            ctxt.throwError(kKwExecErrorCloneCantModify);
+            return;
+        }
+        from->stopEditingGroup();
+        copy = static_cast<KwCard*>(object)->clone(true, true);
+    } else if (IsControl(object)) {
+        KwStack* stack = StackOf(object);
+        if (stack == nullptr) {
+            ctxt.throwError(kKwExecErrorCloneNotAllowed);
+            return;
+        }
+        if (stack->getEditedBackground() == object) {
+            ctxt.throwError(kKwExecErrorCloneNotAllowed);
+            return;
+        }
+        if (stack->isCantModify()) {
+            ctxt.throwError(kKwExecErrorCloneCantModify);
+            return;
+        }
+        copy = static_cast<KwCardControl*>(object)->clone(true, kPlaceCascaded, invisible);
+    } else {
+        ctxt.throwError(kKwExecErrorCloneNotAllowed);
+        return;
+    }
+    if (copy != nullptr)
+        FinishNewObject(ctxt, copy, name);
+}
+
+// --- copy and cut into a container ---
+
+void KwInterfaceExecCopyObjectsToContainer(KwExecContext& ctxt, const KwObjectAndPart* objects,
+                                           uint32_t count, KwObjectAndPart container) {
+    if (!CheckContainer(ctxt, objects, count, container.object))
+        return;
+    KwObject* last = nullptr;
+    for (uint32_t i = 0; i < count; i++) {
+        KwObject* object = objects[i].object;
+        if (object->getType() == kKwObjectTypeCard) {
+            auto* into = static_cast<KwStack*>(container.object);
+            DefaultStackKeeper keeper;
+            Kwdefaultstack.setObject(into);
+            into->stopEditingGroup();
+            if (KwCard* card = static_cast<KwCard*>(object)->clone(true, true))
+                last = card;
+            continue;
+        }
+        if (!IsControl(object)) { // clips: no class of them is built
+            ctxt.throwError(kKwExecErrorCopyObject);
+            return;
+        }
+        KwObject* into = container.object;
+        if (KwStack* stack = AsStack(into))
+            into = stack->getCurrentCard();
+        if (into == nullptr)
+            continue;
+        auto* control = static_cast<KwCardControl*>(object);
+        KwObjectHandle old_owner = control->getOwnerHandle();
+        control->setOwner(into);
+        if (KwCardControl* copy = control->clone(true, 0, false))
+            last = copy;
+        control->setOwner(old_owner.getObject());
+    }
+    if (last != nullptr)
+        FinishNewObject(ctxt, last, nullptr);
+}
+
+void KwInterfaceExecCutObjectsToContainer(KwExecContext& ctxt, const KwObjectAndPart* objects,
+                                          uint32_t count, KwObjectAndPart container) {
+    CheckContainer(ctxt, objects, count, container.object);
+}
+
+// --- delete ---
+
+void KwInterfaceExecDeleteObjects(KwExecContext& ctxt, const KwObjectAndPart* objects,
+                                  uint32_t count) {
+    // Handles, as deleting one object may delete another of the list (a group's child).
+    std::vector<KwObjectHandle> handles(count);
+    for (uint32_t i = 0; i < count; i++)
+        handles[i].setObject(objects[i].object);
+    for (KwObjectHandle& handle : handles) {
+        KwObject* object = handle.getObject();
+        if (object == nullptr)
+            continue;
+        // A stack's own deletion is not built: it refuses.
+        if (object->getType() == kKwObjectTypeStack || !object->deleteObject(true)) {
+            ctxt.throwError(kKwExecErrorDeleteRefused);
+            return;
+        }
+        object->scheduleDeletion(false);
+    }
+}
+
+// --- group and ungroup ---
+
+void KwInterfaceExecGroupControls(KwExecContext& ctxt, const KwObjectAndPart* controls,
+                                  uint32_t count) {
+    if (count == 0)
+        return;
+    KwCard* card = nullptr;
+    for (uint32_t i = 0; i < count; i++) {
+        KwObject* control = controls[i].object;
+        KwObject* owner = control->getOwner();
+        KwObject* on = owner == nullptr || owner->getType() == kKwObjectTypeGroup
+                           ? nullptr
+                           : control->getCard(controls[i].part);
+        if (on == nullptr || static_cast<KwCard*>(on)->findEntry(control) == nullptr) {
+            ctxt.throwError(kKwExecErrorGroupNotOnCard);
+            return;
+        }
+        KwGroup* group = KwGroupFromObject(control);
+        if (group != nullptr && group->isShared()) {
+            ctxt.throwError(kKwExecErrorGroupShared);
+            return;
+        }
+        if (card != nullptr && on != card) {
+            ctxt.throwError(kKwExecErrorGroupOtherCards);
+            return;
+        }
+        card = static_cast<KwCard*>(on);
+    }
+    KwStack* stack = card->getOwningStack();
+    KwGroup* group = nullptr;
+    if (Waitinggroup != nullptr && Waitinggroup->getStackObject() == stack) {
+        group = std::exchange(Waitinggroup, nullptr);
+    } else {
+        auto* model = static_cast<KwGroup*>(KwTemplateGet(kKwTemplateGroup));
+        if (model == nullptr)
+            return;
+        model->setOwner(stack);
+        group = static_cast<KwGroup*>(model->clone(false, 0, false));
+        model->setOwner(nullptr);
+        if (group == nullptr)
+            return;
+    }
+    // The controls leave the card's layers and the stack's list for the group, in the order
+    // of the card's layers.
+    std::vector<KwCardControl*> collected;
+    for (KwObjectPointer* entry = card->getEntries(); entry != nullptr;) {
+        KwObject* object = entry->getObject();
+        for (uint32_t i = 0; i < count; i++)
+            if (controls[i].object == object) {
+                collected.push_back(static_cast<KwCardControl*>(object));
+                break;
+            }
+        entry = entry->nextEntry();
+        if (entry == card->getEntries())
+            break;
+    }
+    for (KwCardControl* control : collected) {
+        card->removeObject(control, true);
+        stack->removeControl(control);
+    }
+    group->setOwner(card);
+    for (KwCardControl* control : collected)
+        group->appendAndOpenControl(control);
+    if (group->getId() == 0) {
+        group->attach(0, false);
+    } else { // the group that waited goes back where it was made
+        group->setOwner(stack);
+        stack->appendControl(group);
+        card->insertObject(group);
+    }
+    FinishNewObject(ctxt, group, nullptr);
+}
+
+void KwInterfaceExecUngroupObject(KwExecContext& ctxt, KwObject* object) {
+    KwGroup* group = KwGroupFromObject(object);
+    KwStack* stack = StackOf(object);
+    if (group == nullptr || stack == nullptr) {
+        ctxt.throwError(kKwExecErrorUngroupNotGroup);
+        return;
+    }
+    if (!stack->ungroup(group, true))
+        return;
+    KwInterfaceReleaseUngroupedGroup();
+    Waitinggroup = group;
+}
+
+void KwInterfaceReleaseUngroupedGroup() {
+    if (KwGroup* group = std::exchange(Waitinggroup, nullptr))
+        group->scheduleDeletion(false);
+}
+
+// --- templates and undo ---
+
+void KwInterfaceExecResetTemplate(KwExecContext&, uint32_t template_id) {
+    KwTemplateReset(template_id);
+}
+
+void KwInterfaceExecUndo(KwExecContext&) {
+    if (Kwundos != nullptr)
+        Kwundos->undo();
+}
