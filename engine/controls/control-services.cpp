@@ -5,32 +5,24 @@
 #include "controls/graphic.h"
 #include "images/image.h"
 #include "stacks/object-templates.h"
+#include "text/field.h"
 
 namespace {
 KwIOStatus SaveControlRecord(KwObject* control, KwFileHandle* handle, uint32_t version) {
-    if (KwGraphic* graphic = KwGraphicFromObject(control); graphic != nullptr)
+    if (KwGraphic* graphic = KwGraphicFromObject(control))
         return graphic->save(handle, 0, false, version);
-    if (KwImage* image = KwImageFromObject(control); image != nullptr)
+    if (KwImage* image = KwImageFromObject(control))
         return image->save(handle, 0, false, version);
+    if (auto* field = dynamic_cast<KwField*>(control))
+        return field->save(handle, 0, false, version);
     // A control without a writer is refused rather than left out of the file.
     return kKwIOStatusError;
 }
 
-// A new control of the record's tag, or null for a tag no control here reads.
-KwCardControl* MakeControl(uint8_t tag) {
-    switch (tag) {
-    case kKwGraphicRecordTag: return new KwGraphic;
-    case kKwImageRecordTag: return new KwImage;
-    default: return nullptr;
-    }
-}
-
-KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* handle,
-                                 uint32_t version, KwIOStatus& r_status) {
-    r_status = kKwIOStatusNormal;
-    KwCardControl* control = MakeControl(tag);
-    if (control == nullptr)
-        return nullptr;
+template <typename Control>
+KwCardControl* LoadRecord(KwObject* owner, KwFileHandle* handle, uint32_t version,
+                          KwIOStatus& r_status) {
+    auto* control = new Control;
     control->setOwner(owner);
     r_status = control->load(handle, version);
     if (r_status != kKwIOStatusNormal) {
@@ -39,6 +31,21 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
     }
     return control;
 }
+
+KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* handle,
+                                 uint32_t version, KwIOStatus& r_status) {
+    r_status = kKwIOStatusNormal;
+    switch (tag) {
+    case kKwGraphicRecordTag:
+        return LoadRecord<KwGraphic>(owner, handle, version, r_status);
+    case kKwImageRecordTag:
+        return LoadRecord<KwImage>(owner, handle, version, r_status);
+    case kKwFieldRecordTag:
+        return LoadRecord<KwField>(owner, handle, version, r_status);
+    default:
+        return nullptr;
+    }
+}
 } // namespace
 
 void KwControlsInstallServices() {
@@ -46,4 +53,5 @@ void KwControlsInstallServices() {
     Kwstackservices.loadControlRecord = LoadControlRecord;
     KwTemplateSetFactory(kKwTemplateGraphic, []() -> KwObject* { return new (std::nothrow) KwGraphic; });
     KwTemplateSetFactory(kKwTemplateImage, []() -> KwObject* { return new (std::nothrow) KwImage; });
+    KwTemplateSetFactory(kKwTemplateField, []() -> KwObject* { return new (std::nothrow) KwField; });
 }

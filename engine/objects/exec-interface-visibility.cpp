@@ -3,6 +3,7 @@
 
 #include "base/script-error-globals.h"
 #include "exec/exec-context.h"
+#include "foundation-string-edit.h"
 #include "objects/object.h"
 
 namespace {
@@ -11,7 +12,12 @@ enum : uint32_t {
     kPropertyDisabled = 260,
     kPropertyVisible = 272,
     kPropertyHilite = 466,
+    kPropertyText = 568,
 };
+
+unichar_t CharAt(KwStringRef text, uindex_t index) {
+    return index < KwStringGetLength(text) ? KwStringGetCharAtIndex(text, index) : 0;
+}
 } // namespace
 
 void KwInterfaceExecHideObject(KwExecContext& ctxt, KwObject* object, uint32_t part) {
@@ -41,4 +47,58 @@ void KwInterfaceExecHiliteObject(KwExecContext& ctxt, KwObject* object, uint32_t
 
 void KwInterfaceExecUnhiliteObject(KwExecContext& ctxt, KwObject* object, uint32_t part) {
     object->setBooleanProperty(ctxt, part, kPropertyHilite, false, false);
+}
+
+bool KwInterfaceMarkMenuItem(KwStringRef text, uindex_t offset, bool hilite, bool value,
+                             KwStringRef& r_text) {
+    r_text = nullptr;
+    if (offset > KwStringGetLength(text))
+        return false;
+    bool disabled = CharAt(text, offset) == '(';
+    uindex_t mark = 0;
+    unichar_t mark_to = 0;
+    if (hilite) {
+        mark = offset + (disabled ? 2 : 1);
+        if (CharAt(text, mark - 1) != '!')
+            return false;
+        unichar_t from = CharAt(text, mark);
+        mark_to = value ? (from == 'n'   ? 'c'
+                           : from == 'u' ? 'r'
+                                         : 0)
+                        : (from == 'c'   ? 'n'
+                           : from == 'r' ? 'u'
+                                         : 0);
+        if (mark_to == 0)
+            return false;
+    } else if (disabled == value) {
+        return false;
+    }
+    if (!KwStringMutableCopy(text, r_text))
+        return false;
+    bool changed;
+    if (hilite)
+        changed = KwStringRemove(r_text, mark, 1) && KwStringInsertChar(r_text, mark, mark_to);
+    else if (value)
+        changed = KwStringInsertChar(r_text, offset, '(');
+    else
+        changed = KwStringRemove(r_text, offset, 1);
+    if (!changed) {
+        KwValueRelease(r_text);
+        r_text = nullptr;
+    }
+    return changed;
+}
+
+void KwInterfaceExecSetMenuItemMark(KwExecContext& ctxt, KwObject* button, uint32_t part,
+                                    uindex_t offset, bool hilite, bool value) {
+    KwStringRef text = nullptr;
+    button->getStringProperty(ctxt, part, kPropertyText, false, text);
+    if (text == nullptr)
+        return;
+    KwStringRef changed = nullptr;
+    if (KwInterfaceMarkMenuItem(text, offset, hilite, value, changed)) {
+        button->setStringProperty(ctxt, part, kPropertyText, false, changed);
+        KwValueRelease(changed);
+    }
+    KwValueRelease(text);
 }

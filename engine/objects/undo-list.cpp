@@ -9,7 +9,7 @@
 KwUndoList* Kwundos = nullptr;
 
 struct KwUndoList::Node : KwListNode {
-    KwObject* object; // a plain pointer: the object drops its nodes before it dies
+    KwObject* object;     // a plain pointer: the object drops its nodes before it dies
     KwUndoRecord* record; // owned
 };
 

@@ -13,8 +13,8 @@
 
 namespace {
 enum : uint32_t {
-    kPlaceCentred = 3,     // a control without a position yet is centred on its card
-    kPlaceCascaded = 11,   // moved right and down by the grid step
+    kPlaceCentred = 3,   // a control without a position yet is centred on its card
+    kPlaceCascaded = 11, // moved right and down by the grid step
 };
 
 KwStack* StackOf(KwObject* object) {
@@ -48,7 +48,7 @@ void KwCardControl::attach(uint32_t place_mode, bool invisible) {
     if (owner == nullptr || stack == nullptr)
         return;
     KwCard* card = owner->getType() == kKwObjectTypeCard ? static_cast<KwCard*>(owner)
-                                                           : static_cast<KwCard*>(getCard(0));
+                                                         : static_cast<KwCard*>(getCard(0));
     KwRectangle rect = getRect();
     if (place_mode == kPlaceCentred && rect.x == -1 && rect.y == -1 && card != nullptr)
         alignToRect(card->getRect(), 3, 8);
@@ -112,10 +112,11 @@ bool KwCardControl::deleteObject(bool) {
     }
     // A control the stack holds lies on the card it was last seen on, the current one by default.
     KwCard* card = owner->getType() == kKwObjectTypeCard ? static_cast<KwCard*>(owner)
-                                                           : static_cast<KwCard*>(getCard(0));
+                                                         : static_cast<KwCard*>(getCard(0));
     if (owner->getType() == kKwObjectTypeCard && !card->removeObject(this, true))
         return false;
-    if (owner->getType() != kKwObjectTypeCard && card != nullptr && card->findEntry(this) != nullptr)
+    if (owner->getType() != kKwObjectTypeCard && card != nullptr &&
+        card->findEntry(this) != nullptr)
         card->removeObject(this, true);
     removeReferences();
     stack->removeControl(this);

@@ -221,8 +221,7 @@ void KwInterfaceExecCreateControl(KwExecContext& ctxt, KwStringRef name, uint32_
 
 // --- clone ---
 
-void KwInterfaceExecClone(KwExecContext& ctxt, KwObject* object, KwStringRef name,
-                          bool invisible) {
+void KwInterfaceExecClone(KwExecContext& ctxt, KwObject* object, KwStringRef name, bool invisible) {
     DefaultStackKeeper keeper;
     KwObject* copy = nullptr;
     KwObjectTypeCode type = object->getType();

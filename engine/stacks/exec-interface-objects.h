@@ -33,8 +33,7 @@ void KwInterfaceExecCreateControl(KwExecContext& ctxt, KwStringRef name, uint32_
 // A copy of a stack (named "Copy of <name>" when no name is given), a card (into the default
 // stack) or a control (beside it, moved by the grid step). 104 for any other object, the group
 // being edited or a card of a stack that forbids copying; 105 when the stack can't be modified.
-void KwInterfaceExecClone(KwExecContext& ctxt, KwObject* object, KwStringRef name,
-                          bool invisible);
+void KwInterfaceExecClone(KwExecContext& ctxt, KwObject* object, KwStringRef name, bool invisible);
 // Copies of the objects in the container: controls into a stack (its current card), a card or a
 // group, cards into a stack. Every pairing is checked first: 124 and nothing copied when one
 // does not fit. A password-protected stack's object is passed over with the result "can't cut

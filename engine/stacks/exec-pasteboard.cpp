@@ -36,8 +36,8 @@ void PasteControl(KwCardControl* control, KwCard* card) {
     KwRectangle area = card->getRect();
     KwRectangle rect = control->getRect();
     int32_t cx = rect.x + rect.width / 2, cy = rect.y + rect.height / 2;
-    bool inside = cx >= area.x && cy >= area.y && cx < area.x + area.width &&
-                  cy < area.y + area.height;
+    bool inside =
+        cx >= area.x && cy >= area.y && cx < area.x + area.width && cy < area.y + area.height;
     if (!inside)
         control->alignToRect(area, 3, 8);
     control->attach(0, false);
@@ -100,8 +100,7 @@ void KwPasteboardExecPaste(KwExecContext& ctxt) {
             object->paste();
         } else if (stack->isCantModify() || (type != kKwObjectTypeCard && card == nullptr)) {
             if (type == kKwObjectTypeCard) // its controls go with it
-                while (objects != nullptr &&
-                       static_cast<KwObject*>(objects)->getOwner() == object)
+                while (objects != nullptr && static_cast<KwObject*>(objects)->getOwner() == object)
                     delete objects->remove(objects);
             delete object;
             continue;

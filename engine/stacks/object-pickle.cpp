@@ -43,8 +43,8 @@ KwIOStatus SaveObject(KwObject* object, uint32_t part, uint32_t version, KwFileH
     case kKwObjectTypeCard: {
         auto* card = static_cast<KwCard*>(object);
         KwIOStatus status = card->saveRecord(stream, version);
-        for (KwObjectPointer* entry = card->getEntries(); status == kKwIOStatusNormal &&
-                                                           entry != nullptr;) {
+        for (KwObjectPointer* entry = card->getEntries();
+             status == kKwIOStatusNormal && entry != nullptr;) {
             if (KwObject* control = entry->getObject())
                 status = SaveObject(control, part, version, stream);
             entry = entry->nextEntry();
@@ -62,8 +62,7 @@ KwIOStatus SaveObject(KwObject* object, uint32_t part, uint32_t version, KwFileH
     }
 }
 
-KwIOStatus WriteSequence(KwObject* object, uint32_t part, uint32_t version,
-                         KwFileHandle* stream) {
+KwIOStatus WriteSequence(KwObject* object, uint32_t part, uint32_t version, KwFileHandle* stream) {
     KwIOStatus status = KwIOWriteUInt8(0, stream); // native strings
     KwLogicalFontTableBuild(object, part);
     if (status == kKwIOStatusNormal)
@@ -191,7 +190,8 @@ void AdoptCardControls(KwCard& card, KwListNode*& x_controls) {
 } // namespace
 
 KwObjectPickle* KwObjectPickleBegin(bool legacy) {
-    auto* pickle = new (std::nothrow) KwObjectPickle{KwMemoryFileHandleCreateEmpty(), false, legacy};
+    auto* pickle =
+        new (std::nothrow) KwObjectPickle{KwMemoryFileHandleCreateEmpty(), false, legacy};
     if (pickle != nullptr && pickle->stream == nullptr) {
         delete pickle;
         return nullptr;
@@ -276,7 +276,8 @@ KwListNode* KwObjectUnpickle(KwDataRef data, KwObject*) {
         KwListNode* controls = nullptr;
         KwObject* object = stream != nullptr ? ReadSequence(version, stream, controls) : nullptr;
         // A legacy chunk's newer copies replace the older one they follow.
-        for (uint32_t copy = 1; object != nullptr && version == kLegacyVersion && copy < 3; copy++) {
+        for (uint32_t copy = 1; object != nullptr && version == kLegacyVersion && copy < 3;
+             copy++) {
             KwListNode* newer_controls = nullptr;
             KwObject* newer = ReadSequence(kLegacyCopies[copy], stream, newer_controls);
             if (newer == nullptr)

@@ -177,9 +177,8 @@ void KwCreate::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
     if (folder_ || alias_) {
         KwStringRef path = nullptr;
-        if (!ctxt.evalExprAsString(name_, alias_ ? kKwExecErrorCreateAliasPath
-                                                 : kKwExecErrorCreateName,
-                                   path))
+        if (!ctxt.evalExprAsString(
+                name_, alias_ ? kKwExecErrorCreateAliasPath : kKwExecErrorCreateName, path))
             return;
         KwStringRef target = nullptr;
         if (!folder_ && ctxt.evalExprAsString(target_, kKwExecErrorCreateName, target)) {
@@ -361,10 +360,9 @@ void KwDelete::execVariableChunks(KwExecContext& ctxt) {
         ranges.push_back(range);
     }
     // From the end backwards, so that every range still names the characters it was marked at.
-    std::stable_sort(ranges.begin(), ranges.end(),
-                     [](const KwChunkDeletion& a, const KwChunkDeletion& b) {
-                         return a.start > b.start;
-                     });
+    std::stable_sort(
+        ranges.begin(), ranges.end(),
+        [](const KwChunkDeletion& a, const KwChunkDeletion& b) { return a.start > b.start; });
     for (KwChunkDeletion& range : ranges)
         if (!range.variable->deleteRange(ctxt, uint32_t(range.start),
                                          uint32_t(range.end - range.start)))

@@ -6,6 +6,7 @@
 #include "exec/exec-context.h"
 #include "exec/exec-files.h"
 #include "objects/exec-interface-visibility.h"
+#include "objects/object.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
@@ -19,6 +20,8 @@ enum : uint32_t {
     kCommandHilite = 50,
     kCommandUnhilite = 126,
 };
+
+constexpr uint32_t kPropertyText = 568;
 
 enum : uint32_t {
     kFileSystemFolder = 1, // sub-table 28
@@ -91,9 +94,12 @@ uint32_t KwEnable::parse(KwScriptTokenizer& sp) {
 void KwEnable::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
     KwObjectAndPart object;
-    // A menu item is a text chunk of a button, and no button is built yet.
-    if (!objects_->hasNoTextChunk() || !objects_->getObjectOrThrow(ctxt, object, true)) {
+    if (!objects_->getObjectOrThrow(ctxt, object, true)) {
         ctxt.throwError(kKwExecErrorEnableObject);
+        return;
+    }
+    if (!objects_->hasNoTextChunk()) {
+        execMenuItem(ctxt, object);
         return;
     }
     if (hilite_) {
@@ -106,6 +112,21 @@ void KwEnable::exec(KwExecContext& ctxt) {
     } else {
         KwInterfaceExecEnableObject(ctxt, object.object, object.part);
     }
+}
+
+// A menu item is a line of a button's text: the chunk is marked in that text for where the item
+// begins.
+void KwEnable::execMenuItem(KwExecContext& ctxt, KwObjectAndPart object) {
+    KwStringRef text = nullptr;
+    if (object.object->getType() == kKwObjectTypeButton)
+        object.object->getStringProperty(ctxt, object.part, kPropertyText, false, text);
+    KwChunkTextRange range;
+    range.reset(text);
+    if (text == nullptr || !objects_->markForEval(ctxt, range)) {
+        ctxt.throwError(kKwExecErrorEnableObject);
+        return;
+    }
+    KwInterfaceExecSetMenuItemMark(ctxt, object.object, object.part, range.start, hilite_, value_);
 }
 
 // --- rename ---

@@ -2,6 +2,7 @@
 // hilite, unhilite and rename.
 #pragma once
 
+#include "objects/object-and-part.h"
 #include "script/statement.h"
 
 class KwChunk;
@@ -29,6 +30,8 @@ class KwEnable : public KwStatement {
     void exec(KwExecContext& ctxt) override;
 
   private:
+    void execMenuItem(KwExecContext& ctxt, KwObjectAndPart object);
+
     KwChunk* objects_ = nullptr;
     bool hilite_ = false; // the hilite property, else the disabled property
     bool value_ = false;  // true for disable and hilite

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzRequire(size != 0 || objects == nullptr);
     while (objects != nullptr) {
         auto* object = static_cast<KwObject*>(objects->remove(objects));
-        FuzzRequire(object->getOwner() == nullptr || object->getOwner()->getType() == kKwObjectTypeCard);
+        FuzzRequire(object->getOwner() == nullptr ||
+                    object->getOwner()->getType() == kKwObjectTypeCard);
         delete object;
     }
     KwValueRelease(bytes);

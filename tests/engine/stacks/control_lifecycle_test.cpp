@@ -45,7 +45,7 @@ TEST_F(ControlLifecycleTest, AttachRegistersTheControlOnTopOfItsCardAndTellsIt) 
     EXPECT_GT(control->getId(), below->getId());
     EXPECT_EQ(StackControls(), (std::vector<KwObject*>{below, control}));
     EXPECT_EQ(card->getEntries()->nextEntry()->getObject(), control); // the top layer
-    EXPECT_EQ(control->getRect().x, 180); // centred on the card
+    EXPECT_EQ(control->getRect().x, 180);                             // centred on the card
     EXPECT_EQ(control->getRect().y, 140);
     EXPECT_FALSE(control->getFlag(kKwObjectFlagVisible));
     EXPECT_EQ(sent, (std::vector<std::string>{"Below:newButton", "New:newButton"}));

@@ -119,7 +119,8 @@ TEST_F(ObjectPickleTest, TwoObjectsAreTwoChunksReadBackInOrder) {
     std::vector<uint8_t> bytes = BytesOf(data.get());
     size_t second = 12 + LengthAt(bytes, 8);
     ASSERT_LT(second + 12, bytes.size());
-    EXPECT_EQ(std::string(bytes.begin() + long(second), bytes.begin() + long(second) + 8), "QRLN8100");
+    EXPECT_EQ(std::string(bytes.begin() + long(second), bytes.begin() + long(second) + 8),
+              "QRLN8100");
     EXPECT_EQ(second + 12 + LengthAt(bytes, second + 8), bytes.size());
 
     std::vector<KwObject*> objects = Unpickled(data.get());
