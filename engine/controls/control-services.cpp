@@ -3,6 +3,7 @@
 
 #include "base/stack-services.h"
 #include "controls/graphic.h"
+#include "images/image.h"
 #include "stacks/object-templates.h"
 #include "text/field.h"
 
@@ -10,6 +11,8 @@ namespace {
 KwIOStatus SaveControlRecord(KwObject* control, KwFileHandle* handle, uint32_t version) {
     if (KwGraphic* graphic = KwGraphicFromObject(control))
         return graphic->save(handle, 0, false, version);
+    if (KwImage* image = KwImageFromObject(control))
+        return image->save(handle, 0, false, version);
     if (auto* field = dynamic_cast<KwField*>(control))
         return field->save(handle, 0, false, version);
     // A control without a writer is refused rather than left out of the file.
@@ -35,6 +38,8 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
     switch (tag) {
     case kKwGraphicRecordTag:
         return LoadRecord<KwGraphic>(owner, handle, version, r_status);
+    case kKwImageRecordTag:
+        return LoadRecord<KwImage>(owner, handle, version, r_status);
     case kKwFieldRecordTag:
         return LoadRecord<KwField>(owner, handle, version, r_status);
     default:
@@ -47,5 +52,6 @@ void KwControlsInstallServices() {
     Kwstackservices.saveControlRecord = SaveControlRecord;
     Kwstackservices.loadControlRecord = LoadControlRecord;
     KwTemplateSetFactory(kKwTemplateGraphic, []() -> KwObject* { return new (std::nothrow) KwGraphic; });
+    KwTemplateSetFactory(kKwTemplateImage, []() -> KwObject* { return new (std::nothrow) KwImage; });
     KwTemplateSetFactory(kKwTemplateField, []() -> KwObject* { return new (std::nothrow) KwField; });
 }

@@ -139,6 +139,8 @@ class KwEncodedImageRep : public KwLoaderImageRep {
         KwMemoryDeallocate(data_);
     }
     KwImageRepType getType() const override { return kKwImageRepEncoded; }
+    const void* getData() const { return data_; }
+    uint32_t getLength() const { return length_; }
 
   protected:
     bool openStream(KwFileHandle*& r_stream) override {
@@ -182,6 +184,7 @@ class KwCompressedImageRep : public KwSingleFrameImageRep {
         : KwSingleFrameImageRep(record->width, record->height), record_(record) {}
     ~KwCompressedImageRep() override { KwCompressedBitmapDestroy(record_); }
     KwImageRepType getType() const override { return kKwImageRepCompressed; }
+    const KwCompressedBitmap* getRecord() const { return record_; }
 
   protected:
     bool loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count, bool& r_premultiplied) override {
@@ -221,14 +224,39 @@ class KwPixelDataImageRep : public KwSingleFrameImageRep {
     bool premultiplied_source_;
 };
 
-bool Hand(KwCachedImageRep* rep, KwImageRep*& r_rep) {
-    if (rep == nullptr)
-        return false;
-    rep->retain();
-    KwImageRepCacheAdd(rep);
-    r_rep = rep;
-    return true;
-}
+// Bytes of a picture format without a decoder: kept for saving and for the "text" of the image.
+class KwVectorImageRep : public KwImageRep {
+  public:
+    KwVectorImageRep(void* data, uint32_t length, uint32_t width, uint32_t height)
+        : data_(data), length_(length), width_(width), height_(height) {}
+    ~KwVectorImageRep() override { KwMemoryDeallocate(data_); }
+    KwImageRepType getType() const override { return kKwImageRepVector; }
+    uint32_t getCompression() override { return kKwImageCompressionVector; }
+    uint32_t getFrameCount() override { return 1; }
+    bool getFrameDuration(uint32_t, uint32_t& r_milliseconds) override {
+        r_milliseconds = 0;
+        return true;
+    }
+    bool lockBitmapFrame(uint32_t, float, KwImageBitmap*&) override { return false; }
+    void unlockBitmapFrame(uint32_t, KwImageBitmap*) override {}
+    bool lockImageFrame(uint32_t, float, KwGImageFrame&) override { return false; }
+    void unlockImageFrame(uint32_t, KwGImageFrame&) override {}
+    bool getGeometry(uint32_t& r_width, uint32_t& r_height) override {
+        r_width = width_;
+        r_height = height_;
+        return true;
+    }
+    bool getMetadata(KwImageMetadata& r_metadata) override {
+        r_metadata = metadata_;
+        return true;
+    }
+    const void* getData() const { return data_; }
+    uint32_t getLength() const { return length_; }
+
+  private:
+    void* data_;
+    uint32_t length_, width_, height_;
+};
 
 } // namespace
 
@@ -241,7 +269,7 @@ bool KwImageRepGetReferencedWithPath(KwStringRef path, KwImageRep*& r_rep) {
 }
 
 bool KwImageRepCreateReferenced(KwStringRef file_path, KwStringRef search_key, KwImageRep*& r_rep) {
-    return Hand(new (std::nothrow) KwFileImageRep(file_path, search_key), r_rep);
+    return KwImageRepCacheHand(new (std::nothrow) KwFileImageRep(file_path, search_key), r_rep);
 }
 
 bool KwImageRepCreateWithData(const void* bytes, uint32_t length, KwImageRep*& r_rep) {
@@ -251,7 +279,7 @@ bool KwImageRepCreateWithData(const void* bytes, uint32_t length, KwImageRep*& r
     auto* rep = new (std::nothrow) KwEncodedImageRep(copy, length);
     if (rep == nullptr)
         KwMemoryDeallocate(copy);
-    return Hand(rep, r_rep);
+    return KwImageRepCacheHand(rep, r_rep);
 }
 
 bool KwImageRepCreateWithDataValue(KwDataRef data, KwImageRep*& r_rep) {
@@ -265,12 +293,59 @@ bool KwImageRepCreateWithCompressedBitmap(const KwCompressedBitmap* record, KwIm
     auto* rep = new (std::nothrow) KwCompressedImageRep(copy);
     if (rep == nullptr)
         KwCompressedBitmapDestroy(copy);
-    return Hand(rep, r_rep);
+    return KwImageRepCacheHand(rep, r_rep);
 }
 
 bool KwImageRepCreateWithPixels(KwDataRef pixels, uint32_t width, uint32_t height, KwImagePixelOrder format,
                                 bool premultiplied, KwImageRep*& r_rep) {
     if (!KwImageSizeIsAcceptable(width, height))
         return false;
-    return Hand(new (std::nothrow) KwPixelDataImageRep(pixels, width, height, format, premultiplied), r_rep);
+    return KwImageRepCacheHand(new (std::nothrow) KwPixelDataImageRep(pixels, width, height, format, premultiplied), r_rep);
+}
+
+bool KwImageRepCreateWithVectorData(const void* bytes, uint32_t length, uint32_t width, uint32_t height,
+                                    KwImageRep*& r_rep) {
+    void* copy;
+    if (!KwMemoryAllocateCopy(bytes, length == 0 ? 1 : length, copy))
+        return false;
+    auto* rep = new (std::nothrow) KwVectorImageRep(copy, length, width, height);
+    if (rep == nullptr) {
+        KwMemoryDeallocate(copy);
+        return false;
+    }
+    rep->retain();
+    r_rep = rep;
+    return true;
+}
+
+bool KwImageRepGetStoredBytes(KwImageRep* rep, const void*& r_bytes, uint32_t& r_length) {
+    switch (rep->getType()) {
+    case kKwImageRepEncoded: {
+        auto* encoded = static_cast<KwEncodedImageRep*>(rep);
+        r_bytes = encoded->getData();
+        r_length = encoded->getLength();
+        return true;
+    }
+    case kKwImageRepVector: {
+        auto* vector = static_cast<KwVectorImageRep*>(rep);
+        r_bytes = vector->getData();
+        r_length = vector->getLength();
+        return true;
+    }
+    case kKwImageRepCompressed: {
+        const KwCompressedBitmap* record = static_cast<KwCompressedImageRep*>(rep)->getRecord();
+        bool one_block = record->data != nullptr || record->planes == nullptr || record->color_count == 0;
+        r_bytes = one_block ? record->data : record->planes[0];
+        r_length = one_block ? record->data_size : record->plane_sizes[0];
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+const KwCompressedBitmap* KwImageRepGetCompressedBitmap(KwImageRep* rep) {
+    return rep != nullptr && rep->getType() == kKwImageRepCompressed
+               ? static_cast<KwCompressedImageRep*>(rep)->getRecord()
+               : nullptr;
 }

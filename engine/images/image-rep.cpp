@@ -9,8 +9,8 @@ namespace {
 struct FrameCache {
     KwCachedImageRep* head = nullptr;   // most recently used
     KwCachedImageRep* cursor = nullptr; // the least recently used that may still hold frames
-    uint32_t usage = 0;
-    uint32_t limit = 0x10000000;
+    uint64_t usage = 0;
+    uint64_t limit = 0x10000000;
 };
 
 FrameCache s_cache;
@@ -71,6 +71,15 @@ bool KwImageRepCacheFind(KwStringRef search_key, KwImageRep*& r_rep) {
 }
 
 void KwImageRepCacheAdd(KwCachedImageRep* rep) { PushFront(rep); }
+
+bool KwImageRepCacheHand(KwCachedImageRep* rep, KwImageRep*& r_rep) {
+    if (rep == nullptr)
+        return false;
+    rep->retain();
+    KwImageRepCacheAdd(rep);
+    r_rep = rep;
+    return true;
+}
 void KwImageRepCacheRemove(KwCachedImageRep* rep) { Unlink(rep); }
 
 void KwImageRepCacheTouch(KwCachedImageRep* rep) {
@@ -96,9 +105,9 @@ void KwImageRepCacheFlushAll() {
     s_cache.cursor = nullptr;
 }
 
-uint32_t KwImageRepCacheGetLimit() { return s_cache.limit; }
-void KwImageRepCacheSetLimit(uint32_t limit) { s_cache.limit = limit; }
-uint32_t KwImageRepCacheGetUsage() { return s_cache.usage; }
+uint64_t KwImageRepCacheGetLimit() { return s_cache.limit; }
+void KwImageRepCacheSetLimit(uint64_t limit) { s_cache.limit = limit; }
+uint64_t KwImageRepCacheGetUsage() { return s_cache.usage; }
 
 KwCachedImageRep::~KwCachedImageRep() { Unlink(this); }
 
@@ -283,14 +292,13 @@ void KwLoadableImageRep::unlockBitmapFrame(uint32_t index, KwImageBitmap* bitmap
     release(); // may destroy this representation, so it comes last
 }
 
-uint32_t KwLoadableImageRep::getFrameDataSize() {
+uint64_t KwLoadableImageRep::getFrameDataSize() {
     if (image_frames_ == nullptr || frame_count_ == 0)
         return 0;
     KwGRaster raster;
     if (!KwGImageGetRaster(image_frames_[0].image, raster))
         return 0;
-    uint64_t size = uint64_t(frame_count_) * (uint64_t(raster.stride) * raster.height + 32);
-    return size > UINT32_MAX ? UINT32_MAX : uint32_t(size);
+    return uint64_t(frame_count_) * (uint64_t(raster.stride) * raster.height + 32);
 }
 
 void KwLoadableImageRep::flushFrames() {

@@ -68,7 +68,8 @@ class KwCachedImageRep : public KwImageRep {
   public:
     ~KwCachedImageRep() override;
     virtual KwStringRef getSearchKey() { return nullptr; }
-    virtual uint32_t getFrameDataSize() = 0;
+    // Bytes of decoded frames held, in 64 bits: frame count times frame size may pass 4 GB.
+    virtual uint64_t getFrameDataSize() = 0;
     virtual void flushFrames() = 0;
 
     KwCachedImageRep* next = nullptr;     // toward less recently used
@@ -87,7 +88,7 @@ class KwLoadableImageRep : public KwCachedImageRep {
     void unlockImageFrame(uint32_t index, KwGImageFrame& frame) override;
     bool getGeometry(uint32_t& r_width, uint32_t& r_height) override;
     bool getMetadata(KwImageMetadata& r_metadata) override;
-    uint32_t getFrameDataSize() override;
+    uint64_t getFrameDataSize() override;
     void flushFrames() override;
 
   protected:
@@ -118,15 +119,28 @@ bool KwImageRepCreateWithDataValue(KwDataRef data, KwImageRep*& r_rep);
 bool KwImageRepCreateWithCompressedBitmap(const KwCompressedBitmap* record, KwImageRep*& r_rep);
 bool KwImageRepCreateWithPixels(KwDataRef pixels, uint32_t width, uint32_t height, KwImagePixelOrder format,
                                 bool premultiplied, KwImageRep*& r_rep);
+// A vector picture's bytes kept as they are, of the size given; it has no decoder here, so it
+// lends no frames.
+bool KwImageRepCreateWithVectorData(const void* bytes, uint32_t length, uint32_t width, uint32_t height,
+                                    KwImageRep*& r_rep);
+// The bytes a stored picture keeps, lent: those of encoded data and vector pictures, and of a
+// compressed record its one block (or its first plane); false for the other kinds.
+bool KwImageRepGetStoredBytes(KwImageRep* rep, const void*& r_bytes, uint32_t& r_length);
+// The record of a compressed-bitmap representation (kind 5), lent; null for the other kinds.
+const KwCompressedBitmap* KwImageRepGetCompressedBitmap(KwImageRep* rep);
 
 // The process-wide cache (engine thread only).
 void KwImageRepCacheInitialize();
 bool KwImageRepCacheFind(KwStringRef search_key, KwImageRep*& r_rep); // no reference added
 void KwImageRepCacheAdd(KwCachedImageRep* rep);
+// A new representation (null when it could not be made) handed out with one reference, at the
+// front of the list.
+bool KwImageRepCacheHand(KwCachedImageRep* rep, KwImageRep*& r_rep);
 void KwImageRepCacheRemove(KwCachedImageRep* rep);
 void KwImageRepCacheTouch(KwCachedImageRep* rep);
 void KwImageRepCacheCompact();
 void KwImageRepCacheFlushAll();
-uint32_t KwImageRepCacheGetLimit();
-void KwImageRepCacheSetLimit(uint32_t limit);
-uint32_t KwImageRepCacheGetUsage();
+// The limit and the usage are kept in 64 bits, so that a sum of large frames never wraps round.
+uint64_t KwImageRepCacheGetLimit();
+void KwImageRepCacheSetLimit(uint64_t limit);
+uint64_t KwImageRepCacheGetUsage();

@@ -2,6 +2,7 @@
 // colours, patterns, rectangle, the optional fields and the extension block, by file version.
 #include "objects/object-record.h"
 
+#include "base/memory-ops.h"
 #include "base/value-helpers.h"
 #include "exec/exec-context.h"
 #include "exec/exec-interface-enums.h"
@@ -13,6 +14,7 @@
 #include "system/object-stream.h"
 
 #include <bit>
+#include <cstring>
 
 KwPoint Kwsaveoffset = {0, 0};
 bool Kwbehaviorsloaded = false;
@@ -57,6 +59,8 @@ constexpr int8_t kDefaultShadowOffset = 4;
 constexpr uint8_t kDefaultInk = 3;         // copy
 constexpr uint8_t kFirstInkAfter2700 = 25; // older files know no ink from here on
 constexpr uint8_t kOpaqueBlend = 100;
+// Files before 2700 keep a blend as an ink with its top bit set (classes that blend write it).
+constexpr uint8_t kLegacyBlendInk = 0x80;
 
 // The behaviour part's two leading bytes.
 constexpr uint8_t kBehaviorMarks[2] = {1, 128};
@@ -281,8 +285,11 @@ KwIOStatus KwObject::saveOptionalFields(KwFileHandle* handle, uint16_t extended,
     if (status == kKwIOStatusNormal && (extended & kExtendedAltId) != 0)
         status = KwIOWriteUInt16(alt_id_, handle);
     if (status == kKwIOStatusNormal && (extended & kExtendedInk) != 0)
-        status = KwIOWriteUInt8(
-            version < kCheckByteVersion && ink_ >= kFirstInkAfter2700 ? kDefaultInk : ink_, handle);
+        status = KwIOWriteUInt8(version < kCheckByteVersion && ink_ >= kFirstInkAfter2700 &&
+                                        (ink_ & kLegacyBlendInk) == 0
+                                    ? kDefaultInk
+                                    : ink_,
+                                handle);
     return status;
 }
 
@@ -448,13 +455,22 @@ KwIOStatus KwObject::loadColors(KwFileHandle* handle, bool unicode, uint16_t& r_
         status = KwIOReadUInt16(count, handle);
     if (status != kKwIOStatusNormal)
         return status;
-    // The slots live in compact arrays indexed through the mask: the counts must agree with it.
-    if (count != std::popcount(uint8_t(mask)) || slot_mask_ != 0)
+    // The slots live in compact arrays indexed through the mask: the counts must agree with it,
+    // unless the class reads a palette there.
+    bool palette = count > std::popcount(uint8_t(mask)) && readsColorTableAsPalette();
+    if ((count != std::popcount(uint8_t(mask)) && !palette) || slot_mask_ != 0)
         return kKwIOStatusError;
     for (uint32_t slot = 0; slot < kSlotCount; slot++) {
         uint16_t index;
         if ((mask & (1u << slot)) != 0 && !createColorSlot(slot, index))
             return kKwIOStatusError;
+    }
+    if (palette) {
+        uint16_t slots = color_count_;
+        if (!KwMemoryResizeArray(colors_, slots, count) || !KwMemoryResizeArray(color_names_, slots, count))
+            return kKwIOStatusError;
+        memset(static_cast<void*>(color_names_ + slots), 0, (count - slots) * sizeof(KwStringRef));
+        color_count_ = count;
     }
     r_pattern_mask = uint16_t(mask >> 8); // the pattern slots are made with the pattern ids
     for (uint16_t i = 0; status == kKwIOStatusNormal && i < count; i++) {

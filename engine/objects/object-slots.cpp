@@ -9,6 +9,7 @@
 #include "base/script-error-globals.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -63,6 +64,53 @@ void KwObject::destroyColorSlot(uint32_t slot, uint16_t index) {
     closeGap(color_names_, color_count_, index);
     color_count_--;
     slot_mask_ &= uint16_t(~(1u << slot));
+}
+
+KwObject::SlotTable KwObject::takeSlots() {
+    SlotTable table{colors_, color_names_, patterns_, slot_mask_, color_count_, pattern_count_};
+    colors_ = nullptr;
+    color_names_ = nullptr;
+    patterns_ = nullptr;
+    slot_mask_ = color_count_ = pattern_count_ = 0;
+    return table;
+}
+
+void KwObject::putSlots(SlotTable table) {
+    SlotTable old = takeSlots();
+    freeSlots(old);
+    colors_ = table.colors;
+    color_names_ = table.names;
+    patterns_ = table.patterns;
+    slot_mask_ = table.mask;
+    color_count_ = table.color_count;
+    pattern_count_ = table.pattern_count;
+}
+
+void KwObject::freeSlots(SlotTable& x_table) {
+    for (uint16_t i = 0; i < x_table.color_count; i++)
+        if (x_table.names != nullptr && x_table.names[i] != nullptr)
+            KwValueRelease(x_table.names[i]);
+    for (uint16_t i = 0; i < x_table.pattern_count; i++)
+        if (x_table.patterns[i].image != nullptr && Kwobjectservices.unlockPattern != nullptr)
+            Kwobjectservices.unlockPattern(x_table.patterns[i].image);
+    free(x_table.colors); // the slot arrays come from the engine's resizing
+    free(x_table.names);
+    free(x_table.patterns);
+    x_table = SlotTable();
+}
+
+bool KwObject::makeColorTable(const KwColor* colors, uint16_t count, uint16_t mask, SlotTable& r_table) {
+    SlotTable table;
+    if (!KwMemoryResizeArray(table.colors, 0, count) || !KwMemoryResizeArray(table.names, 0, count)) {
+        freeSlots(table);
+        return false;
+    }
+    memcpy(table.colors, colors, count * sizeof(KwColor));
+    memset(static_cast<void*>(table.names), 0, count * sizeof(KwStringRef));
+    table.color_count = count;
+    table.mask = mask;
+    r_table = table;
+    return true;
 }
 
 bool KwObject::createPatternSlot(uint32_t slot, uint16_t& r_index) {

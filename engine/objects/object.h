@@ -588,6 +588,7 @@ class KwObject : public KwListNode {
     uint8_t getBorderWidth() const { return border_width_; }
     int8_t getShadowOffset() const { return shadow_offset_; }
     uint8_t getInk() const { return ink_; }
+    void assignInk(uint8_t ink) { ink_ = ink; }
     uint8_t getBlendValue() const { return blend_value_; }
     uint32_t getTheme() const { return theme_; }
     uint32_t getThemeClass() const { return theme_class_; }
@@ -727,6 +728,26 @@ class KwObject : public KwListNode {
                                         uint32_t version);
     KwIOStatus loadSkippingClassRecord(KwObjectInputStream& stream, uint32_t version,
                                        uint32_t remaining);
+
+    // The colour and pattern slots lifted out whole, and put back. A class that keeps something
+    // else in its record's colour table (an image keeps its palette there) sets its own slots
+    // aside around a save, and replaces what a load read.
+    struct SlotTable {
+        KwColor* colors = nullptr;
+        KwStringRef* names = nullptr;
+        KwObjectPattern* patterns = nullptr;
+        uint16_t mask = 0, color_count = 0, pattern_count = 0;
+    };
+    // The object is left without slots.
+    SlotTable takeSlots();
+    // The slots the object has are freed and the table's taken over.
+    void putSlots(SlotTable table);
+    static void freeSlots(SlotTable& x_table);
+    // A colour table of a new colours with no slots, as a record may carry a palette in it.
+    static bool makeColorTable(const KwColor* colors, uint16_t count, uint16_t mask, SlotTable& r_table);
+    // Whether a record's colour table holding more colours than its mask has slots is read whole
+    // (a palette), its colours at indices 0 .. count - 1; others refuse such a table.
+    virtual bool readsColorTableAsPalette() const { return false; }
 
   private:
     // At most four values or numbers, as the send variants pass.

@@ -4,7 +4,9 @@
 
 #include "base/script-error-globals.h"
 #include "exec/exec-context.h"
+#include "exec/exec-value.h"
 #include "foundation.h"
+#include "objects/object.h"
 #include "script/expression.h"
 #include "script/script-tokenizer.h"
 
@@ -146,4 +148,29 @@ inline void ExpectTextCarryingNumber(KwExecContext& ctxt, KwExpression& node, co
     EXPECT_TRUE(KwStringGetNumericValue(string, carried));
     EXPECT_EQ(carried, number);
     KwExecValueRelease(value);
+}
+
+// A property of the object as text, through the property machinery ("<failed>" when it refuses,
+// "<no text>" when the value has no text form); and one set from text, true when it took it.
+inline std::string PropertyText(KwObject& object, KwExecContext& ctxt, uint32_t property,
+                                const char* index = nullptr, bool effective = false) {
+    ctxt.setStatus(kKwExecStatusNormal);
+    Owned<__KwName> key(index != nullptr ? MakeName(index) : nullptr);
+    KwExecValue value;
+    if (!object.getProperty(ctxt, 0, property, key.get(), effective, value))
+        return "<failed>";
+    KwExecValuePayload text;
+    if (!KwExecValueConvert(ctxt, value.type, value.payload, kKwExecTypeStringRef, text))
+        return "<no text>";
+    Owned<__KwString> owned(text.stringRef);
+    return TextOf(owned.get());
+}
+inline bool SetPropertyText(KwObject& object, KwExecContext& ctxt, uint32_t property, const char* text,
+                            const char* index = nullptr) {
+    ctxt.setStatus(kKwExecStatusNormal);
+    Owned<__KwName> key(index != nullptr ? MakeName(index) : nullptr);
+    KwExecValue value;
+    KwExecValueSetValueRef(value, MakeString(text));
+    return object.setProperty(ctxt, 0, property, key.get(), false, value) &&
+           ctxt.getStatus() == kKwExecStatusNormal;
 }

@@ -2,8 +2,8 @@
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
-// gradient_fill, gradient_ramp, hc_stack, graphic_record, field_record, binary_format,
-// network_text, ssl_payload, object_pickle and one folder for each image format)
+// gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, field_record,
+// binary_format, network_text, ssl_payload, object_pickle and one folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
 #include "stacks/object-pickle.h"
 #include "../engine/stacks/hc_stack_builder.h"
@@ -12,6 +12,7 @@
 #include "base/name-constants.h"
 #include "base/script-error-globals.h"
 #include "controls/graphic.h"
+#include "images/image.h"
 #include "exec/bitmap-effects.h"
 #include "foundation-stream.h"
 #include "fuzz-engine-support.h"
@@ -925,6 +926,53 @@ void WriteGraphicRecordSeeds(Corpus& corpus) {
         }
 }
 
+// Images of each stored form at each version: PNG data with a hot spot and angle, a painted
+// run-length picture of three colours (planes, a palette) and its own colour, one of true colour
+// with a mask, and a file reference with a centre rectangle and resize quality.
+void WriteImageRecordSeeds(Corpus& corpus) {
+    const uint32_t kPixels[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0, 0xFF112233, 0x80FFFFFF};
+    KwImageBitmap* bitmap = nullptr;
+    FuzzRequire(KwImageBitmapCreate(3, 2, bitmap));
+    for (uint32_t i = 0; i < 6; i++)
+        KwImageBitmapSetPixel(bitmap, i % 3, i / 3, kPixels[i]);
+    KwImageBitmapCheckTransparency(bitmap);
+    KwImageBitmap* three = nullptr;
+    FuzzRequire(KwImageBitmapCopyRect(bitmap, {0, 0, 3, 1}, three));
+    KwImageBitmapCheckTransparency(three);
+    uint32_t saved_compression = Kwpaintcompression;
+    for (size_t v = 0; v < std::size(kFuzzRecordVersions); v++) {
+        KwImage png, painted, true_colour, file;
+        Kwpaintcompression = 7;
+        FuzzRequire(png.setBitmap(bitmap, true));
+        png.x_hot_ = 2;
+        png.angle_ = 30;
+        png.setFlag(true, kKwImageFlagAngle);
+        Kwpaintcompression = 6;
+        FuzzRequire(painted.setBitmap(three, true));
+        painted.setSlotColor(0, {1, 2, 3}, nullptr);
+        KwImageBitmap* opaque = nullptr;
+        FuzzRequire(KwImageBitmapCopyRect(bitmap, {0, 1, 2, 1}, opaque));
+        KwImageBitmapCheckTransparency(opaque);
+        FuzzRequire(true_colour.setBitmap(opaque, true));
+        KwImageBitmapDestroy(opaque);
+        KwStringRef name = Text("missing/picture@2x.png");
+        file.setFileName(name);
+        KwValueRelease(name);
+        file.resize_quality_ = 2;
+        file.center_rect_ = {1, 1, 2, 2};
+        for (KwImage* image : {&png, &painted, &true_colour, &file}) {
+            image->applyRect(KwRectangleMake(5, 5, 3, 2));
+            Bytes record = FuzzSavedRecord(*image, kFuzzRecordVersions[v]);
+            FuzzRequire(!record.empty());
+            record[0] = uint8_t(v); // the tag's place holds the version
+            corpus.add(record);
+        }
+    }
+    Kwpaintcompression = saved_compression;
+    KwImageBitmapDestroy(three);
+    KwImageBitmapDestroy(bitmap);
+}
+
 // A field with each card's styled text, tab stops, a direction and tab alignments, at each
 // version: the version's index, then the record without its tag and a byte that ends it.
 void WriteFieldRecordSeeds(Corpus& corpus) {
@@ -1066,6 +1114,7 @@ int main(int argc, char** argv) {
         {"gradient_ramp", WriteGradientRampSeeds},
         {"hc_stack", WriteHcStackSeeds},
         {"graphic_record", WriteGraphicRecordSeeds},
+        {"image_record", WriteImageRecordSeeds},
         {"field_record", WriteFieldRecordSeeds},
         {"binary_format", WriteBinaryFormatSeeds},
         {"png", WritePNGSeeds},

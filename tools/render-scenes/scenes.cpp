@@ -3,6 +3,7 @@
 #include "scenes.h"
 
 #include "graphic-scenes.h"
+#include "image-scenes.h"
 
 #include "exec/bitmap-effects.h"
 #include "render/gradient-fill.h"
@@ -277,6 +278,7 @@ const RenderScene kRenderScenes[] = {
     {"graphic-styles", 160, 104, 2, DrawGraphicStyles},
     {"graphic-strokes", 160, 104, 2, DrawGraphicStrokes},
     {"graphic-gradients", 140, 76, 2, DrawGraphicGradients},
+    {"image-controls", 140, 84, 2, DrawImageControls},
 };
 const size_t kRenderSceneCount = std::size(kRenderScenes);
 

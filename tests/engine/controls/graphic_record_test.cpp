@@ -17,17 +17,9 @@ namespace {
 
 constexpr uint32_t kVersions[] = {1300, 2400, 2600, 2700, 5500, 7000, 8100};
 
-Bytes Saved(KwGraphic& graphic, uint32_t version) {
-    return WrittenBy([&](KwFileHandle* handle) { return graphic.save(handle, 0, false, version); });
-}
-
-// Reads a record written by save (its tag byte skipped), followed by the next record's tag, as
-// in a file: the custom property sets end at the first byte that is not theirs.
+Bytes Saved(KwGraphic& graphic, uint32_t version) { return SavedRecord(graphic, version); }
 KwIOStatus Load(const Bytes& bytes, KwGraphic& graphic, uint32_t version) {
-    Bytes record(bytes.begin() + 1, bytes.end());
-    record.push_back(kKwGraphicRecordTag);
-    BytesReader reader(record);
-    return graphic.load(reader.handle(), version);
+    return LoadRecord(bytes, graphic, version, kKwGraphicRecordTag);
 }
 
 // A graphic of the style with every field away from its default.

@@ -28,24 +28,10 @@ class GraphicTest : public testing::Test {
     void TearDown() override { Kwexecutionerrors.clear(); }
 
     std::string get(uint32_t property, bool effective = false, const char* index = nullptr) {
-        ctxt.setStatus(kKwExecStatusNormal);
-        Owned<__KwName> key(index != nullptr ? MakeName(index) : nullptr);
-        KwExecValue value;
-        if (!graphic.getProperty(ctxt, 0, property, key.get(), effective, value))
-            return "<failed>";
-        KwExecValuePayload text;
-        if (!KwExecValueConvert(ctxt, value.type, value.payload, kKwExecTypeStringRef, text))
-            return "<no text>";
-        Owned<__KwString> owned(text.stringRef);
-        return TextOf(owned.get());
+        return PropertyText(graphic, ctxt, property, index, effective);
     }
     bool set(uint32_t property, const char* text, const char* index = nullptr) {
-        ctxt.setStatus(kKwExecStatusNormal);
-        Owned<__KwName> key(index != nullptr ? MakeName(index) : nullptr);
-        KwExecValue value;
-        KwExecValueSetValueRef(value, MakeString(text));
-        return graphic.setProperty(ctxt, 0, property, key.get(), false, value) &&
-               ctxt.getStatus() == kKwExecStatusNormal;
+        return SetPropertyText(graphic, ctxt, property, text, index);
     }
     void setValue(uint32_t property, KwValueRef value) {
         ctxt.setStatus(kKwExecStatusNormal);

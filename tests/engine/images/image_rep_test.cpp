@@ -87,14 +87,28 @@ TEST_F(ImageRepFiles, ReferencesAndSharingByPath) {
     EXPECT_EQ(width, 4u);
 }
 
+// The limit is kept in 64 bits: one past 4 GB does not read as 1 byte and flush everything.
+TEST(ImageRep, CacheLimitsBeyondFourGigabytes) {
+    uint64_t saved = KwImageRepCacheGetLimit();
+    KwImageRepCacheSetLimit((uint64_t(1) << 32) + 1);
+    Rep a = FromData(PNGOf(8, 8, 2)), b = FromData(PNGOf(8, 8, 3));
+    for (Rep* rep : {&a, &b}) {
+        KwGImageFrame frame;
+        ASSERT_TRUE((*rep)->lockImageFrame(0, 1, frame));
+        (*rep)->unlockImageFrame(0, frame);
+    }
+    EXPECT_NE(static_cast<KwCachedImageRep*>(a.get())->getFrameDataSize(), 0u) << "a stays decoded";
+    KwImageRepCacheSetLimit(saved);
+}
+
 TEST(ImageRep, TheCacheFlushesTheLeastRecentlyUsed) {
-    uint32_t saved = KwImageRepCacheGetLimit();
+    uint64_t saved = KwImageRepCacheGetLimit();
     Rep a = FromData(PNGOf(64, 64, 2)), b = FromData(PNGOf(64, 64, 3));
-    uint32_t base = KwImageRepCacheGetUsage();
+    uint64_t base = KwImageRepCacheGetUsage();
     KwGImageFrame frame;
     ASSERT_TRUE(a->lockImageFrame(0, 1, frame));
     a->unlockImageFrame(0, frame);
-    uint32_t one = KwImageRepCacheGetUsage() - base;
+    uint64_t one = KwImageRepCacheGetUsage() - base;
     EXPECT_EQ(one, 64u * 64 * 4 + 32);
     KwImageRepCacheSetLimit(base + one + one / 2);
     ASSERT_TRUE(b->lockImageFrame(0, 1, frame));

@@ -75,6 +75,21 @@ class BytesReader {
     KwFileHandle* handle_;
 };
 
+// A control's record as its save writes it (its tag first).
+template <typename Control> Bytes SavedRecord(Control& control, uint32_t version) {
+    return WrittenBy([&](KwFileHandle* handle) { return control.save(handle, 0, false, version); });
+}
+
+// Reads a record written by save (its tag byte skipped), followed by the next record's tag, as
+// in a file: the custom property sets end at the first byte that is not theirs.
+template <typename Control>
+KwIOStatus LoadRecord(const Bytes& bytes, Control& control, uint32_t version, uint8_t next_tag) {
+    Bytes record(bytes.begin() + 1, bytes.end());
+    record.push_back(next_tag);
+    BytesReader reader(record);
+    return control.load(reader.handle(), version);
+}
+
 // The bytes that write leaves through an object stream over a fresh memory handle.
 inline Bytes ObjectStreamBytes(const std::function<KwIOStatus(KwObjectOutputStream&)>& write) {
     return WrittenBy([&](KwFileHandle* handle) {

@@ -1,0 +1,172 @@
+// The editable representation's canvas, its lending, selection copies and undo.
+#include "images/editable-rep.h"
+
+#include "images/image-scale.h"
+
+#include <new>
+#include <utility>
+
+bool KwEditableImageRep::create(const KwImageBitmap* bitmap, KwRectangle image_rect,
+                                KwEditableImageRep*& r_rep) {
+    auto* rep = new (std::nothrow) KwEditableImageRep;
+    if (rep == nullptr)
+        return false;
+    if (!KwImageBitmapCopy(bitmap, rep->canvas_)) {
+        delete rep;
+        return false;
+    }
+    rep->image_rect_ = image_rect;
+    rep->retain();
+    r_rep = rep;
+    return true;
+}
+
+KwEditableImageRep::~KwEditableImageRep() {
+    for (KwImageBitmap* bitmap : {canvas_, lent_bitmap_, floating_selection_, undo_bitmap_})
+        if (bitmap != nullptr)
+            KwImageBitmapDestroy(bitmap);
+}
+
+bool KwEditableImageRep::getFrameDuration(uint32_t index, uint32_t& r_milliseconds) {
+    r_milliseconds = 0;
+    return index == 0;
+}
+
+bool KwEditableImageRep::lockBitmapFrame(uint32_t index, float, KwImageBitmap*& r_bitmap) {
+    if (index != 0 || lent_bitmap_ != nullptr || !KwImageBitmapCopy(canvas_, lent_bitmap_))
+        return false;
+    KwImageBitmapUnpremultiply(lent_bitmap_);
+    retain();
+    r_bitmap = lent_bitmap_;
+    return true;
+}
+
+void KwEditableImageRep::unlockBitmapFrame(uint32_t, KwImageBitmap* bitmap) {
+    if (bitmap == nullptr || bitmap != lent_bitmap_)
+        return;
+    KwImageBitmapDestroy(lent_bitmap_);
+    lent_bitmap_ = nullptr;
+    release(); // may destroy this representation, so it comes last
+}
+
+bool KwEditableImageRep::lockImageFrame(uint32_t index, float, KwGImageFrame& r_frame) {
+    if (index != 0)
+        return false;
+    KwGRaster raster;
+    KwImageBitmapGetRaster(canvas_, true, raster);
+    if (!KwGImageCreateWithRasterNoCopy(raster, r_frame.image))
+        return false;
+    r_frame.x_scale = r_frame.y_scale = 1;
+    retain();
+    return true;
+}
+
+void KwEditableImageRep::unlockImageFrame(uint32_t, KwGImageFrame& frame) {
+    KwGImageRelease(frame.image);
+    release();
+}
+
+bool KwEditableImageRep::getGeometry(uint32_t& r_width, uint32_t& r_height) {
+    r_width = canvas_->width;
+    r_height = canvas_->height;
+    return true;
+}
+
+bool KwEditableImageRep::getMetadata(KwImageMetadata& r_metadata) {
+    r_metadata = metadata_;
+    return true;
+}
+
+void KwEditableImageRep::setSelection(KwRectangle rect) {
+    selection_rect_ = rect;
+    state_ |= kStateSelection | kStateChanged;
+}
+
+KwRectangle KwEditableImageRep::selectionOrCanvas() const {
+    return hasSelection() ? selection_rect_
+                          : KwRectangle{0, 0, uint16_t(canvas_->width), uint16_t(canvas_->height)};
+}
+
+bool KwEditableImageRep::copySelection(KwImageBitmap*& r_bitmap) {
+    bool copied = (state_ & kStateFloating) != 0 && floating_selection_ != nullptr
+                      ? KwImageBitmapCopy(floating_selection_, r_bitmap)
+                      : KwImageBitmapCopyRect(canvas_, selectionOrCanvas(), r_bitmap);
+    if (copied)
+        KwImageBitmapUnpremultiply(r_bitmap);
+    return copied;
+}
+
+void KwEditableImageRep::deleteSelection() {
+    if ((state_ & kStateFloating) != 0 && floating_selection_ != nullptr)
+        KwImageBitmapClear(floating_selection_);
+    else
+        KwImageBitmapClearRect(canvas_, selection_rect_);
+    state_ |= kStateChanged;
+}
+
+void KwEditableImageRep::flipSelection(bool horizontal) {
+    if ((state_ & kStateFloating) != 0 && floating_selection_ != nullptr) {
+        KwImageBitmapFlip(floating_selection_, horizontal, !horizontal);
+        return;
+    }
+    KwRectangle area = selectionOrCanvas();
+    KwImageBitmap* mirror = nullptr;
+    if (!KwImageBitmapCopyRect(canvas_, area, mirror))
+        return;
+    KwImageBitmapFlip(mirror, horizontal, !horizontal);
+    KwImageBitmapBlit(mirror, canvas_, 0, 0, area.x, area.y, mirror->width, mirror->height);
+    KwImageBitmapDestroy(mirror);
+    state_ |= kStateChanged;
+}
+
+bool KwEditableImageRep::saveUndo() {
+    state_ |= kStateChanged;
+    busy_ = true;
+    KwImageBitmap* copy = nullptr;
+    bool copied = KwImageBitmapCopy(canvas_, copy);
+    busy_ = false;
+    if (!copied)
+        return false;
+    if (undo_bitmap_ != nullptr)
+        KwImageBitmapDestroy(undo_bitmap_);
+    undo_bitmap_ = copy;
+    return true;
+}
+
+void KwEditableImageRep::undo() {
+    if ((state_ & kStateDragging) != 0 || undo_bitmap_ == nullptr)
+        return;
+    std::swap(canvas_, undo_bitmap_);
+}
+
+KwRectangle KwImageBitmapAlphaBounds(const KwImageBitmap* bitmap, uint8_t threshold) {
+    if (!bitmap->has_transparency)
+        return {0, 0, uint16_t(bitmap->width), uint16_t(bitmap->height)};
+    auto opaque = [&](uint32_t x, uint32_t y) {
+        return (KwImageBitmapRow(bitmap, y)[x] >> 24) > threshold;
+    };
+    auto row_has = [&](uint32_t y, uint32_t left, uint32_t right) {
+        for (uint32_t x = left; x < right; x++)
+            if (opaque(x, y))
+                return true;
+        return false;
+    };
+    auto column_has = [&](uint32_t x, uint32_t top, uint32_t bottom) {
+        for (uint32_t y = top; y < bottom; y++)
+            if (opaque(x, y))
+                return true;
+        return false;
+    };
+    uint32_t top = 0, bottom = bitmap->height, left = 0, right = bitmap->width;
+    while (top < bottom && !row_has(top, left, right))
+        top++;
+    if (top == bottom)
+        return {0, 0, 0, 0};
+    while (!row_has(bottom - 1, left, right))
+        bottom--;
+    while (!column_has(left, top, bottom))
+        left++;
+    while (!column_has(right - 1, top, bottom))
+        right--;
+    return {int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)};
+}

@@ -1,0 +1,239 @@
+// The image control: a control that shows a picture from a representation (a file, encoded data,
+// a compressed record or an editable canvas), with a hot spot, rotation, flipping, resize quality,
+// a nine-slice centre rectangle and the animation of pictures with several frames; its
+// stack-file record, property table, transforms, data properties, export and drawing.
+#pragma once
+
+#include "images/image-rep.h"
+#include "stacks/stack-members.h"
+
+#include <vector>
+
+class KwContext;
+class KwExecContext;
+struct KwPattern;
+
+// What the display's cursors can show: their largest side, partial alpha, colour, and whether
+// two-colour cursors are exactly black and white. The display connection sets them.
+struct KwCursorCapabilities {
+    uint32_t largest_size = 32;
+    bool partial_alpha = true;
+    bool colour = true;
+    bool black_and_white = false;
+};
+extern KwCursorCapabilities Kwcursorcapabilities;
+
+// The image's bits of the object's flag word.
+enum : uint32_t {
+    kKwImageFlagDontDither = 0x4000,
+    kKwImageFlagTrueColor = 0x8000, // the stored run-length record has no palette
+    kKwImageFlagFile = 0x10000,     // the file name is saved instead of picture data
+    kKwImageFlagCompressionMask = 0x460000,
+    kKwImageFlagVersion1400 = 0x80000,
+    kKwImageFlagRepeatCount = 0x100000,
+    kKwImageFlagPalindrome = 0x200000,
+    kKwImageFlagStoredSize = 0x800000,
+    kKwImageFlagAlwaysBuffer = 0x1000000,
+    kKwImageFlagConstantMask = 0x2000000,
+    kKwImageFlagAngle = 0x4000000,
+    kKwImageFlagLockLocation = 0x8000000,
+};
+
+// The image's bits of the run-time state word.
+enum : uint32_t {
+    kKwImageStatePressed = 0x20,
+    kKwImageStateResizeHandles = 0xF00,
+    kKwImageStateMagnified = 0x4000,
+    kKwImageStateSelectionShown = 0x40000,
+    kKwImageStateKeepPixels = 0x400000,
+    kKwImageStateBackwards = 0x1000000,
+    kKwImageStateStartAnimation = 0x2000000,
+};
+
+constexpr uint8_t kKwImageRecordTag = 14;
+
+// The export kinds the global paint compression holds: 4 GIF, 5 JPEG, 6 the run-length record,
+// 7 PNG. It is the picture format pixels are stored in when an image is painted or given pixels.
+extern uint32_t Kwpaintcompression;
+
+// A bitmap encoded into a stored picture record by the paint compression: the run-length record
+// for a picture without partial alpha under compression 6, else GIF, JPEG or PNG bytes.
+bool KwImageEncodeBitmap(const KwImageBitmap* bitmap, bool dither, KwCompressedBitmap*& r_record);
+
+class KwImage : public KwCardControl {
+  public:
+    KwImage();
+    // A copy that shares the source's picture (an editable one is stored first); frame 0, no
+    // flips, no referrers.
+    KwImage(const KwImage& source);
+    ~KwImage() override;
+
+    KwObjectTypeCode getType() const override { return kKwObjectTypeImage; }
+    const char* getTypeName() const override { return "image"; }
+    KwCardControl* cloneControl() const override { return new KwImage(*this); }
+    const KwObjectPropertyTable* getPropertyTable() const override;
+
+    // --- the record (image-record.cpp); save writes the tag, the caller reads it ---
+    KwIOStatus save(KwFileHandle* handle, uint32_t part, bool force_extension,
+                    uint32_t version) override;
+    KwIOStatus load(KwFileHandle* handle, uint32_t version) override;
+    KwIOStatus saveExtended(KwObjectOutputStream& stream, uint32_t part, uint32_t version) override;
+    KwIOStatus loadExtended(KwObjectInputStream& stream, uint32_t version,
+                            uint32_t remaining) override;
+
+    // --- the representation (image.cpp) ---
+    KwImageRep* getRep() const { return rep_; } // lent
+    // Holds a reference to rep; the frame is clamped again and the referrers told.
+    void setRep(KwImageRep* rep);
+    // Empty: no picture and no file. Otherwise the picture of the path (relative paths against
+    // the stack's folder, then the process's); false when none could be made.
+    bool setFileName(KwStringRef name);
+    KwStringRef getFileName() const { return file_name_; } // lent
+    bool setCompressedBitmap(const KwCompressedBitmap* record);
+    // Stores the pixels in the paint compression; with resize the control takes their size.
+    bool setBitmap(const KwImageBitmap* bitmap, bool resize);
+    bool setEncodedData(const void* bytes, uint32_t length);
+    // The control takes its picture's natural size about its centre (unless its location is
+    // locked), and an animation is set to start.
+    void fitToRep();
+    void openRep();
+    void closeRep();
+    void getNaturalSize(uint32_t& r_width, uint32_t& r_height);
+    bool getRepGeometry(uint32_t& r_width, uint32_t& r_height) const;
+    void open() override;
+    void close() override;
+    void setVisible(bool visible) override;
+    void setRect(KwRectangle rectangle) override;
+    bool maskRect(KwRectangle rectangle) override;
+
+    // The picture as shown (turned, flipped and scaled to the control), lent until unlockBitmap;
+    // one lock at a time. A target size renders at that size instead of the control's.
+    bool lockBitmap(KwImageBitmap*& r_bitmap, bool premultiplied, bool update_transform,
+                    const uint32_t* target_size = nullptr);
+    void unlockBitmap(KwImageBitmap* bitmap);
+    // The shown picture as a bitmap the caller owns.
+    bool copyBitmap(bool premultiplied, KwImageBitmap*& r_bitmap);
+    // The picture's encoded bytes: stored GIF, PNG, JPEG or vector bytes, else the shown pixels
+    // as PNG. False for a referenced file.
+    bool getEncodedData(KwDataRef& r_data);
+    // The stored picture's bytes, behind the "text" property; empty for a file or no picture.
+    bool getStoredData(KwDataRef& r_data);
+    // Encodes an edited canvas back into a stored picture.
+    void flushEditableRep();
+
+    // --- referrers: objects that show the image (icons, patterns) ---
+    void addReferrer(KwObject* object);
+    void notifyReferrers(bool deleting);
+    size_t getReferrerCount() const { return referrers_.size(); }
+
+    // --- transforms (image-transforms.cpp) ---
+    void recomputeTransform();
+    void applyAngle(uint16_t angle);
+    // Toggles the horizontal or vertical flip.
+    void flip(bool horizontal);
+    // Cuts or extends the picture to the rectangle (card coordinates), keeping its pixels where
+    // they lie on the card; without one, to the control's size after a keep-pixels resize.
+    void cropToRect(const KwRectangle* rectangle);
+    bool isTransformed() const { return transformed_; }
+    const KwGAffineTransform& getTransform() const { return transform_; }
+
+    // --- animation (image-animation.cpp) ---
+    void setCurrentFrame(int32_t frame);
+    void advanceFrame();
+    uint32_t timer(KwNameRef name, KwParameter* parameters) override;
+    // Queues the next frame message after the current frame's duration.
+    void queueFrameMessage();
+
+    // --- drawing (image-draw.cpp) ---
+    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite);
+    void drawImage(KwContext& context, int32_t sx, int32_t sy, uint32_t sw, uint32_t sh, int32_t dx,
+                   int32_t dy, uint32_t dw, uint32_t dh);
+    // The representation and transform to draw with: a resampled copy at the control's size
+    // when the quality is "best" and the picture is only scaled or flipped.
+    bool chooseDrawRep(KwImageRep*& r_rep, bool& r_transformed, KwGAffineTransform& r_transform);
+    void drawCentered(KwContext& context, int32_t x, int32_t y, bool flag);
+    // Placed by a position code 1-12 (9 centred, 10-12 stretched), as button icons are.
+    void drawAligned(KwContext& context, KwRectangle rectangle, uint32_t position);
+    void drawPlaceholder(KwContext& context, KwRectangle rectangle);
+
+    // --- cursors and patterns (image-cursor.cpp) ---
+    // The shown picture fitted to the display's cursors (scaled to their largest side, alpha and
+    // colours reduced as they need), with the hot spot scaled alike; the display makes the cursor.
+    bool makeCursorBitmap(const KwCursorCapabilities& display, KwImageBitmap*& r_bitmap,
+                          int32_t& r_hot_x, int32_t& r_hot_y);
+    // A fill pattern of the shown picture at the quality's filter; of clear pixels without one.
+    bool makePattern(KwPattern*& r_pattern);
+
+    // --- data properties (image-data.cpp) ---
+    bool getImageData(KwDataRef& r_data);
+    bool getAlphaData(bool mask, KwDataRef& r_data);
+    bool setImageData(KwDataRef data);
+    bool setAlphaData(bool mask, KwDataRef data);
+    // Imports the data when it is a picture; empty data removes a stored picture.
+    void setText(KwDataRef data);
+
+    int16_t x_hot_ = 1, y_hot_ = 1;
+    uint16_t angle_ = 0;
+    int16_t current_frame_ = 0;
+    int16_t repeat_count_ = 0;
+    int16_t repeats_left_ = 0;
+    uint8_t resize_quality_ = 0; // 0 normal, 1 good, 2 best
+    uint8_t flip_ = 0;           // bit 0 horizontal, bit 1 vertical
+    KwRectangle center_rect_ = {-32768, -32768, 0xFFFF, 0xFFFF};
+    uint32_t keep_width_ = 0, keep_height_ = 0;
+    bool frame_timer_pending_ = false;
+
+    bool hasCenterRect() const { return center_rect_.x != -32768; }
+    // The filter of the resize quality: 0, 2 (good) or 3 (best).
+    KwGImageFilter getFilter() const;
+
+  protected:
+    bool readsColorTableAsPalette() const override;
+
+  private:
+    KwIOStatus loadRecord(KwFileHandle* handle, uint32_t version);
+    KwIOStatus loadPicture(KwFileHandle* handle, uint32_t version, KwCompressedBitmap* record);
+    void restoreSlotsAside();
+    void resizeAboutCenter(uint32_t width, uint32_t height);
+    void startAnimation();
+    void releaseRep();
+    bool keepPixelsResizing() const;
+    void dropResampledRep();
+
+    KwImageRep* rep_ = nullptr;
+    KwImageRep* resampled_rep_ = nullptr;
+    // The outstanding lockBitmap: a representation's frame, a view of a frame image, or a
+    // rendered bitmap of the image's own.
+    KwImageRep* lock_rep_ = nullptr;
+    KwGImageRef lock_image_ = nullptr;
+    KwImageBitmap* lock_bitmap_ = nullptr;
+    uint32_t rep_open_count_ = 0;
+    bool transformed_ = false;
+    KwGAffineTransform transform_ = {1, 0, 0, 1, 0, 0};
+    KwStringRef file_name_;
+    std::vector<KwObjectHandle> referrers_; // most recently added first
+    // The own colours and patterns, aside while a save writes a palette in their place, and as
+    // a load found them in the extension data.
+    SlotTable slots_aside_;
+};
+
+// The image the object is, or null.
+inline KwImage* KwImageFromObject(KwObject* object) {
+    return object != nullptr && object->getType() == kKwObjectTypeImage
+               ? static_cast<KwImage*>(object)
+               : nullptr;
+}
+
+// The size of a w x h picture turned by the angle in degrees (whole pixels, rounded up).
+void KwImageRotatedSize(uint32_t width, uint32_t height, uint32_t angle, uint32_t& r_width,
+                        uint32_t& r_height);
+// A bitmap turned counter-clockwise by the angle in degrees, quarter turns exactly; the uncovered
+// corners take fill. Both transparency flags of a resampled result are set.
+bool KwImageBitmapRotate(const KwImageBitmap* bitmap, int32_t angle, bool smooth, uint32_t fill,
+                         KwImageBitmap*& r_bitmap);
+bool KwImageBitmapRotateNearest(const KwImageBitmap* bitmap, double angle, uint32_t fill,
+                                KwImageBitmap*& r_bitmap);
+bool KwImageBitmapRotateSmooth(const KwImageBitmap* bitmap, double angle, uint32_t fill,
+                               KwImageBitmap*& r_bitmap);
+// The larger of the transform's two axis scales.
+float KwTransformGetMaxScale(const KwGAffineTransform& transform);
