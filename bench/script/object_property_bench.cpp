@@ -3,12 +3,11 @@
 // font (inherited from the stack). The control is a group, the one control a stack holds in this
 // engine without the control classes; its rows are the object's own.
 #include "bench-support.h"
+#include "stack-handler-bench.h"
 
 #include "app/dispatcher.h"
-#include "base/script-run-globals.h"
 #include "exec/exec-context.h"
 #include "objects/object-globals.h"
-#include "script/variable.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
 #include "stacks/stack.h"
@@ -66,22 +65,7 @@ struct PropertyStack {
 };
 
 void Run(benchmark::State& state, const char* handler) {
-    KwVariable* result;
-    if (!KwVariableCreate(result)) {
-        state.SkipWithError("no result variable");
-        return;
-    }
-    Kwresult = result;
-    {
-        PropertyStack properties;
-        KwNameRef name = KwNAME(handler);
-        for (auto _ : state)
-            if (properties.stack.message(name) != kKwExecStatusNormal)
-                state.SkipWithError("the handler failed");
-        state.SetItemsProcessed(state.iterations() * kSteps);
-    }
-    Kwresult = nullptr;
-    result->destroy();
+    KwBenchRunStackHandler<PropertyStack>(state, handler, kSteps);
 }
 
 // The peer: the loop and one variable read.

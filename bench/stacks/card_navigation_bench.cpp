@@ -1,11 +1,10 @@
 // Going to the next card of a 10,000-card stack whose openCard handler is one line, beside
 // sending that message itself: each run's handler loops 10^5 times over one statement.
 #include "bench-support.h"
+#include "stack-handler-bench.h"
 
 #include "app/dispatcher.h"
-#include "base/script-run-globals.h"
 #include "objects/object-globals.h"
-#include "script/variable.h"
 #include "stacks/card-list.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
@@ -55,22 +54,7 @@ struct NavigationStack {
 };
 
 void Run(benchmark::State& state, const char* handler) {
-    KwVariable* result;
-    if (!KwVariableCreate(result)) {
-        state.SkipWithError("no result variable");
-        return;
-    }
-    Kwresult = result;
-    {
-        NavigationStack navigation;
-        KwNameRef name = KwNAME(handler);
-        for (auto _ : state)
-            if (navigation.stack.message(name) != kKwExecStatusNormal)
-                state.SkipWithError("the handler failed");
-        state.SetItemsProcessed(state.iterations() * kSteps);
-    }
-    Kwresult = nullptr;
-    result->destroy();
+    KwBenchRunStackHandler<NavigationStack>(state, handler, kSteps);
 }
 
 // 10^5 times "go next card": each closes a card and opens the next, with its openCard handler.

@@ -224,6 +224,10 @@ void KwDispatcherInstallServices() {
         if (Kwdispatcher != nullptr)
             Kwdispatcher->appendStack(stack);
     };
+    Kwstackservices.removeStack = [](KwStack* stack) {
+        if (Kwdispatcher != nullptr)
+            Kwdispatcher->removeStack(stack);
+    };
     Kwstackservices.saveStack = [](KwStack* stack, KwStringRef path, int32_t version) {
         return KwDispatcherSaveFile(stack, path, version) == kKwIOStatusNormal;
     };

@@ -313,7 +313,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSqrt = 555,
     kKwExecErrorBadDecoration = 556,       // a decorations word that names no decoration
     kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
-    kKwExecErrorNotAMainStack = 566,       // a file name or substacks set on a substack
+    kKwExecErrorCantChangeMainStack = 560, // the first main stack, or one with substacks
+    kKwExecErrorNoMainStack = 565,         // the main stack named is not there
+    kKwExecErrorNotAMainStack = 566,       // a substack given a file name, or named as a main stack
     kKwExecErrorStartUsing = 568,          // what start using names is no stack
     kKwExecErrorCommandParameter = 572,
     kKwExecErrorCommandCall = 573,

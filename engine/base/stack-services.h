@@ -42,6 +42,7 @@ struct KwStackServices {
     // The first main stack, the owner of every other main stack.
     KwStack* (*getFirstStack)();
     void (*appendStack)(KwStack* stack);
+    void (*removeStack)(KwStack* stack);
     // The open stack of that name, else one loaded from a stack file of that name.
     KwStack* (*findStackFile)(KwNameRef name);
     // Each main stack asked for itself or a substack with that alt id.

@@ -4,27 +4,42 @@
 #include "base/stack-services.h"
 #include "controls/graphic.h"
 #include "stacks/object-templates.h"
+#include "text/field.h"
 
 namespace {
 KwIOStatus SaveControlRecord(KwObject* control, KwFileHandle* handle, uint32_t version) {
-    KwGraphic* graphic = KwGraphicFromObject(control);
+    if (KwGraphic* graphic = KwGraphicFromObject(control))
+        return graphic->save(handle, 0, false, version);
+    if (auto* field = dynamic_cast<KwField*>(control))
+        return field->save(handle, 0, false, version);
     // A control without a writer is refused rather than left out of the file.
-    return graphic != nullptr ? graphic->save(handle, 0, false, version) : kKwIOStatusError;
+    return kKwIOStatusError;
+}
+
+template <typename Control>
+KwCardControl* LoadRecord(KwObject* owner, KwFileHandle* handle, uint32_t version,
+                          KwIOStatus& r_status) {
+    auto* control = new Control;
+    control->setOwner(owner);
+    r_status = control->load(handle, version);
+    if (r_status != kKwIOStatusNormal) {
+        delete control;
+        return nullptr;
+    }
+    return control;
 }
 
 KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* handle,
                                  uint32_t version, KwIOStatus& r_status) {
     r_status = kKwIOStatusNormal;
-    if (tag != kKwGraphicRecordTag)
-        return nullptr;
-    auto* graphic = new KwGraphic;
-    graphic->setOwner(owner);
-    r_status = graphic->load(handle, version);
-    if (r_status != kKwIOStatusNormal) {
-        delete graphic;
+    switch (tag) {
+    case kKwGraphicRecordTag:
+        return LoadRecord<KwGraphic>(owner, handle, version, r_status);
+    case kKwFieldRecordTag:
+        return LoadRecord<KwField>(owner, handle, version, r_status);
+    default:
         return nullptr;
     }
-    return graphic;
 }
 } // namespace
 
@@ -32,4 +47,5 @@ void KwControlsInstallServices() {
     Kwstackservices.saveControlRecord = SaveControlRecord;
     Kwstackservices.loadControlRecord = LoadControlRecord;
     KwTemplateSetFactory(kKwTemplateGraphic, []() -> KwObject* { return new (std::nothrow) KwGraphic; });
+    KwTemplateSetFactory(kKwTemplateField, []() -> KwObject* { return new (std::nothrow) KwField; });
 }

@@ -9,6 +9,7 @@ class KwFontTableBuilder : public KwObjectVisitor {
     bool OnObject(KwObject* object) override {
         if (object->needsFontRecord())
             object->addFontToTable();
+        object->addTextFontsToTable();
         return true;
     }
 };

@@ -46,5 +46,5 @@ KwIOStatus KwLogicalFontTableSave(KwFileHandle* handle, uint32_t version);
 
 class KwObject;
 // Empties the table and fills it with the font of every object of the tree whose record refers
-// to the table, so that a save finds each of them. Text blocks join once fields keep them.
+// to the table, then the fonts of the object's text blocks, so that a save finds each of them.
 void KwLogicalFontTableBuild(KwObject* object, uint32_t part);

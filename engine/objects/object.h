@@ -489,6 +489,9 @@ class KwObject : public KwListNode {
     uint16_t getFontIndex() const;
     // The same, the font added to the table first when it is not there (the table's build).
     uint16_t addFontToTable() const;
+    // The fonts the object's own text refers to (a field's blocks) join the table, after the
+    // object's own font (the table's build). Nothing in the base.
+    virtual void addTextFontsToTable() {}
     // Sets the attributes the object marks as present from the font-table entry; an entry used
     // by Unicode text adds kKwFontAttributeUnicodeFromTable.
     void setFontFromIndex(uint16_t index);

@@ -4,9 +4,11 @@
 #include "stacks/stack-properties.h"
 
 #include "base/exec-errors.h"
+#include "base/stack-services.h"
 #include "base/number-parse.h"
 #include "exec/exec-context.h"
 #include "objects/interface-state.h"
+#include "objects/stack-messages.h"
 #include "stacks/card.h"
 #include "stacks/control-lists.h"
 #include "stacks/stack.h"
@@ -372,6 +374,60 @@ void getMainStackName(KwExecContext& ctxt, const void* target, KwStringRef& r_va
         ctxt.setStatus(kKwExecStatusError);
 }
 
+// The stack becomes a substack of the main stack named, or a main stack of its own when it names
+// itself; the first main stack, and a stack with substacks of its own, keep their place (560).
+void setMainStack(KwExecContext& ctxt, const void* target, KwStringRef value) {
+    KwStack& stack = stackOf(target);
+    KwNameRef name = nullptr;
+    if (!KwNameCreate(value, name)) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    KwStack* found = Kwstackservices.findStackFile != nullptr ? Kwstackservices.findStackFile(name)
+                                                             : nullptr;
+    KwValueRelease(name);
+    if (found == nullptr) {
+        ctxt.throwError(kKwExecErrorNoMainStack, value);
+        return;
+    }
+    if (found != &stack && !found->isMainStack()) {
+        ctxt.throwError(kKwExecErrorNotAMainStack, value);
+        return;
+    }
+    KwStack* first = Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack()
+                                                              : nullptr;
+    if (!stack.getOwnerHandle().isValid() || first == &stack ||
+        (found != &stack && stack.getSubstacks() != nullptr)) {
+        ctxt.throwError(kKwExecErrorCantChangeMainStack);
+        return;
+    }
+    KwStringRef old_name = nullptr, new_name = nullptr;
+    if (!stack.getMainStack()->getNameForm(kKwNameFormShortName, old_name) ||
+        !found->getNameForm(kKwNameFormShortName, new_name)) {
+        for (KwStringRef owned : {old_name, new_name})
+            if (owned != nullptr)
+                KwValueRelease(owned);
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    if (stack.isMainStack()) {
+        if (Kwstackservices.removeStack != nullptr)
+            Kwstackservices.removeStack(&stack);
+    } else {
+        static_cast<KwStack*>(stack.getOwner())->removeSubstack(&stack);
+    }
+    if (found == &stack) {
+        if (Kwstackservices.appendStack != nullptr)
+            Kwstackservices.appendStack(&stack);
+        stack.setOwner(first);
+    } else {
+        found->appendSubstack(&stack);
+    }
+    KwStackSendMessageWithValues(&stack, "mainStackChanged", old_name, new_name);
+    KwValueRelease(old_name);
+    KwValueRelease(new_name);
+}
+
 // One line per substack, or per card, in order: the short name or the id.
 template <typename Node> bool listRing(Node* first, bool ids, KwStringRef& r_value) {
     KwListRef list;
@@ -559,7 +615,8 @@ const KwPropertyInfo kStackWindowRows[] = {
     limitRow<true, true>(kPropertyMaxWidth),
     limitRow<false, false>(kPropertyMinHeight),
     limitRow<false, true>(kPropertyMaxHeight),
-    row(kPropertyMainStack, kKwPropertyTypeString, KwPropertyAccess(getMainStackName)),
+    row(kPropertyMainStack, kKwPropertyTypeString, KwPropertyAccess(getMainStackName),
+        KwPropertyAccess(setMainStack)),
     row(kPropertySubstacks, kKwPropertyTypeOptionalString, KwPropertyAccess(getSubstacks)),
     row(kPropertyCardIds, kKwPropertyTypeString, KwPropertyAccess(getCards<true>)),
     row(kPropertyCardNames, kKwPropertyTypeString, KwPropertyAccess(getCards<false>)),

@@ -275,7 +275,19 @@ bool KwChunk::evalHeldValue(KwExecContext& ctxt, KwExecValue& r_value) {
         evalObjectReference(ctxt, found, true);
         if (ctxt.hasError())
             return false;
-        // No object in this build holds text of its own.
+        // A field holds text: its whole text as the card named (or the shown one) has it.
+        if (found.object != nullptr && found.object->getType() == kKwObjectTypeField) {
+            constexpr uint32_t kPropertyText = 568;
+            KwStringRef text = nullptr;
+            found.object->getStringProperty(ctxt, found.part, kPropertyText, false, text);
+            if (text == nullptr || ctxt.hasError()) {
+                KwValueRelease(text);
+                ctxt.setStatus(kKwExecStatusError);
+                return false;
+            }
+            KwExecValueSetValueRef(r_value, text);
+            return true;
+        }
         ctxt.throwError(found.object != nullptr ? kKwExecErrorChunkNoText
                                                 : kKwExecErrorChunkNoObject);
         return false;

@@ -9,6 +9,8 @@
 
 class KwContext;
 class KwField;
+class KwFileHandle;
+enum KwIOStatus : uint32_t;
 class KwObject;
 class KwObjectVisitor;
 class KwParagraph;
@@ -90,6 +92,16 @@ class KwBlock : public KwListNode {
     KwBlock* split(int32_t at);
     bool visit(KwObjectVisitor& visitor);
     uint32_t getMinimumFileVersion() const;
+
+    // --- the stored record (paragraph-record.cpp), after its tag: 13, or 27 (extended) with
+    // metadata from 5500 on ---
+    // Whether the block writes the extended record at the version.
+    bool isExtendedRecord(uint32_t version) const;
+    KwIOStatus save(KwFileHandle* handle, uint32_t version) const;
+    // Leaves the range as stored (bytes of the stored text, or doubled code units) and gives the
+    // flags word as stored, for the paragraph to place the block in its text.
+    KwIOStatus load(KwFileHandle* handle, uint32_t version, bool extended,
+                    uint32_t& r_stored_flags);
     uint32_t getFlags() const { return flags_; }
     bool getFlag(uint32_t bits) const { return (flags_ & bits) != 0; }
     uint8_t getLevel() const { return level_; }

@@ -1,5 +1,6 @@
-// The field as its paragraphs and blocks see it: the settings they fall back on, the font they
-// open with, the images they show, and the references to paragraphs that a freed one must clear.
+// The field control: the object that shows and holds styled text, its text per card or shared, its
+// layout, scrolling and drawing, its stack-file record and its properties. Paragraphs and blocks
+// read the settings they fall back on, the font they open with and the images they show here.
 #pragma once
 
 #include "base/list-node.h"
@@ -8,20 +9,43 @@
 
 #include <cstdint>
 
+class KwCardData;
+class KwContext;
+class KwObjectInputStream;
+class KwObjectOutputStream;
 class KwParagraph;
 struct KwFont;
 
-// Bits of the object flag word that paragraphs read in a field.
+// Bits of the object flag word in a field.
 enum KwFieldFlags : uint32_t {
-    kKwFieldFlagVGrid = 0x1,
+    kKwFieldFlagVGrid = 0x1, // forces dontWrap
     kKwFieldFlagHGrid = 0x2,
     kKwFieldFlagTextAlignMask = 0x600, // 0 left, 0x200 center, 0x400 right, 0x600 justify
+    kKwFieldFlagAutoTab = 0x4000,
+    kKwFieldFlagDontSearch = 0x8000,
     kKwFieldFlagDontWrap = 0x10000,
     kKwFieldFlagFixedLineHeight = 0x20000,
+    kKwFieldFlagLockText = 0x40000,
     kKwFieldFlagShowLines = 0x80000,
-    kKwFieldFlagListBehavior = 0x200000,
+    kKwFieldFlagSharedText = 0x100000,
+    kKwFieldFlagListBehavior = 0x200000, // forces dontWrap and lockText
+    kKwFieldFlagHScrollbar = 0x400000,
+    kKwFieldFlagVScrollbar = 0x800000,
+    kKwFieldFlagMultipleHilites = 0x1000000,
+    kKwFieldFlagNoncontiguousHilites = 0x2000000,
+    kKwFieldFlagTabStops = 0x4000000, // the record holds tab stops
+    kKwFieldFlagNoAutoHilite = 0x10000000,
+    kKwFieldFlagToggleHilites = 0x20000000,
+    kKwFieldFlagThreeDHilite = 0x40000000,
+    kKwFieldFlagAutoArm = 0x80000000,
 };
 inline constexpr unsigned kKwFieldTextAlignShift = 9;
+inline constexpr uint8_t kKwFieldRecordTag = 10;
+inline constexpr int16_t kKwFieldMargin = 8, kKwFieldWideMargin = 14;
+inline constexpr uint16_t kKwDefaultScrollbarWidth = 20;
+// The width a field keeps clear for its focus border, and by which files before 2001 stored a
+// field's rectangle larger.
+inline constexpr int16_t kKwFocusBorderWidth = 2;
 
 // How the arrow keys move the caret: "default" moves as "logical" does here; "visual" follows the
 // order the text shows in, so that right-to-left runs are crossed as they look.
@@ -43,30 +67,121 @@ extern KwLinkParagraphs Kwlinkparagraphs;
 // moves to the replacement (the paragraph it was joined into), or is cleared for none.
 void KwParagraphForgetReferences(KwParagraph* paragraph, KwParagraph* replacement);
 
-// This is the least of the field control that the text model needs: the settings paragraphs fall
-// back on, the shown paragraph list with the field's references into it, and the field's font.
-// The field control takes the class over and adds the rest (card data, layout, drawing, editing,
-// properties, stored records).
-class KwField : public KwCardControl {
+// A field owns the text of every card it shows: a ring of per-card nodes (one node with id 0
+// when the text is shared), the first of them the shown card's. While the field is open it holds
+// the shown paragraphs itself and gives them back to that node when it closes or switches cards.
+class KwField : public KwFieldBase {
   public:
+    KwField();
+    // A closed copy with copies of every card's text, the tab arrays and the label.
+    KwField(const KwField& source);
     ~KwField() override;
 
-    KwObjectTypeCode getType() const override { return kKwObjectTypeField; }
-    const char* getTypeName() const override { return "field"; }
+    KwCardControl* cloneControl() const override;
+    const KwObjectPropertyTable* getPropertyTable() const override;
+    bool visitSelf(KwObjectVisitor& visitor) override;
+    // The paragraphs of every card (of the shared node alone with sharedText, of one card when
+    // the part names it).
+    bool visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) override;
+    uint32_t getMinimumFileVersion() const override { return 2400; }
+    void open() override;
+    void close() override;
+    void recompute() override { recomputeLayout(false); }
+    void setRect(KwRectangle rectangle) override;
+    // The inherited setters, then the text laid out again with the scroll kept (the font ones
+    // first open the paragraphs with the new font).
+    void setTextFont(KwExecContext& ctxt, KwStringRef font) override;
+    void setTextSize(uint32_t size) override;
+    void setTextStyle(uint16_t style) override;
+    void setTextHeight(uint32_t height) override;
+    void setMargins(int16_t margin) override;
+    // Every block of every card's text adds its font (its own parts, the field's for the rest),
+    // marked as used by Unicode text.
+    void addTextFontsToTable() override;
 
-    // The shown paragraphs: the list's first node, null when none.
+    // --- find (the find command's search comes with editing) ---
+    bool findText(KwExecContext& ctxt, uint32_t mode, KwStringRef text, uint32_t card_id,
+                  bool continuing) override;
+    void showFound() override {}
+    void clearFound() override {}
+
+    // --- the record (field-record.cpp); the tag is written by save, read by the caller ---
+    KwIOStatus save(KwFileHandle* handle, uint32_t part, bool force_extension,
+                    uint32_t version) override;
+    KwIOStatus load(KwFileHandle* handle, uint32_t version) override;
+    KwIOStatus saveExtended(KwObjectOutputStream& stream, uint32_t part, uint32_t version) override;
+    KwIOStatus loadExtended(KwObjectInputStream& stream, uint32_t version,
+                            uint32_t remaining) override;
+
+    // --- the shown paragraphs ---
+    // The list's first node, null when none (a closed field shows none).
     KwParagraph* getParagraphs() const;
     // Takes the list over (the field frees it); the old list is freed first.
     void setParagraphs(KwParagraph* paragraphs);
+    // The paragraphs a card shows: the shared node's with sharedText; for card 0 the shown ones
+    // when open, else the current card's; made empty when the card has none yet. Null only when
+    // memory runs out.
+    KwParagraph* resolveParagraphs(uint32_t card_id);
+    // Replaces the card's paragraphs with one per line of the text (line feeds or paragraph
+    // separators between them).
+    bool setPlainText(uint32_t card_id, KwStringRef text);
+    // The card's text, one line per paragraph.
+    bool copyPlainText(uint32_t card_id, KwStringRef& r_text);
 
+    // --- per-card data (field-card-data.cpp) ---
+    KwCardData* getCardDataRing() const;
+    // The node of the card id (0 with sharedText); made at the ring's end when missing and asked.
+    KwCardData* findCardData(uint32_t card_id, bool create);
+    // Hands out the card's node (or a copy of it); the caller owns it.
+    KwCardData* getCardData(uint32_t card_id, bool copy);
+    // Takes the node over for the card.
+    void setCardData(KwCardData* node, uint32_t card_id);
+    // Deletes the nodes of cards that no longer show the field.
+    void pruneCardData();
+    // Keeps one node, bound to the current card.
+    void resetCardData();
+    // sharedText: the shown text moves to the node of the new binding.
+    void setSharedText(bool on);
+
+    // --- layout and scrolling ---
+    // Lays every paragraph out and takes the text metrics (nothing while closed).
+    void recomputeLayout(bool force);
+    // The relayouts after a setting changed (only while open), keeping the scroll offsets, or
+    // re-clamping them, or scrolling to the top.
+    enum class Relayout { kKeepScroll, kClampScroll, kFromTop };
+    void relayout(Relayout kind);
+    bool hScroll(int32_t delta, bool redraw);
+    bool vScroll(int32_t delta, bool redraw);
+    int32_t getTextX() const { return text_x_; }
+    int32_t getTextY() const { return text_y_; }
+    int32_t getTextHeight() const { return text_height_; }
+    uint16_t getTextWidth() const { return text_width_; }
+    uint16_t getFixedHeight() const { return fixed_height_; }
+    // The field's rectangle less its border, shadow and own scrollbars: where text shows.
+    KwRectangle getContentRect() const;
+    // The rectangle the scroll limits measure against, and the largest offsets.
+    KwRectangle getScrollView() const;
+    int32_t getHScrollLimit() const;
+    int32_t getVScrollLimit() const;
+    // The own scrollbars laid along the field's edges; none while the field has none.
+    void setScrollbars();
+    KwScrollbarBase* getHScrollbar() const { return hscrollbar_; }
+    KwScrollbarBase* getVScrollbar() const { return vscrollbar_; }
+    uint16_t getScrollbarWidth() const { return scrollbar_width_; }
+    void setScrollbarWidth(uint16_t width) { scrollbar_width_ = width; }
+
+    // --- drawing (field-draw.cpp) ---
+    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite);
+    // The text area for the dirty rectangle.
+    void drawContent(KwContext& context, KwRectangle dirty);
+
+    // --- settings paragraphs fall back on ---
     // Lent, retained by the field: the font of the field's blocks without font attributes.
     KwFont* getFont() const { return font_; }
     void setFont(KwFont* font);
-
     // The width paragraphs lay out in: the field's text area.
     int32_t getContentWidth() const { return content_width_; }
     void setContentWidth(int32_t width) { content_width_ = width; }
-
     uint8_t getTextAlign() const {
         return (getFlags() & kKwFieldFlagTextAlignMask) >> kKwFieldTextAlignShift;
     }
@@ -80,9 +195,12 @@ class KwField : public KwCardControl {
     // The field's arrays, lent; count 0 and null when it has none.
     const uint16_t* getTabStops(uint16_t& r_count) const;
     const uint32_t* getTabAlignments(uint16_t& r_count) const;
-    // Copies of the arrays; false (the field unchanged) when memory runs out.
+    // Copies of the arrays; false (the field unchanged) when memory runs out. The stops also set
+    // the flag that the record holds them.
     bool setTabStops(const uint16_t* stops, uint16_t count);
     bool setTabAlignments(const uint32_t* alignments, uint16_t count);
+    KwStringRef getLabel() const { return label_; } // lent
+    void setLabel(KwStringRef label);
 
     // The image control a block's image source names: an id when the source is a whole number,
     // else a name, looked for on the field's stack. Null when there is none.
@@ -102,15 +220,37 @@ class KwField : public KwCardControl {
         selection_end_ = end;
     }
 
-  protected:
-    KwField();
-
   private:
     void freeParagraphs();
+    // The shown paragraphs go back to the first node, closed.
+    void storeParagraphs();
+    // The field's font from its effective font; every shown paragraph owned, opened with it.
+    void reopenParagraphs();
+    void resetParagraphs();
+    void refreshFont();
+    void clampScroll();
+    // The list that holds a card's paragraphs, made when missing; the shown list while open.
+    KwListNode*& paragraphListOf(uint32_t card_id);
+    KwListNode*& shownList();
+    void rememberScroll(KwCardData* shown);
+    KwCardData* findScrollMemo(uint32_t card_id, bool create);
+    uint32_t shownCardId() const;
+    void deleteCardData();
 
+    KwListNode* card_data_ = nullptr;
+    KwCardData* previous_card_data_ = nullptr;
+    KwListNode* scroll_memos_ = nullptr;
     KwListNode* paragraphs_ = nullptr;
     KwFont* font_ = nullptr;
+    int32_t text_x_ = 0;
+    int32_t text_y_ = 0;
+    int32_t text_height_ = 0;
+    uint16_t text_width_ = 0;
     int16_t indent_ = 0;
+    uint16_t line_ascent_ = 0;
+    uint16_t line_descent_ = 0;
+    uint16_t fixed_height_ = 0;
+    uint16_t scrollbar_width_ = kKwDefaultScrollbarWidth;
     int32_t content_width_ = 0;
     int32_t text_direction_ = -1;
     uint32_t cursor_movement_ = kKwCursorMovementDefault;
@@ -118,8 +258,17 @@ class KwField : public KwCardControl {
     uint16_t* tab_stops_ = nullptr;
     uint16_t tab_alignment_count_ = 0;
     uint32_t* tab_alignments_ = nullptr;
+    KwStringRef label_ = nullptr;
+    KwScrollbarBase* hscrollbar_ = nullptr;
+    KwScrollbarBase* vscrollbar_ = nullptr;
     KwParagraph* top_ = nullptr;
     KwParagraph* focused_ = nullptr;
     KwParagraph* selection_start_ = nullptr;
     KwParagraph* selection_end_ = nullptr;
 };
+
+inline KwField* KwFieldFromObject(KwObject* object) {
+    return object != nullptr && object->getType() == kKwObjectTypeField
+               ? static_cast<KwField*>(object)
+               : nullptr;
+}

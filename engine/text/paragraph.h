@@ -15,6 +15,7 @@
 class KwBlockImage;
 class KwContext;
 class KwField;
+class KwFileHandle;
 class KwLine;
 class KwTextSegment;
 class KwObjectVisitor;
@@ -23,6 +24,8 @@ struct KwFont;
 // The most code units a paragraph holds, and the longest text a join may make.
 inline constexpr uint32_t kKwParagraphMaxLength = 0x7ffffffe;
 inline constexpr uint32_t kKwParagraphMaxJoinedLength = 0x7fffffde;
+// The tags of a paragraph's stored record: without and with its attribute block.
+inline constexpr uint8_t kKwParagraphTag = 12, kKwParagraphWithAttributesTag = 26;
 // A selection index that marks no index.
 inline constexpr int32_t kKwNoIndex = 0x7fffffff;
 
@@ -140,6 +143,20 @@ class KwParagraph : public KwListNode {
     // The paragraph, then each block (after them with the post-order bit); false when a call did.
     bool visit(KwObjectVisitor& visitor, uint32_t style);
     uint32_t getMinimumFileVersion() const { return 2400; }
+
+    // --- the stored record (paragraph-record.cpp): tag 12, or 26 with the attribute block from
+    // 5500 on, the text, then the block records ---
+    // Joins equal neighbouring blocks first. Text that the version's 16-bit count cannot hold is
+    // refused with the reason in the result.
+    KwIOStatus save(KwFileHandle* handle, uint32_t version);
+    // The rest of a record whose tag the caller read; the byte after the last block is given
+    // back. Block ranges that leave gaps, overlap or pass the text are repaired to cover the text
+    // in order.
+    KwIOStatus load(KwFileHandle* handle, uint32_t version, bool with_attributes);
+    KwIOStatus saveAttributes(KwFileHandle* handle, uint32_t version) const;
+    KwIOStatus loadAttributes(KwFileHandle* handle, uint32_t version);
+    // The attribute block's length field: the bytes after it.
+    uint32_t getAttributesSize(uint32_t version) const;
 
     // --- text and blocks ---
     // False only when memory runs out.
@@ -377,6 +394,10 @@ class KwParagraph : public KwListNode {
 
   private:
     bool ensureMutableText();
+    KwIOStatus loadLegacyBlocks(KwFileHandle* handle, uint32_t version, const uint8_t* bytes,
+                                uint32_t length);
+    KwIOStatus loadBlocks(KwFileHandle* handle, uint32_t version);
+    void repairBlockRanges();
     void attachBlock(KwBlock* block);
     KwBlock* newDefaultBlock(int32_t index);
     KwParagraphAttributes* ensureAttributes();

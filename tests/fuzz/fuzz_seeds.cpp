@@ -2,8 +2,8 @@
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
-// gradient_fill, gradient_ramp, hc_stack, graphic_record, binary_format, network_text,
-// ssl_payload, object_pickle and one folder for each image format)
+// gradient_fill, gradient_ramp, hc_stack, graphic_record, field_record, binary_format,
+// network_text, ssl_payload, object_pickle and one folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
 #include "stacks/object-pickle.h"
 #include "../engine/stacks/hc_stack_builder.h"
@@ -30,6 +30,8 @@
 #include "system/legacy-arrays.h"
 #include "system/object-stream.h"
 #include "system/ssl-ciphers.h"
+#include "text/field.h"
+#include "text/paragraph.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -923,6 +925,43 @@ void WriteGraphicRecordSeeds(Corpus& corpus) {
         }
 }
 
+// A field with each card's styled text, tab stops, a direction and tab alignments, at each
+// version: the version's index, then the record without its tag and a byte that ends it.
+void WriteFieldRecordSeeds(Corpus& corpus) {
+    for (size_t v = 0; v < std::size(kFuzzRecordVersions); v++) {
+        KwField field;
+        field.assignId(60);
+        field.applyRect(KwRectangleMake(3, 4, 120, 60));
+        const uint16_t stops[] = {30, 70};
+        const uint32_t alignments[] = {1, 2};
+        field.setTabStops(stops, 2);
+        field.setTabAlignments(alignments, 2);
+        field.setTextDirection(v % 2 == 0 ? 1 : -1);
+        for (uint32_t card : {1002u, 1003u}) {
+            KwStringRef text = Text(card == 1002 ? "one\ttwo\nthree" : "\xD0\x96 and more");
+            FuzzRequire(field.setPlainText(card, text));
+            KwValueRelease(text);
+        }
+        KwParagraph* first = field.resolveParagraphs(1002);
+        first->setSpaceAbove(3);
+        first->setListIndex(2);
+        KwStringRef metadata = Text("meta");
+        first->getBlocks()->split(3)->setMetadata(metadata);
+        KwValueRelease(metadata);
+        first->getBlocks()->setTextSize(20);
+        KwFileHandle* output = KwS_openmemorywrite();
+        FuzzRequire(field.save(output, 0, false, kFuzzRecordVersions[v]) == kKwIOStatusNormal &&
+                    KwIOWriteUInt8(0, output) == kKwIOStatusNormal);
+        void* bytes = nullptr;
+        uint32_t length = 0;
+        FuzzRequire(KwS_closetakingbuffer(output, bytes, length) == kKwIOStatusNormal);
+        Bytes record(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + length);
+        free(bytes);
+        record[0] = uint8_t(v); // the tag's place holds the version
+        corpus.add(record);
+    }
+}
+
 } // namespace
 
 // Socket buffers read by a line end, a word and a count; URLs; socket names.
@@ -1027,6 +1066,7 @@ int main(int argc, char** argv) {
         {"gradient_ramp", WriteGradientRampSeeds},
         {"hc_stack", WriteHcStackSeeds},
         {"graphic_record", WriteGraphicRecordSeeds},
+        {"field_record", WriteFieldRecordSeeds},
         {"binary_format", WriteBinaryFormatSeeds},
         {"png", WritePNGSeeds},
         {"compressed_bitmap", WriteCompressedBitmapSeeds},

@@ -1,8 +1,10 @@
 // The paragraph test scenes: wrapped and selected text, alignments, tab stops, right-to-left text,
-// lists with their labels, and borders with padding, a background and decorated runs.
+// lists with their labels, and borders with padding, a background and decorated runs; and fields
+// drawn whole: their frames, margins, alignment and scrolled text.
 #include "text-scenes.h"
 
 #include "base/text-style.h"
+#include "exec/exec-context.h"
 #include "text/field.h"
 #include "text/font.h"
 #include "text/line.h"
@@ -173,6 +175,63 @@ void DrawBorder(KwContext& context) {
     scene.draw(context);
 }
 
+// A field of the pinned face, opened with its text, as a card shows it.
+class SceneControl {
+  public:
+    SceneControl(KwRectangle rect, const char* text) {
+        KwExecContext ctxt(nullptr, nullptr, nullptr);
+        KwStringRef face = nullptr;
+        if (KwStringCreateWithCString("DejaVu Sans", face)) {
+            field_.setTextFont(ctxt, face);
+            KwValueRelease(face);
+        }
+        field_.setTextSize(13);
+        field_.applyRect(rect);
+        KwStringRef string = nullptr;
+        if (KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text), uindex_t(strlen(text)),
+                                    kKwStringEncodingUTF8, false, string)) {
+            field_.setPlainText(0, string);
+            KwValueRelease(string);
+        }
+    }
+    ~SceneControl() { field_.close(); }
+    KwField& field() { return field_; }
+    void draw(KwContext& context) {
+        field_.open();
+        field_.draw(context, field_.getRect(), false, false);
+    }
+
+  private:
+    KwField field_;
+};
+
+void DrawFields(KwContext& context) {
+    // A bevelled field with wrapped text and a selection.
+    SceneControl plain(KwRectangleMake(4, 4, 150, 70),
+                       "A field with wrapped text in its margins.\nA second line.");
+    plain.field().getParagraphs()->setSelection(2, 7, false, false);
+    plain.draw(context);
+    // A flat border with a shadow; centred text.
+    SceneControl shadow(KwRectangleMake(164, 4, 130, 70), "Centred\nin a shadow");
+    shadow.field().setFlag(false, kKwObjectFlagThreeD);
+    shadow.field().setFlag(true, kKwObjectFlagShadow | (1u << kKwFieldTextAlignShift));
+    shadow.draw(context);
+    // Transparent over a grey band, wide margins; and a field scrolled down with room kept for
+    // its vertical scrollbar.
+    context.setForeground({0xD000, 0xD000, 0xD000});
+    context.fillRect(KwRectangleMake(0, 84, 300, 70), false);
+    SceneControl transparent(KwRectangleMake(4, 84, 140, 66), "Transparent,\nwide margins");
+    transparent.field().setFlag(false, kKwObjectFlagOpaque | kKwObjectFlagShowBorder);
+    transparent.field().setMargins(kKwFieldWideMargin);
+    transparent.draw(context);
+    SceneControl scrolled(KwRectangleMake(154, 84, 140, 66), "one\ntwo\nthree\nfour\nfive\nsix");
+    scrolled.field().setFlag(true, kKwFieldFlagVScrollbar);
+    scrolled.field().open();
+    scrolled.field().vScroll(20, false);
+    scrolled.draw(context);
+    scrolled.field().close();
+}
+
 // Flags [start, end), inside one block, in the style when given.
 void Flag(KwParagraph* paragraph, int32_t start, int32_t end, uint16_t style = 0) {
     KwBlock* block = paragraph->findBlock(start, false, false);
@@ -228,6 +287,7 @@ const TextScene kTextScenes[] = {
     {"paragraph-border", 240, 128, 16, DrawBorder},
     {"paragraph-flagged", 240, 84, 16, DrawFlagged},
     {"paragraph-dragged", 240, 76, 16, DrawDragged},
+    {"field-frames", 300, 160, 16, DrawFields},
 };
 const size_t kTextSceneCount = std::size(kTextScenes);
 

@@ -34,21 +34,10 @@ class ObjectAppearance : public StackServicesFixture {
     }
     // The property as text, "<failed>" when the read fails.
     std::string get(KwObject& object, uint32_t property, bool effective = false) {
-        ctxt.setStatus(kKwExecStatusNormal);
-        KwExecValue value;
-        if (!object.getProperty(ctxt, 0, property, nullptr, effective, value))
-            return "<failed>";
-        KwExecValuePayload text;
-        if (!KwExecValueConvert(ctxt, value.type, value.payload, kKwExecTypeStringRef, text))
-            return "<no text>";
-        Owned<__KwString> owned(text.stringRef);
-        return TextOf(owned.get());
+        return PropertyText(ctxt, object, property, effective);
     }
     bool set(KwObject& object, uint32_t property, const char* text) {
-        ctxt.setStatus(kKwExecStatusNormal);
-        KwExecValue value;
-        KwExecValueSetValueRef(value, MakeString(text));
-        return object.setProperty(ctxt, 0, property, nullptr, false, value);
+        return SetPropertyText(ctxt, object, property, text);
     }
     // The stored id of the slot's pattern, 0 when it has none.
     static uint32_t storedPattern(const KwObject& object, uint32_t slot) {

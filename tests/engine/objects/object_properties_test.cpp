@@ -32,22 +32,10 @@ class ObjectProperties : public StackServicesFixture {
     // The property as text, or "<failed>" (with the context's status reset first).
     std::string get(KwObject& object, uint32_t property, bool effective = false,
                     const char* index = nullptr) {
-        ctxt.setStatus(kKwExecStatusNormal);
-        Owned<__KwName> key(index != nullptr ? MakeName(index) : nullptr);
-        KwExecValue value;
-        if (!object.getProperty(ctxt, 0, property, key.get(), effective, value))
-            return "<failed>";
-        KwExecValuePayload text;
-        if (!KwExecValueConvert(ctxt, value.type, value.payload, kKwExecTypeStringRef, text))
-            return "<no text>";
-        Owned<__KwString> owned(text.stringRef);
-        return TextOf(owned.get());
+        return PropertyText(ctxt, object, property, effective, index);
     }
     bool set(KwObject& object, uint32_t property, const char* text) {
-        ctxt.setStatus(kKwExecStatusNormal);
-        KwExecValue value;
-        KwExecValueSetValueRef(value, MakeString(text));
-        return object.setProperty(ctxt, 0, property, nullptr, false, value);
+        return SetPropertyText(ctxt, object, property, text);
     }
     std::string resultText() {
         Owned<__KwString> text;

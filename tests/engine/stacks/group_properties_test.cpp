@@ -42,21 +42,10 @@ struct GroupPropertiesTest : StackServicesFixture {
         return control;
     }
     std::string get(KwObject& object, uint32_t property) {
-        ctxt.setStatus(kKwExecStatusNormal);
-        KwExecValue value;
-        if (!object.getProperty(ctxt, 0, property, nullptr, false, value))
-            return "<failed>";
-        KwExecValuePayload text;
-        if (!KwExecValueConvert(ctxt, value.type, value.payload, kKwExecTypeStringRef, text))
-            return "<no text>";
-        Owned<__KwString> owned(text.stringRef);
-        return TextOf(owned.get());
+        return PropertyText(ctxt, object, property);
     }
     bool set(KwObject& object, uint32_t property, const char* text) {
-        ctxt.setStatus(kKwExecStatusNormal);
-        KwExecValue value;
-        KwExecValueSetValueRef(value, MakeString(text));
-        return object.setProperty(ctxt, 0, property, nullptr, false, value);
+        return SetPropertyText(ctxt, object, property, text);
     }
 
     KwStack stack;

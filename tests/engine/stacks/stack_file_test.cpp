@@ -11,6 +11,7 @@
 #include "stacks/stack-file.h"
 #include "stacks/stack.h"
 #include "system/file-replacement.h"
+#include "text/field.h"
 
 #include <csignal>
 #include <cstdio>
@@ -47,6 +48,16 @@ Bytes FileBytes(const std::string& path) {
 void WriteBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A card's text of the field, in UTF-8.
+std::string FieldText(KwField& field, uint32_t card_id) {
+    KwStringRef text = nullptr;
+    if (!field.copyPlainText(card_id, text))
+        return "<none>";
+    std::string utf8 = UTF8Of(text);
+    KwValueRelease(text);
+    return utf8;
 }
 
 std::string NameOf(const KwObject& object) {
@@ -174,6 +185,20 @@ TEST_F(StackFileTest, ReferenceFilesLoadAndSaveByteForByte) {
             KwGroup* beside = KwGroupFromObject(static_cast<KwObject*>(inner->next()));
             ASSERT_NE(beside, nullptr);
             EXPECT_EQ(NameOf(*beside), "beside");
+        } else if (std::string(c.label) == "fields") {
+            // A background field with each card's text, then the card's field of shared text.
+            KwGroup* background = KwGroupFromObject(stack->getControls());
+            ASSERT_NE(background, nullptr);
+            KwField* notes = KwFieldFromObject(background->getControls());
+            ASSERT_NE(notes, nullptr);
+            EXPECT_EQ(FieldText(*notes, 1003), "First card\nCaf\xC3\xA9 big\tx\n");
+            EXPECT_EQ(FieldText(*notes, 1004), "\xD0\x96 second");
+            KwField* title = KwFieldFromObject(static_cast<KwObject*>(stack->getControls()->next()));
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(FieldText(*title, 1004), "Shared\ttitle");
+            uint16_t count;
+            EXPECT_EQ(title->getTabStops(count)[1], 90);
+            EXPECT_EQ(title->getTextDirection(), c.version >= 2700 ? 1 : -1);
         } else {
             EXPECT_EQ(NameOf(*stack), "S");
             EXPECT_EQ(stack->getCards()->next(), stack->getCards()) << "one card";

@@ -4,6 +4,7 @@
 #include "../engine_test_support.h"
 #include "base/name-text.h"
 #include "base/stack-services.h"
+#include "exec/exec-context.h"
 #include "objects/object-globals.h"
 #include "script/handler.h"
 #include "script/parameter.h"
@@ -147,6 +148,31 @@ inline KwCard* AddCard(KwStack& stack, const char* name = nullptr) {
     if (stack.getCurrentCard() == nullptr)
         stack.setCurrentCard(card);
     return card;
+}
+
+// The object's property as text, "<failed>" when the read fails and "<no text>" when the value
+// has none; the context's status is reset first.
+inline std::string PropertyText(KwExecContext& ctxt, KwObject& object, uint32_t property,
+                                bool effective = false, const char* index = nullptr) {
+    ctxt.setStatus(kKwExecStatusNormal);
+    Owned<__KwName> key(index != nullptr ? MakeName(index) : nullptr);
+    KwExecValue value;
+    if (!object.getProperty(ctxt, 0, property, key.get(), effective, value))
+        return "<failed>";
+    KwExecValuePayload text;
+    if (!KwExecValueConvert(ctxt, value.type, value.payload, kKwExecTypeStringRef, text))
+        return "<no text>";
+    Owned<__KwString> owned(text.stringRef);
+    return TextOf(owned.get());
+}
+
+// Sets the object's plain property from the text; whether the set succeeded.
+inline bool SetPropertyText(KwExecContext& ctxt, KwObject& object, uint32_t property,
+                            const char* text) {
+    ctxt.setStatus(kKwExecStatusNormal);
+    KwExecValue value;
+    KwExecValueSetValueRef(value, MakeString(text));
+    return object.setProperty(ctxt, 0, property, nullptr, false, value);
 }
 
 inline void Name(KwObject& object, const char* name) {
