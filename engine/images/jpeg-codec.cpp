@@ -18,6 +18,19 @@ namespace {
 
 constexpr uint32_t kBufferSize = 4096;
 
+// A picture in several scans (progressive ones) keeps every coefficient of the image while it
+// decodes, two bytes for each of 64 a block in every component: a file of a few hundred bytes
+// can claim gigabytes that way, beside the bitmap itself.
+constexpr uint64_t kMaxCoefficientBytes = uint64_t(512) << 20;
+
+uint64_t CoefficientBytes(const jpeg_decompress_struct& info) {
+    uint64_t bytes = 0;
+    for (int i = 0; i < info.num_components; i++)
+        bytes += uint64_t(info.comp_info[i].width_in_blocks) * info.comp_info[i].height_in_blocks *
+                 DCTSIZE2 * sizeof(JCOEF);
+    return bytes;
+}
+
 // Any libjpeg error jumps back into the glue; libjpeg's messages are not printed.
 struct ErrorManager {
     jpeg_error_mgr standard;
@@ -301,7 +314,8 @@ bool KwJPEGImageLoader::loadHeader(Header& r_header) {
             break;
         }
     jpeg_calc_output_dimensions(&info_);
-    if (!KwImageSizeIsAcceptable(info_.output_width, info_.output_height))
+    if (!KwImageSizeIsAcceptable(info_.output_width, info_.output_height) ||
+        (jpeg_has_multiple_scans(&info_) && CoefficientBytes(info_) > kMaxCoefficientBytes))
         return false;
     bool turned = orientation_ >= 5 && orientation_ <= 8;
     r_header.width = turned ? info_.output_height : info_.output_width;

@@ -52,16 +52,25 @@ KwExpressionParser::Step KwExpressionParser::attachFactor(KwExpression* node, ui
 }
 
 KwExpressionParser::Step KwExpressionParser::number() {
-    KwStringRef text;
-    if (!copyTokenText(m_sp, text))
-        return fail(kKwParseErrorBadFactor);
-    double value;
-    if (!KwTypeConvertStringToReal(text, value, false)) { // "12abc"
-        KwValueRelease(text);
-        return fail(kKwParseErrorBadNumberOrUndeclared);
+    KwNameRef name = m_sp.tokenName();
+    if (name != m_number_name) {
+        KwStringRef text;
+        if (!copyTokenText(m_sp, text))
+            return fail(kKwParseErrorBadFactor);
+        double value;
+        if (!KwTypeConvertStringToReal(text, value, false)) { // "12abc"
+            KwValueRelease(text);
+            return fail(kKwParseErrorBadNumberOrUndeclared);
+        }
+        KwStringSetNumericValue(text, value); // arithmetic need not read the text again
+        if (m_number_name != nullptr) {
+            KwValueRelease(m_number_name);
+            KwValueRelease(m_number_text);
+        }
+        m_number_name = KwValueRetain(name);
+        m_number_text = text;
     }
-    KwStringSetNumericValue(text, value); // arithmetic need not read the text again
-    return attachFactor(newLiteral(text));
+    return attachFactor(newLiteral(KwValueRetain(m_number_text)));
 }
 
 KwExpressionParser::Step KwExpressionParser::textLiteral() {

@@ -29,6 +29,10 @@ KwExpressionParser::KwExpressionParser(KwScriptTokenizer& sp, bool single_factor
 
 KwExpressionParser::~KwExpressionParser() {
     delete m_root; // only a failed parse leaves one here
+    if (m_number_name != nullptr) {
+        KwValueRelease(m_number_name);
+        KwValueRelease(m_number_text);
+    }
 }
 
 KwParseStatus KwExpressionParser::run(KwExpression*& r_root) {
@@ -297,7 +301,6 @@ KwExpressionParser::Step KwExpressionParser::attachRight(KwExpression* node, boo
     if (current->getRight() != nullptr)
         return failDeleting(node, kKwParseErrorOperandPresent);
     current->setRight(node);
-    node->setParent(current);
     if (joins_spine)
         push(node, 0);
     else
@@ -307,12 +310,8 @@ KwExpressionParser::Step KwExpressionParser::attachRight(KwExpression* node, boo
 
 // The binary node steps in as the target's right operand, with the old one as its left.
 static void TakeRightOperand(KwExpression* target, KwExpression* node) {
-    KwExpression* operand = target->getRight();
-    node->setLeft(operand);
-    if (operand != nullptr)
-        operand->setParent(node);
+    node->setLeft(target->getRight());
     target->setRight(node);
-    node->setParent(target);
 }
 
 KwExpressionParser::Step KwExpressionParser::insertBinary(KwExpression* node) {
@@ -342,10 +341,9 @@ KwExpressionParser::Step KwExpressionParser::insertBinary(KwExpression* node) {
         return checkDepth();
     }
     uint32_t height = subtreeHeight(reached);
-    KwExpression* parent = target->getParent();
+    // The spine is the path down from the root, so the target's parent is the entry above it.
+    KwExpression* parent = reached > 0 ? m_spine[reached - 1].node : nullptr;
     node->setLeft(target);
-    target->setParent(node);
-    node->setParent(parent);
     if (parent != nullptr)
         parent->setRight(node);
     else

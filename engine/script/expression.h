@@ -23,8 +23,10 @@ inline constexpr uint32_t kKwParseRightOperandRead = 5;
 inline constexpr uint32_t kKwParamArrayCapacity = 7;
 
 // A node of an expression tree. The node owns its left and right operands and deletes them with
-// itself; parent is a plain back link. Line and column are where the node begins (0 until its
-// parse records them). Every class the factories and parsers make overrides eval.
+// itself. Line and column are where the node begins (0 until its parse records them). Every class
+// the factories and parsers make overrides eval. A script can hold millions of nodes, so a node
+// keeps no link to its parent (the parser knows the path it is building) and its members are
+// ordered to leave the tail free for a derived class's small members.
 class KwExpression {
   public:
     KwExpression() = default;
@@ -63,8 +65,6 @@ class KwExpression {
     uint32_t getColumn() const { return column; }
     uint32_t getRank() const { return rank; }
     void setRank(uint32_t new_rank) { rank = new_rank; }
-    KwExpression* getParent() const { return parent; }
-    void setParent(KwExpression* node) { parent = node; }
     KwExpression* getLeft() const { return left; }
     KwExpression* getRight() const { return right; }
     // These hand the node over to this one (or take none); whatever was there is not deleted, so
@@ -129,10 +129,9 @@ class KwExpression {
     static KwParseStatus parseParamList(KwScriptTokenizer& sp, KwParameter*& r_first);
 
   protected:
+    KwExpression* left = nullptr;
+    KwExpression* right = nullptr;
     uint32_t line = 0;
     uint32_t column = 0;
     uint32_t rank = kKwRankFactor;
-    KwExpression* parent = nullptr;
-    KwExpression* left = nullptr;
-    KwExpression* right = nullptr;
 };

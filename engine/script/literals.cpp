@@ -64,3 +64,6 @@ KwStringRef KwLiteralConstantText(KwExpression* expr) {
     auto* literal = dynamic_cast<KwUnquotedLiteral*>(expr);
     return literal != nullptr ? TextOf(literal->getValue()) : nullptr;
 }
+
+// A script's tree holds one such node per written number or word: keep it to 56 bytes.
+static_assert(sizeof(KwUnquotedLiteral) <= 56);

@@ -40,9 +40,9 @@ class KwUnquotedLiteral : public KwExpression {
     KwValueRef getValue() const { return m_value; } // lent
 
   private:
+    bool m_has_number = false; // first, to sit in the base's tail padding
     KwValueRef m_value;
     double m_number = 0;
-    bool m_has_number = false;
 };
 
 // What a literal node always evaluates to, for the commands that skip its evaluation. The text

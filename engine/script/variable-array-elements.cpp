@@ -55,6 +55,14 @@ KwValueRef KwVariable::fetchValueAtPath(const KwNameRef* path, uint32_t path_len
     return element;
 }
 
+KwValueRef KwVariable::fetchValueWithTextKey(KwStringRef key, bool case_sensitive) {
+    KwArrayRef array = HeldArray(value_);
+    KwValueRef element;
+    if (array == nullptr || !KwArrayFetchValueWithText(array, case_sensitive, key, element))
+        return kKwEmptyString;
+    return element;
+}
+
 bool KwVariable::copyValueAtPath(const KwNameRef* path, uint32_t path_length, bool case_sensitive,
                                  KwValueRef& r_value) {
     return KwValueCopy(fetchValueAtPath(path, path_length, case_sensitive), r_value);

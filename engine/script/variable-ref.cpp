@@ -252,6 +252,46 @@ bool KwVariableRef::throughContainer(KwExecContext& ctxt, Operation operation) {
     return done;
 }
 
+bool KwVariableRef::evalElementByText(KwExecContext& ctxt, KwExecValue& r_value, bool& r_read) {
+    if (key_count_ != 1 || isParameter() || (variable_ != nullptr && variable_->isDeferred()))
+        return false;
+    r_read = false;
+    KwVariable* variable = findVariable(ctxt);
+    if (variable == nullptr)
+        return true;
+    KwValueRef key;
+    if (!ctxt.evalExprAsValue(keys_[0], kKwExecErrorBadArrayKey, key))
+        return true;
+    KwValueRef element;
+    if (KwValueGetTypeCode(key) == kKwValueTypeCodeArray) {
+        // A sequence array names a path of keys: the general way, with the key already made.
+        KwEvaluatedKeys keys;
+        if (!AppendKeys(ctxt, key, keys)) {
+            ctxt.throwError(kKwExecErrorBadArrayKey);
+            keys.release();
+            KwValueRelease(key);
+            return true;
+        }
+        element = variable->fetchValueAtPath(keys.data(), keys.size(), ctxt.getCaseSensitive());
+        r_read = KwValueCopy(element, r_value.payload.valueRef);
+        keys.release();
+    } else {
+        KwStringRef text;
+        if (!ctxt.convertToString(key, text)) {
+            ctxt.throwError(kKwExecErrorBadArrayKey);
+            KwValueRelease(key);
+            return true;
+        }
+        element = variable->fetchValueWithTextKey(text, ctxt.getCaseSensitive());
+        r_read = KwValueCopy(element, r_value.payload.valueRef);
+        KwValueRelease(text);
+    }
+    KwValueRelease(key);
+    if (r_read)
+        r_value.type = kKwExecTypeValueRef;
+    return true;
+}
+
 void KwVariableRef::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     if (isPlain()) {
         KwVariable* variable = findVariable(ctxt);
@@ -259,7 +299,13 @@ void KwVariableRef::eval(KwExecContext& ctxt, KwExecValue& r_value) {
             ctxt.setStatus(kKwExecStatusError);
         return;
     }
-    bool read = throughContainer(
+    bool read;
+    if (evalElementByText(ctxt, r_value, read)) {
+        if (!read)
+            ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    read = throughContainer(
         ctxt, [&](KwContainer& container) { return container.evalExecValue(ctxt, r_value); });
     if (!read)
         ctxt.setStatus(kKwExecStatusError);

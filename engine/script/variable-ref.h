@@ -101,6 +101,9 @@ class KwVariableRef : public KwExpression {
     // The variable and the evaluated keys of a reference that is no parameter's slot; false when
     // there is no variable or a key fails (its error on the list), no keys then held.
     bool evalKeys(KwExecContext& ctxt, KwVariable*& r_variable, KwEvaluatedKeys& x_keys);
+    // Reads an element named by one key that is not an array, by the key's text (no name made);
+    // false, nothing evaluated, for every other reference. r_read tells whether it was read.
+    bool evalElementByText(KwExecContext& ctxt, KwExecValue& r_value, bool& r_read);
 
     KwVariable* variable_ = nullptr;
     KwHandler* handler_ = nullptr;

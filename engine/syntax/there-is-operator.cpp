@@ -57,7 +57,6 @@ uint32_t KwThereIsOperator::parse(KwScriptTokenizer& sp, bool) {
             return KwParseFail(sp, kKwParseErrorThereIsOperand);
         }
         right = operand;
-        operand->setParent(this);
         return kKwParseRightOperandRead;
     }
     sp.backup();
@@ -68,7 +67,6 @@ uint32_t KwThereIsOperator::parse(KwScriptTokenizer& sp, bool) {
     right = new (std::nothrow) KwExpression;
     if (right == nullptr)
         return KwParseFail(sp, kKwParseErrorThereIsNothing);
-    right->setParent(this);
     return kKwParseRightOperandRead;
 }
 

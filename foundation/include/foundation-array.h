@@ -35,6 +35,10 @@ bool KwArrayIsEmpty(KwArrayRef array);
 bool KwArrayFetchValue(KwArrayRef array, bool case_sensitive, KwNameRef key, KwValueRef& r_value);
 bool KwArrayFetchValueOnPath(KwArrayRef array, bool case_sensitive, const KwNameRef* keys,
                              uindex_t key_count, KwValueRef& r_value);
+// The fetch of a key given as text, compared as a name of that text would be, without making
+// the name: a key that is absent needs none, and one that is present already has its own.
+bool KwArrayFetchValueWithText(KwArrayRef array, bool case_sensitive, KwStringRef key,
+                               KwValueRef& r_value);
 bool KwArrayStoreValue(KwArrayRef array, bool case_sensitive, KwNameRef key, KwValueRef value);
 bool KwArrayStoreValueOnPath(KwArrayRef array, bool case_sensitive, const KwNameRef* keys,
                              uindex_t key_count, KwValueRef value);

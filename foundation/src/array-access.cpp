@@ -28,6 +28,18 @@ extern "C" bool KwArrayFetchValue(KwArrayRef array, bool case_sensitive, KwNameR
     return FindValue(KwArrayRecordOf(array), case_sensitive, key, r_value);
 }
 
+extern "C" bool KwArrayFetchValueWithText(KwArrayRef array_ref, bool case_sensitive,
+                                          KwStringRef key, KwValueRef& r_value) {
+    const KwArrayRecord* array = KwArrayRecordOf(array_ref);
+    const KwArrayRecord* table = KwArrayResolve(array);
+    uindex_t slot;
+    if (!KwArrayFindSlotWithText(table, case_sensitive, IsFormSensitive(array), key,
+                                 KwStringHash(key, kKwNameKeyOption), slot))
+        return false;
+    r_value = table->slots[slot].value;
+    return true;
+}
+
 extern "C" bool KwArrayFetchValueOnPath(KwArrayRef array, bool case_sensitive,
                                         const KwNameRef* keys, uindex_t key_count,
                                         KwValueRef& r_value) {

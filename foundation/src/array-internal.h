@@ -69,6 +69,10 @@ bool KwArrayCreateRecord(uint32_t flags, KwArrayRecord*& r_array);
 // key's slot when found; otherwise false with the slot a new entry would take, or kKwArrayNoSlot.
 bool KwArrayFindSlot(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
                      KwNameRef key, uindex_t& r_slot);
+// The same for a key given as its text and that text's hash under kKwNameKeyOption; only ever
+// true or false with no slot, since a new entry needs a name.
+bool KwArrayFindSlotWithText(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
+                             KwStringRef key, hash_t hash, uindex_t& r_slot);
 // Rebuilds a direct array's table at the capacity index; deleted slots vanish.
 bool KwArrayRebuild(KwArrayRecord* array, uindex_t capacity_index);
 // Gives an indirect array its own contents before its first change.

@@ -12,6 +12,39 @@ static uindex_t FirstProbe(KwNameRef key, uindex_t capacity) {
     return KwNameRecordOf(key)->hash % capacity;
 }
 
+// Whether a slot's key matches a key given as text as it would match the name of that text (see
+// KwNameKeysMatch): names of one run are those equal under kKwNameKeyOption, and exact names are
+// unique, so exact comparison is equality of their texts.
+static bool KeyMatchesText(KwNameRef slot_key, KwStringRef key, bool case_sensitive,
+                           bool form_sensitive) {
+    KwStringOptions option = !case_sensitive && !form_sensitive ? kKwNameKeyOption
+                             : case_sensitive && form_sensitive ? kKwStringOptionExact
+                             : case_sensitive                   ? kKwStringOptionNormalized
+                                                                : kKwStringOptionCaseless;
+    return KwStringIsEqualTo(KwNameRecordOf(slot_key)->string, key, option);
+}
+
+bool KwArrayFindSlotWithText(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
+                             KwStringRef key, hash_t hash, uindex_t& r_slot) {
+    uindex_t capacity = KwArrayCapacity(table);
+    r_slot = kKwArrayNoSlot;
+    if (capacity == 0 || table->slots == nullptr)
+        return false;
+    uindex_t index = hash % capacity;
+    for (uindex_t probe = 0; probe < capacity; probe++) {
+        const KwArraySlot& slot = table->slots[index];
+        if (slot.value == nullptr)
+            return false;
+        if (KwArraySlotIsLive(slot) && KwNameRecordOf(slot.key)->hash == hash &&
+            KeyMatchesText(slot.key, key, case_sensitive, form_sensitive)) {
+            r_slot = index;
+            return true;
+        }
+        index = index + 1 == capacity ? 0 : index + 1;
+    }
+    return false;
+}
+
 bool KwArrayFindSlot(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
                      KwNameRef key, uindex_t& r_slot) {
     uindex_t capacity = KwArrayCapacity(table);

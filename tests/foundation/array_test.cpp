@@ -342,3 +342,47 @@ TEST_F(Array, ApplyStopsWhenTheCallbackDoes) {
     EXPECT_FALSE(KwArrayApply(array, stop_at_once, &visits));
     EXPECT_EQ(visits, 1);
 }
+
+// A fetch by text finds what a fetch by the name of that text finds, under every comparison, in
+// the array's own table and through a view; an absent text makes no name.
+TEST_F(Array, FetchByTextMatchesFetchByName) {
+    auto utf16 = [this](std::u16string units) {
+        KwStringRef string;
+        EXPECT_TRUE(KwStringCreateWithChars(units.data(), uindex_t(units.size()), string));
+        return keep(string);
+    };
+    auto name_of = [this](KwStringRef string) {
+        KwNameRef name;
+        EXPECT_TRUE(KwNameCreate(string, name));
+        return keep(name);
+    };
+    // "e" with an acute accent, composed and decomposed, in both cases, and plain texts.
+    std::vector<KwStringRef> texts = {utf16(u"a"),       utf16(u"A"),      utf16(u"\u00e9"),
+                                      utf16(u"e\u0301"), utf16(u"\u00c9"), utf16(u"E\u0301"),
+                                      utf16(u"k12"),     utf16(u"")};
+    for (bool array_case : {false, true})
+        for (bool form : {false, true}) {
+            KwArrayRef array = mutable_array(array_case, form);
+            ASSERT_TRUE(KwArrayStoreValue(array, array_case, name_of(texts[0]), text("a")));
+            ASSERT_TRUE(KwArrayStoreValue(array, array_case, name_of(texts[3]), text("e")));
+            ASSERT_TRUE(KwArrayStoreValue(array, array_case, name_of(texts[6]), text("k")));
+            for (KwArrayRef table : {array, copy(array)})
+                for (bool fetch_case : {false, true})
+                    for (KwStringRef key_text : texts) {
+                        SCOPED_TRACE(testing::Message()
+                                     << "array case " << array_case << ", form " << form
+                                     << ", fetch case " << fetch_case << ", key length "
+                                     << KwStringGetLength(key_text));
+                        KwValueRef by_name = nullptr, by_text = nullptr;
+                        bool named = KwArrayFetchValue(table, fetch_case, name_of(key_text),
+                                                       by_name);
+                        EXPECT_EQ(KwArrayFetchValueWithText(table, fetch_case, key_text, by_text),
+                                  named);
+                        EXPECT_EQ(by_text, by_name);
+                    }
+        }
+    KwStringRef absent = utf16(u"never named");
+    KwValueRef value;
+    EXPECT_FALSE(KwArrayFetchValueWithText(mutable_array(), false, absent, value));
+    EXPECT_EQ(KwNameLookup(absent), nullptr);
+}

@@ -3,6 +3,7 @@
 #include "base/engine-settings.h"
 #include "image_test_support.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,8 @@ struct Marker {
 // A fixture written by libjpeg itself; sample(x, y, out) gives each pixel's components.
 Bytes FixtureJPEG(uint32_t width, uint32_t height, J_COLOR_SPACE space, int components,
                   const std::function<void(uint32_t, uint32_t, JSAMPLE*)>& sample,
-                  const std::vector<Marker>& markers = {}, int density_unit = 0, int density = 1) {
+                  const std::vector<Marker>& markers = {}, int density_unit = 0, int density = 1,
+                  bool progressive = false) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -35,6 +37,8 @@ Bytes FixtureJPEG(uint32_t width, uint32_t height, J_COLOR_SPACE space, int comp
     jpeg_set_quality(&info, 95, TRUE);
     info.density_unit = UINT8(density_unit);
     info.X_density = info.Y_density = UINT16(density);
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     for (const Marker& m : markers)
         jpeg_write_marker(&info, m.code, m.data.data(), unsigned(m.data.size()));
@@ -184,6 +188,35 @@ TEST(JPEGCodec, DamagedFilesFailOrDecodeWhatTheyHold) {
     // Cut inside the scan: the end of the stream stands for the end of the image.
     EXPECT_TRUE(LoadsWhole(Bytes(fixture.begin(), fixture.end() - 40)));
     EXPECT_FALSE(LoadsWhole(Bytes(fixture.begin(), fixture.begin() + 30)));
+}
+
+// A progressive picture holds all its coefficients while it decodes: one that claims a size
+// whose coefficients pass the limit is refused before anything is made for it.
+TEST(JPEGCodec, ProgressivePicturesClaimingHugeCoefficientBuffersAreRefused) {
+    Bytes fixture = FixtureJPEG(
+        16, 16, JCS_RGB, 3,
+        [](uint32_t x, uint32_t y, JSAMPLE* out) {
+            out[0] = JSAMPLE(x * 16), out[1] = JSAMPLE(y * 16), out[2] = 128;
+        },
+        {}, 0, 1, true);
+    EXPECT_TRUE(LoadsWhole(fixture));
+    // The frame header of a progressive picture: marker, length, precision, height, width.
+    const uint8_t kProgressiveFrame[] = {0xFF, 0xC2};
+    auto sof = std::search(fixture.begin(), fixture.end(), std::begin(kProgressiveFrame),
+                           std::end(kProgressiveFrame));
+    ASSERT_NE(sof, fixture.end());
+    const struct {
+        uint16_t width, height;
+        bool loads;
+    } kSizes[] = {{4000, 3000, true}, {16000, 16000, false}};
+    for (const auto& size : kSizes) {
+        Bytes claimed = fixture;
+        size_t at = size_t(sof - fixture.begin()) + 5;
+        claimed[at] = uint8_t(size.height >> 8), claimed[at + 1] = uint8_t(size.height);
+        claimed[at + 2] = uint8_t(size.width >> 8), claimed[at + 3] = uint8_t(size.width);
+        SCOPED_TRACE(size.width);
+        EXPECT_EQ(LoadsWhole(claimed), size.loads);
+    }
 }
 
 TEST(JPEGCodec, EncoderDropsAlphaAndWritesDensity) {

@@ -207,7 +207,6 @@ TEST(ExpressionBase, DeepOperandChainsFree) {
             tip->setLeft(node);
         else
             tip->setRight(node);
-        node->setParent(tip);
         tip = node;
     }
     delete root;
