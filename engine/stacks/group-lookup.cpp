@@ -128,6 +128,12 @@ KwObject* KwGroup::getControlById(uint32_t id, KwObjectTypeCode type) {
     return nullptr;
 }
 
+uint32_t KwGroup::countControls(KwObjectTypeCode type) const {
+    std::vector<KwCardControl*> found;
+    collectDescendants(this, type, found);
+    return uint32_t(found.size());
+}
+
 KwObject* KwGroup::getControlByName(KwStringRef name, KwObjectTypeCode type) {
     std::vector<KwCardControl*> found;
     collectDescendants(this, type, found);

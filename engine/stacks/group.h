@@ -92,6 +92,7 @@ class KwGroup : public KwGroupBase {
     KwObject* getControlByOrdinal(uint32_t ordinal, KwObjectTypeCode type);
     KwObject* getControlById(uint32_t id, KwObjectTypeCode type);
     KwObject* getControlByName(KwStringRef name, KwObjectTypeCode type);
+    uint32_t countControls(KwObjectTypeCode type) const;
 
     // --- children ---
     KwCardControl* getControls() const override { return static_cast<KwCardControl*>(controls_); }

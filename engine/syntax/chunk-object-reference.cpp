@@ -2,7 +2,6 @@
 #include "syntax/chunk.h"
 
 #include "base/exec-errors.h"
-#include "base/number-parse.h"
 #include "base/random.h"
 #include "base/script-error-list.h"
 #include "exec/exec-context.h"
@@ -11,8 +10,11 @@
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
 #include "stacks/card.h"
+#include "stacks/group.h"
 #include "stacks/object-templates.h"
 #include "stacks/stack.h"
+
+#include <vector>
 
 namespace {
 
@@ -31,87 +33,29 @@ bool IsControlType(uint32_t type) {
     return type >= kKwObjectTypeAnyControl && type <= kKwObjectTypeField;
 }
 
-// Whether the object is one a reference of the chunk type names (49 names any control).
-bool MatchesType(KwObject* object, uint32_t chunk_type) {
-    uint32_t type = object->getType();
-    if (chunk_type == kKwChunkTypeControl)
-        return type == kKwObjectTypeGroup || IsControlType(type);
-    return type == chunk_type;
-}
-
-// A control of one type on a card, by ordinal, id, or name (a number counts along the card's
-// controls of that type, bottom layer first).
-class CardControlSearch {
-  public:
-    CardControlSearch(KwCard* card, uint32_t chunk_type) : card_(card), type_(chunk_type) {}
-
-    KwObject* byOrdinal(uint32_t ordinal) {
-        uint32_t n = count();
-        if (n == 0)
-            return nullptr;
-        if (ordinal >= kKwChunkOrdinalFirst && ordinal <= kKwChunkOrdinalTenth)
-            return at(ordinal - kKwChunkOrdinalFirst);
-        switch (ordinal) {
-        case kKwChunkOrdinalLast:
-            return at(n - 1);
-        case kKwChunkOrdinalMiddle:
-            return at(n / 2);
-        case kKwChunkOrdinalAny:
-            return at(KwRandomIntegerBelow(n));
-        default:
-            return nullptr;
-        }
-    }
-    KwObject* byId(uint32_t id) {
-        return find([id](KwObject* object, uint32_t) { return object->getId() == id; });
-    }
-    KwObject* byName(KwStringRef value) {
-        int32_t number;
-        if (KwStringToInteger(value, number))
-            return number >= 1 ? at(uint32_t(number - 1)) : nullptr;
-        KwNameRef name;
-        if (!KwNameCreate(value, name))
-            return nullptr;
-        KwObject* found =
-            find([name](KwObject* object, uint32_t) { return object->hasName(name); });
-        KwValueRelease(name);
-        return found;
-    }
-    uint32_t count() {
-        uint32_t n = 0;
-        find([&n](KwObject*, uint32_t) {
-            n++;
-            return false;
-        });
-        return n;
-    }
-
-  private:
-    KwObject* at(uint32_t index) {
-        return find([index](KwObject*, uint32_t i) { return i == index; });
-    }
-    // The first control of the type for which the test holds, given its number among them.
-    template <typename Test> KwObject* find(Test test) {
-        KwObjectPointer* first = card_->getEntries();
-        if (first == nullptr)
-            return nullptr;
-        uint32_t number = 0;
-        KwListNode* node = first;
+// The background of the ordinal among the groups placed on the card itself, bottom layer first.
+KwObject* BackgroundByOrdinal(KwCard* card, uint32_t ordinal) {
+    std::vector<KwObject*> groups;
+    KwObjectPointer* first = card->getEntries();
+    if (KwObjectPointer* entry = first)
         do {
-            KwObject* object = static_cast<KwObjectPointer*>(node)->getObject();
-            if (object != nullptr && MatchesType(object, type_)) {
-                if (test(object, number))
-                    return object;
-                number++;
-            }
-            node = node->next();
-        } while (node != first);
-        return nullptr;
-    }
-
-    KwCard* card_;
-    uint32_t type_;
-};
+            KwObject* object = entry->getObject();
+            if (object != nullptr && object->getType() == kKwObjectTypeGroup)
+                groups.push_back(object);
+            entry = entry->nextEntry();
+        } while (entry != first);
+    uint32_t n = uint32_t(groups.size());
+    uint32_t position = 0;
+    if (ordinal >= kKwChunkOrdinalFirst && ordinal <= kKwChunkOrdinalTenth)
+        position = ordinal - kKwChunkOrdinalFirst + 1;
+    else if (ordinal == kKwChunkOrdinalLast)
+        position = n;
+    else if (ordinal == kKwChunkOrdinalMiddle)
+        position = n / 2 + 1;
+    else if (ordinal == kKwChunkOrdinalAny && n != 0)
+        position = KwRandomIntegerBelow(n) + 1;
+    return position >= 1 && position <= n ? groups[position - 1] : nullptr;
+}
 
 bool IsOrdinalForm(uint32_t form) {
     return form >= 9 && form <= 25;
@@ -210,7 +154,7 @@ struct KwChunk::Resolver {
         } else if (!IsOrdinalForm(reference.form)) {
             return fail(kKwExecErrorChunkBackground);
         } else if (KwCard* card = static_cast<KwCard*>(stack->getCurrentCard())) {
-            group = CardControlSearch(card, kKwChunkTypeGroup).byOrdinal(reference.form);
+            group = BackgroundByOrdinal(card, reference.form);
         }
         if (c.card_ != nullptr) {
             if (group != nullptr)
@@ -253,30 +197,38 @@ struct KwChunk::Resolver {
         return true;
     }
 
+    // A control of the card, found through its groups in layer order, or one the group holds.
     bool control(const KwChunkRef& reference, bool card_named) {
-        if (current.object->getType() != kKwObjectTypeCard)
+        KwCard* card = current.object->getType() == kKwObjectTypeCard
+                           ? static_cast<KwCard*>(current.object)
+                           : nullptr;
+        KwGroup* group = KwGroupFromObject(current.object);
+        if (card == nullptr && group == nullptr)
             return fail(kKwExecErrorChunkNoText);
-        KwCard* on = static_cast<KwCard*>(current.object);
-        CardControlSearch search(on, reference.chunk_type);
+        auto type = KwObjectTypeCode(reference.chunk_type);
+        auto qualifier = uint8_t(reference.qualifier);
         KwObject* found = nullptr;
-        uint32_t part = on->getId();
+        uint32_t part = card != nullptr ? card->getId() : current.part;
         if (IsOrdinalForm(reference.form)) {
-            found = search.byOrdinal(reference.form);
+            found = card != nullptr ? card->findObjectByOrdinal(reference.form, type, qualifier)
+                                    : group->getControlByOrdinal(reference.form, type);
         } else if (reference.form == kKwChunkFormId) {
             uint32_t id;
             if (!evalId(reference, kKwExecErrorChunkObject, id))
                 return false;
-            found = search.byId(id);
-            if (found == nullptr && !card_named) { // a control of any card of the stack
-                found = on->getOwningStack()->findControlById(
-                    KwObjectTypeCode(reference.chunk_type), id, true);
+            found = card != nullptr ? card->findObjectById(id, type, qualifier)
+                                    : group->getControlById(id, type);
+            if (found == nullptr && card != nullptr && !card_named) {
+                // a control of any card of the stack
+                found = card->getOwningStack()->findControlById(type, id, true);
                 part = 0;
             }
         } else if (reference.form == kKwChunkFormExpression) {
             KwStringRef name;
             if (!evalName(reference, kKwExecErrorChunkObject, name))
                 return false;
-            found = search.byName(name);
+            found = card != nullptr ? card->findObject(kKwOrdinalByName, name, type, qualifier)
+                                    : group->getControlByName(name, type);
             KwValueRelease(name);
         } else {
             return fail(kKwExecErrorChunkObject);
@@ -462,7 +414,8 @@ bool KwChunk::getObjectOrThrow(KwExecContext& ctxt, KwObjectAndPart& r_object,
     return true;
 }
 
-bool KwChunk::countObjects(KwExecContext& ctxt, uint32_t chunk_type, uint32_t, uindex_t& r_count) {
+bool KwChunk::countObjects(KwExecContext& ctxt, uint32_t chunk_type, uint32_t qualifier,
+                           uindex_t& r_count) {
     KwObjectAndPart found;
     evalObjectReference(ctxt, found, true);
     if (ctxt.hasError())
@@ -499,7 +452,16 @@ bool KwChunk::countObjects(KwExecContext& ctxt, uint32_t chunk_type, uint32_t, u
     }
     if (stack != nullptr)
         found = {stack->getCurrentCard(), 0};
-    if (found.object != nullptr && found.object->getType() == kKwObjectTypeCard)
-        r_count = CardControlSearch(static_cast<KwCard*>(found.object), chunk_type).count();
+    if (found.object == nullptr)
+        return true;
+    auto type = KwObjectTypeCode(chunk_type);
+    if (found.object->getType() == kKwObjectTypeCard) {
+        uint32_t n = 0;
+        static_cast<KwCard*>(found.object)
+            ->getObjectNumber(type, uint8_t(qualifier), nullptr, n, true);
+        r_count = n;
+    } else if (KwGroup* group = KwGroupFromObject(found.object)) {
+        r_count = group->countControls(type);
+    }
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "base/script-error-globals.h"
 #include "script/script-tokenizer.h"
+#include "stacks/group.h"
 #include "stacks/stack_test_support.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,80 @@ TEST_F(ChunkObjectTest, CardsOfABackgroundAndFailures) {
     EXPECT_EQ(error, "69");
     resolve("\"card 1 extra\"", error); // tokens left over
     EXPECT_EQ(error, "69");
+}
+
+// Card A holds button "Low" and the group "Outer" with button "Inner" and the group "Mid", which
+// holds button "Deep": layers Low, Outer, Inner, Mid, Deep.
+TEST_F(ChunkObjectTest, ControlsAreFoundAndCountedThroughNestedGroups) {
+    TestControl* low = AddControl(stack);
+    Name(*low, "Low");
+    a->insertObject(low);
+    auto* outer = AddControl<KwGroup>(stack);
+    Name(*outer, "Outer");
+    outer->setFlag(true, kKwGroupFlagNotBackground);
+    auto* inner = new TestControl;
+    inner->assignId(stack.newObjectId());
+    Name(*inner, "Inner");
+    outer->appendAndOpenControl(inner);
+    auto* mid = new KwGroup;
+    mid->assignId(stack.newObjectId());
+    Name(*mid, "Mid");
+    auto* deep = new TestControl;
+    deep->assignId(stack.newObjectId());
+    Name(*deep, "Deep");
+    mid->appendAndOpenControl(deep);
+    outer->appendAndOpenControl(mid);
+    a->insertObject(outer);
+
+    const struct {
+        const char* reference;
+        KwObject* found;
+    } kFound[] = {
+        {"control 3", inner},
+        {"control 5", deep},
+        {"button 2", inner},
+        {"last button", deep},
+        {"group 2", mid},
+        {"button \"Deep\"", deep},
+        {"group \"Mid\"", mid},
+        {"button 2 of group \"Outer\"", deep},
+        {"button \"Deep\" of group 2", deep},
+        {"group \"Mid\" of group \"Outer\"", mid},
+    };
+    std::string error;
+    for (const auto& c : kFound) {
+        SCOPED_TRACE(c.reference);
+        EXPECT_EQ(resolve(c.reference, error).object, c.found) << error;
+    }
+    std::string by_id = "button id " + std::to_string(deep->getId());
+    EXPECT_EQ(resolve(by_id.c_str(), error).object, deep) << error;
+    resolve("button 4", error);
+    EXPECT_EQ(error, "89");
+    resolve("button 1 of group \"Mid\" of group \"Low\"", error);
+    EXPECT_EQ(error, "87");
+
+    const struct {
+        const char* reference;
+        uint32_t type;
+        uindex_t count;
+    } kCounts[] = {
+        {"card 1", kKwChunkTypeControl, 5},
+        {"card 1", kKwChunkTypeButton, 3},
+        {"card 1", kKwChunkTypeGroup, 2},
+        {"group \"Outer\" of card 1", kKwChunkTypeButton, 2},
+        {"group \"Outer\" of card 1", kKwChunkTypeControl, 3},
+        {"group 2 of card 1", kKwChunkTypeButton, 1},
+    };
+    for (const auto& c : kCounts) {
+        SCOPED_TRACE(c.reference);
+        Owned<__KwString> text(MakeString(c.reference));
+        KwScriptTokenizer sp(text.get());
+        KwChunk chunk(false);
+        ASSERT_EQ(chunk.parse(sp, false), kKwParseOk);
+        uindex_t count = 0;
+        EXPECT_TRUE(chunk.count(ctxt, c.type, 0, count));
+        EXPECT_EQ(count, c.count);
+    }
 }
 
 } // namespace
