@@ -46,7 +46,6 @@ class KwExternal {
     friend void KwExternalDestroyAll();
     KwExternal* next_ = nullptr;
     uint32_t references_ = 0;
-    bool prepared_ = false;
     void* module_;
 };
 

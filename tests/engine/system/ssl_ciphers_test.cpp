@@ -170,7 +170,9 @@ TEST(SslCiphers, AKeySizeSetsAVariableKeyLength) {
 }
 
 TEST(SslCiphers, FailuresAndTheirTexts) {
-    std::string good = Cipher(false, "aes-128-cbc", "data", "right", true).output;
+    // A fixed salt: with a random one, a wrong password gives valid padding once in 256 runs.
+    const std::string salt = "01234567";
+    std::string good = Cipher(false, "aes-128-cbc", "data", "right", true, &salt).output;
     const struct {
         const char* what;
         CipherRun run;
