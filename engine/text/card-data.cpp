@@ -117,23 +117,7 @@ KwIOStatus KwCardData::load(KwFileHandle* handle, KwObject* owner, uint32_t vers
     KwField* field = owner != nullptr && owner->getType() == kKwObjectTypeField
                          ? static_cast<KwField*>(owner)
                          : nullptr;
-    for (;;) {
-        uint8_t tag;
-        if ((status = KwIOReadUInt8(tag, handle)) != kKwIOStatusNormal)
-            return status;
-        if (tag != kKwParagraphTag && tag != kKwParagraphWithAttributesTag)
-            return KwS_seek_cur(handle, -1);
-        auto* paragraph = new (std::nothrow) KwParagraph;
-        if (paragraph == nullptr)
-            return kKwIOStatusError;
-        paragraph->setOwner(field);
-        paragraph->appendTo(paragraphs_);
-        status = paragraph->load(handle, version, tag == kKwParagraphWithAttributesTag);
-        if (status != kKwIOStatusNormal) {
-            delete paragraph;
-            return status;
-        }
-    }
+    return KwParagraphsLoad(handle, version, field, paragraphs_);
 }
 
 KwIOStatus KwCardData::save(KwFileHandle* handle, uint8_t tag, uint32_t card_filter, KwField* owner,

@@ -673,3 +673,25 @@ KwIOStatus KwParagraph::loadLegacyBlocks(KwFileHandle* handle, uint32_t version,
         return kKwIOStatusError;
     return KwS_seek_cur(handle, -1);
 }
+
+KwIOStatus KwParagraphsLoad(KwFileHandle* handle, uint32_t version, KwField* owner,
+                            KwListNode*& x_paragraphs) {
+    for (;;) {
+        uint8_t tag;
+        KwIOStatus status = KwIOReadUInt8(tag, handle);
+        if (status != kKwIOStatusNormal)
+            return status;
+        if (tag != kKwParagraphTag && tag != kKwParagraphWithAttributesTag)
+            return KwS_seek_cur(handle, -1);
+        auto* paragraph = new (std::nothrow) KwParagraph;
+        if (paragraph == nullptr)
+            return kKwIOStatusError;
+        paragraph->setOwner(owner);
+        paragraph->appendTo(x_paragraphs);
+        status = paragraph->load(handle, version, tag == kKwParagraphWithAttributesTag);
+        if (status != kKwIOStatusNormal) {
+            delete paragraph;
+            return status;
+        }
+    }
+}

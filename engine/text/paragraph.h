@@ -455,3 +455,8 @@ class KwParagraph : public KwListNode {
     KwListNode* segments_ = nullptr;
     uint32_t direction_ = 0xffffffff; // the field's direction applies
 };
+
+// Reads paragraph records while the next tag is one, appending each to the list with the owner
+// given; the first other tag is left to be read next.
+KwIOStatus KwParagraphsLoad(KwFileHandle* handle, uint32_t version, KwField* owner,
+                            KwListNode*& x_paragraphs);

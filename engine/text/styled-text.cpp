@@ -63,23 +63,5 @@ KwIOStatus KwStyledText::save(KwFileHandle* handle, uint32_t, bool, uint32_t ver
 }
 
 KwIOStatus KwStyledText::load(KwFileHandle* handle, uint32_t version) {
-    KwField* owner = KwFieldFromObject(getOwner());
-    for (;;) {
-        uint8_t tag;
-        KwIOStatus status = KwIOReadUInt8(tag, handle);
-        if (status != kKwIOStatusNormal)
-            return status;
-        if (tag != kKwParagraphTag && tag != kKwParagraphWithAttributesTag)
-            return KwS_seek_cur(handle, -1);
-        auto* paragraph = new (std::nothrow) KwParagraph;
-        if (paragraph == nullptr)
-            return kKwIOStatusError;
-        paragraph->setOwner(owner);
-        paragraph->appendTo(paragraphs_);
-        status = paragraph->load(handle, version, tag == kKwParagraphWithAttributesTag);
-        if (status != kKwIOStatusNormal) {
-            delete paragraph;
-            return status;
-        }
-    }
+    return KwParagraphsLoad(handle, version, KwFieldFromObject(getOwner()), paragraphs_);
 }
