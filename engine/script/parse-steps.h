@@ -34,6 +34,17 @@ inline bool KwParseAccepts(KwScriptTokenizer& sp, uint32_t sub_table, uint32_t t
     return sp.skipToken(sub_table, token_type, id) == kKwParseOk;
 }
 
+// Whether the next token is the word (a word of no keyword table), reading it if it is.
+inline bool KwParseAcceptsWord(KwScriptTokenizer& sp, const char* word) {
+    uint32_t type;
+    if (sp.next(type) != kKwParseOk)
+        return false;
+    if (sp.tokenIs(word))
+        return true;
+    sp.backup();
+    return false;
+}
+
 // Whether the token just read is "else", which ends a clause that runs to the end of the line.
 inline bool KwParseIsElse(const KwScriptTokenizer& sp) {
     const KwKeywordRow* row;

@@ -18,17 +18,6 @@ constexpr uint32_t kByPreposition = 13;
 constexpr uint32_t kUsingWord = 8;
 constexpr uint32_t kRecursivelyWord = 24;
 
-// Whether the next token is the word, reading it if it is.
-bool AcceptsWord(KwScriptTokenizer& sp, const char* word) {
-    uint32_t type;
-    if (sp.next(type) != kKwParseOk)
-        return false;
-    if (sp.tokenIs(word))
-        return true;
-    sp.backup();
-    return false;
-}
-
 bool AcceptsBy(KwScriptTokenizer& sp) {
     return KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypePreposition, kByPreposition);
 }
@@ -45,24 +34,24 @@ uint32_t KwCombine::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
     if (KwParseDestinationVariable(sp, kKwParseErrorCombineVariable, variable_) != kKwParseOk)
         return kKwParseError;
-    if (!AcceptsWord(sp, "with") && !AcceptsBy(sp) &&
+    if (!KwParseAcceptsWord(sp, "with") && !AcceptsBy(sp) &&
         !KwParseAccepts(sp, kKwKeywordSubTableStartStop, kKwTokenTypePlain, kUsingWord))
         return KwParseFail(sp, kKwParseErrorCombinePreposition);
-    if (AcceptsWord(sp, "column")) {
+    if (KwParseAcceptsWord(sp, "column")) {
         source_ = kColumn;
-    } else if (AcceptsWord(sp, "row")) {
+    } else if (KwParseAcceptsWord(sp, "row")) {
         source_ = kRow;
     } else {
         if (KwParseClauseExpression(sp, true, false, kKwParseErrorCombineOperand, delimiter_) !=
             kKwParseOk)
             return kKwParseError;
-        if (AcceptsWord(sp, "and") &&
+        if (KwParseAcceptsWord(sp, "and") &&
             KwParseClauseExpression(sp, true, false, kKwParseErrorCombineOperand,
                                     key_delimiter_) != kKwParseOk)
             return kKwParseError;
     }
     if (KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypePreposition, kAsPreposition)) {
-        if (!AcceptsWord(sp, "set") || key_delimiter_ != nullptr)
+        if (!KwParseAcceptsWord(sp, "set") || key_delimiter_ != nullptr)
             return KwParseFail(sp, kKwParseErrorCombineSetKeyDelimiter);
         as_set_ = true;
     }
@@ -131,7 +120,7 @@ uint32_t KwIntersect::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
     if (KwParseDestinationVariable(sp, kKwParseErrorCombineVariable, variable_) != kKwParseOk)
         return kKwParseError;
-    if (!AcceptsWord(sp, "with"))
+    if (!KwParseAcceptsWord(sp, "with"))
         AcceptsBy(sp);
     if (KwParseClauseExpression(sp, true, false, kKwParseErrorCombineOperand, other_) !=
         kKwParseOk)

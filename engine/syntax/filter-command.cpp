@@ -24,17 +24,6 @@ constexpr uint32_t kRegexWord = 21;
 constexpr uint32_t kWildcardWord = 22;
 constexpr uint32_t kPatternWord = 20;
 
-// Whether the next token is the word, reading it if it is.
-bool AcceptsWord(KwScriptTokenizer& sp, const char* word) {
-    uint32_t type;
-    if (sp.next(type) != kKwParseOk)
-        return false;
-    if (sp.tokenIs(word))
-        return true;
-    sp.backup();
-    return false;
-}
-
 bool AcceptsModifier(KwScriptTokenizer& sp, uint32_t id) {
     return KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, id);
 }
@@ -52,7 +41,7 @@ uint32_t KwFilter::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
     static constexpr const char* kWhatWords[] = {"lines", "items", "keys", "elements"};
     for (uint32_t i = 0; i < 4; i++) {
-        if (AcceptsWord(sp, kWhatWords[i])) {
+        if (KwParseAcceptsWord(sp, kWhatWords[i])) {
             what_ = static_cast<What>(i);
             if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeOf, 0))
                 return KwParseFail(sp, kKwParseErrorFilterSource);
@@ -73,12 +62,12 @@ uint32_t KwFilter::parse(KwScriptTokenizer& sp) {
     if (container_ == nullptr &&
         KwParseClauseExpression(sp, true, true, kKwParseErrorFilterSource, source_) != kKwParseOk)
         return kKwParseError;
-    if (AcceptsWord(sp, "with") || AcceptsModifier(sp, kMatchingWord)) {
+    if (KwParseAcceptsWord(sp, "with") || AcceptsModifier(sp, kMatchingWord)) {
         invert_ = false;
     } else if (KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePreposition,
                               kWithoutPreposition)) {
         invert_ = true;
-    } else if ((AcceptsWord(sp, "not") || AcceptsWord(sp, "no")) &&
+    } else if ((KwParseAcceptsWord(sp, "not") || KwParseAcceptsWord(sp, "no")) &&
                AcceptsModifier(sp, kMatchingWord)) {
         invert_ = true;
     } else {
