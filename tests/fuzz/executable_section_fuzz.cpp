@@ -23,5 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)last;
         KwExecutableSectionUnmap(section);
     }
+    std::remove(s_path.c_str());
     return 0;
 }
