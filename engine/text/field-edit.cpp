@@ -12,13 +12,6 @@
 namespace {
 constexpr uint16_t kPropertyText = 568;
 
-void FreeRing(KwParagraph*& x_list) {
-    KwListNode* list = x_list;
-    while (list != nullptr)
-        delete static_cast<KwParagraph*>(list);
-    x_list = nullptr;
-}
-
 // The paragraph of the ring holding the position, the position made relative to it.
 KwParagraph* Locate(KwParagraph* first, int32_t& x_position) {
     KwParagraph* paragraph = first;
@@ -125,19 +118,24 @@ KwParagraph* KwField::copyRange(int32_t start, int32_t end) const {
     int32_t remaining_start = start;
     KwParagraph* paragraph = Locate(first, remaining_start);
     int32_t remaining_end = end - (start - remaining_start);
-    KwListNode* copies = nullptr;
+    // The copies make a ring of their own, which no list holds.
+    KwParagraph* copies = nullptr;
     for (;;) {
         int32_t length = paragraph->getLength();
         if (KwParagraph* part =
-                paragraph->copyRange(remaining_start, std::min(remaining_end, length)))
-            part->appendTo(copies);
+                paragraph->copyRange(remaining_start, std::min(remaining_end, length))) {
+            if (copies == nullptr)
+                copies = part;
+            else
+                copies->previousParagraph()->insertAfter(part);
+        }
         remaining_start = 0;
         remaining_end -= length + 1;
         paragraph = paragraph->nextParagraph();
         if (remaining_end < 0 || paragraph == first)
             break;
     }
-    return static_cast<KwParagraph*>(copies);
+    return copies;
 }
 
 KwParagraph* KwField::copySelectedParagraphs() const {
@@ -198,7 +196,7 @@ void KwField::pasteParagraphs(KwParagraph* list, bool free_list) {
         placeCaret(true, true);
     }
     if (free_list)
-        FreeRing(list);
+        KwDeleteRing(list);
 }
 
 // --- deleting the selection ---

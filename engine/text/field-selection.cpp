@@ -32,12 +32,7 @@ void ClearParagraphSelection(KwParagraph* paragraph) {
 } // namespace
 
 KwFieldUndoRecord::~KwFieldUndoRecord() {
-    while (text != nullptr) {
-        KwParagraph* next = text->nextParagraph();
-        KwParagraph* doomed = text;
-        text = next != text ? next : nullptr;
-        delete doomed;
-    }
+    KwDeleteRing(text);
 }
 
 // --- positions ---

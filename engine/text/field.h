@@ -280,6 +280,34 @@ class KwField : public KwFieldBase {
     void getTabSpacing(int32_t& r_first, int32_t& r_second) const;
     void drawCaret(KwContext& context, KwRectangle dirty);
 
+    // --- keys and commands (field-keys.cpp) ---
+    // Types the text at the caret (replacing the selection) as one undo step with the typing
+    // before it; while composing, it replaces the provisional text.
+    void typeText(KwStringRef text);
+    // The keyboard focus moves by a focus code of the key tables.
+    void keyFocus(uint8_t code);
+    void keyMove(uint8_t code);
+    void keyScroll(uint8_t code);
+    void keyDelete(uint8_t code);
+    void keyReturn();
+    void keyTab(KwStringRef text);
+    void keyCentre();
+    void cutSelection();
+    void copySelection();
+
+    // --- events (field-events.cpp) ---
+    void keyboardFocus() override;
+    void keyboardUnfocus() override;
+    bool keyDown(KwStringRef text, uint32_t key) override;
+    bool mouseDown(uint16_t button) override;
+    bool mouseUp(uint16_t button, bool released_outside) override;
+    bool doubleDown(uint16_t button) override;
+    bool doubleUp(uint16_t button) override;
+    bool mouseMove(int32_t x, int32_t y) override;
+    void mouseUnfocus() override;
+    uint32_t timer(KwNameRef name, KwParameter* parameters) override;
+    void undo(KwUndoRecord* record) override;
+
     // --- input-method composition (field-compose.cpp) ---
     void startComposition();
     void setCompositionCursor(int32_t offset);
