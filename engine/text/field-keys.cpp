@@ -232,7 +232,11 @@ void KwField::typeText(KwStringRef text) {
     setState(true, kKwFieldStateTextChanged);
     removeCaret();
     deleteSelection(false);
+    // The input method sets the cursor before it hands over the provisional text, which takes
+    // the place of the old one: the cursor outlives that removal.
+    int32_t cursor = Kwcompositioncursor;
     deleteComposition();
+    Kwcompositioncursor = cursor;
     int32_t start, end;
     getSelectionRange(false, start, end, true);
     replaceRange(0, start, start, text, true, kKwDeleteLeaveNothing);
@@ -247,7 +251,9 @@ void KwField::typeText(KwStringRef text) {
     placeCaret(true, true);
     if (Kwcomposing || Kwundos == nullptr)
         return;
-    int32_t count = int32_t(uint16_t(after - start));
+    // The whole count: a 16-bit one would make the undo of a long typed text take back less
+    // than was typed.
+    int32_t count = after - start;
     auto* record = static_cast<KwFieldUndoRecord*>(Kwundos->getRecord());
     if (Kwundos->getObject() == this && record != nullptr &&
         (record->kind == kKwFieldUndoDeleted || record->kind == kKwFieldUndoTyped) &&

@@ -383,9 +383,12 @@ TEST_F(FieldEditTest, ProvisionalTextIsReplacedAndTheResultTypedOnce) {
     EXPECT_EQ(text(), "axyzb");
     EXPECT_EQ(Kwcompositionlength, 3);
     EXPECT_EQ(count("textChanged"), 0);
-    KwRectangle point;
+    // The cursor the input method set before each update stays: the point is at its end.
+    KwRectangle point, end;
     EXPECT_FALSE(field.getCompositionPoint(point, 4));
-    EXPECT_TRUE(field.getCompositionPoint(point, -1));
+    ASSERT_TRUE(field.getCompositionPoint(point, -1));
+    ASSERT_TRUE(field.getCompositionPoint(end, 3));
+    EXPECT_EQ(point.x, end.x);
     undos.clear();
     field.stopComposition(true, false);
     field.setCompositionCursor(1);
@@ -396,6 +399,16 @@ TEST_F(FieldEditTest, ProvisionalTextIsReplacedAndTheResultTypedOnce) {
     ASSERT_NE(record(), nullptr);
     EXPECT_EQ(record()->count, 1);
     EXPECT_FALSE(Kwcomposing);
+}
+
+TEST_F(FieldEditTest, UndoTakesBackALongTypedTextWhole) {
+    focus();
+    std::string long_text(70000, 'w');
+    Owned<__KwString> string(MakeString(long_text.c_str()));
+    field.typeText(string.get());
+    ASSERT_EQ(field.countChars(), 70000);
+    ASSERT_TRUE(undos.undo());
+    EXPECT_EQ(text(), "");
 }
 
 TEST_F(FieldEditTest, AnArrowKeyEndsTheCompositionKeepingItsText) {
