@@ -79,15 +79,6 @@ void KwField::getEffectiveTabStops(const uint16_t*& r_stops, uint16_t& r_count,
     r_count = 1;
 }
 
-void KwField::getTabSpacing(int32_t& r_first, int32_t& r_second) const {
-    const uint16_t* stops;
-    uint16_t count;
-    bool vgrid;
-    getEffectiveTabStops(stops, count, vgrid);
-    r_first = stops[0];
-    r_second = count > 1 ? stops[1] : 2 * stops[0];
-}
-
 // --- drawing ---
 
 namespace {

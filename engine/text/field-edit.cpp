@@ -138,13 +138,6 @@ KwParagraph* KwField::copyRange(int32_t start, int32_t end) const {
     return copies;
 }
 
-KwParagraph* KwField::copySelectedParagraphs() const {
-    int32_t start, end;
-    if (!getSelectionRange(false, start, end, true) || start == end)
-        return nullptr;
-    return copyRange(start, end);
-}
-
 void KwField::insertParagraphs(KwParagraph* list) {
     if (focused_ == nullptr || list == nullptr)
         return;
@@ -176,27 +169,6 @@ void KwField::insertParagraphs(KwParagraph* list) {
     setState(true, kKwFieldStateTextChanged);
     recomputeLayout(false);
     layerRedrawAll();
-}
-
-void KwField::pasteParagraphs(KwParagraph* list, bool free_list) {
-    if (!getFlag(kKwFieldFlagLockText) && getOpenCount() != 0 && focused_ != nullptr &&
-        list != nullptr) {
-        if (Kwundos != nullptr)
-            Kwundos->clear();
-        deleteSelection(false);
-        int32_t start, end;
-        getSelectionRange(false, start, end, true);
-        auto* record = new (std::nothrow) KwFieldUndoRecord(kKwFieldUndoTyped);
-        if (record != nullptr) {
-            record->index = start;
-            record->count = RingLength(list);
-            Kwundos->savestate(this, record);
-        }
-        insertParagraphs(list);
-        placeCaret(true, true);
-    }
-    if (free_list)
-        KwDeleteRing(list);
 }
 
 // --- deleting the selection ---

@@ -189,10 +189,10 @@ bool KwField::keyDown(KwStringRef text, uint32_t key) {
             Kwundos->undo();
         break;
     case 12:
-        cutSelection();
-        break;
     case 14:
-        copySelection();
+    case 15:
+        // Cut, copy and paste wait for a clipboard that holds text: a cut must not lose what it
+        // cannot keep.
         break;
     case 16:
         keyTab(text);
@@ -372,19 +372,6 @@ void KwField::keyFocus(uint8_t code) {
     // 17 the first control, 18 the last, 19 the next, 20 the previous.
     KwCardFocusStep(getCard(0), code == 17 || code == 19, code == 17 || code == 18);
 }
-
-void KwField::cutSelection() {
-    copySelection();
-    removeCaret();
-    if (!deleteSelection(true))
-        return;
-    placeCaret(true, true);
-    setState(true, kKwFieldStateTextChanged);
-    sendTextChanged();
-}
-
-// The engine has no clipboard of styled text yet: copying leaves the selection where it is.
-void KwField::copySelection() {}
 
 // --- moving the caret ---
 

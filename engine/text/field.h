@@ -237,15 +237,11 @@ class KwField : public KwFieldBase {
                       bool keep_undo, KwDeleteMode mode);
     // Deletes the selected text with an undo record; true when something went.
     bool deleteSelection(bool force);
-    // Copies of the selected text (list fields: of every hilited line); null without one.
-    KwParagraph* copySelectedParagraphs() const;
     // A new list holding the styled text of [start, end).
     KwParagraph* copyRange(int32_t start, int32_t end) const;
     void insertParagraphs(KwParagraph* list);
-    void pasteParagraphs(KwParagraph* list, bool free_list);
     // The y of a paragraph's top in content coordinates, before scrolling.
     int32_t getParagraphY(const KwParagraph* paragraph) const;
-    int32_t getFocusedY() const { return getParagraphY(focused_); }
     // Found text: its range and box; setFound takes the found-text field over.
     void setFound(int32_t start, int32_t length);
     bool getFoundRange(bool line_mode, bool include_return, int32_t& r_start,
@@ -279,7 +275,6 @@ class KwField : public KwFieldBase {
     int32_t getVScroll() const { return text_y_; }
     // The field's stops, else one at 8 spaces of its font; vGrid with them.
     void getEffectiveTabStops(const uint16_t*& r_stops, uint16_t& r_count, bool& r_vgrid) const;
-    void getTabSpacing(int32_t& r_first, int32_t& r_second) const;
     void drawCaret(KwContext& context, KwRectangle dirty);
 
     // --- keys and commands (field-keys.cpp) ---
@@ -294,8 +289,6 @@ class KwField : public KwFieldBase {
     void keyReturn();
     void keyTab(KwStringRef text);
     void keyCentre();
-    void cutSelection();
-    void copySelection();
 
     // --- events (field-events.cpp) ---
     void keyboardFocus() override;

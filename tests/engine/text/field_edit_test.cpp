@@ -3,6 +3,7 @@
 // checked after each step; and the input-method composition driven as the platform drives it.
 #include "../objects/object_test_support.h"
 #include "fonts_fixture.h"
+#include "recording_field.h"
 
 #include "app/dispatcher.h"
 #include "app/event-queue.h"
@@ -24,21 +25,6 @@ using Strings = std::vector<std::string>;
 constexpr uint32_t kBackspace = 0xff08, kReturn = 0xff0d, kLeft = 0xff51, kUp = 0xff52,
                    kRight = 0xff53, kDown = 0xff54;
 constexpr uint16_t kShift = 0x1;
-
-// A field that logs the messages it is sent and answers "handled" for the ones it is told to.
-class RecordingField : public KwField {
-  public:
-    KwExecStatus handle(uint32_t, KwNameRef message, KwParameter*, KwObject*) override {
-        std::string name = TextOf(KwNameGetString(message));
-        sent.push_back(name);
-        for (const std::string& each : handled)
-            if (each == name)
-                return kKwExecStatusNormal;
-        return kKwExecStatusNotHandled;
-    }
-    Strings sent;
-    Strings handled;
-};
 
 // The stack the events are posted to: it hands them to its one field, as a stack hands them to
 // its focused control and to the control under the mouse.
