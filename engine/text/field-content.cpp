@@ -222,6 +222,12 @@ void KwField::drawContent(KwContext& context, KwRectangle dirty) {
 
 void KwField::drawCaret(KwContext& context, KwRectangle dirty) {
     KwFieldSetForeground(this, kKwFieldColorText, context);
+    if (getFlag(kKwFieldFlagListBehavior)) {
+        if (focused_ != nullptr && focused_->getLength() != 0 &&
+            !getState(kKwFieldStateMenuField))
+            context.drawRect(Kwcaretrect, true);
+        return;
+    }
     for (KwRectangle caret : {Kwsplitcaretrect, Kwcaretrect}) {
         caret = KwRectangleIntersect(caret, dirty);
         if (!KwRectangleIsEmpty(caret))

@@ -47,9 +47,17 @@ void KwField::keyboardFocus() {
     layerRedrawAll();
     if (Kwdisplayservices.delayMessage != nullptr)
         Kwdisplayservices.delayMessage(this, KwNAME("internal"), Kwblinkrate);
-    if (!getState(kKwFieldStateFocusChange) && getFlag(kKwFieldFlagAutoTab))
-        takeSelection(0, countChars(), false, false);
     bool list = getFlag(kKwFieldFlagListBehavior);
+    if (list) {
+        // A list shows its focused line hilited unless presses toggle its lines.
+        KwParagraph* first = getParagraphs();
+        if (!getFlag(kKwFieldFlagToggleHilites) && focused_ != nullptr &&
+            !focused_->selectionCrosses() &&
+            (focused_->getLength() != 0 || !first->isLastOfField()))
+            focused_->selectAll(true);
+    } else if (!getState(kKwFieldStateFocusChange) && getFlag(kKwFieldFlagAutoTab)) {
+        takeSelection(0, countChars(), false, false);
+    }
     message(KwNAME(getFlag(kKwFieldFlagLockText) || list ? "focusIn" : "openField"));
     if (self.isValid())
         placeCaret(false, false);
@@ -132,7 +140,9 @@ bool KwField::mouseDown(uint16_t button) {
     }
     KwParagraph* first = getParagraphs();
     bool empty = first == nullptr || (first->isLastOfField() && first->getLength() == 0);
-    if (!empty) {
+    // A press in a list below its last line selects nothing.
+    bool below = list && g_click_y - getRect().y > getTopMargin() - text_y_ + text_height_;
+    if (!empty && !below) {
         startSelection(g_click_x, g_click_y, false);
         if (self.isValid() && (locked || list))
             messageWithNumber(KwNAME("mouseDown"), 1);

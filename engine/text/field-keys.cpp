@@ -381,6 +381,10 @@ void KwField::keyMove(uint8_t code) {
     removeCaret();
     int32_t line_height = int32_t(getEffectiveTextHeight());
     int32_t content_height = getContentAreaHeight();
+    if (getFlag(kKwFieldFlagListBehavior)) {
+        keyMoveHilite(code, line_height, content_height);
+        return;
+    }
     bool shift = (EventModifiers() & kShift) != 0;
     if (shift) {
         setState(true, kKwFieldStateSelecting);
@@ -472,6 +476,40 @@ void KwField::keyMove(uint8_t code) {
         if (Kwundos != nullptr)
             Kwundos->clear();
     }
+    SendSelectionChanged(*this);
+}
+
+// A list moves its hilite: the line above or below, a page on, the first or last visible one.
+void KwField::keyMoveHilite(uint8_t code, int32_t line_height, int32_t content_height) {
+    int32_t y_offset = getParagraphY(focused_), target;
+    switch (code) {
+    case 23:
+    case 33:
+        target = y_offset - 8;
+        break;
+    case 28:
+    case 34:
+        target = y_offset + focused_->getHeight(fixed_height_) + 4;
+        break;
+    case 35:
+        target = y_offset + line_height - content_height;
+        break;
+    case 36:
+        target = y_offset + content_height - line_height;
+        break;
+    case 37:
+        target = text_y_ + line_height;
+        break;
+    case 38:
+        target = text_y_ + content_height - line_height;
+        break;
+    default:
+        return;
+    }
+    clearSelection(false, true);
+    startSelection(getContentLeft(), getContentTop() + target, false);
+    setState(false, kKwFieldStateSelecting);
+    placeCaret(true, false);
     SendSelectionChanged(*this);
 }
 

@@ -9,6 +9,7 @@
 #include "text/paragraph.h"
 
 #include <cstdint>
+#include <vector>
 
 class KwCardData;
 class KwContext;
@@ -263,6 +264,10 @@ class KwField : public KwFieldBase {
     bool locateChunk(int32_t x, int32_t y, bool line_mode, bool word_mode, bool only_inside,
                      int32_t& r_start, int32_t& r_end) const;
     void refreshFocusedParagraph(bool relayout, bool full, bool redraw);
+    // List fields: every line unhilited (answers how many were hilited); the 1-based numbers of
+    // the hilited lines.
+    uint32_t unhiliteAll();
+    std::vector<uint32_t> getHilitedLineNumbers() const;
     void joinFocusedWithNext();
 
     // --- the content area (field-content.cpp) ---
@@ -284,6 +289,7 @@ class KwField : public KwFieldBase {
     // The keyboard focus moves by a focus code of the key tables.
     void keyFocus(uint8_t code);
     void keyMove(uint8_t code);
+    void keyMoveHilite(uint8_t code, int32_t line_height, int32_t content_height);
     void keyScroll(uint8_t code);
     void keyDelete(uint8_t code);
     void keyReturn();
@@ -326,6 +332,9 @@ class KwField : public KwFieldBase {
     }
 
   private:
+    // The focused line of a list after a press: hilited alone, added to the run of an extending
+    // gesture, or toggled off.
+    void hiliteAtFocus();
     void freeParagraphs();
     // The shown paragraphs go back to the first node, closed.
     void storeParagraphs();

@@ -278,6 +278,19 @@ void DrawFieldContent(KwContext& context) {
     field.setState(false, kKwObjectStateFocused);
     Kwselectionfield.reset();
     field.close();
+    // A list with its second line hilited and the focus frame around it.
+    SceneControl list(KwRectangleMake(4, 184, 292, 52), "first\nsecond\nthird");
+    KwField& lines = list.field();
+    lines.setFlag(true, kKwFieldFlagListBehavior | kKwFieldFlagLockText | kKwFieldFlagDontWrap);
+    lines.open();
+    lines.setState(true, kKwObjectStateFocused);
+    lines.getParagraphs()->nextParagraph()->selectAll(true);
+    lines.setFocusedParagraph(lines.getParagraphs()->nextParagraph());
+    lines.placeCaret(false, false);
+    list.draw(context);
+    lines.removeCaret();
+    lines.setState(false, kKwObjectStateFocused);
+    lines.close();
 }
 
 // Flags [start, end), inside one block, in the style when given.
@@ -336,7 +349,7 @@ const TextScene kTextScenes[] = {
     {"paragraph-flagged", 240, 84, 16, DrawFlagged},
     {"paragraph-dragged", 240, 76, 16, DrawDragged},
     {"field-frames", 300, 160, 16, DrawFields},
-    {"field-content", 300, 180, 16, DrawFieldContent},
+    {"field-content", 300, 240, 16, DrawFieldContent},
 };
 const size_t kTextSceneCount = std::size(kTextScenes);
 

@@ -410,6 +410,65 @@ TEST_F(FieldEditTest, AnArrowKeyEndsTheCompositionKeepingItsText) {
     EXPECT_EQ(selection(), "3-3");
 }
 
+// A list field of five lines: clicks and keys move, extend or toggle its hilited lines.
+struct ListCase {
+    const char* name;
+    uint32_t flags;
+    std::vector<std::pair<int, uint16_t>> clicks; // line (1-based) and the modifiers held
+    std::vector<uint32_t> keys;
+    std::vector<uint32_t> hilited;
+};
+
+class FieldListTest : public FieldEditTest, public testing::WithParamInterface<ListCase> {};
+
+TEST_P(FieldListTest, HilitesFollowTheGesture) {
+    const ListCase& each = GetParam();
+    setText("one\ntwo\nthree\nfour\nfive");
+    field.setFlag(true, kKwFieldFlagListBehavior | kKwFieldFlagLockText | kKwFieldFlagDontWrap |
+                            each.flags);
+    field.relayout(KwField::Relayout::kFromTop);
+    focus();
+    const int32_t starts[] = {0, 4, 8, 14, 19};
+    for (auto [line, modifiers] : each.clicks) {
+        int32_t x, y;
+        pointOf(starts[line - 1], x, y);
+        KwEventQueuePostMousePosition(&stack, time, modifiers, x, y);
+        KwEventQueuePostMousePress(&stack, time, modifiers, kKwMouseButtonDown, 0);
+        KwEventQueuePostMousePress(&stack, time + 10, modifiers, kKwMouseButtonUp, 0);
+        time += 1000;
+        dispatch();
+    }
+    for (uint32_t code : each.keys)
+        key(code);
+    EXPECT_EQ(field.getHilitedLineNumbers(), each.hilited);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, FieldListTest,
+    testing::Values(ListCase{"OneLineAtATime", 0, {{2, 0}, {3, 0}}, {}, {3}},
+                    ListCase{"ArrowsMoveTheHilite", 0, {{2, 0}}, {kDown, kDown, kUp}, {3}},
+                    ListCase{"ToggleTakesAHiliteAway", kKwFieldFlagToggleHilites,
+                             {{2, 0}, {2, 0}}, {}, {}},
+                    ListCase{"ToggleChangesOnlyThePressedLine",
+                             kKwFieldFlagToggleHilites | kKwFieldFlagMultipleHilites,
+                             {{2, 0}, {4, 0}, {5, 0}, {2, 0}}, {}, {4, 5}},
+                    ListCase{"ShiftExtendsAMultipleHilite", kKwFieldFlagMultipleHilites,
+                             {{2, 0}, {4, kShift}}, {}, {2, 3, 4}},
+                    ListCase{"ShiftInASingleHiliteListStartsOver", 0, {{2, 0}, {4, kShift}}, {},
+                             {4}}),
+    [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+
+TEST_F(FieldEditTest, AListsSelectionIsItsFirstRunOfHilitedLines) {
+    setText("a\nbb\ncc\nd\ne");
+    field.setFlag(true, kKwFieldFlagListBehavior | kKwFieldFlagLockText | kKwFieldFlagDontWrap);
+    KwParagraph* lines = field.getParagraphs();
+    for (KwParagraph* line : {lines->nextParagraph(), lines->nextParagraph()->nextParagraph(),
+                              lines->previousParagraph()})
+        line->selectAll(true);
+    EXPECT_EQ(selection(), "2-7");
+    EXPECT_EQ(field.getHilitedLineNumbers(), (std::vector<uint32_t>{2, 3, 5}));
+}
+
 TEST_F(FieldEditTest, AClosedFieldsDefaultTabStopIsEightSpacesOfEight) {
     field.close();
     const uint16_t* stops;
