@@ -12,25 +12,6 @@
 namespace {
 constexpr uint16_t kPropertyText = 568;
 
-// The paragraph of the ring holding the position, the position made relative to it.
-KwParagraph* Locate(KwParagraph* first, int32_t& x_position) {
-    KwParagraph* paragraph = first;
-    for (;;) {
-        paragraph->ensureBlock();
-        int32_t length = paragraph->getLength();
-        if (x_position <= length)
-            break;
-        if (paragraph->nextParagraph() == first) {
-            x_position = length;
-            break;
-        }
-        x_position -= length + 1;
-        paragraph = paragraph->nextParagraph();
-    }
-    x_position = std::max(x_position, 0);
-    return paragraph;
-}
-
 int32_t RingLength(KwParagraph* first) {
     int64_t length = -1;
     KwForEachInRing(first, [&](KwParagraph* paragraph) { length += paragraph->getLength() + 1; });
@@ -58,7 +39,7 @@ bool KwField::replaceRange(uint32_t card_id, int32_t start, int32_t end, KwStrin
         start = RingLength(first);
     end = std::max(end, start);
     int32_t relative = start;
-    KwParagraph* head = Locate(first, relative);
+    KwParagraph* head = KwFieldLocateParagraph(first, relative);
     int32_t relative_end = relative + (end - start);
     bool list_changed = false;
     if (relative < relative_end) {
@@ -91,7 +72,7 @@ bool KwField::replaceRange(uint32_t card_id, int32_t start, int32_t end, KwStrin
         bool ok = true;
         list_changed |= head->insertParagraphText(text, ok);
         int32_t position = relative + int32_t(KwStringGetLength(text));
-        caret_paragraph = Locate(head, position);
+        caret_paragraph = KwFieldLocateParagraph(head, position);
         caret_paragraph->setSelection(position, position, false, false);
         if (!ok)
             return false;
@@ -116,7 +97,7 @@ KwParagraph* KwField::copyRange(int32_t start, int32_t end) const {
     if (first == nullptr)
         return nullptr;
     int32_t remaining_start = start;
-    KwParagraph* paragraph = Locate(first, remaining_start);
+    KwParagraph* paragraph = KwFieldLocateParagraph(first, remaining_start);
     int32_t remaining_end = end - (start - remaining_start);
     // The copies make a ring of their own, which no list holds.
     KwParagraph* copies = nullptr;
@@ -188,13 +169,7 @@ bool KwField::deleteSelection(bool force) {
             record->index = start;
             record->text = copyRange(start, end);
         }
-        if (Kwundos != nullptr) {
-            Kwundos->clear();
-            if (record != nullptr)
-                Kwundos->savestate(this, record);
-        } else {
-            delete record;
-        }
+        storeUndo(record);
         bool changed = getState(kKwFieldStateTextChanged);
         replaceRange(0, start, end, nullptr, true, kKwDeleteLeaveNothing);
         setState(changed, kKwFieldStateTextChanged);

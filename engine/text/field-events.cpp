@@ -236,23 +236,24 @@ uint32_t KwField::timer(KwNameRef name, KwParameter* parameters) {
     bool blink = KwNameIsEqualTo(name, KwNAME("internal"));
     if (!blink && !KwNameIsEqualTo(name, KwNAME("internal2")))
         return KwFieldBase::timer(name, parameters);
-    if (getOpenCount() == 0 || Kwdisplayservices.delayMessage == nullptr)
+    if (getOpenCount() == 0)
         return kKwExecStatusNormal;
     if (blink) {
         if (!getState(kKwObjectStateFocused) || getState(kKwFieldStateDragHover))
             return kKwExecStatusNormal;
-        if (Kwcaretshown)
+        if (Kwcaretshown && Kwcaretfield.refersTo(this))
             removeCaret();
         else
             placeCaret(false, false);
-        Kwdisplayservices.delayMessage(this, name, Kwblinkrate);
-        return kKwExecStatusNormal;
+    } else {
+        if (!getState(kKwFieldStateSelecting))
+            return kKwExecStatusNormal;
+        // Held outside the text, the selection goes on growing: the caret placement scrolls.
+        if (!KwRectangleContainsPoint(getContentRect(), g_mouse_x, g_mouse_y))
+            extendSelection(g_mouse_x, g_mouse_y);
     }
-    if (!getState(kKwFieldStateSelecting))
-        return kKwExecStatusNormal;
-    if (!KwRectangleContainsPoint(getContentRect(), g_mouse_x, g_mouse_y))
-        extendSelection(g_mouse_x, g_mouse_y);
-    Kwdisplayservices.delayMessage(this, name, Kwsyncrate);
+    if (Kwdisplayservices.delayMessage != nullptr)
+        Kwdisplayservices.delayMessage(this, name, blink ? Kwblinkrate : Kwsyncrate);
     return kKwExecStatusNormal;
 }
 

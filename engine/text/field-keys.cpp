@@ -261,13 +261,10 @@ void KwField::typeText(KwStringRef text) {
         // Typing on where the last typing (or a deletion) ended is one undo step with it.
         record->count = record->kind == kKwFieldUndoDeleted ? count : record->count + count;
         record->kind = kKwFieldUndoTyped;
-    } else {
-        Kwundos->clear();
-        if (auto* typed = new (std::nothrow) KwFieldUndoRecord(kKwFieldUndoTyped)) {
-            typed->index = start;
-            typed->count = count;
-            Kwundos->savestate(this, typed);
-        }
+    } else if (auto* typed = new (std::nothrow) KwFieldUndoRecord(kKwFieldUndoTyped)) {
+        typed->index = start;
+        typed->count = count;
+        storeUndo(typed);
     }
     sendTextChanged();
 }
@@ -306,13 +303,7 @@ void KwField::keyDelete(uint8_t code) {
             getSelectionRange(false, record->index, end, true);
         }
         delete deleted;
-        if (Kwundos != nullptr) {
-            Kwundos->clear();
-            if (record != nullptr)
-                Kwundos->savestate(this, record);
-        } else {
-            delete record;
-        }
+        storeUndo(record);
         recomputeLayout(false);
         layerRedrawAll();
     }

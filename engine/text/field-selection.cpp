@@ -79,8 +79,7 @@ int32_t KwField::countChars() const {
     return int32_t(std::clamp<int64_t>(count, 0, INT32_MAX));
 }
 
-KwParagraph* KwField::findParagraph(int32_t& x_position, int32_t* r_number) const {
-    KwParagraph* first = getParagraphs();
+KwParagraph* KwFieldLocateParagraph(KwParagraph* first, int32_t& x_position, int32_t* r_number) {
     if (first == nullptr)
         return nullptr;
     KwParagraph* paragraph = first;
@@ -102,6 +101,20 @@ KwParagraph* KwField::findParagraph(int32_t& x_position, int32_t* r_number) cons
     if (r_number != nullptr)
         *r_number = number;
     return paragraph;
+}
+
+KwParagraph* KwField::findParagraph(int32_t& x_position, int32_t* r_number) const {
+    return KwFieldLocateParagraph(getParagraphs(), x_position, r_number);
+}
+
+void KwField::storeUndo(KwFieldUndoRecord* record) {
+    if (Kwundos == nullptr) {
+        delete record;
+        return;
+    }
+    Kwundos->clear();
+    if (record != nullptr)
+        Kwundos->savestate(this, record);
 }
 
 int32_t KwField::getParagraphStart(const KwParagraph* paragraph) const {

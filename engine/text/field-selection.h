@@ -70,6 +70,11 @@ extern int32_t Kwcompositionstart, Kwcompositionlength;
 extern int32_t Kwcompositionconvertstart, Kwcompositionconvertlength;
 extern int32_t Kwcompositioncursor;
 
+// The paragraph of the ring holding the position, the position made relative to it (a position
+// past the text gives the last paragraph at its end); its 1-based number when asked.
+KwParagraph* KwFieldLocateParagraph(KwParagraph* first, int32_t& x_position,
+                                    int32_t* r_number = nullptr);
+
 // Gives the control the keyboard focus on its card: the card's focused control loses it first.
 // True when the control has the focus afterwards (a handler may move it on).
 bool KwCardFocusControl(KwObject* control);

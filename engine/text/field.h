@@ -16,6 +16,7 @@ class KwContext;
 class KwObjectInputStream;
 class KwObjectOutputStream;
 class KwParagraph;
+struct KwFieldUndoRecord;
 struct KwFont;
 
 // Bits of the object flag word in a field.
@@ -335,6 +336,8 @@ class KwField : public KwFieldBase {
     // The focused line of a list after a press: hilited alone, added to the run of an extending
     // gesture, or toggled off.
     void hiliteAtFocus();
+    // The undo list is cleared and takes the record (a null one records nothing).
+    void storeUndo(KwFieldUndoRecord* record);
     void freeParagraphs();
     // The shown paragraphs go back to the first node, closed.
     void storeParagraphs();

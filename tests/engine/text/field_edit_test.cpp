@@ -469,6 +469,45 @@ TEST_F(FieldEditTest, AListsSelectionIsItsFirstRunOfHilitedLines) {
     EXPECT_EQ(field.getHilitedLineNumbers(), (std::vector<uint32_t>{2, 3, 5}));
 }
 
+TEST_F(FieldEditTest, TheBlinkTimerTogglesTheCaret) {
+    setText("abc");
+    focus();
+    EXPECT_TRUE(Kwcaretshown);
+    EXPECT_TRUE(Kwcaretfield.refersTo(&field));
+    field.timer(KwNAME("internal"), nullptr);
+    EXPECT_FALSE(Kwcaretshown);
+    field.timer(KwNAME("Internal"), nullptr);
+    EXPECT_TRUE(Kwcaretshown);
+    KwEventQueuePostKeyFocus(&stack, false);
+    dispatch();
+    EXPECT_FALSE(Kwcaretshown);
+    field.timer(KwNAME("internal"), nullptr); // no caret without the focus
+    EXPECT_FALSE(Kwcaretshown);
+}
+
+TEST_F(FieldEditTest, AHeldDragBelowTheTextGoesOnSelecting) {
+    setText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18");
+    field.setFlag(true, kKwFieldFlagVScrollbar);
+    field.relayout(KwField::Relayout::kFromTop);
+    focus();
+    int32_t x, y;
+    pointOf(0, x, y);
+    KwEventQueuePostMousePosition(&stack, time, 0, x, y);
+    KwEventQueuePostMousePress(&stack, time, 0, kKwMouseButtonDown, 0);
+    KwEventQueuePostMousePosition(&stack, time + 5, 0, x, 200); // below the field
+    dispatch();
+    int32_t scrolled = field.getVScroll();
+    EXPECT_GT(scrolled, 0);
+    field.timer(KwNAME("internal2"), nullptr);
+    EXPECT_GE(field.getVScroll(), scrolled);
+    KwEventQueuePostMousePress(&stack, time + 10, 0, kKwMouseButtonUp, 0);
+    dispatch();
+    int32_t start, end;
+    ASSERT_TRUE(field.getSelectionRange(false, start, end));
+    EXPECT_EQ(start, 0);
+    EXPECT_GT(end, 10);
+}
+
 TEST_F(FieldEditTest, AClosedFieldsDefaultTabStopIsEightSpacesOfEight) {
     field.close();
     const uint16_t* stops;
