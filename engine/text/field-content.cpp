@@ -94,8 +94,8 @@ int16_t Coordinate(int32_t v) {
 
 // A range over the whole text made relative to the paragraph starting at position, clamped to
 // it; equal ends when the range misses the paragraph.
-void RelativeRange(int32_t start, int32_t end, int32_t position, int32_t length,
-                   int32_t& r_start, int32_t& r_end) {
+void RelativeRange(int32_t start, int32_t end, int32_t position, int32_t length, int32_t& r_start,
+                   int32_t& r_end) {
     r_start = std::clamp(start - position, 0, length);
     r_end = std::clamp(end - position, 0, length);
     if (end <= position || start > position + length)
@@ -118,9 +118,9 @@ void KwField::drawContent(KwContext& context, KwRectangle dirty) {
     // The text area lies inside the margins, from the content origin on: the text starts 2
     // pixels into the left margin, so that much of each margin is kept for it.
     int32_t margins = getLeftMargin() + getRightMargin() - 4;
-    KwRectangle text_area = Rect(content.x + getLeftMargin() - 2, content.y,
-                                 margins < content.width ? content.width - margins : 0,
-                                 content.height);
+    KwRectangle text_area =
+        Rect(content.x + getLeftMargin() - 2, content.y,
+             margins < content.width ? content.width - margins : 0, content.height);
     context.clipToRect(text_area);
     clip = context.getClip();
     int32_t left = getContentLeft(), top = getContentTop();
@@ -164,8 +164,7 @@ void KwField::drawContent(KwContext& context, KwRectangle dirty) {
                               request.found_start, request.found_end);
             if (composing) {
                 RelativeRange(Kwcompositionstart, Kwcompositionstart + Kwcompositionlength,
-                              position, length, request.composition_start,
-                              request.composition_end);
+                              position, length, request.composition_start, request.composition_end);
                 int32_t clause = Kwcompositionstart + Kwcompositionconvertstart;
                 RelativeRange(clause, clause + Kwcompositionconvertlength, position, length,
                               request.clause_start, request.clause_end);
@@ -223,8 +222,7 @@ void KwField::drawContent(KwContext& context, KwRectangle dirty) {
 void KwField::drawCaret(KwContext& context, KwRectangle dirty) {
     KwFieldSetForeground(this, kKwFieldColorText, context);
     if (getFlag(kKwFieldFlagListBehavior)) {
-        if (focused_ != nullptr && focused_->getLength() != 0 &&
-            !getState(kKwFieldStateMenuField))
+        if (focused_ != nullptr && focused_->getLength() != 0 && !getState(kKwFieldStateMenuField))
             context.drawRect(Kwcaretrect, true);
         return;
     }

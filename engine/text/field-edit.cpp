@@ -48,7 +48,8 @@ bool KwField::replaceRange(uint32_t card_id, int32_t start, int32_t end, KwStrin
         if (relative_end > length) {
             int32_t remaining = relative_end - length - 1;
             // Whole paragraphs inside the range go; references to them move to the range's start.
-            while (head->nextParagraph() != first && remaining > head->nextParagraph()->getLength()) {
+            while (head->nextParagraph() != first &&
+                   remaining > head->nextParagraph()->getLength()) {
                 KwParagraph* doomed = head->nextParagraph();
                 remaining -= doomed->getLength() + 1;
                 forgetParagraph(doomed, head);
@@ -56,8 +57,7 @@ bool KwField::replaceRange(uint32_t card_id, int32_t start, int32_t end, KwStrin
             }
             if (head->nextParagraph() != first) {
                 KwParagraph* next = head->nextParagraph();
-                next->deleteRange(0, std::min(remaining, next->getLength()),
-                                  kKwDeleteLeaveNothing);
+                next->deleteRange(0, std::min(remaining, next->getLength()), kKwDeleteLeaveNothing);
                 int32_t caret = head->getLength();
                 head->join(false);
                 head->setFocusedIndex(caret);
@@ -205,8 +205,8 @@ void KwField::refreshFocusedParagraph(bool relayout, bool full, bool redraw) {
 void KwField::joinFocusedWithNext() {
     if (focused_ == nullptr || focused_->isLastOfField())
         return;
-    text_height_ -= focused_->getHeight(fixed_height_) +
-                    focused_->nextParagraph()->getHeight(fixed_height_);
+    text_height_ -=
+        focused_->getHeight(fixed_height_) + focused_->nextParagraph()->getHeight(fixed_height_);
     int32_t caret = focused_->getFocusedIndex();
     focused_->join(false);
     focused_->setSelection(caret, caret, false, false);
@@ -219,8 +219,8 @@ void KwField::joinFocusedWithNext() {
 // --- found text ---
 
 void KwField::setFound(int32_t start, int32_t length) {
-    if (KwField* other = KwFieldFromObject(Kwfoundtextfield.getObject()); other != this &&
-                                                                          other != nullptr)
+    if (KwField* other = KwFieldFromObject(Kwfoundtextfield.getObject());
+        other != this && other != nullptr)
         other->clearFound();
     found_start_ = std::max(start, 0);
     found_length_ = std::max(length, 0);

@@ -3,7 +3,9 @@
 // the field's flags, the tool and the modifiers whether to select and edit or to send a message.
 #include "base/display-services.h"
 #include "base/engine-settings.h"
+#include "base/text-style.h"
 #include "objects/undo-list.h"
+#include "text/block.h"
 #include "text/field-selection.h"
 #include "text/field.h"
 #include "text/paragraph.h"
@@ -29,7 +31,81 @@ int32_t ListLength(KwParagraph* list) {
 
 // The mouse position the events carried last, and where the press was, in card coordinates.
 int32_t g_mouse_x = 0, g_mouse_y = 0, g_click_x = 0, g_click_y = 0;
+
+// The armed link: its run in the paragraph Kwlinkparagraphs names. Kept as indices, the blocks
+// are found again at the release, whatever a handler did to the text meanwhile.
+int32_t g_link_start = 0, g_link_end = 0;
+
+bool IsLink(const KwBlock* block) {
+    uint16_t style = 0;
+    return block->getTextStyle(style) && (style & kKwTextStyleLink) != 0;
+}
+
+// Each block of the armed run, while its paragraph is still there.
+template <typename Visit> void ForEachLinkBlock(Visit visit) {
+    KwParagraph* paragraph = Kwlinkparagraphs.first;
+    if (paragraph == nullptr)
+        return;
+    KwForEachInRing(paragraph->getBlocks(), [&](KwBlock* block) {
+        if (block->getEnd() > g_link_start && block->getIndex() < g_link_end)
+            visit(block);
+    });
+}
+
+void DisarmLink() {
+    ForEachLinkBlock([](KwBlock* block) { block->setLinkHilite(false); });
+    Kwlinkparagraphs = {};
+}
 } // namespace
+
+bool KwField::armLinkAtClick() {
+    int32_t start, end;
+    if (!locateChunk(g_click_x, g_click_y, false, false, true, start, end))
+        return false;
+    KwParagraph* paragraph = findParagraph(start);
+    KwBlock* block = paragraph->findBlock(start, false, false);
+    if (block == nullptr || !IsLink(block))
+        return false;
+    // The link runs over the neighbouring blocks that are links too.
+    KwBlock* first = block;
+    while (first != paragraph->getBlocks() && IsLink(first->previousBlock()))
+        first = first->previousBlock();
+    KwBlock* last = block;
+    while (last->nextBlock() != paragraph->getBlocks() && IsLink(last->nextBlock()))
+        last = last->nextBlock();
+    Kwlinkparagraphs.first = Kwlinkparagraphs.last = paragraph;
+    g_link_start = first->getIndex();
+    g_link_end = last->getEnd();
+    ForEachLinkBlock([](KwBlock* each) { each->setLinkHilite(true); });
+    layerRedrawAll();
+    return true;
+}
+
+bool KwField::sendLinkClicked() {
+    KwParagraph* paragraph = Kwlinkparagraphs.first;
+    if (paragraph == nullptr)
+        return false;
+    KwStringRef text = nullptr;
+    ForEachLinkBlock([&](KwBlock* block) {
+        block->setLinkHilite(false);
+        block->setLinkVisited(true);
+        if (text == nullptr && block->getLinkText() != nullptr &&
+            !KwStringIsEmpty(block->getLinkText()))
+            text = KwValueRetain(block->getLinkText());
+    });
+    int32_t end = std::min(g_link_end, paragraph->getLength());
+    int32_t start = std::min(g_link_start, end);
+    if (text == nullptr &&
+        !KwStringCopySubstring(paragraph->getText(), uindex_t(start), uindex_t(end - start), text))
+        text = nullptr;
+    Kwlinkparagraphs = {};
+    layerRedrawAll();
+    KwExecStatus status =
+        messageWithValue(KwNAME("linkClicked"), text != nullptr ? text : kKwEmptyString);
+    if (text != nullptr)
+        KwValueRelease(text);
+    return status == kKwExecStatusNormal;
+}
 
 // --- keyboard focus ---
 
@@ -93,8 +169,7 @@ void KwField::keyboardUnfocus() {
     if (!self.isValid() || getState(kKwObjectStateFocused))
         return;
     bool single = selection_start_ == selection_end_;
-    if (Kwselectionfield.refersTo(this) && focused_ != nullptr && !focused_->isSelected() &&
-        single)
+    if (Kwselectionfield.refersTo(this) && focused_ != nullptr && !focused_->isSelected() && single)
         Kwselectionfield.reset();
 }
 
@@ -120,6 +195,11 @@ bool KwField::mouseDown(uint16_t button) {
         return button == 2;
     }
     KwObjectHandle self(this);
+    DisarmLink();
+    if ((locked || command) && armLinkAtClick() && !list) {
+        messageWithNumber(KwNAME("mouseDown"), 1);
+        return true;
+    }
     if (!getFlag(kKwObjectFlagTraversalOn) && !(list && (locked || command))) {
         messageWithNumber(KwNAME("mouseDown"), 1);
         return true;
@@ -185,7 +265,14 @@ bool KwField::mouseUp(uint16_t button, bool released_outside) {
         return true;
     if (!getFlag(kKwFieldFlagLockText) && (EventModifiers() & kControl) == 0)
         return true;
-    messageWithNumber(KwNAME(inside ? "mouseUp" : "mouseRelease"), button);
+    if (!inside) {
+        DisarmLink();
+        messageWithNumber(KwNAME("mouseRelease"), button);
+        return true;
+    }
+    if (sendLinkClicked() || !self.isValid())
+        return true;
+    messageWithNumber(KwNAME("mouseUp"), button);
     return true;
 }
 
@@ -227,6 +314,7 @@ void KwField::mouseUnfocus() {
     setState(false, kKwFieldStateSelecting | kKwFieldStateDragPending |
                         kKwFieldStatePressInSelection | kKwFieldStateTextCursor);
     Kwselectbyword = Kwselectbyline = false;
+    DisarmLink();
     KwFieldBase::mouseUnfocus();
 }
 

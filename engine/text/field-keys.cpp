@@ -49,53 +49,96 @@ struct Binding {
 };
 
 constexpr Binding kDefaultTable[] = {
-    {kKeyHome, {39, 42, 42, 17}},     {kKeyLeft, {23, 25, 23, 20}},
-    {kKeyUp, {33, 42, 33, 20}},       {kKeyRight, {28, 30, 28, 19}},
-    {kKeyDown, {34, 46, 34, 19}},     {kKeyPageUp, {35, 35, 35, 35}},
-    {kKeyPageDown, {36, 36, 36, 36}}, {kKeySelect, {38, 18, 38, 18}},
-    {kKeyEnd, {43, 46, 46, 18}},      {kKeyBackspace, {1, 3, 11, 0}},
-    {kKeyDelete, {4, 5, 11, 0}},      {kKeyInsert, {0, 14, 0, 0}},
-    {kKeyTab, {16, 16, 16, 16}},      {kKeyReturn, {21, 19, 21, 19}},
-    {kKeyKeypadEnter, {21, 19, 21, 19}}, {'A', {0, 58, 0, 0}},
-    {'a', {0, 58, 0, 0}},             {'C', {0, 14, 0, 0}},
-    {'c', {0, 14, 0, 0}},             {'V', {0, 15, 0, 0}},
-    {'v', {0, 15, 0, 0}},             {'X', {0, 12, 0, 0}},
-    {'x', {0, 12, 0, 0}},             {'Z', {0, 11, 0, 0}},
-    {'z', {0, 11, 0, 0}},             {kKeyHelp, {10, 10, 10, 10}},
-    {kKeyCut, {12, 12, 12, 12}},      {kKeyCopy, {14, 14, 14, 14}},
-    {kKeyPaste, {15, 15, 15, 15}},    {kKeyUndo, {11, 11, 11, 11}},
-    {kKeyWheelDown, {49, 0, 0, 0}},   {kKeyWheelUp, {50, 0, 0, 0}},
-    {kKeyWheelLeft, {51, 0, 0, 0}},   {kKeyWheelRight, {52, 0, 0, 0}},
+    {kKeyHome, {39, 42, 42, 17}},
+    {kKeyLeft, {23, 25, 23, 20}},
+    {kKeyUp, {33, 42, 33, 20}},
+    {kKeyRight, {28, 30, 28, 19}},
+    {kKeyDown, {34, 46, 34, 19}},
+    {kKeyPageUp, {35, 35, 35, 35}},
+    {kKeyPageDown, {36, 36, 36, 36}},
+    {kKeySelect, {38, 18, 38, 18}},
+    {kKeyEnd, {43, 46, 46, 18}},
+    {kKeyBackspace, {1, 3, 11, 0}},
+    {kKeyDelete, {4, 5, 11, 0}},
+    {kKeyInsert, {0, 14, 0, 0}},
+    {kKeyTab, {16, 16, 16, 16}},
+    {kKeyReturn, {21, 19, 21, 19}},
+    {kKeyKeypadEnter, {21, 19, 21, 19}},
+    {'A', {0, 58, 0, 0}},
+    {'a', {0, 58, 0, 0}},
+    {'C', {0, 14, 0, 0}},
+    {'c', {0, 14, 0, 0}},
+    {'V', {0, 15, 0, 0}},
+    {'v', {0, 15, 0, 0}},
+    {'X', {0, 12, 0, 0}},
+    {'x', {0, 12, 0, 0}},
+    {'Z', {0, 11, 0, 0}},
+    {'z', {0, 11, 0, 0}},
+    {kKeyHelp, {10, 10, 10, 10}},
+    {kKeyCut, {12, 12, 12, 12}},
+    {kKeyCopy, {14, 14, 14, 14}},
+    {kKeyPaste, {15, 15, 15, 15}},
+    {kKeyUndo, {11, 11, 11, 11}},
+    {kKeyWheelDown, {49, 0, 0, 0}},
+    {kKeyWheelUp, {50, 0, 0, 0}},
+    {kKeyWheelLeft, {51, 0, 0, 0}},
+    {kKeyWheelRight, {52, 0, 0, 0}},
     {0, {0, 0, 0, 0}},
 };
 
 constexpr Binding kEmacsTable[] = {
-    {kKeyHome, {37, 17, 37, 17}},     {kKeyLeft, {23, 25, 23, 20}},
-    {kKeyUp, {33, 20, 33, 20}},       {kKeyRight, {28, 30, 28, 19}},
-    {kKeyDown, {34, 19, 34, 19}},     {kKeyPageUp, {35, 35, 35, 35}},
-    {kKeyPageDown, {36, 36, 36, 36}}, {kKeySelect, {38, 18, 38, 18}},
-    {kKeyEnd, {38, 18, 38, 18}},      {kKeyBackspace, {1, 3, 11, 0}},
-    {kKeyDelete, {1, 3, 11, 0}},      {kKeyInsert, {0, 14, 0, 0}},
-    {kKeyTab, {16, 16, 16, 16}},      {kKeyKeypadTab, {16, 16, 16, 16}},
-    {kKeyReturn, {21, 19, 21, 19}},   {kKeyKeypadEnter, {21, 19, 21, 19}},
-    {'A', {0, 39, 40, 27}},           {'a', {0, 39, 40, 27}},
-    {'B', {0, 23, 0, 25}},            {'b', {0, 23, 0, 25}},
-    {'D', {0, 4, 5, 0}},              {'d', {0, 4, 5, 0}},
-    {'E', {0, 43, 44, 32}},           {'e', {0, 43, 44, 32}},
-    {'F', {0, 28, 0, 30}},            {'f', {0, 28, 0, 30}},
-    {'H', {0, 1, 0, 3}},              {'h', {0, 1, 0, 3}},
-    {'K', {0, 13, 0, 0}},             {'k', {0, 13, 0, 0}},
-    {'L', {0, 47, 0, 0}},             {'l', {0, 47, 0, 0}},
-    {'N', {0, 34, 0, 34}},            {'n', {0, 34, 0, 34}},
-    {'P', {0, 33, 0, 33}},            {'p', {0, 33, 0, 33}},
-    {'V', {0, 36, 35, 42}},           {'v', {0, 36, 35, 42}},
-    {'Y', {0, 15, 0, 0}},             {'y', {0, 15, 0, 0}},
-    {0x5b, {0, 39, 27, 42}},          {0x5d, {0, 43, 32, 46}},
-    {kKeyHelp, {10, 10, 10, 10}},     {kKeyCut, {12, 12, 12, 12}},
-    {kKeyCopy, {14, 14, 14, 14}},     {kKeyPaste, {15, 15, 15, 15}},
-    {kKeyUndo, {11, 11, 11, 11}},     {kKeyWheelDown, {49, 0, 0, 0}},
-    {kKeyWheelUp, {50, 0, 0, 0}},     {kKeyWheelLeft, {51, 0, 0, 0}},
-    {kKeyWheelRight, {52, 0, 0, 0}},  {0, {0, 0, 0, 0}},
+    {kKeyHome, {37, 17, 37, 17}},
+    {kKeyLeft, {23, 25, 23, 20}},
+    {kKeyUp, {33, 20, 33, 20}},
+    {kKeyRight, {28, 30, 28, 19}},
+    {kKeyDown, {34, 19, 34, 19}},
+    {kKeyPageUp, {35, 35, 35, 35}},
+    {kKeyPageDown, {36, 36, 36, 36}},
+    {kKeySelect, {38, 18, 38, 18}},
+    {kKeyEnd, {38, 18, 38, 18}},
+    {kKeyBackspace, {1, 3, 11, 0}},
+    {kKeyDelete, {1, 3, 11, 0}},
+    {kKeyInsert, {0, 14, 0, 0}},
+    {kKeyTab, {16, 16, 16, 16}},
+    {kKeyKeypadTab, {16, 16, 16, 16}},
+    {kKeyReturn, {21, 19, 21, 19}},
+    {kKeyKeypadEnter, {21, 19, 21, 19}},
+    {'A', {0, 39, 40, 27}},
+    {'a', {0, 39, 40, 27}},
+    {'B', {0, 23, 0, 25}},
+    {'b', {0, 23, 0, 25}},
+    {'D', {0, 4, 5, 0}},
+    {'d', {0, 4, 5, 0}},
+    {'E', {0, 43, 44, 32}},
+    {'e', {0, 43, 44, 32}},
+    {'F', {0, 28, 0, 30}},
+    {'f', {0, 28, 0, 30}},
+    {'H', {0, 1, 0, 3}},
+    {'h', {0, 1, 0, 3}},
+    {'K', {0, 13, 0, 0}},
+    {'k', {0, 13, 0, 0}},
+    {'L', {0, 47, 0, 0}},
+    {'l', {0, 47, 0, 0}},
+    {'N', {0, 34, 0, 34}},
+    {'n', {0, 34, 0, 34}},
+    {'P', {0, 33, 0, 33}},
+    {'p', {0, 33, 0, 33}},
+    {'V', {0, 36, 35, 42}},
+    {'v', {0, 36, 35, 42}},
+    {'Y', {0, 15, 0, 0}},
+    {'y', {0, 15, 0, 0}},
+    {0x5b, {0, 39, 27, 42}},
+    {0x5d, {0, 43, 32, 46}},
+    {kKeyHelp, {10, 10, 10, 10}},
+    {kKeyCut, {12, 12, 12, 12}},
+    {kKeyCopy, {14, 14, 14, 14}},
+    {kKeyPaste, {15, 15, 15, 15}},
+    {kKeyUndo, {11, 11, 11, 11}},
+    {kKeyWheelDown, {49, 0, 0, 0}},
+    {kKeyWheelUp, {50, 0, 0, 0}},
+    {kKeyWheelLeft, {51, 0, 0, 0}},
+    {kKeyWheelRight, {52, 0, 0, 0}},
+    {0, {0, 0, 0, 0}},
 };
 
 uint16_t EventModifiers() {
@@ -172,14 +215,19 @@ bool KwField::keyDown(KwStringRef text, uint32_t key) {
         return false;
     if (getFlag(kKwFieldFlagLockText) && EditsText(code))
         return true;
+    if (code >= 1 && code <= 9)
+        keyDelete(code);
+    else if (code >= 17 && code <= 20)
+        keyFocus(code);
+    else if (code >= 23 && code <= 46)
+        keyMove(code);
+    else if (code >= 49 && code <= 56)
+        keyScroll(code);
     switch (code) {
     case 0:
         if (!has_text)
             return false;
         typeText(text);
-        break;
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9:
-        keyDelete(code);
         break;
     case 10:
         message(KwNAME("help"));
@@ -188,17 +236,8 @@ bool KwField::keyDown(KwStringRef text, uint32_t key) {
         if (Kwundos != nullptr)
             Kwundos->undo();
         break;
-    case 12:
-    case 14:
-    case 15:
-        // Cut, copy and paste wait for a clipboard that holds text: a cut must not lose what it
-        // cannot keep.
-        break;
     case 16:
         keyTab(text);
-        break;
-    case 17: case 18: case 19: case 20:
-        keyFocus(code);
         break;
     case 21:
         keyReturn();
@@ -210,15 +249,12 @@ bool KwField::keyDown(KwStringRef text, uint32_t key) {
     case 47:
         keyCentre();
         break;
-    case 49: case 50: case 51: case 52: case 53: case 54: case 55: case 56:
-        keyScroll(code);
-        break;
     case 58:
         takeSelection(0, countChars(), true, false);
         break;
     default:
-        if (code >= 23 && code <= 46)
-            keyMove(code);
+        // Cut, copy and paste (12, 14, 15) wait for a clipboard that holds text: a cut must not
+        // lose what it cannot keep.
         break;
     }
     return true;
@@ -435,8 +471,7 @@ void KwField::keyMove(uint8_t code) {
     default: {
         uint8_t edge = focused_->move(code, false);
         KwParagraphBox moved;
-        if ((edge == 24 || edge == 26 || edge == 27 || edge == 40) &&
-            !focused_->isFirstOfField()) {
+        if ((edge == 24 || edge == 26 || edge == 27 || edge == 40) && !focused_->isFirstOfField()) {
             KwParagraph* before = focused_->previousParagraph();
             before->move(kKwMoveParagraphEnd, true);
             if (edge != 24)

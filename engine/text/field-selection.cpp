@@ -15,8 +15,7 @@ KwObjectHandle Kwcaretfield;
 bool Kwcaretshown = false;
 KwRectangle Kwcaretrect = {}, Kwsplitcaretrect = {};
 int16_t Kwcaretgoalx = 0;
-bool Kwselectextending = false, Kwselectbyword = false, Kwselectbyline = false,
-     Kwselectnew = true;
+bool Kwselectextending = false, Kwselectbyword = false, Kwselectbyline = false, Kwselectnew = true;
 
 namespace {
 constexpr uint16_t kShift = 0x1, kControl = 0x2;
@@ -184,8 +183,8 @@ bool KwField::getSelectionRange(bool line_mode, int32_t& r_start, int32_t& r_end
     r_start = line_mode ? first : first + selected_start;
     int32_t last = getParagraphStart(end);
     end->getSelection(selected_start, selected_end);
-    r_end = line_mode ? last + end->getLength() + (end->isLastOfField() ? 0 : 1)
-                      : last + selected_end;
+    r_end =
+        line_mode ? last + end->getLength() + (end->isLastOfField() ? 0 : 1) : last + selected_end;
     return true;
 }
 
@@ -194,8 +193,7 @@ bool KwField::takeSelection(int32_t start, int32_t end, bool take_focus, bool re
         return false;
     bool focused = getState(kKwObjectStateFocused);
     if (KwField* holder = KwFieldFromObject(Kwselectionfield.getObject())) {
-        if (holder != this && take_focus && !focused &&
-            holder->getState(kKwObjectStateFocused))
+        if (holder != this && take_focus && !focused && holder->getState(kKwObjectStateFocused))
             KwCardUnfocusControl(holder->getCard(0));
         if (KwField* still = KwFieldFromObject(Kwselectionfield.getObject()))
             still->clearSelection(true, true);
@@ -506,9 +504,8 @@ void KwField::startSelection(int32_t x, int32_t y, bool select_words) {
         if (selected) {
             int32_t cy = y - getContentTop(), y_offset = getParagraphY(focused_);
             bool above_end = focused_ == selection_end_ && cy < y_offset;
-            bool below_start =
-                focused_ == selection_start_ &&
-                cy >= y_offset + int32_t(focused_->getHeight(fixed_height_));
+            bool below_start = focused_ == selection_start_ &&
+                               cy >= y_offset + int32_t(focused_->getHeight(fixed_height_));
             if (above_end || below_start) {
                 for (KwParagraph* paragraph = selection_start_;;) {
                     paragraph->swapAnchor();

@@ -336,6 +336,10 @@ class KwField : public KwFieldBase {
     // The focused line of a list after a press: hilited alone, added to the run of an extending
     // gesture, or toggled off.
     void hiliteAtFocus();
+    // A press in a locked field on a link arms it (its blocks shown pressed); the release sends
+    // "linkClicked" with its link text, else its own text, and answers whether it was handled.
+    bool armLinkAtClick();
+    bool sendLinkClicked();
     // The undo list is cleared and takes the record (a null one records nothing).
     void storeUndo(KwFieldUndoRecord* record);
     void freeParagraphs();

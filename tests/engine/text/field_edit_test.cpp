@@ -8,9 +8,11 @@
 #include "app/dispatcher.h"
 #include "app/event-queue.h"
 #include "base/engine-settings.h"
+#include "base/text-style.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "objects/undo-list.h"
+#include "text/block.h"
 #include "text/field-selection.h"
 #include "text/field.h"
 #include "text/paragraph.h"
@@ -36,9 +38,7 @@ class FieldStack : public TestStack {
     bool keyDown(KwStringRef text, uint32_t key) override { return field->keyDown(text, key); }
     bool keyUp(KwStringRef, uint32_t) override { return true; }
     bool mouseDown(uint16_t button) override { return field->mouseDown(button); }
-    bool mouseUp(uint16_t button, bool outside) override {
-        return field->mouseUp(button, outside);
-    }
+    bool mouseUp(uint16_t button, bool outside) override { return field->mouseUp(button, outside); }
     bool doubleDown(uint16_t button) override { return field->doubleDown(button); }
     bool doubleUp(uint16_t button) override { return field->doubleUp(button); }
     bool mouseMove(int32_t x, int32_t y) override { return field->mouseMove(x, y); }
@@ -135,8 +135,8 @@ class FieldEditTest : public FontsTest {
     void pointOf(int32_t position, int32_t& r_x, int32_t& r_y) {
         KwParagraph* paragraph = field.findParagraph(position);
         KwParagraphBox box;
-        ASSERT_TRUE(paragraph->getCaretRect(box, position, field.getFixedHeight(), false,
-                                            kKwCaretWhole));
+        ASSERT_TRUE(
+            paragraph->getCaretRect(box, position, field.getFixedHeight(), false, kKwCaretWhole));
         r_x = field.getContentLeft() + box.x + 1;
         r_y = field.getContentTop() + field.getParagraphY(paragraph) + box.y + box.height / 2;
     }
@@ -349,8 +349,8 @@ TEST_F(FieldEditTest, AnEditRemovingTheFocusedParagraphMovesItToTheRangesStart) 
 TEST_F(FieldEditTest, ReplacingAtNoIndexAppends) {
     setText("ab");
     Owned<__KwString> more(MakeString("c\nd"));
-    ASSERT_TRUE(field.replaceRange(0, kKwNoIndex, kKwNoIndex, more.get(), false,
-                                   kKwDeleteLeaveNothing));
+    ASSERT_TRUE(
+        field.replaceRange(0, kKwNoIndex, kKwNoIndex, more.get(), false, kKwDeleteLeaveNothing));
     EXPECT_EQ(text(), "abc\nd");
     EXPECT_EQ(field.countChars(), 5);
 }
@@ -445,17 +445,21 @@ TEST_P(FieldListTest, HilitesFollowTheGesture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, FieldListTest,
-    testing::Values(ListCase{"OneLineAtATime", 0, {{2, 0}, {3, 0}}, {}, {3}},
-                    ListCase{"ArrowsMoveTheHilite", 0, {{2, 0}}, {kDown, kDown, kUp}, {3}},
-                    ListCase{"ToggleTakesAHiliteAway", kKwFieldFlagToggleHilites,
-                             {{2, 0}, {2, 0}}, {}, {}},
-                    ListCase{"ToggleChangesOnlyThePressedLine",
-                             kKwFieldFlagToggleHilites | kKwFieldFlagMultipleHilites,
-                             {{2, 0}, {4, 0}, {5, 0}, {2, 0}}, {}, {4, 5}},
-                    ListCase{"ShiftExtendsAMultipleHilite", kKwFieldFlagMultipleHilites,
-                             {{2, 0}, {4, kShift}}, {}, {2, 3, 4}},
-                    ListCase{"ShiftInASingleHiliteListStartsOver", 0, {{2, 0}, {4, kShift}}, {},
-                             {4}}),
+    testing::Values(
+        ListCase{"OneLineAtATime", 0, {{2, 0}, {3, 0}}, {}, {3}},
+        ListCase{"ArrowsMoveTheHilite", 0, {{2, 0}}, {kDown, kDown, kUp}, {3}},
+        ListCase{"ToggleTakesAHiliteAway", kKwFieldFlagToggleHilites, {{2, 0}, {2, 0}}, {}, {}},
+        ListCase{"ToggleChangesOnlyThePressedLine",
+                 kKwFieldFlagToggleHilites | kKwFieldFlagMultipleHilites,
+                 {{2, 0}, {4, 0}, {5, 0}, {2, 0}},
+                 {},
+                 {4, 5}},
+        ListCase{"ShiftExtendsAMultipleHilite",
+                 kKwFieldFlagMultipleHilites,
+                 {{2, 0}, {4, kShift}},
+                 {},
+                 {2, 3, 4}},
+        ListCase{"ShiftInASingleHiliteListStartsOver", 0, {{2, 0}, {4, kShift}}, {}, {4}}),
     [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
 
 TEST_F(FieldEditTest, AListsSelectionIsItsFirstRunOfHilitedLines) {
@@ -467,6 +471,44 @@ TEST_F(FieldEditTest, AListsSelectionIsItsFirstRunOfHilitedLines) {
         line->selectAll(true);
     EXPECT_EQ(selection(), "2-7");
     EXPECT_EQ(field.getHilitedLineNumbers(), (std::vector<uint32_t>{2, 3, 5}));
+}
+
+// A press on a link of a locked field: "mouseDown" at once, then on release "linkClicked" with the
+// link's text before "mouseUp", which a handled "linkClicked" leaves out; released outside,
+// "mouseRelease".
+TEST_F(FieldEditTest, APressOnALinkOfALockedFieldSendsLinkClicked) {
+    struct Case {
+        bool handled;
+        bool outside;
+        Strings sent;
+    } cases[] = {{false, false, {"mouseDown 1", "linkClicked link", "mouseUp 1"}},
+                 {true, false, {"mouseDown 1", "linkClicked link"}},
+                 {false, true, {"mouseDown 1", "mouseRelease 1"}}};
+    for (const Case& each : cases) {
+        setText("see link here");
+        field.setFlag(true, kKwFieldFlagLockText);
+        KwParagraph* paragraph = field.getParagraphs();
+        KwBlock* block = paragraph->findBlock(4, false, false);
+        if (block->getIndex() < 4)
+            block = block->split(4);
+        block->split(8);
+        block->setTextStyle(kKwTextStylePlain | kKwTextStyleLink);
+        field.relayout(KwField::Relayout::kFromTop);
+        field.sent.clear();
+        field.handled.clear();
+        if (each.handled)
+            field.handled = {"linkClicked"};
+        int32_t x, y;
+        pointOf(5, x, y);
+        KwEventQueuePostMousePosition(&stack, time, 0, x, y);
+        KwEventQueuePostMousePress(&stack, time, 0, kKwMouseButtonDown, 0);
+        if (each.outside)
+            KwEventQueuePostMousePosition(&stack, time + 5, 0, 500, 500);
+        KwEventQueuePostMousePress(&stack, time + 10, 0, kKwMouseButtonUp, 0);
+        time += 1000;
+        dispatch();
+        EXPECT_EQ(field.sent, each.sent);
+    }
 }
 
 TEST_F(FieldEditTest, TheBlinkTimerTogglesTheCaret) {

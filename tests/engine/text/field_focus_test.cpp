@@ -11,7 +11,6 @@
 #include "text/field-selection.h"
 #include "text/field.h"
 
-
 namespace {
 
 constexpr uint32_t kTab = 0xff09, kReturn = 0xff0d;
@@ -81,8 +80,8 @@ TEST_F(FieldFocusTest, TabMovesTheFocusOnAndShiftTabBack) {
     press(first, kTab);
     EXPECT_EQ(focused(), second);
     EXPECT_FALSE(first->getState(kKwObjectStateFocused));
-    EXPECT_EQ(first->sent, (std::vector<std::string>{"openField", "rawKeyDown", "tabKey",
-                                                      "exitField"}));
+    EXPECT_EQ(first->sent,
+              (std::vector<std::string>{"openField", "rawKeyDown 65289", "tabKey ", "exitField"}));
     EXPECT_EQ(second->sent, std::vector<std::string>{"openField"});
     press(second, kTab, 0x1);
     EXPECT_EQ(focused(), first);
