@@ -6,6 +6,7 @@
 #include "exec/exec-server.h"
 #include "exec/global-properties.h"
 #include "exec/legacy-properties.h"
+#include "images/paint-settings.h"
 #include "objects/debugger.h"
 #include "objects/exec-message-path.h"
 #include "objects/exec-urls.h"
@@ -104,6 +105,7 @@ constexpr KwGlobalRowLookup kGlobalTables[] = {
     KwEnvironmentPropertyInfoLookup,
     KwServerPropertyInfoLookup,
     KwLegacyPropertyInfoLookup,
+    KwPaintPropertyInfoLookup,
     EngineRowLookup,
 };
 } // namespace
