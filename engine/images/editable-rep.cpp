@@ -3,6 +3,7 @@
 
 #include "images/image-scale.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -22,7 +23,8 @@ bool KwEditableImageRep::create(const KwImageBitmap* bitmap, KwRectangle image_r
 }
 
 KwEditableImageRep::~KwEditableImageRep() {
-    for (KwImageBitmap* bitmap : {canvas_, lent_bitmap_, floating_selection_, undo_bitmap_})
+    for (KwImageBitmap* bitmap :
+         {canvas_, lent_bitmap_, floating_selection_, undo_bitmap_, backup_bitmap_})
         if (bitmap != nullptr)
             KwImageBitmapDestroy(bitmap);
 }
@@ -117,6 +119,58 @@ void KwEditableImageRep::flipSelection(bool horizontal) {
     KwImageBitmapBlit(mirror, canvas_, 0, 0, area.x, area.y, mirror->width, mirror->height);
     KwImageBitmapDestroy(mirror);
     state_ |= kStateChanged;
+}
+
+bool KwEditableImageRep::liftSelection(bool clear_source) {
+    KwImageBitmap* lifted = nullptr;
+    if (!KwImageBitmapCopyRect(canvas_, selection_rect_, lifted))
+        return false;
+    if (floating_selection_ != nullptr)
+        KwImageBitmapDestroy(floating_selection_);
+    floating_selection_ = lifted;
+    if (clear_source)
+        KwImageBitmapClearRect(canvas_, selection_rect_);
+    state_ |= kStateFloating | kStateChanged;
+    return true;
+}
+
+void KwEditableImageRep::compositeSelection() {
+    if (floating_selection_ == nullptr)
+        return;
+    // Both are premultiplied: each channel is the source's plus what its alpha leaves of the
+    // canvas's.
+    for (uint32_t y = 0; y < floating_selection_->height; y++) {
+        int32_t canvas_y = selection_rect_.y + int32_t(y);
+        if (canvas_y < 0 || uint32_t(canvas_y) >= canvas_->height)
+            continue;
+        const uint32_t* source = KwImageBitmapRow(floating_selection_, y);
+        uint32_t* target = KwImageBitmapRow(canvas_, uint32_t(canvas_y));
+        for (uint32_t x = 0; x < floating_selection_->width; x++) {
+            int32_t canvas_x = selection_rect_.x + int32_t(x);
+            if (canvas_x < 0 || uint32_t(canvas_x) >= canvas_->width)
+                continue;
+            uint32_t s = source[x], d = target[canvas_x], left = 255 - (s >> 24), blended = 0;
+            for (uint32_t shift = 0; shift < 32; shift += 8)
+                blended |= std::min<uint32_t>(255, ((s >> shift) & 0xFF) +
+                                                       KwImageMultiplyChannel((d >> shift) & 0xFF,
+                                                                              left))
+                           << shift;
+            target[canvas_x] = blended;
+        }
+    }
+    KwImageBitmapCheckTransparency(canvas_);
+    state_ |= kStateChanged;
+}
+
+void KwEditableImageRep::dropSelection() {
+    if ((state_ & kStateFloating) != 0) {
+        compositeSelection();
+        KwImageBitmapDestroy(floating_selection_);
+        floating_selection_ = nullptr;
+    }
+    if ((state_ & kStateSelection) != 0)
+        noteChanged(KwRectangleOffset(selection_rect_, image_rect_.x, image_rect_.y));
+    state_ &= ~(kStateSelection | kStateFloating | kStateMoving);
 }
 
 bool KwEditableImageRep::saveUndo() {
