@@ -98,6 +98,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorCreateAliasPath = 133,
     kKwExecErrorCreateCantModify = 134,
     kKwExecErrorCropImageFile = 136, // crop of an image that shows a file
+    kKwExecErrorCropRect = 137,
     kKwExecErrorDecompressParam = 140,
     kKwExecErrorDecompressNotGzip = 141,
     kKwExecErrorDecompressCorrupt = 142,
@@ -141,6 +142,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFilterPattern = 207,
     kKwExecErrorFilterStore = 208,
     kKwExecErrorFindText = 209,
+    kKwExecErrorFlipObject = 210,
     kKwExecErrorFlipSelectionFile = 211, // the active image shows a file
     kKwExecErrorFlushEventsParam = 212,
     kKwExecErrorFontNamesType = 214,
@@ -308,6 +310,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRequestProgram = 507,
     kKwExecErrorReturnValue = 511,
     kKwExecErrorRotateImageFile = 514, // rotate of an image that shows a file
+    kKwExecErrorRotateAngle = 515,
     kKwExecErrorSaveFileName = 517,  // the file of save does not evaluate
     kKwExecErrorSaveNoObject = 519,  // the chunk of save names no object
     kKwExecErrorSaveNotAStack = 520, // the object save names is no stack

@@ -1,6 +1,7 @@
 // The image control's mouse: while a paint tool is chosen, presses, moves and releases become
 // paint on its editable canvas.
 #include "images/editable-rep.h"
+#include "images/exec-image-transforms.h"
 #include "images/image.h"
 
 #include "base/engine-settings.h"
@@ -103,6 +104,7 @@ bool KwImage::mouseDown(uint16_t button) {
     if (rep == nullptr)
         return false;
     setState(true, kKwImageStatePressed);
+    Kweditedimage = KwObjectHandle(this);
     rep->mouseMove(getMouseX(), getMouseY());
     rep->mouseDown(button);
     redrawPainted(rep);

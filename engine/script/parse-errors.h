@@ -62,6 +62,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorCreateName = 69,  // a folder or alias without its path
     kKwParseErrorCreateWord = 70,
     kKwParseErrorCreateNothing = 71,
+    kKwParseErrorCropImage = 72,
+    kKwParseErrorCropRect = 73,
     kKwParseErrorDecompressParam = 74,
     kKwParseErrorDefineObject = 75,
     kKwParseErrorDefineWord = 76,
@@ -104,6 +106,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorFindField = 130,   // the field after "in"
     kKwParseErrorFindText = 131,
     kKwParseErrorFindNothing = 132, // nothing after find
+    kKwParseErrorFlipImage = 133,
+    kKwParseErrorFlipDirection = 134,
     kKwParseErrorFlushEventsParam = 135,
     kKwParseErrorFontNames = 137, // also fontLanguage's
     kKwParseErrorFontSizes = 138,
@@ -279,6 +283,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRequestEventPart = 348,
     kKwParseErrorResetTarget = 349,
     kKwParseErrorReturnValue = 351,
+    kKwParseErrorRotateImage = 352,
+    kKwParseErrorRotateAngle = 353,
     kKwParseErrorRoundParams = 354, // also statRound
     kKwParseErrorSaveStack = 355,
     kKwParseErrorSaveFile = 356,
