@@ -129,6 +129,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorExp1 = 185,
     kKwExecErrorExp2Param = 186,
     kKwExecErrorExp2 = 187,
+    kKwExecErrorExportFileName = 188,
     kKwExecErrorExportOpen = 189, // the file or mask file to export into did not open
     kKwExecErrorExportWrite = 190, // the writer failed, or the container refused the data
     kKwExecErrorExportSource = 191, // no image, a bad window or snapshot, a clause that fails

@@ -16,6 +16,7 @@
 #include "syntax/find-mark-sort-commands.h"
 #include "syntax/go-command.h"
 #include "syntax/image-transform-commands.h"
+#include "syntax/import-export-commands.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
 #include "syntax/object-commands.h"
@@ -132,7 +133,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {36, "KwEnable", MakeEnable},
     {37, "KwEncrypt", MakeEncrypt},
     {38, "KwExit", KwSyntaxMake<KwExit, KwStatement>},
-    {39, "KwExport", nullptr},
+    {39, "KwExport", KwSyntaxMake<KwExport, KwStatement>},
     {40, "KwFilter", KwSyntaxMake<KwFilter, KwStatement>},
     {41, "KwFind", KwSyntaxMake<KwFind, KwStatement>},
     {42, "KwFlip", KwSyntaxMake<KwFlip, KwStatement>},
@@ -145,7 +146,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {49, "KwHide", KwSyntaxMake<KwHide, KwStatement>},
     {50, "KwHilite", MakeEnable},
     {51, "KwIf", KwSyntaxMake<KwIf, KwStatement>},
-    {52, "KwImport", nullptr},
+    {52, "KwImport", KwSyntaxMake<KwImport, KwStatement>},
     {53, "KwInclude", MakeInclude}, // flag 0
     {54, "KwInsert", KwSyntaxMake<KwInsert, KwStatement>},
     {56, "KwIntersect", MakeIntersect}, // intersect flag true
