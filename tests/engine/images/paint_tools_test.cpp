@@ -1,8 +1,10 @@
 // The paint tools through the image control's mouse: the shift key's constraints, what a line
 // size of 0 draws, the smallest selection, polygons ending, and the other button clearing.
 #include "base/engine-settings.h"
+#include "exec/exec-context.h"
 #include "images/editable-rep.h"
 #include "images/image.h"
+#include "images/paint-settings.h"
 #include "paint-scenes.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,26 @@ TEST_F(PaintTools, APolygonEndsOnItsFirstVertexOrADoubleClick) {
     paint.doubleClick({140, 90});
     EXPECT_FALSE(rep()->isActing());
     EXPECT_TRUE(painted(135, 65));
+}
+
+TEST_F(PaintTools, TheBrushPatternPaintsUntilABrushColourIsSet) {
+    uint32_t tile[2] = {0xFFFF0000, 0xFF0000FF};
+    KwPatternRef pattern = nullptr;
+    ASSERT_TRUE(KwPatternCreateWithRaster({kKwGRasterFormatPremultipliedARGB, 2, 1, 8, tile}, 1,
+                                          kKwGImageFilterNone, pattern));
+    KwPatternRelease(Kwbrushpaint.pattern);
+    Kwbrushpaint.pattern = pattern;
+    paint.click(kBucket, {120, 80});
+    const KwImageBitmap* canvas = rep()->getCanvas();
+    EXPECT_EQ(KwImageBitmapRow(canvas, 3)[4], 0xFFFF0000u);
+    EXPECT_EQ(KwImageBitmapRow(canvas, 3)[5], 0xFF0000FFu);
+
+    KwExecContext ctxt{nullptr, nullptr, nullptr};
+    KwInterfaceSetBrushColor(ctxt, {{0, 0xFFFF, 0}, nullptr});
+    EXPECT_EQ(Kwbrushpaint.pattern, nullptr);
+    image.setRep(nullptr);
+    paint.click(kBucket, {120, 80});
+    EXPECT_EQ(KwImageBitmapRow(rep()->getCanvas(), 3)[5], 0xFF00FF00u);
 }
 
 } // namespace
