@@ -10,6 +10,7 @@
 #include "objects/debugger.h"
 #include "objects/exec-message-path.h"
 #include "objects/exec-urls.h"
+#include "objects/look-and-feel.h"
 #include "objects/message-path.h"
 #include "stacks/exec-debugging.h"
 
@@ -106,6 +107,7 @@ constexpr KwGlobalRowLookup kGlobalTables[] = {
     KwServerPropertyInfoLookup,
     KwLegacyPropertyInfoLookup,
     KwPaintPropertyInfoLookup,
+    KwLookAndFeelPropertyInfoLookup,
     EngineRowLookup,
 };
 } // namespace
