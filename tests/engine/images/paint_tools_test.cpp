@@ -82,6 +82,15 @@ TEST_F(PaintTools, AShiftRectangleIsSquareOnTheShorterSide) {
     EXPECT_FALSE(painted(130, 65));
 }
 
+TEST_F(PaintTools, ACenteredRectangleMirrorsTheMouseAboutTheStart) {
+    Kwcentered = true;
+    paint.drag(kRectangle, {{130, 80}, {140, 90}});
+    EXPECT_TRUE(painted(120, 85));
+    EXPECT_TRUE(painted(140, 85));
+    EXPECT_TRUE(painted(130, 70));
+    EXPECT_FALSE(painted(130, 80)) << "unfilled";
+}
+
 TEST_F(PaintTools, LineSizeZeroStrokesNoShapeButAOnePixelLine) {
     Kwlinesize = 0;
     paint.drag(kRectangle, {{110, 60}, {140, 90}});
@@ -135,6 +144,14 @@ TEST_F(PaintTools, APolygonEndsOnItsFirstVertexOrADoubleClick) {
     paint.doubleClick({140, 90});
     EXPECT_FALSE(rep()->isActing());
     EXPECT_TRUE(painted(135, 65));
+
+    image.setRep(nullptr);
+    paint.click(kPolygon, {110, 60});
+    paint.click(kPolygon, {140, 60});
+    paint.click(kPolygon, {140, 90}, 3); // the other button: ends it without adding the point
+    EXPECT_FALSE(rep()->isActing());
+    EXPECT_TRUE(painted(125, 60));
+    EXPECT_FALSE(painted(135, 65)) << "two vertices: nothing to fill";
 }
 
 TEST_F(PaintTools, TheBrushPatternPaintsUntilABrushColourIsSet) {
