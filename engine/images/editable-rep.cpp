@@ -2,6 +2,7 @@
 #include "images/editable-rep.h"
 
 #include "images/image-scale.h"
+#include "images/image.h"
 
 #include <algorithm>
 #include <new>
@@ -171,6 +172,53 @@ void KwEditableImageRep::dropSelection() {
     if ((state_ & kStateSelection) != 0)
         noteChanged(KwRectangleOffset(selection_rect_, image_rect_.x, image_rect_.y));
     state_ &= ~(kStateSelection | kStateFloating | kStateMoving);
+}
+
+void KwEditableImageRep::rotateSelection(uint32_t angle, bool smooth) {
+    bool whole = !hasSelection();
+    if (!whole && (state_ & kStateFloating) == 0 && !liftSelection(true))
+        return;
+    KwImageBitmap* source = nullptr;
+    if (whole) {
+        if (!KwImageBitmapCopy(canvas_, source))
+            return;
+        KwImageBitmapClear(canvas_);
+    } else {
+        source = std::exchange(floating_selection_, nullptr);
+    }
+    KwImageBitmap* turned = nullptr;
+    bool made = KwImageBitmapRotate(source, int32_t(angle), smooth, 0, turned);
+    KwImageBitmapDestroy(source);
+    KwRectangle bounds = made ? KwImageBitmapAlphaBounds(turned, 0) : KwRectangle{};
+    KwImageBitmap* trimmed = nullptr;
+    if (bounds.width == 0 || bounds.height == 0 || !KwImageBitmapCopyRect(turned, bounds, trimmed)) {
+        if (turned != nullptr)
+            KwImageBitmapDestroy(turned);
+        state_ &= ~(kStateSelection | kStateFloating);
+        return;
+    }
+    KwImageBitmapDestroy(turned);
+    if (!whole) {
+        // The same centre, inside the image.
+        int32_t cx = selection_rect_.x + selection_rect_.width / 2;
+        int32_t cy = selection_rect_.y + selection_rect_.height / 2;
+        selection_rect_ = KwRectangleMoveInto(
+            {int16_t(cx - trimmed->width / 2), int16_t(cy - trimmed->height / 2),
+             uint16_t(trimmed->width), uint16_t(trimmed->height)},
+            0, 0, int32_t(canvas_->width), int32_t(canvas_->height));
+        floating_selection_ = trimmed;
+        state_ |= kStateFloating | kStateChanged;
+        return;
+    }
+    // The whole picture: the image takes the turned size about its old centre.
+    KwImageBitmapDestroy(canvas_);
+    canvas_ = trimmed;
+    int32_t cx = image_rect_.x + image_rect_.width / 2, cy = image_rect_.y + image_rect_.height / 2;
+    image_rect_ = {int16_t(cx - int32_t(trimmed->width) / 2),
+                   int16_t(cy - int32_t(trimmed->height) / 2), uint16_t(trimmed->width),
+                   uint16_t(trimmed->height)};
+    saveUndo();
+    state_ |= kStateChanged;
 }
 
 bool KwEditableImageRep::saveUndo() {

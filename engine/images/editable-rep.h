@@ -42,6 +42,7 @@ class KwEditableImageRep : public KwImageRep {
     bool isBusy() override { return busy_; }
 
     void setImageRect(KwRectangle rect) { image_rect_ = rect; }
+    KwRectangle getImageRect() const { return image_rect_; }
     bool hasSelection() const { return (state_ & kStateSelection) != 0; }
     // The selection in canvas coordinates; it becomes present.
     void setSelection(KwRectangle rect);
@@ -62,6 +63,10 @@ class KwEditableImageRep : public KwImageRep {
     void compositeSelection();
     // Puts a floating selection down and forgets the selection.
     void dropSelection();
+    // Turns the selection (the whole canvas without one) counter-clockwise, trimmed to its
+    // pixels: a floating selection keeps its centre; the whole canvas makes the image take the
+    // turned size about its centre.
+    void rotateSelection(uint32_t angle, bool smooth);
 
     // --- the paint tools (paint-tools.cpp): the mouse in card coordinates, the tool the global
     // one. Each answers whether it took the event. ---

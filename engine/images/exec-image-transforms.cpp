@@ -58,8 +58,17 @@ void KwGraphicsExecRotateImage(KwExecContext& ctxt, KwImage* image, int32_t angl
 void KwGraphicsExecRotateSelection(KwExecContext&, int32_t angle) {
     KwImage* image = editedImage();
     uint32_t reduced = KwGraphicsReduceAngle(angle);
-    if (image != nullptr && reduced != 0 && !showsFile(image))
-        rotatePixels(image, reduced);
+    if (image == nullptr || reduced == 0)
+        return;
+    KwEditableImageRep* rep = image->convertToEditable();
+    if (rep == nullptr)
+        return;
+    rep->rotateSelection(reduced, image->resize_quality_ != 0);
+    KwRectangle turned = rep->getImageRect(), shown = image->getRect();
+    if (turned.x != shown.x || turned.y != shown.y || turned.width != shown.width ||
+        turned.height != shown.height)
+        image->setRect(turned);
+    image->layerRedrawAll();
 }
 
 void KwGraphicsExecFlipImage(KwExecContext&, KwImage* image, bool horizontal) {

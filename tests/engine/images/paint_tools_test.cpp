@@ -3,6 +3,7 @@
 #include "base/engine-settings.h"
 #include "exec/exec-context.h"
 #include "images/editable-rep.h"
+#include "images/exec-image-transforms.h"
 #include "images/image.h"
 #include "images/paint-settings.h"
 #include "paint-scenes.h"
@@ -152,6 +153,29 @@ TEST_F(PaintTools, APolygonEndsOnItsFirstVertexOrADoubleClick) {
     EXPECT_FALSE(rep()->isActing());
     EXPECT_TRUE(painted(125, 60));
     EXPECT_FALSE(painted(135, 65)) << "two vertices: nothing to fill";
+}
+
+TEST_F(PaintTools, RotatingTheSelectionTurnsItsPixelsAboutItsCentre) {
+    KwExecContext ctxt{nullptr, nullptr, nullptr};
+    Kwlinesize = 0;
+    paint.drag(kLine, {{110, 70}, {130, 70}});
+    paint.drag(kSelect, {{105, 65}, {136, 76}});
+    KwGraphicsExecRotateSelection(ctxt, -270);
+    KwRectangle selection = rep()->getSelectionRect();
+    EXPECT_EQ(selection.width, 1);
+    EXPECT_EQ(selection.height, 21);
+    EXPECT_FALSE(painted(125, 70)) << "lifted from the canvas";
+    rep()->dropSelection();
+    EXPECT_TRUE(painted(120, 62));
+    EXPECT_TRUE(painted(120, 78));
+    EXPECT_FALSE(painted(125, 70));
+
+    // Without a selection the whole picture turns, and the image takes its trimmed size.
+    KwGraphicsExecRotateSelection(ctxt, 90);
+    KwRectangle rect = image.getRect();
+    EXPECT_EQ(rect.width, 21);
+    EXPECT_EQ(rect.height, 1);
+    EXPECT_EQ(paintedCount(), 21u);
 }
 
 TEST_F(PaintTools, TheBrushPatternPaintsUntilABrushColourIsSet) {
