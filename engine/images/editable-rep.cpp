@@ -152,10 +152,10 @@ void KwEditableImageRep::compositeSelection() {
                 continue;
             uint32_t s = source[x], d = target[canvas_x], left = 255 - (s >> 24), blended = 0;
             for (uint32_t shift = 0; shift < 32; shift += 8)
-                blended |= std::min<uint32_t>(255, ((s >> shift) & 0xFF) +
-                                                       KwImageMultiplyChannel((d >> shift) & 0xFF,
-                                                                              left))
-                           << shift;
+                blended |=
+                    std::min<uint32_t>(255, ((s >> shift) & 0xFF) +
+                                                KwImageMultiplyChannel((d >> shift) & 0xFF, left))
+                    << shift;
             target[canvas_x] = blended;
         }
     }
@@ -191,7 +191,8 @@ void KwEditableImageRep::rotateSelection(uint32_t angle, bool smooth) {
     KwImageBitmapDestroy(source);
     KwRectangle bounds = made ? KwImageBitmapAlphaBounds(turned, 0) : KwRectangle{};
     KwImageBitmap* trimmed = nullptr;
-    if (bounds.width == 0 || bounds.height == 0 || !KwImageBitmapCopyRect(turned, bounds, trimmed)) {
+    if (bounds.width == 0 || bounds.height == 0 ||
+        !KwImageBitmapCopyRect(turned, bounds, trimmed)) {
         if (turned != nullptr)
             KwImageBitmapDestroy(turned);
         state_ &= ~(kStateSelection | kStateFloating);

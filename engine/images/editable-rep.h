@@ -123,9 +123,9 @@ class KwEditableImageRep : public KwImageRep {
     KwImageBitmap* backup_bitmap_ = nullptr;
     std::vector<uint8_t> mask_; // a byte of coverage a canvas pixel, while a stroke or fill runs
     Point current_{}, previous_{}, start_{};
-    KwRectangle shape_area_{};   // card area the last rubber-band step drew
-    KwRectangle changed_{};      // card area changed since takeChangedRect
-    std::vector<Point> points_;  // of a curve or polygon
+    KwRectangle shape_area_{};  // card area the last rubber-band step drew
+    KwRectangle changed_{};     // card area changed since takeChangedRect
+    std::vector<Point> points_; // of a curve or polygon
     uint16_t polygon_button_ = 0;
 };
 

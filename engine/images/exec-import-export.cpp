@@ -56,8 +56,8 @@ bool writeBitmap(const KwImageBitmap* bitmap, const KwExportRequest& request, bo
 }
 
 // The bitmap into data; an empty bitmap (null) gives no bytes.
-void exportToData(KwExecContext& ctxt, const KwImageBitmap* bitmap,
-                  const KwExportRequest& request, bool dither, KwDataRef& r_data) {
+void exportToData(KwExecContext& ctxt, const KwImageBitmap* bitmap, const KwExportRequest& request,
+                  bool dither, KwDataRef& r_data) {
     r_data = nullptr;
     if (bitmap == nullptr) {
         r_data = KwValueRetain(kKwEmptyData);
@@ -72,15 +72,15 @@ void exportToData(KwExecContext& ctxt, const KwImageBitmap* bitmap,
     void* bytes = nullptr;
     uint32_t length = 0;
     KwS_closetakingbuffer(stream, bytes, length);
-    bool made = written && KwDataCreateWithBytes(static_cast<const uint8_t*>(bytes), length, r_data);
+    bool made =
+        written && KwDataCreateWithBytes(static_cast<const uint8_t*>(bytes), length, r_data);
     KwMemoryDeallocate(bytes);
     if (!made)
         ctxt.throwError(kKwExecErrorExportWrite);
 }
 
-void exportToFile(KwExecContext& ctxt, const KwImageBitmap* bitmap,
-                  const KwExportRequest& request, bool dither, KwStringRef file,
-                  KwStringRef mask_file) {
+void exportToFile(KwExecContext& ctxt, const KwImageBitmap* bitmap, const KwExportRequest& request,
+                  bool dither, KwStringRef file, KwStringRef mask_file) {
     if (!ctxt.ensureDiskAccessIsAllowed())
         return;
     KwFileHandle* mask_stream = nullptr;
@@ -143,8 +143,8 @@ template <typename Export> void withImagePicture(KwImage* image, Export run) {
 // The snapshot's pixels, unpremultiplied, or null with the error given (0: none) on the context.
 KwImageBitmap* takeSnapshot(KwExecContext& ctxt, const KwSnapshotRequest& snapshot,
                             bool exporting) {
-    KwRectangle rect = snapshot.rectangle != nullptr ? *snapshot.rectangle
-                                                     : KwRectangle{-32768, -32768, 0, 0};
+    KwRectangle rect =
+        snapshot.rectangle != nullptr ? *snapshot.rectangle : KwRectangle{-32768, -32768, 0, 0};
     if (snapshot.source == KwSnapshotSource::kObject) {
         KwImage* image = KwImageFromObject(snapshot.object);
         KwImageBitmap* bitmap = nullptr;
@@ -168,10 +168,10 @@ KwImageBitmap* takeSnapshot(KwExecContext& ctxt, const KwSnapshotRequest& snapsh
         ctxt.setStatus(kKwExecStatusError);
         return nullptr;
     }
-    KwImageBitmap* bitmap = Kwdisplayservices.snapshot != nullptr
-                                ? Kwdisplayservices.snapshot(rect, uintptr_t(window), display,
-                                                             snapshot.size)
-                                : nullptr;
+    KwImageBitmap* bitmap =
+        Kwdisplayservices.snapshot != nullptr
+            ? Kwdisplayservices.snapshot(rect, uintptr_t(window), display, snapshot.size)
+            : nullptr;
     if (display != nullptr)
         KwValueRelease(display);
     if (bitmap == nullptr) {
@@ -185,8 +185,8 @@ KwImageBitmap* takeSnapshot(KwExecContext& ctxt, const KwSnapshotRequest& snapsh
 
 // The template image's copy, owned by the container, not yet attached.
 KwImage* newImageIn(KwObject* container) {
-    auto* model = static_cast<KwCardControl*>(
-        KwTemplateGet(KwTemplateIdForControlType(kKwObjectTypeImage)));
+    auto* model =
+        static_cast<KwCardControl*>(KwTemplateGet(KwTemplateIdForControlType(kKwObjectTypeImage)));
     if (model == nullptr || container == nullptr)
         return nullptr;
     model->setOwner(container);
@@ -223,8 +223,7 @@ void KwInterfaceEvalOptimalImagePaletteSettings(KwExecContext& ctxt, const uint3
 }
 
 void KwInterfaceEvalCustomImagePaletteSettings(KwExecContext& ctxt, const KwPaletteColor* colors,
-                                               uint32_t count,
-                                               KwImagePaletteSettings& r_settings) {
+                                               uint32_t count, KwImagePaletteSettings& r_settings) {
     if (count == 0) {
         ctxt.throwError(kKwExecErrorCustomPalette);
         return;
@@ -319,8 +318,8 @@ void KwInterfaceExecImportImage(KwExecContext& ctxt, KwStringRef file, KwStringR
         mask_file != nullptr ? KwS_open(mask_file, kKwFileOpenRead, false, false, 0) : nullptr;
     if (stream == nullptr || (mask_file != nullptr && mask_stream == nullptr)) {
         ctxt.throwError(kKwExecErrorImportOpen);
-    } else if (KwImage* image = newImageIn(container != nullptr ? container
-                                                                : stack->getCurrentCard())) {
+    } else if (KwImage* image =
+                   newImageIn(container != nullptr ? container : stack->getCurrentCard())) {
         image->setFlag(true, kKwImageFlagAlwaysBuffer);
         KwStringRef name = nullptr;
         KwCompressedBitmap* record = nullptr;

@@ -149,7 +149,8 @@ template <uint32_t* id> void getPattern(KwExecContext&, const void*, uint32_t*& 
     if (*id == kNoPattern)
         r_value = nullptr;
     else
-        *r_value = *id > kNoPattern && *id <= kNoPattern + kBuiltInPatterns ? *id - kNoPattern : *id;
+        *r_value =
+            *id > kNoPattern && *id <= kNoPattern + kBuiltInPatterns ? *id - kNoPattern : *id;
 }
 void setBrushPattern(KwExecContext& ctxt, const void*, const uint32_t* value) {
     KwInterfaceSetBrushPattern(ctxt, value);
@@ -247,8 +248,7 @@ const KwPropertyInfo kPaintProperties[] = {
     KwGlobalNumberRow<&Kwlinesize>(kPropertyPenHeight),
     row(kPropertyImageCacheLimit, kKwPropertyTypeUInt32, KwPropertyAccess(getCacheLimit),
         KwPropertyAccess(setCacheLimit)),
-    row(kPropertyImageCacheUsage, kKwPropertyTypeUInt32, KwPropertyAccess(getCacheUsage),
-        nullptr),
+    row(kPropertyImageCacheUsage, kKwPropertyTypeUInt32, KwPropertyAccess(getCacheUsage), nullptr),
     row(kPropertyBrush, kKwPropertyTypeUInt32, KwPropertyAccess(getShape<kKwPaintShapeBrush>),
         KwPropertyAccess(setShape<kKwPaintShapeBrush>)),
     row(kPropertyBrushColor, kKwPropertyTypeCustom,

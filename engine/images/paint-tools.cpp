@@ -104,7 +104,7 @@ void setPaint(KwGContextRef context, const KwPaint& paint, KwColor color, bool f
         KwGImageFilter filter = kKwGImageFilterNone;
         KwPatternGetFilter(paint.pattern, filter);
         (fill ? KwGContextSetFillPattern : KwGContextSetStrokePattern)(context, image, transform,
-                                                                         filter);
+                                                                       filter);
         KwPatternReleaseImage(paint.pattern, image);
         return;
     }
@@ -414,7 +414,8 @@ void KwEditableImageRep::drawShape(uint16_t tool) {
         uint16_t sides = std::max<uint16_t>(Kwpolysides, 3);
         for (uint16_t i = 0; i < sides; i++) {
             double angle = first + 2 * M_PI * i / sides;
-            float x = float(sx + radius * std::cos(angle)), y = float(sy + radius * std::sin(angle));
+            float x = float(sx + radius * std::cos(angle)),
+                  y = float(sy + radius * std::sin(angle));
             (i == 0 ? KwGContextMoveTo : KwGContextLineTo)(context, x, y);
         }
         KwGContextCloseSubpath(context);
@@ -453,7 +454,7 @@ void KwEditableImageRep::drawPolyline(bool final) {
     size_t first = final ? 0 : points_.size() >= 2 ? points_.size() - 2 : 0;
     for (size_t i = first; i < points_.size(); i++)
         (i == first ? KwGContextMoveTo : KwGContextLineTo)(context, float(points_[i].x),
-                                                          float(points_[i].y));
+                                                           float(points_[i].y));
     bool fill = final && Kwfilled && points_.size() > 2;
     if (fill) {
         KwGContextCloseSubpath(context);
@@ -527,8 +528,8 @@ void KwEditableImageRep::stampAlong(Point from, Point to) {
             int32_t my = top + int32_t(y);
             if (my < 0 || uint32_t(my) >= canvas_->height)
                 continue;
-            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(stamp.pixels) +
-                                                          size_t(y) * stamp.stride);
+            auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(stamp.pixels) + size_t(y) * stamp.stride);
             for (uint32_t x = 0; x < stamp.width; x++) {
                 int32_t mx = left + int32_t(x);
                 if (mx < 0 || uint32_t(mx) >= canvas_->width)
@@ -577,8 +578,7 @@ void KwEditableImageRep::paintMask() {
     }
     KwGRaster raster = {kKwGRasterFormatA8, canvas_->width, canvas_->height, canvas_->width,
                         mask_.data()};
-    KwGContextDrawPixels(context, raster,
-                         {0, 0, float(canvas_->width), float(canvas_->height)},
+    KwGContextDrawPixels(context, raster, {0, 0, float(canvas_->width), float(canvas_->height)},
                          kKwGImageFilterNone);
     KwGContextRelease(context);
 }
@@ -641,11 +641,11 @@ void KwEditableImageRep::continueSelect() {
         Point a = toCanvas({sx, sy}), b = toCanvas({cx, cy});
         KwRectangle box = {clamp16(std::min(a.x, b.x)), clamp16(std::min(a.y, b.y)),
                            uint16_t(std::abs(b.x - a.x)), uint16_t(std::abs(b.y - a.y))};
-        selection_rect_ = KwRectangleIntersect(
-            box, {0, 0, uint16_t(canvas_->width), uint16_t(canvas_->height)});
+        selection_rect_ =
+            KwRectangleIntersect(box, {0, 0, uint16_t(canvas_->width), uint16_t(canvas_->height)});
     }
-    noteChanged(KwRectangleOffset(KwRectangleUnion(old, selection_rect_), image_rect_.x,
-                                  image_rect_.y));
+    noteChanged(
+        KwRectangleOffset(KwRectangleUnion(old, selection_rect_), image_rect_.x, image_rect_.y));
 }
 
 void KwEditableImageRep::endSelect() {

@@ -79,8 +79,8 @@ void KwCrop::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
     if (image_ == nullptr)
         return;
-    KwImage* image = ResolveImage(ctxt, image_, kKwExecErrorCropImageFile,
-                                  kKwExecErrorCropImageFile);
+    KwImage* image =
+        ResolveImage(ctxt, image_, kKwExecErrorCropImageFile, kKwExecErrorCropImageFile);
     KwRectangle rectangle;
     if (image != nullptr && ctxt.evalExprAsRect(rectangle_, kKwExecErrorCropRect, rectangle))
         KwGraphicsExecCropImage(ctxt, image, rectangle);
@@ -106,8 +106,8 @@ void KwFlip::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
     bool horizontal = direction_ == 1;
     if (image_ != nullptr) {
-        KwImage* image = ResolveImage(ctxt, image_, kKwExecErrorFlipObject,
-                                      kKwExecErrorFlipSelectionFile);
+        KwImage* image =
+            ResolveImage(ctxt, image_, kKwExecErrorFlipObject, kKwExecErrorFlipSelectionFile);
         if (image == nullptr)
             return;
         KwGraphicsExecFlipImage(ctxt, image, horizontal);
@@ -135,9 +135,8 @@ uint32_t KwRotate::parse(KwScriptTokenizer& sp) {
 void KwRotate::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
     KwImage* image = nullptr;
-    if (image_ != nullptr &&
-        (image = ResolveImage(ctxt, image_, kKwExecErrorRotateImageFile,
-                              kKwExecErrorRotateImageFile)) == nullptr)
+    if (image_ != nullptr && (image = ResolveImage(ctxt, image_, kKwExecErrorRotateImageFile,
+                                                   kKwExecErrorRotateImageFile)) == nullptr)
         return;
     int32_t angle = 0;
     if (!ctxt.evalExprAsInt(angle_, kKwExecErrorRotateAngle, angle))

@@ -104,8 +104,7 @@ KwParseStatus ParseSnapshotClause(KwScriptTokenizer& sp, KwSnapshotClause& x_cla
     if (KwParseAcceptsWord(sp, "at")) {
         if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeProperty, kPropertySize))
             return fail();
-        return KwParseClauseExpression(sp, false, true, kKwParseErrorSnapshotClause,
-                                       x_clause.size);
+        return KwParseClauseExpression(sp, false, true, kKwParseErrorSnapshotClause, x_clause.size);
     }
     return kKwParseOk;
 }
@@ -162,8 +161,8 @@ bool ParseColorList(KwStringRef text, std::vector<KwPaletteColor>& r_colors) {
     size_t start = 0;
     while (start < all.size()) {
         size_t end = all.find('\n', start);
-        std::string line = all.substr(start, end == std::string::npos ? std::string::npos
-                                                                      : end - start);
+        std::string line =
+            all.substr(start, end == std::string::npos ? std::string::npos : end - start);
         start = end == std::string::npos ? all.size() : end + 1;
         KwStringRef piece = nullptr, name = nullptr;
         KwColor color;
@@ -211,8 +210,7 @@ uint32_t KwExport::parse(KwScriptTokenizer& sp) {
     if (source_ == kFormatSnapshot && ParseSnapshotClause(sp, snapshot_) != kKwParseOk)
         return kKwParseError;
     if (KwParseAcceptsWord(sp, "with") || KwParseAcceptsWord(sp, "and")) {
-        if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeProperty,
-                            kPropertyMetadata))
+        if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeProperty, kPropertyMetadata))
             return KwParseFail(sp, kKwParseErrorSnapshotClause);
         if (KwParseClauseExpression(sp, false, true, kKwParseErrorSnapshotClause, metadata_) !=
             kKwParseOk)
@@ -226,8 +224,7 @@ uint32_t KwExport::parse(KwScriptTokenizer& sp) {
                                                   : KwParseFail(sp, kKwParseErrorExportArray);
     }
     if (KwParseAccepts(sp, kKwKeywordSubTableOpenKind, kKwTokenTypePlain, kChannelFile)) {
-        if (KwParseClauseExpression(sp, false, true, kKwParseErrorExportFile, file_) !=
-            kKwParseOk)
+        if (KwParseClauseExpression(sp, false, true, kKwParseErrorExportFile, file_) != kKwParseOk)
             return kKwParseError;
     } else if (!ParseChunk(sp, true, destination_)) {
         return KwParseFail(sp, kKwParseErrorExportDestination);
@@ -318,8 +315,7 @@ void KwExport::exec(KwExecContext& ctxt) {
     if (!ctxt.evalOptionalExprAsString(file_, kKwExecErrorExportFileName, file) ||
         !ctxt.evalOptionalExprAsString(mask_file_, kKwExecErrorExportFileName, mask_file) ||
         !ctxt.evalOptionalExprAsArray(metadata_, kKwExecErrorExportSource, metadata_array) ||
-        (metadata_array != nullptr &&
-         !KwImageMetadataFromArray(ctxt, metadata_array, metadata))) {
+        (metadata_array != nullptr && !KwImageMetadataFromArray(ctxt, metadata_array, metadata))) {
         finish();
         return;
     }
@@ -356,8 +352,8 @@ void KwExport::exec(KwExecContext& ctxt) {
                             metadata_array != nullptr ? &metadata : nullptr};
     if (source_ == kFormatSnapshot) {
         EvaluatedSnapshot snapshot;
-        if (snapshot.evaluate(ctxt, snapshot_, kKwExecErrorImportOperand,
-                              kKwExecErrorExportSource, kKwExecErrorExportSource)) {
+        if (snapshot.evaluate(ctxt, snapshot_, kKwExecErrorImportOperand, kKwExecErrorExportSource,
+                              kKwExecErrorExportSource)) {
             if (file != nullptr)
                 KwInterfaceExecExportSnapshotToFile(ctxt, snapshot.request, request, file,
                                                     mask_file);
@@ -399,8 +395,7 @@ uint32_t KwImport::parse(KwScriptTokenizer& sp) {
         return KwParseFail(sp, kKwParseErrorImportFrom);
     if (!KwParseAccepts(sp, kKwKeywordSubTableOpenKind, kKwTokenTypePlain, kChannelFile))
         return KwParseFail(sp, kKwParseErrorImportChannel);
-    if (KwParseClauseExpression(sp, false, true, kKwParseErrorSnapshotClause, file_) !=
-        kKwParseOk)
+    if (KwParseClauseExpression(sp, false, true, kKwParseErrorSnapshotClause, file_) != kKwParseOk)
         return kKwParseError;
     if (KwParseAcceptsWord(sp, "with")) {
         if (NextFormat(sp) == 0)
@@ -421,8 +416,8 @@ void KwImport::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
     if (format_ == kFormatSnapshot) {
         EvaluatedSnapshot snapshot;
-        if (snapshot.evaluate(ctxt, snapshot_, kKwExecErrorImportOperand,
-                              kKwExecErrorImportSize, kKwExecErrorImportOperand))
+        if (snapshot.evaluate(ctxt, snapshot_, kKwExecErrorImportOperand, kKwExecErrorImportSize,
+                              kKwExecErrorImportOperand))
             KwInterfaceExecImportSnapshot(ctxt, snapshot.request);
         return;
     }

@@ -72,10 +72,14 @@ std::vector<std::string> Spiral(int size) {
         if (nx > right || nx < left || ny > bottom || ny < top) {
             // Turn clockwise and pull that side of the walls in by two, leaving a wall between
             // the turns of the path.
-            if (dx == 1) top += 2;
-            else if (dy == 1) right -= 2;
-            else if (dx == -1) bottom -= 2;
-            else left += 2;
+            if (dx == 1)
+                top += 2;
+            else if (dy == 1)
+                right -= 2;
+            else if (dx == -1)
+                bottom -= 2;
+            else
+                left += 2;
             int t = dx;
             dx = -dy;
             dy = t;
