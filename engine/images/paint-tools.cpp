@@ -341,9 +341,8 @@ void KwEditableImageRep::drawShape(uint16_t tool) {
             double distance = std::hypot(cx - sx, cy - sy);
             double step = 2 * M_PI / std::max<uint16_t>(Kwslices, 2);
             double angle = std::round(std::atan2(cy - sy, cx - sx) / step) * step;
-            // Rounded, not truncated, so that a snapped diagonal stays exactly diagonal.
-            cx = sx + int32_t(std::lround(distance * std::cos(angle)));
-            cy = sy + int32_t(std::lround(distance * std::sin(angle)));
+            cx = sx + int32_t(distance * std::cos(angle));
+            cy = sy + int32_t(distance * std::sin(angle));
         } else if (tool != kRegularPolygon) {
             int32_t side = std::min(std::abs(cx - sx), std::abs(cy - sy));
             cx = sx + (cx < sx ? -side : side);
