@@ -132,7 +132,7 @@ class KwHandler {
     };
     // Ended runs kept for reuse: enough for a few nested runs, few enough that deep recursion
     // leaves little behind.
-    static constexpr uint32_t kSpareRunMax = 4;
+    static constexpr uint32_t kSpareRunMax = 32;
 
     KwParseStatus parseHeader(KwScriptTokenizer& sp, bool property_handler);
     KwParseStatus parseFormals(KwScriptTokenizer& sp);
