@@ -11,6 +11,7 @@ static void installQueries() {
         return Kwscreen != nullptr ? Kwscreen->queryModifiers() : 0;
     };
     Kwdisplayservices.eventModifiers = []() -> uint16_t { return Kwmodifierstate; };
+    Kwdisplayservices.mouseButtonState = []() -> uint16_t { return Kwbuttonstate; };
     Kwdisplayservices.getKeysDown = [](KwStringRef& r_list) {
         if (Kwscreen != nullptr)
             return Kwscreen->getKeysDown(r_list);

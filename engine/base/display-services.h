@@ -65,6 +65,8 @@ struct KwDisplayServices {
     // The mouse on the screen, and where the last click was in its stack's card.
     void (*queryMouse)(int16_t& r_x, int16_t& r_y);
     void (*getClickLocation)(int32_t& r_x, int32_t& r_y);
+    // The mouse buttons held in the event being handled: bit n for button n + 1.
+    uint16_t (*mouseButtonState)();
     // Whether the button (0 any) was clicked since the last test; r_aborted when the wait for it
     // was interrupted.
     bool (*getMouseClick)(uint32_t button, bool& r_aborted);
