@@ -4,3 +4,11 @@
 #include "render/context.h"
 
 void KwButton::draw(KwContext&, KwRectangle, bool, bool) {}
+
+int32_t KwButton::getFormattedWidth() {
+    return 0;
+}
+
+int32_t KwButton::getFormattedHeight() {
+    return 0;
+}
