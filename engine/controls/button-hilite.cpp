@@ -155,3 +155,15 @@ void KwButton::resetCardData() {
     if (!getFlag(kKwButtonFlagSharedHilite))
         first->setId(CurrentCardId(*this));
 }
+
+void KwButton::runGroupRadioBehavior() {
+    auto* group = static_cast<KwGroupBase*>(getOwner());
+    if (group == nullptr || group->getType() != kKwObjectTypeGroup ||
+        !group->getFlag(kKwGroupFlagRadioBehavior))
+        return;
+    KwForEachInRing(group->getControls(), [&](KwCardControl* child) {
+        KwButton* other = KwButtonFromObject(child);
+        if (other != nullptr && other != this)
+            other->setHiliteAndRedraw(0, kKwButtonHiliteFalse);
+    });
+}

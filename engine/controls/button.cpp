@@ -11,7 +11,10 @@
 #include "stacks/stack.h"
 #include "text/card-data.h"
 #include "text/field.h"
+#include "text/font.h"
 #include "text/ring-walk.h"
+
+#include <cctype>
 
 bool Kwpressinside = false;
 int32_t Kwbuttonhovertab = -1;
@@ -468,4 +471,59 @@ void KwButton::redrawForStateChange() {
 
 uint16_t KwButton::mouseButtons() {
     return Kwdisplayservices.mouseButtonState != nullptr ? Kwdisplayservices.mouseButtonState() : 0;
+}
+
+bool KwButton::createFont(KwFont*& r_font) const {
+    KwNameRef name;
+    uint16_t size, style;
+    getEffectiveFont(name, size, style);
+    return KwFontCreate(name, uint8_t(style), size, r_font);
+}
+
+int32_t KwButton::tabRowHeight() const {
+    KwFont* font = nullptr;
+    if (!createFont(font))
+        return 0;
+    int32_t height = int32_t(KwFontGetAscent(font) + 8);
+    KwFontRelease(font);
+    return height;
+}
+
+// --- mnemonics and the selected item ---
+
+void KwButton::installMnemonic() {
+    if (getOpenCount() == 0 || mnemonic_ == 0 || isDisabled())
+        return;
+    KwStringRef text = label_ != nullptr ? label_ : KwNameGetString(getName());
+    if (KwStringGetLength(text) < mnemonic_)
+        return;
+    KwObject* stack = getStack().getObject();
+    if (stack == nullptr || stack->getType() != kKwObjectTypeStack)
+        return;
+    unichar_t c = KwStringGetCharAtIndex(text, mnemonic_ - 1);
+    static_cast<KwStack*>(stack)->addAccelerator(this, c < 128 ? uint32_t(std::tolower(c)) : c);
+}
+
+void KwButton::removeMnemonic() {
+    KwObject* stack = getStack().getObject();
+    if (stack != nullptr && stack->getType() == kKwObjectTypeStack)
+        static_cast<KwStack*>(stack)->removeAccelerator(this);
+}
+
+// The engine-wide accelerator table is not kept yet: a button's accelerator is stored and saved
+// but has no key to answer.
+void KwButton::installAccelerators(KwStackBase*) {}
+
+void KwButton::removeAccelerators(KwStackBase*) {}
+
+bool KwButton::getSelectedText(bool lines, KwStringRef& r_text) {
+    r_text = nullptr;
+    uint32_t start, length;
+    getSelectedLineRange(start, length);
+    uint32_t number = getButtonNumber();
+    if (lines)
+        return KwStringFormat(r_text, "line %u of button %u", uint32_t(menu_history_), number);
+    if (length == 0)
+        return false;
+    return KwStringFormat(r_text, "char %u to %u of button %u", start + 1, start + length, number);
 }

@@ -13,6 +13,7 @@ class KwCardData;
 class KwContext;
 class KwField;
 class KwImage;
+struct KwFont;
 class KwButton;
 
 // Stored style codes (the three lowest flag bits), then the script's other style values.
@@ -221,6 +222,8 @@ class KwButton : public KwCardControl {
     void setHiliteAndRedraw(uint32_t card_id, uint8_t hilite);
     // The other buttons of the family on the current card lose their hilite.
     void unhiliteFamily();
+    // In a group with radio behaviour, the group's other buttons lose their hilite.
+    void runGroupRadioBehavior();
     uint16_t getFamily() const override { return family_; }
     // The card data ring, as a card's copy, paste and deletion hand it on.
     KwCardData* getCardData(uint32_t card_id, bool copy);
@@ -338,7 +341,12 @@ class KwButton : public KwCardControl {
 
     // --- drawing (button-draw.cpp, button-marks.cpp) ---
     void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite);
+    // The size the label needs (0 when the button is not open).
+    int32_t getFormattedWidth();
+    int32_t getFormattedHeight();
 
+    // The font the button draws its label in; false when none can be made.
+    bool createFont(KwFont*& r_font) const;
     // The height of a tabbed button's row of tabs: the font's ascent plus 8.
     int32_t tabRowHeight() const;
     // The engine's mouse-button state (bit 0 the left button).
@@ -350,6 +358,11 @@ class KwButton : public KwCardControl {
     // The settings of files from before 2001 made current.
     void adjustOldButton();
     bool takesTabFocus();
+    // The release of the left button under the browse tool: the hilite it leaves, the family
+    // rule, and "mouseUp" or "mouseRelease".
+    void releaseInBrowse(bool release, bool inside);
+    // The button takes the keyboard focus of its card.
+    void takeCardFocus();
     bool pointerInside() const;
     void setPressInside(bool inside);
     void toggleHilite();
