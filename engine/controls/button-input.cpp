@@ -224,6 +224,9 @@ bool KwButton::mouseMove(int32_t x, int32_t y) {
     bool inside = pointerInside();
     if (getFlag(kKwButtonFlagAutoArm)) {
         if (inside && !isArmed()) {
+            // A cascade item opens its submenu as the pointer reaches it.
+            if (menu_mode_ == kKwButtonMenuModeCascade && findMenu(false))
+                mouseDown(menu_mouse_button_);
             setState(true, uint32_t(kKwButtonStateArmed) | kKwButtonStatePressed);
             selectIcon();
             redrawForStateChange();

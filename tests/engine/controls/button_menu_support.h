@@ -71,6 +71,8 @@ struct ButtonMenuTest : DisplayTest {
         saved_look_ = Kwlookandfeel;
         saved_drag_distance_ = Kwclickdelta;
         Kwclickdelta = 4; // as start-up sets it
+        saved_tool_ = Kwtool;
+        Kwtool = kKwButtonToolBrowse;
     }
     void TearDown() override {
         for (KwObject* object : buttons_)
@@ -88,6 +90,7 @@ struct ButtonMenuTest : DisplayTest {
         Kweventtime = 0;
         Kwlookandfeel = saved_look_;
         Kwclickdelta = saved_drag_distance_;
+        Kwtool = saved_tool_;
         DisplayTest::TearDown();
     }
 
@@ -173,5 +176,6 @@ struct ButtonMenuTest : DisplayTest {
     uint32_t time_ = 2000;
     uint16_t saved_look_ = 0;
     uint16_t saved_drag_distance_ = 0;
+    uint16_t saved_tool_ = 0;
 };
 

@@ -1,0 +1,149 @@
+// Button menus driven through the event queue: a press on the button opens its menu (as the card
+// would hand it the press), then the pointer moves, releases and keys reach the button whose
+// menu is open and choose items; the messages the button gets are logged (but moves and keys).
+#include "button_menu_support.h"
+
+namespace {
+TEST_F(ButtonMenuTest, APulldownPickSendsMenuPickAndClosesTheMenu) {
+    MenuLoggingButton* b = addButton(kKwButtonMenuModePulldown, "Open\n(Paste/V\n-\nQuit", {10, 10, 80, 20});
+    open();
+    pressOn(b, 20, 20);
+    ASSERT_TRUE(b->getState(kKwButtonStateMenuOpen));
+    EXPECT_EQ(dispatcher_.getMenuStack(), b);
+    EXPECT_TRUE(Kwmenuobject.refersTo(b));
+    moveTo(over(b, "Quit"));
+    EXPECT_TRUE(itemOf(b, "Quit")->isArmed());
+    release();
+    EXPECT_EQ(b->log, (Strings{"mouseDown 1", "menuPick Quit"}));
+    EXPECT_FALSE(b->getState(kKwButtonStateMenuOpen));
+    EXPECT_EQ(dispatcher_.getMenuStack(), nullptr);
+    EXPECT_FALSE(Kwmenuobject.isValid());
+    EXPECT_EQ(Kwopenmenus, 0u);
+}
+
+TEST_F(ButtonMenuTest, AnUnhandledPickIsFollowedByMouseUpAndADisabledItemPicksNothing) {
+    MenuLoggingButton* b = addButton(kKwButtonMenuModePulldown, "Open\n(Paste/V", {10, 10, 80, 20});
+    b->handled.clear();
+    open();
+    pressOn(b, 20, 20);
+    moveTo(over(b, "Open"));
+    release();
+    EXPECT_EQ(b->log, (Strings{"mouseDown 1", "menuPick Open", "mouseUp 1"}));
+    b->log.clear();
+    pressOn(b, 20, 20);
+    moveTo(over(b, "Paste"));
+    release();
+    EXPECT_EQ(b->log, (Strings{"mouseDown 1", "mouseRelease 1"}));
+    EXPECT_FALSE(b->getState(kKwButtonStateMenuOpen));
+}
+
+TEST_F(ButtonMenuTest, ASubmenuPickIsPostedToTheTopButtonAfterTheEvent) {
+    MenuLoggingButton* b =
+        addButton(kKwButtonMenuModePulldown, "New\nRecent\n\tFile1\n\tFile2\nQuit", {10, 10, 80, 20});
+    open();
+    pressOn(b, 20, 20);
+    moveTo(over(b, "Recent"));
+    KwButton* recent = itemOf(b, "Recent");
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(recent->menu_mode_, kKwButtonMenuModeCascade);
+    ASSERT_TRUE(recent->getState(kKwButtonStateMenuOpen));
+    EXPECT_EQ(Kwopenmenus, 2u);
+    moveTo(over(recent, "File2"));
+    release();
+    EXPECT_EQ(b->log, (Strings{"mouseDown 1"}));
+    EXPECT_FALSE(b->getState(kKwButtonStateMenuOpen));
+    EXPECT_FALSE(recent->getState(kKwButtonStateMenuOpen));
+    EXPECT_EQ(Kwopenmenus, 0u);
+    runPendingMessages();
+    EXPECT_EQ(b->log, (Strings{"mouseDown 1", "menuPick Recent|File2"}));
+}
+
+TEST_F(ButtonMenuTest, ReleasingOverACascadeItemKeepsTheMenuOpen) {
+    MenuLoggingButton* b = addButton(kKwButtonMenuModePulldown, "Recent\n\tFile1\nQuit", {10, 10, 80, 20});
+    open();
+    pressOn(b, 20, 20);
+    moveTo(over(b, "Recent"));
+    release();
+    EXPECT_TRUE(b->getState(kKwButtonStateMenuOpen));
+    EXPECT_TRUE(itemOf(b, "Recent")->getState(kKwButtonStateMenuOpen));
+    moveTo(over(b, "Quit")); // back in the top menu the submenu closes
+    EXPECT_FALSE(itemOf(b, "Recent")->getState(kKwButtonStateMenuOpen));
+    EXPECT_EQ(Kwopenmenus, 1u);
+    release();
+    EXPECT_EQ(b->log, (Strings{"mouseDown 1", "menuPick Quit"}));
+}
+
+TEST_F(ButtonMenuTest, AReleaseSoonAfterOpeningKeepsOptionAndPopupMenusOpen) {
+    MenuLoggingButton* option = addButton(kKwButtonMenuModeOption, "Red\nGreen\nBlue", {10, 10, 80, 20});
+    MenuLoggingButton* popup = addButton(kKwButtonMenuModePopup, "Cut\nCopy", {10, 50, 80, 20});
+    open();
+    pressOn(option, 20, 20, 5000);
+    time_ = 5000;
+    release(); // 10 ms later
+    EXPECT_TRUE(option->getState(kKwButtonStateMenuOpen));
+    moveTo(over(option, "Blue"));
+    time_ += 300;
+    release();
+    EXPECT_FALSE(option->getState(kKwButtonStateMenuOpen));
+    EXPECT_EQ(option->log, (Strings{"mouseDown 1", "menuPick Blue"}));
+    EXPECT_EQ(option->menu_history_, 3);
+    EXPECT_EQ(TextOrNothing(option->getLabel()), "Blue");
+
+    pressOn(popup, 30, 60);
+    ASSERT_TRUE(popup->getState(kKwButtonStateMenuOpen));
+    KwEventQueuePostMousePosition(stack_, time_ += 10, 0, 33, 63); // within the drag distance
+    release();
+    EXPECT_TRUE(popup->getState(kKwButtonStateMenuOpen));
+    moveTo(over(popup, "Copy"));
+    release();
+    EXPECT_EQ(popup->log, (Strings{"mouseDown 1", "menuPick Copy"}));
+}
+
+TEST_F(ButtonMenuTest, KeysMoveThroughTheEnabledItemsAndReturnPicks) {
+    MenuLoggingButton* b = addButton(kKwButtonMenuModePulldown, "One\n(Two\n-\nThree", {10, 10, 80, 20});
+    open();
+    pressOn(b, 20, 20);
+    release(); // a click shows the menu and keeps it
+    ASSERT_TRUE(b->getState(kKwButtonStateMenuOpen));
+    EXPECT_TRUE(itemOf(b, "One")->getState(kKwButtonStateFocused));
+    key(0xFF54); // down skips the disabled item and the separator
+    EXPECT_TRUE(itemOf(b, "Three")->getState(kKwButtonStateFocused));
+    key(0xFF54); // and wraps
+    EXPECT_TRUE(itemOf(b, "One")->getState(kKwButtonStateFocused));
+    key(0xFF52);
+    key(0xFF0D);
+    EXPECT_EQ(b->log, (Strings{"mouseDown 1", "menuPick Three"}));
+    EXPECT_FALSE(b->getState(kKwButtonStateMenuOpen));
+
+    pressOn(b, 20, 20);
+    key(0xFF1B); // escape
+    EXPECT_FALSE(b->getState(kKwButtonStateMenuOpen));
+    EXPECT_EQ(dispatcher_.getMenuStack(), nullptr);
+}
+
+TEST_F(ButtonMenuTest, AnAcceleratorOfAnOpenMenuPicksThroughItsSubmenus) {
+    MenuLoggingButton* b = addButton(kKwButtonMenuModePulldown,
+                                 "File\n\tSave/S\n\tMore\n\t\tExport/ctrl shift e\n(Paste/V",
+                                 {10, 10, 80, 20});
+    open();
+    pressOn(b, 20, 20);
+    key('v', kKwMenuModifierControl); // disabled: nothing
+    EXPECT_TRUE(b->getState(kKwButtonStateMenuOpen));
+    key('E', kKwMenuModifierControl | kKwMenuModifierShift);
+    EXPECT_EQ(b->log, (Strings{"mouseDown 1", "menuPick File|More|Export"}));
+    EXPECT_FALSE(b->getState(kKwButtonStateMenuOpen));
+}
+
+TEST_F(ButtonMenuTest, AComboBoxPicksALineOfItsList) {
+    MenuLoggingButton* b = addButton(kKwButtonMenuModeComboBox, "Alpha\nBeta\nGamma", {10, 10, 120, 20});
+    open();
+    pressOn(b, 20, 20, 100);
+    ASSERT_TRUE(b->getState(kKwButtonStateMenuOpen));
+    key(0xFF54);
+    key(0xFF54); // from line 1 to line 3
+    key(0xFF0D);
+    EXPECT_EQ(b->log, (Strings{"mouseDown 1", "menuPick Gamma"}));
+    EXPECT_EQ(b->menu_history_, 3);
+    EXPECT_EQ(TextOrNothing(b->getLabel()), "Gamma");
+}
+} // namespace
