@@ -5,6 +5,7 @@
 
 #include "base/display-services.h"
 #include "base/engine-settings.h"
+#include "controls/button-menu.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
 #include "stacks/stack.h"
@@ -340,10 +341,12 @@ bool KwButton::keyUp(KwStringRef text, uint32_t key) {
     return KwCardControl::keyUp(text, key);
 }
 
-void KwButton::activateByKey(uint32_t) {
+void KwButton::activateByKey(uint32_t key) {
     if (isDisabled())
         return;
     if (findMenu(false)) {
+        if (KwButtonPickAccelerator(*this, key))
+            return;
         messageWithNumber(KwNAME("mouseDown"), menu_mouse_button_);
         openMenu(false);
         return;

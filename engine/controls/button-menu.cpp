@@ -891,6 +891,13 @@ bool KwButton::keyDownWithMenuOpen(KwStringRef text, uint32_t key) {
     }
     if (key >= kKeyFieldFirst && key <= kKeyFieldLast)
         return UsesListMenu(*this);
+    return KwButtonPickAccelerator(*this, key);
+}
+
+bool KwButtonPickAccelerator(KwButton& button, uint32_t key) {
+    KwStack* menu = MenuStackOf(button);
+    if (menu == nullptr)
+        return false;
     std::u16string path;
     bool disabled = false;
     KwMenuStackFindAcceleratorItem(menu, KwKeyCodeToLower(key), CurrentModifiers(), path,
@@ -900,11 +907,12 @@ bool KwButton::keyDownWithMenuOpen(KwStringRef text, uint32_t key) {
     KwStringRef pick = nullptr;
     if (!KwStringCreateWithChars(path.data(), uindex_t(path.size()), pick))
         return true;
-    closeMenu(true, true);
-    if (Unhandled(sendMenuPick(pick, nullptr)) && self.isValid())
-        messageWithNumber(KwNAME("mouseUp"), menu_mouse_button_);
+    KwObjectHandle self(&button);
+    button.closeMenu(true, true);
+    if (Unhandled(button.sendMenuPick(pick, nullptr)) && self.isValid())
+        button.messageWithNumber(KwNAME("mouseUp"), button.menu_mouse_button_);
     KwValueRelease(pick);
     if (self.isValid())
-        ForgetMenuOwner(*this);
+        ForgetMenuOwner(button);
     return true;
 }

@@ -23,6 +23,10 @@ constexpr int32_t kKwMenuScrollbarWidth = 20;
 // level, cascade items owning their submenus, accelerators of pulldown items on their items. The
 // button keeps its top menu; true when it made one.
 bool KwButtonBuildTextMenu(KwButton& button);
+// The item of the button's menu whose accelerator is the key under the modifiers held: its path
+// is picked as "menuPick" reports it (the menu closing first when open). False when no enabled
+// item has that accelerator.
+bool KwButtonPickAccelerator(KwButton& button, uint32_t key);
 // Builds the list menu of a combo box (or an option menu shown as a list): one field holding the
 // text, as many lines high as menuLines allows. True when it made one.
 bool KwButtonBuildListMenu(KwButton& button);

@@ -146,4 +146,32 @@ TEST_F(ButtonMenuTest, AComboBoxPicksALineOfItsList) {
     EXPECT_EQ(b->menu_history_, 3);
     EXPECT_EQ(TextOrNothing(b->getLabel()), "Gamma");
 }
+TEST_F(ButtonMenuTest, AnAcceleratorPicksFromAClosedMenu) {
+    MenuLoggingButton* b = addButton(kKwButtonMenuModePulldown, "Open/O\n(Close/W", {10, 10, 80, 20});
+    open();
+    Kwmodifierstate = kKwMenuModifierControl;
+    b->activateByKey('o');
+    b->activateByKey('w'); // disabled: the menu opens instead
+    Kwmodifierstate = 0;
+    EXPECT_EQ(b->log, (Strings{"menuPick Open", "mouseDown 1"}));
+    EXPECT_TRUE(b->getState(kKwButtonStateMenuOpen));
+}
+
+TEST_F(ButtonMenuTest, MovingOntoAnotherPulldownButtonPassesTheMenuOn) {
+    MenuLoggingButton* file = addButton(kKwButtonMenuModePulldown, "Open\nQuit", {10, 10, 60, 20});
+    MenuLoggingButton* edit = addButton(kKwButtonMenuModePulldown, "Cut\nCopy", {80, 10, 60, 20});
+    open();
+    pressOn(file, 20, 20);
+    moveTo({100, 20});
+    EXPECT_FALSE(file->getState(kKwButtonStateMenuOpen));
+    ASSERT_TRUE(edit->getState(kKwButtonStateMenuOpen));
+    EXPECT_EQ(dispatcher_.getMenuStack(), edit);
+    key(0xFF51); // left goes back to the first
+    EXPECT_TRUE(file->getState(kKwButtonStateMenuOpen));
+    EXPECT_FALSE(edit->getState(kKwButtonStateMenuOpen));
+    moveTo(over(file, "Quit"));
+    release();
+    EXPECT_EQ(file->log, (Strings{"mouseDown 1", "mouseDown 1", "menuPick Quit"}));
+    EXPECT_EQ(edit->log, (Strings{"mouseDown 1"}));
+}
 } // namespace
