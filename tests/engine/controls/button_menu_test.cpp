@@ -174,4 +174,27 @@ TEST_F(ButtonMenuTest, MovingOntoAnotherPulldownButtonPassesTheMenuOn) {
     EXPECT_EQ(file->log, (Strings{"mouseDown 1", "mouseDown 1", "menuPick Quit"}));
     EXPECT_EQ(edit->log, (Strings{"mouseDown 1"}));
 }
+TEST_F(ButtonMenuTest, APressOnATabSwitchesToItUnlessItIsDisabled) {
+    MenuLoggingButton* tabs = addButton(kKwButtonMenuModeTabbed, "One\n(Two\nThree", {10, 10, 300, 80});
+    open();
+    int32_t right_end = 12 + tabs->getTabsWidth(); // the tabs start 2 right of the left edge
+    int32_t second = 12;
+    for (; second < right_end; second++) {
+        tabs->setMousePosition(int16_t(second), 15);
+        if (tabs->getTabAtPoint(12) == 1)
+            break;
+    }
+    // No menu opens, so the card would hand the button its release too.
+    for (int32_t x : {right_end - 2, right_end + 20, second, 14}) {
+        pressOn(tabs, x, 15);
+        tabs->mouseUp(1, false);
+    }
+    EXPECT_EQ(tabs->log, (Strings{"mouseDown 1", "menuPick Three One", "mouseUp 1", // the last
+                                  "mouseDown 1", "mouseUp 1",                       // past it
+                                  "mouseDown 1", "mouseUp 1",                       // disabled
+                                  "mouseDown 1", "menuPick One Three", "mouseUp 1"}));
+    EXPECT_EQ(tabs->menu_history_, 1);
+    tabs->setMousePosition(5, 200); // off the button
+    EXPECT_EQ(tabs->getTabAtPoint(12), 65535);
+}
 } // namespace
