@@ -178,10 +178,16 @@ bool KwMenuStackKeyDown(KwStack* stack, KwStringRef text, uint32_t key, KwString
     KwCardControl* item = KwMenuStackFocusedItem(stack);
     if (card == nullptr || item == nullptr)
         return false;
-    r_text = KwMenuItemCopyText(item);
-    r_number = NumberOf(card, item);
+    // A cascade item is no pick: the key opens its submenu, which keeps the focus.
+    KwButton* button = KwButtonFromObject(item);
+    bool cascade = button != nullptr && button->menu_mode_ == kKwButtonMenuModeCascade;
+    if (!cascade) {
+        r_text = KwMenuItemCopyText(item);
+        r_number = NumberOf(card, item);
+    }
     bool handled = item->keyDown(text, key);
-    KwMenuStackUnfocus(stack);
+    if (!IsOpenCascade(item))
+        KwMenuStackUnfocus(stack);
     return handled;
 }
 

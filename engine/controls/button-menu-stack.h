@@ -38,7 +38,8 @@ bool KwMenuStackMouseDown(KwStack* stack, uint16_t which);
 // The chosen item's text (its label, or its name when the items report names; none for a cascade
 // item) and number on the card, then the item gets the release; answers what the item answers.
 bool KwMenuStackMouseUp(KwStack* stack, uint16_t which, KwStringRef& r_text, uint32_t& r_number);
-// The focused item's text and number, then the item gets the key and loses the focus.
+// The focused item's text and number (none for a cascade item), then the item gets the key and
+// loses the focus, unless it is a cascade item whose submenu the key opened.
 bool KwMenuStackKeyDown(KwStack* stack, KwStringRef text, uint32_t key, KwStringRef& r_text,
                         uint32_t& r_number);
 // Moves the keyboard focus to the first item (0), the previous (-1) or the next (1) enabled item

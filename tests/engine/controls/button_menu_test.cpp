@@ -197,4 +197,23 @@ TEST_F(ButtonMenuTest, APressOnATabSwitchesToItUnlessItIsDisabled) {
     tabs->setMousePosition(5, 200); // off the button
     EXPECT_EQ(tabs->getTabAtPoint(12), 65535);
 }
+TEST_F(ButtonMenuTest, KeysOpenASubmenuAndPickInIt) {
+    MenuLoggingButton* b = addButton(kKwButtonMenuModePulldown, "Recent\n\tFile1\n\tFile2\nQuit",
+                                     {10, 10, 80, 20});
+    open();
+    pressOn(b, 20, 20);
+    release();
+    KwButton* recent = itemOf(b, "Recent");
+    ASSERT_TRUE(recent != nullptr && recent->getState(kKwButtonStateFocused));
+    key(0xFF0D); // return on a submenu's item opens the submenu and picks nothing
+    EXPECT_TRUE(b->getState(kKwButtonStateMenuOpen));
+    ASSERT_TRUE(recent->getState(kKwButtonStateMenuOpen));
+    EXPECT_TRUE(recent->getState(kKwButtonStateFocused));
+    EXPECT_TRUE(itemOf(recent, "File1")->getState(kKwButtonStateFocused));
+    key(0xFF54);
+    key(0xFF0D);
+    EXPECT_FALSE(b->getState(kKwButtonStateMenuOpen));
+    runPendingMessages();
+    EXPECT_EQ(b->log, (Strings{"mouseDown 1", "mouseRelease 1", "menuPick Recent|File2"}));
+}
 } // namespace
