@@ -216,4 +216,32 @@ TEST_F(ButtonMenuTest, KeysOpenASubmenuAndPickInIt) {
     runPendingMessages();
     EXPECT_EQ(b->log, (Strings{"mouseDown 1", "mouseRelease 1", "menuPick Recent|File2"}));
 }
+TEST_F(ButtonMenuTest, AMenuNamedByTheButtonIsAStackOfItsOwn) {
+    auto* choices = new KwStack;
+    choices->assignNameFromCString("Choices");
+    choices->applyRect(KwRectangleMake(0, 0, 100, 60));
+    stack_->appendSubstack(choices);
+    KwCard* card = choices->makeCardFromTemplate();
+    choices->linkCard(card, nullptr);
+    choices->setCurrentCard(card);
+    for (const char* name : {"A", "B"}) {
+        auto* item = new KwButton;
+        item->assignNameFromCString(name);
+        item->assignId(choices->newObjectId());
+        item->applyRect(KwRectangleMake(0, int16_t(name[0] == 'A' ? 0 : 30), 100, 30));
+        card->insertChild(item, nullptr);
+    }
+    MenuLoggingButton* b = addButton(kKwButtonMenuModePulldown, "", {10, 10, 80, 20});
+    Owned<__KwName> menu_name(MakeName("Choices"));
+    b->assignMenuName(menu_name.get());
+    open();
+    pressOn(b, 20, 20);
+    ASSERT_TRUE(b->getState(kKwButtonStateMenuOpen));
+    EXPECT_EQ(b->menu_stack_.getObject(), choices);
+    EXPECT_TRUE(choices->isOpen());
+    moveTo(over(b, "B"));
+    release();
+    EXPECT_EQ(b->log, (Strings{"mouseDown 1", "menuPick B"}));
+    EXPECT_FALSE(choices->isOpen());
+}
 } // namespace
