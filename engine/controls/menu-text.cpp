@@ -109,6 +109,9 @@ void ParseLine(std::u16string_view line, uint8_t menu_mode, KwMenuItem& r_item) 
     KwMenuParsePrefixes(line, position, label, r_item);
     KwMenuParseItemText(line, position, label, r_item);
     r_item.label = std::move(label);
+    // An "&" just before the accelerator marks no character of the label.
+    if (r_item.mnemonic > r_item.label.size())
+        r_item.mnemonic = 0;
     if (r_item.tag.empty())
         r_item.tag = r_item.label;
 }
@@ -235,8 +238,9 @@ void KwMenuParseAccelerator(std::u16string_view line, size_t& x_position, KwMenu
         return;
     codepoint_t character;
     if (SingleCharacter(part, character)) {
+        // A NUL names no key (key code 0 is none), so it takes no modifier either.
         x_item.accelerator_key = KeyCodeOfCharacter(character);
-        x_item.accelerator_modifiers = kKwMenuModifierControl;
+        x_item.accelerator_modifiers = character != 0 ? kKwMenuModifierControl : 0;
         return;
     }
     uint8_t modifiers = 0;

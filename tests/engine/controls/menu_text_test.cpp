@@ -74,6 +74,7 @@ TEST(MenuText, LinesParseIntoItems) {
         {"&File", kOption, "&File", 0, 0, 0, 0, nullptr},
         {"A&", kPulldown, "A&", 0, 0, 0, 0, nullptr},
         {"&a&b", kPulldown, "a&b", 0, 0, 0, 1, nullptr},
+        {"Go&/G", kPulldown, "Go", 0, 'G', kKwMenuModifierControl, 0, nullptr},
         {"Copy/ctrl shift 1", kPulldown, "Copy", 0, '1', kKwMenuModifierControl, 0, nullptr},
         {"Copy/Shift Ctrl C", kPulldown, "Copy", 0, 'C',
          kKwMenuModifierControl | kKwMenuModifierShift, 0, nullptr},
@@ -145,6 +146,11 @@ TEST(MenuText, OnlyAControlOrAltKeyIsAnAccelerator) {
     KwMenuItem e_acute = ParseOne("Pi/\xE9", kPulldown);
     EXPECT_EQ(e_acute.accelerator_key, 0x1000000u + 0xE9);
     EXPECT_EQ(KwMenuAcceleratorText(e_acute), u"Ctrl+\u00E9");
+    Collector nul;
+    KwMenuParseString(std::u16string(u"Nul/\0", 5), nul, kPulldown);
+    ASSERT_EQ(nul.items.size(), 1u);
+    EXPECT_EQ(nul.items[0].accelerator_key, 0u); // a NUL key is none, with no modifier
+    EXPECT_EQ(nul.items[0].accelerator_modifiers, 0);
     KwMenuItem other;
     other.accelerator_key = 65361; // a key code with no name written shows no character
     other.accelerator_modifiers = kKwMenuModifierControl;
