@@ -157,10 +157,11 @@ void KwButton::resetCardData() {
 }
 
 void KwButton::runGroupRadioBehavior() {
-    auto* group = static_cast<KwGroupBase*>(getOwner());
-    if (group == nullptr || group->getType() != kKwObjectTypeGroup ||
-        !group->getFlag(kKwGroupFlagRadioBehavior))
+    KwObject* owner = getOwner();
+    if (owner == nullptr || owner->getType() != kKwObjectTypeGroup ||
+        !owner->getFlag(kKwGroupFlagRadioBehavior))
         return;
+    auto* group = static_cast<KwGroupBase*>(owner);
     KwForEachInRing(group->getControls(), [&](KwCardControl* child) {
         KwButton* other = KwButtonFromObject(child);
         if (other != nullptr && other != this)
