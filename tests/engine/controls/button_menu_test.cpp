@@ -244,4 +244,22 @@ TEST_F(ButtonMenuTest, AMenuNamedByTheButtonIsAStackOfItsOwn) {
     EXPECT_EQ(b->log, (Strings{"mouseDown 1", "menuPick B"}));
     EXPECT_FALSE(choices->isOpen());
 }
+TEST_F(ButtonMenuTest, AComboBoxListFollowsThePointerAndPicksOnRelease) {
+    MenuLoggingButton* b = addButton(kKwButtonMenuModeComboBox, "Alpha\nBeta\nGamma", {10, 10, 120, 20});
+    open();
+    pressOn(b, 20, 20, 4000);
+    time_ = 4000;
+    release(); // at once: the list stays
+    ASSERT_TRUE(b->getState(kKwButtonStateMenuOpen));
+    auto* list = static_cast<KwStack*>(b->menu_stack_.getObject());
+    int32_t line_height = int32_t(b->getEffectiveTextHeight());
+    // The list lies below the button; the second line's middle in the main stack's coordinates.
+    int32_t y = list->getRect().y - stack_->getRect().y + 2 + line_height + line_height / 2;
+    moveTo({40, int16_t(y)});
+    time_ += 300;
+    release();
+    EXPECT_FALSE(b->getState(kKwButtonStateMenuOpen));
+    EXPECT_EQ(b->log, (Strings{"mouseDown 1", "menuPick Beta"}));
+    EXPECT_EQ(b->menu_history_, 2);
+}
 } // namespace
