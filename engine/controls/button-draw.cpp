@@ -156,6 +156,8 @@ void Drawing::drawDefaultRing() {
         KwRectangle ring = KwRectangleInset(face, -4);
         bevel(ring, 2, half);
         border(KwRectangleInset(ring, int16_t(half)), half);
+    } else if (macintosh) {
+        KwButtonPainter::drawDefaultRing(KwRectangleInset(face, -3));
     } else {
         border(KwRectangleInset(face, -1), 1);
     }
@@ -230,7 +232,14 @@ void Drawing::drawBorder() {
     if (!pressed_form) {
         if (!show_border && !(motif && (armed || focused) && arm_border))
             return;
-        bevel(face, bw >= face.height ? 3 : 0, bw);
+        if (native)
+            drawNativeFace(face);
+        else
+            bevel(face, bw >= face.height ? 3 : 0, bw);
+        return;
+    }
+    if (native) {
+        drawNativeFace(face);
         return;
     }
     if (!motif && button.getState(kKwButtonStateDefaultShown) && bw == 2) {
@@ -251,6 +260,7 @@ void Drawing::setTextColor() {
     }
     bool focused = button.getState(kKwButtonStateFocused);
     bool reversed = (inner_focus && focused && !button.getState(kKwButtonStateMenuOpen)) ||
+                    (native && button.isHilited()) ||
                     (!motif && button.isMenuStyle() && button.getFlag(kKwObjectFlagOpaque) &&
                      button.isArmed() && !button.getFlag(kKwObjectFlagShowBorder));
     // The highlighted text of the system: white.

@@ -22,6 +22,9 @@ enum : uint32_t {
 // top and bottom colours change places.
 uint32_t KwButtonVariantSlot(uint32_t slot, bool hilite);
 
+// Where the down arrow of a combo box (and of a Windows option menu) lies in the face r.
+KwRectangle KwButtonComboArrowBox(const KwButton& button, KwRectangle r);
+
 struct KwButtonPainter {
     KwButton& button;
     KwContext& context;
@@ -45,6 +48,15 @@ struct KwButtonPainter {
     bool pressedInside() const;
 
     void drawCheckMark(KwRectangle r, bool inner_focus);
+    // The Macintosh look's pieces: a check box of 12 pixels, the default button's ring, the
+    // rounded frame and face of push buttons, and the popup arrows of option menus and combo boxes.
+    void drawMacintoshCheckMark(KwRectangle box);
+    void drawDefaultRing(KwRectangle r);
+    void drawRoundFrame(KwRectangle r);
+    void drawNativeFace(KwRectangle r);
+    void drawPopupArrows(KwRectangle box);
+    // A filled triangle pointing up (0) or down (1) in a box of the size whose middle is at y.
+    void arrowHead(int32_t x, int32_t y, int32_t size, uint32_t direction);
     void drawRadioMark(KwRectangle r, bool inner_focus);
     void drawPulldownFrame(KwRectangle r);
     void drawCascadeArrow(KwRectangle r);

@@ -108,6 +108,16 @@ KwCardData* KwButton::getCardData(uint32_t card_id, bool copy) {
     return node;
 }
 
+void KwButton::getCardData(uint32_t card_id, bool copy, KwListNode*& x_list) {
+    if (KwCardData* node = getCardData(card_id, copy))
+        node->appendTo(x_list);
+}
+
+void KwButton::setCardData(KwListNode*& x_list, uint32_t card_id) {
+    if (x_list != nullptr)
+        setCardData(static_cast<KwCardData*>(x_list->remove(x_list)), card_id);
+}
+
 void KwButton::setCardData(KwCardData* list, uint32_t card_id) {
     if (list == nullptr)
         return;

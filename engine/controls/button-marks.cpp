@@ -12,6 +12,9 @@
 #include <vector>
 
 namespace {
+// The fixed grey of the Macintosh look's pieces.
+constexpr KwColor kKwButtonMacintoshGray = {0x7070, 0x7070, 0x7070};
+
 // What a slot shows when neither the button nor an owner sets it: the system's button colours.
 constexpr KwColor kDefaultSlotColors[KwObject::kSlotCount] = {
     {0, 0, 0},                // foreground
@@ -157,6 +160,10 @@ void KwButtonPainter::drawCheckMark(KwRectangle r, bool inner_focus) {
         return;
     }
     bool item = button.getFlag(kKwButtonFlagAutoArm);
+    if (Kwlookandfeel == kKwButtonLookMacintosh && !item) {
+        drawMacintoshCheckMark(Rect(bx, by, kKwButtonMarkSize - 1, kKwButtonMarkSize - 1));
+        return;
+    }
     if (!item) {
         bevel(Rect(bx, by, kKwButtonMarkSize, kKwButtonMarkSize), 2, 2);
         if (!button.isDisabled()) {
@@ -174,6 +181,114 @@ void KwButtonPainter::drawCheckMark(KwRectangle r, bool inner_focus) {
     polygon({{int16_t(x + 1), int16_t(y + 3)}, {int16_t(x + 3), int16_t(y + 5)}, {int16_t(x + 8), y},
              {int16_t(x + 8), int16_t(y + 3)}, {int16_t(x + 3), int16_t(y + 8)},
              {int16_t(x + 1), int16_t(y + 6)}});
+}
+
+void KwButtonPainter::drawMacintoshCheckMark(KwRectangle box) {
+    int32_t x = box.x + 1, y = box.y + 1, w = box.width - 2, h = box.height - 2;
+    if (button.isDisabled()) {
+        use(context.getGray());
+        context.drawRect(Rect(x, y, w, h), true);
+        return;
+    }
+    bool pressed = pressedInside();
+    if (pressed)
+        use(kKwButtonMacintoshGray);
+    else
+        useSlot(kKwButtonSlotBack, false);
+    fill(x, y, w, h);
+    bevel(Rect(x, y, w, h), pressed ? 2 : 0, 1);
+    if (button.isHilited()) {
+        auto p = [&](int32_t dx, int32_t dy) { return KwPoint{int16_t(x + dx), int16_t(y + dy)}; };
+        use(context.getBlack());
+        polyline({p(1, 4), p(4, 7), p(11, 0), p(10, 0), p(4, 6), p(2, 4)}, false);
+        useSlot(kKwButtonSlotShadow, false);
+        polyline({p(2, 6), p(4, 8), p(5, 8), p(12, 1)}, false);
+        use(kKwButtonMacintoshGray);
+        line(x + 4, y + 8, x + 11, y + 1);
+    }
+    use(context.getBlack());
+    context.drawRect(box, true);
+}
+
+void KwButtonPainter::drawDefaultRing(KwRectangle r) {
+    int32_t x = r.x, y = r.y, rr = r.x + r.width, b = r.y + r.height;
+    auto p = [](int32_t px, int32_t py) { return KwPoint{int16_t(px), int16_t(py)}; };
+    bool disabled = button.isDisabled();
+    use(disabled ? context.getGray() : context.getBlack());
+    polyline({p(x + 3, y), p(rr - 4, y), p(rr - 1, y + 3), p(rr - 1, b - 4), p(rr - 4, b - 1),
+              p(x + 3, b - 1), p(x, b - 4), p(x, y + 3)},
+             true);
+    if (disabled)
+        return;
+    useSlot(kKwButtonSlotBottom, false);
+    polyline({p(x + 4, y + 2), p(rr - 5, y + 2), p(rr - 5, y + 3), p(rr - 4, y + 3), p(rr - 4, y + 4),
+              p(rr - 3, y + 3), p(rr - 3, b - 4), p(rr - 4, b - 5), p(rr - 4, b - 4), p(rr - 5, b - 4),
+              p(rr - 4, b - 3), p(x + 2, b - 3), p(x + 4, b - 4), p(x + 3, b - 4), p(x + 3, b - 5),
+              p(x + 2, b - 4), p(x + 2, y + 4), p(x + 3, y + 4), p(x + 3, y + 3), p(x + 4, y + 3)},
+             false);
+    use(kKwButtonMacintoshGray);
+    polyline({p(x + 3, b - 2), p(rr - 4, b - 2), p(rr - 2, b - 4), p(rr - 2, y + 3)}, false);
+}
+
+void KwButtonPainter::drawRoundFrame(KwRectangle r) {
+    int32_t x = r.x, y = r.y, rr = r.x + r.width, b = r.y + r.height;
+    auto p = [](int32_t px, int32_t py) { return KwPoint{int16_t(px), int16_t(py)}; };
+    use(button.isDisabled() ? context.getGray() : context.getBlack());
+    polyline({p(x + 2, y), p(rr - 3, y), p(rr - 1, y + 2), p(rr - 1, b - 3), p(rr - 3, b - 1),
+              p(x + 2, b - 1), p(x, b - 3), p(x, y + 2)},
+             true);
+}
+
+void KwButtonPainter::drawNativeFace(KwRectangle r) {
+    drawRoundFrame(r);
+    if (button.isDisabled())
+        return;
+    int32_t x = r.x, y = r.y, rr = r.x + r.width, b = r.y + r.height;
+    auto p = [](int32_t px, int32_t py) { return KwPoint{int16_t(px), int16_t(py)}; };
+    bool hilited = button.isHilited();
+    if (hilited)
+        use(kKwButtonMacintoshGray);
+    else
+        useSlot(kKwButtonSlotBottom, false);
+    polyline({p(x + 1, b - 3), p(rr - 4, b - 3), p(rr - 4, b - 4), p(rr - 3, b - 4), p(rr - 3, y + 1)},
+             false);
+    if (!hilited) {
+        useSlot(kKwButtonSlotTop, false);
+        polyline({p(x + 2, b - 3), p(x + 2, y + 2), p(x + 3, y + 3), p(x + 2, y + 2), p(rr - 3, y + 2)},
+                 false);
+    }
+    if (hilited)
+        useSlot(kKwButtonSlotBottom, false);
+    else
+        use(kKwButtonMacintoshGray);
+    polyline({p(x + 2, b - 2), p(rr - 3, b - 2), p(rr - 3, b - 3), p(rr - 2, b - 3), p(rr - 2, y + 2)},
+             false);
+}
+
+void KwButtonPainter::drawPopupArrows(KwRectangle box) {
+    int32_t x = box.x, y = box.y, w = box.width, rr = box.x + box.width, b = box.y + box.height;
+    bool open = button.getState(kKwButtonStateMenuOpen);
+    if (!button.isDisabled()) {
+        bevel(box, open ? 2 : 0, 1);
+        use(kKwButtonMacintoshGray);
+        polyline({{int16_t(x), int16_t(b)}, {int16_t(rr - 1), int16_t(b)}, {int16_t(rr - 1), int16_t(b - 1)},
+                  {int16_t(rr), int16_t(b - 1)}, {int16_t(rr), int16_t(y)}},
+                 false);
+    } else {
+        use(context.getGray());
+        line(x, y - 1, x, b);
+    }
+    int32_t size = w - w / 4;
+    arrowHead(x + w / 8, y - 1 + size / 2, size, 0);
+    arrowHead(x + w / 8, y + w / 4 + 1 + size / 2, size, 1);
+}
+
+void KwButtonPainter::arrowHead(int32_t x, int32_t y, int32_t size, uint32_t direction) {
+    use(button.isDisabled() ? context.getGray() : context.getBlack());
+    int16_t left = int16_t(x + size / 4), right = int16_t(x + size - size / 4), middle = int16_t(x + size / 2);
+    int16_t near = int16_t(direction == 0 ? y - size / 8 : y + size / 8);
+    int16_t far = int16_t(direction == 0 ? y + size / 8 : y - size / 8);
+    polygon({{left, far}, {right, far}, {middle, near}});
 }
 
 void KwButtonPainter::drawRadioMark(KwRectangle r, bool inner_focus) {
@@ -194,15 +309,23 @@ void KwButtonPainter::drawRadioMark(KwRectangle r, bool inner_focus) {
         polygon({p(12, -1), p(6, 5), p(0, -1), p(3, -1), p(6, 2), p(9, -1)});
         return;
     }
+    // A disabled Macintosh radio button shows its two outer lines in grey and nothing else.
+    bool grey = Kwlookandfeel == kKwButtonLookMacintosh && button.isDisabled();
     if (!button.getFlag(kKwButtonFlagAutoArm)) {
-        useSlot(kKwButtonSlotBottom, false);
+        if (grey)
+            use(context.getGray());
+        else
+            useSlot(kKwButtonSlotBottom, false);
         polyline({p(0, 3), p(0, 2), p(-1, 1), p(-1, -2), p(0, -3), p(0, -4), p(1, -5), p(2, -5),
                   p(3, -6), p(6, -6), p(7, -5), p(8, -5)},
                  false);
-        useSlot(kKwButtonSlotTop, false);
+        if (!grey)
+            useSlot(kKwButtonSlotTop, false);
         polyline({p(1, 4), p(2, 4), p(3, 5), p(6, 5), p(7, 4), p(8, 4), p(9, 3), p(9, 2), p(10, 1),
                   p(10, -2), p(9, -3), p(9, -4)},
                  false);
+        if (grey)
+            return;
         use(context.getBlack());
         polyline({p(1, 2), p(0, 1), p(0, -2), p(1, -3), p(1, -4), p(2, -4), p(3, -5), p(6, -5),
                   p(7, -4), p(8, -4)},
@@ -261,17 +384,32 @@ void KwButtonPainter::drawCascadeArrow(KwRectangle r) {
         bevel(button.getRect(), 0, button.getBorderWidth());
 }
 
-void KwButtonPainter::drawComboBox(KwRectangle r) {
+KwRectangle KwButtonComboArrowBox(const KwButton& button, KwRectangle r) {
     int32_t bw = button.getBorderWidth();
+    if (Kwlookandfeel == kKwLookAndFeelMotif)
+        return Rect(r.x + r.width + bw - r.height, r.y + 2 * bw + 1, r.height - 2 * bw - 6,
+                    r.height - 2 * bw - 6);
+    return Rect(r.x + r.width + bw - r.height, r.y + bw, r.height - 2 * bw, r.height - 2 * bw);
+}
+
+void KwButtonPainter::drawComboBox(KwRectangle r) {
+    if (Kwlookandfeel == kKwButtonLookMacintosh) {
+        useSlot(kKwButtonSlotBorder, false);
+        context.drawRect(Rect(r.x, r.y, r.width - r.height - 2, r.height), true);
+        KwRectangle square = Rect(r.x + r.width - r.height, r.y, r.height, r.height);
+        useSlot(kKwButtonSlotBack, button.getState(kKwButtonStateMenuOpen));
+        fill(square.x, square.y, square.width, square.height);
+        drawRoundFrame(square);
+        drawPopupArrows(KwRectangleInset(square, 2));
+        return;
+    }
     if (Kwlookandfeel == kKwLookAndFeelMotif) {
         useSlot(kKwButtonSlotBack, false);
         fill(r.x + r.width - r.height, r.y, r.height, r.height);
-        arrow(r.x + r.width + bw - r.height, r.y + 2 * bw + 1, r.height - 2 * bw - 6, 1,
-              button.isHilited());
-    } else {
-        arrow(r.x + r.width + bw - r.height, r.y + bw, r.height - 2 * bw, 1, button.isHilited());
     }
-    bevel(r, 2, bw);
+    KwRectangle box = KwButtonComboArrowBox(button, r);
+    arrow(box.x, box.y, box.width, 1, button.isHilited());
+    bevel(r, 2, button.getBorderWidth());
 }
 
 KwRectangle KwButtonPainter::drawOptionMenu(KwRectangle r) {
@@ -284,6 +422,16 @@ KwRectangle KwButtonPainter::drawOptionMenu(KwRectangle r) {
             border(indicator, 2);
         bevel(r, 0, bw);
         return Rect(r.x, r.y, r.width - (bw + 25), r.height);
+    }
+    if (Kwlookandfeel == kKwButtonLookMacintosh) {
+        KwRectangle inner = KwRectangleInset(r, 1);
+        if (!button.isDisabled())
+            bevel(Rect(inner.x, inner.y, inner.width - inner.height, inner.height),
+                  button.getState(kKwButtonStateMenuOpen) ? 2 : 0, 1);
+        drawRoundFrame(r);
+        KwRectangle square = Rect(inner.x + inner.width - inner.height, inner.y, inner.height, inner.height);
+        drawPopupArrows(KwRectangleInset(square, 1));
+        return Rect(r.x, r.y, r.width - r.height, r.height);
     }
     drawComboBox(r);
     return Rect(r.x + 4, r.y, r.width - (r.height + 4), r.height);

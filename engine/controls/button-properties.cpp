@@ -59,6 +59,7 @@ enum : uint32_t {
 
 // A group whose buttons' text changed (a menu bar refreshes from it).
 constexpr uint32_t kGroupStateChanged = 0x2000;
+constexpr uint16_t kDefaultMenuLines = 5;
 constexpr uint8_t kModifierShift = 1, kModifierControl = 2, kModifierAlt = 4;
 
 KwButton& ButtonOf(const void* target) {
@@ -344,10 +345,12 @@ void getMenuLines(KwExecContext&, const void* target, uint32_t*& r_value) {
     value = ButtonOf(target).menu_lines_;
     r_value = &value;
 }
+// No value (and empty, which the store passes as 0: no list shows no rows) sets the default.
 void setMenuLines(KwExecContext&, const void* target, const uint32_t* value) {
     KwButton& b = ButtonOf(target);
-    b.setFlag(value != nullptr, kKwButtonFlagMenuLines);
-    b.menu_lines_ = value != nullptr ? uint16_t(*value) : 5;
+    bool set = value != nullptr && *value != 0;
+    b.setFlag(set, kKwButtonFlagMenuLines);
+    b.menu_lines_ = set ? uint16_t(*value) : kDefaultMenuLines;
     b.freeMenu(false);
 }
 

@@ -227,9 +227,11 @@ class KwButton : public KwCardControl {
     uint16_t getFamily() const override { return family_; }
     // The card data ring, as a card's copy, paste and deletion hand it on.
     KwCardData* getCardData(uint32_t card_id, bool copy);
+    void getCardData(uint32_t card_id, bool copy, KwListNode*& x_list) override;
     void setCardData(KwCardData* list, uint32_t card_id);
-    void pruneCardData();
-    void resetCardData();
+    void setCardData(KwListNode*& x_list, uint32_t card_id) override;
+    void pruneCardData() override;
+    void resetCardData() override;
     KwCardData* getCardDataRing() const;
     void showDefault(bool on);
 

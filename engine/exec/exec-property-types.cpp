@@ -43,17 +43,6 @@ bool isNoValue(const KwExecValue& value) {
            (value.payload.valueRef == nullptr || value.payload.valueRef == kKwNull);
 }
 
-// What an optional property takes as no value: nothing, or empty text.
-bool isNoValueOrEmpty(const KwExecValue& value) {
-    if (isNoValue(value))
-        return true;
-    if (value.type == kKwExecTypeStringRef)
-        return value.payload.stringRef == nullptr || KwStringIsEmpty(value.payload.stringRef);
-    return value.type == kKwExecTypeValueRef &&
-           KwValueGetTypeCode(value.payload.valueRef) == kKwValueTypeCodeString &&
-           KwStringIsEmpty(static_cast<KwStringRef>(value.payload.valueRef));
-}
-
 bool storeUInt(KwExecContext& ctxt, KwExecValue& x_value, uint32_t maximum, uint32_t& r_number) {
     KwExecValuePayload number;
     if (!convert(ctxt, x_value, kKwExecTypeUInt, number))
@@ -437,7 +426,7 @@ void KwExecStoreProperty(KwExecContext& ctxt, const KwPropertyInfo& row, const v
     case kKwPropertyTypeOptionalUInt16:
     case kKwPropertyTypeOptionalUInt32: {
         auto setter = accessor<void (*)(KwExecContext&, const void*, const uint32_t*)>(row.setter);
-        if (isNoValueOrEmpty(x_value)) {
+        if (isNoValue(x_value)) {
             KwExecValueRelease(x_value);
             setter(ctxt, target, nullptr);
             return;

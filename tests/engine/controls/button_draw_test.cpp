@@ -1,7 +1,7 @@
 // Golden images of buttons, compared with the stored PNGs: each style (standard, rounded
 // rectangle, check box, radio button, rectangle, shadow, oval, opaque, pulldown, option and combo
-// box menus) in its normal, hilited, disabled and focused states, under the Windows 95 and the
-// Motif looks, and a tabbed button; then the placement of a label's lines. Regenerate with
+// box menus) in its normal, hilited, disabled and focused states, under the Windows 95, Motif
+// and Macintosh looks, and a tabbed button; then the placement of a label's lines. Regenerate with
 // ORVANE_WRITE_GOLDEN=<folder> set, and look at what it wrote.
 #include "../text/fonts_fixture.h"
 #include "base/engine-settings.h"
@@ -108,6 +108,11 @@ TEST_F(ButtonDraw, EveryStyleAndStateUnderTheWindowsLook) {
 TEST_F(ButtonDraw, EveryStyleAndStateUnderTheMotifLook) {
     LookAndFeel look(kKwLookAndFeelMotif);
     ExpectStylesMatch("button-styles-motif.png");
+}
+
+TEST_F(ButtonDraw, EveryStyleAndStateUnderTheMacintoshLook) {
+    LookAndFeel look(kKwButtonLookMacintosh);
+    ExpectStylesMatch("button-styles-macintosh.png");
 }
 
 // The second tab is chosen; the one after it draws no left edge, the one before it no right edge.
