@@ -340,10 +340,6 @@ void KwField::forgetParagraph(KwParagraph* paragraph, KwParagraph* replacement) 
             *reference = replacement;
 }
 
-bool KwField::findText(KwExecContext&, uint32_t, KwStringRef, uint32_t, bool) {
-    return false;
-}
-
 // --- opening and closing on cards ---
 
 uint32_t KwField::shownCardId() const {
@@ -441,6 +437,7 @@ void KwField::open() {
     } else {
         previous = getCardDataRing();
         rememberScroll(previous);
+        forgetFound();
     }
     previous_card_data_ = previous;
     KwCardData* node = findCardData(shownCardId(), true);
@@ -469,6 +466,7 @@ void KwField::close() {
         rememberScroll(getCardDataRing());
         storeParagraphs();
         previous_card_data_ = nullptr;
+        forgetFound();
     }
     for (KwScrollbarBase* bar : {hscrollbar_, vscrollbar_})
         if (bar != nullptr && bar->getOpenCount() > getOpenCount())

@@ -99,11 +99,14 @@ class KwField : public KwFieldBase {
     // marked as used by Unicode text.
     void addTextFontsToTable() override;
 
-    // --- find (the find command's search comes with editing) ---
+    // --- find (field-find.cpp) ---
     bool findText(KwExecContext& ctxt, uint32_t mode, KwStringRef text, uint32_t card_id,
-                  bool continuing) override;
-    void showFound() override {}
-    void clearFound() override {}
+                  bool continuing, bool set_found) override;
+    void showFound() override;
+    void clearFound() override;
+    // The found-text box: its first character over the whole text and its length (0: none).
+    int32_t getFoundStart() const { return found_start_; }
+    int32_t getFoundLength() const { return found_length_; }
 
     // --- the record (field-record.cpp); the tag is written by save, read by the caller ---
     KwIOStatus save(KwFileHandle* handle, uint32_t part, bool force_extension,
@@ -236,6 +239,10 @@ class KwField : public KwFieldBase {
     KwCardData* findScrollMemo(uint32_t card_id, bool create);
     uint32_t shownCardId() const;
     void deleteCardData();
+    // The paragraphs a find searches for the card: none for a card without a record of its own.
+    KwParagraph* searchableParagraphs(uint32_t card_id);
+    // The found box goes, without a redraw, when the field shows another card or closes.
+    void forgetFound();
 
     KwListNode* card_data_ = nullptr;
     KwCardData* previous_card_data_ = nullptr;
@@ -265,6 +272,9 @@ class KwField : public KwFieldBase {
     KwParagraph* focused_ = nullptr;
     KwParagraph* selection_start_ = nullptr;
     KwParagraph* selection_end_ = nullptr;
+    int32_t found_start_ = 0;
+    int32_t found_length_ = 0;
+    uint32_t found_card_ = 0; // the card whose text the box is in
 };
 
 inline KwField* KwFieldFromObject(KwObject* object) {
