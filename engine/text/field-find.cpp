@@ -126,24 +126,10 @@ bool KwField::findText(KwExecContext& ctxt, uint32_t mode, KwStringRef text, uin
     } while (!found && paragraph != first);
     if (!found || !set_found)
         return found;
-    KwObject* previous = Kwfoundfield.getObject();
-    if (previous != nullptr && previous != this && previous->getType() == kKwObjectTypeField)
-        static_cast<KwFieldBase*>(previous)->clearFound();
-    found_start_ = int32_t(std::min<uindex_t>(found_at, INT32_MAX));
-    found_length_ = int32_t(std::min<uindex_t>(found_length, INT32_MAX));
+    setFound(int32_t(std::min<uindex_t>(found_at, INT32_MAX)),
+             int32_t(std::min<uindex_t>(found_length, INT32_MAX)));
     found_card_ = card_id;
-    Kwfoundfield.setObject(this);
     return true;
-}
-
-void KwField::clearFound() {
-    if (Kwfoundfield.refersTo(this))
-        Kwfoundfield.reset();
-    if (found_length_ == 0)
-        return;
-    found_start_ = found_length_ = 0;
-    if (getOpenCount() != 0)
-        layerRedrawAll();
 }
 
 void KwField::forgetFound() {
@@ -151,28 +137,4 @@ void KwField::forgetFound() {
         return;
     Kwfoundfield.reset();
     found_start_ = found_length_ = 0;
-}
-
-void KwField::showFound() {
-    if (getOpenCount() == 0 || found_length_ == 0)
-        return;
-    // The line of the found text's middle, in the text's own vertical offsets.
-    int32_t middle = found_start_ + found_length_ / 2;
-    int64_t paragraph_top = 0, position = 0;
-    int32_t line_top = -1, x = 0;
-    KwForEachInRing(getParagraphs(), [&](KwParagraph* paragraph) {
-        int64_t length = paragraph->getLength();
-        if (line_top < 0 && middle <= position + length) {
-            int32_t y = 0;
-            if (paragraph->getIndexPosition(int32_t(middle - position), fixed_height_, y, x))
-                line_top = int32_t(std::min<int64_t>(paragraph_top + y, INT32_MAX));
-        }
-        position += length + 1;
-        paragraph_top += paragraph->getHeight(fixed_height_);
-    });
-    int32_t view = getScrollView().height;
-    // A line out of view comes to the middle of the text area.
-    if (line_top >= 0 && (line_top < text_y_ || line_top >= text_y_ + view))
-        vScroll(line_top - text_y_ - view / 2, false);
-    layerRedrawAll();
 }

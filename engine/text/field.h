@@ -6,6 +6,7 @@
 #include "base/list-node.h"
 #include "base/rectangle.h"
 #include "stacks/stack-members.h"
+#include "text/paragraph.h"
 
 #include <cstdint>
 
@@ -102,11 +103,8 @@ class KwField : public KwFieldBase {
     // --- find (field-find.cpp) ---
     bool findText(KwExecContext& ctxt, uint32_t mode, KwStringRef text, uint32_t card_id,
                   bool continuing, bool set_found) override;
-    void showFound() override;
+    void showFound() override { revealFound(); }
     void clearFound() override;
-    // The found-text box: its first character over the whole text and its length (0: none).
-    int32_t getFoundStart() const { return found_start_; }
-    int32_t getFoundLength() const { return found_length_; }
 
     // --- the record (field-record.cpp); the tag is written by save, read by the caller ---
     KwIOStatus save(KwFileHandle* handle, uint32_t part, bool force_extension,
@@ -211,6 +209,87 @@ class KwField : public KwFieldBase {
 
     // Every reference of the field to the paragraph moves to the replacement, or is cleared.
     void forgetParagraph(KwParagraph* paragraph, KwParagraph* replacement);
+
+    // --- the selection and editing (field-selection.cpp, field-edit.cpp). Positions count
+    // UTF-16 code units over the whole shown text, each paragraph break as one. ---
+    int32_t countChars() const;
+    // The paragraph holding the position, with the position made relative to it (a position past
+    // the text gives the last paragraph at its end); its 1-based number when asked.
+    KwParagraph* findParagraph(int32_t& x_position, int32_t* r_number = nullptr) const;
+    int32_t getParagraphStart(const KwParagraph* paragraph) const;
+    // The selected range [start, end): the caret alone gives an empty range; line mode widens it
+    // to whole lines with the last one's break. False while another field holds the selection
+    // (unless even_if_not_holder) or when the field shows no text.
+    bool getSelectionRange(bool line_mode, int32_t& r_start, int32_t& r_end,
+                           bool even_if_not_holder = false) const;
+    // Selects [start, end) and holds the selection; take_focus first gives the field the keyboard
+    // focus; with either, the selection is shown and the caret placed. Nothing unless the field
+    // is open with traversalOn.
+    bool takeSelection(int32_t start, int32_t end, bool take_focus, bool redraw);
+    // Removes the selection; give_up empties the selection holder whichever field it names.
+    void clearSelection(bool give_up, bool release);
+    // Replaces [start, end) of the card's text (0: the shown card) by the text, whose line feeds
+    // make paragraphs; a start of kKwNoIndex appends. A selection, focus or top paragraph inside
+    // the removed range moves to its start. The undo list is cleared unless keep_undo.
+    bool replaceRange(uint32_t card_id, int32_t start, int32_t end, KwStringRef text,
+                      bool keep_undo, KwDeleteMode mode);
+    // Deletes the selected text with an undo record; true when something went.
+    bool deleteSelection(bool force);
+    // Copies of the selected text (list fields: of every hilited line); null without one.
+    KwParagraph* copySelectedParagraphs() const;
+    // A new list holding the styled text of [start, end).
+    KwParagraph* copyRange(int32_t start, int32_t end) const;
+    void insertParagraphs(KwParagraph* list);
+    void pasteParagraphs(KwParagraph* list, bool free_list);
+    // The y of a paragraph's top in content coordinates, before scrolling.
+    int32_t getParagraphY(const KwParagraph* paragraph) const;
+    int32_t getFocusedY() const { return getParagraphY(focused_); }
+    // Found text: its range and box; setFound takes the found-text field over.
+    void setFound(int32_t start, int32_t length);
+    bool getFoundRange(bool line_mode, bool include_return, int32_t& r_start,
+                       int32_t& r_end) const;
+    void revealFound();
+    // Whether the text changed since the field got the focus; and the notification of a change.
+    void sendTextChanged();
+
+    // --- the caret and the pointer (field-selection.cpp) ---
+    void removeCaret();
+    void placeCaret(bool scroll, bool reset_goal);
+    // x, y in window coordinates.
+    void setCaretAtPoint(int32_t x, int32_t y);
+    void startSelection(int32_t x, int32_t y, bool select_words);
+    void extendSelection(int32_t x, int32_t y);
+    void endSelection();
+    // The position of the character (or word, or line) under a point in window coordinates;
+    // false when the point is below the text and only points inside count.
+    bool locateChunk(int32_t x, int32_t y, bool line_mode, bool word_mode, bool only_inside,
+                     int32_t& r_start, int32_t& r_end) const;
+    void refreshFocusedParagraph(bool relayout, bool full, bool redraw);
+    void joinFocusedWithNext();
+
+    // --- the content area (field-content.cpp) ---
+    uint16_t getContentAreaWidth() const;
+    uint16_t getContentAreaHeight() const;
+    // The window position of content coordinates' origin.
+    int32_t getContentLeft() const;
+    int32_t getContentTop() const;
+    int32_t getWrapWidth() const;
+    int32_t getVScroll() const { return text_y_; }
+    // The field's stops, else one at 8 spaces of its font; vGrid with them.
+    void getEffectiveTabStops(const uint16_t*& r_stops, uint16_t& r_count, bool& r_vgrid) const;
+    void getTabSpacing(int32_t& r_first, int32_t& r_second) const;
+    void drawCaret(KwContext& context, KwRectangle dirty);
+
+    // --- input-method composition (field-compose.cpp) ---
+    void startComposition();
+    void setCompositionCursor(int32_t offset);
+    bool getCompositionRange(int32_t& r_start, int32_t& r_end) const;
+    void setCompositionClause(int32_t start, int32_t length);
+    void deleteComposition();
+    // The caret rectangle at the offset inside the composition (-1: its cursor), in window
+    // coordinates.
+    bool getCompositionPoint(KwRectangle& r_rect, int32_t offset) const;
+    void stopComposition(bool remove, bool cancel);
 
     KwParagraph* getFocusedParagraph() const { return focused_; }
     KwParagraph* getTopParagraph() const { return top_; }

@@ -24,8 +24,10 @@ class FieldFindTest : public testing::Test {
         Owned<__KwString> text(MakeString(needle));
         if (!field.findText(ctxt, mode, text.get(), 0, continuing, true))
             return "none";
-        return std::to_string(field.getFoundStart()) + "," +
-               std::to_string(field.getFoundLength());
+        int32_t start = 0, end = 0;
+        if (!field.getFoundRange(false, false, start, end))
+            return "no box";
+        return std::to_string(start) + "," + std::to_string(end - start);
     }
 
     KwField field;
@@ -69,9 +71,11 @@ TEST_F(FieldFindTest, ContinuingStartsAfterTheBoxAndNeverWraps) {
     EXPECT_TRUE(Kwfoundfield.refersTo(&field));
     EXPECT_EQ(find(1, "ab", true), "5,2");
     EXPECT_EQ(find(1, "ab", true), "none");
-    EXPECT_EQ(field.getFoundStart(), 5) << "a failed search keeps the box";
+    int32_t start = 0, end = 0;
+    EXPECT_TRUE(field.getFoundRange(false, false, start, end));
+    EXPECT_EQ(start, 5) << "a failed search keeps the box";
     field.clearFound();
-    EXPECT_EQ(field.getFoundLength(), 0);
+    EXPECT_FALSE(field.getFoundRange(false, false, start, end));
     EXPECT_FALSE(Kwfoundfield.isValid());
     EXPECT_EQ(find(1, "ab", true), "0,2") << "without a box continuing starts at the top";
 }
@@ -83,7 +87,9 @@ TEST_F(FieldFindTest, AFieldThatIsNotSearchedFindsNothing) {
     Owned<__KwString> text(MakeString("ab"));
     field.setFlag(false, kKwFieldFlagDontSearch);
     EXPECT_TRUE(field.findText(ctxt, 4, text.get(), 0, false, false));
-    EXPECT_EQ(field.getFoundLength(), 0) << "a search that sets no box leaves none";
+    int32_t start = 0, end = 0;
+    EXPECT_FALSE(field.getFoundRange(false, false, start, end))
+        << "a search that sets no box leaves none";
 }
 
 } // namespace
