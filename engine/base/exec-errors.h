@@ -69,6 +69,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorChunkPropertyOfText = 90,
     kKwExecErrorNoStack = 91,
     kKwExecErrorNoObject = 92,
+    kKwExecErrorSelectNotOpen = 93, // select on an object that is neither open nor a template
     kKwExecErrorChunkNoText = 94, // an element chunk, an object without text, a control outside
     kKwExecErrorChunkVariableValue = 96,
     kKwExecErrorChunkPutTarget = 97,

@@ -12,6 +12,7 @@
 
 class KwCardData;
 class KwContext;
+class KwExpression;
 class KwObjectInputStream;
 class KwObjectOutputStream;
 class KwParagraph;
@@ -105,6 +106,14 @@ class KwField : public KwFieldBase {
                   bool continuing, bool set_found) override;
     void showFound() override { revealFound(); }
     void clearFound() override;
+
+    // --- sorting (field-sort.cpp) ---
+    // Sorts the card's lines (chunk type 60, 61 or 62: the paragraphs themselves, styles kept, an
+    // empty last one left last) or, for another chunk type, its plain text by that type, in the
+    // direction (12, 13) and type of the sort command by the key expression. False when the
+    // sort failed (with the error on the context when it added one).
+    bool sortLines(KwExecContext& ctxt, uint32_t card_id, uint32_t chunk_type, uint32_t direction,
+                   uint32_t type, KwExpression* key);
 
     // --- the record (field-record.cpp); the tag is written by save, read by the caller ---
     KwIOStatus save(KwFileHandle* handle, uint32_t part, bool force_extension,
