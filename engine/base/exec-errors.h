@@ -300,6 +300,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSeekName = 521,
     kKwExecErrorSeekFailed = 522, // also a position that is no number
     kKwExecErrorSeekNotOpen = 523,
+    kKwExecErrorSelectObject = 524, // a chunk of select names no object
     kKwExecErrorSelectedNotText = 525, // a selected-text function of no button and no field
     kKwExecErrorSelectedButtonFamily = 526,
     kKwExecErrorSelectedButtonObject = 527, // neither a card nor a stack

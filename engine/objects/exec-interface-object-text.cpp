@@ -1,6 +1,7 @@
 // The Interface module's put into the text of a button, an image or a clip.
 #include "objects/exec-interface-object-text.h"
 
+#include "base/exec-errors.h"
 #include "exec/exec-context.h"
 #include "objects/object.h"
 
@@ -8,6 +9,11 @@
 
 namespace {
 constexpr uint32_t kPropertyText = 568;
+constexpr uint32_t kPropertyMenuHistory = 478;
+
+bool Selectable(const KwObject* object) {
+    return object->getOpenCount() != 0 || object->getId() == 0;
+}
 } // namespace
 
 void KwInterfaceExecPutIntoObject(KwExecContext& ctxt, KwStringRef text, uint32_t preposition,
@@ -42,4 +48,46 @@ void KwInterfaceExecPutIntoObject(KwExecContext& ctxt, KwStringRef text, uint32_
         ctxt.setStatus(kKwExecStatusError);
     if (changed != nullptr)
         KwValueRelease(changed);
+}
+
+void KwInterfaceExecSelectTextOfButton(KwExecContext& ctxt, const KwObjectTextChunk& chunk) {
+    if (!Selectable(chunk.object)) {
+        ctxt.throwError(kKwExecErrorSelectNotOpen);
+        return;
+    }
+    KwStringRef text = chunk.padded;
+    KwStringRef held = nullptr;
+    if (text == nullptr) {
+        chunk.object->getStringProperty(ctxt, chunk.part, kPropertyText, false, held);
+        if (held == nullptr || ctxt.hasError()) {
+            if (held != nullptr)
+                KwValueRelease(held);
+            ctxt.setStatus(kKwExecStatusError);
+            return;
+        }
+        text = held;
+    }
+    uindex_t first = std::min(chunk.first, KwStringGetLength(text));
+    uint32_t item = 1 + KwStringCountChar(text, 0, first, '\n', kKwStringOptionExact);
+    if (held != nullptr)
+        KwValueRelease(held);
+    chunk.object->setUnsignedProperty(ctxt, chunk.part, kPropertyMenuHistory, false, item);
+}
+
+void KwInterfaceExecSelectAllTextOfButton(KwExecContext& ctxt, KwObject* button, uint32_t part) {
+    if (!Selectable(button)) {
+        ctxt.throwError(kKwExecErrorSelectNotOpen);
+        return;
+    }
+    KwStringRef text = nullptr;
+    button->getStringProperty(ctxt, part, kPropertyText, false, text);
+    if (text == nullptr || ctxt.hasError()) {
+        if (text != nullptr)
+            KwValueRelease(text);
+        return;
+    }
+    bool any = !KwStringIsEmpty(text);
+    KwValueRelease(text);
+    if (any)
+        button->setUnsignedProperty(ctxt, part, kPropertyMenuHistory, false, 1);
 }

@@ -34,3 +34,9 @@ enum : uint32_t {
 // inserting at its end or start. A whole object put into takes the text as it is.
 void KwInterfaceExecPutIntoObject(KwExecContext& ctxt, KwStringRef text, uint32_t preposition,
                                   const KwObjectTextChunk& chunk);
+
+// Select of a button's text: the menu item holding the chunk's first character becomes the menu
+// history; the whole text selects the first item of a menu that has any. A button neither open nor
+// a template is error 93.
+void KwInterfaceExecSelectTextOfButton(KwExecContext& ctxt, const KwObjectTextChunk& chunk);
+void KwInterfaceExecSelectAllTextOfButton(KwExecContext& ctxt, KwObject* button, uint32_t part);

@@ -119,7 +119,7 @@ void KwInterfaceExecSelectAllTextOfField(KwExecContext& ctxt, KwField* field, ui
         ctxt.throwError(kKwExecErrorSelectNotOpen);
         return;
     }
-    field->takeSelection(0, field->countChars(), true, true);
+    field->takeSelection(0, field->countChars(), false, true);
 }
 
 void KwInterfaceExecSelectTextOfField(KwExecContext& ctxt, uint32_t preposition, KwField* field,
@@ -133,7 +133,7 @@ void KwInterfaceExecSelectTextOfField(KwExecContext& ctxt, uint32_t preposition,
         start = stop;
     else if (preposition == kKwPutPrepositionBefore)
         stop = start;
-    field->takeSelection(start, stop, true, true);
+    field->takeSelection(start, stop, false, true);
 }
 
 void KwInterfaceExecSelectObjects(KwExecContext& ctxt, KwObject* const* objects, uint32_t count) {
