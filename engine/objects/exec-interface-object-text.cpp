@@ -10,11 +10,31 @@
 namespace {
 constexpr uint32_t kPropertyText = 568;
 constexpr uint32_t kPropertyMenuHistory = 478;
+} // namespace
 
-bool Selectable(const KwObject* object) {
+bool KwObjectTextChunkGetText(KwExecContext& ctxt, const KwObjectTextChunk& chunk,
+                              KwStringRef& r_text, uindex_t& r_first, uindex_t& r_end) {
+    KwStringRef text = nullptr;
+    if (chunk.whole || chunk.padded == nullptr) {
+        chunk.object->getStringProperty(ctxt, chunk.part, kPropertyText, false, text);
+        if (text == nullptr || ctxt.hasError()) {
+            if (text != nullptr)
+                KwValueRelease(text);
+            return false;
+        }
+    } else {
+        text = static_cast<KwStringRef>(KwValueRetain(chunk.padded));
+    }
+    uindex_t length = KwStringGetLength(text);
+    r_first = chunk.whole ? 0 : std::min(chunk.first, length);
+    r_end = chunk.whole ? length : std::min(chunk.end, length);
+    r_text = text;
+    return true;
+}
+
+bool KwInterfaceIsSelectable(const KwObject* object) {
     return object->getOpenCount() != 0 || object->getId() == 0;
 }
-} // namespace
 
 void KwInterfaceExecPutIntoObject(KwExecContext& ctxt, KwStringRef text, uint32_t preposition,
                                   const KwObjectTextChunk& chunk) {
@@ -24,20 +44,10 @@ void KwInterfaceExecPutIntoObject(KwExecContext& ctxt, KwStringRef text, uint32_
         return;
     }
     KwStringRef held = nullptr;
-    if (chunk.whole) {
-        object->getStringProperty(ctxt, chunk.part, kPropertyText, false, held);
-        if (held == nullptr || ctxt.hasError()) {
-            if (held != nullptr)
-                KwValueRelease(held);
-            return;
-        }
-    } else {
-        held = static_cast<KwStringRef>(KwValueRetain(chunk.padded));
-    }
+    uindex_t first, end;
+    if (!KwObjectTextChunkGetText(ctxt, chunk, held, first, end))
+        return;
     KwStringRef changed = nullptr;
-    uindex_t length = KwStringGetLength(held);
-    uindex_t first = chunk.whole ? 0 : std::min(chunk.first, length);
-    uindex_t end = chunk.whole ? length : std::min(chunk.end, length);
     uindex_t at = preposition == kKwPutPrepositionAfter ? end : first;
     uindex_t replaced = preposition == kKwPutPrepositionInto ? end - first : 0;
     bool ok = KwStringMutableCopy(held, changed) && KwStringReplace(changed, at, replaced, text);
@@ -51,31 +61,23 @@ void KwInterfaceExecPutIntoObject(KwExecContext& ctxt, KwStringRef text, uint32_
 }
 
 void KwInterfaceExecSelectTextOfButton(KwExecContext& ctxt, const KwObjectTextChunk& chunk) {
-    if (!Selectable(chunk.object)) {
+    if (!KwInterfaceIsSelectable(chunk.object)) {
         ctxt.throwError(kKwExecErrorSelectNotOpen);
         return;
     }
-    KwStringRef text = chunk.padded;
-    KwStringRef held = nullptr;
-    if (text == nullptr) {
-        chunk.object->getStringProperty(ctxt, chunk.part, kPropertyText, false, held);
-        if (held == nullptr || ctxt.hasError()) {
-            if (held != nullptr)
-                KwValueRelease(held);
-            ctxt.setStatus(kKwExecStatusError);
-            return;
-        }
-        text = held;
+    KwStringRef text = nullptr;
+    uindex_t first, end;
+    if (!KwObjectTextChunkGetText(ctxt, chunk, text, first, end)) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
     }
-    uindex_t first = std::min(chunk.first, KwStringGetLength(text));
     uint32_t item = 1 + KwStringCountChar(text, 0, first, '\n', kKwStringOptionExact);
-    if (held != nullptr)
-        KwValueRelease(held);
+    KwValueRelease(text);
     chunk.object->setUnsignedProperty(ctxt, chunk.part, kPropertyMenuHistory, false, item);
 }
 
 void KwInterfaceExecSelectAllTextOfButton(KwExecContext& ctxt, KwObject* button, uint32_t part) {
-    if (!Selectable(button)) {
+    if (!KwInterfaceIsSelectable(button)) {
         ctxt.throwError(kKwExecErrorSelectNotOpen);
         return;
     }

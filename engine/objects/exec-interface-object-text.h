@@ -30,10 +30,18 @@ enum : uint32_t {
     kKwPutPrepositionInto = 7,
 };
 
+// The chunk's text (its padded text, or the object's "text" for a whole object) and its range in
+// it, clamped to the text; the caller releases the text. False when the text cannot be read.
+bool KwObjectTextChunkGetText(KwExecContext& ctxt, const KwObjectTextChunk& chunk,
+                              KwStringRef& r_text, uindex_t& r_first, uindex_t& r_end);
+
 // Puts the text into, before or after the chunk of an object's "text": replacing the chunk, or
 // inserting at its end or start. A whole object put into takes the text as it is.
 void KwInterfaceExecPutIntoObject(KwExecContext& ctxt, KwStringRef text, uint32_t preposition,
                                   const KwObjectTextChunk& chunk);
+
+// Whether select may act on the object: it is shown on an open card, or it is a template.
+bool KwInterfaceIsSelectable(const KwObject* object);
 
 // Select of a button's text: the menu item holding the chunk's first character becomes the menu
 // history; the whole text selects the first item of a menu that has any. A button neither open nor

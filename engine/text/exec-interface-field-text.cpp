@@ -26,10 +26,6 @@ void RangeOf(const KwObjectTextChunk& chunk, int32_t& r_first, int32_t& r_end) {
 
 } // namespace
 
-bool KwInterfaceIsSelectable(const KwObject* object) {
-    return object->getOpenCount() != 0 || object->getId() == 0;
-}
-
 void KwInterfaceExecPutIntoField(KwExecContext& ctxt, KwStringRef text, uint32_t preposition,
                                  KwField* field, const KwObjectTextChunk& chunk) {
     if (chunk.whole && preposition == kKwPutPrepositionInto) {
@@ -64,19 +60,9 @@ void KwInterfaceExecReplaceInField(KwExecContext& ctxt, KwStringRef pattern,
                                    KwStringRef replacement, KwField* field,
                                    const KwObjectTextChunk& chunk, bool preserve_styles) {
     KwStringRef text = nullptr;
-    if (chunk.whole) {
-        field->getStringProperty(ctxt, chunk.part, kPropertyText, false, text);
-        if (text == nullptr || ctxt.hasError()) {
-            if (text != nullptr)
-                KwValueRelease(text);
-            return;
-        }
-    } else {
-        text = static_cast<KwStringRef>(KwValueRetain(chunk.padded));
-    }
-    uindex_t length = KwStringGetLength(text);
-    uindex_t from = chunk.whole ? 0 : std::min(chunk.first, length);
-    uindex_t end = chunk.whole ? length : std::min(chunk.end, length);
+    uindex_t from, end;
+    if (!KwObjectTextChunkGetText(ctxt, chunk, text, from, end))
+        return;
     auto options = KwStringOptions(ctxt.getStringOptions());
     KwDeleteMode mode = preserve_styles ? kKwDeleteLeaveDeletedStyle : kKwDeleteLeaveDefaultBlock;
     int64_t shift = 0; // how far the replacements so far moved the text after them

@@ -37,5 +37,3 @@ void KwInterfaceExecSelectAllTextOfField(KwExecContext& ctxt, KwField* field, ui
 void KwInterfaceExecSelectTextOfField(KwExecContext& ctxt, uint32_t preposition, KwField* field,
                                       uint32_t part, uindex_t first, uindex_t end);
 void KwInterfaceExecSelectObjects(KwExecContext& ctxt, KwObject* const* objects, uint32_t count);
-// Whether select may act on the object: it is shown on an open card, or it is a template.
-bool KwInterfaceIsSelectable(const KwObject* object);
