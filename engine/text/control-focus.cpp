@@ -9,7 +9,7 @@ namespace {
 KwCard* CardOf(KwObject* object) {
     KwObject* card = object != nullptr ? object->getCard(0) : nullptr;
     return card != nullptr && card->getType() == kKwObjectTypeCard ? static_cast<KwCard*>(card)
-                                                                    : nullptr;
+                                                                   : nullptr;
 }
 
 KwObject* FocusedControl(KwCard* card) {
@@ -55,8 +55,9 @@ bool KwCardFocusStep(KwObject* card_object, bool forward, bool from_end) {
         return static_cast<KwObjectPointer*>(forward ? entry->next() : entry->previous());
     };
     // From the end: the first entry (going forward) or the last one (going back) is tried first.
-    KwObjectPointer* entry =
-        start != nullptr ? step(start) : forward ? first : static_cast<KwObjectPointer*>(first->previous());
+    KwObjectPointer* entry = start != nullptr ? step(start)
+                             : forward        ? first
+                                              : static_cast<KwObjectPointer*>(first->previous());
     for (KwObjectPointer* stop = entry;;) {
         KwObject* control = entry->getObject();
         if (control != nullptr && control->focusNext())

@@ -56,9 +56,9 @@ bool KwField::getCompositionPoint(KwRectangle& r_rect, int32_t offset) const {
     KwParagraphBox box;
     if (!paragraph->getCaretRect(box, index, fixed_height_, false, kKwCaretWhole))
         return false;
-    r_rect = KwRectangleMake(getContentLeft() + box.x,
-                             getContentTop() + getParagraphY(paragraph) + box.y, box.width,
-                             box.height);
+    r_rect =
+        KwRectangleMake(getContentLeft() + box.x,
+                        getContentTop() + getParagraphY(paragraph) + box.y, box.width, box.height);
     return true;
 }
 

@@ -12,32 +12,6 @@
 namespace {
 constexpr uint16_t kPropertyText = 568;
 
-void FreeRing(KwParagraph*& x_list) {
-    KwListNode* list = x_list;
-    while (list != nullptr)
-        delete static_cast<KwParagraph*>(list);
-    x_list = nullptr;
-}
-
-// The paragraph of the ring holding the position, the position made relative to it.
-KwParagraph* Locate(KwParagraph* first, int32_t& x_position) {
-    KwParagraph* paragraph = first;
-    for (;;) {
-        paragraph->ensureBlock();
-        int32_t length = paragraph->getLength();
-        if (x_position <= length)
-            break;
-        if (paragraph->nextParagraph() == first) {
-            x_position = length;
-            break;
-        }
-        x_position -= length + 1;
-        paragraph = paragraph->nextParagraph();
-    }
-    x_position = std::max(x_position, 0);
-    return paragraph;
-}
-
 int32_t RingLength(KwParagraph* first) {
     int64_t length = -1;
     KwForEachInRing(first, [&](KwParagraph* paragraph) { length += paragraph->getLength() + 1; });
@@ -65,7 +39,7 @@ bool KwField::replaceRange(uint32_t card_id, int32_t start, int32_t end, KwStrin
         start = RingLength(first);
     end = std::max(end, start);
     int32_t relative = start;
-    KwParagraph* head = Locate(first, relative);
+    KwParagraph* head = KwFieldLocateParagraph(first, relative);
     int32_t relative_end = relative + (end - start);
     bool list_changed = false;
     if (relative < relative_end) {
@@ -74,7 +48,8 @@ bool KwField::replaceRange(uint32_t card_id, int32_t start, int32_t end, KwStrin
         if (relative_end > length) {
             int32_t remaining = relative_end - length - 1;
             // Whole paragraphs inside the range go; references to them move to the range's start.
-            while (head->nextParagraph() != first && remaining > head->nextParagraph()->getLength()) {
+            while (head->nextParagraph() != first &&
+                   remaining > head->nextParagraph()->getLength()) {
                 KwParagraph* doomed = head->nextParagraph();
                 remaining -= doomed->getLength() + 1;
                 forgetParagraph(doomed, head);
@@ -82,8 +57,7 @@ bool KwField::replaceRange(uint32_t card_id, int32_t start, int32_t end, KwStrin
             }
             if (head->nextParagraph() != first) {
                 KwParagraph* next = head->nextParagraph();
-                next->deleteRange(0, std::min(remaining, next->getLength()),
-                                  kKwDeleteLeaveNothing);
+                next->deleteRange(0, std::min(remaining, next->getLength()), kKwDeleteLeaveNothing);
                 int32_t caret = head->getLength();
                 head->join(false);
                 head->setFocusedIndex(caret);
@@ -98,7 +72,7 @@ bool KwField::replaceRange(uint32_t card_id, int32_t start, int32_t end, KwStrin
         bool ok = true;
         list_changed |= head->insertParagraphText(text, ok);
         int32_t position = relative + int32_t(KwStringGetLength(text));
-        caret_paragraph = Locate(head, position);
+        caret_paragraph = KwFieldLocateParagraph(head, position);
         caret_paragraph->setSelection(position, position, false, false);
         if (!ok)
             return false;
@@ -123,28 +97,26 @@ KwParagraph* KwField::copyRange(int32_t start, int32_t end) const {
     if (first == nullptr)
         return nullptr;
     int32_t remaining_start = start;
-    KwParagraph* paragraph = Locate(first, remaining_start);
+    KwParagraph* paragraph = KwFieldLocateParagraph(first, remaining_start);
     int32_t remaining_end = end - (start - remaining_start);
-    KwListNode* copies = nullptr;
+    // The copies make a ring of their own, which no list holds.
+    KwParagraph* copies = nullptr;
     for (;;) {
         int32_t length = paragraph->getLength();
         if (KwParagraph* part =
-                paragraph->copyRange(remaining_start, std::min(remaining_end, length)))
-            part->appendTo(copies);
+                paragraph->copyRange(remaining_start, std::min(remaining_end, length))) {
+            if (copies == nullptr)
+                copies = part;
+            else
+                copies->previousParagraph()->insertAfter(part);
+        }
         remaining_start = 0;
         remaining_end -= length + 1;
         paragraph = paragraph->nextParagraph();
         if (remaining_end < 0 || paragraph == first)
             break;
     }
-    return static_cast<KwParagraph*>(copies);
-}
-
-KwParagraph* KwField::copySelectedParagraphs() const {
-    int32_t start, end;
-    if (!getSelectionRange(false, start, end, true) || start == end)
-        return nullptr;
-    return copyRange(start, end);
+    return copies;
 }
 
 void KwField::insertParagraphs(KwParagraph* list) {
@@ -180,27 +152,6 @@ void KwField::insertParagraphs(KwParagraph* list) {
     layerRedrawAll();
 }
 
-void KwField::pasteParagraphs(KwParagraph* list, bool free_list) {
-    if (!getFlag(kKwFieldFlagLockText) && getOpenCount() != 0 && focused_ != nullptr &&
-        list != nullptr) {
-        if (Kwundos != nullptr)
-            Kwundos->clear();
-        deleteSelection(false);
-        int32_t start, end;
-        getSelectionRange(false, start, end, true);
-        auto* record = new (std::nothrow) KwFieldUndoRecord(kKwFieldUndoTyped);
-        if (record != nullptr) {
-            record->index = start;
-            record->count = RingLength(list);
-            Kwundos->savestate(this, record);
-        }
-        insertParagraphs(list);
-        placeCaret(true, true);
-    }
-    if (free_list)
-        FreeRing(list);
-}
-
 // --- deleting the selection ---
 
 bool KwField::deleteSelection(bool force) {
@@ -218,13 +169,7 @@ bool KwField::deleteSelection(bool force) {
             record->index = start;
             record->text = copyRange(start, end);
         }
-        if (Kwundos != nullptr) {
-            Kwundos->clear();
-            if (record != nullptr)
-                Kwundos->savestate(this, record);
-        } else {
-            delete record;
-        }
+        storeUndo(record);
         bool changed = getState(kKwFieldStateTextChanged);
         replaceRange(0, start, end, nullptr, true, kKwDeleteLeaveNothing);
         setState(changed, kKwFieldStateTextChanged);
@@ -260,8 +205,8 @@ void KwField::refreshFocusedParagraph(bool relayout, bool full, bool redraw) {
 void KwField::joinFocusedWithNext() {
     if (focused_ == nullptr || focused_->isLastOfField())
         return;
-    text_height_ -= focused_->getHeight(fixed_height_) +
-                    focused_->nextParagraph()->getHeight(fixed_height_);
+    text_height_ -=
+        focused_->getHeight(fixed_height_) + focused_->nextParagraph()->getHeight(fixed_height_);
     int32_t caret = focused_->getFocusedIndex();
     focused_->join(false);
     focused_->setSelection(caret, caret, false, false);
@@ -274,8 +219,8 @@ void KwField::joinFocusedWithNext() {
 // --- found text ---
 
 void KwField::setFound(int32_t start, int32_t length) {
-    if (KwField* other = KwFieldFromObject(Kwfoundtextfield.getObject()); other != this &&
-                                                                          other != nullptr)
+    if (KwField* other = KwFieldFromObject(Kwfoundtextfield.getObject());
+        other != this && other != nullptr)
         other->clearFound();
     found_start_ = std::max(start, 0);
     found_length_ = std::max(length, 0);

@@ -14,11 +14,10 @@ KwObjectHandle Kwcaretfield;
 bool Kwcaretshown = false;
 KwRectangle Kwcaretrect = {}, Kwsplitcaretrect = {};
 int16_t Kwcaretgoalx = 0;
-bool Kwselectextending = false, Kwselectbyword = false, Kwselectbyline = false,
-     Kwselectnew = true;
+bool Kwselectextending = false, Kwselectbyword = false, Kwselectbyline = false, Kwselectnew = true;
 
 namespace {
-constexpr uint16_t kShift = 0x1;
+constexpr uint16_t kShift = 0x1, kControl = 0x2;
 
 uint16_t EventModifiers() {
     return Kwdisplayservices.eventModifiers != nullptr ? Kwdisplayservices.eventModifiers() : 0;
@@ -28,15 +27,45 @@ void ClearParagraphSelection(KwParagraph* paragraph) {
     int32_t index = paragraph->getFocusedIndex();
     paragraph->setSelection(index, index, false, false);
 }
+
+// A list field's line is hilited when its paragraph is selected whole.
+bool IsHilited(const KwParagraph* paragraph) {
+    uint8_t both = kKwParagraphSelectedFromStart | kKwParagraphSelectedToEnd;
+    return (paragraph->getState() & both) == both;
+}
+
+void SetHilite(KwParagraph* paragraph, bool on) {
+    if (IsHilited(paragraph) != on)
+        paragraph->selectAll(on);
+}
 } // namespace
 
+// --- list hilites ---
+
+uint32_t KwField::unhiliteAll() {
+    uint32_t count = 0;
+    KwForEachInRing(getParagraphs(), [&](KwParagraph* paragraph) {
+        count += IsHilited(paragraph);
+        SetHilite(paragraph, false);
+    });
+    return count;
+}
+
+std::vector<uint32_t> KwField::getHilitedLineNumbers() const {
+    std::vector<uint32_t> lines;
+    if (getOpenCount() == 0 || !getFlag(kKwFieldFlagListBehavior))
+        return lines;
+    uint32_t number = 1;
+    KwForEachInRing(getParagraphs(), [&](KwParagraph* paragraph) {
+        if (IsHilited(paragraph))
+            lines.push_back(number);
+        number++;
+    });
+    return lines;
+}
+
 KwFieldUndoRecord::~KwFieldUndoRecord() {
-    while (text != nullptr) {
-        KwParagraph* next = text->nextParagraph();
-        KwParagraph* doomed = text;
-        text = next != text ? next : nullptr;
-        delete doomed;
-    }
+    KwDeleteRing(text);
 }
 
 // --- positions ---
@@ -48,8 +77,7 @@ int32_t KwField::countChars() const {
     return int32_t(std::clamp<int64_t>(count, 0, INT32_MAX));
 }
 
-KwParagraph* KwField::findParagraph(int32_t& x_position, int32_t* r_number) const {
-    KwParagraph* first = getParagraphs();
+KwParagraph* KwFieldLocateParagraph(KwParagraph* first, int32_t& x_position, int32_t* r_number) {
     if (first == nullptr)
         return nullptr;
     KwParagraph* paragraph = first;
@@ -71,6 +99,20 @@ KwParagraph* KwField::findParagraph(int32_t& x_position, int32_t* r_number) cons
     if (r_number != nullptr)
         *r_number = number;
     return paragraph;
+}
+
+KwParagraph* KwField::findParagraph(int32_t& x_position, int32_t* r_number) const {
+    return KwFieldLocateParagraph(getParagraphs(), x_position, r_number);
+}
+
+void KwField::storeUndo(KwFieldUndoRecord* record) {
+    if (Kwundos == nullptr) {
+        delete record;
+        return;
+    }
+    Kwundos->clear();
+    if (record != nullptr)
+        Kwundos->savestate(this, record);
 }
 
 int32_t KwField::getParagraphStart(const KwParagraph* paragraph) const {
@@ -102,6 +144,27 @@ int32_t KwField::getParagraphY(const KwParagraph* paragraph) const {
 bool KwField::getSelectionRange(bool line_mode, int32_t& r_start, int32_t& r_end,
                                 bool even_if_not_holder) const {
     r_start = r_end = 0;
+    if (getFlag(kKwFieldFlagListBehavior)) {
+        // The first run of hilited lines, without the last one's break.
+        bool found = false, ended = false;
+        KwForEachInRing(getParagraphs(), [&](KwParagraph* paragraph) {
+            int32_t span = paragraph->getLength() + 1;
+            if (ended)
+                return;
+            if (IsHilited(paragraph)) {
+                found = true;
+                r_end += span;
+            } else if (found) {
+                ended = true;
+            } else {
+                r_start += span;
+                r_end += span;
+            }
+        });
+        if (found)
+            r_end -= 1;
+        return found;
+    }
     if (focused_ == nullptr || (!even_if_not_holder && !Kwselectionfield.refersTo(this)))
         return false;
     KwParagraph* start = selection_start_ != nullptr ? selection_start_ : focused_;
@@ -119,8 +182,8 @@ bool KwField::getSelectionRange(bool line_mode, int32_t& r_start, int32_t& r_end
     r_start = line_mode ? first : first + selected_start;
     int32_t last = getParagraphStart(end);
     end->getSelection(selected_start, selected_end);
-    r_end = line_mode ? last + end->getLength() + (end->isLastOfField() ? 0 : 1)
-                      : last + selected_end;
+    r_end =
+        line_mode ? last + end->getLength() + (end->isLastOfField() ? 0 : 1) : last + selected_end;
     return true;
 }
 
@@ -129,8 +192,7 @@ bool KwField::takeSelection(int32_t start, int32_t end, bool take_focus, bool re
         return false;
     bool focused = getState(kKwObjectStateFocused);
     if (KwField* holder = KwFieldFromObject(Kwselectionfield.getObject())) {
-        if (holder != this && take_focus && !focused &&
-            holder->getState(kKwObjectStateFocused))
+        if (holder != this && take_focus && !focused && holder->getState(kKwObjectStateFocused))
             KwCardUnfocusControl(holder->getCard(0));
         if (KwField* still = KwFieldFromObject(Kwselectionfield.getObject()))
             still->clearSelection(true, true);
@@ -219,8 +281,9 @@ void KwField::placeCaret(bool scroll, bool reset_goal) {
     KwParagraphBox box;
     if (!focused_->getCaretRect(box, index, fixed_height_, false, kKwCaretWhole))
         return;
-    box.y -= 1;
-    box.height += 2;
+    bool list = getFlag(kKwFieldFlagListBehavior);
+    box.y -= list ? 2 : 1;
+    box.height += list ? 4 : 2;
     if (reset_goal)
         Kwcaretgoalx = int16_t(std::clamp(box.x, -32768, 32767));
     KwRectangle content = getContentRect();
@@ -238,20 +301,26 @@ void KwField::placeCaret(bool scroll, bool reset_goal) {
         int32_t content_right = content.x + content.width;
         int32_t text_end = getRect().x + getRightMargin() + text_width_ + getBorderWidth() +
                            getLeftMargin() - text_x_ - 4;
-        if (left < content.x + getLeftMargin() - 2)
-            hScroll(left - (content.x + getLeftMargin() - 2), true);
-        else if (left + box.width > content_right)
-            hScroll(left + box.width - content_right, true);
-        else if (text_end < content_right && text_x_ > 0)
-            hScroll(-std::min(text_x_, content_right - text_end), true);
+        // Lists scroll only up and down.
+        if (!list) {
+            if (left < content.x + getLeftMargin() - 2)
+                hScroll(left - (content.x + getLeftMargin() - 2), true);
+            else if (left + box.width > content_right)
+                hScroll(left + box.width - content_right, true);
+            else if (text_end < content_right && text_x_ > 0)
+                hScroll(-std::min(text_x_, content_right - text_end), true);
+        }
         left -= text_x_ - before;
     }
     if (!getState(kKwObjectStateFocused) && !getState(kKwFieldStateDragHover))
         return;
     if (getFlag(kKwFieldFlagLockText) && !getFlag(kKwFieldFlagListBehavior))
         return;
-    KwRectangle caret =
-        KwRectangleIntersect(KwRectangleMake(left, top, box.width, box.height), content);
+    // A list's caret is the focus frame around its focused line.
+    KwRectangle caret = KwRectangleIntersect(
+        list ? KwRectangleMake(content.x + 1, top, content.width - 2, box.height)
+             : KwRectangleMake(left, top, box.width, box.height),
+        content);
     if (KwRectangleIsEmpty(caret)) {
         Kwcaretshown = false;
         return;
@@ -268,6 +337,20 @@ void KwField::setCaretAtPoint(int32_t x, int32_t y) {
     if (focused_ == nullptr)
         return;
     int32_t cx = x - getContentLeft(), cy = y - getContentTop();
+    if (getFlag(kKwFieldFlagListBehavior)) {
+        // A list takes whole lines: the one at the point's height, the last below them all.
+        KwParagraph* line = getParagraphs();
+        for (int32_t top = getTopMargin();
+             !line->isLastOfField() && cy >= top + int32_t(line->getHeight(fixed_height_));
+             line = line->nextParagraph())
+            top += line->getHeight(fixed_height_);
+        if (Kwselectextending && selection_start_ != nullptr)
+            selection_end_ = line;
+        focused_ = line;
+        hiliteAtFocus();
+        layerRedrawAll();
+        return;
+    }
     KwParagraph* paragraph = focused_;
     int32_t y_offset = getParagraphY(paragraph);
     int32_t previous = 0;
@@ -311,6 +394,37 @@ void KwField::setCaretAtPoint(int32_t x, int32_t y) {
         layerRedrawAll();
 }
 
+void KwField::hiliteAtFocus() {
+    if (!Kwselectnew && !Kwselectextending && IsHilited(focused_)) {
+        // A toggling press on a hilited line takes its hilite away.
+        SetHilite(focused_, false);
+        setState(false, kKwFieldStateSelecting);
+        selection_start_ = selection_end_ = nullptr;
+        if (getState(kKwFieldStatePressed))
+            message(KwNAME("selectionChanged"));
+        Kwselectbyword = Kwselectbyline = false;
+        Kwselectnew = true;
+        return;
+    }
+    if (getFlag(kKwFieldFlagMultipleHilites) && Kwselectextending && selection_start_ != nullptr &&
+        selection_end_ != nullptr) {
+        // From the gesture's first line to the focused one, whichever way it went.
+        bool forward = getParagraphStart(selection_start_) <= getParagraphStart(selection_end_);
+        KwParagraph* from = forward ? selection_start_ : selection_end_;
+        KwParagraph* to = forward ? selection_end_ : selection_start_;
+        for (KwParagraph* line = from;; line = line->nextParagraph()) {
+            SetHilite(line, true);
+            if (line == to || line->isLastOfField())
+                break;
+        }
+        return;
+    }
+    if (!getFlag(kKwFieldFlagMultipleHilites))
+        unhiliteAll();
+    selection_start_ = selection_end_ = focused_;
+    SetHilite(focused_, true);
+}
+
 bool KwField::locateChunk(int32_t x, int32_t y, bool line_mode, bool word_mode, bool only_inside,
                           int32_t& r_start, int32_t& r_end) const {
     KwParagraph* first = getParagraphs();
@@ -349,7 +463,20 @@ void KwField::startSelection(int32_t x, int32_t y, bool select_words) {
     KwField* holder = KwFieldFromObject(Kwselectionfield.getObject());
     if (holder != nullptr && holder != this)
         holder->clearSelection(true, true);
-    if ((EventModifiers() & kShift) == 0) {
+    bool list = getFlag(kKwFieldFlagListBehavior);
+    bool multiple = getFlag(kKwFieldFlagMultipleHilites);
+    if (list && ((EventModifiers() & kShift) == 0 || !multiple)) {
+        // Toggling lists change only the pressed line; others start over from it.
+        bool control = (EventModifiers() & kControl) != 0;
+        if (getFlag(kKwFieldFlagToggleHilites) ||
+            (control && getFlag(kKwFieldFlagNoncontiguousHilites)))
+            Kwselectnew = false;
+        else if (unhiliteAll() > 1)
+            layerRedrawAll();
+        selection_start_ = selection_end_ = nullptr;
+        setState(true, kKwFieldStateSelecting);
+        setCaretAtPoint(x, y);
+    } else if ((EventModifiers() & kShift) == 0) {
         int32_t start, end, hit_start, hit_end;
         if (holder == this && !getFlag(kKwFieldFlagLockText) && !Kwselectbyline &&
             getSelectionRange(false, start, end) && start != end &&
@@ -363,6 +490,12 @@ void KwField::startSelection(int32_t x, int32_t y, bool select_words) {
         setCaretAtPoint(x, y);
         if (getState(kKwFieldStateSelecting))
             selection_start_ = selection_end_ = focused_;
+    } else if (list) {
+        Kwselectextending = true;
+        if (selection_start_ == nullptr)
+            selection_start_ = focused_;
+        setState(true, kKwFieldStateSelecting);
+        setCaretAtPoint(x, y);
     } else {
         Kwselectextending = true;
         bool selected = selection_start_ != nullptr &&
@@ -370,9 +503,8 @@ void KwField::startSelection(int32_t x, int32_t y, bool select_words) {
         if (selected) {
             int32_t cy = y - getContentTop(), y_offset = getParagraphY(focused_);
             bool above_end = focused_ == selection_end_ && cy < y_offset;
-            bool below_start =
-                focused_ == selection_start_ &&
-                cy >= y_offset + int32_t(focused_->getHeight(fixed_height_));
+            bool below_start = focused_ == selection_start_ &&
+                               cy >= y_offset + int32_t(focused_->getHeight(fixed_height_));
             if (above_end || below_start) {
                 for (KwParagraph* paragraph = selection_start_;;) {
                     paragraph->swapAnchor();
@@ -390,9 +522,9 @@ void KwField::startSelection(int32_t x, int32_t y, bool select_words) {
     }
     if (getFlag(kKwObjectFlagTraversalOn))
         Kwselectionfield.setObject(this);
-    if (getFlag(kKwFieldFlagLockText))
+    if (getFlag(kKwFieldFlagLockText) && !list)
         return;
-    placeCaret(true, true);
+    placeCaret(true, !list);
     if (Kwdisplayservices.delayMessage != nullptr)
         Kwdisplayservices.delayMessage(this, KwNAME("internal2"), Kwsyncrate);
 }

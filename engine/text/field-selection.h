@@ -19,13 +19,13 @@ class KwParagraph;
 
 // Run-time state bits of a field (the object's state word).
 enum : uint32_t {
-    kKwFieldStatePressed = 0x40,          // the mouse button went down in the field
-    kKwFieldStateSelecting = 0x2000,      // a mouse gesture is selecting
-    kKwFieldStateDragPending = 0x4000,    // a drag of the selection is under way
+    kKwFieldStatePressed = 0x40,            // the mouse button went down in the field
+    kKwFieldStateSelecting = 0x2000,        // a mouse gesture is selecting
+    kKwFieldStateDragPending = 0x4000,      // a drag of the selection is under way
     kKwFieldStatePressInSelection = 0x8000, // a press on selected text: a drag may follow
-    kKwFieldStateTextCursor = 0x10000,    // the text cursor is shown over the field
-    kKwFieldStateTextChanged = 0x20000,   // an edit changed the text since the focus came
-    kKwFieldStateFocusChange = 0x40000,   // a press is moving the keyboard focus to the field
+    kKwFieldStateTextCursor = 0x10000,      // the text cursor is shown over the field
+    kKwFieldStateTextChanged = 0x20000,     // an edit changed the text since the focus came
+    kKwFieldStateFocusChange = 0x40000,     // a press is moving the keyboard focus to the field
     kKwFieldStateSendingTextChanged = 0x80000,
     kKwFieldStateDragHover = 0x100000, // a drag hovers over the field
     kKwFieldStateMenuField = 0x200000, // the list field of a button's menu takes keys
@@ -71,6 +71,11 @@ extern bool Kwcomposing;
 extern int32_t Kwcompositionstart, Kwcompositionlength;
 extern int32_t Kwcompositionconvertstart, Kwcompositionconvertlength;
 extern int32_t Kwcompositioncursor;
+
+// The paragraph of the ring holding the position, the position made relative to it (a position
+// past the text gives the last paragraph at its end); its 1-based number when asked.
+KwParagraph* KwFieldLocateParagraph(KwParagraph* first, int32_t& x_position,
+                                    int32_t* r_number = nullptr);
 
 // Gives the control the keyboard focus on its card: the card's focused control loses it first.
 // True when the control has the focus afterwards (a handler may move it on).

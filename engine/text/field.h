@@ -9,6 +9,7 @@
 #include "text/paragraph.h"
 
 #include <cstdint>
+#include <vector>
 
 class KwCardData;
 class KwContext;
@@ -16,6 +17,7 @@ class KwExpression;
 class KwObjectInputStream;
 class KwObjectOutputStream;
 class KwParagraph;
+struct KwFieldUndoRecord;
 struct KwFont;
 
 // Bits of the object flag word in a field.
@@ -144,12 +146,14 @@ class KwField : public KwFieldBase {
     KwCardData* findCardData(uint32_t card_id, bool create);
     // Hands out the card's node (or a copy of it); the caller owns it.
     KwCardData* getCardData(uint32_t card_id, bool copy);
+    void getCardData(uint32_t card_id, bool copy, KwListNode*& x_list) override;
     // Takes the node over for the card.
     void setCardData(KwCardData* node, uint32_t card_id);
+    void setCardData(KwListNode*& x_list, uint32_t card_id) override;
     // Deletes the nodes of cards that no longer show the field.
-    void pruneCardData();
+    void pruneCardData() override;
     // Keeps one node, bound to the current card.
-    void resetCardData();
+    void resetCardData() override;
     // sharedText: the shown text moves to the node of the new binding.
     void setSharedText(bool on);
 
@@ -244,15 +248,11 @@ class KwField : public KwFieldBase {
                       bool keep_undo, KwDeleteMode mode);
     // Deletes the selected text with an undo record; true when something went.
     bool deleteSelection(bool force);
-    // Copies of the selected text (list fields: of every hilited line); null without one.
-    KwParagraph* copySelectedParagraphs() const;
     // A new list holding the styled text of [start, end).
     KwParagraph* copyRange(int32_t start, int32_t end) const;
     void insertParagraphs(KwParagraph* list);
-    void pasteParagraphs(KwParagraph* list, bool free_list);
     // The y of a paragraph's top in content coordinates, before scrolling.
     int32_t getParagraphY(const KwParagraph* paragraph) const;
-    int32_t getFocusedY() const { return getParagraphY(focused_); }
     // Found text: its range and box; setFound takes the found-text field over.
     void setFound(int32_t start, int32_t length);
     bool getFoundRange(bool line_mode, bool include_return, int32_t& r_start,
@@ -274,6 +274,10 @@ class KwField : public KwFieldBase {
     bool locateChunk(int32_t x, int32_t y, bool line_mode, bool word_mode, bool only_inside,
                      int32_t& r_start, int32_t& r_end) const;
     void refreshFocusedParagraph(bool relayout, bool full, bool redraw);
+    // List fields: every line unhilited (answers how many were hilited); the 1-based numbers of
+    // the hilited lines.
+    uint32_t unhiliteAll();
+    std::vector<uint32_t> getHilitedLineNumbers() const;
     void joinFocusedWithNext();
 
     // --- the content area (field-content.cpp) ---
@@ -286,8 +290,34 @@ class KwField : public KwFieldBase {
     int32_t getVScroll() const { return text_y_; }
     // The field's stops, else one at 8 spaces of its font; vGrid with them.
     void getEffectiveTabStops(const uint16_t*& r_stops, uint16_t& r_count, bool& r_vgrid) const;
-    void getTabSpacing(int32_t& r_first, int32_t& r_second) const;
     void drawCaret(KwContext& context, KwRectangle dirty);
+
+    // --- keys and commands (field-keys.cpp) ---
+    // Types the text at the caret (replacing the selection) as one undo step with the typing
+    // before it; while composing, it replaces the provisional text.
+    void typeText(KwStringRef text);
+    // The keyboard focus moves by a focus code of the key tables.
+    void keyFocus(uint8_t code);
+    void keyMove(uint8_t code);
+    void keyMoveHilite(uint8_t code, int32_t line_height, int32_t content_height);
+    void keyScroll(uint8_t code);
+    void keyDelete(uint8_t code);
+    void keyReturn();
+    void keyTab(KwStringRef text);
+    void keyCentre();
+
+    // --- events (field-events.cpp) ---
+    void keyboardFocus() override;
+    void keyboardUnfocus() override;
+    bool keyDown(KwStringRef text, uint32_t key) override;
+    bool mouseDown(uint16_t button) override;
+    bool mouseUp(uint16_t button, bool released_outside) override;
+    bool doubleDown(uint16_t button) override;
+    bool doubleUp(uint16_t button) override;
+    bool mouseMove(int32_t x, int32_t y) override;
+    void mouseUnfocus() override;
+    uint32_t timer(KwNameRef name, KwParameter* parameters) override;
+    void undo(KwUndoRecord* record) override;
 
     // --- input-method composition (field-compose.cpp) ---
     void startComposition();
@@ -312,6 +342,15 @@ class KwField : public KwFieldBase {
     }
 
   private:
+    // The focused line of a list after a press: hilited alone, added to the run of an extending
+    // gesture, or toggled off.
+    void hiliteAtFocus();
+    // A press in a locked field on a link arms it (its blocks shown pressed); the release sends
+    // "linkClicked" with its link text, else its own text, and answers whether it was handled.
+    bool armLinkAtClick();
+    bool sendLinkClicked();
+    // The undo list is cleared and takes the record (a null one records nothing).
+    void storeUndo(KwFieldUndoRecord* record);
     void freeParagraphs();
     // The shown paragraphs go back to the first node, closed.
     void storeParagraphs();
