@@ -437,14 +437,15 @@ void KwField::open() {
     } else {
         previous = getCardDataRing();
         rememberScroll(previous);
-        forgetFound();
     }
     previous_card_data_ = previous;
     KwCardData* node = findCardData(shownCardId(), true);
     if (node == nullptr || (node == previous && node->hasText()))
         return;
-    if (previous != nullptr)
+    if (previous != nullptr) {
+        forgetFound(); // the box was in the text of the card the field showed
         storeParagraphs();
+    }
     node->toTop(card_data_);
     // Text given to the field before it had any card's becomes the shown card's.
     if (!node->hasText() && paragraphs_ != nullptr)

@@ -368,7 +368,7 @@ class KwField : public KwFieldBase {
     void deleteCardData();
     // The paragraphs a find searches for the card: none for a card without a record of its own.
     KwParagraph* searchableParagraphs(uint32_t card_id);
-    // The found box goes, without a redraw, when the field shows another card or closes.
+    // The found box goes, without a redraw, when the field shows another card's text or closes.
     void forgetFound();
 
     KwListNode* card_data_ = nullptr;
