@@ -315,6 +315,47 @@ TEST_F(FieldEditTest, AClickPlacesTheCaretAndADragSelects) {
     EXPECT_EQ(selection(), "5-5");
 }
 
+TEST_F(FieldEditTest, ADoubleClickSelectsAWord) {
+    setText("one two three");
+    focus();
+    int32_t x, y;
+    pointOf(5, x, y);
+    click(x, y, 2);
+    EXPECT_EQ(selection(), "4-7");
+}
+
+// The key tables in force: a key with the control and option keys held picks a function.
+TEST_F(FieldEditTest, TheKeyTablesPickTheFunction) {
+    constexpr uint16_t kControl = 0x2;
+    struct Case {
+        bool emacs;
+        uint32_t key;
+        uint16_t modifiers;
+        const char* text;
+        const char* selection;
+    } cases[] = {
+        {false, 'a', kControl, "abcd", "0-4"},       // select all
+        {false, kLeft, kControl, "ab cd ef", "3-3"}, // a word to the left
+        {false, 0xff50, 0, "abcd", "0-0"},           // Home: the line's start
+        {true, 'f', kControl, "abcd", "3-3"},        // forward a character
+        {true, 'b', kControl, "abcd", "1-1"},        // back a character
+        {true, 'd', kControl, "abcd", "2-2"},        // delete forward
+        {true, 'e', kControl, "abcd", "4-4"},        // the line's end
+        {false, 'q', kControl, "abcd", "2-2"},       // no row: the key is not used
+    };
+    for (const Case& each : cases) {
+        Kwemacskeybindings = each.emacs;
+        setText(each.text);
+        focus();
+        int32_t end = int32_t(strlen(each.text));
+        field.takeSelection(end / 2, end / 2, false, false);
+        key(each.key, uint16_t(each.key < 0x100 ? each.key : 0), each.modifiers);
+        EXPECT_EQ(selection(), each.selection) << each.key << " emacs " << each.emacs;
+    }
+    Kwemacskeybindings = false;
+    EXPECT_EQ(text(), "abcd");
+}
+
 TEST_F(FieldEditTest, ATripleClickSelectsTheLineWithItsBreak) {
     setText("one\ntwo\nthree");
     focus();
