@@ -221,15 +221,21 @@ bool KwImageReadRemaining(KwFileHandle* stream, uint8_t*& r_bytes, uint32_t& r_l
 }
 
 bool KwImageMeasureMetafile(KwFileHandle* stream, uint32_t& r_width, uint32_t& r_height) {
-    int64_t start = KwS_tell(stream);
+    const int64_t origin = KwS_tell(stream);
+    int64_t start = origin;
     uint8_t head[80];
-    if (start < 0 || KwS_readfixed(head, 44, stream) != kKwIOStatusNormal)
+    if (origin < 0)
         return false;
+    if (KwS_readfixed(head, 44, stream) != kKwIOStatusNormal) {
+        KwS_seek_set(stream, origin);
+        return false;
+    }
     bool measured = false;
+    // A frame whose far edge lies before its near one would measure as a size of 4 billion.
     if (LittleU32(head) == 0x9AC6CDD7) {
         int32_t left = LittleI16(head + 6), top = LittleI16(head + 8), right = LittleI16(head + 10),
                 bottom = LittleI16(head + 12), units = LittleU16(head + 14);
-        if (units != 0) {
+        if (units != 0 && right >= left && bottom >= top) {
             r_width = uint32_t((units + (right - left) * 72 - 1) / units);
             r_height = uint32_t((units + (bottom - top) * 72 - 1) / units);
             measured = true;
@@ -242,20 +248,29 @@ bool KwImageMeasureMetafile(KwFileHandle* stream, uint32_t& r_width, uint32_t& r
             measured = true;
         }
     } else {
+        auto is_picture = [&head]() {
+            return head[10] == 0x00 && head[11] == 0x11 && head[12] == 0x02 && head[13] == 0xFF;
+        };
+        // A picture is looked for where it stands first: one kept without its preamble may
+        // itself begin with 8 zero bytes (size and frame origin 0), and read as a preamble it
+        // would not measure again.
         static const uint8_t kZero[8] = {};
         bool read = true;
-        if (std::memcmp(head, kZero, 8) == 0) {
+        if (!is_picture() && std::memcmp(head, kZero, 8) == 0) {
             start += 512;
             read = KwS_seek_set(stream, start) == kKwIOStatusNormal &&
                    KwS_readfixed(head, 44, stream) == kKwIOStatusNormal;
         }
-        if (read && head[10] == 0x00 && head[11] == 0x11 && head[12] == 0x02 && head[13] == 0xFF) {
-            r_width = uint32_t(int32_t(BigI16(head + 8)) - BigI16(head + 4));
-            r_height = uint32_t(int32_t(BigI16(head + 6)) - BigI16(head + 2));
+        int32_t top = BigI16(head + 2), left = BigI16(head + 4), bottom = BigI16(head + 6),
+                right = BigI16(head + 8);
+        if (read && is_picture() && right >= left && bottom >= top) {
+            r_width = uint32_t(right - left);
+            r_height = uint32_t(bottom - top);
             measured = true;
         }
     }
-    KwS_seek_set(stream, start);
+    // A picture with a preamble is left after it; anything not measured is left as it was found.
+    KwS_seek_set(stream, measured ? start : origin);
     return measured;
 }
 

@@ -103,6 +103,11 @@ void KwImage::drawImage(KwContext& context, int32_t sx, int32_t sy, uint32_t sw,
             drawPlaceholder(context, destination);
         return;
     }
+    KwRectangle control = getRect();
+    if (KwImageRepDrawVector(rep_, context, true,
+                             {int16_t(dx - sx), int16_t(dy - sy), control.width, control.height},
+                             destination))
+        return;
     if (!keepPixelsResizing())
         recomputeTransform();
     KwImageRep* rep = rep_;

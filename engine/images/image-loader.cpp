@@ -1,6 +1,7 @@
 // The loader base: lazy, final-on-failure reading of header and frames; format identification.
 #include "images/image-loader.h"
 
+#include "images/image-import.h"
 #include "system/file-io.h"
 
 #include <cstring>
@@ -125,6 +126,20 @@ bool KwImageStreamHolds(KwFileHandle* stream, uint64_t bytes) {
     return left >= 0 && uint64_t(left) >= bytes;
 }
 
+namespace {
+
+// The measurer leaves a picture with a preamble positioned after it; identification puts the
+// stream back where it was.
+bool IsMetafile(KwFileHandle* stream) {
+    int64_t position = KwS_tell(stream);
+    uint32_t width, height;
+    bool measured = KwImageMeasureMetafile(stream, width, height);
+    KwS_seek_set(stream, position);
+    return measured;
+}
+
+} // namespace
+
 bool KwImageLoaderIdentifyFormat(KwFileHandle* stream, KwImageLoaderFormat& r_format) {
     uint8_t b[8];
     if (KwS_readfixed(b, 8, stream) != kKwIOStatusNormal ||
@@ -137,6 +152,8 @@ bool KwImageLoaderIdentifyFormat(KwFileHandle* stream, KwImageLoaderFormat& r_fo
         r_format = kKwImageFormatPNG;
     else if (b[0] == 0xFF && b[1] == 0xD8)
         r_format = kKwImageFormatJPEG;
+    else if (IsMetafile(stream))
+        r_format = kKwImageFormatMetafile;
     else if (begins("BM"))
         r_format = kKwImageFormatBMP;
     else if (begins("#define"))

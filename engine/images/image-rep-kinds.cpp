@@ -1,7 +1,14 @@
 // The representations over stored data: files and encoded data read through the loaders,
-// compressed bitmap records, and raw pixels.
+// compressed bitmap records, vector pictures and raw pixels.
+#include "base/exec-status.h"
+#include "base/script-error-globals.h"
 #include "base/secure-mode.h"
+#include "exec/exec-context.h"
+#include "images/image-import.h"
 #include "images/image-rep.h"
+#include "objects/exec-urls.h"
+#include "objects/object-globals.h"
+#include "render/context.h"
 #include "system/file-io.h"
 #include "system/system-files.h"
 
@@ -116,20 +123,56 @@ class KwFileImageRep : public KwLoaderImageRep {
     ~KwFileImageRep() override {
         KwValueRelease(file_path_);
         KwValueRelease(search_key_);
+        if (fetched_ != nullptr)
+            KwValueRelease(fetched_);
     }
     KwImageRepType getType() const override { return kKwImageRepFile; }
     KwStringRef getSearchKey() override { return search_key_; }
 
   protected:
+    // A path that is no readable file (or that the secure mode keeps from the disk) is read as a
+    // URL instead, once for the representation's life: its bytes are kept, even when the fetch
+    // failed, so that a missing picture never costs a request at each draw.
     bool openStream(KwFileHandle*& r_stream) override {
-        if (!KwSecureModeCanAccessDisk())
+        if (KwSecureModeCanAccessDisk()) {
+            r_stream = KwS_open(file_path_, kKwFileOpenRead, true, false, 0);
+            if (r_stream != nullptr)
+                return true;
+        }
+        if (!fetch_attempted_) {
+            fetch_attempted_ = true;
+            fetch();
+        }
+        if (fetched_ == nullptr)
             return false;
-        r_stream = KwS_open(file_path_, kKwFileOpenRead, true, false, 0);
+        r_stream = KwS_openmemoryread(KwDataGetBytePtr(fetched_), KwDataGetLength(fetched_));
         return r_stream != nullptr;
     }
 
   private:
+    void fetch() {
+        KwExecContext ctxt(Kwdefaultstack.getObject(), nullptr, nullptr);
+        ctxt.setStatus(kKwExecStatusNormal);
+        KwValueRef value = nullptr;
+        bool errors_before = Kwexecutionerrors.getCount() != 0;
+        KwNetworkEvalUrlAsContainer(ctxt, file_path_, value);
+        // A fetch that failed (a denied disk, a library's handler) only means no picture: it
+        // leaves no error for the script that asked for the picture to find.
+        if (ctxt.getStatus() == kKwExecStatusError && !errors_before)
+            Kwexecutionerrors.clear();
+        KwDataRef data = nullptr;
+        if (!ctxt.hasError() && ctxt.convertToData(value, data)) {
+            if (KwDataGetLength(data) != 0)
+                fetched_ = data;
+            else
+                KwValueRelease(data);
+        }
+        KwValueRelease(value);
+    }
+
     KwStringRef file_path_, search_key_;
+    bool fetch_attempted_ = false;
+    KwDataRef fetched_ = nullptr;
 };
 
 class KwEncodedImageRep : public KwLoaderImageRep {
@@ -224,38 +267,36 @@ class KwPixelDataImageRep : public KwSingleFrameImageRep {
     bool premultiplied_source_;
 };
 
-// Bytes of a picture format without a decoder: kept for saving and for the "text" of the image.
-class KwVectorImageRep : public KwImageRep {
+// A vector picture (a metafile): measured, never decoded to pixels, so it lends no frames; it
+// hands its bytes to the drawing context, which a printer keeps and a screen ignores.
+class KwVectorImageRep : public KwLoadableImageRep {
   public:
-    KwVectorImageRep(void* data, uint32_t length, uint32_t width, uint32_t height)
-        : data_(data), length_(length), width_(width), height_(height) {}
+    KwVectorImageRep(void* data, uint32_t length) : data_(data), length_(length) {}
     ~KwVectorImageRep() override { KwMemoryDeallocate(data_); }
     KwImageRepType getType() const override { return kKwImageRepVector; }
     uint32_t getCompression() override { return kKwImageCompressionVector; }
     uint32_t getFrameCount() override { return 1; }
-    bool getFrameDuration(uint32_t, uint32_t& r_milliseconds) override {
-        r_milliseconds = 0;
-        return true;
-    }
-    bool lockBitmapFrame(uint32_t, float, KwImageBitmap*&) override { return false; }
-    void unlockBitmapFrame(uint32_t, KwImageBitmap*) override {}
-    bool lockImageFrame(uint32_t, float, KwGImageFrame&) override { return false; }
-    void unlockImageFrame(uint32_t, KwGImageFrame&) override {}
-    bool getGeometry(uint32_t& r_width, uint32_t& r_height) override {
-        r_width = width_;
-        r_height = height_;
-        return true;
-    }
-    bool getMetadata(KwImageMetadata& r_metadata) override {
-        r_metadata = metadata_;
-        return true;
-    }
     const void* getData() const { return data_; }
     uint32_t getLength() const { return length_; }
+    void draw(KwContext& context, bool copy, KwRectangle source, KwRectangle destination) {
+        context.drawData(data_, length_, copy, source, destination);
+    }
+
+  protected:
+    bool loadHeader(uint32_t& r_width, uint32_t& r_height, uint32_t& r_frame_count) override {
+        KwFileHandle* stream = KwS_openmemoryread(data_, length_);
+        if (stream == nullptr)
+            return false;
+        bool measured = KwImageMeasureMetafile(stream, r_width, r_height);
+        KwS_close(stream);
+        r_frame_count = 1;
+        return measured;
+    }
+    bool loadFrames(KwBitmapFrame*&, uint32_t&, bool&) override { return false; }
 
   private:
     void* data_;
-    uint32_t length_, width_, height_;
+    uint32_t length_;
 };
 
 } // namespace
@@ -303,18 +344,21 @@ bool KwImageRepCreateWithPixels(KwDataRef pixels, uint32_t width, uint32_t heigh
     return KwImageRepCacheHand(new (std::nothrow) KwPixelDataImageRep(pixels, width, height, format, premultiplied), r_rep);
 }
 
-bool KwImageRepCreateWithVectorData(const void* bytes, uint32_t length, uint32_t width, uint32_t height,
-                                    KwImageRep*& r_rep) {
+bool KwImageRepCreateWithVectorData(const void* bytes, uint32_t length, KwImageRep*& r_rep) {
     void* copy;
     if (!KwMemoryAllocateCopy(bytes, length == 0 ? 1 : length, copy))
         return false;
-    auto* rep = new (std::nothrow) KwVectorImageRep(copy, length, width, height);
-    if (rep == nullptr) {
+    auto* rep = new (std::nothrow) KwVectorImageRep(copy, length);
+    if (rep == nullptr)
         KwMemoryDeallocate(copy);
+    return KwImageRepCacheHand(rep, r_rep);
+}
+
+bool KwImageRepDrawVector(KwImageRep* rep, KwContext& context, bool copy, KwRectangle source,
+                          KwRectangle destination) {
+    if (rep == nullptr || rep->getType() != kKwImageRepVector)
         return false;
-    }
-    rep->retain();
-    r_rep = rep;
+    static_cast<KwVectorImageRep*>(rep)->draw(context, copy, source, destination);
     return true;
 }
 

@@ -83,8 +83,14 @@ bool KwImageRepCacheHand(KwCachedImageRep* rep, KwImageRep*& r_rep) {
 void KwImageRepCacheRemove(KwCachedImageRep* rep) { Unlink(rep); }
 
 void KwImageRepCacheTouch(KwCachedImageRep* rep) {
-    if (s_cache.head == rep)
+    // A representation at the front still becomes the cursor when there is none: it may have
+    // just decoded while compaction walked past it, and without a cursor nothing would ever
+    // flush it again.
+    if (s_cache.head == rep) {
+        if (s_cache.cursor == nullptr)
+            s_cache.cursor = rep;
         return;
+    }
     Unlink(rep);
     PushFront(rep);
 }

@@ -6,6 +6,8 @@
 #include "images/compressed-bitmap.h"
 #include "images/image-loader.h"
 
+class KwContext;
+
 enum KwImageRepType : uint32_t {
     kKwImageRepEditable = 1,
     kKwImageRepFile = 2,
@@ -119,10 +121,12 @@ bool KwImageRepCreateWithDataValue(KwDataRef data, KwImageRep*& r_rep);
 bool KwImageRepCreateWithCompressedBitmap(const KwCompressedBitmap* record, KwImageRep*& r_rep);
 bool KwImageRepCreateWithPixels(KwDataRef pixels, uint32_t width, uint32_t height, KwImagePixelOrder format,
                                 bool premultiplied, KwImageRep*& r_rep);
-// A vector picture's bytes kept as they are, of the size given; it has no decoder here, so it
-// lends no frames.
-bool KwImageRepCreateWithVectorData(const void* bytes, uint32_t length, uint32_t width, uint32_t height,
-                                    KwImageRep*& r_rep);
+// A vector picture's bytes kept as they are; its size is measured from them, and it lends no
+// frames.
+bool KwImageRepCreateWithVectorData(const void* bytes, uint32_t length, KwImageRep*& r_rep);
+// A vector picture hands its bytes and the two rectangles to the context; false for other kinds.
+bool KwImageRepDrawVector(KwImageRep* rep, KwContext& context, bool copy, KwRectangle source,
+                          KwRectangle destination);
 // The bytes a stored picture keeps, lent: those of encoded data and vector pictures, and of a
 // compressed record its one block (or its first plane); false for the other kinds.
 bool KwImageRepGetStoredBytes(KwImageRep* rep, const void*& r_bytes, uint32_t& r_length);

@@ -185,8 +185,7 @@ bool KwImage::setCompressedBitmap(const KwCompressedBitmap* record) {
         made = KwImageRepCreateWithData(record->data, record->data_size, rep);
         break;
     case kKwImageCompressionVector:
-        made = KwImageRepCreateWithVectorData(record->data, record->data_size, record->width,
-                                              record->height, rep);
+        made = KwImageRepCreateWithVectorData(record->data, record->data_size, rep);
         break;
     default:
         return false;

@@ -10,6 +10,8 @@
 #include "images/image.h"
 #include "stacks/image-lookup.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -229,7 +231,8 @@ void setCacheLimit(KwExecContext&, const void*, uint32_t value) {
     KwImageRepCacheSetLimit(value);
 }
 void getCacheUsage(KwExecContext&, const void*, uint32_t& r_value) {
-    r_value = uint32_t(KwImageRepCacheGetUsage());
+    // One animation may pass the limit and 4 GB: read as the largest count, not wrapped round.
+    r_value = uint32_t(std::min<uint64_t>(KwImageRepCacheGetUsage(), UINT32_MAX));
 }
 
 constexpr KwPropertyInfo row(uint32_t id, KwPropertyType type, KwPropertyAccessor getter,

@@ -36,6 +36,7 @@
 #include "text/field.h"
 #include "text/paragraph.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -879,6 +880,24 @@ void WriteXWDSeeds(Corpus& corpus) {
     }
 }
 
+// The three vector picture forms, little- and big-endian as each is stored: a placeable Windows
+// metafile, an enhanced metafile and a version 2 picture behind its preamble.
+void WriteMetafileSeeds(Corpus& corpus) {
+    Bytes placeable(64, 0);
+    const uint8_t header[16] = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0xA0, 0x05, 0xD0, 0x02, 0xA0, 0x05};
+    std::copy(header, header + 16, placeable.begin());
+    corpus.add(placeable);
+    Bytes enhanced(96, 0);
+    enhanced[0] = 1, enhanced[40] = 0x20, enhanced[41] = 0x45, enhanced[42] = 0x4D, enhanced[43] = 0x46;
+    enhanced[72] = 200, enhanced[76] = 100;
+    corpus.add(enhanced);
+    Bytes picture(512 + 48, 0);
+    const uint8_t frame[14] = {0, 0x30, 0, 0, 0, 0, 0, 30, 0, 40, 0x00, 0x11, 0x02, 0xFF};
+    std::copy(frame, frame + 14, picture.begin() + 512);
+    corpus.add(picture);
+    corpus.add(Bytes(picture.begin() + 512, picture.end()));
+}
+
 // Records of each layout, in the target's input form: sizes, colour count, mask flag, then the
 // blocks cut to one length (the shorter padded with empty runs of 0 units).
 void WriteCompressedBitmapSeeds(Corpus& corpus) {
@@ -1177,6 +1196,7 @@ int main(int argc, char** argv) {
         {"xbm", WriteXBMSeeds},
         {"xpm", WriteXPMSeeds},
         {"xwd", WriteXWDSeeds},
+        {"metafile", WriteMetafileSeeds},
         {"network_text", WriteNetworkTextSeeds},
         {"ssl_payload", WriteSslPayloadSeeds},
         {"object_pickle", WriteObjectPickleSeeds},

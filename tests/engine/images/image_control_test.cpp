@@ -126,6 +126,47 @@ TEST_F(ImageTest, StoredDataKeepsItsFormatAndFitsTheControl) {
     EXPECT_EQ(image.getRep(), nullptr);
 }
 
+// A context that keeps what is handed to the device as data.
+class DataKeepingContext : public KwGraphicsContext {
+  public:
+    explicit DataKeepingContext(KwGContextRef context) : KwGraphicsContext(context) {}
+    void drawData(const void* bytes, uint32_t length, bool, KwRectangle a, KwRectangle b) override {
+        data.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length);
+        source = a;
+        destination = b;
+    }
+    Bytes data;
+    KwRectangle source = {}, destination = {};
+};
+
+// A vector picture keeps its bytes from where the picture begins, takes its measured size, and
+// is drawn by handing the bytes to the context with the control's rectangle.
+TEST_F(ImageTest, AVectorPictureIsStoredAndHandedToTheContext) {
+    Bytes pict = PictWithPreamble(0, 0, 30, 40);
+    image.applyRect({0, 0, 100, 100});
+    setPicture(pict);
+    EXPECT_EQ(image.getRep()->getType(), kKwImageRepVector);
+    EXPECT_EQ(get(kPaintCompression), "pict");
+    KwRectangle r = image.getRect();
+    EXPECT_EQ(r.width, 40);
+    EXPECT_EQ(r.height, 30);
+    KwDataRef text;
+    ASSERT_TRUE(image.getStoredData(text));
+    EXPECT_EQ(BytesOf(text), Bytes(pict.begin() + 512, pict.end()));
+    KwGContextRef gcontext;
+    ASSERT_TRUE(KwGContextCreate(100, 100, true, gcontext));
+    DataKeepingContext context(gcontext);
+    KwGContextRelease(gcontext);
+    image.draw(context, {0, 0, 100, 100}, false, false);
+    EXPECT_EQ(context.data, Bytes(pict.begin() + 512, pict.end()));
+    for (KwRectangle drawn : {context.source, context.destination}) {
+        EXPECT_EQ(drawn.x, r.x);
+        EXPECT_EQ(drawn.y, r.y);
+        EXPECT_EQ(drawn.width, r.width);
+        EXPECT_EQ(drawn.height, r.height);
+    }
+}
+
 TEST_F(ImageTest, AnImportedFormatWithoutItsOwnStorageIsReencoded) {
     Bitmap b = MakeBitmap(2, 2, {kRed, kGreen, kGreen, kRed});
     Bytes bmp =
@@ -446,36 +487,35 @@ TEST(ImageAlphaBounds, EdgesMoveInToThePixels) {
 }
 
 TEST(ImageMeasureMetafile, TheThreeForms) {
-    Bytes placeable(44, 0);
-    for (auto [at, v] : {std::pair{0, 0xD7}, {1, 0xCD}, {2, 0xC6}, {3, 0x9A}})
-        placeable[at] = uint8_t(v);
-    placeable[10] = 1440 & 0xFF, placeable[11] = 1440 >> 8; // right
-    placeable[12] = 720 & 0xFF, placeable[13] = 720 >> 8;   // bottom
-    placeable[14] = 1440 & 0xFF, placeable[15] = 1440 >> 8; // units per inch
-    Bytes enhanced(80, 0);
-    enhanced[40] = 0x20, enhanced[41] = 0x45, enhanced[42] = 0x4D, enhanced[43] = 0x46;
-    enhanced[72] = 200, enhanced[76] = 100;
-    Bytes pict(512 + 44, 0);
-    uint8_t* frame = pict.data() + 512;
-    frame[6] = 0, frame[7] = 30, frame[8] = 0, frame[9] = 40; // bottom 30, right 40
-    frame[10] = 0x00, frame[11] = 0x11, frame[12] = 0x02, frame[13] = 0xFF;
+    const Bytes zero_origin = PictWithPreamble(0, 0, 0, 40);
     struct Case {
         Bytes bytes;
         bool measured;
         uint32_t width, height;
-    } cases[] = {{placeable, true, 72, 36},
-                 {enhanced, true, 200, 100},
-                 {pict, true, 40, 30},
-                 {Bytes(44, 7), false, 0, 0},
-                 {Bytes(10, 0), false, 0, 0}};
+        int64_t left_at; // where a measured stream is left; one not measured stays at 0
+    } cases[] = {{PlaceableMetafile(0, 0, 1440, 720, 1440), true, 72, 36, 0},
+                 {PlaceableMetafile(0, 0, 1441, 720, 1440), true, 73, 36, 0},
+                 {EnhancedMetafile(200, 100), true, 200, 100, 0},
+                 {PictWithPreamble(0, 0, 30, 40), true, 40, 30, 512},
+                 {PictWithPreamble(10, 20, 30, 40), true, 20, 20, 512},
+                 // Kept without its preamble, a picture of frame origin 0 and size field 0.
+                 {Bytes(zero_origin.begin() + 512, zero_origin.end()), true, 40, 0, 0},
+                 // Frames whose far edge comes first, and streams that are none or too short.
+                 {PlaceableMetafile(100, 0, 0, 720, 1440), false, 0, 0, 0},
+                 {PictWithPreamble(30, 0, 0, 40), false, 0, 0, 0},
+                 {PlaceableMetafile(0, 0, 1440, 720, 0), false, 0, 0, 0},
+                 {Bytes(44, 7), false, 0, 0, 0},
+                 {Bytes(10, 0), false, 0, 0, 0},
+                 {Bytes(100, 0), false, 0, 0, 0}};
     for (const Case& c : cases) {
         KwFileHandle* stream = KwS_openmemoryread(c.bytes.data(), uint32_t(c.bytes.size()));
         uint32_t w = 0, h = 0;
-        EXPECT_EQ(KwImageMeasureMetafile(stream, w, h), c.measured);
+        EXPECT_EQ(KwImageMeasureMetafile(stream, w, h), c.measured) << &c - cases;
         if (c.measured) {
-            EXPECT_EQ(w, c.width);
-            EXPECT_EQ(h, c.height);
+            EXPECT_EQ(w, c.width) << &c - cases;
+            EXPECT_EQ(h, c.height) << &c - cases;
         }
+        EXPECT_EQ(KwS_tell(stream), c.left_at) << &c - cases;
         KwS_close(stream);
     }
 }

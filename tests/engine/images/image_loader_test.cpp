@@ -37,6 +37,34 @@ TEST(ImageLoader, IdentificationLooksAtEightBytesAndPutsTheStreamBack) {
     }
 }
 
+// Vector pictures are told by their measure, ahead of the BMP and text tests; a picture behind
+// its preamble leaves the stream where it was too.
+TEST(ImageLoader, MetafilesAreIdentifiedByTheirMeasure) {
+    struct Case {
+        Bytes bytes;
+        KwImageLoaderFormat format;
+    } cases[] = {{PlaceableMetafile(0, 0, 1440, 1440, 1440), kKwImageFormatMetafile},
+                 {EnhancedMetafile(10, 10), kKwImageFormatMetafile},
+                 {PictWithPreamble(0, 0, 10, 10), kKwImageFormatMetafile},
+                 {PlaceableMetafile(1440, 0, 0, 1440, 1440), kKwImageFormatUnknown},
+                 {PictWithPreamble(0, 0, 10, 10), kKwImageFormatUnknown}};
+    cases[4].bytes[512 + 13] = 0xFE; // not the version 2 opcode
+    for (const Case& c : cases) {
+        Bytes bytes = Bytes(3, 'x');
+        bytes.insert(bytes.end(), c.bytes.begin(), c.bytes.end());
+        KwFileHandle* stream = KwS_openmemoryread(bytes.data(), uint32_t(bytes.size()));
+        ASSERT_EQ(KwS_seek_set(stream, 3), kKwIOStatusNormal);
+        KwImageLoaderFormat format = kKwImageFormatGIF;
+        EXPECT_TRUE(KwImageLoaderIdentifyFormat(stream, format));
+        EXPECT_EQ(format, c.format) << &c - cases;
+        EXPECT_EQ(KwS_tell(stream), 3) << &c - cases;
+        KwImageLoader* loader = nullptr;
+        EXPECT_EQ(KwImageLoaderCreateForFormat(stream, format, loader), format != kKwImageFormatMetafile);
+        delete loader;
+        KwS_close(stream);
+    }
+}
+
 TEST(ImageLoader, RawKindsWriteTheirByteOrders) {
     Bitmap bitmap = MakeBitmap(1, 1, {0x80112233});
     struct Case {

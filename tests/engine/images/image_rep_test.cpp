@@ -1,7 +1,12 @@
 // Image representations: references, the frame cache's eviction, frame locks and the kinds over
-// files, encoded data, compressed records and raw pixels.
+// files, encoded data, vector pictures, compressed records and raw pixels.
+#include "base/script-error-globals.h"
+#include "base/secure-mode.h"
 #include "image_test_support.h"
+#include "exec/exec-context.h"
+#include "exec/exec-property-types.h"
 #include "images/image-rep.h"
+#include "images/paint-settings.h"
 #include "system/system_test_support.h"
 
 #include <dirent.h>
@@ -87,6 +92,58 @@ TEST_F(ImageRepFiles, ReferencesAndSharingByPath) {
     EXPECT_EQ(width, 4u);
 }
 
+// A path that opens no file is read once as a URL, and the bytes kept: a picture that turns up
+// later is not fetched again, and a denied disk denies the URL's file too.
+TEST_F(ImageRepFiles, APathThatIsNoFileIsFetchedOnceAsAUrl) {
+    TempFile file(PNGOf(5, 3, 2));
+    std::string path = TextOf(file.path());
+    struct Case {
+        std::string url;
+        uint32_t secure_mode;
+        bool loads;
+    } cases[] = {{"binfile:" + path, 0, true},
+                 {"binfile:" + path, kKwSecureModeDisk, false},
+                 {"binfile:" + path + ".missing", 0, false},
+                 {"no such file", 0, false}};
+    for (const Case& c : cases) {
+        Owned<__KwString> url(MakeString(c.url.c_str()));
+        Kwsecuremode = c.secure_mode;
+        KwImageRep* created = nullptr;
+        ASSERT_TRUE(KwImageRepCreateReferenced(url.get(), url.get(), created));
+        Rep rep(created);
+        uint32_t width = 0, height = 0;
+        EXPECT_EQ(rep->getGeometry(width, height), c.loads) << c.url;
+        Kwsecuremode = 0;
+        EXPECT_EQ(Kwexecutionerrors.getCount(), 0u) << c.url;
+        if (c.loads) {
+            EXPECT_EQ(width, 5u);
+            // The bytes are kept: the file going does not take the picture with it.
+            static_cast<KwCachedImageRep*>(rep.get())->flushFrames();
+            file.remove();
+            KwGImageFrame frame;
+            ASSERT_TRUE(rep->lockImageFrame(0, 1, frame));
+            rep->unlockImageFrame(0, frame);
+        }
+    }
+    // Not fetched twice: the picture that now exists behind a URL that failed stays unseen.
+    TempFile late(PNGOf(2, 2, 3));
+    std::string late_path = TextOf(late.path());
+    late.remove();
+    Owned<__KwString> url(MakeString(("binfile:" + late_path).c_str()));
+    KwImageRep* created = nullptr;
+    ASSERT_TRUE(KwImageRepCreateReferenced(url.get(), url.get(), created));
+    Rep rep(created);
+    uint32_t width, height;
+    EXPECT_FALSE(rep->getGeometry(width, height));
+    Bytes png = PNGOf(2, 2, 3);
+    FILE* out = fopen(late_path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    fwrite(png.data(), 1, png.size(), out);
+    fclose(out);
+    EXPECT_FALSE(rep->getGeometry(width, height));
+    unlink(late_path.c_str());
+}
+
 // The limit is kept in 64 bits: one past 4 GB does not read as 1 byte and flush everything.
 TEST(ImageRep, CacheLimitsBeyondFourGigabytes) {
     uint64_t saved = KwImageRepCacheGetLimit();
@@ -124,6 +181,74 @@ TEST(ImageRep, TheCacheFlushesTheLeastRecentlyUsed) {
     // A locked image outlives its representation.
     EXPECT_EQ(KwGImageGetWidth(frame.image), 64u);
     KwGImageRelease(frame.image);
+    KwImageRepCacheSetLimit(saved);
+}
+
+// Below the size of one picture, each picture decoded flushes the one before, also when each is
+// made only after the last was decoded (the one decoding is passed over, and goes on the list's
+// front, where it was already).
+TEST(ImageRep, ALimitBelowOnePictureKeepsOnlyTheLast) {
+    uint64_t saved = KwImageRepCacheGetLimit();
+    uint64_t base = KwImageRepCacheGetUsage();
+    KwImageRepCacheSetLimit(base + 1);
+    std::vector<Rep> reps;
+    for (uint32_t seed = 1; seed <= 3; seed++) {
+        reps.push_back(FromData(PNGOf(16, 16, seed)));
+        KwGImageFrame frame;
+        ASSERT_TRUE(reps.back()->lockImageFrame(0, 1, frame));
+        reps.back()->unlockImageFrame(0, frame);
+        EXPECT_EQ(KwImageRepCacheGetUsage() - base, 16u * 16 * 4 + 32) << seed;
+        for (size_t i = 0; i + 1 < reps.size(); i++)
+            EXPECT_EQ(static_cast<KwCachedImageRep*>(reps[i].get())->getFrameDataSize(), 0u) << seed;
+    }
+    KwImageRepCacheSetLimit(saved);
+}
+
+// One picture whose decoded frames count 5 GB, as a long animation of large frames may.
+class HugeFramesRep : public KwLoadableImageRep {
+  public:
+    KwImageRepType getType() const override { return kKwImageRepPixels; }
+    uint32_t getCompression() override { return 0; }
+    uint64_t getFrameDataSize() override {
+        return KwLoadableImageRep::getFrameDataSize() == 0 ? 0 : uint64_t(5) << 30;
+    }
+
+  protected:
+    bool loadHeader(uint32_t& r_width, uint32_t& r_height, uint32_t& r_count) override {
+        r_width = r_height = r_count = 1;
+        return true;
+    }
+    bool loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count, bool& r_premultiplied) override {
+        KwImageBitmap* bitmap = nullptr;
+        r_premultiplied = false;
+        return KwImageBitmapCreate(1, 1, bitmap) && KwImageSingleFrame(bitmap, r_frames, r_count);
+    }
+};
+
+TEST(ImageRep, TheUsagePropertyStopsAtTheLargestCount) {
+    const KwPropertyInfo* usage = KwPaintPropertyInfoLookup(211, false, false);
+    ASSERT_NE(usage, nullptr);
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    auto read = [&]() {
+        KwExecValue value;
+        KwExecFetchProperty(ctxt, *usage, nullptr, value);
+        std::string text = value.type == kKwExecTypeUInt ? std::to_string(value.payload.uintValue) : "?";
+        KwExecValueRelease(value);
+        return text;
+    };
+    uint64_t saved = KwImageRepCacheGetLimit();
+    KwImageRepCacheSetLimit(uint64_t(8) << 30);
+    KwImageRep* made = nullptr;
+    ASSERT_TRUE(KwImageRepCacheHand(new HugeFramesRep, made));
+    Rep rep(made);
+    uint64_t before = KwImageRepCacheGetUsage();
+    KwGImageFrame frame;
+    ASSERT_TRUE(rep->lockImageFrame(0, 1, frame));
+    rep->unlockImageFrame(0, frame);
+    EXPECT_EQ(KwImageRepCacheGetUsage() - before, uint64_t(5) << 30);
+    EXPECT_EQ(read(), "4294967295");
+    static_cast<KwCachedImageRep*>(rep.get())->flushFrames();
+    EXPECT_EQ(KwImageRepCacheGetUsage(), before);
     KwImageRepCacheSetLimit(saved);
 }
 
@@ -210,6 +335,45 @@ TEST(ImageRep, CompressedRecordsAnswerTheirSizeFirst) {
     ASSERT_TRUE(rep->lockBitmapFrame(0, 1, bitmap));
     EXPECT_EQ(memcmp(bitmap->data, source->data, 24), 0);
     rep->unlockBitmapFrame(0, bitmap);
+}
+
+// A vector picture is measured from its bytes and lends no frames; a file of one answers the
+// compression of its format but cannot be decoded either.
+TEST_F(ImageRepFiles, VectorPicturesAreMeasuredButNeverDecoded) {
+    Bytes pict = PictWithPreamble(0, 0, 30, 40);
+    Bytes picture(pict.begin() + 512, pict.end()); // as stored: from where the picture begins
+    struct Case {
+        Bytes bytes;
+        bool measured;
+    } cases[] = {{picture, true}, {EnhancedMetafile(200, 100), true}, {Bytes(60, 7), false}};
+    for (const Case& c : cases) {
+        KwImageRep* created = nullptr;
+        ASSERT_TRUE(KwImageRepCreateWithVectorData(c.bytes.data(), uint32_t(c.bytes.size()), created));
+        Rep rep(created);
+        EXPECT_EQ(rep->getType(), kKwImageRepVector);
+        EXPECT_EQ(rep->getCompression(), kKwImageCompressionVector);
+        EXPECT_EQ(rep->getFrameCount(), 1u);
+        uint32_t width = 0, height = 0;
+        EXPECT_EQ(rep->getGeometry(width, height), c.measured);
+        if (c.measured) {
+            EXPECT_EQ(width, c.bytes.size() == 80 ? 200u : 40u);
+        }
+        KwGImageFrame frame;
+        KwImageBitmap* bitmap = nullptr;
+        EXPECT_FALSE(rep->lockImageFrame(0, 1, frame));
+        EXPECT_FALSE(rep->lockBitmapFrame(0, 1, bitmap));
+        const void* bytes = nullptr;
+        uint32_t length = 0;
+        ASSERT_TRUE(KwImageRepGetStoredBytes(rep.get(), bytes, length));
+        EXPECT_EQ(Bytes(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length), c.bytes);
+    }
+    TempFile file(pict);
+    KwImageRep* created = nullptr;
+    ASSERT_TRUE(KwImageRepCreateReferenced(file.path(), file.path(), created));
+    Rep rep(created);
+    EXPECT_EQ(rep->getCompression(), kKwImageCompressionVector);
+    uint32_t width, height;
+    EXPECT_FALSE(rep->getGeometry(width, height));
 }
 
 TEST_F(ImageRepFiles, CorruptFilesFailAndLeaveNoFileOpen) {

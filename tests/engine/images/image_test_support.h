@@ -54,6 +54,33 @@ inline Bytes Encoded(const std::function<bool(KwFileHandle*, uint32_t&)>& encode
     return bytes;
 }
 
+// Vector pictures with what the measurer reads of them: a placeable Windows metafile (its frame
+// in units of `units` an inch), an enhanced metafile (the reference device's size in pixels) and a
+// version 2 picture behind its 512-byte preamble.
+inline Bytes PlaceableMetafile(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t units) {
+    Bytes bytes(44, 0);
+    auto put16 = [&bytes](size_t at, uint16_t v) { bytes[at] = uint8_t(v), bytes[at + 1] = uint8_t(v >> 8); };
+    put16(0, 0xCDD7), put16(2, 0x9AC6);
+    put16(6, uint16_t(left)), put16(8, uint16_t(top)), put16(10, uint16_t(right)), put16(12, uint16_t(bottom));
+    put16(14, units);
+    return bytes;
+}
+inline Bytes EnhancedMetafile(uint32_t width, uint32_t height) {
+    Bytes bytes(80, 0);
+    bytes[40] = 0x20, bytes[41] = 0x45, bytes[42] = 0x4D, bytes[43] = 0x46;
+    for (int i = 0; i < 4; i++)
+        bytes[72 + i] = uint8_t(width >> (8 * i)), bytes[76 + i] = uint8_t(height >> (8 * i));
+    return bytes;
+}
+inline Bytes PictWithPreamble(int16_t top, int16_t left, int16_t bottom, int16_t right) {
+    Bytes bytes(512 + 44, 0);
+    uint8_t* frame = bytes.data() + 512;
+    auto put16 = [frame](size_t at, int16_t v) { frame[at] = uint8_t(uint16_t(v) >> 8), frame[at + 1] = uint8_t(v); };
+    put16(2, top), put16(4, left), put16(6, bottom), put16(8, right);
+    frame[10] = 0x00, frame[11] = 0x11, frame[12] = 0x02, frame[13] = 0xFF;
+    return bytes;
+}
+
 // A loader over bytes that it keeps for its life.
 class LoadedImage {
   public:
