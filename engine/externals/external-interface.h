@@ -68,6 +68,10 @@ enum {
     kKwExternalCallbackEvaluateExpression = 5,
     kKwExternalCallbackGetGlobal = 6,
     kKwExternalCallbackSetGlobal = 7,
+    /* A: the image's name or number, or (16) its id or an object reference; B: "true" for the
+     * background's images, "false" for the card's, else either. Redraws it; status 1 when none. */
+    kKwExternalCallbackRedrawImageByName = 14,
+    kKwExternalCallbackRedrawImageById = 16,
     kKwExternalCallbackGetVariable = 17,
     kKwExternalCallbackSetVariable = 18,
     kKwExternalCallbackGetVariableEx = 19,
@@ -78,6 +82,8 @@ enum {
     kKwExternalCallbackEvaluateExpressionUTF8 = 29,
     kKwExternalCallbackGetGlobalUTF8 = 30,
     kKwExternalCallbackSetGlobalUTF8 = 31,
+    kKwExternalCallbackRedrawImageByNameUTF8 = 38,
+    kKwExternalCallbackRedrawImageByIdUTF8 = 40,
     kKwExternalCallbackGetVariableUTF8 = 41,
     kKwExternalCallbackSetVariableUTF8 = 42,
     kKwExternalCallbackGetVariableExUTF8 = 43,

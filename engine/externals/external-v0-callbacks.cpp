@@ -1,5 +1,6 @@
 // The callbacks of the callback-table interface: script run on the current card, expressions,
-// globals, the running handler's variables and arrays, code modules and text conversion.
+// globals, the running handler's variables and arrays, the card's images, code modules and text
+// conversion.
 #include "externals/external-v0.h"
 
 #include "base/engine-fiber.h"
@@ -8,14 +9,19 @@
 #include "base/script-run-globals.h"
 #include "exec/exec-context.h"
 #include "externals/external-interface.h"
+#include "externals/external-objects.h"
 #include "externals/external-text.h"
+#include "objects/control.h"
 #include "objects/object-globals.h"
 #include "objects/stack-base.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
+#include "stacks/card.h"
 #include "system/system-interface.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -348,10 +354,62 @@ char* SetGlobal(void* a, void* b, void*, int32_t* r_status) {
 char* SetGlobalUTF8(void* a, void* b, void*, int32_t* r_status) {
     return StoreText(FindGlobal(Text(a), true, true), Text(b), true, r_status);
 }
-// This build has no fields or images on its cards: a lookup finds none.
+// The field entries find none: this build's fields have no text to hand across yet.
 char* NoSuchObject(void*, void*, void*, int32_t* r_status) {
     SetStatus(r_status, kFailed);
     return nullptr;
+}
+
+// --- images of the current card ---
+
+enum class ImageKey : uint8_t { kNameOrNumber, kIdOrReference };
+
+// Finds the image on the default stack's current card and redraws it whole. By id when the text
+// begins with a digit; otherwise an object reference read in a context of its own.
+char* RedrawImage(const char* selector, const char* where, ImageKey key, bool utf8,
+                  int32_t* r_status) {
+    HeldText text(selector, utf8);
+    KwObject* stack = Kwdefaultstack.getObject();
+    KwObject* current =
+        stack != nullptr ? static_cast<KwStackBase*>(stack)->getCurrentCard() : nullptr;
+    KwObject* image = nullptr;
+    if (text.text != nullptr && current != nullptr) {
+        auto* card = static_cast<KwCard*>(current);
+        uint8_t qualifier = KwExternalQualifierFromText(where);
+        if (key == ImageKey::kNameOrNumber) {
+            KwNameRef name;
+            if (KwNameCreate(text.text, name)) {
+                image = card->findObjectByName(name, kKwObjectTypeImage, qualifier);
+                KwValueRelease(name);
+            }
+        } else if (isdigit(static_cast<unsigned char>(selector[0]))) {
+            image = card->findObjectById(uint32_t(strtoul(selector, nullptr, 10)),
+                                         kKwObjectTypeImage, qualifier);
+        } else {
+            KwExecContext ctxt(stack, nullptr, nullptr);
+            bool parsed;
+            image = KwExternalObjectFromText(ctxt, text.text, parsed);
+            if (image != nullptr && image->getType() != kKwObjectTypeImage)
+                image = nullptr;
+        }
+    }
+    if (image != nullptr)
+        static_cast<KwControl*>(image)->layerRedrawAll();
+    SetStatus(r_status, image != nullptr ? kOk : kFailed);
+    return nullptr;
+}
+
+char* RedrawImageByName(void* a, void* b, void*, int32_t* r_status) {
+    return RedrawImage(Text(a), Text(b), ImageKey::kNameOrNumber, false, r_status);
+}
+char* RedrawImageByNameUTF8(void* a, void* b, void*, int32_t* r_status) {
+    return RedrawImage(Text(a), Text(b), ImageKey::kNameOrNumber, true, r_status);
+}
+char* RedrawImageById(void* a, void* b, void*, int32_t* r_status) {
+    return RedrawImage(Text(a), Text(b), ImageKey::kIdOrReference, false, r_status);
+}
+char* RedrawImageByIdUTF8(void* a, void* b, void*, int32_t* r_status) {
+    return RedrawImage(Text(a), Text(b), ImageKey::kIdOrReference, true, r_status);
 }
 char* GetVariable(void* a, void*, void*, int32_t* r_status) {
     return GiveValueOf(FindVariable(Text(a), false), false, r_status);
@@ -456,10 +514,10 @@ struct CallbackTable {
         void* const table[kKwExternalCallbackCount] = {
             Entry(SetIdle), nullptr, Entry(SetIdleRate), Entry(SendCardMessage),
             Entry(SendCardMessage), Entry(EvalExpression), Entry(GetGlobal), Entry(SetGlobal),
-            // 8 to 16: fields and images
+            // 8 to 13: fields; 14 to 16: images
             Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject),
-            Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject),
-            Entry(NoSuchObject), Entry(GetVariable), Entry(SetVariable), Entry(GetVariableEx),
+            Entry(NoSuchObject), Entry(NoSuchObject), Entry(RedrawImageByName),
+            Entry(RedrawImageByName), Entry(RedrawImageById), Entry(GetVariable), Entry(SetVariable), Entry(GetVariableEx),
             Entry(SetVariableEx), Entry(GetArrayNative), Entry(SetArrayNative),
             Entry(AddRunLoopAction), Entry(RemoveRunLoopAction), Entry(RunLoop),
             // 26, 27: window coordinates; no stack owns a window here
@@ -467,8 +525,8 @@ struct CallbackTable {
             Entry(EvalExpressionUTF8), Entry(GetGlobalUTF8), Entry(SetGlobalUTF8),
             // 32 to 40: the UTF-8 twins of the field and image entries
             Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject),
-            Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject),
-            Entry(NoSuchObject), Entry(GetVariableUTF8), Entry(SetVariableUTF8),
+            Entry(NoSuchObject), Entry(NoSuchObject), Entry(RedrawImageByNameUTF8),
+            Entry(RedrawImageByNameUTF8), Entry(RedrawImageByIdUTF8), Entry(GetVariableUTF8), Entry(SetVariableUTF8),
             Entry(GetVariableExUTF8), Entry(GetVariableExNative), Entry(SetVariableExUTF8),
             Entry(SetVariableExNative), Entry(GetArrayUTF8), Entry(GetArrayUTF8Native),
             Entry(SetArrayUTF8), Entry(SetArrayUTF8Native), Entry(LoadModule), Entry(UnloadModule),

@@ -170,6 +170,24 @@ static void Recurse(char** arguments, int32_t count, char** r_result, int32_t* r
     }
 }
 
+/* redrawImage(selector, where): the status of the image look-up by id or reference (16), or of
+ * the UTF-8 look-up by name or number (38) after "name:". */
+static void RedrawImage(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                        int32_t* r_error) {
+    (void)r_pass, (void)r_error;
+    const char* selector = arguments[0];
+    int index = kKwExternalCallbackRedrawImageById;
+    if (strncmp(selector, "name:", 5) == 0) {
+        selector += 5;
+        index = kKwExternalCallbackRedrawImageByNameUTF8;
+    }
+    int32_t status = -1;
+    Call(index, (void*)selector, count > 1 ? arguments[1] : NULL, NULL, &status);
+    char text[32];
+    snprintf(text, sizeof text, "%d", status);
+    *r_result = Copy(text);
+}
+
 static KwExternalHandlerEntry s_handlers[] = {
     {"add", "F", NULL, AddNative, NULL},
     {"add", "f", NULL, AddUTF8, NULL},
@@ -183,6 +201,7 @@ static KwExternalHandlerEntry s_handlers[] = {
     {"failing", "c", NULL, Failing, NULL},
     {"passing", "c", NULL, Passing, NULL},
     {"recurse", "c", NULL, Recurse, NULL},
+    {"redrawImage", "F", NULL, RedrawImage, NULL},
     {"", "", NULL, NULL, NULL},
 };
 
