@@ -68,8 +68,14 @@ enum {
     kKwExternalCallbackEvaluateExpression = 5,
     kKwExternalCallbackGetGlobal = 6,
     kKwExternalCallbackSetGlobal = 7,
-    /* A: the image's name or number, or (16) its id or an object reference; B: "true" for the
-     * background's images, "false" for the card's, else either. Redraws it; status 1 when none. */
+    /* Fields and images of the current card. A: the name or number, or the id (10, 13), or for
+     * 16 the id or an object reference; B: "true" for the background's, "false" for the card's,
+     * else either; status 1 when none is found. 8 and 10 give the field's text for the card, 11
+     * and 13 replace it with C; 14 and 16 redraw the image. */
+    kKwExternalCallbackGetFieldByName = 8,
+    kKwExternalCallbackGetFieldById = 10,
+    kKwExternalCallbackSetFieldByName = 11,
+    kKwExternalCallbackSetFieldById = 13,
     kKwExternalCallbackRedrawImageByName = 14,
     kKwExternalCallbackRedrawImageById = 16,
     kKwExternalCallbackGetVariable = 17,
@@ -82,6 +88,10 @@ enum {
     kKwExternalCallbackEvaluateExpressionUTF8 = 29,
     kKwExternalCallbackGetGlobalUTF8 = 30,
     kKwExternalCallbackSetGlobalUTF8 = 31,
+    kKwExternalCallbackGetFieldByNameUTF8 = 32,
+    kKwExternalCallbackGetFieldByIdUTF8 = 34,
+    kKwExternalCallbackSetFieldByNameUTF8 = 35,
+    kKwExternalCallbackSetFieldByIdUTF8 = 37,
     kKwExternalCallbackRedrawImageByNameUTF8 = 38,
     kKwExternalCallbackRedrawImageByIdUTF8 = 40,
     kKwExternalCallbackGetVariableUTF8 = 41,
