@@ -553,7 +553,14 @@ KwCard* KwCard::clone(bool attach, bool copy_controls) {
     auto* copy = new KwCard(*this);
     copy->setOwner(target);
     bool across = getOwningStack() != target;
+    // The text and hilites the source card shows, in the order of its controls, for the copy.
+    KwListNode* card_data = nullptr;
     if (copy_controls && entries_ != nullptr) {
+        forEachEntry(entries_, false, [&](KwObjectPointer* entry) {
+            if (auto* control = static_cast<KwCardControl*>(entry->getObject()))
+                control->getCardData(getId(), true, card_data);
+            return true;
+        });
         KwObjectPointer* copy_entry = copy->getEntries();
         forEachEntry(entries_, false, [&](KwObjectPointer* entry) {
             KwObjectPointer* this_copy_entry = copy_entry;
@@ -591,8 +598,23 @@ KwCard* KwCard::clone(bool attach, bool copy_controls) {
     if (attach) {
         copy->assignId(target->newObjectId());
         target->insertCard(copy);
+        copy->restoreCardData(card_data, across);
     }
+    while (card_data != nullptr)
+        delete card_data->remove(card_data);
     return copy;
+}
+
+void KwCard::restoreCardData(KwListNode*& x_card_data, bool across) {
+    forEachEntry(entries_, false, [&](KwObjectPointer* entry) {
+        if (auto* control = static_cast<KwCardControl*>(entry->getObject())) {
+            control->setCardData(x_card_data, getId());
+            // Nodes of the source stack's other cards mean nothing here.
+            if (across)
+                control->resetCardData();
+        }
+        return true;
+    });
 }
 
 bool KwCard::isDeletable(bool check_cant_delete) {

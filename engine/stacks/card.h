@@ -193,6 +193,9 @@ class KwCard : public KwObject {
     // take new ids and the copy goes after the default stack's current card, becomes current and
     // is sent "newCard". Null when there is no default stack.
     KwCard* clone(bool attach, bool copy_controls);
+    // Each control takes its node from the list (made from another card's controls in the same
+    // order) as this card's; across stacks each then keeps that node alone.
+    void restoreCardData(KwListNode*& x_card_data, bool across);
     // Error 347 with the long name when the card has no live owner, runs a handler, is cantDelete
     // (when asked to check) or its stack edits a background; false without an error of its own
     // when a control of it that is not a shared group may not be deleted.

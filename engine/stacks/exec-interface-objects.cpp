@@ -164,6 +164,8 @@ void KwInterfaceExecCreateStackWithGroup(KwExecContext& ctxt, KwObject* group, K
         Kwdefaultstack.setObject(stack);
         if (stack->getCurrentCard() == nullptr)
             stack->getCardByChunk(kKwOrdinalFirst, nullptr, kKwObjectTypeCard); // its first card
+        // The text the group's fields show on the cards of the old stack: the first card's stays.
+        copy->resetCardData();
         copy->attach(0, false);
     }
     OpenAsDefault(stack);

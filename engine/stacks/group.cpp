@@ -411,3 +411,33 @@ void KwGroup::setDisabled(uint32_t part, bool disabled) {
             bar->setFlag(true, getFlags() & kFollowed);
         }
 }
+
+// --- per-card data ---
+
+void KwGroup::getCardData(uint32_t card_id, bool copy, KwListNode*& x_list) {
+    forEachChild([&](KwCardControl* child) {
+        child->getCardData(card_id, copy, x_list);
+        return true;
+    });
+}
+
+void KwGroup::setCardData(KwListNode*& x_list, uint32_t card_id) {
+    forEachChild([&](KwCardControl* child) {
+        child->setCardData(x_list, card_id);
+        return true;
+    });
+}
+
+void KwGroup::pruneCardData() {
+    forEachChild([](KwCardControl* child) {
+        child->pruneCardData();
+        return true;
+    });
+}
+
+void KwGroup::resetCardData() {
+    forEachChild([](KwCardControl* child) {
+        child->resetCardData();
+        return true;
+    });
+}

@@ -94,6 +94,12 @@ class KwGroup : public KwGroupBase {
     KwObject* getControlByName(KwStringRef name, KwObjectTypeCode type);
     uint32_t countControls(KwObjectTypeCode type) const;
 
+    // --- per-card data: every child's, in the children's order ---
+    void getCardData(uint32_t card_id, bool copy, KwListNode*& x_list) override;
+    void setCardData(KwListNode*& x_list, uint32_t card_id) override;
+    void pruneCardData() override;
+    void resetCardData() override;
+
     // --- children ---
     KwCardControl* getControls() const override { return static_cast<KwCardControl*>(controls_); }
     // Calls step on each child from the bottom up until it answers false; the next child is read

@@ -121,6 +121,13 @@ void KwStack::stopEditingAll() {
     forEachStack(
         [](KwStack* stack, void*) {
             stack->stopEditingGroup();
+            if (KwObject* first = stack->getControls()) {
+                KwListNode* node = first;
+                do {
+                    static_cast<KwCardControl*>(node)->pruneCardData();
+                    node = node->next();
+                } while (node != first);
+            }
             return true;
         },
         nullptr);

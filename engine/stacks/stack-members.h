@@ -26,6 +26,18 @@ class KwCardControl : public KwControl {
     virtual void installAccelerators(KwStackBase*) {}
     virtual void removeAccelerators(KwStackBase*) {}
 
+    // --- per-card data (a field's text, a button's hilite); controls without any keep none ---
+    // Appends the card's node to the list (a group its children's, in their order): a copy when
+    // asked, else the node itself, which the control no longer holds. The caller owns the list.
+    virtual void getCardData(uint32_t /*card_id*/, bool /*copy*/, KwListNode*& /*x_list*/) {}
+    // Takes the list's first node as the card's, so a list made by getCardData over the same
+    // controls gives each its own node back.
+    virtual void setCardData(KwListNode*& /*x_list*/, uint32_t /*card_id*/) {}
+    // Deletes the nodes of cards that no longer show the control.
+    virtual void pruneCardData() {}
+    // Keeps one node, bound to the card shown (a copy that moved to another stack).
+    virtual void resetCardData() {}
+
     // --- placing, copying and deleting (control-lifecycle.cpp) ---
 
     // Places the control in its owner and registers it: place mode 3 centres a control with no

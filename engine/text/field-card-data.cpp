@@ -53,6 +53,16 @@ KwCardData* KwField::getCardData(uint32_t card_id, bool copy) {
     return node;
 }
 
+void KwField::getCardData(uint32_t card_id, bool copy, KwListNode*& x_list) {
+    if (KwCardData* node = getCardData(card_id, copy))
+        node->appendTo(x_list);
+}
+
+void KwField::setCardData(KwListNode*& x_list, uint32_t card_id) {
+    if (x_list != nullptr)
+        setCardData(static_cast<KwCardData*>(x_list->remove(x_list)), card_id);
+}
+
 void KwField::setCardData(KwCardData* node, uint32_t card_id) {
     if (node == nullptr)
         return;

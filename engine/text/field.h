@@ -134,12 +134,14 @@ class KwField : public KwFieldBase {
     KwCardData* findCardData(uint32_t card_id, bool create);
     // Hands out the card's node (or a copy of it); the caller owns it.
     KwCardData* getCardData(uint32_t card_id, bool copy);
+    void getCardData(uint32_t card_id, bool copy, KwListNode*& x_list) override;
     // Takes the node over for the card.
     void setCardData(KwCardData* node, uint32_t card_id);
+    void setCardData(KwListNode*& x_list, uint32_t card_id) override;
     // Deletes the nodes of cards that no longer show the field.
-    void pruneCardData();
+    void pruneCardData() override;
     // Keeps one node, bound to the current card.
-    void resetCardData();
+    void resetCardData() override;
     // sharedText: the shown text moves to the node of the new binding.
     void setSharedText(bool on);
 
