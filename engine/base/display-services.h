@@ -66,6 +66,8 @@ struct KwDisplayServices {
     // The mouse on the screen, and where the last click was in its stack's card.
     void (*queryMouse)(int16_t& r_x, int16_t& r_y);
     void (*getClickLocation)(int32_t& r_x, int32_t& r_y);
+    // Whether the press being handled is the third of a triple click.
+    bool (*isTripleClick)();
     // Whether the button (0 any) was clicked since the last test; r_aborted when the wait for it
     // was interrupted.
     bool (*getMouseClick)(uint32_t button, bool& r_aborted);
