@@ -72,6 +72,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorChunkNoText = 94, // an element chunk, an object without text, a control outside
     kKwExecErrorChunkVariableValue = 96,
     kKwExecErrorChunkPutTarget = 97,
+    kKwExecErrorClickButton = 99,
+    kKwExecErrorClickLocation = 100,
+    kKwExecErrorClickNoStack = 102, // no open default stack to click in
     kKwExecErrorCloneName = 103,
     kKwExecErrorCloneNotAllowed = 104,  // an object without a copy rule, the group being edited, a protected card
     kKwExecErrorCloneCantModify = 105,
@@ -122,6 +125,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoNotAWord = 166,    // a line of the text starts with no word; the token
     kKwExecErrorDoNotACommand = 167, // a line starts with a control word; the token
     kKwExecErrorDoMenuItem = 169,    // the menu item of doMenu does not evaluate
+    kKwExecErrorDragAborted = 171,
+    kKwExecErrorDragButton = 172,
+    kKwExecErrorDragEnd = 173,
+    kKwExecErrorDragStart = 175,
     kKwExecErrorKwEncryptParam = 180,
     kKwExecErrorExp10Param = 182,
     kKwExecErrorExp10 = 183,

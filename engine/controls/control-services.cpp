@@ -2,6 +2,7 @@
 #include "controls/control-services.h"
 
 #include "base/stack-services.h"
+#include "controls/button.h"
 #include "controls/graphic.h"
 #include "images/image.h"
 #include "stacks/object-templates.h"
@@ -9,6 +10,8 @@
 
 namespace {
 KwIOStatus SaveControlRecord(KwObject* control, KwFileHandle* handle, uint32_t version) {
+    if (KwButton* button = KwButtonFromObject(control))
+        return button->save(handle, 0, false, version);
     if (KwGraphic* graphic = KwGraphicFromObject(control))
         return graphic->save(handle, 0, false, version);
     if (KwImage* image = KwImageFromObject(control))
@@ -36,6 +39,8 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
                                  uint32_t version, KwIOStatus& r_status) {
     r_status = kKwIOStatusNormal;
     switch (tag) {
+    case kKwButtonRecordTag:
+        return LoadRecord<KwButton>(owner, handle, version, r_status);
     case kKwGraphicRecordTag:
         return LoadRecord<KwGraphic>(owner, handle, version, r_status);
     case kKwImageRecordTag:
@@ -51,6 +56,7 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
 void KwControlsInstallServices() {
     Kwstackservices.saveControlRecord = SaveControlRecord;
     Kwstackservices.loadControlRecord = LoadControlRecord;
+    KwTemplateSetFactory(kKwTemplateButton, []() -> KwObject* { return new (std::nothrow) KwButton; });
     KwTemplateSetFactory(kKwTemplateGraphic, []() -> KwObject* { return new (std::nothrow) KwGraphic; });
     KwTemplateSetFactory(kKwTemplateImage, []() -> KwObject* { return new (std::nothrow) KwImage; });
     KwTemplateSetFactory(kKwTemplateField, []() -> KwObject* { return new (std::nothrow) KwField; });

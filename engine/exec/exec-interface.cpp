@@ -1,4 +1,4 @@
-// The Interface module's commands that act as the user would: the beep.
+// The Interface module's commands that act as the user would: the beep, the click and the drag.
 #include "exec/exec-interface.h"
 
 #include "base/display-services.h"
@@ -21,4 +21,17 @@ void KwInterfaceExecBeep(KwExecContext& ctxt, uint32_t count) {
             return;
         }
     }
+}
+
+void KwInterfaceExecClickCmd(KwExecContext& ctxt, uint32_t button, KwPoint point, uint32_t modifiers) {
+    if (Kwdisplayservices.press == nullptr ||
+        !Kwdisplayservices.press(uint16_t(button), point, point, uint16_t(modifiers)))
+        ctxt.throwError(kKwExecErrorClickNoStack);
+}
+
+void KwInterfaceExecDrag(KwExecContext& ctxt, uint32_t button, KwPoint start, KwPoint end,
+                         uint32_t modifiers) {
+    if (Kwdisplayservices.press == nullptr ||
+        !Kwdisplayservices.press(uint16_t(button), start, end, uint16_t(modifiers)))
+        ctxt.throwError(kKwExecErrorDragAborted);
 }

@@ -38,6 +38,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorChunkRangeEnd = 42,
     kKwParseErrorChunkIndex = 43,
     kKwParseErrorChunkDestination = 44,   // a destination word that cannot be a variable
+    kKwParseErrorClickButton = 45,
+    kKwParseErrorClickLocation = 46,
+    kKwParseErrorClickNoAt = 47,
     kKwParseErrorCloneObject = 48,
     kKwParseErrorCloneName = 49,
     kKwParseErrorCloseObject = 50, // close with no channel word: the object does not parse
@@ -75,6 +78,11 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDividePreposition = 82,
     kKwParseErrorDoScript = 83, // the script expression of do does not parse
     kKwParseErrorDoMenuItem = 85, // the menu item of doMenu does not parse
+    kKwParseErrorDragButton = 86,
+    kKwParseErrorDragEnd = 87,
+    kKwParseErrorDragStart = 88,
+    kKwParseErrorDragNoFrom = 89,
+    kKwParseErrorDragNoTo = 90,
     kKwParseErrorDriverNamesParam = 91,
     kKwParseErrorDrivesParam = 92,
     kKwParseErrorKwEncryptParam = 96,

@@ -1,10 +1,12 @@
-// The commands that act as the user would: beep.
+// The commands that act as the user would: beep, click and drag.
 #include "syntax/interface-commands.h"
 
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
 #include "exec/exec-interface.h"
 #include "script/expression.h"
+#include "script/parse-errors.h"
+#include "script/parse-steps.h"
 
 KwBeep::~KwBeep() {
     delete count_;
@@ -21,4 +23,83 @@ void KwBeep::exec(KwExecContext& ctxt) {
     if (!ctxt.evalOptionalExprAsUInt(count_, 1, kKwExecErrorBeepCount, count))
         return;
     KwInterfaceExecBeep(ctxt, count);
+}
+
+namespace {
+constexpr uint32_t kRepeatWith = 7;
+constexpr uint32_t kPrepositionAt = 3;
+constexpr uint32_t kChunkButton = 50;
+constexpr uint32_t kDefaultButton = 1;
+} // namespace
+
+KwClick::~KwClick() {
+    delete button_;
+    delete location_;
+}
+
+uint32_t KwClick::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith);
+    if (KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeChunk, kChunkButton) &&
+        KwParseClauseExpression(sp, false, false, kKwParseErrorClickButton, button_) != kKwParseOk)
+        return kKwParseError;
+    if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypePreposition, kPrepositionAt)) {
+        Kwparsingerrors.addAtTokenizer(kKwParseErrorClickNoAt, sp);
+        return kKwParseError;
+    }
+    if (KwParseClauseExpression(sp, false, true, kKwParseErrorClickLocation, location_) != kKwParseOk)
+        return kKwParseError;
+    if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith) &&
+        parseModifierKeys(sp, modifiers_) != kKwParseOk)
+        return kKwParseError;
+    return kKwParseOk;
+}
+
+void KwClick::exec(KwExecContext& ctxt) {
+    uint32_t button = kDefaultButton;
+    KwPoint location;
+    if (!ctxt.evalOptionalExprAsUInt(button_, kDefaultButton, kKwExecErrorClickButton, button) ||
+        !ctxt.evalExprAsPoint(location_, kKwExecErrorClickLocation, location))
+        return;
+    KwInterfaceExecClickCmd(ctxt, button, location, modifiers_);
+}
+
+KwDrag::~KwDrag() {
+    delete button_;
+    delete from_;
+    delete to_;
+}
+
+uint32_t KwDrag::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith);
+    if (KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeChunk, kChunkButton) &&
+        KwParseClauseExpression(sp, false, false, kKwParseErrorDragButton, button_) != kKwParseOk)
+        return kKwParseError;
+    if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeFrom, 0)) {
+        Kwparsingerrors.addAtTokenizer(kKwParseErrorDragNoFrom, sp);
+        return kKwParseError;
+    }
+    if (KwParseClauseExpression(sp, false, true, kKwParseErrorDragStart, from_) != kKwParseOk)
+        return kKwParseError;
+    if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeTo, 0)) {
+        Kwparsingerrors.addAtTokenizer(kKwParseErrorDragNoTo, sp);
+        return kKwParseError;
+    }
+    if (KwParseClauseExpression(sp, false, true, kKwParseErrorDragEnd, to_) != kKwParseOk)
+        return kKwParseError;
+    if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith) &&
+        parseModifierKeys(sp, modifiers_) != kKwParseOk)
+        return kKwParseError;
+    return kKwParseOk;
+}
+
+void KwDrag::exec(KwExecContext& ctxt) {
+    uint32_t button = kDefaultButton;
+    KwPoint start, end;
+    if (!ctxt.evalOptionalExprAsUInt(button_, kDefaultButton, kKwExecErrorDragButton, button) ||
+        !ctxt.evalExprAsPoint(from_, kKwExecErrorDragStart, start) ||
+        !ctxt.evalExprAsPoint(to_, kKwExecErrorDragEnd, end))
+        return;
+    KwInterfaceExecDrag(ctxt, button, start, end, modifiers_);
 }

@@ -1,4 +1,4 @@
-// The commands that act as the user would: beep.
+// The commands that act as the user would: beep, click and drag.
 #pragma once
 
 #include "script/statement.h"
@@ -14,4 +14,33 @@ class KwBeep : public KwStatement {
 
   private:
     KwExpression* count_ = nullptr;
+};
+
+// "click [with] [button b] at point [with modifiers]": a click of button b (1 when not given) at
+// the point of the default stack's card.
+class KwClick : public KwStatement {
+  public:
+    ~KwClick() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwExpression* button_ = nullptr;
+    KwExpression* location_ = nullptr;
+    uint32_t modifiers_ = 0;
+};
+
+// "drag [with] [button b] from point to point [with modifiers]": a press at the first point and a
+// release at the second.
+class KwDrag : public KwStatement {
+  public:
+    ~KwDrag() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwExpression* button_ = nullptr;
+    KwExpression* from_ = nullptr;
+    KwExpression* to_ = nullptr;
+    uint32_t modifiers_ = 0;
 };

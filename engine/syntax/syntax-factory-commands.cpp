@@ -106,7 +106,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {9, "KwCall", MakeSend}, // the send class without its send flag
     {10, "KwCancel", KwSyntaxMake<KwCancel, KwStatement>},
     {11, "KwChoose", KwSyntaxMake<KwChoose, KwStatement>},
-    {12, "KwClick", nullptr},
+    {12, "KwClick", KwSyntaxMake<KwClick, KwStatement>},
     {13, "KwClone", KwSyntaxMake<KwClone, KwStatement>},
     {14, "KwClose", KwSyntaxMake<KwClose, KwStatement>},
     {15, "KwCombine", MakeCombine}, // combine flag true
@@ -126,7 +126,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {29, "KwDivide", KwSyntaxMake<KwDivide, KwStatement>},
     {30, "KwDo", MakeDo},
     {31, "KwDoMenu", KwSyntaxMake<KwDoMenu, KwStatement>},
-    {32, "KwDrag", nullptr},
+    {32, "KwDrag", KwSyntaxMake<KwDrag, KwStatement>},
     {33, "KwDrawer", nullptr},
     {34, "KwServerText", nullptr}, // the literal text of a server script
     {35, "KwEdit", nullptr},

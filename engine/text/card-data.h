@@ -39,6 +39,9 @@ class KwCardData : public KwListNode {
 
     bool getHilite() const { return value_ != 0; }
     void setHilite(bool on) { value_ = on ? 1 : 0; }
+    // A button's hilite with its mixed state: 0 false, 1 true, 2 mixed (stored as true).
+    uint8_t getHiliteValue() const { return uint8_t(value_); }
+    void setHiliteValue(uint8_t hilite) { value_ = hilite; }
     int32_t getScroll() const { return int32_t(value_); }
     void setScroll(int32_t offset) { value_ = uint32_t(offset); }
 

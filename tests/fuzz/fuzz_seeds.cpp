@@ -2,8 +2,9 @@
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
-// gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, field_record,
-// binary_format, network_text, ssl_payload, object_pickle and one folder for each image format)
+// gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, field_record, button_record,
+// menu_text, binary_format, network_text, ssl_payload, object_pickle and one folder for each image
+// format)
 #include "../engine/stacks/group_record_standin.h"
 #include "stacks/object-pickle.h"
 #include "../engine/stacks/hc_stack_builder.h"
@@ -11,6 +12,7 @@
 #include "base/engine-settings.h"
 #include "base/name-constants.h"
 #include "base/script-error-globals.h"
+#include "controls/button.h"
 #include "controls/graphic.h"
 #include "images/image.h"
 #include "exec/bitmap-effects.h"
@@ -566,6 +568,15 @@ void WriteTextStyleSeeds(Corpus& corpus) {
         corpus.add(text);
 }
 
+// Menu texts: nesting, marks, escapes, mnemonics, accelerators and tags.
+void WriteMenuTextSeeds(Corpus& corpus) {
+    for (const char* text : {"(Paste/V\n((1)\nSave && Quit\n&File/ctrl shift 1\nRun/f5|run",
+                             "File\n\tNew\n\tRecent\n\t\tFile1\n\t\tFile2/2|second\n-\nEdit",
+                             "!cOK\n!rLeft\n!uRight\n-\n!uUp\n(!c(Off\n!!Wow\na\\/b",
+                             "\t\t\t\tDeep\n\t\n(\n/\n!\n\\\n&\n", ""})
+        corpus.add(text);
+}
+
 // Outside data for the filters to decode: a gzip member of the engine's own, base64 and URL
 // forms, and bytes that are none of them.
 void WriteFiltersSeeds(Corpus& corpus) {
@@ -1010,6 +1021,44 @@ void WriteFieldRecordSeeds(Corpus& corpus) {
     }
 }
 
+// Buttons of several styles and menu modes at each version: a label, margins, icons with a hover
+// icon and a gravity (the extension record), a menu text and menu lines, an accelerator, and
+// hilites on two cards.
+void WriteButtonRecordSeeds(Corpus& corpus) {
+    constexpr uint8_t kStyles[] = {kKwButtonStyleStandard, kKwButtonStyleCheckBox, kKwButtonStyleMenu};
+    for (uint8_t style : kStyles)
+        for (size_t v = 0; v < std::size(kFuzzRecordVersions); v++) {
+            KwButton b;
+            b.setStyleValue(style);
+            b.assignId(70 + style);
+            b.applyRect(KwRectangleMake(3, 4, 90, 24));
+            KwStringRef label = Text("Button \xC3\xA9");
+            b.assignLabel(label);
+            KwValueRelease(label);
+            KwStringRef text = Text("One\n\tTwo/T\n-\n!cThree");
+            b.assignMenuText(text);
+            KwValueRelease(text);
+            b.menu_mode_ = style == kKwButtonStyleMenu ? kKwButtonMenuModeOption : kKwButtonMenuModeNone;
+            b.menu_history_ = 2;
+            b.setFlag(true, kKwButtonFlagMenuLines);
+            b.menu_lines_ = 3;
+            b.setLeftMargin(9);
+            b.setIconId(kKwButtonIconPlain, 2001);
+            b.setIconId(kKwButtonIconHover, 2002);
+            b.icon_gravity_ = 4;
+            b.accelerator_key_ = 0xE9;
+            b.accelerator_modifiers_ = 2;
+            b.family_ = 3;
+            b.setFlag(false, kKwButtonFlagSharedHilite);
+            b.setHiliteValueForCard(1002, kKwButtonHiliteTrue);
+            b.setHiliteValueForCard(1003, kKwButtonHiliteFalse);
+            Bytes record = FuzzSavedRecord(b, kFuzzRecordVersions[v]);
+            FuzzRequire(!record.empty());
+            record[0] = uint8_t(v); // the tag's place holds the version
+            corpus.add(record);
+        }
+}
+
 } // namespace
 
 // Socket buffers read by a line end, a word and a count; URLs; socket names.
@@ -1116,6 +1165,8 @@ int main(int argc, char** argv) {
         {"graphic_record", WriteGraphicRecordSeeds},
         {"image_record", WriteImageRecordSeeds},
         {"field_record", WriteFieldRecordSeeds},
+        {"button_record", WriteButtonRecordSeeds},
+        {"menu_text", WriteMenuTextSeeds},
         {"binary_format", WriteBinaryFormatSeeds},
         {"png", WritePNGSeeds},
         {"compressed_bitmap", WriteCompressedBitmapSeeds},

@@ -2,6 +2,7 @@
 // for byte at every version, malformed files refused, and saves that keep the old file.
 #include "../system/system_test_support.h"
 #include "base/stack-services.h"
+#include "controls/button.h"
 #include "objects/font-table.h"
 #include "objects/object-record.h"
 #include "stack_io_test_support.h"
@@ -199,6 +200,34 @@ TEST_F(StackFileTest, ReferenceFilesLoadAndSaveByteForByte) {
             uint16_t count;
             EXPECT_EQ(title->getTabStops(count)[1], 90);
             EXPECT_EQ(title->getTextDirection(), c.version >= 2700 ? 1 : -1);
+        } else if (std::string(c.label) == "buttons") {
+            // The background's check box keeps each card's hilite; the card's buttons their
+            // label, accelerator (read into the native set), icons and menu settings.
+            KwGroup* background = KwGroupFromObject(stack->getControls());
+            ASSERT_NE(background, nullptr);
+            KwButton* check = KwButtonFromObject(background->getControls());
+            ASSERT_NE(check, nullptr);
+            EXPECT_TRUE(check->getHiliteForCard(1003));
+            EXPECT_FALSE(check->getHiliteForCard(1004));
+            EXPECT_EQ(check->getStyleCode(), kKwButtonStyleCheckBox);
+            KwButton* ok = KwButtonFromObject(static_cast<KwObject*>(stack->getControls()->next()));
+            ASSERT_NE(ok, nullptr);
+            EXPECT_EQ(TextOf(ok->getLabel()), "Okay \xE9");
+            EXPECT_EQ(ok->accelerator_key_, 0xC8);
+            EXPECT_EQ(ok->getIconId(kKwButtonIconPlain), 2001u);
+            EXPECT_EQ(ok->getIconId(kKwButtonIconHover), c.version >= 2700 ? 2003u : 0u);
+            EXPECT_EQ(ok->icon_gravity_, c.version >= 2700 ? 9 : 0);
+            EXPECT_EQ(ok->getLeftMargin(), 2);
+            auto* menu = KwButtonFromObject(static_cast<KwObject*>(ok->next()));
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->menu_mode_, kKwButtonMenuModePulldown);
+            EXPECT_EQ(menu->menu_lines_, 8);
+            auto* tabs = KwButtonFromObject(static_cast<KwObject*>(menu->next()));
+            ASSERT_NE(tabs, nullptr);
+            EXPECT_EQ(tabs->menu_history_, 2);
+            auto* combo = KwButtonFromObject(static_cast<KwObject*>(tabs->next()));
+            ASSERT_NE(combo, nullptr);
+            EXPECT_EQ(combo->menu_mode_, kKwButtonMenuModeComboBox);
         } else {
             EXPECT_EQ(NameOf(*stack), "S");
             EXPECT_EQ(stack->getCards()->next(), stack->getCards()) << "one card";

@@ -1,0 +1,515 @@
+// The pieces of a button's drawing: colours by slot, bevels and borders, the check and radio
+// marks, arrows, the pulldown frame, the cascade arrow, the combo box and option menu frames and
+// the tab bar, in the Motif and Windows 95 manners (the Windows rules also stand beside the
+// native theme, and for the Macintosh look where it has no piece of its own here).
+#include "controls/button-drawing.h"
+
+#include "base/engine-settings.h"
+#include "text/font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+// The fixed grey of the Macintosh look's pieces.
+constexpr KwColor kKwButtonMacintoshGray = {0x7070, 0x7070, 0x7070};
+
+// What a slot shows when neither the button nor an owner sets it: the system's button colours.
+constexpr KwColor kDefaultSlotColors[KwObject::kSlotCount] = {
+    {0, 0, 0},                // foreground
+    {0xE0E0, 0xE0E0, 0xE0E0}, // background: the button face
+    {0xA8A8, 0xA8A8, 0xA8A8}, // hilite: the pressed face
+    {0, 0, 0},                // border
+    {0xFFFF, 0xFFFF, 0xFFFF}, // top
+    {0x8080, 0x8080, 0x8080}, // bottom
+    {0xA8A8, 0xA8A8, 0xA8A8}, // shadow
+    {0, 0, 0},                // focus
+};
+
+KwRectangle Rect(int32_t x, int32_t y, int32_t w, int32_t h) {
+    return KwRectangleMake(int16_t(x), int16_t(y), uint16_t(std::max(w, 0)), uint16_t(std::max(h, 0)));
+}
+} // namespace
+
+uint32_t KwButtonVariantSlot(uint32_t slot, bool hilite) {
+    if (!hilite)
+        return slot;
+    switch (slot) {
+    case kKwButtonSlotBack:
+        return kKwButtonSlotHilite;
+    case kKwButtonSlotTop:
+        return kKwButtonSlotBottom;
+    case kKwButtonSlotBottom:
+        return kKwButtonSlotTop;
+    default:
+        return slot;
+    }
+}
+
+bool KwButtonPainter::setsSlot(uint32_t slot) const {
+    uint16_t index;
+    return button.getColorIndex(slot, index) || button.getPatternIndex(slot, index);
+}
+
+KwColor KwButtonPainter::slotColor(uint32_t slot, bool hilite) const {
+    slot = KwButtonVariantSlot(slot, hilite);
+    for (const KwObject* object = &button; object != nullptr; object = object->getOwner()) {
+        uint16_t index;
+        if (object->getColorIndex(slot, index))
+            return object->getColorAt(index);
+        if (object->getOwner() == object)
+            break;
+    }
+    return kDefaultSlotColors[slot];
+}
+
+void KwButtonPainter::useSlot(uint32_t slot, bool hilite) {
+    context.setForeground(slotColor(slot, hilite));
+}
+
+void KwButtonPainter::use(KwColor color) {
+    context.setForeground(color);
+}
+
+void KwButtonPainter::fill(int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (w > 0 && h > 0)
+        context.fillRect(Rect(x, y, w, h), false);
+}
+
+void KwButtonPainter::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    context.drawLine(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2));
+}
+
+void KwButtonPainter::polyline(std::initializer_list<KwPoint> points, bool closed) {
+    std::vector<KwPoint> list(points);
+    context.drawLines(list.data(), uint32_t(list.size()), closed);
+}
+
+void KwButtonPainter::polygon(std::initializer_list<KwPoint> points) {
+    std::vector<KwPoint> list(points);
+    context.fillPolygon(list.data(), uint32_t(list.size()));
+}
+
+void KwButtonPainter::bevel(KwRectangle r, uint32_t kind, int32_t width) {
+    // Kinds 2 and 3 draw in the hilite variants, which exchange the top and bottom colours.
+    bool sunken = kind >= 2;
+    width = std::min<int32_t>(width, std::min(r.width, r.height) / 2);
+    for (int32_t i = 0; i < width; i++) {
+        int32_t x = r.x + i, y = r.y + i, w = r.width - 2 * i, h = r.height - 2 * i;
+        useSlot(kKwButtonSlotTop, sunken);
+        fill(x, y, w, 1);
+        fill(x, y, 1, h);
+        useSlot(kKwButtonSlotBottom, sunken);
+        fill(x, y + h - 1, w, 1);
+        fill(x + w - 1, y, 1, h);
+    }
+}
+
+void KwButtonPainter::border(KwRectangle r, int32_t width) {
+    useSlot(kKwButtonSlotBorder, false);
+    width = std::min<int32_t>(width, std::min(r.width, r.height) / 2);
+    for (int32_t i = 0; i < width; i++)
+        context.drawRect(KwRectangleInset(r, int16_t(i)), true);
+}
+
+void KwButtonPainter::arrow(int32_t x, int32_t y, int32_t size, uint32_t direction, bool pressed) {
+    // A square key with a triangle in it, sunken while pressed.
+    KwRectangle box = Rect(x, y, size, size);
+    useSlot(kKwButtonSlotBack, false);
+    fill(x, y, size, size);
+    bevel(box, pressed ? 2 : 0, 2);
+    int32_t half = std::max(size / 4, 2);
+    int32_t cx = x + size / 2 + (pressed ? 1 : 0), cy = y + size / 2 + (pressed ? 1 : 0);
+    use(button.isDisabled() ? slotColor(kKwButtonSlotBottom, false) : KwColor{0, 0, 0});
+    int16_t a = int16_t(cx - half), b = int16_t(cx + half), c = int16_t(cy - half / 2),
+            d = int16_t(cy + half / 2), m = int16_t(cx), n = int16_t(cy);
+    switch (direction) {
+    case 0: // up
+        polygon({{a, d}, {b, d}, {m, c}});
+        break;
+    case 2: // left
+        polygon({{int16_t(cx + half / 2), int16_t(cy - half)}, {int16_t(cx + half / 2), int16_t(cy + half)},
+                 {int16_t(cx - half / 2), n}});
+        break;
+    case 3: // right
+        polygon({{int16_t(cx - half / 2), int16_t(cy - half)}, {int16_t(cx - half / 2), int16_t(cy + half)},
+                 {int16_t(cx + half / 2), n}});
+        break;
+    default: // down
+        polygon({{a, c}, {b, c}, {m, d}});
+        break;
+    }
+}
+
+bool KwButtonPainter::pressedInside() const {
+    return button.isPressed() && !button.getState(kKwObjectStateSelected) && Kwpressinside;
+}
+
+void KwButtonPainter::drawCheckMark(KwRectangle r, bool inner_focus) {
+    int32_t bx = r.x + button.getLeftMargin() - 2, by = r.y + (r.height - kKwButtonMarkSize) / 2 + 1;
+    bool hilited = button.isHilited();
+    if (Kwlookandfeel == kKwLookAndFeelMotif) {
+        KwRectangle box = Rect(r.x + button.getLeftMargin(), by - 1, kKwButtonMarkSize, kKwButtonMarkSize);
+        if (button.getFlag(kKwObjectFlagThreeD))
+            bevel(box, hilited ? 2 : 0, 2);
+        else
+            border(box, 2);
+        useSlot(kKwButtonSlotBack, hilited);
+        fill(box.x + 2, box.y + 2, box.width - 4, box.height - 4);
+        return;
+    }
+    bool item = button.getFlag(kKwButtonFlagAutoArm);
+    if (Kwlookandfeel == kKwButtonLookMacintosh && !item) {
+        drawMacintoshCheckMark(Rect(bx, by, kKwButtonMarkSize - 1, kKwButtonMarkSize - 1));
+        return;
+    }
+    if (!item) {
+        bevel(Rect(bx, by, kKwButtonMarkSize, kKwButtonMarkSize), 2, 2);
+        if (!button.isDisabled()) {
+            if (setsSlot(kKwButtonSlotBack))
+                useSlot(kKwButtonSlotBack, false);
+            else
+                use(pressedInside() ? context.getGray() : context.getWhite());
+            fill(bx + 2, by + 2, kKwButtonMarkSize - 4, kKwButtonMarkSize - 4);
+        }
+    }
+    if (!hilited)
+        return;
+    int16_t x = int16_t(bx + 2), y = int16_t(by + 2);
+    use(inner_focus && button.isArmed() ? context.getWhite() : context.getBlack());
+    polygon({{int16_t(x + 1), int16_t(y + 3)}, {int16_t(x + 3), int16_t(y + 5)}, {int16_t(x + 8), y},
+             {int16_t(x + 8), int16_t(y + 3)}, {int16_t(x + 3), int16_t(y + 8)},
+             {int16_t(x + 1), int16_t(y + 6)}});
+}
+
+void KwButtonPainter::drawMacintoshCheckMark(KwRectangle box) {
+    int32_t x = box.x + 1, y = box.y + 1, w = box.width - 2, h = box.height - 2;
+    if (button.isDisabled()) {
+        use(context.getGray());
+        context.drawRect(Rect(x, y, w, h), true);
+        return;
+    }
+    bool pressed = pressedInside();
+    if (pressed)
+        use(kKwButtonMacintoshGray);
+    else
+        useSlot(kKwButtonSlotBack, false);
+    fill(x, y, w, h);
+    bevel(Rect(x, y, w, h), pressed ? 2 : 0, 1);
+    if (button.isHilited()) {
+        auto p = [&](int32_t dx, int32_t dy) { return KwPoint{int16_t(x + dx), int16_t(y + dy)}; };
+        use(context.getBlack());
+        polyline({p(1, 4), p(4, 7), p(11, 0), p(10, 0), p(4, 6), p(2, 4)}, false);
+        useSlot(kKwButtonSlotShadow, false);
+        polyline({p(2, 6), p(4, 8), p(5, 8), p(12, 1)}, false);
+        use(kKwButtonMacintoshGray);
+        line(x + 4, y + 8, x + 11, y + 1);
+    }
+    use(context.getBlack());
+    context.drawRect(box, true);
+}
+
+void KwButtonPainter::drawDefaultRing(KwRectangle r) {
+    int32_t x = r.x, y = r.y, rr = r.x + r.width, b = r.y + r.height;
+    auto p = [](int32_t px, int32_t py) { return KwPoint{int16_t(px), int16_t(py)}; };
+    bool disabled = button.isDisabled();
+    use(disabled ? context.getGray() : context.getBlack());
+    polyline({p(x + 3, y), p(rr - 4, y), p(rr - 1, y + 3), p(rr - 1, b - 4), p(rr - 4, b - 1),
+              p(x + 3, b - 1), p(x, b - 4), p(x, y + 3)},
+             true);
+    if (disabled)
+        return;
+    useSlot(kKwButtonSlotBottom, false);
+    polyline({p(x + 4, y + 2), p(rr - 5, y + 2), p(rr - 5, y + 3), p(rr - 4, y + 3), p(rr - 4, y + 4),
+              p(rr - 3, y + 3), p(rr - 3, b - 4), p(rr - 4, b - 5), p(rr - 4, b - 4), p(rr - 5, b - 4),
+              p(rr - 4, b - 3), p(x + 2, b - 3), p(x + 4, b - 4), p(x + 3, b - 4), p(x + 3, b - 5),
+              p(x + 2, b - 4), p(x + 2, y + 4), p(x + 3, y + 4), p(x + 3, y + 3), p(x + 4, y + 3)},
+             false);
+    use(kKwButtonMacintoshGray);
+    polyline({p(x + 3, b - 2), p(rr - 4, b - 2), p(rr - 2, b - 4), p(rr - 2, y + 3)}, false);
+}
+
+void KwButtonPainter::drawRoundFrame(KwRectangle r) {
+    int32_t x = r.x, y = r.y, rr = r.x + r.width, b = r.y + r.height;
+    auto p = [](int32_t px, int32_t py) { return KwPoint{int16_t(px), int16_t(py)}; };
+    use(button.isDisabled() ? context.getGray() : context.getBlack());
+    polyline({p(x + 2, y), p(rr - 3, y), p(rr - 1, y + 2), p(rr - 1, b - 3), p(rr - 3, b - 1),
+              p(x + 2, b - 1), p(x, b - 3), p(x, y + 2)},
+             true);
+}
+
+void KwButtonPainter::drawNativeFace(KwRectangle r) {
+    drawRoundFrame(r);
+    if (button.isDisabled())
+        return;
+    int32_t x = r.x, y = r.y, rr = r.x + r.width, b = r.y + r.height;
+    auto p = [](int32_t px, int32_t py) { return KwPoint{int16_t(px), int16_t(py)}; };
+    bool hilited = button.isHilited();
+    if (hilited)
+        use(kKwButtonMacintoshGray);
+    else
+        useSlot(kKwButtonSlotBottom, false);
+    polyline({p(x + 1, b - 3), p(rr - 4, b - 3), p(rr - 4, b - 4), p(rr - 3, b - 4), p(rr - 3, y + 1)},
+             false);
+    if (!hilited) {
+        useSlot(kKwButtonSlotTop, false);
+        polyline({p(x + 2, b - 3), p(x + 2, y + 2), p(x + 3, y + 3), p(x + 2, y + 2), p(rr - 3, y + 2)},
+                 false);
+    }
+    if (hilited)
+        useSlot(kKwButtonSlotBottom, false);
+    else
+        use(kKwButtonMacintoshGray);
+    polyline({p(x + 2, b - 2), p(rr - 3, b - 2), p(rr - 3, b - 3), p(rr - 2, b - 3), p(rr - 2, y + 2)},
+             false);
+}
+
+void KwButtonPainter::drawPopupArrows(KwRectangle box) {
+    int32_t x = box.x, y = box.y, w = box.width, rr = box.x + box.width, b = box.y + box.height;
+    bool open = button.getState(kKwButtonStateMenuOpen);
+    if (!button.isDisabled()) {
+        bevel(box, open ? 2 : 0, 1);
+        use(kKwButtonMacintoshGray);
+        polyline({{int16_t(x), int16_t(b)}, {int16_t(rr - 1), int16_t(b)}, {int16_t(rr - 1), int16_t(b - 1)},
+                  {int16_t(rr), int16_t(b - 1)}, {int16_t(rr), int16_t(y)}},
+                 false);
+    } else {
+        use(context.getGray());
+        line(x, y - 1, x, b);
+    }
+    int32_t size = w - w / 4;
+    arrowHead(x + w / 8, y - 1 + size / 2, size, 0);
+    arrowHead(x + w / 8, y + w / 4 + 1 + size / 2, size, 1);
+}
+
+void KwButtonPainter::arrowHead(int32_t x, int32_t y, int32_t size, uint32_t direction) {
+    use(button.isDisabled() ? context.getGray() : context.getBlack());
+    int16_t left = int16_t(x + size / 4), right = int16_t(x + size - size / 4), middle = int16_t(x + size / 2);
+    int16_t near = int16_t(direction == 0 ? y - size / 8 : y + size / 8);
+    int16_t far = int16_t(direction == 0 ? y + size / 8 : y - size / 8);
+    polygon({{left, far}, {right, far}, {middle, near}});
+}
+
+void KwButtonPainter::drawRadioMark(KwRectangle r, bool inner_focus) {
+    int16_t c = int16_t(r.x + button.getLeftMargin()), e = int16_t(r.y + r.height / 2);
+    auto p = [&](int32_t dx, int32_t dy) { return KwPoint{int16_t(c + dx), int16_t(e + dy)}; };
+    bool hilited = button.isHilited();
+    if (Kwlookandfeel == kKwLookAndFeelMotif) {
+        useSlot(kKwButtonSlotBack, hilited);
+        polygon({p(0, -1), p(6, -6), p(12, -1), p(6, 5)});
+        bool three_d = button.getFlag(kKwObjectFlagThreeD);
+        if (three_d)
+            useSlot(kKwButtonSlotTop, hilited);
+        else
+            useSlot(kKwButtonSlotBorder, false);
+        polygon({p(0, -1), p(6, -6), p(12, -1), p(9, -1), p(6, -3), p(3, -1)});
+        if (three_d)
+            useSlot(kKwButtonSlotBottom, hilited);
+        polygon({p(12, -1), p(6, 5), p(0, -1), p(3, -1), p(6, 2), p(9, -1)});
+        return;
+    }
+    // A disabled Macintosh radio button shows its two outer lines in grey and nothing else.
+    bool grey = Kwlookandfeel == kKwButtonLookMacintosh && button.isDisabled();
+    if (!button.getFlag(kKwButtonFlagAutoArm)) {
+        if (grey)
+            use(context.getGray());
+        else
+            useSlot(kKwButtonSlotBottom, false);
+        polyline({p(0, 3), p(0, 2), p(-1, 1), p(-1, -2), p(0, -3), p(0, -4), p(1, -5), p(2, -5),
+                  p(3, -6), p(6, -6), p(7, -5), p(8, -5)},
+                 false);
+        if (!grey)
+            useSlot(kKwButtonSlotTop, false);
+        polyline({p(1, 4), p(2, 4), p(3, 5), p(6, 5), p(7, 4), p(8, 4), p(9, 3), p(9, 2), p(10, 1),
+                  p(10, -2), p(9, -3), p(9, -4)},
+                 false);
+        if (grey)
+            return;
+        use(context.getBlack());
+        polyline({p(1, 2), p(0, 1), p(0, -2), p(1, -3), p(1, -4), p(2, -4), p(3, -5), p(6, -5),
+                  p(7, -4), p(8, -4)},
+                 false);
+        if (!button.isDisabled()) {
+            if (setsSlot(kKwButtonSlotBack))
+                useSlot(kKwButtonSlotBack, false);
+            else
+                use(pressedInside() ? context.getGray() : context.getWhite());
+            std::initializer_list<KwPoint> inside = {p(1, 1), p(1, -2), p(3, -4), p(6, -4),
+                                                     p(8, -2), p(8, 1), p(6, 3), p(3, 3)};
+            polygon(inside);
+            polyline(inside, true);
+        }
+    }
+    if (!hilited)
+        return;
+    if (setsSlot(kKwButtonSlotHilite))
+        useSlot(kKwButtonSlotHilite, false);
+    else if (button.isDisabled())
+        useSlot(kKwButtonSlotBottom, false);
+    else
+        use(inner_focus && button.isArmed() ? context.getWhite() : context.getBlack());
+    fill(c + 3, e - 1, 4, 2);
+    fill(c + 4, e - 2, 2, 4);
+}
+
+void KwButtonPainter::drawPulldownFrame(KwRectangle r) {
+    if (button.getBorderWidth() != 0)
+        bevel(r, 0, button.getBorderWidth());
+}
+
+void KwButtonPainter::drawCascadeArrow(KwRectangle r) {
+    int32_t m = r.y + r.height / 2;
+    if (Kwlookandfeel == kKwLookAndFeelMotif) {
+        int32_t q = r.height / 4, tip = r.x + r.width - q - 1, base = tip - r.height / 2 + 3;
+        bool lit = button.isArmed() || button.getState(kKwButtonStateFocused);
+        if (lit) {
+            useSlot(kKwButtonSlotHilite, false);
+            polygon({{int16_t(tip), int16_t(m)}, {int16_t(base), int16_t(m - q + 2)},
+                     {int16_t(base), int16_t(m + q - 2)}});
+        }
+        for (int32_t i = 0; i < std::max<int32_t>(button.getBorderWidth(), 1); i++) {
+            useSlot(kKwButtonSlotTop, lit);
+            polyline({{int16_t(tip + i), int16_t(m)}, {int16_t(base - i), int16_t(m - q + 2 - i)},
+                      {int16_t(base - i), int16_t(m + q - 2 + i)}},
+                     false);
+            useSlot(kKwButtonSlotBottom, lit);
+            line(base - i, m + q - 2 + i, tip + i, m);
+        }
+    } else {
+        int16_t tip = int16_t(r.x + r.width - 9), base = int16_t(r.x + r.width - 13);
+        polygon({{tip, int16_t(m)}, {base, int16_t(m - 4)}, {base, int16_t(m + 4)}});
+    }
+    if (button.getFlag(kKwObjectFlagShowBorder))
+        bevel(button.getRect(), 0, button.getBorderWidth());
+}
+
+KwRectangle KwButtonComboArrowBox(const KwButton& button, KwRectangle r) {
+    int32_t bw = button.getBorderWidth();
+    if (Kwlookandfeel == kKwLookAndFeelMotif)
+        return Rect(r.x + r.width + bw - r.height, r.y + 2 * bw + 1, r.height - 2 * bw - 6,
+                    r.height - 2 * bw - 6);
+    return Rect(r.x + r.width + bw - r.height, r.y + bw, r.height - 2 * bw, r.height - 2 * bw);
+}
+
+void KwButtonPainter::drawComboBox(KwRectangle r) {
+    if (Kwlookandfeel == kKwButtonLookMacintosh) {
+        useSlot(kKwButtonSlotBorder, false);
+        context.drawRect(Rect(r.x, r.y, r.width - r.height - 2, r.height), true);
+        KwRectangle square = Rect(r.x + r.width - r.height, r.y, r.height, r.height);
+        useSlot(kKwButtonSlotBack, button.getState(kKwButtonStateMenuOpen));
+        fill(square.x, square.y, square.width, square.height);
+        drawRoundFrame(square);
+        drawPopupArrows(KwRectangleInset(square, 2));
+        return;
+    }
+    if (Kwlookandfeel == kKwLookAndFeelMotif) {
+        useSlot(kKwButtonSlotBack, false);
+        fill(r.x + r.width - r.height, r.y, r.height, r.height);
+    }
+    KwRectangle box = KwButtonComboArrowBox(button, r);
+    arrow(box.x, box.y, box.width, 1, button.isHilited());
+    bevel(r, 2, button.getBorderWidth());
+}
+
+KwRectangle KwButtonPainter::drawOptionMenu(KwRectangle r) {
+    int32_t bw = button.getBorderWidth();
+    if (Kwlookandfeel == kKwLookAndFeelMotif) {
+        KwRectangle indicator = Rect(r.x + r.width - bw - 4 - 12, r.y + (r.height - 8) / 2, 12, 8);
+        if (button.getFlag(kKwObjectFlagThreeD))
+            bevel(indicator, 0, 2);
+        else
+            border(indicator, 2);
+        bevel(r, 0, bw);
+        return Rect(r.x, r.y, r.width - (bw + 25), r.height);
+    }
+    if (Kwlookandfeel == kKwButtonLookMacintosh) {
+        KwRectangle inner = KwRectangleInset(r, 1);
+        if (!button.isDisabled())
+            bevel(Rect(inner.x, inner.y, inner.width - inner.height, inner.height),
+                  button.getState(kKwButtonStateMenuOpen) ? 2 : 0, 1);
+        drawRoundFrame(r);
+        KwRectangle square = Rect(inner.x + inner.width - inner.height, inner.y, inner.height, inner.height);
+        drawPopupArrows(KwRectangleInset(square, 1));
+        return Rect(r.x, r.y, r.width - r.height, r.height);
+    }
+    drawComboBox(r);
+    return Rect(r.x + 4, r.y, r.width - (r.height + 4), r.height);
+}
+
+void KwButtonPainter::drawTabs(KwRectangle r, KwFont* font) {
+    int32_t th = int32_t(std::ceil(KwFontGetAscent(font) + KwFontGetDescent(font)));
+    int32_t baseline = r.y + (th + 4 - th + 1) / 2 + int32_t(std::ceil(KwFontGetAscent(font) + KwFontGetLeading(font)));
+    const std::vector<KwStringRef>& lines = button.tab_lines_;
+    int32_t x = r.x + 2, top = r.y;
+    int32_t selected = int32_t(button.menu_history_) - 1;
+    int32_t selected_left = -1, selected_right = -1;
+    KwGAffineTransform transform = context.getDeviceTransform();
+    for (int32_t i = 0; i < int32_t(lines.size()); i++) {
+        KwStringRef text = lines[size_t(i)];
+        bool disabled_tab = KwStringGetLength(text) > 0 && KwStringGetCharAtIndex(text, 0) == '(';
+        uindex_t start = disabled_tab ? 1 : 0, length = KwStringGetLength(text) - start;
+        int32_t w = KwFontMeasureTextSubstring(font, text, start, length, transform);
+        int32_t W = w + 12;
+        if (i == selected) {
+            useSlot(kKwButtonSlotBack, false);
+            fill(x + 1, top + 1, W + 4, th + 2);
+            useSlot(kKwButtonSlotTop, false);
+            polyline({{int16_t(x), int16_t(top + th)}, {int16_t(x), int16_t(top + 2)},
+                      {int16_t(x + 2), int16_t(top)}, {int16_t(x + W), int16_t(top)}},
+                     false);
+            useSlot(kKwButtonSlotBottom, false);
+            line(x + W + 1, top + 2, x + W + 1, top + th);
+            use(context.getBlack());
+            polyline({{int16_t(x + W + 1), int16_t(top + 1)}, {int16_t(x + W + 2), int16_t(top + 2)},
+                      {int16_t(x + W + 2), int16_t(top + th)}},
+                     false);
+            selected_left = x;
+            selected_right = x + W + 2;
+        } else {
+            useSlot(setsSlot(kKwButtonSlotShadow) ? kKwButtonSlotShadow : kKwButtonSlotBack, false);
+            fill(x + 3, top + 2, W - 5, th - 3);
+            useSlot(kKwButtonSlotTop, false);
+            if (i == selected + 1)
+                polyline({{int16_t(x + 3), int16_t(top + 3)}, {int16_t(x + 4), int16_t(top + 2)},
+                          {int16_t(x + W - 1), int16_t(top + 2)}},
+                         false);
+            else
+                polyline({{int16_t(x + 2), int16_t(top + th - 1)}, {int16_t(x + 2), int16_t(top + 4)},
+                          {int16_t(x + 4), int16_t(top + 2)}, {int16_t(x + W - 1), int16_t(top + 2)}},
+                         false);
+            if (i + 1 != selected) {
+                useSlot(kKwButtonSlotBottom, false);
+                line(x + W, top + 4, x + W, top + th - 1);
+                use(context.getBlack());
+                polyline({{int16_t(x + W), int16_t(top + 3)}, {int16_t(x + W + 1), int16_t(top + 4)},
+                          {int16_t(x + W + 1), int16_t(top + th - 1)}},
+                         false);
+            }
+        }
+        int32_t tx = x + 8, ty = baseline + (i == selected ? 0 : 2);
+        if (disabled_tab || button.isDisabled()) {
+            useSlot(kKwButtonSlotTop, false);
+            context.drawTextSubstring(float(tx), int16_t(ty + 1), text, start, length, font, false, true, false);
+            useSlot(kKwButtonSlotBottom, false);
+        } else {
+            useSlot(kKwButtonSlotFore, false);
+        }
+        context.drawTextSubstring(float(tx), int16_t(ty), text, start, length, font, false, true, false);
+        x += W;
+    }
+    // The pane below the tabs, open under the selected one.
+    KwRectangle pane = Rect(r.x, r.y + th, r.width, r.height - th);
+    int32_t right = pane.x + pane.width, bottom = pane.y + pane.height;
+    useSlot(kKwButtonSlotTop, false);
+    line(pane.x + 2, bottom - 2, pane.x + 2, pane.y);
+    line(pane.x + 2, pane.y, selected_left >= 0 ? selected_left : right - 2, pane.y);
+    if (selected_right >= 0)
+        line(selected_right + 1, pane.y, right - 2, pane.y);
+    useSlot(kKwButtonSlotBottom, false);
+    line(pane.x + 2, bottom - 2, right - 2, bottom - 2);
+    line(right - 2, bottom - 2, right - 2, pane.y + 1);
+    use(context.getBlack());
+    line(pane.x + 2, bottom - 1, right - 1, bottom - 1);
+    line(right - 1, bottom - 1, right - 1, pane.y);
+}

@@ -1,0 +1,69 @@
+// The least of the routing of the pointer from a stack to the controls of its current card: the
+// topmost control under the pointer that is no group gets moves and presses, and the control that
+// took a press gets the release wherever the pointer is then.
+#include "stacks/stack.h"
+
+#include "objects/object-globals.h"
+#include "objects/control.h"
+#include "stacks/card.h"
+
+namespace {
+KwObjectHandle g_pressed;
+int32_t g_x = 0, g_y = 0;
+
+KwObject* ControlAt(KwCard* card, int32_t x, int32_t y) {
+    if (card == nullptr)
+        return nullptr;
+    uint32_t count = 0;
+    card->getObjectNumber(kKwObjectTypeAnyControl, kKwQualifierNone, nullptr, count, false);
+    KwRectangle probe = KwRectangleMake(int16_t(x), int16_t(y), 1, 1);
+    for (uint32_t n = count; n >= 1; n--) {
+        KwObject* object = card->findObjectByNumber(n, kKwObjectTypeAnyControl, kKwQualifierNone);
+        if (object != nullptr && object->getType() != kKwObjectTypeGroup &&
+            static_cast<KwControl*>(object)->maskRect(probe))
+            return object;
+    }
+    return nullptr;
+}
+
+KwCard* CurrentCardOf(const KwStack& stack) {
+    KwObject* card = stack.getCurrentCard();
+    return card != nullptr ? static_cast<KwCard*>(card) : nullptr;
+}
+} // namespace
+
+bool KwStack::mouseMove(int32_t x, int32_t y) {
+    g_x = x;
+    g_y = y;
+    if (KwObject* pressed = g_pressed.getObject())
+        return pressed->mouseMove(x, y);
+    KwObject* under = ControlAt(CurrentCardOf(*this), x, y);
+    KwObject* before = Kwmousecontrol.getObject();
+    if (before != nullptr && before != under)
+        before->mouseUnfocus();
+    Kwmousecontrol.setObject(under);
+    return under != nullptr && under->mouseMove(x, y);
+}
+
+bool KwStack::mouseDown(uint16_t which) {
+    KwObject* under = ControlAt(CurrentCardOf(*this), g_x, g_y);
+    if (under == nullptr) {
+        if (KwCard* card = CurrentCardOf(*this))
+            card->messageWithNumber(KwNAME("mouseDown"), which);
+        return false;
+    }
+    g_pressed.setObject(under);
+    under->mouseMove(g_x, g_y);
+    return under->mouseDown(which);
+}
+
+bool KwStack::mouseUp(uint16_t which, bool release) {
+    KwObject* pressed = g_pressed.getObject();
+    g_pressed.reset();
+    if (pressed == nullptr) {
+        if (KwCard* card = CurrentCardOf(*this))
+            card->messageWithNumber(KwNAME("mouseUp"), which);
+        return false;
+    }
+    return pressed->mouseUp(which, release);
+}

@@ -1,0 +1,169 @@
+// Golden images of buttons, compared with the stored PNGs: each style (standard, rounded
+// rectangle, check box, radio button, rectangle, shadow, oval, opaque, pulldown, option and combo
+// box menus) in its normal, hilited, disabled and focused states, under the Windows 95, Motif
+// and Macintosh looks, and a tabbed button; then the placement of a label's lines. Regenerate with
+// ORVANE_WRITE_GOLDEN=<folder> set, and look at what it wrote.
+#include "../text/fonts_fixture.h"
+#include "base/engine-settings.h"
+#include "controls/button.h"
+#include "png-file.h"
+#include "render/graphics-context.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ButtonDraw = FontsTest;
+
+struct LookAndFeel {
+    explicit LookAndFeel(uint16_t look) : saved(Kwlookandfeel) { Kwlookandfeel = look; }
+    ~LookAndFeel() { Kwlookandfeel = saved; }
+    uint16_t saved;
+};
+
+enum State { kNormal, kHilited, kDisabled, kFocused };
+
+struct Style {
+    const char* name;
+    uint8_t value;
+    uint8_t menu_mode;
+};
+
+constexpr Style kStyles[] = {
+    {"Push", kKwButtonStyleStandard, 0},      {"Round", kKwButtonStyleRoundRect, 0},
+    {"Check", kKwButtonStyleCheckBox, 0},     {"Radio", kKwButtonStyleRadioButton, 0},
+    {"Rect", kKwButtonStyleRectangle, 0},     {"Shadow", kKwButtonStyleValueShadow, 0},
+    {"Oval", kKwButtonStyleOval, 0},          {"Opaque", kKwButtonStyleValueOpaque, 0},
+    {"Pull", kKwButtonStyleMenu, kKwButtonMenuModePulldown},
+    {"Option", kKwButtonStyleMenu, kKwButtonMenuModeOption},
+    {"Combo", kKwButtonStyleMenu, kKwButtonMenuModeComboBox},
+};
+
+constexpr int kCellWidth = 84, kCellHeight = 30;
+
+void Compare(KwGraphicsContext& context, uint32_t width, uint32_t height, const char* golden) {
+    PngImage drawn = PngImageFromPremultiplied(
+        static_cast<uint32_t*>(KwGContextGetBasePixels(context.getGContext())), width, height,
+        width * 4);
+    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
+        ASSERT_TRUE(PngWrite(std::string(out) + "/" + golden, drawn));
+    }
+    PngImage stored;
+    std::string error;
+    ASSERT_TRUE(PngRead(std::string(ORVANE_SOURCE_DIR "/tests/fixtures/controls/") + golden, stored,
+                        error))
+        << error;
+    ASSERT_EQ(stored.width, drawn.width);
+    ASSERT_EQ(stored.height, drawn.height);
+    int worst = 0;
+    for (size_t i = 0; i < drawn.rgba.size(); i++)
+        worst = std::max(worst, std::abs(int(drawn.rgba[i]) - int(stored.rgba[i])));
+    EXPECT_LE(worst, 2) << golden;
+}
+
+std::unique_ptr<KwGraphicsContext> WhiteContext(uint32_t width, uint32_t height) {
+    std::unique_ptr<KwGraphicsContext> context(KwGraphicsContextCreate(width, height, true));
+    std::fill_n(static_cast<uint32_t*>(KwGContextGetBasePixels(context->getGContext())),
+                width * height, 0xFFFFFFFF);
+    return context;
+}
+
+void Put(KwButton& b, const Style& style, State state, KwRectangle rect) {
+    b.setStyleValue(style.value);
+    b.menu_mode_ = style.menu_mode;
+    b.applyRect(rect);
+    b.assignNameFromCString(style.name);
+    b.setState(state == kHilited, kKwButtonStateHilited);
+    b.setFlag(state == kDisabled, kKwObjectFlagDisabled);
+    b.setState(state == kFocused, kKwButtonStateFocused);
+}
+
+// One row per style, one column per state.
+void ExpectStylesMatch(const char* golden) {
+    uint32_t width = 4 * kCellWidth + 4, height = uint32_t(std::size(kStyles)) * kCellHeight + 4;
+    auto context = WhiteContext(width, height);
+    ASSERT_NE(context, nullptr);
+    for (size_t row = 0; row < std::size(kStyles); row++)
+        for (State state : {kNormal, kHilited, kDisabled, kFocused}) {
+            KwButton b;
+            KwRectangle rect = KwRectangleMake(int16_t(6 + state * kCellWidth),
+                                               int16_t(6 + row * kCellHeight), kCellWidth - 8,
+                                               kCellHeight - 8);
+            Put(b, kStyles[row], state, rect);
+            b.draw(*context, rect, false, false);
+        }
+    Compare(*context, width, height, golden);
+}
+
+TEST_F(ButtonDraw, EveryStyleAndStateUnderTheWindowsLook) {
+    LookAndFeel look(kKwLookAndFeelWindowsVista);
+    ExpectStylesMatch("button-styles-windows.png");
+}
+
+TEST_F(ButtonDraw, EveryStyleAndStateUnderTheMotifLook) {
+    LookAndFeel look(kKwLookAndFeelMotif);
+    ExpectStylesMatch("button-styles-motif.png");
+}
+
+TEST_F(ButtonDraw, EveryStyleAndStateUnderTheMacintoshLook) {
+    LookAndFeel look(kKwButtonLookMacintosh);
+    ExpectStylesMatch("button-styles-macintosh.png");
+}
+
+// The second tab is chosen; the one after it draws no left edge, the one before it no right edge.
+TEST_F(ButtonDraw, TabbedButtonsShowTheirTabsAndPane) {
+    LookAndFeel look(kKwLookAndFeelWindowsVista);
+    auto context = WhiteContext(220, 80);
+    KwButton b;
+    b.setStyleValue(kKwButtonStyleMenu);
+    b.menu_mode_ = kKwButtonMenuModeTabbed;
+    b.applyRect(KwRectangleMake(4, 4, 210, 70));
+    Owned<__KwString> text(MakeString("One\nTwo\n(Off\nFour"));
+    b.assignMenuText(text.get());
+    b.menu_history_ = 2;
+    b.splitTabLines();
+    b.draw(*context, b.getRect(), false, false);
+    Compare(*context, 220, 80, "button-tabs.png");
+}
+
+// The first baseline of n lines: one line at cy + (a - d) / 2, several at
+// cy - n * pitch / 2 + l / 2 + a, the others a pitch apart. Found from where the ink of each
+// line ends, drawn in black on white.
+TEST_F(ButtonDraw, LabelLinesCentreOnTheMiddleOfTheMargins) {
+    TestFont font("Helvetica", 0, 14);
+    float a = KwFontGetAscent(font.get()), d = KwFontGetDescent(font.get());
+    float l = KwFontGetLeading(font.get()), pitch = a + d + l;
+    for (int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        auto context = WhiteContext(120, 100);
+        KwButton b;
+        b.setStyleValue(kKwButtonStyleValueTransparent);
+        b.applyRect(KwRectangleMake(0, 0, 120, 100));
+        Owned<__KwString> label(MakeString(n == 1 ? "___" : "___\n___\n___"));
+        b.assignLabel(label.get());
+        b.draw(*context, b.getRect(), false, false);
+        auto* pixels = static_cast<uint32_t*>(KwGContextGetBasePixels(context->getGContext()));
+        // The rows that hold ink: an underscore lies just under its baseline.
+        std::vector<int> rows;
+        for (int y = 0; y < 100; y++)
+            for (int x = 0; x < 120; x++)
+                if ((pixels[y * 120 + x] & 0xFF) < 0x80) {
+                    if (rows.empty() || rows.back() != y)
+                        rows.push_back(y);
+                    break;
+                }
+        ASSERT_FALSE(rows.empty());
+        int cy = 4 + (100 - 8) / 2;
+        int first = n == 1 ? cy + int(std::lround((a - d) / 2))
+                           : int(std::lround(cy - n * pitch / 2 + l / 2 + a));
+        EXPECT_NEAR(rows.front(), first, 2);
+        EXPECT_NEAR(rows.back(), int(std::lround(first + (n - 1) * pitch)) + 1, 2);
+    }
+}
+
+} // namespace
