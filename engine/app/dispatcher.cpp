@@ -228,6 +228,7 @@ void KwDispatcherInstallServices() {
         if (Kwdispatcher != nullptr)
             Kwdispatcher->removeStack(stack);
     };
+    Kwstackservices.flushEventsForStack = KwEventQueueFlushForStack;
     Kwstackservices.saveStack = [](KwStack* stack, KwStringRef path, int32_t version) {
         return KwDispatcherSaveFile(stack, path, version) == kKwIOStatusNormal;
     };

@@ -43,6 +43,8 @@ struct KwStackServices {
     KwStack* (*getFirstStack)();
     void (*appendStack)(KwStack* stack);
     void (*removeStack)(KwStack* stack);
+    // Drops the queued input events aimed at the stack (or at no live object), as it goes.
+    void (*flushEventsForStack)(KwObject* stack);
     // The open stack of that name, else one loaded from a stack file of that name.
     KwStack* (*findStackFile)(KwNameRef name);
     // Each main stack asked for itself or a substack with that alt id.

@@ -10,6 +10,7 @@
 #include "system/network-settings.h"
 #include "system/posix-strings.h"
 #include "system/sockets.h"
+#include "system/ssl-sockets.h"
 #include "system/system-interface.h"
 
 #include <cstring>
@@ -98,20 +99,22 @@ void EvalAddress(KwExecContext& ctxt, KwStringRef name, bool peer, KwStringRef& 
     GiveText(ctxt, peer ? KwSSocketPeerAddress(socket) : KwSSocketHostAddress(socket), r_address);
 }
 
-void Open(KwExecContext& ctxt, KwNameRef name, KwNameRef message, bool datagram) {
+KwSocket* Open(KwExecContext& ctxt, KwNameRef name, KwNameRef message, bool datagram) {
     if (!ctxt.ensureNetworkIsAllowed())
-        return;
+        return nullptr;
     std::string text = NameText(name);
     uint32_t index;
     if (KwSocketsFind(text, index)) {
         ctxt.setTheResultToCString("socket is already open");
-        return;
+        return nullptr;
     }
     ctxt.setTheResultToEmpty();
     std::string error;
-    if (KwSSocketOpen(text, datagram, ctxt.getObject(), message,
-                      KwSSocketClock() + Kwsockettimeout, error) == nullptr)
+    KwSocket* socket = KwSSocketOpen(text, datagram, ctxt.getObject(), message,
+                                     KwSSocketClock() + Kwsockettimeout, error);
+    if (socket == nullptr)
         ctxt.setTheResultToCString(error.c_str());
+    return socket;
 }
 
 void Accept(KwExecContext& ctxt, uint16_t port, KwNameRef message, bool datagram) {
@@ -138,6 +141,16 @@ void SetSetting(KwStringRef& x_setting, KwStringRef value) {
 
 void KwNetworkExecOpenSocket(KwExecContext& ctxt, KwNameRef name, KwNameRef message, KwNameRef) {
     Open(ctxt, name, message, false);
+}
+
+void KwNetworkExecOpenSecureSocket(KwExecContext& ctxt, KwNameRef name, KwNameRef message,
+                                   KwNameRef end_host, bool verify) {
+    KwSocket* socket = Open(ctxt, name, message, false);
+    // The handshake runs at the socket's first read or write, once it is connected.
+    if (socket != nullptr && !KwSSecureSocket(*socket, verify, NameText(end_host))) {
+        KwSSocketCloseByScript(*socket);
+        ctxt.throwError(kKwExecErrorOutOfMemory);
+    }
 }
 
 void KwNetworkExecOpenDatagramSocket(KwExecContext& ctxt, KwNameRef name, KwNameRef message,

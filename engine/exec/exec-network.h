@@ -14,6 +14,10 @@ class KwExecContext;
 
 void KwNetworkExecOpenSocket(KwExecContext& ctxt, KwNameRef name, KwNameRef message,
                              KwNameRef end_host);
+// A connection that is made an SSL one once it is connected; with verify, the peer must show a
+// certificate of a trusted authority naming end_host (or, when that is empty, the name's host).
+void KwNetworkExecOpenSecureSocket(KwExecContext& ctxt, KwNameRef name, KwNameRef message,
+                                   KwNameRef end_host, bool verify);
 void KwNetworkExecOpenDatagramSocket(KwExecContext& ctxt, KwNameRef name, KwNameRef message,
                                      KwNameRef end_host);
 void KwNetworkExecCloseSocket(KwExecContext& ctxt, KwNameRef name);

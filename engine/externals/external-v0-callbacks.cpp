@@ -1,5 +1,6 @@
 // The callbacks of the callback-table interface: script run on the current card, expressions,
-// globals, the running handler's variables and arrays, code modules and text conversion.
+// globals, the running handler's variables and arrays, the card's fields and images, code
+// modules and text conversion.
 #include "externals/external-v0.h"
 
 #include "base/engine-fiber.h"
@@ -8,14 +9,20 @@
 #include "base/script-run-globals.h"
 #include "exec/exec-context.h"
 #include "externals/external-interface.h"
+#include "externals/external-objects.h"
 #include "externals/external-text.h"
+#include "objects/control.h"
 #include "objects/object-globals.h"
 #include "objects/stack-base.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
+#include "stacks/card.h"
 #include "system/system-interface.h"
+#include "text/field.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -348,10 +355,120 @@ char* SetGlobal(void* a, void* b, void*, int32_t* r_status) {
 char* SetGlobalUTF8(void* a, void* b, void*, int32_t* r_status) {
     return StoreText(FindGlobal(Text(a), true, true), Text(b), true, r_status);
 }
-// This build has no fields or images on its cards: a lookup finds none.
+// What this build has nothing for: window coordinates, run-loop actions and the native handle.
 char* NoSuchObject(void*, void*, void*, int32_t* r_status) {
     SetStatus(r_status, kFailed);
     return nullptr;
+}
+
+// --- fields and images of the current card ---
+
+enum class Key : uint8_t { kNameOrNumber, kId, kIdOrReference };
+
+// The field or image on the default stack's current card, with the card's id: by name or number,
+// by id, or (kIdOrReference) by id when the text begins with a digit and else as an object
+// reference read in a context of its own. Null when there is none.
+KwObject* FindOnCurrentCard(const char* selector, const char* where, KwObjectTypeCode type,
+                            Key key, bool utf8, uint32_t& r_card_id) {
+    HeldText text(selector, utf8);
+    KwObject* stack = Kwdefaultstack.getObject();
+    KwObject* current =
+        stack != nullptr ? static_cast<KwStackBase*>(stack)->getCurrentCard() : nullptr;
+    if (text.text == nullptr || current == nullptr)
+        return nullptr;
+    r_card_id = current->getId();
+    auto* card = static_cast<KwCard*>(current);
+    uint8_t qualifier = KwExternalQualifierFromText(where);
+    if (key == Key::kId ||
+        (key == Key::kIdOrReference && isdigit(static_cast<unsigned char>(selector[0]))))
+        return card->findObjectById(uint32_t(strtoul(selector, nullptr, 10)), type, qualifier);
+    if (key == Key::kNameOrNumber) {
+        KwNameRef name;
+        if (!KwNameCreate(text.text, name))
+            return nullptr;
+        KwObject* found = card->findObjectByName(name, type, qualifier);
+        KwValueRelease(name);
+        return found;
+    }
+    KwExecContext ctxt(stack, nullptr, nullptr);
+    bool parsed;
+    KwObject* found = KwExternalObjectFromText(ctxt, text.text, parsed);
+    return found != nullptr && found->getType() == type ? found : nullptr;
+}
+
+// The field's text for the current card, a line per paragraph.
+char* GetFieldText(void* a, void* b, Key key, bool utf8, int32_t* r_status) {
+    uint32_t card_id = 0;
+    auto* field = static_cast<KwField*>(
+        FindOnCurrentCard(Text(a), Text(b), kKwObjectTypeField, key, utf8, card_id));
+    KwStringRef text = nullptr;
+    if (field == nullptr || !field->copyPlainText(card_id, text)) {
+        SetStatus(r_status, kFailed);
+        return nullptr;
+    }
+    char* string = Give(text, utf8, r_status);
+    KwValueRelease(text);
+    return string;
+}
+
+// Replaces the field's text for the current card; line feeds split its paragraphs.
+char* SetFieldText(void* a, void* b, void* c, Key key, bool utf8, int32_t* r_status) {
+    uint32_t card_id = 0;
+    auto* field = static_cast<KwField*>(
+        FindOnCurrentCard(Text(a), Text(b), kKwObjectTypeField, key, utf8, card_id));
+    HeldText text(Text(c), utf8);
+    SetStatus(r_status, field != nullptr && text.text != nullptr &&
+                                field->setPlainText(card_id, text.text)
+                            ? kOk
+                            : kFailed);
+    return nullptr;
+}
+
+// Finds the image and redraws it whole.
+char* RedrawImage(void* a, void* b, Key key, bool utf8, int32_t* r_status) {
+    uint32_t card_id = 0;
+    KwObject* image = FindOnCurrentCard(Text(a), Text(b), kKwObjectTypeImage, key, utf8, card_id);
+    if (image != nullptr)
+        static_cast<KwControl*>(image)->layerRedrawAll();
+    SetStatus(r_status, image != nullptr ? kOk : kFailed);
+    return nullptr;
+}
+
+char* GetFieldByName(void* a, void* b, void*, int32_t* s) {
+    return GetFieldText(a, b, Key::kNameOrNumber, false, s);
+}
+char* GetFieldByNameUTF8(void* a, void* b, void*, int32_t* s) {
+    return GetFieldText(a, b, Key::kNameOrNumber, true, s);
+}
+char* GetFieldById(void* a, void* b, void*, int32_t* s) {
+    return GetFieldText(a, b, Key::kId, false, s);
+}
+char* GetFieldByIdUTF8(void* a, void* b, void*, int32_t* s) {
+    return GetFieldText(a, b, Key::kId, true, s);
+}
+char* SetFieldByName(void* a, void* b, void* c, int32_t* s) {
+    return SetFieldText(a, b, c, Key::kNameOrNumber, false, s);
+}
+char* SetFieldByNameUTF8(void* a, void* b, void* c, int32_t* s) {
+    return SetFieldText(a, b, c, Key::kNameOrNumber, true, s);
+}
+char* SetFieldById(void* a, void* b, void* c, int32_t* s) {
+    return SetFieldText(a, b, c, Key::kId, false, s);
+}
+char* SetFieldByIdUTF8(void* a, void* b, void* c, int32_t* s) {
+    return SetFieldText(a, b, c, Key::kId, true, s);
+}
+char* RedrawImageByName(void* a, void* b, void*, int32_t* s) {
+    return RedrawImage(a, b, Key::kNameOrNumber, false, s);
+}
+char* RedrawImageByNameUTF8(void* a, void* b, void*, int32_t* s) {
+    return RedrawImage(a, b, Key::kNameOrNumber, true, s);
+}
+char* RedrawImageById(void* a, void* b, void*, int32_t* s) {
+    return RedrawImage(a, b, Key::kIdOrReference, false, s);
+}
+char* RedrawImageByIdUTF8(void* a, void* b, void*, int32_t* s) {
+    return RedrawImage(a, b, Key::kIdOrReference, true, s);
 }
 char* GetVariable(void* a, void*, void*, int32_t* r_status) {
     return GiveValueOf(FindVariable(Text(a), false), false, r_status);
@@ -456,19 +573,21 @@ struct CallbackTable {
         void* const table[kKwExternalCallbackCount] = {
             Entry(SetIdle), nullptr, Entry(SetIdleRate), Entry(SendCardMessage),
             Entry(SendCardMessage), Entry(EvalExpression), Entry(GetGlobal), Entry(SetGlobal),
-            // 8 to 16: fields and images
-            Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject),
-            Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject),
-            Entry(NoSuchObject), Entry(GetVariable), Entry(SetVariable), Entry(GetVariableEx),
+            // 8 to 13: fields; 14 to 16: images
+            Entry(GetFieldByName), Entry(GetFieldByName), Entry(GetFieldById),
+            Entry(SetFieldByName), Entry(SetFieldByName), Entry(SetFieldById),
+            Entry(RedrawImageByName), Entry(RedrawImageByName), Entry(RedrawImageById),
+            Entry(GetVariable), Entry(SetVariable), Entry(GetVariableEx),
             Entry(SetVariableEx), Entry(GetArrayNative), Entry(SetArrayNative),
             Entry(AddRunLoopAction), Entry(RemoveRunLoopAction), Entry(RunLoop),
             // 26, 27: window coordinates; no stack owns a window here
             Entry(NoSuchObject), Entry(NoSuchObject), Entry(SendCardMessageUTF8),
             Entry(EvalExpressionUTF8), Entry(GetGlobalUTF8), Entry(SetGlobalUTF8),
             // 32 to 40: the UTF-8 twins of the field and image entries
-            Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject),
-            Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject), Entry(NoSuchObject),
-            Entry(NoSuchObject), Entry(GetVariableUTF8), Entry(SetVariableUTF8),
+            Entry(GetFieldByNameUTF8), Entry(GetFieldByNameUTF8), Entry(GetFieldByIdUTF8),
+            Entry(SetFieldByNameUTF8), Entry(SetFieldByNameUTF8), Entry(SetFieldByIdUTF8),
+            Entry(RedrawImageByNameUTF8), Entry(RedrawImageByNameUTF8),
+            Entry(RedrawImageByIdUTF8), Entry(GetVariableUTF8), Entry(SetVariableUTF8),
             Entry(GetVariableExUTF8), Entry(GetVariableExNative), Entry(SetVariableExUTF8),
             Entry(SetVariableExNative), Entry(GetArrayUTF8), Entry(GetArrayUTF8Native),
             Entry(SetArrayUTF8), Entry(SetArrayUTF8Native), Entry(LoadModule), Entry(UnloadModule),

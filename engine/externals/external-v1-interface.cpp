@@ -8,6 +8,7 @@
 #include "base/value-tests.h"
 #include "exec/exec-context.h"
 #include "exec/exec-empty-value.h"
+#include "externals/external-objects.h"
 #include "externals/external-text.h"
 #include "objects/message-path.h"
 #include "objects/object-globals.h"
@@ -18,10 +19,8 @@
 #include "script/keyword-lookup.h"
 #include "script/keyword-tables.h"
 #include "script/parameter.h"
-#include "script/parse-steps.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
-#include "syntax/chunk.h"
 
 #include <cctype>
 #include <cmath>
@@ -760,19 +759,14 @@ Error ObjectResolve(const char* expression, KwExternalObjectRef* r_object) {
         return kKwExternalErrorOutOfMemory;
     KwExecContext fallback(Kwdefaultstack.getObject(), nullptr, nullptr);
     KwExecContext ctxt(Context() != nullptr ? *Context() : fallback);
-    ctxt.setStatus(kKwExecStatusNormal);
-    KwScriptTokenizer sp(ctxt, text);
-    KwChunk chunk(false);
-    uint32_t type;
-    bool parsed = chunk.parse(sp, false) == kKwParseOk && KwParseIsLineEnd(sp.next(type));
+    bool parsed;
+    KwObject* object = KwExternalObjectFromText(ctxt, text, parsed);
     KwValueRelease(text);
     if (!parsed)
         return Error(27);
-    KwObjectAndPart object;
-    chunk.evalObjectReference(ctxt, object, true);
-    if (object.object == nullptr)
+    if (object == nullptr)
         return Error(18);
-    *r_object = Handle(object.object);
+    *r_object = Handle(object);
     return kOk;
 }
 

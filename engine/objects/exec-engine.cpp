@@ -64,6 +64,19 @@ bool KwEngineEvalMe(KwExecContext& ctxt, KwStringRef& r_value) {
     return true;
 }
 
+bool KwEngineEvalOwner(KwExecContext& ctxt, KwObject* object, uint32_t part, KwStringRef& r_owner) {
+    constexpr uint32_t kPropertyOwner = 356;
+    KwStringRef value = nullptr;
+    object->getStringProperty(ctxt, part, kPropertyOwner, false, value);
+    if (ctxt.hasError()) {
+        KwValueRelease(value);
+        ctxt.setStatus(kKwExecStatusError);
+        return false;
+    }
+    r_owner = value != nullptr ? value : KwValueRetain(kKwEmptyString);
+    return true;
+}
+
 void KwEngineExecGet(KwExecContext& ctxt, KwExecValue& x_value) {
     ctxt.setItToExecValue(x_value);
 }

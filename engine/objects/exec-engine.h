@@ -22,6 +22,10 @@ void KwIdeExecPutIntoMessage(KwExecContext& ctxt, KwStringRef value, uint32_t pr
 // name; false with the status error when there is no object or the property cannot be read.
 bool KwEngineEvalMe(KwExecContext& ctxt, KwStringRef& r_value);
 
+// The name of the object's owner (its "owner" property), empty for an object without a live
+// owner; false with the status error when the property cannot be read.
+bool KwEngineEvalOwner(KwExecContext& ctxt, KwObject* object, uint32_t part, KwStringRef& r_owner);
+
 // Takes the value over into the running handler's "it".
 void KwEngineExecGet(KwExecContext& ctxt, KwExecValue& x_value);
 // The result takes a copy of the value, with the mode plain, for value or for error.

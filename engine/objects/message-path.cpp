@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "base/display-services.h"
 #include "base/engine-settings.h"
@@ -370,17 +371,17 @@ KwExecStatus KwObject::message(KwNameRef name, KwParameter* parameters, bool cha
         uint32_t line, column;
         Kwexecutionerrors.getPosition(line, column);
         KwStringRef form = nullptr;
-        char* command = nullptr;
         char* object_name = nullptr;
-        if (getNameForm(kKwNameFormName, form) && KwStringConvertToCString(form, object_name) &&
-            Kwcommandname != nullptr && KwStringConvertToCString(Kwcommandname, command))
-            fprintf(stderr, "%s: Script execution error at line %u, column %u in %s\n", command,
-                    line, column, object_name);
-        KwMemoryDeallocate(command);
+        if (getNameForm(kKwNameFormName, form) && KwStringConvertToCString(form, object_name)) {
+            std::string text = "Script execution error at line " + std::to_string(line) +
+                               ", column " + std::to_string(column) + " in " + object_name;
+            KwReportUnhandledScriptFailure(text.c_str());
+        } else {
+            Kwscriptfailurereported = true;
+        }
         KwMemoryDeallocate(object_name);
         if (form != nullptr)
             KwValueRelease(form);
-        Kwscriptfailurereported = true;
         // Headless runs have no dialog to clear the errors: each report starts a fresh list, so
         // the next line gives its own error's position.
         Kwexecutionerrors.clear();
@@ -389,6 +390,14 @@ KwExecStatus KwObject::message(KwNameRef name, KwParameter* parameters, bool cha
         sendErrorDialog();
     }
     return kKwExecStatusError;
+}
+
+void KwReportUnhandledScriptFailure(const char* text) {
+    char* command = nullptr;
+    if (Kwcommandname != nullptr && KwStringConvertToCString(Kwcommandname, command))
+        fprintf(stderr, "%s: %s\n", command, text);
+    KwMemoryDeallocate(command);
+    Kwscriptfailurereported = true;
 }
 
 KwExecStatus KwObject::messageWithValues(KwNameRef name, std::initializer_list<KwValueRef> values) {

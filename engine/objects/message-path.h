@@ -63,6 +63,10 @@ KwExecStatus KwFrontScriptsHandle(uint32_t kind, KwNameRef name, KwParameter* pa
 // Offers the message to each back script in turn: the same walk as the front scripts'.
 KwExecStatus KwBackScriptsHandle(uint32_t kind, KwNameRef name, KwParameter* parameters);
 
+// Under no user interface, a script failure that nothing handled goes to standard error after
+// the program's name ("<program>: <text>"), and the run ends with a failure status.
+void KwReportUnhandledScriptFailure(const char* text);
+
 // A pass, or a not-handled answer, lets a message continue.
 inline bool KwIsPassedOrNotHandled(KwExecStatus status) {
     return status == kKwExecStatusPass || status == kKwExecStatusNotHandled;

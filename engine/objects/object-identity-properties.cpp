@@ -212,10 +212,12 @@ void getNameForm(KwExecContext& ctxt, const void* target, KwStringRef& r_value) 
     getName(ctxt, KwObjectOfTarget(target), form, r_value);
 }
 
-// The owner's form, or no value for an object without a live owner.
+// The owner's form, or no value for an object without a live owner. The dispatcher above the
+// main stacks is no object of a stack: a main stack has no owner.
 template <KwObjectNameForm form>
 void getOwnerForm(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
-    if (const KwObject* owner = KwObjectOfTarget(target).getOwner())
+    const KwObject* owner = KwObjectOfTarget(target).getOwner();
+    if (owner != nullptr && owner->getType() != kKwObjectTypeNone)
         getName(ctxt, *owner, form, r_value);
 }
 

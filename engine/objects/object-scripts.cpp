@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "base/display-services.h"
@@ -18,6 +19,7 @@
 #include "script/handler-list.h"
 #include "script/handler.h"
 #include "script/variable.h"
+#include "system/system-settings.h"
 
 namespace {
 // The parse error that closes a script's errors, naming the object.
@@ -109,12 +111,22 @@ bool KwObject::parseScript(bool report, bool force) {
                 Kwparsingerrors.add(kScriptObjectError, 0, 0, long_id);
                 KwValueRelease(long_id);
             }
+            uint32_t line, column;
+            Kwparsingerrors.getPosition(line, column);
             KwStringRef text = nullptr;
+            KwExecStatus status = kKwExecStatusNotHandled;
             if (Kwparsingerrors.copyAsString(text)) {
-                messageWithValue(KwNAME("scriptParsingError"), text);
+                status = messageWithValue(KwNAME("scriptParsingError"), text);
                 KwValueRelease(text);
             }
             Kwparsingerrors.clear();
+            // Without a user interface a script nobody hears of would fail in silence: it is
+            // reported as a script-only stack's is when it loads.
+            if (Kwnoui && KwIsPassedOrNotHandled(status)) {
+                std::string report = "Script parsing error at line " + std::to_string(line) +
+                                     ", column " + std::to_string(column);
+                KwReportUnhandledScriptFailure(report.c_str());
+            }
         }
         return false;
     }

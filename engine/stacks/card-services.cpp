@@ -1,8 +1,11 @@
-// The cards' answers to the object base's seams: their entries, for the controls' ids and layers.
+// The cards' answers to the object base's seams: their entries, for the controls' ids and layers;
+// and the main loop's deletion of the closed stacks that destroyStack marks.
 #include "stacks/card-services.h"
 
+#include "base/main-loop-services.h"
 #include "base/object-services.h"
 #include "stacks/card.h"
+#include "stacks/stack.h"
 
 void KwStacksInstallServices() {
     Kwobjectservices.getCardEntries = [](KwObject* card) {
@@ -17,4 +20,5 @@ void KwStacksInstallServices() {
     Kwobjectservices.relayerCardChild = [](KwObject* card, KwObject* control, KwObject* before) {
         static_cast<KwCard*>(card)->relayerChild(control, before);
     };
+    Kwmainloopservices.destroyPendingStacks = KwStacksDestroyPending;
 }

@@ -162,8 +162,10 @@ void KwInterfaceExecGoCardInWindow(KwExecContext& ctxt, KwCard* card, KwStringRe
 void KwInterfaceExecGoHome(KwExecContext& ctxt, KwCard* card) {
     KwStack* stack = card != nullptr ? card->getOwningStack() : nullptr;
     KwStack* default_stack = defaultStack();
-    if (stack != nullptr && default_stack != nullptr && default_stack != stack)
+    if (stack != nullptr && default_stack != nullptr && default_stack != stack) {
         default_stack->close();
+        default_stack->destroyIfClosed();
+    }
     goToCard(ctxt, card, nullptr, kKwWindowModeClosed, false, true);
 }
 

@@ -338,8 +338,7 @@ void KwInterfaceExecDeleteObjects(KwExecContext& ctxt, const KwObjectAndPart* ob
         KwObject* object = handle.getObject();
         if (object == nullptr)
             continue;
-        // A stack's own deletion is not built: it refuses.
-        if (object->getType() == kKwObjectTypeStack || !object->deleteObject(true)) {
+        if (!object->deleteObject(true)) {
             ctxt.throwError(kKwExecErrorDeleteRefused);
             return;
         }

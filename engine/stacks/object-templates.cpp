@@ -55,6 +55,10 @@ KwObject* KwTemplateGet(uint32_t template_id) {
     return templates.objects[index];
 }
 
+bool KwTemplateHasClass(uint32_t template_id) {
+    return InRange(template_id) && TheTemplates().factories[template_id - kKwTemplateFirst];
+}
+
 bool KwTemplateIsTemplate(const KwObject* object) {
     if (object == nullptr)
         return false;

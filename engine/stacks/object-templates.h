@@ -33,6 +33,8 @@ void KwTemplateSetFactory(uint32_t template_id, KwTemplateFactory factory);
 // The template of the kind, made on first need; null for an id outside 4-15 or a kind without a
 // factory.
 KwObject* KwTemplateGet(uint32_t template_id);
+// Whether the kind's class is built: a factory is registered for it.
+bool KwTemplateHasClass(uint32_t template_id);
 // Whether the object is one of the templates.
 bool KwTemplateIsTemplate(const KwObject* object);
 // The template is destroyed and a new default object of its class takes its place (none when

@@ -52,6 +52,7 @@ int32_t KwStack::resolveMode(int32_t request) const {
 bool KwStack::openInWindow(KwRectangle reference, int32_t request, KwStack* owner) {
     if (getState(kKwStackStateBeingDeleted | kKwStackStateClosing | kKwStackStateOpening))
         return true;
+    KwStacksForgetPendingDestroy(this);
     int32_t mode = resolveMode(request);
     if (isOpen()) {
         if (mode == mode_ && owner == nullptr) {

@@ -76,7 +76,6 @@ enum : uint32_t {
     kFlagStartUpIconic = 0x4000000,
     kFlagFormatForPrinting = 0x8000000,
     kFlagDestroyWindow = 0x10000000,
-    kFlagDestroyStack = 0x20000000,
 };
 
 // Decoration bits, and the word a first single decoration starts from.
@@ -582,7 +581,7 @@ const KwPropertyInfo kStackWindowRows[] = {
     flagRow<kFlagCantAbort>(kPropertyCantAbort),
     flagRow<kKwStackFlagCantDelete>(kPropertyCantDelete),
     flagRow<kKwStackFlagCantModify>(kPropertyCantModify),
-    flagRow<kFlagDestroyStack>(kPropertyDestroyStack),
+    flagRow<kKwStackFlagDestroyStack>(kPropertyDestroyStack),
     flagRow<kFlagDestroyWindow>(kPropertyDestroyWindow),
     flagRow<kKwStackFlagDynamicPaths>(kPropertyDynamicPaths),
     flagRow<kKwStackFlagAlwaysBuffer>(kPropertyAlwaysBuffer),

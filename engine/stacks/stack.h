@@ -28,6 +28,7 @@ enum : uint32_t {
     kKwStackFlagHcAddressing = 0x400000,
     kKwStackFlagHcStack = 0x800000,
     kKwStackFlagResizable = 0x1000000,
+    kKwStackFlagDestroyStack = 0x20000000, // closed, the stack is deleted
     kKwStackFlagHasStackFiles = 0x80000000,
     // opaque, visible, decorations set, resizable
     kKwStackFlagsDefault = 0x40 | 0x800 | kKwStackFlagDecorationsSet | kKwStackFlagResizable,
@@ -168,6 +169,17 @@ class KwStack : public KwStackBase {
     // the menu showing or its owner; then every card, control and substack must be deletable.
     bool isDeletable() override { return isDeletable(true); }
     bool isDeletable(bool check_cant_delete);
+    // --- deletion (stack-deletion.cpp) ---
+    // Deletes the substacks (without the cantDelete check), then detaches the stack: it closes,
+    // its current card gets "deleteStack", and every reference to it goes. False when refused;
+    // the caller then queues the stack for deletion.
+    bool deleteObject(bool check_cant_delete) override;
+    // Its objects' references, its place among the main stacks or its owner's substacks, the
+    // default stack, its dependants, the stacks in use and its queued events.
+    void removeReferences() override;
+    // Queues the stack's main stack to be deleted at the end of the main-loop turn when it is
+    // closed, marked destroyStack, not the first main stack and has no open substack.
+    void destroyIfClosed();
     void cacheObject(KwObject* object);
     void uncacheObject(KwObject* object);
     KwObject* findCachedObject(uint32_t id) const;
@@ -553,3 +565,8 @@ class KwStack : public KwStackBase {
 // The stack's mapping of a rectangle from window to stack (card) coordinates: the content moved
 // down by the menu-bar scroll and divided by the view's scale.
 KwRectangle KwStackMapRect(const KwStack* stack, KwRectangle r);
+
+// The stacks that destroyIfClosed queued: each is deleted (without the cantDelete check) with
+// messages locked, at the end of the main-loop turn. Opening a stack takes it off the list.
+void KwStacksDestroyPending();
+void KwStacksForgetPendingDestroy(KwStack* stack);

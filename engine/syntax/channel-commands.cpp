@@ -105,9 +105,6 @@ uint32_t KwOpen::parse(KwScriptTokenizer& sp) {
         return kKwParseError;
     if (parseMode(sp) != kKwParseOk || parseClauses(sp) != kKwParseOk)
         return kKwParseError;
-    // The encrypted layer of sockets is built apart; until it lands, secure sockets are refused.
-    if (kind_ == kKwChannelSocket && secure_)
-        return KwChannelRefuse(sp, "open", kind_);
     return kKwParseOk;
 }
 
@@ -142,9 +139,13 @@ KwParseStatus KwOpen::parseMode(KwScriptTokenizer& sp) {
     return kKwParseOk;
 }
 
-// The callback message and the verification of a socket.
+// The callback message and the verification of a socket. "with verification" may also come
+// without a message before it: a connection opened to wait for may name the host to check too.
 KwParseStatus KwOpen::parseClauses(KwScriptTokenizer& sp) {
-    if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith)) {
+    bool with = KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith);
+    bool verification = with && KwParseAccepts(sp, kKwKeywordSubTableCertificate,
+                                               kKwTokenTypePlain, kCertificateVerification);
+    if (with && !verification) {
         KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypeChunk,
                        0); // "message", "callback" ...
         if (KwParseClauseExpression(sp, false, true, kKwParseErrorOpenWith, message_) != kKwParseOk)
@@ -153,15 +154,15 @@ KwParseStatus KwOpen::parseClauses(KwScriptTokenizer& sp) {
             if (!KwParseAccepts(sp, kKwKeywordSubTableCertificate, kKwTokenTypePlain,
                                 kCertificateVerification))
                 return KwParseFail(sp, kKwParseErrorOpenWith);
-            if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatFor)) {
-                if (!KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain,
-                                    kModifierHost))
-                    return KwParseFail(sp, kKwParseErrorOpenNoHost);
-                if (KwParseClauseExpression(sp, false, true, kKwParseErrorOpenHost, host_) !=
-                    kKwParseOk)
-                    return kKwParseError;
-            }
+            verification = true;
         }
+    }
+    if (verification &&
+        KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatFor)) {
+        if (!KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierHost))
+            return KwParseFail(sp, kKwParseErrorOpenNoHost);
+        if (KwParseClauseExpression(sp, false, true, kKwParseErrorOpenHost, host_) != kKwParseOk)
+            return kKwParseError;
     }
     return ParseWithoutVerification(sp, verify_);
 }
@@ -212,7 +213,10 @@ void KwOpen::openSocket(KwExecContext& ctxt, KwNameRef name) {
     KwNameRef message, host = nullptr;
     if (!KwChannelEvalMessage(ctxt, message_, message))
         return;
-    if (host_ == nullptr || ctxt.evalExprAsName(host_, kKwExecErrorOpenHost, host))
+    bool evaluated = host_ == nullptr || ctxt.evalExprAsName(host_, kKwExecErrorOpenHost, host);
+    if (evaluated && secure_)
+        KwNetworkExecOpenSecureSocket(ctxt, name, message, host, verify_);
+    else if (evaluated)
         (datagram_ ? KwNetworkExecOpenDatagramSocket : KwNetworkExecOpenSocket)(ctxt, name,
                                                                                message, host);
     for (KwNameRef held : {message, host})
@@ -272,12 +276,13 @@ uint32_t KwAccept::parse(KwScriptTokenizer& sp) {
                             kCertificateVerification))
             return KwParseFail(sp, kKwParseErrorOpenWith);
     }
-    bool verify = false; // read for the encrypted layer, which takes it once it is built
+    bool verify = false; // read for the grammar's sake: only a secure listener would take it
     if (ParseWithoutVerification(sp, verify) != kKwParseOk)
         return kKwParseError;
-    // The encrypted layer of sockets is built apart; until it lands, secure listeners are refused.
+    // A TLS server needs a certificate and a private key of its own, and nothing names where a
+    // listener would take them from: secure listeners are refused ("accept secure socket").
     if (secure_)
-        return KwChannelRefuse(sp, "accept", kKwChannelSocket);
+        return KwChannelRefuse(sp, "accept secure", kKwChannelSocket);
     return kKwParseOk;
 }
 

@@ -33,30 +33,6 @@ bool IsControlType(uint32_t type) {
     return type >= kKwObjectTypeAnyControl && type <= kKwObjectTypeField;
 }
 
-// The background of the ordinal among the groups placed on the card itself, bottom layer first.
-KwObject* BackgroundByOrdinal(KwCard* card, uint32_t ordinal) {
-    std::vector<KwObject*> groups;
-    KwObjectPointer* first = card->getEntries();
-    if (KwObjectPointer* entry = first)
-        do {
-            KwObject* object = entry->getObject();
-            if (object != nullptr && object->getType() == kKwObjectTypeGroup)
-                groups.push_back(object);
-            entry = entry->nextEntry();
-        } while (entry != first);
-    uint32_t n = uint32_t(groups.size());
-    uint32_t position = 0;
-    if (ordinal >= kKwChunkOrdinalFirst && ordinal <= kKwChunkOrdinalTenth)
-        position = ordinal - kKwChunkOrdinalFirst + 1;
-    else if (ordinal == kKwChunkOrdinalLast)
-        position = n;
-    else if (ordinal == kKwChunkOrdinalMiddle)
-        position = n / 2 + 1;
-    else if (ordinal == kKwChunkOrdinalAny && n != 0)
-        position = KwRandomIntegerBelow(n) + 1;
-    return position >= 1 && position <= n ? groups[position - 1] : nullptr;
-}
-
 bool IsOrdinalForm(uint32_t form) {
     return form >= 9 && form <= 25;
 }
@@ -140,21 +116,17 @@ struct KwChunk::Resolver {
             uint32_t id;
             if (!evalId(reference, kKwExecErrorChunkBackground, id))
                 return false;
-            group = stack->findControlById(kKwObjectTypeGroup, id, true);
+            group = stack->findBackground(id);
         } else if (reference.form == kKwChunkFormExpression) {
             KwStringRef text;
             if (!evalName(reference, kKwExecErrorChunkBackground, text))
                 return false;
-            KwNameRef name;
-            if (KwNameCreate(text, name)) {
-                group = stack->findControlByName(kKwObjectTypeGroup, name);
-                KwValueRelease(name);
-            }
+            group = stack->findBackgroundByName(text); // a number is the n-th background
             KwValueRelease(text);
         } else if (!IsOrdinalForm(reference.form)) {
             return fail(kKwExecErrorChunkBackground);
-        } else if (KwCard* card = static_cast<KwCard*>(stack->getCurrentCard())) {
-            group = BackgroundByOrdinal(card, reference.form);
+        } else {
+            group = stack->getBackgroundByOrdinal(reference.form);
         }
         if (c.card_ != nullptr) {
             if (group != nullptr)
@@ -438,22 +410,27 @@ bool KwChunk::countObjects(KwExecContext& ctxt, uint32_t chunk_type, uint32_t qu
         if (stack == nullptr)
             return true;
         bool only_marked = chunk_type == kKwChunkTypeMarked;
+        // The cards of a background are those that hold it.
+        uint32_t background = found.object->getType() == kKwObjectTypeGroup
+                                  ? found.object->getId()
+                                  : stack->getBackgroundFilter();
         uint32_t n = 0;
         KwCard* first = stack->getCards();
         KwListNode* node = first;
         if (first != nullptr)
             do {
-                n += static_cast<KwCard*>(node)->passesFilter(only_marked,
-                                                              stack->getBackgroundFilter());
+                n += static_cast<KwCard*>(node)->passesFilter(only_marked, background);
                 node = node->next();
             } while (node != first);
         r_count = n;
         return true;
     }
-    if (stack != nullptr)
-        found = {stack->getCurrentCard(), 0};
-    if (found.object == nullptr)
+    // A stack counts its backgrounds, substacks and clips itself, and its controls on the
+    // current card.
+    if (stack != nullptr) {
+        r_count = stack->countObjects(chunk_type, uint8_t(qualifier), nullptr);
         return true;
+    }
     auto type = KwObjectTypeCode(chunk_type);
     if (found.object->getType() == kKwObjectTypeCard) {
         uint32_t n = 0;

@@ -12,6 +12,7 @@
 #include "objects/exec-urls.h"
 #include "objects/look-and-feel.h"
 #include "objects/message-path.h"
+#include "script/exec-extensions.h"
 #include "stacks/exec-debugging.h"
 
 namespace {
@@ -29,6 +30,7 @@ enum : uint32_t {
     kPropertyWatchedVariables = 189,
     kPropertyStacksInUse = 213,
     kPropertyUrlResponse = 616,
+    kPropertyLoadedExtensions = 731,
 };
 
 // A list the debugger cannot make reads as empty.
@@ -71,6 +73,26 @@ void getUrlResponse(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
     KwNetworkGetUrlResponse(ctxt, r_value);
 }
 
+// The names of the loaded extension modules, the newest first, one a line.
+void getLoadedExtensions(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
+    KwProperListRef names = nullptr;
+    KwStringRef lines = nullptr;
+    bool made = KwExtensionListLoaded(names);
+    made = made && KwStringCreateMutable(0, lines);
+    for (uindex_t i = 0; made && i < KwProperListGetLength(names); i++) {
+        auto name = static_cast<KwNameRef>(KwProperListFetchElementAtIndex(names, i));
+        made = (i == 0 || KwStringAppendNativeChar(lines, '\n')) &&
+               KwStringAppend(lines, KwNameGetString(name));
+    }
+    if (made)
+        made = KwStringCopyAndRelease(lines, r_value);
+    else if (lines != nullptr)
+        KwValueRelease(lines);
+    if (names != nullptr)
+        KwValueRelease(names);
+    KwPropertyAccessorCheck(ctxt, made);
+}
+
 constexpr KwPropertyInfo row(uint32_t id, KwPropertyType type, KwPropertyAccessor getter,
                              KwPropertyAccessor setter = nullptr) {
     return {id, false, type, nullptr, getter, setter, false, false, 0};
@@ -92,6 +114,7 @@ const KwPropertyInfo kEngineGlobalProperties[] = {
     KW_ROW(kPropertyWatchedVariables, kKwPropertyTypeString, WatchedVariables),
     row(kPropertyStacksInUse, kKwPropertyTypeString, KwPropertyAccess(getStacksInUse)),
     row(kPropertyUrlResponse, kKwPropertyTypeString, KwPropertyAccess(getUrlResponse)),
+    row(kPropertyLoadedExtensions, kKwPropertyTypeString, KwPropertyAccess(getLoadedExtensions)),
 };
 #undef KW_ROW
 

@@ -16,11 +16,13 @@
 #include "script/variable-ref.h"
 #include "stacks/exec-interface-objects.h"
 #include "stacks/exec-pasteboard.h"
+#include "stacks/object-templates.h"
 #include "syntax/chunk.h"
 #include "text/exec-interface-field-text.h"
 #include "text/field.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -132,6 +134,15 @@ uint32_t KwCreate::parse(KwScriptTokenizer& sp) {
             object_kind_ = row->id;
         else
             return KwParseFail(sp, kKwParseErrorCreateKind);
+        // A control whose class this build lacks is refused where it is named, as other unbuilt
+        // forms are: creating nothing would leave it naming no new object.
+        uint32_t template_id = KwTemplateIdForControlType(object_kind_);
+        if (template_id != 0 && !KwTemplateHasClass(template_id)) {
+            std::string hint = std::string("create ") + row->name;
+            Kwparsingerrors.addCString(kKwParseErrorBadStatement, sp.getLine(), sp.errorColumn(),
+                                       hint.c_str());
+            return kKwParseError;
+        }
     } else if (row->token_type == kKwTokenTypeProperty && row->id == kPropertyScript) {
         if (!KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierOnly) ||
             !KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeChunk, kKwChunkTypeStack))

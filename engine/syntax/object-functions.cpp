@@ -1,9 +1,10 @@
-// The functions that test objects or report on them: exists, target, within, the selected-text
-// functions and selectedButton.
+// The functions that test objects or report on them: owner, exists, target, within, the
+// selected-text functions and selectedButton.
 #include "syntax/object-functions.h"
 
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
+#include "objects/exec-engine.h"
 #include "objects/exec-interface-hit-tests.h"
 #include "text/exec-interface-text-queries.h"
 #include "script/keyword-tables.h"
@@ -56,6 +57,25 @@ void setBool(KwExecValue& r_value, bool value) {
     r_value.payload.boolValue = value;
 }
 } // namespace
+
+// --- owner ---
+
+KwOwnerFunction::~KwOwnerFunction() {
+    delete object_;
+}
+
+uint32_t KwOwnerFunction::parse(KwScriptTokenizer& sp, bool) {
+    initPosition(sp);
+    return parseObjectParam(sp, object_);
+}
+
+void KwOwnerFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    KwObjectAndPart object;
+    KwStringRef owner;
+    if (object_->getObjectOrThrow(ctxt, object, true) &&
+        KwEngineEvalOwner(ctxt, object.object, object.part, owner))
+        KwExecValueSetValueRef(r_value, owner);
+}
 
 // --- exists ---
 

@@ -1,10 +1,21 @@
-// The functions that test objects or report on them: exists, target, within, the selected-text
-// functions and selectedButton.
+// The functions that test objects or report on them: owner, exists, target, within, the
+// selected-text functions and selectedButton.
 #pragma once
 
 #include "script/expression.h"
 
 class KwChunk;
+
+// "the owner of obj", "owner(obj)": the name of the object's owner.
+class KwOwnerFunction : public KwExpression {
+  public:
+    ~KwOwnerFunction() override;
+    uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override;
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+
+  private:
+    KwChunk* object_ = nullptr;
+};
 
 // "exists(obj)", "the existence of obj": whether the reference names an object, with no error.
 class KwExistenceFunction : public KwExpression {

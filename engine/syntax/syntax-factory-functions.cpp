@@ -205,7 +205,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {156, "KwOpenSockets", KwFileFunctionCreate},
     {157, "KwOpenStacks", nullptr},
     {158, "KwOptionKey", KwNoParamFunction::create},
-    {159, "KwOwner", nullptr},
+    {159, "KwOwner", KwSyntaxMake<KwOwnerFunction, KwExpression>},
     {160, "KwPeerAddress", KwFileFunctionCreate},
     {161, "KwParagraphOffset", KwOffsetFunction::create},
     {162, "KwParam", KwOneParamFunction::create},

@@ -170,6 +170,50 @@ static void Recurse(char** arguments, int32_t count, char** r_result, int32_t* r
     }
 }
 
+/* redrawImage(selector, where): the status of the image look-up by id or reference (16), or of
+ * the UTF-8 look-up by name or number (38) after "name:". */
+static void RedrawImage(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                        int32_t* r_error) {
+    (void)r_pass, (void)r_error;
+    const char* selector = arguments[0];
+    int index = kKwExternalCallbackRedrawImageById;
+    if (strncmp(selector, "name:", 5) == 0) {
+        selector += 5;
+        index = kKwExternalCallbackRedrawImageByNameUTF8;
+    }
+    int32_t status = -1;
+    Call(index, (void*)selector, count > 1 ? arguments[1] : NULL, NULL, &status);
+    char text[32];
+    snprintf(text, sizeof text, "%d", status);
+    *r_result = Copy(text);
+}
+
+/* fieldText(selector[, where]): the field's text through the UTF-8 look-up by name or number
+ * (32), or the native one by id (10) after "id:". */
+static void FieldText(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                      int32_t* r_error) {
+    (void)r_pass, (void)r_error;
+    int by_id = strncmp(arguments[0], "id:", 3) == 0;
+    int32_t status = 1;
+    int index = by_id ? kKwExternalCallbackGetFieldById : kKwExternalCallbackGetFieldByNameUTF8;
+    char* text = Call(index, arguments[0] + (by_id ? 3 : 0), count > 1 ? arguments[1] : NULL, NULL,
+                      &status);
+    *r_result = Copy(status == 0 ? text : "no field");
+    if (status == 0)
+        s_engine_free(text);
+}
+
+/* putFieldText selector, text: as fieldText, through 35 or 37; an error when there is no field. */
+static void PutFieldText(char** arguments, int32_t count, char** r_result, int32_t* r_pass,
+                         int32_t* r_error) {
+    (void)count, (void)r_result, (void)r_pass;
+    int by_id = strncmp(arguments[0], "id:", 3) == 0;
+    int32_t status = 1;
+    Call(by_id ? kKwExternalCallbackSetFieldByIdUTF8 : kKwExternalCallbackSetFieldByNameUTF8,
+         arguments[0] + (by_id ? 3 : 0), NULL, arguments[1], &status);
+    *r_error = status != 0;
+}
+
 static KwExternalHandlerEntry s_handlers[] = {
     {"add", "F", NULL, AddNative, NULL},
     {"add", "f", NULL, AddUTF8, NULL},
@@ -183,6 +227,9 @@ static KwExternalHandlerEntry s_handlers[] = {
     {"failing", "c", NULL, Failing, NULL},
     {"passing", "c", NULL, Passing, NULL},
     {"recurse", "c", NULL, Recurse, NULL},
+    {"redrawImage", "F", NULL, RedrawImage, NULL},
+    {"fieldText", "f", NULL, FieldText, NULL},
+    {"putFieldText", "c", NULL, PutFieldText, NULL},
     {"", "", NULL, NULL, NULL},
 };
 

@@ -20,6 +20,8 @@ TEST_F(ChannelCommands, EveryFormParses) {
         "open file f for \"UTF-8\" text update with message m with verification for host h "
         "without verification",
         "open file to f for binary read",
+        "open secure socket s with verification for host h",
+        "open secure socket s with m without verification",
         "open driver \"COM1:\" for write",
         "open directory d",
         "close file f",
@@ -76,6 +78,7 @@ TEST_F(ChannelCommands, EachClauseHasItsCode) {
         {"open file f with", "259"},
         {"open file f with m with nonsense", "259"},
         {"open file f with m with verification for nonsense", "551"},
+        {"open socket s with verification for nonsense", "551"},
         {"open file f without", "259"},
         {"open nonsense of some kind", "262"}, // no stack can be gone to in this build
         {"close", "52"},
@@ -129,9 +132,8 @@ TEST_F(ChannelCommands, KindsNotBuiltAreRefused) {
     } kCases[] = {
         {"open printing", "open printing"},
         {"close stack \"a\"", "close stack"},
-        // The encrypted layer of sockets is not built yet.
-        {"open secure socket \"host:443\"", "open socket"},
-        {"accept secure connections on port 443 with message \"m\"", "accept socket"},
+        // A TLS server would need a certificate and key of its own.
+        {"accept secure connections on port 443 with message \"m\"", "accept secure socket"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.statement);

@@ -33,7 +33,7 @@ TEST(ObjectCommandsParse, EachFormReadsOrLeavesItsCode) {
         Maker& make;
         const char* code;
     } kCases[] = {
-        {"create button \"OK\"", create, ""},
+        {"create graphic \"OK\"", create, ""},
         {"new invisible graphic in group 1", create, ""},
         {"create stack \"S\" with group 1", create, ""},
         {"create script only stack \"Lib\"", create, ""},
@@ -49,7 +49,7 @@ TEST(ObjectCommandsParse, EachFormReadsOrLeavesItsCode) {
         {"create folder", create, "69"},
         {"create alias", create, "69"},
         {"create alias \"a\" \"b\"", create, "68"},
-        {"create button in", create, "65"},
+        {"create graphic in", create, "65"},
         {"clone invisible card 1 as \"copy\"", clone, ""},
         {"clone", clone, "48"},
         {"clone card 1 as", clone, "49"},
