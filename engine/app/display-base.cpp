@@ -3,6 +3,7 @@
 
 #include "app/notifications.h"
 #include "app/system-seam.h"
+#include "base/engine-settings.h"
 #include "base/main-loop-services.h"
 #include "base/name-constants.h"
 #include "base/script-run-globals.h"
@@ -21,8 +22,6 @@ KwDisplayBase* Kwscreen = nullptr;
 uint16_t Kwsiguser1 = 0;
 uint16_t Kwsiguser2 = 0;
 uint32_t Kwwaitdepth = 0;
-KwColor Kwpencolor{0, 0, 0};
-KwColor Kwbrushcolor{0, 0, 0};
 KwColor Kwhilitecolor{0, 0, 0x8080};
 KwColor Kwaccentcolor{0, 0, 0};
 KwColor Kwselectioncolor{0, 0, 0};

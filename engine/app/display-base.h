@@ -288,9 +288,8 @@ extern uint16_t Kwsiguser1;
 extern uint16_t Kwsiguser2;
 // The number of waits running, nested.
 extern uint32_t Kwwaitdepth;
-// The engine's drawing colours, which the display connection's constructor sets.
-extern KwColor Kwpencolor;
-extern KwColor Kwbrushcolor;
+// The engine's drawing colours, which the display connection's constructor sets (with the pen
+// and brush colours of the engine settings).
 extern KwColor Kwhilitecolor;
 extern KwColor Kwaccentcolor;
 extern KwColor Kwselectioncolor;

@@ -14,6 +14,10 @@ static void installQueries() {
     };
     Kwdisplayservices.eventModifiers = []() -> uint16_t { return Kwmodifierstate; };
     Kwdisplayservices.mouseButtonState = []() -> uint16_t { return Kwbuttonstate; };
+    Kwdisplayservices.snapshot = [](KwRectangle rect, uintptr_t window, KwNameRef display,
+                                    const KwPoint* size) -> KwImageBitmap* {
+        return Kwscreen != nullptr ? Kwscreen->snapshot(rect, window, display, size) : nullptr;
+    };
     Kwdisplayservices.getKeysDown = [](KwStringRef& r_list) {
         if (Kwscreen != nullptr)
             return Kwscreen->getKeysDown(r_list);

@@ -17,6 +17,7 @@
 #include "base/secure-mode.h"
 #include "exec/exec-regex.h"
 #include "exec/sound-recording.h"
+#include "images/paint-settings.h"
 #include "objects/debugger.h"
 #include "objects/font-table.h"
 #include "objects/interface-state.h"
@@ -306,6 +307,7 @@ int32_t KwStartupShutdown() {
     Call(Kwmainloopservices.purgeScriptLists);
     KwVariableDestroyGlobals();
     KwStartupReleaseSettings();
+    KwPaintSettingsFinalize();
     KwDateTimeFinalize();
     KwScriptErrorListsDestroy();
     Call(Kwstartupservices.destroyClipboards);

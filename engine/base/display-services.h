@@ -11,6 +11,7 @@ class KwExecContext;
 class KwObject;
 class KwParameter;
 class KwStackBase;
+struct KwImageBitmap;
 
 // The shell fills every slot with a forwarder to the connection (Kwscreen) it makes. Without a
 // connection a forwarder answers as a null slot does: nothing is done, a test answers false and a
@@ -83,6 +84,11 @@ struct KwDisplayServices {
     bool (*getFirstScreenRect)(KwRectangle& r_rect);
     // Discards the pending events of the type (0: all).
     void (*flushEvents)(uint32_t type);
+    // The pixels of the rectangle (x and y -32768 with no size: all of it) of the window (0: the
+    // screen) on the display (null: the connection's own), scaled to the size when one is given;
+    // the caller owns the bitmap. Null when none can be taken.
+    KwImageBitmap* (*snapshot)(KwRectangle rect, uintptr_t window, KwNameRef display,
+                               const KwPoint* size);
     // How many waits are running inside one another.
     uint32_t (*getWaitDepth)();
 

@@ -12,6 +12,7 @@ uint16_t Kwextendkey, Kwjpegquality, Kwstackfileversion, Kwroundheight, Kwarcang
 uint32_t Kwpenpattern, Kwbrushpattern, Kwbrush, Kwspray, Kweraser;
 uint32_t Kwqrlruntimebehaviour;
 KwColor Kwlinkcolor, Kwlinkhilitecolor, Kwlinkvisitedcolor;
+KwColor Kwpencolor, Kwbrushcolor;
 uint16_t Kwlookandfeel = kKwLookAndFeelDefault;
 double Kwrecordrate;
 uint16_t Kwrecordchannels, Kwrecordsamplesize, Kwsoundchannel, Kwscripttextsize;

@@ -42,6 +42,8 @@ extern uint32_t Kwspray;               // "spray"
 extern uint32_t Kweraser;              // "eraser"
 extern uint16_t Kwtool;                // "tool"
 extern uint16_t Kwlinesize;            // "linesize"
+extern KwColor Kwpencolor;             // "pencolor": the display connection sets it
+extern KwColor Kwbrushcolor;           // "brushcolor"
 extern KwColor Kwlinkcolor;            // "linkcolor"
 extern KwColor Kwlinkhilitecolor;      // "linkhilitecolor"
 extern KwColor Kwlinkvisitedcolor;     // "linkvisitedcolor"

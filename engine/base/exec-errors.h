@@ -100,6 +100,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorCreateName = 132,
     kKwExecErrorCreateAliasPath = 133,
     kKwExecErrorCreateCantModify = 134,
+    kKwExecErrorCropImageFile = 136, // crop of an image that shows a file
+    kKwExecErrorCropRect = 137,
     kKwExecErrorDecompressParam = 140,
     kKwExecErrorDecompressNotGzip = 141,
     kKwExecErrorDecompressCorrupt = 142,
@@ -134,6 +136,11 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorExp1 = 185,
     kKwExecErrorExp2Param = 186,
     kKwExecErrorExp2 = 187,
+    kKwExecErrorExportFileName = 188,
+    kKwExecErrorExportOpen = 189, // the file or mask file to export into did not open
+    kKwExecErrorExportWrite = 190, // the writer failed, or the container refused the data
+    kKwExecErrorExportSource = 191, // no image, a bad window or snapshot, a clause that fails
+    kKwExecErrorExportNotImage = 192,
     kKwExecErrorExpParam = 195,
     kKwExecErrorExp = 196,
     kKwExecErrorExtentsParam = 197,
@@ -143,6 +150,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFilterPattern = 207,
     kKwExecErrorFilterStore = 208,
     kKwExecErrorFindText = 209,
+    kKwExecErrorFlipObject = 210,
+    kKwExecErrorFlipSelectionFile = 211, // the active image shows a file
     kKwExecErrorFlushEventsParam = 212,
     kKwExecErrorFontNamesType = 214,
     kKwExecErrorFontName = 215, // the font name of fontLanguage and fontSizes
@@ -160,6 +169,7 @@ enum KwExecErrorCode : uint16_t {
                                         // the window's text does not evaluate
     kKwExecErrorGoMenuWithoutButton = 230, // a menu mode asked by an object that is no button
     kKwExecErrorGoNowhere = 231,           // go with no destination
+    kKwExecErrorDashes = 233, // a dash length above 255
     kKwExecErrorGroup = 239,
     kKwExecErrorCallAborted = 240,       // the abort key, as a call began
     kKwExecErrorHandlerStatement = 241,  // one line per handler level, the handler's name
@@ -171,6 +181,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorIfCondition = 252,
     kKwExecErrorIfStatement = 253,
     kKwExecErrorDuplicateId = 257,  // the id, which another control or card of the stack has
+    kKwExecErrorImportOperand = 261,
+    kKwExecErrorImportOpen = 262,
+    kKwExecErrorImportRead = 263,
+    kKwExecErrorImportCantModify = 264,
     kKwExecErrorInsertScript = 265, // the object does not resolve, or its script does not parse
     kKwExecErrorIsLeft = 268,       // every "is" form but plain equality: the operand tested
     kKwExecErrorIsRight = 269,
@@ -262,11 +276,14 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPowerOverflow = 402,
     kKwExecErrorBadColor = 415,           // a colour that neither names nor numbers one
     kKwExecErrorPropertyKey = 422,        // a property key or a property-naming variable
+    kKwExecErrorToolShape = 445, // no image for the brush, eraser or spray shape
+    kKwExecErrorBrushPattern = 447,
     kKwExecErrorGlobalNotSettable = 448,  // no global row with a setter
     kKwExecErrorPropertyNotSet = 449,     // an object or custom property store failed
     kKwExecErrorPropertyOutOfRange = 453, // a number the property type cannot hold
     kKwExecErrorTracestackNotAStack = 454,
     kKwExecErrorPropertyNotRead = 456, // no global row with a getter, or an object read failed
+    kKwExecErrorPenPattern = 459,
     kKwExecErrorPushNotACard = 463,
     kKwExecErrorPushCard = 464, // the card pushed does not resolve
     kKwExecErrorPutValue = 465,
@@ -300,6 +317,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRequestExpression = 506,
     kKwExecErrorRequestProgram = 507,
     kKwExecErrorReturnValue = 511,
+    kKwExecErrorRotateImageFile = 514, // rotate of an image that shows a file
+    kKwExecErrorRotateAngle = 515,
     kKwExecErrorSaveFileName = 517,  // the file of save does not evaluate
     kKwExecErrorSaveNoObject = 519,  // the chunk of save names no object
     kKwExecErrorSaveNotAStack = 520, // the object save names is no stack
@@ -378,6 +397,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBitXorRight = 631,
     kKwExecErrorStackFileVersion = 632, // a version no stack file has
     kKwExecErrorExternalFailed = 634,   // an external's handler failed; its text is the hint
+    kKwExecErrorExportSnapshotObject = 635,
+    kKwExecErrorImportSnapshotObject = 636,
     kKwExecErrorChunkListMixed = 640,  // a delete or copy list mixing kinds of chunks
     kKwExecErrorCopyTextRange = 641,
     kKwExecErrorWrapArray = 642,
@@ -410,6 +431,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorAppleScriptDenied = 696,
     kKwExecErrorAlternateDenied = 697,
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
+    kKwExecErrorCustomPalette = 705, // no colours, or colours that do not read
+    kKwExecErrorOptimalPalette = 706, // a colour count outside 1-256
     kKwExecErrorIdWhileEditingBackground = 710,
     kKwExecErrorRandomBytesParam = 717,
     kKwExecErrorSha1DigestParam = 718,
@@ -446,6 +469,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSecureSocketHost = 808,
     kKwExecErrorOpenHost = 809, // the host a socket certificate is checked against
     kKwExecErrorChunkBadOrdinal = 810, // this, next, previous or recent of a text chunk
+    kKwExecErrorImportSize = 812,
     kKwExecErrorResolveImage = 813,    // the name or id of resolve image does not evaluate
     kKwExecErrorEvalString = 831,      // a text evaluated as an expression fails
     kKwExecErrorTextDecodeData = 832,

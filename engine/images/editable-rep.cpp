@@ -2,7 +2,9 @@
 #include "images/editable-rep.h"
 
 #include "images/image-scale.h"
+#include "images/image.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -22,7 +24,8 @@ bool KwEditableImageRep::create(const KwImageBitmap* bitmap, KwRectangle image_r
 }
 
 KwEditableImageRep::~KwEditableImageRep() {
-    for (KwImageBitmap* bitmap : {canvas_, lent_bitmap_, floating_selection_, undo_bitmap_})
+    for (KwImageBitmap* bitmap :
+         {canvas_, lent_bitmap_, floating_selection_, undo_bitmap_, backup_bitmap_})
         if (bitmap != nullptr)
             KwImageBitmapDestroy(bitmap);
 }
@@ -116,6 +119,106 @@ void KwEditableImageRep::flipSelection(bool horizontal) {
     KwImageBitmapFlip(mirror, horizontal, !horizontal);
     KwImageBitmapBlit(mirror, canvas_, 0, 0, area.x, area.y, mirror->width, mirror->height);
     KwImageBitmapDestroy(mirror);
+    state_ |= kStateChanged;
+}
+
+bool KwEditableImageRep::liftSelection(bool clear_source) {
+    KwImageBitmap* lifted = nullptr;
+    if (!KwImageBitmapCopyRect(canvas_, selection_rect_, lifted))
+        return false;
+    if (floating_selection_ != nullptr)
+        KwImageBitmapDestroy(floating_selection_);
+    floating_selection_ = lifted;
+    if (clear_source)
+        KwImageBitmapClearRect(canvas_, selection_rect_);
+    state_ |= kStateFloating | kStateChanged;
+    return true;
+}
+
+void KwEditableImageRep::compositeSelection() {
+    if (floating_selection_ == nullptr)
+        return;
+    // Both are premultiplied: each channel is the source's plus what its alpha leaves of the
+    // canvas's.
+    for (uint32_t y = 0; y < floating_selection_->height; y++) {
+        int32_t canvas_y = selection_rect_.y + int32_t(y);
+        if (canvas_y < 0 || uint32_t(canvas_y) >= canvas_->height)
+            continue;
+        const uint32_t* source = KwImageBitmapRow(floating_selection_, y);
+        uint32_t* target = KwImageBitmapRow(canvas_, uint32_t(canvas_y));
+        for (uint32_t x = 0; x < floating_selection_->width; x++) {
+            int32_t canvas_x = selection_rect_.x + int32_t(x);
+            if (canvas_x < 0 || uint32_t(canvas_x) >= canvas_->width)
+                continue;
+            uint32_t s = source[x], d = target[canvas_x], left = 255 - (s >> 24), blended = 0;
+            for (uint32_t shift = 0; shift < 32; shift += 8)
+                blended |=
+                    std::min<uint32_t>(255, ((s >> shift) & 0xFF) +
+                                                KwImageMultiplyChannel((d >> shift) & 0xFF, left))
+                    << shift;
+            target[canvas_x] = blended;
+        }
+    }
+    KwImageBitmapCheckTransparency(canvas_);
+    state_ |= kStateChanged;
+}
+
+void KwEditableImageRep::dropSelection() {
+    if ((state_ & kStateFloating) != 0) {
+        compositeSelection();
+        KwImageBitmapDestroy(floating_selection_);
+        floating_selection_ = nullptr;
+    }
+    if ((state_ & kStateSelection) != 0)
+        noteChanged(KwRectangleOffset(selection_rect_, image_rect_.x, image_rect_.y));
+    state_ &= ~(kStateSelection | kStateFloating | kStateMoving);
+}
+
+void KwEditableImageRep::rotateSelection(uint32_t angle, bool smooth) {
+    bool whole = !hasSelection();
+    if (!whole && (state_ & kStateFloating) == 0 && !liftSelection(true))
+        return;
+    KwImageBitmap* source = nullptr;
+    if (whole) {
+        if (!KwImageBitmapCopy(canvas_, source))
+            return;
+        KwImageBitmapClear(canvas_);
+    } else {
+        source = std::exchange(floating_selection_, nullptr);
+    }
+    KwImageBitmap* turned = nullptr;
+    bool made = KwImageBitmapRotate(source, int32_t(angle), smooth, 0, turned);
+    KwImageBitmapDestroy(source);
+    KwRectangle bounds = made ? KwImageBitmapAlphaBounds(turned, 0) : KwRectangle{};
+    KwImageBitmap* trimmed = nullptr;
+    if (bounds.width == 0 || bounds.height == 0 ||
+        !KwImageBitmapCopyRect(turned, bounds, trimmed)) {
+        if (turned != nullptr)
+            KwImageBitmapDestroy(turned);
+        state_ &= ~(kStateSelection | kStateFloating);
+        return;
+    }
+    KwImageBitmapDestroy(turned);
+    if (!whole) {
+        // The same centre, inside the image.
+        int32_t cx = selection_rect_.x + selection_rect_.width / 2;
+        int32_t cy = selection_rect_.y + selection_rect_.height / 2;
+        selection_rect_ = KwRectangleMoveInto(
+            {int16_t(cx - trimmed->width / 2), int16_t(cy - trimmed->height / 2),
+             uint16_t(trimmed->width), uint16_t(trimmed->height)},
+            0, 0, int32_t(canvas_->width), int32_t(canvas_->height));
+        floating_selection_ = trimmed;
+        state_ |= kStateFloating | kStateChanged;
+        return;
+    }
+    // The whole picture: the image takes the turned size about its old centre.
+    KwImageBitmapDestroy(canvas_);
+    canvas_ = trimmed;
+    int32_t cx = image_rect_.x + image_rect_.width / 2, cy = image_rect_.y + image_rect_.height / 2;
+    image_rect_ = {int16_t(cx - int32_t(trimmed->width) / 2),
+                   int16_t(cy - int32_t(trimmed->height) / 2), uint16_t(trimmed->width),
+                   uint16_t(trimmed->height)};
+    saveUndo();
     state_ |= kStateChanged;
 }
 

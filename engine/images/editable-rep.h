@@ -4,6 +4,13 @@
 
 #include "images/image-rep.h"
 
+#include <vector>
+
+class KwImage;
+
+// Set while a paint action begun with mouse button 3 runs: every paint clears instead.
+extern bool Kwpainterasing;
+
 // Not in the cache's list: the canvas is no decoded frame that could be given back.
 class KwEditableImageRep : public KwImageRep {
   public:
@@ -35,6 +42,7 @@ class KwEditableImageRep : public KwImageRep {
     bool isBusy() override { return busy_; }
 
     void setImageRect(KwRectangle rect) { image_rect_ = rect; }
+    KwRectangle getImageRect() const { return image_rect_; }
     bool hasSelection() const { return (state_ & kStateSelection) != 0; }
     // The selection in canvas coordinates; it becomes present.
     void setSelection(KwRectangle rect);
@@ -48,10 +56,59 @@ class KwEditableImageRep : public KwImageRep {
     bool saveUndo();
     void undo();
     const KwImageBitmap* getCanvas() const { return canvas_; }
+    KwRectangle getSelectionRect() const { return selection_rect_; }
+    // Copies the canvas under the selection into a floating bitmap, clearing it there on request.
+    bool liftSelection(bool clear_source);
+    // Blends the floating selection into the canvas where the selection lies.
+    void compositeSelection();
+    // Puts a floating selection down and forgets the selection.
+    void dropSelection();
+    // Turns the selection (the whole canvas without one) counter-clockwise, trimmed to its
+    // pixels: a floating selection keeps its centre; the whole canvas makes the image take the
+    // turned size about its centre.
+    void rotateSelection(uint32_t angle, bool smooth);
+
+    // --- the paint tools (paint-tools.cpp): the mouse in card coordinates, the tool the global
+    // one. Each answers whether it took the event. ---
+    void setOwner(KwImage* owner) { owner_ = owner; }
+    bool mouseDown(uint16_t button);
+    bool mouseMove(int32_t x, int32_t y);
+    bool mouseUp();
+    // A double click belongs to a polygon being drawn: its release ends the polygon.
+    bool mouseDoubleDown(uint16_t button);
+    bool mouseDoubleUp(uint16_t button);
+    void endIfDragging();
+    bool isActing() const { return (state_ & (kStateDragging | kStateMoving)) != 0; }
+    // What the paint changed since the last call, in card coordinates (empty for nothing).
+    KwRectangle takeChangedRect();
 
   private:
     KwEditableImageRep() = default;
     KwRectangle selectionOrCanvas() const;
+
+    struct Point {
+        int32_t x, y;
+        bool operator==(const Point&) const = default;
+    };
+    void beginAction();
+    void continueAction();
+    void endAction();
+    void beginShape();
+    // Restores the area the last step drew from the backup and draws the shape anew.
+    void rubberBandShape();
+    void drawShape(uint16_t tool);
+    void drawPolyline(bool final);
+    void drawPencilSegment();
+    void stampAlong(Point from, Point to);
+    void paintMask();
+    bool allocateMask();
+    void freeMask();
+    void bucketFill();
+    void beginSelect();
+    void continueSelect();
+    void endSelect();
+    void noteChanged(KwRectangle card_rect);
+    Point toCanvas(Point card) const { return {card.x - image_rect_.x, card.y - image_rect_.y}; }
 
     KwRectangle image_rect_{};
     KwImageBitmap* canvas_ = nullptr;
@@ -61,6 +118,15 @@ class KwEditableImageRep : public KwImageRep {
     KwRectangle selection_rect_{};
     uint32_t state_ = 0;
     bool busy_ = false;
+
+    KwImage* owner_ = nullptr; // not retained
+    KwImageBitmap* backup_bitmap_ = nullptr;
+    std::vector<uint8_t> mask_; // a byte of coverage a canvas pixel, while a stroke or fill runs
+    Point current_{}, previous_{}, start_{};
+    KwRectangle shape_area_{};  // card area the last rubber-band step drew
+    KwRectangle changed_{};     // card area changed since takeChangedRect
+    std::vector<Point> points_; // of a curve or polygon
+    uint16_t polygon_button_ = 0;
 };
 
 // The smallest rectangle holding every pixel whose alpha exceeds the threshold; the whole bitmap

@@ -10,6 +10,7 @@
 #include <vector>
 
 class KwContext;
+class KwEditableImageRep;
 class KwExecContext;
 struct KwPattern;
 
@@ -156,6 +157,16 @@ class KwImage : public KwCardControl {
     void drawAligned(KwContext& context, KwRectangle rectangle, uint32_t position);
     void drawPlaceholder(KwContext& context, KwRectangle rectangle);
 
+    // --- the mouse (image-events.cpp): with a paint tool, events go to an editable canvas ---
+    bool mouseMove(int32_t x, int32_t y) override;
+    bool mouseDown(uint16_t button) override;
+    bool mouseUp(uint16_t button, bool release) override;
+    bool doubleDown(uint16_t button) override;
+    bool doubleUp(uint16_t button) override;
+    // Makes the picture as shown an editable canvas (the control's size of clear pixels without
+    // one); the representation it becomes, or null when it cannot.
+    KwEditableImageRep* convertToEditable();
+
     // --- cursors and patterns (image-cursor.cpp) ---
     // The shown picture fitted to the display's cursors (scaled to their largest side, alpha and
     // colours reduced as they need), with the hot spot scaled alike; the display makes the cursor.
@@ -199,6 +210,9 @@ class KwImage : public KwCardControl {
     void releaseRep();
     bool keepPixelsResizing() const;
     void dropResampledRep();
+    KwEditableImageRep* editableRep() const;
+    // Redraws what the canvas's paint changed.
+    void redrawPainted(KwEditableImageRep* rep);
 
     KwImageRep* rep_ = nullptr;
     KwImageRep* resampled_rep_ = nullptr;

@@ -65,6 +65,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorCreateName = 69,  // a folder or alias without its path
     kKwParseErrorCreateWord = 70,
     kKwParseErrorCreateNothing = 71,
+    kKwParseErrorCropImage = 72,
+    kKwParseErrorCropRect = 73,
     kKwParseErrorDecompressParam = 74,
     kKwParseErrorDefineObject = 75,
     kKwParseErrorDefineWord = 76,
@@ -89,6 +91,13 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorExp10Param = 99,
     kKwParseErrorExp1Param = 100,
     kKwParseErrorExp2Param = 101,
+    kKwParseErrorExportFile = 102,
+    kKwParseErrorExportMaskFile = 103,
+    kKwParseErrorExportFormat = 104, // also the object exported and the rectangle
+    kKwParseErrorExportDestination = 105,
+    kKwParseErrorExportMaskWord = 106,
+    kKwParseErrorExportTo = 107,
+    kKwParseErrorExportNothing = 108,
     kKwParseErrorBadChunk = 109,
     kKwParseErrorNoFunctionClass = 110, // a function or operator without a node class in this build
     kKwParseErrorOperandExpected = 112,
@@ -112,6 +121,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorFindField = 130,   // the field after "in"
     kKwParseErrorFindText = 131,
     kKwParseErrorFindNothing = 132, // nothing after find
+    kKwParseErrorFlipImage = 133,
+    kKwParseErrorFlipDirection = 134,
     kKwParseErrorFlushEventsParam = 135,
     kKwParseErrorFontNames = 137, // also fontLanguage's
     kKwParseErrorFontSizes = 138,
@@ -161,6 +172,13 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIfBadToken = 188,
     kKwParseErrorIfNoThen = 189,
     kKwParseErrorIfMisplaced = 190, // a keyword out of place, or end not followed by if
+    kKwParseErrorSnapshotClause = 191, // of export and import
+    kKwParseErrorImportMaskFile = 192,
+    kKwParseErrorImportFormat = 193,
+    kKwParseErrorImportChannel = 194,
+    kKwParseErrorImportFrom = 195,
+    kKwParseErrorImportMaskWord = 196,
+    kKwParseErrorImportNothing = 197,
     kKwParseErrorInsertObject = 198,
     kKwParseErrorInsertInto = 199,
     kKwParseErrorInsertWhere = 200, // neither front nor back after into
@@ -287,6 +305,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRequestEventPart = 348,
     kKwParseErrorResetTarget = 349,
     kKwParseErrorReturnValue = 351,
+    kKwParseErrorRotateImage = 352,
+    kKwParseErrorRotateAngle = 353,
     kKwParseErrorRoundParams = 354, // also statRound
     kKwParseErrorSaveStack = 355,
     kKwParseErrorSaveFile = 356,
@@ -399,6 +419,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDispatchMessage = 478,
     kKwParseErrorDispatchParameters = 479,
     kKwParseErrorDispatchTarget = 480,
+    kKwParseErrorExportPalette = 482,
     kKwParseErrorDuplicateParameter = 493,
     kKwParseErrorRandomBytesParam = 497,
     kKwParseErrorSha1DigestParam = 498,
@@ -442,6 +463,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsStrictlyType = 562, // no type word after "strictly"
     kKwParseErrorIsStrictlyBinary = 563, // "binary" without "string"
     kKwParseErrorIsStrictlyBadType = 564,
+    kKwParseErrorExportArray = 566,
     kKwParseErrorGoWidget = 567, // the widget after "back in" or "forward in"
     kKwParseErrorLaunchWidget = 568, // the widget after "launch url ... in"
     kKwParseErrorSaveWith = 569, // "with" followed by neither "newest format" nor "format"

@@ -6,9 +6,11 @@
 #include "exec/exec-server.h"
 #include "exec/global-properties.h"
 #include "exec/legacy-properties.h"
+#include "images/paint-settings.h"
 #include "objects/debugger.h"
 #include "objects/exec-message-path.h"
 #include "objects/exec-urls.h"
+#include "objects/look-and-feel.h"
 #include "objects/message-path.h"
 #include "stacks/exec-debugging.h"
 
@@ -104,6 +106,8 @@ constexpr KwGlobalRowLookup kGlobalTables[] = {
     KwEnvironmentPropertyInfoLookup,
     KwServerPropertyInfoLookup,
     KwLegacyPropertyInfoLookup,
+    KwPaintPropertyInfoLookup,
+    KwLookAndFeelPropertyInfoLookup,
     EngineRowLookup,
 };
 } // namespace

@@ -15,6 +15,8 @@
 #include "syntax/filter-command.h"
 #include "syntax/find-mark-sort-commands.h"
 #include "syntax/go-command.h"
+#include "syntax/image-transform-commands.h"
+#include "syntax/import-export-commands.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
 #include "syntax/object-commands.h"
@@ -113,7 +115,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {18, "KwConvert", KwSyntaxMake<KwConvert, KwStatement>},
     {19, "KwCopy", MakeCopy},
     {20, "KwCreate", KwSyntaxMake<KwCreate, KwStatement>},
-    {21, "KwCrop", nullptr},
+    {21, "KwCrop", KwSyntaxMake<KwCrop, KwStatement>},
     {22, "KwCut", MakeCopy},
     {23, "KwDebugDo", MakeDo}, // the do class with its debug flag
     {24, "KwDecrypt", MakeEncrypt},
@@ -131,10 +133,10 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {36, "KwEnable", MakeEnable},
     {37, "KwEncrypt", MakeEncrypt},
     {38, "KwExit", KwSyntaxMake<KwExit, KwStatement>},
-    {39, "KwExport", nullptr},
+    {39, "KwExport", KwSyntaxMake<KwExport, KwStatement>},
     {40, "KwFilter", KwSyntaxMake<KwFilter, KwStatement>},
     {41, "KwFind", KwSyntaxMake<KwFind, KwStatement>},
-    {42, "KwFlip", nullptr},
+    {42, "KwFlip", KwSyntaxMake<KwFlip, KwStatement>},
     {43, "KwFocus", nullptr},
     {44, "KwGet", KwSyntaxMake<KwGet, KwStatement>},
     {45, "KwGlobalDeclaration", KwSyntaxMake<KwGlobalDeclaration, KwStatement>},
@@ -144,7 +146,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {49, "KwHide", KwSyntaxMake<KwHide, KwStatement>},
     {50, "KwHilite", MakeEnable},
     {51, "KwIf", KwSyntaxMake<KwIf, KwStatement>},
-    {52, "KwImport", nullptr},
+    {52, "KwImport", KwSyntaxMake<KwImport, KwStatement>},
     {53, "KwInclude", MakeInclude}, // flag 0
     {54, "KwInsert", KwSyntaxMake<KwInsert, KwStatement>},
     {56, "KwIntersect", MakeIntersect}, // intersect flag true
@@ -191,7 +193,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {98, "KwResolve", KwSyntaxMake<KwResolve, KwStatement>},
     {99, "KwReturn", KwSyntaxMake<KwReturn, KwStatement>},
     {100, "KwRevert", nullptr},
-    {102, "KwRotate", nullptr},
+    {102, "KwRotate", KwSyntaxMake<KwRotate, KwStatement>},
     {103, "KwSave", KwSyntaxMake<KwSave, KwStatement>},
     {104, "KwMisplacedHandler", KwSyntaxMake<KwMisplacedHandler, KwStatement>},
     {105, "KwSecure", KwSyntaxMake<KwSecure, KwStatement>},

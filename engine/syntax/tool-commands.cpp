@@ -3,6 +3,7 @@
 
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
+#include "images/paint-settings.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr uint32_t kCommandChoose = 11;
 constexpr uint32_t kCommandReset = 97;
+constexpr uint32_t kResetPaint = 2;
 constexpr uint32_t kChunkImage = 54;
 constexpr uint32_t kPropertyId = 220;
 
@@ -83,14 +85,17 @@ uint32_t KwReset::parse(KwScriptTokenizer& sp) {
     if (sp.lookup(kKwKeywordSubTableResetTarget, row) != kKwParseOk)
         return KwParseFail(sp, kKwParseErrorResetTarget);
     target_ = row->id;
-    if (target_ >= kKwTemplateFirst && target_ <= kKwTemplateLast)
+    if (target_ == kResetPaint || (target_ >= kKwTemplateFirst && target_ <= kKwTemplateLast))
         return kKwParseOk;
     return RefuseAsNotBuilt(sp, kCommandReset, "KwReset");
 }
 
 void KwReset::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
-    KwInterfaceExecResetTemplate(ctxt, target_);
+    if (target_ == kResetPaint)
+        KwGraphicsExecResetPaint(ctxt);
+    else
+        KwInterfaceExecResetTemplate(ctxt, target_);
 }
 
 KwResolve::~KwResolve() {

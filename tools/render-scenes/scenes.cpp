@@ -4,6 +4,7 @@
 
 #include "graphic-scenes.h"
 #include "image-scenes.h"
+#include "paint-scenes.h"
 
 #include "exec/bitmap-effects.h"
 #include "render/gradient-fill.h"
@@ -279,6 +280,7 @@ const RenderScene kRenderScenes[] = {
     {"graphic-strokes", 160, 104, 2, DrawGraphicStrokes},
     {"graphic-gradients", 140, 76, 2, DrawGraphicGradients},
     {"image-controls", 140, 84, 2, DrawImageControls},
+    {"paint-tools", 64, 64, 2, DrawPaintTools},
 };
 const size_t kRenderSceneCount = std::size(kRenderScenes);
 

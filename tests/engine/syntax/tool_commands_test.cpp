@@ -54,7 +54,7 @@ TEST(ToolCommandsParse, ResetReadsItsTargetWord) {
         Strings codes;
     } kCases[] = {
         {"reset cursors", 1, {"166:KwReset"}},
-        {"reset the paint", 2, {"166:KwReset"}},
+        {"reset the paint", 2, {}}, // and the paint settings
         {"reset templateButton", 5, {}}, // the templates are built
         {"reset the templatevideoclip", 15, {}},
         {"reset", 0, {"33"}},
