@@ -24,6 +24,9 @@ void KwScriptLibraryFinalizeModules();
 // Loads the built-in images, builds "__builtin__" and creates the run-time error types; false ends
 // the process. Finalising releases the modules and the error types.
 bool KwScriptInitializeBuiltinModule();
+// The same, but the images and "__builtin__" wait for the first use of the module list: a run
+// that loads no compiled module never writes and reads them (most of the program's start-up).
+bool KwScriptDeferBuiltinModule();
 void KwScriptFinalizeBuiltinModule();
 
 // The native functions of "__builtin__": the steps of repeat loops, and throw.

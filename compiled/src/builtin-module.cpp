@@ -149,8 +149,22 @@ bool KwScriptLoadModuleImages(uint32_t count, const KwScriptBuiltinModule* const
     return true;
 }
 
+// Set between a deferred start and the first use of the module list.
+static bool s_loading_deferred = false;
+
+extern "C" bool KwScriptDeferBuiltinModule() {
+    if (!KwScriptCreateRuntimeErrorTypes())
+        return false;
+    KwScriptSetLoadLibraryCallback(nullptr);
+    s_loading_deferred = true;
+    return true;
+}
+
 // The modules are not made usable here: that happens when something first instantiates them.
-extern "C" bool KwScriptInitializeBuiltinModule() {
+bool KwScriptLoadDeferredBuiltinModules() {
+    if (!s_loading_deferred)
+        return true;
+    s_loading_deferred = false; // the loads below use the module list themselves
     if (!KwScriptWriteBuiltinModuleImages())
         return false;
     uint32_t count;
@@ -159,13 +173,15 @@ extern "C" bool KwScriptInitializeBuiltinModule() {
     if (!KwScriptLoadModuleImages(count, images, s_image_modules))
         return false;
     s_image_module_count = count;
-    if (!LoadBuiltinModule() || !KwScriptCreateRuntimeErrorTypes())
-        return false;
-    KwScriptSetLoadLibraryCallback(nullptr);
-    return true;
+    return LoadBuiltinModule();
+}
+
+extern "C" bool KwScriptInitializeBuiltinModule() {
+    return KwScriptDeferBuiltinModule() && KwScriptLoadDeferredBuiltinModules();
 }
 
 extern "C" void KwScriptFinalizeBuiltinModule() {
+    s_loading_deferred = false;
     KwScriptReleaseObjectArray(reinterpret_cast<void* const*>(s_image_modules), s_image_module_count);
     KwMemoryDeleteArray(s_image_modules);
     s_image_modules = nullptr;

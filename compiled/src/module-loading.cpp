@@ -1,5 +1,6 @@
 // Loading module files into loaded modules, the list of loaded modules and their destruction.
 #include "module-internal.h"
+#include "runtime-internal.h"
 
 // Every module that exists, newest first. The list holds no references: a module leaves it when
 // it is destroyed.
@@ -62,7 +63,7 @@ void KwScriptDestroyModule(KwScriptModule* module) {
 }
 
 extern "C" bool KwScriptCreateModuleFromStream(KwStreamRef stream, KwScriptModuleRef& r_module) {
-    if (!ReadHeader(stream))
+    if (!KwScriptLoadDeferredBuiltinModules() || !ReadHeader(stream))
         return false;
     void* object;
     if (!KwScriptCreateObject(kKwScriptObjectKindModule, sizeof(KwScriptModule), object))
@@ -97,6 +98,8 @@ extern "C" bool KwScriptCreateModuleFromData(KwDataRef data, KwScriptModuleRef& 
 }
 
 extern "C" bool KwScriptLookupModule(KwNameRef name, KwScriptModuleRef& r_module) {
+    if (!KwScriptLoadDeferredBuiltinModules())
+        return false;
     for (KwScriptModule* module = s_loaded_modules; module != nullptr; module = module->next_module)
         if (KwNameIsEqualTo(module->name, name)) {
             r_module = module;

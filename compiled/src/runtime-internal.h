@@ -14,6 +14,11 @@ bool KwScriptWriteBuiltinModule(KwStreamRef stream);
 bool KwScriptWriteBuiltinModuleImages();
 void KwScriptReleaseBuiltinModuleImages();
 
+// After KwScriptDeferBuiltinModule, the first use of the module list (a lookup, a module loaded)
+// writes and loads the built-in images and "__builtin__" here first; false with the error pending
+// when they cannot be loaded. At once true otherwise.
+bool KwScriptLoadDeferredBuiltinModules();
+
 // Loads module images in order into a new array of one reference each (freed with
 // KwMemoryDeleteArray). On failure nothing stays loaded and the error is pending.
 bool KwScriptLoadModuleImages(uint32_t count, const KwScriptBuiltinModule* const* images,

@@ -33,6 +33,7 @@ static void installQueries() {
         r_x = Kwclickx;
         r_y = Kwclicky;
     };
+    Kwdisplayservices.isTripleClick = []() { return Kwtripleclick; };
     Kwdisplayservices.getMouseClick = [](uint32_t button, bool& r_aborted) {
         r_aborted = false;
         return Kwscreen != nullptr && Kwscreen->waitForClick(button, r_aborted);

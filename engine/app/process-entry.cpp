@@ -17,6 +17,9 @@
 #include <cstring>
 #include <new>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 // What the start-up fiber is handed and hands back.
@@ -132,7 +135,18 @@ static bool IsElevatedHelperCommand(int argc, const char* const* argv) {
            strlen(argv[1]) == kElevatedCommandLength;
 }
 
+// Large blocks always get pages of their own. The C library otherwise raises its threshold once
+// a large block is freed and takes later ones from the heap, where freeing one (a name table
+// halving as the names of a large array die) first merges every small block freed so far, in
+// the random order they were freed: a quarter of the run that ends a million-key array.
+static void FixLargeBlockThreshold() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 int KwEngineMain(int argc, const char* const* argv, const char* const* envp) {
+    FixLargeBlockThreshold();
     if (IsElevatedHelperCommand(argc, argv))
         return Kwstartupservices.runElevatedHelper != nullptr
                    ? KwExitStatusAsSeen(Kwstartupservices.runElevatedHelper(argv[1]))

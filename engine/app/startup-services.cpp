@@ -30,7 +30,7 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
     // Compiled code reaches the engine through a built-in module of its own.
     services.initializeModules = [] {
         KwEngineModuleSupply();
-        return KwScriptLibraryInitializeModules() && KwScriptInitializeBuiltinModule();
+        return KwScriptLibraryInitializeModules() && KwScriptDeferBuiltinModule();
     };
     // Extensions hold modules and instances: they go before the virtual machine stops.
     services.finalizeModules = [] {

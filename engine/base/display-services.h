@@ -72,6 +72,8 @@ struct KwDisplayServices {
     // at another (the same for a click), with the modifiers held, handled before it answers;
     // false when there is no default stack.
     bool (*press)(uint16_t button, KwPoint from, KwPoint to, uint16_t modifiers);
+    // Whether the press being handled is the third of a triple click.
+    bool (*isTripleClick)();
     // Whether the button (0 any) was clicked since the last test; r_aborted when the wait for it
     // was interrupted.
     bool (*getMouseClick)(uint32_t button, bool& r_aborted);

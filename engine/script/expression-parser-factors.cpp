@@ -9,16 +9,6 @@
 #include "script/variable-ref.h"
 
 #include <new>
-#include <vector>
-
-// The token's text as a string of its own (copies of the interned name's string are that same
-// string), so that a number can carry its value without touching what the tokenizer shares.
-static bool copyTokenText(const KwScriptTokenizer& sp, KwStringRef& r_text) {
-    KwStringRef token = sp.tokenString();
-    std::vector<unichar_t> units(KwStringGetLength(token));
-    uindex_t count = KwStringGetChars(token, 0, uindex_t(units.size()), units.data());
-    return KwStringCreateWithChars(units.data(), count, r_text);
-}
 
 // The lexical type of the next token, or 0 when the line ends, without moving.
 static uint32_t nextTokenType(const KwScriptTokenizer& sp) {
@@ -52,10 +42,10 @@ KwExpressionParser::Step KwExpressionParser::attachFactor(KwExpression* node, ui
 }
 
 KwExpressionParser::Step KwExpressionParser::number() {
-    KwNameRef name = m_sp.tokenName();
-    if (name != m_number_name) {
+    if (m_number_text == nullptr || !m_sp.tokenHasText(m_number_text)) {
+        // A text of its own, not the name's shared one, so that it can carry its value.
         KwStringRef text;
-        if (!copyTokenText(m_sp, text))
+        if (!m_sp.copyTokenText(text))
             return fail(kKwParseErrorBadFactor);
         double value;
         if (!KwTypeConvertStringToReal(text, value, false)) { // "12abc"
@@ -63,11 +53,8 @@ KwExpressionParser::Step KwExpressionParser::number() {
             return fail(kKwParseErrorBadNumberOrUndeclared);
         }
         KwStringSetNumericValue(text, value); // arithmetic need not read the text again
-        if (m_number_name != nullptr) {
-            KwValueRelease(m_number_name);
+        if (m_number_text != nullptr)
             KwValueRelease(m_number_text);
-        }
-        m_number_name = KwValueRetain(name);
         m_number_text = text;
     }
     return attachFactor(newLiteral(KwValueRetain(m_number_text)));

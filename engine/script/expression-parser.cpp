@@ -29,10 +29,8 @@ KwExpressionParser::KwExpressionParser(KwScriptTokenizer& sp, bool single_factor
 
 KwExpressionParser::~KwExpressionParser() {
     delete m_root; // only a failed parse leaves one here
-    if (m_number_name != nullptr) {
-        KwValueRelease(m_number_name);
+    if (m_number_text != nullptr)
         KwValueRelease(m_number_text);
-    }
 }
 
 KwParseStatus KwExpressionParser::run(KwExpression*& r_root) {

@@ -93,9 +93,8 @@ class KwExpressionParser {
     Step failDeleting(KwExpression* node, uint16_t code);
 
     KwScriptTokenizer& m_sp;
-    // The last number token (its name) and the text made of it, which the literals of that
-    // same number share: a line of a million 1s holds one text. Both retained.
-    KwNameRef m_number_name = nullptr;
+    // The text of the last number token, which the literals of that same number share: a line
+    // of a million 1s holds one text. Retained.
     KwStringRef m_number_text = nullptr;
     KwExpression* m_root = nullptr;
     std::vector<SpineEntry> m_spine; // back() is the current node

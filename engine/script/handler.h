@@ -130,9 +130,9 @@ class KwHandler {
         KwVariable** parameter_variables = nullptr; // parallel; null for by-reference slots
         uint32_t param_count = 0;
     };
-    // Ended runs kept for reuse: enough for a few nested runs, few enough that deep recursion
-    // leaves little behind.
-    static constexpr uint32_t kSpareRunMax = 4;
+    // Ended runs kept for reuse: enough that a recursion some dozens of calls deep allocates no
+    // run, few enough that a deeper one leaves little behind.
+    static constexpr uint32_t kSpareRunMax = 32;
 
     KwParseStatus parseHeader(KwScriptTokenizer& sp, bool property_handler);
     KwParseStatus parseFormals(KwScriptTokenizer& sp);

@@ -17,8 +17,25 @@ int KwKeywordCompare(std::string_view word, const char* name) {
     return *name == 0 ? 0 : -1;
 }
 
+// The operators are single characters, and an expression looks one up for nearly every operand:
+// each sub-table remembers the row (or its absence) of an ASCII character once searched for.
+static const KwKeywordRow* FindSingleCharacter(uint32_t sub_table, unsigned char c) {
+    static const KwKeywordRow s_unsearched{};
+    static const KwKeywordRow* s_rows[kKwKeywordSubTableCount][128];
+    const KwKeywordRow*& row = s_rows[sub_table][lowerAscii(c)];
+    if (row == nullptr) {
+        const char word = char(c);
+        const KwKeywordRow* found = KwKeywordSearch(
+            kKwKeywordSubTables[sub_table], kKwKeywordSubTableCounts[sub_table], {&word, 1});
+        row = found != nullptr ? found : &s_unsearched;
+    }
+    return row != &s_unsearched ? row : nullptr;
+}
+
 const KwKeywordRow* KwKeywordFind(uint32_t sub_table, std::string_view word) {
     if (sub_table >= kKwKeywordSubTableCount || word.empty())
         return nullptr;
+    if (word.size() == 1 && static_cast<unsigned char>(word[0]) < 128)
+        return FindSingleCharacter(sub_table, static_cast<unsigned char>(word[0]));
     return KwKeywordSearch(kKwKeywordSubTables[sub_table], kKwKeywordSubTableCounts[sub_table], word);
 }

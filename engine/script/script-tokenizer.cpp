@@ -378,6 +378,19 @@ KwStringRef KwScriptTokenizer::tokenString() const {
     return KwNameGetString(tokenName());
 }
 
+bool KwScriptTokenizer::tokenHasText(KwStringRef text) const {
+    if (KwStringGetLength(text) != m_token_length)
+        return false;
+    for (uindex_t i = 0; i < m_token_length; i++)
+        if (KwStringGetCharAtIndex(text, i) != m_units[m_token_text + i])
+            return false;
+    return true;
+}
+
+bool KwScriptTokenizer::copyTokenText(KwStringRef& r_text) const {
+    return KwStringCreateWithChars(m_units + m_token_text, m_token_length, r_text);
+}
+
 // The token as the single-byte text the tables hold; false when it cannot be a table word.
 bool KwScriptTokenizer::tokenAsBytes(char* buffer, size_t capacity, size_t& r_length) const {
     if (m_token_length == 0 || m_token_length > capacity)

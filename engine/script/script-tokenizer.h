@@ -63,6 +63,10 @@ class KwScriptTokenizer {
     KwStringRef tokenString() const;
     // Compares the token with a word, ignoring ASCII case.
     bool tokenIs(const char* word) const;
+    // Whether the token's units are exactly the text's; a new text of them. Neither makes the
+    // token's name (a number's parse reads its text without one).
+    bool tokenHasText(KwStringRef text) const;
+    bool copyTokenText(KwStringRef& r_text) const;
 
     // The row of the sub-table naming the token, or kKwParseNotFound; a quoted literal names none.
     KwParseStatus lookup(uint32_t sub_table, const KwKeywordRow*& r_row) const;

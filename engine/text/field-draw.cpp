@@ -82,39 +82,3 @@ void KwField::draw(KwContext& context, KwRectangle dirty, bool isolated, bool sp
     if (!isolated)
         context.end();
 }
-
-void KwField::drawContent(KwContext& context, KwRectangle dirty) {
-    KwRectangle content = getContentRect();
-    context.save();
-    context.clipToRect(dirty);
-    context.clipToRect(content);
-    if (getFlag(kKwObjectFlagOpaque)) {
-        KwFieldSetForeground(this, kKwFieldColorBackground, context);
-        context.fillRect(content, false);
-    }
-    KwFieldSetForeground(this, kKwFieldColorText, context);
-    KwRectangle clip = context.getClip();
-    int32_t x = content.x + getLeftMargin() - text_x_;
-    int32_t y = content.y + getTopMargin() - text_y_;
-    int16_t fixed_descent = fixed_height_ != 0 ? int16_t(line_descent_) : 0;
-    int16_t fixed_ascent = fixed_height_ != 0 ? int16_t(fixed_height_ - line_descent_) : 0;
-    KwForEachInRing(getParagraphs(), [&](KwParagraph* paragraph) {
-        int32_t height = paragraph->getHeight(fixed_height_);
-        if (y < clip.y + clip.height && y + height > clip.y) {
-            KwParagraphDrawRequest request = {};
-            request.context = &context;
-            request.x = int16_t(std::clamp(x, -32768, 32767));
-            request.y = int16_t(std::clamp(y, -32768, 32767));
-            request.fixed_ascent = fixed_ascent;
-            request.fixed_descent = fixed_descent;
-            request.content_width = content_width_;
-            request.height = height;
-            request.hilite_left = content.x;
-            request.hilite_width = content.width;
-            request.text_style = getEffectiveTextStyle();
-            paragraph->draw(request);
-        }
-        y += height;
-    });
-    context.restore();
-}

@@ -450,17 +450,7 @@ void setTabAlign(KwExecContext& ctxt, const void* target, KwStringRef value) {
 
 // The 1-based numbers of the hilited lines of an open list field.
 void getHilitedLines(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
-    KwField& field = FieldOf(target);
-    std::vector<uint32_t> lines;
-    if (field.getOpenCount() != 0 && field.getFlag(kKwFieldFlagListBehavior)) {
-        uint32_t number = 1;
-        KwForEachInRing(field.getParagraphs(), [&](KwParagraph* paragraph) {
-            if (paragraph->selectionCrosses())
-                lines.push_back(number);
-            number++;
-        });
-    }
-    Check(ctxt, FormatList(lines, ',', r_value));
+    Check(ctxt, FormatList(FieldOf(target).getHilitedLineNumbers(), ',', r_value));
 }
 // Only an open list field takes the lines: each named paragraph is selected whole.
 void setHilitedLines(KwExecContext& ctxt, const void* target, KwStringRef value) {

@@ -478,19 +478,17 @@ void KwField::close() {
 // --- layout and scrolling ---
 
 KwRectangle KwField::getContentRect() const {
-    KwRectangle r = getRect();
-    if (getFlag(kKwObjectFlagShowBorder) && getBorderWidth() != 0)
-        r = KwRectangleInset(r, getBorderWidth());
+    KwRectangle r = KwRectangleInset(getRect(), getBorderWidth());
     int32_t width = r.width, height = r.height;
-    if (getFlag(kKwObjectFlagShadow)) {
-        int32_t offset = std::abs(int32_t(getShadowOffset()));
+    int32_t offset = std::abs(int32_t(getShadowOffset()));
+    if (getFlag(kKwObjectFlagShadow) && offset < width && offset < height) {
         width -= offset;
         height -= offset;
     }
-    if (getFlag(kKwFieldFlagVScrollbar))
-        width -= scrollbar_width_;
-    if (getFlag(kKwFieldFlagHScrollbar))
-        height -= scrollbar_width_;
+    if (getFlag(kKwFieldFlagHScrollbar) && scrollbar_width_ < height)
+        height -= scrollbar_width_ - 1;
+    if (getFlag(kKwFieldFlagVScrollbar) && scrollbar_width_ < width)
+        width -= scrollbar_width_ - 1;
     r.width = uint16_t(std::max(width, 0));
     r.height = uint16_t(std::max(height, 0));
     return r;

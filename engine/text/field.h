@@ -6,14 +6,17 @@
 #include "base/list-node.h"
 #include "base/rectangle.h"
 #include "stacks/stack-members.h"
+#include "text/paragraph.h"
 
 #include <cstdint>
+#include <vector>
 
 class KwCardData;
 class KwContext;
 class KwObjectInputStream;
 class KwObjectOutputStream;
 class KwParagraph;
+struct KwFieldUndoRecord;
 struct KwFont;
 
 // Bits of the object flag word in a field.
@@ -102,8 +105,8 @@ class KwField : public KwFieldBase {
     // --- find (the find command's search comes with editing) ---
     bool findText(KwExecContext& ctxt, uint32_t mode, KwStringRef text, uint32_t card_id,
                   bool continuing) override;
-    void showFound() override {}
-    void clearFound() override {}
+    void showFound() override { revealFound(); }
+    void clearFound() override;
 
     // --- the record (field-record.cpp); the tag is written by save, read by the caller ---
     KwIOStatus save(KwFileHandle* handle, uint32_t part, bool force_extension,
@@ -211,6 +214,113 @@ class KwField : public KwFieldBase {
     // Every reference of the field to the paragraph moves to the replacement, or is cleared.
     void forgetParagraph(KwParagraph* paragraph, KwParagraph* replacement);
 
+    // --- the selection and editing (field-selection.cpp, field-edit.cpp). Positions count
+    // UTF-16 code units over the whole shown text, each paragraph break as one. ---
+    int32_t countChars() const;
+    // The paragraph holding the position, with the position made relative to it (a position past
+    // the text gives the last paragraph at its end); its 1-based number when asked.
+    KwParagraph* findParagraph(int32_t& x_position, int32_t* r_number = nullptr) const;
+    int32_t getParagraphStart(const KwParagraph* paragraph) const;
+    // The selected range [start, end): the caret alone gives an empty range; line mode widens it
+    // to whole lines with the last one's break. False while another field holds the selection
+    // (unless even_if_not_holder) or when the field shows no text.
+    bool getSelectionRange(bool line_mode, int32_t& r_start, int32_t& r_end,
+                           bool even_if_not_holder = false) const;
+    // Selects [start, end) and holds the selection; take_focus first gives the field the keyboard
+    // focus; with either, the selection is shown and the caret placed. Nothing unless the field
+    // is open with traversalOn.
+    bool takeSelection(int32_t start, int32_t end, bool take_focus, bool redraw);
+    // Removes the selection; give_up empties the selection holder whichever field it names.
+    void clearSelection(bool give_up, bool release);
+    // Replaces [start, end) of the card's text (0: the shown card) by the text, whose line feeds
+    // make paragraphs; a start of kKwNoIndex appends. A selection, focus or top paragraph inside
+    // the removed range moves to its start. The undo list is cleared unless keep_undo.
+    bool replaceRange(uint32_t card_id, int32_t start, int32_t end, KwStringRef text,
+                      bool keep_undo, KwDeleteMode mode);
+    // Deletes the selected text with an undo record; true when something went.
+    bool deleteSelection(bool force);
+    // A new list holding the styled text of [start, end).
+    KwParagraph* copyRange(int32_t start, int32_t end) const;
+    void insertParagraphs(KwParagraph* list);
+    // The y of a paragraph's top in content coordinates, before scrolling.
+    int32_t getParagraphY(const KwParagraph* paragraph) const;
+    // Found text: its range and box; setFound takes the found-text field over.
+    void setFound(int32_t start, int32_t length);
+    bool getFoundRange(bool line_mode, bool include_return, int32_t& r_start,
+                       int32_t& r_end) const;
+    void revealFound();
+    // Whether the text changed since the field got the focus; and the notification of a change.
+    void sendTextChanged();
+
+    // --- the caret and the pointer (field-selection.cpp) ---
+    void removeCaret();
+    void placeCaret(bool scroll, bool reset_goal);
+    // x, y in window coordinates.
+    void setCaretAtPoint(int32_t x, int32_t y);
+    void startSelection(int32_t x, int32_t y, bool select_words);
+    void extendSelection(int32_t x, int32_t y);
+    void endSelection();
+    // The position of the character (or word, or line) under a point in window coordinates;
+    // false when the point is below the text and only points inside count.
+    bool locateChunk(int32_t x, int32_t y, bool line_mode, bool word_mode, bool only_inside,
+                     int32_t& r_start, int32_t& r_end) const;
+    void refreshFocusedParagraph(bool relayout, bool full, bool redraw);
+    // List fields: every line unhilited (answers how many were hilited); the 1-based numbers of
+    // the hilited lines.
+    uint32_t unhiliteAll();
+    std::vector<uint32_t> getHilitedLineNumbers() const;
+    void joinFocusedWithNext();
+
+    // --- the content area (field-content.cpp) ---
+    uint16_t getContentAreaWidth() const;
+    uint16_t getContentAreaHeight() const;
+    // The window position of content coordinates' origin.
+    int32_t getContentLeft() const;
+    int32_t getContentTop() const;
+    int32_t getWrapWidth() const;
+    int32_t getVScroll() const { return text_y_; }
+    // The field's stops, else one at 8 spaces of its font; vGrid with them.
+    void getEffectiveTabStops(const uint16_t*& r_stops, uint16_t& r_count, bool& r_vgrid) const;
+    void drawCaret(KwContext& context, KwRectangle dirty);
+
+    // --- keys and commands (field-keys.cpp) ---
+    // Types the text at the caret (replacing the selection) as one undo step with the typing
+    // before it; while composing, it replaces the provisional text.
+    void typeText(KwStringRef text);
+    // The keyboard focus moves by a focus code of the key tables.
+    void keyFocus(uint8_t code);
+    void keyMove(uint8_t code);
+    void keyMoveHilite(uint8_t code, int32_t line_height, int32_t content_height);
+    void keyScroll(uint8_t code);
+    void keyDelete(uint8_t code);
+    void keyReturn();
+    void keyTab(KwStringRef text);
+    void keyCentre();
+
+    // --- events (field-events.cpp) ---
+    void keyboardFocus() override;
+    void keyboardUnfocus() override;
+    bool keyDown(KwStringRef text, uint32_t key) override;
+    bool mouseDown(uint16_t button) override;
+    bool mouseUp(uint16_t button, bool released_outside) override;
+    bool doubleDown(uint16_t button) override;
+    bool doubleUp(uint16_t button) override;
+    bool mouseMove(int32_t x, int32_t y) override;
+    void mouseUnfocus() override;
+    uint32_t timer(KwNameRef name, KwParameter* parameters) override;
+    void undo(KwUndoRecord* record) override;
+
+    // --- input-method composition (field-compose.cpp) ---
+    void startComposition();
+    void setCompositionCursor(int32_t offset);
+    bool getCompositionRange(int32_t& r_start, int32_t& r_end) const;
+    void setCompositionClause(int32_t start, int32_t length);
+    void deleteComposition();
+    // The caret rectangle at the offset inside the composition (-1: its cursor), in window
+    // coordinates.
+    bool getCompositionPoint(KwRectangle& r_rect, int32_t offset) const;
+    void stopComposition(bool remove, bool cancel);
+
     KwParagraph* getFocusedParagraph() const { return focused_; }
     KwParagraph* getTopParagraph() const { return top_; }
     KwParagraph* getSelectionStart() const { return selection_start_; }
@@ -223,6 +333,15 @@ class KwField : public KwFieldBase {
     }
 
   private:
+    // The focused line of a list after a press: hilited alone, added to the run of an extending
+    // gesture, or toggled off.
+    void hiliteAtFocus();
+    // A press in a locked field on a link arms it (its blocks shown pressed); the release sends
+    // "linkClicked" with its link text, else its own text, and answers whether it was handled.
+    bool armLinkAtClick();
+    bool sendLinkClicked();
+    // The undo list is cleared and takes the record (a null one records nothing).
+    void storeUndo(KwFieldUndoRecord* record);
     void freeParagraphs();
     // The shown paragraphs go back to the first node, closed.
     void storeParagraphs();
@@ -267,6 +386,8 @@ class KwField : public KwFieldBase {
     KwParagraph* focused_ = nullptr;
     KwParagraph* selection_start_ = nullptr;
     KwParagraph* selection_end_ = nullptr;
+    int32_t found_start_ = 0;
+    int32_t found_length_ = 0;
 };
 
 inline KwField* KwFieldFromObject(KwObject* object) {

@@ -23,3 +23,12 @@ inline void KwMoveRing(KwListNode*& from, KwListNode*& to) {
         node->appendTo(to);
     }
 }
+
+// Destroys every node of a ring that no list holds (the nodes' destructors relink the rest).
+template <typename Node> void KwDeleteRing(Node* first) {
+    if (first == nullptr)
+        return;
+    while (!first->isLone())
+        delete static_cast<Node*>(first->next());
+    delete first;
+}

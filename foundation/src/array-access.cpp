@@ -89,7 +89,7 @@ static bool StoreNew(KwArrayRecord* array, bool case_sensitive, uindex_t slot,
         stored = KwValueRetain(value);
     else if (!CreateNested(case_sensitive, keys + 1, key_count - 1, value, stored))
         return false;
-    array->slots[slot] = {KwValueRetain(keys[0]), stored};
+    array->slots[slot] = {KwValueRetain(keys[0]), stored, KwNameRecordOf(keys[0])->hash};
     array->count += 1;
     return true;
 }
@@ -158,7 +158,7 @@ static bool RemoveOnPath(KwArrayRecord* array, bool case_sensitive, const KwName
     if (key_count == 1) {
         KwNameRef key = entry.key;
         KwValueRef value = entry.value;
-        entry = {nullptr, KwArrayDeletedValue()};
+        entry = {nullptr, KwArrayDeletedValue(), 0};
         array->count -= 1;
         array->deleted += 1;
         KwValueRelease(key);

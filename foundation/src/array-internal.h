@@ -13,11 +13,14 @@ constexpr uint32_t kKwArrayFlagIndirect = 0x80; // shows the contents of an immu
 constexpr uint32_t kKwArrayFlagCaseSensitive = 0x100;
 constexpr uint32_t kKwArrayFlagFormSensitive = 0x200; // key comparisons do not normalise
 
-// Each live slot holds one reference to its key and one to its value. An empty slot has a null
-// value; a deleted one a null key and the value word all ones.
+// Each live slot holds one reference to its key and one to its value, and a copy of the key's
+// hash, so that probing and rebuilding a large table compare and place entries without reaching
+// into every key they pass. An empty slot has a null value; a deleted one a null key and the
+// value word all ones.
 struct KwArraySlot {
     KwNameRef key;
     KwValueRef value;
+    hash_t hash;
 };
 
 // Invariants: an immutable array is never indirect; an indirect array is mutable, holds one

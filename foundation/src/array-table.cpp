@@ -8,10 +8,6 @@ bool KwArrayCreateRecord(uint32_t flags, KwArrayRecord*& r_array) {
     return true;
 }
 
-static uindex_t FirstProbe(KwNameRef key, uindex_t capacity) {
-    return KwNameRecordOf(key)->hash % capacity;
-}
-
 // Whether a slot's key matches a key given as text as it would match the name of that text (see
 // KwNameKeysMatch): names of one run are those equal under kKwNameKeyOption, and exact names are
 // unique, so exact comparison is equality of their texts.
@@ -35,7 +31,7 @@ bool KwArrayFindSlotWithText(const KwArrayRecord* table, bool case_sensitive, bo
         const KwArraySlot& slot = table->slots[index];
         if (slot.value == nullptr)
             return false;
-        if (KwArraySlotIsLive(slot) && KwNameRecordOf(slot.key)->hash == hash &&
+        if (KwArraySlotIsLive(slot) && slot.hash == hash &&
             KeyMatchesText(slot.key, key, case_sensitive, form_sensitive)) {
             r_slot = index;
             return true;
@@ -51,7 +47,8 @@ bool KwArrayFindSlot(const KwArrayRecord* table, bool case_sensitive, bool form_
     r_slot = kKwArrayNoSlot;
     if (capacity == 0 || table->slots == nullptr)
         return false;
-    uindex_t index = FirstProbe(key, capacity);
+    hash_t hash = KwNameRecordOf(key)->hash;
+    uindex_t index = hash % capacity;
     for (uindex_t probe = 0; probe < capacity; probe++) {
         const KwArraySlot& slot = table->slots[index];
         if (slot.value == nullptr) {
@@ -62,7 +59,8 @@ bool KwArrayFindSlot(const KwArrayRecord* table, bool case_sensitive, bool form_
         if (!KwArraySlotIsLive(slot)) {
             if (r_slot == kKwArrayNoSlot)
                 r_slot = index;
-        } else if (KwNameKeysMatch(slot.key, key, case_sensitive, form_sensitive)) {
+        } else if (slot.hash == hash &&
+                   KwNameKeysMatch(slot.key, key, case_sensitive, form_sensitive)) {
             r_slot = index;
             return true;
         }
@@ -82,7 +80,7 @@ bool KwArrayRebuild(KwArrayRecord* array, uindex_t capacity_index) {
         const KwArraySlot& entry = array->slots[old];
         if (!KwArraySlotIsLive(entry))
             continue;
-        uindex_t index = FirstProbe(entry.key, capacity);
+        uindex_t index = entry.hash % capacity;
         while (slots[index].value != nullptr)
             index = index + 1 == capacity ? 0 : index + 1;
         slots[index] = entry;

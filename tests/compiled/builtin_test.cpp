@@ -231,4 +231,50 @@ TEST(ModuleImages, LoadInTableOrderOrNotAtAll) {
     EXPECT_FALSE(KwScriptLookupModule(KwNAME("com.example.counter"), found));
 }
 
+uint32_t WrittenImageCount() {
+    uint32_t count;
+    const KwScriptBuiltinModule* const* images;
+    KwScriptGetBuiltinModuleTable(count, images);
+    return count;
+}
+
+// A deferred start writes no image until the module list is first used, by a lookup or by a
+// module being read (even one that then fails to read); from then on every built-in module is
+// there, "__builtin__" among them.
+TEST(ModuleImages, DeferredStartLoadsThemAtTheFirstUseOfTheModuleList) {
+    const std::pair<const char*, bool (*)()> first_uses[] = {
+        {"lookup",
+         [] {
+             KwScriptModuleRef found;
+             return KwScriptLookupModule(KwNAME("com.orvane.list"), found);
+         }},
+        {"unreadable module",
+         [] {
+             const uint8_t garbage[] = {'X', 'Y'};
+             KwStreamRef stream;
+             KwScriptModuleRef module;
+             EXPECT_TRUE(KwMemoryInputStreamCreate(garbage, sizeof garbage, stream));
+             bool read = KwScriptCreateModuleFromStream(stream, module);
+             KwValueRelease(stream);
+             KwErrorRef error;
+             if (KwErrorCatch(error))
+                 KwValueRelease(error);
+             return !read;
+         }},
+    };
+    uint32_t eager_count = WrittenImageCount();
+    ASSERT_GT(eager_count, 0u);
+    for (const auto& [use, run] : first_uses) {
+        SCOPED_TRACE(use);
+        KwScriptFinalizeBuiltinModule();
+        ASSERT_TRUE(KwScriptDeferBuiltinModule());
+        EXPECT_EQ(WrittenImageCount(), 0u);
+        EXPECT_TRUE(run());
+        EXPECT_EQ(WrittenImageCount(), eager_count);
+        EXPECT_NE(Builtin(), nullptr);
+    }
+    KwScriptFinalizeBuiltinModule();
+    ASSERT_TRUE(KwScriptInitializeBuiltinModule());
+}
+
 } // namespace

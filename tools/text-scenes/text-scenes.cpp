@@ -5,6 +5,7 @@
 
 #include "base/text-style.h"
 #include "exec/exec-context.h"
+#include "text/field-selection.h"
 #include "text/field.h"
 #include "text/font.h"
 #include "text/line.h"
@@ -232,6 +233,66 @@ void DrawFields(KwContext& context) {
     scrolled.field().close();
 }
 
+void DrawFieldContent(KwContext& context) {
+    // Column lines at the tab stops 50 and 80, the last interval repeating.
+    SceneControl columns(KwRectangleMake(4, 4, 292, 40), "one\ttwo\tthree\tfour\nfive\tsix");
+    uint16_t stops[] = {50, 80};
+    columns.field().setTabStops(stops, 2);
+    columns.field().setFlag(true, kKwFieldFlagVGrid | kKwFieldFlagDontWrap);
+    columns.draw(context);
+    // Row lines under the text continuing to the bottom; dotted lines at the baselines.
+    SceneControl rows(KwRectangleMake(4, 50, 140, 70), "first\nsecond");
+    rows.field().setFlag(true, kKwFieldFlagHGrid);
+    rows.draw(context);
+    SceneControl lined(KwRectangleMake(152, 50, 144, 70), "lined\npaper");
+    lined.field().setFlag(true, kKwFieldFlagShowLines | kKwFieldFlagFixedLineHeight);
+    lined.draw(context);
+    // Without its border the background reaches 2 pixels beyond the content; a found-text box.
+    context.setForeground({0xD000, 0xD000, 0xD000});
+    context.fillRect(KwRectangleMake(0, 124, 300, 56), false);
+    SceneControl borderless(KwRectangleMake(8, 130, 132, 44), "find the word");
+    borderless.field().setFlag(false, kKwObjectFlagShowBorder);
+    borderless.field().open();
+    borderless.field().setFound(5, 3);
+    borderless.draw(context);
+    borderless.field().clearFound();
+    borderless.field().close();
+    // Provisional input-method text underlined, with the caret inside it.
+    SceneControl composing(KwRectangleMake(152, 130, 144, 44), "abc");
+    KwField& field = composing.field();
+    field.open();
+    field.setState(true, kKwObjectStateFocused);
+    Kwselectionfield.setObject(&field);
+    field.takeSelection(3, 3, false, false);
+    field.startComposition();
+    field.setCompositionCursor(1);
+    KwStringRef provisional = nullptr;
+    if (KwStringCreateWithCString("xyz", provisional)) {
+        field.typeText(provisional);
+        KwValueRelease(provisional);
+    }
+    field.placeCaret(false, true);
+    composing.draw(context);
+    field.stopComposition(false, false);
+    field.removeCaret();
+    field.setState(false, kKwObjectStateFocused);
+    Kwselectionfield.reset();
+    field.close();
+    // A list with its second line hilited and the focus frame around it.
+    SceneControl list(KwRectangleMake(4, 184, 292, 52), "first\nsecond\nthird");
+    KwField& lines = list.field();
+    lines.setFlag(true, kKwFieldFlagListBehavior | kKwFieldFlagLockText | kKwFieldFlagDontWrap);
+    lines.open();
+    lines.setState(true, kKwObjectStateFocused);
+    lines.getParagraphs()->nextParagraph()->selectAll(true);
+    lines.setFocusedParagraph(lines.getParagraphs()->nextParagraph());
+    lines.placeCaret(false, false);
+    list.draw(context);
+    lines.removeCaret();
+    lines.setState(false, kKwObjectStateFocused);
+    lines.close();
+}
+
 // Flags [start, end), inside one block, in the style when given.
 void Flag(KwParagraph* paragraph, int32_t start, int32_t end, uint16_t style = 0) {
     KwBlock* block = paragraph->findBlock(start, false, false);
@@ -288,6 +349,7 @@ const TextScene kTextScenes[] = {
     {"paragraph-flagged", 240, 84, 16, DrawFlagged},
     {"paragraph-dragged", 240, 76, 16, DrawDragged},
     {"field-frames", 300, 160, 16, DrawFields},
+    {"field-content", 300, 240, 16, DrawFieldContent},
 };
 const size_t kTextSceneCount = std::size(kTextScenes);
 

@@ -123,6 +123,22 @@ TEST(KeywordLookup, CaselessAndPrefixesAreNotWords) {
     EXPECT_EQ(KwKeywordFind(kKwKeywordSubTableCount, "put"), nullptr);
 }
 
+// Single characters, the operators above all, are answered from a table filled as they are asked:
+// the row the search finds, in either case, the second time as the first, and none for a
+// character no row names.
+TEST(KeywordLookup, SingleCharactersAnswerAsTheSearchDoes) {
+    for (uint32_t table = 0; table < kKwKeywordSubTableCount; ++table)
+        for (int pass = 0; pass < 2; ++pass)
+            for (int c = 1; c < 128; ++c) {
+                const char word = char(c);
+                const KwKeywordRow* searched = KwKeywordSearch(
+                    kKwKeywordSubTables[table], kKwKeywordSubTableCounts[table], {&word, 1});
+                EXPECT_EQ(KwKeywordFind(table, {&word, 1}), searched) << table << ": " << c;
+            }
+    EXPECT_NE(KwKeywordFind(kKwKeywordSubTableFactor, "+"), nullptr);
+    EXPECT_EQ(KwKeywordFind(kKwKeywordSubTableFactor, "#"), nullptr);
+}
+
 TEST(KeywordLookup, CompareOrdersAsTheTablesAreSorted) {
     EXPECT_LT(KwKeywordCompare("abbrev", "abbreviated"), 0);
     EXPECT_GT(KwKeywordCompare("abbreviated", "abbrev"), 0);
