@@ -4,6 +4,7 @@
 #include "app/pending-message-queue.h"
 #include "base/color.h"
 #include "base/display-colors.h"
+#include "base/key-codes.h"
 #include "base/rectangle.h"
 #include "foundation.h"
 #include "objects/object-handle.h"
@@ -299,5 +300,3 @@ extern KwColor Kwbackgroundcolor;
 void KwWakeEventLoop();
 // Waits on the display connection, dispatching unless blocking; true when quitting.
 bool KwWaitFor(double duration, bool blocking);
-// Folds a character key code (0x1000000 plus a character) or a plain code below 128 to lower case.
-uint32_t KwKeyCodeToLower(uint32_t key_code);

@@ -3,6 +3,7 @@
 
 #include "app/display-services.h"
 #include "app/installer-stack-loader.h"
+#include "app/menu-services.h"
 #include "controls/control-services.h"
 #include "externals/external-services.h"
 #include "installer/installer-mode-hooks.h"
@@ -24,4 +25,5 @@ void KwEngineInstallServices() {
     KwInstallerModeInstall();
     KwDisplayInstallServices();
     KwInstallerStackLoaderInstall();
+    KwMenuInstallServices();
 }

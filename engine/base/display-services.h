@@ -66,14 +66,14 @@ struct KwDisplayServices {
     // The mouse on the screen, and where the last click was in its stack's card.
     void (*queryMouse)(int16_t& r_x, int16_t& r_y);
     void (*getClickLocation)(int32_t& r_x, int32_t& r_y);
+    // Whether the press being handled is the third of a triple click.
+    bool (*isTripleClick)();
     // The mouse buttons held in the event being handled: bit n for button n + 1.
     uint16_t (*mouseButtonState)();
     // A press of the button (1 the left) at one point of the default stack's card and its release
     // at another (the same for a click), with the modifiers held, handled before it answers;
     // false when there is no default stack.
     bool (*press)(uint16_t button, KwPoint from, KwPoint to, uint16_t modifiers);
-    // Whether the press being handled is the third of a triple click.
-    bool (*isTripleClick)();
     // Whether the button (0 any) was clicked since the last test; r_aborted when the wait for it
     // was interrupted.
     bool (*getMouseClick)(uint32_t button, bool& r_aborted);

@@ -69,6 +69,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorChunkPropertyOfText = 90,
     kKwExecErrorNoStack = 91,
     kKwExecErrorNoObject = 92,
+    kKwExecErrorSelectNotOpen = 93, // select on an object that is neither open nor a template
     kKwExecErrorChunkNoText = 94, // an element chunk, an object without text, a control outside
     kKwExecErrorChunkVariableValue = 96,
     kKwExecErrorChunkPutTarget = 97,
@@ -325,6 +326,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSeekName = 521,
     kKwExecErrorSeekFailed = 522, // also a position that is no number
     kKwExecErrorSeekNotOpen = 523,
+    kKwExecErrorSelectObject = 524, // a chunk of select names no object
     kKwExecErrorSelectedNotText = 525, // a selected-text function of no button and no field
     kKwExecErrorSelectedButtonFamily = 526,
     kKwExecErrorSelectedButtonObject = 527, // neither a card nor a stack

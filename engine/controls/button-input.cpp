@@ -5,6 +5,7 @@
 
 #include "base/display-services.h"
 #include "base/engine-settings.h"
+#include "controls/button-menu.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 #include "text/field-selection.h"
@@ -205,6 +206,9 @@ bool KwButton::mouseMove(int32_t x, int32_t y) {
     bool inside = pointerInside();
     if (getFlag(kKwButtonFlagAutoArm)) {
         if (inside && !isArmed()) {
+            // A cascade item opens its submenu as the pointer reaches it.
+            if (menu_mode_ == kKwButtonMenuModeCascade && findMenu(false))
+                mouseDown(menu_mouse_button_);
             setState(true, uint32_t(kKwButtonStateArmed) | kKwButtonStatePressed);
             selectIcon();
             redrawForStateChange();
@@ -318,10 +322,12 @@ bool KwButton::keyUp(KwStringRef text, uint32_t key) {
     return KwCardControl::keyUp(text, key);
 }
 
-void KwButton::activateByKey(uint32_t) {
+void KwButton::activateByKey(uint32_t key) {
     if (isDisabled())
         return;
     if (findMenu(false)) {
+        if (KwButtonPickAccelerator(*this, key))
+            return;
         messageWithNumber(KwNAME("mouseDown"), menu_mouse_button_);
         openMenu(false);
         return;

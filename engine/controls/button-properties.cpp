@@ -2,7 +2,7 @@
 // defines (styles, menu modes, accelerator modifiers, icon gravity and icon references).
 #include "controls/button.h"
 
-#include "controls/key-names.h"
+#include "controls/menu-text.h"
 #include "exec/exec-context.h"
 #include "exec/exec-enum-type.h"
 #include "exec/exec-type-records.h"

@@ -317,6 +317,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorSeekNoIn = 361,
     kKwParseErrorSeekNothing = 362,
     kKwParseErrorSeekFileMissing = 363,
+    kKwParseErrorSelectNothing = 364, // no token after "select"
+    kKwParseErrorSelectChunk = 366,
     kKwParseErrorSelectedButtonFamily = 367, // no "family" in selectedButton
     kKwParseErrorSelectedButtonObject = 368,
     kKwParseErrorSendMessage = 369,

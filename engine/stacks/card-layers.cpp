@@ -390,7 +390,8 @@ bool isSearchable(const KwObject* field) {
 }
 } // namespace
 
-bool KwCard::findText(KwExecContext& ctxt, uint32_t mode, KwStringRef text, bool continuing) {
+bool KwCard::findText(KwExecContext& ctxt, uint32_t mode, KwStringRef text, bool continuing,
+                      bool set_found) {
     if (getFlag(kKwCardFlagDontSearch))
         return false;
     uint32_t fields = 0;
@@ -404,7 +405,8 @@ bool KwCard::findText(KwExecContext& ctxt, uint32_t mode, KwStringRef text, bool
         bool continue_in_field = continuing;
         continuing = false;
         found =
-            isSearchable(field) && field->findText(ctxt, mode, text, getId(), continue_in_field);
+            isSearchable(field) &&
+            field->findText(ctxt, mode, text, getId(), continue_in_field, set_found);
     }
     if (getOpenCount() == 0)
         dropHandles();

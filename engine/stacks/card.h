@@ -148,9 +148,10 @@ class KwCard : public KwObject {
     // while no control list changed since the last lookup.
     KwObject* getControlByNumber(int32_t n);
     // The card's share of the find command: each field of the card in turn (while continuing,
-    // from the found field on; none inside a group that is not searched) asked for the text.
-    // False for a card that is not searched.
-    bool findText(KwExecContext& ctxt, uint32_t mode, KwStringRef text, bool continuing);
+    // from the found field on; none inside a group that is not searched) asked for the text,
+    // boxing it with set_found. False for a card that is not searched.
+    bool findText(KwExecContext& ctxt, uint32_t mode, KwStringRef text, bool continuing,
+                  bool set_found);
     // The hilited button of the radio family among the background or card buttons, as
     // "bkgnd button %d" or "card button %d" (its number on the stack's current card); empty (a
     // null string) when there is none.

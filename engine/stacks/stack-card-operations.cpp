@@ -182,7 +182,7 @@ bool KwStack::findOnCurrentCard(KwExecContext& ctxt, uint32_t mode, KwStringRef*
         return false;
     if (field == nullptr) {
         for (uint32_t i = 0; i < count; i++)
-            if (!current_card_->findText(ctxt, mode, words[i], continuing && i == 0))
+            if (!current_card_->findText(ctxt, mode, words[i], continuing && i == 0, i == 0))
                 return false;
         return true;
     }
@@ -194,7 +194,8 @@ bool KwStack::findOnCurrentCard(KwExecContext& ctxt, uint32_t mode, KwStringRef*
         return false;
     auto* target = static_cast<KwFieldBase*>(object);
     for (uint32_t i = 0; i < count; i++)
-        if (!target->findText(ctxt, mode, words[i], current_card_->getId(), continuing && i == 0))
+        if (!target->findText(ctxt, mode, words[i], current_card_->getId(), continuing && i == 0,
+                              i == 0))
             return false;
     return true;
 }

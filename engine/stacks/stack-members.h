@@ -120,9 +120,10 @@ class KwFieldBase : public KwCardControl {
     const char* getTypeName() const override { return "field"; }
 
     // Looks for the text (a find mode of the find command) in the field's text as the card of
-    // that id shows it; continuing starts after the text found last. Found text is boxed.
+    // that id shows it; continuing starts after the text found last. With set_found the found
+    // text is boxed; without, the search only tells whether the text is there.
     virtual bool findText(KwExecContext& ctxt, uint32_t mode, KwStringRef text, uint32_t card_id,
-                          bool continuing) = 0;
+                          bool continuing, bool set_found) = 0;
     // Scrolls the found text into view; and takes the found box away.
     virtual void showFound() = 0;
     virtual void clearFound() = 0;

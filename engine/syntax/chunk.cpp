@@ -466,10 +466,12 @@ bool KwChunk::put(KwExecContext& ctxt, uint32_t preposition, KwValueRef value) {
         KwValueRelease(url);
         return !ctxt.hasError();
     }
-    if (elements_ != nullptr || dest_variable_ == nullptr) {
+    if (elements_ != nullptr) {
         ctxt.throwError(kKwExecErrorChunkPutTarget);
         return false;
     }
+    if (dest_variable_ == nullptr)
+        return putIntoObject(ctxt, preposition, value);
     KwVariableSetMode mode = preposition == kPrepositionAfter    ? kKwVariableSetAfter
                              : preposition == kPrepositionBefore ? kKwVariableSetBefore
                                                                  : kKwVariableSetInto;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "exec/chunk-marking.h"
+#include "objects/exec-interface-object-text.h"
 #include "objects/object-and-part.h"
 #include "script/expression.h"
 
@@ -107,9 +108,15 @@ class KwChunk : public KwExpression {
     // The number of chunks or objects of the type in this chunk; false with the context in error.
     bool count(KwExecContext& ctxt, uint32_t chunk_type, uint32_t qualifier, uindex_t& r_count);
 
-    // Writes the value into the marked chunk of the destination variable: prepositions 1 "after",
-    // 4 "before", 7 "into". Puts into objects and urls belong to their own modules.
+    // Writes the value into the marked chunk of the destination variable, or of the text of the
+    // object the chunk names (a field, button, image or clip): prepositions 1 "after", 4 "before",
+    // 7 "into". Puts into urls and the text of objects belong to their own modules.
     bool put(KwExecContext& ctxt, uint32_t preposition, KwValueRef value);
+    // The object the chunk names and the chunk of its text, its range marked in the object's
+    // text (which r_range holds); a chunk without text levels means the whole object. False with
+    // the context in error (77 when there is no object, 94 for one without text).
+    bool markObjectText(KwExecContext& ctxt, bool pad_missing, KwObjectTextChunk& r_chunk,
+                        KwChunkTextRange& r_range);
     // The destination variable's value, marked: its chunk for a put (missing lines and items
     // filled in) or for a delete (one delimiter taken in). False with the context in error.
     bool markVariable(KwExecContext& ctxt, bool pad_missing, bool include_delimiter,
@@ -162,6 +169,7 @@ class KwChunk : public KwExpression {
     // Stores the reference by its type; false (and the reference dropped) for a type no chunk
     // holds.
     bool store(KwChunkRef* reference);
+    bool putIntoObject(KwExecContext& ctxt, uint32_t preposition, KwValueRef value);
     bool countObjects(KwExecContext& ctxt, uint32_t chunk_type, uint32_t qualifier,
                       uindex_t& r_count);
     bool markLevels(KwExecContext& ctxt, bool for_eval, bool pad_missing, bool include_delimiter,

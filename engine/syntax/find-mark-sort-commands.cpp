@@ -15,6 +15,8 @@
 #include "stacks/exec-interface-find-sort.h"
 #include "stacks/stack.h"
 #include "syntax/chunk.h"
+#include "text/exec-interface-field-text.h"
+#include "text/field.h"
 
 #include <new>
 
@@ -230,9 +232,9 @@ void KwSort::exec(KwExecContext& ctxt) {
     KwObject* object = target_ == nullptr ? DefaultStack() : nullptr;
     KwStringRef text = nullptr;
     uint32_t chunk_type = chunk_type_;
+    KwObjectAndPart found;
     if (target_ != nullptr) {
         // A container names no object; a button's text sorts as a container's.
-        KwObjectAndPart found;
         {
             KwScopedRestore<uint32_t> quiet(Kwerrorlock, Kwerrorlock + 1);
             target_->evalObjectReference(ctxt, found, false);
@@ -257,10 +259,14 @@ void KwSort::exec(KwExecContext& ctxt) {
             ctxt.throwError(kKwExecErrorSort);
         return;
     }
-    // Fields sort their own lines and items, which they do not offer yet; other objects and the
+    // A whole field sorts its own lines or items; a chunk of its text, other objects and the
     // lines of no target do not sort.
     if (object != nullptr || target_ == nullptr) {
-        ctxt.throwError(kKwExecErrorSort);
+        KwField* field = KwFieldFromObject(object);
+        if (field == nullptr || target_ == nullptr || !target_->hasNoTextChunk())
+            ctxt.throwError(kKwExecErrorSort);
+        else
+            KwInterfaceExecSortField(ctxt, field, found.part, chunk_type, ascending_, type_, key_);
         return;
     }
     KwInterfaceExecSortContainer(ctxt, text, chunk_type, ascending_, type_, key_);

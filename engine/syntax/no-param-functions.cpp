@@ -13,6 +13,7 @@
 #include "script/script-tokenizer.h"
 #include "syntax/builtin-function-forms.h"
 #include "syntax/syntax-factories.h"
+#include "text/exec-interface-text-queries.h"
 
 #include <new>
 
@@ -40,6 +41,10 @@ constexpr KwNoParamMember kMembers[] = {
     {50, Call<KwDateTimeEvalDate>},
     {51, Call<KwDateTimeEvalDateFormat>},
     {63, Call<KwEngineEvalEnvironment>},
+    {79, Call<KwInterfaceEvalFoundChunk>},
+    {80, Call<KwInterfaceEvalFoundField>},
+    {81, Call<KwInterfaceEvalFoundLine>},
+    {83, Call<KwInterfaceEvalFoundText>},
     {85, Call<KwEngineEvalFunctionNames>},
     {90, Call<KwEngineEvalGlobalNames>},
     {93, Call<KwLegacyEvalHeapSpace>},

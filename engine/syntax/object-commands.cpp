@@ -17,6 +17,8 @@
 #include "stacks/exec-interface-objects.h"
 #include "stacks/exec-pasteboard.h"
 #include "syntax/chunk.h"
+#include "text/exec-interface-field-text.h"
+#include "text/field.h"
 
 #include <algorithm>
 #include <vector>
@@ -559,8 +561,21 @@ void KwReplace::exec(KwExecContext& ctxt) {
         ctxt.throwError(kKwExecErrorReplacePattern);
     } else if (ctxt.evalExprAsString(replacement_, kKwExecErrorReplaceText, replacement)) {
         if (style_mode_ != 0) {
-            // Styles live in field text; the field control is not built here.
-            ctxt.throwError(kKwExecErrorReplaceNotField);
+            // Styles live in field text: the field replaces in its own text.
+            KwObjectTextChunk chunk;
+            KwChunkTextRange range;
+            bool marked;
+            {
+                KwScopedRestore<uint32_t> quiet(Kwerrorlock, Kwerrorlock + 1);
+                marked = container_->markObjectText(ctxt, false, chunk, range);
+            }
+            ctxt.setStatus(kKwExecStatusNormal);
+            if (!marked || chunk.object->getType() != kKwObjectTypeField)
+                ctxt.throwError(kKwExecErrorReplaceNotField);
+            else
+                KwInterfaceExecReplaceInField(ctxt, pattern, replacement,
+                                              static_cast<KwField*>(chunk.object), chunk,
+                                              style_mode_ == 2);
         } else if (ctxt.evalExprAsString(container_, kKwExecErrorReplaceContainer, text)) {
             KwStringRef changed = nullptr;
             if (KwStringMutableCopy(text, changed)) {

@@ -5,7 +5,7 @@
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
 #include "objects/exec-interface-hit-tests.h"
-#include "objects/exec-interface-selected-text.h"
+#include "text/exec-interface-text-queries.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"

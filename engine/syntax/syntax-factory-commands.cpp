@@ -26,6 +26,7 @@
 #include "syntax/remove-command.h"
 #include "syntax/script-commands.h"
 #include "syntax/secure-command.h"
+#include "syntax/select-command.h"
 #include "syntax/stack-commands.h"
 #include "syntax/start-stop-commands.h"
 #include "syntax/syntax-factories.h"
@@ -198,7 +199,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {104, "KwMisplacedHandler", KwSyntaxMake<KwMisplacedHandler, KwStatement>},
     {105, "KwSecure", KwSyntaxMake<KwSecure, KwStatement>},
     {106, "KwSeek", KwSyntaxMake<KwSeek, KwStatement>},
-    {107, "KwSelect", nullptr},
+    {107, "KwSelect", KwSyntaxMake<KwSelect, KwStatement>},
     {108, "KwSend", MakeSend},
     {109, "KwSet", KwSyntaxMake<KwSet, KwStatement>},
     {110, "KwSheet", nullptr},

@@ -10,7 +10,6 @@
 #include <algorithm>
 
 KwObjectHandle Kwselectionfield;
-KwObjectHandle Kwfoundtextfield;
 KwObjectHandle Kwcaretfield;
 bool Kwcaretshown = false;
 KwRectangle Kwcaretrect = {}, Kwsplitcaretrect = {};

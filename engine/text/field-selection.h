@@ -7,6 +7,7 @@
 
 #include "base/engine-settings.h"
 #include "base/rectangle.h"
+#include "objects/object-globals.h"
 #include "objects/object-handle.h"
 #include "objects/undo-list.h"
 
@@ -53,7 +54,8 @@ struct KwFieldUndoRecord : KwUndoRecord {
 // The field holding the active text selection, the one showing a found-text box, the one whose
 // caret is on screen (with whether it is drawn now and its rectangles in window coordinates).
 extern KwObjectHandle Kwselectionfield;
-extern KwObjectHandle Kwfoundtextfield;
+// The found-text field is the one the find command continues from (objects/object-globals.h).
+inline KwObjectHandle& Kwfoundtextfield = Kwfoundfield;
 extern KwObjectHandle Kwcaretfield;
 extern bool Kwcaretshown;
 extern KwRectangle Kwcaretrect, Kwsplitcaretrect;

@@ -340,10 +340,6 @@ void KwField::forgetParagraph(KwParagraph* paragraph, KwParagraph* replacement) 
             *reference = replacement;
 }
 
-bool KwField::findText(KwExecContext&, uint32_t, KwStringRef, uint32_t, bool) {
-    return false;
-}
-
 // --- opening and closing on cards ---
 
 uint32_t KwField::shownCardId() const {
@@ -446,8 +442,10 @@ void KwField::open() {
     KwCardData* node = findCardData(shownCardId(), true);
     if (node == nullptr || (node == previous && node->hasText()))
         return;
-    if (previous != nullptr)
+    if (previous != nullptr) {
+        forgetFound(); // the box was in the text of the card the field showed
         storeParagraphs();
+    }
     node->toTop(card_data_);
     // Text given to the field before it had any card's becomes the shown card's.
     if (!node->hasText() && paragraphs_ != nullptr)
@@ -469,6 +467,7 @@ void KwField::close() {
         rememberScroll(getCardDataRing());
         storeParagraphs();
         previous_card_data_ = nullptr;
+        forgetFound();
     }
     for (KwScrollbarBase* bar : {hscrollbar_, vscrollbar_})
         if (bar != nullptr && bar->getOpenCount() > getOpenCount())

@@ -13,6 +13,7 @@
 
 class KwCardData;
 class KwContext;
+class KwExpression;
 class KwObjectInputStream;
 class KwObjectOutputStream;
 class KwParagraph;
@@ -102,11 +103,19 @@ class KwField : public KwFieldBase {
     // marked as used by Unicode text.
     void addTextFontsToTable() override;
 
-    // --- find (the find command's search comes with editing) ---
+    // --- find (field-find.cpp) ---
     bool findText(KwExecContext& ctxt, uint32_t mode, KwStringRef text, uint32_t card_id,
-                  bool continuing) override;
+                  bool continuing, bool set_found) override;
     void showFound() override { revealFound(); }
     void clearFound() override;
+
+    // --- sorting (field-sort.cpp) ---
+    // Sorts the card's lines (chunk type 60, 61 or 62: the paragraphs themselves, styles kept, an
+    // empty last one left last) or, for another chunk type, its plain text by that type, in the
+    // direction (12, 13) and type of the sort command by the key expression. False when the
+    // sort failed (with the error on the context when it added one).
+    bool sortLines(KwExecContext& ctxt, uint32_t card_id, uint32_t chunk_type, uint32_t direction,
+                   uint32_t type, KwExpression* key);
 
     // --- the record (field-record.cpp); the tag is written by save, read by the caller ---
     KwIOStatus save(KwFileHandle* handle, uint32_t part, bool force_extension,
@@ -357,6 +366,10 @@ class KwField : public KwFieldBase {
     KwCardData* findScrollMemo(uint32_t card_id, bool create);
     uint32_t shownCardId() const;
     void deleteCardData();
+    // The paragraphs a find searches for the card: none for a card without a record of its own.
+    KwParagraph* searchableParagraphs(uint32_t card_id);
+    // The found box goes, without a redraw, when the field shows another card's text or closes.
+    void forgetFound();
 
     KwListNode* card_data_ = nullptr;
     KwCardData* previous_card_data_ = nullptr;
@@ -388,6 +401,7 @@ class KwField : public KwFieldBase {
     KwParagraph* selection_end_ = nullptr;
     int32_t found_start_ = 0;
     int32_t found_length_ = 0;
+    uint32_t found_card_ = 0; // the card whose text the box is in
 };
 
 inline KwField* KwFieldFromObject(KwObject* object) {

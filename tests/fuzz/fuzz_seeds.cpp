@@ -3,7 +3,8 @@
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
 // gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, field_record, button_record,
-// binary_format, network_text, ssl_payload, object_pickle and one folder for each image format)
+// menu_text, binary_format, network_text, ssl_payload, object_pickle and one folder for each image
+// format)
 #include "../engine/stacks/group_record_standin.h"
 #include "stacks/object-pickle.h"
 #include "../engine/stacks/hc_stack_builder.h"
@@ -564,6 +565,15 @@ void WriteTextStyleSeeds(Corpus& corpus) {
                              "e\xCC\x81"
                              "e\xCC\x81",
                              "\xF0\x9F\x98\x80\xF0\x9F\x98\x80 x"})
+        corpus.add(text);
+}
+
+// Menu texts: nesting, marks, escapes, mnemonics, accelerators and tags.
+void WriteMenuTextSeeds(Corpus& corpus) {
+    for (const char* text : {"(Paste/V\n((1)\nSave && Quit\n&File/ctrl shift 1\nRun/f5|run",
+                             "File\n\tNew\n\tRecent\n\t\tFile1\n\t\tFile2/2|second\n-\nEdit",
+                             "!cOK\n!rLeft\n!uRight\n-\n!uUp\n(!c(Off\n!!Wow\na\\/b",
+                             "\t\t\t\tDeep\n\t\n(\n/\n!\n\\\n&\n", ""})
         corpus.add(text);
 }
 
@@ -1156,6 +1166,7 @@ int main(int argc, char** argv) {
         {"image_record", WriteImageRecordSeeds},
         {"field_record", WriteFieldRecordSeeds},
         {"button_record", WriteButtonRecordSeeds},
+        {"menu_text", WriteMenuTextSeeds},
         {"binary_format", WriteBinaryFormatSeeds},
         {"png", WritePNGSeeds},
         {"compressed_bitmap", WriteCompressedBitmapSeeds},

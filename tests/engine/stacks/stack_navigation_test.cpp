@@ -307,8 +307,8 @@ class TestField : public KwFieldBase {
   public:
     explicit TestField(const char* text) : text_(text) {}
     KwCardControl* cloneControl() const override { return new TestField(*this); }
-    bool findText(KwExecContext&, uint32_t mode, KwStringRef text, uint32_t,
-                  bool continuing) override {
+    bool findText(KwExecContext&, uint32_t mode, KwStringRef text, uint32_t, bool continuing,
+                  bool) override {
         std::string word = TextOf(text);
         size_t from = continuing ? found_ + 1 : 0;
         size_t at = mode == 2 ? (text_ == word ? 0 : std::string::npos) : text_.find(word, from);

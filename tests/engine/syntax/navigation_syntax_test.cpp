@@ -206,7 +206,9 @@ class TextField : public KwFieldBase {
   public:
     explicit TextField(const char* text) : text_(text) {}
     KwCardControl* cloneControl() const override { return new TextField(*this); }
-    bool findText(KwExecContext&, uint32_t, KwStringRef, uint32_t, bool) override { return false; }
+    bool findText(KwExecContext&, uint32_t, KwStringRef, uint32_t, bool, bool) override {
+        return false;
+    }
     void showFound() override {}
     void clearFound() override {}
     bool getProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, KwNameRef index,
