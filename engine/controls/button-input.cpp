@@ -7,8 +7,8 @@
 #include "base/engine-settings.h"
 #include "controls/button-menu.h"
 #include "stacks/card.h"
-#include "stacks/group.h"
 #include "stacks/stack.h"
+#include "text/field-selection.h"
 #include "text/field.h"
 
 namespace {
@@ -45,25 +45,6 @@ void KwButton::toggleHilite() {
 // The hilite bit as it stands becomes the current card's hilite.
 static void StoreShownHilite(KwButton& button) {
     button.setHiliteValueForCard(0, button.isHilited() ? kKwButtonHiliteTrue : kKwButtonHiliteFalse);
-}
-
-void KwButton::takeCardFocus() {
-    KwCard* card = CurrentCard(*this);
-    if (card == nullptr || getState(kKwButtonStateFocused))
-        return;
-    // The card's entry is the top-level control; a group remembers which of its own has focus.
-    KwObject* top = this;
-    while (top->getOwner() != nullptr && top->getOwner()->getType() == kKwObjectTypeGroup) {
-        static_cast<KwGroup*>(top->getOwner())->setFocusedControl(static_cast<KwCardControl*>(top));
-        top = top->getOwner();
-    }
-    KwObjectPointer* entry = card->findEntry(top);
-    KwObjectPointer* old = card->getKeyboardFocus();
-    KwObject* old_object = old != nullptr ? old->getObject() : nullptr;
-    if (old_object != nullptr && old_object != this)
-        old_object->keyboardUnfocus();
-    card->setKeyboardFocus(entry);
-    keyboardFocus();
 }
 
 bool KwButton::mouseDown(uint16_t which) {
@@ -119,7 +100,7 @@ bool KwButton::mouseDown(uint16_t which) {
     }
     bool macintosh = Kwlookandfeel == kKwButtonLookMacintosh;
     if ((!macintosh || combo_field_ != nullptr) && getFlag(kKwObjectFlagTraversalOn))
-        takeCardFocus();
+        KwCardFocusControl(this);
     messageWithNumber(KwNAME("mouseDown"), 1);
     return true;
 }

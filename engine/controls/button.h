@@ -363,8 +363,6 @@ class KwButton : public KwCardControl {
     // The release of the left button under the browse tool: the hilite it leaves, the family
     // rule, and "mouseUp" or "mouseRelease".
     void releaseInBrowse(bool release, bool inside);
-    // The button takes the keyboard focus of its card.
-    void takeCardFocus();
     bool pointerInside() const;
     void setPressInside(bool inside);
     void toggleHilite();
