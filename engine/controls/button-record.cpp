@@ -56,10 +56,8 @@ KwIOStatus KwButton::save(KwFileHandle* handle, uint32_t part, bool force_extens
         status = write_string(label_);
     if (status == kKwIOStatusNormal && getFlag(kKwButtonFlagLabelWidth))
         status = KwIOWriteUInt16(label_width_, handle);
-    if (!getFlag(kKwButtonFlagDefaultMargins))
-        for (int16_t margin : {getLeftMargin(), getRightMargin(), getTopMargin(), getBottomMargin()})
-            if (status == kKwIOStatusNormal)
-                status = KwIOWriteInt16(margin, handle);
+    if (status == kKwIOStatusNormal && !getFlag(kKwButtonFlagDefaultMargins))
+        status = saveMargins(handle);
     if (status == kKwIOStatusNormal)
         status = KwIOWriteName(menu_name_, handle, unicode, 2);
     if (status == kKwIOStatusNormal && getFlag(kKwButtonFlagMenuText))
@@ -152,16 +150,8 @@ KwIOStatus KwButton::load(KwFileHandle* handle, uint32_t version) {
         (status = KwIOReadUInt16(label_width_, handle)) != kKwIOStatusNormal)
         return status;
     if (!getFlag(kKwButtonFlagDefaultMargins)) {
-        int16_t margins[4];
-        for (int16_t& margin : margins)
-            if (status == kKwIOStatusNormal)
-                status = KwIOReadInt16(margin, handle);
-        if (status != kKwIOStatusNormal)
+        if ((status = loadMargins(handle)) != kKwIOStatusNormal)
             return status;
-        setLeftMargin(margins[0]);
-        setRightMargin(margins[1]);
-        setTopMargin(margins[2]);
-        setBottomMargin(margins[3]);
         setFlag(hasDefaultMargins(), kKwButtonFlagDefaultMargins);
     }
     KwNameRef menu_name = nullptr;

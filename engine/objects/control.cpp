@@ -1,6 +1,8 @@
 // The control base: counting and finding in layer order, margins, and the layer-change counter.
 #include "objects/control.h"
 
+#include "system/io-primitives.h"
+
 uint64_t Kwcontrolsgeneration = 0;
 
 KwControl::~KwControl() {
@@ -35,6 +37,26 @@ bool KwControl::count(KwObjectTypeCode type, const KwObject* stop, uint32_t& x_c
 bool KwControl::hasDefaultMargins() const {
     return left_margin_ == kDefaultMargin && right_margin_ == kDefaultMargin &&
            top_margin_ == kDefaultMargin && bottom_margin_ == kDefaultMargin;
+}
+
+KwIOStatus KwControl::saveMargins(KwFileHandle* handle) const {
+    KwIOStatus status = kKwIOStatusNormal;
+    for (int16_t margin : {left_margin_, right_margin_, top_margin_, bottom_margin_})
+        if (status == kKwIOStatusNormal)
+            status = KwIOWriteInt16(margin, handle);
+    return status;
+}
+
+KwIOStatus KwControl::loadMargins(KwFileHandle* handle) {
+    int16_t margins[4];
+    for (int16_t& margin : margins)
+        if (KwIOStatus status = KwIOReadInt16(margin, handle); status != kKwIOStatusNormal)
+            return status;
+    left_margin_ = margins[0];
+    right_margin_ = margins[1];
+    top_margin_ = margins[2];
+    bottom_margin_ = margins[3];
+    return kKwIOStatusNormal;
 }
 
 void KwControl::setMargins(int16_t margin) {

@@ -45,6 +45,9 @@ class KwControl : public KwObject {
     int16_t getTopMargin() const { return top_margin_; }
     int16_t getBottomMargin() const { return bottom_margin_; }
     bool hasDefaultMargins() const;
+    // The four margins as records store them: left, right, top and bottom, each an i16.
+    KwIOStatus saveMargins(KwFileHandle* handle) const;
+    KwIOStatus loadMargins(KwFileHandle* handle);
     virtual void setLeftMargin(int16_t margin) { left_margin_ = margin; }
     virtual void setRightMargin(int16_t margin) { right_margin_ = margin; }
     virtual void setTopMargin(int16_t margin) { top_margin_ = margin; }

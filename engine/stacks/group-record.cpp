@@ -78,12 +78,8 @@ KwIOStatus KwGroup::save(KwFileHandle* handle, uint32_t part, bool force_extensi
                 : KwIOWriteLegacyString(label_, handle,
                                         (getFontAttributeBits() & kKwFontAttributeUnicode) != 0, 2);
     }
-    if (status == kKwIOStatusNormal && getFlag(kKwGroupFlagMarginsStored)) {
-        for (int16_t margin :
-             {getLeftMargin(), getRightMargin(), getTopMargin(), getBottomMargin()})
-            if (status == kKwIOStatusNormal)
-                status = KwIOWriteInt16(margin, handle);
-    }
+    if (status == kKwIOStatusNormal && getFlag(kKwGroupFlagMarginsStored))
+        status = saveMargins(handle);
     if (status != kKwIOStatusNormal)
         return status;
 
@@ -137,14 +133,8 @@ KwIOStatus KwGroup::load(KwFileHandle* handle, uint32_t version) {
         label_ = label;
     }
     if (getFlag(kKwGroupFlagMarginsStored)) {
-        int16_t margins[4];
-        for (int16_t& margin : margins)
-            if ((status = KwIOReadInt16(margin, handle)) != kKwIOStatusNormal)
-                return status;
-        KwGroupBase::setLeftMargin(margins[0]);
-        KwGroupBase::setRightMargin(margins[1]);
-        KwGroupBase::setTopMargin(margins[2]);
-        KwGroupBase::setBottomMargin(margins[3]);
+        if ((status = loadMargins(handle)) != kKwIOStatusNormal)
+            return status;
         setFlag(!hasDefaultMargins(), kKwGroupFlagMarginsStored);
     }
     if (getFlag(kKwGroupFlagBoundingRect)) {

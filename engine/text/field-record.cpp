@@ -30,10 +30,10 @@ KwIOStatus KwField::save(KwFileHandle* handle, uint32_t part, bool force_extensi
     KwIOStatus status = KwIOWriteUInt8(kKwFieldRecordTag, handle);
     if (status == kKwIOStatusNormal)
         status = KwFieldBase::save(handle, part, extension, version);
-    for (int16_t value :
-         {getLeftMargin(), getRightMargin(), getTopMargin(), getBottomMargin(), indent_})
-        if (status == kKwIOStatusNormal)
-            status = KwIOWriteInt16(value, handle);
+    if (status == kKwIOStatusNormal)
+        status = saveMargins(handle);
+    if (status == kKwIOStatusNormal)
+        status = KwIOWriteInt16(indent_, handle);
     if (status == kKwIOStatusNormal && tab_stop_count_ != 0) {
         status = KwIOWriteUInt16(tab_stop_count_, handle);
         for (uint16_t i = 0; status == kKwIOStatusNormal && i < tab_stop_count_; i++)
@@ -57,17 +57,12 @@ KwIOStatus KwField::save(KwFileHandle* handle, uint32_t part, bool force_extensi
 
 KwIOStatus KwField::load(KwFileHandle* handle, uint32_t version) {
     KwIOStatus status = KwFieldBase::load(handle, version);
-    int16_t values[5] = {};
-    for (int16_t& value : values)
-        if (status == kKwIOStatusNormal)
-            status = KwIOReadInt16(value, handle);
+    if (status == kKwIOStatusNormal)
+        status = loadMargins(handle);
+    if (status == kKwIOStatusNormal)
+        status = KwIOReadInt16(indent_, handle);
     if (status != kKwIOStatusNormal)
         return status;
-    setLeftMargin(values[0]);
-    setRightMargin(values[1]);
-    setTopMargin(values[2]);
-    setBottomMargin(values[3]);
-    indent_ = values[4];
     if (getFlag(kKwFieldFlagTabStops)) {
         uint16_t count;
         if ((status = KwIOReadUInt16(count, handle)) != kKwIOStatusNormal)
