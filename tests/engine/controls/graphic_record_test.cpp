@@ -1,6 +1,6 @@
 // The graphic's stack-file record: every style and field through a save and a load at each
 // version, the version rules, damaged records, and stack files that hold graphics.
-#include "../stacks/stack_io_test_support.h"
+#include "../stacks/stack_round_trip_support.h"
 #include "../system/system_test_support.h"
 #include "base/stack-services.h"
 #include "controls/control-services.h"
@@ -10,8 +10,6 @@
 #include "stacks/stack-file.h"
 #include "stacks/stack.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -161,19 +159,8 @@ TEST_F(GraphicRecordTest, StackFilesHoldGraphics) {
     card->appendEntryForId(graphic->getId());
     for (uint32_t version : {2400u, 2700u, 7000u, 8100u}) {
         SCOPED_TRACE(version);
-        std::string path = folder_ + "/g.kw";
-        ASSERT_EQ(KwDispatcherSaveStack(stack, Owned<__KwString>(MakeString(path.c_str())).get(),
-                                        version),
-                  kKwIOStatusNormal);
-        std::ifstream in(path, std::ios::binary);
-        Bytes file((std::istreambuf_iterator<char>(in)), {});
-        BytesReader reader(file);
         KwStack* again = nullptr;
-        const char* message = nullptr;
-        ASSERT_EQ(KwDispatcherReadFile(Owned<__KwString>(MakeString(path.c_str())).get(),
-                                       reader.handle(), nullptr, again, message),
-                  kKwIOStatusNormal)
-            << (message != nullptr ? message : "");
+        ASSERT_NO_FATAL_FAILURE(SaveAndReadBack(stack, folder_ + "/g.kw", version, again));
         KwGraphic* read = KwGraphicFromObject(again->getControls());
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->getId(), graphic->getId());

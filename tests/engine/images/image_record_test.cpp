@@ -1,7 +1,7 @@
 // The image's stack-file record: records written by the reference writer from the byte layout
 // read and written back byte for byte at every version, the palette in the colour table, the own
 // colours in the extension data, legacy blends, damaged records and stack files holding images.
-#include "../stacks/stack_io_test_support.h"
+#include "../stacks/stack_round_trip_support.h"
 #include "../system/system_test_support.h"
 #include "base/stack-services.h"
 #include "controls/control-services.h"
@@ -12,8 +12,6 @@
 #include "stacks/stack-file.h"
 #include "stacks/stack.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -237,19 +235,8 @@ TEST_F(ImageRecordTest, StackFilesHoldImages) {
     card->appendEntryForId(image->getId());
     for (uint32_t version : {2400u, 2700u, 7000u, 8100u}) {
         SCOPED_TRACE(version);
-        std::string path = folder_ + "/i.kw";
-        ASSERT_EQ(KwDispatcherSaveStack(stack, Owned<__KwString>(MakeString(path.c_str())).get(),
-                                        version),
-                  kKwIOStatusNormal);
-        std::ifstream in(path, std::ios::binary);
-        Bytes file((std::istreambuf_iterator<char>(in)), {});
-        BytesReader reader(file);
         KwStack* again = nullptr;
-        const char* message = nullptr;
-        ASSERT_EQ(KwDispatcherReadFile(Owned<__KwString>(MakeString(path.c_str())).get(),
-                                       reader.handle(), nullptr, again, message),
-                  kKwIOStatusNormal)
-            << (message != nullptr ? message : "");
+        ASSERT_NO_FATAL_FAILURE(SaveAndReadBack(stack, folder_ + "/i.kw", version, again));
         KwImage* read = KwImageFromObject(again->getControls());
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->x_hot_, 2);
