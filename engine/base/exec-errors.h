@@ -245,6 +245,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBadTriState = 352,       // neither a boolean nor the other form the property takes
     kKwExecErrorInHandler = 353,         // the long id of the object whose handler failed
     kKwExecErrorCompositorEmpty = 354, // an empty compositor cache limit or tile size
+    kKwExecErrorScrollbarRangeNotNumber = 354, // a scrollbar's start or end value
     kKwExecErrorPatternNotANumber = 359, // the pattern text
     kKwExecErrorScriptRunning = 360,     // a script set while one of its handlers runs
     kKwExecErrorPropertyNotSettable = 361, // the class's row has no setter, or there is no row

@@ -84,7 +84,7 @@ void Drawing::computeFace() {
     native = macintosh && style == kKwButtonStyleStandard && button.getFlag(kKwObjectFlagThreeD) &&
              button.getFlag(kKwObjectFlagShowBorder) && !button.getFlag(kKwButtonFlagAutoArm) &&
              !button.getFlag(kKwObjectFlagShadow) && button.getFlag(kKwObjectFlagOpaque) &&
-             !setsSlot(kKwButtonSlotBack);
+             !setsSlot(kKwSlotBack);
     cx = face.x + button.getLeftMargin() +
          (face.width - button.getLeftMargin() - button.getRightMargin()) / 2;
     cy = face.y + button.getTopMargin() +
@@ -117,7 +117,7 @@ void Drawing::fillFace() {
          (armed && !button.getFlag(kKwObjectFlagShowBorder) && !motif)) &&
         !press_offset && !(IsMarkStyle(style) && !button.getFlag(kKwButtonFlagShowIcon));
     hilite_variant = hilite_variant || (inner_focus && focused && !menu_open);
-    useSlot(kKwButtonSlotBack, hilite_variant);
+    useSlot(kKwSlotBack, hilite_variant);
     switch (style) {
     case kKwButtonStyleRoundRect:
         context.fillRoundRect(f, kRoundCorner, false);
@@ -131,8 +131,8 @@ void Drawing::fillFace() {
     if (native) {
         f = KwRectangleInset(f, 1);
         if (hilited) {
-            if (setsSlot(kKwButtonSlotHilite))
-                useSlot(kKwButtonSlotHilite, false);
+            if (setsSlot(kKwSlotHilite))
+                useSlot(kKwSlotHilite, false);
             else
                 use(context.getGray());
         }
@@ -177,7 +177,7 @@ void Drawing::drawBorder() {
     switch (style) {
     case kKwButtonStyleRoundRect:
         if (bw > 0) {
-            useSlot(kKwButtonSlotFore, false);
+            useSlot(kKwSlotFore, false);
             context.setLineAttributes(uint16_t(bw - 1), kKwLineStyleSolid, kKwCapStyleButt,
                                       kKwJoinStyleBevel);
             context.drawRoundRect(face, kRoundCorner, false);
@@ -186,7 +186,7 @@ void Drawing::drawBorder() {
         return;
     case kKwButtonStyleOval:
         if (show_border || (hilite_border && hilited) || (arm_border && (armed || focused))) {
-            useSlot(kKwButtonSlotFore, false);
+            useSlot(kKwSlotFore, false);
             context.drawArc(face, 0, 360, false);
         }
         return;
@@ -212,7 +212,7 @@ void Drawing::drawBorder() {
     if (button.getFlag(kKwObjectFlagShadow)) {
         int32_t s = button.getShadowOffset();
         KwRectangle r = button.getRect();
-        useSlot(kKwButtonSlotShadow, false);
+        useSlot(kKwSlotShadow, false);
         if (s > 0) {
             fill(r.x + s, r.y + r.height - s, r.width - s, s);
             fill(r.x + r.width - s, r.y + s, s, r.height - s);
@@ -243,7 +243,7 @@ void Drawing::drawBorder() {
         return;
     }
     if (!motif && button.getState(kKwButtonStateDefaultShown) && bw == 2) {
-        useSlot(kKwButtonSlotBottom, false);
+        useSlot(kKwSlotBottom, false);
         context.drawRect(face, true);
         return;
     }
@@ -255,7 +255,7 @@ void Drawing::setTextColor() {
         if (macintosh)
             use(context.getGray());
         else
-            useSlot(kKwButtonSlotFore, false);
+            useSlot(kKwSlotFore, false);
         return;
     }
     bool focused = button.getState(kKwButtonStateFocused);
@@ -267,7 +267,7 @@ void Drawing::setTextColor() {
     if (reversed)
         use(context.getWhite());
     else
-        useSlot(kKwButtonSlotFore, false);
+        useSlot(kKwSlotFore, false);
 }
 
 void Drawing::drawIconWithGravity() {
@@ -408,11 +408,11 @@ void Drawing::drawLabel() {
         int32_t y = int32_t(std::lround(first + i * pitch));
         int32_t mnemonic_at = mnemonic >= int32_t(line.start) ? mnemonic - int32_t(line.start) : -1;
         if (embossed) {
-            useSlot(kKwButtonSlotTop, false);
+            useSlot(kKwSlotTop, false);
             drawLabelLine(label, line, x + 1, y + 1, font, text_style, mnemonic_at);
             if (cascade_item)
                 drawCascadeArrow(Rect(face.x + 1, face.y + 1, face.width, face.height));
-            useSlot(kKwButtonSlotBottom, false);
+            useSlot(kKwSlotBottom, false);
         } else {
             setTextColor();
         }
@@ -423,7 +423,7 @@ void Drawing::drawLabel() {
         last_width = width;
     }
     if (button.label_width_ != 0 && !KwNameIsEmpty(button.getName())) {
-        useSlot(kKwButtonSlotFore, false);
+        useSlot(kKwSlotFore, false);
         context.drawText(float(button.getRect().x + button.getLeftMargin()), int16_t(first),
                          KwNameGetString(button.getName()), font, false, true, false);
     }
@@ -453,7 +453,7 @@ void KwButton::draw(KwContext& context, KwRectangle, bool isolated, bool sprite)
     if (d.motif && getState(kKwButtonStateFocused) &&
         (getFlag(kKwObjectFlagShowBorder) || !getFlag(kKwButtonFlagAutoArm)) &&
         (getExtraFlags() & kKwObjectExtraHideFocusBorder) == 0 && !isTabbed()) {
-        d.useSlot(kKwButtonSlotFocus, false);
+        d.useSlot(kKwSlotFocus, false);
         d.border(KwRectangleInset(getRect(), -kKwFocusBorderWidth), kKwFocusBorderWidth);
     }
     if (combo_field_ != nullptr) {

@@ -1,49 +1,19 @@
-// What the button's drawing and its pieces share: the slots by number and a painter that draws
-// one button into a context in the button's colours.
+// What the button's drawing and its pieces share: a painter that draws one button into a context.
 #pragma once
 
 #include "controls/button.h"
-#include "render/context.h"
-
-#include <initializer_list>
-
-enum : uint32_t {
-    kKwButtonSlotFore = 0,
-    kKwButtonSlotBack = 1,
-    kKwButtonSlotHilite = 2,
-    kKwButtonSlotBorder = 3,
-    kKwButtonSlotTop = 4,
-    kKwButtonSlotBottom = 5,
-    kKwButtonSlotShadow = 6,
-    kKwButtonSlotFocus = 7,
-};
-
-// The slot a colour is taken from in the hilite variant: the background becomes the hilite, the
-// top and bottom colours change places.
-uint32_t KwButtonVariantSlot(uint32_t slot, bool hilite);
+#include "controls/control-painter.h"
 
 // Where the down arrow of a combo box (and of a Windows option menu) lies in the face r.
 KwRectangle KwButtonComboArrowBox(const KwButton& button, KwRectangle r);
 
-struct KwButtonPainter {
+// Draws one button into a context in the button's colours: the control painter's primitives and
+// the button's own pieces.
+struct KwButtonPainter : KwControlPainter {
     KwButton& button;
-    KwContext& context;
 
-    // Whether the button sets a colour or a pattern of the slot itself.
-    bool setsSlot(uint32_t slot) const;
-    // The button's, else its nearest owner's, else the system's colour of the slot.
-    KwColor slotColor(uint32_t slot, bool hilite) const;
-    void useSlot(uint32_t slot, bool hilite);
-    void use(KwColor color);
-    void fill(int32_t x, int32_t y, int32_t w, int32_t h);
-    void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    void polyline(std::initializer_list<KwPoint> points, bool closed);
-    void polygon(std::initializer_list<KwPoint> points);
-    // Kinds 0 and 1 raised (top colour at the top and left), 2 and 3 sunken.
-    void bevel(KwRectangle r, uint32_t kind, int32_t width);
-    void border(KwRectangle r, int32_t width);
-    // A key of the size at (x, y) with a triangle pointing 0 up, 1 down, 2 left or 3 right.
-    void arrow(int32_t x, int32_t y, int32_t size, uint32_t direction, bool pressed);
+    KwButtonPainter(KwButton& b, KwContext& c) : KwControlPainter{b, c}, button(b) {}
+
     // Pressed, not selected, with the pointer inside.
     bool pressedInside() const;
 

@@ -15,132 +15,10 @@ namespace {
 // The fixed grey of the Macintosh look's pieces.
 constexpr KwColor kKwButtonMacintoshGray = {0x7070, 0x7070, 0x7070};
 
-// What a slot shows when neither the button nor an owner sets it: the system's button colours.
-constexpr KwColor kDefaultSlotColors[KwObject::kSlotCount] = {
-    {0, 0, 0},                // foreground
-    {0xE0E0, 0xE0E0, 0xE0E0}, // background: the button face
-    {0xA8A8, 0xA8A8, 0xA8A8}, // hilite: the pressed face
-    {0, 0, 0},                // border
-    {0xFFFF, 0xFFFF, 0xFFFF}, // top
-    {0x8080, 0x8080, 0x8080}, // bottom
-    {0xA8A8, 0xA8A8, 0xA8A8}, // shadow
-    {0, 0, 0},                // focus
-};
-
 KwRectangle Rect(int32_t x, int32_t y, int32_t w, int32_t h) {
     return KwRectangleMake(int16_t(x), int16_t(y), uint16_t(std::max(w, 0)), uint16_t(std::max(h, 0)));
 }
 } // namespace
-
-uint32_t KwButtonVariantSlot(uint32_t slot, bool hilite) {
-    if (!hilite)
-        return slot;
-    switch (slot) {
-    case kKwButtonSlotBack:
-        return kKwButtonSlotHilite;
-    case kKwButtonSlotTop:
-        return kKwButtonSlotBottom;
-    case kKwButtonSlotBottom:
-        return kKwButtonSlotTop;
-    default:
-        return slot;
-    }
-}
-
-bool KwButtonPainter::setsSlot(uint32_t slot) const {
-    uint16_t index;
-    return button.getColorIndex(slot, index) || button.getPatternIndex(slot, index);
-}
-
-KwColor KwButtonPainter::slotColor(uint32_t slot, bool hilite) const {
-    slot = KwButtonVariantSlot(slot, hilite);
-    for (const KwObject* object = &button; object != nullptr; object = object->getOwner()) {
-        uint16_t index;
-        if (object->getColorIndex(slot, index))
-            return object->getColorAt(index);
-        if (object->getOwner() == object)
-            break;
-    }
-    return kDefaultSlotColors[slot];
-}
-
-void KwButtonPainter::useSlot(uint32_t slot, bool hilite) {
-    context.setForeground(slotColor(slot, hilite));
-}
-
-void KwButtonPainter::use(KwColor color) {
-    context.setForeground(color);
-}
-
-void KwButtonPainter::fill(int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (w > 0 && h > 0)
-        context.fillRect(Rect(x, y, w, h), false);
-}
-
-void KwButtonPainter::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    context.drawLine(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2));
-}
-
-void KwButtonPainter::polyline(std::initializer_list<KwPoint> points, bool closed) {
-    std::vector<KwPoint> list(points);
-    context.drawLines(list.data(), uint32_t(list.size()), closed);
-}
-
-void KwButtonPainter::polygon(std::initializer_list<KwPoint> points) {
-    std::vector<KwPoint> list(points);
-    context.fillPolygon(list.data(), uint32_t(list.size()));
-}
-
-void KwButtonPainter::bevel(KwRectangle r, uint32_t kind, int32_t width) {
-    // Kinds 2 and 3 draw in the hilite variants, which exchange the top and bottom colours.
-    bool sunken = kind >= 2;
-    width = std::min<int32_t>(width, std::min(r.width, r.height) / 2);
-    for (int32_t i = 0; i < width; i++) {
-        int32_t x = r.x + i, y = r.y + i, w = r.width - 2 * i, h = r.height - 2 * i;
-        useSlot(kKwButtonSlotTop, sunken);
-        fill(x, y, w, 1);
-        fill(x, y, 1, h);
-        useSlot(kKwButtonSlotBottom, sunken);
-        fill(x, y + h - 1, w, 1);
-        fill(x + w - 1, y, 1, h);
-    }
-}
-
-void KwButtonPainter::border(KwRectangle r, int32_t width) {
-    useSlot(kKwButtonSlotBorder, false);
-    width = std::min<int32_t>(width, std::min(r.width, r.height) / 2);
-    for (int32_t i = 0; i < width; i++)
-        context.drawRect(KwRectangleInset(r, int16_t(i)), true);
-}
-
-void KwButtonPainter::arrow(int32_t x, int32_t y, int32_t size, uint32_t direction, bool pressed) {
-    // A square key with a triangle in it, sunken while pressed.
-    KwRectangle box = Rect(x, y, size, size);
-    useSlot(kKwButtonSlotBack, false);
-    fill(x, y, size, size);
-    bevel(box, pressed ? 2 : 0, 2);
-    int32_t half = std::max(size / 4, 2);
-    int32_t cx = x + size / 2 + (pressed ? 1 : 0), cy = y + size / 2 + (pressed ? 1 : 0);
-    use(button.isDisabled() ? slotColor(kKwButtonSlotBottom, false) : KwColor{0, 0, 0});
-    int16_t a = int16_t(cx - half), b = int16_t(cx + half), c = int16_t(cy - half / 2),
-            d = int16_t(cy + half / 2), m = int16_t(cx), n = int16_t(cy);
-    switch (direction) {
-    case 0: // up
-        polygon({{a, d}, {b, d}, {m, c}});
-        break;
-    case 2: // left
-        polygon({{int16_t(cx + half / 2), int16_t(cy - half)}, {int16_t(cx + half / 2), int16_t(cy + half)},
-                 {int16_t(cx - half / 2), n}});
-        break;
-    case 3: // right
-        polygon({{int16_t(cx - half / 2), int16_t(cy - half)}, {int16_t(cx - half / 2), int16_t(cy + half)},
-                 {int16_t(cx + half / 2), n}});
-        break;
-    default: // down
-        polygon({{a, c}, {b, c}, {m, d}});
-        break;
-    }
-}
 
 bool KwButtonPainter::pressedInside() const {
     return button.isPressed() && !button.getState(kKwObjectStateSelected) && Kwpressinside;
@@ -155,7 +33,7 @@ void KwButtonPainter::drawCheckMark(KwRectangle r, bool inner_focus) {
             bevel(box, hilited ? 2 : 0, 2);
         else
             border(box, 2);
-        useSlot(kKwButtonSlotBack, hilited);
+        useSlot(kKwSlotBack, hilited);
         fill(box.x + 2, box.y + 2, box.width - 4, box.height - 4);
         return;
     }
@@ -167,8 +45,8 @@ void KwButtonPainter::drawCheckMark(KwRectangle r, bool inner_focus) {
     if (!item) {
         bevel(Rect(bx, by, kKwButtonMarkSize, kKwButtonMarkSize), 2, 2);
         if (!button.isDisabled()) {
-            if (setsSlot(kKwButtonSlotBack))
-                useSlot(kKwButtonSlotBack, false);
+            if (setsSlot(kKwSlotBack))
+                useSlot(kKwSlotBack, false);
             else
                 use(pressedInside() ? context.getGray() : context.getWhite());
             fill(bx + 2, by + 2, kKwButtonMarkSize - 4, kKwButtonMarkSize - 4);
@@ -194,14 +72,14 @@ void KwButtonPainter::drawMacintoshCheckMark(KwRectangle box) {
     if (pressed)
         use(kKwButtonMacintoshGray);
     else
-        useSlot(kKwButtonSlotBack, false);
+        useSlot(kKwSlotBack, false);
     fill(x, y, w, h);
     bevel(Rect(x, y, w, h), pressed ? 2 : 0, 1);
     if (button.isHilited()) {
         auto p = [&](int32_t dx, int32_t dy) { return KwPoint{int16_t(x + dx), int16_t(y + dy)}; };
         use(context.getBlack());
         polyline({p(1, 4), p(4, 7), p(11, 0), p(10, 0), p(4, 6), p(2, 4)}, false);
-        useSlot(kKwButtonSlotShadow, false);
+        useSlot(kKwSlotShadow, false);
         polyline({p(2, 6), p(4, 8), p(5, 8), p(12, 1)}, false);
         use(kKwButtonMacintoshGray);
         line(x + 4, y + 8, x + 11, y + 1);
@@ -220,7 +98,7 @@ void KwButtonPainter::drawDefaultRing(KwRectangle r) {
              true);
     if (disabled)
         return;
-    useSlot(kKwButtonSlotBottom, false);
+    useSlot(kKwSlotBottom, false);
     polyline({p(x + 4, y + 2), p(rr - 5, y + 2), p(rr - 5, y + 3), p(rr - 4, y + 3), p(rr - 4, y + 4),
               p(rr - 3, y + 3), p(rr - 3, b - 4), p(rr - 4, b - 5), p(rr - 4, b - 4), p(rr - 5, b - 4),
               p(rr - 4, b - 3), p(x + 2, b - 3), p(x + 4, b - 4), p(x + 3, b - 4), p(x + 3, b - 5),
@@ -249,16 +127,16 @@ void KwButtonPainter::drawNativeFace(KwRectangle r) {
     if (hilited)
         use(kKwButtonMacintoshGray);
     else
-        useSlot(kKwButtonSlotBottom, false);
+        useSlot(kKwSlotBottom, false);
     polyline({p(x + 1, b - 3), p(rr - 4, b - 3), p(rr - 4, b - 4), p(rr - 3, b - 4), p(rr - 3, y + 1)},
              false);
     if (!hilited) {
-        useSlot(kKwButtonSlotTop, false);
+        useSlot(kKwSlotTop, false);
         polyline({p(x + 2, b - 3), p(x + 2, y + 2), p(x + 3, y + 3), p(x + 2, y + 2), p(rr - 3, y + 2)},
                  false);
     }
     if (hilited)
-        useSlot(kKwButtonSlotBottom, false);
+        useSlot(kKwSlotBottom, false);
     else
         use(kKwButtonMacintoshGray);
     polyline({p(x + 2, b - 2), p(rr - 3, b - 2), p(rr - 3, b - 3), p(rr - 2, b - 3), p(rr - 2, y + 2)},
@@ -296,16 +174,16 @@ void KwButtonPainter::drawRadioMark(KwRectangle r, bool inner_focus) {
     auto p = [&](int32_t dx, int32_t dy) { return KwPoint{int16_t(c + dx), int16_t(e + dy)}; };
     bool hilited = button.isHilited();
     if (Kwlookandfeel == kKwLookAndFeelMotif) {
-        useSlot(kKwButtonSlotBack, hilited);
+        useSlot(kKwSlotBack, hilited);
         polygon({p(0, -1), p(6, -6), p(12, -1), p(6, 5)});
         bool three_d = button.getFlag(kKwObjectFlagThreeD);
         if (three_d)
-            useSlot(kKwButtonSlotTop, hilited);
+            useSlot(kKwSlotTop, hilited);
         else
-            useSlot(kKwButtonSlotBorder, false);
+            useSlot(kKwSlotBorder, false);
         polygon({p(0, -1), p(6, -6), p(12, -1), p(9, -1), p(6, -3), p(3, -1)});
         if (three_d)
-            useSlot(kKwButtonSlotBottom, hilited);
+            useSlot(kKwSlotBottom, hilited);
         polygon({p(12, -1), p(6, 5), p(0, -1), p(3, -1), p(6, 2), p(9, -1)});
         return;
     }
@@ -315,12 +193,12 @@ void KwButtonPainter::drawRadioMark(KwRectangle r, bool inner_focus) {
         if (grey)
             use(context.getGray());
         else
-            useSlot(kKwButtonSlotBottom, false);
+            useSlot(kKwSlotBottom, false);
         polyline({p(0, 3), p(0, 2), p(-1, 1), p(-1, -2), p(0, -3), p(0, -4), p(1, -5), p(2, -5),
                   p(3, -6), p(6, -6), p(7, -5), p(8, -5)},
                  false);
         if (!grey)
-            useSlot(kKwButtonSlotTop, false);
+            useSlot(kKwSlotTop, false);
         polyline({p(1, 4), p(2, 4), p(3, 5), p(6, 5), p(7, 4), p(8, 4), p(9, 3), p(9, 2), p(10, 1),
                   p(10, -2), p(9, -3), p(9, -4)},
                  false);
@@ -331,8 +209,8 @@ void KwButtonPainter::drawRadioMark(KwRectangle r, bool inner_focus) {
                   p(7, -4), p(8, -4)},
                  false);
         if (!button.isDisabled()) {
-            if (setsSlot(kKwButtonSlotBack))
-                useSlot(kKwButtonSlotBack, false);
+            if (setsSlot(kKwSlotBack))
+                useSlot(kKwSlotBack, false);
             else
                 use(pressedInside() ? context.getGray() : context.getWhite());
             std::initializer_list<KwPoint> inside = {p(1, 1), p(1, -2), p(3, -4), p(6, -4),
@@ -343,10 +221,10 @@ void KwButtonPainter::drawRadioMark(KwRectangle r, bool inner_focus) {
     }
     if (!hilited)
         return;
-    if (setsSlot(kKwButtonSlotHilite))
-        useSlot(kKwButtonSlotHilite, false);
+    if (setsSlot(kKwSlotHilite))
+        useSlot(kKwSlotHilite, false);
     else if (button.isDisabled())
-        useSlot(kKwButtonSlotBottom, false);
+        useSlot(kKwSlotBottom, false);
     else
         use(inner_focus && button.isArmed() ? context.getWhite() : context.getBlack());
     fill(c + 3, e - 1, 4, 2);
@@ -364,16 +242,16 @@ void KwButtonPainter::drawCascadeArrow(KwRectangle r) {
         int32_t q = r.height / 4, tip = r.x + r.width - q - 1, base = tip - r.height / 2 + 3;
         bool lit = button.isArmed() || button.getState(kKwButtonStateFocused);
         if (lit) {
-            useSlot(kKwButtonSlotHilite, false);
+            useSlot(kKwSlotHilite, false);
             polygon({{int16_t(tip), int16_t(m)}, {int16_t(base), int16_t(m - q + 2)},
                      {int16_t(base), int16_t(m + q - 2)}});
         }
         for (int32_t i = 0; i < std::max<int32_t>(button.getBorderWidth(), 1); i++) {
-            useSlot(kKwButtonSlotTop, lit);
+            useSlot(kKwSlotTop, lit);
             polyline({{int16_t(tip + i), int16_t(m)}, {int16_t(base - i), int16_t(m - q + 2 - i)},
                       {int16_t(base - i), int16_t(m + q - 2 + i)}},
                      false);
-            useSlot(kKwButtonSlotBottom, lit);
+            useSlot(kKwSlotBottom, lit);
             line(base - i, m + q - 2 + i, tip + i, m);
         }
     } else {
@@ -394,17 +272,17 @@ KwRectangle KwButtonComboArrowBox(const KwButton& button, KwRectangle r) {
 
 void KwButtonPainter::drawComboBox(KwRectangle r) {
     if (Kwlookandfeel == kKwButtonLookMacintosh) {
-        useSlot(kKwButtonSlotBorder, false);
+        useSlot(kKwSlotBorder, false);
         context.drawRect(Rect(r.x, r.y, r.width - r.height - 2, r.height), true);
         KwRectangle square = Rect(r.x + r.width - r.height, r.y, r.height, r.height);
-        useSlot(kKwButtonSlotBack, button.getState(kKwButtonStateMenuOpen));
+        useSlot(kKwSlotBack, button.getState(kKwButtonStateMenuOpen));
         fill(square.x, square.y, square.width, square.height);
         drawRoundFrame(square);
         drawPopupArrows(KwRectangleInset(square, 2));
         return;
     }
     if (Kwlookandfeel == kKwLookAndFeelMotif) {
-        useSlot(kKwButtonSlotBack, false);
+        useSlot(kKwSlotBack, false);
         fill(r.x + r.width - r.height, r.y, r.height, r.height);
     }
     KwRectangle box = KwButtonComboArrowBox(button, r);
@@ -452,13 +330,13 @@ void KwButtonPainter::drawTabs(KwRectangle r, KwFont* font) {
         int32_t w = KwFontMeasureTextSubstring(font, text, start, length, transform);
         int32_t W = w + 12;
         if (i == selected) {
-            useSlot(kKwButtonSlotBack, false);
+            useSlot(kKwSlotBack, false);
             fill(x + 1, top + 1, W + 4, th + 2);
-            useSlot(kKwButtonSlotTop, false);
+            useSlot(kKwSlotTop, false);
             polyline({{int16_t(x), int16_t(top + th)}, {int16_t(x), int16_t(top + 2)},
                       {int16_t(x + 2), int16_t(top)}, {int16_t(x + W), int16_t(top)}},
                      false);
-            useSlot(kKwButtonSlotBottom, false);
+            useSlot(kKwSlotBottom, false);
             line(x + W + 1, top + 2, x + W + 1, top + th);
             use(context.getBlack());
             polyline({{int16_t(x + W + 1), int16_t(top + 1)}, {int16_t(x + W + 2), int16_t(top + 2)},
@@ -467,9 +345,9 @@ void KwButtonPainter::drawTabs(KwRectangle r, KwFont* font) {
             selected_left = x;
             selected_right = x + W + 2;
         } else {
-            useSlot(setsSlot(kKwButtonSlotShadow) ? kKwButtonSlotShadow : kKwButtonSlotBack, false);
+            useSlot(setsSlot(kKwSlotShadow) ? kKwSlotShadow : kKwSlotBack, false);
             fill(x + 3, top + 2, W - 5, th - 3);
-            useSlot(kKwButtonSlotTop, false);
+            useSlot(kKwSlotTop, false);
             if (i == selected + 1)
                 polyline({{int16_t(x + 3), int16_t(top + 3)}, {int16_t(x + 4), int16_t(top + 2)},
                           {int16_t(x + W - 1), int16_t(top + 2)}},
@@ -479,7 +357,7 @@ void KwButtonPainter::drawTabs(KwRectangle r, KwFont* font) {
                           {int16_t(x + 4), int16_t(top + 2)}, {int16_t(x + W - 1), int16_t(top + 2)}},
                          false);
             if (i + 1 != selected) {
-                useSlot(kKwButtonSlotBottom, false);
+                useSlot(kKwSlotBottom, false);
                 line(x + W, top + 4, x + W, top + th - 1);
                 use(context.getBlack());
                 polyline({{int16_t(x + W), int16_t(top + 3)}, {int16_t(x + W + 1), int16_t(top + 4)},
@@ -489,11 +367,11 @@ void KwButtonPainter::drawTabs(KwRectangle r, KwFont* font) {
         }
         int32_t tx = x + 8, ty = baseline + (i == selected ? 0 : 2);
         if (disabled_tab || button.isDisabled()) {
-            useSlot(kKwButtonSlotTop, false);
+            useSlot(kKwSlotTop, false);
             context.drawTextSubstring(float(tx), int16_t(ty + 1), text, start, length, font, false, true, false);
-            useSlot(kKwButtonSlotBottom, false);
+            useSlot(kKwSlotBottom, false);
         } else {
-            useSlot(kKwButtonSlotFore, false);
+            useSlot(kKwSlotFore, false);
         }
         context.drawTextSubstring(float(tx), int16_t(ty), text, start, length, font, false, true, false);
         x += W;
@@ -501,12 +379,12 @@ void KwButtonPainter::drawTabs(KwRectangle r, KwFont* font) {
     // The pane below the tabs, open under the selected one.
     KwRectangle pane = Rect(r.x, r.y + th, r.width, r.height - th);
     int32_t right = pane.x + pane.width, bottom = pane.y + pane.height;
-    useSlot(kKwButtonSlotTop, false);
+    useSlot(kKwSlotTop, false);
     line(pane.x + 2, bottom - 2, pane.x + 2, pane.y);
     line(pane.x + 2, pane.y, selected_left >= 0 ? selected_left : right - 2, pane.y);
     if (selected_right >= 0)
         line(selected_right + 1, pane.y, right - 2, pane.y);
-    useSlot(kKwButtonSlotBottom, false);
+    useSlot(kKwSlotBottom, false);
     line(pane.x + 2, bottom - 2, right - 2, bottom - 2);
     line(right - 2, bottom - 2, right - 2, pane.y + 1);
     use(context.getBlack());

@@ -237,6 +237,12 @@ template <bool kHorizontal> void setScroll(KwExecContext& ctxt, const void* targ
     group.pullContentIntoView();
 }
 
+template <bool kHorizontal> void setOwnScrollbar(KwExecContext&, const void* target, bool value) {
+    KwGroup& group = groupOf(target);
+    if (group.changeOwnScrollbar(kHorizontal, value))
+        group.layerRedrawAll();
+}
+
 void getScrollbarWidth(KwExecContext&, const void* target, int32_t& r_value) {
     r_value = groupOf(target).getScrollbarWidth();
 }
@@ -447,8 +453,10 @@ const KwPropertyInfo kGroupRows[] = {
     row(kPropertyUnboundedVScroll, kKwPropertyTypeBool,
         KwPropertyAccess(getFlag<kKwGroupFlagUnboundedVScroll>),
         KwPropertyAccess(setUnbounded<kKwGroupFlagUnboundedVScroll>)),
-    row(kPropertyHScrollbar, kKwPropertyTypeBool, KwPropertyAccess(getFlag<kKwGroupFlagHScrollbar>)),
-    row(kPropertyVScrollbar, kKwPropertyTypeBool, KwPropertyAccess(getFlag<kKwGroupFlagVScrollbar>)),
+    row(kPropertyHScrollbar, kKwPropertyTypeBool, KwPropertyAccess(getFlag<kKwGroupFlagHScrollbar>),
+        KwPropertyAccess(setOwnScrollbar<true>)),
+    row(kPropertyVScrollbar, kKwPropertyTypeBool, KwPropertyAccess(getFlag<kKwGroupFlagVScrollbar>),
+        KwPropertyAccess(setOwnScrollbar<false>)),
     row(kPropertyScrollbarWidth, kKwPropertyTypeInt16, KwPropertyAccess(getScrollbarWidth),
         KwPropertyAccess(setScrollbarWidth)),
     row(kPropertyFormattedLeft, kKwPropertyTypeInt16,

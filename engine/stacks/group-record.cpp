@@ -207,9 +207,7 @@ bool KwGroup::adoptLoadedScrollbar(KwScrollbarBase* scrollbar) {
     if (!vertical && !horizontal)
         return false; // an ordinary child
     (vertical ? vscrollbar_ : hscrollbar_) = scrollbar;
-    scrollbar->setMessagesEnabled(false);
-    scrollbar->setFlag(getFlag(kKwObjectFlagDisabled), kKwObjectFlagDisabled);
-    scrollbar->setEmbedded(true);
+    scrollbar->embedIn(this);
     if (vertical)
         scrollbar_width_ = scrollbar->getRect().width;
     return true;

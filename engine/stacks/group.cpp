@@ -2,6 +2,8 @@
 // message path through the group, focus bookkeeping and deletion.
 #include "stacks/group.h"
 
+#include "stacks/own-scrollbars.h"
+
 #include "base/exec-errors.h"
 #include "base/script-error-globals.h"
 #include "base/stack-services.h"
@@ -10,6 +12,7 @@
 #include "objects/stack-messages.h"
 #include "stacks/card.h"
 #include "stacks/group-properties.h"
+#include "stacks/own-scrollbars.h"
 #include "stacks/stack.h"
 
 namespace {
@@ -53,10 +56,7 @@ KwGroup::KwGroup(const KwGroup& source, bool copy_ids)
         if (scrollbar == nullptr)
             return nullptr;
         auto* copy = static_cast<KwScrollbarBase*>(scrollbar->cloneControl());
-        copy->setOwner(this);
-        copy->setMessagesEnabled(false);
-        copy->setFlag(getFlag(kKwObjectFlagDisabled), kKwObjectFlagDisabled);
-        copy->setEmbedded(true);
+        copy->embedIn(this);
         return copy;
     };
     hscrollbar_ = copy_scrollbar(source.hscrollbar_);
@@ -341,10 +341,54 @@ void KwGroup::adoptScrollbar(KwScrollbarBase*& x_slot, KwScrollbarBase* scrollba
     setFlag(scrollbar != nullptr, flag);
     if (scrollbar == nullptr)
         return;
-    scrollbar->setOwner(this);
-    scrollbar->setMessagesEnabled(false);
-    scrollbar->setFlag(getFlag(kKwObjectFlagDisabled), kKwObjectFlagDisabled);
-    scrollbar->setEmbedded(true);
+    scrollbar->embedIn(this);
+}
+
+void KwGroup::forgetScrollbar(KwScrollbarBase* scrollbar) {
+    if (hscrollbar_ == scrollbar)
+        hscrollbar_ = nullptr;
+    if (vscrollbar_ == scrollbar)
+        vscrollbar_ = nullptr;
+}
+
+bool KwGroup::changeOwnScrollbar(bool horizontal, bool wanted) {
+    KwScrollbarBase*& slot = horizontal ? hscrollbar_ : vscrollbar_;
+    uint32_t flag = horizontal ? kKwGroupFlagHScrollbar : kKwGroupFlagVScrollbar;
+    if (getFlag(flag) == wanted && (slot != nullptr) == wanted)
+        return false;
+    KwScrollbarBase* scrollbar = nullptr;
+    if (wanted && (scrollbar = KwScrollbarBase::createOwn(this)) == nullptr)
+        return false;
+    if (scrollbar != nullptr && getOpenCount() != 0) {
+        scroll(horizontal, -(horizontal ? hscroll_ : vscroll_), true, false);
+        scrollbar->open();
+    }
+    adoptScrollbar(slot, scrollbar, flag);
+    setScrollbars();
+    return true;
+}
+
+bool KwGroup::ownScrollbarAt(int32_t x, int32_t y) const {
+    return KwOwnScrollbarAt(hscrollbar_, vscrollbar_, x, y) != nullptr;
+}
+
+bool KwGroup::mouseMove(int32_t x, int32_t y) {
+    setMousePosition(int16_t(x), int16_t(y));
+    if (KwOwnScrollbarsMouseMove(hscrollbar_, vscrollbar_, x, y))
+        return true;
+    return KwGroupBase::mouseMove(x, y);
+}
+
+bool KwGroup::mouseDown(uint16_t which) {
+    if (KwOwnScrollbarsMouseDown(hscrollbar_, vscrollbar_, which))
+        return true;
+    return KwGroupBase::mouseDown(which);
+}
+
+bool KwGroup::mouseUp(uint16_t which, bool release) {
+    if (KwOwnScrollbarsMouseUp(hscrollbar_, vscrollbar_, which, release))
+        return true;
+    return KwGroupBase::mouseUp(which, release);
 }
 
 void KwGroup::assignLabel(KwStringRef label) {

@@ -150,6 +150,17 @@ class KwGroup : public KwGroupBase {
     }
     uint16_t getScrollbarWidth() const { return scrollbar_width_; }
     void setScrollbarWidth(uint16_t width) { scrollbar_width_ = width; }
+    // Makes (from the template scrollbar) or deletes the own scrollbar as wanted; when open, the
+    // group first scrolls back to 0 on that axis. True when it changed.
+    bool changeOwnScrollbar(bool horizontal, bool wanted);
+    void forgetScrollbar(KwScrollbarBase* scrollbar) override;
+    // Presses, moves and releases over the own scrollbars go to them; the rest of the group's
+    // pointer handling is the control's.
+    bool mouseMove(int32_t x, int32_t y) override;
+    bool mouseDown(uint16_t which) override;
+    bool mouseUp(uint16_t which, bool release) override;
+    // Whether the point is over one of the own scrollbars.
+    bool ownScrollbarAt(int32_t x, int32_t y) const;
 
     // --- layout and scrolling (group-layout.cpp) ---
     KwRectangle getContentRect() const; // the view rectangle
@@ -163,7 +174,7 @@ class KwGroup : public KwGroupBase {
     void setRect(KwRectangle rectangle) override;
     void setScrollbars();
     void resetScrollbars(bool keep_ranges);
-    void readScrollbars();
+    void readScrollbars() override;
     // False only when the scrollbarDrag message ended in an execution error.
     bool hScroll(int32_t delta, bool redraw);
     bool vScroll(int32_t delta, bool redraw);

@@ -8,6 +8,7 @@
 
 class KwExecContext;
 class KwParameter;
+class KwScrollbarBase;
 
 // Every object a card lists (type codes from kKwObjectTypeGroup up) derives from this class, so
 // code holding such an object may cast it down. Test programs derive their own doubles from it.
@@ -37,6 +38,12 @@ class KwCardControl : public KwControl {
     virtual void pruneCardData() {}
     // Keeps one node, bound to the card shown (a copy that moved to another stack).
     virtual void resetCardData() {}
+
+    // --- own scrollbars (fields and groups answer them) ---
+    // An own scrollbar moved: the content follows its thumb.
+    virtual void readScrollbars() {}
+    // The own scrollbar is going away.
+    virtual void forgetScrollbar(KwScrollbarBase* /*scrollbar*/) {}
 
     // --- placing, copying and deleting (control-lifecycle.cpp) ---
 
@@ -133,8 +140,8 @@ class KwFieldBase : public KwCardControl {
     KwFieldBase(const KwFieldBase& source) = default;
 };
 
-// A group's own scrollbars derive from this class. They are in no child list, get no messages
-// and are drawn through their owner.
+// Scrollbars derive from this class. The own scrollbars of fields and groups are in no child
+// list, get no messages and are drawn through their owner, which they tell when they move.
 class KwScrollbarBase : public KwCardControl {
   public:
     KwObjectTypeCode getType() const override { return kKwObjectTypeScrollbar; }
@@ -148,11 +155,21 @@ class KwScrollbarBase : public KwCardControl {
     virtual double getThumbPosition() const = 0;
     void setEmbedded(bool on) { embedded_ = on; }
     bool isEmbedded() const { return embedded_; }
+    void setEmbeddingControl(KwCardControl* control) { embedding_control_ = control; }
+    KwCardControl* getEmbeddingControl() const { return embedding_control_; }
+    // Becomes the own scrollbar of the field or group: owned by it, following its disabled
+    // flag, its messages blocked (the owner reports the scroll), embedded and reporting to it.
+    void embedIn(KwCardControl* owner);
+    // A new own scrollbar for the control, copied from the template scrollbar with traversal off
+    // and the control's three-D look, embedded in it; null when no scrollbar can be made.
+    static KwScrollbarBase* createOwn(KwCardControl* owner);
 
   protected:
     KwScrollbarBase() = default;
-    KwScrollbarBase(const KwScrollbarBase& source) = default;
+    // A copy is nobody's own scrollbar.
+    KwScrollbarBase(const KwScrollbarBase& source) : KwCardControl(source) {}
 
   private:
     bool embedded_ = false;
+    KwCardControl* embedding_control_ = nullptr;
 };

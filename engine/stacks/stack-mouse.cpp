@@ -1,11 +1,13 @@
 // The least of the routing of the pointer from a stack to the controls of its current card: the
-// topmost control under the pointer that is no group gets moves and presses, and the control that
-// took a press gets the release wherever the pointer is then.
+// topmost control under the pointer that is no group (or a group whose own scrollbar is under it)
+// gets moves and presses, and the control that took a press gets the release wherever the
+// pointer is then.
 #include "stacks/stack.h"
 
 #include "objects/object-globals.h"
 #include "objects/control.h"
 #include "stacks/card.h"
+#include "stacks/group.h"
 
 namespace {
 KwObjectHandle g_pressed;
@@ -17,6 +19,14 @@ KwObject* ControlAt(KwCard* card, int32_t x, int32_t y) {
     uint32_t count = 0;
     card->getObjectNumber(kKwObjectTypeAnyControl, kKwQualifierNone, nullptr, count, false);
     KwRectangle probe = KwRectangleMake(int16_t(x), int16_t(y), 1, 1);
+    // A group's own scrollbars lie over its children.
+    for (uint32_t n = count; n >= 1; n--) {
+        KwGroup* group = KwGroupFromObject(
+            card->findObjectByNumber(n, kKwObjectTypeAnyControl, kKwQualifierNone));
+        if (group != nullptr && group->ownScrollbarAt(x, y) &&
+            (group->getFlag(kKwObjectFlagVisible) || group->showsInvisibles()))
+            return group;
+    }
     for (uint32_t n = count; n >= 1; n--) {
         KwObject* object = card->findObjectByNumber(n, kKwObjectTypeAnyControl, kKwQualifierNone);
         if (object != nullptr && object->getType() != kKwObjectTypeGroup &&

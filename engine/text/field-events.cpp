@@ -5,6 +5,7 @@
 #include "base/engine-settings.h"
 #include "base/text-style.h"
 #include "objects/undo-list.h"
+#include "stacks/own-scrollbars.h"
 #include "text/block.h"
 #include "text/field-selection.h"
 #include "text/field.h"
@@ -176,6 +177,8 @@ void KwField::keyboardUnfocus() {
 // --- the mouse ---
 
 bool KwField::mouseDown(uint16_t button) {
+    if (Kwtool == kBrowseTool && KwOwnScrollbarsMouseDown(hscrollbar_, vscrollbar_, button))
+        return true;
     if (getState(kKwFieldStatePressed))
         return false;
     setState(true, kKwFieldStatePressed);
@@ -233,6 +236,8 @@ bool KwField::mouseDown(uint16_t button) {
 }
 
 bool KwField::mouseUp(uint16_t button, bool released_outside) {
+    if (KwOwnScrollbarsMouseUp(hscrollbar_, vscrollbar_, button, released_outside))
+        return true;
     if (!getState(kKwFieldStatePressed | kKwFieldStateDragPending))
         return false;
     setState(false, kKwFieldStatePressed | kKwFieldStateFocusChange);
@@ -298,6 +303,8 @@ bool KwField::doubleUp(uint16_t button) {
 }
 
 bool KwField::mouseMove(int32_t x, int32_t y) {
+    if (KwOwnScrollbarsMouseMove(hscrollbar_, vscrollbar_, x, y) && !getState(kKwFieldStateSelecting))
+        return true;
     bool moved = x != g_mouse_x || y != g_mouse_y;
     g_mouse_x = x;
     g_mouse_y = y;

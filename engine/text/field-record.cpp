@@ -118,10 +118,7 @@ KwIOStatus KwField::load(KwFileHandle* handle, uint32_t version) {
         }
         auto* bar = static_cast<KwScrollbarBase*>(control);
         *slot = bar;
-        bar->setOwner(this);
-        bar->setFlag(getFlag(kKwObjectFlagDisabled), kKwObjectFlagDisabled);
-        bar->setMessagesEnabled(false);
-        bar->setEmbedded(true);
+        bar->embedIn(this);
         if (slot == &vscrollbar_)
             scrollbar_width_ = bar->getRect().width;
         else if (vscrollbar_ == nullptr)

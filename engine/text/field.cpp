@@ -521,6 +521,7 @@ void KwField::recomputeLayout(bool force) {
     KwForEachInRing(getParagraphs(),
                     [&](KwParagraph* paragraph) { height += paragraph->getHeight(fixed_height_); });
     text_height_ = int32_t(std::min<int64_t>(height, INT32_MAX));
+    resetScrollbars(false);
 }
 
 void KwField::relayout(Relayout kind) {
@@ -571,6 +572,7 @@ int32_t KwField::getVScrollLimit() const {
 void KwField::clampScroll() {
     text_x_ = std::clamp(text_x_, 0, getHScrollLimit());
     text_y_ = std::clamp(text_y_, 0, getVScrollLimit());
+    resetScrollbars(true);
 }
 
 bool KwField::hScroll(int32_t delta, bool redraw) {
@@ -578,6 +580,8 @@ bool KwField::hScroll(int32_t delta, bool redraw) {
     text_x_ = int32_t(std::clamp<int64_t>(int64_t(text_x_) + delta, 0, getHScrollLimit()));
     if (text_x_ == old)
         return true;
+    if (hscrollbar_ != nullptr)
+        hscrollbar_->setThumbPosition(text_x_);
     if (getOpenCount() != 0 && redraw)
         layerRedrawAll();
     markPropertiesChanged(kPropertyHScroll);
@@ -590,6 +594,8 @@ bool KwField::vScroll(int32_t delta, bool redraw) {
     text_y_ = int32_t(std::clamp<int64_t>(int64_t(text_y_) + delta, 0, getVScrollLimit()));
     if (text_y_ == old)
         return true;
+    if (vscrollbar_ != nullptr)
+        vscrollbar_->setThumbPosition(text_y_);
     if (getOpenCount() != 0 && redraw)
         layerRedrawAll();
     markPropertiesChanged(kPropertyVScroll);
@@ -597,7 +603,59 @@ bool KwField::vScroll(int32_t delta, bool redraw) {
            KwStackSendMessageWithNumber(this, "scrollbarDrag", text_y_) != kKwExecStatusError;
 }
 
+// The own scrollbar of the slot follows the flag: made from the template, or deleted.
+static void SyncScrollbar(KwField& field, KwScrollbarBase*& x_slot, bool wanted) {
+    if (wanted == (x_slot != nullptr))
+        return;
+    if (!wanted) {
+        delete std::exchange(x_slot, nullptr);
+        return;
+    }
+    if ((x_slot = KwScrollbarBase::createOwn(&field)) == nullptr)
+        return;
+    for (uint32_t n = 0; n < field.getOpenCount(); n++)
+        x_slot->open();
+}
+
+void KwField::forgetScrollbar(KwScrollbarBase* scrollbar) {
+    if (hscrollbar_ == scrollbar)
+        hscrollbar_ = nullptr;
+    if (vscrollbar_ == scrollbar)
+        vscrollbar_ = nullptr;
+}
+
+void KwField::readScrollbars() {
+    if (hscrollbar_ != nullptr)
+        hScroll(int32_t(hscrollbar_->getThumbPosition()) - text_x_, true);
+    if (vscrollbar_ != nullptr)
+        vScroll(int32_t(vscrollbar_->getThumbPosition()) - text_y_, true);
+}
+
+void KwField::resetScrollbars(bool move) {
+    if (getOpenCount() == 0)
+        return;
+    KwRectangle content = getContentRect();
+    double line = getEffectiveTextHeight();
+    auto reset = [&](KwScrollbarBase* bar, int64_t total, int32_t view, int32_t offset) {
+        if (bar == nullptr)
+            return;
+        total = std::max<int64_t>(total, 0);
+        bool fits = total <= view;
+        double position = fits ? 0 : offset;
+        if (move)
+            bar->setThumbPosition(position);
+        else
+            bar->setRange(position, fits ? double(total) : view, line, double(total));
+    };
+    reset(hscrollbar_, int64_t(text_width_) + getLeftMargin() + getRightMargin() - kHorizontalSlack,
+          content.width, text_x_);
+    reset(vscrollbar_, int64_t(getTopMargin()) + getBottomMargin() + text_height_ - kVerticalSlack,
+          content.height, text_y_);
+}
+
 void KwField::setScrollbars() {
+    SyncScrollbar(*this, hscrollbar_, getFlag(kKwFieldFlagHScrollbar));
+    SyncScrollbar(*this, vscrollbar_, getFlag(kKwFieldFlagVScrollbar));
     KwRectangle base = getRect();
     if (getFlag(kKwObjectFlagShowBorder) && getBorderWidth() > 1)
         base = KwRectangleInset(base, getBorderWidth() - 1);
@@ -612,6 +670,7 @@ void KwField::setScrollbars() {
         vscrollbar_->setRect(KwRectangleMake(int16_t(base.x + base.width - width), base.y,
                                              uint16_t(width), uint16_t(std::max(bar_height, 0))));
     }
+    resetScrollbars(false);
 }
 
 void KwField::setRect(KwRectangle rectangle) {

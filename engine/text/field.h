@@ -177,8 +177,14 @@ class KwField : public KwFieldBase {
     KwRectangle getScrollView() const;
     int32_t getHScrollLimit() const;
     int32_t getVScrollLimit() const;
-    // The own scrollbars laid along the field's edges; none while the field has none.
+    // The own scrollbars made or deleted as the field's flags ask, laid along its edges and
+    // given the text's range.
     void setScrollbars();
+    // The scrollbars' ranges (or, with move, only their thumbs) from the text and its offsets.
+    void resetScrollbars(bool move);
+    // The text follows the own scrollbars' thumbs.
+    void readScrollbars() override;
+    void forgetScrollbar(KwScrollbarBase* scrollbar) override;
     KwScrollbarBase* getHScrollbar() const { return hscrollbar_; }
     KwScrollbarBase* getVScrollbar() const { return vscrollbar_; }
     uint16_t getScrollbarWidth() const { return scrollbar_width_; }
