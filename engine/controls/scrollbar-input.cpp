@@ -146,6 +146,8 @@ bool KwScrollbar::mouseDown(uint16_t which) {
     if (getState(kKwScrollbarStateMenuTracking))
         return KwScrollbarBase::mouseDown(which);
     setState(true, kKwScrollbarStatePressed);
+    // What the pointer pressed is the scrollbar as it shows, drawn for its rectangle now.
+    updateOrientation();
     if (!Macintosh() && getFlag(kKwObjectFlagTraversalOn) && !getState(kKwObjectStateFocused) &&
         !isEmbedded())
         KwCardFocusControl(this);
