@@ -6,8 +6,7 @@
 #include "../text/fonts_fixture.h"
 #include "base/engine-settings.h"
 #include "controls/button.h"
-#include "png-file.h"
-#include "render/graphics-context.h"
+#include "control_draw_support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,12 +18,6 @@
 namespace {
 
 using ButtonDraw = FontsTest;
-
-struct LookAndFeel {
-    explicit LookAndFeel(uint16_t look) : saved(Kwlookandfeel) { Kwlookandfeel = look; }
-    ~LookAndFeel() { Kwlookandfeel = saved; }
-    uint16_t saved;
-};
 
 enum State { kNormal, kHilited, kDisabled, kFocused };
 
@@ -45,33 +38,6 @@ constexpr Style kStyles[] = {
 };
 
 constexpr int kCellWidth = 84, kCellHeight = 30;
-
-void Compare(KwGraphicsContext& context, uint32_t width, uint32_t height, const char* golden) {
-    PngImage drawn = PngImageFromPremultiplied(
-        static_cast<uint32_t*>(KwGContextGetBasePixels(context.getGContext())), width, height,
-        width * 4);
-    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
-        ASSERT_TRUE(PngWrite(std::string(out) + "/" + golden, drawn));
-    }
-    PngImage stored;
-    std::string error;
-    ASSERT_TRUE(PngRead(std::string(ORVANE_SOURCE_DIR "/tests/fixtures/controls/") + golden, stored,
-                        error))
-        << error;
-    ASSERT_EQ(stored.width, drawn.width);
-    ASSERT_EQ(stored.height, drawn.height);
-    int worst = 0;
-    for (size_t i = 0; i < drawn.rgba.size(); i++)
-        worst = std::max(worst, std::abs(int(drawn.rgba[i]) - int(stored.rgba[i])));
-    EXPECT_LE(worst, 2) << golden;
-}
-
-std::unique_ptr<KwGraphicsContext> WhiteContext(uint32_t width, uint32_t height) {
-    std::unique_ptr<KwGraphicsContext> context(KwGraphicsContextCreate(width, height, true));
-    std::fill_n(static_cast<uint32_t*>(KwGContextGetBasePixels(context->getGContext())),
-                width * height, 0xFFFFFFFF);
-    return context;
-}
 
 void Put(KwButton& b, const Style& style, State state, KwRectangle rect) {
     b.setStyleValue(style.value);

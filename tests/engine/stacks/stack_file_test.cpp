@@ -3,6 +3,7 @@
 #include "../system/system_test_support.h"
 #include "base/stack-services.h"
 #include "controls/button.h"
+#include "controls/scrollbar.h"
 #include "objects/font-table.h"
 #include "objects/object-record.h"
 #include "stack_io_test_support.h"
@@ -228,6 +229,31 @@ TEST_F(StackFileTest, ReferenceFilesLoadAndSaveByteForByte) {
             auto* combo = KwButtonFromObject(static_cast<KwObject*>(tabs->next()));
             ASSERT_NE(combo, nullptr);
             EXPECT_EQ(combo->menu_mode_, kKwButtonMenuModeComboBox);
+        } else if (std::string(c.label) == "scrollbars") {
+            // The group's first scrollbar record is its own vertical scrollbar, the next a child;
+            // the card's keep their values, mapped back from 16 bits over their range.
+            KwGroup* pane = KwGroupFromObject(stack->getControls());
+            ASSERT_NE(pane, nullptr);
+            KwScrollbar* own = KwScrollbarFromObject(pane->getVScrollbar());
+            ASSERT_NE(own, nullptr);
+            EXPECT_TRUE(own->isEmbedded());
+            EXPECT_EQ(own->thumb_size_, 100);
+            KwScrollbar* progress = KwScrollbarFromObject(pane->getControls());
+            ASSERT_NE(progress, nullptr);
+            EXPECT_TRUE(progress->isProgress());
+            auto* plain = KwScrollbarFromObject(static_cast<KwObject*>(pane->next()));
+            ASSERT_NE(plain, nullptr);
+            EXPECT_EQ(plain->thumb_size_, 8192);
+            auto* valued = KwScrollbarFromObject(static_cast<KwObject*>(plain->next()));
+            ASSERT_NE(valued, nullptr);
+            EXPECT_EQ(valued->thumb_position_, 100);
+            EXPECT_EQ(valued->line_increment_, 62);
+            auto* ranged = KwScrollbarFromObject(static_cast<KwObject*>(valued->next()));
+            ASSERT_NE(ranged, nullptr);
+            EXPECT_EQ(ranged->start_value_, -65535);
+            EXPECT_EQ(ranged->end_value_, 65535);
+            EXPECT_EQ(ranged->thumb_position_, -1001);
+            EXPECT_EQ(ranged->format_.precision, 2);
         } else {
             EXPECT_EQ(NameOf(*stack), "S");
             EXPECT_EQ(stack->getCards()->next(), stack->getCards()) << "one card";
