@@ -14,12 +14,18 @@ constexpr uint32_t kUnicodeVersion = 7000;
 constexpr uint32_t kOldRectVersion = 2000;
 constexpr int32_t kOldValueTextRoom = 4;
 constexpr double kStoredFull = 65535;
+constexpr double kRoundingSlack = 1e-6;
 
-// Scaled values are truncated toward zero and cut to 16 bits.
+// Scaled values are truncated toward zero and cut to 16 bits. A value a rounding error short of a
+// whole number is that number: a value read from 16 bits over a range and scaled back must give
+// the same 16 bits, or each save of the file would lose one.
 uint16_t Stored(double value) {
-    double t = std::trunc(value);
-    if (!std::isfinite(t))
+    if (!std::isfinite(value))
         return 0;
+    double t = std::trunc(value);
+    double next = t + (value < 0 ? -1 : 1);
+    if (std::fabs(value - next) < kRoundingSlack)
+        t = next;
     return uint16_t(int64_t(std::fmod(t, 65536.0)));
 }
 

@@ -3,7 +3,7 @@
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
 // gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, field_record, button_record,
-// menu_text, binary_format, network_text, ssl_payload, object_pickle and one folder for each image
+// scrollbar_record, menu_text, binary_format, network_text, ssl_payload, object_pickle and one folder for each image
 // format)
 #include "../engine/stacks/group_record_standin.h"
 #include "stacks/object-pickle.h"
@@ -14,6 +14,7 @@
 #include "base/script-error-globals.h"
 #include "controls/button.h"
 #include "controls/graphic.h"
+#include "controls/scrollbar.h"
 #include "images/image.h"
 #include "exec/bitmap-effects.h"
 #include "foundation-stream.h"
@@ -1078,6 +1079,29 @@ void WriteButtonRecordSeeds(Corpus& corpus) {
         }
 }
 
+// Scrollbars of the three styles, with values and a custom range at every version.
+void WriteScrollbarRecordSeeds(Corpus& corpus) {
+    for (uint8_t style = kKwScrollbarStyleScrollbar; style <= kKwScrollbarStyleProgress; style++)
+        for (size_t v = 0; v < std::size(kFuzzRecordVersions); v++) {
+            KwScrollbar s;
+            s.setStyle(KwScrollbarStyle(style));
+            s.assignId(80 + style);
+            s.applyRect(KwRectangleMake(3, 4, 20, 120));
+            s.start_value_ = 10;
+            s.end_value_ = 110;
+            s.start_value_text_ = Text("10");
+            s.end_value_text_ = Text("110");
+            s.thumb_position_ = 40;
+            s.thumb_size_ = 20;
+            s.format_ = {5, 2, 2};
+            s.setFlag(true, kKwScrollbarFlagCustomRange);
+            Bytes record = FuzzSavedRecord(s, kFuzzRecordVersions[v]);
+            FuzzRequire(!record.empty());
+            record[0] = uint8_t(v); // the tag's place holds the version
+            corpus.add(record);
+        }
+}
+
 } // namespace
 
 // Socket buffers read by a line end, a word and a count; URLs; socket names.
@@ -1185,6 +1209,7 @@ int main(int argc, char** argv) {
         {"image_record", WriteImageRecordSeeds},
         {"field_record", WriteFieldRecordSeeds},
         {"button_record", WriteButtonRecordSeeds},
+        {"scrollbar_record", WriteScrollbarRecordSeeds},
         {"menu_text", WriteMenuTextSeeds},
         {"binary_format", WriteBinaryFormatSeeds},
         {"png", WritePNGSeeds},
