@@ -3,7 +3,9 @@
 
 #include "base/stack-services.h"
 #include "controls/button.h"
+#include "controls/color-palette.h"
 #include "controls/graphic.h"
+#include "controls/magnifier.h"
 #include "controls/scrollbar.h"
 #include "images/image.h"
 #include "stacks/object-templates.h"
@@ -19,6 +21,10 @@ KwIOStatus SaveControlRecord(KwObject* control, KwFileHandle* handle, uint32_t v
         return image->save(handle, 0, false, version);
     if (KwScrollbar* scrollbar = KwScrollbarFromObject(control))
         return scrollbar->save(handle, 0, false, version);
+    if (auto* palette = dynamic_cast<KwColorPalette*>(control))
+        return palette->save(handle, 0, false, version);
+    if (auto* magnifier = dynamic_cast<KwMagnifier*>(control))
+        return magnifier->save(handle, 0, false, version);
     if (auto* field = dynamic_cast<KwField*>(control))
         return field->save(handle, 0, false, version);
     // A control without a writer is refused rather than left out of the file.
@@ -52,6 +58,10 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
         return LoadRecord<KwField>(owner, handle, version, r_status);
     case kKwScrollbarRecordTag:
         return LoadRecord<KwScrollbar>(owner, handle, version, r_status);
+    case kKwColorPaletteRecordTag:
+        return LoadRecord<KwColorPalette>(owner, handle, version, r_status);
+    case kKwMagnifierRecordTag:
+        return LoadRecord<KwMagnifier>(owner, handle, version, r_status);
     default:
         return nullptr;
     }
