@@ -5,6 +5,7 @@
 #include "app/engine-module.h"
 #include "app/event-queue.h"
 #include "compiled-runtime.h"
+#include "controls/tooltip.h"
 #include "externals/external-services.h"
 #include "graphics-text.h"
 #include "installer/installer-startup.h"
@@ -52,6 +53,8 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
     services.finalizeEventQueue = KwEventQueueFinalize;
     services.initializeFontList = [] { KwFontInitialize(); };
     services.finalizeFontList = KwFontFinalize;
+    services.createTooltip = []() -> KwObject* { return new (std::nothrow) KwTooltip; };
+    services.destroyTooltip = [](KwObject* tooltip) { delete tooltip; };
     services.createDispatcher = [](KwObject*) {
         KwDispatcherInstallServices();
         Kwdispatcher = new KwDispatcher;

@@ -75,6 +75,11 @@ struct KwStackServices {
 
     // The tooltip forgets the card when it is its target (null: nothing).
     void (*forgetTooltipTarget)(KwObject* card);
+    // The tooltip's text from the control the pointer entered (empty clears it), the pointer's
+    // moves over the card, and the press that closes a shown tip (null: nothing).
+    void (*setTooltipText)(KwStringRef text);
+    void (*trackTooltip)(int16_t x, int16_t y, KwObject* card);
+    void (*closeTooltip)();
 
     // --- redraw (null: nothing) ---
 

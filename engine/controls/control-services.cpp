@@ -7,6 +7,7 @@
 #include "controls/graphic.h"
 #include "controls/magnifier.h"
 #include "controls/scrollbar.h"
+#include "controls/tooltip.h"
 #include "images/image.h"
 #include "stacks/object-templates.h"
 #include "text/field.h"
@@ -69,6 +70,22 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
 } // namespace
 
 void KwControlsInstallServices() {
+    Kwstackservices.forgetTooltipTarget = [](KwObject* card) {
+        if (KwTooltip* tooltip = KwTooltipGet())
+            tooltip->forgetTarget(card);
+    };
+    Kwstackservices.setTooltipText = [](KwStringRef text) {
+        if (KwTooltip* tooltip = KwTooltipGet())
+            tooltip->setTip(text);
+    };
+    Kwstackservices.trackTooltip = [](int16_t x, int16_t y, KwObject* card) {
+        if (KwTooltip* tooltip = KwTooltipGet())
+            tooltip->track(x, y, card);
+    };
+    Kwstackservices.closeTooltip = [] {
+        if (KwTooltip* tooltip = KwTooltipGet())
+            tooltip->closeTip();
+    };
     Kwstackservices.saveControlRecord = SaveControlRecord;
     Kwstackservices.loadControlRecord = LoadControlRecord;
     KwTemplateSetFactory(kKwTemplateButton, []() -> KwObject* { return new (std::nothrow) KwButton; });

@@ -4,12 +4,15 @@
 // pointer is then.
 #include "stacks/stack.h"
 
+#include "base/engine-settings.h"
+#include "base/stack-services.h"
 #include "objects/object-globals.h"
 #include "objects/control.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
 
 namespace {
+constexpr uint16_t kBrowseTool = 1;
 KwObjectHandle g_pressed;
 int32_t g_x = 0, g_y = 0;
 
@@ -47,15 +50,25 @@ bool KwStack::mouseMove(int32_t x, int32_t y) {
     g_y = y;
     if (KwObject* pressed = g_pressed.getObject())
         return pressed->mouseMove(x, y);
-    KwObject* under = ControlAt(CurrentCardOf(*this), x, y);
+    KwCard* card = CurrentCardOf(*this);
+    KwObject* under = ControlAt(card, x, y);
     KwObject* before = Kwmousecontrol.getObject();
     if (before != nullptr && before != under)
         before->mouseUnfocus();
+    // Entering a control under the browse tool shows its tooltip after the delay.
+    if (before != under && Kwtool == kBrowseTool && Kwstackservices.setTooltipText != nullptr) {
+        KwStringRef tip = under != nullptr ? under->getTooltip() : nullptr;
+        Kwstackservices.setTooltipText(tip != nullptr ? tip : kKwEmptyString);
+    }
+    if (card != nullptr && Kwstackservices.trackTooltip != nullptr)
+        Kwstackservices.trackTooltip(int16_t(x), int16_t(y), card);
     Kwmousecontrol.setObject(under);
     return under != nullptr && under->mouseMove(x, y);
 }
 
 bool KwStack::mouseDown(uint16_t which) {
+    if (Kwstackservices.closeTooltip != nullptr)
+        Kwstackservices.closeTooltip();
     KwObject* under = ControlAt(CurrentCardOf(*this), g_x, g_y);
     if (under == nullptr) {
         if (KwCard* card = CurrentCardOf(*this))
