@@ -94,6 +94,28 @@ TEST(ScrollbarGeometry, WidgetTypeOfTheThemeFollowsTheShape) {
     EXPECT_EQ(s.getThemeControlType(), 18u);
 }
 
+// Keys move the thumb through the clamp: Home asks for 0, which a range from 10 turns into 10.
+TEST(ScrollbarKeys, KeysStepTheThumbAndTheClampKeepsItInTheRange) {
+    KwScrollbar s;
+    Put(s, KwRectangleMake(0, 0, 20, 200), 110, 10, 50);
+    s.start_value_ = 10;
+    s.line_increment_ = 5;
+    s.page_increment_ = 30;
+    s.setMessagesEnabled(false); // no key messages to scripts
+    struct Case {
+        uint32_t key;
+        double position;
+    };
+    const Case cases[] = {{0xff54, 55}, {0xff52, 50}, {0xff56, 80}, {0xff56, 100}, {0xff57, 100},
+                          {0xff55, 70}, {0xff50, 10}, {0xff51, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_TRUE(s.keyDown(kKwEmptyString, c.key));
+        EXPECT_EQ(s.thumb_position_, c.position);
+    }
+    EXPECT_FALSE(s.keyDown(kKwEmptyString, 'a'));
+}
+
 // --- the record ---
 
 struct ScrollbarRecordTest : testing::Test {
