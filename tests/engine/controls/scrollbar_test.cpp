@@ -200,23 +200,26 @@ constexpr Kind kKinds[] = {
     {kKwScrollbarStyleScrollbar, true, false, 10},  {kKwScrollbarStyleScrollbar, false, false, 10},
     {kKwScrollbarStyleScrollbar, true, false, 100}, // inactive: no thumb
     {kKwScrollbarStyleScale, true, false, 10},      {kKwScrollbarStyleScale, false, false, 10},
-    {kKwScrollbarStyleScale, false, true, 10},      {kKwScrollbarStyleProgress, true, false, 10},
+    {kKwScrollbarStyleScale, false, true, 10},      {kKwScrollbarStyleScale, true, true, 10},
+    {kKwScrollbarStyleProgress, true, false, 10},
     {kKwScrollbarStyleProgress, false, false, 10},
 };
 
-// Side by side: vertical ones 24 by 132, horizontal ones 120 by 24 (40 with the value).
+// Side by side: vertical ones 24 by 132 (60 wide with the value), horizontal ones 120 by 24 (40
+// high with the value).
 void ExpectKindsMatch(const char* golden) {
     ProportionalThumbs proportional(true);
-    constexpr int kLength = 132, kThick = 24, kWide = 120;
+    constexpr int kLength = 132, kThick = 24, kWide = 120, kValueThick = 60;
     uint32_t width = 8, height = kLength + 8;
+    auto thick = [&](const Kind& kind) { return kind.show_value ? kValueThick : kThick; };
     for (const Kind& kind : kKinds)
-        width += kind.vertical ? kThick + 8 : kWide + 8;
+        width += kind.vertical ? thick(kind) + 8 : kWide + 8;
     auto context = WhiteContext(width, height);
     ASSERT_NE(context, nullptr);
     int x = 4;
     for (const Kind& kind : kKinds) {
         KwScrollbar s;
-        KwRectangle rect = kind.vertical ? KwRectangleMake(x, 4, kThick, kLength)
+        KwRectangle rect = kind.vertical ? KwRectangleMake(x, 4, thick(kind), kLength)
                                          : KwRectangleMake(x, 4, kWide, kind.show_value ? 40 : kThick);
         s.setStyle(kind.style);
         s.setFlag(kind.show_value, kKwScrollbarFlagShowValue);
@@ -224,7 +227,7 @@ void ExpectKindsMatch(const char* golden) {
         s.line_increment_ = 10;
         s.page_increment_ = 30;
         s.draw(*context, rect, false, false);
-        x += kind.vertical ? kThick + 8 : kWide + 8;
+        x += kind.vertical ? thick(kind) + 8 : kWide + 8;
     }
     Compare(*context, width, height, golden);
 }
