@@ -231,7 +231,7 @@ TEST_F(StackFileTest, ReferenceFilesLoadAndSaveByteForByte) {
             EXPECT_EQ(combo->menu_mode_, kKwButtonMenuModeComboBox);
         } else if (std::string(c.label) == "scrollbars") {
             // The group's first scrollbar record is its own vertical scrollbar, the next a child;
-            // the card's keep their values, mapped back from 16 bits over their range.
+            // the card's scrollbars keep their values, mapped back from 16 bits over their range.
             KwGroup* pane = KwGroupFromObject(stack->getControls());
             ASSERT_NE(pane, nullptr);
             KwScrollbar* own = KwScrollbarFromObject(pane->getVScrollbar());
@@ -241,7 +241,13 @@ TEST_F(StackFileTest, ReferenceFilesLoadAndSaveByteForByte) {
             KwScrollbar* progress = KwScrollbarFromObject(pane->getControls());
             ASSERT_NE(progress, nullptr);
             EXPECT_TRUE(progress->isProgress());
-            auto* plain = KwScrollbarFromObject(static_cast<KwObject*>(pane->next()));
+            // The field's scrollbar record after its text is its own vertical scrollbar.
+            KwField* list = KwFieldFromObject(static_cast<KwObject*>(pane->next()));
+            ASSERT_NE(list, nullptr);
+            ASSERT_NE(list->getVScrollbar(), nullptr);
+            EXPECT_EQ(list->getVScrollbar()->getId(), 1044u);
+            EXPECT_EQ(list->getVScrollbar()->getEmbeddingControl(), list);
+            auto* plain = KwScrollbarFromObject(static_cast<KwObject*>(list->next()));
             ASSERT_NE(plain, nullptr);
             EXPECT_EQ(plain->thumb_size_, 8192);
             auto* valued = KwScrollbarFromObject(static_cast<KwObject*>(plain->next()));
