@@ -105,7 +105,7 @@ class KwScrollbar : public KwScrollbarBase {
     KwRectangle getBarRect() const;
     KwRectangle computeThumbRect(double value) const;
     // Moves both long edges outward by the growth of the border width.
-    void changeBorderWidth(uint16_t width);
+    void changeBorderWidth(uint16_t width) override;
 
     // --- input (scrollbar-input.cpp) ---
     void open() override;

@@ -153,6 +153,8 @@ class KwScrollbarBase : public KwCardControl {
     // Nothing when the thumb is there already.
     virtual void setThumbPosition(double position) = 0;
     virtual double getThumbPosition() const = 0;
+    // The border width, the rectangle grown (or shrunk) across its length by the change.
+    virtual void changeBorderWidth(uint16_t width) { setBorderWidth(width); }
     void setEmbedded(bool on) { embedded_ = on; }
     bool isEmbedded() const { return embedded_; }
     void setEmbeddingControl(KwCardControl* control) { embedding_control_ = control; }

@@ -2,6 +2,7 @@
 // and scrolling.
 #include "text/field.h"
 
+#include "base/engine-settings.h"
 #include "base/number-parse.h"
 #include "base/text-style.h"
 #include "objects/font-table.h"
@@ -656,6 +657,11 @@ void KwField::resetScrollbars(bool move) {
 void KwField::setScrollbars() {
     SyncScrollbar(*this, hscrollbar_, getFlag(kKwFieldFlagHScrollbar));
     SyncScrollbar(*this, vscrollbar_, getFlag(kKwFieldFlagVScrollbar));
+    // The Windows look draws a field's scrollbars without a border of their own.
+    uint16_t border = Kwlookandfeel == kKwLookAndFeelWindowsVista ? 0 : 2;
+    for (KwScrollbarBase* bar : {hscrollbar_, vscrollbar_})
+        if (bar != nullptr)
+            bar->changeBorderWidth(border);
     KwRectangle base = getRect();
     if (getFlag(kKwObjectFlagShowBorder) && getBorderWidth() > 1)
         base = KwRectangleInset(base, getBorderWidth() - 1);
