@@ -3,6 +3,8 @@
 #include "../system/system_test_support.h"
 #include "base/stack-services.h"
 #include "controls/button.h"
+#include "controls/color-palette.h"
+#include "controls/magnifier.h"
 #include "controls/scrollbar.h"
 #include "objects/font-table.h"
 #include "objects/object-record.h"
@@ -260,6 +262,14 @@ TEST_F(StackFileTest, ReferenceFilesLoadAndSaveByteForByte) {
             EXPECT_EQ(ranged->end_value_, 65535);
             EXPECT_EQ(ranged->thumb_position_, -1001);
             EXPECT_EQ(ranged->format_.precision, 2);
+        } else if (std::string(c.label) == "palettes") {
+            auto* palette = dynamic_cast<KwColorPalette*>(stack->getControls());
+            ASSERT_NE(palette, nullptr);
+            EXPECT_EQ(NameOf(*palette), "Colours");
+            EXPECT_EQ(palette->getSelectedColor(), 0u);
+            auto* magnifier = dynamic_cast<KwMagnifier*>(static_cast<KwObject*>(palette->next()));
+            ASSERT_NE(magnifier, nullptr);
+            EXPECT_EQ(magnifier->getRect().width, 120);
         } else {
             EXPECT_EQ(NameOf(*stack), "S");
             EXPECT_EQ(stack->getCards()->next(), stack->getCards()) << "one card";
