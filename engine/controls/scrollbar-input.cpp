@@ -376,18 +376,3 @@ bool KwScrollbar::keyDown(KwStringRef text, uint32_t key) {
         messageWithNumber(KwNAME("mouseUp"), 1);
     return true;
 }
-
-uint32_t KwScrollbar::getThemeControlType() const {
-    if (getThemeClass() != 0)
-        return getThemeClass();
-    if (isScale())
-        return 18;
-    if (isProgress())
-        return 15;
-    KwRectangle r = getRect();
-    int32_t w = r.width, h = r.height;
-    constexpr int32_t kThreshold = 10;
-    bool little_arrows = (h < w && h < kThreshold) || (w < h && (w == 0 || h / w < 3)) ||
-                         w < kThreshold;
-    return little_arrows ? 19 : 17;
-}

@@ -1,5 +1,5 @@
 // The scrollbar's value model (range, thumb, increments, clamping and the report of a move) and
-// its geometry (bar thickness, bar and thumb rectangles).
+// its geometry (bar thickness, bar and thumb rectangles, the theme's control type).
 #include "controls/scrollbar.h"
 
 #include "base/engine-settings.h"
@@ -316,4 +316,19 @@ void KwScrollbar::changeBorderWidth(uint16_t width) {
         applyRect(KwRectangleMake(r.x, r.y - growth, r.width, r.height + 2 * growth));
     else
         applyRect(KwRectangleMake(r.x - growth, r.y, r.width + 2 * growth, r.height));
+}
+
+uint32_t KwScrollbar::getThemeControlType() const {
+    if (getThemeClass() != 0)
+        return getThemeClass();
+    if (isScale())
+        return 18;
+    if (isProgress())
+        return 15;
+    KwRectangle r = getRect();
+    int32_t w = r.width, h = r.height;
+    constexpr int32_t kThreshold = 10;
+    bool little_arrows = (h < w && h < kThreshold) || (w < h && (w == 0 || h / w < 3)) ||
+                         w < kThreshold;
+    return little_arrows ? 19 : 17;
 }

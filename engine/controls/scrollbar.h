@@ -106,6 +106,8 @@ class KwScrollbar : public KwScrollbarBase {
     KwRectangle computeThumbRect(double value) const;
     // Moves both long edges outward by the growth of the border width.
     void changeBorderWidth(uint16_t width) override;
+    // Scale 18, progress 15, little arrows 19 (short or thin), else 17, unless the object sets one.
+    uint32_t getThemeControlType() const override;
 
     // --- input (scrollbar-input.cpp) ---
     void open() override;
@@ -116,7 +118,6 @@ class KwScrollbar : public KwScrollbarBase {
     bool doubleDown(uint16_t which) override;
     bool doubleUp(uint16_t which) override;
     uint32_t timer(KwNameRef name, KwParameter* parameters) override;
-    uint32_t getThemeControlType() const override;
 
     // --- drawing (scrollbar-draw.cpp) ---
     void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite);
@@ -140,7 +141,7 @@ class KwScrollbar : public KwScrollbarBase {
   private:
     // One step of the held arrow or page press; the repeat is queued by the caller.
     void repeatStep();
-    // The press point along the bar and the bar's start and length on that axis.
+    // The last mouse point along the bar's axis.
     int32_t pressPoint() const;
     void startCentredDrag(KwRectangle bar);
     void chooseModeAndAct(KwRectangle bar);
