@@ -68,7 +68,7 @@ int32_t KwScrollbar::pressPoint() const {
 
 void KwScrollbar::open() {
     KwScrollbarBase::open();
-    if (firstOpen_ && !isScale() && !isProgress()) {
+    if (first_open_ && !isScale() && !isProgress()) {
         setBorderWidth(kOpenBorderWidth);
         KwRectangle r = getRect();
         if (r.width == 16)
@@ -77,7 +77,7 @@ void KwScrollbar::open() {
             r.height = 20;
         applyRect(r);
     }
-    firstOpen_ = false;
+    first_open_ = false;
     computeBarThickness();
 }
 

@@ -128,6 +128,6 @@ KwIOStatus KwScrollbar::load(KwFileHandle* handle, uint32_t version) {
         applyRect(r);
     }
     // The record's values are the saved ones: the first open keeps them.
-    firstOpen_ = false;
+    first_open_ = false;
     return loadCustomPropertySets(handle, version);
 }

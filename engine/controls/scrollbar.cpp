@@ -53,7 +53,7 @@ KwScrollbar::KwScrollbar(const KwScrollbar& source)
       page_increment_(source.page_increment_), start_value_(source.start_value_),
       end_value_(source.end_value_), start_value_text_(CopyText(source.start_value_text_)),
       end_value_text_(CopyText(source.end_value_text_)), format_(source.format_),
-      bar_thickness_(source.bar_thickness_), firstOpen_(source.firstOpen_) {}
+      bar_thickness_(source.bar_thickness_), first_open_(source.first_open_) {}
 
 KwScrollbar::~KwScrollbar() {
     if (KwCardControl* owner = getEmbeddingControl())

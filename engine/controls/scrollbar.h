@@ -146,7 +146,7 @@ class KwScrollbar : public KwScrollbarBase {
     void startCentredDrag(KwRectangle bar);
     void chooseModeAndAct(KwRectangle bar);
     void sendRelease(uint16_t which, bool release);
-    bool firstOpen_ = true;
+    bool first_open_ = true;
 };
 
 // The scrollbar the object is, or null.
