@@ -514,11 +514,13 @@ class GStreamerPlayer : public KwPlatformPlayer {
         return done;
     }
 
-    // On a streaming thread: the end of the stream and errors are handed to the engine thread.
+    // On a streaming thread: the end of the stream and errors are handed to the engine thread;
+    // nothing else is kept, so the bus does not fill with messages nobody reads.
     static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
         GstMessageType type = GST_MESSAGE_TYPE(message);
-        if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR)
-            Notify(*static_cast<uint64_t*>(data));
+        if (type != GST_MESSAGE_EOS && type != GST_MESSAGE_ERROR)
+            return GST_BUS_DROP;
+        Notify(*static_cast<uint64_t*>(data));
         return GST_BUS_PASS;
     }
 
