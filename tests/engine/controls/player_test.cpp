@@ -381,6 +381,7 @@ TEST(PlayerRecord, StoredForms) {
         ASSERT_EQ(LoadRecord(bytes, read, 8100, 0), kKwIOStatusNormal);
         EXPECT_EQ(read.play_rate_, c.read);
         EXPECT_EQ(read.selection_start_, kKwPlayerNoTime);
+        EXPECT_EQ(SavedRecord(read, 8100), bytes) << "a rate read back stores the same value";
     }
     KwPlayer player;
     player.setTemporaryFile(Owned<__KwString>(MakeString("/tmp/x")).get(), false);
