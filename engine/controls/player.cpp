@@ -586,6 +586,8 @@ bool KwPlayer::prepare(KwStringRef) {
 }
 
 void KwPlayer::setFileName(KwStringRef name) {
+    if (name == nullptr)
+        name = kKwEmptyString;
     KwStringRef path = nullptr;
     bool resolves = resolveFilename(name, path);
     if (path != nullptr)
