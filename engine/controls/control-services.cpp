@@ -6,6 +6,7 @@
 #include "controls/color-palette.h"
 #include "controls/graphic.h"
 #include "controls/magnifier.h"
+#include "controls/player.h"
 #include "controls/scrollbar.h"
 #include "controls/tooltip.h"
 #include "images/image.h"
@@ -26,6 +27,8 @@ KwIOStatus SaveControlRecord(KwObject* control, KwFileHandle* handle, uint32_t v
         return palette->save(handle, 0, false, version);
     if (auto* magnifier = dynamic_cast<KwMagnifier*>(control))
         return magnifier->save(handle, 0, false, version);
+    if (KwPlayer* player = KwPlayerFromObject(control))
+        return player->save(handle, 0, false, version);
     if (auto* field = dynamic_cast<KwField*>(control))
         return field->save(handle, 0, false, version);
     // A control without a writer is refused rather than left out of the file.
@@ -63,6 +66,8 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
         return LoadRecord<KwColorPalette>(owner, handle, version, r_status);
     case kKwMagnifierRecordTag:
         return LoadRecord<KwMagnifier>(owner, handle, version, r_status);
+    case kKwPlayerRecordTag:
+        return LoadRecord<KwPlayer>(owner, handle, version, r_status);
     default:
         return nullptr;
     }
@@ -92,5 +97,7 @@ void KwControlsInstallServices() {
     KwTemplateSetFactory(kKwTemplateGraphic, []() -> KwObject* { return new (std::nothrow) KwGraphic; });
     KwTemplateSetFactory(kKwTemplateImage, []() -> KwObject* { return new (std::nothrow) KwImage; });
     KwTemplateSetFactory(kKwTemplateScrollbar, []() -> KwObject* { return new (std::nothrow) KwScrollbar; });
+    KwTemplateSetFactory(kKwTemplatePlayer, []() -> KwObject* { return new (std::nothrow) KwPlayer; });
+    KwPlayerInstallEvents();
     KwTemplateSetFactory(kKwTemplateField, []() -> KwObject* { return new (std::nothrow) KwField; });
 }

@@ -5,6 +5,7 @@
 #include "controls/button.h"
 #include "controls/color-palette.h"
 #include "controls/magnifier.h"
+#include "controls/player.h"
 #include "controls/scrollbar.h"
 #include "objects/font-table.h"
 #include "objects/object-record.h"
@@ -270,6 +271,21 @@ TEST_F(StackFileTest, ReferenceFilesLoadAndSaveByteForByte) {
             auto* magnifier = dynamic_cast<KwMagnifier*>(static_cast<KwObject*>(palette->next()));
             ASSERT_NE(magnifier, nullptr);
             EXPECT_EQ(magnifier->getRect().width, 120);
+        } else if (std::string(c.label) == "players") {
+            // The rate read back is the stored fraction, not quite what was set; a selection of
+            // none stays none.
+            KwPlayer* movie = KwPlayerFromObject(stack->getControls());
+            ASSERT_NE(movie, nullptr);
+            EXPECT_EQ(TextOf(movie->file_name_), "media/movie.avi");
+            EXPECT_EQ(movie->selection_start_, 100u);
+            EXPECT_EQ(movie->selection_end_, 600u);
+            EXPECT_EQ(movie->play_rate_, 2.4999999965075403);
+            EXPECT_EQ(UTF8Of(movie->callbacks_text_), "100,doIt\n500,cue  caf\xC3\xA9");
+            KwPlayer* sound = KwPlayerFromObject(static_cast<KwObject*>(movie->next()));
+            ASSERT_NE(sound, nullptr);
+            EXPECT_EQ(sound->selection_start_, kKwPlayerNoTime);
+            EXPECT_EQ(sound->selection_end_, kKwPlayerNoTime);
+            EXPECT_TRUE(sound->getFlag(kKwPlayerFlagShowController));
         } else {
             EXPECT_EQ(NameOf(*stack), "S");
             EXPECT_EQ(stack->getCards()->next(), stack->getCards()) << "one card";
