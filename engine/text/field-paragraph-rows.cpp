@@ -378,7 +378,7 @@ void getTabs(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
 }
 template <bool widths> void setTabs(KwExecContext& ctxt, const void* target, KwStringRef value) {
     std::vector<uint16_t> stops;
-    if (!KwTabListParse(ctxt, value, widths, kErrorMalformedList, stops))
+    if (!KwTabListParse(&ctxt, value, widths, kErrorMalformedList, stops))
         return;
     WriteParagraphs(ctxt, target, true, [&](KwParagraph& paragraph) {
         if (stops.empty()) {

@@ -43,6 +43,8 @@ enum : uint32_t {
     kPropertyListBehavior = 0x237,
     kPropertyText = 0x238,
     kPropertyUnicodeText = 0x239,
+    kPropertyStyledText = 0x23c,
+    kPropertyFormattedStyledText = 0x23d,
     kPropertyMultipleHilites = 0x242,
     kPropertyNoncontiguousHilites = 0x243,
     kPropertyHilitedLines = 0x244,
@@ -311,6 +313,18 @@ void setUnicodeText(KwExecContext& ctxt, const void* target, KwValueRef value) {
     setText(ctxt, target, text);
     KwValueRelease(text);
 }
+// The whole text of the card as a styled array.
+template <bool formatted, bool effective>
+void getStyledText(KwExecContext& ctxt, const void* target, KwValueRef& r_value) {
+    KwArrayRef array = nullptr;
+    Check(ctxt, FieldOf(target).exportStyledArrayOfCard(KwPartOfTarget(target), 0, INT32_MAX,
+                                                        formatted, effective, array));
+    r_value = array;
+}
+void setStyledText(KwExecContext& ctxt, const void* target, KwValueRef value) {
+    Check(ctxt, FieldOf(target).setStyledText(ctxt, KwPartOfTarget(target), kKwWholeText,
+                                              kKwWholeText, value));
+}
 void getLabel(KwExecContext&, const void* target, KwStringRef& r_value) {
     KwStringRef label = FieldOf(target).getLabel();
     r_value = label != nullptr ? KwValueRetain(label) : nullptr;
@@ -341,7 +355,7 @@ template <bool widths> void getTabs(KwExecContext& ctxt, const void* target, KwS
 }
 template <bool widths> void setTabs(KwExecContext& ctxt, const void* target, KwStringRef value) {
     std::vector<uint16_t> stops;
-    if (!KwTabListParse(ctxt, value, widths, kErrorBadTabList, stops))
+    if (!KwTabListParse(&ctxt, value, widths, kErrorBadTabList, stops))
         return;
     KwField& field = FieldOf(target);
     Check(ctxt, field.setTabStops(stops.data(), uint16_t(stops.size())));
@@ -520,6 +534,14 @@ const KwPropertyInfo kFieldProperties[] = {
     Row(kPropertyText, kKwPropertyTypeString, KwPropertyAccess(getText), KwPropertyAccess(setText)),
     Row(kPropertyUnicodeText, kKwPropertyTypeAny, KwPropertyAccess(getUnicodeText),
         KwPropertyAccess(setUnicodeText)),
+    FormRow(kPropertyStyledText, false, kKwPropertyTypeAny,
+            KwPropertyAccess(getStyledText<false, false>), KwPropertyAccess(setStyledText)),
+    FormRow(kPropertyStyledText, true, kKwPropertyTypeAny,
+            KwPropertyAccess(getStyledText<false, true>)),
+    FormRow(kPropertyFormattedStyledText, false, kKwPropertyTypeAny,
+            KwPropertyAccess(getStyledText<true, false>)),
+    FormRow(kPropertyFormattedStyledText, true, kKwPropertyTypeAny,
+            KwPropertyAccess(getStyledText<true, true>)),
     Row(kPropertyLabel, kKwPropertyTypeString, KwPropertyAccess(getLabel),
         KwPropertyAccess(setLabel)),
     BitRow<kKwFieldFlagToggleHilites>(kPropertyToggleHilites),

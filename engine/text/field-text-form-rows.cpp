@@ -26,6 +26,8 @@ enum : uint32_t {
     kPropertyFormattedRect = 559,
     kPropertyText = 568,
     kPropertyUnicodeText = 569,
+    kPropertyStyledText = 572,
+    kPropertyFormattedStyledText = 573,
     kPropertyCharIndex = 592,
     kPropertyLineIndex = 593,
     kPropertyFlaggedRanges = 604,
@@ -83,6 +85,25 @@ void setUnicodeText(KwExecContext& ctxt, const void* target, KwValueRef value) {
         return Fail(ctxt);
     setText(ctxt, target, text);
     KwValueRelease(text);
+}
+
+// --- styled arrays ---
+
+template <bool formatted, bool effective>
+void getStyledText(KwExecContext& ctxt, const void* target, KwValueRef& r_value) {
+    const KwFieldRangeTarget& range = KwFieldRangeOfTarget(target);
+    KwArrayRef array = nullptr;
+    if (!KwFieldOfRangeTarget(target).exportStyledArrayOfCard(range.part, range.start,
+                                                             range.finish, formatted, effective,
+                                                             array))
+        return Fail(ctxt);
+    r_value = array;
+}
+void setStyledText(KwExecContext& ctxt, const void* target, KwValueRef value) {
+    const KwFieldRangeTarget& range = KwFieldRangeOfTarget(target);
+    if (!KwFieldOfRangeTarget(target).setStyledText(ctxt, range.part, range.start,
+                                                   range.finish, value))
+        Fail(ctxt);
 }
 
 // --- character and line numbers ---
@@ -318,11 +339,22 @@ constexpr KwPropertyInfo Row(uint32_t id, KwPropertyType type, KwPropertyAccesso
                              KwPropertyAccessor setter = nullptr, const void* info = nullptr) {
     return {id, false, type, info, getter, setter, false, false, kKwChunkRowCharacters};
 }
+constexpr KwPropertyInfo FormRow(uint32_t id, bool effective, KwPropertyAccessor getter,
+                                 KwPropertyAccessor setter = nullptr) {
+    return {id, effective, kKwPropertyTypeAny, nullptr, getter, setter, true, false,
+            kKwChunkRowCharacters};
+}
+
 const KwPropertyInfo kTextFormRows[] = {
     Row(kPropertyText, kKwPropertyTypeString, KwPropertyAccess(getText),
         KwPropertyAccess(setText)),
     Row(kPropertyUnicodeText, kKwPropertyTypeAny, KwPropertyAccess(getUnicodeText),
         KwPropertyAccess(setUnicodeText)),
+    FormRow(kPropertyStyledText, false, KwPropertyAccess(getStyledText<false, false>),
+            KwPropertyAccess(setStyledText)),
+    FormRow(kPropertyStyledText, true, KwPropertyAccess(getStyledText<false, true>)),
+    FormRow(kPropertyFormattedStyledText, false, KwPropertyAccess(getStyledText<true, false>)),
+    FormRow(kPropertyFormattedStyledText, true, KwPropertyAccess(getStyledText<true, true>)),
     Row(kPropertyCharIndex, kKwPropertyTypeUInt32, KwPropertyAccess(getCharIndex)),
     Row(kPropertyLineIndex, kKwPropertyTypeUInt32, KwPropertyAccess(getLineIndex)),
     Row(kPropertyFormattedTop, kKwPropertyTypeInt32, KwPropertyAccess(getFormatted<&Geometry::top>)),

@@ -45,6 +45,8 @@ enum KwFieldFlags : uint32_t {
 };
 inline constexpr unsigned kKwFieldTextAlignShift = 9;
 inline constexpr uint8_t kKwFieldRecordTag = 10;
+// The start and end that name the whole of a card's text.
+inline constexpr int32_t kKwWholeText = INT32_MIN;
 inline constexpr int16_t kKwFieldMargin = 8, kKwFieldWideMargin = 14;
 inline constexpr uint16_t kKwDefaultScrollbarWidth = 20;
 // The width a field keeps clear for its focus border, and by which files before 2001 stored a
@@ -108,6 +110,20 @@ class KwField : public KwFieldBase {
                   bool continuing, bool set_found) override;
     void showFound() override { revealFound(); }
     void clearFound() override;
+
+    // --- styled arrays (styled-array.cpp) ---
+    // The array of [start, end) of the card's text (card 0: the shown one): paragraphs with their
+    // style, metadata and runs; formatted breaks runs at the line ends with a vertical tab;
+    // effective writes every style key with the value the text shows with.
+    bool exportStyledArrayOfCard(uint32_t card_id, int32_t start, int32_t end, bool formatted,
+                                 bool effective, KwArrayRef& r_array);
+    // New paragraphs (a ring no list holds, the caller's) from a styled array; null when the
+    // value is not a sequence of elements 1 to N. What does not convert is passed over.
+    KwParagraph* importStyledArray(KwExecContext& ctxt, KwValueRef value);
+    // Replaces [start, end) of the card's text (both kKwWholeText: all of it) with the imported
+    // paragraphs, or one empty paragraph when the value gives none.
+    bool setStyledText(KwExecContext& ctxt, uint32_t card_id, int32_t start, int32_t end,
+                       KwValueRef value);
 
     // --- sorting (field-sort.cpp) ---
     // Sorts the card's lines (chunk type 60, 61 or 62: the paragraphs themselves, styles kept, an
@@ -250,6 +266,12 @@ class KwField : public KwFieldBase {
     bool deleteSelection(bool force);
     // A new list holding the styled text of [start, end).
     KwParagraph* copyRange(int32_t start, int32_t end) const;
+    // Replaces [start, end) of the card's text with the paragraphs (a ring no list holds, taken
+    // over), the first joined onto the text before the range (keeping its own attributes when
+    // join is set) and the text after the range onto the last; kKwWholeText for both replaces
+    // everything. The undo list is cleared.
+    void setParagraphsInRange(KwParagraph* paragraphs, uint32_t card_id, int32_t start,
+                              int32_t end, bool join);
     void insertParagraphs(KwParagraph* list);
     // The y of a paragraph's top in content coordinates, before scrolling.
     int32_t getParagraphY(const KwParagraph* paragraph) const;
@@ -354,6 +376,13 @@ class KwField : public KwFieldBase {
     void freeParagraphs();
     // The shown paragraphs go back to the first node, closed.
     void storeParagraphs();
+    // The card's paragraphs become those built (taken over), owned and, when shown, opened.
+    void replaceCardParagraphs(uint32_t card_id, KwListNode*& x_built);
+    // Splits head at the index and puts the paragraphs (taken over) between the parts, joining
+    // the first onto head (keeping head's attributes when join) and the tail onto the last;
+    // answers the paragraph the tail joined, with the caret at the join.
+    KwParagraph* spliceParagraphs(KwParagraph* head, int32_t index, KwListNode*& incoming,
+                                  bool join, int32_t& r_caret);
     // The field's font from its effective font; every shown paragraph owned, opened with it.
     void reopenParagraphs();
     void resetParagraphs();

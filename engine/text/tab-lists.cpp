@@ -54,11 +54,12 @@ bool KwNumberListFormat(const std::vector<uint32_t>& values, KwStringRef& r_text
     return Answer(text, r_text);
 }
 
-bool KwTabListParse(KwExecContext& ctxt, KwStringRef text, bool widths, uint16_t malformed_error,
+bool KwTabListParse(KwExecContext* ctxt, KwStringRef text, bool widths, uint16_t malformed_error,
                     std::vector<uint16_t>& r_stops) {
     std::vector<uint32_t> values;
     if (!KwNumberListParse(text != nullptr ? text : kKwEmptyString, values)) {
-        ctxt.throwError(malformed_error, text);
+        if (ctxt != nullptr)
+            ctxt->throwError(malformed_error, text);
         return false;
     }
     r_stops.clear();
@@ -66,7 +67,9 @@ bool KwTabListParse(KwExecContext& ctxt, KwStringRef text, bool widths, uint16_t
     for (uint32_t v : values) {
         uint32_t stop = widths || v < previous ? previous + v : v;
         if (v > kLargestTab || stop > kLargestTab) {
-            ctxt.throwErrorWithNumber(kKwExecErrorPropertyOutOfRange, v > kLargestTab ? v : stop);
+            if (ctxt != nullptr)
+                ctxt->throwErrorWithNumber(kKwExecErrorPropertyOutOfRange,
+                                           v > kLargestTab ? v : stop);
             return false;
         }
         r_stops.push_back(uint16_t(stop));
