@@ -43,3 +43,16 @@ class TextFormsTest : public FieldTextTest {
         return UnitsOf(out.get());
     }
 };
+
+// The texts of the list's paragraphs joined by "|" (UTF-16 units beyond native as "?").
+inline std::string ParagraphTexts(KwParagraph* first) {
+    std::string texts;
+    KwForEachInRing(first, [&](KwParagraph* p) {
+        if (p != first)
+            texts += "|";
+        std::u16string units = UnitsOf(p->getText());
+        for (char16_t c : units)
+            texts += c < 0x100 ? char(c) : '?';
+    });
+    return texts;
+}
