@@ -26,6 +26,10 @@ enum : uint32_t {
     kPropertyFormattedRect = 559,
     kPropertyText = 568,
     kPropertyUnicodeText = 569,
+    kPropertyPlainText = 574,
+    kPropertyUnicodePlainText = 575,
+    kPropertyFormattedText = 576,
+    kPropertyUnicodeFormattedText = 577,
     kPropertyStyledText = 572,
     kPropertyFormattedStyledText = 573,
     kPropertyCharIndex = 592,
@@ -40,21 +44,37 @@ void Fail(KwExecContext& ctxt) {
 
 // --- text ---
 
-bool CopyRangeText(const void* target, KwStringRef& r_text) {
+// The range's text in one of the export's forms: as it stands, with list labels, or with a
+// line feed at every wrap point too.
+enum class TextForm { kText, kPlain, kFormatted };
+bool ExportRange(const void* target, TextForm form, KwStringRef& r_text) {
     const KwFieldRangeTarget& range = KwFieldRangeOfTarget(target);
-    KwStringRef whole = nullptr;
-    if (!KwFieldOfRangeTarget(target).copyPlainText(range.part, whole))
-        return false;
-    uindex_t length = KwStringGetLength(whole);
-    uindex_t start = std::min(uindex_t(std::max(range.start, 0)), length);
-    uindex_t end = std::clamp(uindex_t(std::max(range.finish, 0)), start, length);
-    bool copied = KwStringCopySubstring(whole, start, end - start, r_text);
-    KwValueRelease(whole);
-    return copied;
+    KwField& field = KwFieldOfRangeTarget(target);
+    switch (form) {
+    case TextForm::kText:
+        return field.exportText(range.part, range.start, range.finish, r_text);
+    case TextForm::kPlain:
+        return field.exportPlainText(range.part, range.start, range.finish, r_text);
+    case TextForm::kFormatted:
+        return field.exportFormattedText(range.part, range.start, range.finish, r_text);
+    }
+    return false;
 }
-void getText(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
-    if (!CopyRangeText(target, r_value))
+template <TextForm form> void getText(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
+    if (!ExportRange(target, form, r_value))
         Fail(ctxt);
+}
+template <TextForm form>
+void getUnicodeText(KwExecContext& ctxt, const void* target, KwValueRef& r_value) {
+    KwStringRef text = nullptr;
+    KwDataRef data = nullptr;
+    bool done = ExportRange(target, form, text) &&
+                KwStringEncode(text, kKwStringEncodingUTF16, false, data);
+    if (text != nullptr)
+        KwValueRelease(text);
+    if (!done)
+        return Fail(ctxt);
+    r_value = data;
 }
 void setText(KwExecContext& ctxt, const void* target, KwStringRef value) {
     const KwFieldRangeTarget& range = KwFieldRangeOfTarget(target);
@@ -62,17 +82,6 @@ void setText(KwExecContext& ctxt, const void* target, KwStringRef value) {
                                                    value != nullptr ? value : kKwEmptyString,
                                                    false, kKwDeleteLeaveNothing))
         Fail(ctxt);
-}
-void getUnicodeText(KwExecContext& ctxt, const void* target, KwValueRef& r_value) {
-    KwStringRef text = nullptr;
-    KwDataRef data = nullptr;
-    bool done = CopyRangeText(target, text) &&
-                KwStringEncode(text, kKwStringEncodingUTF16, false, data);
-    if (text != nullptr)
-        KwValueRelease(text);
-    if (!done)
-        return Fail(ctxt);
-    r_value = data;
 }
 void setUnicodeText(KwExecContext& ctxt, const void* target, KwValueRef value) {
     KwDataRef data = nullptr;
@@ -346,10 +355,17 @@ constexpr KwPropertyInfo FormRow(uint32_t id, bool effective, KwPropertyAccessor
 }
 
 const KwPropertyInfo kTextFormRows[] = {
-    Row(kPropertyText, kKwPropertyTypeString, KwPropertyAccess(getText),
+    Row(kPropertyText, kKwPropertyTypeString, KwPropertyAccess(getText<TextForm::kText>),
         KwPropertyAccess(setText)),
-    Row(kPropertyUnicodeText, kKwPropertyTypeAny, KwPropertyAccess(getUnicodeText),
-        KwPropertyAccess(setUnicodeText)),
+    Row(kPropertyUnicodeText, kKwPropertyTypeAny,
+        KwPropertyAccess(getUnicodeText<TextForm::kText>), KwPropertyAccess(setUnicodeText)),
+    Row(kPropertyPlainText, kKwPropertyTypeString, KwPropertyAccess(getText<TextForm::kPlain>)),
+    Row(kPropertyUnicodePlainText, kKwPropertyTypeAny,
+        KwPropertyAccess(getUnicodeText<TextForm::kPlain>)),
+    Row(kPropertyFormattedText, kKwPropertyTypeString,
+        KwPropertyAccess(getText<TextForm::kFormatted>)),
+    Row(kPropertyUnicodeFormattedText, kKwPropertyTypeAny,
+        KwPropertyAccess(getUnicodeText<TextForm::kFormatted>)),
     FormRow(kPropertyStyledText, false, KwPropertyAccess(getStyledText<false, false>),
             KwPropertyAccess(setStyledText)),
     FormRow(kPropertyStyledText, true, KwPropertyAccess(getStyledText<false, true>)),

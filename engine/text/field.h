@@ -7,6 +7,7 @@
 #include "base/rectangle.h"
 #include "stacks/stack-members.h"
 #include "text/paragraph.h"
+#include "text/text-walk.h"
 
 #include <cstdint>
 #include <vector>
@@ -155,6 +156,35 @@ class KwField : public KwFieldBase {
     bool setPlainText(uint32_t card_id, KwStringRef text);
     // The card's text, one line per paragraph.
     bool copyPlainText(uint32_t card_id, KwStringRef& r_text);
+
+    // Replaces the card's paragraphs with the list, which the field takes over.
+    bool setAllParagraphs(uint32_t card_id, KwParagraph* list);
+
+    // --- text export and import (text-walk.cpp, text-export.cpp, html-*.cpp, rtf-*.cpp). Ranges
+    // are offsets over the card's text, 0 to 0x7fffffff for all of it. ---
+    bool walkParagraphs(uint32_t flags, KwParagraph* first, int32_t start, int32_t end,
+                        KwTextWalkCallback callback, void* context);
+    bool walkCardParagraphs(uint32_t flags, uint32_t card_id, int32_t start, int32_t end,
+                            KwTextWalkCallback callback, void* context);
+    // Plain text; with list labels; with list labels and a line feed at every wrap point.
+    bool exportText(uint32_t card_id, int32_t start, int32_t end, KwStringRef& r_text);
+    bool exportPlainText(uint32_t card_id, int32_t start, int32_t end, KwStringRef& r_text);
+    bool exportFormattedText(uint32_t card_id, int32_t start, int32_t end, KwStringRef& r_text);
+    // The field's HTML dialect as native bytes.
+    bool exportHtml(KwParagraph* first, int32_t start, int32_t end, bool effective,
+                    KwDataRef& r_html);
+    bool exportHtmlOfCard(uint32_t card_id, int32_t start, int32_t end, bool effective,
+                          KwDataRef& r_html);
+    // A new paragraph list (owned by the caller) from a string, a name or data of HTML.
+    KwParagraph* importHtml(KwValueRef html);
+    bool exportRtf(KwParagraph* first, int32_t start, int32_t end, KwStringRef& r_rtf);
+    bool exportRtfOfCard(uint32_t card_id, int32_t start, int32_t end, KwStringRef& r_rtf);
+    // Whole-text imports; while one runs the field is marked importing and a new HTML import is
+    // refused with the result set.
+    bool setHtmlText(uint32_t card_id, KwValueRef html);
+    bool setRtfText(uint32_t card_id, KwStringRef rtf);
+    bool isImportingText() const { return importing_text_; }
+    void setImportingText(bool on) { importing_text_ = on; }
 
     // --- per-card data (field-card-data.cpp) ---
     KwCardData* getCardDataRing() const;
@@ -376,8 +406,6 @@ class KwField : public KwFieldBase {
     void freeParagraphs();
     // The shown paragraphs go back to the first node, closed.
     void storeParagraphs();
-    // The card's paragraphs become those built (taken over), owned and, when shown, opened.
-    void replaceCardParagraphs(uint32_t card_id, KwListNode*& x_built);
     // Splits head at the index and puts the paragraphs (taken over) between the parts, joining
     // the first onto head (keeping head's attributes when join) and the tail onto the last;
     // answers the paragraph the tail joined, with the caret at the join.
@@ -431,6 +459,7 @@ class KwField : public KwFieldBase {
     int32_t found_start_ = 0;
     int32_t found_length_ = 0;
     uint32_t found_card_ = 0; // the card whose text the box is in
+    bool importing_text_ = false;
 };
 
 inline KwField* KwFieldFromObject(KwObject* object) {
