@@ -271,6 +271,7 @@ class KwField : public KwFieldBase {
 
     // --- the selection and editing (field-selection.cpp, field-edit.cpp). Positions count
     // UTF-16 code units over the whole shown text, each paragraph break as one. ---
+    // The length plus one of every shown paragraph: one more than the text's last position.
     int32_t countChars() const;
     // The paragraph holding the position, with the position made relative to it (a position past
     // the text gives the last paragraph at its end); its 1-based number when asked.
