@@ -259,6 +259,9 @@ void KwParagraphSetBlocksInRange(KwParagraph& paragraph, int32_t start, int32_t 
         block = next;
     }
     paragraph.markBlocksChanged(split);
+    // Lines point at blocks: an open paragraph is laid out again before anything reads them.
+    if (paragraph.isOpen())
+        paragraph.layout();
 }
 
 void KwFieldRangeSetBlocks(KwExecContext& ctxt, KwField& field, bool layout, uint32_t part,
@@ -287,6 +290,8 @@ void KwFieldRangeSetParagraphs(KwExecContext& ctxt, KwField& field, bool layout,
         setter(paragraph);
         paragraph.freeAttributesIfEmpty();
         paragraph.markBlocksChanged(false);
+        if (paragraph.isOpen())
+            paragraph.layout();
         return !ctxt.hasError();
     });
 }

@@ -58,6 +58,39 @@ TEST_F(FieldRangeTest, ARangeReachesTheParagraphsItsPositionsFallIn) {
     EXPECT_EQ(field_.countChars(), 6);
 }
 
+// Items as (has a value, value); 0 stands for no value in the table.
+TEST(RangeReading, AValueAndNoValueDifferUnlessADefaultStandsIn) {
+    const int kDefault = 7;
+    struct Case {
+        std::vector<int> items;
+        bool with_default;
+        bool mixed;
+        bool has;
+        int value;
+    } cases[] = {
+        {{3, 3, 3}, false, false, true, 3},
+        {{0, 0}, false, false, false, 0},
+        {{0, 3}, false, true, false, 0},
+        {{3, 0}, false, true, true, 3},
+        {{0, 7}, true, false, true, 7},  // the missing side counts as the default
+        {{7, 0, 7}, true, false, true, 7},
+        {{0, 3}, true, true, true, 7},
+        {{3, 4, 3}, false, true, true, 3}, // the first difference ends it: the first one's kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.items));
+        KwRangeReading<int> reading(c.with_default ? &kDefault : nullptr);
+        for (int item : c.items)
+            if (!reading.fold(item != 0, item, [](int a, int b) { return a == b; }))
+                break;
+        EXPECT_EQ(reading.isMixed(), c.mixed);
+        EXPECT_EQ(reading.hasValue(), c.has);
+        if (c.has) {
+            EXPECT_EQ(reading.value(), c.value);
+        }
+    }
+}
+
 TEST_F(FieldRangeTest, AStyleOnPartOfABlockSplitsItAndAResetLeavesBlocksThatMergeAgain) {
     setText("abcdefg");
     setStyled(2, 5, true);
