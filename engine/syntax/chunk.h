@@ -117,6 +117,9 @@ class KwChunk : public KwExpression {
     // the context in error (77 when there is no object, 94 for one without text).
     bool markObjectText(KwExecContext& ctxt, bool pad_missing, KwObjectTextChunk& r_chunk,
                         KwChunkTextRange& r_range);
+    // As above for an object already found.
+    bool markTextOfObject(KwExecContext& ctxt, const KwObjectAndPart& found, bool pad_missing,
+                          KwObjectTextChunk& r_chunk, KwChunkTextRange& r_range);
     // The destination variable's value, marked: its chunk for a put (missing lines and items
     // filled in) or for a delete (one delimiter taken in). False with the context in error.
     bool markVariable(KwExecContext& ctxt, bool pad_missing, bool include_delimiter,

@@ -8,6 +8,7 @@
 
 #include "base/display-colors.h"
 #include "base/script-run-globals.h"
+#include "text/field-selection.h"
 #include "text/field.h"
 #include "text/paragraph.h"
 
@@ -1006,14 +1007,15 @@ KwParagraph* KwField::importHtml(KwValueRef html) {
     return import.run();
 }
 
-bool KwField::setHtmlText(uint32_t card_id, KwValueRef html) {
-    if (isImportingText()) {
+bool KwField::setHtmlText(uint32_t card_id, int32_t start, int32_t end, KwValueRef html) {
+    if (getState(kKwFieldStateImporting)) {
         KwResultSetText("can't set HTMLtext while images are loading");
         return true;
     }
-    setImportingText(true);
+    setState(true, kKwFieldStateImporting);
     KwParagraph* paragraphs = importHtml(html);
-    bool done = setAllParagraphs(card_id, paragraphs);
-    setImportingText(false);
-    return done;
+    if (paragraphs != nullptr)
+        setParagraphsInRange(paragraphs, card_id, start, end, false);
+    setState(false, kKwFieldStateImporting);
+    return paragraphs != nullptr;
 }

@@ -8,6 +8,7 @@
 #include "text/text-walk.h"
 
 #include "system/system-interface.h"
+#include "text/field-selection.h"
 #include "text/field.h"
 #include "text/paragraph.h"
 #include "text/ring-walk.h"
@@ -1078,9 +1079,11 @@ KwParagraph* KwImportRtf(KwField* owner, KwStringRef rtf) {
     return list;
 }
 
-bool KwField::setRtfText(uint32_t card_id, KwStringRef rtf) {
-    setImportingText(true);
-    bool done = setAllParagraphs(card_id, KwImportRtf(this, rtf));
-    setImportingText(false);
-    return done;
+bool KwField::setRtfText(uint32_t card_id, int32_t start, int32_t end, KwStringRef rtf) {
+    setState(true, kKwFieldStateImporting);
+    KwParagraph* paragraphs = KwImportRtf(this, rtf);
+    if (paragraphs != nullptr)
+        setParagraphsInRange(paragraphs, card_id, start, end, false);
+    setState(false, kKwFieldStateImporting);
+    return paragraphs != nullptr;
 }

@@ -3,6 +3,7 @@
 #include "text_forms_fixture.h"
 
 #include "text/block.h"
+#include "text/field-selection.h"
 
 #include <string>
 
@@ -194,12 +195,12 @@ TEST_F(HtmlTextTest, EffectiveExportWritesTheFieldsValues) {
 
 TEST_F(HtmlTextTest, ANewImportWaitsForTheOneRunning) {
     setText("kept");
-    field_.setImportingText(true);
+    field_.setState(true, kKwFieldStateImporting);
     Owned<__KwString> html(MakeString("<p>new</p>"));
-    EXPECT_TRUE(field_.setHtmlText(0, html.get()));
-    field_.setImportingText(false);
+    EXPECT_TRUE(field_.setHtmlText(0, kKwWholeText, kKwWholeText, html.get()));
+    field_.setState(false, kKwFieldStateImporting);
     EXPECT_EQ(texts(), "kept");
-    EXPECT_TRUE(field_.setHtmlText(0, html.get()));
+    EXPECT_TRUE(field_.setHtmlText(0, kKwWholeText, kKwWholeText, html.get()));
     EXPECT_EQ(texts(), "new");
 }
 
