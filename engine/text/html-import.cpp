@@ -11,6 +11,7 @@
 #include "text/field-selection.h"
 #include "text/field.h"
 #include "text/paragraph.h"
+#include "text/ring-walk.h"
 
 #include <algorithm>
 #include <array>
@@ -234,18 +235,11 @@ class HtmlImport {
         for (StyleEntry& entry : styles_)
             KwCharacterStyleRecordClear(entry.style);
         KwCharacterStyleRecordClear(run_style_);
-        KwDeleteRingOf(list_);
+        KwDeleteRing(list_);
     }
     KwParagraph* run();
 
   private:
-    static void KwDeleteRingOf(KwParagraph* list) {
-        if (list == nullptr)
-            return;
-        while (!list->isLone())
-            delete list->nextParagraph();
-        delete list;
-    }
     bool atEnd() const { return p_ >= end_; }
     void scanText();
     void lineBreak();
@@ -337,13 +331,8 @@ void HtmlImport::appendCodepoint(codepoint_t c) {
 }
 
 void HtmlImport::appendText(const std::u16string& units) {
-    for (size_t i = 0; i < units.size(); i++) {
-        codepoint_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        appendCodepoint(c);
-    }
+    for (size_t i = 0; i < units.size();)
+        appendCodepoint(KwTextNextCodepoint(units, i));
 }
 
 void HtmlImport::startParagraph(const KwParagraphStyleRecord* given) {

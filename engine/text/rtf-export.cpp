@@ -15,14 +15,6 @@
 
 namespace {
 
-std::u16string UnitsOf(KwStringRef string) {
-    if (string == nullptr)
-        return {};
-    std::u16string units(KwStringGetLength(string), u' ');
-    KwStringGetChars(string, 0, uindex_t(units.size()), units.data());
-    return units;
-}
-
 // The character formatting RTF carries, with indices into the export's tables.
 struct RtfCharState {
     uint8_t style = 0;
@@ -89,7 +81,7 @@ struct RtfExport {
         return int32_t(x_table.size() - 1);
     }
     static std::u16string fontName(const KwCharacterStyleRecord& c) {
-        return c.textFont != nullptr ? UnitsOf(KwNameGetString(c.textFont)) : u"";
+        return c.textFont != nullptr ? KwTextUnitsOf(KwNameGetString(c.textFont)) : u"";
     }
 
     void collectParagraph(const KwTextWalkEvent& event);
@@ -154,9 +146,9 @@ RtfCharState RtfExport::charState(const KwCharacterStyleRecord& c) {
         s.background = back != colors.end() ? int32_t(back - colors.begin()) : 0;
     }
     if (c.flags & kKwCharFlagLinkText)
-        s.link = UnitsOf(c.linkText);
+        s.link = KwTextUnitsOf(c.linkText);
     if (c.flags & kKwCharFlagMetadata)
-        s.metadata = UnitsOf(c.metadata);
+        s.metadata = KwTextUnitsOf(c.metadata);
     return s;
 }
 
@@ -203,11 +195,8 @@ void RtfExport::writeNative(const std::u16string& bytes) {
 void RtfExport::writeUnicode(const std::u16string& units) {
     size_t i = 0;
     while (i < units.size()) {
-        size_t next = i + 1;
-        codepoint_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && next < units.size() && units[next] >= 0xDC00 &&
-            units[next] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[next++] - 0xDC00);
+        size_t next = i;
+        codepoint_t c = KwTextNextCodepoint(units, next);
         size_t marks_end = next;
         while (marks_end < units.size() && units[marks_end] >= 0x300 &&
                KwUnicodeIsMark(units[marks_end]))
@@ -370,7 +359,7 @@ void RtfExport::writeParagraphBegin(const KwTextWalkEvent& event) {
             KwStringRef text = nullptr;
             out += ' ';
             if (KwListLabelFormat(uint8_t(style), uint32_t(std::max(event.listNumber, 0)), text)) {
-                writeUnicode(UnitsOf(text));
+                writeUnicode(KwTextUnitsOf(text));
                 KwValueRelease(text);
             }
             out += "\\tab}";

@@ -282,11 +282,10 @@ KwParagraph* KwParagraphsFromText(KwField* owner, KwStringRef text) {
     KwParagraphBuilder builder{owner, nullptr};
     if (!KwAppendNewParagraph(owner, builder.list, nullptr))
         return nullptr;
-    const unichar_t* chars = nullptr;
-    unichar_t* converted = nullptr;
-    uindex_t length = KwStringGetLength(text);
-    bool ok = KwStringConvertToUnicode(text, converted, length);
-    chars = converted;
+    std::u16string units = KwTextUnitsOf(text);
+    const unichar_t* chars = units.data();
+    uindex_t length = uindex_t(units.size());
+    bool ok = true;
     for (uindex_t start = 0; ok && start <= length;) {
         uindex_t end = start;
         while (end < length && chars[end] != kLineFeed)
@@ -301,7 +300,6 @@ KwParagraph* KwParagraphsFromText(KwField* owner, KwStringRef text) {
         ok = ok && KwAppendNewParagraph(owner, builder.list, nullptr);
         start = end + 1;
     }
-    KwMemoryDeleteArray(converted);
     if (!ok) {
         KwDeleteRing(builder.list);
         return nullptr;

@@ -6,10 +6,16 @@
 #include "foundation.h"
 
 #include <cstdint>
+#include <string>
 
 class KwBlock;
 class KwField;
 class KwParagraph;
+
+// The string's UTF-16 code units; empty for null.
+std::u16string KwTextUnitsOf(KwStringRef string);
+// The code point at the index (a surrogate pair joined), moving the index past it.
+codepoint_t KwTextNextCodepoint(const std::u16string& units, size_t& x_index);
 
 // Which values of a paragraph record count.
 enum : uint8_t {

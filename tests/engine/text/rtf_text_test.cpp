@@ -121,6 +121,9 @@ TEST_F(RtfTextTest, TheReaderBuildsParagraphsAndRuns) {
         {"{\\rtf1 a\\line b}", u"a|b"},
         {"{\\rtf1 \\'e9}", u"\u00E9"},
         {"{\\rtf1\\ansicpg1251 \\'e9}", u"\u0439"},
+        // A symbol font's bytes stay as they are; a Cyrillic font's are Windows-1251.
+        {"{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}{\\f2\\fcharset204 C;}}\\f1 \\'e9\\f2 \\'e9}",
+         u"\u00E9\u0439"},
         {"{\\rtf1 \\u8364?}", u"\u20AC"},
         {"{\\rtf1\\uc0 \\u8364?}", u"\u20AC?"},
         {"{\\rtf1 {\\u8364}x}", u"\u20ACx"},
