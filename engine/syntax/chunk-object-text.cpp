@@ -18,8 +18,8 @@ bool HoldsText(KwObjectTypeCode type) {
 }
 } // namespace
 
-bool KwChunk::markObjectText(KwExecContext& ctxt, bool pad_missing, KwObjectTextChunk& r_chunk,
-                             KwChunkTextRange& r_range) {
+bool KwChunk::markObjectText(KwExecContext& ctxt, bool pad_missing, bool include_delimiter,
+                             KwObjectTextChunk& r_chunk, KwChunkTextRange& r_range) {
     KwObjectAndPart found;
     evalObjectReference(ctxt, found, true);
     if (found.object == nullptr) {
@@ -27,12 +27,12 @@ bool KwChunk::markObjectText(KwExecContext& ctxt, bool pad_missing, KwObjectText
             ctxt.throwError(kKwExecErrorChunkNoObject);
         return false;
     }
-    return markTextOfObject(ctxt, found, pad_missing, r_chunk, r_range);
+    return markTextOfObject(ctxt, found, pad_missing, include_delimiter, r_chunk, r_range);
 }
 
 bool KwChunk::markTextOfObject(KwExecContext& ctxt, const KwObjectAndPart& found,
-                               bool pad_missing, KwObjectTextChunk& r_chunk,
-                               KwChunkTextRange& r_range) {
+                               bool pad_missing, bool include_delimiter,
+                               KwObjectTextChunk& r_chunk, KwChunkTextRange& r_range) {
     r_chunk = {found.object, found.part, true, nullptr, 0, 0, 0};
     if (hasNoTextChunk())
         return true;
@@ -51,7 +51,7 @@ bool KwChunk::markTextOfObject(KwExecContext& ctxt, const KwObjectAndPart& found
         return false;
     }
     r_range.reset(text);
-    if (!markWithOptions(ctxt, pad_missing, false, r_range)) {
+    if (!markWithOptions(ctxt, pad_missing, include_delimiter, r_range)) {
         if (!ctxt.hasError())
             ctxt.throwError(kKwExecErrorChunkMark);
         return false;
@@ -64,10 +64,20 @@ bool KwChunk::markTextOfObject(KwExecContext& ctxt, const KwObjectAndPart& found
     return true;
 }
 
+// The text into, before or after the marked chunk of a field's or another object's text.
+void KwPutIntoObjectText(KwExecContext& ctxt, KwStringRef text, uint32_t preposition,
+                         const KwObjectTextChunk& chunk) {
+    if (chunk.object->getType() == kKwObjectTypeField)
+        KwInterfaceExecPutIntoField(ctxt, text, preposition, static_cast<KwField*>(chunk.object),
+                                    chunk);
+    else
+        KwInterfaceExecPutIntoObject(ctxt, text, preposition, chunk);
+}
+
 bool KwChunk::putIntoObject(KwExecContext& ctxt, uint32_t preposition, KwValueRef value) {
     KwObjectTextChunk chunk;
     KwChunkTextRange range;
-    if (!markObjectText(ctxt, true, chunk, range))
+    if (!markObjectText(ctxt, true, false, chunk, range))
         return false;
     KwObjectTypeCode type = chunk.object->getType();
     if (type != kKwObjectTypeField && !HoldsText(type)) {
@@ -79,11 +89,21 @@ bool KwChunk::putIntoObject(KwExecContext& ctxt, uint32_t preposition, KwValueRe
         ctxt.throwError(kKwExecErrorPutConversion);
         return false;
     }
-    if (type == kKwObjectTypeField)
-        KwInterfaceExecPutIntoField(ctxt, text, preposition, static_cast<KwField*>(chunk.object),
-                                    chunk);
-    else
-        KwInterfaceExecPutIntoObject(ctxt, text, preposition, chunk);
+    KwPutIntoObjectText(ctxt, text, preposition, chunk);
     KwValueRelease(text);
     return !ctxt.hasError();
+}
+
+bool KwChunk::markObjectTextDeletion(KwExecContext& ctxt, KwObjectTextChunk& r_chunk) {
+    KwChunkTextRange range;
+    if (!markObjectText(ctxt, false, true, r_chunk, range))
+        return false;
+    KwObjectTypeCode type = r_chunk.object->getType();
+    if (type != kKwObjectTypeField && !HoldsText(type)) {
+        ctxt.throwError(kKwExecErrorChunkPutTarget);
+        return false;
+    }
+    if (r_chunk.padded != nullptr)
+        KwValueRetain(r_chunk.padded);
+    return true;
 }

@@ -74,7 +74,7 @@ bool ResolveTextRange(KwExecContext& ctxt, KwExpression* target, bool pad_missin
     }
     KwObjectTextChunk text;
     KwChunkTextRange range;
-    if (!chunk->markTextOfObject(ctxt, found, pad_missing, text, range))
+    if (!chunk->markTextOfObject(ctxt, found, pad_missing, false, text, range))
         return false;
     if (pad_missing && type == kKwObjectTypeField &&
         !KwFieldChunkAppendMissing(*static_cast<KwField*>(found.object), text)) {

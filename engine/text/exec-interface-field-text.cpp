@@ -108,7 +108,7 @@ void KwInterfaceExecSelectAllTextOfField(KwExecContext& ctxt, KwField* field, ui
         ctxt.throwError(kKwExecErrorSelectNotOpen);
         return;
     }
-    field->takeSelection(0, field->countChars(), false, true);
+    field->takeSelection(0, field->countChars() - 1, false, true);
 }
 
 void KwInterfaceExecSelectTextOfField(KwExecContext& ctxt, uint32_t preposition, KwField* field,

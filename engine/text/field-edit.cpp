@@ -173,12 +173,12 @@ void KwField::insertParagraphs(KwParagraph* list) {
 
 void KwField::setParagraphsInRange(KwParagraph* paragraphs, uint32_t card_id, int32_t start,
                                    int32_t end, bool join) {
-    KwListNode* incoming = paragraphs;
     if (start == kKwWholeText && end == kKwWholeText) {
-        replaceCardParagraphs(card_id, incoming);
-        markPropertiesChanged(kPropertyText);
+        if (setAllParagraphs(card_id, paragraphs))
+            markPropertiesChanged(kPropertyText);
         return;
     }
+    KwListNode* incoming = paragraphs;
     if (!replaceRange(card_id, start, end, nullptr, false, kKwDeleteLeaveNothing)) {
         while (incoming != nullptr)
             delete static_cast<KwParagraph*>(incoming);

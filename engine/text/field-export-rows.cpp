@@ -148,34 +148,54 @@ void setRtfText(KwExecContext& ctxt, const void* target, KwStringRef value) {
                                    value != nullptr ? value : kKwEmptyString));
 }
 
-constexpr uint32_t kRowCount = 7;
-
 template <Range (*of)(const void*), uint32_t chunk_type>
-const KwPropertyInfo kRows[kRowCount] = {
-    {kPropertyHtmlText, false, kKwPropertyTypeAny, nullptr,
-     KwPropertyAccess(getHtmlText<of, false>), KwPropertyAccess(setHtmlText<of>), true, false,
-     chunk_type},
-    {kPropertyHtmlText, true, kKwPropertyTypeAny, nullptr,
-     KwPropertyAccess(getHtmlText<of, true>), nullptr, true, false, chunk_type},
-    {kPropertyRtfText, false, kKwPropertyTypeString, nullptr, KwPropertyAccess(getRtfText<of>),
-     KwPropertyAccess(setRtfText<of>), false, false, chunk_type},
-    {kPropertyPlainText, false, kKwPropertyTypeAny, nullptr,
-     KwPropertyAccess(getPlain<of, Plain::kLabels, false>), nullptr, false, false, chunk_type},
-    {kPropertyUnicodePlainText, false, kKwPropertyTypeAny, nullptr,
-     KwPropertyAccess(getPlain<of, Plain::kLabels, true>), nullptr, false, false, chunk_type},
-    // Only the whole text takes formatted text back.
-    {kPropertyFormattedText, false, kKwPropertyTypeAny, nullptr,
-     KwPropertyAccess(getPlain<of, Plain::kFormatted, false>),
-     chunk_type == 0 ? KwPropertyAccess(setFormattedText) : nullptr, false, false, chunk_type},
-    {kPropertyUnicodeFormattedText, false, kKwPropertyTypeAny, nullptr,
-     KwPropertyAccess(getPlain<of, Plain::kFormatted, true>),
-     chunk_type == 0 ? KwPropertyAccess(setUnicodeFormattedText) : nullptr, false, false,
-     chunk_type},
+KwPropertyInfo HtmlRow(bool effective) {
+    return {kPropertyHtmlText,
+            effective,
+            kKwPropertyTypeAny,
+            nullptr,
+            effective ? KwPropertyAccess(getHtmlText<of, true>)
+                      : KwPropertyAccess(getHtmlText<of, false>),
+            effective ? nullptr : KwPropertyAccess(setHtmlText<of>),
+            true,
+            false,
+            chunk_type};
+}
+template <Range (*of)(const void*), uint32_t chunk_type> KwPropertyInfo RtfRow() {
+    return {kPropertyRtfText, false, kKwPropertyTypeString, nullptr,
+            KwPropertyAccess(getRtfText<of>), KwPropertyAccess(setRtfText<of>), false, false,
+            chunk_type};
+}
+KwPropertyInfo PlainRow(uint32_t id, KwPropertyAccessor getter, KwPropertyAccessor setter) {
+    return {id, false, kKwPropertyTypeAny, nullptr, getter, setter, false, false, 0};
+}
+
+const KwPropertyInfo kFieldRows[] = {
+    HtmlRow<WholeText, 0>(false),
+    HtmlRow<WholeText, 0>(true),
+    RtfRow<WholeText, 0>(),
+    PlainRow(kPropertyPlainText, KwPropertyAccess(getPlain<WholeText, Plain::kLabels, false>),
+             nullptr),
+    PlainRow(kPropertyUnicodePlainText,
+             KwPropertyAccess(getPlain<WholeText, Plain::kLabels, true>), nullptr),
+    PlainRow(kPropertyFormattedText,
+             KwPropertyAccess(getPlain<WholeText, Plain::kFormatted, false>),
+             KwPropertyAccess(setFormattedText)),
+    PlainRow(kPropertyUnicodeFormattedText,
+             KwPropertyAccess(getPlain<WholeText, Plain::kFormatted, true>),
+             KwPropertyAccess(setUnicodeFormattedText)),
+};
+
+// The plain-text forms of a range are among the range's text forms.
+const KwPropertyInfo kRangeRows[] = {
+    HtmlRow<TextRange, kKwChunkRowCharacters>(false),
+    HtmlRow<TextRange, kKwChunkRowCharacters>(true),
+    RtfRow<TextRange, kKwChunkRowCharacters>(),
 };
 
 } // namespace
 
-const KwObjectPropertyTable kKwFieldExportRowTable = {&kKwFieldCharacterRowTable, kRowCount,
-                                                      kRows<WholeText, 0>};
+const KwObjectPropertyTable kKwFieldExportRowTable = {
+    &kKwFieldCharacterRowTable, uint32_t(sizeof kFieldRows / sizeof kFieldRows[0]), kFieldRows};
 const KwObjectPropertyTable kKwFieldRangeExportRowTable = {
-    &kKwObjectPropertyTable, kRowCount, kRows<TextRange, kKwChunkRowCharacters>};
+    &kKwObjectPropertyTable, uint32_t(sizeof kRangeRows / sizeof kRangeRows[0]), kRangeRows};

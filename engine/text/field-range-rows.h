@@ -14,8 +14,8 @@ struct KwObjectPropertyTable;
 extern const KwObjectPropertyTable kKwFieldCharacterRowTable;
 extern const KwObjectPropertyTable kKwFieldParagraphRowTable;
 extern const KwObjectPropertyTable kKwFieldTextFormRowTable;
-// The exported text forms (HTML, RTF, plain text with labels): of the whole text, between the
-// field's own table and the character rows; of a range, after the text forms.
+// The exported text forms: HTML, RTF and plain text with labels of the whole text, between the
+// field's own table and the character rows; HTML and RTF of a range, after its text forms.
 extern const KwObjectPropertyTable kKwFieldExportRowTable;
 extern const KwObjectPropertyTable kKwFieldRangeExportRowTable;
 

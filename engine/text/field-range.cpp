@@ -148,6 +148,53 @@ void KwFieldRangeVisitBlocks(KwField& field, uint32_t part, int32_t start, int32
         });
 }
 
+// --- characters and code units ---
+
+bool KwFieldCharactersBefore(KwField& field, uint32_t part, int32_t position, int32_t& r_count) {
+    int32_t start = position, finish = position;
+    KwParagraph* paragraph = KwFieldRangeFirstParagraph(field, part, start, finish);
+    if (paragraph == nullptr)
+        return false;
+    int64_t count = 0;
+    KwParagraph* each = field.resolveParagraphs(part);
+    for (; each != paragraph; each = each->nextParagraph()) {
+        KwRange characters = {};
+        if (!KwStringUnmapIndices(each->getText(), kKwCharUnitGrapheme, 0,
+                                  uindex_t(each->getLength()), characters))
+            return false;
+        count += int64_t(characters.length) + 1;
+    }
+    KwRange characters = {};
+    if (!KwStringUnmapIndices(paragraph->getText(), kKwCharUnitGrapheme, 0, uindex_t(start),
+                              characters))
+        return false;
+    r_count = int32_t(std::min<int64_t>(count + characters.length, INT32_MAX));
+    return true;
+}
+
+int32_t KwFieldPositionOfCharacter(KwField& field, uint32_t part, int32_t character) {
+    KwParagraph* first = field.resolveParagraphs(part);
+    int64_t position = 0;
+    KwParagraph* paragraph = first;
+    for (;;) {
+        KwRange characters = {};
+        KwStringRef text = paragraph->getText();
+        uindex_t length = uindex_t(paragraph->getLength());
+        if (!KwStringUnmapIndices(text, kKwCharUnitGrapheme, 0, length, characters))
+            return int32_t(position);
+        if (character <= int32_t(characters.length) || paragraph->nextParagraph() == first) {
+            KwRange units = {};
+            uindex_t wanted = uindex_t(std::clamp(character, 0, int32_t(characters.length)));
+            if (!KwStringMapIndices(text, kKwCharUnitGrapheme, 0, wanted, units))
+                return int32_t(position);
+            return int32_t(std::min<int64_t>(position + units.length, INT32_MAX));
+        }
+        character -= int32_t(characters.length) + 1;
+        position += int64_t(length) + 1;
+        paragraph = paragraph->nextParagraph();
+    }
+}
+
 // --- writes ---
 
 namespace {
@@ -212,6 +259,9 @@ void KwParagraphSetBlocksInRange(KwParagraph& paragraph, int32_t start, int32_t 
         block = next;
     }
     paragraph.markBlocksChanged(split);
+    // Lines point at blocks: an open paragraph is laid out again before anything reads them.
+    if (paragraph.isOpen())
+        paragraph.layout();
 }
 
 void KwFieldRangeSetBlocks(KwExecContext& ctxt, KwField& field, bool layout, uint32_t part,
@@ -240,6 +290,8 @@ void KwFieldRangeSetParagraphs(KwExecContext& ctxt, KwField& field, bool layout,
         setter(paragraph);
         paragraph.freeAttributesIfEmpty();
         paragraph.markBlocksChanged(false);
+        if (paragraph.isOpen())
+            paragraph.layout();
         return !ctxt.hasError();
     });
 }

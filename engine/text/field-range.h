@@ -57,6 +57,13 @@ bool KwFieldSetRangeProperty(KwExecContext& ctxt, KwField& field, uint32_t part,
 KwParagraph* KwFieldRangeFirstParagraph(KwField& field, uint32_t part, int32_t& x_start,
                                         int32_t& x_finish, int32_t* r_number = nullptr);
 
+// The characters (graphemes) of the part's text before the position, each break counting one;
+// false when the text cannot be measured.
+bool KwFieldCharactersBefore(KwField& field, uint32_t part, int32_t position, int32_t& r_count);
+// The code-unit position of the 0-based character of the part's text (each break counting one);
+// a character past the end gives the end.
+int32_t KwFieldPositionOfCharacter(KwField& field, uint32_t part, int32_t character);
+
 // Visits the blocks the range covers in order (the one holding start first) until visit answers
 // false. A range ending at a paragraph's end or just after its break stays in that paragraph.
 void KwFieldRangeVisitBlocks(KwField& field, uint32_t part, int32_t start, int32_t finish,

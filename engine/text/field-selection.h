@@ -29,7 +29,6 @@ enum : uint32_t {
     kKwFieldStateSendingTextChanged = 0x80000,
     kKwFieldStateDragHover = 0x100000, // a drag hovers over the field
     kKwFieldStateMenuField = 0x200000, // the list field of a button's menu takes keys
-    kKwFieldStateImporting = 0x400000, // styled text is being imported into the field
 };
 
 // The kinds of a field's undo record.

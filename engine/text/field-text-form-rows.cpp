@@ -26,6 +26,10 @@ enum : uint32_t {
     kPropertyFormattedRect = 559,
     kPropertyText = 568,
     kPropertyUnicodeText = 569,
+    kPropertyPlainText = 574,
+    kPropertyUnicodePlainText = 575,
+    kPropertyFormattedText = 576,
+    kPropertyUnicodeFormattedText = 577,
     kPropertyStyledText = 572,
     kPropertyFormattedStyledText = 573,
     kPropertyCharIndex = 592,
@@ -40,21 +44,37 @@ void Fail(KwExecContext& ctxt) {
 
 // --- text ---
 
-bool CopyRangeText(const void* target, KwStringRef& r_text) {
+// The range's text in one of the export's forms: as it stands, with list labels, or with a
+// line feed at every wrap point too.
+enum class TextForm { kText, kPlain, kFormatted };
+bool ExportRange(const void* target, TextForm form, KwStringRef& r_text) {
     const KwFieldRangeTarget& range = KwFieldRangeOfTarget(target);
-    KwStringRef whole = nullptr;
-    if (!KwFieldOfRangeTarget(target).copyPlainText(range.part, whole))
-        return false;
-    uindex_t length = KwStringGetLength(whole);
-    uindex_t start = std::min(uindex_t(std::max(range.start, 0)), length);
-    uindex_t end = std::clamp(uindex_t(std::max(range.finish, 0)), start, length);
-    bool copied = KwStringCopySubstring(whole, start, end - start, r_text);
-    KwValueRelease(whole);
-    return copied;
+    KwField& field = KwFieldOfRangeTarget(target);
+    switch (form) {
+    case TextForm::kText:
+        return field.exportText(range.part, range.start, range.finish, r_text);
+    case TextForm::kPlain:
+        return field.exportPlainText(range.part, range.start, range.finish, r_text);
+    case TextForm::kFormatted:
+        return field.exportFormattedText(range.part, range.start, range.finish, r_text);
+    }
+    return false;
 }
-void getText(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
-    if (!CopyRangeText(target, r_value))
+template <TextForm form> void getText(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
+    if (!ExportRange(target, form, r_value))
         Fail(ctxt);
+}
+template <TextForm form>
+void getUnicodeText(KwExecContext& ctxt, const void* target, KwValueRef& r_value) {
+    KwStringRef text = nullptr;
+    KwDataRef data = nullptr;
+    bool done = ExportRange(target, form, text) &&
+                KwStringEncode(text, kKwStringEncodingUTF16, false, data);
+    if (text != nullptr)
+        KwValueRelease(text);
+    if (!done)
+        return Fail(ctxt);
+    r_value = data;
 }
 void setText(KwExecContext& ctxt, const void* target, KwStringRef value) {
     const KwFieldRangeTarget& range = KwFieldRangeOfTarget(target);
@@ -62,17 +82,6 @@ void setText(KwExecContext& ctxt, const void* target, KwStringRef value) {
                                                    value != nullptr ? value : kKwEmptyString,
                                                    false, kKwDeleteLeaveNothing))
         Fail(ctxt);
-}
-void getUnicodeText(KwExecContext& ctxt, const void* target, KwValueRef& r_value) {
-    KwStringRef text = nullptr;
-    KwDataRef data = nullptr;
-    bool done = CopyRangeText(target, text) &&
-                KwStringEncode(text, kKwStringEncodingUTF16, false, data);
-    if (text != nullptr)
-        KwValueRelease(text);
-    if (!done)
-        return Fail(ctxt);
-    r_value = data;
 }
 void setUnicodeText(KwExecContext& ctxt, const void* target, KwValueRef value) {
     KwDataRef data = nullptr;
@@ -108,58 +117,10 @@ void setStyledText(KwExecContext& ctxt, const void* target, KwValueRef value) {
 
 // --- character and line numbers ---
 
-// The characters (graphemes) of the part's text before the position, each break counting one.
-bool CharactersBefore(KwField& field, uint32_t part, int32_t position, int32_t& r_count) {
-    int32_t start = position, finish = position, number = 0;
-    KwParagraph* paragraph = KwFieldRangeFirstParagraph(field, part, start, finish, &number);
-    if (paragraph == nullptr)
-        return false;
-    int64_t count = 0;
-    KwParagraph* each = field.resolveParagraphs(part);
-    for (; each != paragraph; each = each->nextParagraph()) {
-        KwRange characters = {};
-        if (!KwStringUnmapIndices(each->getText(), kKwCharUnitGrapheme, 0,
-                                  uindex_t(each->getLength()), characters))
-            return false;
-        count += int64_t(characters.length) + 1;
-    }
-    KwRange characters = {};
-    if (!KwStringUnmapIndices(paragraph->getText(), kKwCharUnitGrapheme, 0, uindex_t(start),
-                              characters))
-        return false;
-    r_count = int32_t(std::min<int64_t>(count + characters.length, INT32_MAX));
-    return true;
-}
-
-// The code-unit position of the character (0-based, each break counting one) in the part's text;
-// a character past the end is the end.
-int32_t PositionOfCharacter(KwField& field, uint32_t part, int32_t character) {
-    KwParagraph* first = field.resolveParagraphs(part);
-    int64_t position = 0;
-    KwParagraph* paragraph = first;
-    for (;;) {
-        KwRange characters = {};
-        KwStringRef text = paragraph->getText();
-        uindex_t length = uindex_t(paragraph->getLength());
-        if (!KwStringUnmapIndices(text, kKwCharUnitGrapheme, 0, length, characters))
-            return int32_t(position);
-        if (character <= int32_t(characters.length) || paragraph->nextParagraph() == first) {
-            KwRange units = {};
-            uindex_t wanted = uindex_t(std::clamp(character, 0, int32_t(characters.length)));
-            if (!KwStringMapIndices(text, kKwCharUnitGrapheme, 0, wanted, units))
-                return int32_t(position);
-            return int32_t(std::min<int64_t>(position + units.length, INT32_MAX));
-        }
-        character -= int32_t(characters.length) + 1;
-        position += int64_t(length) + 1;
-        paragraph = paragraph->nextParagraph();
-    }
-}
-
 void getCharIndex(KwExecContext& ctxt, const void* target, uint32_t& r_value) {
     const KwFieldRangeTarget& range = KwFieldRangeOfTarget(target);
     int32_t count = 0;
-    if (!CharactersBefore(KwFieldOfRangeTarget(target), range.part, range.start, count))
+    if (!KwFieldCharactersBefore(KwFieldOfRangeTarget(target), range.part, range.start, count))
         return Fail(ctxt);
     r_value = uint32_t(count) + 1;
 }
@@ -248,7 +209,7 @@ void getFlaggedRanges(KwExecContext& ctxt, const void* target, KwStringRef& r_va
     const KwFieldRangeTarget& range = KwFieldRangeOfTarget(target);
     KwField& field = KwFieldOfRangeTarget(target);
     int32_t before = 0;
-    if (!CharactersBefore(field, range.part, range.start, before))
+    if (!KwFieldCharactersBefore(field, range.part, range.start, before))
         return Fail(ctxt);
     std::vector<std::pair<int32_t, int32_t>> runs;
     bool measured = true, first = true;
@@ -312,7 +273,7 @@ void setFlaggedRanges(KwExecContext& ctxt, const void* target, KwStringRef value
     const KwFieldRangeTarget& range = KwFieldRangeOfTarget(target);
     KwField& field = KwFieldOfRangeTarget(target);
     int32_t before = 0;
-    if (!CharactersBefore(field, range.part, range.start, before))
+    if (!KwFieldCharactersBefore(field, range.part, range.start, before))
         return Fail(ctxt);
     auto flag = [&](int32_t start, int32_t finish, bool on) {
         KwFieldRangeVisitParagraphs(
@@ -329,8 +290,8 @@ void setFlaggedRanges(KwExecContext& ctxt, const void* target, KwStringRef value
     for (const auto& [first, last] : pairs) {
         if (first < 1 || last < first)
             continue;
-        int32_t start = PositionOfCharacter(field, range.part, before + first - 1);
-        int32_t finish = PositionOfCharacter(field, range.part, before + last);
+        int32_t start = KwFieldPositionOfCharacter(field, range.part, before + first - 1);
+        int32_t finish = KwFieldPositionOfCharacter(field, range.part, before + last);
         flag(std::max(start, range.start), std::min(finish, range.finish), true);
     }
 }
@@ -346,10 +307,17 @@ constexpr KwPropertyInfo FormRow(uint32_t id, bool effective, KwPropertyAccessor
 }
 
 const KwPropertyInfo kTextFormRows[] = {
-    Row(kPropertyText, kKwPropertyTypeString, KwPropertyAccess(getText),
+    Row(kPropertyText, kKwPropertyTypeString, KwPropertyAccess(getText<TextForm::kText>),
         KwPropertyAccess(setText)),
-    Row(kPropertyUnicodeText, kKwPropertyTypeAny, KwPropertyAccess(getUnicodeText),
-        KwPropertyAccess(setUnicodeText)),
+    Row(kPropertyUnicodeText, kKwPropertyTypeAny,
+        KwPropertyAccess(getUnicodeText<TextForm::kText>), KwPropertyAccess(setUnicodeText)),
+    Row(kPropertyPlainText, kKwPropertyTypeString, KwPropertyAccess(getText<TextForm::kPlain>)),
+    Row(kPropertyUnicodePlainText, kKwPropertyTypeAny,
+        KwPropertyAccess(getUnicodeText<TextForm::kPlain>)),
+    Row(kPropertyFormattedText, kKwPropertyTypeString,
+        KwPropertyAccess(getText<TextForm::kFormatted>)),
+    Row(kPropertyUnicodeFormattedText, kKwPropertyTypeAny,
+        KwPropertyAccess(getUnicodeText<TextForm::kFormatted>)),
     FormRow(kPropertyStyledText, false, KwPropertyAccess(getStyledText<false, false>),
             KwPropertyAccess(setStyledText)),
     FormRow(kPropertyStyledText, true, KwPropertyAccess(getStyledText<false, true>)),

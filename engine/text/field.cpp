@@ -233,24 +233,28 @@ bool KwField::setPlainText(uint32_t card_id, KwStringRef text) {
             delete static_cast<KwParagraph*>(built);
         return false;
     }
-    replaceCardParagraphs(card_id, built);
-    return true;
+    return setAllParagraphs(card_id, static_cast<KwParagraph*>(built));
 }
 
-void KwField::replaceCardParagraphs(uint32_t card_id, KwListNode*& x_built) {
+bool KwField::setAllParagraphs(uint32_t card_id, KwParagraph* paragraphs) {
+    if (paragraphs == nullptr || resolveParagraphs(card_id) == nullptr) {
+        KwDeleteRing(paragraphs);
+        return false;
+    }
+    KwListNode* built = paragraphs;
+    KwForEachInRing(paragraphs, [&](KwParagraph* paragraph) { paragraph->setOwner(this); });
     KwListNode*& list = paragraphListOf(card_id);
     bool shown = &list == &shownList();
     if (shown)
         focused_ = top_ = selection_start_ = selection_end_ = nullptr;
     while (list != nullptr)
         delete static_cast<KwParagraph*>(list);
-    KwForEachInRing(static_cast<KwParagraph*>(x_built),
-                    [&](KwParagraph* paragraph) { paragraph->setOwner(this); });
-    KwMoveRing(x_built, list);
+    KwMoveRing(built, list);
     if (shown && getOpenCount() != 0) {
         KwForEachInRing(getParagraphs(), [&](KwParagraph* paragraph) { paragraph->open(font_); });
         relayout(Relayout::kFromTop);
     }
+    return true;
 }
 
 KwListNode*& KwField::shownList() {

@@ -157,6 +157,9 @@ class KwField : public KwFieldBase {
     // The card's text, one line per paragraph.
     bool copyPlainText(uint32_t card_id, KwStringRef& r_text);
 
+    // Replaces the card's paragraphs with the list, which the field takes over.
+    bool setAllParagraphs(uint32_t card_id, KwParagraph* list);
+
     // --- text export and import (text-walk.cpp, text-export.cpp, html-*.cpp, rtf-*.cpp). Ranges
     // are offsets over the card's text, 0 to 0x7fffffff for all of it. ---
     bool walkParagraphs(uint32_t flags, KwParagraph* first, int32_t start, int32_t end,
@@ -181,6 +184,8 @@ class KwField : public KwFieldBase {
     // asked for meanwhile is refused with the result set.
     bool setHtmlText(uint32_t card_id, int32_t start, int32_t end, KwValueRef html);
     bool setRtfText(uint32_t card_id, int32_t start, int32_t end, KwStringRef rtf);
+    bool isImportingText() const { return importing_text_; }
+    void setImportingText(bool on) { importing_text_ = on; }
 
     // --- per-card data (field-card-data.cpp) ---
     KwCardData* getCardDataRing() const;
@@ -267,6 +272,7 @@ class KwField : public KwFieldBase {
 
     // --- the selection and editing (field-selection.cpp, field-edit.cpp). Positions count
     // UTF-16 code units over the whole shown text, each paragraph break as one. ---
+    // The length plus one of every shown paragraph: one more than the text's last position.
     int32_t countChars() const;
     // The paragraph holding the position, with the position made relative to it (a position past
     // the text gives the last paragraph at its end); its 1-based number when asked.
@@ -402,8 +408,6 @@ class KwField : public KwFieldBase {
     void freeParagraphs();
     // The shown paragraphs go back to the first node, closed.
     void storeParagraphs();
-    // The card's paragraphs become those built (taken over), owned and, when shown, opened.
-    void replaceCardParagraphs(uint32_t card_id, KwListNode*& x_built);
     // Splits head at the index and puts the paragraphs (taken over) between the parts, joining
     // the first onto head (keeping head's attributes when join) and the tail onto the last;
     // answers the paragraph the tail joined, with the caret at the join.
@@ -457,6 +461,7 @@ class KwField : public KwFieldBase {
     int32_t found_start_ = 0;
     int32_t found_length_ = 0;
     uint32_t found_card_ = 0; // the card whose text the box is in
+    bool importing_text_ = false;
 };
 
 inline KwField* KwFieldFromObject(KwObject* object) {

@@ -8,7 +8,6 @@
 
 #include "base/display-colors.h"
 #include "base/script-run-globals.h"
-#include "text/field-selection.h"
 #include "text/field.h"
 #include "text/paragraph.h"
 #include "text/ring-walk.h"
@@ -997,14 +996,14 @@ KwParagraph* KwField::importHtml(KwValueRef html) {
 }
 
 bool KwField::setHtmlText(uint32_t card_id, int32_t start, int32_t end, KwValueRef html) {
-    if (getState(kKwFieldStateImporting)) {
+    if (isImportingText()) {
         KwResultSetText("can't set HTMLtext while images are loading");
         return true;
     }
-    setState(true, kKwFieldStateImporting);
+    setImportingText(true);
     KwParagraph* paragraphs = importHtml(html);
     if (paragraphs != nullptr)
         setParagraphsInRange(paragraphs, card_id, start, end, false);
-    setState(false, kKwFieldStateImporting);
+    setImportingText(false);
     return paragraphs != nullptr;
 }

@@ -8,7 +8,6 @@
 #include "text/text-walk.h"
 
 #include "system/system-interface.h"
-#include "text/field-selection.h"
 #include "text/field.h"
 #include "text/paragraph.h"
 #include "text/ring-walk.h"
@@ -1080,10 +1079,10 @@ KwParagraph* KwImportRtf(KwField* owner, KwStringRef rtf) {
 }
 
 bool KwField::setRtfText(uint32_t card_id, int32_t start, int32_t end, KwStringRef rtf) {
-    setState(true, kKwFieldStateImporting);
+    setImportingText(true);
     KwParagraph* paragraphs = KwImportRtf(this, rtf);
     if (paragraphs != nullptr)
         setParagraphsInRange(paragraphs, card_id, start, end, false);
-    setState(false, kKwFieldStateImporting);
+    setImportingText(false);
     return paragraphs != nullptr;
 }

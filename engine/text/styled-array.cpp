@@ -7,10 +7,9 @@
 #include "exec/exec-context.h"
 #include "text/block.h"
 #include "text/field-range.h"
-#include "text/field-selection.h"
-#include "text/line.h"
 #include "text/paragraph.h"
 #include "text/tab-lists.h"
+#include "text/text-walk.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,11 +51,10 @@ bool StoreNumber(KwArrayRef array, const char* key, int32_t number) {
 bool StoreBool(KwArrayRef array, const char* key, bool on) {
     return StoreValue(array, key, on ? kKwTrue : kKwFalse);
 }
-std::string ColorText(uint32_t red, uint32_t green, uint32_t blue) {
-    return std::to_string(red) + "," + std::to_string(green) + "," + std::to_string(blue);
-}
+// "%u,%u,%u" of the red, green and blue bytes of 0x..RRGGBB.
 std::string PackedColorText(uint32_t packed) {
-    return ColorText((packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF);
+    return std::to_string((packed >> 16) & 0xFF) + "," + std::to_string((packed >> 8) & 0xFF) +
+           "," + std::to_string(packed & 0xFF);
 }
 
 const char* const kAlignNames[] = {"left", "center", "right", "justify"};
@@ -65,205 +63,178 @@ const char* const kListStyleNames[] = {"",           "disc",        "circle",
                                        "upper latin", "lower roman", "upper roman",
                                        "skip"};
 
-// --- export ---
+// --- export, through the text walker ---
 
-bool ParagraphStyle(const KwParagraph& paragraph, bool effective, KwArrayRef& r_style) {
+bool ParagraphStyle(const KwParagraphStyleRecord& record, bool effective, KwArrayRef& r_style) {
     if (!KwArrayCreateMutable(r_style))
         return false;
-    auto set = [&](uint32_t flag) { return paragraph.hasAttribute(flag); };
-    auto shown = [&](uint32_t flag) { return effective || set(flag); };
+    auto shown = [&](uint8_t flags, uint8_t bit) { return effective || (flags & bit) != 0; };
     bool ok = true;
-    if (shown(kKwParagraphAttrTextAlign))
-        ok &= StoreText(r_style, "textAlign", kAlignNames[paragraph.getTextAlign() & 3]);
-    if (set(kKwParagraphAttrListStyle)) {
-        ok &= StoreText(r_style, "listStyle", kListStyleNames[std::min<uint8_t>(paragraph.getListStyle(), 9)]);
-        ok &= StoreNumber(r_style, "listDepth", paragraph.getListDepth() + 1);
-        if (set(kKwParagraphAttrListIndent))
-            ok &= StoreNumber(r_style, "listIndent", paragraph.getListIndent());
+    if (shown(record.flags0, kKwParaFlag0TextAlign))
+        ok &= StoreText(r_style, "textAlign", kAlignNames[KwParaLayoutAlign(record.layout)]);
+    bool list_indent = (record.flags1 & kKwParaFlag1ListIndent) != 0;
+    if ((record.flags0 & kKwParaFlag0ListStyle) != 0) {
+        uint32_t style = std::min<uint32_t>(KwParaLayoutListStyle(record.layout), 9);
+        ok &= StoreText(r_style, "listStyle", kListStyleNames[style]);
+        ok &= StoreNumber(r_style, "listDepth", int32_t(KwParaLayoutListDepth(record.layout)));
+        if (list_indent)
+            ok &= StoreNumber(r_style, "listIndent", record.listIndent);
     }
-    if (!set(kKwParagraphAttrListIndent) && shown(kKwParagraphAttrFirstIndent))
-        ok &= StoreNumber(r_style, "firstIndent", paragraph.getFirstIndent());
-    if (shown(kKwParagraphAttrLeftIndent))
-        ok &= StoreNumber(r_style, "leftIndent", paragraph.getLeftIndent());
-    if (set(kKwParagraphAttrListIndex))
-        ok &= StoreNumber(r_style, "listIndex", paragraph.getListIndex());
-    if (shown(kKwParagraphAttrRightIndent))
-        ok &= StoreNumber(r_style, "rightIndent", paragraph.getRightIndent());
-    if (shown(kKwParagraphAttrSpaceAbove))
-        ok &= StoreNumber(r_style, "spaceAbove", paragraph.getSpaceAbove());
-    if (shown(kKwParagraphAttrSpaceBelow))
-        ok &= StoreNumber(r_style, "spaceBelow", paragraph.getSpaceBelow());
-    if (shown(kKwParagraphAttrTabStops)) {
-        uint16_t count = 0;
-        bool columns = false;
-        const uint16_t* stops = paragraph.getTabStops(count, columns);
+    if (!list_indent && shown(record.flags0, kKwParaFlag0FirstIndent))
+        ok &= StoreNumber(r_style, "firstIndent", record.firstIndent);
+    if (shown(record.flags0, kKwParaFlag0LeftIndent))
+        ok &= StoreNumber(r_style, "leftIndent", record.leftIndent);
+    if ((record.flags2 & kKwParaFlag2ListIndex) != 0)
+        ok &= StoreNumber(r_style, "listIndex", record.listIndex);
+    if (shown(record.flags0, kKwParaFlag0RightIndent))
+        ok &= StoreNumber(r_style, "rightIndent", record.rightIndent);
+    if (shown(record.flags0, kKwParaFlag0SpaceAbove))
+        ok &= StoreNumber(r_style, "spaceAbove", record.spaceAbove);
+    if (shown(record.flags0, kKwParaFlag0SpaceBelow))
+        ok &= StoreNumber(r_style, "spaceBelow", record.spaceBelow);
+    if (shown(record.flags0, kKwParaFlag0TabStops)) {
         KwStringRef text = nullptr;
-        ok &= KwTabListFormat(stops, stops != nullptr ? count : 0, false, text) &&
+        ok &= KwTabListFormat(record.tabStops, record.tabStops != nullptr ? record.tabCount : 0,
+                              false, text) &&
               StoreAndRelease(r_style, "tabStops", text);
     }
-    uint32_t color = 0;
-    if (set(kKwParagraphAttrBackgroundColor) && paragraph.getBackgroundColor(color))
-        ok &= StoreText(r_style, "backgroundColor", PackedColorText(color));
-    if (shown(kKwParagraphAttrBorderWidth))
-        ok &= StoreNumber(r_style, "borderWidth", paragraph.getBorderWidth());
-    if (shown(kKwParagraphAttrHGrid))
-        ok &= StoreBool(r_style, "hGrid", paragraph.getHGrid());
-    if (shown(kKwParagraphAttrVGrid))
-        ok &= StoreBool(r_style, "vGrid", paragraph.getVGrid());
-    if (shown(kKwParagraphAttrBorderColor) && paragraph.getBorderColor(color))
-        ok &= StoreText(r_style, "borderColor", PackedColorText(color));
-    if (shown(kKwParagraphAttrDontWrap))
-        ok &= StoreBool(r_style, "dontWrap", paragraph.getDontWrap());
-    if (shown(kKwParagraphAttrPadding))
-        ok &= StoreNumber(r_style, "padding", paragraph.getPadding());
+    if ((record.flags1 & kKwParaFlag1BackgroundColor) != 0)
+        ok &= StoreText(r_style, "backgroundColor", PackedColorText(record.backgroundColor));
+    if (shown(record.flags1, kKwParaFlag1BorderWidth))
+        ok &= StoreNumber(r_style, "borderWidth", record.borderWidth);
+    if (shown(record.flags1, kKwParaFlag1HGrid))
+        ok &= StoreBool(r_style, "hGrid", (record.switches & kKwParaSwitchHGrid) != 0);
+    if (shown(record.flags1, kKwParaFlag1VGrid))
+        ok &= StoreBool(r_style, "vGrid", (record.switches & kKwParaSwitchVGrid) != 0);
+    if (shown(record.flags1, kKwParaFlag1BorderColor))
+        ok &= StoreText(r_style, "borderColor", PackedColorText(record.borderColor));
+    if (shown(record.flags1, kKwParaFlag1DontWrap))
+        ok &= StoreBool(r_style, "dontWrap", (record.switches & kKwParaSwitchDontWrap) != 0);
+    if (shown(record.flags1, kKwParaFlag1Padding))
+        ok &= StoreNumber(r_style, "padding", record.padding);
     return ok;
 }
 
-bool CharacterStyle(KwField& field, const KwBlock& block, bool effective, KwArrayRef& r_style) {
+bool CharacterStyle(const KwCharacterStyleRecord& record, bool effective, KwArrayRef& r_style) {
     if (!KwArrayCreateMutable(r_style))
         return false;
+    auto shown = [&](uint8_t bit) { return effective || (record.flags & bit) != 0; };
     bool ok = true;
-    if (const KwBlockColor* color = block.getTextColor())
-        ok &= StoreText(r_style, "textColor", ColorText(color->red >> 8, color->green >> 8,
-                                                        color->blue >> 8));
-    else if (effective) {
-        KwColor fore = {};
-        KwStringRef name = nullptr;
-        field.getEffectiveSlotColor(0, fore, name);
-        ok &= StoreText(r_style, "textColor", ColorText(fore.red >> 8, fore.green >> 8,
-                                                        fore.blue >> 8));
-    }
-    if (const KwBlockColor* color = block.getBackgroundColor())
-        ok &= StoreText(r_style, "backgroundColor", ColorText(color->red >> 8,
-                                                              color->green >> 8,
-                                                              color->blue >> 8));
-    if (KwStringRef link = block.getLinkText())
-        ok &= StoreValue(r_style, "linkText", link);
-    if (KwStringRef source = block.getImageSource())
-        ok &= StoreValue(r_style, "imageSource", source);
-    KwNameRef field_font = nullptr;
-    uint16_t field_size = 0, field_style = 0;
-    field.getEffectiveFont(field_font, field_size, field_style);
-    KwNameRef font = nullptr;
-    if (block.getTextFont(font) || (effective && (font = field_font) != nullptr))
-        ok &= StoreValue(r_style, "textFont", KwNameGetString(font));
-    uint16_t style = 0;
-    if (block.getTextStyle(style) || effective) {
-        if (!block.getFlag(kKwBlockFlagTextStyle))
-            style = field.getEffectiveTextStyle();
+    if (shown(kKwCharFlagTextColor))
+        ok &= StoreText(r_style, "textColor", PackedColorText(record.textColor));
+    if ((record.flags & kKwCharFlagBackgroundColor) != 0)
+        ok &= StoreText(r_style, "backgroundColor", PackedColorText(record.backgroundColor));
+    if ((record.flags & kKwCharFlagLinkText) != 0 && record.linkText != nullptr)
+        ok &= StoreValue(r_style, "linkText", record.linkText);
+    if ((record.flags & kKwCharFlagImageSource) != 0 && record.imageSource != nullptr)
+        ok &= StoreValue(r_style, "imageSource", record.imageSource);
+    if (shown(kKwCharFlagTextFont) && record.textFont != nullptr)
+        ok &= StoreValue(r_style, "textFont", KwNameGetString(record.textFont));
+    if (shown(kKwCharFlagTextStyle)) {
         KwStringRef text = nullptr;
-        ok &= KwTextAttributeFormat(kKwTextAttributeTextStyle, style, text) &&
+        ok &= KwTextAttributeFormat(kKwTextAttributeTextStyle, record.textStyle, text) &&
               StoreAndRelease(r_style, "textStyle", text);
     }
-    uint16_t size = 0;
-    if (block.getTextSize(size) || (effective && (size = field_size) != 0))
-        ok &= StoreNumber(r_style, "textSize", size);
-    if (block.getFlag(kKwBlockFlagTextShift))
-        ok &= StoreNumber(r_style, "textShift", block.getTextShift());
+    if (shown(kKwCharFlagTextSize))
+        ok &= StoreNumber(r_style, "textSize", record.textSize);
+    if ((record.flags1 & kKwCharFlag1TextShift) != 0)
+        ok &= StoreNumber(r_style, "textShift", record.textShift);
     return ok;
 }
 
-// One paragraph's part [from, to): the runs of equal neighbouring blocks, broken at the line ends
-// when formatted (each line but the last ending in a vertical tab).
-class ParagraphExport {
-  public:
-    ParagraphExport(KwField& field, bool formatted, bool effective)
-        : field_(field), formatted_(formatted), effective_(effective) {}
+// Builds the text array from the walk's events: a paragraph array at each paragraph's begin, its
+// runs as they come, a vertical tab after a run that ends a line.
+struct ArrayExport {
+    bool effective;
+    KwArrayRef text = nullptr;
+    KwArrayRef paragraph = nullptr;
+    KwArrayRef runs = nullptr;
+    KwArrayRef run = nullptr; // the pending one
+    KwStringRef run_text = nullptr;
+    int32_t paragraph_count = 0, run_count = 0;
 
-    bool run(KwParagraph& paragraph, int32_t from, int32_t to, KwArrayRef& r_array) {
-        if (!KwArrayCreateMutable(r_array))
-            return false;
-        bool ok = true;
-        if (paragraph.hasAttributes() || effective_) {
-            KwArrayRef style = nullptr;
-            ok &= ParagraphStyle(paragraph, effective_, style) &&
-                  StoreAndRelease(r_array, "style", style);
-        }
-        if (paragraph.hasAttribute(kKwParagraphAttrMetadata))
-            ok &= StoreValue(r_array, "metadata", paragraph.getMetadata());
-        if (paragraph.isHidden())
-            ok &= StoreBool(r_array, "hidden", true);
-        KwArrayRef runs = nullptr;
-        ok &= KwArrayCreateMutable(runs) && addRuns(paragraph, from, to, runs) &&
-              StoreAndRelease(r_array, "runs", runs);
-        return ok;
+    ~ArrayExport() {
+        for (KwValueRef value : {KwValueRef(text), KwValueRef(paragraph), KwValueRef(runs),
+                                 KwValueRef(run), KwValueRef(run_text)})
+            if (value != nullptr)
+                KwValueRelease(value);
     }
 
-  private:
-    // The ends of the paragraph's lines but the last, when formatted.
-    std::vector<int32_t> lineEnds(KwParagraph& paragraph) const {
-        std::vector<int32_t> ends;
-        KwLine* first = formatted_ ? paragraph.getLines() : nullptr;
-        for (KwLine* line = first; line != nullptr && line->nextLine() != first;
-             line = line->nextLine()) {
-            int32_t start = 0, length = 0;
-            line->getRange(start, length);
-            ends.push_back(start + length);
-        }
-        return ends;
-    }
-
-    bool addRuns(KwParagraph& paragraph, int32_t from, int32_t to, KwArrayRef runs) {
-        to = std::min(to, paragraph.getLength());
-        std::vector<int32_t> breaks = lineEnds(paragraph);
-        KwBlock* first = paragraph.getBlocks();
-        KwBlock* block = first;
-        int32_t count = 0;
-        bool ok = true;
-        int32_t at = from;
-        while (ok && at < to && block != nullptr) {
-            while (block->getEnd() <= at && block->nextBlock() != first)
-                block = block->nextBlock();
-            // The run: this block and the equal ones after it, up to a line end.
-            KwBlock* last = block;
-            while (last->nextBlock() != first && last->nextBlock()->sameAs(*block, true))
-                last = last->nextBlock();
-            int32_t end = std::min(last->getEnd(), to);
-            bool line_break = false;
-            for (int32_t line_end : breaks)
-                if (line_end > at && line_end < end) {
-                    end = line_end;
-                    line_break = true;
-                    break;
-                } else if (line_end == end && end < to) {
-                    line_break = true;
-                }
-            if (end <= at)
-                break;
-            KwArrayRef run = nullptr;
-            ok = makeRun(paragraph, *block, at, end, line_break, run) &&
-                 KwArrayStoreValueAtIndex(runs, ++count, run);
-            if (run != nullptr)
-                KwValueRelease(run);
-            at = end;
-        }
-        return ok;
-    }
-
-    bool makeRun(KwParagraph& paragraph, const KwBlock& block, int32_t start, int32_t end,
-                 bool line_break, KwArrayRef& r_run) {
-        KwStringRef text = nullptr;
-        if (!KwArrayCreateMutable(r_run) ||
-            !KwStringMutableCopySubstring(paragraph.getText(), uindex_t(start),
-                                          uindex_t(end - start), text))
-            return false;
-        unichar_t vertical_tab = kKwCharVerticalTab;
+    bool storePendingRun() {
+        if (run == nullptr)
+            return true;
         KwStringRef frozen = nullptr;
-        bool ok = (!line_break || KwStringAppendChars(text, &vertical_tab, 1)) &&
-                  KwStringCopyAndRelease(text, frozen) && StoreAndRelease(r_run, "text", frozen);
-        if (block.getFlag(kKwBlockFlagMetadata))
-            ok &= StoreValue(r_run, "metadata", block.getMetadata());
-        if ((block.getFlags() & kKwBlockAttributeFlags) != 0 || effective_) {
+        bool ok = KwStringCopyAndRelease(run_text, frozen) &&
+                  StoreAndRelease(run, "text", frozen) &&
+                  KwArrayStoreValueAtIndex(runs, run_count, run);
+        run_text = nullptr;
+        KwValueRelease(run);
+        run = nullptr;
+        return ok;
+    }
+
+    bool beginParagraph(const KwTextWalkEvent& event) {
+        paragraph_count++;
+        run_count = 0;
+        if (!KwArrayCreateMutable(paragraph) || !KwArrayCreateMutable(runs))
+            return false;
+        bool ok = true;
+        if (event.hasParagraphStyle || effective) {
             KwArrayRef style = nullptr;
-            ok &= CharacterStyle(field_, block, effective_, style) &&
-                  StoreAndRelease(r_run, "style", style);
+            ok &= ParagraphStyle(event.paragraphStyle, effective, style) &&
+                  StoreAndRelease(paragraph, "style", style);
+        }
+        const KwParagraphStyleRecord& record = event.paragraphStyle;
+        if ((record.flags2 & kKwParaFlag2Metadata) != 0 && record.metadata != nullptr)
+            ok &= StoreValue(paragraph, "metadata", record.metadata);
+        if ((record.switches & kKwParaSwitchHidden) != 0)
+            ok &= StoreBool(paragraph, "hidden", true);
+        return ok;
+    }
+
+    bool addRun(const KwTextWalkEvent& event) {
+        if (!storePendingRun())
+            return false;
+        run_count++;
+        if (!KwArrayCreateMutable(run) ||
+            !KwStringMutableCopySubstring(event.text, uindex_t(event.start),
+                                          uindex_t(event.length), run_text))
+            return false;
+        const KwCharacterStyleRecord& record = event.characterStyle;
+        bool ok = true;
+        if ((record.flags & kKwCharFlagMetadata) != 0 && record.metadata != nullptr)
+            ok &= StoreValue(run, "metadata", record.metadata);
+        if (event.hasCharacterStyle || effective) {
+            KwArrayRef style = nullptr;
+            ok &= CharacterStyle(record, effective, style) && StoreAndRelease(run, "style", style);
         }
         return ok;
     }
 
-    KwField& field_;
-    bool formatted_;
-    bool effective_;
+    bool endParagraph() {
+        bool ok = storePendingRun() && StoreValue(paragraph, "runs", runs) &&
+                  KwArrayStoreValueAtIndex(text, paragraph_count, paragraph);
+        KwValueRelease(runs);
+        KwValueRelease(paragraph);
+        runs = paragraph = nullptr;
+        return ok;
+    }
+
+    static bool callback(void* context, KwTextWalkEventKind kind, const KwTextWalkEvent& event) {
+        auto& out = *static_cast<ArrayExport*>(context);
+        switch (kind) {
+        case kKwWalkParagraphBegin:
+            return out.beginParagraph(event);
+        case kKwWalkParagraphEnd:
+            return out.endParagraph();
+        case kKwWalkLineBreak:
+            return out.run_text == nullptr || KwStringAppendChar(out.run_text, kKwCharVerticalTab);
+        case kKwWalkNativeRun:
+        case kKwWalkUnicodeRun:
+            return out.addRun(event);
+        }
+        return true;
+    }
 };
 
 // --- import ---
@@ -625,26 +596,16 @@ class Importer {
 
 bool KwField::exportStyledArrayOfCard(uint32_t card_id, int32_t start, int32_t end,
                                       bool formatted, bool effective, KwArrayRef& r_array) {
-    KwArrayRef array = nullptr;
-    if (!KwArrayCreateMutable(array))
+    uint32_t flags = kKwWalkParagraphs | kKwWalkRuns | kKwWalkParagraphStyles |
+                     kKwWalkCharacterStyles | (effective ? uint32_t(kKwWalkEffective) : 0u) |
+                     (formatted ? uint32_t(kKwWalkLineBreaks) : 0u);
+    ArrayExport out{effective};
+    if (!KwArrayCreateMutable(out.text) ||
+        !walkCardParagraphs(flags, card_id, start, end, ArrayExport::callback, &out))
         return false;
-    ParagraphExport exporter(*this, formatted, effective);
-    bool ok = true;
-    int32_t count = 0;
-    KwFieldRangeVisitParagraphs(*this, card_id, start, end,
-                                [&](KwParagraph& paragraph, int32_t from, int32_t to) {
-                                    KwArrayRef element = nullptr;
-                                    ok = exporter.run(paragraph, from, to, element) &&
-                                         KwArrayStoreValueAtIndex(array, ++count, element);
-                                    if (element != nullptr)
-                                        KwValueRelease(element);
-                                    return ok;
-                                });
-    if (!ok) {
-        KwValueRelease(array);
-        return false;
-    }
-    return KwArrayCopyAndRelease(array, r_array);
+    KwArrayRef text = out.text;
+    out.text = nullptr;
+    return KwArrayCopyAndRelease(text, r_array);
 }
 
 KwParagraph* KwField::importStyledArray(KwExecContext& ctxt, KwValueRef value) {
@@ -658,15 +619,13 @@ KwParagraph* KwField::importStyledArray(KwExecContext& ctxt, KwValueRef value) {
 bool KwField::setStyledText(KwExecContext& ctxt, uint32_t card_id, int32_t start, int32_t end,
                             KwValueRef value) {
     KwParagraph* paragraphs = importStyledArray(ctxt, value);
-    if (paragraphs == nullptr) {
-        paragraphs = new (std::nothrow) KwParagraph;
-        if (paragraphs == nullptr)
-            return false;
-        paragraphs->setOwner(this);
-        paragraphs->ensureBlock();
-    }
-    setState(true, kKwFieldStateImporting);
+    if (paragraphs == nullptr)
+        paragraphs = KwParagraphsFromText(this, kKwEmptyString);
+    if (paragraphs == nullptr)
+        return false;
+    bool importing = isImportingText();
+    setImportingText(true);
     setParagraphsInRange(paragraphs, card_id, start, end, false);
-    setState(false, kKwFieldStateImporting);
+    setImportingText(importing);
     return true;
 }

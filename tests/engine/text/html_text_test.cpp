@@ -3,7 +3,6 @@
 #include "text_forms_fixture.h"
 
 #include "text/block.h"
-#include "text/field-selection.h"
 
 #include <string>
 
@@ -195,10 +194,10 @@ TEST_F(HtmlTextTest, EffectiveExportWritesTheFieldsValues) {
 
 TEST_F(HtmlTextTest, ANewImportWaitsForTheOneRunning) {
     setText("kept");
-    field_.setState(true, kKwFieldStateImporting);
+    field_.setImportingText(true);
     Owned<__KwString> html(MakeString("<p>new</p>"));
     EXPECT_TRUE(field_.setHtmlText(0, kKwWholeText, kKwWholeText, html.get()));
-    field_.setState(false, kKwFieldStateImporting);
+    field_.setImportingText(false);
     EXPECT_EQ(texts(), "kept");
     EXPECT_TRUE(field_.setHtmlText(0, kKwWholeText, kKwWholeText, html.get()));
     EXPECT_EQ(texts(), "new");
