@@ -74,16 +74,25 @@ void KwPutIntoObjectText(KwExecContext& ctxt, KwStringRef text, uint32_t preposi
         KwInterfaceExecPutIntoObject(ctxt, text, preposition, chunk);
 }
 
-bool KwChunk::putIntoObject(KwExecContext& ctxt, uint32_t preposition, KwValueRef value) {
-    KwObjectTextChunk chunk;
-    KwChunkTextRange range;
-    if (!markObjectText(ctxt, true, false, chunk, range))
+// The chunk of the text of an object a put or delete changes; 97 for an object whose text
+// neither can change.
+static bool MarkChangedText(KwChunk& chunk, KwExecContext& ctxt, bool for_delete,
+                            KwObjectTextChunk& r_chunk, KwChunkTextRange& r_range) {
+    if (!chunk.markObjectText(ctxt, !for_delete, for_delete, r_chunk, r_range))
         return false;
-    KwObjectTypeCode type = chunk.object->getType();
+    KwObjectTypeCode type = r_chunk.object->getType();
     if (type != kKwObjectTypeField && !HoldsText(type)) {
         ctxt.throwError(kKwExecErrorChunkPutTarget);
         return false;
     }
+    return true;
+}
+
+bool KwChunk::putIntoObject(KwExecContext& ctxt, uint32_t preposition, KwValueRef value) {
+    KwObjectTextChunk chunk;
+    KwChunkTextRange range;
+    if (!MarkChangedText(*this, ctxt, false, chunk, range))
+        return false;
     KwStringRef text = nullptr;
     if (!ctxt.convertToString(value, text)) {
         ctxt.throwError(kKwExecErrorPutConversion);
@@ -96,13 +105,8 @@ bool KwChunk::putIntoObject(KwExecContext& ctxt, uint32_t preposition, KwValueRe
 
 bool KwChunk::markObjectTextDeletion(KwExecContext& ctxt, KwObjectTextChunk& r_chunk) {
     KwChunkTextRange range;
-    if (!markObjectText(ctxt, false, true, r_chunk, range))
+    if (!MarkChangedText(*this, ctxt, true, r_chunk, range))
         return false;
-    KwObjectTypeCode type = r_chunk.object->getType();
-    if (type != kKwObjectTypeField && !HoldsText(type)) {
-        ctxt.throwError(kKwExecErrorChunkPutTarget);
-        return false;
-    }
     if (r_chunk.padded != nullptr)
         KwValueRetain(r_chunk.padded);
     return true;
