@@ -95,8 +95,6 @@ bool KwRtfFontTable::find(int32_t number, uint32_t& r_index) const {
     return false;
 }
 
-bool KwRtfFontTable::reserve() { return GrowByOne(entries, count); }
-
 void KwRtfFontTable::destroy() {
     for (uint32_t i = 0; i < count; i++)
         if (entries[i].name != nullptr)
@@ -112,8 +110,6 @@ KwRtfStatus KwRtfColorTable::append(int32_t color) {
     entries[count++] = color;
     return kKwRtfStatusOk;
 }
-
-bool KwRtfColorTable::reserve() { return GrowByOne(entries, count); }
 
 void KwRtfColorTable::destroy() {
     KwMemoryDeallocate(entries);
@@ -150,8 +146,6 @@ bool KwRtfListTable::findLevelStyle(int32_t list_id, int32_t level, int32_t& r_s
     return false;
 }
 
-bool KwRtfListTable::reserve() { return GrowByOne(entries, count); }
-
 void KwRtfListTable::destroy() {
     KwMemoryDeallocate(entries);
     entries = nullptr;
@@ -183,8 +177,6 @@ bool KwRtfListOverrideTable::findListId(int32_t override_id, int32_t& r_list_id)
         }
     return false;
 }
-
-bool KwRtfListOverrideTable::reserve() { return GrowByOne(entries, count); }
 
 void KwRtfListOverrideTable::destroy() {
     KwMemoryDeallocate(entries);

@@ -88,7 +88,6 @@ struct KwRtfFontTable {
     KwRtfStatus append(int32_t number, char* name, int32_t charset);
     // The first entry of the number; false with count as the index when none.
     bool find(int32_t number, uint32_t& r_index) const;
-    bool reserve();
     void destroy();
     ~KwRtfFontTable() { destroy(); }
 };
@@ -98,7 +97,6 @@ struct KwRtfColorTable {
     uint32_t count = 0;
 
     KwRtfStatus append(int32_t color);
-    bool reserve();
     void destroy();
     // The entry, -1 past the end.
     int32_t at(uint32_t index) const { return index < count ? entries[index] : -1; }
@@ -120,7 +118,6 @@ struct KwRtfListTable {
     // its style.
     void setLastLevelStyle(int32_t level, int32_t style);
     bool findLevelStyle(int32_t list_id, int32_t level, int32_t& r_style) const;
-    bool reserve();
     void destroy();
     ~KwRtfListTable() { destroy(); }
 };
@@ -138,7 +135,6 @@ struct KwRtfListOverrideTable {
     void setLastListId(int32_t id);
     void setLastOverrideId(int32_t id);
     bool findListId(int32_t override_id, int32_t& r_list_id) const;
-    bool reserve();
     void destroy();
     ~KwRtfListOverrideTable() { destroy(); }
 };

@@ -92,11 +92,6 @@ bool KwAppendPlainListLabel(KwStringRef x_text, uint32_t style, uint32_t depth, 
     return KwStringAppendChar(x_text, kTab);
 }
 
-bool KwExportTextOfParagraphs(KwField* field, KwParagraph* first, int32_t start, int32_t end,
-                              KwStringRef& r_text) {
-    return ExportPlain(field, first, start, end, PlainForm::kText, r_text);
-}
-
 bool KwExportPlainTextOfParagraphs(KwField* field, KwParagraph* first, int32_t start,
                                    int32_t end, KwStringRef& r_text) {
     return ExportPlain(field, first, start, end, PlainForm::kPlain, r_text);
@@ -109,7 +104,7 @@ bool KwField::exportText(uint32_t card_id, int32_t start, int32_t end, KwStringR
 
 bool KwField::exportPlainText(uint32_t card_id, int32_t start, int32_t end, KwStringRef& r_text) {
     KwParagraph* first = resolveParagraphs(card_id);
-    return first != nullptr && ExportPlain(this, first, start, end, PlainForm::kPlain, r_text);
+    return first != nullptr && KwExportPlainTextOfParagraphs(this, first, start, end, r_text);
 }
 
 bool KwField::exportFormattedText(uint32_t card_id, int32_t start, int32_t end,

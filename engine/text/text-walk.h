@@ -168,9 +168,7 @@ bool KwTextWalk(KwField* field, uint32_t flags, KwParagraph* first, int32_t star
 // label (none for "skip") and a tab. Appended to the mutable string.
 bool KwAppendPlainListLabel(KwStringRef x_text, uint32_t style, uint32_t depth, int32_t number);
 
-// The range [start, end) of the text of a paragraph list as plain text without labels.
-bool KwExportTextOfParagraphs(KwField* field, KwParagraph* first, int32_t start, int32_t end,
-                              KwStringRef& r_text);
+// The range [start, end) of the text of a paragraph list as plain text with list labels.
 bool KwExportPlainTextOfParagraphs(KwField* field, KwParagraph* first, int32_t start, int32_t end,
                                    KwStringRef& r_text);
 
