@@ -647,7 +647,7 @@ void RtfReader::otherDestination(const RtfToken& t) {
                         kKwRtfStatusOk)
                         KwMemoryDeallocate(block);
                 }
-            } else if (font_name_.size() < 255) {
+            } else {
                 font_name_ += char(t.byte);
             }
         }
@@ -757,7 +757,7 @@ void RtfReader::otherDestination(const RtfToken& t) {
             list_text_empty_ = false;
         return;
     case kKwRtfDestinationFieldInstruction:
-        if (!word && field_instruction_.size() < 65536)
+        if (!word)
             field_instruction_ += char(t.byte);
         return;
     default:
@@ -935,7 +935,7 @@ void RtfReader::dispatch(const RtfToken& t) {
         break;
     case kTokenUc:
         if (has)
-            s.unicodeSkip = std::clamp(n, 0, 255);
+            s.unicodeSkip = std::max(n, 0);
         break;
     case kTokenLs:
         // An override the table does not hold is no list.
