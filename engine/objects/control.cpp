@@ -5,6 +5,11 @@
 
 uint64_t Kwcontrolsgeneration = 0;
 
+KwControl::KwControl(const KwControl& source)
+    : KwObject(source), left_margin_(source.left_margin_), right_margin_(source.right_margin_),
+      top_margin_(source.top_margin_), bottom_margin_(source.bottom_margin_),
+      layer_mode_hint_(source.layer_mode_hint_) {}
+
 KwControl::~KwControl() {
     KwControlsChanged();
 }

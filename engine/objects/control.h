@@ -3,6 +3,16 @@
 
 #include "objects/object.h"
 
+class KwContext;
+
+// The layer modes a control asks for (its layerMode) and the one in force.
+enum KwLayerMode : int8_t {
+    kKwLayerModeStatic = 0,
+    kKwLayerModeDynamic = 1,
+    kKwLayerModeScrolling = 2,
+    kKwLayerModeContainer = 3,
+};
+
 // Bumped whenever the controls that cards and groups list may have changed: a control joined or
 // left a list, was relayered, or is going away. Caches of layer order compare it with the value
 // they were built at.
@@ -55,10 +65,49 @@ class KwControl : public KwObject {
     virtual void setMargins(int16_t margin);
     virtual void setShowBorder(bool on) { setFlag(on, kKwObjectFlagShowBorder); }
 
-    // Redraws all of the control through its layer; the base draws nothing.
-    virtual void layerRedrawAll() {}
-    // Redraws the control's rectangle grown on every side by the margin.
-    virtual void layerRedrawGrown(uint16_t /*margin*/) { layerRedrawAll(); }
+    // --- drawing ---
+    // Draws the control over the dirty rectangle. Isolated: drawn alone, as for a snapshot or an
+    // export, so no compositing layer of its own; sprite: drawn into its own tile-cache layer,
+    // whose ink and opacity the cache applies. The base draws nothing.
+    virtual void draw(KwContext& /*context*/, KwRectangle /*dirty*/, bool /*isolated*/,
+                      bool /*sprite*/) {}
+
+    // --- the control as a layer of its stack's redraw (control-layers.cpp) ---
+    // Layer id 0, effective mode static, the derived bits cleared; recomputed before next use.
+    void resetLayerMode();
+    // The effective layer mode, recomputed first when the attributes changed; commit keeps it.
+    KwLayerMode computeLayerAttributes(bool commit);
+    // A scrolling layer's content: the content rectangle, with the rectangle when opaque.
+    KwRectangle getLayerContentRect();
+    void layerDirtyContentRect(KwRectangle rect, bool update_card);
+    void layerDirtyEffectiveRect(KwRectangle rect, bool update_card);
+    void layerEffectiveRectChanged(KwRectangle old_rect, bool redraw_all, bool update_card);
+    // The entry points the controls call when they change.
+    void layerRedrawAll();
+    void layerRedrawRect(KwRectangle rect);
+    // The control's rectangle grown on every side by the margin (focus borders).
+    void layerRedrawGrown(uint16_t margin);
+    void layerSetRect(KwRectangle rect, bool redraw_all);
+    void layerChangeEffectiveRect(KwRectangle old_rect, bool redraw_all);
+    void layerContentChanged();
+    void layerVisibilityChanged(KwRectangle old_rect);
+    void layerRedrawAllFrom(KwRectangle old_rect);
+    void layerEffectsChanged(KwRectangle old_rect);
+    void layerScrolled(int32_t dx, int32_t dy);
+
+    uint32_t getLayerId() const { return layer_id_; }
+    void setLayerId(uint32_t id) { layer_id_ = id; }
+    KwLayerMode getLayerModeHint() const { return KwLayerMode(layer_mode_hint_); }
+    void setLayerModeHint(KwLayerMode mode) {
+        layer_mode_hint_ = mode;
+        layer_attributes_changed_ = true;
+    }
+    KwLayerMode getEffectiveLayerMode() const { return KwLayerMode(layer_mode_); }
+    void markLayerAttributesChanged() { layer_attributes_changed_ = true; }
+    bool isLayerOpaque() const { return layer_opaque_; }
+    bool isLayerDirect() const { return layer_direct_; }
+    bool isLayerUnadorned() const { return layer_unadorned_; }
+    bool isLayerSprite() const { return layer_sprite_; }
 
     // --- the mouse ---
     int16_t getMouseX() const { return mouse_x_; }
@@ -75,7 +124,8 @@ class KwControl : public KwObject {
 
   protected:
     KwControl() = default;
-    KwControl(const KwControl& source) = default;
+    // A copy keeps the layer mode hint but none of the layer state.
+    KwControl(const KwControl& source);
 
   private:
     int16_t left_margin_ = kDefaultMargin;
@@ -84,4 +134,13 @@ class KwControl : public KwObject {
     int16_t bottom_margin_ = kDefaultMargin;
     int16_t mouse_x_ = 0;
     int16_t mouse_y_ = 0;
+
+    uint32_t layer_id_ = 0;
+    int8_t layer_mode_hint_ = kKwLayerModeStatic;
+    int8_t layer_mode_ = kKwLayerModeStatic;
+    bool layer_attributes_changed_ = true;
+    bool layer_opaque_ = false;
+    bool layer_direct_ = false;
+    bool layer_unadorned_ = false;
+    bool layer_sprite_ = false;
 };
