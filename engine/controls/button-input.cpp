@@ -357,7 +357,7 @@ void KwButton::activateByKey(uint32_t key) {
 }
 
 bool KwButton::takesTabFocus() {
-    if (!KwCardControl::focusNext())
+    if (!KwCardControl::focusNext(false))
         return false;
     if (Kwlookandfeel != kKwButtonLookMacintosh)
         return true;

@@ -204,8 +204,8 @@ class KwButton : public KwCardControl {
     bool keyUp(KwStringRef text, uint32_t key) override;
     void keyboardFocus() override;
     void keyboardUnfocus() override;
-    bool focusNext() override { return takesTabFocus(); }
-    bool focusPrevious() override { return takesTabFocus(); }
+    bool focusNext(bool) override { return takesTabFocus(); }
+    bool focusPrevious(bool) override { return takesTabFocus(); }
     // Acts as a click, or a menu choice, for an accelerator or mnemonic.
     void activateByKey(uint32_t key);
 
