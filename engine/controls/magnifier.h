@@ -27,6 +27,6 @@ class KwMagnifier : public KwCardControl {
     void open() override;
     void close() override;
     // Tabbing never gives the magnifier the keyboard focus.
-    bool focusNext() override { return false; }
-    bool focusPrevious() override { return false; }
+    bool focusNext(bool) override { return false; }
+    bool focusPrevious(bool) override { return false; }
 };

@@ -21,8 +21,8 @@ TEST(Magnifier, TheRecordIsTheCommonRecordAlone) {
 TEST(Magnifier, OpenIsTheMagnifierAndTabbingPassesItBy) {
     {
         KwMagnifier m;
-        EXPECT_FALSE(m.focusNext());
-        EXPECT_FALSE(m.focusPrevious());
+        EXPECT_FALSE(m.focusNext(true));
+        EXPECT_FALSE(m.focusPrevious(false));
         m.open();
         EXPECT_TRUE(Kwmagnifier.refersTo(&m));
         m.close();
