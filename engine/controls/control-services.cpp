@@ -2,8 +2,10 @@
 #include "controls/control-services.h"
 
 #include "base/stack-services.h"
+#include "controls/audio-clip.h"
 #include "controls/button.h"
 #include "controls/graphic.h"
+#include "controls/video-clip.h"
 #include "images/image.h"
 #include "stacks/object-templates.h"
 #include "text/field.h"
@@ -51,13 +53,42 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
         return nullptr;
     }
 }
+template <typename Clip>
+KwClipBase* LoadClip(KwObject* stack, KwFileHandle* handle, uint32_t version,
+                     KwIOStatus& r_status) {
+    auto* clip = new (std::nothrow) Clip;
+    if (clip == nullptr) {
+        r_status = kKwIOStatusError;
+        return nullptr;
+    }
+    clip->setOwner(stack);
+    r_status = clip->load(handle, version);
+    if (r_status != kKwIOStatusNormal) {
+        delete clip;
+        return nullptr;
+    }
+    return clip;
+}
+
+KwClipBase* LoadClipRecord(uint8_t tag, KwObject* stack, KwFileHandle* handle, uint32_t version,
+                           KwIOStatus& r_status) {
+    if (tag == kKwAudioClipRecordTag)
+        return LoadClip<KwAudioClip>(stack, handle, version, r_status);
+    if (tag == kKwVideoClipRecordTag)
+        return LoadClip<KwVideoClip>(stack, handle, version, r_status);
+    r_status = kKwIOStatusError;
+    return nullptr;
+}
 } // namespace
 
 void KwControlsInstallServices() {
     Kwstackservices.saveControlRecord = SaveControlRecord;
     Kwstackservices.loadControlRecord = LoadControlRecord;
+    Kwstackservices.loadClipRecord = LoadClipRecord;
     KwTemplateSetFactory(kKwTemplateButton, []() -> KwObject* { return new (std::nothrow) KwButton; });
     KwTemplateSetFactory(kKwTemplateGraphic, []() -> KwObject* { return new (std::nothrow) KwGraphic; });
     KwTemplateSetFactory(kKwTemplateImage, []() -> KwObject* { return new (std::nothrow) KwImage; });
+    KwTemplateSetFactory(kKwTemplateAudioClip, []() -> KwObject* { return new (std::nothrow) KwAudioClip; });
+    KwTemplateSetFactory(kKwTemplateVideoClip, []() -> KwObject* { return new (std::nothrow) KwVideoClip; });
     KwTemplateSetFactory(kKwTemplateField, []() -> KwObject* { return new (std::nothrow) KwField; });
 }
