@@ -4,6 +4,7 @@
 #include "base/stack-services.h"
 #include "controls/audio-clip.h"
 #include "controls/button.h"
+#include "controls/eps.h"
 #include "controls/graphic.h"
 #include "controls/video-clip.h"
 #include "images/image.h"
@@ -18,6 +19,8 @@ KwIOStatus SaveControlRecord(KwObject* control, KwFileHandle* handle, uint32_t v
         return graphic->save(handle, 0, false, version);
     if (KwImage* image = KwImageFromObject(control))
         return image->save(handle, 0, false, version);
+    if (KwEps* eps = KwEpsFromObject(control))
+        return eps->save(handle, 0, false, version);
     if (auto* field = dynamic_cast<KwField*>(control))
         return field->save(handle, 0, false, version);
     // A control without a writer is refused rather than left out of the file.
@@ -49,6 +52,8 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
         return LoadRecord<KwImage>(owner, handle, version, r_status);
     case kKwFieldRecordTag:
         return LoadRecord<KwField>(owner, handle, version, r_status);
+    case kKwEpsRecordTag:
+        return LoadRecord<KwEps>(owner, handle, version, r_status);
     default:
         return nullptr;
     }
@@ -88,6 +93,7 @@ void KwControlsInstallServices() {
     KwTemplateSetFactory(kKwTemplateButton, []() -> KwObject* { return new (std::nothrow) KwButton; });
     KwTemplateSetFactory(kKwTemplateGraphic, []() -> KwObject* { return new (std::nothrow) KwGraphic; });
     KwTemplateSetFactory(kKwTemplateImage, []() -> KwObject* { return new (std::nothrow) KwImage; });
+    KwTemplateSetFactory(kKwTemplateEps, []() -> KwObject* { return new (std::nothrow) KwEps; });
     KwTemplateSetFactory(kKwTemplateAudioClip, []() -> KwObject* { return new (std::nothrow) KwAudioClip; });
     KwTemplateSetFactory(kKwTemplateVideoClip, []() -> KwObject* { return new (std::nothrow) KwVideoClip; });
     KwTemplateSetFactory(kKwTemplateField, []() -> KwObject* { return new (std::nothrow) KwField; });
