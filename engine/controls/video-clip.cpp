@@ -10,7 +10,7 @@
 #include "stacks/stack.h"
 #include "system/file-io.h"
 #include "system/io-primitives.h"
-#include "system/system-interface.h"
+#include "system/system-files.h"
 
 #include <cstdlib>
 
@@ -145,20 +145,18 @@ bool KwVideoClip::importFile(KwStringRef path, KwFileHandle* stream) {
 }
 
 bool KwVideoClip::writeTemporaryFile(KwStringRef& r_path) const {
-    if (movie_.empty() || Kwsysteminterface == nullptr)
+    if (movie_.empty())
         return false;
     KwStringRef path = nullptr;
-    if (!Kwsysteminterface->getTemporaryFileName(path))
-        return false;
-    KwFileHandle* file =
-        KwStringIsEmpty(path) ? nullptr : Kwsysteminterface->openFile(path, kKwFileOpenWrite);
+    KwS_tmpnam(path);
+    KwFileHandle* file = KwStringIsEmpty(path) ? nullptr : KwS_open(path, kKwFileOpenWrite, false, false, 0);
     bool written = file != nullptr &&
                    KwS_write(movie_.data(), 1, uint32_t(movie_.size()), file) == kKwIOStatusNormal;
     if (file != nullptr)
         KwS_close(file);
     if (!written) {
         if (!KwStringIsEmpty(path))
-            Kwsysteminterface->deleteFile(path);
+            KwS_unlink(path);
         KwValueRelease(path);
         return false;
     }
