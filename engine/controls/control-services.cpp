@@ -6,6 +6,7 @@
 #include "controls/button.h"
 #include "controls/eps.h"
 #include "controls/graphic.h"
+#include "controls/player.h"
 #include "controls/video-clip.h"
 #include "images/image.h"
 #include "stacks/object-templates.h"
@@ -21,6 +22,8 @@ KwIOStatus SaveControlRecord(KwObject* control, KwFileHandle* handle, uint32_t v
         return image->save(handle, 0, false, version);
     if (KwEps* eps = KwEpsFromObject(control))
         return eps->save(handle, 0, false, version);
+    if (KwPlayer* player = KwPlayerFromObject(control))
+        return player->save(handle, 0, false, version);
     if (auto* field = dynamic_cast<KwField*>(control))
         return field->save(handle, 0, false, version);
     // A control without a writer is refused rather than left out of the file.
@@ -54,10 +57,13 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
         return LoadRecord<KwField>(owner, handle, version, r_status);
     case kKwEpsRecordTag:
         return LoadRecord<KwEps>(owner, handle, version, r_status);
+    case kKwPlayerRecordTag:
+        return LoadRecord<KwPlayer>(owner, handle, version, r_status);
     default:
         return nullptr;
     }
 }
+
 template <typename Clip>
 KwClipBase* LoadClip(KwObject* stack, KwFileHandle* handle, uint32_t version,
                      KwIOStatus& r_status) {
@@ -96,5 +102,7 @@ void KwControlsInstallServices() {
     KwTemplateSetFactory(kKwTemplateEps, []() -> KwObject* { return new (std::nothrow) KwEps; });
     KwTemplateSetFactory(kKwTemplateAudioClip, []() -> KwObject* { return new (std::nothrow) KwAudioClip; });
     KwTemplateSetFactory(kKwTemplateVideoClip, []() -> KwObject* { return new (std::nothrow) KwVideoClip; });
+    KwTemplateSetFactory(kKwTemplatePlayer, []() -> KwObject* { return new (std::nothrow) KwPlayer; });
+    KwPlayerInstallEvents();
     KwTemplateSetFactory(kKwTemplateField, []() -> KwObject* { return new (std::nothrow) KwField; });
 }
