@@ -32,6 +32,7 @@ struct ClipOutput : KwAudioOutput {
 
 struct ClipPlaying : StackServicesFixture {
     void SetUp() override {
+        saved_services_ = Kwstackservices;
         StackServicesFixture::SetUp();
         // What reaches a handler, with its first parameter.
         Kwstackservices.handleSelf = [](KwObject* object, uint32_t, KwNameRef name, KwParameter* p) {
@@ -60,7 +61,9 @@ struct ClipPlaying : StackServicesFixture {
         delete stack;
         system_.TearDown();
         StackServicesFixture::TearDown();
+        Kwstackservices = saved_services_;
     }
+    KwStackServices saved_services_{};
     // The playStopped messages handlers were offered.
     std::vector<std::string> Stopped() const {
         std::vector<std::string> lines;
