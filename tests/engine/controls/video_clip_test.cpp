@@ -128,3 +128,43 @@ TEST_F(VideoClipTest, ReferenceStacksHoldEpsAndClips) {
 }
 
 } // namespace
+
+namespace {
+
+// The clips' properties as scripts read and set them.
+TEST(ClipProperties, ReadAndSetAsScriptsDo) {
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    enum : uint32_t { kLoudness = 41, kDestination = 42, kSize = 354, kDontRefresh = 408,
+                      kFrameRate = 409, kScale = 445, kText = 568 };
+    KwAudioClip audio(KwAudioSamples{{1, 2, 3, 4, 5}, kKwAudioFormatLinear, 1, 1, 8000});
+    EXPECT_EQ(PropertyText(audio, ctxt, kSize), "5");
+    EXPECT_EQ(PropertyText(audio, ctxt, kDestination), "internal");
+    EXPECT_TRUE(SetPropertyText(audio, ctxt, kDestination, "external"));
+    EXPECT_TRUE(audio.getFlag(kKwAudioClipFlagExternal));
+    for (auto [set, read] : {std::pair{"150", "100"}, {"-5", "0"}, {"70", "70"}}) {
+        EXPECT_TRUE(SetPropertyText(audio, ctxt, kLoudness, set));
+        EXPECT_EQ(PropertyText(audio, ctxt, kLoudness), read) << set;
+    }
+    EXPECT_FALSE(SetPropertyText(audio, ctxt, kSize, "9")) << "size is read only";
+
+    KwVideoClip video;
+    EXPECT_EQ(PropertyText(video, ctxt, kFrameRate), "");
+    EXPECT_TRUE(SetPropertyText(video, ctxt, kFrameRate, "25"));
+    EXPECT_EQ(PropertyText(video, ctxt, kFrameRate), "25");
+    EXPECT_TRUE(SetPropertyText(video, ctxt, kFrameRate, ""));
+    EXPECT_EQ(video.getFrameRate(), nullptr);
+    EXPECT_FALSE(SetPropertyText(video, ctxt, kFrameRate, "fast"));
+    EXPECT_EQ(PropertyText(video, ctxt, kScale), "1");
+    EXPECT_TRUE(SetPropertyText(video, ctxt, kScale, "0.5"));
+    EXPECT_TRUE(video.getFlag(kKwVideoClipFlagScale));
+    EXPECT_TRUE(SetPropertyText(video, ctxt, kDontRefresh, "true"));
+    EXPECT_EQ(PropertyText(video, ctxt, kDontRefresh), "true");
+    EXPECT_TRUE(SetPropertyText(video, ctxt, kText, "caf\xE9"));
+    EXPECT_EQ(PropertyText(video, ctxt, kSize), "4") << "the native text's bytes";
+    EXPECT_EQ(video.getMovie().back(), 0xE9);
+    EXPECT_TRUE(SetPropertyText(video, ctxt, kText, ""));
+    KwStringRef path = nullptr;
+    EXPECT_FALSE(video.writeTemporaryFile(path));
+}
+
+} // namespace
