@@ -15,6 +15,7 @@
 #include "system/system-files.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 // Longer texts are taken as the movie's bytes rather than as a name.
@@ -24,6 +25,12 @@ constexpr uindex_t kLongestName = 4095;
 KwObjectHandle& LastVideoPlayer() {
     static KwObjectHandle player;
     return player;
+}
+
+// The players made for video clips and movie files, oldest first; those gone read empty.
+std::vector<KwObjectHandle>& MoviePlayers() {
+    static std::vector<KwObjectHandle> players;
+    return players;
 }
 
 KwStack* StackOrDefault(KwObject* stack) {
@@ -154,6 +161,8 @@ void StartMovie(KwExecContext& ctxt, KwObject* stack, uint32_t name_kind, KwStri
         return;
     }
     LastVideoPlayer() = alive;
+    std::erase_if(MoviePlayers(), [](const KwObjectHandle& held) { return !held.isValid(); });
+    MoviePlayers().push_back(alive);
 }
 
 void Apply(KwExecContext& ctxt, KwPlayer* player, uint32_t operation) {
@@ -246,9 +255,9 @@ void KwMultimediaEvalMovie(KwExecContext& ctxt, KwStringRef& r_movies) {
         ctxt.setStatus(kKwExecStatusError);
         return;
     }
-    for (KwPlayer* player = KwPlayerListFirst(); player != nullptr;
-         player = KwPlayerListNext(player)) {
-        if (!player->temporary_ || player->isStopped())
+    for (const KwObjectHandle& held : MoviePlayers()) {
+        KwPlayer* player = KwPlayerFromObject(held.getObject());
+        if (player == nullptr || player->isStopped())
             continue;
         KwStringRef short_name = nullptr;
         if (!player->getNameForm(kKwNameFormShortName, short_name))

@@ -318,7 +318,3 @@ const KwPropertyInfo* KwMultimediaPropertyInfoLookup(uint32_t property, bool eff
             return &candidate;
     return nullptr;
 }
-
-void KwMultimediaResetSettings() {
-    Settings() = MultimediaSettings();
-}

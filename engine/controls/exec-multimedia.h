@@ -66,5 +66,3 @@ void KwMultimediaEvalMCISendString(KwExecContext& ctxt, KwStringRef command, KwS
 
 // The recording and playback settings as global properties.
 const KwPropertyInfo* KwMultimediaPropertyInfoLookup(uint32_t property, bool effective, bool keyed);
-// Back to the settings at start-up, no video clip played last (tests).
-void KwMultimediaResetSettings();
