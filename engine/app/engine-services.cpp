@@ -2,6 +2,7 @@
 #include "app/engine-services.h"
 
 #include "app/display-services.h"
+#include "app/gstreamer-audio-output.h"
 #include "app/gstreamer-player.h"
 #include "app/installer-stack-loader.h"
 #include "app/menu-services.h"
@@ -30,4 +31,5 @@ void KwEngineInstallServices() {
     KwInstallerStackLoaderInstall();
     KwMenuInstallServices();
     KwGStreamerPlayerInstall();
+    KwGStreamerAudioOutputInstall();
 }

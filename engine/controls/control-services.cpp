@@ -2,13 +2,16 @@
 #include "controls/control-services.h"
 
 #include "base/stack-services.h"
+#include "controls/audio-clip.h"
 #include "controls/button.h"
 #include "controls/color-palette.h"
+#include "controls/eps.h"
 #include "controls/graphic.h"
 #include "controls/magnifier.h"
 #include "controls/player.h"
 #include "controls/scrollbar.h"
 #include "controls/tooltip.h"
+#include "controls/video-clip.h"
 #include "images/image.h"
 #include "stacks/object-templates.h"
 #include "text/field.h"
@@ -27,6 +30,8 @@ KwIOStatus SaveControlRecord(KwObject* control, KwFileHandle* handle, uint32_t v
         return palette->save(handle, 0, false, version);
     if (auto* magnifier = dynamic_cast<KwMagnifier*>(control))
         return magnifier->save(handle, 0, false, version);
+    if (KwEps* eps = KwEpsFromObject(control))
+        return eps->save(handle, 0, false, version);
     if (KwPlayer* player = KwPlayerFromObject(control))
         return player->save(handle, 0, false, version);
     if (auto* field = dynamic_cast<KwField*>(control))
@@ -66,11 +71,40 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
         return LoadRecord<KwColorPalette>(owner, handle, version, r_status);
     case kKwMagnifierRecordTag:
         return LoadRecord<KwMagnifier>(owner, handle, version, r_status);
+    case kKwEpsRecordTag:
+        return LoadRecord<KwEps>(owner, handle, version, r_status);
     case kKwPlayerRecordTag:
         return LoadRecord<KwPlayer>(owner, handle, version, r_status);
     default:
         return nullptr;
     }
+}
+
+template <typename Clip>
+KwClipBase* LoadClip(KwObject* stack, KwFileHandle* handle, uint32_t version,
+                     KwIOStatus& r_status) {
+    auto* clip = new (std::nothrow) Clip;
+    if (clip == nullptr) {
+        r_status = kKwIOStatusError;
+        return nullptr;
+    }
+    clip->setOwner(stack);
+    r_status = clip->load(handle, version);
+    if (r_status != kKwIOStatusNormal) {
+        delete clip;
+        return nullptr;
+    }
+    return clip;
+}
+
+KwClipBase* LoadClipRecord(uint8_t tag, KwObject* stack, KwFileHandle* handle, uint32_t version,
+                           KwIOStatus& r_status) {
+    if (tag == kKwAudioClipRecordTag)
+        return LoadClip<KwAudioClip>(stack, handle, version, r_status);
+    if (tag == kKwVideoClipRecordTag)
+        return LoadClip<KwVideoClip>(stack, handle, version, r_status);
+    r_status = kKwIOStatusError;
+    return nullptr;
 }
 } // namespace
 
@@ -93,10 +127,14 @@ void KwControlsInstallServices() {
     };
     Kwstackservices.saveControlRecord = SaveControlRecord;
     Kwstackservices.loadControlRecord = LoadControlRecord;
+    Kwstackservices.loadClipRecord = LoadClipRecord;
     KwTemplateSetFactory(kKwTemplateButton, []() -> KwObject* { return new (std::nothrow) KwButton; });
     KwTemplateSetFactory(kKwTemplateGraphic, []() -> KwObject* { return new (std::nothrow) KwGraphic; });
     KwTemplateSetFactory(kKwTemplateImage, []() -> KwObject* { return new (std::nothrow) KwImage; });
     KwTemplateSetFactory(kKwTemplateScrollbar, []() -> KwObject* { return new (std::nothrow) KwScrollbar; });
+    KwTemplateSetFactory(kKwTemplateEps, []() -> KwObject* { return new (std::nothrow) KwEps; });
+    KwTemplateSetFactory(kKwTemplateAudioClip, []() -> KwObject* { return new (std::nothrow) KwAudioClip; });
+    KwTemplateSetFactory(kKwTemplateVideoClip, []() -> KwObject* { return new (std::nothrow) KwVideoClip; });
     KwTemplateSetFactory(kKwTemplatePlayer, []() -> KwObject* { return new (std::nothrow) KwPlayer; });
     KwPlayerInstallEvents();
     KwTemplateSetFactory(kKwTemplateField, []() -> KwObject* { return new (std::nothrow) KwField; });
