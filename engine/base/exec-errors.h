@@ -242,6 +242,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorObjectNotDeletable = 347,  // the object's long name
     kKwExecErrorPropertyNotGettable = 348, // the class's row has no getter, or there is no row
     kKwExecErrorBadLayer = 349,            // neither top, bottom nor an integer
+    kKwExecErrorBadMargins = 351,          // neither one integer nor four separated by commas
     kKwExecErrorBadTriState = 352,       // neither a boolean nor the other form the property takes
     kKwExecErrorInHandler = 353,         // the long id of the object whose handler failed
     kKwExecErrorCompositorEmpty = 354, // an empty compositor cache limit or tile size

@@ -4,6 +4,7 @@
 
 #include "base/color.h"
 #include "base/rectangle.h"
+#include "objects/control.h" // the handle size
 
 #include <cstdint>
 
@@ -18,8 +19,6 @@ enum KwGraphicEditMode : uint32_t {
     kKwGraphicEditModePolygon = 3,
 };
 
-// The handle size, in pixels.
-extern uint16_t Kwhandlesize;
 // The fill of the handles.
 extern KwColor Kwselectionhandlecolor;
 // The rectangle that stands for no handle and no bounds.

@@ -5,7 +5,10 @@
 #include "base/engine-settings.h"
 #include "base/name-constants.h"
 #include "exec/bitmap-effects.h"
+#include "objects/control-properties.h"
 #include "system/io-primitives.h"
+
+#include <algorithm>
 
 uint64_t Kwcontrolsgeneration = 0;
 uint16_t Kwhandlesize = 8;
@@ -87,6 +90,35 @@ KwIOStatus KwControl::loadMargins(KwFileHandle* handle) {
 
 void KwControl::setMargins(int16_t margin) {
     left_margin_ = right_margin_ = top_margin_ = bottom_margin_ = margin;
+}
+
+void KwControl::setMarginsFrom(const KwControlMargins& margins) {
+    if (!margins.is_four) {
+        setMargins(margins.left);
+    } else {
+        setLeftMargin(margins.left);
+        setTopMargin(margins.top);
+        setRightMargin(margins.right);
+        setBottomMargin(margins.bottom);
+    }
+    redrawIfOpen();
+}
+
+void KwControl::effectsChanged(KwRectangle old_rect) {
+    if (getOpenCount() == 0)
+        return;
+    // Grown to cover both the area the effects reached before and the one they reach now.
+    KwRectangle rect = getRect();
+    int32_t margin = 0;
+    for (KwRectangle reach : {old_rect, getEffectiveRect()})
+        margin = std::max({margin, rect.x - reach.x, rect.y - reach.y,
+                           (reach.x + reach.width) - (rect.x + rect.width),
+                           (reach.y + reach.height) - (rect.y + rect.height)});
+    layerRedrawGrown(uint16_t(margin));
+}
+
+const KwObjectPropertyTable* KwControl::getPropertyTable() const {
+    return &kKwControlPropertyTable;
 }
 
 bool KwControl::maskRect(KwRectangle rectangle) {

@@ -4,6 +4,7 @@
 #include "objects/object.h"
 
 struct KwBitmapEffects;
+struct KwControlMargins;
 
 // Bumped whenever the controls that cards and groups list may have changed: a control joined or
 // left a list, was relayered, or is going away. Caches of layer order compare it with the value
@@ -167,6 +168,16 @@ class KwControl : public KwObject {
     virtual void setTopMargin(int16_t margin) { top_margin_ = margin; }
     virtual void setBottomMargin(int16_t margin) { bottom_margin_ = margin; }
     virtual void setMargins(int16_t margin);
+    // One value for all four sides or four values, then a redraw when open.
+    void setMarginsFrom(const KwControlMargins& margins);
+    // layerRedrawAll when the control is open.
+    void redrawIfOpen() {
+        if (getOpenCount() != 0)
+            layerRedrawAll();
+    }
+    // The effects changed; old_rect is the effective rectangle they had.
+    void effectsChanged(KwRectangle old_rect);
+    const KwObjectPropertyTable* getPropertyTable() const override;
     virtual void setShowBorder(bool on) { setFlag(on, kKwObjectFlagShowBorder); }
 
     // Redraws all of the control through its layer; the base draws nothing.

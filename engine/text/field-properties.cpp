@@ -1,6 +1,7 @@
 // The field's property table: its flags, style, margins, scrolling, text, label, tab stops and
 // alignments, hilited lines, page breaks and alignment, chained to the object table.
 #include "text/field.h"
+#include "objects/control-properties.h"
 
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
@@ -630,7 +631,7 @@ const KwPropertyInfo kFieldProperties[] = {
 } // namespace
 
 const KwObjectPropertyTable kKwFieldPropertyTable = {
-    &kKwObjectPropertyTable, uint32_t(sizeof kFieldProperties / sizeof kFieldProperties[0]),
+    &kKwControlPropertyTable, uint32_t(sizeof kFieldProperties / sizeof kFieldProperties[0]),
     kFieldProperties};
 
 const KwObjectPropertyTable* KwField::getPropertyTable() const {
