@@ -447,6 +447,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorIncludeFile = 733, // the file of include or require does not evaluate
     kKwExecErrorRequire = 735,
     kKwExecErrorNetworkInterface = 742, // no IPv4 address in the default network interface
+    kKwExecErrorLayerModeContainer = 743, // the container layer mode on a control that is no group
     kKwExecErrorCompositorTileSize = 744, // not a power of two from 16 to 256
     kKwExecErrorCompositorType = 746,     // a compositor type this build has not
     kKwExecErrorNotSupported = 749,    // a start or stop target this system has not

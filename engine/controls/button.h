@@ -342,7 +342,7 @@ class KwButton : public KwCardControl {
     bool tabsSwitchOnRelease() const;
 
     // --- drawing (button-draw.cpp, button-marks.cpp) ---
-    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite);
+    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
     // The size the label needs (0 when the button is not open).
     int32_t getFormattedWidth();
     int32_t getFormattedHeight();

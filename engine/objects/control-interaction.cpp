@@ -72,7 +72,7 @@ bool KwControl::mouseMove(int32_t x, int32_t y) {
         moved.y = int16_t(y - Kwdragoffsety);
         setMousePosition(int16_t(x), int16_t(y));
         if (moved.x != rect.x || moved.y != rect.y)
-            setRect(moved);
+            layerSetRect(moved, false);
         messageWithTwoNumbers(KwN_mouseMove, x, y);
         return true;
     }
@@ -173,8 +173,9 @@ void KwControl::continueResize(int32_t x, int32_t y) {
             bottom -= top - old_top;
     }
     setMousePosition(int16_t(x), int16_t(y));
-    setRect(KwRectangleMake(int16_t(left), int16_t(top), uint16_t(std::max(0, right - left)),
-                            uint16_t(std::max(0, bottom - top))));
+    layerSetRect(KwRectangleMake(int16_t(left), int16_t(top), uint16_t(std::max(0, right - left)),
+                                 uint16_t(std::max(0, bottom - top))),
+                 true);
 }
 
 void KwControl::pointerMouseDown(bool start_drag) {

@@ -6,6 +6,7 @@
 #include "base/number-parse.h"
 #include "exec/bitmap-effects.h"
 #include "exec/exec-context.h"
+#include "exec/exec-enum-type.h"
 #include "objects/control.h"
 
 #include <iterator>
@@ -19,6 +20,7 @@ enum : uint32_t {
     kPropertyRightMargin = 489,
     kPropertyTopMargin = 490,
     kPropertyBottomMargin = 491,
+    kPropertyLayerMode = 621,
 };
 
 KwControl& ControlOf(const void* target) {
@@ -119,6 +121,36 @@ void setUnicodeTooltip(KwExecContext& ctxt, const void* target, KwValueRef value
     KwValueRelease(text);
 }
 
+// --- the layer mode ---
+
+void getLayerMode(KwExecContext&, const void* target, int32_t& r_value) {
+    r_value = ControlOf(target).getLayerModeHint();
+}
+void getEffectiveLayerMode(KwExecContext&, const void* target, int32_t& r_value) {
+    r_value = ControlOf(target).computeLayerAttributes(false);
+}
+// Only a group holds other layers.
+void setLayerMode(KwExecContext& ctxt, const void* target, int32_t value) {
+    KwControl& control = ControlOf(target);
+    if (value == kKwLayerModeContainer) {
+        ctxt.throwError(kKwExecErrorLayerModeContainer);
+        return;
+    }
+    if (value == control.getLayerModeHint())
+        return;
+    control.setLayerModeHint(KwLayerMode(value));
+    control.redrawIfOpen();
+}
+
+constexpr KwEnumTypeRow kLayerModeRows[] = {
+    {"static", kKwLayerModeStatic, false},
+    {"dynamic", kKwLayerModeDynamic, false},
+    {"scrolling", kKwLayerModeScrolling, false},
+    {"container", kKwLayerModeContainer, false},
+};
+const KwEnumTypeInfo kLayerModeType = {"Interface.LayerMode", uint32_t(std::size(kLayerModeRows)),
+                                       kLayerModeRows};
+
 // --- bitmap effects: the indexed row names one property of the effect ---
 
 KwNameRef IndexOf(const void* target, bool is_array) {
@@ -139,8 +171,10 @@ void setEffect(KwExecContext& ctxt, const void* target, KwValueRef value) {
     bool done = KwBitmapEffectsSetArray(ctxt, control.bitmapEffectsSlot(), kId,
                                         IndexOf(target, kArray), value, changed);
     KwPropertyAccessorCheck(ctxt, done);
-    if (changed)
-        control.effectsChanged(old_rect);
+    if (changed) {
+        control.markLayerAttributesChanged();
+        control.layerEffectsChanged(old_rect);
+    }
 }
 
 template <uint16_t kId> KwPropertyInfo effectRow(bool is_array) {
@@ -175,6 +209,10 @@ const KwPropertyInfo kControlRows[] = {
                         KwPropertyAccess(setTooltip)),
     KwObjectPropertyRow(kPropertyUnicodeTooltip, kKwPropertyTypeAny,
                         KwPropertyAccess(getUnicodeTooltip), KwPropertyAccess(setUnicodeTooltip)),
+    {kPropertyLayerMode, false, kKwPropertyTypeEnum, &kLayerModeType, KwPropertyAccess(getLayerMode),
+     KwPropertyAccess(setLayerMode), true, false, 0},
+    {kPropertyLayerMode, true, kKwPropertyTypeEnum, &kLayerModeType,
+     KwPropertyAccess(getEffectiveLayerMode), nullptr, true, false, 0},
     effectRow<kDropShadow>(true),   effectRow<kDropShadow>(false),
     effectRow<kOuterGlow>(true),    effectRow<kOuterGlow>(false),
     effectRow<kInnerGlow>(true),    effectRow<kInnerGlow>(false),

@@ -8,8 +8,6 @@
 #include "objects/control-properties.h"
 #include "system/io-primitives.h"
 
-#include <algorithm>
-
 uint64_t Kwcontrolsgeneration = 0;
 uint16_t Kwhandlesize = 8;
 uint16_t Kwfocusborderwidth = 2;
@@ -28,7 +26,8 @@ enum : uint32_t {
 
 KwControl::KwControl(const KwControl& source)
     : KwObject(source), left_margin_(source.left_margin_), right_margin_(source.right_margin_),
-      top_margin_(source.top_margin_), bottom_margin_(source.bottom_margin_) {
+      top_margin_(source.top_margin_), bottom_margin_(source.bottom_margin_),
+      layer_mode_hint_(source.layer_mode_hint_) {
     setState(false, kKwObjectStateFocused);
     KwBitmapEffectsCopy(bitmap_effects_, source.bitmap_effects_);
 }
@@ -102,19 +101,6 @@ void KwControl::setMarginsFrom(const KwControlMargins& margins) {
         setBottomMargin(margins.bottom);
     }
     redrawIfOpen();
-}
-
-void KwControl::effectsChanged(KwRectangle old_rect) {
-    if (getOpenCount() == 0)
-        return;
-    // Grown to cover both the area the effects reached before and the one they reach now.
-    KwRectangle rect = getRect();
-    int32_t margin = 0;
-    for (KwRectangle reach : {old_rect, getEffectiveRect()})
-        margin = std::max({margin, rect.x - reach.x, rect.y - reach.y,
-                           (reach.x + reach.width) - (rect.x + rect.width),
-                           (reach.y + reach.height) - (rect.y + rect.height)});
-    layerRedrawGrown(uint16_t(margin));
 }
 
 const KwObjectPropertyTable* KwControl::getPropertyTable() const {

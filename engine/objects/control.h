@@ -5,6 +5,15 @@
 
 struct KwBitmapEffects;
 struct KwControlMargins;
+class KwContext;
+
+// The layer modes a control asks for (its layerMode) and the one in force.
+enum KwLayerMode : int8_t {
+    kKwLayerModeStatic = 0,
+    kKwLayerModeDynamic = 1,
+    kKwLayerModeScrolling = 2,
+    kKwLayerModeContainer = 3,
+};
 
 // Bumped whenever the controls that cards and groups list may have changed: a control joined or
 // left a list, was relayered, or is going away. Caches of layer order compare it with the value
@@ -175,15 +184,56 @@ class KwControl : public KwObject {
         if (getOpenCount() != 0)
             layerRedrawAll();
     }
-    // The effects changed; old_rect is the effective rectangle they had.
-    void effectsChanged(KwRectangle old_rect);
     const KwObjectPropertyTable* getPropertyTable() const override;
-    virtual void setShowBorder(bool on) { setFlag(on, kKwObjectFlagShowBorder); }
+    // The border enters the layer computation.
+    virtual void setShowBorder(bool on) {
+        setFlag(on, kKwObjectFlagShowBorder);
+        markLayerAttributesChanged();
+    }
 
-    // Redraws all of the control through its layer; the base draws nothing.
-    virtual void layerRedrawAll() {}
-    // Redraws the control's rectangle grown on every side by the margin.
-    virtual void layerRedrawGrown(uint16_t /*margin*/) { layerRedrawAll(); }
+    // --- drawing ---
+    // Draws the control over the dirty rectangle. Isolated: drawn alone, as for a snapshot or an
+    // export, so no compositing layer of its own; sprite: drawn into its own tile-cache layer,
+    // whose ink and opacity the cache applies. The base draws nothing.
+    virtual void draw(KwContext& /*context*/, KwRectangle /*dirty*/, bool /*isolated*/,
+                      bool /*sprite*/) {}
+
+    // --- the control as a layer of its stack's redraw (control-layers.cpp) ---
+    // Layer id 0, effective mode static, the derived bits cleared; recomputed before next use.
+    void resetLayerMode();
+    // The effective layer mode, recomputed first when the attributes changed; commit keeps it.
+    KwLayerMode computeLayerAttributes(bool commit);
+    // A scrolling layer's content: the content rectangle, with the rectangle when opaque.
+    KwRectangle getLayerContentRect();
+    void layerDirtyContentRect(KwRectangle rect, bool update_card);
+    void layerDirtyEffectiveRect(KwRectangle rect, bool update_card);
+    void layerEffectiveRectChanged(KwRectangle old_rect, bool redraw_all, bool update_card);
+    // The entry points the controls call when they change.
+    void layerRedrawAll();
+    void layerRedrawRect(KwRectangle rect);
+    // The control's rectangle grown on every side by the margin (focus borders).
+    void layerRedrawGrown(uint16_t margin);
+    void layerSetRect(KwRectangle rect, bool redraw_all);
+    void layerChangeEffectiveRect(KwRectangle old_rect, bool redraw_all);
+    void layerContentChanged();
+    void layerVisibilityChanged(KwRectangle old_rect);
+    void layerRedrawAllFrom(KwRectangle old_rect);
+    void layerEffectsChanged(KwRectangle old_rect);
+    void layerScrolled(int32_t dx, int32_t dy);
+
+    uint32_t getLayerId() const { return layer_id_; }
+    void setLayerId(uint32_t id) { layer_id_ = id; }
+    KwLayerMode getLayerModeHint() const { return KwLayerMode(layer_mode_hint_); }
+    void setLayerModeHint(KwLayerMode mode) {
+        layer_mode_hint_ = mode;
+        layer_attributes_changed_ = true;
+    }
+    KwLayerMode getEffectiveLayerMode() const { return KwLayerMode(layer_mode_); }
+    void markLayerAttributesChanged() { layer_attributes_changed_ = true; }
+    bool isLayerOpaque() const { return layer_opaque_; }
+    bool isLayerDirect() const { return layer_direct_; }
+    bool isLayerUnadorned() const { return layer_unadorned_; }
+    bool isLayerSprite() const { return layer_sprite_; }
 
     // --- the mouse ---
     int16_t getMouseX() const { return mouse_x_; }
@@ -200,7 +250,8 @@ class KwControl : public KwObject {
 
   protected:
     KwControl() = default;
-    // Copies the margins and the bitmap effects; the copy is not focused.
+    // Copies the margins, the bitmap effects and the layer mode hint; the copy is not focused
+    // and keeps none of the layer state.
     KwControl(const KwControl& source);
 
   private:
@@ -211,4 +262,13 @@ class KwControl : public KwObject {
     int16_t mouse_x_ = 0;
     int16_t mouse_y_ = 0;
     KwBitmapEffects* bitmap_effects_ = nullptr;
+
+    uint32_t layer_id_ = 0;
+    int8_t layer_mode_hint_ = kKwLayerModeStatic;
+    int8_t layer_mode_ = kKwLayerModeStatic;
+    bool layer_attributes_changed_ = true;
+    bool layer_opaque_ = false;
+    bool layer_direct_ = false;
+    bool layer_unadorned_ = false;
+    bool layer_sprite_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class KwContext;
 class KwExecContext;
 class KwParameter;
 class KwStack;
@@ -123,6 +124,12 @@ class KwCard : public KwObject {
     KwObject* getDefaultButton() const { return default_button_.getObject(); }
     void setDefaultButton(KwObject* button) { default_button_.setObject(button); }
     KwObject* getPreviousDefaultButton() const { return previous_default_button_.getObject(); }
+
+    // --- drawing (card-drawing.cpp) ---
+
+    // The background, every entry's control bottom first, the selection handles and the border
+    // over the dirty rectangle (render layer).
+    void draw(KwContext& context, KwRectangle dirty);
 
     // --- layers and control lookup (card-layers.cpp) ---
 

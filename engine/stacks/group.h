@@ -72,6 +72,9 @@ class KwGroup : public KwGroupBase {
     // asked) is cantDelete; false too when a child may not be deleted (the child reports).
     bool isDeletable(bool check_cant_delete);
 
+    // Draws the group and its children (render layer).
+    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
+
     // --- the message path ---
     KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
                         KwObject* from) override;
