@@ -105,7 +105,7 @@ class KwControl : public KwObject {
     // border shown; 0 otherwise.
     uint16_t getFocusMargin() const override;
     // True when the object is this control; a group answers for its descendants too.
-    virtual bool isOrContains(const KwObject* object) const { return object == this; }
+    virtual bool isOrContains(KwObject* object) { return object == this; }
     // The location is not locked.
     bool canMove() const { return !getFlag(kKwObjectFlagLockLocation); }
     // The eight selection handles in row order: top-left, top-middle, top-right, middle-left,
@@ -245,6 +245,8 @@ class KwControl : public KwObject {
 
     // --- radio families (buttons answer them; every other control is in no family) ---
     virtual uint16_t getFamily() const { return 0; }
+    // A button of the radio-button style: the one kind a group's radio behaviour acts on.
+    virtual bool isRadioButton() const { return false; }
     virtual bool getHiliteForCard(uint32_t /*card_id*/) const { return false; }
     virtual void setHiliteForCard(uint32_t /*card_id*/, bool /*hilite*/) {}
 
