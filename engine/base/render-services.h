@@ -6,6 +6,8 @@
 class KwCard;
 class KwContext;
 class KwGroup;
+class KwStackBase;
+class KwStackViewBase;
 
 // Filled by the render layer; a null slot draws nothing.
 struct KwRenderServices {
@@ -14,6 +16,8 @@ struct KwRenderServices {
                       bool sprite);
     // The card's background, controls, selection handles and border over the dirty rectangle.
     void (*drawCard)(KwCard& card, KwContext& context, KwRectangle dirty);
+    // A new view for the stack, owned by the stack.
+    KwStackViewBase* (*createStackView)(KwStackBase& stack);
 };
 
 extern KwRenderServices Kwrenderservices;

@@ -205,6 +205,9 @@ class KwControl : public KwObject {
     KwLayerMode computeLayerAttributes(bool commit);
     // A scrolling layer's content: the content rectangle, with the rectangle when opaque.
     KwRectangle getLayerContentRect();
+    // Where the control's content lies when it scrolls (a group's children); the base: its
+    // rectangle.
+    virtual KwRectangle getLayerContentRectangle() const { return getRect(); }
     void layerDirtyContentRect(KwRectangle rect, bool update_card);
     void layerDirtyEffectiveRect(KwRectangle rect, bool update_card);
     void layerEffectiveRectChanged(KwRectangle old_rect, bool redraw_all, bool update_card);

@@ -169,6 +169,9 @@ class KwCard : public KwObject {
     // The background, every entry's control bottom first, the selection handles and the border
     // over the dirty rectangle (render layer).
     void draw(KwContext& context, KwRectangle dirty);
+    // The ids of the card's own layers in its stack's tile cache.
+    uint32_t getBackgroundLayerId() const { return background_layer_id_; }
+    void setBackgroundLayerId(uint32_t id) { background_layer_id_ = id; }
 
     // --- layers and control lookup (card-layers.cpp) ---
 
@@ -249,6 +252,7 @@ class KwCard : public KwObject {
     bool isDeletable(bool check_cant_delete);
 
   private:
+    uint32_t background_layer_id_ = 0;
     // The layer order through groups, rebuilt when any control list changed (card-layers.cpp).
     KwCardLayers& getLayers();
     uint8_t effectiveQualifier(KwObjectTypeCode type, uint8_t qualifier) const;

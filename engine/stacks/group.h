@@ -186,6 +186,7 @@ class KwGroup : public KwGroupBase {
     // --- layout and scrolling (group-layout.cpp) ---
     KwRectangle getContentRect() const; // the view rectangle
     KwRectangle getContentRectangle() const { return content_rect_; }
+    KwRectangle getLayerContentRectangle() const override { return content_rect_; }
     void setBoundingRect(KwRectangle rectangle);
     void computeChildBounds();
     // Fits the group to its children (or keeps its rectangle with lockLoc or clipsToRect); true
