@@ -19,8 +19,6 @@ enum KwGraphicEditMode : uint32_t {
     kKwGraphicEditModePolygon = 3,
 };
 
-// The fill of the handles.
-extern KwColor Kwselectionhandlecolor;
 // The rectangle that stands for no handle and no bounds.
 constexpr KwRectangle kKwGraphicEmptyRect = {INT16_MIN, INT16_MIN, 0, 0};
 

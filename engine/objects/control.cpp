@@ -10,6 +10,8 @@
 
 uint64_t Kwcontrolsgeneration = 0;
 uint16_t Kwhandlesize = 8;
+KwColor Kwselectionhandlecolor = {0, 0, 0};
+uint8_t Kwselectiondashes[2] = {4, 4};
 uint16_t Kwfocusborderwidth = 2;
 bool Kwsuppresshandles = false;
 bool Kwcentredresize = false;

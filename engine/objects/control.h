@@ -55,6 +55,10 @@ enum : uint16_t {
 // focus border, whether selection handles are drawn at all, whether a resize moves the opposite
 // edge too, and what a pointer-tool press recorded (the drag offsets and the aspect ratio).
 extern uint16_t Kwhandlesize;
+// The fill of selection handles.
+extern KwColor Kwselectionhandlecolor;
+// The dashes of a selected control's outline.
+extern uint8_t Kwselectiondashes[2];
 extern uint16_t Kwfocusborderwidth;
 extern bool Kwsuppresshandles;
 extern bool Kwcentredresize;
