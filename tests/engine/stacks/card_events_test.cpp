@@ -1,5 +1,6 @@
 // The card's focus walk and key routing, groups' hit tests, tab groups and presses, and the
 // control base's handles, keys and undone deletions, on an open card.
+#include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "objects/control.h"
 #include "objects/undo-list.h"
@@ -22,6 +23,8 @@ enum : uint32_t {
 // A control whose message path is its own handlers, as the fixture logs them.
 class LoggedControl : public TestControl {
   public:
+    void flipHorizontal() override { flips++; }
+    int flips = 0;
     KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
                         KwObject*) override {
         return Kwstackservices.handleSelf(this, kind, message, parameters);
@@ -55,6 +58,9 @@ struct CardEventTest : StackServicesFixture {
     void TearDown() override {
         card->close();
         Kwtool = saved_tool;
+        Kwmousecontrol.reset();
+        Kwdragoffsetx = Kwdragoffsety = 0;
+        Kwresizeaspect = 1.0;
         events = nullptr;
         StackServicesFixture::TearDown();
     }
@@ -241,6 +247,49 @@ TEST_F(CardEventTest, UndoingADeletionPutsTheControlBackAtItsLayerAndAgainDelete
     EXPECT_EQ(record->kind, kKwUndoKindDelete);
     EXPECT_EQ(record->layer, 2);
 } // the list frees the deleted control
+
+TEST_F(CardEventTest, ResizingPastTheOppositeEdgeFlipsAndShiftKeepsTheAspectRatio) {
+    auto* a = static_cast<LoggedControl*>(Control("a", Rect(100, 100, 40, 20)));
+    Kwdragoffsetx = Kwdragoffsety = 0;
+    a->setState(true, kKwControlStateResizeRight);
+    a->continueResize(80, 110); // the right edge dragged past the left one
+    EXPECT_EQ(a->getRect().x, 80);
+    EXPECT_EQ(a->getRect().width, 20);
+    EXPECT_TRUE(a->getState(kKwControlStateResizeLeft));
+    EXPECT_FALSE(a->getState(kKwControlStateResizeRight));
+    EXPECT_EQ(a->flips, 1);
+    a->setState(false, kKwControlStateResizeMask);
+
+    auto saved = Kwdisplayservices.eventModifiers;
+    Kwdisplayservices.eventModifiers = [] { return uint16_t(1); }; // Shift
+    a->applyRect(Rect(100, 100, 40, 20));
+    Kwresizeaspect = 0.5;
+    a->setState(true, uint32_t(kKwControlStateResizeRight) | kKwControlStateResizeBottom);
+    a->continueResize(200, 140); // 100 by 40 asked: the width follows the height at the ratio
+    Kwdisplayservices.eventModifiers = saved;
+    EXPECT_EQ(a->getRect().height, 40);
+    EXPECT_EQ(a->getRect().width, 80);
+}
+
+TEST_F(CardEventTest, DoubleClicksSendTheirMessagesUnderTheToolsThatTakeThem) {
+    TestControl* a = Control("a", Rect(0, 0, 10, 10));
+    struct Case {
+        uint16_t tool, button;
+        bool taken;
+        const char* message; // null: none
+    };
+    constexpr uint16_t kPencil = 17;
+    for (Case test : {Case{kKwToolBrowse, 1, true, "a:mouseDoubleDown 1"},
+                      Case{kKwToolPointer, 1, true, "a:mouseDoubleDown 1"},
+                      Case{kPencil, 1, false, nullptr}, Case{kPencil, 3, true, "a:mouseDoubleDown 3"},
+                      Case{kKwToolBrowse, 5, true, nullptr}}) {
+        SCOPED_TRACE(std::to_string(test.tool) + " " + std::to_string(test.button));
+        Kwtool = test.tool;
+        Take();
+        EXPECT_EQ(a->doubleDown(test.button), test.taken);
+        EXPECT_EQ(Take(), test.message != nullptr ? Log{test.message} : Log{});
+    }
+}
 
 TEST_F(CardEventTest, FocusMarginIsTheBorderWidthOnlyWhenFocusedUnderMotif) {
     TestControl* a = Control("a", Rect(0, 0, 10, 10));
