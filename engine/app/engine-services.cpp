@@ -2,6 +2,7 @@
 #include "app/engine-services.h"
 
 #include "app/display-services.h"
+#include "app/gstreamer-player.h"
 #include "app/installer-stack-loader.h"
 #include "app/menu-services.h"
 #include "controls/control-services.h"
@@ -28,4 +29,5 @@ void KwEngineInstallServices() {
     KwDisplayInstallServices();
     KwInstallerStackLoaderInstall();
     KwMenuInstallServices();
+    KwGStreamerPlayerInstall();
 }

@@ -4,6 +4,7 @@
 #include "base/stack-services.h"
 #include "controls/button.h"
 #include "controls/graphic.h"
+#include "controls/player.h"
 #include "images/image.h"
 #include "stacks/object-templates.h"
 #include "text/field.h"
@@ -16,6 +17,8 @@ KwIOStatus SaveControlRecord(KwObject* control, KwFileHandle* handle, uint32_t v
         return graphic->save(handle, 0, false, version);
     if (KwImage* image = KwImageFromObject(control))
         return image->save(handle, 0, false, version);
+    if (KwPlayer* player = KwPlayerFromObject(control))
+        return player->save(handle, 0, false, version);
     if (auto* field = dynamic_cast<KwField*>(control))
         return field->save(handle, 0, false, version);
     // A control without a writer is refused rather than left out of the file.
@@ -47,6 +50,8 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
         return LoadRecord<KwImage>(owner, handle, version, r_status);
     case kKwFieldRecordTag:
         return LoadRecord<KwField>(owner, handle, version, r_status);
+    case kKwPlayerRecordTag:
+        return LoadRecord<KwPlayer>(owner, handle, version, r_status);
     default:
         return nullptr;
     }
@@ -59,5 +64,7 @@ void KwControlsInstallServices() {
     KwTemplateSetFactory(kKwTemplateButton, []() -> KwObject* { return new (std::nothrow) KwButton; });
     KwTemplateSetFactory(kKwTemplateGraphic, []() -> KwObject* { return new (std::nothrow) KwGraphic; });
     KwTemplateSetFactory(kKwTemplateImage, []() -> KwObject* { return new (std::nothrow) KwImage; });
+    KwTemplateSetFactory(kKwTemplatePlayer, []() -> KwObject* { return new (std::nothrow) KwPlayer; });
+    KwPlayerInstallEvents();
     KwTemplateSetFactory(kKwTemplateField, []() -> KwObject* { return new (std::nothrow) KwField; });
 }
