@@ -487,6 +487,10 @@ void KwStackView::scrollSprite(uint32_t id, int32_t dx, int32_t dy) {
 // --- updating ---
 
 void KwStackView::applyUpdates() {
+    // The stack's rectangle set since: the view follows it.
+    KwRectangle rect = stack_.getRect();
+    if (!SameRect(rect, requested_rect_))
+        setRect(rect);
     if (window_sync_pending_) {
         if (hasWindow())
             surface_.setSize(uint32_t(view_rect_.width * content_scale_),

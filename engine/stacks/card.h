@@ -9,6 +9,7 @@
 #include <memory>
 
 class KwContext;
+class KwControl;
 class KwExecContext;
 class KwParameter;
 class KwStack;
@@ -169,6 +170,10 @@ class KwCard : public KwObject {
     // The background, every entry's control bottom first, the selection handles and the border
     // over the dirty rectangle (render layer).
     void draw(KwContext& context, KwRectangle dirty);
+    // A control joined or left the layer list between below and above (either null at an end):
+    // its area is redrawn and, with a tile cache, its layer joins or leaves the cached scenery.
+    void layerAdded(KwControl* control, KwControl* below, KwControl* above);
+    void layerRemoved(KwControl* control, KwControl* below, KwControl* above);
     // The ids of the card's own layers in its stack's tile cache.
     uint32_t getBackgroundLayerId() const { return background_layer_id_; }
     void setBackgroundLayerId(uint32_t id) { background_layer_id_ = id; }

@@ -7,6 +7,7 @@
 #include "base/pending-updates.h"
 #include "controls/button.h"
 #include "controls/graphic.h"
+#include "controls/player.h"
 #include "images/image-bitmap.h"
 #include "images/image.h"
 #include "objects/interface-state.h"
@@ -102,6 +103,9 @@ struct CardRenderTest : StackServicesFixture {
         KwImageBitmapDestroy(picture);
         image->applyRect(KwRectangleMake(10, 80, 12, 8));
         card->insertObject(image);
+
+        auto* player = Place<KwPlayer>(KwRectangleMake(250, 110, 60, 60));
+        player->setFlag(true, kKwPlayerFlagShowController);
 
         // An opaque group with a border, holding a radio button and a rectangle graphic.
         auto* group = AddControl<KwGroup>(stack);

@@ -6,9 +6,12 @@
 #include "base/pending-updates.h"
 #include "objects/interface-state.h"
 #include "objects/redraw.h"
+#include "controls/graphic.h"
+#include "stacks/card-services.h"
 #include "stacks/group.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -144,7 +147,10 @@ TEST_F(StackViewTest, RedrawRequestsOfAClosedStackOrOutsideTheViewDoNothing) {
 TEST_F(StackViewTest, ARectangleChangedWhileLockedMovesTheWindowAtTheUnlock) {
     KwStackView& view = Open();
     KwRedrawLockScreen();
-    view.setRect(KwRectangleMake(0, 0, 120, 80));
+    stack.applyRect(KwRectangleMake(0, 0, 120, 80));
+    stack.dirtyRect(KwRectangleMake(0, 0, 10, 10));
+    Kwpendingupdates |= kKwPendingUpdateRedraw;
+    KwRedrawUpdateScreen(kKwPendingUpdateRedraw);
     EXPECT_EQ(view.getSurfacePixels().width, 200u);
     KwRedrawUnlockScreen();
     KwRedrawUpdateScreen(kKwPendingUpdateRedraw);
@@ -208,6 +214,51 @@ TEST_F(StackViewTest, AHiddenSceneryControlAsksForNothing) {
     control->setFlag(false, kKwObjectFlagVisible);
     control->layerRedrawAll();
     EXPECT_FALSE(view.isUpdatePending());
+}
+
+// Layers added and removed between frames of a cached stack show as a fresh drawing would.
+TEST_F(StackViewTest, LayersAddedAndRemovedBetweenFramesShowAsDrawnAfresh) {
+    KwStacksInstallServices(); // the fixture's table lacks the cards' layer hooks
+    auto filled = [&](KwRectangle rect, uint16_t red) {
+        auto* g = AddControl<KwGraphic>(stack);
+        g->setStyleCode(kKwGraphicStyleRectangle);
+        g->setFlag(true, kKwGraphicFlagFilled);
+        uint16_t index;
+        if (g->createColorSlot(1, index))
+            g->colorAt(index) = {red, 0x8000, 0x4000};
+        g->applyRect(rect);
+        return g;
+    };
+    KwGraphic* bottom = filled(KwRectangleMake(10, 10, 80, 60), 0xffff);
+    KwGraphic* top = filled(KwRectangleMake(60, 40, 80, 40), 0x2000);
+    card->insertObject(bottom);
+    card->insertObject(top);
+    KwStackView& view = Open();
+    view.setAcceleratedRendering(true);
+    Update();
+    auto pixels = [&] {
+        const KwGRaster& r = view.getSurfacePixels();
+        auto* p = static_cast<const uint32_t*>(r.pixels);
+        return std::vector<uint32_t>(p, p + size_t(r.width) * r.height);
+    };
+    auto fresh = [&] {
+        std::vector<uint32_t> cached = pixels();
+        view.setAcceleratedRendering(false);
+        view.dirtyAll();
+        Update();
+        std::vector<uint32_t> direct = pixels();
+        view.setAcceleratedRendering(true);
+        Update();
+        return cached == direct;
+    };
+    KwGraphic* middle = filled(KwRectangleMake(30, 20, 60, 60), 0x8000);
+    card->insertChild(middle, top);
+    Update();
+    EXPECT_TRUE(fresh()) << "added between two layers";
+    card->removeChild(middle);
+    Update();
+    EXPECT_TRUE(fresh()) << "removed again";
+    delete middle;
 }
 
 } // namespace
