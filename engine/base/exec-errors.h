@@ -242,6 +242,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorObjectNotDeletable = 347,  // the object's long name
     kKwExecErrorPropertyNotGettable = 348, // the class's row has no getter, or there is no row
     kKwExecErrorBadLayer = 349,            // neither top, bottom nor an integer
+    kKwExecErrorBadMargins = 351,          // neither one integer nor four separated by commas
     kKwExecErrorBadTriState = 352,       // neither a boolean nor the other form the property takes
     kKwExecErrorInHandler = 353,         // the long id of the object whose handler failed
     kKwExecErrorCompositorEmpty = 354, // an empty compositor cache limit or tile size
@@ -450,6 +451,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorIncludeFile = 733, // the file of include or require does not evaluate
     kKwExecErrorRequire = 735,
     kKwExecErrorNetworkInterface = 742, // no IPv4 address in the default network interface
+    kKwExecErrorLayerModeContainer = 743, // the container layer mode on a control that is no group
     kKwExecErrorCompositorTileSize = 744, // not a power of two from 16 to 256
     kKwExecErrorCompositorType = 746,     // a compositor type this build has not
     kKwExecErrorNotSupported = 749,    // a start or stop target this system has not

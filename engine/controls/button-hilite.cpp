@@ -167,14 +167,6 @@ void KwButton::resetCardData() {
 }
 
 void KwButton::runGroupRadioBehavior() {
-    KwObject* owner = getOwner();
-    if (owner == nullptr || owner->getType() != kKwObjectTypeGroup ||
-        !owner->getFlag(kKwGroupFlagRadioBehavior))
-        return;
-    auto* group = static_cast<KwGroupBase*>(owner);
-    KwForEachInRing(group->getControls(), [&](KwCardControl* child) {
-        KwButton* other = KwButtonFromObject(child);
-        if (other != nullptr && other != this)
-            other->setHiliteAndRedraw(0, kKwButtonHiliteFalse);
-    });
+    if (KwGroup* group = KwGroupFromObject(getOwner()))
+        group->applyRadioBehavior(CurrentCardId(*this), this);
 }

@@ -216,7 +216,7 @@ bool KwMenuStackMoveFocus(KwStack* stack, int32_t direction) {
         if (candidate == current)
             return true;
         KwMenuStackUnfocus(stack);
-        card->setKeyboardFocus(card->findEntry(candidate));
+        card->setKeyboardFocusEntry(card->findEntry(candidate));
         candidate->keyboardFocus();
         return true;
     }
@@ -228,7 +228,7 @@ void KwMenuStackUnfocus(KwStack* stack) {
     KwCardControl* item = KwMenuStackFocusedItem(stack);
     if (item == nullptr)
         return;
-    card->setKeyboardFocus(nullptr);
+    card->setKeyboardFocusEntry(nullptr);
     item->keyboardUnfocus();
 }
 

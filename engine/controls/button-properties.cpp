@@ -1,6 +1,7 @@
 // The button's property table: its own rows, chained to the object table, and the types it
 // defines (styles, menu modes, accelerator modifiers, icon gravity and icon references).
 #include "controls/button.h"
+#include "objects/control-properties.h"
 
 #include "controls/menu-text.h"
 #include "exec/exec-context.h"
@@ -574,7 +575,7 @@ const KwPropertyInfo kButtonProperties[] = {
 } // namespace
 
 const KwObjectPropertyTable kKwButtonPropertyTable = {
-    &kKwObjectPropertyTable, uint32_t(std::size(kButtonProperties)), kButtonProperties};
+    &kKwControlPropertyTable, uint32_t(std::size(kButtonProperties)), kButtonProperties};
 
 const KwObjectPropertyTable* KwButton::getPropertyTable() const {
     return &kKwButtonPropertyTable;

@@ -217,12 +217,14 @@ class KwButton : public KwCardControl {
         return getHiliteValueForCard(card_id) != kKwButtonHiliteFalse;
     }
     void setHiliteForCard(uint32_t card_id, bool hilite) override {
-        setHiliteValueForCard(card_id, hilite ? kKwButtonHiliteTrue : kKwButtonHiliteFalse);
+        setHiliteAndRedraw(card_id, hilite ? kKwButtonHiliteTrue : kKwButtonHiliteFalse);
     }
+    bool isRadioButton() const override { return getStyleCode() == kKwButtonStyleRadioButton; }
     void setHiliteAndRedraw(uint32_t card_id, uint8_t hilite);
     // The other buttons of the family on the current card lose their hilite.
     void unhiliteFamily();
-    // In a group with radio behaviour, the group's other buttons lose their hilite.
+    // In a group with radio behaviour, the group's other radio buttons lose their hilite on the
+    // current card.
     void runGroupRadioBehavior();
     uint16_t getFamily() const override { return family_; }
     // The card data ring, as a card's copy, paste and deletion hand it on.

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-KwColor Kwselectionhandlecolor = {0, 0, 0};
 
 namespace {
 KwPoint Centre(KwRectangle r) {

@@ -4,6 +4,7 @@
 
 #include "base/color.h"
 #include "base/rectangle.h"
+#include "objects/control.h" // the handle size
 
 #include <cstdint>
 
@@ -18,9 +19,6 @@ enum KwGraphicEditMode : uint32_t {
     kKwGraphicEditModePolygon = 3,
 };
 
-// The handle size, in pixels.
-// The fill of the handles.
-extern KwColor Kwselectionhandlecolor;
 // The rectangle that stands for no handle and no bounds.
 constexpr KwRectangle kKwGraphicEmptyRect = {INT16_MIN, INT16_MIN, 0, 0};
 

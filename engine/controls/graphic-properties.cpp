@@ -1,5 +1,6 @@
 // The graphic's property table: its own rows, chained to the object table.
 #include "controls/graphic.h"
+#include "objects/control-properties.h"
 
 #include "base/point-lists.h"
 #include "controls/graphic-edit-tools.h"
@@ -505,7 +506,7 @@ const KwPropertyInfo kGraphicProperties[] = {
 } // namespace
 
 const KwObjectPropertyTable kKwGraphicPropertyTable = {
-    &kKwObjectPropertyTable, uint32_t(sizeof kGraphicProperties / sizeof kGraphicProperties[0]),
+    &kKwControlPropertyTable, uint32_t(sizeof kGraphicProperties / sizeof kGraphicProperties[0]),
     kGraphicProperties};
 
 const KwObjectPropertyTable* KwGraphic::getPropertyTable() const {

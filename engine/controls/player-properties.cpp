@@ -1,6 +1,7 @@
-// The player's property table, chained to the object table, and the text forms of the values
+// The player's property table, chained to the control table, and the text forms of the values
 // only players have.
 #include "controls/player.h"
+#include "objects/control-properties.h"
 
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
@@ -452,7 +453,7 @@ const KwPropertyInfo kPlayerProperties[] = {
 } // namespace
 
 const KwObjectPropertyTable kKwPlayerPropertyTable = {
-    &kKwObjectPropertyTable, uint32_t(std::size(kPlayerProperties)), kPlayerProperties};
+    &kKwControlPropertyTable, uint32_t(std::size(kPlayerProperties)), kPlayerProperties};
 
 const KwObjectPropertyTable* KwPlayer::getPropertyTable() const {
     return &kKwPlayerPropertyTable;

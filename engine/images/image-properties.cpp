@@ -1,5 +1,6 @@
 // The image's property table: its own rows, chained to the object table.
 #include "images/image.h"
+#include "objects/control-properties.h"
 
 #include "exec/exec-context.h"
 #include "exec/exec-enum-type.h"
@@ -409,7 +410,7 @@ const KwPropertyInfo kImageProperties[] = {
 } // namespace
 
 const KwObjectPropertyTable kKwImagePropertyTable = {
-    &kKwObjectPropertyTable, uint32_t(sizeof kImageProperties / sizeof kImageProperties[0]),
+    &kKwControlPropertyTable, uint32_t(sizeof kImageProperties / sizeof kImageProperties[0]),
     kImageProperties};
 
 const KwObjectPropertyTable* KwImage::getPropertyTable() const {

@@ -6,6 +6,7 @@
 #include "base/engine-settings.h"
 #include "base/name-constants.h"
 #include "base/rectangle.h"
+#include "base/stack-services.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "objects/selection-list.h"
@@ -72,7 +73,7 @@ bool KwControl::mouseMove(int32_t x, int32_t y) {
         moved.y = int16_t(y - Kwdragoffsety);
         setMousePosition(int16_t(x), int16_t(y));
         if (moved.x != rect.x || moved.y != rect.y)
-            setRect(moved);
+            layerSetRect(moved, false);
         messageWithTwoNumbers(KwN_mouseMove, x, y);
         return true;
     }
@@ -173,8 +174,9 @@ void KwControl::continueResize(int32_t x, int32_t y) {
             bottom -= top - old_top;
     }
     setMousePosition(int16_t(x), int16_t(y));
-    setRect(KwRectangleMake(int16_t(left), int16_t(top), uint16_t(std::max(0, right - left)),
-                            uint16_t(std::max(0, bottom - top))));
+    layerSetRect(KwRectangleMake(int16_t(left), int16_t(top), uint16_t(std::max(0, right - left)),
+                                 uint16_t(std::max(0, bottom - top))),
+                 true);
 }
 
 void KwControl::pointerMouseDown(bool start_drag) {
@@ -308,11 +310,21 @@ void KwControl::mouseUnfocus() {
     setMousePosition(int16_t(rect.x - 1), int16_t(rect.y - 1));
 }
 
+// The tooltip follows the control under the pointer of the browse tool: its own text on entering,
+// none on leaving.
+static void ShowTooltipOf(KwObject* control) {
+    if (Kwtool != kKwToolBrowse || Kwstackservices.setTooltipText == nullptr)
+        return;
+    KwStringRef tip = control != nullptr ? control->getTooltip() : nullptr;
+    Kwstackservices.setTooltipText(tip != nullptr ? tip : kKwEmptyString);
+}
+
 void KwControl::mouseLeave() {
     KwObject* target = Kwmousecontrol.getObject();
     if (target != nullptr)
         target->message(Kwdragdropping ? KwN_dragLeave : KwN_mouseLeave);
     Kwmousecontrol.reset();
+    ShowTooltipOf(nullptr);
 }
 
 void KwControl::mouseEnter() {
@@ -326,6 +338,7 @@ void KwControl::mouseEnter() {
         Kwdisplayservices.delayMessage != nullptr)
         Kwdisplayservices.delayMessage(this, KwN_idle, Kwidlerate);
     Kwmousecontrol.setObject(this);
+    ShowTooltipOf(this);
 }
 
 void KwControl::grab() {

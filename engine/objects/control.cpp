@@ -5,10 +5,13 @@
 #include "base/engine-settings.h"
 #include "base/name-constants.h"
 #include "exec/bitmap-effects.h"
+#include "objects/control-properties.h"
 #include "system/io-primitives.h"
 
 uint64_t Kwcontrolsgeneration = 0;
 uint16_t Kwhandlesize = 8;
+KwColor Kwselectionhandlecolor = {0, 0, 0};
+uint8_t Kwselectiondashes[2] = {4, 4};
 uint16_t Kwfocusborderwidth = 2;
 bool Kwsuppresshandles = false;
 bool Kwcentredresize = false;
@@ -88,6 +91,22 @@ KwIOStatus KwControl::loadMargins(KwFileHandle* handle) {
 
 void KwControl::setMargins(int16_t margin) {
     left_margin_ = right_margin_ = top_margin_ = bottom_margin_ = margin;
+}
+
+void KwControl::setMarginsFrom(const KwControlMargins& margins) {
+    if (!margins.is_four) {
+        setMargins(margins.left);
+    } else {
+        setLeftMargin(margins.left);
+        setTopMargin(margins.top);
+        setRightMargin(margins.right);
+        setBottomMargin(margins.bottom);
+    }
+    redrawIfOpen();
+}
+
+const KwObjectPropertyTable* KwControl::getPropertyTable() const {
+    return &kKwControlPropertyTable;
 }
 
 bool KwControl::maskRect(KwRectangle rectangle) {

@@ -4,6 +4,7 @@
 #include "objects/object.h"
 
 struct KwBitmapEffects;
+struct KwControlMargins;
 class KwContext;
 
 // The layer modes a control asks for (its layerMode) and the one in force.
@@ -54,6 +55,10 @@ enum : uint16_t {
 // focus border, whether selection handles are drawn at all, whether a resize moves the opposite
 // edge too, and what a pointer-tool press recorded (the drag offsets and the aspect ratio).
 extern uint16_t Kwhandlesize;
+// The fill of selection handles.
+extern KwColor Kwselectionhandlecolor;
+// The dashes of a selected control's outline.
+extern uint8_t Kwselectiondashes[2];
 extern uint16_t Kwfocusborderwidth;
 extern bool Kwsuppresshandles;
 extern bool Kwcentredresize;
@@ -104,7 +109,7 @@ class KwControl : public KwObject {
     // border shown; 0 otherwise.
     uint16_t getFocusMargin() const override;
     // True when the object is this control; a group answers for its descendants too.
-    virtual bool isOrContains(const KwObject* object) const { return object == this; }
+    virtual bool isOrContains(KwObject* object) { return object == this; }
     // The location is not locked.
     bool canMove() const { return !getFlag(kKwObjectFlagLockLocation); }
     // The eight selection handles in row order: top-left, top-middle, top-right, middle-left,
@@ -176,7 +181,19 @@ class KwControl : public KwObject {
     virtual void setTopMargin(int16_t margin) { top_margin_ = margin; }
     virtual void setBottomMargin(int16_t margin) { bottom_margin_ = margin; }
     virtual void setMargins(int16_t margin);
-    virtual void setShowBorder(bool on) { setFlag(on, kKwObjectFlagShowBorder); }
+    // One value for all four sides or four values, then a redraw when open.
+    void setMarginsFrom(const KwControlMargins& margins);
+    // layerRedrawAll when the control is open.
+    void redrawIfOpen() {
+        if (getOpenCount() != 0)
+            layerRedrawAll();
+    }
+    const KwObjectPropertyTable* getPropertyTable() const override;
+    // The border enters the layer computation.
+    virtual void setShowBorder(bool on) {
+        setFlag(on, kKwObjectFlagShowBorder);
+        markLayerAttributesChanged();
+    }
 
     // --- drawing ---
     // Draws the control over the dirty rectangle. Isolated: drawn alone, as for a snapshot or an
@@ -235,6 +252,8 @@ class KwControl : public KwObject {
 
     // --- radio families (buttons answer them; every other control is in no family) ---
     virtual uint16_t getFamily() const { return 0; }
+    // A button of the radio-button style: the one kind a group's radio behaviour acts on.
+    virtual bool isRadioButton() const { return false; }
     virtual bool getHiliteForCard(uint32_t /*card_id*/) const { return false; }
     virtual void setHiliteForCard(uint32_t /*card_id*/, bool /*hilite*/) {}
 

@@ -328,6 +328,12 @@ class KwObject : public KwListNode {
     KwObject* getCard(uint32_t id) const;
     // The object's own handle record, shared by every holder.
     KwObjectHandleRecord* getHandleRecord() const { return handle_; }
+    // An object put back into the tree (an undone deletion) takes a new handle record, as the
+    // old one reads empty for good.
+    void renewHandle() {
+        if (handle_ == nullptr)
+            handle_ = KwObjectHandleRecord::create(this);
+    }
 
     // --- flags and state ---
 

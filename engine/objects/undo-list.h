@@ -3,6 +3,8 @@
 #pragma once
 
 #include "base/list-node.h"
+#include "base/rectangle.h"
+#include "objects/object-handle.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,6 +25,17 @@ struct KwUndoRecord {
     explicit KwUndoRecord(uint32_t record_kind) : kind(record_kind) {}
     virtual ~KwUndoRecord() = default;
     uint32_t kind;
+};
+
+// What a control records: the offset of a move (kind 0), the rectangle before a resize (kind 1),
+// or its number among its card's controls and that card when it was deleted (kind 2; no card
+// names the current card of the control's stack).
+struct KwControlUndoRecord : KwUndoRecord {
+    using KwUndoRecord::KwUndoRecord;
+    int16_t dx = 0, dy = 0;
+    KwRectangle rect{};
+    int16_t layer = 0;
+    KwObjectHandle card;
 };
 
 // An editing operation clears the list, then records one node per object it changed. Undo calls

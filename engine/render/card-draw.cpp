@@ -3,6 +3,7 @@
 
 #include "render/context.h"
 #include "render/object-drawing.h"
+#include "render/selection-handles.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
 #include "stacks/stack.h"
@@ -57,6 +58,7 @@ void KwCardDraw(KwCard& card, KwContext& context, KwRectangle dirty) {
             if (entry == first)
                 break;
         }
+    KwCardDrawSelectionHandles(card, context);
     context.setOpacity(255);
     context.setFunction(kKwInkSrcCopy);
     DrawCardBorder(card, context, dirty);

@@ -15,6 +15,7 @@ class KwParameter;
 class KwStack;
 class KwGroupBase;
 class KwCardControl;
+class KwControl;
 struct KwCardLayers;
 
 // The qualifiers of control lookups: "bkgnd button 1", "card field 2".
@@ -118,13 +119,51 @@ class KwCard : public KwObject {
 
     KwObjectPointer* getKeyboardFocus() const { return keyboard_focus_; }
     KwObjectPointer* getMouseFocus() const { return mouse_focus_; }
-    void setKeyboardFocus(KwObjectPointer* entry) { keyboard_focus_ = entry; }
+    void setKeyboardFocusEntry(KwObjectPointer* entry) { keyboard_focus_ = entry; }
     void setMouseFocus(KwObjectPointer* entry) { mouse_focus_ = entry; }
     bool isMouseGrabbed() const { return mouse_grabbed_; }
     void setMouseGrabbed(bool grabbed) { mouse_grabbed_ = grabbed; }
     KwObject* getDefaultButton() const { return default_button_.getObject(); }
     void setDefaultButton(KwObject* button) { default_button_.setObject(button); }
     KwObject* getPreviousDefaultButton() const { return previous_default_button_.getObject(); }
+
+    // --- events and focus (card-events.cpp) ---
+
+    // A key goes to the control with the keyboard focus under the browse tool, else the card's
+    // own key messages run.
+    bool keyDown(KwStringRef text, uint32_t key) override;
+    bool keyUp(KwStringRef text, uint32_t key) override;
+    // The previous focus comes back, else the first control that takes it.
+    void keyboardFocus() override;
+    // Without a focused control "focusOut" goes to the card.
+    void keyboardUnfocus() override;
+    // Walks the entries from the focus (or the first or last entry) for a control that takes
+    // the focus; with none, "focusIn" goes to the card (forward only). False on a closed or
+    // empty card.
+    bool focusNext(bool from_start) override;
+    bool focusPrevious(bool from_start) override;
+    // The entry whose control is or contains the object takes the keyboard focus.
+    void setKeyboardFocus(KwObject* object);
+    // The default button and the previous one forget the button.
+    void clearDefaultButton(KwObject* button);
+    // The focused (or mouse) entry's control, through each group's own focused (or mouse)
+    // control down to a control that is no group; null when there is none.
+    KwControl* getKeyboardFocusedControl();
+    KwControl* getMouseFocusedControl();
+    // The top-most control whose hit test answers for the point, else null.
+    KwControl* hitTestObjects(int32_t x, int32_t y);
+
+    // The mouse: the control under it or holding the grab gets each event; else the card sends
+    // the message itself.
+    bool mouseMove(int32_t x, int32_t y) override;
+    void mouseFocusChild(KwControl* control) override;
+    void mouseUnfocus() override;
+    bool mouseDown(uint16_t button) override;
+    bool mouseUp(uint16_t button, bool release) override;
+    bool doubleDown(uint16_t button) override;
+    bool doubleUp(uint16_t button) override;
+    // "idle" sends "mouseStillDown" and "idle" while the card is open under the browse tool.
+    uint32_t timer(KwNameRef name, KwParameter* parameters) override;
 
     // --- drawing (card-drawing.cpp) ---
 
@@ -231,6 +270,12 @@ class KwCard : public KwObject {
     void beginWalk();
     void endWalk();
     void forgetEntry(KwObjectPointer* entry);
+    // Events (card-events.cpp).
+    bool focusWalk(bool forward, bool from_start);
+    void showPreviousDefaultButton();
+    bool findMouseFocus(int32_t x, int32_t y, bool handles_pass);
+    void releaseSynthesised(uint16_t button, bool double_click);
+    void updateMarqueeSelection(KwControl* control, KwRectangle old_rect, KwRectangle new_rect);
 
     KwListNode* entries_ = nullptr;
     KwObjectPointer* keyboard_focus_ = nullptr;
@@ -239,6 +284,9 @@ class KwCard : public KwObject {
     KwObjectHandle default_button_;
     KwObjectHandle previous_default_button_;
     bool mouse_grabbed_ = false;
+    bool selection_started_ = false; // a rubber band has changed the selection
+    int16_t marquee_x_ = 0, marquee_y_ = 0; // where the rubber band began
+    KwRectangle marquee_{};
     std::unique_ptr<KwCardLayers> layers_;
 };
 

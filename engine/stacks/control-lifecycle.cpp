@@ -2,7 +2,12 @@
 #include "base/name-text.h"
 #include "base/rectangle.h"
 #include "objects/selection-list.h"
+#include "base/display-services.h"
+#include "base/engine-settings.h"
+#include "base/name-constants.h"
+#include "objects/interface-state.h"
 #include "objects/stack-messages.h"
+#include "objects/undo-list.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
 #include "stacks/stack-members.h"
@@ -121,4 +126,67 @@ bool KwCardControl::deleteObject(bool) {
     removeReferences();
     stack->removeControl(this);
     return true;
+}
+
+void KwCardControl::undo(KwUndoRecord* undo_record) {
+    auto* record = static_cast<KwControlUndoRecord*>(undo_record);
+    switch (record->kind) {
+    case kKwUndoKindMove:
+    case kKwUndoKindResize: {
+        KwRectangle rect = getRect();
+        if (record->kind == kKwUndoKindMove) {
+            if (!canMove())
+                return;
+            rect = KwRectangleOffset(rect, int16_t(-record->dx), int16_t(-record->dy));
+            record->dx = int16_t(-record->dx);
+            record->dy = int16_t(-record->dy);
+        } else {
+            std::swap(rect, record->rect);
+        }
+        layerSetRect(rect, true);
+        if (KwGroup* group = KwGroupFromObject(getOwner()))
+            group->computeRect(false);
+        return;
+    }
+    case kKwUndoKindDelete: {
+        KwStack* stack = StackOf(this);
+        KwObject* card_object = record->card.isValid() ? record->card.getObject() : getCard(0);
+        if (stack == nullptr || card_object == nullptr || card_object->getType() != kKwObjectTypeCard)
+            return;
+        auto* card = static_cast<KwCard*>(card_object);
+        stack->appendControl(this);
+        renewHandle();
+        card->insertObject(this);
+        bool saved_relayer = Kwrelayergroupedcontrols;
+        Kwrelayergroupedcontrols = true;
+        card->relayer(this, record->layer);
+        Kwrelayergroupedcontrols = saved_relayer;
+        if (Kwselected != nullptr) {
+            bool saved_lock = Kwlockmessages;
+            Kwlockmessages = true;
+            Kwselected->add(this, false);
+            Kwlockmessages = saved_lock;
+        }
+        if (Kwdisplayservices.addMessage != nullptr)
+            Kwdisplayservices.addMessage(this, KwN_selectedObjectChanged, nullptr, nullptr);
+        record->kind = kKwUndoKindCreate;
+        return;
+    }
+    case kKwUndoKindCreate: {
+        uint32_t layer = 0;
+        KwObject* owner = getOwner();
+        if (owner == nullptr || owner->getType() != kKwObjectTypeCard)
+            return;
+        static_cast<KwCard*>(owner)->getObjectNumber(kKwObjectTypeAnyControl, kKwQualifierNone,
+                                                     this, layer, false);
+        record->card.setObject(owner);
+        if (deleteObject(true)) {
+            record->layer = int16_t(layer);
+            record->kind = kKwUndoKindDelete;
+        }
+        return;
+    }
+    default:
+        KwControl::undo(undo_record);
+    }
 }

@@ -1,6 +1,7 @@
 // The group's property table: its behaviour flags, the hilited button of a radio family, the
 // label, scrolling, the content rectangle, the cards that show it and its control lists.
 #include "stacks/group-properties.h"
+#include "objects/control-properties.h"
 
 #include "base/exec-errors.h"
 #include "base/number-parse.h"
@@ -496,4 +497,4 @@ const KwPropertyInfo kGroupRows[] = {
 } // namespace
 
 const KwObjectPropertyTable kKwGroupPropertyTable = {
-    &kKwObjectPropertyTable, uint32_t(std::size(kGroupRows)), kGroupRows};
+    &kKwControlPropertyTable, uint32_t(std::size(kGroupRows)), kGroupRows};

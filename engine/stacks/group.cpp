@@ -12,7 +12,6 @@
 #include "objects/stack-messages.h"
 #include "stacks/card.h"
 #include "stacks/group-properties.h"
-#include "stacks/own-scrollbars.h"
 #include "stacks/stack.h"
 
 namespace {
@@ -368,28 +367,6 @@ bool KwGroup::changeOwnScrollbar(bool horizontal, bool wanted) {
     return true;
 }
 
-bool KwGroup::ownScrollbarAt(int32_t x, int32_t y) const {
-    return KwOwnScrollbarAt(hscrollbar_, vscrollbar_, x, y) != nullptr;
-}
-
-bool KwGroup::mouseMove(int32_t x, int32_t y) {
-    setMousePosition(int16_t(x), int16_t(y));
-    if (KwOwnScrollbarsMouseMove(hscrollbar_, vscrollbar_, x, y))
-        return true;
-    return KwGroupBase::mouseMove(x, y);
-}
-
-bool KwGroup::mouseDown(uint16_t which) {
-    if (KwOwnScrollbarsMouseDown(hscrollbar_, vscrollbar_, which))
-        return true;
-    return KwGroupBase::mouseDown(which);
-}
-
-bool KwGroup::mouseUp(uint16_t which, bool release) {
-    if (KwOwnScrollbarsMouseUp(hscrollbar_, vscrollbar_, which, release))
-        return true;
-    return KwGroupBase::mouseUp(which, release);
-}
 
 void KwGroup::assignLabel(KwStringRef label) {
     if (label_ != nullptr)

@@ -75,6 +75,35 @@ class KwGroup : public KwGroupBase {
     // Draws the group and its children (render layer).
     void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
 
+    // --- events (group-events.cpp) ---
+    // The child under the point from the top down; else the group when it is opaque.
+    KwControl* hitTest(int32_t x, int32_t y) override;
+    // A child that is or contains the object becomes the remembered focus (and takes the focus
+    // when the group holds it); with none the group gives up the focus.
+    bool isOrContains(KwObject* object) override;
+    bool mouseMove(int32_t x, int32_t y) override;
+    bool mouseDown(uint16_t button) override;
+    bool mouseUp(uint16_t button, bool release) override;
+    bool doubleDown(uint16_t button) override;
+    bool doubleUp(uint16_t button) override;
+    void mouseUnfocus() override;
+    void keyboardFocus() override;
+    void keyboardUnfocus() override;
+    // False when the group holds the focus as a tab group (Tab leaves it); else the next child
+    // after the focused one (or the first) that takes the focus.
+    bool focusNext(bool from_start) override;
+    bool focusPrevious(bool from_start) override;
+    // In a tab group Tab moves on the card and the arrows move among the children, round from
+    // one end to the other; other keys go to the focused child.
+    bool keyDown(KwStringRef text, uint32_t key) override;
+    bool keyUp(KwStringRef text, uint32_t key) override;
+    // Offers the move to the children from the top down; deep looks into nested groups for a
+    // selection handle under the point. True when a child took it.
+    bool trackMouseChild(int32_t x, int32_t y, bool deep);
+    // With radioBehavior: when the radio button is hilited for the card (or pressed with the
+    // mouse inside it), the group's other radio buttons lose their hilite for that card.
+    void applyRadioBehavior(uint32_t card_id, KwControl* button);
+
     // --- the message path ---
     KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
                         KwObject* from) override;
@@ -157,13 +186,6 @@ class KwGroup : public KwGroupBase {
     // group first scrolls back to 0 on that axis. True when it changed.
     bool changeOwnScrollbar(bool horizontal, bool wanted);
     void forgetScrollbar(KwScrollbarBase* scrollbar) override;
-    // Presses, moves and releases over the own scrollbars go to them; the rest of the group's
-    // pointer handling is the control's.
-    bool mouseMove(int32_t x, int32_t y) override;
-    bool mouseDown(uint16_t which) override;
-    bool mouseUp(uint16_t which, bool release) override;
-    // Whether the point is over one of the own scrollbars.
-    bool ownScrollbarAt(int32_t x, int32_t y) const;
 
     // --- layout and scrolling (group-layout.cpp) ---
     KwRectangle getContentRect() const; // the view rectangle
@@ -218,6 +240,14 @@ class KwGroup : public KwGroupBase {
 
   private:
     KwStackBase* owningStack() const;
+    // Events (group-events.cpp).
+    bool actsAsOneControl() const;
+    bool pressOwnScrollbar(uint16_t button, bool double_click);
+    bool releaseOwnScrollbar(uint16_t button, bool release, bool double_click);
+    bool moveOnOwnScrollbar(int32_t x, int32_t y);
+    void dropMouseControl();
+    bool focusWalk(bool forward, bool from_start);
+    uint32_t currentCardId() const;
     void adoptScrollbar(KwScrollbarBase*& x_slot, KwScrollbarBase* scrollbar, uint32_t flag);
     KwGroup* ownerGroup() const;
     // notify off: no scrollbarDrag (the group is only being put back where it was).

@@ -61,6 +61,9 @@ class KwCardControl : public KwControl {
     // group), leaves the selection and its owner (a card's layers and the stack's list, or its
     // group) and drops its references; the caller schedules its deletion.
     bool deleteObject(bool) override;
+    // Takes a move or resize back, puts a deleted control back at its layer (the record then
+    // undoes its creation), or deletes a control again whose deletion was undone.
+    void undo(KwUndoRecord* record) override;
 
   protected:
     KwCardControl() = default;

@@ -235,14 +235,16 @@ class KwStack : public KwStackBase {
     void close() override;
     bool isOpen() const { return getOpenCount() != 0; }
 
-    // --- the mouse (stack-mouse.cpp): the least of the card's routing of the pointer ---
+    // --- input (stack-input.cpp): the window's mouse and keys go to the current card ---
 
-    // The control under the pointer on the current card gets the move, and the one it left its
-    // mouseUnfocus; a press goes to the control under the pointer (the card gets "mouseDown"
-    // when there is none), and the release to the control that took the press.
     bool mouseMove(int32_t x, int32_t y) override;
     bool mouseDown(uint16_t which) override;
     bool mouseUp(uint16_t which, bool release) override;
+    bool doubleDown(uint16_t which) override;
+    bool doubleUp(uint16_t which) override;
+    void mouseUnfocus() override;
+    bool keyDown(KwStringRef text, uint32_t key) override;
+    bool keyUp(KwStringRef text, uint32_t key) override;
     // The mode a request means: 16 (or 0) the stack's own (its mode when open, else its style),
     // and top-level becomes not editable for a cantModify stack or one never edited.
     int32_t resolveMode(int32_t request) const;

@@ -3,6 +3,7 @@
 #include "text/field-range-rows.h"
 
 #include "exec/exec-context.h"
+#include "objects/control-properties.h"
 #include "objects/object-properties.h"
 #include "text/field-range.h"
 #include "text/field.h"
@@ -197,5 +198,6 @@ const KwPropertyInfo kRangeRows[] = {
 
 const KwObjectPropertyTable kKwFieldExportRowTable = {
     &kKwFieldCharacterRowTable, uint32_t(sizeof kFieldRows / sizeof kFieldRows[0]), kFieldRows};
+// The end of the field's chain of row tables: the control's rows follow.
 const KwObjectPropertyTable kKwFieldRangeExportRowTable = {
-    &kKwObjectPropertyTable, uint32_t(sizeof kRangeRows / sizeof kRangeRows[0]), kRangeRows};
+    &kKwControlPropertyTable, uint32_t(sizeof kRangeRows / sizeof kRangeRows[0]), kRangeRows};

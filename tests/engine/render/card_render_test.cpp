@@ -2,6 +2,7 @@
 // compared with a stored picture, and drawn the same with the tile cache on. Regenerate with
 // ORVANE_WRITE_GOLDEN=<folder> set, and look at what it wrote.
 #include "../stacks/stack_test_support.h"
+#include "../golden_image_support.h"
 #include "../text/fonts_fixture.h"
 #include "base/pending-updates.h"
 #include "controls/button.h"
@@ -209,5 +210,38 @@ TEST_P(CardRenderCacheTest, TheTileCacheDrawsTheSamePixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layers, CardRenderCacheTest, testing::Bool());
+
+// Selected controls show a dashed outline with eight round handles over everything on the card;
+// a control whose location is locked has stippled handles.
+TEST_F(CardRenderTest, SelectedControlsShowTheirHandlesOnTop) {
+    auto* free_box = Place<KwGraphic>(KwRectangleMake(30, 30, 100, 60));
+    auto* locked_box = Place<KwGraphic>(KwRectangleMake(180, 60, 100, 80));
+    for (KwGraphic* box : {free_box, locked_box}) {
+        box->setStyleCode(kKwGraphicStyleRectangle);
+        box->setFlag(true, kKwGraphicFlagFilled);
+        SetColor(*box, 1, 0x80B0E0);
+        box->select();
+    }
+    locked_box->setFlag(true, kKwObjectFlagLockLocation);
+    auto* cover = Place<KwGraphic>(KwRectangleMake(110, 20, 90, 40)); // above the first box
+    cover->setStyleCode(kKwGraphicStyleRectangle);
+    cover->setFlag(true, kKwGraphicFlagFilled);
+    SetColor(*cover, 1, 0xE0A060);
+    const KwGRaster& raster = Show();
+    PngImage drawn = PngImageFromPremultiplied(static_cast<const uint32_t*>(raster.pixels),
+                                               kWidth, kHeight, raster.stride);
+    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
+        ASSERT_TRUE(PngWrite(std::string(out) + "/card-selection-handles.png", drawn));
+    }
+    ExpectMatchesStoredImage("card-selection-handles", static_cast<const uint32_t*>(raster.pixels),
+                             kWidth, kHeight, 2);
+    // The first box's top-right handle lies over the cover and is drawn in the
+    // handle colour, black.
+    KwRectangle handles[8];
+    free_box->computeHandles(handles);
+    const uint32_t* pixels = static_cast<const uint32_t*>(raster.pixels);
+    uint32_t centre = pixels[size_t(handles[2].y + 4) * (raster.stride / 4) + handles[2].x + 4];
+    EXPECT_EQ(centre & 0x00FFFFFF, 0u);
+}
 
 } // namespace

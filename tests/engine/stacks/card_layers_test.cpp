@@ -245,7 +245,7 @@ TEST_F(RelayerTest, AControlMovesToTheLayerAsked) {
 }
 
 TEST_F(RelayerTest, TheKeyboardFocusStaysWithTheRelayeredControl) {
-    card->setKeyboardFocus(card->findEntry(b));
+    card->setKeyboardFocusEntry(card->findEntry(b));
     card->setMouseFocus(card->findEntry(b));
     EXPECT_TRUE(card->relayer(b, 4));
     EXPECT_EQ(card->getKeyboardFocus(), card->findEntry(b));

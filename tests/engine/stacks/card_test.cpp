@@ -118,7 +118,7 @@ TEST_F(CardTest, FocusFollowsARelayeredControlAndForgettingEndsTheGrab) {
     TestControl* b = AddControl(stack);
     KwObjectPointer* entry = card->insertObject(a);
     card->insertObject(b);
-    card->setKeyboardFocus(entry);
+    card->setKeyboardFocusEntry(entry);
     card->setMouseFocus(entry);
     card->setMouseGrabbed(true);
     ASSERT_TRUE(card->removeObject(a, false)); // as a relayer does
