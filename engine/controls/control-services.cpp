@@ -4,6 +4,7 @@
 #include "base/stack-services.h"
 #include "controls/button.h"
 #include "controls/graphic.h"
+#include "controls/hc-conversion.h"
 #include "images/image.h"
 #include "stacks/object-templates.h"
 #include "text/field.h"
@@ -56,6 +57,7 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
 void KwControlsInstallServices() {
     Kwstackservices.saveControlRecord = SaveControlRecord;
     Kwstackservices.loadControlRecord = LoadControlRecord;
+    Kwstackfilehooks.loadOtherFile = KwHcLoadOtherFile;
     KwTemplateSetFactory(kKwTemplateButton, []() -> KwObject* { return new (std::nothrow) KwButton; });
     KwTemplateSetFactory(kKwTemplateGraphic, []() -> KwObject* { return new (std::nothrow) KwGraphic; });
     KwTemplateSetFactory(kKwTemplateImage, []() -> KwObject* { return new (std::nothrow) KwImage; });
