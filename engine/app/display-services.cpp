@@ -158,5 +158,6 @@ void KwDisplayInstallServices() {
         r_colors = {Kwscreen->getBlack(), Kwscreen->getWhite(), Kwscreen->getGray(),
                     Kwscreen->getBackground()};
     };
+    Kwdisplayservices.getHiliteColor = []() { return Kwhilitecolor; };
     installQueries();
 }

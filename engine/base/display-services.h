@@ -96,6 +96,8 @@ struct KwDisplayServices {
 
     // The connection's standard colours; the defaults without a connection.
     void (*getStandardColors)(KwStandardColors& r_colors);
+    // The global "hilitecolor"; null before the shell lands.
+    KwColor (*getHiliteColor)();
 };
 
 extern KwDisplayServices Kwdisplayservices;

@@ -266,6 +266,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDivideByZero = 379,
     kKwExecErrorBadParameter = 380, // a parameter's expression does not evaluate
     kKwExecErrorParamParam = 381,
+    kKwExecErrorPlayClip = 391,     // play: the clip or the stack after "of"
+    kKwExecErrorPlayLocation = 392, // play: the "at" point
+    kKwExecErrorPlayOptions = 393,  // play: the options
     kKwExecErrorPlusLeft = 394,
     kKwExecErrorPlusRight = 395,
     kKwExecErrorAddOverflow = 396, // also the multiply overflow

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class KwCardControl;
+class KwClipBase;
 class KwFileHandle;
 class KwObject;
 class KwParameter;
@@ -65,6 +66,10 @@ struct KwStackServices {
     KwIOStatus (*saveControlRecord)(KwObject* control, KwFileHandle* handle, uint32_t version);
     KwCardControl* (*loadControlRecord)(uint8_t tag, KwObject* owner, KwFileHandle* handle,
                                         uint32_t version, KwIOStatus& r_status);
+    // The audio or video clip made for a record tag already read, owned by the stack and loaded
+    // (null with the status when the load fails, or with an error when the tag is no clip's).
+    KwClipBase* (*loadClipRecord)(uint8_t tag, KwObject* stack, KwFileHandle* handle,
+                                  uint32_t version, KwIOStatus& r_status);
 
     // The current time in whole seconds, which names unnamed copies (null: the system clock).
     uint32_t (*currentSeconds)();

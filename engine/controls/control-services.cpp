@@ -2,9 +2,13 @@
 #include "controls/control-services.h"
 
 #include "base/stack-services.h"
+#include "controls/audio-clip.h"
 #include "controls/button.h"
+#include "controls/eps.h"
 #include "controls/graphic.h"
 #include "controls/hc-conversion.h"
+#include "controls/player.h"
+#include "controls/video-clip.h"
 #include "images/image.h"
 #include "stacks/object-templates.h"
 #include "text/field.h"
@@ -17,6 +21,10 @@ KwIOStatus SaveControlRecord(KwObject* control, KwFileHandle* handle, uint32_t v
         return graphic->save(handle, 0, false, version);
     if (KwImage* image = KwImageFromObject(control))
         return image->save(handle, 0, false, version);
+    if (KwEps* eps = KwEpsFromObject(control))
+        return eps->save(handle, 0, false, version);
+    if (KwPlayer* player = KwPlayerFromObject(control))
+        return player->save(handle, 0, false, version);
     if (auto* field = dynamic_cast<KwField*>(control))
         return field->save(handle, 0, false, version);
     // A control without a writer is refused rather than left out of the file.
@@ -48,18 +56,55 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
         return LoadRecord<KwImage>(owner, handle, version, r_status);
     case kKwFieldRecordTag:
         return LoadRecord<KwField>(owner, handle, version, r_status);
+    case kKwEpsRecordTag:
+        return LoadRecord<KwEps>(owner, handle, version, r_status);
+    case kKwPlayerRecordTag:
+        return LoadRecord<KwPlayer>(owner, handle, version, r_status);
     default:
         return nullptr;
     }
+}
+
+template <typename Clip>
+KwClipBase* LoadClip(KwObject* stack, KwFileHandle* handle, uint32_t version,
+                     KwIOStatus& r_status) {
+    auto* clip = new (std::nothrow) Clip;
+    if (clip == nullptr) {
+        r_status = kKwIOStatusError;
+        return nullptr;
+    }
+    clip->setOwner(stack);
+    r_status = clip->load(handle, version);
+    if (r_status != kKwIOStatusNormal) {
+        delete clip;
+        return nullptr;
+    }
+    return clip;
+}
+
+KwClipBase* LoadClipRecord(uint8_t tag, KwObject* stack, KwFileHandle* handle, uint32_t version,
+                           KwIOStatus& r_status) {
+    if (tag == kKwAudioClipRecordTag)
+        return LoadClip<KwAudioClip>(stack, handle, version, r_status);
+    if (tag == kKwVideoClipRecordTag)
+        return LoadClip<KwVideoClip>(stack, handle, version, r_status);
+    r_status = kKwIOStatusError;
+    return nullptr;
 }
 } // namespace
 
 void KwControlsInstallServices() {
     Kwstackservices.saveControlRecord = SaveControlRecord;
     Kwstackservices.loadControlRecord = LoadControlRecord;
+    Kwstackservices.loadClipRecord = LoadClipRecord;
     Kwstackfilehooks.loadOtherFile = KwHcLoadOtherFile;
     KwTemplateSetFactory(kKwTemplateButton, []() -> KwObject* { return new (std::nothrow) KwButton; });
     KwTemplateSetFactory(kKwTemplateGraphic, []() -> KwObject* { return new (std::nothrow) KwGraphic; });
     KwTemplateSetFactory(kKwTemplateImage, []() -> KwObject* { return new (std::nothrow) KwImage; });
+    KwTemplateSetFactory(kKwTemplateEps, []() -> KwObject* { return new (std::nothrow) KwEps; });
+    KwTemplateSetFactory(kKwTemplateAudioClip, []() -> KwObject* { return new (std::nothrow) KwAudioClip; });
+    KwTemplateSetFactory(kKwTemplateVideoClip, []() -> KwObject* { return new (std::nothrow) KwVideoClip; });
+    KwTemplateSetFactory(kKwTemplatePlayer, []() -> KwObject* { return new (std::nothrow) KwPlayer; });
+    KwPlayerInstallEvents();
     KwTemplateSetFactory(kKwTemplateField, []() -> KwObject* { return new (std::nothrow) KwField; });
 }

@@ -254,6 +254,11 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorPropertyNotAProperty = 296, // a known word after "the" that names no property
     kKwParseErrorBadProperty = 297,       // also "owner" with neither "of" nor "the"
     kKwParseErrorNumberBadWord = 298,       // the number of a text chunk followed by another word
+    kKwParseErrorPlayNoClip = 274,   // play or prepare with nothing to play
+    kKwParseErrorPlayAt = 275,       // nothing after "at"
+    kKwParseErrorPlayOptions = 276,  // nothing after "options"
+    kKwParseErrorPlayTempo = 277,    // nothing after "tempo"
+    kKwParseErrorPlayStack = 278,    // no object after "of", or no image to prepare
     kKwParseErrorPopDestination = 279,
     kKwParseErrorPopPreposition = 280, // a preposition other than after, before and into
     kKwParseErrorPopNoCard = 281, // pop without "card"

@@ -161,9 +161,6 @@ KwIOStatus KwStack::saveFields(KwFileHandle* handle, uint32_t version) const {
 }
 
 KwIOStatus KwStack::saveChildren(KwFileHandle* handle, uint32_t version) {
-    // Clips have no records of their own yet: a stack holding one can't be written whole.
-    if (audio_clips_ != nullptr || video_clips_ != nullptr)
-        return kKwIOStatusError;
     KwIOStatus status = kKwIOStatusNormal;
     ForEachInRing(getCards(), [&](KwCard* card) {
         status = card->saveRecord(handle, version);
@@ -179,6 +176,12 @@ KwIOStatus KwStack::saveChildren(KwFileHandle* handle, uint32_t version) {
                              : kKwIOStatusError;
             return status == kKwIOStatusNormal;
         });
+    for (KwListNode* clips : {audio_clips_, video_clips_})
+        if (status == kKwIOStatusNormal)
+            ForEachInRing(static_cast<KwObject*>(clips), [&](KwObject* clip) {
+                status = clip->save(handle, 0, false, version);
+                return status == kKwIOStatusNormal;
+            });
     if (status == kKwIOStatusNormal && isMainStack())
         ForEachInRing(getSubstacks(), [&](KwStack* substack) {
             status = substack->saveRecord(handle, version);
@@ -328,7 +331,14 @@ KwIOStatus KwStack::loadChildren(KwFileHandle* handle, uint32_t version) {
             control->setOwner(this);
             appendControl(control);
         } else if (tag == kAudioClipTag || tag == kVideoClipTag) {
-            return kKwIOStatusError; // clips have no reader yet
+            KwClipBase* clip =
+                Kwstackservices.loadClipRecord != nullptr
+                    ? Kwstackservices.loadClipRecord(tag, this, handle, version, status)
+                    : nullptr;
+            if (clip == nullptr)
+                return kKwIOStatusError;
+            clip->setOwner(this);
+            clip->appendTo(tag == kAudioClipTag ? audio_clips_ : video_clips_);
         } else {
             return KwS_seek_cur(handle, -1); // the file's next record
         }

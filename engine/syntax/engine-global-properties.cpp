@@ -1,6 +1,7 @@
 // The rows of the global properties kept above the execution layer, and their accessors.
 #include "syntax/engine-global-properties.h"
 
+#include "controls/exec-multimedia.h"
 #include "exec/environment-properties.h"
 #include "exec/exec-context.h"
 #include "exec/exec-server.h"
@@ -131,6 +132,7 @@ constexpr KwGlobalRowLookup kGlobalTables[] = {
     KwLegacyPropertyInfoLookup,
     KwPaintPropertyInfoLookup,
     KwLookAndFeelPropertyInfoLookup,
+    KwMultimediaPropertyInfoLookup,
     EngineRowLookup,
 };
 } // namespace

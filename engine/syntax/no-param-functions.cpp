@@ -2,6 +2,7 @@
 #include "syntax/no-param-functions.h"
 
 #include "base/script-error-globals.h"
+#include "controls/exec-multimedia.h"
 #include "exec/exec-date-time.h"
 #include "exec/exec-scripting.h"
 #include "exec/exec-security.h"
@@ -58,12 +59,17 @@ constexpr KwNoParamMember kMembers[] = {
     {131, Call<KwDateTimeEvalMonthNames>},
     {136, Call<KwInterfaceEvalMouseClick>},
     {142, Call<KwInterfaceEvalMouseStack>},
+    {145, Call<KwMultimediaEvalMovie>},
     {158, Call<KwInterfaceEvalOptionKey>},
     {163, Call<KwEngineEvalParams>},
     {164, Call<KwEngineEvalParamCount>},
     {166, Call<KwEngineEvalPlatform>},
     {170, Call<KwEngineEvalProcessor>},
     {171, Call<KwEngineEvalPropertyNames>},
+    {172, Call<KwMultimediaEvalQTEffects>},
+    {173, Call<KwMultimediaEvalQTVersion>},
+    {176, Call<KwMultimediaEvalRecordCompressionTypes>},
+    {177, Call<KwMultimediaEvalRecordLoudness>},
     {179, Call<KwEngineEvalResult>},
     {182, Call<KwInterfaceEvalScreenColors>},
     {183, Call<KwInterfaceEvalScreenDepth>},
@@ -74,6 +80,7 @@ constexpr KwNoParamMember kMembers[] = {
     {191, Call<KwDateTimeEvalSeconds>},
     {199, Call<KwInterfaceEvalSelectedObject>},
     {204, Call<KwInterfaceEvalShiftKey>},
+    {209, Call<KwMultimediaEvalSound>},
     {213, Call<KwLegacyEvalStackSpace>},
     {216, Call<KwEngineEvalSysError>},
     {217, Call<KwEngineEvalSystemVersion>},

@@ -25,6 +25,7 @@
 #include "syntax/read-write-commands.h"
 #include "syntax/remove-command.h"
 #include "syntax/script-commands.h"
+#include "syntax/play-command.h"
 #include "syntax/secure-command.h"
 #include "syntax/select-command.h"
 #include "syntax/stack-commands.h"
@@ -65,6 +66,11 @@ KwStatement* MakeEncrypt(uint32_t id) {
 // "require" (id 96) is "include" with its require flag.
 KwStatement* MakeInclude(uint32_t id) {
     return new (std::nothrow) KwInclude(id == 96);
+}
+
+// "prepare" (79) shares the play class.
+KwStatement* MakePlay(uint32_t id) {
+    return new (std::nothrow) KwPlay(id == 79);
 }
 
 // "library" (id 59) is "start using".
@@ -169,11 +175,11 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {72, "KwPass", KwSyntaxMake<KwPass, KwStatement>},
     {73, "KwPaste", KwSyntaxMake<KwPaste, KwStatement>},
     {74, "KwPlace", nullptr},
-    {75, "KwPlay", nullptr},
+    {75, "KwPlay", MakePlay},
     {76, "KwPop", KwSyntaxMake<KwPop, KwStatement>},
     {77, "KwPopup", nullptr},
     {78, "KwPost", KwSyntaxMake<KwPost, KwStatement>},
-    {79, "KwPrepare", nullptr},
+    {79, "KwPrepare", MakePlay},
     {80, "KwPrint", nullptr},
     {81, "KwPulldown", nullptr},
     {82, "KwPush", KwSyntaxMake<KwPush, KwStatement>},

@@ -1,0 +1,249 @@
+// Playing audio clips: the engine-wide current clip, the output's one buffer, polling every 250
+// milliseconds for its end, and "playStopped" when a sound is over (after the time it would have
+// taken when there is no output to hear it on).
+#include "controls/audio-clip.h"
+
+#include "base/display-services.h"
+#include "base/name-constants.h"
+#include "controls/audio-output.h"
+#include "objects/object-globals.h"
+#include "script/parameter.h"
+#include "stacks/card.h"
+#include "stacks/stack.h"
+#include "system/system-interface.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+constexpr double kPollMilliseconds = 250;
+constexpr uint32_t kLoopForever = 65535;
+
+struct PlayingState {
+    KwObjectHandle current;        // the clip playing
+    KwObjectHandle stack_to_notify; // its stack when it started, for "playStopped"
+    bool looping = false;
+    bool ready = false;
+    bool device_open = false;
+    uint16_t volume_without_output = 100; // what the volume reads when no output is installed
+    KwAudioClip* master = nullptr;
+};
+PlayingState& State() {
+    static PlayingState state;
+    return state;
+}
+
+KwAudioOutput* output_ = nullptr;
+
+// G.711 mu-law to a 16-bit linear value.
+int16_t MuLawToLinear(uint8_t code) {
+    code = uint8_t(~code);
+    int magnitude = (((code & 0x0F) << 3) + 0x84) << ((code & 0x70) >> 4);
+    return int16_t((code & 0x80) != 0 ? 0x84 - magnitude : magnitude - 0x84);
+}
+
+// Samples in the output's order: mu-law becomes unsigned 8-bit through the linear value's high
+// byte, signed 8-bit becomes unsigned, and wider big-endian samples become little-endian.
+void ConvertForDevice(KwAudioSamples& x_sound) {
+    if (x_sound.format == kKwAudioFormatMuLaw) {
+        for (uint8_t& byte : x_sound.bytes)
+            byte = uint8_t((MuLawToLinear(byte) >> 8) + 128);
+        x_sound.width = 1;
+    } else if (x_sound.format == kKwAudioFormatLinear) {
+        if (x_sound.width == 1) {
+            for (uint8_t& byte : x_sound.bytes)
+                byte = uint8_t(byte - 128);
+        } else if (x_sound.width > 1) {
+            for (size_t at = 0; at + x_sound.width <= x_sound.bytes.size(); at += x_sound.width)
+                std::reverse(x_sound.bytes.begin() + at, x_sound.bytes.begin() + at + x_sound.width);
+        }
+    }
+    x_sound.format = kKwAudioFormatDevice;
+}
+
+KwStringRef NameText(const KwObject& object) {
+    return object.getName() != nullptr ? KwNameGetString(object.getName()) : kKwEmptyString;
+}
+
+KwCard* CurrentCardOf(KwObject* object) {
+    auto* stack = dynamic_cast<KwStack*>(object);
+    return stack != nullptr ? static_cast<KwCard*>(stack->getCurrentCard()) : nullptr;
+}
+
+void CloseDevice() {
+    if (!State().device_open)
+        return;
+    if (output_ != nullptr)
+        output_->close();
+    State().device_open = false;
+}
+} // namespace
+
+void KwAudioOutputInstall(KwAudioOutput* output) {
+    CloseDevice();
+    output_ = output;
+}
+
+KwAudioOutput* KwAudioOutputGet() {
+    return output_;
+}
+
+bool KwAudioClip::play() {
+    PlayingState& state = State();
+    if (state.device_open)
+        return true;
+    if (sound_.format != kKwAudioFormatDevice) {
+        if (sound_.format == kKwAudioFormatMuLaw && !has_unconverted_) {
+            unconverted_ = sound_;
+            has_unconverted_ = true;
+        }
+        ConvertForDevice(sound_);
+    }
+    if (output_ == nullptr || sound_.bytes.empty())
+        return false;
+    KwAudioOutputFormat format = {sound_.rate, sound_.channels, uint16_t(sound_.width * 8)};
+    if (!output_->open(format))
+        return false;
+    uint16_t master = state.master != nullptr ? state.master->getLoudness() : 100;
+    auto volume = uint16_t(uint32_t(master) * loudness_ * 65535 / 10000);
+    output_->setVolume(volume, volume);
+    if (!output_->write(sound_.bytes.data(), uint32_t(sound_.bytes.size()),
+                        state.looping ? kLoopForever : 1)) {
+        output_->close();
+        return false;
+    }
+    state.device_open = true;
+    return true;
+}
+
+bool KwAudioClip::poll() {
+    PlayingState& state = State();
+    if (play()) {
+        if (state.stack_to_notify.getObject() == nullptr)
+            state.stack_to_notify = Kwdefaultstack;
+        if (output_->isDone()) {
+            stop();
+            return false;
+        }
+        return true;
+    }
+    // Not heard, but the card still learns of the end when the sound would have ended.
+    KwCard* card = CurrentCardOf(Kwdefaultstack.getObject());
+    if (card != nullptr && Kwdisplayservices.queuePostedMessage != nullptr) {
+        auto* parameter = new (std::nothrow) KwParameter;
+        if (parameter == nullptr)
+            return false;
+        parameter->setValueRef(NameText(*this));
+        if (!Kwdisplayservices.queuePostedMessage(card, KwN_playStopped, KwS_time() + getDuration(),
+                                                  parameter))
+            KwParameter::deleteList(parameter);
+    }
+    return false;
+}
+
+void KwAudioClip::stop() {
+    if (Kwdisplayservices.cancelMessage != nullptr)
+        Kwdisplayservices.cancelMessage(this, nullptr, nullptr);
+    CloseDevice();
+}
+
+uint32_t KwAudioClip::timer(KwNameRef name, KwParameter* parameters) {
+    if (!KwNameIsEqualTo(name, KwN_internal))
+        return KwClipBase::timer(name, parameters);
+    if (poll()) {
+        if (Kwdisplayservices.delayMessage != nullptr)
+            Kwdisplayservices.delayMessage(this, KwN_internal, kPollMilliseconds);
+        return kKwExecStatusNormal;
+    }
+    if (KwAudioClipGetCurrent() == this)
+        KwAudioClipFinishCurrent();
+    return kKwExecStatusNormal;
+}
+
+void KwAudioClip::initLoudnessFromSystem() {
+    State().ready = true;
+    setLoudness(KwAudioGetSystemVolume());
+}
+
+KwAudioClip* KwAudioClipGetCurrent() {
+    return static_cast<KwAudioClip*>(State().current.getObject());
+}
+
+void KwAudioClipSetCurrent(KwAudioClip* clip) {
+    State().current = KwObjectHandle(clip);
+}
+
+void KwAudioClipPollCurrent() {
+    KwAudioClip* clip = KwAudioClipGetCurrent();
+    if (clip != nullptr && !clip->poll())
+        KwAudioClipFinishCurrent();
+}
+
+void KwAudioClipStopCurrent() {
+    if (KwAudioClip* clip = KwAudioClipGetCurrent()) {
+        clip->stop();
+        KwAudioClipFinishCurrent();
+    }
+}
+
+void KwAudioClipFinishCurrent() {
+    PlayingState& state = State();
+    KwAudioClip* clip = KwAudioClipGetCurrent();
+    state.current = KwObjectHandle();
+    KwObjectHandle stack = std::exchange(state.stack_to_notify, KwObjectHandle());
+    if (clip == nullptr)
+        return;
+    KwObjectHandle alive(clip);
+    auto* notified = dynamic_cast<KwStack*>(stack.getObject());
+    if (notified != nullptr && notified->isOpen())
+        if (KwCard* card = CurrentCardOf(notified))
+            card->messageWithValue(KwN_playStopped, NameText(*clip));
+    if (clip = static_cast<KwAudioClip*>(alive.getObject()); clip != nullptr && clip->isFromFile())
+        clip->scheduleDeletion(false);
+}
+
+void KwAudioClipSetLooping(bool looping) {
+    State().looping = looping;
+}
+
+bool KwAudioClipIsReady() {
+    KwAudioClipGetMaster();
+    return State().ready;
+}
+
+KwAudioClip* KwAudioClipGetMaster() {
+    PlayingState& state = State();
+    if (state.master == nullptr && (state.master = new (std::nothrow) KwAudioClip) != nullptr)
+        state.master->initLoudnessFromSystem();
+    return state.master;
+}
+
+uint16_t KwAudioGetSystemVolume() {
+    if (State().device_open)
+        return 0;
+    if (output_ == nullptr)
+        return State().volume_without_output;
+    uint16_t volume = output_->getVolume();
+    return volume == 65535 ? 100 : uint16_t(volume * 100 / 65535 + 1);
+}
+
+void KwAudioSetSystemVolume(uint16_t level) {
+    level = std::min<uint16_t>(level, 100);
+    if (output_ == nullptr) {
+        State().volume_without_output = level;
+        return;
+    }
+    auto volume = uint16_t(level * 655.35);
+    output_->setVolume(volume, volume);
+}
+
+void KwAudioClipResetState() {
+    PlayingState& state = State();
+    CloseDevice();
+    state.current = KwObjectHandle();
+    state.stack_to_notify = KwObjectHandle();
+    state.looping = false;
+    delete std::exchange(state.master, nullptr);
+    state.ready = false;
+    state.volume_without_output = 100;
+}
