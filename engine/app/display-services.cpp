@@ -117,6 +117,11 @@ void KwDisplayInstallServices() {
         if (Kwscreen != nullptr)
             Kwscreen->delayMessage(object, name, milliseconds);
     };
+    Kwdisplayservices.delayMessageWithValue = [](KwObject* object, KwValueRef value,
+                                                 KwNameRef name, double milliseconds) {
+        if (Kwscreen != nullptr)
+            Kwscreen->delayMessageWithValue(object, value, name, milliseconds);
+    };
     Kwdisplayservices.cancelMessage = [](KwObject* object, KwNameRef name, KwValueRef value) {
         if (Kwscreen != nullptr)
             Kwscreen->cancelMessage(object, name, value);

@@ -37,6 +37,10 @@ struct KwDisplayServices {
     void (*addMessageWithValues)(KwObject* object, KwNameRef name, const KwValueRef* values,
                                  uint32_t count);
     void (*delayMessage)(KwObject* object, KwNameRef name, double milliseconds);
+    // The same with one parameter holding the value; the object's of that name and value are
+    // cancelled first.
+    void (*delayMessageWithValue)(KwObject* object, KwValueRef value, KwNameRef name,
+                                  double milliseconds);
     void (*cancelMessage)(KwObject* object, KwNameRef name, KwValueRef value);
     void (*cancelMessageById)(uint32_t id);
     // A script's send in time: false, the parameters left with the caller, when it is refused.

@@ -7,10 +7,8 @@
 #include "base/name-constants.h"
 #include "controls/audio-output.h"
 #include "objects/object-globals.h"
-#include "script/parameter.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
-#include "system/system-interface.h"
 
 #include <algorithm>
 #include <utility>
@@ -129,15 +127,9 @@ bool KwAudioClip::poll() {
     }
     // Not heard, but the card still learns of the end when the sound would have ended.
     KwCard* card = CurrentCardOf(Kwdefaultstack.getObject());
-    if (card != nullptr && Kwdisplayservices.queuePostedMessage != nullptr) {
-        auto* parameter = new (std::nothrow) KwParameter;
-        if (parameter == nullptr)
-            return false;
-        parameter->setValueRef(NameText(*this));
-        if (!Kwdisplayservices.queuePostedMessage(card, KwN_playStopped, KwS_time() + getDuration(),
-                                                  parameter))
-            KwParameter::deleteList(parameter);
-    }
+    if (card != nullptr && Kwdisplayservices.delayMessageWithValue != nullptr)
+        Kwdisplayservices.delayMessageWithValue(card, NameText(*this), KwN_playStopped,
+                                                getDuration() * 1000);
     return false;
 }
 

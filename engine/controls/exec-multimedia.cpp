@@ -7,6 +7,7 @@
 #include "base/engine-settings.h"
 #include "base/name-constants.h"
 #include "controls/audio-clip.h"
+#include "controls/player.h"
 #include "exec/exec-context.h"
 #include "exec/sound-recording.h"
 #include "exec/url-forms.h"
@@ -182,6 +183,7 @@ void setLoudness(KwExecContext&, const void*, int32_t value) {
         master->setLoudness(level);
     if (KwAudioClip* current = KwAudioClipGetCurrent())
         current->setLoudness(level);
+    KwPlayerNotifyAll(level);
 }
 void getDestination(KwExecContext&, const void*, int32_t& r_value) {
     KwAudioClip* master = KwAudioClipGetMaster();

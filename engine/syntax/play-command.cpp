@@ -82,23 +82,32 @@ uint32_t KwPlay::parse(KwScriptTokenizer& sp) {
         video_ = true;
         return KwParseClauseExpression(sp, false, true, kKwParseErrorPlayNoClip, clip_);
     }
-    if (AcceptsPlayWord(sp, kWordStep)) {
-        step_forward_ = AcceptsPlayWord(sp, kWordForward);
-        step_back_ = !step_forward_ && AcceptsPlayWord(sp, kWordBack);
-        video_ = true;
+    // The words that say what to play and how may come in any order ("play videoclip stop",
+    // "play stop videoclip").
+    for (bool more = true; more;) {
+        more = false;
+        auto flag = [&](bool& r_flag, uint32_t word) {
+            if (AcceptsPlayWord(sp, word))
+                r_flag = more = true;
+        };
+        if (AcceptsPlayWord(sp, kWordStep)) {
+            step_forward_ = AcceptsPlayWord(sp, kWordForward);
+            step_back_ = !step_forward_ && AcceptsPlayWord(sp, kWordBack);
+            video_ = more = true;
+        }
+        flag(pause_, kWordPause);
+        flag(resume_, kWordResume);
+        flag(stop_, kWordStop);
+        flag(audio_, kWordAudioClip);
+        flag(video_, kWordVideoClip);
+        if (KwParseAccepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kShowHideBackground))
+            owner_kind_ = kChunkBackground, more = true;
+        if (KwParseAccepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kShowHideCard))
+            owner_kind_ = kChunkCard, more = true;
+        flag(player_, kWordPlayer);
+        if (KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeProperty, kPropertyId))
+            name_kind_ = kKwPlayNameById, more = true;
     }
-    pause_ = AcceptsPlayWord(sp, kWordPause);
-    resume_ = AcceptsPlayWord(sp, kWordResume);
-    stop_ = AcceptsPlayWord(sp, kWordStop);
-    audio_ = AcceptsPlayWord(sp, kWordAudioClip);
-    video_ = AcceptsPlayWord(sp, kWordVideoClip) || video_;
-    if (KwParseAccepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kShowHideBackground))
-        owner_kind_ = kChunkBackground;
-    if (KwParseAccepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kShowHideCard))
-        owner_kind_ = kChunkCard;
-    player_ = AcceptsPlayWord(sp, kWordPlayer);
-    if (KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeProperty, kPropertyId))
-        name_kind_ = kKwPlayNameById;
     if (stop_ && !video_ && !player_) {
         audio_ = true; // stop the audio clip
         return kKwParseOk;
