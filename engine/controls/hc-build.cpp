@@ -1,11 +1,12 @@
 // The engine stack built from a HyperCard reader's model: the stack, its cards in page order,
-// the shared backgrounds, the pictures, and the groups of icons and cursors.
+// the shared backgrounds, the pictures, the groups of icons and cursors, and the sounds' clips.
 //
 // Engine ids are unique in a stack, but a HyperCard file numbers its cards, backgrounds, pictures
 // and resources apart, so their ids may meet. Before anything is converted every such object is
 // given its engine id: its own when no earlier one took it, else a new one above every id of the
 // file (cards come first, then backgrounds, pictures, icons and cursors); the references between
 // them (a card's background and picture, a button's icon, the card of a text) follow.
+#include "controls/audio-clip.h"
 #include "controls/button.h"
 #include "controls/hc-conversion-internal.h"
 #include "images/image.h"
@@ -116,7 +117,27 @@ class StackBuilder {
         convertResourceGroup(reader_.cursors, cursor_ids_, "HC cursors", true);
         if (KwCard* first = stack_->getCards())
             stack_->setCurrentCard(first);
+        // From here the stack's counter numbers new objects above everything converted; the
+        // sounds' clips take the next ids from it as clips do.
         stack_->assignId(std::max(KwHcMaxId, stack_->getId()));
+        for (KwHcSound& sound : reader_.sounds)
+            if (KwAudioClip* clip = convertSound(sound))
+                stack_->appendAudioClip(clip);
+    }
+
+    // The sound's 8-bit signed samples, taken over, as a clip of one channel.
+    static KwAudioClip* convertSound(KwHcSound& sound) {
+        KwAudioSamples samples;
+        samples.bytes.assign(sound.samples.begin(), sound.samples.end());
+        sound.samples.clear();
+        samples.format = kKwAudioFormatLinear;
+        samples.channels = 1;
+        samples.width = 1;
+        samples.rate = sound.rate;
+        auto* clip = new (std::nothrow) KwAudioClip(std::move(samples));
+        if (clip != nullptr && !sound.name.empty())
+            clip->assignNameFromCString(sound.name.c_str());
+        return clip;
     }
 
     // --- ids ---

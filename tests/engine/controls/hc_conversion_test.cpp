@@ -3,6 +3,7 @@
 // cursors, ids that meet, and the import log.
 #include "../stacks/hc_stack_builder.h"
 #include "base/engine-settings.h"
+#include "controls/audio-clip.h"
 #include "controls/button.h"
 #include "controls/hc-conversion-internal.h"
 #include "controls/hc-conversion.h"
@@ -175,8 +176,19 @@ TEST_F(HcConversionTest, TheSampleStackBecomesAStackWithItsCardBackgroundAndReso
     EXPECT_EQ(cursor->x_hot_, 5); // stored as vertical 3, horizontal 5
     EXPECT_EQ(cursor->y_hot_, 3);
 
-    // Objects made later are numbered above everything converted.
-    EXPECT_GE(stack_->getId(), 8000u);
+    // The sound is a clip numbered from the stack's counter, above every id of the file.
+    KwObject* found = nullptr;
+    KwNameRef boing = nullptr;
+    ASSERT_TRUE(KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>("boing"), 5, boing));
+    EXPECT_TRUE(stack_->findClipByName(kKwObjectTypeAudioClip, boing, found));
+    KwValueRelease(boing);
+    ASSERT_NE(found, nullptr);
+    auto* clip = static_cast<KwAudioClip*>(found);
+    EXPECT_GT(clip->getId(), 8000u);
+    EXPECT_EQ(clip->getId(), stack_->getId()); // the last id handed out
+    EXPECT_EQ(clip->getSamples().rate, 11025);
+    EXPECT_EQ(clip->getSamples().width, 1);
+    EXPECT_EQ(clip->getSamples().bytes, (std::vector<uint8_t>{0x00, 0x7F, 0x80, 0xFF}));
     EXPECT_EQ(TextOf(Kwhcimportstat), KwHcLogText());
     EXPECT_NE(KwHcLogText().find("Not converting PICT id   128 \"pic\""), std::string::npos)
         << KwHcLogText();
