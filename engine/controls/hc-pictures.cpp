@@ -47,6 +47,9 @@ KwImage* KwHcConvertBitmap(const KwHcBitmap& bitmap, uint32_t id, bool is_cursor
         return nullptr;
     bool masked = !bitmap.mask.empty() && bitmap.mask_rect.width > 0 && bitmap.mask_rect.height > 0;
     KwHcRect rect = masked ? Union(bitmap.image_rect, bitmap.mask_rect) : bitmap.image_rect;
+    // A mask far from its image would make planes of a size no picture may have.
+    if (!KwImageSizeIsAcceptable(uint64_t(rect.width), uint64_t(rect.height)))
+        return nullptr;
     std::vector<uint8_t> image = Place(bitmap.image, bitmap.image_rect, rect);
     std::vector<uint8_t> mask = masked ? Place(bitmap.mask, bitmap.mask_rect, rect) : image;
     for (size_t i = 0; i < mask.size(); i++)

@@ -10,6 +10,7 @@
 #include "images/image.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
+#include "stacks/stack-file.h"
 #include "stacks/stack.h"
 #include "system/file-io.h"
 #include "text/block.h"
@@ -556,6 +557,20 @@ TEST_F(HcConversionTest, OnlyFilesThatIdentifyAsStacksAreImportedByTheOpen) {
         EXPECT_EQ(KwHcLogText() == "earlier", !c.stack); // a refused file leaves the log alone
         delete stack;
     }
+}
+
+// The dispatcher's open of a file in neither stack form reaches the import.
+TEST_F(HcConversionTest, TheDispatchersOpenImportsAHyperCardStack) {
+    HcFile file = HcMacBinary("Home", HcSampleDataFork(), {});
+    KwStringRef path = nullptr;
+    ASSERT_TRUE(KwStringCreateWithCString("/stacks/home.stak", path));
+    KwFileHandle* handle = KwS_openmemoryread(file.data(), uint32_t(file.size()));
+    EXPECT_EQ(KwDispatcherLoadFile(path, handle, stack_), kKwIOStatusNormal);
+    KwS_close(handle);
+    KwValueRelease(path);
+    ASSERT_NE(stack_, nullptr);
+    EXPECT_EQ(NameOf(stack_), "Home");
+    EXPECT_EQ(KwHcLogText(), "Loading stack /stacks/home.stak...");
 }
 
 } // namespace
