@@ -4,6 +4,7 @@
 
 #include "base/engine-settings.h"
 #include "base/exec-errors.h"
+#include "base/name-constants.h"
 #include "base/script-run-globals.h"
 #include "controls/hc-conversion-internal.h"
 #include "exec/exec-context.h"
@@ -41,11 +42,9 @@ void PublishLog() {
 // Opens the new stack and then the status stack beside the default stack, when that one exists.
 void ShowLog(KwStack* stack) {
     auto* from = static_cast<KwStack*>(Kwdefaultstack.getObject());
-    KwStringRef name = nullptr;
-    if (from == nullptr || !KwStringCreateWithCString("HyperCard Import Status", name))
-        return;
-    KwStack* status = from->findStackByString(name);
-    KwValueRelease(name);
+    KwStack* status = from != nullptr && KwN_HyperCardImportStatus != nullptr
+                          ? from->findStackByName(KwN_HyperCardImportStatus)
+                          : nullptr;
     if (status == nullptr)
         return;
     if (stack != nullptr)
