@@ -232,7 +232,10 @@ void KwAudioSetSystemVolume(uint16_t level) {
 void KwAudioClipResetState() {
     PlayingState& state = State();
     CloseDevice();
+    KwAudioClip* current = KwAudioClipGetCurrent();
     state.current = KwObjectHandle();
+    if (current != nullptr && current->isFromFile())
+        delete current; // it belongs to no stack
     state.stack_to_notify = KwObjectHandle();
     state.looping = false;
     delete std::exchange(state.master, nullptr);

@@ -182,17 +182,21 @@ void Apply(KwExecContext& ctxt, KwPlayer* player, uint32_t operation) {
     }
 }
 
-// A number of the id form names the player by the clip's id; anything else by name.
+// A number of the id form names the player by the clip's id; anything else by name. A player
+// already on its way out (deleted, not yet freed) plays nothing.
 KwPlayer* FindMoviePlayer(uint32_t name_kind, KwStringRef name) {
     uint16_t id = 0;
-    if (name_kind == kKwPlayNameById && KwStringToUnsignedShort(name, id))
-        return KwPlayerFindByAltId(id);
-    KwNameRef as_name = nullptr;
-    if (!KwNameCreate(name, as_name))
-        return nullptr;
-    KwPlayer* player = KwPlayerFindByName(as_name);
-    KwValueRelease(as_name);
-    return player;
+    KwPlayer* player = nullptr;
+    if (name_kind == kKwPlayNameById && KwStringToUnsignedShort(name, id)) {
+        player = KwPlayerFindByAltId(id);
+    } else {
+        KwNameRef as_name = nullptr;
+        if (!KwNameCreate(name, as_name))
+            return nullptr;
+        player = KwPlayerFindByName(as_name);
+        KwValueRelease(as_name);
+    }
+    return player != nullptr && KwObjectHandle(player).isValid() ? player : nullptr;
 }
 } // namespace
 
@@ -220,7 +224,8 @@ void KwMultimediaExecPlayPlayerOperation(KwExecContext& ctxt, KwObject* stack, u
     KwObject* found = nullptr;
     if (card != nullptr)
         found = card->findObject(name_kind, name, kKwObjectTypePlayer, uint8_t(owner_kind));
-    Apply(ctxt, KwPlayerFromObject(found), operation);
+    Apply(ctxt, found != nullptr && KwObjectHandle(found).isValid() ? KwPlayerFromObject(found) : nullptr,
+          operation);
 }
 
 void KwMultimediaExecPlayLastVideoOperation(KwExecContext& ctxt, uint32_t operation) {

@@ -718,7 +718,9 @@ bool KwPlayer::playStop() {
     if (temporary_ && !getState(kKwPlayerStateClosing)) {
         while (getOpenCount() != 0)
             close();
-        scheduleDeletion(false);
+        // It leaves its card and stack first, so that they no longer hold what the pool frees.
+        if (getOwner() == nullptr || deleteObject(false))
+            scheduleDeletion(false);
     }
     return true;
 }

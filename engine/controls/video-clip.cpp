@@ -36,15 +36,36 @@ void getDontRefresh(KwExecContext&, const void* target, bool& r_value) {
 void setDontRefresh(KwExecContext&, const void* target, bool value) {
     ClipOf(target).setFlag(value, kKwVideoClipFlagDontRefresh);
 }
-void getFrameRate(KwExecContext&, const void* target, uint32_t*& r_value) {
-    static uint32_t rate; // lent to the caller until the next read
-    const uint16_t* set = ClipOf(target).getFrameRate();
-    rate = set != nullptr ? *set : 0;
-    r_value = set != nullptr ? &rate : nullptr;
+// Empty while no frame rate is set; setting empty clears it.
+void getFrameRate(KwExecContext& ctxt, const void* target, KwValueRef& r_value) {
+    const uint16_t* rate = ClipOf(target).getFrameRate();
+    if (rate == nullptr) {
+        r_value = KwValueRetain(kKwEmptyString);
+        return;
+    }
+    KwNumberRef number = nullptr;
+    if (!KwNumberCreateWithUnsignedInteger(*rate, number))
+        ctxt.setStatus(kKwExecStatusError);
+    r_value = number;
 }
-void setFrameRate(KwExecContext&, const void* target, const uint32_t* value) {
-    uint16_t rate = value != nullptr ? uint16_t(*value) : 0;
-    ClipOf(target).setFrameRate(value != nullptr ? &rate : nullptr);
+void setFrameRate(KwExecContext& ctxt, const void* target, KwValueRef value) {
+    KwStringRef text = nullptr;
+    if (value == nullptr || value == kKwNull ||
+        (ctxt.convertToString(value, text) && KwStringIsEmpty(text))) {
+        if (text != nullptr)
+            KwValueRelease(text);
+        ClipOf(target).setFrameRate(nullptr);
+        return;
+    }
+    if (text != nullptr)
+        KwValueRelease(text);
+    uint32_t number = 0;
+    if (!ctxt.convertToUInt(value, number) || number > 65535) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    uint16_t rate = uint16_t(number);
+    ClipOf(target).setFrameRate(&rate);
 }
 void getScale(KwExecContext&, const void* target, double& r_value) {
     r_value = ClipOf(target).getScale();
@@ -71,7 +92,7 @@ void setText(KwExecContext& ctxt, const void* target, KwStringRef value) {
 const KwPropertyInfo kVideoClipProperties[] = {
     KwObjectPropertyRow(kPropertyDontRefresh, kKwPropertyTypeBool, KwPropertyAccess(getDontRefresh),
                         KwPropertyAccess(setDontRefresh)),
-    KwObjectPropertyRow(kPropertyFrameRate, kKwPropertyTypeOptionalUInt16,
+    KwObjectPropertyRow(kPropertyFrameRate, kKwPropertyTypeAny,
                         KwPropertyAccess(getFrameRate), KwPropertyAccess(setFrameRate)),
     KwObjectPropertyRow(kPropertyScale, kKwPropertyTypeDouble, KwPropertyAccess(getScale),
                         KwPropertyAccess(setScale)),

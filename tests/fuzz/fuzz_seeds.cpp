@@ -3,6 +3,7 @@
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
 // gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, field_record, button_record,
+// sound_file, eps_document, media_record,
 // menu_text, binary_format, network_text, ssl_payload, object_pickle and one folder for each image
 // format)
 #include "../engine/stacks/group_record_standin.h"
@@ -12,8 +13,11 @@
 #include "base/engine-settings.h"
 #include "base/name-constants.h"
 #include "base/script-error-globals.h"
+#include "controls/audio-clip.h"
 #include "controls/button.h"
+#include "controls/eps.h"
 #include "controls/graphic.h"
+#include "controls/video-clip.h"
 #include "images/image.h"
 #include "exec/bitmap-effects.h"
 #include "foundation-stream.h"
@@ -956,6 +960,61 @@ void WriteGraphicRecordSeeds(Corpus& corpus) {
         }
 }
 
+// The sound files of the clip's tests, made by Python's own writers.
+struct SoundFileCase {
+    const char* label;
+    const char* file;
+    uint16_t format, channels, width, rate;
+    const char* samples;
+};
+#include "../fixtures/sound_file_cases.inc"
+
+void WriteSoundFileSeeds(Corpus& corpus) {
+    for (const SoundFileCase& c : kSoundFileCases) {
+        Bytes file;
+        for (size_t i = 0; c.file[i] != '\0' && c.file[i + 1] != '\0'; i += 2)
+            file.push_back(uint8_t(std::stoi(std::string(c.file + i, 2), nullptr, 16)));
+        corpus.add(file);
+    }
+}
+
+void WriteEpsDocumentSeeds(Corpus& corpus) {
+    std::string body = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: (atend)\n%%BeginPreview: 1 1 1 1\n"
+                       "%FF\n%%EndPreview\n%%Page: 1 1\nshowpage\n%%BoundingBox: 0 0 200 100\n";
+    corpus.add(body);
+    std::string dos = "\xC5\xD0\xD3\xC6";
+    for (uint32_t word : {30u, uint32_t(body.size())})
+        for (int i = 0; i < 4; i++)
+            dos += char(word >> (8 * i));
+    corpus.add(dos + std::string(18, '\0') + body);
+}
+
+// Each record kind at each version: a mu-law clip at a loudness of its own, a video clip with a
+// frame rate and scale, an EPS object scaled on each axis with a page.
+void WriteMediaRecordSeeds(Corpus& corpus) {
+    for (size_t v = 0; v < std::size(kFuzzRecordVersions); v++) {
+        KwAudioClip audio(KwAudioSamples{{0xFF, 0x80, 0x00}, kKwAudioFormatMuLaw, 1, 1, 8000});
+        audio.assignId(7);
+        audio.setLoudness(30);
+        KwVideoClip video;
+        video.setMovie({1, 2, 3, 4});
+        video.setScale(0.5);
+        uint16_t rate = 12;
+        video.setFrameRate(&rate);
+        KwEps eps;
+        eps.setFlag(true, kKwEpsFlagScaleIndependently);
+        eps.setRect(KwRectangleMake(0, 0, 300, 100));
+        KwObject* objects[] = {&audio, &video, &eps};
+        for (uint8_t kind = 0; kind < 3; kind++) {
+            Bytes record = FuzzSavedRecord(*objects[kind], kFuzzRecordVersions[v]);
+            FuzzRequire(!record.empty());
+            record[0] = uint8_t(v); // the tag's place holds the version
+            record.insert(record.begin(), kind);
+            corpus.add(record);
+        }
+    }
+}
+
 // Images of each stored form at each version: PNG data with a hot spot and angle, a painted
 // run-length picture of three colours (planes, a palette) and its own colour, one of true colour
 // with a mask, and a file reference with a centre rectangle and resize quality.
@@ -1182,6 +1241,9 @@ int main(int argc, char** argv) {
         {"gradient_ramp", WriteGradientRampSeeds},
         {"hc_stack", WriteHcStackSeeds},
         {"graphic_record", WriteGraphicRecordSeeds},
+        {"sound_file", WriteSoundFileSeeds},
+        {"eps_document", WriteEpsDocumentSeeds},
+        {"media_record", WriteMediaRecordSeeds},
         {"image_record", WriteImageRecordSeeds},
         {"field_record", WriteFieldRecordSeeds},
         {"button_record", WriteButtonRecordSeeds},
