@@ -54,8 +54,8 @@ struct PageEntry {
 std::vector<PageEntry> CardOrder(const KwHcReader& reader) {
     std::vector<PageEntry> order;
     size_t size = reader.page_entry_size;
-    if (size < 5)
-        return order; // no room for an id and its flags byte
+    if (size == 0)
+        return order; // no list block: no pages either
     for (const std::vector<uint8_t>& page : reader.pages) {
         for (size_t at = 24; at + 5 <= page.size(); at += size) {
             uint32_t id = uint32_t(page[at]) << 24 | uint32_t(page[at + 1]) << 16 |
@@ -152,16 +152,20 @@ class StackBuilder {
         std::vector<PageEntry> order = CardOrder(reader_);
         std::unordered_set<const KwHcCard*> chosen; // a card listed twice is converted once
         auto choose = [&](KwHcCard* record, bool marked) {
-            if (record != nullptr && chosen.insert(record).second)
+            if (chosen.insert(record).second)
                 cards_.push_back({record, marked});
         };
         if (order.empty()) {
             for (KwHcCard& card : reader_.cards)
                 choose(&card, false);
         } else {
+            std::unordered_map<uint32_t, size_t> cards = IndexById(reader_.cards);
             for (const PageEntry& entry : order)
-                choose(findRecord(reader_.cards, entry.card_id), entry.marked);
+                if (int32_t card = Find(cards, entry.card_id); card >= 0)
+                    choose(&reader_.cards[size_t(card)], entry.marked);
         }
+        backgrounds_by_id_ = IndexById(reader_.backgrounds);
+        bitmaps_by_id_ = IndexById(reader_.bitmaps);
         for (const Chosen& card : cards_)
             card_ids_.push_back(claim(card.record->id));
         for (const KwHcCard& background : reader_.backgrounds)
@@ -177,27 +181,24 @@ class StackBuilder {
             cursor_ids_.push_back(claim(cursor.id));
     }
 
+    // The index of the first record of each file id, for the lookups by id.
     template <typename Record>
-    static Record* findRecord(std::vector<Record>& records, uint32_t id) {
-        for (Record& record : records)
-            if (record.id == id)
-                return &record;
-        return nullptr;
+    static std::unordered_map<uint32_t, size_t> IndexById(const std::vector<Record>& records) {
+        std::unordered_map<uint32_t, size_t> index;
+        for (size_t i = 0; i < records.size(); i++)
+            index.emplace(records[i].id, i); // the first of an id stays
+        return index;
     }
 
-    // The index of the first background or bitmap of the file id, or -1.
-    template <typename Record>
-    static int32_t findIndex(const std::vector<Record>& records, uint32_t id) {
-        for (size_t i = 0; i < records.size(); i++)
-            if (records[i].id == id)
-                return int32_t(i);
-        return -1;
+    static int32_t Find(const std::unordered_map<uint32_t, size_t>& index, uint32_t id) {
+        auto found = index.find(id);
+        return found != index.end() ? int32_t(found->second) : -1;
     }
 
     // --- contents ---
 
-    // The part of the card or background that the record names, a field first: a null part
-    // drops the record.
+    // The part of the card or background that the record names, a field before a button; a
+    // record that names no part is dropped.
     void attach(const KwHcCard& owner, const KwHcContents& contents) {
         for (const KwHcFieldPart& field : owner.fields)
             if (field.id == contents.part_id) {
@@ -247,10 +248,10 @@ class StackBuilder {
         card->setFlag(record.flags & kKwHcCardCantDelete, kKwCardFlagCantDelete);
         card->setFlag(record.flags & kKwHcCardDontSearch, kKwCardFlagDontSearch);
 
-        int32_t background = findIndex(reader_.backgrounds, record.background_id);
+        int32_t background = Find(backgrounds_by_id_, record.background_id);
         card->appendEntryForId(background >= 0 ? background_ids_[size_t(background)]
                                                : record.background_id);
-        int32_t picture = record.picture_id != 0 ? findIndex(reader_.bitmaps, record.picture_id) : -1;
+        int32_t picture = record.picture_id != 0 ? Find(bitmaps_by_id_, record.picture_id) : -1;
         if (picture >= 0) {
             card->appendEntryForId(bitmap_ids_[size_t(picture)]);
             reader_.bitmaps[size_t(picture)].show = !(record.flags & kKwHcCardHidePicture);
@@ -284,7 +285,7 @@ class StackBuilder {
         group->setFlag(record.flags & kKwHcCardDontSearch, kKwGroupFlagDontSearch);
         group->setFlag(record.flags & kKwHcCardCantDelete, kKwGroupFlagCantDelete);
 
-        int32_t picture = record.picture_id != 0 ? findIndex(reader_.bitmaps, record.picture_id) : -1;
+        int32_t picture = record.picture_id != 0 ? Find(bitmaps_by_id_, record.picture_id) : -1;
         if (picture >= 0 && !bitmap_taken_[size_t(picture)]) {
             bitmap_taken_[size_t(picture)] = true;
             KwHcBitmap& bitmap = reader_.bitmaps[size_t(picture)];
@@ -332,6 +333,7 @@ class StackBuilder {
     std::vector<uint32_t> card_ids_, background_ids_, bitmap_ids_, icon_ids_, cursor_ids_;
     std::vector<bool> bitmap_taken_; // a background's picture, converted into its group
     std::unordered_set<uint32_t> used_ids_;
+    std::unordered_map<uint32_t, size_t> backgrounds_by_id_, bitmaps_by_id_;
     std::unordered_map<const KwHcPartRecord*, std::vector<const KwHcContents*>> attached_;
 };
 
