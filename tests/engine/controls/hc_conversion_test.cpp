@@ -388,6 +388,13 @@ TEST_F(HcConversionTest, APopupButtonBecomesAnOptionMenu) {
     EXPECT_EQ(TextOf(button->getMenuText()), "one\ntwo\nthree");
     EXPECT_EQ(TextOf(button->getLabel()), "two");
     EXPECT_EQ(button->getIconId(kKwButtonIconPlain), 0u);
+
+    // A popup without contents has no text to take its label from.
+    card.contents.clear();
+    ASSERT_NE(import(Stack({HcCardBlock(2, Background(100)), HcCardBlock(2, card)})), nullptr);
+    button = controls<KwButton>(kKwObjectTypeButton).at(0);
+    EXPECT_EQ(button->getMenuText(), nullptr);
+    EXPECT_EQ(TextOf(button->getLabel()), "");
 }
 
 TEST_F(HcConversionTest, ButtonHilitesArePerCardUnlessShared) {
