@@ -8,6 +8,7 @@
 #include "controls/hc-conversion-internal.h"
 #include "controls/hc-conversion.h"
 #include "images/image.h"
+#include "png-file.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
 #include "stacks/stack-file.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -300,6 +302,55 @@ TEST_F(HcConversionTest, AMaskedBitmapIsBlackWhiteAndTransparentOverBothRectangl
 
     KwHcBitmap empty;
     EXPECT_EQ(KwHcConvertBitmap(empty, 8, false), nullptr);
+}
+
+// A picture of a ring on a white disc, stored as literal rows of its image and its mask: black
+// where the image is set, white where only the mask is, transparent outside the disc.
+// Regenerate with ORVANE_WRITE_GOLDEN=<file> set, and look at what it wrote.
+TEST_F(HcConversionTest, AMaskedPictureMatchesTheStoredImage) {
+    constexpr int kWidth = 64, kHeight = 32;
+    auto plane = [](auto inside) {
+        HcFile rows;
+        for (int y = 0; y < kHeight; y++) {
+            rows.push_back(0x80); // one literal row
+            for (int byte = 0; byte < kWidth / 8; byte++) {
+                uint8_t bits = 0;
+                for (int bit = 0; bit < 8; bit++) {
+                    int dx = byte * 8 + bit - 31, dy = y - 15;
+                    if (inside(dx * dx + dy * dy))
+                        bits |= uint8_t(0x80 >> bit);
+                }
+                rows.push_back(bits);
+            }
+        }
+        return rows;
+    };
+    HcFile ring = plane([](int r2) { return r2 >= 100 && r2 <= 196; });
+    HcFile disc = plane([](int r2) { return r2 <= 196; });
+    HcCardSpec card = Card(1);
+    card.picture_id = 50;
+    HcRectSpec rect{0, 0, kHeight, kWidth};
+    ASSERT_NE(import(Stack({HcCardBlock(2, Background(100)), HcCardBlock(2, card),
+                            HcBitmapBlock(2, 50, rect, rect, disc, ring)})),
+              nullptr)
+        << KwHcLogText();
+    EXPECT_EQ(KwHcLogText(), "Loading stack /stacks/Home...");
+    KwImage* picture = controls<KwImage>(kKwObjectTypeImage).at(0);
+    KwImageBitmap* pixels = nullptr;
+    ASSERT_TRUE(picture->copyBitmap(false, pixels));
+    PngImage drawn = PngImageFromPremultiplied(pixels->data, pixels->width, pixels->height,
+                                               pixels->stride);
+    KwImageBitmapDestroy(pixels);
+    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
+        ASSERT_TRUE(PngWrite(out, drawn));
+    }
+    PngImage stored;
+    std::string error;
+    ASSERT_TRUE(PngRead(ORVANE_SOURCE_DIR "/tests/fixtures/controls/hc-picture.png", stored, error))
+        << error;
+    ASSERT_EQ(stored.width, drawn.width);
+    ASSERT_EQ(stored.height, drawn.height);
+    EXPECT_EQ(stored.rgba, drawn.rgba); // one-bit planes: every pixel exact
 }
 
 TEST_F(HcConversionTest, FieldsTakeTheirStyleAndPartFlags) {
