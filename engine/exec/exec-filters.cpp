@@ -7,6 +7,7 @@
 #include "base/md5.h"
 #include "base/sha1.h"
 #include "exec/exec-context.h"
+#include "system/ssl-ciphers.h"
 
 #include <string>
 
@@ -90,23 +91,39 @@ void KwFiltersEvalBase64Decode(KwExecContext& ctxt, KwStringRef text, KwDataRef&
         ctxt.setStatus(kKwExecStatusError);
 }
 
-void KwFiltersEvalMD5Digest(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_result) {
-    KwMD5Context context;
-    KwMD5Init(context);
-    KwMD5Append(context, KwDataGetBytePtr(data), int32_t(KwDataGetLength(data)));
-    uint8_t digest[16];
-    KwMD5Finish(context, digest);
-    if (!KwDataCreateWithBytes(digest, sizeof digest, r_result))
+// Large inputs go to the system's OpenSSL where it starts: its digests run faster than the
+// portable ones, which serve small inputs (no library to start for them) and hosts without it.
+// Both give the same bytes.
+constexpr size_t kLibraryDigestThreshold = size_t(1) << 20;
+
+static bool DigestWithLibrary(const char* name, const void* bytes, size_t length,
+                              uint8_t* r_digest) {
+    return length >= kLibraryDigestThreshold && KwSslDigest(name, bytes, length, r_digest);
+}
+
+void KwFiltersEvalMD5Digest(KwExecContext& ctxt, const void* bytes, size_t length,
+                            KwDataRef& r_result) {
+    uint8_t digest[kKwSslDigestMaxSize];
+    if (!DigestWithLibrary("MD5", bytes, length, digest)) {
+        KwMD5Context context;
+        KwMD5Init(context);
+        KwMD5Append(context, static_cast<const uint8_t*>(bytes), int32_t(length));
+        KwMD5Finish(context, digest);
+    }
+    if (!KwDataCreateWithBytes(digest, 16, r_result))
         ctxt.setStatus(kKwExecStatusError);
 }
 
-void KwFiltersEvalSHA1Digest(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_result) {
-    KwSHA1Context context;
-    KwSHA1Init(context);
-    KwSHA1Append(context, KwDataGetBytePtr(data), KwDataGetLength(data));
-    uint8_t digest[20];
-    KwSHA1Finish(context, digest);
-    if (!KwDataCreateWithBytes(digest, sizeof digest, r_result))
+void KwFiltersEvalSHA1Digest(KwExecContext& ctxt, const void* bytes, size_t length,
+                             KwDataRef& r_result) {
+    uint8_t digest[kKwSslDigestMaxSize];
+    if (!DigestWithLibrary("SHA1", bytes, length, digest)) {
+        KwSHA1Context context;
+        KwSHA1Init(context);
+        KwSHA1Append(context, static_cast<const uint8_t*>(bytes), length);
+        KwSHA1Finish(context, digest);
+    }
+    if (!KwDataCreateWithBytes(digest, 20, r_result))
         ctxt.setStatus(kKwExecStatusError);
 }
 

@@ -16,8 +16,11 @@ void KwFiltersEvalDecompress(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_r
 void KwFiltersEvalBase64Encode(KwExecContext& ctxt, KwDataRef data, KwStringRef& r_result);
 void KwFiltersEvalBase64Decode(KwExecContext& ctxt, KwStringRef text, KwDataRef& r_result);
 // The 16 bytes of the MD5 digest, and the 20 of the SHA-1 digest.
-void KwFiltersEvalMD5Digest(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_result);
-void KwFiltersEvalSHA1Digest(KwExecContext& ctxt, KwDataRef data, KwDataRef& r_result);
+// The digests take the bytes where they stand, so that a caller can lend a text's own bytes.
+void KwFiltersEvalMD5Digest(KwExecContext& ctxt, const void* bytes, size_t length,
+                            KwDataRef& r_result);
+void KwFiltersEvalSHA1Digest(KwExecContext& ctxt, const void* bytes, size_t length,
+                             KwDataRef& r_result);
 // Each byte from ISO 8859-1 to Mac OS Roman and back, through the tables that old stack files'
 // text is read with; characters one set lacks are parked on control codes, so that a round trip
 // keeps 247 of the 256 bytes.

@@ -18,8 +18,8 @@ bool HoldsText(KwObjectTypeCode type) {
 }
 } // namespace
 
-bool KwChunk::markObjectText(KwExecContext& ctxt, bool pad_missing, KwObjectTextChunk& r_chunk,
-                             KwChunkTextRange& r_range) {
+bool KwChunk::markObjectText(KwExecContext& ctxt, bool pad_missing, bool include_delimiter,
+                             KwObjectTextChunk& r_chunk, KwChunkTextRange& r_range) {
     KwObjectAndPart found;
     evalObjectReference(ctxt, found, true);
     if (found.object == nullptr) {
@@ -45,7 +45,7 @@ bool KwChunk::markObjectText(KwExecContext& ctxt, bool pad_missing, KwObjectText
         return false;
     }
     r_range.reset(text);
-    if (!markWithOptions(ctxt, pad_missing, false, r_range)) {
+    if (!markWithOptions(ctxt, pad_missing, include_delimiter, r_range)) {
         if (!ctxt.hasError())
             ctxt.throwError(kKwExecErrorChunkMark);
         return false;
@@ -58,26 +58,50 @@ bool KwChunk::markObjectText(KwExecContext& ctxt, bool pad_missing, KwObjectText
     return true;
 }
 
-bool KwChunk::putIntoObject(KwExecContext& ctxt, uint32_t preposition, KwValueRef value) {
-    KwObjectTextChunk chunk;
-    KwChunkTextRange range;
-    if (!markObjectText(ctxt, true, chunk, range))
+// The text into, before or after the marked chunk of a field's or another object's text.
+void KwPutIntoObjectText(KwExecContext& ctxt, KwStringRef text, uint32_t preposition,
+                         const KwObjectTextChunk& chunk) {
+    if (chunk.object->getType() == kKwObjectTypeField)
+        KwInterfaceExecPutIntoField(ctxt, text, preposition, static_cast<KwField*>(chunk.object),
+                                    chunk);
+    else
+        KwInterfaceExecPutIntoObject(ctxt, text, preposition, chunk);
+}
+
+// The chunk of the text of an object a put or delete changes; 97 for an object whose text
+// neither can change.
+static bool MarkChangedText(KwChunk& chunk, KwExecContext& ctxt, bool for_delete,
+                            KwObjectTextChunk& r_chunk, KwChunkTextRange& r_range) {
+    if (!chunk.markObjectText(ctxt, !for_delete, for_delete, r_chunk, r_range))
         return false;
-    KwObjectTypeCode type = chunk.object->getType();
+    KwObjectTypeCode type = r_chunk.object->getType();
     if (type != kKwObjectTypeField && !HoldsText(type)) {
         ctxt.throwError(kKwExecErrorChunkPutTarget);
         return false;
     }
+    return true;
+}
+
+bool KwChunk::putIntoObject(KwExecContext& ctxt, uint32_t preposition, KwValueRef value) {
+    KwObjectTextChunk chunk;
+    KwChunkTextRange range;
+    if (!MarkChangedText(*this, ctxt, false, chunk, range))
+        return false;
     KwStringRef text = nullptr;
     if (!ctxt.convertToString(value, text)) {
         ctxt.throwError(kKwExecErrorPutConversion);
         return false;
     }
-    if (type == kKwObjectTypeField)
-        KwInterfaceExecPutIntoField(ctxt, text, preposition, static_cast<KwField*>(chunk.object),
-                                    chunk);
-    else
-        KwInterfaceExecPutIntoObject(ctxt, text, preposition, chunk);
+    KwPutIntoObjectText(ctxt, text, preposition, chunk);
     KwValueRelease(text);
     return !ctxt.hasError();
+}
+
+bool KwChunk::markObjectTextDeletion(KwExecContext& ctxt, KwObjectTextChunk& r_chunk) {
+    KwChunkTextRange range;
+    if (!MarkChangedText(*this, ctxt, true, r_chunk, range))
+        return false;
+    if (r_chunk.padded != nullptr)
+        KwValueRetain(r_chunk.padded);
+    return true;
 }

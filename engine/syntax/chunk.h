@@ -115,8 +115,13 @@ class KwChunk : public KwExpression {
     // The object the chunk names and the chunk of its text, its range marked in the object's
     // text (which r_range holds); a chunk without text levels means the whole object. False with
     // the context in error (77 when there is no object, 94 for one without text).
-    bool markObjectText(KwExecContext& ctxt, bool pad_missing, KwObjectTextChunk& r_chunk,
-                        KwChunkTextRange& r_range);
+    // For a delete, the range takes one delimiter in (include_delimiter).
+    bool markObjectText(KwExecContext& ctxt, bool pad_missing, bool include_delimiter,
+                        KwObjectTextChunk& r_chunk, KwChunkTextRange& r_range);
+    // The chunk of an object's text as a delete takes it out, for a field or an object whose
+    // text a put changes; r_chunk.padded is the text marked, retained for the caller. False with
+    // the context in error.
+    bool markObjectTextDeletion(KwExecContext& ctxt, KwObjectTextChunk& r_chunk);
     // The destination variable's value, marked: its chunk for a put (missing lines and items
     // filled in) or for a delete (one delimiter taken in). False with the context in error.
     bool markVariable(KwExecContext& ctxt, bool pad_missing, bool include_delimiter,
@@ -213,3 +218,8 @@ KwParseStatus KwChunkParseClause(KwScriptTokenizer& sp, bool is_destination, uin
 
 // Chunk expressions joined by "and": the body of KwStatement::parseChunkList (script/statement.h).
 KwParseStatus KwChunkParseList(KwScriptTokenizer& sp, KwChunk*& r_first, bool chunk_flag);
+
+// The text into, before or after the marked chunk of a field's or another object's text
+// (chunk-object-text.cpp); failures leave an error on the context.
+void KwPutIntoObjectText(KwExecContext& ctxt, KwStringRef text, uint32_t preposition,
+                         const KwObjectTextChunk& chunk);

@@ -355,6 +355,8 @@ void KwDelete::exec(KwExecContext& ctxt) {
     }
     if (chunks_->isVariableChunk())
         execVariableChunks(ctxt);
+    else if (chunks_->isTextChunk())
+        execObjectTextChunks(ctxt);
     else
         execObjects(ctxt);
 }
@@ -386,18 +388,60 @@ void KwDelete::execObjects(KwExecContext& ctxt) {
     KwObjectAndPart first;
     if (!chunks_->getObjectOrThrow(ctxt, first, true))
         return;
-    bool text = chunks_->isTextChunk();
     for (KwChunk* chunk = chunks_; chunk != nullptr; chunk = chunk->getNextChunk())
-        if (chunk->isTextChunk() != text) {
+        if (chunk->isTextChunk()) {
             ctxt.throwError(kKwExecErrorChunkListMixed);
             return;
         }
     std::vector<KwObjectAndPart> objects;
     if (!CollectObjects(ctxt, chunks_, 0, objects))
         return;
-    // Text of buttons and fields: neither class is built, and other objects keep their text.
-    if (!text)
-        KwInterfaceExecDeleteObjects(ctxt, objects.data(), uint32_t(objects.size()));
+    KwInterfaceExecDeleteObjects(ctxt, objects.data(), uint32_t(objects.size()));
+}
+
+void KwDelete::execObjectTextChunks(KwExecContext& ctxt) {
+    // Every chunk is marked before the first comes out, as for a variable's chunks.
+    std::vector<KwObjectTextChunk> marked;
+    auto release_marked = [&] {
+        for (KwObjectTextChunk& chunk : marked)
+            if (chunk.padded != nullptr)
+                KwValueRelease(chunk.padded);
+    };
+    for (KwChunk* chunk = chunks_; chunk != nullptr; chunk = chunk->getNextChunk()) {
+        KwObjectTextChunk text_chunk;
+        if (!chunk->isTextChunk()) {
+            ctxt.throwError(kKwExecErrorChunkListMixed);
+            release_marked();
+            return;
+        }
+        if (!chunk->markObjectTextDeletion(ctxt, text_chunk)) {
+            release_marked();
+            return;
+        }
+        marked.push_back(text_chunk);
+    }
+    // Objects in the order the chunks first name them; within one object's text from the end
+    // backwards, so that every chunk still names the characters it was marked at.
+    auto first_named = [&](const KwObjectTextChunk& chunk) {
+        size_t i = 0;
+        while (marked[i].object != chunk.object || marked[i].part != chunk.part)
+            i++;
+        return i;
+    };
+    std::vector<std::pair<size_t, KwObjectTextChunk>> ordered;
+    for (const KwObjectTextChunk& chunk : marked)
+        ordered.emplace_back(first_named(chunk), chunk);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.first > b.second.first;
+    });
+    for (size_t i = 0; i < ordered.size(); i++)
+        marked[i] = ordered[i].second;
+    for (const KwObjectTextChunk& chunk : marked) {
+        KwPutIntoObjectText(ctxt, kKwEmptyString, kKwPutPrepositionInto, chunk);
+        if (ctxt.hasError())
+            break;
+    }
+    release_marked();
 }
 
 // --- copy and cut ---
@@ -578,7 +622,7 @@ void KwReplace::exec(KwExecContext& ctxt) {
             bool marked;
             {
                 KwScopedRestore<uint32_t> quiet(Kwerrorlock, Kwerrorlock + 1);
-                marked = container_->markObjectText(ctxt, false, chunk, range);
+                marked = container_->markObjectText(ctxt, false, false, chunk, range);
             }
             ctxt.setStatus(kKwExecStatusNormal);
             if (!marked || chunk.object->getType() != kKwObjectTypeField)

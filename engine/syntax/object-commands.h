@@ -66,6 +66,7 @@ class KwDelete : public KwStatement {
   private:
     void execVariableChunks(KwExecContext& ctxt);
     void execObjects(KwExecContext& ctxt);
+    void execObjectTextChunks(KwExecContext& ctxt);
 
     KwExpression* path_ = nullptr;
     KwChunk* chunks_ = nullptr;

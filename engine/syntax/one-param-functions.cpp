@@ -26,6 +26,35 @@ void Call(KwExecContext& ctxt, KwExpression* param, uint16_t error, KwExecValue&
     KwCallWithArgument(Routine, ctxt, param, error, r_value);
 }
 
+// A digest reads a native text's own bytes, which are its data, where they stand: copying a
+// large text into data first would cost more than the digest itself.
+template <void (*Digest)(KwExecContext&, const void*, size_t, KwDataRef&)>
+void CallDigest(KwExecContext& ctxt, KwExpression* param, uint16_t error, KwExecValue& r_value) {
+    KwValueRef value;
+    if (!ctxt.evalExprAsValue(param, error, value))
+        return;
+    KwDataRef answer = nullptr;
+    uindex_t length;
+    const char_t* chars = nullptr;
+    if (KwValueGetTypeCode(value) == kKwValueTypeCodeString &&
+        KwStringIsNative(static_cast<KwStringRef>(value)))
+        chars = KwStringGetNativeCharPtrAndLength(static_cast<KwStringRef>(value), length);
+    if (chars != nullptr) {
+        Digest(ctxt, chars, length, answer);
+    } else {
+        KwDataRef data;
+        if (!ctxt.convertToData(value, data)) {
+            KwValueRelease(value);
+            ctxt.throwError(error);
+            return;
+        }
+        Digest(ctxt, KwDataGetBytePtr(data), KwDataGetLength(data), answer);
+        KwValueRelease(data);
+    }
+    KwValueRelease(value);
+    KwHandOutAnswer(ctxt, answer, r_value);
+}
+
 // Sorted by id. A function word of this family whose routine is not built has no row here (and
 // its factory row no creator), so it still refuses to parse.
 constexpr KwOneParamMember kMembers[] = {
@@ -63,7 +92,7 @@ constexpr KwOneParamMember kMembers[] = {
     {112, kKwParseErrorLog10Param, kKwExecErrorLog10Param, Call<KwMathEvalLog10>},
     {113, kKwParseErrorLog2Param, kKwExecErrorLog2Param, Call<KwMathEvalLog2>},
     {115, kKwParseErrorMacToIsoParam, kKwExecErrorMacToIsoParam, Call<KwFiltersEvalMacToIso>},
-    {123, kKwParseErrorMd5DigestParam, kKwExecErrorMd5DigestParam, Call<KwFiltersEvalMD5Digest>},
+    {123, kKwParseErrorMd5DigestParam, kKwExecErrorMd5DigestParam, CallDigest<KwFiltersEvalMD5Digest>},
     {128, kKwParseErrorMergeParam, kKwExecErrorMergeParam, Call<KwStringsEvalMerge>},
     {147, kKwParseErrorCharToNumParam, kKwExecErrorCharToNumParam,
      Call<KwStringsEvalNativeCharToNum>},
@@ -92,7 +121,7 @@ constexpr KwOneParamMember kMembers[] = {
     {264, kKwParseErrorRandomBytesParam, kKwExecErrorRandomBytesParam,
      Call<KwSecurityEvalRandomBytes>},
     {265, kKwParseErrorSha1DigestParam, kKwExecErrorSha1DigestParam,
-     Call<KwFiltersEvalSHA1Digest>},
+     CallDigest<KwFiltersEvalSHA1Digest>},
 };
 
 } // namespace

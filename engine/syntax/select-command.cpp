@@ -73,7 +73,7 @@ void KwSelect::exec(KwExecContext& ctxt) {
 void KwSelect::execText(KwExecContext& ctxt) {
     KwObjectTextChunk chunk;
     KwChunkTextRange range;
-    if (!chunks_->markObjectText(ctxt, false, chunk, range)) {
+    if (!chunks_->markObjectText(ctxt, false, false, chunk, range)) {
         ctxt.throwError(kKwExecErrorSelectObject);
         return;
     }

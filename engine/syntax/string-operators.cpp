@@ -51,29 +51,6 @@ uint32_t ParseWith(KwScriptTokenizer& sp) {
     return kKwParseError;
 }
 
-// Both values' texts joined; false (listed with the operand's code) when one has no text.
-bool JoinAsText(KwExecContext& ctxt, KwValueRef left, KwValueRef right, KwStringRef& r_joined) {
-    KwStringRef left_text;
-    if (!ctxt.convertToString(left, left_text)) {
-        ctxt.throwError(kKwExecErrorConcatLeft);
-        return false;
-    }
-    KwStringRef right_text;
-    if (!ctxt.convertToString(right, right_text)) {
-        KwValueRelease(left_text);
-        ctxt.throwError(kKwExecErrorConcatRight);
-        return false;
-    }
-    KwStringRef joined = nullptr;
-    KwStringsEvalConcatenate(ctxt, left_text, right_text, joined);
-    KwValueRelease(left_text);
-    KwValueRelease(right_text);
-    if (ctxt.hasError())
-        return false;
-    r_joined = joined;
-    return true;
-}
-
 // An operand of a chain of "&" as evalExprAsValue gives it, except that a real stays a number,
 // which the join then writes as text without making a number value or a text of it first.
 struct JoinOperand {
@@ -346,35 +323,10 @@ bool KwConcat::evalOfferingText(KwExecContext& ctxt, TextTaker take, void* taker
     return evalJoinChain(ctxt, take, taker, r_value);
 }
 
+// A single link is joined as a chain of one too: a number operand is written straight into
+// the joined text instead of becoming a text of its own first.
 void KwConcat::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    if (evaluatesItsChain()) {
-        evalJoinChain(ctxt, nullptr, nullptr, r_value);
-        return;
-    }
-    KwValueRef a;
-    KwValueRef b;
-    if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, left, right,
-                           kKwExecErrorConcatLeft, kKwExecErrorConcatRight, a, b))
-        return;
-    if (KwValueGetTypeCode(a) == kKwValueTypeCodeData &&
-        KwValueGetTypeCode(b) == kKwValueTypeCodeData) {
-        KwDataRef joined = nullptr;
-        KwDataEvalConcatenate(ctxt, static_cast<KwDataRef>(a), static_cast<KwDataRef>(b), joined);
-        if (!ctxt.hasError()) {
-            r_value.payload.dataRef = joined;
-            r_value.type = kKwExecTypeDataRef;
-        } else if (joined != nullptr) {
-            KwValueRelease(joined);
-        }
-    } else {
-        KwStringRef joined;
-        if (JoinAsText(ctxt, a, b, joined)) {
-            r_value.payload.stringRef = joined;
-            r_value.type = kKwExecTypeStringRef;
-        }
-    }
-    KwValueRelease(a);
-    KwValueRelease(b);
+    evalJoinChain(ctxt, nullptr, nullptr, r_value);
 }
 
 KwConcatSpace::KwConcatSpace() {

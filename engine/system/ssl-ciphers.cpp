@@ -275,3 +275,15 @@ bool KwSslCipherNames(std::string& r_list, std::string& r_error) {
     KwSsl().OBJ_NAME_do_all_sorted(OBJ_NAME_TYPE_CIPHER_METH, AddCipherName, &r_list);
     return true;
 }
+
+static_assert(kKwSslDigestMaxSize == EVP_MAX_MD_SIZE);
+
+bool KwSslDigest(const char* digest_name, const void* bytes, size_t length, uint8_t* r_digest) {
+    if (!KwSslInitialize())
+        return false;
+    const KwSslLibrary& ssl = KwSsl();
+    const EVP_MD* digest = ssl.EVP_get_digestbyname(digest_name);
+    unsigned int size = 0;
+    return digest != nullptr &&
+           ssl.EVP_Digest(bytes, length, r_digest, &size, digest, nullptr) == 1;
+}

@@ -41,3 +41,10 @@ bool KwSslRsa(bool encrypt, bool public_key, const std::string& data, const std:
 // The cipher names whose first letter is lower case, sorted, one a line: "name,bits" (its key
 // length) for a name that resolves to a cipher. False with r_error when the library cannot start.
 bool KwSslCipherNames(std::string& r_list, std::string& r_error);
+
+// The longest digest OpenSSL writes (its EVP_MAX_MD_SIZE).
+constexpr size_t kKwSslDigestMaxSize = 64;
+
+// The digest of the bytes by OpenSSL's digest of that name ("MD5", "SHA1"), written to r_digest
+// (room for kKwSslDigestMaxSize bytes); false when the library cannot start or does not know it.
+bool KwSslDigest(const char* digest_name, const void* bytes, size_t length, uint8_t* r_digest);

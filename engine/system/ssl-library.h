@@ -64,6 +64,8 @@
     X(EVP_CIPHER_CTX_get_block_size)                                                               \
     X(EVP_CIPHER_CTX_get_iv_length)                                                                \
     X(EVP_md5)                                                                                     \
+    X(EVP_get_digestbyname)                                                                        \
+    X(EVP_Digest)                                                                                  \
     X(EVP_BytesToKey)                                                                              \
     X(EVP_CipherUpdate)                                                                            \
     X(EVP_CipherFinal_ex)                                                                          \
