@@ -2,6 +2,8 @@
 #include "app/engine-services.h"
 
 #include "app/display-services.h"
+#include "app/gstreamer-audio-output.h"
+#include "app/gstreamer-player.h"
 #include "app/installer-stack-loader.h"
 #include "app/menu-services.h"
 #include "controls/control-services.h"
@@ -26,4 +28,6 @@ void KwEngineInstallServices() {
     KwDisplayInstallServices();
     KwInstallerStackLoaderInstall();
     KwMenuInstallServices();
+    KwGStreamerPlayerInstall();
+    KwGStreamerAudioOutputInstall();
 }

@@ -61,14 +61,12 @@ enum KwPlatformPlayerTrackProperty : uint32_t {
 };
 
 // Bits of the media-types set.
-enum : uint32_t {
-    kKwPlatformMediaTypeVideo = 1u << 0,
-    kKwPlatformMediaTypeAudio = 1u << 1,
-    kKwPlatformMediaTypeText = 1u << 2,
-    kKwPlatformMediaTypeQTVR = 1u << 3,
-    kKwPlatformMediaTypeSprite = 1u << 4,
-    kKwPlatformMediaTypeFlash = 1u << 5,
-};
+constexpr uint32_t kKwPlatformMediaTypeVideo = 1u << 0;
+constexpr uint32_t kKwPlatformMediaTypeAudio = 1u << 1;
+constexpr uint32_t kKwPlatformMediaTypeText = 1u << 2;
+constexpr uint32_t kKwPlatformMediaTypeQTVR = 1u << 3;
+constexpr uint32_t kKwPlatformMediaTypeSprite = 1u << 4;
+constexpr uint32_t kKwPlatformMediaTypeFlash = 1u << 5;
 
 struct KwPlatformQTVRConstraints {
     float minimum_pan, maximum_pan;

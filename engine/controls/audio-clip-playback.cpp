@@ -23,7 +23,7 @@ struct PlayingState {
     bool looping = false;
     bool ready = false;
     bool device_open = false;
-    uint16_t volume_without_output = 100; // what the volume reads when no output is installed
+    uint16_t volume_without_output = 65535; // the volume kept when no output is installed
     KwAudioClip* master = nullptr;
 };
 PlayingState& State() {
@@ -213,20 +213,17 @@ KwAudioClip* KwAudioClipGetMaster() {
 uint16_t KwAudioGetSystemVolume() {
     if (State().device_open)
         return 0;
-    if (output_ == nullptr)
-        return State().volume_without_output;
-    uint16_t volume = output_->getVolume();
-    return volume == 65535 ? 100 : uint16_t(volume * 100 / 65535 + 1);
+    uint16_t volume = output_ != nullptr ? output_->getVolume() : State().volume_without_output;
+    // Rounded to the nearest percent, so that a level set reads back as set (65535 is 100).
+    return uint16_t((uint32_t(volume) * 100 + 32767) / 65535);
 }
 
 void KwAudioSetSystemVolume(uint16_t level) {
-    level = std::min<uint16_t>(level, 100);
-    if (output_ == nullptr) {
-        State().volume_without_output = level;
-        return;
-    }
-    auto volume = uint16_t(level * 655.35);
-    output_->setVolume(volume, volume);
+    auto volume = uint16_t(std::min<uint16_t>(level, 100) * 655.35);
+    if (output_ == nullptr)
+        State().volume_without_output = volume;
+    else
+        output_->setVolume(volume, volume);
 }
 
 void KwAudioClipResetState() {
@@ -240,5 +237,5 @@ void KwAudioClipResetState() {
     state.looping = false;
     delete std::exchange(state.master, nullptr);
     state.ready = false;
-    state.volume_without_output = 100;
+    state.volume_without_output = 65535;
 }

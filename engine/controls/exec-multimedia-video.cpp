@@ -148,6 +148,7 @@ void StartMovie(KwExecContext& ctxt, KwObject* stack, uint32_t name_kind, KwStri
     if (!alive.isValid())
         return;
     if (!started) {
+        player->deleteTemporaryFile();
         if (player->deleteObject(false))
             player->scheduleDeletion(false);
         return;

@@ -14,8 +14,12 @@ constexpr uint32_t kUnicodeVersion = 7000;
 // The rate is stored as a fraction of ten in a signed 32-bit integer.
 constexpr double kRateScale = 2147483647.0;
 
+// Truncated toward zero, after a nudge of far less than one unit away from it: a rate read from a
+// file comes back a hair short of its stored value, and must store that value again rather than
+// lose one unit each time the stack is saved.
 int32_t StoredRate(double rate) {
-    double stored = std::trunc(rate / 10 * kRateScale);
+    double scaled = rate / 10 * kRateScale;
+    double stored = std::trunc(scaled + (scaled < 0 ? -1e-6 : 1e-6));
     if (!(stored == stored))
         return 0;
     return int32_t(std::clamp(stored, -kRateScale - 1, kRateScale));

@@ -8,6 +8,7 @@
 #include "base/name-constants.h"
 #include "base/script-run-globals.h"
 #include "objects/stack-base.h"
+#include "render/context.h"
 #include "script/parameter.h"
 #include "system/system-interface.h"
 
@@ -759,10 +760,9 @@ void KwPlayer::syncBuffering(KwContext* context) {
     KwStackBase* stack = nullptr;
     if (!offscreen) {
         offscreen = (StackOf(*this, stack) && stack->getState(kStackStateBufferPlayers)) ||
-                    context != nullptr || Kwtool != kToolBrowse;
+                    (context != nullptr && context->getType() != kKwContextTypeScreen) ||
+                    Kwtool != kToolBrowse;
     }
-    // A context of any kind asks only when it is not the screen's: the caller passes it only
-    // for snapshots and printing.
     if (platform_player_ != nullptr)
         KwPlatformPlayerSetProperty(platform_player_, kKwPlatformPlayerPropertyOffscreen,
                                     kKwPlatformPropertyTypeBool, &offscreen);

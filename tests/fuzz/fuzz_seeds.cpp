@@ -3,8 +3,8 @@
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
 // gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, field_record, button_record,
-// sound_file, eps_document, media_record,
-// menu_text, binary_format, network_text, ssl_payload, object_pickle and one folder for each image
+// sound_file, eps_document, media_record, player_record, menu_text, binary_format, network_text,
+// ssl_payload, object_pickle and one folder for each image
 // format)
 #include "../engine/stacks/group_record_standin.h"
 #include "stacks/object-pickle.h"
@@ -17,6 +17,7 @@
 #include "controls/button.h"
 #include "controls/eps.h"
 #include "controls/graphic.h"
+#include "controls/player.h"
 #include "controls/video-clip.h"
 #include "images/image.h"
 #include "exec/bitmap-effects.h"
@@ -1137,6 +1138,26 @@ void WriteButtonRecordSeeds(Corpus& corpus) {
         }
 }
 
+// Players with a file name, a selection, a rate and callbacks, and one with none of them.
+void WritePlayerRecordSeeds(Corpus& corpus) {
+    for (size_t v = 0; v < std::size(kFuzzRecordVersions); v++)
+        for (bool filled : {false, true}) {
+            KwPlayer p;
+            p.assignId(80);
+            if (filled) {
+                p.file_name_ = Text("movies/caf\xC3\xA9.avi");
+                p.callbacks_text_ = Text("100,doIt\n250,cue  two words");
+                p.selection_start_ = 100;
+                p.selection_end_ = 600;
+                p.play_rate_ = -2.5;
+            }
+            Bytes record = FuzzSavedRecord(p, kFuzzRecordVersions[v]);
+            FuzzRequire(!record.empty());
+            record[0] = uint8_t(v); // the tag's place holds the version
+            corpus.add(record);
+        }
+}
+
 } // namespace
 
 // Socket buffers read by a line end, a word and a count; URLs; socket names.
@@ -1247,6 +1268,7 @@ int main(int argc, char** argv) {
         {"image_record", WriteImageRecordSeeds},
         {"field_record", WriteFieldRecordSeeds},
         {"button_record", WriteButtonRecordSeeds},
+        {"player_record", WritePlayerRecordSeeds},
         {"menu_text", WriteMenuTextSeeds},
         {"binary_format", WriteBinaryFormatSeeds},
         {"png", WritePNGSeeds},

@@ -237,12 +237,16 @@ TEST_F(AudioPlayback, TheCurrentClipIsForgottenWhenItEnds) {
 }
 
 TEST_F(AudioPlayback, SystemVolumeMapsToPercent) {
-    for (auto [device, percent] : {std::pair{65535, 100}, {0, 1}, {32767, 50}}) {
+    for (auto [device, percent] : {std::pair{65535, 100}, {0, 0}, {32767, 50}, {300, 0}, {400, 1}}) {
         output.volume = uint16_t(device);
         EXPECT_EQ(KwAudioGetSystemVolume(), percent) << device;
     }
     KwAudioSetSystemVolume(50);
     EXPECT_EQ(output.volume, 32767);
+    for (uint16_t level = 0; level <= 100; level++) {
+        KwAudioSetSystemVolume(level);
+        ASSERT_EQ(KwAudioGetSystemVolume(), level) << "a level set reads back as set";
+    }
 }
 
 } // namespace

@@ -84,6 +84,7 @@ struct ClipPlaying : StackServicesFixture {
         using SystemTest::TearDown;
         using SystemTest::folder_;
         using SystemTest::resultText;
+        using SystemTest::folderEntries;
     } system_;
     ClipOutput output;
     KwStack* stack = nullptr;
@@ -167,6 +168,9 @@ TEST_F(ClipPlaying, AVideoClipPlaysInAPlayerOfItsOwnUntilStopped) {
 
 TEST_F(ClipPlaying, APlayerThatCannotStartIsDeleted) {
     TestPlatformPlayerScope platform(false);
+    const char* saved = getenv("TMPDIR");
+    std::string saved_text = saved != nullptr ? saved : "";
+    setenv("TMPDIR", system_.folder_.c_str(), 1); // where the movie is written out
     auto* clip = new KwVideoClip;
     clip->assignNameFromCString("film");
     clip->setMovie({1, 2});
@@ -175,6 +179,11 @@ TEST_F(ClipPlaying, APlayerThatCannotStartIsDeleted) {
                                   nullptr, nullptr);
     EXPECT_EQ(card->findObject(kKwPlayNameByNameOrNumber, KwSTR("film"), kKwObjectTypePlayer, 0),
               nullptr);
+    EXPECT_EQ(system_.folderEntries(), std::vector<std::string>{}) << "no movie is left behind";
+    if (saved != nullptr)
+        setenv("TMPDIR", saved_text.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
     KwMultimediaExecPlayVideoOperation(ctxt, nullptr, kKwPlayNameByNameOrNumber, KwSTR("film"),
                                        kKwPlayOperationPause);
     EXPECT_EQ(system_.resultText(), "videoClip is not playing");

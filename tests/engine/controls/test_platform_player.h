@@ -62,6 +62,8 @@ class TestPlatformPlayer : public KwPlatformPlayer {
     uint32_t bitmaps_locked = 0;
 
     bool loaded() const { return !path.empty() && path != "missing"; }
+    // Progressive loading has reached the time.
+    void setLoadedTime(uint64_t time) { loaded_movie_.loaded_time = time; }
     uint64_t duration() const { return loaded() ? loaded_movie_.duration : 0; }
 
     // Moves the clock on by units of movie time at the current rate, as a playing movie would:

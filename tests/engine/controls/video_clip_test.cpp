@@ -6,6 +6,7 @@
 #include "controls/audio-clip.h"
 #include "controls/control-services.h"
 #include "controls/eps.h"
+#include "controls/stored-scale.h"
 #include "controls/video-clip.h"
 #include "objects/font-table.h"
 #include "stacks/stack.h"
@@ -165,6 +166,21 @@ TEST(ClipProperties, ReadAndSetAsScriptsDo) {
     EXPECT_TRUE(SetPropertyText(video, ctxt, kText, ""));
     KwStringRef path = nullptr;
     EXPECT_FALSE(video.writeTemporaryFile(path));
+}
+
+} // namespace
+
+namespace {
+
+// A stored scale read back stores the same number again, whatever it is; 0.5 stores 32767.
+TEST(StoredScale, ReadScalesStoreTheirOwnNumber) {
+    EXPECT_EQ(KwDoubleToFixed(0.5), 32767);
+    EXPECT_EQ(KwDoubleToFixed(1.0), 65535);
+    EXPECT_EQ(KwDoubleToFixed(1e12), INT32_MAX);
+    for (int64_t n = -200000; n <= 200000; n += 7)
+        ASSERT_EQ(KwDoubleToFixed(KwFixedToDouble(int32_t(n))), n);
+    for (int32_t n : {INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1, 3, -3})
+        EXPECT_EQ(KwDoubleToFixed(KwFixedToDouble(n)), n);
 }
 
 } // namespace

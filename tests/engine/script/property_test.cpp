@@ -135,7 +135,7 @@ TEST_F(PropertySyntax, GlobalPropertiesReadAndStoreThroughTheirRows) {
     EXPECT_EQ(evaluate("the numberformat"), "0.######");
     EXPECT_EQ(store("the numberformat", "00.00"), "ok");
     EXPECT_EQ(evaluate("the numberFormat"), "00.00");
-    EXPECT_EQ(evaluate("the playdestination"), "exec 456"); // global here, and no row in this build
+    EXPECT_EQ(evaluate("the playdestination"), "internal"); // global here, not the object's
     EXPECT_EQ(store("the long date", "x"), "exec 448");
     EXPECT_EQ(store("the number of buttons", "1"), "exec 448");
     EXPECT_EQ(store("the centurycutoff", "40000"), "exec 453");

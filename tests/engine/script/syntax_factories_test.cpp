@@ -185,10 +185,10 @@ TEST(SyntaxFactories, FunctionsWithoutAClassRefuseToParse) {
     EXPECT_EQ(line.sp.parseExpression(false, false, tree), kKwParseError);
     EXPECT_EQ(ParseErrors(), Strings{"110"});
 
-    ScriptLine compression_types("()"); // its routine is not built
-    std::unique_ptr<KwExpression> node(KwSyntaxNewFunction(176));
-    EXPECT_EQ(node->parse(compression_types.sp, false), kKwParseError);
-    EXPECT_EQ(ParseErrors(true), Strings{"110:KwRecordCompressionTypes"});
+    ScriptLine media_command("()"); // its routine is not built
+    std::unique_ptr<KwExpression> node(KwSyntaxNewFunction(122));
+    EXPECT_EQ(node->parse(media_command.sp, false), kKwParseError);
+    EXPECT_EQ(ParseErrors(true), Strings{"110:KwKwISendString"});
 }
 
 struct CountedNode : KwExpression {

@@ -3,6 +3,7 @@
 #include "../system/system_test_support.h"
 #include "base/stack-services.h"
 #include "controls/button.h"
+#include "controls/player.h"
 #include "objects/font-table.h"
 #include "objects/object-record.h"
 #include "stack_io_test_support.h"
@@ -228,6 +229,21 @@ TEST_F(StackFileTest, ReferenceFilesLoadAndSaveByteForByte) {
             auto* combo = KwButtonFromObject(static_cast<KwObject*>(tabs->next()));
             ASSERT_NE(combo, nullptr);
             EXPECT_EQ(combo->menu_mode_, kKwButtonMenuModeComboBox);
+        } else if (std::string(c.label) == "players") {
+            // The rate read back is the stored fraction, not quite what was set; a selection of
+            // none stays none.
+            KwPlayer* movie = KwPlayerFromObject(stack->getControls());
+            ASSERT_NE(movie, nullptr);
+            EXPECT_EQ(TextOf(movie->file_name_), "media/movie.avi");
+            EXPECT_EQ(movie->selection_start_, 100u);
+            EXPECT_EQ(movie->selection_end_, 600u);
+            EXPECT_EQ(movie->play_rate_, 2.4999999965075403);
+            EXPECT_EQ(UTF8Of(movie->callbacks_text_), "100,doIt\n500,cue  caf\xC3\xA9");
+            KwPlayer* sound = KwPlayerFromObject(static_cast<KwObject*>(movie->next()));
+            ASSERT_NE(sound, nullptr);
+            EXPECT_EQ(sound->selection_start_, kKwPlayerNoTime);
+            EXPECT_EQ(sound->selection_end_, kKwPlayerNoTime);
+            EXPECT_TRUE(sound->getFlag(kKwPlayerFlagShowController));
         } else {
             EXPECT_EQ(NameOf(*stack), "S");
             EXPECT_EQ(stack->getCards()->next(), stack->getCards()) << "one card";

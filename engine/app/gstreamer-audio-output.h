@@ -1,0 +1,5 @@
+// The audio output of this host, over GStreamer.
+#pragma once
+
+// Makes it the output audio clips play through.
+void KwGStreamerAudioOutputInstall();
