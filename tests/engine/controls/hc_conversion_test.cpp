@@ -244,7 +244,6 @@ TEST_F(HcConversionTest, CardAndBackgroundFlagsMapToTheirOwnBits) {
 }
 
 TEST_F(HcConversionTest, PicturesLieInTheirBackgroundOrOnTheirCardAboveTheBackground) {
-    HcFile bits(4 * 8, 0); // the rows of a 32 by 8 picture, given as literal rows
     HcFile rows;
     for (int r = 0; r < 8; r++) {
         rows.push_back(0x80);
