@@ -152,9 +152,48 @@ static double WithoutTinyNegative(double value) {
     return value >= -2.220446049250313e-15 && value < 0 ? 0 : value;
 }
 
-bool KwNumberFormatWholeNumber(double value, KwNumberFormat format, char* buffer, size_t size,
+// The part of "%0*.*f"'s text to keep, [r_start, r_end): the zero decimals beyond the forced ones
+// trimmed (the point too when none is left), and a negative zero made plain zero.
+static void TrimFormatted(char* text, size_t length, KwNumberFormat format, size_t& r_start,
+                          size_t& r_end) {
+    size_t end = length;
+    const char* point = strchr(text, '.');
+    if (format.precision != 0 && point != nullptr) {
+        size_t kept = size_t(point - text) + 1 + format.forced; // the point and the forced places
+        while (end > kept && text[end - 1] == '0')
+            end -= 1;
+        if (end == size_t(point - text) + 1)
+            end -= 1; // every decimal went: the point goes too
+    }
+    size_t start = 0;
+    if (text[0] == '-' && strspn(text + 1, "0.") >= end - 1) {
+        // "-0" and "-0.00" are plain zero. Where the sign took a place of the padded width, a
+        // zero takes it back, so that zero is as wide as any other number in the format.
+        if (length <= format.width)
+            text[0] = '0';
+        else
+            start = 1;
+    }
+    r_start = start;
+    r_end = end;
+}
+
+bool KwNumberFormatRealQuickly(double value, KwNumberFormat format, char* buffer, size_t size,
                                size_t& r_length) {
-    return FormatWholeNumber(WithoutTinyNegative(value), format, buffer, size, r_length);
+    value = WithoutTinyNegative(value);
+    if (FormatWholeNumber(value, format, buffer, size, r_length))
+        return true;
+    char fixed[64];
+    size_t length;
+    if (!std::isfinite(value) || !FormatFixedNumber(value, format, fixed, sizeof fixed, length))
+        return false;
+    size_t start, end;
+    TrimFormatted(fixed, length, format, start, end);
+    if (end - start > size)
+        return false;
+    memcpy(buffer, fixed + start, end - start);
+    r_length = end - start;
+    return true;
 }
 
 bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_string) {
@@ -193,24 +232,8 @@ bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_stri
         }
     }
 
-    size_t end = size_t(length);
-    const char* point = strchr(text, '.');
-    if (format.precision != 0 && point != nullptr) {
-        size_t kept = size_t(point - text) + 1 + format.forced; // the point and the forced places
-        while (end > kept && text[end - 1] == '0')
-            end -= 1;
-        if (end == size_t(point - text) + 1)
-            end -= 1; // every decimal went: the point goes too
-    }
-    size_t start = 0;
-    if (text[0] == '-' && strspn(text + 1, "0.") >= end - 1) {
-        // "-0" and "-0.00" are plain zero. Where the sign took a place of the padded width, a
-        // zero takes it back, so that zero is as wide as any other number in the format.
-        if (size_t(length) <= format.width)
-            text[0] = '0';
-        else
-            start = 1;
-    }
+    size_t start, end;
+    TrimFormatted(text, size_t(length), format, start, end);
 
     KwStringRef string;
     bool made = KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text + start),

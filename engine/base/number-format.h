@@ -15,7 +15,8 @@ KwNumberFormat KwNumberFormatParse(KwStringRef format);
 bool KwNumberFormatToString(KwNumberFormat format, KwStringRef& r_string);
 // The text also caches the value as its numeric value, so reading it back gives the exact double.
 bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_string);
-// The text KwStringFormatReal gives a whole number, written into the buffer; false (nothing
-// written) for any other value or when the text would not fit.
-bool KwNumberFormatWholeNumber(double value, KwNumberFormat format, char* buffer, size_t size,
+// The text KwStringFormatReal gives, written into the buffer without the general floating-point
+// formatting: for whole numbers, and for decimals whose digits are sure without it. False
+// (nothing written) for any other value or when the text would not fit.
+bool KwNumberFormatRealQuickly(double value, KwNumberFormat format, char* buffer, size_t size,
                                size_t& r_length);

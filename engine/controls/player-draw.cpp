@@ -2,8 +2,10 @@
 // bar and the border.
 #include "controls/player.h"
 
+#include "base/engine-settings.h"
 #include "images/image-bitmap.h"
 #include "render/context.h"
+#include "text/field.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +39,22 @@ KwColor SlotColor(const KwPlayer& player, uint32_t slot) {
     player.getEffectiveSlotColor(slot, color, name);
     return color;
 }
+
+// A frame of the width inside r: the top and left edges in one slot's colour, the bottom and
+// right in another's.
+void DrawFrame(KwContext& context, const KwPlayer& player, KwRectangle r, int32_t width,
+               uint32_t top_slot, uint32_t bottom_slot) {
+    width = std::min<int32_t>(width, std::min(r.width, r.height) / 2);
+    for (int32_t i = 0; i < width; i++) {
+        int32_t x = r.x + i, y = r.y + i, w = r.width - 2 * i, h = r.height - 2 * i;
+        context.setForeground(SlotColor(player, top_slot));
+        context.fillRect(KwRectangleMake(x, y, w, 1), false);
+        context.fillRect(KwRectangleMake(x, y, 1, h), false);
+        context.setForeground(SlotColor(player, bottom_slot));
+        context.fillRect(KwRectangleMake(x, y + h - 1, w, 1), false);
+        context.fillRect(KwRectangleMake(x + w - 1, y, 1, h), false);
+    }
+}
 } // namespace
 
 void KwPlayer::draw(KwContext& context, KwRectangle, bool isolated, bool sprite) {
@@ -47,6 +65,10 @@ void KwPlayer::draw(KwContext& context, KwRectangle, bool isolated, bool sprite)
         }
         context.begin(false);
     }
+    if (Kwlookandfeel == kKwLookAndFeelMotif && getState(kKwPlayerStateFocused) &&
+        (getExtraFlags() & kKwObjectExtraHideFocusBorder) == 0)
+        DrawFrame(context, *this, KwRectangleInset(getRect(), -kKwFocusBorderWidth),
+                  kKwFocusBorderWidth, 7, 7);
     KwRectangle area = getMovieArea();
     if (hasMovie() && isOffscreen() && !KwRectangleIsEmpty(area)) {
         KwRectangle device = DeviceBounds(area, context.getDeviceTransform());
@@ -77,18 +99,8 @@ void KwPlayer::draw(KwContext& context, KwRectangle, bool isolated, bool sprite)
     if (getFlag(kKwPlayerFlagShowController))
         drawController(context);
     if (getFlag(kKwObjectFlagShowBorder)) {
-        KwRectangle r = getRect();
-        int32_t width = std::min<int32_t>(getBorderWidth(), std::min(r.width, r.height) / 2);
         bool three_d = getFlag(kKwObjectFlagThreeD);
-        for (int32_t i = 0; i < width; i++) {
-            int32_t x = r.x + i, y = r.y + i, w = r.width - 2 * i, h = r.height - 2 * i;
-            context.setForeground(SlotColor(*this, three_d ? 4 : 3));
-            context.fillRect(KwRectangleMake(x, y, w, 1), false);
-            context.fillRect(KwRectangleMake(x, y, 1, h), false);
-            context.setForeground(SlotColor(*this, three_d ? 5 : 3));
-            context.fillRect(KwRectangleMake(x, y + h - 1, w, 1), false);
-            context.fillRect(KwRectangleMake(x + w - 1, y, 1, h), false);
-        }
+        DrawFrame(context, *this, getRect(), getBorderWidth(), three_d ? 4 : 3, three_d ? 5 : 3);
     }
     if (!isolated)
         context.end();

@@ -352,7 +352,7 @@ void getEnabledTracks(KwExecContext& ctxt, const void* target, KwStringRef& r_va
 }
 void setEnabledTracks(KwExecContext& ctxt, const void* target, KwStringRef value) {
     std::vector<uint32_t> ids;
-    uindex_t length = KwStringGetLength(value), start = 0;
+    uindex_t length = value != nullptr ? KwStringGetLength(value) : 0, start = 0;
     while (start < length) {
         uindex_t end;
         if (!KwStringFirstIndexOfChar(value, '\n', start, kKwStringOptionExact, end))

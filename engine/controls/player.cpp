@@ -156,16 +156,6 @@ KwPlayer::~KwPlayer() {
 
 // --- the list ---
 
-KwPlayer* KwPlayerListFirst() {
-    return Players().empty() ? nullptr : Players().front();
-}
-
-KwPlayer* KwPlayerListNext(KwPlayer* player) {
-    auto& players = Players();
-    auto at = std::find(players.begin(), players.end(), player);
-    return at == players.end() || at + 1 == players.end() ? nullptr : *(at + 1);
-}
-
 void KwPlayerSyncAll(KwObject* stack, KwContext* context) {
     for (KwPlayer* player : std::vector<KwPlayer*>(Players()))
         if (OnStack(player, stack))
@@ -586,6 +576,8 @@ bool KwPlayer::prepare(KwStringRef) {
 }
 
 void KwPlayer::setFileName(KwStringRef name) {
+    if (name == nullptr)
+        name = kKwEmptyString;
     KwStringRef path = nullptr;
     bool resolves = resolveFilename(name, path);
     if (path != nullptr)

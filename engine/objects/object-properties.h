@@ -42,6 +42,10 @@ extern const KwObjectPropertyTable kKwObjectGeometryPropertyTable;
 extern const KwObjectPropertyTable kKwObjectTextPropertyTable;
 extern const KwObjectPropertyTable kKwEmptyPropertyTable;
 
+// Interface.TextStyle: a record of the 16-bit text-style word; empty text is 0 (no style of its
+// own), which formats empty.
+extern const KwCustomTypeRecord kKwCustomTextStyle;
+
 // A row of an object table: plain, or with is_array for the keyed form.
 constexpr KwPropertyInfo KwObjectPropertyRow(uint32_t id, KwPropertyType type, KwPropertyAccessor getter,
                                              KwPropertyAccessor setter = nullptr,

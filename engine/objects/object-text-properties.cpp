@@ -205,8 +205,6 @@ void formatTextStyle(KwExecContext& ctxt, const void* record, KwStringRef& r_tex
     if (!made)
         ctxt.setStatus(kKwExecStatusError);
 }
-const KwCustomTypeRecord kTextStyleType = {"Interface.TextStyle", sizeof(uint16_t), parseTextStyle,
-                                           formatTextStyle, nullptr};
 
 void getTextStyle(KwExecContext&, const void* target, void* r_record) {
     const KwObject& object = objectOf(target);
@@ -247,6 +245,12 @@ void setTextStyleElement(KwExecContext& ctxt, const void* target, bool value) {
     object.setTextStyle(style);
 }
 
+} // namespace
+
+const KwCustomTypeRecord kKwCustomTextStyle = {"Interface.TextStyle", sizeof(uint16_t),
+                                               parseTextStyle, formatTextStyle, nullptr};
+
+namespace {
 const KwPropertyInfo kTextRows[] = {
     {kPropertyTextFont, false, kKwPropertyTypeOptionalString, nullptr, KwPropertyAccess(getTextFont),
      KwPropertyAccess(setTextFont), true, false, 0},
@@ -262,9 +266,9 @@ const KwPropertyInfo kTextRows[] = {
      KwPropertyAccess(getEffectiveTextHeight), KwPropertyAccess(setEffectiveTextHeight), true, false, 0},
     KwObjectPropertyRow(kPropertyTextAlign, kKwPropertyTypeEnum, KwPropertyAccess(getTextAlign),
                         KwPropertyAccess(setTextAlign), &kKwEnumTextAlign),
-    {kPropertyTextStyle, false, kKwPropertyTypeCustom, &kTextStyleType, KwPropertyAccess(getTextStyle),
+    {kPropertyTextStyle, false, kKwPropertyTypeCustom, &kKwCustomTextStyle, KwPropertyAccess(getTextStyle),
      KwPropertyAccess(setTextStyle), true, false, 0},
-    {kPropertyTextStyle, true, kKwPropertyTypeCustom, &kTextStyleType,
+    {kPropertyTextStyle, true, kKwPropertyTypeCustom, &kKwCustomTextStyle,
      KwPropertyAccess(getEffectiveTextStyle), KwPropertyAccess(setTextStyle), true, false, 0},
     KwObjectPropertyRow(kPropertyTextStyle, kKwPropertyTypeBool, KwPropertyAccess(getTextStyleElement),
                         KwPropertyAccess(setTextStyleElement), nullptr, true),

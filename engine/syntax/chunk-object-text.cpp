@@ -27,6 +27,12 @@ bool KwChunk::markObjectText(KwExecContext& ctxt, bool pad_missing, bool include
             ctxt.throwError(kKwExecErrorChunkNoObject);
         return false;
     }
+    return markTextOfObject(ctxt, found, pad_missing, include_delimiter, r_chunk, r_range);
+}
+
+bool KwChunk::markTextOfObject(KwExecContext& ctxt, const KwObjectAndPart& found,
+                               bool pad_missing, bool include_delimiter,
+                               KwObjectTextChunk& r_chunk, KwChunkTextRange& r_range) {
     r_chunk = {found.object, found.part, true, nullptr, 0, 0, 0};
     if (hasNoTextChunk())
         return true;

@@ -118,6 +118,10 @@ class KwChunk : public KwExpression {
     // For a delete, the range takes one delimiter in (include_delimiter).
     bool markObjectText(KwExecContext& ctxt, bool pad_missing, bool include_delimiter,
                         KwObjectTextChunk& r_chunk, KwChunkTextRange& r_range);
+    // As above for an object already found.
+    bool markTextOfObject(KwExecContext& ctxt, const KwObjectAndPart& found, bool pad_missing,
+                          bool include_delimiter, KwObjectTextChunk& r_chunk,
+                          KwChunkTextRange& r_range);
     // The chunk of an object's text as a delete takes it out, for a field or an object whose
     // text a put changes; r_chunk.padded is the text marked, retained for the caller. False with
     // the context in error.

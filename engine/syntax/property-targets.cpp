@@ -1,9 +1,15 @@
 // The objects of property references ("the name of button 1"), named by chunk expressions.
 #include "syntax/property.h"
 
+#include "base/exec-errors.h"
+#include "exec/exec-context.h"
 #include "objects/object-globals.h"
 #include "stacks/stack.h"
 #include "syntax/chunk.h"
+#include "text/exec-interface-field-text.h"
+#include "text/field.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +54,42 @@ bool CountInTarget(KwExecContext& ctxt, KwExpression* target, uint32_t chunk_typ
     return true;
 }
 
+// A chunk with text levels names a range of its object's text: a field's, or a button's.
+bool ResolveTextRange(KwExecContext& ctxt, KwExpression* target, bool pad_missing,
+                      KwPropertyTextRange& r_range) {
+    auto* chunk = static_cast<KwChunk*>(target);
+    if (chunk == nullptr || chunk->hasNoTextChunk())
+        return false;
+    KwObjectAndPart found;
+    chunk->evalObjectReference(ctxt, found, true);
+    if (found.object == nullptr) {
+        if (!ctxt.hasError())
+            ctxt.throwError(kKwExecErrorChunkNoObject);
+        return false;
+    }
+    KwObjectTypeCode type = found.object->getType();
+    if (type != kKwObjectTypeField && type != kKwObjectTypeButton) {
+        ctxt.throwError(kKwExecErrorChunkPropertyNotText);
+        return false;
+    }
+    KwObjectTextChunk text;
+    KwChunkTextRange range;
+    if (!chunk->markTextOfObject(ctxt, found, pad_missing, false, text, range))
+        return false;
+    if (pad_missing && type == kKwObjectTypeField &&
+        !KwFieldChunkAppendMissing(*static_cast<KwField*>(found.object), text)) {
+        ctxt.throwError(kKwExecErrorPutConversion);
+        return false;
+    }
+    auto position = [](uindex_t index) {
+        return int32_t(std::min<uindex_t>(index, uindex_t(kKwNoIndex)));
+    };
+    r_range = {found.object, found.part, position(text.first), position(text.end),
+               chunk->isLineChunkOnly()};
+    return true;
+}
+
 } // namespace
 
-const KwPropertyTargetHooks kKwChunkPropertyTargets = {ParseTarget, ResolveTarget, CountInTarget};
+const KwPropertyTargetHooks kKwChunkPropertyTargets = {ParseTarget, ResolveTarget, CountInTarget,
+                                                       ResolveTextRange};

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/exec-errors.h"
+#include "base/script-error-globals.h"
 #include "exec/exec-context.h"
 #include "exec/exec-date-time.h"
 #include "exec/exec-files.h"
@@ -12,6 +13,8 @@
 #include "script/variable-ref.h"
 #include "syntax/builtin-function-forms.h"
 #include "syntax/engine-global-properties.h"
+#include "text/field-range.h"
+#include "text/field.h"
 
 namespace {
 // "name[key]" divided at the first "[" and the final "]", a key in double quotes unquoted;
@@ -116,6 +119,35 @@ bool KwProperty::resolveObject(KwExecContext& ctxt, KwObject*& r_object, uint32_
     return Kwpropertytargethooks.resolve(ctxt, target_, r_object, r_part) && r_object != nullptr;
 }
 
+bool KwProperty::ofTextRange(KwExecContext& ctxt, bool pad_missing, KwPropertyTextRange& r_range) {
+    return target_ != nullptr && Kwpropertytargethooks.text_range != nullptr &&
+           Kwpropertytargethooks.text_range(ctxt, target_, pad_missing, r_range);
+}
+
+// Only fields have rows for ranges of their text.
+bool KwProperty::getOfTextRange(KwExecContext& ctxt, const KwPropertyTextRange& range,
+                                uint32_t which, KwNameRef index, KwExecValue& r_value) {
+    KwField* field = KwFieldFromObject(range.object);
+    if (field == nullptr) {
+        Kwexecutionerrors.addAt(kKwExecErrorPropertyNotGettable, 0, 0);
+        return false;
+    }
+    return KwFieldGetRangeProperty(ctxt, *field, range.part, range.start, range.finish,
+                                   range.whole_lines, which, index, effective_, r_value);
+}
+
+bool KwProperty::setOfTextRange(KwExecContext& ctxt, const KwPropertyTextRange& range,
+                                uint32_t which, KwNameRef index, KwExecValue& x_value) {
+    KwField* field = KwFieldFromObject(range.object);
+    if (field == nullptr) {
+        KwExecValueRelease(x_value);
+        Kwexecutionerrors.addAt(kKwExecErrorPropertyNotSettable, 0, 0);
+        return false;
+    }
+    return KwFieldSetRangeProperty(ctxt, *field, range.part, range.start, range.finish,
+                                   range.whole_lines, which, index, effective_, x_value);
+}
+
 // The modifier forms of the date and time functions, and of the listings: "the long files" and
 // "the detailed folders" list in detail. No screen function takes a modifier in this build.
 void KwProperty::evalFunction(KwExecContext& ctxt, KwExecValue& r_value) {
@@ -190,12 +222,17 @@ void KwProperty::eval(KwExecContext& ctxt, KwExecValue& r_value) {
         return;
     KwObject* object = nullptr;
     uint32_t part = 0;
-    bool read = resolveObject(ctxt, object, part);
-    if (read && which == kKwPropertyWhichCustom) {
+    bool read;
+    KwPropertyTextRange range;
+    if (which != kKwPropertyWhichCustom && ofTextRange(ctxt, false, range)) {
+        read = getOfTextRange(ctxt, range, which, index, r_value);
+    } else if (ctxt.hasError() || !resolveObject(ctxt, object, part)) {
+        read = false;
+    } else if (which == kKwPropertyWhichCustom) {
         bool keyed = !KwNameIsEmpty(index);
         KwNameRef set = keyed ? custom : object->getCustomPropertySetName();
         read = object->getCustomProperty(ctxt, set, keyed ? index : custom, nullptr, r_value);
-    } else if (read) {
+    } else {
         read = object->getProperty(ctxt, part, which, index, effective_, r_value);
     }
     if (custom != nullptr)
@@ -236,13 +273,20 @@ void KwProperty::set(KwExecContext& ctxt, KwExecValue& x_value) {
     }
     KwObject* object = nullptr;
     uint32_t part = 0;
-    bool stored = resolveObject(ctxt, object, part);
-    if (stored && which == kKwPropertyWhichCustom) {
+    bool stored;
+    KwPropertyTextRange range;
+    if (which != kKwPropertyWhichCustom && ofTextRange(ctxt, true, range)) {
+        stored = setOfTextRange(ctxt, range, which, index, x_value);
+        object = range.object;
+        x_value = KwExecValue{};
+    } else if (ctxt.hasError() || !resolveObject(ctxt, object, part)) {
+        stored = false;
+    } else if (which == kKwPropertyWhichCustom) {
         bool keyed = !KwNameIsEmpty(index);
         KwNameRef set = keyed ? custom : object->getCustomPropertySetName();
         stored = object->setCustomProperty(ctxt, set, keyed ? index : custom, nullptr, x_value);
         which = KwObject::kKwPropertyIdCustomPropertySet;
-    } else if (stored) {
+    } else {
         stored = object->setProperty(ctxt, part, which, index, effective_, x_value);
         x_value = KwExecValue{};
     }

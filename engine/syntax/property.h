@@ -7,6 +7,17 @@
 class KwObject;
 class KwVariableRef;
 
+// The part of an object's text a property target names ("the textFont of word 2 of field 1"):
+// the object, its card part and the range [start, finish) in code units of its text; whole_lines
+// when the chunk names lines alone.
+struct KwPropertyTextRange {
+    KwObject* object = nullptr;
+    uint32_t part = 0;
+    int32_t start = 0;
+    int32_t finish = 0;
+    bool whole_lines = false;
+};
+
 // How the object after "of" is read and found. Chunk expressions install these; while a slot is
 // null an object reference does not parse (290) and a chunk count fails.
 struct KwPropertyTargetHooks {
@@ -21,6 +32,12 @@ struct KwPropertyTargetHooks {
     // target, or on the current card or stack for a null target; false with the status error.
     bool (*count)(KwExecContext& ctxt, KwExpression* target, uint32_t chunk_type,
                   uint32_t qualifier, uint32_t& r_count);
+    // The range of text the target names, its missing lines and items added to the object's
+    // text first when pad_missing: false when it names no text inside an object (the property is
+    // the object's own), or with the status error on failure (65 for an object other than a
+    // field or button).
+    bool (*text_range)(KwExecContext& ctxt, KwExpression* target, bool pad_missing,
+                       KwPropertyTextRange& r_range);
 };
 extern KwPropertyTargetHooks Kwpropertytargethooks;
 // The engine's own: objects named by chunk expressions (property-targets.cpp).
@@ -70,6 +87,12 @@ class KwProperty : public KwExpression {
     bool resolve(KwExecContext& ctxt, uint32_t& r_which, KwNameRef& r_custom, KwNameRef& r_index);
     bool evalIndex(KwExecContext& ctxt, KwNameRef& r_index);
     bool resolveObject(KwExecContext& ctxt, KwObject*& r_object, uint32_t& r_part);
+    // Whether the target names a range of an object's text, whose properties are the range's.
+    bool ofTextRange(KwExecContext& ctxt, bool pad_missing, KwPropertyTextRange& r_range);
+    bool getOfTextRange(KwExecContext& ctxt, const KwPropertyTextRange& range, uint32_t which,
+                        KwNameRef index, KwExecValue& r_value);
+    bool setOfTextRange(KwExecContext& ctxt, const KwPropertyTextRange& range, uint32_t which,
+                        KwNameRef index, KwExecValue& x_value);
     void evalFunction(KwExecContext& ctxt, KwExecValue& r_value);
     void fail(KwExecContext& ctxt, uint16_t error);
 

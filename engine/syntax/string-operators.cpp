@@ -167,7 +167,7 @@ class JoinedParts {
     bool addText(KwExecContext& ctxt, JoinOperand& operand, uint16_t error) {
         if (operand.value == nullptr) {
             size_t length;
-            if (KwNumberFormatWholeNumber(operand.real, ctxt.getNumberFormat(),
+            if (KwNumberFormatRealQuickly(operand.real, ctxt.getNumberFormat(),
                                           reinterpret_cast<char*>(run_) + run_length_,
                                           kRunBytes - run_length_, length)) {
                 run_length_ += uindex_t(length);

@@ -26,6 +26,19 @@ void RangeOf(const KwObjectTextChunk& chunk, int32_t& r_first, int32_t& r_end) {
 
 } // namespace
 
+bool KwFieldChunkAppendMissing(KwField& field, const KwObjectTextChunk& chunk) {
+    if (chunk.whole || chunk.added == 0 || chunk.first < chunk.added)
+        return true;
+    KwStringRef padding = nullptr;
+    int32_t at = Position(chunk.first - chunk.added);
+    bool ok = KwStringCopySubstring(chunk.padded, chunk.first - chunk.added, chunk.added,
+                                    padding) &&
+              field.replaceRange(chunk.part, at, at, padding, false, kKwDeleteLeaveNothing);
+    if (padding != nullptr)
+        KwValueRelease(padding);
+    return ok;
+}
+
 void KwInterfaceExecPutIntoField(KwExecContext& ctxt, KwStringRef text, uint32_t preposition,
                                  KwField* field, const KwObjectTextChunk& chunk) {
     if (chunk.whole && preposition == kKwPutPrepositionInto) {
@@ -34,17 +47,7 @@ void KwInterfaceExecPutIntoField(KwExecContext& ctxt, KwStringRef text, uint32_t
     }
     int32_t first, end;
     RangeOf(chunk, first, end);
-    bool ok = true;
-    if (!chunk.whole && chunk.added != 0 && chunk.first >= chunk.added) {
-        // The delimiters the chunk reached past the end with go in before the text.
-        KwStringRef padding = nullptr;
-        int32_t at = Position(chunk.first - chunk.added);
-        ok = KwStringCopySubstring(chunk.padded, chunk.first - chunk.added, chunk.added,
-                                   padding) &&
-             field->replaceRange(chunk.part, at, at, padding, false, kKwDeleteLeaveNothing);
-        if (padding != nullptr)
-            KwValueRelease(padding);
-    }
+    bool ok = KwFieldChunkAppendMissing(*field, chunk);
     if (ok) {
         if (preposition == kKwPutPrepositionAfter)
             first = end;
@@ -105,7 +108,7 @@ void KwInterfaceExecSelectAllTextOfField(KwExecContext& ctxt, KwField* field, ui
         ctxt.throwError(kKwExecErrorSelectNotOpen);
         return;
     }
-    field->takeSelection(0, field->countChars(), false, true);
+    field->takeSelection(0, field->countChars() - 1, false, true);
 }
 
 void KwInterfaceExecSelectTextOfField(KwExecContext& ctxt, uint32_t preposition, KwField* field,

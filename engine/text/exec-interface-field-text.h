@@ -11,6 +11,10 @@ class KwExpression;
 class KwField;
 class KwObject;
 
+// The delimiters a chunk needed to reach past the end of the field's text (the chunk's added
+// characters) go into the text; false when the change failed.
+bool KwFieldChunkAppendMissing(KwField& field, const KwObjectTextChunk& chunk);
+
 // Puts the text into, before or after the chunk of the field's text (the delimiters the chunk
 // needed go in first); a whole field put into takes the text as its text. A failing change is
 // error 85.

@@ -6,6 +6,7 @@
 #include "exec/exec-context.h"
 #include "objects/stack-base.h"
 #include "stacks/card.h"
+#include "text/field-range.h"
 #include "text/field-selection.h"
 #include "text/field.h"
 #include "text/paragraph.h"
@@ -62,8 +63,24 @@ void LineRange(KwField& field, int32_t start, int32_t end, int32_t& r_first, int
 
 enum : int { kLocation = -1, kChunk = 0, kLine = 1, kText = 2, kField = 3 };
 
+// "x,y": the window position of the character and the top of its line; empty for a closed field.
+bool Location(KwField& field, int32_t position, KwStringRef& r_value) {
+    int32_t relative = position;
+    KwParagraph* paragraph =
+        field.getOpenCount() != 0 ? field.findParagraph(relative) : nullptr;
+    int32_t fixed = field.getFlag(kKwFieldFlagFixedLineHeight) ? field.getFixedHeight() : 0;
+    int32_t y = 0, x = 0;
+    if (paragraph == nullptr || !paragraph->getIndexPosition(relative, fixed, y, x))
+        return Empty(r_value);
+    return Answer(std::to_string(field.getContentLeft() + x) + "," +
+                      std::to_string(field.getContentTop() + field.getParagraphY(paragraph) + y),
+                  r_value);
+}
+
 // The range [start, end) of the field's shown text described as which asks.
 bool Describe(KwField& field, int32_t start, int32_t end, int which, KwStringRef& r_value) {
+    if (which == kLocation)
+        return Location(field, start, r_value);
     if (which == kText) {
         KwStringRef whole = nullptr;
         if (!field.copyPlainText(0, whole))
@@ -77,10 +94,16 @@ bool Describe(KwField& field, int32_t start, int32_t end, int which, KwStringRef
         return false;
     if (which == kField)
         return Answer(owner, r_value);
-    if (which == kChunk)
-        return Answer("char " + std::to_string(start + 1) + " to " + std::to_string(end) + " of " +
-                          owner,
+    if (which == kChunk) {
+        // Described in characters, which a code unit range of combining text outnumbers.
+        int32_t first = 0, last = 0;
+        if (!KwFieldCharactersBefore(field, 0, start, first) ||
+            !KwFieldCharactersBefore(field, 0, end, last))
+            return false;
+        return Answer("char " + std::to_string(first + 1) + " to " + std::to_string(last) +
+                          " of " + owner,
                       r_value);
+    }
     int32_t first, last;
     LineRange(field, start, end, first, last);
     std::string lines = first == last ? "line " + std::to_string(first)
@@ -117,7 +140,7 @@ bool OfObject(KwExecContext& ctxt, KwObject* object, int which, KwStringRef& r_v
         ctxt.throwError(kKwExecErrorSelectedNotText);
         return false;
     }
-    if (type == kKwObjectTypeButton || which < 0)
+    if (type == kKwObjectTypeButton)
         return Empty(r_value);
     auto* field = static_cast<KwField*>(object);
     if (!Kwselectionfield.refersTo(field))
@@ -136,7 +159,7 @@ bool KwInterfaceEvalSelectedLine(KwExecContext&, KwStringRef& r_value) {
 }
 
 bool KwInterfaceEvalSelectedLoc(KwExecContext&, KwStringRef& r_value) {
-    return Empty(r_value);
+    return OfActiveField(kLocation, r_value);
 }
 
 bool KwInterfaceEvalSelectedText(KwExecContext&, KwStringRef& r_value) {

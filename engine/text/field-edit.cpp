@@ -119,37 +119,85 @@ KwParagraph* KwField::copyRange(int32_t start, int32_t end) const {
     return copies;
 }
 
+KwParagraph* KwField::spliceParagraphs(KwParagraph* head, int32_t index, KwListNode*& incoming,
+                                       bool join, int32_t& r_caret) {
+    r_caret = index;
+    KwParagraph* tail = head->split(index);
+    if (tail == nullptr) {
+        while (incoming != nullptr)
+            delete static_cast<KwParagraph*>(incoming);
+        return head;
+    }
+    KwParagraph* last = head;
+    while (incoming != nullptr) {
+        auto* paragraph = static_cast<KwParagraph*>(incoming);
+        paragraph->remove(incoming);
+        paragraph->setOwner(this);
+        if (head->isOpen())
+            paragraph->open(font_);
+        last->insertAfter(paragraph);
+        last = paragraph;
+    }
+    bool none = last == head;
+    bool single = !none && last == head->nextParagraph();
+    head->join(join);
+    if (none || single)
+        last = head;
+    else
+        head->mergeBlocks();
+    r_caret = last->getLength();
+    if (!none)
+        last->join(true);
+    last->mergeBlocks();
+    return last;
+}
+
 void KwField::insertParagraphs(KwParagraph* list) {
     if (focused_ == nullptr || list == nullptr)
         return;
     deleteSelection(false);
-    KwParagraph* head = focused_;
-    int32_t caret = head->getFocusedIndex();
-    KwParagraph* tail = head->split(caret);
-    if (tail == nullptr)
-        return;
-    KwParagraph* last = head;
+    KwListNode* copies = nullptr;
     KwForEachInRing(list, [&](KwParagraph* source) {
-        if (KwParagraph* copy = source->copy()) {
-            copy->setOwner(this);
-            if (head->isOpen())
-                copy->open(font_);
-            last->insertAfter(copy);
-            last = copy;
-        }
+        if (KwParagraph* copy = source->copy())
+            copy->appendTo(copies);
     });
-    bool single = last == head->nextParagraph();
-    head->join(true);
-    if (single)
-        last = head;
-    int32_t length = last->getLength();
-    last->join(true);
-    last->setSelection(length, length, false, false);
+    int32_t caret = 0;
+    KwParagraph* last = spliceParagraphs(focused_, focused_->getFocusedIndex(), copies, true, caret);
+    last->setSelection(caret, caret, false, false);
     focused_ = last;
     selection_start_ = selection_end_ = nullptr;
     setState(true, kKwFieldStateTextChanged);
     recomputeLayout(false);
     layerRedrawAll();
+}
+
+void KwField::setParagraphsInRange(KwParagraph* paragraphs, uint32_t card_id, int32_t start,
+                                   int32_t end, bool join) {
+    if (start == kKwWholeText && end == kKwWholeText) {
+        if (setAllParagraphs(card_id, paragraphs))
+            markPropertiesChanged(kPropertyText);
+        return;
+    }
+    KwListNode* incoming = paragraphs;
+    if (!replaceRange(card_id, start, end, nullptr, false, kKwDeleteLeaveNothing)) {
+        while (incoming != nullptr)
+            delete static_cast<KwParagraph*>(incoming);
+        return;
+    }
+    KwParagraph* first = resolveParagraphs(card_id);
+    int32_t relative = start;
+    KwParagraph* head = KwFieldLocateParagraph(first, relative);
+    int32_t caret = 0;
+    KwParagraph* last = spliceParagraphs(head, relative, incoming, join, caret);
+    if (getOpenCount() != 0 && first == getParagraphs()) {
+        focused_ = last;
+        last->setSelection(caret, caret, false, false);
+        selection_start_ = selection_end_ = nullptr;
+        recomputeLayout(false);
+        clampScroll();
+        layerRedrawAll();
+    }
+    markPropertiesChanged(kPropertyText);
 }
 
 // --- deleting the selection ---

@@ -132,7 +132,7 @@ void KwField::keyboardFocus() {
             (focused_->getLength() != 0 || !first->isLastOfField()))
             focused_->selectAll(true);
     } else if (!getState(kKwFieldStateFocusChange) && getFlag(kKwFieldFlagAutoTab)) {
-        takeSelection(0, countChars(), false, false);
+        takeSelection(0, countChars() - 1, false, false);
     }
     message(KwNAME(getFlag(kKwFieldFlagLockText) || list ? "focusIn" : "openField"));
     if (self.isValid())

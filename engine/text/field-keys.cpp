@@ -250,7 +250,7 @@ bool KwField::keyDown(KwStringRef text, uint32_t key) {
         keyCentre();
         break;
     case 58:
-        takeSelection(0, countChars(), true, false);
+        takeSelection(0, countChars() - 1, true, false);
         break;
     default:
         // Cut, copy and paste (12, 14, 15) wait for a clipboard that holds text: a cut must not

@@ -9,10 +9,11 @@
 #include "text/card-data.h"
 #include "text/line.h"
 #include "text/paragraph.h"
+#include "text/field-range-rows.h"
 #include "text/ring-walk.h"
+#include "text/tab-lists.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ enum : uint32_t {
     kPropertyListBehavior = 0x237,
     kPropertyText = 0x238,
     kPropertyUnicodeText = 0x239,
+    kPropertyStyledText = 0x23c,
+    kPropertyFormattedStyledText = 0x23d,
     kPropertyMultipleHilites = 0x242,
     kPropertyNoncontiguousHilites = 0x243,
     kPropertyHilitedLines = 0x244,
@@ -60,7 +63,6 @@ enum : uint32_t {
 };
 
 constexpr uint16_t kErrorBadTabList = 204;
-constexpr uint32_t kLargestTab = 65535;
 
 KwField& FieldOf(const void* target) {
     return static_cast<KwField&>(KwObjectOfTarget(target));
@@ -311,6 +313,18 @@ void setUnicodeText(KwExecContext& ctxt, const void* target, KwValueRef value) {
     setText(ctxt, target, text);
     KwValueRelease(text);
 }
+// The whole text of the card as a styled array.
+template <bool formatted, bool effective>
+void getStyledText(KwExecContext& ctxt, const void* target, KwValueRef& r_value) {
+    KwArrayRef array = nullptr;
+    Check(ctxt, FieldOf(target).exportStyledArrayOfCard(KwPartOfTarget(target), 0, INT32_MAX,
+                                                        formatted, effective, array));
+    r_value = array;
+}
+void setStyledText(KwExecContext& ctxt, const void* target, KwValueRef value) {
+    Check(ctxt, FieldOf(target).setStyledText(ctxt, KwPartOfTarget(target), kKwWholeText,
+                                              kKwWholeText, value));
+}
 void getLabel(KwExecContext&, const void* target, KwStringRef& r_value) {
     KwStringRef label = FieldOf(target).getLabel();
     r_value = label != nullptr ? KwValueRetain(label) : nullptr;
@@ -334,115 +348,29 @@ void getEncoding(KwExecContext& ctxt, const void* target, int32_t& r_value) {
 
 // --- lists of numbers ---
 
-// Comma-separated unsigned integers; false for anything else.
-bool ParseNumberList(KwStringRef text, std::vector<uint32_t>& r_values) {
-    std::string bytes;
-    uindex_t length = KwStringGetLength(text);
-    for (uindex_t i = 0; i < length; i++) {
-        unichar_t c = KwStringGetCharAtIndex(text, i);
-        bytes.push_back(c < 128 ? char(c) : '?');
-    }
-    r_values.clear();
-    if (bytes.find_first_not_of(" \t") == std::string::npos)
-        return true;
-    size_t at = 0;
-    for (;;) {
-        size_t end = bytes.find(',', at);
-        std::string item = bytes.substr(at, end == std::string::npos ? end : end - at);
-        size_t first = item.find_first_not_of(" \t"), last = item.find_last_not_of(" \t");
-        if (first == std::string::npos)
-            return false;
-        item = item.substr(first, last - first + 1);
-        if (item.find_first_not_of("0123456789") != std::string::npos || item.size() > 9)
-            return false;
-        r_values.push_back(uint32_t(std::strtoul(item.c_str(), nullptr, 10)));
-        if (end == std::string::npos)
-            return true;
-        at = end + 1;
-    }
-}
-
-bool FormatList(const std::vector<uint32_t>& values, char separator, KwStringRef& r_text) {
-    std::string text;
-    for (size_t i = 0; i < values.size(); i++) {
-        if (i != 0)
-            text.push_back(separator);
-        text += std::to_string(values[i]);
-    }
-    return KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text.data()),
-                                         uindex_t(text.size()), r_text);
-}
-
 template <bool widths> void getTabs(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
     uint16_t count;
     const uint16_t* stops = FieldOf(target).getTabStops(count);
-    std::vector<uint32_t> values;
-    for (uint16_t i = 0; i < count; i++)
-        values.push_back(widths && i != 0 ? uint32_t(stops[i] - stops[i - 1]) : stops[i]);
-    Check(ctxt, FormatList(values, ',', r_value));
+    Check(ctxt, KwTabListFormat(stops, count, widths, r_value));
 }
-// Each value is a stop, or with widths (and whenever it is below the stop before it) a width
-// added to that stop.
 template <bool widths> void setTabs(KwExecContext& ctxt, const void* target, KwStringRef value) {
-    std::vector<uint32_t> values;
-    if (!ParseNumberList(value != nullptr ? value : kKwEmptyString, values))
-        return ctxt.throwError(kErrorBadTabList, value);
     std::vector<uint16_t> stops;
-    uint32_t previous = 0;
-    for (uint32_t v : values) {
-        if (v > kLargestTab)
-            return ctxt.throwErrorWithNumber(kKwExecErrorPropertyOutOfRange, v);
-        uint32_t stop = widths || v < previous ? previous + v : v;
-        if (stop > kLargestTab)
-            return ctxt.throwErrorWithNumber(kKwExecErrorPropertyOutOfRange, stop);
-        stops.push_back(uint16_t(stop));
-        previous = stop;
-    }
+    if (!KwTabListParse(&ctxt, value, widths, kErrorBadTabList, stops))
+        return;
     KwField& field = FieldOf(target);
     Check(ctxt, field.setTabStops(stops.data(), uint16_t(stops.size())));
     field.relayout(KwField::Relayout::kKeepScroll);
 }
 
-const char* const kTabAlignNames[] = {"left", "center", "right", "justify"};
-
 void getTabAlign(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
     uint16_t count;
     const uint32_t* alignments = FieldOf(target).getTabAlignments(count);
-    std::string text;
-    for (uint16_t i = 0; i < count; i++) {
-        if (alignments[i] > 3)
-            return Check(ctxt, false);
-        text += (i != 0 ? "," : "") + std::string(kTabAlignNames[alignments[i]]);
-    }
-    Check(ctxt, KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text.data()),
-                                              uindex_t(text.size()), r_value));
+    Check(ctxt, KwTabAlignListFormat(alignments, count, r_value));
 }
-// Items "left", "center" and "right", in any case; "justify" is only ever written.
 void setTabAlign(KwExecContext& ctxt, const void* target, KwStringRef value) {
     std::vector<uint32_t> alignments;
-    uindex_t length = KwStringGetLength(value);
-    for (uindex_t start = 0; length != 0 && start <= length;) {
-        uindex_t end = start;
-        while (end < length && KwStringGetCharAtIndex(value, end) != ',')
-            end++;
-        KwStringRef item = nullptr;
-        if (!KwStringCopySubstring(value, start, end - start, item))
-            return Check(ctxt, false);
-        int32_t found = -1;
-        for (int32_t i = 0; i < 3 && found < 0; i++) {
-            KwStringRef name = nullptr;
-            if (KwStringCreateWithCString(kTabAlignNames[i], name)) {
-                if (KwStringIsEqualTo(item, name, kKwStringOptionCaseless))
-                    found = i;
-                KwValueRelease(name);
-            }
-        }
-        KwValueRelease(item);
-        if (found < 0)
-            return ctxt.throwError(kErrorBadTabList, value);
-        alignments.push_back(uint32_t(found));
-        start = end + 1;
-    }
+    if (!KwTabAlignListParse(ctxt, value, kErrorBadTabList, alignments))
+        return;
     KwField& field = FieldOf(target);
     Check(ctxt, field.setTabAlignments(alignments.data(), uint16_t(alignments.size())));
     field.relayout(KwField::Relayout::kFromTop);
@@ -450,7 +378,7 @@ void setTabAlign(KwExecContext& ctxt, const void* target, KwStringRef value) {
 
 // The 1-based numbers of the hilited lines of an open list field.
 void getHilitedLines(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
-    Check(ctxt, FormatList(FieldOf(target).getHilitedLineNumbers(), ',', r_value));
+    Check(ctxt, KwNumberListFormat(FieldOf(target).getHilitedLineNumbers(), r_value));
 }
 // Only an open list field takes the lines: each named paragraph is selected whole.
 void setHilitedLines(KwExecContext& ctxt, const void* target, KwStringRef value) {
@@ -458,7 +386,7 @@ void setHilitedLines(KwExecContext& ctxt, const void* target, KwStringRef value)
     if (field.getOpenCount() == 0 || !field.getFlag(kKwFieldFlagListBehavior))
         return;
     std::vector<uint32_t> lines;
-    if (!ParseNumberList(value != nullptr ? value : kKwEmptyString, lines))
+    if (!KwNumberListParse(value != nullptr ? value : kKwEmptyString, lines))
         return ctxt.throwError(kErrorBadTabList, value);
     uint32_t number = 1;
     KwForEachInRing(field.getParagraphs(), [&](KwParagraph* paragraph) {
@@ -606,6 +534,14 @@ const KwPropertyInfo kFieldProperties[] = {
     Row(kPropertyText, kKwPropertyTypeString, KwPropertyAccess(getText), KwPropertyAccess(setText)),
     Row(kPropertyUnicodeText, kKwPropertyTypeAny, KwPropertyAccess(getUnicodeText),
         KwPropertyAccess(setUnicodeText)),
+    FormRow(kPropertyStyledText, false, kKwPropertyTypeAny,
+            KwPropertyAccess(getStyledText<false, false>), KwPropertyAccess(setStyledText)),
+    FormRow(kPropertyStyledText, true, kKwPropertyTypeAny,
+            KwPropertyAccess(getStyledText<false, true>)),
+    FormRow(kPropertyFormattedStyledText, false, kKwPropertyTypeAny,
+            KwPropertyAccess(getStyledText<true, false>)),
+    FormRow(kPropertyFormattedStyledText, true, kKwPropertyTypeAny,
+            KwPropertyAccess(getStyledText<true, true>)),
     Row(kPropertyLabel, kKwPropertyTypeString, KwPropertyAccess(getLabel),
         KwPropertyAccess(setLabel)),
     BitRow<kKwFieldFlagToggleHilites>(kPropertyToggleHilites),
@@ -630,7 +566,7 @@ const KwPropertyInfo kFieldProperties[] = {
 } // namespace
 
 const KwObjectPropertyTable kKwFieldPropertyTable = {
-    &kKwObjectPropertyTable, uint32_t(sizeof kFieldProperties / sizeof kFieldProperties[0]),
+    &kKwFieldCharacterRowTable, uint32_t(sizeof kFieldProperties / sizeof kFieldProperties[0]),
     kFieldProperties};
 
 const KwObjectPropertyTable* KwField::getPropertyTable() const {

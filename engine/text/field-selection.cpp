@@ -71,7 +71,7 @@ KwFieldUndoRecord::~KwFieldUndoRecord() {
 // --- positions ---
 
 int32_t KwField::countChars() const {
-    int64_t count = -1;
+    int64_t count = 0;
     KwForEachInRing(getParagraphs(),
                     [&](KwParagraph* paragraph) { count += paragraph->getLength() + 1; });
     return int32_t(std::clamp<int64_t>(count, 0, INT32_MAX));

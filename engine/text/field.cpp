@@ -233,6 +233,16 @@ bool KwField::setPlainText(uint32_t card_id, KwStringRef text) {
             delete static_cast<KwParagraph*>(built);
         return false;
     }
+    return setAllParagraphs(card_id, static_cast<KwParagraph*>(built));
+}
+
+bool KwField::setAllParagraphs(uint32_t card_id, KwParagraph* paragraphs) {
+    if (paragraphs == nullptr || resolveParagraphs(card_id) == nullptr) {
+        KwDeleteRing(paragraphs);
+        return false;
+    }
+    KwListNode* built = paragraphs;
+    KwForEachInRing(paragraphs, [&](KwParagraph* paragraph) { paragraph->setOwner(this); });
     KwListNode*& list = paragraphListOf(card_id);
     bool shown = &list == &shownList();
     if (shown)

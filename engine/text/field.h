@@ -7,6 +7,7 @@
 #include "base/rectangle.h"
 #include "stacks/stack-members.h"
 #include "text/paragraph.h"
+#include "text/text-walk.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,6 +46,8 @@ enum KwFieldFlags : uint32_t {
 };
 inline constexpr unsigned kKwFieldTextAlignShift = 9;
 inline constexpr uint8_t kKwFieldRecordTag = 10;
+// The start and end that name the whole of a card's text.
+inline constexpr int32_t kKwWholeText = INT32_MIN;
 inline constexpr int16_t kKwFieldMargin = 8, kKwFieldWideMargin = 14;
 inline constexpr uint16_t kKwDefaultScrollbarWidth = 20;
 // The width a field keeps clear for its focus border, and by which files before 2001 stored a
@@ -109,6 +112,20 @@ class KwField : public KwFieldBase {
     void showFound() override { revealFound(); }
     void clearFound() override;
 
+    // --- styled arrays (styled-array.cpp) ---
+    // The array of [start, end) of the card's text (card 0: the shown one): paragraphs with their
+    // style, metadata and runs; formatted breaks runs at the line ends with a vertical tab;
+    // effective writes every style key with the value the text shows with.
+    bool exportStyledArrayOfCard(uint32_t card_id, int32_t start, int32_t end, bool formatted,
+                                 bool effective, KwArrayRef& r_array);
+    // New paragraphs (a ring no list holds, the caller's) from a styled array; null when the
+    // value is not a sequence of elements 1 to N. What does not convert is passed over.
+    KwParagraph* importStyledArray(KwExecContext& ctxt, KwValueRef value);
+    // Replaces [start, end) of the card's text (both kKwWholeText: all of it) with the imported
+    // paragraphs, or one empty paragraph when the value gives none.
+    bool setStyledText(KwExecContext& ctxt, uint32_t card_id, int32_t start, int32_t end,
+                       KwValueRef value);
+
     // --- sorting (field-sort.cpp) ---
     // Sorts the card's lines (chunk type 60, 61 or 62: the paragraphs themselves, styles kept, an
     // empty last one left last) or, for another chunk type, its plain text by that type, in the
@@ -139,6 +156,35 @@ class KwField : public KwFieldBase {
     bool setPlainText(uint32_t card_id, KwStringRef text);
     // The card's text, one line per paragraph.
     bool copyPlainText(uint32_t card_id, KwStringRef& r_text);
+
+    // Replaces the card's paragraphs with the list, which the field takes over.
+    bool setAllParagraphs(uint32_t card_id, KwParagraph* list);
+
+    // --- text export and import (text-walk.cpp, text-export.cpp, html-*.cpp, rtf-*.cpp). Ranges
+    // are offsets over the card's text, 0 to 0x7fffffff for all of it. ---
+    bool walkParagraphs(uint32_t flags, KwParagraph* first, int32_t start, int32_t end,
+                        KwTextWalkCallback callback, void* context);
+    bool walkCardParagraphs(uint32_t flags, uint32_t card_id, int32_t start, int32_t end,
+                            KwTextWalkCallback callback, void* context);
+    // Plain text; with list labels; with list labels and a line feed at every wrap point.
+    bool exportText(uint32_t card_id, int32_t start, int32_t end, KwStringRef& r_text);
+    bool exportPlainText(uint32_t card_id, int32_t start, int32_t end, KwStringRef& r_text);
+    bool exportFormattedText(uint32_t card_id, int32_t start, int32_t end, KwStringRef& r_text);
+    // The field's HTML dialect as native bytes.
+    bool exportHtml(KwParagraph* first, int32_t start, int32_t end, bool effective,
+                    KwDataRef& r_html);
+    bool exportHtmlOfCard(uint32_t card_id, int32_t start, int32_t end, bool effective,
+                          KwDataRef& r_html);
+    // A new paragraph list (owned by the caller) from a string, a name or data of HTML.
+    KwParagraph* importHtml(KwValueRef html);
+    bool exportRtf(KwParagraph* first, int32_t start, int32_t end, KwStringRef& r_rtf);
+    bool exportRtfOfCard(uint32_t card_id, int32_t start, int32_t end, KwStringRef& r_rtf);
+    // Whole-text imports; while one runs the field is marked importing and a new HTML import is
+    // refused with the result set.
+    bool setHtmlText(uint32_t card_id, KwValueRef html);
+    bool setRtfText(uint32_t card_id, KwStringRef rtf);
+    bool isImportingText() const { return importing_text_; }
+    void setImportingText(bool on) { importing_text_ = on; }
 
     // --- per-card data (field-card-data.cpp) ---
     KwCardData* getCardDataRing() const;
@@ -225,6 +271,7 @@ class KwField : public KwFieldBase {
 
     // --- the selection and editing (field-selection.cpp, field-edit.cpp). Positions count
     // UTF-16 code units over the whole shown text, each paragraph break as one. ---
+    // The length plus one of every shown paragraph: one more than the text's last position.
     int32_t countChars() const;
     // The paragraph holding the position, with the position made relative to it (a position past
     // the text gives the last paragraph at its end); its 1-based number when asked.
@@ -250,6 +297,12 @@ class KwField : public KwFieldBase {
     bool deleteSelection(bool force);
     // A new list holding the styled text of [start, end).
     KwParagraph* copyRange(int32_t start, int32_t end) const;
+    // Replaces [start, end) of the card's text with the paragraphs (a ring no list holds, taken
+    // over), the first joined onto the text before the range (keeping its own attributes when
+    // join is set) and the text after the range onto the last; kKwWholeText for both replaces
+    // everything. The undo list is cleared.
+    void setParagraphsInRange(KwParagraph* paragraphs, uint32_t card_id, int32_t start,
+                              int32_t end, bool join);
     void insertParagraphs(KwParagraph* list);
     // The y of a paragraph's top in content coordinates, before scrolling.
     int32_t getParagraphY(const KwParagraph* paragraph) const;
@@ -354,6 +407,11 @@ class KwField : public KwFieldBase {
     void freeParagraphs();
     // The shown paragraphs go back to the first node, closed.
     void storeParagraphs();
+    // Splits head at the index and puts the paragraphs (taken over) between the parts, joining
+    // the first onto head (keeping head's attributes when join) and the tail onto the last;
+    // answers the paragraph the tail joined, with the caret at the join.
+    KwParagraph* spliceParagraphs(KwParagraph* head, int32_t index, KwListNode*& incoming,
+                                  bool join, int32_t& r_caret);
     // The field's font from its effective font; every shown paragraph owned, opened with it.
     void reopenParagraphs();
     void resetParagraphs();
@@ -402,6 +460,7 @@ class KwField : public KwFieldBase {
     int32_t found_start_ = 0;
     int32_t found_length_ = 0;
     uint32_t found_card_ = 0; // the card whose text the box is in
+    bool importing_text_ = false;
 };
 
 inline KwField* KwFieldFromObject(KwObject* object) {

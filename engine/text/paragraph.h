@@ -211,6 +211,13 @@ class KwParagraph : public KwListNode {
     void swapAnchor();
     uint8_t getState() const { return state_; }
     bool needsLayout() const { return needs_layout_; }
+    // After a change to the blocks' attributes: laid out again next time, and with split blocks
+    // joined again where they became equal.
+    void markBlocksChanged(bool split) {
+        if (split)
+            state_ |= kKwParagraphBlocksChanged;
+        needs_layout_ = true;
+    }
 
     // --- images ---
     bool usesImage(const KwBlockImage* image, bool forget);

@@ -5,6 +5,7 @@
 
 #include "base/text-style.h"
 #include "exec/exec-context.h"
+#include "text/field-range.h"
 #include "text/field-selection.h"
 #include "text/field.h"
 #include "text/font.h"
@@ -293,6 +294,48 @@ void DrawFieldContent(KwContext& context) {
     lines.close();
 }
 
+// Sets a property of [start, end) of the field's text as a script does, from its text form.
+void SetRange(KwField& field, int32_t start, int32_t end, bool lines, uint32_t property,
+              const char* value, const char* element = nullptr) {
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    KwStringRef text = nullptr;
+    KwNameRef key = nullptr;
+    if (!KwStringCreateWithCString(value, text))
+        return;
+    if (element != nullptr)
+        KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(element),
+                                    uindex_t(strlen(element)), key);
+    KwExecValue exec;
+    KwExecValueSetValueRef(exec, text);
+    KwFieldSetRangeProperty(ctxt, field, 0, start, end, lines, property, key, false, exec);
+    if (key != nullptr)
+        KwValueRelease(key);
+}
+
+// Styles of ranges set as scripts set them: characters bold, large, coloured and underlined; a
+// centred line on a tinted band; an indented line with its own tab stops.
+void DrawFieldRanges(KwContext& context) {
+    enum : uint32_t {
+        kForeColor = 238, kBackColor = 239, kTextAlign = 296, kTextSize = 299,
+        kTabStops = 581, kLeftIndent = 600, kTextStyle = 658,
+    };
+    SceneControl ranges(KwRectangleMake(4, 4, 292, 112),
+                        "Bold words, big words and colours\nCentred on a tinted band\n"
+                        "Indented:\tcolumn\tnext");
+    KwField& field = ranges.field();
+    field.open();
+    SetRange(field, 0, 4, false, kTextStyle, "bold");
+    SetRange(field, 12, 15, false, kTextSize, "20");
+    SetRange(field, 26, 33, false, kForeColor, "200,0,0");
+    SetRange(field, 26, 33, false, kTextStyle, "true", "underline");
+    SetRange(field, 34, 58, true, kTextAlign, "center");
+    SetRange(field, 34, 58, true, kBackColor, "230,230,160");
+    SetRange(field, 59, 60, false, kLeftIndent, "20");
+    SetRange(field, 59, 60, false, kTabStops, "110,200");
+    ranges.draw(context);
+    field.close();
+}
+
 // Flags [start, end), inside one block, in the style when given.
 void Flag(KwParagraph* paragraph, int32_t start, int32_t end, uint16_t style = 0) {
     KwBlock* block = paragraph->findBlock(start, false, false);
@@ -350,6 +393,7 @@ const TextScene kTextScenes[] = {
     {"paragraph-dragged", 240, 76, 16, DrawDragged},
     {"field-frames", 300, 160, 16, DrawFields},
     {"field-content", 300, 240, 16, DrawFieldContent},
+    {"field-ranges", 300, 120, 16, DrawFieldRanges},
 };
 const size_t kTextSceneCount = std::size(kTextScenes);
 

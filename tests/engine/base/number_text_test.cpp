@@ -297,6 +297,39 @@ TEST(NumberText, FormatRealOfFractionsPrintsTheLibraryDigits) {
                 }
 }
 
+// The text written into a buffer, where the quick formatting answers, is the text of the string
+// FormatReal makes, trimmed decimals and plain zeros included; it answers for the common cases.
+TEST(NumberText, QuickFormattingWritesTheFormattedText) {
+    std::vector<double> values = {0, -0.0, 7, -7, 0.25, -0.25, 1.0 / 3, 2.5e-7, -1e-20,
+                                  123456.5, 999999.9999995, 1e15, 1e300};
+    uint64_t state = 987;
+    for (int i = 0; i < 2000; i++) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        double unit = double(state >> 11) / double(1ull << 53);
+        values.push_back((i % 2 ? -1 : 1) * std::pow(10.0, -9 + 22 * unit));
+    }
+    const KwNumberFormat formats[] = {{8, 6, 0}, {1, 0, 0}, {5, 2, 2}, {14, 9, 3}, {3, 1, 0}};
+    int answered = 0;
+    for (double value : values)
+        for (const KwNumberFormat& format : formats) {
+            Owned<__KwString> text;
+            ASSERT_TRUE(KwStringFormatReal(value, format, text.out()));
+            char buffer[64];
+            size_t length = 0;
+            if (!KwNumberFormatRealQuickly(value, format, buffer, sizeof buffer, length))
+                continue;
+            answered++;
+            ASSERT_EQ(std::string(buffer, length), TextOf(text.get()))
+                << value << " width " << format.width << " places " << format.precision;
+        }
+    EXPECT_GT(answered, int(values.size()) * 2);
+    char buffer[64];
+    size_t length = 0;
+    ASSERT_TRUE(KwNumberFormatRealQuickly(0.25, {8, 6, 0}, buffer, sizeof buffer, length));
+    EXPECT_EQ(std::string(buffer, length), "0.25");
+    EXPECT_FALSE(KwNumberFormatRealQuickly(0.25, {8, 6, 0}, buffer, 3, length)); // no room
+}
+
 TEST(NumberText, FormatRealByAFormatReadFromText) {
     const struct {
         const char* format;

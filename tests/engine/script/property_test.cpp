@@ -34,6 +34,7 @@ class PropertySyntax : public StackServicesFixture {
             r_part = 0;
             return true;
         };
+        Kwpropertytargethooks.text_range = nullptr;
     }
     void TearDown() override {
         Kwpropertytargethooks = kKwChunkPropertyTargets;

@@ -393,7 +393,7 @@ TEST_F(FieldEditTest, ReplacingAtNoIndexAppends) {
     ASSERT_TRUE(
         field.replaceRange(0, kKwNoIndex, kKwNoIndex, more.get(), false, kKwDeleteLeaveNothing));
     EXPECT_EQ(text(), "abc\nd");
-    EXPECT_EQ(field.countChars(), 5);
+    EXPECT_EQ(field.countChars(), 6); // a position for each paragraph's break
 }
 
 TEST_F(FieldEditTest, ProvisionalTextIsReplacedAndTheResultTypedOnce) {
@@ -433,7 +433,7 @@ TEST_F(FieldEditTest, UndoTakesBackALongTypedTextWhole) {
     std::string long_text(70000, 'w');
     Owned<__KwString> string(MakeString(long_text.c_str()));
     field.typeText(string.get());
-    ASSERT_EQ(field.countChars(), 70000);
+    ASSERT_EQ(field.countChars(), 70001);
     ASSERT_TRUE(undos.undo());
     EXPECT_EQ(text(), "");
 }

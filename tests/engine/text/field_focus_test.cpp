@@ -112,7 +112,7 @@ TEST_F(FieldFocusTest, ReturnOnTheLastVisibleLineOfAnAutoTabFieldMovesTheFocus) 
     for (int i = 0; i < 5 && focused() == first; i++)
         press(first, kReturn);
     EXPECT_EQ(focused(), second);
-    EXPECT_LT(first->countChars(), 5);
+    EXPECT_LT(first->countChars(), 6);
 }
 
 TEST_F(FieldFocusTest, KeyboardFocusOnAnAutoTabFieldSelectsItsText) {

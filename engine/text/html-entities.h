@@ -1,0 +1,17 @@
+// The named character references of the field's HTML.
+#pragma once
+
+#include "foundation.h"
+
+#include <cstddef>
+
+struct KwHtmlEntity {
+    const char* name;
+    codepoint_t codepoint;
+};
+
+// The name that writes the code point (U+00A0 to U+00FF, and the symbols from U+0152 to
+// U+2666), null when it has none.
+const char* KwHtmlEntityNameOf(codepoint_t codepoint);
+// The code point of a reference name of length bytes, compared with case.
+bool KwHtmlEntityLookup(const char* name, size_t length, codepoint_t& r_codepoint);
