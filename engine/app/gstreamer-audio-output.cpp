@@ -82,6 +82,7 @@ class GStreamerAudioOutput : public KwAudioOutput {
         g_object_set(source_, "caps", caps, "format", GST_FORMAT_TIME, nullptr);
         gst_caps_unref(caps);
         g_object_set(volume_element_, "volume", volume_ / 65535.0, nullptr);
+        bytes_per_second_ = uint64_t(format.rate) * format.channels * (format.bits / 8);
         if (!gst_element_link_many(source_, convert, resample, volume_element_, sink, nullptr)) {
             close();
             return false;
@@ -95,6 +96,7 @@ class GStreamerAudioOutput : public KwAudioOutput {
         samples_ = samples;
         size_ = size;
         loops_left_ = loops >= kLoopForever ? UINT32_MAX : loops;
+        next_time_ = 0;
         done_ = false;
         GstAppSrcCallbacks callbacks{};
         callbacks.need_data = [](GstAppSrc* source, guint, gpointer self) {
@@ -150,6 +152,11 @@ class GStreamerAudioOutput : public KwAudioOutput {
         GstBuffer* buffer = gst_buffer_new_wrapped_full(
             GST_MEMORY_FLAG_READONLY, const_cast<uint8_t*>(samples_), size_, 0, size_, nullptr,
             nullptr);
+        // Each repeat follows the last on the stream's clock.
+        GstClockTime duration = gst_util_uint64_scale(size_, GST_SECOND, bytes_per_second_);
+        GST_BUFFER_PTS(buffer) = next_time_;
+        GST_BUFFER_DURATION(buffer) = duration;
+        next_time_ += duration;
         gst_app_src_push_buffer(source, buffer);
     }
 
@@ -158,6 +165,8 @@ class GStreamerAudioOutput : public KwAudioOutput {
     GstElement* volume_element_ = nullptr;
     const uint8_t* samples_ = nullptr;
     uint32_t size_ = 0;
+    uint64_t bytes_per_second_ = 1;
+    GstClockTime next_time_ = 0; // of the next repeat, on the streaming thread
     std::atomic<uint32_t> loops_left_{0};
     bool done_ = false;
     uint16_t volume_ = 65535;

@@ -187,7 +187,9 @@ void KwAudioClipFinishCurrent() {
         return;
     KwObjectHandle alive(clip);
     auto* notified = dynamic_cast<KwStack*>(stack.getObject());
-    if (notified != nullptr && notified->isOpen())
+    // The stack need only still exist: a stack run without a window is never opened, and a
+    // sound that could not be heard reports its end the same way.
+    if (notified != nullptr)
         if (KwCard* card = CurrentCardOf(notified))
             card->messageWithValue(KwN_playStopped, NameText(*clip));
     if (clip = static_cast<KwAudioClip*>(alive.getObject()); clip != nullptr && clip->isFromFile())
