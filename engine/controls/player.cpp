@@ -156,6 +156,16 @@ KwPlayer::~KwPlayer() {
 
 // --- the list ---
 
+KwPlayer* KwPlayerListFirst() {
+    return Players().empty() ? nullptr : Players().front();
+}
+
+KwPlayer* KwPlayerListNext(KwPlayer* player) {
+    auto& players = Players();
+    auto at = std::find(players.begin(), players.end(), player);
+    return at == players.end() || at + 1 == players.end() ? nullptr : *(at + 1);
+}
+
 void KwPlayerSyncAll(KwObject* stack, KwContext* context) {
     for (KwPlayer* player : std::vector<KwPlayer*>(Players()))
         if (OnStack(player, stack))

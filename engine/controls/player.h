@@ -277,6 +277,9 @@ inline KwPlayer* KwPlayerFromObject(KwObject* object) {
 }
 
 // --- the process-wide list of players (player.cpp) ---
+KwPlayer* KwPlayerListFirst();
+// Every walk stops at the first handle that reads empty.
+KwPlayer* KwPlayerListNext(KwPlayer* player);
 // Every player on the stack (all when null) brings its buffering up to date.
 void KwPlayerSyncAll(KwObject* stack, KwContext* context);
 KwPlayer* KwPlayerFindByName(KwNameRef name);
