@@ -41,7 +41,6 @@ bool KwField::replaceRange(uint32_t card_id, int32_t start, int32_t end, KwStrin
     int32_t relative = start;
     KwParagraph* head = KwFieldLocateParagraph(first, relative);
     int32_t relative_end = relative + (end - start);
-    bool list_changed = false;
     if (relative < relative_end) {
         int32_t length = head->getLength();
         head->deleteRange(relative, std::min(relative_end, length), mode);
@@ -62,7 +61,6 @@ bool KwField::replaceRange(uint32_t card_id, int32_t start, int32_t end, KwStrin
                 head->join(false);
                 head->setFocusedIndex(caret);
             }
-            list_changed = true;
         }
     }
     head->setOwner(this);
@@ -70,7 +68,7 @@ bool KwField::replaceRange(uint32_t card_id, int32_t start, int32_t end, KwStrin
     KwParagraph* caret_paragraph = head;
     if (text != nullptr && !KwStringIsEmpty(text)) {
         bool ok = true;
-        list_changed |= head->insertParagraphText(text, ok);
+        head->insertParagraphText(text, ok);
         int32_t position = relative + int32_t(KwStringGetLength(text));
         caret_paragraph = KwFieldLocateParagraph(head, position);
         caret_paragraph->setSelection(position, position, false, false);

@@ -122,7 +122,6 @@ constexpr NumberAccess kBorderWidth = {kKwParagraphAttrBorderWidth, OwnBorderWid
                                        SetBorderWidth};
 constexpr NumberAccess kPadding = {kKwParagraphAttrPadding, OwnPadding, SetPadding};
 constexpr NumberAccess kListIndex = {kKwParagraphAttrListIndex, OwnListIndex, SetListIndex};
-constexpr NumberAccess kListDepth = {kKwParagraphAttrListStyle, OwnListDepth, SetListDepth};
 
 template <const NumberAccess& access> KwRangeReading<int32_t> ReadOwnNumbers(const void* target) {
     return ReadParagraphs<int32_t>(
@@ -213,7 +212,7 @@ void getListDepth(KwExecContext&, const void* target, uint32_t*& x_value) {
         [](KwParagraph& paragraph, int32_t& r_depth) {
             if (!paragraph.isListParagraph())
                 return false;
-            r_depth = paragraph.getListDepth() + 1;
+            r_depth = OwnListDepth(paragraph);
             return true;
         },
         Same<int32_t>);

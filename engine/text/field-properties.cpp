@@ -566,7 +566,7 @@ const KwPropertyInfo kFieldProperties[] = {
 } // namespace
 
 const KwObjectPropertyTable kKwFieldPropertyTable = {
-    &kKwFieldCharacterRowTable, uint32_t(sizeof kFieldProperties / sizeof kFieldProperties[0]),
+    &kKwFieldExportRowTable, uint32_t(sizeof kFieldProperties / sizeof kFieldProperties[0]),
     kFieldProperties};
 
 const KwObjectPropertyTable* KwField::getPropertyTable() const {

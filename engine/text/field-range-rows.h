@@ -14,6 +14,10 @@ struct KwObjectPropertyTable;
 extern const KwObjectPropertyTable kKwFieldCharacterRowTable;
 extern const KwObjectPropertyTable kKwFieldParagraphRowTable;
 extern const KwObjectPropertyTable kKwFieldTextFormRowTable;
+// The exported text forms: HTML, RTF and plain text with labels of the whole text, between the
+// field's own table and the character rows; HTML and RTF of a range, after its text forms.
+extern const KwObjectPropertyTable kKwFieldExportRowTable;
+extern const KwObjectPropertyTable kKwFieldRangeExportRowTable;
 
 // An optional whole number of a script value: r_has false for empty, else the number. False with
 // the status error when it is none, or outside [minimum, maximum] (453).

@@ -342,5 +342,5 @@ const KwPropertyInfo kTextFormRows[] = {
 } // namespace
 
 const KwObjectPropertyTable kKwFieldTextFormRowTable = {
-    &kKwObjectPropertyTable, uint32_t(sizeof kTextFormRows / sizeof kTextFormRows[0]),
+    &kKwFieldRangeExportRowTable, uint32_t(sizeof kTextFormRows / sizeof kTextFormRows[0]),
     kTextFormRows};

@@ -179,10 +179,11 @@ class KwField : public KwFieldBase {
     KwParagraph* importHtml(KwValueRef html);
     bool exportRtf(KwParagraph* first, int32_t start, int32_t end, KwStringRef& r_rtf);
     bool exportRtfOfCard(uint32_t card_id, int32_t start, int32_t end, KwStringRef& r_rtf);
-    // Whole-text imports; while one runs the field is marked importing and a new HTML import is
-    // refused with the result set.
-    bool setHtmlText(uint32_t card_id, KwValueRef html);
-    bool setRtfText(uint32_t card_id, KwStringRef rtf);
+    // Replace [start, end) of the card's text (kKwWholeText for both: all of it) with the
+    // imported paragraphs. While one runs the field is marked importing, and an HTML import
+    // asked for meanwhile is refused with the result set.
+    bool setHtmlText(uint32_t card_id, int32_t start, int32_t end, KwValueRef html);
+    bool setRtfText(uint32_t card_id, int32_t start, int32_t end, KwStringRef rtf);
     bool isImportingText() const { return importing_text_; }
     void setImportingText(bool on) { importing_text_ = on; }
 

@@ -48,14 +48,6 @@ struct Slot {
     bool operator==(const Slot&) const = default;
 };
 
-std::u16string UnitsOf(KwStringRef string) {
-    if (string == nullptr)
-        return {};
-    std::u16string units(KwStringGetLength(string), u' ');
-    KwStringGetChars(string, 0, uindex_t(units.size()), units.data());
-    return units;
-}
-
 void AppendColor(std::string& out, uint32_t color) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "#%2.2X%2.2X%2.2X", (color >> 16) & 0xFF,
@@ -135,7 +127,7 @@ void HtmlExport::paragraphBegin(const KwTextWalkEvent& event) {
     auto flagged = [&](uint8_t flags, uint8_t bit) { return effective || (flags & bit) != 0; };
     if (r.flags2 & kKwParaFlag2Metadata) {
         out += " metadata=\"";
-        KwHtmlEncodeRange(out, UnitsOf(r.metadata), true);
+        KwHtmlEncodeRange(out, KwTextUnitsOf(r.metadata), true);
         out += "\"";
     }
     if (flagged(r.flags0, kKwParaFlag0TextAlign)) {
@@ -292,7 +284,7 @@ void HtmlExport::run(const KwTextWalkEvent& event) {
         }
         if (effective || (c.flags & kKwCharFlagTextFont)) {
             font.active = true;
-            font.font = c.textFont != nullptr ? UnitsOf(KwNameGetString(c.textFont)) : u"";
+            font.font = c.textFont != nullptr ? KwTextUnitsOf(KwNameGetString(c.textFont)) : u"";
         }
         if (effective || (c.flags & kKwCharFlagTextSize)) {
             font.active = true;
@@ -304,12 +296,12 @@ void HtmlExport::run(const KwTextWalkEvent& event) {
             a.active = true;
             a.has_link = (c.flags & kKwCharFlagLinkText) != 0;
             if (a.has_link)
-                a.link = UnitsOf(c.linkText);
+                a.link = KwTextUnitsOf(c.linkText);
             a.real_link = link_style;
         }
         if (c.flags & kKwCharFlagMetadata) {
             wanted[kKindSpan].active = true;
-            wanted[kKindSpan].metadata = UnitsOf(c.metadata);
+            wanted[kKindSpan].metadata = KwTextUnitsOf(c.metadata);
         }
     }
     for (int kind = 0; kind < kKindCount; kind++)
@@ -322,7 +314,7 @@ void HtmlExport::run(const KwTextWalkEvent& event) {
     KwStringGetChars(event.text, uindex_t(event.start), uindex_t(event.length), units.data());
     if (c.flags & kKwCharFlagImageSource) {
         out += "<img src=\"";
-        KwHtmlEncodeRange(out, UnitsOf(c.imageSource), true);
+        KwHtmlEncodeRange(out, KwTextUnitsOf(c.imageSource), true);
         out += "\" char=\"";
         KwHtmlEncodeRange(out, units, true);
         out += "\">";
@@ -387,13 +379,8 @@ void KwHtmlEncodeChar(std::string& x_out, codepoint_t c, bool attribute) {
 }
 
 void KwHtmlEncodeRange(std::string& x_out, const std::u16string& units, bool attribute) {
-    for (size_t i = 0; i < units.size(); i++) {
-        codepoint_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        KwHtmlEncodeChar(x_out, c, attribute);
-    }
+    for (size_t i = 0; i < units.size();)
+        KwHtmlEncodeChar(x_out, KwTextNextCodepoint(units, i), attribute);
 }
 
 bool KwField::exportHtml(KwParagraph* first, int32_t start, int32_t end, bool effective,

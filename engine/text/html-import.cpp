@@ -10,6 +10,7 @@
 #include "base/script-run-globals.h"
 #include "text/field.h"
 #include "text/paragraph.h"
+#include "text/ring-walk.h"
 
 #include <algorithm>
 #include <array>
@@ -233,18 +234,11 @@ class HtmlImport {
         for (StyleEntry& entry : styles_)
             KwCharacterStyleRecordClear(entry.style);
         KwCharacterStyleRecordClear(run_style_);
-        KwDeleteRingOf(list_);
+        KwDeleteRing(list_);
     }
     KwParagraph* run();
 
   private:
-    static void KwDeleteRingOf(KwParagraph* list) {
-        if (list == nullptr)
-            return;
-        while (!list->isLone())
-            delete list->nextParagraph();
-        delete list;
-    }
     bool atEnd() const { return p_ >= end_; }
     void scanText();
     void lineBreak();
@@ -336,13 +330,8 @@ void HtmlImport::appendCodepoint(codepoint_t c) {
 }
 
 void HtmlImport::appendText(const std::u16string& units) {
-    for (size_t i = 0; i < units.size(); i++) {
-        codepoint_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        appendCodepoint(c);
-    }
+    for (size_t i = 0; i < units.size();)
+        appendCodepoint(KwTextNextCodepoint(units, i));
 }
 
 void HtmlImport::startParagraph(const KwParagraphStyleRecord* given) {
@@ -1006,14 +995,15 @@ KwParagraph* KwField::importHtml(KwValueRef html) {
     return import.run();
 }
 
-bool KwField::setHtmlText(uint32_t card_id, KwValueRef html) {
+bool KwField::setHtmlText(uint32_t card_id, int32_t start, int32_t end, KwValueRef html) {
     if (isImportingText()) {
         KwResultSetText("can't set HTMLtext while images are loading");
         return true;
     }
     setImportingText(true);
     KwParagraph* paragraphs = importHtml(html);
-    bool done = setAllParagraphs(card_id, paragraphs);
+    if (paragraphs != nullptr)
+        setParagraphsInRange(paragraphs, card_id, start, end, false);
     setImportingText(false);
-    return done;
+    return paragraphs != nullptr;
 }

@@ -92,11 +92,6 @@ bool KwAppendPlainListLabel(KwStringRef x_text, uint32_t style, uint32_t depth, 
     return KwStringAppendChar(x_text, kTab);
 }
 
-bool KwExportTextOfParagraphs(KwField* field, KwParagraph* first, int32_t start, int32_t end,
-                              KwStringRef& r_text) {
-    return ExportPlain(field, first, start, end, PlainForm::kText, r_text);
-}
-
 bool KwExportPlainTextOfParagraphs(KwField* field, KwParagraph* first, int32_t start,
                                    int32_t end, KwStringRef& r_text) {
     return ExportPlain(field, first, start, end, PlainForm::kPlain, r_text);
@@ -109,7 +104,7 @@ bool KwField::exportText(uint32_t card_id, int32_t start, int32_t end, KwStringR
 
 bool KwField::exportPlainText(uint32_t card_id, int32_t start, int32_t end, KwStringRef& r_text) {
     KwParagraph* first = resolveParagraphs(card_id);
-    return first != nullptr && ExportPlain(this, first, start, end, PlainForm::kPlain, r_text);
+    return first != nullptr && KwExportPlainTextOfParagraphs(this, first, start, end, r_text);
 }
 
 bool KwField::exportFormattedText(uint32_t card_id, int32_t start, int32_t end,
@@ -282,11 +277,10 @@ KwParagraph* KwParagraphsFromText(KwField* owner, KwStringRef text) {
     KwParagraphBuilder builder{owner, nullptr};
     if (!KwAppendNewParagraph(owner, builder.list, nullptr))
         return nullptr;
-    const unichar_t* chars = nullptr;
-    unichar_t* converted = nullptr;
-    uindex_t length = KwStringGetLength(text);
-    bool ok = KwStringConvertToUnicode(text, converted, length);
-    chars = converted;
+    std::u16string units = KwTextUnitsOf(text);
+    const unichar_t* chars = units.data();
+    uindex_t length = uindex_t(units.size());
+    bool ok = true;
     for (uindex_t start = 0; ok && start <= length;) {
         uindex_t end = start;
         while (end < length && chars[end] != kLineFeed)
@@ -301,7 +295,6 @@ KwParagraph* KwParagraphsFromText(KwField* owner, KwStringRef text) {
         ok = ok && KwAppendNewParagraph(owner, builder.list, nullptr);
         start = end + 1;
     }
-    KwMemoryDeleteArray(converted);
     if (!ok) {
         KwDeleteRing(builder.list);
         return nullptr;

@@ -49,6 +49,22 @@ bool SameString(KwStringRef left, KwStringRef right) {
 
 } // namespace
 
+std::u16string KwTextUnitsOf(KwStringRef string) {
+    if (string == nullptr)
+        return {};
+    std::u16string units(KwStringGetLength(string), u' ');
+    KwStringGetChars(string, 0, uindex_t(units.size()), units.data());
+    return units;
+}
+
+codepoint_t KwTextNextCodepoint(const std::u16string& units, size_t& x_index) {
+    codepoint_t c = units[x_index++];
+    if (c >= 0xD800 && c < 0xDC00 && x_index < units.size() && units[x_index] >= 0xDC00 &&
+        units[x_index] < 0xE000)
+        c = 0x10000 + ((c - 0xD800) << 10) + (units[x_index++] - 0xDC00);
+    return c;
+}
+
 void KwParagraphStyleRecordClear(KwParagraphStyleRecord& x_record) {
     if (x_record.metadata != nullptr)
         KwValueRelease(x_record.metadata);

@@ -6,10 +6,16 @@
 #include "foundation.h"
 
 #include <cstdint>
+#include <string>
 
 class KwBlock;
 class KwField;
 class KwParagraph;
+
+// The string's UTF-16 code units; empty for null.
+std::u16string KwTextUnitsOf(KwStringRef string);
+// The code point at the index (a surrogate pair joined), moving the index past it.
+codepoint_t KwTextNextCodepoint(const std::u16string& units, size_t& x_index);
 
 // Which values of a paragraph record count.
 enum : uint8_t {
@@ -162,9 +168,7 @@ bool KwTextWalk(KwField* field, uint32_t flags, KwParagraph* first, int32_t star
 // label (none for "skip") and a tab. Appended to the mutable string.
 bool KwAppendPlainListLabel(KwStringRef x_text, uint32_t style, uint32_t depth, int32_t number);
 
-// The range [start, end) of the text of a paragraph list as plain text without labels.
-bool KwExportTextOfParagraphs(KwField* field, KwParagraph* first, int32_t start, int32_t end,
-                              KwStringRef& r_text);
+// The range [start, end) of the text of a paragraph list as plain text with list labels.
 bool KwExportPlainTextOfParagraphs(KwField* field, KwParagraph* first, int32_t start, int32_t end,
                                    KwStringRef& r_text);
 

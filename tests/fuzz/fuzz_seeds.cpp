@@ -3,8 +3,8 @@
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
 // gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, field_record, button_record,
-// sound_file, eps_document, media_record, player_record, menu_text, binary_format, network_text,
-// ssl_payload, object_pickle and one folder for each image
+// sound_file, eps_document, media_record, player_record, menu_text, html_import, rtf_import,
+// binary_format, network_text, ssl_payload, object_pickle and one folder for each image
 // format)
 #include "../engine/stacks/group_record_standin.h"
 #include "stacks/object-pickle.h"
@@ -580,6 +580,32 @@ void WriteMenuTextSeeds(Corpus& corpus) {
                              "File\n\tNew\n\tRecent\n\t\tFile1\n\t\tFile2/2|second\n-\nEdit",
                              "!cOK\n!rLeft\n!uRight\n-\n!uUp\n(!c(Off\n!!Wow\na\\/b",
                              "\t\t\t\tDeep\n\t\n(\n/\n!\n\\\n&\n", ""})
+        corpus.add(text);
+}
+
+// HTML of the field's own export and of ordinary pages: lists, styles, references, breaks.
+void WriteHtmlImportSeeds(Corpus& corpus) {
+    for (const char* text :
+         {"<p>a</p>\n<p>b</p>",
+          "<ol type=\"1\">\n<li value=\"4\">\n<p align=\"center\" listindent=\"20\">one</p>\n</li>\n</ol>\n",
+          "<p><a href=\"x&amp;y\"><b><font face=\"Arial\" size=\"+1\" color=\"#FF0000\">t</font></b></a>"
+          "<sup shift=\"-3\">s</sup><img src=\"1\" char=\"c\"><span metadata=\"m\">x</span></p>",
+          "<html><head><meta charset=\"utf-8\"><title>T</title></head><body><h1>H</h1>"
+          "<pre>a\nb</pre>a<br />b<hr>&eacute;&#x41;&#128512;&nosuch; &#1114112;\xF0\x9F\x98\x80</body>",
+          "<ul><li>x<ul type=\"square\"><li>y</ul></li></ul><!-- c > d --><p x=\"unterminated"})
+        corpus.add(text);
+}
+
+// RTF of the field's own export and of word processors: tables, lists, fields, code pages.
+void WriteRtfImportSeeds(Corpus& corpus) {
+    for (const char* text :
+         {"{\\rtf1\\ansi {\\fonttbl{\\f0\\fnil \\fcharset0 Helvetica;}}\n{\\colortbl;\\red0\\green0\\blue0;}\n"
+          "\\pard \\f0 \\fs18 \\cf1 Hi\n}",
+          "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226.;}}\\listid1}}"
+          "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1\\ilvl0{\\listtext\\tab}x\\par}",
+          "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}\\trowd a\\cell b\\cell\\row}",
+          "{\\rtf1\\ansicpg1251{\\fonttbl{\\f1\\fcharset128 M;}}\\f1 \\'e9\\'82\\'a0\\u8364?\\uc0\\u-4064 \\bin3 abc}",
+          "{\\rtf1{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\b bold\\b0\\line\\cbpat1\\brdrw20 x}}}"})
         corpus.add(text);
 }
 
@@ -1270,6 +1296,8 @@ int main(int argc, char** argv) {
         {"button_record", WriteButtonRecordSeeds},
         {"player_record", WritePlayerRecordSeeds},
         {"menu_text", WriteMenuTextSeeds},
+        {"html_import", WriteHtmlImportSeeds},
+        {"rtf_import", WriteRtfImportSeeds},
         {"binary_format", WriteBinaryFormatSeeds},
         {"png", WritePNGSeeds},
         {"compressed_bitmap", WriteCompressedBitmapSeeds},

@@ -196,10 +196,10 @@ TEST_F(HtmlTextTest, ANewImportWaitsForTheOneRunning) {
     setText("kept");
     field_.setImportingText(true);
     Owned<__KwString> html(MakeString("<p>new</p>"));
-    EXPECT_TRUE(field_.setHtmlText(0, html.get()));
+    EXPECT_TRUE(field_.setHtmlText(0, kKwWholeText, kKwWholeText, html.get()));
     field_.setImportingText(false);
     EXPECT_EQ(texts(), "kept");
-    EXPECT_TRUE(field_.setHtmlText(0, html.get()));
+    EXPECT_TRUE(field_.setHtmlText(0, kKwWholeText, kKwWholeText, html.get()));
     EXPECT_EQ(texts(), "new");
 }
 
