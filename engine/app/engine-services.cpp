@@ -10,6 +10,7 @@
 #include "externals/external-services.h"
 #include "installer/installer-mode-hooks.h"
 #include "objects/object-model-services.h"
+#include "render/render-services.h"
 #include "script/run-services.h"
 #include "stacks/card-services.h"
 #include "syntax/syntax-services.h"
@@ -20,6 +21,7 @@ void KwEngineInstallServices() {
     KwScriptInstallServices();
     KwObjectsInstallServices();
     KwStacksInstallServices();
+    KwRenderInstallServices();
     KwTextInstallServices();
     KwControlsInstallServices();
     KwSyntaxInstallServices();

@@ -293,7 +293,8 @@ bool KwButton::keyDown(KwStringRef text, uint32_t key) {
         return keyDownWithMenuOpen(text, key);
     if (combo_field_ != nullptr)
         return combo_field_->keyDown(text, key);
-    if (KwCardControl::keyDown(text, key))
+    // The object's messages alone: the button activates by key in its own way below.
+    if (KwObject::keyDown(text, key))
         return true;
     if (!getState(kKwButtonStateFocused))
         return false;
@@ -357,7 +358,7 @@ void KwButton::activateByKey(uint32_t key) {
 }
 
 bool KwButton::takesTabFocus() {
-    if (!KwCardControl::focusNext())
+    if (!KwCardControl::focusNext(false))
         return false;
     if (Kwlookandfeel != kKwButtonLookMacintosh)
         return true;

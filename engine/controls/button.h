@@ -204,8 +204,8 @@ class KwButton : public KwCardControl {
     bool keyUp(KwStringRef text, uint32_t key) override;
     void keyboardFocus() override;
     void keyboardUnfocus() override;
-    bool focusNext() override { return takesTabFocus(); }
-    bool focusPrevious() override { return takesTabFocus(); }
+    bool focusNext(bool) override { return takesTabFocus(); }
+    bool focusPrevious(bool) override { return takesTabFocus(); }
     // Acts as a click, or a menu choice, for an accelerator or mnemonic.
     void activateByKey(uint32_t key);
 
@@ -342,7 +342,7 @@ class KwButton : public KwCardControl {
     bool tabsSwitchOnRelease() const;
 
     // --- drawing (button-draw.cpp, button-marks.cpp) ---
-    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite);
+    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
     // The size the label needs (0 when the button is not open).
     int32_t getFormattedWidth();
     int32_t getFormattedHeight();

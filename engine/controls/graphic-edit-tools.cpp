@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-uint16_t Kwhandlesize = 8;
 KwColor Kwselectionhandlecolor = {0, 0, 0};
 
 namespace {

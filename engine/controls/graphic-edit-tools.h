@@ -19,7 +19,6 @@ enum KwGraphicEditMode : uint32_t {
 };
 
 // The handle size, in pixels.
-extern uint16_t Kwhandlesize;
 // The fill of the handles.
 extern KwColor Kwselectionhandlecolor;
 // The rectangle that stands for no handle and no bounds.

@@ -156,7 +156,7 @@ class KwGraphic : public KwCardControl {
     float miter_limit_ = 10;
 
     // --- drawing and hit testing (graphic-draw.cpp) ---
-    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite);
+    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
     bool maskRect(KwRectangle rect) override;
 
     // --- the mouse: the edit tool first ---

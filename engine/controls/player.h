@@ -253,7 +253,7 @@ class KwPlayer : public KwCardControl, public KwPlayerInterface {
     bool doubleUp(uint16_t which) override;
     bool keyDown(KwStringRef text, uint32_t key) override;
     bool keyUp(KwStringRef text, uint32_t key) override;
-    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite);
+    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
 
     uint32_t tracked_part_ = kKwPlayerPartNone;
     uint8_t controller_flags_ = kKwPlayerControllerWasStopped;

@@ -146,7 +146,7 @@ class KwImage : public KwCardControl {
     void queueFrameMessage();
 
     // --- drawing (image-draw.cpp) ---
-    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite);
+    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
     void drawImage(KwContext& context, int32_t sx, int32_t sy, uint32_t sw, uint32_t sh, int32_t dx,
                    int32_t dy, uint32_t dw, uint32_t dh);
     // The representation and transform to draw with: a resampled copy at the control's size

@@ -1,12 +1,39 @@
-// The control base: counting and finding in layer order, margins, and the layer-change counter.
+// The control base: counting and finding in layer order, hit tests, selection handles, the
+// keyboard focus, margins, and the layer-change counter.
 #include "objects/control.h"
 
+#include "base/engine-settings.h"
+#include "base/name-constants.h"
+#include "exec/bitmap-effects.h"
 #include "system/io-primitives.h"
 
 uint64_t Kwcontrolsgeneration = 0;
+uint16_t Kwhandlesize = 8;
+uint16_t Kwfocusborderwidth = 2;
+bool Kwsuppresshandles = false;
+bool Kwcentredresize = false;
+int16_t Kwdragoffsetx = 0, Kwdragoffsety = 0;
+double Kwresizeaspect = 1.0;
+
+namespace {
+enum : uint32_t {
+    kKeySpace = 32,
+    kKeyReturn = 0xff0d,
+    kKeyKeypadEnter = 0xff8d,
+};
+} // namespace
+
+KwControl::KwControl(const KwControl& source)
+    : KwObject(source), left_margin_(source.left_margin_), right_margin_(source.right_margin_),
+      top_margin_(source.top_margin_), bottom_margin_(source.bottom_margin_),
+      layer_mode_hint_(source.layer_mode_hint_) {
+    setState(false, kKwObjectStateFocused);
+    KwBitmapEffectsCopy(bitmap_effects_, source.bitmap_effects_);
+}
 
 KwControl::~KwControl() {
     KwControlsChanged();
+    KwBitmapEffectsFree(bitmap_effects_);
 }
 
 void KwControl::removeReferences() {
@@ -67,4 +94,107 @@ bool KwControl::maskRect(KwRectangle rectangle) {
     if (!getFlag(kKwObjectFlagVisible) && !showsInvisibles())
         return false;
     return !KwRectangleIsEmpty(KwRectangleIntersect(rectangle, getRect()));
+}
+
+KwControl* KwControl::hitTest(int32_t x, int32_t y) {
+    if (!getFlag(kKwObjectFlagVisible) && !showsInvisibles())
+        return nullptr;
+    if (getFlag(kKwObjectFlagDisabled) && Kwtool == kKwToolBrowse)
+        return nullptr;
+    return maskRect(KwRectangleMake(int16_t(x), int16_t(y), 1, 1)) ? this : nullptr;
+}
+
+KwRectangle KwControl::getEffectiveRect() const {
+    int16_t margin = int16_t(getFocusMargin());
+    KwRectangle rect = KwRectangleInset(getRect(), int16_t(-margin));
+    return KwBitmapEffectsComputeClip(bitmap_effects_, rect);
+}
+
+uint16_t KwControl::getFocusMargin() const {
+    bool shown = getState(kKwObjectStateFocused) && Kwlookandfeel == kKwLookAndFeelMotif &&
+                 (getExtraFlags() & kKwObjectExtraHideFocusBorder) == 0;
+    return shown ? Kwfocusborderwidth : 0;
+}
+
+void KwControl::computeHandles(KwRectangle r_handles[8]) const {
+    KwRectangle rect = getRect();
+    int32_t s = Kwhandlesize;
+    int32_t columns[3] = {rect.x - s / 2, rect.x + (rect.width - s) / 2, rect.x + rect.width - s / 2};
+    int32_t rows[3] = {rect.y - s / 2, rect.y + (rect.height - s) / 2, rect.y + rect.height - s / 2};
+    int n = 0;
+    for (int row = 0; row < 3; row++)
+        for (int column = 0; column < 3; column++)
+            if (row != 1 || column != 1)
+                r_handles[n++] = KwRectangleMake(int16_t(columns[column]), int16_t(rows[row]),
+                                                 uint16_t(s), uint16_t(s));
+}
+
+uint32_t KwControl::hitTestHandles(int32_t x, int32_t y) {
+    if (!canMove())
+        return 0;
+    KwRectangle handles[8];
+    computeHandles(handles);
+    KwRectangle rect = getRect();
+    for (int n = 7; n >= 0; n--) {
+        if (!KwRectangleContainsPoint(KwRectangleInset(handles[n], -1), x, y))
+            continue;
+        uint32_t bits = 0;
+        if (n <= 2) {
+            bits |= kKwControlStateResizeTop;
+            Kwdragoffsety = int16_t(y - rect.y);
+        } else if (n >= 5) {
+            bits |= kKwControlStateResizeBottom;
+            Kwdragoffsety = int16_t(rect.y + rect.height - y);
+        }
+        if (n == 0 || n == 3 || n == 5) {
+            bits |= kKwControlStateResizeLeft;
+            Kwdragoffsetx = int16_t(x - rect.x);
+        } else if (n == 2 || n == 4 || n == 7) {
+            bits |= kKwControlStateResizeRight;
+            Kwdragoffsetx = int16_t(rect.x + rect.width - x);
+        }
+        return bits;
+    }
+    return 0;
+}
+
+void KwControl::keyboardFocus() {
+    if (!getFlag(kKwObjectFlagTraversalOn))
+        return;
+    uint16_t margin = getFocusMargin(); // still unfocused: the border is not there yet
+    setState(true, kKwObjectStateFocused);
+    layerRedrawGrown(margin);
+    message(KwN_focusIn);
+}
+
+void KwControl::keyboardUnfocus() {
+    if (!getState(kKwObjectStateFocused))
+        return;
+    uint16_t margin = getFocusMargin(); // taken while the border still shows
+    setState(false, kKwObjectStateFocused);
+    layerRedrawGrown(margin);
+    message(KwN_focusOut);
+}
+
+bool KwControl::keyDown(KwStringRef text, uint32_t key) {
+    if (KwObject::keyDown(text, key))
+        return true;
+    if (key != kKeySpace && key != kKeyReturn && key != kKeyKeypadEnter)
+        return false;
+    messageWithNumber(KwN_mouseUp, 1);
+    return true;
+}
+
+void KwControl::select() {
+    KwObject::select();
+    keyboardUnfocus();
+    layerRedrawAll();
+}
+
+void KwControl::deselect() {
+    if (!getState(kKwObjectStateSelected))
+        return;
+    layerRedrawAll();
+    setState(false, uint32_t(kKwControlStateCreating) | kKwObjectStateSelected |
+                        kKwControlStateMoving | kKwControlStateResizeMask);
 }

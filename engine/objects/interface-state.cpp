@@ -6,6 +6,7 @@
 #include "base/script-error-list.h"
 #include "base/script-run-globals.h"
 #include "objects/object-globals.h"
+#include "objects/redraw.h"
 
 uint16_t Kwlockscreen = 0;
 bool Kwbusycursor = false;
@@ -76,7 +77,7 @@ static void ResetCursor() {
 void KwInterfaceResetState(bool reset_cursor) {
     if (reset_cursor) {
         ResetCursor();
-        Kwlockscreen = 0;
+        KwRedrawClearLockCount();
         if (Kwlockmenus) {
             if (Kwdisplayservices.updateMenubar != nullptr)
                 Kwdisplayservices.updateMenubar();

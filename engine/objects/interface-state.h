@@ -7,11 +7,8 @@
 
 // The lock-screen count: while above 0 the redraw is held back.
 extern uint16_t Kwlockscreen;
-// One lock less; nothing when the screen is not locked.
-inline void KwInterfaceUnlockScreen() {
-    if (Kwlockscreen != 0)
-        Kwlockscreen--;
-}
+// One lock less; nothing when the screen is not locked (KwRedrawUnlockScreen).
+void KwInterfaceUnlockScreen();
 // The busy cursor shows while script runs; the script's cursor ("cursor", 0 for none) survives a
 // turn while Kwlockcursor is set.
 extern bool Kwbusycursor;

@@ -67,7 +67,7 @@ KwExecStatus sendKeyMessage(KwObject& object, KwStringRef text, uint32_t key, ui
         KwExecStatus status = object.message(KwN_tabKey);
         if (!handled(status) && self.isValid()) {
             if (KwObject* card = object.getCard(0))
-                shift ? card->focusPrevious() : card->focusNext();
+                shift ? card->focusPrevious(false) : card->focusNext(false);
         }
         return status;
     }

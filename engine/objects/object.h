@@ -194,8 +194,8 @@ class KwObject : public KwListNode {
     virtual void keyboardFocus() {}
     // Whether the object can take the keyboard focus: traversalOn, not focused already, visible
     // (or its stack shows invisible objects) and enabled.
-    virtual bool focusNext() { return canTakeFocus(); }
-    virtual bool focusPrevious() { return canTakeFocus(); }
+    virtual bool focusNext(bool /*from_start*/) { return canTakeFocus(); }
+    virtual bool focusPrevious(bool /*from_start*/) { return canTakeFocus(); }
     virtual void keyboardUnfocus() {}
     // Passed on to the owner; nothing when the owner is gone.
     virtual void mouseFocusChild(KwControl* control);

@@ -3,6 +3,32 @@
 
 #include "objects/object.h"
 
+#include <memory>
+
+// The stack's view: its window side of the redraw, made on first use by the render layer. What the
+// layers below the render layer ask of it; rectangles are in card coordinates. Without a tile
+// cache the layer operations do nothing.
+class KwStackViewBase {
+  public:
+    virtual ~KwStackViewBase() = default;
+    // The card rectangle, already checked against the stack's state, to be drawn again.
+    virtual void dirtyCardRect(KwRectangle rect) = 0;
+    // Everything to be drawn again: the whole view dirtied and the tile cache flushed.
+    virtual void dirtyAllView() = 0;
+    virtual bool hasTileCache() const = 0;
+    // The tile cache is told which layer changed where.
+    virtual void insertScenery(uint32_t id, KwRectangle rect) = 0;
+    virtual void removeScenery(uint32_t id, KwRectangle rect) = 0;
+    virtual void reshapeScenery(uint32_t id, KwRectangle old_rect, KwRectangle new_rect) = 0;
+    virtual void updateScenery(uint32_t id, KwRectangle rect) = 0;
+    // The part rect of the sprite whose content starts at (origin_x, origin_y).
+    virtual void updateSprite(uint32_t id, KwRectangle rect, int32_t origin_x, int32_t origin_y) = 0;
+    // The sprite's content from its origin over the size.
+    virtual void updateSpriteSize(uint32_t id, uint16_t width, uint16_t height) = 0;
+    virtual void removeSprite(uint32_t id) = 0;
+    virtual void scrollSprite(uint32_t id, int32_t dx, int32_t dy) = 0;
+};
+
 // The stack object derives from this class. Every object with code kKwObjectTypeStack is one, so
 // code holding such an object may cast it down. Test programs derive their own doubles from it.
 class KwStackBase : public KwObject {
@@ -38,7 +64,18 @@ class KwStackBase : public KwObject {
     // An object of the stack became a behaviour: the stack (and its main stack) say so.
     virtual void markBehaviorSource() {}
 
+    // The card rectangle is to be drawn again; nothing unless the stack shows a card.
+    virtual void dirtyRect(KwRectangle /*rect*/) {}
+    // The stack's view, made on first use (null while the render layer provides none).
+    KwStackViewBase* getView();
+    // The view, when one was made.
+    KwStackViewBase* peekView() const { return view_.get(); }
+
   protected:
     KwStackBase() = default;
-    KwStackBase(const KwStackBase& source) = default;
+    // A copy makes its own view.
+    KwStackBase(const KwStackBase& source) : KwObject(source) {}
+
+  private:
+    std::unique_ptr<KwStackViewBase> view_;
 };

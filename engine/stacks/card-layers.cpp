@@ -8,6 +8,7 @@
 #include "base/random.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
+#include "objects/redraw.h"
 #include "stacks/card.h"
 #include "stacks/stack-members.h"
 #include "stacks/stack.h"
@@ -325,7 +326,7 @@ bool KwCard::relayer(KwCardControl* control, int32_t layer) {
     } else {
         old_group->removeControl(control, false);
     }
-    Kwlockscreen--;
+    KwRedrawUnlockScreen();
 
     auto* h = layer >= 2 ? static_cast<KwCardControl*>(getControlByNumber(layer - 1)) : nullptr;
     KwGroupBase* h_group = h != nullptr ? asGroup(h) : nullptr;

@@ -4,6 +4,8 @@
 
 #include "base/main-loop-services.h"
 #include "base/object-services.h"
+#include "base/stack-services.h"
+#include "objects/control.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 
@@ -21,4 +23,18 @@ void KwStacksInstallServices() {
         static_cast<KwCard*>(card)->relayerChild(control, before);
     };
     Kwmainloopservices.destroyPendingStacks = KwStacksDestroyPending;
+    Kwstackservices.layerAdded = [](KwObject* owner, KwObject* control, KwObject* below,
+                                    KwObject* above) {
+        if (owner->getType() == kKwObjectTypeCard)
+            static_cast<KwCard*>(owner)->layerAdded(static_cast<KwControl*>(control),
+                                                static_cast<KwControl*>(below),
+                                                static_cast<KwControl*>(above));
+    };
+    Kwstackservices.layerRemoved = [](KwObject* owner, KwObject* control, KwObject* below,
+                                      KwObject* above) {
+        if (owner->getType() == kKwObjectTypeCard)
+            static_cast<KwCard*>(owner)->layerRemoved(static_cast<KwControl*>(control),
+                                                  static_cast<KwControl*>(below),
+                                                  static_cast<KwControl*>(above));
+    };
 }

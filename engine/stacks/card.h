@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class KwContext;
+class KwControl;
 class KwExecContext;
 class KwParameter;
 class KwStack;
@@ -124,6 +126,19 @@ class KwCard : public KwObject {
     void setDefaultButton(KwObject* button) { default_button_.setObject(button); }
     KwObject* getPreviousDefaultButton() const { return previous_default_button_.getObject(); }
 
+    // --- drawing (card-drawing.cpp) ---
+
+    // The background, every entry's control bottom first, the selection handles and the border
+    // over the dirty rectangle (render layer).
+    void draw(KwContext& context, KwRectangle dirty);
+    // A control joined or left the layer list between below and above (either null at an end):
+    // its area is redrawn and, with a tile cache, its layer joins or leaves the cached scenery.
+    void layerAdded(KwControl* control, KwControl* below, KwControl* above);
+    void layerRemoved(KwControl* control, KwControl* below, KwControl* above);
+    // The ids of the card's own layers in its stack's tile cache.
+    uint32_t getBackgroundLayerId() const { return background_layer_id_; }
+    void setBackgroundLayerId(uint32_t id) { background_layer_id_ = id; }
+
     // --- layers and control lookup (card-layers.cpp) ---
 
     // Moves the control to the layer (1 the bottom). False when the card is not open, the
@@ -203,6 +218,7 @@ class KwCard : public KwObject {
     bool isDeletable(bool check_cant_delete);
 
   private:
+    uint32_t background_layer_id_ = 0;
     // The layer order through groups, rebuilt when any control list changed (card-layers.cpp).
     KwCardLayers& getLayers();
     uint8_t effectiveQualifier(KwObjectTypeCode type, uint8_t qualifier) const;

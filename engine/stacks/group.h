@@ -72,6 +72,9 @@ class KwGroup : public KwGroupBase {
     // asked) is cantDelete; false too when a child may not be deleted (the child reports).
     bool isDeletable(bool check_cant_delete);
 
+    // Draws the group and its children (render layer).
+    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
+
     // --- the message path ---
     KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
                         KwObject* from) override;
@@ -154,6 +157,7 @@ class KwGroup : public KwGroupBase {
     // --- layout and scrolling (group-layout.cpp) ---
     KwRectangle getContentRect() const; // the view rectangle
     KwRectangle getContentRectangle() const { return content_rect_; }
+    KwRectangle getLayerContentRectangle() const override { return content_rect_; }
     void setBoundingRect(KwRectangle rectangle);
     void computeChildBounds();
     // Fits the group to its children (or keeps its rectangle with lockLoc or clipsToRect); true

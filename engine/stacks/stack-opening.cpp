@@ -5,6 +5,7 @@
 
 #include "base/name-constants.h"
 #include "base/pending-updates.h"
+#include "objects/control.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "objects/stack-messages.h"
@@ -175,6 +176,28 @@ void KwStack::dirtyWindowTitle() {
     Kwpendingupdates |= kKwPendingUpdateRedraw;
 }
 
+bool KwStack::showsCard() const {
+    return isOpen() && getFlag(kKwObjectFlagVisible) && current_card_ != nullptr;
+}
+
+void KwStack::dirtyRect(KwRectangle rect) {
+    if (!showsCard())
+        return;
+    if (KwStackViewBase* view = getView())
+        view->dirtyCardRect(rect);
+}
+
 void KwStack::dirtyAll() {
-    Kwpendingupdates |= kKwPendingUpdateRedraw;
+    if (!showsCard())
+        return;
+    if (KwStackViewBase* view = getView())
+        view->dirtyAllView();
+    for (KwObjectPointer* entry = current_card_->getEntries(); entry != nullptr;) {
+        if (KwObject* control = entry->getObject(); control != nullptr)
+            static_cast<KwControl*>(control)->resetLayerMode();
+        entry = entry->nextEntry();
+        if (entry == current_card_->getEntries())
+            break;
+    }
+    dirtyRect(getCardRect());
 }

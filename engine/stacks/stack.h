@@ -252,8 +252,17 @@ class KwStack : public KwStackBase {
     bool takeOverWindow(KwStack* other);
     // The window title is to be recomputed, and the screen updated.
     void dirtyWindowTitle();
-    // The whole current card is to be drawn again.
+    // Whether the stack shows a card: open, visible and with a current card.
+    bool showsCard() const;
+    // The card rectangle is to be drawn again (through the view, clipped to what shows).
+    void dirtyRect(KwRectangle rect) override;
+    // The whole current card is to be drawn again: the view and every control's layer start
+    // afresh.
     void dirtyAll();
+    // The card's area: the stack's size, taller by the vertical scroll.
+    KwRectangle getCardRect() const {
+        return KwRectangleMake(0, 0, getRect().width, int32_t(getRect().height) + vertical_scroll_);
+    }
 
     // --- card changes and lookups (stack-navigation.cpp) ---
 

@@ -60,7 +60,7 @@ bool KwCardFocusStep(KwObject* card_object, bool forward, bool from_end) {
                                               : static_cast<KwObjectPointer*>(first->previous());
     for (KwObjectPointer* stop = entry;;) {
         KwObject* control = entry->getObject();
-        if (control != nullptr && control->focusNext())
+        if (control != nullptr && control->focusNext(false))
             return KwCardFocusControl(control);
         entry = step(entry);
         if (entry == stop || (start != nullptr && entry == start))

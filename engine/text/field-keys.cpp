@@ -190,8 +190,10 @@ bool KwField::keyDown(KwStringRef text, uint32_t key) {
                 return true;
         }
     } else if (IsArrowKey(key) && !Kwtextarrows) {
-        return KwFieldBase::keyDown(text, key);
-    } else if (KwFieldBase::keyDown(text, key) || !self.isValid()) {
+        // The object's messages, not the control's: a field types the space and Return that
+        // other controls take as a click.
+        return KwObject::keyDown(text, key);
+    } else if (KwObject::keyDown(text, key) || !self.isValid()) {
         return true;
     }
     bool holds = Kwselectionfield.refersTo(this) && focused_ != nullptr;

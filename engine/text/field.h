@@ -232,7 +232,7 @@ class KwField : public KwFieldBase {
     void setScrollbarWidth(uint16_t width) { scrollbar_width_ = width; }
 
     // --- drawing (field-draw.cpp) ---
-    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite);
+    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
     // The text area for the dirty rectangle.
     void drawContent(KwContext& context, KwRectangle dirty);
 

@@ -110,4 +110,22 @@ TEST(Colors, TheSystemPalette) {
     }
 }
 
+// A colour of high bytes 0x12, 0x34, 0x56 packed in each byte order, and back.
+TEST(PixelPacking, EachOrderPlacesTheBytesFromTheTopDown) {
+    KwColor color{0x12ff, 0x3400, 0x56aa};
+    struct Case {
+        uint32_t order, pixel;
+    } cases[] = {{kKwPixelOrderABGR, 0xff563412}, {kKwPixelOrderARGB, 0xff123456},
+                 {kKwPixelOrderRGBA, 0x123456ff}, {kKwPixelOrderBGRA, 0x563412ff}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        EXPECT_EQ(KwColorPackPixel(color, c.order), c.pixel);
+        KwColor back = KwColorUnpackPixel(c.pixel, c.order);
+        EXPECT_EQ(back.red, 0x12 * 257);
+        EXPECT_EQ(back.green, 0x34 * 257);
+        EXPECT_EQ(back.blue, 0x56 * 257);
+    }
+    EXPECT_EQ(KwColorPackPixel(color, 4), 0u);
+}
+
 } // namespace

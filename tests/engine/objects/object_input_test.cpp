@@ -10,11 +10,11 @@ namespace {
 class FocusCard : public PathObject {
   public:
     using PathObject::PathObject;
-    bool focusNext() override {
+    bool focusNext(bool) override {
         log.push_back("focus next");
         return true;
     }
-    bool focusPrevious() override {
+    bool focusPrevious(bool) override {
         log.push_back("focus previous");
         return true;
     }

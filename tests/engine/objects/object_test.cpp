@@ -338,18 +338,18 @@ TEST_F(ObjectTest, FocusNeedsTraversalVisibilityAndEnabled) {
     TestStack stack;
     TestObject field(kKwObjectTypeField, "field");
     field.setOwner(&stack);
-    EXPECT_FALSE(field.focusNext());
+    EXPECT_FALSE(field.focusNext(false));
     field.setFlag(true, kKwObjectFlagTraversalOn);
-    EXPECT_TRUE(field.focusNext());
+    EXPECT_TRUE(field.focusNext(false));
     field.setFlag(false, kKwObjectFlagVisible);
-    EXPECT_FALSE(field.focusPrevious());
+    EXPECT_FALSE(field.focusPrevious(false));
     stack.shows_invisibles = true;
-    EXPECT_TRUE(field.focusPrevious());
+    EXPECT_TRUE(field.focusPrevious(false));
     field.setFlag(true, kKwObjectFlagDisabled);
-    EXPECT_FALSE(field.focusNext());
+    EXPECT_FALSE(field.focusNext(false));
     field.setFlag(false, kKwObjectFlagDisabled);
     field.setState(true, kKwObjectStateFocused);
-    EXPECT_FALSE(field.focusNext());
+    EXPECT_FALSE(field.focusNext(false));
 }
 
 TEST_F(ObjectTest, DeletableNeedsAnOwnerAndNoRunningHandler) {

@@ -1,0 +1,23 @@
+// What cards, groups and stacks ask of the render layer: their drawing and their views.
+#pragma once
+
+#include "base/rectangle.h"
+
+class KwCard;
+class KwContext;
+class KwGroup;
+class KwStackBase;
+class KwStackViewBase;
+
+// Filled by the render layer; a null slot draws nothing.
+struct KwRenderServices {
+    // The group and its children over the dirty rectangle (the group's draw).
+    void (*drawGroup)(KwGroup& group, KwContext& context, KwRectangle dirty, bool isolated,
+                      bool sprite);
+    // The card's background, controls, selection handles and border over the dirty rectangle.
+    void (*drawCard)(KwCard& card, KwContext& context, KwRectangle dirty);
+    // A new view for the stack, owned by the stack.
+    KwStackViewBase* (*createStackView)(KwStackBase& stack);
+};
+
+extern KwRenderServices Kwrenderservices;

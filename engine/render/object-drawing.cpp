@@ -1,0 +1,71 @@
+// Drawing helpers shared by cards, groups and the layer renderers.
+#include "render/object-drawing.h"
+
+#include "objects/control.h"
+#include "render/context.h"
+
+#include <algorithm>
+
+bool KwControlShows(const KwControl& control) {
+    return control.getOpenCount() != 0 &&
+           (control.getFlag(kKwObjectFlagVisible) || control.showsInvisibles());
+}
+
+void KwControlDrawClipped(KwControl& control, KwContext& context, KwRectangle rect) {
+    if (!KwControlShows(control))
+        return;
+    KwRectangle part = KwRectangleIntersect(rect, control.getEffectiveRect());
+    if (KwRectangleIsEmpty(part))
+        return;
+    context.save();
+    context.setOpacity(255);
+    context.setFunction(kKwInkSrcCopy);
+    context.clipToRect(part);
+    control.draw(context, part, false, false);
+    context.restore();
+}
+
+void KwObjectUseSlot(const KwObject& object, KwContext& context, uint32_t slot) {
+    KwColor color;
+    KwStringRef name = nullptr;
+    object.getEffectiveSlotColor(slot, color, name);
+    context.setForeground(color);
+}
+
+void KwObjectFillBackground(const KwObject& object, KwContext& context, KwRectangle rect) {
+    KwObjectUseSlot(object, context, kKwSlotBack);
+    context.fillRect(rect, false);
+}
+
+static void Edges(KwContext& context, KwRectangle r, bool top_left) {
+    if (top_left) {
+        context.fillRect(KwRectangleMake(r.x, r.y, r.width, 1), false);
+        context.fillRect(KwRectangleMake(r.x, r.y, 1, r.height), false);
+    } else {
+        context.fillRect(KwRectangleMake(r.x, r.y + r.height - 1, r.width, 1), false);
+        context.fillRect(KwRectangleMake(r.x + r.width - 1, r.y, 1, r.height), false);
+    }
+}
+
+void KwObjectDrawBorder(const KwObject& object, KwContext& context, KwRectangle rect,
+                        uint32_t width) {
+    KwObjectUseSlot(object, context, kKwSlotBorder);
+    width = std::min<uint32_t>(width, std::min(rect.width, rect.height) / 2u);
+    for (uint32_t i = 0; i < width; i++) {
+        KwRectangle r = KwRectangleInset(rect, int32_t(i));
+        Edges(context, r, true);
+        Edges(context, r, false);
+    }
+}
+
+void KwObjectDraw3DBorder(const KwObject& object, KwContext& context, KwRectangle rect,
+                          uint32_t width, bool sunken) {
+    width = std::min<uint32_t>(width, std::min(rect.width, rect.height) / 2u);
+    for (uint32_t i = 0; i < width; i++) {
+        KwRectangle r = KwRectangleInset(rect, int32_t(i));
+        KwObjectUseSlot(object, context, sunken ? kKwSlotBottom : kKwSlotTop);
+        Edges(context, r, true);
+        KwObjectUseSlot(object, context, sunken ? kKwSlotTop : kKwSlotBottom);
+        Edges(context, r, false);
+    }
+}

@@ -1,0 +1,37 @@
+// Drawing helpers that cards, groups and the layer renderers share: clipped control drawing,
+// borders and the background fill in an object's colours.
+#pragma once
+
+#include "base/rectangle.h"
+
+class KwContext;
+class KwControl;
+class KwObject;
+
+// The colour slots every object draws with.
+enum : uint32_t {
+    kKwSlotFore = 0,
+    kKwSlotBack = 1,
+    kKwSlotHilite = 2,
+    kKwSlotBorder = 3,
+    kKwSlotTop = 4,
+    kKwSlotBottom = 5,
+    kKwSlotShadow = 6,
+    kKwSlotFocus = 7,
+};
+
+// Whether the control shows: open and visible, or its stack shows invisible objects.
+bool KwControlShows(const KwControl& control);
+// The control drawn over the part of rect that meets its effective rectangle, at full opacity
+// with the copy ink, clipped there; nothing when it does not show.
+void KwControlDrawClipped(KwControl& control, KwContext& context, KwRectangle rect);
+// The context's foreground becomes the object's effective colour of the slot.
+void KwObjectUseSlot(const KwObject& object, KwContext& context, uint32_t slot);
+// Fills rect with the object's background colour.
+void KwObjectFillBackground(const KwObject& object, KwContext& context, KwRectangle rect);
+// A flat border of the width in the border colour, inside rect.
+void KwObjectDrawBorder(const KwObject& object, KwContext& context, KwRectangle rect,
+                        uint32_t width);
+// A bevel of the width: raised (top colour at the top and left) or sunken.
+void KwObjectDraw3DBorder(const KwObject& object, KwContext& context, KwRectangle rect,
+                          uint32_t width, bool sunken);
