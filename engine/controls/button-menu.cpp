@@ -100,10 +100,11 @@ void ToMenu(const KwButton& button, int32_t x, int32_t y, int32_t& r_x, int32_t&
     r_y = y + from.y - to.y;
 }
 
-// The lines of a text, as many as a menu has (a last line end starts none).
+// The lines of a text, as many as a menu has (a last line end starts none); a button that never
+// had a text (null) has none.
 std::vector<KwStringRef> SplitLines(KwStringRef text) {
     std::vector<KwStringRef> lines;
-    uindex_t length = KwStringGetLength(text), start = 0;
+    uindex_t length = text != nullptr ? KwStringGetLength(text) : 0, start = 0;
     while (start < length) {
         uindex_t end = start;
         while (end < length && KwStringGetCharAtIndex(text, end) != '\n')

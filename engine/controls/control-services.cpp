@@ -7,6 +7,7 @@
 #include "controls/color-palette.h"
 #include "controls/eps.h"
 #include "controls/graphic.h"
+#include "controls/hc-conversion.h"
 #include "controls/magnifier.h"
 #include "controls/player.h"
 #include "controls/scrollbar.h"
@@ -128,6 +129,7 @@ void KwControlsInstallServices() {
     Kwstackservices.saveControlRecord = SaveControlRecord;
     Kwstackservices.loadControlRecord = LoadControlRecord;
     Kwstackservices.loadClipRecord = LoadClipRecord;
+    Kwstackfilehooks.loadOtherFile = KwHcLoadOtherFile;
     KwTemplateSetFactory(kKwTemplateButton, []() -> KwObject* { return new (std::nothrow) KwButton; });
     KwTemplateSetFactory(kKwTemplateGraphic, []() -> KwObject* { return new (std::nothrow) KwGraphic; });
     KwTemplateSetFactory(kKwTemplateImage, []() -> KwObject* { return new (std::nothrow) KwImage; });

@@ -68,6 +68,19 @@ void KwObject::setTextStyle(uint16_t style) {
     redrawIfControl();
 }
 
+void KwObject::setFontName(KwNameRef name, uint16_t size, uint16_t style) {
+    KwObjectFontAttributes& record = ensureFontRecord();
+    if (record.name != nullptr)
+        KwValueRelease(record.name);
+    record.name = name != nullptr ? static_cast<KwNameRef>(KwValueRetain(name)) : nullptr;
+    record.size = size;
+    record.style = style;
+    font_attributes_ = uint8_t((font_attributes_ & ~kKwFontAttributesAll) | kKwFontAttributeSize |
+                               kKwFontAttributeStyle | (name != nullptr ? kKwFontAttributeName : 0));
+    recompute();
+    redrawIfControl();
+}
+
 void KwObject::setTextHeight(uint32_t height) {
     text_height_ = uint16_t(height);
     recompute();

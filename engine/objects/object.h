@@ -438,6 +438,9 @@ class KwObject : public KwListNode {
     // A style of 0 clears the object's own style.
     virtual void setTextStyle(uint16_t style);
     virtual void setTextHeight(uint32_t height);
+    // The object's own font name (null clears it), size and text-style word at once, as an
+    // import gives them; the text height stays.
+    void setFontName(KwNameRef name, uint16_t size, uint16_t style);
     // The explicit text height, else four thirds of the effective size.
     uint32_t getEffectiveTextHeight() const;
     // The style of the first object up the owners that sets its own, else plain.

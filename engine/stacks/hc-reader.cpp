@@ -106,19 +106,26 @@ struct Forks {
     bool in_memory_only = false; // blocks of a BinHex file are taken from the decoded buffer
 };
 
-KwIOStatus FindBinHexForks(KwHcReader& reader, KwHcBytes file, Forks& r_forks) {
+// Where the BinHex text's data starts: after the first ":" that follows the mark "BinHex" in the
+// first 255 bytes; 0 when there is none.
+size_t BinHexDataStart(KwHcBytes file) {
     static const char kMark[] = "BinHex";
     size_t window = std::min(file.size, kBinHexSearch);
     const uint8_t* mark = std::search(file.data, file.data + window, kMark, kMark + 6);
     if (mark == file.data + window)
+        return 0;
+    for (size_t at = size_t(mark - file.data); at < file.size && file.data[at] != 0; at++)
+        if (file.data[at] == ':')
+            return at + 1;
+    return 0;
+}
+
+KwIOStatus FindBinHexForks(KwHcReader& reader, KwHcBytes file, Forks& r_forks) {
+    size_t at = BinHexDataStart(file);
+    if (at == 0)
         return Refuse("not a HyperCard stack");
-    size_t at = size_t(mark - file.data);
-    while (at < file.size && file.data[at] != ':' && file.data[at] != 0)
-        at++;
-    if (at >= file.size || file.data[at] != ':')
-        return Refuse("no BinHex data after its mark");
     std::vector<uint8_t> packed;
-    if (!DecodeBinHexText(file, at + 1, packed))
+    if (!DecodeBinHexText(file, at, packed))
         return Refuse("a character that is not BinHex");
     if (!ExpandRuns(packed, r_forks.expanded))
         return Refuse("the BinHex data expands beyond what can be read");
@@ -431,6 +438,22 @@ class BlockWalk {
 };
 
 } // namespace
+
+bool KwHcIsStack(const uint8_t* bytes, size_t length) {
+    KwHcBytes head{bytes, std::min(length, kDetectionBytes)};
+    if (head.size >= 8 && head.u32(4) == KwHcType("STAK"))
+        return true;
+    if (head.size >= kMacBinaryHeader && head.u8(0) == 0 && head.u8(74) == 0 && head.u8(82) == 0)
+        return head.u32(65) == KwHcType("STAK");
+    // BinHex: the file type in the header that the first bytes of its data decode to.
+    size_t at = BinHexDataStart(head);
+    std::vector<uint8_t> packed, expanded;
+    if (at == 0 || !DecodeBinHexText(head, at, packed) || !ExpandRuns(packed, expanded))
+        return false;
+    KwHcBytes header{expanded.data(), expanded.size()};
+    size_t n = header.u8(0);
+    return header.has(n + 2, 4) && header.u32(n + 2) == KwHcType("STAK");
+}
 
 KwIOStatus KwHcReaderRead(KwHcReader& reader, KwFileHandle* handle) {
     KwHcMaxId = 0;

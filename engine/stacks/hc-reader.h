@@ -130,6 +130,10 @@ struct KwHcReader {
 // numbered above it. Reset when a read starts.
 extern uint32_t KwHcMaxId;
 
+// Whether the first bytes of a file (2048 are enough) are those of a HyperCard stack: a bare data
+// fork, or a MacBinary or BinHex 4.0 file of the stack type.
+bool KwHcIsStack(const uint8_t* bytes, size_t length);
+
 // Reads the whole file (a bare data fork, MacBinary or BinHex 4.0) into the reader: normal also
 // when some blocks were skipped, an error when the file is no HyperCard stack or is malformed.
 // Every problem is a line of the import log.

@@ -3,6 +3,7 @@
 
 #include "base/display-colors.h"
 #include "base/exec-errors.h"
+#include "controls/hc-conversion.h"
 #include "exec/exec-context.h"
 #include "images/exec-import-export.h"
 #include "images/image-export.h"
@@ -385,9 +386,8 @@ uint32_t KwImport::parse(KwScriptTokenizer& sp) {
     format_ = NextFormat(sp);
     if (format_ == 0)
         return KwParseFail(sp, kKwParseErrorImportFormat);
-    // Clips, EPS files, old stacks and widgets have no importer in this build yet.
-    if (format_ == kFormatAudioClip || format_ == kFormatVideoClip || format_ == kFormatEps ||
-        format_ == kFormatStack)
+    // Clips, EPS files and widgets have no importer in this build yet.
+    if (format_ == kFormatAudioClip || format_ == kFormatVideoClip || format_ == kFormatEps)
         return KwPlaceholderStatement(kCommandImport, "KwImport").parse(sp);
     if (format_ == kFormatSnapshot)
         return ParseSnapshotClause(sp, snapshot_);
@@ -419,6 +419,15 @@ void KwImport::exec(KwExecContext& ctxt) {
         if (snapshot.evaluate(ctxt, snapshot_, kKwExecErrorImportOperand, kKwExecErrorImportSize,
                               kKwExecErrorImportOperand))
             KwInterfaceExecImportSnapshot(ctxt, snapshot.request);
+        return;
+    }
+    if (format_ == kFormatStack) {
+        KwStringRef file = nullptr;
+        if (ctxt.evalOptionalExprAsString(file_, kKwExecErrorImportOperand, file)) {
+            KwLegacyExecImportHypercardStack(ctxt, file != nullptr ? file : kKwEmptyString);
+            if (file != nullptr)
+                KwValueRelease(file);
+        }
         return;
     }
     KwObject* container = nullptr;
