@@ -313,36 +313,28 @@ uint32_t KwPlayer::timer(KwNameRef name, KwParameter* parameters) {
 
 // --- media state ---
 
-uint64_t KwPlayer::getDuration() {
-    uint64_t duration = 0;
+uint64_t KwPlayer::movieTime(KwPlatformPlayerProperty property) {
+    uint64_t time = 0;
     if (hasMovie())
-        KwPlatformPlayerGetProperty(platform_player_, kKwPlatformPlayerPropertyDuration,
-                                    kKwPlatformPropertyTypeUInt64, &duration);
-    return duration;
+        KwPlatformPlayerGetProperty(platform_player_, property, kKwPlatformPropertyTypeUInt64,
+                                    &time);
+    return time;
+}
+
+uint64_t KwPlayer::getDuration() {
+    return movieTime(kKwPlatformPlayerPropertyDuration);
 }
 
 uint64_t KwPlayer::getTimeScale() {
-    uint64_t scale = 0;
-    if (hasMovie())
-        KwPlatformPlayerGetProperty(platform_player_, kKwPlatformPlayerPropertyTimeScale,
-                                    kKwPlatformPropertyTypeUInt64, &scale);
-    return scale;
+    return movieTime(kKwPlatformPlayerPropertyTimeScale);
 }
 
 uint64_t KwPlayer::getCurrentTime() {
-    uint64_t time = 0;
-    if (hasMovie())
-        KwPlatformPlayerGetProperty(platform_player_, kKwPlatformPlayerPropertyCurrentTime,
-                                    kKwPlatformPropertyTypeUInt64, &time);
-    return time;
+    return movieTime(kKwPlatformPlayerPropertyCurrentTime);
 }
 
 uint64_t KwPlayer::getLoadedTime() {
-    uint64_t time = 0;
-    if (hasMovie())
-        KwPlatformPlayerGetProperty(platform_player_, kKwPlatformPlayerPropertyLoadedTime,
-                                    kKwPlatformPropertyTypeUInt64, &time);
-    return time;
+    return movieTime(kKwPlatformPlayerPropertyLoadedTime);
 }
 
 void KwPlayer::setCurrentTime(uint64_t time, bool notify) {

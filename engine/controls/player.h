@@ -259,6 +259,8 @@ class KwPlayer : public KwCardControl, public KwPlayerInterface {
     uint8_t controller_flags_ = kKwPlayerControllerWasStopped;
 
   private:
+    // A time property of the movie; 0 without one.
+    uint64_t movieTime(KwPlatformPlayerProperty property);
     void recordNaturalSize(KwRectangle movie);
     void rebuildCallbacks();
     void deliver(const char* message);

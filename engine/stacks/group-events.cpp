@@ -240,13 +240,18 @@ bool KwGroup::mouseDown(uint16_t button) {
         pointerMouseDown(true);
         return true;
     }
+    return pressChild(button, false);
+}
+
+// The child under the mouse takes the press; one it declines leaves nothing pressed.
+bool KwGroup::pressChild(uint16_t button, bool double_click) {
     KwObject* control = mouse_control_.getObject();
     if (control == nullptr)
         return false;
     setState(true, kKwGroupStateMousePressed);
     mouse_pressed_in_child_ = true;
     KwObjectHandle self(this);
-    if (control->mouseDown(button))
+    if (double_click ? control->doubleDown(button) : control->mouseDown(button))
         return true;
     if (self.isValid()) {
         setState(false, kKwGroupStateMousePressed);
@@ -304,19 +309,7 @@ bool KwGroup::doubleDown(uint16_t button) {
         messageWithNumber(KwN_mouseDoubleDown, button);
         return true;
     }
-    KwObject* control = mouse_control_.getObject();
-    if (control == nullptr)
-        return false;
-    setState(true, kKwGroupStateMousePressed);
-    mouse_pressed_in_child_ = true;
-    KwObjectHandle self(this);
-    if (control->doubleDown(button))
-        return true;
-    if (self.isValid()) {
-        setState(false, kKwGroupStateMousePressed);
-        mouse_pressed_in_child_ = false;
-    }
-    return false;
+    return pressChild(button, true);
 }
 
 bool KwGroup::doubleUp(uint16_t button) {

@@ -243,6 +243,7 @@ class KwGroup : public KwGroupBase {
     // Events (group-events.cpp).
     bool actsAsOneControl() const;
     bool pressOwnScrollbar(uint16_t button, bool double_click);
+    bool pressChild(uint16_t button, bool double_click);
     bool releaseOwnScrollbar(uint16_t button, bool release, bool double_click);
     bool moveOnOwnScrollbar(int32_t x, int32_t y);
     void dropMouseControl();
