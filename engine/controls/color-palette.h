@@ -25,7 +25,7 @@ class KwColorPalette : public KwCardControl {
     bool mouseMove(int32_t x, int32_t y) override;
     bool mouseDown(uint16_t which) override;
     bool mouseUp(uint16_t which, bool release) override;
-    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite);
+    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
 
     // Rows and columns of the grid for the display's colour depth.
     static void gridSize(uint32_t& r_rows, uint32_t& r_columns);

@@ -55,7 +55,7 @@ class KwEps : public KwCardControl {
     void setRect(KwRectangle rectangle) override;
     // The background when opaque, the dashed box with both diagonals while the pointer tool moves
     // or resizes it, the border and the focus border.
-    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite);
+    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
 
     // Takes the stream's remaining bytes as the document, names the control after the path's
     // last component, reads the document's comments and sizes the control to the page.

@@ -81,8 +81,8 @@ class KwGraphic : public KwCardControl {
     void setRect(KwRectangle rectangle) override;
     KwRectangle getRectangle(bool effective) const override;
     // Mirror the shape as a resize drags one edge across the other; the next setRect shows it.
-    void flipHorizontal();
-    void flipVertical();
+    void flipHorizontal() override;
+    void flipVertical() override;
     KwRectangle computeOuterRect(KwRectangle box) const;
     KwRectangle computeInnerRect(KwRectangle rect) const;
     void recomputeRect();

@@ -19,7 +19,7 @@ constexpr int32_t kStepButtonsWidth = 156;
 constexpr int32_t kWellWidth = 78;
 constexpr uint16_t kControllerGray = 0x2222;
 constexpr uint16_t kLoadedGray = 0x3E3E;
-constexpr uint16_t kModifierShift = 0x01, kModifierControl = 0x02, kModifierOption = 0x04;
+constexpr uint16_t kModifierControl = 0x02, kModifierOption = 0x04;
 
 // a · b / c in unsigned 64 bits, 0 when c is 0.
 uint64_t Scale(uint64_t a, uint64_t b, uint64_t c) {

@@ -17,7 +17,6 @@
 
 namespace {
 constexpr uint16_t kToolBrowse = 1;
-constexpr uint16_t kToolHelp = 10;
 // The stack's run-time state bit that keeps every player of it buffered.
 constexpr uint32_t kStackStateBufferPlayers = 0x20000000;
 constexpr const char* kCannotOpenMovie = "could not create movie reference";

@@ -120,7 +120,7 @@ class KwScrollbar : public KwScrollbarBase {
     uint32_t timer(KwNameRef name, KwParameter* parameters) override;
 
     // --- drawing (scrollbar-draw.cpp) ---
-    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite);
+    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
     // The font the value text is written in; false when none can be made.
     bool createFont(KwFont*& r_font) const;
 

@@ -88,15 +88,8 @@ void KwGroupDraw(KwGroup& group, KwContext& context, KwRectangle dirty, bool iso
             return true;
         });
 
-    KwRectangle frame_clip = KwRectangleIntersect(dirty, group.getRect());
-    for (KwScrollbarBase* scrollbar : {group.getHScrollbar(), group.getVScrollbar()})
-        if (scrollbar != nullptr &&
-            !KwRectangleIsEmpty(KwRectangleIntersect(frame_clip, scrollbar->getRect()))) {
-            context.save();
-            context.clipToRect(frame_clip);
-            scrollbar->draw(context, frame_clip, false, false);
-            context.restore();
-        }
+    KwDrawOwnScrollbars(context, dirty, group.getRect(), group.getHScrollbar(),
+                        group.getVScrollbar());
 
     context.setOpacity(255);
     context.setFunction(kKwInkSrcCopy);

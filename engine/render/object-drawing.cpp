@@ -3,6 +3,7 @@
 
 #include "objects/control.h"
 #include "render/context.h"
+#include "stacks/stack-members.h"
 
 #include <algorithm>
 
@@ -68,4 +69,17 @@ void KwObjectDraw3DBorder(const KwObject& object, KwContext& context, KwRectangl
         KwObjectUseSlot(object, context, sunken ? kKwSlotTop : kKwSlotBottom);
         Edges(context, r, false);
     }
+}
+
+void KwDrawOwnScrollbars(KwContext& context, KwRectangle dirty, KwRectangle owner,
+                         KwScrollbarBase* horizontal, KwScrollbarBase* vertical) {
+    KwRectangle clip = KwRectangleIntersect(dirty, owner);
+    for (KwScrollbarBase* scrollbar : {horizontal, vertical})
+        if (scrollbar != nullptr &&
+            !KwRectangleIsEmpty(KwRectangleIntersect(clip, scrollbar->getRect()))) {
+            context.save();
+            context.clipToRect(clip);
+            scrollbar->draw(context, clip, false, false);
+            context.restore();
+        }
 }

@@ -7,6 +7,7 @@
 class KwContext;
 class KwControl;
 class KwObject;
+class KwScrollbarBase;
 
 // The colour slots every object draws with.
 enum : uint32_t {
@@ -35,3 +36,8 @@ void KwObjectDrawBorder(const KwObject& object, KwContext& context, KwRectangle 
 // A bevel of the width: raised (top colour at the top and left) or sunken.
 void KwObjectDraw3DBorder(const KwObject& object, KwContext& context, KwRectangle rect,
                           uint32_t width, bool sunken);
+
+// An owner's own scrollbars (either may be none) drawn over the part of dirty inside the owner's
+// rectangle.
+void KwDrawOwnScrollbars(KwContext& context, KwRectangle dirty, KwRectangle owner,
+                         KwScrollbarBase* horizontal, KwScrollbarBase* vertical);

@@ -4,6 +4,7 @@
 
 #include "base/text-style.h"
 #include "render/context.h"
+#include "render/object-drawing.h"
 #include "text/field-colors.h"
 #include "text/paragraph.h"
 #include "text/ring-walk.h"
@@ -70,6 +71,7 @@ void KwField::draw(KwContext& context, KwRectangle dirty, bool isolated, bool sp
     }
     context.restore();
     drawContent(context, dirty);
+    KwDrawOwnScrollbars(context, dirty, getRect(), hscrollbar_, vscrollbar_);
     int32_t offset = getShadowOffset();
     if (getFlag(kKwObjectFlagShadow) && offset > 0) {
         KwRectangle r = getRect();
