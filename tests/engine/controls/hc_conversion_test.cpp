@@ -381,6 +381,8 @@ TEST_F(HcConversionTest, FieldsTakeTheirStyleAndPartFlags) {
         ASSERT_EQ(fields.size(), 1u);
         EXPECT_EQ(fields[0]->getFlags() & c.set, c.set);
         EXPECT_EQ(fields[0]->getFlags() & c.clear, 0u);
+        // A scrolling field has its own vertical scrollbar, not only the flag.
+        EXPECT_EQ(fields[0]->getVScrollbar() != nullptr, c.style == 7);
         EXPECT_EQ(fields[0]->getAltId(), 1);
         EXPECT_EQ(fields[0]->getRect().width, 101);
         EXPECT_EQ(fields[0]->getLeftMargin(), 8);
