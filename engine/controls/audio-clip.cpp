@@ -53,9 +53,8 @@ const KwPropertyInfo kAudioClipProperties[] = {
 
 // The sample block with its fields, as the record stores them.
 KwIOStatus SaveSamples(const KwAudioSamples& sound, KwFileHandle* handle) {
-    KwIOStatus status = KwIOWriteUInt32(uint32_t(sound.bytes.size()), handle);
-    if (status == kKwIOStatusNormal && !sound.bytes.empty())
-        status = KwIOWriteBytes(sound.bytes.data(), uint32_t(sound.bytes.size()), handle);
+    KwIOStatus status =
+        KwIOWriteCountedBytes(sound.bytes.data(), uint32_t(sound.bytes.size()), handle, 4, false);
     for (uint16_t field : {sound.format, sound.channels, sound.width, sound.rate})
         if (status == kKwIOStatusNormal)
             status = KwIOWriteUInt16(field, handle);
@@ -118,14 +117,10 @@ KwIOStatus KwAudioClip::save(KwFileHandle* handle, uint32_t part, bool force_ext
 
 KwIOStatus KwAudioClip::load(KwFileHandle* handle, uint32_t version) {
     KwIOStatus status = KwObject::load(handle, version);
-    uint8_t* bytes = nullptr;
-    uint32_t length = 0;
     if (status == kKwIOStatusNormal)
-        status = KwIOReadCountedBytes(bytes, length, handle, 4, false, false);
+        status = KwIOReadCountedBlock(sound_.bytes, handle, 4);
     if (status != kKwIOStatusNormal)
         return status;
-    sound_.bytes.assign(bytes, bytes + length);
-    free(bytes);
     for (uint16_t* field : {&sound_.format, &sound_.channels, &sound_.width, &sound_.rate})
         if (status == kKwIOStatusNormal)
             status = KwIOReadUInt16(*field, handle);

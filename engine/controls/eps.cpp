@@ -131,9 +131,8 @@ KwIOStatus KwEps::save(KwFileHandle* handle, uint32_t part, bool force_extension
     if (status == kKwIOStatusNormal)
         status = KwCardControl::save(handle, part, force_extension, version);
     if (status == kKwIOStatusNormal)
-        status = KwIOWriteUInt32(uint32_t(postscript_.size()), handle);
-    if (status == kKwIOStatusNormal && !postscript_.empty())
-        status = KwIOWriteBytes(postscript_.data(), uint32_t(postscript_.size()), handle);
+        status = KwIOWriteCountedBytes(postscript_.data(), uint32_t(postscript_.size()), handle, 4,
+                                       false);
     if (status == kKwIOStatusNormal)
         status = KwIOWriteCountedBytes(prolog_.data(), uint32_t(prolog_.size()), handle, 2, true);
     if (status == kKwIOStatusNormal)
@@ -163,14 +162,12 @@ KwIOStatus KwEps::save(KwFileHandle* handle, uint32_t part, bool force_extension
 
 KwIOStatus KwEps::load(KwFileHandle* handle, uint32_t version) {
     KwIOStatus status = KwCardControl::load(handle, version);
-    uint8_t* bytes = nullptr;
-    uint32_t length = 0;
     if (status == kKwIOStatusNormal)
-        status = KwIOReadCountedBytes(bytes, length, handle, 4, false, false);
+        status = KwIOReadCountedBlock(postscript_, handle, 4);
     if (status != kKwIOStatusNormal)
         return status;
-    postscript_.assign(reinterpret_cast<const char*>(bytes), length);
-    free(bytes);
+    uint8_t* bytes = nullptr;
+    uint32_t length = 0;
     if ((status = KwIOReadCountedBytes(bytes, length, handle, 2, true, true)) != kKwIOStatusNormal)
         return status;
     prolog_.assign(reinterpret_cast<const char*>(bytes), length);

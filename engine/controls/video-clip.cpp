@@ -116,9 +116,7 @@ KwIOStatus KwVideoClip::save(KwFileHandle* handle, uint32_t part, bool force_ext
     if (status == kKwIOStatusNormal)
         status = KwObject::save(handle, part, force_extension, version);
     if (status == kKwIOStatusNormal)
-        status = KwIOWriteUInt32(uint32_t(movie_.size()), handle);
-    if (status == kKwIOStatusNormal && !movie_.empty())
-        status = KwIOWriteBytes(movie_.data(), uint32_t(movie_.size()), handle);
+        status = KwIOWriteCountedBytes(movie_.data(), uint32_t(movie_.size()), handle, 4, false);
     if (status == kKwIOStatusNormal && getFlag(kKwVideoClipFlagFrameRate))
         status = KwIOWriteUInt16(frame_rate_, handle);
     if (status == kKwIOStatusNormal && getFlag(kKwVideoClipFlagScale))
@@ -130,14 +128,10 @@ KwIOStatus KwVideoClip::save(KwFileHandle* handle, uint32_t part, bool force_ext
 
 KwIOStatus KwVideoClip::load(KwFileHandle* handle, uint32_t version) {
     KwIOStatus status = KwObject::load(handle, version);
-    uint8_t* bytes = nullptr;
-    uint32_t length = 0;
     if (status == kKwIOStatusNormal)
-        status = KwIOReadCountedBytes(bytes, length, handle, 4, false, false);
+        status = KwIOReadCountedBlock(movie_, handle, 4);
     if (status != kKwIOStatusNormal)
         return status;
-    movie_.assign(bytes, bytes + length);
-    free(bytes);
     if (getFlag(kKwVideoClipFlagFrameRate) &&
         (status = KwIOReadUInt16(frame_rate_, handle)) != kKwIOStatusNormal)
         return status;

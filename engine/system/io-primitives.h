@@ -5,6 +5,8 @@
 #include "foundation.h"
 #include "system/file-io.h"
 
+#include <cstdlib>
+
 // Every operation answers a KwIOStatus and stops at its first failing step; callers hand any
 // status but normal up unchanged. Integers wider than a byte are big-endian in the file and reals
 // little-endian, whatever the host order. A read that delivers fewer bytes than asked is an error,
@@ -33,6 +35,17 @@ KwIOStatus KwIOWriteCountedBytes(const void* bytes, uint32_t length, KwFileHandl
 // terminator. translate: Mac OS Roman text is translated when Kwmacromanfile is set.
 KwIOStatus KwIOReadCountedBytes(uint8_t*& r_bytes, uint32_t& r_length, KwFileHandle* handle,
                                 uint8_t width, bool terminate, bool translate);
+// A counted block as it stands (no terminator, no translation) into a container of bytes.
+template <typename Container>
+KwIOStatus KwIOReadCountedBlock(Container& r_block, KwFileHandle* handle, uint8_t width) {
+    uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    KwIOStatus status = KwIOReadCountedBytes(bytes, length, handle, width, false, false);
+    if (status == kKwIOStatusNormal)
+        r_block.assign(bytes, bytes + length);
+    free(bytes);
+    return status;
+}
 KwIOStatus KwIOWriteCString(const char* cstring, KwFileHandle* handle,
                             uint8_t width); // null: empty
 // A malloc C string, translated when Kwmacromanfile is set; null for an empty block.
