@@ -64,49 +64,89 @@ static const char* NonFiniteText(double value) {
 // Whole numbers below this print through their 64-bit integer digits, which is exact for them.
 constexpr double kIntegralDigitsBound = 1e15;
 
-// What "%0*.*f" gives for a whole number once the zero decimals beyond the forced ones are
-// trimmed: the sign, the zero padding, the digits and the forced zeros, written without the
-// general floating-point formatting, which costs some twenty times more. False when the value is
-// no whole number within the bound (negative zero, whose sign the general path drops, included)
-// or when the text does not fit the buffer.
-static bool FormatWholeNumber(double value, KwNumberFormat format, char* buffer, size_t size,
-                              size_t& r_length) {
-    if (!(value > -kIntegralDigitsBound && value < kIntegralDigitsBound) ||
-        value != std::trunc(value) || (value == 0 && std::signbit(value)))
-        return false;
-    bool negative = value < 0;
-    uint64_t magnitude = uint64_t(negative ? -value : value);
-    char digits[20];
-    size_t count = 0;
-    do {
-        digits[count++] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    size_t printed = size_t(negative) + count + (format.precision != 0 ? 1 + format.precision : 0);
+// "00" to "99": digits are written two at a time.
+struct DigitPairs {
+    char text[200];
+    constexpr DigitPairs() : text() {
+        for (int pair = 0; pair < 100; pair++) {
+            text[2 * pair] = char('0' + pair / 10);
+            text[2 * pair + 1] = char('0' + pair % 10);
+        }
+    }
+};
+constexpr DigitPairs kDigitPairs;
+
+static size_t DigitCount(uint64_t value) {
+    size_t count = 1;
+    for (; value >= 100; value /= 100)
+        count += 2;
+    return count + (value >= 10 ? 1 : 0);
+}
+
+// The last count decimal digits of value, zeros leading where it has fewer, ending at end.
+static void WriteDigitsBefore(char* end, uint64_t value, size_t count) {
+    for (; count >= 2; count -= 2, value /= 100) {
+        end -= 2;
+        memcpy(end, &kDigitPairs.text[2 * (value % 100)], 2);
+    }
+    if (count != 0)
+        *--end = char('0' + value % 10);
+}
+
+// The text "%0*.*f" gives once the zero decimals beyond the forced ones are trimmed, for a number
+// whose digits are known: the sign, the zero padding (counted, as the C library counts it, with
+// every decimal of the precision), the whole digits, and the decimals kept. False when it does not
+// fit the buffer.
+static bool WriteFixedText(bool negative, uint64_t whole, uint64_t fraction, KwNumberFormat format,
+                           char* buffer, size_t size, size_t& r_length) {
+    size_t whole_digits = DigitCount(whole);
+    size_t printed =
+        size_t(negative) + whole_digits + (format.precision != 0 ? 1 + format.precision : 0);
     size_t padding = format.width > printed ? format.width - printed : 0;
-    size_t decimals = std::min(format.forced, format.precision);
-    size_t length = size_t(negative) + padding + count + (decimals != 0 ? 1 + decimals : 0);
+    size_t forced = std::min(format.forced, format.precision);
+    size_t decimals = fraction == 0 ? forced : format.precision;
+    for (; decimals >= forced + 2 && fraction % 100 == 0; decimals -= 2)
+        fraction /= 100;
+    for (; decimals > forced && fraction % 10 == 0; decimals--)
+        fraction /= 10;
+    size_t length = size_t(negative) + padding + whole_digits + (decimals != 0 ? 1 + decimals : 0);
     if (length > size)
         return false;
     char* out = buffer;
     if (negative)
         *out++ = '-';
-    out = static_cast<char*>(memset(out, '0', padding)) + padding;
-    while (count > 0)
-        *out++ = digits[--count];
+    if (padding != 0)
+        out = static_cast<char*>(memset(out, '0', padding)) + padding;
+    WriteDigitsBefore(out + whole_digits, whole, whole_digits);
+    out += whole_digits;
     if (decimals != 0) {
         *out++ = '.';
-        memset(out, '0', decimals);
+        WriteDigitsBefore(out + decimals, fraction, decimals);
     }
     r_length = length;
     return true;
 }
 
-// What "%0*.*f" gives for a value with decimals, written without the general floating-point
-// formatting when that is sure to give the same digits: the value times ten to the precision
-// stays below the integer bound, and its distance to the nearest whole number, found exactly by a
-// fused multiply-add, is clearly below a half (the general path rounds the exact binary value, so
-// near a half it alone decides). False, nothing written, for every other case.
+// A whole number, written without the general floating-point formatting, which costs some twenty
+// times more. False when the value is no whole number within the bound (negative zero, whose
+// sign the general path drops, included) or when the text does not fit the buffer.
+static bool FormatWholeNumber(double value, KwNumberFormat format, char* buffer, size_t size,
+                              size_t& r_length) {
+    if (!(value > -kIntegralDigitsBound && value < kIntegralDigitsBound))
+        return false;
+    int64_t whole = int64_t(value); // exact within the bound: a whole value converts back alike
+    if (double(whole) != value || (value == 0 && std::signbit(value)))
+        return false;
+    bool negative = whole < 0;
+    return WriteFixedText(negative, uint64_t(negative ? -whole : whole), 0, format, buffer, size,
+                          r_length);
+}
+
+// A value with decimals, written without the general floating-point formatting when that is sure
+// to give the same digits: the value times ten to the precision stays below the integer bound, and
+// its distance to the nearest whole number, found exactly by a fused multiply-add, is clearly
+// below a half (the general path rounds the exact binary value, so near a half it alone decides).
+// False, nothing written, for every other case.
 static bool FormatFixedNumber(double value, KwNumberFormat format, char* buffer, size_t size,
                               size_t& r_length) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
@@ -120,31 +160,9 @@ static bool FormatFixedNumber(double value, KwNumberFormat format, char* buffer,
         return false; // near a half, or a negative value printed as "-0.0..."
     bool negative = scaled < 0;
     uint64_t magnitude = uint64_t(negative ? -scaled : scaled);
-    char digits[24];
-    size_t count = 0;
-    for (uint32_t place = 0; place < format.precision; place++) {
-        digits[count++] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    }
-    digits[count++] = '.';
-    do {
-        digits[count++] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    size_t printed = size_t(negative) + count;
-    size_t padding = format.width > printed ? format.width - printed : 0;
-    size_t length = printed + padding;
-    if (length >= size)
-        return false;
-    char* out = buffer;
-    if (negative)
-        *out++ = '-';
-    out = static_cast<char*>(memset(out, '0', padding)) + padding;
-    while (count > 0)
-        *out++ = digits[--count];
-    *out = 0;
-    r_length = length;
-    return true;
+    uint64_t divisor = uint64_t(scale);
+    return WriteFixedText(negative, magnitude / divisor, magnitude % divisor, format, buffer, size,
+                          r_length);
 }
 
 // Tiny negative results never print as "-0".
@@ -181,43 +199,33 @@ static void TrimFormatted(char* text, size_t length, KwNumberFormat format, size
 bool KwNumberFormatRealQuickly(double value, KwNumberFormat format, char* buffer, size_t size,
                                size_t& r_length) {
     value = WithoutTinyNegative(value);
-    if (FormatWholeNumber(value, format, buffer, size, r_length))
-        return true;
-    char fixed[64];
-    size_t length;
-    if (!std::isfinite(value) || !FormatFixedNumber(value, format, fixed, sizeof fixed, length))
+    return FormatWholeNumber(value, format, buffer, size, r_length) ||
+           FormatFixedNumber(value, format, buffer, size, r_length);
+}
+
+// The text as a string that also remembers the value, so that reading it back gives the exact double.
+static bool MakeNumberText(const char* text, size_t length, double value, KwStringRef& r_string) {
+    KwStringRef string;
+    if (!KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text), uindex_t(length),
+                                       string))
         return false;
-    size_t start, end;
-    TrimFormatted(fixed, length, format, start, end);
-    if (end - start > size)
-        return false;
-    memcpy(buffer, fixed + start, end - start);
-    r_length = end - start;
+    KwStringSetNumericValue(string, value);
+    r_string = string;
     return true;
 }
 
 bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_string) {
     value = WithoutTinyNegative(value);
     char buffer[384];
-    size_t whole_length;
-    if (FormatWholeNumber(value, format, buffer, sizeof buffer, whole_length)) {
-        KwStringRef string;
-        if (!KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(buffer),
-                                           uindex_t(whole_length), string))
-            return false;
-        KwStringSetNumericValue(string, value);
-        r_string = string;
-        return true;
-    }
+    size_t quick_length;
+    if (KwNumberFormatRealQuickly(value, format, buffer, sizeof buffer, quick_length))
+        return MakeNumberText(buffer, quick_length, value, r_string);
     char* text = buffer;
     void* block = nullptr;
     int length;
     if (!std::isfinite(value)) {
         text = const_cast<char*>(NonFiniteText(value));
         length = int(strlen(text));
-    } else if (size_t fixed_length;
-               FormatFixedNumber(value, format, buffer, sizeof buffer, fixed_length)) {
-        length = int(fixed_length);
     } else {
         length = KwCLocaleFormat(buffer, sizeof buffer, "%0*.*f", int(format.width),
                                  int(format.precision), value);
@@ -231,18 +239,10 @@ bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_stri
                             int(format.precision), value);
         }
     }
-
     size_t start, end;
     TrimFormatted(text, size_t(length), format, start, end);
-
-    KwStringRef string;
-    bool made = KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text + start),
-                                              uindex_t(end - start), string);
+    bool made = MakeNumberText(text + start, end - start, value, r_string);
     if (block != nullptr)
         KwMemoryDeallocate(block);
-    if (!made)
-        return false;
-    KwStringSetNumericValue(string, value);
-    r_string = string;
-    return true;
+    return made;
 }

@@ -429,11 +429,53 @@ static bool ReadShortDecimal(const char_t* text, size_t length, double& r_value)
     return true;
 }
 
+// The usual texts, "[-]digits" of up to nine digits and "[-]digits.digits" of up to 15 digits
+// with decimals that are not all zero, read in one pass to what the integer scan and
+// ReadShortDecimal give them. False, for the general reading to decide, for any other text: a
+// sign of its own, space, octal digits read as octal, decimals all zero (the integer scan reads
+// those, octal digits too), more digits.
+static bool ReadPlainNumber(const char_t* text, size_t length, bool convert_octals,
+                            double& r_value) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    bool negative = length != 0 && text[0] == '-';
+    size_t at = negative ? 1 : 0, first = at;
+    uint64_t digits = 0;
+    for (; at < length && IsDigit(text[at]); at++)
+        digits = digits * 10 + uint64_t(text[at] - '0');
+    size_t whole_count = at - first;
+    if (whole_count == 0)
+        return false;
+    if (at == length) {
+        if (whole_count > 9 || (convert_octals && text[first] == '0' && whole_count > 1))
+            return false;
+        // Through an integer, so that "-0" reads as plain zero, as the integer scan reads it.
+        r_value = double(negative ? -int64_t(digits) : int64_t(digits));
+        return true;
+    }
+    if (text[at] != '.')
+        return false;
+    size_t point = at++;
+    bool nonzero_decimal = false;
+    for (; at < length && IsDigit(text[at]); at++) {
+        digits = digits * 10 + uint64_t(text[at] - '0');
+        nonzero_decimal |= text[at] != '0';
+    }
+    size_t decimals = at - point - 1;
+    if (at != length || !nonzero_decimal || whole_count + decimals > 15)
+        return false;
+    double value = double(digits) / kPowersOfTen[decimals];
+    r_value = negative ? -value : value;
+    return true;
+}
+
 extern "C" bool KwTypeConvertStringToReal(KwStringRef string, double& r_value, bool convert_octals) {
     // A whole number in native text, the usual case, is read from the string's own bytes.
     const KwStringRecord* record = KwStringResolve(string);
     bool success;
     if (KwStringRecordIsNative(record)) {
+        if (ReadPlainNumber(KwStringNativeChars(record), record->length, convert_octals, r_value))
+            return true;
         uindex_t left = record->length;
         int32_t integer = KwTypeConvertTextToInteger(KwStringNativeChars(record), left, 0, success,
                                                      false, convert_octals);

@@ -291,6 +291,12 @@ TEST(NumberTest, StringToReal) {
         {"5 x", false, false, 0},     {"1e3x", false, false, 0},  {"", false, false, 0},
         {"0x1F", false, true, 31},    {"nan", false, false, 0},
         {"0xFF000000", false, true, -16777216}, // a colour literal wraps like the scanner
+        // The one-pass reading of plain numbers meets the integer scan at its edges: zero
+        // decimals and leading zeros read as the scan reads them, octal or not.
+        {"-0", false, true, 0},       {"-0.0", true, true, 0},    {"010.0", true, true, 8},
+        {"010.5", true, true, 10.5},  {"0", true, true, 0},       {"-7", true, true, -7},
+        {"123456789", true, true, 123456789},                     {"2147483648", false, true, 2147483648.0},
+        {"-5.", false, true, -5},     {"12.50", false, true, 12.5},
     };
     for (const Case& c : cases) {
         double value = -1;
@@ -299,6 +305,7 @@ TEST(NumberTest, StringToReal) {
             << c.text;
         if (c.success) {
             EXPECT_EQ(value, c.value) << c.text;
+            EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.text; // "-0" is plain zero
         }
     }
 }

@@ -297,6 +297,39 @@ TEST(NumberText, FormatRealOfFractionsPrintsTheLibraryDigits) {
                 }
 }
 
+// With decimals that may be trimmed, the text is the C library's with its zero decimals past the
+// forced ones taken off (the point too when none is left), the padding counted before the trim.
+TEST(NumberText, FormatRealTrimsTheLibraryDigits) {
+    std::vector<double> values = {0.25, 2.5, 1.0 / 3, 0.1, 100.01, 12.5, 7.000001, 0.5e-6,
+                                  999999.99, 2.0000001, 1e14 + 0.25, 123456.75};
+    uint64_t state = 4242;
+    for (int i = 0; i < 1000; i++) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        values.push_back(double(state >> 40) / double(1 << (i % 12)));
+    }
+    const KwNumberFormat formats[] = {{8, 6, 0}, {12, 4, 1}, {1, 3, 0}, {5, 2, 1}, {3, 8, 2}};
+    for (double magnitude : values)
+        for (double value : {magnitude, -magnitude})
+            for (const KwNumberFormat& format : formats) {
+                char printed[128];
+                snprintf(printed, sizeof printed, "%0*.*f", int(format.width),
+                         int(format.precision), value);
+                std::string expected = printed;
+                size_t point = expected.find('.');
+                size_t kept = point + 1 + format.forced;
+                while (expected.size() > kept && expected.back() == '0')
+                    expected.pop_back();
+                if (expected.back() == '.')
+                    expected.pop_back();
+                if (expected.find_first_not_of("-0.") == std::string::npos)
+                    continue; // a negative zero: plain zero, as FormatReal shows
+                Owned<__KwString> text;
+                ASSERT_TRUE(KwStringFormatReal(value, format, text.out()));
+                ASSERT_EQ(TextOf(text.get()), expected)
+                    << value << " width " << format.width << " places " << format.precision;
+            }
+}
+
 // The text written into a buffer, where the quick formatting answers, is the text of the string
 // FormatReal makes, trimmed decimals and plain zeros included; it answers for the common cases.
 TEST(NumberText, QuickFormattingWritesTheFormattedText) {
