@@ -9,6 +9,7 @@ bool Kwlockerrordialogs = false;
 bool Kwexplicitvariables = false;
 bool Kwabortflag = false;
 bool Kwquitting = false;
+uint64_t Kwscriptchanges = 1;
 KwExecContext* Kwcurrentcontext = nullptr;
 KwRunServices Kwrunservices = {};
 

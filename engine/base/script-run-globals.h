@@ -34,6 +34,14 @@ extern bool Kwexplicitvariables;
 extern KwExecContext* Kwcurrentcontext;
 // Set when the engine is to end: the main loop stops after the turn that sees it.
 extern bool Kwquitting;
+// Counts the changes that can change which handler of its own script an object runs first for a
+// call: scripts, handler lists, behaviours. A call site keeps the handler its object ran with the
+// count of then, and takes it again while the count stands (the rest of the path, front and back
+// scripts and libraries among it, is walked afresh whenever the handler passes).
+extern uint64_t Kwscriptchanges;
+inline void KwNoteScriptChange() {
+    Kwscriptchanges += 1;
+}
 // Set when a join cannot allocate or the running script must be abandoned; file reads stop until
 // it is cleared.
 extern bool Kwabortflag;

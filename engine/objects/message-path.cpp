@@ -11,6 +11,7 @@
 #include "base/run-hooks.h"
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
+#include "base/stack-services.h"
 #include "base/startup-globals.h"
 #include "exec/exec-context.h"
 #include "objects/behavior-table.h"
@@ -60,6 +61,19 @@ class RunningGuard {
     KwObjectHandle holder_;
     KwObject* object_;
 };
+
+// The object whose own step a call site ran already, with that step's answer: its handleSelf
+// gives the answer once, and the rest of its path walks on from there (handleThrough).
+struct ResumedStep {
+    const KwObject* object = nullptr;
+    KwExecStatus status = kKwExecStatusNotHandled;
+};
+ResumedStep s_resumed;
+
+// A target deleted while its message ran is not passed on.
+bool TargetDeletedMeanwhile(bool had_target) {
+    return had_target && !Kwtarget.isValid();
+}
 
 // An error or an exit to top (a handler that exits to top ends normally, leaving the flag set for
 // every level to unwind).
@@ -221,6 +235,10 @@ KwExecStatus KwObject::handle(uint32_t kind, KwNameRef message, KwParameter* par
 }
 
 KwExecStatus KwObject::handleSelf(uint32_t kind, KwNameRef message, KwParameter* parameters) {
+    if (s_resumed.object == this) {
+        s_resumed.object = nullptr;
+        return s_resumed.status;
+    }
     bool had_target = Kwtarget.isValid();
     KwExecStatus before = kKwExecStatusNotHandled;
     RunningGuard guard(this);
@@ -251,10 +269,57 @@ KwExecStatus KwObject::handleSelf(uint32_t kind, KwNameRef message, KwParameter*
         if (EndsThePath(last))
             return Kwexitall ? kKwExecStatusExitAll : last;
     }
-    // A target deleted while its message ran is not passed on.
-    if (KwIsPassedOrNotHandled(last) && had_target && !Kwtarget.isValid())
+    if (KwIsPassedOrNotHandled(last) && TargetDeletedMeanwhile(had_target))
         status = kKwExecStatusNormal;
     return status;
+}
+
+KwHandler* KwObject::findDecidingHandler(uint32_t kind, KwNameRef message) const {
+    // With these, handleSelf's parse check answers at once and changes nothing, and the lookup
+    // below is the one it makes. Stacks and groups reach their own step through the services.
+    if (behavior_use_ != nullptr || handlers_ == nullptr || KwStringIsEmpty(script_) ||
+        !owner_.isValid() || kind < kKwHandlerKindMessage || kind > kKwHandlerKindFunction ||
+        Kwstackservices.handleSelf == nullptr || getType() == kKwObjectTypeCard)
+        return nullptr;
+    KwHandler* handler;
+    if (handlers_->findHandler(KwHandlerKind(kind), message, handler) != kKwExecStatusNormal ||
+        handler->isPrivate())
+        return nullptr;
+    return handler;
+}
+
+KwExecStatus KwObject::handleThrough(KwHandler* handler, uint32_t kind, KwNameRef message,
+                                     KwParameter* parameters) {
+    bool had_target = Kwtarget.isValid();
+    KwExecStatus status;
+    {
+        RunningGuard guard(this);
+        status = execHandler(handler, parameters);
+    }
+    if (status == kKwExecStatusError) {
+        if (!Kwerrorobject.isValid())
+            Kwerrorobject.setObject(this); // where every object's path leaves an error
+        return status;
+    }
+    if (TargetDeletedMeanwhile(had_target))
+        status = kKwExecStatusNormal;
+    if (!KwIsPassedOrNotHandled(status) && status != kKwExecStatusPassAll)
+        return status; // completed: no further step runs
+    s_resumed = {this, status};
+    status = handle(kind, message, parameters, this);
+    s_resumed.object = nullptr; // taken by the own step, or never reached
+    return status;
+}
+
+KwExecStatus KwHandleFromCallSite(KwObject* object, uint32_t kind, KwNameRef message,
+                                  KwParameter* parameters, KwCallSite& x_site) {
+    if (x_site.object == object && x_site.changes == Kwscriptchanges &&
+        object->getOwnerHandle().isValid())
+        return object->handleThrough(x_site.handler, kind, message, parameters);
+    // Found before the call: what the call changes counts as a change.
+    KwHandler* handler = object->findDecidingHandler(kind, message);
+    x_site = {handler != nullptr ? object : nullptr, handler, Kwscriptchanges};
+    return object->handle(kind, message, parameters, object);
 }
 
 KwExecStatus KwObject::handleInBehaviors(uint32_t kind, KwNameRef message,

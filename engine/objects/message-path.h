@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class KwHandler;
 class KwObject;
 class KwParameter;
 
@@ -66,6 +67,18 @@ KwExecStatus KwBackScriptsHandle(uint32_t kind, KwNameRef name, KwParameter* par
 // Under no user interface, a script failure that nothing handled goes to standard error after
 // the program's name ("<program>: <text>"), and the run ends with a failure status.
 void KwReportUnhandledScriptFailure(const char* text);
+
+// What a call site found the last time: the object its call started from, the handler of that
+// object's own script the call ran first, and the count of script changes then.
+struct KwCallSite {
+    KwObject* object = nullptr;
+    KwHandler* handler = nullptr;
+    uint64_t changes = 0;
+};
+// object->handle(kind, message, parameters, object), through the handler the site found while no
+// script change can have changed it; the site keeps what the object's script decides now.
+KwExecStatus KwHandleFromCallSite(KwObject* object, uint32_t kind, KwNameRef message,
+                                  KwParameter* parameters, KwCallSite& x_site);
 
 // A pass, or a not-handled answer, lets a message continue.
 inline bool KwIsPassedOrNotHandled(KwExecStatus status) {

@@ -265,6 +265,7 @@ KwParentScript* KwObject::getBehaviorEntry() const {
 void KwObject::setBehaviorUse(KwParentScriptUse* use) {
     KwParentScriptUse* old = behavior_use_;
     behavior_use_ = use;
+    KwNoteScriptChange();
     KwParentScriptUse::release(old);
 }
 

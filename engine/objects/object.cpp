@@ -4,6 +4,7 @@
 #include "base/exec-errors.h"
 #include "base/pending-updates.h"
 #include "base/script-error-globals.h"
+#include "base/script-run-globals.h"
 #include "base/value-helpers.h"
 #include "objects/object-globals.h"
 #include "objects/object-pool.h"
@@ -270,6 +271,7 @@ void KwObject::alignToRect(KwRectangle r, uint16_t horizontal, uint16_t vertical
 // --- the rest of the fields ---
 
 void KwObject::assignScript(KwStringRef script) {
+    KwNoteScriptChange(); // a list still running stays, but the next call looks again
     KwValueAssign(script, script_);
     script_flags_ &= uint8_t(~kKwScriptFlagParseFailed);
     dropHandlers();

@@ -673,6 +673,14 @@ class KwObject : public KwListNode {
     KwExecStatus execHandler(KwHandler* handler, KwParameter* parameters);
     KwExecStatus execHandlerInBehavior(KwHandler* handler, KwParameter* parameters,
                                        KwParentScriptUse* use);
+    // The handler of its own script that handleSelf runs first for a call of the kind, where
+    // nothing else decides it: no behaviour, the script parsed and the object in place, and no
+    // card (whose step first tidies its backgrounds). Null otherwise. Changes nothing.
+    KwHandler* findDecidingHandler(uint32_t kind, KwNameRef message) const;
+    // handle(kind, message, parameters, this) for a call whose own step runs that handler: it
+    // runs as handleSelf runs it, and a pass walks the rest of the path as after handleSelf.
+    KwExecStatus handleThrough(KwHandler* handler, uint32_t kind, KwNameRef message,
+                               KwParameter* parameters);
     // Sends the message to the object: front scripts, then the object's path. change_default
     // makes the object's stack the default stack and the object the target; send is a script's
     // send command; send_to_disabled delivers to a disabled object under the browse tool.

@@ -7,6 +7,7 @@
 #include "base/engine-settings.h"
 #include "base/object-model-services.h"
 #include "base/script-error-globals.h"
+#include "base/script-run-globals.h"
 #include "base/syntax-services.h"
 #include "script/literals.h"
 #include "script/parse-errors.h"
@@ -22,6 +23,7 @@ KwHandlerList::~KwHandlerList() {
 }
 
 void KwHandlerList::clear() {
+    KwNoteScriptChange();
     for (std::vector<Entry>& kind : handlers_) {
         for (Entry& entry : kind)
             delete entry.handler;
@@ -86,6 +88,7 @@ bool KwHandlerList::parse(KwObject* object, KwStringRef script) {
     reuse_pool_.clear();
     if (parsed)
         sortHandlers();
+    KwNoteScriptChange(); // what the parse added
     return parsed;
 }
 

@@ -28,7 +28,7 @@ uint32_t KwFunctionCall::parse(KwScriptTokenizer& sp, bool) {
 // The function's value is the result it left: plain, or returned for value (the result is then
 // emptied); a return for error gives empty and leaves the result.
 void KwFunctionCall::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    KwExecuteHandlerCall(ctxt, parameters, name, line, column, true);
+    KwExecuteHandlerCall(ctxt, parameters, name, line, column, true, site);
     if (ctxt.getStatus() != kKwExecStatusNormal)
         return;
     // An exit to top inside the call gives no value: the expression and its statement stop

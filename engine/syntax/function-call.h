@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation.h"
+#include "objects/message-path.h"
 #include "script/expression.h"
 
 // The name and the parameters (owned). Parse error 143 when the parameter list does not parse;
@@ -21,4 +22,5 @@ class KwFunctionCall : public KwExpression {
   private:
     KwNameRef name;
     KwParameter* parameters = nullptr;
+    KwCallSite site;
 };

@@ -81,19 +81,20 @@ static void FailCall(KwExecContext& ctxt, uint16_t error, KwNameRef name, uint32
 }
 
 static KwExecStatus SendMessage(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,
-                                bool function_call) {
+                                bool function_call, KwCallSite& x_site) {
     KwObject* object = ctxt.getObject();
     if (object == nullptr)
         return kKwExecStatusNotHandled;
-    return object->handle(function_call ? kKwHandlerKindFunction : kKwHandlerKindMessage, name,
-                          parameters, object);
+    return KwHandleFromCallSite(object,
+                                function_call ? kKwHandlerKindFunction : kKwHandlerKindMessage,
+                                name, parameters, x_site);
 }
 
 // The call itself: the calling context is pushed for the debugger and is the current one while
 // the call runs, and both are put back however it ends.
 static KwExecStatus DeliverCall(KwExecContext& ctxt, KwHandler* handler, KwParameter* parameters,
                                 KwNameRef name, uint32_t line, uint32_t column, bool function_call,
-                                uint16_t failure) {
+                                uint16_t failure, KwCallSite& x_site) {
     KwDebugContextPush pushed(ctxt, line, column);
     KwScopedRestore<KwExecContext*> outer(Kwcurrentcontext, &ctxt);
     KwExecStatus result;
@@ -104,7 +105,7 @@ static KwExecStatus DeliverCall(KwExecContext& ctxt, KwHandler* handler, KwParam
             result = kKwExecStatusError;
         }
     } else {
-        result = SendMessage(ctxt, parameters, name, function_call);
+        result = SendMessage(ctxt, parameters, name, function_call, x_site);
         // A passed function that nothing further took is done; a command must be completed.
         bool completed = result == kKwExecStatusNormal || result == kKwExecStatusExitHandler ||
                          result == kKwExecStatusReturnHandler ||
@@ -118,7 +119,7 @@ static KwExecStatus DeliverCall(KwExecContext& ctxt, KwHandler* handler, KwParam
 }
 
 void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,
-                          uint32_t line, uint32_t column, bool function_call) {
+                          uint32_t line, uint32_t column, bool function_call, KwCallSite& x_site) {
     ctxt.setLineAndColumn(line, column);
     if (KwAbortKeyPressed()) {
         ctxt.throwError(kKwExecErrorCallAborted);
@@ -149,7 +150,7 @@ void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRe
         return;
     }
     KwExecStatus result =
-        DeliverCall(ctxt, handler, parameters, name, line, column, function_call, failure);
+        DeliverCall(ctxt, handler, parameters, name, line, column, function_call, failure, x_site);
     ctxt.setLineAndColumn(line, column);
     bool normal = result == kKwExecStatusNormal || result == kKwExecStatusExitHandler ||
                   result == kKwExecStatusPass || result == kKwExecStatusReturnHandler;
@@ -173,7 +174,7 @@ uint32_t KwHandlerCall::parse(KwScriptTokenizer& sp) {
 
 // A "return" for value puts the value into "it"; one for error empties "it" and leaves the result.
 void KwHandlerCall::exec(KwExecContext& ctxt) {
-    KwExecuteHandlerCall(ctxt, parameters, name, line, column, false);
+    KwExecuteHandlerCall(ctxt, parameters, name, line, column, false, site);
     if (ctxt.getStatus() != kKwExecStatusNormal || Kwresultmode == kKwResultModePlain)
         return;
     if (Kwresultmode == kKwResultModeForValue) {

@@ -3,6 +3,7 @@
 
 #include "base/script-run-globals.h"
 #include "foundation.h"
+#include "objects/message-path.h"
 #include "script/statement.h"
 
 class KwHandler;
@@ -12,9 +13,10 @@ class KwParameter;
 // message along the path of the context's object. Binds each parameter that names a container to
 // it (by-reference passing) and evaluates the others into held values, released again at the end.
 // Leaves the completion status in the context: normal when the call completed, exited or passed.
-// A command that nothing completes adds 573, a function 219, with the name as the hint.
+// A command that nothing completes adds 573, a function 219, with the name as the hint. The site
+// is the call's own: the handler it reached last, taken again while no script has changed.
 void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,
-                          uint32_t line, uint32_t column, bool function_call);
+                          uint32_t line, uint32_t column, bool function_call, KwCallSite& x_site);
 
 // "myCommand 1, 2": the name and its parameters (owned). A value the handler returns goes into
 // "it" of the calling handler.
@@ -33,4 +35,5 @@ class KwHandlerCall : public KwStatement {
   private:
     KwNameRef name;
     KwParameter* parameters = nullptr;
+    KwCallSite site;
 };

@@ -469,33 +469,48 @@ static bool ReadPlainNumber(const char_t* text, size_t length, bool convert_octa
     return true;
 }
 
+// Whether a number can start where the white space ends: every reading below needs a sign, a
+// digit or a point there.
+static bool MayStartNumber(const char_t* text, size_t length) {
+    size_t at = 0;
+    while (at < length && IsSpace(text[at]))
+        at += 1;
+    return at < length &&
+           (IsDigit(text[at]) || text[at] == '-' || text[at] == '+' || text[at] == '.');
+}
+
 extern "C" bool KwTypeConvertStringToReal(KwStringRef string, double& r_value, bool convert_octals) {
     // A whole number in native text, the usual case, is read from the string's own bytes.
     const KwStringRecord* record = KwStringResolve(string);
     bool success;
-    if (KwStringRecordIsNative(record)) {
-        if (ReadPlainNumber(KwStringNativeChars(record), record->length, convert_octals, r_value))
+    bool native = KwStringRecordIsNative(record);
+    if (native) {
+        const char_t* chars = KwStringNativeChars(record);
+        if (ReadPlainNumber(chars, record->length, convert_octals, r_value))
             return true;
+        if (!MayStartNumber(chars, record->length))
+            return false; // plain words, the usual text that is no number
         uindex_t left = record->length;
-        int32_t integer = KwTypeConvertTextToInteger(KwStringNativeChars(record), left, 0, success,
-                                                     false, convert_octals);
+        int32_t integer =
+            KwTypeConvertTextToInteger(chars, left, 0, success, false, convert_octals);
         if (success) {
             r_value = integer;
             return left == 0;
         }
-        if (record->length != 0 &&
-            ReadShortDecimal(KwStringNativeChars(record), record->length, r_value))
+        if (record->length != 0 && ReadShortDecimal(chars, record->length, r_value))
             return true;
     }
     NativeText text;
     if (!NativeTextOf(string, text))
         return false;
-    uindex_t left = text.Length();
-    int32_t integer =
-        KwTypeConvertTextToInteger(text.Chars(), left, 0, success, false, convert_octals);
-    if (success) {
-        r_value = integer;
-        return left == 0;
+    if (!native) { // a native text's characters were scanned as an integer above
+        uindex_t left = text.Length();
+        int32_t integer =
+            KwTypeConvertTextToInteger(text.Chars(), left, 0, success, false, convert_octals);
+        if (success) {
+            r_value = integer;
+            return left == 0;
+        }
     }
 
     size_t length = text.Length() < kRealTextLimit ? text.Length() : kRealTextLimit;

@@ -297,6 +297,9 @@ TEST(NumberTest, StringToReal) {
         {"010.5", true, true, 10.5},  {"0", true, true, 0},       {"-7", true, true, -7},
         {"123456789", true, true, 123456789},                     {"2147483648", false, true, 2147483648.0},
         {"-5.", false, true, -5},     {"12.50", false, true, 12.5},
+        // Words are refused before any scan; a sign, a point or white space first still reads.
+        {"some text", false, false, 0}, {"e5", false, false, 0},  {"+5", false, true, 5},
+        {".5", false, true, 0.5},     {"  7", true, true, 7},     {"-.25e1", false, true, -2.5},
     };
     for (const Case& c : cases) {
         double value = -1;
