@@ -429,17 +429,15 @@ static bool ReadShortDecimal(const char_t* text, size_t length, double& r_value)
     return true;
 }
 
-// The usual texts, "[-]digits" of up to nine digits and "[-]digits.digits" of up to 15 digits
-// with decimals that are not all zero, read in one pass to what the integer scan and
-// ReadShortDecimal give them. False, for the general reading to decide, for any other text: a
-// sign of its own, space, octal digits read as octal, decimals all zero (the integer scan reads
-// those, octal digits too), more digits.
+// The usual texts in one pass or two: "[-]digits" of up to nine digits, read as the integer scan
+// reads them, and "[-]digits.digits" with decimals that are not all zero, which the integer scan
+// refuses and ReadShortDecimal reads. False, for the general reading to decide, for any other
+// text: a sign of its own, space, octal digits read as octal, decimals all zero (the integer scan
+// reads those), more digits.
 static bool ReadPlainNumber(const char_t* text, size_t length, bool convert_octals,
                             double& r_value) {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     bool negative = length != 0 && text[0] == '-';
-    size_t at = negative ? 1 : 0, first = at;
+    size_t first = negative ? 1 : 0, at = first;
     uint64_t digits = 0;
     for (; at < length && IsDigit(text[at]); at++)
         digits = digits * 10 + uint64_t(text[at] - '0');
@@ -455,18 +453,10 @@ static bool ReadPlainNumber(const char_t* text, size_t length, bool convert_octa
     }
     if (text[at] != '.')
         return false;
-    size_t point = at++;
     bool nonzero_decimal = false;
-    for (; at < length && IsDigit(text[at]); at++) {
-        digits = digits * 10 + uint64_t(text[at] - '0');
+    for (at += 1; at < length && IsDigit(text[at]); at++)
         nonzero_decimal |= text[at] != '0';
-    }
-    size_t decimals = at - point - 1;
-    if (at != length || !nonzero_decimal || whole_count + decimals > 15)
-        return false;
-    double value = double(digits) / kPowersOfTen[decimals];
-    r_value = negative ? -value : value;
-    return true;
+    return at == length && nonzero_decimal && ReadShortDecimal(text, length, r_value);
 }
 
 // Whether a number can start where the white space ends: every reading below needs a sign, a

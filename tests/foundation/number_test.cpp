@@ -300,6 +300,7 @@ TEST(NumberTest, StringToReal) {
         // Words are refused before any scan; a sign, a point or white space first still reads.
         {"some text", false, false, 0}, {"e5", false, false, 0},  {"+5", false, true, 5},
         {".5", false, true, 0.5},     {"  7", true, true, 7},     {"-.25e1", false, true, -2.5},
+        {"3000000000.0", false, true, 3e9}, // past the integer scan, zero decimals and all
     };
     for (const Case& c : cases) {
         double value = -1;
