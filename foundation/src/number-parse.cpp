@@ -399,64 +399,78 @@ static bool IsRefusedRealText(const char_t* text, size_t length) {
     return x && (length == 2 || !IsHexDigit(text[2]));
 }
 
-// A plain decimal, "[-]digits.digits" with at most 15 digits in all, read without the C library:
-// its digits as a whole number below 2^53 and one division by a power of ten that a double holds
-// exactly give the correctly rounded value, which is what the library's conversion gives. False
-// for any other text.
-static bool ReadShortDecimal(const char_t* text, size_t length, double& r_value) {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    size_t at = text[0] == '-' ? 1 : 0;
-    uint64_t digits = 0;
-    size_t count = 0, decimals = 0;
+// A plain text, "[-]digits" or "[-]digits.digits" and nothing else, scanned once: its digits as
+// one whole number (which wraps past 19 of them: the counts tell), the counts before and after the
+// point, and whether a decimal is not zero.
+struct PlainDigits {
+    bool negative = false;
     bool point = false;
-    for (; at < length; at++) {
+    bool nonzero_decimal = false;
+    uint64_t digits = 0;
+    size_t whole = 0;
+    size_t decimals = 0;
+};
+
+static bool ScanPlainDigits(const char_t* text, size_t length, PlainDigits& r_scan) {
+    PlainDigits scan;
+    scan.negative = length != 0 && text[0] == '-';
+    for (size_t at = scan.negative ? 1 : 0; at < length; at++) {
         char_t c = text[at];
         if (IsDigit(c)) {
-            digits = digits * 10 + uint64_t(c - '0');
-            count += 1;
-            decimals += point ? 1 : 0;
-        } else if (c == '.' && !point) {
-            point = true;
+            scan.digits = scan.digits * 10 + uint64_t(c - '0');
+            if (scan.point) {
+                scan.decimals += 1;
+                scan.nonzero_decimal |= c != '0';
+            } else {
+                scan.whole += 1;
+            }
+        } else if (c == '.' && !scan.point) {
+            scan.point = true;
         } else {
             return false;
         }
     }
-    if (decimals == 0 || count == decimals || count > 15)
-        return false;
-    double value = double(digits) / kPowersOfTen[decimals];
-    r_value = text[0] == '-' ? -value : value;
+    r_scan = scan;
     return true;
 }
 
-// The usual texts in one pass or two: "[-]digits" of up to nine digits, read as the integer scan
-// reads them, and "[-]digits.digits" with decimals that are not all zero, which the integer scan
-// refuses and ReadShortDecimal reads. False, for the general reading to decide, for any other
-// text: a sign of its own, space, octal digits read as octal, decimals all zero (the integer scan
-// reads those), more digits.
+// A short decimal, digits before and after the point and at most 15 in all, read without the C
+// library: its digits as a whole number below 2^53 and one division by a power of ten that a
+// double holds exactly give the correctly rounded value, which is what the library's conversion
+// gives. False for any other scan.
+static bool ShortDecimalValue(const PlainDigits& scan, double& r_value) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (scan.decimals == 0 || scan.whole == 0 || scan.whole + scan.decimals > 15)
+        return false;
+    double value = double(scan.digits) / kPowersOfTen[scan.decimals];
+    r_value = scan.negative ? -value : value;
+    return true;
+}
+
+static bool ReadShortDecimal(const char_t* text, size_t length, double& r_value) {
+    PlainDigits scan;
+    return ScanPlainDigits(text, length, scan) && ShortDecimalValue(scan, r_value);
+}
+
+// The usual texts in one pass: "[-]digits" of up to nine digits, read as the integer scan reads
+// them, and short decimals whose decimals are not all zero, which the integer scan refuses. False,
+// for the general reading to decide, for any other text: a sign of its own, space, octal digits
+// read as octal, decimals all zero (the integer scan reads those), more digits.
 static bool ReadPlainNumber(const char_t* text, size_t length, bool convert_octals,
                             double& r_value) {
-    bool negative = length != 0 && text[0] == '-';
-    size_t first = negative ? 1 : 0, at = first;
-    uint64_t digits = 0;
-    for (; at < length && IsDigit(text[at]); at++)
-        digits = digits * 10 + uint64_t(text[at] - '0');
-    size_t whole_count = at - first;
-    if (whole_count == 0)
+    PlainDigits scan;
+    if (!ScanPlainDigits(text, length, scan) || scan.whole == 0)
         return false;
-    if (at == length) {
-        if (whole_count > 9 || (convert_octals && text[first] == '0' && whole_count > 1))
+    if (!scan.point) {
+        bool octal = convert_octals && text[scan.negative ? 1 : 0] == '0' && scan.whole > 1;
+        if (scan.whole > 9 || octal)
             return false;
         // Through an integer, so that "-0" reads as plain zero, as the integer scan reads it.
-        r_value = double(negative ? -int64_t(digits) : int64_t(digits));
+        r_value = double(scan.negative ? -int64_t(scan.digits) : int64_t(scan.digits));
         return true;
     }
-    if (text[at] != '.')
-        return false;
-    bool nonzero_decimal = false;
-    for (at += 1; at < length && IsDigit(text[at]); at++)
-        nonzero_decimal |= text[at] != '0';
-    return at == length && nonzero_decimal && ReadShortDecimal(text, length, r_value);
+    return scan.nonzero_decimal && ShortDecimalValue(scan, r_value);
 }
 
 // Whether a number can start where the white space ends: every reading below needs a sign, a
