@@ -9,6 +9,7 @@
 
 #include "base/rectangle.h"
 #include "foundation.h"
+#include "render/printer-meta-context.h"
 
 class KwCard;
 class KwContext;
@@ -80,11 +81,6 @@ struct KwPrinterPageRange {
     int32_t first, last;
 };
 
-// A rectangle as the devices take it: left, top, right, bottom.
-struct KwPrinterRectangle {
-    double left, top, right, bottom;
-};
-
 // One document of a print job.
 class KwPrinterDevice {
   public:
@@ -98,11 +94,11 @@ class KwPrinterDevice {
     virtual KwPrinterResult showPage() = 0;
     // A drawing context in which a card draws the source area (card coordinates), to land on the
     // destination area of the page (points). end takes the context back and owns it from then on.
-    virtual KwPrinterResult begin(const KwPrinterRectangle& source, const KwPrinterRectangle& destination,
+    virtual KwPrinterResult begin(const KwPrinterRect& source, const KwPrinterRect& destination,
                                   KwContext*& r_context) = 0;
     virtual KwPrinterResult end(KwContext* context) = 0;
     virtual KwPrinterResult anchor(const char* name, double x, double y) = 0;
-    virtual KwPrinterResult link(const char* target, const KwPrinterRectangle& area, KwPrinterLinkType type) = 0;
+    virtual KwPrinterResult link(const char* target, const KwPrinterRect& area, KwPrinterLinkType type) = 0;
     virtual KwPrinterResult bookmark(const char* title, double x, double y, int32_t depth, bool closed) = 0;
 };
 
