@@ -282,6 +282,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPowerOverflow = 402,
     kKwExecErrorBadColor = 415,           // a colour that neither names nor numbers one
     kKwExecErrorPropertyKey = 422,        // a property key or a property-naming variable
+    kKwExecErrorPrintSetting = 438, // a print output or page-range text that does not read
     kKwExecErrorToolShape = 445, // no image for the brush, eraser or spray shape
     kKwExecErrorBrushPattern = 447,
     kKwExecErrorGlobalNotSettable = 448,  // no global row with a setter
@@ -440,6 +441,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorCustomPalette = 705, // no colours, or colours that do not read
     kKwExecErrorOptimalPalette = 706, // a colour count outside 1-256
+    kKwExecErrorPrintDestination = 709, // a destination no custom printer serves
     kKwExecErrorIdWhileEditingBackground = 710,
     kKwExecErrorRandomBytesParam = 717,
     kKwExecErrorSha1DigestParam = 718,
@@ -495,6 +497,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBidiDirectionParam = 844,
     kKwExecErrorLibraryScript = 845, // the script of a stack started by name does not parse
     kKwExecErrorPropertyList = 849,  // a list of strings or points that does not read
+    kKwExecErrorPropertyIntPair = 853, // a text that is not two integers
+    kKwExecErrorPropertyIntQuad = 854, // a text that is not four integers
     kKwExecErrorEnumNoMatch = 855,
     kKwExecErrorFloorParam = 860,
     kKwExecErrorCeilParam = 861,
