@@ -122,6 +122,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoParse = 161,       // a statement of the text does not parse; the whole text
     kKwExecErrorDoStatement = 162,   // a statement of the text fails; the whole text
     kKwExecErrorDoScript = 163,      // the script given to do does not evaluate
+    kKwExecErrorPrintAnchorName = 163,
     kKwExecErrorDoLineEnd = 165,     // the text ends while passing a line end; the whole text
     kKwExecErrorDoNotAWord = 166,    // a line of the text starts with no word; the token
     kKwExecErrorDoNotACommand = 167, // a line starts with a control word; the token
@@ -446,6 +447,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorCustomPalette = 705, // no colours, or colours that do not read
     kKwExecErrorOptimalPalette = 706, // a colour count outside 1-256
+    kKwExecErrorOpenPrintingOptions = 707, // the options of open printing to are no array
     kKwExecErrorIdWhileEditingBackground = 710,
     kKwExecErrorPrintAnchorPoint = 712,
     kKwExecErrorPrintLinkTarget = 714,
