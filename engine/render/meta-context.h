@@ -4,6 +4,7 @@
 #pragma once
 
 #include "render/context.h"
+#include "render/path.h"
 
 #include <vector>
 
@@ -62,7 +63,7 @@ struct KwMetaLineMark : KwMetaMark {
 
 struct KwMetaPolygonMark : KwMetaMark {
     const KwPoint* points;
-    uint16_t count;
+    uint32_t count;
     bool closed; // always for fills
 };
 
@@ -213,7 +214,6 @@ class KwMetaContext : public KwContext {
     void unlockGContext(KwGContextRef context) override;
 
     KwGAffineTransform getDeviceTransform() const override { return {1, 0, 0, 1, 0, 0}; }
-    KwColor getDefaultBackground() const override;
 
     // Each top-level mark of the group on top (normally the root) offered to the device: what it
     // cannot render natively is drawn into a raster area, with every earlier mark beneath it.
@@ -256,7 +256,15 @@ class KwMetaContext : public KwContext {
     // A new mark of the kind with the clip, appended to the top group; stroked marks take the
     // stroke and fill records, filled ones the fill record alone.
     template <typename Mark> Mark* recordShape(uint8_t kind, bool stroked);
-    void pushGroup(bool force);
+    // The line width that a shape drawn with inside records, else 0.
+    uint16_t insideWidth(bool inside) const;
+    void recordRoundRect(KwRectangle rect, uint16_t radius, bool inside, bool stroked);
+    void recordArc(KwRectangle rect, uint16_t start, uint16_t angle, bool inside, bool stroked,
+                   bool segment);
+    void recordPath(KwPath* path, bool stroked, bool even_odd);
+    // A group mark of the current clip, ink and opacity, pushed; collapsed into the top group
+    // when memory runs out.
+    void pushGroup();
 
     KwRectangle page_;
     KwRectangle clip_;
