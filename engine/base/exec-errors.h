@@ -289,6 +289,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPrintNoObject = 412, // the object named is none, or all cards are not of a stack
     kKwExecErrorBadColor = 415,           // a colour that neither names nor numbers one
     kKwExecErrorPropertyKey = 422,        // a property key or a property-naming variable
+    kKwExecErrorPrintSetting = 438, // a print output or page-range text that does not read
     kKwExecErrorToolShape = 445, // no image for the brush, eraser or spray shape
     kKwExecErrorBrushPattern = 447,
     kKwExecErrorGlobalNotSettable = 448,  // no global row with a setter
@@ -448,6 +449,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorCustomPalette = 705, // no colours, or colours that do not read
     kKwExecErrorOptimalPalette = 706, // a colour count outside 1-256
     kKwExecErrorOpenPrintingOptions = 707, // the options of open printing to are no array
+    kKwExecErrorPrintDestination = 709, // a destination no custom printer serves
     kKwExecErrorIdWhileEditingBackground = 710,
     kKwExecErrorPrintAnchorPoint = 712,
     kKwExecErrorPrintLinkTarget = 714,
@@ -510,6 +512,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBidiDirectionParam = 844,
     kKwExecErrorLibraryScript = 845, // the script of a stack started by name does not parse
     kKwExecErrorPropertyList = 849,  // a list of strings or points that does not read
+    kKwExecErrorPropertyIntPair = 853, // a text that is not two integers
+    kKwExecErrorPropertyIntQuad = 854, // a text that is not four integers
     kKwExecErrorEnumNoMatch = 855,
     kKwExecErrorFloorParam = 860,
     kKwExecErrorCeilParam = 861,

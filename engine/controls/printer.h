@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/range-list.h"
 #include "base/rectangle.h"
 #include "foundation.h"
 #include "render/printer-meta-context.h"
@@ -77,9 +78,7 @@ enum KwPrinterBookmarkInitialState : uint32_t {
 constexpr int32_t kKwPrinterRangesAll = 0;
 constexpr int32_t kKwPrinterRangesCurrent = -1;
 constexpr int32_t kKwPrinterRangesSelection = -2;
-struct KwPrinterPageRange {
-    int32_t first, last;
-};
+using KwPrinterPageRange = KwIntegerRange;
 
 // One document of a print job.
 class KwPrinterDevice {
@@ -274,6 +273,9 @@ extern KwPrinter* Kwsystemprinter;
 // After a job on the current printer is closed, cancelled or reset: a printer other than the
 // system printer is deleted and the system printer becomes current again.
 void KwPrinterReturnToSystemPrinter();
+
+// The text's UTF-8 form; empty for null or when memory runs out.
+std::string KwPrinterUTF8(KwStringRef text);
 
 // The custom printer for a destination ("pdf", caseless) writing to the file (an engine path),
 // with the script's options array (or null): made, initialised and given the current printer's
