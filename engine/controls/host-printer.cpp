@@ -110,7 +110,7 @@ class KwHostPrinter : public KwPrinter {
         int fd = mkstemp(path.data());
         if (fd < 0)
             return kKwPrinterResultError;
-        close(fd);
+        ::close(fd);
         spool_path_ = path;
         KwPrinterResult result = KwCustomPrinterDeviceBegin(*this, job_name, path.c_str(), nullptr, r_device);
         if (result != kKwPrinterResultSuccess)
