@@ -22,10 +22,12 @@ std::vector<const KwMetaMark*> TopMarks(const KwMetaContext& context) {
     return marks;
 }
 
-// A 2 × 1 image whose pixels have the alphas given.
+// A 2 × 1 image whose pixels have the alphas given: opaque when both are 255.
 KwGImageRef MakeImage(uint8_t alpha0, uint8_t alpha1) {
     uint32_t pixels[2] = {uint32_t(alpha0) << 24 | 0x00FF0000u, uint32_t(alpha1) << 24 | 0xFFu};
-    KwGRaster raster = {kKwGRasterFormatUnpremultipliedARGB, 2, 1, 8, pixels};
+    KwGRasterFormat format = alpha0 == 255 && alpha1 == 255 ? kKwGRasterFormatxRGB
+                                                            : kKwGRasterFormatUnpremultipliedARGB;
+    KwGRaster raster = {format, 2, 1, 8, pixels};
     KwGImageRef image = nullptr;
     EXPECT_TRUE(KwGImageCreateWithRaster(raster, image));
     return image;
