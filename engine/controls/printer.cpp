@@ -264,8 +264,12 @@ void KwPrinter::open() {
         device_ = device;
         applyResult(result);
     }
-    resetLayoutCursor();
-    page_number_ = 1;
+    // A new job starts at the first page's margins; the inner levels of the printing commands
+    // carry on where the job is.
+    if (open_level_ == 0) {
+        resetLayoutCursor();
+        page_number_ = 1;
+    }
     open_level_++;
     setResult();
 }
