@@ -264,8 +264,12 @@ void KwPrinter::open() {
         device_ = device;
         applyResult(result);
     }
-    resetLayoutCursor();
-    page_number_ = 1;
+    // Only the job's first level starts at the first page: every printing command opens a level
+    // of its own, and goes on where the one before it left off.
+    if (open_level_ == 0) {
+        resetLayoutCursor();
+        page_number_ = 1;
+    }
     open_level_++;
     setResult();
 }
