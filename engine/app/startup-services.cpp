@@ -79,6 +79,9 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
             Kwsystemprinter->initialize();
     };
     services.deletePrinter = [] {
+        // A job still open at shutdown is cancelled, so that its device and document go.
+        if (Kwprinter != nullptr && Kwprinter->isOpen())
+            Kwprinter->reset();
         KwPrinterReturnToSystemPrinter();
         if (Kwsystemprinter != nullptr)
             Kwsystemprinter->finalize();

@@ -22,6 +22,9 @@ struct KwDrawingServices {
     // The width of those code units under the transform, unrounded.
     float (*measureTextSubstring)(KwFont* font, KwStringRef text, uint32_t start, uint32_t length,
                                   const KwGAffineTransform& transform);
+    // A reference to the font, for a drawing kept beyond the call (null: the caller's alone).
+    KwFont* (*retainFont)(KwFont* font);
+    void (*releaseFont)(KwFont* font);
     float (*getAscent)(KwFont* font);
     float (*getDescent)(KwFont* font);
     // Draws a native theme part of a control type; false when the theme cannot draw it.

@@ -40,6 +40,8 @@ KwMetaContext::~KwMetaContext() {
         KwPatternRelease(record->pattern);
     for (KwMetaImageMark* image = images_; image != nullptr; image = image->next_image)
         KwGImageRelease(image->descriptor.image);
+    for (KwFont* font : fonts_)
+        Kwdrawingservices.releaseFont(font);
     while (blocks_ != nullptr) {
         Block* next = blocks_->next;
         std::free(blocks_);
@@ -419,6 +421,11 @@ void KwMetaContext::drawTextSubstring(float x, int16_t y, KwStringRef text, uint
     if (with_background) {
         mark->background = background_;
         background_used_ = true;
+    }
+    // The mark outlives the drawing that lent the font: it keeps a reference of its own.
+    if (font != nullptr && Kwdrawingservices.retainFont != nullptr && Kwdrawingservices.releaseFont != nullptr) {
+        fonts_.push_back(font);
+        Kwdrawingservices.retainFont(font);
     }
     mark->font = font;
     mark->x = int16_t(x);

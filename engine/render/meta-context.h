@@ -277,6 +277,7 @@ class KwMetaContext : public KwContext {
     bool fill_used_ = false, background_used_ = false, stroke_used_ = false;
     std::vector<KwMetaFillAttributes*> fill_records_; // fills and backgrounds, for their patterns
     KwMetaImageMark* images_ = nullptr;
+    std::vector<KwFont*> fonts_; // of the text marks, one reference each
     GroupNode* groups_ = nullptr;
     Block* blocks_ = nullptr;
 };
