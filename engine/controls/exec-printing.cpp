@@ -151,10 +151,14 @@ void KwPrintingExecOpenPrintingToDestination(KwExecContext& ctxt, KwStringRef de
     OpenJob(ctxt);
 }
 
+// A destination's printer goes only with the job's last level: an inner close must leave the
+// document it is printing.
 void KwPrintingExecClosePrinting(KwExecContext&) {
-    if (Kwprinter != nullptr)
-        Kwprinter->close();
-    KwPrinterReturnToSystemPrinter();
+    if (Kwprinter == nullptr)
+        return;
+    Kwprinter->close();
+    if (!Kwprinter->isOpen())
+        KwPrinterReturnToSystemPrinter();
 }
 
 void KwPrintingExecCancelPrinting(KwExecContext&) {

@@ -17,7 +17,7 @@ void KwPrintingExecOpenPrintingWithDialog(KwExecContext& ctxt, bool as_sheet);
 // A custom printer for the destination becomes the current printer, and the job opens on it.
 void KwPrintingExecOpenPrintingToDestination(KwExecContext& ctxt, KwStringRef destination,
                                             KwStringRef file, KwArrayRef options);
-// Each ends with the system printer current again.
+// Each ends with the system printer current again; closing, once the job's last level is closed.
 void KwPrintingExecClosePrinting(KwExecContext& ctxt);
 void KwPrintingExecCancelPrinting(KwExecContext& ctxt);
 void KwPrintingExecResetPrinting(KwExecContext& ctxt);

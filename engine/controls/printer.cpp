@@ -264,8 +264,8 @@ void KwPrinter::open() {
         device_ = device;
         applyResult(result);
     }
-    // A new job starts at the first page's margins; the inner levels of the printing commands
-    // carry on where the job is.
+    // Only the job's first level starts at the first page: every printing command opens a level
+    // of its own, and goes on where the one before it left off.
     if (open_level_ == 0) {
         resetLayoutCursor();
         page_number_ = 1;
