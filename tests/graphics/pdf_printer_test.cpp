@@ -71,6 +71,22 @@ TEST_F(PdfPrinter, ADocumentAppearsWhenItEnds) {
     EXPECT_NE(pdf.find("/Author (Tester)"), std::string::npos);
 }
 
+TEST_F(PdfPrinter, AGroupKeepsItsBlendMode) {
+    std::string file = path("group.pdf");
+    ASSERT_TRUE(begin(file));
+    ASSERT_TRUE(printer_->beginPage({100, 100, 1}));
+    ASSERT_TRUE(printer_->beginGroup({12, 0.5, {0, 0, 100, 100}})); // multiply
+    const uint32_t commands[] = {2, 3, 3, 1, 0};
+    const double points[] = {10, 10, 90, 10, 50, 60};
+    KwCustomPrinterPaint blue = {};
+    blue.kind = kKwCustomPrinterPaintSolid;
+    blue.blue = 1;
+    EXPECT_TRUE(printer_->fillPath({commands, points}, false, blue, kIdentity, {0, 0, 100, 100}));
+    ASSERT_TRUE(printer_->endGroup());
+    ASSERT_TRUE(printer_->endDocument());
+    EXPECT_NE(contents(file).find("/BM /Multiply"), std::string::npos);
+}
+
 TEST_F(PdfPrinter, ACancelledDocumentLeavesNoFile) {
     std::string file = path("cancelled.pdf");
     ASSERT_TRUE(begin(file));
@@ -89,6 +105,7 @@ TEST_F(PdfPrinter, DrawingOutsideAPageIsRefused) {
     ASSERT_TRUE(begin(path("order.pdf")));
     EXPECT_FALSE(printer_->makeAnchor(0, 0, "nowhere"));
     EXPECT_STREQ(printer_->getError(), "no page");
+    EXPECT_FALSE(printer_->endGroup());
     EXPECT_TRUE(printer_->cancelDocument());
 }
 
@@ -99,7 +116,8 @@ TEST_F(PdfPrinter, WhatTheLibraryDrawsItself) {
     EXPECT_TRUE(printer_->canRenderImage(kKwCustomPrinterImageJPEG));
     EXPECT_FALSE(printer_->canRenderImage(kKwCustomPrinterImageGIF));
     EXPECT_TRUE(printer_->canRenderGroup(2, 0.5));
-    EXPECT_FALSE(printer_->canRenderGroup(0, 1)); // clear has no form of its own in the document
+    EXPECT_TRUE(printer_->canRenderGroup(12, 1)); // multiply
+    EXPECT_FALSE(printer_->canRenderGroup(10, 1)); // xor has no form of its own in the document
 }
 
 } // namespace
