@@ -91,6 +91,8 @@ class KwCustomPrinterDevice final : public KwPrinterDevice, public KwPrinterMark
   public:
     KwCustomPrinterDevice(KwPrinter& printer, KwCustomPrinterInterface* library) : printer_(printer), library_(library) {}
     ~KwCustomPrinterDevice() override {
+        if (pattern_image_ != nullptr)
+            KwGImageRelease(pattern_image_);
         library_->destroy();
         KwFreeFontLinks();
     }

@@ -75,7 +75,7 @@ struct KwCustomPrinterStroke {
     const double* dashes;
 };
 
-// Blend modes 0 to 22: clear, copy, source over (normal), destination over, source in,
+// Blend modes 0 to 22: source, destination, source over (normal), destination over, source in,
 // destination in, source out, destination out, source atop, destination atop, xor, plus,
 // multiply, screen, overlay, darken, lighten, colour dodge, colour burn, hard light, soft light,
 // difference, exclusion.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <new>
 #include <string>
@@ -169,7 +170,17 @@ class KwPdfPrinter final : public KwCustomPrinterInterface {
         KwCustomPrinterGroup group = groups_.back();
         groups_.pop_back();
         cairo_pop_group_to_source(cr_);
-        cairo_set_operator(cr_, cairo_operator_t(CAIRO_OPERATOR_CLEAR + group.blend_mode));
+        static const cairo_operator_t kOperators[] = {
+            CAIRO_OPERATOR_SOURCE,      CAIRO_OPERATOR_DEST,        CAIRO_OPERATOR_OVER,
+            CAIRO_OPERATOR_DEST_OVER,   CAIRO_OPERATOR_IN,          CAIRO_OPERATOR_DEST_IN,
+            CAIRO_OPERATOR_OUT,         CAIRO_OPERATOR_DEST_OUT,    CAIRO_OPERATOR_ATOP,
+            CAIRO_OPERATOR_DEST_ATOP,   CAIRO_OPERATOR_XOR,         CAIRO_OPERATOR_ADD,
+            CAIRO_OPERATOR_MULTIPLY,    CAIRO_OPERATOR_SCREEN,      CAIRO_OPERATOR_OVERLAY,
+            CAIRO_OPERATOR_DARKEN,      CAIRO_OPERATOR_LIGHTEN,     CAIRO_OPERATOR_COLOR_DODGE,
+            CAIRO_OPERATOR_COLOR_BURN,  CAIRO_OPERATOR_HARD_LIGHT,  CAIRO_OPERATOR_SOFT_LIGHT,
+            CAIRO_OPERATOR_DIFFERENCE,  CAIRO_OPERATOR_EXCLUSION};
+        cairo_set_operator(cr_, group.blend_mode < std::size(kOperators) ? kOperators[group.blend_mode]
+                                                                         : CAIRO_OPERATOR_OVER);
         cairo_paint_with_alpha(cr_, group.opacity);
         cairo_restore(cr_);
         return check();
