@@ -133,8 +133,11 @@ void KwPrintingExecOpenPrintingWithDialog(KwExecContext& ctxt, bool) {
     OpenJob(ctxt);
 }
 
+// The destination writes a file: a script that may not use the disk may not print to one.
 void KwPrintingExecOpenPrintingToDestination(KwExecContext& ctxt, KwStringRef destination,
                                              KwStringRef file, KwArrayRef options) {
+    if (!ctxt.ensurePrintingIsAllowed() || !ctxt.ensureDiskAccessIsAllowed())
+        return;
     KwPrinter* printer = KwCustomPrinterCreate(destination, file, options);
     if (printer == nullptr) {
         ctxt.setStatus(kKwExecStatusError);

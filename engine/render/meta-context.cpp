@@ -76,6 +76,12 @@ template <typename Mark> Mark* KwMetaContext::newMark(uint8_t kind) {
     Mark* mark = new (memory) Mark();
     mark->kind = kind;
     mark->clip = clip_;
+    if (groups_ != nullptr)
+        appendToTopGroup(mark);
+    return mark;
+}
+
+void KwMetaContext::appendToTopGroup(KwMetaMark* mark) {
     KwMetaGroupMark* group = groups_->group;
     mark->previous = group->last;
     if (group->last != nullptr)
@@ -83,39 +89,21 @@ template <typename Mark> Mark* KwMetaContext::newMark(uint8_t kind) {
     else
         group->first = mark;
     group->last = mark;
-    return mark;
 }
 
 // Groups
 
 void KwMetaContext::pushGroup() {
     auto* node = new (std::nothrow) GroupNode{groups_, 0, nullptr};
-    if (node == nullptr) {
-        if (groups_ != nullptr)
-            groups_->collapsed++;
-        return;
-    }
-    void* memory = allocate(sizeof(KwMetaGroupMark));
-    if (memory == nullptr) {
+    KwMetaGroupMark* group = node != nullptr ? newMark<KwMetaGroupMark>(kKwMetaMarkGroup) : nullptr;
+    if (group == nullptr) {
         delete node;
         if (groups_ != nullptr)
             groups_->collapsed++;
         return;
     }
-    auto* group = new (memory) KwMetaGroupMark();
-    group->kind = kKwMetaMarkGroup;
-    group->clip = clip_;
     group->opacity = opacity_;
     group->ink = ink_;
-    if (groups_ != nullptr) {
-        KwMetaGroupMark* parent = groups_->group;
-        group->previous = parent->last;
-        if (parent->last != nullptr)
-            parent->last->next = group;
-        else
-            parent->first = group;
-        parent->last = group;
-    }
     node->group = group;
     groups_ = node;
 }
@@ -354,36 +342,27 @@ void KwMetaContext::drawSegments(const KwSegment* segments, uint32_t count) {
         drawLine(segments[i].x1, segments[i].y1, segments[i].x2, segments[i].y2);
 }
 
-namespace {
-
-template <typename Mark>
-void RecordPoints(Mark* mark, KwPoint* copy, const KwPoint* points, uint32_t count, bool closed) {
-    std::memcpy(copy, points, count * sizeof(KwPoint));
-    mark->points = copy;
-    mark->count = count;
-    mark->closed = closed;
-}
-
-} // namespace
-
-void KwMetaContext::drawLines(const KwPoint* points, uint32_t count, bool closed) {
+void KwMetaContext::recordPolygon(const KwPoint* points, uint32_t count, bool closed,
+                                  bool stroked) {
     if (count == 0)
         return;
     auto* copy = static_cast<KwPoint*>(allocate(count * sizeof(KwPoint)));
     if (copy == nullptr)
         return;
-    if (auto* mark = recordShape<KwMetaPolygonMark>(kKwMetaMarkPolygon, true))
-        RecordPoints(mark, copy, points, count, closed);
+    std::memcpy(copy, points, count * sizeof(KwPoint));
+    if (auto* mark = recordShape<KwMetaPolygonMark>(kKwMetaMarkPolygon, stroked)) {
+        mark->points = copy;
+        mark->count = count;
+        mark->closed = closed;
+    }
+}
+
+void KwMetaContext::drawLines(const KwPoint* points, uint32_t count, bool closed) {
+    recordPolygon(points, count, closed, true);
 }
 
 void KwMetaContext::fillPolygon(const KwPoint* points, uint32_t count) {
-    if (count == 0)
-        return;
-    auto* copy = static_cast<KwPoint*>(allocate(count * sizeof(KwPoint)));
-    if (copy == nullptr)
-        return;
-    if (auto* mark = recordShape<KwMetaPolygonMark>(kKwMetaMarkPolygon, false))
-        RecordPoints(mark, copy, points, count, true);
+    recordPolygon(points, count, true, false);
 }
 
 void KwMetaContext::drawText(float x, int16_t y, KwStringRef text, KwFont* font, bool image,

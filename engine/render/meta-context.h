@@ -256,6 +256,9 @@ class KwMetaContext : public KwContext {
     // A new mark of the kind with the clip, appended to the top group; stroked marks take the
     // stroke and fill records, filled ones the fill record alone.
     template <typename Mark> Mark* recordShape(uint8_t kind, bool stroked);
+    void appendToTopGroup(KwMetaMark* mark);
+    // Fills are always closed.
+    void recordPolygon(const KwPoint* points, uint32_t count, bool closed, bool stroked);
     // The line width that a shape drawn with inside records, else 0.
     uint16_t insideWidth(bool inside) const;
     void recordRoundRect(KwRectangle rect, uint16_t radius, bool inside, bool stroked);

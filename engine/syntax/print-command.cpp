@@ -232,43 +232,42 @@ void KwPrintCommand::execLink(KwExecContext& ctxt) {
 
 void KwPrintCommand::execBookmark(KwExecContext& ctxt) {
     bool unicode = mode_ == kModeUnicodeBookmark;
-    KwValueRef title = nullptr;
-    bool evaluated =
-        unicode ? ctxt.evalExprAsData(operand1_, kKwExecErrorPrintBookmarkTitle,
-                                      reinterpret_cast<KwDataRef&>(title))
-                : ctxt.evalExprAsString(operand1_, kKwExecErrorPrintBookmarkTitle,
-                                        reinterpret_cast<KwStringRef&>(title));
-    if (!evaluated)
+    KwStringRef title = nullptr;
+    KwDataRef title_data = nullptr;
+    if (unicode ? !ctxt.evalExprAsData(operand1_, kKwExecErrorPrintBookmarkTitle, title_data)
+                : !ctxt.evalExprAsString(operand1_, kKwExecErrorPrintBookmarkTitle, title))
         return;
     uint32_t level = 0;
     KwPoint origin = {0, 0}, point = {0, 0};
     KwPoint* location = &point;
     bool closed = initially_closed_;
-    KwStringRef state = nullptr;
     bool ok = ctxt.evalOptionalExprAsUInt(operand2_, 0, kKwExecErrorPrintBookmarkLevel, level) &&
               ctxt.evalOptionalExprAsPoint(operand3_, &origin, kKwExecErrorPrintBookmarkPoint,
-                                           location);
-    if (ok && operand4_ != nullptr) {
-        ok = ctxt.evalExprAsString(operand4_, kKwExecErrorPrintBookmarkState, state);
-        // Only the words themselves, in exactly these letters.
-        if (ok && KwStringIsEqualToCString(state, "closed", kKwStringOptionExact))
-            closed = true;
-        else if (ok && KwStringIsEqualToCString(state, "open", kKwStringOptionExact))
-            closed = false;
-        else if (ok) {
-            ctxt.throwError(kKwExecErrorPrintBookmarkState);
-            ok = false;
-        }
-    }
+                                           location) &&
+              evalInitialState(ctxt, closed);
     if (ok && unicode)
-        KwPrintingExecPrintUnicodeBookmark(ctxt, reinterpret_cast<KwDataRef>(title), level,
-                                           *location, closed);
+        KwPrintingExecPrintUnicodeBookmark(ctxt, title_data, level, *location, closed);
     else if (ok)
-        KwPrintingExecPrintNativeBookmark(ctxt, reinterpret_cast<KwStringRef>(title), level,
-                                          *location, closed);
-    if (state != nullptr)
-        KwValueRelease(state);
-    KwValueRelease(title);
+        KwPrintingExecPrintNativeBookmark(ctxt, title, level, *location, closed);
+    KwValueRelease(unicode ? KwValueRef(title_data) : KwValueRef(title));
+}
+
+// The state given as an expression must be one of the words in exactly these letters.
+bool KwPrintCommand::evalInitialState(KwExecContext& ctxt, bool& x_closed) {
+    if (operand4_ == nullptr)
+        return true;
+    KwStringRef state;
+    if (!ctxt.evalExprAsString(operand4_, kKwExecErrorPrintBookmarkState, state))
+        return false;
+    bool closed = KwStringIsEqualToCString(state, "closed", kKwStringOptionExact);
+    bool open = KwStringIsEqualToCString(state, "open", kKwStringOptionExact);
+    KwValueRelease(state);
+    if (!closed && !open) {
+        ctxt.throwError(kKwExecErrorPrintBookmarkState);
+        return false;
+    }
+    x_closed = closed;
+    return true;
 }
 
 bool KwPrintCommand::evalArea(KwExecContext& ctxt, KwPoint& r_from, KwPoint& r_to) {

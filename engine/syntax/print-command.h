@@ -43,6 +43,8 @@ class KwPrintCommand : public KwStatement {
     KwParseStatus parseCards(KwScriptTokenizer& sp);
     void execLink(KwExecContext& ctxt);
     void execBookmark(KwExecContext& ctxt);
+    // The initial state of operand 4, when there is one, into x_closed.
+    bool evalInitialState(KwExecContext& ctxt, bool& x_closed);
     void execCards(KwExecContext& ctxt);
     // The from and to points when the from clause was given; false with an error added.
     bool evalArea(KwExecContext& ctxt, KwPoint& r_from, KwPoint& r_to);

@@ -1,9 +1,8 @@
 // The grammar of choose, reset and resolve.
 #include "syntax/tool-commands.h"
 
-#include "controls/exec-printing.h"
-
 #include "base/exec-errors.h"
+#include "controls/exec-printing.h"
 #include "exec/exec-context.h"
 #include "images/paint-settings.h"
 #include "script/keyword-tables.h"
