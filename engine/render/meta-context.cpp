@@ -145,7 +145,10 @@ void KwMetaContext::end() {
     // The root group stays for as long as the context: an unmatched end has nothing to close.
     if (groups_->next == nullptr)
         return;
+    // The clip comes back to the one in force at the begin, as a layer's end gives it back on
+    // every other context: what beginWithEffects narrowed it to was the layer's alone.
     GroupNode* node = groups_;
+    clip_ = node->group->clip;
     groups_ = node->next;
     delete node;
 }

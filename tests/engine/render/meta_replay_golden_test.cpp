@@ -19,8 +19,10 @@ const RenderScene* FindScene(const char* name) {
     return nullptr;
 }
 
-TEST(ReplayGoldenImage, GradientsOutliveTheirDrawerAndReplayAsDrawn) {
-    const RenderScene* scene = FindScene("context-gradients");
+class ReplayGoldenImage : public testing::TestWithParam<const char*> {};
+
+TEST_P(ReplayGoldenImage, ReplaysAsDrawn) {
+    const RenderScene* scene = FindScene(GetParam());
     ASSERT_NE(scene, nullptr);
     KwRectangle page = {0, 0, uint16_t(scene->width), uint16_t(scene->height)};
     KwMetaContext recording(page);
@@ -36,5 +38,11 @@ TEST(ReplayGoldenImage, GradientsOutliveTheirDrawerAndReplayAsDrawn) {
     ExpectMatchesStoredImage(scene->name, static_cast<uint32_t*>(pixels), scene->width,
                              scene->height, scene->tolerance);
 }
+
+INSTANTIATE_TEST_SUITE_P(RenderScenes, ReplayGoldenImage,
+                         testing::Values("context-gradients"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return GoldenTestName(info.param);
+                         });
 
 } // namespace
