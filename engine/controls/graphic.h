@@ -80,6 +80,8 @@ class KwGraphic : public KwCardControl {
     // --- geometry (graphic.cpp) ---
     void setRect(KwRectangle rectangle) override;
     KwRectangle getRectangle(bool effective) const override;
+    // Both effective forms take in the edit tool's handles.
+    KwRectangle getEffectiveRect() const override;
     // Mirror the shape as a resize drags one edge across the other; the next setRect shows it.
     void flipHorizontal() override;
     void flipVertical() override;
@@ -89,6 +91,10 @@ class KwGraphic : public KwCardControl {
     // Closes every sub-polygon of the list; false, the list unchanged, beyond 65535 points.
     static bool closePolygons(Points& x_points);
     void setPoint(uint32_t index, int16_t x, int16_t y, bool update);
+    // The common tail of every change of geometry or look: the owning group fits itself around
+    // its controls again, or, when that changed nothing, the graphic's old and new areas (and
+    // the selection handles of a selected one) are drawn again.
+    void redrawAfterChange(KwRectangle old_rect);
     // The vertices the style draws: its corners, outline or regular polygon, else the points.
     Points getEffectivePoints() const;
     Points getRegularPolygonPoints(KwRectangle rect) const;
@@ -165,6 +171,9 @@ class KwGraphic : public KwCardControl {
     bool mouseUp(uint16_t button, bool release) override;
 
   private:
+    // The owning group fits itself again; true when its rectangle changed (it then redrew).
+    bool fitOwnerGroup();
+    KwRectangle withHandles(KwRectangle rect) const;
     int32_t strokeWidth() const;
     static bool shiftHeld();
     void ensureSnapshot();

@@ -114,7 +114,9 @@ class KwControl : public KwObject {
     bool canMove() const { return !getFlag(kKwObjectFlagLockLocation); }
     // The eight selection handles in row order: top-left, top-middle, top-right, middle-left,
     // middle-right, bottom-left, bottom-middle, bottom-right.
-    void computeHandles(KwRectangle r_handles[8]) const;
+    void computeHandles(KwRectangle r_handles[8]) const { computeHandlesOf(getRect(), r_handles); }
+    // The same handles for a rectangle the control had or will have.
+    static void computeHandlesOf(KwRectangle rect, KwRectangle r_handles[8]);
     // The resize bits (kKwControlStateResize*) of the handle under the point, recording the drag
     // offsets; 0 for a locked control or no handle there.
     uint32_t hitTestHandles(int32_t x, int32_t y);
