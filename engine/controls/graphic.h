@@ -165,14 +165,20 @@ class KwGraphic : public KwCardControl {
     void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
     bool maskRect(KwRectangle rect) override;
 
-    // --- the mouse: the edit tool first ---
+    // --- the mouse (graphic-input.cpp): drawing out a new shape's points, else the edit tool
+    // first ---
     bool mouseMove(int32_t x, int32_t y) override;
     bool mouseDown(uint16_t button) override;
     bool mouseUp(uint16_t button, bool release) override;
+    bool doubleDown(uint16_t button) override;
 
   private:
     // The owning group fits itself again; true when its rectangle changed (it then redrew).
     bool fitOwnerGroup();
+    // Drawing out the points of a new polygon, curve or line.
+    void beginPointCreation();
+    void followPointCreation(int32_t x, int32_t y);
+    void endPointCreation(bool send_up);
     KwRectangle withHandles(KwRectangle rect) const;
     int32_t strokeWidth() const;
     static bool shiftHeld();
@@ -198,6 +204,9 @@ class KwGraphic : public KwCardControl {
     KwGradientFill* fill_gradient_ = nullptr;
     KwGradientFill* stroke_gradient_ = nullptr;
     std::unique_ptr<KwGraphicEditTool> edit_tool_;
+    // While a new shape's points follow the mouse: the point the last segment starts from.
+    bool creating_points_ = false;
+    KwPoint last_fixed_{};
 };
 
 // The graphic the object is, or null.
