@@ -6,7 +6,7 @@
 #include "controls/eps.h"
 #include "controls/video-clip.h"
 #include "exec/exec-context.h"
-#include "objects/interface-state.h"
+#include "controls/tool-choice.h"
 #include "objects/object-globals.h"
 #include "stacks/object-templates.h"
 #include "stacks/stack.h"
@@ -37,17 +37,18 @@ KwStack* ImportTarget(KwExecContext& ctxt) {
 
 // Opens the file and lets read take it in, under the busy cursor; the errors of a file that does
 // not open (262) or does not read (263).
-template <typename Read> bool ReadFile(KwExecContext& ctxt, KwStringRef file, Read read) {
+template <typename Read>
+bool ReadFile(KwExecContext& ctxt, KwStack* stack, KwStringRef file, Read read) {
+    KwInterfaceShowBusyCursor(stack, false);
     KwFileHandle* stream = KwS_open(file, kKwFileOpenRead, false, false, 0);
+    bool done = stream != nullptr && read(stream);
+    if (stream != nullptr)
+        KwS_close(stream);
+    KwInterfaceClearBusyCursor(stack, false);
     if (stream == nullptr) {
         ctxt.throwError(kKwExecErrorImportOpen);
         return false;
     }
-    bool busy = Kwbusycursor;
-    Kwbusycursor = true;
-    bool done = read(stream);
-    Kwbusycursor = busy;
-    KwS_close(stream);
     if (!done)
         ctxt.throwError(kKwExecErrorImportRead);
     return done;
@@ -65,7 +66,8 @@ void ImportClip(KwExecContext& ctxt, KwStringRef file,
         ctxt.setStatus(kKwExecStatusError);
         return;
     }
-    if (ReadFile(ctxt, file, [&](KwFileHandle* stream) { return (*clip.*import)(file, stream); }))
+    if (ReadFile(ctxt, stack, file,
+                 [&](KwFileHandle* stream) { return (*clip.*import)(file, stream); }))
         (stack->*append)(clip.release());
 }
 
@@ -88,7 +90,8 @@ void KwLegacyExecImportEps(KwExecContext& ctxt, KwStringRef file) {
         ctxt.setStatus(kKwExecStatusError);
         return;
     }
-    if (ReadFile(ctxt, file, [&](KwFileHandle* stream) { return eps->importFile(file, stream); }))
+    if (ReadFile(ctxt, stack, file,
+                 [&](KwFileHandle* stream) { return eps->importFile(file, stream); }))
         eps->attach(kPlaceCentred, false);
     else
         delete eps;

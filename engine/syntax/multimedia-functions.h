@@ -3,8 +3,8 @@
 
 #include "script/expression.h"
 
-// "mciSendString(command)": the reply, or empty with the error in the result. "the
-// mciSendString" parses without a command and fails when evaluated.
+// "kwiSendString(command)": the reply, or empty with the error in the result. "the
+// kwiSendString" parses without a command and fails when evaluated.
 class KwMciSendStringFunction : public KwExpression {
   public:
     ~KwMciSendStringFunction() override;

@@ -38,7 +38,6 @@ constexpr ExpectedRow kExpectedRows[] = {
     {8, "in", 25, 6},             {8, "relative", 26, 10},     {8, "to", 26, 11},
     {8, "from", 27, 5},           {8, "url", 13, 30},          {8, "tenth", 13, 20},
     {8, "marked", 28, 47},        {8, "abs", 15, 1},           {8, "mean", 15, 6},
-    {8, "mcisendstring", 15, 122},
     {8, "wordoffset", 15, 258},   {8, "templatebutton", 15, 221}, {8, "cursormovement", 22, 641},
     {8, "scriptstatus", 22, 738}, {8, "zoombox", 22, 322},     {9, "whole", 13, 2},
     {10, "vertical", 0, 2},       {11, "recent", 13, 9},       {12, "after", 3, 6},
@@ -55,7 +54,7 @@ constexpr ExpectedRow kExpectedRows[] = {
 };
 
 TEST(KeywordTables, RowCountsOfEverySubTable) {
-    constexpr uint16_t kCounts[kKwKeywordSubTableCount] = {6,  7, 25, 145, 14, 13, 7,  30, 1220,
+    constexpr uint16_t kCounts[kKwKeywordSubTableCount] = {6,  7, 25, 145, 14, 13, 7,  30, 1219,
                                                            7,  6, 9,  13,  2,  11, 6,  11, 2,
                                                            13, 15, 7, 8,   15, 22, 15, 2,  10,
                                                            50, 5,  32, 48, 14, 45, 9};
