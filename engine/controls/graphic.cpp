@@ -126,6 +126,21 @@ void KwGraphic::setEditMode(uint32_t mode) {
         edit_tool_.reset(new KwPolygonEditTool(*this));
 }
 
+void KwGraphic::slotPaintChanging(uint32_t slot) {
+    KwGradientFill*& gradient = slot == 0 ? stroke_gradient_ : fill_gradient_;
+    if ((slot != 0 && slot != 1) || gradient == nullptr)
+        return;
+    // A tool editing the gradient goes with it.
+    if (KwGraphicEditTool* tool = edit_tool_.get();
+        tool != nullptr && tool->getMode() == (slot == 0 ? kKwGraphicEditModeStrokeGradient
+                                                         : kKwGraphicEditModeFillGradient)) {
+        layerRedrawRect(getEffectiveRect());
+        edit_tool_.reset();
+    }
+    KwGradientFillFree(gradient);
+    gradient = nullptr;
+}
+
 int32_t KwGraphic::strokeWidth() const {
     KwGraphicStyle style = getStyle();
     int32_t w = line_size_;

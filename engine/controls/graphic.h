@@ -146,6 +146,8 @@ class KwGraphic : public KwCardControl {
     const KwGradientFill* getFillGradient() const { return fill_gradient_; }
     const KwGradientFill* getStrokeGradient() const { return stroke_gradient_; }
     KwGraphicEditTool* getEditTool() const { return edit_tool_.get(); }
+    // A fore colour or pattern replaces the stroke gradient, a back one the fill gradient.
+    void slotPaintChanging(uint32_t slot) override;
     // Makes the tool of the mode (0 none, 1 fill gradient, 2 stroke gradient, 3 polygon); a
     // gradient tool only when that gradient exists.
     void setEditMode(uint32_t mode);
