@@ -1,6 +1,7 @@
 // The graphic's edit tools: handle geometry, grabbing and dragging, and drawing the handles.
 #include "controls/graphic-edit-tools.h"
 
+#include "base/name-constants.h"
 #include "controls/graphic.h"
 #include "objects/interface-state.h"
 #include "render/context.h"
@@ -129,6 +130,7 @@ bool KwGradientEditTool::mouseMove(int32_t x, int32_t y, bool shift) {
     g.origin_offset = {INT16_MIN, INT16_MIN};
     // The handles may have left the graphic: both their old and their new places are drawn.
     graphic_.layerRedrawAllFrom(old_area);
+    graphic_.messageWithTwoNumbers(KwN_mouseMove, x, y);
     return true;
 }
 
