@@ -166,6 +166,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFunctionParameter = 220,
     kKwExecErrorWriteNotANumber = 222, // a comma-separated piece written as a number unit
     kKwExecErrorGetValue = 223,
+    kKwExecErrorGlobalLocPoint = 225,
     kKwExecErrorGoBackground = 226,
     kKwExecErrorGoCard = 227, // also the count of go back and forth
     kKwExecErrorGoStack = 228,
@@ -173,6 +174,7 @@ enum KwExecErrorCode : uint16_t {
                                         // the window's text does not evaluate
     kKwExecErrorGoMenuWithoutButton = 230, // a menu mode asked by an object that is no button
     kKwExecErrorGoNowhere = 231,           // go with no destination
+    kKwExecErrorGrabObject = 232, // grab of no control
     kKwExecErrorDashes = 233, // a dash length above 255
     kKwExecErrorGroup = 239,
     kKwExecErrorCallAborted = 240,       // the abort key, as a call began
@@ -204,6 +206,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLn = 287,
     kKwExecErrorUrlOrExtensionName = 288, // the URL of load or unload, or the extension's name
     kKwExecErrorLoadUrlMessage = 289,
+    kKwExecErrorLocalLocPoint = 290,
     kKwExecErrorLog10Param = 291,
     kKwExecErrorLog10 = 292,
     kKwExecErrorLog2Param = 293,
