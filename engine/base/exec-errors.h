@@ -235,6 +235,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorModByArray = 320,
     kKwExecErrorModOverflow = 321,
     kKwExecErrorModByZero = 322,
+    kKwExecErrorMouseButton = 323,
     kKwExecErrorMultiplyArray = 332,
     kKwExecErrorMultiplyDestination = 333,
     kKwExecErrorMultiplyOperand = 334,
@@ -382,6 +383,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorTimesLeft = 594,
     kKwExecErrorTimesRight = 595,
     kKwExecErrorToLowerParam = 597,
+    kKwExecErrorTopStackNumber = 598,
     kKwExecErrorToUpperParam = 599,
     kKwExecErrorTransposeParam = 600,
     kKwExecErrorTranspose = 601,
@@ -463,6 +465,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorCompositorTileSize = 744, // not a power of two from 16 to 256
     kKwExecErrorCompositorType = 746,     // a compositor type this build has not
     kKwExecErrorNotSupported = 749,    // a start or stop target this system has not
+    kKwExecErrorControlAtLocPoint = 777,
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
     kKwExecErrorDatagramReadNoMessage = 779,
     kKwExecErrorGroupOtherCards = 782,

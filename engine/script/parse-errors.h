@@ -228,6 +228,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorMedianParams = 243,
     kKwParseErrorMergeParam = 244,
     kKwParseErrorMinParams = 245,
+    kKwParseErrorMouseParam = 246,
     kKwParseErrorMultiplyDestination = 252,
     kKwParseErrorMultiplyOperand = 253,
     kKwParseErrorMultiplyPreposition = 254,
@@ -381,6 +382,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorThereIsNothing = 418, // nothing, or no object reference, after "there is"
     kKwParseErrorThrowValue = 419,
     kKwParseErrorToLowerParam = 420,
+    kKwParseErrorTopStackParam = 421,
     kKwParseErrorToUpperParam = 422,
     kKwParseErrorTransposeParam = 423,
     kKwParseErrorTruncParam = 424,
@@ -436,6 +438,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRandomBytesParam = 497,
     kKwParseErrorSha1DigestParam = 498,
     kKwParseErrorIncludeFile = 514, // the file of include or require does not parse
+    kKwParseErrorControlAtLocParam = 522,
     kKwParseErrorCombineSetKeyDelimiter = 523, // "as set" with a key delimiter
     kKwParseErrorUuidParams = 524, // two parameters, or a list that does not parse
     kKwParseErrorGeometricMeanParams = 526,

@@ -84,7 +84,7 @@ void KwInterfaceEvalMouse(KwExecContext&, uint32_t button, KwNameRef& r_state) {
     uint16_t held = Kwdisplayservices.mouseButtonState != nullptr
                         ? Kwdisplayservices.mouseButtonState()
                         : 0;
-    bool down = button >= 1 && button <= 16 && (held & (1u << (button - 1))) != 0;
+    bool down = button == 0 ? held != 0 : button <= 16 && (held & (1u << (button - 1))) != 0;
     r_state = KwValueRetain(down ? KwN_down : KwN_up);
 }
 
@@ -99,6 +99,18 @@ void KwInterfaceEvalControlAtLoc(KwExecContext& ctxt, KwPoint point, KwStringRef
     auto* card = static_cast<KwCard*>(stack != nullptr ? stack->getCurrentCard() : nullptr);
     DescribeControl(ctxt, card != nullptr ? card->hitTestObjects(point.x, point.y) : nullptr,
                     r_control);
+}
+
+void KwInterfaceEvalControlAtScreenLoc(KwExecContext& ctxt, KwPoint point, KwStringRef& r_id) {
+    KwStack* stack = DefaultStack();
+    auto* card = static_cast<KwCard*>(stack != nullptr ? stack->getCurrentCard() : nullptr);
+    if (card == nullptr || !KwRectangleContainsPoint(stack->getRect(), point.x, point.y)) {
+        Empty(r_id);
+        return;
+    }
+    KwPoint origin = StackOrigin(stack);
+    KwObject* hit = card->hitTestObjects(point.x - origin.x, point.y - origin.y);
+    NameOf(ctxt, hit != nullptr ? hit : card, kKwNameFormLongId, r_id);
 }
 
 void KwInterfaceEvalClickStack(KwExecContext& ctxt, KwStringRef& r_name) {

@@ -7,6 +7,7 @@
 #include "syntax/do-command.h"
 #include "syntax/file-functions.h"
 #include "syntax/font-functions.h"
+#include "syntax/interface-functions.h"
 #include "syntax/me-function.h"
 #include "syntax/message-list-functions.h"
 #include "syntax/no-param-functions.h"
@@ -41,6 +42,12 @@ KwExpression* MakeScriptList(uint32_t id) {
 }
 
 // The four selected-text functions share a class that tells them apart by the id.
+constexpr uint32_t kControlAtScreenLoc = 267;
+
+KwExpression* MakeControlAtLoc(uint32_t id) {
+    return new (std::nothrow) KwControlAtLocFunction(id == kControlAtScreenLoc);
+}
+
 KwExpression* MakeSelectedText(uint32_t id) {
     return new (std::nothrow) KwSelectedTextFunction(id);
 }
@@ -178,7 +185,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {129, "KwMilliseconds", KwNoParamFunction::create},
     {130, "KwMin", KwListFunction::create},
     {131, "KwMonthNames", KwNoParamFunction::create},
-    {132, "KwMouse", nullptr},
+    {132, "KwMouse", KwSyntaxMake<KwMouseFunction, KwExpression>},
     {133, "KwMouseChar", KwNoParamFunction::create},
     {134, "KwMouseCharChunk", KwNoParamFunction::create},
     {135, "KwMouseChunk", KwNoParamFunction::create},
@@ -273,7 +280,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {238, "KwToLower", KwOneParamFunction::create},
     {239, "KwToUpper", KwOneParamFunction::create},
     {240, "KwTokenOffset", KwOffsetFunction::create},
-    {241, "KwTopStack", nullptr},
+    {241, "KwTopStack", KwSyntaxMake<KwTopStackFunction, KwExpression>},
     {242, "KwTranspose", KwOneParamFunction::create},
     {243, "KwTruewordOffset", KwOffsetFunction::create},
     {244, "KwTrunc", KwOneParamFunction::create},
@@ -297,8 +304,8 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {263, "KwArrayDecode", KwOneParamFunction::create},
     {264, "KwRandomBytes", KwOneParamFunction::create},
     {265, "KwSha1Digest", KwOneParamFunction::create},
-    {266, "KwControlAtLoc", nullptr}, // screen flag: id 267
-    {267, "KwControlAtLoc", nullptr}, // screen flag: id 267
+    {266, "KwControlAtLoc", MakeControlAtLoc}, // screen flag: id 267
+    {267, "KwControlAtLoc", MakeControlAtLoc},
     {268, "KwUuid", KwSyntaxMake<KwUuidFunction, KwExpression>},
     {269, "KwMeasureText", MakeMeasureText}, // unicode flag: id 270
     {270, "KwMeasureText", MakeMeasureText}, // unicode flag: id 270
