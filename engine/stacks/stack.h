@@ -262,6 +262,10 @@ class KwStack : public KwStackBase {
     // The first accelerator of the key (folded to lower case) whose control shows and is
     // enabled is activated; false when there is none.
     bool activateAccelerator(uint32_t key);
+    // "idle" reaches the stack only while it is open, has an idle handler, holds the keyboard
+    // focus and the browse tool is in force; it comes again after the idle rate unless it
+    // failed. Other messages are the object's.
+    uint32_t timer(KwNameRef name, KwParameter* parameters) override;
 
     // --- tools and cursors (stack-tools.cpp) ---
 
