@@ -1,4 +1,4 @@
-// The current tool: its names, choosing one, and the busy cursor that long operations show.
+// The current tool: its names, choosing one, and the "tool" property with the input settings.
 #include "controls/tool-choice.h"
 
 #include "base/display-services.h"
@@ -11,7 +11,6 @@
 #include "images/image.h"
 #include "objects/control.h"
 #include "objects/interface-state.h"
-#include "objects/object-globals.h"
 #include "objects/selection-list.h"
 #include "objects/undo-list.h"
 #include "stacks/stack.h"
@@ -56,23 +55,6 @@ void EndImageEditing(uint32_t new_tool) {
     if (KwImage* image = KwImageFromObject(Kweditedimage.getObject()))
         image->endEditing(new_tool == kToolSelect);
     Kweditedimage.reset();
-}
-
-// The stack under the mouse, else the default stack.
-KwStack* CursorStack(KwStack* stack) {
-    if (stack != nullptr)
-        return stack;
-    if (KwStack* under = KwStackFromObject(Kwmousestack.getObject()))
-        return under;
-    return KwStackFromObject(Kwdefaultstack.getObject());
-}
-
-void SetBusyCursor(KwStack* stack, bool busy, bool force) {
-    if (Kwlockcursor)
-        return;
-    Kwbusycursor = busy;
-    if (KwStack* chooser = CursorStack(stack))
-        chooser->resetCursor(force);
 }
 
 // Idle messages stop under other tools; the stack and its current card take them up again.
@@ -123,14 +105,6 @@ void KwChooseTool(KwExecContext& ctxt, KwStringRef name, uint32_t number) {
             KwValueRelease(tool_name);
         }
     }
-}
-
-void KwInterfaceShowBusyCursor(KwStack* stack, bool force) {
-    SetBusyCursor(stack, true, force);
-}
-
-void KwInterfaceClearBusyCursor(KwStack* stack, bool force) {
-    SetBusyCursor(stack, false, force);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "base/text-style.h"
 #include "objects/undo-list.h"
 #include "stacks/own-scrollbars.h"
+#include "stacks/stack.h"
 #include "text/block.h"
 #include "text/field-selection.h"
 #include "text/field.h"
@@ -325,10 +326,27 @@ bool KwField::mouseMove(int32_t x, int32_t y) {
         if (!getFlag(kKwFieldFlagLockText))
             return true;
     }
+    showTextCursor(Kwtool == kBrowseTool && !getFlag(kKwFieldFlagLockText) &&
+                   KwRectangleContainsPoint(getContentRect(), x, y));
     return KwRectangleContainsPoint(getRect(), x, y);
 }
 
+// The stack shows the text cursor while the pointer is over the text of an editable field.
+void KwField::showTextCursor(bool over_text) {
+    if (over_text == getState(kKwFieldStateTextCursor))
+        return;
+    setState(over_text, kKwFieldStateTextCursor);
+    KwStack* stack = KwStackFromObject(getStack().getObject());
+    if (stack == nullptr)
+        return;
+    if (over_text)
+        stack->enterTextCursor();
+    else
+        stack->updateCursor();
+}
+
 void KwField::mouseUnfocus() {
+    showTextCursor(false);
     setState(false, kKwFieldStateSelecting | kKwFieldStateDragPending |
                         kKwFieldStatePressInSelection | kKwFieldStateTextCursor);
     Kwselectbyword = Kwselectbyline = false;

@@ -337,6 +337,8 @@ class KwField : public KwFieldBase {
     // coordinates.
     static void getMousePoint(int32_t& r_x, int32_t& r_y);
     static void getClickPoint(int32_t& r_x, int32_t& r_y);
+    // The stack's text cursor on (the pointer came over editable text) or off.
+    void showTextCursor(bool over_text);
     void refreshFocusedParagraph(bool relayout, bool full, bool redraw);
     // List fields: every line unhilited (answers how many were hilited); the 1-based numbers of
     // the hilited lines.
