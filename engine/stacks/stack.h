@@ -613,10 +613,10 @@ class KwStack : public KwStackBase {
     mutable KwIdCache* id_cache_ = nullptr; // made on the first insertion
 };
 
+// The object as a stack, or null. Checked by class, not by type code: other stack bases (the
+// doubles of test programs) answer the stack's type code too.
 inline KwStack* KwStackFromObject(KwObject* object) {
-    return object != nullptr && object->getType() == kKwObjectTypeStack
-               ? static_cast<KwStack*>(object)
-               : nullptr;
+    return dynamic_cast<KwStack*>(object);
 }
 
 // The stack holding the keyboard focus, and the stack whose window is frontmost.
