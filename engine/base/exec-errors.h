@@ -222,6 +222,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorMatrixMultiplyParams = 304,
     kKwExecErrorMatrixMultiply = 305,
     kKwExecErrorMaxParams = 306,
+    kKwExecErrorMciSendStringCommand = 307,
     kKwExecErrorMd5DigestParam = 308,
     kKwExecErrorMedianParams = 309,
     kKwExecErrorMergeParam = 310,
@@ -317,6 +318,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorReadTimeout = 473,
     kKwExecErrorReadTerminator = 476,
     kKwExecErrorReadCount = 478,
+    kKwExecErrorRecordFile = 480,
     kKwExecErrorRemoveScriptObject = 483, // the object of remove does not resolve
     kKwExecErrorRenameSource = 486,
     kKwExecErrorRenameDestination = 487,
@@ -372,10 +374,12 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorNoMainStack = 565,         // the main stack named is not there
     kKwExecErrorNotAMainStack = 566,       // a substack given a file name, or named as a main stack
     kKwExecErrorStartUsing = 568,          // what start using names is no stack
+    kKwExecErrorStartObject = 570, // what start names is not a player
     kKwExecErrorCommandParameter = 572,
     kKwExecErrorCommandCall = 573,
     kKwExecErrorSampleStdDevParams = 574,
     kKwExecErrorStopUsing = 575, // what stop using names is no stack
+    kKwExecErrorStopObject = 575, // what stop names does not resolve
     kKwExecErrorSubtractDestination = 578,
     kKwExecErrorSubtractOperand = 579,
     kKwExecErrorSubtractStore = 580,

@@ -2,8 +2,8 @@
 #include "syntax/engine-global-properties.h"
 
 #include "controls/exec-multimedia.h"
-#include "controls/tool-choice.h"
 #include "controls/printing-properties.h"
+#include "controls/tool-choice.h"
 #include "exec/environment-properties.h"
 #include "exec/exec-context.h"
 #include "exec/exec-server.h"
@@ -135,8 +135,8 @@ constexpr KwGlobalRowLookup kGlobalTables[] = {
     KwPaintPropertyInfoLookup,
     KwLookAndFeelPropertyInfoLookup,
     KwMultimediaPropertyInfoLookup,
-    KwInputPropertyInfoLookup,
     KwPrintingPropertyInfoLookup,
+    KwInputPropertyInfoLookup,
     EngineRowLookup,
 };
 } // namespace

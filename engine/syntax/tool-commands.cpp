@@ -2,8 +2,8 @@
 #include "syntax/tool-commands.h"
 
 #include "base/exec-errors.h"
-#include "controls/tool-choice.h"
 #include "controls/exec-printing.h"
+#include "controls/tool-choice.h"
 #include "exec/exec-context.h"
 #include "exec/exec-interface.h"
 #include "images/paint-settings.h"

@@ -131,8 +131,8 @@ TEST_F(CardEventTest, TabbingWalksTheFocusableControlsAndACardWithoutAnySendsFoc
 }
 
 TEST_F(CardEventTest, KeysFromTheStackReachTheFocusedControlElseTheCard) {
-    stack.KwObject::open(); // a stack takes keys only while open; its window is not needed here
     TestControl* a = Control("a", Rect(0, 0, 10, 10));
+    stack.open(); // a stack that is not open takes no keys
     card->setKeyboardFocus(a);
     Take();
     Owned<__KwString> q(MakeString("q"));
@@ -143,7 +143,7 @@ TEST_F(CardEventTest, KeysFromTheStackReachTheFocusedControlElseTheCard) {
     Take();
     EXPECT_TRUE(stack.keyDown(q.get(), 'q'));
     EXPECT_EQ(Take(), Log{"C:rawKeyDown 113"});
-    stack.KwObject::close();
+    stack.close();
     EXPECT_FALSE(stack.keyDown(q.get(), 'q')); // closed: the keys go nowhere
 }
 
