@@ -1,4 +1,5 @@
-// The current tool: its names, choosing one, and the "tool" property with the input settings.
+// The current tool: its names, choosing one, the "tool" property with the input settings, and
+// the busy cursor that long operations show.
 #include "controls/tool-choice.h"
 
 #include "base/display-services.h"
@@ -11,6 +12,7 @@
 #include "images/image.h"
 #include "objects/control.h"
 #include "objects/interface-state.h"
+#include "objects/object-globals.h"
 #include "objects/selection-list.h"
 #include "objects/undo-list.h"
 #include "stacks/stack.h"
@@ -57,6 +59,23 @@ void EndImageEditing(uint32_t new_tool) {
     Kweditedimage.reset();
 }
 
+// The stack under the mouse, else the default stack.
+KwStack* CursorStack(KwStack* stack) {
+    if (stack != nullptr)
+        return stack;
+    if (KwStack* under = KwStackFromObject(Kwmousestack.getObject()))
+        return under;
+    return KwStackFromObject(Kwdefaultstack.getObject());
+}
+
+void SetBusyCursor(KwStack* stack, bool busy, bool force) {
+    if (Kwlockcursor)
+        return;
+    Kwbusycursor = busy;
+    if (KwStack* chooser = CursorStack(stack))
+        chooser->resetCursor(force);
+}
+
 // Idle messages stop under other tools; the stack and its current card take them up again.
 void RestartIdle(KwStack* stack) {
     if (stack == nullptr || !stack->isOpen() || Kwdisplayservices.delayMessage == nullptr)
@@ -72,6 +91,14 @@ void RestartIdle(KwStack* stack) {
 
 const char* KwToolName(uint32_t tool) {
     return tool < kKwToolCount ? kToolNames[tool] : kToolNames[0];
+}
+
+void KwInterfaceShowBusyCursor(KwStack* stack, bool force) {
+    SetBusyCursor(stack, true, force);
+}
+
+void KwInterfaceClearBusyCursor(KwStack* stack, bool force) {
+    SetBusyCursor(stack, false, force);
 }
 
 void KwChooseTool(KwExecContext& ctxt, KwStringRef name, uint32_t number) {

@@ -1,4 +1,5 @@
-// The current tool: its names, choosing one, and the "tool" property with the input settings.
+// The current tool: its names, choosing one, the "tool" property with the input settings, and
+// the busy cursor that long operations show.
 #pragma once
 
 #include "foundation.h"
@@ -6,6 +7,7 @@
 #include <cstdint>
 
 class KwExecContext;
+class KwStack;
 
 // The tool numbers of the "tool" setting (Kwtool, base/engine-settings.h): 1 browse, 2 brush,
 // 3 bucket, 4 button, 5 curve, 6 dropper, 7 eraser, 8 field, 9 graphic, 10 help, 11 image,
@@ -27,6 +29,11 @@ const char* KwToolName(uint32_t tool);
 // cleared, a field whose stack's tool is no longer browse gives up the focus, and "newTool" with
 // the tool's name goes to the context's object.
 void KwChooseTool(KwExecContext& ctxt, KwStringRef name, uint32_t number);
+
+// The busy cursor on and off; nothing while the cursor is locked. The stack (null: the stack
+// under the mouse, else the default stack) chooses its cursor again.
+void KwInterfaceShowBusyCursor(KwStack* stack, bool force);
+void KwInterfaceClearBusyCursor(KwStack* stack, bool force);
 
 // The global properties of input: "tool" (the tool's name and " tool"; set by name), and the
 // pacing of simulated input and the arrow keys' navigation ("dragspeed", "typingrate",
