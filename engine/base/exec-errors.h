@@ -167,6 +167,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFunctionParameter = 220,
     kKwExecErrorWriteNotANumber = 222, // a comma-separated piece written as a number unit
     kKwExecErrorGetValue = 223,
+    kKwExecErrorGlobalLocPoint = 225,
     kKwExecErrorGoBackground = 226,
     kKwExecErrorGoCard = 227, // also the count of go back and forth
     kKwExecErrorGoStack = 228,
@@ -174,6 +175,7 @@ enum KwExecErrorCode : uint16_t {
                                         // the window's text does not evaluate
     kKwExecErrorGoMenuWithoutButton = 230, // a menu mode asked by an object that is no button
     kKwExecErrorGoNowhere = 231,           // go with no destination
+    kKwExecErrorGrabObject = 232, // grab of no control
     kKwExecErrorDashes = 233, // a dash length above 255
     kKwExecErrorGroup = 239,
     kKwExecErrorCallAborted = 240,       // the abort key, as a call began
@@ -205,6 +207,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLn = 287,
     kKwExecErrorUrlOrExtensionName = 288, // the URL of load or unload, or the extension's name
     kKwExecErrorLoadUrlMessage = 289,
+    kKwExecErrorLocalLocPoint = 290,
     kKwExecErrorLog10Param = 291,
     kKwExecErrorLog10 = 292,
     kKwExecErrorLog2Param = 293,
@@ -234,6 +237,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorModByArray = 320,
     kKwExecErrorModOverflow = 321,
     kKwExecErrorModByZero = 322,
+    kKwExecErrorMouseButton = 323,
     kKwExecErrorMultiplyArray = 332,
     kKwExecErrorMultiplyDestination = 333,
     kKwExecErrorMultiplyOperand = 334,
@@ -391,6 +395,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorTimesLeft = 594,
     kKwExecErrorTimesRight = 595,
     kKwExecErrorToLowerParam = 597,
+    kKwExecErrorTopStackNumber = 598,
     kKwExecErrorToUpperParam = 599,
     kKwExecErrorTransposeParam = 600,
     kKwExecErrorTranspose = 601,
@@ -481,6 +486,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorCompositorTileSize = 744, // not a power of two from 16 to 256
     kKwExecErrorCompositorType = 746,     // a compositor type this build has not
     kKwExecErrorNotSupported = 749,    // a start or stop target this system has not
+    kKwExecErrorControlAtLocPoint = 777,
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
     kKwExecErrorDatagramReadNoMessage = 779,
     kKwExecErrorGroupOtherCards = 782,

@@ -1,4 +1,5 @@
-// The current tool: its names, choosing one, and the busy cursor that long operations show.
+// The current tool: its names, choosing one, the "tool" property with the input settings, and
+// the busy cursor that long operations show.
 #include "controls/tool-choice.h"
 
 #include "base/display-services.h"
@@ -92,6 +93,14 @@ const char* KwToolName(uint32_t tool) {
     return tool < kKwToolCount ? kToolNames[tool] : kToolNames[0];
 }
 
+void KwInterfaceShowBusyCursor(KwStack* stack, bool force) {
+    SetBusyCursor(stack, true, force);
+}
+
+void KwInterfaceClearBusyCursor(KwStack* stack, bool force) {
+    SetBusyCursor(stack, false, force);
+}
+
 void KwChooseTool(KwExecContext& ctxt, KwStringRef name, uint32_t number) {
     Kwoldtool = Kwtool;
     uint32_t tool = number != 0 ? number : ToolByName(name);
@@ -123,14 +132,6 @@ void KwChooseTool(KwExecContext& ctxt, KwStringRef name, uint32_t number) {
             KwValueRelease(tool_name);
         }
     }
-}
-
-void KwInterfaceShowBusyCursor(KwStack* stack, bool force) {
-    SetBusyCursor(stack, true, force);
-}
-
-void KwInterfaceClearBusyCursor(KwStack* stack, bool force) {
-    SetBusyCursor(stack, false, force);
 }
 
 namespace {

@@ -1,4 +1,5 @@
-// The current tool: its names, choosing one, and the busy cursor that long operations show.
+// The current tool: its names, choosing one, the "tool" property with the input settings, and
+// the busy cursor that long operations show.
 #pragma once
 
 #include "foundation.h"

@@ -6,6 +6,7 @@
 #include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/key-codes.h"
+#include "base/name-constants.h"
 #include "exec/exec-context.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
@@ -292,10 +293,10 @@ void KwStack::keyboardFocus() {
         card->keyboardFocus();
     if (Kwdisplayservices.updateMenubar != nullptr)
         Kwdisplayservices.updateMenubar();
-    if (Kwdisplayservices.delayMessage != nullptr && hasHandler(KwNAME("idle"))) {
-        Kwdisplayservices.delayMessage(this, KwNAME("idle"), Kwidlerate);
+    if (Kwdisplayservices.delayMessage != nullptr && hasHandler(KwN_idle)) {
+        Kwdisplayservices.delayMessage(this, KwN_idle, Kwidlerate);
         if (card != nullptr)
-            Kwdisplayservices.delayMessage(card, KwNAME("idle"), Kwidlerate);
+            Kwdisplayservices.delayMessage(card, KwN_idle, Kwidlerate);
     }
 }
 
@@ -346,4 +347,19 @@ bool KwStack::activateAccelerator(uint32_t key) {
         return true;
     }
     return false;
+}
+
+uint32_t KwStack::timer(KwNameRef name, KwParameter* parameters) {
+    if (!KwNameIsEqualTo(name, KwN_idle))
+        return KwObject::timer(name, parameters);
+    if (!isOpen() || (getScriptFlags() & kKwScriptFlagIdle) == 0 || !hasKeyboardFocus() ||
+        Kwtool != kKwToolBrowse)
+        return kKwExecStatusNotHandled;
+    runIdleCallback();
+    KwObjectHandle self(this);
+    KwExecStatus status = message(KwN_idle);
+    // A failed idle handler has been reported by its send, and stops its own cycle.
+    if (status != kKwExecStatusError && self.isValid() && Kwdisplayservices.delayMessage != nullptr)
+        Kwdisplayservices.delayMessage(this, KwN_idle, Kwidlerate);
+    return status;
 }

@@ -265,6 +265,10 @@ class KwStack : public KwStackBase {
     // The first accelerator of the key (folded to lower case) whose control shows and is
     // enabled is activated; false when there is none.
     bool activateAccelerator(uint32_t key);
+    // "idle" reaches the stack only while it is open, has an idle handler, holds the keyboard
+    // focus and the browse tool is in force; it comes again after the idle rate unless it
+    // failed. Other messages are the object's.
+    uint32_t timer(KwNameRef name, KwParameter* parameters) override;
 
     // --- tools and cursors (stack-tools.cpp) ---
 
@@ -612,10 +616,10 @@ class KwStack : public KwStackBase {
     mutable KwIdCache* id_cache_ = nullptr; // made on the first insertion
 };
 
+// The object as a stack, or null. Checked by class, not by type code: other stack bases (the
+// doubles of test programs) answer the stack's type code too.
 inline KwStack* KwStackFromObject(KwObject* object) {
-    return object != nullptr && object->getType() == kKwObjectTypeStack
-               ? static_cast<KwStack*>(object)
-               : nullptr;
+    return dynamic_cast<KwStack*>(object);
 }
 
 // The stack holding the keyboard focus, and the stack whose window is frontmost.

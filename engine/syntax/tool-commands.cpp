@@ -10,28 +10,20 @@
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
-#include "script/placeholder-syntax.h"
 #include "script/script-tokenizer.h"
 #include "stacks/exec-interface-objects.h"
 #include "stacks/image-lookup.h"
-#include "stacks/object-templates.h"
 #include "syntax/chunk.h"
 
 #include <new>
 
 namespace {
 
-constexpr uint32_t kCommandReset = 97;
 constexpr uint32_t kResetCursors = 1;
 constexpr uint32_t kResetPaint = 2;
 constexpr uint32_t kResetPrinting = 3;
 constexpr uint32_t kChunkImage = 54;
 constexpr uint32_t kPropertyId = 220;
-
-// What the statement does is not built: once its words have read it is refused.
-uint32_t RefuseAsNotBuilt(KwScriptTokenizer& sp, uint32_t id, const char* class_name) {
-    return KwPlaceholderStatement(id, class_name).parse(sp);
-}
 
 // An optional "the", then a token that must be there (33 when none is), left to be read again.
 KwParseStatus ExpectOperand(KwScriptTokenizer& sp) {
@@ -100,10 +92,7 @@ uint32_t KwReset::parse(KwScriptTokenizer& sp) {
     if (sp.lookup(kKwKeywordSubTableResetTarget, row) != kKwParseOk)
         return KwParseFail(sp, kKwParseErrorResetTarget);
     target_ = row->id;
-    if (target_ == kResetCursors || target_ == kResetPaint || target_ == kResetPrinting ||
-        (target_ >= kKwTemplateFirst && target_ <= kKwTemplateLast))
-        return kKwParseOk;
-    return RefuseAsNotBuilt(sp, kCommandReset, "KwReset");
+    return kKwParseOk;
 }
 
 void KwReset::exec(KwExecContext& ctxt) {

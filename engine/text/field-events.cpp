@@ -6,6 +6,7 @@
 #include "base/text-style.h"
 #include "objects/undo-list.h"
 #include "stacks/own-scrollbars.h"
+#include "stacks/stack.h"
 #include "text/block.h"
 #include "text/field-selection.h"
 #include "text/field.h"
@@ -176,6 +177,16 @@ void KwField::keyboardUnfocus() {
 
 // --- the mouse ---
 
+void KwField::getMousePoint(int32_t& r_x, int32_t& r_y) {
+    r_x = g_mouse_x;
+    r_y = g_mouse_y;
+}
+
+void KwField::getClickPoint(int32_t& r_x, int32_t& r_y) {
+    r_x = g_click_x;
+    r_y = g_click_y;
+}
+
 bool KwField::mouseDown(uint16_t button) {
     if (Kwtool == kBrowseTool && KwOwnScrollbarsMouseDown(hscrollbar_, vscrollbar_, button))
         return true;
@@ -185,6 +196,7 @@ bool KwField::mouseDown(uint16_t button) {
     setState(false, kKwFieldStatePressInSelection);
     g_click_x = g_mouse_x;
     g_click_y = g_mouse_y;
+    Kwclickfield.setObject(this);
     bool locked = getFlag(kKwFieldFlagLockText);
     bool command = (EventModifiers() & kControl) != 0;
     bool list = getFlag(kKwFieldFlagListBehavior);
@@ -314,10 +326,27 @@ bool KwField::mouseMove(int32_t x, int32_t y) {
         if (!getFlag(kKwFieldFlagLockText))
             return true;
     }
+    showTextCursor(Kwtool == kBrowseTool && !getFlag(kKwFieldFlagLockText) &&
+                   KwRectangleContainsPoint(getContentRect(), x, y));
     return KwRectangleContainsPoint(getRect(), x, y);
 }
 
+// The stack shows the text cursor while the pointer is over the text of an editable field.
+void KwField::showTextCursor(bool over_text) {
+    if (over_text == getState(kKwFieldStateTextCursor))
+        return;
+    setState(over_text, kKwFieldStateTextCursor);
+    KwStack* stack = KwStackFromObject(getStack().getObject());
+    if (stack == nullptr)
+        return;
+    if (over_text)
+        stack->enterTextCursor();
+    else
+        stack->updateCursor();
+}
+
 void KwField::mouseUnfocus() {
+    showTextCursor(false);
     setState(false, kKwFieldStateSelecting | kKwFieldStateDragPending |
                         kKwFieldStatePressInSelection | kKwFieldStateTextCursor);
     Kwselectbyword = Kwselectbyline = false;

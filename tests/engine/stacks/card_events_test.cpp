@@ -144,6 +144,7 @@ TEST_F(CardEventTest, KeysFromTheStackReachTheFocusedControlElseTheCard) {
     EXPECT_TRUE(stack.keyDown(q.get(), 'q'));
     EXPECT_EQ(Take(), Log{"C:rawKeyDown 113"});
     stack.close();
+    EXPECT_FALSE(stack.keyDown(q.get(), 'q')); // closed: the keys go nowhere
 }
 
 TEST_F(CardEventTest, SpaceReturnAndEnterThatNoHandlerTakesSendMouseUpOne) {

@@ -1,5 +1,4 @@
-// Tests of the grammar of choose, reset and resolve: the words they read, their parse errors,
-// and the refusal of a statement that reads while what it acts on is not built.
+// Tests of the grammar of choose, reset and resolve: the words they read and their parse errors.
 #include "engine_test_support.h"
 #include "syntax/tool-commands.h"
 
@@ -11,8 +10,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// The codes the statement's parse leaves, hints after a colon; "166:<class>" is the refusal of
-// a statement whose words all read.
+// The codes the statement's parse leaves, hints after a colon.
 template <typename Command> Strings ParseCodes(const char* text, Command& command) {
     ScriptLine line(text);
     line.nextToken();
@@ -54,6 +52,7 @@ TEST(ToolCommandsParse, ResetReadsItsTargetWord) {
         Strings codes;
     } kCases[] = {
         {"reset cursors", 1, {}},
+        {"reset the printing", 3, {}},
         {"reset the paint", 2, {}}, // and the paint settings
         {"reset templateButton", 5, {}}, // the templates are built
         {"reset the templatevideoclip", 15, {}},
