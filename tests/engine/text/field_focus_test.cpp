@@ -127,4 +127,24 @@ TEST_F(FieldFocusTest, KeyboardFocusOnAnAutoTabFieldSelectsItsText) {
     EXPECT_EQ(end, 9);
 }
 
+// lockText and traversalOn share their steps: a focused field that can no longer take the focus
+// gives it up with its selection; changing the lock alone keeps both.
+TEST_F(FieldFocusTest, ClearingTraversalOnGivesUpTheFocusAndTheSelection) {
+    constexpr uint32_t kLockText = 0x228, kTraversalOn = 457;
+    KwExecContext ctxt{nullptr, nullptr, nullptr};
+    setText(first, "some text");
+    ASSERT_TRUE(KwCardFocusControl(first));
+    ASSERT_TRUE(first->takeSelection(0, 4, false, false));
+    ASSERT_TRUE(SetPropertyText(ctxt, *first, kLockText, "true"));
+    EXPECT_EQ(focused(), first);
+    int32_t start, end;
+    EXPECT_TRUE(first->getSelectionRange(false, start, end));
+    ASSERT_TRUE(SetPropertyText(ctxt, *first, kTraversalOn, "false"));
+    EXPECT_EQ(focused(), nullptr);
+    EXPECT_FALSE(first->getState(kKwObjectStateFocused));
+    EXPECT_FALSE(first->getSelectionRange(false, start, end));
+    EXPECT_TRUE(first->getFlag(kKwFieldFlagLockText));
+    EXPECT_FALSE(first->getFlag(kKwObjectFlagTraversalOn));
+}
+
 } // namespace
