@@ -164,5 +164,6 @@ void KwDisplayInstallServices() {
                     Kwscreen->getBackground()};
     };
     Kwdisplayservices.getHiliteColor = []() { return Kwhilitecolor; };
+    Kwdisplayservices.getAccentColor = []() { return Kwaccentcolor; };
     installQueries();
 }

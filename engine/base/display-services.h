@@ -102,6 +102,8 @@ struct KwDisplayServices {
     void (*getStandardColors)(KwStandardColors& r_colors);
     // The global "hilitecolor"; null before the shell lands.
     KwColor (*getHiliteColor)();
+    // The accent colour of selected items; null before the shell lands.
+    KwColor (*getAccentColor)();
 };
 
 extern KwDisplayServices Kwdisplayservices;

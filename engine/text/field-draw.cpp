@@ -72,15 +72,8 @@ void KwField::draw(KwContext& context, KwRectangle dirty, bool isolated, bool sp
     context.restore();
     drawContent(context, dirty);
     KwDrawOwnScrollbars(context, dirty, getRect(), hscrollbar_, vscrollbar_);
-    int32_t offset = getShadowOffset();
-    if (getFlag(kKwObjectFlagShadow) && offset > 0) {
-        KwRectangle r = getRect();
-        context.setForeground(KwFieldGetColor(this, kKwFieldColorBorder, context));
-        context.fillRect(Rect(r.x + offset, r.y + r.height - offset, r.width - offset, offset),
-                         false);
-        context.fillRect(Rect(r.x + r.width - offset, r.y + offset, offset, r.height - offset),
-                         false);
-    }
+    if (getFlag(kKwObjectFlagShadow))
+        KwObjectDrawShadow(*this, context, getRect(), getShadowOffset());
     if (!isolated)
         context.end();
 }
