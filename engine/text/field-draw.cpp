@@ -1,5 +1,5 @@
 // Drawing a field through the drawing context: its border (bevelled with threeD), its text area
-// with the paragraphs laid out in it, and its drop shadow.
+// with the paragraphs laid out in it, and its drop shadow; and the theme part it is drawn as.
 #include "text/field.h"
 
 #include "base/text-style.h"
@@ -76,4 +76,14 @@ void KwField::draw(KwContext& context, KwRectangle dirty, bool isolated, bool sp
         KwObjectDrawShadow(*this, context, getRect(), getShadowOffset());
     if (!isolated)
         context.end();
+}
+
+uint32_t KwField::getThemeControlType() const {
+    constexpr uint32_t kThemeStaticText = 6, kThemeTextField = 7, kThemeListBox = 8;
+    if (getThemeClass() != 0)
+        return getThemeClass();
+    if (getFlag(kKwFieldFlagListBehavior))
+        return kThemeListBox;
+    return !getFlag(kKwFieldFlagLockText) || getFlag(kKwObjectFlagOpaque) ? kThemeTextField
+                                                                          : kThemeStaticText;
 }
