@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint32_t kPropertyForeColor = 238;
 constexpr uint32_t kThemeStateHilited = 0x100;
-constexpr uint16_t kLookMotif = 2;
 
 // The slot a code draws: the pseudo codes 8-14 stand for the foreground, background or hilite.
 uint32_t SlotOfCode(uint32_t code) {
@@ -94,7 +93,7 @@ bool KwObject::getEffectiveColor(uint32_t code, bool reverse, bool use_theme, Kw
         r_color = StandardColors().gray;
         return true;
     }
-    if (code == 1 && Kwlookandfeel != kLookMotif && use_theme && getFlag(kKwObjectFlagOpaque) &&
+    if (code == 1 && Kwlookandfeel != kKwLookAndFeelMotif && use_theme && getFlag(kKwObjectFlagOpaque) &&
         !getFlag(kKwObjectFlagDisabled)) {
         if (!ThemeColor(caller, kPropertyForeColor + 1, hilited, r_color))
             r_color = StandardColors().white;

@@ -29,11 +29,8 @@ void KwControlDrawClipped(KwControl& control, KwContext& context, KwRectangle re
 
 namespace {
 
-constexpr uint16_t kLookAppearanceManager = 1;
-constexpr uint16_t kLookMotif = 2;
+// The look numbered 3 draws no bevels.
 constexpr uint16_t kLookNone = 3;
-constexpr uint16_t kLookMacintosh = 4;
-constexpr uint16_t kLookWindows95 = 5;
 
 // A control held pressed shows its hilite colour as its background.
 constexpr uint32_t kStatePressed = 0x40;
@@ -162,9 +159,9 @@ void KwObjectDraw3DBorder(const KwObject& object, KwContext& context, KwRectangl
         context.setForeground(context.getBlack());
         context.setFillStyle(kKwFillStyleSolid, nullptr, 0, 0);
     };
-    bool four_bands = n == 2 && (Kwlookandfeel == kLookAppearanceManager ||
-                                 Kwlookandfeel == kLookMacintosh ||
-                                 Kwlookandfeel == kLookWindows95);
+    bool four_bands = n == 2 && (Kwlookandfeel == kKwLookAndFeelAppearanceManager ||
+                                 Kwlookandfeel == kKwLookAndFeelMacintosh ||
+                                 Kwlookandfeel == kKwLookAndFeelWindowsVista);
     if (!four_bands) {
         use(kCodeTop, true);
         FillBand(context, x, y, r, b, n, true);
@@ -195,7 +192,7 @@ void KwObjectDraw3DBorder(const KwObject& object, KwContext& context, KwRectangl
         black();
     FillBand(context, x + 2, y + 2, r - 1, b - 1, 1, true);
     // Inner bottom-right: a pressed field under these looks keeps the colour of the last band.
-    bool keeps = kind == 2 && Kwlookandfeel != kLookWindows95;
+    bool keeps = kind == 2 && Kwlookandfeel != kKwLookAndFeelWindowsVista;
     if (!keeps)
         use(pressed ? kCodeBack : kCodeBottom, false);
     FillBand(context, x + 1, y + 1, r - 1, b - 1, 1, false);

@@ -1,5 +1,6 @@
 // Drawing a field through the drawing context: its border (bevelled with threeD), its text area
-// with the paragraphs laid out in it, and its drop shadow; and the theme part it is drawn as.
+// with the paragraphs laid out in it, and its drop shadow; the theme part it is drawn as and
+// the room its focus border takes.
 #include "text/field.h"
 
 #include "base/engine-settings.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 
 namespace {
-constexpr uint16_t kLookMotif = 2;
 // The bevel kind of a sunken frame.
 constexpr uint32_t kBevelInset = 2;
 
@@ -37,7 +37,7 @@ void KwField::draw(KwContext& context, KwRectangle dirty, bool isolated, bool sp
     if (getFlag(kKwObjectFlagShowBorder) && border > 0) {
         KwRectangle content = getContentRect();
         // The frame takes in the own scrollbars, which overlap it by a pixel outside Motif.
-        int32_t overlap = Kwlookandfeel == kLookMotif ? 0 : 1;
+        int32_t overlap = Kwlookandfeel == kKwLookAndFeelMotif ? 0 : 1;
         int32_t width = content.width + 2 * border, height = content.height + 2 * border;
         if (hscrollbar_ != nullptr && scrollbar_width_ < getRect().height)
             height += scrollbar_width_ - overlap;
@@ -66,4 +66,11 @@ uint32_t KwField::getThemeControlType() const {
         return kThemeListBox;
     return !getFlag(kKwFieldFlagLockText) || getFlag(kKwObjectFlagOpaque) ? kThemeTextField
                                                                           : kThemeStaticText;
+}
+
+uint16_t KwField::getFocusMargin() const {
+    bool shown = getState(kKwObjectStateFocused) && getBorderWidth() > 0 &&
+                 Kwlookandfeel != kKwLookAndFeelWindowsVista &&
+                 (getExtraFlags() & kKwObjectExtraHideFocusBorder) == 0;
+    return shown ? Kwfocusborderwidth : 0;
 }

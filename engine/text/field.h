@@ -94,6 +94,8 @@ class KwField : public KwFieldBase {
     // The theme draws a field as its explicit theme class says, else as a list box, an editable
     // text field (unlocked or opaque) or a static text.
     uint32_t getThemeControlType() const override;
+    // A focused field with a border shows its focus border in every look but Windows.
+    uint16_t getFocusMargin() const override;
     void open() override;
     void close() override;
     void recompute() override { recomputeLayout(false); }

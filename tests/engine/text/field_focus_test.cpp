@@ -6,6 +6,7 @@
 #include "recording_field.h"
 
 #include "base/display-services.h"
+#include "base/engine-settings.h"
 #include "objects/undo-list.h"
 #include "stacks/card.h"
 #include "text/field-selection.h"
@@ -145,6 +146,23 @@ TEST_F(FieldFocusTest, ClearingTraversalOnGivesUpTheFocusAndTheSelection) {
     EXPECT_FALSE(first->getSelectionRange(false, start, end));
     EXPECT_TRUE(first->getFlag(kKwFieldFlagLockText));
     EXPECT_FALSE(first->getFlag(kKwObjectFlagTraversalOn));
+}
+
+// Unlike other controls a field shows its focus border outside Motif too, but only with a
+// border, and never under the Windows look.
+TEST_F(FieldFocusTest, AFocusedFieldWithABorderTakesRoomForItsFocusBorder) {
+    uint16_t saved_look = Kwlookandfeel;
+    Kwlookandfeel = kKwLookAndFeelMacintosh;
+    first->setBorderWidth(2);
+    EXPECT_EQ(first->getFocusMargin(), 0) << "without the focus";
+    ASSERT_TRUE(KwCardFocusControl(first));
+    EXPECT_EQ(first->getFocusMargin(), Kwfocusborderwidth);
+    Kwlookandfeel = kKwLookAndFeelWindowsVista;
+    EXPECT_EQ(first->getFocusMargin(), 0);
+    Kwlookandfeel = kKwLookAndFeelMacintosh;
+    first->setBorderWidth(0);
+    EXPECT_EQ(first->getFocusMargin(), 0);
+    Kwlookandfeel = saved_look;
 }
 
 } // namespace
