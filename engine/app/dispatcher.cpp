@@ -17,6 +17,7 @@
 #include "objects/object-globals.h"
 #include "script/handler-list.h"
 #include "script/parameter.h"
+#include "stacks/stack-file-search.h"
 #include "stacks/stack-file.h"
 #include "stacks/stack.h"
 
@@ -122,7 +123,7 @@ KwStack* KwDispatcher::findMainStack(KwNameRef name) const {
     return nullptr;
 }
 
-KwStack* KwDispatcher::findStackFile(KwNameRef name) const {
+KwStack* KwDispatcher::findStackFile(KwNameRef name) {
     if (KwNameIsEmpty(name))
         return nullptr;
     for (const KwObjectHandle& handle : main_stacks_) {
@@ -134,7 +135,12 @@ KwStack* KwDispatcher::findStackFile(KwNameRef name) const {
         if (KwStack* substack = stack->findSubstackByName(name))
             return substack;
     }
-    return nullptr;
+    // Loading may add main stacks: the list is walked by index, each stack held by its handle.
+    for (size_t i = 0; i < main_stacks_.size(); i++)
+        if (auto* stack = static_cast<KwStack*>(main_stacks_[i].getObject()))
+            if (KwStack* found = stack->findStackInStackFiles(name))
+                return found;
+    return KwDispatcherLoadStackFileForName(KwNameGetString(name));
 }
 
 bool KwDispatcher::isStack(const KwObject* object) const {
