@@ -165,5 +165,9 @@ void KwDisplayInstallServices() {
     };
     Kwdisplayservices.getHiliteColor = []() { return Kwhilitecolor; };
     Kwdisplayservices.getAccentColor = []() { return Kwaccentcolor; };
+    Kwdisplayservices.activateTextInput = [](bool active) {
+        if (Kwscreen != nullptr)
+            Kwscreen->activateTextInput(active);
+    };
     installQueries();
 }

@@ -104,6 +104,8 @@ struct KwDisplayServices {
     KwColor (*getHiliteColor)();
     // The accent colour of selected items; null before the shell lands.
     KwColor (*getAccentColor)();
+    // Typing into the focused text starts (true) or ends.
+    void (*activateTextInput)(bool active);
 };
 
 extern KwDisplayServices Kwdisplayservices;

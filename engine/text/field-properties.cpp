@@ -123,13 +123,15 @@ void setVGrid(KwExecContext&, const void* target, bool value) {
 // lockText and traversalOn share their steps. A list field is always locked and goes through
 // them even when nothing changed. The text cursor shown over the field goes back to the stack's;
 // a field that holds the focus gives up its selection and the card's focus when it can no longer
-// take it, and its own scrollbars never take the focus.
+// take it, or else tells the display whether typing starts or ends; its own scrollbars never take
+// the focus.
 void setLockOrTraversal(KwField& field, bool lock, bool traversal) {
     bool list = field.getFlag(kKwFieldFlagListBehavior);
     lock = lock || list;
     if (!list && field.getFlag(kKwFieldFlagLockText) == lock &&
         field.getFlag(kKwObjectFlagTraversalOn) == traversal)
         return;
+    bool lock_changed = field.getFlag(kKwFieldFlagLockText) != lock;
     field.setFlag(lock, kKwFieldFlagLockText);
     field.setFlag(traversal, kKwObjectFlagTraversalOn);
     if (field.getState(kKwFieldStateTextCursor)) {
@@ -142,6 +144,9 @@ void setLockOrTraversal(KwField& field, bool lock, bool traversal) {
         field.clearSelection(true, true);
         KwCardDropFocus(&field);
     }
+    if (lock_changed && field.getState(kKwObjectStateFocused) &&
+        Kwdisplayservices.activateTextInput != nullptr)
+        Kwdisplayservices.activateTextInput(!lock);
     for (KwScrollbarBase* scrollbar : {field.getHScrollbar(), field.getVScrollbar()})
         if (scrollbar != nullptr)
             scrollbar->setFlag(false, kKwObjectFlagTraversalOn);

@@ -129,14 +129,21 @@ TEST_F(FieldFocusTest, KeyboardFocusOnAnAutoTabFieldSelectsItsText) {
 }
 
 // lockText and traversalOn share their steps: a focused field that can no longer take the focus
-// gives it up with its selection; changing the lock alone keeps both.
+// gives it up with its selection; changing the lock alone keeps both and ends typing.
 TEST_F(FieldFocusTest, ClearingTraversalOnGivesUpTheFocusAndTheSelection) {
     constexpr uint32_t kLockText = 0x228, kTraversalOn = 457;
     KwExecContext ctxt{nullptr, nullptr, nullptr};
     setText(first, "some text");
     ASSERT_TRUE(KwCardFocusControl(first));
     ASSERT_TRUE(first->takeSelection(0, 4, false, false));
+    static std::vector<bool> typing;
+    typing.clear();
+    auto saved_activate = Kwdisplayservices.activateTextInput;
+    Kwdisplayservices.activateTextInput = [](bool active) { typing.push_back(active); };
     ASSERT_TRUE(SetPropertyText(ctxt, *first, kLockText, "true"));
+    ASSERT_TRUE(SetPropertyText(ctxt, *first, kLockText, "true"));
+    EXPECT_EQ(typing, std::vector<bool>{false}) << "told once, when the lock changed";
+    Kwdisplayservices.activateTextInput = saved_activate;
     EXPECT_EQ(focused(), first);
     int32_t start, end;
     EXPECT_TRUE(first->getSelectionRange(false, start, end));
