@@ -2,6 +2,7 @@
 #include "syntax/tool-commands.h"
 
 #include "base/exec-errors.h"
+#include "controls/exec-printing.h"
 #include "exec/exec-context.h"
 #include "images/paint-settings.h"
 #include "script/keyword-tables.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr uint32_t kCommandChoose = 11;
 constexpr uint32_t kCommandReset = 97;
 constexpr uint32_t kResetPaint = 2;
+constexpr uint32_t kResetPrinting = 3;
 constexpr uint32_t kChunkImage = 54;
 constexpr uint32_t kPropertyId = 220;
 
@@ -85,7 +87,8 @@ uint32_t KwReset::parse(KwScriptTokenizer& sp) {
     if (sp.lookup(kKwKeywordSubTableResetTarget, row) != kKwParseOk)
         return KwParseFail(sp, kKwParseErrorResetTarget);
     target_ = row->id;
-    if (target_ == kResetPaint || (target_ >= kKwTemplateFirst && target_ <= kKwTemplateLast))
+    if (target_ == kResetPaint || target_ == kResetPrinting ||
+        (target_ >= kKwTemplateFirst && target_ <= kKwTemplateLast))
         return kKwParseOk;
     return RefuseAsNotBuilt(sp, kCommandReset, "KwReset");
 }
@@ -94,6 +97,8 @@ void KwReset::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
     if (target_ == kResetPaint)
         KwGraphicsExecResetPaint(ctxt);
+    else if (target_ == kResetPrinting)
+        KwPrintingExecResetPrinting(ctxt);
     else
         KwInterfaceExecResetTemplate(ctxt, target_);
 }

@@ -1,7 +1,7 @@
 // "choose", "reset" and "resolve": the current tool, the settings and templates put back to
 // their defaults, and an image found by name or id relative to an object. Their grammar is read
-// whole; as tool choice and the cursor and printing settings are not part of this build yet,
-// choose and those two resets are then refused as a command without a class is.
+// whole; as tool choice and the cursor settings are not part of this build yet, choose and the
+// reset of the cursors are then refused as a command without a class is.
 #pragma once
 
 #include "script/statement.h"
@@ -22,7 +22,7 @@ class KwChoose : public KwStatement {
 };
 
 // "reset [the] cursors|paint|printing|template<kind>": a template is put back to its class's
-// defaults, the paint settings to theirs; the other targets are refused at the parse.
+// defaults, the paint and print settings to theirs; the cursors are refused at the parse.
 class KwReset : public KwStatement {
   public:
     uint32_t parse(KwScriptTokenizer& sp) override;
