@@ -121,14 +121,16 @@ void KwObjectDrawBorder(const KwObject& object, KwContext& context, KwRectangle 
     if (width == 0)
         return;
     KwObjectSetForeground(object, context, kCodeBorder, false, true, false);
-    uint16_t line_width, style, cap, join;
-    context.getLineAttributes(line_width, style, cap, join);
-    double miter = context.getMiterLimit();
-    context.setLineAttributes(uint16_t(width), style, cap, kKwJoinStyleMiter);
-    context.setMiterLimit(2);
-    context.drawRect(rect, true);
-    context.setLineAttributes(line_width, style, cap, join);
-    context.setMiterLimit(miter);
+    // The outline of the width stroked inside the rectangle: its four sides filled, so that
+    // every context draws it alike.
+    int32_t n = int32_t(std::min<uint32_t>(width, std::min(rect.width, rect.height) / 2u));
+    if (n == 0)
+        n = 1;
+    int32_t x = rect.x, y = rect.y, w = rect.width, h = rect.height;
+    context.fillRect(KwRectangleMake(x, y, w, n), false);
+    context.fillRect(KwRectangleMake(x, y + h - n, w, n), false);
+    context.fillRect(KwRectangleMake(x, y + n, n, h - 2 * n), false);
+    context.fillRect(KwRectangleMake(x + w - n, y + n, n, h - 2 * n), false);
 }
 
 void KwObjectDrawShadow(const KwObject& object, KwContext& context, KwRectangle rect,
