@@ -50,6 +50,9 @@ struct KwDisplayServices {
     // cannot be made.
     bool (*listPendingMessages)(KwExecContext& ctxt, KwStringRef& r_text);
 
+    // The cursor table loaded afresh (the standard cursors and the script's).
+    void (*resetCursors)();
+
     // Move locking, and the menu bar brought up to date.
     bool (*getLockMoves)();
     void (*setLockMoves)(bool locked);

@@ -249,6 +249,11 @@ void KwMultimediaExecStopPlayingObject(KwExecContext& ctxt, KwObject* object) {
         KwMultimediaExecStopPlaying(ctxt);
 }
 
+void KwMultimediaExecStartPlayer(KwExecContext&, KwObject* object) {
+    if (KwPlayer* player = KwPlayerFromObject(object))
+        player->playStart(nullptr);
+}
+
 void KwMultimediaEvalMovie(KwExecContext& ctxt, KwStringRef& r_movies) {
     KwStringRef list = nullptr;
     if (!KwStringCreateMutable(0, list)) {

@@ -3,6 +3,7 @@
 
 #include "controls/exec-multimedia.h"
 #include "controls/printing-properties.h"
+#include "controls/tool-choice.h"
 #include "exec/environment-properties.h"
 #include "exec/exec-context.h"
 #include "exec/exec-server.h"
@@ -135,6 +136,7 @@ constexpr KwGlobalRowLookup kGlobalTables[] = {
     KwLookAndFeelPropertyInfoLookup,
     KwMultimediaPropertyInfoLookup,
     KwPrintingPropertyInfoLookup,
+    KwInputPropertyInfoLookup,
     EngineRowLookup,
 };
 } // namespace

@@ -1,7 +1,10 @@
-// The start and stop commands: library stacks, and the answers for targets this system has not.
+// The start and stop commands: library stacks, players and the current sound, and the answers
+// for targets this system has not.
 #include "syntax/start-stop-commands.h"
 
 #include "base/exec-errors.h"
+#include "base/script-error-list.h"
+#include "controls/exec-multimedia.h"
 #include "exec/exec-context.h"
 #include "objects/exec-message-path.h"
 #include "objects/object.h"
@@ -49,6 +52,11 @@ uint32_t KwStart::parse(KwScriptTokenizer& sp) {
         if (!is_start_)
             return kKwParseOk;
         break;
+    case kTargetPlayer:
+        sp.backup(); // "player" or "me" begins the object's chunk
+        return parsePlaying(sp);
+    case kTargetPlaying:
+        return parsePlaying(sp);
     default:
         break;
     }
@@ -77,12 +85,62 @@ uint32_t KwStart::parseUsing(KwScriptTokenizer& sp) {
     return KwParseClauseExpression(sp, false, true, error, stack_name_);
 }
 
+// The player's chunk; "stop playing" may end the statement, naming the current sound.
+uint32_t KwStart::parsePlaying(KwScriptTokenizer& sp) {
+    uint16_t error = is_start_ ? kKwParseErrorStartObject : kKwParseErrorStopObject;
+    if (!is_start_ && target_ == kTargetPlaying) {
+        uint32_t type;
+        KwParseStatus status = sp.next(type);
+        if (status == kKwParseEndOfLine || status == kKwParseEndOfScript)
+            return kKwParseOk;
+        if (status != kKwParseOk)
+            return KwParseFail(sp, error);
+        sp.backup();
+    }
+    object_ = new (std::nothrow) KwChunk(false);
+    Kwerrorlock++;
+    bool parsed = object_ != nullptr && object_->parse(sp, false) == kKwParseOk;
+    Kwerrorlock--;
+    return parsed ? uint32_t(kKwParseOk) : KwParseFail(sp, error);
+}
+
 void KwStart::exec(KwExecContext& ctxt) {
-    if (target_ == kTargetUsing)
+    ctxt.setLineAndColumn(line, column);
+    switch (target_) {
+    case kTargetUsing:
         execUsing(ctxt);
-    else if (target_ == kTargetSession)
+        break;
+    case kTargetSession:
         ctxt.throwError(kKwExecErrorNotSupported);
-    // Nothing records and no drag runs that a stop could end.
+        break;
+    case kTargetPlayer:
+    case kTargetPlaying:
+        execPlaying(ctxt);
+        break;
+    case kTargetRecording:
+        KwMultimediaExecStopRecording(ctxt);
+        break;
+    default:
+        break; // no drag runs that a stop could end
+    }
+}
+
+void KwStart::execPlaying(KwExecContext& ctxt) {
+    if (object_ == nullptr) {
+        KwMultimediaExecStopPlaying(ctxt);
+        return;
+    }
+    KwObjectAndPart found;
+    if (!object_->getObjectOrThrow(ctxt, found, true)) {
+        ctxt.throwError(is_start_ ? kKwExecErrorStartUsing : kKwExecErrorStopObject);
+        return;
+    }
+    if (!is_start_)
+        KwMultimediaExecStopPlayingObject(ctxt, found.object);
+    else if (found.object->getType() == kKwObjectTypePlayer)
+        KwMultimediaExecStartPlayer(ctxt, found.object);
+    else
+        ctxt.throwError(kKwExecErrorStartObject); // only players start here
 }
 
 void KwStart::execUsing(KwExecContext& ctxt) {

@@ -8,9 +8,12 @@
 class KwChunk;
 
 // "start using stack s" or "start using name" ("library s" is "start using s"), and "stop
-// using" (also "release using") the same ways. "start session" and "stop session" fail with 749
-// when they run; "stop recording" and "stop drag" do nothing. Fonts, players, moving objects and
-// background editing come with their subsystems: their forms are refused as not built yet.
+// using" (also "release using") the same ways. "start player p" (or "start playing p") plays a
+// player; "stop playing" stops the current audio clip, and with an object ("stop player p")
+// that player or the current clip. "start session" and "stop session" fail with 749 when they
+// run; "stop recording" finds nothing recording and "stop drag" does nothing. Fonts, moving
+// objects and background editing come with their subsystems: their forms are refused as not
+// built yet.
 class KwStart : public KwStatement {
   public:
     // library: the word was "library", which reads as "start using".
@@ -22,6 +25,8 @@ class KwStart : public KwStatement {
     // The words of the start and stop targets (keyword sub-table 26).
     enum : uint32_t {
         kTargetDrag = 1,
+        kTargetPlayer = 4, // also "me"
+        kTargetPlaying = 5,
         kTargetRecording = 6,
         kTargetSession = 7,
         kTargetUsing = 8,
@@ -32,6 +37,8 @@ class KwStart : public KwStatement {
 
   private:
     uint32_t parseUsing(KwScriptTokenizer& sp);
+    uint32_t parsePlaying(KwScriptTokenizer& sp);
+    void execPlaying(KwExecContext& ctxt);
     uint32_t refuseAsNotBuilt(KwScriptTokenizer& sp);
     void execUsing(KwExecContext& ctxt);
 

@@ -1,7 +1,5 @@
-// "choose", "reset" and "resolve": the current tool, the settings and templates put back to
-// their defaults, and an image found by name or id relative to an object. Their grammar is read
-// whole; as tool choice and the cursor settings are not part of this build yet, choose and the
-// reset of the cursors are then refused as a command without a class is.
+// "choose", "reset" and "resolve": the current tool, the cursors, settings and templates put back
+// to their defaults, and an image found by name or id relative to an object.
 #pragma once
 
 #include "script/statement.h"
@@ -13,6 +11,7 @@ class KwChoose : public KwStatement {
   public:
     ~KwChoose() override;
     uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
     uint32_t getToolId() const { return tool_id_; }
     bool hasToolExpression() const { return tool_ != nullptr; }
 
@@ -21,8 +20,8 @@ class KwChoose : public KwStatement {
     KwExpression* tool_ = nullptr;
 };
 
-// "reset [the] cursors|paint|printing|template<kind>": a template is put back to its class's
-// defaults, the paint and print settings to theirs; the cursors are refused at the parse.
+// "reset [the] cursors|paint|printing|template<kind>": the display reloads its cursors, a
+// template is put back to its class's defaults, the paint and print settings to theirs.
 class KwReset : public KwStatement {
   public:
     uint32_t parse(KwScriptTokenizer& sp) override;

@@ -132,6 +132,7 @@ TEST_F(CardEventTest, TabbingWalksTheFocusableControlsAndACardWithoutAnySendsFoc
 
 TEST_F(CardEventTest, KeysFromTheStackReachTheFocusedControlElseTheCard) {
     TestControl* a = Control("a", Rect(0, 0, 10, 10));
+    stack.open(); // a stack that is not open takes no keys
     card->setKeyboardFocus(a);
     Take();
     Owned<__KwString> q(MakeString("q"));
@@ -142,6 +143,7 @@ TEST_F(CardEventTest, KeysFromTheStackReachTheFocusedControlElseTheCard) {
     Take();
     EXPECT_TRUE(stack.keyDown(q.get(), 'q'));
     EXPECT_EQ(Take(), Log{"C:rawKeyDown 113"});
+    stack.close();
 }
 
 TEST_F(CardEventTest, SpaceReturnAndEnterThatNoHandlerTakesSendMouseUpOne) {

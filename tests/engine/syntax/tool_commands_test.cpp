@@ -27,10 +27,10 @@ TEST(ToolCommandsParse, ChooseReadsToolWordsOrAnExpression) {
         bool expression;
         Strings codes;
     } kCases[] = {
-        {"choose browse tool", 1, false, {"166:KwChoose"}},
-        {"choose the spray can", 25, false, {"166:KwChoose"}},
-        {"choose round rect tool", 20, false, {"166:KwChoose"}},
-        {"choose \"pencil\" tool", 0, true, {"166:KwChoose"}},
+        {"choose browse tool", 1, false, {}},
+        {"choose the spray can", 25, false, {}},
+        {"choose round rect tool", 20, false, {}},
+        {"choose \"pencil\" tool", 0, true, {}},
         {"choose the", 0, false, {"33"}},
         {"choose", 0, false, {"33"}},
     };
@@ -53,7 +53,7 @@ TEST(ToolCommandsParse, ResetReadsItsTargetWord) {
         uint32_t target;
         Strings codes;
     } kCases[] = {
-        {"reset cursors", 1, {"166:KwReset"}},
+        {"reset cursors", 1, {}},
         {"reset the paint", 2, {}}, // and the paint settings
         {"reset templateButton", 5, {}}, // the templates are built
         {"reset the templatevideoclip", 15, {}},
