@@ -151,5 +151,10 @@ void KwDisplayInstallServices() {
                     Kwscreen->getBackground()};
     };
     Kwdisplayservices.getHiliteColor = []() { return Kwhilitecolor; };
+    Kwdisplayservices.getAccentColor = []() { return Kwaccentcolor; };
+    Kwdisplayservices.activateTextInput = [](bool active) {
+        if (Kwscreen != nullptr)
+            Kwscreen->activateTextInput(active);
+    };
     installQueries();
 }

@@ -107,6 +107,10 @@ struct KwDisplayServices {
     void (*getStandardColors)(KwStandardColors& r_colors);
     // The global "hilitecolor"; null before the shell lands.
     KwColor (*getHiliteColor)();
+    // The accent colour of selected items; null before the shell lands.
+    KwColor (*getAccentColor)();
+    // Typing into the focused text starts (true) or ends.
+    void (*activateTextInput)(bool active);
 };
 
 extern KwDisplayServices Kwdisplayservices;

@@ -48,7 +48,9 @@ extern KwColor Kwlinkcolor;            // "linkcolor"
 extern KwColor Kwlinkhilitecolor;      // "linkhilitecolor"
 extern KwColor Kwlinkvisitedcolor;     // "linkvisitedcolor"
 extern uint16_t Kwlookandfeel;         // 2 until a theme gives its own
+constexpr uint16_t kKwLookAndFeelAppearanceManager = 1;
 constexpr uint16_t kKwLookAndFeelMotif = 2;
+constexpr uint16_t kKwLookAndFeelMacintosh = 4;
 constexpr uint16_t kKwLookAndFeelDefault = kKwLookAndFeelMotif;
 constexpr uint16_t kKwLookAndFeelWindowsVista = 5;
 

@@ -193,6 +193,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorImportRead = 263,
     kKwExecErrorImportCantModify = 264,
     kKwExecErrorInsertScript = 265, // the object does not resolve, or its script does not parse
+    kKwExecErrorIntersectObject = 267, // either object of intersect does not resolve
     kKwExecErrorIsLeft = 268,       // every "is" form but plain equality: the operand tested
     kKwExecErrorIsRight = 269,
     kKwExecErrorIsNumberParam = 273,
@@ -485,6 +486,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLayerModeContainer = 743, // the container layer mode on a control that is no group
     kKwExecErrorCompositorTileSize = 744, // not a power of two from 16 to 256
     kKwExecErrorCompositorType = 746,     // a compositor type this build has not
+    kKwExecErrorIntersectThresholdValue = 747, // the threshold does not evaluate
+    kKwExecErrorIntersectThreshold = 748, // neither a number nor "bounds", "pixels", "opaque pixels"
     kKwExecErrorNotSupported = 749,    // a start or stop target this system has not
     kKwExecErrorControlAtLocPoint = 777,
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller

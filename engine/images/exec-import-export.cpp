@@ -11,6 +11,7 @@
 #include "images/image.h"
 #include "objects/object-globals.h"
 #include "objects/selection-list.h"
+#include "render/object-snapshot.h"
 #include "stacks/card.h"
 #include "stacks/object-templates.h"
 #include "stacks/stack.h"
@@ -140,16 +141,27 @@ template <typename Export> void withImagePicture(KwImage* image, Export run) {
     image->unlockBitmap(bitmap);
 }
 
+// An object drawn alone into new pixels, unpremultiplied; null when nothing can be drawn.
+KwImageBitmap* snapshotOfObject(KwObject& object, const KwSnapshotRequest& snapshot) {
+    KwObjectSnapshotPixels drawn;
+    KwImageBitmap* bitmap = nullptr;
+    if (!KwObjectSnapshot(object, snapshot.rectangle, snapshot.size, 1, snapshot.effects, drawn) ||
+        !KwImageBitmapCreate(drawn.width, drawn.height, bitmap))
+        return nullptr;
+    KwImageBitmapWritePixels(bitmap, KwRectangleMake(0, 0, int32_t(drawn.width), int32_t(drawn.height)),
+                             drawn.pixels.data(), drawn.width * 4);
+    KwImageBitmapUnpremultiply(bitmap);
+    return bitmap;
+}
+
 // The snapshot's pixels, unpremultiplied, or null with the error given (0: none) on the context.
 KwImageBitmap* takeSnapshot(KwExecContext& ctxt, const KwSnapshotRequest& snapshot,
                             bool exporting) {
     KwRectangle rect =
         snapshot.rectangle != nullptr ? *snapshot.rectangle : KwRectangle{-32768, -32768, 0, 0};
     if (snapshot.source == KwSnapshotSource::kObject) {
-        KwImage* image = KwImageFromObject(snapshot.object);
-        KwImageBitmap* bitmap = nullptr;
-        // Of the controls only images can render themselves without the card's rendering.
-        if (image == nullptr || !image->copyBitmap(false, bitmap)) {
+        KwImageBitmap* bitmap = snapshotOfObject(*snapshot.object, snapshot);
+        if (bitmap == nullptr) {
             ctxt.throwError(exporting ? kKwExecErrorExportSnapshotObject
                                       : kKwExecErrorImportSnapshotObject);
             return nullptr;

@@ -3,6 +3,7 @@
 #include "objects/object-properties.h"
 
 #include "base/display-colors.h"
+#include "base/display-services.h"
 #include "base/drawing-services.h"
 #include "base/number-parse.h"
 #include "base/object-services.h"
@@ -10,7 +11,10 @@
 #include "exec/exec-context.h"
 #include "exec/exec-type-records.h"
 #include "objects/control.h"
+#include "objects/interface-state.h"
+#include "objects/object-globals.h"
 #include "objects/object.h"
+#include "objects/stack-base.h"
 
 #include <utility>
 #include <vector>
@@ -159,9 +163,30 @@ uint32_t KwObject::getEffectiveTheme() const {
 
 uint32_t KwObject::getThemeControlState() const {
     constexpr uint32_t kThemeLegacy = 2;
+    constexpr uint32_t kMouseInside = 0x4, kUnderMouse = 0x8, kStackFocused = 0x200;
     uint32_t state = 0;
     if (getFlag(kKwObjectFlagDisabled))
         state |= 0x1;
+    // The mouse and the keyboard only count on the card the stack shows.
+    KwStackBase* stack = getStackObject();
+    const KwObject* card = this;
+    while (card != nullptr && card->getType() != kKwObjectTypeCard) {
+        const KwObject* owner = card->getOwner();
+        card = owner != card ? owner : nullptr;
+    }
+    if (stack != nullptr && (card == nullptr || card == stack->getCurrentCard())) {
+        int16_t x = 0, y = 0;
+        if (Kwmousestack.getObject() == stack && Kwdisplayservices.queryMouse != nullptr) {
+            Kwdisplayservices.queryMouse(x, y);
+            if (KwRectangleContainsPoint(getRect(), x, y)) {
+                state |= kMouseInside;
+                if (Kwmousecontrol.getObject() == this)
+                    state |= kUnderMouse;
+            }
+        }
+        if (stack->getState(kKwObjectStateFocused))
+            state |= kStackFocused;
+    }
     if (getEffectiveTheme() == kThemeLegacy)
         state |= 0x80000000;
     return state;

@@ -16,7 +16,9 @@
 namespace {
 constexpr uint32_t kPropertyProperties = 364;
 constexpr uint32_t kPropertyId = 220;
+constexpr uint32_t kPropertyName = 216;
 constexpr uint32_t kPropertyShortName = 217;
+constexpr uint32_t kPropertyFileName = 309;
 
 // The keys each type reads, in their stored order; each names the property of its word, but
 // "name" reads the short name. A property the object does not have is left out when read.
@@ -165,12 +167,499 @@ constexpr const char* kGroupKeys[] = {
     "vScrollbar",
 };
 
+constexpr const char* kButtonKeys[] = {
+    "accelKey",
+    "accelMods",
+    "accelText",
+    "altId",
+    "armed",
+    "armedIcon",
+    "armBorder",
+    "armFill",
+    "autoArm",
+    "autoHilite",
+    "backColor",
+    "backPattern",
+    "behavior",
+    "blendLevel",
+    "borderColor",
+    "borderPattern",
+    "borderWidth",
+    "bottomColor",
+    "bottomPattern",
+    "cantSelect",
+    "colorOverlay",
+    "default",
+    "disabled",
+    "disabledIcon",
+    "dropShadow",
+    "family",
+    "focusColor",
+    "focusPattern",
+    "foreColor",
+    "forePattern",
+    "hilited",
+    "hiliteBorder",
+    "hiliteColor",
+    "hiliteFill",
+    "hiliteIcon",
+    "hilitePattern",
+    "hoverIcon",
+    "icon",
+    "iconGravity",
+    "id",
+    "ink",
+    "innerGlow",
+    "innerShadow",
+    "label",
+    "labelWidth",
+    "layer",
+    "layerMode",
+    "lockLoc",
+    "margins",
+    "menuHistory",
+    "menuLines",
+    "menuMouseButton",
+    "menuMode",
+    "menuName",
+    "mnemonic",
+    "name",
+    "outerGlow",
+    "opaque",
+    "rect",
+    "shadow",
+    "shadowColor",
+    "shadowOffset",
+    "shadowPattern",
+    "sharedHilite",
+    "showBorder",
+    "showFocusBorder",
+    "showHilite",
+    "showIcon",
+    "showName",
+    "style",
+    "textAlign",
+    "textFont",
+    "textSize",
+    "textStyle",
+    "threeD",
+    "titleWidth",
+    "topColor",
+    "topPattern",
+    "traversalOn",
+    "text",
+    "toolTip",
+    "visible",
+    "visitedIcon",
+};
+constexpr const char* kFieldKeys[] = {
+    "altId",
+    "autoHilite",
+    "autoTab",
+    "backColor",
+    "backPattern",
+    "behavior",
+    "blendLevel",
+    "borderColor",
+    "borderPattern",
+    "borderWidth",
+    "bottomColor",
+    "bottomPattern",
+    "cantSelect",
+    "colorOverlay",
+    "cursorMovement",
+    "disabled",
+    "dontSearch",
+    "dontWrap",
+    "dropShadow",
+    "firstIndent",
+    "fixedLineHeight",
+    "focusColor",
+    "focusPattern",
+    "foreColor",
+    "forePattern",
+    "hGrid",
+    "hiliteColor",
+    "hilitedLines",
+    "hilitePattern",
+    "hScroll",
+    "hScrollbar",
+    "htmlText",
+    "id",
+    "ink",
+    "innerGlow",
+    "innerShadow",
+    "layer",
+    "layerMode",
+    "listBehavior",
+    "lockLoc",
+    "lockText",
+    "margins",
+    "multipleHilites",
+    "name",
+    "noncontiguousHilites",
+    "outerGlow",
+    "opaque",
+    "rect",
+    "scrollbarWidth",
+    "shadow",
+    "shadowColor",
+    "shadowOffset",
+    "shadowPattern",
+    "sharedText",
+    "showBorder",
+    "showFocusBorder",
+    "showLines",
+    "style",
+    "tabStops",
+    "textAlign",
+    "textDirection",
+    "textFont",
+    "textHeight",
+    "textSize",
+    "textStyle",
+    "threeD",
+    "threeDHilite",
+    "toggleHilites",
+    "topColor",
+    "topPattern",
+    "toolTip",
+    "traversalOn",
+    "vGrid",
+    "visible",
+    "vScroll",
+    "vScrollbar",
+};
+constexpr const char* kImageKeys[] = {
+    "altId",
+    "angle",
+    "alwaysBuffer",
+    "backColor",
+    "backPattern",
+    "behavior",
+    "blendLevel",
+    "borderColor",
+    "borderPattern",
+    "borderWidth",
+    "bottomColor",
+    "bottomPattern",
+    "cantSelect",
+    "centerRect",
+    "colorOverlay",
+    "constantMask",
+    "currentFrame",
+    "disabled",
+    "dontDither",
+    "dropShadow",
+    "fileName",
+    "focusColor",
+    "focusPattern",
+    "foreColor",
+    "forePattern",
+    "hiliteColor",
+    "hilitePattern",
+    "hotSpot",
+    "id",
+    "ink",
+    "innerGlow",
+    "innerShadow",
+    "layer",
+    "layerMode",
+    "lockLoc",
+    "name",
+    "outerGlow",
+    "opaque",
+    "palindromeFrames",
+    "rect",
+    "repeatCount",
+    "resizeQuality",
+    "shadowColor",
+    "shadowPattern",
+    "shadowOffset",
+    "showBorder",
+    "showFocusBorder",
+    "text",
+    "threeD",
+    "topColor",
+    "topPattern",
+    "traversalOn",
+    "toolTip",
+    "visible",
+    "xHot",
+    "yHot",
+};
+constexpr const char* kGraphicKeys[] = {
+    "altId",
+    "angle",
+    "antialiased",
+    "arcAngle",
+    "arrowSize",
+    "backColor",
+    "backPattern",
+    "behavior",
+    "blendLevel",
+    "borderColor",
+    "borderPattern",
+    "borderWidth",
+    "bottomColor",
+    "bottomPattern",
+    "cantSelect",
+    "colorOverlay",
+    "dashes",
+    "disabled",
+    "dontResize",
+    "dropShadow",
+    "endArrow",
+    "filled",
+    "focusColor",
+    "focusPattern",
+    "foreColor",
+    "forePattern",
+    "hiliteColor",
+    "hilitePattern",
+    "id",
+    "ink",
+    "innerGlow",
+    "innerShadow",
+    "label",
+    "layer",
+    "layerMode",
+    "lineSize",
+    "lockLoc",
+    "margins",
+    "markerDrawn",
+    "markerFilled",
+    "markerPoints",
+    "name",
+    "points",
+    "polySides",
+    "outerGlow",
+    "opaque",
+    "rect",
+    "roundEnds",
+    "roundRadius",
+    "shadowColor",
+    "shadowPattern",
+    "shadowOffset",
+    "showBorder",
+    "showFocusBorder",
+    "showName",
+    "startArrow",
+    "style",
+    "textFont",
+    "textSize",
+    "textStyle",
+    "threeD",
+    "topColor",
+    "topPattern",
+    "traversalOn",
+    "toolTip",
+    "visible",
+    "markerLineSize",
+    "startAngle",
+    "fillRule",
+    "fillGradient",
+    "strokeGradient",
+    "editMode",
+    "capStyle",
+    "joinStyle",
+    "miterLimit",
+};
+constexpr const char* kScrollbarKeys[] = {
+    "altId",
+    "backColor",
+    "backPattern",
+    "behavior",
+    "blendLevel",
+    "borderColor",
+    "borderPattern",
+    "borderWidth",
+    "bottomColor",
+    "bottomPattern",
+    "cantSelect",
+    "colorOverlay",
+    "disabled",
+    "dropShadow",
+    "endValue",
+    "focusColor",
+    "focusPattern",
+    "foreColor",
+    "forePattern",
+    "hiliteColor",
+    "hilitePattern",
+    "id",
+    "ink",
+    "innerGlow",
+    "innerShadow",
+    "layer",
+    "layerMode",
+    "lineInc",
+    "lockLoc",
+    "name",
+    "numberFormat",
+    "outerGlow",
+    "opaque",
+    "pageInc",
+    "rect",
+    "shadowColor",
+    "shadowPattern",
+    "shadowOffset",
+    "showBorder",
+    "showFocusBorder",
+    "showValue",
+    "startValue",
+    "style",
+    "textFont",
+    "textSize",
+    "textStyle",
+    "threeD",
+    "thumbPosition",
+    "toolTip",
+    "topColor",
+    "topPattern",
+    "traversalOn",
+    "visible",
+    "thumbSize",
+};
+constexpr const char* kPlayerKeys[] = {
+    "altId",
+    "alwaysBuffer",
+    "backColor",
+    "backPattern",
+    "behavior",
+    "blendLevel",
+    "borderColor",
+    "borderPattern",
+    "borderWidth",
+    "bottomColor",
+    "bottomPattern",
+    "callbacks",
+    "cantSelect",
+    "colorOverlay",
+    "disabled",
+    "dropShadow",
+    "endTime",
+    "fileName",
+    "focusColor",
+    "focusPattern",
+    "foreColor",
+    "forePattern",
+    "hiliteColor",
+    "hilitePattern",
+    "id",
+    "ink",
+    "innerGlow",
+    "innerShadow",
+    "layer",
+    "layerMode",
+    "lockLoc",
+    "looping",
+    "name",
+    "outerGlow",
+    "opaque",
+    "playRate",
+    "playSelection",
+    "rect",
+    "shadowColor",
+    "shadowPattern",
+    "shadowOffset",
+    "showBadge",
+    "showBorder",
+    "showController",
+    "showFocusBorder",
+    "showSelection",
+    "startTime",
+    "textFont",
+    "textSize",
+    "textStyle",
+    "threeD",
+    "toolTip",
+    "topColor",
+    "topPattern",
+    "traversalOn",
+    "visible",
+};
+constexpr const char* kEpsKeys[] = {
+    "altId",
+    "backColor",
+    "backPattern",
+    "behavior",
+    "blendLevel",
+    "borderColor",
+    "borderPattern",
+    "borderWidth",
+    "bottomColor",
+    "bottomPattern",
+    "boundingBox",
+    "cantSelect",
+    "currentPage",
+    "disabled",
+    "focusColor",
+    "focusPattern",
+    "foreColor",
+    "forePattern",
+    "hiliteColor",
+    "hilitePattern",
+    "id",
+    "ink",
+    "layer",
+    "lockLoc",
+    "name",
+    "opaque",
+    "pageCount",
+    "postScript",
+    "prolog",
+    "rect",
+    "retainImage",
+    "retainPostScript",
+    "scale",
+    "scaleIndependently",
+    "shadowColor",
+    "shadowPattern",
+    "showBorder",
+    "showFocusBorder",
+    "threeD",
+    "toolTip",
+    "topColor",
+    "topPattern",
+    "traversalOn",
+    "visible",
+    "xExtent",
+    "xOffset",
+    "xScale",
+    "yExtent",
+    "yOffset",
+    "yScale",
+};
+constexpr const char* kColorPaletteKeys[] = {
+    "name",
+    "id",
+    "selectedColor",
+    "rect",
+};
+constexpr const char* kAudioClipKeys[] = {
+    "altID",
+    "id",
+    "name",
+    "playLoudness",
+};
+constexpr const char* kVideoClipKeys[] = {
+    "altID",
+    "dontRefresh",
+    "frameRate",
+    "id",
+    "name",
+    "playLoudness",
+    "scale",
+};
+
 struct KeyList {
     const char* const* keys;
     size_t count;
 };
 
-// The type's list; false for a type without one, which reads as no value.
+// The type's list; false for a type without one (a magnifier, the dispatcher), which reads as no
+// value. A widget's list is empty.
 bool KeysOf(const KwObject& object, KeyList& r_list) {
     switch (object.getType()) {
     case kKwObjectTypeStack:
@@ -182,9 +671,49 @@ bool KeysOf(const KwObject& object, KeyList& r_list) {
     case kKwObjectTypeGroup:
         r_list = {kGroupKeys, std::size(kGroupKeys)};
         return true;
+    case kKwObjectTypeButton:
+        r_list = {kButtonKeys, std::size(kButtonKeys)};
+        return true;
+    case kKwObjectTypeField:
+        r_list = {kFieldKeys, std::size(kFieldKeys)};
+        return true;
+    case kKwObjectTypeImage:
+        r_list = {kImageKeys, std::size(kImageKeys)};
+        return true;
+    case kKwObjectTypeGraphic:
+        r_list = {kGraphicKeys, std::size(kGraphicKeys)};
+        return true;
+    case kKwObjectTypeScrollbar:
+        r_list = {kScrollbarKeys, std::size(kScrollbarKeys)};
+        return true;
+    case kKwObjectTypePlayer:
+        r_list = {kPlayerKeys, std::size(kPlayerKeys)};
+        return true;
+    case kKwObjectTypeEps:
+        r_list = {kEpsKeys, std::size(kEpsKeys)};
+        return true;
+    case kKwObjectTypeColorPalette:
+        r_list = {kColorPaletteKeys, std::size(kColorPaletteKeys)};
+        return true;
+    case kKwObjectTypeAudioClip:
+        r_list = {kAudioClipKeys, std::size(kAudioClipKeys)};
+        return true;
+    case kKwObjectTypeVideoClip:
+        r_list = {kVideoClipKeys, std::size(kVideoClipKeys)};
+        return true;
+    case kKwObjectTypeWidget:
+        r_list = {nullptr, 0};
+        return true;
     default:
         return false;
     }
+}
+
+// The property "name" reads: the short name, but the clips, which have no short form, their name.
+uint32_t NamePropertyOf(const KwObject& object) {
+    KwObjectTypeCode type = object.getType();
+    return type == kKwObjectTypeAudioClip || type == kKwObjectTypeVideoClip ? kPropertyName
+                                                                            : kPropertyShortName;
 }
 
 // Properties set before all others, in this order: the ones that others depend on (a rect before
@@ -244,7 +773,7 @@ bool IsPriorityProperty(uint32_t id) {
 bool ReadOne(KwExecContext& ctxt, KwObject& object, uint32_t part, uint32_t property,
              bool effective, KwValueRef& r_value) {
     r_value = nullptr;
-    if (property == kPropertyShortName) {
+    if (property == kPropertyShortName || property == kPropertyName) {
         if (KwNameIsEmpty(object.getName())) {
             r_value = KwValueRetain(kKwEmptyString);
             return true;
@@ -281,7 +810,7 @@ void getProperties(KwExecContext& ctxt, const void* target, KwValueRef& r_value)
         for (size_t i = list.count; stored && i-- > 0;) {
             const char* key = list.keys[i];
             uint32_t property =
-                std::string_view(key) == "name" ? kPropertyShortName : PropertyOfKey(key);
+                std::string_view(key) == "name" ? NamePropertyOf(object) : PropertyOfKey(key);
             KwValueRef value = nullptr;
             if (!ReadOne(ctxt, object, KwPartOfTarget(target), property, effective, value))
                 continue;
@@ -299,9 +828,19 @@ void getProperties(KwExecContext& ctxt, const void* target, KwValueRef& r_value)
     r_value = copy;
 }
 
+// An image that holds its own picture keeps it: an empty file name would throw the picture away,
+// so it is applied only to an image that shows a file.
+constexpr uint32_t kImageFlagShowsFile = 0x10000;
+bool SkipsValue(const KwObject& object, uint32_t property, KwValueRef value) {
+    return property == kPropertyFileName && object.getType() == kKwObjectTypeImage &&
+           KwValueIsEmpty(value) && !object.getFlag(kImageFlagShowsFile);
+}
+
 // A property set from the array, its failure forgotten so that the others still go.
 void SetOne(KwExecContext& ctxt, KwObject& object, uint32_t part, uint32_t property,
             KwValueRef value) {
+    if (SkipsValue(object, property, value))
+        return;
     KwExecValue exec;
     KwExecValueSetValueRef(exec, KwValueRetain(value));
     object.setProperty(ctxt, part, property, nullptr, false, exec);

@@ -400,6 +400,15 @@ class KwObject : public KwListNode {
     // else the theme's (unnamed), else "black" ("white" for the back and hilite slots). False
     // only when the theme is asked and the object has no theme property for the slot.
     void getEffectiveSlotColor(uint32_t slot, KwColor& r_color, KwStringRef& r_name) const;
+    // What the object draws with for the colour code (0-7 the slots; 8-14 stand for slots 0, 1
+    // and 2): its own colour or pattern of the slot, the display's gray for a disabled
+    // foreground, the theme's background for an opaque object under a look other than Motif
+    // (with use_theme), the owners', the theme's for the caller, and last the fixed defaults
+    // (reverse exchanges black and white). True with a colour; false with a pattern, its
+    // script number and the origin it is tiled from (the owner's that sets it).
+    bool getEffectiveColor(uint32_t code, bool reverse, bool use_theme, KwColor& r_color,
+                           uint32_t& r_pattern, int16_t& r_origin_x, int16_t& r_origin_y,
+                           const KwObject& caller, bool hilited) const;
     // The script's number of the slot's own pattern; false when it has none.
     bool fetchSlotPattern(uint32_t slot, uint32_t& r_number) const;
     // Its own, else the nearest owner's; false when none on the chain has one.

@@ -36,7 +36,7 @@ void DrawCardBorder(KwCard& card, KwContext& context, KwRectangle dirty) {
     if (KwRectangleContainsRect(dirty, KwRectangleInset(whole, int32_t(width))))
         return; // the dirty area lies wholly inside the border
     if (card.getFlag(kKwObjectFlagThreeD))
-        KwObjectDraw3DBorder(card, context, whole, width, false);
+        KwObjectDraw3DBorder(card, context, whole, 0, width);
     else
         KwObjectDrawBorder(card, context, whole, width);
 }
@@ -95,7 +95,7 @@ void KwGroupDraw(KwGroup& group, KwContext& context, KwRectangle dirty, bool iso
     context.setFunction(kKwInkSrcCopy);
     if (group.getFlag(kKwObjectFlagShowBorder)) {
         if (group.getFlag(kKwObjectFlagThreeD))
-            KwObjectDraw3DBorder(group, context, group.getRect(), group.getBorderWidth(), false);
+            KwObjectDraw3DBorder(group, context, group.getRect(), 0, group.getBorderWidth());
         else
             KwObjectDrawBorder(group, context, group.getRect(), group.getBorderWidth());
     }

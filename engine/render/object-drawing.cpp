@@ -1,6 +1,7 @@
 // Drawing helpers shared by cards, groups and the layer renderers.
 #include "render/object-drawing.h"
 
+#include "base/engine-settings.h"
 #include "objects/control.h"
 #include "render/context.h"
 #include "stacks/stack-members.h"
@@ -26,49 +27,183 @@ void KwControlDrawClipped(KwControl& control, KwContext& context, KwRectangle re
     context.restore();
 }
 
-void KwObjectUseSlot(const KwObject& object, KwContext& context, uint32_t slot) {
+namespace {
+
+// The look numbered 3 draws no bevels.
+constexpr uint16_t kLookNone = 3;
+
+// A control held pressed shows its hilite colour as its background.
+constexpr uint32_t kStatePressed = 0x40;
+
+enum : uint32_t {
+    kCodeBack = 1,
+    kCodeHilite = 2,
+    kCodeBorder = 3,
+    kCodeTop = 4,
+    kCodeBottom = 5,
+    kCodeShadow = 6,
+};
+
+// The code a pressed look draws with.
+uint32_t PressedCode(uint32_t code) {
+    switch (code) {
+    case 1:
+    case 14:
+        return kCodeHilite;
+    case 4:
+        return kCodeBottom;
+    case 5:
+        return kCodeTop;
+    default:
+        return code;
+    }
+}
+
+bool SameHighBytes(const KwColor& a, const KwColor& b) {
+    return (a.red >> 8) == (b.red >> 8) && (a.green >> 8) == (b.green >> 8) &&
+           (a.blue >> 8) == (b.blue >> 8);
+}
+
+// The band along the top and left of the box (left, top, right, bottom) of thickness t, or along
+// the bottom and right.
+void FillBand(KwContext& context, int32_t l, int32_t t, int32_t r, int32_t b, int32_t n,
+              bool top_left) {
+    auto P = [](int32_t x, int32_t y) { return KwPoint{int16_t(x), int16_t(y)}; };
+    if (top_left) {
+        KwPoint band[] = {P(l, t), P(r, t), P(r - n, t + n), P(l + n, t + n), P(l + n, b - n),
+                          P(l, b)};
+        context.fillPolygon(band, 6);
+    } else {
+        KwPoint band[] = {P(r, b), P(l, b), P(l + n, b - n), P(r - n, b - n), P(r - n, t + n),
+                          P(r, t)};
+        context.fillPolygon(band, 6);
+    }
+}
+
+} // namespace
+
+void KwObjectSetForeground(const KwObject& object, KwContext& context, uint32_t code, bool hilite,
+                           bool use_theme, bool hilited) {
+    if (hilite)
+        code = PressedCode(code);
     KwColor color;
-    KwStringRef name = nullptr;
-    object.getEffectiveSlotColor(slot, color, name);
+    uint32_t pattern;
+    int16_t origin_x = 0, origin_y = 0;
+    if (!object.getEffectiveColor(code, false, use_theme, color, pattern, origin_x, origin_y,
+                                  object, hilited)) {
+        // The pattern's image would come from the pattern cache, which this build has not.
+        context.setFillStyle(kKwFillStyleStippled, nullptr, origin_x, origin_y);
+        return;
+    }
+    if (context.getDepth() == 1 && code != kCodeBack) {
+        // On a one-bit device a foreground equal to the background would vanish.
+        uint32_t back_code =
+            object.getState(kStatePressed) && object.getFlag(kKwObjectFlagOpaque)
+                ? kCodeHilite
+                : kCodeBack;
+        KwColor back;
+        if (object.getEffectiveColor(back_code, false, use_theme, back, pattern, origin_x,
+                                     origin_y, object, hilited) &&
+            SameHighBytes(color, back))
+            color = {uint16_t(~back.red), uint16_t(~back.green), uint16_t(~back.blue)};
+    }
     context.setForeground(color);
+    context.setFillStyle(kKwFillStyleSolid, nullptr, 0, 0);
 }
 
 void KwObjectFillBackground(const KwObject& object, KwContext& context, KwRectangle rect) {
-    KwObjectUseSlot(object, context, kKwSlotBack);
+    KwObjectSetForeground(object, context, kCodeBack, false, true, false);
     context.fillRect(rect, false);
-}
-
-static void Edges(KwContext& context, KwRectangle r, bool top_left) {
-    if (top_left) {
-        context.fillRect(KwRectangleMake(r.x, r.y, r.width, 1), false);
-        context.fillRect(KwRectangleMake(r.x, r.y, 1, r.height), false);
-    } else {
-        context.fillRect(KwRectangleMake(r.x, r.y + r.height - 1, r.width, 1), false);
-        context.fillRect(KwRectangleMake(r.x + r.width - 1, r.y, 1, r.height), false);
-    }
 }
 
 void KwObjectDrawBorder(const KwObject& object, KwContext& context, KwRectangle rect,
                         uint32_t width) {
-    KwObjectUseSlot(object, context, kKwSlotBorder);
-    width = std::min<uint32_t>(width, std::min(rect.width, rect.height) / 2u);
-    for (uint32_t i = 0; i < width; i++) {
-        KwRectangle r = KwRectangleInset(rect, int32_t(i));
-        Edges(context, r, true);
-        Edges(context, r, false);
+    if (width == 0)
+        return;
+    KwObjectSetForeground(object, context, kCodeBorder, false, true, false);
+    // The outline of the width stroked inside the rectangle: its four sides filled, so that
+    // every context draws it alike.
+    int32_t n = int32_t(std::min<uint32_t>(width, std::min(rect.width, rect.height) / 2u));
+    if (n == 0)
+        n = 1;
+    int32_t x = rect.x, y = rect.y, w = rect.width, h = rect.height;
+    context.fillRect(KwRectangleMake(x, y, w, n), false);
+    context.fillRect(KwRectangleMake(x, y + h - n, w, n), false);
+    context.fillRect(KwRectangleMake(x, y + n, n, h - 2 * n), false);
+    context.fillRect(KwRectangleMake(x + w - n, y + n, n, h - 2 * n), false);
+}
+
+void KwObjectDrawShadow(const KwObject& object, KwContext& context, KwRectangle rect,
+                        int32_t offset) {
+    KwObjectSetForeground(object, context, kCodeShadow, false, true, false);
+    int32_t x = rect.x, y = rect.y, w = rect.width, h = rect.height;
+    if (offset > 0) {
+        context.fillRect(KwRectangleMake(x + offset, y + h - offset, w - offset, offset), false);
+        context.fillRect(KwRectangleMake(x + w - offset, y + offset, offset, h - offset), false);
+    } else if (offset < 0) {
+        int32_t n = -offset;
+        context.fillRect(KwRectangleMake(x, y, w - n, n), false);
+        context.fillRect(KwRectangleMake(x, y + n, n, h - 2 * n), false);
     }
 }
 
 void KwObjectDraw3DBorder(const KwObject& object, KwContext& context, KwRectangle rect,
-                          uint32_t width, bool sunken) {
-    width = std::min<uint32_t>(width, std::min(rect.width, rect.height) / 2u);
-    for (uint32_t i = 0; i < width; i++) {
-        KwRectangle r = KwRectangleInset(rect, int32_t(i));
-        KwObjectUseSlot(object, context, sunken ? kKwSlotBottom : kKwSlotTop);
-        Edges(context, r, true);
-        KwObjectUseSlot(object, context, sunken ? kKwSlotTop : kKwSlotBottom);
-        Edges(context, r, false);
+                          uint32_t kind, uint32_t width) {
+    int32_t n = int32_t(std::min<uint32_t>(width, rect.height / 2u));
+    if (n == 0 || Kwlookandfeel == kLookNone)
+        return;
+    int32_t x = rect.x, y = rect.y, r = x + rect.width, b = y + rect.height;
+    bool pressed = kind == 2 || kind == 3;
+    auto use = [&](uint32_t code, bool pressable) {
+        KwObjectSetForeground(object, context, code, pressable && pressed, true, false);
+    };
+    auto black = [&] {
+        context.setForeground(context.getBlack());
+        context.setFillStyle(kKwFillStyleSolid, nullptr, 0, 0);
+    };
+    bool four_bands = n == 2 && (Kwlookandfeel == kKwLookAndFeelAppearanceManager ||
+                                 Kwlookandfeel == kKwLookAndFeelMacintosh ||
+                                 Kwlookandfeel == kKwLookAndFeelWindowsVista);
+    if (!four_bands) {
+        use(kCodeTop, true);
+        FillBand(context, x, y, r, b, n, true);
+        use(kCodeBottom, true);
+        FillBand(context, x, y, r, b, n, false);
+        return;
     }
+    // Outer top-left.
+    if (kind == 1) {
+        if (object.getFlag(kKwObjectFlagOpaque)) {
+            context.setForeground(context.getGray());
+            context.setFillStyle(kKwFillStyleSolid, nullptr, 0, 0);
+        } else {
+            use(kCodeBack, false);
+        }
+    } else if (kind == 3) {
+        black();
+    } else {
+        use(kCodeTop, true);
+    }
+    FillBand(context, x + 1, y + 1, r, b, 1, true);
+    // Inner top-left.
+    if (kind == 1 || kind == 3)
+        use(kCodeTop, true);
+    else if (kind == 0)
+        use(kCodeBack, false);
+    else
+        black();
+    FillBand(context, x + 2, y + 2, r - 1, b - 1, 1, true);
+    // Inner bottom-right: a pressed field under these looks keeps the colour of the last band.
+    bool keeps = kind == 2 && Kwlookandfeel != kKwLookAndFeelWindowsVista;
+    if (!keeps)
+        use(pressed ? kCodeBack : kCodeBottom, false);
+    FillBand(context, x + 1, y + 1, r - 1, b - 1, 1, false);
+    // Outer bottom-right.
+    if (pressed)
+        use(kCodeTop, false);
+    else
+        black();
+    FillBand(context, x, y, r, b, 1, false);
 }
 
 void KwDrawOwnScrollbars(KwContext& context, KwRectangle dirty, KwRectangle owner,

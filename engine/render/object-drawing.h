@@ -26,16 +26,25 @@ bool KwControlShows(const KwControl& control);
 // The control drawn over the part of rect that meets its effective rectangle, at full opacity
 // with the copy ink, clipped there; nothing when it does not show.
 void KwControlDrawClipped(KwControl& control, KwContext& context, KwRectangle rect);
-// The context's foreground becomes the object's effective colour of the slot.
-void KwObjectUseSlot(const KwObject& object, KwContext& context, uint32_t slot);
+// The context's foreground (or fill) becomes what the object draws the colour code with
+// (KwObject::getEffectiveColor). With hilite the code takes its pressed form: the background
+// shows the hilite colour and the top and bottom colours change places. A pattern tiles from
+// its owner's origin; as no pattern image is to be had here, it fills stippled.
+void KwObjectSetForeground(const KwObject& object, KwContext& context, uint32_t code, bool hilite,
+                           bool use_theme, bool hilited);
 // Fills rect with the object's background colour.
 void KwObjectFillBackground(const KwObject& object, KwContext& context, KwRectangle rect);
-// A flat border of the width in the border colour, inside rect.
+// The rectangle outlined inside in the border colour with lines of the width; nothing for 0.
 void KwObjectDrawBorder(const KwObject& object, KwContext& context, KwRectangle rect,
                         uint32_t width);
-// A bevel of the width: raised (top colour at the top and left) or sunken.
+// A bevel of the width (at most half the height): kinds 0 and 1 raised, 2 and 3 pressed, as the
+// look and feel draws them.
 void KwObjectDraw3DBorder(const KwObject& object, KwContext& context, KwRectangle rect,
-                          uint32_t width, bool sunken);
+                          uint32_t kind, uint32_t width);
+// The shadow in the shadow colour along the bottom and right for a positive offset, along the
+// top and left for a negative one.
+void KwObjectDrawShadow(const KwObject& object, KwContext& context, KwRectangle rect,
+                        int32_t offset);
 
 // An owner's own scrollbars (either may be none) drawn over the part of dirty inside the owner's
 // rectangle.

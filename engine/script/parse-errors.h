@@ -186,6 +186,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorInsertInto = 199,
     kKwParseErrorInsertWhere = 200, // neither front nor back after into
     kKwParseErrorInsertScript = 201, // no script of
+    kKwParseErrorIntersectParam = 202, // an object, the comma or the threshold of intersect
     kKwParseErrorIsAmongWord = 203, // a word after "among" that names no plural chunk
     kKwParseErrorIsABadType = 204,
     kKwParseErrorIsNothing = 205, // nothing after "is"

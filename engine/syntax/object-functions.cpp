@@ -1,11 +1,12 @@
-// The functions that test objects or report on them: owner, exists, target, within, the
-// selected-text functions and selectedButton.
+// The functions that test objects or report on them: owner, exists, target, within, intersect,
+// the selected-text functions and selectedButton.
 #include "syntax/object-functions.h"
 
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
 #include "objects/exec-engine.h"
 #include "objects/exec-interface-hit-tests.h"
+#include "render/exec-interface-intersect.h"
 #include "text/exec-interface-text-queries.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
@@ -130,6 +131,54 @@ void KwWithinFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     if (!ctxt.evalExprAsPoint(point_, kKwExecErrorWithinPoint, point))
         return;
     setBool(r_value, KwInterfaceEvalWithin(ctxt, object.object, object.part, point));
+}
+
+KwIntersectFunction::~KwIntersectFunction() {
+    delete first_;
+    delete second_;
+    delete threshold_;
+}
+
+uint32_t KwIntersectFunction::parse(KwScriptTokenizer& sp, bool) {
+    initPosition(sp);
+    if (!accepts(sp, kKwTokenTypeLeftParen))
+        return KwParseFail(sp, kKwParseErrorNoLeftParen);
+    if (KwChunkParseClause(sp, false, kKwParseErrorIntersectParam, first_) != kKwParseOk)
+        return kKwParseError;
+    if (!readsComma(sp))
+        return KwParseFail(sp, kKwParseErrorIntersectParam);
+    if (KwChunkParseClause(sp, false, kKwParseErrorIntersectParam, second_) != kKwParseOk)
+        return kKwParseError;
+    if (accepts(sp, kKwTokenTypeRightParen))
+        return kKwParseOk;
+    if (!readsComma(sp))
+        return KwParseFail(sp, kKwParseErrorNoRightParen);
+    if (KwParseClauseExpression(sp, false, false, kKwParseErrorIntersectParam, threshold_) !=
+        kKwParseOk)
+        return kKwParseError;
+    return closeParen(sp);
+}
+
+void KwIntersectFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    KwObjectAndPart first, second;
+    if (!first_->getObjectOrThrow(ctxt, first, true) ||
+        !second_->getObjectOrThrow(ctxt, second, true)) {
+        ctxt.throwError(kKwExecErrorIntersectObject);
+        return;
+    }
+    if (threshold_ == nullptr) {
+        setBool(r_value, KwInterfaceEvalIntersect(ctxt, first.object, first.part, second.object,
+                                                  second.part));
+        return;
+    }
+    KwStringRef threshold = nullptr;
+    if (!ctxt.evalExprAsString(threshold_, kKwExecErrorIntersectThresholdValue, threshold))
+        return;
+    bool overlaps = KwInterfaceEvalIntersectWithThreshold(ctxt, first.object, first.part,
+                                                          second.object, second.part, threshold);
+    KwValueRelease(threshold);
+    if (!ctxt.hasError())
+        setBool(r_value, overlaps);
 }
 
 // --- the selected-text functions ---

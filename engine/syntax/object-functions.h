@@ -1,5 +1,5 @@
-// The functions that test objects or report on them: owner, exists, target, within, the
-// selected-text functions and selectedButton.
+// The functions that test objects or report on them: owner, exists, target, within, intersect,
+// the selected-text functions and selectedButton.
 #pragma once
 
 #include "script/expression.h"
@@ -38,6 +38,19 @@ class KwWithinFunction : public KwExpression {
   private:
     KwChunk* object_ = nullptr;
     KwExpression* point_ = nullptr;
+};
+
+// "intersect(obj, obj)" and "intersect(obj, obj, threshold)": whether the objects overlap.
+class KwIntersectFunction : public KwExpression {
+  public:
+    ~KwIntersectFunction() override;
+    uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override;
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+
+  private:
+    KwChunk* first_ = nullptr;
+    KwChunk* second_ = nullptr;
+    KwExpression* threshold_ = nullptr;
 };
 
 // "selectedChunk", "selectedLine", "selectedLoc" and "selectedText" (the function id says

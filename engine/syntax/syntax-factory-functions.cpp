@@ -154,7 +154,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {96, "KwHostName", KwFileFunctionCreate},
     {97, "KwHostNameToAddress", KwFileFunctionCreate},
     {98, "KwInterrupt", KwNoParamFunction::create},
-    {99, "KwIntersect", nullptr},
+    {99, "KwIntersect", KwSyntaxMake<KwIntersectFunction, KwExpression>},
     {100, "KwIsNumber", KwOneParamFunction::create},
     {101, "KwIsoToMac", KwOneParamFunction::create},
     {102, "KwItemOffset", KwOffsetFunction::create},

@@ -29,6 +29,11 @@ void KwCardUnfocusControl(KwObject* card_object) {
         card->keyboardUnfocus();
 }
 
+void KwCardDropFocus(KwObject* control) {
+    if (KwCard* card = CardOf(control); card != nullptr)
+        card->setKeyboardFocus(nullptr);
+}
+
 bool KwCardFocusStep(KwObject* card_object, bool forward, bool from_end) {
     KwCard* card = CardOf(card_object);
     if (card == nullptr)

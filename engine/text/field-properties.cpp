@@ -2,11 +2,16 @@
 // alignments, hilited lines, page breaks and alignment, chained to the object table.
 #include "text/field.h"
 
+#include "base/display-services.h"
+#include "base/engine-settings.h"
 #include "base/exec-errors.h"
+#include "base/main-loop-services.h"
 #include "exec/exec-context.h"
 #include "exec/exec-type-records.h"
 #include "objects/object-properties.h"
+#include "stacks/stack-members.h"
 #include "text/card-data.h"
+#include "text/field-selection.h"
 #include "text/line.h"
 #include "text/paragraph.h"
 #include "text/field-range-rows.h"
@@ -31,6 +36,7 @@ enum : uint32_t {
     kPropertyWideMargins = 0x226,
     kPropertyFirstIndent = 0x227,
     kPropertyLockText = 0x228,
+    kPropertyTraversalOn = 457,
     kPropertySharedText = 0x229,
     kPropertyShowLines = 0x22a,
     kPropertyFormattedWidth = 0x22d,
@@ -114,21 +120,62 @@ void setVGrid(KwExecContext&, const void* target, bool value) {
     if (changed)
         field.relayout(KwField::Relayout::kKeepScroll);
 }
-void setLockText(KwExecContext&, const void* target, bool value) {
-    KwField& field = FieldOf(target);
+// lockText and traversalOn share their steps. A list field is always locked and goes through
+// them even when nothing changed. The text cursor shown over the field goes back to the stack's;
+// a field that holds the focus gives up its selection and the card's focus when it can no longer
+// take it, or else tells the display whether typing starts or ends; its own scrollbars never take
+// the focus.
+void setLockOrTraversal(KwField& field, bool lock, bool traversal) {
     bool list = field.getFlag(kKwFieldFlagListBehavior);
-    if (!list && field.getFlag(kKwFieldFlagLockText) == value)
+    lock = lock || list;
+    if (!list && field.getFlag(kKwFieldFlagLockText) == lock &&
+        field.getFlag(kKwObjectFlagTraversalOn) == traversal)
         return;
-    field.setFlag(value || list, kKwFieldFlagLockText);
+    bool lock_changed = field.getFlag(kKwFieldFlagLockText) != lock;
+    field.setFlag(lock, kKwFieldFlagLockText);
+    field.setFlag(traversal, kKwObjectFlagTraversalOn);
+    if (field.getState(kKwFieldStateTextCursor)) {
+        field.setState(false, kKwFieldStateTextCursor);
+        KwObject* stack = field.getStack().getObject();
+        if (stack != nullptr && Kwmainloopservices.resetCursor != nullptr)
+            Kwmainloopservices.resetCursor(stack);
+    }
+    if (field.getState(kKwObjectStateFocused) && !traversal) {
+        field.clearSelection(true, true);
+        KwCardDropFocus(&field);
+    }
+    if (lock_changed && field.getState(kKwObjectStateFocused) &&
+        Kwdisplayservices.activateTextInput != nullptr)
+        Kwdisplayservices.activateTextInput(!lock);
+    for (KwScrollbarBase* scrollbar : {field.getHScrollbar(), field.getVScrollbar()})
+        if (scrollbar != nullptr)
+            scrollbar->setFlag(false, kKwObjectFlagTraversalOn);
     field.relayout(KwField::Relayout::kClampScroll);
 }
+void setLockText(KwExecContext&, const void* target, bool value) {
+    KwField& field = FieldOf(target);
+    setLockOrTraversal(field, value, field.getFlag(kKwObjectFlagTraversalOn));
+}
+void getTraversalOn(KwExecContext&, const void* target, bool& r_value) {
+    r_value = FieldOf(target).getFlag(kKwObjectFlagTraversalOn);
+}
+void setTraversalOn(KwExecContext&, const void* target, bool value) {
+    KwField& field = FieldOf(target);
+    setLockOrTraversal(field, field.getFlag(kKwFieldFlagLockText), value);
+}
+// An open list field drops its hilites first; a field that holds the focus and stops being a
+// list shows its caret blinking again.
 void setListBehavior(KwExecContext&, const void* target, bool value) {
     KwField& field = FieldOf(target);
+    if (field.getOpenCount() != 0)
+        field.unhiliteAll();
     if (field.getFlag(kKwFieldFlagListBehavior) == value)
         return;
     field.setFlag(value, kKwFieldFlagListBehavior);
     if (value)
         field.setFlag(true, kKwFieldFlagDontWrap | kKwFieldFlagLockText);
+    else if (field.getState(kKwObjectStateFocused) && Kwdisplayservices.delayMessage != nullptr)
+        Kwdisplayservices.delayMessage(&field, KwNAME("internal"), Kwblinkrate);
     field.relayout(KwField::Relayout::kKeepScroll);
 }
 void setSharedText(KwExecContext&, const void* target, bool value) {
@@ -396,15 +443,18 @@ void setHilitedLines(KwExecContext& ctxt, const void* target, KwStringRef value)
 }
 
 // The page breaks of an open field, a page being the content height: the height of each page,
-// or its first and last characters (a paragraph break counts one). A line that does not fit
-// starts a new page; a line taller than a page is a page of its own.
+// or its first and last characters (a paragraph break counts one). Each paragraph gives a page
+// the lines that fit, and what does not fit starts the next page; a paragraph that cannot put
+// even one line on an empty page is a page of its own, whole.
 template <bool ranges>
 void getPages(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
     KwField& field = FieldOf(target);
     std::vector<uint32_t> pages;
     KwParagraph* first = field.getOpenCount() != 0 ? field.getParagraphs() : nullptr;
-    int32_t page = field.getContentRect().height, room = page;
+    const int32_t page = field.getContentRect().height;
+    int32_t room = page;
     int32_t characters = 0, page_first = 1;
+    int32_t* counted = ranges ? &characters : nullptr;
     uint16_t fixed = field.getFixedHeight();
     auto endPage = [&](int32_t height) {
         if (ranges) {
@@ -417,22 +467,22 @@ void getPages(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
         room = page;
     };
     KwForEachInRing(first, [&](KwParagraph* paragraph) {
-        KwLine* lines = paragraph->isHidden() ? nullptr : paragraph->getLines();
-        KwForEachInRing(lines, [&](KwLine* line) {
-            int32_t height = KwParagraph::getLineHeight(line, fixed);
-            if (line == lines)
-                height += paragraph->getTopExtra();
-            if (line->nextLine() == lines)
-                height += paragraph->getBottomExtra();
-            if (height > room && room != page)
-                endPage(page - room);
-            int32_t start = 0, length = 0;
-            line->getRange(start, length);
-            characters += length;
-            room -= height;
-            if (room < 0)
-                endPage(height);
-        });
+        for (KwLine* line = nullptr;;) {
+            bool empty_page = room == page;
+            KwLine* rest = paragraph->takeLinesThatFit(fixed, room, line, counted);
+            if (rest == nullptr)
+                break;
+            if (empty_page && rest == (line != nullptr ? line : paragraph->getLines())) {
+                // Its characters belong to the page it makes, so the next page starts after it.
+                int32_t unbounded = INT32_MAX;
+                paragraph->takeLinesThatFit(fixed, unbounded, rest, counted);
+                characters += 1;
+                endPage(paragraph->getHeight(fixed));
+                return;
+            }
+            endPage(page - room);
+            line = rest;
+        }
         characters += 1;
     });
     if (first != nullptr && room != page)
@@ -496,6 +546,8 @@ const KwPropertyInfo kFieldProperties[] = {
     LayoutBitRow<kKwFieldFlagFixedLineHeight, kKeep>(kPropertyFixedLineHeight),
     Row(kPropertyLockText, kKwPropertyTypeBool, KwPropertyAccess(getBit<kKwFieldFlagLockText>),
         KwPropertyAccess(setLockText)),
+    Row(kPropertyTraversalOn, kKwPropertyTypeBool, KwPropertyAccess(getTraversalOn),
+        KwPropertyAccess(setTraversalOn)),
     Row(kPropertySharedText, kKwPropertyTypeBool, KwPropertyAccess(getBit<kKwFieldFlagSharedText>),
         KwPropertyAccess(setSharedText)),
     LayoutBitRow<kKwFieldFlagShowLines, kClamp>(kPropertyShowLines),

@@ -84,6 +84,8 @@ KwParagraph* KwFieldLocateParagraph(KwParagraph* first, int32_t& x_position,
 bool KwCardFocusControl(KwObject* control);
 // Takes the keyboard focus from the card's focused control.
 void KwCardUnfocusControl(KwObject* card);
+// The card of the control holds the keyboard focus on nothing.
+void KwCardDropFocus(KwObject* control);
 // Moves the card's keyboard focus to the next (or previous) control that can take it, starting
 // after the focused one, or at the first (last) control with from_end.
 bool KwCardFocusStep(KwObject* card, bool forward, bool from_end);

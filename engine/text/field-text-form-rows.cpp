@@ -205,9 +205,24 @@ void getEncoding(KwExecContext&, const void* target, int32_t& r_value) {
     r_value = std::max(answer, 0);
 }
 
-void getFlaggedRanges(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
+// The flagged ranges of a range of text, or of the whole text of the card for the field's own row.
+struct FlagScope {
+    KwField& field;
+    uint32_t part;
+    int32_t start, finish;
+};
+FlagScope RangeScope(const void* target) {
     const KwFieldRangeTarget& range = KwFieldRangeOfTarget(target);
-    KwField& field = KwFieldOfRangeTarget(target);
+    return {KwFieldOfRangeTarget(target), range.part, range.start, range.finish};
+}
+FlagScope WholeScope(const void* target) {
+    return {static_cast<KwField&>(KwObjectOfTarget(target)), KwPartOfTarget(target), 0, INT32_MAX};
+}
+
+template <FlagScope (*of)(const void*)>
+void getFlaggedRanges(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
+    FlagScope range = of(target);
+    KwField& field = range.field;
     int32_t before = 0;
     if (!KwFieldCharactersBefore(field, range.part, range.start, before))
         return Fail(ctxt);
@@ -266,12 +281,13 @@ bool ParseRanges(KwStringRef text, std::vector<std::pair<int32_t, int32_t>>& r_p
 }
 
 // Clears the flag over the range, then flags each run given, counted from its first character.
+template <FlagScope (*of)(const void*)>
 void setFlaggedRanges(KwExecContext& ctxt, const void* target, KwStringRef value) {
     std::vector<std::pair<int32_t, int32_t>> pairs;
     if (!ParseRanges(value != nullptr ? value : kKwEmptyString, pairs))
         return Fail(ctxt);
-    const KwFieldRangeTarget& range = KwFieldRangeOfTarget(target);
-    KwField& field = KwFieldOfRangeTarget(target);
+    FlagScope range = of(target);
+    KwField& field = range.field;
     int32_t before = 0;
     if (!KwFieldCharactersBefore(field, range.part, range.start, before))
         return Fail(ctxt);
@@ -335,8 +351,13 @@ const KwPropertyInfo kTextFormRows[] = {
     Row(kPropertyFormattedRect, kKwPropertyTypeRectangle, KwPropertyAccess(getFormattedRect)),
     Row(kPropertyEncoding, kKwPropertyTypeEnum, KwPropertyAccess(getEncoding), nullptr,
         &kKwEnumEncoding),
-    Row(kPropertyFlaggedRanges, kKwPropertyTypeString, KwPropertyAccess(getFlaggedRanges),
-        KwPropertyAccess(setFlaggedRanges)),
+    Row(kPropertyFlaggedRanges, kKwPropertyTypeString,
+        KwPropertyAccess(getFlaggedRanges<RangeScope>),
+        KwPropertyAccess(setFlaggedRanges<RangeScope>)),
+    // The field's own row: the whole text of the card.
+    KwObjectPropertyRow(kPropertyFlaggedRanges, kKwPropertyTypeString,
+                        KwPropertyAccess(getFlaggedRanges<WholeScope>),
+                        KwPropertyAccess(setFlaggedRanges<WholeScope>)),
 };
 
 } // namespace

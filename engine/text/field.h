@@ -91,6 +91,11 @@ class KwField : public KwFieldBase {
     // the part names it).
     bool visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) override;
     uint32_t getMinimumFileVersion() const override { return 2400; }
+    // The theme draws a field as its explicit theme class says, else as a list box, an editable
+    // text field (unlocked or opaque) or a static text.
+    uint32_t getThemeControlType() const override;
+    // A focused field with a border shows its focus border in every look but Windows.
+    uint16_t getFocusMargin() const override;
     void open() override;
     void close() override;
     void recompute() override { recomputeLayout(false); }

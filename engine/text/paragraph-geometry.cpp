@@ -249,6 +249,32 @@ KwLine* KwParagraph::getLineAtY(int32_t fixed_height, int32_t& x_y, KwLine* from
     return line;
 }
 
+KwLine* KwParagraph::takeLinesThatFit(int32_t fixed_height, int32_t& x_room, KwLine* from,
+                                      int32_t* x_characters) const {
+    KwLine* first = getLines();
+    if (isHidden() || first == nullptr || (state_ & kKwParagraphBlocksChanged) != 0)
+        return nullptr;
+    for (KwLine* line = from != nullptr ? from : first;;) {
+        int64_t height = getLineHeight(line, fixed_height);
+        if (line == first)
+            height += getTopExtra();
+        KwLine* next = line->nextLine();
+        if (next == first)
+            height += getBottomExtra();
+        if (height > x_room)
+            return line;
+        x_room -= int32_t(height);
+        if (x_characters != nullptr) {
+            int32_t start = 0, length = 0;
+            line->getRange(start, length);
+            *x_characters += length;
+        }
+        if (next == first)
+            return nullptr;
+        line = next;
+    }
+}
+
 int32_t KwParagraph::getLineBottom(int32_t index, int32_t fixed_height) const {
     KwLine* first = getLines();
     KwLine* target = getLineAtIndex(index);

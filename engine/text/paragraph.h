@@ -282,6 +282,12 @@ class KwParagraph : public KwListNode {
     // when given.
     KwLine* getLineAtY(int32_t fixed_height, int32_t& x_y, KwLine* from = nullptr,
                        int32_t* x_characters = nullptr) const;
+    // The lines from the given one (the first when null) that fit into x_room, taken in turn:
+    // the room loses each one's height, the first line's with the top extra and the last line's
+    // with the bottom extra, and x_characters (when given) their characters. Answers the first
+    // line that does not fit, or null when all did (a hidden or unlaid paragraph takes none).
+    KwLine* takeLinesThatFit(int32_t fixed_height, int32_t& x_room, KwLine* from = nullptr,
+                             int32_t* x_characters = nullptr) const;
     int32_t getLineBottom(int32_t index, int32_t fixed_height) const;
     uint16_t getHeight(int32_t fixed_height) const;
     int32_t getWidth() const;

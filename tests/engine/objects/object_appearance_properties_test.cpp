@@ -1,7 +1,10 @@
 // The object's colour and pattern rows, their effective forms through owners and the theme.
 #include "../stacks/stack_test_support.h"
+#include "base/display-services.h"
 #include "base/drawing-services.h"
 #include "exec/exec-context.h"
+#include "objects/interface-state.h"
+#include "objects/object-globals.h"
 
 namespace {
 
@@ -270,6 +273,33 @@ TEST_F(ObjectAppearance, TextAttributesAndTheirEffectiveForms) {
     EXPECT_EQ(get(*button, kTextAlign), "center");
     EXPECT_EQ(button->getFlags() & 0x600, 0x200u);
     EXPECT_FALSE(set(*button, kTextAlign, "sideways"));
+}
+
+// The theme draws what is under the mouse and what holds the keyboard focus in their states.
+TEST_F(ObjectAppearance, TheThemeStateHasTheMouseAndFocusBits) {
+    static int16_t mouse_x, mouse_y;
+    auto saved_query = Kwdisplayservices.queryMouse;
+    Kwdisplayservices.queryMouse = [](int16_t& r_x, int16_t& r_y) {
+        r_x = mouse_x;
+        r_y = mouse_y;
+    };
+    button->applyRect(KwRectangleMake(10, 10, 20, 20));
+    mouse_x = 15;
+    mouse_y = 15;
+    EXPECT_EQ(button->getThemeControlState(), 0u); // the mouse is over another stack
+    Kwmousestack.setObject(&stack);
+    EXPECT_EQ(button->getThemeControlState(), 0x4u);
+    Kwmousecontrol.setObject(button);
+    EXPECT_EQ(button->getThemeControlState(), 0xcu);
+    mouse_x = 30; // the right edge is outside
+    EXPECT_EQ(button->getThemeControlState(), 0u);
+    stack.setState(true, kKwObjectStateFocused);
+    button->setFlag(true, kKwObjectFlagDisabled);
+    EXPECT_EQ(button->getThemeControlState(), 0x201u);
+    stack.setState(false, kKwObjectStateFocused);
+    Kwmousecontrol.reset();
+    Kwmousestack.reset();
+    Kwdisplayservices.queryMouse = saved_query;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "recording_field.h"
 
 #include "base/display-services.h"
+#include "base/engine-settings.h"
 #include "objects/undo-list.h"
 #include "stacks/card.h"
 #include "text/field-selection.h"
@@ -125,6 +126,50 @@ TEST_F(FieldFocusTest, KeyboardFocusOnAnAutoTabFieldSelectsItsText) {
     ASSERT_TRUE(second->getSelectionRange(false, start, end));
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 9);
+}
+
+// lockText and traversalOn share their steps: a focused field that can no longer take the focus
+// gives it up with its selection; changing the lock alone keeps both and ends typing.
+TEST_F(FieldFocusTest, ClearingTraversalOnGivesUpTheFocusAndTheSelection) {
+    constexpr uint32_t kLockText = 0x228, kTraversalOn = 457;
+    KwExecContext ctxt{nullptr, nullptr, nullptr};
+    setText(first, "some text");
+    ASSERT_TRUE(KwCardFocusControl(first));
+    ASSERT_TRUE(first->takeSelection(0, 4, false, false));
+    static std::vector<bool> typing;
+    typing.clear();
+    auto saved_activate = Kwdisplayservices.activateTextInput;
+    Kwdisplayservices.activateTextInput = [](bool active) { typing.push_back(active); };
+    ASSERT_TRUE(SetPropertyText(ctxt, *first, kLockText, "true"));
+    ASSERT_TRUE(SetPropertyText(ctxt, *first, kLockText, "true"));
+    EXPECT_EQ(typing, std::vector<bool>{false}) << "told once, when the lock changed";
+    Kwdisplayservices.activateTextInput = saved_activate;
+    EXPECT_EQ(focused(), first);
+    int32_t start, end;
+    EXPECT_TRUE(first->getSelectionRange(false, start, end));
+    ASSERT_TRUE(SetPropertyText(ctxt, *first, kTraversalOn, "false"));
+    EXPECT_EQ(focused(), nullptr);
+    EXPECT_FALSE(first->getState(kKwObjectStateFocused));
+    EXPECT_FALSE(first->getSelectionRange(false, start, end));
+    EXPECT_TRUE(first->getFlag(kKwFieldFlagLockText));
+    EXPECT_FALSE(first->getFlag(kKwObjectFlagTraversalOn));
+}
+
+// Unlike other controls a field shows its focus border outside Motif too, but only with a
+// border, and never under the Windows look.
+TEST_F(FieldFocusTest, AFocusedFieldWithABorderTakesRoomForItsFocusBorder) {
+    uint16_t saved_look = Kwlookandfeel;
+    Kwlookandfeel = kKwLookAndFeelMacintosh;
+    first->setBorderWidth(2);
+    EXPECT_EQ(first->getFocusMargin(), 0) << "without the focus";
+    ASSERT_TRUE(KwCardFocusControl(first));
+    EXPECT_EQ(first->getFocusMargin(), Kwfocusborderwidth);
+    Kwlookandfeel = kKwLookAndFeelWindowsVista;
+    EXPECT_EQ(first->getFocusMargin(), 0);
+    Kwlookandfeel = kKwLookAndFeelMacintosh;
+    first->setBorderWidth(0);
+    EXPECT_EQ(first->getFocusMargin(), 0);
+    Kwlookandfeel = saved_look;
 }
 
 } // namespace

@@ -339,4 +339,18 @@ TEST_F(FieldTest, ACopyHasItsOwnTextAndSettings) {
     EXPECT_EQ(copy->getTextDirection(), 1);
 }
 
+// The theme draws a list as a list box, text that can be typed (or an opaque field) as a text
+// field and other text as static text, unless the field names its theme class.
+TEST_F(FieldTest, TheThemeTypeFollowsTheLockAndTheList) {
+    EXPECT_EQ(field.getThemeControlType(), 7u);
+    field.setFlag(true, kKwFieldFlagLockText);
+    EXPECT_EQ(field.getThemeControlType(), 7u); // opaque
+    field.setFlag(false, kKwObjectFlagOpaque);
+    EXPECT_EQ(field.getThemeControlType(), 6u);
+    field.setFlag(true, kKwFieldFlagListBehavior);
+    EXPECT_EQ(field.getThemeControlType(), 8u);
+    field.setThemeClass(3);
+    EXPECT_EQ(field.getThemeControlType(), 3u);
+}
+
 } // namespace
