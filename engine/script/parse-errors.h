@@ -224,6 +224,11 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorMedianParams = 243,
     kKwParseErrorMergeParam = 244,
     kKwParseErrorMinParams = 245,
+    kKwParseErrorMoveObject = 247,
+    kKwParseErrorMoveDestination = 248,
+    kKwParseErrorMoveSource = 249,
+    kKwParseErrorMoveWithout = 250, // neither messages nor waiting after without
+    kKwParseErrorMoveNoTo = 251,
     kKwParseErrorMultiplyDestination = 252,
     kKwParseErrorMultiplyOperand = 253,
     kKwParseErrorMultiplyPreposition = 254,
@@ -242,6 +247,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorUnclosedComment = 267,
     kKwParseErrorUnclosedQuote = 268,
     kKwParseErrorBadPass = 269,
+    kKwParseErrorPlaceGroup = 272,
+    kKwParseErrorPlaceCard = 273,
     kKwParseErrorPostData = 282,
     kKwParseErrorPostNoTo = 283,
     kKwParseErrorPostUrl = 284,
@@ -431,6 +438,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRandomBytesParam = 497,
     kKwParseErrorSha1DigestParam = 498,
     kKwParseErrorIncludeFile = 514, // the file of include or require does not parse
+    kKwParseErrorRelayerControl = 519,
+    kKwParseErrorRelayerFrontBack = 520, // to followed by neither front nor back
+    kKwParseErrorRelayerTarget = 521,
     kKwParseErrorCombineSetKeyDelimiter = 523, // "as set" with a key delimiter
     kKwParseErrorUuidParams = 524, // two parameters, or a list that does not parse
     kKwParseErrorGeometricMeanParams = 526,
@@ -475,6 +485,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorLaunchWidget = 568, // the widget after "launch url ... in"
     kKwParseErrorSaveWith = 569, // "with" followed by neither "newest format" nor "format"
     kKwParseErrorReplaceStyles = 570,
+    kKwParseErrorRevertStack = 571,
     kKwParseErrorVectorDotProductParams = 572,
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
     kKwParseErrorReturnForm = 574,

@@ -8,6 +8,7 @@
 #include "exec/exec-security.h"
 #include "objects/exec-engine-environment.h"
 #include "objects/exec-engine-queries.h"
+#include "objects/exec-interface-moves.h"
 #include "objects/exec-interface-queries.h"
 #include "objects/exec-legacy.h"
 #include "script/parse-errors.h"
@@ -60,6 +61,7 @@ constexpr KwNoParamMember kMembers[] = {
     {136, Call<KwInterfaceEvalMouseClick>},
     {142, Call<KwInterfaceEvalMouseStack>},
     {145, Call<KwMultimediaEvalMovie>},
+    {146, Call<KwInterfaceEvalMovingControls>},
     {158, Call<KwInterfaceEvalOptionKey>},
     {163, Call<KwEngineEvalParams>},
     {164, Call<KwEngineEvalParamCount>},

@@ -3,6 +3,7 @@
 
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
+#include "objects/exec-interface-moves.h"
 #include "objects/exec-message-path.h"
 #include "objects/object.h"
 #include "script/keyword-tables.h"
@@ -49,6 +50,13 @@ uint32_t KwStart::parse(KwScriptTokenizer& sp) {
         if (!is_start_)
             return kKwParseOk;
         break;
+    case kTargetMoving:
+        if (is_start_)
+            break;
+        object_ = new (std::nothrow) KwChunk(false);
+        if (object_ == nullptr || object_->parse(sp, false) != kKwParseOk)
+            return KwParseFail(sp, kKwParseErrorStopObject);
+        return kKwParseOk;
     default:
         break;
     }
@@ -82,7 +90,18 @@ void KwStart::exec(KwExecContext& ctxt) {
         execUsing(ctxt);
     else if (target_ == kTargetSession)
         ctxt.throwError(kKwExecErrorNotSupported);
+    else if (target_ == kTargetMoving)
+        execStopMoving(ctxt);
     // Nothing records and no drag runs that a stop could end.
+}
+
+void KwStart::execStopMoving(KwExecContext& ctxt) {
+    KwObjectAndPart object;
+    if (!object_->getObjectOrThrow(ctxt, object, true)) {
+        ctxt.throwError(kKwExecErrorStopUsing);
+        return;
+    }
+    KwInterfaceExecStopMovingObject(ctxt, object.object);
 }
 
 void KwStart::execUsing(KwExecContext& ctxt) {

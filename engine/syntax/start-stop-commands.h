@@ -9,8 +9,9 @@ class KwChunk;
 
 // "start using stack s" or "start using name" ("library s" is "start using s"), and "stop
 // using" (also "release using") the same ways. "start session" and "stop session" fail with 749
-// when they run; "stop recording" and "stop drag" do nothing. Fonts, players, moving objects and
-// background editing come with their subsystems: their forms are refused as not built yet.
+// when they run; "stop recording" and "stop drag" do nothing; "stop moving object" ends its move
+// where it stands. Fonts, players and background editing come with their subsystems: their forms
+// are refused as not built yet.
 class KwStart : public KwStatement {
   public:
     // library: the word was "library", which reads as "start using".
@@ -22,6 +23,7 @@ class KwStart : public KwStatement {
     // The words of the start and stop targets (keyword sub-table 26).
     enum : uint32_t {
         kTargetDrag = 1,
+        kTargetMoving = 3,
         kTargetRecording = 6,
         kTargetSession = 7,
         kTargetUsing = 8,
@@ -34,6 +36,7 @@ class KwStart : public KwStatement {
     uint32_t parseUsing(KwScriptTokenizer& sp);
     uint32_t refuseAsNotBuilt(KwScriptTokenizer& sp);
     void execUsing(KwExecContext& ctxt);
+    void execStopMoving(KwExecContext& ctxt);
 
     bool is_start_;
     uint32_t target_;

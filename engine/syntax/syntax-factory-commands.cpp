@@ -19,6 +19,7 @@
 #include "syntax/import-export-commands.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
+#include "syntax/move-command.h"
 #include "syntax/object-commands.h"
 #include "syntax/object-state-commands.h"
 #include "syntax/process-commands.h"
@@ -166,7 +167,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {63, "KwMark", MakeMark},
     {64, "KwModal", nullptr},
     {65, "KwModeless", nullptr},
-    {66, "KwMove", nullptr},
+    {66, "KwMove", KwSyntaxMake<KwMove, KwStatement>},
     {67, "KwMultiply", KwSyntaxMake<KwMultiply, KwStatement>},
     {68, "KwNext", KwSyntaxMake<KwNextRepeat, KwStatement>},
     {69, "KwOpen", KwSyntaxMake<KwOpen, KwStatement>},
