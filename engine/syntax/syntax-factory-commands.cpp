@@ -24,8 +24,10 @@
 #include "syntax/object-state-commands.h"
 #include "syntax/process-commands.h"
 #include "syntax/read-write-commands.h"
+#include "syntax/relayer-command.h"
 #include "syntax/remove-command.h"
 #include "syntax/script-commands.h"
+#include "syntax/place-command.h"
 #include "syntax/play-command.h"
 #include "syntax/secure-command.h"
 #include "syntax/select-command.h"
@@ -175,7 +177,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {71, "KwPalette", nullptr},
     {72, "KwPass", KwSyntaxMake<KwPass, KwStatement>},
     {73, "KwPaste", KwSyntaxMake<KwPaste, KwStatement>},
-    {74, "KwPlace", nullptr},
+    {74, "KwPlace", KwSyntaxMake<KwPlace, KwStatement>},
     {75, "KwPlay", MakePlay},
     {76, "KwPop", KwSyntaxMake<KwPop, KwStatement>},
     {77, "KwPopup", nullptr},
@@ -189,7 +191,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {85, "KwRead", KwSyntaxMake<KwRead, KwStatement>},
     {86, "KwRecord", nullptr},
     {87, "KwRedo", KwSyntaxMake<KwRedo, KwStatement>},
-    {88, "KwRelayer", nullptr},
+    {88, "KwRelayer", KwSyntaxMake<KwRelayer, KwStatement>},
     {90, "KwRemove", KwSyntaxMake<KwRemove, KwStatement>},
     {91, "KwRename", KwSyntaxMake<KwRename, KwStatement>},
     {92, "KwRepeat", KwSyntaxMake<KwRepeat, KwStatement>},
