@@ -50,6 +50,8 @@ void KwMultimediaExecPlayPlayerOperation(KwExecContext& ctxt, KwObject* stack, u
 // The operation on the player of the video clip played last.
 void KwMultimediaExecPlayLastVideoOperation(KwExecContext& ctxt, uint32_t operation);
 void KwMultimediaExecStopPlaying(KwExecContext& ctxt);
+// The player plays its movie with no options.
+void KwMultimediaExecStartPlayer(KwExecContext& ctxt, KwObject* player);
 // A player stops its movie; any other object stops the current audio clip.
 void KwMultimediaExecStopPlayingObject(KwExecContext& ctxt, KwObject* object);
 
