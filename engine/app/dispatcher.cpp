@@ -8,6 +8,7 @@
 #include "app/main-loop.h"
 #include "app/startup-services.h"
 #include "base/engine-fiber.h"
+#include "base/hook-list.h"
 #include "base/exec-errors.h"
 #include "base/main-loop-services.h"
 #include "base/object-services.h"
@@ -90,6 +91,12 @@ KwExecStatus KwDispatcher::handle(uint32_t kind, KwNameRef message, KwParameter*
             status = kKwExecStatusNormal; // the compiled handler deleted the target
             passed = false;
         }
+    }
+    if (KwIsPassedOrNotHandled(status)) {
+        // A registered library may take the message nothing else did.
+        uint32_t hooked = status;
+        if (KwHookHandleMessage(Kwtarget.getObject(), message, hooked))
+            status = KwExecStatus(hooked);
     }
     if (Kwmessagemessages && status != kKwExecStatusPass && !passed && Kwtarget.isValid())
         Kwtarget.getObject()->notifyMessageWatcher(kind, message, false);

@@ -223,6 +223,8 @@ class KwDisplayBase : public KwDisplayColors {
     virtual bool transformImageColors(KwColorTransformRef, KwImageBitmap*) { return false; }
     virtual KwCursorRef createCursor(KwImageBitmap*, KwPoint, uint32_t) { return nullptr; }
     virtual void freeCursor(KwCursorRef) {}
+    // Rebuilds the cursor table; the base keeps none.
+    virtual void resetCursors() {}
     virtual uintptr_t getWindowId(KwWindowRef) { return 1; }
     virtual bool createWindowHandle(uintptr_t, KwWindowRef& r_window) {
         r_window = reinterpret_cast<KwWindowRef>(uintptr_t(1));

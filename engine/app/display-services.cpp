@@ -158,6 +158,10 @@ void KwDisplayInstallServices() {
         r_text = KwValueRetain(kKwEmptyString);
         return true;
     };
+    Kwdisplayservices.resetCursors = [] {
+        if (Kwscreen != nullptr)
+            Kwscreen->resetCursors();
+    };
     Kwdisplayservices.getLockMoves = [] { return Kwscreen != nullptr && Kwscreen->getLockMoves(); };
     Kwdisplayservices.setLockMoves = [](bool locked) {
         if (Kwscreen != nullptr)

@@ -5,6 +5,7 @@
 #include "app/main-loop.h"
 #include "base/engine-fiber.h"
 #include "base/engine-settings.h"
+#include "base/hook-list.h"
 #include "base/pending-updates.h"
 #include "base/random.h"
 #include "base/rectangle.h"
@@ -38,6 +39,7 @@ static void SetSwitches(std::initializer_list<bool*> switches, bool on) {
 }
 
 void KwStartupSetDefaults() {
+    KwHookClear();
     Kwidlerate = 200;
     Kwblinkrate = 600;
     Kwclickdelta = 4;

@@ -59,6 +59,9 @@ struct KwDisplayServices {
     bool (*isMoving)(const KwObject* object);
     bool (*listMovingControls)(KwStringRef& r_text);
 
+    // The cursor table loaded afresh (the standard cursors and the script's).
+    void (*resetCursors)();
+
     // Move locking, and the menu bar brought up to date.
     bool (*getLockMoves)();
     void (*setLockMoves)(bool locked);

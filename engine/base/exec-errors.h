@@ -47,7 +47,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBinaryEncodeFormat = 51,
     kKwExecErrorCancelId = 58,        // the id of cancel does not evaluate
     kKwExecErrorCharToNumParam = 59,  // also nativeCharToNum and codepointToNum
-    kKwExecErrorChooseTool = 60,      // the tool of choose does not evaluate, or names no tool
+    kKwExecErrorChooseTool = 60,      // the tool of choose does not evaluate
+    kKwExecErrorChooseToolName = 61,  // a tool name shorter than three characters or of no tool
     kKwExecErrorChunkBackground = 62, // also a group reference's
     kKwExecErrorChunkCard = 63,
     kKwExecErrorChunkPropertyNotText = 65, // a chunk property of an object without field text
@@ -73,6 +74,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorChunkNoText = 94, // an element chunk, an object without text, a control outside
     kKwExecErrorChunkVariableValue = 96,
     kKwExecErrorChunkPutTarget = 97,
+    kKwExecErrorClickAborted = 98, // the wait between the press and the release was interrupted
     kKwExecErrorClickButton = 99,
     kKwExecErrorClickLocation = 100,
     kKwExecErrorClickNoStack = 102, // no open default stack to click in
@@ -154,6 +156,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFlipObject = 210,
     kKwExecErrorFlipSelectionFile = 211, // the active image shows a file
     kKwExecErrorFlushEventsParam = 212,
+    kKwExecErrorFocusObject = 213, // no control, or one that does not take the focus
     kKwExecErrorFontNamesType = 214,
     kKwExecErrorFontName = 215, // the font name of fontLanguage and fontSizes
     kKwExecErrorFontStylesName = 216,
@@ -398,6 +401,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorTranspose = 601,
     kKwExecErrorTruncParam = 602,
     kKwExecErrorPassFromCatch = 603, // pass in catch re-raises; also errors of catch and finally
+    kKwExecErrorTypeWaitAborted = 604, // a wait between two typed characters was interrupted
+    kKwExecErrorTypeText = 605,
     kKwExecErrorUngroupObject = 606,
     kKwExecErrorUngroupNotGroup = 607,
     kKwExecErrorUniDecodeLanguage = 608,

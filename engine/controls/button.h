@@ -207,7 +207,7 @@ class KwButton : public KwCardControl {
     bool focusNext(bool) override { return takesTabFocus(); }
     bool focusPrevious(bool) override { return takesTabFocus(); }
     // Acts as a click, or a menu choice, for an accelerator or mnemonic.
-    void activateByKey(uint32_t key);
+    void activateByKey(uint32_t key) override;
 
     // --- hilites per card and radio families (button-hilite.cpp) ---
     uint8_t getHiliteValueForCard(uint32_t card_id) const;

@@ -35,3 +35,8 @@ void KwInterfaceExecDrag(KwExecContext& ctxt, uint32_t button, KwPoint start, Kw
         !Kwdisplayservices.press(uint16_t(button), start, end, uint16_t(modifiers)))
         ctxt.throwError(kKwExecErrorDragAborted);
 }
+
+void KwInterfaceExecResetCursors(KwExecContext&) {
+    if (Kwdisplayservices.resetCursors != nullptr)
+        Kwdisplayservices.resetCursors();
+}

@@ -16,3 +16,6 @@ void KwInterfaceExecClickCmd(KwExecContext& ctxt, uint32_t button, KwPoint point
 // A press at the start point and a release at the end point; 171 without a default stack.
 void KwInterfaceExecDrag(KwExecContext& ctxt, uint32_t button, KwPoint start, KwPoint end,
                          uint32_t modifiers);
+
+// The display connection loads its cursors afresh.
+void KwInterfaceExecResetCursors(KwExecContext& ctxt);

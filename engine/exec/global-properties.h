@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
 #include "exec/exec-property-types.h"
 
@@ -58,11 +59,12 @@ template <bool* flag> void KwGlobalFlagGet(KwExecContext&, const void*, bool& r_
 template <bool* flag> void KwGlobalFlagSet(KwExecContext&, const void*, bool value) {
     *flag = value;
 }
-template <uint16_t* number> void KwGlobalNumberGet(KwExecContext&, const void*, uint32_t& r_value) {
+// The number is a 16-bit setting, or a wider one that scripts set in 16-bit range.
+template <auto* number> void KwGlobalNumberGet(KwExecContext&, const void*, uint32_t& r_value) {
     r_value = *number;
 }
-template <uint16_t* number> void KwGlobalNumberSet(KwExecContext&, const void*, uint32_t value) {
-    *number = uint16_t(value);
+template <auto* number> void KwGlobalNumberSet(KwExecContext&, const void*, uint32_t value) {
+    *number = std::remove_reference_t<decltype(*number)>(value);
 }
 
 // A row of a global property of the type, with no type record and no effective form.
@@ -75,7 +77,7 @@ template <bool* flag> constexpr KwPropertyInfo KwGlobalFlagRow(uint32_t id) {
     return KwGlobalPropertyRow(id, kKwPropertyTypeBool, KwPropertyAccess(KwGlobalFlagGet<flag>),
                                KwPropertyAccess(KwGlobalFlagSet<flag>));
 }
-template <uint16_t* number> constexpr KwPropertyInfo KwGlobalNumberRow(uint32_t id) {
+template <auto* number> constexpr KwPropertyInfo KwGlobalNumberRow(uint32_t id) {
     return KwGlobalPropertyRow(id, kKwPropertyTypeUInt16,
                                KwPropertyAccess(KwGlobalNumberGet<number>),
                                KwPropertyAccess(KwGlobalNumberSet<number>));

@@ -82,6 +82,16 @@ KwEditableImageRep* KwImage::convertToEditable() {
     return editableRep();
 }
 
+void KwImage::endEditing(bool keep_selection) {
+    if (KwEditableImageRep* rep = editableRep()) {
+        rep->endIfDragging();
+        if (!keep_selection)
+            rep->dropSelection();
+    }
+    flushEditableRep();
+    layerRedrawAll();
+}
+
 void KwImage::redrawPainted(KwEditableImageRep* rep) {
     KwRectangle changed = rep->takeChangedRect();
     if (changed.width != 0 && changed.height != 0)

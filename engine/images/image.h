@@ -166,6 +166,9 @@ class KwImage : public KwCardControl {
     // Makes the picture as shown an editable canvas (the control's size of clear pixels without
     // one); the representation it becomes, or null when it cannot.
     KwEditableImageRep* convertToEditable();
+    // Painting stops (another tool was chosen): a stroke under way ends, a floating selection is
+    // put down unless keep_selection, and the canvas is stored back into the picture.
+    void endEditing(bool keep_selection);
 
     // --- cursors and patterns (image-cursor.cpp) ---
     // The shown picture fitted to the display's cursors (scaled to their largest side, alpha and

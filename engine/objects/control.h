@@ -49,6 +49,7 @@ enum : uint16_t {
     kKwToolPointer = 16,
     kKwToolScrollbar = 21,
     kKwToolPlayer = 22,
+    kKwToolSelect = 24,
 };
 
 // Settings that control interaction reads: the side of a selection handle, the width of the

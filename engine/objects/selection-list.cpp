@@ -84,6 +84,15 @@ KwObjectHandle KwSelectionList::first() {
     return cursor_ != nullptr ? cursor_->getHandle() : KwObjectHandle();
 }
 
+std::vector<KwObject*> KwSelectionList::getObjects() const {
+    std::vector<KwObject*> objects;
+    KwSelectionNode* node = firstNode();
+    for (bool more = node != nullptr; more; node = node->nextNode(), more = node != first_)
+        if (KwObject* object = node->getObject())
+            objects.push_back(object);
+    return objects;
+}
+
 bool KwSelectionList::getSelectedObjects(KwStringRef& r_string) const {
     KwStringRef ids;
     if (!KwStringCreateMutable(0, ids))

@@ -5,6 +5,8 @@
 #include "foundation.h"
 #include "objects/object-handle.h"
 
+#include <vector>
+
 class KwObject;
 
 // One selected object. Making the node selects the object; destroying it deselects the object
@@ -44,6 +46,8 @@ class KwSelectionList {
     void purge();
     // The number of selected objects that still exist.
     uint32_t count() const;
+    // The selected objects that still exist, in selection order.
+    std::vector<KwObject*> getObjects() const;
     // The first selected object (an empty handle for an empty list); the cursor moves to it.
     KwObjectHandle first();
     // The long ids of the selected objects, one a line; false when one of them fails.

@@ -26,6 +26,8 @@ class KwCardControl : public KwControl {
     // The control's keyboard accelerators join or leave the stack's (buttons have them).
     virtual void installAccelerators(KwStackBase*) {}
     virtual void removeAccelerators(KwStackBase*) {}
+    // Acts as if clicked, for an accelerator or the return key of a default button.
+    virtual void activateByKey(uint32_t /*key*/) {}
 
     // --- per-card data (a field's text, a button's hilite); controls without any keep none ---
     // Appends the card's node to the list (a group its children's, in their order): a copy when

@@ -243,8 +243,42 @@ class KwStack : public KwStackBase {
     bool doubleDown(uint16_t which) override;
     bool doubleUp(uint16_t which) override;
     void mouseUnfocus() override;
+    // The card's keys first; then the keys the stack itself knows: deleting, cutting, copying
+    // and pasting the selection, undo, return for the default button, the arrows through the
+    // cards (with navigationArrows, below pulldown mode), command letters and accelerators.
     bool keyDown(KwStringRef text, uint32_t key) override;
     bool keyUp(KwStringRef text, uint32_t key) override;
+    // Tab and shift-tab through the card's controls: only under the browse tool.
+    bool focusNext(bool from_start) override;
+    bool focusPrevious(bool from_start) override;
+    // The window became active (the stack is the top and the focused stack, the current card
+    // takes the focus under the browse tool) or lost the activation.
+    void keyboardFocus() override;
+    void keyboardUnfocus() override;
+    // The keyboard focus moves to the object on the current card (none: only the window's): an
+    // active field elsewhere gives up its text focus first.
+    void setKeyboardFocus(KwObject* object);
+    bool hasKeyboardFocus() const { return getState(kKwStackStateFocused); }
+    // The first accelerator of the key (folded to lower case) whose control shows and is
+    // enabled is activated; false when there is none.
+    bool activateAccelerator(uint32_t key);
+
+    // --- tools and cursors (stack-tools.cpp) ---
+
+    // The tool in force for the object: the help tool stays, any mode but top-level browses,
+    // and the pointer needs an object that may be edited.
+    uint16_t getTool(const KwObject* object) const;
+    // The cursor (a number of the engine's cursor table) that the tool in force shows.
+    uint32_t getCursorForTool() const;
+    // The busy cursor while busy, else a locked cursor, else the one given becomes the stack's;
+    // the window gets it when forced or when it changed.
+    void setCursor(uint32_t cursor, bool force);
+    void resetCursor(bool force) { setCursor(getCursorForTool(), force); }
+    uint32_t getCursor() const { return cursor_; }
+    // The mouse entered (or left) editable text: the text cursor shows while the count is
+    // positive.
+    void enterTextCursor();
+    void updateCursor();
     // The mode a request means: 16 (or 0) the stack's own (its mode when open, else its style),
     // and top-level becomes not editable for a cantModify stack or one never edited.
     int32_t resolveMode(int32_t request) const;
@@ -561,6 +595,8 @@ class KwStack : public KwStackBase {
     KwStringRef file_name_;
     KwNameRef menu_bar_;
     KwIdleCallback idle_callback_ = nullptr;
+    uint32_t cursor_ = 0; // the cursor last applied
+    int32_t last_mouse_x_ = 0, last_mouse_y_ = 0; // where the pointer last moved on the card
     uint32_t flags2_ = 0;
     KwObjectHandle owner_stack_;
     int32_t vertical_scroll_ = 0;
@@ -572,6 +608,18 @@ class KwStack : public KwStackBase {
     std::unique_ptr<KwLinkColors> link_colors_;
     mutable KwIdCache* id_cache_ = nullptr; // made on the first insertion
 };
+
+inline KwStack* KwStackFromObject(KwObject* object) {
+    return object != nullptr && object->getType() == kKwObjectTypeStack
+               ? static_cast<KwStack*>(object)
+               : nullptr;
+}
+
+// The stack holding the keyboard focus, and the stack whose window is frontmost.
+extern KwObjectHandle Kwfocusedstack;
+extern KwObjectHandle Kwtopstack;
+// While positive the mouse is over editable text: the browse tool shows the text cursor.
+extern uint16_t Kwtexthovercount;
 
 // The stack's mapping of a rectangle from window to stack (card) coordinates: the content moved
 // down by the menu-bar scroll and divided by the view's scale.

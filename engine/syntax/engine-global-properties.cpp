@@ -2,6 +2,7 @@
 #include "syntax/engine-global-properties.h"
 
 #include "controls/exec-multimedia.h"
+#include "controls/tool-choice.h"
 #include "exec/environment-properties.h"
 #include "exec/exec-context.h"
 #include "exec/exec-server.h"
@@ -133,6 +134,7 @@ constexpr KwGlobalRowLookup kGlobalTables[] = {
     KwPaintPropertyInfoLookup,
     KwLookAndFeelPropertyInfoLookup,
     KwMultimediaPropertyInfoLookup,
+    KwInputPropertyInfoLookup,
     EngineRowLookup,
 };
 } // namespace

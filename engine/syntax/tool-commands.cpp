@@ -2,7 +2,9 @@
 #include "syntax/tool-commands.h"
 
 #include "base/exec-errors.h"
+#include "controls/tool-choice.h"
 #include "exec/exec-context.h"
+#include "exec/exec-interface.h"
 #include "images/paint-settings.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
@@ -18,8 +20,8 @@
 
 namespace {
 
-constexpr uint32_t kCommandChoose = 11;
 constexpr uint32_t kCommandReset = 97;
+constexpr uint32_t kResetCursors = 1;
 constexpr uint32_t kResetPaint = 2;
 constexpr uint32_t kChunkImage = 54;
 constexpr uint32_t kPropertyId = 220;
@@ -72,7 +74,18 @@ uint32_t KwChoose::parse(KwScriptTokenizer& sp) {
         return kKwParseError;
     }
     KwParseAccepts(sp, kKwKeywordSubTableTool, kKwTokenTypeEnd, 0); // "tool"
-    return RefuseAsNotBuilt(sp, kCommandChoose, "KwChoose");
+    return kKwParseOk;
+}
+
+void KwChoose::exec(KwExecContext& ctxt) {
+    ctxt.setLineAndColumn(line, column);
+    KwStringRef name = nullptr;
+    if (tool_ == nullptr)
+        name = KwValueRetain(kKwEmptyString);
+    else if (!ctxt.evalExprAsString(tool_, kKwExecErrorChooseTool, name))
+        return;
+    KwChooseTool(ctxt, name, tool_id_);
+    KwValueRelease(name);
 }
 
 uint32_t KwReset::parse(KwScriptTokenizer& sp) {
@@ -85,14 +98,17 @@ uint32_t KwReset::parse(KwScriptTokenizer& sp) {
     if (sp.lookup(kKwKeywordSubTableResetTarget, row) != kKwParseOk)
         return KwParseFail(sp, kKwParseErrorResetTarget);
     target_ = row->id;
-    if (target_ == kResetPaint || (target_ >= kKwTemplateFirst && target_ <= kKwTemplateLast))
+    if (target_ == kResetCursors || target_ == kResetPaint ||
+        (target_ >= kKwTemplateFirst && target_ <= kKwTemplateLast))
         return kKwParseOk;
     return RefuseAsNotBuilt(sp, kCommandReset, "KwReset");
 }
 
 void KwReset::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
-    if (target_ == kResetPaint)
+    if (target_ == kResetCursors)
+        KwInterfaceExecResetCursors(ctxt);
+    else if (target_ == kResetPaint)
         KwGraphicsExecResetPaint(ctxt);
     else
         KwInterfaceExecResetTemplate(ctxt, target_);

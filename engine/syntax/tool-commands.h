@@ -1,7 +1,7 @@
-// "choose", "reset" and "resolve": the current tool, the settings and templates put back to
-// their defaults, and an image found by name or id relative to an object. Their grammar is read
-// whole; as tool choice and the cursor and printing settings are not part of this build yet,
-// choose and those two resets are then refused as a command without a class is.
+// "choose", "reset" and "resolve": the current tool, the cursors, settings and templates put back
+// to their defaults, and an image found by name or id relative to an object. The printing
+// settings are not part of this build yet: resetting them is refused as a command without a
+// class is.
 #pragma once
 
 #include "script/statement.h"
@@ -13,6 +13,7 @@ class KwChoose : public KwStatement {
   public:
     ~KwChoose() override;
     uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
     uint32_t getToolId() const { return tool_id_; }
     bool hasToolExpression() const { return tool_ != nullptr; }
 
@@ -21,8 +22,9 @@ class KwChoose : public KwStatement {
     KwExpression* tool_ = nullptr;
 };
 
-// "reset [the] cursors|paint|printing|template<kind>": a template is put back to its class's
-// defaults, the paint settings to theirs; the other targets are refused at the parse.
+// "reset [the] cursors|paint|printing|template<kind>": the display reloads its cursors, a
+// template is put back to its class's defaults, the paint settings to theirs; printing is
+// refused at the parse.
 class KwReset : public KwStatement {
   public:
     uint32_t parse(KwScriptTokenizer& sp) override;
