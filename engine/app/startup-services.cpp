@@ -16,6 +16,7 @@
 #include "stacks/exec-interface-objects.h"
 #include "stacks/exec-pasteboard.h"
 #include "stacks/object-templates.h"
+#include "stacks/stack-list.h"
 #include "text/font.h"
 
 namespace {
@@ -64,8 +65,14 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
         KwInterfaceReleaseUngroupedGroup();
         KwTemplatesDestroy();
     };
-    services.createEngineLists = [] { Kwundos = new (std::nothrow) KwUndoList; };
+    services.createEngineLists = [] {
+        Kwundos = new (std::nothrow) KwUndoList;
+        Kwstacks = new (std::nothrow) KwStackList(true);
+    };
     services.destroyEngineLists = [] {
+        if (Kwstacks != nullptr)
+            Kwstacks->closeAll();
+        delete std::exchange(Kwstacks, nullptr);
         delete std::exchange(Kwundos, nullptr);
         Kwrecent.clear();
         Kwpushedcards.clear();
