@@ -28,7 +28,12 @@ bool KwControlShows(const KwControl& control);
 void KwControlDrawClipped(KwControl& control, KwContext& context, KwRectangle rect);
 // The context's foreground becomes the object's effective colour of the slot.
 void KwObjectUseSlot(const KwObject& object, KwContext& context, uint32_t slot);
-// Fills rect with the object's background colour.
+// Fills rect with the slot's pattern, tiled from the object that sets it (the object or its
+// nearest owner that sets the slot); false, drawing nothing, when a colour comes first or the
+// pattern's image is not there.
+bool KwObjectFillWithPattern(const KwObject& object, KwContext& context, KwRectangle rect,
+                             uint32_t slot);
+// Fills rect with the object's background pattern, or else its background colour.
 void KwObjectFillBackground(const KwObject& object, KwContext& context, KwRectangle rect);
 // A flat border of the width in the border colour, inside rect.
 void KwObjectDrawBorder(const KwObject& object, KwContext& context, KwRectangle rect,
