@@ -18,6 +18,7 @@
 #include "objects/object-globals.h"
 #include "script/handler-list.h"
 #include "script/parameter.h"
+#include "stacks/stack-file-search.h"
 #include "stacks/stack-file.h"
 #include "stacks/stack.h"
 
@@ -129,7 +130,7 @@ KwStack* KwDispatcher::findMainStack(KwNameRef name) const {
     return nullptr;
 }
 
-KwStack* KwDispatcher::findStackFile(KwNameRef name) const {
+KwStack* KwDispatcher::findStackFile(KwNameRef name) {
     if (KwNameIsEmpty(name))
         return nullptr;
     for (const KwObjectHandle& handle : main_stacks_) {
@@ -141,7 +142,12 @@ KwStack* KwDispatcher::findStackFile(KwNameRef name) const {
         if (KwStack* substack = stack->findSubstackByName(name))
             return substack;
     }
-    return nullptr;
+    // Loading may add main stacks: the list is walked by index, each stack held by its handle.
+    for (size_t i = 0; i < main_stacks_.size(); i++)
+        if (auto* stack = static_cast<KwStack*>(main_stacks_[i].getObject()))
+            if (KwStack* found = stack->findStackInStackFiles(name))
+                return found;
+    return KwDispatcherLoadStackFileForName(KwNameGetString(name));
 }
 
 bool KwDispatcher::isStack(const KwObject* object) const {

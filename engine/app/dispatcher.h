@@ -29,9 +29,10 @@ class KwDispatcher : public KwObject {
     KwStack* getFirstStack() const;
     // The live main stack of that name (caseless), or null.
     KwStack* findMainStack(KwNameRef name) const;
-    // The stack of that name among the main stacks and their substacks, or null. Stacks that
-    // are not open are not looked for in files yet.
-    KwStack* findStackFile(KwNameRef name) const;
+    // The stack of that name among the main stacks and their substacks, else one the main
+    // stacks name in their stackFiles, else a stack file found on disk for the name and loaded;
+    // null when none is found.
+    KwStack* findStackFile(KwNameRef name);
     bool isStack(const KwObject* object) const;
     bool mainStacksChanged() const { return main_stacks_changed_; }
 

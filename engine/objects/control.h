@@ -167,6 +167,13 @@ class KwControl : public KwObject {
     // --- bitmap effects ---
     const KwBitmapEffects* getBitmapEffects() const { return bitmap_effects_; }
     KwBitmapEffects*& bitmapEffectsSlot() { return bitmap_effects_; }
+    const KwBitmapEffects* getRecordBitmapEffects() const override { return bitmap_effects_; }
+    KwBitmapEffects** recordBitmapEffectsSlot() override { return &bitmap_effects_; }
+    // The hint is a 3-bit field in the record, written sign-extended.
+    int8_t getRecordLayerModeHint() const override { return layer_mode_hint_; }
+    void setRecordLayerModeHint(int8_t hint) override {
+        setLayerModeHint(KwLayerMode(int8_t(uint8_t(hint << 5)) >> 5));
+    }
 
     // --- margins ---
     int16_t getLeftMargin() const { return left_margin_; }

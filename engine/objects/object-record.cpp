@@ -4,6 +4,7 @@
 
 #include "base/memory-ops.h"
 #include "base/value-helpers.h"
+#include "exec/bitmap-effects.h"
 #include "exec/exec-context.h"
 #include "exec/exec-interface-enums.h"
 #include "objects/behavior-table.h"
@@ -222,7 +223,8 @@ bool KwObject::needsExtension(bool force_extension, uint32_t version) const {
            (version < kUnicodeVersion && custom_sets_ != nullptr) || behavior_stack_ != nullptr ||
            (needsFontRecord() &&
             (font_attributes_ & kKwFontAttributesAll) != kKwFontAttributesAll) ||
-           theme_ != 0 || theme_class_ != 0;
+           theme_ != 0 || theme_class_ != 0 || getRecordBitmapEffects() != nullptr ||
+           getRecordLayerModeHint() != 0;
 }
 
 uint16_t KwObject::computeExtendedFlags(uint32_t version) const {
@@ -394,6 +396,16 @@ KwIOStatus KwObject::saveExtended(KwObjectOutputStream& stream, uint32_t, uint32
                 stream.measureString(KwNameGetString(behavior_stack_), unicode) +
                 stream.measureString(kKwEmptyString, unicode);
     }
+    const KwBitmapEffects* effects = getRecordBitmapEffects();
+    if (effects != nullptr) {
+        parts |= kSubRecordBitmapEffects;
+        size += KwBitmapEffectsSavedSize(effects);
+    }
+    int8_t layer_mode_hint = getRecordLayerModeHint();
+    if (layer_mode_hint != 0) {
+        parts |= kSubRecordLayerModeHint;
+        size += 1;
+    }
     bool font_bits =
         needsFontRecord() && (font_attributes_ & kKwFontAttributesAll) != kKwFontAttributesAll;
     if (font_bits) {
@@ -426,6 +438,10 @@ KwIOStatus KwObject::saveExtended(KwObjectOutputStream& stream, uint32_t, uint32
         if (status == kKwIOStatusNormal)
             status = stream.writeString(kKwEmptyString, unicode);
     }
+    if (status == kKwIOStatusNormal && effects != nullptr)
+        status = KwBitmapEffectsSave(effects, stream);
+    if (status == kKwIOStatusNormal && layer_mode_hint != 0)
+        status = stream.writeUInt8(uint8_t(layer_mode_hint));
     if (status == kKwIOStatusNormal && font_bits)
         status = stream.writeUInt8(font_attributes_ & kKwFontAttributesAll);
     if (status == kKwIOStatusNormal && (parts & kSubRecordTheme) != 0) {
@@ -672,13 +688,17 @@ KwIOStatus KwObject::loadExtended(KwObjectInputStream& stream, uint32_t version,
         if (stack_name != nullptr)
             KwValueRelease(stack_name);
     }
-    // The bitmap effects have no reader until controls keep them; what follows them in the
-    // record cannot be found without one, so the rest of the record is skipped.
-    if (status == kKwIOStatusNormal && (parts & kSubRecordBitmapEffects) != 0)
-        return stream.skipRecord(length);
+    if (status == kKwIOStatusNormal && (parts & kSubRecordBitmapEffects) != 0) {
+        KwBitmapEffects* dropped = nullptr;
+        KwBitmapEffects** slot = recordBitmapEffectsSlot();
+        status = KwBitmapEffectsLoad(slot != nullptr ? *slot : dropped, stream);
+        KwBitmapEffectsFree(dropped);
+    }
     if (status == kKwIOStatusNormal && (parts & kSubRecordLayerModeHint) != 0) {
-        uint8_t hint; // a control's; the base has no layer to give it to
+        uint8_t hint;
         status = stream.readUInt8(hint);
+        if (status == kKwIOStatusNormal)
+            setRecordLayerModeHint(int8_t(hint));
     }
     if (status == kKwIOStatusNormal && (parts & kSubRecordFontAttributes) != 0) {
         uint8_t attributes;

@@ -19,6 +19,7 @@ struct KwObjectPropertyTable;
 class KwObjectInputStream;
 class KwObjectOutputStream;
 struct KwCustomPropertySet;
+struct KwBitmapEffects;
 class KwHandler;
 class KwHandlerList;
 class KwObjectVisitor;
@@ -757,6 +758,12 @@ class KwObject : public KwListNode {
     // Whether a record's colour table holding more colours than its mask has slots is read whole
     // (a palette), its colours at indices 0 .. count - 1; others refuse such a table.
     virtual bool readsColorTableAsPalette() const { return false; }
+    // What a control adds to the base's extended record: its bitmap effects and its layer-mode
+    // hint. Other objects have neither; one read from a record meant for a control is dropped.
+    virtual const KwBitmapEffects* getRecordBitmapEffects() const { return nullptr; }
+    virtual KwBitmapEffects** recordBitmapEffectsSlot() { return nullptr; }
+    virtual int8_t getRecordLayerModeHint() const { return 0; }
+    virtual void setRecordLayerModeHint(int8_t) {}
 
   private:
     // At most four values or numbers, as the send variants pass.

@@ -78,12 +78,14 @@ class TestClip : public KwClipBase {
     KwObjectTypeCode type_;
 };
 
-// Installs recording services for one test and empties the table again afterwards. Every
+// Installs recording services for one test and puts the table the test found back afterwards
+// (the control record slots that later stack-file tests read through live in it). Every
 // object asked to run its own handlers is logged by name; each answers the status set for it
 // (not handled by default). Sent messages are logged as "<object name>:<message>[ numbers]".
 struct StackServicesFixture : testing::Test {
     void SetUp() override {
         current = this;
+        saved_services = Kwstackservices;
         Kwstackservices = {};
         Kwstackservices.handleSelf = [](KwObject* object, uint32_t, KwNameRef, KwParameter*) {
             current->handled.push_back(NameOf(object));
@@ -110,7 +112,7 @@ struct StackServicesFixture : testing::Test {
         Kwexecutionerrors.clear();
     }
     void TearDown() override {
-        Kwstackservices = {};
+        Kwstackservices = saved_services;
         Kwexecutionerrors.clear();
         Kwerrorobject.reset();
         Kwdefaultstack.reset();
@@ -123,6 +125,7 @@ struct StackServicesFixture : testing::Test {
     }
 
     static inline StackServicesFixture* current = nullptr;
+    decltype(Kwstackservices) saved_services;
     std::map<KwObject*, KwExecStatus> statuses;
     std::vector<std::string> handled;
     std::vector<std::string> sent;
