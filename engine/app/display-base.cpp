@@ -1,6 +1,7 @@
 // The display base's queue operations, run-loop actions, nested loops, move lock and screens.
 #include "app/display-base.h"
 
+#include "app/event-queue.h"
 #include "app/notifications.h"
 #include "app/system-seam.h"
 #include "base/engine-settings.h"
@@ -8,6 +9,7 @@
 #include "base/name-constants.h"
 #include "base/script-run-globals.h"
 #include "exec/exec-context.h"
+#include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
 #include "script/parameter.h"
@@ -427,3 +429,11 @@ bool KwWaitFor(double duration, bool blocking) {
     return Kwscreen != nullptr && Kwscreen->wait(duration, !blocking, false);
 }
 
+
+void KwDisplayBase::queryMouse(int16_t& r_x, int16_t& r_y) {
+    KwRectangle window = {0, 0, 0, 0};
+    if (KwObject* stack = Kwmousestack.getObject())
+        window = stack->getRect();
+    r_x = int16_t(Kwmousex + window.x);
+    r_y = int16_t(Kwmousey + window.y);
+}

@@ -200,7 +200,9 @@ class KwDisplayBase : public KwDisplayColors {
         return true;
     }
     virtual void constrainWindowRect(KwRectangle&, bool, uint32_t, void*) {}
-    virtual void queryMouse(int16_t& r_x, int16_t& r_y) { r_x = r_y = 0; }
+    // Without a pointer of its own the base answers where the last event, real or simulated,
+    // left it: the mouse stack's card point on that stack's window.
+    virtual void queryMouse(int16_t& r_x, int16_t& r_y);
     virtual void setMouse(int16_t, int16_t) {}
     virtual KwWindowRef getWindowAtPoint(KwPoint) { return nullptr; }
     virtual bool getNativeDisplay(void*&) { return false; }

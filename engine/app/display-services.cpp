@@ -3,6 +3,7 @@
 
 #include "app/display-base.h"
 #include "app/event-queue.h"
+#include "app/simulated-input.h"
 #include "base/display-services.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
@@ -64,28 +65,10 @@ static void installQueries() {
     Kwdisplayservices.getWaitDepth = []() -> uint32_t { return Kwwaitdepth; };
 }
 
-// A click or drag as the user would make it: the pointer comes into the default stack at the
-// first point, the button goes down, the pointer moves to the second point, the button goes up,
-// and the events are handled before it ends.
-static bool Press(uint16_t button, KwPoint from, KwPoint to, uint16_t modifiers) {
-    KwObject* stack = Kwdefaultstack.getObject();
-    if (stack == nullptr || stack->getType() != kKwObjectTypeStack)
-        return false;
-    // Far enough from the last event that no press counts as the second of a double click.
-    uint32_t time = Kweventtime + 10000;
-    uint16_t which = uint16_t(button > 0 ? button - 1 : 0);
-    bool posted = KwEventQueuePostMouseFocus(stack, time, true) &&
-                  KwEventQueuePostMousePosition(stack, time, modifiers, from.x, from.y) &&
-                  KwEventQueuePostMousePress(stack, time, modifiers, kKwMouseButtonDown, which) &&
-                  KwEventQueuePostMousePosition(stack, time + 1, modifiers, to.x, to.y) &&
-                  KwEventQueuePostMousePress(stack, time + 1, modifiers, kKwMouseButtonUp, which);
-    while (KwEventQueueCount() != 0 && KwEventQueueDispatchEvent()) {
-    }
-    return posted;
-}
-
 void KwDisplayInstallServices() {
-    Kwdisplayservices.press = Press;
+    Kwdisplayservices.click = KwSimulateClick;
+    Kwdisplayservices.drag = KwSimulateDrag;
+    Kwdisplayservices.type = KwSimulateTyping;
     Kwdisplayservices.abortKeyPressed = [] {
         return Kwscreen != nullptr && Kwscreen->abortKeyPressed();
     };

@@ -134,6 +134,7 @@ void DispatchPress(const Event& event, KwObject* stack) {
         Kwclickcount = quick ? Kwclickcount + 1 : 0;
         Kwclickx = Kwmousex;
         Kwclicky = Kwmousey;
+        Kwclickstack.setObject(stack);
     } else {
         Kwbuttonstate &= uint16_t(~bit);
         g_release_time = event.time;

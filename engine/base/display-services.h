@@ -86,10 +86,12 @@ struct KwDisplayServices {
     bool (*isTripleClick)();
     // The mouse buttons held in the event being handled: bit n for button n + 1.
     uint16_t (*mouseButtonState)();
-    // A press of the button (1 the left) at one point of the default stack's card and its release
-    // at another (the same for a click), with the modifiers held, handled before it answers;
-    // false when there is no default stack.
-    bool (*press)(uint16_t button, KwPoint from, KwPoint to, uint16_t modifiers);
+    // Simulated input in the default stack, as the click, drag and type commands make it; each
+    // reports its own errors through the context.
+    void (*click)(KwExecContext& ctxt, uint16_t button, KwPoint point, uint16_t modifiers);
+    void (*drag)(KwExecContext& ctxt, uint16_t button, KwPoint from, KwPoint to,
+                 uint16_t modifiers);
+    void (*type)(KwExecContext& ctxt, KwStringRef text, uint16_t modifiers);
     // Whether the button (0 any) was clicked since the last test; r_aborted when the wait for it
     // was interrupted.
     bool (*getMouseClick)(uint32_t button, bool& r_aborted);

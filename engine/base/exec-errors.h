@@ -166,6 +166,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorFunctionParameter = 220,
     kKwExecErrorWriteNotANumber = 222, // a comma-separated piece written as a number unit
     kKwExecErrorGetValue = 223,
+    kKwExecErrorGlobalLocPoint = 225,
     kKwExecErrorGoBackground = 226,
     kKwExecErrorGoCard = 227, // also the count of go back and forth
     kKwExecErrorGoStack = 228,
@@ -173,6 +174,7 @@ enum KwExecErrorCode : uint16_t {
                                         // the window's text does not evaluate
     kKwExecErrorGoMenuWithoutButton = 230, // a menu mode asked by an object that is no button
     kKwExecErrorGoNowhere = 231,           // go with no destination
+    kKwExecErrorGrabObject = 232, // grab of no control
     kKwExecErrorDashes = 233, // a dash length above 255
     kKwExecErrorGroup = 239,
     kKwExecErrorCallAborted = 240,       // the abort key, as a call began
@@ -204,6 +206,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorLn = 287,
     kKwExecErrorUrlOrExtensionName = 288, // the URL of load or unload, or the extension's name
     kKwExecErrorLoadUrlMessage = 289,
+    kKwExecErrorLocalLocPoint = 290,
     kKwExecErrorLog10Param = 291,
     kKwExecErrorLog10 = 292,
     kKwExecErrorLog2Param = 293,
@@ -232,6 +235,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorModByArray = 320,
     kKwExecErrorModOverflow = 321,
     kKwExecErrorModByZero = 322,
+    kKwExecErrorMouseButton = 323,
     kKwExecErrorMoveAborted = 324, // a waited move was interrupted
     kKwExecErrorMoveObject = 325, // the object of move does not resolve
     kKwExecErrorMoveDestination = 326,
@@ -396,6 +400,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorTimesLeft = 594,
     kKwExecErrorTimesRight = 595,
     kKwExecErrorToLowerParam = 597,
+    kKwExecErrorTopStackNumber = 598,
     kKwExecErrorToUpperParam = 599,
     kKwExecErrorTransposeParam = 600,
     kKwExecErrorTranspose = 601,
@@ -486,6 +491,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRelayerTargetNotControl = 774,
     kKwExecErrorRelayerIntoItself = 775, // a group into itself or a group inside it
     kKwExecErrorRelayerDeleted = 776, // an object went away during the move
+    kKwExecErrorControlAtLocPoint = 777,
     kKwExecErrorDoInCallerAtTop = 778, // do in caller with no caller
     kKwExecErrorDatagramReadNoMessage = 779,
     kKwExecErrorGroupOtherCards = 782,

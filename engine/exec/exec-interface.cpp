@@ -1,4 +1,5 @@
-// The Interface module's commands that act as the user would: the beep, the click and the drag.
+// The Interface module's commands that act as the user would: the beep, the click, the drag,
+// typing and the cursors.
 #include "exec/exec-interface.h"
 
 #include "base/display-services.h"
@@ -24,16 +25,25 @@ void KwInterfaceExecBeep(KwExecContext& ctxt, uint32_t count) {
 }
 
 void KwInterfaceExecClickCmd(KwExecContext& ctxt, uint32_t button, KwPoint point, uint32_t modifiers) {
-    if (Kwdisplayservices.press == nullptr ||
-        !Kwdisplayservices.press(uint16_t(button), point, point, uint16_t(modifiers)))
+    if (Kwdisplayservices.click == nullptr) {
         ctxt.throwError(kKwExecErrorClickNoStack);
+        return;
+    }
+    Kwdisplayservices.click(ctxt, uint16_t(button), point, uint16_t(modifiers));
 }
 
 void KwInterfaceExecDrag(KwExecContext& ctxt, uint32_t button, KwPoint start, KwPoint end,
                          uint32_t modifiers) {
-    if (Kwdisplayservices.press == nullptr ||
-        !Kwdisplayservices.press(uint16_t(button), start, end, uint16_t(modifiers)))
+    if (Kwdisplayservices.drag == nullptr) {
         ctxt.throwError(kKwExecErrorDragAborted);
+        return;
+    }
+    Kwdisplayservices.drag(ctxt, uint16_t(button), start, end, uint16_t(modifiers));
+}
+
+void KwInterfaceExecType(KwExecContext& ctxt, KwStringRef text, uint32_t modifiers) {
+    if (Kwdisplayservices.type != nullptr)
+        Kwdisplayservices.type(ctxt, text, uint16_t(modifiers));
 }
 
 void KwInterfaceExecResetCursors(KwExecContext&) {

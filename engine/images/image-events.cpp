@@ -101,10 +101,14 @@ void KwImage::redrawPainted(KwEditableImageRep* rep) {
 bool KwImage::mouseMove(int32_t x, int32_t y) {
     setMousePosition(int16_t(x), int16_t(y));
     KwEditableImageRep* rep = editableRep();
-    if (rep == nullptr || !rep->mouseMove(x, y))
-        return false;
-    redrawPainted(rep);
-    return true;
+    if (rep != nullptr && rep->mouseMove(x, y)) {
+        redrawPainted(rep);
+        return true;
+    }
+    // Under a paint tool the image keeps the pointer while it is over it or pressed, so that
+    // its card hands it the press that starts the paint.
+    return isPaintTool(Kwtool) &&
+           (getState(kKwImageStatePressed) || KwRectangleContainsPoint(getRect(), x, y));
 }
 
 bool KwImage::mouseDown(uint16_t button) {

@@ -23,6 +23,7 @@ bool Kwdynamicpath = false;
 KwObjectHandle Kwerrordialogtarget;
 bool Kwabortmessages = false;
 KwObjectHandle Kwmousestack;
+KwObjectHandle Kwclickstack;
 
 static bool GetLockMoves() {
     return Kwdisplayservices.getLockMoves != nullptr && Kwdisplayservices.getLockMoves();

@@ -31,8 +31,9 @@ extern bool Kwdynamicpath;
 extern KwObjectHandle Kwerrordialogtarget;
 // Set when a handler was aborted: nothing is delivered until the reset.
 extern bool Kwabortmessages;
-// The stack under the mouse.
+// The stack under the mouse, and the stack of the last click.
 extern KwObjectHandle Kwmousestack;
+extern KwObjectHandle Kwclickstack;
 
 // What a nested run of script saves and restores, one field per setting. The objects are held by
 // handle, so one deleted meanwhile comes back as none rather than as a dangling pointer.

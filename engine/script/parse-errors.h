@@ -124,6 +124,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorFlipImage = 133,
     kKwParseErrorFlipDirection = 134,
     kKwParseErrorFlushEventsParam = 135,
+    kKwParseErrorFocusObject = 136,
     kKwParseErrorFontNames = 137, // also fontLanguage's
     kKwParseErrorFontSizes = 138,
     kKwParseErrorFontStyles = 139,
@@ -136,6 +137,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorModifierNothing = 146,  // nothing after a modifier or a folder word
     kKwParseErrorGetExpression = 147,
     kKwParseErrorBadGlobalName = 148,
+    kKwParseErrorGlobalLocParam = 149,
     kKwParseErrorGoObjectType = 150, // an object word that is no stack, background or card
     kKwParseErrorGoExpression = 151,
     kKwParseErrorGoObjectOrder = 152, // an object word after one that holds it (card after stack)
@@ -146,6 +148,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorGoSecondPart = 159, // a destination after one, or a plural other than "marked"
     kKwParseErrorGoNothing = 160, // nothing to go to, or an ordinal that names no card
     kKwParseErrorGoMode = 161, // "as" without a window mode
+    kKwParseErrorGrabObject = 162,
     kKwParseErrorScriptToken = 163,       // the tokenizer fails outside handlers
     kKwParseErrorScriptLineEnd = 164,     // the script ends while passing a line end outside handlers
     kKwParseErrorBadHandler = 165,        // a handler does not parse, or private before a bad word
@@ -201,6 +204,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorLocalValue = 218, // a local's initial value is no literal
     kKwParseErrorBadLocalName = 219, // also catch without a usable name, or a second catch
     kKwParseErrorAlreadyDeclared = 220,
+    kKwParseErrorLocalLocParam = 221,
     kKwParseErrorLockNoTarget = 222,
     kKwParseErrorLockTarget = 223, // no lock target, or "for" without "visual effect"
     kKwParseErrorLog10Param = 224,
@@ -224,6 +228,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorMedianParams = 243,
     kKwParseErrorMergeParam = 244,
     kKwParseErrorMinParams = 245,
+    kKwParseErrorMouseParam = 246,
     kKwParseErrorMoveObject = 247,
     kKwParseErrorMoveDestination = 248,
     kKwParseErrorMoveSource = 249,
@@ -384,6 +389,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorThereIsNothing = 418, // nothing, or no object reference, after "there is"
     kKwParseErrorThrowValue = 419,
     kKwParseErrorToLowerParam = 420,
+    kKwParseErrorTopStackParam = 421,
     kKwParseErrorToUpperParam = 422,
     kKwParseErrorTransposeParam = 423,
     kKwParseErrorTruncParam = 424,
@@ -391,6 +397,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorTryToken = 426,
     kKwParseErrorTryBadToken = 427,
     kKwParseErrorTryEnd = 428, // end not followed by try, or the script ends after the try line
+    kKwParseErrorTypeText = 429,
     kKwParseErrorUniCodeParams = 432, // uniEncode and uniDecode
     kKwParseErrorUnloadExpression = 433,
     kKwParseErrorUnlockEffect = 434,
@@ -441,6 +448,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRelayerControl = 519,
     kKwParseErrorRelayerFrontBack = 520, // to followed by neither front nor back
     kKwParseErrorRelayerTarget = 521,
+    kKwParseErrorControlAtLocParam = 522,
     kKwParseErrorCombineSetKeyDelimiter = 523, // "as set" with a key delimiter
     kKwParseErrorUuidParams = 524, // two parameters, or a list that does not parse
     kKwParseErrorGeometricMeanParams = 526,

@@ -52,6 +52,8 @@ bool KwEvalArgument(KwExecContext& ctxt, KwExpression* expr, uint16_t error, T& 
         return ctxt.evalExprAsData(expr, error, r_argument);
     else if constexpr (std::is_same_v<T, KwArrayRef>)
         return ctxt.evalExprAsArray(expr, error, r_argument);
+    else if constexpr (std::is_same_v<T, KwPoint>)
+        return ctxt.evalExprAsPoint(expr, error, r_argument);
     else {
         static_assert(std::is_same_v<T, KwValueRef>, "no evaluation for this argument kind");
         return ctxt.evalExprAsValue(expr, error, r_argument);

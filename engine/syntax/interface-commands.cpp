@@ -4,9 +4,14 @@
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
 #include "exec/exec-interface.h"
+#include "objects/object.h"
 #include "script/expression.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
+#include "stacks/exec-interface-input.h"
+#include "syntax/chunk.h"
+
+#include <new>
 
 KwBeep::~KwBeep() {
     delete count_;
@@ -102,4 +107,85 @@ void KwDrag::exec(KwExecContext& ctxt) {
         !ctxt.evalExprAsPoint(to_, kKwExecErrorDragEnd, end))
         return;
     KwInterfaceExecDrag(ctxt, button, start, end, modifiers_);
+}
+
+KwType::~KwType() {
+    delete text_;
+}
+
+uint32_t KwType::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    if (KwParseClauseExpression(sp, false, true, kKwParseErrorTypeText, text_) != kKwParseOk)
+        return kKwParseError;
+    if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith) &&
+        parseModifierKeys(sp, modifiers_) != kKwParseOk)
+        return kKwParseError;
+    return kKwParseOk;
+}
+
+void KwType::exec(KwExecContext& ctxt) {
+    KwStringRef text = nullptr;
+    if (!ctxt.evalExprAsString(text_, kKwExecErrorTypeText, text))
+        return;
+    KwInterfaceExecType(ctxt, text, modifiers_);
+    KwValueRelease(text);
+}
+
+namespace {
+constexpr uint32_t kOfOn = 9;
+constexpr uint32_t kModifierNothing = 1;
+} // namespace
+
+KwFocus::~KwFocus() {
+    delete object_;
+}
+
+uint32_t KwFocus::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeOf, kOfOn);
+    if (KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierNothing))
+        return kKwParseOk;
+    object_ = new (std::nothrow) KwChunk(false);
+    if (object_ == nullptr || object_->parse(sp, false) != kKwParseOk)
+        return KwParseFail(sp, kKwParseErrorFocusObject);
+    return kKwParseOk;
+}
+
+void KwFocus::exec(KwExecContext& ctxt) {
+    if (object_ == nullptr) {
+        KwInterfaceExecFocusOnNothing(ctxt);
+        return;
+    }
+    KwObjectAndPart object;
+    object_->evalObjectReference(ctxt, object, true);
+    KwObjectTypeCode type = object.object != nullptr ? object.object->getType() : kKwObjectTypeNone;
+    if (type < kKwObjectTypeGroup || type > kKwObjectTypeField) {
+        ctxt.setStatus(kKwExecStatusNormal);
+        ctxt.throwError(kKwExecErrorFocusObject);
+        return;
+    }
+    KwInterfaceExecFocusOn(ctxt, object.object);
+}
+
+KwGrab::~KwGrab() {
+    delete control_;
+}
+
+uint32_t KwGrab::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    control_ = new (std::nothrow) KwChunk(false);
+    if (control_ == nullptr || control_->parse(sp, false) != kKwParseOk)
+        return KwParseFail(sp, kKwParseErrorGrabObject);
+    return kKwParseOk;
+}
+
+void KwGrab::exec(KwExecContext& ctxt) {
+    KwObjectAndPart object;
+    control_->evalObjectReference(ctxt, object, true);
+    if (object.object == nullptr || object.object->getType() < kKwObjectTypeGroup) {
+        ctxt.setStatus(kKwExecStatusNormal);
+        ctxt.throwError(kKwExecErrorGrabObject);
+        return;
+    }
+    KwInterfaceExecGrab(ctxt, object.object);
 }

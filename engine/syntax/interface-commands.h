@@ -1,7 +1,9 @@
-// The commands that act as the user would: beep, click and drag.
+// The commands that act as the user would: beep, click, drag, type, focus and grab.
 #pragma once
 
 #include "script/statement.h"
+
+class KwChunk;
 
 // "beep [count]"; the parse never fails: a count that does not parse is left out, and what
 // follows ends the statement as any stray token does.
@@ -43,4 +45,39 @@ class KwDrag : public KwStatement {
     KwExpression* from_ = nullptr;
     KwExpression* to_ = nullptr;
     uint32_t modifiers_ = 0;
+};
+
+// "type text [with modifiers]": each character as a key pressed in the default stack.
+class KwType : public KwStatement {
+  public:
+    ~KwType() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwExpression* text_ = nullptr;
+    uint32_t modifiers_ = 0;
+};
+
+// "focus [on] object" or "focus [on] nothing": the keyboard focus moves to a control, or off the
+// focused stack's card.
+class KwFocus : public KwStatement {
+  public:
+    ~KwFocus() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwChunk* object_ = nullptr; // null for nothing
+};
+
+// "grab control": the control follows the mouse until the button comes up.
+class KwGrab : public KwStatement {
+  public:
+    ~KwGrab() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwChunk* control_ = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "script/script-tokenizer.h"
 #include "syntax/builtin-function-forms.h"
 #include "syntax/syntax-factories.h"
+#include "stacks/exec-interface-stack-queries.h"
 #include "text/exec-interface-text-queries.h"
 
 #include <new>
@@ -32,8 +33,15 @@ constexpr KwNoParamMember kMembers[] = {
     {18, Call<KwEngineEvalBuildNumber>},
     {21, Call<KwInterfaceEvalCapsLockKey>},
     {25, Call<KwSecurityEvalCipherNames>},
+    {26, Call<KwInterfaceEvalClickChar>},
+    {27, Call<KwInterfaceEvalClickCharChunk>},
+    {28, Call<KwInterfaceEvalClickChunk>},
+    {29, Call<KwInterfaceEvalClickField>},
     {30, Call<KwInterfaceEvalClickH>},
+    {31, Call<KwInterfaceEvalClickLine>},
     {32, Call<KwInterfaceEvalClickLoc>},
+    {33, Call<KwInterfaceEvalClickStack>},
+    {34, Call<KwInterfaceEvalClickText>},
     {35, Call<KwInterfaceEvalClickV>},
     {39, Call<KwInterfaceEvalColorNames>},
     {41, Call<KwInterfaceEvalCommandKey>},
@@ -43,9 +51,11 @@ constexpr KwNoParamMember kMembers[] = {
     {50, Call<KwDateTimeEvalDate>},
     {51, Call<KwDateTimeEvalDateFormat>},
     {63, Call<KwEngineEvalEnvironment>},
+    {73, Call<KwInterfaceEvalFocusedObject>},
     {79, Call<KwInterfaceEvalFoundChunk>},
     {80, Call<KwInterfaceEvalFoundField>},
     {81, Call<KwInterfaceEvalFoundLine>},
+    {82, Call<KwInterfaceEvalFoundLoc>},
     {83, Call<KwInterfaceEvalFoundText>},
     {85, Call<KwEngineEvalFunctionNames>},
     {90, Call<KwEngineEvalGlobalNames>},
@@ -58,8 +68,17 @@ constexpr KwNoParamMember kMembers[] = {
     {127, Call<KwLegacyEvalMenus>},
     {129, Call<KwDateTimeEvalMilliseconds>},
     {131, Call<KwDateTimeEvalMonthNames>},
+    {133, Call<KwInterfaceEvalMouseChar>},
+    {134, Call<KwInterfaceEvalMouseCharChunk>},
+    {135, Call<KwInterfaceEvalMouseChunk>},
     {136, Call<KwInterfaceEvalMouseClick>},
+    {138, Call<KwInterfaceEvalMouseControl>},
+    {139, Call<KwInterfaceEvalMouseH>},
+    {140, Call<KwInterfaceEvalMouseLine>},
+    {141, Call<KwInterfaceEvalMouseLoc>},
     {142, Call<KwInterfaceEvalMouseStack>},
+    {143, Call<KwInterfaceEvalMouseText>},
+    {144, Call<KwInterfaceEvalMouseV>},
     {145, Call<KwMultimediaEvalMovie>},
     {146, Call<KwInterfaceEvalMovingControls>},
     {158, Call<KwInterfaceEvalOptionKey>},
@@ -80,6 +99,7 @@ constexpr KwNoParamMember kMembers[] = {
     {188, Call<KwLegacyEvalScreenType>},
     {189, Call<KwLegacyEvalScreenVendor>},
     {191, Call<KwDateTimeEvalSeconds>},
+    {194, Call<KwInterfaceEvalSelectedField>},
     {199, Call<KwInterfaceEvalSelectedObject>},
     {204, Call<KwInterfaceEvalShiftKey>},
     {209, Call<KwMultimediaEvalSound>},

@@ -14,6 +14,7 @@
 #include "script/exec-strings-merge.h"
 #include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
+#include "stacks/exec-interface-stack-queries.h"
 #include "syntax/builtin-function-forms.h"
 #include "syntax/syntax-factories.h"
 
@@ -83,12 +84,16 @@ constexpr KwOneParamMember kMembers[] = {
     {71, kKwParseErrorFlushEventsParam, kKwExecErrorFlushEventsParam,
      Call<KwInterfaceEvalFlushEvents>},
     {72, kKwParseErrorFloorParam, kKwExecErrorFloorParam, Call<KwMathEvalFloor>},
+    {89, kKwParseErrorGlobalLocParam, kKwExecErrorGlobalLocPoint,
+     Call<KwInterfaceEvalGlobalLoc>},
     {92, kKwParseErrorHasMemoryParam, kKwExecErrorHasMemoryParam, Call<KwLegacyEvalHasMemory>},
     {100, kKwParseErrorIsNumberParam, kKwExecErrorIsNumberParam, Call<KwLegacyEvalIsNumber>},
     {101, kKwParseErrorIsoToMacParam, kKwExecErrorIsoToMacParam, Call<KwFiltersEvalIsoToMac>},
     {105, kKwParseErrorLengthParam, kKwExecErrorLengthParam, Call<KwStringsEvalLength>},
     {108, kKwParseErrorLnParam, kKwExecErrorLnParam, Call<KwMathEvalLn>},
     {109, kKwParseErrorLn1Param, kKwExecErrorLn1Param, Call<KwMathEvalLn1>},
+    {110, kKwParseErrorLocalLocParam, kKwExecErrorLocalLocPoint,
+     Call<KwInterfaceEvalLocalLoc>},
     {112, kKwParseErrorLog10Param, kKwExecErrorLog10Param, Call<KwMathEvalLog10>},
     {113, kKwParseErrorLog2Param, kKwExecErrorLog2Param, Call<KwMathEvalLog2>},
     {115, kKwParseErrorMacToIsoParam, kKwExecErrorMacToIsoParam, Call<KwFiltersEvalMacToIso>},

@@ -7,6 +7,7 @@
 #include "syntax/do-command.h"
 #include "syntax/file-functions.h"
 #include "syntax/font-functions.h"
+#include "syntax/interface-functions.h"
 #include "syntax/me-function.h"
 #include "syntax/message-list-functions.h"
 #include "syntax/no-param-functions.h"
@@ -41,6 +42,12 @@ KwExpression* MakeScriptList(uint32_t id) {
 }
 
 // The four selected-text functions share a class that tells them apart by the id.
+constexpr uint32_t kControlAtScreenLoc = 267;
+
+KwExpression* MakeControlAtLoc(uint32_t id) {
+    return new (std::nothrow) KwControlAtLocFunction(id == kControlAtScreenLoc);
+}
+
 KwExpression* MakeSelectedText(uint32_t id) {
     return new (std::nothrow) KwSelectedTextFunction(id);
 }
@@ -73,15 +80,15 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {23, "KwCeiling", KwOneParamFunction::create},
     {24, "KwCharToNum", KwOneParamFunction::create},
     {25, "KwCipherNames", KwNoParamFunction::create},
-    {26, "KwClickChar", nullptr},
-    {27, "KwClickCharChunk", nullptr},
-    {28, "KwClickChunk", nullptr},
-    {29, "KwClickField", nullptr},
+    {26, "KwClickChar", KwNoParamFunction::create},
+    {27, "KwClickCharChunk", KwNoParamFunction::create},
+    {28, "KwClickChunk", KwNoParamFunction::create},
+    {29, "KwClickField", KwNoParamFunction::create},
     {30, "KwClickH", KwNoParamFunction::create},
-    {31, "KwClickLine", nullptr},
+    {31, "KwClickLine", KwNoParamFunction::create},
     {32, "KwClickLoc", KwNoParamFunction::create},
-    {33, "KwClickStack", nullptr},
-    {34, "KwClickText", nullptr},
+    {33, "KwClickStack", KwNoParamFunction::create},
+    {34, "KwClickText", KwNoParamFunction::create},
     {35, "KwClickV", KwNoParamFunction::create},
     {36, "KwClipboard", nullptr},
     {37, "KwCodepointOffset", KwOffsetFunction::create},
@@ -120,7 +127,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {70, "KwFiles", KwFileFunctionCreate},
     {71, "KwFlushEvents", KwOneParamFunction::create},
     {72, "KwFloor", KwOneParamFunction::create},
-    {73, "KwFocusedObject", nullptr},
+    {73, "KwFocusedObject", KwNoParamFunction::create},
     {74, "KwFontLanguage", MakeFontFace},
     {75, "KwFontNames", KwSyntaxMake<KwFontNamesFunction, KwExpression>},
     {76, "KwFontSizes", MakeFontFace},
@@ -129,14 +136,14 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {79, "KwFoundChunk", KwNoParamFunction::create},
     {80, "KwFoundField", KwNoParamFunction::create},
     {81, "KwFoundLine", KwNoParamFunction::create},
-    {82, "KwFoundLoc", nullptr},
+    {82, "KwFoundLoc", KwNoParamFunction::create},
     {83, "KwFoundText", KwNoParamFunction::create},
     {84, "KwFrontScripts", MakeScriptList},
     {85, "KwFunctionNames", KwNoParamFunction::create},
     {86, "KwGetResource", nullptr},
     {87, "KwGetResources", nullptr},
     {88, "KwGeometricMean", KwListFunction::create},
-    {89, "KwGlobalLoc", nullptr},
+    {89, "KwGlobalLoc", KwOneParamFunction::create},
     {90, "KwGlobals", KwNoParamFunction::create},
     {91, "KwHarmonicMean", KwListFunction::create},
     {92, "KwHasMemory", KwOneParamFunction::create},
@@ -156,7 +163,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {107, "KwLineOffset", KwOffsetFunction::create},
     {108, "KwLn", KwOneParamFunction::create},
     {109, "KwLn1", KwOneParamFunction::create},
-    {110, "KwLocalLoc", nullptr},
+    {110, "KwLocalLoc", KwOneParamFunction::create},
     {111, "KwLocalNames", KwNoParamFunction::create},
     {112, "KwLog10", KwOneParamFunction::create},
     {113, "KwLog2", KwOneParamFunction::create},
@@ -178,19 +185,19 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {129, "KwMilliseconds", KwNoParamFunction::create},
     {130, "KwMin", KwListFunction::create},
     {131, "KwMonthNames", KwNoParamFunction::create},
-    {132, "KwMouse", nullptr},
-    {133, "KwMouseChar", nullptr},
-    {134, "KwMouseCharChunk", nullptr},
-    {135, "KwMouseChunk", nullptr},
+    {132, "KwMouse", KwSyntaxMake<KwMouseFunction, KwExpression>},
+    {133, "KwMouseChar", KwNoParamFunction::create},
+    {134, "KwMouseCharChunk", KwNoParamFunction::create},
+    {135, "KwMouseChunk", KwNoParamFunction::create},
     {136, "KwMouseClick", KwNoParamFunction::create},
     {137, "KwMouseColor", nullptr},
-    {138, "KwMouseControl", nullptr},
-    {139, "KwMouseH", nullptr},
-    {140, "KwMouseLine", nullptr},
-    {141, "KwMouseLoc", nullptr},
+    {138, "KwMouseControl", KwNoParamFunction::create},
+    {139, "KwMouseH", KwNoParamFunction::create},
+    {140, "KwMouseLine", KwNoParamFunction::create},
+    {141, "KwMouseLoc", KwNoParamFunction::create},
     {142, "KwMouseStack", KwNoParamFunction::create},
-    {143, "KwMouseText", nullptr},
-    {144, "KwMouseV", nullptr},
+    {143, "KwMouseText", KwNoParamFunction::create},
+    {144, "KwMouseV", KwNoParamFunction::create},
     {145, "KwMovies", KwNoParamFunction::create},
     {146, "KwMovingControls", KwNoParamFunction::create},
     {147, "KwNativeCharToNum", KwOneParamFunction::create},
@@ -238,7 +245,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {191, "KwSeconds", KwNoParamFunction::create},
     {192, "KwSelectedButton", KwSyntaxMake<KwSelectedButtonFunction, KwExpression>},
     {193, "KwSelectedChunk", MakeSelectedText},
-    {194, "KwSelectedField", nullptr},
+    {194, "KwSelectedField", KwNoParamFunction::create},
     {195, "KwSelectedImage", nullptr},
     {196, "KwSelectedLines", MakeSelectedText},
     {197, "KwSelectedLoc", MakeSelectedText},
@@ -273,7 +280,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {238, "KwToLower", KwOneParamFunction::create},
     {239, "KwToUpper", KwOneParamFunction::create},
     {240, "KwTokenOffset", KwOffsetFunction::create},
-    {241, "KwTopStack", nullptr},
+    {241, "KwTopStack", KwSyntaxMake<KwTopStackFunction, KwExpression>},
     {242, "KwTranspose", KwOneParamFunction::create},
     {243, "KwTruewordOffset", KwOffsetFunction::create},
     {244, "KwTrunc", KwOneParamFunction::create},
@@ -297,8 +304,8 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {263, "KwArrayDecode", KwOneParamFunction::create},
     {264, "KwRandomBytes", KwOneParamFunction::create},
     {265, "KwSha1Digest", KwOneParamFunction::create},
-    {266, "KwControlAtLoc", nullptr}, // screen flag: id 267
-    {267, "KwControlAtLoc", nullptr}, // screen flag: id 267
+    {266, "KwControlAtLoc", MakeControlAtLoc}, // screen flag: id 267
+    {267, "KwControlAtLoc", MakeControlAtLoc},
     {268, "KwUuid", KwSyntaxMake<KwUuidFunction, KwExpression>},
     {269, "KwMeasureText", MakeMeasureText}, // unicode flag: id 270
     {270, "KwMeasureText", MakeMeasureText}, // unicode flag: id 270

@@ -4,6 +4,7 @@
 
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
+#include "objects/interface-state.h"
 #include "objects/stack-base.h"
 #include "stacks/card.h"
 #include "text/field-range.h"
@@ -148,7 +149,99 @@ bool OfObject(KwExecContext& ctxt, KwObject* object, int which, KwStringRef& r_v
     return SelectionOf(*field, which, r_value);
 }
 
+// What a point of a field's text is asked as: the character, the word, the character as a chunk
+// ("char 3 of field 1"), the word as a chunk ("char 3 to 7 of field 1") or the line as a chunk.
+enum class PointQuery { kChar, kWord, kCharChunk, kWordChunk, kLine };
+
+bool AtPoint(KwField* field, int32_t x, int32_t y, PointQuery query, KwStringRef& r_value) {
+    if (field == nullptr)
+        return Empty(r_value);
+    bool line = query == PointQuery::kLine;
+    bool word = query == PointQuery::kWord || query == PointQuery::kWordChunk;
+    int32_t start = 0, end = 0;
+    if (!field->locateChunk(x, y, line, word, true, start, end))
+        return Empty(r_value); // the point lies beyond the text
+    switch (query) {
+    case PointQuery::kChar:
+    case PointQuery::kWord:
+        return Describe(*field, start, end, kText, r_value);
+    case PointQuery::kWordChunk:
+        return Describe(*field, start, end, kChunk, r_value);
+    case PointQuery::kLine:
+        return Describe(*field, start, end, kLine, r_value);
+    case PointQuery::kCharChunk:
+        break;
+    }
+    std::string owner;
+    int32_t before = 0;
+    if (!DescribeField(*field, owner) || !KwFieldCharactersBefore(*field, 0, start, before))
+        return false;
+    return Answer("char " + std::to_string(before + 1) + " of " + owner, r_value);
+}
+
+bool AtClick(PointQuery query, KwStringRef& r_value) {
+    int32_t x = 0, y = 0;
+    KwField::getClickPoint(x, y);
+    return AtPoint(KwFieldFromObject(Kwclickfield.getObject()), x, y, query, r_value);
+}
+
+// The field under the mouse: the mouse stack's current card's control under the pointer.
+KwField* MouseField() {
+    KwObject* stack = Kwmousestack.getObject();
+    auto* card = static_cast<KwCard*>(stack != nullptr ? stack->getCard(0) : nullptr);
+    return KwFieldFromObject(card != nullptr ? card->getMouseFocusedControl() : nullptr);
+}
+
+bool AtMouse(PointQuery query, KwStringRef& r_value) {
+    int32_t x = 0, y = 0;
+    KwField::getMousePoint(x, y);
+    return AtPoint(MouseField(), x, y, query, r_value);
+}
+
 } // namespace
+
+void KwInterfaceEvalClickChar(KwExecContext&, KwStringRef& r_value) {
+    AtClick(PointQuery::kChar, r_value);
+}
+void KwInterfaceEvalClickText(KwExecContext&, KwStringRef& r_value) {
+    AtClick(PointQuery::kWord, r_value);
+}
+void KwInterfaceEvalClickCharChunk(KwExecContext&, KwStringRef& r_value) {
+    AtClick(PointQuery::kCharChunk, r_value);
+}
+void KwInterfaceEvalClickChunk(KwExecContext&, KwStringRef& r_value) {
+    AtClick(PointQuery::kWordChunk, r_value);
+}
+void KwInterfaceEvalClickLine(KwExecContext&, KwStringRef& r_value) {
+    AtClick(PointQuery::kLine, r_value);
+}
+void KwInterfaceEvalClickField(KwExecContext&, KwStringRef& r_value) {
+    KwField* field = KwFieldFromObject(Kwclickfield.getObject());
+    std::string text;
+    if (field == nullptr)
+        Empty(r_value);
+    else if (DescribeField(*field, text))
+        Answer(text, r_value);
+}
+void KwInterfaceEvalMouseChar(KwExecContext&, KwStringRef& r_value) {
+    AtMouse(PointQuery::kChar, r_value);
+}
+void KwInterfaceEvalMouseText(KwExecContext&, KwStringRef& r_value) {
+    AtMouse(PointQuery::kWord, r_value);
+}
+void KwInterfaceEvalMouseCharChunk(KwExecContext&, KwStringRef& r_value) {
+    AtMouse(PointQuery::kCharChunk, r_value);
+}
+void KwInterfaceEvalMouseChunk(KwExecContext&, KwStringRef& r_value) {
+    AtMouse(PointQuery::kWordChunk, r_value);
+}
+void KwInterfaceEvalMouseLine(KwExecContext&, KwStringRef& r_value) {
+    AtMouse(PointQuery::kLine, r_value);
+}
+
+void KwInterfaceEvalSelectedField(KwExecContext&, KwStringRef& r_value) {
+    OfActiveField(kField, r_value);
+}
 
 bool KwInterfaceEvalSelectedChunk(KwExecContext&, KwStringRef& r_value) {
     return OfActiveField(kChunk, r_value);
@@ -200,4 +293,8 @@ void KwInterfaceEvalFoundText(KwExecContext&, KwStringRef& r_value) {
 
 void KwInterfaceEvalFoundField(KwExecContext&, KwStringRef& r_value) {
     FoundText(kField, r_value);
+}
+
+void KwInterfaceEvalFoundLoc(KwExecContext&, KwStringRef& r_value) {
+    FoundText(kLocation, r_value);
 }

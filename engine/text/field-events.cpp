@@ -176,6 +176,16 @@ void KwField::keyboardUnfocus() {
 
 // --- the mouse ---
 
+void KwField::getMousePoint(int32_t& r_x, int32_t& r_y) {
+    r_x = g_mouse_x;
+    r_y = g_mouse_y;
+}
+
+void KwField::getClickPoint(int32_t& r_x, int32_t& r_y) {
+    r_x = g_click_x;
+    r_y = g_click_y;
+}
+
 bool KwField::mouseDown(uint16_t button) {
     if (Kwtool == kBrowseTool && KwOwnScrollbarsMouseDown(hscrollbar_, vscrollbar_, button))
         return true;
@@ -185,6 +195,7 @@ bool KwField::mouseDown(uint16_t button) {
     setState(false, kKwFieldStatePressInSelection);
     g_click_x = g_mouse_x;
     g_click_y = g_mouse_y;
+    Kwclickfield.setObject(this);
     bool locked = getFlag(kKwFieldFlagLockText);
     bool command = (EventModifiers() & kControl) != 0;
     bool list = getFlag(kKwFieldFlagListBehavior);

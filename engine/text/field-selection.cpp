@@ -10,6 +10,7 @@
 #include <algorithm>
 
 KwObjectHandle Kwselectionfield;
+KwObjectHandle Kwclickfield;
 KwObjectHandle Kwcaretfield;
 bool Kwcaretshown = false;
 KwRectangle Kwcaretrect = {}, Kwsplitcaretrect = {};

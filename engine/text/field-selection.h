@@ -54,6 +54,8 @@ struct KwFieldUndoRecord : KwUndoRecord {
 // The field holding the active text selection, the one showing a found-text box, the one whose
 // caret is on screen (with whether it is drawn now and its rectangles in window coordinates).
 extern KwObjectHandle Kwselectionfield;
+// The field of the last press.
+extern KwObjectHandle Kwclickfield;
 // The found-text field is the one the find command continues from (objects/object-globals.h).
 inline KwObjectHandle& Kwfoundtextfield = Kwfoundfield;
 extern KwObjectHandle Kwcaretfield;

@@ -333,6 +333,10 @@ class KwField : public KwFieldBase {
     // false when the point is below the text and only points inside count.
     bool locateChunk(int32_t x, int32_t y, bool line_mode, bool word_mode, bool only_inside,
                      int32_t& r_start, int32_t& r_end) const;
+    // Where the events last put the mouse, and where the last press in a field was, in card
+    // coordinates.
+    static void getMousePoint(int32_t& r_x, int32_t& r_y);
+    static void getClickPoint(int32_t& r_x, int32_t& r_y);
     void refreshFocusedParagraph(bool relayout, bool full, bool redraw);
     // List fields: every line unhilited (answers how many were hilited); the 1-based numbers of
     // the hilited lines.
