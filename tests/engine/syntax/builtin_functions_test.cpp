@@ -135,8 +135,8 @@ TEST_F(Builtins, EngineInformationFormsAndTheirCodes) {
 }
 
 TEST_F(Builtins, NoParamFunctionsUnbuiltMembersStillRefuse) {
-    EXPECT_EQ(Outcome("the clickText"), "parse 110,110");
-    EXPECT_EQ(Outcome("clickText()"), "parse 110");
+    EXPECT_EQ(Outcome("the mouseColor"), "parse 110,110");
+    EXPECT_EQ(Outcome("mouseColor()"), "parse 110");
 }
 
 TEST_F(Builtins, FunctionWordsWithoutTheFormTheyAreWordsOrVariables) {

@@ -1,5 +1,6 @@
 // Tests of the grammar of choose, reset and resolve: the words they read, their parse errors,
-// and the refusal of a statement that reads while what it acts on is not built.
+// and the refusal of a statement that reads while what it acts on (the printing settings) is not
+// built.
 #include "engine_test_support.h"
 #include "syntax/tool-commands.h"
 
@@ -27,10 +28,10 @@ TEST(ToolCommandsParse, ChooseReadsToolWordsOrAnExpression) {
         bool expression;
         Strings codes;
     } kCases[] = {
-        {"choose browse tool", 1, false, {"166:KwChoose"}},
-        {"choose the spray can", 25, false, {"166:KwChoose"}},
-        {"choose round rect tool", 20, false, {"166:KwChoose"}},
-        {"choose \"pencil\" tool", 0, true, {"166:KwChoose"}},
+        {"choose browse tool", 1, false, {}},
+        {"choose the spray can", 25, false, {}},
+        {"choose round rect tool", 20, false, {}},
+        {"choose \"pencil\" tool", 0, true, {}},
         {"choose the", 0, false, {"33"}},
         {"choose", 0, false, {"33"}},
     };
@@ -53,7 +54,8 @@ TEST(ToolCommandsParse, ResetReadsItsTargetWord) {
         uint32_t target;
         Strings codes;
     } kCases[] = {
-        {"reset cursors", 1, {"166:KwReset"}},
+        {"reset cursors", 1, {}},
+        {"reset the printing", 3, {"166:KwReset"}},
         {"reset the paint", 2, {}}, // and the paint settings
         {"reset templateButton", 5, {}}, // the templates are built
         {"reset the templatevideoclip", 15, {}},
