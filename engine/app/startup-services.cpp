@@ -5,6 +5,8 @@
 #include "app/engine-module.h"
 #include "app/event-queue.h"
 #include "compiled-runtime.h"
+#include "controls/host-printer.h"
+#include "controls/printer.h"
 #include "controls/tooltip.h"
 #include "externals/external-services.h"
 #include "graphics-text.h"
@@ -79,6 +81,22 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
         delete std::exchange(Kwundos, nullptr);
         Kwrecent.clear();
         Kwpushedcards.clear();
+    };
+    // The system printer is the current printer until printing is opened to a destination.
+    services.createPrinter = [] {
+        Kwsystemprinter = Kwprinter = KwHostPrinterCreate();
+        if (Kwsystemprinter != nullptr)
+            Kwsystemprinter->initialize();
+    };
+    services.deletePrinter = [] {
+        // A job still open at shutdown is cancelled, so that its device and document go.
+        if (Kwprinter != nullptr && Kwprinter->isOpen())
+            Kwprinter->reset();
+        KwPrinterReturnToSystemPrinter();
+        if (Kwsystemprinter != nullptr)
+            Kwsystemprinter->finalize();
+        delete std::exchange(Kwsystemprinter, nullptr);
+        Kwprinter = nullptr;
     };
     services.openDispatcher = [] { Kwdispatcher->open(); };
     services.closeDispatcher = [] {

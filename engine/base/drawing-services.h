@@ -22,11 +22,16 @@ struct KwDrawingServices {
     // The width of those code units under the transform, unrounded.
     float (*measureTextSubstring)(KwFont* font, KwStringRef text, uint32_t start, uint32_t length,
                                   const KwGAffineTransform& transform);
+    // A reference to the font, for a drawing kept beyond the call (null: the caller's alone).
+    KwFont* (*retainFont)(KwFont* font);
+    void (*releaseFont)(KwFont* font);
     float (*getAscent)(KwFont* font);
     float (*getDescent)(KwFont* font);
     // Draws a native theme part of a control type; false when the theme cannot draw it.
     bool (*drawThemeIntoGContext)(KwGContextRef context, uint32_t control_type,
                                   const KwThemeDrawInfo* info);
+    // The size of the theme's part description, which a recording context copies.
+    uint32_t (*getThemeDrawInfoSize)();
     // The theme's colour of a theme property (1 fore, 3 back, 5 shadow, 6 border, 7 focus, 8 top,
     // 9 bottom) for a control type, part and state; false when the theme gives none.
     bool (*getThemeColor)(uint32_t control_type, uint32_t part, uint32_t state, uint32_t property,

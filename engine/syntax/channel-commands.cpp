@@ -3,6 +3,7 @@
 
 #include "base/exec-errors.h"
 #include "base/script-error-globals.h"
+#include "controls/exec-printing.h"
 #include "exec/exec-context.h"
 #include "exec/exec-files.h"
 #include "exec/exec-network.h"
@@ -30,6 +31,10 @@ constexpr uint32_t kRepeatWith = 7;
 constexpr uint32_t kCertificateVerification = 2;
 constexpr uint32_t kOpenModeText = 6;
 constexpr uint32_t kOpenModeBinary = 7;
+constexpr uint32_t kModifierOptions = 5;
+constexpr uint32_t kLockDialog = 3;
+constexpr uint32_t kDialogSheet = 15;
+constexpr uint32_t kPrepositionAs = 2;
 
 // The file encodings of the text encodings a file can be opened for; ascii, macroman and
 // iso88591 have none.
@@ -74,6 +79,9 @@ KwOpen::~KwOpen() {
     delete encoding_;
     delete host_;
     delete stack_open_;
+    delete print_options_;
+    if (print_destination_ != nullptr)
+        KwValueRelease(print_destination_);
 }
 
 uint32_t KwOpen::parse(KwScriptTokenizer& sp) {
@@ -98,6 +106,8 @@ uint32_t KwOpen::parse(KwScriptTokenizer& sp) {
         return parsed ? kKwParseOk : KwParseFail(sp, kKwParseErrorOpenStack);
     }
     kind_ = row->id;
+    if (kind_ == kKwChannelPrinting)
+        return parsePrinting(sp);
     if (KwChannelFind(kind_) == nullptr)
         return KwChannelRefuse(sp, "open", kind_);
     KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeTo, 0);
@@ -106,6 +116,32 @@ uint32_t KwOpen::parse(KwScriptTokenizer& sp) {
     if (parseMode(sp) != kKwParseOk || parseClauses(sp) != kKwParseOk)
         return kKwParseError;
     return kKwParseOk;
+}
+
+KwParseStatus KwOpen::parsePrinting(KwScriptTokenizer& sp) {
+    if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeTo, 0)) {
+        if (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith) &&
+            KwParseAccepts(sp, kKwKeywordSubTableLockTarget, kKwTokenTypePlain, kLockDialog)) {
+            with_dialog_ = true;
+            as_sheet_ =
+                KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypePreposition,
+                               kPrepositionAs) &&
+                KwParseAccepts(sp, kKwKeywordSubTableDialog, kKwTokenTypePlain, kDialogSheet);
+        }
+        return kKwParseOk;
+    }
+    uint32_t type;
+    if (sp.next(type) != kKwParseOk || !sp.copyTokenText(print_destination_))
+        return KwParseFail(sp, kKwParseErrorOpenPrintingDestination);
+    if (KwParseClauseExpression(sp, false, true, kKwParseErrorOpenPrintingFile, name_) !=
+        kKwParseOk)
+        return kKwParseError;
+    if (!KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith))
+        return kKwParseOk;
+    if (!KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierOptions))
+        return KwParseFail(sp, kKwParseErrorOpenPrintingOptions);
+    return KwParseClauseExpression(sp, false, true, kKwParseErrorOpenPrintingOptions,
+                                   print_options_);
 }
 
 // "for" [encoding] [text | binary] mode.
@@ -193,6 +229,10 @@ void KwOpen::exec(KwExecContext& ctxt) {
         return;
     }
     ctxt.setTheResultToEmpty();
+    if (kind_ == kKwChannelPrinting) {
+        openPrinting(ctxt);
+        return;
+    }
     KwNameRef name;
     if (!ctxt.evalExprAsName(name_, kKwExecErrorOpenName, name))
         return;
@@ -224,6 +264,25 @@ void KwOpen::openSocket(KwExecContext& ctxt, KwNameRef name) {
             KwValueRelease(held);
 }
 
+void KwOpen::openPrinting(KwExecContext& ctxt) {
+    if (print_destination_ == nullptr) {
+        if (with_dialog_)
+            KwPrintingExecOpenPrintingWithDialog(ctxt, as_sheet_);
+        else
+            KwPrintingExecOpenPrinting(ctxt);
+        return;
+    }
+    KwStringRef file;
+    if (!ctxt.evalExprAsString(name_, kKwExecErrorOpenName, file))
+        return;
+    KwArrayRef options = nullptr;
+    if (ctxt.evalOptionalExprAsArray(print_options_, kKwExecErrorOpenPrintingOptions, options))
+        KwPrintingExecOpenPrintingToDestination(ctxt, print_destination_, file, options);
+    if (options != nullptr)
+        KwValueRelease(options);
+    KwValueRelease(file);
+}
+
 KwClose::~KwClose() {
     delete name_;
 }
@@ -236,6 +295,10 @@ uint32_t KwClose::parse(KwScriptTokenizer& sp) {
     const KwKeywordRow* row = KwParseNextWord(sp, kKwKeywordSubTableOpenKind, none);
     if (none)
         return KwParseFail(sp, kKwParseErrorCloseNothing);
+    if (row != nullptr && row->id == kKwChannelPrinting) {
+        kind_ = kKwChannelPrinting;
+        return kKwParseOk;
+    }
     if (row == nullptr || KwChannelFind(row->id) == nullptr)
         return KwChannelRefuse(sp, "close", row == nullptr ? kKwChannelStack : row->id);
     kind_ = row->id;
@@ -243,6 +306,10 @@ uint32_t KwClose::parse(KwScriptTokenizer& sp) {
 }
 
 void KwClose::exec(KwExecContext& ctxt) {
+    if (kind_ == kKwChannelPrinting) {
+        KwPrintingExecClosePrinting(ctxt);
+        return;
+    }
     KwNameRef name;
     if (!ctxt.evalExprAsName(name_, kKwExecErrorCloseName, name))
         return;

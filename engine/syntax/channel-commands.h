@@ -20,6 +20,10 @@ class KwOpen : public KwStatement {
     // The file encoding (KwFileTextEncoding) of the encoding clause, or of the text flag.
     bool evalEncoding(KwExecContext& ctxt, uint32_t& r_encoding);
     void openSocket(KwExecContext& ctxt, KwNameRef name);
+    // "open printing [with dialog [as sheet]]", "open printing to <destination> <file> [with
+    // options <array>]".
+    KwParseStatus parsePrinting(KwScriptTokenizer& sp);
+    void openPrinting(KwExecContext& ctxt);
 
     KwExpression* name_ = nullptr;
     KwExpression* encoding_ = nullptr;
@@ -34,9 +38,14 @@ class KwOpen : public KwStatement {
     bool secure_ = false;
     bool verify_ = true;
     bool elevated_ = false;
+    // The word after "open printing to", and the options array.
+    KwStringRef print_destination_ = nullptr;
+    KwExpression* print_options_ = nullptr;
+    bool with_dialog_ = false;
+    bool as_sheet_ = false;
 };
 
-// "close kind name". Closing a stack is not in this build.
+// "close kind name", "close printing". Closing a stack is not in this build.
 class KwClose : public KwStatement {
   public:
     ~KwClose() override;

@@ -26,8 +26,8 @@ enum KwChannelKind : uint32_t {
 
 // A kind this build has. The channels opened by name (files, devices, processes) open with a mode
 // and an encoding and close by name; a kind without them (folders, the standard streams) is
-// opened and closed as nothing at all. A kind with no row (printing, until it is built) is
-// refused by the commands' parse.
+// opened and closed as nothing at all. Printing has a grammar of its own (KwOpen, KwClose); any
+// other kind with no row is refused by the commands' parse.
 struct KwChannelRoutines {
     uint32_t kind;
     void (*open)(KwExecContext& ctxt, KwNameRef name, uint32_t mode, uint32_t encoding);

@@ -2,6 +2,7 @@
 #include "syntax/engine-global-properties.h"
 
 #include "controls/exec-multimedia.h"
+#include "controls/printing-properties.h"
 #include "controls/tool-choice.h"
 #include "exec/environment-properties.h"
 #include "exec/exec-context.h"
@@ -135,6 +136,7 @@ constexpr KwGlobalRowLookup kGlobalTables[] = {
     KwLookAndFeelPropertyInfoLookup,
     KwMultimediaPropertyInfoLookup,
     KwInputPropertyInfoLookup,
+    KwPrintingPropertyInfoLookup,
     EngineRowLookup,
 };
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "base/exec-errors.h"
 #include "base/script-error-globals.h"
+#include "controls/exec-printing.h"
 #include "exec/exec-context.h"
 #include "exec/exec-scripting.h"
 #include "exec/exec-value.h"
@@ -271,10 +272,11 @@ uint32_t KwCancel::parse(KwScriptTokenizer& sp) {
     return KwParseClauseExpression(sp, false, true, kKwParseErrorCancelId, message_id_);
 }
 
-// "cancel printing" has nothing to cancel: this build prints nothing.
 void KwCancel::exec(KwExecContext& ctxt) {
-    if (message_id_ == nullptr)
+    if (message_id_ == nullptr) {
+        KwPrintingExecCancelPrinting(ctxt);
         return;
+    }
     int32_t id = 0;
     if (ctxt.evalExprAsInt(message_id_, kKwExecErrorCancelId, id))
         KwEngineExecCancelMessage(ctxt, uint32_t(id));

@@ -61,7 +61,7 @@ class KwInsert : public KwStatement {
     bool front_ = false;
 };
 
-// "cancel id": the pending message with that id goes. "cancel printing" comes with printing.
+// "cancel id": the pending message with that id goes. "cancel printing" cancels the print job.
 class KwCancel : public KwStatement {
   public:
     ~KwCancel() override;

@@ -29,6 +29,7 @@
 #include "syntax/script-commands.h"
 #include "syntax/place-command.h"
 #include "syntax/play-command.h"
+#include "syntax/print-command.h"
 #include "syntax/secure-command.h"
 #include "syntax/select-command.h"
 #include "syntax/stack-commands.h"
@@ -183,7 +184,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {77, "KwPopup", nullptr},
     {78, "KwPost", KwSyntaxMake<KwPost, KwStatement>},
     {79, "KwPrepare", MakePlay},
-    {80, "KwPrint", nullptr},
+    {80, "KwPrint", KwSyntaxMake<KwPrintCommand, KwStatement>},
     {81, "KwPulldown", nullptr},
     {82, "KwPush", KwSyntaxMake<KwPush, KwStatement>},
     {83, "KwPut", KwSyntaxMake<KwPut, KwStatement>},

@@ -2,6 +2,7 @@
 #include "syntax/tool-commands.h"
 
 #include "base/exec-errors.h"
+#include "controls/exec-printing.h"
 #include "controls/tool-choice.h"
 #include "exec/exec-context.h"
 #include "exec/exec-interface.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr uint32_t kCommandReset = 97;
 constexpr uint32_t kResetCursors = 1;
 constexpr uint32_t kResetPaint = 2;
+constexpr uint32_t kResetPrinting = 3;
 constexpr uint32_t kChunkImage = 54;
 constexpr uint32_t kPropertyId = 220;
 
@@ -98,7 +100,7 @@ uint32_t KwReset::parse(KwScriptTokenizer& sp) {
     if (sp.lookup(kKwKeywordSubTableResetTarget, row) != kKwParseOk)
         return KwParseFail(sp, kKwParseErrorResetTarget);
     target_ = row->id;
-    if (target_ == kResetCursors || target_ == kResetPaint ||
+    if (target_ == kResetCursors || target_ == kResetPaint || target_ == kResetPrinting ||
         (target_ >= kKwTemplateFirst && target_ <= kKwTemplateLast))
         return kKwParseOk;
     return RefuseAsNotBuilt(sp, kCommandReset, "KwReset");
@@ -110,6 +112,8 @@ void KwReset::exec(KwExecContext& ctxt) {
         KwInterfaceExecResetCursors(ctxt);
     else if (target_ == kResetPaint)
         KwGraphicsExecResetPaint(ctxt);
+    else if (target_ == kResetPrinting)
+        KwPrintingExecResetPrinting(ctxt);
     else
         KwInterfaceExecResetTemplate(ctxt, target_);
 }

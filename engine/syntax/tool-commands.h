@@ -1,7 +1,5 @@
 // "choose", "reset" and "resolve": the current tool, the cursors, settings and templates put back
-// to their defaults, and an image found by name or id relative to an object. The printing
-// settings are not part of this build yet: resetting them is refused as a command without a
-// class is.
+// to their defaults, and an image found by name or id relative to an object.
 #pragma once
 
 #include "script/statement.h"
@@ -23,8 +21,7 @@ class KwChoose : public KwStatement {
 };
 
 // "reset [the] cursors|paint|printing|template<kind>": the display reloads its cursors, a
-// template is put back to its class's defaults, the paint settings to theirs; printing is
-// refused at the parse.
+// template is put back to its class's defaults, the paint and print settings to theirs.
 class KwReset : public KwStatement {
   public:
     uint32_t parse(KwScriptTokenizer& sp) override;

@@ -7,6 +7,8 @@
 void KwTextInstallServices() {
     Kwdrawingservices.drawTextSubstring = KwFontDrawTextSubstring;
     Kwdrawingservices.measureTextSubstring = KwFontMeasureTextSubstringFloat;
+    Kwdrawingservices.retainFont = KwFontRetain;
+    Kwdrawingservices.releaseFont = KwFontRelease;
     Kwdrawingservices.getAscent = KwFontGetAscent;
     Kwdrawingservices.getDescent = KwFontGetDescent;
 }

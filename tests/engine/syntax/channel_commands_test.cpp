@@ -56,6 +56,12 @@ TEST_F(ChannelCommands, EveryFormParses) {
         "launch url \"http://x\" in widget 1",
         "put shell(\"true\") & the openProcesses & the openProcessIds into x",
         "put the tempName & diskSpace() & the driverNames & drives(1) into x",
+        "open printing",
+        "open printing with dialog",
+        "open printing with dialog as sheet",
+        "open printing to pdf \"out.pdf\"",
+        "open printing to pdf \"out.pdf\" with options o",
+        "close printing",
     };
     for (const char* statement : kStatements) {
         SCOPED_TRACE(statement);
@@ -81,6 +87,10 @@ TEST_F(ChannelCommands, EachClauseHasItsCode) {
         {"open socket s with verification for nonsense", "551"},
         {"open file f without", "259"},
         {"open nonsense of some kind", "262"}, // no stack can be gone to in this build
+        {"open printing to", "483"},
+        {"open printing to pdf", "484"},
+        {"open printing to pdf f with", "485"},
+        {"open printing to pdf f with options", "485"},
         {"close", "52"},
         {"close file", "51"},
         {"read", "311"},
@@ -130,7 +140,6 @@ TEST_F(ChannelCommands, KindsNotBuiltAreRefused) {
         const char* statement;
         const char* hint;
     } kCases[] = {
-        {"open printing", "open printing"},
         {"close stack \"a\"", "close stack"},
         // A TLS server would need a certificate and key of its own.
         {"accept secure connections on port 443 with message \"m\"", "accept secure socket"},
