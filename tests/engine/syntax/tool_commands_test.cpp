@@ -55,7 +55,7 @@ TEST(ToolCommandsParse, ResetReadsItsTargetWord) {
         Strings codes;
     } kCases[] = {
         {"reset cursors", 1, {}},
-        {"reset the printing", 3, {"166:KwReset"}},
+        {"reset the printing", 3, {}}, // and the print settings
         {"reset the paint", 2, {}}, // and the paint settings
         {"reset templateButton", 5, {}}, // the templates are built
         {"reset the templatevideoclip", 15, {}},
