@@ -222,6 +222,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorMatrixMultiplyParams = 304,
     kKwExecErrorMatrixMultiply = 305,
     kKwExecErrorMaxParams = 306,
+    kKwExecErrorMciSendStringCommand = 307,
     kKwExecErrorMd5DigestParam = 308,
     kKwExecErrorMedianParams = 309,
     kKwExecErrorMergeParam = 310,
@@ -328,6 +329,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorReadTimeout = 473,
     kKwExecErrorReadTerminator = 476,
     kKwExecErrorReadCount = 478,
+    kKwExecErrorRecordFile = 480,
     kKwExecErrorRemoveScriptObject = 483, // the object of remove does not resolve
     kKwExecErrorRemoveNotGroup = 484,
     kKwExecErrorRemoveNotCard = 485,
@@ -387,11 +389,12 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorNotAMainStack = 566,       // a substack given a file name, or named as a main stack
     kKwExecErrorStartUsing = 568,          // what start using names is no stack
     kKwExecErrorStartEditingRefused = 569, // the stack may not be modified
-    kKwExecErrorStartNotPlayerOrGroup = 570,
+    kKwExecErrorStartObject = 570, // what start names is not a player
     kKwExecErrorCommandParameter = 572,
     kKwExecErrorCommandCall = 573,
     kKwExecErrorSampleStdDevParams = 574,
     kKwExecErrorStopUsing = 575, // what stop using names is no stack
+    kKwExecErrorStopObject = 575, // what stop names does not resolve
     kKwExecErrorStopEditingNotGroup = 576,
     kKwExecErrorSubtractDestination = 578,
     kKwExecErrorSubtractOperand = 579,

@@ -8,14 +8,18 @@
 #include "exec/exec-enum-type.h"
 #include "exec/exec-type-records.h"
 #include "images/image.h"
+#include "objects/exec-interface-visibility.h"
 #include "objects/object-properties.h"
 #include "stacks/image-lookup.h"
+#include "text/field-range.h"
 #include "text/field.h"
 
 #include <cstdlib>
 
 namespace {
 enum : uint32_t {
+    kPropertyDisabled = 260,
+    kPropertyEnabled = 261,
     kPropertyUnicodeLabel = 398,
     kPropertyStyle = 456,
     kPropertyAutoArm = 459,
@@ -169,6 +173,14 @@ template <uint32_t bit> void setBit(KwExecContext&, const void* target, bool val
     if (b.changeFlag(value, bit))
         b.layerRedrawAll();
 }
+// A flag that decides whether the button can be a layer of its own (borders, icon, name).
+template <uint32_t bit> void setLayerBit(KwExecContext&, const void* target, bool value) {
+    KwButton& b = ButtonOf(target);
+    if (!b.changeFlag(value, bit))
+        return;
+    b.markLayerAttributesChanged();
+    b.layerRedrawAll();
+}
 template <uint32_t bit> void getStateBit(KwExecContext&, const void* target, bool& r_value) {
     r_value = ButtonOf(target).getState(bit);
 }
@@ -196,6 +208,7 @@ void setStyle(KwExecContext&, const void* target, int32_t value) {
         else if (b.menu_mode_ == kKwButtonMenuModeTabbed)
             b.splitTabLines();
     }
+    b.markLayerAttributesChanged();
     b.layerRedrawAll();
 }
 
@@ -479,6 +492,17 @@ template <KwButtonIconSlot slot> void setIcon(KwExecContext&, const void* target
     b.layerRedrawAll();
 }
 
+// --- a line of the menu: marked through the text, as the enable and hilite commands do ---
+
+// hilite: the check mark of the line; else the leading "(" that disables it, which enabled
+// true removes.
+template <bool hilite, bool enabled> void setMenuLine(KwExecContext& ctxt, const void* target,
+                                                      bool value) {
+    const KwFieldRangeTarget& range = KwFieldRangeOfTarget(target);
+    KwInterfaceExecSetMenuItemMark(ctxt, range.object, range.part, uindex_t(range.start), hilite,
+                                   enabled ? !value : value);
+}
+
 // --- formatted sizes ---
 
 void getFormattedWidth(KwExecContext&, const void* target, int32_t& r_value) {
@@ -503,6 +527,15 @@ template <uint32_t bit> constexpr KwPropertyInfo StateRow(uint32_t id) {
     return Row(id, kKwPropertyTypeBool, KwPropertyAccess(getStateBit<bit>),
                KwPropertyAccess(setStateBit<bit>));
 }
+template <uint32_t bit> constexpr KwPropertyInfo LayerBitRow(uint32_t id) {
+    return Row(id, kKwPropertyTypeBool, KwPropertyAccess(getBit<bit>),
+               KwPropertyAccess(setLayerBit<bit>));
+}
+// A setter of a line of the button's text, which no getter answers.
+template <bool hilite, bool enabled> constexpr KwPropertyInfo MenuLineRow(uint32_t id) {
+    return {id, false, kKwPropertyTypeBool, nullptr, nullptr,
+            KwPropertyAccess(setMenuLine<hilite, enabled>), false, false, kKwChunkRowCharacters};
+}
 template <KwButtonIconSlot slot> constexpr KwPropertyInfo IconRow(uint32_t id) {
     return Row(id, kKwPropertyTypeCustom, KwPropertyAccess(getIcon<slot>),
                KwPropertyAccess(setIcon<slot>), &kIconType);
@@ -513,15 +546,15 @@ const KwPropertyInfo kButtonProperties[] = {
         &kStyleType),
     BitRow<kKwButtonFlagAutoArm>(kPropertyAutoArm),
     BitRow<kKwButtonFlagAutoHilite>(kPropertyAutoHilite),
-    BitRow<kKwButtonFlagArmBorder>(kPropertyArmBorder),
+    LayerBitRow<kKwButtonFlagArmBorder>(kPropertyArmBorder),
     BitRow<kKwButtonFlagArmFill>(kPropertyArmFill),
-    BitRow<kKwButtonFlagHiliteBorder>(kPropertyHiliteBorder),
+    LayerBitRow<kKwButtonFlagHiliteBorder>(kPropertyHiliteBorder),
     BitRow<kKwButtonFlagHiliteFill>(kPropertyHiliteFill),
     BitRow<kKwButtonFlagShowHilite>(kPropertyShowHilite),
     StateRow<kKwButtonStateArmed>(kPropertyArmed),
     BitRow<kKwButtonFlagSharedHilite>(kPropertySharedHilite),
-    BitRow<kKwButtonFlagShowIcon>(kPropertyShowIcon),
-    BitRow<kKwButtonFlagShowName>(kPropertyShowName),
+    LayerBitRow<kKwButtonFlagShowIcon>(kPropertyShowIcon),
+    LayerBitRow<kKwButtonFlagShowName>(kPropertyShowName),
     FormRow(kPropertyLabel, false, kKwPropertyTypeString, KwPropertyAccess(getLabel<false>),
             KwPropertyAccess(setLabel)),
     FormRow(kPropertyLabel, true, kKwPropertyTypeString, KwPropertyAccess(getLabel<true>)),
@@ -571,6 +604,9 @@ const KwPropertyInfo kButtonProperties[] = {
         KwPropertyAccess(setHilite), &kKwCustomTriState),
     Row(kPropertyMenuMode, kKwPropertyTypeEnum, KwPropertyAccess(getMenuMode),
         KwPropertyAccess(setMenuMode), &kMenuModeType),
+    MenuLineRow<true, false>(kPropertyHilite),
+    MenuLineRow<false, false>(kPropertyDisabled),
+    MenuLineRow<false, true>(kPropertyEnabled),
 };
 } // namespace
 

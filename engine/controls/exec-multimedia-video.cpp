@@ -242,16 +242,16 @@ void KwMultimediaExecPlayLastVideoOperation(KwExecContext& ctxt, uint32_t operat
     Apply(ctxt, KwPlayerFromObject(LastVideoPlayer().getObject()), operation);
 }
 
-void KwMultimediaExecStartPlayer(KwExecContext&, KwObject* object) {
-    if (KwPlayer* player = KwPlayerFromObject(object))
-        player->playStart(nullptr);
-}
-
 void KwMultimediaExecStopPlayingObject(KwExecContext& ctxt, KwObject* object) {
     if (KwPlayer* player = KwPlayerFromObject(object))
         player->playStop();
     else
         KwMultimediaExecStopPlaying(ctxt);
+}
+
+void KwMultimediaExecStartPlayer(KwExecContext&, KwObject* object) {
+    if (KwPlayer* player = KwPlayerFromObject(object))
+        player->playStart(nullptr);
 }
 
 void KwMultimediaEvalMovie(KwExecContext& ctxt, KwStringRef& r_movies) {

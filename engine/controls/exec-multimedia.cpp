@@ -290,6 +290,23 @@ void KwMultimediaEvalRecordLoudness(KwExecContext&, int32_t& r_loudness) {
     r_loudness = 0;
 }
 
+void KwMultimediaExecRecord(KwExecContext& ctxt, KwStringRef file) {
+    if (!ctxt.ensurePrivacyIsAllowed())
+        return;
+    KwStringRef resolved = nullptr;
+    if (Kwsysteminterface != nullptr && Kwsysteminterface->resolvePath(file, resolved))
+        KwValueRelease(resolved);
+    KwSoundRecordStart();
+}
+
+void KwMultimediaExecStopRecording(KwExecContext&) {
+    KwSoundRecordStop();
+}
+
+void KwMultimediaExecPause(KwExecContext&) {}
+
+void KwMultimediaExecResume(KwExecContext&) {}
+
 void KwMultimediaEvalMCISendString(KwExecContext& ctxt, KwStringRef command, KwStringRef& r_reply) {
     auto* extensions = Kwsysteminterface != nullptr
                            ? static_cast<KwWindowsSystemExtensions*>(

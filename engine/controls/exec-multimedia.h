@@ -50,10 +50,18 @@ void KwMultimediaExecPlayPlayerOperation(KwExecContext& ctxt, KwObject* stack, u
 // The operation on the player of the video clip played last.
 void KwMultimediaExecPlayLastVideoOperation(KwExecContext& ctxt, uint32_t operation);
 void KwMultimediaExecStopPlaying(KwExecContext& ctxt);
-// The player plays its movie with no options.
-void KwMultimediaExecStartPlayer(KwExecContext& ctxt, KwObject* player);
 // A player stops its movie; any other object stops the current audio clip.
 void KwMultimediaExecStopPlayingObject(KwExecContext& ctxt, KwObject* object);
+// The player plays its movie, with no options.
+void KwMultimediaExecStartPlayer(KwExecContext& ctxt, KwObject* player);
+
+// Recording: this platform has no recorder. Record asks the privacy setting first (error 685
+// when the secure mode denies it), resolves the path, then answers "not supported" in the
+// result; stopping, pausing and resuming find nothing recording.
+void KwMultimediaExecRecord(KwExecContext& ctxt, KwStringRef file);
+void KwMultimediaExecStopRecording(KwExecContext& ctxt);
+void KwMultimediaExecPause(KwExecContext& ctxt);
+void KwMultimediaExecResume(KwExecContext& ctxt);
 
 // The current clip's name (the current clip is dropped first when it has finished), else
 // "done".

@@ -2,7 +2,6 @@
 // and the edit tool's handles) and its hit test.
 #include "controls/graphic.h"
 
-#include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/text-style.h"
 #include "base/point-lists.h"
@@ -397,28 +396,4 @@ bool KwGraphic::hitsPoint(int32_t px, int32_t py) {
         return !KwRectangleContainsPoint(KwRectangleInset(r, inset), px, py);
     }
     }
-}
-
-bool KwGraphic::mouseMove(int32_t x, int32_t y) {
-    if (edit_tool_ != nullptr && edit_tool_->mouseMove(x, y, shiftHeld()))
-        return true;
-    return KwCardControl::mouseMove(x, y);
-}
-
-bool KwGraphic::mouseDown(uint16_t button) {
-    if (button == 1 && edit_tool_ != nullptr &&
-        edit_tool_->mouseDown(getMouseX(), getMouseY(), button))
-        return true;
-    return KwCardControl::mouseDown(button);
-}
-
-bool KwGraphic::mouseUp(uint16_t button, bool release) {
-    if (button == 1 && edit_tool_ != nullptr &&
-        edit_tool_->mouseUp(getMouseX(), getMouseY(), button))
-        return true;
-    return KwCardControl::mouseUp(button, release);
-}
-
-bool KwGraphic::shiftHeld() {
-    return Kwdisplayservices.eventModifiers != nullptr && (Kwdisplayservices.eventModifiers() & 1) != 0;
 }

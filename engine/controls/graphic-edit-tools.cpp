@@ -1,6 +1,7 @@
 // The graphic's edit tools: handle geometry, grabbing and dragging, and drawing the handles.
 #include "controls/graphic-edit-tools.h"
 
+#include "base/name-constants.h"
 #include "controls/graphic.h"
 #include "objects/interface-state.h"
 #include "render/context.h"
@@ -97,6 +98,7 @@ bool KwGradientEditTool::mouseMove(int32_t x, int32_t y, bool shift) {
     if (dragged_ == -1 || gradient_ == nullptr)
         return handleAt(x, y) != -1;
     KwGradientFill& g = *gradient_;
+    KwRectangle old_area = graphic_.getEffectiveRect();
     KwPoint at = {int16_t(x - grab_offset_.x), int16_t(y - grab_offset_.y)};
     if (dragged_ == 0) {
         int32_t dx = at.x - g.origin.x, dy = at.y - g.origin.y;
@@ -126,6 +128,9 @@ bool KwGradientEditTool::mouseMove(int32_t x, int32_t y, bool shift) {
         g.secondary = at;
     }
     g.origin_offset = {INT16_MIN, INT16_MIN};
+    // The handles may have left the graphic: both their old and their new places are drawn.
+    graphic_.layerRedrawAllFrom(old_area);
+    graphic_.messageWithTwoNumbers(KwN_mouseMove, x, y);
     return true;
 }
 

@@ -63,6 +63,22 @@ void Check(KwExecContext& ctxt, bool done) {
         ctxt.setStatus(kKwExecStatusError);
 }
 
+// A setter that changes geometry or look, followed by the graphic's common redraw from the
+// rectangle it had; a setter that failed changed nothing to show.
+template <auto setter> struct Redrawn;
+template <typename T, void (*setter)(KwExecContext&, const void*, T)> struct Redrawn<setter> {
+    static void set(KwExecContext& ctxt, const void* target, T value) {
+        KwGraphic& g = GraphicOf(target);
+        KwRectangle old_rect = g.getRect();
+        setter(ctxt, target, value);
+        if (ctxt.getStatus() != kKwExecStatusError)
+            g.redrawAfterChange(old_rect);
+    }
+};
+template <auto setter> constexpr KwPropertyAccessor RedrawnAccess() {
+    return KwPropertyAccess(Redrawn<setter>::set);
+}
+
 int32_t NormalizeAngle(int32_t a) {
     return a >= 0 ? a % 360 : 359 - ((-int64_t(a) - 1) % 360);
 }
@@ -190,8 +206,11 @@ void getEditMode(KwExecContext&, const void* target, int32_t& r_value) {
 void setEditMode(KwExecContext&, const void* target, int32_t value) {
     KwGraphic& g = GraphicOf(target);
     KwGraphicEditTool* tool = g.getEditTool();
-    if ((tool != nullptr ? int32_t(tool->getMode()) : 0) != value)
-        g.setEditMode(uint32_t(value));
+    if ((tool != nullptr ? int32_t(tool->getMode()) : 0) == value)
+        return;
+    KwRectangle old_handles = g.getEffectiveRect();
+    g.setEditMode(uint32_t(value));
+    g.layerRedrawRect(old_handles);
 }
 void getCapStyle(KwExecContext&, const void* target, int32_t& r_value) {
     r_value = GraphicOf(target).getCapStyle();
@@ -370,6 +389,21 @@ void setDashes(KwExecContext& ctxt, const void* target, KwStringRef value) {
 
 // --- gradients ---
 
+// A gradient paints in place of its colour slot (1 the fill, 0 the stroke), which it clears; a
+// changed gradient is drawn again, also after a key that failed, since the change is kept.
+template <KwGradientFill*& (KwGraphic::*slot)()> void GradientChanged(KwGraphic& g, bool changed) {
+    uint32_t color_slot = slot == &KwGraphic::fillGradient ? 1 : 0;
+    if ((g.*slot)() != nullptr) {
+        uint16_t index;
+        if (g.getColorIndex(color_slot, index))
+            g.destroyColorSlot(color_slot, index);
+        if (g.getPatternIndex(color_slot, index))
+            g.setSlotPattern(color_slot, nullptr);
+    }
+    if (changed)
+        g.layerRedrawAll();
+}
+
 template <KwGradientFill*& (KwGraphic::*slot)()> void getGradient(KwExecContext& ctxt,
                                                                   const void* target,
                                                                   KwValueRef& r_value) {
@@ -383,6 +417,7 @@ template <KwGradientFill*& (KwGraphic::*slot)()> void setGradient(KwExecContext&
     KwGraphic& g = GraphicOf(target);
     bool changed = false;
     Check(ctxt, KwGradientFillSetArray(ctxt, (g.*slot)(), g.getRect(), value, changed));
+    GradientChanged<slot>(g, changed);
 }
 KwNameRef IndexOf(const void* target) {
     return static_cast<const KwObjectPartIndexRef*>(target)->index;
@@ -404,6 +439,7 @@ template <KwGradientFill*& (KwGraphic::*slot)()> void setGradientKey(KwExecConte
     if (!KwGradientFillLookupKey(ctxt, IndexOf(target), key))
         return Check(ctxt, false);
     Check(ctxt, KwGradientFillSetKey(ctxt, (g.*slot)(), g.getRect(), key, value, changed));
+    GradientChanged<slot>(g, changed);
 }
 
 constexpr KwPropertyInfo Row(uint32_t id, KwPropertyType type, KwPropertyAccessor getter,
@@ -419,69 +455,69 @@ constexpr KwPropertyInfo KeyedRow(uint32_t id, KwPropertyAccessor getter, KwProp
     return KwObjectPropertyRow(id, kKwPropertyTypeAny, getter, setter, nullptr, true);
 }
 template <uint32_t bit> constexpr KwPropertyInfo BitRow(uint32_t id) {
-    return Row(id, kKwPropertyTypeBool, KwPropertyAccess(getBit<bit>), KwPropertyAccess(setBit<bit>));
+    return Row(id, kKwPropertyTypeBool, KwPropertyAccess(getBit<bit>), RedrawnAccess<setBit<bit>>());
 }
 template <uint32_t bit> constexpr KwPropertyInfo BitRecomputeRow(uint32_t id) {
     return Row(id, kKwPropertyTypeBool, KwPropertyAccess(getBit<bit>),
-               KwPropertyAccess(setBitRecompute<bit>));
+               RedrawnAccess<setBitRecompute<bit>>());
 }
 template <uint16_t KwGraphic::*field> constexpr KwPropertyInfo FieldRow(uint32_t id) {
     return Row(id, kKwPropertyTypeUInt32, KwPropertyAccess(getField<field>),
-               KwPropertyAccess(setFieldRecompute<field>));
+               RedrawnAccess<setFieldRecompute<field>>());
 }
 
 const KwPropertyInfo kGraphicProperties[] = {
     BitRow<kKwGraphicFlagAntialiased>(kPropertyAntialiased),
     Row(kPropertyFillRule, kKwPropertyTypeEnum, KwPropertyAccess(getFillRule),
-        KwPropertyAccess(setFillRule), &kFillRuleType),
+        RedrawnAccess<setFillRule>(), &kFillRuleType),
     Row(kPropertyEditMode, kKwPropertyTypeEnum, KwPropertyAccess(getEditMode),
-        KwPropertyAccess(setEditMode), &kEditModeType),
+        RedrawnAccess<setEditMode>(), &kEditModeType),
     Row(kPropertyCapStyle, kKwPropertyTypeEnum, KwPropertyAccess(getCapStyle),
-        KwPropertyAccess(setCapStyle), &kCapStyleType),
+        RedrawnAccess<setCapStyle>(), &kCapStyleType),
     Row(kPropertyJoinStyle, kKwPropertyTypeEnum, KwPropertyAccess(getJoinStyle),
-        KwPropertyAccess(setJoinStyle), &kJoinStyleType),
+        RedrawnAccess<setJoinStyle>(), &kJoinStyleType),
     Row(kPropertyMiterLimit, kKwPropertyTypeDouble, KwPropertyAccess(getMiterLimit),
-        KwPropertyAccess(setMiterLimit)),
+        RedrawnAccess<setMiterLimit>()),
     FieldRow<&KwGraphic::line_size_>(kPropertyLineSize),
     FieldRow<&KwGraphic::line_size_>(kPropertyPenWidth),
     FieldRow<&KwGraphic::line_size_>(kPropertyPenHeight),
     Row(kPropertyPolySides, kKwPropertyTypeUInt32, KwPropertyAccess(getField<&KwGraphic::poly_sides_>),
-        KwPropertyAccess(setPolySides)),
-    Row(kPropertyAngle, kKwPropertyTypeInt32, KwPropertyAccess(getAngle), KwPropertyAccess(setAngle)),
+        RedrawnAccess<setPolySides>()),
+    Row(kPropertyAngle, kKwPropertyTypeInt32, KwPropertyAccess(getAngle), RedrawnAccess<setAngle>()),
     Row(kPropertyStartAngle, kKwPropertyTypeInt32, KwPropertyAccess(getStartAngle),
-        KwPropertyAccess(setStartAngle)),
+        RedrawnAccess<setStartAngle>()),
     Row(kPropertyArcAngle, kKwPropertyTypeInt32, KwPropertyAccess(getArcAngle),
-        KwPropertyAccess(setArcAngle)),
+        RedrawnAccess<setArcAngle>()),
     Row(kPropertyRoundRadius, kKwPropertyTypeUInt32,
-        KwPropertyAccess(getField<&KwGraphic::round_radius_>), KwPropertyAccess(setRoundRadius)),
+        KwPropertyAccess(getField<&KwGraphic::round_radius_>), RedrawnAccess<setRoundRadius>()),
     FieldRow<&KwGraphic::arrow_size_>(kPropertyArrowSize),
     BitRecomputeRow<kKwGraphicFlagStartArrow>(kPropertyStartArrow),
     BitRecomputeRow<kKwGraphicFlagEndArrow>(kPropertyEndArrow),
     FieldRow<&KwGraphic::marker_line_size_>(kPropertyMarkerLineSize),
     BitRecomputeRow<kKwGraphicFlagMarkerDrawn>(kPropertyMarkerDrawn),
     Row(kPropertyMarkerFilled, kKwPropertyTypeBool, KwPropertyAccess(getBit<kKwGraphicFlagMarkerFilled>),
-        KwPropertyAccess(setMarkerFilled)),
+        RedrawnAccess<setMarkerFilled>()),
     BitRow<kKwGraphicFlagRoundCaps>(kPropertyRoundEnds),
     BitRow<kKwGraphicFlagDontResize>(kPropertyDontResize),
-    Row(kPropertyStyle, kKwPropertyTypeEnum, KwPropertyAccess(getStyle), KwPropertyAccess(setStyle),
+    Row(kPropertyStyle, kKwPropertyTypeEnum, KwPropertyAccess(getStyle), RedrawnAccess<setStyle>(),
         &kStyleType),
     BitRow<kKwGraphicFlagShowName>(kPropertyShowName),
     FormRow(kPropertyLabel, false, kKwPropertyTypeString, KwPropertyAccess(getLabel<false>),
-            KwPropertyAccess(setLabel)),
+            RedrawnAccess<setLabel>()),
     FormRow(kPropertyLabel, true, kKwPropertyTypeString, KwPropertyAccess(getLabel<true>)),
     FormRow(kPropertyUnicodeLabel, false, kKwPropertyTypeAny,
-            KwPropertyAccess(getUnicodeLabel<false>), KwPropertyAccess(setUnicodeLabel)),
+            KwPropertyAccess(getUnicodeLabel<false>), RedrawnAccess<setUnicodeLabel>()),
     FormRow(kPropertyUnicodeLabel, true, kKwPropertyTypeAny, KwPropertyAccess(getUnicodeLabel<true>)),
     FormRow(kPropertyText, false, kKwPropertyTypeString, KwPropertyAccess(getLabel<false>),
-            KwPropertyAccess(setLabel)),
+            RedrawnAccess<setLabel>()),
     FormRow(kPropertyText, true, kKwPropertyTypeString, KwPropertyAccess(getLabel<true>)),
     FormRow(kPropertyUnicodeText, false, kKwPropertyTypeAny,
-            KwPropertyAccess(getUnicodeLabel<false>), KwPropertyAccess(setUnicodeLabel)),
+            KwPropertyAccess(getUnicodeLabel<false>), RedrawnAccess<setUnicodeLabel>()),
     FormRow(kPropertyUnicodeText, true, kKwPropertyTypeAny, KwPropertyAccess(getUnicodeLabel<true>)),
     Row(kPropertyFilled, kKwPropertyTypeBool, KwPropertyAccess(getBit<kKwGraphicFlagFilled>),
-        KwPropertyAccess(setFilled)),
+        RedrawnAccess<setFilled>()),
     Row(kPropertyOpaque, kKwPropertyTypeBool, KwPropertyAccess(getBit<kKwGraphicFlagFilled>),
-        KwPropertyAccess(setFilled)),
+        RedrawnAccess<setFilled>()),
     KeyedRow(kPropertyFillGradient, KwPropertyAccess(getGradientKey<&KwGraphic::fillGradient>),
              KwPropertyAccess(setGradientKey<&KwGraphic::fillGradient>)),
     Row(kPropertyFillGradient, kKwPropertyTypeAny, KwPropertyAccess(getGradient<&KwGraphic::fillGradient>),
@@ -492,13 +528,13 @@ const KwPropertyInfo kGraphicProperties[] = {
         KwPropertyAccess(getGradient<&KwGraphic::strokeGradient>),
         KwPropertyAccess(setGradient<&KwGraphic::strokeGradient>)),
     Row(kPropertyMarkerPoints, kKwPropertyTypeString, KwPropertyAccess(getMarkerPoints),
-        KwPropertyAccess(setMarkerPoints)),
+        RedrawnAccess<setMarkerPoints>()),
     Row(kPropertyDashes, kKwPropertyTypeString, KwPropertyAccess(getDashes),
-        KwPropertyAccess(setDashes)),
+        RedrawnAccess<setDashes>()),
     FormRow(kPropertyPoints, false, kKwPropertyTypeString, KwPropertyAccess(getPoints<false, false>),
-            KwPropertyAccess(setPoints<false>)),
+            RedrawnAccess<setPoints<false>>()),
     FormRow(kPropertyRelativePoints, false, kKwPropertyTypeString,
-            KwPropertyAccess(getPoints<true, false>), KwPropertyAccess(setPoints<true>)),
+            KwPropertyAccess(getPoints<true, false>), RedrawnAccess<setPoints<true>>()),
     FormRow(kPropertyPoints, true, kKwPropertyTypeString, KwPropertyAccess(getPoints<false, true>)),
     FormRow(kPropertyRelativePoints, true, kKwPropertyTypeString,
             KwPropertyAccess(getPoints<true, true>)),

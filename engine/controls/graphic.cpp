@@ -4,6 +4,8 @@
 
 #include "base/point-lists.h"
 #include "controls/graphic-edit-tools.h"
+#include "objects/stack-base.h"
+#include "stacks/group.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +33,18 @@ bool BoundsOf(const KwGraphic::Points& points, int32_t& r_min_x, int32_t& r_min_
 
 bool SameRect(KwRectangle a, KwRectangle b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// The rectangle, a pixel wider on each side for the dashed outline, and its eight handles.
+void DirtySelectedRect(const KwControl& control, KwRectangle rect) {
+    auto* stack = static_cast<KwStackBase*>(control.getStack().getObject());
+    if (stack == nullptr)
+        return;
+    stack->dirtyRect(KwRectangleInset(rect, -1));
+    KwRectangle handles[8];
+    KwControl::computeHandlesOf(rect, handles);
+    for (KwRectangle handle : handles)
+        stack->dirtyRect(handle);
 }
 } // namespace
 
@@ -110,6 +124,21 @@ void KwGraphic::setEditMode(uint32_t mode) {
             new KwGradientEditTool(*this, stroke_gradient_, kKwGraphicEditModeStrokeGradient));
     else if (mode == kKwGraphicEditModePolygon)
         edit_tool_.reset(new KwPolygonEditTool(*this));
+}
+
+void KwGraphic::slotPaintChanging(uint32_t slot) {
+    KwGradientFill*& gradient = slot == 0 ? stroke_gradient_ : fill_gradient_;
+    if ((slot != 0 && slot != 1) || gradient == nullptr)
+        return;
+    // A tool editing the gradient goes with it.
+    if (KwGraphicEditTool* tool = edit_tool_.get();
+        tool != nullptr && tool->getMode() == (slot == 0 ? kKwGraphicEditModeStrokeGradient
+                                                         : kKwGraphicEditModeFillGradient)) {
+        layerRedrawRect(getEffectiveRect());
+        edit_tool_.reset();
+    }
+    KwGradientFillFree(gradient);
+    gradient = nullptr;
 }
 
 int32_t KwGraphic::strokeWidth() const {
@@ -193,14 +222,20 @@ void KwGraphic::recomputeRect() {
     applyRect(computeOuterRect(KwRectangleMake(min_x, min_y, max_x - min_x, max_y - min_y)));
 }
 
+KwRectangle KwGraphic::withHandles(KwRectangle rect) const {
+    if (edit_tool_ == nullptr)
+        return rect;
+    KwRectangle handles = edit_tool_->getHandlesRect();
+    return KwRectangleIsEmpty(handles) ? rect : KwRectangleUnion(rect, handles);
+}
+
 KwRectangle KwGraphic::getRectangle(bool effective) const {
     KwRectangle r = KwCardControl::getRectangle(effective);
-    if (effective && edit_tool_ != nullptr) {
-        KwRectangle handles = edit_tool_->getHandlesRect();
-        if (!KwRectangleIsEmpty(handles))
-            r = KwRectangleUnion(r, handles);
-    }
-    return r;
+    return effective ? withHandles(r) : r;
+}
+
+KwRectangle KwGraphic::getEffectiveRect() const {
+    return withHandles(KwCardControl::getEffectiveRect());
 }
 
 void KwGraphic::ensureSnapshot() {
@@ -305,6 +340,7 @@ void KwGraphic::setPoint(uint32_t index, int16_t x, int16_t y, bool update) {
     if (index >= points_.size() || (points_[index].x == x && points_[index].y == y))
         return;
     KwRectangle old_rect = getRect();
+    KwRectangle old_effective = getEffectiveRect();
     points_[index] = {x, y};
     dropSnapshot();
     if (!update)
@@ -316,8 +352,39 @@ void KwGraphic::setPoint(uint32_t index, int16_t x, int16_t y, bool update) {
         points_ = std::move(closed);
     }
     recomputeRect();
-    if (!SameRect(old_rect, getRect()) && fill_gradient_ != nullptr)
-        fill_gradient_->origin_offset = {INT16_MIN, INT16_MIN};
+    if (!SameRect(old_rect, getRect())) {
+        if (fill_gradient_ != nullptr)
+            fill_gradient_->origin_offset = {INT16_MIN, INT16_MIN};
+        if (fitOwnerGroup())
+            return;
+    }
+    redrawAfterChange(old_rect);
+    // The handles of the point's old place may lie outside both rectangles.
+    layerRedrawRect(old_effective);
+}
+
+bool KwGraphic::fitOwnerGroup() {
+    KwGroup* group = KwGroupFromObject(getOwner());
+    if (group == nullptr || group->getOption(kKwGroupOptionLockUpdates))
+        return false;
+    KwRectangle old_group = group->getRect();
+    if (!group->computeRect(getState(kKwControlStateMoving | kKwControlStateResizeMask)))
+        return false;
+    // The group's old and new areas hold the graphic's.
+    group->layerChangeEffectiveRect(old_group, true);
+    return true;
+}
+
+void KwGraphic::redrawAfterChange(KwRectangle old_rect) {
+    if (!SameRect(old_rect, getRect()) && fitOwnerGroup())
+        return;
+    if (getOpenCount() == 0)
+        return;
+    if (getState(kKwObjectStateSelected)) {
+        DirtySelectedRect(*this, old_rect);
+        DirtySelectedRect(*this, getRect());
+    }
+    layerChangeEffectiveRect(old_rect, true);
 }
 
 KwGraphic::Points KwGraphic::getRegularPolygonPoints(KwRectangle rect) const {

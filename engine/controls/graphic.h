@@ -80,6 +80,8 @@ class KwGraphic : public KwCardControl {
     // --- geometry (graphic.cpp) ---
     void setRect(KwRectangle rectangle) override;
     KwRectangle getRectangle(bool effective) const override;
+    // Both effective forms take in the edit tool's handles.
+    KwRectangle getEffectiveRect() const override;
     // Mirror the shape as a resize drags one edge across the other; the next setRect shows it.
     void flipHorizontal() override;
     void flipVertical() override;
@@ -89,6 +91,10 @@ class KwGraphic : public KwCardControl {
     // Closes every sub-polygon of the list; false, the list unchanged, beyond 65535 points.
     static bool closePolygons(Points& x_points);
     void setPoint(uint32_t index, int16_t x, int16_t y, bool update);
+    // The common tail of every change of geometry or look: the owning group fits itself around
+    // its controls again, or, when that changed nothing, the graphic's old and new areas (and
+    // the selection handles of a selected one) are drawn again.
+    void redrawAfterChange(KwRectangle old_rect);
     // The vertices the style draws: its corners, outline or regular polygon, else the points.
     Points getEffectivePoints() const;
     Points getRegularPolygonPoints(KwRectangle rect) const;
@@ -140,6 +146,8 @@ class KwGraphic : public KwCardControl {
     const KwGradientFill* getFillGradient() const { return fill_gradient_; }
     const KwGradientFill* getStrokeGradient() const { return stroke_gradient_; }
     KwGraphicEditTool* getEditTool() const { return edit_tool_.get(); }
+    // A fore colour or pattern replaces the stroke gradient, a back one the fill gradient.
+    void slotPaintChanging(uint32_t slot) override;
     // Makes the tool of the mode (0 none, 1 fill gradient, 2 stroke gradient, 3 polygon); a
     // gradient tool only when that gradient exists.
     void setEditMode(uint32_t mode);
@@ -159,12 +167,21 @@ class KwGraphic : public KwCardControl {
     void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
     bool maskRect(KwRectangle rect) override;
 
-    // --- the mouse: the edit tool first ---
+    // --- the mouse (graphic-input.cpp): drawing out a new shape's points, else the edit tool
+    // first ---
     bool mouseMove(int32_t x, int32_t y) override;
     bool mouseDown(uint16_t button) override;
     bool mouseUp(uint16_t button, bool release) override;
+    bool doubleDown(uint16_t button) override;
 
   private:
+    // The owning group fits itself again; true when its rectangle changed (it then redrew).
+    bool fitOwnerGroup();
+    // Drawing out the points of a new polygon, curve or line.
+    void beginPointCreation();
+    void followPointCreation(int32_t x, int32_t y);
+    void endPointCreation(bool send_up);
+    KwRectangle withHandles(KwRectangle rect) const;
     int32_t strokeWidth() const;
     static bool shiftHeld();
     void ensureSnapshot();
@@ -189,6 +206,9 @@ class KwGraphic : public KwCardControl {
     KwGradientFill* fill_gradient_ = nullptr;
     KwGradientFill* stroke_gradient_ = nullptr;
     std::unique_ptr<KwGraphicEditTool> edit_tool_;
+    // While a new shape's points follow the mouse: the point the last segment starts from.
+    bool creating_points_ = false;
+    KwPoint last_fixed_{};
 };
 
 // The graphic the object is, or null.

@@ -185,14 +185,7 @@ KwImageBitmap* takeSnapshot(KwExecContext& ctxt, const KwSnapshotRequest& snapsh
 
 // The template image's copy, owned by the container, not yet attached.
 KwImage* newImageIn(KwObject* container) {
-    auto* model =
-        static_cast<KwCardControl*>(KwTemplateGet(KwTemplateIdForControlType(kKwObjectTypeImage)));
-    if (model == nullptr || container == nullptr)
-        return nullptr;
-    model->setOwner(container);
-    KwCardControl* copy = model->clone(false, kPlaceCentred, false);
-    model->setOwner(nullptr);
-    return KwImageFromObject(copy);
+    return KwImageFromObject(KwTemplateNewControlIn(kKwTemplateImage, container));
 }
 
 // The default stack when it may be changed (264 else).

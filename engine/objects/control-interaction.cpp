@@ -12,6 +12,7 @@
 #include "objects/selection-list.h"
 
 #include <cmath>
+#include <string>
 
 bool Kwdragdropping = false;
 bool Kwcontinueaftermousedown = false;
@@ -235,11 +236,34 @@ void KwControl::endMoveOrResize(bool send_up, bool release) {
                 message(KwNAME("moveControl"));
         }
     }
-    if (state & kKwControlStateResizeMask)
+    if (state & kKwControlStateCreating) {
+        std::string text = std::string("new") + getTypeName();
+        KwNameRef name = nullptr;
+        if (KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(text.data()),
+                                        uindex_t(text.size()), name)) {
+            message(name);
+            KwValueRelease(name);
+        }
+        if (getType() == kKwObjectTypeGroup)
+            message(KwNAME("newBackground"));
+    } else if (state & kKwControlStateResizeMask) {
         message(KwNAME("resizeControl"));
+    }
     layerRedrawAll();
     if (send_up)
         messageWithNumber(release ? KwN_mouseRelease : KwN_mouseUp, 1);
+}
+
+void KwControl::placeNew(int32_t x, int32_t y) {
+    int16_t left = int16_t(x), top = int16_t(y);
+    KwSnapToGrid(left);
+    KwSnapToGrid(top);
+    uint16_t unit = Kwgrid && Kwgridsize != 0 ? Kwgridsize : 1;
+    applyRect(KwRectangleMake(left, top, unit, unit));
+    setMousePosition(int16_t(left + unit - 1), int16_t(top + unit - 1));
+    setState(true, uint32_t(kKwControlStateCreating) | kKwControlStateMouseDown);
+    pointerMouseDown(false);
+    mouseMove(x, y);
 }
 
 bool KwControl::doubleDown(uint16_t button) {

@@ -135,8 +135,7 @@ uint16_t KwControl::getFocusMargin() const {
     return shown ? Kwfocusborderwidth : 0;
 }
 
-void KwControl::computeHandles(KwRectangle r_handles[8]) const {
-    KwRectangle rect = getRect();
+void KwControl::computeHandlesOf(KwRectangle rect, KwRectangle r_handles[8]) {
     int32_t s = Kwhandlesize;
     int32_t columns[3] = {rect.x - s / 2, rect.x + (rect.width - s) / 2, rect.x + rect.width - s / 2};
     int32_t rows[3] = {rect.y - s / 2, rect.y + (rect.height - s) / 2, rect.y + rect.height - s / 2};

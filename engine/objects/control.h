@@ -115,7 +115,9 @@ class KwControl : public KwObject {
     bool canMove() const { return !getFlag(kKwObjectFlagLockLocation); }
     // The eight selection handles in row order: top-left, top-middle, top-right, middle-left,
     // middle-right, bottom-left, bottom-middle, bottom-right.
-    void computeHandles(KwRectangle r_handles[8]) const;
+    void computeHandles(KwRectangle r_handles[8]) const { computeHandlesOf(getRect(), r_handles); }
+    // The same handles for a rectangle the control had or will have.
+    static void computeHandlesOf(KwRectangle rect, KwRectangle r_handles[8]);
     // The resize bits (kKwControlStateResize*) of the handle under the point, recording the drag
     // offsets; 0 for a locked control or no handle there.
     uint32_t hitTestHandles(int32_t x, int32_t y);
@@ -152,9 +154,12 @@ class KwControl : public KwObject {
     // A press under the pointer tool: "mouseDown", then selecting, and with start_drag a move or
     // a resize from the handle under the mouse.
     void pointerMouseDown(bool start_drag);
-    // Ends a move or resize with its messages; with send_up "mouseRelease" (release) or
-    // "mouseUp" with 1.
+    // Ends a move or resize with its messages (a control being placed sends "new" and its type
+    // name); with send_up "mouseRelease" (release) or "mouseUp" with 1.
     void endMoveOrResize(bool send_up, bool release);
+    // A control a creation tool just made starts as a grid unit at the point, pressed and being
+    // placed, its bottom-right handle following the mouse.
+    void placeNew(int32_t x, int32_t y);
     // Follows a resize handle to (x, y).
     void continueResize(int32_t x, int32_t y);
     // With a button held: the control follows the mouse until released.

@@ -93,6 +93,7 @@ void KwObject::setSlotColor(uint32_t slot, const KwColor& color, KwStringRef nam
             destroyColorSlot(slot, index);
         return;
     }
+    slotPaintChanging(slot);
     if (!set && !createColorSlot(slot, index))
         return;
     colors_[index] = color;
@@ -104,6 +105,7 @@ void KwObject::setSlotColor(uint32_t slot, const KwColor& color, KwStringRef nam
 }
 
 void KwObject::setSlotPixel(uint32_t slot, uint32_t pixel) {
+    slotPaintChanging(slot);
     uint16_t index;
     if (!getColorIndex(slot, index) && !createColorSlot(slot, index))
         return;
@@ -121,6 +123,7 @@ void KwObject::setSlotPattern(uint32_t slot, const uint32_t* number) {
         redrawIfControl();
         return;
     }
+    slotPaintChanging(slot);
     bool live = isPatternLive();
     uint16_t index;
     if (getPatternIndex(slot, index)) {

@@ -412,6 +412,9 @@ class KwObject : public KwListNode {
     // Null or 0 removes the pattern; a number is stored as KwPatternSlotIdFromNumber gives it and
     // removes the slot's colour. An open control redraws.
     void setSlotPattern(uint32_t slot, const uint32_t* number);
+    // A colour or pattern is about to be given to the slot (not taken away): a class whose slot
+    // can be painted otherwise (a graphic's gradients) gives that up.
+    virtual void slotPaintChanging(uint32_t /*slot*/) {}
 
     // --- theme queries ---
 

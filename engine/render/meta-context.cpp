@@ -4,6 +4,7 @@
 
 #include "base/drawing-services.h"
 #include "exec/bitmap-effects.h"
+#include "render/gradient-fill.h"
 #include "render/path.h"
 
 #include <cstdlib>
@@ -38,6 +39,8 @@ KwMetaContext::~KwMetaContext() {
     }
     for (KwMetaFillAttributes* record : fill_records_)
         KwPatternRelease(record->pattern);
+    for (KwGradientFill* gradient : gradients_)
+        KwGradientFillFree(gradient);
     for (KwMetaImageMark* image = images_; image != nullptr; image = image->next_image)
         KwGImageRelease(image->descriptor.image);
     for (KwFont* font : fonts_)
@@ -142,7 +145,10 @@ void KwMetaContext::end() {
     // The root group stays for as long as the context: an unmatched end has nothing to close.
     if (groups_->next == nullptr)
         return;
+    // The clip comes back to the one in force at the begin, as a layer's end gives it back on
+    // every other context: what beginWithEffects narrowed it to was the layer's alone.
     GroupNode* node = groups_;
+    clip_ = node->group->clip;
     groups_ = node->next;
     delete node;
 }
@@ -258,11 +264,17 @@ void KwMetaContext::getFillStyle(uint16_t& r_style, KwPatternRef& r_pattern, int
     r_origin_y = fill_ != nullptr ? fill_->origin_y : 0;
 }
 
+// The record keeps a copy: the drawer may free or change its gradient before the page is
+// rendered. None leaves the paint alone, as on every other context.
 void KwMetaContext::setGradient(const KwGradientFill* gradient) {
-    if (fill_ != nullptr && fill_->gradient == gradient)
+    if (gradient == nullptr)
         return;
-    if (KwMetaFillAttributes* record = changeFill(fill_, fill_used_, false))
-        record->gradient = gradient;
+    KwMetaFillAttributes* record = changeFill(fill_, fill_used_, false);
+    KwGradientFill* copy = record != nullptr ? KwGradientFillCopy(gradient) : nullptr;
+    if (copy == nullptr)
+        return;
+    gradients_.push_back(copy);
+    record->gradient = copy;
 }
 
 void KwMetaContext::setDashes(uint16_t phase, const uint8_t* lengths, uint8_t count) {

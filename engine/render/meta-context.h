@@ -33,7 +33,7 @@ struct KwMetaFillAttributes {
     KwColor color;
     KwPatternRef pattern;             // one reference, or none
     int16_t origin_x, origin_y;       // of the pattern
-    const KwGradientFill* gradient;   // the caller's, not copied
+    const KwGradientFill* gradient;   // a copy the context owns, or none
 };
 
 struct KwMetaStrokeAttributes {
@@ -281,6 +281,7 @@ class KwMetaContext : public KwContext {
     std::vector<KwMetaFillAttributes*> fill_records_; // fills and backgrounds, for their patterns
     KwMetaImageMark* images_ = nullptr;
     std::vector<KwFont*> fonts_; // of the text marks, one reference each
+    std::vector<KwGradientFill*> gradients_; // the copies the fill records hold
     GroupNode* groups_ = nullptr;
     Block* blocks_ = nullptr;
 };

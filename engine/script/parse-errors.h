@@ -223,6 +223,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorMatchParams = 237, // matchText and matchChunk
     kKwParseErrorMatrixMultiplyParams = 238,
     kKwParseErrorMaxParams = 239,
+    kKwParseErrorMciSendStringParam = 240,
     kKwParseErrorMd5DigestParam = 241,
     kKwParseErrorTheMe = 242, // "me" after "the"
     kKwParseErrorMedianParams = 243,
@@ -293,6 +294,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorReadNoFrom = 311,
     kKwParseErrorReadCondition = 312,
     kKwParseErrorReadChannelMissing = 313,
+    kKwParseErrorRecordFile = 314,
     kKwParseErrorRemoveObject = 315,
     kKwParseErrorRemoveFrom = 316,
     kKwParseErrorRemoveWhere = 317, // neither front nor back after from

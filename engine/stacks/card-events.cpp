@@ -12,6 +12,8 @@
 #include "objects/object-globals.h"
 #include "objects/selection-list.h"
 #include "stacks/group.h"
+#include "stacks/object-templates.h"
+#include "stacks/stack.h"
 
 namespace {
 // Bits of the card's state word.
@@ -460,10 +462,36 @@ bool KwCard::mouseDown(uint16_t button) {
     }
     case kKwToolHelp:
         return true;
+    case kKwToolButton:
+    case kKwToolField:
+    case kKwToolGraphic:
+    case kKwToolImage:
+    case kKwToolScrollbar:
+    case kKwToolPlayer:
+        return createWithTool();
     default:
-        // Creating controls and painting by tool are not done on the card here.
+        // Painting by tool is not done on the card here.
         return false;
     }
+}
+
+bool KwCard::createWithTool() {
+    KwObjectTypeCode type = Kwtool == kKwToolButton      ? kKwObjectTypeButton
+                            : Kwtool == kKwToolField     ? kKwObjectTypeField
+                            : Kwtool == kKwToolGraphic   ? kKwObjectTypeGraphic
+                            : Kwtool == kKwToolImage     ? kKwObjectTypeImage
+                            : Kwtool == kKwToolScrollbar ? kKwObjectTypeScrollbar
+                                                         : kKwObjectTypePlayer;
+    KwStack* stack = getOwningStack();
+    KwCardControl* control =
+        stack != nullptr ? KwTemplateNewControlIn(KwTemplateIdForControlType(type), this) : nullptr;
+    if (control == nullptr)
+        return false;
+    control->assignId(stack->newObjectId());
+    stack->appendControl(control);
+    mouse_focus_ = insertObject(control);
+    control->placeNew(stack->getLastMouseX(), stack->getLastMouseY());
+    return true;
 }
 
 bool KwCard::mouseUp(uint16_t button, bool release) {

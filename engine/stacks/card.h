@@ -274,6 +274,9 @@ class KwCard : public KwObject {
     bool focusWalk(bool forward, bool from_start);
     void showPreviousDefaultButton();
     bool findMouseFocus(int32_t x, int32_t y, bool handles_pass);
+    // A new control of the creation tool in force, on top of the card and taking the mouse,
+    // placed at the mouse to be drawn out; false without a template.
+    bool createWithTool();
     void releaseSynthesised(uint16_t button, bool double_click);
     void updateMarqueeSelection(KwControl* control, KwRectangle old_rect, KwRectangle new_rect);
 

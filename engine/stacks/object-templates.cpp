@@ -115,3 +115,14 @@ uint32_t KwTemplateIdForControlType(uint32_t type_code) {
         return 0;
     }
 }
+
+KwCardControl* KwTemplateNewControlIn(uint32_t template_id, KwObject* container) {
+    constexpr uint32_t kPlaceCentred = 3;
+    auto* model = static_cast<KwCardControl*>(KwTemplateGet(template_id));
+    if (model == nullptr || container == nullptr)
+        return nullptr;
+    model->setOwner(container);
+    KwCardControl* copy = model->clone(false, kPlaceCentred, false);
+    model->setOwner(nullptr);
+    return copy;
+}

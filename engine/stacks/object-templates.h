@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class KwCardControl;
 class KwObject;
 
 // The templates by the numbers scripts reset them with ("reset the templateButton" is 5).
@@ -47,3 +48,7 @@ void KwTemplatesDestroy();
 // group's, button and menu the button's, scrollbar, player, image, graphic, EPS and field their
 // own; 0 for any other code.
 uint32_t KwTemplateIdForControlType(uint32_t type_code);
+
+// A copy of the control template, owned by the container (a card or group) but not yet attached
+// to it, placed as a new control is; null without the template or the container.
+KwCardControl* KwTemplateNewControlIn(uint32_t template_id, KwObject* container);

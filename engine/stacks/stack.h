@@ -243,6 +243,9 @@ class KwStack : public KwStackBase {
     bool doubleDown(uint16_t which) override;
     bool doubleUp(uint16_t which) override;
     void mouseUnfocus() override;
+    // Where the pointer last moved on the card.
+    int32_t getLastMouseX() const { return last_mouse_x_; }
+    int32_t getLastMouseY() const { return last_mouse_y_; }
     // The card's keys first; then the keys the stack itself knows: deleting, cutting, copying
     // and pasting the selection, undo, return for the default button, the arrows through the
     // cards (with navigationArrows, below pulldown mode), command letters and accelerators.

@@ -240,13 +240,41 @@ struct KwChunk::Resolver {
         for (const KwChunkRef* group = c.groups_; group != nullptr; group = group->next)
             if (!control(*group, c.card_ != nullptr))
                 return false;
+        if (c.objects_ != nullptr && (c.objects_->chunk_type == kKwChunkTypeAudioClip ||
+                                      c.objects_->chunk_type == kKwChunkTypeVideoClip))
+            return clip(*c.objects_, stack);
         for (const KwChunkRef* object = c.objects_; object != nullptr; object = object->next) {
-            if (object->chunk_type == kKwChunkTypeAudioClip ||
-                object->chunk_type == kKwChunkTypeVideoClip || object->chunk_type == 51)
-                return fail(kKwExecErrorNoControl); // clips and menus are not in this build
+            if (object->chunk_type == 51)
+                return fail(kKwExecErrorNoControl); // menus are not in this build
             if (!control(*object, c.card_ != nullptr))
                 return false;
         }
+        return true;
+    }
+
+    // A clip belongs to the stack, whatever card or group the reference names.
+    bool clip(const KwChunkRef& reference, KwStack* stack) {
+        auto type = KwObjectTypeCode(reference.chunk_type); // the clips' chunk words are their type codes
+        KwObject* found = nullptr;
+        if (IsOrdinalForm(reference.form)) {
+            found = stack->getClipByOrdinal(reference.form, nullptr, type);
+        } else if (reference.form == kKwChunkFormId) {
+            uint32_t id;
+            if (!evalId(reference, kKwExecErrorChunkObject, id))
+                return false;
+            found = stack->findClipById(type, id);
+        } else if (reference.form == kKwChunkFormExpression) {
+            KwStringRef name;
+            if (!evalName(reference, kKwExecErrorChunkObject, name))
+                return false;
+            found = stack->getClipByOrdinal(kKwOrdinalByName, name, type);
+            KwValueRelease(name);
+        } else {
+            return fail(kKwExecErrorChunkObject);
+        }
+        if (found == nullptr)
+            return fail(kKwExecErrorNoControl);
+        current = {found, 0};
         return true;
     }
 

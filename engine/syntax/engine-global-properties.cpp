@@ -135,8 +135,8 @@ constexpr KwGlobalRowLookup kGlobalTables[] = {
     KwPaintPropertyInfoLookup,
     KwLookAndFeelPropertyInfoLookup,
     KwMultimediaPropertyInfoLookup,
-    KwInputPropertyInfoLookup,
     KwPrintingPropertyInfoLookup,
+    KwInputPropertyInfoLookup,
     EngineRowLookup,
 };
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "base/display-colors.h"
 #include "base/exec-errors.h"
+#include "controls/exec-import-media.h"
 #include "controls/hc-conversion.h"
 #include "exec/exec-context.h"
 #include "images/exec-import-export.h"
@@ -11,7 +12,6 @@
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
-#include "script/placeholder-syntax.h"
 #include "script/script-tokenizer.h"
 #include "syntax/chunk.h"
 
@@ -22,7 +22,6 @@
 namespace {
 
 enum : uint32_t {
-    kCommandImport = 52,
     kFormatAudioClip = 1,
     kFormatDisplay = 2,
     kFormatEps = 3,
@@ -386,9 +385,6 @@ uint32_t KwImport::parse(KwScriptTokenizer& sp) {
     format_ = NextFormat(sp);
     if (format_ == 0)
         return KwParseFail(sp, kKwParseErrorImportFormat);
-    // Clips, EPS files and widgets have no importer in this build yet.
-    if (format_ == kFormatAudioClip || format_ == kFormatVideoClip || format_ == kFormatEps)
-        return KwPlaceholderStatement(kCommandImport, "KwImport").parse(sp);
     if (format_ == kFormatSnapshot)
         return ParseSnapshotClause(sp, snapshot_);
     if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeFrom, 0))
@@ -421,10 +417,17 @@ void KwImport::exec(KwExecContext& ctxt) {
             KwInterfaceExecImportSnapshot(ctxt, snapshot.request);
         return;
     }
-    if (format_ == kFormatStack) {
+    // Stacks, clips and EPS files each have their routine of one file.
+    void (*import_file)(KwExecContext&, KwStringRef) =
+        format_ == kFormatStack       ? KwLegacyExecImportHypercardStack
+        : format_ == kFormatAudioClip ? KwInterfaceExecImportAudioClip
+        : format_ == kFormatVideoClip ? KwInterfaceExecImportVideoClip
+        : format_ == kFormatEps       ? KwLegacyExecImportEps
+                                      : nullptr;
+    if (import_file != nullptr) {
         KwStringRef file = nullptr;
         if (ctxt.evalOptionalExprAsString(file_, kKwExecErrorImportOperand, file)) {
-            KwLegacyExecImportHypercardStack(ctxt, file != nullptr ? file : kKwEmptyString);
+            import_file(ctxt, file != nullptr ? file : kKwEmptyString);
             if (file != nullptr)
                 KwValueRelease(file);
         }

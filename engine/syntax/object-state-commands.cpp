@@ -1,8 +1,9 @@
-// The commands that change one state of an object, and rename of files.
+// The commands that change one state of an object, record of sound, and rename of files.
 #include "syntax/object-state-commands.h"
 
 #include "base/exec-errors.h"
 #include "base/script-error-globals.h"
+#include "controls/exec-multimedia.h"
 #include "exec/exec-context.h"
 #include "exec/exec-files.h"
 #include "objects/exec-interface-visibility.h"
@@ -27,6 +28,12 @@ enum : uint32_t {
     kFileSystemFolder = 1, // sub-table 28
     kFileSystemFile = 2,
     kExitTargetTo = 4, // sub-table 6
+};
+
+enum : uint32_t {
+    kRecordPause = 3, // sub-table 20
+    kRecordResume = 5,
+    kRecordSound = 6,
 };
 
 bool accepts(KwScriptTokenizer& sp, uint32_t sub_table, uint32_t token_type, uint32_t id) {
@@ -127,6 +134,38 @@ void KwEnable::execMenuItem(KwExecContext& ctxt, KwObjectAndPart object) {
         return;
     }
     KwInterfaceExecSetMenuItemMark(ctxt, object.object, object.part, range.start, hilite_, value_);
+}
+
+// --- record ---
+
+KwRecord::~KwRecord() {
+    delete file_;
+}
+
+uint32_t KwRecord::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    if (accepts(sp, kKwKeywordSubTableRecordSound, kKwTokenTypePlain, kRecordPause)) {
+        pause_ = true;
+        return kKwParseOk;
+    }
+    if (accepts(sp, kKwKeywordSubTableRecordSound, kKwTokenTypePlain, kRecordResume))
+        return kKwParseOk;
+    accepts(sp, kKwKeywordSubTableRecordSound, kKwTokenTypePlain, kRecordSound);
+    accepts(sp, kKwKeywordSubTableFileSystemKind, kKwTokenTypePlain, kFileSystemFile);
+    return KwParseClauseExpression(sp, false, true, kKwParseErrorRecordFile, file_);
+}
+
+void KwRecord::exec(KwExecContext& ctxt) {
+    ctxt.setLineAndColumn(line, column);
+    if (file_ == nullptr) {
+        (pause_ ? KwMultimediaExecPause : KwMultimediaExecResume)(ctxt);
+        return;
+    }
+    KwStringRef file = nullptr;
+    if (!ctxt.evalExprAsString(file_, kKwExecErrorRecordFile, file))
+        return;
+    KwMultimediaExecRecord(ctxt, file);
+    KwValueRelease(file);
 }
 
 // --- rename ---

@@ -37,6 +37,18 @@ class KwEnable : public KwStatement {
     bool value_ = false;  // true for disable and hilite
 };
 
+// "record pause", "record resume", and "record [sound] [file] <file>".
+class KwRecord : public KwStatement {
+  public:
+    ~KwRecord() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwExpression* file_ = nullptr;
+    bool pause_ = false;
+};
+
 // "rename [file] [folder] <source> [to] <destination>".
 class KwRename : public KwStatement {
   public:

@@ -8,6 +8,7 @@
 #include "exec/exec-context.h"
 #include "exec/exec-date-time.h"
 #include "exec/exec-files.h"
+#include "objects/object-properties.h"
 #include "objects/object.h"
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
@@ -136,16 +137,24 @@ bool KwProperty::getOfTextRange(KwExecContext& ctxt, const KwPropertyTextRange& 
                                    range.whole_lines, which, index, effective_, r_value);
 }
 
+// A field's ranges have rows of their own; a button's lines have the rows that mark its menu
+// items.
 bool KwProperty::setOfTextRange(KwExecContext& ctxt, const KwPropertyTextRange& range,
                                 uint32_t which, KwNameRef index, KwExecValue& x_value) {
-    KwField* field = KwFieldFromObject(range.object);
-    if (field == nullptr) {
+    if (KwField* field = KwFieldFromObject(range.object))
+        return KwFieldSetRangeProperty(ctxt, *field, range.part, range.start, range.finish,
+                                       range.whole_lines, which, index, effective_, x_value);
+    const KwPropertyInfo* row =
+        KwObjectPropertyInfoLookup(range.object->getPropertyTable(), which,
+                                   kKwChunkRowCharacters, effective_, false);
+    if (row == nullptr || row->setter == nullptr) {
         KwExecValueRelease(x_value);
         Kwexecutionerrors.addAt(kKwExecErrorPropertyNotSettable, 0, 0);
         return false;
     }
-    return KwFieldSetRangeProperty(ctxt, *field, range.part, range.start, range.finish,
-                                   range.whole_lines, which, index, effective_, x_value);
+    KwFieldRangeTarget target{range.object, range.part, nullptr, range.start, range.finish, false};
+    KwExecStoreProperty(ctxt, *row, &target, x_value);
+    return !ctxt.hasError();
 }
 
 // The modifier forms of the date and time functions, and of the listings: "the long files" and

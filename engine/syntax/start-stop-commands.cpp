@@ -138,13 +138,13 @@ void KwStart::execStart(KwExecContext& ctxt) {
     else if (object.object->getType() == kKwObjectTypeGroup)
         KwInterfaceExecStartEditingGroup(ctxt, object.object);
     else
-        ctxt.throwError(kKwExecErrorStartNotPlayerOrGroup);
+        ctxt.throwError(kKwExecErrorStartObject);
 }
 
 void KwStart::execStop(KwExecContext& ctxt) {
     KwObjectAndPart object;
     if (object_ != nullptr && !object_->getObjectOrThrow(ctxt, object, true)) {
-        ctxt.throwError(kKwExecErrorStopUsing);
+        ctxt.throwError(kKwExecErrorStopObject);
         return;
     }
     switch (target_) {
@@ -166,7 +166,10 @@ void KwStart::execStop(KwExecContext& ctxt) {
         else
             KwMultimediaExecStopPlaying(ctxt);
         return;
-    default: // recording, and a drag: nothing is running that a stop could end
+    case kTargetRecording:
+        KwMultimediaExecStopRecording(ctxt);
+        return;
+    default: // a drag: nothing is running that a stop could end
         return;
     }
 }

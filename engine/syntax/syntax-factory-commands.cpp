@@ -190,7 +190,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {83, "KwPut", KwSyntaxMake<KwPut, KwStatement>},
     {84, "KwQuit", KwSyntaxMake<KwQuit, KwStatement>},
     {85, "KwRead", KwSyntaxMake<KwRead, KwStatement>},
-    {86, "KwRecord", nullptr},
+    {86, "KwRecord", KwSyntaxMake<KwRecord, KwStatement>},
     {87, "KwRedo", KwSyntaxMake<KwRedo, KwStatement>},
     {88, "KwRelayer", KwSyntaxMake<KwRelayer, KwStatement>},
     {90, "KwRemove", KwSyntaxMake<KwRemove, KwStatement>},

@@ -10,6 +10,7 @@
 #include "syntax/interface-functions.h"
 #include "syntax/me-function.h"
 #include "syntax/message-list-functions.h"
+#include "syntax/multimedia-functions.h"
 #include "syntax/no-param-functions.h"
 #include "syntax/object-functions.h"
 #include "syntax/offset-functions.h"
@@ -175,7 +176,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {119, "KwMatchText", MakeMatch},
     {120, "KwMatrixMultiply", KwTwoParamFunction::create},
     {121, "KwMax", KwListFunction::create},
-    {122, "KwKwISendString", nullptr},
+    {122, "KwMciSendString", KwSyntaxMake<KwMciSendStringFunction, KwExpression>},
     {123, "KwMd5Digest", KwOneParamFunction::create},
     {124, "KwMe", KwSyntaxMake<KwMeFunction, KwExpression>},
     {125, "KwMedian", KwListFunction::create},

@@ -16,7 +16,8 @@ enum : uint32_t {
     kPoints = 519, kRelativePoints = 520, kStartAngle = 521, kArcAngle = 522, kRoundRadius = 523,
     kMarkerDrawn = 525, kMarkerPoints = 528, kDashes = 529, kAntialiased = 532, kFillRule = 533,
     kEditMode = 534, kCapStyle = 535, kJoinStyle = 536, kMiterLimit = 537, kFilled = 282,
-    kFillGradient = 651,
+    kFillGradient = 651, kStrokeGradient = 652, kForeColor = 238, kBackColor = 239,
+    kForePattern = 247,
 };
 
 class GraphicTest : public testing::Test {
@@ -243,6 +244,26 @@ TEST_F(GraphicTest, AFillGradientSetAsAnArrayReadsBackTheSame) {
     EXPECT_EQ(get(kFillGradient, false, "type"), "radial");
     EXPECT_EQ(get(kFillGradient, false, "from"), "10,20");
     KwValueRelease(array.payload.valueRef);
+}
+
+// A gradient and its slot's colour exclude each other: setting one takes the other away, and a
+// tool editing a gradient that goes goes with it.
+TEST_F(GraphicTest, GradientsAndColoursReplaceEachOther) {
+    graphic.setRect(KwRectangleMake(0, 0, 80, 40));
+    ASSERT_TRUE(set(kForeColor, "red"));
+    ASSERT_TRUE(set(kBackColor, "blue"));
+    ASSERT_TRUE(set(kFillGradient, "linear", "type"));
+    ASSERT_TRUE(set(kStrokeGradient, "radial", "type"));
+    EXPECT_EQ(get(kBackColor), "");
+    EXPECT_EQ(get(kForeColor), "");
+    ASSERT_TRUE(set(kEditMode, "fillgradient"));
+    ASSERT_TRUE(set(kBackColor, "green"));
+    EXPECT_EQ(graphic.getFillGradient(), nullptr);
+    EXPECT_EQ(graphic.getEditTool(), nullptr);
+    EXPECT_NE(graphic.getStrokeGradient(), nullptr);
+    ASSERT_TRUE(set(kForePattern, "12"));
+    EXPECT_EQ(graphic.getStrokeGradient(), nullptr);
+    EXPECT_EQ(get(kBackColor), "green");
 }
 
 // The edit modes: a gradient mode needs its gradient; the polygon mode has a handle per point.

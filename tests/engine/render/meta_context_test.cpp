@@ -144,8 +144,10 @@ TEST(MetaContext, EffectsOutsideTheClipRecordNothing) {
     EXPECT_TRUE(TopMarks(context).empty());
 
     ASSERT_TRUE(context.beginWithEffects(&effects, {10, 10, 50, 50}));
+    EXPECT_EQ(context.getClip().width, 50); // the part of the shape the effects need
     context.fillRect({10, 10, 50, 50}, false);
     context.end();
+    EXPECT_EQ(context.getClip().width, 100); // the layer's clip was its own
     auto marks = TopMarks(context);
     ASSERT_EQ(marks.size(), 1u);
     const auto* group = static_cast<const KwMetaGroupMark*>(marks[0]);

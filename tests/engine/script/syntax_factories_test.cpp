@@ -185,10 +185,10 @@ TEST(SyntaxFactories, FunctionsWithoutAClassRefuseToParse) {
     EXPECT_EQ(line.sp.parseExpression(false, false, tree), kKwParseError);
     EXPECT_EQ(ParseErrors(), Strings{"110"});
 
-    ScriptLine media_command("()"); // its routine is not built
-    std::unique_ptr<KwExpression> node(KwSyntaxNewFunction(122));
-    EXPECT_EQ(node->parse(media_command.sp, false), kKwParseError);
-    EXPECT_EQ(ParseErrors(true), Strings{"110:KwKwISendString"});
+    ScriptLine resource("()"); // its routine is not built
+    std::unique_ptr<KwExpression> node(KwSyntaxNewFunction(86));
+    EXPECT_EQ(node->parse(resource.sp, false), kKwParseError);
+    EXPECT_EQ(ParseErrors(true), Strings{"110:KwGetResource"});
 }
 
 struct CountedNode : KwExpression {
