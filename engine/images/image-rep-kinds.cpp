@@ -314,8 +314,9 @@ bool KwImageRepCreateReferenced(KwStringRef file_path, KwStringRef search_key, K
 }
 
 bool KwImageRepCreateWithData(const void* bytes, uint32_t length, KwImageRep*& r_rep) {
+    // No bytes still get a block of their own (a record may hold an empty picture, with no data).
     void* copy;
-    if (!KwMemoryAllocateCopy(bytes, length == 0 ? 1 : length, copy))
+    if (!(length == 0 ? KwMemoryAllocate(1, copy) : KwMemoryAllocateCopy(bytes, length, copy)))
         return false;
     auto* rep = new (std::nothrow) KwEncodedImageRep(copy, length);
     if (rep == nullptr)

@@ -11,7 +11,7 @@ namespace {
 // shared with code built for other processors.
 struct KwAvx2Lanes {
     using V = __m256i;
-    static constexpr uint32_t kPixels = 8;
+    [[maybe_unused]] static constexpr uint32_t kPixels = 8; // the lanes contract; unread here
 
     static V load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void store(uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }

@@ -394,6 +394,15 @@ TEST_F(ImageRepFiles, CorruptFilesFailAndLeaveNoFileOpen) {
     EXPECT_FALSE(rep->lockImageFrame(0, 1, frame));
 }
 
+// A stored picture may hold no bytes at all (a record that names a compression and no data).
+TEST(ImageRep, EncodedDataOfNoBytesIsARepThatDecodesNothing) {
+    KwImageRep* created = nullptr;
+    ASSERT_TRUE(KwImageRepCreateWithData(nullptr, 0, created));
+    Rep rep(created);
+    uint32_t width = 0, height = 0;
+    EXPECT_FALSE(rep->getGeometry(width, height));
+}
+
 TEST_F(ImageRepFiles, AnAnimationIsDecodedWithItsHeader) {
     // Three frames of a GIF written by the encoder, then its file removed once counted.
     Bitmap still = MakeBitmap(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFF0000});
