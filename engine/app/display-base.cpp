@@ -286,8 +286,13 @@ void KwDisplayBase::setLockMoves(bool locked) {
     if (locked == moves_locked_)
         return;
     moves_locked_ = locked;
-    if (locked)
-        lock_time_ = Kwruntimesystem.currentTime();
+    double now = Kwruntimesystem.currentTime();
+    if (locked) {
+        lock_time_ = now;
+        return;
+    }
+    for (KwMovingObject& move : moving_)
+        move.start += now - lock_time_;
 }
 
 // --- screens ---

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class KwExecContext;
 class KwObject;
@@ -37,6 +38,21 @@ struct KwModalBreak {
     void* context;
     KwModalBreak* next;
     bool broken;
+};
+
+// An object moving along a path of points: the segment it travels, where that segment ends (as
+// the object's top left), its extent, and when it began and how long it takes.
+struct KwMovingObject {
+    KwObjectHandle object;
+    std::vector<KwPoint> points;
+    uint16_t segment_count;
+    uint16_t current_segment;
+    KwPoint target;
+    double dx, dy;
+    double start;
+    double duration;
+    double speed; // pixels per second
+    bool quiet;   // no "moveStopped" at the end
 };
 
 // One screen; the pixel scale is 1.0 on a plain screen.
@@ -102,8 +118,26 @@ class KwDisplayBase : public KwDisplayColors {
     void popModalBreak();
     void breakModalLoops();
 
+    // --- moving objects (display-moves.cpp) ---
+
+    // Moves the object along the points (at least two) in x_duration seconds; a duration of 0
+    // takes the path at "movespeed" and is written back. A move of the object already running is
+    // replaced, unfinished.
+    void addMove(KwObject* object, const KwPoint* points, uint16_t count, double& x_duration,
+                 bool quiet);
+    // Ends the object's move; with finish the object is put at the end of its current segment.
+    void stopMove(KwObject* object, bool finish);
+    // Advances every move to now; x_next_event becomes the next animation step. Nothing while
+    // moves are locked.
+    void stepMoves(double now, double& x_next_event);
+    // The long ids of the moving objects, one a line.
+    bool listMovingControls(KwStringRef& r_text);
+    bool isMoving(const KwObject* object) const;
+
     // --- move locking ---
 
+    // Unlocking moves each move's start on by the time spent locked, so that it goes on from
+    // where it stood.
     void setLockMoves(bool locked);
     bool getLockMoves() const { return moves_locked_; }
 
@@ -274,6 +308,7 @@ class KwDisplayBase : public KwDisplayColors {
     KwPendingMessageQueue pending_;
     // Held around every use of the queue and the id counter; never while a message is delivered.
     std::mutex pending_lock_;
+    std::vector<KwMovingObject> moving_;
     bool moves_locked_ = false;
     double lock_time_ = 0;
     uint32_t message_id_ = 0; // the last id handed out; ids start at 1

@@ -123,6 +123,24 @@ void KwDisplayInstallServices() {
         r_text = KwValueRetain(kKwEmptyString);
         return true;
     };
+    Kwdisplayservices.addMove = [](KwObject* object, const KwPoint* points, uint16_t count,
+                                   double& x_duration, bool quiet) {
+        if (Kwscreen != nullptr)
+            Kwscreen->addMove(object, points, count, x_duration, quiet);
+    };
+    Kwdisplayservices.stopMove = [](KwObject* object, bool finish) {
+        if (Kwscreen != nullptr)
+            Kwscreen->stopMove(object, finish);
+    };
+    Kwdisplayservices.isMoving = [](const KwObject* object) {
+        return Kwscreen != nullptr && Kwscreen->isMoving(object);
+    };
+    Kwdisplayservices.listMovingControls = [](KwStringRef& r_text) {
+        if (Kwscreen != nullptr)
+            return Kwscreen->listMovingControls(r_text);
+        r_text = KwValueRetain(kKwEmptyString);
+        return true;
+    };
     Kwdisplayservices.resetCursors = [] {
         if (Kwscreen != nullptr)
             Kwscreen->resetCursors();

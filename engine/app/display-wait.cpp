@@ -29,6 +29,8 @@ void KwDisplayBase::deliver(KwPendingMessage& message) {
 
 bool KwDisplayBase::handlePendingMessages(double& x_now, double& x_next_event, bool dispatch) {
     bool handled = false;
+    if (!moving_.empty())
+        stepMoves(x_now, x_next_event);
     {
         std::unique_lock guard(pending_lock_);
         // An entry moved during this walk is not looked at again: with an idle rate of 0 "idle"

@@ -18,6 +18,8 @@
 #include "stacks/exec-interface-objects.h"
 #include "stacks/exec-pasteboard.h"
 #include "stacks/object-templates.h"
+#include "stacks/stack-list.h"
+#include "images/pattern-cache.h"
 #include "text/font.h"
 
 namespace {
@@ -66,8 +68,16 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
         KwInterfaceReleaseUngroupedGroup();
         KwTemplatesDestroy();
     };
-    services.createEngineLists = [] { Kwundos = new (std::nothrow) KwUndoList; };
+    services.createEngineLists = [] {
+        Kwundos = new (std::nothrow) KwUndoList;
+        Kwstacks = new (std::nothrow) KwStackList(true);
+        Kwpatterns = new (std::nothrow) KwPatternCache;
+    };
     services.destroyEngineLists = [] {
+        if (Kwstacks != nullptr)
+            Kwstacks->closeAll();
+        delete std::exchange(Kwstacks, nullptr);
+        delete std::exchange(Kwpatterns, nullptr);
         delete std::exchange(Kwundos, nullptr);
         Kwrecent.clear();
         Kwpushedcards.clear();

@@ -50,6 +50,15 @@ struct KwDisplayServices {
     // cannot be made.
     bool (*listPendingMessages)(KwExecContext& ctxt, KwStringRef& r_text);
 
+    // Moving objects: a move along the points (the duration written back when 0 asked for the
+    // move speed), the end of an object's move (put at its segment's end with finish), whether
+    // the object is moving, and the long ids of those moving, one a line.
+    void (*addMove)(KwObject* object, const KwPoint* points, uint16_t count, double& x_duration,
+                    bool quiet);
+    void (*stopMove)(KwObject* object, bool finish);
+    bool (*isMoving)(const KwObject* object);
+    bool (*listMovingControls)(KwStringRef& r_text);
+
     // The cursor table loaded afresh (the standard cursors and the script's).
     void (*resetCursors)();
 

@@ -8,7 +8,7 @@
 class KwExecContext;
 class KwObject;
 class KwObjectPointer;
-struct KwPatternImage;
+struct KwPattern;
 
 // Each subsystem that keeps references to objects, or images for them, installs its slots when it
 // lands; a null slot means the subsystem holds nothing yet and the step is skipped. The object base
@@ -26,8 +26,8 @@ struct KwObjectServices {
     void (*dropUndoRecords)(KwObject* object);
     // The pattern cache: the image for a pattern id, locked for the object while it is open (null
     // when there is none); and the matching unlock.
-    KwPatternImage* (*lockPattern)(KwObject* object, uint32_t pattern_id);
-    void (*unlockPattern)(KwPatternImage* image);
+    KwPattern* (*lockPattern)(KwObject* object, uint32_t pattern_id);
+    void (*unlockPattern)(KwPattern* image);
     // Stacks: the behaviour an object names, a button by id (0: the stack itself) in the stack
     // of that name as the object's stack sees it; null when there is none.
     KwObject* (*findBehaviorObject)(KwObject* referrer, uint32_t id, KwNameRef stack_name);

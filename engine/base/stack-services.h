@@ -86,6 +86,10 @@ struct KwStackServices {
     void (*trackTooltip)(int16_t x, int16_t y, KwObject* card);
     void (*closeTooltip)();
 
+    // The open stacks' accelerator table takes the key under the modifiers: whether a button
+    // was activated (null: no table).
+    bool (*handleAccelerator)(uint32_t key, uint16_t modifiers);
+
     // --- redraw (null: nothing) ---
 
     // A control was added to or removed from a card or group between two neighbours (each null at

@@ -2,6 +2,7 @@
 // release or a key chooses.
 #include "controls/button-menu-stack.h"
 
+#include "base/engine-settings.h"
 #include "base/mode-hooks.h"
 #include "controls/button.h"
 #include "stacks/card.h"
@@ -47,6 +48,18 @@ bool IsChoosable(KwCardControl* item) {
            button->item_kind_ != kKwButtonItemSeparator;
 }
 
+// The card of a menu shows a border: one pixel wide and flat for a list (a field) under any
+// look but Motif and for every menu under the Macintosh look, else the card's own.
+void ShapeMenuCard(KwCard& card, bool list) {
+    constexpr uint16_t kLookMotif = 2, kLookMacintosh = 4;
+    card.setFlag(true, kKwObjectFlagShowBorder);
+    bool macintosh = Kwlookandfeel == kLookMacintosh;
+    if ((list && Kwlookandfeel != kLookMotif) || macintosh) {
+        card.setBorderWidth(1);
+        card.setFlag(false, kKwObjectFlagThreeD);
+    }
+}
+
 uint32_t NumberOf(KwCard* card, KwCardControl* item) {
     uint32_t number = 0;
     card->getObjectNumber(kKwObjectTypeAnyControl, 0, item, number, false);
@@ -73,6 +86,7 @@ KwStack* KwMenuStackCreate(KwObject* owner, const std::vector<KwCardControl*>& i
     stack->linkCard(card, nullptr);
     stack->setCurrentCard(card);
     card->setState(true, kKwObjectStateMessagesBlocked);
+    ShapeMenuCard(*card, !items.empty() && items.front()->getType() == kKwObjectTypeField);
     card->setSize(width, height);
     for (KwCardControl* item : items) {
         item->assignId(stack->newObjectId());

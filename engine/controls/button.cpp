@@ -8,6 +8,7 @@
 #include "objects/object-visitor.h"
 #include "stacks/card.h"
 #include "stacks/image-lookup.h"
+#include "stacks/stack-list.h"
 #include "stacks/stack.h"
 #include "text/card-data.h"
 #include "text/field.h"
@@ -510,11 +511,20 @@ void KwButton::removeMnemonic() {
         static_cast<KwStack*>(stack)->removeAccelerator(this);
 }
 
-// The engine-wide accelerator table is not kept yet: a button's accelerator is stored and saved
-// but has no key to answer.
-void KwButton::installAccelerators(KwStackBase*) {}
+// The button's accelerator in the engine's table, for the stack given or its own.
+void KwButton::installAccelerators(KwStackBase* stack) {
+    KwObject* own = stack != nullptr ? stack : getStack().getObject();
+    if (Kwstacks == nullptr || accelerator_key_ == 0 || own == nullptr ||
+        own->getType() != kKwObjectTypeStack)
+        return;
+    Kwstacks->addAccelerator(this, static_cast<KwStack*>(own), accelerator_key_,
+                             accelerator_modifiers_);
+}
 
-void KwButton::removeAccelerators(KwStackBase*) {}
+void KwButton::removeAccelerators(KwStackBase* stack) {
+    if (Kwstacks != nullptr)
+        Kwstacks->removeAccelerators(this, static_cast<KwStack*>(stack));
+}
 
 bool KwButton::getSelectedText(bool lines, KwStringRef& r_text) {
     r_text = nullptr;

@@ -1,6 +1,9 @@
 // The stack-file records of controls, read and written for cards, groups and stacks.
 #include "controls/control-services.h"
 
+#include "base/object-services.h"
+#include "images/pattern-cache.h"
+
 #include "base/stack-services.h"
 #include "controls/audio-clip.h"
 #include "controls/button.h"
@@ -110,6 +113,13 @@ KwClipBase* LoadClipRecord(uint8_t tag, KwObject* stack, KwFileHandle* handle, u
 } // namespace
 
 void KwControlsInstallServices() {
+    Kwobjectservices.lockPattern = [](KwObject* object, uint32_t pattern_id) -> KwPattern* {
+        return Kwpatterns != nullptr ? Kwpatterns->lockImage(pattern_id, object) : nullptr;
+    };
+    Kwobjectservices.unlockPattern = [](KwPattern* pattern) {
+        if (Kwpatterns != nullptr)
+            Kwpatterns->unlockImage(pattern);
+    };
     Kwstackservices.forgetTooltipTarget = [](KwObject* card) {
         if (KwTooltip* tooltip = KwTooltipGet())
             tooltip->forgetTarget(card);

@@ -131,7 +131,7 @@ void KwObject::setSlotPattern(uint32_t slot, const uint32_t* number) {
     bool live = isPatternLive();
     uint16_t index;
     if (getPatternIndex(slot, index)) {
-        KwPatternImage* image = std::exchange(patterns_[index].image, nullptr);
+        KwPattern* image = std::exchange(patterns_[index].image, nullptr);
         if (image != nullptr && live && Kwobjectservices.unlockPattern != nullptr)
             Kwobjectservices.unlockPattern(image);
     } else if (!createPatternSlot(slot, index)) {

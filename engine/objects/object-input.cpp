@@ -5,6 +5,7 @@
 #include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/name-constants.h"
+#include "base/stack-services.h"
 
 namespace {
 enum : uint32_t {
@@ -156,6 +157,10 @@ bool KwObject::keyDown(KwStringRef text, uint32_t key) {
         return true;
     }
     if (!self.isValid())
+        return true;
+    if ((key > 255 || (mods & (kModifierCommand | kModifierOption)) != 0) &&
+        Kwstackservices.handleAccelerator != nullptr &&
+        Kwstackservices.handleAccelerator(key, mods))
         return true;
     if ((mods & kModifierCommand) != 0 && !Kwcommandshortcutsoff && key < 256) {
         if (KwNameRef shortcut = shortcutMessage(key))

@@ -140,7 +140,7 @@ void KwObject::removePattern(uint32_t slot) {
     uint16_t index;
     if (!getPatternIndex(slot, index))
         return;
-    KwPatternImage* image = std::exchange(patterns_[index].image, nullptr);
+    KwPattern* image = std::exchange(patterns_[index].image, nullptr);
     if (image != nullptr && isPatternLive() && Kwobjectservices.unlockPattern != nullptr)
         Kwobjectservices.unlockPattern(image);
     destroyPatternSlot(slot, index);
@@ -160,7 +160,7 @@ bool KwObject::setPatternFromString(uint32_t slot, KwStringRef text) {
     bool live = isPatternLive();
     uint16_t index;
     if (getPatternIndex(slot, index)) {
-        KwPatternImage* image = std::exchange(patterns_[index].image, nullptr);
+        KwPattern* image = std::exchange(patterns_[index].image, nullptr);
         if (image != nullptr && live && Kwobjectservices.unlockPattern != nullptr)
             Kwobjectservices.unlockPattern(image);
     } else if (!createPatternSlot(slot, index)) {

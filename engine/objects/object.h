@@ -28,7 +28,7 @@ class KwParentScript;
 class KwParentScriptUse;
 class KwStackBase;
 struct KwObjectPoolFrame;
-struct KwPatternImage;
+struct KwPattern;
 struct KwUndoRecord;
 
 // The codes getType answers. Codes are ordered: 0x30 and above are controls, 0x32 and above are
@@ -145,7 +145,7 @@ struct KwObjectFontAttributes {
 // A set pattern slot; the image is locked in the pattern cache while the object is open.
 struct KwObjectPattern {
     uint32_t id;
-    KwPatternImage* image;
+    KwPattern* image;
 };
 
 // Every engine object derives from KwObject. Objects are owned by their stack (or their owner);

@@ -10,8 +10,10 @@
 
 namespace {
 
-// The card's own back colour, else its stack's; without either the context's default.
+// The card's own back pattern or colour, else its stack's; without either the context's default.
 void DrawCardBackground(KwCard& card, KwContext& context, KwRectangle dirty) {
+    if (KwObjectFillWithPattern(card, context, dirty, kKwSlotBack))
+        return;
     uint16_t index;
     const KwObject* source = &card;
     if (!card.getColorIndex(kKwSlotBack, index)) {

@@ -91,7 +91,7 @@ void KwObjectSetForeground(const KwObject& object, KwContext& context, uint32_t 
     int16_t origin_x = 0, origin_y = 0;
     if (!object.getEffectiveColor(code, false, use_theme, color, pattern, origin_x, origin_y,
                                   object, hilited)) {
-        // The pattern's image would come from the pattern cache, which this build has not.
+        // A pattern fills stippled here; backgrounds tile theirs (KwObjectFillWithPattern).
         context.setFillStyle(kKwFillStyleStippled, nullptr, origin_x, origin_y);
         return;
     }
@@ -111,7 +111,45 @@ void KwObjectSetForeground(const KwObject& object, KwContext& context, uint32_t 
     context.setFillStyle(kKwFillStyleSolid, nullptr, 0, 0);
 }
 
+// The pattern the slot takes from the object or the nearest owner that sets the slot, and the
+// object it comes from; none when a colour is nearer or the pattern's image is not there.
+static KwPatternRef EffectiveSlotPattern(const KwObject& object, uint32_t slot,
+                                         const KwObject*& r_from) {
+    for (const KwObject* from = &object; from != nullptr;) {
+        uint16_t index;
+        if (from->getPatternIndex(slot, index)) {
+            r_from = from;
+            return from->getPatternAt(index).image;
+        }
+        if (from->getColorIndex(slot, index))
+            return nullptr;
+        const KwObject* owner = from->getOwner();
+        from = owner != from ? owner : nullptr;
+    }
+    return nullptr;
+}
+
+bool KwObjectFillWithPattern(const KwObject& object, KwContext& context, KwRectangle rect,
+                             uint32_t slot) {
+    const KwObject* from = nullptr;
+    KwPatternRef pattern = EffectiveSlotPattern(object, slot, from);
+    if (pattern == nullptr)
+        return false;
+    // The tiles start at the top left of the object that sets the pattern; a card's at its own.
+    KwRectangle origin = from->getType() < kKwObjectTypeGroup ? KwRectangle{} : from->getRect();
+    uint16_t style;
+    KwPatternRef saved;
+    int16_t saved_x, saved_y;
+    context.getFillStyle(style, saved, saved_x, saved_y);
+    context.setFillStyle(kKwFillStyleTiled, pattern, origin.x, origin.y);
+    context.fillRect(rect, false);
+    context.setFillStyle(style, saved, saved_x, saved_y);
+    return true;
+}
+
 void KwObjectFillBackground(const KwObject& object, KwContext& context, KwRectangle rect) {
+    if (KwObjectFillWithPattern(object, context, rect, kKwSlotBack))
+        return;
     KwObjectSetForeground(object, context, kCodeBack, false, true, false);
     context.fillRect(rect, false);
 }

@@ -28,11 +28,16 @@ bool KwControlShows(const KwControl& control);
 void KwControlDrawClipped(KwControl& control, KwContext& context, KwRectangle rect);
 // The context's foreground (or fill) becomes what the object draws the colour code with
 // (KwObject::getEffectiveColor). With hilite the code takes its pressed form: the background
-// shows the hilite colour and the top and bottom colours change places. A pattern tiles from
-// its owner's origin; as no pattern image is to be had here, it fills stippled.
+// shows the hilite colour and the top and bottom colours change places. A pattern found for the
+// code fills stippled; backgrounds tile theirs through KwObjectFillWithPattern.
 void KwObjectSetForeground(const KwObject& object, KwContext& context, uint32_t code, bool hilite,
                            bool use_theme, bool hilited);
-// Fills rect with the object's background colour.
+// Fills rect with the slot's pattern, tiled from the object that sets it (the object or its
+// nearest owner that sets the slot); false, drawing nothing, when a colour comes first or the
+// pattern's image is not there.
+bool KwObjectFillWithPattern(const KwObject& object, KwContext& context, KwRectangle rect,
+                             uint32_t slot);
+// Fills rect with the object's background pattern, or else its background colour.
 void KwObjectFillBackground(const KwObject& object, KwContext& context, KwRectangle rect);
 // The rectangle outlined inside in the border colour with lines of the width; nothing for 0.
 void KwObjectDrawBorder(const KwObject& object, KwContext& context, KwRectangle rect,

@@ -1,6 +1,8 @@
 // Fill patterns made from rasters.
 #include "render/pattern.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 bool KwPatternCreateWithRaster(const KwGRaster& raster, float scale, KwGImageFilter filter,
@@ -50,4 +52,29 @@ bool KwPatternGetFilter(KwPatternRef pattern, KwGImageFilter& r_filter) {
         return false;
     r_filter = pattern->filter;
     return true;
+}
+
+KwGAffineTransform KwPatternGetTransform(KwPatternRef pattern) {
+    return pattern != nullptr ? pattern->transform : KwGAffineTransformMakeIdentity();
+}
+
+bool KwPatternIsOpaque(KwPatternRef pattern) {
+    return pattern != nullptr && pattern->fixed_image != nullptr &&
+           KwGImageIsOpaque(pattern->fixed_image);
+}
+
+bool KwPatternGetTileSize(KwPatternRef pattern, int32_t& r_width, int32_t& r_height) {
+    if (pattern == nullptr || pattern->fixed_image == nullptr)
+        return false;
+    KwGRectangle tile{0, 0, float(KwGImageGetWidth(pattern->fixed_image)),
+                      float(KwGImageGetHeight(pattern->fixed_image))};
+    KwGRectangle bounds = KwGRectangleApplyAffineTransform(tile, pattern->transform);
+    r_width = int32_t(std::ceil(bounds.width));
+    r_height = int32_t(std::ceil(bounds.height));
+    return true;
+}
+
+float KwPatternGetMaxScale(const KwGAffineTransform& transform) {
+    return std::max(std::fabs(transform.a) + std::fabs(transform.c),
+                    std::fabs(transform.b) + std::fabs(transform.d));
 }

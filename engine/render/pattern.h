@@ -29,3 +29,14 @@ bool KwPatternGetImage(KwPatternRef pattern, const KwGAffineTransform& device_tr
 void KwPatternReleaseImage(KwPatternRef pattern, KwGImageRef image);
 // False for none.
 bool KwPatternGetFilter(KwPatternRef pattern, KwGImageFilter& r_filter);
+// The identity for none.
+KwGAffineTransform KwPatternGetTransform(KwPatternRef pattern);
+// Whether every pixel of the tile is opaque; false for none.
+bool KwPatternIsOpaque(KwPatternRef pattern);
+// The tile's bounds through the pattern's transform, each side rounded up; false for none.
+bool KwPatternGetTileSize(KwPatternRef pattern, int32_t& r_width, int32_t& r_height);
+
+// The larger of |a| + |c| and |b| + |d|: the density a tile is asked for under the transform
+// (a rotation by 45 degrees gives the square root of 2, where the image transforms' measure of
+// the same name gives 1).
+float KwPatternGetMaxScale(const KwGAffineTransform& transform);

@@ -231,6 +231,11 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorMergeParam = 244,
     kKwParseErrorMinParams = 245,
     kKwParseErrorMouseParam = 246,
+    kKwParseErrorMoveObject = 247,
+    kKwParseErrorMoveDestination = 248,
+    kKwParseErrorMoveSource = 249,
+    kKwParseErrorMoveWithout = 250, // neither messages nor waiting after without
+    kKwParseErrorMoveNoTo = 251,
     kKwParseErrorMultiplyDestination = 252,
     kKwParseErrorMultiplyOperand = 253,
     kKwParseErrorMultiplyPreposition = 254,
@@ -249,6 +254,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorUnclosedComment = 267,
     kKwParseErrorUnclosedQuote = 268,
     kKwParseErrorBadPass = 269,
+    kKwParseErrorPlaceGroup = 272,
+    kKwParseErrorPlaceCard = 273,
     kKwParseErrorPostData = 282,
     kKwParseErrorPostNoTo = 283,
     kKwParseErrorPostUrl = 284,
@@ -462,6 +469,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorPrintUnicodeNoBookmark = 503,
     kKwParseErrorPrintBookmarkState = 504, // nothing that reads after "initially"
     kKwParseErrorIncludeFile = 514, // the file of include or require does not parse
+    kKwParseErrorRelayerControl = 519,
+    kKwParseErrorRelayerFrontBack = 520, // to followed by neither front nor back
+    kKwParseErrorRelayerTarget = 521,
     kKwParseErrorControlAtLocParam = 522,
     kKwParseErrorCombineSetKeyDelimiter = 523, // "as set" with a key delimiter
     kKwParseErrorUuidParams = 524, // two parameters, or a list that does not parse
@@ -507,6 +517,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorLaunchWidget = 568, // the widget after "launch url ... in"
     kKwParseErrorSaveWith = 569, // "with" followed by neither "newest format" nor "format"
     kKwParseErrorReplaceStyles = 570,
+    kKwParseErrorRevertStack = 571,
     kKwParseErrorVectorDotProductParams = 572,
     kKwParseErrorReturnFormInHandler = 573, // for value or error outside command and function handlers
     kKwParseErrorReturnForm = 574,

@@ -7,6 +7,7 @@
 #include "base/stack-services.h"
 #include "objects/control.h"
 #include "stacks/card.h"
+#include "stacks/stack-list.h"
 #include "stacks/stack.h"
 
 void KwStacksInstallServices() {
@@ -23,6 +24,9 @@ void KwStacksInstallServices() {
         static_cast<KwCard*>(card)->relayerChild(control, before);
     };
     Kwmainloopservices.destroyPendingStacks = KwStacksDestroyPending;
+    Kwstackservices.handleAccelerator = [](uint32_t key, uint16_t modifiers) {
+        return Kwstacks != nullptr && Kwstacks->handleAccelerator(key, modifiers);
+    };
     Kwstackservices.layerAdded = [](KwObject* owner, KwObject* control, KwObject* below,
                                     KwObject* above) {
         if (owner->getType() == kKwObjectTypeCard)

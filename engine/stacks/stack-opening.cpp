@@ -11,6 +11,7 @@
 #include "objects/stack-messages.h"
 #include "stacks/card-list.h"
 #include "stacks/card.h"
+#include "stacks/stack-list.h"
 
 namespace {
 // The open (or pre-open) messages of an opening stack, each to its current card: the stack's,
@@ -58,6 +59,8 @@ bool KwStack::openInWindow(KwRectangle reference, int32_t request, KwStack* owne
     if (isOpen()) {
         if (mode == mode_ && owner == nullptr) {
             setState(false, kKwStackStateIconic); // brought forward
+            if (Kwstacks != nullptr)
+                Kwstacks->top(this);
             if (getFlag(kKwStackFlagDynamicPaths))
                 Kwdynamiccard.setObject(current_card_);
             return true;
@@ -74,6 +77,8 @@ bool KwStack::openInWindow(KwRectangle reference, int32_t request, KwStack* owne
     else if (!owner_stack_.isValid())
         owner_stack_.reset();
     KwObject::open();
+    if (Kwstacks != nullptr)
+        Kwstacks->add(this);
     if (mode == kKwWindowModeTopLevel || mode == kKwWindowModeTopLevelLocked)
         Kwrecordeddefaultstack.setObject(this);
     else if (mode == kKwWindowModeModal || mode == kKwWindowModeSheet)
@@ -133,6 +138,8 @@ void KwStack::close() {
         Kwmousestack.reset();
     KwObject::close();
     mode_ = kKwWindowModeClosed;
+    if (Kwstacks != nullptr)
+        Kwstacks->remove(this);
     setState(false, kKwStackStateClosing | kKwStackStateFocused | kKwStackStateApplyingRect);
     KwInterfaceUnlockScreen();
 }

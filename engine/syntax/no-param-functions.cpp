@@ -8,6 +8,7 @@
 #include "exec/exec-security.h"
 #include "objects/exec-engine-environment.h"
 #include "objects/exec-engine-queries.h"
+#include "objects/exec-interface-moves.h"
 #include "objects/exec-interface-queries.h"
 #include "objects/exec-legacy.h"
 #include "script/parse-errors.h"
@@ -79,6 +80,7 @@ constexpr KwNoParamMember kMembers[] = {
     {143, Call<KwInterfaceEvalMouseText>},
     {144, Call<KwInterfaceEvalMouseV>},
     {145, Call<KwMultimediaEvalMovie>},
+    {146, Call<KwInterfaceEvalMovingControls>},
     {158, Call<KwInterfaceEvalOptionKey>},
     {163, Call<KwEngineEvalParams>},
     {164, Call<KwEngineEvalParamCount>},

@@ -4,21 +4,22 @@
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
 #include "objects/exec-message-path.h"
+#include "objects/object.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
-#include "script/placeholder-syntax.h"
 #include "script/script-tokenizer.h"
+#include "stacks/exec-interface-backgrounds.h"
 #include "syntax/chunk.h"
 
 namespace {
-constexpr uint32_t kCommandRemove = 90;
 constexpr uint32_t kPropertyScript = 318;
 constexpr uint32_t kMarkAll = 1;
 } // namespace
 
 KwRemove::~KwRemove() {
     delete object_;
+    delete card_;
 }
 
 uint32_t KwRemove::parse(KwScriptTokenizer& sp) {
@@ -35,7 +36,15 @@ uint32_t KwRemove::parse(KwScriptTokenizer& sp) {
         if (sp.next(type) != kKwParseOk) // the word after all, "scripts" as a rule
             return KwParseFail(sp, kKwParseErrorRemoveFrom);
     } else {
-        return KwPlaceholderStatement(kCommandRemove, "KwRemove").parse(sp); // a group
+        object_ = new (std::nothrow) KwChunk(false);
+        if (object_ == nullptr || object_->parse(sp, false) != kKwParseOk)
+            return KwParseFail(sp, kKwParseErrorRemoveObject);
+        while (KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeFrom, 0)) {
+        }
+        card_ = new (std::nothrow) KwChunk(false);
+        if (card_ == nullptr || card_->parse(sp, false) != kKwParseOk)
+            return KwParseFail(sp, kKwParseErrorRemoveObject);
+        return kKwParseOk;
     }
     if (sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeFrom, 0) != kKwParseOk)
         return KwParseFail(sp, kKwParseErrorRemoveFrom);
@@ -48,6 +57,10 @@ uint32_t KwRemove::parse(KwScriptTokenizer& sp) {
 }
 
 void KwRemove::exec(KwExecContext& ctxt) {
+    if (card_ != nullptr) {
+        execGroupFromCard(ctxt);
+        return;
+    }
     if (object_ == nullptr) {
         KwEngineExecRemoveAllScriptsFrom(ctxt, front_);
         return;
@@ -58,4 +71,25 @@ void KwRemove::exec(KwExecContext& ctxt) {
         return;
     }
     KwEngineExecRemoveScriptOfObjectFrom(ctxt, object.object, front_);
+}
+
+void KwRemove::execGroupFromCard(KwExecContext& ctxt) {
+    KwObjectAndPart group, card;
+    if (!object_->getObjectOrThrow(ctxt, group, true)) {
+        ctxt.throwError(kKwExecErrorRemoveScriptObject);
+        return;
+    }
+    if (group.object->getType() != kKwObjectTypeGroup) {
+        ctxt.throwError(kKwExecErrorRemoveNotGroup);
+        return;
+    }
+    if (!card_->getObjectOrThrow(ctxt, card, true)) {
+        ctxt.throwError(kKwExecErrorRemoveScriptObject);
+        return;
+    }
+    if (card.object->getType() != kKwObjectTypeCard) {
+        ctxt.throwError(kKwExecErrorRemoveNotCard);
+        return;
+    }
+    KwInterfaceExecRemoveGroupFromCard(ctxt, group.object, group.part, card.object);
 }

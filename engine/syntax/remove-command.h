@@ -5,9 +5,8 @@
 
 class KwChunk;
 
-// "remove [the] script [of] object from front|back" and "remove all scripts from front|back".
-// Removing a group from a card comes with background editing: that form is refused as not built
-// yet.
+// "remove [the] script [of] object from front|back", "remove all scripts from front|back", and
+// "remove group [from] card", which takes a background off a card.
 class KwRemove : public KwStatement {
   public:
     ~KwRemove() override;
@@ -15,6 +14,9 @@ class KwRemove : public KwStatement {
     void exec(KwExecContext& ctxt) override;
 
   private:
-    KwChunk* object_ = nullptr; // null: all scripts
+    void execGroupFromCard(KwExecContext& ctxt);
+
+    KwChunk* object_ = nullptr; // null: all scripts; the group of the group form
+    KwChunk* card_ = nullptr;   // the card of the group form
     bool front_ = false;
 };

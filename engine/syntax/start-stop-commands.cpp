@@ -1,32 +1,34 @@
-// The start and stop commands: library stacks, players and the current sound, and the answers
-// for targets this system has not.
+// The start and stop commands.
 #include "syntax/start-stop-commands.h"
 
 #include "base/exec-errors.h"
 #include "base/script-error-list.h"
 #include "controls/exec-multimedia.h"
 #include "exec/exec-context.h"
+#include "objects/exec-interface-moves.h"
 #include "objects/exec-message-path.h"
 #include "objects/object.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
-#include "script/placeholder-syntax.h"
 #include "script/script-tokenizer.h"
+#include "stacks/exec-interface-backgrounds.h"
 #include "stacks/exec-library-stacks.h"
 #include "syntax/chunk.h"
+#include "text/exec-text.h"
 
 namespace {
 constexpr uint32_t kChunkStack = 41; // also "window", "wd", "project"
 constexpr uint32_t kChunkThis = 10;  // also "current"
 constexpr uint32_t kModifierFont = 25;
-constexpr uint32_t kCommandStart = 114;
-constexpr uint32_t kCommandStop = 115;
+constexpr uint32_t kModifierGlobally = 26;
+constexpr uint32_t kModifierFile = 27;
 } // namespace
 
 KwStart::~KwStart() {
     delete object_;
     delete stack_name_;
+    delete font_file_;
 }
 
 uint32_t KwStart::parse(KwScriptTokenizer& sp) {
@@ -48,30 +50,51 @@ uint32_t KwStart::parse(KwScriptTokenizer& sp) {
     case kTargetSession:
         return kKwParseOk;
     case kTargetRecording:
-    case kTargetDrag:
         if (!is_start_)
             return kKwParseOk;
         break;
     case kTargetPlayer:
-        sp.backup(); // "player" or "me" begins the object's chunk
-        return parsePlaying(sp);
-    case kTargetPlaying:
-        return parsePlaying(sp);
+        sp.backup(); // "me" or "player" begins the chunk
+        break;
     default:
         break;
     }
-    return refuseAsNotBuilt(sp); // players, moving objects and background editing
+    return parseObject(sp);
 }
 
-// The form's subsystem is not built yet: the statement is refused as an unbuilt command is.
-uint32_t KwStart::refuseAsNotBuilt(KwScriptTokenizer& sp) {
-    return KwPlaceholderStatement(is_start_ ? kCommandStart : kCommandStop,
-                                  is_start_ ? "KwStart" : "KwStop")
-        .parse(sp);
+// The object of the target. Stop may go without one: at the end of the statement for every
+// target but moving, and before anything that is no object for editing.
+uint32_t KwStart::parseObject(KwScriptTokenizer& sp) {
+    if (!is_start_ && target_ != kTargetMoving) {
+        KwScriptTokenizer at_end = sp;
+        uint32_t type;
+        KwParseStatus status = at_end.next(type);
+        if (KwParseIsLineEnd(status) || (status == kKwParseOk && KwParseIsElse(at_end)))
+            return kKwParseOk;
+    }
+    if (is_start_) {
+        object_ = new (std::nothrow) KwChunk(false);
+        if (object_ == nullptr || object_->parse(sp, false) != kKwParseOk)
+            return KwParseFail(sp, kKwParseErrorStartObject);
+        return kKwParseOk;
+    }
+    KwScriptTokenizer before = sp;
+    Kwerrorlock++;
+    object_ = new (std::nothrow) KwChunk(false);
+    bool parsed = object_ != nullptr && object_->parse(sp, false) == kKwParseOk;
+    Kwerrorlock--;
+    if (parsed)
+        return kKwParseOk;
+    delete object_;
+    object_ = nullptr;
+    if (target_ != kTargetEditing)
+        return KwParseFail(sp, kKwParseErrorStopObject);
+    sp = before;
+    return kKwParseOk;
 }
 
 uint32_t KwStart::parseUsing(KwScriptTokenizer& sp) {
-    uint16_t error = is_start_ ? kKwParseErrorStartObject : kKwParseErrorStopObject;
+    uint16_t error = kKwParseErrorStartObject;
     if (sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeChunk, kChunkStack) == kKwParseOk ||
         sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeChunk, kChunkThis) == kKwParseOk) {
         sp.backup();
@@ -80,71 +103,92 @@ uint32_t KwStart::parseUsing(KwScriptTokenizer& sp) {
             return KwParseFail(sp, error);
         return kKwParseOk;
     }
-    if (sp.skipToken(kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierFont) == kKwParseOk)
-        return refuseAsNotBuilt(sp); // private fonts come with the font subsystem
+    if (KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierFont)) {
+        if (!KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierFile))
+            return KwParseFail(sp, error);
+        if (KwParseClauseExpression(sp, false, true, error, font_file_) != kKwParseOk)
+            return kKwParseError;
+        if (is_start_ &&
+            KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierGlobally))
+            globally_ = true;
+        return kKwParseOk;
+    }
     return KwParseClauseExpression(sp, false, true, error, stack_name_);
 }
 
-// The player's chunk; "stop playing" may end the statement, naming the current sound.
-uint32_t KwStart::parsePlaying(KwScriptTokenizer& sp) {
-    uint16_t error = is_start_ ? kKwParseErrorStartObject : kKwParseErrorStopObject;
-    if (!is_start_ && target_ == kTargetPlaying) {
-        uint32_t type;
-        KwParseStatus status = sp.next(type);
-        if (status == kKwParseEndOfLine || status == kKwParseEndOfScript)
-            return kKwParseOk;
-        if (status != kKwParseOk)
-            return KwParseFail(sp, error);
-        sp.backup();
-    }
-    object_ = new (std::nothrow) KwChunk(false);
-    Kwerrorlock++;
-    bool parsed = object_ != nullptr && object_->parse(sp, false) == kKwParseOk;
-    Kwerrorlock--;
-    return parsed ? uint32_t(kKwParseOk) : KwParseFail(sp, error);
+void KwStart::exec(KwExecContext& ctxt) {
+    if (target_ == kTargetSession)
+        ctxt.throwError(kKwExecErrorNotSupported);
+    else if (target_ == kTargetUsing)
+        execUsing(ctxt);
+    else if (is_start_)
+        execStart(ctxt);
+    else
+        execStop(ctxt);
 }
 
-void KwStart::exec(KwExecContext& ctxt) {
-    ctxt.setLineAndColumn(line, column);
+void KwStart::execStart(KwExecContext& ctxt) {
+    KwObjectAndPart object;
+    if (!object_->getObjectOrThrow(ctxt, object, true)) {
+        ctxt.throwError(kKwExecErrorStartUsing);
+        return;
+    }
+    if (object.object->getType() == kKwObjectTypePlayer)
+        KwMultimediaExecStartPlayer(ctxt, object.object);
+    else if (object.object->getType() == kKwObjectTypeGroup)
+        KwInterfaceExecStartEditingGroup(ctxt, object.object);
+    else
+        ctxt.throwError(kKwExecErrorStartObject);
+}
+
+void KwStart::execStop(KwExecContext& ctxt) {
+    KwObjectAndPart object;
+    if (object_ != nullptr && !object_->getObjectOrThrow(ctxt, object, true)) {
+        ctxt.throwError(kKwExecErrorStopObject);
+        return;
+    }
     switch (target_) {
-    case kTargetUsing:
-        execUsing(ctxt);
-        break;
-    case kTargetSession:
-        ctxt.throwError(kKwExecErrorNotSupported);
-        break;
+    case kTargetEditing:
+        if (object.object == nullptr)
+            KwInterfaceExecStopEditingDefaultStack(ctxt);
+        else if (object.object->getType() == kKwObjectTypeGroup)
+            KwInterfaceExecStopEditingGroup(ctxt, object.object);
+        else
+            ctxt.throwError(kKwExecErrorStopEditingNotGroup);
+        return;
+    case kTargetMoving:
+        KwInterfaceExecStopMovingObject(ctxt, object.object);
+        return;
     case kTargetPlayer:
     case kTargetPlaying:
-        execPlaying(ctxt);
-        break;
+        if (object.object != nullptr)
+            KwMultimediaExecStopPlayingObject(ctxt, object.object);
+        else
+            KwMultimediaExecStopPlaying(ctxt);
+        return;
     case kTargetRecording:
         KwMultimediaExecStopRecording(ctxt);
-        break;
-    default:
-        break; // no drag runs that a stop could end
-    }
-}
-
-void KwStart::execPlaying(KwExecContext& ctxt) {
-    if (object_ == nullptr) {
-        KwMultimediaExecStopPlaying(ctxt);
+        return;
+    default: // a drag: nothing is running that a stop could end
         return;
     }
-    KwObjectAndPart found;
-    if (!object_->getObjectOrThrow(ctxt, found, true)) {
-        ctxt.throwError(is_start_ ? kKwExecErrorStartUsing : kKwExecErrorStopObject);
-        return;
-    }
-    if (!is_start_)
-        KwMultimediaExecStopPlayingObject(ctxt, found.object);
-    else if (found.object->getType() == kKwObjectTypePlayer)
-        KwMultimediaExecStartPlayer(ctxt, found.object);
-    else
-        ctxt.throwError(kKwExecErrorStartObject); // only players start here
 }
 
 void KwStart::execUsing(KwExecContext& ctxt) {
     uint16_t error = is_start_ ? kKwExecErrorStartUsing : kKwExecErrorStopUsing;
+    if (font_file_ != nullptr) {
+        if (is_start_ && !ctxt.ensureDiskAccessIsAllowed())
+            return;
+        KwStringRef path = nullptr;
+        if (!ctxt.evalExprAsString(font_file_, kKwExecErrorFontFileName, path))
+            return;
+        if (is_start_)
+            KwTextExecStartUsingFont(ctxt, path, globally_);
+        else
+            KwTextExecStopUsingFont(ctxt, path);
+        KwValueRelease(path);
+        return;
+    }
     if (object_ == nullptr) {
         KwStringRef name = nullptr;
         if (!ctxt.evalExprAsString(stack_name_, error, name))

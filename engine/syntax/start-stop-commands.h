@@ -1,4 +1,5 @@
-// The start and stop commands: the stacks in use as libraries, and the targets this system has not.
+// The start and stop commands: library stacks and private fonts, players, background editing,
+// moving objects and recording.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +8,12 @@
 
 class KwChunk;
 
-// "start using stack s" or "start using name" ("library s" is "start using s"), and "stop
-// using" (also "release using") the same ways. "start player p" (or "start playing p") plays a
-// player; "stop playing" stops the current audio clip, and with an object ("stop player p")
-// that player or the current clip. "start session" and "stop session" fail with 749 when they
-// run; "stop recording" finds nothing recording and "stop drag" does nothing. Fonts, moving
-// objects and background editing come with their subsystems: their forms are refused as not
-// built yet.
+// "start using stack s", "start using name" ("library s" is "start using s") and "start using
+// font file path [globally]"; "start player p" plays it and "start editing group g" edits it in
+// place. "stop" (also "release") takes the same targets and "moving", "playing" and
+// "recording": "stop editing" without a group ends editing in the default stack, "stop
+// playing" without an object stops the current sound, and "stop recording" and "stop drag" do
+// nothing. "start session" and "stop session" fail with 749 when they run.
 class KwStart : public KwStatement {
   public:
     // library: the word was "library", which reads as "start using".
@@ -25,6 +25,8 @@ class KwStart : public KwStatement {
     // The words of the start and stop targets (keyword sub-table 26).
     enum : uint32_t {
         kTargetDrag = 1,
+        kTargetEditing = 2,
+        kTargetMoving = 3,
         kTargetPlayer = 4, // also "me"
         kTargetPlaying = 5,
         kTargetRecording = 6,
@@ -37,15 +39,17 @@ class KwStart : public KwStatement {
 
   private:
     uint32_t parseUsing(KwScriptTokenizer& sp);
-    uint32_t parsePlaying(KwScriptTokenizer& sp);
-    void execPlaying(KwExecContext& ctxt);
-    uint32_t refuseAsNotBuilt(KwScriptTokenizer& sp);
+    uint32_t parseObject(KwScriptTokenizer& sp);
+    void execStart(KwExecContext& ctxt);
+    void execStop(KwExecContext& ctxt);
     void execUsing(KwExecContext& ctxt);
 
     bool is_start_;
     uint32_t target_;
+    bool globally_ = false;
     KwChunk* object_ = nullptr;
     KwExpression* stack_name_ = nullptr;
+    KwExpression* font_file_ = nullptr;
 };
 
 // "stop" and "release": the same grammar over the same targets.

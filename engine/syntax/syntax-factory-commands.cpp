@@ -19,12 +19,15 @@
 #include "syntax/import-export-commands.h"
 #include "syntax/interface-commands.h"
 #include "syntax/message-commands.h"
+#include "syntax/move-command.h"
 #include "syntax/object-commands.h"
 #include "syntax/object-state-commands.h"
 #include "syntax/process-commands.h"
 #include "syntax/read-write-commands.h"
+#include "syntax/relayer-command.h"
 #include "syntax/remove-command.h"
 #include "syntax/script-commands.h"
+#include "syntax/place-command.h"
 #include "syntax/play-command.h"
 #include "syntax/print-command.h"
 #include "syntax/secure-command.h"
@@ -167,7 +170,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {63, "KwMark", MakeMark},
     {64, "KwModal", nullptr},
     {65, "KwModeless", nullptr},
-    {66, "KwMove", nullptr},
+    {66, "KwMove", KwSyntaxMake<KwMove, KwStatement>},
     {67, "KwMultiply", KwSyntaxMake<KwMultiply, KwStatement>},
     {68, "KwNext", KwSyntaxMake<KwNextRepeat, KwStatement>},
     {69, "KwOpen", KwSyntaxMake<KwOpen, KwStatement>},
@@ -175,7 +178,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {71, "KwPalette", nullptr},
     {72, "KwPass", KwSyntaxMake<KwPass, KwStatement>},
     {73, "KwPaste", KwSyntaxMake<KwPaste, KwStatement>},
-    {74, "KwPlace", nullptr},
+    {74, "KwPlace", KwSyntaxMake<KwPlace, KwStatement>},
     {75, "KwPlay", MakePlay},
     {76, "KwPop", KwSyntaxMake<KwPop, KwStatement>},
     {77, "KwPopup", nullptr},
@@ -189,7 +192,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {85, "KwRead", KwSyntaxMake<KwRead, KwStatement>},
     {86, "KwRecord", KwSyntaxMake<KwRecord, KwStatement>},
     {87, "KwRedo", KwSyntaxMake<KwRedo, KwStatement>},
-    {88, "KwRelayer", nullptr},
+    {88, "KwRelayer", KwSyntaxMake<KwRelayer, KwStatement>},
     {90, "KwRemove", KwSyntaxMake<KwRemove, KwStatement>},
     {91, "KwRename", KwSyntaxMake<KwRename, KwStatement>},
     {92, "KwRepeat", KwSyntaxMake<KwRepeat, KwStatement>},

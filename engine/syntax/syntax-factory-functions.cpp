@@ -200,7 +200,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {143, "KwMouseText", KwNoParamFunction::create},
     {144, "KwMouseV", KwNoParamFunction::create},
     {145, "KwMovies", KwNoParamFunction::create},
-    {146, "KwMovingControls", nullptr},
+    {146, "KwMovingControls", KwNoParamFunction::create},
     {147, "KwNativeCharToNum", KwOneParamFunction::create},
     {148, "KwNumToChar", KwOneParamFunction::create},
     {149, "KwNumToNativeChar", KwOneParamFunction::create},

@@ -212,11 +212,11 @@ TEST_F(ObjectTest, ColorIndexCountsTheSetSlotsBelow) {
 // Locks and unlocks of pattern images, by pattern id.
 struct PatternTest : ObjectTest {
     static inline std::vector<std::string> calls;
-    static KwPatternImage* lock(KwObject*, uint32_t id) {
+    static KwPattern* lock(KwObject*, uint32_t id) {
         calls.push_back("lock " + std::to_string(id));
-        return reinterpret_cast<KwPatternImage*>(uintptr_t(id));
+        return reinterpret_cast<KwPattern*>(uintptr_t(id));
     }
-    static void unlock(KwPatternImage* image) {
+    static void unlock(KwPattern* image) {
         calls.push_back("unlock " + std::to_string(reinterpret_cast<uintptr_t>(image)));
     }
     void SetUp() override {

@@ -10,14 +10,18 @@
 #include "controls/player.h"
 #include "images/image-bitmap.h"
 #include "images/image.h"
+#include "images/pattern-cache.h"
 #include "objects/interface-state.h"
 #include "objects/redraw.h"
 #include "png-file.h"
+#include "render/object-drawing.h"
 #include "render/stack-view.h"
 #include "stacks/group.h"
 #include "text/field.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -242,6 +246,115 @@ TEST_F(CardRenderTest, SelectedControlsShowTheirHandlesOnTop) {
     const uint32_t* pixels = static_cast<const uint32_t*>(raster.pixels);
     uint32_t centre = pixels[size_t(handles[2].y + 4) * (raster.stride / 4) + handles[2].x + 4];
     EXPECT_EQ(centre & 0x00FFFFFF, 0u);
+}
+
+// An image of the stack, not on the card, to tile with: a 2 x 2 checker of two colours in
+// cells of the size given.
+KwImage* TileImage(KwStack& stack, uint32_t cell, uint32_t first, uint32_t second) {
+    KwImageBitmap* bitmap = nullptr;
+    if (!KwImageBitmapCreate(cell * 2, cell * 2, bitmap))
+        return nullptr;
+    for (uint32_t y = 0; y < cell * 2; y++)
+        for (uint32_t x = 0; x < cell * 2; x++)
+            KwImageBitmapSetPixel(bitmap, x, y, ((x / cell) + (y / cell)) % 2 ? second : first);
+    auto* image = AddControl<KwImage>(stack);
+    image->setBitmap(bitmap, true);
+    KwImageBitmapDestroy(bitmap);
+    return image;
+}
+
+struct PatternRenderTest : CardRenderTest {
+    void SetUp() override {
+        CardRenderTest::SetUp();
+        cache = std::make_unique<KwPatternCache>();
+        Kwpatterns = cache.get();
+    }
+    void TearDown() override {
+        if (stack.isOpen())
+            stack.close(); // the objects give their patterns back
+        Kwpatterns = nullptr;
+        cache.reset();
+        CardRenderTest::TearDown();
+    }
+    static void UsePattern(KwObject& object, uint32_t slot, const KwImage* image) {
+        uint32_t id = image->getId();
+        object.setSlotPattern(slot, &id);
+    }
+    std::unique_ptr<KwPatternCache> cache;
+};
+
+// The card tiles with a large checker from its top left; an opaque group tiles with a small one
+// from its own top left, and a second group shares that image.
+TEST_F(PatternRenderTest, CardAndGroupBackgroundsTileTheirPatterns) {
+    KwImage* large = TileImage(stack, 10, 0xFFE8E0C8, 0xFFC8D8E8);
+    KwImage* small = TileImage(stack, 3, 0xFF305080, 0xFFF0C040);
+    ASSERT_NE(large, nullptr);
+    ASSERT_NE(small, nullptr);
+    UsePattern(*card, kKwSlotBack, large);
+    KwGroup* groups[2];
+    const KwRectangle kRects[] = {KwRectangleMake(25, 30, 120, 70), KwRectangleMake(175, 95, 100, 80)};
+    for (int i = 0; i < 2; i++) {
+        groups[i] = AddControl<KwGroup>(stack);
+        groups[i]->setFlag(true, kKwGroupFlagNotBackground);
+        groups[i]->setFlag(true, kKwObjectFlagOpaque | kKwObjectFlagShowBorder);
+        UsePattern(*groups[i], kKwSlotBack, small);
+        // A group is as large as what it holds: an outlined box gives it its size.
+        auto* box = new KwGraphic;
+        box->assignId(stack.newObjectId());
+        box->setStyleCode(kKwGraphicStyleRectangle);
+        SetColor(*box, 0, 0x802020);
+        box->applyRect(kRects[i]);
+        groups[i]->appendAndOpenControl(box);
+        card->insertObject(groups[i]);
+    }
+    const KwGRaster& raster = Show();
+    EXPECT_EQ(cache->entryCount(), 2u); // one pattern for the two groups' image
+    PngImage drawn = PngImageFromPremultiplied(static_cast<const uint32_t*>(raster.pixels),
+                                               kWidth, kHeight, raster.stride);
+    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
+        ASSERT_TRUE(PngWrite(std::string(out) + "/card-patterns.png", drawn));
+    }
+    ExpectMatchesStoredImage("card-patterns", static_cast<const uint32_t*>(raster.pixels), kWidth,
+                             kHeight, 0);
+    // Each group's tiles start at its own corner, in cells of 3 pixels: cell (2, 2) has the
+    // first colour and cell (3, 2) the second.
+    const uint32_t* pixels = static_cast<const uint32_t*>(raster.pixels);
+    for (KwGroup* group : groups) {
+        KwRectangle r = group->getRect();
+        const uint32_t* row = pixels + size_t(r.y + 7) * (raster.stride / 4);
+        EXPECT_LE(ChannelDistance(row[r.x + 7], 0xFF305080u), 2);
+        EXPECT_LE(ChannelDistance(row[r.x + 10], 0xFFF0C040u), 2);
+    }
+}
+
+TEST_F(PatternRenderTest, ObjectsShareOnePatternUntilTheLastUnlock) {
+    KwImage* image = TileImage(stack, 2, 0xFF000000, 0xFFFFFFFF);
+    ASSERT_NE(image, nullptr);
+    KwPatternRef first = cache->lockImage(image->getId(), card);
+    KwPatternRef second = cache->lockImage(image->getId(), card);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(cache->lockImage(image->getId() + 100, card), nullptr); // no such image
+    EXPECT_EQ(cache->entryCount(), 1u);
+    int32_t width = 0, height = 0;
+    EXPECT_TRUE(KwPatternGetTileSize(first, width, height));
+    EXPECT_EQ(width, 4);
+    EXPECT_TRUE(KwPatternIsOpaque(first));
+    cache->unlockImage(first);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(cache->entryCount(), 1u); // the second lock keeps it
+    KwPatternRef stranger = reinterpret_cast<KwPatternRef>(&width);
+    cache->unlockImage(stranger);
+    EXPECT_EQ(stranger, reinterpret_cast<KwPatternRef>(&width)); // not the cache's: unchanged
+    cache->unlockImage(second);
+    EXPECT_EQ(cache->entryCount(), 0u);
+}
+
+TEST(PatternScale, TheMaxScaleIsTheLargerColumnSum) {
+    EXPECT_FLOAT_EQ(KwPatternGetMaxScale(KwGAffineTransformMakeIdentity()), 1.0f);
+    EXPECT_NEAR(KwPatternGetMaxScale(KwGAffineTransformMakeRotation(45)),
+                std::sqrt(2.0f), 1e-6);
+    EXPECT_FLOAT_EQ(KwPatternGetMaxScale(KwGAffineTransformMakeScale(2, 3)), 3.0f);
 }
 
 } // namespace

@@ -132,7 +132,6 @@ TEST_F(CardEventTest, TabbingWalksTheFocusableControlsAndACardWithoutAnySendsFoc
 
 TEST_F(CardEventTest, KeysFromTheStackReachTheFocusedControlElseTheCard) {
     TestControl* a = Control("a", Rect(0, 0, 10, 10));
-    stack.open(); // a stack that is not open takes no keys
     card->setKeyboardFocus(a);
     Take();
     Owned<__KwString> q(MakeString("q"));
