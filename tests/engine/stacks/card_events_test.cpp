@@ -131,6 +131,7 @@ TEST_F(CardEventTest, TabbingWalksTheFocusableControlsAndACardWithoutAnySendsFoc
 }
 
 TEST_F(CardEventTest, KeysFromTheStackReachTheFocusedControlElseTheCard) {
+    stack.KwObject::open(); // a stack takes keys only while open; its window is not needed here
     TestControl* a = Control("a", Rect(0, 0, 10, 10));
     card->setKeyboardFocus(a);
     Take();
@@ -142,7 +143,7 @@ TEST_F(CardEventTest, KeysFromTheStackReachTheFocusedControlElseTheCard) {
     Take();
     EXPECT_TRUE(stack.keyDown(q.get(), 'q'));
     EXPECT_EQ(Take(), Log{"C:rawKeyDown 113"});
-    stack.close();
+    stack.KwObject::close();
     EXPECT_FALSE(stack.keyDown(q.get(), 'q')); // closed: the keys go nowhere
 }
 
