@@ -1,6 +1,6 @@
 // What a property change or an edit of a graphic or a button on an open card asks to be drawn
 // again: the stack view's dirty region must cover the control where it was and where it is.
-#include "../stacks/stack_test_support.h"
+#include "../stacks/card_fixture.h"
 #include "../text/fonts_fixture.h"
 #include "base/pending-updates.h"
 #include "base/point-lists.h"
@@ -54,15 +54,14 @@ bool Covers(KwRegionRef region, KwRectangle rect) {
     return covered;
 }
 
-struct ControlRedrawTest : StackServicesFixture {
+struct ControlRedrawTest : CardFixture {
     static void SetUpTestSuite() { StartFonts(); }
     static void TearDownTestSuite() { StopFonts(); }
 
     void SetUp() override {
         StackServicesFixture::SetUp();
         KwQuarterCircleInitialize();
-        stack.applyRect(KwRectangleMake(100, 100, 320, 200));
-        card = AddCard(stack, "C");
+        SetUpCard(KwRectangleMake(100, 100, 320, 200));
         graphic = Place<KwGraphic>(KwRectangleMake(40, 40, 60, 30));
         button = Place<KwButton>(KwRectangleMake(160, 40, 90, 24));
         button->assignNameFromCString("Go");
@@ -72,26 +71,12 @@ struct ControlRedrawTest : StackServicesFixture {
         KwRedrawUpdateScreen(kKwPendingUpdateRedraw);
         clear();
     }
-    void TearDown() override {
-        Kwlockscreen = 0;
-        Kwpendingupdates = 0;
-        Kwscreendirty = false;
-        StackServicesFixture::TearDown();
-    }
-    template <typename T> T* Place(KwRectangle rect) {
-        auto* control = AddControl<T>(stack);
-        control->applyRect(rect);
-        card->insertObject(control);
-        return control;
-    }
     KwRegionRef dirty() { return KwStackGetView(stack)->getDirtyRegion(); }
     void clear() { KwRegionSetEmpty(dirty()); }
     bool set(KwObject& object, uint32_t property, const char* text, const char* index = nullptr) {
         return SetPropertyText(object, ctxt, property, text, index);
     }
 
-    KwStack stack;
-    KwCard* card = nullptr;
     KwGraphic* graphic = nullptr;
     KwButton* button = nullptr;
     KwExecContext ctxt{nullptr, nullptr, nullptr};

@@ -1,7 +1,7 @@
 // A card with a control of every kind drawn through its stack's view onto the window surface:
 // compared with a stored picture, and drawn the same with the tile cache on. Regenerate with
 // ORVANE_WRITE_GOLDEN=<folder> set, and look at what it wrote.
-#include "../stacks/stack_test_support.h"
+#include "../stacks/card_fixture.h"
 #include "../golden_image_support.h"
 #include "../text/fonts_fixture.h"
 #include "base/pending-updates.h"
@@ -53,28 +53,15 @@ KwImageBitmap* Picture() {
     return bitmap;
 }
 
-struct CardRenderTest : StackServicesFixture {
+struct CardRenderTest : CardFixture {
     static void SetUpTestSuite() { StartFonts(); }
     static void TearDownTestSuite() { StopFonts(); }
 
     void SetUp() override {
         StackServicesFixture::SetUp();
-        stack.applyRect(KwRectangleMake(100, 100, kWidth, kHeight));
-        card = AddCard(stack, "C");
+        SetUpCard(KwRectangleMake(100, 100, kWidth, kHeight));
         SetColor(*card, 1, 0xF0F0E8);
         card->setFlag(false, kKwObjectFlagShowBorder);
-    }
-    void TearDown() override {
-        Kwlockscreen = 0;
-        Kwpendingupdates = 0;
-        Kwscreendirty = false;
-        StackServicesFixture::TearDown();
-    }
-    template <typename T> T* Place(KwRectangle rect) {
-        auto* control = AddControl<T>(stack);
-        control->applyRect(rect);
-        card->insertObject(control);
-        return control;
     }
 
     void BuildEveryKind() {
@@ -144,9 +131,6 @@ struct CardRenderTest : StackServicesFixture {
         KwRedrawUpdateScreen(kKwPendingUpdateRedraw);
         return KwStackGetView(stack)->getSurfacePixels();
     }
-
-    KwStack stack;
-    KwCard* card = nullptr;
 };
 
 std::vector<uint32_t> Copy(const KwGRaster& raster) {
