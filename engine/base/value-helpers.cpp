@@ -49,3 +49,26 @@ void KwValueAssign(KwValueRef value, KwValueRef& x_slot) {
     KwValueRelease(x_slot); // null is released as nothing
     x_slot = value != nullptr ? KwValueRetain(value) : nullptr;
 }
+
+bool KwStringToUTF8Text(KwStringRef text, std::string& r_utf8) {
+    char* bytes = nullptr;
+    uindex_t count = 0;
+    if (text == nullptr || !KwStringConvertToUTF8(text, bytes, count))
+        return false;
+    r_utf8.assign(bytes, count);
+    KwMemoryDeallocate(bytes);
+    return true;
+}
+
+std::string KwUTF8TextOf(KwStringRef text) {
+    std::string utf8;
+    return KwStringToUTF8Text(text, utf8) ? utf8 : std::string();
+}
+
+KwStringRef KwStringFromUTF8Text(const std::string& utf8) {
+    KwStringRef string = nullptr;
+    if (!KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(utf8.data()),
+                                 uindex_t(utf8.size()), kKwStringEncodingUTF8, false, string))
+        return nullptr;
+    return string;
+}

@@ -1,8 +1,10 @@
 // Small value helpers of the engine: appending native text and numbers to string lists, joining
-// an array's values, and holding value references in slots.
+// an array's values, holding value references in slots, and strings to and from UTF-8 text.
 #pragma once
 
 #include "foundation.h"
+
+#include <string>
 
 // Appends the native text of s as the list's next item; a null s appends nothing.
 bool KwListAppendCString(KwListRef list, const char* s);
@@ -22,3 +24,10 @@ template <typename T> inline void KwValueAssign(T* value, T*& x_slot) {
     KwValueAssign(static_cast<KwValueRef>(value), slot);
     x_slot = static_cast<T*>(slot);
 }
+
+// The string's UTF-8 text; false for null or a string that does not convert.
+bool KwStringToUTF8Text(KwStringRef text, std::string& r_utf8);
+// The same, empty where it fails.
+std::string KwUTF8TextOf(KwStringRef text);
+// A new string (the caller releases it) of the UTF-8 text; null when it cannot be made.
+KwStringRef KwStringFromUTF8Text(const std::string& utf8);

@@ -10,6 +10,7 @@
 #include "base/exec-errors.h"
 #include "base/script-error-globals.h"
 #include "base/script-error-list.h"
+#include "base/value-helpers.h"
 #include "graphics-pdf-printer.h"
 #include "graphics-printer-text.h"
 #include "render/gradient-fill.h"
@@ -607,8 +608,8 @@ bool OptionTexts(KwArrayRef options, std::vector<std::string>& r_keys, std::vect
             text = KwNameGetString(static_cast<KwNameRef>(value));
         else
             return false;
-        r_keys.push_back(KwPrinterUTF8(KwNameGetString(key)));
-        r_values.push_back(KwPrinterUTF8(text));
+        r_keys.push_back(KwUTF8TextOf(KwNameGetString(key)));
+        r_values.push_back(KwUTF8TextOf(text));
     }
     return true;
 }
@@ -660,18 +661,18 @@ KwPrinter* KwCustomPrinterCreate(KwStringRef destination, KwStringRef file, KwAr
     KwStringRef resolved = nullptr;
     bool located = file != nullptr && Kwsysteminterface != nullptr && Kwsysteminterface->resolvePath(file, resolved) &&
                    Kwsysteminterface->pathToNative(resolved, native);
-    std::string path = located ? KwPrinterUTF8(native) : KwPrinterUTF8(file);
+    std::string path = located ? KwUTF8TextOf(native) : KwUTF8TextOf(file);
     if (resolved != nullptr)
         KwValueRelease(resolved);
     if (native != nullptr)
         KwValueRelease(native);
-    auto* printer = new (std::nothrow) KwCustomPrinter(KwPrinterUTF8(destination), options);
+    auto* printer = new (std::nothrow) KwCustomPrinter(KwUTF8TextOf(destination), options);
     if (printer == nullptr) {
         Kwexecutionerrors.addAt(kKwExecErrorPrintDestination, 0, 0);
         return nullptr;
     }
     printer->initialize();
-    printer->setDeviceName(KwPrinterUTF8(destination).c_str());
+    printer->setDeviceName(KwUTF8TextOf(destination).c_str());
     printer->setDeviceOutput(kKwPrinterOutputFile, path.c_str());
     if (KwPrinter* current = Kwprinter) {
         printer->setPageSize(current->getPageWidth(), current->getPageHeight());

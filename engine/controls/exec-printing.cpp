@@ -2,6 +2,7 @@
 #include "controls/exec-printing.h"
 
 #include "base/exec-errors.h"
+#include "base/value-helpers.h"
 #include "controls/printer.h"
 #include "exec/exec-context.h"
 #include "objects/interface-state.h"
@@ -12,16 +13,6 @@
 #include <string>
 
 namespace {
-
-// The text as the printer takes it: UTF-8.
-bool ToCText(KwStringRef text, std::string& r_text) {
-    char* chars = nullptr;
-    if (!KwStringConvertToUTF8String(text, chars))
-        return false;
-    r_text = chars;
-    KwMemoryDeallocate(chars);
-    return true;
-}
 
 void OpenJob(KwExecContext& ctxt) {
     if (ctxt.ensurePrintingIsAllowed() && Kwprinter != nullptr)
@@ -106,7 +97,7 @@ void PrintBookmark(KwExecContext& ctxt, KwStringRef title, uint32_t level, KwPoi
     std::string text;
     if (!ctxt.ensurePrintingIsAllowed() || Kwprinter == nullptr)
         return;
-    if (!ToCText(title, text)) {
+    if (!KwStringToUTF8Text(title, text)) {
         ctxt.setStatus(kKwExecStatusError);
         return;
     }
@@ -185,7 +176,7 @@ void KwPrintingExecPrintAnchor(KwExecContext& ctxt, KwStringRef name, KwPoint lo
     std::string text;
     if (!ctxt.ensurePrintingIsAllowed() || Kwprinter == nullptr)
         return;
-    if (!ToCText(name, text)) {
+    if (!KwStringToUTF8Text(name, text)) {
         ctxt.setStatus(kKwExecStatusError);
         return;
     }
@@ -197,7 +188,7 @@ void KwPrintingExecPrintLink(KwExecContext& ctxt, uint32_t type, KwStringRef tar
     std::string text;
     if (!ctxt.ensurePrintingIsAllowed() || Kwprinter == nullptr)
         return;
-    if (!ToCText(target, text)) {
+    if (!KwStringToUTF8Text(target, text)) {
         ctxt.setStatus(kKwExecStatusError);
         return;
     }

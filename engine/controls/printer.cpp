@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/script-run-globals.h"
+#include "base/value-helpers.h"
 #include "objects/object-globals.h"
 #include "stacks/stack.h"
 
@@ -17,15 +18,6 @@ void KwPrinterReturnToSystemPrinter() {
         return;
     delete Kwprinter;
     Kwprinter = Kwsystemprinter;
-}
-
-std::string KwPrinterUTF8(KwStringRef text) {
-    char* chars = nullptr;
-    if (text == nullptr || !KwStringConvertToUTF8String(text, chars))
-        return {};
-    std::string utf8 = chars;
-    KwMemoryDeleteArray(chars);
-    return utf8;
 }
 
 namespace {
@@ -255,7 +247,7 @@ void KwPrinter::open() {
         if (name.empty()) {
             if (auto* stack = static_cast<KwStack*>(Kwdefaultstack.getObject())) {
                 KwStringRef title = stack->getTitle();
-                name = KwPrinterUTF8(title != nullptr && !KwStringIsEmpty(title) ? title
+                name = KwUTF8TextOf(title != nullptr && !KwStringIsEmpty(title) ? title
                                                                                  : KwNameGetString(stack->getName()));
             }
         }

@@ -274,9 +274,6 @@ extern KwPrinter* Kwsystemprinter;
 // system printer is deleted and the system printer becomes current again.
 void KwPrinterReturnToSystemPrinter();
 
-// The text's UTF-8 form; empty for null or when memory runs out.
-std::string KwPrinterUTF8(KwStringRef text);
-
 // The custom printer for a destination ("pdf", caseless) writing to the file (an engine path),
 // with the script's options array (or null): made, initialised and given the current printer's
 // page and layout settings. Null, with execution error 709 added, for another destination or when

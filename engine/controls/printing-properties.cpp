@@ -7,6 +7,7 @@
 #include "base/exec-errors.h"
 #include "base/number-parse.h"
 #include "base/secure-mode.h"
+#include "base/value-helpers.h"
 #include "controls/host-printer.h"
 #include "controls/printer.h"
 #include "exec/exec-context.h"
@@ -260,7 +261,7 @@ void getOutput(KwExecContext& ctxt, const void*, void* r_record) {
 void setOutput(KwExecContext&, const void*, const void* record) {
     const auto& output = *static_cast<const DeviceOutput*>(record);
     Printer().setDeviceOutput(output.kind, output.kind == kKwPrinterOutputFile
-                                               ? KwPrinterUTF8(output.path).c_str()
+                                               ? KwUTF8TextOf(output.path).c_str()
                                                : nullptr);
 }
 
@@ -319,7 +320,7 @@ void getTitle(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
     GiveString(ctxt, Printer().getJobName(), r_value);
 }
 void setTitle(KwExecContext&, const void*, KwStringRef value) {
-    Printer().setJobName(KwPrinterUTF8(value).c_str());
+    Printer().setJobName(KwUTF8TextOf(value).c_str());
 }
 
 void getCopies(KwExecContext&, const void*, uint32_t& r_value) {
@@ -368,20 +369,20 @@ void getName(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
     GiveString(ctxt, Printer().getDeviceName(), r_value);
 }
 void setName(KwExecContext&, const void*, KwStringRef value) {
-    Printer().setDeviceName(KwPrinterUTF8(value).c_str());
+    Printer().setDeviceName(KwUTF8TextOf(value).c_str());
 }
 
 void getFontTable(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
     GiveString(ctxt, Printer().getDeviceFontTable(), r_value);
 }
 void setFontTable(KwExecContext&, const void*, KwStringRef value) {
-    Printer().setDeviceFontTable(KwPrinterUTF8(value).c_str());
+    Printer().setDeviceFontTable(KwUTF8TextOf(value).c_str());
 }
 void getCommand(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
     GiveString(ctxt, Printer().getDeviceCommand(), r_value);
 }
 void setCommand(KwExecContext&, const void*, KwStringRef value) {
-    Printer().setDeviceCommand(KwPrinterUTF8(value).c_str());
+    Printer().setDeviceCommand(KwUTF8TextOf(value).c_str());
 }
 
 void getGutters(KwExecContext&, const void*, void* r_record) {

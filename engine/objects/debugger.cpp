@@ -10,6 +10,7 @@
 #include "base/exec-errors.h"
 #include "base/scoped-restore.h"
 #include "base/script-error-globals.h"
+#include "base/value-helpers.h"
 #include "exec/exec-context.h"
 #include "objects/interface-state.h"
 #include "objects/object.h"
@@ -48,24 +49,6 @@ std::vector<KwWatchedVariable> s_watches;
 bool s_in_trace_error = false;
 bool s_in_watch = false;
 
-std::string Utf8(KwStringRef text) {
-    char* bytes = nullptr;
-    uindex_t count = 0;
-    if (text == nullptr || !KwStringConvertToUTF8(text, bytes, count))
-        return std::string();
-    std::string result(bytes, count);
-    KwMemoryDeallocate(bytes);
-    return result;
-}
-
-KwStringRef NewString(const std::string& text) {
-    KwStringRef string = nullptr;
-    if (!KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()),
-                                 uindex_t(text.size()), kKwStringEncodingUTF8, false, string))
-        return nullptr;
-    return string;
-}
-
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -84,7 +67,7 @@ std::string LongIdOf(const KwObject* object) {
     KwStringRef id = nullptr;
     if (object == nullptr || !object->getNameForm(kKwNameFormLongId, id))
         return std::string();
-    std::string text = Utf8(id);
+    std::string text = KwUTF8TextOf(id);
     KwValueRelease(id);
     return text;
 }
@@ -92,7 +75,7 @@ std::string LongIdOf(const KwObject* object) {
 bool Resolve(KwExecContext& ctxt, const std::string& description, KwObjectHandle& r_object) {
     if (Kwdebuggerservices.resolveObject == nullptr)
         return false;
-    KwStringRef text = NewString(description);
+    KwStringRef text = KwStringFromUTF8Text(description);
     if (text == nullptr)
         return false;
     bool resolved = Kwdebuggerservices.resolveObject(ctxt, text, r_object) && r_object.isValid();
@@ -121,7 +104,7 @@ KwObject* ScriptObjectOf(const KwExecContext& ctxt) {
 }
 
 std::string HandlerNameOf(const KwExecContext& ctxt) {
-    return ctxt.getHandler() != nullptr ? Utf8(KwNameGetString(ctxt.getHandler()->getName()))
+    return ctxt.getHandler() != nullptr ? KwUTF8TextOf(KwNameGetString(ctxt.getHandler()->getName()))
                                         : std::string();
 }
 
@@ -147,7 +130,7 @@ void AppendValue(KwParameter*& x_first, KwParameter*& x_last, KwValueRef value) 
 }
 
 void AppendText(KwParameter*& x_first, KwParameter*& x_last, const std::string& text) {
-    KwStringRef string = NewString(text);
+    KwStringRef string = KwStringFromUTF8Text(text);
     AppendValue(x_first, x_last, string);
     if (string != nullptr)
         KwValueRelease(string);
@@ -259,7 +242,7 @@ void KwDebugStopBeforeStatement(KwExecContext& ctxt, uint32_t line, uint32_t col
         if (s_breakpoints[i].line != line || s_breakpoints[i].object.getObject() != script_object ||
             script_object == nullptr)
             continue;
-        KwStringRef condition = NewString(s_breakpoints[i].condition);
+        KwStringRef condition = KwStringFromUTF8Text(s_breakpoints[i].condition);
         KwDebugPrepareMessage(ctxt, KwNAME("traceBreak"), line, column, 0, condition);
         if (condition != nullptr)
             KwValueRelease(condition);
@@ -318,7 +301,7 @@ namespace {
 
 bool WatchMatches(const KwWatchedVariable& watch, const KwExecContext& ctxt,
                   const KwVariable& variable) {
-    KwStringRef wanted = NewString(watch.variable_name);
+    KwStringRef wanted = KwStringFromUTF8Text(watch.variable_name);
     bool same_name = wanted != nullptr && KwStringIsEqualTo(KwNameGetString(variable.getName()),
                                                             wanted, kKwStringOptionCaseless);
     if (wanted != nullptr)
@@ -330,7 +313,7 @@ bool WatchMatches(const KwWatchedVariable& watch, const KwExecContext& ctxt,
     if (watch.object.isValid() && watch.object.getObject() != ctxt.getObject())
         return false;
     if (!watch.handler_name.empty()) {
-        KwStringRef handler = NewString(watch.handler_name);
+        KwStringRef handler = KwStringFromUTF8Text(watch.handler_name);
         bool same = handler != nullptr && ctxt.getHandler() != nullptr &&
                     KwStringIsEqualTo(KwNameGetString(ctxt.getHandler()->getName()), handler,
                                       kKwStringOptionCaseless);
@@ -344,7 +327,7 @@ bool WatchMatches(const KwWatchedVariable& watch, const KwExecContext& ctxt,
 bool ConditionHolds(KwExecContext& ctxt, const std::string& condition) {
     if (condition.empty())
         return true;
-    KwStringRef text = NewString(condition);
+    KwStringRef text = KwStringFromUTF8Text(condition);
     KwValueRef value = nullptr;
     bool holds = false;
     KwExecStatus status = ctxt.getStatus();
@@ -385,7 +368,7 @@ void OnVariableChanged(KwExecContext& ctxt, KwVariable& variable) {
 
 void KwDebugParseBreakpoints(KwExecContext& ctxt, KwStringRef text) {
     KwDebugClearBreakpoints(nullptr);
-    for (const std::string& line : SplitLines(Utf8(text))) {
+    for (const std::string& line : SplitLines(KwUTF8TextOf(text))) {
         size_t comma = std::string::npos;
         bool quoted = false;
         for (size_t i = 0; i < line.size() && comma == std::string::npos; i++) {
@@ -423,7 +406,7 @@ bool KwDebugListBreakpoints(KwStringRef& r_text) {
         if (!breakpoint.condition.empty())
             text += "," + breakpoint.condition;
     }
-    r_text = NewString(text);
+    r_text = KwStringFromUTF8Text(text);
     return r_text != nullptr;
 }
 
@@ -444,7 +427,7 @@ void KwDebugClearBreakpoints(KwObject* object) {
 
 void KwDebugParseWatchedVariables(KwExecContext& ctxt, KwStringRef text) {
     KwDebugClearWatchedVariables();
-    for (const std::string& line : SplitLines(Utf8(text))) {
+    for (const std::string& line : SplitLines(KwUTF8TextOf(text))) {
         std::string parts[3];
         size_t start = 0;
         bool complete = true;
@@ -489,7 +472,7 @@ bool KwDebugListWatchedVariables(KwStringRef& r_text) {
         text += LongIdOf(watch.object.getObject()) + "," + watch.handler_name + "," +
                 watch.variable_name + "," + watch.condition;
     }
-    r_text = NewString(text);
+    r_text = KwStringFromUTF8Text(text);
     return r_text != nullptr;
 }
 
@@ -504,7 +487,7 @@ void KwSetMessageBox(KwExecContext& ctxt, KwStringRef text) {
         Kwdebuggerservices.displayMessageBox(ctxt, text);
         return;
     }
-    std::string bytes = Utf8(text);
+    std::string bytes = KwUTF8TextOf(text);
     if (bytes.empty() || bytes.back() != '\n')
         bytes += '\n';
     if (Kwstdouthandle != nullptr) {

@@ -1,5 +1,6 @@
 #include "stacks/stack-file-search.h"
 
+#include "base/value-helpers.h"
 #include "objects/font-table.h"
 #include "stacks/stack-file.h"
 #include "system/system-files.h"
@@ -19,27 +20,8 @@ constexpr char kSystemPathSeparator = ';';
 constexpr char kSystemPathSeparator = ':';
 #endif
 
-std::string Utf8Of(KwStringRef text) {
-    char* utf8 = nullptr;
-    uindex_t length = 0;
-    if (!KwStringConvertToUTF8(text, utf8, length))
-        return {};
-    std::string result(utf8, length);
-    KwMemoryDeallocate(utf8);
-    return result;
-}
-
-// The caller releases the string; null when it cannot be made.
-KwStringRef StringOf(const std::string& utf8) {
-    KwStringRef text = nullptr;
-    if (!KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(utf8.data()),
-                                 uindex_t(utf8.size()), kKwStringEncodingUTF8, false, text))
-        return nullptr;
-    return text;
-}
-
 std::string Environment(const char* name) {
-    KwStringRef key = StringOf(name);
+    KwStringRef key = KwStringFromUTF8Text(name);
     KwStringRef value = nullptr;
     bool found = key != nullptr && Kwsysteminterface != nullptr &&
                  Kwsysteminterface->getEnv(key, value) && value != nullptr;
@@ -47,7 +29,7 @@ std::string Environment(const char* name) {
         KwValueRelease(key);
     if (!found)
         return {};
-    std::string text = Utf8Of(value);
+    std::string text = KwUTF8TextOf(value);
     KwValueRelease(value);
     return text;
 }
@@ -106,8 +88,8 @@ KwIOStatus KwDispatcherFindStackFile(KwStringRef path, KwStack*& r_stack) {
     r_stack = nullptr;
     if (KwStringIsEmpty(path))
         return kKwIOStatusError;
-    for (const std::string& place : PlacesFor(Utf8Of(path))) {
-        KwStringRef candidate = StringOf(place);
+    for (const std::string& place : PlacesFor(KwUTF8TextOf(path))) {
+        KwStringRef candidate = KwStringFromUTF8Text(place);
         KwStringRef file_name = nullptr;
         bool resolved = candidate != nullptr && KwS_resolvepath(candidate, file_name);
         if (candidate != nullptr)
@@ -127,13 +109,13 @@ KwStack* KwDispatcherLoadStackFileForName(KwStringRef name) {
     KwStack* stack = nullptr;
     if (KwDispatcherFindStackFile(name, stack) == kKwIOStatusNormal && stack != nullptr)
         return stack;
-    std::string file_name = Utf8Of(name);
+    std::string file_name = KwUTF8TextOf(name);
     for (char& c : file_name) {
         auto byte = static_cast<unsigned char>(c);
         c = IsSpecialInFileNames(byte) ? '_' : byte < 0x80 ? char(std::tolower(byte)) : c;
     }
     for (const char* extension : {".kw", ".qrl"}) {
-        KwStringRef path = StringOf(file_name + extension);
+        KwStringRef path = KwStringFromUTF8Text(file_name + extension);
         if (path == nullptr)
             continue;
         KwIOStatus status = KwDispatcherFindStackFile(path, stack);
