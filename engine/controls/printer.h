@@ -206,13 +206,10 @@ class KwPrinter {
   protected:
     // Set whenever a setting the platform half synchronises (page size, orientation, page scale,
     // copies, collate, duplex) changes; doSyncSettings clears it.
-    bool settingsChanged() const { return settings_changed_; }
     void clearSettingsChanged() { settings_changed_ = false; }
     // The platform half's view of the device: set without marking the settings changed.
     void setDeviceRectangle(KwRectangle rect) { device_rectangle_ = rect; }
     void setDeviceFeatures(uint32_t features) { device_features_ = features; }
-    // The job's level, for platform halves that must know whether a job holds their device.
-    uint32_t getOpenLevel() const { return open_level_; }
 
     virtual void doReset() = 0;
     virtual void doFinalize() = 0;

@@ -30,8 +30,6 @@ constexpr const char* kToolNames[kKwToolCount] = {
     "player",    "browser", "select",  "spray",   "text",
 };
 
-constexpr uint32_t kToolPointer = 16;
-constexpr uint32_t kToolSelect = 24;
 constexpr uindex_t kToolPrefixLength = 3; // a name picks its tool by its first three characters
 
 // The first tool in number order whose name begins with the name's first three characters,
@@ -55,7 +53,7 @@ KwStack* StackOf(KwObject* object) {
 
 void EndImageEditing(uint32_t new_tool) {
     if (KwImage* image = KwImageFromObject(Kweditedimage.getObject()))
-        image->endEditing(new_tool == kToolSelect);
+        image->endEditing(new_tool == kKwToolSelect);
     Kweditedimage.reset();
 }
 
@@ -114,7 +112,7 @@ void KwChooseTool(KwExecContext& ctxt, KwStringRef name, uint32_t number) {
     Kwtool = uint16_t(tool);
     if (Kwundos != nullptr)
         Kwundos->clear();
-    if (tool != kToolPointer && Kwselected != nullptr)
+    if (tool != kKwToolPointer && Kwselected != nullptr)
         Kwselected->clear(true);
     if (KwObject* field = Kwselectionfield.getObject()) {
         KwStack* stack = StackOf(field);

@@ -221,7 +221,6 @@ class KwMetaContext : public KwContext {
 
     // The group on top of the stack: its children are the marks recorded so far at the top level.
     const KwMetaGroupMark& getTopGroup() const { return *groups_->group; }
-    KwRectangle getPage() const { return page_; }
 
   protected:
     // The device side of render. The base renders nothing natively and has no raster areas.

@@ -35,25 +35,16 @@ constexpr uint16_t kLookNone = 3;
 // A control held pressed shows its hilite colour as its background.
 constexpr uint32_t kStatePressed = 0x40;
 
-enum : uint32_t {
-    kCodeBack = 1,
-    kCodeHilite = 2,
-    kCodeBorder = 3,
-    kCodeTop = 4,
-    kCodeBottom = 5,
-    kCodeShadow = 6,
-};
-
 // The code a pressed look draws with.
 uint32_t PressedCode(uint32_t code) {
     switch (code) {
-    case 1:
+    case kKwSlotBack:
     case 14:
-        return kCodeHilite;
-    case 4:
-        return kCodeBottom;
-    case 5:
-        return kCodeTop;
+        return kKwSlotHilite;
+    case kKwSlotTop:
+        return kKwSlotBottom;
+    case kKwSlotBottom:
+        return kKwSlotTop;
     default:
         return code;
     }
@@ -95,12 +86,12 @@ void KwObjectSetForeground(const KwObject& object, KwContext& context, uint32_t 
         context.setFillStyle(kKwFillStyleStippled, nullptr, origin_x, origin_y);
         return;
     }
-    if (context.getDepth() == 1 && code != kCodeBack) {
+    if (context.getDepth() == 1 && code != kKwSlotBack) {
         // On a one-bit device a foreground equal to the background would vanish.
         uint32_t back_code =
             object.getState(kStatePressed) && object.getFlag(kKwObjectFlagOpaque)
-                ? kCodeHilite
-                : kCodeBack;
+                ? kKwSlotHilite
+                : kKwSlotBack;
         KwColor back;
         if (object.getEffectiveColor(back_code, false, use_theme, back, pattern, origin_x,
                                      origin_y, object, hilited) &&
@@ -150,7 +141,7 @@ bool KwObjectFillWithPattern(const KwObject& object, KwContext& context, KwRecta
 void KwObjectFillBackground(const KwObject& object, KwContext& context, KwRectangle rect) {
     if (KwObjectFillWithPattern(object, context, rect, kKwSlotBack))
         return;
-    KwObjectSetForeground(object, context, kCodeBack, false, true, false);
+    KwObjectSetForeground(object, context, kKwSlotBack, false, true, false);
     context.fillRect(rect, false);
 }
 
@@ -158,7 +149,7 @@ void KwObjectDrawBorder(const KwObject& object, KwContext& context, KwRectangle 
                         uint32_t width) {
     if (width == 0)
         return;
-    KwObjectSetForeground(object, context, kCodeBorder, false, true, false);
+    KwObjectSetForeground(object, context, kKwSlotBorder, false, true, false);
     // The outline of the width stroked inside the rectangle: its four sides filled, so that
     // every context draws it alike.
     int32_t n = int32_t(std::min<uint32_t>(width, std::min(rect.width, rect.height) / 2u));
@@ -173,7 +164,7 @@ void KwObjectDrawBorder(const KwObject& object, KwContext& context, KwRectangle 
 
 void KwObjectDrawShadow(const KwObject& object, KwContext& context, KwRectangle rect,
                         int32_t offset) {
-    KwObjectSetForeground(object, context, kCodeShadow, false, true, false);
+    KwObjectSetForeground(object, context, kKwSlotShadow, false, true, false);
     int32_t x = rect.x, y = rect.y, w = rect.width, h = rect.height;
     if (offset > 0) {
         context.fillRect(KwRectangleMake(x + offset, y + h - offset, w - offset, offset), false);
@@ -203,9 +194,9 @@ void KwObjectDraw3DBorder(const KwObject& object, KwContext& context, KwRectangl
                                  Kwlookandfeel == kKwLookAndFeelMacintosh ||
                                  Kwlookandfeel == kKwLookAndFeelWindowsVista);
     if (!four_bands) {
-        use(kCodeTop, true);
+        use(kKwSlotTop, true);
         FillBand(context, x, y, r, b, n, true);
-        use(kCodeBottom, true);
+        use(kKwSlotBottom, true);
         FillBand(context, x, y, r, b, n, false);
         return;
     }
@@ -215,30 +206,30 @@ void KwObjectDraw3DBorder(const KwObject& object, KwContext& context, KwRectangl
             context.setForeground(context.getGray());
             context.setFillStyle(kKwFillStyleSolid, nullptr, 0, 0);
         } else {
-            use(kCodeBack, false);
+            use(kKwSlotBack, false);
         }
     } else if (kind == 3) {
         black();
     } else {
-        use(kCodeTop, true);
+        use(kKwSlotTop, true);
     }
     FillBand(context, x + 1, y + 1, r, b, 1, true);
     // Inner top-left.
     if (kind == 1 || kind == 3)
-        use(kCodeTop, true);
+        use(kKwSlotTop, true);
     else if (kind == 0)
-        use(kCodeBack, false);
+        use(kKwSlotBack, false);
     else
         black();
     FillBand(context, x + 2, y + 2, r - 1, b - 1, 1, true);
     // Inner bottom-right: a pressed field under these looks keeps the colour of the last band.
     bool keeps = kind == 2 && Kwlookandfeel != kKwLookAndFeelWindowsVista;
     if (!keeps)
-        use(pressed ? kCodeBack : kCodeBottom, false);
+        use(pressed ? kKwSlotBack : kKwSlotBottom, false);
     FillBand(context, x + 1, y + 1, r - 1, b - 1, 1, false);
     // Outer bottom-right.
     if (pressed)
-        use(kCodeTop, false);
+        use(kKwSlotTop, false);
     else
         black();
     FillBand(context, x, y, r, b, 1, false);

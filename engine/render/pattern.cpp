@@ -54,10 +54,6 @@ bool KwPatternGetFilter(KwPatternRef pattern, KwGImageFilter& r_filter) {
     return true;
 }
 
-KwGAffineTransform KwPatternGetTransform(KwPatternRef pattern) {
-    return pattern != nullptr ? pattern->transform : KwGAffineTransformMakeIdentity();
-}
-
 bool KwPatternIsOpaque(KwPatternRef pattern) {
     return pattern != nullptr && pattern->fixed_image != nullptr &&
            KwGImageIsOpaque(pattern->fixed_image);

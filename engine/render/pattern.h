@@ -29,8 +29,6 @@ bool KwPatternGetImage(KwPatternRef pattern, const KwGAffineTransform& device_tr
 void KwPatternReleaseImage(KwPatternRef pattern, KwGImageRef image);
 // False for none.
 bool KwPatternGetFilter(KwPatternRef pattern, KwGImageFilter& r_filter);
-// The identity for none.
-KwGAffineTransform KwPatternGetTransform(KwPatternRef pattern);
 // Whether every pixel of the tile is opaque; false for none.
 bool KwPatternIsOpaque(KwPatternRef pattern);
 // The tile's bounds through the pattern's transform, each side rounded up; false for none.

@@ -34,11 +34,6 @@ bool KwPrinterMetaContext::render(KwPrinterMarkDevice& device, const KwPrinterRe
     return !failed_;
 }
 
-void KwPrinterMetaContext::mapPoint(KwPoint point, double& r_x, double& r_y) const {
-    r_x = point.x * scale_x_ + offset_x_;
-    r_y = point.y * scale_y_ + offset_y_;
-}
-
 KwPrinterRect KwPrinterMetaContext::mapRect(KwRectangle rect) const {
     double left = rect.x * scale_x_ + offset_x_;
     double top = rect.y * scale_y_ + offset_y_;
@@ -146,15 +141,6 @@ bool KwGradientKindToPrinterKind(uint8_t kind, uint32_t& r_kind) {
         return false;
     r_kind = kind - kKwGradientFillKindLinear + 1;
     return true;
-}
-
-void KwTransformToPrinterTransform(const KwGAffineTransform& transform, double r_values[6]) {
-    r_values[0] = transform.a;
-    r_values[1] = transform.c;
-    r_values[2] = transform.b;
-    r_values[3] = transform.d;
-    r_values[4] = transform.tx;
-    r_values[5] = transform.ty;
 }
 
 bool KwGImageDescribeForPrinter(KwGImageRef image, KwPrinterImage& r_description) {

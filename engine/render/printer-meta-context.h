@@ -24,7 +24,7 @@ class KwPrinterMarkDevice {
     virtual bool canDrawImage(uint32_t image_kind) = 0;
     // The printer's blend code (KwInkToPrinterBlendMode) and the opacity, 0 to 1.
     virtual bool canCompositeGroup(uint32_t blend_code, double opacity) = 0;
-    // Draws a mark it accepted, through the context's page mapping (mapPoint, mapRect, mapClip).
+    // Draws a mark it accepted, through the context's page mapping (mapRect, mapClip).
     virtual bool renderMark(KwPrinterMetaContext& context, const KwMetaMark& mark) = 0;
     // Places the raster area's pixels on the page: the context covers area scaled by scale.
     virtual bool endRaster(KwPrinterMetaContext& context, KwGContextRef raster, KwRectangle area,
@@ -43,17 +43,11 @@ class KwPrinterMetaContext : public KwMetaContext {
     bool render(KwPrinterMarkDevice& device, const KwPrinterRect& source,
                 const KwPrinterRect& destination, const KwPrinterRect& page);
 
-    // Page coordinates of the source coordinates.
-    void mapPoint(KwPoint point, double& r_x, double& r_y) const;
     KwPrinterRect mapRect(KwRectangle rect) const;
     // A mark's clip mapped and limited to the page.
     KwPrinterRect mapClip(KwRectangle rect) const;
     // The mapping as an affine transform: scale x, 0, 0, scale y, offset x, offset y.
     KwGAffineTransform getPageTransform() const;
-    const KwPrinterRect& getPageRect() const { return page_rect_; }
-    // Set by the device side when its drawing fails; the rest of the page then goes to the device
-    // as it is.
-    void setFailed() { failed_ = true; }
 
   protected:
     bool canRenderNatively(const KwMetaMark& mark) override;
@@ -75,8 +69,6 @@ class KwPrinterMetaContext : public KwMetaContext {
 bool KwInkToPrinterBlendMode(uint8_t ink, uint32_t& r_code);
 // Gradient kinds 3-9 as 1-7; false for the others.
 bool KwGradientKindToPrinterKind(uint8_t kind, uint32_t& r_kind);
-// a, c, b, d, tx, ty.
-void KwTransformToPrinterTransform(const KwGAffineTransform& transform, double r_values[6]);
 
 // An image as a printer takes it: kind 1 opaque, 2 alpha without partial transparency, 3 partial
 // transparency; the pixels are the image's own, lent.

@@ -49,7 +49,6 @@ enum : uint16_t {
     kModifierOption = 0x4,
 };
 
-constexpr uint16_t kLookMotif = 2;
 constexpr uint32_t kOrdinalFirst = 11, kOrdinalLast = 21, kOrdinalNext = 22, kOrdinalPrevious = 23;
 
 KwCard* CurrentCardOf(const KwStack& stack) {
@@ -219,7 +218,7 @@ bool KwStack::keyDown(KwStringRef text, uint32_t key) {
         break;
     }
     uint32_t character = key >= kCharacterKey ? key - kCharacterKey : key;
-    if (command && Kwlookandfeel != kLookMotif && character >= 'C' && character <= 'z') {
+    if (command && Kwlookandfeel != kKwLookAndFeelMotif && character >= 'C' && character <= 'z') {
         switch (character) {
         case 'C':
         case 'c':

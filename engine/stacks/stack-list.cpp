@@ -1,4 +1,4 @@
-// The open-stack list: window order, the top stack, accelerators and mnemonics.
+// The open-stack list: window order, the top stack, accelerators.
 #include "stacks/stack-list.h"
 
 #include "base/key-codes.h"
@@ -129,17 +129,6 @@ void KwStackList::addAccelerator(KwObject* button, KwStack* stack, uint32_t key,
     accelerators_.push_back({key, modifiers, KwObjectHandle(button), KwObjectHandle(stack)});
 }
 
-void KwStackList::setAccelerator(KwObject* button, KwStack* stack, uint32_t key,
-                                 uint8_t modifiers) {
-    for (Accelerator& entry : accelerators_)
-        if (entry.button.refersTo(button)) {
-            entry.key = key;
-            entry.modifiers = modifiers;
-            return;
-        }
-    addAccelerator(button, stack, key, modifiers);
-}
-
 void KwStackList::removeAccelerators(const KwObject* button, const KwStack* stack) {
     if (stack == nullptr) {
         std::erase_if(accelerators_,
@@ -178,28 +167,4 @@ bool KwStackList::handleAccelerator(uint32_t key, uint16_t modifiers) {
         return true;
     }
     return false;
-}
-
-// --- mnemonics ---
-
-void KwStackList::addMnemonic(KwObject* button, uint32_t key) {
-    mnemonics_.push_back({key, KwObjectHandle(button)});
-}
-
-void KwStackList::removeMnemonic(const KwObject* button) {
-    auto found = std::find_if(mnemonics_.begin(), mnemonics_.end(),
-                              [button](const Mnemonic& entry) { return entry.button.refersTo(button); });
-    if (found != mnemonics_.end())
-        mnemonics_.erase(found);
-}
-
-KwObject* KwStackList::findMnemonic(uint32_t key) const {
-    for (const KwObjectHandle& held : stacks_)
-        for (const Mnemonic& entry : mnemonics_) {
-            KwObject* button = entry.button.getObject();
-            if (entry.key == key && button != nullptr &&
-                button->getStack().getObject() == held.getObject())
-                return button;
-        }
-    return nullptr;
 }

@@ -1,5 +1,5 @@
 // The open stacks in window-layering order, front first, with the top stack they give, and the
-// two tables that belong to open stacks: buttons' keyboard accelerators and menu mnemonics.
+// table that belongs to open stacks: buttons' keyboard accelerators.
 #pragma once
 
 #include "objects/object-handle.h"
@@ -42,21 +42,12 @@ class KwStackList {
     // --- accelerators ---
 
     void addAccelerator(KwObject* button, KwStack* stack, uint32_t key, uint8_t modifiers);
-    // The button's entry takes the key and modifiers; a button without one is appended.
-    void setAccelerator(KwObject* button, KwStack* stack, uint32_t key, uint8_t modifiers);
     // The first entry of the button and stack; with no stack, every entry of the button.
     void removeAccelerators(const KwObject* button, const KwStack* stack);
     // The first enabled button whose accelerator is the key under the modifiers (shift counts for
     // a letter or a key without a character, not for a digit or punctuation) and whose stack is
     // open is activated for the key; false when none is.
     bool handleAccelerator(uint32_t key, uint16_t modifiers);
-
-    // --- mnemonics ---
-
-    void addMnemonic(KwObject* button, uint32_t key);
-    void removeMnemonic(const KwObject* button);
-    // The first button, by the stacks' order, whose mnemonic is the key.
-    KwObject* findMnemonic(uint32_t key) const;
 
   private:
     struct Accelerator {
@@ -65,14 +56,9 @@ class KwStackList {
         KwObjectHandle button;
         KwObjectHandle stack;
     };
-    struct Mnemonic {
-        uint32_t key;
-        KwObjectHandle button;
-    };
 
     std::vector<KwObjectHandle> stacks_;
     std::vector<Accelerator> accelerators_;
-    std::vector<Mnemonic> mnemonics_;
     bool layered_;
 };
 
