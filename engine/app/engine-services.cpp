@@ -6,6 +6,7 @@
 #include "app/gstreamer-player.h"
 #include "app/installer-stack-loader.h"
 #include "app/menu-services.h"
+#include "app/stack-window-services.h"
 #include "controls/control-services.h"
 #include "externals/external-services.h"
 #include "installer/installer-mode-hooks.h"
@@ -30,6 +31,7 @@ void KwEngineInstallServices() {
     KwDisplayInstallServices();
     KwInstallerStackLoaderInstall();
     KwMenuInstallServices();
+    KwStackWindowInstallServices();
     KwGStreamerPlayerInstall();
     KwGStreamerAudioOutputInstall();
 }

@@ -51,7 +51,8 @@ int32_t KwStack::resolveMode(int32_t request) const {
     return mode;
 }
 
-bool KwStack::openInWindow(KwRectangle reference, int32_t request, KwStack* owner) {
+bool KwStack::openInWindow(KwRectangle reference, int32_t request, KwStack* owner,
+                           int32_t position, int32_t alignment) {
     if (getState(kKwStackStateBeingDeleted | kKwStackStateClosing | kKwStackStateOpening))
         return true;
     KwStacksForgetPendingDestroy(this);
@@ -72,6 +73,8 @@ bool KwStack::openInWindow(KwRectangle reference, int32_t request, KwStack* owne
     }
 
     mode_ = mode;
+    window_position_ = position;
+    window_alignment_ = alignment;
     if (owner != nullptr)
         setOwnerStack(owner);
     else if (!owner_stack_.isValid())

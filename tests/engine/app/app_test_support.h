@@ -5,6 +5,7 @@
 #include "../objects/object_test_support.h"
 #include "app/display-base.h"
 #include "app/main-loop.h"
+#include "stacks/stack.h"
 #include "app/system-seam.h"
 #include "base/engine-settings.h"
 #include "base/main-loop-services.h"
