@@ -236,6 +236,8 @@ class KwDisplayBase : public KwDisplayColors {
                                    bool /*resizable*/) {}
     // A modal or sheet window was hidden: its owner takes the input back.
     virtual void modalWindowHidden(KwWindowRef) {}
+    // The window now shows the stack, which took it over from another.
+    virtual void setWindowStack(KwWindowRef, KwStackBase*) {}
     virtual void notifyStackWindow(KwStackBase*) {}
     virtual void sync(KwWindowRef) {}
     virtual void willSendMessage(KwStackBase*) {}
