@@ -14,7 +14,6 @@
 #include "objects/message-path.h"
 #include "objects/object-globals.h"
 #include "stacks/exec-interface-navigation.h"
-#include "stacks/stack-list.h"
 #include "stacks/stack.h"
 #include "system/system-files.h"
 

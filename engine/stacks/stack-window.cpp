@@ -7,7 +7,6 @@
 #include "base/stack-window-services.h"
 #include "base/value-helpers.h"
 #include "objects/interface-state.h"
-#include "objects/object-globals.h"
 #include "objects/stack-messages.h"
 #include "stacks/card.h"
 #include "stacks/stack-list.h"

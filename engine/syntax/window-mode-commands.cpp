@@ -2,6 +2,7 @@
 #include "syntax/window-mode-commands.h"
 
 #include "base/exec-errors.h"
+#include "base/script-error-globals.h"
 #include "base/script-error-list.h"
 #include "controls/button.h"
 #include "controls/exec-interface-popup.h"
@@ -19,6 +20,7 @@ namespace {
 enum : uint32_t {
     kPrepositionAt = 3,
     kPrepositionAligned = 14,
+    kChunkTypeWidget = 59,
 };
 
 bool acceptsStackWord(KwScriptTokenizer& sp) {
@@ -67,6 +69,11 @@ KwSubwindow::~KwSubwindow() {
 
 uint32_t KwSubwindow::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
+    // Widgets, which "popup widget" shows, are not in this build.
+    if (KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeChunk, kChunkTypeWidget)) {
+        Kwparsingerrors.addCString(kKwParseErrorBadStatement, line, column, "popup widget");
+        return kKwParseError;
+    }
     if (KwChunkParseClause(sp, false, kKwParseErrorSubwindow, stack_) != kKwParseOk)
         return kKwParseError;
     if (KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypePreposition, kPrepositionAt) &&
