@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/display-base.h"
+#include "app/interface-global-properties.h"
 #include "app/main-loop.h"
 #include "base/engine-fiber.h"
 #include "base/engine-settings.h"
@@ -148,5 +149,6 @@ void KwStartupSetDefaults() {
     Kwlockscreen = 0;
     Kwcursor = 0;
     Kwpendingupdates = 0;
+    KwInterfaceGlobalsInitialize();
     KwDateTimeInitialize(); // the English date names and patterns
 }

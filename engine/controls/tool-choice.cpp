@@ -154,7 +154,7 @@ void SetTool(KwExecContext& ctxt, const void*, KwStringRef value) {
 const KwPropertyInfo kInputProperties[] = {
     KwGlobalNumberRow<&Kwdragspeed>(kPropertyDragSpeed),
     KwGlobalNumberRow<&Kwtypingrate>(kPropertyTypingRate),
-    KwGlobalNumberRow<&Kwsyncrate>(kPropertySyncRate),
+    KwGlobalNonZeroNumberRow<&Kwsyncrate>(kPropertySyncRate),
     KwGlobalFlagRow<&Kwnavigationarrows>(kPropertyNavigationArrows),
     KwGlobalPropertyRow(kPropertyTool, kKwPropertyTypeString, KwPropertyAccess(GetTool),
                         KwPropertyAccess(SetTool)),
