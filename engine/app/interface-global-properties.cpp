@@ -124,7 +124,7 @@ enum : uint32_t {
 constexpr uint32_t kLastBuiltInCursor = 28;
 constexpr uint32_t kBusyCursor = 6;
 constexpr uint32_t kFirstBusyFrame = 16, kBusyFrames = 8;
-constexpr uint32_t kArrowCursor = 1;         // what 29 means when no image has that id
+constexpr uint32_t kArrowCursor = 1; // what 29 means when no image has that id
 constexpr uint32_t kMissingImageFallback = 29;
 constexpr uint16_t kLargestJpegQuality = 100;
 
@@ -410,8 +410,8 @@ void setUsePixelScaling(KwExecContext& ctxt, const void*, bool value) {
 }
 
 void getSystemPixelScale(KwExecContext&, const void*, double& r_value) {
-    double scale = Kwpixelscaleplatform.getUIScale != nullptr ? Kwpixelscaleplatform.getUIScale()
-                                                              : 1.0;
+    double scale =
+        Kwpixelscaleplatform.getUIScale != nullptr ? Kwpixelscaleplatform.getUIScale() : 1.0;
     r_value = scale > 0 ? scale : 1.0;
 }
 
@@ -466,10 +466,9 @@ void setIconMenu(KwExecContext&, const void*, KwStringRef value) {
 // one of them changed.
 void showStatusIcon() {
     if (Kwscreen != nullptr)
-        Kwscreen->setStatusIcon(Kwstatusicon, Kwstatusiconmenu != nullptr ? Kwstatusiconmenu
-                                                                          : kKwEmptyString,
-                                Kwstatusicontooltip != nullptr ? Kwstatusicontooltip
-                                                               : kKwEmptyString);
+        Kwscreen->setStatusIcon(
+            Kwstatusicon, Kwstatusiconmenu != nullptr ? Kwstatusiconmenu : kKwEmptyString,
+            Kwstatusicontooltip != nullptr ? Kwstatusicontooltip : kKwEmptyString);
 }
 void setStatusIcon(KwExecContext&, const void*, uint32_t value) {
     if (value == Kwstatusicon)
@@ -493,8 +492,7 @@ void getBeepAttribute(KwExecContext&, const void*, int32_t& r_value) {
     if (Kwscreen != nullptr)
         Kwscreen->getBeepAttribute(KwNAME(attribute), r_value);
 }
-template <const char* attribute>
-void setBeepAttribute(KwExecContext&, const void*, int32_t value) {
+template <const char* attribute> void setBeepAttribute(KwExecContext&, const void*, int32_t value) {
     if (Kwscreen != nullptr)
         Kwscreen->setBeepAttribute(KwNAME(attribute), value);
 }
@@ -591,8 +589,7 @@ void setStackFileType(KwExecContext&, const void*, KwStringRef value) {
 // --- the rows ---
 
 constexpr KwPropertyInfo row(uint32_t id, KwPropertyType type, KwPropertyAccessor getter,
-                             KwPropertyAccessor setter = nullptr,
-                             const void* type_info = nullptr) {
+                             KwPropertyAccessor setter = nullptr, const void* type_info = nullptr) {
     return {id, false, type, type_info, getter, setter, false, false, 0};
 }
 template <bool* flag, void (*Set)(KwExecContext&, const void*, bool)>
@@ -616,7 +613,7 @@ template <const char* attribute> constexpr KwPropertyInfo beepRow(uint32_t id) {
     return row(id, kKwPropertyTypeInt16, KwPropertyAccess(getBeepAttribute<attribute>),
                KwPropertyAccess(setBeepAttribute<attribute>));
 }
-#define KW_ROW(id, type, name, ...)                                                               \
+#define KW_ROW(id, type, name, ...)                                                                \
     row(id, type, KwPropertyAccess(get##name), KwPropertyAccess(set##name), ##__VA_ARGS__)
 
 // Sorted by id.
@@ -678,18 +675,17 @@ const KwPropertyInfo kInterfaceProperties[] = {
     KwGlobalFlagRow<&Kwselectgroupedcontrols>(kPropertySelectGroupedControls),
     colorRow<&Kwselectionhandlecolor, &selection_handle_name, redrawSelection>(
         kPropertySelectionHandleColor),
-    KW_ROW(kPropertySelectionMode, kKwPropertyTypeEnum, SelectionMode, &kKwInterfaceSelectionModeEnum),
+    KW_ROW(kPropertySelectionMode, kKwPropertyTypeEnum, SelectionMode,
+           &kKwInterfaceSelectionModeEnum),
     KW_ROW(kPropertyWindowBoundingRect, kKwPropertyTypeRectangle, WindowBoundingRect),
     colorRow<&Kwlinkcolor, &link_name, updateOpenStacks>(kPropertyLinkColor),
     colorRow<&Kwlinkhilitecolor, &link_hilite_name, updateOpenStacks>(kPropertyLinkHiliteColor),
-    colorRow<&Kwlinkvisitedcolor, &link_visited_name, updateOpenStacks>(
-        kPropertyLinkVisitedColor),
+    colorRow<&Kwlinkvisitedcolor, &link_visited_name, updateOpenStacks>(kPropertyLinkVisitedColor),
     viewFlagRow<&Kwshowgroups>(kPropertyShowGroups),
     KwGlobalFlagRow<&Kwallowinlineinput>(kPropertyAllowInlineInput),
     KwGlobalFlagRow<&Kwhidebackdrop>(kPropertyHideBackdrop),
     KwGlobalFlagRow<&Kwraisewindows>(kPropertyRaiseWindows),
-    KW_ROW(kPropertyProcessType, kKwPropertyTypeEnum, ProcessType,
-           &kKwInterfaceProcessTypeEnum),
+    KW_ROW(kPropertyProcessType, kKwPropertyTypeEnum, ProcessType, &kKwInterfaceProcessTypeEnum),
     row(kPropertyIconMenu, kKwPropertyTypeString, KwPropertyAccess(getText<&Kwiconmenu>),
         KwPropertyAccess(setIconMenu)),
     row(kPropertyStatusIcon, kKwPropertyTypeUInt32,
@@ -710,8 +706,7 @@ const KwPropertyInfo kInterfaceProperties[] = {
     row(kPropertySystemPixelScale, kKwPropertyTypeDouble, KwPropertyAccess(getSystemPixelScale)),
     KW_ROW(kPropertyUsePixelScaling, kKwPropertyTypeBool, UsePixelScaling),
     row(kPropertyScreenPixelScale, kKwPropertyTypeDouble, KwPropertyAccess(getScreenPixelScale)),
-    row(kPropertyScreenPixelScales, kKwPropertyTypeString,
-        KwPropertyAccess(getScreenPixelScales)),
+    row(kPropertyScreenPixelScales, kKwPropertyTypeString, KwPropertyAccess(getScreenPixelScales)),
 };
 #undef KW_ROW
 
@@ -792,8 +787,6 @@ void KwInterfaceGlobalsInitialize() {
     Kwstatusiconmenu = KwValueRetain(kKwEmptyString);
     Kwstatusicontooltip = KwValueRetain(kKwEmptyString);
     Kwwindowboundingrect = {};
-    Kwselectionhandlecolor = {0, 0, 0};
-    Kwpaintcompression = 6; // the run-length record
     busy_frame = 0;
 }
 
@@ -802,9 +795,9 @@ void KwInterfaceGlobalsFinalize() {
     KwInterfaceBackdropFree(ctxt, backdrop);
     backdrop = {};
     unlockBackdropPattern();
-    for (KwStringRef* text : {&Kwiconmenu, &Kwstatusiconmenu, &Kwstatusicontooltip, &accent_name,
-                              &hilite_name, &link_name, &link_hilite_name, &link_visited_name,
-                              &selection_handle_name})
+    for (KwStringRef* text :
+         {&Kwiconmenu, &Kwstatusiconmenu, &Kwstatusicontooltip, &accent_name, &hilite_name,
+          &link_name, &link_hilite_name, &link_visited_name, &selection_handle_name})
         releaseText(*text);
     Kwerrordialogowner.reset();
     Kwdefaultmenubar.reset();

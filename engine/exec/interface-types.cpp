@@ -142,14 +142,12 @@ bool KwInterfaceBackdropEqual(const KwInterfaceBackdrop& left, const KwInterface
     return left.kind != kKwBackdropPattern || left.pattern == right.pattern;
 }
 
-void KwInterfaceStackFileVersionParse(KwExecContext& ctxt, KwStringRef text,
-                                      uint32_t& r_version) {
+void KwInterfaceStackFileVersionParse(KwExecContext& ctxt, KwStringRef text, uint32_t& r_version) {
     if (!KwStackFileVersionFromString(text, r_version))
         ctxt.throwError(kKwExecErrorStackFileVersion, text);
 }
 
-void KwInterfaceStackFileVersionFormat(KwExecContext& ctxt, uint32_t version,
-                                       KwStringRef& r_text) {
+void KwInterfaceStackFileVersionFormat(KwExecContext& ctxt, uint32_t version, KwStringRef& r_text) {
     uint32_t major = version / 1000, minor = version % 1000 / 100, patch = version % 100 / 10;
     failUnlessMade(ctxt, version % 100 != 0
                              ? KwStringFormat(r_text, "%u.%u.%u", major, minor, patch)

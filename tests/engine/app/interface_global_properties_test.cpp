@@ -24,8 +24,9 @@ class RecordingScreen : public KwDisplayBase {
         backdrop.push_back(std::to_string(color.red >> 8) + "," + std::to_string(pattern));
     }
     bool listDisplays(bool, KwDisplayInfo*& r_displays, uint32_t& r_count) override {
-        r_displays = new KwDisplayInfo[2]{{0, {0, 0, 800, 600}, {0, 20, 800, 580}, 1.0f},
-                                          {1, {800, -100, 1024, 768}, {800, -100, 1024, 740}, 2.0f}};
+        r_displays =
+            new KwDisplayInfo[2]{{0, {0, 0, 800, 600}, {0, 20, 800, 580}, 1.0f},
+                                 {1, {800, -100, 1024, 768}, {800, -100, 1024, 740}, 2.0f}};
         r_count = 2;
         return true;
     }

@@ -79,10 +79,10 @@ TEST_F(InterfaceTypes, BackdropsAreNoneColoursOrPatterns) {
         const char* text;
         const char* written;
     } cases[] = {
-        {"", "none"},     {"None", "none"}, {"0", "none"},
-        {"5", "5"},       // built-in pattern 5 is id 141 and reads back by its number
-        {"164", "164"},   // the last built-in pattern
-        {"500", "500"},   // other ids read back as they are
+        {"", "none"},       {"None", "none"},
+        {"0", "none"},      {"5", "5"}, // built-in pattern 5 is id 141 and reads back by its number
+        {"164", "164"},                 // the last built-in pattern
+        {"500", "500"},                 // other ids read back as they are
         {"1,2,3", "1,2,3"}, {"Blue", "Blue"},
     };
     for (const Case& c : cases)
@@ -114,10 +114,9 @@ TEST_F(InterfaceTypes, StackFileVersions) {
         const char* text;
         const char* written;
     } cases[] = {
-        {"2.4", "2.4"},     {"5.5", "5.5"},   {"7.0", "7.0"},
-        {"8.1", "8.1"},     {"8.0.9", "8.0.9"}, {"8.1.1", "<failed>"},
-        {"9.0", "<failed>"}, {"2.3", "<failed>"}, {"8", "<failed>"},
-        {"", "<failed>"},
+        {"2.4", "2.4"},     {"5.5", "5.5"},        {"7.0", "7.0"},      {"8.1", "8.1"},
+        {"8.0.9", "8.0.9"}, {"8.1.1", "<failed>"}, {"9.0", "<failed>"}, {"2.3", "<failed>"},
+        {"8", "<failed>"},  {"", "<failed>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(roundTrip(kKwCustomStackFileVersion, c.text), c.written) << c.text;
