@@ -9,6 +9,7 @@
 #include "images/image-rep.h"
 #include "images/image.h"
 #include "stacks/image-lookup.h"
+#include "stacks/stack.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -132,9 +133,8 @@ void setShapeFromId(KwExecContext& ctxt, KwPaintShapeKind kind, uint32_t id, boo
 
 template <KwPaint* paint, KwColor* color>
 void getPaintColor(KwExecContext&, const void*, void* r_record) {
-    auto& value = *static_cast<KwInterfaceNamedColor*>(r_record);
-    value.color = *color;
-    value.name = paint->color_name != nullptr ? KwValueRetain(paint->color_name) : nullptr;
+    KwInterfaceNamedColorMake(*color, paint->color_name,
+                              *static_cast<KwInterfaceNamedColor*>(r_record));
 }
 void setBrushColor(KwExecContext& ctxt, const void*, const void* record) {
     KwInterfaceSetBrushColor(ctxt, *static_cast<const KwInterfaceNamedColor*>(record));
@@ -164,8 +164,14 @@ template <KwPaintShapeKind kind> void getShape(KwExecContext&, const void*, uint
                   ? id - kFirstBuiltInShape
                   : id;
 }
+// The running object's stack then shows the tool's new shape.
 template <KwPaintShapeKind kind> void setShape(KwExecContext& ctxt, const void*, uint32_t value) {
     setShapeFromId(ctxt, kind, value, true);
+    KwObject* object = ctxt.getObject();
+    if (ctxt.hasError() || object == nullptr)
+        return;
+    if (KwStack* stack = KwStackFromObject(object->getStack().getObject()))
+        stack->resetCursor(true);
 }
 
 // Numbers whose setter holds them to a range.
