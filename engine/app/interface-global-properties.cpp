@@ -8,6 +8,7 @@
 #include "base/interface-services.h"
 #include "base/main-loop-services.h"
 #include "base/script-run-globals.h"
+#include "controls/tool-choice.h"
 #include "exec/exec-context.h"
 #include "exec/exec-interface-enums.h"
 #include "exec/global-properties.h"
@@ -153,16 +154,6 @@ KwStringRef textOrEmpty(KwStringRef text) {
     return KwValueRetain(text != nullptr ? text : kKwEmptyString);
 }
 
-KwStack* stackOf(KwObject* object) {
-    if (object == nullptr)
-        return nullptr;
-    return KwStackFromObject(object->getStack().getObject());
-}
-
-KwStack* defaultStack() {
-    return KwStackFromObject(Kwdefaultstack.getObject());
-}
-
 // Every open stack draws its view again.
 void updateOpenStacks() {
     if (Kwstacks == nullptr)
@@ -181,10 +172,7 @@ void nothingMore() {}
 
 // The stack under the mouse chooses its cursor again, else the default stack.
 void resetCursorOfMouseStack() {
-    KwStack* stack = KwStackFromObject(Kwmousestack.getObject());
-    if (stack == nullptr)
-        stack = defaultStack();
-    if (stack != nullptr)
+    if (KwStack* stack = KwCursorStack(nullptr))
         stack->resetCursor(true);
 }
 
@@ -288,7 +276,7 @@ void setLockScreen(KwExecContext&, const void*, bool value) {
 void setLockCursor(KwExecContext& ctxt, const void*, bool value) {
     Kwlockcursor = value;
     if (!value)
-        if (KwStack* stack = stackOf(ctxt.getObject()))
+        if (KwStack* stack = KwStackOfObject(ctxt.getObject()))
             stack->resetCursor(true);
 }
 
@@ -513,14 +501,14 @@ void setBeepSound(KwExecContext& ctxt, const void*, KwStringRef value) {
 
 // The short name, which setting the property takes back.
 void getDefaultStack(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
-    if (KwStack* stack = defaultStack()) {
+    if (KwStack* stack = KwDefaultStack()) {
         stack->getStringProperty(ctxt, 0, kKwNameFormShortName, false, r_value);
         return;
     }
     r_value = KwValueRetain(kKwEmptyString);
 }
 void setDefaultStack(KwExecContext& ctxt, const void*, KwStringRef value) {
-    KwStack* from = defaultStack();
+    KwStack* from = KwDefaultStack();
     KwNameRef name = nullptr;
     if (!KwNameCreate(value, name)) {
         ctxt.setStatus(kKwExecStatusError);
@@ -545,7 +533,7 @@ void getDefaultMenubar(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
 }
 void setDefaultMenubar(KwExecContext& ctxt, const void*, KwStringRef value) {
     KwObject* group = nullptr;
-    if (KwStack* stack = defaultStack()) {
+    if (KwStack* stack = KwDefaultStack()) {
         KwNameRef name = nullptr;
         if (KwNameCreate(value, name)) {
             group = stack->findObjectByTypeAndName(kKwObjectTypeGroup, name);
@@ -567,11 +555,11 @@ void setDefaultMenubar(KwExecContext& ctxt, const void*, KwStringRef value) {
 
 void getEditBackground(KwExecContext& ctxt, const void*, bool& r_value) {
     r_value = false;
-    if (KwStack* stack = defaultStack())
+    if (KwStack* stack = KwDefaultStack())
         stack->getBooleanProperty(ctxt, 0, kPropertyEditBackground, false, r_value);
 }
 void setEditBackground(KwExecContext& ctxt, const void*, bool value) {
-    if (KwStack* stack = defaultStack())
+    if (KwStack* stack = KwDefaultStack())
         stack->setBooleanProperty(ctxt, 0, kPropertyEditBackground, false, value);
 }
 

@@ -167,10 +167,7 @@ template <KwPaintShapeKind kind> void getShape(KwExecContext&, const void*, uint
 // The running object's stack then shows the tool's new shape.
 template <KwPaintShapeKind kind> void setShape(KwExecContext& ctxt, const void*, uint32_t value) {
     setShapeFromId(ctxt, kind, value, true);
-    KwObject* object = ctxt.getObject();
-    if (ctxt.hasError() || object == nullptr)
-        return;
-    if (KwStack* stack = KwStackFromObject(object->getStack().getObject()))
+    if (KwStack* stack = KwStackOfObject(ctxt.getObject()); stack != nullptr && !ctxt.hasError())
         stack->resetCursor(true);
 }
 
