@@ -183,12 +183,6 @@ template <bool* flag> void setFlagAndUpdateStacks(KwExecContext&, const void*, b
     updateOpenStacks();
 }
 
-// This build loads no native theme, so no theme asks to keep its own thumbs.
-void setProportionalThumbs(KwExecContext&, const void*, bool value) {
-    Kwproportionalthumbs = value;
-    updateOpenStacks();
-}
-
 void setLockMenus(KwExecContext&, const void*, bool value) {
     Kwlockmenus = value;
     if (Kwscreen != nullptr)
@@ -638,7 +632,8 @@ const KwPropertyInfo kInterfaceProperties[] = {
     KwGlobalFlagRow<&Kwactivatepalettes>(kPropertyActivatePalettes),
     KwGlobalFlagRow<&Kwhidepalettes>(kPropertyHidePalettes),
     KwGlobalFlagRow<&Kwraisepalettes>(kPropertyRaisePalettes),
-    flagRow<&Kwproportionalthumbs, setProportionalThumbs>(kPropertyProportionalThumbs),
+    // No theme of this build keeps thumbs of its own, so the setting always holds.
+    viewFlagRow<&Kwproportionalthumbs>(kPropertyProportionalThumbs),
     KwGlobalFlagRow<&Kwscreensharedmemory>(kPropertyScreenSharedMemory),
     KwGlobalNumberRow<&Kwdragdelta>(kPropertyDragDelta),
     KW_ROW(kPropertyScreenMouseLoc, kKwPropertyTypePoint, ScreenMouseLoc),
