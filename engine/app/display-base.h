@@ -216,6 +216,9 @@ class KwDisplayBase : public KwDisplayColors {
     virtual void hideWindow(KwWindowRef) {}
     virtual void setWindowName(KwWindowRef, KwStringRef) {}
     virtual void notifyStackWindow(KwStackBase*) {}
+    // The stack's window surface changed outside a redraw (a frame of a visual effect): the
+    // window is to show it now.
+    virtual void flushStackWindow(KwStackBase*) {}
     virtual void sync(KwWindowRef) {}
     virtual void willSendMessage(KwStackBase*) {}
     virtual void beep() {}

@@ -2,7 +2,14 @@
 #include "objects/exec-interface-locks.h"
 
 #include "base/display-services.h"
+#include "base/exec-errors.h"
+#include "exec/exec-context.h"
 #include "objects/interface-state.h"
+#include "objects/object-globals.h"
+#include "objects/redraw.h"
+#include "objects/stack-base.h"
+#include "objects/visual-effect-queue.h"
+#include "script/statement.h"
 
 #include <cstdint>
 
@@ -11,8 +18,49 @@ void KwInterfaceExecLockScreen(KwExecContext&) {
         Kwlockscreen++;
 }
 
+namespace {
+KwStackBase* DefaultStack() {
+    KwObject* stack = Kwdefaultstack.getObject();
+    return stack != nullptr && stack->getType() == kKwObjectTypeStack
+               ? static_cast<KwStackBase*>(stack)
+               : nullptr;
+}
+} // namespace
+
 void KwInterfaceExecUnlockScreen(KwExecContext&) {
+    if (!KwRedrawIsScreenLocked())
+        return;
     KwInterfaceUnlockScreen();
+    if (KwRedrawIsScreenLocked() || Kwpendingeffects == nullptr)
+        return;
+    bool aborted;
+    if (KwStackBase* stack = DefaultStack())
+        stack->playVisualEffects(Kweffectrect, aborted);
+    else
+        KwPendingEffectsClear();
+}
+
+void KwInterfaceExecLockScreenForEffect(KwExecContext& ctxt, const KwRectangle* rect) {
+    if (!KwRedrawIsScreenLocked()) {
+        KwStackBase* stack = DefaultStack();
+        KwObject* card = stack != nullptr ? stack->getCurrentCard() : nullptr;
+        if (rect != nullptr)
+            Kweffectrect = *rect;
+        else if (card != nullptr)
+            Kweffectrect = card->getRect();
+        if (stack != nullptr)
+            stack->snapshotForEffect(Kweffectrect);
+    }
+    KwInterfaceExecLockScreen(ctxt);
+}
+
+void KwInterfaceExecUnlockScreenWithEffect(KwExecContext& ctxt, KwStatement& effect) {
+    effect.exec(ctxt);
+    if (ctxt.getStatus() != kKwExecStatusNormal) {
+        ctxt.throwError(kKwExecErrorUnlockEffect);
+        return;
+    }
+    KwInterfaceExecUnlockScreen(ctxt);
 }
 
 void KwInterfaceExecLockCursor(KwExecContext&) {

@@ -170,6 +170,7 @@ KwStackView::~KwStackView() {
                        Kwstackviews.end());
     KwTileCacheDestroy(cache_);
     KwRegionDestroy(dirty_);
+    releaseEffectSnapshot();
 }
 
 const std::vector<KwStackView*>& KwStackView::all() {
@@ -574,6 +575,7 @@ void KwStackView::renderInto(KwGContextRef gcontext, KwRectangle dirty) {
 }
 
 void KwStackView::updatePerTurn() {
+    releaseEffectSnapshot();
     uint8_t opacity = uint8_t(uint32_t(stack_.getBlendValue()) * 255 / 100);
     if (hasWindow() && opacity != window_opacity_)
         window_opacity_ = opacity;

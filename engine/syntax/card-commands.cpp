@@ -12,6 +12,7 @@
 #include "stacks/card.h"
 #include "stacks/exec-interface-navigation.h"
 #include "syntax/chunk.h"
+#include "syntax/visual-effect-command.h"
 
 namespace {
 // Ids of the words the grammars test.
@@ -21,7 +22,6 @@ enum : uint32_t {
     kPrepositionBefore = 4,
     kPrepositionInto = 7,
     kPrepositionAt = 3,
-    kRepeatWith = 7,
     kCommandVisual = 131,
 };
 
@@ -147,6 +147,7 @@ void KwPop::exec(KwExecContext& ctxt) {
 KwShow::~KwShow() {
     delete object_;
     delete location_;
+    delete effect_;
 }
 
 KwParseStatus KwShow::refuse(KwScriptTokenizer&) {
@@ -221,15 +222,14 @@ uint32_t KwShow::parse(KwScriptTokenizer& sp) {
     }
     if (!done && parseObject(sp) != kKwParseOk)
         return kKwParseError;
-    if (accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith)) {
+    if (accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, 0)) {
         accepts(sp, kKwKeywordSubTableCommand, kKwTokenTypeCommand, kCommandVisual);
-        has_effect_ = true;
+        if (KwVisualParseClause(sp, kKwParseErrorShowEffect, effect_) != kKwParseOk)
+            return kKwParseError;
     }
-    // The card forms and objects without a location are built: the other forms and the
-    // effects come later.
+    // The card forms and objects without a location are built: the other forms come later.
     bool object = what_ == 2 && location_ == nullptr;
-    if ((what_ != kShowAll && what_ != kShowMarked && what_ != kShowCards && !object) ||
-        has_effect_)
+    if (what_ != kShowAll && what_ != kShowMarked && what_ != kShowCards && !object)
         return refuse(sp);
     return kKwParseOk;
 }
@@ -259,7 +259,10 @@ void KwShow::exec(KwExecContext& ctxt) {
             ctxt.throwError(kKwExecErrorShowObject);
             return;
         }
-        KwInterfaceExecShowObject(ctxt, object.object, object.part);
+        if (effect_ != nullptr)
+            KwInterfaceExecShowObjectWithEffect(ctxt, object.object, object.part, *effect_);
+        else
+            KwInterfaceExecShowObject(ctxt, object.object, object.part);
         return;
     }
     default:

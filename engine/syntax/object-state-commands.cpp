@@ -13,6 +13,7 @@
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
 #include "syntax/chunk.h"
+#include "syntax/visual-effect-command.h"
 
 namespace {
 // Command ids of the enable family.
@@ -20,6 +21,7 @@ enum : uint32_t {
     kCommandDisable = 27,
     kCommandHilite = 50,
     kCommandUnhilite = 126,
+    kCommandVisual = 131,
 };
 
 constexpr uint32_t kPropertyText = 568;
@@ -46,6 +48,7 @@ bool accepts(KwScriptTokenizer& sp, uint32_t sub_table, uint32_t token_type, uin
 
 KwHide::~KwHide() {
     delete object_;
+    delete effect_;
 }
 
 uint32_t KwHide::parse(KwScriptTokenizer& sp) {
@@ -63,12 +66,15 @@ uint32_t KwHide::parse(KwScriptTokenizer& sp) {
     }
     if (!refused && KwChunkParseClause(sp, false, kKwParseErrorHideObject, object_) != kKwParseOk)
         return kKwParseError;
-    // Only the object form without an effect is built.
-    if (refused || accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, 7)) {
+    // Only the object form is built.
+    if (refused) {
         Kwparsingerrors.addCString(kKwParseErrorBadStatement, line, column, "KwHide");
         return kKwParseError;
     }
-    return kKwParseOk;
+    if (!accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, 0))
+        return kKwParseOk;
+    accepts(sp, kKwKeywordSubTableCommand, kKwTokenTypeCommand, kCommandVisual);
+    return KwVisualParseClause(sp, kKwParseErrorHideEffect, effect_);
 }
 
 void KwHide::exec(KwExecContext& ctxt) {
@@ -78,7 +84,10 @@ void KwHide::exec(KwExecContext& ctxt) {
         ctxt.throwError(kKwExecErrorHideObject);
         return;
     }
-    KwInterfaceExecHideObject(ctxt, object.object, object.part);
+    if (effect_ != nullptr)
+        KwInterfaceExecHideObjectWithEffect(ctxt, object.object, object.part, *effect_);
+    else
+        KwInterfaceExecHideObject(ctxt, object.object, object.part);
 }
 
 // --- enable, disable, hilite, unhilite ---

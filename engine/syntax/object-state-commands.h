@@ -6,9 +6,10 @@
 #include "script/statement.h"
 
 class KwChunk;
+class KwVisual;
 
-// "hide <object>". The forms of groups, the menu bar, the task bar, the message box and
-// pictures, and a visual effect clause, are refused at the parse until they are built.
+// "hide <object> [with [visual] <effect>]". The forms of groups, the menu bar, the task bar, the
+// message box and pictures are refused at the parse until they are built.
 class KwHide : public KwStatement {
   public:
     ~KwHide() override;
@@ -17,6 +18,7 @@ class KwHide : public KwStatement {
 
   private:
     KwChunk* object_ = nullptr;
+    KwVisual* effect_ = nullptr;
 };
 
 // "enable", "disable", "hilite", "unhilite" and "dehilite" of a chunk list, of which only the
