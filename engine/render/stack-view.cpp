@@ -487,6 +487,13 @@ void KwStackView::scrollSprite(uint32_t id, int32_t dx, int32_t dy) {
 
 // --- updating ---
 
+const KwGRaster& KwStackView::prepareSurface() {
+    if (hasWindow())
+        surface_.setSize(uint32_t(view_rect_.width * content_scale_),
+                         uint32_t(view_rect_.height * content_scale_));
+    return surface_.getRaster();
+}
+
 void KwStackView::applyUpdates() {
     // The stack's rectangle set since: the view follows it.
     KwRectangle rect = stack_.getRect();

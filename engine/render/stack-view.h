@@ -86,6 +86,9 @@ class KwStackView : public KwStackViewBase {
     // The area as the window would show it with the target image (black, gray, white, the card
     // inverted, else the card): an opaque image of the area's size.
     bool renderEffectImage(KwGIntegerRectangle area, int32_t target, KwGImageRef& r_image);
+    // The window's surface at the view's size, for drawing outside a redraw; empty while the
+    // stack shows no window.
+    const KwGRaster& prepareSurface();
     // Set while effects play on the window.
     bool isPlayingEffect() const { return playing_effect_; }
     void setPlayingEffect(bool playing) { playing_effect_ = playing; }

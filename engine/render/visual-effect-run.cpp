@@ -166,7 +166,7 @@ void KwVisualEffectRun(KwStack& stack, KwRectangle rect, bool& r_aborted) {
     KwPendingEffect* effects = KwPendingEffectsTake();
     auto* view = static_cast<KwStackView*>(stack.peekView());
     KwGImageRef start = view != nullptr ? view->takeEffectSnapshot() : nullptr;
-    const KwGRaster& window = view != nullptr ? view->getSurfacePixels() : KwGRaster{};
+    const KwGRaster& window = view != nullptr ? view->prepareSurface() : KwGRaster{};
     KwGIntegerRectangle area =
         view != nullptr ? view->getEffectArea(rect) : KwGIntegerRectangleMake(0, 0, 0, 0);
     KwGContextRef gcontext = nullptr;
