@@ -3,6 +3,7 @@
 
 #include "base/display-services.h"
 #include "base/exec-errors.h"
+#include "base/main-loop-services.h"
 #include "exec/exec-context.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
@@ -69,6 +70,9 @@ void KwInterfaceExecLockCursor(KwExecContext&) {
 
 void KwInterfaceExecUnlockCursor(KwExecContext&) {
     Kwlockcursor = false;
+    // The default stack shows its own cursor again.
+    if (KwStackBase* stack = DefaultStack(); stack != nullptr && Kwmainloopservices.resetCursor)
+        Kwmainloopservices.resetCursor(stack);
 }
 
 void KwInterfaceExecLockMenus(KwExecContext&) {
@@ -77,6 +81,8 @@ void KwInterfaceExecLockMenus(KwExecContext&) {
 
 void KwInterfaceExecUnlockMenus(KwExecContext&) {
     Kwlockmenus = false;
+    if (Kwdisplayservices.updateMenubar != nullptr)
+        Kwdisplayservices.updateMenubar();
 }
 
 void KwInterfaceExecLockMoves(KwExecContext&) {

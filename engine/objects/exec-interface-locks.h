@@ -20,8 +20,10 @@ void KwInterfaceExecLockScreenForEffect(KwExecContext& ctxt, const KwRectangle* 
 // and the screen stays locked.
 void KwInterfaceExecUnlockScreenWithEffect(KwExecContext& ctxt, KwStatement& effect);
 void KwInterfaceExecLockCursor(KwExecContext& ctxt);
+// The lock goes and the default stack's cursor is applied again.
 void KwInterfaceExecUnlockCursor(KwExecContext& ctxt);
 void KwInterfaceExecLockMenus(KwExecContext& ctxt);
+// The lock goes and the menu bar is brought up to date.
 void KwInterfaceExecUnlockMenus(KwExecContext& ctxt);
 void KwInterfaceExecLockMoves(KwExecContext& ctxt);
 void KwInterfaceExecUnlockMoves(KwExecContext& ctxt);
