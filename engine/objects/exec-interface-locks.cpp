@@ -21,10 +21,7 @@ void KwInterfaceExecLockScreen(KwExecContext&) {
 
 namespace {
 KwStackBase* DefaultStack() {
-    KwObject* stack = Kwdefaultstack.getObject();
-    return stack != nullptr && stack->getType() == kKwObjectTypeStack
-               ? static_cast<KwStackBase*>(stack)
-               : nullptr;
+    return dynamic_cast<KwStackBase*>(Kwdefaultstack.getObject());
 }
 } // namespace
 
