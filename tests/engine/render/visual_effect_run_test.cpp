@@ -12,6 +12,7 @@
 #include "render/visual-effect-run.h"
 #include "system/system-interface.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,9 +91,9 @@ struct VisualEffectRunTest : CardFixture {
         KwGImageRelease(image);
         return pixels;
     }
-    void Queue(int32_t type, int32_t image = kKwVisualEffectCard) {
+    void Queue(int32_t type, int32_t image = kKwVisualEffectCard, KwStringRef sound = nullptr) {
         KwVisualEffect effect;
-        ASSERT_TRUE(KwInterfaceEvalVisualEffect(ctxt, kKwEmptyString, nullptr, nullptr, 0, type, 0,
+        ASSERT_TRUE(KwInterfaceEvalVisualEffect(ctxt, kKwEmptyString, sound, nullptr, 0, type, 0,
                                                 kKwVisualEffectFast, image, effect));
         KwInterfaceExecVisualEffect(ctxt, effect);
         KwVisualEffectFree(effect);
@@ -105,6 +106,7 @@ struct VisualEffectRunTest : CardFixture {
     KwCard* second = nullptr;
     std::vector<uint32_t> first_look, second_look;
     std::vector<std::vector<uint32_t>> frames;
+    std::vector<std::string> sounds;
     int waits = 0;
     int interrupt_at = 0;
     bool started_system = false;
@@ -185,6 +187,20 @@ TEST_F(VisualEffectRunTest, PlainDrawsNoFramesAndADroppedQueueNothing) {
     KwVisualEffectRun(stack, stack.getCardRect(), aborted);
     EXPECT_TRUE(frames.empty());
     EXPECT_EQ(Kwpendingeffects, nullptr);
+}
+
+TEST_F(VisualEffectRunTest, AnEffectsSoundStartsWithIt) {
+    Kwstackservices.playEffectSound = [](KwObject* on, KwStringRef sound) {
+        EXPECT_EQ(on, &current_test->stack);
+        current_test->sounds.push_back(TextOf(sound));
+    };
+    View()->snapshotForEffect(stack.getCardRect());
+    Owned<__KwString> boom(MakeString("boom"));
+    Queue(kKwVisualEffectPlain, kKwVisualEffectCard, boom.get());
+    Queue(kKwVisualEffectPlain, kKwVisualEffectCard, kKwEmptyString); // no sound
+    bool aborted;
+    KwVisualEffectRun(stack, stack.getCardRect(), aborted);
+    EXPECT_EQ(sounds, std::vector<std::string>{"boom"});
 }
 
 } // namespace
