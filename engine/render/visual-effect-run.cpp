@@ -63,8 +63,9 @@ void Animate(KwEffectSurface& surface, KwStackView& view, KwEffectFrame frame, u
             start = KwS_time();
         if (frame.t >= frame.d)
             return;
+        // Time only goes forward, by a millisecond at least, even when a wait ended early.
         auto elapsed = uint32_t(std::min(std::ceil((KwS_time() - start) * 1000), double(frame.d)));
-        frame.t = std::min(elapsed == frame.t ? frame.t + 1 : elapsed, frame.d);
+        frame.t = std::min(std::max(elapsed, frame.t + 1), frame.d);
         if (x_aborted || WaitUntil(start + frame.t / 1000.0)) {
             x_aborted = true;
             frame.t = frame.d;

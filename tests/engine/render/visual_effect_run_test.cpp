@@ -12,6 +12,7 @@
 #include "render/visual-effect-run.h"
 #include "system/system-interface.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct VisualEffectRunTest : CardFixture {
         // The frames shown, and a wait that answers at once, interrupted on the asked call.
         Kwdisplayservices.flushStackWindow = [](KwStackBase*) {
             current_test->frames.push_back(PixelsOf(current_test->View()->getSurfacePixels()));
+            current_test->opacities.push_back(current_test->View()->getWindowOpacity());
         };
         Kwdisplayservices.wait = [](double, bool, bool) {
             return ++current_test->waits == current_test->interrupt_at;
@@ -107,6 +109,7 @@ struct VisualEffectRunTest : CardFixture {
     std::vector<uint32_t> first_look, second_look;
     std::vector<std::vector<uint32_t>> frames;
     std::vector<std::string> sounds;
+    std::vector<uint8_t> opacities; // the window's at each frame
     int waits = 0;
     int interrupt_at = 0;
     bool started_system = false;
@@ -187,6 +190,21 @@ TEST_F(VisualEffectRunTest, PlainDrawsNoFramesAndADroppedQueueNothing) {
     KwVisualEffectRun(stack, stack.getCardRect(), aborted);
     EXPECT_TRUE(frames.empty());
     EXPECT_EQ(Kwpendingeffects, nullptr);
+}
+
+// A plain effect draws no frames, except while the window's opacity changes: then it fades from
+// the old opacity to the stack's blend level over the effect's time.
+TEST_F(VisualEffectRunTest, APlainEffectFadesAChangingWindowOpacity) {
+    View()->snapshotForEffect(stack.getCardRect());
+    stack.setBlendLevel(50);
+    Queue(kKwVisualEffectPlain);
+    bool aborted;
+    KwVisualEffectRun(stack, stack.getCardRect(), aborted);
+    ASSERT_GE(opacities.size(), 2u);
+    EXPECT_EQ(opacities.front(), 255);
+    EXPECT_TRUE(std::is_sorted(opacities.rbegin(), opacities.rend()))
+        << testing::PrintToString(std::vector<int>(opacities.begin(), opacities.end()));
+    EXPECT_EQ(View()->getWindowOpacity(), 127);
 }
 
 TEST_F(VisualEffectRunTest, AnEffectsSoundStartsWithIt) {
