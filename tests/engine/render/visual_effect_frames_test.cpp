@@ -164,6 +164,38 @@ TEST_F(VisualEffectFramesTest, EveryEffectStartsOnTheOldCardAndEndsOnTheNew) {
             }
 }
 
+// The end image of each target: black, gray and white fill the area; inverse is the card with
+// every channel inverted; card (or any other code) is the card.
+TEST_F(VisualEffectFramesTest, TargetImagesFillOrInvertTheCard) {
+    std::vector<uint32_t> card_pixels = PixelsOf(end);
+    for (int32_t target : {int32_t(kKwVisualEffectBlack), int32_t(kKwVisualEffectGray),
+                           int32_t(kKwVisualEffectWhite), int32_t(kKwVisualEffectInverse),
+                           int32_t(kKwVisualEffectCard), 0}) {
+        SCOPED_TRACE(target);
+        KwGImageRef image = nullptr;
+        ASSERT_TRUE(KwStackGetView(stack)->renderEffectImage(
+            KwGIntegerRectangleMake(0, 0, kWidth, kHeight), target, image));
+        std::vector<uint32_t> pixels = PixelsOf(image);
+        KwGImageRelease(image);
+        ASSERT_EQ(pixels.size(), card_pixels.size());
+        for (size_t i = 0; i < pixels.size(); i++) {
+            uint32_t expected = card_pixels[i];
+            if (target == kKwVisualEffectBlack)
+                expected = 0xFF000000;
+            else if (target == kKwVisualEffectWhite)
+                expected = 0xFFFFFFFF;
+            else if (target == kKwVisualEffectInverse)
+                expected = 0xFF000000 | (~card_pixels[i] & 0xFFFFFF);
+            if (target == kKwVisualEffectGray) {
+                EXPECT_NEAR(int(pixels[i] & 0xFF), 128, 1) << i;
+                EXPECT_EQ(pixels[i] >> 24, 0xFFu) << i;
+            } else {
+                ASSERT_EQ(pixels[i], expected) << i;
+            }
+        }
+    }
+}
+
 TEST_F(VisualEffectFramesTest, EffectsWithoutARendererDrawNothing) {
     for (int32_t type : {int32_t(kKwVisualEffectPlain), int32_t(kKwVisualEffectCurl),
                          int32_t(kKwVisualEffectFlip), 0}) {
