@@ -141,6 +141,25 @@ TEST_F(VisualEffectRunTest, LockingTwiceAndUnlockingOnceKeepsTheEffectForTheLast
     EXPECT_EQ(Kwlockscreen, 0);
 }
 
+// The effect plays over the rectangle lock screen for visual effect recorded, and only there.
+TEST_F(VisualEffectRunTest, TheEffectStaysInsideTheRecordedRectangle) {
+    View()->prepareSurface();
+    KwRectangle rect = KwRectangleMake(10, 5, 20, 15);
+    KwInterfaceExecLockScreenForEffect(ctxt, &rect);
+    stack.setCurrentCard(second);
+    Queue(kKwVisualEffectReveal);
+    std::vector<uint32_t> before = PixelsOf(View()->getSurfacePixels());
+    KwInterfaceExecUnlockScreen(ctxt);
+    ASSERT_FALSE(frames.empty());
+    const std::vector<uint32_t>& last = frames.back();
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++) {
+            size_t i = size_t(y) * kWidth + x;
+            bool inside = x >= 10 && x < 30 && y >= 5 && y < 20;
+            ASSERT_EQ(last[i], inside ? second_look[i] : before[i]) << x << ", " << y;
+        }
+}
+
 TEST_F(VisualEffectRunTest, AGoToACardPlaysTheQueue) {
     Queue(kKwVisualEffectDissolve);
     ASSERT_TRUE(stack.goToCard(second, false, false));
