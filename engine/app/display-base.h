@@ -239,6 +239,9 @@ class KwDisplayBase : public KwDisplayColors {
     // The window now shows the stack, which took it over from another.
     virtual void setWindowStack(KwWindowRef, KwStackBase*) {}
     virtual void notifyStackWindow(KwStackBase*) {}
+    // The stack's window surface changed outside a redraw (a frame of a visual effect): the
+    // window is to show it now.
+    virtual void flushStackWindow(KwStackBase*) {}
     virtual void sync(KwWindowRef) {}
     virtual void willSendMessage(KwStackBase*) {}
     virtual void beep() {}

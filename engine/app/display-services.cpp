@@ -90,6 +90,10 @@ void KwDisplayInstallServices() {
         if (Kwscreen != nullptr)
             Kwscreen->willSendMessage(stack);
     };
+    Kwdisplayservices.flushStackWindow = [](KwStackBase* stack) {
+        if (Kwscreen != nullptr)
+            Kwscreen->flushStackWindow(stack);
+    };
     Kwdisplayservices.addMessage = [](KwObject* object, KwNameRef name, KwStringRef first,
                                       KwStringRef second) {
         if (Kwscreen != nullptr)

@@ -27,6 +27,8 @@ struct KwDisplayServices {
     bool (*wait)(double duration, bool dispatch, bool any_event);
     // The stack is about to get a message.
     void (*willSendMessage)(KwStackBase* stack);
+    // A frame of a visual effect was drawn on the stack's window surface: show it now.
+    void (*flushStackWindow)(KwStackBase* stack);
 
     // Pending messages (the connection's queue): a message with two text parameters, now; one
     // delayed by milliseconds, the object's of that name cancelled first; the object's messages of

@@ -180,9 +180,11 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDashes = 233, // a dash length above 255
     kKwExecErrorGroup = 239,
     kKwExecErrorCallAborted = 240,       // the abort key, as a call began
+    kKwExecErrorVisualEffectAborted = 240, // the user interrupted a show or hide's effect
     kKwExecErrorHandlerStatement = 241,  // one line per handler level, the handler's name
     kKwExecErrorHandlerParameters = 242, // the line before the header
     kKwExecErrorHasMemoryParam = 244,
+    kKwExecErrorHideEffect = 245, // the effect of hide with a visual effect failed
     kKwExecErrorHideObject = 246,
     kKwExecErrorHostAddressToNameAddress = 248,
     kKwExecErrorHostNameToAddressName = 250,
@@ -380,6 +382,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSetProperty = 535, // the property refused the value
     kKwExecErrorShellCommand = 540,
     kKwExecErrorShortFilePathPath = 542,
+    kKwExecErrorShowEffect = 543,
     kKwExecErrorShowCount = 545, // the number of cards to show
     kKwExecErrorShowObject = 547,
     kKwExecErrorSinParam = 548,
@@ -435,6 +438,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorUniDecodeData = 609,
     kKwExecErrorUniEncodeLanguage = 610,
     kKwExecErrorUniEncodeValue = 611,
+    kKwExecErrorUnlockEffect = 613, // the effect of unlock screen with visual effect failed
     kKwExecErrorUrlDecodeParam = 614,
     kKwExecErrorUrlEncodeParam = 615,
     kKwExecErrorUrlStatusUrl = 616,
@@ -442,6 +446,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorValueExpression = 618, // the text given to value is no expression that evaluates
     kKwExecErrorValueObject = 619,     // the object value is to be evaluated in is not there
     kKwExecErrorBadArrayKey = 620,
+    kKwExecErrorVisualEffect = 623, // the effect or its sound or an argument does not evaluate
     kKwExecErrorBeepWaitAborted = 624, // the wait between two beeps was interrupted
     kKwExecErrorWaitAborted = 624,     // a wait command was interrupted
     kKwExecErrorWaitOperand = 625,     // the duration or the condition of wait does not evaluate
@@ -515,6 +520,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorIntersectThresholdValue = 747, // the threshold does not evaluate
     kKwExecErrorIntersectThreshold = 748, // neither a number nor "bounds", "pixels", "opaque pixels"
     kKwExecErrorNotSupported = 749,    // a start or stop target this system has not
+    kKwExecErrorLockEffectRect = 754, // the rectangle of lock screen for visual effect
     kKwExecErrorRelayerTargetNotOwner = 767,
     kKwExecErrorRelayerTarget = 768, // no target object, or nothing at that layer
     kKwExecErrorRelayerControl = 769,

@@ -14,6 +14,7 @@
 #include "script/script-tokenizer.h"
 #include "stacks/exec-interface-windows.h"
 #include "syntax/chunk.h"
+#include "syntax/visual-effect-command.h"
 
 namespace {
 // Command ids of the enable family.
@@ -21,6 +22,7 @@ enum : uint32_t {
     kCommandDisable = 27,
     kCommandHilite = 50,
     kCommandUnhilite = 126,
+    kCommandVisual = 131,
 };
 
 constexpr uint32_t kPropertyText = 568;
@@ -51,6 +53,7 @@ constexpr uint32_t kHideMessageBox = 9; // the show-hide words "message", "msg" 
 
 KwHide::~KwHide() {
     delete object_;
+    delete effect_;
 }
 
 uint32_t KwHide::parse(KwScriptTokenizer& sp) {
@@ -74,12 +77,15 @@ uint32_t KwHide::parse(KwScriptTokenizer& sp) {
     }
     if (!refused && KwChunkParseClause(sp, false, kKwParseErrorHideObject, object_) != kKwParseOk)
         return kKwParseError;
-    // Only the object form without an effect is built.
-    if (refused || accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, 7)) {
+    // Only the object form is built.
+    if (refused) {
         Kwparsingerrors.addCString(kKwParseErrorBadStatement, line, column, "KwHide");
         return kKwParseError;
     }
-    return kKwParseOk;
+    if (!accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, 0))
+        return kKwParseOk;
+    accepts(sp, kKwKeywordSubTableCommand, kKwTokenTypeCommand, kCommandVisual);
+    return KwVisualParseClause(sp, kKwParseErrorHideEffect, effect_);
 }
 
 void KwHide::exec(KwExecContext& ctxt) {
@@ -93,7 +99,10 @@ void KwHide::exec(KwExecContext& ctxt) {
         ctxt.throwError(kKwExecErrorHideObject);
         return;
     }
-    KwInterfaceExecHideObject(ctxt, object.object, object.part);
+    if (effect_ != nullptr)
+        KwInterfaceExecHideObjectWithEffect(ctxt, object.object, object.part, *effect_);
+    else
+        KwInterfaceExecHideObject(ctxt, object.object, object.part);
 }
 
 // --- enable, disable, hilite, unhilite ---

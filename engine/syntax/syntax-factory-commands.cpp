@@ -38,6 +38,7 @@
 #include "syntax/tool-commands.h"
 #include "syntax/try-statement.h"
 #include "syntax/url-commands.h"
+#include "syntax/visual-effect-command.h"
 #include "syntax/value-commands.h"
 #include "syntax/wait-command.h"
 #include "syntax/window-mode-commands.h"
@@ -233,7 +234,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {128, "KwUnload", KwSyntaxMake<KwUnload, KwStatement>},
     {129, "KwUnlock", KwSyntaxMake<KwUnlock, KwStatement>},
     {130, "KwUnmark", MakeMark},
-    {131, "KwVisual", nullptr},
+    {131, "KwVisual", KwSyntaxMake<KwVisual, KwStatement>},
     {132, "KwWait", KwSyntaxMake<KwWait, KwStatement>},
     {133, "KwWrite", KwSyntaxMake<KwWrite, KwStatement>},
 };

@@ -139,7 +139,8 @@ TEST(CardCommandsParse, PushPopAndShow) {
     } kShow[] = {{"show all cards", 1},    {"show marked cards", 7},
                  {"show 3 cards", 5},      {"show (n + 1) cards", 5},
                  {"show card picture", 0}, {"show button 1", 2},
-                 {"show groups", 0},       {"show 3 cards with visual effect dissolve", 0},
+                 {"show groups", 0},       {"show 3 cards with visual effect dissolve", 5},
+                 {"show button 1 with dissolve", 2},
                  {"show button 1 at 10,10", 0}, {"show message box", 9},
                  {"show msg", 9}};
     for (const auto& c : kShow) {
