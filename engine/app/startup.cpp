@@ -1,12 +1,12 @@
 // Start-up and shutdown: the engine's global objects made in their fixed order and freed again.
 #include "app/startup.h"
 
-#include "app/engine-services.h"
-
 #include "app/display-base.h"
+#include "app/engine-services.h"
 #include "app/main-loop.h"
 #include "app/pixel-scale.h"
 #include "app/startup-services.h"
+#include "base/clipboard.h"
 #include "base/engine-fiber.h"
 #include "base/engine-settings.h"
 #include "base/engine-utilities.h"
@@ -229,7 +229,7 @@ bool KwStartupOpen(uint32_t argument_count, const KwStringRef* arguments,
     KwObject* tooltip =
         Kwstartupservices.createTooltip != nullptr ? Kwstartupservices.createTooltip() : nullptr;
     Kwtooltip = KwObjectHandle(tooltip);
-    Call(Kwstartupservices.createClipboards);
+    KwClipboardsCreate();
     Kwdragaction = 0;
 
     Call(Kwstartupservices.createEngineLists);
@@ -278,7 +278,7 @@ int32_t KwStartupShutdown() {
 
     if (Kwsysteminterface != nullptr)
         Kwsysteminterface->killAllProcesses();
-    Call(Kwstartupservices.releaseClipboardContents);
+    KwClipboardsRelease();
     if (KwObject* tooltip = Kwtooltip.getObject();
         tooltip != nullptr && Kwstartupservices.destroyTooltip != nullptr)
         Kwstartupservices.destroyTooltip(tooltip);
@@ -310,7 +310,7 @@ int32_t KwStartupShutdown() {
     KwPaintSettingsFinalize();
     KwDateTimeFinalize();
     KwScriptErrorListsDestroy();
-    Call(Kwstartupservices.destroyClipboards);
+    KwClipboardsDestroy();
 
     Call(Kwstartupservices.deletePrinter);
     Call(Kwstartupservices.deleteWidgetEventManager);

@@ -17,6 +17,7 @@
 #include "objects/message-path.h"
 #include "script/exec-extensions.h"
 #include "stacks/exec-debugging.h"
+#include "text/exec-pasteboard-data.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ constexpr KwGlobalRowLookup kGlobalTables[] = {
     KwMultimediaPropertyInfoLookup,
     KwPrintingPropertyInfoLookup,
     KwInputPropertyInfoLookup,
+    KwPasteboardPropertyInfoLookup,
     EngineRowLookup,
 };
 } // namespace

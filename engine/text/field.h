@@ -123,6 +123,8 @@ class KwField : public KwFieldBase {
     // effective writes every style key with the value the text shows with.
     bool exportStyledArrayOfCard(uint32_t card_id, int32_t start, int32_t end, bool formatted,
                                  bool effective, KwArrayRef& r_array);
+    bool exportStyledArray(KwParagraph* first, int32_t start, int32_t end, bool formatted,
+                           bool effective, KwArrayRef& r_array);
     // New paragraphs (a ring no list holds, the caller's) from a styled array; null when the
     // value is not a sequence of elements 1 to N. What does not convert is passed over.
     KwParagraph* importStyledArray(KwExecContext& ctxt, KwValueRef value);
