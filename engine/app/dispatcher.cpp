@@ -227,6 +227,10 @@ void KwDispatcherInstallServices() {
                                        : kKwExecStatusNotHandled;
     };
     Kwstackservices.parseScript = ParseScript;
+    Kwstackservices.paste = [](bool explicit_paste, KwObject*& r_object) {
+        r_object = nullptr;
+        return Kwdispatcher != nullptr && Kwdispatcher->paste(explicit_paste, r_object);
+    };
     Kwstackservices.getFirstStack = [] {
         return Kwdispatcher != nullptr ? Kwdispatcher->getFirstStack() : nullptr;
     };

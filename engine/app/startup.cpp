@@ -177,7 +177,12 @@ static void SetString(KwStringRef& slot, const char* text) {
 static bool CreateDisplay() {
     if (!Kwnoui && Kwstartupservices.createDisplay != nullptr) {
         Kwscreen = Kwstartupservices.createDisplay();
-        return Kwscreen != nullptr && Kwscreen->open();
+        if (Kwscreen == nullptr || !Kwscreen->open())
+            return false;
+        // The platform's clipboard takes the in-process store's place.
+        if (KwRawClipboard* system = Kwscreen->createSystemClipboard(); system != nullptr)
+            Kwclipboard != nullptr ? Kwclipboard->replaceRawClipboard(system) : delete system;
+        return true;
     }
     Kwscreen = new (std::nothrow) KwDisplayBase();
     return Kwscreen != nullptr;

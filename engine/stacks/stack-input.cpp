@@ -364,3 +364,8 @@ uint32_t KwStack::timer(KwNameRef name, KwParameter* parameters) {
         Kwdisplayservices.delayMessage(this, KwN_idle, Kwidlerate);
     return status;
 }
+
+void KwStack::dragStart() {
+    if (KwCard* card = CurrentCardOf(*this))
+        card->dragStart();
+}
