@@ -9,10 +9,15 @@
 #include "exec/global-properties.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
+#include "objects/selection-list.h"
+#include "stacks/exec-pasteboard.h"
 #include "text/clipboard-styled-text.h"
+#include "text/field-selection.h"
+#include "text/field.h"
 #include "text/exec-interface-text-queries.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -712,4 +717,50 @@ bool KwPasteboardOfProperty(uint32_t property, KwClipboard*& r_board, KwPasteboa
             return true;
         }
     return false;
+}
+
+// --- copy and cut ---
+
+namespace {
+void CopyOrCutSelection(KwExecContext& ctxt, bool cut) {
+    KwField* field = KwFieldFromObject(Kwselectionfield.getObject());
+    if (field != nullptr && field->getState(kKwObjectStateFocused)) {
+        int32_t start = 0, end = 0;
+        if (field->getSelectionRange(false, start, end))
+            field->copyRangeToClipboard(start, end, cut);
+        return;
+    }
+    std::vector<KwObjectAndPart> objects;
+    if (Kwselected != nullptr)
+        for (KwObject* object : Kwselected->getObjects())
+            objects.push_back({object, 0});
+    if (objects.empty())
+        return;
+    (cut ? KwPasteboardExecCutObjectsToClipboard : KwPasteboardExecCopyObjectsToClipboard)(
+        ctxt, objects.data(), uint32_t(objects.size()));
+}
+
+void CopyOrCutText(KwExecContext& ctxt, KwObject* object, int32_t start, int32_t end, bool cut) {
+    KwField* field = KwFieldFromObject(object);
+    if (field == nullptr || !field->copyRangeToClipboard(start, end, cut))
+        ctxt.setTheResultToCString("unable to write to clipboard");
+}
+} // namespace
+
+void KwPasteboardExecCopy(KwExecContext& ctxt) {
+    CopyOrCutSelection(ctxt, false);
+}
+
+void KwPasteboardExecCut(KwExecContext& ctxt) {
+    CopyOrCutSelection(ctxt, true);
+}
+
+void KwPasteboardExecCopyTextToClipboard(KwExecContext& ctxt, KwObject* field, int32_t start,
+                                         int32_t end) {
+    CopyOrCutText(ctxt, field, start, end, false);
+}
+
+void KwPasteboardExecCutTextToClipboard(KwExecContext& ctxt, KwObject* field, int32_t start,
+                                        int32_t end) {
+    CopyOrCutText(ctxt, field, start, end, true);
 }

@@ -9,6 +9,7 @@
 
 class KwClipboard;
 class KwExecContext;
+class KwObject;
 
 enum class KwPasteboardView { kPlain, kFull, kRaw };
 
@@ -39,6 +40,16 @@ void KwPasteboardSetData(KwExecContext& ctxt, KwClipboard* board, KwPasteboardVi
 void KwPasteboardEvalDragSource(KwExecContext& ctxt, KwStringRef& r_value);
 void KwPasteboardEvalDragDestination(KwExecContext& ctxt, KwStringRef& r_value);
 void KwPasteboardEvalDropChunk(KwExecContext& ctxt, KwStringRef& r_value);
+
+// copy and cut without a target: the focused field's selected text, else the selected objects.
+// A failure while execution errors are listed ends the command with an error.
+void KwPasteboardExecCopy(KwExecContext& ctxt);
+void KwPasteboardExecCut(KwExecContext& ctxt);
+// The field's text of [start, end) copied (cut) to the clipboard as styled text.
+void KwPasteboardExecCopyTextToClipboard(KwExecContext& ctxt, KwObject* field, int32_t start,
+                                         int32_t end);
+void KwPasteboardExecCutTextToClipboard(KwExecContext& ctxt, KwObject* field, int32_t start,
+                                        int32_t end);
 
 // The rows of the board properties and the drag and drop properties.
 const KwPropertyInfo* KwPasteboardPropertyInfoLookup(uint32_t property, bool effective,

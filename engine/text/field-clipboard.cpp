@@ -34,9 +34,8 @@ bool KwField::pickleSelection(KwDataRef& r_pickle) {
     return r_pickle != nullptr;
 }
 
-bool KwField::copySelectionToClipboard(bool cut) {
-    int32_t start, end;
-    if (Kwclipboard == nullptr || !getSelectionRange(false, start, end) || start == end)
+bool KwField::copyRangeToClipboard(int32_t start, int32_t end, bool cut) {
+    if (Kwclipboard == nullptr || start >= end)
         return false;
     KwParagraph* selected = copyRange(start, end);
     bool copied = selected != nullptr && KwClipboardAddStyledTextFromParagraphs(*Kwclipboard, selected);
@@ -148,7 +147,9 @@ void KwField::trackDragCaret() {
 }
 
 void KwField::endDragHover() {
-    setState(false, kKwFieldStateDragHover | kKwFieldStateDragPending);
+    // The drag loop took the release of the press that started a drag from here.
+    setState(false, kKwFieldStateDragHover | kKwFieldStateDragPending | kKwFieldStatePressed |
+                        kKwFieldStatePressInSelection);
 }
 
 void KwField::dragStart() {

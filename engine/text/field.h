@@ -398,9 +398,10 @@ class KwField : public KwFieldBase {
     // --- the clipboard and drag and drop (field-clipboard.cpp) ---
     // The selection as a styled-text pickle; false without a selected range.
     bool pickleSelection(KwDataRef& r_pickle);
-    // The selected text onto the clipboard as styled text; a cut then deletes it in one undoable
-    // step. False when nothing is selected or the clipboard refused it.
-    bool copySelectionToClipboard(bool cut);
+    // The text of [start, end) onto the clipboard as styled text; a cut then deletes it (unless
+    // the text is locked) in one undoable step. False for an empty range or when the clipboard
+    // refused it.
+    bool copyRangeToClipboard(int32_t start, int32_t end, bool cut);
     // The clipboard's styled text in place of the selection, in one undoable step, the screen
     // locked meanwhile; "textChanged" follows. False when the clipboard holds no text.
     bool pasteFromClipboard();
@@ -416,7 +417,8 @@ class KwField : public KwFieldBase {
     int32_t caretIndexAtPoint(int32_t x, int32_t y) const;
     // A drag over the field: the drop caret follows the mouse and the drop action is chosen.
     void trackDragCaret();
-    // The drag no longer hovers (it left, dropped or ended), and the field no longer drags.
+    // The drag no longer hovers (it left, dropped or ended), and the field no longer drags: the
+    // press that started the drag is over.
     void endDragHover();
 
     // --- input-method composition (field-compose.cpp) ---
