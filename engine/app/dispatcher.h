@@ -46,6 +46,10 @@ class KwDispatcher : public KwObject {
     // The default stack's start-up flag is set while "startUp" goes to its current card.
     void sendStartup();
 
+    // A key pressed over the stack (or the open menu stack); a key with option (alt) held that no
+    // object took activates the button of that menu mnemonic on the open stacks.
+    bool wkdown(KwObject* stack, KwStringRef text, uint32_t key);
+
     // --- drag and drop and paste (dispatcher-drop.cpp); the platform names each stack by its
     // window ---
 

@@ -220,7 +220,10 @@ void DispatchKey(const Event& event, KwObject* stack) {
         !KwStringCreateWithChars(reinterpret_cast<const unichar_t*>(&event.character), 1, text))
         text = KwValueRetain(kKwEmptyString);
     KwObjectHandle holder(target);
-    target->keyDown(text, event.key_code);
+    if (Kwdispatcher != nullptr)
+        Kwdispatcher->wkdown(target, text, event.key_code);
+    else
+        target->keyDown(text, event.key_code);
     if (holder.isValid())
         target->keyUp(text, event.key_code);
     KwValueRelease(text);

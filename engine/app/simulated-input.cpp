@@ -231,7 +231,10 @@ void KwSimulateTyping(KwExecContext& ctxt, KwStringRef text, uint16_t modifiers)
         uindex_t units = codepoint > 0xffff ? 2 : 1;
         KwKeyStroke stroke = KwKeyStrokeOf(text, i, units, codepoint);
         i += units;
-        stack->keyDown(stroke.text, stroke.key_code);
+        if (Kwdispatcher != nullptr)
+            Kwdispatcher->wkdown(stack, stroke.text, stroke.key_code);
+        else
+            stack->keyDown(stroke.text, stroke.key_code);
         if (holder.isValid())
             stack->keyUp(stroke.text, stroke.key_code);
         KwValueRelease(stroke.text);
