@@ -253,7 +253,7 @@ bool KwDispatcher::paste(bool explicit_paste, KwObject*& r_object) {
     }
     KwStack* stack = KwStackFromObject(Kwdefaultstack.getObject());
     if (stack == nullptr || Kwclipboard == nullptr ||
-        (!explicit_paste && stack->getTool(nullptr) != kKwToolPointer))
+        (!explicit_paste && stack->getTool(stack) != kKwToolPointer))
         return false;
     Kwclipboard->lock();
     KwDataRef pickle = nullptr;
