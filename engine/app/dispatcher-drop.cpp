@@ -251,7 +251,7 @@ bool KwDispatcher::paste(bool explicit_paste, KwObject*& r_object) {
         field->pasteFromClipboard();
         return true;
     }
-    KwStack* stack = KwStackFromObject(Kwdefaultstack.getObject());
+    KwStack* stack = KwDefaultStack();
     if (stack == nullptr || Kwclipboard == nullptr ||
         (!explicit_paste && stack->getTool(stack) != kKwToolPointer))
         return false;

@@ -9,6 +9,7 @@ void KwTextInstallServices() {
     KwClipboardRegisterStyledTextReader();
     Kwdrawingservices.drawTextSubstring = KwFontDrawTextSubstring;
     Kwdrawingservices.measureTextSubstring = KwFontMeasureTextSubstringFloat;
+    Kwdrawingservices.createFont = KwFontCreate;
     Kwdrawingservices.retainFont = KwFontRetain;
     Kwdrawingservices.releaseFont = KwFontRelease;
     Kwdrawingservices.getAscent = KwFontGetAscent;
