@@ -3,6 +3,7 @@
 
 #include "app/display-base.h"
 #include "app/engine-services.h"
+#include "app/interface-global-properties.h"
 #include "app/main-loop.h"
 #include "app/pixel-scale.h"
 #include "app/startup-services.h"
@@ -313,6 +314,7 @@ int32_t KwStartupShutdown() {
     KwVariableDestroyGlobals();
     KwStartupReleaseSettings();
     KwPaintSettingsFinalize();
+    KwInterfaceGlobalsFinalize();
     KwDateTimeFinalize();
     KwScriptErrorListsDestroy();
     KwClipboardsDestroy();
