@@ -9,6 +9,7 @@
 #include "app/startup-services.h"
 #include "base/engine-fiber.h"
 #include "base/hook-list.h"
+#include "base/key-codes.h"
 #include "base/exec-errors.h"
 #include "base/main-loop-services.h"
 #include "base/object-services.h"
@@ -20,6 +21,8 @@
 #include "script/parameter.h"
 #include "stacks/stack-file-search.h"
 #include "stacks/stack-file.h"
+#include "stacks/stack-list.h"
+#include "stacks/stack-members.h"
 #include "stacks/stack.h"
 
 KwDispatcher* Kwdispatcher = nullptr;
@@ -227,6 +230,10 @@ void KwDispatcherInstallServices() {
                                        : kKwExecStatusNotHandled;
     };
     Kwstackservices.parseScript = ParseScript;
+    Kwstackservices.paste = [](bool explicit_paste, KwObject*& r_object) {
+        r_object = nullptr;
+        return Kwdispatcher != nullptr && Kwdispatcher->paste(explicit_paste, r_object);
+    };
     Kwstackservices.getFirstStack = [] {
         return Kwdispatcher != nullptr ? Kwdispatcher->getFirstStack() : nullptr;
     };
@@ -249,4 +256,18 @@ void KwDispatcherInstallServices() {
     Kwmainloopservices.sendMessage = SendWithText;
     Kwmainloopservices.dispatchEvent = KwEventQueueDispatchEvent;
     Kwmainloopservices.purgeScriptLists = KwScriptListsPurge;
+}
+
+bool KwDispatcher::wkdown(KwObject* stack, KwStringRef text, uint32_t key) {
+    constexpr uint16_t kOption = 4;
+    if (stack != nullptr && stack->keyDown(text, key))
+        return true;
+    if ((Kwmodifierstate & kOption) == 0 || Kwstacks == nullptr)
+        return false;
+    auto* button =
+        static_cast<KwCardControl*>(Kwstacks->findMnemonic(KwKeyCodeToLower(key)));
+    if (button == nullptr)
+        return false;
+    button->activateByKey(key);
+    return true;
 }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "base/rectangle.h"
 #include "objects/object.h"
 
 class KwStack;
@@ -45,10 +46,42 @@ class KwDispatcher : public KwObject {
     // The default stack's start-up flag is set while "startUp" goes to its current card.
     void sendStartup();
 
+    // A key pressed over the stack (or the open menu stack); a key with option (alt) held that no
+    // object took activates the button of that menu mnemonic on the open stacks.
+    bool wkdown(KwObject* stack, KwStringRef text, uint32_t key);
+
+    // --- drag and drop and paste (dispatcher-drop.cpp); the platform names each stack by its
+    // window ---
+
+    // A press while no drag from the engine runs forgets the last drag's settings and data.
+    void resetDragState();
+    bool isDragging() const { return dragging_; }
+    // The pointer moved far enough with a button held: the stack's objects may start a drag,
+    // which the display connection then carries out.
+    void wmdragstart(KwStack* stack);
+    // A drag from anywhere comes over the stack, moves over it (answering the action the
+    // objects under it chose), leaves it or drops on it.
+    void wmdragenter(KwStack* stack);
+    uint32_t wmdragmove(KwStack* stack, KwPoint point);
+    void wmdragleave(KwStack* stack);
+    uint32_t wmdragdrop(KwStack* stack);
+    // "dragDrop" and "dragEnd", and, unless handlers took them, the dragged text moved or copied
+    // between fields; source_only ends a drag that dropped nowhere in the engine.
+    void dragFinish(bool source_only);
+    // The clipboard into the focused field, else as objects into the default stack (unless
+    // explicit, only under the pointer tool). False when nothing was pasted; r_object is the
+    // last object made.
+    bool paste(bool explicit_paste, KwObject*& r_object);
+
   private:
     std::vector<KwObjectHandle> main_stacks_;
     KwObjectHandle menu_stack_;
     bool main_stacks_changed_ = false;
+    bool dragging_ = false;    // a drag from the engine runs
+    bool drag_target_ = false; // a drag is over an engine stack
+    bool drag_ended_ = false;  // the drag source had its "dragEnd"
+    KwPoint last_drag_point_ = {-1, -1};
+    uint16_t last_drag_modifiers_ = 0;
 };
 
 extern KwDispatcher* Kwdispatcher;

@@ -3,6 +3,7 @@
 
 #include "app/event-queue.h"
 #include "app/notifications.h"
+#include "app/simulated-input.h"
 #include "app/system-seam.h"
 #include "base/engine-settings.h"
 #include "base/main-loop-services.h"
@@ -436,4 +437,8 @@ void KwDisplayBase::queryMouse(int16_t& r_x, int16_t& r_y) {
         window = stack->getRect();
     r_x = int16_t(Kwmousex + window.x);
     r_y = int16_t(Kwmousey + window.y);
+}
+
+uint32_t KwDisplayBase::dragAndDrop(KwStack* stack, uint32_t, KwObject*, const KwPoint*) {
+    return KwSimulatedDragAndDrop(stack);
 }

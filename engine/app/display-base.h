@@ -17,6 +17,8 @@
 class KwExecContext;
 class KwObject;
 class KwParameter;
+class KwRawClipboard;
+class KwStack;
 class KwStackBase;
 class KwScriptEnvironment;
 struct KwImageBitmap;
@@ -311,6 +313,15 @@ class KwDisplayBase : public KwDisplayColors {
     virtual void resetInputMethod(KwWindowRef) {}
     virtual void configureInputMethod(KwValueRef, KwValueRef) {}
     virtual void activateTextInput(bool) {}
+    // The platform's system clipboard, which takes the in-process store's place under the
+    // engine's clipboard when the connection opens; null: the store stays.
+    virtual KwRawClipboard* createSystemClipboard() { return nullptr; }
+    // The drag and drop of the drag board's data from the stack, with the allowed actions (bits:
+    // move 1, copy 2, link 4) and the image shown, at its offset from the pointer: the action
+    // the drop took (0: none). The base runs the drag over the engine's own stacks, driven by a
+    // scripted drag; without one there is no pointer to follow and nothing is dropped.
+    virtual uint32_t dragAndDrop(KwStack* stack, uint32_t allowed_actions, KwObject* image,
+                                 const KwPoint* image_offset);
     virtual void setIcon(uint32_t) {}
     virtual void setIconMenu(KwStringRef) {}
     virtual void setStatusIcon(uint32_t, KwStringRef, KwStringRef) {}

@@ -13,6 +13,7 @@
 #include "objects/object-globals.h"
 #include "objects/object.h"
 #include "script/parameter.h"
+#include "stacks/stack.h"
 
 uint16_t Kwmodifierstate = 0;
 uint16_t Kwbuttonstate = 0;
@@ -121,12 +122,28 @@ void DispatchQuit() {
     Kwabortmessages = true;
 }
 
+// Whether the held button has started a drag since it went down.
+bool g_drag_started = false;
+
+// A button held and the pointer moved the drag distance from the press: the stack under it may
+// start a drag and drop.
+void StartDragWhenFar(KwObject* stack) {
+    if (g_drag_started || Kwbuttonstate == 0 || Kwdispatcher == nullptr || MenuStack() != nullptr ||
+        (std::abs(Kwmousex - Kwclickx) < Kwclickdelta && std::abs(Kwmousey - Kwclicky) < Kwclickdelta))
+        return;
+    g_drag_started = true;
+    Kwdispatcher->wmdragstart(KwStackFromObject(stack));
+}
+
 void DispatchPress(const Event& event, KwObject* stack) {
     KwObject* menu = MenuStack();
     if (stack != Kwmousestack.getObject() && menu == nullptr)
         return;
     uint16_t bit = uint16_t(1u << (event.button & 15));
     if (event.state == kKwMouseButtonDown) {
+        g_drag_started = false;
+        if (menu == nullptr && Kwdispatcher != nullptr && !Kwdispatcher->isDragging())
+            Kwdispatcher->resetDragState();
         Kwbuttonstate |= bit;
         bool quick = g_released && event.time - g_release_time < Kwdoubleclickinterval &&
                      std::abs(Kwmousex - Kwclickx) < Kwclickdelta &&
@@ -203,7 +220,10 @@ void DispatchKey(const Event& event, KwObject* stack) {
         !KwStringCreateWithChars(reinterpret_cast<const unichar_t*>(&event.character), 1, text))
         text = KwValueRetain(kKwEmptyString);
     KwObjectHandle holder(target);
-    target->keyDown(text, event.key_code);
+    if (Kwdispatcher != nullptr)
+        Kwdispatcher->wkdown(target, text, event.key_code);
+    else
+        target->keyDown(text, event.key_code);
     if (holder.isValid())
         target->keyUp(text, event.key_code);
     KwValueRelease(text);
@@ -261,6 +281,8 @@ void Dispatch(Event& event) {
         KwObject* receiver = menu != nullptr ? menu : Kwmousestack.getObject();
         if (receiver != nullptr)
             receiver->mouseMove(Kwmousex, Kwmousey);
+        if (receiver != nullptr && receiver == Kwmousestack.getObject())
+            StartDragWhenFar(receiver);
         break;
     }
     case kKeyFocus:

@@ -3,6 +3,7 @@
 // the input state that handlers read for as long as it lasts.
 #include "app/simulated-input.h"
 
+#include "app/dispatcher.h"
 #include "app/display-base.h"
 #include "app/event-queue.h"
 #include "app/system-seam.h"
@@ -88,6 +89,55 @@ struct SavedInput {
     int32_t x = Kwmousex, y = Kwmousey;
 };
 
+// The pointer's way from one point to another: at once with a dragspeed of 0, else in steps of
+// syncrate milliseconds, each where the pointer would be at that moment when moving at
+// dragspeed pixels a second, the last one at the end point.
+class DragPath {
+  public:
+    DragPath(KwPoint from, KwPoint to)
+        : from_(from), to_(to), at_(from), start_(Kwruntimesystem.currentTime()) {
+        double dx = to.x - from.x, dy = to.y - from.y;
+        duration_ = Kwdragspeed == 0 ? 0 : std::sqrt(dx * dx + dy * dy) / Kwdragspeed;
+    }
+    // The next point; false at the end, or when the wait between steps was interrupted.
+    bool next(KwPoint& r_point) {
+        while (!aborted_ && !(at_.x == to_.x && at_.y == to_.y)) {
+            if (Kwdragspeed == 0) {
+                at_ = r_point = to_;
+                return true;
+            }
+            if (KwWaitFor(Kwsyncrate / 1000.0, false)) {
+                aborted_ = true;
+                break;
+            }
+            double now = Kwruntimesystem.currentTime();
+            double share = duration_ > 0 ? (now - start_) / duration_ : 1;
+            KwPoint next = {int16_t(from_.x + std::trunc((to_.x - from_.x) * share)),
+                            int16_t(from_.y + std::trunc((to_.y - from_.y) * share))};
+            if (now >= start_ + duration_)
+                next = to_;
+            bool moved = next.x != at_.x || next.y != at_.y;
+            at_ = next;
+            if (moved) {
+                r_point = next;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool aborted() const { return aborted_; }
+
+  private:
+    KwPoint from_, to_, at_;
+    double start_, duration_ = 0;
+    bool aborted_ = false;
+};
+
+// The scripted drag under way, whose pointer a drag and drop follows, and whether that drag and
+// drop took the release (as the platform's drag loop takes the button's).
+DragPath* g_drag_path = nullptr;
+bool g_release_taken = false;
+
 } // namespace
 
 void KwSimulateClick(KwExecContext& ctxt, uint16_t button, KwPoint point, uint16_t modifiers) {
@@ -131,39 +181,39 @@ void KwSimulateDrag(KwExecContext& ctxt, uint16_t button, KwPoint from, KwPoint 
     PointerTo(stack, from, modifiers);
     Press(stack, button, modifiers, kKwMouseButtonDown);
     Kwbuttonstate = ButtonBit(button);
-    bool aborted = false;
-    if (Kwdragspeed == 0) {
-        PointerTo(stack, to, modifiers);
-    } else {
-        // Steps of syncrate milliseconds, each where the pointer would be at that moment when
-        // moving at dragspeed pixels a second; the last one at the end point.
-        Kwscripteddrag = true;
-        double dx = to.x - from.x, dy = to.y - from.y;
-        double duration = std::sqrt(dx * dx + dy * dy) / Kwdragspeed;
-        double start = Kwruntimesystem.currentTime(), now = start;
-        KwPoint at = from;
-        while (!(at.x == to.x && at.y == to.y)) {
-            double share = duration > 0 ? (now - start) / duration : 1;
-            KwPoint next = {int16_t(from.x + std::trunc(dx * share)),
-                            int16_t(from.y + std::trunc(dy * share))};
-            if (KwWaitFor(Kwsyncrate / 1000.0, false)) {
-                aborted = true;
-                break;
-            }
-            now = Kwruntimesystem.currentTime();
-            if (now >= start + duration)
-                next = to;
-            if (next.x != at.x || next.y != at.y)
-                PointerTo(stack, next, modifiers);
-            at = next;
-        }
-        Kwscripteddrag = false;
-    }
-    Press(stack, button, modifiers, kKwMouseButtonUp);
+    Kwscripteddrag = Kwdragspeed != 0;
+    DragPath path(from, to);
+    g_drag_path = &path;
+    g_release_taken = false;
+    KwPoint point;
+    while (path.next(point))
+        PointerTo(stack, point, modifiers);
+    g_drag_path = nullptr;
+    Kwscripteddrag = false;
+    if (!g_release_taken)
+        Press(stack, button, modifiers, kKwMouseButtonUp);
     Kwmodifierstate = saved.modifiers;
     Kwbuttonstate = saved.buttons;
-    if (aborted)
+    if (path.aborted())
         ctxt.throwError(kKwExecErrorDragAborted);
+}
+
+uint32_t KwSimulatedDragAndDrop(KwStack* stack) {
+    DragPath* path = g_drag_path;
+    if (path == nullptr || Kwdispatcher == nullptr)
+        return 0;
+    // The drag loop takes the rest of the gesture, the release with it.
+    g_release_taken = true;
+    Kwdispatcher->wmdragenter(stack);
+    KwPoint point = {int16_t(Kwmousex), int16_t(Kwmousey)};
+    do
+        Kwdispatcher->wmdragmove(stack, point);
+    while (path->next(point));
+    if (path->aborted()) {
+        Kwdispatcher->wmdragleave(stack);
+        return 0;
+    }
+    return Kwdispatcher->wmdragdrop(stack);
 }
 
 void KwSimulateTyping(KwExecContext& ctxt, KwStringRef text, uint16_t modifiers) {
@@ -181,7 +231,10 @@ void KwSimulateTyping(KwExecContext& ctxt, KwStringRef text, uint16_t modifiers)
         uindex_t units = codepoint > 0xffff ? 2 : 1;
         KwKeyStroke stroke = KwKeyStrokeOf(text, i, units, codepoint);
         i += units;
-        stack->keyDown(stroke.text, stroke.key_code);
+        if (Kwdispatcher != nullptr)
+            Kwdispatcher->wkdown(stack, stroke.text, stroke.key_code);
+        else
+            stack->keyDown(stroke.text, stroke.key_code);
         if (holder.isValid())
             stack->keyUp(stroke.text, stroke.key_code);
         KwValueRelease(stroke.text);

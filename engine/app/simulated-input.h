@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class KwExecContext;
+class KwStack;
 
 // A press of the button at the point of the default stack's card, held 0.2 seconds and released
 // there; the pointer the user holds returns to its own stack afterwards. 102 without a default
@@ -17,6 +18,10 @@ void KwSimulateClick(KwExecContext& ctxt, uint16_t button, KwPoint point, uint16
 // or without a stack to drag in.
 void KwSimulateDrag(KwExecContext& ctxt, uint16_t button, KwPoint from, KwPoint to,
                     uint16_t modifiers);
+// The drag and drop of a drag from the stack that a scripted drag started: the pointer follows
+// the rest of the scripted gesture over the stack and drops where it ends, the release taken
+// by the drop; the action the drop took (0 without a scripted drag, or when it was interrupted).
+uint32_t KwSimulatedDragAndDrop(KwStack* stack);
 // Each character of the text as a key down and up of the default stack, which takes the keyboard
 // focus first, typingrate milliseconds apart; an interrupted wait adds 604 and typing goes on.
 void KwSimulateTyping(KwExecContext& ctxt, KwStringRef text, uint16_t modifiers);

@@ -143,12 +143,16 @@ void KwStartupSetDefaults() {
     Kwvisualid = 0;
     Kwsharedmemoryoff = Kwsharedmemoryon = false;
     Kwdragaction = 0;
+    Kwallowabledragactions = 3; // move and copy
+    Kwdragimage = 0;
+    Kwdragimageoffset = {0, 0};
+    Kwdropchar = 0;
     Kwexitcode = 0;
     Kwscriptfailurereported = false;
     for (KwObjectHandle* handle :
          {&Kwdefaultstack, &Kwerrorobject, &Kwmousecontrol, &Kwdragsource, &Kwmenuobject,
           &Kwtooltip, &Kwmousestack, &Kwdynamiccard, &Kwerrordialogtarget, &Kwtracetarget,
-          &Kwrecordeddefaultstack, &Kwfoundfield})
+          &Kwrecordeddefaultstack, &Kwfoundfield, &Kwdragdestination, &Kwdropfield})
         handle->reset();
     Kwlockscreen = 0;
     Kwcursor = 0;

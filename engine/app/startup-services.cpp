@@ -63,7 +63,6 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
         KwDispatcherInstallServices();
         Kwdispatcher = new KwDispatcher;
     };
-    services.releaseClipboardContents = KwPasteboardRelease;
     services.destroyTemplates = [] {
         KwInterfaceReleaseUngroupedGroup();
         KwTemplatesDestroy();

@@ -41,10 +41,6 @@ struct KwStartupServices {
     // Controls: the tooltip stack, kept through a handle; destroying unregisters it as well.
     KwObject* (*createTooltip)();
     void (*destroyTooltip)(KwObject* tooltip);
-    // Display platform: the clipboard, the drag board and the selection.
-    void (*createClipboards)();
-    void (*releaseClipboardContents)();
-    void (*destroyClipboards)();
 
     // Runtime lists: the undo list, the open-stacks and to-destroy lists, the recent and pushed
     // card lists and the pattern cache.

@@ -1,13 +1,13 @@
 // Start-up and shutdown: the engine's global objects made in their fixed order and freed again.
 #include "app/startup.h"
 
-#include "app/engine-services.h"
-
 #include "app/display-base.h"
+#include "app/engine-services.h"
 #include "app/interface-global-properties.h"
 #include "app/main-loop.h"
 #include "app/pixel-scale.h"
 #include "app/startup-services.h"
+#include "base/clipboard.h"
 #include "base/engine-fiber.h"
 #include "base/engine-settings.h"
 #include "base/engine-utilities.h"
@@ -179,7 +179,12 @@ static void SetString(KwStringRef& slot, const char* text) {
 static bool CreateDisplay() {
     if (!Kwnoui && Kwstartupservices.createDisplay != nullptr) {
         Kwscreen = Kwstartupservices.createDisplay();
-        return Kwscreen != nullptr && Kwscreen->open();
+        if (Kwscreen == nullptr || !Kwscreen->open())
+            return false;
+        // The platform's clipboard takes the in-process store's place.
+        if (KwRawClipboard* system = Kwscreen->createSystemClipboard(); system != nullptr)
+            Kwclipboard != nullptr ? Kwclipboard->replaceRawClipboard(system) : delete system;
+        return true;
     }
     Kwscreen = new (std::nothrow) KwDisplayBase();
     return Kwscreen != nullptr;
@@ -231,7 +236,7 @@ bool KwStartupOpen(uint32_t argument_count, const KwStringRef* arguments,
     KwObject* tooltip =
         Kwstartupservices.createTooltip != nullptr ? Kwstartupservices.createTooltip() : nullptr;
     Kwtooltip = KwObjectHandle(tooltip);
-    Call(Kwstartupservices.createClipboards);
+    KwClipboardsCreate();
     Kwdragaction = 0;
 
     Call(Kwstartupservices.createEngineLists);
@@ -280,7 +285,7 @@ int32_t KwStartupShutdown() {
 
     if (Kwsysteminterface != nullptr)
         Kwsysteminterface->killAllProcesses();
-    Call(Kwstartupservices.releaseClipboardContents);
+    KwClipboardsRelease();
     if (KwObject* tooltip = Kwtooltip.getObject();
         tooltip != nullptr && Kwstartupservices.destroyTooltip != nullptr)
         Kwstartupservices.destroyTooltip(tooltip);
@@ -314,7 +319,7 @@ int32_t KwStartupShutdown() {
     KwInterfaceGlobalsFinalize();
     KwDateTimeFinalize();
     KwScriptErrorListsDestroy();
-    Call(Kwstartupservices.destroyClipboards);
+    KwClipboardsDestroy();
 
     Call(Kwstartupservices.deletePrinter);
     Call(Kwstartupservices.deleteWidgetEventManager);

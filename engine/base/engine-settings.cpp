@@ -36,3 +36,6 @@ uint32_t Kwvisualid;
 bool Kwsharedmemoryoff, Kwsharedmemoryon;
 bool Kwmemorymapfiles = true;
 uint32_t Kwdragaction;
+uint32_t Kwallowabledragactions;
+uint32_t Kwdragimage;
+KwPoint Kwdragimageoffset;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/color.h"
+#include "base/rectangle.h"
 #include "foundation.h"
 
 #include <cstdint>
@@ -100,5 +101,10 @@ extern KwStringRef Kwdisplayname;
 extern uint32_t Kwvisualid;
 extern bool Kwsharedmemoryoff, Kwsharedmemoryon;
 extern bool Kwmemorymapfiles;
-// The drag action a drop last asked for.
+// The drag and drop in progress: the action the drop asks for ("none" 0, "move" 1, "copy" 2,
+// "link" 4), the actions the source allows (bits: move 1, copy 2, link 4), the image shown with
+// the drag (an image id, 0 for none) and its offset from the pointer.
 extern uint32_t Kwdragaction;
+extern uint32_t Kwallowabledragactions;
+extern uint32_t Kwdragimage;
+extern KwPoint Kwdragimageoffset;

@@ -7,6 +7,7 @@
 // ByArray is a number on the left of an array, which the operation does not take.
 enum KwExecErrorCode : uint16_t {
     kKwExecErrorOutOfMemory = 1,    // a join of texts or data
+    kKwExecErrorCopyPickle = 1,     // objects for the clipboard that cannot be pickled
     kKwExecErrorRecursionLimit = 2, // the engine's stack grew past the recursion limit
     kKwExecErrorAbsParam = 3,
     kKwExecErrorAcceptOperand = 4, // the port or the message of accept
@@ -587,6 +588,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorExtensionErrorLine = 866,
     kKwExecErrorLoadExtensionSource = 867, // the path or data of load extension
     kKwExecErrorLoadExtensionResourcePath = 868,
+    kKwExecErrorClipboardFormat = 874,    // a form absent, not convertible or not storable
+    kKwExecErrorClipboardNewItem = 875,   // no raw clipboard item could be made
+    kKwExecErrorClipboardNotLocked = 876, // raw access without lock clipboard
+    kKwExecErrorClipboardExternal = 878,  // a raw write over another program's data
     kKwExecErrorGoNotAWidget = 879, // back or forward in an object that is no widget
     kKwExecErrorLaunchNotAWidget = 880,
     kKwExecErrorSaveFormat = 883, // the format text of save names no stack-file version

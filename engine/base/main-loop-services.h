@@ -28,8 +28,6 @@ struct KwMainLoopServices {
     void (*resetCursor)(KwObject* stack);
     // Every selected object redraws itself.
     void (*redrawSelection)();
-    // The clipboard is unlocked as often as it is still locked.
-    void (*releaseClipboardLocks)();
     // Each button of the current menu bar group updates its menu.
     void (*updateMenubar)();
     // Running script: the pending actions (screen update, object-pool drain) after a statement

@@ -89,6 +89,9 @@ struct KwStackServices {
     // The open stacks' accelerator table takes the key under the modifiers: whether a button
     // was activated (null: no table).
     bool (*handleAccelerator)(uint32_t key, uint16_t modifiers);
+    // The dispatcher pastes the clipboard onto the current target (explicit: a script's paste,
+    // which any tool allows); false when nothing was pasted; r_object is the object made, if any.
+    bool (*paste)(bool explicit_paste, KwObject*& r_object);
 
     // --- redraw (null: nothing) ---
 

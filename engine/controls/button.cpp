@@ -491,17 +491,15 @@ void KwButton::installMnemonic() {
     KwStringRef text = label_ != nullptr ? label_ : KwNameGetString(getName());
     if (KwStringGetLength(text) < mnemonic_)
         return;
-    KwObject* stack = getStack().getObject();
-    if (stack == nullptr || stack->getType() != kKwObjectTypeStack)
+    if (Kwstacks == nullptr)
         return;
     unichar_t c = KwStringGetCharAtIndex(text, mnemonic_ - 1);
-    static_cast<KwStack*>(stack)->addAccelerator(this, c < 128 ? uint32_t(std::tolower(c)) : c);
+    Kwstacks->addMnemonic(this, c < 128 ? uint32_t(std::tolower(c)) : c);
 }
 
 void KwButton::removeMnemonic() {
-    KwObject* stack = getStack().getObject();
-    if (stack != nullptr && stack->getType() == kKwObjectTypeStack)
-        static_cast<KwStack*>(stack)->removeAccelerator(this);
+    if (Kwstacks != nullptr)
+        Kwstacks->removeMnemonic(this);
 }
 
 // The button's accelerator in the engine's table, for the stack given or its own.

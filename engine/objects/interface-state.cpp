@@ -1,6 +1,7 @@
 // The interface state that handlers leave behind: its settings, saving, restoring and reset.
 #include "objects/interface-state.h"
 
+#include "base/clipboard.h"
 #include "base/display-services.h"
 #include "base/main-loop-services.h"
 #include "base/script-error-list.h"
@@ -103,6 +104,5 @@ void KwInterfaceResetState(bool reset_cursor) {
     Kwabortmessages = false;
     // One "exit to top" stops the script that ran it, not every later one.
     Kwexitall = false;
-    if (Kwmainloopservices.releaseClipboardLocks != nullptr)
-        Kwmainloopservices.releaseClipboardLocks();
+    KwClipboardReleaseLocks();
 }

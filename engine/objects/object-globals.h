@@ -12,6 +12,11 @@ extern KwObjectHandle Kwerrorobject;
 // The control under the mouse, and the source of the drag and drop in progress.
 extern KwObjectHandle Kwmousecontrol;
 extern KwObjectHandle Kwdragsource;
+// Where the drag in progress is over, the field that takes its drop and the character position
+// of the drop in it.
+extern KwObjectHandle Kwdragdestination;
+extern KwObjectHandle Kwdropfield;
+extern int32_t Kwdropchar;
 // The field that holds the text the find command found last, in its found box.
 extern KwObjectHandle Kwfoundfield;
 // The object from which the showing popup menu was opened.

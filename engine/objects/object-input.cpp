@@ -6,6 +6,7 @@
 #include "base/engine-settings.h"
 #include "base/name-constants.h"
 #include "base/stack-services.h"
+#include "objects/object-globals.h"
 
 namespace {
 enum : uint32_t {
@@ -178,4 +179,9 @@ bool KwObject::keyUp(KwStringRef text, uint32_t key) {
     if (control || (key >= kKeyLeft && key <= kKeyDown))
         return false;
     return handled(sendText(*this, KwN_keyUp, text));
+}
+
+void KwObject::dragStart() {
+    Kwdragsource.setObject(this);
+    message(KwN_dragStart);
 }

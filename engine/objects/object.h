@@ -635,6 +635,9 @@ class KwObject : public KwListNode {
     virtual bool mouseDown(uint16_t) { return false; }
     // release: the button went up outside the object.
     virtual bool mouseUp(uint16_t, bool) { return false; }
+    // The pointer moved far enough with a button held for a drag and drop: "dragStart", and the
+    // object becomes the drag source, whose handler may put data on the drag board.
+    virtual void dragStart();
 
     // --- the script as handlers (object-scripts.cpp) ---
 

@@ -589,3 +589,13 @@ uint32_t KwCard::timer(KwNameRef name, KwParameter* parameters) {
         Kwdisplayservices.delayMessage(this, KwN_idle, Kwidlerate);
     return requeue ? kKwExecStatusNormal : kKwExecStatusNotHandled;
 }
+
+void KwCard::dragStart() {
+    if (!mouse_grabbed_ || Kwtool != kKwToolBrowse)
+        return;
+    KwControl* control = mouse_focus_ != nullptr ? ControlOf(mouse_focus_) : nullptr;
+    if (control != nullptr)
+        control->dragStart();
+    else
+        KwObject::dragStart();
+}

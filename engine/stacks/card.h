@@ -160,6 +160,9 @@ class KwCard : public KwObject {
     void mouseUnfocus() override;
     bool mouseDown(uint16_t button) override;
     bool mouseUp(uint16_t button, bool release) override;
+    // Only while the mouse is grabbed under the browse tool: the control under the mouse starts
+    // the drag, else the card itself.
+    void dragStart() override;
     bool doubleDown(uint16_t button) override;
     bool doubleUp(uint16_t button) override;
     // "idle" sends "mouseStillDown" and "idle" while the card is open under the browse tool.

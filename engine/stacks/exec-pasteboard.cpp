@@ -1,6 +1,9 @@
-// The Pasteboard module's objects through the engine's own clipboard.
+// The Pasteboard module's commands on objects and the clipboard lock.
 #include "stacks/exec-pasteboard.h"
 
+#include "base/clipboard.h"
+#include "base/exec-errors.h"
+#include "base/stack-services.h"
 #include "exec/exec-context.h"
 #include "objects/object-globals.h"
 #include "stacks/card.h"
@@ -10,8 +13,6 @@
 #include "stacks/stack.h"
 
 namespace {
-KwDataRef Clipboard = nullptr;
-
 void SetLongIdAsIt(KwExecContext& ctxt, KwObject* object) {
     KwStringRef long_id = nullptr;
     if (object->getNameForm(kKwNameFormLongId, long_id)) {
@@ -65,33 +66,63 @@ void PasteCard(KwCard* card, KwListNode*& x_objects, KwStack* stack) {
 }
 } // namespace
 
-void KwPasteboardExecCopyObjectsToClipboard(KwExecContext&, const KwObjectAndPart* objects,
+void KwPasteboardExecCopyObjectsToClipboard(KwExecContext& ctxt, const KwObjectAndPart* objects,
                                             uint32_t count) {
     KwObjectPickle* pickle = KwObjectPickleBegin(true);
-    if (pickle == nullptr)
-        return;
-    for (uint32_t i = 0; i < count; i++)
+    for (uint32_t i = 0; pickle != nullptr && i < count; i++)
         KwObjectPickleAppend(pickle, objects[i].object, objects[i].part);
     KwDataRef data = nullptr;
-    KwObjectPickleEnd(pickle, data);
-    if (data == nullptr)
+    if (pickle != nullptr)
+        KwObjectPickleEnd(pickle, data);
+    if (data == nullptr || KwDataGetLength(data) == 0) {
+        if (data != nullptr)
+            KwValueRelease(data);
+        ctxt.throwError(kKwExecErrorCopyPickle);
         return;
-    KwPasteboardRelease();
-    Clipboard = data;
+    }
+    bool written = Kwclipboard != nullptr && Kwclipboard->lock();
+    written = written && Kwclipboard->addObjects(data);
+    if (Kwclipboard != nullptr)
+        written = Kwclipboard->unlock() && written;
+    KwValueRelease(data);
+    if (!written)
+        ctxt.setTheResultToCString("unable to write to clipboard");
 }
 
 void KwPasteboardExecCutObjectsToClipboard(KwExecContext& ctxt, const KwObjectAndPart* objects,
                                            uint32_t count) {
     KwPasteboardExecCopyObjectsToClipboard(ctxt, objects, count);
-    KwInterfaceExecDeleteObjects(ctxt, objects, count);
+    if (!ctxt.hasError())
+        KwInterfaceExecDeleteObjects(ctxt, objects, count);
 }
 
 void KwPasteboardExecPaste(KwExecContext& ctxt) {
-    auto* stack = KwDefaultStack();
-    if (Clipboard == nullptr || stack == nullptr || stack->getType() != kKwObjectTypeStack)
+    KwObject* made = nullptr;
+    if (Kwstackservices.paste == nullptr || !Kwstackservices.paste(true, made)) {
+        ctxt.setTheResultToCString("can't paste (empty clipboard or locked destination)");
         return;
-    KwListNode* objects = KwObjectUnpickle(Clipboard, stack);
-    KwObject* last = nullptr;
+    }
+    if (made != nullptr)
+        SetLongIdAsIt(ctxt, made);
+}
+
+void KwPasteboardExecLockClipboard(KwExecContext&) {
+    if (Kwclipboard == nullptr)
+        return;
+    Kwclipboard->lock();
+    Kwclipboardscriptlocks++;
+}
+
+void KwPasteboardExecUnlockClipboard(KwExecContext&) {
+    if (Kwclipboard == nullptr || Kwclipboardscriptlocks == 0)
+        return;
+    Kwclipboardscriptlocks--;
+    Kwclipboard->unlock();
+}
+
+void KwPasteboardPasteObjects(KwDataRef pickle, KwStack* stack, KwObject*& r_last) {
+    r_last = nullptr;
+    KwListNode* objects = KwObjectUnpickle(pickle, stack);
     while (objects != nullptr) {
         auto* object = static_cast<KwObject*>(objects->remove(objects));
         KwObjectTypeCode type = object->getType();
@@ -109,18 +140,7 @@ void KwPasteboardExecPaste(KwExecContext& ctxt) {
         } else {
             PasteControl(static_cast<KwCardControl*>(object), card);
         }
-        last = object;
+        object->resolveParentScript();
+        r_last = object;
     }
-    if (last != nullptr)
-        SetLongIdAsIt(ctxt, last);
-}
-
-KwDataRef KwPasteboardGetObjects() {
-    return Clipboard;
-}
-
-void KwPasteboardRelease() {
-    if (Clipboard != nullptr)
-        KwValueRelease(Clipboard);
-    Clipboard = nullptr;
 }

@@ -487,3 +487,13 @@ uint32_t KwGroup::currentCardId() const {
     KwObject* card = getCard(0);
     return card != nullptr ? card->getId() : 0;
 }
+
+void KwGroup::dragStart() {
+    if (!getState(kKwGroupStateMousePressed) || getState(kKwGroupStateDragMask) ||
+        Kwtool != kKwToolBrowse)
+        return;
+    if (KwObject* control = getMouseControl())
+        control->dragStart();
+    else
+        KwObject::dragStart();
+}

@@ -84,6 +84,9 @@ class KwGroup : public KwGroupBase {
     bool mouseMove(int32_t x, int32_t y) override;
     bool mouseDown(uint16_t button) override;
     bool mouseUp(uint16_t button, bool release) override;
+    // Only while a press on a child goes on under the browse tool and no scrollbar is dragged:
+    // the control under the mouse starts the drag, else the group itself.
+    void dragStart() override;
     bool doubleDown(uint16_t button) override;
     bool doubleUp(uint16_t button) override;
     void mouseUnfocus() override;

@@ -35,7 +35,7 @@ KwIOStatus WriteHeader(KwFileHandle* stream, uint32_t version) {
 }
 
 // The object's records: stacks, cards and groups through their own records, other controls
-// through the controls' record writer.
+// through the controls' record writer, objects of no type (styled text) through their own save.
 KwIOStatus SaveObject(KwObject* object, uint32_t part, uint32_t version, KwFileHandle* stream) {
     switch (object->getType()) {
     case kKwObjectTypeStack:
@@ -54,6 +54,7 @@ KwIOStatus SaveObject(KwObject* object, uint32_t part, uint32_t version, KwFileH
         return status;
     }
     case kKwObjectTypeGroup:
+    case kKwObjectTypeNone:
         return object->save(stream, part, false, version);
     default:
         if (object->getType() < kKwObjectTypeGroup || Kwstackservices.saveControlRecord == nullptr)
@@ -74,9 +75,19 @@ KwIOStatus WriteSequence(KwObject* object, uint32_t part, uint32_t version, KwFi
     return status;
 }
 
+// The readers that the layers above register, by tag.
+struct OtherLoader {
+    uint8_t tag;
+    KwObjectPickleLoader load;
+};
+std::vector<OtherLoader> g_other_loaders;
+
 // A new object of the record tag, loaded; null on any fault.
 KwObject* LoadObject(uint8_t tag, uint32_t version, KwFileHandle* stream) {
     KwIOStatus status = kKwIOStatusError;
+    for (const OtherLoader& other : g_other_loaders)
+        if (other.tag == tag)
+            return other.load(stream, version);
     if (tag == KwStack::kRecordTag) {
         KwStack* stack = nullptr;
         if (!Kwmodehooks.createStack(stack) || stack == nullptr)
@@ -301,4 +312,10 @@ KwListNode* KwObjectUnpickle(KwDataRef data, KwObject*) {
         offset += length;
     }
     return objects;
+}
+
+void KwObjectPickleSetLoader(uint8_t tag, KwObjectPickleLoader loader) {
+    std::erase_if(g_other_loaders, [tag](const OtherLoader& other) { return other.tag == tag; });
+    if (loader != nullptr)
+        g_other_loaders.push_back({tag, loader});
 }

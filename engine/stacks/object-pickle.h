@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class KwFileHandle;
 class KwListNode;
 class KwObject;
 struct KwObjectPickle;
@@ -34,3 +35,7 @@ void KwObjectPickleSingle(KwObject* object, uint32_t part, KwDataRef& r_data);
 // of its own (the text of fields, the hilite of buttons), so nothing is given to the
 // destination's current card; destination may be null.
 KwListNode* KwObjectUnpickle(KwDataRef data, KwObject* destination);
+// The reader of a record tag that a layer above builds the class of (styled text): a new object
+// loaded from the stream after its tag, or null on any fault. A null loader removes the tag.
+using KwObjectPickleLoader = KwObject* (*)(KwFileHandle* stream, uint32_t version);
+void KwObjectPickleSetLoader(uint8_t tag, KwObjectPickleLoader loader);

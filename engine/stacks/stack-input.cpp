@@ -6,6 +6,7 @@
 #include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/key-codes.h"
+#include "base/stack-services.h"
 #include "base/name-constants.h"
 #include "exec/exec-context.h"
 #include "objects/interface-state.h"
@@ -89,12 +90,13 @@ void Undo() {
         Kwundos->undo();
 }
 
-// The clipboard's objects land on the top stack, which becomes the default stack.
-void Paste(KwStack& stack) {
+// The clipboard lands on the top stack, which becomes the default stack.
+void Paste() {
     if (KwObject* top = Kwtopstack.getObject())
         Kwdefaultstack.setObject(top);
-    KwExecContext ctxt(&stack, nullptr, nullptr);
-    KwPasteboardExecPaste(ctxt);
+    KwObject* made = nullptr;
+    if (Kwstackservices.paste != nullptr)
+        Kwstackservices.paste(false, made);
 }
 
 } // namespace
@@ -171,7 +173,7 @@ bool KwStack::keyDown(KwStringRef text, uint32_t key) {
         return true;
     case kKeyInsert:
         if (shift)
-            Paste(*this);
+            Paste();
         else
             ActOnSelection(*this, SelectionAct::kCopy);
         return true;
@@ -182,7 +184,7 @@ bool KwStack::keyDown(KwStringRef text, uint32_t key) {
         ActOnSelection(*this, SelectionAct::kCut);
         return true;
     case kKeyPaste:
-        Paste(*this);
+        Paste();
         return true;
     case kKeyUndo:
         Undo();
@@ -227,7 +229,7 @@ bool KwStack::keyDown(KwStringRef text, uint32_t key) {
             return true;
         case 'V':
         case 'v':
-            Paste(*this);
+            Paste();
             return true;
         case 'X':
         case 'x':
@@ -362,4 +364,9 @@ uint32_t KwStack::timer(KwNameRef name, KwParameter* parameters) {
     if (status != kKwExecStatusError && self.isValid() && Kwdisplayservices.delayMessage != nullptr)
         Kwdisplayservices.delayMessage(this, KwN_idle, Kwidlerate);
     return status;
+}
+
+void KwStack::dragStart() {
+    if (KwCard* card = CurrentCardOf(*this))
+        card->dragStart();
 }

@@ -1,4 +1,4 @@
-// The open-stack list: window order, the top stack, accelerators.
+// The open-stack list: window order, the top stack, accelerators and mnemonics.
 #include "stacks/stack-list.h"
 
 #include "base/key-codes.h"
@@ -167,4 +167,29 @@ bool KwStackList::handleAccelerator(uint32_t key, uint16_t modifiers) {
         return true;
     }
     return false;
+}
+
+// --- menu mnemonics ---
+
+void KwStackList::addMnemonic(KwObject* button, uint32_t key) {
+    mnemonics_.push_back({key, KwObjectHandle(button)});
+}
+
+void KwStackList::removeMnemonic(const KwObject* button) {
+    auto found = std::find_if(mnemonics_.begin(), mnemonics_.end(), [button](const Mnemonic& entry) {
+        return entry.button.refersTo(button);
+    });
+    if (found != mnemonics_.end())
+        mnemonics_.erase(found);
+}
+
+KwObject* KwStackList::findMnemonic(uint32_t key) const {
+    for (const KwObjectHandle& stack : stacks_)
+        for (const Mnemonic& entry : mnemonics_) {
+            KwObject* button = entry.button.getObject();
+            if (entry.key == key && button != nullptr && stack.isValid() &&
+                button->getStack().getObject() == stack.getObject())
+                return button;
+        }
+    return nullptr;
 }

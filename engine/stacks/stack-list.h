@@ -1,5 +1,5 @@
 // The open stacks in window-layering order, front first, with the top stack they give, and the
-// table that belongs to open stacks: buttons' keyboard accelerators.
+// tables that belong to open stacks: buttons' keyboard accelerators and menu mnemonics.
 #pragma once
 
 #include "objects/object-handle.h"
@@ -49,6 +49,15 @@ class KwStackList {
     // open is activated for the key; false when none is.
     bool handleAccelerator(uint32_t key, uint16_t modifiers);
 
+    // --- menu mnemonics ---
+
+    void addMnemonic(KwObject* button, uint32_t key);
+    // The first entry of the button.
+    void removeMnemonic(const KwObject* button);
+    // The first button, stack by stack in list order and each stack's entries in order, whose
+    // key is the key and which is on that stack; null when none is.
+    KwObject* findMnemonic(uint32_t key) const;
+
   private:
     struct Accelerator {
         uint32_t key;
@@ -58,7 +67,13 @@ class KwStackList {
     };
 
     std::vector<KwObjectHandle> stacks_;
+    struct Mnemonic {
+        uint32_t key;
+        KwObjectHandle button;
+    };
+
     std::vector<Accelerator> accelerators_;
+    std::vector<Mnemonic> mnemonics_;
     bool layered_;
 };
 

@@ -243,6 +243,8 @@ class KwStack : public KwStackBase {
     bool mouseMove(int32_t x, int32_t y) override;
     bool mouseDown(uint16_t which) override;
     bool mouseUp(uint16_t which, bool release) override;
+    // Passed to the current card.
+    void dragStart() override;
     bool doubleDown(uint16_t which) override;
     bool doubleUp(uint16_t which) override;
     void mouseUnfocus() override;

@@ -12,6 +12,7 @@
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "syntax/builtin-function-forms.h"
+#include "text/exec-pasteboard-data.h"
 
 #include <memory>
 #include <new>
@@ -174,11 +175,17 @@ uint32_t KwKeysFunction::parse(KwScriptTokenizer& sp, bool the_flag) {
         !the_flag && sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeLeftParen, 0) == kKwParseOk;
     if (!parenthesised && sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeOf, 0) != kKwParseOk)
         return KwParseFail(sp, kKwParseErrorNoOf);
-    // "the keys of the clipboardData" and the other boards' forms need the clipboard, which this
-    // build has not: "the" here is refused.
-    if (sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeThe, 0) == kKwParseOk)
-        return KwParseFail(sp, kKwParseErrorKeysParam);
-    if (KwParseClauseExpression(sp, true, false, kKwParseErrorKeysParam, array_) != kKwParseOk)
+    // "the keys of the clipboardData" and the other boards' forms list a board's keys.
+    if (sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeThe, 0) == kKwParseOk) {
+        uint32_t type;
+        const KwKeywordRow* row;
+        KwClipboard* board;
+        KwPasteboardView view;
+        if (sp.next(type) != kKwParseOk || sp.lookup(kKwKeywordSubTableFactor, row) != kKwParseOk ||
+            row->token_type != kKwTokenTypeProperty || !KwPasteboardOfProperty(row->id, board, view))
+            return KwParseFail(sp, kKwParseErrorKeysParam);
+        pasteboard_ = row->id;
+    } else if (KwParseClauseExpression(sp, true, false, kKwParseErrorKeysParam, array_) != kKwParseOk)
         return kKwParseError;
     if (parenthesised)
         sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeRightParen, 0);
@@ -186,6 +193,16 @@ uint32_t KwKeysFunction::parse(KwScriptTokenizer& sp, bool the_flag) {
 }
 
 void KwKeysFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    if (pasteboard_ != 0) {
+        ctxt.setLineAndColumn(line, column);
+        KwClipboard* board = nullptr;
+        KwPasteboardView view = KwPasteboardView::kPlain;
+        KwPasteboardOfProperty(pasteboard_, board, view);
+        KwStringRef keys = nullptr;
+        KwPasteboardEvalKeys(ctxt, board, view, keys);
+        KwHandOutAnswer(ctxt, keys, r_value);
+        return;
+    }
     KwArrayRef array;
     if (!ctxt.evalExprAsArrayOrEmpty(array_, array)) {
         ctxt.setStatus(kKwExecStatusNormal);

@@ -52,4 +52,5 @@ class KwKeysFunction : public KwExpression {
 
   private:
     KwExpression* array_ = nullptr;
+    uint32_t pasteboard_ = 0; // the board property of "the keys of the clipboardData"
 };

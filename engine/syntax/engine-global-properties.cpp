@@ -18,6 +18,7 @@
 #include "objects/message-path.h"
 #include "script/exec-extensions.h"
 #include "stacks/exec-debugging.h"
+#include "text/exec-pasteboard-data.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ constexpr KwGlobalRowLookup kGlobalTables[] = {
     KwMultimediaPropertyInfoLookup,
     KwPrintingPropertyInfoLookup,
     KwInputPropertyInfoLookup,
+    KwPasteboardPropertyInfoLookup,
     EngineRowLookup,
     InterfaceRowLookup,
 };

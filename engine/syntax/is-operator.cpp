@@ -15,6 +15,7 @@
 #include "script/parse-steps.h"
 #include "syntax/comparison-operators.h"
 #include "syntax/operator-common.h"
+#include "text/exec-pasteboard-data.h"
 
 #include <iterator>
 
@@ -31,8 +32,6 @@ constexpr uint32_t kModifierNothing = 1;
 constexpr uint32_t kModifierString = 19;
 constexpr uint32_t kModifierStrictly = 38;
 constexpr uint32_t kModifierReal = 39;
-// The clipboard and drag properties whose keys "is among the keys of the ..." tests.
-constexpr uint32_t kPasteboardProperties[] = {118, 123, 732, 733, 734, 735};
 
 using ValueTest = void (*)(KwExecContext&, KwValueRef, bool&);
 
@@ -169,13 +168,6 @@ bool IsModifier(const KwScriptTokenizer& sp, uint32_t id) {
     return IsRow(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, id);
 }
 
-// A sentence this build has no test for: refused as a function without a class is.
-uint32_t Unbuilt(const KwScriptTokenizer& sp, const char* routine) {
-    Kwparsingerrors.addCString(kKwParseErrorNoFunctionClass, sp.getLine(), sp.errorColumn(),
-                               routine);
-    return kKwParseError;
-}
-
 void HandOutTest(KwExecContext& ctxt, ValueTest test, bool negate, KwValueRef value,
                  KwExecValue& r_value) {
     bool answer = false;
@@ -310,16 +302,18 @@ uint32_t KwIsOperator::parseAmong(KwScriptTokenizer& sp, bool is_not) {
         return kKwParseError;
     if (chunk_type_ != kChunkTypeKeys)
         return kKwParseOk;
-    // "the keys of the dragData" and its kin test a pasteboard's keys; any other "the" starts
-    // the right operand.
+    // "the keys of the dragData" and its kin test a pasteboard's keys, and the operator has then
+    // read all there is; any other "the" starts the right operand.
     KwScriptTokenizer before_the(sp);
     if (sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeThe, 0) == kKwParseOk) {
         uint32_t type;
+        KwClipboard* board;
+        KwPasteboardView view;
         if (sp.next(type) == kKwParseOk && sp.lookup(kKwKeywordSubTableFactor, row) == kKwParseOk &&
-            row->token_type == kKwTokenTypeProperty)
-            for (uint32_t property : kPasteboardProperties)
-                if (row->id == property)
-                    return Unbuilt(sp, "KwPasteboardEvalIsAmongTheKeysOf");
+            row->token_type == kKwTokenTypeProperty && KwPasteboardOfProperty(row->id, board, view)) {
+            pasteboard_ = row->id;
+            return kKwParseRightOperandRead;
+        }
     }
     sp = before_the;
     return kKwParseOk;
@@ -403,6 +397,19 @@ void KwIsOperator::eval(KwExecContext& ctxt, KwExecValue& r_value) {
 
 void KwIsOperator::evalAmong(KwExecContext& ctxt, bool& r_answer) {
     bool negate = negated();
+    if (pasteboard_ != 0) {
+        KwStringRef key;
+        KwClipboard* board = nullptr;
+        KwPasteboardView view = KwPasteboardView::kPlain;
+        KwPasteboardOfProperty(pasteboard_, board, view);
+        if (!KwEvalOperand(ctxt, &KwExecContext::evalExprAsString, right, kKwExecErrorIsLeft, key))
+            return;
+        KwPasteboardEvalIsAmongTheKeysOf(ctxt, board, view, key, r_answer);
+        if (negate && !ctxt.hasError())
+            r_answer = !r_answer;
+        KwValueRelease(key);
+        return;
+    }
     if (chunk_type_ == kChunkTypeKeys) {
         KwNameRef key;
         if (!KwEvalOperand(ctxt, &KwExecContext::evalExprAsName, left, kKwExecErrorIsLeft, key))

@@ -54,4 +54,5 @@ class KwIsOperator : public KwExpression {
     uint32_t form_ = kFormIs;
     uint32_t type_ = kTypeNone;
     uint32_t chunk_type_ = 0;
+    uint32_t pasteboard_ = 0; // the board property of "among the keys of the clipboardData"
 };

@@ -17,6 +17,7 @@
 #include "syntax/syntax-factories.h"
 #include "stacks/exec-interface-stack-queries.h"
 #include "text/exec-interface-text-queries.h"
+#include "text/exec-pasteboard-data.h"
 
 #include <new>
 
@@ -43,6 +44,7 @@ constexpr KwNoParamMember kMembers[] = {
     {33, Call<KwInterfaceEvalClickStack>},
     {34, Call<KwInterfaceEvalClickText>},
     {35, Call<KwInterfaceEvalClickV>},
+    {36, Call<KwPasteboardEvalClipboard>},
     {39, Call<KwInterfaceEvalColorNames>},
     {41, Call<KwInterfaceEvalCommandKey>},
     {43, Call<KwEngineEvalCommandNames>},
@@ -50,6 +52,9 @@ constexpr KwNoParamMember kMembers[] = {
     {47, Call<KwInterfaceEvalControlKey>},
     {50, Call<KwDateTimeEvalDate>},
     {51, Call<KwDateTimeEvalDateFormat>},
+    {57, Call<KwPasteboardEvalDragDestination>},
+    {58, Call<KwPasteboardEvalDragSource>},
+    {61, Call<KwPasteboardEvalDropChunk>},
     {63, Call<KwEngineEvalEnvironment>},
     {73, Call<KwInterfaceEvalFocusedObject>},
     {79, Call<KwInterfaceEvalFoundChunk>},

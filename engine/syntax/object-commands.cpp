@@ -19,6 +19,7 @@
 #include "stacks/object-templates.h"
 #include "syntax/chunk.h"
 #include "text/exec-interface-field-text.h"
+#include "text/exec-pasteboard-data.h"
 #include "text/field.h"
 
 #include <algorithm>
@@ -461,15 +462,29 @@ uint32_t KwCopy::parse(KwScriptTokenizer& sp) {
 
 void KwCopy::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
-    if (chunks_ == nullptr)
-        return; // the selection's copy and cut are not built
+    if (chunks_ == nullptr) {
+        (cut_ ? KwPasteboardExecCut : KwPasteboardExecCopy)(ctxt);
+        return;
+    }
     KwObjectAndPart first;
     if (!chunks_->getObjectOrThrow(ctxt, first, true))
         return;
     if (chunks_->isTextChunk()) {
-        // Text goes to the platform clipboard, which is not built.
-        if (chunks_->getNextChunk() != nullptr)
+        if (chunks_->getNextChunk() != nullptr) {
             ctxt.throwError(kKwExecErrorChunkListMixed);
+            return;
+        }
+        KwObjectTextChunk chunk;
+        KwChunkTextRange range;
+        if (!chunks_->markObjectText(ctxt, false, false, chunk, range)) {
+            ctxt.throwError(kKwExecErrorCopyTextRange);
+            return;
+        }
+        KwField* field = KwFieldFromObject(chunk.object);
+        int32_t start = chunk.whole ? 0 : int32_t(chunk.first);
+        int32_t end = chunk.whole && field != nullptr ? field->countChars() - 1 : int32_t(chunk.end);
+        (cut_ ? KwPasteboardExecCutTextToClipboard : KwPasteboardExecCopyTextToClipboard)(
+            ctxt, chunk.object, start, end);
         return;
     }
     std::vector<KwObjectAndPart> objects;

@@ -12,6 +12,7 @@
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
 #include "stacks/exec-interface-saving.h"
+#include "stacks/exec-pasteboard.h"
 #include "stacks/stack.h"
 #include "syntax/chunk.h"
 #include "syntax/visual-effect-command.h"
@@ -42,15 +43,14 @@ enum : uint32_t {
 };
 
 // The target after an optional "the": a lock word, and after the error word another one (as
-// "dialogs" after "error"). The colour map and the clipboard have no lock in this build.
+// "dialogs" after "error"). The colour map has no lock in this build.
 uint32_t parseTarget(KwScriptTokenizer& sp, uint16_t missing, uint16_t bad, uint32_t& r_what) {
     KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeThe, 0);
     uint32_t type;
     if (sp.next(type) != kKwParseOk)
         return KwParseFail(sp, missing);
     const KwKeywordRow* row;
-    if (sp.lookup(kKwKeywordSubTableLockTarget, row) != kKwParseOk || row->id == kLockColormap ||
-        row->id == kLockClipboard)
+    if (sp.lookup(kKwKeywordSubTableLockTarget, row) != kKwParseOk || row->id == kLockColormap)
         return KwParseFail(sp, bad);
     r_what = row->id;
     if (r_what == kLockErrors)
@@ -122,6 +122,8 @@ void KwLock::exec(KwExecContext& ctxt) {
             KwInterfaceExecLockScreenForEffect(ctxt, rect);
         return;
     }
+    case kLockClipboard:
+        return KwPasteboardExecLockClipboard(ctxt);
     default:
         return;
     }
@@ -162,6 +164,8 @@ void KwUnlock::exec(KwExecContext& ctxt) {
         if (effect_ != nullptr)
             return KwInterfaceExecUnlockScreenWithEffect(ctxt, *effect_);
         return KwInterfaceExecUnlockScreen(ctxt);
+    case kLockClipboard:
+        return KwPasteboardExecUnlockClipboard(ctxt);
     default:
         return;
     }

@@ -298,3 +298,8 @@ void KwInterfaceEvalFoundField(KwExecContext&, KwStringRef& r_value) {
 void KwInterfaceEvalFoundLoc(KwExecContext&, KwStringRef& r_value) {
     FoundText(kLocation, r_value);
 }
+
+bool KwInterfaceDescribeCaretChunk(KwObject* object, int32_t position, KwStringRef& r_value) {
+    KwField* field = KwFieldFromObject(object);
+    return field != nullptr && Describe(*field, position, position, kChunk, r_value);
+}

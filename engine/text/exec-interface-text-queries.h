@@ -26,6 +26,10 @@ bool KwInterfaceEvalSelectedLocOf(KwExecContext& ctxt, KwObject* object, uint32_
 bool KwInterfaceEvalSelectedTextOf(KwExecContext& ctxt, KwObject* object, uint32_t part,
                                    KwStringRef& r_value);
 
+// The caret before the position of a field's text as a chunk ("char 4 to 3 of field 1"); false
+// when the object is no field.
+bool KwInterfaceDescribeCaretChunk(KwObject* object, int32_t position, KwStringRef& r_value);
+
 // The found text box as a chunk ("char 5 to 7 of field 2"), a line chunk, its text, its field
 // ("field 2") or its location; empty when no field shows one.
 void KwInterfaceEvalFoundChunk(KwExecContext& ctxt, KwStringRef& r_value);

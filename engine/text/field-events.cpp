@@ -320,12 +320,22 @@ bool KwField::mouseMove(int32_t x, int32_t y) {
     bool moved = x != g_mouse_x || y != g_mouse_y;
     g_mouse_x = x;
     g_mouse_y = y;
+    if (Kwdragdropping) {
+        // A drag and drop passes over: an editable field shows where the text would drop.
+        if (KwRectangleContainsPoint(getRect(), x, y) && Kwtool == kBrowseTool &&
+            !getFlag(kKwFieldFlagLockText))
+            trackDragCaret();
+        return KwFieldBase::mouseMove(x, y);
+    }
     if (getState(kKwFieldStateSelecting)) {
         if (moved)
             extendSelection(x, y);
         if (!getFlag(kKwFieldFlagLockText))
             return true;
     }
+    // A press held on the selection keeps the mouse: it may become a drag of the text.
+    if (getState(kKwFieldStatePressInSelection))
+        return true;
     showTextCursor(Kwtool == kBrowseTool && !getFlag(kKwFieldFlagLockText) &&
                    KwRectangleContainsPoint(getContentRect(), x, y));
     return KwRectangleContainsPoint(getRect(), x, y);
@@ -347,8 +357,8 @@ void KwField::showTextCursor(bool over_text) {
 
 void KwField::mouseUnfocus() {
     showTextCursor(false);
-    setState(false, kKwFieldStateSelecting | kKwFieldStateDragPending |
-                        kKwFieldStatePressInSelection | kKwFieldStateTextCursor);
+    setState(false, kKwFieldStateSelecting | kKwFieldStatePressInSelection |
+                        kKwFieldStateTextCursor | kKwFieldStateDragHover);
     Kwselectbyword = Kwselectbyline = false;
     DisarmLink();
     KwFieldBase::mouseUnfocus();
@@ -393,8 +403,20 @@ void KwField::undo(KwUndoRecord* undo_record) {
     auto* record = static_cast<KwFieldUndoRecord*>(undo_record);
     KwCardFocusControl(this);
     switch (record->kind) {
-    case kKwFieldUndoTyped:
     case kKwFieldUndoMoved: {
+        // The moved text goes back where it came from (both places count in the text without
+        // it), and the record then holds the way back again.
+        int32_t start = record->index, end = record->index + record->count;
+        KwParagraph* moved = copyRange(start, end);
+        replaceRange(0, start, end, nullptr, true, kKwDeleteLeaveNothing);
+        std::swap(record->index, record->old_index);
+        takeSelection(record->index, record->index, false, false);
+        insertParagraphs(moved);
+        KwDeleteRing(moved);
+        takeSelection(record->index, record->index + record->count, false, false);
+        break;
+    }
+    case kKwFieldUndoTyped: {
         // The typed range goes and the text it replaced comes back; the record keeps what went,
         // so that undoing again types it again.
         int32_t start = record->index, end = record->index + record->count;

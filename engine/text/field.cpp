@@ -8,6 +8,7 @@
 #include "objects/font-table.h"
 #include "objects/object-visitor.h"
 #include "objects/stack-messages.h"
+#include "objects/undo-list.h"
 #include "stacks/stack.h"
 #include "text/card-data.h"
 #include "text/font.h"
@@ -59,6 +60,10 @@ KwField::KwField(const KwField& source)
 }
 
 KwField::~KwField() {
+    // Its undo records hold paragraphs that reach back to the field: they go while it still is
+    // one (the object base would drop them only after the field's part is gone).
+    if (Kwundos != nullptr)
+        Kwundos->freeObject(this);
     while (getOpenCount() != 0)
         close();
     freeParagraphs();

@@ -123,6 +123,8 @@ class KwField : public KwFieldBase {
     // effective writes every style key with the value the text shows with.
     bool exportStyledArrayOfCard(uint32_t card_id, int32_t start, int32_t end, bool formatted,
                                  bool effective, KwArrayRef& r_array);
+    bool exportStyledArray(KwParagraph* first, int32_t start, int32_t end, bool formatted,
+                           bool effective, KwArrayRef& r_array);
     // New paragraphs (a ring no list holds, the caller's) from a styled array; null when the
     // value is not a sequence of elements 1 to N. What does not convert is passed over.
     KwParagraph* importStyledArray(KwExecContext& ctxt, KwValueRef value);
@@ -388,7 +390,36 @@ class KwField : public KwFieldBase {
     bool mouseMove(int32_t x, int32_t y) override;
     void mouseUnfocus() override;
     uint32_t timer(KwNameRef name, KwParameter* parameters) override;
+    // A press on the selection that moves on drags its text: "dragStart", then, unless a handler
+    // took it, the selection as styled text on the drag board (a locked field only sends).
+    void dragStart() override;
     void undo(KwUndoRecord* record) override;
+
+    // --- the clipboard and drag and drop (field-clipboard.cpp) ---
+    // The selection as a styled-text pickle; false without a selected range.
+    bool pickleSelection(KwDataRef& r_pickle);
+    // The text of [start, end) onto the clipboard as styled text; a cut then deletes it (unless
+    // the text is locked) in one undoable step. False for an empty range or when the clipboard
+    // refused it.
+    bool copyRangeToClipboard(int32_t start, int32_t end, bool cut);
+    // The clipboard's styled text in place of the selection, in one undoable step, the screen
+    // locked meanwhile; "textChanged" follows. False when the clipboard holds no text.
+    bool pasteFromClipboard();
+    // The paragraphs (lent) inserted at the position in one undoable step (kind 6), selected
+    // when select is set.
+    void insertWithUndo(KwParagraph* list, int32_t position, bool select);
+    // The selected text moved to the position (outside the selection) in one undoable step
+    // (kind 7), and selected there.
+    void moveSelectionTo(int32_t position);
+    // Deletes [start, end) with a deletion record (the source of a move drag).
+    void deleteRangeWithUndo(int32_t start, int32_t end);
+    // The caret position nearest the point (card coordinates) in the shown text.
+    int32_t caretIndexAtPoint(int32_t x, int32_t y) const;
+    // A drag over the field: the drop caret follows the mouse and the drop action is chosen.
+    void trackDragCaret();
+    // The drag no longer hovers (it left, dropped or ended), and the field no longer drags: the
+    // press that started the drag is over.
+    void endDragHover();
 
     // --- input-method composition (field-compose.cpp) ---
     void startComposition();

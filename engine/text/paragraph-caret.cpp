@@ -84,6 +84,17 @@ found:
 
 // --- hit testing ---
 
+int32_t KwParagraph::caretIndexAtPoint(int32_t x, int32_t y, int32_t fixed_height) {
+    if (!layout())
+        return 0;
+    KwLine* line = getLineAtY(fixed_height, y);
+    if (line == nullptr)
+        return 0;
+    if (!getVGrid())
+        x -= getLineX(line);
+    return line->getIndexAtX(float(x), caret_after_);
+}
+
 void KwParagraph::hitTest(int32_t x, int32_t y, int32_t fixed_height, bool word_mode, bool exact,
                           int32_t& r_start, int32_t& r_end) {
     r_start = r_end = 0;

@@ -307,6 +307,8 @@ class KwParagraph : public KwListNode {
     // or the whole link; (0, 0) for nothing (left of the line, or right of it when exact).
     void hitTest(int32_t x, int32_t y, int32_t fixed_height, bool word_mode, bool exact,
                  int32_t& r_start, int32_t& r_end);
+    // The caret index nearest a point relative to the paragraph (0 when layout failed).
+    int32_t caretIndexAtPoint(int32_t x, int32_t y, int32_t fixed_height);
     // The caret at the index (the focus when negative); false when layout failed.
     bool getCaretRect(KwParagraphBox& r_rect, int32_t index, int32_t fixed_height,
                       bool with_extras, uint8_t kind);

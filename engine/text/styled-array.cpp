@@ -596,12 +596,18 @@ class Importer {
 
 bool KwField::exportStyledArrayOfCard(uint32_t card_id, int32_t start, int32_t end,
                                       bool formatted, bool effective, KwArrayRef& r_array) {
+    KwParagraph* first = resolveParagraphs(card_id);
+    return first != nullptr && exportStyledArray(first, start, end, formatted, effective, r_array);
+}
+
+bool KwField::exportStyledArray(KwParagraph* first, int32_t start, int32_t end, bool formatted,
+                                bool effective, KwArrayRef& r_array) {
     uint32_t flags = kKwWalkParagraphs | kKwWalkRuns | kKwWalkParagraphStyles |
                      kKwWalkCharacterStyles | (effective ? uint32_t(kKwWalkEffective) : 0u) |
                      (formatted ? uint32_t(kKwWalkLineBreaks) : 0u);
     ArrayExport out{effective};
     if (!KwArrayCreateMutable(out.text) ||
-        !walkCardParagraphs(flags, card_id, start, end, ArrayExport::callback, &out))
+        !walkParagraphs(flags, first, start, end, ArrayExport::callback, &out))
         return false;
     KwArrayRef text = out.text;
     out.text = nullptr;

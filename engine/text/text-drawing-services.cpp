@@ -2,9 +2,11 @@
 #include "text/text-drawing-services.h"
 
 #include "base/drawing-services.h"
+#include "text/clipboard-styled-text.h"
 #include "text/font.h"
 
 void KwTextInstallServices() {
+    KwClipboardRegisterStyledTextReader();
     Kwdrawingservices.drawTextSubstring = KwFontDrawTextSubstring;
     Kwdrawingservices.measureTextSubstring = KwFontMeasureTextSubstringFloat;
     Kwdrawingservices.createFont = KwFontCreate;

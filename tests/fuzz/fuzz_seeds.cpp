@@ -4,10 +4,13 @@
 // date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
 // gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, field_record, button_record,
 // scrollbar_record, sound_file, eps_document, media_record, player_record, menu_text, html_import,
-// rtf_import, binary_format, network_text, ssl_payload, object_pickle and one folder for each image
-// format)
+// rtf_import, binary_format, network_text, ssl_payload, object_pickle, clipboard_forms and one
+// folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
 #include "stacks/object-pickle.h"
+#include "text/clipboard-styled-text.h"
+#include "text/styled-text.h"
+#include "text/text-walk.h"
 #include "../engine/stacks/hc_stack_builder.h"
 #include "base/binary-blobs.h"
 #include "base/engine-settings.h"
@@ -585,6 +588,31 @@ void WriteMenuTextSeeds(Corpus& corpus) {
 }
 
 // HTML of the field's own export and of ordinary pages: lists, styles, references, breaks.
+// The clipboard forms, each after the byte that picks it: a styled-text pickle of the engine's
+// own, RTF, HTML, file URIs and text.
+void WriteClipboardFormsSeeds(Corpus& corpus) {
+    KwClipboardRegisterStyledTextReader();
+    KwField field;
+    KwStringRef text = nullptr;
+    KwDataRef pickle = nullptr;
+    if (KwStringCreateWithCString("one\ntwo", text)) {
+        KwStyledText styled;
+        styled.setParagraphs(KwParagraphsFromText(&field, text));
+        KwObjectPickleSingle(&styled, 0, pickle);
+        KwValueRelease(text);
+    }
+    if (pickle != nullptr) {
+        corpus.add(std::string(1, '\0') + std::string(reinterpret_cast<const char*>(
+                                                          KwDataGetBytePtr(pickle)),
+                                                      KwDataGetLength(pickle)));
+        KwValueRelease(pickle);
+    }
+    for (const char* form : {"\x01{\\rtf1 {\\b bold} plain}", "\x02<p><i>x</i> y</p>",
+                             "\x03" "file:///tmp/a%20b\r\n# comment\r\nfile://host/c\r\n",
+                             "\x04plain text"})
+        corpus.add(form);
+}
+
 void WriteHtmlImportSeeds(Corpus& corpus) {
     for (const char* text :
          {"<p>a</p>\n<p>b</p>",
@@ -1337,6 +1365,7 @@ int main(int argc, char** argv) {
         {"network_text", WriteNetworkTextSeeds},
         {"ssl_payload", WriteSslPayloadSeeds},
         {"object_pickle", WriteObjectPickleSeeds},
+        {"clipboard_forms", WriteClipboardFormsSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {

@@ -2,6 +2,7 @@
 // iconified stack, and what a turn clears up after the handlers.
 #include "app_test_support.h"
 
+#include "base/clipboard.h"
 #include "base/pending-updates.h"
 
 namespace {
@@ -86,7 +87,10 @@ TEST_F(MainLoop, ATurnClearsWhatHandlersLeftBehind) {
     Kwmainloopservices.resetCursor = [](KwObject*) { g_steps.push_back("cursor"); };
     Kwmainloopservices.updateMenubar = [] { g_steps.push_back("menubar"); };
     Kwmainloopservices.redrawSelection = [] { g_steps.push_back("selection"); };
-    Kwmainloopservices.releaseClipboardLocks = [] { g_steps.push_back("clipboard"); };
+    KwClipboardsCreate();
+    Kwclipboard->lock();
+    Kwclipboard->lock();
+    Kwclipboardscriptlocks = 2;
     Kwmainloopservices.destroyPendingStacks = [] { g_steps.push_back("destroy"); };
     Kwmainloopservices.purgeScriptLists = [] { g_steps.push_back("purge"); };
     KwMainLoopIteration();
@@ -100,8 +104,11 @@ TEST_F(MainLoop, ATurnClearsWhatHandlersLeftBehind) {
     EXPECT_FALSE(Kwbusycursor);
     EXPECT_EQ(Kwcursor, 0u);
     EXPECT_FALSE(Kwlockmenus);
-    EXPECT_EQ(g_steps, (std::vector<std::string>{"cursor", "menubar", "selection", "clipboard",
-                                                 "update 1", "destroy", "purge"}));
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"cursor", "menubar", "selection", "update 1",
+                                                 "destroy", "purge"}));
+    EXPECT_FALSE(Kwclipboard->isLocked()) << "every lock a handler left is given back";
+    EXPECT_EQ(Kwclipboardscriptlocks, 0u);
+    KwClipboardsDestroy();
     Kwpendingupdates = 0;
     Kwmaxwait = 60;
 }

@@ -75,8 +75,9 @@ TEST(SeveralParamFunctions, DataFunctionForms) {
         {"baseConvert(1, 2)", "27,1,16"},
         {"arrayEncode(1, 2, 3)", "477,1,19"},
         {"the keys x", "123,1,5;110,1,5"},
-        {"keys(the clipboardData)", "209,1,5"},
-        {"the keys of the x", "209,1,10;110,1,10"},
+        {"keys(the clipboardData)", ""},
+        {"the keys of the rawDragData", ""},
+        {"the keys of the x", "209,1,13;110,1,13"},
     });
     ExpectAll({
         {"keys(\"not an array\") & \".\"", "."},

@@ -4,6 +4,7 @@
 #include "app/process-entry.h"
 #include "app/startup-services.h"
 #include "app/startup.h"
+#include "base/clipboard.h"
 #include "base/engine-fiber.h"
 #include "base/engine-settings.h"
 #include "base/main-loop-services.h"
@@ -100,7 +101,6 @@ class StartupTest : public testing::Test {
             log.push_back("tooltip");
             return nullptr;
         };
-        s.createClipboards = [] { log.push_back("clipboards"); };
         s.createEngineLists = [] { log.push_back("lists"); };
         s.createDispatcher = [](KwObject* tooltip) {
             tooltip_given_to_dispatcher = tooltip;
@@ -321,11 +321,13 @@ TEST_F(StartupTest, DefaultsAndTheGlobalObjects) {
 TEST_F(StartupTest, ServicesAreMadeInOrderAndTheirAbsenceIsNoFailure) {
     InstallLoggingServices();
     ASSERT_TRUE(Start({}));
-    const std::vector<std::string> made = {"templates",       "tooltip",        "clipboards",
-                                           "lists",           "dispatcher",     "open display",
-                                           "open dispatcher", "eps template",   "theme",
-                                           "printer",         "widget manager", "installer"};
+    const std::vector<std::string> made = {"templates",      "tooltip",         "lists",
+                                           "dispatcher",     "open display",    "open dispatcher",
+                                           "eps template",   "theme",           "printer",
+                                           "widget manager", "installer"};
     EXPECT_EQ(log, made);
+    EXPECT_NE(Kwclipboard, nullptr);
+    EXPECT_TRUE(Kwdragboard != nullptr && Kwdragboard->isLocked()) << "made locked once";
     EXPECT_EQ(tooltip_given_to_dispatcher, nullptr) << "a tooltip that was not made stays null";
     EXPECT_EQ(typeid(*Kwscreen), typeid(RecordingDisplay));
     EXPECT_FALSE(Kwsystemfileselector) << "the portable display has no system dialogs";

@@ -1,0 +1,195 @@
+// The platform half of a clipboard: items of representations, and the in-process store.
+#include "base/raw-clipboard.h"
+
+#include <new>
+#include <string>
+
+KwRawClipboardItem::~KwRawClipboardItem() {
+    for (Representation& representation : representations_) {
+        KwValueRelease(representation.name);
+        KwValueRelease(representation.bytes);
+    }
+}
+
+KwDataRef KwRawClipboardItem::fetchBytes(KwStringRef name) const {
+    for (const Representation& representation : representations_)
+        if (KwStringIsEqualTo(representation.name, name, kKwStringOptionCaseless))
+            return representation.bytes;
+    return nullptr;
+}
+
+bool KwRawClipboardItem::add(KwStringRef name, KwDataRef bytes) {
+    for (Representation& representation : representations_)
+        if (KwStringIsEqualTo(representation.name, name, kKwStringOptionCaseless)) {
+            KwValueRelease(representation.bytes);
+            representation.bytes = KwValueRetain(bytes);
+            return true;
+        }
+    representations_.push_back({KwValueRetain(name), KwValueRetain(bytes)});
+    return true;
+}
+
+// --- the platform conversions: a file list is file URIs, one a line (RFC 2483); HTML is kept
+// as it is ---
+
+namespace {
+constexpr const char kFileScheme[] = "file://";
+
+bool IsUriSafe(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// One URI line back to its path: the scheme and host dropped, escapes decoded. Lines that are
+// comments or name no file give nothing.
+std::string PathOfUri(const std::string& line) {
+    if (line.compare(0, sizeof kFileScheme - 1, kFileScheme) != 0)
+        return {};
+    size_t start = line.find('/', sizeof kFileScheme - 1);
+    if (start == std::string::npos)
+        return {};
+    std::string path;
+    for (size_t i = start; i < line.size(); i++) {
+        int high = i + 2 < line.size() ? HexValue(line[i + 1]) : -1;
+        int low = i + 2 < line.size() ? HexValue(line[i + 2]) : -1;
+        if (line[i] == '%' && high >= 0 && low >= 0) {
+            path += char(high * 16 + low);
+            i += 2;
+        } else {
+            path += line[i];
+        }
+    }
+    return path;
+}
+
+bool Utf8Of(KwStringRef string, std::string& r_text) {
+    KwDataRef bytes = nullptr;
+    if (!KwStringEncode(string, kKwStringEncodingUTF8, false, bytes))
+        return false;
+    r_text.assign(reinterpret_cast<const char*>(KwDataGetBytePtr(bytes)), KwDataGetLength(bytes));
+    KwValueRelease(bytes);
+    return true;
+}
+} // namespace
+
+bool KwRawClipboard::encodeFileList(KwStringRef list, KwDataRef& r_bytes) const {
+    std::string text, uris;
+    if (!Utf8Of(list, text))
+        return false;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start) {
+            uris += kFileScheme;
+            for (size_t i = start; i < end; i++) {
+                auto c = static_cast<unsigned char>(text[i]);
+                static const char kHex[] = "0123456789ABCDEF";
+                if (IsUriSafe(c))
+                    uris += char(c);
+                else
+                    uris.append({'%', kHex[c >> 4], kHex[c & 15]});
+            }
+            uris += "\r\n";
+        }
+        start = end + 1;
+    }
+    return KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>(uris.data()),
+                                 uindex_t(uris.size()), r_bytes);
+}
+
+bool KwRawClipboard::decodeFileList(KwDataRef bytes, KwStringRef& r_list) const {
+    std::string uris(reinterpret_cast<const char*>(KwDataGetBytePtr(bytes)), KwDataGetLength(bytes));
+    std::string paths;
+    size_t start = 0;
+    while (start < uris.size()) {
+        size_t end = uris.find('\n', start);
+        if (end == std::string::npos)
+            end = uris.size();
+        std::string line = uris.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::string path = PathOfUri(line);
+        if (!path.empty())
+            paths += (paths.empty() ? "" : "\n") + path;
+        start = end + 1;
+    }
+    return KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(paths.data()),
+                                   uindex_t(paths.size()), kKwStringEncodingUTF8, false, r_list);
+}
+
+bool KwRawClipboard::encodeHtml(KwDataRef html, KwDataRef& r_bytes) const {
+    r_bytes = KwValueRetain(html);
+    return true;
+}
+
+bool KwRawClipboard::decodeHtml(KwDataRef bytes, KwDataRef& r_html) const {
+    r_html = KwValueRetain(bytes);
+    return true;
+}
+
+// --- the in-process store ---
+
+KwLocalRawClipboard::~KwLocalRawClipboard() {
+    delete item_;
+    delete pending_;
+}
+
+void KwLocalRawClipboard::clear() {
+    delete item_;
+    item_ = nullptr;
+}
+
+KwRawClipboardItem* KwLocalRawClipboard::createItem() {
+    if (item_ != nullptr)
+        return nullptr;
+    delete pending_;
+    pending_ = new (std::nothrow) KwRawClipboardItem();
+    return pending_;
+}
+
+bool KwLocalRawClipboard::addItem(KwRawClipboardItem* item) {
+    if (item == nullptr || item != pending_)
+        return false;
+    item_ = pending_;
+    pending_ = nullptr;
+    return true;
+}
+
+const char* KwLocalRawClipboard::getTypeName(KwClipboardType type) const {
+    switch (type) {
+    case kKwClipboardTypeUtf8Text:
+        return "text/plain;charset=utf-8";
+    case kKwClipboardTypeRtf:
+        return "text/rtf";
+    case kKwClipboardTypeHtml:
+        return "text/html";
+    case kKwClipboardTypePng:
+        return "image/png";
+    case kKwClipboardTypeGif:
+        return "image/gif";
+    case kKwClipboardTypeJpeg:
+        return "image/jpeg";
+    case kKwClipboardTypeDibV5:
+        return "image/bmp";
+    case kKwClipboardTypeObjects:
+        return "com.ostrel.quorlin.objects/1";
+    case kKwClipboardTypeStyledText:
+        return "com.ostrel.quorlin.text/styled/1";
+    case kKwClipboardTypeFileList:
+        return "text/uri-list";
+    default: // this store keeps no other text encodings, metafiles or bare bitmaps
+        return nullptr;
+    }
+}

@@ -1,0 +1,107 @@
+// The platform half of a clipboard: items, each holding representations (a format name and its
+// bytes), and the few conversions that only the platform knows. The in-process store below is
+// the portable variant; a display connection hands out its own for the system clipboard.
+#pragma once
+
+#include "foundation.h"
+
+#include <cstdint>
+#include <vector>
+
+// The representations the engine names by number; the platform gives each its format name, or
+// none when it has no such format (the type is then skipped).
+enum KwClipboardType : uint32_t {
+    kKwClipboardTypeUtf8Text = 0,
+    kKwClipboardTypeUtf16Text = 1,
+    kKwClipboardTypeNativeText = 4,
+    kKwClipboardTypeRtf = 5,
+    kKwClipboardTypeHtml = 6,
+    kKwClipboardTypePng = 7,
+    kKwClipboardTypeGif = 8,
+    kKwClipboardTypeJpeg = 9,
+    kKwClipboardTypeWinMetafile = 11,
+    kKwClipboardTypeWinEnhMetafile = 12,
+    kKwClipboardTypeDib = 13,
+    kKwClipboardTypeDibV5 = 14,
+    kKwClipboardTypeObjects = 15,
+    kKwClipboardTypeStyledText = 16,
+    kKwClipboardTypeFileList = 18,
+};
+
+// One item: representations in the order they were added; a name appears once.
+class KwRawClipboardItem {
+  public:
+    KwRawClipboardItem() = default;
+    ~KwRawClipboardItem();
+    KwRawClipboardItem(const KwRawClipboardItem&) = delete;
+    KwRawClipboardItem& operator=(const KwRawClipboardItem&) = delete;
+
+    uint32_t getCount() const { return uint32_t(representations_.size()); }
+    KwStringRef fetchNameAt(uint32_t index) const { return representations_[index].name; }
+    KwDataRef fetchBytesAt(uint32_t index) const { return representations_[index].bytes; }
+    // The bytes under the name (compared caselessly), lent; null when absent.
+    KwDataRef fetchBytes(KwStringRef name) const;
+    // A name already present has its bytes replaced; otherwise the pair is appended.
+    bool add(KwStringRef name, KwDataRef bytes);
+
+  private:
+    struct Representation {
+        KwStringRef name;
+        KwDataRef bytes;
+    };
+    std::vector<Representation> representations_;
+};
+
+class KwRawClipboard {
+  public:
+    virtual ~KwRawClipboard() = default;
+
+    virtual uint32_t getItemCount() const = 0;
+    // Lent; index below the count.
+    virtual KwRawClipboardItem* getItemAtIndex(uint32_t index) = 0;
+    // Drops every item; the empty state is pushed with the next changes.
+    virtual void clear() = 0;
+    // Whether what the system clipboard holds is still the engine's.
+    virtual bool isOwned() const = 0;
+    // Whether the contents came from another program (they are then read-only).
+    virtual bool isExternal() const = 0;
+    // A new local item when none exists (null otherwise); only addItem makes it part of the board.
+    virtual KwRawClipboardItem* createItem() = 0;
+    virtual bool addItem(KwRawClipboardItem* item) = 0;
+    // Hand the changes to the system; take its current contents.
+    virtual bool pushUpdates() = 0;
+    virtual bool pullUpdates() = 0;
+    // Make the system clipboard independent of the engine (at shutdown).
+    virtual bool flush() = 0;
+    // The format name of an engine type on this platform, or null.
+    virtual const char* getTypeName(KwClipboardType type) const = 0;
+    // A file list (one path a line) to and from the platform's form.
+    virtual bool encodeFileList(KwStringRef list, KwDataRef& r_bytes) const;
+    virtual bool decodeFileList(KwDataRef bytes, KwStringRef& r_list) const;
+    // An HTML fragment (UTF-8 bytes) to and from the platform's wrapping.
+    virtual bool encodeHtml(KwDataRef html, KwDataRef& r_bytes) const;
+    virtual bool decodeHtml(KwDataRef bytes, KwDataRef& r_html) const;
+};
+
+// A store that lives in the engine alone, one item at most: the selection board, the drag board,
+// and the system clipboard while no display connection offers one. Nothing else can take it, so
+// the engine always owns it.
+class KwLocalRawClipboard final : public KwRawClipboard {
+  public:
+    ~KwLocalRawClipboard() override;
+    uint32_t getItemCount() const override { return item_ != nullptr ? 1 : 0; }
+    KwRawClipboardItem* getItemAtIndex(uint32_t) override { return item_; }
+    void clear() override;
+    bool isOwned() const override { return true; }
+    bool isExternal() const override { return false; }
+    KwRawClipboardItem* createItem() override;
+    bool addItem(KwRawClipboardItem* item) override;
+    bool pushUpdates() override { return true; }
+    bool pullUpdates() override { return true; }
+    bool flush() override { return true; }
+    const char* getTypeName(KwClipboardType type) const override;
+
+  private:
+    KwRawClipboardItem* item_ = nullptr;
+    KwRawClipboardItem* pending_ = nullptr; // made by createItem, not yet added
+};
