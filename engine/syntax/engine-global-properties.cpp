@@ -1,6 +1,7 @@
 // The rows of the global properties kept above the execution layer, and their accessors.
 #include "syntax/engine-global-properties.h"
 
+#include "base/startup-globals.h"
 #include "controls/exec-multimedia.h"
 #include "controls/printing-properties.h"
 #include "controls/tool-choice.h"
@@ -16,7 +17,9 @@
 #include "objects/look-and-feel.h"
 #include "objects/message-path.h"
 #include "script/exec-extensions.h"
+#include "script/variable.h"
 #include "stacks/exec-debugging.h"
+#include "stacks/exec-dialog.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ enum : uint32_t {
     kPropertyTraceReturn = 81,
     kPropertyTraceStack = 82,
     kPropertyTraceUntil = 83,
+    kPropertyDialogData = 115,
     kPropertyBreakpoints = 185,
     kPropertyDebugContext = 186,
     kPropertyExecutionContexts = 187,
@@ -33,6 +37,7 @@ enum : uint32_t {
     kPropertyWatchedVariables = 189,
     kPropertyStacksInUse = 213,
     kPropertyUrlResponse = 616,
+    kPropertyColorDialogColors = 635,
     kPropertyLoadedExtensions = 731,
 };
 
@@ -70,6 +75,20 @@ void getExecutionContexts(KwExecContext& ctxt, const void*, KwStringRef& r_value
 }
 void getStacksInUse(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
     KwPropertyAccessorCheck(ctxt, KwEngineGetStacksInUse(ctxt, r_value));
+}
+
+// The dialog data: the request a dialog stack reads and the answer it leaves.
+void getDialogData(KwExecContext& ctxt, const void*, KwValueRef& r_value) {
+    KwPropertyAccessorCheck(ctxt, Kwdialogdata != nullptr && Kwdialogdata->copyValueRef(r_value));
+}
+void setDialogData(KwExecContext& ctxt, const void*, KwValueRef value) {
+    KwPropertyAccessorCheck(ctxt, Kwdialogdata != nullptr && Kwdialogdata->setValueRef(value));
+}
+void getColorDialogColors(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
+    KwDialogGetColorDialogColors(ctxt, r_value);
+}
+void setColorDialogColors(KwExecContext& ctxt, const void*, KwStringRef value) {
+    KwDialogSetColorDialogColors(ctxt, value);
 }
 
 void getUrlResponse(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
@@ -110,6 +129,7 @@ const KwPropertyInfo kEngineGlobalProperties[] = {
     KwGlobalFlagRow<&Kwtracereturn>(kPropertyTraceReturn),
     KW_ROW(kPropertyTraceStack, kKwPropertyTypeString, TraceStack),
     KwGlobalNumberRow<&Kwtraceuntil>(kPropertyTraceUntil),
+    KW_ROW(kPropertyDialogData, kKwPropertyTypeAny, DialogData),
     KW_ROW(kPropertyBreakpoints, kKwPropertyTypeString, Breakpoints),
     KW_ROW(kPropertyDebugContext, kKwPropertyTypeString, DebugContext),
     row(kPropertyExecutionContexts, kKwPropertyTypeString, KwPropertyAccess(getExecutionContexts)),
@@ -117,6 +137,7 @@ const KwPropertyInfo kEngineGlobalProperties[] = {
     KW_ROW(kPropertyWatchedVariables, kKwPropertyTypeString, WatchedVariables),
     row(kPropertyStacksInUse, kKwPropertyTypeString, KwPropertyAccess(getStacksInUse)),
     row(kPropertyUrlResponse, kKwPropertyTypeString, KwPropertyAccess(getUrlResponse)),
+    KW_ROW(kPropertyColorDialogColors, kKwPropertyTypeString, ColorDialogColors),
     row(kPropertyLoadedExtensions, kKwPropertyTypeString, KwPropertyAccess(getLoadedExtensions)),
 };
 #undef KW_ROW
