@@ -78,7 +78,7 @@ void EndPolygonUnderMouse(KwStack* stack) {
 // Without a user interface no window opens, and the main stack is never opened: the default
 // stack takes the input as its window would.
 KwStack* InputStack() {
-    return KwStackFromObject(Kwdefaultstack.getObject());
+    return KwDefaultStack();
 }
 
 // The input state a simulated gesture changes, put back when it ends.
