@@ -108,10 +108,10 @@ void PrintBookmark(KwExecContext& ctxt, KwStringRef title, uint32_t level, KwPoi
 // The dialog stack, or the printer's own dialog when the system print selector is on.
 void AnswerPrinterDialog(KwExecContext& ctxt, bool as_sheet, KwNameRef stack, const char* mode,
                          void (KwPrinter::*choose)(const char*&)) {
-    if (!ctxt.ensurePrintingIsAllowed() || Kwprinter == nullptr)
+    if (!ctxt.ensurePrintingIsAllowed())
         return;
     KwStringRef answer = nullptr;
-    if (!Kwsystemprintselector) {
+    if (!Kwsystemprintselector || Kwprinter == nullptr) {
         KwStringRef type = nullptr;
         if (!KwStringCreateWithCString(mode, type)) {
             ctxt.setStatus(kKwExecStatusError);

@@ -28,6 +28,9 @@ constexpr const char* kTypeWords[kKwDialogTypeCount] = {
     "password", "printer", "program", "question", "record",   "titled", "warning",
 };
 
+// The longest a pass of the modal loop sleeps when nothing happens.
+constexpr double kModalWaitSeconds = 60.0;
+
 // Owns the references it is given.
 class OwnedStrings {
   public:
@@ -77,15 +80,13 @@ bool CutAtNul(KwStringRef field, KwStringRef& r_cut) {
 KwStack* RunningStack(KwExecContext& ctxt) {
     KwObject* object = ctxt.getObject();
     KwObject* stack = object != nullptr ? object->getStack().getObject() : nullptr;
-    if (stack == nullptr)
-        stack = Kwdefaultstack.getObject();
-    return static_cast<KwStack*>(stack);
+    return stack != nullptr ? static_cast<KwStack*>(stack) : KwDefaultStack();
 }
 
 // The stack a dialog opens over: the top stack when the default stack is not open and there is
 // a top stack, else the default stack.
 KwStack* ParentStack() {
-    auto* default_stack = static_cast<KwStack*>(Kwdefaultstack.getObject());
+    KwStack* default_stack = KwDefaultStack();
     auto* top = static_cast<KwStack*>(Kwtopstack.getObject());
     if ((default_stack == nullptr || !default_stack->isOpen()) && top != nullptr)
         return top;
@@ -95,21 +96,17 @@ KwStack* ParentStack() {
 // Opens the stack as a modal dialog or a sheet and waits until it closes, with tracing held off
 // so that nothing steps inside the dialog.
 void OpenAndWait(KwExecContext& ctxt, KwStack* dialog, bool as_sheet) {
-    bool saved_trace = Kwtrace;
-    Kwtrace = false;
-    {
-        KwDebugContextPush push(ctxt, ctxt.getLine(), ctxt.getColumn());
-        KwStack* parent = ParentStack();
-        KwRectangle reference = parent != nullptr ? parent->getRect() : dialog->getRect();
-        KwObjectHandle handle(dialog);
-        dialog->openInWindow(reference, as_sheet ? kKwWindowModeSheet : kKwWindowModeModal,
-                             as_sheet ? parent : nullptr);
-        bool waits = Kwmodehooks.runsModalLoop == nullptr || Kwmodehooks.runsModalLoop();
-        while (waits && handle.isValid() && dialog->isOpen() &&
-               Kwdisplayservices.wait != nullptr && !Kwdisplayservices.wait(60.0, true, true)) {
-        }
+    KwTraceSuspended trace;
+    KwDebugContextPush push(ctxt, ctxt.getLine(), ctxt.getColumn());
+    KwStack* parent = ParentStack();
+    KwRectangle reference = parent != nullptr ? parent->getRect() : dialog->getRect();
+    KwObjectHandle handle(dialog);
+    dialog->openInWindow(reference, as_sheet ? kKwWindowModeSheet : kKwWindowModeModal,
+                         as_sheet ? parent : nullptr);
+    bool waits = Kwmodehooks.runsModalLoop == nullptr || Kwmodehooks.runsModalLoop();
+    while (waits && handle.isValid() && dialog->isOpen() && Kwdisplayservices.wait != nullptr &&
+           !Kwdisplayservices.wait(kModalWaitSeconds, true, true)) {
     }
-    Kwtrace = saved_trace;
 }
 
 // The stack dialog's protocol: the request in, the stack run, the answer back as a string.
