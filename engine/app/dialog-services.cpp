@@ -31,11 +31,11 @@ void KwDialogInstallServices() {
                                       KwColor& r_color) {
         return Kwscreen != nullptr && Kwscreen->colorDialog(title, initial, as_sheet, r_color);
     };
-    Kwdialogservices.getCustomColors = [](KwColor (&r_colors)[kKwCustomColorCount]) {
+    Kwdialogservices.getCustomColors = [](KwColor(&r_colors)[kKwCustomColorCount]) {
         if (Kwscreen != nullptr)
             Kwscreen->getCustomColors(r_colors);
     };
-    Kwdialogservices.setCustomColors = [](const KwColor (&colors)[kKwCustomColorCount]) {
+    Kwdialogservices.setCustomColors = [](const KwColor(&colors)[kKwCustomColorCount]) {
         if (Kwscreen != nullptr)
             Kwscreen->setCustomColors(colors);
     };

@@ -40,8 +40,7 @@ struct KwDialogServices {
                        KwStringRef& r_type);
     bool (*folderDialog)(KwStringRef title, KwStringRef prompt, KwStringRef initial_folder,
                          uint32_t flags, KwStringRef& r_folders);
-    bool (*colorDialog)(KwStringRef title, const KwColor& initial, bool as_sheet,
-                        KwColor& r_color);
+    bool (*colorDialog)(KwStringRef title, const KwColor& initial, bool as_sheet, KwColor& r_color);
     // The colour dialog's custom colours, 16-bit channels.
     void (*getCustomColors)(KwColor (&r_colors)[kKwCustomColorCount]);
     void (*setCustomColors)(const KwColor (&colors)[kKwCustomColorCount]);

@@ -24,8 +24,8 @@
 namespace {
 
 constexpr const char* kTypeWords[kKwDialogTypeCount] = {
-    "plain",    "clear",   "color",   "effect",   "error",    "file",   "folder", "information",
-    "password", "printer", "program", "question", "record",   "titled", "warning",
+    "plain",    "clear",   "color",   "effect",   "error",  "file",   "folder",  "information",
+    "password", "printer", "program", "question", "record", "titled", "warning",
 };
 
 // The longest a pass of the modal loop sleeps when nothing happens.
@@ -51,6 +51,12 @@ class OwnedStrings {
 
 bool CreateCString(const char* text, KwStringRef& r_string) {
     return KwStringCreateWithCString(text, r_string);
+}
+
+// "true" when the prompt reads right to left, else "false".
+bool CreateDirectionFlag(KwStringRef prompt, KwStringRef& r_flag) {
+    bool right_to_left = prompt != nullptr && !KwStringResolvesLeftToRight(prompt);
+    return CreateCString(right_to_left ? "true" : "false", r_flag);
 }
 
 // The texts joined by line feeds.
@@ -114,7 +120,8 @@ bool RunDialogStack(KwExecContext& ctxt, KwNameRef name, bool ask, KwStringRef t
                     const KwStringRef* fields, uint32_t count, bool as_sheet,
                     KwStringRef& r_answer) {
     KwStringRef request = nullptr;
-    bool made = Kwdialogdata != nullptr && KwDialogBuildRequest(ask, type, fields, count, request) &&
+    bool made = Kwdialogdata != nullptr &&
+                KwDialogBuildRequest(ask, type, fields, count, request) &&
                 Kwdialogdata->setValueRef(request);
     KwValueRelease(request);
     KwStack* from = RunningStack(ctxt);
@@ -205,9 +212,14 @@ void RunFileDialog(KwExecContext& ctxt, FileForm form, KwStringRef prompt, KwStr
                 !Kwdialogservices.folderDialog(title, prompt, initial, flags, answer))
                 answer = nullptr;
         } else if (Kwdialogservices.fileDialog != nullptr) {
-            KwPlatformFileRequest request = {form == FileForm::kSave, title, prompt, filter,
-                                             single_types.data(), single_types.size(), initial,
-                                             flags};
+            KwPlatformFileRequest request = {.save = form == FileForm::kSave,
+                                             .title = title,
+                                             .prompt = prompt,
+                                             .filter = filter,
+                                             .types = single_types.data(),
+                                             .type_count = single_types.size(),
+                                             .initial_path = initial,
+                                             .flags = flags};
             if (!Kwdialogservices.fileDialog(request, answer, chosen_type))
                 answer = chosen_type = nullptr;
         }
@@ -248,10 +260,7 @@ bool FormatColor(const KwColor& color, int shift, KwStringRef& r_text) {
 void RunAskDialog(KwExecContext& ctxt, const char* type_word, KwStringRef prompt,
                   KwStringRef answer, KwStringRef title, bool as_sheet) {
     KwStringRef type = nullptr, right_to_left = nullptr;
-    bool made = CreateCString(type_word, type) &&
-                CreateCString(prompt != nullptr && !KwStringResolvesLeftToRight(prompt) ? "true"
-                                                                                         : "false",
-                              right_to_left);
+    bool made = CreateCString(type_word, type) && CreateDirectionFlag(prompt, right_to_left);
     const KwStringRef fields[] = {title, prompt, answer, right_to_left};
     KwStringRef reply = nullptr;
     if (!made)
@@ -323,9 +332,7 @@ void KwDialogExecAnswerNotify(KwExecContext& ctxt, uint32_t type, KwStringRef pr
     KwStringRef type_word = nullptr, button_lines = nullptr, right_to_left = nullptr;
     bool made = CreateCString(KwDialogTypeWord(type), type_word) &&
                 JoinLines(buttons, button_count, button_lines) &&
-                CreateCString(prompt != nullptr && !KwStringResolvesLeftToRight(prompt) ? "true"
-                                                                                         : "false",
-                              right_to_left);
+                CreateDirectionFlag(prompt, right_to_left);
     const KwStringRef fields[] = {title, prompt, button_lines, right_to_left};
     KwStringRef answer = nullptr;
     if (!made)
@@ -350,14 +357,14 @@ void KwDialogExecAskQuestion(KwExecContext& ctxt, uint32_t type, KwStringRef pro
 
 void KwDialogExecAskPassword(KwExecContext& ctxt, bool clear, KwStringRef prompt,
                              KwStringRef answer, bool, KwStringRef title, bool as_sheet) {
-    RunAskDialog(ctxt, KwDialogTypeWord(clear ? kKwDialogTypeClear : kKwDialogTypePassword),
-                 prompt, answer, title, as_sheet);
+    RunAskDialog(ctxt, KwDialogTypeWord(clear ? kKwDialogTypeClear : kKwDialogTypePassword), prompt,
+                 answer, title, as_sheet);
 }
 
 void KwDialogExecAnswerFile(KwExecContext& ctxt, bool plural, KwStringRef prompt,
                             KwStringRef initial, KwStringRef title, bool as_sheet) {
-    RunFileDialog(ctxt, plural ? FileForm::kOpenPlural : FileForm::kOpen, prompt, initial,
-                  nullptr, nullptr, 0, title, as_sheet);
+    RunFileDialog(ctxt, plural ? FileForm::kOpenPlural : FileForm::kOpen, prompt, initial, nullptr,
+                  nullptr, 0, title, as_sheet);
 }
 
 void KwDialogExecAnswerFileWithFilter(KwExecContext& ctxt, bool plural, KwStringRef prompt,
@@ -370,8 +377,8 @@ void KwDialogExecAnswerFileWithFilter(KwExecContext& ctxt, bool plural, KwString
 void KwDialogExecAnswerFileWithTypes(KwExecContext& ctxt, bool plural, KwStringRef prompt,
                                      KwStringRef initial, const KwStringRef* types,
                                      uint32_t type_count, KwStringRef title, bool as_sheet) {
-    RunFileDialog(ctxt, plural ? FileForm::kOpenPlural : FileForm::kOpen, prompt, initial,
-                  nullptr, types, type_count, title, as_sheet);
+    RunFileDialog(ctxt, plural ? FileForm::kOpenPlural : FileForm::kOpen, prompt, initial, nullptr,
+                  types, type_count, title, as_sheet);
 }
 
 void KwDialogExecAnswerFolder(KwExecContext& ctxt, bool plural, KwStringRef prompt,
@@ -454,15 +461,15 @@ void KwDialogSetColorDialogColors(KwExecContext& ctxt, KwStringRef colors) {
     KwColor parsed[kKwCustomColorCount] = {};
     uint32_t index = 0;
     bool made = KwStringIsEmpty(colors) || ForEachLine(colors, [&](KwStringRef line) {
-        KwStringRef name = nullptr;
-        if (index < kKwCustomColorCount && !KwStringIsEmpty(line) &&
-            !KwDisplayColors::parseColor(line, parsed[index], name))
-            parsed[index] = KwColor{};
-        index++;
-        KwValueRelease(name);
-        KwValueRelease(line);
-        return true;
-    });
+                    KwStringRef name = nullptr;
+                    if (index < kKwCustomColorCount && !KwStringIsEmpty(line) &&
+                        !KwDisplayColors::parseColor(line, parsed[index], name))
+                        parsed[index] = KwColor{};
+                    index++;
+                    KwValueRelease(name);
+                    KwValueRelease(line);
+                    return true;
+                });
     if (!made) {
         ctxt.setStatus(kKwExecStatusError);
         return;

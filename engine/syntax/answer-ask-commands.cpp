@@ -154,8 +154,8 @@ class Strings {
             r_value = kKwEmptyString;
         return true;
     }
-    bool evalAll(KwExecContext& ctxt, const std::vector<KwExpression*>& expressions,
-                 uint16_t code, std::vector<KwStringRef>& r_values) {
+    bool evalAll(KwExecContext& ctxt, const std::vector<KwExpression*>& expressions, uint16_t code,
+                 std::vector<KwStringRef>& r_values) {
         for (KwExpression* expression : expressions) {
             KwStringRef value = nullptr;
             if (!evalOrEmpty(ctxt, expression, code, value))
@@ -173,8 +173,7 @@ class Strings {
 // A default path written with "/" is made native first (1 when it cannot be).
 bool ResolveDefaultPath(KwExecContext& ctxt, Strings& strings, KwStringRef& x_path) {
     uindex_t slash = 0;
-    if (x_path == nullptr ||
-        !KwStringFirstIndexOfChar(x_path, '/', 0, kKwStringOptionExact, slash))
+    if (x_path == nullptr || !KwStringFirstIndexOfChar(x_path, '/', 0, kKwStringOptionExact, slash))
         return true;
     KwStringRef resolved = nullptr;
     if (!KwS_resolvepath(x_path, resolved)) {
@@ -236,8 +235,7 @@ uint32_t KwAnswer::parse(KwScriptTokenizer& sp) {
     constexpr uint16_t code = kKwParseErrorAnswerOperand;
     switch (form_) {
     case kWordColor:
-        if (AcceptsWith(sp) &&
-            KwParseClauseExpression(sp, false, true, code, first_) != kKwParseOk)
+        if (AcceptsWith(sp) && KwParseClauseExpression(sp, false, true, code, first_) != kKwParseOk)
             return kKwParseError;
         break;
     case kWordEffect:
@@ -260,8 +258,9 @@ uint32_t KwAnswer::parse(KwScriptTokenizer& sp) {
     default:
         if (KwParseClauseExpression(sp, false, true, code, first_) != kKwParseOk ||
             (AcceptsWith(sp) && ParseList(sp, code, buttons_, [&] {
-                 return AcceptsOperator(sp, kOperatorOr) || AcceptsOperator(sp, kOperatorAnd);
-             }) != kKwParseOk))
+                                    return AcceptsOperator(sp, kOperatorOr) ||
+                                           AcceptsOperator(sp, kOperatorAnd);
+                                }) != kKwParseOk))
             return kKwParseError;
         break;
     }
@@ -369,8 +368,8 @@ uint32_t KwAsk::parse(KwScriptTokenizer& sp) {
     if (form_ == kWordFile) {
         if (KwParseClauseExpression(sp, false, true, kKwParseErrorAskQuestion, question_) !=
                 kKwParseOk ||
-            ParseFileOperands(sp, false, kKwParseErrorAskDefault, kKwParseErrorAskDefault,
-                              file_) != kKwParseOk)
+            ParseFileOperands(sp, false, kKwParseErrorAskDefault, kKwParseErrorAskDefault, file_) !=
+                kKwParseOk)
             return kKwParseError;
     } else {
         // A question that does not parse is reported only once the rest has been read.
@@ -405,8 +404,8 @@ void KwAsk::exec(KwExecContext& ctxt) {
             KwDialogExecAskFileWithTypes(ctxt, values.prompt, values.initial, values.types.data(),
                                          uint32_t(values.types.size()), title, sheet_);
         else if (values.filter != nullptr)
-            KwDialogExecAskFileWithFilter(ctxt, values.prompt, values.initial, values.filter,
-                                          title, sheet_);
+            KwDialogExecAskFileWithFilter(ctxt, values.prompt, values.initial, values.filter, title,
+                                          sheet_);
         else
             KwDialogExecAskFile(ctxt, values.prompt, values.initial, title, sheet_);
         return;
@@ -416,8 +415,7 @@ void KwAsk::exec(KwExecContext& ctxt) {
         !strings.evalOrEmpty(ctxt, answer_, kKwExecErrorAskQuestion, answer))
         return;
     if (form_ == kWordPassword || form_ == kWordClear)
-        KwDialogExecAskPassword(ctxt, form_ == kWordClear, question, answer, hint_, title,
-                                sheet_);
+        KwDialogExecAskPassword(ctxt, form_ == kWordClear, question, answer, hint_, title, sheet_);
     else
         KwDialogExecAskQuestion(ctxt, form_, question, answer, hint_, title, sheet_);
 }

@@ -65,7 +65,7 @@ struct AnswerAskTest : StackServicesFixture {
         main.applyRect(KwRectangleMake(0, 0, 400, 300));
         AddCard(main);
         for (const char* name : {"Answer Dialog", "Ask Dialog", "File Selector", "Color Chooser",
-                                 "Print Dialog"}) {
+                                 "Print Dialog", "Page Setup Dialog"}) {
             auto* stack = new KwStack;
             Name(*stack, name);
             AddCard(*stack);
@@ -105,9 +105,9 @@ struct AnswerAskTest : StackServicesFixture {
                 depth_inside = Kwdebugdepth;
                 request = Shown(Kwdialogdata->getValueRef());
                 Owned<__KwString> text;
-                EXPECT_TRUE(KwStringCreateWithNativeChars(
-                    reinterpret_cast<const char_t*>(answer.data()), uindex_t(answer.size()),
-                    text.out()));
+                EXPECT_TRUE(
+                    KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(answer.data()),
+                                                  uindex_t(answer.size()), text.out()));
                 EXPECT_TRUE(Kwdialogdata->setValueRef(text.get()));
                 stack->close();
             }
@@ -137,9 +137,9 @@ struct AnswerAskTest : StackServicesFixture {
     std::vector<KwStack*> dialogs;
     KwVariable* result = nullptr;
     KwVariable* dialog_data = nullptr;
-    std::string answer;     // what the user leaves in the dialog data
-    std::string opened;     // the dialog stack that opened
-    std::string request;    // the dialog data it found
+    std::string answer;  // what the user leaves in the dialog data
+    std::string opened;  // the dialog stack that opened
+    std::string request; // the dialog data it found
     std::string it = "<untouched>";
     int32_t mode = 0;
     bool traced_inside = false;
@@ -171,34 +171,34 @@ TEST_F(AnswerAskTest, EachFormWritesItsRequestAndTakesTheAnswer) {
         {"answer warning \"Go on?\" with \"No\" or \"Yes\" titled \"T\"", "No", "Answer Dialog",
          "answer warning|T|Go on?|No\nYes|false", "No", ""},
         {"answer info \"Done\"", "", "Answer Dialog", "answer information||Done||false", "", ""},
-        {"ask \"Name?\" with \"Al\"", "Bo", "Ask Dialog", "ask question||Name?|Al|false", "Bo",
-         ""},
-        {"ask error \"Why?\" with hint \"x\"", "", "Ask Dialog", "ask error||Why?|x|false", "",
-         ""},
+        {"ask \"Name?\" with \"Al\"", "Bo", "Ask Dialog", "ask question||Name?|Al|false", "Bo", ""},
+        {"ask error \"Why?\" with hint \"x\"", "", "Ask Dialog", "ask error||Why?|x|false", "", ""},
         {"ask password \"Key\"", "k", "Ask Dialog", "ask password||Key||false", "k", ""},
         {"ask password clear \"Key\"", "k", "Ask Dialog", "ask clear||Key||false", "k", ""},
         // A dialog word ask does not use starts the question.
         {"ask color", "c", "Ask Dialog", "ask question||color||false", "c", ""},
-        {"ask \"Name?\"", kCancelMark, "Ask Dialog",
-         "ask question||Name?||false", "", "Cancel"},
+        {"ask \"Name?\"", kCancelMark, "Ask Dialog", "ask question||Name?||false", "", "Cancel"},
         {"answer file \"Open\" with \"notes.txt\" titled \"Pick\"", "/tmp/a", "File Selector",
          "answer file|Pick|Open||notes.txt|", "/tmp/a", ""},
         // "with" straight before "filter" reads no default file.
         {"answer files \"Open\" with filter \"*.txt\"", "/a\n/b", "File Selector",
          "answer files||Open|*.txt||", "/a\n/b", ""},
-        {"answer file \"Open\" of type \"TEXT\"", "/a", "File Selector",
-         "answer file||Open|TEXT||", "/a", ""},
-        {"answer file \"Open\" with type \"Text|txt\" or types \"Images|png\"", "",
-         "File Selector", "answer file||Open|||Text|txt\nImages|png", "", "Cancel"},
+        {"answer file \"Open\" of type \"TEXT\"", "/a", "File Selector", "answer file||Open|TEXT||",
+         "/a", ""},
+        {"answer file \"Open\" with type \"Text|txt\" or types \"Images|png\"", "", "File Selector",
+         "answer file||Open|||Text|txt\nImages|png", "", "Cancel"},
         {"answer folder \"Where\" with \"out\"", "/out", "File Selector",
          "answer folder||Where||out", "/out", ""},
         {"ask file \"Save\" with \"r.txt\" with type \"Text|txt\"", "/r.txt", "File Selector",
          "ask file||Save||r.txt|Text|txt", "/r.txt", ""},
-        {"ask file \"Save\"", kCancelMark, "File Selector", "ask file||Save|||",
-         "", "Cancel"},
+        {"ask file \"Save\"", kCancelMark, "File Selector", "ask file||Save|||", "", "Cancel"},
         {"answer color with \"255,0,0\"", "0,0,255", "Color Chooser", "answer color||255,0,0",
          "0,0,255", ""},
         {"answer color", "", "Color Chooser", "answer color||", "", "Cancel"},
+        // The printer dialogs answer empty when confirmed.
+        {"answer printer", "", "Print Dialog", "answer printer", "", ""},
+        {"answer page setup", "cancel", "Page Setup Dialog", "answer pagesetup", "cancel",
+         "Cancel"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.statement);
@@ -219,6 +219,29 @@ TEST_F(AnswerAskTest, EachFormWritesItsRequestAndTakesTheAnswer) {
         EXPECT_EQ(Kwdebugdepth, 0);
         EXPECT_EQ(depth_inside, 1);
     }
+}
+
+TEST(DialogRequest, AskFieldsEndAtTheirFirstNulAndMissingFieldsAddOnlyTheNul) {
+    Owned<__KwString> type(MakeString("question"));
+    Owned<__KwString> field;
+    const char_t bytes[] = {'a', 0, 'b'};
+    ASSERT_TRUE(KwStringCreateWithNativeChars(bytes, 3, field.out()));
+    const KwStringRef fields[] = {field.get(), nullptr, kKwEmptyString};
+    Owned<__KwString> answer_request, ask_request;
+    ASSERT_TRUE(KwDialogBuildRequest(false, type.get(), fields, 3, answer_request.out()));
+    ASSERT_TRUE(KwDialogBuildRequest(true, type.get(), fields, 3, ask_request.out()));
+    EXPECT_EQ(Shown(answer_request.get()), "answer question|a|b||");
+    EXPECT_EQ(Shown(ask_request.get()), "ask question|a||");
+}
+
+TEST_F(AnswerAskTest, APromptThatReadsRightToLeftSaysSo) {
+    KwExecContext ctxt(&main, nullptr, nullptr);
+    Owned<__KwString> prompt(MakeUnicodeString(u"\u05E9\u05DC\u05D5\u05DD"));
+    KwDialogExecAnswerNotify(ctxt, kKwDialogTypeQuestion, prompt.get(), nullptr, 0, kKwEmptyString,
+                             false);
+    ASSERT_EQ(opened, "Answer Dialog");
+    EXPECT_EQ(request.substr(request.rfind('|')), "|true");
+    EXPECT_EQ(request.substr(0, 17), "answer question||");
 }
 
 TEST_F(AnswerAskTest, AsASheetTheDialogOpensOverTheDefaultStack) {
@@ -243,8 +266,8 @@ TEST_F(AnswerAskTest, WithoutItsDialogStackTheCommandFailsWithNoAnswer) {
 
 TEST_F(AnswerAskTest, FileDialogsNeedDiskAccess) {
     Kwsecuremode = kKwSecureModeDisk;
-    for (const char* statement : {"answer file \"Open\"", "answer folder \"Where\"",
-                                  "ask file \"Save\""}) {
+    for (const char* statement :
+         {"answer file \"Open\"", "answer folder \"Where\"", "ask file \"Save\""}) {
         SCOPED_TRACE(statement);
         Strings errors = statement[1] == 'n' ? answerCommand(statement) : askCommand(statement);
         EXPECT_EQ(errors, Strings{"679"});
@@ -328,14 +351,13 @@ struct SystemDialogTest : AnswerAskTest {
         Kwsystemfileselector = Kwsystemcolorselector = true;
         Kwdialogservices.hasFileDialogs = [] { return true; };
         Kwdialogservices.hasColorDialog = [] { return true; };
-        Kwdialogservices.fileDialog = [](const KwPlatformFileRequest& request,
-                                         KwStringRef& r_paths, KwStringRef& r_type) {
+        Kwdialogservices.fileDialog = [](const KwPlatformFileRequest& request, KwStringRef& r_paths,
+                                         KwStringRef& r_type) {
             SystemDialogTest& test = *system_test;
             test.asked = std::string(request.save ? "save" : "open") + " flags " +
                          std::to_string(request.flags) + " title " + Shown(request.title) +
-                         " prompt " + Shown(request.prompt) + " filter " +
-                         Shown(request.filter) + " initial " + Shown(request.initial_path) +
-                         " types";
+                         " prompt " + Shown(request.prompt) + " filter " + Shown(request.filter) +
+                         " initial " + Shown(request.initial_path) + " types";
             for (uint32_t i = 0; i < request.type_count; i++)
                 test.asked += " [" + Shown(request.types[i]) + "]";
             if (!test.chosen)
@@ -449,10 +471,10 @@ TEST(ColorDialogColors, ReadAsSixteenLinesAndSetFromColourTexts) {
     KwDialogServices saved = Kwdialogservices;
     static KwColor kept[kKwCustomColorCount];
     std::fill(std::begin(kept), std::end(kept), KwColor{1, 2, 3});
-    Kwdialogservices.getCustomColors = [](KwColor (&r_colors)[kKwCustomColorCount]) {
+    Kwdialogservices.getCustomColors = [](KwColor(&r_colors)[kKwCustomColorCount]) {
         std::copy(std::begin(kept), std::end(kept), r_colors);
     };
-    Kwdialogservices.setCustomColors = [](const KwColor (&colors)[kKwCustomColorCount]) {
+    Kwdialogservices.setCustomColors = [](const KwColor(&colors)[kKwCustomColorCount]) {
         std::copy(std::begin(colors), std::end(colors), kept);
     };
     KwExecContext ctxt(nullptr, nullptr, nullptr);
