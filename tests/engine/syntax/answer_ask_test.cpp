@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <tuple>
 
 namespace {
 
