@@ -11,6 +11,7 @@
 #include "base/name-constants.h"
 #include "base/secure-mode.h"
 #include "base/startup-globals.h"
+#include "base/value-helpers.h"
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
 #include "objects/object-globals.h"
@@ -18,8 +19,6 @@
 #include "script/variable.h"
 #include "stacks/stack.h"
 
-#include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -30,24 +29,6 @@ constexpr const char* kTypeWords[kKwDialogTypeCount] = {
 
 // The longest a pass of the modal loop sleeps when nothing happens.
 constexpr double kModalWaitSeconds = 60.0;
-
-// Owns the references it is given.
-class OwnedStrings {
-  public:
-    OwnedStrings() = default;
-    OwnedStrings(const OwnedStrings&) = delete;
-    OwnedStrings& operator=(const OwnedStrings&) = delete;
-    ~OwnedStrings() {
-        for (KwStringRef string : strings_)
-            KwValueRelease(string);
-    }
-    void adopt(KwStringRef string) { strings_.push_back(string); }
-    const KwStringRef* data() const { return strings_.data(); }
-    uint32_t size() const { return uint32_t(strings_.size()); }
-
-  private:
-    std::vector<KwStringRef> strings_;
-};
 
 bool CreateCString(const char* text, KwStringRef& r_string) {
     return KwStringCreateWithCString(text, r_string);
@@ -174,7 +155,7 @@ template <typename Take> bool ForEachLine(KwStringRef text, Take take) {
 }
 
 // The single types of the type values: each divided at its line feeds.
-bool SplitTypes(const KwStringRef* types, uint32_t count, OwnedStrings& r_types) {
+bool SplitTypes(const KwStringRef* types, uint32_t count, KwHeldStrings& r_types) {
     for (uint32_t i = 0; i < count; i++)
         if (!ForEachLine(types[i] != nullptr ? types[i] : kKwEmptyString, [&](KwStringRef line) {
                 r_types.adopt(line);
@@ -195,7 +176,7 @@ void RunFileDialog(KwExecContext& ctxt, FileForm form, KwStringRef prompt, KwStr
         ctxt.throwError(kKwExecErrorDiskDenied);
         return;
     }
-    OwnedStrings single_types;
+    KwHeldStrings single_types;
     if (!SplitTypes(types, type_count, single_types)) {
         ctxt.setStatus(kKwExecStatusError);
         return;

@@ -2,6 +2,7 @@
 #include "syntax/answer-ask-commands.h"
 
 #include "base/exec-errors.h"
+#include "base/value-helpers.h"
 #include "controls/exec-multimedia.h"
 #include "controls/exec-printing.h"
 #include "exec/exec-context.h"
@@ -130,19 +131,12 @@ KwParseStatus ParseTitleAndSheet(KwScriptTokenizer& sp, KwExpression*& r_title, 
 // Each evaluated string is released when the command ends.
 class Strings {
   public:
-    Strings() = default;
-    Strings(const Strings&) = delete;
-    Strings& operator=(const Strings&) = delete;
-    ~Strings() {
-        for (KwStringRef string : strings_)
-            KwValueRelease(string);
-    }
     // The expression's string (null when it is missing), or false with the error added.
     bool eval(KwExecContext& ctxt, KwExpression* expression, uint16_t code, KwStringRef& r_value) {
         r_value = nullptr;
         if (!ctxt.evalOptionalExprAsString(expression, code, r_value))
             return false;
-        strings_.push_back(r_value);
+        strings_.adopt(r_value);
         return true;
     }
     // The same, empty when missing.
@@ -164,10 +158,10 @@ class Strings {
         }
         return true;
     }
-    void adopt(KwStringRef string) { strings_.push_back(string); }
+    void adopt(KwStringRef string) { strings_.adopt(string); }
 
   private:
-    std::vector<KwStringRef> strings_;
+    KwHeldStrings strings_;
 };
 
 // A default path written with "/" is made native first (1 when it cannot be).
