@@ -19,7 +19,6 @@
 #include "script/variable.h"
 #include "stacks/stack.h"
 
-
 namespace {
 
 constexpr const char* kTypeWords[kKwDialogTypeCount] = {
