@@ -29,14 +29,10 @@ constexpr const char* kTypeWords[kKwDialogTypeCount] = {
 // The longest a pass of the modal loop sleeps when nothing happens.
 constexpr double kModalWaitSeconds = 60.0;
 
-bool CreateCString(const char* text, KwStringRef& r_string) {
-    return KwStringCreateWithCString(text, r_string);
-}
-
 // "true" when the prompt reads right to left, else "false".
 bool CreateDirectionFlag(KwStringRef prompt, KwStringRef& r_flag) {
     bool right_to_left = prompt != nullptr && !KwStringResolvesLeftToRight(prompt);
-    return CreateCString(right_to_left ? "true" : "false", r_flag);
+    return KwStringCreateWithCString(right_to_left ? "true" : "false", r_flag);
 }
 
 // The texts joined by line feeds.
@@ -206,7 +202,7 @@ void RunFileDialog(KwExecContext& ctxt, FileForm form, KwStringRef prompt, KwStr
     } else {
         static constexpr const char* kWords[] = {"file", "files", "file", "folder", "folders"};
         KwStringRef type = nullptr, type_list = nullptr;
-        bool made = CreateCString(kWords[int(form)], type) &&
+        bool made = KwStringCreateWithCString(kWords[int(form)], type) &&
                     JoinLines(single_types.data(), single_types.size(), type_list);
         const KwStringRef fields[] = {title, prompt, filter, initial, type_list};
         uint32_t count = folder ? 4 : 5;
@@ -230,17 +226,17 @@ void RunFileDialog(KwExecContext& ctxt, FileForm form, KwStringRef prompt, KwStr
     KwValueRelease(chosen_type);
 }
 
-// "r,g,b" of the channels, each shifted right by the bits given.
-bool FormatColor(const KwColor& color, int shift, KwStringRef& r_text) {
-    return KwStringFormat(r_text, "%d,%d,%d", color.red >> shift, color.green >> shift,
-                          color.blue >> shift);
+// "r,g,b" of the high bytes of the channels.
+bool FormatEightBitColor(const KwColor& color, KwStringRef& r_text) {
+    return KwStringFormat(r_text, "%d,%d,%d", color.red >> 8, color.green >> 8, color.blue >> 8);
 }
 
 // The question and password forms share "Ask Dialog" and its cancel mark.
 void RunAskDialog(KwExecContext& ctxt, const char* type_word, KwStringRef prompt,
                   KwStringRef answer, KwStringRef title, bool as_sheet) {
     KwStringRef type = nullptr, right_to_left = nullptr;
-    bool made = CreateCString(type_word, type) && CreateDirectionFlag(prompt, right_to_left);
+    bool made =
+        KwStringCreateWithCString(type_word, type) && CreateDirectionFlag(prompt, right_to_left);
     const KwStringRef fields[] = {title, prompt, answer, right_to_left};
     KwStringRef reply = nullptr;
     if (!made)
@@ -310,7 +306,7 @@ void KwDialogExecAnswerNotify(KwExecContext& ctxt, uint32_t type, KwStringRef pr
                               const KwStringRef* buttons, uint32_t button_count, KwStringRef title,
                               bool as_sheet) {
     KwStringRef type_word = nullptr, button_lines = nullptr, right_to_left = nullptr;
-    bool made = CreateCString(KwDialogTypeWord(type), type_word) &&
+    bool made = KwStringCreateWithCString(KwDialogTypeWord(type), type_word) &&
                 JoinLines(buttons, button_count, button_lines) &&
                 CreateDirectionFlag(prompt, right_to_left);
     const KwStringRef fields[] = {title, prompt, button_lines, right_to_left};
@@ -394,15 +390,15 @@ void KwDialogExecAnswerColor(KwExecContext& ctxt, const KwExecColor* initial, Kw
             start = KwColor{initial->red, initial->green, initial->blue};
         KwColor chosen = {};
         if (Kwdialogservices.colorDialog(title, start, as_sheet, chosen) &&
-            !FormatColor(chosen, 8, answer)) {
+            !FormatEightBitColor(chosen, answer)) {
             ctxt.setStatus(kKwExecStatusError);
             return;
         }
     } else {
         KwStringRef type = nullptr, start = nullptr;
-        bool made = CreateCString("color", type);
+        bool made = KwStringCreateWithCString("color", type);
         if (made && initial != nullptr)
-            made = FormatColor(KwColor{initial->red, initial->green, initial->blue}, 8, start);
+            made = FormatEightBitColor(KwColor{initial->red, initial->green, initial->blue}, start);
         const KwStringRef fields[] = {title, start != nullptr ? start : kKwEmptyString};
         if (!made)
             ctxt.setStatus(kKwExecStatusError);
