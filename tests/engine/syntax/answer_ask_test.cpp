@@ -8,6 +8,7 @@
 #include "base/engine-settings.h"
 #include "base/secure-mode.h"
 #include "base/startup-globals.h"
+#include "controls/printer.h"
 #include "exec/debugger-hooks.h"
 #include "objects/interface-state.h"
 #include "script/variable.h"
@@ -343,6 +344,57 @@ TEST_F(AnswerAskTest, GrammarErrors) {
         EXPECT_EQ(Strings(errors.end() - c.errors.size(), errors.end()), c.errors);
         EXPECT_EQ(opened, "");
     }
+}
+
+// A printer whose own dialogs end as the test says.
+class DialogPrinter : public KwPrinter {
+  public:
+    KwPrinterDialogResult outcome = kKwPrinterDialogDone;
+
+  protected:
+    void doReset() override {}
+    void doFinalize() override {}
+    bool doSetDeviceName(const char*) override { return true; }
+    bool doSetDeviceSettings(KwDataRef) override { return true; }
+    std::string doGetDeviceName() override { return ""; }
+    bool doGetDeviceSettings(std::vector<uint8_t>&) override { return true; }
+    void doSyncSettings() override {}
+    KwPrinterDialogResult doPrinterSetup() override { return outcome; }
+    KwPrinterDialogResult doPageSetup() override { return outcome; }
+    KwPrinterResult doBeginPrint(const char*, KwPrinterDevice*&) override {
+        return kKwPrinterResultError;
+    }
+    KwPrinterResult doEndPrint(KwPrinterDevice*) override { return kKwPrinterResultSuccess; }
+};
+
+TEST_F(AnswerAskTest, WithTheSystemPrintSelectorThePrintersOwnDialogsRun) {
+    DialogPrinter printer;
+    KwPrinter* saved = Kwprinter;
+    Kwprinter = &printer;
+    Kwsystemfileselector = Kwsystemprintselector = true;
+    const struct {
+        KwPrinterDialogResult outcome;
+        const char* it;
+        const char* result;
+        KwExecStatus status;
+    } kCases[] = {
+        {kKwPrinterDialogDone, "", "", kKwExecStatusNormal},
+        {kKwPrinterDialogCancelled, "cancel", "Cancel", kKwExecStatusNormal},
+        {kKwPrinterDialogFailed, "<untouched>", "before", kKwExecStatusError},
+    };
+    for (const auto& c : kCases)
+        for (const char* statement : {"answer printer", "answer page setup as sheet"}) {
+            SCOPED_TRACE(statement);
+            printer.outcome = c.outcome;
+            it = "<untouched>";
+            Kwresult->setCString("before");
+            EXPECT_EQ(answerCommand(statement), Strings{});
+            EXPECT_EQ(status, c.status);
+            EXPECT_EQ(it, c.it);
+            EXPECT_EQ(resultText(), c.result);
+            EXPECT_EQ(opened, ""); // no dialog stack
+        }
+    Kwprinter = saved;
 }
 
 // The system dialogs as a display connection offers them: what each is asked, and its answer.
