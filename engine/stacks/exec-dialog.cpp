@@ -231,9 +231,10 @@ bool FormatEightBitColor(const KwColor& color, KwStringRef& r_text) {
     return KwStringFormat(r_text, "%d,%d,%d", color.red >> 8, color.green >> 8, color.blue >> 8);
 }
 
-// The question and password forms share "Ask Dialog" and its cancel mark.
+// The question and password forms share "Ask Dialog" and its cancel mark; a question also says
+// whether its prompt reads right to left, a password does not.
 void RunAskDialog(KwExecContext& ctxt, const char* type_word, KwStringRef prompt,
-                  KwStringRef answer, KwStringRef title, bool as_sheet) {
+                  KwStringRef answer, bool with_direction, KwStringRef title, bool as_sheet) {
     KwStringRef type = nullptr, right_to_left = nullptr;
     bool made =
         KwStringCreateWithCString(type_word, type) && CreateDirectionFlag(prompt, right_to_left);
@@ -242,7 +243,8 @@ void RunAskDialog(KwExecContext& ctxt, const char* type_word, KwStringRef prompt
     if (!made)
         ctxt.setStatus(kKwExecStatusError);
     else
-        KwDialogExecCustomAskDialog(ctxt, KwN_AskDialog, type, fields, 4, as_sheet, reply);
+        KwDialogExecCustomAskDialog(ctxt, KwN_AskDialog, type, fields, with_direction ? 4 : 3,
+                                    as_sheet, reply);
     KwValueRelease(type);
     KwValueRelease(right_to_left);
     if (ctxt.getStatus() != kKwExecStatusNormal)
@@ -328,13 +330,13 @@ void KwDialogExecAnswerNotify(KwExecContext& ctxt, uint32_t type, KwStringRef pr
 
 void KwDialogExecAskQuestion(KwExecContext& ctxt, uint32_t type, KwStringRef prompt,
                              KwStringRef answer, bool, KwStringRef title, bool as_sheet) {
-    RunAskDialog(ctxt, KwDialogTypeWord(type), prompt, answer, title, as_sheet);
+    RunAskDialog(ctxt, KwDialogTypeWord(type), prompt, answer, true, title, as_sheet);
 }
 
 void KwDialogExecAskPassword(KwExecContext& ctxt, bool clear, KwStringRef prompt,
                              KwStringRef answer, bool, KwStringRef title, bool as_sheet) {
     RunAskDialog(ctxt, KwDialogTypeWord(clear ? kKwDialogTypeClear : kKwDialogTypePassword), prompt,
-                 answer, title, as_sheet);
+                 answer, false, title, as_sheet);
 }
 
 void KwDialogExecAnswerFile(KwExecContext& ctxt, bool plural, KwStringRef prompt,

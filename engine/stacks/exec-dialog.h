@@ -60,7 +60,7 @@ void KwDialogExecAnswerNotify(KwExecContext& ctxt, uint32_t type, KwStringRef pr
 // "Ask Dialog" with the title, the prompt, the initial answer and the right-to-left flag.
 void KwDialogExecAskQuestion(KwExecContext& ctxt, uint32_t type, KwStringRef prompt,
                              KwStringRef answer, bool hint, KwStringRef title, bool as_sheet);
-// The same with the type "password", or "clear" when the typed text shows.
+// The same with the type "password", or "clear" when the typed text shows, and no direction.
 void KwDialogExecAskPassword(KwExecContext& ctxt, bool clear, KwStringRef prompt,
                              KwStringRef answer, bool hint, KwStringRef title, bool as_sheet);
 

@@ -176,8 +176,8 @@ TEST_F(AnswerAskTest, EachFormWritesItsRequestAndTakesTheAnswer) {
         {"answer info \"Done\"", "", "Answer Dialog", "answer information||Done||false", "", ""},
         {"ask \"Name?\" with \"Al\"", "Bo", "Ask Dialog", "ask question||Name?|Al|false", "Bo", ""},
         {"ask error \"Why?\" with hint \"x\"", "", "Ask Dialog", "ask error||Why?|x|false", "", ""},
-        {"ask password \"Key\"", "k", "Ask Dialog", "ask password||Key||false", "k", ""},
-        {"ask password clear \"Key\"", "k", "Ask Dialog", "ask clear||Key||false", "k", ""},
+        {"ask password \"Key\"", "k", "Ask Dialog", "ask password||Key|", "k", ""},
+        {"ask password clear \"Key\"", "k", "Ask Dialog", "ask clear||Key|", "k", ""},
         // A dialog word ask does not use starts the question.
         {"ask color", "c", "Ask Dialog", "ask question||color||false", "c", ""},
         {"ask \"Name?\"", kCancelMark, "Ask Dialog", "ask question||Name?||false", "", "Cancel"},
