@@ -61,15 +61,16 @@ bool CutAtNul(KwStringRef field, KwStringRef& r_cut) {
 
 KwStack* RunningStack(KwExecContext& ctxt) {
     KwObject* object = ctxt.getObject();
-    KwObject* stack = object != nullptr ? object->getStack().getObject() : nullptr;
-    return stack != nullptr ? static_cast<KwStack*>(stack) : KwDefaultStack();
+    KwStack* stack =
+        object != nullptr ? KwStackFromObject(object->getStack().getObject()) : nullptr;
+    return stack != nullptr ? stack : KwDefaultStack();
 }
 
 // The stack a dialog opens over: the top stack when the default stack is not open and there is
 // a top stack, else the default stack.
 KwStack* ParentStack() {
     KwStack* default_stack = KwDefaultStack();
-    auto* top = static_cast<KwStack*>(Kwtopstack.getObject());
+    KwStack* top = KwStackFromObject(Kwtopstack.getObject());
     if ((default_stack == nullptr || !default_stack->isOpen()) && top != nullptr)
         return top;
     return default_stack;
