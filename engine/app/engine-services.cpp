@@ -6,6 +6,7 @@
 #include "app/gstreamer-audio-output.h"
 #include "app/gstreamer-player.h"
 #include "app/installer-stack-loader.h"
+#include "app/interface-global-properties.h"
 #include "app/menu-services.h"
 #include "controls/control-services.h"
 #include "externals/external-services.h"
@@ -32,6 +33,7 @@ void KwEngineInstallServices() {
     KwDialogInstallServices();
     KwInstallerStackLoaderInstall();
     KwMenuInstallServices();
+    KwInterfaceInstallServices();
     KwGStreamerPlayerInstall();
     KwGStreamerAudioOutputInstall();
 }
