@@ -8,6 +8,7 @@
 #include "app/installer-stack-loader.h"
 #include "app/interface-global-properties.h"
 #include "app/menu-services.h"
+#include "app/stack-window-services.h"
 #include "controls/control-services.h"
 #include "externals/external-services.h"
 #include "installer/installer-mode-hooks.h"
@@ -33,6 +34,7 @@ void KwEngineInstallServices() {
     KwDialogInstallServices();
     KwInstallerStackLoaderInstall();
     KwMenuInstallServices();
+    KwStackWindowInstallServices();
     KwInterfaceInstallServices();
     KwGStreamerPlayerInstall();
     KwGStreamerAudioOutputInstall();
