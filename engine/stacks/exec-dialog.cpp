@@ -4,10 +4,8 @@
 
 #include "base/dialog-services.h"
 #include "base/display-colors.h"
-#include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/exec-errors.h"
-#include "base/mode-hooks.h"
 #include "base/name-constants.h"
 #include "base/secure-mode.h"
 #include "base/startup-globals.h"
@@ -15,7 +13,6 @@
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
 #include "objects/object-globals.h"
-#include "objects/object-handle.h"
 #include "script/variable.h"
 #include "stacks/stack.h"
 
@@ -25,9 +22,6 @@ constexpr const char* kTypeWords[kKwDialogTypeCount] = {
     "plain",    "clear",   "color",   "effect",   "error",  "file",   "folder",  "information",
     "password", "printer", "program", "question", "record", "titled", "warning",
 };
-
-// The longest a pass of the modal loop sleeps when nothing happens.
-constexpr double kModalWaitSeconds = 60.0;
 
 // "true" when the prompt reads right to left, else "false".
 bool CreateDirectionFlag(KwStringRef prompt, KwStringRef& r_flag) {
@@ -76,20 +70,15 @@ KwStack* ParentStack() {
     return default_stack;
 }
 
-// Opens the stack as a modal dialog or a sheet and waits until it closes, with tracing held off
-// so that nothing steps inside the dialog.
-void OpenAndWait(KwExecContext& ctxt, KwStack* dialog, bool as_sheet) {
+// Opens the stack as a modal dialog or a sheet, which returns once the dialog has closed, with
+// tracing held off so that nothing steps inside the dialog.
+void OpenDialogStack(KwExecContext& ctxt, KwStack* dialog, bool as_sheet) {
     KwTraceSuspended trace;
     KwDebugContextPush push(ctxt, ctxt.getLine(), ctxt.getColumn());
     KwStack* parent = ParentStack();
     KwRectangle reference = parent != nullptr ? parent->getRect() : dialog->getRect();
-    KwObjectHandle handle(dialog);
     dialog->openInWindow(reference, as_sheet ? kKwWindowModeSheet : kKwWindowModeModal,
                          as_sheet ? parent : nullptr);
-    bool waits = Kwmodehooks.runsModalLoop == nullptr || Kwmodehooks.runsModalLoop();
-    while (waits && handle.isValid() && dialog->isOpen() && Kwdisplayservices.wait != nullptr &&
-           !Kwdisplayservices.wait(kModalWaitSeconds, true, true)) {
-    }
 }
 
 // The stack dialog's protocol: the request in, the stack run, the answer back as a string.
@@ -107,7 +96,7 @@ bool RunDialogStack(KwExecContext& ctxt, KwNameRef name, bool ask, KwStringRef t
         ctxt.setStatus(kKwExecStatusError);
         return false;
     }
-    OpenAndWait(ctxt, dialog, as_sheet);
+    OpenDialogStack(ctxt, dialog, as_sheet);
     KwValueRef answer = nullptr;
     bool read = Kwdialogdata->copyValueRef(answer) && ctxt.convertToString(answer, r_answer);
     KwValueRelease(answer);
