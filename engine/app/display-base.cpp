@@ -281,6 +281,16 @@ void KwDisplayBase::breakModalLoops() {
     }
 }
 
+// --- the custom colours of the colour dialog ---
+
+void KwDisplayBase::getCustomColors(KwColor (&r_colors)[kKwCustomColorCount]) const {
+    std::copy(std::begin(custom_colors_), std::end(custom_colors_), r_colors);
+}
+
+void KwDisplayBase::setCustomColors(const KwColor (&colors)[kKwCustomColorCount]) {
+    std::copy(std::begin(colors), std::end(colors), custom_colors_);
+}
+
 // --- move locking ---
 
 void KwDisplayBase::setLockMoves(bool locked) {

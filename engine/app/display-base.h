@@ -3,6 +3,7 @@
 
 #include "app/pending-message-queue.h"
 #include "base/color.h"
+#include "base/dialog-services.h"
 #include "base/display-colors.h"
 #include "base/key-codes.h"
 #include "base/rectangle.h"
@@ -166,6 +167,21 @@ class KwDisplayBase : public KwDisplayColors {
     const KwColor& getBlack() const { return black_; }
     const KwColor& getGray() const { return gray_; }
     const KwColor& getBackground() const { return background_; }
+
+    // --- the system dialogs (features 1: file and folder, 2: colour) ---
+
+    // Each answers false when cancelled; the base has none. On success the texts are new
+    // references: the chosen paths one a line, and the chosen type when types were offered.
+    virtual bool fileDialog(const KwPlatformFileRequest&, KwStringRef&, KwStringRef&) {
+        return false;
+    }
+    virtual bool folderDialog(KwStringRef, KwStringRef, KwStringRef, uint32_t, KwStringRef&) {
+        return false;
+    }
+    virtual bool colorDialog(KwStringRef, const KwColor&, bool, KwColor&) { return false; }
+    // The colour dialog's custom colours, kept for the process (all black at first).
+    void getCustomColors(KwColor (&r_colors)[kKwCustomColorCount]) const;
+    void setCustomColors(const KwColor (&colors)[kKwCustomColorCount]);
 
     // --- virtual operations with their inert defaults ---
 
@@ -356,6 +372,7 @@ class KwDisplayBase : public KwDisplayColors {
     KwColor black_ = kKwDefaultStandardColors.black;
     KwColor gray_ = kKwDefaultStandardColors.gray;
     KwColor background_ = kKwDefaultStandardColors.background;
+    KwColor custom_colors_[kKwCustomColorCount] = {};
 };
 
 // The display connection; null before start-up makes it and after shutdown deletes it.

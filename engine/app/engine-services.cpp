@@ -1,6 +1,7 @@
 // The seams of base/ filled with the layers that answer them.
 #include "app/engine-services.h"
 
+#include "app/dialog-services.h"
 #include "app/display-services.h"
 #include "app/gstreamer-audio-output.h"
 #include "app/gstreamer-player.h"
@@ -30,6 +31,7 @@ void KwEngineInstallServices() {
     KwExternalsInstallServices();
     KwInstallerModeInstall();
     KwDisplayInstallServices();
+    KwDialogInstallServices();
     KwInstallerStackLoaderInstall();
     KwMenuInstallServices();
     KwStackWindowInstallServices();

@@ -8,6 +8,7 @@
 enum KwExecErrorCode : uint16_t {
     kKwExecErrorOutOfMemory = 1,    // a join of texts or data
     kKwExecErrorCopyPickle = 1,     // objects for the clipboard that cannot be pickled
+    kKwExecErrorAnswerDefaultPath = 1, // the default path of a file dialog does not resolve
     kKwExecErrorRecursionLimit = 2, // the engine's stack grew past the recursion limit
     kKwExecErrorAbsParam = 3,
     kKwExecErrorAcceptOperand = 4, // the port or the message of accept
@@ -25,9 +26,13 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorBitAndRight = 17,
     kKwExecErrorAnnuityPeriods = 18,
     kKwExecErrorAnnuityRate = 19,
+    kKwExecErrorAnswerOperand = 20, // the initial colour; a file dialog's prompt, default or types
+    kKwExecErrorAnswerMessage = 21, // the message or a button
+    kKwExecErrorAnswerTitle = 22,   // also ask's
     kKwExecErrorCombine = 23, // also split, intersect and union
     kKwExecErrorAsinParam = 26,
     kKwExecErrorAsinDomain = 27,
+    kKwExecErrorAskQuestion = 29, // the question or the default answer
     kKwExecErrorAtan2Y = 31,
     kKwExecErrorAtan2X = 32,
     kKwExecErrorAtanParam = 34,

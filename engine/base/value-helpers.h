@@ -1,10 +1,12 @@
 // Small value helpers of the engine: appending native text and numbers to string lists, joining
-// an array's values, holding value references in slots, and strings to and from UTF-8 text.
+// an array's values, holding value references in slots and for a scope, and strings to and from
+// UTF-8 text.
 #pragma once
 
 #include "foundation.h"
 
 #include <string>
+#include <vector>
 
 // Appends the native text of s as the list's next item; a null s appends nothing.
 bool KwListAppendCString(KwListRef list, const char* s);
@@ -24,6 +26,24 @@ template <typename T> inline void KwValueAssign(T* value, T*& x_slot) {
     KwValueAssign(static_cast<KwValueRef>(value), slot);
     x_slot = static_cast<T*>(slot);
 }
+
+// Strings held for a scope: each reference it adopts (null allowed) is released when it ends.
+class KwHeldStrings {
+  public:
+    KwHeldStrings() = default;
+    KwHeldStrings(const KwHeldStrings&) = delete;
+    KwHeldStrings& operator=(const KwHeldStrings&) = delete;
+    ~KwHeldStrings() {
+        for (KwStringRef string : strings_)
+            KwValueRelease(string);
+    }
+    void adopt(KwStringRef string) { strings_.push_back(string); }
+    const KwStringRef* data() const { return strings_.data(); }
+    uint32_t size() const { return uint32_t(strings_.size()); }
+
+  private:
+    std::vector<KwStringRef> strings_;
+};
 
 // The string's UTF-8 text; false for null or a string that does not convert.
 bool KwStringToUTF8Text(KwStringRef text, std::string& r_utf8);

@@ -307,6 +307,15 @@ void KwMultimediaExecPause(KwExecContext&) {}
 
 void KwMultimediaExecResume(KwExecContext&) {}
 
+void KwMultimediaExecAnswerRecord(KwExecContext& ctxt) {
+    ctxt.setTheResultToEmpty();
+}
+
+void KwMultimediaExecAnswerEffect(KwExecContext& ctxt) {
+    ctxt.setTheResultToEmpty();
+    ctxt.setItToEmpty();
+}
+
 void KwMultimediaEvalMCISendString(KwExecContext& ctxt, KwStringRef command, KwStringRef& r_reply) {
     auto* extensions = Kwsysteminterface != nullptr
                            ? static_cast<KwWindowsSystemExtensions*>(

@@ -62,6 +62,10 @@ void KwMultimediaExecRecord(KwExecContext& ctxt, KwStringRef file);
 void KwMultimediaExecStopRecording(KwExecContext& ctxt);
 void KwMultimediaExecPause(KwExecContext& ctxt);
 void KwMultimediaExecResume(KwExecContext& ctxt);
+// The recording settings dialog: there is none, and the result is emptied.
+void KwMultimediaExecAnswerRecord(KwExecContext& ctxt);
+// The visual effect dialog: there is none; "it" and the result are emptied.
+void KwMultimediaExecAnswerEffect(KwExecContext& ctxt);
 
 // The current clip's name (the current clip is dropped first when it has finished), else
 // "done".

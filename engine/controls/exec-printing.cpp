@@ -1,16 +1,20 @@
 // The Printing module's commands over the current printer.
 #include "controls/exec-printing.h"
 
+#include "base/engine-settings.h"
 #include "base/exec-errors.h"
+#include "base/name-constants.h"
 #include "base/value-helpers.h"
 #include "controls/printer.h"
 #include "exec/exec-context.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "stacks/card.h"
+#include "stacks/exec-dialog.h"
 #include "stacks/stack.h"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -101,7 +105,49 @@ void PrintBookmark(KwExecContext& ctxt, KwStringRef title, uint32_t level, KwPoi
                              initially_closed);
 }
 
+// The dialog stack, or the printer's own dialog when the system print selector is on.
+void AnswerPrinterDialog(KwExecContext& ctxt, bool as_sheet, KwNameRef stack, const char* mode,
+                         void (KwPrinter::*choose)(const char*&)) {
+    if (!ctxt.ensurePrintingIsAllowed())
+        return;
+    KwStringRef answer = nullptr;
+    if (!Kwsystemprintselector || Kwprinter == nullptr) {
+        KwStringRef type = nullptr;
+        if (!KwStringCreateWithCString(mode, type)) {
+            ctxt.setStatus(kKwExecStatusError);
+            return;
+        }
+        KwDialogExecCustomAnswerDialog(ctxt, stack, type, nullptr, 0, as_sheet, answer);
+        KwValueRelease(type);
+        if (answer == nullptr)
+            return;
+    } else {
+        const char* text = nullptr;
+        (Kwprinter->*choose)(text);
+        bool reported = text != nullptr && (*text == '\0' || std::string_view(text) == "cancel");
+        if (!reported || !KwStringCreateWithCString(text, answer)) {
+            ctxt.setStatus(kKwExecStatusError);
+            return;
+        }
+    }
+    ctxt.setItToValue(answer);
+    if (KwStringIsEmpty(answer))
+        ctxt.setTheResultToEmpty();
+    else
+        ctxt.setTheResultToCString("Cancel");
+    KwValueRelease(answer);
+}
+
 } // namespace
+
+void KwPrintingExecAnswerPrinter(KwExecContext& ctxt, bool as_sheet) {
+    AnswerPrinterDialog(ctxt, as_sheet, KwN_PrintDialog, "printer", &KwPrinter::chooseDevice);
+}
+
+void KwPrintingExecAnswerPageSetup(KwExecContext& ctxt, bool as_sheet) {
+    AnswerPrinterDialog(ctxt, as_sheet, KwN_PageSetupDialog, "pagesetup",
+                        &KwPrinter::choosePaper);
+}
 
 void KwPrintingExecOpenPrinting(KwExecContext& ctxt) {
     OpenJob(ctxt);

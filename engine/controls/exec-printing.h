@@ -14,6 +14,11 @@ class KwStack;
 void KwPrintingExecOpenPrinting(KwExecContext& ctxt);
 // The printer dialog first: "Cancel" in the result, and no job, when it is not done.
 void KwPrintingExecOpenPrintingWithDialog(KwExecContext& ctxt, bool as_sheet);
+// The printer and page-setup dialogs: the engine's own dialog stack ("Print Dialog", "Page Setup
+// Dialog") unless the system print selector is on, else the printer's. "it" gets the dialog's
+// answer, empty when confirmed; any other answer puts "Cancel" into the result.
+void KwPrintingExecAnswerPrinter(KwExecContext& ctxt, bool as_sheet);
+void KwPrintingExecAnswerPageSetup(KwExecContext& ctxt, bool as_sheet);
 // A custom printer for the destination becomes the current printer, and the job opens on it.
 void KwPrintingExecOpenPrintingToDestination(KwExecContext& ctxt, KwStringRef destination,
                                             KwStringRef file, KwArrayRef options);

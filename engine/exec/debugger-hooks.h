@@ -41,6 +41,20 @@ class KwDebugContextPush {
     bool pushed_ = false;
 };
 
+// Tracing is off for a scope (a stack opening, a dialog running), so that nothing inside it is
+// stepped through; restore ends the suspension early.
+class KwTraceSuspended {
+  public:
+    KwTraceSuspended() : saved_(Kwtrace) { Kwtrace = false; }
+    ~KwTraceSuspended() { restore(); }
+    KwTraceSuspended(const KwTraceSuspended&) = delete;
+    KwTraceSuspended& operator=(const KwTraceSuspended&) = delete;
+    void restore() { Kwtrace = saved_; }
+
+  private:
+    bool saved_;
+};
+
 // Tracing or any breakpoint engages the debugger.
 inline bool KwDebuggerIsEngaged() {
     return Kwtrace || Kwnbreakpoints != 0;

@@ -12,10 +12,15 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorAddPreposition = 8,
     kKwParseErrorAliasReferenceParam = 9,
     kKwParseErrorAnnuityParams = 10,
+    kKwParseErrorAnswerNoSetup = 11, // "page" not followed by "setup"
+    kKwParseErrorAnswerOperand = 12, // also a missing word, and "as" without "sheet" in ask
+    kKwParseErrorAnswerTitle = 13,   // also ask's
     kKwParseErrorCombineVariable = 14, // also split, intersect and union
     kKwParseErrorCombinePreposition = 15,
     kKwParseErrorCombineOperand = 16,
     kKwParseErrorAsinParam = 18,
+    kKwParseErrorAskQuestion = 19, // also the prompt of ask file
+    kKwParseErrorAskDefault = 20,  // the default answer, the default file, the filter or a type
     kKwParseErrorAtan2Params = 22,
     kKwParseErrorAtanParam = 23,
     kKwParseErrorAverageParams = 24, // also the average deviation

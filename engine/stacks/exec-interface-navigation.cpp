@@ -33,19 +33,6 @@ bool isMenuMode(int32_t mode) {
            mode == kKwWindowModeOption;
 }
 
-// Tracing is off while the stack opens, so that its open messages are not stepped through.
-class KwTraceSuspended {
-  public:
-    KwTraceSuspended() : saved_(Kwtrace) { Kwtrace = false; }
-    ~KwTraceSuspended() { restore(); }
-    KwTraceSuspended(const KwTraceSuspended&) = delete;
-    KwTraceSuspended& operator=(const KwTraceSuspended&) = delete;
-    void restore() { Kwtrace = saved_; }
-
-  private:
-    bool saved_;
-};
-
 // The old stack whose window the destination takes: the default stack for this window, else the
 // stack the window text names (a window number names no window without a display).
 KwStack* stackOfWindow(KwExecContext& ctxt, KwStringRef window, bool this_window) {

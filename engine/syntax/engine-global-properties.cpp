@@ -2,6 +2,7 @@
 #include "syntax/engine-global-properties.h"
 
 #include "base/interface-services.h"
+#include "base/startup-globals.h"
 #include "controls/exec-multimedia.h"
 #include "controls/printing-properties.h"
 #include "controls/tool-choice.h"
@@ -17,7 +18,9 @@
 #include "objects/look-and-feel.h"
 #include "objects/message-path.h"
 #include "script/exec-extensions.h"
+#include "script/variable.h"
 #include "stacks/exec-debugging.h"
+#include "stacks/exec-dialog.h"
 #include "text/exec-pasteboard-data.h"
 
 namespace {
@@ -28,6 +31,7 @@ enum : uint32_t {
     kPropertyTraceReturn = 81,
     kPropertyTraceStack = 82,
     kPropertyTraceUntil = 83,
+    kPropertyDialogData = 115,
     kPropertyBreakpoints = 185,
     kPropertyDebugContext = 186,
     kPropertyExecutionContexts = 187,
@@ -35,6 +39,7 @@ enum : uint32_t {
     kPropertyWatchedVariables = 189,
     kPropertyStacksInUse = 213,
     kPropertyUrlResponse = 616,
+    kPropertyColorDialogColors = 635,
     kPropertyLoadedExtensions = 731,
 };
 
@@ -72,6 +77,20 @@ void getExecutionContexts(KwExecContext& ctxt, const void*, KwStringRef& r_value
 }
 void getStacksInUse(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
     KwPropertyAccessorCheck(ctxt, KwEngineGetStacksInUse(ctxt, r_value));
+}
+
+// The dialog data: the request a dialog stack reads and the answer it leaves.
+void getDialogData(KwExecContext& ctxt, const void*, KwValueRef& r_value) {
+    KwPropertyAccessorCheck(ctxt, Kwdialogdata != nullptr && Kwdialogdata->copyValueRef(r_value));
+}
+void setDialogData(KwExecContext& ctxt, const void*, KwValueRef value) {
+    KwPropertyAccessorCheck(ctxt, Kwdialogdata != nullptr && Kwdialogdata->setValueRef(value));
+}
+void getColorDialogColors(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
+    KwDialogGetColorDialogColors(ctxt, r_value);
+}
+void setColorDialogColors(KwExecContext& ctxt, const void*, KwStringRef value) {
+    KwDialogSetColorDialogColors(ctxt, value);
 }
 
 void getUrlResponse(KwExecContext& ctxt, const void*, KwStringRef& r_value) {
@@ -112,6 +131,7 @@ const KwPropertyInfo kEngineGlobalProperties[] = {
     KwGlobalFlagRow<&Kwtracereturn>(kPropertyTraceReturn),
     KW_ROW(kPropertyTraceStack, kKwPropertyTypeString, TraceStack),
     KwGlobalNumberRow<&Kwtraceuntil>(kPropertyTraceUntil),
+    KW_ROW(kPropertyDialogData, kKwPropertyTypeAny, DialogData),
     KW_ROW(kPropertyBreakpoints, kKwPropertyTypeString, Breakpoints),
     KW_ROW(kPropertyDebugContext, kKwPropertyTypeString, DebugContext),
     row(kPropertyExecutionContexts, kKwPropertyTypeString, KwPropertyAccess(getExecutionContexts)),
@@ -119,6 +139,7 @@ const KwPropertyInfo kEngineGlobalProperties[] = {
     KW_ROW(kPropertyWatchedVariables, kKwPropertyTypeString, WatchedVariables),
     row(kPropertyStacksInUse, kKwPropertyTypeString, KwPropertyAccess(getStacksInUse)),
     row(kPropertyUrlResponse, kKwPropertyTypeString, KwPropertyAccess(getUrlResponse)),
+    KW_ROW(kPropertyColorDialogColors, kKwPropertyTypeString, ColorDialogColors),
     row(kPropertyLoadedExtensions, kKwPropertyTypeString, KwPropertyAccess(getLoadedExtensions)),
 };
 #undef KW_ROW

@@ -2,6 +2,7 @@
 #include "base/mode-hooks.h"
 #include "script/placeholder-syntax.h"
 #include "script/statement.h"
+#include "syntax/answer-ask-commands.h"
 #include "syntax/arithmetic-commands.h"
 #include "syntax/array-commands.h"
 #include "syntax/card-commands.h"
@@ -110,8 +111,8 @@ KwStatement* MakeMark(uint32_t id) {
 constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {1, "KwAccept", KwSyntaxMake<KwAccept, KwStatement>},
     {2, "KwAdd", KwSyntaxMake<KwAdd, KwStatement>},
-    {3, "KwAnswer", nullptr},
-    {4, "KwAsk", nullptr},
+    {3, "KwAnswer", KwSyntaxMake<KwAnswer, KwStatement>},
+    {4, "KwAsk", KwSyntaxMake<KwAsk, KwStatement>},
     {5, "KwAssert", KwSyntaxMake<KwAssert, KwStatement>},
     {6, "KwBeep", KwSyntaxMake<KwBeep, KwStatement>},
     {7, "KwBreak", KwSyntaxMake<KwBreak, KwStatement>},

@@ -177,7 +177,11 @@ void WriteScriptSeeds(Corpus& corpus) {
          "put \"a,b\" into x\nput \"z\" into item 9 of x\nrepeat for each item i in x\nget it & i\n"
          "end repeat",
          "on run\nput 1 into a\nrepeat 20000\nput a into b\nput empty into a\nput b into a[1]\n"
-         "end repeat\nend run"})
+         "end repeat\nend run",
+         "on run\nanswer warning \"Go on?\" with \"No\" or \"Yes\" titled \"T\" as sheet\n"
+         "ask password clear \"Key\" with hint \"k\"\nanswer files \"p\" with \"d\" with type "
+         "\"a|b\" or types \"c|\"\nask file \"s\" with filter \"*\"\nanswer color with \"red\"\n"
+         "answer page setup\nend run"})
         corpus.add(script);
     std::string nested = "on run\n";
     for (int i = 0; i < 300; i++)

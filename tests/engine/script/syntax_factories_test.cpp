@@ -66,12 +66,12 @@ TEST(SyntaxFactories, CommandWordsMakeTheirClasses) {
 
 TEST(SyntaxFactories, StatementsWithoutAClassRefuseToParse) {
     ScriptLine line("1");
-    std::unique_ptr<KwStatement> answer(KwSyntaxNewStatement(3));
-    auto* placeholder = dynamic_cast<KwPlaceholderStatement*>(answer.get());
+    std::unique_ptr<KwStatement> edit(KwSyntaxNewStatement(35));
+    auto* placeholder = dynamic_cast<KwPlaceholderStatement*>(edit.get());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->getId(), 3u);
-    EXPECT_EQ(answer->parse(line.sp), kKwParseError);
-    EXPECT_EQ(ParseErrors(true), Strings{"166:KwAnswer"});
+    EXPECT_EQ(placeholder->getId(), 35u);
+    EXPECT_EQ(edit->parse(line.sp), kKwParseError);
+    EXPECT_EQ(ParseErrors(true), Strings{"166:KwEdit"});
 
     // The installer's command comes from its mode hook: a number is none of its sub-commands.
     std::unique_ptr<KwStatement> internal(KwSyntaxNewStatement(55));
