@@ -4,6 +4,7 @@
 #include "app/event-queue.h"
 #include "app/notifications.h"
 #include "app/pixel-scale.h"
+#include "app/simulated-input.h"
 #include "app/startup-services.h"
 #include "platform/event-context.h"
 #include "platform/platform-services.h"
@@ -14,6 +15,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -177,7 +179,11 @@ TEST_F(X11Display, TheWorkAreaIsTheCurrentDesktopsAndFollowsItsChanges) {
     EXPECT_EQ(Text(displays[0].work_area), "0,30,1024,700");
     EXPECT_EQ(Text(displays[0].screen), "0,0,1024,768");
 
-    // The window manager moves the panel: the root's property change is read in the wait.
+    // The window manager moves the panel: the root's property change is read in the wait, and
+    // the default stack's card hears of it.
+    TestStack stack, card;
+    stack.cards.push_back(&card);
+    Kwdefaultstack.setObject(&stack);
     publishCardinals("_NET_WORKAREA", {0, 0, 1024, 768, 50, 0, 974, 768});
     auto start = std::chrono::steady_clock::now();
     do {
@@ -185,11 +191,70 @@ TEST_F(X11Display, TheWorkAreaIsTheCurrentDesktopsAndFollowsItsChanges) {
         display_->getDisplays(false, displays);
     } while (displays[0].work_area.x != 50 && Seconds(start) < 2);
     EXPECT_EQ(Text(displays[0].work_area), "50,0,974,768");
+    EXPECT_EQ(display_->getPendingMessageCount(), 1u);
+    Kwdefaultstack.reset();
 
     // A window is kept inside it; one with a title 16 pixels below its top.
     KwRectangle window{-20, 0, 200, 100};
     display_->constrainWindowRect(window, true, 0, nullptr);
     EXPECT_EQ(Text(window), "50,16,200,100");
+    closeDisplay();
+}
+
+// RandR's monitors are the screens, the primary first wherever it is listed; each has its part of
+// the desktop's work area.
+TEST_F(X11Display, ThePrimaryMonitorIsScreenZeroAndEachGetsItsPartOfTheWorkArea) {
+    int event_base, error_base;
+    ASSERT_TRUE(XRRQueryExtension(peer_, &event_base, &error_base));
+    struct Monitor {
+        const char* name;
+        int x;
+        bool primary;
+    } monitors[] = {{"LEFT", 0, false}, {"RIGHT", 512, true}};
+    // The left one takes the server's one output, whose own monitor it then stands for.
+    XRRScreenResources* resources = XRRGetScreenResources(peer_, root_);
+    ASSERT_NE(resources, nullptr);
+    ASSERT_GE(resources->noutput, 1);
+    RROutput output = resources->outputs[0];
+    XRRFreeScreenResources(resources);
+    for (const Monitor& m : monitors) {
+        XRRMonitorInfo info{};
+        if (!m.primary) {
+            info.noutput = 1;
+            info.outputs = &output;
+        }
+        info.name = XInternAtom(peer_, m.name, False);
+        info.primary = m.primary;
+        info.x = m.x;
+        info.width = 512;
+        info.height = 768;
+        info.mwidth = 135;
+        info.mheight = 203;
+        XRRSetMonitor(peer_, root_, &info);
+    }
+    publishCardinals("_NET_WORKAREA", {0, 30, 1024, 738});
+    openDisplay();
+    const KwDisplayInfo* displays = nullptr;
+    uint32_t count = display_->getDisplays(false, displays);
+    for (const Monitor& m : monitors)
+        XRRDeleteMonitor(peer_, root_, XInternAtom(peer_, m.name, False));
+    XSync(peer_, False);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(displays[0].index, 0u);
+    EXPECT_EQ(Text(displays[0].screen), "512,0,512,768");
+    EXPECT_EQ(Text(displays[0].work_area), "512,30,512,738");
+    EXPECT_EQ(displays[1].index, 1u);
+    EXPECT_EQ(Text(displays[1].screen), "0,0,512,768");
+    EXPECT_EQ(Text(displays[1].work_area), "0,30,512,738");
+    // The primary's size is the screen's width and height.
+    EXPECT_EQ(display_->getWidth(), 512);
+    // A modal stack is kept on the screen nearest it, a top-level one on the first.
+    KwRectangle window{-100, 100, 200, 100};
+    display_->constrainWindowRect(window, false, 5, nullptr);
+    EXPECT_EQ(Text(window), "0,100,200,100");
+    window = {-100, 100, 200, 100};
+    display_->constrainWindowRect(window, false, 0, nullptr);
+    EXPECT_EQ(Text(window), "512,100,200,100");
 }
 
 TEST_F(X11Display, TheScaleIsTheDpiSettingOver96WhilePixelScalingIsOn) {
@@ -421,6 +486,17 @@ TEST_F(X11Display, ControlPeriodAbortsAtTheNextAlarmUnlessInterruptsAreDisallowe
         EXPECT_EQ(display_->getQueuedEvents().front().modifiers, 0);
         display_->flushEvents(0);
     }
+
+    // Pressed during a wait, with interrupts allowed, it ends the wait at once as aborted.
+    Kwallowinterrupts = true;
+    auto start = std::chrono::steady_clock::now();
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        sendKey(window, KeyPress, XK_period, ControlMask);
+    });
+    EXPECT_TRUE(display_->wait(5, false, false));
+    later.join();
+    EXPECT_LT(Seconds(start), 2.0);
     closeDisplay();
     // The alarm's thread may still be on its way when the timer is deleted: let it land first.
     Kwsysteminterface->setAlarm(0);
@@ -439,6 +515,11 @@ TEST_F(X11Display, TheKeysDownAndTheModifiersComeFromTheKeyboard) {
     Owned<__KwString> keys;
     ASSERT_TRUE(display_->getKeysDown(keys.out()));
     EXPECT_EQ(display_->queryModifiers(), 0x01);
+    // While a script clicks or types, its own modifiers hold.
+    Kwsimulatedinput = 1;
+    Kwmodifierstate = 0x02;
+    EXPECT_EQ(display_->queryModifiers(), 0x02);
+    Kwsimulatedinput = 0;
     XTestFakeKeyEvent(peer_, a, False, CurrentTime);
     XTestFakeKeyEvent(peer_, shift, False, CurrentTime);
     XSync(peer_, False);
