@@ -281,25 +281,42 @@ TEST_F(X11Display, TheScaleIsTheDpiSettingOver96WhilePixelScalingIsOn) {
     ASSERT_EQ(display_->getDisplays(false, displays), 1u);
     EXPECT_EQ(Text(displays[0].screen), "0,0,1024,768");
     EXPECT_EQ(displays[0].pixel_scale, 1.5f);
+
+    // The pointer is placed and read in logical coordinates.
+    for (bool scaling : {false, true}) {
+        SCOPED_TRACE(scaling);
+        Kwpixelscalingenabled = scaling;
+        display_->setMouse(100, 50);
+        Window root, child;
+        int x, y, window_x, window_y;
+        unsigned int mask;
+        XQueryPointer(peer_, root_, &root, &child, &x, &y, &window_x, &window_y, &mask);
+        EXPECT_EQ(x, scaling ? 150 : 100);
+        int16_t logical_x = 0, logical_y = 0;
+        display_->queryMouse(logical_x, logical_y);
+        EXPECT_EQ(logical_x, 100);
+        EXPECT_EQ(logical_y, 50);
+    }
 }
 
-int g_x_errors = 0;
-int CountError(Display*, XErrorEvent*) {
-    g_x_errors++;
-    return 0;
+TEST_F(X11Display, ARefusedRequestIsRecordedAndTheEngineGoesOn) {
+    openDisplay();
+    KwX11Display::takeLastError();
+    XMapWindow(display_->getXDisplay(), 0x7fffffff); // no such window
+    XSync(display_->getXDisplay(), False);
+    EXPECT_EQ(KwX11Display::takeLastError(), BadWindow);
+    EXPECT_EQ(KwX11Display::takeLastError(), 0);
 }
 
 TEST_F(X11Display, TheBeepRingsTheServersBellOrItsOwnTone) {
     openDisplay();
-    auto previous = XSetErrorHandler(CountError);
-    g_x_errors = 0;
+    KwX11Display::takeLastError();
     display_->beep();
     Owned<__KwString> internal(MakeString("internal"));
     ASSERT_TRUE(display_->setBeepSound(internal.get()));
     display_->beep();
     XSync(display_->getXDisplay(), False);
-    XSetErrorHandler(previous);
-    EXPECT_EQ(g_x_errors, 0);
+    EXPECT_EQ(KwX11Display::takeLastError(), 0);
 
     Owned<__KwName> pitch(MakeName("beepPitch")), duration(MakeName("beepDuration")),
         loudness(MakeName("beepLoudness"));
@@ -504,7 +521,7 @@ TEST_F(X11Display, ControlPeriodAbortsAtTheNextAlarmUnlessInterruptsAreDisallowe
     KwS_finalize();
 }
 
-TEST_F(X11Display, TheKeysDownAndTheModifiersComeFromTheKeyboard) {
+TEST_F(X11Display, TheKeysAndButtonsDownAndTheModifiersComeFromTheServer) {
     openDisplay();
     int event_base, error_base, major, minor;
     ASSERT_TRUE(XTestQueryExtension(peer_, &event_base, &error_base, &major, &minor));
@@ -527,6 +544,19 @@ TEST_F(X11Display, TheKeysDownAndTheModifiersComeFromTheKeyboard) {
     std::string expected = shift < a ? "65505,65" : "65,65505";
     EXPECT_EQ(TextOf(keys.get()), expected);
     EXPECT_EQ(display_->queryModifiers(), 0);
+
+    // The buttons: 1 left, 2 middle, 3 right, any other asks for any of them.
+    XTestFakeButtonEvent(peer_, 3, True, CurrentTime);
+    XSync(peer_, False);
+    bool aborted = true;
+    for (auto [button, down] : {std::pair{1, false}, {2, false}, {3, true}, {0, true}}) {
+        SCOPED_TRACE(button);
+        EXPECT_EQ(display_->getMouseButtonState(uint16_t(button), aborted), down);
+        EXPECT_FALSE(aborted);
+    }
+    XTestFakeButtonEvent(peer_, 3, False, CurrentTime);
+    XSync(peer_, False);
+    EXPECT_FALSE(display_->getMouseButtonState(0, aborted));
 }
 
 TEST_F(X11Display, StartUpTakesTheX11DisplayOnlyWhenAServerAnswers) {
