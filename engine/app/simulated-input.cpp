@@ -78,7 +78,7 @@ void EndPolygonUnderMouse(KwStack* stack) {
 // Without a user interface no window opens, and the main stack is never opened: the default
 // stack takes the input as its window would.
 KwStack* InputStack() {
-    return KwStackFromObject(Kwdefaultstack.getObject());
+    return KwDefaultStack();
 }
 
 // Counts the gesture in Kwsimulatedinput for its lifetime.
