@@ -5,6 +5,7 @@
 #include "app/gstreamer-audio-output.h"
 #include "app/gstreamer-player.h"
 #include "app/installer-stack-loader.h"
+#include "app/interface-global-properties.h"
 #include "app/menu-services.h"
 #include "controls/control-services.h"
 #include "externals/external-services.h"
@@ -30,6 +31,7 @@ void KwEngineInstallServices() {
     KwDisplayInstallServices();
     KwInstallerStackLoaderInstall();
     KwMenuInstallServices();
+    KwInterfaceInstallServices();
     KwGStreamerPlayerInstall();
     KwGStreamerAudioOutputInstall();
 }
