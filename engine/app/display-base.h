@@ -6,6 +6,7 @@
 #include "base/display-colors.h"
 #include "base/key-codes.h"
 #include "base/rectangle.h"
+#include "base/stack-window-services.h"
 #include "foundation.h"
 #include "objects/object-handle.h"
 
@@ -20,7 +21,6 @@ class KwStackBase;
 class KwScriptEnvironment;
 struct KwImageBitmap;
 struct KwSystemColors;
-typedef struct __KwWindow* KwWindowRef;
 typedef struct __KwCursor* KwCursorRef;
 typedef struct __KwColorTransform* KwColorTransformRef;
 
@@ -199,7 +199,6 @@ class KwDisplayBase : public KwDisplayColors {
         r_rect = KwRectangle{0, 0, 32, 32};
         return true;
     }
-    virtual void constrainWindowRect(KwRectangle&, bool, uint32_t, void*) {}
     // Without a pointer of its own the base answers where the last event, real or simulated,
     // left it: the mouse stack's card point on that stack's window.
     virtual void queryMouse(int16_t& r_x, int16_t& r_y);
@@ -208,14 +207,41 @@ class KwDisplayBase : public KwDisplayColors {
     virtual bool getNativeDisplay(void*&) { return false; }
     virtual bool isFullScreenForced() { return false; }
     virtual KwRectangle getFullscreenRect(const KwDisplayInfo& display) { return display.screen; }
-    virtual void iconifyWindow(KwWindowRef, bool) {}
-    virtual void restackWindow(KwWindowRef) {}
+
+    // --- stack windows (the operations of Kwstackwindowservices, which forward here) ---
+
+    // A new window for the stack as the description gives it, not shown yet. The base, with no
+    // user interface, makes none: the stack then opens without a window.
+    virtual bool createStackWindow(KwStackBase*, const KwStackWindowSpec&, KwWindowRef& r_window) {
+        r_window = nullptr;
+        return false;
+    }
     virtual void destroyWindow(KwWindowRef) {}
-    virtual void raiseWindow(KwWindowRef) {}
-    virtual void showWindow(KwWindowRef) {}
+    // Shows the window; above_others for menus and tooltips (modes 7 and up).
+    virtual void showWindow(KwWindowRef, bool /*above_others*/) {}
     virtual void hideWindow(KwWindowRef) {}
+    virtual void raiseWindow(KwWindowRef) {}
+    // Puts the window in its place in the layer order of the open stacks.
+    virtual void restackWindow(KwWindowRef) {}
     virtual void setWindowName(KwWindowRef, KwStringRef) {}
+    // The window's content takes the rectangle (screen coordinates).
+    virtual void setWindowRect(KwWindowRef, KwRectangle) {}
+    // The window belongs to the owner's window, or (null) to none.
+    virtual void setWindowOwner(KwWindowRef, KwWindowRef) {}
+    // Minimises (on) or restores the window.
+    virtual void iconifyWindow(KwWindowRef, bool) {}
+    // Fits the rectangle to the working area of its screen, for a window with or without a
+    // title bar, of the mode, resizable or not.
+    virtual void fitWindowToScreen(KwRectangle&, bool /*has_title*/, int32_t /*mode*/,
+                                   bool /*resizable*/) {}
+    // A modal or sheet window was hidden: its owner takes the input back.
+    virtual void modalWindowHidden(KwWindowRef) {}
+    // The window now shows the stack, which took it over from another.
+    virtual void setWindowStack(KwWindowRef, KwStackBase*) {}
     virtual void notifyStackWindow(KwStackBase*) {}
+    // The stack's window surface changed outside a redraw (a frame of a visual effect): the
+    // window is to show it now.
+    virtual void flushStackWindow(KwStackBase*) {}
     virtual void sync(KwWindowRef) {}
     virtual void willSendMessage(KwStackBase*) {}
     virtual void beep() {}

@@ -30,6 +30,10 @@ static void installQueries() {
         if (Kwscreen != nullptr)
             Kwscreen->callQueryMouse(r_x, r_y);
     };
+    Kwdisplayservices.setMousePosition = [](int32_t x, int32_t y) {
+        Kwmousex = x;
+        Kwmousey = y;
+    };
     Kwdisplayservices.getClickLocation = [](int32_t& r_x, int32_t& r_y) {
         r_x = Kwclickx;
         r_y = Kwclicky;
@@ -85,6 +89,10 @@ void KwDisplayInstallServices() {
     Kwdisplayservices.willSendMessage = [](KwStackBase* stack) {
         if (Kwscreen != nullptr)
             Kwscreen->willSendMessage(stack);
+    };
+    Kwdisplayservices.flushStackWindow = [](KwStackBase* stack) {
+        if (Kwscreen != nullptr)
+            Kwscreen->flushStackWindow(stack);
     };
     Kwdisplayservices.addMessage = [](KwObject* object, KwNameRef name, KwStringRef first,
                                       KwStringRef second) {

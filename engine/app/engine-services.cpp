@@ -7,6 +7,7 @@
 #include "app/installer-stack-loader.h"
 #include "app/interface-global-properties.h"
 #include "app/menu-services.h"
+#include "app/stack-window-services.h"
 #include "controls/control-services.h"
 #include "externals/external-services.h"
 #include "installer/installer-mode-hooks.h"
@@ -31,6 +32,7 @@ void KwEngineInstallServices() {
     KwDisplayInstallServices();
     KwInstallerStackLoaderInstall();
     KwMenuInstallServices();
+    KwStackWindowInstallServices();
     KwInterfaceInstallServices();
     KwGStreamerPlayerInstall();
     KwGStreamerAudioOutputInstall();

@@ -13,8 +13,8 @@
 #include "objects/object-globals.h"
 #include "objects/object.h"
 #include "objects/stack-base.h"
+#include "stacks/stack.h"
 
-uint16_t Kwiconicstacks = 0;
 double Kwmaxwait = 60.0;
 
 static void Send(KwObject* target, KwNameRef name) {

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-// The number of open stacks that are iconified: they keep the engine alive.
-extern uint16_t Kwiconicstacks;
 // The longest a turn sleeps, in seconds.
 extern double Kwmaxwait;
 

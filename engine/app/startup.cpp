@@ -26,6 +26,7 @@
 #include "objects/object-pool.h"
 #include "objects/object.h"
 #include "objects/selection-list.h"
+#include "objects/visual-effect-queue.h"
 #include "script/variable.h"
 #include "system/date-locale.h"
 #include "system/date-patterns.h"
@@ -297,6 +298,7 @@ int32_t KwStartupShutdown() {
     Kwselected = nullptr;
     Call(Kwstartupservices.destroyEngineLists);
     KwRegexCacheClear();
+    KwPendingEffectsClear();
     KwDebugClearBreakpoints(nullptr);
     KwDebugClearWatchedVariables();
     KwObjectPoolFinalize();

@@ -27,6 +27,8 @@ struct KwDisplayServices {
     bool (*wait)(double duration, bool dispatch, bool any_event);
     // The stack is about to get a message.
     void (*willSendMessage)(KwStackBase* stack);
+    // A frame of a visual effect was drawn on the stack's window surface: show it now.
+    void (*flushStackWindow)(KwStackBase* stack);
 
     // Pending messages (the connection's queue): a message with two text parameters, now; one
     // delayed by milliseconds, the object's of that name cancelled first; the object's messages of
@@ -81,6 +83,9 @@ struct KwDisplayServices {
     bool (*getKeysDown)(KwStringRef& r_list);
     // The mouse on the screen, and where the last click was in its stack's card.
     void (*queryMouse)(int16_t& r_x, int16_t& r_y);
+    // The mouse position the engine keeps (in the mouse stack's card) becomes the point, as when
+    // a menu is popped up at a point.
+    void (*setMousePosition)(int32_t x, int32_t y);
     void (*getClickLocation)(int32_t& r_x, int32_t& r_y);
     // Whether the press being handled is the third of a triple click.
     bool (*isTripleClick)();

@@ -83,6 +83,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorCloneCantModify = 105,
     kKwExecErrorCloneObject = 106,
     kKwExecErrorCloseName = 107, // the name of a file, device, process or socket to close
+    kKwExecErrorCloseNotAStack = 108, // what close names does not resolve to a stack
     kKwExecErrorCompactNoObject = 110, // the chunk of compact names no object
     kKwExecErrorCompactNotAStack = 111,
     kKwExecErrorCompoundParams = 113,
@@ -179,9 +180,11 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDashes = 233, // a dash length above 255
     kKwExecErrorGroup = 239,
     kKwExecErrorCallAborted = 240,       // the abort key, as a call began
+    kKwExecErrorVisualEffectAborted = 240, // the user interrupted a show or hide's effect
     kKwExecErrorHandlerStatement = 241,  // one line per handler level, the handler's name
     kKwExecErrorHandlerParameters = 242, // the line before the header
     kKwExecErrorHasMemoryParam = 244,
+    kKwExecErrorHideEffect = 245, // the effect of hide with a visual effect failed
     kKwExecErrorHideObject = 246,
     kKwExecErrorHostAddressToNameAddress = 248,
     kKwExecErrorHostNameToAddressName = 250,
@@ -357,6 +360,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRequestExpression = 506,
     kKwExecErrorRequestProgram = 507,
     kKwExecErrorReturnValue = 511,
+    kKwExecErrorRevertHome = 512, // the first main stack cannot be reverted
     kKwExecErrorRotateImageFile = 514, // rotate of an image that shows a file
     kKwExecErrorRotateAngle = 515,
     kKwExecErrorSaveFileName = 517,  // the file of save does not evaluate
@@ -378,6 +382,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSetProperty = 535, // the property refused the value
     kKwExecErrorShellCommand = 540,
     kKwExecErrorShortFilePathPath = 542,
+    kKwExecErrorShowEffect = 543,
     kKwExecErrorShowCount = 545, // the number of cards to show
     kKwExecErrorShowObject = 547,
     kKwExecErrorSinParam = 548,
@@ -404,6 +409,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSubtractOperand = 579,
     kKwExecErrorSubtractStore = 580,
     kKwExecErrorSubtractMismatch = 581,
+    // a window-mode command's operand does not evaluate, its parent stack is not found or not
+    // open, or a menu stack would pop up from its own stack
+    kKwExecErrorSubwindowStack = 582,
+    kKwExecErrorSubwindowButton = 583, // a button in any mode but popup, or no mouse stack
     kKwExecErrorSumParams = 584,
     kKwExecErrorSwitchValue = 585,
     kKwExecErrorSwitchCase = 586,
@@ -429,6 +438,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorUniDecodeData = 609,
     kKwExecErrorUniEncodeLanguage = 610,
     kKwExecErrorUniEncodeValue = 611,
+    kKwExecErrorUnlockEffect = 613, // the effect of unlock screen with visual effect failed
     kKwExecErrorUrlDecodeParam = 614,
     kKwExecErrorUrlEncodeParam = 615,
     kKwExecErrorUrlStatusUrl = 616,
@@ -436,6 +446,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorValueExpression = 618, // the text given to value is no expression that evaluates
     kKwExecErrorValueObject = 619,     // the object value is to be evaluated in is not there
     kKwExecErrorBadArrayKey = 620,
+    kKwExecErrorVisualEffect = 623, // the effect or its sound or an argument does not evaluate
     kKwExecErrorBeepWaitAborted = 624, // the wait between two beeps was interrupted
     kKwExecErrorWaitAborted = 624,     // a wait command was interrupted
     kKwExecErrorWaitOperand = 625,     // the duration or the condition of wait does not evaluate
@@ -509,6 +520,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorIntersectThresholdValue = 747, // the threshold does not evaluate
     kKwExecErrorIntersectThreshold = 748, // neither a number nor "bounds", "pixels", "opaque pixels"
     kKwExecErrorNotSupported = 749,    // a start or stop target this system has not
+    kKwExecErrorLockEffectRect = 754, // the rectangle of lock screen for visual effect
     kKwExecErrorRelayerTargetNotOwner = 767,
     kKwExecErrorRelayerTarget = 768, // no target object, or nothing at that layer
     kKwExecErrorRelayerControl = 769,
@@ -581,9 +593,11 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorReplaceNotField = 884,
     kKwExecErrorExtensionTooFewParameters = 885,
     kKwExecErrorExtensionTooManyParameters = 886,
+    kKwExecErrorRevertNotAStack = 888,
     kKwExecErrorDotProductLeft = 889,
     kKwExecErrorDotProductRight = 890,
     kKwExecErrorDotProduct = 891,
     kKwExecErrorFoldersFolder = 892,
     kKwExecErrorFilesFolder = 893,
+    kKwExecErrorPopupNoTarget = 894,
 };

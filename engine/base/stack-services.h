@@ -71,6 +71,10 @@ struct KwStackServices {
     KwClipBase* (*loadClipRecord)(uint8_t tag, KwObject* stack, KwFileHandle* handle,
                                   uint32_t version, KwIOStatus& r_status);
 
+    // The sound of a visual effect: the stack's audio clip of that name, else the file of that
+    // name read as a clip of no stack, becomes the current clip and starts (null: no sound).
+    void (*playEffectSound)(KwObject* stack, KwStringRef sound);
+
     // The current time in whole seconds, which names unnamed copies (null: the system clock).
     uint32_t (*currentSeconds)();
 

@@ -9,6 +9,8 @@
 #include "objects/object-globals.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
+#include "system/file-io.h"
+#include "system/system-files.h"
 
 #include <algorithm>
 #include <utility>
@@ -176,6 +178,47 @@ void KwAudioClipStopCurrent() {
         clip->stop();
         KwAudioClipFinishCurrent();
     }
+}
+
+namespace {
+KwAudioClip* ClipOfStack(KwObject* stack, KwStringRef sound) {
+    KwNameRef name = nullptr;
+    KwObject* clip = nullptr;
+    if (stack != nullptr && stack->getType() == kKwObjectTypeStack && KwNameCreate(sound, name)) {
+        static_cast<KwStack*>(stack)->findClipByName(kKwObjectTypeAudioClip, name, clip);
+        KwValueRelease(name);
+    }
+    return KwAudioClipFromObject(clip);
+}
+
+KwAudioClip* ClipOfFile(KwStringRef path) {
+    KwFileHandle* file = KwS_open(path, kKwFileOpenRead, false, false, 0);
+    if (file == nullptr)
+        return nullptr;
+    auto* clip = new (std::nothrow) KwAudioClip;
+    if (clip != nullptr && !clip->importSound(path, file)) {
+        delete clip;
+        clip = nullptr;
+    }
+    KwS_close(file);
+    if (clip != nullptr)
+        clip->setFromFile(); // deleted when it has played
+    return clip;
+}
+} // namespace
+
+void KwAudioClipPlayEffectSound(KwObject* stack, KwStringRef sound) {
+    KwAudioClip* clip = ClipOfStack(stack, sound);
+    if (clip == nullptr)
+        clip = ClipOfFile(sound);
+    KwAudioClipStopCurrent();
+    if (clip == nullptr)
+        return;
+    KwAudioClipSetCurrent(clip);
+    KwAudioClipPollCurrent();
+    if (KwAudioClip* current = KwAudioClipGetCurrent();
+        current != nullptr && Kwdisplayservices.delayMessage != nullptr)
+        Kwdisplayservices.delayMessage(current, KwN_internal, kPollMilliseconds);
 }
 
 void KwAudioClipFinishCurrent() {

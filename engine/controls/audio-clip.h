@@ -127,5 +127,9 @@ KwAudioClip* KwAudioClipGetMaster();
 // The output's volume, 0..100, and setting it on the open output or on a probe.
 uint16_t KwAudioGetSystemVolume();
 void KwAudioSetSystemVolume(uint16_t level);
+// The sound of a visual effect: the stack's audio clip of that name, else the file of that name
+// read as a clip of no stack, stops the current clip, becomes current and starts; a sound found
+// nowhere only stops the current clip.
+void KwAudioClipPlayEffectSound(KwObject* stack, KwStringRef sound);
 // Back to no current clip, no stack to notify, no looping and no master clip (tests, shutdown).
 void KwAudioClipResetState();

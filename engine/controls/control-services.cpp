@@ -139,6 +139,7 @@ void KwControlsInstallServices() {
     Kwstackservices.saveControlRecord = SaveControlRecord;
     Kwstackservices.loadControlRecord = LoadControlRecord;
     Kwstackservices.loadClipRecord = LoadClipRecord;
+    Kwstackservices.playEffectSound = KwAudioClipPlayEffectSound;
     Kwstackfilehooks.loadOtherFile = KwHcLoadOtherFile;
     KwTemplateSetFactory(kKwTemplateButton, []() -> KwObject* { return new (std::nothrow) KwButton; });
     KwTemplateSetFactory(kKwTemplateGraphic, []() -> KwObject* { return new (std::nothrow) KwGraphic; });

@@ -2,7 +2,15 @@
 #include "objects/exec-interface-locks.h"
 
 #include "base/display-services.h"
+#include "base/exec-errors.h"
+#include "base/main-loop-services.h"
+#include "exec/exec-context.h"
 #include "objects/interface-state.h"
+#include "objects/object-globals.h"
+#include "objects/redraw.h"
+#include "objects/stack-base.h"
+#include "objects/visual-effect-queue.h"
+#include "script/statement.h"
 
 #include <cstdint>
 
@@ -11,8 +19,46 @@ void KwInterfaceExecLockScreen(KwExecContext&) {
         Kwlockscreen++;
 }
 
+namespace {
+KwStackBase* DefaultStack() {
+    return dynamic_cast<KwStackBase*>(Kwdefaultstack.getObject());
+}
+} // namespace
+
 void KwInterfaceExecUnlockScreen(KwExecContext&) {
+    if (!KwRedrawIsScreenLocked())
+        return;
     KwInterfaceUnlockScreen();
+    if (KwRedrawIsScreenLocked() || Kwpendingeffects == nullptr)
+        return;
+    bool aborted;
+    if (KwStackBase* stack = DefaultStack())
+        stack->playVisualEffects(Kweffectrect, aborted);
+    else
+        KwPendingEffectsClear();
+}
+
+void KwInterfaceExecLockScreenForEffect(KwExecContext& ctxt, const KwRectangle* rect) {
+    if (!KwRedrawIsScreenLocked()) {
+        KwStackBase* stack = DefaultStack();
+        KwObject* card = stack != nullptr ? stack->getCurrentCard() : nullptr;
+        if (rect != nullptr)
+            Kweffectrect = *rect;
+        else if (card != nullptr)
+            Kweffectrect = card->getRect();
+        if (stack != nullptr)
+            stack->snapshotForEffect(Kweffectrect);
+    }
+    KwInterfaceExecLockScreen(ctxt);
+}
+
+void KwInterfaceExecUnlockScreenWithEffect(KwExecContext& ctxt, KwStatement& effect) {
+    effect.exec(ctxt);
+    if (ctxt.getStatus() != kKwExecStatusNormal) {
+        ctxt.throwError(kKwExecErrorUnlockEffect);
+        return;
+    }
+    KwInterfaceExecUnlockScreen(ctxt);
 }
 
 void KwInterfaceExecLockCursor(KwExecContext&) {
@@ -21,6 +67,9 @@ void KwInterfaceExecLockCursor(KwExecContext&) {
 
 void KwInterfaceExecUnlockCursor(KwExecContext&) {
     Kwlockcursor = false;
+    // The default stack shows its own cursor again.
+    if (KwStackBase* stack = DefaultStack(); stack != nullptr && Kwmainloopservices.resetCursor)
+        Kwmainloopservices.resetCursor(stack);
 }
 
 void KwInterfaceExecLockMenus(KwExecContext&) {
@@ -29,6 +78,8 @@ void KwInterfaceExecLockMenus(KwExecContext&) {
 
 void KwInterfaceExecUnlockMenus(KwExecContext&) {
     Kwlockmenus = false;
+    if (Kwdisplayservices.updateMenubar != nullptr)
+        Kwdisplayservices.updateMenubar();
 }
 
 void KwInterfaceExecLockMoves(KwExecContext&) {

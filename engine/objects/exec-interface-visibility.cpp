@@ -1,10 +1,16 @@
 // The Interface module's visibility and state of objects.
 #include "objects/exec-interface-visibility.h"
 
+#include "base/exec-errors.h"
 #include "base/script-error-globals.h"
 #include "exec/exec-context.h"
 #include "foundation-string-edit.h"
+#include "objects/control.h"
+#include "objects/interface-state.h"
 #include "objects/object.h"
+#include "objects/redraw.h"
+#include "objects/stack-base.h"
+#include "script/statement.h"
 
 namespace {
 // The object property ids the commands store.
@@ -31,6 +37,53 @@ void KwInterfaceExecShowObject(KwExecContext& ctxt, KwObject* object, uint32_t p
     if (ctxt.getStatus() == kKwExecStatusError)
         Kwexecutionerrors.clear();
     ctxt.setStatus(kKwExecStatusNormal);
+}
+
+namespace {
+// Hide and show with an effect: the effect is queued, the stack keeps the area's look, the
+// object changes under a lock of the screen and the effect plays from the kept look.
+void ChangeVisibilityWithEffect(KwExecContext& ctxt, KwObject* object, uint32_t part,
+                                KwStatement& effect, bool visible, uint16_t effect_error) {
+    auto change = [&] {
+        if (visible)
+            KwInterfaceExecShowObject(ctxt, object, part);
+        else
+            KwInterfaceExecHideObject(ctxt, object, 0);
+    };
+    if (KwRedrawIsScreenLocked()) {
+        change();
+        return;
+    }
+    effect.exec(ctxt);
+    if (ctxt.getStatus() != kKwExecStatusNormal) {
+        ctxt.throwError(effect_error);
+        return;
+    }
+    KwRectangle rect = object->getType() < kKwObjectTypeGroup
+                           ? object->getRect()
+                           : static_cast<KwControl*>(object)->getEffectiveRect();
+    KwStackBase* stack = object->getStackObject();
+    if (stack != nullptr)
+        stack->snapshotForEffect(rect);
+    KwRedrawLockScreen();
+    change();
+    KwInterfaceUnlockScreen();
+    bool aborted = false;
+    if (stack != nullptr)
+        stack->playVisualEffects(rect, aborted);
+    if (aborted)
+        ctxt.throwError(kKwExecErrorVisualEffectAborted);
+}
+} // namespace
+
+void KwInterfaceExecHideObjectWithEffect(KwExecContext& ctxt, KwObject* object, uint32_t part,
+                                         KwStatement& effect) {
+    ChangeVisibilityWithEffect(ctxt, object, part, effect, false, kKwExecErrorHideEffect);
+}
+
+void KwInterfaceExecShowObjectWithEffect(KwExecContext& ctxt, KwObject* object, uint32_t part,
+                                         KwStatement& effect) {
+    ChangeVisibilityWithEffect(ctxt, object, part, effect, true, kKwExecErrorShowEffect);
 }
 
 void KwInterfaceExecEnableObject(KwExecContext& ctxt, KwObject* object, uint32_t part) {

@@ -8,10 +8,19 @@
 
 class KwExecContext;
 class KwObject;
+class KwStatement;
 
 // "visible" false; "visible" true with the status left normal whatever the store reported.
 void KwInterfaceExecHideObject(KwExecContext& ctxt, KwObject* object, uint32_t part);
 void KwInterfaceExecShowObject(KwExecContext& ctxt, KwObject* object, uint32_t part);
+// The same behind a visual effect: the effect statement queues its effect (245 for hide, 543 for
+// show when it fails), the object's stack keeps its look of the object's area, the object is
+// hidden or shown and the effect plays over the area (240 when the user interrupted it). Under a
+// locked screen the object just changes.
+void KwInterfaceExecHideObjectWithEffect(KwExecContext& ctxt, KwObject* object, uint32_t part,
+                                         KwStatement& effect);
+void KwInterfaceExecShowObjectWithEffect(KwExecContext& ctxt, KwObject* object, uint32_t part,
+                                         KwStatement& effect);
 // "disabled" false or true.
 void KwInterfaceExecEnableObject(KwExecContext& ctxt, KwObject* object, uint32_t part);
 void KwInterfaceExecDisableObject(KwExecContext& ctxt, KwObject* object, uint32_t part);

@@ -27,6 +27,12 @@ class KwStackViewBase {
     virtual void updateSpriteSize(uint32_t id, uint16_t width, uint16_t height) = 0;
     virtual void removeSprite(uint32_t id) = 0;
     virtual void scrollSprite(uint32_t id, int32_t dx, int32_t dy) = 0;
+    // The window's look of the card rectangle becomes the start image of the next visual
+    // effect; the previous one goes. No image is kept while the stack shows no window.
+    virtual void snapshotForEffect(KwRectangle /*rect*/) {}
+    // Plays and empties the queue of visual effects over the card rectangle; r_aborted when the
+    // user interrupted them. A view that plays none drops the queue.
+    virtual void playVisualEffects(KwRectangle rect, bool& r_aborted);
 };
 
 // The stack object derives from this class. Every object with code kKwObjectTypeStack is one, so
@@ -70,6 +76,9 @@ class KwStackBase : public KwObject {
     KwStackViewBase* getView();
     // The view, when one was made.
     KwStackViewBase* peekView() const { return view_.get(); }
+    // The view's effect operations; without a view no image is kept and the queue is dropped.
+    void snapshotForEffect(KwRectangle rect);
+    void playVisualEffects(KwRectangle rect, bool& r_aborted);
 
   protected:
     KwStackBase() = default;

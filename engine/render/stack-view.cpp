@@ -170,6 +170,7 @@ KwStackView::~KwStackView() {
                        Kwstackviews.end());
     KwTileCacheDestroy(cache_);
     KwRegionDestroy(dirty_);
+    releaseEffectSnapshot();
 }
 
 const std::vector<KwStackView*>& KwStackView::all() {
@@ -486,6 +487,13 @@ void KwStackView::scrollSprite(uint32_t id, int32_t dx, int32_t dy) {
 
 // --- updating ---
 
+const KwGRaster& KwStackView::prepareSurface() {
+    if (hasWindow())
+        surface_.setSize(uint32_t(view_rect_.width * content_scale_),
+                         uint32_t(view_rect_.height * content_scale_));
+    return surface_.getRaster();
+}
+
 void KwStackView::applyUpdates() {
     // The stack's rectangle set since: the view follows it.
     KwRectangle rect = stack_.getRect();
@@ -574,6 +582,9 @@ void KwStackView::renderInto(KwGContextRef gcontext, KwRectangle dirty) {
 }
 
 void KwStackView::updatePerTurn() {
+    if (stack_.getState(kKwStackStateTitleDirty))
+        stack_.updateWindowTitle();
+    releaseEffectSnapshot();
     uint8_t opacity = uint8_t(uint32_t(stack_.getBlendValue()) * 255 / 100);
     if (hasWindow() && opacity != window_opacity_)
         window_opacity_ = opacity;

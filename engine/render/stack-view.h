@@ -71,6 +71,29 @@ class KwStackView : public KwStackViewBase {
     void removeSprite(uint32_t id) override;
     void scrollSprite(uint32_t id, int32_t dx, int32_t dy) override;
 
+    // --- visual effects (visual-effect-run.cpp) ---
+    // The window's look of the card rectangle (its part the window shows) is kept as the start
+    // image of the next effect; nothing is kept unless the stack shows a card.
+    void snapshotForEffect(KwRectangle rect) override;
+    void playVisualEffects(KwRectangle rect, bool& r_aborted) override;
+    // Held by the view, null when none; taking it leaves the view none.
+    KwGImageRef getEffectSnapshot() const { return effect_snapshot_; }
+    KwGImageRef takeEffectSnapshot();
+    void setEffectSnapshot(KwGImageRef image);
+    void releaseEffectSnapshot() { setEffectSnapshot(nullptr); }
+    // The device pixels of the card rectangle's part the window shows (empty for none).
+    KwGIntegerRectangle getEffectArea(KwRectangle rect) const;
+    // The area as the window would show it with the target image (black, gray, white, the card
+    // inverted, else the card): an opaque image of the area's size.
+    bool renderEffectImage(KwGIntegerRectangle area, int32_t target, KwGImageRef& r_image);
+    // The window's surface at the view's size, for drawing outside a redraw; empty while the
+    // stack shows no window.
+    const KwGRaster& prepareSurface();
+    // Set while effects play on the window.
+    bool isPlayingEffect() const { return playing_effect_; }
+    void setPlayingEffect(bool playing) { playing_effect_ = playing; }
+    void setWindowOpacity(uint8_t opacity) { window_opacity_ = opacity; }
+
     KwStack& getStack() const { return stack_; }
 
     // --- queries ---
@@ -165,6 +188,8 @@ class KwStackView : public KwStackViewBase {
     float content_scale_ = 1;
     uint8_t window_opacity_ = 255;
     KwStackSurface surface_;
+    KwGImageRef effect_snapshot_ = nullptr;
+    bool playing_effect_ = false;
 };
 
 // The view of the stack, made when missing; null without the render layer's slot filled.

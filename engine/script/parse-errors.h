@@ -165,6 +165,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorNoHandlerName = 175,
     kKwParseErrorMisplacedControlWord = 176,
     kKwParseErrorHasMemoryParam = 177,
+    kKwParseErrorHideEffect = 178, // the visual effect after "with"
     kKwParseErrorHideObject = 179,
     kKwParseErrorHostAddressToNameParam = 181,
     kKwParseErrorHostNameToAddressParams = 183,
@@ -383,6 +384,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorSubtractDestination = 404,
     kKwParseErrorSubtractOperand = 405,
     kKwParseErrorSubtractPreposition = 406,
+    kKwParseErrorSubwindow = 407, // a window-mode command's clauses
     kKwParseErrorSumParams = 408,
     kKwParseErrorSwitchMisplaced = 409, // also a case expression
     kKwParseErrorSwitchValue = 410,
@@ -418,6 +420,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorValueObject = 441,       // the object after the text of value does not parse
     kKwParseErrorBadArrayKey = 442,       // a 256th key, or a key that does not parse
     kKwParseErrorNoClosingBracket = 443,
+    kKwParseErrorVisualEffectTwoDirections = 444,
+    kKwParseErrorVisualEffect = 448, // no effect, an effect that is no expression, no effect word
     kKwParseErrorWaitExpression = 449,
     kKwParseErrorReadDelay = 449,
     kKwParseErrorWaitNothing = 450,
@@ -439,6 +443,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorEncryptIv = 467,
     kKwParseErrorEncryptKeySize = 468,
     kKwParseErrorEncryptWord = 469, // a word the clause does not take, or a salt with a key
+    kKwParseErrorVisualEffectArgument = 471, // an argument without a name or a value
     kKwParseErrorPassInPrivate = 472,
     kKwParseErrorNoWith = 473, // "begins" or "ends" not followed by "with"
     kKwParseErrorNumToByteParam = 474,
@@ -469,6 +474,8 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorPrintUnicodeNoBookmark = 503,
     kKwParseErrorPrintBookmarkState = 504, // nothing that reads after "initially"
     kKwParseErrorIncludeFile = 514, // the file of include or require does not parse
+    kKwParseErrorLockEffectRect = 517, // the rectangle of lock screen for visual effect
+    kKwParseErrorLockEffectIn = 518,   // "in" not followed by "rect" or "rectangle"
     kKwParseErrorRelayerControl = 519,
     kKwParseErrorRelayerFrontBack = 520, // to followed by neither front nor back
     kKwParseErrorRelayerTarget = 521,

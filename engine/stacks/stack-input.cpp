@@ -23,6 +23,7 @@
 KwObjectHandle Kwfocusedstack;
 KwObjectHandle Kwtopstack;
 uint16_t Kwtexthovercount = 0;
+uint16_t Kwiconicstacks = 0;
 
 namespace {
 

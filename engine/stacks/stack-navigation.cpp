@@ -8,6 +8,7 @@
 #include "base/random.h"
 #include "objects/interface-state.h"
 #include "objects/stack-messages.h"
+#include "objects/visual-effect-queue.h"
 #include "stacks/card-list.h"
 #include "stacks/card.h"
 #include "stacks/stack-members.h"
@@ -104,6 +105,9 @@ bool KwStack::goToCard(KwCard* card, bool add_to_recent, bool dynamic) {
         current_card_ = card;
         return true;
     }
+    // The card's look before the change is where queued effects start from.
+    if (Kwlockscreen == 0 && Kwpendingeffects != nullptr)
+        snapshotForEffect(getCardRect());
     Kwlockscreen++;
     KwCard* old_card = current_card_;
     bool saved_lock = Kwlockmessages;
@@ -147,11 +151,17 @@ bool KwStack::goToCard(KwCard* card, bool add_to_recent, bool dynamic) {
         dirtyAll();
     }
     KwInterfaceUnlockScreen();
+    bool outer_lock = Kwlockscreen != 0;
+    bool aborted = false;
+    if (outer_lock) {
+        KwPendingEffectsClear(); // an outer lock shows no effect
+    } else if (Kwpendingeffects != nullptr) {
+        playVisualEffects(getCardRect(), aborted);
+    }
+    Kwlockmessages = saved_lock;
     if (card == old_card)
         return true; // nothing changed: no messages
-    Kwlockmessages = saved_lock;
-    bool outer_lock = Kwlockscreen != 0;
-    if (!outer_lock && old_card == nullptr)
+    if ((!outer_lock && old_card == nullptr) || aborted)
         return true;
     if (!openCardForChange(old_card, card, refocus, !outer_lock))
         return !(current_card_ == card && (outer_lock || isOpen()));

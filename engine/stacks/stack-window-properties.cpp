@@ -77,20 +77,8 @@ enum : uint32_t {
     kFlagDestroyWindow = 0x10000000,
 };
 
-// Decoration bits, and the word a first single decoration starts from.
-enum : uint16_t {
-    kDecorationTitle = 0x1,
-    kDecorationMinimize = 0x4,
-    kDecorationMaximize = 0x8,
-    kDecorationClose = 0x10,
-    kDecorationShaped = 0x20,
-    kDecorationMetal = 0x40,
-    kDecorationNoShadow = 0x80,
-    kDecorationSystem = 0x100,
-    kDecorationLiveResizing = 0x200,
-    kDecorationNumber = 0x8000,
-    kDecorationsFirstChange = 0x1F,
-};
+// The word a first single decoration starts from: title, menu, minimize, maximize and close.
+constexpr uint16_t kDecorationsFirstChange = 0x1F;
 
 KwStack& stackOf(const void* target) {
     return static_cast<KwStack&>(KwObjectOfTarget(target));
@@ -254,7 +242,7 @@ void parseDecoration(KwExecContext& ctxt, KwStringRef text, void* r_record) {
     }
     int32_t number;
     if (KwStringToInteger(text, number)) {
-        decoration = {true, uint16_t(number | kDecorationNumber)};
+        decoration = {true, uint16_t(number | kKwDecorationNumber)};
         return;
     }
     decoration = {true, 0};
@@ -290,8 +278,8 @@ void formatDecoration(KwExecContext& ctxt, const void* record, KwStringRef& r_te
     bool made;
     if (!decoration.has_value) {
         made = KwStringCreateWithCString("default", r_text);
-    } else if ((decoration.word & kDecorationNumber) != 0) {
-        made = KwStringFormat(r_text, "%d", int(decoration.word & ~kDecorationNumber));
+    } else if ((decoration.word & kKwDecorationNumber) != 0) {
+        made = KwStringFormat(r_text, "%d", int(decoration.word & ~kKwDecorationNumber));
     } else {
         KwListRef list;
         made = KwListCreateMutable(',', list);
@@ -597,15 +585,15 @@ const KwPropertyInfo kStackWindowRows[] = {
     flagRow<kFlagWindowManagerPlace>(kPropertyWindowManagerPlace),
     row(kPropertyDecorations, kKwPropertyTypeCustom, KwPropertyAccess(getDecorations),
         KwPropertyAccess(setDecorations), &kDecorationType),
-    decorationRow<kDecorationClose, false>(kPropertyCloseBox),
-    decorationRow<kDecorationMaximize, false>(kPropertyZoomBox),
-    decorationRow<kDecorationMinimize, false>(kPropertyCollapseBox),
-    decorationRow<kDecorationLiveResizing, false>(kPropertyLiveResizing),
-    decorationRow<kDecorationSystem, false>(kPropertySystemWindow),
-    decorationRow<kDecorationMetal, false>(kPropertyMetal),
-    decorationRow<kDecorationNoShadow, true>(kPropertyStackShadow),
+    decorationRow<kKwDecorationClose, false>(kPropertyCloseBox),
+    decorationRow<kKwDecorationMaximize, false>(kPropertyZoomBox),
+    decorationRow<kKwDecorationMinimize, false>(kPropertyCollapseBox),
+    decorationRow<kKwDecorationLiveResizing, false>(kPropertyLiveResizing),
+    decorationRow<kKwDecorationSystem, false>(kPropertySystemWindow),
+    decorationRow<kKwDecorationMetal, false>(kPropertyMetal),
+    decorationRow<kKwDecorationNoShadow, true>(kPropertyStackShadow),
     row(kPropertyDraggable, kKwPropertyTypeBool,
-        KwPropertyAccess(getDecoration<kDecorationTitle, false>),
+        KwPropertyAccess(getDecoration<kKwDecorationTitle, false>),
         KwPropertyAccess(setDecoration<0, false>)),
     row(kPropertyResizable, kKwPropertyTypeBool, KwPropertyAccess(getFlag<kKwStackFlagResizable>),
         KwPropertyAccess(setFlag<kKwStackFlagResizable>)),

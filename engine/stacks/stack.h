@@ -5,6 +5,7 @@
 #include "base/exec-status.h"
 #include "base/external-services.h"
 #include "base/rectangle.h"
+#include "base/stack-window-services.h"
 #include "objects/object-globals.h"
 #include "objects/stack-base.h"
 #include "stacks/object-id-cache.h"
@@ -223,7 +224,7 @@ class KwStack : public KwStackBase {
     void setOnlyMarked(bool on) { setState(on, kKwStackStateOnlyMarked); }
     void clearOnlyMarked() { setOnlyMarked(false); }
 
-    // --- opening and closing (stack-opening.cpp); the window itself comes with the display ---
+    // --- opening and closing (stack-opening.cpp) ---
 
     // The object open: openInWindow with the stack's own rectangle and mode.
     void open() override;
@@ -231,7 +232,8 @@ class KwStack : public KwStackBase {
     // forward. The current card gets preOpenStack, its backgrounds' preOpenBackground,
     // preOpenCard and its groups' preOpenControl, then the open forms of the four; a handler
     // that moves to another card ends them early without failing. False when one of them failed.
-    bool openInWindow(KwRectangle reference, int32_t mode, KwStack* owner);
+    bool openInWindow(KwRectangle reference, int32_t mode, KwStack* owner, int32_t position = 0,
+                      int32_t alignment = 0);
     // The current card gets closeControl for its groups, closeCard, closeControl and
     // closeBackground for its backgrounds and closeStack, none of which can stop the close.
     void close() override;
@@ -292,11 +294,52 @@ class KwStack : public KwStackBase {
     // and top-level becomes not editable for a cantModify stack or one never edited.
     int32_t resolveMode(int32_t request) const;
     // This stack is to be shown where other is: other's current card gets its close messages
-    // (any failure answers false, other keeping everything); this stack then takes other's mode,
-    // rectangle, size limits, window flags and state, and other's mode becomes 0.
+    // (any failure answers false, other keeping everything); this stack then takes other's
+    // window and icon, mode, rectangle, size limits, window flags and state, and other's mode
+    // becomes 0.
     bool takeOverWindow(KwStack* other);
-    // The window title is to be recomputed, and the screen updated.
+    // The window title is to be recomputed (the one the window has is forgotten), and the
+    // screen updated.
     void dirtyWindowTitle();
+
+    // --- the stack's window (stack-window.cpp); without a user interface there is none ---
+
+    // The window while the stack is open and not iconic, else null.
+    KwWindowRef getWindow() const;
+    bool hasWindow() const { return window_ != nullptr; }
+    // What the window is made from: the mode's kind, the rectangle, decorations, size limits,
+    // the owner's window and the drawer's edge.
+    KwStackWindowSpec describeWindow() const;
+    // Makes the window (not shown) when there is none; false when none could be made.
+    bool realizeWindow();
+    // Destroys the window; the remembered title is forgotten.
+    void destroyWindow();
+    // Shows the window when there is one (menus and tooltips above others).
+    void showWindow();
+    // The title as the stack gives it now: its title or name, marked with the card number and
+    // an asterisk in an editable window, or the background being edited.
+    bool formatWindowTitle(KwStringRef& r_title);
+    // Recomputes the title when it is marked; the window is given it when it changed.
+    void updateWindowTitle();
+    // The window was minimised by the user: "iconifyStack"; and restored: "uniconifyStack".
+    void iconify();
+    void uniconify();
+    // Only the iconic bit and the count of iconic stacks.
+    void setIconic(bool on);
+    // The window is made again after a change of the attributes it was made from.
+    void reopenWindow();
+    // The window was moved or resized by the user: the stack takes its size ("resizeStack") and
+    // its position ("moveStack" with send_move), and the stacks attached to it follow.
+    void syncFromWindow(bool send_move);
+    // The stack's rectangle applied to its window; the card follows a new size.
+    void updateSizeFromWindow();
+    // The current card takes the stack's new size and gets "resizeStack" with the old one.
+    void applyNewSize(uint16_t old_width, uint16_t old_height);
+    // The owner stack's window when that stack is open and not iconic.
+    KwWindowRef getOwnerWindow() const;
+    // Where a drawer comes out of its owner and how it lines up (stored when opened).
+    int32_t getWindowPosition() const { return window_position_; }
+    int32_t getWindowAlignment() const { return window_alignment_; }
     // Whether the stack shows a card: open, visible and with a current card.
     bool showsCard() const;
     // The card rectangle is to be drawn again (through the view, clipped to what shows).
@@ -533,6 +576,14 @@ class KwStack : public KwStackBase {
 
   private:
     void releaseExternalHandlers();
+    // Opening's steps (stack-opening.cpp): an open stack brought to the front; the stack placed
+    // for its mode against the reference rectangle; a menu or tooltip put above or below it; a
+    // menu kept inside the screen; the loop a modal or sheet stack runs until it is closed.
+    void bringForward();
+    void placeForMode(KwRectangle reference);
+    void placeAboveOrBelow(KwRectangle reference);
+    void fitMenuToScreen(KwRectangle reference);
+    void runModalLoop();
 
     // The link colours a stack may set for its text, each with the colour's name as given.
     struct KwLinkColors {
@@ -608,6 +659,11 @@ class KwStack : public KwStackBase {
     int32_t last_mouse_x_ = 0, last_mouse_y_ = 0; // where the pointer last moved on the card
     uint32_t flags2_ = 0;
     KwObjectHandle owner_stack_;
+    KwWindowRef window_ = nullptr;
+    KwStringRef window_title_ = nullptr; // the title the window was last given
+    int32_t window_position_ = 0;
+    int32_t window_mode_ = 0; // the mode the window was made for
+    int32_t window_alignment_ = 0;
     int32_t vertical_scroll_ = 0;
     double scale_factor_ = 1.0; // the view's content scale
     uint8_t stack_bits_ = 0;
@@ -639,6 +695,8 @@ extern KwObjectHandle Kwfocusedstack;
 extern KwObjectHandle Kwtopstack;
 // While positive the mouse is over editable text: the browse tool shows the text cursor.
 extern uint16_t Kwtexthovercount;
+// The number of iconic stacks; the main loop does not end on its own while it is above 0.
+extern uint16_t Kwiconicstacks;
 
 // The stack's mapping of a rectangle from window to stack (card) coordinates: the content moved
 // down by the menu-bar scroll and divided by the view's scale.

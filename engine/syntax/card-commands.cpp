@@ -11,7 +11,9 @@
 #include "script/script-tokenizer.h"
 #include "stacks/card.h"
 #include "stacks/exec-interface-navigation.h"
+#include "stacks/exec-interface-windows.h"
 #include "syntax/chunk.h"
+#include "syntax/visual-effect-command.h"
 
 namespace {
 // Ids of the words the grammars test.
@@ -21,7 +23,6 @@ enum : uint32_t {
     kPrepositionBefore = 4,
     kPrepositionInto = 7,
     kPrepositionAt = 3,
-    kRepeatWith = 7,
     kCommandVisual = 131,
 };
 
@@ -34,6 +35,7 @@ enum : uint32_t {
     kShowMarked = 7,
     kShowPicture = 11,
     kShowWindow = 14,
+    kShowMessageBox = 9, // "message", "msg" and "box"
     kShowBackgroundWindow = 10, // what a card or background window is shown as
 };
 
@@ -147,6 +149,7 @@ void KwPop::exec(KwExecContext& ctxt) {
 KwShow::~KwShow() {
     delete object_;
     delete location_;
+    delete effect_;
 }
 
 KwParseStatus KwShow::refuse(KwScriptTokenizer&) {
@@ -221,15 +224,16 @@ uint32_t KwShow::parse(KwScriptTokenizer& sp) {
     }
     if (!done && parseObject(sp) != kKwParseOk)
         return kKwParseError;
-    if (accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kRepeatWith)) {
+    if (accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, 0)) {
         accepts(sp, kKwKeywordSubTableCommand, kKwTokenTypeCommand, kCommandVisual);
-        has_effect_ = true;
+        if (KwVisualParseClause(sp, kKwParseErrorShowEffect, effect_) != kKwParseOk)
+            return kKwParseError;
     }
-    // The card forms and objects without a location are built: the other forms and the
-    // effects come later.
+    // The card forms and objects without a location are built: the other forms come later.
     bool object = what_ == 2 && location_ == nullptr;
-    if ((what_ != kShowAll && what_ != kShowMarked && what_ != kShowCards && !object) ||
-        has_effect_)
+    bool message_box = what_ == kShowMessageBox && location_ == nullptr;
+    if (what_ != kShowAll && what_ != kShowMarked && what_ != kShowCards && !object &&
+        !message_box)
         return refuse(sp);
     return kKwParseOk;
 }
@@ -259,9 +263,15 @@ void KwShow::exec(KwExecContext& ctxt) {
             ctxt.throwError(kKwExecErrorShowObject);
             return;
         }
-        KwInterfaceExecShowObject(ctxt, object.object, object.part);
+        if (effect_ != nullptr)
+            KwInterfaceExecShowObjectWithEffect(ctxt, object.object, object.part, *effect_);
+        else
+            KwInterfaceExecShowObject(ctxt, object.object, object.part);
         return;
     }
+    case kShowMessageBox:
+        KwIdeExecShowMessageBox(ctxt);
+        return;
     default:
         return;
     }

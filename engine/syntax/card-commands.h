@@ -4,6 +4,7 @@
 #include "script/statement.h"
 
 class KwChunk;
+class KwVisual;
 
 // "push card", "push recent card", "push <card>": a card saved on the pushed cards.
 class KwPush : public KwStatement {
@@ -30,9 +31,9 @@ class KwPop : public KwStatement {
     KwChunk* destination_ = nullptr;
 };
 
-// "show all cards", "show marked cards", "show <n> cards", "show <object>". The show forms of
-// groups, the menu bar, the task bar and the message box, and an object's location and visual
-// effect clauses, are refused at the parse until they are built.
+// "show all cards", "show marked cards", "show <n> cards", "show <object> [with [visual]
+// <effect>]", "show message box". The show forms of groups, the menu bar and the task bar, and
+// an object's location, are refused at the parse until they are built.
 class KwShow : public KwStatement {
   public:
     ~KwShow() override;
@@ -48,5 +49,5 @@ class KwShow : public KwStatement {
     bool card_picture_ = false;
     KwChunk* object_ = nullptr; // the object, or the number of cards
     KwExpression* location_ = nullptr;
-    bool has_effect_ = false;
+    KwVisual* effect_ = nullptr;
 };

@@ -12,7 +12,9 @@
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
+#include "stacks/exec-interface-windows.h"
 #include "syntax/chunk.h"
+#include "syntax/visual-effect-command.h"
 
 namespace {
 // Command ids of the enable family.
@@ -20,6 +22,7 @@ enum : uint32_t {
     kCommandDisable = 27,
     kCommandHilite = 50,
     kCommandUnhilite = 126,
+    kCommandVisual = 131,
 };
 
 constexpr uint32_t kPropertyText = 568;
@@ -44,8 +47,13 @@ bool accepts(KwScriptTokenizer& sp, uint32_t sub_table, uint32_t token_type, uin
 
 // --- hide ---
 
+namespace {
+constexpr uint32_t kHideMessageBox = 9; // the show-hide words "message", "msg" and "box"
+} // namespace
+
 KwHide::~KwHide() {
     delete object_;
+    delete effect_;
 }
 
 uint32_t KwHide::parse(KwScriptTokenizer& sp) {
@@ -56,6 +64,12 @@ uint32_t KwHide::parse(KwScriptTokenizer& sp) {
         return KwParseFail(sp, kKwParseErrorHideObject);
     const KwKeywordRow* row;
     bool refused = ahead.lookup(kKwKeywordSubTableShowHide, row) == kKwParseOk;
+    if (refused && row->id == kHideMessageBox) { // "message box", "msg", "box"
+        sp = ahead;
+        accepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kHideMessageBox);
+        message_box_ = true;
+        return kKwParseOk;
+    }
     if (refused) {
         // A card or background word starts an object; window names one.
         uint32_t id = row->id;
@@ -63,22 +77,32 @@ uint32_t KwHide::parse(KwScriptTokenizer& sp) {
     }
     if (!refused && KwChunkParseClause(sp, false, kKwParseErrorHideObject, object_) != kKwParseOk)
         return kKwParseError;
-    // Only the object form without an effect is built.
-    if (refused || accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, 7)) {
+    // Only the object form is built.
+    if (refused) {
         Kwparsingerrors.addCString(kKwParseErrorBadStatement, line, column, "KwHide");
         return kKwParseError;
     }
-    return kKwParseOk;
+    if (!accepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, 0))
+        return kKwParseOk;
+    accepts(sp, kKwKeywordSubTableCommand, kKwTokenTypeCommand, kCommandVisual);
+    return KwVisualParseClause(sp, kKwParseErrorHideEffect, effect_);
 }
 
 void KwHide::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
+    if (message_box_) {
+        KwIdeExecHideMessageBox(ctxt);
+        return;
+    }
     KwObjectAndPart object;
     if (!object_->getObjectOrThrow(ctxt, object, true)) {
         ctxt.throwError(kKwExecErrorHideObject);
         return;
     }
-    KwInterfaceExecHideObject(ctxt, object.object, object.part);
+    if (effect_ != nullptr)
+        KwInterfaceExecHideObjectWithEffect(ctxt, object.object, object.part, *effect_);
+    else
+        KwInterfaceExecHideObject(ctxt, object.object, object.part);
 }
 
 // --- enable, disable, hilite, unhilite ---

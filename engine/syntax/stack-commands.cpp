@@ -6,6 +6,7 @@
 #include "exec/exec-context.h"
 #include "objects/exec-engine.h"
 #include "objects/exec-interface-locks.h"
+#include "objects/visual-effect-queue.h"
 #include "script/keyword-tables.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
@@ -13,6 +14,7 @@
 #include "stacks/exec-interface-saving.h"
 #include "stacks/stack.h"
 #include "syntax/chunk.h"
+#include "syntax/visual-effect-command.h"
 
 namespace {
 // The lock targets (sub-table 14).
@@ -25,6 +27,7 @@ enum : uint32_t {
     kLockMoves = 6,
     kLockRecent = 7,
     kLockScreen = 8,
+    kLockScreenForEffect = 9, // made by the parse of lock screen for visual effect
     kLockClipboard = 10,
 };
 
@@ -34,6 +37,8 @@ enum : uint32_t {
     kPrepositionNewest = 21,
     kFunctionFormat = 78,
     kRepeatWith = 7,
+    kCommandVisual = 131,
+    kPropertyRectangle = 263,
 };
 
 // The target after an optional "the": a lock word, and after the error word another one (as
@@ -50,13 +55,6 @@ uint32_t parseTarget(KwScriptTokenizer& sp, uint16_t missing, uint16_t bad, uint
     r_what = row->id;
     if (r_what == kLockErrors)
         KwParseAccepts(sp, kKwKeywordSubTableLockTarget, kKwTokenTypePlain, kLockErrors);
-    // A visual effect follows "for" after lock screen and "with" after unlock screen.
-    if (r_what == kLockScreen && (KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain,
-                                                 kPrepositionFor) ||
-                                  KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain,
-                                                 kRepeatWith)))
-        return KwParseFail(sp, missing == kKwParseErrorLockNoTarget ? kKwParseErrorLockTarget
-                                                                   : kKwParseErrorUnlockEffect);
     return kKwParseOk;
 }
 
@@ -77,9 +75,27 @@ KwStack* stackOf(KwExecContext& ctxt, KwChunk* chunk, uint16_t no_object, uint16
 
 // --- lock and unlock ---
 
+KwLock::~KwLock() {
+    delete effect_rect_;
+}
+
 uint32_t KwLock::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
-    return parseTarget(sp, kKwParseErrorLockNoTarget, kKwParseErrorLockTarget, what_);
+    if (parseTarget(sp, kKwParseErrorLockNoTarget, kKwParseErrorLockTarget, what_) != kKwParseOk)
+        return kKwParseError;
+    if (what_ != kLockScreen ||
+        !KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, kPrepositionFor))
+        return kKwParseOk;
+    if (!KwParseAccepts(sp, kKwKeywordSubTableCommand, kKwTokenTypeCommand, kCommandVisual) ||
+        !KwParseAccepts(sp, kKwKeywordSubTableVisualEffect, kKwTokenTypeVisualEffect,
+                        kKwVisualEffectWordEffect))
+        return KwParseFail(sp, kKwParseErrorLockTarget);
+    what_ = kLockScreenForEffect;
+    if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeIn, 0))
+        return kKwParseOk;
+    if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeProperty, kPropertyRectangle))
+        return KwParseFail(sp, kKwParseErrorLockEffectIn);
+    return KwParseClauseExpression(sp, false, false, kKwParseErrorLockEffectRect, effect_rect_);
 }
 
 void KwLock::exec(KwExecContext& ctxt) {
@@ -99,14 +115,32 @@ void KwLock::exec(KwExecContext& ctxt) {
         return KwInterfaceExecLockRecent(ctxt);
     case kLockScreen:
         return KwInterfaceExecLockScreen(ctxt);
+    case kLockScreenForEffect: {
+        KwRectangle storage;
+        KwRectangle* rect = &storage;
+        if (ctxt.evalOptionalExprAsRect(effect_rect_, nullptr, kKwExecErrorLockEffectRect, rect))
+            KwInterfaceExecLockScreenForEffect(ctxt, rect);
+        return;
+    }
     default:
         return;
     }
 }
 
+KwUnlock::~KwUnlock() {
+    delete effect_;
+}
+
 uint32_t KwUnlock::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
-    return parseTarget(sp, kKwParseErrorUnlockNoTarget, kKwParseErrorUnlockTarget, what_);
+    if (parseTarget(sp, kKwParseErrorUnlockNoTarget, kKwParseErrorUnlockTarget, what_) !=
+        kKwParseOk)
+        return kKwParseError;
+    if (what_ != kLockScreen ||
+        !KwParseAccepts(sp, kKwKeywordSubTableRepeat, kKwTokenTypePlain, 0))
+        return kKwParseOk;
+    KwParseAccepts(sp, kKwKeywordSubTableCommand, kKwTokenTypeCommand, kCommandVisual);
+    return KwVisualParseClause(sp, kKwParseErrorUnlockEffect, effect_);
 }
 
 void KwUnlock::exec(KwExecContext& ctxt) {
@@ -125,6 +159,8 @@ void KwUnlock::exec(KwExecContext& ctxt) {
     case kLockRecent:
         return KwInterfaceExecUnlockRecent(ctxt);
     case kLockScreen:
+        if (effect_ != nullptr)
+            return KwInterfaceExecUnlockScreenWithEffect(ctxt, *effect_);
         return KwInterfaceExecUnlockScreen(ctxt);
     default:
         return;

@@ -15,6 +15,7 @@
 #include "objects/object-pool.h"
 #include "script/parameter.h"
 #include "script/variable.h"
+#include "stacks/stack.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "../stacks/stack_io_test_support.h"
 #include "controls/audio-clip.h"
 #include "controls/audio-output.h"
+#include "stacks/stack.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,22 @@ TEST_F(AudioPlayback, TheCurrentClipIsForgottenWhenItEnds) {
     KwAudioClipSetCurrent(clip);
     delete clip; // a clip deleted while current stops the output and is forgotten
     EXPECT_EQ(KwAudioClipGetCurrent(), nullptr);
+}
+
+// The sound of a visual effect: the stack's clip of that name starts as the current clip; a name
+// that gives no clip (and no file) only stops the one playing.
+TEST_F(AudioPlayback, AnEffectsSoundIsTheStacksClipOfThatName) {
+    KwStack stack;
+    auto* clip = new KwAudioClip(KwAudioSamples{Bytes(8, 0x80), kKwAudioFormatDevice, 1, 1, 8000});
+    clip->assignNameFromCString("boom");
+    stack.appendAudioClip(clip);
+    Owned<__KwString> boom(MakeString("boom")), missing(MakeString("no such sound"));
+    KwAudioClipPlayEffectSound(&stack, boom.get());
+    EXPECT_EQ(KwAudioClipGetCurrent(), clip);
+    EXPECT_EQ(output.opens, 1);
+    KwAudioClipPlayEffectSound(&stack, missing.get());
+    EXPECT_EQ(KwAudioClipGetCurrent(), nullptr);
+    EXPECT_EQ(output.closes, 1);
 }
 
 TEST_F(AudioPlayback, SystemVolumeMapsToPercent) {

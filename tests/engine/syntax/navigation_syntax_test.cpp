@@ -8,6 +8,7 @@
 #include "syntax/card-commands.h"
 #include "syntax/chunk.h"
 #include "syntax/go-command.h"
+#include "syntax/window-mode-commands.h"
 
 #include <gtest/gtest.h>
 
@@ -138,8 +139,10 @@ TEST(CardCommandsParse, PushPopAndShow) {
     } kShow[] = {{"show all cards", 1},    {"show marked cards", 7},
                  {"show 3 cards", 5},      {"show (n + 1) cards", 5},
                  {"show card picture", 0}, {"show button 1", 2},
-                 {"show groups", 0},       {"show 3 cards with visual effect dissolve", 0},
-                 {"show button 1 at 10,10", 0}};
+                 {"show groups", 0},       {"show 3 cards with visual effect dissolve", 5},
+                 {"show button 1 with dissolve", 2},
+                 {"show button 1 at 10,10", 0}, {"show message box", 9},
+                 {"show msg", 9}};
     for (const auto& c : kShow) {
         SCOPED_TRACE(c.text);
         KwShow show;
@@ -155,6 +158,31 @@ TEST(CardCommandsParse, PushPopAndShow) {
     EXPECT_EQ(ParseCommand("show", nothing), Strings{"381"});
     KwShow all;
     EXPECT_EQ(ParseCommand("show all", all), Strings{"381"});
+}
+
+TEST(WindowModeParse, ClausesAndErrors) {
+    const struct {
+        const char* text;
+        Strings errors;
+    } kCases[] = {
+        {"modal stack \"D\"", {}},
+        {"drawer stack \"D\" at \"left\" in stack \"P\" aligned to \"top\"", {}},
+        {"sheet \"D\" in this stack with anything after", {}}, // this window ends it
+        {"popup button 1 at 10,20", {}},
+        {"modal", {"407"}},
+        {"drawer stack \"D\" at", {"407"}},
+        {"sheet stack \"D\" in stack", {"407"}},
+        {"popup widget \"com.example.w\"", {"166"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        KwSubwindow command(kKwWindowModeModal);
+        EXPECT_EQ(LastErrors(ParseCommand(c.text, command), c.errors.size()), c.errors);
+    }
+    KwRevert plain, of_stack, bad;
+    EXPECT_EQ(ParseCommand("revert", plain), Strings{});
+    EXPECT_EQ(ParseCommand("revert stack \"S\"", of_stack), Strings{});
+    EXPECT_EQ(LastErrors(ParseCommand("revert )", bad), 1), Strings{"571"});
 }
 
 TEST(ObjectFunctionsParse, FormsAndErrors) {
