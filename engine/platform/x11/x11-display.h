@@ -99,7 +99,7 @@ class KwX11Display : public KwDisplayBase {
     uint16_t getWidth() override;
     uint16_t getHeight() override;
     bool listDisplays(bool effective, KwDisplayInfo*& r_displays, uint32_t& r_count) override;
-    void constrainWindowRect(KwRectangle& x_rect, bool title, uint32_t mode, void*) override;
+    void fitWindowToScreen(KwRectangle& x_rect, bool title, int32_t mode, bool resizable) override;
     void queryMouse(int16_t& r_x, int16_t& r_y) override;
     void setMouse(int16_t x, int16_t y) override;
     void beep() override;
