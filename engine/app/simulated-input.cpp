@@ -82,6 +82,14 @@ KwStack* InputStack() {
     return KwDefaultStack();
 }
 
+// Counts the gesture in Kwsimulatedinput for its lifetime.
+struct Simulating {
+    Simulating() { ++Kwsimulatedinput; }
+    ~Simulating() { --Kwsimulatedinput; }
+    Simulating(const Simulating&) = delete;
+    Simulating& operator=(const Simulating&) = delete;
+};
+
 // The input state a simulated gesture changes, put back when it ends.
 struct SavedInput {
     uint16_t modifiers = Kwmodifierstate;
@@ -140,12 +148,15 @@ bool g_release_taken = false;
 
 } // namespace
 
+uint32_t Kwsimulatedinput = 0;
+
 void KwSimulateClick(KwExecContext& ctxt, uint16_t button, KwPoint point, uint16_t modifiers) {
     KwStack* stack = InputStack();
     if (stack == nullptr) {
         ctxt.throwError(kKwExecErrorClickNoStack);
         return;
     }
+    Simulating simulating;
     SavedInput saved;
     KwObjectHandle real_stack(Kwmousestack.getObject());
     Kwmodifierstate = modifiers;
@@ -176,6 +187,7 @@ void KwSimulateDrag(KwExecContext& ctxt, uint16_t button, KwPoint from, KwPoint 
         ctxt.throwError(kKwExecErrorDragAborted);
         return;
     }
+    Simulating simulating;
     SavedInput saved;
     Kwmodifierstate = modifiers;
     PointerTo(stack, from, modifiers);
@@ -220,6 +232,7 @@ void KwSimulateTyping(KwExecContext& ctxt, KwStringRef text, uint16_t modifiers)
     KwStack* stack = InputStack();
     if (stack == nullptr)
         return;
+    Simulating simulating;
     uint16_t saved_modifiers = Kwmodifierstate;
     Kwmodifierstate = modifiers;
     stack->keyboardFocus();
