@@ -1,0 +1,71 @@
+// X key events as the engine sees keys: keysyms, the character typed, the modifier word, and the
+// pairing of key-downs with key-ups (held keys, the text a key-up carries). Pure: the window
+// procedure reads the X event and the input method's text, these decide what is delivered.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+
+// Engine modifier bits.
+enum : uint16_t {
+    kKwModifierShift = 0x01,
+    kKwModifierControl = 0x02,
+    kKwModifierAlt = 0x04,
+    kKwModifierCapsLock = 0x80,
+};
+
+// Which X modifier bit (Mod1 .. Mod5) carries Alt on this keyboard; the others are fixed.
+struct KwX11ModifierMasks {
+    unsigned alt = 0x08; // Mod1Mask unless the keyboard maps Alt elsewhere
+};
+
+// The engine's modifier word for an X event state.
+uint16_t KwX11ModifiersFromState(unsigned state, const KwX11ModifierMasks& masks);
+
+// Whether the code point is a character a key types, not a control character.
+bool KwX11IsPrintable(char32_t character);
+
+// One key as the engine gets it: the keysym, the printable character typed (0 none) and the
+// modifiers.
+struct KwX11Key {
+    uint32_t keysym = 0;
+    char32_t character = 0;
+    uint16_t modifiers = 0;
+};
+
+// The key for an X keysym (as the layout gives it for the event's state), the first code point
+// of the text the key typed (0 none) and the engine modifiers. A printable character is its own
+// keysym (Latin-1 below 256, else 0x1000000 plus the code point); other keys keep X's function
+// keysyms with the engine's choices for the keypad, the right-hand modifiers, AltGr and the
+// system keys. A character typed with Control and Alt held carries no modifiers (that is AltGr).
+// A dead key alone gives keysym 0: the input method holds it until the composed character.
+KwX11Key KwX11TranslateKey(uint32_t x_keysym, char32_t typed, uint16_t modifiers);
+
+// What one X key event delivers: at most an up then a down.
+struct KwX11KeyStep {
+    bool down = false;
+    KwX11Key key;
+};
+struct KwX11KeySteps {
+    uint32_t count = 0;
+    KwX11KeyStep steps[2];
+};
+
+// Pairs key-downs with key-ups by X keycode. A press of a key already held (the keyboard's
+// repeat) first ends the earlier press with its key-up, so that every repetition is a down and
+// up pair and the last up comes with the release. A key-up carries the character of the last
+// key-down when it is the same keysym, else none.
+class KwX11KeyTracker {
+  public:
+    KwX11KeySteps press(uint8_t keycode, const KwX11Key& key);
+    // The release of the keycode: the key-up, or no step for a key whose press delivered nothing.
+    KwX11KeySteps release(uint8_t keycode, const KwX11Key& key);
+    bool isHeld(uint8_t keycode) const { return held_.test(keycode); }
+
+  private:
+    KwX11Key upFor(const KwX11Key& key);
+
+    std::bitset<256> held_;
+    uint32_t last_keysym_ = 0;
+    char32_t last_char_ = 0;
+};
