@@ -292,8 +292,18 @@ class KwDisplayBase : public KwDisplayColors {
     // Queues for now with the next id, with a parameter holding each value.
     void addMessageWithValues(KwObject* object, KwNameRef name, const KwValueRef* values,
                               uint32_t count);
-    // The portable wait (display-wait.cpp): true when the engine is quitting.
+    // The portable wait (display-wait.cpp): true when the engine is quitting or the user aborted.
     virtual bool wait(double duration, bool dispatch, bool any_event);
+    // The host's share of each pass of the wait: handles at most one event of the host's window
+    // system, true when it became engine work; r_abort when the user pressed the abort key while
+    // interrupts are allowed. The base has no window system.
+    virtual bool handleHostEvent(bool, bool& r_abort) {
+        r_abort = false;
+        return false;
+    }
+    // Sleeps up to timeout seconds (0 only looks) until a notification, a socket or an event of
+    // the host wakes it; true when one did.
+    virtual bool sleepUntilWoken(double timeout);
     virtual void notifyWake();
     virtual void flushEvents(uint32_t) {}
     virtual void updateMenubar();

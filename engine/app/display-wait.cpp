@@ -93,6 +93,7 @@ bool KwDisplayBase::wait(double duration, bool dispatch, bool any_event) {
     double now = Kwruntimesystem.currentTime();
     // A negative duration is one pass; so is one that is not a number, which no clock reaches.
     double deadline = duration >= 0 ? now + duration : now;
+    bool aborted = false;
     for (;;) {
         for (KwRunloopAction *action = runloop_actions_, *next; action != nullptr; action = next) {
             next = action->next; // an action may remove itself
@@ -100,8 +101,13 @@ bool KwDisplayBase::wait(double duration, bool dispatch, bool any_event) {
         }
         double next_event = deadline;
         bool handled = handlePendingMessages(now, next_event, dispatch);
-        if (!handled && dispatch && Kwmainloopservices.dispatchEvent != nullptr)
-            handled = Kwmainloopservices.dispatchEvent();
+        bool dispatched = !handled && dispatch && Kwmainloopservices.dispatchEvent != nullptr &&
+                          Kwmainloopservices.dispatchEvent();
+        // A queued engine event goes before the host's own: each pass takes at most one event.
+        bool host_handled = !dispatched && handleHostEvent(dispatch, aborted);
+        handled = handled || dispatched || host_handled;
+        if (aborted)
+            break;
         handleSignals();
         bool notified = KwNotifyDispatch(dispatch);
         if ((handled || notified) && any_event)
@@ -112,10 +118,7 @@ bool KwDisplayBase::wait(double duration, bool dispatch, bool any_event) {
         if (now < next_event) {
             // Only a look after a notification too: its callback may have queued a message for
             // now, which the next event time read before it ran does not know of.
-            activity = Kwruntimesystem.pollSockets(handled || notified ? 0 : next_event - now,
-                                                   KwNotifyGetWakeDescriptor());
-            if (activity)
-                KwNotifyTakeWake();
+            activity = sleepUntilWoken(handled || notified ? 0 : next_event - now);
         }
         // Read on every pass, slept or not: an entry due at once (idle at an idle rate of 0)
         // would otherwise hold the clock still and the deadline would never come.
@@ -125,5 +128,12 @@ bool KwDisplayBase::wait(double duration, bool dispatch, bool any_event) {
     }
     KwObjectPoolPop(dispatch);
     Kwwaitdepth--;
-    return Kwquitting;
+    return Kwquitting || aborted;
+}
+
+bool KwDisplayBase::sleepUntilWoken(double timeout) {
+    bool woken = Kwruntimesystem.pollSockets(timeout, KwNotifyGetWakeDescriptor());
+    if (woken)
+        KwNotifyTakeWake();
+    return woken;
 }

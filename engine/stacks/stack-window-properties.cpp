@@ -71,7 +71,6 @@ enum : uint32_t {
 
 // Flag bits of the stack that the rows below read and the record keeps.
 enum : uint32_t {
-    kFlagCantAbort = 0x10000,
     kFlagWindowManagerPlace = 0x100000,
     kFlagStartUpIconic = 0x4000000,
     kFlagFormatForPrinting = 0x8000000,
@@ -566,7 +565,7 @@ const KwPropertyInfo kStackWindowRows[] = {
         KwPropertyAccess(setStackFiles)),
     row(kPropertySaveCompressed, kKwPropertyTypeBool, KwPropertyAccess(getConstant<true>),
         KwPropertyAccess(ignoreBoolean)),
-    flagRow<kFlagCantAbort>(kPropertyCantAbort),
+    flagRow<kKwStackFlagCantAbort>(kPropertyCantAbort),
     flagRow<kKwStackFlagCantDelete>(kPropertyCantDelete),
     flagRow<kKwStackFlagCantModify>(kPropertyCantModify),
     flagRow<kKwStackFlagDestroyStack>(kPropertyDestroyStack),

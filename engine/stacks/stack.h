@@ -23,6 +23,7 @@ enum : uint32_t {
     kKwStackFlagStyleMask = 0x7, // 0 top-level, 1 modeless, 2 palette, 3 modal, 4 sheet
     kKwStackFlagCantDelete = 0x4000,
     kKwStackFlagAlwaysBuffer = 0x8000,
+    kKwStackFlagCantAbort = 0x10000, // the abort key does not stop its scripts
     kKwStackFlagCantModify = 0x40000,
     kKwStackFlagDynamicPaths = 0x80000,
     kKwStackFlagDecorationsSet = 0x200000,
