@@ -1,10 +1,12 @@
 // X key events as the engine sees keys.
 #include "platform/x11/key-translation.h"
 
-#include <X11/X.h>
 #include <X11/keysym.h>
 
 namespace {
+
+constexpr uint16_t kModifierShift = 0x01, kModifierControl = 0x02, kModifierAlt = 0x04,
+                   kModifierCapsLock = 0x80;
 
 // The engine's keysym for an X function keysym that differs from it. The keypad's navigation
 // keys are the plain navigation keys (the keypad's 5 is Clear), the right-hand modifiers are the
@@ -51,19 +53,6 @@ bool IsDeadKeysym(uint32_t x_keysym) {
 
 } // namespace
 
-uint16_t KwX11ModifiersFromState(unsigned state, const KwX11ModifierMasks& masks) {
-    uint16_t modifiers = 0;
-    if ((state & ShiftMask) != 0)
-        modifiers |= kKwModifierShift;
-    if ((state & ControlMask) != 0)
-        modifiers |= kKwModifierControl;
-    if ((state & masks.alt) != 0)
-        modifiers |= kKwModifierAlt;
-    if ((state & LockMask) != 0)
-        modifiers |= kKwModifierCapsLock;
-    return modifiers;
-}
-
 bool KwX11IsPrintable(char32_t character) {
     return character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0) &&
            character <= 0x10FFFF;
@@ -75,14 +64,14 @@ KwX11Key KwX11TranslateKey(uint32_t x_keysym, char32_t typed, uint16_t modifiers
     if (KwX11IsPrintable(typed)) {
         key.character = typed;
         key.keysym = typed < 256 ? uint32_t(typed) : 0x1000000 + uint32_t(typed);
-        constexpr uint16_t kAltGr = kKwModifierControl | kKwModifierAlt;
+        constexpr uint16_t kAltGr = kModifierControl | kModifierAlt;
         if ((modifiers & kAltGr) == kAltGr)
             key.modifiers = 0;
         return key;
     }
     if (IsDeadKeysym(x_keysym))
         return key;
-    bool shifted = (modifiers & (kKwModifierShift | kKwModifierCapsLock)) != 0;
+    bool shifted = (modifiers & (kModifierShift | kModifierCapsLock)) != 0;
     key.keysym = x_keysym;
     for (const KeysymRemap& remap : kRemaps) {
         if (remap.x_keysym == x_keysym) {

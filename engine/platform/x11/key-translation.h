@@ -6,22 +6,6 @@
 #include <bitset>
 #include <cstdint>
 
-// Engine modifier bits.
-enum : uint16_t {
-    kKwModifierShift = 0x01,
-    kKwModifierControl = 0x02,
-    kKwModifierAlt = 0x04,
-    kKwModifierCapsLock = 0x80,
-};
-
-// Which X modifier bit (Mod1 .. Mod5) carries Alt on this keyboard; the others are fixed.
-struct KwX11ModifierMasks {
-    unsigned alt = 0x08; // Mod1Mask unless the keyboard maps Alt elsewhere
-};
-
-// The engine's modifier word for an X event state.
-uint16_t KwX11ModifiersFromState(unsigned state, const KwX11ModifierMasks& masks);
-
 // Whether the code point is a character a key types, not a control character.
 bool KwX11IsPrintable(char32_t character);
 

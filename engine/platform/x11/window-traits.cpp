@@ -139,10 +139,7 @@ KwX11SizeLimits KwX11SizeLimitsFor(const KwStackWindowSpec& spec) {
             clamp(spec.max_height)};
 }
 
-bool KwX11OpacityForBlendLevel(uint32_t blend_level, uint32_t& r_opacity) {
-    r_opacity = 0xFFFFFFFFu;
-    if (blend_level >= 100)
-        return false;
-    r_opacity = blend_level * 255 / 100 * 0x01010101u;
-    return true;
+bool KwX11OpacityForAlpha(uint8_t alpha, uint32_t& r_opacity) {
+    r_opacity = alpha * 0x01010101u;
+    return alpha != 255;
 }

@@ -49,7 +49,7 @@ struct KwX11SizeLimits {
 };
 KwX11SizeLimits KwX11SizeLimitsFor(const KwStackWindowSpec& spec);
 
-// The _NET_WM_WINDOW_OPACITY value for a blend level (percent, 100 opaque): the level as an 8-bit
-// alpha (level x 255 / 100, rounded down) spread over 32 bits. False for a level of 100 or more:
-// the window is opaque and carries no such property.
-bool KwX11OpacityForBlendLevel(uint32_t blend_level, uint32_t& r_opacity);
+// The _NET_WM_WINDOW_OPACITY value for a window alpha (0 clear to 255 opaque; a blend level of
+// 50 percent is 127), spread over 32 bits. False for 255: an opaque window carries no such
+// property.
+bool KwX11OpacityForAlpha(uint8_t alpha, uint32_t& r_opacity);

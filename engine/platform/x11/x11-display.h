@@ -90,12 +90,29 @@ class KwX11Display : public KwDisplayBase {
     uint16_t getWidth() override;
     uint16_t getHeight() override;
     bool listDisplays(bool effective, KwDisplayInfo*& r_displays, uint32_t& r_count) override;
-    void constrainWindowRect(KwRectangle& x_rect, bool title, uint32_t mode, void*) override;
+    void fitWindowToScreen(KwRectangle& x_rect, bool title, int32_t mode, bool resizable) override;
     void queryMouse(int16_t& r_x, int16_t& r_y) override;
     void setMouse(int16_t x, int16_t y) override;
     void beep() override;
     void getBeepAttribute(KwNameRef name, int32_t& r_value) override;
     void setBeepAttribute(KwNameRef name, int32_t value) override;
+
+    // --- stack windows (stack-window.cpp) ---
+
+    bool createStackWindow(KwStackBase* stack, const KwStackWindowSpec& spec,
+                           KwWindowRef& r_window) override;
+    void destroyWindow(KwWindowRef window) override;
+    void showWindow(KwWindowRef window, bool above_others) override;
+    void hideWindow(KwWindowRef window) override;
+    void raiseWindow(KwWindowRef window) override;
+    void setWindowName(KwWindowRef window, KwStringRef title) override;
+    void setWindowRect(KwWindowRef window, KwRectangle rect) override;
+    bool getWindowGeometry(KwWindowRef window, KwRectangle& r_rect) override;
+    void setWindowOwner(KwWindowRef window, KwWindowRef owner) override;
+    void iconifyWindow(KwWindowRef window, bool on) override;
+    void setInputFocus(KwWindowRef window) override;
+    void presentWindow(KwWindowRef window, KwRectangle area) override;
+    void setWindowOpacity(KwWindowRef window, uint8_t alpha) override;
 
     // --- the wait (x11-event-pump.cpp) ---
 

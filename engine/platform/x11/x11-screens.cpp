@@ -124,7 +124,7 @@ uint16_t KwX11Display::getHeight() {
 
 // Stacks of the modes below modal (5) stay on the first screen; modal stacks and above on the
 // screen nearest them.
-void KwX11Display::constrainWindowRect(KwRectangle& x_rect, bool title, uint32_t mode, void*) {
+void KwX11Display::fitWindowToScreen(KwRectangle& x_rect, bool title, int32_t mode, bool) {
     const KwDisplayInfo* area = nullptr;
     if (mode < 5) {
         const KwDisplayInfo* displays = nullptr;
