@@ -30,6 +30,10 @@ static void installQueries() {
         if (Kwscreen != nullptr)
             Kwscreen->callQueryMouse(r_x, r_y);
     };
+    Kwdisplayservices.setMousePosition = [](int32_t x, int32_t y) {
+        Kwmousex = x;
+        Kwmousey = y;
+    };
     Kwdisplayservices.getClickLocation = [](int32_t& r_x, int32_t& r_y) {
         r_x = Kwclickx;
         r_y = Kwclicky;

@@ -61,6 +61,14 @@ void KwStackWindowInstallServices() {
         if (Kwscreen != nullptr)
             Kwscreen->fitWindowToScreen(x_rect, has_title, mode, resizable);
     };
+    Kwstackwindowservices.getWorkArea = [](KwRectangle near, KwRectangle& r_area) {
+        const KwDisplayInfo* display = Kwscreen != nullptr ? Kwscreen->getNearestDisplay(near)
+                                                           : nullptr;
+        if (display == nullptr)
+            return false;
+        r_area = display->work_area;
+        return true;
+    };
     Kwstackwindowservices.modalHidden = [](KwWindowRef window) {
         if (Kwscreen != nullptr && window != nullptr)
             Kwscreen->modalWindowHidden(window);

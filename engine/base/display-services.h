@@ -81,6 +81,9 @@ struct KwDisplayServices {
     bool (*getKeysDown)(KwStringRef& r_list);
     // The mouse on the screen, and where the last click was in its stack's card.
     void (*queryMouse)(int16_t& r_x, int16_t& r_y);
+    // The mouse position the engine keeps (in the mouse stack's card) becomes the point, as when
+    // a menu is popped up at a point.
+    void (*setMousePosition)(int32_t x, int32_t y);
     void (*getClickLocation)(int32_t& r_x, int32_t& r_y);
     // Whether the press being handled is the third of a triple click.
     bool (*isTripleClick)();

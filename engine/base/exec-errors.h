@@ -83,6 +83,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorCloneCantModify = 105,
     kKwExecErrorCloneObject = 106,
     kKwExecErrorCloseName = 107, // the name of a file, device, process or socket to close
+    kKwExecErrorCloseNotAStack = 108, // what close names does not resolve to a stack
     kKwExecErrorCompactNoObject = 110, // the chunk of compact names no object
     kKwExecErrorCompactNotAStack = 111,
     kKwExecErrorCompoundParams = 113,
@@ -354,6 +355,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRequestExpression = 506,
     kKwExecErrorRequestProgram = 507,
     kKwExecErrorReturnValue = 511,
+    kKwExecErrorRevertHome = 512, // the first main stack cannot be reverted
     kKwExecErrorRotateImageFile = 514, // rotate of an image that shows a file
     kKwExecErrorRotateAngle = 515,
     kKwExecErrorSaveFileName = 517,  // the file of save does not evaluate
@@ -401,6 +403,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSubtractOperand = 579,
     kKwExecErrorSubtractStore = 580,
     kKwExecErrorSubtractMismatch = 581,
+    // a window-mode command's operand does not evaluate, its parent stack is not found or not
+    // open, or a menu stack would pop up from its own stack
+    kKwExecErrorSubwindowStack = 582,
+    kKwExecErrorSubwindowButton = 583, // a button in any mode but popup, or no mouse stack
     kKwExecErrorSumParams = 584,
     kKwExecErrorSwitchValue = 585,
     kKwExecErrorSwitchCase = 586,
@@ -574,9 +580,11 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorReplaceNotField = 884,
     kKwExecErrorExtensionTooFewParameters = 885,
     kKwExecErrorExtensionTooManyParameters = 886,
+    kKwExecErrorRevertNotAStack = 888,
     kKwExecErrorDotProductLeft = 889,
     kKwExecErrorDotProductRight = 890,
     kKwExecErrorDotProduct = 891,
     kKwExecErrorFoldersFolder = 892,
     kKwExecErrorFilesFolder = 893,
+    kKwExecErrorPopupNoTarget = 894,
 };

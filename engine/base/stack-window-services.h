@@ -111,6 +111,8 @@ struct KwStackWindowServices {
     // Fits the rectangle to the screen's working area, for a window with or without a title bar,
     // of the mode, resizable or not.
     void (*fitToScreen)(KwRectangle& x_rect, bool has_title, int32_t mode, bool resizable);
+    // The working area of the screen nearest to the rectangle; false when no screen is known.
+    bool (*getWorkArea)(KwRectangle near, KwRectangle& r_area);
     // A modal or sheet window was hidden: the platform gives its owner back the input.
     void (*modalHidden)(KwWindowRef window);
     // The stack view's pixels changed inside the area (device pixels of the window): the window

@@ -329,7 +329,20 @@ void KwButton::openMenu(bool grab) {
     }
     menu->applyRect(KwRectangleMake(int16_t(origin.x + x), int16_t(origin.y + y), place.width,
                                     place.height));
-    menu->openInWindow(menu->getRect(), menu_mode_, anchor);
+    // The window code places a menu against a reference: a line at the menu's top left, a
+    // cascade's moved 4 back, and the popup's own rectangle, leave it where it was put here
+    // (a pull-down too near the screen's bottom still opens above).
+    KwRectangle reference = menu->getRect();
+    reference.height = 0;
+    if (menu_mode_ == kKwButtonMenuModeCascade) {
+        reference.x = int16_t(reference.x + 4);
+        reference.y = int16_t(reference.y + 4);
+        reference.width = 0;
+    } else if (menu_mode_ == kKwButtonMenuModePopup) {
+        reference = menu->getRect();
+    }
+    constexpr int32_t kTakeReference = 1; // a popup takes exactly the reference rectangle
+    menu->openInWindow(reference, menu_mode_, anchor, 0, kTakeReference);
     if (UsesListMenu(*this))
         g_list_line = menu_history_;
 

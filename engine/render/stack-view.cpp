@@ -577,6 +577,8 @@ void KwStackView::renderInto(KwGContextRef gcontext, KwRectangle dirty) {
 }
 
 void KwStackView::updatePerTurn() {
+    if (stack_.getState(kKwStackStateTitleDirty))
+        stack_.updateWindowTitle();
     uint8_t opacity = uint8_t(uint32_t(stack_.getBlendValue()) * 255 / 100);
     if (hasWindow() && opacity != window_opacity_) {
         window_opacity_ = opacity;

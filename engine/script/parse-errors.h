@@ -383,6 +383,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorSubtractDestination = 404,
     kKwParseErrorSubtractOperand = 405,
     kKwParseErrorSubtractPreposition = 406,
+    kKwParseErrorSubwindow = 407, // a window-mode command's clauses
     kKwParseErrorSumParams = 408,
     kKwParseErrorSwitchMisplaced = 409, // also a case expression
     kKwParseErrorSwitchValue = 410,

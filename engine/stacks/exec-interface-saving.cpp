@@ -1,6 +1,7 @@
 // Saving a stack from script: the disk check, the version of the format text, the stack's save.
 #include "stacks/exec-interface-saving.h"
 
+#include "base/engine-settings.h"
 #include "base/exec-errors.h"
 #include "base/number-parse.h"
 #include "base/script-run-globals.h"
@@ -8,8 +9,12 @@
 #include "stacks/stack.h"
 
 namespace {
-constexpr int32_t kOwnVersion = -1;
-constexpr int32_t kNewestVersion = 8100; // the save lowers it to what the stack needs
+// The newest version the stack needs; without a format the "stackFileVersion" setting, which the
+// save also lowers to what the stack needs.
+constexpr int32_t kNewestVersion = -1;
+int32_t settingVersion() {
+    return int32_t(Kwstackfileversion);
+}
 
 void save(KwExecContext& ctxt, KwStack* stack, KwStringRef file, KwStringRef format,
           int32_t version) {
@@ -19,7 +24,7 @@ void save(KwExecContext& ctxt, KwStack* stack, KwStringRef file, KwStringRef for
     if (format != nullptr) {
         uint32_t named;
         if (!KwStackFileVersionFromString(format, named)) {
-            ctxt.throwError(kKwExecErrorSaveFormat, format);
+            ctxt.throwError(kKwExecErrorStackFileVersion, format);
             return;
         }
         version = int32_t(named);
@@ -29,11 +34,11 @@ void save(KwExecContext& ctxt, KwStack* stack, KwStringRef file, KwStringRef for
 } // namespace
 
 void KwInterfaceExecSaveStack(KwExecContext& ctxt, KwStack* stack) {
-    save(ctxt, stack, nullptr, nullptr, kOwnVersion);
+    save(ctxt, stack, nullptr, nullptr, settingVersion());
 }
 
 void KwInterfaceExecSaveStackWithVersion(KwExecContext& ctxt, KwStack* stack, KwStringRef format) {
-    save(ctxt, stack, nullptr, format, kOwnVersion);
+    save(ctxt, stack, nullptr, format, settingVersion());
 }
 
 void KwInterfaceExecSaveStackWithNewestVersion(KwExecContext& ctxt, KwStack* stack) {
@@ -41,12 +46,12 @@ void KwInterfaceExecSaveStackWithNewestVersion(KwExecContext& ctxt, KwStack* sta
 }
 
 void KwInterfaceExecSaveStackAs(KwExecContext& ctxt, KwStack* stack, KwStringRef file) {
-    save(ctxt, stack, file, nullptr, kOwnVersion);
+    save(ctxt, stack, file, nullptr, settingVersion());
 }
 
 void KwInterfaceExecSaveStackAsWithVersion(KwExecContext& ctxt, KwStack* stack, KwStringRef file,
                                            KwStringRef format) {
-    save(ctxt, stack, file, format, kOwnVersion);
+    save(ctxt, stack, file, format, settingVersion());
 }
 
 void KwInterfaceExecSaveStackAsWithNewestVersion(KwExecContext& ctxt, KwStack* stack,

@@ -6,8 +6,10 @@
 class KwExecContext;
 class KwStack;
 
-// Each empties the result, checks that the disk may be used (679 when not) and asks the stack to save itself: to its file or to the file given, in its own version,
-// the version the format text names (883 when it names none) or the newest one it needs. The stack
+// Each empties the result, checks that the disk may be used (679 when not) and asks the stack to
+// save itself: to its file or to the file given, in the version of the "stackFileVersion"
+// setting, the version the format text names (632 when it names none) or the newest one it needs
+// (each lowered to the oldest that keeps what the stack holds). The stack
 // first hears "saveStackRequest" and a handler may take the save over; a save that fails puts
 // its reason in the result.
 void KwInterfaceExecSaveStack(KwExecContext& ctxt, KwStack* stack);

@@ -162,6 +162,7 @@ KwStack::~KwStack() {
     KwValueRelease(file_name_);
     KwValueRelease(menu_bar_);
     KwValueRelease(document_file_name_);
+    destroyWindow();
 }
 
 // --- the object base's operations ---

@@ -574,6 +574,14 @@ class KwStack : public KwStackBase {
 
   private:
     void releaseExternalHandlers();
+    // Opening's steps (stack-opening.cpp): an open stack brought to the front; the stack placed
+    // for its mode against the reference rectangle; a menu or tooltip put above or below it; a
+    // menu kept inside the screen; the loop a modal or sheet stack runs until it is closed.
+    void bringForward();
+    void placeForMode(KwRectangle reference);
+    void placeAboveOrBelow(KwRectangle reference);
+    void fitMenuToScreen(KwRectangle reference);
+    void runModalLoop();
 
     // The link colours a stack may set for its text, each with the colour's name as given.
     struct KwLinkColors {
@@ -652,6 +660,7 @@ class KwStack : public KwStackBase {
     KwWindowRef window_ = nullptr;
     KwStringRef window_title_ = nullptr; // the title the window was last given
     int32_t window_position_ = 0;
+    int32_t window_mode_ = 0; // the mode the window was made for
     int32_t window_alignment_ = 0;
     int32_t vertical_scroll_ = 0;
     double scale_factor_ = 1.0; // the view's content scale

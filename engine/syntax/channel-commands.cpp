@@ -13,7 +13,10 @@
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
+#include "stacks/exec-interface-windows.h"
+#include "stacks/stack.h"
 #include "syntax/channel-kinds.h"
+#include "syntax/chunk.h"
 #include "syntax/syntax-factories.h"
 #include "system/open-file-table.h"
 
@@ -285,10 +288,15 @@ void KwOpen::openPrinting(KwExecContext& ctxt) {
 
 KwClose::~KwClose() {
     delete name_;
+    delete object_;
 }
 
-// Stacks are closed by the stack windows, which this build does not have: a close without a
-// channel word is refused.
+namespace {
+constexpr uint32_t kShowHideWindow = 14; // "window" of the show and hide words
+} // namespace
+
+// A close without a channel word closes a stack: the one the chunk names, or after a window
+// word (as "close window") the default stack.
 uint32_t KwClose::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
     bool none;
@@ -299,13 +307,26 @@ uint32_t KwClose::parse(KwScriptTokenizer& sp) {
         kind_ = kKwChannelPrinting;
         return kKwParseOk;
     }
-    if (row == nullptr || KwChannelFind(row->id) == nullptr)
-        return KwChannelRefuse(sp, "close", row == nullptr ? kKwChannelStack : row->id);
+    if (row == nullptr) {
+        const KwKeywordRow* effect;
+        if (sp.lookup(kKwKeywordSubTableVisualEffect, effect) == kKwParseOk) {
+            KwParseAccepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kShowHideWindow);
+            return kKwParseOk;
+        }
+        sp.backup();
+        return KwChunkParseClause(sp, false, kKwParseErrorCloseObject, object_);
+    }
+    if (KwChannelFind(row->id) == nullptr)
+        return KwChannelRefuse(sp, "close", row->id);
     kind_ = row->id;
     return KwParseClauseExpression(sp, false, true, kKwParseErrorCloseName, name_);
 }
 
 void KwClose::exec(KwExecContext& ctxt) {
+    if (kind_ == kKwChannelStack) {
+        closeStack(ctxt);
+        return;
+    }
     if (kind_ == kKwChannelPrinting) {
         KwPrintingExecClosePrinting(ctxt);
         return;
@@ -368,4 +389,18 @@ void KwAccept::exec(KwExecContext& ctxt) {
     else
         KwNetworkExecAcceptConnectionsOnPort(ctxt, uint16_t(port), message);
     KwValueRelease(message);
+}
+
+void KwClose::closeStack(KwExecContext& ctxt) {
+    if (object_ == nullptr) {
+        KwInterfaceExecCloseDefaultStack(ctxt);
+        return;
+    }
+    KwObjectAndPart found;
+    if (!object_->getObjectOrThrow(ctxt, found, true) ||
+        found.object->getType() != kKwObjectTypeStack) {
+        ctxt.throwError(kKwExecErrorCloseNotAStack);
+        return;
+    }
+    KwInterfaceExecCloseStack(ctxt, KwStackFromObject(found.object));
 }

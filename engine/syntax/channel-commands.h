@@ -5,6 +5,8 @@
 #include "foundation.h"
 #include "script/statement.h"
 
+class KwChunk;
+
 // "open [secure|datagram|elevated] kind [to] name [for [encoding] [text|binary] mode]
 // [with [message] message] [with verification [for host host]] [without verification]", or
 // "open" followed by what a go command takes. Owns its expressions and the go statement.
@@ -45,7 +47,8 @@ class KwOpen : public KwStatement {
     bool as_sheet_ = false;
 };
 
-// "close kind name", "close printing". Closing a stack is not in this build.
+// "close kind name", "close printing", "close stack", and "close" with a window word, which
+// closes the default stack.
 class KwClose : public KwStatement {
   public:
     ~KwClose() override;
@@ -53,8 +56,11 @@ class KwClose : public KwStatement {
     void exec(KwExecContext& ctxt) override;
 
   private:
+    void closeStack(KwExecContext& ctxt);
+
     uint32_t kind_ = 4; // stack
     KwExpression* name_ = nullptr;
+    KwChunk* object_ = nullptr; // the stack; none for the default stack
 };
 
 // "accept [secure|datagram] [connections] [on] [port] port [with] [message] message [with

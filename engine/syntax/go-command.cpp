@@ -24,6 +24,7 @@
 #include "stacks/stack.h"
 #include "syntax/chunk.h"
 #include "syntax/object-description.h"
+#include "syntax/window-mode-words.h"
 
 #include <cstdio>
 
@@ -43,16 +44,6 @@ enum : uint32_t {
     kPrepositionAs = 2,
     kDialogWord = 3, // "dialog" of sub-table 14
     kWithout = 12,   // the preposition "without" of sub-table 27
-};
-
-// The window modes "as" takes: command word ids and their modes.
-constexpr struct {
-    uint32_t command;
-    int32_t mode;
-} kModeWords[] = {
-    {119, kKwWindowModeTopLevel}, {65, kKwWindowModeModeless}, {71, kKwWindowModePalette},
-    {64, kKwWindowModeModal},     {110, kKwWindowModeSheet},   {81, kKwWindowModePulldown},
-    {77, kKwWindowModePopup},     {70, kKwWindowModeOption},   {33, kKwWindowModeDrawer},
 };
 
 bool isOrdinalKind(uint32_t kind) {
@@ -238,12 +229,10 @@ KwParseStatus KwGo::parseMode(KwScriptTokenizer& sp) {
         return KwParseFail(sp, kKwParseErrorGoMode);
     const KwKeywordRow* row;
     if (sp.lookup(kKwKeywordSubTableCommand, row) == kKwParseOk &&
-        row->token_type == kKwTokenTypeCommand)
-        for (const auto& word : kModeWords)
-            if (word.command == row->id) {
-                mode_ = word.mode;
-                return kKwParseOk;
-            }
+        row->token_type == kKwTokenTypeCommand && KwWindowModeOfCommandWord(row->id) != 0) {
+        mode_ = KwWindowModeOfCommandWord(row->id);
+        return kKwParseOk;
+    }
     int32_t number;
     if (type == kKwCharClassNumber && KwStringToInteger(sp.tokenString(), number) && number >= 1 &&
         number <= 15) {

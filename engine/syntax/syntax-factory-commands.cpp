@@ -27,6 +27,7 @@
 #include "syntax/relayer-command.h"
 #include "syntax/remove-command.h"
 #include "syntax/script-commands.h"
+#include "syntax/window-mode-commands.h"
 #include "syntax/place-command.h"
 #include "syntax/play-command.h"
 #include "syntax/print-command.h"
@@ -138,7 +139,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {30, "KwDo", MakeDo},
     {31, "KwDoMenu", KwSyntaxMake<KwDoMenu, KwStatement>},
     {32, "KwDrag", KwSyntaxMake<KwDrag, KwStatement>},
-    {33, "KwDrawer", nullptr},
+    {33, "KwDrawer", KwSubwindow::make},
     {34, "KwServerText", nullptr}, // the literal text of a server script
     {35, "KwEdit", nullptr},
     {36, "KwEnable", MakeEnable},
@@ -168,24 +169,24 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {61, "KwLoad", KwSyntaxMake<KwLoad, KwStatement>},
     {62, "KwLock", KwSyntaxMake<KwLock, KwStatement>},
     {63, "KwMark", MakeMark},
-    {64, "KwModal", nullptr},
-    {65, "KwModeless", nullptr},
+    {64, "KwModal", KwSubwindow::make},
+    {65, "KwModeless", KwSubwindow::make},
     {66, "KwMove", KwSyntaxMake<KwMove, KwStatement>},
     {67, "KwMultiply", KwSyntaxMake<KwMultiply, KwStatement>},
     {68, "KwNext", KwSyntaxMake<KwNextRepeat, KwStatement>},
     {69, "KwOpen", KwSyntaxMake<KwOpen, KwStatement>},
-    {70, "KwOption", nullptr},
-    {71, "KwPalette", nullptr},
+    {70, "KwOption", KwSubwindow::make},
+    {71, "KwPalette", KwSubwindow::make},
     {72, "KwPass", KwSyntaxMake<KwPass, KwStatement>},
     {73, "KwPaste", KwSyntaxMake<KwPaste, KwStatement>},
     {74, "KwPlace", KwSyntaxMake<KwPlace, KwStatement>},
     {75, "KwPlay", MakePlay},
     {76, "KwPop", KwSyntaxMake<KwPop, KwStatement>},
-    {77, "KwPopup", nullptr},
+    {77, "KwPopup", KwSubwindow::make},
     {78, "KwPost", KwSyntaxMake<KwPost, KwStatement>},
     {79, "KwPrepare", MakePlay},
     {80, "KwPrint", KwSyntaxMake<KwPrintCommand, KwStatement>},
-    {81, "KwPulldown", nullptr},
+    {81, "KwPulldown", KwSubwindow::make},
     {82, "KwPush", KwSyntaxMake<KwPush, KwStatement>},
     {83, "KwPut", KwSyntaxMake<KwPut, KwStatement>},
     {84, "KwQuit", KwSyntaxMake<KwQuit, KwStatement>},
@@ -203,7 +204,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {97, "KwReset", KwSyntaxMake<KwReset, KwStatement>},
     {98, "KwResolve", KwSyntaxMake<KwResolve, KwStatement>},
     {99, "KwReturn", KwSyntaxMake<KwReturn, KwStatement>},
-    {100, "KwRevert", nullptr},
+    {100, "KwRevert", KwSyntaxMake<KwRevert, KwStatement>},
     {102, "KwRotate", KwSyntaxMake<KwRotate, KwStatement>},
     {103, "KwSave", KwSyntaxMake<KwSave, KwStatement>},
     {104, "KwMisplacedHandler", KwSyntaxMake<KwMisplacedHandler, KwStatement>},
@@ -212,7 +213,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {107, "KwSelect", KwSyntaxMake<KwSelect, KwStatement>},
     {108, "KwSend", MakeSend},
     {109, "KwSet", KwSyntaxMake<KwSet, KwStatement>},
-    {110, "KwSheet", nullptr},
+    {110, "KwSheet", KwSubwindow::make},
     {111, "KwShow", KwSyntaxMake<KwShow, KwStatement>},
     {112, "KwSort", KwSyntaxMake<KwSort, KwStatement>},
     {113, "KwCombine", MakeCombine}, // combine flag false
@@ -221,7 +222,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {116, "KwSubtract", KwSyntaxMake<KwSubtract, KwStatement>},
     {117, "KwSwitch", KwSyntaxMake<KwSwitch, KwStatement>},
     {118, "KwThrow", KwSyntaxMake<KwThrow, KwStatement>},
-    {119, "KwTopLevel", nullptr},
+    {119, "KwTopLevel", KwSubwindow::make},
     {121, "KwTry", KwSyntaxMake<KwTry, KwStatement>},
     {122, "KwType", KwSyntaxMake<KwType, KwStatement>},
     {123, "KwUndefine", KwSyntaxMake<KwDefine, KwStatement>},
