@@ -82,13 +82,14 @@ KwX11Key KwX11TranslateKey(uint32_t x_keysym, char32_t typed, uint16_t modifiers
     return key;
 }
 
-KwX11Key KwX11KeyTracker::upFor(const KwX11Key& key) {
-    KwX11Key up = key;
-    if (key.keysym == last_keysym_ && last_char_ != 0) {
-        up.character = last_char_;
+KwX11KeyStep KwX11KeyTracker::upFor(uint32_t keysym, uint16_t modifiers) {
+    KwX11KeyStep up;
+    up.key.keysym = keysym;
+    up.key.modifiers = modifiers;
+    if (keysym == last_keysym_ && last_char_ != 0) {
+        up.key.character = last_char_;
     } else {
-        up.character = 0;
-        last_keysym_ = key.keysym;
+        last_keysym_ = keysym;
         last_char_ = 0;
     }
     return up;
@@ -98,20 +99,23 @@ KwX11KeySteps KwX11KeyTracker::press(uint8_t keycode, const KwX11Key& key) {
     KwX11KeySteps result;
     if (key.keysym == 0)
         return result;
-    if (held_.test(keycode))
-        result.steps[result.count++] = {false, upFor(key)};
-    held_.set(keycode);
+    if (held_[keycode] != 0)
+        result.steps[result.count++] = upFor(held_[keycode], key.modifiers);
     last_keysym_ = key.keysym;
     last_char_ = key.character;
     result.steps[result.count++] = {true, key};
+    if (keycode == 0)
+        result.steps[result.count++] = upFor(key.keysym, key.modifiers);
+    else
+        held_[keycode] = key.keysym;
     return result;
 }
 
-KwX11KeySteps KwX11KeyTracker::release(uint8_t keycode, const KwX11Key& key) {
+KwX11KeySteps KwX11KeyTracker::release(uint8_t keycode, uint16_t modifiers) {
     KwX11KeySteps result;
-    if (!held_.test(keycode))
+    if (keycode == 0 || held_[keycode] == 0)
         return result;
-    held_.reset(keycode);
-    result.steps[result.count++] = {false, upFor(key)};
+    result.steps[result.count++] = upFor(held_[keycode], modifiers);
+    held_[keycode] = 0;
     return result;
 }

@@ -3,7 +3,7 @@
 // procedure reads the X event and the input method's text, these decide what is delivered.
 #pragma once
 
-#include <bitset>
+#include <array>
 #include <cstdint>
 
 // Whether the code point is a character a key types, not a control character.
@@ -37,19 +37,22 @@ struct KwX11KeySteps {
 
 // Pairs key-downs with key-ups by X keycode. A press of a key already held (the keyboard's
 // repeat) first ends the earlier press with its key-up, so that every repetition is a down and
-// up pair and the last up comes with the release. A key-up carries the character of the last
-// key-down when it is the same keysym, else none.
+// up pair and the last up comes with the release. A key-up is of the keysym its press had, and
+// carries the character of the last key-down when that was the same keysym, else none. Text the
+// input method composed (keycode 0: a dead key and the key after it) is a down and up at once,
+// since the keys that made it deliver nothing.
 class KwX11KeyTracker {
   public:
     KwX11KeySteps press(uint8_t keycode, const KwX11Key& key);
-    // The release of the keycode: the key-up, or no step for a key whose press delivered nothing.
-    KwX11KeySteps release(uint8_t keycode, const KwX11Key& key);
-    bool isHeld(uint8_t keycode) const { return held_.test(keycode); }
+    // The release of the keycode with the modifiers of its time: the key-up, or no step for a
+    // key whose press delivered nothing.
+    KwX11KeySteps release(uint8_t keycode, uint16_t modifiers);
+    bool isHeld(uint8_t keycode) const { return held_[keycode] != 0; }
 
   private:
-    KwX11Key upFor(const KwX11Key& key);
+    KwX11KeyStep upFor(uint32_t keysym, uint16_t modifiers);
 
-    std::bitset<256> held_;
+    std::array<uint32_t, 256> held_{}; // the keysym of each key held, 0 for none
     uint32_t last_keysym_ = 0;
     char32_t last_char_ = 0;
 };

@@ -16,8 +16,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <cairo-xlib.h>
-#include <cairo.h>
 
 #include <algorithm>
 #include <clocale>
@@ -323,32 +321,32 @@ void KwX11StackWindow::setOpacity(uint8_t alpha) {
     setProperty("_NET_WM_WINDOW_OPACITY", "CARDINAL", 32, &value, 1);
 }
 
-// The view's surface holds the window's pixels; they go to the window through cairo, only
-// inside the area asked.
+// The view's surface holds the window's pixels, 32 bits each in the order of a 24- or 32-bit
+// true-colour visual: they go to the window as they are, only inside the area asked. (cairo's
+// Xlib surfaces would do the same through XRender, but keep an allocation past the connection.)
 void KwX11StackWindow::present(KwRectangle area) {
     KwStack* owner = stack();
     KwStackView* view = owner != nullptr ? KwStackGetView(*owner) : nullptr;
     if (view == nullptr)
         return;
     const KwGRaster& raster = view->getSurfacePixels();
-    if (raster.pixels == nullptr || raster.width == 0 || raster.height == 0)
-        return;
     Display* x_display = display_.getXDisplay();
-    cairo_surface_t* source = cairo_image_surface_create_for_data(
-        static_cast<unsigned char*>(raster.pixels), CAIRO_FORMAT_ARGB32, int(raster.width),
-        int(raster.height), int(raster.stride));
-    cairo_surface_t* target = cairo_xlib_surface_create(
-        x_display, window_, DefaultVisual(x_display, display_.getXScreen()), int(raster.width),
-        int(raster.height));
-    cairo_t* cairo = cairo_create(target);
-    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cairo, source, 0, 0);
-    cairo_rectangle(cairo, area.x, area.y, area.width, area.height);
-    cairo_fill(cairo);
-    cairo_destroy(cairo);
-    cairo_surface_flush(target);
-    cairo_surface_destroy(target);
-    cairo_surface_destroy(source);
+    int screen = display_.getXScreen();
+    int depth = DefaultDepth(x_display, screen);
+    int left = std::max<int>(area.x, 0), top = std::max<int>(area.y, 0);
+    int right = std::min<int>(area.x + area.width, int(raster.width));
+    int bottom = std::min<int>(area.y + area.height, int(raster.height));
+    if (raster.pixels == nullptr || left >= right || top >= bottom || (depth != 24 && depth != 32))
+        return;
+    XImage* image = XCreateImage(x_display, DefaultVisual(x_display, screen), unsigned(depth),
+                                 ZPixmap, 0, static_cast<char*>(raster.pixels), raster.width,
+                                 raster.height, 32, int(raster.stride));
+    if (image == nullptr)
+        return;
+    XPutImage(x_display, window_, DefaultGC(x_display, screen), image, left, top, left, top,
+              unsigned(right - left), unsigned(bottom - top));
+    image->data = nullptr; // the view's
+    XDestroyImage(image);
 }
 
 // A window point: the connection's logical coordinates, then the card's through the view.
@@ -381,17 +379,17 @@ void KwX11StackWindow::handleKey(XKeyEvent& event) {
         if (status != XLookupKeySym && status != XLookupBoth)
             keysym = NoSymbol;
         typed = FirstCodePoint(text, length);
-    } else {
+    } else if (event.type == KeyPress) {
         // Without an input method the text is Latin-1.
         length = XLookupString(&event, text, sizeof text, &keysym, nullptr);
         typed = length > 0 ? char32_t(uint8_t(text[0])) : 0;
     }
-    if (event.type == KeyRelease)
-        typed = 0;
-    KwX11Key key = KwX11TranslateKey(uint32_t(keysym), typed, ModifiersOf(event.state));
+    uint16_t modifiers = ModifiersOf(event.state);
     uint8_t keycode = uint8_t(event.keycode);
     KwX11KeySteps steps =
-        event.type == KeyPress ? keys_.press(keycode, key) : keys_.release(keycode, key);
+        event.type == KeyPress
+            ? keys_.press(keycode, KwX11TranslateKey(uint32_t(keysym), typed, modifiers))
+            : keys_.release(keycode, modifiers);
     for (uint32_t i = 0; i < steps.count; ++i)
         Post(new (std::nothrow) KeyEvent(*owner, steps.steps[i]));
     if (steps.count != 0)

@@ -77,33 +77,40 @@ TEST(X11KeyTracker, AHeldKeyIsADownAndUpPairForEveryRepetition) {
     log += Describe(tracker.press(38, a)); // the keyboard's repeat
     log += Describe(tracker.press(38, a));
     EXPECT_TRUE(tracker.isHeld(38));
-    log += Describe(tracker.release(38, a));
+    log += Describe(tracker.release(38, 0));
     EXPECT_EQ(log, "down 97:97;up 97:97;down 97:97;up 97:97;down 97:97;up 97:97;");
     EXPECT_FALSE(tracker.isHeld(38));
-    EXPECT_EQ(Describe(tracker.release(38, a)), "") << "a second release has no press to end";
+    EXPECT_EQ(Describe(tracker.release(38, 0)), "") << "a second release has no press to end";
 }
 
-TEST(X11KeyTracker, AKeyUpCarriesTheCharacterOnlyOfTheSameKeysym) {
+TEST(X11KeyTracker, AKeyUpIsOfItsPressAndCarriesTheLastCharacterOnlyForTheSameKeysym) {
     KwX11KeyTracker tracker;
-    // Shift released before the letter: the up is of another keysym, without text.
+    // Shift released before the letter: the up is still of the letter pressed, with its text.
     tracker.press(38, KwX11TranslateKey(XK_A, U'A', 0x01));
-    EXPECT_EQ(Describe(tracker.release(38, KwX11TranslateKey(XK_a, 0, 0))), "up 97:0;");
+    EXPECT_EQ(Describe(tracker.release(38, 0)), "up 65:65;");
+    // AltGr released first: the up is of the euro sign the press typed.
+    tracker.press(26, KwX11TranslateKey(XK_EuroSign, U'\u20ac', 0));
+    EXPECT_EQ(Describe(tracker.release(26, 0)), "up 16785580:8364;");
     // Two keys overlapping: the first one's up no longer matches the last down.
     tracker.press(38, KwX11TranslateKey(XK_a, U'a', 0));
     tracker.press(56, KwX11TranslateKey(XK_b, U'b', 0));
-    EXPECT_EQ(Describe(tracker.release(38, KwX11TranslateKey(XK_a, 0, 0))), "up 97:0;");
-    EXPECT_EQ(Describe(tracker.release(56, KwX11TranslateKey(XK_b, 0, 0))), "up 98:0;")
+    EXPECT_EQ(Describe(tracker.release(38, 0)), "up 97:0;");
+    EXPECT_EQ(Describe(tracker.release(56, 0)), "up 98:0;")
         << "the key-up of a has taken over the last keysym";
+    // A modifier key has no character: its up has none either.
+    tracker.press(50, KwX11TranslateKey(XK_Shift_L, 0, 0));
+    EXPECT_EQ(Describe(tracker.release(50, 0x01)), "up 65505:0;");
 }
 
-TEST(X11KeyTracker, ADeadKeyDeliversNothingAndTheComposedCharacterComesWithTheNextKey) {
+TEST(X11KeyTracker, ADeadKeyDeliversNothingAndTheComposedTextIsADownAndUpAtOnce) {
     KwX11KeyTracker tracker;
-    KwX11Key dead = KwX11TranslateKey(XK_dead_acute, 0, 0);
-    EXPECT_EQ(Describe(tracker.press(48, dead)), "");
-    EXPECT_EQ(Describe(tracker.release(48, dead)), "");
-    // The input method gives "é" for the press of e; its release reads as plain e.
-    EXPECT_EQ(Describe(tracker.press(26, KwX11TranslateKey(XK_e, U'\u00e9', 0))), "down 233:233;");
-    EXPECT_EQ(Describe(tracker.release(26, KwX11TranslateKey(XK_e, 0, 0))), "up 101:0;");
+    // The input method takes the dead key's press and that of e; it hands over the "é" they
+    // make as a press of its own, without a key.
+    EXPECT_EQ(Describe(tracker.release(48, 0)), "") << "the dead key's press delivered nothing";
+    EXPECT_EQ(Describe(tracker.press(0, KwX11TranslateKey(0, U'\u00e9', 0))),
+              "down 233:233;up 233:233;");
+    EXPECT_EQ(Describe(tracker.release(26, 0)), "") << "e's press was the input method's";
+    EXPECT_FALSE(tracker.isHeld(0));
 }
 
 } // namespace

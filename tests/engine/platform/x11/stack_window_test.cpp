@@ -33,46 +33,52 @@ constexpr const char* kTitle = "X11 Window Test";
 
 // A stack that logs what reaches it, one line each, to log.txt in the working folder.
 constexpr const char* kStackScript = R"(script "X11WindowTest"
-on preOpenStack
+on startUp
   set the title of this stack to "X11 Window Test"
   set the rect of this stack to 100,100,260,220
   set the backgroundColor of this stack to 40,90,160
   create button "Press"
   set the rect of button "Press" to 20,20,100,60
   set the backgroundColor of button "Press" to 230,200,60
-end preOpenStack
+  set the visible of this stack to true
+  go this stack
+end startUp
 on mouseDown b
-  record "mouseDown" && b
+  logLine "mouseDown" && b
 end mouseDown
 on mouseUp b
-  record "mouseUp" && b
+  logLine "mouseUp" && b
 end mouseUp
 on mouseDoubleDown b
-  record "mouseDoubleDown" && b
+  logLine "mouseDoubleDown" && b
 end mouseDoubleDown
 on mouseDoubleUp b
-  record "mouseDoubleUp" && b
+  logLine "mouseDoubleUp" && b
 end mouseDoubleUp
 on rawKeyDown k
-  record "rawKeyDown" && k && the shiftKey && the controlKey && the altKey
+  logLine "rawKeyDown" && k
   pass rawKeyDown
 end rawKeyDown
+on rawKeyUp k
+  logLine "rawKeyUp" && k
+  pass rawKeyUp
+end rawKeyUp
 on keyDown k
-  record "keyDown" && k
+  logLine "keyDown" && k
 end keyDown
 on keyUp k
-  record "keyUp" && k
+  logLine "keyUp" && k
 end keyUp
 on dragStart
-  record "dragStart"
+  logLine "dragStart"
 end dragStart
 on closeStackRequest
-  record "closeStackRequest"
+  logLine "closeStackRequest"
   pass closeStackRequest
 end closeStackRequest
-command record pText
+command logLine pText
   put pText & return after url "file:log.txt"
-end record
+end logLine
 )";
 
 using Clock = std::chrono::steady_clock;
@@ -116,7 +122,7 @@ Window FindWindow(Display* display, const char* title) {
     return found;
 }
 
-bool IsViewable(Display* display, Window window) {
+bool IsShown(Display* display, Window window) {
     XWindowAttributes attributes{};
     return XGetWindowAttributes(display, window, &attributes) &&
            attributes.map_state == IsViewable;
@@ -244,7 +250,7 @@ TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
     ASSERT_TRUE(engine.start(server_.displayName()));
     Window window = 0;
     ASSERT_TRUE(WaitFor(
-        [&] { return (window = FindWindow(display_, kTitle)) != 0 && IsViewable(display_, window); },
+        [&] { return (window = FindWindow(display_, kTitle)) != 0 && IsShown(display_, window); },
         20000))
         << "no window titled " << kTitle;
 
@@ -263,8 +269,9 @@ TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
         << "the stack's colour never showed";
     PngImage shown = PngImageFromPremultiplied(pixels.data(), 160, 120, 160 * 4);
     const char* golden = "x11-stack-window.png";
-    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN"))
+    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
         ASSERT_TRUE(PngWrite(std::string(out) + "/" + golden, shown));
+    }
     PngImage stored;
     std::string error;
     ASSERT_TRUE(PngRead(std::string(ORVANE_SOURCE_DIR "/tests/fixtures/platform/") + golden,
@@ -332,14 +339,17 @@ TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
               "mouseDown 1\nmouseUp 1\nmouseDoubleDown 1\nmouseDoubleUp 1\n"
               "mouseDown 1\nmouseUp 1\nmouseDown 1\nmouseUp 1\n"
               "mouseDown 1\ndragStart\nmouseUp 1\n"
-              "rawKeyDown 65309 false false false\n"
-              "rawKeyDown 65308 false false false\n"
-              "rawKeyDown 97 false false false\nkeyDown a\nkeyUp a\n"
-              "rawKeyDown 65505 false false false\n"
-              "rawKeyDown 65 true false false\nkeyDown A\nkeyUp A\n"
-              "rawKeyDown 65513 false false false\n"
-              "rawKeyDown 16785580 false false false\nkeyDown \xE2\x82\xAC\nkeyUp \xE2\x82\xAC\n"
-              "rawKeyDown 233 false false false\nkeyDown \xC3\xA9\nkeyUp\n"
+              "rawKeyDown 65309\nrawKeyDown 65308\n"
+              "rawKeyDown 97\nkeyDown a\nrawKeyUp 97\nkeyUp a\n"
+              // Shift, then a with it: A; Shift's own up has no text.
+              "rawKeyDown 65505\nrawKeyDown 65\nkeyDown A\nrawKeyUp 65\nkeyUp A\n"
+              "rawKeyUp 65505\nkeyUp \n"
+              // AltGr (the Alt keysym), then e with it: the euro sign, 0x10020AC; the file is
+              // written in the engine's native character set, where it is 0x80.
+              "rawKeyDown 65513\nrawKeyDown 16785580\nkeyDown \x80\nrawKeyUp 16785580\n"
+              "keyUp \x80\nrawKeyUp 65513\nkeyUp \n"
+              // The dead acute and e: one é, down and up together.
+              "rawKeyDown 233\nkeyDown \xE9\nrawKeyUp 233\nkeyUp \xE9\n"
               "closeStackRequest\n");
 }
 
