@@ -94,6 +94,7 @@ bool KwDisplayBase::wait(double duration, bool dispatch, bool any_event) {
     // A negative duration is one pass; so is one that is not a number, which no clock reaches.
     double deadline = duration >= 0 ? now + duration : now;
     bool aborted = false;
+    bool woken = false; // for any_event: a wake came, and this pass runs what it brought
     for (;;) {
         for (KwRunloopAction *action = runloop_actions_, *next; action != nullptr; action = next) {
             next = action->next; // an action may remove itself
@@ -112,7 +113,7 @@ bool KwDisplayBase::wait(double duration, bool dispatch, bool any_event) {
         bool notified = KwNotifyDispatch(dispatch);
         if ((handled || notified) && any_event)
             break;
-        if (Kwquitting)
+        if (Kwquitting || woken)
             break;
         bool activity = false;
         if (now < next_event) {
@@ -123,8 +124,9 @@ bool KwDisplayBase::wait(double duration, bool dispatch, bool any_event) {
         // Read on every pass, slept or not: an entry due at once (idle at an idle rate of 0)
         // would otherwise hold the clock still and the deadline would never come.
         now = Kwruntimesystem.currentTime();
-        if (now >= deadline || (any_event && activity))
+        if (now >= deadline)
             break;
+        woken = any_event && activity;
     }
     KwObjectPoolPop(dispatch);
     Kwwaitdepth--;

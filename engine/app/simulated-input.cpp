@@ -78,8 +78,16 @@ void EndPolygonUnderMouse(KwStack* stack) {
 // Without a user interface no window opens, and the main stack is never opened: the default
 // stack takes the input as its window would.
 KwStack* InputStack() {
-    return KwStackFromObject(Kwdefaultstack.getObject());
+    return KwDefaultStack();
 }
+
+// Counts the gesture in Kwsimulatedinput for its lifetime.
+struct Simulating {
+    Simulating() { ++Kwsimulatedinput; }
+    ~Simulating() { --Kwsimulatedinput; }
+    Simulating(const Simulating&) = delete;
+    Simulating& operator=(const Simulating&) = delete;
+};
 
 // The input state a simulated gesture changes, put back when it ends.
 struct SavedInput {
@@ -90,12 +98,15 @@ struct SavedInput {
 
 } // namespace
 
+uint32_t Kwsimulatedinput = 0;
+
 void KwSimulateClick(KwExecContext& ctxt, uint16_t button, KwPoint point, uint16_t modifiers) {
     KwStack* stack = InputStack();
     if (stack == nullptr) {
         ctxt.throwError(kKwExecErrorClickNoStack);
         return;
     }
+    Simulating simulating;
     SavedInput saved;
     KwObjectHandle real_stack(Kwmousestack.getObject());
     Kwmodifierstate = modifiers;
@@ -126,6 +137,7 @@ void KwSimulateDrag(KwExecContext& ctxt, uint16_t button, KwPoint from, KwPoint 
         ctxt.throwError(kKwExecErrorDragAborted);
         return;
     }
+    Simulating simulating;
     SavedInput saved;
     Kwmodifierstate = modifiers;
     PointerTo(stack, from, modifiers);
@@ -170,6 +182,7 @@ void KwSimulateTyping(KwExecContext& ctxt, KwStringRef text, uint16_t modifiers)
     KwStack* stack = InputStack();
     if (stack == nullptr)
         return;
+    Simulating simulating;
     uint16_t saved_modifiers = Kwmodifierstate;
     Kwmodifierstate = modifiers;
     stack->keyboardFocus();

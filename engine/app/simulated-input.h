@@ -8,6 +8,10 @@
 
 class KwExecContext;
 
+// Above 0 while a click, drag or typing of a script runs: the modifier state is then the one the
+// script gave, not the keyboard's.
+extern uint32_t Kwsimulatedinput;
+
 // A press of the button at the point of the default stack's card, held 0.2 seconds and released
 // there; the pointer the user holds returns to its own stack afterwards. 102 without a default
 // stack, 98 when the hold was interrupted.

@@ -22,6 +22,8 @@ struct KwDrawingServices {
     // The width of those code units under the transform, unrounded.
     float (*measureTextSubstring)(KwFont* font, KwStringRef text, uint32_t start, uint32_t length,
                                   const KwGAffineTransform& transform);
+    // A retained font of the font list for a name, compact style and size; false when none.
+    bool (*createFont)(KwNameRef name, uint8_t style, uint16_t size, KwFont*& r_font);
     // A reference to the font, for a drawing kept beyond the call (null: the caller's alone).
     KwFont* (*retainFont)(KwFont* font);
     void (*releaseFont)(KwFont* font);

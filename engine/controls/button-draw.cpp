@@ -139,7 +139,7 @@ void Drawing::fillFace() {
     }
     if (button.isTabbed()) {
         KwFont* font = nullptr;
-        if (button.createFont(font)) {
+        if (button.getFontRetained(font)) {
             int32_t drop = int32_t(KwFontGetAscent(font) + 7);
             f = Rect(f.x, f.y + drop, f.width, f.height - drop);
             KwFontRelease(font);
@@ -335,7 +335,7 @@ void Drawing::drawLabel() {
     KwImage* icon = icon_drawn ? nullptr : button.getShownIcon();
     bool show_icon = icon != nullptr && button.getFlag(kKwButtonFlagShowIcon);
     KwFont* font = nullptr;
-    if (!has_label || !button.createFont(font)) {
+    if (!has_label || !button.getFontRetained(font)) {
         if (show_icon) {
             icon->drawCentered(context, cx + (press_offset ? 1 : 0), cy + (press_offset ? 1 : 0),
                                button.isHilited());
@@ -464,7 +464,7 @@ void KwButton::draw(KwContext& context, KwRectangle, bool isolated, bool sprite)
         d.drawBorder();
         if (isTabbed()) {
             KwFont* font = nullptr;
-            if (createFont(font)) {
+            if (getFontRetained(font)) {
                 d.drawTabs(d.face, font);
                 KwFontRelease(font);
             }
@@ -496,7 +496,7 @@ int32_t KwButton::getFormattedWidth() {
     KwStringRef label = getLabelText();
     int32_t width = 0;
     KwFont* font = nullptr;
-    if (label != nullptr && !KwStringIsEmpty(label) && createFont(font)) {
+    if (label != nullptr && !KwStringIsEmpty(label) && getFontRetained(font)) {
         KwGAffineTransform transform = KwGAffineTransformMakeIdentity();
         for (Line line : SplitLines(label))
             width = std::max(width, KwFontMeasureTextSubstring(font, label, line.start, line.length,
@@ -520,7 +520,7 @@ int32_t KwButton::getFormattedHeight() {
         return 0;
     int32_t height = getTopMargin() + getBottomMargin();
     KwFont* font = nullptr;
-    if (createFont(font)) {
+    if (getFontRetained(font)) {
         height += int32_t(KwFontGetAscent(font) + KwFontGetDescent(font));
         KwFontRelease(font);
     }

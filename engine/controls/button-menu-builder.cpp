@@ -52,11 +52,7 @@ bool HasMarkedLine(KwStringRef text) {
 class Measurer {
   public:
     explicit Measurer(KwButton& button) {
-        KwNameRef name;
-        uint16_t size, style;
-        button.getEffectiveFont(name, size, style);
-        if (!KwFontCreate(name, uint8_t(style), size, font_))
-            font_ = nullptr;
+        button.getFontRetained(font_);
     }
     ~Measurer() {
         if (font_ != nullptr)

@@ -157,11 +157,8 @@ uint16_t ListLineAt(KwButton& button, int32_t x, int32_t y) {
 }
 
 int32_t MeasureText(KwButton& button, KwStringRef text) {
-    KwNameRef name;
-    uint16_t size, style;
-    button.getEffectiveFont(name, size, style);
     KwFont* font = nullptr;
-    if (KwStringIsEmpty(text) || !KwFontCreate(name, uint8_t(style), size, font))
+    if (KwStringIsEmpty(text) || !button.getFontRetained(font))
         return 0;
     static const KwGAffineTransform kIdentity = KwGAffineTransformMakeIdentity();
     int32_t width = KwFontMeasureText(font, text, kIdentity);

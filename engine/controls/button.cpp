@@ -474,16 +474,9 @@ uint16_t KwButton::mouseButtons() {
     return Kwdisplayservices.mouseButtonState != nullptr ? Kwdisplayservices.mouseButtonState() : 0;
 }
 
-bool KwButton::createFont(KwFont*& r_font) const {
-    KwNameRef name;
-    uint16_t size, style;
-    getEffectiveFont(name, size, style);
-    return KwFontCreate(name, uint8_t(style), size, r_font);
-}
-
 int32_t KwButton::tabRowHeight() const {
     KwFont* font = nullptr;
-    if (!createFont(font))
+    if (!getFontRetained(font))
         return 0;
     int32_t height = int32_t(KwFontGetAscent(font) + 8);
     KwFontRelease(font);

@@ -348,9 +348,6 @@ class KwButton : public KwCardControl {
     // The size the label needs (0 when the button is not open).
     int32_t getFormattedWidth();
     int32_t getFormattedHeight();
-
-    // The font the button draws its label in; false when none can be made.
-    bool createFont(KwFont*& r_font) const;
     // The height of a tabbed button's row of tabs: the font's ascent plus 8.
     int32_t tabRowHeight() const;
     // The engine's mouse-button state (bit 0 the left button).

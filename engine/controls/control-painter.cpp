@@ -22,28 +22,14 @@ KwRectangle Rect(int32_t x, int32_t y, int32_t w, int32_t h) {
 }
 } // namespace
 
-uint32_t KwControlVariantSlot(uint32_t slot, bool hilite) {
-    if (!hilite)
-        return slot;
-    switch (slot) {
-    case kKwSlotBack:
-        return kKwSlotHilite;
-    case kKwSlotTop:
-        return kKwSlotBottom;
-    case kKwSlotBottom:
-        return kKwSlotTop;
-    default:
-        return slot;
-    }
-}
-
 bool KwControlPainter::setsSlot(uint32_t slot) const {
     uint16_t index;
     return control.getColorIndex(slot, index) || control.getPatternIndex(slot, index);
 }
 
 KwColor KwControlPainter::slotColor(uint32_t slot, bool hilite) const {
-    slot = KwControlVariantSlot(slot, hilite);
+    if (hilite)
+        slot = KwPressedColorCode(slot);
     for (const KwObject* object = &control; object != nullptr; object = object->getOwner()) {
         uint16_t index;
         if (object->getColorIndex(slot, index))

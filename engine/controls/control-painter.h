@@ -4,24 +4,10 @@
 
 #include "objects/control.h"
 #include "render/context.h"
+#include "render/object-drawing.h"
 
 #include <initializer_list>
 
-// The object's colour slots by number.
-enum : uint32_t {
-    kKwSlotFore = 0,
-    kKwSlotBack = 1,
-    kKwSlotHilite = 2,
-    kKwSlotBorder = 3,
-    kKwSlotTop = 4,
-    kKwSlotBottom = 5,
-    kKwSlotShadow = 6,
-    kKwSlotFocus = 7,
-};
-
-// The slot a colour is taken from in the hilite variant: the background becomes the hilite, the
-// top and bottom colours change places.
-uint32_t KwControlVariantSlot(uint32_t slot, bool hilite);
 
 struct KwControlPainter {
     KwControl& control;

@@ -19,17 +19,13 @@ void OpenJob(KwExecContext& ctxt) {
         Kwprinter->open();
 }
 
-KwStack* DefaultStack() {
-    return static_cast<KwStack*>(Kwdefaultstack.getObject());
-}
-
 // Printing allowed, the stack (the default one for none) open, the result emptied: the stack, or
 // null with the error added.
 KwStack* PrepareStack(KwExecContext& ctxt, KwStack* stack) {
     if (!ctxt.ensurePrintingIsAllowed() || Kwprinter == nullptr)
         return nullptr;
     if (stack == nullptr)
-        stack = DefaultStack();
+        stack = KwDefaultStack();
     if (stack == nullptr || !stack->isOpen()) {
         ctxt.throwError(kKwExecErrorPrintStackNotOpen);
         return nullptr;
@@ -42,7 +38,7 @@ KwStack* PrepareStack(KwExecContext& ctxt, KwStack* stack) {
 KwCard* CardOrCurrent(KwCard* card) {
     if (card != nullptr)
         return card;
-    KwStack* stack = DefaultStack();
+    KwStack* stack = KwDefaultStack();
     return stack != nullptr ? static_cast<KwCard*>(stack->getCurrentCard()) : nullptr;
 }
 

@@ -258,12 +258,12 @@ void KwGraphic::drawLabel(KwContext& context, KwRectangle shape) {
     KwStringRef label = getEffectiveLabel();
     if (!getFlag(kKwGraphicFlagShowName) || KwStringIsEmpty(label))
         return;
-    KwNameRef font_name;
-    uint16_t size, text_style;
-    getEffectiveFont(font_name, size, text_style);
     KwFont* font = nullptr;
-    if (!KwFontCreate(font_name, uint8_t(text_style), size, font))
+    if (!getFontRetained(font))
         return;
+    KwNameRef font_name;
+    uint16_t size, text_style; // the underline and strikeout the font leaves to the drawing
+    getEffectiveFont(font_name, size, text_style);
     float ascent = KwFontGetAscent(font), descent = KwFontGetDescent(font);
     float leading = KwFontGetLeading(font);
     float height = ascent + descent + leading;

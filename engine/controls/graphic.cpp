@@ -352,13 +352,10 @@ void KwGraphic::setPoint(uint32_t index, int16_t x, int16_t y, bool update) {
         points_ = std::move(closed);
     }
     recomputeRect();
-    if (!SameRect(old_rect, getRect())) {
-        if (fill_gradient_ != nullptr)
-            fill_gradient_->origin_offset = {INT16_MIN, INT16_MIN};
-        if (fitOwnerGroup())
-            return;
-    }
-    redrawAfterChange(old_rect);
+    if (!SameRect(old_rect, getRect()) && fill_gradient_ != nullptr)
+        fill_gradient_->origin_offset = {INT16_MIN, INT16_MIN};
+    if (redrawAfterChange(old_rect))
+        return;
     // The handles of the point's old place may lie outside both rectangles.
     layerRedrawRect(old_effective);
 }
@@ -375,16 +372,17 @@ bool KwGraphic::fitOwnerGroup() {
     return true;
 }
 
-void KwGraphic::redrawAfterChange(KwRectangle old_rect) {
+bool KwGraphic::redrawAfterChange(KwRectangle old_rect) {
     if (!SameRect(old_rect, getRect()) && fitOwnerGroup())
-        return;
+        return true;
     if (getOpenCount() == 0)
-        return;
+        return false;
     if (getState(kKwObjectStateSelected)) {
         DirtySelectedRect(*this, old_rect);
         DirtySelectedRect(*this, getRect());
     }
     layerChangeEffectiveRect(old_rect, true);
+    return false;
 }
 
 KwGraphic::Points KwGraphic::getRegularPolygonPoints(KwRectangle rect) const {

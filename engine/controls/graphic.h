@@ -93,8 +93,8 @@ class KwGraphic : public KwCardControl {
     void setPoint(uint32_t index, int16_t x, int16_t y, bool update);
     // The common tail of every change of geometry or look: the owning group fits itself around
     // its controls again, or, when that changed nothing, the graphic's old and new areas (and
-    // the selection handles of a selected one) are drawn again.
-    void redrawAfterChange(KwRectangle old_rect);
+    // the selection handles of a selected one) are drawn again. True when the group did.
+    bool redrawAfterChange(KwRectangle old_rect);
     // The vertices the style draws: its corners, outline or regular polygon, else the points.
     Points getEffectivePoints() const;
     Points getRegularPolygonPoints(KwRectangle rect) const;

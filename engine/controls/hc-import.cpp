@@ -41,7 +41,7 @@ void PublishLog() {
 
 // Opens the new stack and then the status stack beside the default stack, when that one exists.
 void ShowLog(KwStack* stack) {
-    auto* from = static_cast<KwStack*>(Kwdefaultstack.getObject());
+    auto* from = KwDefaultStack();
     KwStack* status = from != nullptr && KwN_HyperCardImportStatus != nullptr
                           ? from->findStackByName(KwN_HyperCardImportStatus)
                           : nullptr;

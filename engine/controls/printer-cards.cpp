@@ -130,7 +130,7 @@ void KwPrinter::printCards(KwCard* first, int32_t count, const KwRectangle* area
         } else {
             source = stack->getCardRect();
             if (menu_offset) {
-                auto* shown = static_cast<KwStack*>(Kwdefaultstack.getObject());
+                auto* shown = KwDefaultStack();
                 int32_t scroll = shown != nullptr ? shown->getVerticalScroll() : 0;
                 source.y = int16_t(source.y + scroll);
                 source.height = uint16_t(std::max<int32_t>(0, int32_t(source.height) - scroll));

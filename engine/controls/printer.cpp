@@ -245,7 +245,7 @@ void KwPrinter::open() {
     if (open_level_ == 0 && status_ == kKwPrinterJobStatusNone) {
         std::string name = job_name_;
         if (name.empty()) {
-            if (auto* stack = static_cast<KwStack*>(Kwdefaultstack.getObject())) {
+            if (auto* stack = KwDefaultStack()) {
                 KwStringRef title = stack->getTitle();
                 name = KwUTF8TextOf(title != nullptr && !KwStringIsEmpty(title) ? title
                                                                                  : KwNameGetString(stack->getName()));

@@ -368,7 +368,7 @@ void Painter::ticks(int32_t thumb_width, int32_t thumb_bottom) {
 
 void Painter::value(KwRectangle t) {
     KwFont* font = nullptr;
-    if (!bar.createFont(font))
+    if (!bar.getFontRetained(font))
         return;
     KwRectangle c = bar.getRect();
     int32_t ascent = int32_t(KwFontGetAscent(font)), descent = int32_t(KwFontGetDescent(font));

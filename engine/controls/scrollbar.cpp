@@ -185,13 +185,6 @@ void KwScrollbar::setRect(KwRectangle rectangle) {
     computeBarThickness();
 }
 
-bool KwScrollbar::createFont(KwFont*& r_font) const {
-    KwNameRef name;
-    uint16_t size, style;
-    getEffectiveFont(name, size, style);
-    return KwFontCreate(name, uint8_t(style), size, r_font);
-}
-
 void KwScrollbar::computeBarThickness() {
     KwRectangle r = getRect();
     bool vertical = r.height >= r.width;
@@ -216,7 +209,7 @@ void KwScrollbar::computeBarThickness() {
             : std::max<uint32_t>(n, 5);
     int32_t digit = 0;
     KwFont* font = nullptr;
-    if (createFont(font)) {
+    if (getFontRetained(font)) {
         KwStringRef zero = nullptr;
         if (KwStringCreateWithCString("0", zero)) {
             digit = KwFontMeasureText(font, zero, KwGAffineTransformMakeIdentity());

@@ -121,8 +121,6 @@ class KwScrollbar : public KwScrollbarBase {
 
     // --- drawing (scrollbar-draw.cpp) ---
     void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
-    // The font the value text is written in; false when none can be made.
-    bool createFont(KwFont*& r_font) const;
 
     // Redraws the scrollbar (through its owner when embedded).
     void redraw();

@@ -63,7 +63,7 @@ KwStack* CursorStack(KwStack* stack) {
         return stack;
     if (KwStack* under = KwStackFromObject(Kwmousestack.getObject()))
         return under;
-    return KwStackFromObject(Kwdefaultstack.getObject());
+    return KwDefaultStack();
 }
 
 void SetBusyCursor(KwStack* stack, bool busy, bool force) {

@@ -314,11 +314,15 @@ KwExecStatus KwObject::handleThrough(KwHandler* handler, uint32_t kind, KwNameRe
 KwExecStatus KwHandleFromCallSite(KwObject* object, uint32_t kind, KwNameRef message,
                                   KwParameter* parameters, KwCallSite& x_site) {
     if (x_site.object == object && x_site.changes == Kwscriptchanges &&
-        object->getOwnerHandle().isValid())
+        object->getOwnerHandle().isValid()) {
+        // A miss is kept too: the object's own script has no such handler, so the path is
+        // walked without asking it first.
+        if (x_site.handler == nullptr)
+            return object->handle(kind, message, parameters, object);
         return object->handleThrough(x_site.handler, kind, message, parameters);
+    }
     // Found before the call: what the call changes counts as a change.
-    KwHandler* handler = object->findDecidingHandler(kind, message);
-    x_site = {handler != nullptr ? object : nullptr, handler, Kwscriptchanges};
+    x_site = {object, object->findDecidingHandler(kind, message), Kwscriptchanges};
     return object->handle(kind, message, parameters, object);
 }
 

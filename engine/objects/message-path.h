@@ -69,7 +69,8 @@ KwExecStatus KwBackScriptsHandle(uint32_t kind, KwNameRef name, KwParameter* par
 void KwReportUnhandledScriptFailure(const char* text);
 
 // What a call site found the last time: the object its call started from, the handler of that
-// object's own script the call ran first, and the count of script changes then.
+// object's own script the call ran first (null: none, the path was walked), and the count of
+// script changes then.
 struct KwCallSite {
     KwObject* object = nullptr;
     KwHandler* handler = nullptr;

@@ -2,7 +2,9 @@
 // colours, patterns, rectangle, the optional fields and the extension block, by file version.
 #include "objects/object-record.h"
 
+#include "base/drawing-services.h"
 #include "base/memory-ops.h"
+#include "base/text-style.h"
 #include "base/value-helpers.h"
 #include "exec/bitmap-effects.h"
 #include "exec/exec-context.h"
@@ -170,6 +172,16 @@ void KwObject::getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r
     }
     if (r_name == nullptr)
         r_name = KwNAME("Helvetica");
+}
+
+bool KwObject::getFontRetained(KwFont*& r_font) const {
+    r_font = nullptr;
+    if (Kwdrawingservices.createFont == nullptr)
+        return false;
+    KwNameRef name;
+    uint16_t size, style;
+    getEffectiveFont(name, size, style);
+    return Kwdrawingservices.createFont(name, KwTextStyleToFontStyle(style), size, r_font);
 }
 
 uint16_t KwObject::getFontIndex() const {

@@ -20,6 +20,7 @@ class KwObjectInputStream;
 class KwObjectOutputStream;
 struct KwCustomPropertySet;
 struct KwBitmapEffects;
+struct KwFont;
 class KwHandler;
 class KwHandlerList;
 class KwObjectVisitor;
@@ -521,6 +522,9 @@ class KwObject : public KwListNode {
     // it, else its nearest owner's (the default stack's above a stack), else "Helvetica" 14 with
     // style 0. The name is lent.
     void getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
+    // A retained font of the effective name, size and style (packed into the font list's compact
+    // style), mapped for the caller; false when the font list makes none.
+    bool getFontRetained(KwFont*& r_font) const;
 
     // --- behaviour ---
 

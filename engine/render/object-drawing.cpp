@@ -35,21 +35,6 @@ constexpr uint16_t kLookNone = 3;
 // A control held pressed shows its hilite colour as its background.
 constexpr uint32_t kStatePressed = 0x40;
 
-// The code a pressed look draws with.
-uint32_t PressedCode(uint32_t code) {
-    switch (code) {
-    case kKwSlotBack:
-    case 14:
-        return kKwSlotHilite;
-    case kKwSlotTop:
-        return kKwSlotBottom;
-    case kKwSlotBottom:
-        return kKwSlotTop;
-    default:
-        return code;
-    }
-}
-
 bool SameHighBytes(const KwColor& a, const KwColor& b) {
     return (a.red >> 8) == (b.red >> 8) && (a.green >> 8) == (b.green >> 8) &&
            (a.blue >> 8) == (b.blue >> 8);
@@ -73,10 +58,24 @@ void FillBand(KwContext& context, int32_t l, int32_t t, int32_t r, int32_t b, in
 
 } // namespace
 
+uint32_t KwPressedColorCode(uint32_t code) {
+    switch (code) {
+    case kKwSlotBack:
+    case 14:
+        return kKwSlotHilite;
+    case kKwSlotTop:
+        return kKwSlotBottom;
+    case kKwSlotBottom:
+        return kKwSlotTop;
+    default:
+        return code;
+    }
+}
+
 void KwObjectSetForeground(const KwObject& object, KwContext& context, uint32_t code, bool hilite,
                            bool use_theme, bool hilited) {
     if (hilite)
-        code = PressedCode(code);
+        code = KwPressedColorCode(code);
     KwColor color;
     uint32_t pattern;
     int16_t origin_x = 0, origin_y = 0;

@@ -26,6 +26,9 @@ bool KwControlShows(const KwControl& control);
 // The control drawn over the part of rect that meets its effective rectangle, at full opacity
 // with the copy ink, clipped there; nothing when it does not show.
 void KwControlDrawClipped(KwControl& control, KwContext& context, KwRectangle rect);
+// The colour code a pressed look draws with: the background (and code 14) shows the hilite
+// colour, the top and bottom colours change places.
+uint32_t KwPressedColorCode(uint32_t code);
 // The context's foreground (or fill) becomes what the object draws the colour code with
 // (KwObject::getEffectiveColor). With hilite the code takes its pressed form: the background
 // shows the hilite colour and the top and bottom colours change places. A pattern found for the

@@ -135,7 +135,7 @@ void KwCardList::goToFirst() {
     KwStack* stack = card != nullptr ? card->getOwningStack() : nullptr;
     if (stack == nullptr)
         return;
-    auto* default_stack = static_cast<KwStack*>(Kwdefaultstack.getObject());
+    auto* default_stack = KwDefaultStack();
     if (default_stack != nullptr && default_stack != stack && default_stack->isHyperCardStack())
         default_stack->close();
     stack->goToCard(card, true, false);

@@ -546,7 +546,7 @@ KwExecStatus KwCard::handle(uint32_t kind, KwNameRef message, KwParameter* param
 // --- copies and deletion ---
 
 KwCard* KwCard::clone(bool attach, bool copy_controls) {
-    auto* target = static_cast<KwStack*>(Kwdefaultstack.getObject());
+    auto* target = KwDefaultStack();
     if (target == nullptr || target->getType() != kKwObjectTypeStack)
         return nullptr;
     beginWalk();

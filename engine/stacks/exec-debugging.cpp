@@ -70,7 +70,7 @@ void KwDebuggingSetTraceStack(KwExecContext& ctxt, KwStringRef value) {
         Kwtracestack = KwObjectHandle();
         return;
     }
-    KwStack* from = static_cast<KwStack*>(Kwdefaultstack.getObject());
+    KwStack* from = KwDefaultStack();
     KwStack* stack = from != nullptr ? from->findStackByString(value) : nullptr;
     if (stack == nullptr) {
         ctxt.throwError(kKwExecErrorTracestackNotAStack);

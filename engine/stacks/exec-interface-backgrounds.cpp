@@ -66,7 +66,7 @@ void KwInterfaceExecStopEditingGroup(KwExecContext&, KwObject* group) {
 }
 
 void KwInterfaceExecStopEditingDefaultStack(KwExecContext&) {
-    auto* stack = static_cast<KwStack*>(Kwdefaultstack.getObject());
+    auto* stack = KwDefaultStack();
     if (stack != nullptr && stack->getType() == kKwObjectTypeStack)
         stack->stopEditingGroup();
 }

@@ -35,10 +35,6 @@ KwStack* StackOf(KwObject* object) {
     return object != nullptr ? AsStack(object->getStackObject()) : nullptr;
 }
 
-KwStack* DefaultStack() {
-    return AsStack(Kwdefaultstack.getObject());
-}
-
 bool IsControl(const KwObject* object) {
     return object->getType() >= kKwObjectTypeGroup;
 }
@@ -98,7 +94,7 @@ void OpenAsDefault(KwStack* stack) {
 
 // The default stack, when there is one (91 else) and it may be modified (134 else).
 KwStack* StackToCreateIn(KwExecContext& ctxt) {
-    KwStack* stack = DefaultStack();
+    KwStack* stack = KwDefaultStack();
     if (stack == nullptr)
         ctxt.throwError(kKwExecErrorNoStack);
     else if (stack->isCantModify())
@@ -248,7 +244,7 @@ void KwInterfaceExecClone(KwExecContext& ctxt, KwObject* object, KwStringRef nam
         stack->open();
         copy = stack;
     } else if (type == kKwObjectTypeCard) {
-        KwStack* into = DefaultStack();
+        KwStack* into = KwDefaultStack();
         KwStack* from = StackOf(object);
         if (into == nullptr || from == nullptr) {
             ctxt.throwError(kKwExecErrorNoStack);

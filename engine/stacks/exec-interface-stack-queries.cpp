@@ -15,10 +15,6 @@ namespace {
 
 constexpr uint32_t kPropertyLayer = 455;
 
-KwStack* DefaultStack() {
-    return KwStackFromObject(Kwdefaultstack.getObject());
-}
-
 // Card coordinates of the stack are its window's, which lies at the stack's rectangle.
 KwPoint StackOrigin(const KwStack* stack) {
     if (stack == nullptr)
@@ -31,7 +27,7 @@ KwPoint MouseInDefaultStack() {
     int16_t x = 0, y = 0;
     if (Kwdisplayservices.queryMouse != nullptr)
         Kwdisplayservices.queryMouse(x, y);
-    KwPoint origin = StackOrigin(DefaultStack());
+    KwPoint origin = StackOrigin(KwDefaultStack());
     return {int16_t(x - origin.x), int16_t(y - origin.y)};
 }
 
@@ -95,14 +91,14 @@ void KwInterfaceEvalMouseControl(KwExecContext& ctxt, KwStringRef& r_control) {
 }
 
 void KwInterfaceEvalControlAtLoc(KwExecContext& ctxt, KwPoint point, KwStringRef& r_control) {
-    KwStack* stack = DefaultStack();
+    KwStack* stack = KwDefaultStack();
     auto* card = static_cast<KwCard*>(stack != nullptr ? stack->getCurrentCard() : nullptr);
     DescribeControl(ctxt, card != nullptr ? card->hitTestObjects(point.x, point.y) : nullptr,
                     r_control);
 }
 
 void KwInterfaceEvalControlAtScreenLoc(KwExecContext& ctxt, KwPoint point, KwStringRef& r_id) {
-    KwStack* stack = DefaultStack();
+    KwStack* stack = KwDefaultStack();
     auto* card = static_cast<KwCard*>(stack != nullptr ? stack->getCurrentCard() : nullptr);
     if (card == nullptr || !KwRectangleContainsPoint(stack->getRect(), point.x, point.y)) {
         Empty(r_id);
@@ -133,11 +129,11 @@ void KwInterfaceEvalFocusedObject(KwExecContext& ctxt, KwStringRef& r_id) {
 }
 
 void KwInterfaceEvalGlobalLoc(KwExecContext& ctxt, KwPoint point, KwStringRef& r_point) {
-    KwPoint origin = StackOrigin(DefaultStack());
+    KwPoint origin = StackOrigin(KwDefaultStack());
     FormatPoint(ctxt, point.x + origin.x, point.y + origin.y, r_point);
 }
 
 void KwInterfaceEvalLocalLoc(KwExecContext& ctxt, KwPoint point, KwStringRef& r_point) {
-    KwPoint origin = StackOrigin(DefaultStack());
+    KwPoint origin = StackOrigin(KwDefaultStack());
     FormatPoint(ctxt, point.x - origin.x, point.y - origin.y, r_point);
 }

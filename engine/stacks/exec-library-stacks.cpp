@@ -10,7 +10,7 @@
 namespace {
 // The stack of the name from the default stack, or null with 568.
 KwStack* FindStack(KwExecContext& ctxt, KwStringRef name) {
-    auto* from = static_cast<KwStack*>(Kwdefaultstack.getObject());
+    auto* from = KwDefaultStack();
     KwStack* stack = from != nullptr ? from->findStackByString(name) : nullptr;
     if (stack == nullptr)
         ctxt.throwError(kKwExecErrorStartUsing);

@@ -87,7 +87,7 @@ void KwPasteboardExecCutObjectsToClipboard(KwExecContext& ctxt, const KwObjectAn
 }
 
 void KwPasteboardExecPaste(KwExecContext& ctxt) {
-    auto* stack = static_cast<KwStack*>(Kwdefaultstack.getObject());
+    auto* stack = KwDefaultStack();
     if (Clipboard == nullptr || stack == nullptr || stack->getType() != kKwObjectTypeStack)
         return;
     KwListNode* objects = KwObjectUnpickle(Clipboard, stack);

@@ -6,6 +6,7 @@
 #include "base/external-services.h"
 #include "base/rectangle.h"
 #include "base/stack-window-services.h"
+#include "objects/object-globals.h"
 #include "objects/stack-base.h"
 #include "stacks/object-id-cache.h"
 
@@ -676,6 +677,11 @@ class KwStack : public KwStackBase {
 // doubles of test programs) answer the stack's type code too.
 inline KwStack* KwStackFromObject(KwObject* object) {
     return dynamic_cast<KwStack*>(object);
+}
+
+// The default stack as a stack, or null.
+inline KwStack* KwDefaultStack() {
+    return KwStackFromObject(Kwdefaultstack.getObject());
 }
 
 // The stack holding the keyboard focus, and the stack whose window is frontmost.

@@ -58,12 +58,6 @@ KwParseStatus ParseInField(KwScriptTokenizer& sp, uint16_t code, KwChunk*& r_fie
     return KwChunkParseClause(sp, false, code, r_field);
 }
 
-KwStack* DefaultStack() {
-    KwObject* stack = Kwdefaultstack.getObject();
-    return stack != nullptr && stack->getType() == kKwObjectTypeStack ? static_cast<KwStack*>(stack)
-                                                                      : nullptr;
-}
-
 } // namespace
 
 // --- find ---
@@ -229,7 +223,7 @@ uint32_t KwSort::parse(KwScriptTokenizer& sp) {
 }
 
 void KwSort::exec(KwExecContext& ctxt) {
-    KwObject* object = target_ == nullptr ? DefaultStack() : nullptr;
+    KwObject* object = target_ == nullptr ? KwDefaultStack() : nullptr;
     KwStringRef text = nullptr;
     uint32_t chunk_type = chunk_type_;
     KwObjectAndPart found;

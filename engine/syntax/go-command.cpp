@@ -69,12 +69,6 @@ bool lookupWord(const KwScriptTokenizer& sp, const KwKeywordRow*& r_row) {
            sp.lookup(kKwKeywordSubTableFactor, r_row) == kKwParseOk;
 }
 
-KwStack* defaultStack() {
-    KwObject* stack = Kwdefaultstack.getObject();
-    return stack != nullptr && stack->getType() == kKwObjectTypeStack ? static_cast<KwStack*>(stack)
-                                                                      : nullptr;
-}
-
 bool isStackImage(KwStringRef text) {
     uindex_t offset;
     return KwStringFirstIndexOf(text, KwSTR("# Tesselon "), 0, kKwStringOptionExact, offset) ||
@@ -363,7 +357,7 @@ KwStack* KwGoFindStack(KwExecContext& ctxt, KwStringRef text, uint32_t kind, KwC
     }
     if (kind == kKwChunkTypeStack)
         return nullptr;
-    if (KwStack* from = defaultStack())
+    if (KwStack* from = KwDefaultStack())
         if (KwStack* stack = from->findStackByString(text))
             return stack;
     // An object reference held in the text, such as a card's long id.
@@ -380,7 +374,7 @@ KwStack* KwGoFindStack(KwExecContext& ctxt, KwStringRef text, uint32_t kind, KwC
 }
 
 bool KwGo::findStack(KwExecContext& ctxt, KwStack*& r_stack, KwCard*& r_card) {
-    r_stack = defaultStack();
+    r_stack = KwDefaultStack();
     r_card = nullptr;
     if (stacks_ == nullptr)
         return true;

@@ -29,7 +29,7 @@ KwParseStatus ParseTarget(KwScriptTokenizer& sp, bool the_flag, KwExpression*& r
 bool ResolveTarget(KwExecContext& ctxt, KwExpression* target, KwObject*& r_object,
                    uint32_t& r_part) {
     if (target == nullptr) {
-        auto* stack = static_cast<KwStack*>(Kwdefaultstack.getObject());
+        auto* stack = KwDefaultStack();
         r_object = stack != nullptr ? stack->getCurrentCard() : nullptr;
         r_part = 0;
         return r_object != nullptr;

@@ -361,11 +361,8 @@ uint32_t KwField::shownCardId() const {
 }
 
 void KwField::reopenParagraphs() {
-    KwNameRef name;
-    uint16_t size, style;
-    getEffectiveFont(name, size, style);
     KwFont* font = nullptr;
-    if (KwFontCreate(name, KwTextStyleToFontStyle(style), size, font)) {
+    if (getFontRetained(font)) {
         setFont(font);
         KwFontRelease(font);
     }

@@ -7,6 +7,7 @@
 void KwTextInstallServices() {
     Kwdrawingservices.drawTextSubstring = KwFontDrawTextSubstring;
     Kwdrawingservices.measureTextSubstring = KwFontMeasureTextSubstringFloat;
+    Kwdrawingservices.createFont = KwFontCreate;
     Kwdrawingservices.retainFont = KwFontRetain;
     Kwdrawingservices.releaseFont = KwFontRelease;
     Kwdrawingservices.getAscent = KwFontGetAscent;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <sys/epoll.h>
 #include <unistd.h>
 
@@ -87,9 +88,21 @@ void KwX11Display::readScreenScale() {
     XrmDestroyDatabase(database);
 }
 
+static int s_last_error = 0;
+
+static int RecordError(Display*, XErrorEvent* error) {
+    s_last_error = error->error_code;
+    return 0;
+}
+
+int KwX11Display::takeLastError() {
+    return std::exchange(s_last_error, 0);
+}
+
 bool KwX11Display::open() {
     if (display_ == nullptr)
         return false;
+    XSetErrorHandler(RecordError);
     // The root window tells of work-area changes; RandR of screens that come, go or change.
     XSelectInput(display_, root_, PropertyChangeMask);
     int error_base = 0;

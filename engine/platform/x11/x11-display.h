@@ -52,6 +52,10 @@ class KwX11Display : public KwDisplayBase {
     Window getXRootWindow() const { return root_; }
     // The atom of the name, interned once per connection.
     Atom getAtom(const char* name);
+    // The error code of the last request the server refused since the last call (0 for none).
+    // A refused request never ends the engine: X reports errors after the fact, and a window
+    // that went away meanwhile is no reason to stop.
+    static int takeLastError();
 
     // --- windows and their events ---
 

@@ -3,12 +3,13 @@
 // keys and buttons.
 #include "platform/x11/x11-display.h"
 
+#include "app/display-changed.h"
 #include "app/event-queue.h"
 #include "app/notifications.h"
+#include "app/simulated-input.h"
 #include "app/system-seam.h"
 #include "base/script-run-globals.h"
 #include "objects/interface-state.h"
-#include "objects/object-globals.h"
 #include "objects/object.h"
 #include "objects/stack-base.h"
 #include "platform/abort-key.h"
@@ -140,8 +141,7 @@ void KwX11Display::queueEvent(const XEvent& event) {
     queued_.push_back({event, ModifiersOf(event), TimeOf(event)});
 }
 
-// Work-area and screen changes of the root window: the screen list is read again, and a changed
-// one tells the default stack's card "desktopChanged".
+// Work-area and screen changes of the root window go to the engine's display-change report.
 void KwX11Display::handleRootEvent(XEvent& event) {
     bool screens = randr_event_base_ >= 0 && event.type == randr_event_base_ + RRScreenChangeNotify;
     if (screens)
@@ -149,21 +149,8 @@ void KwX11Display::handleRootEvent(XEvent& event) {
     bool work_area = event.type == PropertyNotify &&
                      (event.xproperty.atom == getAtom("_NET_WORKAREA") ||
                       event.xproperty.atom == getAtom("_NET_CURRENT_DESKTOP"));
-    if (!screens && !work_area)
-        return;
-    bool changed = false;
-    updateDisplayInfo(changed);
-    auto* stack = static_cast<KwStackBase*>(Kwdefaultstack.getObject());
-    KwObject* card = stack != nullptr ? stack->getCurrentCard() : nullptr;
-    if (changed && card != nullptr) {
-        KwStringRef name = nullptr;
-        KwNameRef message = nullptr;
-        if (KwStringCreateWithCString("desktopChanged", name) &&
-            KwNameCreateAndRelease(name, message)) {
-            addMessage(card, message, nullptr, nullptr);
-            KwValueRelease(message);
-        }
-    }
+    if (screens || work_area)
+        KwHandleDisplayChanged();
 }
 
 void KwX11Display::routeEvent(XEvent& event) {
@@ -272,7 +259,7 @@ bool KwX11Display::abortKeyPressed() {
 }
 
 uint16_t KwX11Display::queryModifiers() {
-    if (display_ == nullptr)
+    if (display_ == nullptr || Kwsimulatedinput > 0)
         return Kwmodifierstate;
     Window root, child;
     int root_x, root_y, window_x, window_y;

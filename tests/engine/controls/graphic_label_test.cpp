@@ -110,3 +110,25 @@ TEST_F(GraphicLabel, AlignmentStylesAndFocusMatchTheStoredImage) {
 }
 
 } // namespace
+
+// An object's font is keyed by the compact style its text-style word packs into: a bold label
+// is bold and nothing more, underline and strikeout are left to the drawing.
+TEST_F(GraphicLabel, TheFontTakesTheCompactStyleOfTheTextStyleWord) {
+    const struct {
+        uint16_t style;
+        uint8_t font_style;
+    } kCases[] = {
+        {kKwTextStylePlain, 0},
+        {0x57, kKwFontStyleBold},
+        {0x57 | kKwTextStyleItalic, kKwFontStyleBold | kKwFontStyleItalic},
+        {0x35 | kKwTextStyleUnderline | kKwTextStyleStrikeout, kKwFontStyleCondensed},
+    };
+    for (const auto& c : kCases) {
+        KwGraphic g;
+        g.setTextStyle(c.style);
+        KwFont* font = nullptr;
+        ASSERT_TRUE(g.getFontRetained(font));
+        EXPECT_EQ(KwFontGetStyle(font), c.font_style) << std::hex << c.style;
+        KwFontRelease(font);
+    }
+}

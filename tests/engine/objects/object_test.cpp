@@ -222,14 +222,16 @@ struct PatternTest : ObjectTest {
     void SetUp() override {
         ObjectTest::SetUp();
         calls.clear();
+        saved = Kwobjectservices;
         Kwobjectservices.lockPattern = lock;
         Kwobjectservices.unlockPattern = unlock;
     }
     void TearDown() override {
-        Kwobjectservices.lockPattern = nullptr;
-        Kwobjectservices.unlockPattern = nullptr;
+        // The engine's own slots go back: later tests in this process draw real patterns.
+        Kwobjectservices = saved;
         ObjectTest::TearDown();
     }
+    KwObjectServices saved;
     static bool set(KwObject& object, uint32_t slot, const char* text) {
         Owned<__KwString> string(MakeString(text));
         return object.setPatternFromString(slot, string.get());
