@@ -196,7 +196,7 @@ TEST_F(X11Display, TheWorkAreaIsTheCurrentDesktopsAndFollowsItsChanges) {
 
     // A window is kept inside it; one with a title 16 pixels below its top.
     KwRectangle window{-20, 0, 200, 100};
-    display_->constrainWindowRect(window, true, 0, nullptr);
+    display_->fitWindowToScreen(window, true, 0, false);
     EXPECT_EQ(Text(window), "50,16,200,100");
     closeDisplay();
 }
@@ -250,10 +250,10 @@ TEST_F(X11Display, ThePrimaryMonitorIsScreenZeroAndEachGetsItsPartOfTheWorkArea)
     EXPECT_EQ(display_->getWidth(), 512);
     // A modal stack is kept on the screen nearest it, a top-level one on the first.
     KwRectangle window{-100, 100, 200, 100};
-    display_->constrainWindowRect(window, false, 5, nullptr);
+    display_->fitWindowToScreen(window, false, 5, false);
     EXPECT_EQ(Text(window), "0,100,200,100");
     window = {-100, 100, 200, 100};
-    display_->constrainWindowRect(window, false, 0, nullptr);
+    display_->fitWindowToScreen(window, false, 0, false);
     EXPECT_EQ(Text(window), "512,100,200,100");
 }
 
