@@ -546,6 +546,7 @@ void KwX11StackWindow::handleX11Event(XEvent& event) {
         hiding_ = false;
         break;
     case MapNotify:
+        hiding_ = false;
         if (owner != nullptr && owner->isIconic())
             owner->uniconify();
         break;

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <vector>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -40,6 +41,7 @@ on startUp
   create button "Press"
   set the rect of button "Press" to 20,20,100,60
   set the backgroundColor of button "Press" to 230,200,60
+  set the blendLevel of this stack to 50
   set the visible of this stack to true
   go this stack
 end startUp
@@ -72,9 +74,12 @@ end keyUp
 on dragStart
   logLine "dragStart"
 end dragStart
+global gCloseRequests
 on closeStackRequest
-  logLine "closeStackRequest"
-  pass closeStackRequest
+  add 1 to gCloseRequests
+  logLine "closeStackRequest" && gCloseRequests
+  -- The first request is refused: the stack stays open.
+  if gCloseRequests > 1 then pass closeStackRequest
 end closeStackRequest
 command logLine pText
   put pText & return after url "file:log.txt"
@@ -91,6 +96,22 @@ bool WaitFor(const std::function<bool()>& done, int milliseconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// The 32-bit items of a window property, none when it is missing.
+std::vector<long> Cardinals(Display* display, Window window, const char* name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> items;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32)
+        items.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (data != nullptr)
+        XFree(data);
+    return items;
 }
 
 std::string Title(Display* display, Window window) {
@@ -283,6 +304,22 @@ TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
         worst = std::max(worst, std::abs(int(shown.rgba[i]) - int(stored.rgba[i])));
     EXPECT_LE(worst, 8);
 
+    // What the window manager is told: a normal window of the stack's opacity, resizable within
+    // the protocol's sizes, owned by no other window.
+    EXPECT_EQ(Cardinals(display_, window, "_NET_WM_WINDOW_TYPE"),
+              std::vector<long>{long(XInternAtom(display_, "_NET_WM_WINDOW_TYPE_NORMAL", False))});
+    EXPECT_EQ(Cardinals(display_, window, "_NET_WM_WINDOW_OPACITY"),
+              std::vector<long>{0x7F7F7F7FL});
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(display_, window, &hints, &supplied));
+    EXPECT_NE(hints.flags & PMaxSize, 0);
+    EXPECT_LE(hints.max_width, 32767);
+    EXPECT_LE(hints.max_height, 32767);
+    EXPECT_LT(hints.min_width, 160);
+    Window owner = 0;
+    EXPECT_FALSE(XGetTransientForHint(display_, window, &owner));
+
     int x = attributes.x, y = attributes.y;
     Window child = 0;
     XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
@@ -322,7 +359,7 @@ TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
     type(XK_e);
     settle();
 
-    // The window manager's close.
+    // The window manager's close, twice: the script refuses the first.
     XEvent close{};
     close.xclient.type = ClientMessage;
     close.xclient.window = window;
@@ -330,6 +367,10 @@ TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
     close.xclient.format = 32;
     close.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
     close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &close);
+    XSync(display_, False);
+    settle();
+    EXPECT_TRUE(IsShown(display_, window)) << "a refused close leaves the window";
     XSendEvent(display_, window, False, NoEventMask, &close);
     XSync(display_, False);
     EXPECT_EQ(engine.finish(20000), 0) << "the engine did not end when its only stack closed";
@@ -350,7 +391,7 @@ TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
               "keyUp \x80\nrawKeyUp 65513\nkeyUp \n"
               // The dead acute and e: one é, down and up together.
               "rawKeyDown 233\nkeyDown \xE9\nrawKeyUp 233\nkeyUp \xE9\n"
-              "closeStackRequest\n");
+              "closeStackRequest 1\ncloseStackRequest 2\n");
 }
 
 } // namespace
