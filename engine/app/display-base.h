@@ -240,6 +240,8 @@ class KwDisplayBase : public KwDisplayColors {
     virtual void presentWindow(KwWindowRef, KwRectangle) {}
     // The window's opacity: 0 clear to 255 opaque.
     virtual void setWindowOpacity(KwWindowRef, uint8_t) {}
+    // The window now shows the stack, which took it over from another.
+    virtual void setWindowStack(KwWindowRef, KwStackBase*) {}
     virtual void notifyStackWindow(KwStackBase*) {}
     virtual void sync(KwWindowRef) {}
     virtual void willSendMessage(KwStackBase*) {}

@@ -62,12 +62,16 @@ void KwStackWindowInstallServices() {
             Kwscreen->fitWindowToScreen(x_rect, has_title, mode, resizable);
     };
     Kwstackwindowservices.getWorkArea = [](KwRectangle near, KwRectangle& r_area) {
-        const KwDisplayInfo* display = Kwscreen != nullptr ? Kwscreen->getNearestDisplay(near)
-                                                           : nullptr;
+        const KwDisplayInfo* display =
+            Kwscreen != nullptr ? Kwscreen->getNearestDisplay(near) : nullptr;
         if (display == nullptr)
             return false;
         r_area = display->work_area;
         return true;
+    };
+    Kwstackwindowservices.adopt = [](KwWindowRef window, KwStackBase* stack) {
+        if (Kwscreen != nullptr && window != nullptr)
+            Kwscreen->setWindowStack(window, stack);
     };
     Kwstackwindowservices.modalHidden = [](KwWindowRef window) {
         if (Kwscreen != nullptr && window != nullptr)

@@ -74,10 +74,6 @@ struct KwStackServices {
     // The current time in whole seconds, which names unnamed copies (null: the system clock).
     uint32_t (*currentSeconds)();
 
-    // The empty string measured in the object's font: the top is minus the font's ascent and the
-    // height the line height (null: the empty rectangle, as no text is drawn yet).
-    KwRectangle (*measureEmptyString)(KwObject* object);
-
     // The tooltip forgets the card when it is its target (null: nothing).
     void (*forgetTooltipTarget)(KwObject* card);
     // The tooltip's text from the control the pointer entered (empty clears it), the pointer's

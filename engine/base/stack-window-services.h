@@ -113,6 +113,9 @@ struct KwStackWindowServices {
     void (*fitToScreen)(KwRectangle& x_rect, bool has_title, int32_t mode, bool resizable);
     // The working area of the screen nearest to the rectangle; false when no screen is known.
     bool (*getWorkArea)(KwRectangle near, KwRectangle& r_area);
+    // The window now shows another stack (one stack took over another's window): its events go
+    // to that stack.
+    void (*adopt)(KwWindowRef window, KwStackBase* stack);
     // A modal or sheet window was hidden: the platform gives its owner back the input.
     void (*modalHidden)(KwWindowRef window);
     // The stack view's pixels changed inside the area (device pixels of the window): the window

@@ -19,9 +19,8 @@ void KwInterfaceExecPopupButton(KwExecContext& ctxt, KwButton* button, const KwP
     if (!button->findMenu(true))
         return;
     // The control that received the press lets go of every button still down.
-    uint16_t held = Kwdisplayservices.mouseButtonState != nullptr
-                        ? Kwdisplayservices.mouseButtonState()
-                        : 0;
+    uint16_t held =
+        Kwdisplayservices.mouseButtonState != nullptr ? Kwdisplayservices.mouseButtonState() : 0;
     for (uint16_t which = 1; which <= 16; which++)
         if ((held & (1u << (which - 1))) != 0)
             if (KwObject* target = Kwtarget.getObject())

@@ -184,7 +184,9 @@ void KwTooltip::show() {
             y = top - size.y;
     }
     applyRect(KwRectangleMake(left, y, size.x, size.y));
-    if (openInWindow(getRect(), kKwWindowModeTooltip, nullptr))
+    // Opening places a tooltip under its reference: a line along the tip's own top leaves it
+    // where it was put here.
+    if (openInWindow(KwRectangleMake(left, y, size.x, 0), kKwWindowModeTooltip, nullptr))
         shown_ = true;
 }
 

@@ -1,12 +1,15 @@
 // The drawing of a card and of a group with their children.
 #include "render/card-draw.h"
 
+#include "base/drawing-services.h"
 #include "render/context.h"
 #include "render/object-drawing.h"
 #include "render/selection-handles.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
 #include "stacks/stack.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,80 @@ void DrawCardBorder(KwCard& card, KwContext& context, KwRectangle dirty) {
         KwObjectDraw3DBorder(card, context, whole, 0, width);
     else
         KwObjectDrawBorder(card, context, whole, width);
+}
+
+// The plain frame: a bevel under threeD, else a flat border of the border width.
+void DrawGroupBorder(KwGroup& group, KwContext& context) {
+    if (group.getFlag(kKwObjectFlagThreeD))
+        KwObjectDraw3DBorder(group, context, group.getRect(), 0, group.getBorderWidth());
+    else
+        KwObjectDrawBorder(group, context, group.getRect(), group.getBorderWidth());
+}
+
+// The label a group box shows: its label, else its name.
+KwStringRef GroupBoxLabel(const KwGroup& group) {
+    KwStringRef label = group.getLabel();
+    if (label != nullptr && !KwStringIsEmpty(label))
+        return label;
+    return group.getName() != nullptr ? KwNameGetString(group.getName()) : nullptr;
+}
+
+// One outline of a group box: the top edge leaves a gap for the label, and under threeD the top
+// and left edges take the top colour, the bottom and right the bottom colour.
+void DrawGroupBoxOutline(KwGroup& group, KwContext& context, KwRectangle box, int32_t gap_left,
+                         int32_t gap_right) {
+    bool bevelled = group.getFlag(kKwObjectFlagThreeD);
+    int32_t left = box.x, top = box.y, right = box.x + box.width - 1,
+            bottom = box.y + box.height - 1;
+    if (right < left || bottom < top)
+        return;
+    auto fill = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
+        if (w > 0 && h > 0)
+            context.fillRect(KwRectangleMake(int16_t(x), int16_t(y), uint16_t(w), uint16_t(h)),
+                             false);
+    };
+    KwObjectSetForeground(group, context, bevelled ? kKwSlotTop : kKwSlotBorder, false, true,
+                          false);
+    fill(left, top, std::min(gap_left, right + 1) - left, 1);
+    fill(std::max(gap_right, left), top, right + 1 - std::max(gap_right, left), 1);
+    fill(left, top, 1, bottom - top + 1);
+    if (bevelled)
+        KwObjectSetForeground(group, context, kKwSlotBottom, false, true, false);
+    fill(left, bottom, right - left + 1, 1);
+    fill(right, top, 1, bottom - top + 1);
+}
+
+// The group-box frame of a group that shows its name: the border runs half the font's ascent
+// lower with a gap in its top edge, and the label sits in the gap in the foreground colour.
+void DrawGroupBox(KwGroup& group, KwContext& context, KwStringRef label) {
+    KwFont* font = nullptr;
+    if (Kwdrawingservices.measureTextSubstring == nullptr || !group.getFontRetained(font)) {
+        if (group.getFlag(kKwObjectFlagShowBorder))
+            DrawGroupBorder(group, context);
+        return;
+    }
+    KwRectangle rect = group.getRect();
+    int32_t border = int32_t(group.getBorderWidth());
+    float ascent = Kwdrawingservices.getAscent != nullptr ? Kwdrawingservices.getAscent(font) : 0;
+    uindex_t length = KwStringGetLength(label);
+    int32_t label_width = int32_t(Kwdrawingservices.measureTextSubstring(
+        font, label, 0, length, context.getDeviceTransform()));
+    if (group.getFlag(kKwObjectFlagShowBorder)) {
+        int32_t drop = int32_t(ascent / 2);
+        KwRectangle box = rect;
+        box.y = int16_t(box.y + drop);
+        box.height = uint16_t(std::max<int32_t>(0, box.height - drop));
+        int32_t gap_left = rect.x + border + 6, gap_right = gap_left + label_width + 4;
+        int32_t outlines = border > 1 ? border / 2 : 1;
+        for (int32_t i = 0; i < outlines; i++)
+            DrawGroupBoxOutline(group, context, KwRectangleInset(box, i), gap_left, gap_right);
+    }
+    KwObjectSetForeground(group, context, kKwSlotFore, false, true, false);
+    context.drawTextSubstring(float(rect.x + border + 8),
+                              int16_t(rect.y + border / 2 - 2 + int32_t(ascent)), label, 0,
+                              length, font, false, true, false);
+    if (Kwdrawingservices.releaseFont != nullptr)
+        Kwdrawingservices.releaseFont(font);
 }
 
 } // namespace
@@ -95,12 +172,11 @@ void KwGroupDraw(KwGroup& group, KwContext& context, KwRectangle dirty, bool iso
 
     context.setOpacity(255);
     context.setFunction(kKwInkSrcCopy);
-    if (group.getFlag(kKwObjectFlagShowBorder)) {
-        if (group.getFlag(kKwObjectFlagThreeD))
-            KwObjectDraw3DBorder(group, context, group.getRect(), 0, group.getBorderWidth());
-        else
-            KwObjectDrawBorder(group, context, group.getRect(), group.getBorderWidth());
-    }
+    KwStringRef label = group.getFlag(kKwGroupFlagShowName) ? GroupBoxLabel(group) : nullptr;
+    if (label != nullptr && !KwStringIsEmpty(label))
+        DrawGroupBox(group, context, label);
+    else if (group.getFlag(kKwObjectFlagShowBorder))
+        DrawGroupBorder(group, context);
     if (!isolated)
         context.end();
 }

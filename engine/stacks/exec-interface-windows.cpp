@@ -120,7 +120,8 @@ void KwInterfaceExecPopupStack(KwExecContext& ctxt, KwStack* stack, const KwPoin
     // One menu at a time: while a control's menu is open no other starts.
     if (Kwmenuservices.getMenuObject != nullptr && Kwmenuservices.getMenuObject() != nullptr)
         return;
-    if (mode == kKwWindowModePopup && at != nullptr && Kwdisplayservices.setMousePosition != nullptr)
+    if (mode == kKwWindowModePopup && at != nullptr &&
+        Kwdisplayservices.setMousePosition != nullptr)
         Kwdisplayservices.setMousePosition(at->x, at->y);
     KwInterfaceOpenStackInWindow(ctxt, stack, nullptr, screenRectOf(target), 0, 0, mode);
     if (Kwabortflag)
@@ -160,8 +161,7 @@ void openAttached(KwExecContext& ctxt, KwStack* stack, KwNameRef parent_name, bo
     }
     if (parent == nullptr)
         return;
-    KwInterfaceOpenStackInWindow(ctxt, stack, parent, parent->getRect(), position, alignment,
-                                 mode);
+    KwInterfaceOpenStackInWindow(ctxt, stack, parent, parent->getRect(), position, alignment, mode);
 }
 } // namespace
 
@@ -202,8 +202,8 @@ void KwInterfaceRevertStack(KwExecContext& ctxt, KwStack* stack) {
     int32_t mode = stack->getMode();
     KwRectangle rect = stack->getRect();
     stack = stack->getMainStack();
-    KwStack* home = Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack()
-                                                             : nullptr;
+    KwStack* home =
+        Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack() : nullptr;
     if (stack == home) {
         ctxt.throwError(kKwExecErrorRevertHome);
         return;

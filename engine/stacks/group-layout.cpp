@@ -1,6 +1,7 @@
 // How a group fits itself around its children, lays out its own scrollbars and scrolls.
 #include "stacks/group.h"
 
+#include "base/drawing-services.h"
 #include "base/stack-services.h"
 #include "objects/stack-messages.h"
 
@@ -32,10 +33,16 @@ bool sameRect(KwRectangle a, KwRectangle b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-KwRectangle measureEmptyString(KwObject* object) {
-    return Kwstackservices.measureEmptyString != nullptr
-               ? Kwstackservices.measureEmptyString(object)
-               : KwRectangle{};
+// The empty string measured in the object's font: the top is minus the font's ascent and the
+// height ascent plus descent; the empty rectangle when no font can be made.
+KwRectangle measureEmptyString(const KwObject* object) {
+    KwFont* font = nullptr;
+    if (Kwdrawingservices.getAscent == nullptr || Kwdrawingservices.getDescent == nullptr ||
+        Kwdrawingservices.releaseFont == nullptr || !object->getFontRetained(font))
+        return KwRectangle{};
+    float ascent = Kwdrawingservices.getAscent(font), descent = Kwdrawingservices.getDescent(font);
+    Kwdrawingservices.releaseFont(font);
+    return KwRectangleMake(0, int16_t(-int32_t(ascent)), 0, uint16_t(int32_t(ascent + descent)));
 }
 } // namespace
 
@@ -52,7 +59,7 @@ KwRectangle KwGroup::getContentRect() const {
     KwRectangle r = getRect();
     int32_t left = r.x, top = r.y, right = rightOf(r), bottom = bottomOf(r);
     if (getFlag(kKwGroupFlagShowName))
-        top -= measureEmptyString(const_cast<KwGroup*>(this)).y; // down by the ascent
+        top -= measureEmptyString(this).y; // down by the ascent
     if (getFlag(kKwGroupFlagHScrollbar))
         bottom -= scrollbar_width_;
     if (getFlag(kKwGroupFlagVScrollbar))

@@ -11,16 +11,18 @@
 #include "base/script-run-globals.h"
 #include "base/stack-services.h"
 #include "base/stack-window-services.h"
-#include "objects/redraw.h"
+#include "base/value-helpers.h"
 #include "objects/control.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
+#include "objects/redraw.h"
 #include "objects/stack-messages.h"
 #include "stacks/card-list.h"
 #include "stacks/card.h"
 #include "stacks/stack-list.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // The open (or pre-open) messages of an opening stack, each to its current card: the stack's,
@@ -203,8 +205,8 @@ void KwStack::placeForMode(KwRectangle r) {
 
 void KwStack::placeAboveOrBelow(KwRectangle r) {
     KwRectangle area;
-    KwRectangle centre = KwRectangleMake(r.x + int32_t(r.width) / 2, r.y + int32_t(r.height) / 2,
-                                         1, 1);
+    KwRectangle centre =
+        KwRectangleMake(r.x + int32_t(r.width) / 2, r.y + int32_t(r.height) / 2, 1, 1);
     int32_t height = getRect().height;
     bool above = workAreaNear(centre, area) &&
                  bottomOf(r) + height > bottomOf(area) - kScreenMargin &&
@@ -214,8 +216,8 @@ void KwStack::placeAboveOrBelow(KwRectangle r) {
 
 void KwStack::fitMenuToScreen(KwRectangle r) {
     KwRectangle own = getRect();
-    KwRectangle centre = KwRectangleMake(own.x + int32_t(own.width) / 2,
-                                         own.y + int32_t(own.height) / 2, 1, 1);
+    KwRectangle centre =
+        KwRectangleMake(own.x + int32_t(own.width) / 2, own.y + int32_t(own.height) / 2, 1, 1);
     KwRectangle area;
     if (!workAreaNear(centre, area))
         return;
@@ -251,20 +253,22 @@ void KwStack::fitMenuToScreen(KwRectangle r) {
     applyRect(own);
 }
 
-bool KwStack::openInWindow(KwRectangle reference, int32_t request, KwStack* owner,
-                           int32_t position, int32_t alignment) {
+bool KwStack::openInWindow(KwRectangle reference, int32_t request, KwStack* owner, int32_t position,
+                           int32_t alignment) {
     if (getState(kKwStackStateBeingDeleted | kKwStackStateClosing | kKwStackStateOpening))
         return true;
     KwStacksForgetPendingDestroy(this);
     int32_t mode = resolveMode(request);
-    bool saved_lock = Kwlockmessages;
     if (isOpen()) {
         if (mode == mode_ && owner == nullptr) {
             bringForward();
             return true;
         }
-        Kwlockmessages = true; // reopened in the new mode: closed without messages
+        // Reopened in the new mode: closed without messages, opened with all of them.
+        bool saved_lock = Kwlockmessages;
+        Kwlockmessages = true;
         close();
+        Kwlockmessages = saved_lock;
     }
     if (window_ != nullptr && (mode != window_mode_ || owner != nullptr))
         destroyWindow();
@@ -301,8 +305,8 @@ bool KwStack::openInWindow(KwRectangle reference, int32_t request, KwStack* owne
     if (!getFlag(kFlagFormatForPrinting) && !getState(kStatePositionSettled) &&
         Kwstackwindowservices.fitToScreen != nullptr) {
         KwRectangle fitted = getRect();
-        bool has_title = !getFlag(kKwStackFlagDecorationsSet) ||
-                         (decorations_ & kKwDecorationTitle) != 0;
+        bool has_title =
+            !getFlag(kKwStackFlagDecorationsSet) || (decorations_ & kKwDecorationTitle) != 0;
         Kwstackwindowservices.fitToScreen(fitted, has_title, mode, getFlag(kKwStackFlagResizable));
         applyRect(fitted);
     }
@@ -311,9 +315,10 @@ bool KwStack::openInWindow(KwRectangle reference, int32_t request, KwStack* owne
         Kwdynamiccard.setObject(opened);
     // Puts back what opening changed once the sequence is over, however it ends.
     auto finish = [&](bool done) {
-        if (mode >= kKwWindowModeModeless)
-            KwInterfaceRestoreState(saved);
-        Kwlockmessages = saved_lock;
+        if (mode >= kKwWindowModeModeless) {
+            KwInterfaceRestoreState(saved); // locked as when it was saved
+            KwInterfaceUnlockScreen();
+        }
         return done;
     };
     if (!sendOpenMessages(this, opened, true) && current_card_ == opened) {
@@ -346,8 +351,7 @@ bool KwStack::openInWindow(KwRectangle reference, int32_t request, KwStack* owne
     setState(false, kKwStackStateOpening);
     if (!done)
         return finish(false);
-    if ((mode == kKwWindowModeModal || mode == kKwWindowModeSheet) &&
-        getFlag(kKwObjectFlagVisible))
+    if ((mode == kKwWindowModeModal || mode == kKwWindowModeSheet) && getFlag(kKwObjectFlagVisible))
         runModalLoop();
     return finish(true);
 }
@@ -386,7 +390,6 @@ void KwStack::close() {
     setState(false, kKwStackStateSuspended);
     if (current_card_ != nullptr)
         current_card_->close();
-    bool was_iconic = isIconic();
     setIconic(false);
     if (Kwmousestack.refersTo(this)) {
         Kwmousestack.reset();
@@ -396,7 +399,8 @@ void KwStack::close() {
         Kwclickstack.reset();
     if (Kwfocusedstack.refersTo(this))
         Kwfocusedstack.reset();
-    if (!was_iconic && Kwstacks != nullptr)
+    // Iconic or not, a closed stack is no open stack.
+    if (Kwstacks != nullptr)
         Kwstacks->remove(this);
     if (window_ != nullptr) {
         if (Kwstackwindowservices.hide != nullptr)
@@ -430,6 +434,11 @@ bool KwStack::takeOverWindow(KwStack* other) {
         kKwStackStateBeingDeleted | kKwStackStateClosing | kKwStackStateOpening;
     setState(false, ~kOwnStates);
     setState(true, other->getState() & ~kOwnStates);
+    destroyWindow();
+    KwValueAssign<__KwString>(nullptr, other->window_title_);
+    window_ = std::exchange(other->window_, nullptr);
+    window_mode_ = other->window_mode_;
+    icon_ = std::exchange(other->icon_, 0);
     decorations_ = other->decorations_;
     applyRect(other->getRect());
     min_width_ = other->min_width_;
@@ -446,11 +455,14 @@ bool KwStack::takeOverWindow(KwStack* other) {
         this);
     if (Kwmousestack.refersTo(other))
         Kwmousestack.setObject(this);
+    if (window_ != nullptr && Kwstackwindowservices.adopt != nullptr)
+        Kwstackwindowservices.adopt(window_, this);
     return true;
 }
 
 void KwStack::dirtyWindowTitle() {
     setState(true, kKwStackStateTitleDirty);
+    KwValueAssign<__KwString>(nullptr, window_title_);
     Kwpendingupdates |= kKwPendingUpdateRedraw;
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 constexpr uint32_t kStateWindowSyncing = 0x2000000; // the window is being set from the stack
-constexpr uint32_t kStatePositionSettled = 0x2000;   // the user placed the window
+constexpr uint32_t kStatePositionSettled = 0x2000;  // the user placed the window
 constexpr uint16_t kPropertyRectangle = 263;
 
 void sendSizeChange(KwCard* card, KwRectangle now, uint16_t old_width, uint16_t old_height,
@@ -73,8 +73,8 @@ void KwStack::showWindow() {
 }
 
 bool KwStack::formatWindowTitle(KwStringRef& r_title) {
-    KwStringRef base = title_ != nullptr && !KwStringIsEmpty(title_) ? title_
-                                                                     : KwNameGetString(getName());
+    KwStringRef base =
+        title_ != nullptr && !KwStringIsEmpty(title_) ? title_ : KwNameGetString(getName());
     if (KwObject* group = edited_background_.getObject())
         return KwStringFormat(r_title, "%@ (%s \"%@\")", base, "background",
                               KwNameGetString(group->getName()));

@@ -224,7 +224,7 @@ class KwStack : public KwStackBase {
     void setOnlyMarked(bool on) { setState(on, kKwStackStateOnlyMarked); }
     void clearOnlyMarked() { setOnlyMarked(false); }
 
-    // --- opening and closing (stack-opening.cpp); the window itself comes with the display ---
+    // --- opening and closing (stack-opening.cpp) ---
 
     // The object open: openInWindow with the stack's own rectangle and mode.
     void open() override;
@@ -294,8 +294,9 @@ class KwStack : public KwStackBase {
     // and top-level becomes not editable for a cantModify stack or one never edited.
     int32_t resolveMode(int32_t request) const;
     // This stack is to be shown where other is: other's current card gets its close messages
-    // (any failure answers false, other keeping everything); this stack then takes other's mode,
-    // rectangle, size limits, window flags and state, and other's mode becomes 0.
+    // (any failure answers false, other keeping everything); this stack then takes other's
+    // window and icon, mode, rectangle, size limits, window flags and state, and other's mode
+    // becomes 0.
     bool takeOverWindow(KwStack* other);
     // The window title is to be recomputed (the one the window has is forgotten), and the
     // screen updated.

@@ -11,6 +11,7 @@
 #include "script/script-tokenizer.h"
 #include "stacks/card.h"
 #include "stacks/exec-interface-navigation.h"
+#include "stacks/exec-interface-windows.h"
 #include "syntax/chunk.h"
 
 namespace {
@@ -34,6 +35,7 @@ enum : uint32_t {
     kShowMarked = 7,
     kShowPicture = 11,
     kShowWindow = 14,
+    kShowMessageBox = 9, // "message", "msg" and "box"
     kShowBackgroundWindow = 10, // what a card or background window is shown as
 };
 
@@ -228,7 +230,9 @@ uint32_t KwShow::parse(KwScriptTokenizer& sp) {
     // The card forms and objects without a location are built: the other forms and the
     // effects come later.
     bool object = what_ == 2 && location_ == nullptr;
-    if ((what_ != kShowAll && what_ != kShowMarked && what_ != kShowCards && !object) ||
+    bool message_box = what_ == kShowMessageBox && location_ == nullptr;
+    if ((what_ != kShowAll && what_ != kShowMarked && what_ != kShowCards && !object &&
+         !message_box) ||
         has_effect_)
         return refuse(sp);
     return kKwParseOk;
@@ -262,6 +266,9 @@ void KwShow::exec(KwExecContext& ctxt) {
         KwInterfaceExecShowObject(ctxt, object.object, object.part);
         return;
     }
+    case kShowMessageBox:
+        KwIdeExecShowMessageBox(ctxt);
+        return;
     default:
         return;
     }

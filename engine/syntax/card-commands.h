@@ -30,8 +30,8 @@ class KwPop : public KwStatement {
     KwChunk* destination_ = nullptr;
 };
 
-// "show all cards", "show marked cards", "show <n> cards", "show <object>". The show forms of
-// groups, the menu bar, the task bar and the message box, and an object's location and visual
+// "show all cards", "show marked cards", "show <n> cards", "show <object>", "show message box".
+// The show forms of groups, the menu bar and the task bar, and an object's location and visual
 // effect clauses, are refused at the parse until they are built.
 class KwShow : public KwStatement {
   public:

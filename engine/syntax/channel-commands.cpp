@@ -308,10 +308,18 @@ uint32_t KwClose::parse(KwScriptTokenizer& sp) {
         return kKwParseOk;
     }
     if (row == nullptr) {
+        // A visual-effect word ("close", "card" ...) with at most "window" after it is the
+        // default stack; anything longer names an object ("close card 2").
         const KwKeywordRow* effect;
         if (sp.lookup(kKwKeywordSubTableVisualEffect, effect) == kKwParseOk) {
-            KwParseAccepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kShowHideWindow);
-            return kKwParseOk;
+            KwScriptTokenizer ahead(sp);
+            KwParseAccepts(ahead, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kShowHideWindow);
+            KwScriptTokenizer end(ahead);
+            uint32_t type;
+            if (KwParseIsLineEnd(end.next(type))) {
+                sp = ahead;
+                return kKwParseOk;
+            }
         }
         sp.backup();
         return KwChunkParseClause(sp, false, kKwParseErrorCloseObject, object_);

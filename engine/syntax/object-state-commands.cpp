@@ -12,6 +12,7 @@
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
+#include "stacks/exec-interface-windows.h"
 #include "syntax/chunk.h"
 
 namespace {
@@ -44,6 +45,10 @@ bool accepts(KwScriptTokenizer& sp, uint32_t sub_table, uint32_t token_type, uin
 
 // --- hide ---
 
+namespace {
+constexpr uint32_t kHideMessageBox = 9; // the show-hide words "message", "msg" and "box"
+} // namespace
+
 KwHide::~KwHide() {
     delete object_;
 }
@@ -56,6 +61,12 @@ uint32_t KwHide::parse(KwScriptTokenizer& sp) {
         return KwParseFail(sp, kKwParseErrorHideObject);
     const KwKeywordRow* row;
     bool refused = ahead.lookup(kKwKeywordSubTableShowHide, row) == kKwParseOk;
+    if (refused && row->id == kHideMessageBox) { // "message box", "msg", "box"
+        sp = ahead;
+        accepts(sp, kKwKeywordSubTableShowHide, kKwTokenTypePlain, kHideMessageBox);
+        message_box_ = true;
+        return kKwParseOk;
+    }
     if (refused) {
         // A card or background word starts an object; window names one.
         uint32_t id = row->id;
@@ -73,6 +84,10 @@ uint32_t KwHide::parse(KwScriptTokenizer& sp) {
 
 void KwHide::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
+    if (message_box_) {
+        KwIdeExecHideMessageBox(ctxt);
+        return;
+    }
     KwObjectAndPart object;
     if (!object_->getObjectOrThrow(ctxt, object, true)) {
         ctxt.throwError(kKwExecErrorHideObject);

@@ -7,7 +7,7 @@
 
 class KwChunk;
 
-// "hide <object>". The forms of groups, the menu bar, the task bar, the message box and
+// "hide <object>" and "hide message box". The forms of groups, the menu bar, the task bar and
 // pictures, and a visual effect clause, are refused at the parse until they are built.
 class KwHide : public KwStatement {
   public:
@@ -17,6 +17,7 @@ class KwHide : public KwStatement {
 
   private:
     KwChunk* object_ = nullptr;
+    bool message_box_ = false; // "hide message box"
 };
 
 // "enable", "disable", "hilite", "unhilite" and "dehilite" of a chunk list, of which only the

@@ -27,7 +27,6 @@
 #include "syntax/relayer-command.h"
 #include "syntax/remove-command.h"
 #include "syntax/script-commands.h"
-#include "syntax/window-mode-commands.h"
 #include "syntax/place-command.h"
 #include "syntax/play-command.h"
 #include "syntax/print-command.h"
@@ -41,6 +40,7 @@
 #include "syntax/url-commands.h"
 #include "syntax/value-commands.h"
 #include "syntax/wait-command.h"
+#include "syntax/window-mode-commands.h"
 
 namespace {
 

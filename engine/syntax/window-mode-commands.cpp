@@ -82,8 +82,8 @@ uint32_t KwSubwindow::parse(KwScriptTokenizer& sp) {
         if (acceptsStackWord(sp)) {
             KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeOf, 0);
             acceptsStackWord(sp);
-            if (KwParseClauseExpression(sp, false, false, kKwParseErrorSubwindow,
-                                        parent_window_) != kKwParseOk)
+            if (KwParseClauseExpression(sp, false, false, kKwParseErrorSubwindow, parent_window_) !=
+                kKwParseOk)
                 return kKwParseError;
         }
     }
@@ -188,8 +188,7 @@ void KwSubwindow::execDrawer(KwExecContext& ctxt, KwStack* stack, KwNameRef name
     if (!evaluated)
         ctxt.setStatus(kKwExecStatusError);
     else if (stack != nullptr)
-        KwInterfaceExecDrawerStack(ctxt, stack, parent, this_window_, position,
-                                   alignment);
+        KwInterfaceExecDrawerStack(ctxt, stack, parent, this_window_, position, alignment);
     else
         KwInterfaceExecDrawerStackByName(ctxt, name, parent, this_window_, position, alignment);
     for (KwValueRef held : {KwValueRef(parent), KwValueRef(location), KwValueRef(aligned)})
@@ -205,11 +204,10 @@ KwRevert::~KwRevert() {
 
 uint32_t KwRevert::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
+    KwScriptTokenizer ahead(sp);
     uint32_t type;
-    KwParseStatus status = sp.next(type);
-    if (KwParseIsLineEnd(status))
+    if (KwParseIsLineEnd(ahead.next(type)))
         return kKwParseOk;
-    sp.backup();
     return KwChunkParseClause(sp, false, kKwParseErrorRevertStack, stack_);
 }
 
@@ -220,7 +218,10 @@ void KwRevert::exec(KwExecContext& ctxt) {
         return;
     }
     KwObjectAndPart found;
-    if (!stack_->getObjectOrThrow(ctxt, found, true)) {
+    Kwerrorlock++;
+    stack_->evalObjectReference(ctxt, found, true);
+    Kwerrorlock--;
+    if (found.object == nullptr) {
         ctxt.throwError(kKwExecErrorRevertStack);
         return;
     }

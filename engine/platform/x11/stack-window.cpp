@@ -618,3 +618,8 @@ void KwX11Display::presentWindow(KwWindowRef window, KwRectangle area) {
 void KwX11Display::setWindowOpacity(KwWindowRef window, uint8_t alpha) {
     KwX11StackWindow::from(window)->setOpacity(alpha);
 }
+
+void KwX11Display::setWindowStack(KwWindowRef window, KwStackBase* stack) {
+    if (window != nullptr && stack != nullptr)
+        KwX11StackWindow::from(window)->setStack(*static_cast<KwStack*>(stack));
+}

@@ -42,6 +42,8 @@ class KwX11StackWindow final : public KwX11WindowHandler {
     void present(KwRectangle area);
     // The window's opacity, 0 to 255.
     void setOpacity(uint8_t alpha);
+    // The window shows another stack, which took it over.
+    void setStack(KwStack& stack) { stack_.setObject(&stack); }
 
     void handleX11Event(XEvent& event) override;
     KwStackBase* getX11Stack() override;

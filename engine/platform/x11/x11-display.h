@@ -117,6 +117,7 @@ class KwX11Display : public KwDisplayBase {
     void setInputFocus(KwWindowRef window) override;
     void presentWindow(KwWindowRef window, KwRectangle area) override;
     void setWindowOpacity(KwWindowRef window, uint8_t alpha) override;
+    void setWindowStack(KwWindowRef window, KwStackBase* stack) override;
 
     // --- the wait (x11-event-pump.cpp) ---
 

@@ -5,7 +5,6 @@
 #include "../objects/object_test_support.h"
 #include "app/display-base.h"
 #include "app/main-loop.h"
-#include "stacks/stack.h"
 #include "app/system-seam.h"
 #include "base/engine-settings.h"
 #include "base/main-loop-services.h"
@@ -16,6 +15,7 @@
 #include "objects/object-pool.h"
 #include "script/parameter.h"
 #include "script/variable.h"
+#include "stacks/stack.h"
 
 #include <gtest/gtest.h>
 

@@ -232,6 +232,65 @@ TEST_F(CardRenderTest, SelectedControlsShowTheirHandlesOnTop) {
     EXPECT_EQ(centre & 0x00FFFFFF, 0u);
 }
 
+// Groups that show their name draw a group box: the border runs half the font's ascent lower
+// with a gap in its top edge where the label (else the name) is written.
+TEST_F(CardRenderTest, GroupBoxesWriteTheirLabelInAGapOfTheTopEdge) {
+    struct Box {
+        KwRectangle content;
+        const char* name;
+        const char* label;
+        uint32_t border_width;
+        bool three_d;
+    };
+    const Box kBoxes[] = {{KwRectangleMake(30, 40, 110, 60), "Options", "Choices", 1, false},
+                          {KwRectangleMake(180, 40, 110, 60), "Settings", "", 4, true}};
+    KwGroup* groups[2];
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    Owned<__KwString> face(MakeString("DejaVu Sans"));
+    for (int i = 0; i < 2; i++) {
+        const Box& b = kBoxes[i];
+        KwGroup* group = groups[i] = AddControl<KwGroup>(stack);
+        group->setFlag(true, kKwGroupFlagNotBackground);
+        group->assignNameFromCString(b.name);
+        Owned<__KwString> label(MakeString(b.label));
+        group->assignLabel(label.get());
+        group->setTextFont(ctxt, face.get());
+        group->setTextSize(12);
+        group->setBorderWidth(b.border_width);
+        SetColor(*group, 0, 0x202060);
+        SetColor(*group, 3, 0xC03020);
+        group->setFlag(true, kKwObjectFlagShowBorder);
+        group->setFlag(true, kKwGroupFlagShowName);
+        group->setFlag(b.three_d, kKwObjectFlagThreeD);
+        auto* inside = new KwGraphic;
+        inside->assignId(stack.newObjectId());
+        inside->setStyleCode(kKwGraphicStyleRectangle);
+        inside->setFlag(true, kKwGraphicFlagFilled);
+        SetColor(*inside, 1, 0x90C0E0);
+        inside->applyRect(b.content);
+        group->appendAndOpenControl(inside); // the group fits itself around it
+        card->insertObject(group);
+    }
+    const KwGRaster& raster = Show();
+    PngImage drawn = PngImageFromPremultiplied(static_cast<const uint32_t*>(raster.pixels),
+                                               kWidth, kHeight, raster.stride);
+    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
+        ASSERT_TRUE(PngWrite(std::string(out) + "/card-group-boxes.png", drawn));
+    }
+    ExpectMatchesStoredImage("card-group-boxes", static_cast<const uint32_t*>(raster.pixels),
+                             kWidth, kHeight, 2);
+    // The flat box's top edge is in the border colour left of the gap and not inside it.
+    KwFont* font = nullptr;
+    ASSERT_TRUE(groups[0]->getFontRetained(font));
+    int32_t drop = int32_t(KwFontGetAscent(font) / 2);
+    KwFontRelease(font);
+    KwRectangle r = groups[0]->getRect();
+    const uint32_t* row = static_cast<const uint32_t*>(raster.pixels) +
+                          size_t(r.y + drop) * (raster.stride / 4);
+    EXPECT_LE(ChannelDistance(row[r.x + 3], 0xFFC03020u), 2);
+    EXPECT_GT(ChannelDistance(row[r.x + 1 + 6 + 1], 0xFFC03020u), 2);
+}
+
 // An image of the stack, not on the card, to tile with: a 2 x 2 checker of two colours in
 // cells of the size given.
 KwImage* TileImage(KwStack& stack, uint32_t cell, uint32_t first, uint32_t second) {

@@ -2,6 +2,7 @@
 // resizes, finding and counting its controls, copies and the message path.
 #include "stacks/group.h"
 
+#include "base/drawing-services.h"
 #include "stack_test_support.h"
 
 namespace {
@@ -74,7 +75,16 @@ TEST_F(GroupTest, TheGroupFitsItsVisibleChildrenWithMarginsAndBorder) {
 }
 
 TEST_F(GroupTest, TheNameShownAboveTheChildrenAndTheScrollbarsWidenTheGroup) {
-    Kwstackservices.measureEmptyString = [](KwObject*) { return KwRectangle{0, -10, 0, 14}; };
+    // A font of ascent 10 and descent 4 for every object.
+    KwDrawingServices saved = Kwdrawingservices;
+    static int font_stand_in;
+    Kwdrawingservices.createFont = [](KwNameRef, uint8_t, uint16_t, KwFont*& r_font) {
+        r_font = reinterpret_cast<KwFont*>(&font_stand_in);
+        return true;
+    };
+    Kwdrawingservices.releaseFont = [](KwFont*) {};
+    Kwdrawingservices.getAscent = [](KwFont*) { return 10.0f; };
+    Kwdrawingservices.getDescent = [](KwFont*) { return 4.0f; };
     Child(group, Rect(10, 20, 30, 40));
     group.setFlag(true, kKwGroupFlagShowName | kKwGroupFlagHScrollbar | kKwGroupFlagVScrollbar);
     group.computeRect(false);
@@ -82,6 +92,7 @@ TEST_F(GroupTest, TheNameShownAboveTheChildrenAndTheScrollbarsWidenTheGroup) {
     EXPECT_EQ(Text(group.getRect()), "6,4,58,80");
     // The view starts below the ascent and stops at the scrollbars.
     EXPECT_EQ(Text(group.getContentRect()), "6,14,38,50");
+    Kwdrawingservices = saved;
 }
 
 TEST_F(GroupTest, LockLocAndClipsToRectKeepTheRectangle) {

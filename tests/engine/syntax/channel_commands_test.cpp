@@ -140,7 +140,6 @@ TEST_F(ChannelCommands, KindsNotBuiltAreRefused) {
         const char* statement;
         const char* hint;
     } kCases[] = {
-        {"close stack \"a\"", "close stack"},
         // A TLS server would need a certificate and key of its own.
         {"accept secure connections on port 443 with message \"m\"", "accept secure socket"},
     };

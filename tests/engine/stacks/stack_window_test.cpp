@@ -1,0 +1,364 @@
+// A stack's window: what it is made from, when it is shown, hidden, made again and destroyed,
+// the title it is given, where the modes place the stack, and the stack following a window the
+// user moved or minimised. A recording platform stands in for the display connection.
+#include "stack_test_support.h"
+
+#include "base/display-services.h"
+#include "base/engine-settings.h"
+#include "base/stack-window-services.h"
+#include "objects/interface-state.h"
+#include "stacks/card-list.h"
+#include "stacks/group.h"
+#include "stacks/stack-list.h"
+
+#include <memory>
+
+namespace {
+std::string Text(KwRectangle r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
+           std::to_string(r.height);
+}
+
+// One window the platform made: what it was made from and what was done to it since.
+struct FakeWindow {
+    KwStackWindowSpec spec;
+    KwRectangle rect;
+    KwWindowRef owner = nullptr;
+    std::string title;
+    int titles_set = 0;
+    bool shown = false;
+    bool above_others = false;
+    bool destroyed = false;
+    bool iconic = false;
+    KwStackBase* shows = nullptr; // the stack that took the window over
+};
+
+struct StackWindowTest : StackServicesFixture {
+    void SetUp() override {
+        StackServicesFixture::SetUp();
+        platform = this;
+        saved_windows = Kwstackwindowservices;
+        saved_stacks = Kwstacks;
+        Kwstacks = &open_stacks;
+        Kwstackwindowservices = {};
+        Kwstackwindowservices.create = [](KwStackBase*, const KwStackWindowSpec& spec,
+                                          KwWindowRef& r_window) {
+            auto& made = platform->windows.emplace_back(std::make_unique<FakeWindow>());
+            made->spec = spec;
+            made->rect = spec.rect;
+            made->owner = spec.owner;
+            r_window = reinterpret_cast<KwWindowRef>(made.get());
+            return true;
+        };
+        Kwstackwindowservices.destroy = [](KwWindowRef w) { fake(w).destroyed = true; };
+        Kwstackwindowservices.show = [](KwWindowRef w, bool above) {
+            fake(w).shown = true;
+            fake(w).above_others = above;
+        };
+        Kwstackwindowservices.hide = [](KwWindowRef w) { fake(w).shown = false; };
+        Kwstackwindowservices.setTitle = [](KwWindowRef w, KwStringRef title) {
+            fake(w).title = TextOf(title);
+            fake(w).titles_set++;
+        };
+        Kwstackwindowservices.setRect = [](KwWindowRef w, KwRectangle rect) {
+            fake(w).rect = rect;
+        };
+        Kwstackwindowservices.getRect = [](KwWindowRef w, KwRectangle& r_rect) {
+            r_rect = fake(w).rect;
+            return true;
+        };
+        Kwstackwindowservices.setOwner = [](KwWindowRef w, KwWindowRef owner) {
+            fake(w).owner = owner;
+        };
+        Kwstackwindowservices.iconify = [](KwWindowRef w, bool on) { fake(w).iconic = on; };
+        Kwstackwindowservices.adopt = [](KwWindowRef w, KwStackBase* s) { fake(w).shows = s; };
+        Kwstackwindowservices.getWorkArea = [](KwRectangle, KwRectangle& r_area) {
+            r_area = platform->work_area;
+            return true;
+        };
+        Name(stack, "Main");
+        stack.applyRect(KwRectangleMake(100, 100, 200, 150));
+        for (const char* name : {"one", "two", "three"})
+            cards.push_back(AddCard(stack, name));
+    }
+    void TearDown() override {
+        stack.close();
+        owner.close();
+        Kwstackwindowservices = saved_windows;
+        Kwstacks = saved_stacks;
+        Kwrecent.clear();
+        Kwlockscreen = 0;
+        Kwrecordeddefaultstack.reset();
+        platform = nullptr;
+        StackServicesFixture::TearDown();
+    }
+    static FakeWindow& fake(KwWindowRef window) { return *reinterpret_cast<FakeWindow*>(window); }
+    FakeWindow& windowOf(KwStack& s) {
+        EXPECT_TRUE(s.hasWindow());
+        return fake(s.getWindow());
+    }
+    std::string title() {
+        Owned<__KwString> text;
+        EXPECT_TRUE(stack.formatWindowTitle(text.out()));
+        return TextOf(text.get());
+    }
+
+    static inline StackWindowTest* platform = nullptr;
+    decltype(Kwstackwindowservices) saved_windows;
+    KwStackList* saved_stacks;
+    KwStackList open_stacks{true};
+    std::vector<std::unique_ptr<FakeWindow>> windows;
+    KwRectangle work_area = KwRectangleMake(0, 0, 1024, 768);
+    KwStack stack;
+    KwStack owner;
+    std::vector<KwCard*> cards;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(StackWindowTest, TheTitleShowsTheCardAndWhetherTheWindowIsEditable) {
+    stack.setCurrentCard(cards[1]);
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    EXPECT_EQ(title(), "Main (2) *");
+    stack.setFlag(true, kKwStackFlagCantModify);
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    EXPECT_EQ(stack.getMode(), kKwWindowModeTopLevelLocked);
+    EXPECT_EQ(title(), "Main (2)");
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModePalette, nullptr));
+    EXPECT_EQ(title(), "Main");
+    Owned<__KwString> given(MakeString("Given"));
+    stack.assignTitle(given.get());
+    EXPECT_EQ(title(), "Given");
+}
+
+TEST_F(StackWindowTest, TheTitleOfALoneCardAndOfAnEditedBackground) {
+    KwStack lone;
+    Name(lone, "Main");
+    AddCard(lone, "only");
+    ASSERT_TRUE(lone.openInWindow(lone.getRect(), kKwWindowModeTopLevel, nullptr));
+    Owned<__KwString> text;
+    ASSERT_TRUE(lone.formatWindowTitle(text.out()));
+    EXPECT_EQ(TextOf(text.get()), "Main *");
+
+    auto* group = new KwGroup;
+    group->assignId(stack.newObjectId());
+    group->setOwner(&stack);
+    Name(*group, "Bg");
+    stack.appendControl(group);
+    cards[0]->appendEntryForId(group->getId());
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeModeless, nullptr));
+    stack.startEditingGroup(group);
+    EXPECT_EQ(title(), "Main (background \"Bg\")");
+    stack.stopEditingGroup();
+    lone.close();
+}
+
+TEST_F(StackWindowTest, TheWindowIsGivenATitleOnlyWhenItChanged) {
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    FakeWindow& window = windowOf(stack);
+    stack.updateWindowTitle();
+    stack.updateWindowTitle();
+    EXPECT_EQ(window.title, "Main (1) *");
+    EXPECT_EQ(window.titles_set, 1);
+    stack.goToCard(cards[2], false, false);
+    stack.updateWindowTitle();
+    EXPECT_EQ(window.title, "Main (3) *");
+    EXPECT_EQ(window.titles_set, 2);
+}
+
+TEST_F(StackWindowTest, TheWindowIsMadeForTheModeShownAndHiddenAndMadeAgainForAnother) {
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModePalette, nullptr));
+    ASSERT_EQ(windows.size(), 1u);
+    FakeWindow& palette = *windows[0];
+    EXPECT_EQ(palette.spec.kind, KwStackWindowKind::kPalette);
+    EXPECT_EQ(palette.spec.mode, kKwWindowModePalette);
+    EXPECT_TRUE(palette.shown);
+    EXPECT_FALSE(palette.above_others);
+
+    stack.close();
+    EXPECT_FALSE(palette.shown);
+    EXPECT_FALSE(palette.destroyed); // kept for the next opening in the same mode
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModePalette, nullptr));
+    EXPECT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(palette.shown);
+
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModePulldown, nullptr));
+    EXPECT_TRUE(palette.destroyed);
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[1]->spec.kind, KwStackWindowKind::kMenu);
+    EXPECT_TRUE(windows[1]->above_others);
+
+    stack.setFlag(true, 0x10000000); // destroyWindow
+    stack.close();
+    EXPECT_TRUE(windows[1]->destroyed);
+    EXPECT_FALSE(stack.hasWindow());
+}
+
+TEST_F(StackWindowTest, ReopeningInAnotherModeClosesWithoutMessagesAndOpensWithAll) {
+    Kwstackservices.sendMessage = [](KwObject* object, KwNameRef message, KwParameter*) {
+        if (!Kwlockmessages)
+            current->sent.push_back(NameOf(object) + ":" + KwNameGetCString(message));
+        return kKwExecStatusNormal;
+    };
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    sent.clear();
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    EXPECT_TRUE(sent.empty()); // only brought forward
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModePalette, nullptr));
+    EXPECT_EQ(sent,
+              (Strings{"one:preOpenStack", "one:preOpenCard", "one:openStack", "one:openCard"}));
+    EXPECT_FALSE(Kwlockmessages);
+}
+
+TEST_F(StackWindowTest, ASheetBelongsToItsOwnersWindowAndIsCentredOnIt) {
+    Name(owner, "Owner");
+    AddCard(owner, "o");
+    owner.applyRect(KwRectangleMake(0, 0, 100, 100));
+    ASSERT_TRUE(owner.openInWindow(owner.getRect(), kKwWindowModeTopLevel, nullptr));
+    stack.setFlag(false, kKwObjectFlagVisible); // no modal loop: nothing would close it
+    struct Case {
+        uint16_t width;
+        int16_t left;
+    } cases[] = {{99, 1}, {101, 0}, {200, -50}};
+    for (const Case& c : cases) {
+        stack.applyRect(KwRectangleMake(500, 500, c.width, 50));
+        ASSERT_TRUE(stack.openInWindow(owner.getRect(), kKwWindowModeSheet, &owner));
+        EXPECT_EQ(stack.getRect().x, c.left) << c.width;
+        EXPECT_EQ(stack.getRect().y, 25) << c.width;
+        EXPECT_EQ(windowOf(stack).owner, owner.getWindow());
+        EXPECT_EQ(windowOf(stack).spec.kind, KwStackWindowKind::kSheet);
+    }
+}
+
+TEST_F(StackWindowTest, MenusOpenBelowTheirReferenceOrAboveItNearTheScreensBottom) {
+    KwRectangle button = KwRectangleMake(100, 50, 80, 20);
+    stack.applyRect(KwRectangleMake(0, 0, 120, 200));
+    ASSERT_TRUE(stack.openInWindow(button, kKwWindowModePulldown, nullptr));
+    EXPECT_EQ(stack.getRect().x, 100);
+    EXPECT_EQ(stack.getRect().y, 70);
+    stack.close();
+    button.y = 700;
+    ASSERT_TRUE(stack.openInWindow(button, kKwWindowModePulldown, nullptr));
+    EXPECT_EQ(stack.getRect().y, 500);
+    stack.close();
+    ASSERT_TRUE(stack.openInWindow(button, kKwWindowModePopup, nullptr, 0, 1));
+    EXPECT_EQ(Text(stack.getRect()), Text(button)); // the popup takes the reference exactly
+}
+
+TEST_F(StackWindowTest, MenusAreKeptEightPixelsInsideTheScreen) {
+    work_area = KwRectangleMake(0, 0, 400, 300);
+    // A popup opens at the mouse; too tall for the screen, it runs from the top margin down to
+    // the bottom one, and it is moved in from the right edge.
+    auto saved_mouse = Kwdisplayservices.queryMouse;
+    Kwdisplayservices.queryMouse = [](int16_t& r_x, int16_t& r_y) {
+        r_x = 390;
+        r_y = 0;
+    };
+    stack.applyRect(KwRectangleMake(0, 0, 100, 500));
+    ASSERT_TRUE(stack.openInWindow(KwRectangleMake(0, 0, 10, 10), kKwWindowModePopup, nullptr));
+    Kwdisplayservices.queryMouse = saved_mouse;
+    EXPECT_EQ(Text(stack.getRect()), "292,8,100,284");
+    stack.close();
+    // A pull-down below a reference in the upper half keeps its bottom and starts at the
+    // reference's bottom.
+    stack.applyRect(KwRectangleMake(0, 0, 100, 250));
+    ASSERT_TRUE(
+        stack.openInWindow(KwRectangleMake(-20, 40, 50, 20), kKwWindowModePulldown, nullptr));
+    EXPECT_EQ(Text(stack.getRect()), "8,60,100,232");
+}
+
+TEST_F(StackWindowTest, DrawersComeOutOfTheEdgeTheirPositionNames) {
+    Name(owner, "Owner");
+    AddCard(owner, "o");
+    owner.applyRect(KwRectangleMake(100, 100, 200, 100));
+    ASSERT_TRUE(owner.openInWindow(owner.getRect(), kKwWindowModeTopLevel, nullptr));
+    struct Case {
+        int32_t position;
+        KwRectangle placed;
+    } cases[] = {
+        {6, KwRectangleMake(32, 100, 50, 100)},  // left, as tall as the owner at most
+        {5, KwRectangleMake(318, 100, 50, 100)}, // right, past the owner and its frame
+        {7, KwRectangleMake(175, -45, 50, 120)}, // top
+        {8, KwRectangleMake(175, 225, 50, 120)}, // bottom
+    };
+    for (const Case& c : cases) {
+        stack.applyRect(KwRectangleMake(0, 0, 50, 120));
+        ASSERT_TRUE(
+            stack.openInWindow(owner.getRect(), kKwWindowModeDrawer, &owner, c.position, 3));
+        EXPECT_EQ(Text(stack.getRect()), Text(c.placed)) << c.position;
+        EXPECT_EQ(windowOf(stack).spec.position, c.position);
+        EXPECT_EQ(windowOf(stack).spec.kind, KwStackWindowKind::kDrawer);
+    }
+}
+
+TEST_F(StackWindowTest, AWindowTheUserMovedOrResizedMovesTheStackAndTellsIt) {
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    // These two travel the card's message path: what the card's handlers are asked is logged.
+    Kwstackservices.handleSelf = [](KwObject* object, uint32_t, KwNameRef message, KwParameter* p) {
+        if (object->getType() != kKwObjectTypeCard)
+            return kKwExecStatusNotHandled;
+        std::string line = NameOf(object) + ":" + KwNameGetCString(message);
+        KwExecContext ctxt(nullptr, nullptr, nullptr);
+        for (; p != nullptr; p = p->getNext()) {
+            Owned<__KwString> text;
+            EXPECT_TRUE(ctxt.convertToString(p->getValueRef(), text.out()));
+            line += " " + TextOf(text.get());
+        }
+        current->sent.push_back(line);
+        return kKwExecStatusNormal;
+    };
+    sent.clear();
+    windowOf(stack).rect = KwRectangleMake(150, 120, 250, 180);
+    stack.syncFromWindow(true);
+    EXPECT_EQ(Text(stack.getRect()), "150,120,250,180");
+    EXPECT_EQ(sent, (Strings{"one:resizeStack 250 180 200 150", "one:moveStack 150 120"}));
+    EXPECT_EQ(cards[0]->getRect().width, 250);
+    sent.clear();
+    stack.syncFromWindow(true);
+    EXPECT_TRUE(sent.empty()); // nothing changed
+}
+
+TEST_F(StackWindowTest, MinimisingCountsTheStackAndOpeningItAgainRestoresIt) {
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    sent.clear();
+    uint16_t before = Kwiconicstacks;
+    stack.iconify();
+    stack.iconify();
+    EXPECT_EQ(stack.getMode(), kKwWindowModeIconic);
+    EXPECT_EQ(Kwiconicstacks, before + 1);
+    EXPECT_EQ(stack.getWindow(), nullptr); // no window to draw in while iconic
+    windows[0]->iconic = true;             // as the user left it
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    EXPECT_EQ(Kwiconicstacks, before);
+    EXPECT_FALSE(windows[0]->iconic);
+    EXPECT_EQ(stack.getMode(), kKwWindowModeTopLevel);
+    EXPECT_EQ(sent, (Strings{"one:iconifyStack"}));
+    stack.iconify();
+    stack.close();
+    EXPECT_EQ(Kwiconicstacks, before);
+}
+
+TEST_F(StackWindowTest, AStackTakingOverAnothersWindowTakesItsWindowAndMode) {
+    Name(owner, "Old");
+    AddCard(owner, "o");
+    ASSERT_TRUE(owner.openInWindow(owner.getRect(), kKwWindowModeModeless, nullptr));
+    KwWindowRef taken = owner.getWindow();
+    ASSERT_TRUE(stack.takeOverWindow(&owner));
+    EXPECT_FALSE(owner.hasWindow());
+    EXPECT_EQ(owner.getMode(), kKwWindowModeClosed);
+    EXPECT_EQ(stack.getRect().x, owner.getRect().x);
+    EXPECT_EQ(fake(taken).shows, &stack);
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeModeless, nullptr));
+    EXPECT_EQ(stack.getWindow(), taken); // the same window: none made, none destroyed
+    EXPECT_EQ(windows.size(), 1u);
+    EXPECT_FALSE(fake(taken).destroyed);
+}
+
+TEST_F(StackWindowTest, WithoutAPlatformNoWindowIsMadeAndTheStackStillOpens) {
+    Kwstackwindowservices = {};
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeModeless, nullptr));
+    EXPECT_FALSE(stack.hasWindow());
+    EXPECT_EQ(stack.getMode(), kKwWindowModeModeless);
+    EXPECT_EQ(sent.size(), 4u);
+}
+} // namespace
