@@ -178,6 +178,10 @@ KwStack* KwX11StackWindow::stack() const {
     return static_cast<KwStack*>(stack_.getObject());
 }
 
+void KwX11StackWindow::setStack(KwStack& stack) {
+    stack_.setObject(&stack);
+}
+
 KwStackBase* KwX11StackWindow::getX11Stack() {
     return stack();
 }

@@ -43,7 +43,7 @@ class KwX11StackWindow final : public KwX11WindowHandler {
     // The window's opacity, 0 to 255.
     void setOpacity(uint8_t alpha);
     // The window shows another stack, which took it over.
-    void setStack(KwStack& stack) { stack_.setObject(&stack); }
+    void setStack(KwStack& stack);
 
     void handleX11Event(XEvent& event) override;
     KwStackBase* getX11Stack() override;
