@@ -181,6 +181,15 @@ bool KwObject::getFontRetained(KwFont*& r_font) const {
     KwNameRef name;
     uint16_t size, style;
     getEffectiveFont(name, size, style);
+    if (KwNameIsEqualTo(name, KwNAME("(Default)"))) {
+        name = KwNAME("Helvetica");
+        size = 14;
+        style = 0;
+    }
+    // The style nothing sets is plain: packed as it stands, its width code 0 would ask for a
+    // condensed face.
+    if (style == 0)
+        style = kKwTextStylePlain;
     return Kwdrawingservices.createFont(name, KwTextStyleToFontStyle(style), size, r_font);
 }
 

@@ -523,7 +523,10 @@ class KwObject : public KwListNode {
     // style 0. The name is lent.
     void getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
     // A retained font of the effective name, size and style (packed into the font list's compact
-    // style), mapped for the caller; false when the font list makes none.
+    // style), mapped for the caller; false when the font list makes none. The name "(Default)"
+    // takes the theme font, which without a theme is Helvetica 14 plain. Objects hold no font of
+    // their own: the font list shares one record per name, style and size, so mapping at each use
+    // gives the same font and nothing goes stale when an owner's font changes.
     bool getFontRetained(KwFont*& r_font) const;
 
     // --- behaviour ---

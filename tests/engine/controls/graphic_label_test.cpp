@@ -119,6 +119,7 @@ TEST_F(GraphicLabel, TheFontTakesTheCompactStyleOfTheTextStyleWord) {
         uint8_t font_style;
     } kCases[] = {
         {kKwTextStylePlain, 0},
+        {0, 0}, // the empty style list is plain, not condensed
         {0x57, kKwFontStyleBold},
         {0x57 | kKwTextStyleItalic, kKwFontStyleBold | kKwFontStyleItalic},
         {0x35 | kKwTextStyleUnderline | kKwTextStyleStrikeout, kKwFontStyleCondensed},
@@ -131,4 +132,20 @@ TEST_F(GraphicLabel, TheFontTakesTheCompactStyleOfTheTextStyleWord) {
         EXPECT_EQ(KwFontGetStyle(font), c.font_style) << std::hex << c.style;
         KwFontRelease(font);
     }
+}
+
+// "(Default)" names the theme's font, which without a theme is Helvetica 14 plain.
+TEST_F(GraphicLabel, TheDefaultFontNameTakesTheThemeFont) {
+    KwGraphic g;
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    Owned<__KwString> face(MakeString("(Default)"));
+    g.setTextFont(ctxt, face.get());
+    g.setTextSize(10);
+    g.setTextStyle(0x57);
+    KwFont* font = nullptr;
+    ASSERT_TRUE(g.getFontRetained(font));
+    EXPECT_EQ(TextOf(KwNameGetString(KwFontGetName(font))), "Helvetica");
+    EXPECT_EQ(KwFontGetSize(font), 14);
+    EXPECT_EQ(KwFontGetStyle(font), 0);
+    KwFontRelease(font);
 }
