@@ -36,6 +36,11 @@ struct KwX11QueuedEvent {
     uint32_t time;
 };
 
+// This host's display connection, Kwscreen while the engine runs with an X server: one X
+// connection, owned from connect to close. Each pass of the engine's wait takes at most one X
+// event (input methods filter theirs first), and the wait sleeps on the X connection beside the
+// notifications and the sockets. Root-window changes of the screens or the work area go to the
+// engine's display-change report. The handlers belong to the windows that register them.
 class KwX11Display : public KwDisplayBase {
   public:
     // Connects to the named display (null: $DISPLAY); null when no server answers. The result

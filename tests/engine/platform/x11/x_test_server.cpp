@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ bool XTestServer::start(int width, int height) {
         return false;
     }
     if (pid_ == 0) {
+        // A test program that dies takes its server with it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         // The server's end of the pipe must survive exec; its chatter goes nowhere.
         int descriptor = dup(channel[1]);
         int quiet = ::open("/dev/null", O_WRONLY);
