@@ -5,6 +5,7 @@
 #include "app/gstreamer-audio-output.h"
 #include "app/gstreamer-player.h"
 #include "app/installer-stack-loader.h"
+#include "app/interface-global-properties.h"
 #include "app/menu-services.h"
 #include "app/stack-window-services.h"
 #include "controls/control-services.h"
@@ -32,6 +33,7 @@ void KwEngineInstallServices() {
     KwInstallerStackLoaderInstall();
     KwMenuInstallServices();
     KwStackWindowInstallServices();
+    KwInterfaceInstallServices();
     KwGStreamerPlayerInstall();
     KwGStreamerAudioOutputInstall();
 }

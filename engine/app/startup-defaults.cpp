@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/display-base.h"
+#include "app/interface-global-properties.h"
 #include "app/main-loop.h"
 #include "base/engine-fiber.h"
 #include "base/engine-settings.h"
@@ -12,7 +13,9 @@
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
 #include "base/secure-mode.h"
+#include "images/image.h"
 #include "objects/debugger.h"
+#include "objects/control.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "system/date-patterns.h"
@@ -84,6 +87,8 @@ void KwStartupSetDefaults() {
     Kwlinkhilitecolor = KwColor{0xFFFF, 0, 0};
     Kwlinkvisitedcolor = KwColor{0x5144, 0x1861, 0x8038};
     Kwpencolor = Kwbrushcolor = Kwaccentcolor = Kwselectioncolor = KwColor{0, 0, 0};
+    Kwselectionhandlecolor = KwColor{0, 0, 0};
+    Kwpaintcompression = 6; // the run-length record
     KwStartupReleaseSettings();
     Kwscripttextsize = Kwsoundchannel = Kwlinesize = 0;
     Kwrandomseed = 0;
@@ -148,5 +153,6 @@ void KwStartupSetDefaults() {
     Kwlockscreen = 0;
     Kwcursor = 0;
     Kwpendingupdates = 0;
+    KwInterfaceGlobalsInitialize();
     KwDateTimeInitialize(); // the English date names and patterns
 }

@@ -4,6 +4,7 @@
 #include "app/engine-services.h"
 
 #include "app/display-base.h"
+#include "app/interface-global-properties.h"
 #include "app/main-loop.h"
 #include "app/pixel-scale.h"
 #include "app/startup-services.h"
@@ -308,6 +309,7 @@ int32_t KwStartupShutdown() {
     KwVariableDestroyGlobals();
     KwStartupReleaseSettings();
     KwPaintSettingsFinalize();
+    KwInterfaceGlobalsFinalize();
     KwDateTimeFinalize();
     KwScriptErrorListsDestroy();
     Call(Kwstartupservices.destroyClipboards);

@@ -316,7 +316,10 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorGlobalNotSettable = 448,  // no global row with a setter
     kKwExecErrorPropertyNotSet = 449,     // an object or custom property store failed
     kKwExecErrorPropertyOutOfRange = 453, // a number the property type cannot hold
+    kKwExecErrorCursorImage = 451, // no image for the cursor or the default cursor
     kKwExecErrorTracestackNotAStack = 454,
+    kKwExecErrorDefaultStackNotFound = 454,
+    kKwExecErrorDefaultMenubarNotFound = 455, // no group of that name or description
     kKwExecErrorPropertyNotRead = 456, // no global row with a getter, or an object read failed
     kKwExecErrorPenPattern = 459,
     kKwExecErrorPushNotACard = 463,
@@ -482,6 +485,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorEffectPropertyNotApplicable = 687, // one that this effect does not have
     kKwExecErrorAppleScriptDenied = 696,
     kKwExecErrorAlternateDenied = 697,
+    kKwExecErrorProcessType = 699, // the system refused the process type
     kKwExecErrorDoInBrowser = 702, // this build has no browser to run script in
     kKwExecErrorCustomPalette = 705, // no colours, or colours that do not read
     kKwExecErrorOptimalPalette = 706, // a colour count outside 1-256
@@ -539,6 +543,9 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorGroupNotOnCard = 796,
     kKwExecErrorMeasureTextObject = 797, // the object a measure function names is not there
     kKwExecErrorFontFileName = 798,
+    kKwExecErrorPixelScaleRange = 801,  // a pixel scale of 0 or less
+    kKwExecErrorPixelScaleFixed = 803,  // the platform cannot set the pixel scale
+    kKwExecErrorPixelScalingFixed = 804, // the platform cannot switch pixel scaling
     kKwExecErrorSecureSocketName = 805,
     kKwExecErrorPendingMessagesFull = 807,
     kKwExecErrorSecureSocketHost = 808,

@@ -12,8 +12,9 @@ inline constexpr uint32_t KwPatternIdFromNumber(uint32_t number) {
     return number < kKwFirstBuiltInPattern ? number + kKwFirstBuiltInPattern : number;
 }
 
-// The pattern slots of objects store a script's pattern 1-164 as a built-in id from 137 up and
-// any other number as it is; a stored built-in id reads back as the script's number.
+// The pattern slots of objects and the backdrop store a script's pattern 1-164 as a built-in id
+// from 137 up and any other number as it is; a stored built-in id reads back as the script's
+// number.
 inline constexpr uint32_t kKwLastBuiltInPatternNumber = 164;
 inline constexpr uint32_t KwPatternSlotIdFromNumber(uint32_t number) {
     return number <= kKwLastBuiltInPatternNumber ? number + kKwFirstBuiltInPattern : number;

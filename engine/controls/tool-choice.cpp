@@ -47,9 +47,6 @@ uint32_t ToolByName(KwStringRef name) {
     return 0;
 }
 
-KwStack* StackOf(KwObject* object) {
-    return object != nullptr ? KwStackFromObject(object->getStack().getObject()) : nullptr;
-}
 
 void EndImageEditing(uint32_t new_tool) {
     if (KwImage* image = KwImageFromObject(Kweditedimage.getObject()))
@@ -57,20 +54,11 @@ void EndImageEditing(uint32_t new_tool) {
     Kweditedimage.reset();
 }
 
-// The stack under the mouse, else the default stack.
-KwStack* CursorStack(KwStack* stack) {
-    if (stack != nullptr)
-        return stack;
-    if (KwStack* under = KwStackFromObject(Kwmousestack.getObject()))
-        return under;
-    return KwDefaultStack();
-}
-
 void SetBusyCursor(KwStack* stack, bool busy, bool force) {
     if (Kwlockcursor)
         return;
     Kwbusycursor = busy;
-    if (KwStack* chooser = CursorStack(stack))
+    if (KwStack* chooser = KwCursorStack(stack))
         chooser->resetCursor(force);
 }
 
@@ -86,6 +74,14 @@ void RestartIdle(KwStack* stack) {
 }
 
 } // namespace
+
+KwStack* KwCursorStack(KwStack* stack) {
+    if (stack != nullptr)
+        return stack;
+    if (KwStack* under = KwStackFromObject(Kwmousestack.getObject()))
+        return under;
+    return KwDefaultStack();
+}
 
 const char* KwToolName(uint32_t tool) {
     return tool < kKwToolCount ? kToolNames[tool] : kToolNames[0];
@@ -115,14 +111,14 @@ void KwChooseTool(KwExecContext& ctxt, KwStringRef name, uint32_t number) {
     if (tool != kKwToolPointer && Kwselected != nullptr)
         Kwselected->clear(true);
     if (KwObject* field = Kwselectionfield.getObject()) {
-        KwStack* stack = StackOf(field);
+        KwStack* stack = KwStackOfObject(field);
         if (stack != nullptr && stack->getTool(field) != kKwToolBrowse)
             stack->keyboardUnfocus();
     }
-    if (KwStack* stack = StackOf(ctxt.getObject()))
+    if (KwStack* stack = KwStackOfObject(ctxt.getObject()))
         stack->resetCursor(true);
     if (tool == kKwToolBrowse)
-        RestartIdle(StackOf(ctxt.getObject()));
+        RestartIdle(KwStackOfObject(ctxt.getObject()));
     if (KwObject* object = ctxt.getObject()) {
         KwStringRef tool_name = nullptr;
         if (KwStringCreateWithCString(kToolNames[tool], tool_name)) {
@@ -154,7 +150,7 @@ void SetTool(KwExecContext& ctxt, const void*, KwStringRef value) {
 const KwPropertyInfo kInputProperties[] = {
     KwGlobalNumberRow<&Kwdragspeed>(kPropertyDragSpeed),
     KwGlobalNumberRow<&Kwtypingrate>(kPropertyTypingRate),
-    KwGlobalNumberRow<&Kwsyncrate>(kPropertySyncRate),
+    KwGlobalNonZeroNumberRow<&Kwsyncrate>(kPropertySyncRate),
     KwGlobalFlagRow<&Kwnavigationarrows>(kPropertyNavigationArrows),
     KwGlobalPropertyRow(kPropertyTool, kKwPropertyTypeString, KwPropertyAccess(GetTool),
                         KwPropertyAccess(SetTool)),

@@ -30,6 +30,10 @@ const char* KwToolName(uint32_t tool);
 // the tool's name goes to the context's object.
 void KwChooseTool(KwExecContext& ctxt, KwStringRef name, uint32_t number);
 
+// The stack that shows the cursor: the one given, else the stack under the mouse, else the
+// default stack; null when there is none.
+KwStack* KwCursorStack(KwStack* stack);
+
 // The busy cursor on and off; nothing while the cursor is locked. The stack (null: the stack
 // under the mouse, else the default stack) chooses its cursor again.
 void KwInterfaceShowBusyCursor(KwStack* stack, bool force);

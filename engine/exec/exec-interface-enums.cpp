@@ -52,6 +52,23 @@ constexpr KwEnumTypeRow kGradientFillQualityRows[] = {
     {"normal", 0, false},
     {"good", 1, false},
 };
+
+constexpr KwEnumTypeRow kProcessTypeRows[] = {
+    {"background", 0, false},
+    {"foreground", 1, false},
+};
+
+constexpr KwEnumTypeRow kSelectionModeRows[] = {
+    {"surround", 0, false},
+    {"intersect", 1, false},
+};
+
+constexpr KwEnumTypeRow kPaintCompressionRows[] = {
+    {"png", 7, false},
+    {"jpeg", 5, false},
+    {"gif", 4, false},
+    {"rle", 6, false},
+};
 } // namespace
 
 const KwEnumTypeInfo kKwInterfaceThemeEnum = {"Interface.Theme", uint32_t(std::size(kThemeRows)),
@@ -74,3 +91,10 @@ const KwEnumTypeInfo kKwInterfaceGradientFillKindEnum = {
 const KwEnumTypeInfo kKwInterfaceGradientFillQualityEnum = {
     "Interface.GradientFillQuality", uint32_t(std::size(kGradientFillQualityRows)),
     kGradientFillQualityRows};
+const KwEnumTypeInfo kKwInterfaceProcessTypeEnum = {
+    "Interface.ProcessType", uint32_t(std::size(kProcessTypeRows)), kProcessTypeRows};
+const KwEnumTypeInfo kKwInterfaceSelectionModeEnum = {
+    "Interface.ProcessType", uint32_t(std::size(kSelectionModeRows)), kSelectionModeRows};
+const KwEnumTypeInfo kKwInterfacePaintCompressionEnum = {
+    "Interface.PaintCompression", uint32_t(std::size(kPaintCompressionRows)),
+    kPaintCompressionRows};

@@ -15,3 +15,9 @@ extern const KwEnumTypeInfo kKwInterfaceBitmapEffectSourceEnum;
 // "Interface.GradientFillKind" and "Interface.GradientFillQuality": a gradient's type and quality.
 extern const KwEnumTypeInfo kKwInterfaceGradientFillKindEnum;
 extern const KwEnumTypeInfo kKwInterfaceGradientFillQualityEnum;
+// "Interface.ProcessType": "background" 0, "foreground" 1; a second record of that name is the
+// selection mode, "surround" 0 and "intersect" 1.
+extern const KwEnumTypeInfo kKwInterfaceProcessTypeEnum;
+extern const KwEnumTypeInfo kKwInterfaceSelectionModeEnum;
+// "Interface.PaintCompression": the picture format painted pixels are kept in.
+extern const KwEnumTypeInfo kKwInterfacePaintCompressionEnum;

@@ -1,11 +1,9 @@
 // The constant type records of property rows, and the text forms of the custom types.
 #include "exec/exec-type-records.h"
 
-#include "base/display-colors.h"
 #include "base/exec-errors.h"
 #include "base/number-format.h"
 #include "base/number-parse.h"
-#include "base/pattern-ids.h"
 #include "exec/exec-context.h"
 
 namespace {
@@ -97,77 +95,6 @@ void formatLayer(KwExecContext& ctxt, const void* record, KwStringRef& r_text) {
         ctxt.setStatus(kKwExecStatusError);
 }
 
-void parseBackdrop(KwExecContext& ctxt, KwStringRef text, void* r_record) {
-    auto& backdrop = *static_cast<KwBackdrop*>(r_record);
-    backdrop = KwBackdrop{};
-    int32_t number;
-    if (KwStringIsEmpty(text) || KwStringIsEqualToCString(text, "none", kKwStringOptionFolded))
-        return;
-    if (KwStringToInteger(text, number) && number >= 0) {
-        if (number != 0) {
-            backdrop.kind = kKwBackdropPattern;
-            backdrop.pattern = KwPatternIdFromNumber(uint32_t(number));
-        }
-        return;
-    }
-    if (!KwDisplayColors::parseColor(text, backdrop.color, backdrop.color_name)) {
-        ctxt.throwError(kKwExecErrorBadColor, text);
-        return;
-    }
-    backdrop.kind = kKwBackdropColor;
-}
-
-void formatBackdrop(KwExecContext& ctxt, const void* record, KwStringRef& r_text) {
-    const auto& backdrop = *static_cast<const KwBackdrop*>(record);
-    bool made;
-    if (backdrop.kind == kKwBackdropPattern)
-        made = KwStringFormat(r_text, "%u", backdrop.pattern);
-    else if (backdrop.kind == kKwBackdropColor && backdrop.color_name != nullptr)
-        made = KwStringCopy(backdrop.color_name, r_text);
-    else if (backdrop.kind == kKwBackdropColor)
-        made = KwStringFormat(r_text, "%d,%d,%d", backdrop.color.red >> 8,
-                              backdrop.color.green >> 8, backdrop.color.blue >> 8);
-    else
-        made = KwStringCreateWithCString("none", r_text);
-    if (!made)
-        ctxt.setStatus(kKwExecStatusError);
-}
-
-void freeBackdrop(KwExecContext&, void* record) {
-    auto& backdrop = *static_cast<KwBackdrop*>(record);
-    if (backdrop.color_name != nullptr)
-        KwValueRelease(backdrop.color_name);
-    backdrop.color_name = nullptr;
-}
-
-void parseNamedColor(KwExecContext& ctxt, KwStringRef text, void* r_record) {
-    auto& named = *static_cast<KwNamedColorValue*>(r_record);
-    named = KwNamedColorValue{};
-    if (KwStringIsEmpty(text)) {
-        named.name = KwValueRetain(kKwEmptyString);
-        return;
-    }
-    if (!KwDisplayColors::parseColor(text, named.color, named.name))
-        ctxt.throwError(kKwExecErrorBadColor, text);
-}
-
-void formatNamedColor(KwExecContext& ctxt, const void* record, KwStringRef& r_text) {
-    const auto& named = *static_cast<const KwNamedColorValue*>(record);
-    bool made = named.name != nullptr
-                    ? KwStringCopy(named.name, r_text)
-                    : KwStringFormat(r_text, "%d,%d,%d", named.color.red >> 8,
-                                     named.color.green >> 8, named.color.blue >> 8);
-    if (!made)
-        ctxt.setStatus(kKwExecStatusError);
-}
-
-void freeNamedColor(KwExecContext&, void* record) {
-    auto& named = *static_cast<KwNamedColorValue*>(record);
-    if (named.name != nullptr)
-        KwValueRelease(named.name);
-    named.name = nullptr;
-}
-
 template <typename Row, size_t N> constexpr uint32_t countOf(const Row (&)[N]) {
     return uint32_t(N);
 }
@@ -188,7 +115,3 @@ const KwCustomTypeRecord kKwCustomLayer = {"Interface.Layer", sizeof(uint32_t), 
                                            formatLayer, nullptr};
 const KwCustomTypeRecord kKwCustomTriState = {"Interface.TriState", sizeof(KwTriState), parseTriState,
                                               formatTriState, nullptr};
-const KwCustomTypeRecord kKwCustomBackdrop = {"Interface.Backdrop", sizeof(KwBackdrop),
-                                              parseBackdrop, formatBackdrop, freeBackdrop};
-const KwCustomTypeRecord kKwCustomNamedColor = {"Interface.NamedColor", sizeof(KwNamedColorValue),
-                                                parseNamedColor, formatNamedColor, freeNamedColor};

@@ -3,6 +3,7 @@
 
 #include "base/color.h"
 #include "exec/exec-property-types.h"
+#include "exec/interface-types.h" // the named colour, backdrop and stack-file version
 
 // Sets.
 extern const KwSetTypeRecord kKwSetSecurityCategories; // "Engine.SecurityCategories"
@@ -29,27 +30,3 @@ struct KwTriState {
     uint16_t value;
 };
 extern const KwCustomTypeRecord kKwCustomTriState; // "Interface.TriState"
-
-// Record: KwBackdrop. Empty text, "none" and 0 are none; another whole number a pattern (as
-// KwPatternIdFromNumber maps it, read back as the id); other text a colour (415 when it is none).
-enum KwBackdropKind : uint32_t {
-    kKwBackdropNone = 0,
-    kKwBackdropColor = 1,
-    kKwBackdropPattern = 2
-};
-struct KwBackdrop {
-    KwBackdropKind kind;
-    KwColor color;
-    KwStringRef color_name; // owned; the text of a colour given by name, else null
-    uint32_t pattern;
-};
-extern const KwCustomTypeRecord kKwCustomBackdrop; // "Interface.Backdrop"
-
-// Record: KwNamedColorValue. Empty text gives the empty name; other text a colour (415 when it is
-// none), named by the text when the text was a name or a "#" form. Formats as the name when there
-// is one (the empty name formats empty), else the 8-bit channels as "%d,%d,%d".
-struct KwNamedColorValue {
-    KwColor color;
-    KwStringRef name; // owned, or null
-};
-extern const KwCustomTypeRecord kKwCustomNamedColor; // "Interface.NamedColor"

@@ -67,6 +67,11 @@ template <auto* number> void KwGlobalNumberSet(KwExecContext&, const void*, uint
     *number = std::remove_reference_t<decltype(*number)>(value);
 }
 
+// A rate or a size that is divided by: 0 is stored as 1.
+template <auto* number> void KwGlobalNonZeroNumberSet(KwExecContext&, const void*, uint32_t value) {
+    *number = std::remove_reference_t<decltype(*number)>(value == 0 ? 1 : value);
+}
+
 // A row of a global property of the type, with no type record and no effective form.
 constexpr KwPropertyInfo KwGlobalPropertyRow(uint32_t id, KwPropertyType type,
                                              KwPropertyAccessor getter, KwPropertyAccessor setter) {
@@ -81,6 +86,12 @@ template <auto* number> constexpr KwPropertyInfo KwGlobalNumberRow(uint32_t id) 
     return KwGlobalPropertyRow(id, kKwPropertyTypeUInt16,
                                KwPropertyAccess(KwGlobalNumberGet<number>),
                                KwPropertyAccess(KwGlobalNumberSet<number>));
+}
+
+template <auto* number> constexpr KwPropertyInfo KwGlobalNonZeroNumberRow(uint32_t id) {
+    return KwGlobalPropertyRow(id, kKwPropertyTypeUInt16,
+                               KwPropertyAccess(KwGlobalNumberGet<number>),
+                               KwPropertyAccess(KwGlobalNonZeroNumberSet<number>));
 }
 
 // The first row with that id whose keyed flag equals keyed and which answers the effective flag

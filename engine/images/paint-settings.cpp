@@ -9,6 +9,7 @@
 #include "images/image-rep.h"
 #include "images/image.h"
 #include "stacks/image-lookup.h"
+#include "stacks/stack.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -62,12 +63,9 @@ void dropPattern(KwPaint& paint) {
     paint.pattern = nullptr;
 }
 
-void setColor(KwPaint& paint, KwColor& x_color, const KwNamedColorValue& value) {
+void setColor(KwPaint& paint, KwColor& x_color, const KwInterfaceNamedColor& value) {
     dropPattern(paint);
-    if (paint.color_name != nullptr)
-        KwValueRelease(paint.color_name);
-    paint.color_name = value.name != nullptr ? KwValueRetain(value.name) : nullptr;
-    x_color = value.color;
+    KwInterfaceNamedColorUnpack(x_color, paint.color_name, value);
 }
 
 // The pattern of the image an id names from the running object; null when there is none.
@@ -135,15 +133,14 @@ void setShapeFromId(KwExecContext& ctxt, KwPaintShapeKind kind, uint32_t id, boo
 
 template <KwPaint* paint, KwColor* color>
 void getPaintColor(KwExecContext&, const void*, void* r_record) {
-    auto& value = *static_cast<KwNamedColorValue*>(r_record);
-    value.color = *color;
-    value.name = paint->color_name != nullptr ? KwValueRetain(paint->color_name) : nullptr;
+    KwInterfaceNamedColorMake(*color, paint->color_name,
+                              *static_cast<KwInterfaceNamedColor*>(r_record));
 }
 void setBrushColor(KwExecContext& ctxt, const void*, const void* record) {
-    KwInterfaceSetBrushColor(ctxt, *static_cast<const KwNamedColorValue*>(record));
+    KwInterfaceSetBrushColor(ctxt, *static_cast<const KwInterfaceNamedColor*>(record));
 }
 void setPenColor(KwExecContext& ctxt, const void*, const void* record) {
-    KwInterfaceSetPenColor(ctxt, *static_cast<const KwNamedColorValue*>(record));
+    KwInterfaceSetPenColor(ctxt, *static_cast<const KwInterfaceNamedColor*>(record));
 }
 
 // 136 is no pattern; the built-in ones read as their number.
@@ -167,14 +164,14 @@ template <KwPaintShapeKind kind> void getShape(KwExecContext&, const void*, uint
                   ? id - kFirstBuiltInShape
                   : id;
 }
+// The running object's stack then shows the tool's new shape.
 template <KwPaintShapeKind kind> void setShape(KwExecContext& ctxt, const void*, uint32_t value) {
     setShapeFromId(ctxt, kind, value, true);
+    if (KwStack* stack = KwStackOfObject(ctxt.getObject()); stack != nullptr && !ctxt.hasError())
+        stack->resetCursor(true);
 }
 
 // Numbers whose setter holds them to a range.
-void setGridSize(KwExecContext&, const void*, uint32_t value) {
-    Kwgridsize = uint16_t(value == 0 ? 1 : value);
-}
 void setSlices(KwExecContext&, const void*, uint32_t value) {
     Kwslices = uint16_t(value < 2 ? 2 : value);
 }
@@ -264,7 +261,7 @@ const KwPropertyInfo kPaintProperties[] = {
         KwPropertyAccess(setShape<kKwPaintShapeEraser>)),
     KwGlobalFlagRow<&Kwfilled>(kPropertyFilled),
     KwGlobalFlagRow<&Kwgrid>(kPropertyGrid),
-    heldRow<setGridSize, &Kwgridsize>(kPropertyGridSize),
+    KwGlobalNonZeroNumberRow<&Kwgridsize>(kPropertyGridSize),
     KwGlobalNumberRow<&Kwlinesize>(kPropertyLineSize),
     KwGlobalFlagRow<&Kwmultiple>(kPropertyMultiple),
     KwGlobalNumberRow<&Kwmultispace>(kPropertyMultiSpace),
@@ -299,11 +296,11 @@ void KwPaintSetShape(KwPaintShapeKind kind, KwGImageRef image, int32_t hot_x, in
     shape.hot_y = hot_y;
 }
 
-void KwInterfaceSetBrushColor(KwExecContext&, const KwNamedColorValue& color) {
+void KwInterfaceSetBrushColor(KwExecContext&, const KwInterfaceNamedColor& color) {
     setColor(Kwbrushpaint, Kwbrushcolor, color);
 }
 
-void KwInterfaceSetPenColor(KwExecContext&, const KwNamedColorValue& color) {
+void KwInterfaceSetPenColor(KwExecContext&, const KwInterfaceNamedColor& color) {
     setColor(Kwpenpaint, Kwpencolor, color);
 }
 

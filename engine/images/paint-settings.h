@@ -35,8 +35,8 @@ const KwPaintShape& KwPaintGetShape(KwPaintShapeKind kind);
 // Takes a reference to the image (null: none) as the tool's shape.
 void KwPaintSetShape(KwPaintShapeKind kind, KwGImageRef image, int32_t hot_x, int32_t hot_y);
 
-void KwInterfaceSetBrushColor(KwExecContext& ctxt, const KwNamedColorValue& color);
-void KwInterfaceSetPenColor(KwExecContext& ctxt, const KwNamedColorValue& color);
+void KwInterfaceSetBrushColor(KwExecContext& ctxt, const KwInterfaceNamedColor& color);
+void KwInterfaceSetPenColor(KwExecContext& ctxt, const KwInterfaceNamedColor& color);
 // Null or 0: no pattern (136). Ids 1 to 164 are the built-in patterns from 137 on; the image the
 // id names, found from the running object, gives the pattern (447 for the brush, 459 for the pen
 // when there is none).

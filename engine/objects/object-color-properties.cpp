@@ -242,7 +242,7 @@ template <uint32_t slot> void setPixel(KwExecContext&, const void* target, const
 
 // A new reference to the name, or the empty name for an unset plain slot.
 template <bool effective>
-void fetchNamedColor(const KwObject& object, uint32_t slot, KwNamedColorValue& r_named) {
+void fetchNamedColor(const KwObject& object, uint32_t slot, KwInterfaceNamedColor& r_named) {
     KwStringRef name = nullptr;
     bool set = true;
     if (effective)
@@ -254,11 +254,11 @@ void fetchNamedColor(const KwObject& object, uint32_t slot, KwNamedColorValue& r
 
 template <uint32_t slot, bool effective>
 void getColor(KwExecContext&, const void* target, void* r_record) {
-    fetchNamedColor<effective>(KwObjectOfTarget(target), slot, *static_cast<KwNamedColorValue*>(r_record));
+    fetchNamedColor<effective>(KwObjectOfTarget(target), slot, *static_cast<KwInterfaceNamedColor*>(r_record));
 }
 
 template <uint32_t slot> void setColor(KwExecContext&, const void* target, const void* record) {
-    const auto& named = *static_cast<const KwNamedColorValue*>(record);
+    const auto& named = *static_cast<const KwInterfaceNamedColor*>(record);
     KwObjectOfTarget(target).setSlotColor(slot, named.color, named.name);
 }
 
@@ -313,7 +313,7 @@ template <bool effective> void getColors(KwExecContext& ctxt, const void* target
     KwStringRef text = nullptr;
     bool done = KwStringCreateMutable(0, text);
     for (uint32_t slot = 0; done && slot < KwObject::kSlotCount; slot++) {
-        KwNamedColorValue named{};
+        KwInterfaceNamedColor named{};
         fetchNamedColor<effective>(object, slot, named);
         KwStringRef line = nullptr;
         kKwCustomNamedColor.format(ctxt, &named, line);
@@ -345,7 +345,7 @@ void setColors(KwExecContext& ctxt, const void* target, KwStringRef text) {
         }
         if (ctxt.hasError())
             continue;
-        KwNamedColorValue named{};
+        KwInterfaceNamedColor named{};
         kKwCustomNamedColor.parse(ctxt, lines[slot], &named);
         if (!ctxt.hasError())
             object.setSlotColor(slot, named.color, named.name);

@@ -680,6 +680,11 @@ inline KwStack* KwStackFromObject(KwObject* object) {
     return dynamic_cast<KwStack*>(object);
 }
 
+// The stack the object belongs to, or null (for none too).
+inline KwStack* KwStackOfObject(KwObject* object) {
+    return object != nullptr ? KwStackFromObject(object->getStack().getObject()) : nullptr;
+}
+
 // The default stack as a stack, or null.
 inline KwStack* KwDefaultStack() {
     return KwStackFromObject(Kwdefaultstack.getObject());

@@ -1,6 +1,7 @@
 // The rows of the global properties kept above the execution layer, and their accessors.
 #include "syntax/engine-global-properties.h"
 
+#include "base/interface-services.h"
 #include "controls/exec-multimedia.h"
 #include "controls/printing-properties.h"
 #include "controls/tool-choice.h"
@@ -125,6 +126,13 @@ const KwPropertyInfo* EngineRowLookup(uint32_t property, bool effective, bool ke
     return KwGlobalPropertyRowFind(kEngineGlobalProperties, property, effective, keyed);
 }
 
+// The interface's rows, which the application shell keeps.
+const KwPropertyInfo* InterfaceRowLookup(uint32_t property, bool effective, bool keyed) {
+    if (Kwinterfaceservices.findGlobalProperty == nullptr)
+        return nullptr;
+    return Kwinterfaceservices.findGlobalProperty(property, effective, keyed);
+}
+
 // Every table of global properties, the running context's settings first.
 using KwGlobalRowLookup = const KwPropertyInfo* (*)(uint32_t, bool, bool);
 constexpr KwGlobalRowLookup kGlobalTables[] = {
@@ -138,6 +146,7 @@ constexpr KwGlobalRowLookup kGlobalTables[] = {
     KwPrintingPropertyInfoLookup,
     KwInputPropertyInfoLookup,
     EngineRowLookup,
+    InterfaceRowLookup,
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/exec-errors.h"
+#include "base/interface-services.h"
 #include "base/script-error-globals.h"
 #include "exec/exec-context.h"
 #include "exec/exec-date-time.h"
@@ -158,7 +159,8 @@ bool KwProperty::setOfTextRange(KwExecContext& ctxt, const KwPropertyTextRange& 
 }
 
 // The modifier forms of the date and time functions, and of the listings: "the long files" and
-// "the detailed folders" list in detail. No screen function takes a modifier in this build.
+// "the detailed folders" list in detail; "the working screenrects" lists the screens' working
+// areas.
 void KwProperty::evalFunction(KwExecContext& ctxt, KwExecValue& r_value) {
     for (const ModifiedDateFunction& function : kModifiedDateFunctions) {
         if (function.id != function_)
@@ -174,13 +176,15 @@ void KwProperty::evalFunction(KwExecContext& ctxt, KwExecValue& r_value) {
         KwHandOutAnswer(ctxt, number, r_value);
         return;
     }
-    constexpr uint32_t kFunctionFolders = 54, kFunctionFiles = 70;
+    constexpr uint32_t kFunctionFolders = 54, kFunctionFiles = 70, kFunctionScreenRects = 187;
     bool detailed = which_ == kLongModifier;
     KwStringRef list = nullptr;
     if (function_ == kFunctionFiles) {
         (detailed ? KwFilesGetDetailedFiles : KwFilesGetFiles)(ctxt, list);
     } else if (function_ == kFunctionFolders) {
         (detailed ? KwFilesGetDetailedFolders : KwFilesGetFolders)(ctxt, list);
+    } else if (function_ == kFunctionScreenRects && Kwinterfaceservices.getScreenRects != nullptr) {
+        Kwinterfaceservices.getScreenRects(ctxt, which_ >= 1000, effective_, list);
     } else {
         fprintf(stderr, "KwProperty: ERROR bad function in eval\n");
         ctxt.setStatus(kKwExecStatusError);

@@ -114,7 +114,7 @@ void setBlockBit(KwExecContext& ctxt, const void* target, bool value) {
 // --- colours ---
 
 // A block colour as a named colour: its components without a name, or the empty name for none.
-bool ReadColor(const KwBlockColor* color, KwNamedColorValue& r_value) {
+bool ReadColor(const KwBlockColor* color, KwInterfaceNamedColor& r_value) {
     if (color == nullptr) {
         r_value.name = kKwEmptyString;
         return false;
@@ -123,7 +123,7 @@ bool ReadColor(const KwBlockColor* color, KwNamedColorValue& r_value) {
     r_value.name = nullptr;
     return true;
 }
-bool SameColor(const KwNamedColorValue& a, const KwNamedColorValue& b) {
+bool SameColor(const KwInterfaceNamedColor& a, const KwInterfaceNamedColor& b) {
     if (a.name != nullptr && b.name != nullptr)
         return KwStringIsEqualTo(a.name, b.name, kKwStringOptionCaseless);
     if ((a.name != nullptr && KwStringIsEmpty(a.name)) ||
@@ -135,16 +135,16 @@ bool SameColor(const KwNamedColorValue& a, const KwNamedColorValue& b) {
 
 template <const KwBlockColor* (KwBlock::*get)() const, uint32_t slot, bool effective>
 void getBlockColor(KwExecContext&, const void* target, void* r_record) {
-    auto& answer = *static_cast<KwNamedColorValue*>(r_record);
-    KwNamedColorValue field_color{};
+    auto& answer = *static_cast<KwInterfaceNamedColor*>(r_record);
+    KwInterfaceNamedColor field_color{};
     if (effective)
         KwFieldOfRangeTarget(target).getEffectiveSlotColor(slot, field_color.color,
                                                            field_color.name);
-    KwRangeReading<KwNamedColorValue> reading = ReadBlocks<KwNamedColorValue>(
+    KwRangeReading<KwInterfaceNamedColor> reading = ReadBlocks<KwInterfaceNamedColor>(
         target, effective ? &field_color : nullptr,
-        [](KwBlock& block, KwNamedColorValue& r_color) { return ReadColor((block.*get)(), r_color); },
+        [](KwBlock& block, KwInterfaceNamedColor& r_color) { return ReadColor((block.*get)(), r_color); },
         SameColor);
-    KwNamedColorValue value = reading.hasValue() ? reading.value() : KwNamedColorValue{};
+    KwInterfaceNamedColor value = reading.hasValue() ? reading.value() : KwInterfaceNamedColor{};
     answer.color = value.color;
     answer.name = value.name != nullptr ? KwValueRetain(value.name)
                   : reading.hasValue()  ? nullptr
@@ -152,7 +152,7 @@ void getBlockColor(KwExecContext&, const void* target, void* r_record) {
 }
 template <bool (KwBlock::*set)(const KwBlockColor*)>
 void setBlockColor(KwExecContext& ctxt, const void* target, const void* record) {
-    const auto& value = *static_cast<const KwNamedColorValue*>(record);
+    const auto& value = *static_cast<const KwInterfaceNamedColor*>(record);
     bool clear = value.name != nullptr && KwStringIsEmpty(value.name);
     KwBlockColor color = {value.color.red, value.color.green, value.color.blue};
     WriteBlocks(ctxt, target, false,

@@ -435,7 +435,7 @@ constexpr ColorAccess kBorderColor = {kKwParagraphAttrBorderColor, &KwParagraph:
 
 template <const ColorAccess& access>
 void getColor(KwExecContext&, const void* target, void* r_record) {
-    auto& answer = *static_cast<KwNamedColorValue*>(r_record);
+    auto& answer = *static_cast<KwInterfaceNamedColor*>(r_record);
     KwRangeReading<uint32_t> reading = ReadParagraphs<uint32_t>(
         target,
         [](KwParagraph& paragraph, uint32_t& r_packed) {
@@ -453,7 +453,7 @@ void getColor(KwExecContext&, const void* target, void* r_record) {
 }
 template <const ColorAccess& access>
 void setColor(KwExecContext& ctxt, const void* target, const void* record) {
-    const auto& value = *static_cast<const KwNamedColorValue*>(record);
+    const auto& value = *static_cast<const KwInterfaceNamedColor*>(record);
     bool clear = value.name != nullptr && KwStringIsEmpty(value.name);
     uint32_t packed = 0xFF000000u | uint32_t(value.color.red >> 8) << 16 |
                       uint32_t(value.color.green >> 8) << 8 | uint32_t(value.color.blue >> 8);
