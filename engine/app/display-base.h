@@ -254,6 +254,10 @@ class KwDisplayBase : public KwDisplayColors {
                                    bool /*resizable*/) {}
     // A modal or sheet window was hidden: its owner takes the input back.
     virtual void modalWindowHidden(KwWindowRef) {}
+    // The window shows its stack view's pixels inside the area (device pixels of the window).
+    virtual void presentWindow(KwWindowRef, KwRectangle) {}
+    // The window's opacity: 0 clear to 255 opaque.
+    virtual void setWindowOpacity(KwWindowRef, uint8_t) {}
     // The window now shows the stack, which took it over from another.
     virtual void setWindowStack(KwWindowRef, KwStackBase*) {}
     virtual void notifyStackWindow(KwStackBase*) {}

@@ -77,4 +77,12 @@ void KwStackWindowInstallServices() {
         if (Kwscreen != nullptr && window != nullptr)
             Kwscreen->modalWindowHidden(window);
     };
+    Kwstackwindowservices.present = [](KwWindowRef window, KwRectangle area) {
+        if (Kwscreen != nullptr && window != nullptr)
+            Kwscreen->presentWindow(window, area);
+    };
+    Kwstackwindowservices.setOpacity = [](KwWindowRef window, uint8_t alpha) {
+        if (Kwscreen != nullptr && window != nullptr)
+            Kwscreen->setWindowOpacity(window, alpha);
+    };
 }

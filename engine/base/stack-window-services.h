@@ -118,6 +118,11 @@ struct KwStackWindowServices {
     void (*adopt)(KwWindowRef window, KwStackBase* stack);
     // A modal or sheet window was hidden: the platform gives its owner back the input.
     void (*modalHidden)(KwWindowRef window);
+    // The stack view's pixels changed inside the area (device pixels of the window): the window
+    // shows them.
+    void (*present)(KwWindowRef window, KwRectangle area);
+    // The window's opacity: 0 clear to 255 opaque.
+    void (*setOpacity)(KwWindowRef window, uint8_t alpha);
 };
 
 extern KwStackWindowServices Kwstackwindowservices;

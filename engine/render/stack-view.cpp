@@ -4,6 +4,7 @@
 
 #include "base/display-services.h"
 #include "base/pending-updates.h"
+#include "base/stack-window-services.h"
 #include "objects/object-pool.h"
 #include "objects/redraw.h"
 #include "render/card-render.h"
@@ -558,6 +559,8 @@ void KwStackView::paint(KwRegionRef region) {
                 KwGContextRelease(gcontext);
             }
         }
+        if (Kwstackwindowservices.present != nullptr && stack_.getWindow() != nullptr)
+            Kwstackwindowservices.present(stack_.getWindow(), KwRegionGetBoundingBox(device));
     }
     KwRegionDestroy(device);
 }
@@ -586,8 +589,11 @@ void KwStackView::updatePerTurn() {
         stack_.updateWindowTitle();
     releaseEffectSnapshot();
     uint8_t opacity = uint8_t(uint32_t(stack_.getBlendValue()) * 255 / 100);
-    if (hasWindow() && opacity != window_opacity_)
+    if (hasWindow() && opacity != window_opacity_) {
         window_opacity_ = opacity;
+        if (Kwstackwindowservices.setOpacity != nullptr && stack_.getWindow() != nullptr)
+            Kwstackwindowservices.setOpacity(stack_.getWindow(), opacity);
+    }
 }
 
 void KwStackView::flushCache() {

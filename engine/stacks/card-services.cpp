@@ -24,6 +24,15 @@ void KwStacksInstallServices() {
         static_cast<KwCard*>(card)->relayerChild(control, before);
     };
     Kwmainloopservices.destroyPendingStacks = KwStacksDestroyPending;
+    // The stacks shown in windows keep the engine running; without a user interface there are
+    // none, and the engine ends when its scripts have nothing more pending.
+    Kwmainloopservices.countOpenStacks = [] {
+        uint32_t shown = 0;
+        for (uint32_t n = 1; Kwstacks != nullptr && n <= Kwstacks->count(); ++n)
+            if (KwStack* stack = Kwstacks->stackAt(n); stack != nullptr && stack->hasWindow())
+                ++shown;
+        return shown;
+    };
     Kwstackservices.handleAccelerator = [](uint32_t key, uint16_t modifiers) {
         return Kwstacks != nullptr && Kwstacks->handleAccelerator(key, modifiers);
     };

@@ -106,6 +106,24 @@ class KwX11Display : public KwDisplayBase {
     void getBeepAttribute(KwNameRef name, int32_t& r_value) override;
     void setBeepAttribute(KwNameRef name, int32_t value) override;
 
+    // --- stack windows (stack-window.cpp) ---
+
+    bool createStackWindow(KwStackBase* stack, const KwStackWindowSpec& spec,
+                           KwWindowRef& r_window) override;
+    void destroyWindow(KwWindowRef window) override;
+    void showWindow(KwWindowRef window, bool above_others) override;
+    void hideWindow(KwWindowRef window) override;
+    void raiseWindow(KwWindowRef window) override;
+    void setWindowName(KwWindowRef window, KwStringRef title) override;
+    void setWindowRect(KwWindowRef window, KwRectangle rect) override;
+    bool getWindowGeometry(KwWindowRef window, KwRectangle& r_rect) override;
+    void setWindowOwner(KwWindowRef window, KwWindowRef owner) override;
+    void iconifyWindow(KwWindowRef window, bool on) override;
+    void setInputFocus(KwWindowRef window) override;
+    void presentWindow(KwWindowRef window, KwRectangle area) override;
+    void setWindowOpacity(KwWindowRef window, uint8_t alpha) override;
+    void setWindowStack(KwWindowRef window, KwStackBase* stack) override;
+
     // --- the wait (x11-event-pump.cpp) ---
 
     bool handleHostEvent(bool dispatch, bool& r_abort) override;
