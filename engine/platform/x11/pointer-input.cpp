@@ -37,18 +37,3 @@ KwWheelDeltas KwX11WheelDeltas(uint32_t wheel_keysym) {
     }
 }
 
-void KwX11DragTracker::press(int32_t x, int32_t y) {
-    pressed_ = true;
-    started_ = false;
-    click_x_ = x;
-    click_y_ = y;
-}
-
-bool KwX11DragTracker::move(int32_t x, int32_t y, uint16_t distance) {
-    if (!pressed_ || started_)
-        return false;
-    if (std::abs(x - click_x_) < distance && std::abs(y - click_y_) < distance)
-        return false;
-    started_ = true;
-    return true;
-}

@@ -1,5 +1,5 @@
-// X pointer buttons as the engine sees them: buttons 1 to 3, the wheel as key presses, and when
-// a press held while the pointer moves becomes a drag. Pure: the window procedure feeds it.
+// X pointer buttons as the engine sees them: buttons 1 to 3 and the wheel as key presses. Pure:
+// the window procedure feeds it.
 #pragma once
 
 #include <cstdint>
@@ -23,18 +23,3 @@ struct KwWheelDeltas {
     int32_t vertical = 0;
 };
 KwWheelDeltas KwX11WheelDeltas(uint32_t wheel_keysym);
-
-// Whether the pointer, moved with a button down, has gone far enough from the press to start a
-// drag: one drag a press, once either distance reaches the threshold.
-class KwX11DragTracker {
-  public:
-    void press(int32_t x, int32_t y);
-    void release() { pressed_ = false; }
-    // True the first time a move with the press held reaches the distance.
-    bool move(int32_t x, int32_t y, uint16_t distance);
-
-  private:
-    bool pressed_ = false;
-    bool started_ = false;
-    int32_t click_x_ = 0, click_y_ = 0;
-};

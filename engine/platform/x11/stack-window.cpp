@@ -68,26 +68,6 @@ class KeyEvent final : public KwCustomEvent {
     KwX11KeyStep step_;
 };
 
-// The pointer, moved with a button held, went the drag distance from the press: the control
-// under the mouse, else the stack's current card, gets "dragStart".
-class DragStartEvent final : public KwCustomEvent {
-  public:
-    explicit DragStartEvent(KwStack& stack) : stack_(&stack) {}
-    void run() override {
-        auto* stack = static_cast<KwStack*>(stack_.getObject());
-        if (stack == nullptr)
-            return;
-        KwObject* target = Kwmousecontrol.getObject();
-        if (target == nullptr)
-            target = stack->getCurrentCard();
-        if (target != nullptr)
-            target->message(KwN_dragStart);
-    }
-
-  private:
-    KwObjectHandle stack_;
-};
-
 void Post(KwCustomEvent* event) {
     if (event != nullptr && !KwEventQueuePostCustom(event, false))
         delete event;
@@ -425,11 +405,9 @@ void KwX11StackWindow::handleButton(XButtonEvent& event) {
         KwEventQueuePostMousePosition(owner, uint32_t(event.time), modifiers, point.x, point.y);
         KwEventQueuePostMousePress(owner, uint32_t(event.time), modifiers, kKwMouseButtonDown,
                                    queue_button);
-        drag_.press(point.x, point.y);
     } else {
         KwEventQueuePostMousePress(owner, uint32_t(event.time), modifiers, kKwMouseButtonUp,
                                    queue_button);
-        drag_.release();
         // The pointer left while the button held it: it leaves now.
         if (left_while_held_) {
             left_while_held_ = false;
@@ -447,11 +425,9 @@ void KwX11StackWindow::handleMotion(XMotionEvent& event) {
     if (point.x == last_pointer_.x && point.y == last_pointer_.y)
         return;
     last_pointer_ = point;
+    // The event queue starts a drag when a held press has moved the drag distance.
     KwEventQueuePostMousePosition(owner, uint32_t(event.time), ModifiersOf(event.state), point.x,
                                   point.y);
-    constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask;
-    if ((event.state & kButtons) != 0 && drag_.move(point.x, point.y, Kwclickdelta))
-        Post(new (std::nothrow) DragStartEvent(*owner));
     Kweventcontext.handled = true;
 }
 

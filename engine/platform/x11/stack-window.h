@@ -69,7 +69,6 @@ class KwX11StackWindow final : public KwX11WindowHandler {
     Window window_;
     XIC input_context_ = nullptr;
     KwX11KeyTracker keys_;
-    KwX11DragTracker drag_;
     KwRectangle last_rect_ = {0, 0, 0, 0}; // the content as the stack last knew it
     KwPoint last_pointer_ = {-32768, -32768};
     bool hiding_ = false;          // the engine unmaps the window: no iconify follows

@@ -1,4 +1,4 @@
-// X pointer buttons as engine buttons and wheel keysyms, and the distance that starts a drag.
+// X pointer buttons as engine buttons and wheel keysyms.
 #include "platform/x11/pointer-input.h"
 
 #include <gtest/gtest.h>
@@ -37,19 +37,6 @@ TEST(X11PointerInput, WheelDeltasSignTheDirection) {
     EXPECT_EQ(KwX11WheelDeltas(0xFF1E).vertical, 0);
     KwWheelDeltas none = KwX11WheelDeltas('a');
     EXPECT_EQ(none.horizontal | none.vertical, 0);
-}
-
-TEST(X11DragTracker, ThreePixelsStartNothingFourStartOneDrag) {
-    KwX11DragTracker tracker;
-    tracker.press(100, 100);
-    EXPECT_FALSE(tracker.move(103, 97, 4));
-    EXPECT_FALSE(tracker.move(97, 103, 4));
-    EXPECT_TRUE(tracker.move(104, 100, 4));
-    EXPECT_FALSE(tracker.move(120, 120, 4)) << "one drag a press";
-    tracker.release();
-    EXPECT_FALSE(tracker.move(200, 200, 4)) << "no drag without a press";
-    tracker.press(10, 10);
-    EXPECT_TRUE(tracker.move(10, 6, 4)) << "a new press can drag again, upwards too";
 }
 
 } // namespace
