@@ -1,6 +1,8 @@
 // The platform half of a clipboard: items of representations, and the in-process store.
 #include "base/raw-clipboard.h"
 
+#include "base/hex-digits.h"
+
 #include <new>
 #include <string>
 
@@ -40,15 +42,6 @@ bool IsUriSafe(unsigned char c) {
            c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // One URI line back to its path: the scheme and host dropped, escapes decoded. Lines that are
 // comments or name no file give nothing.
@@ -60,8 +53,8 @@ std::string PathOfUri(const std::string& line) {
         return {};
     std::string path;
     for (size_t i = start; i < line.size(); i++) {
-        int high = i + 2 < line.size() ? HexValue(line[i + 1]) : -1;
-        int low = i + 2 < line.size() ? HexValue(line[i + 2]) : -1;
+        int high = i + 2 < line.size() ? KwHexDigitValue(line[i + 1]) : -1;
+        int low = i + 2 < line.size() ? KwHexDigitValue(line[i + 2]) : -1;
         if (line[i] == '%' && high >= 0 && low >= 0) {
             path += char(high * 16 + low);
             i += 2;

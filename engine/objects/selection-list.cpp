@@ -93,6 +93,14 @@ std::vector<KwObject*> KwSelectionList::getObjects() const {
     return objects;
 }
 
+std::vector<KwObjectAndPart> KwSelectedObjectsAndParts() {
+    std::vector<KwObjectAndPart> objects;
+    if (Kwselected != nullptr)
+        for (KwObject* object : Kwselected->getObjects())
+            objects.push_back({object, 0});
+    return objects;
+}
+
 bool KwSelectionList::getSelectedObjects(KwStringRef& r_string) const {
     KwStringRef ids;
     if (!KwStringCreateMutable(0, ids))

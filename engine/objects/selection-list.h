@@ -3,6 +3,7 @@
 
 #include "base/list-node.h"
 #include "foundation.h"
+#include "objects/object-and-part.h"
 #include "objects/object-handle.h"
 
 #include <vector>
@@ -89,3 +90,7 @@ class KwSelectionList {
 
 // The one selection, made at start-up and destroyed at shutdown; null outside.
 extern KwSelectionList* Kwselected;
+
+// The selected objects that still exist, in selection order, as the object lists of the commands
+// that act on them (empty without a selection list).
+std::vector<KwObjectAndPart> KwSelectedObjectsAndParts();

@@ -65,10 +65,7 @@ uint16_t EventModifiers() {
 enum class SelectionAct { kDelete, kCut, kCopy };
 
 void ActOnSelection(KwStack& stack, SelectionAct act) {
-    std::vector<KwObjectAndPart> objects;
-    if (Kwselected != nullptr)
-        for (KwObject* object : Kwselected->getObjects())
-            objects.push_back({object, 0});
+    std::vector<KwObjectAndPart> objects = KwSelectedObjectsAndParts();
     if (objects.empty())
         return;
     KwExecContext ctxt(&stack, nullptr, nullptr);

@@ -730,10 +730,7 @@ void CopyOrCutSelection(KwExecContext& ctxt, bool cut) {
             field->copyRangeToClipboard(start, end, cut);
         return;
     }
-    std::vector<KwObjectAndPart> objects;
-    if (Kwselected != nullptr)
-        for (KwObject* object : Kwselected->getObjects())
-            objects.push_back({object, 0});
+    std::vector<KwObjectAndPart> objects = KwSelectedObjectsAndParts();
     if (objects.empty())
         return;
     (cut ? KwPasteboardExecCutObjectsToClipboard : KwPasteboardExecCopyObjectsToClipboard)(

@@ -30,17 +30,6 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
 
-KwColor Rgb(uint32_t rgb) {
-    return {uint16_t(((rgb >> 16) & 0xFF) * 257), uint16_t(((rgb >> 8) & 0xFF) * 257),
-            uint16_t((rgb & 0xFF) * 257)};
-}
-
-void SetColor(KwObject& object, uint32_t slot, uint32_t rgb) {
-    uint16_t index;
-    if (object.getColorIndex(slot, index) || object.createColorSlot(slot, index))
-        object.colorAt(index) = Rgb(rgb);
-}
-
 // A 12 x 8 picture in four coloured quarters.
 KwImageBitmap* Picture() {
     KwImageBitmap* bitmap = nullptr;

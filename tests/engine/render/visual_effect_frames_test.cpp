@@ -19,17 +19,6 @@ namespace {
 constexpr int kWidth = 96, kHeight = 72, kFrames = 5;
 constexpr uint32_t kDuration = 400;
 
-KwColor Rgb(uint32_t rgb) {
-    return {uint16_t(((rgb >> 16) & 0xFF) * 257), uint16_t(((rgb >> 8) & 0xFF) * 257),
-            uint16_t((rgb & 0xFF) * 257)};
-}
-
-void SetColor(KwObject& object, uint32_t slot, uint32_t rgb) {
-    uint16_t index;
-    if (object.getColorIndex(slot, index) || object.createColorSlot(slot, index))
-        object.colorAt(index) = Rgb(rgb);
-}
-
 struct EffectCase {
     const char* name;
     int32_t type;
@@ -80,13 +69,7 @@ std::vector<uint32_t> PixelsOf(KwGContextRef context) {
 std::vector<uint32_t> PixelsOf(KwGImageRef image) {
     KwGRaster raster;
     EXPECT_TRUE(KwGImageGetRaster(image, raster));
-    std::vector<uint32_t> pixels;
-    for (uint32_t y = 0; y < raster.height; y++) {
-        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(raster.pixels) +
-                                                      size_t(y) * raster.stride);
-        pixels.insert(pixels.end(), row, row + raster.width);
-    }
-    return pixels;
+    return PixelsOf(raster);
 }
 
 struct VisualEffectFramesTest : CardFixture {

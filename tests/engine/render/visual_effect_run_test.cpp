@@ -20,16 +20,6 @@ namespace {
 
 constexpr int kWidth = 40, kHeight = 30;
 
-std::vector<uint32_t> PixelsOf(const KwGRaster& raster) {
-    std::vector<uint32_t> pixels;
-    for (uint32_t y = 0; y < raster.height; y++) {
-        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(raster.pixels) +
-                                                      size_t(y) * raster.stride);
-        pixels.insert(pixels.end(), row, row + raster.width);
-    }
-    return pixels;
-}
-
 struct VisualEffectRunTest : CardFixture {
     void SetUp() override {
         StackServicesFixture::SetUp();
