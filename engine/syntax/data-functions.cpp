@@ -175,15 +175,17 @@ uint32_t KwKeysFunction::parse(KwScriptTokenizer& sp, bool the_flag) {
         !the_flag && sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeLeftParen, 0) == kKwParseOk;
     if (!parenthesised && sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeOf, 0) != kKwParseOk)
         return KwParseFail(sp, kKwParseErrorNoOf);
-    // "the keys of the clipboardData" and the other boards' forms list a board's keys.
-    if (sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeThe, 0) == kKwParseOk) {
-        uint32_t type;
-        const KwKeywordRow* row;
-        KwClipboard* board;
-        KwPasteboardView view;
-        if (sp.next(type) != kKwParseOk || sp.lookup(kKwKeywordSubTableFactor, row) != kKwParseOk ||
-            row->token_type != kKwTokenTypeProperty || !KwPasteboardOfProperty(row->id, board, view))
-            return KwParseFail(sp, kKwParseErrorKeysParam);
+    // "the keys of the clipboardData" and the other boards' forms list a board's keys; any other
+    // "the" starts the expression whose keys are asked ("the keys of the properties of ...").
+    KwScriptTokenizer ahead(sp);
+    uint32_t type;
+    const KwKeywordRow* row;
+    KwClipboard* board;
+    KwPasteboardView view;
+    if (ahead.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeThe, 0) == kKwParseOk &&
+        ahead.next(type) == kKwParseOk && ahead.lookup(kKwKeywordSubTableFactor, row) == kKwParseOk &&
+        row->token_type == kKwTokenTypeProperty && KwPasteboardOfProperty(row->id, board, view)) {
+        sp = ahead;
         pasteboard_ = row->id;
     } else if (KwParseClauseExpression(sp, true, false, kKwParseErrorKeysParam, array_) != kKwParseOk)
         return kKwParseError;
