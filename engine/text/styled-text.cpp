@@ -31,7 +31,10 @@ KwParagraph* KwStyledText::takeParagraphs(KwField* owner) {
     while (paragraphs_ != nullptr) {
         KwListNode* node = paragraphs_;
         node->remove(paragraphs_);
-        static_cast<KwParagraph*>(node)->setOwner(owner);
+        auto* paragraph = static_cast<KwParagraph*>(node);
+        paragraph->setOwner(owner);
+        // A stored paragraph may come without blocks; where it goes, its text is walked by them.
+        paragraph->ensureBlock();
         if (last == nullptr)
             first = node;
         else
