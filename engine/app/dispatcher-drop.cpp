@@ -247,10 +247,8 @@ void KwDispatcher::dragFinish(bool source_only) {
 bool KwDispatcher::paste(bool explicit_paste, KwObject*& r_object) {
     r_object = nullptr;
     KwField* field = KwFieldFromObject(Kwselectionfield.getObject());
-    if (field != nullptr && field->getState(kKwObjectStateFocused)) {
-        field->pasteFromClipboard();
-        return true;
-    }
+    if (field != nullptr && field->getState(kKwObjectStateFocused))
+        return field->pasteFromClipboard();
     KwStack* stack = KwDefaultStack();
     if (stack == nullptr || Kwclipboard == nullptr ||
         (!explicit_paste && stack->getTool(stack) != kKwToolPointer))

@@ -25,6 +25,7 @@
 #include "stacks/stack.h"
 #include "syntax/object-description.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -195,10 +196,10 @@ void setJpegQuality(KwExecContext&, const void*, uint32_t value) {
 
 // The idle rate in ticks of a sixtieth of a second.
 void getIdleTicks(KwExecContext&, const void*, uint32_t& r_value) {
-    r_value = Kwidlerate * 60 / 1000;
+    r_value = uint32_t(uint64_t(Kwidlerate) * 60 / 1000);
 }
 void setIdleTicks(KwExecContext&, const void*, uint32_t value) {
-    uint32_t rate = value * 1000 / 60;
+    auto rate = uint32_t(std::min<uint64_t>(uint64_t(value) * 1000 / 60, UINT32_MAX));
     Kwidlerate = rate < 2 ? 1 : rate;
 }
 
@@ -731,8 +732,6 @@ void KwInterfaceSetBackdrop(KwExecContext& ctxt, const KwInterfaceBackdrop& valu
     KwInterfaceBackdropFree(ctxt, backdrop);
     backdrop = value;
     KwInterfaceNamedColorCopy(value.color, backdrop.color);
-    if (ctxt.hasError())
-        return;
     unlockBackdropPattern();
     if (backdrop.kind == kKwBackdropPattern && Kwpatterns != nullptr)
         backdrop_pattern = Kwpatterns->lockImage(backdrop.pattern, ctxt.getObject());

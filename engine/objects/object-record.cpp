@@ -4,6 +4,7 @@
 
 #include "base/drawing-services.h"
 #include "base/memory-ops.h"
+#include "base/name-constants.h"
 #include "base/text-style.h"
 #include "base/value-helpers.h"
 #include "exec/bitmap-effects.h"
@@ -181,7 +182,7 @@ bool KwObject::getFontRetained(KwFont*& r_font) const {
     KwNameRef name;
     uint16_t size, style;
     getEffectiveFont(name, size, style);
-    if (KwNameIsEqualTo(name, KwNAME("(Default)"))) {
+    if (KwNameIsEqualTo(name, KwN_fontDefault)) {
         name = KwNAME("Helvetica");
         size = 14;
         style = 0;

@@ -588,12 +588,20 @@ void KwStackView::updatePerTurn() {
     if (stack_.getState(kKwStackStateTitleDirty))
         stack_.updateWindowTitle();
     releaseEffectSnapshot();
-    uint8_t opacity = uint8_t(uint32_t(stack_.getBlendValue()) * 255 / 100);
-    if (hasWindow() && opacity != window_opacity_) {
-        window_opacity_ = opacity;
-        if (Kwstackwindowservices.setOpacity != nullptr && stack_.getWindow() != nullptr)
-            Kwstackwindowservices.setOpacity(stack_.getWindow(), opacity);
-    }
+    if (hasWindow())
+        setWindowOpacity(getBlendOpacity());
+}
+
+uint8_t KwStackView::getBlendOpacity() const {
+    return uint8_t(uint32_t(stack_.getBlendValue()) * 255 / 100);
+}
+
+void KwStackView::setWindowOpacity(uint8_t opacity) {
+    if (opacity == window_opacity_)
+        return;
+    window_opacity_ = opacity;
+    if (Kwstackwindowservices.setOpacity != nullptr && stack_.getWindow() != nullptr)
+        Kwstackwindowservices.setOpacity(stack_.getWindow(), opacity);
 }
 
 void KwStackView::flushCache() {

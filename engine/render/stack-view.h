@@ -92,7 +92,10 @@ class KwStackView : public KwStackViewBase {
     // Set while effects play on the window.
     bool isPlayingEffect() const { return playing_effect_; }
     void setPlayingEffect(bool playing) { playing_effect_ = playing; }
-    void setWindowOpacity(uint8_t opacity) { window_opacity_ = opacity; }
+    // The window's opacity, given to the window when it changes.
+    void setWindowOpacity(uint8_t opacity);
+    // The opacity the stack's blend level asks of its window.
+    uint8_t getBlendOpacity() const;
 
     KwStack& getStack() const { return stack_; }
 

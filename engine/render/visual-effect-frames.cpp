@@ -265,5 +265,7 @@ uint32_t KwVisualEffectDuration(int32_t type, int32_t speed, uint32_t rate) {
     if (speed < kKwVisualEffectVerySlow || speed > kKwVisualEffectVeryFast)
         speed = kKwVisualEffectNormal;
     uint32_t duration = std::max<uint32_t>(rate / uint32_t(speed - kKwVisualEffectVery), 1);
-    return type == kKwVisualEffectDissolve ? duration * 2 : duration;
+    if (type != kKwVisualEffectDissolve)
+        return duration;
+    return uint32_t(std::min<uint64_t>(uint64_t(duration) * 2, UINT32_MAX));
 }

@@ -133,14 +133,17 @@ bool KwStackView::renderEffectImage(KwGIntegerRectangle area, int32_t target,
     case kKwVisualEffectWhite:
         fill(1, kKwGBlendModeSourceOver);
         break;
-    default:
-        renderInto(gcontext, KwRectangleMake(int32_t(std::floor(logical.x)),
-                                             int32_t(std::floor(logical.y)),
-                                             int32_t(std::ceil(logical.width)),
-                                             int32_t(std::ceil(logical.height))));
+    default: {
+        // Whole pixels that cover the area, its partly covered far column and row included.
+        int32_t left = int32_t(std::floor(logical.x)), top = int32_t(std::floor(logical.y));
+        renderInto(gcontext,
+                   KwRectangleMake(left, top,
+                                   int32_t(std::ceil(logical.x + logical.width)) - left,
+                                   int32_t(std::ceil(logical.y + logical.height)) - top));
         if (target == kKwVisualEffectInverse)
             fill(1, kKwGBlendModeDifference);
         break;
+    }
     }
     bool made = KwGContextIsValid(gcontext) && KwGContextCopyImage(gcontext, r_image);
     KwGContextRelease(gcontext);
@@ -188,12 +191,13 @@ void KwVisualEffectRun(KwStack& stack, KwRectangle rect, bool& r_aborted) {
     KwEffectWindowSurface surface(stack, gcontext);
     KwRedrawLockScreen();
     uint8_t old_opacity = view->getWindowOpacity();
-    auto new_opacity = uint8_t(uint32_t(stack.getBlendValue()) * 255 / 100);
+    uint8_t new_opacity = view->getBlendOpacity();
     for (KwPendingEffect* effect = effects; effect != nullptr; effect = effect->next) {
         KwEffectFrame frame = {start, nullptr, effect->type, effect->direction,
                                {area.x, area.y, int32_t(area.width), int32_t(area.height)}, 0,
                                KwVisualEffectDuration(effect->type, effect->speed, Kweffectrate)};
-        bool plain = effect->type == kKwVisualEffectPlain;
+        // Plain, and kinds that draw no frames here, change at once.
+        bool plain = !KwVisualEffectHasRenderer(effect->type);
         if (!plain && !view->renderEffectImage(area, effect->image, frame.end))
             frame.end = nullptr;
         KwVisualEffectDrawStart(surface, frame);

@@ -329,8 +329,10 @@ bool KwX11Display::waitForClick(uint32_t button, bool& r_abort) {
         Kwclickstack = KwObjectHandle(handler->getX11Stack());
     Kwclickx = at.x;
     Kwclicky = at.y;
-    queued_.erase(release);
-    queued_.erase(press);
+    // Erasing from a deque invalidates every iterator: the later one goes first, by position.
+    size_t press_at = size_t(press - queued_.begin()), release_at = size_t(release - queued_.begin());
+    queued_.erase(queued_.begin() + std::ptrdiff_t(release_at));
+    queued_.erase(queued_.begin() + std::ptrdiff_t(press_at));
     return true;
 }
 
