@@ -113,7 +113,6 @@ void KwDispatcher::wmdragstart(KwStack* stack) {
 }
 
 void KwDispatcher::wmdragenter(KwStack* stack) {
-    drag_target_ = true;
     Kwdragdropping = true;
     if (Kwdragboard != nullptr)
         Kwdragboard->lock();
@@ -147,7 +146,6 @@ void KwDispatcher::wmdragleave(KwStack* stack) {
     EndFieldDrag(DropCaretField(Kwdragdestination.getObject()));
     Kwdragdestination.reset();
     Kwdragdropping = false;
-    drag_target_ = false;
     if (Kwdragboard != nullptr) {
         if (!dragging_) // an outside drag's data goes with it
             Kwdragboard->clear();
@@ -163,7 +161,6 @@ uint32_t KwDispatcher::wmdragdrop(KwStack* stack) {
     if (Kwmousestack.refersTo(stack))
         stack->mouseUnfocus();
     Kwmousestack.reset();
-    drag_target_ = false;
     if (Kwdragboard != nullptr) {
         if (!dragging_)
             Kwdragboard->clear();

@@ -78,7 +78,6 @@ class KwDispatcher : public KwObject {
     KwObjectHandle menu_stack_;
     bool main_stacks_changed_ = false;
     bool dragging_ = false;    // a drag from the engine runs
-    bool drag_target_ = false; // a drag is over an engine stack
     bool drag_ended_ = false;  // the drag source had its "dragEnd"
     KwPoint last_drag_point_ = {-1, -1};
     uint16_t last_drag_modifiers_ = 0;

@@ -29,9 +29,6 @@ class KwClipboard {
     // Empties the board and its private data; the empty state is pushed at the last unlock.
     void clear();
     bool isEmpty() const;
-    bool isDragboard() const { return is_dragboard_; }
-    bool isOwned() const { return raw_->isOwned(); }
-    bool isExternal() const { return raw_->isExternal(); }
     // Contents from another program are dropped (the engine is about to write).
     void releaseExternalContents();
     // A change made on the platform part's item directly reaches the system at the last unlock.

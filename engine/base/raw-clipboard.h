@@ -38,7 +38,6 @@ class KwRawClipboardItem {
 
     uint32_t getCount() const { return uint32_t(representations_.size()); }
     KwStringRef fetchNameAt(uint32_t index) const { return representations_[index].name; }
-    KwDataRef fetchBytesAt(uint32_t index) const { return representations_[index].bytes; }
     // The bytes under the name (compared caselessly), lent; null when absent.
     KwDataRef fetchBytes(KwStringRef name) const;
     // A name already present has its bytes replaced; otherwise the pair is appended.

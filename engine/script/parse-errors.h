@@ -199,7 +199,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsANothing = 206, // nothing after "a" or "among", or a type word without "a"
     kKwParseErrorIsNumberParam = 207,
     kKwParseErrorIsoToMacParam = 208,
-    kKwParseErrorKeysParam = 209, // neither an array factor nor a pasteboard property after "the"
+    kKwParseErrorKeysParam = 209, // the keys of neither an expression nor a board
     kKwParseErrorKillProcess = 210, // the process does not parse
     kKwParseErrorKillNoProcess = 211, // neither "process" nor a signal and "process"
     kKwParseErrorLaunchOperand = 212,

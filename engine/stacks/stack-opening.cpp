@@ -326,7 +326,8 @@ bool KwStack::openInWindow(KwRectangle reference, int32_t request, KwStack* owne
         setState(false, kKwStackStateOpening | kKwStackStateFocused);
         dirtyAll();
         KwInterfaceUnlockScreen();
-        showWindow();
+        if (isOpen() && getFlag(kKwObjectFlagVisible))
+            showWindow();
         return finish(false);
     }
     if (isFittedMenu(mode))

@@ -138,24 +138,6 @@ void KwStack::uniconify() {
     dirtyWindowTitle();
 }
 
-void KwStack::reopenWindow() {
-    if (window_ == nullptr)
-        return;
-    if (getFlag(kKwObjectFlagVisible) && Kwstackwindowservices.hide != nullptr)
-        Kwstackwindowservices.hide(window_);
-    destroyWindow();
-    if (uint32_t style = getStyle(); style != 0)
-        mode_ = int32_t(style) + 2;
-    Kwlockscreen++;
-    if (realizeWindow() && Kwstackwindowservices.setOwner != nullptr)
-        Kwstackwindowservices.setOwner(window_, getOwnerWindow());
-    syncFromWindow(true);
-    KwInterfaceUnlockScreen();
-    dirtyWindowTitle();
-    if (getFlag(kKwObjectFlagVisible))
-        showWindow();
-}
-
 void KwStack::applyNewSize(uint16_t old_width, uint16_t old_height) {
     if (current_card_ == nullptr)
         return;

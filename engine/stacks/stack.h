@@ -328,8 +328,6 @@ class KwStack : public KwStackBase {
     void uniconify();
     // Only the iconic bit and the count of iconic stacks.
     void setIconic(bool on);
-    // The window is made again after a change of the attributes it was made from.
-    void reopenWindow();
     // The window was moved or resized by the user: the stack takes its size ("resizeStack") and
     // its position ("moveStack" with send_move), and the stacks attached to it follow.
     void syncFromWindow(bool send_move);

@@ -19,13 +19,6 @@ class KwVisual : public KwStatement {
     // whole effect), evaluates the arguments and queues the effect.
     void exec(KwExecContext& ctxt) override;
 
-    // For the tests: what the parse found.
-    int32_t getKind() const { return kind_; }
-    int32_t getDirection() const { return direction_; }
-    int32_t getSpeed() const { return speed_; }
-    int32_t getImage() const { return image_; }
-    size_t getArgumentCount() const { return arguments_.size(); }
-
   private:
     // One extra argument: the name as written, whether "id" came before the value, the value.
     struct Argument {

@@ -77,7 +77,8 @@ TEST(SeveralParamFunctions, DataFunctionForms) {
         {"the keys x", "123,1,5;110,1,5"},
         {"keys(the clipboardData)", ""},
         {"the keys of the rawDragData", ""},
-        {"the keys of the x", "209,1,13;110,1,13"},
+        // Any other "the" starts the expression, which fails as a call of "x" would.
+        {"the keys of the x", "124,1,13;143,1,13;117,1,13;209,1,13;110,1,13"},
     });
     ExpectAll({
         {"keys(\"not an array\") & \".\"", "."},
