@@ -2,6 +2,7 @@
 #include "base/raw-clipboard.h"
 
 #include "base/hex-digits.h"
+#include "base/value-helpers.h"
 
 #include <new>
 #include <string>
@@ -43,13 +44,17 @@ bool IsUriSafe(unsigned char c) {
 }
 
 
-// One URI line back to its path: the scheme and host dropped, escapes decoded. Lines that are
-// comments or name no file give nothing.
+// One URI line back to its path: the scheme dropped, escapes decoded. Lines that are comments or
+// name no local file give nothing: another host's file, and a path whose escapes decode to a
+// control character (a line feed or NUL would split or cut the list).
 std::string PathOfUri(const std::string& line) {
     if (line.compare(0, sizeof kFileScheme - 1, kFileScheme) != 0)
         return {};
     size_t start = line.find('/', sizeof kFileScheme - 1);
     if (start == std::string::npos)
+        return {};
+    std::string host = line.substr(sizeof kFileScheme - 1, start - (sizeof kFileScheme - 1));
+    if (!host.empty() && host != "localhost")
         return {};
     std::string path;
     for (size_t i = start; i < line.size(); i++) {
@@ -62,22 +67,16 @@ std::string PathOfUri(const std::string& line) {
             path += line[i];
         }
     }
+    for (char c : path)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return {};
     return path;
-}
-
-bool Utf8Of(KwStringRef string, std::string& r_text) {
-    KwDataRef bytes = nullptr;
-    if (!KwStringEncode(string, kKwStringEncodingUTF8, false, bytes))
-        return false;
-    r_text.assign(reinterpret_cast<const char*>(KwDataGetBytePtr(bytes)), KwDataGetLength(bytes));
-    KwValueRelease(bytes);
-    return true;
 }
 } // namespace
 
 bool KwRawClipboard::encodeFileList(KwStringRef list, KwDataRef& r_bytes) const {
     std::string text, uris;
-    if (!Utf8Of(list, text))
+    if (!KwStringToUTF8Text(list, text))
         return false;
     size_t start = 0;
     while (start <= text.size()) {

@@ -142,6 +142,23 @@ TEST(Clipboard, AFileListIsAlsoTextAndKeepsItsPaths) {
         KwValueRelease(value);
 }
 
+// URIs another program hands over name local files only, one path a line: a line feed or a NUL
+// in an escape, and another host's file, drop that URI alone.
+TEST(Clipboard, AFileListFromOutsideKeepsOnlyLocalWellFormedPaths) {
+    KwClipboard board(new KwLocalRawClipboard, false);
+    const char kUris[] = "file:///a\r\nfile:///b%0Ac\r\nfile://far/etc/x\r\nfile://localhost/d\r\n"
+                         "file:///e%00f\r\n# a comment\r\nfile:///h\r\n";
+    KwDataRef uris = nullptr;
+    ASSERT_TRUE(KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>(kUris), sizeof kUris - 1,
+                                      uris));
+    ASSERT_TRUE(board.addForm(kKwClipboardTypeFileList, uris));
+    KwStringRef list = nullptr;
+    ASSERT_TRUE(board.copyAsFileList(list));
+    EXPECT_EQ(Utf8(list), "/a\n/d\n/h");
+    KwValueRelease(list);
+    KwValueRelease(uris);
+}
+
 TEST(Clipboard, ClearEmptiesTheBoardAndItsPrivateData) {
     KwClipboard board(new KwLocalRawClipboard, false);
     KwStringRef text = Text("x");
