@@ -72,6 +72,7 @@ class KwDispatcher : public KwObject {
     // explicit, only under the pointer tool). False when nothing was pasted; r_object is the
     // last object made.
     bool paste(bool explicit_paste, KwObject*& r_object);
+    using KwObject::paste; // the object's own paste stays callable on the dispatcher
 
   private:
     std::vector<KwObjectHandle> main_stacks_;
