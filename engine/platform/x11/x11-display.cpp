@@ -243,7 +243,8 @@ void KwX11Display::queryMouse(int16_t& r_x, int16_t& r_y) {
 void KwX11Display::setMouse(int16_t x, int16_t y) {
     KwPoint device = logicalToScreenPoint(KwPoint{x, y});
     XWarpPointer(display_, None, root_, 0, 0, 0, 0, device.x, device.y);
-    XFlush(display_);
+    // A round trip, not a flush: the pointer has moved for every client once the call returns.
+    XSync(display_, False);
 }
 
 // The "internal" beep sounds the display's own pitch and duration; any other the server's bell as
