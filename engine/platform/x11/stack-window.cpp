@@ -148,10 +148,13 @@ KwX11StackWindow* KwX11StackWindow::create(KwX11Display& display, KwStack& stack
 
 KwX11StackWindow::~KwX11StackWindow() {
     display_.setWindowHandler(window_, nullptr);
-    if (input_context_ != nullptr)
-        XDestroyIC(input_context_);
-    if (Display* x_display = display_.getXDisplay())
+    // Stacks still open at shutdown are destroyed after the connection closed, which took their
+    // windows and input contexts with it.
+    if (Display* x_display = display_.getXDisplay()) {
+        if (input_context_ != nullptr)
+            XDestroyIC(input_context_);
         XDestroyWindow(x_display, window_);
+    }
 }
 
 KwStack* KwX11StackWindow::stack() const {
