@@ -8,6 +8,7 @@
 #include "base/interface-services.h"
 #include "base/main-loop-services.h"
 #include "base/script-run-globals.h"
+#include "base/value-helpers.h"
 #include "controls/tool-choice.h"
 #include "exec/exec-context.h"
 #include "exec/exec-interface-enums.h"
@@ -138,17 +139,6 @@ uint32_t busy_frame = 0;
 KwStringRef accent_name, hilite_name, link_name, link_hilite_name, link_visited_name,
     selection_handle_name;
 
-void releaseText(KwStringRef& x_text) {
-    if (x_text != nullptr)
-        KwValueRelease(x_text);
-    x_text = nullptr;
-}
-
-void replaceText(KwStringRef& x_text, KwStringRef text) {
-    KwStringRef kept = KwValueRetain(text);
-    releaseText(x_text);
-    x_text = kept;
-}
 
 // The text a getter hands out: a new reference, empty for none.
 KwStringRef textOrEmpty(KwStringRef text) {
@@ -440,7 +430,7 @@ template <KwStringRef* text> void getText(KwExecContext&, const void*, KwStringR
 }
 
 void setIconMenu(KwExecContext&, const void*, KwStringRef value) {
-    replaceText(Kwiconmenu, value);
+    KwValueAssign(value, Kwiconmenu);
     if (Kwscreen != nullptr)
         Kwscreen->setIconMenu(Kwiconmenu);
 }
@@ -463,7 +453,7 @@ template <KwStringRef* text>
 void setStatusIconText(KwExecContext&, const void*, KwStringRef value) {
     if (KwStringIsEqualTo(value, *text != nullptr ? *text : kKwEmptyString, kKwStringOptionExact))
         return;
-    replaceText(*text, value);
+    KwValueAssign(value, *text);
     showStatusIcon();
 }
 
@@ -566,7 +556,7 @@ void getStackFileType(KwExecContext&, const void*, KwStringRef& r_value) {
     r_value = textOrEmpty(Kwstackfiletype);
 }
 void setStackFileType(KwExecContext&, const void*, KwStringRef value) {
-    replaceText(Kwstackfiletype, value);
+    KwValueAssign(value, Kwstackfiletype);
 }
 
 // --- the rows ---
@@ -780,7 +770,7 @@ void KwInterfaceGlobalsFinalize() {
     for (KwStringRef* text :
          {&Kwiconmenu, &Kwstatusiconmenu, &Kwstatusicontooltip, &accent_name, &hilite_name,
           &link_name, &link_hilite_name, &link_visited_name, &selection_handle_name})
-        releaseText(*text);
+        KwValueAssign(KwStringRef(nullptr), *text);
     Kwerrordialogowner.reset();
     Kwdefaultmenubar.reset();
 }

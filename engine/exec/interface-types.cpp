@@ -5,15 +5,10 @@
 #include "base/exec-errors.h"
 #include "base/number-parse.h"
 #include "base/pattern-ids.h"
+#include "base/value-helpers.h"
 #include "exec/exec-context.h"
 
 namespace {
-
-void releaseName(KwStringRef& x_name) {
-    if (x_name != nullptr)
-        KwValueRelease(x_name);
-    x_name = nullptr;
-}
 
 KwStringRef retainName(KwStringRef name) {
     return name != nullptr ? KwValueRetain(name) : nullptr;
@@ -50,7 +45,7 @@ void parseVersion(KwExecContext& ctxt, KwStringRef text, uint32_t& r_version) {
 void KwInterfaceNamedColorParse(KwExecContext& ctxt, KwStringRef text,
                                 KwInterfaceNamedColor& x_color) {
     if (KwStringIsEmpty(text)) {
-        releaseName(x_color.name);
+        KwValueAssign(KwStringRef(nullptr), x_color.name);
         x_color.name = KwValueRetain(kKwEmptyString);
         return;
     }
@@ -67,7 +62,7 @@ void KwInterfaceNamedColorFormat(KwExecContext& ctxt, const KwInterfaceNamedColo
 }
 
 void KwInterfaceNamedColorFree(KwExecContext&, KwInterfaceNamedColor& x_color) {
-    releaseName(x_color.name);
+    KwValueAssign(KwStringRef(nullptr), x_color.name);
 }
 
 bool KwInterfaceNamedColorEqual(const KwInterfaceNamedColor& left,
@@ -89,9 +84,7 @@ void KwInterfaceNamedColorMake(const KwColor& color, KwStringRef name,
 
 void KwInterfaceNamedColorUnpack(KwColor& x_color, KwStringRef& x_name,
                                  const KwInterfaceNamedColor& color) {
-    KwStringRef name = retainName(color.name); // before the release: the slot may hold it
-    releaseName(x_name);
-    x_name = name;
+    KwValueAssign(color.name, x_name);
     x_color = color.color;
 }
 

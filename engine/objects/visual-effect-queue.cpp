@@ -2,6 +2,7 @@
 #include "objects/visual-effect-queue.h"
 
 #include "base/exec-errors.h"
+#include "base/value-helpers.h"
 #include "exec/exec-context.h"
 #include "foundation-string-edit.h"
 
@@ -11,12 +12,6 @@ KwPendingEffect* Kwpendingeffects = nullptr;
 KwRectangle Kweffectrect = {0, 0, 0, 0};
 
 namespace {
-void ReleaseIfSet(KwStringRef& string) {
-    if (string != nullptr)
-        KwValueRelease(string);
-    string = nullptr;
-}
-
 bool OutOfMemory(KwExecContext& ctxt) {
     ctxt.throwError(kKwExecErrorOutOfMemory);
     return false;
@@ -60,8 +55,8 @@ bool KwInterfaceEvalVisualEffect(KwExecContext& ctxt, KwStringRef name, KwString
 }
 
 void KwVisualEffectArgumentFree(KwVisualEffectArgument& argument) {
-    ReleaseIfSet(argument.key);
-    ReleaseIfSet(argument.value);
+    KwValueAssign(KwStringRef(nullptr), argument.key);
+    KwValueAssign(KwStringRef(nullptr), argument.value);
 }
 
 void KwVisualEffectFree(KwVisualEffect& effect) {
@@ -70,8 +65,8 @@ void KwVisualEffectFree(KwVisualEffect& effect) {
     delete[] effect.arguments;
     effect.arguments = nullptr;
     effect.count = 0;
-    ReleaseIfSet(effect.name);
-    ReleaseIfSet(effect.sound);
+    KwValueAssign(KwStringRef(nullptr), effect.name);
+    KwValueAssign(KwStringRef(nullptr), effect.sound);
 }
 
 void KwPendingEffect::clear() {
@@ -82,8 +77,8 @@ void KwPendingEffect::clear() {
         delete arguments;
         arguments = next;
     }
-    ReleaseIfSet(name);
-    ReleaseIfSet(sound);
+    KwValueAssign(KwStringRef(nullptr), name);
+    KwValueAssign(KwStringRef(nullptr), sound);
 }
 
 void KwInterfaceExecVisualEffect(KwExecContext& ctxt, const KwVisualEffect& effect) {
