@@ -117,6 +117,8 @@ KwImageBitmap* KwX11Display::snapshot(KwRectangle rect, uintptr_t window, KwName
     KwRectangle source{};
     if (window == 0 && !given) {
         source = DragSelection(display_, root_, area).run();
+    } else if (window == 0 && rect.width != 0 && rect.height != 0) {
+        source = logicalToScreenRect(rect);
     } else {
         Window target = Window(window);
         if (window == 0) {
@@ -127,21 +129,18 @@ KwImageBitmap* KwX11Display::snapshot(KwRectangle rect, uintptr_t window, KwName
             if (!XTranslateCoordinates(display_, root_, root_, point.x, point.y, &x, &y, &target))
                 target = None;
         }
-        if (window != 0 || !given || rect.width == 0 || rect.height == 0) {
-            XWindowAttributes attributes{};
-            int x = 0, y = 0;
-            Window child = None;
-            if (target == None || !XGetWindowAttributes(display_, target, &attributes) ||
-                !XTranslateCoordinates(display_, target, root_, 0, 0, &x, &y, &child)) {
-                takeLastError();
-                return nullptr;
-            }
-            source = KwRectangleMake(x, y, attributes.width, attributes.height);
-            if (rect.width != 0 && rect.height != 0)
-                source = KwRectangleOffset(logicalToScreenRect(rect), x, y);
-        } else {
-            source = logicalToScreenRect(rect);
+        // The window's inside, or the given area of it.
+        XWindowAttributes attributes{};
+        int x = 0, y = 0;
+        Window child = None;
+        if (target == None || !XGetWindowAttributes(display_, target, &attributes) ||
+            !XTranslateCoordinates(display_, target, root_, 0, 0, &x, &y, &child)) {
+            takeLastError();
+            return nullptr;
         }
+        source = rect.width != 0 && rect.height != 0
+                     ? KwRectangleOffset(logicalToScreenRect(rect), x, y)
+                     : KwRectangleMake(x, y, attributes.width, attributes.height);
     }
     source = KwRectangleIntersect(source, area);
     if (source.width == 0 || source.height == 0)
