@@ -182,6 +182,13 @@ void KwX11StatusIcon::pressed(XButtonEvent& event) {
     // The handler may have changed the menu: track a copy of what is there now.
     std::vector<KwStatusMenuItem> menu = menu_;
     uint32_t chosen = KwX11TrackStatusMenu(display_, menu, event.x_root, event.y_root);
+    // The press's own release belongs to the menu, also when it came before the menu took the
+    // pointer: it is no click on the icon.
+    XEvent release;
+    if (window_ != None &&
+        XCheckTypedWindowEvent(display_.getXDisplay(), window_, ButtonRelease, &release) &&
+        release.xbutton.button != Button3)
+        XPutBackEvent(display_.getXDisplay(), &release);
     std::string path = chosen != 0 ? KwStatusMenuPath(menu, chosen) : std::string();
     if (KwObject* card = DefaultCard(); chosen != 0 && card != nullptr) {
         KwStringRef text = KwStringFromUTF8Text(path);

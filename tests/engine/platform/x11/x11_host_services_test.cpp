@@ -144,6 +144,12 @@ class X11HostServices : public testing::Test {
             count += isDesktop(window);
         return count;
     }
+    // The exposures the server sends once it has them, taken as a paint pump takes them.
+    void paintBackdrop() {
+        XSync(display_->getXDisplay(), False);
+        display_->pumpMessages();
+        XSync(display_->getXDisplay(), False);
+    }
     bool viewable(Window window) {
         XWindowAttributes attributes{};
         return XGetWindowAttributes(peer_, window, &attributes) &&
@@ -253,8 +259,7 @@ TEST_F(X11HostServices, TheBackdropIsOneWindowBelowTheOthers) {
     EXPECT_LT(at(window), at(above));
 
     // Its colour, once it has painted.
-    display_->pumpMessages();
-    XSync(display_->getXDisplay(), False);
+    paintBackdrop();
     EXPECT_EQ(rootPixel(200, 200), 0xFF8000u);
     EXPECT_EQ(rootPixel(20, 20), 0x00FF00u);
 
@@ -264,8 +269,7 @@ TEST_F(X11HostServices, TheBackdropIsOneWindowBelowTheOthers) {
     KwImageBitmapRow(picture, 0)[1] = 0x800000FF; // half blue, unpremultiplied
     display_->configureBackdrop(KwColor{0xFFFF, 0x8080, 0}, 7, picture);
     KwImageBitmapDestroy(picture); // the backdrop keeps its own copy
-    display_->pumpMessages();
-    XSync(display_->getXDisplay(), False);
+    paintBackdrop();
     EXPECT_EQ(rootPixel(200, 200), 0xFF8000u);
     EXPECT_EQ(rootPixel(201, 200), 0x7F4080u);
 
