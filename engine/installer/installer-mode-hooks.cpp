@@ -122,7 +122,8 @@ bool KwModeRecordsCommandLine() {
 
 bool KwModeGetRelaunchName(KwStringRef& r_name) {
     KwObject* stack = Kwdefaultstack.getObject();
-    if (stack == nullptr || stack->getHandlers() == nullptr ||
+    // The first look at the script is the one that reports it broken, as a first message would.
+    if (stack == nullptr || !stack->parseScript(true, false) ||
         !stack->hasHandlerOfKind(kKwHandlerKindMessage, KwN_relaunch))
         return false;
     r_name = KwValueRetain(KwNameGetString(stack->getName()));

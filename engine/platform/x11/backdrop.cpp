@@ -9,6 +9,8 @@
 #include "objects/stack-base.h"
 #include "platform/event-context.h"
 #include "platform/x11/x11-bitmaps.h"
+#include "stacks/stack-list.h"
+#include "stacks/stack.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -160,6 +162,22 @@ void KwX11Backdrop::paint() {
     KwImageBitmapDestroy(canvas);
 }
 
+namespace {
+// The stack a click on the backdrop brings forward: the top stack while it shows, else the
+// frontmost stack that shows.
+KwStack* StackToActivate() {
+    auto shows = [](KwStack* stack) {
+        return stack != nullptr && stack->getWindow() != nullptr && stack->isVisible(false);
+    };
+    if (auto* top = static_cast<KwStack*>(Kwtopstack.getObject()); shows(top))
+        return top;
+    for (uint32_t n = 1; Kwstacks != nullptr && n <= Kwstacks->count(); n++)
+        if (KwStack* stack = Kwstacks->stackAt(n); shows(stack))
+            return stack;
+    return nullptr;
+}
+} // namespace
+
 void KwX11Backdrop::handleX11Event(XEvent& event) {
     switch (event.type) {
         case Expose:
@@ -172,6 +190,10 @@ void KwX11Backdrop::handleX11Event(XEvent& event) {
             // The wheel's buttons are no clicks.
             if (event.xbutton.button > Button3)
                 break;
+            if (KwStack* stack = event.type == ButtonPress ? StackToActivate() : nullptr) {
+                display_.raiseWindow(stack->getWindow());
+                display_.setInputFocus(stack->getWindow());
+            }
             auto* stack = static_cast<KwStackBase*>(Kwdefaultstack.getObject());
             KwObject* card = stack != nullptr ? stack->getCurrentCard() : nullptr;
             if (card != nullptr)
