@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -171,7 +170,8 @@ TEST_F(Relaunch, OnlyTheSameUserIsHeard) {
         if (send(descriptor, message.data(), message.size(), MSG_NOSIGNAL) < 0)
             _exit(0); // already shut out
         char reply[4];
-        _exit(recv(descriptor, reply, sizeof reply, 0) == 0 ? 0 : 4); // closed without answer
+        // Closed (or reset) without an answer.
+        _exit(recv(descriptor, reply, sizeof reply, 0) <= 0 ? 0 : 4);
     }
     int status = 0;
     for (int i = 0; i < 400 && waitpid(child, &status, WNOHANG) == 0; i++) {
