@@ -29,6 +29,8 @@ on startUp
 end startUp
 on relaunch
   logLine "relaunch" && param(2) & "|" & param(3) & "|" & the paramCount
+  if param(2) is "-front" then return empty
+  if param(2) is "-pass" then pass relaunch
   return "background"
 end relaunch
 command logLine pText
@@ -103,19 +105,34 @@ TEST_F(HostServicesRun, ASecondStartHandsItsCommandLineToTheFirst) {
     EXPECT_EQ(ReadFile(log), "started\nrelaunch -x|a file|3\n");
     EXPECT_EQ(Locks(locks).size(), 1u);
     EXPECT_EQ(waitpid(engine.pid, nullptr, WNOHANG), 0) << "the first instance ended";
+    // Brought to the front instead: the second copy quits all the same.
+    second = engine.launch(server_.displayName(), environment, {"-front"});
+    EXPECT_EQ(EngineRun::Finish(second, 20000), 0);
+    EXPECT_EQ(ReadFile(log), "started\nrelaunch -x|a file|3\nrelaunch -front||2\n");
+    // A handler that passes the message takes nothing: the new copy starts as an instance too.
+    second = engine.launch(server_.displayName(), environment, {"-pass"});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return Locks(locks).size() == 2 &&
+                   ReadFile(log) == "started\nrelaunch -x|a file|3\nrelaunch -front||2\n"
+                                    "relaunch -pass||2\nstarted\n";
+        },
+        20000))
+        << ReadFile(log);
+    EngineRun::Finish(second, 0);
 
-    // The first ends without cleaning up: the next start removes its lock and is first itself.
-    std::string old_lock = Locks(locks)[0];
+    // Both end without cleaning up: the next start removes their locks and is first itself.
+    std::vector<std::string> old_locks = Locks(locks);
     engine.finish(0);
-    ASSERT_EQ(Locks(locks), std::vector<std::string>{old_lock});
+    ASSERT_EQ(Locks(locks), old_locks);
     engine.pid = engine.launch(server_.displayName(), environment);
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("relaunch -x|a file|3\nstarted\n") !=
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("-pass||2\nstarted\nstarted\n") !=
                                      std::string::npos; },
                         20000))
         << ReadFile(log);
     std::vector<std::string> now = Locks(locks);
     ASSERT_EQ(now.size(), 1u);
-    EXPECT_NE(now[0], old_lock);
+    EXPECT_EQ(std::find(old_locks.begin(), old_locks.end(), now[0]), old_locks.end());
 }
 
 constexpr const char* kIconStack = R"(script "StatusIconTest"
