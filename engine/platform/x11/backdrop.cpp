@@ -93,8 +93,8 @@ void KwX11Backdrop::hide(uint32_t use) {
 
 void KwX11Backdrop::configure(const KwColor& color, uint32_t pattern,
                               const KwImageBitmap* picture) {
-    bool same_color = color.red == color_.red && color.green == color_.green &&
-                      color.blue == color_.blue;
+    bool same_color =
+        color.red == color_.red && color.green == color_.green && color.blue == color_.blue;
     if (same_color && pattern == pattern_ && picture == nullptr && picture_ == nullptr)
         return;
     color_ = color;
@@ -149,16 +149,15 @@ void KwX11Backdrop::paint() {
             uint32_t transparency = 255 - (over >> 24);
             uint32_t pixel = 0xFF000000u;
             for (int shift = 0; shift <= 16; shift += 8)
-                pixel |= std::min<uint32_t>(255, ((over >> shift) & 0xFF) +
-                                                     KwImageMultiplyChannel(
-                                                         (background >> shift) & 0xFF,
-                                                         transparency))
-                         << shift;
+                pixel |=
+                    std::min<uint32_t>(
+                        255, ((over >> shift) & 0xFF) +
+                                 KwImageMultiplyChannel((background >> shift) & 0xFF, transparency))
+                    << shift;
             row[column] = pixel;
         }
     }
-    KwX11PutBitmap(x, window_, DefaultGC(x, display_.getXScreen()), attributes.depth, canvas, 0,
-                   0);
+    KwX11PutBitmap(x, window_, DefaultGC(x, display_.getXScreen()), attributes.depth, canvas, 0, 0);
     KwImageBitmapDestroy(canvas);
 }
 
@@ -180,30 +179,30 @@ KwStack* StackToActivate() {
 
 void KwX11Backdrop::handleX11Event(XEvent& event) {
     switch (event.type) {
-        case Expose:
-            if (event.xexpose.count == 0)
-                paint();
-            Kweventcontext.handled = true;
+    case Expose:
+        if (event.xexpose.count == 0)
+            paint();
+        Kweventcontext.handled = true;
+        break;
+    case ButtonPress:
+    case ButtonRelease: {
+        // The wheel's buttons are no clicks.
+        if (event.xbutton.button > Button3)
             break;
-        case ButtonPress:
-        case ButtonRelease: {
-            // The wheel's buttons are no clicks.
-            if (event.xbutton.button > Button3)
-                break;
-            if (KwStack* stack = event.type == ButtonPress ? StackToActivate() : nullptr) {
-                display_.raiseWindow(stack->getWindow());
-                display_.setInputFocus(stack->getWindow());
-            }
-            auto* stack = static_cast<KwStackBase*>(Kwdefaultstack.getObject());
-            KwObject* card = stack != nullptr ? stack->getCurrentCard() : nullptr;
-            if (card != nullptr)
-                card->messageWithNumber(event.type == ButtonPress ? KwN_mouseDownInBackdrop
-                                                                  : KwN_mouseUpInBackdrop,
-                                        event.xbutton.button == Button1 ? 1 : 2);
-            Kweventcontext.handled = Kweventcontext.inputDispatched = true;
-            break;
+        if (KwStack* front = event.type == ButtonPress ? StackToActivate() : nullptr) {
+            display_.raiseWindow(front->getWindow());
+            display_.setInputFocus(front->getWindow());
         }
-        default:
-            break;
+        auto* stack = static_cast<KwStackBase*>(Kwdefaultstack.getObject());
+        KwObject* card = stack != nullptr ? stack->getCurrentCard() : nullptr;
+        if (card != nullptr)
+            card->messageWithNumber(event.type == ButtonPress ? KwN_mouseDownInBackdrop
+                                                              : KwN_mouseUpInBackdrop,
+                                    event.xbutton.button == Button1 ? 1 : 2);
+        Kweventcontext.handled = Kweventcontext.inputDispatched = true;
+        break;
+    }
+    default:
+        break;
     }
 }

@@ -125,8 +125,7 @@ bool ReceiveAll(int descriptor, void* bytes, size_t count) {
 }
 
 // Offers the arguments to the instance listening at the path; its reply, refused on any failure.
-KwRelaunchReply Offer(const std::string& socket_path, const std::string& message,
-                      int timeout_ms) {
+KwRelaunchReply Offer(const std::string& socket_path, const std::string& message, int timeout_ms) {
     sockaddr_un address;
     if (!SocketAddressFor(socket_path, address))
         return kKwRelaunchRefused;
@@ -141,7 +140,7 @@ KwRelaunchReply Offer(const std::string& socket_path, const std::string& message
         reply = kKwRelaunchRefused;
     close(descriptor);
     return reply == kKwRelaunchBackground || reply == kKwRelaunchRaised ? KwRelaunchReply(reply)
-                                                                         : kKwRelaunchRefused;
+                                                                        : kKwRelaunchRefused;
 }
 
 // A hand-over read by the listener, answered on the engine thread.
@@ -291,7 +290,9 @@ KwRelaunchChannel::KwRelaunchChannel(std::string folder, KwRelaunchHandler handl
                                      int reply_timeout_ms)
     : folder_(std::move(folder)), handler_(handler), reply_timeout_ms_(reply_timeout_ms) {}
 
-KwRelaunchChannel::~KwRelaunchChannel() { release(); }
+KwRelaunchChannel::~KwRelaunchChannel() {
+    release();
+}
 
 void KwRelaunchChannel::release() {
     delete listener_;
@@ -342,8 +343,7 @@ bool KwRelaunchChannel::handOver(const KwInstanceRecord& record,
 
     std::string message = KwRelaunchEncodeHandOver(arguments);
     for (const std::string& digits : live)
-        if (Offer(SocketPathFor(folder_, digits), message, reply_timeout_ms_) !=
-            kKwRelaunchRefused)
+        if (Offer(SocketPathFor(folder_, digits), message, reply_timeout_ms_) != kKwRelaunchRefused)
             return true;
     if (lock_descriptor_ < 0 && !becomeFirst(record))
         release();
@@ -487,7 +487,7 @@ bool KwRelaunchToRunningInstance(KwStringRef application_name) {
     clock_gettime(CLOCK_MONOTONIC, &now);
     uint32_t milliseconds = uint32_t(uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000);
     std::string executable = Kwexecutablepath != nullptr ? KwUTF8TextOf(Kwexecutablepath) : "";
-    KwInstanceRecord record = KwInstanceRecordMake(
-        executable, KwUTF8TextOf(application_name), uint32_t(getpid()), milliseconds);
+    KwInstanceRecord record = KwInstanceRecordMake(executable, KwUTF8TextOf(application_name),
+                                                   uint32_t(getpid()), milliseconds);
     return process_channel->handOver(record, arguments);
 }

@@ -43,7 +43,8 @@ void KwX11StatusIcon::remove() {
 
 void KwX11StatusIcon::set(uint32_t image_id, KwStringRef menu_text, KwStringRef tooltip) {
     Display* x = display_.getXDisplay();
-    KwImageBitmap* icon = x != nullptr ? KwIconFromImageId(image_id, kIconSize, kIconSize) : nullptr;
+    KwImageBitmap* icon =
+        x != nullptr ? KwIconFromImageId(image_id, kIconSize, kIconSize) : nullptr;
     menu_.clear();
     if (icon == nullptr) {
         remove();
@@ -76,12 +77,12 @@ bool KwX11StatusIcon::createAndDock() {
     if (tray == None)
         return false;
     XSetWindowAttributes attributes{};
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
-                            StructureNotifyMask;
+    attributes.event_mask =
+        ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
     attributes.background_pixmap = ParentRelative;
-    window_ = XCreateWindow(x, display_.getXRootWindow(), 0, 0, kIconSize, kIconSize, 0,
-                            CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixmap,
-                            &attributes);
+    window_ =
+        XCreateWindow(x, display_.getXRootWindow(), 0, 0, kIconSize, kIconSize, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWEventMask | CWBackPixmap, &attributes);
     if (window_ == None)
         return false;
     display_.setWindowHandler(window_, this);
@@ -201,31 +202,31 @@ void KwX11StatusIcon::pressed(XButtonEvent& event) {
 
 void KwX11StatusIcon::handleX11Event(XEvent& event) {
     switch (event.type) {
-        case Expose:
-            if (event.xexpose.count == 0)
-                paint();
-            Kweventcontext.handled = true;
-            break;
-        case ButtonPress:
-            if (event.xbutton.button <= Button3) {
-                pressed(event.xbutton);
-                Kweventcontext.handled = Kweventcontext.inputDispatched = true;
-            }
-            break;
-        case ButtonRelease:
-            if (event.xbutton.button <= Button3) {
-                send(clicks_.released(IconButton(event.xbutton.button)));
-                Kweventcontext.handled = Kweventcontext.inputDispatched = true;
-            }
-            break;
-        case DestroyNotify:
-            // The tray went away with the window it had taken in.
-            if (event.xdestroywindow.window == window_) {
-                display_.setWindowHandler(window_, nullptr);
-                window_ = None;
-            }
-            break;
-        default:
-            break;
+    case Expose:
+        if (event.xexpose.count == 0)
+            paint();
+        Kweventcontext.handled = true;
+        break;
+    case ButtonPress:
+        if (event.xbutton.button <= Button3) {
+            pressed(event.xbutton);
+            Kweventcontext.handled = Kweventcontext.inputDispatched = true;
+        }
+        break;
+    case ButtonRelease:
+        if (event.xbutton.button <= Button3) {
+            send(clicks_.released(IconButton(event.xbutton.button)));
+            Kweventcontext.handled = Kweventcontext.inputDispatched = true;
+        }
+        break;
+    case DestroyNotify:
+        // The tray went away with the window it had taken in.
+        if (event.xdestroywindow.window == window_) {
+            display_.setWindowHandler(window_, nullptr);
+            window_ = None;
+        }
+        break;
+    default:
+        break;
     }
 }

@@ -69,38 +69,38 @@ class MenuTracker {
             XEvent event;
             XIfEvent(x_, &event, IsMenuEvent, reinterpret_cast<XPointer>(this));
             switch (event.type) {
-                case Expose:
-                    for (MenuLevel& level : levels_)
-                        if (level.window == event.xexpose.window)
-                            draw(level);
-                    break;
-                case MotionNotify:
-                    hover(event.xmotion.x_root, event.xmotion.y_root);
-                    break;
-                case ButtonPress:
-                    if (!hit(event.xbutton.x_root, event.xbutton.y_root, nullptr, nullptr))
-                        return 0;
-                    opening_release = false;
-                    break;
-                case ButtonRelease: {
-                    size_t level = 0;
-                    int index = -1;
-                    if (hit(event.xbutton.x_root, event.xbutton.y_root, &level, &index)) {
-                        const KwStatusMenuItem& item = (*levels_[level].items)[size_t(index)];
-                        if (!item.disabled && !item.separator && item.children.empty())
-                            return item.id;
-                    } else if (!opening_release) {
-                        return 0;
-                    }
-                    opening_release = false;
-                    break;
+            case Expose:
+                for (MenuLevel& level : levels_)
+                    if (level.window == event.xexpose.window)
+                        draw(level);
+                break;
+            case MotionNotify:
+                hover(event.xmotion.x_root, event.xmotion.y_root);
+                break;
+            case ButtonPress:
+                if (!hit(event.xbutton.x_root, event.xbutton.y_root, nullptr, nullptr))
+                    return 0;
+                opening_release = false;
+                break;
+            case ButtonRelease: {
+                size_t level = 0;
+                int index = -1;
+                if (hit(event.xbutton.x_root, event.xbutton.y_root, &level, &index)) {
+                    const KwStatusMenuItem& item = (*levels_[level].items)[size_t(index)];
+                    if (!item.disabled && !item.separator && item.children.empty())
+                        return item.id;
+                } else if (!opening_release) {
+                    return 0;
                 }
-                case KeyPress:
-                    if (XLookupKeysym(&event.xkey, 0) == XK_Escape)
-                        return 0;
-                    break;
-                default:
-                    break;
+                opening_release = false;
+                break;
+            }
+            case KeyPress:
+                if (XLookupKeysym(&event.xkey, 0) == XK_Escape)
+                    return 0;
+                break;
+            default:
+                break;
             }
         }
     }
@@ -108,10 +108,9 @@ class MenuTracker {
   private:
     static Bool IsMenuEvent(Display*, XEvent* event, XPointer self) {
         const auto* tracker = reinterpret_cast<const MenuTracker*>(self);
-        return std::any_of(tracker->levels_.begin(), tracker->levels_.end(),
-                           [event](const MenuLevel& level) {
-                               return level.window == event->xany.window;
-                           });
+        return std::any_of(
+            tracker->levels_.begin(), tracker->levels_.end(),
+            [event](const MenuLevel& level) { return level.window == event->xany.window; });
     }
 
     int lineHeight() const { return font_->ascent + font_->descent + kPadding; }
@@ -138,8 +137,8 @@ class MenuTracker {
         attributes.override_redirect = True;
         attributes.background_pixel = kMenuBackground;
         attributes.border_pixel = kMenuDisabledText;
-        attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
-                                PointerMotionMask | KeyPressMask;
+        attributes.event_mask =
+            ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
         level.window = XCreateWindow(
             x_, display_.getXRootWindow(), level.x, level.y, unsigned(level.width),
             unsigned(level.height), 1, CopyFromParent, InputOutput, CopyFromParent,
@@ -209,12 +208,13 @@ class MenuTracker {
             XFillRectangle(x_, level.window, gc_, 0, top, unsigned(level.width), unsigned(height));
             if (item.separator) {
                 XSetForeground(x_, gc_, kMenuDisabledText);
-                XDrawLine(x_, level.window, gc_, kPadding, top + height / 2,
-                          level.width - kPadding, top + height / 2);
+                XDrawLine(x_, level.window, gc_, kPadding, top + height / 2, level.width - kPadding,
+                          top + height / 2);
             } else {
-                XSetForeground(x_, gc_, item.disabled ? kMenuDisabledText
-                                        : lit         ? kMenuHighlightText
-                                                      : kMenuText);
+                XSetForeground(x_, gc_,
+                               item.disabled ? kMenuDisabledText
+                               : lit         ? kMenuHighlightText
+                                             : kMenuText);
                 std::string text = Latin1Of(item.label);
                 int baseline = top + kPadding / 2 + font_->ascent;
                 XDrawString(x_, level.window, gc_, 2 * kPadding, baseline, text.data(),

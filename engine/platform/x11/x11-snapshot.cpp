@@ -26,11 +26,11 @@ class DragSelection {
         attributes.override_redirect = True;
         cross_ = XCreateFontCursor(display, XC_crosshair);
         attributes.cursor = cross_;
-        attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                                KeyPressMask;
-        overlay_ = XCreateWindow(display, root, area.x, area.y, area.width, area.height, 0, 0,
-                                 InputOnly, CopyFromParent,
-                                 CWOverrideRedirect | CWCursor | CWEventMask, &attributes);
+        attributes.event_mask =
+            ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
+        overlay_ =
+            XCreateWindow(display, root, area.x, area.y, area.width, area.height, 0, 0, InputOnly,
+                          CopyFromParent, CWOverrideRedirect | CWCursor | CWEventMask, &attributes);
         XGCValues values{};
         values.function = GXinvert;
         values.subwindow_mode = IncludeInferiors;
@@ -71,8 +71,7 @@ class DragSelection {
                 drawBand(start, current);
                 current = PointOf(event.xmotion.x_root, event.xmotion.y_root);
                 drawBand(start, current);
-            } else if (event.type == ButtonRelease && event.xbutton.button == Button1 &&
-                       dragging) {
+            } else if (event.type == ButtonRelease && event.xbutton.button == Button1 && dragging) {
                 drawBand(start, current);
                 return KwSnapshotSelection(start,
                                            PointOf(event.xbutton.x_root, event.xbutton.y_root));

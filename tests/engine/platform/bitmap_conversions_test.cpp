@@ -33,7 +33,9 @@ TEST(BitmapConversions, PixelsFlattenOntoWhite) {
 
 // Drawings that know nothing of alpha: each paints over whatever the bitmap already shows.
 void PaintNothing(KwImageBitmap*, void*) {}
-void PaintOpaque(KwImageBitmap* target, void*) { KwImageBitmapFill(target, 0xFF204060); }
+void PaintOpaque(KwImageBitmap* target, void*) {
+    KwImageBitmapFill(target, 0xFF204060);
+}
 // The left column opaque blue; the right one a 50% grey blend over the background.
 void PaintHalf(KwImageBitmap* target, void*) {
     for (uint32_t y = 0; y < target->height; y++) {

@@ -126,9 +126,9 @@ TEST_F(HostServicesRun, ASecondStartHandsItsCommandLineToTheFirst) {
     engine.finish(0);
     ASSERT_EQ(Locks(locks), old_locks);
     engine.pid = engine.launch(server_.displayName(), environment);
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("-pass||2\nstarted\nstarted\n") !=
-                                     std::string::npos; },
-                        20000))
+    ASSERT_TRUE(WaitFor(
+        [&] { return ReadFile(log).find("-pass||2\nstarted\nstarted\n") != std::string::npos; },
+        20000))
         << ReadFile(log);
     std::vector<std::string> now = Locks(locks);
     ASSERT_EQ(now.size(), 1u);
@@ -255,8 +255,8 @@ TEST_F(HostServicesRun, TheStatusIconDocksInTheTrayAndReportsItsClicks) {
     for (int y = 0; y < 22; y++)
         for (int x = 0; x < 22; x++) {
             bool inside = (x - 11) * (x - 11) + (y - 11) * (y - 11) <= 81;
-            picture.rgba.insert(picture.rgba.end(), {uint8_t(inside ? 220 : 0), 30, 30,
-                                                     uint8_t(inside ? 255 : 0)});
+            picture.rgba.insert(picture.rgba.end(),
+                                {uint8_t(inside ? 220 : 0), 30, 30, uint8_t(inside ? 255 : 0)});
         }
     ASSERT_TRUE(PngWrite(engine.folder + "/icon.png", picture));
     std::string log = engine.folder + "/log.txt";
@@ -288,8 +288,7 @@ TEST_F(HostServicesRun, TheStatusIconDocksInTheTrayAndReportsItsClicks) {
     std::vector<Window> known = PopupWindows(display_, {});
     click(3);
     std::vector<Window> menus;
-    ASSERT_TRUE(WaitFor([&] { return (menus = PopupWindows(display_, known)).size() == 1; },
-                        5000))
+    ASSERT_TRUE(WaitFor([&] { return (menus = PopupWindows(display_, known)).size() == 1; }, 5000))
         << "no menu; log: " << ReadFile(log);
     XWindowAttributes menu{};
     ASSERT_TRUE(XGetWindowAttributes(display_, menus[0], &menu));
@@ -298,8 +297,8 @@ TEST_F(HostServicesRun, TheStatusIconDocksInTheTrayAndReportsItsClicks) {
     ASSERT_TRUE(WaitFor([&] { return PopupWindows(display_, known).size() == 2; }, 5000))
         << "no submenu";
     // What a person sees: the tray with the icon, the menu with A lit and its submenu.
-    XImage* shot = XGetImage(display_, DefaultRootWindow(display_), 200, 0, 200, 120, AllPlanes,
-                             ZPixmap);
+    XImage* shot =
+        XGetImage(display_, DefaultRootWindow(display_), 200, 0, 200, 120, AllPlanes, ZPixmap);
     ASSERT_NE(shot, nullptr);
     std::vector<uint32_t> pixels;
     for (int y = 0; y < 120; y++)
@@ -313,8 +312,8 @@ TEST_F(HostServicesRun, TheStatusIconDocksInTheTrayAndReportsItsClicks) {
     }
     PngImage stored;
     std::string error;
-    ASSERT_TRUE(PngRead(std::string(ORVANE_SOURCE_DIR "/tests/fixtures/platform/") + golden,
-                        stored, error))
+    ASSERT_TRUE(
+        PngRead(std::string(ORVANE_SOURCE_DIR "/tests/fixtures/platform/") + golden, stored, error))
         << error;
     ASSERT_EQ(stored.rgba.size(), shown.rgba.size());
     int worst = 0;
@@ -369,8 +368,8 @@ TEST_F(HostServicesRun, WithoutATrayTheIconIsNotShown) {
     EXPECT_EQ(waitpid(engine.pid, nullptr, WNOHANG), 0) << "the engine ended";
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    ASSERT_TRUE(XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children,
-                           &count));
+    ASSERT_TRUE(
+        XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count));
     for (unsigned i = 0; i < count; i++)
         EXPECT_NE(WindowName(display_, children[i]).substr(0, 1), "T");
     XFree(children);

@@ -49,8 +49,8 @@ class Relaunch : public testing::Test {
     // Hands over from another thread while this one, the engine thread, answers.
     bool handOverAnswered(KwRelaunchChannel& channel, const KwInstanceRecord& from,
                           const std::vector<std::string>& arguments) {
-        auto handed = std::async(std::launch::async,
-                                 [&] { return channel.handOver(from, arguments); });
+        auto handed =
+            std::async(std::launch::async, [&] { return channel.handOver(from, arguments); });
         while (handed.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
             KwNotifyDispatch(false);
         return handed.get();
@@ -197,8 +197,8 @@ TEST(RelaunchHandOver, DecodingTakesOneWholeHandOver) {
     EXPECT_FALSE(KwRelaunchDecodeHandOver(reinterpret_cast<const uint8_t*>(wrong_mark.data()),
                                           wrong_mark.size(), arguments));
     uint32_t huge[2] = {1027, kKwRelaunchMaxCommandLineBytes + 1};
-    EXPECT_FALSE(KwRelaunchDecodeHandOver(reinterpret_cast<const uint8_t*>(huge), sizeof huge,
-                                          arguments));
+    EXPECT_FALSE(
+        KwRelaunchDecodeHandOver(reinterpret_cast<const uint8_t*>(huge), sizeof huge, arguments));
 }
 
 } // namespace
