@@ -129,7 +129,10 @@ void KwX11StatusIcon::paint() {
                 mask[y * row_bytes + column / 8] |= char(1 << (column % 8));
     }
     KwFlattenBitmapOntoWhite(shown);
-    Pixmap shape = XCreateBitmapFromData(x, window_, mask.data(), shown->width, shown->height);
+    int shape_events = 0, shape_errors = 0;
+    Pixmap shape = XShapeQueryExtension(x, &shape_events, &shape_errors)
+                       ? XCreateBitmapFromData(x, window_, mask.data(), shown->width, shown->height)
+                       : None;
     if (shape != None) {
         XShapeCombineMask(x, window_, ShapeBounding, 0, 0, shape, ShapeSet);
         XFreePixmap(x, shape);
