@@ -24,10 +24,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The card: a target button that the press recolours (red, green, red ...), a grid of 198
-// buttons, and a sprite that follows the mouse while it is held down on it.
+// The card: a target button that each press recolours (red, green, red ...), a grid of 198
+// buttons, and a sprite graphic that a click picks up: it then follows the mouse, 100 pixels
+// below it.
 constexpr const char* kStackScript = R"(script "RenderBench"
-global gDragging, gRed
+global gRed, gCarrying
 on startUp
   set the title of this stack to "Render Bench"
   set the rect of this stack to 20,20,820,620
@@ -41,30 +42,32 @@ on startUp
   end repeat
   create button "Target"
   set the rect of button "Target" to 20,20,220,120
-  create button "Sprite"
-  set the rect of button "Sprite" to 40,380,80,420
-  repeat for each item tName in "Target,Sprite"
-    set the autoHilite of button tName to false
-    set the showBorder of button tName to false
-    set the label of button tName to empty
-  end repeat
+  set the autoHilite of button "Target" to false
+  set the showBorder of button "Target" to false
+  set the label of button "Target" to empty
   set the backgroundColor of button "Target" to 0,160,0
-  set the backgroundColor of button "Sprite" to 255,0,255
+  create graphic "Sprite"
+  set the style of graphic "Sprite" to "rectangle"
+  set the rect of graphic "Sprite" to 40,380,80,420
+  set the opaque of graphic "Sprite" to true
+  set the showBorder of graphic "Sprite" to false
+  set the backgroundColor of graphic "Sprite" to 255,0,255
   set the visible of this stack to true
   go this stack
 end startUp
 on mouseDown
-  if the short name of the target is "Sprite" then put true into gDragging
+  if the short name of the target is "Sprite" then put true into gCarrying
   if the short name of the target is not "Target" then exit mouseDown
   put not gRed into gRed
   if gRed then set the backgroundColor of button "Target" to 255,0,0
   else set the backgroundColor of button "Target" to 0,160,0
 end mouseDown
-on mouseUp
-  put false into gDragging
-end mouseUp
+-- The presses come quicker than the double-click time.
+on mouseDoubleDown
+  mouseDown
+end mouseDoubleDown
 on mouseMove x, y
-  if gDragging then set the loc of button "Sprite" to x, y
+  if gCarrying then set the loc of graphic "Sprite" to x, y + 100
 end mouseMove
 )";
 
@@ -80,13 +83,31 @@ class Session {
         }();
         return session.get();
     }
+    // The engine ends as its window is closed; killed when it has not within ten seconds.
     ~Session() {
+        if (display_ != nullptr && window_ != 0) {
+            XEvent close{};
+            close.xclient.type = ClientMessage;
+            close.xclient.window = window_;
+            close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+            close.xclient.format = 32;
+            close.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+            XSendEvent(display_, window_, False, NoEventMask, &close);
+            XSync(display_, False);
+        }
+        if (engine_ > 0) {
+            auto end = Clock::now() + std::chrono::seconds(10);
+            while (waitpid(engine_, nullptr, WNOHANG) != engine_) {
+                if (Clock::now() > end) {
+                    kill(engine_, SIGKILL);
+                    waitpid(engine_, nullptr, 0);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
         if (display_ != nullptr)
             XCloseDisplay(display_);
-        if (engine_ > 0) {
-            kill(engine_, SIGTERM);
-            waitpid(engine_, nullptr, 0);
-        }
         if (!folder_.empty())
             std::system(("rm -rf '" + folder_ + "'").c_str());
     }
@@ -138,8 +159,25 @@ class Session {
             execl(program.c_str(), program.c_str(), nullptr);
             _exit(127);
         }
+        // A window not yet shown refuses to be read; that is no reason to stop.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         display_ = XOpenDisplay(server_.displayName().c_str());
         return engine_ > 0 && display_ != nullptr && findWindow();
+    }
+    std::string titleOf(Window window) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0,
+                               64, False, XInternAtom(display_, "UTF8_STRING", False), &type,
+                               &format, &count, &after, &data) == Success &&
+            data != nullptr)
+            title.assign(reinterpret_cast<char*>(data), count);
+        if (data != nullptr)
+            XFree(data);
+        return title;
     }
     // The engine's window once it shows the whole card.
     bool findWindow() {
@@ -149,14 +187,9 @@ class Session {
             unsigned count = 0;
             if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children,
                            &count)) {
-                for (unsigned i = 0; i < count && window_ == 0; ++i) {
-                    char* name = nullptr;
-                    if (XFetchName(display_, children[i], &name) && name != nullptr &&
-                        std::string(name) == "Render Bench")
+                for (unsigned i = 0; i < count && window_ == 0; ++i)
+                    if (titleOf(children[i]) == "Render Bench")
                         window_ = children[i];
-                    if (name != nullptr)
-                        XFree(name);
-                }
                 XFree(children);
             }
             if (window_ != 0 && pixel(60, 400) == kMagenta && pixel(120, 70) == kGreen) {
@@ -205,8 +238,9 @@ void ClickToRepaint(benchmark::State& state) {
 }
 BENCHMARK(ClickToRepaint)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
-// The sprite dragged 8 pixels a step over the grid, back and forth; each step counts when the
-// column it newly covers shows it.
+// The sprite carried 8 pixels a step across the grid, back and forth, the pointer above it
+// passing over the grid's buttons; each step counts when the column the sprite newly covers
+// shows it.
 void DragAcrossTheCard(benchmark::State& state) {
     Session* session = Session::get();
     if (session == nullptr) {
@@ -216,14 +250,16 @@ void DragAcrossTheCard(benchmark::State& state) {
     int x = 60, step = 8;
     session->moveTo(x, 400);
     session->button(true);
+    session->button(false);
+    session->moveTo(x, 300);
     double total = 0;
     for (auto _ : state) {
         if (x + step > 740 || x + step < 60)
             step = -step;
         x += step;
         auto start = Clock::now();
-        session->moveTo(x, 400);
-        if (!session->waitForPixel(step > 0 ? x + 18 : x - 19, 400, kMagenta)) {
+        session->moveTo(x, 300);
+        if (!session->waitForPixel(step > 0 ? x + 15 : x - 16, 400, kMagenta)) {
             state.SkipWithError("the sprite did not follow");
             break;
         }
@@ -231,7 +267,6 @@ void DragAcrossTheCard(benchmark::State& state) {
         total += seconds;
         state.SetIterationTime(seconds);
     }
-    session->button(false);
     if (total > 0)
         state.counters["frames_per_second"] = double(state.iterations()) / total;
 }
