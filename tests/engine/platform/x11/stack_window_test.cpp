@@ -516,6 +516,48 @@ TEST_F(X11StackWindowTest, AFormTakesClicksAndTypingAndClosesTheEngine) {
     EXPECT_EQ(ReadFile(engine.folder + "/log.txt"), "OK \nOK hi\nCancel hi\ncloseStack hi\n");
 }
 
+// At a pixel scale of 1.5 (the server's DPI setting 144) the form's window and what it shows are
+// device pixels, and the pointer's device positions find the controls at their logical places.
+TEST_F(X11StackWindowTest, AtAPixelScaleTheWindowIsDevicePixelsAndClicksFindTheirControls) {
+    const char* resources = "Xft.dpi:\t144\n";
+    XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources),
+                    int(strlen(resources)));
+    XSync(display_, False);
+    EngineRun engine;
+    ASSERT_TRUE(engine.start(server_.displayName(), kFormScript));
+    Window window = waitForWindow(kFormTitle);
+    ASSERT_NE(window, 0u) << "no window titled " << kFormTitle;
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display_, window, &attributes));
+    EXPECT_EQ(attributes.width, 300);
+    EXPECT_EQ(attributes.height, 210);
+    // The image's top-left pixel, at logical (10, 90), is drawn at device (15, 135).
+    std::vector<uint32_t> pixels;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            pixels = Capture(display_, window, 300, 210);
+            return pixels.size() == 300 * 210 && pixels[136 * 300 + 16] == 0xFF0000FFu;
+        },
+        10000))
+        << "the image is not where the scale puts it";
+    auto [x, y] = originOf(window);
+    auto click_at = [&](int left, int top) {
+        moveTo(x + left, y + top);
+        settle();
+        click(1, 600);
+        settle();
+    };
+    click_at(150, 37); // into the field: logical (100, 25)
+    type(XK_h);
+    type(XK_i);
+    settle();
+    click_at(75, 97); // OK: logical (50, 65)
+    requestClose(window);
+    EXPECT_EQ(engine.finish(20000), 0);
+    EXPECT_EQ(ReadFile(engine.folder + "/log.txt"), "OK hi\ncloseStack hi\n");
+}
+
 // `make run`: with a display the example's window opens and the run lasts until it is closed;
 // without one the example runs headless, its lines on standard output, and ends by itself.
 TEST_F(X11StackWindowTest, TheExampleOpensAWindowWithADisplayAndRunsHeadlessWithout) {
