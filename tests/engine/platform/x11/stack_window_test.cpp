@@ -91,7 +91,7 @@ end logLine
 constexpr const char* kFormTitle = "X11 Form Test";
 
 // A form: a field, two buttons whose own mouseUp logs their name and the field's text, and an
-// image of colour bands.
+// image of colour bands; it logs the screen first.
 constexpr const char* kFormScript = R"(script "X11FormTest"
 on startUp
   set the title of this stack to "X11 Form Test"
@@ -115,6 +115,7 @@ on startUp
     end repeat
   end repeat
   set the imageData of image "Bands" to tPixels
+  logLine the screenRect && the working screenRects && the screenLoc
   set the visible of this stack to true
   go this stack
 end startUp
@@ -513,7 +514,8 @@ TEST_F(X11StackWindowTest, AFormTakesClicksAndTypingAndClosesTheEngine) {
     click_at(145, 65); // Cancel
     requestClose(window);
     EXPECT_EQ(engine.finish(20000), 0) << "the engine did not end when its only stack closed";
-    EXPECT_EQ(ReadFile(engine.folder + "/log.txt"), "OK \nOK hi\nCancel hi\ncloseStack hi\n");
+    EXPECT_EQ(ReadFile(engine.folder + "/log.txt"),
+              "0,0,640,480 0,0,640,480 320,240\nOK \nOK hi\nCancel hi\ncloseStack hi\n");
 }
 
 // At a pixel scale of 1.5 (the server's DPI setting 144) the form's window and what it shows are
@@ -555,7 +557,9 @@ TEST_F(X11StackWindowTest, AtAPixelScaleTheWindowIsDevicePixelsAndClicksFindThei
     click_at(75, 97); // OK: logical (50, 65)
     requestClose(window);
     EXPECT_EQ(engine.finish(20000), 0);
-    EXPECT_EQ(ReadFile(engine.folder + "/log.txt"), "OK hi\ncloseStack hi\n");
+    // The screen in logical pixels: 640 by 480 device pixels over 1.5, rounded up.
+    EXPECT_EQ(ReadFile(engine.folder + "/log.txt"),
+              "0,0,427,320 0,0,427,320 213,160\nOK hi\ncloseStack hi\n");
 }
 
 // `make run`: with a display the example's window opens and the run lasts until it is closed;
