@@ -2,6 +2,8 @@
 #include "platform/platform-services.h"
 
 #include "app/startup-services.h"
+#include "platform/x11/gtk-host.h"
+#include "platform/x11/gtk-settings.h"
 #include "platform/x11/x11-display.h"
 
 #include <new>
@@ -14,6 +16,19 @@ static KwDisplayBase* CreateHostDisplay() {
     return new (std::nothrow) KwDisplayBase();
 }
 
+// GTK starts on the X display once it is open: the desktop's choosers and settings come with it.
+// A run without a display never starts it.
+static bool LoadHostTheme(uint16_t& r_look_and_feel) {
+    r_look_and_feel = 0;
+    KwX11Display* display = KwX11Display::current();
+    if (display == nullptr || display->getXDisplay() == nullptr ||
+        !KwGtkStart(DisplayString(display->getXDisplay())))
+        return false;
+    KwGtkApplyDesktopSettings();
+    return false;
+}
+
 void KwPlatformInstallServices() {
     Kwstartupservices.createDisplay = CreateHostDisplay;
+    Kwstartupservices.loadTheme = LoadHostTheme;
 }

@@ -1,0 +1,4 @@
+// The theme in force.
+#include "render/theme.h"
+
+KwTheme* Kwtheme = nullptr;
