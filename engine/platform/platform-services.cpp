@@ -4,6 +4,9 @@
 #include "app/startup-services.h"
 #include "platform/x11/gtk-host.h"
 #include "platform/x11/gtk-settings.h"
+#include "platform/x11/gtk-theme.h"
+
+#include "base/drawing-services.h"
 #include "platform/x11/x11-display.h"
 
 #include <new>
@@ -16,8 +19,8 @@ static KwDisplayBase* CreateHostDisplay() {
     return new (std::nothrow) KwDisplayBase();
 }
 
-// GTK starts on the X display once it is open: the desktop's choosers and settings come with it.
-// A run without a display never starts it.
+// GTK starts on the X display once it is open: the desktop's choosers, settings and theme come
+// with it. A run without a display never starts it, and its controls draw their own look.
 static bool LoadHostTheme(uint16_t& r_look_and_feel) {
     r_look_and_feel = 0;
     KwX11Display* display = KwX11Display::current();
@@ -25,10 +28,27 @@ static bool LoadHostTheme(uint16_t& r_look_and_feel) {
         !KwGtkStart(DisplayString(display->getXDisplay())))
         return false;
     KwGtkApplyDesktopSettings();
-    return false;
+    auto* theme = new (std::nothrow) KwGtkTheme();
+    if (theme == nullptr || !theme->load()) {
+        delete theme;
+        return false;
+    }
+    Kwtheme = theme;
+    r_look_and_feel = theme->getLookAndFeel();
+    return true;
+}
+
+static void UnloadHostTheme() {
+    if (Kwtheme != nullptr)
+        Kwtheme->unload();
+    delete Kwtheme;
+    Kwtheme = nullptr;
 }
 
 void KwPlatformInstallServices() {
     Kwstartupservices.createDisplay = CreateHostDisplay;
     Kwstartupservices.loadTheme = LoadHostTheme;
+    Kwstartupservices.unloadTheme = UnloadHostTheme;
+    Kwdrawingservices.drawThemeIntoGContext = KwGtkThemeRenderPiece;
+    Kwdrawingservices.getThemeDrawInfoSize = [] { return uint32_t(sizeof(KwThemeDrawInfo)); };
 }

@@ -102,5 +102,9 @@ class KwTheme {
     virtual uint32_t hitTest(const KwThemeWidget&, int16_t, int16_t, KwRectangle) { return 0; }
 };
 
-// The theme in force, or null (the controls draw their own look).
+// The loaded theme, or null (the controls draw their own look).
 extern KwTheme* Kwtheme;
+
+// The theme when it is in force (the look is the one it imitates, so a script that chose another
+// look gets that one) and it draws widgets of the type; else null.
+KwTheme* KwThemeForWidget(uint32_t type);
