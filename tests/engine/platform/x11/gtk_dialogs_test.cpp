@@ -56,10 +56,30 @@ class GtkDialogsTest : public ::testing::Test {
         usleep(800 * 1000);
         return window;
     }
+    bool gone(const char* title, int milliseconds) {
+        return xtest::WaitFor([&] { return xtest::FindShownWindow(display_, title) == 0; },
+                              milliseconds);
+    }
     void waitGone(const char* title) {
-        EXPECT_TRUE(xtest::WaitFor(
-            [&] { return xtest::FindShownWindow(display_, title) == 0; }, 10000))
-            << "the dialog titled " << title << " stayed";
+        EXPECT_TRUE(gone(title, 10000)) << "the dialog titled " << title << " stayed";
+    }
+    // Types the path into the chooser's location entry and accepts it. A chooser still busy
+    // with its folder may miss the first keys (more so under the sanitizers), so the typing is
+    // tried again, over what the entry holds, while the dialog stays.
+    void answerWithPath(const char* title, const std::string& path) {
+        for (int attempt = 0; attempt < 3; attempt++) {
+            if (focusDialog(title) == 0)
+                return;
+            xtest::TypeKey(display_, XK_l, {XK_Control_L});
+            usleep(300 * 1000);
+            xtest::TypeKey(display_, XK_a, {XK_Control_L});
+            xtest::TypeText(display_, path);
+            usleep(300 * 1000);
+            xtest::TypeKey(display_, XK_Return);
+            if (gone(title, 4000))
+                return;
+        }
+        ADD_FAILURE() << "the dialog titled " << title << " took no path";
     }
 
     XTestServer server_;
@@ -85,13 +105,7 @@ TEST_F(GtkDialogsTest, ChoosersAnswerWithTheTypedPathCancelAndTheColour) {
                               {"NO_AT_BRIDGE", "1"},
                               {"GIO_USE_VFS", "local"}}));
 
-    ASSERT_NE(focusDialog("Choose A File"), 0u);
-    xtest::TypeKey(display_, XK_l, {XK_Control_L});
-    usleep(300 * 1000);
-    xtest::TypeText(display_, chosen);
-    usleep(300 * 1000);
-    xtest::TypeKey(display_, XK_Return);
-    waitGone("Choose A File");
+    answerWithPath("Choose A File", chosen);
 
     ASSERT_NE(focusDialog("Choose A File"), 0u);
     xtest::TypeKey(display_, XK_Escape);
