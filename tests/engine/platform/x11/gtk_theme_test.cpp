@@ -1,5 +1,5 @@
-// Controls in the desktop's theme: the engine program shows a stack with a push button and two
-// scrollbars under the test's own X server and the pinned GTK theme (Adwaita, which comes with
+// Controls in the desktop's theme: the engine program shows a stack with a push button, two
+// scrollbars, a check box and a radio button under the test's own X server and the pinned GTK theme (Adwaita, which comes with
 // GTK); the test compares what the window shows with a stored image, then has the script choose
 // the Motif look, which the controls draw themselves, and compares that too. The two must differ.
 // Regenerate the images with ORVANE_WRITE_GOLDEN=<folder> set, and look at what it wrote.
@@ -34,6 +34,13 @@ on startUp
   set the rect of scrollbar "Across" to 20,80,150,96
   set the endValue of scrollbar "Across" to 100
   set the thumbSize of scrollbar "Across" to 50
+  create button "Yes"
+  set the style of button "Yes" to "checkbox"
+  set the rect of button "Yes" to 16,100,86,118
+  set the hilite of button "Yes" to true
+  create button "No"
+  set the style of button "No" to "radioButton"
+  set the rect of button "No" to 90,100,160,118
   set the visible of this stack to true
   go this stack
 end startUp
