@@ -18,16 +18,6 @@ enum : uint32_t {
     kKwThemeWidgetTabPane = 14,
     kKwThemeWidgetTabItem = 15,
     kKwThemeWidgetScrollbar = 24,
-    kKwThemeWidgetScrollTrackVertical = 25,
-    kKwThemeWidgetScrollTrackHorizontal = 26,
-    kKwThemeWidgetScrollArrowUp = 27,
-    kKwThemeWidgetScrollArrowDown = 28,
-    kKwThemeWidgetScrollArrowLeft = 29,
-    kKwThemeWidgetScrollArrowRight = 30,
-    kKwThemeWidgetScrollThumbVertical = 31,
-    kKwThemeWidgetScrollThumbHorizontal = 32,
-    kKwThemeWidgetProgressBar = 44,
-    kKwThemeWidgetSlider = 49,
     kKwThemeWidgetGroupBox = 56,
     kKwThemeWidgetGroupBoxLast = 59,
 };
@@ -43,7 +33,7 @@ enum : uint32_t {
     kKwThemeStateControlHot = 1 << 6,
 };
 
-// Attribute flags: the orientation of scrollbars, sliders and progress bars.
+// Attribute flags: the orientation of scrollbars.
 enum : uint32_t {
     kKwThemeAttributeVertical = 0x4000,
 };
@@ -59,15 +49,12 @@ enum : uint32_t {
     kKwThemePartThumb = 6,
 };
 
-// What the widget-rectangle operation measures.
+// What the widget-rectangle operation measures: the rectangle of the description's part.
 enum : uint32_t {
-    kKwThemeRectTrueSize = 7,
-    kKwThemeRectDrawingSize = 8,
-    kKwThemeRectContent = 9,
     kKwThemeRectPart = 10,
 };
 
-// The range of a scrollbar, slider or progress bar.
+// The range of a scrollbar.
 struct KwThemeRange {
     double minimum, value, thumb_size, maximum;
 };
