@@ -112,6 +112,15 @@ class KwX11Display : public KwDisplayBase {
     void getBeepAttribute(KwNameRef name, int32_t& r_value) override;
     void setBeepAttribute(KwNameRef name, int32_t value) override;
 
+    // --- the desktop's choosers over GTK (gtk-dialogs.cpp) ---
+
+    bool fileDialog(const KwPlatformFileRequest& request, KwStringRef& r_paths,
+                    KwStringRef& r_type) override;
+    bool folderDialog(KwStringRef title, KwStringRef prompt, KwStringRef initial_folder,
+                      uint32_t flags, KwStringRef& r_folders) override;
+    bool colorDialog(KwStringRef title, const KwColor& initial, bool as_sheet,
+                     KwColor& r_color) override;
+
     // --- stack windows (stack-window.cpp) ---
 
     bool createStackWindow(KwStackBase* stack, const KwStackWindowSpec& spec,

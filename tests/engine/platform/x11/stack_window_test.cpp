@@ -16,6 +16,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "x_test_windows.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +93,11 @@ end logLine
 
 constexpr const char* kFormTitle = "X11 Form Test";
 
+// With a display the controls take the desktop's theme: the test pins GTK's own, and keeps GTK
+// from the user's settings and session bus.
+const EngineRun::Environment kPinnedTheme{
+    {"GTK_THEME", "Adwaita"}, {"GSETTINGS_BACKEND", "memory"}, {"NO_AT_BRIDGE", "1"}};
+
 // A form: a field, two buttons whose own mouseUp logs their name and the field's text, and an
 // image of colour bands; it logs the screen first.
 constexpr const char* kFormScript = R"(script "X11FormTest"
@@ -142,41 +149,6 @@ std::vector<long> Cardinals(Display* display, Window window, const char* name) {
     if (data != nullptr)
         XFree(data);
     return items;
-}
-
-std::string Title(Display* display, Window window) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256,
-                           False, XInternAtom(display, "UTF8_STRING", False), &type, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr)
-        title.assign(reinterpret_cast<char*>(data), count);
-    if (data != nullptr)
-        XFree(data);
-    return title;
-}
-
-Window FindWindow(Display* display, const char* title) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && found == 0; ++i)
-            if (Title(display, children[i]) == title)
-                found = children[i];
-        XFree(children);
-    }
-    return found;
-}
-
-bool IsShown(Display* display, Window window) {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display, window, &attributes) &&
-           attributes.map_state == IsViewable;
 }
 
 // The window's pixels as premultiplied ARGB with opaque alpha.
@@ -260,10 +232,8 @@ class X11StackWindowTest : public ::testing::Test {
     // The shown window of the title, 0 when none showed within 20 seconds.
     Window waitForWindow(const char* title) {
         Window window = 0;
-        WaitFor([&] {
-            return (window = FindWindow(display_, title)) != 0 && IsShown(display_, window);
-        }, 20000);
-        return window != 0 && IsShown(display_, window) ? window : 0;
+        WaitFor([&] { return (window = xtest::FindShownWindow(display_, title)) != 0; }, 20000);
+        return window;
     }
     // The window's top-left corner on the screen.
     std::pair<int, int> originOf(Window window) {
@@ -291,7 +261,7 @@ class X11StackWindowTest : public ::testing::Test {
 
 TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
     EngineRun engine;
-    ASSERT_TRUE(engine.start(server_.displayName(), kStackScript));
+    ASSERT_TRUE(engine.start(server_.displayName(), kStackScript, kPinnedTheme));
     Window window = waitForWindow(kTitle);
     ASSERT_NE(window, 0u) << "no window titled " << kTitle;
 
@@ -366,7 +336,7 @@ TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
     // The window manager's close, twice: the script refuses the first.
     requestClose(window);
     settle();
-    EXPECT_TRUE(IsShown(display_, window)) << "a refused close leaves the window";
+    EXPECT_TRUE(xtest::IsShown(display_, window)) << "a refused close leaves the window";
     requestClose(window);
     EXPECT_EQ(engine.finish(20000), 0) << "the engine did not end when its only stack closed";
 
@@ -394,7 +364,7 @@ TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
 // close sending closeStack and ending the engine.
 TEST_F(X11StackWindowTest, AFormTakesClicksAndTypingAndClosesTheEngine) {
     EngineRun engine;
-    ASSERT_TRUE(engine.start(server_.displayName(), kFormScript));
+    ASSERT_TRUE(engine.start(server_.displayName(), kFormScript, kPinnedTheme));
     Window window = waitForWindow(kFormTitle);
     ASSERT_NE(window, 0u) << "no window titled " << kFormTitle;
     std::vector<uint32_t> pixels;
@@ -437,7 +407,7 @@ TEST_F(X11StackWindowTest, AtAPixelScaleTheWindowIsDevicePixelsAndClicksFindThei
                     int(strlen(resources)));
     XSync(display_, False);
     EngineRun engine;
-    ASSERT_TRUE(engine.start(server_.displayName(), kFormScript));
+    ASSERT_TRUE(engine.start(server_.displayName(), kFormScript, kPinnedTheme));
     Window window = waitForWindow(kFormTitle);
     ASSERT_NE(window, 0u) << "no window titled " << kFormTitle;
     XWindowAttributes attributes{};
@@ -483,7 +453,7 @@ TEST_F(X11StackWindowTest, TheExampleOpensAWindowWithADisplayAndRunsHeadlessWith
         Window window = waitForWindow("Hello from Orvane");
         ASSERT_NE(window, 0u) << "the example opened no window";
         settle();
-        EXPECT_TRUE(IsShown(display_, window)) << "the example did not wait for its window";
+        EXPECT_TRUE(xtest::IsShown(display_, window)) << "the example did not wait for its window";
         requestClose(window);
         EXPECT_EQ(example.finish(20000), 0);
     }
