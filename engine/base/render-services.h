@@ -2,10 +2,13 @@
 #pragma once
 
 #include "base/rectangle.h"
+#include "foundation.h"
 
 class KwCard;
 class KwContext;
 class KwGroup;
+class KwObject;
+struct KwFont;
 class KwStackBase;
 class KwStackViewBase;
 
@@ -18,6 +21,9 @@ struct KwRenderServices {
     void (*drawCard)(KwCard& card, KwContext& context, KwRectangle dirty);
     // A new view for the stack, owned by the stack.
     KwStackViewBase* (*createStackView)(KwStackBase& stack);
+    // The width of the text in the font as the object's stack draws it on its device (through
+    // its view's device transform, unscaled without a view), unrounded.
+    float (*measureTextWidth)(const KwObject& object, KwFont* font, KwStringRef text);
 };
 
 extern KwRenderServices Kwrenderservices;

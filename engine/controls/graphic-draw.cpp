@@ -7,6 +7,7 @@
 #include "base/point-lists.h"
 #include "controls/graphic-edit-tools.h"
 #include "render/context.h"
+#include "render/object-drawing.h"
 #include "render/path.h"
 #include "text/font.h"
 
@@ -298,8 +299,8 @@ void KwGraphic::drawLabel(KwContext& context, KwRectangle shape) {
                            : shape.x + getLeftMargin() + getBorderWidth() - 2;
         int16_t y = int16_t(std::lround(first + i * height));
         auto draw_line = [&](int32_t dx, int32_t dy) {
-            context.drawTextSubstring(float(left + dx), int16_t(y + dy), label, line_start,
-                                      line_length, font, false, true, false);
+            KwObjectDrawDirectionalText(context, float(left + dx), int16_t(y + dy), label,
+                                        line_start, line_length, font, true);
             if (text_style & kKwTextStyleUnderline)
                 context.drawLine(int16_t(left + dx), int16_t(y + dy + 1),
                                  int16_t(left + dx + width), int16_t(y + dy + 1));

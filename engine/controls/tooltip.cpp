@@ -9,6 +9,7 @@
 #include "base/name-constants.h"
 #include "controls/control-painter.h"
 #include "objects/object-globals.h"
+#include "render/object-drawing.h"
 #include "stacks/card.h"
 #include "text/font.h"
 
@@ -204,8 +205,8 @@ void KwTooltip::drawTip(KwContext& context) {
     int32_t line = 0;
     forEachLine(tip_text_, [&](uindex_t start, uindex_t length) {
         int32_t baseline = (a + d) + line++ * (a + d + kLineGap);
-        context.drawTextSubstring(float(kTextInset), int16_t(baseline), tip_text_, start, length,
-                                  font_, false, false, false);
+        KwObjectDrawDirectionalText(context, float(kTextInset), int16_t(baseline), tip_text_,
+                                    start, length, font_, false);
     });
     context.drawRect(r, true);
 }

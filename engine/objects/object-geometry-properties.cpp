@@ -3,14 +3,17 @@
 // level, cannot-select, theme and theme class).
 #include "objects/object-properties.h"
 
+#include "base/display-services.h"
 #include "base/exec-errors.h"
 #include "base/number-parse.h"
 #include "exec/exec-context.h"
 #include "exec/exec-type-records.h"
-#include "objects/control.h"
 #include "exec/exec-interface-enums.h"
+#include "objects/control.h"
+#include "objects/interface-state.h"
 #include "objects/object.h"
 #include "objects/selection-list.h"
+#include "objects/stack-base.h"
 
 // --- the object's operations ---
 
@@ -70,7 +73,40 @@ void KwObject::setVisible(bool visible) {
     if (!changeFlag(visible, kKwObjectFlagVisible))
         return;
     markPropertiesChanged(272);
-    redrawIfControl();
+    // Through the layer's visibility change: a hidden control is no longer shown, so a plain
+    // redraw of it would leave it on the screen.
+    if (open_count_ != 0 && getType() >= kKwObjectTypeGroup) {
+        auto* control = static_cast<KwControl*>(this);
+        control->layerVisibilityChanged(control->getEffectiveRect());
+    }
+    visibilityUpdated();
+}
+
+void KwObject::visibilityUpdated() {
+    if (open_count_ == 0)
+        return;
+    KwObject* mouse_stack = Kwmousestack.getObject();
+    KwObject* mouse_card = nullptr;
+    int16_t mouse_x = 0, mouse_y = 0;
+    bool was_under_mouse = false;
+    if (mouse_stack != nullptr && mouse_stack == getStack().getObject() &&
+        Kwdisplayservices.queryMouse != nullptr) {
+        mouse_card = static_cast<KwStackBase*>(mouse_stack)->getCurrentCard();
+        Kwdisplayservices.queryMouse(mouse_x, mouse_y);
+        if (getFlag(kKwObjectFlagVisible)) {
+            was_under_mouse = KwRectangleContainsPoint(getRect(), mouse_x, mouse_y);
+        } else if (mouse_card != nullptr) {
+            KwObject* focused = mouse_card->getMouseFocusedObject();
+            was_under_mouse = focused != nullptr && isAncestorOrSelf(focused);
+        }
+    }
+    if (getState(kKwObjectStateFocused))
+        if (KwObject* card = getCard(0))
+            card->keyboardUnfocus();
+    if (getType() >= kKwObjectTypeGroup)
+        setState(false, kKwControlStateGrabbed);
+    if (was_under_mouse && mouse_card != nullptr)
+        mouse_card->mouseMove(mouse_x, mouse_y);
 }
 
 void KwObject::setDisabled(uint32_t part, bool disabled) {

@@ -14,6 +14,7 @@
 #include "objects/font-table.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
+#include "objects/stack-base.h"
 #include "system/io-primitives.h"
 #include "system/object-stream.h"
 
@@ -191,7 +192,23 @@ bool KwObject::getFontRetained(KwFont*& r_font) const {
     // condensed face.
     if (style == 0)
         style = kKwTextStylePlain;
-    return Kwdrawingservices.createFont(name, KwTextStyleToFontStyle(style), size, r_font);
+    uint8_t font_style = KwTextStyleToFontStyle(style);
+    if (mapsPrinterFonts())
+        font_style |= kKwFontStylePrinter;
+    return Kwdrawingservices.createFont(name, font_style, size, r_font);
+}
+
+bool KwObject::mapsPrinterFonts() const {
+    // A substack takes its font from its main stack, so a scaled main stack reaches it too.
+    for (const KwObject* stack = getStack().getObject(); stack != nullptr;) {
+        if (stack->getType() != kKwObjectTypeStack)
+            return false;
+        if (static_cast<const KwStackBase*>(stack)->hasScaledView())
+            return true;
+        const KwObject* owner = stack->getOwner();
+        stack = owner != stack ? owner : nullptr;
+    }
+    return false;
 }
 
 uint16_t KwObject::getFontIndex() const {

@@ -2,10 +2,14 @@
 // and alignment, plain and effective.
 #include "objects/object-properties.h"
 
+#include "base/drawing-services.h"
+#include "base/render-services.h"
 #include "base/text-style.h"
 #include "exec/exec-context.h"
 #include "exec/exec-type-records.h"
 #include "objects/object.h"
+
+#include <cmath>
 
 namespace {
 constexpr uint32_t kAlignMask = kKwObjectFlagTextAlignMask;
@@ -28,6 +32,7 @@ void KwObject::setTextFont(KwExecContext& ctxt, KwStringRef font) {
         ctxt.setStatus(kKwExecStatusError);
         return;
     }
+    KwScopedObjectFont before(this);
     if (name == nullptr) {
         font_attributes_ &= uint8_t(~kKwFontAttributeName);
         if (font_record_ != nullptr && font_record_->name != nullptr) {
@@ -41,34 +46,36 @@ void KwObject::setTextFont(KwExecContext& ctxt, KwStringRef font) {
         record.name = name;
         font_attributes_ |= kKwFontAttributeName;
     }
-    recompute();
-    redrawIfControl();
+    fontAttributesChanged(before);
 }
 
 void KwObject::setTextSize(uint32_t size) {
+    KwScopedObjectFont before(this);
     if (size == 0) {
         font_attributes_ &= uint8_t(~kKwFontAttributeSize);
     } else {
         ensureFontRecord().size = uint16_t(size);
         font_attributes_ |= kKwFontAttributeSize;
     }
+    // A cleared text height lays the text out again even where the font stays.
+    bool height_cleared = text_height_ != 0;
     text_height_ = 0;
-    recompute();
-    redrawIfControl();
+    fontAttributesChanged(before, height_cleared);
 }
 
 void KwObject::setTextStyle(uint16_t style) {
+    KwScopedObjectFont before(this);
     if (style == 0) {
         font_attributes_ &= uint8_t(~kKwFontAttributeStyle);
     } else {
         ensureFontRecord().style = style;
         font_attributes_ |= kKwFontAttributeStyle;
     }
-    recompute();
-    redrawIfControl();
+    fontAttributesChanged(before);
 }
 
 void KwObject::setFontName(KwNameRef name, uint16_t size, uint16_t style) {
+    KwScopedObjectFont before(this);
     KwObjectFontAttributes& record = ensureFontRecord();
     if (record.name != nullptr)
         KwValueRelease(record.name);
@@ -77,8 +84,51 @@ void KwObject::setFontName(KwNameRef name, uint16_t size, uint16_t style) {
     record.style = style;
     font_attributes_ = uint8_t((font_attributes_ & ~kKwFontAttributesAll) | kKwFontAttributeSize |
                                kKwFontAttributeStyle | (name != nullptr ? kKwFontAttributeName : 0));
-    recompute();
-    redrawIfControl();
+    fontAttributesChanged(before);
+}
+
+KwScopedObjectFont::KwScopedObjectFont(const KwObject* object) {
+    if (object != nullptr)
+        object->getFontRetained(font_);
+}
+
+KwScopedObjectFont::~KwScopedObjectFont() {
+    if (font_ != nullptr && Kwdrawingservices.releaseFont != nullptr)
+        Kwdrawingservices.releaseFont(font_);
+}
+
+void KwObject::fontAttributesChanged(const KwScopedObjectFont& font_before, bool force) {
+    const KwObject* owner = getOwner();
+    bool substack = getType() == kKwObjectTypeStack && owner != nullptr &&
+                    owner->getType() == kKwObjectTypeStack;
+    if (getOpenCount() == 0 && !substack)
+        return;
+    // The font list shares one record per name, style and size: the same record is the same font.
+    bool changed = force || KwScopedObjectFont(this).get() != font_before.get();
+    // A main stack's owner, the dispatcher, gives no font.
+    KwScopedObjectFont parent_font(getType() != kKwObjectTypeStack || substack ? owner : nullptr);
+    if (recomputeFonts(parent_font.get(), changed)) {
+        recompute();
+        redrawIfControl();
+    }
+}
+
+bool KwObject::measureText(KwStringRef text, KwTextBounds& r_bounds) const {
+    KwScopedObjectFont font(this);
+    if (font.get() == nullptr)
+        return false;
+    float ascent = Kwdrawingservices.getAscent != nullptr ? Kwdrawingservices.getAscent(font.get()) : 0;
+    float descent =
+        Kwdrawingservices.getDescent != nullptr ? Kwdrawingservices.getDescent(font.get()) : 0;
+    float width = Kwrenderservices.measureTextWidth != nullptr
+                      ? Kwrenderservices.measureTextWidth(*this, font.get(), text)
+                      : 0;
+    r_bounds = {0, -int32_t(ascent), int32_t(std::floor(width)), int32_t(ascent + descent)};
+    return true;
+}
+
+bool KwObject::recomputeFonts(KwFont*, bool force) {
+    return force;
 }
 
 void KwObject::setTextHeight(uint32_t height) {

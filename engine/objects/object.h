@@ -21,6 +21,12 @@ class KwObjectOutputStream;
 struct KwCustomPropertySet;
 struct KwBitmapEffects;
 struct KwFont;
+class KwScopedObjectFont;
+
+// Where text drawn at the origin lies: top is minus the ascent, height ascent plus descent.
+struct KwTextBounds {
+    int32_t left, top, width, height;
+};
 class KwHandler;
 class KwHandlerList;
 class KwObjectVisitor;
@@ -442,6 +448,11 @@ class KwObject : public KwListNode {
                           uint32_t& r_theme_property, uint32_t& r_kind) const;
     // An open control redraws all of itself.
     void redrawIfControl();
+    // The end of a change of the object's own font attributes, given the font mapped before it:
+    // an open object (or a substack) recomputes its fonts from its owner's, forced when its font
+    // changed (or force asks), and when that reports a change it lays itself out again and an
+    // open control redraws.
+    void fontAttributesChanged(const KwScopedObjectFont& font_before, bool force = false);
 
     // --- text attribute properties (object-text-properties.cpp) ---
 
@@ -471,7 +482,13 @@ class KwObject : public KwListNode {
     void setHeight(bool effective, uint32_t height);
     // A level of 100 or more draws the object fully transparent.
     void setBlendLevel(uint32_t level);
+    // An open control's area is drawn again (or erased) and visibilityUpdated follows.
     virtual void setVisible(bool visible);
+    // After the visible flag changed: an object with the keyboard focus gives it up, a control
+    // lets go of the mouse, and when the mouse was over the object (in its rectangle when shown,
+    // it or inside it the card's control under the mouse when hidden) the card under the mouse
+    // gets a mouse move, so that enter and leave messages follow.
+    void visibilityUpdated();
     // A disabled object loses the keyboard focus of its card.
     virtual void setDisabled(uint32_t part, bool disabled);
     void setShadow(bool is_flag, int32_t value);
@@ -528,6 +545,17 @@ class KwObject : public KwListNode {
     // their own: the font list shares one record per name, style and size, so mapping at each use
     // gives the same font and nothing goes stale when an owner's font changes.
     bool getFontRetained(KwFont*& r_font) const;
+    // After a font of the object or of an owner changed: what holds a font mapped from the
+    // object's maps it again, the owner's font given as parent_font (null when there is none).
+    // True when a font the object or its contents draw with changed, and always with force; the
+    // caller then lays the object out again. The base holds no font and answers force.
+    virtual bool recomputeFonts(KwFont* parent_font, bool force);
+    // Whether the object's fonts are printer fonts: its stack, or a stack above it, is formatted
+    // for printing or drawn scaled.
+    bool mapsPrinterFonts() const;
+    // The text in the object's font, its width measured as the object's stack draws it on its
+    // device; false when no font can be mapped.
+    bool measureText(KwStringRef text, KwTextBounds& r_bounds) const;
 
     // --- behaviour ---
 
@@ -632,6 +660,8 @@ class KwObject : public KwListNode {
     // "rawKeyUp", then "keyUp" with the text unless it is a control character or an arrow key.
     virtual bool keyUp(KwStringRef text, uint32_t key);
     virtual bool mouseMove(int32_t, int32_t) { return false; }
+    // A card's control under the mouse (inside groups too); null for other objects.
+    virtual KwObject* getMouseFocusedObject() { return nullptr; }
     virtual bool mouseDown(uint16_t) { return false; }
     // release: the button went up outside the object.
     virtual bool mouseUp(uint16_t, bool) { return false; }
@@ -881,4 +911,18 @@ class KwObject : public KwListNode {
     KwHandlerList* handlers_ = nullptr;
     bool handlers_stale_ = false;
     KwParentScriptUse* behavior_use_ = nullptr;
+};
+
+// The object's font mapped for the length of a scope (KwObject::getFontRetained); null when the
+// font list makes none.
+class KwScopedObjectFont {
+  public:
+    explicit KwScopedObjectFont(const KwObject* object);
+    ~KwScopedObjectFont();
+    KwScopedObjectFont(const KwScopedObjectFont&) = delete;
+    KwScopedObjectFont& operator=(const KwScopedObjectFont&) = delete;
+    KwFont* get() const { return font_; }
+
+  private:
+    KwFont* font_ = nullptr;
 };

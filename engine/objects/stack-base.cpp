@@ -15,6 +15,10 @@ void KwStackViewBase::playVisualEffects(KwRectangle, bool& r_aborted) {
     KwPendingEffectsClear();
 }
 
+bool KwStackBase::hasScaledView() const {
+    return getFlag(kKwStackFlagFormatForPrinting) || (view_ != nullptr && view_->isScaledView());
+}
+
 void KwStackBase::snapshotForEffect(KwRectangle rect) {
     if (KwStackViewBase* view = getView())
         view->snapshotForEffect(rect);

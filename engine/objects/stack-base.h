@@ -5,6 +5,9 @@
 
 #include <memory>
 
+// The stack flag formatForPrinting sets.
+constexpr uint32_t kKwStackFlagFormatForPrinting = 0x8000000;
+
 // The stack's view: its window side of the redraw, made on first use by the render layer. What the
 // layers below the render layer ask of it; rectangles are in card coordinates. Without a tile
 // cache the layer operations do nothing.
@@ -16,6 +19,9 @@ class KwStackViewBase {
     // Everything to be drawn again: the whole view dirtied and the tile cache flushed.
     virtual void dirtyAllView() = 0;
     virtual bool hasTileCache() const = 0;
+    // Whether the view draws the card scaled away from its native size (a full-screen mode that
+    // scales it).
+    virtual bool isScaledView() const { return false; }
     // The tile cache is told which layer changed where.
     virtual void insertScenery(uint32_t id, KwRectangle rect) = 0;
     virtual void removeScenery(uint32_t id, KwRectangle rect) = 0;
@@ -76,6 +82,9 @@ class KwStackBase : public KwObject {
     KwStackViewBase* getView();
     // The view, when one was made.
     KwStackViewBase* peekView() const { return view_.get(); }
+    // Formatted for printing, or a view drawn scaled: the stack's text maps printer fonts, which
+    // measure alike at every scale.
+    bool hasScaledView() const;
     // The view's effect operations; without a view no image is kept and the queue is dropped.
     void snapshotForEffect(KwRectangle rect);
     void playVisualEffects(KwRectangle rect, bool& r_aborted);

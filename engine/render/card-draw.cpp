@@ -141,6 +141,7 @@ void KwCardDraw(KwCard& card, KwContext& context, KwRectangle dirty) {
     context.setOpacity(255);
     context.setFunction(kKwInkSrcCopy);
     DrawCardBorder(card, context, dirty);
+    KwCardDrawMarquee(card, context);
 }
 
 void KwGroupDraw(KwGroup& group, KwContext& context, KwRectangle dirty, bool isolated, bool sprite) {

@@ -5,6 +5,7 @@
 #include "render/card-draw.h"
 #include "render/graphics-context.h"
 #include "render/object-drawing.h"
+#include "render/selection-handles.h"
 #include "render/stack-view.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
@@ -51,12 +52,50 @@ bool DrawCardBackground(KwObject& object, KwContext& context, KwRectangle rect) 
     return true;
 }
 
+bool DrawCardForeground(KwObject& object, KwContext& context, KwRectangle) {
+    auto& card = static_cast<KwCard&>(object);
+    context.setFunction(kKwInkSrcCopy);
+    context.setOpacity(255);
+    KwCardDrawMarquee(card, context);
+    KwCardDrawSelectionHandles(card, context);
+    return true;
+}
+
 template <KwLayerRenderer renderer, bool is_sprite>
 bool RenderLayer(void* context, KwGContextRef gcontext, const KwGIntegerRectangle& rect) {
     auto& object = *static_cast<KwObject*>(context);
     KwStackView* view = ViewOf(object);
     return view != nullptr &&
            KwRedrawRenderLayer(*view, renderer, object, gcontext, rect, is_sprite);
+}
+
+// The rubber band and the selection handles, a scenery layer above every control while there is
+// something to show. What it shows changes with every move of the band or of a selected control,
+// so its tiles are drawn again each frame from where it was to where it is.
+void RenderForeground(KwCard& card, KwStackView& view, KwTileCache* cache, bool flushed,
+                      KwGIntegerRectangle visible_device) {
+    KwRectangle area = card.getSelectionArea();
+    uint32_t id = flushed ? 0 : card.getForegroundLayerId();
+    KwGIntegerRectangle old_region = view.cardToDevice(card.getForegroundRect());
+    if (KwRectangleIsEmpty(area)) {
+        if (id != 0)
+            KwTileCacheRemoveScenery(cache, id, old_region);
+        card.setForegroundLayer(0, area);
+        return;
+    }
+    KwTileCacheLayer layer = {id,
+                              view.cardToDevice(area),
+                              false,
+                              visible_device,
+                              255,
+                              kKwInkBlendSrcOver,
+                              RenderLayer<DrawCardForeground, false>,
+                              &card};
+    if (id != 0)
+        KwTileCacheReshapeScenery(cache, id, old_region, layer.region);
+    layer.region = KwGIntegerRectangleIntersection(layer.region, layer.clip);
+    KwTileCacheRenderScenery(cache, layer);
+    card.setForegroundLayer(layer.id, area);
 }
 
 } // namespace
@@ -86,6 +125,7 @@ void KwCardRender(KwCard& card, KwStackView& view) {
     bool flushed = KwTileCacheWasFlushed(cache);
     KwRectangle visible = view.getVisibleCardRect();
     KwGIntegerRectangle visible_device = view.cardToDevice(visible);
+    RenderForeground(card, view, cache, flushed, visible_device);
     KwObjectPointer* first = card.getEntries();
     if (first != nullptr)
         for (auto* entry = static_cast<KwObjectPointer*>(first->previous());;

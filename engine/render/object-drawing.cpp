@@ -161,6 +161,23 @@ void KwObjectDrawBorder(const KwObject& object, KwContext& context, KwRectangle 
     context.fillRect(KwRectangleMake(x + w - n, y + n, n, h - 2 * n), false);
 }
 
+void KwObjectDrawDirectionalText(KwContext& context, float x, int16_t y, KwStringRef text,
+                                 uindex_t start, uindex_t length, KwFont* font,
+                                 bool split_into_runs) {
+    bool left_to_right;
+    if (start == 0 && length == KwStringGetLength(text)) {
+        left_to_right = KwStringResolvesLeftToRight(text);
+    } else {
+        KwStringRef part = nullptr;
+        left_to_right = !KwStringCopySubstring(text, start, length, part) ||
+                        KwStringResolvesLeftToRight(part);
+        if (part != nullptr)
+            KwValueRelease(part);
+    }
+    context.drawTextSubstring(x, y, text, start, length, font, false, split_into_runs,
+                              !left_to_right);
+}
+
 void KwObjectDrawShadow(const KwObject& object, KwContext& context, KwRectangle rect,
                         int32_t offset) {
     KwObjectSetForeground(object, context, kKwSlotShadow, false, true, false);

@@ -1,9 +1,11 @@
 // Drawing helpers that cards, groups and the layer renderers share: clipped control drawing,
-// borders and the background fill in an object's colours.
+// borders and the background fill in an object's colours, text in its reading direction.
 #pragma once
 
 #include "base/rectangle.h"
+#include "foundation.h"
 
+struct KwFont;
 class KwContext;
 class KwControl;
 class KwObject;
@@ -53,6 +55,11 @@ void KwObjectDraw3DBorder(const KwObject& object, KwContext& context, KwRectangl
 // top and left for a negative one.
 void KwObjectDrawShadow(const KwObject& object, KwContext& context, KwRectangle rect,
                         int32_t offset);
+// Code units start .. start + length of the text with the baseline at (x, y), drawn right to left
+// when they do not resolve left to right.
+void KwObjectDrawDirectionalText(KwContext& context, float x, int16_t y, KwStringRef text,
+                                 uindex_t start, uindex_t length, KwFont* font,
+                                 bool split_into_runs);
 
 // An owner's own scrollbars (either may be none) drawn over the part of dirty inside the owner's
 // rectangle.

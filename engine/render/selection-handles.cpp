@@ -51,6 +51,25 @@ void KwControlDrawSelected(KwControl& control, KwContext& context) {
     context.setQuality(0);
 }
 
+void KwDrawMarquee(KwContext& context, KwRectangle rect) {
+    KwStandardColors colors = kKwDefaultStandardColors;
+    if (Kwdisplayservices.getStandardColors != nullptr)
+        Kwdisplayservices.getStandardColors(colors);
+    context.setForeground(colors.black);
+    context.setLineAttributes(0, kKwLineStyleDashed, kKwCapStyleButt, kKwJoinStyleMiter);
+    context.setDashes(0, Kwselectiondashes, 2);
+    context.drawRect(rect, true);
+    context.setForeground(colors.white);
+    context.setDashes(Kwselectiondashes[0], Kwselectiondashes, 2);
+    context.drawRect(rect, true);
+    context.setLineAttributes(0, kKwLineStyleSolid, kKwCapStyleButt, kKwJoinStyleMiter);
+}
+
+void KwCardDrawMarquee(KwCard& card, KwContext& context) {
+    if (card.isDragSelecting())
+        KwDrawMarquee(context, card.getMarqueeRect());
+}
+
 void KwCardDrawSelectionHandles(KwCard& card, KwContext& context) {
     KwObjectPointer* first = card.getEntries();
     for (KwObjectPointer* entry = first; entry != nullptr;) {

@@ -291,16 +291,33 @@ KwRectangle KwStackView::setRect(KwRectangle requested) {
     return stack_rect_;
 }
 
+bool KwStackView::isScaledView() const {
+    return isFullscreen() && fullscreen_mode_ != kKwFullscreenModeNone &&
+           fullscreen_mode_ != kKwFullscreenModeEmpty && fullscreen_mode_ != kKwFullscreenModeNoScale;
+}
+
+void KwStackView::followScaling(bool was_scaled) {
+    if (isScaledView() == was_scaled || stack_.getFlag(kKwStackFlagFormatForPrinting))
+        return;
+    if (stack_.recomputeFonts(nullptr, true))
+        stack_.recompute();
+    dirtyAll();
+}
+
 void KwStackView::setFullscreen(bool on) {
     if (on == fullscreen_)
         return;
+    bool was_scaled = isScaledView();
     fullscreen_ = on;
     recompute(false);
+    followScaling(was_scaled);
 }
 
 void KwStackView::setFullscreenMode(int32_t mode) {
+    bool was_scaled = isScaledView();
     fullscreen_mode_ = mode;
     recompute(false);
+    followScaling(was_scaled);
 }
 
 void KwStackView::setScaleFactor(float factor) {

@@ -101,6 +101,8 @@ class KwStackView : public KwStackViewBase {
 
     // --- queries ---
     bool isFullscreen() const;
+    // In full screen with a mode that scales the card.
+    bool isScaledView() const override;
     int32_t getFullscreenMode() const { return fullscreen_mode_; }
     const KwGAffineTransform& getViewTransform() const { return view_transform_; }
     KwRectangle getViewRect() const { return view_rect_; }
@@ -167,6 +169,9 @@ class KwStackView : public KwStackViewBase {
     void computeView(KwRectangle rect, KwRectangle& r_stack_rect, KwRectangle& r_view_rect,
                      KwGAffineTransform& r_transform) const;
     void recompute(bool clamp);
+    // A full-screen change that starts or ends scaling maps the stack's fonts again (printer
+    // fonts while scaled) and lays its text out with them.
+    void followScaling(bool was_scaled);
     void setViewRect(KwRectangle rect);
     void applyViewRectToWindow();
     void updateViewport();

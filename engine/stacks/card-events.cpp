@@ -313,6 +313,7 @@ bool KwCard::mouseMove(int32_t x, int32_t y) {
         if (getState(kStateMarquee)) {
             KwRectangle old_rect = marquee_;
             marquee_ = Spanned(marquee_x_, marquee_y_, x, y);
+            dirtyMarquee(old_rect);
             Kwlockscreen++;
             KwObjectPointer* first = getEntries();
             KwObjectPointer* entry = first;
@@ -475,6 +476,55 @@ bool KwCard::mouseDown(uint16_t button) {
     }
 }
 
+KwObject* KwCard::getMouseFocusedObject() {
+    return getMouseFocusedControl();
+}
+
+bool KwCard::isDragSelecting() const {
+    return getState(kStateMarquee);
+}
+
+bool KwCard::getSelectionBounds(KwRectangle& x_rect) const {
+    bool any = false;
+    KwObjectPointer* first = getEntries();
+    for (KwObjectPointer* entry = first; entry != nullptr;) {
+        if (KwControl* control = ControlOf(entry)) {
+            if (control->getState(kKwObjectStateSelected)) {
+                KwRectangle r = control->getRectangle(true);
+                x_rect = KwRectangleIsEmpty(x_rect) ? r : KwRectangleUnion(x_rect, r);
+                any = true;
+            }
+            if (KwGroup* group = KwGroupFromObject(control))
+                any |= group->getSelectedChildrenRect(x_rect);
+        }
+        entry = entry->nextEntry();
+        if (entry == first)
+            break;
+    }
+    return any;
+}
+
+KwRectangle KwCard::getSelectionArea() const {
+    KwRectangle area = isDragSelecting() ? marquee_ : KwRectangle{};
+    KwRectangle selected{};
+    if (getSelectionBounds(selected)) {
+        // The handles stand out of the rectangle by half their size.
+        int16_t reach = int16_t(Kwhandlesize - Kwhandlesize / 2 + 1);
+        selected = KwRectangleInset(selected, int16_t(-reach));
+        area = KwRectangleIsEmpty(area) ? selected : KwRectangleUnion(area, selected);
+    }
+    return area;
+}
+
+void KwCard::dirtyMarquee(KwRectangle old_rect) {
+    KwStack* stack = getOwningStack();
+    if (stack == nullptr || getOpenCount() == 0)
+        return;
+    stack->dirtyRect(old_rect);
+    if (isDragSelecting())
+        stack->dirtyRect(marquee_);
+}
+
 bool KwCard::createWithTool() {
     KwObjectTypeCode type = Kwtool == kKwToolButton      ? kKwObjectTypeButton
                             : Kwtool == kKwToolField     ? kKwObjectTypeField
@@ -508,6 +558,7 @@ bool KwCard::mouseUp(uint16_t button, bool release) {
     if (button == 1) {
         if (getState(kStateMarquee)) {
             setState(false, kStateMarquee);
+            dirtyMarquee(marquee_);
             if (selection_started_) {
                 selection_started_ = false;
                 message(KwN_objectSelectionEnded);

@@ -429,6 +429,21 @@ void KwCard::close() {
         Kwstackservices.forgetTooltipTarget(this);
 }
 
+bool KwCard::recomputeFonts(KwFont* parent_font, bool force) {
+    if (!KwObject::recomputeFonts(parent_font, force))
+        return false;
+    KwScopedObjectFont font(this);
+    bool changed = false;
+    beginWalk();
+    forEachEntry(entries_, false, [&](KwObjectPointer* entry) {
+        if (KwObject* control = entry->getObject())
+            changed |= control->recomputeFonts(font.get(), force);
+        return true;
+    });
+    endWalk();
+    return changed;
+}
+
 void KwCard::recompute() {
     beginWalk();
     forEachEntry(entries_, false, [](KwObjectPointer* entry) {

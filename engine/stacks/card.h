@@ -58,6 +58,9 @@ class KwCard : public KwObject {
     void close() override;
     // Passed to every entry's control in layer order.
     void recompute() override;
+    // When the card's own font changed, every control recomputes from the card's font; true
+    // only when some control's changed.
+    bool recomputeFonts(KwFont* parent_font, bool force) override;
     bool isDeletable() override { return isDeletable(true); }
     bool deleteObject(bool) override;
     const KwObjectPropertyTable* getPropertyTable() const override;
@@ -150,6 +153,7 @@ class KwCard : public KwObject {
     // control down to a control that is no group; null when there is none.
     KwControl* getKeyboardFocusedControl();
     KwControl* getMouseFocusedControl();
+    KwObject* getMouseFocusedObject() override;
     // The top-most control whose hit test answers for the point, else null.
     KwControl* hitTestObjects(int32_t x, int32_t y);
 
@@ -180,6 +184,25 @@ class KwCard : public KwObject {
     // The ids of the card's own layers in its stack's tile cache.
     uint32_t getBackgroundLayerId() const { return background_layer_id_; }
     void setBackgroundLayerId(uint32_t id) { background_layer_id_ = id; }
+    // The foreground layer holds the rubber band and the selection handles; its rectangle is the
+    // card area it covered when last rendered.
+    uint32_t getForegroundLayerId() const { return foreground_layer_id_; }
+    KwRectangle getForegroundRect() const { return foreground_rect_; }
+    void setForegroundLayer(uint32_t id, KwRectangle rect) {
+        foreground_layer_id_ = id;
+        foreground_rect_ = rect;
+    }
+
+    // --- selection ---
+
+    // Whether a rubber-band selection is under way, and its rectangle while it is.
+    bool isDragSelecting() const;
+    KwRectangle getMarqueeRect() const { return marquee_; }
+    // The effective rectangles of the card's selected controls (those in groups too) united
+    // into x_rect; false when none is selected.
+    bool getSelectionBounds(KwRectangle& x_rect) const;
+    // What the foreground draws: the rubber band and the selected controls with their handles.
+    KwRectangle getSelectionArea() const;
 
     // --- layers and control lookup (card-layers.cpp) ---
 
@@ -261,6 +284,8 @@ class KwCard : public KwObject {
 
   private:
     uint32_t background_layer_id_ = 0;
+    uint32_t foreground_layer_id_ = 0;
+    KwRectangle foreground_rect_{};
     // The layer order through groups, rebuilt when any control list changed (card-layers.cpp).
     KwCardLayers& getLayers();
     uint8_t effectiveQualifier(KwObjectTypeCode type, uint8_t qualifier) const;
@@ -282,6 +307,8 @@ class KwCard : public KwObject {
     bool createWithTool();
     void releaseSynthesised(uint16_t button, bool double_click);
     void updateMarqueeSelection(KwControl* control, KwRectangle old_rect, KwRectangle new_rect);
+    // The rubber band is drawn again where it was and where it is.
+    void dirtyMarquee(KwRectangle old_rect);
 
     KwListNode* entries_ = nullptr;
     KwObjectPointer* keyboard_focus_ = nullptr;

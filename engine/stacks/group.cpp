@@ -132,6 +132,20 @@ void KwGroup::close() {
     KwGroupBase::close();
 }
 
+bool KwGroup::recomputeFonts(KwFont* parent_font, bool force) {
+    if (!KwGroupBase::recomputeFonts(parent_font, force))
+        return false;
+    KwScopedObjectFont font(this);
+    bool changed = false;
+    forEachChild([&](KwCardControl* child) {
+        changed |= child->recomputeFonts(font.get(), force);
+        return true;
+    });
+    bool shows_text = getFlag(kKwGroupFlagShowName) &&
+                      (!KwStringIsEmpty(getLabel()) || !KwNameIsEmpty(getName()));
+    return changed || shows_text;
+}
+
 void KwGroup::recompute() {
     forEachChild([](KwCardControl* child) {
         child->recompute();

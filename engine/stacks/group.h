@@ -65,6 +65,9 @@ class KwGroup : public KwGroupBase {
     void open() override;
     void close() override;
     void recompute() override;
+    // When the group's own font changed, every child recomputes from the group's font; true
+    // when a child's changed or the group shows a name or label, whose room follows the font.
+    bool recomputeFonts(KwFont* parent_font, bool force) override;
     void removeReferences() override;
     void scheduleDeletion(bool as_child) override;
     bool isDeletable() override { return isDeletable(true); }

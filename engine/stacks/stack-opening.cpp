@@ -63,7 +63,6 @@ int32_t KwStack::resolveMode(int32_t request) const {
 }
 
 namespace {
-constexpr uint32_t kFlagFormatForPrinting = 0x8000000;
 constexpr uint32_t kFlagDestroyWindow = 0x10000000;
 constexpr uint32_t kStatePositionSettled = 0x2000;
 constexpr uint32_t kStateResizePending = 0x800000;
@@ -293,7 +292,7 @@ bool KwStack::openInWindow(KwRectangle reference, int32_t request, KwStack* owne
         KwInterfaceResetState(false);
         Kwlockscreen = saved.lock_screen;
     }
-    if (!getFlag(kFlagFormatForPrinting) && !getState(kStatePositionSettled) &&
+    if (!getFlag(kKwStackFlagFormatForPrinting) && !getState(kStatePositionSettled) &&
         Kwstackwindowservices.fitToScreen != nullptr) {
         KwRectangle fitted = getRect();
         bool has_title =

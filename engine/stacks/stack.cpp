@@ -199,6 +199,24 @@ bool KwStack::visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visi
     return (flags & kKwVisitRecursive) == 0 || visitRing(substacks_);
 }
 
+bool KwStack::recomputeFonts(KwFont* parent_font, bool force) {
+    if (!KwStackBase::recomputeFonts(parent_font, force))
+        return false;
+    KwScopedObjectFont font(this);
+    if (current_card_ != nullptr && current_card_->getOpenCount() != 0)
+        current_card_->recomputeFonts(font.get(), force);
+    if (KwListNode* first = substacks_)
+        for (KwListNode* node = first;;) {
+            auto* substack = static_cast<KwStack*>(node);
+            if (substack->isOpen())
+                substack->recomputeFonts(font.get(), force);
+            node = node->next();
+            if (node == first)
+                break;
+        }
+    return true;
+}
+
 void KwStack::recompute() {
     if (current_card_ != nullptr)
         current_card_->recompute();

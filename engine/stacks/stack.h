@@ -137,6 +137,9 @@ class KwStack : public KwStackBase {
     bool visitSelf(KwObjectVisitor& visitor) override;
     bool visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) override;
     void recompute() override;
+    // When the stack's own font changed, the current card of an open stack recomputes from it,
+    // then every open substack.
+    bool recomputeFonts(KwFont* parent_font, bool force) override;
     const KwObjectPropertyTable* getPropertyTable() const override;
 
     // The stack's own handlers, then (with pass_on) its main stack, and a main stack's the

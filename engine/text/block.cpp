@@ -188,6 +188,10 @@ void KwBlock::computeFont(KwFont* field_font) {
     getTextFont(name);
     getTextSize(size);
     getTextStyle(style);
+    // The style nothing sets is plain: packed as it stands, its width code 0 would ask for a
+    // condensed face.
+    if (style == 0)
+        style = kKwTextStylePlain;
     uint8_t font_style = KwTextStyleToFontStyle(style);
     if (KwFontIsPrinterFont(field_font))
         font_style |= kKwFontStylePrinter;

@@ -116,22 +116,6 @@ void KwTextGetFontFilesInUse(KwExecContext& ctxt, KwStringRef& r_paths) {
         ctxt.setStatus(kKwExecStatusError);
 }
 
-bool KwTextMeasureObjectText(KwObject* object, KwStringRef text, KwTextBounds& r_bounds) {
-    KwNameRef name;
-    uint16_t size, style;
-    object->getEffectiveFont(name, size, style);
-    KwFont* font;
-    if (!KwFontCreate(name, KwTextStyleToFontStyle(style), size, font))
-        return false;
-    float ascent = KwFontGetAscent(font), descent = KwFontGetDescent(font);
-    r_bounds.left = 0;
-    r_bounds.top = -int32_t(ascent);
-    r_bounds.width = KwFontMeasureText(font, text, KwGAffineTransformMakeIdentity());
-    r_bounds.height = int32_t(ascent + descent);
-    KwFontRelease(font);
-    return true;
-}
-
 void KwTextEvalMeasureText(KwExecContext& ctxt, KwObject* object, KwStringRef text,
                            KwStringRef mode, bool unicode, KwStringRef& r_result) {
     static const struct {
@@ -151,7 +135,7 @@ void KwTextEvalMeasureText(KwExecContext& ctxt, KwObject* object, KwStringRef te
     bool done = chosen != nullptr &&
                 (unicode ? TextFromUnicodeData(text, measured)
                          : (measured = static_cast<KwStringRef>(KwValueRetain(text)), true)) &&
-                KwTextMeasureObjectText(object, measured, bounds) &&
+                object->measureText(measured, bounds) &&
                 FormatNumbers(r_result, chosen->format, bounds, chosen->count);
     KwValueRelease(measured);
     if (!done)

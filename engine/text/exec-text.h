@@ -11,10 +11,6 @@ class KwObject;
 
 // The text's bounds drawn in a font: left 0, top minus the ascent, height the ascent and the
 // descent (truncated).
-struct KwTextBounds {
-    int32_t left, top, width, height;
-};
-
 // The interface font names, then every installed family, one a line.
 void KwTextEvalFontNames(KwExecContext& ctxt, KwStringRef type, KwStringRef& r_names);
 // The name of the character set of the name's face (the name cut at its first comma); empty when
@@ -34,7 +30,6 @@ void KwTextGetFontFilesInUse(KwExecContext& ctxt, KwStringRef& r_paths);
 
 // The text in the object's effective font, measured under the identity: stacks have no view that
 // scales yet.
-bool KwTextMeasureObjectText(KwObject* object, KwStringRef text, KwTextBounds& r_bounds);
 // By mode, without regard to case or form: none or "width" the width; "size" "width,height";
 // "bounds" "left,top,right,bottom". With the unicode flag the text's native characters are read
 // as UTF-16 code units in the machine's order. Any other mode fails with no error code of its own.

@@ -378,27 +378,23 @@ void KwField::reopenParagraphs() {
     resetParagraphs();
 }
 
-void KwField::refreshFont() {
+bool KwField::recomputeFonts(KwFont* parent_font, bool force) {
     if (getOpenCount() == 0)
-        return;
-    storeParagraphs();
-    reopenParagraphs();
-    relayout(Relayout::kKeepScroll);
-}
-
-void KwField::setTextFont(KwExecContext& ctxt, KwStringRef font) {
-    KwFieldBase::setTextFont(ctxt, font);
-    refreshFont();
-}
-
-void KwField::setTextSize(uint32_t size) {
-    KwFieldBase::setTextSize(size);
-    refreshFont();
-}
-
-void KwField::setTextStyle(uint16_t style) {
-    KwFieldBase::setTextStyle(style);
-    refreshFont();
+        return force;
+    KwFont* font = nullptr;
+    if (!hasFontAttributes() && parent_font != nullptr)
+        font = KwFontRetain(parent_font);
+    else
+        getFontRetained(font);
+    bool changed = font != font_;
+    if (changed)
+        setFont(font);
+    KwFontRelease(font);
+    KwForEachInRing(getParagraphs(),
+                    [&](KwParagraph* paragraph) { changed |= paragraph->recomputeFonts(font_); });
+    if (changed)
+        relayout(Relayout::kClampScroll);
+    return changed || force;
 }
 
 void KwField::setTextHeight(uint32_t height) {

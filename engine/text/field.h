@@ -100,11 +100,10 @@ class KwField : public KwFieldBase {
     void close() override;
     void recompute() override { recomputeLayout(false); }
     void setRect(KwRectangle rectangle) override;
-    // The inherited setters, then the text laid out again with the scroll kept (the font ones
-    // first open the paragraphs with the new font).
-    void setTextFont(KwExecContext& ctxt, KwStringRef font) override;
-    void setTextSize(uint32_t size) override;
-    void setTextStyle(uint16_t style) override;
+    // An open field maps its font again (sharing the owner's when it sets none) and hands it to
+    // its paragraphs; when a font changed the text is laid out again within the scroll range.
+    bool recomputeFonts(KwFont* parent_font, bool force) override;
+    // The inherited setters, then the text laid out again with the scroll kept.
     void setTextHeight(uint32_t height) override;
     void setMargins(int16_t margin) override;
     // Every block of every card's text adds its font (its own parts, the field's for the rest),
@@ -466,7 +465,6 @@ class KwField : public KwFieldBase {
     // The field's font from its effective font; every shown paragraph owned, opened with it.
     void reopenParagraphs();
     void resetParagraphs();
-    void refreshFont();
     void clampScroll();
     // The list that holds a card's paragraphs, made when missing; the shown list while open.
     KwListNode*& paragraphListOf(uint32_t card_id);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -33,7 +34,18 @@ struct Labelled {
     uint32_t align = 0x200; // centred, as a new graphic
     uint16_t style = 0;
     bool focused = false;
+    const char16_t* wide_label = nullptr; // in place of label, for text beyond the native set
 };
+
+KwStringRef MakeLabel(const Labelled& l) {
+    if (l.wide_label == nullptr)
+        return MakeString(l.label);
+    KwStringRef label = nullptr;
+    std::u16string_view units(l.wide_label);
+    KwStringCreateWithChars(reinterpret_cast<const unichar_t*>(units.data()),
+                            uindex_t(units.size()), label);
+    return label;
+}
 
 // Draws the graphics on white and compares the picture with the stored golden PNG.
 void ExpectMatchesGolden(const std::vector<Labelled>& graphics, const char* golden) {
@@ -46,7 +58,7 @@ void ExpectMatchesGolden(const std::vector<Labelled>& graphics, const char* gold
         KwGraphic g;
         g.applyRect(l.rect);
         g.assignNameFromCString("name");
-        Owned<__KwString> label(MakeString(l.label));
+        Owned<__KwString> label(MakeLabel(l));
         g.assignLabel(label.get());
         g.setFlag(true, kKwGraphicFlagShowName);
         g.line_size_ = l.framed ? 1 : 0;
@@ -107,6 +119,16 @@ TEST_F(GraphicLabel, AlignmentStylesAndFocusMatchTheStoredImage) {
          {{130, 34, 32, 28}, "a\nb", false, false, 0x200, 0, true},
          {{164, 34, 34, 28}, "off", false, true}},
         "graphic-label-styles.png");
+}
+
+// A line whose first strong letter is Hebrew is drawn right to left, one in Latin left to right.
+TEST_F(GraphicLabel, LinesDrawInTheirReadingDirection) {
+    LookAndFeel look(kKwLookAndFeelMotif);
+    ExpectMatchesGolden(
+        {{{2, 2, 96, 28}, "", true, false, 0x200, 0, false, u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"},
+         {{102, 2, 96, 28}, "", true, false, 0x200, 0, false, u"hello world"},
+         {{2, 34, 196, 28}, "", true, false, 0x200, 0, false, u"\u05D0\u05D1\u05D2\nabc"}},
+        "graphic-label-directions.png");
 }
 
 } // namespace

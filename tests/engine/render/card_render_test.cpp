@@ -4,6 +4,8 @@
 #include "../stacks/card_fixture.h"
 #include "../golden_image_support.h"
 #include "../text/fonts_fixture.h"
+#include "base/display-services.h"
+#include "base/engine-settings.h"
 #include "base/pending-updates.h"
 #include "controls/button.h"
 #include "controls/graphic.h"
@@ -18,6 +20,7 @@
 #include "render/stack-view.h"
 #include "stacks/group.h"
 #include "text/field.h"
+#include "text/font.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,6 +222,149 @@ TEST_F(CardRenderTest, SelectedControlsShowTheirHandlesOnTop) {
     const uint32_t* pixels = static_cast<const uint32_t*>(raster.pixels);
     uint32_t centre = pixels[size_t(handles[2].y + 4) * (raster.stride / 4) + handles[2].x + 4];
     EXPECT_EQ(centre & 0x00FFFFFF, 0u);
+}
+
+// A rubber band being dragged over the card shows as a black and white dashed outline above the
+// controls, beside a selected control's handles; through the tile cache the foreground layer
+// shows the same, follows the band as it grows and goes when the band ends.
+TEST_F(CardRenderTest, TheRubberBandShowsAboveTheControlsWithAndWithoutTheTileCache) {
+    static int16_t mouse_x, mouse_y;
+    auto saved_query = Kwdisplayservices.queryMouse;
+    Kwdisplayservices.queryMouse = [](int16_t& r_x, int16_t& r_y) {
+        r_x = mouse_x;
+        r_y = mouse_y;
+    };
+    auto* box = Place<KwGraphic>(KwRectangleMake(40, 40, 120, 80));
+    box->setStyleCode(kKwGraphicStyleRectangle);
+    box->setFlag(true, kKwGraphicFlagFilled);
+    SetColor(*box, 1, 0x80B0E0);
+    auto* chosen = Place<KwGraphic>(KwRectangleMake(220, 120, 60, 40));
+    chosen->setStyleCode(kKwGraphicStyleRectangle);
+    chosen->setFlag(true, kKwGraphicFlagFilled);
+    SetColor(*chosen, 1, 0xE0A060);
+    chosen->select();
+    Show(); // opening the card lets go of the mouse
+    auto update = [&] {
+        Kwpendingupdates |= kKwPendingUpdateRedraw;
+        KwRedrawUpdateScreen(kKwPendingUpdateRedraw);
+        return Copy(KwStackGetView(stack)->getSurfacePixels());
+    };
+    Kwtool = kKwToolPointer;
+    mouse_x = 20;
+    mouse_y = 20;
+    ASSERT_TRUE(card->mouseDown(1));
+    ASSERT_TRUE(card->isDragSelecting());
+    mouse_x = 100;
+    mouse_y = 90;
+    card->mouseMove(mouse_x, mouse_y); // the band ends inside the box: nothing more is selected
+    std::vector<uint32_t> direct = update();
+    EXPECT_EQ(Copy(Show()), direct) << "the band's move redrew where it is";
+    const KwGRaster& raster = KwStackGetView(stack)->getSurfacePixels();
+    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
+        PngImage drawn = PngImageFromPremultiplied(static_cast<const uint32_t*>(raster.pixels),
+                                                   kWidth, kHeight, raster.stride);
+        ASSERT_TRUE(PngWrite(std::string(out) + "/card-rubber-band.png", drawn));
+    }
+    ExpectMatchesStoredImage("card-rubber-band", direct.data(), kWidth, kHeight, 2);
+    // The band's edge crosses the box: its pixels there are the dashes' black or white.
+    uint32_t on_edge = direct[size_t(60) * kWidth + 100] & 0x00FFFFFF;
+    EXPECT_TRUE(on_edge == 0 || on_edge == 0xFFFFFF) << std::hex << on_edge;
+
+    KwStackView* view = KwStackGetView(stack);
+    view->setAcceleratedRendering(true);
+    ASSERT_TRUE(view->hasTileCache());
+    EXPECT_EQ(Copy(Show()), direct);
+    // Growing the band and then letting go redraw through the cached frame alone.
+    mouse_x = 140;
+    mouse_y = 110;
+    card->mouseMove(mouse_x, mouse_y);
+    std::vector<uint32_t> grown = update();
+    auto colour = [](const std::vector<uint32_t>& pixels, int x, int y) {
+        return pixels[size_t(y) * kWidth + x] & 0x00FFFFFF;
+    };
+    EXPECT_EQ(colour(grown, 100, 60), 0x80B0E0u) << "the old right edge is gone";
+    EXPECT_EQ(colour(grown, 70, 90), 0x80B0E0u) << "the old bottom edge is gone";
+    uint32_t new_edge = colour(grown, 140, 60);
+    EXPECT_TRUE(new_edge == 0 || new_edge == 0xFFFFFF) << std::hex << new_edge;
+    view->setAcceleratedRendering(false);
+    EXPECT_EQ(Copy(Show()), grown);
+    view->setAcceleratedRendering(true);
+    card->mouseUp(1, false);
+    EXPECT_FALSE(card->isDragSelecting());
+    std::vector<uint32_t> after = update();
+    view->setAcceleratedRendering(false);
+    EXPECT_EQ(Copy(Show()), after);
+    EXPECT_EQ(colour(after, 140, 60), 0x80B0E0u) << "the band is gone";
+    Kwtool = kKwToolBrowse;
+    Kwdisplayservices.queryMouse = saved_query;
+}
+
+// An open field takes a font change of any owner at once: its text is laid out again in the new
+// font, and a field that sets its own size keeps it. A scaling full-screen mode makes every font
+// of the stack a printer font.
+TEST_F(CardRenderTest, AnOwnersFontChangeReachesTheTextOfOpenFields) {
+    auto* group = AddControl<KwGroup>(stack);
+    group->setFlag(true, kKwGroupFlagNotBackground);
+    auto* inner = new KwField;
+    inner->assignId(stack.newObjectId());
+    inner->applyRect(KwRectangleMake(10, 10, 300, 40));
+    group->appendAndOpenControl(inner);
+    card->insertObject(group);
+    auto* own = AddControl<KwField>(stack);
+    own->applyRect(KwRectangleMake(10, 100, 300, 40));
+    own->setTextSize(10);
+    card->insertObject(own);
+    Owned<__KwString> text(MakeString("Some text in a field"));
+    for (KwField* field : {inner, own})
+        field->setPlainText(0, text.get());
+    Show();
+    uint16_t inner_width = inner->getTextWidth(), own_width = own->getTextWidth();
+    ASSERT_GT(inner_width, 0);
+    stack.setTextSize(28);
+    EXPECT_GT(inner->getTextWidth(), inner_width);
+    EXPECT_EQ(own->getTextWidth(), own_width);
+    KwFont* font = nullptr;
+    ASSERT_TRUE(inner->getFontRetained(font));
+    EXPECT_EQ(inner->getFont(), font) << "the field holds the font it maps";
+    KwFontRelease(font);
+    group->setTextSize(8);
+    EXPECT_LT(inner->getTextWidth(), inner_width);
+    group->setTextSize(0);
+    stack.setTextSize(0);
+    EXPECT_EQ(inner->getTextWidth(), inner_width);
+
+    KwStackView* view = KwStackGetView(stack);
+    view->setFullscreenMode(kKwFullscreenModeLetterbox);
+    view->setFullscreen(true);
+    EXPECT_TRUE(KwFontIsPrinterFont(inner->getFont()));
+    EXPECT_TRUE(KwFontIsPrinterFont(own->getFont()));
+    view->setFullscreenMode(kKwFullscreenModeNoScale); // the native size: screen fonts
+    EXPECT_FALSE(KwFontIsPrinterFont(inner->getFont()));
+    view->setFullscreen(false);
+}
+
+// Hiding an open control erases it, with and without the tile cache.
+TEST_F(CardRenderTest, AHiddenControlIsErased) {
+    auto* box = Place<KwGraphic>(KwRectangleMake(40, 40, 120, 80));
+    box->setStyleCode(kKwGraphicStyleRectangle);
+    box->setFlag(true, kKwGraphicFlagFilled);
+    SetColor(*box, 1, 0x80B0E0);
+    std::vector<uint32_t> empty_card;
+    {
+        box->setFlag(false, kKwObjectFlagVisible);
+        empty_card = Copy(Show());
+        box->setFlag(true, kKwObjectFlagVisible);
+    }
+    for (bool cached : {false, true}) {
+        SCOPED_TRACE(cached);
+        KwStackGetView(stack)->setAcceleratedRendering(cached);
+        Show();
+        box->setVisible(false);
+        Kwpendingupdates |= kKwPendingUpdateRedraw;
+        KwRedrawUpdateScreen(kKwPendingUpdateRedraw);
+        EXPECT_EQ(Copy(KwStackGetView(stack)->getSurfacePixels()), empty_card);
+        box->setVisible(true);
+    }
 }
 
 // Groups that show their name draw a group box: the border runs half the font's ascent lower

@@ -3,9 +3,12 @@
 #include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "objects/control.h"
+#include "objects/interface-state.h"
 #include "objects/undo-list.h"
 #include "stacks/group.h"
 #include "stack_test_support.h"
+
+#include <algorithm>
 
 namespace {
 KwRectangle Rect(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -305,4 +308,38 @@ TEST_F(CardEventTest, FocusMarginIsTheBorderWidthOnlyWhenFocusedUnderMotif) {
     EXPECT_EQ(a->getFocusMargin(), 0);
     Kwlookandfeel = saved_look;
 }
+} // namespace
+
+namespace {
+
+// Hiding the control under the mouse sends it mouseLeave through a mouse move of the card under
+// the mouse; hiding one with the keyboard focus takes the focus off it.
+TEST_F(CardEventTest, HidingTheControlUnderTheMouseSendsMouseLeave) {
+    static int16_t mouse_x, mouse_y;
+    auto saved_query = Kwdisplayservices.queryMouse;
+    Kwdisplayservices.queryMouse = [](int16_t& r_x, int16_t& r_y) {
+        r_x = mouse_x;
+        r_y = mouse_y;
+    };
+    Kwmousestack.setObject(&stack);
+    TestControl* under = Control("a", Rect(10, 10, 20, 20));
+    TestControl* elsewhere = Control("b", Rect(100, 10, 20, 20));
+    mouse_x = mouse_y = 15;
+    EXPECT_TRUE(card->mouseMove(mouse_x, mouse_y));
+    EXPECT_EQ(card->getMouseFocusedControl(), under);
+    Take();
+    elsewhere->setVisible(false); // not under the mouse: no move
+    EXPECT_EQ(Take(), std::vector<std::string>{});
+    EXPECT_TRUE(card->focusNext(true));
+    ASSERT_TRUE(under->getState(kKwObjectStateFocused));
+    Take();
+    under->setVisible(false);
+    std::vector<std::string> sent = Take();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "a:mouseLeave"), sent.end());
+    EXPECT_FALSE(under->getState(kKwObjectStateFocused));
+    EXPECT_EQ(card->getMouseFocusedControl(), nullptr);
+    Kwmousestack.reset();
+    Kwdisplayservices.queryMouse = saved_query;
+}
+
 } // namespace

@@ -137,6 +137,19 @@ TEST_F(Blocks, OpenTakesTheFieldFontOrMakesOneFromTheBlocksAttributes) {
     KwFontRelease(larger);
 }
 
+// A block that sets only its size, in a field on which nothing sets a style, is plain: the unset
+// style does not ask for a condensed face.
+TEST_F(Blocks, ABlockOfItsOwnSizeWithNoStyleAnywhereIsPlain) {
+    std::unique_ptr<KwParagraph> paragraph(fieldParagraph("abcd", {2, 2}));
+    KwBlock* sized = BlockAt(*paragraph, 1);
+    ASSERT_TRUE(sized->setTextSize(20));
+    paragraph->open(font_);
+    ASSERT_NE(sized->getFont(), nullptr);
+    EXPECT_EQ(KwFontGetSize(sized->getFont()), 20);
+    EXPECT_EQ(KwFontGetStyle(sized->getFont()), 0);
+    paragraph->close();
+}
+
 TEST_F(Blocks, WidthLeavesOutAFinalLineBreakAndTab) {
     std::unique_ptr<KwParagraph> paragraph(fieldParagraph("ab\t\x0b"));
     paragraph->open(font_);
