@@ -108,6 +108,8 @@ void KwImage::redrawPainted(KwEditableImageRep* rep) {
 
 bool KwImage::mouseMove(int32_t x, int32_t y) {
     setMousePosition(int16_t(x), int16_t(y));
+    if (KwImageFollowMagnifyDrag(*this, x, y))
+        return true;
     KwEditableImageRep* rep = editableRep();
     if (rep != nullptr && rep->mouseMove(x, y)) {
         redrawPainted(rep);
@@ -129,6 +131,10 @@ bool KwImage::mouseDown(uint16_t button) {
     }
     if ((button != 1 && button != 3) || !isPaintTool(Kwtool))
         return false;
+    if (KwImageStartMagnifyDrag(*this, getMouseX(), getMouseY())) {
+        setState(true, kKwImageStatePressed);
+        return true;
+    }
     if (opensMagnify(Kwtool) && KwImageControlKeyDown()) {
         if (isMagnified())
             closeMagnify(true);
@@ -155,7 +161,7 @@ bool KwImage::mouseUp(uint16_t, bool) {
     if (!getState(kKwImageStatePressed))
         return false;
     setState(false, kKwImageStatePressed);
-    return releaseEditable();
+    return KwImageEndMagnifyDrag(*this) || releaseEditable();
 }
 
 bool KwImage::releaseEditable() {

@@ -81,6 +81,23 @@ KwStack* magnifyStackOf(const KwImage& image) {
 KwImage* magnifiedImage() {
     return static_cast<KwImage*>(Kwmagnifiedimage.getObject());
 }
+
+// The part of the image that lies on its card, relative to the image's top-left corner.
+KwRectangle partOnCard(const KwImage& image) {
+    KwRectangle r = image.getRect();
+    KwRectangle on_card = r;
+    if (auto* stack = static_cast<KwStack*>(image.getStackObject()))
+        on_card = KwRectangleIntersect(r, stack->getCardRect());
+    return KwRectangleOffset(on_card, -r.x, -r.y);
+}
+
+// The magnified part with its frame, in card coordinates.
+KwRectangle framedPart(const KwImage& image) {
+    KwRectangle r = image.getRect();
+    return KwRectangleInset(KwRectangleOffset(Kwmagnifyrect, r.x, r.y), -kFrameWidth);
+}
+
+KwPoint s_drag_last = {0, 0}; // the pointer at the last move of a drag of the magnified part
 } // namespace
 
 bool KwImageControlKeyDown() {
@@ -116,14 +133,12 @@ void KwImage::openMagnify(int32_t x, int32_t y) {
     window->applyRect(shown);
 
     // The part of the image that is on its card bounds what the window shows.
-    KwRectangle on_card = KwRectangleIntersect(r, KwRectangleMake(0, 0, 65535, 65535));
-    if (auto* stack = static_cast<KwStack*>(getStackObject()))
-        on_card = KwRectangleIntersect(r, stack->getCardRect());
+    KwRectangle on_card = partOnCard(*this);
     Kwmagnifyrect = KwRectangleMake(0, 0, shown.width / z, shown.height / z);
-    Kwmagnifyrect.x = x - int32_t(Kwmagnifyrect.width) / 2;
-    Kwmagnifyrect.y = y - int32_t(Kwmagnifyrect.height) / 2;
-    Kwmagnifyrect = KwRectangleMoveInto(Kwmagnifyrect, on_card.x - r.x, on_card.y - r.y,
-                                        on_card.width, on_card.height);
+    Kwmagnifyrect.x = int16_t(x - int32_t(Kwmagnifyrect.width) / 2);
+    Kwmagnifyrect.y = int16_t(y - int32_t(Kwmagnifyrect.height) / 2);
+    Kwmagnifyrect = KwRectangleMoveInto(Kwmagnifyrect, on_card.x, on_card.y, on_card.width,
+                                        on_card.height);
 
     KwStackBase* own = getStackObject();
     window->openInWindow(own != nullptr ? own->getRect() : shown, kWindowModePalette, nullptr);
@@ -274,8 +289,43 @@ void KwImage::magnifyTick() {
     }
     if (!getState(kKwImageStateSelectionShown))
         Kwmagnifyphase = uint8_t((Kwmagnifyphase + 1) % 8);
-    KwRectangle r = getRect();
-    layerRedrawRect(KwRectangleInset(KwRectangleOffset(Kwmagnifyrect, r.x, r.y), -kFrameWidth));
+    layerRedrawRect(framedPart(*this));
     if (Kwdisplayservices.delayMessage != nullptr)
         Kwdisplayservices.delayMessage(this, KwN_internal2, Kwmovespeed);
+}
+
+bool KwImageStartMagnifyDrag(KwImage& image, int32_t x, int32_t y) {
+    if (!image.isMagnified())
+        return false;
+    KwRectangle r = image.getRect();
+    KwRectangle part = KwRectangleOffset(Kwmagnifyrect, r.x, r.y);
+    if (KwRectangleContainsPoint(part, x, y) || !KwRectangleContainsPoint(framedPart(image), x, y))
+        return false;
+    s_drag_last = {int16_t(x), int16_t(y)};
+    image.setState(true, kKwImageStateMagnified | kKwImageStateMagnifyDrag);
+    image.layerRedrawRect(framedPart(image));
+    return true;
+}
+
+bool KwImageFollowMagnifyDrag(KwImage& image, int32_t x, int32_t y) {
+    if (!image.getState(kKwImageStateMagnifyDrag) || !image.isMagnified())
+        return false;
+    KwRectangle old_frame = framedPart(image);
+    KwRectangle on_card = partOnCard(image);
+    Kwmagnifyrect = KwRectangleMoveInto(
+        KwRectangleOffset(Kwmagnifyrect, x - s_drag_last.x, y - s_drag_last.y), on_card.x,
+        on_card.y, on_card.width, on_card.height);
+    s_drag_last = {int16_t(x), int16_t(y)};
+    image.layerRedrawRect(old_frame);
+    image.layerRedrawRect(framedPart(image));
+    if (auto* magnifier = static_cast<KwControl*>(Kwmagnifier.getObject()))
+        magnifier->layerRedrawAll();
+    return true;
+}
+
+bool KwImageEndMagnifyDrag(KwImage& image) {
+    if (!image.getState(kKwImageStateMagnifyDrag))
+        return false;
+    image.setState(false, kKwImageStateMagnifyDrag);
+    return true;
 }

@@ -226,4 +226,36 @@ TEST_F(MagnifyWindow, ALargeImageShowsThirtyTwoPixelsAroundThePointKeptOnTheCard
     EXPECT_EQ(Kwmagnifyrect.x, 50 - 32);
     EXPECT_EQ(Kwmagnifyrect.y, 20 - 16);
 }
+TEST_F(MagnifyWindow, APressInTheFrameDragsTheMagnifiedPartAlongTheImage) {
+    image->applyRect(KwRectangleMake(10, 10, 100, 40));
+    image->openMagnify(20, 20);
+    ASSERT_EQ(Kwmagnifyrect.x, 4);
+    ASSERT_EQ(Kwmagnifyrect.y, 4);
+    Kwtool = 15; // pencil
+    struct Case {
+        int32_t x, y;
+        bool drags;
+    };
+    // The part lies at 14,14 to 46,46 on the card; its frame reaches 8 pixels further.
+    for (Case c : {Case{20, 20, false}, Case{5, 20, false}, Case{10, 20, true}, Case{40, 50, true}}) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        image->setMousePosition(int16_t(c.x), int16_t(c.y));
+        bool started = KwImageStartMagnifyDrag(*image, c.x, c.y);
+        EXPECT_EQ(started, c.drags);
+        if (started) {
+            EXPECT_TRUE(KwImageEndMagnifyDrag(*image));
+        }
+    }
+    image->setMousePosition(10, 20);
+    ASSERT_TRUE(image->mouseDown(1));
+    EXPECT_TRUE(image->getState(kKwImageStateMagnifyDrag));
+    EXPECT_TRUE(image->mouseMove(20, 22));
+    EXPECT_EQ(Kwmagnifyrect.x, 14);
+    EXPECT_EQ(Kwmagnifyrect.y, 6);
+    EXPECT_TRUE(image->mouseMove(200, 22)); // kept on the image
+    EXPECT_EQ(Kwmagnifyrect.x, 100 - 32);
+    EXPECT_TRUE(image->mouseUp(1, false));
+    EXPECT_FALSE(image->getState(kKwImageStateMagnifyDrag));
+    EXPECT_EQ(image->getRep()->getType() == kKwImageRepEditable, false) << "the drag painted";
+}
 } // namespace
