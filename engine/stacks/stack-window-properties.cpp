@@ -11,6 +11,7 @@
 #include "objects/stack-messages.h"
 #include "stacks/card.h"
 #include "stacks/control-lists.h"
+#include "stacks/stack-list.h"
 #include "stacks/stack.h"
 
 #include <algorithm>
@@ -260,6 +261,22 @@ void setUnicodeTitle(KwExecContext& ctxt, const void* target, KwValueRef value) 
 }
 
 // --- the window's state ---
+
+// An open stack's top-level window turns editable or not with it.
+void setCantModify(KwExecContext&, const void* target, bool value) {
+    KwStack& stack = stackOf(target);
+    bool changed = stack.getFlag(kKwStackFlagCantModify) != value;
+    stack.setFlag(value, kKwStackFlagCantModify);
+    if (!changed || !stack.isOpen())
+        return;
+    if (stack.getMode() == kKwWindowModeTopLevel || stack.getMode() == kKwWindowModeTopLevelLocked)
+        stack.setMode(value ? kKwWindowModeTopLevelLocked : kKwWindowModeTopLevel);
+    stack.stopEditingGroup();
+    stack.dirtyWindowTitle();
+    stack.resetCursor(true);
+    if (Kwstacks != nullptr)
+        Kwstacks->top(&stack);
+}
 
 void getIconic(KwExecContext&, const void* target, bool& r_value) {
     r_value = stackOf(target).isIconic();
@@ -699,7 +716,8 @@ const KwPropertyInfo kStackWindowRows[] = {
         KwPropertyAccess(ignoreBoolean)),
     flagRow<kKwStackFlagCantAbort>(kPropertyCantAbort),
     flagRow<kKwStackFlagCantDelete>(kPropertyCantDelete),
-    flagRow<kKwStackFlagCantModify>(kPropertyCantModify),
+    row(kPropertyCantModify, kKwPropertyTypeBool, KwPropertyAccess(getFlag<kKwStackFlagCantModify>),
+        KwPropertyAccess(setCantModify)),
     flagRow<kKwStackFlagDestroyStack>(kPropertyDestroyStack),
     flagRow<kFlagDestroyWindow>(kPropertyDestroyWindow),
     flagRow<kKwStackFlagDynamicPaths>(kPropertyDynamicPaths),

@@ -126,6 +126,20 @@ void KwStack::reopenWindow() {
         showWindow();
 }
 
+void KwStack::setVisible(bool visible) {
+    KwStackBase::setVisible(visible);
+    if (!isOpen() || getState(kKwStackStateClosing) || window_ == nullptr)
+        return;
+    if (getFlag(kKwObjectFlagVisible)) {
+        dirtyWindowTitle();
+        showWindow();
+    } else if (Kwstackwindowservices.hide != nullptr) {
+        Kwstackwindowservices.hide(window_);
+    }
+    if (Kwstackwindowservices.sync != nullptr)
+        Kwstackwindowservices.sync(window_);
+}
+
 void KwStack::refreshWindowOwner() {
     if (window_ != nullptr && Kwstackwindowservices.setOwner != nullptr)
         Kwstackwindowservices.setOwner(window_, getOwnerWindow());

@@ -179,6 +179,9 @@ class KwStack : public KwStackBase {
     // running, with cantDelete when checked, the first main stack, one editing a background, or
     // the menu showing or its owner; then every card, control and substack must be deletable.
     bool isDeletable() override { return isDeletable(true); }
+    // The object's visible flag; an open stack's window is shown (its title recomputed) or
+    // hidden with it.
+    void setVisible(bool visible) override;
     bool isDeletable(bool check_cant_delete);
     // --- deletion (stack-deletion.cpp) ---
     // Deletes the substacks (without the cantDelete check), then detaches the stack: it closes,

@@ -485,6 +485,39 @@ TEST_F(StackWindowTest, IconicMinimisesAnOpenStacksWindowAndLeavesAClosedStackAl
     EXPECT_EQ(Kwiconicstacks, before);
 }
 
+TEST_F(StackWindowTest, CantModifyLocksAnOpenTopLevelWindowAndItsTitleFollows) {
+    enum : uint32_t { kCantModify = 316 };
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    stack.updateWindowTitle();
+    EXPECT_EQ(windows[0]->title, "Main (1) *");
+    ASSERT_TRUE(Set(stack, kCantModify, "true"));
+    EXPECT_EQ(stack.getMode(), kKwWindowModeTopLevelLocked);
+    stack.updateWindowTitle();
+    EXPECT_EQ(windows[0]->title, "Main (1)");
+    ASSERT_TRUE(Set(stack, kCantModify, "false"));
+    EXPECT_EQ(stack.getMode(), kKwWindowModeTopLevel);
+    stack.close();
+    ASSERT_TRUE(Set(stack, kCantModify, "true"));
+    EXPECT_EQ(stack.getMode(), kKwWindowModeClosed);
+    EXPECT_EQ(Get(stack, kCantModify), "true");
+}
+
+TEST_F(StackWindowTest, VisibleShowsAndHidesAnOpenStacksWindow) {
+    stack.setVisible(false);
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    FakeWindow& window = *windows[0];
+    EXPECT_FALSE(window.shown); // an invisible stack opens without showing its window
+    stack.setVisible(true);
+    EXPECT_TRUE(window.shown);
+    stack.updateWindowTitle();
+    EXPECT_EQ(window.title, "Main (1) *");
+    stack.setVisible(false);
+    EXPECT_FALSE(window.shown);
+    stack.close();
+    stack.setVisible(true); // closed: the window stays hidden until the stack opens
+    EXPECT_FALSE(window.shown);
+}
+
 TEST_F(StackWindowTest, TheWindowsHandleScreenIconAndUnicodeTitle) {
     EXPECT_EQ(Get(stack, kWindowId), "0");
     ASSERT_TRUE(Set(stack, kIcon, "1010"));
