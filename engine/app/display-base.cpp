@@ -360,25 +360,30 @@ static int64_t SquaredCentreDistance(KwRectangle a, KwRectangle b) {
 }
 
 const KwDisplayInfo* KwDisplayBase::getNearestDisplay(KwRectangle rectangle) {
+    int32_t index = getNearestDisplayIndex(rectangle);
+    return index >= 0 ? &s_displays[index] : nullptr;
+}
+
+int32_t KwDisplayBase::getNearestDisplayIndex(KwRectangle rectangle) {
     const KwDisplayInfo* displays;
     uint32_t count = getDisplays(false, displays);
-    const KwDisplayInfo* best = nullptr;
+    int32_t best = -1;
     int64_t best_area = 0;
     for (uint32_t i = 0; i < count; ++i) {
         int64_t area = SharedArea(displays[i].work_area, rectangle);
         if (area > best_area) {
             best_area = area;
-            best = &displays[i];
+            best = int32_t(i);
         }
     }
-    if (best != nullptr)
+    if (best >= 0)
         return best;
     int64_t best_distance = INT64_MAX;
     for (uint32_t i = 0; i < count; ++i) {
         int64_t distance = SquaredCentreDistance(displays[i].work_area, rectangle);
         if (distance < best_distance) {
             best_distance = distance;
-            best = &displays[i];
+            best = int32_t(i);
         }
     }
     return best;

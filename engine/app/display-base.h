@@ -152,6 +152,8 @@ class KwDisplayBase : public KwDisplayColors {
     void clearDisplayInfo();
     // The screen whose work area shares most with the rectangle, else the nearest by centre.
     const KwDisplayInfo* getNearestDisplay(KwRectangle rectangle);
+    // Its index in the screen list; -1 when there is no screen.
+    int32_t getNearestDisplayIndex(KwRectangle rectangle);
     bool getMaxPixelScale(float& r_scale);
 
     uint16_t callGetWidth() { return getWidth(); }

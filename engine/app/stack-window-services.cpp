@@ -85,4 +85,14 @@ void KwStackWindowInstallServices() {
         if (Kwscreen != nullptr && window != nullptr)
             Kwscreen->setWindowOpacity(window, alpha);
     };
+    Kwstackwindowservices.sync = [](KwWindowRef window) {
+        if (Kwscreen != nullptr && window != nullptr)
+            Kwscreen->sync(window);
+    };
+    Kwstackwindowservices.getId = [](KwWindowRef window) -> uintptr_t {
+        return Kwscreen != nullptr && window != nullptr ? Kwscreen->getWindowId(window) : 0;
+    };
+    Kwstackwindowservices.screenIndex = [](KwRectangle rect) {
+        return Kwscreen != nullptr ? Kwscreen->getNearestDisplayIndex(rect) : -1;
+    };
 }

@@ -123,6 +123,13 @@ struct KwStackWindowServices {
     void (*present)(KwWindowRef window, KwRectangle area);
     // The window's opacity: 0 clear to 255 opaque.
     void (*setOpacity)(KwWindowRef window, uint8_t alpha);
+    // What was asked of the window so far reaches the display now.
+    void (*sync)(KwWindowRef window);
+    // The platform's own handle of the window.
+    uintptr_t (*getId)(KwWindowRef window);
+    // The index of the screen that best holds the rectangle (screen coordinates); -1 when no
+    // screen is known.
+    int32_t (*screenIndex)(KwRectangle rect);
 };
 
 extern KwStackWindowServices Kwstackwindowservices;

@@ -101,8 +101,10 @@ bool KwColorPalette::mouseDown(uint16_t which) {
     }
     if (which != 1)
         return false;
-    if (Kwtool == kToolPointer)
-        return KwCardControl::mouseDown(which);
+    if (Kwtool == kToolPointer) {
+        pointerMouseDown(true); // select, move or resize
+        return true;
+    }
     if (Kwtool != kToolBrowse)
         return false;
     selected_color_ = Packed(PaletteColor(cellAt(getMouseX(), getMouseY())));
@@ -121,8 +123,10 @@ bool KwColorPalette::mouseUp(uint16_t which, bool release) {
     }
     if (which != 1)
         return false;
-    if (Kwtool == kToolPointer)
-        return KwCardControl::mouseUp(which, release);
+    if (Kwtool == kToolPointer) {
+        endMoveOrResize(true, release);
+        return true;
+    }
     if (Kwtool != kToolBrowse)
         return false;
     messageWithNumber(KwNAME("mouseUp"), 1);

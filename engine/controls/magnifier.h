@@ -3,12 +3,12 @@
 // control keeps its record and its place as the open magnifier, and never takes the focus.
 #pragma once
 
+#include "images/image-magnify.h"
 #include "stacks/stack-members.h"
 
-constexpr uint8_t kKwMagnifierRecordTag = 16;
+class KwImage;
 
-// The open magnifier control.
-extern KwObjectHandle Kwmagnifier;
+constexpr uint8_t kKwMagnifierRecordTag = 16;
 
 class KwMagnifier : public KwCardControl {
   public:
@@ -29,4 +29,18 @@ class KwMagnifier : public KwCardControl {
     // Tabbing never gives the magnifier the keyboard focus.
     bool focusNext(bool) override { return false; }
     bool focusPrevious(bool) override { return false; }
+
+    // The pointer goes to the magnified image; with none (or one deleted) nothing is taken. The
+    // first move after opening, or after the pointer left, shows the image's stack's cursor.
+    bool mouseMove(int32_t x, int32_t y) override;
+    void mouseUnfocus() override;
+    bool mouseDown(uint16_t button) override;
+    bool mouseUp(uint16_t button, bool release) override;
+    bool doubleDown(uint16_t button) override;
+    bool doubleUp(uint16_t button) override;
+    // The magnified part of the image's card; nothing without a magnified image.
+    void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
+
+  private:
+    bool cursor_set_ = false;
 };

@@ -166,7 +166,8 @@ bool KwScrollbar::mouseDown(uint16_t which) {
             return true;
         case kToolPointer:
         case kToolScrollbar:
-            return KwScrollbarBase::mouseDown(which);
+            pointerMouseDown(true); // select, move or resize
+            return true;
         default:
             return false;
         }
@@ -311,7 +312,8 @@ bool KwScrollbar::mouseUp(uint16_t which, bool release) {
             return true;
         case kToolPointer:
         case kToolScrollbar:
-            return KwScrollbarBase::mouseUp(which, release);
+            endMoveOrResize(true, release);
+            return true;
         default:
             return false;
         }

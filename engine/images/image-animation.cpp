@@ -52,6 +52,10 @@ void KwImage::queueFrameMessage() {
 }
 
 uint32_t KwImage::timer(KwNameRef name, KwParameter* parameters) {
+    if (KwNameIsEqualTo(name, KwN_internal2) && isMagnified()) {
+        magnifyTick();
+        return 0;
+    }
     if (!KwNameIsEqualTo(name, KwN_internal))
         return KwCardControl::timer(name, parameters);
     // The paint selection's marching dashes take the message while one is shown.

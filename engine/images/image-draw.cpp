@@ -212,6 +212,8 @@ void KwImage::draw(KwContext& context, KwRectangle dirty, bool isolated, bool sp
     }
     if (layer)
         context.end();
+    if (!isolated && getState(kKwImageStateMagnified) && isMagnified())
+        drawMagnifyFrame(context);
 }
 
 void KwImage::drawCentered(KwContext& context, int32_t x, int32_t y, bool flag) {

@@ -2,6 +2,7 @@
 // paint on its editable canvas.
 #include "images/editable-rep.h"
 #include "images/exec-image-transforms.h"
+#include "images/image-magnify.h"
 #include "images/image.h"
 
 #include "base/engine-settings.h"
@@ -49,6 +50,11 @@ bool isPaintTool(uint16_t tool) {
     }
 }
 
+// With the Control key, these open the magnify window on the point pressed (or close it).
+bool opensMagnify(uint16_t tool) {
+    return tool == kToolBrush || tool == kToolEraser || tool == kToolPencil || tool == kToolSpray;
+}
+
 } // namespace
 
 KwEditableImageRep* KwImage::editableRep() const {
@@ -94,12 +100,16 @@ void KwImage::endEditing(bool keep_selection) {
 
 void KwImage::redrawPainted(KwEditableImageRep* rep) {
     KwRectangle changed = rep->takeChangedRect();
-    if (changed.width != 0 && changed.height != 0)
-        layerRedrawAll();
+    if (changed.width == 0 || changed.height == 0)
+        return;
+    layerRedrawAll();
+    redrawMagnified(getRect());
 }
 
 bool KwImage::mouseMove(int32_t x, int32_t y) {
     setMousePosition(int16_t(x), int16_t(y));
+    if (KwImageFollowMagnifyDrag(*this, x, y))
+        return true;
     KwEditableImageRep* rep = editableRep();
     if (rep != nullptr && rep->mouseMove(x, y)) {
         redrawPainted(rep);
@@ -112,8 +122,30 @@ bool KwImage::mouseMove(int32_t x, int32_t y) {
 }
 
 bool KwImage::mouseDown(uint16_t button) {
-    if (getState(kKwImageStatePressed) || (button != 1 && button != 3) || !isPaintTool(Kwtool))
+    if (getState(kKwImageStatePressed))
         return false;
+    if (Kwtool == kKwToolPointer || Kwtool == kKwToolImage) {
+        if (button == 1 && isMagnified())
+            closeMagnify(true);
+        return false;
+    }
+    if ((button != 1 && button != 3) || !isPaintTool(Kwtool))
+        return false;
+    if (KwImageStartMagnifyDrag(*this, getMouseX(), getMouseY())) {
+        setState(true, kKwImageStatePressed);
+        return true;
+    }
+    if (opensMagnify(Kwtool) && KwImageControlKeyDown()) {
+        if (isMagnified())
+            closeMagnify(true);
+        else
+            openMagnify(getMouseX() - getRect().x, getMouseY() - getRect().y);
+        return true;
+    }
+    return pressEditable(button);
+}
+
+bool KwImage::pressEditable(uint16_t button) {
     KwEditableImageRep* rep = convertToEditable();
     if (rep == nullptr)
         return false;
@@ -129,6 +161,10 @@ bool KwImage::mouseUp(uint16_t, bool) {
     if (!getState(kKwImageStatePressed))
         return false;
     setState(false, kKwImageStatePressed);
+    return KwImageEndMagnifyDrag(*this) || releaseEditable();
+}
+
+bool KwImage::releaseEditable() {
     KwEditableImageRep* rep = editableRep();
     if (rep == nullptr || !rep->mouseUp())
         return false;

@@ -130,12 +130,18 @@ void setPixmapId(KwExecContext&, const void*, const uint32_t*) {}
 void getMagnify(KwExecContext&, const void* target, bool& r_value) {
     r_value = ImageOf(target).getState(kKwImageStateMagnified);
 }
-// The magnify window needs a display and its "Magnify" stack: without them nothing opens, and
-// setting false only clears the image's mark.
+// True opens the "Magnify" substack on the middle of the image (nothing without one); false
+// closes it.
 void setMagnify(KwExecContext&, const void* target, bool value) {
     KwImage& image = ImageOf(target);
-    if (!value && image.changeState(false, kKwImageStateMagnified))
+    if (value) {
+        KwRectangle r = image.getRect();
+        image.openMagnify(r.width / 2, r.height / 2);
+    } else if (image.isMagnified()) {
+        image.closeMagnify(true);
+    } else if (image.changeState(false, kKwImageStateMagnified)) {
         image.layerRedrawAll();
+    }
 }
 
 void getSize(KwExecContext&, const void* target, uint32_t& r_value) {

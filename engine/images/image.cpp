@@ -1,6 +1,7 @@
 // The image control's object: its picture's representation and how it is replaced, opened and
 // closed, the shown picture lent as a bitmap, stored encodings, copying and its referrers.
 #include "images/image.h"
+#include "images/image-magnify.h"
 
 #include "base/display-services.h"
 #include "base/engine-settings.h"
@@ -313,6 +314,8 @@ void KwImage::open() {
 }
 
 void KwImage::close() {
+    if (getOpenCount() == 1 && isMagnified())
+        closeMagnify(true);
     flushEditableRep();
     if (getOpenCount() == 1 && rep_open_count_ != 0)
         closeRep();

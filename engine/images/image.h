@@ -170,6 +170,30 @@ class KwImage : public KwCardControl {
     // put down unless keep_selection, and the canvas is stored back into the picture.
     void endEditing(bool keep_selection);
 
+    // --- the magnify window (image-magnify.cpp) ---
+    // Opens the "Magnify" substack of the image's stack on the part of the card around (x, y)
+    // (image coordinates), sized for the magnification; nothing without that stack. Another
+    // image the window showed loses it.
+    void openMagnify(int32_t x, int32_t y);
+    // The window no longer shows the image; with close_window the "Magnify" stack closes.
+    void closeMagnify(bool close_window);
+    bool isMagnified() const;
+    // The part of the magnifier that shows the card rectangle is drawn again.
+    void redrawMagnified(KwRectangle card_rect);
+    // The magnified part of the card, each pixel a square of the magnification's side, over the
+    // dirty rectangle (the magnifier's coordinates, its top-left at 0,0).
+    void drawMagnified(KwContext& context, KwRectangle dirty);
+    // The moving stripes around the magnified part.
+    void drawMagnifyFrame(KwContext& context);
+    // The magnifier's pointer: points in the window are the image's pixels under them.
+    bool magnifyMouseMove(int32_t x, int32_t y);
+    bool magnifyMouseDown(uint16_t button);
+    bool magnifyMouseUp(uint16_t button);
+    bool magnifyDoubleDown(uint16_t button);
+    bool magnifyDoubleUp(uint16_t button);
+    // The window's refresh tick: an object tool closes it, else the frame's stripes move on.
+    void magnifyTick();
+
     // --- cursors and patterns (image-cursor.cpp) ---
     // The shown picture fitted to the display's cursors (scaled to their largest side, alpha and
     // colours reduced as they need), with the hot spot scaled alike; the display makes the cursor.
@@ -216,6 +240,9 @@ class KwImage : public KwCardControl {
     KwEditableImageRep* editableRep() const;
     // Redraws what the canvas's paint changed.
     void redrawPainted(KwEditableImageRep* rep);
+    // The press starts paint on the canvas (made from the picture first); the release ends it.
+    bool pressEditable(uint16_t button);
+    bool releaseEditable();
 
     KwImageRep* rep_ = nullptr;
     KwImageRep* resampled_rep_ = nullptr;

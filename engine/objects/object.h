@@ -824,6 +824,14 @@ class KwObject : public KwListNode {
     virtual KwBitmapEffects** recordBitmapEffectsSlot() { return nullptr; }
     virtual int8_t getRecordLayerModeHint() const { return 0; }
     virtual void setRecordLayerModeHint(int8_t) {}
+    // Moves the open count by one without the steps of opening or closing, for a stack that
+    // is prepared while it stays closed.
+    void stepOpenCount(bool up) {
+        if (up)
+            open_count_++;
+        else if (open_count_ != 0)
+            open_count_--;
+    }
 
   private:
     // At most four values or numbers, as the send variants pass.

@@ -75,7 +75,10 @@ void KwStack::removeReferences() {
         if (Kwstackservices.removeStack != nullptr)
             Kwstackservices.removeStack(this);
     } else if (KwObject* owner = getOwner()) {
-        static_cast<KwStack*>(owner)->removeSubstack(this);
+        auto* main_stack = static_cast<KwStack*>(owner);
+        main_stack->removeSubstack(this);
+        if (main_stack->getSubstacks() == nullptr)
+            main_stack->closeTransient(true);
     }
     if (Kwrecordeddefaultstack.refersTo(this))
         Kwrecordeddefaultstack.setObject(SuccessorOf(this));
@@ -86,6 +89,22 @@ void KwStack::removeReferences() {
     if (Kwstackservices.flushEventsForStack != nullptr)
         Kwstackservices.flushEventsForStack(this);
     KwObject::removeReferences();
+}
+
+void KwStack::openTransient(bool force) {
+    if (isOpen() || (getSubstacks() == nullptr && !force) ||
+        !changeFlags2(true, kKwStackFlag2TransientlyOpen))
+        return;
+    KwObject::open();
+    stepOpenCount(false);
+}
+
+// Only a stack that is transiently open has anything to undo.
+void KwStack::closeTransient(bool force) {
+    if ((getSubstacks() == nullptr && !force) || !changeFlags2(false, kKwStackFlag2TransientlyOpen))
+        return;
+    stepOpenCount(true);
+    KwObject::close();
 }
 
 void KwStack::destroyIfClosed() {

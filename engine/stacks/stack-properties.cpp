@@ -1,10 +1,22 @@
-// The stack's property table.
+// The stack's property table: its externals, the cards it shows and has shown, and background
+// editing.
 #include "stacks/stack-properties.h"
 
 #include "exec/exec-context.h"
+#include "stacks/card-list.h"
+#include "stacks/card.h"
+#include "stacks/group.h"
 #include "stacks/stack.h"
 
 namespace {
+enum : uint32_t {
+    kPropertyEditBackground = 25,
+    kPropertyRecentCards = 329,
+    kPropertyRecentNames = 330,
+    kPropertyCurrentCard = 382,
+    kPropertyVScroll = 561,
+};
+
 constexpr KwPropertyInfo blocked(uint32_t id) {
     return {id, false, kKwPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0};
 }
@@ -32,6 +44,60 @@ void getExternalPackages(KwExecContext& ctxt, const void* target, KwStringRef& r
     check(ctxt, StackOf(target).copyExternalPackageNames(r_value));
 }
 
+// The stack's cards in the recent cards, newest first: short names, or long ids.
+template <uint32_t kForm> void getRecent(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
+    check(ctxt, Kwrecent.getRecentNames(&StackOf(target), kForm, r_value));
+}
+
+void getCurrentCard(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
+    KwObject* card = StackOf(target).getCurrentCard();
+    r_value = nullptr;
+    if (card != nullptr)
+        check(ctxt, card->getNameForm(kKwNameFormShortName, r_value));
+}
+// The card of that name or number becomes current; nothing when there is none.
+void setCurrentCard(KwExecContext&, const void* target, KwStringRef value) {
+    KwStack& stack = StackOf(target);
+    if (KwCard* card = stack.getCardByChunk(kKwOrdinalByName, value, kKwObjectTypeCard))
+        stack.goToCard(card, true, false);
+}
+
+void getEditBackground(KwExecContext&, const void* target, bool& r_value) {
+    r_value = StackOf(target).isEditingGroup();
+}
+// Only an open stack edits a background: the current card's first group, else the stack's first.
+void setEditBackground(KwExecContext& ctxt, const void* target, bool value) {
+    KwStack& stack = StackOf(target);
+    if (!stack.isOpen()) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    if (!value) {
+        stack.stopEditingGroup();
+    } else {
+        KwObject* group = nullptr;
+        auto* card = static_cast<KwCard*>(stack.getCurrentCard());
+        if (KwObjectPointer* first = card != nullptr ? card->getEntries() : nullptr) {
+            KwObjectPointer* entry = first;
+            do {
+                KwObject* control = entry->getObject();
+                if (control != nullptr && control->getType() == kKwObjectTypeGroup)
+                    group = control;
+                entry = entry->nextEntry();
+            } while (group == nullptr && entry != first);
+        }
+        if (group == nullptr)
+            group = stack.getBackgroundByOrdinal(kKwOrdinalFirst);
+        if (group != nullptr)
+            stack.startEditingGroup(static_cast<KwGroup*>(group));
+    }
+    stack.dirtyWindowTitle();
+}
+
+void getVScroll(KwExecContext&, const void* target, int32_t& r_value) {
+    r_value = StackOf(target).getVerticalScroll();
+}
+
 const KwPropertyInfo kStackProperties[] = {
     blocked(kKwPropertyShowBorder), blocked(kKwPropertyBorderWidth), blocked(kKwPropertyEnabled),
     blocked(kKwPropertyDisabled),   blocked(kKwPropertyThreeD),      blocked(kKwPropertyLockLocation),
@@ -44,6 +110,15 @@ const KwPropertyInfo kStackProperties[] = {
                         KwPropertyAccess(getExternalHandlers<1>)),
     KwObjectPropertyRow(kKwPropertyExternalFunctions, kKwPropertyTypeString,
                         KwPropertyAccess(getExternalHandlers<2>)),
+    KwObjectPropertyRow(kPropertyRecentNames, kKwPropertyTypeString,
+                        KwPropertyAccess(getRecent<kKwNameFormShortName>)),
+    KwObjectPropertyRow(kPropertyRecentCards, kKwPropertyTypeString,
+                        KwPropertyAccess(getRecent<kKwNameFormLongId>)),
+    KwObjectPropertyRow(kPropertyCurrentCard, kKwPropertyTypeOptionalString,
+                        KwPropertyAccess(getCurrentCard), KwPropertyAccess(setCurrentCard)),
+    KwObjectPropertyRow(kPropertyEditBackground, kKwPropertyTypeBool,
+                        KwPropertyAccess(getEditBackground), KwPropertyAccess(setEditBackground)),
+    KwObjectPropertyRow(kPropertyVScroll, kKwPropertyTypeInt32, KwPropertyAccess(getVScroll)),
 };
 } // namespace
 

@@ -1,6 +1,6 @@
 // The stack's rows of identity, file, window style, decorations and size limits, and of its
-// substacks, cards and fixed answers. The window settings are kept and read back; the window
-// that shows them comes with the display.
+// substacks, cards and fixed answers. An open stack's window follows its window settings: it is
+// made again for a new style, frame or size limits.
 #include "stacks/stack-properties.h"
 
 #include "base/exec-errors.h"
@@ -11,6 +11,7 @@
 #include "objects/stack-messages.h"
 #include "stacks/card.h"
 #include "stacks/control-lists.h"
+#include "stacks/stack-list.h"
 #include "stacks/stack.h"
 
 #include <algorithm>
@@ -67,6 +68,15 @@ enum : uint32_t {
     kPropertyLayer = 455,
     kPropertyStyle = 456,
     kPropertyLabel = 493,
+    kPropertyIgnoreMouseEvents = 48,
+    kPropertyIconic = 327,
+    kPropertyPixmapId = 348,
+    kPropertyWindowId = 349,
+    kPropertyWindowShape = 371,
+    kPropertyScreen = 378,
+    kPropertyModifiedMark = 383,
+    kPropertyUnicodeLabel = 398,
+    kPropertyIcon = 470,
 };
 
 // Flag bits of the stack that the rows below read and the record keeps.
@@ -201,6 +211,15 @@ void setStyle(KwExecContext&, const void* target, int32_t value) {
     stack.setFlag(true, bits);
 }
 
+void setStyleAndReopen(KwExecContext& ctxt, const void* target, int32_t value) {
+    setStyle(ctxt, target, value);
+    KwStack& stack = stackOf(target);
+    if (stack.isOpen()) {
+        stack.setMode(kKwWindowModeTopLevel);
+        stack.reopenWindow();
+    }
+}
+
 void getMode(KwExecContext&, const void* target, int32_t& r_value) {
     r_value = stackOf(target).getMode();
 }
@@ -213,6 +232,90 @@ void setTitle(KwExecContext&, const void* target, KwStringRef value) {
     KwStack& stack = stackOf(target);
     stack.assignTitle(value);
     stack.dirtyWindowTitle();
+}
+
+// The title as UTF-16 in the machine's byte order.
+void getUnicodeTitle(KwExecContext& ctxt, const void* target, KwValueRef& r_value) {
+    KwStringRef title = stackOf(target).getTitle();
+    KwDataRef data = nullptr;
+    if (!KwStringEncode(title != nullptr ? title : kKwEmptyString, kKwStringEncodingUTF16, false,
+                        data)) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    r_value = data;
+}
+void setUnicodeTitle(KwExecContext& ctxt, const void* target, KwValueRef value) {
+    KwDataRef data = nullptr;
+    if (!ctxt.convertToData(value, data))
+        return;
+    KwStringRef text = nullptr;
+    bool decoded = KwStringDecode(data, kKwStringEncodingUTF16, false, text);
+    KwValueRelease(data);
+    if (!decoded) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    setTitle(ctxt, target, text);
+    KwValueRelease(text);
+}
+
+// --- the window's state ---
+
+// An open stack's top-level window turns editable or not with it.
+void setCantModify(KwExecContext&, const void* target, bool value) {
+    KwStack& stack = stackOf(target);
+    bool changed = stack.getFlag(kKwStackFlagCantModify) != value;
+    stack.setFlag(value, kKwStackFlagCantModify);
+    if (!changed || !stack.isOpen())
+        return;
+    if (stack.getMode() == kKwWindowModeTopLevel || stack.getMode() == kKwWindowModeTopLevelLocked)
+        stack.setMode(value ? kKwWindowModeTopLevelLocked : kKwWindowModeTopLevel);
+    stack.stopEditingGroup();
+    stack.dirtyWindowTitle();
+    stack.resetCursor(true);
+    if (Kwstacks != nullptr)
+        Kwstacks->top(&stack);
+}
+
+void getIconic(KwExecContext&, const void* target, bool& r_value) {
+    r_value = stackOf(target).isIconic();
+}
+void setIconic(KwExecContext&, const void* target, bool value) {
+    stackOf(target).setIconicFromScript(value);
+}
+
+void setStartUpIconic(KwExecContext&, const void* target, bool value) {
+    KwStack& stack = stackOf(target);
+    bool changed = stack.getFlag(kFlagStartUpIconic) != value;
+    stack.setFlag(value, kFlagStartUpIconic);
+    if (changed && stack.isOpen())
+        stack.refreshWindowOwner();
+}
+
+void getIcon(KwExecContext&, const void* target, uint32_t& r_value) {
+    r_value = stackOf(target).getIconId();
+}
+// A closed stack keeps the icon it has.
+void setIcon(KwExecContext&, const void* target, uint32_t value) {
+    KwStack& stack = stackOf(target);
+    if (stack.isOpen())
+        stack.setIconId(value);
+}
+
+void getWindowId(KwExecContext&, const void* target, uint32_t& r_value) {
+    r_value = uint32_t(stackOf(target).getWindowId());
+}
+
+void getScreen(KwExecContext&, const void* target, int32_t& r_value) {
+    r_value = int32_t(stackOf(target).getScreenNumber());
+}
+
+template <uint32_t kBit> void getFlag2(KwExecContext&, const void* target, bool& r_value) {
+    r_value = (stackOf(target).getFlags2() & kBit) != 0;
+}
+template <uint32_t kBit> void setFlag2(KwExecContext&, const void* target, bool value) {
+    stackOf(target).changeFlags2(value, kBit);
 }
 
 // --- decorations ---
@@ -302,8 +405,16 @@ void getDecorations(KwExecContext&, const void* target, void* r_record) {
 void setDecorations(KwExecContext&, const void* target, const void* record) {
     const auto& decoration = *static_cast<const Decoration*>(record);
     KwStack& stack = stackOf(target);
+    bool changed = stack.getFlag(kKwStackFlagDecorationsSet) != decoration.has_value ||
+                   stack.getDecorations() != decoration.word;
     stack.setFlag(decoration.has_value, kKwStackFlagDecorationsSet);
     stack.assignDecorations(decoration.word);
+    if (!changed)
+        return;
+    if (stack.isOpen())
+        stack.reopenWindow();
+    else
+        stack.destroyWindow(); // the next opening makes the window with the new frame
 }
 
 // One decoration: read as set only when decorations are; inverted reads and sets the opposite.
@@ -326,6 +437,35 @@ void setDecoration(KwExecContext&, const void* target, bool value) {
     if (kBit != 0)
         word = value != kInverted ? uint16_t(word | kBit) : uint16_t(word & ~kBit);
     stack.assignDecorations(word);
+    if (stack.isOpen())
+        stack.reopenWindow();
+}
+
+void setResizable(KwExecContext&, const void* target, bool value) {
+    KwStack& stack = stackOf(target);
+    bool changed = stack.getFlag(kKwStackFlagResizable) != value;
+    stack.setFlag(value, kKwStackFlagResizable);
+    if (changed && stack.isOpen())
+        stack.reopenWindow();
+}
+
+// A shaped window takes its outline from an image: only the shadow setting of the frame stays.
+void getWindowShape(KwExecContext&, const void* target, uint32_t& r_value) {
+    r_value = stackOf(target).getWindowShape();
+}
+void setWindowShape(KwExecContext&, const void* target, uint32_t value) {
+    KwStack& stack = stackOf(target);
+    stack.setWindowShape(value);
+    if (value != 0) {
+        stack.setFlag(true, kKwStackFlagDecorationsSet);
+        stack.assignDecorations(
+            uint16_t((stack.getDecorations() & kKwDecorationNoShadow) | kKwDecorationShaped));
+    } else {
+        stack.setFlag(false, kKwStackFlagDecorationsSet);
+        stack.assignDecorations(uint16_t(stack.getDecorations() & ~kKwDecorationShaped));
+    }
+    if (stack.isOpen())
+        stack.reopenWindow();
 }
 
 // --- size limits ---
@@ -351,6 +491,10 @@ void setSizeLimit(KwExecContext&, const void* target, uint32_t value) {
         maximum = std::max(maximum, limit);
     }
     stack.setSizeLimits(kWidth, minimum, maximum);
+    if (stack.isOpen()) {
+        stack.reopenWindow(); // the window takes the new limits
+        stack.updateSizeFromWindow();
+    }
 }
 
 // --- substacks, main stack and cards ---
@@ -399,15 +543,21 @@ void setMainStack(KwExecContext& ctxt, const void* target, KwStringRef value) {
         if (Kwstackservices.removeStack != nullptr)
             Kwstackservices.removeStack(&stack);
     } else {
-        static_cast<KwStack*>(stack.getOwner())->removeSubstack(&stack);
+        auto* old_main = static_cast<KwStack*>(stack.getOwner());
+        old_main->removeSubstack(&stack);
+        if (old_main->getSubstacks() == nullptr)
+            old_main->closeTransient(true);
     }
     if (found == &stack) {
         if (Kwstackservices.appendStack != nullptr)
             Kwstackservices.appendStack(&stack);
         stack.setOwner(first);
     } else {
+        if (found->getSubstacks() == nullptr)
+            found->openTransient(true);
         found->appendSubstack(&stack);
     }
+    stack.dirtyAll();
     KwStackSendMessageWithValues(&stack, "mainStackChanged", old_name, new_name);
     KwValueRelease(old_name);
     KwValueRelease(new_name);
@@ -566,7 +716,8 @@ const KwPropertyInfo kStackWindowRows[] = {
         KwPropertyAccess(ignoreBoolean)),
     flagRow<kKwStackFlagCantAbort>(kPropertyCantAbort),
     flagRow<kKwStackFlagCantDelete>(kPropertyCantDelete),
-    flagRow<kKwStackFlagCantModify>(kPropertyCantModify),
+    row(kPropertyCantModify, kKwPropertyTypeBool, KwPropertyAccess(getFlag<kKwStackFlagCantModify>),
+        KwPropertyAccess(setCantModify)),
     flagRow<kKwStackFlagDestroyStack>(kPropertyDestroyStack),
     flagRow<kFlagDestroyWindow>(kPropertyDestroyWindow),
     flagRow<kKwStackFlagDynamicPaths>(kPropertyDynamicPaths),
@@ -576,11 +727,26 @@ const KwPropertyInfo kStackWindowRows[] = {
     row(kPropertyPasskey, kKwPropertyTypeBool, KwPropertyAccess(getConstant<true>)),
     row(kPropertyMinStackFileVersion, kKwPropertyTypeString,
         KwPropertyAccess(getMinStackFileVersion)),
-    row(kPropertyStyle, kKwPropertyTypeEnum, KwPropertyAccess(getStyle), KwPropertyAccess(setStyle),
-        &kStyleType),
+    row(kPropertyStyle, kKwPropertyTypeEnum, KwPropertyAccess(getStyle),
+        KwPropertyAccess(setStyleAndReopen), &kStyleType),
     row(kPropertyMode, kKwPropertyTypeInt32, KwPropertyAccess(getMode)),
     row(kPropertyLabel, kKwPropertyTypeString, KwPropertyAccess(getTitle), KwPropertyAccess(setTitle)),
-    flagRow<kFlagStartUpIconic>(kPropertyStartUpIconic),
+    row(kPropertyUnicodeLabel, kKwPropertyTypeAny, KwPropertyAccess(getUnicodeTitle),
+        KwPropertyAccess(setUnicodeTitle)),
+    row(kPropertyIconic, kKwPropertyTypeBool, KwPropertyAccess(getIconic),
+        KwPropertyAccess(setIconic)),
+    row(kPropertyStartUpIconic, kKwPropertyTypeBool, KwPropertyAccess(getFlag<kFlagStartUpIconic>),
+        KwPropertyAccess(setStartUpIconic)),
+    row(kPropertyIcon, kKwPropertyTypeUInt32, KwPropertyAccess(getIcon), KwPropertyAccess(setIcon)),
+    row(kPropertyWindowId, kKwPropertyTypeUInt32, KwPropertyAccess(getWindowId)),
+    row(kPropertyPixmapId, kKwPropertyTypeUInt32, KwPropertyAccess(getNumberConstant<0>)),
+    row(kPropertyScreen, kKwPropertyTypeInt32, KwPropertyAccess(getScreen)),
+    row(kPropertyModifiedMark, kKwPropertyTypeBool,
+        KwPropertyAccess(getFlag2<kKwStackFlag2ModifiedMark>),
+        KwPropertyAccess(setFlag2<kKwStackFlag2ModifiedMark>)),
+    row(kPropertyIgnoreMouseEvents, kKwPropertyTypeBool,
+        KwPropertyAccess(getFlag2<kKwStackFlag2IgnoreMouseEvents>),
+        KwPropertyAccess(setFlag2<kKwStackFlag2IgnoreMouseEvents>)),
     flagRow<kFlagWindowManagerPlace>(kPropertyWindowManagerPlace),
     row(kPropertyDecorations, kKwPropertyTypeCustom, KwPropertyAccess(getDecorations),
         KwPropertyAccess(setDecorations), &kDecorationType),
@@ -595,7 +761,9 @@ const KwPropertyInfo kStackWindowRows[] = {
         KwPropertyAccess(getDecoration<kKwDecorationTitle, false>),
         KwPropertyAccess(setDecoration<0, false>)),
     row(kPropertyResizable, kKwPropertyTypeBool, KwPropertyAccess(getFlag<kKwStackFlagResizable>),
-        KwPropertyAccess(setFlag<kKwStackFlagResizable>)),
+        KwPropertyAccess(setResizable)),
+    row(kPropertyWindowShape, kKwPropertyTypeUInt32, KwPropertyAccess(getWindowShape),
+        KwPropertyAccess(setWindowShape)),
     limitRow<true, false>(kPropertyMinWidth),
     limitRow<true, true>(kPropertyMaxWidth),
     limitRow<false, false>(kPropertyMinHeight),

@@ -106,6 +106,68 @@ void KwStack::updateWindowTitle() {
     KwValueRelease(title);
 }
 
+void KwStack::reopenWindow() {
+    if (window_ == nullptr)
+        return;
+    if (getFlag(kKwObjectFlagVisible) && Kwstackwindowservices.hide != nullptr)
+        Kwstackwindowservices.hide(window_);
+    destroyWindow();
+    if (getStyle() != 0)
+        mode_ = int32_t(getStyle()) + 2;
+    Kwlockscreen++;
+    if (realizeWindow())
+        window_mode_ = mode_;
+    refreshWindowOwner();
+    KwInterfaceUnlockScreen();
+    // Read back after the unlock: while the screen is locked the stack does not follow its window.
+    syncFromWindow(true);
+    dirtyWindowTitle();
+    if (isOpen() && getFlag(kKwObjectFlagVisible))
+        showWindow();
+}
+
+void KwStack::setVisible(bool visible) {
+    KwStackBase::setVisible(visible);
+    if (!isOpen() || getState(kKwStackStateClosing) || window_ == nullptr)
+        return;
+    if (getFlag(kKwObjectFlagVisible)) {
+        dirtyWindowTitle();
+        showWindow();
+    } else if (Kwstackwindowservices.hide != nullptr) {
+        Kwstackwindowservices.hide(window_);
+    }
+    if (Kwstackwindowservices.sync != nullptr)
+        Kwstackwindowservices.sync(window_);
+}
+
+void KwStack::refreshWindowOwner() {
+    if (window_ != nullptr && Kwstackwindowservices.setOwner != nullptr)
+        Kwstackwindowservices.setOwner(window_, getOwnerWindow());
+}
+
+// A closed stack has no window to minimise (startUpIconic is its setting): counting it as iconic
+// would keep the engine running with nothing on screen.
+void KwStack::setIconicFromScript(bool on) {
+    if (on == isIconic() || !isOpen())
+        return;
+    setIconic(on);
+    refreshWindowOwner();
+    if (window_ != nullptr && Kwstackwindowservices.iconify != nullptr)
+        Kwstackwindowservices.iconify(window_, on);
+}
+
+uintptr_t KwStack::getWindowId() const {
+    return window_ != nullptr && Kwstackwindowservices.getId != nullptr
+               ? Kwstackwindowservices.getId(window_)
+               : 0;
+}
+
+uint32_t KwStack::getScreenNumber() const {
+    int32_t index =
+        Kwstackwindowservices.screenIndex != nullptr ? Kwstackwindowservices.screenIndex(getRect()) : -1;
+    return index >= 0 ? uint32_t(index) + 1 : 0;
+}
+
 void KwStack::setIconic(bool on) {
     if (on == isIconic())
         return;

@@ -140,6 +140,7 @@ void KwStack::nameAfterCurrentTime() {
 }
 
 KwStack::~KwStack() {
+    closeTransient(false);
     deleteRing(cards_);
     deleteRing(saved_cards_);
     Kwrecent.removeStack(this);

@@ -79,6 +79,8 @@ inline bool KwIsMenuWindowMode(int32_t mode) {
 
 // Bits of the second flag word.
 enum : uint32_t {
+    kKwStackFlag2IgnoreMouseEvents = 0x20000,
+    kKwStackFlag2ModifiedMark = 0x200000,
     kKwStackFlag2TransientlyOpen = 0x400000,
     kKwStackFlag2BehaviorSource = 0x800000,
 };
@@ -180,6 +182,9 @@ class KwStack : public KwStackBase {
     // running, with cantDelete when checked, the first main stack, one editing a background, or
     // the menu showing or its owner; then every card, control and substack must be deletable.
     bool isDeletable() override { return isDeletable(true); }
+    // The object's visible flag; an open stack's window is shown (its title recomputed) or
+    // hidden with it.
+    void setVisible(bool visible) override;
     bool isDeletable(bool check_cant_delete);
     // --- deletion (stack-deletion.cpp) ---
     // Deletes the substacks (without the cantDelete check), then detaches the stack: it closes,
@@ -192,6 +197,10 @@ class KwStack : public KwStackBase {
     // Queues the stack's main stack to be deleted at the end of the main-loop turn when it is
     // closed, marked destroyStack, not the first main stack and has no open substack.
     void destroyIfClosed();
+    // A closed stack with substacks (or any, with force) is prepared as opening would prepare
+    // it while it still counts as closed; closeTransient undoes that. The flags-2 bit marks it.
+    void openTransient(bool force);
+    void closeTransient(bool force);
     void cacheObject(KwObject* object);
     void uncacheObject(KwObject* object);
     KwObject* findCachedObject(uint32_t id) const;
@@ -346,6 +355,20 @@ class KwStack : public KwStackBase {
     void applyNewSize(uint16_t old_width, uint16_t old_height);
     // The owner stack's window when that stack is open and not iconic.
     KwWindowRef getOwnerWindow() const;
+    // The window is made again from the stack's attributes as they are now (after a change of
+    // style, decorations, resizing or size limits): nothing without a window. A stack with a
+    // style takes the style's mode; the new window is shown when the stack is open and visible.
+    void reopenWindow();
+    // The window belongs to the owner stack's window as it is now.
+    void refreshWindowOwner();
+    // A script set the iconic state of an open stack: the bit, and the window minimised or
+    // restored. A closed stack stays as it is.
+    void setIconicFromScript(bool on);
+    // The platform's handle of the window; 0 without one.
+    uintptr_t getWindowId() const;
+    // The number of the screen that best holds the stack's rectangle, 1 for the first; 0 when
+    // no screen is known.
+    uint32_t getScreenNumber() const;
     // Where a drawer comes out of its owner and how it lines up (stored when opened).
     int32_t getWindowPosition() const { return window_position_; }
     int32_t getWindowAlignment() const { return window_alignment_; }
@@ -508,6 +531,10 @@ class KwStack : public KwStackBase {
     bool changeFlags2(bool on, uint32_t bits);
     uint8_t getStackBits() const { return stack_bits_; }
     uint16_t getDecorations() const { return decorations_; }
+    uint32_t getIconId() const { return icon_; }
+    void setIconId(uint32_t id) { icon_ = id; }
+    uint32_t getWindowShape() const { return window_shape_; }
+    void setWindowShape(uint32_t id) { window_shape_ = id; }
     void assignDecorations(uint16_t decorations) { decorations_ = decorations; }
     void setStackBit(bool on, uint8_t bit) {
         stack_bits_ = uint8_t(on ? stack_bits_ | bit : stack_bits_ & ~bit);

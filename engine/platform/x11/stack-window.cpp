@@ -572,6 +572,10 @@ void KwX11Display::iconifyWindow(KwWindowRef window, bool on) {
     KwX11StackWindow::from(window)->iconify(on);
 }
 
+uintptr_t KwX11Display::getWindowId(KwWindowRef window) {
+    return window != nullptr ? uintptr_t(KwX11StackWindow::from(window)->getXWindow()) : 0;
+}
+
 void KwX11Display::setInputFocus(KwWindowRef window) {
     if (window != nullptr)
         KwX11StackWindow::from(window)->focus();

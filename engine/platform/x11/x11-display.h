@@ -134,6 +134,8 @@ class KwX11Display : public KwDisplayBase {
     bool getWindowGeometry(KwWindowRef window, KwRectangle& r_rect) override;
     void setWindowOwner(KwWindowRef window, KwWindowRef owner) override;
     void iconifyWindow(KwWindowRef window, bool on) override;
+    // The X window's id.
+    uintptr_t getWindowId(KwWindowRef window) override;
     void setInputFocus(KwWindowRef window) override;
     void presentWindow(KwWindowRef window, KwRectangle area) override;
     void setWindowOpacity(KwWindowRef window, uint8_t alpha) override;

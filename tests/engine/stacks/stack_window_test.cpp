@@ -11,6 +11,7 @@
 #include "stacks/group.h"
 #include "stacks/stack-list.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -31,6 +32,7 @@ struct FakeWindow {
     bool destroyed = false;
     bool iconic = false;
     KwStackBase* shows = nullptr; // the stack that took the window over
+    uintptr_t id = 0;             // the platform's handle
 };
 
 struct StackWindowTest : StackServicesFixture {
@@ -47,6 +49,7 @@ struct StackWindowTest : StackServicesFixture {
             made->spec = spec;
             made->rect = spec.rect;
             made->owner = spec.owner;
+            made->id = 4000 + platform->windows.size();
             r_window = reinterpret_cast<KwWindowRef>(made.get());
             return true;
         };
@@ -75,6 +78,10 @@ struct StackWindowTest : StackServicesFixture {
         Kwstackwindowservices.getWorkArea = [](KwRectangle, KwRectangle& r_area) {
             r_area = platform->work_area;
             return true;
+        };
+        Kwstackwindowservices.getId = [](KwWindowRef w) { return fake(w).id; };
+        Kwstackwindowservices.screenIndex = [](KwRectangle rect) {
+            return rect.x >= 1024 ? 1 : 0; // a second screen to the right of the first
         };
         Name(stack, "Main");
         stack.applyRect(KwRectangleMake(100, 100, 200, 150));
@@ -360,5 +367,206 @@ TEST_F(StackWindowTest, WithoutAPlatformNoWindowIsMadeAndTheStackStillOpens) {
     EXPECT_FALSE(stack.hasWindow());
     EXPECT_EQ(stack.getMode(), kKwWindowModeModeless);
     EXPECT_EQ(sent.size(), 4u);
+}
+
+// Setting a property of the stack as a script would; whether it succeeded.
+bool Set(KwStack& stack, uint32_t property, const char* text) {
+    ExecContextFixture fixture;
+    return SetPropertyText(fixture.ctxt, stack, property, text);
+}
+std::string Get(KwStack& stack, uint32_t property) {
+    ExecContextFixture fixture;
+    return PropertyText(fixture.ctxt, stack, property);
+}
+
+enum : uint32_t {
+    kStyle = 456,
+    kDecorations = 353,
+    kCloseBox = 319,
+    kDraggable = 320,
+    kResizable = 321,
+    kMinWidth = 323,
+    kMaxWidth = 325,
+    kIconic = 327,
+    kWindowId = 349,
+    kWindowShape = 371,
+    kScreen = 378,
+    kIcon = 470,
+    kUnicodeTitle = 398,
+    kTitle = 493,
+};
+
+TEST_F(StackWindowTest, ANewFrameStyleOrSizeLimitMakesTheOpenStacksWindowAgain) {
+    struct Case {
+        uint32_t property;
+        const char* value;
+        void (*check)(const FakeWindow& made, KwStack& stack);
+    };
+    const Case cases[] = {
+        {kDecorations, "close",
+         [](const FakeWindow& made, KwStack&) {
+             EXPECT_TRUE(made.spec.decorations_set);
+             EXPECT_EQ(made.spec.decorations, kKwDecorationTitle | kKwDecorationClose);
+         }},
+        {kCloseBox, "false",
+         [](const FakeWindow& made, KwStack&) {
+             EXPECT_EQ(made.spec.decorations & kKwDecorationClose, 0);
+         }},
+        {kDraggable, "true", [](const FakeWindow& made, KwStack&) { EXPECT_TRUE(made.shown); }},
+        {kResizable, "false",
+         [](const FakeWindow& made, KwStack&) { EXPECT_FALSE(made.spec.resizable); }},
+        {kMinWidth, "300",
+         [](const FakeWindow& made, KwStack& stack) {
+             EXPECT_EQ(made.spec.min_width, 300);
+             EXPECT_GE(stack.getMaxWidth(), 300);
+         }},
+        {kStyle, "palette",
+         [](const FakeWindow& made, KwStack& stack) {
+             EXPECT_EQ(stack.getMode(), kKwWindowModePalette);
+             EXPECT_EQ(made.spec.kind, KwStackWindowKind::kPalette);
+         }},
+        {kWindowShape, "1005",
+         [](const FakeWindow& made, KwStack&) {
+             EXPECT_EQ(made.spec.decorations, kKwDecorationShaped);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.property);
+        stack.setFlag(true, kKwStackFlagResizable);
+        ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+        FakeWindow& before = windowOf(stack);
+        size_t made_before = windows.size();
+        ASSERT_TRUE(Set(stack, c.property, c.value));
+        EXPECT_TRUE(before.destroyed);
+        ASSERT_EQ(windows.size(), made_before + 1);
+        FakeWindow& made = *windows.back();
+        EXPECT_TRUE(made.shown);
+        EXPECT_EQ(stack.getWindow(), reinterpret_cast<KwWindowRef>(&made));
+        c.check(made, stack);
+        stack.close();
+        // A new window for the next case, in the top-level mode.
+        ASSERT_TRUE(Set(stack, kStyle, "toplevel"));
+        ASSERT_TRUE(Set(stack, kWindowShape, "0"));
+        stack.destroyWindow();
+    }
+}
+
+TEST_F(StackWindowTest, AClosedStacksNewFrameTakesItsKeptWindowDown) {
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    stack.close();
+    ASSERT_TRUE(stack.hasWindow()); // kept for the next opening
+    ASSERT_TRUE(Set(stack, kDecorations, "title,menu"));
+    EXPECT_FALSE(stack.hasWindow());
+    EXPECT_TRUE(windows[0]->destroyed);
+    ASSERT_TRUE(Set(stack, kCloseBox, "true")); // closed: no window is made for it
+    EXPECT_EQ(windows.size(), 1u);
+    ASSERT_TRUE(Set(stack, kDecorations, "title,menu,close"));
+    EXPECT_EQ(windows.size(), 1u); // nothing changed: nothing is taken down or made
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[1]->spec.decorations,
+              kKwDecorationTitle | kKwDecorationMenu | kKwDecorationClose);
+}
+
+TEST_F(StackWindowTest, IconicMinimisesAnOpenStacksWindowAndLeavesAClosedStackAlone) {
+    uint16_t before = Kwiconicstacks;
+    ASSERT_TRUE(Set(stack, kIconic, "true"));
+    EXPECT_EQ(Get(stack, kIconic), "false");
+    EXPECT_EQ(Kwiconicstacks, before); // nothing on screen keeps the engine running
+
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    ASSERT_TRUE(Set(stack, kIconic, "true"));
+    EXPECT_TRUE(windows[0]->iconic);
+    EXPECT_EQ(stack.getMode(), kKwWindowModeIconic);
+    EXPECT_EQ(Kwiconicstacks, before + 1);
+    ASSERT_TRUE(Set(stack, kIconic, "false"));
+    EXPECT_FALSE(windows[0]->iconic);
+    EXPECT_EQ(stack.getMode(), kKwWindowModeTopLevel);
+    EXPECT_EQ(Kwiconicstacks, before);
+}
+
+TEST_F(StackWindowTest, CantModifyLocksAnOpenTopLevelWindowAndItsTitleFollows) {
+    enum : uint32_t { kCantModify = 316 };
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    stack.updateWindowTitle();
+    EXPECT_EQ(windows[0]->title, "Main (1) *");
+    ASSERT_TRUE(Set(stack, kCantModify, "true"));
+    EXPECT_EQ(stack.getMode(), kKwWindowModeTopLevelLocked);
+    stack.updateWindowTitle();
+    EXPECT_EQ(windows[0]->title, "Main (1)");
+    ASSERT_TRUE(Set(stack, kCantModify, "false"));
+    EXPECT_EQ(stack.getMode(), kKwWindowModeTopLevel);
+    stack.close();
+    ASSERT_TRUE(Set(stack, kCantModify, "true"));
+    EXPECT_EQ(stack.getMode(), kKwWindowModeClosed);
+    EXPECT_EQ(Get(stack, kCantModify), "true");
+}
+
+TEST_F(StackWindowTest, VisibleShowsAndHidesAnOpenStacksWindow) {
+    stack.setVisible(false);
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    FakeWindow& window = *windows[0];
+    EXPECT_FALSE(window.shown); // an invisible stack opens without showing its window
+    stack.setVisible(true);
+    EXPECT_TRUE(window.shown);
+    stack.updateWindowTitle();
+    EXPECT_EQ(window.title, "Main (1) *");
+    stack.setVisible(false);
+    EXPECT_FALSE(window.shown);
+    stack.close();
+    stack.setVisible(true); // closed: the window stays hidden until the stack opens
+    EXPECT_FALSE(window.shown);
+}
+
+TEST_F(StackWindowTest, TheWindowsHandleScreenIconAndUnicodeTitle) {
+    EXPECT_EQ(Get(stack, kWindowId), "0");
+    ASSERT_TRUE(Set(stack, kIcon, "1010"));
+    EXPECT_EQ(Get(stack, kIcon), "0"); // a closed stack keeps its icon
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    EXPECT_EQ(Get(stack, kWindowId), "4001");
+    ASSERT_TRUE(Set(stack, kIcon, "1010"));
+    EXPECT_EQ(Get(stack, kIcon), "1010");
+    EXPECT_EQ(Get(stack, kScreen), "1");
+    stack.applyRect(KwRectangleMake(1100, 0, 200, 150));
+    EXPECT_EQ(Get(stack, kScreen), "2");
+
+    ExecContextFixture fixture;
+    const uint16_t units[] = {'H', 0x00E9, 'r'};
+    KwExecValue value;
+    KwDataRef data = nullptr;
+    ASSERT_TRUE(KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>(units), sizeof units, data));
+    KwExecValueSetValueRef(value, data);
+    ASSERT_TRUE(stack.setProperty(fixture.ctxt, 0, kUnicodeTitle, nullptr, false, value));
+    KwStringRef title = stack.getTitle();
+    ASSERT_EQ(KwStringGetLength(title), 3u);
+    EXPECT_EQ(KwStringGetCharAtIndex(title, 1), 0x00E9);
+    stack.updateWindowTitle();
+    EXPECT_EQ(windows[0]->title.size(), 3u); // the window is given the new title
+    KwExecValue read;
+    ASSERT_TRUE(stack.getProperty(fixture.ctxt, 0, kUnicodeTitle, nullptr, false, read));
+    KwExecValuePayload bytes;
+    ASSERT_TRUE(KwExecValueConvert(fixture.ctxt, read.type, read.payload, kKwExecTypeDataRef, bytes));
+    Owned<__KwData> back(bytes.dataRef);
+    ASSERT_EQ(KwDataGetLength(back.get()), sizeof units);
+    EXPECT_EQ(std::memcmp(KwDataGetBytePtr(back.get()), units, sizeof units), 0);
+}
+
+TEST_F(StackWindowTest, AMainStackIsTransientlyOpenWhileItHasSubstacks) {
+    KwStack* sub = new KwStack;
+    Name(*sub, "Sub");
+    stack.openTransient(false);
+    EXPECT_EQ(stack.getFlags2() & kKwStackFlag2TransientlyOpen, 0u); // no substacks: nothing
+    stack.appendSubstack(sub);
+    stack.openTransient(false);
+    stack.openTransient(false);
+    EXPECT_NE(stack.getFlags2() & kKwStackFlag2TransientlyOpen, 0u);
+    EXPECT_FALSE(stack.isOpen());
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    stack.close();
+    EXPECT_FALSE(stack.isOpen()); // opening and closing keep their own count
+    sub->removeReferences();       // the last substack goes: the transient open ends
+    EXPECT_EQ(stack.getFlags2() & kKwStackFlag2TransientlyOpen, 0u);
+    EXPECT_EQ(stack.getOpenCount(), 0u);
+    delete sub;
 }
 } // namespace
