@@ -29,12 +29,16 @@ class RecordingRawClipboard final : public KwRawClipboard {
         pulls++;
         return true;
     }
-    bool flush() override { return true; }
+    bool flush() override {
+        items_when_flushed = int(getItemCount());
+        return true;
+    }
     const char* getTypeName(KwClipboardType type) const override {
         return store_.getTypeName(type);
     }
 
     int pulls = 0, pushes = 0;
+    int items_when_flushed = -1; // -1: never flushed
     bool owned = true;
 
   private:
@@ -168,6 +172,23 @@ TEST(Clipboard, ClearEmptiesTheBoardAndItsPrivateData) {
     EXPECT_TRUE(board.isEmpty());
     EXPECT_FALSE(board.hasText());
     KwValueRelease(text);
+}
+
+TEST(Clipboard, ShutdownFlushesTheSystemClipboardBeforeTheBoardsEmpty) {
+    KwClipboard* saved[] = {Kwclipboard, Kwselectionboard, Kwdragboard};
+    KwClipboardsCreate();
+    auto* raw = new RecordingRawClipboard;
+    Kwclipboard->replaceRawClipboard(raw);
+    KwStringRef text = Text("outlives the engine");
+    ASSERT_TRUE(Kwclipboard->addText(text));
+    KwValueRelease(text);
+    KwClipboardsRelease();
+    EXPECT_EQ(raw->items_when_flushed, 1) << "flushed after the contents went, or never";
+    EXPECT_TRUE(Kwclipboard->isEmpty());
+    KwClipboardsDestroy();
+    Kwclipboard = saved[0];
+    Kwselectionboard = saved[1];
+    Kwdragboard = saved[2];
 }
 
 } // namespace

@@ -262,12 +262,44 @@ class X11DragDropTest : public ::testing::Test {
         return false;
     }
 
+    // The selection's text as its owner hands it over; empty without an answer.
+    std::string readSelection(const char* selection) {
+        Window requestor =
+            XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        XConvertSelection(display_, atom(selection), atom("UTF8_STRING"), atom("READ"), requestor,
+                          CurrentTime);
+        XSync(display_, False);
+        std::string text;
+        XEvent event;
+        if (WaitFor([&] {
+                return XCheckTypedWindowEvent(display_, requestor, SelectionNotify, &event);
+            }, 5000) &&
+            event.xselection.property != None) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(display_, requestor, atom("READ"), 0, 1024, True, AnyPropertyType,
+                               &type, &format, &count, &after, &data);
+            if (data != nullptr) {
+                text.assign(reinterpret_cast<char*>(data), count);
+                XFree(data);
+            }
+        }
+        XDestroyWindow(display_, requestor);
+        return text;
+    }
+
     XTestServer server_;
     Display* display_ = nullptr;
     EngineRun engine_;
     Window source_ = 0, target_ = 0;
     std::vector<std::string> requested_;
 };
+
+TEST_F(X11DragDropTest, TheSelectedTextOfAFieldIsThePrimarySelection) {
+    EXPECT_EQ(readSelection("PRIMARY"), "hello");
+}
 
 TEST_F(X11DragDropTest, TextDraggedFromAFieldToAnotherWindowOfTheEngineMovesThere) {
     // Both windows take drops.
