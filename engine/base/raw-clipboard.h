@@ -1,6 +1,7 @@
 // The platform half of a clipboard: items, each holding representations (a format name and its
 // bytes), and the few conversions that only the platform knows. The in-process store below is
-// the portable variant; a display connection hands out its own for the system clipboard.
+// the portable variant; a display connection hands out its own for the system clipboard, the
+// selection board and the drag board.
 #pragma once
 
 #include "foundation.h"

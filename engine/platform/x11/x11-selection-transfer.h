@@ -93,7 +93,7 @@ class KwX11Selection final : public KwX11WindowHandler {
     bool takeProperty(Atom property, std::string& r_bytes, Atom& r_type, int& r_format);
 
     KwX11Display& display_;
-    Atom selection_;
+    Atom selection_ = None;
     Window window_ = None;
     KwRawClipboardItem* item_ = nullptr;
     Time owned_since_ = CurrentTime;

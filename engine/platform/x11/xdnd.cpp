@@ -19,7 +19,8 @@
 #include <poll.h>
 
 namespace {
-// How long a target may take to answer a drop before the drag ends without one (seconds).
+// How long a target may take to answer the last position and the drop before the drag ends
+// without them (seconds).
 constexpr double kDropTimeout = 5.0;
 
 KwX11Clipboard* DragClipboard() {
@@ -293,9 +294,23 @@ uint32_t KwX11Display::dragAndDrop(KwStack*, uint32_t allowed_actions, KwObject*
         accepted = false;
         answered = None;
     };
+    bool released = false;
+    Time release_time = CurrentTime;
+    auto drop_or_leave = [&] {
+        if (target != None && accepted) {
+            SendMessage(*this, target, "XdndDrop", {long(source), 0, long(release_time), 0, 0});
+            dropped = true;
+        } else {
+            leave();
+            finished = true;
+        }
+    };
     while (!finished && display_ != nullptr) {
-        if (dropped && Now() > drop_deadline)
-            break; // the target never answered the drop
+        if (released && Now() > drop_deadline) {
+            if (!dropped)
+                leave();
+            break; // the target never answered the last position or the drop
+        }
         if (XPending(display_) == 0) {
             pollfd entry{ConnectionNumber(display_), POLLIN, 0};
             ::poll(&entry, 1, 20);
@@ -303,7 +318,7 @@ uint32_t KwX11Display::dragAndDrop(KwStack*, uint32_t allowed_actions, KwObject*
         }
         XEvent event;
         XNextEvent(display_, &event);
-        if (event.type == MotionNotify && !dropped) {
+        if (event.type == MotionNotify && !released) {
             root_x = event.xmotion.x_root;
             root_y = event.xmotion.y_root;
             last_time = event.xmotion.time;
@@ -326,17 +341,13 @@ uint32_t KwX11Display::dragAndDrop(KwStack*, uint32_t allowed_actions, KwObject*
                 else
                     send_position();
             }
-        } else if (event.type == ButtonRelease && !dropped) {
-            if (target != None && accepted) {
-                SendMessage(*this, target, "XdndDrop",
-                            {long(source), 0, long(event.xbutton.time), 0, 0});
-                dropped = true;
-                drop_deadline = Now() + kDropTimeout;
-            } else {
-                leave();
-                finished = true;
-            }
-        } else if (event.type == KeyPress && !dropped &&
+        } else if (event.type == ButtonRelease && !released) {
+            released = true;
+            release_time = event.xbutton.time;
+            drop_deadline = Now() + kDropTimeout;
+            if (!awaiting_status)
+                drop_or_leave();
+        } else if (event.type == KeyPress && !released &&
                    XLookupKeysym(&event.xkey, 0) == XK_Escape) {
             leave();
             finished = true;
@@ -346,8 +357,11 @@ uint32_t KwX11Display::dragAndDrop(KwStack*, uint32_t allowed_actions, KwObject*
                 accepted = (event.xclient.data.l[1] & 1) != 0;
                 answered = accepted ? Atom(event.xclient.data.l[4]) : None;
                 awaiting_status = false;
+                // The target's answer to the last position decides the drop.
                 if (position_pending && !dropped)
                     send_position();
+                else if (released && !dropped)
+                    drop_or_leave();
             }
         } else if (event.type == ClientMessage && event.xclient.window == source &&
                    event.xclient.message_type == getAtom("XdndFinished")) {

@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
@@ -331,6 +332,25 @@ TEST_F(X11DragDropTest, TextDraggedFromAFieldToAnotherWindowOfTheEngineMovesTher
     EXPECT_NE(log.find("text hello\n"), std::string::npos) << log;
     // The text left the source field and arrived in the target's.
     ASSERT_TRUE(engine_.logHas("fields abchello /  world", 10000)) << engine_.log();
+}
+
+TEST_F(X11DragDropTest, EscapeEndsTheDragWithNoAction) {
+    moveTo(source_, 20, 25);
+    button(true);
+    for (int step = 1; step <= 10; step++)
+        moveTo(source_, 20 + step * 4, 25);
+    moveTo(target_, 60, 25);
+    moveTo(target_, 200, 25);
+    KeyCode escape = XKeysymToKeycode(display_, XK_Escape);
+    XTestFakeKeyEvent(display_, escape, True, CurrentTime);
+    XTestFakeKeyEvent(display_, escape, False, CurrentTime);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    button(false);
+    ASSERT_TRUE(engine_.logHas("fields abc / hello world", 10000)) << engine_.log();
+    std::string log = engine_.log();
+    EXPECT_EQ(log.find("dragDrop"), std::string::npos) << log;
+    EXPECT_NE(log.find("dragEnd Source none\n"), std::string::npos) << log;
 }
 
 TEST_F(X11DragDropTest, AFileListDroppedByAnotherProgramArrivesAsFiles) {
