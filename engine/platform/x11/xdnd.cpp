@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <poll.h>
 
 namespace {
@@ -242,6 +243,148 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+// One drag of the engine's: the pointer's moves told to the window under it that takes drops,
+// the drop made once that window has answered the last of them.
+class OutgoingDrag {
+  public:
+    OutgoingDrag(KwX11Display& display, Window source, std::vector<long> types,
+                 uint32_t allowed_actions)
+        : display_(display), source_(source), types_(std::move(types)),
+          allowed_actions_(allowed_actions) {}
+
+    // The engine action the drop took, none when it ended without one; the events that are
+    // no part of the drag go to route (the engine's own windows as targets among them).
+    uint32_t run(const std::function<void(XEvent&)>& route) {
+        Display* x = display_.getXDisplay();
+        while (!finished_ && display_.getXDisplay() != nullptr) {
+            if (released_ && Now() > deadline_) {
+                if (!dropped_)
+                    leave();
+                break; // the target never answered the last position or the drop
+            }
+            if (XPending(x) == 0) {
+                pollfd entry{ConnectionNumber(x), POLLIN, 0};
+                ::poll(&entry, 1, 20);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(x, &event);
+            if (!take(event))
+                route(event);
+        }
+        return finished_ && dropped_ && accepted_ ? ActionOf(display_, answered_)
+                                                  : kKwDragActionNone;
+    }
+
+  private:
+    bool isMessage(const XEvent& event, const char* type) {
+        return event.type == ClientMessage && event.xclient.window == source_ &&
+               event.xclient.message_type == display_.getAtom(type) &&
+               Window(event.xclient.data.l[0]) == target_;
+    }
+
+    bool take(XEvent& event) {
+        if (event.type == MotionNotify && !released_) {
+            move(event.xmotion);
+        } else if (event.type == ButtonRelease && !released_) {
+            released_ = true;
+            release_time_ = event.xbutton.time;
+            deadline_ = Now() + kDropTimeout;
+            if (!awaiting_status_)
+                dropOrLeave();
+        } else if (event.type == KeyPress && !released_ &&
+                   XLookupKeysym(&event.xkey, 0) == XK_Escape) {
+            leave();
+            finished_ = true;
+        } else if (isMessage(event, "XdndStatus")) {
+            accepted_ = (event.xclient.data.l[1] & 1) != 0;
+            answered_ = accepted_ ? Atom(event.xclient.data.l[4]) : None;
+            awaiting_status_ = false;
+            // The target's answer to the last position decides the drop.
+            if (position_pending_ && !dropped_)
+                sendPosition();
+            else if (released_ && !dropped_)
+                dropOrLeave();
+        } else if (isMessage(event, "XdndFinished")) {
+            finished_ = true;
+            accepted_ = (event.xclient.data.l[1] & 1) != 0 || version_ < 5;
+            if (version_ >= 5)
+                answered_ = accepted_ ? Atom(event.xclient.data.l[2]) : None;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void move(const XMotionEvent& motion) {
+        root_x_ = motion.x_root;
+        root_y_ = motion.y_root;
+        last_time_ = motion.time;
+        long version = kKwXdndVersion;
+        Window under = AwareWindowAt(display_, root_x_, root_y_, version);
+        if (under != target_) {
+            leave();
+            target_ = under;
+            version_ = version;
+            if (target_ != None)
+                SendMessage(display_, target_, "XdndEnter",
+                            {long(source_), (version_ << 24) | (types_.size() > 3 ? 1 : 0),
+                             typeAt(0), typeAt(1), typeAt(2)});
+            awaiting_status_ = false;
+        }
+        if (target_ == None)
+            return;
+        // One position at a time: the next waits for the target's answer.
+        if (awaiting_status_)
+            position_pending_ = true;
+        else
+            sendPosition();
+    }
+
+    long typeAt(size_t index) const { return index < types_.size() ? types_[index] : 0; }
+
+    void sendPosition() {
+        uint32_t proposed = KwDragActionProposed(allowed_actions_, display_.queryModifiers());
+        SendMessage(display_, target_, "XdndPosition",
+                    {long(source_), 0, long((root_x_ << 16) | (root_y_ & 0xFFFF)),
+                     long(last_time_), long(ActionAtom(display_, proposed))});
+        awaiting_status_ = true;
+        position_pending_ = false;
+    }
+
+    void leave() {
+        if (target_ != None)
+            SendMessage(display_, target_, "XdndLeave", {long(source_), 0, 0, 0, 0});
+        target_ = None;
+        accepted_ = false;
+        answered_ = None;
+    }
+
+    void dropOrLeave() {
+        if (target_ != None && accepted_) {
+            SendMessage(display_, target_, "XdndDrop",
+                        {long(source_), 0, long(release_time_), 0, 0});
+            dropped_ = true;
+        } else {
+            leave();
+            finished_ = true;
+        }
+    }
+
+    KwX11Display& display_;
+    Window source_;
+    std::vector<long> types_;
+    uint32_t allowed_actions_;
+    Window target_ = None;
+    long version_ = kKwXdndVersion;
+    bool awaiting_status_ = false, position_pending_ = false, accepted_ = false;
+    bool released_ = false, dropped_ = false, finished_ = false;
+    Atom answered_ = None;
+    int root_x_ = 0, root_y_ = 0;
+    Time last_time_ = CurrentTime, release_time_ = CurrentTime;
+    double deadline_ = 0;
+};
 } // namespace
 
 uint32_t KwX11Display::dragAndDrop(KwStack*, uint32_t allowed_actions, KwObject*,
@@ -271,110 +414,8 @@ uint32_t KwX11Display::dragAndDrop(KwStack*, uint32_t allowed_actions, KwObject*
                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
     XGrabKeyboard(display_, source, False, GrabModeAsync, GrabModeAsync, CurrentTime);
 
-    Window target = None;
-    long version = kKwXdndVersion;
-    bool awaiting_status = false, position_pending = false, accepted = false;
-    bool dropped = false, finished = false;
-    Atom answered = None;
-    int root_x = 0, root_y = 0;
-    Time last_time = CurrentTime;
-    double drop_deadline = 0;
-    auto send_position = [&] {
-        uint32_t proposed = KwDragActionProposed(allowed_actions, queryModifiers());
-        SendMessage(*this, target, "XdndPosition",
-                    {long(source), 0, long((root_x << 16) | (root_y & 0xFFFF)), long(last_time),
-                     long(ActionAtom(*this, proposed))});
-        awaiting_status = true;
-        position_pending = false;
-    };
-    auto leave = [&] {
-        if (target != None)
-            SendMessage(*this, target, "XdndLeave", {long(source), 0, 0, 0, 0});
-        target = None;
-        accepted = false;
-        answered = None;
-    };
-    bool released = false;
-    Time release_time = CurrentTime;
-    auto drop_or_leave = [&] {
-        if (target != None && accepted) {
-            SendMessage(*this, target, "XdndDrop", {long(source), 0, long(release_time), 0, 0});
-            dropped = true;
-        } else {
-            leave();
-            finished = true;
-        }
-    };
-    while (!finished && display_ != nullptr) {
-        if (released && Now() > drop_deadline) {
-            if (!dropped)
-                leave();
-            break; // the target never answered the last position or the drop
-        }
-        if (XPending(display_) == 0) {
-            pollfd entry{ConnectionNumber(display_), POLLIN, 0};
-            ::poll(&entry, 1, 20);
-            continue;
-        }
-        XEvent event;
-        XNextEvent(display_, &event);
-        if (event.type == MotionNotify && !released) {
-            root_x = event.xmotion.x_root;
-            root_y = event.xmotion.y_root;
-            last_time = event.xmotion.time;
-            long target_version = kKwXdndVersion;
-            Window under = AwareWindowAt(*this, root_x, root_y, target_version);
-            if (under != target) {
-                leave();
-                target = under;
-                version = target_version;
-                if (target != None)
-                    SendMessage(*this, target, "XdndEnter",
-                                {long(source), (version << 24) | (types.size() > 3 ? 1 : 0),
-                                 types.size() > 0 ? types[0] : 0, types.size() > 1 ? types[1] : 0,
-                                 types.size() > 2 ? types[2] : 0});
-                awaiting_status = false;
-            }
-            if (target != None) {
-                if (awaiting_status)
-                    position_pending = true;
-                else
-                    send_position();
-            }
-        } else if (event.type == ButtonRelease && !released) {
-            released = true;
-            release_time = event.xbutton.time;
-            drop_deadline = Now() + kDropTimeout;
-            if (!awaiting_status)
-                drop_or_leave();
-        } else if (event.type == KeyPress && !released &&
-                   XLookupKeysym(&event.xkey, 0) == XK_Escape) {
-            leave();
-            finished = true;
-        } else if (event.type == ClientMessage && event.xclient.window == source &&
-                   event.xclient.message_type == getAtom("XdndStatus")) {
-            if (Window(event.xclient.data.l[0]) == target) {
-                accepted = (event.xclient.data.l[1] & 1) != 0;
-                answered = accepted ? Atom(event.xclient.data.l[4]) : None;
-                awaiting_status = false;
-                // The target's answer to the last position decides the drop.
-                if (position_pending && !dropped)
-                    send_position();
-                else if (released && !dropped)
-                    drop_or_leave();
-            }
-        } else if (event.type == ClientMessage && event.xclient.window == source &&
-                   event.xclient.message_type == getAtom("XdndFinished")) {
-            if (Window(event.xclient.data.l[0]) == target) {
-                finished = true;
-                accepted = (event.xclient.data.l[1] & 1) != 0 || version < 5;
-                if (version >= 5)
-                    answered = accepted ? Atom(event.xclient.data.l[2]) : None;
-            }
-        } else {
-            routeEvent(event); // the engine's own windows as targets, the data's requests
-        }
-    }
+    OutgoingDrag drag(*this, source, std::move(types), allowed_actions);
+    uint32_t action = drag.run([this](XEvent& event) { routeEvent(event); });
     if (display_ != nullptr) {
         XUngrabKeyboard(display_, CurrentTime);
         XUngrabPointer(display_, CurrentTime);
@@ -383,5 +424,5 @@ uint32_t KwX11Display::dragAndDrop(KwStack*, uint32_t allowed_actions, KwObject*
         XFlush(display_);
     }
     board->withdrawItem();
-    return finished && dropped && accepted ? ActionOf(*this, answered) : kKwDragActionNone;
+    return action;
 }
