@@ -390,6 +390,17 @@ TEST_F(X11Clipboard, NestedLocksPullOnceAndPushOnce) {
     EXPECT_EQ(xclipOutput("UTF8_STRING"), "second");
 }
 
+TEST_F(X11Clipboard, AnOwnerThatNeverAnswersLeavesTheBoardEmptyAfterTheWait) {
+    Display* silent = XOpenDisplay(server_->displayName().c_str());
+    Window window = XCreateSimpleWindow(silent, DefaultRootWindow(silent), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(silent, XInternAtom(silent, "CLIPBOARD", False), window, CurrentTime);
+    XSync(silent, False);
+    EXPECT_FALSE(board_->lock()) << "no answer is no contents";
+    EXPECT_TRUE(board_->isEmpty());
+    board_->unlock();
+    XCloseDisplay(silent);
+}
+
 TEST_F(X11Clipboard, PrivateDataGoesWhenAnotherProgramTakesTheClipboard) {
     KwStringRef value = NewString("private");
     ASSERT_TRUE(board_->setPrivateData(value));
