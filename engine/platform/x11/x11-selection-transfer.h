@@ -75,7 +75,7 @@ class KwX11Selection final : public KwX11WindowHandler {
     // A server time for requests: the time of a property change on the window.
     Time serverTime();
     // Handles the events of this selection's windows until done() says so or the time runs out
-    // (each event the caller waits for restarts the clock through progress).
+    // (an INCR transfer waits anew for each chunk, so a large one takes as long as it needs).
     bool waitFor(double timeout, const auto& done);
 
     void answerRequest(const XSelectionRequestEvent& request);
