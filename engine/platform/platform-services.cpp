@@ -4,14 +4,17 @@
 #include "app/startup-services.h"
 #include "platform/x11/relaunch.h"
 #include "platform/x11/x11-display.h"
+#include "system/system-settings.h"
 
 #include <new>
 
-// Without a server (no $DISPLAY, or none that answers) the engine runs on the portable base, as
-// it does under -u: scripts go on, and no window is shown.
+// Without a server (no $DISPLAY, or none that answers) the engine runs headless, as it does under
+// -u: scripts go on, no window is shown, and the message box and script errors go to the standard
+// output and error, where someone can read them.
 static KwDisplayBase* CreateHostDisplay() {
     if (KwX11Display* display = KwX11Display::connect(nullptr))
         return display;
+    Kwnoui = true;
     return new (std::nothrow) KwDisplayBase();
 }
 

@@ -70,6 +70,9 @@ class KwX11Display : public KwDisplayBase {
     // Null removes the window's handler; the caller keeps ownership of the handler.
     void setWindowHandler(Window window, KwX11WindowHandler* handler);
     KwX11WindowHandler* getWindowHandler(Window window) const;
+    // The connection's input method, opened on first use and closed with the connection; null
+    // when the server offers none.
+    XIM getInputMethod();
     // The queued input events, oldest first.
     const std::deque<KwX11QueuedEvent>& getQueuedEvents() const { return queued_; }
 
@@ -195,6 +198,8 @@ class KwX11Display : public KwDisplayBase {
     double last_button_poll_ = 0;
     KwNameRef display_name_ = nullptr;
     KwNameRef vendor_name_ = nullptr;
+    XIM input_method_ = nullptr;
+    bool input_method_tried_ = false;
     std::unordered_map<std::string, Atom> atoms_;
     std::unordered_map<Window, KwX11WindowHandler*> handlers_;
     std::deque<KwX11QueuedEvent> queued_;

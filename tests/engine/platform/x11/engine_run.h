@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -43,10 +44,8 @@ struct EngineRun {
         return prepare(stack_script) && (pid = launch(display_name, environment)) > 0;
     }
     bool prepare(const std::string& stack_script) {
-        char pattern[] = "/tmp/orvane-x11-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
+        if (!makeFolder())
             return false;
-        folder = pattern;
         std::string program = folder + "/orvane";
         if (link(ORVANE_PROGRAM, program.c_str()) != 0 &&
             std::system(("cp '" ORVANE_PROGRAM "' '" + program + "'").c_str()) != 0)
@@ -59,22 +58,48 @@ struct EngineRun {
     // Another copy of the program in the folder, with the arguments after the program's path.
     pid_t launch(const std::string& display_name, const Environment& environment = {},
                  const std::vector<std::string>& arguments = {}) {
-        std::string program = folder + "/orvane";
+        std::vector<std::string> command{folder + "/orvane"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return spawn(command, display_name.c_str(), environment);
+    }
+    // `make run`'s script on the program's build folder.
+    bool startExample(const char* display_name) {
+        std::string program = ORVANE_PROGRAM;
+        return makeFolder() && (pid = spawn({ORVANE_SOURCE_DIR "/scripts/run-example",
+                                             program.substr(0, program.rfind('/'))},
+                                            display_name, {})) > 0;
+    }
+    // The command in the folder with $DISPLAY set to the name (null: unset) and the variables of
+    // the environment; its standard output goes to output.txt there.
+    pid_t spawn(const std::vector<std::string>& command, const char* display_name,
+                const Environment& environment) {
         pid_t child = fork();
         if (child == 0) {
-            if (chdir(folder.c_str()) != 0)
+            int output = ::open((folder + "/output.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                0644);
+            if (chdir(folder.c_str()) != 0 || output < 0 || dup2(output, STDOUT_FILENO) < 0)
                 _exit(126);
-            setenv("DISPLAY", display_name.c_str(), 1);
+            if (display_name != nullptr)
+                setenv("DISPLAY", display_name, 1);
+            else
+                unsetenv("DISPLAY");
             for (const auto& [name, value] : environment)
                 setenv(name.c_str(), value.c_str(), 1);
-            std::vector<char*> argv{const_cast<char*>(program.c_str())};
-            for (const std::string& argument : arguments)
+            std::vector<char*> argv;
+            for (const std::string& argument : command)
                 argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
+            execv(argv[0], argv.data());
             _exit(127);
         }
         return child;
+    }
+    bool makeFolder() {
+        char pattern[] = "/tmp/orvane-x11-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return false;
+        folder = pattern;
+        return true;
     }
     // The exit status, or -1 when the program had not ended in the time (it is then killed).
     static int Finish(pid_t child, int milliseconds) {
