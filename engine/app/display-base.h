@@ -350,6 +350,10 @@ class KwDisplayBase : public KwDisplayColors {
     // The platform's system clipboard, which takes the in-process store's place under the
     // engine's clipboard when the connection opens; null: the store stays.
     virtual KwRawClipboard* createSystemClipboard() { return nullptr; }
+    // The same for the fields' selection board (the host's selection of text other programs
+    // paste from) and the drag board (what drags between programs carry).
+    virtual KwRawClipboard* createSelectionClipboard() { return nullptr; }
+    virtual KwRawClipboard* createDragClipboard() { return nullptr; }
     // The drag and drop of the drag board's data from the stack, with the allowed actions (bits:
     // move 1, copy 2, link 4) and the image shown, at its offset from the pointer: the action
     // the drop took (0: none). The base runs the drag over the engine's own stacks, driven by a

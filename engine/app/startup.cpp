@@ -38,6 +38,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 static KwLocaleRef basic_locale = nullptr;
 static KwLocaleRef user_locale = nullptr;
@@ -181,9 +182,14 @@ static bool CreateDisplay() {
         Kwscreen = Kwstartupservices.createDisplay();
         if (Kwscreen == nullptr || !Kwscreen->open())
             return false;
-        // The platform's clipboard takes the in-process store's place.
-        if (KwRawClipboard* system = Kwscreen->createSystemClipboard(); system != nullptr)
-            Kwclipboard != nullptr ? Kwclipboard->replaceRawClipboard(system) : delete system;
+        // The platform's clipboards take the in-process stores' place.
+        const std::pair<KwClipboard*, KwRawClipboard*> boards[] = {
+            {Kwclipboard, Kwscreen->createSystemClipboard()},
+            {Kwselectionboard, Kwscreen->createSelectionClipboard()},
+            {Kwdragboard, Kwscreen->createDragClipboard()}};
+        for (auto [board, raw] : boards)
+            if (raw != nullptr)
+                board != nullptr ? board->replaceRawClipboard(raw) : delete raw;
         return true;
     }
     Kwscreen = new (std::nothrow) KwDisplayBase();

@@ -202,19 +202,27 @@ bool KwClipboard::addFileList(KwStringRef list) {
     return added && (hasText() || addText(list));
 }
 
-KwDataRef KwClipboard::fetchForm(KwClipboardType type) const {
+KwStringRef KwClipboard::createLookupName(KwClipboardType type) const {
     const char* name = raw_->getTypeName(type);
     KwStringRef name_string = nullptr;
     if (name == nullptr || raw_->getItemCount() == 0 ||
         !KwStringCreateWithCString(name, name_string))
         return nullptr;
-    KwDataRef bytes = raw_->getItemAtIndex(0)->fetchBytes(name_string);
-    KwValueRelease(name_string);
+    return name_string;
+}
+
+KwDataRef KwClipboard::fetchForm(KwClipboardType type) const {
+    KwStringRef name = createLookupName(type);
+    KwDataRef bytes = name != nullptr ? raw_->getItemAtIndex(0)->fetchBytes(name) : nullptr;
+    KwValueRelease(name);
     return bytes;
 }
 
 bool KwClipboard::hasForm(KwClipboardType type) const {
-    return fetchForm(type) != nullptr;
+    KwStringRef name = createLookupName(type);
+    bool present = name != nullptr && raw_->getItemAtIndex(0)->has(name);
+    KwValueRelease(name);
+    return present;
 }
 
 bool KwClipboard::hasText() const {
@@ -294,6 +302,9 @@ void KwClipboardsCreate() {
 }
 
 void KwClipboardsRelease() {
+    // Handed on before the boards empty, so that the engine's last copy outlives it.
+    if (Kwclipboard != nullptr)
+        Kwclipboard->flush();
     for (KwClipboard* board : {Kwclipboard, Kwselectionboard, Kwdragboard})
         if (board != nullptr)
             board->clear();

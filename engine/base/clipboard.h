@@ -28,6 +28,9 @@ class KwClipboard {
     bool isLocked() const { return lock_count_ != 0; }
     // Empties the board and its private data; the empty state is pushed at the last unlock.
     void clear();
+    // Makes the system clipboard independent of the engine (at shutdown): what the engine put
+    // there stays after it has gone where the platform can keep it.
+    bool flush() { return raw_->flush(); }
     bool isEmpty() const;
     // Contents from another program are dropped (the engine is about to write).
     void releaseExternalContents();
@@ -70,6 +73,8 @@ class KwClipboard {
   private:
     // The single item, made and added when there is none; null when that fails.
     KwRawClipboardItem* getOrCreateItem();
+    // The type's name on this platform when there is an item to look in; null otherwise.
+    KwStringRef createLookupName(KwClipboardType type) const;
     // The bytes of the type in the first item, lent.
     KwDataRef fetchForm(KwClipboardType type) const;
     bool addRepresentation(KwRawClipboardItem* item, KwClipboardType type, KwDataRef bytes);
@@ -89,7 +94,8 @@ extern KwClipboard* Kwdragboard;
 // The lock clipboard commands not yet matched by unlock clipboard.
 extern uint32_t Kwclipboardscriptlocks;
 void KwClipboardsCreate();
-// Empties the boards (shutdown drops what they hold before the values go).
+// Hands the system clipboard on (flush), then empties the boards (shutdown drops what they hold
+// before the values go).
 void KwClipboardsRelease();
 void KwClipboardsDestroy();
 // The interface reset: every lock still held is given back.

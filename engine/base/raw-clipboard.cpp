@@ -14,21 +14,41 @@ KwRawClipboardItem::~KwRawClipboardItem() {
     }
 }
 
-KwDataRef KwRawClipboardItem::fetchBytes(KwStringRef name) const {
-    for (const Representation& representation : representations_)
+KwRawClipboardItem::Representation* KwRawClipboardItem::find(KwStringRef name) const {
+    for (Representation& representation : representations_)
         if (KwStringIsEqualTo(representation.name, name, kKwStringOptionCaseless))
-            return representation.bytes;
+            return &representation;
     return nullptr;
 }
 
+KwDataRef KwRawClipboardItem::fetchBytes(KwStringRef name) const {
+    Representation* representation = find(name);
+    if (representation == nullptr)
+        return nullptr;
+    if (!representation->fetched && source_ != nullptr) {
+        representation->fetched = true;
+        KwDataRef bytes = nullptr;
+        if (source_->fetchRepresentation(representation->name, bytes))
+            representation->bytes = bytes;
+    }
+    return representation->bytes;
+}
+
 bool KwRawClipboardItem::add(KwStringRef name, KwDataRef bytes) {
-    for (Representation& representation : representations_)
-        if (KwStringIsEqualTo(representation.name, name, kKwStringOptionCaseless)) {
-            KwValueRelease(representation.bytes);
-            representation.bytes = KwValueRetain(bytes);
-            return true;
-        }
-    representations_.push_back({KwValueRetain(name), KwValueRetain(bytes)});
+    if (Representation* representation = find(name)) {
+        KwValueRelease(representation->bytes);
+        representation->bytes = KwValueRetain(bytes);
+        representation->fetched = true;
+        return true;
+    }
+    representations_.push_back({KwValueRetain(name), KwValueRetain(bytes), true});
+    return true;
+}
+
+bool KwRawClipboardItem::addNamed(KwStringRef name) {
+    if (find(name) != nullptr)
+        return false;
+    representations_.push_back({KwValueRetain(name), nullptr, false});
     return true;
 }
 
@@ -159,7 +179,7 @@ bool KwLocalRawClipboard::addItem(KwRawClipboardItem* item) {
     return true;
 }
 
-const char* KwLocalRawClipboard::getTypeName(KwClipboardType type) const {
+const char* KwRawClipboardMimeTypeName(KwClipboardType type) {
     switch (type) {
     case kKwClipboardTypeUtf8Text:
         return "text/plain;charset=utf-8";

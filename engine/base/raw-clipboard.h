@@ -1,6 +1,7 @@
 // The platform half of a clipboard: items, each holding representations (a format name and its
 // bytes), and the few conversions that only the platform knows. The in-process store below is
-// the portable variant; a display connection hands out its own for the system clipboard.
+// the portable variant; a display connection hands out its own for the system clipboard, the
+// selection board and the drag board.
 #pragma once
 
 #include "foundation.h"
@@ -28,28 +29,53 @@ enum KwClipboardType : uint32_t {
     kKwClipboardTypeFileList = 18,
 };
 
+// Where the bytes of an item's named representations come from when they belong to another
+// program: they are asked for once, on first use, and kept.
+class KwRawClipboardSource {
+  public:
+    virtual ~KwRawClipboardSource() = default;
+    virtual bool fetchRepresentation(KwStringRef name, KwDataRef& r_bytes) = 0;
+};
+
 // One item: representations in the order they were added; a name appears once.
 class KwRawClipboardItem {
   public:
     KwRawClipboardItem() = default;
+    // An item over another program's contents: its representations are named by addNamed and
+    // fetched from the source (lent; it outlives the item) when first asked for.
+    explicit KwRawClipboardItem(KwRawClipboardSource* source) : source_(source) {}
     ~KwRawClipboardItem();
     KwRawClipboardItem(const KwRawClipboardItem&) = delete;
     KwRawClipboardItem& operator=(const KwRawClipboardItem&) = delete;
 
     uint32_t getCount() const { return uint32_t(representations_.size()); }
     KwStringRef fetchNameAt(uint32_t index) const { return representations_[index].name; }
-    // The bytes under the name (compared caselessly), lent; null when absent.
+    // The bytes under the name (compared caselessly), lent; null when absent or when another
+    // program's could not be fetched.
     KwDataRef fetchBytes(KwStringRef name) const;
+    // Whether the name is there, without fetching its bytes.
+    bool has(KwStringRef name) const { return find(name) != nullptr; }
     // A name already present has its bytes replaced; otherwise the pair is appended.
     bool add(KwStringRef name, KwDataRef bytes);
+    // A representation of the source's, named only; false for a repeated name.
+    bool addNamed(KwStringRef name);
+    bool isExternal() const { return source_ != nullptr; }
 
   private:
     struct Representation {
         KwStringRef name;
         KwDataRef bytes;
+        bool fetched; // the bytes were asked of the source (or never needed asking)
     };
-    std::vector<Representation> representations_;
+    Representation* find(KwStringRef name) const;
+    // mutable: fetching caches what another program handed over, the contents stay the same
+    mutable std::vector<Representation> representations_;
+    KwRawClipboardSource* source_ = nullptr;
 };
+
+// The MIME name of an engine type, the portable naming of the formats: UTF-8 text, RTF, HTML,
+// PNG, GIF, JPEG, BMP, file lists as URIs and the engine's private formats; null for the others.
+const char* KwRawClipboardMimeTypeName(KwClipboardType type);
 
 class KwRawClipboard {
   public:
@@ -98,7 +124,9 @@ class KwLocalRawClipboard final : public KwRawClipboard {
     bool pushUpdates() override { return true; }
     bool pullUpdates() override { return true; }
     bool flush() override { return true; }
-    const char* getTypeName(KwClipboardType type) const override;
+    const char* getTypeName(KwClipboardType type) const override {
+        return KwRawClipboardMimeTypeName(type);
+    }
 
   private:
     KwRawClipboardItem* item_ = nullptr;

@@ -34,6 +34,18 @@ bool KwField::pickleSelection(KwDataRef& r_pickle) {
     return r_pickle != nullptr;
 }
 
+void KwField::offerSelection() {
+    KwDataRef pickle = nullptr;
+    if (Kwselectionboard == nullptr || !pickleSelection(pickle))
+        return;
+    // One lock: what the board held goes, and the new contents are pushed once.
+    Kwselectionboard->lock();
+    Kwselectionboard->clear();
+    KwClipboardAddStyledText(*Kwselectionboard, pickle);
+    Kwselectionboard->unlock();
+    KwValueRelease(pickle);
+}
+
 bool KwField::copyRangeToClipboard(int32_t start, int32_t end, bool cut) {
     if (Kwclipboard == nullptr || start >= end)
         return false;

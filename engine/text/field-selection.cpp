@@ -2,6 +2,7 @@
 // caret and its placement, and selecting with the mouse.
 #include "text/field-selection.h"
 
+#include "base/clipboard.h"
 #include "base/display-services.h"
 #include "text/field.h"
 #include "text/paragraph.h"
@@ -230,7 +231,9 @@ bool KwField::takeSelection(int32_t start, int32_t end, bool take_focus, bool re
         layerRedrawAll();
         refreshFocusedParagraph(false, false, true);
         if (take_focus)
-            endSelection();
+            endSelection(); // which offers the selection
+        else
+            offerSelection();
         placeCaret(true, true);
     }
     return true;
@@ -241,6 +244,9 @@ void KwField::clearSelection(bool give_up, bool) {
         endSelection();
     if (give_up || (Kwselectionfield.refersTo(this) && !getState(kKwObjectStateFocused)))
         Kwselectionfield.reset();
+    // A selection given up is no longer there for other programs to paste.
+    if (give_up && Kwselectionboard != nullptr)
+        Kwselectionboard->clear();
     if (getOpenCount() == 0 || focused_ == nullptr)
         return;
     KwParagraph* start = selection_start_ != nullptr ? selection_start_ : focused_;
@@ -561,4 +567,5 @@ void KwField::endSelection() {
         selection_end_ = end->nextParagraph();
         selection_end_->setSelection(0, 0, true, false);
     }
+    offerSelection();
 }

@@ -399,6 +399,9 @@ class KwField : public KwFieldBase {
     // --- the clipboard and drag and drop (field-clipboard.cpp) ---
     // The selection as a styled-text pickle; false without a selected range.
     bool pickleSelection(KwDataRef& r_pickle);
+    // The finished selection goes on the selection board, which other programs paste the
+    // selected text from; a field without a selected range leaves the board as it is.
+    void offerSelection();
     // The text of [start, end) onto the clipboard as styled text; a cut then deletes it (unless
     // the text is locked) in one undoable step. False for an empty range or when the clipboard
     // refused it.

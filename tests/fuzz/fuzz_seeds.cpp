@@ -5,7 +5,7 @@
 // gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, field_record, button_record,
 // scrollbar_record, sound_file, eps_document, media_record, player_record, menu_text, html_import,
 // rtf_import, binary_format, network_text, ssl_payload, object_pickle, clipboard_forms,
-// relaunch_handover and one folder for each image format)
+// relaunch_handover, selection_data and one folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
 #include "stacks/object-pickle.h"
 #include "text/clipboard-styled-text.h"
@@ -615,6 +615,16 @@ void WriteClipboardFormsSeeds(Corpus& corpus) {
     for (const char* form : {"\x01{\\rtf1 {\\b bold} plain}", "\x02<p><i>x</i> y</p>",
                              "\x03" "file:///tmp/a%20b\r\n# comment\r\nfile://host/c\r\n",
                              "\x04plain text"})
+        corpus.add(form);
+}
+
+void WriteSelectionDataSeeds(Corpus& corpus) {
+    using namespace std::string_literals;
+    for (const std::string& form :
+         {"\0TARGETS\0MULTIPLE\0UTF8_STRING\0STRING\0text/html\0image/png"s,
+          "\x01gr\xC3\xBC\xC3\x9F\x65\0"s, "\x02" "caf\xE9"s, "\x03\xFF\xFE<\0b\0>\0"s,
+          "\x04" "file:///tmp/a%20b\r\nfile://localhost/c\r\n"s,
+          "\x05\x89PNG\r\n\x1a\n"s})
         corpus.add(form);
 }
 
@@ -1378,6 +1388,7 @@ int main(int argc, char** argv) {
         {"ssl_payload", WriteSslPayloadSeeds},
         {"object_pickle", WriteObjectPickleSeeds},
         {"clipboard_forms", WriteClipboardFormsSeeds},
+        {"selection_data", WriteSelectionDataSeeds},
     };
     std::printf("seeds:");
     for (const auto& row : kSeedWriters) {

@@ -12,6 +12,7 @@
 #include "platform/event-context.h"
 #include "platform/screen-coordinates.h"
 #include "platform/x11/window-traits.h"
+#include "platform/x11/xdnd.h"
 #include "render/stack-view.h"
 #include "stacks/stack.h"
 
@@ -169,6 +170,7 @@ void KwX11StackWindow::applyTraits(const KwStackWindowSpec& spec) {
         KwX11WindowTraitsFor(spec.mode, spec.decorations_set, spec.decorations, spec.resizable);
     Atom protocols[] = {display_.getAtom("WM_DELETE_WINDOW")};
     XSetWMProtocols(x_display, window_, protocols, 1);
+    KwXdndMarkAware(display_, window_);
     XClassHint class_hint{const_cast<char*>("orvane"), const_cast<char*>("Orvane")};
     XSetClassHint(x_display, window_, &class_hint);
     XWMHints wm_hints{};
@@ -455,6 +457,8 @@ void KwX11StackWindow::handleClientMessage(XClientMessageEvent& event) {
     if (event.message_type == display_.getAtom("WM_PROTOCOLS") && event.format == 32 &&
         Atom(event.data.l[0]) == display_.getAtom("WM_DELETE_WINDOW"))
         requestClose();
+    else
+        KwXdndHandleClientMessage(display_, window_, stack(), event);
 }
 
 void KwX11StackWindow::handleX11Event(XEvent& event) {

@@ -141,6 +141,14 @@ class KwX11Display : public KwDisplayBase {
     void setWindowOpacity(KwWindowRef window, uint8_t alpha) override;
     void setWindowStack(KwWindowRef window, KwStackBase* stack) override;
 
+    // --- clipboards (x11-clipboard.cpp) and drag and drop (xdnd.cpp) ---
+
+    KwRawClipboard* createSystemClipboard() override;
+    KwRawClipboard* createSelectionClipboard() override;
+    KwRawClipboard* createDragClipboard() override;
+    uint32_t dragAndDrop(KwStack* stack, uint32_t allowed_actions, KwObject* image,
+                         const KwPoint* image_offset) override;
+
     // --- the wait (x11-event-pump.cpp) ---
 
     bool handleHostEvent(bool dispatch, bool& r_abort) override;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,12 +30,16 @@ class RecordingRawClipboard final : public KwRawClipboard {
         pulls++;
         return true;
     }
-    bool flush() override { return true; }
+    bool flush() override {
+        items_when_flushed = int(getItemCount());
+        return true;
+    }
     const char* getTypeName(KwClipboardType type) const override {
         return store_.getTypeName(type);
     }
 
     int pulls = 0, pushes = 0;
+    int items_when_flushed = -1; // -1: never flushed
     bool owned = true;
 
   private:
@@ -168,6 +173,60 @@ TEST(Clipboard, ClearEmptiesTheBoardAndItsPrivateData) {
     EXPECT_TRUE(board.isEmpty());
     EXPECT_FALSE(board.hasText());
     KwValueRelease(text);
+}
+
+TEST(Clipboard, AnotherProgramsRepresentationsAreFetchedOnceWhenFirstAskedFor) {
+    // A source that hands over "text/html" and fails for everything else, counting the asks.
+    struct CountingSource final : KwRawClipboardSource {
+        bool fetchRepresentation(KwStringRef name, KwDataRef& r_bytes) override {
+            asked.push_back(Utf8(name));
+            if (asked.back() != "text/html")
+                return false;
+            r_bytes = Bytes("<b>x</b>");
+            return true;
+        }
+        std::vector<std::string> asked;
+    } source;
+    KwRawClipboardItem item(&source);
+    KwStringRef html = Text("TEXT/HTML"), png = Text("image/png"), absent = Text("text/rtf");
+    KwStringRef html_name = Text("text/html"), png_name = Text("image/png");
+    ASSERT_TRUE(item.addNamed(html_name));
+    ASSERT_TRUE(item.addNamed(png_name));
+    EXPECT_FALSE(item.addNamed(png_name));
+    EXPECT_TRUE(item.isExternal());
+    EXPECT_TRUE(item.has(html));
+    EXPECT_FALSE(item.has(absent));
+    EXPECT_TRUE(source.asked.empty()) << "asking whether a form is there fetches nothing";
+    for (int pass = 0; pass < 2; pass++) {
+        KwDataRef bytes = item.fetchBytes(html);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(KwDataGetBytePtr(bytes)),
+                              KwDataGetLength(bytes)),
+                  "<b>x</b>");
+        EXPECT_EQ(item.fetchBytes(png), nullptr);
+        EXPECT_EQ(item.fetchBytes(absent), nullptr);
+    }
+    EXPECT_EQ(source.asked, (std::vector<std::string>{"text/html", "image/png"}))
+        << "a fetch, failed or not, is not repeated";
+    for (KwStringRef string : {html, png, absent, html_name, png_name})
+        KwValueRelease(string);
+}
+
+TEST(Clipboard, ShutdownFlushesTheSystemClipboardBeforeTheBoardsEmpty) {
+    KwClipboard* saved[] = {Kwclipboard, Kwselectionboard, Kwdragboard};
+    KwClipboardsCreate();
+    auto* raw = new RecordingRawClipboard;
+    Kwclipboard->replaceRawClipboard(raw);
+    KwStringRef text = Text("outlives the engine");
+    ASSERT_TRUE(Kwclipboard->addText(text));
+    KwValueRelease(text);
+    KwClipboardsRelease();
+    EXPECT_EQ(raw->items_when_flushed, 1) << "flushed after the contents went, or never";
+    EXPECT_TRUE(Kwclipboard->isEmpty());
+    KwClipboardsDestroy();
+    Kwclipboard = saved[0];
+    Kwselectionboard = saved[1];
+    Kwdragboard = saved[2];
 }
 
 } // namespace
