@@ -146,7 +146,7 @@ bool KwHcDecodeBitmap(uint32_t width, uint32_t height, const uint8_t* data, size
                       KwHcPattern& pattern, std::vector<uint8_t>& r_bits);
 
 // The import log: each message on a line of its own. Scripts read it as the hcImportStat.
-void KwHcLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void KwHcLog(const char* format, ...) KW_PRINTF_FORMAT(1, 2);
 const std::string& KwHcLogText();
 void KwHcLogClear();
 
