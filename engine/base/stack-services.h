@@ -103,6 +103,11 @@ struct KwStackServices {
 
 extern KwStackServices Kwstackservices;
 
+// The first main stack, or null while the dispatcher has installed no stack list.
+inline KwStack* KwFirstMainStack() {
+    return Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack() : nullptr;
+}
+
 // What the stack files' steps (stacks/stack-file.h) ask of the dispatcher, which installs them;
 // a null slot takes the answer beside it.
 struct KwStackFileHooks {

@@ -41,7 +41,7 @@ bool KwModeCloneStack(const KwStack& source, KwStack*& r_stack) {
 
 uint32_t KwModeCanSaveStack(const KwStack* stack) {
     KwStack* installer =
-        Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack() : nullptr;
+        KwFirstMainStack();
     if (stack == nullptr || stack != installer)
         return 0;
     KwResultSetText("can't save into installer");

@@ -9,6 +9,11 @@
 #include "graphics.h"
 #include "render/pattern.h"
 
+// The engine's integer rectangle in the graphics library's geometry.
+inline KwGRectangle KwGRectangleFromRectangle(KwRectangle rect) {
+    return {float(rect.x), float(rect.y), float(rect.width), float(rect.height)};
+}
+
 struct KwBitmapEffects;
 struct KwFont;
 struct KwGradientFill;

@@ -83,10 +83,6 @@ bool IsWhole(float value) {
     return std::floor(value) == value;
 }
 
-KwGRectangle ToGRectangle(KwRectangle rect) {
-    return {float(rect.x), float(rect.y), float(rect.width), float(rect.height)};
-}
-
 float Channel(uint16_t value) {
     return float(value >> 8) / 255;
 }
@@ -202,7 +198,7 @@ void KwGraphicsContext::begin(bool force) {
 }
 
 bool KwGraphicsContext::beginWithEffects(const KwBitmapEffects* effects, KwRectangle shape) {
-    KwGContextBeginWithEffects(context_, ToGRectangle(shape),
+    KwGContextBeginWithEffects(context_, KwGRectangleFromRectangle(shape),
                                KwBitmapEffectsToGLayerEffects(effects));
     return true;
 }
@@ -224,7 +220,7 @@ void KwGraphicsContext::restore() {
 }
 
 void KwGraphicsContext::clipToRect(KwRectangle rect) {
-    KwGContextClipToRect(context_, ToGRectangle(rect));
+    KwGContextClipToRect(context_, KwGRectangleFromRectangle(rect));
 }
 
 KwGRectangle KwGraphicsContextSnapToDevicePixels(KwGContextRef context, KwGRectangle rect) {
@@ -240,7 +236,7 @@ KwGRectangle KwGraphicsContextSnapToDevicePixels(KwGContextRef context, KwGRecta
 // edge.
 void KwGraphicsContext::setClip(KwRectangle rect) {
     KwGContextSetClipToRect(context_,
-                            KwGraphicsContextSnapToDevicePixels(context_, ToGRectangle(rect)));
+                            KwGraphicsContextSnapToDevicePixels(context_, KwGRectangleFromRectangle(rect)));
 }
 
 KwRectangle KwGraphicsContext::getClip() const {

@@ -13,10 +13,6 @@
 
 namespace {
 
-KwGRectangle ToGRectangle(KwRectangle rect) {
-    return {float(rect.x), float(rect.y), float(rect.width), float(rect.height)};
-}
-
 bool IsEmpty(KwGRectangle rect) {
     return !(rect.width > 0) || !(rect.height > 0);
 }
@@ -81,7 +77,7 @@ KwObjectShape KwObjectLockShape(KwObject& object) {
         return shape;
     shape.kind = object.getType() > kKwObjectTypeCard ? KwShapeKind::kBounds
                                                       : KwShapeKind::kRectangle;
-    shape.bounds = KwGRectangleApplyAffineTransform(ToGRectangle(rect), DeviceTransform(object));
+    shape.bounds = KwGRectangleApplyAffineTransform(KwGRectangleFromRectangle(rect), DeviceTransform(object));
     return shape;
 }
 
@@ -145,9 +141,9 @@ bool KwObjectIntersects(KwObject& a, KwObject& b, uint32_t threshold) {
     if (threshold >= 256)
         return false;
     KwGRectangle screen_a =
-        KwGRectangleApplyAffineTransform(ToGRectangle(a.getRect()), ScreenTransform(a));
+        KwGRectangleApplyAffineTransform(KwGRectangleFromRectangle(a.getRect()), ScreenTransform(a));
     KwGRectangle screen_b =
-        KwGRectangleApplyAffineTransform(ToGRectangle(b.getRect()), ScreenTransform(b));
+        KwGRectangleApplyAffineTransform(KwGRectangleFromRectangle(b.getRect()), ScreenTransform(b));
     if (IsEmpty(screen_a) || IsEmpty(screen_b) ||
         IsEmpty(KwGRectangleIntersection(screen_a, screen_b)))
         return false;

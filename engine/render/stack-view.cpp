@@ -57,10 +57,6 @@ KwRectangle InnerRect(const KwGRectangle& r) {
                            int32_t(std::max(bottom - top, 0.0)));
 }
 
-KwGRectangle ToFloat(KwRectangle r) {
-    return {float(r.x), float(r.y), float(r.width), float(r.height)};
-}
-
 void FillBlack(KwGContextRef gcontext, const KwGRectangle& rect) {
     KwGContextSetFillRGBAColor(gcontext, 0, 0, 0, 1);
     KwGContextAddRectangle(gcontext, rect.x, rect.y, rect.width, rect.height);
@@ -213,14 +209,14 @@ int32_t KwStackView::getCompositorTileSize() const {
 void KwStackView::computeView(KwRectangle rect, KwRectangle& r_stack_rect,
                               KwRectangle& r_view_rect, KwGAffineTransform& r_transform) const {
     KwGAffineTransform scale = KwGAffineTransformMakeScale(scale_factor_, scale_factor_);
-    KwGRectangle mapped = KwGRectangleApplyAffineTransform(ToFloat(rect), scale);
+    KwGRectangle mapped = KwGRectangleApplyAffineTransform(KwGRectangleFromRectangle(rect), scale);
     int32_t mode = kKwFullscreenModeNone;
     if (isFullscreen()) {
         KwRectangle screen = getScreenRect();
         if (fullscreen_mode_ == kKwFullscreenModeEmpty)
-            mapped = ToFloat(screen);
+            mapped = KwGRectangleFromRectangle(screen);
         else if (fullscreen_mode_ == kKwFullscreenModeNoScale)
-            mapped = ToFloat(KwRectangleCenterSize(screen, RoundRect(mapped)));
+            mapped = KwGRectangleFromRectangle(KwRectangleCenterSize(screen, RoundRect(mapped)));
         r_view_rect = screen;
         mode = fullscreen_mode_;
     } else {
@@ -291,7 +287,7 @@ void KwStackView::updateViewport() {
 KwRectangle KwStackView::setRect(KwRectangle requested) {
     requested_rect_ = requested;
     recompute(false);
-    stack_rect_ = RoundRect(ToFloat(requested));
+    stack_rect_ = RoundRect(KwGRectangleFromRectangle(requested));
     return stack_rect_;
 }
 
@@ -569,8 +565,8 @@ void KwStackView::renderInto(KwGContextRef gcontext, KwRectangle dirty) {
     auto* card = static_cast<KwCard*>(stack_.getCurrentCard());
     KwGContextSave(gcontext);
     if (isFullscreen() && !KwRectangleContainsRect(dirty, visible_content_)) {
-        FillBlack(gcontext, ToFloat(dirty));
-        KwGContextClipToRect(gcontext, ToFloat(visible_content_));
+        FillBlack(gcontext, KwGRectangleFromRectangle(dirty));
+        KwGContextClipToRect(gcontext, KwGRectangleFromRectangle(visible_content_));
     }
     KwGContextConcatCTM(gcontext, getContentTransform());
     KwRectangle card_rect =

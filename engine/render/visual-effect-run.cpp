@@ -7,6 +7,7 @@
 #include "objects/interface-state.h"
 #include "objects/redraw.h"
 #include "objects/visual-effect-queue.h"
+#include "render/context.h"
 #include "render/stack-view.h"
 #include "render/visual-effect-frames.h"
 #include "stacks/stack.h"
@@ -16,10 +17,6 @@
 #include <cmath>
 
 namespace {
-KwGRectangle ToFloat(const KwRectangle& rect) {
-    return {float(rect.x), float(rect.y), float(rect.width), float(rect.height)};
-}
-
 // The window's surface, drawn in device pixels and limited to the effect's area; each frame
 // drawn is shown through the display connection.
 class KwEffectWindowSurface : public KwEffectContextSurface {
@@ -100,7 +97,7 @@ KwGIntegerRectangle KwStackView::getEffectArea(KwRectangle rect) const {
     if (KwRectangleIsEmpty(view))
         return KwGIntegerRectangleMake(0, 0, 0, 0);
     return KwGRectangleGetIntegerBounds(KwGRectangleApplyAffineTransform(
-        ToFloat(view), KwGAffineTransformMakeScale(content_scale_, content_scale_)));
+        KwGRectangleFromRectangle(view), KwGAffineTransformMakeScale(content_scale_, content_scale_)));
 }
 
 bool KwStackView::renderEffectImage(KwGIntegerRectangle area, int32_t target,

@@ -119,7 +119,7 @@ void KwCardList::pushFront(KwCard* card) {
 KwCard* KwCardList::pop() {
     if (first_ == nullptr) {
         KwStack* home =
-            Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack() : nullptr;
+            KwFirstMainStack();
         return home != nullptr ? static_cast<KwCard*>(home->getCurrentCard()) : nullptr;
     }
     Node* node = firstNode();

@@ -28,11 +28,6 @@ KwStack* stackOf(KwObject* object) {
     return static_cast<KwStack*>(stack);
 }
 
-bool isMenuMode(int32_t mode) {
-    return mode == kKwWindowModePulldown || mode == kKwWindowModePopup ||
-           mode == kKwWindowModeOption;
-}
-
 // The old stack whose window the destination takes: the default stack for this window, else the
 // stack the window text names (a window number names no window without a display).
 KwStack* stackOfWindow(KwExecContext& ctxt, KwStringRef window, bool this_window) {
@@ -56,7 +51,7 @@ void goToCard(KwExecContext& ctxt, KwCard* card, KwStringRef window, int32_t mod
     KwObject* object = ctxt.getObject();
     KwStack* parent = stackOf(object);
     KwRectangle rect;
-    if (isMenuMode(mode)) {
+    if (KwIsMenuWindowMode(mode)) {
         // Only a button opens a stack as its menu.
         if (object == nullptr || object->getType() != kKwObjectTypeButton) {
             ctxt.throwError(kKwExecErrorGoMenuWithoutButton);

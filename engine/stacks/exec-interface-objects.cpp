@@ -173,7 +173,7 @@ void KwInterfaceExecCreateScriptOnlyStack(KwExecContext& ctxt, KwStringRef name)
     if (!Kwmodehooks.createStack(stack) || stack == nullptr)
         return;
     KwStack* first =
-        Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack() : nullptr;
+        KwFirstMainStack();
     stack->setOwner(first);
     if (Kwstackservices.appendStack != nullptr)
         Kwstackservices.appendStack(stack);

@@ -40,11 +40,6 @@ KwStack* findByName(KwExecContext& ctxt, KwNameRef name) {
     return found;
 }
 
-bool isMenuMode(int32_t mode) {
-    return mode == kKwWindowModePulldown || mode == kKwWindowModePopup ||
-           mode == kKwWindowModeOption;
-}
-
 bool showsOpen(const KwStack* stack) {
     return stack != nullptr && stack->isOpen() && stack->isVisible(true);
 }
@@ -65,7 +60,7 @@ void KwInterfaceOpenStackInWindow(KwExecContext& ctxt, KwStack* stack, KwStack* 
                                   int32_t mode) {
     KwStack* shown_on = stackOf(ctxt.getObject());
     bool busy = false;
-    if (!isMenuMode(mode) && !Kwlockcursor && shown_on != nullptr) {
+    if (!KwIsMenuWindowMode(mode) && !Kwlockcursor && shown_on != nullptr) {
         Kwbusycursor = busy = true;
         shown_on->resetCursor(true);
     }
@@ -202,7 +197,7 @@ void KwInterfaceRevertStack(KwExecContext& ctxt, KwStack* stack) {
     KwRectangle rect = stack->getRect();
     stack = stack->getMainStack();
     KwStack* home =
-        Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack() : nullptr;
+        KwFirstMainStack();
     if (stack == home) {
         ctxt.throwError(kKwExecErrorRevertHome);
         return;

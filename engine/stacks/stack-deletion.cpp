@@ -32,8 +32,7 @@ KwObject* SuccessorOf(const KwStack* stack) {
     KwObject* recorded = Kwrecordeddefaultstack.getObject();
     if (recorded != nullptr && recorded != stack)
         return recorded;
-    KwStack* first = Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack()
-                                                              : nullptr;
+    KwStack* first = KwFirstMainStack();
     return first != stack ? first : nullptr;
 }
 
@@ -91,8 +90,7 @@ void KwStack::removeReferences() {
 
 void KwStack::destroyIfClosed() {
     KwStack* main = getMainStack();
-    KwStack* first = Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack()
-                                                              : nullptr;
+    KwStack* first = KwFirstMainStack();
     if (main == nullptr || main->isOpen() || main == first ||
         !main->getFlag(kKwStackFlagDestroyStack) || HasOpenSubstack(main))
         return;

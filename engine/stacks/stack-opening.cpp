@@ -71,14 +71,9 @@ constexpr uint16_t kLookAndFeelWindows = 5;
 constexpr int32_t kScreenMargin = 8; // menus are kept this far inside the working area
 constexpr double kModalWaitSeconds = 10;
 
-bool isMenuMode(int32_t mode) {
-    return mode == kKwWindowModePulldown || mode == kKwWindowModePopup ||
-           mode == kKwWindowModeOption || mode == kKwWindowModeCascade;
-}
-
 // The option menu opens like a pull-down under the Windows look and feel only.
 bool isFittedMenu(int32_t mode) {
-    return isMenuMode(mode) &&
+    return KwIsMenuWindowMode(mode) &&
            (mode != kKwWindowModeOption || Kwlookandfeel != kLookAndFeelWindows);
 }
 
@@ -89,10 +84,6 @@ bool workAreaNear(KwRectangle rect, KwRectangle& r_area) {
 
 int32_t bottomOf(KwRectangle r) {
     return r.y + int32_t(r.height);
-}
-
-KwStack* firstMainStack() {
-    return Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack() : nullptr;
 }
 } // namespace
 
@@ -409,7 +400,7 @@ void KwStack::close() {
         if ((mode_ == kKwWindowModeModal || mode_ == kKwWindowModeSheet) &&
             Kwstackwindowservices.modalHidden != nullptr)
             Kwstackwindowservices.modalHidden(window_);
-        if (getFlag(kFlagDestroyWindow) && this != firstMainStack()) {
+        if (getFlag(kFlagDestroyWindow) && this != KwFirstMainStack()) {
             destroyWindow();
             setState(false, kStatePositionSettled);
         }

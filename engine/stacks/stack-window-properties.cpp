@@ -380,8 +380,7 @@ void setMainStack(KwExecContext& ctxt, const void* target, KwStringRef value) {
         ctxt.throwError(kKwExecErrorNotAMainStack, value);
         return;
     }
-    KwStack* first = Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack()
-                                                              : nullptr;
+    KwStack* first = KwFirstMainStack();
     if (!stack.getOwnerHandle().isValid() || first == &stack ||
         (found != &stack && stack.getSubstacks() != nullptr)) {
         ctxt.throwError(kKwExecErrorCantChangeMainStack);

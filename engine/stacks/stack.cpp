@@ -236,7 +236,7 @@ KwExecStatus KwStack::handle(uint32_t kind, KwNameRef message, KwParameter* para
 KwStack* KwStack::clone() {
     auto* copy = new KwStack(*this);
     KwStack* first =
-        Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack() : nullptr;
+        KwFirstMainStack();
     copy->setOwner(first);
     if (Kwstackservices.appendStack != nullptr)
         Kwstackservices.appendStack(copy);
@@ -286,7 +286,7 @@ void KwStack::renameForPaste() {
 
 void KwStack::paste() {
     renameForPaste();
-    setOwner(Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack() : nullptr);
+    setOwner(KwFirstMainStack());
     if (Kwstackservices.appendStack != nullptr)
         Kwstackservices.appendStack(this);
     if (KwObject* default_stack = Kwdefaultstack.getObject())
@@ -367,7 +367,7 @@ template <typename Test> bool allOfRing(KwObject* first, Test test) {
 } // namespace
 
 bool KwStack::isDeletable(bool check_cant_delete) {
-    bool first_main = Kwstackservices.getFirstStack != nullptr && Kwstackservices.getFirstStack() == this;
+    bool first_main = KwFirstMainStack() == this;
     if (!getOwnerHandle().isValid() || getRunningHandlers() != 0 ||
         (check_cant_delete && getFlag(kKwStackFlagCantDelete)) || first_main || isEditingGroup() ||
         Kwmenuobject.refersTo(this)) {

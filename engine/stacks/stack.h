@@ -71,6 +71,12 @@ enum : int32_t {
     kKwWindowModeDefault = 16,
 };
 
+// The menu windows: the three a script opens a stack as, and a cascaded submenu.
+inline bool KwIsMenuWindowMode(int32_t mode) {
+    return mode == kKwWindowModePulldown || mode == kKwWindowModePopup ||
+           mode == kKwWindowModeOption || mode == kKwWindowModeCascade;
+}
+
 // Bits of the second flag word.
 enum : uint32_t {
     kKwStackFlag2TransientlyOpen = 0x400000,

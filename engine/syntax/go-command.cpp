@@ -383,7 +383,7 @@ bool KwGo::findStack(KwExecContext& ctxt, KwStack*& r_stack, KwCard*& r_card) {
     switch (outer.kind) {
     case kGoHome:
         r_stack =
-            Kwstackservices.getFirstStack != nullptr ? Kwstackservices.getFirstStack() : nullptr;
+            KwFirstMainStack();
         break;
     case kGoHelp:
         r_stack = from != nullptr ? from->findStackByName(KwNAME("help")) : nullptr;

@@ -151,8 +151,8 @@ void KwPosixSystem::resetTimeBase() {
     m_tick_base = MonotonicMilliseconds();
 }
 
-void KwPosixSystem::alarmExpired(union sigval value) {
-    static_cast<KwPosixSystem*>(value.sival_ptr)->m_alarm.store(true);
+void KwPosixSystem::alarmExpired(union sigval) {
+    s_alarm.store(true);
 }
 
 void KwPosixSystem::setAlarm(double seconds) {
@@ -170,7 +170,6 @@ void KwPosixSystem::setAlarm(double seconds) {
     struct sigevent event = {};
     event.sigev_notify = SIGEV_THREAD;
     event.sigev_notify_function = alarmExpired;
-    event.sigev_value.sival_ptr = this;
     if (timer_create(CLOCK_MONOTONIC, &event, &m_alarm_timer) != 0)
         return;
     struct timespec interval = {time_t(period / 1000), long(period % 1000) * 1000000};

@@ -95,7 +95,7 @@ class KwPosixSystem : public KwSystemInterface, public KwWindowsSystemExtensions
     void resetTimeBase() override;
 
     double getCachedTime() const { return m_cached_time; }
-    bool takeAlarm() { return m_alarm.exchange(false); }
+    bool takeAlarm() { return s_alarm.exchange(false); }
     ~KwPosixSystem() override;
 
   private:
@@ -112,5 +112,7 @@ class KwPosixSystem : public KwSystemInterface, public KwWindowsSystemExtensions
     double m_cached_time = 0;
     timer_t m_alarm_timer{};
     bool m_alarm_running = false;
-    std::atomic<bool> m_alarm{false};
+    // Process-wide, not a member: timer_delete does not wait for a notification thread already
+    // started, which may run after the system object is gone.
+    static inline std::atomic<bool> s_alarm{false};
 };

@@ -438,6 +438,21 @@ TEST_F(SystemInterface, AlarmSetsItsFlagPeriodically) {
     Kwnoui = saved;
 }
 
+// The alarm's notification thread may still be starting when the system is finalised and freed:
+// stopping and restarting the system under a fast alarm must never touch a freed system.
+TEST_F(SystemInterface, AnAlarmNeverOutlivesItsSystem) {
+    bool saved = Kwnoui;
+    Kwnoui = false;
+    for (int round = 0; round < 200; round++) {
+        Kwsysteminterface->setAlarm(0.001);
+        Kwsysteminterface->sleep(0.001);
+        KwS_finalize();
+        ASSERT_TRUE(KwS_initialize());
+    }
+    system_ = Kwsysteminterface;
+    Kwnoui = saved;
+}
+
 TEST_F(SystemInterface, WindowsExtensionsAreNotSupported) {
     auto* extensions = static_cast<KwWindowsSystemExtensions*>(
         system_->queryInterface(kKwSystemWindowsExtensions));
