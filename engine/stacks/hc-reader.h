@@ -1,6 +1,7 @@
 // The HyperCard stack reader: the model a HyperCard file reads into, ready for conversion.
 #pragma once
 
+#include "foundation-types.h"
 #include "system/file-handle.h"
 
 #include <cstdarg>
