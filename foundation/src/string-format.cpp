@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,9 @@ static bool ArgumentKindOf(char conversion, LengthModifier modifier, ArgumentKin
     }
 }
 
+// A wint_t narrower than int (Windows') travels through "..." as an int.
+using WideCharArgument = std::conditional_t<(sizeof(wint_t) < sizeof(int)), int, wint_t>;
+
 // Takes one argument of the kind off the list, so that the list stays in step with the runtime
 // library, which read the same arguments from its own copy.
 static void SkipArgument(Arguments& arguments, ArgumentKind kind) {
@@ -113,7 +117,7 @@ static void SkipArgument(Arguments& arguments, ArgumentKind kind) {
     case ArgumentKind::ptrdiff: (void)va_arg(arguments.list, ptrdiff_t); break;
     case ArgumentKind::double_: (void)va_arg(arguments.list, double); break;
     case ArgumentKind::long_double: (void)va_arg(arguments.list, long double); break;
-    case ArgumentKind::wint: (void)va_arg(arguments.list, wint_t); break;
+    case ArgumentKind::wint: (void)va_arg(arguments.list, WideCharArgument); break;
     case ArgumentKind::pointer: (void)va_arg(arguments.list, void*); break;
     }
 }
