@@ -46,7 +46,7 @@ windows:
 # Its tests under Wine, in a Wine prefix made anew for the run.
 test-windows: windows
 	rm -rf $(WINDOWS_DIR)/wine
-	cmake/wine-run $(WINDOWS_DIR)/wine wineboot --init
+	cmake/wine-run $(abspath $(WINDOWS_DIR))/wine . wineboot --init
 	cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)
 
 clean:

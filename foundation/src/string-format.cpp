@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
-#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -102,9 +101,6 @@ static bool ArgumentKindOf(char conversion, LengthModifier modifier, ArgumentKin
     }
 }
 
-// A wint_t narrower than int (Windows') travels through "..." as an int.
-using WideCharArgument = std::conditional_t<(sizeof(wint_t) < sizeof(int)), int, wint_t>;
-
 // Takes one argument of the kind off the list, so that the list stays in step with the runtime
 // library, which read the same arguments from its own copy.
 static void SkipArgument(Arguments& arguments, ArgumentKind kind) {
@@ -117,7 +113,8 @@ static void SkipArgument(Arguments& arguments, ArgumentKind kind) {
     case ArgumentKind::ptrdiff: (void)va_arg(arguments.list, ptrdiff_t); break;
     case ArgumentKind::double_: (void)va_arg(arguments.list, double); break;
     case ArgumentKind::long_double: (void)va_arg(arguments.list, long double); break;
-    case ArgumentKind::wint: (void)va_arg(arguments.list, WideCharArgument); break;
+    // Where wint_t is narrower than int (Windows), it arrives promoted to int.
+    case ArgumentKind::wint: (void)va_arg(arguments.list, decltype(+wint_t())); break;
     case ArgumentKind::pointer: (void)va_arg(arguments.list, void*); break;
     }
 }
