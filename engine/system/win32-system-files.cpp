@@ -8,10 +8,11 @@
 
 #include <cwctype>
 #include <io.h>
-#include <iphlpapi.h>
-#include <shlobj.h>
 #include <string>
 #include <windows.h>
+// After windows.h, whose types they use:
+#include <iphlpapi.h>
+#include <shlobj.h>
 
 namespace {
 

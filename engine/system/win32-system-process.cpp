@@ -12,10 +12,11 @@
 #include "system/windows-command-line.h"
 
 #include <map>
-#include <shellapi.h>
 #include <string>
 #include <vector>
 #include <windows.h>
+// After windows.h, whose types they use:
+#include <shellapi.h>
 
 namespace {
 

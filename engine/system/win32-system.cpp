@@ -9,11 +9,12 @@
 #include <clocale>
 #include <csignal>
 #include <io.h>
-#include <mmsystem.h>
 #include <new>
-#include <objbase.h>
 #include <string>
 #include <windows.h>
+// After windows.h, whose types they use:
+#include <mmsystem.h>
+#include <objbase.h>
 
 namespace {
 // Seconds between 1601 (the system's file times) and 1970, in 100 ns units.

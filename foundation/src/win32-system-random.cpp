@@ -1,8 +1,9 @@
 // Random bytes from the system's preferred cryptographic generator.
 #include "system-internal.h"
 
-#include <bcrypt.h>
 #include <windows.h>
+// After windows.h, whose types they use:
+#include <bcrypt.h>
 
 const char* KwSSystemRandomFill(uint8_t* bytes, size_t count) {
     while (count > 0) {
