@@ -26,7 +26,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Everything links statically (the C and C++ run-times and winpthreads too), so a program runs
 # from any folder with no DLL beside it; pkg-config answers with the static flags for that.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 if(ORVANE_WINDOWS_DEPS_PREFIX)
   set(ENV{PKG_CONFIG_LIBDIR} "${ORVANE_WINDOWS_DEPS_PREFIX}/lib/pkgconfig")
   set(ENV{PKG_CONFIG_PATH} "")
