@@ -1,8 +1,6 @@
 // Environment globals: the bridge between "$" globals and the process environment.
 #include "script/variable-environment.h"
 
-#include "system/system-interface.h"
-
 #include <cstdlib>
 #include <cstring>
 
@@ -64,28 +62,26 @@ bool KwEnvironmentCopyValue(KwNameRef name, KwValueRef& r_value) {
     return true;
 }
 
-// The system sets and removes the variable (a null value removes it): its environment is kept in
-// its own terms.
-static bool SetEnvironmentVariable(KwNameRef name, KwStringRef value) {
+bool KwEnvironmentStore(KwNameRef name, KwStringRef value) {
     char* variable;
     if (!EnvironmentNameOf(name, variable))
         return false;
-    KwStringRef native_name;
-    bool made = KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(variable),
-                                        uindex_t(std::strlen(variable)), kKwStringEncodingUTF8, false,
-                                        native_name);
+    char* utf8;
+    uindex_t byte_count;
+    bool stored = false;
+    if (KwStringConvertToUTF8(value, utf8, byte_count)) {
+        stored = std::strlen(utf8) == byte_count && setenv(variable, utf8, 1) == 0;
+        KwMemoryDeallocate(utf8);
+    }
     KwMemoryDeallocate(variable);
-    if (!made)
-        return false;
-    bool set = Kwsysteminterface->setEnv(native_name, value);
-    KwValueRelease(native_name);
-    return set;
-}
-
-bool KwEnvironmentStore(KwNameRef name, KwStringRef value) {
-    return value != nullptr && SetEnvironmentVariable(name, value);
+    return stored;
 }
 
 bool KwEnvironmentRemove(KwNameRef name) {
-    return SetEnvironmentVariable(name, nullptr);
+    char* variable;
+    if (!EnvironmentNameOf(name, variable))
+        return false;
+    bool removed = unsetenv(variable) == 0;
+    KwMemoryDeallocate(variable);
+    return removed;
 }
