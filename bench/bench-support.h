@@ -11,6 +11,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <climits>
+#include <string>
+#include <unistd.h>
+
+// The engine program beside the benchmarks' folder: <build>/bench/<name> and <build>/orvane.
+inline std::string KwBenchEnginePath() {
+    char path[PATH_MAX] = {};
+    ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    std::string self(path, length > 0 ? size_t(length) : 0);
+    std::string folder = self.substr(0, self.rfind('/'));
+    return folder.substr(0, folder.rfind('/')) + "/orvane";
+}
+
 enum class KwBenchNeeds { kFoundation, kEngineGlobals };
 
 inline int KwBenchMain(int argc, char** argv, KwBenchNeeds needs = KwBenchNeeds::kFoundation) {

@@ -4,6 +4,7 @@
 #include "app/main-loop.h"
 #include "app/startup-services.h"
 #include "app/startup.h"
+#include "bench-support.h"
 #include "foundation.h"
 
 #include <benchmark/benchmark.h>
@@ -19,15 +20,6 @@
 extern char** environ;
 
 namespace {
-
-// The program beside the benchmarks' folder: <build>/bench/startup_bench and <build>/orvane.
-std::string EnginePath() {
-    char path[PATH_MAX] = {};
-    ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    std::string self(path, length > 0 ? size_t(length) : 0);
-    std::string folder = self.substr(0, self.rfind('/'));
-    return folder.substr(0, folder.rfind('/')) + "/orvane";
-}
 
 // Runs the program with its output thrown away; the exit status.
 int Run(const std::string& program, std::vector<const char*> arguments) {
@@ -53,7 +45,7 @@ void ProcessTrue(benchmark::State& state) {
 BENCHMARK(ProcessTrue)->Unit(benchmark::kMillisecond);
 
 void ProcessEngineToFatalError(benchmark::State& state) {
-    std::string engine = EnginePath();
+    std::string engine = KwBenchEnginePath();
     if (Run(engine, {"-u"}) != 255) {
         state.SkipWithError("the engine program did not end with its start-up error");
         return;

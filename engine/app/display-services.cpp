@@ -55,11 +55,11 @@ static void installQueries() {
     Kwdisplayservices.getVendorName = []() -> KwNameRef {
         return Kwscreen != nullptr ? Kwscreen->getVendorName() : kKwEmptyName;
     };
-    Kwdisplayservices.getFirstScreenRect = [](KwRectangle& r_rect) {
+    Kwdisplayservices.getFirstScreenRect = [](bool working, bool effective, KwRectangle& r_rect) {
         const KwDisplayInfo* displays = nullptr;
-        if (Kwscreen == nullptr || Kwscreen->getDisplays(false, displays) == 0)
+        if (Kwscreen == nullptr || Kwscreen->getDisplays(effective, displays) == 0)
             return false;
-        r_rect = displays[0].screen;
+        r_rect = working ? displays[0].work_area : displays[0].screen;
         return true;
     };
     Kwdisplayservices.flushEvents = [](uint32_t type) {

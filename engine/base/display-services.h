@@ -101,12 +101,13 @@ struct KwDisplayServices {
     // was interrupted.
     bool (*getMouseClick)(uint32_t button, bool& r_aborted);
     // The screen: its depth and visual class, the display's and the vendor's names (lent), and
-    // the first screen's rectangle (false when there is no screen).
+    // the first screen's rectangle, whole or its working area, from the screen list as cached or
+    // read afresh (effective; false when there is no screen).
     uint16_t (*getScreenDepth)();
     uint16_t (*getVisualClass)();
     KwNameRef (*getDisplayName)();
     KwNameRef (*getVendorName)();
-    bool (*getFirstScreenRect)(KwRectangle& r_rect);
+    bool (*getFirstScreenRect)(bool working, bool effective, KwRectangle& r_rect);
     // Discards the pending events of the type (0: all).
     void (*flushEvents)(uint32_t type);
     // The pixels of the rectangle (x and y -32768 with no size: all of it) of the window (0: the

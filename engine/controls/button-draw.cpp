@@ -7,6 +7,7 @@
 #include "base/engine-settings.h"
 #include "base/text-style.h"
 #include "images/image.h"
+#include "render/theme.h"
 #include "text/field.h"
 #include "text/font.h"
 
@@ -56,6 +57,7 @@ struct Drawing : KwButtonPainter {
     bool icon_drawn = false;
 
     void computeFace();
+    bool drawThemedFace();
     void fillFace();
     void drawDefaultRing();
     void drawBorder();
@@ -98,6 +100,30 @@ void Drawing::computeFace() {
     press_offset = windows && button.getFlag(kKwObjectFlagThreeD) && button.isHilited() &&
                    (style == kKwButtonStyleStandard ||
                     (IsMarkStyle(style) && button.getFlag(kKwButtonFlagShowIcon)));
+}
+
+// A standard push button with the plain face and border takes the native theme's face, which
+// stands for the fill, the default ring and the border.
+bool Drawing::drawThemedFace() {
+    KwTheme* theme = KwThemeForWidget(kKwThemeWidgetPushButton);
+    if (theme == nullptr || button.getStyleCode() != kKwButtonStyleStandard ||
+        button.isMenuStyle() || !button.getFlag(kKwObjectFlagThreeD) ||
+        !button.getFlag(kKwObjectFlagShowBorder) || !button.getFlag(kKwObjectFlagOpaque) ||
+        button.getFlag(kKwObjectFlagShadow) || setsSlot(kKwSlotBack))
+        return false;
+    KwThemeWidget widget;
+    widget.type = kKwThemeWidgetPushButton;
+    if (button.isDisabled())
+        widget.state |= kKwThemeStateDisabled;
+    if (button.isHilited())
+        widget.state |= kKwThemeStatePressed;
+    if (button.isArmed())
+        widget.state |= kKwThemeStateHot;
+    if (button.getFlag(kKwButtonFlagDefault))
+        widget.state |= kKwThemeStateDefault;
+    if (button.getState(kKwButtonStateFocused))
+        widget.state |= kKwThemeStateFocused;
+    return theme->drawWidget(context, widget, face);
 }
 
 void Drawing::fillFace() {
@@ -459,9 +485,11 @@ void KwButton::draw(KwContext& context, KwRectangle, bool isolated, bool sprite)
     if (combo_field_ != nullptr) {
         d.drawComboBox(d.face);
     } else {
-        d.fillFace();
-        d.drawDefaultRing();
-        d.drawBorder();
+        if (!d.drawThemedFace()) {
+            d.fillFace();
+            d.drawDefaultRing();
+            d.drawBorder();
+        }
         if (isTabbed()) {
             KwFont* font = nullptr;
             if (getFontRetained(font)) {

@@ -18,6 +18,9 @@ struct KwButtonPainter : KwControlPainter {
     bool pressedInside() const;
 
     void drawCheckMark(KwRectangle r, bool inner_focus);
+    // A check box's or radio button's mark in the box by the native theme, when it is in force
+    // and the button is no menu item; false when the theme did not draw it.
+    bool drawThemedMark(uint32_t widget_type, KwRectangle box);
     // The Macintosh look's pieces: a check box of 12 pixels, the default button's ring, the
     // rounded frame and face of push buttons, and the popup arrows of option menus and combo boxes.
     void drawMacintoshCheckMark(KwRectangle box);

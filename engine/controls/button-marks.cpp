@@ -5,6 +5,7 @@
 #include "controls/button-drawing.h"
 
 #include "base/engine-settings.h"
+#include "render/theme.h"
 #include "text/font.h"
 
 #include <algorithm>
@@ -24,6 +25,23 @@ bool KwButtonPainter::pressedInside() const {
     return button.isPressed() && !button.getState(kKwObjectStateSelected) && Kwpressinside;
 }
 
+bool KwButtonPainter::drawThemedMark(uint32_t widget_type, KwRectangle box) {
+    KwTheme* theme = KwThemeForWidget(widget_type);
+    if (theme == nullptr || button.getFlag(kKwButtonFlagAutoArm))
+        return false;
+    KwThemeWidget widget;
+    widget.type = widget_type;
+    if (button.isDisabled())
+        widget.state |= kKwThemeStateDisabled;
+    if (button.isHilited())
+        widget.state |= kKwThemeStateChecked;
+    if (pressedInside())
+        widget.state |= kKwThemeStatePressed;
+    if (button.isArmed())
+        widget.state |= kKwThemeStateHot;
+    return theme->drawWidget(context, widget, box);
+}
+
 void KwButtonPainter::drawCheckMark(KwRectangle r, bool inner_focus) {
     int32_t bx = r.x + button.getLeftMargin() - 2, by = r.y + (r.height - kKwButtonMarkSize) / 2 + 1;
     bool hilited = button.isHilited();
@@ -37,6 +55,8 @@ void KwButtonPainter::drawCheckMark(KwRectangle r, bool inner_focus) {
         fill(box.x + 2, box.y + 2, box.width - 4, box.height - 4);
         return;
     }
+    if (drawThemedMark(kKwThemeWidgetCheckBox, Rect(bx, by, kKwButtonMarkSize, kKwButtonMarkSize)))
+        return;
     bool item = button.getFlag(kKwButtonFlagAutoArm);
     if (Kwlookandfeel == kKwButtonLookMacintosh && !item) {
         drawMacintoshCheckMark(Rect(bx, by, kKwButtonMarkSize - 1, kKwButtonMarkSize - 1));
@@ -187,6 +207,9 @@ void KwButtonPainter::drawRadioMark(KwRectangle r, bool inner_focus) {
         polygon({p(12, -1), p(6, 5), p(0, -1), p(3, -1), p(6, 2), p(9, -1)});
         return;
     }
+    // The Windows mark spans 12 pixels each way around its centre line.
+    if (drawThemedMark(kKwThemeWidgetRadioButton, Rect(c - 1, e - 6, 12, 12)))
+        return;
     // A disabled Macintosh radio button shows its two outer lines in grey and nothing else.
     bool grey = Kwlookandfeel == kKwButtonLookMacintosh && button.isDisabled();
     if (!button.getFlag(kKwButtonFlagAutoArm)) {

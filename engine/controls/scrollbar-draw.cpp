@@ -5,6 +5,7 @@
 #include "controls/scrollbar.h"
 
 #include "base/engine-settings.h"
+#include "render/theme.h"
 #include "text/field.h"
 #include "text/font.h"
 
@@ -438,6 +439,13 @@ void KwScrollbar::draw(KwContext& context, KwRectangle, bool isolated, bool spri
         context.begin(false);
     }
     Painter p(*this, context);
+    // The native theme draws a plain scrollbar whole, border and all.
+    KwTheme* theme = p.plain() ? KwThemeForWidget(kKwThemeWidgetScrollbar) : nullptr;
+    if (theme != nullptr && theme->drawWidget(context, getThemeWidget(thumb_position_), getRect())) {
+        if (!isolated)
+            context.end();
+        return;
+    }
     KwRectangle r = getBarRect();
     if (p.motif && getState(kKwObjectStateFocused) &&
         (getExtraFlags() & kKwObjectExtraHideFocusBorder) == 0) {

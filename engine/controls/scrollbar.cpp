@@ -3,6 +3,7 @@
 #include "controls/scrollbar.h"
 
 #include "base/engine-settings.h"
+#include "render/theme.h"
 #include "text/font.h"
 
 #include <algorithm>
@@ -234,8 +235,49 @@ KwRectangle KwScrollbar::getBarRect() const {
     return r;
 }
 
+KwThemeWidget KwScrollbar::getThemeWidget(double value) const {
+    KwThemeWidget widget;
+    widget.type = kKwThemeWidgetScrollbar;
+    if (getFlag(kKwObjectFlagDisabled))
+        widget.state |= kKwThemeStateDisabled;
+    if (isVertical())
+        widget.attributes |= kKwThemeAttributeVertical;
+    if (getState(kKwScrollbarStatePressed)) {
+        widget.state |= kKwThemeStatePressed;
+        switch (Kwscrollbarmode) {
+        case kKwScrollbarModeBeginning:
+        case kKwScrollbarModeLineDec:
+            widget.part = kKwThemePartFirstArrow;
+            break;
+        case kKwScrollbarModeEnd:
+        case kKwScrollbarModeLineInc:
+            widget.part = kKwThemePartSecondArrow;
+            break;
+        case kKwScrollbarModePageDec:
+            widget.part = kKwThemePartTrackBefore;
+            break;
+        case kKwScrollbarModePageInc:
+            widget.part = kKwThemePartTrackAfter;
+            break;
+        case kKwScrollbarModeNone:
+            widget.part = kKwThemePartThumb;
+            break;
+        }
+    }
+    widget.range = {start_value_, value, thumb_size_, end_value_};
+    return widget;
+}
+
 KwRectangle KwScrollbar::computeThumbRect(double v) const {
     KwRectangle result = KwRectangleMake(0, 0, 0, 0);
+    // A themed scrollbar's thumb is where the theme draws it.
+    if (KwTheme* theme = KwThemeForWidget(kKwThemeWidgetScrollbar);
+        theme != nullptr && !isScale() && !isProgress()) {
+        KwThemeWidget widget = getThemeWidget(v);
+        widget.part = kKwThemePartThumb;
+        if (theme->getWidgetRect(widget, kKwThemeRectPart, getRect(), result))
+            return result;
+    }
     KwRectangle R = getBarRect();
     if (getFlag(kKwObjectFlagShowBorder) && (Motif() || !isScale() || isVertical()))
         R = KwRectangleInset(R, Macintosh() ? 1 : getBorderWidth());

@@ -9,6 +9,7 @@
 
 class KwContext;
 struct KwFont;
+struct KwThemeWidget;
 
 // The scrollbar's bits of the object's flag word.
 enum : uint32_t {
@@ -108,6 +109,9 @@ class KwScrollbar : public KwScrollbarBase {
     void changeBorderWidth(uint16_t width) override;
     // Scale 18, progress 15, little arrows 19 (short or thin), else 17, unless the object sets one.
     uint32_t getThemeControlType() const override;
+    // What the native theme is told of a plain scrollbar with the thumb at the value: its state,
+    // the part being pressed, its orientation and range.
+    KwThemeWidget getThemeWidget(double value) const;
 
     // --- input (scrollbar-input.cpp) ---
     void open() override;

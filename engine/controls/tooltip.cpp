@@ -177,7 +177,7 @@ void KwTooltip::show() {
     }
     int32_t y = below;
     KwRectangle screen;
-    if (Kwdisplayservices.getFirstScreenRect != nullptr && Kwdisplayservices.getFirstScreenRect(screen)) {
+    if (Kwdisplayservices.getFirstScreenRect != nullptr && Kwdisplayservices.getFirstScreenRect(false, false, screen)) {
         bool near_bottom = below + size.y > screen.y + screen.height - kScreenMargin;
         bool room_above = top - size.y > screen.y + kScreenMargin;
         if (near_bottom && room_above)

@@ -4,6 +4,7 @@
 #include "base/display-colors.h"
 #include "base/display-services.h"
 #include "base/exec-errors.h"
+#include "base/interface-services.h"
 #include "base/name-constants.h"
 #include "exec/exec-context.h"
 #include "objects/interface-state.h"
@@ -146,11 +147,33 @@ void KwInterfaceEvalScreenDepth(KwExecContext&, int32_t& r_depth) {
     r_depth = ScreenDepth();
 }
 
-void KwInterfaceEvalScreenLoc(KwExecContext& ctxt, KwStringRef& r_point) {
-    KwRectangle screen{0, 0, 0, 0};
+void KwInterfaceGetFirstScreenRect(KwExecContext&, bool working, bool effective,
+                                   KwRectangle& r_rect) {
     if (Kwdisplayservices.getFirstScreenRect == nullptr ||
-        !Kwdisplayservices.getFirstScreenRect(screen))
-        screen = KwRectangle{0, 0, 0, 0};
+        !Kwdisplayservices.getFirstScreenRect(working, effective, r_rect))
+        r_rect = KwRectangle{0, 0, 0, 0};
+}
+
+void KwInterfaceEvalScreenRect(KwExecContext& ctxt, bool working, bool plural, bool effective,
+                               KwStringRef& r_rect) {
+    if (plural) {
+        r_rect = nullptr;
+        if (Kwinterfaceservices.getScreenRects != nullptr)
+            Kwinterfaceservices.getScreenRects(ctxt, working, effective, r_rect);
+        if (r_rect == nullptr && !ctxt.hasError())
+            r_rect = KwValueRetain(kKwEmptyString);
+        return;
+    }
+    KwRectangle screen;
+    KwInterfaceGetFirstScreenRect(ctxt, working, effective, screen);
+    if (!KwStringFormat(r_rect, "%d,%d,%d,%d", screen.x, screen.y,
+                        screen.x + int32_t(screen.width), screen.y + int32_t(screen.height)))
+        ctxt.setStatus(kKwExecStatusError);
+}
+
+void KwInterfaceEvalScreenLoc(KwExecContext& ctxt, KwStringRef& r_point) {
+    KwRectangle screen;
+    KwInterfaceGetFirstScreenRect(ctxt, false, false, screen);
     FormatPoint(ctxt, screen.x + screen.width / 2, screen.y + screen.height / 2, r_point);
 }
 

@@ -1,6 +1,7 @@
 // The Interface module's reads of the user interface: keys, mouse, clicks, screens, waits.
 #pragma once
 
+#include "base/rectangle.h"
 #include "foundation.h"
 
 class KwExecContext;
@@ -36,6 +37,12 @@ void KwInterfaceEvalMouseStack(KwExecContext& ctxt, KwStringRef& r_name);
 // without one), the display's name.
 void KwInterfaceEvalScreenColors(KwExecContext& ctxt, double& r_colors);
 void KwInterfaceEvalScreenDepth(KwExecContext& ctxt, int32_t& r_depth);
+// The first screen's rectangle, whole or its working area; all zero without a screen.
+void KwInterfaceGetFirstScreenRect(KwExecContext& ctxt, bool working, bool effective,
+                                   KwRectangle& r_rect);
+// "left,top,right,bottom" of the first screen, or (plural) one such line per screen.
+void KwInterfaceEvalScreenRect(KwExecContext& ctxt, bool working, bool plural, bool effective,
+                               KwStringRef& r_rect);
 void KwInterfaceEvalScreenLoc(KwExecContext& ctxt, KwStringRef& r_point);
 void KwInterfaceEvalScreenName(KwExecContext& ctxt, KwNameRef& r_name);
 

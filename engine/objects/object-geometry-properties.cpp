@@ -25,10 +25,15 @@ void KwObject::setRectangle(bool effective, KwRectangle r) {
     KwRectangle current = getRectangle(false);
     if (r.x == current.x && r.y == current.y && r.width == current.width && r.height == current.height)
         return;
-    if (getType() >= kKwObjectTypeGroup)
-        static_cast<KwControl*>(this)->setRect(r);
-    else
+    if (getType() >= kKwObjectTypeGroup) {
+        // The control's own setter keeps what hangs on its rectangle (a graphic's points, a
+        // combo box's field); its layer then redraws the old and the new area.
+        auto* control = static_cast<KwControl*>(this);
+        control->setRect(r);
+        control->layerChangeEffectiveRect(current, false);
+    } else {
         applyRect(r);
+    }
 }
 
 namespace {

@@ -24,6 +24,15 @@ KwRectangle KwScaleScreenRect(KwRectangle rect, double factor, bool round_up) {
             ClampSize(round(rect.width * factor)), ClampSize(round(rect.height * factor))};
 }
 
+KwPoint KwClampedPoint(long x, long y) {
+    return {ClampCoordinate(double(x)), ClampCoordinate(double(y))};
+}
+
+KwRectangle KwClampedRect(long x, long y, long width, long height) {
+    return {ClampCoordinate(double(x)), ClampCoordinate(double(y)), ClampSize(double(width)),
+            ClampSize(double(height))};
+}
+
 // One axis: the start and length of the window within the area's.
 static int32_t BoundAxis(int32_t start, int32_t length, int32_t area_start, int32_t area_length) {
     if (start < area_start)

@@ -10,6 +10,10 @@ KwPoint KwScaleScreenPoint(KwPoint point, double factor);
 // to -32768..32767 and the sizes to 0..65535. Logical to device rounds down, device to logical up,
 // so that a round trip never loses a pixel of the window.
 KwRectangle KwScaleScreenRect(KwRectangle rect, double factor, bool round_up);
+// A point or rectangle of device pixels from the wider numbers the window system gives: x and y
+// clamped to -32768..32767, the sizes to 0..65535.
+KwPoint KwClampedPoint(long x, long y);
+KwRectangle KwClampedRect(long x, long y, long width, long height);
 // Moves a window's rectangle into the area: right to the area's left edge when it starts left of
 // it, else left until its right edge meets the area's, never left of the area; the same
 // vertically, where a window with a title keeps 16 pixels below the area's top for it.

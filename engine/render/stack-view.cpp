@@ -191,7 +191,7 @@ KwRectangle KwStackView::getScreenRect() const {
         return screen_;
     KwRectangle screen = {0, 0, 0, 0};
     if (Kwdisplayservices.getFirstScreenRect != nullptr &&
-        Kwdisplayservices.getFirstScreenRect(screen))
+        Kwdisplayservices.getFirstScreenRect(false, false, screen))
         return screen;
     return KwRectangleMake(0, 0, 1024, 768);
 }

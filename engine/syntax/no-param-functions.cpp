@@ -27,6 +27,11 @@ template <auto Routine> void Call(KwExecContext& ctxt, KwExecValue& r_value) {
     KwCallWithoutArgument(Routine, ctxt, r_value);
 }
 
+// The whole first screen, or every screen one a line.
+template <bool plural> void EvalScreenRect(KwExecContext& ctxt, KwStringRef& r_rect) {
+    KwInterfaceEvalScreenRect(ctxt, false, plural, false, r_rect);
+}
+
 // Sorted by id. A function word of this family whose routine is not built has no row here (and
 // its factory row no creator), so it still refuses to parse.
 constexpr KwNoParamMember kMembers[] = {
@@ -101,6 +106,8 @@ constexpr KwNoParamMember kMembers[] = {
     {183, Call<KwInterfaceEvalScreenDepth>},
     {184, Call<KwInterfaceEvalScreenLoc>},
     {185, Call<KwInterfaceEvalScreenName>},
+    {186, Call<EvalScreenRect<false>>},
+    {187, Call<EvalScreenRect<true>>},
     {188, Call<KwLegacyEvalScreenType>},
     {189, Call<KwLegacyEvalScreenVendor>},
     {191, Call<KwDateTimeEvalSeconds>},

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "base/exec-errors.h"
-#include "base/interface-services.h"
+#include "objects/exec-interface-queries.h"
 #include "base/script-error-globals.h"
 #include "exec/exec-context.h"
 #include "exec/exec-date-time.h"
@@ -176,15 +176,17 @@ void KwProperty::evalFunction(KwExecContext& ctxt, KwExecValue& r_value) {
         KwHandOutAnswer(ctxt, number, r_value);
         return;
     }
-    constexpr uint32_t kFunctionFolders = 54, kFunctionFiles = 70, kFunctionScreenRects = 187;
+    constexpr uint32_t kFunctionFolders = 54, kFunctionFiles = 70, kFunctionScreenRect = 186,
+                       kFunctionScreenRects = 187;
     bool detailed = which_ == kLongModifier;
     KwStringRef list = nullptr;
     if (function_ == kFunctionFiles) {
         (detailed ? KwFilesGetDetailedFiles : KwFilesGetFiles)(ctxt, list);
     } else if (function_ == kFunctionFolders) {
         (detailed ? KwFilesGetDetailedFolders : KwFilesGetFolders)(ctxt, list);
-    } else if (function_ == kFunctionScreenRects && Kwinterfaceservices.getScreenRects != nullptr) {
-        Kwinterfaceservices.getScreenRects(ctxt, which_ >= 1000, effective_, list);
+    } else if (function_ == kFunctionScreenRect || function_ == kFunctionScreenRects) {
+        KwInterfaceEvalScreenRect(ctxt, which_ >= 1000, function_ == kFunctionScreenRects,
+                                  effective_, list);
     } else {
         fprintf(stderr, "KwProperty: ERROR bad function in eval\n");
         ctxt.setStatus(kKwExecStatusError);

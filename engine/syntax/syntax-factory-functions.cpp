@@ -239,8 +239,8 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {183, "KwScreenDepth", KwNoParamFunction::create},
     {184, "KwScreenLoc", KwNoParamFunction::create},
     {185, "KwScreenName", KwNoParamFunction::create},
-    {186, "KwScreenRect", nullptr}, // plural flag: id 187
-    {187, "KwScreenRect", nullptr}, // plural flag: id 187
+    {186, "KwScreenRect", KwNoParamFunction::create},
+    {187, "KwScreenRect", KwNoParamFunction::create}, // the plural form
     {188, "KwScreenType", KwNoParamFunction::create},
     {189, "KwScreenVendor", KwNoParamFunction::create},
     {191, "KwSeconds", KwNoParamFunction::create},

@@ -4,6 +4,7 @@
 #include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/text-style.h"
+#include "system/system-settings.h"
 #include "objects/undo-list.h"
 #include "stacks/own-scrollbars.h"
 #include "stacks/stack.h"
@@ -111,6 +112,13 @@ bool KwField::sendLinkClicked() {
 
 // --- keyboard focus ---
 
+// The caret blinks only where someone can see it: a headless run shows none, and a blink that
+// re-arms itself for ever would keep that run from ending once its work is done.
+void KwField::startCaretBlink() {
+    if (!Kwnoui && Kwdisplayservices.delayMessage != nullptr)
+        Kwdisplayservices.delayMessage(this, KwNAME("internal"), Kwblinkrate);
+}
+
 void KwField::keyboardFocus() {
     if (getOpenCount() == 0 || getState(kKwObjectStateFocused) ||
         !getFlag(kKwObjectFlagTraversalOn))
@@ -123,8 +131,7 @@ void KwField::keyboardFocus() {
     clearFound();
     KwObjectHandle self(this);
     layerRedrawAll();
-    if (Kwdisplayservices.delayMessage != nullptr)
-        Kwdisplayservices.delayMessage(this, KwNAME("internal"), Kwblinkrate);
+    startCaretBlink();
     bool list = getFlag(kKwFieldFlagListBehavior);
     if (list) {
         // A list shows its focused line hilited unless presses toggle its lines.

@@ -174,8 +174,8 @@ void setListBehavior(KwExecContext&, const void* target, bool value) {
     field.setFlag(value, kKwFieldFlagListBehavior);
     if (value)
         field.setFlag(true, kKwFieldFlagDontWrap | kKwFieldFlagLockText);
-    else if (field.getState(kKwObjectStateFocused) && Kwdisplayservices.delayMessage != nullptr)
-        Kwdisplayservices.delayMessage(&field, KwNAME("internal"), Kwblinkrate);
+    else if (field.getState(kKwObjectStateFocused))
+        field.startCaretBlink();
     field.relayout(KwField::Relayout::kKeepScroll);
 }
 void setSharedText(KwExecContext&, const void* target, bool value) {

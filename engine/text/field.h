@@ -381,6 +381,8 @@ class KwField : public KwFieldBase {
 
     // --- events (field-events.cpp) ---
     void keyboardFocus() override;
+    // Starts the caret's blink, which re-arms itself while the field has the focus.
+    void startCaretBlink();
     void keyboardUnfocus() override;
     bool keyDown(KwStringRef text, uint32_t key) override;
     bool mouseDown(uint16_t button) override;

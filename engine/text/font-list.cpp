@@ -29,7 +29,9 @@ FontNode* s_fonts = nullptr;
 // default text size.
 constexpr uint16_t kDefaultSize = 14;
 
-// The interface fonts stand for the desktop's own face, which fontconfig names "sans-serif".
+// The interface fonts stand for the desktop's own face: the one the display names, else the one
+// fontconfig gives for "sans-serif".
+std::string s_desktop_face = "sans-serif";
 const char* const kInterfaceFontNames[] = {"(Styled Text)", "(Menu)",    "(Text)",
                                            "(Message)",     "(Tooltip)", "(System)"};
 
@@ -68,7 +70,7 @@ bool FaceOfName(KwStringRef name, std::string& r_face, bool& r_desktop) {
     r_desktop = false;
     for (const char* interface_name : kInterfaceFontNames)
         if (KwStringIsEqualToCString(name, interface_name, kKwStringOptionCaseless)) {
-            r_face = "sans-serif";
+            r_face = s_desktop_face;
             r_desktop = true;
             return true;
         }
@@ -176,6 +178,10 @@ KwPlatformFont* KwFontListLoadFont(KwNameRef name, uint16_t& x_size, uint16_t st
              MakePlatformFont(name, x_size, style, printer), s_fonts};
     s_fonts = node;
     return &node->font;
+}
+
+void KwFontListSetDesktopFace(const char* family) {
+    s_desktop_face = family != nullptr && *family != 0 ? family : "sans-serif";
 }
 
 void KwFontListFree() {

@@ -10,6 +10,7 @@
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "platform/event-context.h"
+#include "platform/screen-coordinates.h"
 #include "platform/x11/window-traits.h"
 #include "render/stack-view.h"
 #include "stacks/stack.h"
@@ -18,8 +19,6 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <clocale>
-#include <cstring>
 #include <new>
 #include <string>
 
@@ -91,24 +90,6 @@ char32_t FirstCodePoint(const char* text, int length) {
     return code;
 }
 
-// One input method for the connection, opened on first use. It composes with the dead keys and
-// the compose key of the layout, which it reads through the character type of the locale: one of
-// UTF-8 is taken when the process has none, so that composed text comes as Unicode.
-XIM InputMethodFor(Display* display) {
-    static Display* opened_for = nullptr;
-    static XIM method = nullptr;
-    if (opened_for == display)
-        return method;
-    const char* ctype = std::setlocale(LC_CTYPE, nullptr);
-    if (ctype == nullptr || (std::strstr(ctype, "UTF-8") == nullptr &&
-                             std::strstr(ctype, "utf8") == nullptr))
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-    XSetLocaleModifiers("");
-    method = XOpenIM(display, nullptr, nullptr, nullptr);
-    opened_for = display;
-    return method;
-}
-
 } // namespace
 
 KwX11StackWindow::KwX11StackWindow(KwX11Display& display, KwStack& stack, Window window)
@@ -121,14 +102,18 @@ KwX11StackWindow* KwX11StackWindow::create(KwX11Display& display, KwStack& stack
         return nullptr;
     KwX11WindowTraits traits =
         KwX11WindowTraitsFor(spec.mode, spec.decorations_set, spec.decorations, spec.resizable);
+    // The stack's rectangle is logical; the window and the view's surface are device pixels.
+    KwRectangle device = display.logicalToScreenRect(spec.rect);
+    if (KwStackView* view = KwStackGetView(stack))
+        view->setContentScale(float(display.getScale()));
     XSetWindowAttributes attributes{};
     attributes.override_redirect = traits.override_redirect ? True : False;
     attributes.background_pixmap = None;
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = kEventMask;
     Window window = XCreateWindow(
-        x_display, display.getXRootWindow(), spec.rect.x, spec.rect.y,
-        std::max<unsigned>(spec.rect.width, 1), std::max<unsigned>(spec.rect.height, 1), 0,
+        x_display, display.getXRootWindow(), device.x, device.y,
+        std::max<unsigned>(device.width, 1), std::max<unsigned>(device.height, 1), 0,
         CopyFromParent, InputOutput, CopyFromParent,
         CWOverrideRedirect | CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
     if (window == 0)
@@ -208,13 +193,14 @@ void KwX11StackWindow::applyTraits(const KwStackWindowSpec& spec) {
         states[state_count++] = display_.getAtom("_NET_WM_STATE_SKIP_TASKBAR");
     setProperty("_NET_WM_STATE", "ATOM", 32, states, state_count);
 
-    KwX11SizeLimits limits = KwX11SizeLimitsFor(spec);
+    KwX11SizeLimits limits = KwX11SizeLimitsFor(spec, display_.getScale());
+    KwRectangle device = display_.logicalToScreenRect(spec.rect);
     XSizeHints size_hints{};
     size_hints.flags = USPosition | USSize | PMinSize | PMaxSize;
-    size_hints.x = spec.rect.x;
-    size_hints.y = spec.rect.y;
-    size_hints.width = spec.rect.width;
-    size_hints.height = spec.rect.height;
+    size_hints.x = device.x;
+    size_hints.y = device.y;
+    size_hints.width = device.width;
+    size_hints.height = device.height;
     size_hints.min_width = limits.min_width;
     size_hints.min_height = limits.min_height;
     size_hints.max_width = limits.max_width;
@@ -225,7 +211,7 @@ void KwX11StackWindow::applyTraits(const KwStackWindowSpec& spec) {
 }
 
 void KwX11StackWindow::openInputContext() {
-    XIM method = InputMethodFor(display_.getXDisplay());
+    XIM method = display_.getInputMethod();
     if (method == nullptr)
         return;
     input_context_ = XCreateIC(method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
@@ -258,8 +244,9 @@ void KwX11StackWindow::setTitle(KwStringRef title) {
 
 void KwX11StackWindow::setRect(KwRectangle rect) {
     last_rect_ = rect;
-    XMoveResizeWindow(display_.getXDisplay(), window_, rect.x, rect.y,
-                      std::max<unsigned>(rect.width, 1), std::max<unsigned>(rect.height, 1));
+    KwRectangle device = display_.logicalToScreenRect(rect);
+    XMoveResizeWindow(display_.getXDisplay(), window_, device.x, device.y,
+                      std::max<unsigned>(device.width, 1), std::max<unsigned>(device.height, 1));
 }
 
 bool KwX11StackWindow::getRect(KwRectangle& r_rect) {
@@ -271,10 +258,7 @@ bool KwX11StackWindow::getRect(KwRectangle& r_rect) {
         !XTranslateCoordinates(x_display, window_, display_.getXRootWindow(), 0, 0, &x, &y,
                                &child))
         return false;
-    r_rect = KwRectangle{int16_t(std::clamp(x, -32768, 32767)),
-                         int16_t(std::clamp(y, -32768, 32767)),
-                         uint16_t(std::clamp(attributes.width, 0, 65535)),
-                         uint16_t(std::clamp(attributes.height, 0, 65535))};
+    r_rect = display_.screenToLogicalRect(KwClampedRect(x, y, attributes.width, attributes.height));
     return true;
 }
 
@@ -338,8 +322,7 @@ void KwX11StackWindow::present(KwRectangle area) {
 
 // A window point: the connection's logical coordinates, then the card's through the view.
 KwPoint KwX11StackWindow::logicalPoint(int x, int y) const {
-    KwPoint point = display_.screenToLogicalPoint(
-        KwPoint{int16_t(std::clamp(x, -32768, 32767)), int16_t(std::clamp(y, -32768, 32767))});
+    KwPoint point = display_.screenToLogicalPoint(KwClampedPoint(x, y));
     KwStack* owner = stack();
     KwStackView* view = owner != nullptr ? KwStackGetView(*owner) : nullptr;
     return view != nullptr ? view->windowToCardPoint(point.x, point.y) : point;

@@ -2,6 +2,7 @@
 #include "platform/x11/window-traits.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -128,15 +129,17 @@ KwX11WindowTraits KwX11WindowTraitsFor(int32_t mode, bool decorations_set, uint1
     return traits;
 }
 
-KwX11SizeLimits KwX11SizeLimitsFor(const KwStackWindowSpec& spec) {
+KwX11SizeLimits KwX11SizeLimitsFor(const KwStackWindowSpec& spec, double scale) {
+    // Rounded down as the window's own size is.
+    auto device = [scale](uint16_t value) {
+        return int32_t(std::min(std::floor(value * scale), double(kLargest)));
+    };
     if (!spec.resizable) {
-        int32_t width = std::min<int32_t>(spec.rect.width, kLargest);
-        int32_t height = std::min<int32_t>(spec.rect.height, kLargest);
+        int32_t width = device(spec.rect.width), height = device(spec.rect.height);
         return {width, height, width, height};
     }
-    auto clamp = [](uint16_t value) { return std::min<int32_t>(value, kLargest); };
-    return {clamp(spec.min_width), clamp(spec.min_height), clamp(spec.max_width),
-            clamp(spec.max_height)};
+    return {device(spec.min_width), device(spec.min_height), device(spec.max_width),
+            device(spec.max_height)};
 }
 
 bool KwX11OpacityForAlpha(uint8_t alpha, uint32_t& r_opacity) {

@@ -42,12 +42,13 @@ struct KwX11WindowTraits {
 KwX11WindowTraits KwX11WindowTraitsFor(int32_t mode, bool decorations_set, uint16_t decorations,
                                        bool resizable);
 
-// The size limits of a window's content: a resizable stack's limits, each at most 32767 (the
-// protocol's coordinates are 16-bit signed), else exactly its size.
+// The size limits of a window's content in device pixels (logical ones times the scale): a
+// resizable stack's limits, each at most 32767 (the protocol's coordinates are 16-bit signed),
+// else exactly its size.
 struct KwX11SizeLimits {
     int32_t min_width, min_height, max_width, max_height;
 };
-KwX11SizeLimits KwX11SizeLimitsFor(const KwStackWindowSpec& spec);
+KwX11SizeLimits KwX11SizeLimitsFor(const KwStackWindowSpec& spec, double scale);
 
 // The _NET_WM_WINDOW_OPACITY value for a window alpha (0 clear to 255 opaque; a blend level of
 // 50 percent is 127), spread over 32 bits. False for 255: an opaque window carries no such

@@ -4,12 +4,15 @@
 #include "app/notifications.h"
 #include "app/pixel-scale.h"
 #include "platform/screen-coordinates.h"
+#include "platform/x11/backdrop.h"
+#include "platform/x11/status-icon.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xresource.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -67,6 +70,22 @@ KwX11WindowHandler* KwX11Display::getWindowHandler(Window window) const {
     return found != handlers_.end() ? found->second : nullptr;
 }
 
+// The input method composes with the dead keys and the compose key of the layout, which it reads
+// through the character type of the locale: one of UTF-8 is taken when the process has none, so
+// that composed text comes as Unicode.
+XIM KwX11Display::getInputMethod() {
+    if (input_method_tried_ || display_ == nullptr)
+        return input_method_;
+    input_method_tried_ = true;
+    const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+    if (ctype == nullptr ||
+        (std::strstr(ctype, "UTF-8") == nullptr && std::strstr(ctype, "utf8") == nullptr))
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    XSetLocaleModifiers("");
+    input_method_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+    return input_method_;
+}
+
 // The screen's DPI setting is the "Xft.dpi" resource the desktop publishes on the root window;
 // without one the screen counts as 96 DPI, a scale of 1.
 void KwX11Display::readScreenScale() {
@@ -122,11 +141,18 @@ bool KwX11Display::open() {
 }
 
 bool KwX11Display::close(bool) {
+    // Their windows go while the connection is still there.
+    backdrop_.reset();
+    status_icon_.reset();
     if (wait_descriptor_ >= 0)
         ::close(wait_descriptor_);
     wait_descriptor_ = watched_wake_descriptor_ = -1;
     queued_.clear();
     handlers_.clear();
+    if (input_method_ != nullptr)
+        XCloseIM(input_method_);
+    input_method_ = nullptr;
+    input_method_tried_ = false;
     atoms_.clear();
     clearDisplayInfo();
     if (display_ != nullptr)
@@ -234,8 +260,7 @@ void KwX11Display::queryMouse(int16_t& r_x, int16_t& r_y) {
         r_x = r_y = 0;
         return;
     }
-    KwPoint logical = screenToLogicalPoint(
-        KwPoint{int16_t(std::clamp(root_x, -32768, 32767)), int16_t(std::clamp(root_y, -32768, 32767))});
+    KwPoint logical = screenToLogicalPoint(KwClampedPoint(root_x, root_y));
     r_x = logical.x;
     r_y = logical.y;
 }

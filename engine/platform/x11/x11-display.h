@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 class KwStackBase;
+class KwX11Backdrop;
+class KwX11StatusIcon;
 
 // What a window of the connection does with its X events. A handler is registered for each window
 // the engine makes (setWindowHandler); the pump calls it for every event of that window.
@@ -67,6 +70,9 @@ class KwX11Display : public KwDisplayBase {
     // Null removes the window's handler; the caller keeps ownership of the handler.
     void setWindowHandler(Window window, KwX11WindowHandler* handler);
     KwX11WindowHandler* getWindowHandler(Window window) const;
+    // The connection's input method, opened on first use and closed with the connection; null
+    // when the server offers none.
+    XIM getInputMethod();
     // The queued input events, oldest first.
     const std::deque<KwX11QueuedEvent>& getQueuedEvents() const { return queued_; }
 
@@ -106,6 +112,15 @@ class KwX11Display : public KwDisplayBase {
     void getBeepAttribute(KwNameRef name, int32_t& r_value) override;
     void setBeepAttribute(KwNameRef name, int32_t value) override;
 
+    // --- the desktop's choosers over GTK (gtk-dialogs.cpp) ---
+
+    bool fileDialog(const KwPlatformFileRequest& request, KwStringRef& r_paths,
+                    KwStringRef& r_type) override;
+    bool folderDialog(KwStringRef title, KwStringRef prompt, KwStringRef initial_folder,
+                      uint32_t flags, KwStringRef& r_folders) override;
+    bool colorDialog(KwStringRef title, const KwColor& initial, bool as_sheet,
+                     KwColor& r_color) override;
+
     // --- stack windows (stack-window.cpp) ---
 
     bool createStackWindow(KwStackBase* stack, const KwStackWindowSpec& spec,
@@ -139,6 +154,23 @@ class KwX11Display : public KwDisplayBase {
     bool getKeysDown(KwStringRef& r_list) override;
     void pumpMessages() override;
 
+    // --- host services: the screen snapshot (x11-snapshot.cpp); cursors from images, the
+    // backdrop and the status icon (x11-host-services.cpp) ---
+
+    KwCursorRef createCursor(KwImageBitmap* bitmap, KwPoint hot_spot, uint32_t) override;
+    void freeCursor(KwCursorRef cursor) override;
+    KwImageBitmap* snapshot(KwRectangle rect, uintptr_t window, KwNameRef screen,
+                            const KwPoint* size) override;
+    void enableBackdrop(bool use) override;
+    void disableBackdrop(bool use) override;
+    void configureBackdrop(const KwColor& color, uint32_t pattern,
+                           KwImageBitmap* picture) override;
+    void screensChanged() override;
+    void setStatusIcon(uint32_t image_id, KwStringRef menu, KwStringRef tooltip) override;
+    // The services' windows, for those that look at them; null until first used.
+    KwX11Backdrop* getBackdrop() const { return backdrop_.get(); }
+    KwX11StatusIcon* getStatusIcon() const { return status_icon_.get(); }
+
   private:
     explicit KwX11Display(Display* display);
 
@@ -167,9 +199,13 @@ class KwX11Display : public KwDisplayBase {
     double last_button_poll_ = 0;
     KwNameRef display_name_ = nullptr;
     KwNameRef vendor_name_ = nullptr;
+    XIM input_method_ = nullptr;
+    bool input_method_tried_ = false;
     std::unordered_map<std::string, Atom> atoms_;
     std::unordered_map<Window, KwX11WindowHandler*> handlers_;
     std::deque<KwX11QueuedEvent> queued_;
+    std::unique_ptr<KwX11Backdrop> backdrop_;
+    std::unique_ptr<KwX11StatusIcon> status_icon_;
 };
 
 // The engine's modifier bits (shift 0x01, control 0x02, alt 0x04, caps lock 0x80) of an X state.

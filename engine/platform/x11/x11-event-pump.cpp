@@ -14,6 +14,7 @@
 #include "objects/stack-base.h"
 #include "platform/abort-key.h"
 #include "platform/event-context.h"
+#include "platform/screen-coordinates.h"
 #include "system/system-interface.h"
 
 #include <X11/XKBlib.h>
@@ -322,9 +323,8 @@ bool KwX11Display::waitForClick(uint32_t button, bool& r_abort) {
     if (release == queued_.end())
         return false;
     Kwbuttonstate &= uint16_t(~(1u << (release->event.xbutton.button - 1)));
-    KwPoint at = screenToLogicalPoint(
-        KwPoint{int16_t(std::clamp(release->event.xbutton.x, -32768, 32767)),
-                int16_t(std::clamp(release->event.xbutton.y, -32768, 32767))});
+    KwPoint at =
+        screenToLogicalPoint(KwClampedPoint(release->event.xbutton.x, release->event.xbutton.y));
     if (KwX11WindowHandler* handler = getWindowHandler(release->event.xany.window))
         Kwclickstack = KwObjectHandle(handler->getX11Stack());
     Kwclickx = at.x;

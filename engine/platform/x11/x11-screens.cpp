@@ -9,13 +9,6 @@
 #include <algorithm>
 #include <new>
 
-static KwRectangle DeviceRect(long x, long y, long width, long height) {
-    return KwRectangleMake(int32_t(std::clamp(x, -32768L, 32767L)),
-                           int32_t(std::clamp(y, -32768L, 32767L)),
-                           int32_t(std::clamp(width, 0L, 65535L)),
-                           int32_t(std::clamp(height, 0L, 65535L)));
-}
-
 // The work area of the current desktop in device pixels, from the window manager's
 // _NET_WORKAREA (four numbers a desktop) and _NET_CURRENT_DESKTOP; false when it publishes none.
 static bool ReadWorkArea(KwX11Display& display, KwRectangle& r_area) {
@@ -48,7 +41,7 @@ static bool ReadWorkArea(KwX11Display& display, KwRectangle& r_area) {
         desktop = 0;
     bool found = count >= 4;
     if (found)
-        r_area = DeviceRect(areas[desktop * 4], areas[desktop * 4 + 1], areas[desktop * 4 + 2],
+        r_area = KwClampedRect(areas[desktop * 4], areas[desktop * 4 + 1], areas[desktop * 4 + 2],
                             areas[desktop * 4 + 3]);
     XFree(areas);
     return found;
@@ -89,7 +82,7 @@ bool KwX11Display::listDisplays(bool, KwDisplayInfo*& r_displays, uint32_t& r_co
     };
     if (monitors == nullptr || monitor_count <= 0) {
         fill(displays[0], 0,
-             DeviceRect(0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)));
+             KwClampedRect(0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)));
     } else {
         // The primary goes first wherever RandR lists it; none marked primary leaves the order.
         int primary = 0;
@@ -102,7 +95,7 @@ bool KwX11Display::listDisplays(bool, KwDisplayInfo*& r_displays, uint32_t& r_co
         for (int i = 0; i < monitor_count; i++) {
             uint32_t slot = i == primary ? 0 : next++;
             fill(displays[slot], slot,
-                 DeviceRect(monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height));
+                 KwClampedRect(monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height));
         }
         XRRFreeMonitors(monitors);
     }

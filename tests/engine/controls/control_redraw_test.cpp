@@ -21,8 +21,12 @@ enum : uint32_t {
     kFillGradient = 651, kPolySides = 292, kFillRule = 533, kLabel = 493, kShowName = 476,
     kAntialiased = 532, kFilled = 282, kStartArrow = 530, kArcAngle = 522,
     kArmBorder = 461, kShowIcon = 475, kHiliteFill = 464, kMenuMode = 480, kText = 568,
-    kAcceleratorText = 482, kLabelWidth = 494,
+    kAcceleratorText = 482, kLabelWidth = 494, kRectangle = 263, kLocation = 258, kLeft = 257,
 };
+
+bool SameRect(KwRectangle a, KwRectangle b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
 
 bool Contains(KwRectangle outer, KwRectangle inner) {
     return inner.x >= outer.x && inner.y >= outer.y &&
@@ -125,6 +129,29 @@ TEST_F(ControlRedrawTest, AGraphicThatShrinksRedrawsWhereItWasAndItsOldHandles) 
     EXPECT_TRUE(Covers(dirty(), big));
     for (KwRectangle handle : handles)
         EXPECT_TRUE(Covers(dirty(), handle));
+}
+
+// A control moved or resized through its geometry properties is drawn where it was and where it
+// is, and a graphic's own setter still carries its points along.
+TEST_F(ControlRedrawTest, MovingOrSizingAControlRedrawsItsOldAndNewPlaces) {
+    struct Case {
+        uint32_t property;
+        const char* value;
+    } cases[] = {{kLocation, "200,150"}, {kRectangle, "10,120,80,180"}, {kLeft, "5"}};
+    for (KwControl* control : {static_cast<KwControl*>(graphic), static_cast<KwControl*>(button)})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << control->getType() << " " << c.property);
+            KwRectangle before = control->getEffectiveRect();
+            clear();
+            ASSERT_TRUE(set(*control, c.property, c.value));
+            ASSERT_FALSE(SameRect(before, control->getEffectiveRect()));
+            EXPECT_TRUE(Covers(dirty(), before));
+            EXPECT_TRUE(Covers(dirty(), control->getEffectiveRect()));
+        }
+    ASSERT_TRUE(set(*graphic, kStyle, "polygon"));
+    ASSERT_TRUE(set(*graphic, kPoints, "40,40\n100,40\n100,90"));
+    ASSERT_TRUE(set(*graphic, kLocation, "170,165"));
+    EXPECT_EQ(PropertyText(*graphic, ctxt, kPoints), "140,140\n200,140\n200,190");
 }
 
 TEST_F(ControlRedrawTest, ARefusedChangeDrawsNothing) {

@@ -3,6 +3,7 @@
 // wheel and types through XTest (with a German layout for AltGr and a dead key), closes the
 // window as a window manager would, and reads the messages the stack's script logged.
 // Regenerate the image with ORVANE_WRITE_GOLDEN=<folder> set, and look at what it wrote.
+#include "engine_run.h"
 #include "x_test_server.h"
 
 #include "png-file.h"
@@ -15,9 +16,12 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "x_test_windows.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <vector>
@@ -26,6 +30,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -86,17 +91,49 @@ command logLine pText
 end logLine
 )";
 
-using Clock = std::chrono::steady_clock;
+constexpr const char* kFormTitle = "X11 Form Test";
 
-bool WaitFor(const std::function<bool()>& done, int milliseconds) {
-    auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (Clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+// With a display the controls take the desktop's theme: the test pins GTK's own, and keeps GTK
+// from the user's settings and session bus.
+const EngineRun::Environment kPinnedTheme{
+    {"GTK_THEME", "Adwaita"}, {"GSETTINGS_BACKEND", "memory"}, {"NO_AT_BRIDGE", "1"}};
+
+// A form: a field, two buttons whose own mouseUp logs their name and the field's text, and an
+// image of colour bands; it logs the screen first.
+constexpr const char* kFormScript = R"(script "X11FormTest"
+on startUp
+  set the title of this stack to "X11 Form Test"
+  set the rect of this stack to 100,100,300,240
+  set the backgroundColor of this stack to 236,236,236
+  create field "Entry"
+  set the rect of field "Entry" to 10,10,190,40
+  repeat for each item tName in "OK,Cancel"
+    create button tName
+    put "on mouseUp" & return & "logLine the short name of me && field 1" into tScript
+    set the script of button tName to tScript & return & "end mouseUp"
+  end repeat
+  set the rect of button "OK" to 10,50,90,80
+  set the rect of button "Cancel" to 100,50,190,80
+  create image "Bands"
+  set the rect of image "Bands" to 10,90,190,130
+  put empty into tPixels
+  repeat with y = 0 to 39
+    repeat with x = 0 to 179
+      put numToByte(0) & numToByte(x) & numToByte(y * 6) & numToByte(255 - x) after tPixels
+    end repeat
+  end repeat
+  set the imageData of image "Bands" to tPixels
+  logLine the screenRect && the working screenRects && the screenLoc
+  set the visible of this stack to true
+  go this stack
+end startUp
+on closeStack
+  logLine "closeStack" && field 1
+end closeStack
+command logLine pText
+  put pText & return after url "file:log.txt"
+end logLine
+)";
 
 // The 32-bit items of a window property, none when it is missing.
 std::vector<long> Cardinals(Display* display, Window window, const char* name) {
@@ -114,41 +151,6 @@ std::vector<long> Cardinals(Display* display, Window window, const char* name) {
     return items;
 }
 
-std::string Title(Display* display, Window window) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256,
-                           False, XInternAtom(display, "UTF8_STRING", False), &type, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr)
-        title.assign(reinterpret_cast<char*>(data), count);
-    if (data != nullptr)
-        XFree(data);
-    return title;
-}
-
-Window FindWindow(Display* display, const char* title) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && found == 0; ++i)
-            if (Title(display, children[i]) == title)
-                found = children[i];
-        XFree(children);
-    }
-    return found;
-}
-
-bool IsShown(Display* display, Window window) {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display, window, &attributes) &&
-           attributes.map_state == IsViewable;
-}
-
 // The window's pixels as premultiplied ARGB with opaque alpha.
 std::vector<uint32_t> Capture(Display* display, Window window, int width, int height) {
     std::vector<uint32_t> pixels;
@@ -164,60 +166,26 @@ std::vector<uint32_t> Capture(Display* display, Window window, int width, int he
     return pixels;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+// The window's pixels against the stored image tests/fixtures/platform/NAME, no channel further
+// off than a few steps (font hinting and the server's rounding); written to
+// $ORVANE_WRITE_GOLDEN/NAME when that is set.
+void ExpectMatchesGolden(const char* name, const std::vector<uint32_t>& pixels, uint32_t width,
+                         uint32_t height) {
+    PngImage shown = PngImageFromPremultiplied(pixels.data(), width, height, width * 4);
+    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
+        ASSERT_TRUE(PngWrite(std::string(out) + "/" + name, shown));
+    }
+    PngImage stored;
+    std::string error;
+    ASSERT_TRUE(PngRead(std::string(ORVANE_SOURCE_DIR "/tests/fixtures/platform/") + name, stored,
+                        error))
+        << error;
+    ASSERT_EQ(stored.width, shown.width);
+    ASSERT_EQ(stored.height, shown.height);
+    PngDifference difference = PngCompare(shown, stored);
+    EXPECT_LE(difference.worst, 8) << name << ": pixel (" << difference.x << ", " << difference.y
+                                   << ")";
 }
-
-// The engine program with a capsule of the stack beside it, in a fresh folder.
-struct EngineRun {
-    std::string folder;
-    pid_t pid = -1;
-
-    bool start(const std::string& display_name) {
-        char pattern[] = "/tmp/orvane-x11-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            return false;
-        folder = pattern;
-        std::string program = folder + "/orvane";
-        if (link(ORVANE_PROGRAM, program.c_str()) != 0 &&
-            std::system(("cp '" ORVANE_PROGRAM "' '" + program + "'").c_str()) != 0)
-            return false;
-        std::ofstream(folder + "/stack.txt") << kStackScript;
-        std::string build = "'" ORVANE_SOURCE_DIR "/tools/make-capsule' build -o '" + program +
-                            ".dat' --main '" + folder + "/stack.txt'";
-        if (std::system(build.c_str()) != 0)
-            return false;
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(folder.c_str()) != 0)
-                _exit(126);
-            setenv("DISPLAY", display_name.c_str(), 1);
-            execl(program.c_str(), program.c_str(), nullptr);
-            _exit(127);
-        }
-        return pid > 0;
-    }
-    // The exit status, or -1 when the program had not ended in the time.
-    int finish(int milliseconds) {
-        int status = 0;
-        bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, milliseconds);
-        if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        pid = -1;
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    ~EngineRun() {
-        if (pid > 0)
-            finish(0);
-        if (!folder.empty())
-            std::system(("rm -rf '" + folder + "'").c_str());
-    }
-};
 
 class X11StackWindowTest : public ::testing::Test {
   protected:
@@ -261,6 +229,31 @@ class X11StackWindowTest : public ::testing::Test {
     }
     // Lets the engine take what came before going on.
     void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+    // The shown window of the title, 0 when none showed within 20 seconds.
+    Window waitForWindow(const char* title) {
+        Window window = 0;
+        WaitFor([&] { return (window = xtest::FindShownWindow(display_, title)) != 0; }, 20000);
+        return window;
+    }
+    // The window's top-left corner on the screen.
+    std::pair<int, int> originOf(Window window) {
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+        return {x, y};
+    }
+    // The window manager's close: WM_DELETE_WINDOW.
+    void requestClose(Window window) {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &close);
+        XSync(display_, False);
+    }
 
     XTestServer server_;
     Display* display_ = nullptr;
@@ -268,12 +261,9 @@ class X11StackWindowTest : public ::testing::Test {
 
 TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
     EngineRun engine;
-    ASSERT_TRUE(engine.start(server_.displayName()));
-    Window window = 0;
-    ASSERT_TRUE(WaitFor(
-        [&] { return (window = FindWindow(display_, kTitle)) != 0 && IsShown(display_, window); },
-        20000))
-        << "no window titled " << kTitle;
+    ASSERT_TRUE(engine.start(server_.displayName(), kStackScript, kPinnedTheme));
+    Window window = waitForWindow(kTitle);
+    ASSERT_NE(window, 0u) << "no window titled " << kTitle;
 
     // What the window shows: the stack's colour with the button on it.
     XWindowAttributes attributes{};
@@ -288,21 +278,7 @@ TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
         },
         10000))
         << "the stack's colour never showed";
-    PngImage shown = PngImageFromPremultiplied(pixels.data(), 160, 120, 160 * 4);
-    const char* golden = "x11-stack-window.png";
-    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
-        ASSERT_TRUE(PngWrite(std::string(out) + "/" + golden, shown));
-    }
-    PngImage stored;
-    std::string error;
-    ASSERT_TRUE(PngRead(std::string(ORVANE_SOURCE_DIR "/tests/fixtures/platform/") + golden,
-                        stored, error))
-        << error;
-    ASSERT_EQ(stored.rgba.size(), shown.rgba.size());
-    int worst = 0;
-    for (size_t i = 0; i < shown.rgba.size(); i++)
-        worst = std::max(worst, std::abs(int(shown.rgba[i]) - int(stored.rgba[i])));
-    EXPECT_LE(worst, 8);
+    ExpectMatchesGolden("x11-stack-window.png", pixels, 160, 120);
 
     // What the window manager is told: a normal window of the stack's opacity, resizable within
     // the protocol's sizes, owned by no other window.
@@ -320,9 +296,7 @@ TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
     Window owner = 0;
     EXPECT_FALSE(XGetTransientForHint(display_, window, &owner));
 
-    int x = attributes.x, y = attributes.y;
-    Window child = 0;
-    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    auto [x, y] = originOf(window);
     // A click on the button; a double click; then two clicks too far apart in time.
     moveTo(x + 60, y + 40);
     settle();
@@ -360,19 +334,10 @@ TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
     settle();
 
     // The window manager's close, twice: the script refuses the first.
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window, False, NoEventMask, &close);
-    XSync(display_, False);
+    requestClose(window);
     settle();
-    EXPECT_TRUE(IsShown(display_, window)) << "a refused close leaves the window";
-    XSendEvent(display_, window, False, NoEventMask, &close);
-    XSync(display_, False);
+    EXPECT_TRUE(xtest::IsShown(display_, window)) << "a refused close leaves the window";
+    requestClose(window);
     EXPECT_EQ(engine.finish(20000), 0) << "the engine did not end when its only stack closed";
 
     EXPECT_EQ(ReadFile(engine.folder + "/log.txt"),
@@ -392,6 +357,110 @@ TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
               // The dead acute and e: one é, down and up together.
               "rawKeyDown 233\nkeyDown \xE9\nrawKeyUp 233\nkeyUp \xE9\n"
               "closeStackRequest 1\ncloseStackRequest 2\n");
+}
+
+// The form in its window: what it shows, a click on each button running the button's own
+// mouseUp, a click into the field and typing changing the field's text, and the window manager's
+// close sending closeStack and ending the engine.
+TEST_F(X11StackWindowTest, AFormTakesClicksAndTypingAndClosesTheEngine) {
+    EngineRun engine;
+    ASSERT_TRUE(engine.start(server_.displayName(), kFormScript, kPinnedTheme));
+    Window window = waitForWindow(kFormTitle);
+    ASSERT_NE(window, 0u) << "no window titled " << kFormTitle;
+    std::vector<uint32_t> pixels;
+    // The image's top-left pixel: red 0, green 0, blue 255.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            pixels = Capture(display_, window, 200, 140);
+            return pixels.size() == 200 * 140 && pixels[90 * 200 + 10] == 0xFF0000FFu;
+        },
+        10000))
+        << "the form never showed its image";
+    ExpectMatchesGolden("x11-form-window.png", pixels, 200, 140);
+
+    auto [x, y] = originOf(window);
+    auto click_at = [&](int left, int top) {
+        moveTo(x + left, y + top);
+        settle();
+        click(1, 600);
+        settle();
+    };
+    click_at(50, 65);  // OK
+    click_at(100, 25); // into the field
+    type(XK_h);
+    type(XK_i);
+    settle();
+    click_at(50, 65);  // OK
+    click_at(145, 65); // Cancel
+    requestClose(window);
+    EXPECT_EQ(engine.finish(20000), 0) << "the engine did not end when its only stack closed";
+    EXPECT_EQ(ReadFile(engine.folder + "/log.txt"),
+              "0,0,640,480 0,0,640,480 320,240\nOK \nOK hi\nCancel hi\ncloseStack hi\n");
+}
+
+// At a pixel scale of 1.5 (the server's DPI setting 144) the form's window and what it shows are
+// device pixels, and the pointer's device positions find the controls at their logical places.
+TEST_F(X11StackWindowTest, AtAPixelScaleTheWindowIsDevicePixelsAndClicksFindTheirControls) {
+    const char* resources = "Xft.dpi:\t144\n";
+    XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources),
+                    int(strlen(resources)));
+    XSync(display_, False);
+    EngineRun engine;
+    ASSERT_TRUE(engine.start(server_.displayName(), kFormScript, kPinnedTheme));
+    Window window = waitForWindow(kFormTitle);
+    ASSERT_NE(window, 0u) << "no window titled " << kFormTitle;
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display_, window, &attributes));
+    EXPECT_EQ(attributes.width, 300);
+    EXPECT_EQ(attributes.height, 210);
+    // The image's top-left pixel, at logical (10, 90), is drawn at device (15, 135).
+    std::vector<uint32_t> pixels;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            pixels = Capture(display_, window, 300, 210);
+            return pixels.size() == 300 * 210 && pixels[136 * 300 + 16] == 0xFF0000FFu;
+        },
+        10000))
+        << "the image is not where the scale puts it";
+    auto [x, y] = originOf(window);
+    auto click_at = [&](int left, int top) {
+        moveTo(x + left, y + top);
+        settle();
+        click(1, 600);
+        settle();
+    };
+    click_at(150, 37); // into the field: logical (100, 25)
+    type(XK_h);
+    type(XK_i);
+    settle();
+    click_at(75, 97); // OK: logical (50, 65)
+    requestClose(window);
+    EXPECT_EQ(engine.finish(20000), 0);
+    // The screen in logical pixels: 640 by 480 device pixels over 1.5, rounded up.
+    EXPECT_EQ(ReadFile(engine.folder + "/log.txt"),
+              "0,0,427,320 0,0,427,320 213,160\nOK hi\ncloseStack hi\n");
+}
+
+// `make run`: with a display the example's window opens and the run lasts until it is closed;
+// without one the example runs headless, its lines on standard output, and ends by itself.
+TEST_F(X11StackWindowTest, TheExampleOpensAWindowWithADisplayAndRunsHeadlessWithout) {
+    constexpr const char* kLines =
+        "Hello from Orvane\n1 + 2 * 3 is 7\na line for 1\na line for 2\na line for 3\n";
+    {
+        EngineRun example;
+        ASSERT_TRUE(example.startExample(server_.displayName().c_str()));
+        Window window = waitForWindow("Hello from Orvane");
+        ASSERT_NE(window, 0u) << "the example opened no window";
+        settle();
+        EXPECT_TRUE(xtest::IsShown(display_, window)) << "the example did not wait for its window";
+        requestClose(window);
+        EXPECT_EQ(example.finish(20000), 0);
+    }
+    EngineRun headless;
+    ASSERT_TRUE(headless.startExample(nullptr));
+    EXPECT_EQ(headless.finish(20000), 0) << "the headless example did not end by itself";
+    EXPECT_EQ(ReadFile(headless.folder + "/output.txt"), kLines);
 }
 
 } // namespace

@@ -102,17 +102,26 @@ TEST(X11WindowTraits, SizeLimits) {
     spec.min_height = 40;
     spec.max_width = 65535;
     spec.max_height = 1000;
-    KwX11SizeLimits limits = KwX11SizeLimitsFor(spec);
+    KwX11SizeLimits limits = KwX11SizeLimitsFor(spec, 1);
     EXPECT_EQ(limits.min_width, 32);
     EXPECT_EQ(limits.min_height, 40);
     EXPECT_EQ(limits.max_width, 32767);
     EXPECT_EQ(limits.max_height, 1000);
+    // At scale 1.5 they are device pixels, rounded down as the window's size, still capped.
+    limits = KwX11SizeLimitsFor(spec, 1.5);
+    EXPECT_EQ(limits.min_width, 48);
+    EXPECT_EQ(limits.min_height, 60);
+    EXPECT_EQ(limits.max_width, 32767);
+    EXPECT_EQ(limits.max_height, 1500);
     spec.resizable = false;
-    limits = KwX11SizeLimitsFor(spec);
+    limits = KwX11SizeLimitsFor(spec, 1);
     EXPECT_EQ(limits.min_width, 300);
     EXPECT_EQ(limits.max_width, 300);
     EXPECT_EQ(limits.min_height, 200);
     EXPECT_EQ(limits.max_height, 200);
+    limits = KwX11SizeLimitsFor(spec, 1.5);
+    EXPECT_EQ(limits.max_width, 450);
+    EXPECT_EQ(limits.max_height, 300);
 }
 
 TEST(X11WindowTraits, OpacityOfTheWindowAlpha) {

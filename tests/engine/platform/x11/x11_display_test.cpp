@@ -10,6 +10,7 @@
 #include "platform/platform-services.h"
 #include "platform/x11/x11-display.h"
 #include "system/sockets.h"
+#include "system/system-settings.h"
 #include "system/system-interface.h"
 #include "x_test_server.h"
 
@@ -559,8 +560,10 @@ TEST_F(X11Display, TheKeysAndButtonsDownAndTheModifiersComeFromTheServer) {
     EXPECT_FALSE(display_->getMouseButtonState(0, aborted));
 }
 
+// Without a server that answers the engine runs headless, as under -u.
 TEST_F(X11Display, StartUpTakesTheX11DisplayOnlyWhenAServerAnswers) {
     auto saved = Kwstartupservices.createDisplay;
+    bool saved_noui = Kwnoui;
     const char* previous = getenv("DISPLAY");
     std::string saved_display = previous != nullptr ? previous : "";
     KwPlatformInstallServices();
@@ -571,11 +574,14 @@ TEST_F(X11Display, StartUpTakesTheX11DisplayOnlyWhenAServerAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.display);
         setenv("DISPLAY", c.display, 1);
+        Kwnoui = false;
         KwDisplayBase* made = Kwstartupservices.createDisplay();
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(dynamic_cast<KwX11Display*>(made) != nullptr, c.x11);
+        EXPECT_EQ(Kwnoui, !c.x11);
         delete made;
     }
+    Kwnoui = saved_noui;
     if (previous != nullptr)
         setenv("DISPLAY", saved_display.c_str(), 1);
     else

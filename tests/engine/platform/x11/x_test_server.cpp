@@ -60,6 +60,10 @@ bool XTestServer::start(int width, int height) {
         return false;
     }
     display_name_ = ":" + number;
+    // An engine program started on this server starts GTK, whose caches live until the process
+    // ends: its leak check skips them, with full stacks so that only GTK's own frames match.
+    setenv("LSAN_OPTIONS",
+           "suppressions=" ORVANE_SOURCE_DIR "/tests/lsan-gtk.supp:fast_unwind_on_malloc=0", 1);
     return true;
 }
 

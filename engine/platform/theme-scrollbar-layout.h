@@ -1,0 +1,26 @@
+// Where a themed scrollbar's pieces lie: the arrows at its ends, the track on either side of the
+// thumb, and the thumb. Drawing, part rectangles and hit tests share it, so that a press lands on
+// the piece that was drawn there.
+#pragma once
+
+#include "render/theme.h"
+
+struct KwThemeScrollbarPieces {
+    KwRectangle first_arrow{}, track_before{}, thumb{}, track_after{}, second_arrow{};
+    // Short controls are only two arrows, each half of it.
+    bool halves = false;
+};
+
+// The pieces of a scrollbar in the rectangle. thumb_length is the theme's own thumb length, used
+// unless proportional thumbs are on and the proportional one is at least as long. A disabled
+// control, or one with an empty range, has no thumb; a thumb longer than the track is dropped.
+KwThemeScrollbarPieces KwThemeScrollbarLayout(KwRectangle rect, bool vertical, bool disabled,
+                                              const KwThemeRange& range, int32_t thumb_length,
+                                              bool proportional);
+
+// The piece of the part (first arrow to thumb); empty for any other part.
+KwRectangle KwThemeScrollbarPiece(const KwThemeScrollbarPieces& pieces, uint32_t part);
+
+// The part under the point, tried from the second arrow back to the first, 0 for none; the two
+// halves of a short control answer the other arrow's part.
+uint32_t KwThemeScrollbarHitTest(const KwThemeScrollbarPieces& pieces, int16_t x, int16_t y);

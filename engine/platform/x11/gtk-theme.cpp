@@ -1,0 +1,298 @@
+// GTK's theme: each widget the controls describe is drawn as the pieces GTK draws it with, by
+// style contexts made for the CSS nodes of GTK's own widgets, into an image at the drawing
+// context's device resolution, so that scaled stacks keep sharp themed controls.
+#include "platform/x11/gtk-theme.h"
+
+#include "platform/theme-scrollbar-layout.h"
+#include "platform/x11/gtk-host.h"
+#include "render/context.h"
+
+#include "base/engine-settings.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+// The style contexts of a run of nested CSS nodes, freed together.
+class StyleChain {
+  public:
+    StyleChain() = default;
+    StyleChain(const StyleChain&) = delete;
+    StyleChain& operator=(const StyleChain&) = delete;
+    ~StyleChain() {
+        for (auto context = contexts_.rbegin(); context != contexts_.rend(); ++context)
+            g_object_unref(*context);
+    }
+
+    // The node of the name and classes inside the last one, in the state given.
+    GtkStyleContext* add(const char* name, std::initializer_list<const char*> classes = {},
+                         GtkStateFlags state = GTK_STATE_FLAG_NORMAL) {
+        GtkStyleContext* parent = contexts_.empty() ? nullptr : contexts_.back();
+        GtkWidgetPath* path = parent != nullptr
+                                  ? gtk_widget_path_copy(gtk_style_context_get_path(parent))
+                                  : gtk_widget_path_new();
+        gtk_widget_path_append_type(path, G_TYPE_NONE);
+        gtk_widget_path_iter_set_object_name(path, -1, name);
+        for (const char* style_class : classes)
+            gtk_widget_path_iter_add_class(path, -1, style_class);
+        GtkStyleContext* context = gtk_style_context_new();
+        gtk_style_context_set_path(context, path);
+        gtk_style_context_set_parent(context, parent);
+        gtk_style_context_set_state(context, state);
+        gtk_widget_path_unref(path);
+        contexts_.push_back(context);
+        return context;
+    }
+
+  private:
+    std::vector<GtkStyleContext*> contexts_;
+};
+
+struct Box {
+    double x, y, width, height;
+};
+
+void Face(GtkStyleContext* context, cairo_t* cr, Box b) {
+    gtk_render_background(context, cr, b.x, b.y, b.width, b.height);
+    gtk_render_frame(context, cr, b.x, b.y, b.width, b.height);
+}
+
+// The box less the node's margins.
+Box WithinMargins(GtkStyleContext* context, Box b) {
+    GtkBorder margin{};
+    gtk_style_context_get_margin(context, gtk_style_context_get_state(context), &margin);
+    double width = std::max(0.0, b.width - margin.left - margin.right);
+    double height = std::max(0.0, b.height - margin.top - margin.bottom);
+    return {b.x + margin.left, b.y + margin.top, width, height};
+}
+
+void DrawPiece(cairo_t* cr, const KwThemeDrawInfo& info, Box b) {
+    auto state = GtkStateFlags(info.gtk_state);
+    const char* orientation = info.vertical ? "vertical" : "horizontal";
+    StyleChain chain;
+    switch (info.piece) {
+    case kKwGtkThemePieceButton:
+        Face(chain.add("button", {}, state), cr, b);
+        break;
+    case kKwGtkThemePieceCheck: {
+        chain.add("checkbutton", {}, state);
+        GtkStyleContext* check = chain.add("check", {}, state);
+        Face(check, cr, b);
+        gtk_render_check(check, cr, b.x, b.y, b.width, b.height);
+        break;
+    }
+    case kKwGtkThemePieceRadio: {
+        chain.add("radiobutton", {}, state);
+        GtkStyleContext* radio = chain.add("radio", {}, state);
+        Face(radio, cr, b);
+        gtk_render_option(radio, cr, b.x, b.y, b.width, b.height);
+        break;
+    }
+    case kKwGtkThemePieceScrollTrack:
+        gtk_render_background(chain.add("scrollbar", {orientation}, state), cr, b.x, b.y,
+                              b.width, b.height);
+        chain.add("contents", {}, state);
+        Face(chain.add("trough", {}, state), cr, b);
+        break;
+    case kKwGtkThemePieceScrollThumb: {
+        chain.add("scrollbar", {orientation});
+        chain.add("contents");
+        chain.add("trough");
+        GtkStyleContext* slider = chain.add("slider", {}, state);
+        Box s = WithinMargins(slider, b);
+        gtk_render_slider(slider, cr, s.x, s.y, s.width, s.height,
+                          info.vertical ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL);
+        break;
+    }
+    case kKwGtkThemePieceScrollArrow: {
+        gtk_render_background(chain.add("scrollbar", {orientation}), cr, b.x, b.y, b.width,
+                              b.height);
+        chain.add("contents");
+        GtkStyleContext* button = chain.add("button", {}, state);
+        Face(button, cr, b);
+        double size = std::max(1.0, std::floor(std::min(b.width, b.height) / 2));
+        gtk_render_arrow(button, cr, info.arrow_angle, b.x + (b.width - size) / 2,
+                         b.y + (b.height - size) / 2, size);
+        break;
+    }
+    case kKwGtkThemePieceTabPane:
+        Face(chain.add("notebook", {"frame"}, state), cr, b);
+        break;
+    case kKwGtkThemePieceTabItem:
+        chain.add("notebook", {"frame"});
+        chain.add("header", {"top"});
+        chain.add("tabs");
+        Face(chain.add("tab", {}, state), cr, b);
+        break;
+    case kKwGtkThemePieceGroupBox:
+        chain.add("frame", {}, state);
+        gtk_render_frame(chain.add("border", {}, state), cr, b.x, b.y, b.width, b.height);
+        break;
+    }
+}
+
+// GTK's states of a description's flags, for the piece the flags are meant for; other pieces of
+// a composite widget only share its disabled state.
+GtkStateFlags StateOf(uint32_t flags, bool own_piece) {
+    int state = GTK_STATE_FLAG_NORMAL;
+    if (flags & kKwThemeStateDisabled)
+        state |= GTK_STATE_FLAG_INSENSITIVE;
+    if (!own_piece)
+        return GtkStateFlags(state);
+    if (flags & kKwThemeStatePressed)
+        state |= GTK_STATE_FLAG_ACTIVE;
+    if (flags & kKwThemeStateChecked)
+        state |= GTK_STATE_FLAG_CHECKED;
+    if (flags & kKwThemeStateHot)
+        state |= GTK_STATE_FLAG_PRELIGHT;
+    if (flags & kKwThemeStateFocused)
+        state |= GTK_STATE_FLAG_FOCUSED;
+    return GtkStateFlags(state);
+}
+
+bool IsGroupBox(uint32_t type) {
+    return type >= kKwThemeWidgetGroupBox && type <= kKwThemeWidgetGroupBoxLast;
+}
+
+bool DrawOne(KwContext& context, uint32_t type, KwThemeDrawInfo info) {
+    if (info.rect.width == 0 || info.rect.height == 0)
+        return true;
+    return context.drawTheme(type, &info);
+}
+
+// The thumb's own length: the slider's least length in the theme, and never shorter than the
+// control is thick.
+int32_t ThumbLength(bool vertical, int32_t thickness) {
+    StyleChain chain;
+    chain.add("scrollbar", {vertical ? "vertical" : "horizontal"});
+    chain.add("contents");
+    chain.add("trough");
+    GtkStyleContext* slider = chain.add("slider");
+    int least = 0;
+    gtk_style_context_get(slider, GTK_STATE_FLAG_NORMAL, vertical ? "min-height" : "min-width",
+                          &least, nullptr);
+    return std::max(least, thickness);
+}
+
+KwThemeScrollbarPieces Layout(const KwThemeWidget& widget, KwRectangle rect) {
+    bool vertical = (widget.attributes & kKwThemeAttributeVertical) != 0;
+    return KwThemeScrollbarLayout(rect, vertical, (widget.state & kKwThemeStateDisabled) != 0,
+                                  widget.range,
+                                  ThumbLength(vertical, vertical ? rect.width : rect.height),
+                                  Kwproportionalthumbs);
+}
+
+bool DrawScrollbar(KwContext& context, const KwThemeWidget& widget, KwRectangle rect) {
+    bool vertical = (widget.attributes & kKwThemeAttributeVertical) != 0;
+    KwThemeScrollbarPieces pieces = Layout(widget, rect);
+    auto piece = [&](KwGtkThemePiece kind, uint32_t part, KwRectangle r, double angle = 0) {
+        KwThemeDrawInfo info{kind, StateOf(widget.state, widget.part == part), vertical, angle, r};
+        return DrawOne(context, widget.type, info);
+    };
+    // The arrows point along the control: up and down, or left and right.
+    double first = vertical ? 0 : 1.5 * G_PI, second = vertical ? G_PI : 0.5 * G_PI;
+    return piece(kKwGtkThemePieceScrollArrow, kKwThemePartFirstArrow, pieces.first_arrow, first) &&
+           piece(kKwGtkThemePieceScrollTrack, kKwThemePartTrackBefore, pieces.track_before) &&
+           piece(kKwGtkThemePieceScrollTrack, kKwThemePartTrackAfter, pieces.track_after) &&
+           piece(kKwGtkThemePieceScrollThumb, kKwThemePartThumb, pieces.thumb) &&
+           piece(kKwGtkThemePieceScrollArrow, kKwThemePartSecondArrow, pieces.second_arrow,
+                 second);
+}
+} // namespace
+
+bool KwGtkTheme::load() {
+    return KwGtkIsRunning();
+}
+
+bool KwGtkTheme::isSupported(uint32_t type) {
+    switch (type) {
+    case kKwThemeWidgetCheckBox:
+    case kKwThemeWidgetPushButton:
+    case kKwThemeWidgetRadioButton:
+    case kKwThemeWidgetTabPane:
+    case kKwThemeWidgetTabItem:
+    case kKwThemeWidgetScrollbar:
+        return true;
+    default:
+        return IsGroupBox(type);
+    }
+}
+
+bool KwGtkTheme::drawWidget(KwContext& context, const KwThemeWidget& widget, KwRectangle rect) {
+    KwGtkThemePiece piece;
+    switch (widget.type) {
+    case kKwThemeWidgetScrollbar:
+        return DrawScrollbar(context, widget, rect);
+    case kKwThemeWidgetCheckBox:
+        piece = kKwGtkThemePieceCheck;
+        break;
+    case kKwThemeWidgetPushButton:
+        piece = kKwGtkThemePieceButton;
+        break;
+    case kKwThemeWidgetRadioButton:
+        piece = kKwGtkThemePieceRadio;
+        break;
+    case kKwThemeWidgetTabPane:
+        piece = kKwGtkThemePieceTabPane;
+        break;
+    case kKwThemeWidgetTabItem:
+        piece = kKwGtkThemePieceTabItem;
+        break;
+    default:
+        if (!IsGroupBox(widget.type))
+            return false;
+        piece = kKwGtkThemePieceGroupBox;
+        break;
+    }
+    return DrawOne(context, widget.type, {piece, StateOf(widget.state, true), false, 0, rect});
+}
+
+bool KwGtkTheme::getWidgetRect(const KwThemeWidget& widget, uint32_t which, KwRectangle rect,
+                               KwRectangle& r_rect) {
+    if (widget.type != kKwThemeWidgetScrollbar || which != kKwThemeRectPart)
+        return false;
+    r_rect = KwThemeScrollbarPiece(Layout(widget, rect), widget.part);
+    return true;
+}
+
+uint32_t KwGtkTheme::hitTest(const KwThemeWidget& widget, int16_t x, int16_t y, KwRectangle rect) {
+    if (widget.type == kKwThemeWidgetScrollbar)
+        return KwThemeScrollbarHitTest(Layout(widget, rect), x, y);
+    bool inside = x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
+    return inside ? kKwThemePartWhole : kKwThemePartNone;
+}
+
+bool KwGtkThemeRenderPiece(KwGContextRef context, uint32_t, const KwThemeDrawInfo* info) {
+    if (!KwGtkIsRunning() || info == nullptr || info->rect.width == 0 || info->rect.height == 0)
+        return false;
+    // The piece at the device's size of it: the transform's scale along each axis.
+    constexpr double kLargest = 8192;
+    KwGAffineTransform device = KwGContextGetDeviceTransform(context);
+    double scale_x = std::hypot(device.a, device.b), scale_y = std::hypot(device.c, device.d);
+    int width = int(std::clamp(std::ceil(info->rect.width * scale_x), 1.0, kLargest));
+    int height = int(std::clamp(std::ceil(info->rect.height * scale_y), 1.0, kLargest));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, double(width) / info->rect.width, double(height) / info->rect.height);
+    DrawPiece(cr, *info, {0, 0, double(info->rect.width), double(info->rect.height)});
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    // Cairo's image pixels are the library's premultiplied 0xAARRGGBB words.
+    KwGRaster raster{kKwGRasterFormatPremultipliedARGB, uint32_t(width), uint32_t(height),
+                     uint32_t(cairo_image_surface_get_stride(surface)),
+                     cairo_image_surface_get_data(surface)};
+    KwGContextDrawPixels(context, raster,
+                         KwGRectangle{float(info->rect.x), float(info->rect.y),
+                                      float(info->rect.width), float(info->rect.height)},
+                         kKwGImageFilterMedium);
+    cairo_surface_destroy(surface);
+    return true;
+}

@@ -1,0 +1,49 @@
+// The native theme of this host: GTK's theme, drawn through its style contexts, for push buttons,
+// check boxes, radio buttons, scrollbars, tabs and group boxes.
+#pragma once
+
+#include "render/theme.h"
+
+#include "graphics.h"
+
+// One piece a themed widget is drawn as, handed through the drawing context (which may record it
+// and replay it later) to the theme renderer. Plain data: a recording copies it as bytes.
+enum KwGtkThemePiece : uint32_t {
+    kKwGtkThemePieceButton,
+    kKwGtkThemePieceCheck,
+    kKwGtkThemePieceRadio,
+    kKwGtkThemePieceScrollTrack,
+    kKwGtkThemePieceScrollThumb,
+    kKwGtkThemePieceScrollArrow,
+    kKwGtkThemePieceTabPane,
+    kKwGtkThemePieceTabItem,
+    kKwGtkThemePieceGroupBox,
+};
+
+struct KwThemeDrawInfo {
+    KwGtkThemePiece piece;
+    uint32_t gtk_state;  // GtkStateFlags
+    bool vertical;
+    double arrow_angle;  // radians, 0 pointing up
+    KwRectangle rect;
+};
+
+class KwGtkTheme : public KwTheme {
+  public:
+    // True when GTK runs.
+    bool load() override;
+    // The kind and the look of the native theme: the rules of the Windows 95 look stand beside
+    // it wherever it does not draw.
+    uint32_t getId() override { return 6; }
+    uint16_t getLookAndFeel() override { return 5; }
+    bool isSupported(uint32_t type) override;
+    bool drawWidget(KwContext& context, const KwThemeWidget& widget, KwRectangle rect) override;
+    bool getWidgetRect(const KwThemeWidget& widget, uint32_t which, KwRectangle rect,
+                       KwRectangle& r_rect) override;
+    uint32_t hitTest(const KwThemeWidget& widget, int16_t x, int16_t y, KwRectangle rect) override;
+};
+
+// The theme renderer that the drawing contexts call for each piece: draws it with GTK at the
+// context's device resolution and puts the pixels into the context.
+bool KwGtkThemeRenderPiece(KwGContextRef context, uint32_t control_type,
+                           const KwThemeDrawInfo* info);

@@ -1,0 +1,97 @@
+// The native theme: controls that take the platform's look describe what they are in a widget
+// description and ask the theme to draw it, to measure it and to say which part lies under the
+// mouse. The base is the look of a platform without native theming: it draws nothing, and the
+// controls then draw their own look. A host derives its theme from it.
+#pragma once
+
+#include "base/rectangle.h"
+
+#include <cstdint>
+
+class KwContext;
+
+// Widget types.
+enum : uint32_t {
+    kKwThemeWidgetCheckBox = 2,
+    kKwThemeWidgetPushButton = 3,
+    kKwThemeWidgetRadioButton = 5,
+    kKwThemeWidgetTabPane = 14,
+    kKwThemeWidgetTabItem = 15,
+    kKwThemeWidgetScrollbar = 24,
+    kKwThemeWidgetGroupBox = 56,
+    kKwThemeWidgetGroupBoxLast = 59,
+};
+
+// State flags of a widget description.
+enum : uint32_t {
+    kKwThemeStateDisabled = 1 << 0,
+    kKwThemeStatePressed = 1 << 1,
+    kKwThemeStateChecked = 1 << 2,
+    kKwThemeStateDefault = 1 << 3,
+    kKwThemeStateHot = 1 << 4,
+    kKwThemeStateFocused = 1 << 5,
+    kKwThemeStateControlHot = 1 << 6,
+};
+
+// Attribute flags: the orientation of scrollbars.
+enum : uint32_t {
+    kKwThemeAttributeVertical = 0x4000,
+};
+
+// The parts of a composite widget, as asked about, pressed or hit.
+enum : uint32_t {
+    kKwThemePartNone = 0,
+    kKwThemePartWhole = 1,
+    kKwThemePartFirstArrow = 2,
+    kKwThemePartSecondArrow = 3,
+    kKwThemePartTrackBefore = 4,
+    kKwThemePartTrackAfter = 5,
+    kKwThemePartThumb = 6,
+};
+
+// What the widget-rectangle operation measures: the rectangle of the description's part.
+enum : uint32_t {
+    kKwThemeRectPart = 10,
+};
+
+// The range of a scrollbar.
+struct KwThemeRange {
+    double minimum, value, thumb_size, maximum;
+};
+
+// A widget description, filled by the control that asks.
+struct KwThemeWidget {
+    uint32_t type = 0;
+    uint32_t state = 0;
+    uint32_t attributes = 0;
+    uint32_t part = kKwThemePartNone;
+    KwThemeRange range{};
+};
+
+class KwTheme {
+  public:
+    virtual ~KwTheme() = default;
+    // True when the platform's theme is there to draw.
+    virtual bool load() { return false; }
+    virtual void unload() {}
+    // The theme's kind, and the look whose rules stand beside it where it does not draw.
+    virtual uint32_t getId() { return 0; }
+    virtual uint16_t getLookAndFeel() { return 0; }
+    // Whether it draws widgets of the type.
+    virtual bool isSupported(uint32_t) { return false; }
+    // False when it could not draw the widget; the control then draws its own look.
+    virtual bool drawWidget(KwContext&, const KwThemeWidget&, KwRectangle) { return false; }
+    // A rectangle the widget-rectangle kind asks of the widget in the rectangle; false for none.
+    virtual bool getWidgetRect(const KwThemeWidget&, uint32_t, KwRectangle, KwRectangle&) {
+        return false;
+    }
+    // The part under the point: for scrollbars a part number, else whole or none.
+    virtual uint32_t hitTest(const KwThemeWidget&, int16_t, int16_t, KwRectangle) { return 0; }
+};
+
+// The loaded theme, or null (the controls draw their own look).
+extern KwTheme* Kwtheme;
+
+// The theme when it is in force (the look is the one it imitates, so a script that chose another
+// look gets that one) and it draws widgets of the type; else null.
+KwTheme* KwThemeForWidget(uint32_t type);

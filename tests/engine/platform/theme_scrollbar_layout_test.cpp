@@ -1,0 +1,85 @@
+// Where a themed scrollbar's arrows, track pieces and thumb lie, and which part a point hits.
+#include "platform/theme-scrollbar-layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Text(KwRectangle r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
+           std::to_string(r.height);
+}
+
+// The pieces along a vertical bar at (0, 0), 16 wide: first arrow, track before, thumb, track
+// after, second arrow.
+std::string Along(const KwThemeScrollbarPieces& p) {
+    return Text(p.first_arrow) + " " + Text(p.track_before) + " " + Text(p.thumb) + " " +
+           Text(p.track_after) + " " + Text(p.second_arrow);
+}
+
+TEST(ThemeScrollbarLayout, PiecesFollowTheRangeAndTheThumbRules) {
+    struct Case {
+        const char* what;
+        uint16_t length;
+        bool disabled;
+        KwThemeRange range;
+        int32_t thumb_length;
+        bool proportional;
+        const char* pieces;
+    } cases[] = {
+        // Track 68: proportional thumb ceil(68 * 25 / 100) = 17 at floor(30 * 68 / 100) = 20.
+        {"proportional", 100, false, {0, 30, 25, 100}, 16, true,
+         "0,0,16,16 0,16,16,20 0,36,16,17 0,53,16,31 0,84,16,16"},
+        // The theme's thumb 16 at floor(30 * (68 - 16) / (100 - 25)) = 20.
+        {"fixed", 100, false, {0, 30, 25, 100}, 16, false,
+         "0,0,16,16 0,16,16,20 0,36,16,16 0,52,16,32 0,84,16,16"},
+        // A proportional thumb shorter than the theme's takes the theme's.
+        {"short proportional", 100, false, {0, 0, 1, 100}, 30, true,
+         "0,0,16,16 0,0,0,0 0,16,16,30 0,46,16,38 0,84,16,16"},
+        {"disabled", 100, true, {0, 30, 25, 100}, 16, true,
+         "0,0,16,16 0,16,16,68 0,0,0,0 0,0,0,0 0,84,16,16"},
+        {"empty range", 100, false, {5, 5, 0, 5}, 16, true,
+         "0,0,16,16 0,16,16,68 0,0,0,0 0,0,0,0 0,84,16,16"},
+        {"thumb longer than the track", 40, false, {0, 0, 10, 100}, 16, false,
+         "0,0,16,16 0,16,16,8 0,0,0,0 0,0,0,0 0,24,16,16"},
+        // At most twice as long as thick: two halves.
+        {"halves", 32, false, {0, 0, 10, 100}, 16, true,
+         "0,0,16,16 0,0,0,0 0,0,0,0 0,0,0,0 0,16,16,16"},
+    };
+    for (const Case& c : cases) {
+        KwThemeScrollbarPieces pieces = KwThemeScrollbarLayout(
+            KwRectangleMake(0, 0, 16, c.length), true, c.disabled, c.range, c.thumb_length,
+            c.proportional);
+        EXPECT_EQ(Along(pieces), c.pieces) << c.what;
+    }
+}
+
+TEST(ThemeScrollbarLayout, HorizontalBarsRunAcross) {
+    KwThemeScrollbarPieces pieces = KwThemeScrollbarLayout(
+        KwRectangleMake(10, 5, 100, 16), false, false, {0, 50, 50, 100}, 16, true);
+    EXPECT_EQ(Text(pieces.first_arrow), "10,5,16,16");
+    EXPECT_EQ(Text(pieces.thumb), "60,5,34,16");
+    EXPECT_EQ(Text(pieces.second_arrow), "94,5,16,16");
+    EXPECT_EQ(Text(KwThemeScrollbarPiece(pieces, kKwThemePartThumb)), "60,5,34,16");
+}
+
+TEST(ThemeScrollbarLayout, HitsNameTheirPiecesAndHalvesAnswerTheOtherArrow) {
+    KwThemeScrollbarPieces bar = KwThemeScrollbarLayout(KwRectangleMake(0, 0, 16, 100), true,
+                                                        false, {0, 30, 25, 100}, 16, true);
+    struct Case {
+        int16_t y;
+        uint32_t part;
+    } cases[] = {{0, kKwThemePartFirstArrow}, {20, kKwThemePartTrackBefore},
+                 {40, kKwThemePartThumb},     {60, kKwThemePartTrackAfter},
+                 {99, kKwThemePartSecondArrow}, {100, kKwThemePartNone}};
+    for (const Case& c : cases)
+        EXPECT_EQ(KwThemeScrollbarHitTest(bar, 8, c.y), c.part) << c.y;
+    KwThemeScrollbarPieces halves = KwThemeScrollbarLayout(KwRectangleMake(0, 0, 16, 30), true,
+                                                           false, {0, 0, 10, 100}, 16, true);
+    EXPECT_EQ(KwThemeScrollbarHitTest(halves, 8, 2), kKwThemePartSecondArrow);
+    EXPECT_EQ(KwThemeScrollbarHitTest(halves, 8, 28), kKwThemePartFirstArrow);
+}
+
+} // namespace

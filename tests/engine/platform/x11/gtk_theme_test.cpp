@@ -1,0 +1,144 @@
+// Controls in the desktop's theme: the engine program shows a stack with a push button, two
+// scrollbars, a check box and a radio button under the test's own X server and the pinned GTK theme (Adwaita, which comes with
+// GTK); the test compares what the window shows with a stored image, then has the script choose
+// the Motif look, which the controls draw themselves, and compares that too. The two must differ.
+// Regenerate the images with ORVANE_WRITE_GOLDEN=<folder> set, and look at what it wrote.
+// GoogleTest comes before Xlib, whose None macro its templates would meet.
+#include <gtest/gtest.h>
+
+#include "png-file.h"
+#include "engine_run.h"
+#include "x_test_windows.h"
+#include "x_test_server.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr const char* kStackScript = R"(script "GtkThemeTest"
+on startUp
+  set the title of this stack to "Themed"
+  set the rect of this stack to 100,100,300,220
+  set the backgroundColor of this stack to 246,245,244
+  create button "OK"
+  set the rect of button "OK" to 20,20,110,50
+  create scrollbar "Down"
+  set the rect of scrollbar "Down" to 170,10,186,110
+  set the endValue of scrollbar "Down" to 100
+  set the thumbSize of scrollbar "Down" to 25
+  set the thumbPosition of scrollbar "Down" to 30
+  create scrollbar "Across"
+  set the rect of scrollbar "Across" to 20,80,150,96
+  set the endValue of scrollbar "Across" to 100
+  set the thumbSize of scrollbar "Across" to 50
+  create button "Yes"
+  set the style of button "Yes" to "checkbox"
+  set the rect of button "Yes" to 16,100,86,118
+  set the hilite of button "Yes" to true
+  create button "No"
+  set the style of button "No" to "radioButton"
+  set the rect of button "No" to 90,100,160,118
+  set the visible of this stack to true
+  go this stack
+end startUp
+on keyDown k
+  if k is "m" then
+    set the lookAndFeel to "Motif"
+    repeat with i = 1 to the number of controls
+      hide control i
+      show control i
+    end repeat
+    put "Motif" into url "file:look.txt"
+  end if
+end keyDown
+)";
+
+constexpr int kWidth = 200, kHeight = 120;
+
+class GtkThemeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.start(640, 480)) << server_.error();
+        display_ = XOpenDisplay(server_.displayName().c_str());
+        ASSERT_NE(display_, nullptr);
+    }
+    void TearDown() override {
+        if (display_ != nullptr)
+            XCloseDisplay(display_);
+    }
+
+    // The window's pixels once two looks a while apart agree, as a PNG image.
+    PngImage settledCapture(Window window) {
+        std::vector<uint32_t> last, now;
+        WaitFor(
+            [&] {
+                usleep(300 * 1000);
+                now = capture(window);
+                bool same = !now.empty() && now == last;
+                last = now;
+                return same;
+            },
+            10000);
+        return PngImageFromPremultiplied(now.data(), kWidth, kHeight, kWidth * 4);
+    }
+    std::vector<uint32_t> capture(Window window) {
+        std::vector<uint32_t> pixels;
+        XImage* image =
+            XGetImage(display_, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return pixels;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels.push_back(0xFF000000u | uint32_t(XGetPixel(image, x, y)));
+        XDestroyImage(image);
+        return pixels;
+    }
+    // The largest difference of a channel from the stored image.
+    void expectLike(const PngImage& shown, const char* golden) {
+        if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
+            ASSERT_TRUE(PngWrite(std::string(out) + "/" + golden, shown));
+        }
+        PngImage stored;
+        std::string error;
+        ASSERT_TRUE(PngRead(std::string(ORVANE_SOURCE_DIR "/tests/fixtures/platform/") + golden,
+                            stored, error))
+            << error;
+        ASSERT_EQ(stored.rgba.size(), shown.rgba.size());
+        int worst = 0;
+        for (size_t i = 0; i < shown.rgba.size(); i++)
+            worst = std::max(worst, std::abs(int(shown.rgba[i]) - int(stored.rgba[i])));
+        EXPECT_LE(worst, 8) << golden;
+    }
+
+    XTestServer server_;
+    Display* display_ = nullptr;
+};
+
+TEST_F(GtkThemeTest, ControlsTakeThePinnedThemeAndTheMotifLookIsTheirOwn) {
+    EngineRun engine;
+    ASSERT_TRUE(engine.start(server_.displayName(), kStackScript,
+                             {{"GTK_THEME", "Adwaita"},
+                              {"GSETTINGS_BACKEND", "memory"},
+                              {"NO_AT_BRIDGE", "1"}}));
+    Window window = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] { return (window = xtest::FindShownWindow(display_, "Themed")) != 0; }, 20000));
+    PngImage themed = settledCapture(window);
+    expectLike(themed, "gtk-themed-controls.png");
+
+    // Keys go to the window under the pointer.
+    XWarpPointer(display_, 0, window, 0, 0, 0, 0, 150, 60);
+    XSync(display_, False);
+    usleep(300 * 1000);
+    xtest::TypeText(display_, "m");
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(engine.folder + "/look.txt") == "Motif"; }, 10000));
+    PngImage portable = settledCapture(window);
+    expectLike(portable, "gtk-portable-controls.png");
+    EXPECT_TRUE(themed.rgba != portable.rgba) << "the Motif look showed the theme's";
+}
+
+} // namespace
