@@ -5,7 +5,9 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DORVANE_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build test run bench fuzz clean
+WINDOWS_DIR ?= build-windows
+
+.PHONY: deps configure build test run bench fuzz clean windows test-windows
 
 deps:
 	scripts/install-deps
@@ -32,5 +34,20 @@ bench:
 fuzz:
 	tools/run-fuzz $(FUZZ_SECONDS)
 
+# The engine cross-compiled for 32-bit Windows (the "windows" preset: no sanitizers, which mingw
+# lacks, warnings fatal, no debug information to spare the disk), over the libraries that
+# scripts/build-windows-deps builds once into a prefix outside the tree.
+windows:
+	scripts/install-deps windows
+	prefix=$$(scripts/build-windows-deps) && \
+	  ORVANE_WINDOWS_DEPS_PREFIX=$$prefix cmake --preset windows -B $(WINDOWS_DIR)
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# Its tests under Wine, in a Wine prefix made anew for the run.
+test-windows: windows
+	rm -rf $(WINDOWS_DIR)/wine
+	cmake/wine-run $(abspath $(WINDOWS_DIR))/wine . wineboot --init
+	cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) build-bench build-fuzz
+	rm -rf $(BUILD_DIR) build-bench build-fuzz $(WINDOWS_DIR)

@@ -3,8 +3,10 @@
 
 #include "app/dialog-services.h"
 #include "app/display-services.h"
+#ifdef ORVANE_GSTREAMER
 #include "app/gstreamer-audio-output.h"
 #include "app/gstreamer-player.h"
+#endif
 #include "app/installer-stack-loader.h"
 #include "app/interface-global-properties.h"
 #include "app/menu-services.h"
@@ -36,6 +38,8 @@ void KwEngineInstallServices() {
     KwMenuInstallServices();
     KwStackWindowInstallServices();
     KwInterfaceInstallServices();
+#ifdef ORVANE_GSTREAMER
     KwGStreamerPlayerInstall();
     KwGStreamerAudioOutputInstall();
+#endif
 }

@@ -1,5 +1,6 @@
 // Cross-thread notifications: the two queues, the waiters of blocking senders and the wake event.
 #include "app/notifications.h"
+#include "system/wake-event.h"
 
 #include <mutex>
 #include <semaphore>
@@ -7,8 +8,6 @@
 #include <utility>
 
 #include <cstdint>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
 // A blocking sender's own event; pooled in a free list and reused.
@@ -49,7 +48,7 @@ std::mutex s_lock;
 Queue s_normal;
 Queue s_safe_point;
 Waiter* s_free_waiters = nullptr;
-int s_wake_fd = -1;
+KwWakeEvent s_wake;
 std::thread::id s_engine_thread;
 bool s_initialized = false;
 bool s_stopped = false;
@@ -62,15 +61,11 @@ void Call(const Notification& record, bool cancelled) {
 }
 
 void SetWake() {
-    uint64_t one = 1;
-    if (s_wake_fd >= 0)
-        (void)!write(s_wake_fd, &one, sizeof one);
+    s_wake.set();
 }
 
 void DrainWake() {
-    uint64_t count;
-    if (s_wake_fd >= 0)
-        (void)!read(s_wake_fd, &count, sizeof count);
+    s_wake.drain();
 }
 
 // Under the lock.
@@ -129,8 +124,7 @@ bool KwNotifyInitialize() {
     std::lock_guard guard(s_lock);
     if (s_initialized)
         return true;
-    s_wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (s_wake_fd < 0)
+    if (!s_wake.open())
         return false;
     s_stopped = false;
     s_engine_thread = std::this_thread::get_id();
@@ -152,8 +146,7 @@ void KwNotifyFinalize() {
             s_free_waiters = waiter->next;
             delete waiter;
         }
-        close(s_wake_fd);
-        s_wake_fd = -1;
+        s_wake.close();
     }
     // Callbacks run outside the lock, so that one may try (and fail) to push again.
     CancelQueue(normal);
@@ -223,5 +216,5 @@ void KwNotifyTakeWake() {
 }
 
 int KwNotifyGetWakeDescriptor() {
-    return s_wake_fd;
+    return s_wake.waitable();
 }

@@ -6,9 +6,10 @@
 // safe-point queue, run only where the waiter declares a safe point. One mutex guards both queues
 // and the pool of waiters; callbacks run outside it.
 //
-// A push sets the wake event, an eventfd that the engine's wait polls beside its sockets, so that a
-// notification ends a wait at once. The event is drained under the lock just before each record is
-// taken: a push that lands after the drain sets it again and the wait wakes once more.
+// A push sets the wake event (system/wake-event.h), which the engine's wait watches beside its
+// sockets, so that a notification ends a wait at once. The event is drained under the lock just
+// before each record is taken: a push that lands after the drain sets it again and the wait wakes
+// once more.
 
 // Called with the context alone, or with a cancelled flag when the push asked for one.
 typedef void (*KwNotifyCallback)(void* context);

@@ -44,10 +44,10 @@ bool KwCStringContains(const char* s, const char* t);
 // printf-style formatting into an exactly sized foundation-allocated block; false only when memory
 // runs out.
 bool KwCStringFormat(char*& r_cstring, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+    KW_PRINTF_FORMAT(2, 3);
 // Grows s (null counts as empty) by the formatted text.
 bool KwCStringAppendFormat(char*& x_cstring, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+    KW_PRINTF_FORMAT(2, 3);
 
 // One foundation-allocated string per piece between delimiters (a trailing delimiter gives a final
 // empty piece); null s gives no pieces. On failure nothing is left allocated.

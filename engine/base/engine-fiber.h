@@ -21,8 +21,9 @@ constexpr uint32_t kKwFiberMinimumStack = 64 * 1024;
 constexpr uint32_t kKwFiberStackStep = 1024 * 1024;
 
 // Reserves a stack of the size (page-rounded, with a guard page below it); null when refused.
-// KwFiberDefaultStackAllocator is the mmap one; a replacement (a test's, refusing some sizes)
-// answers null or what the default answers, since deleting a fiber unmaps its stack.
+// KwFiberDefaultStackAllocator is the host's (an mmap'ed stack here, a Win32 fiber reserving the
+// size on Windows); a replacement (a test's, refusing some sizes) answers null or what the
+// default answers, since deleting a fiber releases what the default made.
 using KwFiberStackAllocator = void* (*)(size_t size);
 extern KwFiberStackAllocator Kwfiberstackallocator;
 void* KwFiberDefaultStackAllocator(size_t size);

@@ -60,8 +60,11 @@ int32_t SignalOf(KwExecContext& ctxt, KwStringRef signal) {
     int32_t number;
     if (ctxt.convertToInt(signal, number))
         return number < 0 ? -number : number;
+#ifdef SIGXFSZ
     if (KwStringIsEqualToCString(signal, "xfsz", kKwStringOptionCaseless))
         return SIGXFSZ;
+#endif
+    // A system without the signal (Windows) terminates the process for it, as for any other name.
     return kSignalTerminate;
 }
 

@@ -1,6 +1,7 @@
 // The HyperCard stack reader: the model a HyperCard file reads into, ready for conversion.
 #pragma once
 
+#include "foundation-types.h"
 #include "system/file-handle.h"
 
 #include <cstdarg>
@@ -146,7 +147,7 @@ bool KwHcDecodeBitmap(uint32_t width, uint32_t height, const uint8_t* data, size
                       KwHcPattern& pattern, std::vector<uint8_t>& r_bits);
 
 // The import log: each message on a line of its own. Scripts read it as the hcImportStat.
-void KwHcLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void KwHcLog(const char* format, ...) KW_PRINTF_FORMAT(1, 2);
 const std::string& KwHcLogText();
 void KwHcLogClear();
 

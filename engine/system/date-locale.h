@@ -3,7 +3,13 @@
 
 #include "foundation.h"
 
+#ifdef _WIN32
+// A locale by its name ("en-US"), as the system's locale items are read.
+using KwSystemLocale = const wchar_t*;
+#else
 #include <locale.h>
+using KwSystemLocale = locale_t;
+#endif
 
 // The 47 strings of the record, in their fixed order. Formats are the engine's "%"-style date
 // formats ("%#" marks a field without a leading zero); the "^" and "!" prefixes are read by the
@@ -33,7 +39,7 @@ struct KwDateTimeLocale {
 const KwDateTimeLocale* KwS_getdatetimelocale();
 // The record of one locale into empty entries (the caller releases them); false when a string
 // cannot be made.
-bool KwDateTimeLocaleFill(locale_t locale, KwDateTimeLocale& r_record);
+bool KwDateTimeLocaleFill(KwSystemLocale locale, KwDateTimeLocale& r_record);
 // The foundation locale of the user's locale; the basic locale when the environment names none.
 KwLocaleRef KwS_getsystemlocale();
 

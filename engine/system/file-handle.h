@@ -112,5 +112,7 @@ KwFileHandle* KwMemoryFileHandleCreateBorrowed(const void* data, uint32_t length
 KwFileHandle* KwMemoryFileHandleCreateEmpty();
 // A read-only handle over a read-only mapping of length bytes, which it unmaps on close.
 KwFileHandle* KwMappedFileHandleCreate(void* view, uint32_t length);
+// Unmaps a view that a mapped-file handle was given (the host's munmap or UnmapViewOfFile).
+void KwMappedViewRelease(void* view, uint32_t length);
 // Reads and seeks go to the callbacks (the table outlives the handle); nothing can be written.
 KwFileHandle* KwCallbackFileHandleCreate(const KwFileCallbacks* callbacks, void* context);

@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
 
 // Owned buffers grow in whole steps of this many bytes, with at least one step to spare, and at
 // least double, so that a long run of writes copies each byte a bounded number of times.
@@ -59,7 +58,7 @@ bool KwMemoryFileHandle::write(const void* buffer, uint32_t length) {
 }
 
 bool KwMemoryFileHandle::seek(int64_t offset, int32_t origin) {
-    int64_t base = origin == kKwFileSeekFromStart ? 0
+    int64_t base = origin == kKwFileSeekFromStart     ? 0
                    : origin == kKwFileSeekFromCurrent ? int64_t(m_position)
                                                       : int64_t(m_length);
     int64_t target;
@@ -114,7 +113,7 @@ class KwMappedFileHandle : public KwMemoryFileHandle {
     KwMappedFileHandle(void* view, uint32_t length)
         : KwMemoryFileHandle(static_cast<uint8_t*>(view), length, 0) {}
     void close() override {
-        munmap(m_data, m_length);
+        KwMappedViewRelease(m_data, m_length);
         delete this;
     }
 };

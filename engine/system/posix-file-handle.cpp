@@ -6,6 +6,7 @@
 #include <new>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,4 +179,8 @@ bool KwPosixFileHandle::seek(int64_t offset, int32_t origin) {
 
 KwFileHandle* KwPosixFileHandleCreate(int descriptor, bool is_pipe, bool is_standard_input) {
     return new (std::nothrow) KwPosixFileHandle(descriptor, is_pipe, is_standard_input);
+}
+
+void KwMappedViewRelease(void* view, uint32_t length) {
+    munmap(view, length);
 }

@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -309,4 +310,10 @@ void KwPosixSystem::killAllProcesses() {
         }
         row.pid = 0;
     }
+}
+
+bool KwProcessReaderHasOutput(KwFileHandle* reader) {
+    int waiting = 0;
+    int descriptor = int(reinterpret_cast<intptr_t>(reader->getHandle()));
+    return ioctl(descriptor, FIONREAD, &waiting) == 0 && waiting > 0;
 }

@@ -1,7 +1,8 @@
 // The POSIX system: start-up, time and the alarm, the machine, the environment and the extensions.
 #include "system/posix-system.h"
-#include "system/sockets.h"
 #include "system/posix-strings.h"
+#include "system/registry-unsupported.h"
+#include "system/sockets.h"
 #include "system/system-settings.h"
 
 #include <cerrno>
@@ -16,38 +17,8 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-KwSystemInterface* Kwsysteminterface = nullptr;
-
 KwSystemInterface* KwSystemInterfaceCreate() {
     return new (std::nothrow) KwPosixSystem;
-}
-
-bool KwS_initialize() {
-    int error = errno;
-    if (Kwsysteminterface == nullptr)
-        Kwsysteminterface = KwSystemInterfaceCreate();
-    if (Kwsysteminterface == nullptr || !Kwsysteminterface->initialize())
-        return false;
-    Kwsysteminterface->setErrno(error);
-    KwSystemSetResultText("");
-    return true;
-}
-
-void KwS_finalize() {
-    if (Kwsysteminterface == nullptr)
-        return;
-    Kwsysteminterface->finalize();
-    delete Kwsysteminterface;
-    Kwsysteminterface = nullptr;
-}
-
-double KwS_time() {
-    return Kwsysteminterface->getCurrentTime();
-}
-
-void KwSystemSaveErrno(int error) {
-    if (Kwsysteminterface != nullptr)
-        Kwsysteminterface->setErrno(error);
 }
 
 static KwPosixSystem* PosixSystem() {
@@ -301,35 +272,24 @@ void KwPosixSystem::showMessageBox(KwStringRef title, KwStringRef message) {
 }
 
 // The extension interface: the multimedia command strings and the registry do not exist here.
-static bool NotSupported(KwStringRef& r_text) {
-    return KwStringCreateWithCString("not supported", r_text);
-}
-
 bool KwPosixSystem::mediaCommand(KwStringRef, KwStringRef& r_reply, bool& r_failed) {
     r_failed = true;
-    return NotSupported(r_reply);
+    return KwSystemNotSupported(r_reply);
 }
 
 bool KwPosixSystem::queryRegistry(KwStringRef, KwValueRef& r_value, KwStringRef& r_type,
                                   KwStringRef& r_error) {
-    r_value = KwValueRetain(kKwEmptyString);
-    r_type = KwValueRetain(kKwEmptyString);
-    NotSupported(r_error);
-    return false;
+    return KwRegistryQueryNotSupported(r_value, r_type, r_error);
 }
 
 bool KwPosixSystem::setRegistry(KwStringRef, KwValueRef, KwStringRef, KwStringRef& r_error) {
-    NotSupported(r_error);
-    return false;
+    return KwRegistryChangeNotSupported(r_error);
 }
 
 bool KwPosixSystem::deleteRegistry(KwStringRef, KwStringRef& r_error) {
-    NotSupported(r_error);
-    return false;
+    return KwRegistryChangeNotSupported(r_error);
 }
 
 bool KwPosixSystem::listRegistry(KwStringRef, KwStringRef& r_list, KwStringRef& r_error) {
-    r_list = KwValueRetain(kKwEmptyString);
-    NotSupported(r_error);
-    return false;
+    return KwRegistryListNotSupported(r_list, r_error);
 }

@@ -3,15 +3,7 @@
 #include "system/file-handle.h"
 #include "system/system-interface.h"
 
-#include <sys/ioctl.h>
-
 std::vector<KwProcessRow> KwOpenProcesses;
-
-bool KwProcessReaderHasOutput(KwFileHandle* reader) {
-    int waiting = 0;
-    int descriptor = int(reinterpret_cast<intptr_t>(reader->getHandle()));
-    return ioctl(descriptor, FIONREAD, &waiting) == 0 && waiting > 0;
-}
 
 void KwOpenProcessesPrune() {
     if (Kwsysteminterface != nullptr)

@@ -12,9 +12,9 @@ struct KwFolderEntry {
     int64_t creation_time;
     int64_t modification_time;
     int64_t access_time;
-    int64_t backup_time; // always 0
-    uint32_t user_id;    // always 0
-    uint32_t group_id;   // always 0
+    int64_t backup_time;  // always 0
+    uint32_t user_id;     // always 0
+    uint32_t group_id;    // always 0
     uint32_t permissions; // 0555 for a read-only entry, otherwise 0777
     uint32_t reserved[2];
     bool is_folder;
@@ -24,11 +24,11 @@ typedef bool (*KwFolderEntryCallback)(void* context, const KwFolderEntry& entry)
 
 // Open modes of openFile: anything else opens or creates without read or write access.
 enum KwFileOpenMode : uint32_t {
-    kKwFileOpenRead = 0,       // the file must exist
-    kKwFileOpenWrite = 1,      // truncated or created
-    kKwFileOpenUpdate = 2,     // read and write, opened or created
-    kKwFileOpenAppend = 3,     // write, opened or created (the caller seeks to the end)
-    kKwFileOpenReadWrite = 4,  // read and write, truncated or created
+    kKwFileOpenRead = 0,      // the file must exist
+    kKwFileOpenWrite = 1,     // truncated or created
+    kKwFileOpenUpdate = 2,    // read and write, opened or created
+    kKwFileOpenAppend = 3,    // write, opened or created (the caller seeks to the end)
+    kKwFileOpenReadWrite = 4, // read and write, truncated or created
 };
 
 // The standard streams of openStdStream, by the numbers the engine has always used.
@@ -168,7 +168,7 @@ class KwWindowsSystemExtensions {
 
 // The one instance, made by KwS_initialize (null before and after the system layer runs).
 extern KwSystemInterface* Kwsysteminterface;
-// The POSIX implementation; null when out of memory.
+// The host's implementation (POSIX here, Win32 on Windows); null when out of memory.
 KwSystemInterface* KwSystemInterfaceCreate();
 
 // Makes the instance when there is none and initialises it; copies errno into the saved error.

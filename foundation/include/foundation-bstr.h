@@ -4,7 +4,11 @@
 
 #include "foundation-types.h"
 
+#ifdef _WIN32
+typedef wchar_t* BSTR; // as the system's headers declare it, so that both can be included
+#else
 typedef unichar_t* BSTR;
+#endif
 
 extern "C" {
 

@@ -4,6 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// Checks a printf-style format against its arguments. The Windows build formats with mingw-w64's
+// own printf, which takes the C99 sizes ("%zu"); GCC checks those there only as "gnu_printf".
+#if defined(__MINGW32__)
+#define KW_PRINTF_FORMAT(format_index, first_argument)                                           \
+    __attribute__((format(gnu_printf, format_index, first_argument)))
+#else
+#define KW_PRINTF_FORMAT(format_index, first_argument)                                           \
+    __attribute__((format(printf, format_index, first_argument)))
+#endif
+
 typedef uint32_t uindex_t;
 typedef int32_t index_t;
 typedef uint32_t hash_t;

@@ -1,35 +1,8 @@
-// The "C" locale shared by every locale-independent printf and strtod of the library.
+// The library's locale-independent printf with a variable argument list; the systems' files
+// (posix-c-locale.cpp, win32-c-locale.cpp) give the "C" locale its form.
 #include "foundation-c-locale.h"
 
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
-#include <locale.h>
-
-// Made once and kept for the life of the process: locale objects are cheap and immutable.
-static locale_t CLocale() {
-    static locale_t s_c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return s_c_locale;
-}
-
-// Switches the calling thread to the "C" locale for the life of the scope.
-namespace {
-class CLocaleScope {
-  public:
-    CLocaleScope() : m_previous(uselocale(CLocale())) {}
-    ~CLocaleScope() { uselocale(m_previous); }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-  private:
-    locale_t m_previous;
-};
-} // namespace
-
-int KwCLocaleFormatV(char* buffer, size_t size, const char* format, va_list arguments) {
-    CLocaleScope scope;
-    return std::vsnprintf(buffer, size, format, arguments);
-}
+#include <cstdarg>
 
 int KwCLocaleFormat(char* buffer, size_t size, const char* format, ...) {
     va_list arguments;
@@ -37,8 +10,4 @@ int KwCLocaleFormat(char* buffer, size_t size, const char* format, ...) {
     int length = KwCLocaleFormatV(buffer, size, format, arguments);
     va_end(arguments);
     return length;
-}
-
-double KwCLocaleParseReal(const char* text, char** r_end) {
-    return strtod_l(text, r_end, CLocale());
 }

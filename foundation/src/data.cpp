@@ -7,7 +7,9 @@
 #include "modules.h"
 #include "string-internal.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 KwDataRef kKwEmptyData = nullptr;
 
@@ -63,7 +65,8 @@ static hash_t DataHash(KwValueRef value) {
 }
 
 static bool DataDescribe(KwValueRef value, KwStringRef& r_description) {
-    return KwStringFormat(r_description, "<data: %u B>", KwDataGetLength(static_cast<KwDataRef>(value)));
+    return KwStringFormat(r_description, "<data: %u B>",
+                          KwDataGetLength(static_cast<KwDataRef>(value)));
 }
 
 bool KwDataInitialize() {
@@ -213,12 +216,21 @@ extern "C" int32_t KwDataCompareTo(KwDataRef data, KwDataRef other) {
     return int32_t(difference);
 }
 
+// The first place of a non-empty pattern in the bytes, null when it is not there.
+static const uint8_t* FindBytes(const uint8_t* bytes, uindex_t length, const uint8_t* pattern,
+                                uindex_t pattern_length) {
+    const uint8_t* end = bytes + length;
+    const uint8_t* found = std::search(
+        bytes, end, std::boyer_moore_horspool_searcher(pattern, pattern + pattern_length));
+    return found != end ? found : nullptr;
+}
+
 extern "C" bool KwDataContains(KwDataRef data, KwDataRef needle) {
     const KwDataRecord* haystack = KwDataResolve(data);
     const KwDataRecord* pattern = KwDataResolve(needle);
     if (pattern->length == 0)
         return true;
-    return memmem(haystack->bytes, haystack->length, pattern->bytes, pattern->length) != nullptr;
+    return FindBytes(haystack->bytes, haystack->length, pattern->bytes, pattern->length) != nullptr;
 }
 
 extern "C" bool KwDataBeginsWith(KwDataRef data, KwDataRef needle) {
@@ -226,7 +238,8 @@ extern "C" bool KwDataBeginsWith(KwDataRef data, KwDataRef needle) {
     const KwDataRecord* pattern = KwDataResolve(needle);
     if (pattern->length > haystack->length)
         return false;
-    return pattern->length == 0 || std::memcmp(haystack->bytes, pattern->bytes, pattern->length) == 0;
+    return pattern->length == 0 ||
+           std::memcmp(haystack->bytes, pattern->bytes, pattern->length) == 0;
 }
 
 extern "C" bool KwDataEndsWith(KwDataRef data, KwDataRef needle) {
@@ -234,9 +247,8 @@ extern "C" bool KwDataEndsWith(KwDataRef data, KwDataRef needle) {
     const KwDataRecord* pattern = KwDataResolve(needle);
     if (pattern->length > haystack->length)
         return false;
-    return pattern->length == 0 ||
-           std::memcmp(haystack->bytes + haystack->length - pattern->length, pattern->bytes,
-                       pattern->length) == 0;
+    return pattern->length == 0 || std::memcmp(haystack->bytes + haystack->length - pattern->length,
+                                               pattern->bytes, pattern->length) == 0;
 }
 
 // The clamped range, or false when the needle cannot lie wholly inside it.
@@ -255,10 +267,10 @@ extern "C" bool KwDataFirstIndexOf(KwDataRef data, KwDataRef needle, uindex_t ra
     if (!SearchRange(haystack, pattern, range_start, range_count, range))
         return false;
     const uint8_t* base = haystack->bytes + range.offset;
-    const void* found = memmem(base, range.length, pattern->bytes, pattern->length);
+    const uint8_t* found = FindBytes(base, range.length, pattern->bytes, pattern->length);
     if (found == nullptr)
         return false;
-    r_offset = uindex_t(static_cast<const uint8_t*>(found) - base);
+    r_offset = uindex_t(found - base);
     return true;
 }
 

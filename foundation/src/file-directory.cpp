@@ -3,11 +3,10 @@
 #include "foundation-string-encoding.h"
 #include "foundation-string.h"
 #include "foundation-value.h"
+#include "native-files.h"
 #include "system-internal.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -16,8 +15,8 @@ extern "C" bool KwSFileCreateDirectory(KwStringRef path) {
     KwSNativePath native;
     if (!native.Make(path))
         return false;
-    if (mkdir(native.text, 0777) != 0)
-        return KwSThrowFileIOError("Failed to create directory %{path}: %{description}", path, errno);
+    if (int error_number = KwSNativeMakeFolder(native.text); error_number != 0)
+        return KwSThrowFileIOError("Failed to create directory %{path}: %{description}", path, error_number);
     return true;
 }
 
@@ -25,8 +24,8 @@ extern "C" bool KwSFileDeleteDirectory(KwStringRef path) {
     KwSNativePath native;
     if (!native.Make(path))
         return false;
-    if (rmdir(native.text) != 0)
-        return KwSThrowFileIOError("Failed to delete directory %{path}: %{description}", path, errno);
+    if (int error_number = KwSNativeRemoveFolder(native.text); error_number != 0)
+        return KwSThrowFileIOError("Failed to delete directory %{path}: %{description}", path, error_number);
     return true;
 }
 
@@ -88,15 +87,7 @@ extern "C" bool KwSFileGetType(KwStringRef path, bool follow_links, KwSFileType&
     KwSNativePath native;
     if (!native.Make(path))
         return false;
-    struct stat status;
-    int result = follow_links ? stat(native.text, &status) : lstat(native.text, &status);
-    if (result != 0)
-        return KwSThrowFileIOError("Failed to get attributes from file '%{path}': %{description}", path, errno);
-    if (S_ISLNK(status.st_mode))
-        r_type = kKwSFileTypeSymbolicLink;
-    else if (S_ISDIR(status.st_mode))
-        r_type = kKwSFileTypeDirectory;
-    else
-        r_type = kKwSFileTypeRegular;
+    if (int error_number = KwSNativeFileType(native.text, follow_links, r_type); error_number != 0)
+        return KwSThrowFileIOError("Failed to get attributes from file '%{path}': %{description}", path, error_number);
     return true;
 }

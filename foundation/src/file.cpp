@@ -4,6 +4,7 @@
 #include "foundation-string-encoding.h"
 #include "foundation-string.h"
 #include "foundation-value.h"
+#include "native-files.h"
 #include "system-internal.h"
 
 #include <fcntl.h>
@@ -35,7 +36,7 @@ extern "C" bool KwSFileGetContents(KwStringRef path, KwDataRef& r_data) {
     KwSNativePath native;
     if (!native.Make(path))
         return false;
-    int fd = open(native.text, O_RDONLY | O_CLOEXEC);
+    int fd = KwSNativeOpen(native.text, O_RDONLY, 0);
     if (fd < 0)
         return KwSThrowFileIOError("Failed to open file '%{path}': %{description}", path, errno);
     struct stat status;
@@ -60,15 +61,14 @@ extern "C" bool KwSFileGetContents(KwStringRef path, KwDataRef& r_data) {
     return true;
 }
 
-// The temporary folder: $TMPDIR when set, else /tmp.
+// The temporary folder, ending with its separator.
 static bool TemporaryFolder(std::string& r_folder) {
-    const char* folder = std::getenv("TMPDIR");
-    r_folder = folder != nullptr && *folder != 0 ? folder : "/tmp";
-    if (r_folder.size() > 246)
+    int error_number = KwSNativeTemporaryFolder(r_folder);
+    if (error_number == 0 && r_folder.size() > 247)
+        error_number = ENAMETOOLONG;
+    if (error_number != 0)
         return KwSThrowFileIOError("Failed to create temporary file; GetTempPath() failed: %{description}",
-                                   nullptr, ENAMETOOLONG);
-    if (r_folder.back() != '/')
-        r_folder += '/';
+                                   nullptr, error_number);
     return true;
 }
 
@@ -85,7 +85,7 @@ static bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
     return true;
 }
 
-// The new contents go to a file made exclusively (mkstemp) and written through its own
+// The new contents go to a file made exclusively and written through its own
 // descriptor, so no other file can be slipped in under the name; the rename then replaces the
 // target in one step or not at all.
 extern "C" bool KwSFileSetContents(KwStringRef path, KwDataRef data) {
@@ -94,18 +94,15 @@ extern "C" bool KwSFileSetContents(KwStringRef path, KwDataRef data) {
     if (!native.Make(path) || !TemporaryFolder(temp_path))
         return false;
     temp_path += "kwXXXXXX";
-    int fd = mkstemp(temp_path.data());
+    int fd = KwSNativeMakeTemporary(temp_path);
     if (fd < 0)
         return KwSThrowFileIOError("Failed to create temporary file; GetTempFileNameW() failed: %{description}",
                                    path, errno);
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask); // an ordinary file, not mkstemp's private one
     bool written = WriteAll(fd, KwDataGetBytePtr(data), KwDataGetLength(data));
     if (close(fd) != 0 && written)
         written = KwSThrowStreamIOError("Failed to write to stream: %{description}", errno);
-    if (written && rename(temp_path.c_str(), native.text) != 0) {
-        int error_number = errno;
+    int error_number = written ? KwSNativeReplace(temp_path.c_str(), native.text) : 0;
+    if (error_number != 0) {
         KwStringRef temp_string;
         if (KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(temp_path.data()), uindex_t(temp_path.size()),
                                     kKwStringEncodingUTF8, false, temp_string)) {
@@ -116,7 +113,7 @@ extern "C" bool KwSFileSetContents(KwStringRef path, KwDataRef data) {
         written = false;
     }
     if (!written)
-        unlink(temp_path.c_str());
+        KwSNativeDelete(temp_path.c_str());
     return written;
 }
 
@@ -149,7 +146,7 @@ extern "C" bool KwSFileCreateStream(KwStringRef path, uint32_t mode, KwStreamRef
     KwSNativePath native;
     if (!native.Make(path))
         return false;
-    int fd = open(native.text, flags | O_CLOEXEC, 0666);
+    int fd = KwSNativeOpen(native.text, flags, 0666);
     if (fd < 0)
         return KwSThrowFileIOError("Failed to open file '%{path}': %{description}", path, errno);
     FILE* file = fdopen(fd, stdio_mode);
@@ -169,7 +166,7 @@ extern "C" bool KwSFileDelete(KwStringRef path) {
     KwSNativePath native;
     if (!native.Make(path))
         return false;
-    if (unlink(native.text) != 0)
-        return KwSThrowFileIOError("Failed to delete file %{path}: %{description}", path, errno);
+    if (int error_number = KwSNativeDelete(native.text); error_number != 0)
+        return KwSThrowFileIOError("Failed to delete file %{path}: %{description}", path, error_number);
     return true;
 }

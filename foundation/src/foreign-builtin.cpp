@@ -54,7 +54,7 @@ template <typename T> static bool EqualValues(const void* left, const void* righ
     return true;
 }
 
-static bool Describe(KwStringRef& r_description, const char* format, ...) __attribute__((format(printf, 2, 3)));
+static bool Describe(KwStringRef& r_description, const char* format, ...) KW_PRINTF_FORMAT(2, 3);
 static bool Describe(KwStringRef& r_description, const char* format, ...) {
     char text[96];
     va_list arguments;

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-static int CompareThroughCallback(const void* left, const void* right, void* compare) {
-    return (*static_cast<KwProperListQuickSortCompare*>(compare))(
-        static_cast<const KwValueRef*>(left), static_cast<const KwValueRef*>(right));
+// The comparison of the sort that runs on this thread: the C library's quicksort passes none.
+static thread_local KwProperListQuickSortCompare t_compare = nullptr;
+
+static int CompareThroughCallback(const void* left, const void* right) {
+    return t_compare(static_cast<const KwValueRef*>(left), static_cast<const KwValueRef*>(right));
 }
 
 extern "C" bool KwProperListSort(KwProperListRef list_ref, bool /*reverse*/,
@@ -15,9 +17,13 @@ extern "C" bool KwProperListSort(KwProperListRef list_ref, bool /*reverse*/,
     KwProperListRecord* list;
     if (!KwProperListPrepareChange(list_ref, list))
         return false;
-    if (list->length > 1)
-        qsort_r(list->elements, list->length, sizeof(KwValueRef), CompareThroughCallback,
-                &compare);
+    if (list->length > 1) {
+        // A comparison may sort another list: the outer one's comparison comes back after it.
+        KwProperListQuickSortCompare outer = t_compare;
+        t_compare = compare;
+        qsort(list->elements, list->length, sizeof(KwValueRef), CompareThroughCallback);
+        t_compare = outer;
+    }
     return true;
 }
 
@@ -43,8 +49,8 @@ struct MergeSort {
         Sort(elements + half, count - half);
         uindex_t left = 0, right = half, merged = 0;
         while (left < half && right < count)
-            scratch[merged++] = TakeRight(elements[left], elements[right]) ? elements[right++]
-                                                                           : elements[left++];
+            scratch[merged++] =
+                TakeRight(elements[left], elements[right]) ? elements[right++] : elements[left++];
         while (left < half)
             scratch[merged++] = elements[left++];
         std::memcpy(elements, scratch, merged * sizeof(KwValueRef)); // the right rest is in place

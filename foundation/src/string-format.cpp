@@ -113,7 +113,8 @@ static void SkipArgument(Arguments& arguments, ArgumentKind kind) {
     case ArgumentKind::ptrdiff: (void)va_arg(arguments.list, ptrdiff_t); break;
     case ArgumentKind::double_: (void)va_arg(arguments.list, double); break;
     case ArgumentKind::long_double: (void)va_arg(arguments.list, long double); break;
-    case ArgumentKind::wint: (void)va_arg(arguments.list, wint_t); break;
+    // Where wint_t is narrower than int (Windows), it arrives promoted to int.
+    case ArgumentKind::wint: (void)va_arg(arguments.list, decltype(+wint_t())); break;
     case ArgumentKind::pointer: (void)va_arg(arguments.list, void*); break;
     }
 }

@@ -10,7 +10,8 @@ extern "C" BSTR KwSysAllocString(const unichar_t* units) {
         count += 1;
     if (count > (UINT32_MAX - sizeof(uint32_t)) / sizeof(unichar_t) - 1)
         return nullptr;
-    auto* block = static_cast<uint8_t*>(std::malloc(sizeof(uint32_t) + (count + 1) * sizeof(unichar_t)));
+    auto* block =
+        static_cast<uint8_t*>(std::malloc(sizeof(uint32_t) + (count + 1) * sizeof(unichar_t)));
     if (block == nullptr)
         return nullptr;
     uint32_t byte_count = uint32_t(count * sizeof(unichar_t));
@@ -19,7 +20,7 @@ extern "C" BSTR KwSysAllocString(const unichar_t* units) {
     if (count != 0)
         std::memcpy(string, units, count * sizeof(unichar_t));
     string[count] = 0;
-    return string;
+    return reinterpret_cast<BSTR>(string);
 }
 
 extern "C" void KwSysFreeString(BSTR string) {

@@ -32,9 +32,10 @@ bool KwSThrowFileIOError(const char* message, KwStringRef path, int error_number
                          KwStringRef temp_path = nullptr);
 bool KwSThrowInvalidPath(KwStringRef path);
 // Creates a named error type from C strings.
-bool KwSErrorTypeCreate(const char* id, const char* domain, const char* message, KwTypeInfoRef& r_type);
+bool KwSErrorTypeCreate(const char* id, const char* domain, const char* message,
+                        KwTypeInfoRef& r_type);
 void KwSStandardStreamsClear(); // releases the cached standard streams
-void KwSCommandLineClear(); // releases the arguments, the name and the file name
+void KwSCommandLineClear();     // releases the arguments, the name and the file name
 
 // The path's native (UTF-8, NUL-terminated) form for the system calls, or the invalid-path error
 // with the path. The caller frees the result with KwMemoryDeallocate.
@@ -46,3 +47,6 @@ struct KwSNativePath {
     ~KwSNativePath();
     bool Make(KwStringRef path) { return KwSFilePathToNative(path, text); }
 };
+
+// Fills the buffer from the system's cryptographic generator: null, or the text of the failure.
+const char* KwSSystemRandomFill(uint8_t* bytes, size_t count);

@@ -1,13 +1,10 @@
-// The system layer's random bytes (from the kernel's generator) and random reals.
+// The system layer's random bytes (from the system's generator) and random reals.
 #include "foundation-data.h"
 #include "foundation-error.h"
 #include "foundation-string.h"
 #include "foundation-value.h"
 #include "system-internal.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -20,20 +17,10 @@ static bool ThrowRandomFailure(const char* reason) {
     return false;
 }
 
-// Fills the buffer; the kernel may hand out fewer bytes than asked, or be interrupted.
+// Fills the buffer from the system's generator.
 static bool FillRandom(uint8_t* bytes, size_t count) {
-    while (count > 0) {
-        ssize_t got = getrandom(bytes, count, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && errno == ENOSYS)
-            return ThrowRandomFailure("Failed to generate random data: failed to acquire cryptographic context");
-        if (got <= 0)
-            return ThrowRandomFailure("Failed to generate random data");
-        bytes += got;
-        count -= size_t(got);
-    }
-    return true;
+    const char* failure = KwSSystemRandomFill(bytes, count);
+    return failure == nullptr || ThrowRandomFailure(failure);
 }
 
 extern "C" bool KwSRandomData(uindex_t count, KwDataRef& r_data) {

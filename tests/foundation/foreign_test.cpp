@@ -2,6 +2,7 @@
 #include "value-test-helpers.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 using namespace test_values;
@@ -69,7 +70,7 @@ TEST(ForeignValue, ValuesOfDifferentTypesAreUnequal) {
 TEST(ForeignValue, Descriptions) {
     void* pointer = reinterpret_cast<void*>(uintptr_t(0x1234));
     uint8_t yes = 1;
-    size_t size = size_t(1) << 40; // sizes are native width
+    size_t size = SIZE_MAX; // sizes are native width
     KwForeignValueRef value;
     char expected[64];
     std::snprintf(expected, sizeof expected, "<foreign pointer %p>", pointer);
@@ -80,7 +81,7 @@ TEST(ForeignValue, Descriptions) {
     EXPECT_EQ(Describe(value), "<foreign true>");
     KwValueRelease(value);
     ASSERT_TRUE(KwForeignValueCreate(kKwSizeTypeInfo, &size, value));
-    EXPECT_EQ(Describe(value), "<foreign size 1099511627776>");
+    EXPECT_EQ(Describe(value), "<foreign size " + std::to_string(SIZE_MAX) + ">");
     KwValueRelease(value);
 }
 

@@ -130,14 +130,20 @@ TEST(Handler, NullForeignPointersArriveAsNull) {
 }
 
 TEST(Handler, LayoutsArePreparedOncePerConvention) {
+    // A convention of this platform's libffi, and a code past its last one.
+#if defined(__x86_64__)
+    constexpr int kConvention = FFI_UNIX64;
+#else
+    constexpr int kConvention = FFI_STDCALL;
+#endif
     Owned type_owner;
     KwTypeInfoRef type = HandlerType(type_owner, 2, kKwDoubleTypeInfo, kKwNullTypeInfo);
-    ffi_cif *unix_cif, *default_cif, *again;
-    ASSERT_TRUE(KwHandlerTypeInfoGetLayoutType(type, FFI_UNIX64, unix_cif));
-    ASSERT_TRUE(KwHandlerTypeInfoGetLayoutType(type, 5, default_cif));
-    EXPECT_NE(unix_cif, default_cif);
-    ASSERT_TRUE(KwHandlerTypeInfoGetLayoutType(type, FFI_UNIX64, again));
-    EXPECT_EQ(again, unix_cif);
+    ffi_cif *convention_cif, *default_cif, *again;
+    ASSERT_TRUE(KwHandlerTypeInfoGetLayoutType(type, kConvention, convention_cif));
+    ASSERT_TRUE(KwHandlerTypeInfoGetLayoutType(type, FFI_LAST_ABI, default_cif));
+    EXPECT_NE(convention_cif, default_cif);
+    ASSERT_TRUE(KwHandlerTypeInfoGetLayoutType(type, kConvention, again));
+    EXPECT_EQ(again, convention_cif);
     EXPECT_EQ(default_cif->abi, FFI_DEFAULT_ABI); // a convention this platform lacks
     EXPECT_EQ(default_cif->nargs, 2u);
     EXPECT_EQ(default_cif->arg_types[0], &ffi_type_double);

@@ -68,9 +68,11 @@ TEST(Hash, IntegersAndReals) {
     EXPECT_EQ(KwHashInteger(INT32_MIN), uint32_t(INT32_MIN) * 2654435761u);
 }
 
-TEST(Hash, PointerFoldsAllSixtyFourBits) {
+TEST(Hash, PointerFoldsAllItsBits) {
+    // A bit in the pointer's top byte: beyond the hash's 32 bits where pointers have 64.
+    constexpr unsigned kHighBit = sizeof(uintptr_t) * 8 - 4;
     auto* low = reinterpret_cast<void*>(uintptr_t(0x10));
-    auto* high = reinterpret_cast<void*>(uintptr_t(0x10) | (uintptr_t(1) << 40));
+    auto* high = reinterpret_cast<void*>(uintptr_t(0x10) | (uintptr_t(1) << kHighBit));
     EXPECT_NE(KwHashPointer(low), KwHashPointer(high));
 }
 

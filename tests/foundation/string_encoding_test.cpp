@@ -214,7 +214,7 @@ TEST(StringEncoding, SystemWideStringsCarryTheirByteLengthAndEndAtAZeroUnit) {
     KwStringRef string = MakeUnits(std::u16string_view(u"a\u03A9\0b", 4));
     BSTR bstr = nullptr;
     ASSERT_TRUE(KwStringConvertToBSTR(string, bstr));
-    EXPECT_EQ(std::u16string(bstr), u"a\u03A9");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(bstr)), u"a\u03A9");
     uint32_t byte_count;
     std::memcpy(&byte_count, reinterpret_cast<const uint8_t*>(bstr) - sizeof byte_count, sizeof byte_count);
     EXPECT_EQ(byte_count, 4u);

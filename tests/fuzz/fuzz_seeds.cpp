@@ -1,7 +1,7 @@
 // Writes the fuzz targets' seed corpora: valid inputs made by the engine's own code.
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
-// date_text, pattern, executable_section, file_read, text_style, filters, bitmap_effects,
+// date_text, pattern, executable_section, pe_section, file_read, text_style, filters, bitmap_effects,
 // gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, field_record, button_record,
 // scrollbar_record, sound_file, eps_document, media_record, player_record, menu_text, html_import,
 // rtf_import, binary_format, network_text, ssl_payload, object_pickle, clipboard_forms,
@@ -548,6 +548,32 @@ void WriteExecutableSectionSeeds(Corpus& corpus) {
     file.append(project, sizeof project - 1);
     file.append(reinterpret_cast<const char*>(sections), sizeof sections);
     corpus.add(file);
+}
+
+// A 32-bit PE image: DOS header pointing at the signature, the file header, an empty optional
+// header of the usual length, and one ".project" section whose raw bytes follow the table.
+void WritePeSectionSeeds(Corpus& corpus) {
+    const uint32_t new_header = 0x40, optional_length = 0xE0;
+    const uint32_t table = new_header + 24 + optional_length, contents = table + 40;
+    const char project[] = "\x14\0\0\0capsule bytes";
+    std::string image(contents + sizeof project - 1, '\0');
+    auto put = [&image](uint32_t at, uint32_t value, int width) {
+        for (int i = 0; i < width; i++)
+            image[at + uint32_t(i)] = char(value >> (8 * i));
+    };
+    image[0] = 'M';
+    image[1] = 'Z';
+    put(0x3C, new_header, 4);
+    image.replace(new_header, 4, "PE\0\0", 4);
+    put(new_header + 4, 0x14C, 2);
+    put(new_header + 6, 1, 2);
+    put(new_header + 20, optional_length, 2);
+    image.replace(table, 8, ".project", 8);
+    put(table + 8, sizeof project - 1, 4);
+    put(table + 16, sizeof project - 1, 4);
+    put(table + 20, contents, 4);
+    image.replace(contents, sizeof project - 1, project, sizeof project - 1);
+    corpus.add(image);
 }
 
 // An encoding byte, a unit-and-count byte, then a file: text with and without a byte-order mark,
@@ -1353,6 +1379,7 @@ int main(int argc, char** argv) {
         {"date_text", WriteDateTextSeeds},
         {"pattern", WritePatternSeeds},
         {"executable_section", WriteExecutableSectionSeeds},
+        {"pe_section", WritePeSectionSeeds},
         {"relaunch_handover", WriteRelaunchHandOverSeeds},
         {"file_read", WriteFileReadSeeds},
         {"text_style", WriteTextStyleSeeds},

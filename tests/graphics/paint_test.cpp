@@ -134,5 +134,6 @@ TEST(GraphicsPaint, MaskTakesItsBoundsAndRowBytesFromTheDescription) {
         EXPECT_EQ(mask, nullptr);
     }
     EXPECT_EQ(KwGMaskImageSize(0, 100), 0u);
-    EXPECT_EQ(KwGMaskImageSize(0x10000, 0x10000), size_t(1) << 32); // no 32-bit wrap
+    // No 32-bit wrap: where sizes have 32 bits, a mask that large is refused.
+    EXPECT_EQ(uint64_t(KwGMaskImageSize(0x10000, 0x10000)), sizeof(size_t) == 8 ? uint64_t(1) << 32 : 0u);
 }

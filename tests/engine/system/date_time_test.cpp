@@ -178,24 +178,36 @@ TEST(DatePictures, WindowsPicturesBecomeEngineFormats) {
     }
 }
 
-TEST(DateLocale, PosixLocaleBecomesTheRecord) {
+// The system's own locale of the user's names and formats: the POSIX "C" locale here, the
+// system's "en-US" on Windows, whose pictures are converted.
+TEST(DateLocale, SystemLocaleBecomesTheRecord) {
+    KwDateTimeLocale record = {};
+#ifdef _WIN32
+    ASSERT_TRUE(KwDateTimeLocaleFill(L"en-US", record));
+    std::map<uint32_t, std::string> expected = {
+        {kKwLocaleShortDateFormat, "^%#m/%#d/%Y"},
+        {kKwLocaleAbbreviatedDateFormat, "%a, %b %#d, %Y"},
+        {kKwLocaleLongDateFormat, "%A, %B %#d, %Y"},
+        {kKwLocaleLongTimeFormats, "!%#I:%M:%S %p"},
+        {kKwLocaleLongTimeFormats + 2, "!%#I:%M:%S %p"},
+#else
     locale_t posix = newlocale(LC_ALL_MASK, "C", nullptr);
     ASSERT_NE(posix, nullptr);
-    KwDateTimeLocale record = {};
     ASSERT_TRUE(KwDateTimeLocaleFill(posix, record));
     freelocale(posix);
     std::map<uint32_t, std::string> expected = {
-        {kKwLocaleWeekdayNames, "Sunday"},
-        {kKwLocaleWeekdayNames + 4, "Thursday"},
-        {kKwLocaleAbbreviatedWeekdayNames + 6, "Sat"},
-        {kKwLocaleMonthNames, "January"},
-        {kKwLocaleAbbreviatedMonthNames + 11, "Dec"},
         {kKwLocaleShortDateFormat, "^%m/%d/%y"},
         {kKwLocaleAbbreviatedDateFormat, "%a %b %#d %Y"},
         {kKwLocaleLongDateFormat, "%A %B %#d %Y"},
         {kKwLocaleShortTimeFormat, "!%H:%M"},
         {kKwLocaleLongTimeFormats, "!%H:%M:%S"},
         {kKwLocaleLongTimeFormats + 2, "!%H:%M:%S"},
+#endif
+        {kKwLocaleWeekdayNames, "Sunday"},
+        {kKwLocaleWeekdayNames + 4, "Thursday"},
+        {kKwLocaleAbbreviatedWeekdayNames + 6, "Sat"},
+        {kKwLocaleMonthNames, "January"},
+        {kKwLocaleAbbreviatedMonthNames + 11, "Dec"},
         {kKwLocaleAMDesignator, "AM"},
         {kKwLocalePMDesignator, "PM"},
     };

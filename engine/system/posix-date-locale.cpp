@@ -154,7 +154,7 @@ bool StringOfLocaleText(const char* text, const char* codeset, KwStringRef& r_st
 
 } // namespace
 
-bool KwDateTimeLocaleFill(locale_t locale, KwDateTimeLocale& r_record) {
+bool KwDateTimeLocaleFill(KwSystemLocale locale, KwDateTimeLocale& r_record) {
     const char* codeset = nl_langinfo_l(CODESET, locale);
     auto item = [&](nl_item name) { return nl_langinfo_l(name, locale); };
     std::string time_format = EngineFormat(item(T_FMT), item(T_FMT_AMPM));

@@ -1,6 +1,6 @@
 // Script paths as the engine's absolute paths, over POSIX folders.
-#include "system/system-paths.h"
 #include "system/posix-strings.h"
+#include "system/system-paths.h"
 
 #include <cstdlib>
 #include <memory>

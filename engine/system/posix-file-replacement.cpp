@@ -114,8 +114,8 @@ bool KwFileReplacement::begin(KwStringRef path) {
     if (descriptor < 0)
         return false;
     struct stat old_file;
-    mode_t mode = stat(m_target.c_str(), &old_file) == 0 ? old_file.st_mode & 07777
-                                                          : DefaultFileMode();
+    mode_t mode =
+        stat(m_target.c_str(), &old_file) == 0 ? old_file.st_mode & 07777 : DefaultFileMode();
     if (fchmod(descriptor, mode) != 0 ||
         (m_handle = KwPosixFileHandleCreate(descriptor, false, false)) == nullptr) {
         int saved = errno;

@@ -1,0 +1,160 @@
+// Replacing a file's contents so that a failure at any step leaves the old file as it was, with
+// the system's atomic replacing move.
+#include "system/file-replacement.h"
+
+#include "system/file-io.h"
+#include "system/system-interface.h"
+#include "system/win32-file-handle.h"
+#include "system/win32-strings.h"
+
+#include <string>
+#include <windows.h>
+
+namespace {
+
+// The native path of an engine path, resolved against the current folder while the system
+// interface is running.
+bool NativePath(KwStringRef path, std::wstring& r_native) {
+    KwStringRef native = nullptr, resolved = nullptr;
+    bool made = Kwsysteminterface != nullptr && Kwsysteminterface->pathToNative(path, native) &&
+                Kwsysteminterface->resolvePath(native, resolved);
+    KwSystemWideString text(made ? resolved : nullptr);
+    for (KwStringRef step : {native, resolved})
+        if (step != nullptr)
+            KwValueRelease(step);
+    if (!text || text.c_str()[0] == L'\0')
+        return false;
+    r_native = text.c_str();
+    return true;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    std::wstring::size_type separator = path.rfind(L'\\');
+    return separator == std::wstring::npos ? L"." : path.substr(0, separator);
+}
+
+// A new file is named "<target>.saving-<process id>-<number>".
+std::wstring NewFilePrefix(const std::wstring& target) {
+    return target + L".saving-";
+}
+
+bool ProcessIsRunning(DWORD process) {
+    HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
+    if (handle == nullptr)
+        return GetLastError() == ERROR_ACCESS_DENIED; // someone else's: running
+    bool running = WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
+    CloseHandle(handle);
+    return running;
+}
+
+// New files of earlier saves of the target whose process is gone: a save that was killed left
+// them. Those of this process and of processes still running are left alone.
+void RemoveStaleNewFiles(const std::wstring& target) {
+    std::wstring prefix = NewFilePrefix(target);
+    std::wstring name_prefix = prefix.substr(FolderOf(target).size() + 1);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const wchar_t* number = found.cFileName + name_prefix.size();
+        wchar_t* end = nullptr;
+        unsigned long process = wcstoul(number, &end, 10);
+        if (end == number || *end != L'-' || process == 0 || process == GetCurrentProcessId() ||
+            ProcessIsRunning(DWORD(process)))
+            continue;
+        DeleteFileW((FolderOf(target) + L"\\" + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+std::string Narrow(const std::wstring& wide) {
+    int count = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), int(wide.size()), nullptr, 0, nullptr,
+                                    nullptr);
+    std::string text(size_t(count > 0 ? count : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), int(wide.size()), text.data(), count, nullptr,
+                        nullptr);
+    return text;
+}
+
+std::wstring Widen(const std::string& text) {
+    int count = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0);
+    std::wstring wide(size_t(count > 0 ? count : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), wide.data(), count);
+    return wide;
+}
+
+} // namespace
+
+bool KwFileReplacement::begin(KwStringRef path) {
+    abandon();
+    std::wstring target;
+    if (!NativePath(path, target))
+        return false;
+    RemoveStaleNewFiles(target);
+    std::wstring prefix = NewFilePrefix(target) + std::to_wstring(GetCurrentProcessId()) + L"-";
+    for (unsigned attempt = 0; attempt < 1000; attempt++) {
+        std::wstring name = prefix + std::to_wstring(GetTickCount() + attempt);
+        HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS)
+                continue;
+            return false;
+        }
+        if ((m_handle = KwWindowsFileHandleCreate(file, false, false)) == nullptr) {
+            CloseHandle(file);
+            DeleteFileW(name.c_str());
+            return false;
+        }
+        m_target = Narrow(target);
+        m_temporary = Narrow(name);
+        return true;
+    }
+    return false;
+}
+
+KwFileReplacement::Outcome KwFileReplacement::commit() {
+    if (m_handle == nullptr)
+        return Outcome::kWriteFailed;
+    bool written = KwS_flush(m_handle) == kKwIOStatusNormal;
+    KwS_close(m_handle);
+    m_handle = nullptr;
+    if (!written) {
+        abandon();
+        return Outcome::kWriteFailed;
+    }
+    // The backup is a second name of the old file (a copy where the volume has no links), so the
+    // target's name never stops naming a whole file; an old backup makes way.
+    std::wstring target = Widen(m_target), temporary = Widen(m_temporary);
+    std::wstring backup = target + L"~";
+    DeleteFileW(backup.c_str());
+    bool had_old = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (had_old && !CreateHardLinkW(backup.c_str(), target.c_str(), nullptr) &&
+        !CopyFileW(target.c_str(), backup.c_str(), TRUE)) {
+        abandon();
+        return Outcome::kBackupFailed;
+    }
+    if (!MoveFileExW(temporary.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (had_old)
+            DeleteFileW(backup.c_str());
+        abandon();
+        return Outcome::kRenameFailed;
+    }
+    m_temporary.clear();
+    if (had_old)
+        DeleteFileW(backup.c_str());
+    return Outcome::kReplaced;
+}
+
+void KwFileReplacement::abandon() {
+    if (m_handle != nullptr) {
+        KwS_close(m_handle);
+        m_handle = nullptr;
+    }
+    if (!m_temporary.empty()) {
+        DeleteFileW(Widen(m_temporary).c_str());
+        m_temporary.clear();
+    }
+}

@@ -1,0 +1,111 @@
+// The file functions' system calls on Windows: UTF-8 paths become UTF-16 for the W calls.
+#include "native-files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+namespace {
+
+std::wstring Wide(const char* text) {
+    int count = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring wide(size_t(count > 0 ? count : 1), L'\0');
+    if (count > 0)
+        MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), count);
+    wide.resize(wcslen(wide.c_str()));
+    return wide;
+}
+
+std::string Narrow(const std::wstring& wide) {
+    int count = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string text(size_t(count > 0 ? count : 1), '\0');
+    if (count > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, text.data(), count, nullptr, nullptr);
+    text.resize(strlen(text.c_str()));
+    return text;
+}
+
+// The C error number nearest to the system's error.
+int ErrnoOfSystemError(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return EACCES;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return EEXIST;
+    case ERROR_DIR_NOT_EMPTY:
+        return ENOTEMPTY;
+    default:
+        return EIO;
+    }
+}
+
+int ResultOf(BOOL succeeded) {
+    return succeeded ? 0 : ErrnoOfSystemError(GetLastError());
+}
+
+} // namespace
+
+int KwSNativeOpen(const char* path, int flags, int mode) {
+    return _wopen(Wide(path).c_str(), flags | _O_BINARY | _O_NOINHERIT,
+                  mode & (_S_IREAD | _S_IWRITE));
+}
+
+int KwSNativeMakeTemporary(std::string& x_path) {
+    std::wstring name = Wide(x_path.c_str());
+    if (_wmktemp_s(name.data(), name.size() + 1) != 0)
+        return -1;
+    int fd = _wopen(name.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
+    if (fd >= 0)
+        x_path = Narrow(name);
+    return fd;
+}
+
+int KwSNativeTemporaryFolder(std::string& r_folder) {
+    wchar_t folder[MAX_PATH + 1];
+    DWORD count = GetTempPathW(MAX_PATH + 1, folder);
+    if (count == 0 || count > MAX_PATH)
+        return ENAMETOOLONG;
+    r_folder = Narrow(std::wstring(folder, count));
+    if (r_folder.back() != '\\')
+        r_folder += '\\';
+    return 0;
+}
+
+// The temporary file may lie on another volume: the system copies it there.
+int KwSNativeReplace(const char* from, const char* to) {
+    return ResultOf(
+        MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH));
+}
+
+int KwSNativeDelete(const char* path) {
+    return ResultOf(DeleteFileW(Wide(path).c_str()));
+}
+
+int KwSNativeMakeFolder(const char* path) {
+    return ResultOf(CreateDirectoryW(Wide(path).c_str(), nullptr));
+}
+
+int KwSNativeRemoveFolder(const char* path) {
+    return ResultOf(RemoveDirectoryW(Wide(path).c_str()));
+}
+
+// A reparse point is the system's symbolic link.
+int KwSNativeFileType(const char* path, bool follow_links, KwSFileType& r_type) {
+    DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return ErrnoOfSystemError(GetLastError());
+    r_type = !follow_links && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
+                 ? kKwSFileTypeSymbolicLink
+             : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? kKwSFileTypeDirectory
+                                                            : kKwSFileTypeRegular;
+    return 0;
+}
