@@ -12,6 +12,8 @@
 #include "base/key-codes.h"
 #include "base/exec-errors.h"
 #include "base/main-loop-services.h"
+#include "base/mode-hooks.h"
+#include "base/script-run-globals.h"
 #include "base/object-services.h"
 #include "base/script-error-globals.h"
 #include "base/stack-services.h"
@@ -158,7 +160,17 @@ bool KwDispatcher::isStack(const KwObject* object) const {
                        [object](const KwObjectHandle& h) { return h.getObject() == object; });
 }
 
-void KwDispatcher::sendStartup() {
+void KwDispatcher::sendStartup(bool check_relaunch) {
+    KwStringRef relaunch_name = nullptr;
+    if (check_relaunch && Kwstartupservices.relaunchToRunningInstance != nullptr &&
+        Kwmodehooks.getRelaunchName(relaunch_name)) {
+        bool handed_over = Kwstartupservices.relaunchToRunningInstance(relaunch_name);
+        KwValueRelease(relaunch_name);
+        if (handed_over) {
+            Kwquitting = true;
+            return;
+        }
+    }
     KwObject* stack = Kwdefaultstack.getObject();
     KwObject* card = stack != nullptr ? stack->getCard(0) : nullptr;
     if (card == nullptr)

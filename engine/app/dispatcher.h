@@ -43,8 +43,10 @@ class KwDispatcher : public KwObject {
     void clearMenuStack() { menu_stack_.reset(); }
     KwObject* getMenuStack() const { return menu_stack_.getObject(); }
 
-    // The default stack's start-up flag is set while "startUp" goes to its current card.
-    void sendStartup();
+    // The default stack's start-up flag is set while "startUp" goes to its current card. With
+    // check_relaunch, a default stack that handles "relaunch" first offers this process's command
+    // line to a running instance of it: when one takes it this process quits, unstarted.
+    void sendStartup(bool check_relaunch = false);
 
     // A key pressed over the stack (or the open menu stack); a key with option (alt) held that no
     // object took activates the button of that menu mnemonic on the open stacks.

@@ -292,6 +292,8 @@ class KwDisplayBase : public KwDisplayColors {
     virtual void enableBackdrop(bool) {}
     virtual void disableBackdrop(bool) {}
     virtual void configureBackdrop(const KwColor&, uint32_t, KwImageBitmap*) {}
+    // The screens changed: what covers a screen follows it.
+    virtual void screensChanged() {}
     virtual void applyWindowLevel(uint32_t, KwStackBase*) {}
     virtual void activateApplication() {}
     virtual void deactivateApplication() {}

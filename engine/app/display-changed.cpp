@@ -11,6 +11,8 @@ void KwHandleDisplayChanged() {
         return;
     bool changed;
     Kwscreen->updateDisplayInfo(changed); // the scripts hear of it whether or not it changed
+    if (changed)
+        Kwscreen->screensChanged();
     auto* stack = static_cast<KwStackBase*>(Kwdefaultstack.getObject());
     KwObject* card = stack != nullptr ? stack->getCurrentCard() : nullptr;
     if (card != nullptr)

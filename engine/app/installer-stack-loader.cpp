@@ -80,7 +80,7 @@ class KwCapsuleStackLoader final : public KwInstallerStacks {
     void open() override {
         Kwrecordeddefaultstack = Kwdefaultstack;
         if (Kwdispatcher != nullptr)
-            Kwdispatcher->sendStartup();
+            Kwdispatcher->sendStartup(true);
     }
 };
 

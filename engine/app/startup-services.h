@@ -55,6 +55,9 @@ struct KwStartupServices {
 
     // Display platform: the connection when there is a user interface. Null: the portable base.
     KwDisplayBase* (*createDisplay)();
+    // Display platform: hands this process's command line to a running instance of the named
+    // application; true when one took it (this process then quits).
+    bool (*relaunchToRunningInstance)(KwStringRef application_name);
     // Display platform: the native theme. True when it loaded, with its look and feel; a theme
     // that does not load may still report one (r_look_and_feel 0 for none).
     bool (*loadTheme)(uint16_t& r_look_and_feel);

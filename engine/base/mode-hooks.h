@@ -43,6 +43,9 @@ struct KwModeHooks {
     bool (*setsScriptArguments)(); // true: the arguments become $0 to $n
     bool (*opensCommandLineStacks)(); // false
     bool (*recordsCommandLine)();     // true
+    // True when the default stack has a handler for "relaunch", with the stack's name (a new
+    // reference): the application that a second start hands its command line to.
+    bool (*getRelaunchName)(KwStringRef& r_name);
     // The fatal start-up error's title and text: "Initialization Error", and "the result" when
     // it holds a string (the empty string too), else "unknown reason" (also for a result emptied,
     // which holds nothing, and before the result exists). The text is a new reference; false when

@@ -3,6 +3,9 @@
 #include "installer/installer-commands.h"
 
 #include "base/mode-hooks.h"
+#include "base/name-constants.h"
+#include "objects/object-globals.h"
+#include "script/handler.h"
 
 #include "base/exec-errors.h"
 #include "base/script-error-globals.h"
@@ -117,6 +120,16 @@ bool KwModeRecordsCommandLine() {
     return true;
 }
 
+bool KwModeGetRelaunchName(KwStringRef& r_name) {
+    KwObject* stack = Kwdefaultstack.getObject();
+    // The first look at the script is the one that reports it broken, as a first message would.
+    if (stack == nullptr || !stack->parseScript(true, false) ||
+        !stack->hasHandlerOfKind(kKwHandlerKindMessage, KwN_relaunch))
+        return false;
+    r_name = KwValueRetain(KwNameGetString(stack->getName()));
+    return true;
+}
+
 bool KwModeGetStartupErrorText(const char*& r_title, KwStringRef& r_text) {
     r_title = "Initialization Error";
     KwValueRef value = Kwresult != nullptr ? Kwresult->getValueRef() : nullptr;
@@ -173,6 +186,7 @@ void KwInstallerModeInstall() {
         .setsScriptArguments = KwModeSetsScriptArguments,
         .opensCommandLineStacks = KwModeOpensCommandLineStacks,
         .recordsCommandLine = KwModeRecordsCommandLine,
+        .getRelaunchName = KwModeGetRelaunchName,
         .getStartupErrorText = KwModeGetStartupErrorText,
         .shutdown = KwModeShutdown,
         .createStack = KwModeCreateStack,

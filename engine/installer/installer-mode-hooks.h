@@ -37,6 +37,8 @@ bool KwModeRecordsEnvironment();     // true
 bool KwModeSetsScriptArguments();    // true: the arguments become $0 to $n
 bool KwModeOpensCommandLineStacks(); // false
 bool KwModeRecordsCommandLine();     // true
+// True when the default stack has a handler for "relaunch", with the stack's name.
+bool KwModeGetRelaunchName(KwStringRef& r_name);
 // The fatal start-up error's title and text: "Initialization Error", and "the result" when it
 // holds a string (the empty string too), else "unknown reason" (also for a result emptied, which
 // holds nothing, and before the result exists). The text is a new reference; false when it cannot

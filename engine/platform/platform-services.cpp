@@ -2,6 +2,7 @@
 #include "platform/platform-services.h"
 
 #include "app/startup-services.h"
+#include "platform/x11/relaunch.h"
 #include "platform/x11/x11-display.h"
 
 #include <new>
@@ -16,4 +17,5 @@ static KwDisplayBase* CreateHostDisplay() {
 
 void KwPlatformInstallServices() {
     Kwstartupservices.createDisplay = CreateHostDisplay;
+    Kwstartupservices.relaunchToRunningInstance = KwRelaunchToRunningInstance;
 }

@@ -4,8 +4,8 @@
 // date_text, pattern, executable_section, pe_section, file_read, text_style, filters, bitmap_effects,
 // gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, field_record, button_record,
 // scrollbar_record, sound_file, eps_document, media_record, player_record, menu_text, html_import,
-// rtf_import, binary_format, network_text, ssl_payload, object_pickle, clipboard_forms and one
-// folder for each image format)
+// rtf_import, binary_format, network_text, ssl_payload, object_pickle, clipboard_forms,
+// relaunch_handover and one folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
 #include "stacks/object-pickle.h"
 #include "text/clipboard-styled-text.h"
@@ -33,6 +33,7 @@
 #include "object-record-support.h"
 #include "objects/font-table.h"
 #include "objects/object-pool.h"
+#include "platform/x11/relaunch.h"
 #include "render/gradient-fill.h"
 #include "runtime-internal.h"
 #include "sample-module.h"
@@ -670,6 +671,12 @@ void WriteRtfImportSeeds(Corpus& corpus) {
 
 // Outside data for the filters to decode: a gzip member of the engine's own, base64 and URL
 // forms, and bytes that are none of them.
+void WriteRelaunchHandOverSeeds(Corpus& corpus) {
+    corpus.add(KwRelaunchEncodeHandOver({"/usr/bin/app", "-x", "a file"}));
+    corpus.add(KwRelaunchEncodeHandOver({}));
+    corpus.add(KwRelaunchEncodeHandOver({"", "no end"}).substr(0, 15));
+}
+
 void WriteFiltersSeeds(Corpus& corpus) {
     KwDataRef text, packed;
     FuzzRequire(KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>("some text\n"), 10, text));
@@ -1362,7 +1369,11 @@ int main(int argc, char** argv) {
         {"date_text", WriteDateTextSeeds},
         {"pattern", WritePatternSeeds},
         {"executable_section", WriteExecutableSectionSeeds},
+<<<<<<< HEAD
         {"pe_section", WritePeSectionSeeds},
+=======
+        {"relaunch_handover", WriteRelaunchHandOverSeeds},
+>>>>>>> main
         {"file_read", WriteFileReadSeeds},
         {"text_style", WriteTextStyleSeeds},
         {"filters", WriteFiltersSeeds},

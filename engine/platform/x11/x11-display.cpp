@@ -4,6 +4,8 @@
 #include "app/notifications.h"
 #include "app/pixel-scale.h"
 #include "platform/screen-coordinates.h"
+#include "platform/x11/backdrop.h"
+#include "platform/x11/status-icon.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xresource.h>
@@ -122,6 +124,9 @@ bool KwX11Display::open() {
 }
 
 bool KwX11Display::close(bool) {
+    // Their windows go while the connection is still there.
+    backdrop_.reset();
+    status_icon_.reset();
     if (wait_descriptor_ >= 0)
         ::close(wait_descriptor_);
     wait_descriptor_ = watched_wake_descriptor_ = -1;

@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 class KwStackBase;
+class KwX11Backdrop;
+class KwX11StatusIcon;
 
 // What a window of the connection does with its X events. A handler is registered for each window
 // the engine makes (setWindowHandler); the pump calls it for every event of that window.
@@ -139,6 +142,23 @@ class KwX11Display : public KwDisplayBase {
     bool getKeysDown(KwStringRef& r_list) override;
     void pumpMessages() override;
 
+    // --- host services: the screen snapshot (x11-snapshot.cpp); cursors from images, the
+    // backdrop and the status icon (x11-host-services.cpp) ---
+
+    KwCursorRef createCursor(KwImageBitmap* bitmap, KwPoint hot_spot, uint32_t) override;
+    void freeCursor(KwCursorRef cursor) override;
+    KwImageBitmap* snapshot(KwRectangle rect, uintptr_t window, KwNameRef screen,
+                            const KwPoint* size) override;
+    void enableBackdrop(bool use) override;
+    void disableBackdrop(bool use) override;
+    void configureBackdrop(const KwColor& color, uint32_t pattern,
+                           KwImageBitmap* picture) override;
+    void screensChanged() override;
+    void setStatusIcon(uint32_t image_id, KwStringRef menu, KwStringRef tooltip) override;
+    // The services' windows, for those that look at them; null until first used.
+    KwX11Backdrop* getBackdrop() const { return backdrop_.get(); }
+    KwX11StatusIcon* getStatusIcon() const { return status_icon_.get(); }
+
   private:
     explicit KwX11Display(Display* display);
 
@@ -170,6 +190,8 @@ class KwX11Display : public KwDisplayBase {
     std::unordered_map<std::string, Atom> atoms_;
     std::unordered_map<Window, KwX11WindowHandler*> handlers_;
     std::deque<KwX11QueuedEvent> queued_;
+    std::unique_ptr<KwX11Backdrop> backdrop_;
+    std::unique_ptr<KwX11StatusIcon> status_icon_;
 };
 
 // The engine's modifier bits (shift 0x01, control 0x02, alt 0x04, caps lock 0x80) of an X state.

@@ -3,6 +3,7 @@
 // wheel and types through XTest (with a German layout for AltGr and a dead key), closes the
 // window as a window manager would, and reads the messages the stack's script logged.
 // Regenerate the image with ORVANE_WRITE_GOLDEN=<folder> set, and look at what it wrote.
+#include "engine_run.h"
 #include "x_test_server.h"
 
 #include "png-file.h"
@@ -86,18 +87,6 @@ command logLine pText
 end logLine
 )";
 
-using Clock = std::chrono::steady_clock;
-
-bool WaitFor(const std::function<bool()>& done, int milliseconds) {
-    auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (Clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 // The 32-bit items of a window property, none when it is missing.
 std::vector<long> Cardinals(Display* display, Window window, const char* name) {
     Atom type = 0;
@@ -164,61 +153,6 @@ std::vector<uint32_t> Capture(Display* display, Window window, int width, int he
     return pixels;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The engine program with a capsule of the stack beside it, in a fresh folder.
-struct EngineRun {
-    std::string folder;
-    pid_t pid = -1;
-
-    bool start(const std::string& display_name) {
-        char pattern[] = "/tmp/orvane-x11-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            return false;
-        folder = pattern;
-        std::string program = folder + "/orvane";
-        if (link(ORVANE_PROGRAM, program.c_str()) != 0 &&
-            std::system(("cp '" ORVANE_PROGRAM "' '" + program + "'").c_str()) != 0)
-            return false;
-        std::ofstream(folder + "/stack.txt") << kStackScript;
-        std::string build = "'" ORVANE_SOURCE_DIR "/tools/make-capsule' build -o '" + program +
-                            ".dat' --main '" + folder + "/stack.txt'";
-        if (std::system(build.c_str()) != 0)
-            return false;
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(folder.c_str()) != 0)
-                _exit(126);
-            setenv("DISPLAY", display_name.c_str(), 1);
-            execl(program.c_str(), program.c_str(), nullptr);
-            _exit(127);
-        }
-        return pid > 0;
-    }
-    // The exit status, or -1 when the program had not ended in the time.
-    int finish(int milliseconds) {
-        int status = 0;
-        bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, milliseconds);
-        if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        pid = -1;
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    ~EngineRun() {
-        if (pid > 0)
-            finish(0);
-        if (!folder.empty())
-            std::system(("rm -rf '" + folder + "'").c_str());
-    }
-};
-
 class X11StackWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -268,7 +202,7 @@ class X11StackWindowTest : public ::testing::Test {
 
 TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
     EngineRun engine;
-    ASSERT_TRUE(engine.start(server_.displayName()));
+    ASSERT_TRUE(engine.start(server_.displayName(), kStackScript));
     Window window = 0;
     ASSERT_TRUE(WaitFor(
         [&] { return (window = FindWindow(display_, kTitle)) != 0 && IsShown(display_, window); },

@@ -1,0 +1,100 @@
+// Flattening onto white, capturing a drawing's transparency, the calibrated gamma field.
+#include "platform/bitmap-conversions.h"
+
+#include "app/dispatcher.h"
+#include "images/image-bitmap.h"
+#include "images/image-scale.h"
+#include "images/image.h"
+#include "objects/object-globals.h"
+#include "stacks/image-lookup.h"
+#include "stacks/stack.h"
+
+uint32_t KwFlattenPixelOntoWhite(uint32_t premultiplied) {
+    uint32_t alpha = premultiplied >> 24;
+    if (alpha == 255)
+        return premultiplied;
+    if (alpha == 0)
+        return 0xFFFFFFFF;
+    uint32_t flattened = 0xFF000000;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        // A premultiplied component never exceeds alpha, so the sum stays within a byte; the
+        // clamp keeps a malformed pixel from bleeding into its neighbour.
+        uint32_t component = ((premultiplied >> shift) & 0xFF) + 255 - alpha;
+        flattened |= (component > 255 ? 255 : component) << shift;
+    }
+    return flattened;
+}
+
+void KwFlattenBitmapOntoWhite(KwImageBitmap* bitmap) {
+    for (uint32_t y = 0; y < bitmap->height; y++) {
+        uint32_t* row = KwImageBitmapRow(bitmap, y);
+        for (uint32_t x = 0; x < bitmap->width; x++)
+            row[x] = KwFlattenPixelOntoWhite(row[x]);
+    }
+}
+
+KwImageBitmap* KwRenderDrawingToImage(uint32_t width, uint32_t height, KwDrawIntoBitmap draw,
+                                      void* context) {
+    KwImageBitmap* over_black = nullptr;
+    KwImageBitmap* over_white = nullptr;
+    if (!KwImageBitmapCreate(width, height, over_black))
+        return nullptr;
+    if (!KwImageBitmapCreate(width, height, over_white)) {
+        KwImageBitmapDestroy(over_black);
+        return nullptr;
+    }
+    KwImageBitmapFill(over_black, 0xFF000000);
+    draw(over_black, context);
+    KwImageBitmapFill(over_white, 0xFFFFFFFF);
+    draw(over_white, context);
+
+    bool transparent = false;
+    bool partial = false;
+    for (uint32_t y = 0; y < height; y++) {
+        uint32_t* black_row = KwImageBitmapRow(over_black, y);
+        const uint32_t* white_row = KwImageBitmapRow(over_white, y);
+        for (uint32_t x = 0; x < width; x++) {
+            uint32_t black_red = (black_row[x] >> 16) & 0xFF;
+            uint32_t white_red = (white_row[x] >> 16) & 0xFF;
+            uint32_t alpha = (black_red - white_red - 1) & 0xFF;
+            transparent |= alpha != 255;
+            partial |= alpha != 0 && alpha != 255;
+            black_row[x] = (alpha << 24) | (black_row[x] & 0xFFFFFF);
+        }
+    }
+    KwImageBitmapDestroy(over_white);
+    over_black->has_transparency = transparent;
+    over_black->has_alpha = partial;
+    return over_black;
+}
+
+KwImageBitmap* KwIconFromImageId(uint32_t image_id, uint32_t width, uint32_t height) {
+    KwObject* from = Kwdefaultstack.getObject();
+    if (from == nullptr && Kwdispatcher != nullptr)
+        from = Kwdispatcher->getFirstStack();
+    KwImage* image = image_id != 0 && from != nullptr
+                         ? KwImageFromObject(KwObjectResolveImageById(from, image_id))
+                         : nullptr;
+    if (image == nullptr || width == 0 || height == 0)
+        return nullptr;
+    image->openRep();
+    KwImageBitmap* picture = nullptr;
+    bool copied = image->copyBitmap(true, picture);
+    image->closeRep();
+    if (!copied)
+        return nullptr;
+    if (picture->width == width && picture->height == height)
+        return picture;
+    KwBitmapFrame scaled{};
+    bool made = KwImageBitmapScale(picture, width, height, kKwImageScaleSmooth, scaled);
+    KwImageBitmapDestroy(picture);
+    return made ? scaled.bitmap : nullptr;
+}
+
+uint32_t KwColorSpaceGammaField(double gamma) {
+    if (!(gamma > 0))
+        return 0;
+    double inverse = 256.0 / gamma;
+    uint16_t truncated = inverse >= 65536.0 ? 0xFFFF : uint16_t(inverse);
+    return uint32_t(truncated) << 8;
+}

@@ -1,0 +1,30 @@
+// The conversions through which engine pixels meet surfaces without alpha, and the colour-space
+// numbers of calibrated images.
+#pragma once
+
+#include <cstdint>
+
+struct KwImageBitmap;
+
+// A premultiplied ARGB pixel over white, opaque: alpha 0 gives white, a partly transparent pixel
+// each component c + 255 - alpha, an opaque one itself.
+uint32_t KwFlattenPixelOntoWhite(uint32_t premultiplied);
+// Every pixel of the (premultiplied) bitmap, in place.
+void KwFlattenBitmapOntoWhite(KwImageBitmap* bitmap);
+
+// A drawing that knows nothing of alpha, captured with its transparency: the callback draws into
+// an opaque bitmap first filled with black and then into one filled with white. The result's alpha
+// is (red over black - red over white - 1) mod 256, its colour the pixels over black;
+// has_transparency when some alpha is below 255, has_alpha when some is neither 0 nor 255. Null
+// when a bitmap cannot be made.
+typedef void (*KwDrawIntoBitmap)(KwImageBitmap* target, void* context);
+KwImageBitmap* KwRenderDrawingToImage(uint32_t width, uint32_t height, KwDrawIntoBitmap draw,
+                                      void* context);
+
+// The image of that id (looked up from the default stack, else the first main stack) drawn over
+// the whole of a new premultiplied bitmap of the size; null for id 0, no such image, or no memory.
+KwImageBitmap* KwIconFromImageId(uint32_t image_id, uint32_t width, uint32_t height);
+
+// The gamma field of a calibrated colour space: the inverse gamma as a 16.16 number, from
+// 256 / gamma truncated to 16 bits and shifted left by 8.
+uint32_t KwColorSpaceGammaField(double gamma);

@@ -1,0 +1,57 @@
+// The display's backdrop and status icon operations, over their windows, and cursors from images.
+#include "platform/x11/backdrop.h"
+#include "platform/x11/status-icon.h"
+#include "platform/x11/x11-bitmaps.h"
+#include "platform/x11/x11-display.h"
+
+#include <new>
+
+KwCursorRef KwX11Display::createCursor(KwImageBitmap* bitmap, KwPoint hot_spot, uint32_t) {
+    if (display_ == nullptr)
+        return nullptr;
+    Cursor cursor = KwX11CursorFromBitmap(display_, bitmap, hot_spot);
+    return reinterpret_cast<KwCursorRef>(uintptr_t(cursor));
+}
+
+void KwX11Display::freeCursor(KwCursorRef cursor) {
+    if (display_ != nullptr && cursor != nullptr)
+        XFreeCursor(display_, Cursor(reinterpret_cast<uintptr_t>(cursor)));
+}
+
+void KwX11Display::enableBackdrop(bool use) {
+    if (display_ == nullptr)
+        return;
+    if (backdrop_ == nullptr)
+        backdrop_.reset(new (std::nothrow) KwX11Backdrop(*this));
+    if (backdrop_ != nullptr)
+        backdrop_->show(use ? 1 : 0);
+}
+
+void KwX11Display::disableBackdrop(bool use) {
+    if (backdrop_ != nullptr)
+        backdrop_->hide(use ? 1 : 0);
+}
+
+void KwX11Display::configureBackdrop(const KwColor& color, uint32_t pattern,
+                                     KwImageBitmap* picture) {
+    if (display_ == nullptr)
+        return;
+    if (backdrop_ == nullptr)
+        backdrop_.reset(new (std::nothrow) KwX11Backdrop(*this));
+    if (backdrop_ != nullptr)
+        backdrop_->configure(color, pattern, picture);
+}
+
+void KwX11Display::screensChanged() {
+    if (backdrop_ != nullptr)
+        backdrop_->fitToWorkArea();
+}
+
+void KwX11Display::setStatusIcon(uint32_t image_id, KwStringRef menu, KwStringRef tooltip) {
+    if (display_ == nullptr)
+        return;
+    if (status_icon_ == nullptr)
+        status_icon_.reset(new (std::nothrow) KwX11StatusIcon(*this));
+    if (status_icon_ != nullptr)
+        status_icon_->set(image_id, menu, tooltip);
+}
