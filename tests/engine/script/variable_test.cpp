@@ -4,6 +4,7 @@
 #include "engine_test_support.h"
 #include "exec/exec-context.h"
 #include "system/io-primitives.h"
+#include "system/system-interface.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,13 @@ struct OwnedVariable {
 
 class VariableTest : public ::testing::Test, public ExecContextFixture {
   protected:
+    // The environment globals reach the environment through the system interface.
+    void SetUp() override { ASSERT_TRUE(KwS_initialize()); }
     // The globals a test makes live until they are destroyed: each test starts without any.
-    void TearDown() override { KwVariableDestroyGlobals(); }
+    void TearDown() override {
+        KwVariableDestroyGlobals();
+        KwS_finalize();
+    }
     // The variable's value as text, read as a script reads it.
     std::string textOf(KwVariable& variable) {
         KwExecValue value;
