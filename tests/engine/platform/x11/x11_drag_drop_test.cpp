@@ -1,6 +1,7 @@
 // Drag and drop over the X drag protocol, with the engine program under a server of the test's
 // own: text dragged from a field to another stack window of the engine, and a file list dropped
 // by a drag source the test plays, each arriving with the messages and data a script sees.
+#include "engine_run.h"
 #include "x_test_server.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include "x_test_windows.h"
 
 #include <algorithm>
 #include <chrono>
@@ -83,94 +86,11 @@ command logLine pText
 end logLine
 )";
 
-using Clock = std::chrono::steady_clock;
-
-bool WaitFor(const std::function<bool()>& done, int milliseconds) {
-    auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (Clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Title(Display* display, Window window) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256,
-                           False, XInternAtom(display, "UTF8_STRING", False), &type, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr)
-        title.assign(reinterpret_cast<char*>(data), count);
-    if (data != nullptr)
-        XFree(data);
-    return title;
-}
-
-Window FindWindow(Display* display, const char* title) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && found == 0; ++i)
-            if (Title(display, children[i]) == title)
-                found = children[i];
-        XFree(children);
-    }
-    return found;
-}
-
-// The engine program with a capsule of the stack beside it, in a fresh folder.
-struct EngineRun {
-    std::string folder;
-    pid_t pid = -1;
-
-    bool start(const std::string& display_name) {
-        char pattern[] = "/tmp/orvane-xdnd-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            return false;
-        folder = pattern;
-        std::string program = folder + "/orvane";
-        if (link(ORVANE_PROGRAM, program.c_str()) != 0 &&
-            std::system(("cp '" ORVANE_PROGRAM "' '" + program + "'").c_str()) != 0)
-            return false;
-        std::ofstream(folder + "/stack.txt") << kStackScript;
-        std::string build = "'" ORVANE_SOURCE_DIR "/tools/make-capsule' build -o '" + program +
-                            ".dat' --main '" + folder + "/stack.txt'";
-        if (std::system(build.c_str()) != 0)
-            return false;
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(folder.c_str()) != 0)
-                _exit(126);
-            setenv("DISPLAY", display_name.c_str(), 1);
-            execl(program.c_str(), program.c_str(), nullptr);
-            _exit(127);
-        }
-        return pid > 0;
-    }
+// The shared run, with the log its stack writes.
+struct LoggingRun : EngineRun {
     std::string log() const { return ReadFile(folder + "/log.txt"); }
     bool logHas(const std::string& line, int milliseconds) const {
         return WaitFor([&] { return log().find(line + "\n") != std::string::npos; }, milliseconds);
-    }
-    ~EngineRun() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (!folder.empty())
-            std::system(("rm -rf '" + folder + "'").c_str());
     }
 };
 
@@ -182,10 +102,10 @@ class X11DragDropTest : public ::testing::Test {
         ASSERT_NE(display_, nullptr);
         int event = 0, error = 0, major = 0, minor = 0;
         ASSERT_TRUE(XTestQueryExtension(display_, &event, &error, &major, &minor));
-        ASSERT_TRUE(engine_.start(server_.displayName()));
+        ASSERT_TRUE(engine_.start(server_.displayName(), kStackScript));
         ASSERT_TRUE(engine_.logHas("ready", 20000)) << engine_.log();
-        ASSERT_TRUE(WaitFor([&] { return (source_ = FindWindow(display_, "Drag Source")) != 0 &&
-                                         (target_ = FindWindow(display_, "Drop Target")) != 0; },
+        ASSERT_TRUE(WaitFor([&] { return (source_ = xtest::FindShownWindow(display_, "Drag Source")) != 0 &&
+                                         (target_ = xtest::FindShownWindow(display_, "Drop Target")) != 0; },
                             10000));
     }
     void TearDown() override {
@@ -227,8 +147,8 @@ class X11DragDropTest : public ::testing::Test {
     // with the file list meanwhile.
     bool awaitMessage(Window window, const char* type, XClientMessageEvent& r_message,
                       const std::string& uri_list) {
-        auto end = Clock::now() + std::chrono::seconds(10);
-        while (Clock::now() < end) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
             if (XPending(display_) == 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
@@ -293,7 +213,7 @@ class X11DragDropTest : public ::testing::Test {
 
     XTestServer server_;
     Display* display_ = nullptr;
-    EngineRun engine_;
+    LoggingRun engine_;
     Window source_ = 0, target_ = 0;
     std::vector<std::string> requested_;
 };
