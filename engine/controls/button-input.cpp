@@ -77,7 +77,8 @@ bool KwButton::mouseDown(uint16_t which) {
         return true;
     case kKwButtonToolButton:
     case kKwButtonToolPointer:
-        return KwCardControl::mouseDown(which);
+        pointerMouseDown(true); // select, move or resize
+        return true;
     default:
         return false;
     }
@@ -131,7 +132,7 @@ bool KwButton::mouseUp(uint16_t which, bool release) {
     bool inside = pointerInside();
     if (which == 1) {
         if (Kwtool == kKwButtonToolButton || Kwtool == kKwButtonToolPointer) {
-            KwCardControl::mouseUp(which, release);
+            endMoveOrResize(true, release);
         } else if (Kwtool == kKwButtonToolHelp) {
             messageHelp();
         } else if (Kwtool != kKwButtonToolBrowse) {
