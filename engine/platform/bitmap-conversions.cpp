@@ -68,20 +68,27 @@ KwImageBitmap* KwRenderDrawingToImage(uint32_t width, uint32_t height, KwDrawInt
     return over_black;
 }
 
-KwImageBitmap* KwIconFromImageId(uint32_t image_id, uint32_t width, uint32_t height) {
-    KwObject* from = Kwdefaultstack.getObject();
-    if (from == nullptr && Kwdispatcher != nullptr)
-        from = Kwdispatcher->getFirstStack();
+KwImageBitmap* KwPictureOfImageId(KwObject* from, uint32_t image_id) {
     KwImage* image = image_id != 0 && from != nullptr
                          ? KwImageFromObject(KwObjectResolveImageById(from, image_id))
                          : nullptr;
-    if (image == nullptr || width == 0 || height == 0)
+    if (image == nullptr)
         return nullptr;
     image->openRep();
     KwImageBitmap* picture = nullptr;
     bool copied = image->copyBitmap(true, picture);
     image->closeRep();
-    if (!copied)
+    return copied ? picture : nullptr;
+}
+
+KwImageBitmap* KwIconFromImageId(uint32_t image_id, uint32_t width, uint32_t height) {
+    KwObject* from = Kwdefaultstack.getObject();
+    if (from == nullptr && Kwdispatcher != nullptr)
+        from = Kwdispatcher->getFirstStack();
+    if (width == 0 || height == 0)
+        return nullptr;
+    KwImageBitmap* picture = KwPictureOfImageId(from, image_id);
+    if (picture == nullptr)
         return nullptr;
     if (picture->width == width && picture->height == height)
         return picture;
@@ -89,6 +96,18 @@ KwImageBitmap* KwIconFromImageId(uint32_t image_id, uint32_t width, uint32_t hei
     bool made = KwImageBitmapScale(picture, width, height, kKwImageScaleSmooth, scaled);
     KwImageBitmapDestroy(picture);
     return made ? scaled.bitmap : nullptr;
+}
+
+std::string KwShapeMaskBits(const KwImageBitmap* bitmap, uint8_t threshold) {
+    uint32_t row_bytes = (bitmap->width + 7) / 8;
+    std::string mask(size_t(row_bytes) * bitmap->height, '\0');
+    for (uint32_t y = 0; y < bitmap->height; y++) {
+        const uint32_t* row = KwImageBitmapRow(bitmap, y);
+        for (uint32_t column = 0; column < bitmap->width; column++)
+            if ((row[column] >> 24) >= threshold)
+                mask[y * row_bytes + column / 8] |= char(1 << (column % 8));
+    }
+    return mask;
 }
 
 uint32_t KwColorSpaceGammaField(double gamma) {

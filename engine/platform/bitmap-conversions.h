@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct KwImageBitmap;
 
@@ -21,9 +22,18 @@ typedef void (*KwDrawIntoBitmap)(KwImageBitmap* target, void* context);
 KwImageBitmap* KwRenderDrawingToImage(uint32_t width, uint32_t height, KwDrawIntoBitmap draw,
                                       void* context);
 
+class KwObject;
+
+// The picture of the image of that id, as the object finds it, in a new premultiplied bitmap of
+// the image's own size; null for id 0, no such image, or no memory.
+KwImageBitmap* KwPictureOfImageId(KwObject* from, uint32_t image_id);
 // The image of that id (looked up from the default stack, else the first main stack) drawn over
 // the whole of a new premultiplied bitmap of the size; null for id 0, no such image, or no memory.
 KwImageBitmap* KwIconFromImageId(uint32_t image_id, uint32_t width, uint32_t height);
+
+// The bitmap's shape as X bitmap data: rows of (width + 7) / 8 bytes, the lowest bit leftmost, a
+// bit set where the pixel's alpha is at least the threshold.
+std::string KwShapeMaskBits(const KwImageBitmap* bitmap, uint8_t threshold);
 
 // The gamma field of a calibrated colour space: the inverse gamma as a 16.16 number, from
 // 256 / gamma truncated to 16 bits and shifted left by 8.

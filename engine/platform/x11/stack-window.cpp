@@ -7,8 +7,11 @@
 #include "base/engine-settings.h"
 #include "base/name-constants.h"
 #include "base/value-helpers.h"
+#include "images/image-bitmap.h"
+#include "images/image-scale.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
+#include "platform/bitmap-conversions.h"
 #include "platform/event-context.h"
 #include "platform/screen-coordinates.h"
 #include "platform/x11/window-traits.h"
@@ -18,8 +21,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <string>
 
@@ -126,6 +131,7 @@ KwX11StackWindow* KwX11StackWindow::create(KwX11Display& display, KwStack& stack
     }
     result->last_rect_ = spec.rect;
     result->applyTraits(spec);
+    result->applyShape();
     result->setTitle(spec.title);
     result->openInputContext();
     display.setWindowHandler(window, result);
@@ -297,6 +303,36 @@ void KwX11StackWindow::setOpacity(uint8_t alpha) {
 // The view's surface holds the window's pixels, 32 bits each in the order of a 24- or 32-bit
 // true-colour visual: they go to the window as they are, only inside the area asked. (cairo's
 // Xlib surfaces would do the same through XRender, but keep an allocation past the connection.)
+void KwX11StackWindow::applyShape() {
+    Display* x = display_.getXDisplay();
+    int shape_events = 0, shape_errors = 0;
+    KwStack* shaped = stack();
+    uint32_t image_id = shaped != nullptr ? shaped->getWindowShape() : 0;
+    if (image_id == 0 || !XShapeQueryExtension(x, &shape_events, &shape_errors))
+        return;
+    KwImageBitmap* picture = KwPictureOfImageId(shaped, image_id);
+    if (picture == nullptr)
+        return;
+    double scale = display_.getScale();
+    if (scale != 1) {
+        KwBitmapFrame scaled{};
+        uint32_t width = std::max(1u, uint32_t(std::lround(picture->width * scale)));
+        uint32_t height = std::max(1u, uint32_t(std::lround(picture->height * scale)));
+        bool made = KwImageBitmapScale(picture, width, height, kKwImageScaleSmooth, scaled);
+        KwImageBitmapDestroy(picture);
+        if (!made)
+            return;
+        picture = scaled.bitmap;
+    }
+    std::string mask = KwShapeMaskBits(picture, 1);
+    Pixmap shape = XCreateBitmapFromData(x, window_, mask.data(), picture->width, picture->height);
+    if (shape != None) {
+        XShapeCombineMask(x, window_, ShapeBounding, 0, 0, shape, ShapeSet);
+        XFreePixmap(x, shape);
+    }
+    KwImageBitmapDestroy(picture);
+}
+
 void KwX11StackWindow::present(KwRectangle area) {
     KwStack* owner = stack();
     KwStackView* view = owner != nullptr ? KwStackGetView(*owner) : nullptr;

@@ -42,6 +42,9 @@ class KwX11StackWindow final : public KwX11WindowHandler {
     void present(KwRectangle area);
     // The window's opacity, 0 to 255.
     void setOpacity(uint8_t alpha);
+    // Cuts the window to the pixels of the stack's window-shape image that are not clear, at
+    // the display's scale; nothing without a shape or the shape extension.
+    void applyShape();
     // The window shows another stack, which took it over.
     void setStack(KwStack& stack);
 

@@ -120,14 +120,7 @@ void KwX11StatusIcon::paint() {
     KwImageBitmap* shown = nullptr;
     if (!KwImageBitmapCopy(icon_, shown))
         return;
-    uint32_t row_bytes = (shown->width + 7) / 8;
-    std::string mask(size_t(row_bytes) * shown->height, '\0');
-    for (uint32_t y = 0; y < shown->height; y++) {
-        const uint32_t* row = KwImageBitmapRow(shown, y);
-        for (uint32_t column = 0; column < shown->width; column++)
-            if ((row[column] >> 24) >= 128)
-                mask[y * row_bytes + column / 8] |= char(1 << (column % 8));
-    }
+    std::string mask = KwShapeMaskBits(shown, 128);
     KwFlattenBitmapOntoWhite(shown);
     int shape_events = 0, shape_errors = 0;
     Pixmap shape = XShapeQueryExtension(x, &shape_events, &shape_errors)

@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
 #include "x_test_windows.h"
@@ -464,3 +465,54 @@ TEST_F(X11StackWindowTest, TheExampleOpensAWindowWithADisplayAndRunsHeadlessWith
 }
 
 } // namespace
+
+// A stack whose windowShape names an image: the window keeps the image's pixels that are not clear.
+std::string ShapedStackScript(int opaque_columns) {
+    return std::string(R"(script "X11ShapeTest"
+on startUp
+  set the title of this stack to "X11 Shape Test"
+  set the rect of this stack to 100,100,200,160
+  create image "Shape"
+  set the rect of image "Shape" to 0,0,100,60
+  repeat with y = 1 to 60
+    repeat with x = 1 to 100
+      put numToByte(0) & numToByte(200) & numToByte(0) & numToByte(0) after tPixels
+      if x <= )") + std::to_string(opaque_columns) + R"( then put numToByte(255) after tAlpha
+      else put numToByte(0) after tAlpha
+    end repeat
+  end repeat
+  set the imageData of image "Shape" to tPixels
+  set the alphaData of image "Shape" to tAlpha
+  set the windowShape of this stack to the id of image "Shape"
+  set the visible of this stack to true
+  go this stack
+end startUp
+)";
+}
+
+TEST_F(X11StackWindowTest, AShapedStacksWindowKeepsOnlyTheImagesPixelsThatAreNotClear) {
+    int shape_events = 0, shape_errors = 0;
+    ASSERT_TRUE(XShapeQueryExtension(display_, &shape_events, &shape_errors));
+    struct Case {
+        int opaque_columns;
+        long area, right;
+    };
+    for (Case c : {Case{50, 50 * 60, 50}, Case{0, 0, 0}}) {
+        EngineRun engine;
+        ASSERT_TRUE(engine.start(server_.displayName(), ShapedStackScript(c.opaque_columns)));
+        Window window = waitForWindow("X11 Shape Test");
+        ASSERT_NE(window, 0u) << "no shaped window";
+        int count = 0, ordering = 0;
+        XRectangle* rectangles = XShapeGetRectangles(display_, window, ShapeBounding, &count,
+                                                     &ordering);
+        long area = 0, right = 0;
+        for (int i = 0; i < count; i++) {
+            area += long(rectangles[i].width) * rectangles[i].height;
+            right = std::max(right, long(rectangles[i].x) + rectangles[i].width);
+        }
+        if (rectangles != nullptr)
+            XFree(rectangles);
+        EXPECT_EQ(area, c.area) << c.opaque_columns << " opaque columns";
+        EXPECT_EQ(right, c.right) << c.opaque_columns << " opaque columns";
+    }
+}
