@@ -95,7 +95,10 @@ Cursor KwX11CursorFromBitmap(Display* display, const KwImageBitmap* bitmap, KwPo
     XFreePixmap(display, pixmap);
     KwImageBitmapDestroy(premultiplied);
     XSync(display, False);
-    if (KwX11Display::takeLastError() != 0)
+    if (KwX11Display::takeLastError() != 0) {
+        if (cursor != None)
+            XFreeCursor(display, cursor);
         return None;
+    }
     return cursor;
 }

@@ -20,6 +20,7 @@ KwX11Clipboard::~KwX11Clipboard() {
 }
 
 void KwX11Clipboard::clear() {
+    selection_.forgetItem();
     item_.reset();
     offers_.clear();
     dirty_ = true;
@@ -60,6 +61,7 @@ bool KwX11Clipboard::pullUpdates() {
         return true;
     if (item_ != nullptr && !item_->isExternal() && selection_.isOwner())
         return true;
+    selection_.forgetItem();
     item_.reset();
     offers_.clear();
     if (selection_.getOwner() == None)
@@ -85,6 +87,7 @@ bool KwX11Clipboard::flush() {
 }
 
 void KwX11Clipboard::adoptExternal(const std::vector<std::string>& targets, Time time) {
+    selection_.forgetItem();
     item_.reset();
     takeExternal(targets, time);
 }

@@ -43,8 +43,11 @@ KwX11Selection::~KwX11Selection() {
     if (!isConnected())
         return;
     disown();
-    for (const auto& [key, outgoing] : outgoing_)
+    // Ending a transfer erases it.
+    while (!outgoing_.empty()) {
+        auto key = outgoing_.begin()->first;
         endOutgoing(key.first, key.second);
+    }
     display_.setWindowHandler(window_, nullptr);
     XDestroyWindow(x(), window_);
     XFlush(x());

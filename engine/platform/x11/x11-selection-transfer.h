@@ -35,6 +35,9 @@ class KwX11Selection final : public KwX11WindowHandler {
     bool own(KwRawClipboardItem* item);
     // Gives the selection up when the engine still holds it; forgets the item either way.
     void disown();
+    // Forgets the item before its owner frees it, keeping the selection: requests are refused
+    // until the next own.
+    void forgetItem() { item_ = nullptr; }
     // Whether the server names this window the selection's owner.
     bool isOwner() const;
 
