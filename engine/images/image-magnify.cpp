@@ -142,6 +142,9 @@ void KwImage::openMagnify(int32_t x, int32_t y) {
 
     KwStackBase* own = getStackObject();
     window->openInWindow(own != nullptr ? own->getRect() : shown, kWindowModePalette, nullptr);
+    // One tick chain at a time: an image opened again keeps the chain it has.
+    if (Kwdisplayservices.cancelMessage != nullptr)
+        Kwdisplayservices.cancelMessage(this, KwN_internal2, nullptr);
     if (Kwdisplayservices.delayMessage != nullptr)
         Kwdisplayservices.delayMessage(this, KwN_internal2, Kwmovespeed);
 }

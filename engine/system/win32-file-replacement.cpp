@@ -57,6 +57,9 @@ void RemoveStaleNewFiles(const std::wstring& target) {
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
+        // The search also matches short (8.3) names, which need not start with the prefix.
+        if (wcsncmp(found.cFileName, name_prefix.c_str(), name_prefix.size()) != 0)
+            continue;
         const wchar_t* number = found.cFileName + name_prefix.size();
         wchar_t* end = nullptr;
         unsigned long process = wcstoul(number, &end, 10);

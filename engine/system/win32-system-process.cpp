@@ -108,8 +108,10 @@ bool CollectOutput(HANDLE pipe, HANDLE process, KwFileHandle& r_collected) {
             return false;
         if (ended)
             return true;
+        // Once the process has gone the pipe is drained until it reports its end; a program
+        // the command started may still hold it, so the wait and the abort key still apply.
         if (WaitForSingleObject(process, kQuietMilliseconds) == WAIT_OBJECT_0)
-            continue; // the process has gone: drain the pipe until it reports its end
+            Sleep(kQuietMilliseconds);
         bool quitting = Kwdisplayservices.wait != nullptr && Kwdisplayservices.wait(0, true, false);
         if (quitting || KwAbortKeyPressed())
             return false;

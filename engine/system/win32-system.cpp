@@ -170,7 +170,7 @@ void KwWindowsSystem::setAlarm(double seconds) {
     if (m_alarm_timer != 0 || period <= 0 || period > INT32_MAX)
         return; // a running alarm keeps its period
     m_alarm_timer = timeSetEvent(UINT(period), 100, AlarmExpired,
-                                 reinterpret_cast<DWORD_PTR>(&m_alarm), TIME_PERIODIC);
+                                 reinterpret_cast<DWORD_PTR>(&s_alarm), TIME_PERIODIC);
 }
 
 void KwWindowsSystem::sleep(double seconds) {

@@ -94,7 +94,7 @@ class KwWindowsSystem : public KwSystemInterface, public KwWindowsSystemExtensio
     void resetTimeBase() override;
 
     double getCachedTime() const { return m_cached_time; }
-    bool takeAlarm() { return m_alarm.exchange(false); }
+    bool takeAlarm() { return s_alarm.exchange(false); }
     ~KwWindowsSystem() override;
 
   private:
@@ -113,5 +113,7 @@ class KwWindowsSystem : public KwSystemInterface, public KwWindowsSystemExtensio
     // The OS version word: major in bits 8-15, minor in bits 0-7.
     uint32_t m_version = 0;
     bool m_com_initialized = false;
-    std::atomic<bool> m_alarm{false};
+    // Process-wide, not a member: a timer callback already running when the alarm is killed may
+    // still write it after the system object is gone.
+    static inline std::atomic<bool> s_alarm{false};
 };

@@ -9,8 +9,6 @@
 class KwExecContext;
 class KwObject;
 
-// The text's bounds drawn in a font: left 0, top minus the ascent, height the ascent and the
-// descent (truncated).
 // The interface font names, then every installed family, one a line.
 void KwTextEvalFontNames(KwExecContext& ctxt, KwStringRef type, KwStringRef& r_names);
 // The name of the character set of the name's face (the name cut at its first comma); empty when
@@ -28,10 +26,9 @@ void KwTextExecStopUsingFont(KwExecContext& ctxt, KwStringRef path);
 // The paths of the loaded font files, most recently loaded first, one a line.
 void KwTextGetFontFilesInUse(KwExecContext& ctxt, KwStringRef& r_paths);
 
-// The text in the object's effective font, measured under the identity: stacks have no view that
-// scales yet.
-// By mode, without regard to case or form: none or "width" the width; "size" "width,height";
-// "bounds" "left,top,right,bottom". With the unicode flag the text's native characters are read
+// The text measured by the object in its effective font (KwObject::measureText). By mode, without
+// regard to case or form: none or "width" the width; "size" "width,height"; "bounds"
+// "left,top,right,bottom". With the unicode flag the text's native characters are read
 // as UTF-16 code units in the machine's order. Any other mode fails with no error code of its own.
 void KwTextEvalMeasureText(KwExecContext& ctxt, KwObject* object, KwStringRef text,
                            KwStringRef mode, bool unicode, KwStringRef& r_result);

@@ -38,8 +38,8 @@ void KwField::offerSelection() {
     KwDataRef pickle = nullptr;
     if (Kwselectionboard == nullptr || !pickleSelection(pickle))
         return;
-    // One lock: what the board held goes, and the new contents are pushed once.
-    Kwselectionboard->lock();
+    // One lock: what the board held goes unread, and the new contents are pushed once.
+    Kwselectionboard->lock(true);
     Kwselectionboard->clear();
     KwClipboardAddStyledText(*Kwselectionboard, pickle);
     Kwselectionboard->unlock();
