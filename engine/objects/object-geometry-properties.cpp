@@ -92,7 +92,11 @@ void KwObject::visibilityUpdated() {
     if (mouse_stack != nullptr && mouse_stack == getStack().getObject() &&
         Kwdisplayservices.queryMouse != nullptr) {
         mouse_card = static_cast<KwStackBase*>(mouse_stack)->getCurrentCard();
+        // The pointer is on the screen; the controls' rectangles are in their stack's window.
         Kwdisplayservices.queryMouse(mouse_x, mouse_y);
+        KwRectangle window = mouse_stack->getRect();
+        mouse_x = int16_t(mouse_x - window.x);
+        mouse_y = int16_t(mouse_y - window.y);
         if (getFlag(kKwObjectFlagVisible)) {
             was_under_mouse = KwRectangleContainsPoint(getRect(), mouse_x, mouse_y);
         } else if (mouse_card != nullptr) {
