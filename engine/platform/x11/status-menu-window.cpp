@@ -1,6 +1,7 @@
 // The status icon's popup menu: a window for each open level, drawn with the server's own
 // font, followed under a pointer and keyboard grab until an item is chosen or the menu goes.
 #include "platform/x11/status-icon.h"
+#include "platform/selection-targets.h"
 
 #include <X11/keysym.h>
 
@@ -16,24 +17,8 @@ constexpr unsigned long kMenuHighlight = 0x3465A4;
 constexpr unsigned long kMenuHighlightText = 0xFFFFFF;
 constexpr int kPadding = 6;
 constexpr int kSeparatorHeight = 7;
-
-// The server's core fonts draw bytes: characters beyond Latin-1 show as "?".
-std::string Latin1Of(const std::string& utf8) {
-    std::string out;
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        uint32_t code = lead;
-        size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (length > 1) {
-            code = lead & (0x7F >> length);
-            for (size_t k = 1; k < length && i + k < utf8.size(); k++)
-                code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        }
-        out.push_back(code < 256 ? char(code) : '?');
-        i += length;
-    }
-    return out;
-}
+// The labels are drawn in the server's core font, which draws bytes: characters beyond
+// Latin-1 show as "?".
 
 struct MenuLevel {
     const std::vector<KwStatusMenuItem>* items;
@@ -123,7 +108,7 @@ class MenuTracker {
         level.items = &items;
         int widest = 0;
         for (const KwStatusMenuItem& item : items) {
-            std::string text = Latin1Of(item.label);
+            std::string text = KwSelectionLatin1FromUtf8(item.label);
             widest = std::max(widest, XTextWidth(font_, text.data(), int(text.size())));
             level.height += itemHeight(item);
         }
@@ -215,7 +200,7 @@ class MenuTracker {
                                item.disabled ? kMenuDisabledText
                                : lit         ? kMenuHighlightText
                                              : kMenuText);
-                std::string text = Latin1Of(item.label);
+                std::string text = KwSelectionLatin1FromUtf8(item.label);
                 int baseline = top + kPadding / 2 + font_->ascent;
                 XDrawString(x_, level.window, gc_, 2 * kPadding, baseline, text.data(),
                             int(text.size()));
