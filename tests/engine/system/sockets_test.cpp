@@ -8,10 +8,13 @@
 #include "system/socket-calls.h"
 #include "system/socket-headers.h"
 #include "system/utf8-strings.h"
+#include "system/wake-event.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -423,6 +426,21 @@ TEST_F(SocketEvents, DatagramsOpenedByNameReachTheirListener) {
               (std::vector<std::string>{"127.0.0.1:" + port, "echo", sender->name}));
     KwValueRelease(reply);
     KwValueRelease(message);
+}
+
+// The engine's wait sleeps in the table's poll: another thread's wake event must end it.
+TEST(SocketWait, AWakeEventSetElsewhereEndsTheWait) {
+    KwWakeEvent wake;
+    ASSERT_TRUE(wake.open());
+    std::thread setter([&wake] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        wake.set();
+    });
+    EXPECT_TRUE(KwSocketsPoll(30, wake.waitable()));
+    setter.join();
+    wake.drain();
+    EXPECT_FALSE(KwSocketsPoll(0, wake.waitable()));
+    wake.close();
 }
 
 TEST(HostNames, TheMachineAndItsLoopback) {
