@@ -2,6 +2,7 @@
 // names, scale, coordinates, screens, the pointer, the beep and cursors.
 #include "platform/win32/win32-display.h"
 
+#include "app/event-queue.h"
 #include "app/interface-global-properties.h"
 #include "app/pixel-scale.h"
 #include "base/engine-settings.h"

@@ -15,6 +15,7 @@
 #include "platform/screen-coordinates.h"
 #include "platform/virtual-keys.h"
 #include "platform/win32/win32-stack-window.h"
+#include "stacks/stack.h"
 #include "system/system-interface.h"
 
 #include <algorithm>

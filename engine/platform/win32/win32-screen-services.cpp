@@ -1,6 +1,7 @@
 // The screen snapshot, the backdrop and the taskbar on Windows.
 #include "platform/win32/win32-screen-services.h"
 
+#include "app/display-changed.h"
 #include "base/mode-hooks.h"
 #include "images/image-bitmap.h"
 #include "images/image-scale.h"
@@ -80,7 +81,7 @@ LRESULT CALLBACK KwWin32SnapshotWindowProc(HWND window, UINT message, WPARAM wpa
         return DefWindowProcW(window, message, wparam, lparam);
     switch (message) {
     case WM_SETCURSOR:
-        SetCursor(LoadCursorW(nullptr, IDC_CROSS));
+        SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32515))); // the cross
         return TRUE;
     case WM_KEYDOWN:
         if (wparam == VK_ESCAPE) {
