@@ -135,12 +135,17 @@ bool KwWin32Display::handleHostEvent(bool dispatch, bool& r_abort) {
 }
 
 // The system's message wait over the notification event: any message, a queued input message a
-// dispatching pass replays, or a notification ends it. Sockets are served on each pass first.
+// dispatching pass replays, or a notification ends it. Sockets are served on each pass first;
+// their readiness does not end the message wait, so while one is open the wait looks again
+// after a short while.
 bool KwWin32Display::sleepUntilWoken(double timeout) {
+    constexpr double kSocketLook = 0.01;
     bool woken = Kwruntimesystem.pollSockets(0, -1);
     MSG look;
     if (woken || !queued_.empty() || PeekMessageW(&look, nullptr, 0, 0, PM_NOREMOVE))
         timeout = 0;
+    else if (Kwruntimesystem.countOpenSockets != nullptr && Kwruntimesystem.countOpenSockets() > 0)
+        timeout = std::min(timeout, kSocketLook);
     int wake = KwNotifyGetWakeDescriptor();
     HANDLE handle = reinterpret_cast<HANDLE>(intptr_t(wake));
     double milliseconds = std::clamp(timeout * 1000, 0.0, double(INFINITE - 1));
