@@ -31,6 +31,8 @@ bool RegisterClass(const wchar_t* name, UINT style, WNDPROC procedure) {
     description.cbWndExtra = 4;
     description.hInstance = GetModuleHandleW(nullptr);
     description.hIcon = LoadIconW(description.hInstance, MAKEINTRESOURCEW(kApplicationIconId));
+    // The engine sets no cursor of its own on its windows: they show the arrow.
+    description.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
     description.lpszMenuName = L"Orvane";
     description.lpszClassName = name;
     return RegisterClassExW(&description) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
@@ -331,7 +333,16 @@ void KwWin32Display::freeCursor(KwCursorRef cursor) {
 }
 
 void KwWin32Display::queueMessage(const MSG& message) {
-    queued_.push_back(KwWin32QueuedEvent{message, Kwmodifierstate, Kweventcontext.keyKind});
+    queued_.push_back(
+        KwWin32QueuedEvent{message, Kwmodifierstate, Kweventcontext.keyKind, Kweventcontext.keysym});
+}
+
+uint32_t KwWin32Display::keysymForKey(WPARAM virtual_key, LPARAM lparam) {
+    uint16_t modifiers = Kweventcontext.live ? KwWin32ModifiersNow() : Kwmodifierstate;
+    bool extended = (lparam & (1 << 24)) != 0;
+    uint32_t keysym = KwKeysymForVirtualKey(uint32_t(virtual_key), extended, modifiers, altgr_);
+    Kwmodifierstate = modifiers;
+    return keysym;
 }
 
 uint16_t KwWin32ModifiersNow() {

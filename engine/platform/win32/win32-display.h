@@ -4,6 +4,7 @@
 
 #include "app/display-base.h"
 #include "platform/beep-settings.h"
+#include "platform/virtual-keys.h"
 
 #include <windows.h>
 
@@ -21,6 +22,7 @@ struct KwWin32QueuedEvent {
     MSG message;
     uint16_t modifiers;
     uint32_t key_kind; // a character that took its key's place keeps whether it came with a down
+    uint32_t keysym;   // of a key message or the character that took its place, else 0
 };
 
 // The window classes the connection registers.
@@ -47,6 +49,10 @@ class KwWin32Display : public KwDisplayBase {
     double getScale() const;
     // Takes the message into the queue of input the engine could not take yet.
     void queueMessage(const MSG& message);
+    // The keysym of a key message (the virtual key and its lParam) by the tables and the AltGr
+    // rule; the modifiers of its time (the keyboard's while it is handled as it comes) become the
+    // modifier state, without Control and Alt while AltGr is held.
+    uint32_t keysymForKey(WPARAM virtual_key, LPARAM lparam);
     const std::deque<KwWin32QueuedEvent>& getQueuedEvents() const { return queued_; }
     bool isPointerGrabbed() const { return pointer_grabbed_; }
     // The backdrop follows the first screen's working area; the taskbar hidden by the engine.
@@ -154,6 +160,7 @@ class KwWin32Display : public KwDisplayBase {
     double screen_scale_ = 1.0;
     double last_button_poll_ = 0;
     KwBeepSettings beep_;
+    KwAltGrTracker altgr_;
     KwNameRef display_name_ = nullptr;
     KwNameRef vendor_name_ = nullptr;
     std::deque<KwWin32QueuedEvent> queued_;

@@ -90,8 +90,11 @@ void KwWin32Display::routeMessage(MSG& message, bool dispatch) {
     KwWin32StackWindow* window = KwWin32StackWindow::fromHandle(message.hwnd);
     bool key = IsKeyDown(message.message) || message.message == WM_KEYUP ||
                message.message == WM_SYSKEYUP;
-    if (key && window != nullptr) {
+    if (key) {
+        Kweventcontext.keysym = keysymForKey(message.wParam, message.lParam);
         Kweventcontext.keyKind = IsKeyDown(message.message) ? kKwEventKeyDown : kKwEventKeyUp;
+    }
+    if (key && window != nullptr) {
         // The key's own keysym goes with the character it types, which takes its place.
         TranslateMessage(&message);
         MSG typed;
@@ -118,6 +121,7 @@ bool KwWin32Display::handleHostEvent(bool dispatch, bool& r_abort) {
         Kweventtime = record.message.time;
         Kweventcontext.live = false;
         Kweventcontext.keyKind = record.key_kind;
+        Kweventcontext.keysym = record.keysym;
         KwWin32WindowProc(record.message.hwnd, record.message.message, record.message.wParam,
                           record.message.lParam);
         Kweventcontext.live = true;

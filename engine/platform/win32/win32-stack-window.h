@@ -4,7 +4,6 @@
 
 #include "base/stack-window-services.h"
 #include "objects/object-handle.h"
-#include "platform/virtual-keys.h"
 
 #include <windows.h>
 
@@ -78,6 +77,7 @@ class KwWin32StackWindow {
     void handleWheel(UINT message, WPARAM wparam);
     void handleMoveOrSize();
     void post(bool down, char32_t character, uint32_t keysym, uint16_t modifiers);
+    uint32_t keysymOf(WPARAM wparam, LPARAM lparam);
 
     KwWin32Display& display_;
     KwObjectHandle stack_;
@@ -93,5 +93,4 @@ class KwWin32StackWindow {
     uint32_t last_keysym_ = 0;
     char32_t last_char_ = 0;
     unichar_t high_surrogate_ = 0;
-    KwAltGrTracker altgr_;
 };

@@ -51,10 +51,6 @@ uint16_t ModifiersOf() {
     return Kweventcontext.live ? KwWin32ModifiersNow() : Kwmodifierstate;
 }
 
-bool IsExtended(LPARAM lparam) {
-    return (lparam & (1 << 24)) != 0;
-}
-
 bool WasDown(LPARAM lparam) {
     return (lparam & (1 << 30)) != 0;
 }
@@ -68,6 +64,13 @@ KwPoint KwWin32StackWindow::cardPoint(LPARAM lparam) const {
     return view != nullptr ? view->windowToCardPoint(point.x, point.y) : point;
 }
 
+// The keysym the pump found for the message, or (for one the system handed on by itself) the
+// keysym routine's.
+uint32_t KwWin32StackWindow::keysymOf(WPARAM wparam, LPARAM lparam) {
+    return Kweventcontext.keysym != 0 ? Kweventcontext.keysym
+                                      : display_.keysymForKey(wparam, lparam);
+}
+
 void KwWin32StackWindow::post(bool down, char32_t character, uint32_t keysym,
                               uint16_t modifiers) {
     if (KwStack* owner = stack())
@@ -78,11 +81,8 @@ void KwWin32StackWindow::post(bool down, char32_t character, uint32_t keysym,
 // A key that typed no character: a down for each repetition, each but the last (and any of a
 // key already down) followed by its up at once.
 void KwWin32StackWindow::handleKeyDown(UINT, WPARAM wparam, LPARAM lparam) {
-    uint16_t modifiers = ModifiersOf();
-    uint32_t keysym = Kweventcontext.keysym != 0
-                          ? Kweventcontext.keysym
-                          : KwKeysymForVirtualKey(uint32_t(wparam), IsExtended(lparam), modifiers,
-                                                  altgr_);
+    uint32_t keysym = keysymOf(wparam, lparam);
+    uint16_t modifiers = Kwmodifierstate;
     if (wparam == VK_CONTROL)
         return;
     dead_key_seen_ = false;
@@ -98,8 +98,8 @@ void KwWin32StackWindow::handleKeyDown(UINT, WPARAM wparam, LPARAM lparam) {
 
 // The key-up carries the character its key typed when it is of the same keysym.
 void KwWin32StackWindow::handleKeyUp(WPARAM wparam, LPARAM lparam) {
-    uint16_t modifiers = ModifiersOf();
-    uint32_t keysym = KwKeysymForVirtualKey(uint32_t(wparam), IsExtended(lparam), modifiers, altgr_);
+    uint32_t keysym = keysymOf(wparam, lparam);
+    uint16_t modifiers = Kwmodifierstate;
     if (dead_key_seen_) {
         dead_key_seen_ = false;
         return;
@@ -124,7 +124,7 @@ void KwWin32StackWindow::handleCharacter(WPARAM wparam, LPARAM lparam) {
     if (unit >= 0xDC00 && unit < 0xE000 && high_surrogate_ != 0)
         character = 0x10000 + ((char32_t(high_surrogate_) - 0xD800) << 10) + (unit - 0xDC00);
     high_surrogate_ = 0;
-    uint16_t modifiers = KwTypedCharacterModifiers(ModifiersOf());
+    uint16_t modifiers = KwTypedCharacterModifiers(Kwmodifierstate);
     uint32_t keysym = Kweventcontext.keysym;
     bool printable = KwIsPrintableCharacter(character);
     if (printable)
@@ -252,12 +252,12 @@ bool KwWin32StackWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lpara
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         handleKeyDown(message, wparam, lparam);
-        // The system keys (Alt-F4 and the like) still do their own work.
-        return message == WM_KEYDOWN;
+        // Alt-F4 still closes and Alt-Space opens the window menu; Alt alone enters no menu.
+        return message == WM_KEYDOWN || (wparam != VK_F4 && wparam != VK_SPACE);
     case WM_KEYUP:
     case WM_SYSKEYUP:
         handleKeyUp(wparam, lparam);
-        return message == WM_KEYUP;
+        return true;
     case WM_CHAR:
     case WM_SYSCHAR:
         handleCharacter(wparam, lparam);
