@@ -112,3 +112,59 @@ HRGN KwWin32RegionFromShape(const KwImageBitmap* bitmap) {
     }
     return region;
 }
+
+namespace {
+
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr size_t kPlaceableHeaderSize = 22;
+
+uint32_t ReadWord32(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+           uint32_t(bytes[3]) << 24;
+}
+
+int16_t ReadWord16(const uint8_t* bytes) {
+    return int16_t(uint16_t(bytes[0] | bytes[1] << 8));
+}
+
+// Every record of the metafile drawn in white, for the mask.
+int CALLBACK PlayInWhite(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int handles,
+                         LPARAM) {
+    PlayEnhMetaFileRecord(dc, table, record, UINT(handles));
+    SelectObject(dc, GetStockObject(WHITE_PEN));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    SetTextColor(dc, RGB(255, 255, 255));
+    return 1;
+}
+
+} // namespace
+
+bool KwWin32PlayMetafileData(HDC dc, HDC mask_dc, const uint8_t* data, size_t count,
+                             const RECT& destination) {
+    if (data == nullptr)
+        return false;
+    HENHMETAFILE metafile = nullptr;
+    if (count > kPlaceableHeaderSize && ReadWord32(data) == kPlaceableKey) {
+        // The picture's extents from the placeable header: left, top, right, bottom, units per
+        // inch.
+        int16_t left = ReadWord16(data + 6), top = ReadWord16(data + 8);
+        int16_t right = ReadWord16(data + 10), bottom = ReadWord16(data + 12);
+        uint16_t inch = uint16_t(ReadWord16(data + 14));
+        METAFILEPICT picture{MM_ANISOTROPIC, KwPlaceableMetafileExtent(left, right, inch),
+                             KwPlaceableMetafileExtent(top, bottom, inch), nullptr};
+        metafile = SetWinMetaFileBits(UINT(count - kPlaceableHeaderSize),
+                                      data + kPlaceableHeaderSize, nullptr, &picture);
+    } else if (count >= 44 && std::memcmp(data + 40, " EMF", 4) == 0) {
+        metafile = SetEnhMetaFileBits(UINT(count), data);
+    }
+    if (metafile == nullptr)
+        return false;
+    bool played = PlayEnhMetaFile(dc, metafile, &destination) != FALSE;
+    if (mask_dc != nullptr) {
+        int saved = SaveDC(mask_dc);
+        EnumEnhMetaFile(mask_dc, metafile, PlayInWhite, nullptr, &destination);
+        RestoreDC(mask_dc, saved);
+    }
+    DeleteEnhMetaFile(metafile);
+    return played;
+}

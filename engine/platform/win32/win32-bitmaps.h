@@ -19,3 +19,9 @@ HICON KwWin32IconFromBitmap(const KwImageBitmap* bitmap, uint32_t width, uint32_
                             bool cursor, KwPoint hot_spot);
 // The region of the bitmap's pixels whose alpha is not 0; null for no bitmap or no memory.
 HRGN KwWin32RegionFromShape(const KwImageBitmap* bitmap);
+
+// Plays a Windows metafile with its placeable header (key 0x9AC6CDD7), or an enhanced metafile
+// (" EMF" at byte 40), into the rectangle; with a mask context it is played there too, every
+// record in white. False for anything else or a metafile the system refuses.
+bool KwWin32PlayMetafileData(HDC dc, HDC mask_dc, const uint8_t* data, size_t count,
+                             const RECT& destination);

@@ -107,6 +107,7 @@ class KwWin32Display : public KwDisplayBase {
     void setWindowRect(KwWindowRef window, KwRectangle rect) override;
     bool getWindowGeometry(KwWindowRef window, KwRectangle& r_rect) override;
     void setWindowOwner(KwWindowRef window, KwWindowRef owner) override;
+    void modalWindowHidden(KwWindowRef window) override;
     void iconifyWindow(KwWindowRef window, bool on) override;
     uintptr_t getWindowId(KwWindowRef window) override;
     void setInputFocus(KwWindowRef window) override;

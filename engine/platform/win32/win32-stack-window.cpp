@@ -13,10 +13,13 @@
 #include "stacks/stack.h"
 #include "system/win32-strings.h"
 
+#include <unicode/ubidi.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -224,11 +227,14 @@ void KwWin32StackWindow::applyShape() {
     soft_shape_ = picture;
 }
 
+// Menus and tooltips show without taking the focus; a stack marked iconic shows minimised.
 void KwWin32StackWindow::show(bool above_others) {
+    KwStack* owner = stack();
     ShowWindow(window_, above_others || spec_.kind == KwStackWindowKind::kTooltip
                             ? SW_SHOWNOACTIVATE
-                        : IsIconic(window_) ? SW_RESTORE
-                                            : SW_SHOW);
+                        : owner != nullptr && owner->isIconic() ? SW_SHOWMINNOACTIVE
+                        : IsIconic(window_)                     ? SW_RESTORE
+                                                                : SW_SHOW);
     if (above_others)
         SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (soft_shape_ != nullptr)
@@ -239,9 +245,15 @@ void KwWin32StackWindow::hide() {
     ShowWindow(window_, SW_HIDE);
 }
 
+// A title whose first strong direction is right to left is embedded right to left (U+202B), so
+// that the frame shows it in its own order.
 void KwWin32StackWindow::setTitle(KwStringRef title) {
     KwSystemWideString text(title != nullptr ? title : kKwEmptyString);
-    SetWindowTextW(window_, text ? text.c_str() : L"");
+    std::wstring shown = text ? text.c_str() : L"";
+    if (ubidi_getBaseDirection(reinterpret_cast<const UChar*>(shown.c_str()),
+                               int32_t(shown.size())) == UBIDI_RTL)
+        shown.insert(shown.begin(), L'\u202B');
+    SetWindowTextW(window_, shown.c_str());
 }
 
 void KwWin32StackWindow::setRect(KwRectangle rect) {
@@ -419,6 +431,14 @@ void KwWin32Display::setWindowRect(KwWindowRef window, KwRectangle rect) {
 
 bool KwWin32Display::getWindowGeometry(KwWindowRef window, KwRectangle& r_rect) {
     return window != nullptr && KwWin32StackWindow::from(window)->getRect(r_rect);
+}
+
+// A hidden modal window gives the input back to its owner when the owner shows.
+void KwWin32Display::modalWindowHidden(KwWindowRef window) {
+    HWND handle = KwWin32StackWindow::handleOf(window);
+    HWND owner = handle != nullptr ? GetWindow(handle, GW_OWNER) : nullptr;
+    if (owner != nullptr && IsWindowVisible(owner))
+        SetActiveWindow(owner);
 }
 
 void KwWin32Display::setWindowOwner(KwWindowRef window, KwWindowRef owner) {

@@ -307,8 +307,9 @@ bool KwWin32StackWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lpara
             Kweventcontext.handled = true;
         return true;
     case WM_CANCELMODE:
+    case WM_CAPTURECHANGED:
         // The system took the pointer from a grab: the grab ends as an Escape would end it.
-        if (display_.isPointerGrabbed()) {
+        if (display_.isPointerGrabbed() && (message == WM_CANCELMODE || Kweventcontext.live)) {
             post(true, 0, kKeysymEscape, 0);
             post(false, 0, kKeysymEscape, 0);
             display_.ungrabPointer();

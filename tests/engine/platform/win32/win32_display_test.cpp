@@ -10,6 +10,9 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 KwStackWindowSpec Spec(int32_t mode, bool decorations_set, uint16_t decorations, bool resizable) {
@@ -107,6 +110,39 @@ TEST(Win32Bitmaps, SectionsAreTopDownWithTheirPixels) {
     EXPECT_EQ(section.dsBm.bmBitsPixel, 32);
     DeleteObject(bitmap);
     EXPECT_EQ(KwWin32CreateDIBSection32(nullptr, 0, 2, pixels), nullptr);
+}
+
+// A placeable metafile of a black rectangle filling its one inch, played over a white bitmap.
+TEST(Win32Bitmaps, PlaceableMetafilesPlayIntoTheirRectangle) {
+    HDC recorder = CreateMetaFileW(nullptr);
+    ASSERT_NE(recorder, nullptr);
+    SetWindowExtEx(recorder, 1440, 1440, nullptr);
+    SelectObject(recorder, GetStockObject(BLACK_BRUSH));
+    Rectangle(recorder, 0, 0, 1440, 1440);
+    HMETAFILE recorded = CloseMetaFile(recorder);
+    ASSERT_NE(recorded, nullptr);
+    UINT size = GetMetaFileBitsEx(recorded, 0, nullptr);
+    std::vector<uint8_t> data(22 + size);
+    GetMetaFileBitsEx(recorded, size, data.data() + 22);
+    DeleteMetaFile(recorded);
+    const uint16_t header[11] = {0xCDD7, 0x9AC6, 0, 0, 0, 1440, 1440, 1440, 0, 0, 0};
+    std::memcpy(data.data(), header, 22);
+
+    uint32_t* pixels = nullptr;
+    HBITMAP bitmap = KwWin32CreateDIBSection32(nullptr, 16, 16, pixels);
+    ASSERT_NE(bitmap, nullptr);
+    std::memset(pixels, 0xFF, 16 * 16 * 4);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    RECT whole{0, 0, 16, 16};
+    EXPECT_TRUE(KwWin32PlayMetafileData(dc, nullptr, data.data(), data.size(), whole));
+    GdiFlush();
+    EXPECT_EQ(pixels[8 * 16 + 8] & 0xFFFFFF, 0u) << "the middle is the rectangle's";
+    const uint8_t other[48] = {1, 2, 3};
+    EXPECT_FALSE(KwWin32PlayMetafileData(dc, nullptr, other, sizeof other, whole));
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
 }
 
 // Only a hand-over marked 1027 from an engine's hidden window of this user is heard; what a
