@@ -203,22 +203,22 @@ KwWin32Backdrop::~KwWin32Backdrop() {
         KwImageBitmapDestroy(picture_);
 }
 
-RECT KwWin32Backdrop::workArea() {
+RECT KwWin32Backdrop::firstScreen(bool whole) {
     const KwDisplayInfo* displays = nullptr;
     KwRectangle area{0, 0, display_.getWidth(), display_.getHeight()};
     if (display_.getDisplays(false, displays) > 0)
-        area = displays[0].work_area;
+        area = whole ? displays[0].screen : displays[0].work_area;
     KwRectangle device = display_.logicalToScreenRect(area);
     return RECT{device.x, device.y, device.x + device.width, device.y + device.height};
 }
 
-void KwWin32Backdrop::show(uint32_t use) {
+void KwWin32Backdrop::show(uint32_t use, bool whole_screen) {
     if (use > 1 || shown_[use] || !Kwmodehooks.hasLocalDisplay())
         return;
     shown_[use] = true;
     if (window_ != nullptr)
         DestroyWindow(window_);
-    RECT area = workArea();
+    RECT area = firstScreen(whole_screen);
     window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kKwBackdropWindowClass, L"", WS_POPUP, area.left,
                               area.top, area.right - area.left, area.bottom - area.top,
                               display_.getHiddenWindow(), nullptr, GetModuleHandleW(nullptr),
@@ -262,7 +262,7 @@ void KwWin32Backdrop::configure(const KwColor& color, uint32_t pattern,
 void KwWin32Backdrop::fitToWorkArea() {
     if (window_ == nullptr || !isShown())
         return;
-    RECT area = workArea();
+    RECT area = firstScreen(false);
     SetWindowPos(window_, nullptr, area.left, area.top, area.right - area.left,
                  area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -323,10 +323,11 @@ void KwWin32Display::enableBackdrop(bool use) {
     if (backdrop_ == nullptr)
         backdrop_.reset(new (std::nothrow) KwWin32Backdrop(*this));
     if (backdrop_ != nullptr) {
-        // A taskbar the engine hid comes back: the backdrop covers the working area.
-        if (taskbar_hidden_)
+        // A taskbar the engine hid comes back first.
+        bool taskbar_was_hidden = taskbar_hidden_;
+        if (taskbar_was_hidden)
             showTaskbar();
-        backdrop_->show(use ? 1 : 0);
+        backdrop_->show(use ? 1 : 0, taskbar_was_hidden);
     }
 }
 

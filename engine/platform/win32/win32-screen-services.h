@@ -22,7 +22,9 @@ class KwWin32Backdrop {
 
     // Use 0 is the script's backdrop; use 1 is another's and never shown by the engine itself.
     // The window stays while either use shows it; showing a use twice makes no second window.
-    void show(uint32_t use);
+    // It covers the first screen's working area, or the whole screen when the taskbar has just
+    // come back from being hidden.
+    void show(uint32_t use, bool whole_screen);
     void hide(uint32_t use);
     // Repaints when the colour, the pattern or its picture changed (the picture is copied).
     void configure(const KwColor& color, uint32_t pattern, const KwImageBitmap* picture);
@@ -34,7 +36,8 @@ class KwWin32Backdrop {
     LRESULT handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
   private:
-    RECT workArea();
+    // The first screen's working area, or its whole area, in device pixels.
+    RECT firstScreen(bool whole);
     void paint(HDC dc);
 
     KwWin32Display& display_;
