@@ -93,4 +93,5 @@ class KwWin32StackWindow {
     uint32_t last_keysym_ = 0;
     char32_t last_char_ = 0;
     unichar_t high_surrogate_ = 0;
+    uint32_t high_surrogate_key_kind_ = 0;
 };

@@ -78,8 +78,8 @@ void KwWin32StackWindow::post(bool down, char32_t character, uint32_t keysym,
     Kweventcontext.handled = Kweventcontext.inputDispatched = true;
 }
 
-// A key that typed no character: a down for each repetition, each but the last (and any of a
-// key already down) followed by its up at once.
+// A key that typed no character: a down for each repetition; a repetition of a key already down
+// first ends the press before it, so that the last up comes with the release.
 void KwWin32StackWindow::handleKeyDown(UINT, WPARAM wparam, LPARAM lparam) {
     uint32_t keysym = keysymOf(wparam, lparam);
     uint16_t modifiers = Kwmodifierstate;
@@ -90,9 +90,9 @@ void KwWin32StackWindow::handleKeyDown(UINT, WPARAM wparam, LPARAM lparam) {
     last_char_ = 0;
     uint32_t repeats = LOWORD(lparam);
     for (uint32_t i = 0; i < repeats; ++i) {
-        post(true, 0, keysym, modifiers);
-        if (i + 1 < repeats || WasDown(lparam))
+        if (i > 0 || WasDown(lparam))
             post(false, 0, keysym, modifiers);
+        post(true, 0, keysym, modifiers);
     }
 }
 
@@ -115,14 +115,19 @@ void KwWin32StackWindow::handleKeyUp(WPARAM wparam, LPARAM lparam) {
 // A character typed, in its key-down's place: a repetition of a key already down first ends
 // the press before it. A character composed after a dead key is a down and up at once.
 void KwWin32StackWindow::handleCharacter(WPARAM wparam, LPARAM lparam) {
+    // A character beyond the first plane comes as two messages; the second stands for the key
+    // that sent the first.
     unichar_t unit = unichar_t(wparam);
     if (unit >= 0xD800 && unit < 0xDC00) {
         high_surrogate_ = unit;
+        high_surrogate_key_kind_ = Kweventcontext.keyKind;
         return;
     }
     char32_t character = unit;
-    if (unit >= 0xDC00 && unit < 0xE000 && high_surrogate_ != 0)
+    if (unit >= 0xDC00 && unit < 0xE000 && high_surrogate_ != 0) {
         character = 0x10000 + ((char32_t(high_surrogate_) - 0xD800) << 10) + (unit - 0xDC00);
+        Kweventcontext.keyKind = high_surrogate_key_kind_;
+    }
     high_surrogate_ = 0;
     uint16_t modifiers = KwTypedCharacterModifiers(Kwmodifierstate);
     uint32_t keysym = Kweventcontext.keysym;
