@@ -334,7 +334,8 @@ void KwWin32Display::freeCursor(KwCursorRef cursor) {
 
 void KwWin32Display::queueMessage(const MSG& message) {
     queued_.push_back(
-        KwWin32QueuedEvent{message, Kwmodifierstate, Kweventcontext.keyKind, Kweventcontext.keysym});
+        KwWin32QueuedEvent{message, Kwmodifierstate, Kweventcontext.keyKind, Kweventcontext.keysym,
+                           message_key_});
 }
 
 uint32_t KwWin32Display::keysymForKey(WPARAM virtual_key, LPARAM lparam) {

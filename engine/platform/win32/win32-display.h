@@ -23,6 +23,7 @@ struct KwWin32QueuedEvent {
     uint16_t modifiers;
     uint32_t key_kind; // a character that took its key's place keeps whether it came with a down
     uint32_t keysym;   // of a key message or the character that took its place, else 0
+    uint32_t key;      // the virtual key of that message, else 0
 };
 
 // The window classes the connection registers.
@@ -53,6 +54,9 @@ class KwWin32Display : public KwDisplayBase {
     // rule; the modifiers of its time (the keyboard's while it is handled as it comes) become the
     // modifier state, without Control and Alt while AltGr is held.
     uint32_t keysymForKey(WPARAM virtual_key, LPARAM lparam);
+    // The virtual key of the key message being handled (also when its character took its
+    // place), 0 for any other message.
+    uint32_t getMessageKey() const { return message_key_; }
     const std::deque<KwWin32QueuedEvent>& getQueuedEvents() const { return queued_; }
     bool isPointerGrabbed() const { return pointer_grabbed_; }
     // The backdrop follows the first screen's working area; the taskbar hidden by the engine.
@@ -162,6 +166,7 @@ class KwWin32Display : public KwDisplayBase {
     double last_button_poll_ = 0;
     KwBeepSettings beep_;
     KwAltGrTracker altgr_;
+    uint32_t message_key_ = 0;
     KwNameRef display_name_ = nullptr;
     KwNameRef vendor_name_ = nullptr;
     std::deque<KwWin32QueuedEvent> queued_;

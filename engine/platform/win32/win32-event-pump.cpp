@@ -90,6 +90,7 @@ void KwWin32Display::routeMessage(MSG& message, bool dispatch) {
     KwWin32StackWindow* window = KwWin32StackWindow::fromHandle(message.hwnd);
     bool key = IsKeyDown(message.message) || message.message == WM_KEYUP ||
                message.message == WM_SYSKEYUP;
+    message_key_ = key ? uint32_t(message.wParam) : 0;
     if (key) {
         Kweventcontext.keysym = keysymForKey(message.wParam, message.lParam);
         Kweventcontext.keyKind = IsKeyDown(message.message) ? kKwEventKeyDown : kKwEventKeyUp;
@@ -122,6 +123,7 @@ bool KwWin32Display::handleHostEvent(bool dispatch, bool& r_abort) {
         Kweventcontext.live = false;
         Kweventcontext.keyKind = record.key_kind;
         Kweventcontext.keysym = record.keysym;
+        message_key_ = record.key;
         KwWin32WindowProc(record.message.hwnd, record.message.message, record.message.wParam,
                           record.message.lParam);
         Kweventcontext.live = true;

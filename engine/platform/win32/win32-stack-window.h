@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 
 class KwStack;
@@ -89,9 +90,14 @@ class KwWin32StackWindow {
     KwPoint last_pointer_ = {-32768, -32768};
     bool moving_ = false;       // the engine moves the window: its WM_MOVE and WM_SIZE are its own
     bool tracking_leave_ = false;
-    bool dead_key_seen_ = false;
-    uint32_t last_keysym_ = 0;
-    char32_t last_char_ = 0;
+    bool dead_key_seen_ = false; // a dead key waits for the key it composes with
+    bool composed_ = false;      // the composing key's release is still to come
+    // What each key's press delivered, for its release: the keysym and the character typed.
+    struct PressedKey {
+        uint32_t keysym = 0;
+        char32_t character = 0;
+    };
+    std::array<PressedKey, 256> pressed_{};
     unichar_t high_surrogate_ = 0;
     uint32_t high_surrogate_key_kind_ = 0;
 };

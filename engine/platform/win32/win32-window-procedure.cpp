@@ -19,6 +19,7 @@
 #include "stacks/stack.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -85,9 +86,8 @@ void KwWin32StackWindow::handleKeyDown(UINT, WPARAM wparam, LPARAM lparam) {
     uint16_t modifiers = Kwmodifierstate;
     if (wparam == VK_CONTROL)
         return;
-    dead_key_seen_ = false;
-    last_keysym_ = keysym;
-    last_char_ = 0;
+    dead_key_seen_ = composed_ = false;
+    pressed_[wparam & 0xFF] = PressedKey{keysym, 0};
     uint32_t repeats = LOWORD(lparam);
     for (uint32_t i = 0; i < repeats; ++i) {
         if (i > 0 || WasDown(lparam))
@@ -96,20 +96,23 @@ void KwWin32StackWindow::handleKeyDown(UINT, WPARAM wparam, LPARAM lparam) {
     }
 }
 
-// The key-up carries the character its key typed when it is of the same keysym.
+// A key-up is of the keysym its press had and carries the character the press typed. The dead
+// key's own release, and the release of the key it composed with, deliver nothing: the composed
+// character came down and up together. Control's presses deliver nothing, nor do its releases.
 void KwWin32StackWindow::handleKeyUp(WPARAM wparam, LPARAM lparam) {
     uint32_t keysym = keysymOf(wparam, lparam);
     uint16_t modifiers = Kwmodifierstate;
-    if (dead_key_seen_) {
-        dead_key_seen_ = false;
+    PressedKey pressed = std::exchange(pressed_[wparam & 0xFF], PressedKey{});
+    if (dead_key_seen_ || composed_) {
+        composed_ = false;
         return;
     }
-    char32_t character = keysym == last_keysym_ ? last_char_ : 0;
-    if (character == 0) {
-        last_keysym_ = keysym;
-        last_char_ = 0;
-    }
-    post(false, character, keysym, modifiers);
+    if (pressed.keysym == 0 && wparam == VK_CONTROL)
+        return;
+    if (pressed.keysym != 0)
+        post(false, pressed.character, pressed.keysym, modifiers);
+    else
+        post(false, 0, keysym, modifiers);
 }
 
 // A character typed, in its key-down's place: a repetition of a key already down first ends
@@ -136,15 +139,23 @@ void KwWin32StackWindow::handleCharacter(WPARAM wparam, LPARAM lparam) {
         keysym = KwCharacterKeysym(character);
     else if (keysym == 0)
         keysym = uint32_t(character);
+    char32_t text = printable ? character : 0;
+    PressedKey& pressed = pressed_[display_.getMessageKey() & 0xFF];
     bool with_key_down = Kweventcontext.keyKind == kKwEventKeyDown;
-    if (with_key_down && WasDown(lparam))
-        post(false, last_char_, last_keysym_, modifiers);
-    last_keysym_ = keysym;
-    last_char_ = printable ? character : 0;
-    if (with_key_down || dead_key_seen_)
-        post(true, last_char_, keysym, modifiers);
-    if (Kweventcontext.keyKind == kKwEventKeyUp || dead_key_seen_)
-        post(false, last_char_, keysym, modifiers);
+    if (with_key_down && WasDown(lparam) && pressed.keysym != 0)
+        post(false, pressed.character, pressed.keysym, modifiers);
+    if (with_key_down || dead_key_seen_) {
+        pressed = PressedKey{keysym, text};
+        post(true, text, keysym, modifiers);
+    }
+    if (Kweventcontext.keyKind == kKwEventKeyUp || dead_key_seen_) {
+        pressed = PressedKey{};
+        post(false, text, keysym, modifiers);
+    }
+    if (dead_key_seen_) {
+        dead_key_seen_ = false;
+        composed_ = true;
+    }
 }
 
 void KwWin32StackWindow::handleButton(UINT message, LPARAM lparam) {
