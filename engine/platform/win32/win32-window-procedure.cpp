@@ -393,11 +393,14 @@ LRESULT KwWin32Display::handleHiddenWindowMessage(HWND window, UINT message, WPA
 }
 
 LRESULT CALLBACK KwWin32WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    // Windows that outlive the connection (stacks destroyed at shutdown) are the system's alone.
     KwWin32Display* display = KwWin32Display::current();
-    if (display != nullptr && window == display->getHiddenWindow())
+    if (display == nullptr)
+        return DefWindowProcW(window, message, wparam, lparam);
+    if (window == display->getHiddenWindow())
         return display->handleHiddenWindowMessage(window, message, wparam, lparam);
     // The application's activation comes to every top-level window; the hidden one answers it.
-    if (display != nullptr && message == WM_ACTIVATEAPP)
+    if (message == WM_ACTIVATEAPP)
         display->handleHiddenWindowMessage(display->getHiddenWindow(), message, wparam, lparam);
     LRESULT result = 0;
     KwWin32StackWindow* stack_window = KwWin32StackWindow::fromHandle(window);
