@@ -6,6 +6,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzStartEngine();
     std::vector<unichar_t> units(size / 2);
     for (size_t i = 0; i < units.size(); ++i)
         units[i] = unichar_t(data[2 * i] | data[2 * i + 1] << 8);
