@@ -128,12 +128,14 @@ KwImageBitmap* KwWin32Display::snapshot(KwRectangle rect, uintptr_t window, KwNa
 
     KwRectangle source{};
     if (window == 0 && !given) {
-        HWND overlay = CreateWindowExW(WS_EX_TRANSPARENT | WS_EX_TOPMOST, kKwSnapshotWindowClass,
-                                       L"", WS_POPUP, area.x, area.y, area.width, area.height,
-                                       hidden_window_, nullptr, GetModuleHandleW(nullptr),
-                                       nullptr);
+        // The overlay takes the pointer over every screen; all but clear, it lets them show.
+        HWND overlay = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+                                       kKwSnapshotWindowClass, L"", WS_POPUP, area.x, area.y,
+                                       area.width, area.height, hidden_window_, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
         if (overlay == nullptr)
             return nullptr;
+        SetLayeredWindowAttributes(overlay, 0, 1, LWA_ALPHA);
         ShowWindow(overlay, SW_SHOWNOACTIVATE);
         source = DragOutArea(overlay);
         DestroyWindow(overlay);
