@@ -59,7 +59,14 @@ KwRectangle DragOutArea(HWND overlay) {
     SetFocus(overlay);
     SetCapture(overlay);
     MSG message;
-    while (!state.done && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    while (!state.done) {
+        BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            // The quit belongs to the engine's own wait: it comes again there.
+            if (got == 0)
+                PostQuitMessage(int(message.wParam));
+            break;
+        }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
