@@ -51,7 +51,7 @@ HANDLE OpenHiddenWindowProcess(HWND window, DWORD expected_process) {
         (expected_process != 0 && process_id != expected_process) ||
         GetClassNameW(window, name, 32) == 0 || std::wcscmp(name, kKwHiddenWindowClass) != 0)
         return nullptr;
-    // The limited right is the one other programs' elevation allows, from Windows 6.0 on.
+    // The limited query right is known from Windows 6.0 on; earlier systems take the full one.
     HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
     if (process == nullptr)
         process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, process_id);
