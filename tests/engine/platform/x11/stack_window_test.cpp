@@ -38,59 +38,11 @@ namespace {
 
 constexpr const char* kTitle = "X11 Window Test";
 
-// A stack that logs what reaches it, one line each, to log.txt in the working folder.
-constexpr const char* kStackScript = R"(script "X11WindowTest"
-on startUp
-  set the title of this stack to "X11 Window Test"
-  set the rect of this stack to 100,100,260,220
-  set the backgroundColor of this stack to 40,90,160
-  create button "Press"
-  set the rect of button "Press" to 20,20,100,60
-  set the backgroundColor of button "Press" to 230,200,60
-  set the blendLevel of this stack to 50
-  set the visible of this stack to true
-  go this stack
-end startUp
-on mouseDown b
-  logLine "mouseDown" && b
-end mouseDown
-on mouseUp b
-  logLine "mouseUp" && b
-end mouseUp
-on mouseDoubleDown b
-  logLine "mouseDoubleDown" && b
-end mouseDoubleDown
-on mouseDoubleUp b
-  logLine "mouseDoubleUp" && b
-end mouseDoubleUp
-on rawKeyDown k
-  logLine "rawKeyDown" && k
-  pass rawKeyDown
-end rawKeyDown
-on rawKeyUp k
-  logLine "rawKeyUp" && k
-  pass rawKeyUp
-end rawKeyUp
-on keyDown k
-  logLine "keyDown" && k
-end keyDown
-on keyUp k
-  logLine "keyUp" && k
-end keyUp
-on dragStart
-  logLine "dragStart"
-end dragStart
-global gCloseRequests
-on closeStackRequest
-  add 1 to gCloseRequests
-  logLine "closeStackRequest" && gCloseRequests
-  -- The first request is refused: the stack stays open.
-  if gCloseRequests > 1 then pass closeStackRequest
-end closeStackRequest
-command logLine pText
-  put pText & return after url "file:log.txt"
-end logLine
-)";
+// A stack that logs what reaches it, one line each, to log.txt in the working folder; the
+// Windows build's window check runs the same stack under Wine.
+std::string StackScript() {
+    return ReadFile(ORVANE_SOURCE_DIR "/tests/fixtures/platform/window-test-stack.txt");
+}
 
 constexpr const char* kFormTitle = "X11 Form Test";
 
@@ -262,7 +214,7 @@ class X11StackWindowTest : public ::testing::Test {
 
 TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
     EngineRun engine;
-    ASSERT_TRUE(engine.start(server_.displayName(), kStackScript, kPinnedTheme));
+    ASSERT_TRUE(engine.start(server_.displayName(), StackScript(), kPinnedTheme));
     Window window = waitForWindow(kTitle);
     ASSERT_NE(window, 0u) << "no window titled " << kTitle;
 
