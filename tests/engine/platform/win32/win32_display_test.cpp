@@ -106,8 +106,16 @@ TEST(Win32Bitmaps, SectionsAreTopDownWithTheirPixels) {
     ASSERT_NE(pixels, nullptr);
     DIBSECTION section{};
     ASSERT_EQ(GetObjectW(bitmap, sizeof section, &section), int(sizeof section));
-    EXPECT_EQ(section.dsBmih.biHeight, -2);
     EXPECT_EQ(section.dsBm.bmBitsPixel, 32);
+    // The top-left pixel drawn is the first in memory: the rows run top down.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    SetPixel(dc, 0, 0, RGB(0x12, 0x34, 0x56));
+    GdiFlush();
+    EXPECT_EQ(pixels[0] & 0xFFFFFF, 0x123456u);
+    EXPECT_EQ(pixels[4] & 0xFFFFFF, 0u) << "the second row";
+    SelectObject(dc, previous);
+    DeleteDC(dc);
     DeleteObject(bitmap);
     EXPECT_EQ(KwWin32CreateDIBSection32(nullptr, 0, 2, pixels), nullptr);
 }
