@@ -358,6 +358,10 @@ LRESULT KwWin32Display::handleHiddenWindowMessage(HWND window, UINT message, WPA
                                                   LPARAM lparam) {
     switch (message) {
     case WM_SETTINGCHANGE:
+        // Of the settings only the working area is the screens'.
+        if (wparam == SPI_SETWORKAREA)
+            KwHandleDisplayChanged();
+        return 0;
     case WM_DISPLAYCHANGE:
         KwHandleDisplayChanged();
         return 0;
