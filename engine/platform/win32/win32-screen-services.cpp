@@ -236,8 +236,9 @@ void KwWin32Backdrop::show(uint32_t use, bool whole_screen) {
         shown_[use] = false;
         return;
     }
-    SetWindowPos(window_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Put below the others once shown: a window the system maps may come up on top.
     ShowWindow(window_, SW_SHOWNOACTIVATE);
+    SetWindowPos(window_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     InvalidateRect(window_, nullptr, TRUE);
 }
 
