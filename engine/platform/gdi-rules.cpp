@@ -31,13 +31,3 @@ std::vector<KwRectangle> KwShapeRuns(const KwImageBitmap* bitmap) {
     }
     return runs;
 }
-
-uint32_t KwRasterOperationFor(uint32_t function) {
-    // The ternary codes of the sixteen functions of source and destination.
-    static constexpr uint32_t kCodes[16] = {
-        0x00000042, 0x008800C6, 0x00440328, 0x00CC0020, 0x00220326, 0x00AA0029,
-        0x00660046, 0x00EE0086, 0x001100A6, 0x00990066, 0x00550009, 0x00DD0228,
-        0x00330008, 0x00BB0226, 0x007700E6, 0x00FF0062,
-    };
-    return function < 16 ? kCodes[function] : kCodes[3];
-}

@@ -17,8 +17,3 @@ int32_t KwPlaceableMetafileExtent(int32_t low, int32_t high, uint32_t units_per_
 // The rectangles that make a window region of the bitmap's shape: each run of pixels in a row
 // whose alpha is not 0 is one rectangle of height 1, rows top to bottom.
 std::vector<KwRectangle> KwShapeRuns(const KwImageBitmap* bitmap);
-
-// The raster operation of the engine's copy functions 0 to 15 (clear, s and d, s and not d, s,
-// not s and d, d, s xor d, s or d, not (s or d), not (s xor d), not d, s or not d, not s, not s or
-// d, not (s and d), set), as the ternary code the graphics interface takes; copy for any other.
-uint32_t KwRasterOperationFor(uint32_t function);

@@ -57,7 +57,6 @@ class KwWin32Display : public KwDisplayBase {
     // The virtual key of the key message being handled (also when its character took its
     // place), 0 for any other message.
     uint32_t getMessageKey() const { return message_key_; }
-    const std::deque<KwWin32QueuedEvent>& getQueuedEvents() const { return queued_; }
     bool isPointerGrabbed() const { return pointer_grabbed_; }
     // The backdrop follows the first screen's working area; the taskbar hidden by the engine.
     bool isTaskbarHidden() const { return taskbar_hidden_; }

@@ -42,19 +42,4 @@ TEST(GdiRules, ShapeRunsCoverThePixelsThatAreNotClear) {
     EXPECT_TRUE(KwShapeRuns(nullptr).empty());
 }
 
-// Each code's middle byte is the function's truth table over the source (0xCC) and the
-// destination (0xAA).
-TEST(GdiRules, RasterOperationsComputeTheirFunctions) {
-    constexpr uint8_t s = 0xCC, d = 0xAA;
-    const uint8_t tables[16] = {
-        0,        uint8_t(s & d),    uint8_t(s & ~d),    s,
-        uint8_t(~s & d), d,          uint8_t(s ^ d),     uint8_t(s | d),
-        uint8_t(~(s | d)), uint8_t(~(s ^ d)), uint8_t(~d), uint8_t(s | ~d),
-        uint8_t(~s), uint8_t(~s | d), uint8_t(~(s & d)), 0xFF,
-    };
-    for (uint32_t f = 0; f < 16; ++f)
-        EXPECT_EQ((KwRasterOperationFor(f) >> 16) & 0xFF, tables[f]) << f;
-    EXPECT_EQ(KwRasterOperationFor(16), KwRasterOperationFor(3));
-}
-
 } // namespace
