@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <string>
 
 namespace {
@@ -157,19 +158,12 @@ KwWin32StackWindow* KwWin32StackWindow::create(KwWin32Display& display, KwStack&
         if (HMENU menu = GetSystemMenu(result->window_, FALSE))
             EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     result->last_rect_ = spec.rect;
-    if (result->soft_shape_ == nullptr && stack.getWindowShape() != 0) {
-        KwImageBitmap* picture = KwPictureOfImageId(&stack, stack.getWindowShape());
-        if (picture != nullptr) {
-            // The region of the shape's opaque pixels, placed on the client area.
-            HRGN region = KwWin32RegionFromShape(picture);
-            KwImageBitmapDestroy(picture);
-            KwRectangle device = display.logicalToScreenRect(spec.rect);
-            if (region != nullptr) {
-                OffsetRgn(region, device.x - outer.left, device.y - outer.top);
-                if (!SetWindowRgn(result->window_, region, FALSE))
-                    DeleteObject(region);
-            }
-        }
+    // The region of a hard-edged shape goes on the client area; the window owns it then.
+    if (HRGN region = std::exchange(result->hard_shape_, nullptr)) {
+        KwRectangle device = display.logicalToScreenRect(spec.rect);
+        OffsetRgn(region, device.x - outer.left, device.y - outer.top);
+        if (!SetWindowRgn(result->window_, region, FALSE))
+            DeleteObject(region);
     }
     return result;
 }
@@ -181,6 +175,8 @@ KwWin32StackWindow::~KwWin32StackWindow() {
     }
     if (soft_shape_ != nullptr)
         KwImageBitmapDestroy(soft_shape_);
+    if (hard_shape_ != nullptr)
+        DeleteObject(hard_shape_);
 }
 
 KwWin32StackWindow* KwWin32StackWindow::fromHandle(HWND window) {
@@ -201,18 +197,15 @@ void KwWin32StackWindow::setStack(KwStack& stack) {
     stack_.setObject(&stack);
 }
 
-// A shape image with soft edges (alpha other than 0 and 255) makes the window layered through
-// the shape's alpha; one with hard edges a window region (made with the window).
+// The stack's window-shape image at the window's size in device pixels: one with soft edges
+// (alpha other than 0 and 255) makes the window layered through the shape's alpha; one with hard
+// edges a window region, given to the window once it is made.
 void KwWin32StackWindow::applyShape() {
     KwStack* shaped = stack();
     uint32_t image_id = shaped != nullptr ? shaped->getWindowShape() : 0;
     KwImageBitmap* picture = image_id != 0 ? KwPictureOfImageId(shaped, image_id) : nullptr;
     if (picture == nullptr)
         return;
-    if (!picture->has_alpha) {
-        KwImageBitmapDestroy(picture);
-        return;
-    }
     KwRectangle device = display_.logicalToScreenRect(spec_.rect);
     KwBitmapFrame scaled{};
     if (picture->width != device.width || picture->height != device.height) {
@@ -224,7 +217,12 @@ void KwWin32StackWindow::applyShape() {
             return;
         picture = scaled.bitmap;
     }
-    soft_shape_ = picture;
+    if (picture->has_alpha) {
+        soft_shape_ = picture;
+        return;
+    }
+    hard_shape_ = KwWin32RegionFromShape(picture);
+    KwImageBitmapDestroy(picture);
 }
 
 // Menus and tooltips show without taking the focus; a stack marked iconic shows minimised.
