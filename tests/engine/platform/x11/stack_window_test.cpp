@@ -418,28 +418,14 @@ TEST_F(X11StackWindowTest, TheExampleOpensAWindowWithADisplayAndRunsHeadlessWith
 
 } // namespace
 
-// A stack whose windowShape names an image: the window keeps the image's pixels that are not clear.
+// A stack whose windowShape names an image whose first columns are opaque and the rest clear: the
+// window keeps the image's pixels that are not clear. The Windows build's check runs it too.
 std::string ShapedStackScript(int opaque_columns) {
-    return std::string(R"(script "X11ShapeTest"
-on startUp
-  set the title of this stack to "X11 Shape Test"
-  set the rect of this stack to 100,100,200,160
-  create image "Shape"
-  set the rect of image "Shape" to 0,0,100,60
-  repeat with y = 1 to 60
-    repeat with x = 1 to 100
-      put numToByte(0) & numToByte(200) & numToByte(0) & numToByte(0) after tPixels
-      if x <= )") + std::to_string(opaque_columns) + R"( then put numToByte(255) after tAlpha
-      else put numToByte(0) after tAlpha
-    end repeat
-  end repeat
-  set the imageData of image "Shape" to tPixels
-  set the alphaData of image "Shape" to tAlpha
-  set the windowShape of this stack to the id of image "Shape"
-  set the visible of this stack to true
-  go this stack
-end startUp
-)";
+    std::string script =
+        ReadFile(ORVANE_SOURCE_DIR "/tests/fixtures/platform/shaped-window-stack.txt");
+    std::string mark = "OPAQUE_COLUMNS";
+    script.replace(script.find(mark), mark.size(), std::to_string(opaque_columns));
+    return script;
 }
 
 TEST_F(X11StackWindowTest, AShapedStacksWindowKeepsOnlyTheImagesPixelsThatAreNotClear) {
