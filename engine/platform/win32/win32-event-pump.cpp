@@ -195,11 +195,13 @@ bool KwWin32Display::abortKeyPressed() {
         return true;
     if (!KwSystemTakeAlarm())
         return false;
-    pumpWithoutDispatch(WM_KEYDOWN, WM_KEYDOWN);
+    // A press that comes now is taken as it is pumped (Control-Break types a character, which
+    // takes its place in the queue); one queued before is taken from the queue.
+    bool pressed_now = pumpWithoutDispatch(WM_KEYDOWN, WM_KEYDOWN);
     size_t removed = std::erase_if(queued_, [](const KwWin32QueuedEvent& record) {
         return IsAbortKey(record.message);
     });
-    return removed > 0 && KwAbortKeyTakePress();
+    return pressed_now || (removed > 0 && KwAbortKeyTakePress());
 }
 
 uint16_t KwWin32Display::queryModifiers() {
