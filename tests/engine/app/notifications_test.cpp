@@ -3,6 +3,7 @@
 #include "app_test_support.h"
 
 #include "app/notifications.h"
+#include "system/socket-calls.h"
 #include "system/system-interface.h"
 #include "system/system-settings.h"
 
@@ -10,8 +11,6 @@
 #include <chrono>
 #include <limits>
 #include <thread>
-
-#include <poll.h>
 
 namespace {
 
@@ -109,8 +108,8 @@ TEST_F(Notifications, FinalisationCancelsQueuedCallbacksAndWakesBlockedSenders) 
     std::thread sender([&] {
         answer = KwNotifyPush(AsCallback(RecordCancellable), &blocked, true, false, true) ? 1 : 0;
     });
-    pollfd wake{KwNotifyGetWakeDescriptor(), POLLIN, 0};
-    ASSERT_EQ(poll(&wake, 1, 5000), 1); // set again: the sender's record is queued
+    int wake = KwNotifyGetWakeDescriptor();
+    ASSERT_TRUE(KwSNetWait(nullptr, 0, &wake, 1, 5000)); // set again: the sender's record is queued
     KwNotifyFinalize();
     sender.join();
     EXPECT_EQ(answer, 0); // the callback never ran: the push does not report success
