@@ -224,11 +224,14 @@ bool KwSNetWait(KwNetWaitEntry* entries, size_t count, const int* wakers, size_t
         if (wakers[i] >= 0)
             handles.push_back(WakeHandle(wakers[i]));
     DWORD wait = milliseconds > 0 ? DWORD(milliseconds) : 0;
-    DWORD woken = handles.empty() ? (Sleep(wait), WAIT_TIMEOUT)
-                                  : WaitForMultipleObjects(DWORD(handles.size()), handles.data(),
-                                                           FALSE, wait);
+    // A message waiting for this thread's windows ends the wait too, so that a display connection
+    // can sleep here with its sockets (a thread without windows has none).
+    DWORD woken = MsgWaitForMultipleObjectsEx(DWORD(handles.size()), handles.data(), wait,
+                                              QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woken == WAIT_TIMEOUT || woken == WAIT_FAILED)
         return false;
+    if (woken == WAIT_OBJECT_0 + handles.size())
+        return true;
     // The wait names the first handle set: a wake event set as well is looked at again.
     DWORD wakers_set = DWORD(handles.size() - first_waker);
     bool woken_by_waker =
