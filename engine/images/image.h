@@ -170,6 +170,16 @@ class KwImage : public KwCardControl {
     // put down unless keep_selection, and the canvas is stored back into the picture.
     void endEditing(bool keep_selection);
 
+    // --- the paint selection and the clipboard (image-selection.cpp) ---
+    // Clears the selected pixels (the whole canvas without a selection) and redraws; nothing when
+    // the picture cannot be made editable.
+    void deleteSelection();
+    // Puts the selected pixels as PNG (the picture's encoded data when it is not being painted)
+    // on the clipboard in place of what it held; false, and the clipboard untouched, without data.
+    bool copySelection();
+    // Copies, then deletes what was copied.
+    void cutSelection();
+
     // --- the magnify window (image-magnify.cpp) ---
     // Opens the "Magnify" substack of the image's stack on the part of the card around (x, y)
     // (image coordinates), sized for the magnification; nothing without that stack. Another
