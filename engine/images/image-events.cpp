@@ -195,6 +195,7 @@ bool KwImage::pressEditable(uint16_t button) {
     KwEditableImageRep* rep = convertToEditable();
     if (rep == nullptr)
         return false;
+    setState(true, kKwImageStatePressed);
     Kweditedimage = KwObjectHandle(this);
     rep->mouseMove(getMouseX(), getMouseY());
     rep->mouseDown(button);

@@ -1,8 +1,9 @@
-// The paint selection of an image and the clipboard.
+// The paint selection of an image, the clipboard and the undo of paint.
 #include "base/clipboard.h"
 #include "images/editable-rep.h"
 #include "images/image-import.h"
 #include "images/image.h"
+#include "objects/undo-list.h"
 
 void KwImage::deleteSelection() {
     KwEditableImageRep* rep = convertToEditable();
@@ -40,4 +41,16 @@ bool KwImage::copySelection() {
 void KwImage::cutSelection() {
     if (copySelection())
         deleteSelection();
+}
+
+void KwImage::undo(KwUndoRecord* record) {
+    if (record->kind != kKwUndoKindPaint) {
+        KwCardControl::undo(record);
+        return;
+    }
+    if (KwEditableImageRep* rep = editableRep()) {
+        rep->undo();
+        layerRedrawAll();
+        redrawMagnified(getRect());
+    }
 }

@@ -170,7 +170,7 @@ class KwImage : public KwCardControl {
     // put down unless keep_selection, and the canvas is stored back into the picture.
     void endEditing(bool keep_selection);
 
-    // --- the paint selection and the clipboard (image-selection.cpp) ---
+    // --- the paint selection, the clipboard and undo (image-selection.cpp) ---
     // Clears the selected pixels (the whole canvas without a selection) and redraws; nothing when
     // the picture cannot be made editable.
     void deleteSelection();
@@ -179,6 +179,9 @@ class KwImage : public KwCardControl {
     bool copySelection();
     // Copies, then deletes what was copied.
     void cutSelection();
+    // A paint step (undo kind 8) swaps the canvas with its copy from before the step, so that a
+    // second undo paints it again; other kinds are the control's.
+    void undo(KwUndoRecord* record) override;
 
     // --- the magnify window (image-magnify.cpp) ---
     // Opens the "Magnify" substack of the image's stack on the part of the card around (x, y)
