@@ -201,6 +201,9 @@ class KwImage : public KwCardControl {
     // The magnifier's pointer: points in the window are the image's pixels under them.
     bool magnifyMouseMove(int32_t x, int32_t y);
     bool magnifyMouseDown(uint16_t button);
+    // The dropper in the window: the screen pixel under the pointer becomes the pen colour (the
+    // brush colour with Control), and the card hears "colorChanged".
+    void pickMagnifiedColor();
     bool magnifyMouseUp(uint16_t button);
     bool magnifyDoubleDown(uint16_t button);
     bool magnifyDoubleUp(uint16_t button);
