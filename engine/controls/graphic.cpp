@@ -360,7 +360,6 @@ void KwGraphic::setPoint(uint32_t index, int16_t x, int16_t y, bool update) {
     layerRedrawRect(old_effective);
 }
 
-
 bool KwGraphic::redrawAfterChange(KwRectangle old_rect) {
     if (!SameRect(old_rect, getRect()) && resizeParentGroup())
         return true;

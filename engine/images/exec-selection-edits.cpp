@@ -58,9 +58,9 @@ void EditObjectSelection(KwExecContext& ctxt, SelectionEdit edit) {
     std::vector<KwObjectAndPart> objects = KwSelectedObjectsAndParts();
     if (objects.empty())
         return;
-    (edit == SelectionEdit::kCut ? KwPasteboardExecCutObjectsToClipboard
-                                 : KwPasteboardExecCopyObjectsToClipboard)(
-        ctxt, objects.data(), uint32_t(objects.size()));
+    (edit == SelectionEdit::kCut
+         ? KwPasteboardExecCutObjectsToClipboard
+         : KwPasteboardExecCopyObjectsToClipboard)(ctxt, objects.data(), uint32_t(objects.size()));
 }
 
 void EditSelection(KwExecContext& ctxt, SelectionEdit edit) {

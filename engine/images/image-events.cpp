@@ -217,8 +217,8 @@ bool KwImage::mouseUp(uint16_t button, bool release) {
         return true;
     // Released over a clear pixel, or outside, the press ends as a release.
     auto sendUp = [&](bool check_mask) {
-        bool outside = release || (check_mask && !maskRect(KwRectangleMake(getMouseX(),
-                                                                           getMouseY(), 1, 1)));
+        bool outside =
+            release || (check_mask && !maskRect(KwRectangleMake(getMouseX(), getMouseY(), 1, 1)));
         messageWithNumber(outside ? KwN_mouseRelease : KwN_mouseUp, button);
     };
     if (Kwtool == kKwToolBrowse) {

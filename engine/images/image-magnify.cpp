@@ -8,9 +8,9 @@
 #include "images/image.h"
 #include "images/paint-settings.h"
 
+#include "base/display-colors.h"
 #include "base/display-services.h"
 #include "base/engine-settings.h"
-#include "base/display-colors.h"
 #include "base/name-constants.h"
 #include "exec/exec-context.h"
 #include "render/card-draw.h"
@@ -295,10 +295,11 @@ void KwImage::pickMagnifiedColor() {
         Kwdisplayservices.getStandardColors(standard);
         color = standard.black;
     }
-    KwImageBitmap* pixel = Kwdisplayservices.snapshot != nullptr
-                               ? Kwdisplayservices.snapshot(KwRectangleMake(int16_t(x), int16_t(y), 1, 1),
-                                                            0, nullptr, nullptr)
-                               : nullptr;
+    KwImageBitmap* pixel =
+        Kwdisplayservices.snapshot != nullptr
+            ? Kwdisplayservices.snapshot(KwRectangleMake(int16_t(x), int16_t(y), 1, 1), 0, nullptr,
+                                         nullptr)
+            : nullptr;
     if (pixel != nullptr) {
         uint32_t argb = KwImageBitmapGetPixel(pixel, 0, 0);
         color = {uint16_t(((argb >> 16) & 0xFF) * 257), uint16_t(((argb >> 8) & 0xFF) * 257),

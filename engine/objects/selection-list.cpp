@@ -101,7 +101,8 @@ void KwSelectionList::continueMove(int16_t x, int16_t y) {
 }
 
 bool KwSelectionList::endMove() {
-    if (first_ == nullptr || (current_x_ == start_x_ && current_y_ == start_y_) || Kwundos == nullptr)
+    if (first_ == nullptr || (current_x_ == start_x_ && current_y_ == start_y_) ||
+        Kwundos == nullptr)
         return false;
     Kwundos->clear();
     bool recorded = false;
@@ -127,7 +128,8 @@ void KwSelectionList::sortByLayer() {
     while (first_ != nullptr) {
         auto* node = static_cast<KwSelectionNode*>(first_->remove(first_));
         KwObject* object = node->getObject();
-        uint32_t number = isControl(object) ? static_cast<KwControl*>(object)->getNumberOnCard() : 0;
+        uint32_t number =
+            isControl(object) ? static_cast<KwControl*>(object)->getNumberOnCard() : 0;
         entries.push_back({number, node});
     }
     std::stable_sort(entries.begin(), entries.end(),
@@ -165,34 +167,43 @@ bool KwSelectionList::deleteSelected() {
         Kwundos->clear();
     KwObjectHandle stack = firstNode()->getObject()->getStack();
     // Bottom first, each with the number it had before any went: undo, which puts them back in
-    // the order recorded, then gives every one its old layer.
+    // the order recorded, then gives every one its old layer. The nodes are all taken off first,
+    // so that what the delete messages select meanwhile stays selected.
     sortByLayer();
-    std::vector<uint32_t> numbers;
-    for (KwObject* object : getObjects())
-        numbers.push_back(isControl(object) ? static_cast<KwControl*>(object)->getNumberOnCard() : 0);
-    for (size_t index = 0; first_ != nullptr; index++) {
+    struct Doomed {
+        KwSelectionNode* node;
+        uint32_t number;
+    };
+    std::vector<Doomed> doomed;
+    while (first_ != nullptr) {
         auto* node = static_cast<KwSelectionNode*>(first_->remove(first_));
         KwObject* object = node->getObject();
+        uint32_t number =
+            isControl(object) ? static_cast<KwControl*>(object)->getNumberOnCard() : 0;
+        doomed.push_back({node, number});
+    }
+    cursor_ = nullptr;
+    for (Doomed& entry : doomed) {
+        KwObject* object = entry.node->getObject();
         if (object != nullptr && isControl(object)) {
             auto* control = static_cast<KwControl*>(object);
-            uint32_t number = numbers[index];
             KwObjectHandle card(control->getCard(0));
             if (control->deleteObject(true)) {
                 // The undo record keeps the deleted control; without one it goes at once.
-                auto* record = Kwundos != nullptr
-                                   ? new (std::nothrow) KwControlUndoRecord(kKwUndoKindDelete)
-                                   : nullptr;
+                auto* record = Kwundos != nullptr ? new (std::nothrow)
+                                                        KwControlUndoRecord(kKwUndoKindDelete)
+                                                  : nullptr;
                 if (record != nullptr) {
-                    record->layer = int16_t(number);
+                    record->layer = int16_t(entry.number);
                     record->card = card;
                     Kwundos->savestate(control, record);
                 } else {
                     control->scheduleDeletion(false);
                 }
-                node->releaseObject();
+                entry.node->releaseObject();
             }
         }
-        destroyNode(node);
+        delete entry.node; // a lone node: deselects what was not deleted
     }
     notify(stack.getObject());
     return true;
