@@ -45,7 +45,14 @@ class SslFolder {
     // succeeded.
     bool run(const std::string& command) const {
 #ifdef _WIN32
-        std::string line = "cd /d \"" + path_ + "\" && " + command + " 2>nul";
+        // The tool's build names its configuration and modules by folders of the machine it was
+        // built on: here they are a configuration of the folder's own and the modules beside the
+        // tool, found on the path.
+        write("openssl.cnf", "[req]\ndistinguished_name = name\n[name]\n");
+        std::string line = "set \"OPENSSL_CONF=" + file("openssl.cnf") +
+                           "\" && for %i in (openssl.exe) do @set "
+                           "\"OPENSSL_MODULES=%~dp$PATH:i..\\lib\\ossl-modules\" && cd /d \"" +
+                           path_ + "\" && " + command + " 2>nul";
 #else
         std::string line = "cd '" + path_ + "' && " + command + " 2>/dev/null";
 #endif
