@@ -15,8 +15,9 @@ class SslFolder {
   public:
     SslFolder() {
         std::error_code error;
+        // With "/" between its parts, the form script paths take on every host.
         std::string pattern =
-            (std::filesystem::temp_directory_path(error) / "orvane-ssl-XXXXXX").string();
+            (std::filesystem::temp_directory_path(error) / "orvane-ssl-XXXXXX").generic_string();
         if (!error && mkdtemp(pattern.data()) != nullptr)
             path_ = pattern;
     }
