@@ -9,6 +9,10 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -139,6 +143,17 @@ class StandardInputFromPipe {
     int saved_;
 };
 
+// Whether the process still has the descriptor open.
+bool DescriptorIsOpen(int fd) {
+#ifdef _WIN32
+    HANDLE handle = HANDLE(_get_osfhandle(fd));
+    DWORD flags;
+    return handle != INVALID_HANDLE_VALUE && GetHandleInformation(handle, &flags) != 0;
+#else
+    return fcntl(fd, F_GETFD) != -1;
+#endif
+}
+
 std::string PendingMessage() {
     KwErrorRef error;
     if (!KwErrorCatch(error))
@@ -171,8 +186,8 @@ TEST(SystemStandardStreams, CachedAndKeptOpen) {
     KwValueRelease(error_stream);
     // Finalising the system layer releases the streams but leaves the process's own open.
     KwSFinalize();
-    EXPECT_NE(fcntl(1, F_GETFD), -1);
-    EXPECT_NE(fcntl(2, F_GETFD), -1);
+    EXPECT_TRUE(DescriptorIsOpen(1));
+    EXPECT_TRUE(DescriptorIsOpen(2));
     EXPECT_GE(fprintf(stderr, "%s", ""), 0);
     ASSERT_TRUE(KwSInitialize());
 }
@@ -184,7 +199,12 @@ TEST(SystemStandardStreams, IOErrorCarriesDescriptionAndCode) {
     EXPECT_FALSE(KwStreamSeek(stream, 5)); // a pipe cannot seek
     KwErrorRef error;
     ASSERT_TRUE(KwErrorCatch(error));
+    // The run-time library's own description: Windows' reports a pipe's seek as an invalid argument.
+#ifdef _WIN32
+    EXPECT_EQ(Text(KwErrorGetMessage(error)), "Failed to seek in stream: Invalid argument");
+#else
     EXPECT_EQ(Text(KwErrorGetMessage(error)), "Failed to seek in stream: Illegal seek");
+#endif
     KwValueRelease(error);
     KwValueRelease(stream);
 }
