@@ -2,8 +2,8 @@
 #include "installer/installer-host.h"
 
 #include "system/file-handle.h"
-#include "system/posix-strings.h"
 #include "system/system-interface.h"
+#include "system/utf8-strings.h"
 
 #include <cctype>
 #include <cstring>

@@ -2,8 +2,8 @@
 #include "system/host-names.h"
 
 #include "system/host-resolver.h"
-#include "system/posix-strings.h"
 #include "system/sockets.h"
+#include "system/utf8-strings.h"
 
 #include "base/display-services.h"
 

@@ -11,8 +11,8 @@
 #include "system/host-names.h"
 #include "system/host-resolver.h"
 #include "system/network-settings.h"
-#include "system/posix-strings.h"
 #include "system/socket-transport.h"
+#include "system/utf8-strings.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

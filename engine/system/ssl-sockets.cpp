@@ -1,10 +1,10 @@
 // SSL sockets: the certificate authorities, the peer check and the non-blocking TLS transport.
 #include "system/ssl-sockets.h"
 
-#include "system/posix-strings.h"
 #include "system/socket-transport.h"
 #include "system/ssl-library.h"
 #include "system/system-paths.h"
+#include "system/utf8-strings.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -3,7 +3,7 @@
 
 #include "base/display-services.h"
 #include "base/engine-settings.h"
-#include "system/posix-strings.h"
+#include "system/utf8-strings.h"
 
 #include <gtest/gtest.h>
 
