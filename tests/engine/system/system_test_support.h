@@ -9,13 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
-#include <dirent.h>
+#include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 // Starts the system layer with a result variable, and gives each test an empty folder that is
 // removed with everything in it afterwards.
@@ -32,8 +34,9 @@ class SystemTest : public testing::Test {
         folder_ = folder;
     }
     void TearDown() override {
-        std::string remove = "rm -rf '" + folder_ + "'";
-        EXPECT_EQ(::system(remove.c_str()), 0);
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+        EXPECT_FALSE(error) << error.message();
         KwS_finalize();
         Kwresult = saved_result_;
         result_->destroy();
@@ -52,11 +55,9 @@ class SystemTest : public testing::Test {
     // The names in the test's folder, sorted.
     std::vector<std::string> folderEntries() const {
         std::vector<std::string> names;
-        if (DIR* folder = opendir(folder_.c_str())) {
-            while (dirent* entry = readdir(folder))
-                if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                    names.push_back(entry->d_name);
-            closedir(folder);
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+            std::u8string name = entry.path().filename().u8string();
+            names.emplace_back(name.begin(), name.end());
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -70,6 +71,7 @@ class SystemTest : public testing::Test {
     KwVariable* saved_result_ = nullptr;
 };
 
+#ifndef _WIN32
 // While it lives, no file this process writes can grow past the limit, and a write past it fails
 // instead of raising SIGXFSZ: a disk that fills up part-way, which binds root too.
 class FileSizeLimit {
@@ -92,3 +94,4 @@ class FileSizeLimit {
     struct rlimit saved_limit_;
     void (*saved_handler_)(int) = nullptr;
 };
+#endif
