@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 #ifndef _WIN32
-#include <csignal>
 #include <sys/resource.h>
 #endif
 
@@ -70,6 +70,49 @@ class SystemTest : public testing::Test {
     KwVariable* result_ = nullptr;
     KwVariable* saved_result_ = nullptr;
 };
+
+// The commands that the process tests start, named by what they do: POSIX tools, or on Windows,
+// which has none of them, the test child program (child/test_child.cpp).
+#ifdef _WIN32
+inline std::string ChildCommand(const std::string& request) {
+    return std::string(ORVANE_TEST_CHILD) + " " + request;
+}
+inline std::string SleepCommand(int seconds) {
+    return ChildCommand("wait " + std::to_string(seconds));
+}
+inline std::string UpperCaseCommand() {
+    return ChildCommand("upper");
+}
+// Writes each of its arguments followed by "|".
+inline std::string ArgumentsCommand() {
+    return ChildCommand("args");
+}
+inline std::string EchoAndExitCommand(const std::string& text, int code) {
+    std::string hex;
+    for (unsigned char byte : text + "\n") {
+        const char digits[] = "0123456789ABCDEF";
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return ChildCommand("bytes " + hex + " " + std::to_string(code));
+}
+// Windows ends a process that is killed, whatever the signal, with this code.
+constexpr int32_t kKilledExitCode = 1;
+#else
+inline std::string SleepCommand(int seconds) {
+    return "sleep " + std::to_string(seconds);
+}
+inline std::string UpperCaseCommand() {
+    return "tr a-z A-Z";
+}
+inline std::string ArgumentsCommand() {
+    return "printf '%s|'";
+}
+inline std::string EchoAndExitCommand(const std::string& text, int code) {
+    return "sh -c 'echo " + text + "; exit " + std::to_string(code) + "'";
+}
+constexpr int32_t kKilledExitCode = 128 + SIGTERM;
+#endif
 
 #ifndef _WIN32
 // While it lives, no file this process writes can grow past the limit, and a write past it fails
