@@ -1,6 +1,6 @@
-// The POSIX calls that tests make to arrange their surroundings (environment variables,
-// temporary folders and pipes), for the Windows build, whose C library has other names for them.
-// The Windows build includes this into every test source.
+// The POSIX calls that tests make to arrange their surroundings (environment variables, temporary
+// folders and pipes), for the Windows build, whose C library has other names for them. The
+// Windows build includes this into every test source.
 #pragma once
 
 #include <cstdlib>
@@ -14,11 +14,6 @@ inline int setenv(const char* name, const char* value, int overwrite) {
     if (!overwrite && std::getenv(name) != nullptr)
         return 0;
     return _putenv_s(name, value) == 0 ? 0 : -1;
-}
-
-// Both ends binary, as POSIX pipes carry bytes unchanged.
-inline int pipe(int ends[2]) {
-    return _pipe(ends, 65536, _O_BINARY);
 }
 
 // An empty value removes a variable there.
@@ -41,4 +36,9 @@ inline char* mkdtemp(char* pattern) {
             return pattern;
     }
     return nullptr;
+}
+
+// A pipe of binary bytes, as a POSIX pipe carries them.
+inline int pipe(int ends[2]) {
+    return _pipe(ends, 65536, _O_BINARY);
 }

@@ -1,7 +1,8 @@
 // Foreign handlers: binding strings, the libraries and functions they name, and calls of native
 // functions with arguments and results converted both ways.
-#include "foundation-native-library.h"
 #include "run-support.h"
+
+#include "foundation-native-library.h"
 
 #include <string>
 #include <vector>

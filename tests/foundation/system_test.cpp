@@ -173,6 +173,14 @@ TEST(SystemStandardStreams, ReadingPastTheEndOfInput) {
     KwValueRelease(stream);
 }
 
+bool DescriptorIsOpen(int descriptor) {
+#ifdef _WIN32
+    return _get_osfhandle(descriptor) != -1;
+#else
+    return fcntl(descriptor, F_GETFD) != -1;
+#endif
+}
+
 TEST(SystemStandardStreams, CachedAndKeptOpen) {
     KwStreamRef first, second;
     ASSERT_TRUE(KwSStreamGetStandardOutput(first));
