@@ -9,10 +9,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -142,17 +138,6 @@ class StandardInputFromPipe {
   private:
     int saved_;
 };
-
-// Whether the process still has the descriptor open.
-bool DescriptorIsOpen(int fd) {
-#ifdef _WIN32
-    HANDLE handle = HANDLE(_get_osfhandle(fd));
-    DWORD flags;
-    return handle != INVALID_HANDLE_VALUE && GetHandleInformation(handle, &flags) != 0;
-#else
-    return fcntl(fd, F_GETFD) != -1;
-#endif
-}
 
 std::string PendingMessage() {
     KwErrorRef error;
