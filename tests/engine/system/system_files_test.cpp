@@ -153,9 +153,9 @@ TEST_F(SystemFiles, ListingsOfARealFolder) {
     EXPECT_EQ(listing(folder_.c_str(), true, false), "");
     writeFile("ab", "0123456789");
     writeFile("ro", "x");
-    const auto read_only = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                           std::filesystem::perms::others_read;
-    std::filesystem::permissions(folder_ + "/ro", read_only);
+    std::filesystem::permissions(folder_ + "/ro", std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::group_read |
+                                                      std::filesystem::perms::others_read);
     ASSERT_TRUE(std::filesystem::create_directory(folder_ + "/sub"));
     SetFileTimes(folder_ + "/ab", 3000, 2000);
     EXPECT_EQ(listing(folder_.c_str(), false, false), "..\nsub");
