@@ -7,13 +7,6 @@
 
 #include <csignal>
 #include <unistd.h>
-#ifdef _WIN32
-#include "system/win32-system.h"
-using HostSystem = KwWindowsSystem;
-#else
-#include "system/posix-system.h"
-using HostSystem = KwPosixSystem;
-#endif
 
 namespace {
 
@@ -24,7 +17,7 @@ constexpr int32_t kFileSizeSignal = SIGTERM; // a system without it terminates f
 #endif
 
 // The system with its launches and foreign signals recorded instead of done.
-class RecordingSystem : public HostSystem {
+class RecordingSystem : public KwHostSystem {
   public:
     void launchUrl(KwStringRef url) override { launched = TextOf(url); }
     bool signalProcess(int32_t pid, int32_t signal) override {
