@@ -109,16 +109,18 @@ bool EqualsIgnoringCase(KwStringRef string, const char* text) {
 }
 
 // A whole number in the text, as the shell's folder numbers are given.
+// The number is given only for a name that is one: a name is looked up in the table after.
 bool FolderNumber(KwStringRef name, int& r_number) {
     std::u16string text;
     if (!KwStringToUTF16(name, text) || text.empty() || text.size() > 9)
         return false;
-    r_number = 0;
+    int number = 0;
     for (char16_t c : text) {
         if (c < '0' || c > '9')
             return false;
-        r_number = r_number * 10 + (c - '0');
+        number = number * 10 + (c - '0');
     }
+    r_number = number;
     return true;
 }
 
@@ -137,11 +139,13 @@ bool KwWindowsSystem::deleteFile(KwStringRef path) {
 }
 
 // The system copies across volumes itself; write-through makes the move complete on return.
+// A file takes the place of one already there, as the saves that rename over their target need.
 bool KwWindowsSystem::renameFileOrFolder(KwStringRef from, KwStringRef to) {
     KwSystemWideString native_from(from), native_to(to);
     return native_from && native_to &&
            MoveFileExW(native_from.c_str(), native_to.c_str(),
-                       MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH) != 0;
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED |
+                           MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool KwWindowsSystem::backupFile(KwStringRef from, KwStringRef to) {
