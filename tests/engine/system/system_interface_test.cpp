@@ -468,7 +468,7 @@ TEST_F(SystemInterface, ShellRunsTheCommandAsOneArgument) {
         Owned<__KwString> command(MakeString(c.command.c_str()));
         KwDataRef data = nullptr;
         int32_t exit_code = -1;
-        ASSERT_TRUE(system_->shell(command.get(), data, exit_code));
+        ASSERT_TRUE(system_->shell(command.get(), data, exit_code)) << ExecutionErrorsText();
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(KwDataGetBytePtr(data)),
                               KwDataGetLength(data)),
                   c.output);
@@ -507,7 +507,7 @@ TEST_F(SystemInterface, ShellThatCannotStartIsAnExecutionError) {
     EXPECT_FALSE(system_->shell(command.get(), data, exit_code));
     EXPECT_EQ(ExecutionErrorsText(), "539,0,0,true");
 #ifdef _WIN32
-    EXPECT_EQ(system_->getErrno(), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(system_->getErrno(), ERROR_FILE_NOT_FOUND);
 #else
     EXPECT_EQ(system_->getErrno(), ENOENT);
 #endif
