@@ -181,8 +181,7 @@ bool KwWindowsSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_e
     }
     CloseHandle(child.hThread);
     KwFileHandle* collected = KwMemoryFileHandleCreateEmpty();
-    bool complete =
-        collected != nullptr && CollectOutput(pipes.output_read, *collected);
+    bool complete = collected != nullptr && CollectOutput(pipes.output_read, *collected);
     pipes.closeAll();
     if (!complete)
         TerminateProcess(child.hProcess, 1);

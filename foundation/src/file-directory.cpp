@@ -39,18 +39,18 @@ extern "C" bool KwSFileGetDirectoryEntries(KwStringRef path, KwProperListRef& r_
     std::vector<std::string> names;
     int error_number = KwSNativeFolderEntries(native.text, names);
     if (error_number == ENOTDIR)
-        return KwSThrowFileIOError("Failed to get entries of directory %{path}: %{path} is not a directory", path,
-                                   ENOENT);
+        return KwSThrowFileIOError(
+            "Failed to get entries of directory %{path}: %{path} is not a directory", path, ENOENT);
     if (error_number != 0)
-        return KwSThrowFileIOError("Failed to get entries of directory %{path}: %{description}", path,
-                                   error_number);
+        return KwSThrowFileIOError("Failed to get entries of directory %{path}: %{description}",
+                                   path, error_number);
     KwProperListRef entries;
     if (!KwProperListCreateMutable(entries))
         return false;
     for (const std::string& text : names) {
         KwStringRef name;
-        if (!KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()), uindex_t(text.size()),
-                                     kKwStringEncodingUTF8, false, name)) {
+        if (!KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                     uindex_t(text.size()), kKwStringEncodingUTF8, false, name)) {
             KwValueRelease(entries);
             return false;
         }

@@ -12,7 +12,8 @@ namespace {
 class TemporaryFolder {
   public:
     TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-files-XXXXXX").generic_string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "orvane-files-XXXXXX").generic_string();
         path_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
         EXPECT_FALSE(path_.empty());
     }

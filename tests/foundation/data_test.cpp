@@ -35,7 +35,6 @@ std::string BytesOf(KwDataRef data) {
 
 using test_values::MakeNative;
 
-
 #ifdef _WIN32
 // Windows has no gzip tool: zlib's own gzip reader and writer, which share none of our header and
 // trailer code, check the members there.
@@ -61,7 +60,9 @@ std::string ToolDecompress(const std::string& member) {
 
 std::string ToolCompressNamed(const std::string& bytes) {
     z_stream stream = {};
-    EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
+                           Z_DEFAULT_STRATEGY),
+              Z_OK);
     gz_header header = {};
     header.name = reinterpret_cast<Bytef*>(const_cast<char*>("hello.txt"));
     EXPECT_EQ(deflateSetHeader(&stream, &header), Z_OK);

@@ -123,8 +123,8 @@ TEST_F(Files, FailedReplaceKeepsTheOldFile) {
     const char* temp_variable = "TMP";
     const std::string temp_folder = In("temp");
     std::filesystem::create_directory(temp_folder);
-    HANDLE holder = CreateFileW(PathOf(In("keep.txt")).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+    HANDLE holder = CreateFileW(PathOf(In("keep.txt")).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     const std::string temp_file = "\\temp\\kw"; // the system's own form of the folder
     const std::string reason = "Permission denied";
@@ -151,12 +151,14 @@ TEST_F(Files, FailedReplaceKeepsTheOldFile) {
     std::string message = CatchError().message;
     EXPECT_EQ(message.rfind("Failed to rename file '", 0), 0u) << message;
     EXPECT_LT(message.find(temp_file), message.find("' to '")) << message;
-    EXPECT_NE(message.find("' to '" + In("keep.txt") + "': " + reason), std::string::npos) << message;
+    EXPECT_NE(message.find("' to '" + In("keep.txt") + "': " + reason), std::string::npos)
+        << message;
 #ifdef _WIN32
     CloseHandle(holder);
 #endif
     EXPECT_EQ(ReadFile(In("keep.txt")), "old contents");
-    for (const auto& entry : std::filesystem::directory_iterator(temp_folder)) // the temporary file is gone
+    for (const auto& entry :
+         std::filesystem::directory_iterator(temp_folder)) // the temporary file is gone
         EXPECT_NE(entry.path().filename().string().rfind("kw", 0), 0u) << entry.path();
     KwValueRelease(data);
 }

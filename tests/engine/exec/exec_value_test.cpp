@@ -481,7 +481,8 @@ TEST_F(ExecValue, OptionArrayEnumsAndPaths) {
     free(cwd);
 #endif
     Owned<__KwArray> paths;
-    bool listed = ctxt.copyElementAsFilePathList(options.get(), false, KwNAME("files"), paths.out());
+    bool listed =
+        ctxt.copyElementAsFilePathList(options.get(), false, KwNAME("files"), paths.out());
 #ifdef _WIN32
     KwS_finalize();
 #endif

@@ -164,14 +164,8 @@ TEST_F(Files, ReadAheadGoesBack) {
     TestPipe pipe;
     ASSERT_TRUE(pipe.write("a\nb\n"));
     pipe.closeWriter();
-    KwOpenFileRow pipe_row = {nullptr,
-                              kKwOpenModeRead,
-                              kKwFileTextNative,
-                              pipe.reader,
-                              nullptr,
-                              {},
-                              {},
-                              false};
+    KwOpenFileRow pipe_row = {
+        nullptr, kKwOpenModeRead, kKwFileTextNative, pipe.reader, nullptr, {}, {}, false};
     RowSource pipe_source(pipe_row);
     for (const char* expected : {"a\n", "b\n"}) {
         KwFileReader reader(ctxt, pipe_source, 1);
@@ -212,13 +206,7 @@ TEST_F(Files, ACountIsBoundedByTheData) {
 
 TEST_F(Files, AnEmptyPipeTimesOut) {
     TestPipe pipe;
-    KwOpenFileRow row = {nullptr,
-                         kKwOpenModeRead,
-                         kKwFileTextBinary,
-                         pipe.reader,
-                         nullptr,
-                         {},
-                         {},
+    KwOpenFileRow row = {nullptr, kKwOpenModeRead, kKwFileTextBinary, pipe.reader, nullptr, {}, {},
                          false};
     RowSource source(row);
     KwValueRef data = nullptr;

@@ -162,7 +162,8 @@ TEST_F(Extensions, AnExtensionFromDataBindsNoLibraryWhileSecureModeDeniesExterna
 #ifdef _WIN32
     const std::string folder_path = "C:/ext/foo", library = folder_path + "/code/win-x86/mylib.dll";
 #else
-    const std::string folder_path = "/ext/foo", library = folder_path + "/code/linux-x86_64/mylib.so";
+    const std::string folder_path = "/ext/foo",
+                      library = folder_path + "/code/linux-x86_64/mylib.so";
 #endif
     ASSERT_EQ(load(ScriptFixtureModuleFile(), folder_path.c_str()), "");
     KwScriptModuleRef module;

@@ -213,9 +213,10 @@ class SystemFileHandle : public SystemTest {};
 // from it).
 KwFileHandle* NullDeviceStream() {
 #ifdef _WIN32
-    return KwWindowsFileHandleCreate(
-        CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr),
-        true, false);
+    return KwWindowsFileHandleCreate(CreateFileW(L"NUL", GENERIC_READ,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                 OPEN_EXISTING, 0, nullptr),
+                                     true, false);
 #else
     return KwPosixFileHandleCreate(open("/dev/null", O_RDONLY | O_CLOEXEC), true, false);
 #endif

@@ -85,7 +85,8 @@ TEST_F(ProcessTable, ModesKeepTheirPipes) {
 }
 
 TEST_F(ProcessTable, UpdateModeTalksToTheChild) {
-    ASSERT_TRUE(system_->startProcess(nameOf(UpperCaseCommand()), nullptr, kKwOpenModeUpdate, false));
+    ASSERT_TRUE(
+        system_->startProcess(nameOf(UpperCaseCommand()), nullptr, kKwOpenModeUpdate, false));
     KwProcessRow& row = KwOpenProcesses.back();
     ASSERT_TRUE(row.writer->write("hello\n", 6));
     row.writer->close();
@@ -122,7 +123,8 @@ TEST_F(ProcessTable, EndedChildStaysUntilItsOutputIsRead) {
 }
 
 TEST_F(ProcessTable, KillingEndsOnlyProcessesOfTheTable) {
-    ASSERT_TRUE(system_->startProcess(nameOf(SleepCommand(30)), nullptr, kKwOpenModeNeither, false));
+    ASSERT_TRUE(
+        system_->startProcess(nameOf(SleepCommand(30)), nullptr, kKwOpenModeNeither, false));
     pid_t pid = KwOpenProcesses.back().pid;
     EXPECT_FALSE(system_->killProcess(pid + 100000, 0));
     EXPECT_EQ(KwOpenProcesses.back().pid, pid);
@@ -145,7 +147,8 @@ TEST_F(ProcessTable, SignalsGoToOnePositiveIdThatIsNotTheEngine) {
         SCOPED_TRACE(pid);
         EXPECT_FALSE(system_->signalProcess(pid, SIGTERM));
     }
-    ASSERT_TRUE(system_->startProcess(nameOf(SleepCommand(30)), nullptr, kKwOpenModeNeither, false));
+    ASSERT_TRUE(
+        system_->startProcess(nameOf(SleepCommand(30)), nullptr, kKwOpenModeNeither, false));
     KwProcessRow& row = KwOpenProcesses.back();
     EXPECT_TRUE(system_->signalProcess(row.pid, SIGTERM));
     waitUntilReaped(row);
@@ -154,8 +157,8 @@ TEST_F(ProcessTable, SignalsGoToOnePositiveIdThatIsNotTheEngine) {
 
 // The command line is split into words without a shell: nothing in it is run or expanded.
 TEST_F(ProcessTable, CommandLineIsNeverShellText) {
-    ASSERT_TRUE(system_->startProcess(nameOf(ArgumentsCommand() + " a;b $HOME \"x y\" `id` *"), nullptr,
-                                      kKwOpenModeRead, false));
+    ASSERT_TRUE(system_->startProcess(nameOf(ArgumentsCommand() + " a;b $HOME \"x y\" `id` *"),
+                                      nullptr, kKwOpenModeRead, false));
     EXPECT_EQ(readAll(KwOpenProcesses.back().reader), "a;b|$HOME|x y|`id`|*|");
 }
 
@@ -171,7 +174,8 @@ TEST_F(ProcessTable, ProgramThatCannotRunIsNotOpened) {
 // A child that ended with its output unread does not keep the children after it from being
 // reaped.
 TEST_F(ProcessTable, UnreadOutputHoldsOnlyItsOwnRow) {
-    ASSERT_TRUE(system_->startProcess(nameOf(EchoAndExitCommand("unread", 0)), nullptr, kKwOpenModeRead, false));
+    ASSERT_TRUE(system_->startProcess(nameOf(EchoAndExitCommand("unread", 0)), nullptr,
+                                      kKwOpenModeRead, false));
     ASSERT_TRUE(system_->startProcess(nameOf(SleepCommand(0)), nullptr, kKwOpenModeNeither, false));
     waitUntilReaped(KwOpenProcesses[1]);
     EXPECT_EQ(KwOpenProcesses[1].pid, 0);

@@ -27,8 +27,9 @@ void SetFileTimes(const std::string& path, int64_t access, int64_t modification)
         uint64_t ticks = uint64_t(seconds) * 10000000 + 116444736000000000ull; // since 1601
         return FILETIME{DWORD(ticks), DWORD(ticks >> 32)};
     };
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     FILETIME accessed = file_time(access), modified = file_time(modification);
     EXPECT_TRUE(SetFileTime(file, nullptr, &accessed, &modified));

@@ -195,10 +195,13 @@ TEST_F(SystemInterface, FoldersListDotDotButNeverDot) {
 std::string OtherVolume(const std::string& folder) {
 #ifdef _WIN32
     char temporary[MAX_PATH + 1] = {};
-    std::string other = AbsoluteEnginePath(std::string(temporary, GetTempPathA(sizeof temporary, temporary)));
+    std::string other =
+        AbsoluteEnginePath(std::string(temporary, GetTempPathA(sizeof temporary, temporary)));
     if (!other.empty() && other.back() == '/')
         other.pop_back();
-    return std::toupper(uint8_t(other[0])) != std::toupper(uint8_t(AbsoluteEnginePath(folder)[0])) ? other : "";
+    return std::toupper(uint8_t(other[0])) != std::toupper(uint8_t(AbsoluteEnginePath(folder)[0]))
+               ? other
+               : "";
 #else
     struct stat shm_status, folder_status;
     return stat("/dev/shm", &shm_status) == 0 && stat(folder.c_str(), &folder_status) == 0 &&
@@ -349,7 +352,8 @@ TEST_F(SystemInterface, PathsSwapTheirSeparatorsAndResolveAgainstTheCurrentFolde
     EXPECT_EQ(TextAndRelease(back), "dir/name with \\ inside");
     KwValueRelease(native);
     char current_folder[MAX_PATH + 1] = {};
-    const std::string current(current_folder, GetCurrentDirectoryA(sizeof current_folder, current_folder));
+    const std::string current(current_folder,
+                              GetCurrentDirectoryA(sizeof current_folder, current_folder));
     const struct {
         const char* path;
         std::string resolved;
@@ -357,8 +361,8 @@ TEST_F(SystemInterface, PathsSwapTheirSeparatorsAndResolveAgainstTheCurrentFolde
         {"", current},
         {"dir\\name", current + "\\dir\\name"},
         {"\\top", current.substr(0, 2) + "\\top"}, // on the current drive
-        {"com3:", "com3:"},                         // a serial port's name is kept
-        {"COM:", current + "\\COM:"},                // without a number it is a file name
+        {"com3:", "com3:"},                        // a serial port's name is kept
+        {"COM:", current + "\\COM:"},              // without a number it is a file name
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -407,7 +411,8 @@ TEST_F(SystemInterface, LongFormOfAnExistingPathOnly) {
     for (char& c : native)
         if (c == '/')
             c = '\\';
-    Owned<__KwString> with_slash(MakeString((native + "\\").c_str())), absent(MakeString((native + "\\absent").c_str()));
+    Owned<__KwString> with_slash(MakeString((native + "\\").c_str())),
+        absent(MakeString((native + "\\absent").c_str()));
     const int no_such_file = ERROR_FILE_NOT_FOUND;
 #else
     const std::string native = folder_;
@@ -454,7 +459,8 @@ TEST_F(SystemInterface, ShellRunsTheCommandAsOneArgument) {
     } cases[] = {
 #ifdef _WIN32
         {ArgumentsCommand() + " \"a b\" c;d & exit 3", "a b|c;d|", 3},
-        {"echo out& 1>&2 echo err", "out\r\nerr\r\n", 0}, // the redirection first: echo keeps spaces
+        {"echo out& 1>&2 echo err", "out\r\nerr\r\n",
+         0},                         // the redirection first: echo keeps spaces
         {UpperCaseCommand(), "", 0}, // its input is the null device
 #else
         {"printf '%s|' \"a b\" 'c;d'; exit 3", "a b|c;d|", 3},
@@ -654,8 +660,10 @@ TEST_F(SystemInterface, CodePagesConvertToUTF16) {
 
 TEST_F(SystemInterface, CodeModulesLoadAndResolve) {
 #ifdef _WIN32
-    Owned<__KwString> library(MakeString("kernel32.dll")), symbol(MakeString("GetCurrentProcessId"));
-    void* expected = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetCurrentProcessId"));
+    Owned<__KwString> library(MakeString("kernel32.dll")),
+        symbol(MakeString("GetCurrentProcessId"));
+    void* expected = reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetCurrentProcessId"));
     Owned<__KwString> missing(pathIn("missing.dll"));
 #else
     Owned<__KwString> library(MakeString("libc.so.6")), symbol(MakeString("getpid"));
@@ -690,7 +698,8 @@ TEST_F(SystemInterface, MachineAndProcess) {
     EXPECT_NE(TextAndRelease(text).find(':'), std::string::npos);
     ASSERT_TRUE(system_->getDrives(text));
 #ifdef _WIN32
-    EXPECT_NE(("\n" + TextAndRelease(text) + "\n").find("\nC:\n"), std::string::npos); // the roots, one a line
+    EXPECT_NE(("\n" + TextAndRelease(text) + "\n").find("\nC:\n"),
+              std::string::npos); // the roots, one a line
 #else
     EXPECT_EQ(TextAndRelease(text), "/");
 #endif

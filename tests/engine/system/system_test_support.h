@@ -105,13 +105,16 @@ class TestPipe {
         writer_ = ends[1];
 #endif
     }
-    ~TestPipe() { closeWriter(); }
+    ~TestPipe() {
+        closeWriter();
+    }
     TestPipe(const TestPipe&) = delete;
     TestPipe& operator=(const TestPipe&) = delete;
     bool write(const std::string& bytes) {
 #ifdef _WIN32
         DWORD written = 0;
-        return WriteFile(writer_, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+        return WriteFile(writer_, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+               written == bytes.size();
 #else
         return ::write(writer_, bytes.data(), bytes.size()) == ssize_t(bytes.size());
 #endif
