@@ -34,9 +34,9 @@ std::string FileText(const std::string& path) {
     return text.str();
 }
 
-// The path made absolute in the engine's form: on Windows with its drive and "/" for "\".
-std::string AbsoluteEnginePath(const std::string& path) {
 #ifdef _WIN32
+// The path made absolute in the engine's form: with its drive, and "/" for "\".
+std::string AbsoluteEnginePath(const std::string& path) {
     char full[MAX_PATH + 1] = {};
     DWORD count = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
     std::string text(full, count);
@@ -44,10 +44,8 @@ std::string AbsoluteEnginePath(const std::string& path) {
         if (c == '\\')
             c = '/';
     return text;
-#else
-    return path;
-#endif
 }
+#endif
 
 class SystemInterface : public SystemTest {
   protected:
