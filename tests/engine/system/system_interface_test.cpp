@@ -457,8 +457,7 @@ TEST_F(SystemInterface, ShellRunsTheCommandAsOneArgument) {
     } cases[] = {
 #ifdef _WIN32
         {ArgumentsCommand() + " \"a b\" c;d & exit 3", "a b|c;d|", 3},
-        {"echo out& 1>&2 echo err", "out\r\nerr\r\n",
-         0},                         // the redirection first: echo keeps spaces
+        {"echo out& echo err>&2", "out\r\nerr\r\n", 0}, // echo keeps a space before ">"
         {UpperCaseCommand(), "", 0}, // its input is the null device
 #else
         {"printf '%s|' \"a b\" 'c;d'; exit 3", "a b|c;d|", 3},
