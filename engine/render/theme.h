@@ -17,7 +17,10 @@ enum : uint32_t {
     kKwThemeWidgetRadioButton = 5,
     kKwThemeWidgetTabPane = 14,
     kKwThemeWidgetTabItem = 15,
+    kKwThemeWidgetLittleArrows = 19,
     kKwThemeWidgetScrollbar = 24,
+    kKwThemeWidgetProgressBar = 44,
+    kKwThemeWidgetSlider = 49,
     kKwThemeWidgetGroupBox = 56,
     kKwThemeWidgetGroupBoxLast = 59,
 };
@@ -54,7 +57,7 @@ enum : uint32_t {
     kKwThemeRectPart = 10,
 };
 
-// The range of a scrollbar.
+// The range of a scrollbar, a slider or a progress bar.
 struct KwThemeRange {
     double minimum, value, thumb_size, maximum;
 };
@@ -66,6 +69,8 @@ struct KwThemeWidget {
     uint32_t attributes = 0;
     uint32_t part = kKwThemePartNone;
     KwThemeRange range{};
+    // Of a group box: the part of its frame left out, where its label goes.
+    KwRectangle excluded{};
 };
 
 class KwTheme {

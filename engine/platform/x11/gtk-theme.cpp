@@ -119,6 +119,31 @@ void DrawPiece(cairo_t* cr, const KwThemeDrawInfo& info, Box b) {
                          b.y + (b.height - size) / 2, size);
         break;
     }
+    case kKwGtkThemePieceSliderTrack:
+    case kKwGtkThemePieceSliderFill:
+    case kKwGtkThemePieceSliderThumb: {
+        chain.add("scale", {orientation}, state);
+        chain.add("contents", {}, state);
+        GtkStyleContext* trough = chain.add("trough", {}, state);
+        if (info.piece == kKwGtkThemePieceSliderTrack)
+            Face(trough, cr, b);
+        else if (info.piece == kKwGtkThemePieceSliderFill)
+            Face(chain.add("highlight", {}, state), cr, b);
+        else
+            gtk_render_slider(chain.add("slider", {}, state), cr, b.x, b.y, b.width, b.height,
+                              info.vertical ? GTK_ORIENTATION_VERTICAL
+                                            : GTK_ORIENTATION_HORIZONTAL);
+        break;
+    }
+    case kKwGtkThemePieceProgressTrack:
+    case kKwGtkThemePieceProgressFill: {
+        chain.add("progressbar", {orientation}, state);
+        GtkStyleContext* trough = chain.add("trough", {}, state);
+        Face(info.piece == kKwGtkThemePieceProgressTrack ? trough
+                                                         : chain.add("progress", {}, state),
+             cr, b);
+        break;
+    }
     case kKwGtkThemePieceTabPane:
         Face(chain.add("notebook", {"frame"}, state), cr, b);
         break;
@@ -164,6 +189,18 @@ bool DrawOne(KwContext& context, uint32_t type, KwThemeDrawInfo info) {
     return context.drawTheme(type, &info);
 }
 
+// The node's least size along the axis, with its border and padding.
+int32_t LeastSize(GtkStyleContext* context, bool vertical) {
+    GtkStateFlags state = gtk_style_context_get_state(context);
+    int least = 0;
+    gtk_style_context_get(context, state, vertical ? "min-height" : "min-width", &least, nullptr);
+    GtkBorder border{}, padding{};
+    gtk_style_context_get_border(context, state, &border);
+    gtk_style_context_get_padding(context, state, &padding);
+    return least + (vertical ? border.top + border.bottom + padding.top + padding.bottom
+                             : border.left + border.right + padding.left + padding.right);
+}
+
 // The thumb's own length: the slider's least length in the theme, and never shorter than the
 // control is thick.
 int32_t ThumbLength(bool vertical, int32_t thickness) {
@@ -178,8 +215,24 @@ int32_t ThumbLength(bool vertical, int32_t thickness) {
     return std::max(least, thickness);
 }
 
+// A slider's thumb and track sizes in the theme: the thumb's length along the control and the
+// track's thickness across it.
+struct SliderSizes {
+    int32_t thumb, track;
+};
+SliderSizes SliderSizesOf(bool vertical) {
+    StyleChain chain;
+    chain.add("scale", {vertical ? "vertical" : "horizontal"});
+    chain.add("contents");
+    GtkStyleContext* trough = chain.add("trough");
+    int32_t track = LeastSize(trough, !vertical);
+    return {std::max(1, LeastSize(chain.add("slider"), vertical)), std::max(1, track)};
+}
+
 KwThemeScrollbarPieces Layout(const KwThemeWidget& widget, KwRectangle rect) {
     bool vertical = (widget.attributes & kKwThemeAttributeVertical) != 0;
+    if (widget.type == kKwThemeWidgetSlider)
+        return KwThemeSliderLayout(rect, vertical, widget.range, SliderSizesOf(vertical).thumb);
     return KwThemeScrollbarLayout(rect, vertical, (widget.state & kKwThemeStateDisabled) != 0,
                                   widget.range,
                                   ThumbLength(vertical, vertical ? rect.width : rect.height),
@@ -202,6 +255,59 @@ bool DrawScrollbar(KwContext& context, const KwThemeWidget& widget, KwRectangle 
            piece(kKwGtkThemePieceScrollArrow, kKwThemePartSecondArrow, pieces.second_arrow,
                  second);
 }
+// A band of the thickness centred across the rectangle, or the rectangle when it is thinner.
+KwRectangle CentredAcross(KwRectangle rect, bool vertical, int32_t thickness) {
+    int32_t across = vertical ? rect.width : rect.height;
+    if (thickness >= across)
+        return rect;
+    int16_t inset = int16_t((across - thickness) / 2);
+    return vertical ? KwRectangleMake(int16_t(rect.x + inset), rect.y, uint16_t(thickness),
+                                      rect.height)
+                    : KwRectangleMake(rect.x, int16_t(rect.y + inset), rect.width,
+                                      uint16_t(thickness));
+}
+
+// The track across the whole length with its filled part up to the thumb's centre, then the
+// thumb, as wide as it is long where the control is thick enough.
+bool DrawSlider(KwContext& context, const KwThemeWidget& widget, KwRectangle rect) {
+    bool vertical = (widget.attributes & kKwThemeAttributeVertical) != 0;
+    SliderSizes sizes = SliderSizesOf(vertical);
+    KwThemeScrollbarPieces pieces = Layout(widget, rect);
+    GtkStateFlags shared = StateOf(widget.state, false);
+    KwRectangle track = CentredAcross(rect, vertical, sizes.track);
+    KwRectangle fill = CentredAcross(pieces.track_before, vertical, sizes.track);
+    if (!KwRectangleIsEmpty(pieces.thumb)) {
+        if (vertical)
+            fill.height = uint16_t(fill.height + pieces.thumb.height / 2);
+        else
+            fill.width = uint16_t(fill.width + pieces.thumb.width / 2);
+    }
+    return DrawOne(context, widget.type, {kKwGtkThemePieceSliderTrack, shared, vertical, 0, track}) &&
+           DrawOne(context, widget.type, {kKwGtkThemePieceSliderFill, shared, vertical, 0, fill}) &&
+           DrawOne(context, widget.type,
+                   {kKwGtkThemePieceSliderThumb,
+                    StateOf(widget.state, widget.part == kKwThemePartThumb || widget.part == 0),
+                    vertical, 0, CentredAcross(pieces.thumb, vertical, sizes.thumb)});
+}
+
+// The track over the whole control, and the fill over the part of its length that the value
+// has reached: from the left, or from the bottom of a vertical bar.
+bool DrawProgressBar(KwContext& context, const KwThemeWidget& widget, KwRectangle rect) {
+    bool vertical = (widget.attributes & kKwThemeAttributeVertical) != 0;
+    GtkStateFlags state = StateOf(widget.state, false);
+    double span = widget.range.maximum - widget.range.minimum;
+    double reached =
+        span != 0 ? std::clamp((widget.range.value - widget.range.minimum) / span, 0.0, 1.0) : 0;
+    KwRectangle fill = rect;
+    if (vertical) {
+        fill.height = uint16_t(std::floor(rect.height * reached));
+        fill.y = int16_t(rect.y + rect.height - fill.height);
+    } else {
+        fill.width = uint16_t(std::floor(rect.width * reached));
+    }
+    return DrawOne(context, widget.type, {kKwGtkThemePieceProgressTrack, state, vertical, 0, rect}) &&
+           DrawOne(context, widget.type, {kKwGtkThemePieceProgressFill, state, vertical, 0, fill});
+}
 } // namespace
 
 bool KwGtkTheme::load() {
@@ -216,6 +322,8 @@ bool KwGtkTheme::isSupported(uint32_t type) {
     case kKwThemeWidgetTabPane:
     case kKwThemeWidgetTabItem:
     case kKwThemeWidgetScrollbar:
+    case kKwThemeWidgetProgressBar:
+    case kKwThemeWidgetSlider:
         return true;
     default:
         return IsGroupBox(type);
@@ -227,6 +335,10 @@ bool KwGtkTheme::drawWidget(KwContext& context, const KwThemeWidget& widget, KwR
     switch (widget.type) {
     case kKwThemeWidgetScrollbar:
         return DrawScrollbar(context, widget, rect);
+    case kKwThemeWidgetSlider:
+        return DrawSlider(context, widget, rect);
+    case kKwThemeWidgetProgressBar:
+        return DrawProgressBar(context, widget, rect);
     case kKwThemeWidgetCheckBox:
         piece = kKwGtkThemePieceCheck;
         break;
@@ -248,19 +360,21 @@ bool KwGtkTheme::drawWidget(KwContext& context, const KwThemeWidget& widget, KwR
         piece = kKwGtkThemePieceGroupBox;
         break;
     }
-    return DrawOne(context, widget.type, {piece, StateOf(widget.state, true), false, 0, rect});
+    return DrawOne(context, widget.type,
+                   {piece, StateOf(widget.state, true), false, 0, rect, widget.excluded});
 }
 
 bool KwGtkTheme::getWidgetRect(const KwThemeWidget& widget, uint32_t which, KwRectangle rect,
                                KwRectangle& r_rect) {
-    if (widget.type != kKwThemeWidgetScrollbar || which != kKwThemeRectPart)
+    if ((widget.type != kKwThemeWidgetScrollbar && widget.type != kKwThemeWidgetSlider) ||
+        which != kKwThemeRectPart)
         return false;
     r_rect = KwThemeScrollbarPiece(Layout(widget, rect), widget.part);
     return true;
 }
 
 uint32_t KwGtkTheme::hitTest(const KwThemeWidget& widget, int16_t x, int16_t y, KwRectangle rect) {
-    if (widget.type == kKwThemeWidgetScrollbar)
+    if (widget.type == kKwThemeWidgetScrollbar || widget.type == kKwThemeWidgetSlider)
         return KwThemeScrollbarHitTest(Layout(widget, rect), x, y);
     bool inside = x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
     return inside ? kKwThemePartWhole : kKwThemePartNone;
@@ -283,6 +397,12 @@ bool KwGtkThemeRenderPiece(KwGContextRef context, uint32_t, const KwThemeDrawInf
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, double(width) / info->rect.width, double(height) / info->rect.height);
     DrawPiece(cr, *info, {0, 0, double(info->rect.width), double(info->rect.height)});
+    if (!KwRectangleIsEmpty(info->excluded)) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_rectangle(cr, info->excluded.x - info->rect.x, info->excluded.y - info->rect.y,
+                        info->excluded.width, info->excluded.height);
+        cairo_fill(cr);
+    }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     // Cairo's image pixels are the library's premultiplied 0xAARRGGBB words.

@@ -1,5 +1,5 @@
 // The native theme of this host: GTK's theme, drawn through its style contexts, for push buttons,
-// check boxes, radio buttons, scrollbars, tabs and group boxes.
+// check boxes, radio buttons, scrollbars, sliders, progress bars, tabs and group boxes.
 #pragma once
 
 #include "render/theme.h"
@@ -15,6 +15,11 @@ enum KwGtkThemePiece : uint32_t {
     kKwGtkThemePieceScrollTrack,
     kKwGtkThemePieceScrollThumb,
     kKwGtkThemePieceScrollArrow,
+    kKwGtkThemePieceSliderTrack,
+    kKwGtkThemePieceSliderFill,
+    kKwGtkThemePieceSliderThumb,
+    kKwGtkThemePieceProgressTrack,
+    kKwGtkThemePieceProgressFill,
     kKwGtkThemePieceTabPane,
     kKwGtkThemePieceTabItem,
     kKwGtkThemePieceGroupBox,
@@ -26,6 +31,7 @@ struct KwThemeDrawInfo {
     bool vertical;
     double arrow_angle;  // radians, 0 pointing up
     KwRectangle rect;
+    KwRectangle excluded{}; // left clear, in the context's coordinates; empty for none
 };
 
 class KwGtkTheme : public KwTheme {

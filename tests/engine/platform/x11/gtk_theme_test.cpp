@@ -1,7 +1,9 @@
-// Controls in the desktop's theme: the engine program shows a stack with a push button, two
-// scrollbars, a check box and a radio button under the test's own X server and the pinned GTK theme (Adwaita, which comes with
-// GTK); the test compares what the window shows with a stored image, then has the script choose
-// the Motif look, which the controls draw themselves, and compares that too. The two must differ.
+// Controls in the desktop's theme: the engine program shows a stack of controls (a push button,
+// two scrollbars, a check box and a radio button; then a slider, a progress bar, a field, a combo
+// box, tabs and a group) under the test's own X server and the pinned GTK theme (Adwaita, which
+// comes with GTK); the test compares what the window shows with a stored image, then has the
+// script choose the Motif look, which the controls draw themselves, and compares that too. The
+// two must differ.
 // Regenerate the images with ORVANE_WRITE_GOLDEN=<folder> set, and look at what it wrote.
 // GoogleTest comes before Xlib, whose None macro its templates would meet.
 #include <gtest/gtest.h>
@@ -45,6 +47,54 @@ on startUp
   set the visible of this stack to true
   go this stack
 end startUp
+)";
+
+constexpr const char* kMoreControlsScript = R"(script "GtkThemeMoreTest"
+on startUp
+  set the title of this stack to "Themed"
+  set the rect of this stack to 100,100,300,220
+  set the backgroundColor of this stack to 246,245,244
+  create scrollbar "Level"
+  set the style of it to "scale"
+  set the rect of it to 10,8,110,28
+  set the endValue of it to 100
+  set the thumbPosition of it to 30
+  create scrollbar "Done"
+  set the style of it to "progress"
+  set the rect of it to 10,36,110,48
+  set the endValue of it to 100
+  set the thumbPosition of it to 60
+  create field "Name"
+  set the rect of it to 10,56,110,80
+  put "text" into it
+  create button "Choice"
+  set the style of it to "menu"
+  set the menuMode of it to "comboBox"
+  set the text of it to "Red" & return & "Green"
+  set the rect of it to 120,8,190,32
+  create button "Pages"
+  set the style of it to "menu"
+  set the menuMode of it to "tabbed"
+  set the text of it to "One" & return & "Two"
+  set the rect of it to 120,40,190,110
+  create group "Box"
+  set the lockLoc of group "Box" to true
+  set the rect of group "Box" to 10,84,110,116
+  create button "Inner" in group "Box"
+  set the style of button "Inner" to "transparent"
+  set the showName of button "Inner" to false
+  set the rect of button "Inner" to 20,96,40,106
+  set the showName of group "Box" to true
+  set the showBorder of group "Box" to true
+  set the threeD of group "Box" to true
+  set the borderWidth of group "Box" to 2
+  set the visible of this stack to true
+  go this stack
+end startUp
+)";
+
+// The script of both stacks: the key "m" has the controls take the Motif look.
+constexpr const char* kLookSwitch = R"(
 on keyDown k
   if k is "m" then
     set the lookAndFeel to "Motif"
@@ -60,6 +110,34 @@ end keyDown
 constexpr int kWidth = 200, kHeight = 120;
 
 class GtkThemeTest : public ::testing::Test {
+  public:
+    // The stack's window in the pinned theme and after the Motif look was chosen, each like its
+    // stored image, and not like each other.
+    void expectBothLooks(const char* stack_script, const char* themed_golden,
+                         const char* portable_golden) {
+        EngineRun engine;
+        ASSERT_TRUE(engine.start(server_.displayName(), std::string(stack_script) + kLookSwitch,
+                                 {{"GTK_THEME", "Adwaita"},
+                                  {"GSETTINGS_BACKEND", "memory"},
+                                  {"NO_AT_BRIDGE", "1"}}));
+        Window window = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] { return (window = xtest::FindShownWindow(display_, "Themed")) != 0; }, 20000));
+        PngImage themed = settledCapture(window);
+        expectLike(themed, themed_golden);
+
+        // Keys go to the window under the pointer.
+        XWarpPointer(display_, 0, window, 0, 0, 0, 0, 150, 60);
+        XSync(display_, False);
+        usleep(300 * 1000);
+        xtest::TypeText(display_, "m");
+        ASSERT_TRUE(
+            WaitFor([&] { return ReadFile(engine.folder + "/look.txt") == "Motif"; }, 10000));
+        PngImage portable = settledCapture(window);
+        expectLike(portable, portable_golden);
+        EXPECT_TRUE(themed.rgba != portable.rgba) << "the Motif look showed the theme's";
+    }
+
   protected:
     void SetUp() override {
         ASSERT_TRUE(server_.start(640, 480)) << server_.error();
@@ -119,26 +197,12 @@ class GtkThemeTest : public ::testing::Test {
 };
 
 TEST_F(GtkThemeTest, ControlsTakeThePinnedThemeAndTheMotifLookIsTheirOwn) {
-    EngineRun engine;
-    ASSERT_TRUE(engine.start(server_.displayName(), kStackScript,
-                             {{"GTK_THEME", "Adwaita"},
-                              {"GSETTINGS_BACKEND", "memory"},
-                              {"NO_AT_BRIDGE", "1"}}));
-    Window window = 0;
-    ASSERT_TRUE(WaitFor(
-        [&] { return (window = xtest::FindShownWindow(display_, "Themed")) != 0; }, 20000));
-    PngImage themed = settledCapture(window);
-    expectLike(themed, "gtk-themed-controls.png");
+    expectBothLooks(kStackScript, "gtk-themed-controls.png", "gtk-portable-controls.png");
+}
 
-    // Keys go to the window under the pointer.
-    XWarpPointer(display_, 0, window, 0, 0, 0, 0, 150, 60);
-    XSync(display_, False);
-    usleep(300 * 1000);
-    xtest::TypeText(display_, "m");
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(engine.folder + "/look.txt") == "Motif"; }, 10000));
-    PngImage portable = settledCapture(window);
-    expectLike(portable, "gtk-portable-controls.png");
-    EXPECT_TRUE(themed.rgba != portable.rgba) << "the Motif look showed the theme's";
+TEST_F(GtkThemeTest, SlidersProgressBarsFieldsMenusTabsAndGroupsTakeThePinnedTheme) {
+    expectBothLooks(kMoreControlsScript, "gtk-themed-more-controls.png",
+                    "gtk-portable-more-controls.png");
 }
 
 } // namespace
