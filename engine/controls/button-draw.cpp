@@ -127,7 +127,9 @@ bool Drawing::drawThemedFace() {
 }
 
 void Drawing::fillFace() {
-    if (!button.getFlag(kKwObjectFlagOpaque))
+    // Themed tabs and their pane are the theme's whole drawing.
+    if (!button.getFlag(kKwObjectFlagOpaque) ||
+        (button.isTabbed() && KwThemeForWidget(kKwThemeWidgetTabPane) != nullptr))
         return;
     uint8_t style = button.getStyleCode();
     KwRectangle f = face;

@@ -157,6 +157,21 @@ void DrawPiece(cairo_t* cr, const KwThemeDrawInfo& info, Box b) {
         chain.add("frame", {}, state);
         gtk_render_frame(chain.add("border", {}, state), cr, b.x, b.y, b.width, b.height);
         break;
+    case kKwGtkThemePieceEntry:
+        Face(chain.add("entry", {}, state), cr, b);
+        break;
+    case kKwGtkThemePieceDropDownButton: {
+        // The arrow in the strip at the right that a combo box's button takes.
+        chain.add("combobox", {}, state);
+        chain.add("box", {"linked", "horizontal"}, state);
+        GtkStyleContext* button = chain.add("button", {"combo"}, state);
+        Face(button, cr, b);
+        double strip = std::min(b.width, 20.0);
+        double size = std::max(1.0, std::floor(std::min(strip, b.height) / 2));
+        gtk_render_arrow(button, cr, G_PI, b.x + b.width - strip + (strip - size) / 2,
+                         b.y + (b.height - size) / 2, size);
+        break;
+    }
     }
 }
 
@@ -290,6 +305,21 @@ bool DrawSlider(KwContext& context, const KwThemeWidget& widget, KwRectangle rec
                     vertical, 0, CentredAcross(pieces.thumb, vertical, sizes.thumb)});
 }
 
+// The text area over the whole control, and the drop-down button in the strip at its right edge,
+// as wide as the control is high less 2 and inset by 1.
+bool DrawComboBox(KwContext& context, const KwThemeWidget& widget, KwRectangle rect) {
+    KwRectangle button = rect;
+    if (rect.width > rect.height && rect.height > 2) {
+        button = KwRectangleMake(int16_t(rect.x + rect.width - rect.height + 1),
+                                 int16_t(rect.y + 1), uint16_t(rect.height - 2),
+                                 uint16_t(rect.height - 2));
+    }
+    GtkStateFlags face = StateOf(widget.state, false);
+    return DrawOne(context, widget.type, {kKwGtkThemePieceEntry, face, false, 0, rect}) &&
+           DrawOne(context, widget.type,
+                   {kKwGtkThemePieceDropDownButton, StateOf(widget.state, true), false, 0, button});
+}
+
 // The track over the whole control, and the fill over the part of its length that the value
 // has reached: from the left, or from the bottom of a vertical bar.
 bool DrawProgressBar(KwContext& context, const KwThemeWidget& widget, KwRectangle rect) {
@@ -324,9 +354,31 @@ bool KwGtkTheme::isSupported(uint32_t type) {
     case kKwThemeWidgetScrollbar:
     case kKwThemeWidgetProgressBar:
     case kKwThemeWidgetSlider:
+    case kKwThemeWidgetOptionMenu:
+    case kKwThemeWidgetComboBox:
+    case kKwThemeWidgetTextFieldFrame:
         return true;
     default:
         return IsGroupBox(type);
+    }
+}
+
+int32_t KwGtkTheme::getMetric(uint32_t which) {
+    switch (which) {
+    case kKwThemeMetricTabOverlap:
+    case 5:
+        return -1;
+    case kKwThemeMetricTabExtraWidth:
+        return 12;
+    case kKwThemeMetricTabTextInset:
+        return 11;
+    case kKwThemeMetricTabDrop:
+    case kKwThemeMetricTabStart:
+        return 2;
+    case kKwThemeMetricOptionArrowWidth:
+        return 20;
+    default:
+        return 0;
     }
 }
 
@@ -347,6 +399,14 @@ bool KwGtkTheme::drawWidget(KwContext& context, const KwThemeWidget& widget, KwR
         break;
     case kKwThemeWidgetRadioButton:
         piece = kKwGtkThemePieceRadio;
+        break;
+    case kKwThemeWidgetOptionMenu:
+        piece = kKwGtkThemePieceDropDownButton;
+        break;
+    case kKwThemeWidgetComboBox:
+        return DrawComboBox(context, widget, rect);
+    case kKwThemeWidgetTextFieldFrame:
+        piece = kKwGtkThemePieceEntry;
         break;
     case kKwThemeWidgetTabPane:
         piece = kKwGtkThemePieceTabPane;

@@ -1,5 +1,6 @@
 // The native theme of this host: GTK's theme, drawn through its style contexts, for push buttons,
-// check boxes, radio buttons, scrollbars, sliders, progress bars, tabs and group boxes.
+// check boxes, radio buttons, scrollbars, sliders, progress bars, tabs, group boxes, field
+// frames, combo boxes and option menus.
 #pragma once
 
 #include "render/theme.h"
@@ -23,6 +24,8 @@ enum KwGtkThemePiece : uint32_t {
     kKwGtkThemePieceTabPane,
     kKwGtkThemePieceTabItem,
     kKwGtkThemePieceGroupBox,
+    kKwGtkThemePieceEntry,
+    kKwGtkThemePieceDropDownButton,
 };
 
 struct KwThemeDrawInfo {
@@ -43,6 +46,8 @@ class KwGtkTheme : public KwTheme {
     uint32_t getId() override { return 6; }
     uint16_t getLookAndFeel() override { return 5; }
     bool isSupported(uint32_t type) override;
+    // The sizes of the Windows theme, whose rules the controls follow beside it.
+    int32_t getMetric(uint32_t which) override;
     bool drawWidget(KwContext& context, const KwThemeWidget& widget, KwRectangle rect) override;
     bool getWidgetRect(const KwThemeWidget& widget, uint32_t which, KwRectangle rect,
                        KwRectangle& r_rect) override;

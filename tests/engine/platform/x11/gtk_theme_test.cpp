@@ -66,7 +66,7 @@ on startUp
   set the thumbPosition of it to 60
   create field "Name"
   set the rect of it to 10,56,110,80
-  put "text" into it
+  put "text" into field "Name"
   create button "Choice"
   set the style of it to "menu"
   set the menuMode of it to "comboBox"
@@ -75,7 +75,7 @@ on startUp
   create button "Pages"
   set the style of it to "menu"
   set the menuMode of it to "tabbed"
-  set the text of it to "One" & return & "Two"
+  set the text of it to "A" & return & "B"
   set the rect of it to 120,40,190,110
   create group "Box"
   set the lockLoc of group "Box" to true
