@@ -150,8 +150,21 @@ void KwCardDrawBackground(KwCard& card, KwContext& context, KwRectangle dirty) {
     DrawCardBorder(card, context, dirty);
 }
 
+namespace {
+// The theme's menu background under the items of a button's menu; false when it draws none.
+bool DrawThemedMenuBackground(KwCard& card, KwContext& context) {
+    KwStack* stack = card.getOwningStack();
+    KwTheme* theme = KwThemeInForce();
+    return theme != nullptr && stack != nullptr &&
+           (stack->getStackBits() & kKwStackBitButtonMenu) != 0 &&
+           theme->drawMenuBackground(context, stack->getCardRect(), false);
+}
+} // namespace
+
 void KwCardDraw(KwCard& card, KwContext& context, KwRectangle dirty) {
-    DrawCardBackground(card, context, dirty);
+    bool themed_menu = DrawThemedMenuBackground(card, context);
+    if (!themed_menu)
+        DrawCardBackground(card, context, dirty);
     if (KwObjectPointer* first = card.getEntries())
         for (KwObjectPointer* entry = first;;) {
             if (KwObject* object = entry->getObject())
@@ -163,7 +176,8 @@ void KwCardDraw(KwCard& card, KwContext& context, KwRectangle dirty) {
     KwCardDrawSelectionHandles(card, context);
     context.setOpacity(255);
     context.setFunction(kKwInkSrcCopy);
-    DrawCardBorder(card, context, dirty);
+    if (!themed_menu)
+        DrawCardBorder(card, context, dirty);
     KwCardDrawMarquee(card, context);
 }
 

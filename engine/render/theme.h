@@ -115,11 +115,20 @@ class KwTheme {
     }
     // The part under the point: for scrollbars a part number, else whole or none.
     virtual uint32_t hitTest(const KwThemeWidget&, int16_t, int16_t, KwRectangle) { return 0; }
+    // A tooltip's background, and the colour its text then takes; false when it draws none.
+    virtual bool drawTooltipBackground(KwContext&, KwRectangle) { return false; }
+    virtual bool setTooltipTextColor(KwContext&) { return false; }
+    // A button menu's background over its card (with the gutter of the check marks), and one of
+    // its items (or separators) in the state flags (disabled, hot); false when it draws none.
+    virtual bool drawMenuBackground(KwContext&, KwRectangle, bool) { return false; }
+    virtual bool drawMenuItem(KwContext&, KwRectangle, bool, uint32_t) { return false; }
 };
 
 // The loaded theme, or null (the controls draw their own look).
 extern KwTheme* Kwtheme;
 
-// The theme when it is in force (the look is the one it imitates, so a script that chose another
-// look gets that one) and it draws widgets of the type; else null.
+// The theme when it is in force: the look is the one it imitates, so a script that chose another
+// look gets that one; else null.
+KwTheme* KwThemeInForce();
+// The theme when it is in force and it draws widgets of the type; else null.
 KwTheme* KwThemeForWidget(uint32_t type);

@@ -3,6 +3,7 @@
 // context's device resolution, so that scaled stacks keep sharp themed controls.
 #include "platform/x11/gtk-theme.h"
 
+#include "platform/system-colors.h"
 #include "platform/theme-scrollbar-layout.h"
 #include "platform/x11/gtk-host.h"
 #include "render/context.h"
@@ -56,6 +57,31 @@ struct Box {
     double x, y, width, height;
 };
 
+KwColor ColorOf(const GdkRGBA& color) {
+    auto channel = [](double value) {
+        return uint16_t(std::lround(std::clamp(value, 0.0, 1.0) * 65535));
+    };
+    return {channel(color.red), channel(color.green), channel(color.blue)};
+}
+
+// The node's text colour, or its background colour when that is not clear.
+KwColor TextColor(GtkStyleContext* context) {
+    GdkRGBA color{};
+    gtk_style_context_get_color(context, gtk_style_context_get_state(context), &color);
+    return ColorOf(color);
+}
+bool BackgroundColor(GtkStyleContext* context, const char* property, KwColor& r_color) {
+    GdkRGBA* color = nullptr;
+    gtk_style_context_get(context, gtk_style_context_get_state(context), property, &color,
+                          nullptr);
+    bool shown = color != nullptr && color->alpha > 0;
+    if (shown)
+        r_color = ColorOf(*color);
+    if (color != nullptr)
+        gdk_rgba_free(color);
+    return shown;
+}
+
 void Face(GtkStyleContext* context, cairo_t* cr, Box b) {
     gtk_render_background(context, cr, b.x, b.y, b.width, b.height);
     gtk_render_frame(context, cr, b.x, b.y, b.width, b.height);
@@ -68,6 +94,18 @@ Box WithinMargins(GtkStyleContext* context, Box b) {
     double width = std::max(0.0, b.width - margin.left - margin.right);
     double height = std::max(0.0, b.height - margin.top - margin.bottom);
     return {b.x + margin.left, b.y + margin.top, width, height};
+}
+
+// The node's least size along the axis, with its border and padding.
+int32_t LeastSize(GtkStyleContext* context, bool vertical) {
+    GtkStateFlags state = gtk_style_context_get_state(context);
+    int least = 0;
+    gtk_style_context_get(context, state, vertical ? "min-height" : "min-width", &least, nullptr);
+    GtkBorder border{}, padding{};
+    gtk_style_context_get_border(context, state, &border);
+    gtk_style_context_get_padding(context, state, &padding);
+    return least + (vertical ? border.top + border.bottom + padding.top + padding.bottom
+                             : border.left + border.right + padding.left + padding.right);
 }
 
 void DrawPiece(cairo_t* cr, const KwThemeDrawInfo& info, Box b) {
@@ -160,6 +198,25 @@ void DrawPiece(cairo_t* cr, const KwThemeDrawInfo& info, Box b) {
     case kKwGtkThemePieceEntry:
         Face(chain.add("entry", {}, state), cr, b);
         break;
+    case kKwGtkThemePieceTooltip:
+        Face(chain.add("tooltip", {"background"}, state), cr, b);
+        break;
+    case kKwGtkThemePieceMenu:
+        Face(chain.add("menu", {}, state), cr, b);
+        break;
+    case kKwGtkThemePieceMenuItem:
+        chain.add("menu");
+        Face(chain.add("menuitem", {}, state), cr, b);
+        break;
+    case kKwGtkThemePieceMenuSeparator: {
+        // The line across the middle, as thick as the theme has it.
+        chain.add("menu");
+        GtkStyleContext* separator = chain.add("separator", {"horizontal"}, state);
+        Box line = WithinMargins(separator, b);
+        double thickness = std::clamp(double(LeastSize(separator, true)), 1.0, line.height);
+        Face(separator, cr, {line.x, b.y + (b.height - thickness) / 2, line.width, thickness});
+        break;
+    }
     case kKwGtkThemePieceDropDownButton: {
         // The arrow in the strip at the right that a combo box's button takes.
         chain.add("combobox", {}, state);
@@ -202,18 +259,6 @@ bool DrawOne(KwContext& context, uint32_t type, KwThemeDrawInfo info) {
     if (info.rect.width == 0 || info.rect.height == 0)
         return true;
     return context.drawTheme(type, &info);
-}
-
-// The node's least size along the axis, with its border and padding.
-int32_t LeastSize(GtkStyleContext* context, bool vertical) {
-    GtkStateFlags state = gtk_style_context_get_state(context);
-    int least = 0;
-    gtk_style_context_get(context, state, vertical ? "min-height" : "min-width", &least, nullptr);
-    GtkBorder border{}, padding{};
-    gtk_style_context_get_border(context, state, &border);
-    gtk_style_context_get_padding(context, state, &padding);
-    return least + (vertical ? border.top + border.bottom + padding.top + padding.bottom
-                             : border.left + border.right + padding.left + padding.right);
 }
 
 // The thumb's own length: the slider's least length in the theme, and never shorter than the
@@ -438,6 +483,77 @@ uint32_t KwGtkTheme::hitTest(const KwThemeWidget& widget, int16_t x, int16_t y, 
         return KwThemeScrollbarHitTest(Layout(widget, rect), x, y);
     bool inside = x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
     return inside ? kKwThemePartWhole : kKwThemePartNone;
+}
+
+bool KwGtkTheme::drawTooltipBackground(KwContext& context, KwRectangle rect) {
+    return DrawOne(context, 54, {kKwGtkThemePieceTooltip, GTK_STATE_FLAG_NORMAL, false, 0, rect});
+}
+
+bool KwGtkTheme::setTooltipTextColor(KwContext& context) {
+    StyleChain chain;
+    chain.add("tooltip", {"background"});
+    context.setForeground(TextColor(chain.add("label")));
+    return true;
+}
+
+bool KwGtkTheme::drawMenuBackground(KwContext& context, KwRectangle rect, bool) {
+    return DrawOne(context, 0, {kKwGtkThemePieceMenu, GTK_STATE_FLAG_NORMAL, false, 0, rect});
+}
+
+bool KwGtkTheme::drawMenuItem(KwContext& context, KwRectangle rect, bool separator,
+                              uint32_t state) {
+    return DrawOne(context, 0,
+                   {separator ? kKwGtkThemePieceMenuSeparator : kKwGtkThemePieceMenuItem,
+                    StateOf(state, !separator), false, 0, rect});
+}
+
+bool KwGtkSystemColor(uint32_t control_type, uint32_t, uint32_t state, uint32_t color_kind,
+                      KwColor& r_color) {
+    using Role = KwSystemColorRole;
+    Role role = KwSystemColorRoleOf(control_type, state, color_kind);
+    if (!KwGtkIsRunning() || role == Role::kNone)
+        return false;
+    if (role == Role::kWhite || role == Role::kButtonHighlight) {
+        r_color = {0xFFFF, 0xFFFF, 0xFFFF};
+        return true;
+    }
+    StyleChain chain;
+    switch (role) {
+    case Role::kGrayText:
+        chain.add("window", {"background"});
+        r_color = TextColor(chain.add("label", {}, GTK_STATE_FLAG_INSENSITIVE));
+        return true;
+    case Role::kHighlightText:
+        chain.add("entry");
+        r_color = TextColor(chain.add("selection", {}, GTK_STATE_FLAG_SELECTED));
+        return true;
+    case Role::kButtonText:
+        r_color = TextColor(chain.add("button"));
+        return true;
+    case Role::kMenuText:
+        chain.add("menu");
+        r_color = TextColor(chain.add("menuitem"));
+        return true;
+    case Role::kWindowText:
+        r_color = TextColor(chain.add("window", {"background"}));
+        return true;
+    case Role::kMenuHighlight:
+        chain.add("menu");
+        return BackgroundColor(chain.add("menuitem", {}, GTK_STATE_FLAG_PRELIGHT),
+                               "background-color", r_color);
+    case Role::kHighlight:
+        chain.add("entry");
+        return BackgroundColor(chain.add("selection", {}, GTK_STATE_FLAG_SELECTED),
+                               "background-color", r_color);
+    case Role::kMenu:
+        return BackgroundColor(chain.add("menu"), "background-color", r_color);
+    case Role::kButtonFace:
+        return BackgroundColor(chain.add("window", {"background"}), "background-color", r_color);
+    case Role::kButtonShadow:
+        return BackgroundColor(chain.add("button"), "border-top-color", r_color);
+    default:
+        return false;
+    }
 }
 
 bool KwGtkThemeRenderPiece(KwGContextRef context, uint32_t, const KwThemeDrawInfo* info) {
