@@ -202,14 +202,18 @@ void DrawPiece(cairo_t* cr, const KwThemeDrawInfo& info, Box b) {
         Face(chain.add("tooltip", {"background"}, state), cr, b);
         break;
     case kKwGtkThemePieceMenu:
+        chain.add("window", {"popup"});
         Face(chain.add("menu", {}, state), cr, b);
         break;
     case kKwGtkThemePieceMenuItem:
+        chain.add("window", {"popup"});
         chain.add("menu");
         Face(chain.add("menuitem", {}, state), cr, b);
         break;
     case kKwGtkThemePieceMenuSeparator: {
-        // The line across the middle, as thick as the theme has it.
+        // The line across the middle, as thick as the theme has it, in a colour that may come
+        // from the window's text colour.
+        chain.add("window", {"popup"});
         chain.add("menu");
         GtkStyleContext* separator = chain.add("separator", {"horizontal"}, state);
         Box line = WithinMargins(separator, b);
@@ -517,10 +521,11 @@ bool KwGtkSystemColor(uint32_t control_type, uint32_t, uint32_t state, uint32_t 
         r_color = {0xFFFF, 0xFFFF, 0xFFFF};
         return true;
     }
+    // Under a window, whose text colour the nodes inherit (GTK's own is white).
     StyleChain chain;
+    GtkStyleContext* window = chain.add("window", {"background"});
     switch (role) {
     case Role::kGrayText:
-        chain.add("window", {"background"});
         r_color = TextColor(chain.add("label", {}, GTK_STATE_FLAG_INSENSITIVE));
         return true;
     case Role::kHighlightText:
@@ -535,7 +540,7 @@ bool KwGtkSystemColor(uint32_t control_type, uint32_t, uint32_t state, uint32_t 
         r_color = TextColor(chain.add("menuitem"));
         return true;
     case Role::kWindowText:
-        r_color = TextColor(chain.add("window", {"background"}));
+        r_color = TextColor(window);
         return true;
     case Role::kMenuHighlight:
         chain.add("menu");
@@ -548,7 +553,7 @@ bool KwGtkSystemColor(uint32_t control_type, uint32_t, uint32_t state, uint32_t 
     case Role::kMenu:
         return BackgroundColor(chain.add("menu"), "background-color", r_color);
     case Role::kButtonFace:
-        return BackgroundColor(chain.add("window", {"background"}), "background-color", r_color);
+        return BackgroundColor(window, "background-color", r_color);
     case Role::kButtonShadow:
         return BackgroundColor(chain.add("button"), "border-top-color", r_color);
     default:
