@@ -56,4 +56,5 @@ void KwPlatformInstallServices() {
     Kwdrawingservices.drawThemeIntoGContext = KwGtkThemeRenderPiece;
     Kwdrawingservices.getThemeDrawInfoSize = [] { return uint32_t(sizeof(KwThemeDrawInfo)); };
     Kwdrawingservices.getThemeColor = KwGtkSystemColor;
+    Kwdrawingservices.getThemeFont = KwGtkSystemFont;
 }
