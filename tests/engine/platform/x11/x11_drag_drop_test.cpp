@@ -377,7 +377,8 @@ TEST_F(X11DragDropTest, TheDragImageFollowsThePointerCutToItsShapeUntilTheDragEn
     XSync(display_, False);
     ASSERT_TRUE(engine_.logHas("dragEnd Source none", 10000)) << engine_.log();
     EXPECT_TRUE(shownOverrideRedirectWindows().empty());
-    EXPECT_NE(screenPixel(x - 10 + 5, y - 8 + 5), kRed);
+    // The card shows again where the image was, once the engine has repainted it.
+    EXPECT_TRUE(WaitFor([&] { return screenPixel(x - 10 + 5, y - 8 + 5) != kRed; }, 5000));
     button(false);
 }
 
