@@ -181,7 +181,9 @@ class KwDisplayBase : public KwDisplayColors {
         return false;
     }
     virtual bool colorDialog(KwStringRef, const KwColor&, bool, KwColor&) { return false; }
-    // The colour dialog's custom colours, kept for the process (all black at first).
+    // The colour dialog's custom colours, kept for the process (all black at first) as the
+    // system's dialogs keep them, 8 bits a channel: setting takes each channel's high byte, and
+    // reading gives those bytes as they are (0 to 255).
     void getCustomColors(KwColor (&r_colors)[kKwCustomColorCount]) const;
     void setCustomColors(const KwColor (&colors)[kKwCustomColorCount]);
 

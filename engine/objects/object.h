@@ -536,9 +536,12 @@ class KwObject : public KwListNode {
     // by Unicode text adds kKwFontAttributeUnicodeFromTable.
     void setFontFromIndex(uint16_t index);
     // The font name, size and text-style word the object draws with: each its own where it sets
-    // it, else its nearest owner's (the default stack's above a stack), else "Helvetica" 14 with
-    // style 0. The name is lent.
+    // it, else its nearest owner's (the default stack's above a stack), else the desktop's font
+    // for its kind of control, else "Helvetica" 14 with style 0. The name is lent.
     void getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
+    // The desktop's font face and size for the object's theme control type, part and state;
+    // false when the desktop gives none.
+    bool getThemeFont(KwNameRef& r_name, uint16_t& r_size) const;
     // A retained font of the effective name, size and style (packed into the font list's compact
     // style), mapped for the caller; false when the font list makes none. The name "(Default)"
     // takes the theme font, which without a theme is Helvetica 14 plain. Objects hold no font of

@@ -592,7 +592,7 @@ void KwStackView::renderInto(KwGContextRef gcontext, KwRectangle dirty) {
         KwGraphicsContext context(gcontext);
         context.setFunction(kKwInkSrcCopy);
         context.setOpacity(255);
-        card->draw(context, card_rect);
+        stack_.drawContent(context, card_rect);
     }
     KwGContextRestore(gcontext);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class KwCard;
+class KwContext;
 class KwExecContext;
 class KwExpression;
 class KwGroup;
@@ -134,6 +135,9 @@ class KwStack : public KwStackBase {
     KwStringRef getFileName() const override { return file_name_; }
     KwObject* findCardById(uint32_t id) const override;
     KwObject* getCurrentCard() const override;
+    // What the stack's window shows over the card's rectangle: its current card, unless the
+    // stack draws something of its own there.
+    virtual void drawContent(KwContext& context, KwRectangle dirty);
     KwObject* findControlById(KwObjectTypeCode type, uint32_t id, bool search_groups) override;
 
     bool visitSelf(KwObjectVisitor& visitor) override;

@@ -7,7 +7,6 @@
 #include "base/engine-settings.h"
 #include "base/value-helpers.h"
 #include "images/image-bitmap.h"
-#include "images/image-scale.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "platform/bitmap-conversions.h"
@@ -24,7 +23,6 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 #include <string>
 
@@ -266,20 +264,10 @@ void KwX11StackWindow::applyShape() {
     uint32_t image_id = shaped != nullptr ? shaped->getWindowShape() : 0;
     if (image_id == 0 || !XShapeQueryExtension(x, &shape_events, &shape_errors))
         return;
-    KwImageBitmap* picture = KwPictureOfImageId(shaped, image_id);
+    KwImageBitmap* picture =
+        KwPictureAtScale(KwPictureOfImageId(shaped, image_id), display_.getScale());
     if (picture == nullptr)
         return;
-    double scale = display_.getScale();
-    if (scale != 1) {
-        KwBitmapFrame scaled{};
-        uint32_t width = std::max(1u, uint32_t(std::lround(picture->width * scale)));
-        uint32_t height = std::max(1u, uint32_t(std::lround(picture->height * scale)));
-        bool made = KwImageBitmapScale(picture, width, height, kKwImageScaleSmooth, scaled);
-        KwImageBitmapDestroy(picture);
-        if (!made)
-            return;
-        picture = scaled.bitmap;
-    }
     std::string mask = KwShapeMaskBits(picture, 1);
     Pixmap shape = XCreateBitmapFromData(x, window_, mask.data(), picture->width, picture->height);
     if (shape != None) {
