@@ -446,8 +446,9 @@ class KwObject : public KwListNode {
     // property the theme does not give.
     bool getThemeProperty(uint32_t property, uint32_t& r_type, uint32_t& r_part, uint32_t& r_state,
                           uint32_t& r_theme_property, uint32_t& r_kind) const;
-    // An open control redraws all of itself.
-    void redrawIfControl();
+    // After a change of the object's look (colours, patterns, text, theme, blend level and the
+    // like): an open control redraws all of itself; a stack redraws what inherits it.
+    virtual void redrawAppearance();
     // The end of a change of the object's own font attributes, given the font mapped before it:
     // an open object (or a substack) recomputes its fonts from its owner's, forced when its font
     // changed (or force asks), and when that reports a change it lays itself out again and an

@@ -1,16 +1,24 @@
-// The stack's property table: its externals, the cards it shows and has shown, and background
-// editing.
+// The stack's property table: its externals, the cards it shows and has shown, background
+// editing, its menu bar and its document.
 #include "stacks/stack-properties.h"
 
+#include "base/display-services.h"
+#include "base/exec-errors.h"
 #include "exec/exec-context.h"
 #include "stacks/card-list.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
+#include "stacks/stack-list.h"
 #include "stacks/stack.h"
+#include "system/system-interface.h"
 
 namespace {
 enum : uint32_t {
     kPropertyEditBackground = 25,
+    kPropertyEditMenus = 148,
+    kPropertyMenuBar = 368,
+    kPropertyCharset = 369,
+    kPropertyDocumentFileName = 647,
     kPropertyRecentCards = 329,
     kPropertyRecentNames = 330,
     kPropertyCurrentCard = 382,
@@ -98,6 +106,73 @@ void getVScroll(KwExecContext&, const void* target, int32_t& r_value) {
     r_value = StackOf(target).getVerticalScroll();
 }
 
+// --- menus and the document ---
+
+void getMenuBar(KwExecContext&, const void* target, KwStringRef& r_value) {
+    r_value = KwValueRetain(KwNameGetString(StackOf(target).getMenuBarName()));
+}
+// An open stack gives its window the height the menu bar leaves and shows the new menus.
+void setMenuBar(KwExecContext& ctxt, const void* target, KwStringRef value) {
+    KwStack& stack = StackOf(target);
+    if (KwStringIsEqualTo(KwNameGetString(stack.getMenuBarName()), value, kKwStringOptionCaseless))
+        return;
+    KwNameRef name = nullptr;
+    if (!KwNameCreate(value, name)) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    stack.assignMenuBarName(name);
+    KwValueRelease(name);
+    if (!stack.isOpen())
+        return;
+    stack.updateSizeFromWindow();
+    if (Kwdisplayservices.updateMenubar != nullptr)
+        Kwdisplayservices.updateMenubar();
+    stack.dirtyAll();
+}
+
+void getEditMenus(KwExecContext&, const void* target, bool& r_value) {
+    r_value = StackOf(target).getState(kKwStackStateEditMenus);
+}
+void setEditMenus(KwExecContext&, const void* target, bool value) {
+    KwStack& stack = StackOf(target);
+    bool changed = stack.getState(kKwStackStateEditMenus) != value;
+    stack.setState(value, kKwStackStateEditMenus);
+    if (!changed || !stack.isOpen())
+        return;
+    stack.updateSizeFromWindow();
+    if (Kwdisplayservices.updateMenubar != nullptr)
+        Kwdisplayservices.updateMenubar();
+}
+
+// "Interface.Charset": both names read only.
+constexpr KwEnumTypeRow kCharsetRows[] = {{"ISO", 0, true}, {"MacOS", 1, true}};
+const KwEnumTypeInfo kCharsetType = {"Interface.Charset", 2, kCharsetRows};
+
+void getCharset(KwExecContext&, const void* target, int32_t& r_value) {
+    r_value = StackOf(target).getState(kKwStackStateMacRoman) ? 1 : 0;
+}
+
+void getDocumentFileName(KwExecContext&, const void* target, KwStringRef& r_value) {
+    KwStringRef name = StackOf(target).getDocumentFileName();
+    r_value = KwValueRetain(name != nullptr ? name : kKwEmptyString);
+}
+// Stored as an absolute path; empty stays empty.
+void setDocumentFileName(KwExecContext& ctxt, const void* target, KwStringRef value) {
+    KwStack& stack = StackOf(target);
+    if (value == nullptr || KwStringIsEmpty(value)) {
+        stack.assignDocumentFileName(kKwEmptyString);
+        return;
+    }
+    KwStringRef resolved = nullptr;
+    if (Kwsysteminterface == nullptr || !Kwsysteminterface->resolvePath(value, resolved)) {
+        ctxt.throwError(kKwExecErrorDocumentPath);
+        return;
+    }
+    stack.assignDocumentFileName(resolved);
+    KwValueRelease(resolved);
+}
+
 const KwPropertyInfo kStackProperties[] = {
     blocked(kKwPropertyShowBorder), blocked(kKwPropertyBorderWidth), blocked(kKwPropertyEnabled),
     blocked(kKwPropertyDisabled),   blocked(kKwPropertyThreeD),      blocked(kKwPropertyLockLocation),
@@ -119,6 +194,14 @@ const KwPropertyInfo kStackProperties[] = {
     KwObjectPropertyRow(kPropertyEditBackground, kKwPropertyTypeBool,
                         KwPropertyAccess(getEditBackground), KwPropertyAccess(setEditBackground)),
     KwObjectPropertyRow(kPropertyVScroll, kKwPropertyTypeInt32, KwPropertyAccess(getVScroll)),
+    KwObjectPropertyRow(kPropertyMenuBar, kKwPropertyTypeString, KwPropertyAccess(getMenuBar),
+                        KwPropertyAccess(setMenuBar)),
+    KwObjectPropertyRow(kPropertyEditMenus, kKwPropertyTypeBool, KwPropertyAccess(getEditMenus),
+                        KwPropertyAccess(setEditMenus)),
+    KwObjectPropertyRow(kPropertyCharset, kKwPropertyTypeEnum, KwPropertyAccess(getCharset),
+                        nullptr, &kCharsetType),
+    KwObjectPropertyRow(kPropertyDocumentFileName, kKwPropertyTypeString,
+                        KwPropertyAccess(getDocumentFileName), KwPropertyAccess(setDocumentFileName)),
 };
 } // namespace
 

@@ -126,6 +126,28 @@ void KwStack::reopenWindow() {
         showWindow();
 }
 
+void KwStack::setFullscreen(bool on) {
+    if (on == ((flags2_ & kKwStackFlag2Fullscreen) != 0))
+        return;
+    if (on)
+        restore_rect_ = getRect();
+    else
+        applyRect(restore_rect_);
+    changeFlags2(on, kKwStackFlag2Fullscreen);
+    KwStackViewBase* view = getView();
+    if (view == nullptr)
+        return;
+    // The view refreshes the stack when scaling starts or ends.
+    view->setFullscreen(on);
+    KwRectangle window_rect;
+    if (window_ != nullptr && isOpen() && Kwstackwindowservices.setRect != nullptr &&
+        view->getWindowRect(window_rect)) {
+        setState(true, kStateWindowSyncing);
+        Kwstackwindowservices.setRect(window_, window_rect);
+        setState(false, kStateWindowSyncing);
+    }
+}
+
 void KwStack::setVisible(bool visible) {
     KwStackBase::setVisible(visible);
     if (!isOpen() || getState(kKwStackStateClosing) || window_ == nullptr)

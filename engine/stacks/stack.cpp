@@ -13,6 +13,7 @@
 #include "objects/stack-messages.h"
 #include "stacks/card-list.h"
 #include "stacks/card.h"
+#include "stacks/stack-list.h"
 #include "stacks/stack-members.h"
 #include "stacks/stack-properties.h"
 #include "system/system-interface.h"
@@ -216,6 +217,17 @@ bool KwStack::recomputeFonts(KwFont* parent_font, bool force) {
                 break;
         }
     return true;
+}
+
+void KwStack::refresh() {
+    if (recomputeFonts(nullptr, true))
+        recompute();
+    dirtyAll();
+}
+
+void KwStack::redrawAppearance() {
+    if (Kwstacks != nullptr)
+        Kwstacks->dirtyAll();
 }
 
 void KwStack::recompute() {
@@ -561,6 +573,15 @@ bool KwStack::changeFlags2(bool on, uint32_t bits) {
 
 void KwStack::assignTitle(KwStringRef title) {
     KwValueAssign(title, title_);
+}
+
+void KwStack::assignMenuBarName(KwNameRef name) {
+    KwValueAssign(name, menu_bar_);
+    setFlag(!KwNameIsEmpty(name), kKwStackFlagHasMenuBar);
+}
+
+void KwStack::assignDocumentFileName(KwStringRef path) {
+    KwValueAssign(path, document_file_name_);
 }
 
 void KwStack::assignFileName(KwStringRef path) {

@@ -25,6 +25,7 @@ enum : uint32_t {
     kKwStackFlagCantDelete = 0x4000,
     kKwStackFlagAlwaysBuffer = 0x8000,
     kKwStackFlagCantAbort = 0x10000, // the abort key does not stop its scripts
+    kKwStackFlagHasMenuBar = 0x20000,
     kKwStackFlagCantModify = 0x40000,
     kKwStackFlagDynamicPaths = 0x80000,
     kKwStackFlagDecorationsSet = 0x200000,
@@ -47,6 +48,8 @@ enum : uint32_t {
     kKwStackStateClosing = 0x400000,
     kKwStackStateBeingDeleted = 0x1000000,
     kKwStackStateTitleDirty = 0x4000000,
+    kKwStackStateEditMenus = 0x8000000,
+    kKwStackStateMacRoman = 0x10000000, // the stack's text is in the Mac Roman character set
     kKwStackStateApplyingRect = 0x40000000,
 };
 
@@ -83,6 +86,7 @@ enum : uint32_t {
     kKwStackFlag2ModifiedMark = 0x200000,
     kKwStackFlag2TransientlyOpen = 0x400000,
     kKwStackFlag2BehaviorSource = 0x800000,
+    kKwStackFlag2Fullscreen = 0x1000000,
 };
 
 // Bits of the stack-bits byte.
@@ -139,9 +143,14 @@ class KwStack : public KwStackBase {
     bool visitSelf(KwObjectVisitor& visitor) override;
     bool visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) override;
     void recompute() override;
+    // Every open stack is drawn again: any may show what this stack's look gives its substacks.
+    void redrawAppearance() override;
     // When the stack's own font changed, the current card of an open stack recomputes from it,
     // then every open substack.
     bool recomputeFonts(KwFont* parent_font, bool force) override;
+    // Fonts mapped again from the owner's, the layout recomputed and everything redrawn: after
+    // a font, theme or scaling change.
+    void refresh();
     const KwObjectPropertyTable* getPropertyTable() const override;
 
     // The stack's own handlers, then (with pass_on) its main stack, and a main stack's the
@@ -539,17 +548,18 @@ class KwStack : public KwStackBase {
     void setStackBit(bool on, uint8_t bit) {
         stack_bits_ = uint8_t(on ? stack_bits_ | bit : stack_bits_ & ~bit);
     }
-    // The compositing the stack's view keeps: with accelerated rendering a tile cache of a
-    // compositor type, tile size and cache limit; and whether screen updates are deferred.
-    struct KwCompositing {
-        bool has_cache = false;
-        uint32_t type = 0; // 0 none, 1 software
-        uint32_t tile_size = 0;
-        uint32_t cache_limit = 0;
-        bool defer_updates = false;
-    };
-    KwCompositing& compositing() { return compositing_; }
-    const KwCompositing& compositing() const { return compositing_; }
+    // The deferScreenUpdates setting of the stack's view.
+    bool getDeferScreenUpdates() const { return defer_screen_updates_; }
+    void setDeferScreenUpdates(bool on) { defer_screen_updates_ = on; }
+    // Turns full screen on or off: the rectangle the stack had is kept while full screen and
+    // taken back after; the view follows.
+    void setFullscreen(bool on);
+    // The name of the group that serves as the stack's menu bar; empty for none. Setting it sets
+    // or clears the has-menu-bar flag.
+    KwNameRef getMenuBarName() const { return menu_bar_; }
+    void assignMenuBarName(KwNameRef name);
+    KwStringRef getDocumentFileName() const { return document_file_name_; }
+    void assignDocumentFileName(KwStringRef path);
     // The limits of the width (or the height), as given.
     void setSizeLimits(bool width, uint16_t minimum, uint16_t maximum) {
         (width ? min_width_ : min_height_) = minimum;
@@ -685,7 +695,8 @@ class KwStack : public KwStackBase {
     uint16_t option_menu_offset_ = 0;
     uint8_t applied_opacity_ = 100;
     std::vector<KwStackFileEntry> stack_files_;
-    KwCompositing compositing_;
+    bool defer_screen_updates_ = false;
+    KwRectangle restore_rect_ = {0, 0, 0, 0}; // the rectangle to take back after full screen
     KwStringRef externals_;
     KwExternalHandlerList* external_handlers_ = nullptr; // a copy of the stack starts without
     KwStringRef file_name_;
