@@ -5,6 +5,7 @@
 
 #include "base/exec-errors.h"
 #include "base/stack-services.h"
+#include "base/stack-window-services.h"
 #include "base/number-parse.h"
 #include "exec/exec-context.h"
 #include "objects/interface-state.h"
@@ -290,11 +291,15 @@ void setStartUpIconic(KwExecContext&, const void* target, bool value) {
 void getIcon(KwExecContext&, const void* target, uint32_t& r_value) {
     r_value = stackOf(target).getIconId();
 }
-// A closed stack keeps the icon it has.
+// A closed stack keeps the icon it has; a minimised window shows the new one.
 void setIcon(KwExecContext&, const void* target, uint32_t value) {
     KwStack& stack = stackOf(target);
-    if (stack.isOpen())
-        stack.setIconId(value);
+    if (!stack.isOpen() || value == stack.getIconId())
+        return;
+    stack.setIconId(value);
+    if (stack.isIconic() && stack.getWindowRef() != nullptr &&
+        Kwstackwindowservices.updateIcon != nullptr)
+        Kwstackwindowservices.updateIcon(stack.getWindowRef());
 }
 
 void getWindowId(KwExecContext&, const void* target, uint32_t& r_value) {
@@ -308,8 +313,13 @@ void getScreen(KwExecContext&, const void* target, int32_t& r_value) {
 template <uint32_t kBit> void getFlag2(KwExecContext&, const void* target, bool& r_value) {
     r_value = (stackOf(target).getFlags2() & kBit) != 0;
 }
-template <uint32_t kBit> void setFlag2(KwExecContext&, const void* target, bool value) {
-    stackOf(target).changeFlags2(value, kBit);
+// An open stack's window is told of a change.
+template <uint32_t kBit, void (*KwStackWindowServices::*kTell)(KwWindowRef, bool)>
+void setFlag2(KwExecContext&, const void* target, bool value) {
+    KwStack& stack = stackOf(target);
+    if (stack.changeFlags2(value, kBit) && stack.isOpen() && stack.getWindowRef() != nullptr &&
+        Kwstackwindowservices.*kTell != nullptr)
+        (Kwstackwindowservices.*kTell)(stack.getWindowRef(), value);
 }
 
 // --- decorations ---
@@ -750,10 +760,12 @@ const KwPropertyInfo kStackWindowRows[] = {
     row(kPropertyScreen, kKwPropertyTypeInt32, KwPropertyAccess(getScreen)),
     row(kPropertyModifiedMark, kKwPropertyTypeBool,
         KwPropertyAccess(getFlag2<kKwStackFlag2ModifiedMark>),
-        KwPropertyAccess(setFlag2<kKwStackFlag2ModifiedMark>)),
+        KwPropertyAccess(
+            setFlag2<kKwStackFlag2ModifiedMark, &KwStackWindowServices::setModifiedMark>)),
     row(kPropertyIgnoreMouseEvents, kKwPropertyTypeBool,
         KwPropertyAccess(getFlag2<kKwStackFlag2IgnoreMouseEvents>),
-        KwPropertyAccess(setFlag2<kKwStackFlag2IgnoreMouseEvents>)),
+        KwPropertyAccess(setFlag2<kKwStackFlag2IgnoreMouseEvents,
+                                  &KwStackWindowServices::setIgnoreMouseEvents>)),
     flagRow<kFlagWindowManagerPlace>(kPropertyWindowManagerPlace),
     row(kPropertyDecorations, kKwPropertyTypeCustom, KwPropertyAccess(getDecorations),
         KwPropertyAccess(setDecorations), &kDecorationType),

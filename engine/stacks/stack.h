@@ -336,6 +336,8 @@ class KwStack : public KwStackBase {
     // The window while the stack is open and not iconic, else null.
     KwWindowRef getWindow() const;
     bool hasWindow() const { return window_ != nullptr; }
+    // The window the stack keeps, minimised or not; null when it has none.
+    KwWindowRef getWindowRef() const { return window_; }
     // What the window is made from: the mode's kind, the rectangle, decorations, size limits,
     // the owner's window and the drawer's edge.
     KwStackWindowSpec describeWindow() const;
