@@ -178,6 +178,7 @@ void KwControl::continueResize(int32_t x, int32_t y) {
     layerSetRect(KwRectangleMake(int16_t(left), int16_t(top), uint16_t(std::max(0, right - left)),
                                  uint16_t(std::max(0, bottom - top))),
                  true);
+    resizeParentGroup();
 }
 
 void KwControl::pointerMouseDown(bool start_drag) {

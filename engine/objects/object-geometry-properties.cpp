@@ -34,6 +34,7 @@ void KwObject::setRectangle(bool effective, KwRectangle r) {
         auto* control = static_cast<KwControl*>(this);
         control->setRect(r);
         control->layerChangeEffectiveRect(current, false);
+        resizeParentGroup();
     } else {
         applyRect(r);
     }
@@ -83,6 +84,8 @@ void KwObject::setVisible(bool visible) {
 }
 
 void KwObject::visibilityUpdated() {
+    // The group's rectangle is stored with the stack: it follows its children open or not.
+    resizeParentGroup();
     if (open_count_ == 0)
         return;
     KwObject* mouse_stack = Kwmousestack.getObject();

@@ -217,6 +217,10 @@ class KwObject : public KwListNode {
     virtual uint32_t timer(KwNameRef name, KwParameter* parameters);
     virtual uint16_t getFocusMargin() const { return 0; }
     virtual void applyRect(KwRectangle rectangle) { rectangle_ = rectangle; }
+    // After the control's rectangle or visibility changed: the group it lies in, unless its
+    // updates are locked, fits itself around its controls again and redraws what changed. True
+    // when the group's rectangle changed. Only controls lie in groups.
+    virtual bool resizeParentGroup() { return false; }
     virtual void select() { state_ |= kKwObjectStateSelected; }
     virtual void deselect() { state_ &= ~kKwObjectStateSelected; }
     // Asks the object to take itself out of its owner; the base agrees and does nothing.

@@ -98,6 +98,18 @@ KwCardControl* KwCardControl::clone(bool attach_copy, uint32_t place_mode, bool 
     return copy;
 }
 
+bool KwCardControl::resizeParentGroup() {
+    KwGroup* group = KwGroupFromObject(getOwner());
+    if (group == nullptr || group->getOption(kKwGroupOptionLockUpdates))
+        return false;
+    KwRectangle old_group = group->getRect();
+    if (!group->computeRect(getState(kKwControlStateMoving | kKwControlStateResizeMask)))
+        return false;
+    // The group's old and new areas hold the control's.
+    group->layerChangeEffectiveRect(old_group, true);
+    return true;
+}
+
 bool KwCardControl::deleteObject(bool) {
     if (!isDeletable())
         return false;
@@ -144,8 +156,7 @@ void KwCardControl::undo(KwUndoRecord* undo_record) {
             std::swap(rect, record->rect);
         }
         layerSetRect(rect, true);
-        if (KwGroup* group = KwGroupFromObject(getOwner()))
-            group->computeRect(false);
+        resizeParentGroup();
         return;
     }
     case kKwUndoKindDelete: {

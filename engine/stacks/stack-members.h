@@ -66,6 +66,7 @@ class KwCardControl : public KwControl {
     // Takes a move or resize back, puts a deleted control back at its layer (the record then
     // undoes its creation), or deletes a control again whose deletion was undone.
     void undo(KwUndoRecord* record) override;
+    bool resizeParentGroup() override;
 
   protected:
     KwCardControl() = default;
