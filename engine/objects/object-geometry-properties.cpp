@@ -36,7 +36,7 @@ void KwObject::setRectangle(bool effective, KwRectangle r) {
         control->layerChangeEffectiveRect(current, false);
         resizeParentGroup();
     } else {
-        applyRect(r);
+        setRect(r);
     }
 }
 

@@ -217,6 +217,8 @@ class KwObject : public KwListNode {
     virtual uint32_t timer(KwNameRef name, KwParameter* parameters);
     virtual uint16_t getFocusMargin() const { return 0; }
     virtual void applyRect(KwRectangle rectangle) { rectangle_ = rectangle; }
+    // The rectangle, as a move or resize by script or tool sets it: what hangs on it follows.
+    virtual void setRect(KwRectangle rectangle) { applyRect(rectangle); }
     // After the control's rectangle or visibility changed: the group it lies in, unless its
     // updates are locked, fits itself around its controls again and redraws what changed. True
     // when the group's rectangle changed. Only controls lie in groups.

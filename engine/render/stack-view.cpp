@@ -652,6 +652,7 @@ void KwRedrawUpdateScreen(uint32_t mask) {
         KwStackView& view = **it;
         if (!view.getStack().isOpen())
             continue;
+        view.getStack().applyPendingResize();
         view.updatePerTurn();
         view.applyUpdates();
     }

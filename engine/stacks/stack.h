@@ -46,6 +46,7 @@ enum : uint32_t {
     kKwStackStateOnlyMarked = 0x20000,
     kKwStackStateIconic = 0x40000,
     kKwStackStateClosing = 0x400000,
+    kKwStackStateResizePending = 0x800000, // the window takes the rectangle at the unlock
     kKwStackStateBeingDeleted = 0x1000000,
     kKwStackStateTitleDirty = 0x4000000,
     kKwStackStateEditMenus = 0x8000000,
@@ -362,8 +363,15 @@ class KwStack : public KwStackBase {
     void syncFromWindow(bool send_move);
     // The stack's rectangle applied to its window; the card follows a new size.
     void updateSizeFromWindow();
+    // A script's rectangle: an open stack's window takes it (at the unlock while the screen is
+    // locked) and the card gets "resizeStack" when its size changed.
+    void setRect(KwRectangle rectangle) override;
+    // The screen update: a rectangle set while the screen was locked reaches the window.
+    void applyPendingResize();
     // The current card takes the stack's new size and gets "resizeStack" with the old one.
     void applyNewSize(uint16_t old_width, uint16_t old_height);
+    // The window takes the rectangle; the engine's own move is not read back.
+    void applyRectToWindow(KwRectangle rect);
     // The owner stack's window when that stack is open and not iconic.
     KwWindowRef getOwnerWindow() const;
     // The window is made again from the stack's attributes as they are now (after a change of
