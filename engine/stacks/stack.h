@@ -558,6 +558,23 @@ class KwStack : public KwStackBase {
     void setStackBit(bool on, uint8_t bit) {
         stack_bits_ = uint8_t(on ? stack_bits_ | bit : stack_bits_ & ~bit);
     }
+    // The link colours a stack may set for its text, each with the colour's name as given.
+    struct KwLinkColors {
+        KwColor colors[3];    // link, hilite (pressed), visited
+        KwStringRef names[3]; // owned; null for none
+        uint8_t underline;
+        ~KwLinkColors() {
+            for (KwStringRef name : names)
+                if (name != nullptr)
+                    KwValueRelease(name);
+        }
+    };
+    // The stack's own link attributes, else the global ones.
+    const KwLinkColors& getLinkAttributes() const;
+    bool hasOwnLinkAttributes() const { return link_colors_ != nullptr; }
+    // The own attributes, made as a copy of the global ones when the stack has none.
+    KwLinkColors& ensureOwnLinkAttributes();
+    void dropOwnLinkAttributes() { link_colors_.reset(); }
     // The deferScreenUpdates setting of the stack's view.
     bool getDeferScreenUpdates() const { return defer_screen_updates_; }
     void setDeferScreenUpdates(bool on) { defer_screen_updates_ = on; }
@@ -641,17 +658,6 @@ class KwStack : public KwStackBase {
     void fitMenuToScreen(KwRectangle reference);
     void runModalLoop();
 
-    // The link colours a stack may set for its text, each with the colour's name as given.
-    struct KwLinkColors {
-        KwColor colors[3];    // link, hilite, visited
-        KwStringRef names[3]; // owned; null for none
-        uint8_t underline;
-        ~KwLinkColors() {
-            for (KwStringRef name : names)
-                if (name != nullptr)
-                    KwValueRelease(name);
-        }
-    };
     KwIOStatus saveFields(KwFileHandle* handle, uint32_t version) const;
     KwIOStatus loadFields(KwFileHandle* handle, uint32_t version);
     KwIOStatus saveChildren(KwFileHandle* handle, uint32_t version);
@@ -730,6 +736,11 @@ class KwStack : public KwStackBase {
     std::unique_ptr<KwLinkColors> link_colors_;
     mutable KwIdCache* id_cache_ = nullptr; // made on the first insertion
 };
+
+// The link attributes of stacks without their own: blue links, red while pressed, purple once
+// visited, underlined.
+extern const KwStack::KwLinkColors Kwlinkattributes;
+
 
 // The object as a stack, or null. Checked by class, not by type code: other stack bases (the
 // doubles of test programs) answer the stack's type code too.
