@@ -34,7 +34,7 @@ void KwObject::setRectangle(bool effective, KwRectangle r) {
         auto* control = static_cast<KwControl*>(this);
         control->setRect(r);
         control->layerChangeEffectiveRect(current, false);
-        resizeParentGroup();
+        control->resizeParentGroup();
     } else {
         setRect(r);
     }
@@ -85,7 +85,8 @@ void KwObject::setVisible(bool visible) {
 
 void KwObject::visibilityUpdated() {
     // The group's rectangle is stored with the stack: it follows its children open or not.
-    resizeParentGroup();
+    if (getType() >= kKwObjectTypeGroup)
+        static_cast<KwControl*>(this)->resizeParentGroup();
     if (open_count_ == 0)
         return;
     KwObject* mouse_stack = Kwmousestack.getObject();

@@ -219,10 +219,6 @@ class KwObject : public KwListNode {
     virtual void applyRect(KwRectangle rectangle) { rectangle_ = rectangle; }
     // The rectangle, as a move or resize by script or tool sets it: what hangs on it follows.
     virtual void setRect(KwRectangle rectangle) { applyRect(rectangle); }
-    // After the control's rectangle or visibility changed: the group it lies in, unless its
-    // updates are locked, fits itself around its controls again and redraws what changed. True
-    // when the group's rectangle changed. Only controls lie in groups.
-    virtual bool resizeParentGroup() { return false; }
     virtual void select() { state_ |= kKwObjectStateSelected; }
     virtual void deselect() { state_ &= ~kKwObjectStateSelected; }
     // Asks the object to take itself out of its owner; the base agrees and does nothing.

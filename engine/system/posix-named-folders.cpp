@@ -1,5 +1,5 @@
 // Special folders: the engine's folder names and numbers as the XDG folders and the home folder.
-#include "system/posix-strings.h"
+#include "system/utf8-strings.h"
 #include "system/posix-system.h"
 
 #include <cstdio>

@@ -4,10 +4,10 @@
 #include "base/script-error-globals.h"
 #include "system/command-words.h"
 #include "system/memory-file-handle.h"
-#include "system/posix-strings.h"
 #include "system/posix-system.h"
 #include "system/process-table.h"
 #include "system/system-settings.h"
+#include "system/utf8-strings.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,9 +1,9 @@
 // The POSIX system: start-up, time and the alarm, the machine, the environment and the extensions.
 #include "system/posix-system.h"
-#include "system/posix-strings.h"
 #include "system/registry-unsupported.h"
 #include "system/sockets.h"
 #include "system/system-settings.h"
+#include "system/utf8-strings.h"
 
 #include <cerrno>
 #include <clocale>

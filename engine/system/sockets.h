@@ -5,15 +5,16 @@
 
 #include "foundation.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <sys/socket.h>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class KwObject;
 class KwSocketTransport;
+struct sockaddr;
 
 // A socket name: host[:port][|rest]. Only the part before the first "|" names the address; the
 // port is a decimal number or a service name, 80 when there is no ":". False, with r_error "not
@@ -117,12 +118,14 @@ double KwSSocketClock();
 // meanwhile, until the deadline, a KwSSocketClock second); with one, both happen while the
 // engine runs on, and the message follows with the socket's name once it is connected. The
 // socket is added to the table. Null with r_error: "not a valid port", "can't resolve hostname",
-// "can't create socket", "can't connect to host", "timeout".
+// "can't create socket", "can't connect to host", "timeout", or "can't find a usable
+// winsock.dll" where the system's socket library cannot be started.
 KwSocket* KwSSocketOpen(const std::string& name, bool datagram, KwObject* owner,
                         KwNameRef message, double deadline, std::string& r_error);
 // Listens on the port (TCP), or binds a datagram socket to it, for the owner: each connection
 // accepted (datagram received) sends the message. The socket, named by the port, is added to the
-// table. Null with r_error "can't create socket" or "Error %d on socket".
+// table. Null with r_error "can't create socket", "Error %d on socket" or the library's failure
+// as for KwSSocketOpen.
 KwSocket* KwSSocketAccept(uint16_t port, bool datagram, KwObject* owner, KwNameRef message,
                           std::string& r_error);
 
@@ -140,7 +143,7 @@ bool KwSSocketWrite(KwSocket& socket, std::string_view data, KwObject* owner, Kw
                     std::string& r_error);
 // The completion of a look-up for a socket opened with a message (a KwResolveCallback).
 bool KwSSocketConnectWhenResolved(void* context, bool ok, bool is_last, const sockaddr* address,
-                                  socklen_t length);
+                                  size_t length);
 // Waits up to seconds, the engine serving events (or, without its wait, the sockets and the
 // look-ups alone). True when the engine is quitting.
 bool KwSWaitServingEvents(double seconds);

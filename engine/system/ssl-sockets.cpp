@@ -1,21 +1,21 @@
 // SSL sockets: the certificate authorities, the peer check and the non-blocking TLS transport.
 #include "system/ssl-sockets.h"
 
-#include "system/posix-strings.h"
+#include "system/socket-calls.h"
+#include "system/socket-headers.h"
 #include "system/socket-transport.h"
 #include "system/ssl-library.h"
 #include "system/system-paths.h"
+#include "system/utf8-strings.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <strings.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 KwStringRef Kwsslcertificates = nullptr;
 
@@ -51,36 +51,38 @@ int VerifyPeer(int passed, X509_STORE_CTX* store) {
     return 0;
 }
 
-bool IsDirectory(const char* path) {
-    struct stat status;
-    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+// A path of UTF-8 text, as OpenSSL takes its file names on every host.
+std::filesystem::path PathOf(const std::string& text) {
+    return std::u8string(text.begin(), text.end());
 }
 
-bool EndsWithPem(const char* name) {
-    size_t length = strlen(name);
-    return length >= 4 && strcasecmp(name + length - 4, ".pem") == 0;
+std::string TextOf(const std::filesystem::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+bool EndsWithPem(const std::string& name) {
+    return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".pem") == 0;
 }
 
 // A file of certificates, or every ".pem" file of a folder.
 bool LoadAuthorities(SSL_CTX* context, const char* path) {
     const KwSslLibrary& ssl = KwSsl();
-    if (!IsDirectory(path))
+    std::error_code error;
+    if (!std::filesystem::is_directory(PathOf(path), error))
         return ssl.SSL_CTX_load_verify_locations(context, path, nullptr) == 1;
-    DIR* folder = opendir(path);
-    if (folder == nullptr)
-        return false;
-    bool loaded = true;
-    while (dirent* entry = readdir(folder)) {
-        std::string file = std::string(path) + "/" + entry->d_name;
-        if (!EndsWithPem(entry->d_name) || IsDirectory(file.c_str()))
+    // Stepped with error codes: the folder is outside input, and a failure is an answer here.
+    for (std::filesystem::directory_iterator entry(PathOf(path), error), end;
+         !error && entry != end; entry.increment(error)) {
+        std::string name = TextOf(entry->path().filename());
+        std::error_code kind;
+        if (!EndsWithPem(name) || entry->is_directory(kind))
             continue;
-        if (ssl.SSL_CTX_load_verify_locations(context, file.c_str(), nullptr) != 1) {
-            loaded = false;
-            break;
-        }
+        std::string file = std::string(path) + "/" + name;
+        if (ssl.SSL_CTX_load_verify_locations(context, file.c_str(), nullptr) != 1)
+            return false;
     }
-    closedir(folder);
-    return loaded;
+    return !error;
 }
 
 // The authorities of "sslcertificates", line by line, or the system's when it is empty.
@@ -177,25 +179,24 @@ class SslTransport : public KwSocketTransport {
     enum State : uint8_t { kPending, kSecured, kFailed };
     enum Wants : uint8_t { kWantsNothing, kWantsRead, kWantsWrite };
 
-    // The outcome of an SSL call that moved no bytes: -1 with errno EAGAIN when it waits for the
+    // The outcome of an SSL call that moved no bytes: -1 with r_error empty when it waits for the
     // descriptor, 0 when the peer closed the session, -1 with r_error when it failed.
     int64_t stalled(int answer, std::string& r_error) {
         int error = KwSsl().SSL_get_error(ssl_, answer);
         if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
             wants_ = error == SSL_ERROR_WANT_WRITE ? kWantsWrite : kWantsRead;
-            errno = EAGAIN;
             return -1;
         }
         wants_ = kWantsNothing;
         if (error == SSL_ERROR_ZERO_RETURN)
             return 0;
         state_ = kFailed;
-        r_error = FailureText(error == SSL_ERROR_SYSCALL ? errno : error);
+        r_error = FailureText(error == SSL_ERROR_SYSCALL ? KwSNetLastError().number : error);
         return -1;
     }
 
     // Runs the handshake as far as the descriptor lets it: true once the session is secured;
-    // false with errno EAGAIN while it goes on, or with r_error once it failed.
+    // false with r_error empty while it goes on, or with r_error once it failed.
     bool handshakeDone(std::string& r_error) {
         if (state_ == kSecured)
             return true;

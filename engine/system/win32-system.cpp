@@ -3,6 +3,8 @@
 #include "system/win32-system.h"
 #include "base/engine-settings.h"
 #include "system/registry-unsupported.h"
+#include "system/socket-calls.h"
+#include "system/sockets.h"
 #include "system/system-settings.h"
 #include "system/win32-strings.h"
 
@@ -93,11 +95,14 @@ bool KwWindowsSystem::initialize() {
     }
     m_com_initialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     signal(SIGFPE, SIG_IGN);
+    // Without it no socket works; every socket operation tries it again and fails alone.
+    KwSNetStart();
     return true;
 }
 
 void KwWindowsSystem::finalize() {
     setAlarm(0);
+    KwSNetStop();
     if (!m_no_precise_timer)
         timeEndPeriod(1);
     if (m_com_initialized)
@@ -248,17 +253,10 @@ bool KwWindowsSystem::isInteractive(int descriptor) {
     return _isatty(descriptor) != 0;
 }
 
-// The socket table is not served on this system yet: the wait watches the wake event alone (its
-// handle, as the wake event gives it) until the time-out.
+// The sockets, the look-ups and the extra descriptor (the engine's wake event, its handle as the
+// wake event gives it) wake the wait; otherwise the time-out passes.
 bool KwWindowsSystem::pollSockets(double timeout, int descriptor) {
-    int64_t milliseconds = timeout > 0 ? int64_t(timeout * 1000) : 0;
-    DWORD wait = DWORD(milliseconds > INT32_MAX ? INT32_MAX : milliseconds);
-    if (descriptor == -1) {
-        Sleep(wait);
-        return false;
-    }
-    return WaitForSingleObject(reinterpret_cast<HANDLE>(intptr_t(descriptor)), wait) ==
-           WAIT_OBJECT_0;
+    return KwSocketsPoll(timeout, descriptor);
 }
 
 // Alternate script languages are hosted by the display connection; without one there are none.

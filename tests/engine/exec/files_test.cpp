@@ -12,8 +12,27 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include "system/win32-file-handle.h"
+#include <io.h>
+#include <windows.h>
+#endif
 
 namespace {
+
+// The reading end of a pipe (a descriptor of the test's) as a pipe handle of the host's file
+// handles, which owns it from then on.
+KwFileHandle* PipeReadingEnd(int descriptor) {
+#ifdef _WIN32
+    HANDLE own = nullptr;
+    DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)),
+                    GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    close(descriptor);
+    return KwWindowsFileHandleCreate(own, true, false);
+#else
+    return KwPosixFileHandleCreate(descriptor, true, false);
+#endif
+}
 
 class Files : public SystemTest, public ExecContextFixture {
   protected:
@@ -167,7 +186,7 @@ TEST_F(Files, ReadAheadGoesBack) {
     KwOpenFileRow pipe_row = {nullptr,
                               kKwOpenModeRead,
                               kKwFileTextNative,
-                              KwPosixFileHandleCreate(ends[0], true, false),
+                              PipeReadingEnd(ends[0]),
                               nullptr,
                               {},
                               {},
@@ -216,7 +235,7 @@ TEST_F(Files, AnEmptyPipeTimesOut) {
     KwOpenFileRow row = {nullptr,
                          kKwOpenModeRead,
                          kKwFileTextBinary,
-                         KwPosixFileHandleCreate(ends[0], true, false),
+                         PipeReadingEnd(ends[0]),
                          nullptr,
                          {},
                          {},

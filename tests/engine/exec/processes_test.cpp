@@ -2,7 +2,6 @@
 #include "base/display-services.h"
 #include "base/secure-mode.h"
 #include "exec/exec-files.h"
-#include "system/posix-system.h"
 #include "system/process-table.h"
 #include "system/system_test_support.h"
 
@@ -12,7 +11,7 @@
 namespace {
 
 // The system with its launches and foreign signals recorded instead of done.
-class RecordingSystem : public KwPosixSystem {
+class RecordingSystem : public KwHostSystem {
   public:
     void launchUrl(KwStringRef url) override { launched = TextOf(url); }
     bool signalProcess(int32_t pid, int32_t signal) override {
@@ -125,7 +124,9 @@ TEST_F(Processes, KillSignalsOnlyPositiveIdsOfOtherProcesses) {
     } cases[] = {
         {"4321", nullptr, {{4321, 15}}},
         {"4321", "-9", {{4321, 9}}},
+#ifdef SIGXFSZ // a signal of this host's
         {"4321", "XFSZ", {{4321, SIGXFSZ}}},
+#endif
         {"4321", "nonsense", {{4321, 15}}},
         {"0", nullptr, {}},
         {"-1", nullptr, {}},

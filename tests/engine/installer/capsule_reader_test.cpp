@@ -149,6 +149,13 @@ TEST_F(CapsuleReaderTest, PiecesGiveTheSameSectionsAsOneBlock) {
 size_t HeapInUse() {
 #if defined(ORVANE_ADDRESS_SANITIZER)
     return __sanitizer_get_current_allocated_bytes();
+#elif defined(_WIN32)
+    size_t used = 0;
+    _HEAPINFO block{};
+    while (_heapwalk(&block) == _HEAPOK)
+        if (block._useflag == _USEDENTRY)
+            used += block._size;
+    return used;
 #else
     return mallinfo2().uordblks;
 #endif

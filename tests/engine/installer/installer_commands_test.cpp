@@ -1,5 +1,6 @@
 // The installer's own command: its grammar, the payload sub-commands and the host's answers.
 #include "../../fixtures/payload_fixtures.inc"
+#include "app/executable-path.h"
 #include "installer/installer-commands.h"
 #include "objects/message-path.h"
 #include "objects/object_test_support.h"
@@ -152,6 +153,7 @@ TEST_F(InstallerCommands, ExtractionStaysInItsFolder) {
                       "/target/x.txt\"\nnote the result"),
                   Strings{"extract failed"});
     }
+#ifndef _WIN32 // a symbolic link made by this host's call
     std::string outside = folder_ + "/outside.txt";
     std::ofstream(outside) << "keep";
     ASSERT_EQ(symlink(outside.c_str(), (folder_ + "/target/link.txt").c_str()), 0);
@@ -161,6 +163,7 @@ TEST_F(InstallerCommands, ExtractionStaysInItsFolder) {
                   folder_ + "/target/link.txt\"\nnote the result"),
               (Strings{"could not open file", "patch failed"}));
     EXPECT_EQ(fileText("outside.txt"), "keep");
+#endif
 }
 
 TEST_F(InstallerCommands, WhatCanBeDeleted) {
@@ -182,10 +185,10 @@ TEST_F(InstallerCommands, WhatCanBeDeleted) {
 
 // The engine's own program maps its own executable.
 TEST_F(InstallerCommands, TasksWithAModuleNameTheirExecutable) {
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(length, 0);
-    std::string path(self, size_t(length));
+    KwStringRef own = nullptr;
+    ASSERT_TRUE(KwProcessExecutablePath(own));
+    std::string path = TextOf(own);
+    KwValueRelease(own);
     std::string upper = path;
     for (char& c : upper)
         c = char(toupper(uint8_t(c)));

@@ -163,7 +163,11 @@ TEST_F(Extensions, AnExtensionFromDataBindsNoLibraryWhileSecureModeDeniesExterna
     ASSERT_TRUE(KwScriptLookupModule(KwNAME("com.orvane.tests.extension"), module));
     Owned<__KwString> path;
     ASSERT_TRUE(KwExtensionLoadLibraryHook(module, KwSTR("mylib"), path.out()));
+#ifdef _WIN32
+    EXPECT_EQ(TextOf(path.get()), "/ext/foo/code/win-x86/mylib.dll");
+#else
     EXPECT_EQ(TextOf(path.get()), "/ext/foo/code/linux-x86_64/mylib.so");
+#endif
     Owned<__KwString> folder;
     ASSERT_TRUE(KwExtensionGetResourcePath(module, folder.out()));
     EXPECT_EQ(TextOf(folder.get()), "/ext/foo");

@@ -24,7 +24,9 @@
 #include <functional>
 #include <iterator>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 namespace {
@@ -570,6 +572,7 @@ TEST_F(StackFileTest, SavedFilesKeepTheirPermissionsAndNewOnesAreNotExecutable) 
     delete stack;
 }
 
+#ifndef _WIN32 // symbolic links made by this host's call
 // A save through a symbolic link replaces the file the link names; the link stays a link.
 TEST_F(StackFileTest, ASaveThroughALinkWritesTheLinksTarget) {
     KwStack* stack = nullptr;
@@ -593,7 +596,9 @@ TEST_F(StackFileTest, ASaveThroughALinkWritesTheLinksTarget) {
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"link.kw", "real", "second.kw"}));
     delete stack;
 }
+#endif
 
+#ifndef _WIN32 // a save killed in a forked child
 // A save that was killed part-way left its new file beside the stack's: the next save of the
 // stack removes it, and leaves what a running save of another process writes alone.
 TEST_F(StackFileTest, TheNextSaveRemovesTheNewFileOfAKilledSave) {
@@ -625,7 +630,9 @@ TEST_F(StackFileTest, TheNextSaveRemovesTheNewFileOfAKilledSave) {
                                         "s.kw.saving-" + std::to_string(getppid()) + "-abcdef"}));
     delete stack;
 }
+#endif
 
+#ifndef _WIN32 // the file-size limit of FileSizeLimit
 // A disk that fills up part-way (a file-size limit, which binds root too) leaves the old file
 // whole, and nothing beside it.
 TEST_F(StackFileTest, ASaveThatFailsPartWayLeavesTheOldFileAsItWas) {
@@ -649,5 +656,6 @@ TEST_F(StackFileTest, ASaveThatFailsPartWayLeavesTheOldFileAsItWas) {
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"big.kw"});
     delete stack;
 }
+#endif
 
 } // namespace

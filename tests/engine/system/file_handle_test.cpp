@@ -9,7 +9,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#ifndef _WIN32
 #include <termios.h>
+#endif
 #include <vector>
 
 namespace {
@@ -201,6 +203,8 @@ TEST(CallbackFileHandle, FixedReadsTakeShortReadsUntilTheyHaveAll) {
     KwS_close(handle);
 }
 
+// The descriptors, devices and pseudo-terminals of this host's file handles and serial ports.
+#ifndef _WIN32
 class PosixFileHandle : public SystemTest {};
 
 TEST_F(PosixFileHandle, FileReadsBackWithOnePutBackByte) {
@@ -352,5 +356,6 @@ TEST_F(SerialPort, BadSettingsCloseThePortWithTheirMessage) {
         EXPECT_EQ(resultText(), "SetCommState error");
     }
 }
+#endif
 
 } // namespace

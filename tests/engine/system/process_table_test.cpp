@@ -134,6 +134,7 @@ TEST_F(ProcessTable, KillingEndsOnlyProcessesOfTheTable) {
     EXPECT_EQ(KwOpenProcesses.back().exit_code, 128 + SIGTERM);
 }
 
+#ifndef _WIN32 // process groups and signals are this host's
 // Another process is signalled by its own id only: never the engine, its group or every process.
 TEST_F(ProcessTable, SignalsGoToOnePositiveIdThatIsNotTheEngine) {
     for (int32_t pid : {0, -1, -int32_t(getpgrp()), int32_t(getpid())}) {
@@ -146,6 +147,7 @@ TEST_F(ProcessTable, SignalsGoToOnePositiveIdThatIsNotTheEngine) {
     waitUntilReaped(row);
     EXPECT_EQ(row.exit_code, 128 + SIGTERM);
 }
+#endif
 
 // The command line is split into words without a shell: nothing in it is run or expanded.
 TEST_F(ProcessTable, CommandLineIsNeverShellText) {

@@ -124,6 +124,7 @@ TEST_F(SystemFiles, DetailedLinesHoldSizeTimesAndPermissions) {
     KwValueRelease(entry.name);
 }
 
+#ifndef _WIN32 // POSIX permissions and utimensat
 TEST_F(SystemFiles, ListingsOfARealFolder) {
     EXPECT_EQ(listing(folder_.c_str(), false, false), "..");
     EXPECT_EQ(listing(folder_.c_str(), true, false), "");
@@ -146,6 +147,7 @@ TEST_F(SystemFiles, ListingsOfARealFolder) {
     EXPECT_EQ(listing(nullptr, false, false), "..\nsub");
     EXPECT_TRUE(KwS_setcurdir(was.get()));
 }
+#endif
 
 TEST_F(SystemFiles, TextFilesLoadDecodedWithLineFeeds) {
     writeFile("marked.txt", "\xEF\xBB\xBF"

@@ -1,4 +1,5 @@
 // The system interface: environment, files and folders, special folders, paths, time, the shell.
+#include "app/executable-path.h"
 #include "base/display-services.h"
 #include "base/script-error-globals.h"
 #include "system/system-settings.h"
@@ -6,7 +7,11 @@
 
 #include <cerrno>
 #include <ctime>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 #include <map>
 #include <sys/stat.h>
 #include <vector>
@@ -142,6 +147,7 @@ TEST_F(SystemInterface, FoldersListDotDotButNeverDot) {
     EXPECT_TRUE(seen.empty());
 }
 
+#ifndef _WIN32 // a second file system at /dev/shm
 // Another file system (tmpfs) than the test's folder: the rename copies, then takes the target's
 // place in one step; a folder is not copied, and leaves the target as it was.
 TEST_F(SystemInterface, RenameAcrossVolumesReplacesTheTargetWhole) {
@@ -185,6 +191,7 @@ TEST_F(SystemInterface, RenameAcrossVolumesReplacesTheTargetWhole) {
     ASSERT_TRUE(system_->listFolderEntries(test_folder.get(), collect, &names));
     EXPECT_EQ(names.size(), 2u); // "..", and the target alone: no copy left behind
 }
+#endif
 
 TEST_F(SystemInterface, SpecialFoldersByNameAndNumber) {
     Owned<__KwString> fonts(MakeString("fonts")), twenty(MakeString("20"));
@@ -205,9 +212,9 @@ TEST_F(SystemInterface, SpecialFoldersByNameAndNumber) {
     EXPECT_EQ(TextAndRelease(path).front(), '/');
     ASSERT_TRUE(system_->getSpecialFolder(engine.get(), path));
     std::string engine_folder = TextAndRelease(path);
-    char executable[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", executable, sizeof executable - 1), 0);
-    EXPECT_EQ(engine_folder + "/engine_tests", executable);
+    KwStringRef executable = nullptr;
+    ASSERT_TRUE(KwProcessExecutablePath(executable));
+    EXPECT_EQ(engine_folder + "/engine_tests", TextAndRelease(executable));
     const char* home_folder = getenv("HOME");
     if (home_folder != nullptr && home_folder[0] == '/') {
         ASSERT_TRUE(system_->getSpecialFolder(home.get(), path));
@@ -305,6 +312,7 @@ TEST_F(SystemInterface, LongFormOfAnExistingPathOnly) {
     EXPECT_EQ(system_->getErrno(), ENOENT);
 }
 
+#ifndef _WIN32 // aliases are symbolic links on this host
 TEST_F(SystemInterface, AliasesAreSymbolicLinks) {
     Owned<__KwString> target(pathIn("target")), alias(pathIn("alias")), dangling(pathIn("gone"));
     system_->openFile(target.get(), kKwFileOpenWrite)->close();
@@ -318,6 +326,7 @@ TEST_F(SystemInterface, AliasesAreSymbolicLinks) {
     EXPECT_EQ(resultText(), "can't get");
     EXPECT_EQ(system_->getErrno(), ENOENT);
 }
+#endif
 
 TEST_F(SystemInterface, ShellRunsTheCommandAsOneArgument) {
     struct Case {
@@ -499,11 +508,21 @@ TEST_F(SystemInterface, CodePagesConvertToUTF16) {
 }
 
 TEST_F(SystemInterface, CodeModulesLoadAndResolve) {
-    Owned<__KwString> library(MakeString("libc.so.6")), symbol(MakeString("getpid"));
+    // A library of the system's own, and a function it exports.
+#ifdef _WIN32
+    const char* const kLibrary = "kernel32.dll";
+    const char* const kFunction = "GetCurrentProcessId";
+    void* expected = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(kLibrary), kFunction));
+#else
+    const char* const kLibrary = "libc.so.6";
+    const char* const kFunction = "getpid";
+    void* expected = dlsym(RTLD_DEFAULT, kFunction);
+#endif
+    Owned<__KwString> library(MakeString(kLibrary)), symbol(MakeString(kFunction));
     Owned<__KwString> absent(MakeString("orvane_no_such_symbol"));
     void* module = system_->loadModule(library.get());
     ASSERT_NE(module, nullptr);
-    EXPECT_EQ(system_->resolveModuleSymbol(module, symbol.get()), dlsym(RTLD_DEFAULT, "getpid"));
+    EXPECT_EQ(system_->resolveModuleSymbol(module, symbol.get()), expected);
     EXPECT_EQ(system_->resolveModuleSymbol(module, absent.get()), nullptr);
     system_->unloadModule(module);
     Owned<__KwString> missing(pathIn("missing.so"));

@@ -5,6 +5,11 @@
 #include "engine_test_support.h"
 #include "script/variable.h"
 #include "system/system-interface.h"
+#ifdef _WIN32
+#include "system/win32-system.h"
+#else
+#include "system/posix-system.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -13,9 +18,18 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <unistd.h>
 #include <vector>
+
+// The system interface of the host the tests run on, for test doubles that change a call or two.
+#ifdef _WIN32
+using KwHostSystem = KwWindowsSystem;
+#else
+using KwHostSystem = KwPosixSystem;
+#endif
 
 // Starts the system layer with a result variable, and gives each test an empty folder that is
 // removed with everything in it afterwards.
@@ -70,6 +84,9 @@ class SystemTest : public testing::Test {
     KwVariable* saved_result_ = nullptr;
 };
 
+// Windows has no per-process limit on the size of files: a save failing part-way is this host's
+// test.
+#ifndef _WIN32
 // While it lives, no file this process writes can grow past the limit, and a write past it fails
 // instead of raising SIGXFSZ: a disk that fills up part-way, which binds root too.
 class FileSizeLimit {
@@ -92,3 +109,4 @@ class FileSizeLimit {
     struct rlimit saved_limit_;
     void (*saved_handler_)(int) = nullptr;
 };
+#endif
