@@ -262,6 +262,12 @@ class KwDisplayBase : public KwDisplayColors {
     virtual void presentWindow(KwWindowRef, KwRectangle) {}
     // The window's opacity: 0 clear to 255 opaque.
     virtual void setWindowOpacity(KwWindowRef, uint8_t) {}
+    // The window shows the mark of a document with changes not saved, or not.
+    virtual void setWindowModifiedMark(KwWindowRef, bool) {}
+    // Mouse events pass through the window (on), or reach it.
+    virtual void setWindowIgnoresMouse(KwWindowRef, bool) {}
+    // The window takes its stack's icon image again.
+    virtual void updateWindowIcon(KwWindowRef) {}
     // The window now shows the stack, which took it over from another.
     virtual void setWindowStack(KwWindowRef, KwStackBase*) {}
     virtual void notifyStackWindow(KwStackBase*) {}
