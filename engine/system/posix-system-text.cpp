@@ -1,5 +1,5 @@
 // The POSIX system: text between code pages and UTF-16, by number or by the engine's language.
-#include "system/posix-system.h"
+#include "system/host-system.h"
 
 #include <cstdio>
 #include <unicode/ucnv.h>
@@ -75,9 +75,9 @@ class CodePageConverter {
 
 } // namespace
 
-uint32_t KwPosixSystem::convertTextByLanguage(const void* input, uint32_t length, void* output,
-                                              uint32_t capacity, uint32_t direction,
-                                              uint32_t language) {
+uint32_t KwHostSystem::convertTextByLanguage(const void* input, uint32_t length, void* output,
+                                             uint32_t capacity, uint32_t direction,
+                                             uint32_t language) {
     CodePageConverter converter(CodePageOfLanguage(language));
     if (converter.get() == nullptr)
         return 0;
@@ -102,8 +102,8 @@ uint32_t KwPosixSystem::convertTextByLanguage(const void* input, uint32_t length
 
 // Engine code pages: below 1024 none; up to 65535 the Macintosh code pages from 10000 (the
 // number + 8976); from 65536 the system code page of the number - 65536.
-bool KwPosixSystem::convertToUnicode(uint32_t codepage, const void* input, uint32_t length,
-                                     void* output, uint32_t& x_capacity, uint32_t& r_produced) {
+bool KwHostSystem::convertToUnicode(uint32_t codepage, const void* input, uint32_t length,
+                                    void* output, uint32_t& x_capacity, uint32_t& r_produced) {
     r_produced = 0;
     if (length == 0 || codepage < 1024)
         return true;

@@ -3,12 +3,12 @@
 #include "base/run-hooks.h"
 #include "base/script-error-globals.h"
 #include "system/command-words.h"
+#include "system/host-system.h"
 #include "system/memory-file-handle.h"
 #include "system/process-table.h"
 #include "system/system-settings.h"
 #include "system/win32-file-handle.h"
 #include "system/win32-strings.h"
-#include "system/win32-system.h"
 #include "system/windows-command-line.h"
 
 #include <map>
@@ -150,7 +150,7 @@ bool WordsOf(KwStringRef line, std::vector<std::u16string>& r_words) {
 // The command goes to the shell program after "/s /c": with /s the shell takes the text between
 // the first and the last quote exactly as it stands. Standard input is the null device; standard
 // output and error are collected. An aborted wait ends the child.
-bool KwWindowsSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exit_code) {
+bool KwHostSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exit_code) {
     std::u16string program, text;
     ChildPipes pipes;
     HANDLE null_input = OpenNullDevice(false);
@@ -233,19 +233,19 @@ static void OpenWithShell(KwStringRef target) {
     }
 }
 
-void KwWindowsSystem::launchDocument(KwStringRef path) {
+void KwHostSystem::launchDocument(KwStringRef path) {
     OpenWithShell(path);
 }
 
-void KwWindowsSystem::launchUrl(KwStringRef url) {
+void KwHostSystem::launchUrl(KwStringRef url) {
     OpenWithShell(url);
 }
 
 // Starts the program with the words of the script's command line as its arguments, each quoted
 // so that it arrives whole, and the document as one argument more. Only the pipes the mode asks
 // for are kept; the child's other streams are the null device.
-bool KwWindowsSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t mode,
-                                   bool elevated) {
+bool KwHostSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t mode,
+                                bool elevated) {
     if (elevated) {
         KwSystemSetResultText("access denied"); // the elevated helper is not built here
         return false;
@@ -308,7 +308,7 @@ bool KwWindowsSystem::startProcess(KwNameRef name, KwStringRef document, uint32_
 }
 
 // A process is reaped only once its output has been read; the others are reaped as they end.
-void KwWindowsSystem::checkProcesses() {
+void KwHostSystem::checkProcesses() {
     for (KwProcessRow& row : KwOpenProcesses) {
         auto child = s_children.find(DWORD(row.pid));
         if (row.pid == 0 || child == s_children.end() ||
@@ -323,26 +323,13 @@ void KwWindowsSystem::checkProcesses() {
     }
 }
 
-void KwWindowsSystem::closeProcess(uint32_t index) {
-    if (index >= KwOpenProcesses.size())
-        return;
-    KwProcessRow& row = KwOpenProcesses[index];
-    for (KwFileHandle** pipe : {&row.reader, &row.writer}) {
-        if (*pipe != nullptr)
-            (*pipe)->close();
-        *pipe = nullptr;
-    }
-    row.read_ahead.clear();
-    row.mode = kKwOpenModeNeither;
-}
-
 // Windows has no signals: any signal ends the process.
-bool KwWindowsSystem::killProcess(int32_t pid, int32_t) {
+bool KwHostSystem::killProcess(int32_t pid, int32_t) {
     auto child = s_children.find(DWORD(pid));
     return pid > 0 && child != s_children.end() && TerminateProcess(child->second, 1) != 0;
 }
 
-bool KwWindowsSystem::signalProcess(int32_t pid, int32_t) {
+bool KwHostSystem::signalProcess(int32_t pid, int32_t) {
     if (pid <= 0 || DWORD(pid) == GetCurrentProcessId())
         return false;
     HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(pid));
@@ -354,7 +341,7 @@ bool KwWindowsSystem::signalProcess(int32_t pid, int32_t) {
 }
 
 // Launched programs without pipes are left running; they are only forgotten.
-void KwWindowsSystem::killAllProcesses() {
+void KwHostSystem::killAllProcesses() {
     for (KwProcessRow& row : KwOpenProcesses) {
         auto child = s_children.find(DWORD(row.pid));
         if (child != s_children.end()) {

@@ -2,7 +2,7 @@
 #include "base/display-services.h"
 #include "base/secure-mode.h"
 #include "exec/exec-files.h"
-#include "system/posix-system.h"
+#include "system/host-system.h"
 #include "system/process-table.h"
 #include "system/system_test_support.h"
 
@@ -12,7 +12,7 @@
 namespace {
 
 // The system with its launches and foreign signals recorded instead of done.
-class RecordingSystem : public KwPosixSystem {
+class RecordingSystem : public KwHostSystem {
   public:
     void launchUrl(KwStringRef url) override { launched = TextOf(url); }
     bool signalProcess(int32_t pid, int32_t signal) override {

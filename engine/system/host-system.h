@@ -1,14 +1,18 @@
-// The Windows system: the system interface and its extension interface over Win32.
+// The host's system: the system interface and its extension interface over the system it runs on.
 #pragma once
 
 #include "system/system-interface.h"
 
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 
-// The one implementation of the system interface. Native paths use "\" and may carry the
-// long-path prefix; every call goes to the W functions in UTF-16.
-class KwWindowsSystem : public KwSystemInterface, public KwWindowsSystemExtensions {
+// The one implementation of the system interface. Its portable members (start-up, the time base,
+// the alarm's rule, what no host supports) are in host-system.cpp; each member that calls the
+// system is in the host's own files ("posix-", "win32-"). On this host engine paths are POSIX
+// paths, so the native form of a path is the path itself; on Windows native paths use "\" and may
+// carry the long-path prefix, and every call goes to the W functions in UTF-16.
+class KwHostSystem : public KwSystemInterface, public KwWindowsSystemExtensions {
   public:
     void* queryInterface(uint32_t id) override;
     bool initialize() override;
@@ -95,25 +99,42 @@ class KwWindowsSystem : public KwSystemInterface, public KwWindowsSystemExtensio
 
     double getCachedTime() const { return m_cached_time; }
     bool takeAlarm() { return s_alarm.exchange(false); }
-    ~KwWindowsSystem() override;
+    ~KwHostSystem() override;
 
   private:
     // The wall clock in seconds since 1970, with millisecond precision; sets the base seconds.
     double readWallClock();
 
+    // What each host gives: its clocks in milliseconds (a tick count that never goes back but
+    // may wrap, and the wall clock since 1970), the millisecond timer that the time base needs,
+    // a periodic timer that raises s_alarm, its shell, and the rest of its start-up and close.
+    static int64_t readTickCount();
+    static int64_t readWallClockMilliseconds();
+    bool startPreciseTimer();
+    bool startAlarmTimer(int64_t period);
+    void stopAlarmTimer();
+    static const char* const kDefaultShellCommand;
+    bool initializeHost();
+    void finalizeHost();
+
     int32_t m_saved_errno = 0;
-    // The time base: a millisecond tick count (none while m_has_tick_base is false) and the
-    // wall-clock seconds it stands for.
+    // The time base: a tick count (none while m_has_tick_base is false) and the wall-clock
+    // seconds it stands for.
     bool m_has_tick_base = false;
-    uint32_t m_tick_base = 0;
+    int64_t m_tick_base = 0;
     double m_base_seconds = 0;
     bool m_no_precise_timer = false;
     double m_cached_time = 0;
+    bool m_alarm_running = false;
+#ifdef _WIN32
     uint32_t m_alarm_timer = 0;
     // The OS version word: major in bits 8-15, minor in bits 0-7.
     uint32_t m_version = 0;
     bool m_com_initialized = false;
-    // Process-wide, not a member: a timer callback already running when the alarm is killed may
-    // still write it after the system object is gone.
+#else
+    timer_t m_alarm_timer{};
+#endif
+    // Process-wide, not a member: a timer's callback already started when the alarm is stopped
+    // (neither host waits for it) may still write it after the system object is gone.
     static inline std::atomic<bool> s_alarm{false};
 };
