@@ -2,6 +2,7 @@
 // the system's atomic replacing move.
 #include "system/file-replacement.h"
 
+#include "foundation-wide-text.h"
 #include "system/file-io.h"
 #include "system/system-interface.h"
 #include "system/win32-file-handle.h"
@@ -71,22 +72,6 @@ void RemoveStaleNewFiles(const std::wstring& target) {
     FindClose(search);
 }
 
-std::string Narrow(const std::wstring& wide) {
-    int count = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), int(wide.size()), nullptr, 0, nullptr,
-                                    nullptr);
-    std::string text(size_t(count > 0 ? count : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), int(wide.size()), text.data(), count, nullptr,
-                        nullptr);
-    return text;
-}
-
-std::wstring Widen(const std::string& text) {
-    int count = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0);
-    std::wstring wide(size_t(count > 0 ? count : 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), wide.data(), count);
-    return wide;
-}
-
 } // namespace
 
 bool KwFileReplacement::begin(KwStringRef path) {
@@ -110,8 +95,8 @@ bool KwFileReplacement::begin(KwStringRef path) {
             DeleteFileW(name.c_str());
             return false;
         }
-        m_target = Narrow(target);
-        m_temporary = Narrow(name);
+        m_target = KwSUTF8FromWide(target);
+        m_temporary = KwSUTF8FromWide(name);
         return true;
     }
     return false;
@@ -129,7 +114,7 @@ KwFileReplacement::Outcome KwFileReplacement::commit() {
     }
     // The backup is a second name of the old file (a copy where the volume has no links), so the
     // target's name never stops naming a whole file; an old backup makes way.
-    std::wstring target = Widen(m_target), temporary = Widen(m_temporary);
+    std::wstring target = KwSWideFromUTF8(m_target), temporary = KwSWideFromUTF8(m_temporary);
     std::wstring backup = target + L"~";
     DeleteFileW(backup.c_str());
     bool had_old = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -157,7 +142,7 @@ void KwFileReplacement::abandon() {
         m_handle = nullptr;
     }
     if (!m_temporary.empty()) {
-        DeleteFileW(Widen(m_temporary).c_str());
+        DeleteFileW(KwSWideFromUTF8(m_temporary).c_str());
         m_temporary.clear();
     }
 }
