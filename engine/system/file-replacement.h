@@ -35,6 +35,16 @@ class KwFileReplacement {
     void abandon();
 
   private:
+    // The host's steps, on native paths in UTF-8: pushing the written bytes to the disk, and after
+    // a move the folder entry that names them; a second name of the old file (a copy where the
+    // volume has no links); the move that replaces an existing file in one step.
+    static bool syncToDisk(KwFileHandle* handle);
+    static void syncFolderOf(const std::string& path);
+    static bool fileExists(const std::string& path);
+    static bool removeFile(const std::string& path);
+    static bool makeBackup(const std::string& target, const std::string& backup);
+    static bool moveReplacing(const std::string& from, const std::string& to);
+
     std::string m_target;
     std::string m_temporary;
     KwFileHandle* m_handle = nullptr;

@@ -102,47 +102,29 @@ bool KwFileReplacement::begin(KwStringRef path) {
     return false;
 }
 
-KwFileReplacement::Outcome KwFileReplacement::commit() {
-    if (m_handle == nullptr)
-        return Outcome::kWriteFailed;
-    bool written = KwS_flush(m_handle) == kKwIOStatusNormal;
-    KwS_close(m_handle);
-    m_handle = nullptr;
-    if (!written) {
-        abandon();
-        return Outcome::kWriteFailed;
-    }
-    // The backup is a second name of the old file (a copy where the volume has no links), so the
-    // target's name never stops naming a whole file; an old backup makes way.
-    std::wstring target = KwSWideFromUTF8(m_target), temporary = KwSWideFromUTF8(m_temporary);
-    std::wstring backup = target + L"~";
-    DeleteFileW(backup.c_str());
-    bool had_old = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (had_old && !CreateHardLinkW(backup.c_str(), target.c_str(), nullptr) &&
-        !CopyFileW(target.c_str(), backup.c_str(), TRUE)) {
-        abandon();
-        return Outcome::kBackupFailed;
-    }
-    if (!MoveFileExW(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        if (had_old)
-            DeleteFileW(backup.c_str());
-        abandon();
-        return Outcome::kRenameFailed;
-    }
-    m_temporary.clear();
-    if (had_old)
-        DeleteFileW(backup.c_str());
-    return Outcome::kReplaced;
+// The flush has pushed the bytes to the disk already.
+bool KwFileReplacement::syncToDisk(KwFileHandle*) {
+    return true;
 }
 
-void KwFileReplacement::abandon() {
-    if (m_handle != nullptr) {
-        KwS_close(m_handle);
-        m_handle = nullptr;
-    }
-    if (!m_temporary.empty()) {
-        DeleteFileW(KwSWideFromUTF8(m_temporary).c_str());
-        m_temporary.clear();
-    }
+// The replacing move writes through: the folder entry is on the disk when it returns.
+void KwFileReplacement::syncFolderOf(const std::string&) {}
+
+bool KwFileReplacement::fileExists(const std::string& path) {
+    return GetFileAttributesW(KwSWideFromUTF8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool KwFileReplacement::removeFile(const std::string& path) {
+    return DeleteFileW(KwSWideFromUTF8(path).c_str()) != 0;
+}
+
+bool KwFileReplacement::makeBackup(const std::string& target, const std::string& backup) {
+    std::wstring from = KwSWideFromUTF8(target), to = KwSWideFromUTF8(backup);
+    return CreateHardLinkW(to.c_str(), from.c_str(), nullptr) ||
+           CopyFileW(from.c_str(), to.c_str(), TRUE);
+}
+
+bool KwFileReplacement::moveReplacing(const std::string& from, const std::string& to) {
+    return MoveFileExW(KwSWideFromUTF8(from).c_str(), KwSWideFromUTF8(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
