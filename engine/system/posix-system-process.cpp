@@ -1,12 +1,11 @@
 // The POSIX system: shell commands, child processes with their pipes, and opening documents.
-#include "base/display-services.h"
-#include "base/run-hooks.h"
 #include "base/script-error-globals.h"
 #include "system/command-words.h"
 #include "system/host-system.h"
 #include "system/memory-file-handle.h"
 #include "system/posix-strings.h"
 #include "system/process-table.h"
+#include "system/shell-run.h"
 #include "system/system-settings.h"
 
 #include <cerrno>
@@ -23,10 +22,6 @@
 extern char** environ;
 
 namespace {
-
-// Execution errors of the shell, with the command as hint.
-constexpr uint16_t kShellAborted = 538;
-constexpr uint16_t kShellNotStarted = 539;
 
 // Takes what waits in the pipe into the memory handle: false on a failure, r_ended at the pipe's
 // end.
@@ -63,8 +58,7 @@ bool CollectOutput(int descriptor, KwFileHandle& r_collected) {
             return false;
         if (ready != 0)
             continue;
-        bool quitting = Kwdisplayservices.wait != nullptr && Kwdisplayservices.wait(0, true, false);
-        if (quitting || KwAbortKeyPressed())
+        if (KwShellWaitIsAborted())
             return false;
     }
 }
@@ -92,7 +86,7 @@ bool KwHostSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exit
     int output[2];
     if (!shell_program || !native_command || pipe2(output, O_CLOEXEC) != 0) {
         setErrno(errno);
-        Kwexecutionerrors.add(kShellNotStarted, 0, 0, command);
+        Kwexecutionerrors.add(kKwShellNotStarted, 0, 0, command);
         return false;
     }
     posix_spawn_file_actions_t actions;
@@ -109,7 +103,7 @@ bool KwHostSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exit
     if (failure != 0) {
         setErrno(failure);
         close(output[0]);
-        Kwexecutionerrors.add(kShellNotStarted, 0, 0, command);
+        Kwexecutionerrors.add(kKwShellNotStarted, 0, 0, command);
         return false;
     }
     fcntl(output[0], F_SETFL, fcntl(output[0], F_GETFL) | O_NONBLOCK);
@@ -120,22 +114,8 @@ bool KwHostSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exit
         kill(child, SIGKILL);
     int status = 0;
     Reap(child, status);
-    void* bytes = nullptr;
-    uint32_t length = 0;
-    bool taken = complete && (collected->takeBuffer(bytes, length) || collected->getSize() == 0);
-    if (collected != nullptr)
-        collected->close();
-    if (!taken) {
-        Kwexecutionerrors.add(kShellAborted, 0, 0, command);
-        return false;
-    }
     r_exit_code = ExitCodeOf(status);
-    if (bytes == nullptr)
-        return KwDataCreateWithBytes(nullptr, 0, r_data);
-    if (KwDataCreateWithBytesAndRelease(static_cast<uint8_t*>(bytes), length, r_data))
-        return true;
-    KwMemoryDeallocate(bytes);
-    return false;
+    return KwShellOutputTake(collected, complete, command, r_data);
 }
 
 // Opens the document with the desktop's program for it ("xdg-open"), left running in the

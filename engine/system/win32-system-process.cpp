@@ -1,11 +1,10 @@
 // The Windows system: shell commands, child processes with their pipes, and opening documents.
-#include "base/display-services.h"
-#include "base/run-hooks.h"
 #include "base/script-error-globals.h"
 #include "system/command-words.h"
 #include "system/host-system.h"
 #include "system/memory-file-handle.h"
 #include "system/process-table.h"
+#include "system/shell-run.h"
 #include "system/system-settings.h"
 #include "system/win32-file-handle.h"
 #include "system/win32-strings.h"
@@ -19,10 +18,6 @@
 #include <shellapi.h>
 
 namespace {
-
-// Execution errors of the shell, with the command as hint.
-constexpr uint16_t kShellAborted = 538;
-constexpr uint16_t kShellNotStarted = 539;
 
 // The handles of the processes the table names by id, kept until they are reaped.
 std::map<DWORD, HANDLE> s_children;
@@ -112,8 +107,7 @@ bool CollectOutput(HANDLE pipe, HANDLE process, KwFileHandle& r_collected) {
         // the command started may still hold it, so the wait and the abort key still apply.
         if (WaitForSingleObject(process, kQuietMilliseconds) == WAIT_OBJECT_0)
             Sleep(kQuietMilliseconds);
-        bool quitting = Kwdisplayservices.wait != nullptr && Kwdisplayservices.wait(0, true, false);
-        if (quitting || KwAbortKeyPressed())
+        if (KwShellWaitIsAborted())
             return false;
     }
 }
@@ -167,7 +161,7 @@ bool KwHostSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exit
     if (!started) {
         setErrno(int32_t(GetLastError()));
         pipes.closeAll();
-        Kwexecutionerrors.add(kShellNotStarted, 0, 0, command);
+        Kwexecutionerrors.add(kKwShellNotStarted, 0, 0, command);
         return false;
     }
     CloseHandle(child.hThread);
@@ -180,21 +174,7 @@ bool KwHostSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exit
     WaitForSingleObject(child.hProcess, INFINITE);
     r_exit_code = ExitCodeOf(child.hProcess);
     CloseHandle(child.hProcess);
-    void* bytes = nullptr;
-    uint32_t length = 0;
-    bool taken = complete && (collected->takeBuffer(bytes, length) || collected->getSize() == 0);
-    if (collected != nullptr)
-        collected->close();
-    if (!taken) {
-        Kwexecutionerrors.add(kShellAborted, 0, 0, command);
-        return false;
-    }
-    if (bytes == nullptr)
-        return KwDataCreateWithBytes(nullptr, 0, r_data);
-    if (KwDataCreateWithBytesAndRelease(static_cast<uint8_t*>(bytes), length, r_data))
-        return true;
-    KwMemoryDeallocate(bytes);
-    return false;
+    return KwShellOutputTake(collected, complete, command, r_data);
 }
 
 // The shell's "open" verb; its error codes become the result's texts.
