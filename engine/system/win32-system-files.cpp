@@ -94,6 +94,16 @@ bool ModulePath(std::wstring& r_path) {
     }
 }
 
+// The system's folder for temporary files in native form, ending with its separator.
+bool TemporaryFolder(std::wstring& r_folder) {
+    r_folder.assign(MAX_PATH + 1, L'\0');
+    DWORD count = GetTempPathW(DWORD(r_folder.size()), r_folder.data());
+    if (count == 0 || count > MAX_PATH)
+        return false;
+    r_folder.resize(count);
+    return true;
+}
+
 // The special folders that have a name, by their shell folder number.
 struct NamedFolder {
     const char* name;
@@ -214,11 +224,8 @@ bool KwHostSystem::setCurrentFolder(KwStringRef path) {
 bool KwHostSystem::getSpecialFolder(KwStringRef name, KwStringRef& r_path) {
     std::wstring folder;
     if (EqualsIgnoringCase(name, "temporary")) {
-        folder.assign(MAX_PATH + 1, L'\0');
-        DWORD count = GetTempPathW(DWORD(folder.size()), folder.data());
-        if (count == 0 || count > folder.size())
+        if (!TemporaryFolder(folder))
             return false;
-        folder.resize(count);
     } else if (EqualsIgnoringCase(name, "engine") || EqualsIgnoringCase(name, "resources")) {
         if (!ModulePath(folder))
             return false;
@@ -361,11 +368,10 @@ KwFileHandle* KwHostSystem::openStdStream(int32_t which, uint32_t) {
 // A name in the temporary folder, reserved by the system creating the file, so that no other
 // process can take it between the naming and the use.
 bool KwHostSystem::getTemporaryFileName(KwStringRef& r_path) {
-    std::wstring folder(MAX_PATH + 1, L'\0');
+    std::wstring folder;
     wchar_t name[MAX_PATH + 1] = {};
-    DWORD count = GetTempPathW(DWORD(folder.size()), folder.data());
     KwStringRef native = nullptr;
-    if (count != 0 && count <= MAX_PATH && GetTempFileNameW(folder.c_str(), L"tmp", 0, name) != 0) {
+    if (TemporaryFolder(folder) && GetTempFileNameW(folder.c_str(), L"tmp", 0, name) != 0) {
         if (KwStringCreateWithSystemWide(name, native) && pathFromNative(native, r_path)) {
             KwValueRelease(native);
             return true;
