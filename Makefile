@@ -43,11 +43,11 @@ windows:
 	  ORVANE_WINDOWS_DEPS_PREFIX=$$prefix cmake --preset windows -B $(WINDOWS_DIR)
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
-# Its tests under Wine, in a Wine prefix made anew for the run.
+# Its tests under Wine, in a Wine prefix made anew for the run (cmake/wine-run makes it when first
+# asked). A test program that cannot start (a DLL missing) lists no tests and fails the run.
 test-windows: windows
 	rm -rf $(WINDOWS_DIR)/wine
-	cmake/wine-run $(abspath $(WINDOWS_DIR))/wine . wineboot --init
-	cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(WINDOWS_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR) build-bench build-fuzz $(WINDOWS_DIR)

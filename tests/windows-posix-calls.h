@@ -1,11 +1,13 @@
-// The POSIX calls that tests make to arrange their surroundings (environment variables and
-// temporary folders), for the Windows build, whose C library has other names for them. The
+// The POSIX calls that tests make to arrange their surroundings (environment variables, temporary
+// folders and pipes), for the Windows build, whose C library has other names for them. The
 // Windows build includes this into every test source.
 #pragma once
 
 #include <cstdlib>
 #include <cstring>
 #include <direct.h>
+#include <fcntl.h>
+#include <io.h>
 #include <random>
 
 inline int setenv(const char* name, const char* value, int overwrite) {
@@ -34,4 +36,9 @@ inline char* mkdtemp(char* pattern) {
             return pattern;
     }
     return nullptr;
+}
+
+// A pipe of binary bytes, as a POSIX pipe carries them.
+inline int pipe(int ends[2]) {
+    return _pipe(ends, 65536, _O_BINARY);
 }

@@ -3,7 +3,7 @@
 #include "compiled-instance.h"
 #include "module-internal.h"
 
-#include <dlfcn.h>
+#include "foundation-native-library.h"
 
 #include <string>
 
@@ -12,20 +12,10 @@ namespace {
 KwScriptLoadLibraryCallback s_load_library = nullptr;
 KwScriptAllowLibraryCallback s_allow_library = nullptr;
 
+// The program's own exports, never its libraries': the foreign handlers' empty library name.
 void* ProgramHandle() {
-    static void* const s_program = dlopen(nullptr, RTLD_NOW);
+    static void* const s_program = KwSNativeLibraryLoad(nullptr);
     return s_program;
-}
-
-// The global lookup also finds what the program's libraries export (the C library's exit, say);
-// only a symbol inside the program's own image counts. This code is part of that image.
-void* LookupInProgram(const char* symbol) {
-    void* address = ProgramHandle() != nullptr ? dlsym(ProgramHandle(), symbol) : nullptr;
-    Dl_info found, own;
-    if (address == nullptr || dladdr(address, &found) == 0 ||
-        dladdr(reinterpret_cast<void*>(&LookupInProgram), &own) == 0)
-        return nullptr;
-    return found.dli_fbase == own.dli_fbase ? address : nullptr;
 }
 
 // A library file named without an extension gets the platform's, as loading a library by name
@@ -38,8 +28,8 @@ void* LoadLibraryNamed(KwStringRef name) {
     KwMemoryDeallocate(utf8);
     size_t file = path.rfind('/');
     if (path.find('.', file == std::string::npos ? 0 : file) == std::string::npos)
-        path += ".so";
-    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        path += kKwSNativeLibraryExtension;
+    return KwSNativeLibraryLoad(path.c_str());
 }
 
 } // namespace
@@ -48,7 +38,7 @@ void* KwScriptLookupProgramSymbol(KwStringRef name) {
     char* symbol;
     if (!KwStringConvertToCString(name, symbol))
         return nullptr;
-    void* address = LookupInProgram(symbol);
+    void* address = KwSNativeLibraryFindSymbol(ProgramHandle(), symbol);
     KwMemoryDeallocate(symbol);
     return address;
 }
@@ -91,7 +81,7 @@ extern "C" bool KwScriptLookupForeignSymbol(void* handle, KwStringRef name, void
     char* symbol;
     if (!KwStringConvertToCString(name, symbol))
         return false;
-    r_address = handle == ProgramHandle() ? LookupInProgram(symbol) : dlsym(handle, symbol);
+    r_address = KwSNativeLibraryFindSymbol(handle, symbol);
     KwMemoryDeallocate(symbol);
     return true;
 }

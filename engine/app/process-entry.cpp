@@ -1,6 +1,7 @@
 // The process entry: libraries up, start-up on its own fiber, turns on a chain of fibers, shutdown.
 #include "app/process-entry.h"
 
+#include "app/executable-path.h"
 #include "app/main-loop.h"
 #include "app/startup-services.h"
 #include "app/startup.h"
@@ -16,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <unistd.h>
+#include <unistd.h> // _exit
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -111,25 +112,6 @@ static bool MakeStrings(const char* const* texts, KwStringRef*& r_strings, uint3
     return true;
 }
 
-// The executable's full path, links resolved, however long it is; false when it cannot be read.
-static bool ReadExecutablePath(KwStringRef& r_path) {
-    for (size_t size = 256;; size *= 2) {
-        char* buffer = static_cast<char*>(malloc(size));
-        if (buffer == nullptr)
-            return false;
-        ssize_t length = readlink("/proc/self/exe", buffer, size);
-        if (length >= 0 && size_t(length) < size) {
-            buffer[length] = '\0';
-            bool made = MakeString(buffer, r_path);
-            free(buffer);
-            return made;
-        }
-        free(buffer);
-        if (length < 0)
-            return false;
-    }
-}
-
 static bool IsElevatedHelperCommand(int argc, const char* const* argv) {
     return argc == 2 && strncmp(argv[1], kElevatedSwitch, strlen(kElevatedSwitch)) == 0 &&
            strlen(argv[1]) == kElevatedCommandLength;
@@ -164,7 +146,7 @@ int KwEngineMain(int argc, const char* const* argv, const char* const* envp) {
             return KwExitStatusAsSeen(-1);
         // Argument 0 is the executable's path, not the name it was started by.
         KwStringRef path = nullptr;
-        if (strings.argument_count > 0 && ReadExecutablePath(path)) {
+        if (strings.argument_count > 0 && KwProcessExecutablePath(path)) {
             KwValueRelease(strings.arguments[0]);
             strings.arguments[0] = path;
         }

@@ -10,11 +10,11 @@
 #include "base/text-normalize.h"
 #include "exec/exec-context.h"
 #include "exec/exec-files-support.h"
-#include "system/posix-strings.h"
 #include "system/process-table.h"
 #include "system/system-files.h"
 #include "system/system-interface.h"
 #include "system/system-settings.h"
+#include "system/utf8-strings.h"
 
 #include <cctype>
 #include <csignal>

@@ -8,10 +8,10 @@
 #include "exec/exec-regex.h"
 #include "system/host-names.h"
 #include "system/network-settings.h"
-#include "system/posix-strings.h"
 #include "system/sockets.h"
 #include "system/ssl-sockets.h"
 #include "system/system-interface.h"
+#include "system/utf8-strings.h"
 
 #include <cstring>
 #include <string>

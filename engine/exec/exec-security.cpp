@@ -4,11 +4,11 @@
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
 #include "foundation-system.h"
-#include "system/posix-strings.h"
 #include "system/sockets.h"
 #include "system/ssl-ciphers.h"
 #include "system/ssl-library.h"
 #include "system/ssl-sockets.h"
+#include "system/utf8-strings.h"
 
 #include <string>
 

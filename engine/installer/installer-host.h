@@ -28,13 +28,14 @@ KwFileHandle* KwInstallerOpenOutputFile(KwStringRef path);
 bool KwInstallerItemNameIsSafe(KwStringRef item);
 
 // One line "executable,description" for each running process that has the module (a script path)
-// mapped; paths compare caseless and normalised. Descriptions are empty: this host keeps none in
-// its executables.
+// mapped; paths compare caseless and normalised. Descriptions are the executables' own on Windows
+// and empty on this host, which keeps none in its executables.
 bool KwInstallerListTasksWithModule(KwStringRef module, KwStringRef& r_lines);
 
-// A key path must start with HKCU\, HKCR\ or HKLM\; this host keeps no registry, so such a key is
-// not there and deleting it cannot fail.
+// A key path must start with HKCU\, HKCR\ or HKLM\; a key that is not there can be deleted too.
+// This host keeps no registry, so every such key is one that is not there.
 bool KwInstallerCanDeleteRegistryKey(KwStringRef key);
-// A file (no folder) that this process may remove: one it can write in the folder of, and, in a
-// folder that keeps others' files (the sticky bit), one that it or the folder's owner owns.
+// A file (no folder) that this process may remove: on Windows one it can open for deletion with no
+// one else sharing it; here one it can write in the folder of, and, in a folder that keeps
+// others' files (the sticky bit), one that it or the folder's owner owns.
 bool KwInstallerCanDeleteFilePath(KwStringRef path);

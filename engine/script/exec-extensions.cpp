@@ -42,7 +42,9 @@ std::vector<KwProperListRef> s_handler_names; // what the map's names are lent f
 bool s_handler_map_stale = true;
 
 // The folder of an extension's native libraries for this platform, under its resource path.
-#if defined(__x86_64__)
+#if defined(_WIN32)
+constexpr const char* kLibraryPathFormat = "%@/code/win-x86/%@.dll";
+#elif defined(__x86_64__)
 constexpr const char* kLibraryPathFormat = "%@/code/linux-x86_64/%@.so";
 #else
 constexpr const char* kLibraryPathFormat = "%@/code/linux-x86/%@.so";

@@ -1,16 +1,16 @@
 // Environment globals: the bridge between "$" globals and the process environment.
 #include "script/variable-environment.h"
 
-#include <cstdlib>
-#include <cstring>
+#include "script/process-environment.h"
 
 bool KwEnvironmentNameIsGlobal(KwNameRef name) {
     KwStringRef text = KwNameGetString(name);
     return KwStringGetLength(text) > 0 && KwStringGetCharAtIndex(text, 0) == u'$';
 }
 
-// The UTF-8 of the name after "$", when the process environment may see it. The caller frees it.
-static bool EnvironmentNameOf(KwNameRef name, char*& r_name) {
+// The variable name after "$", when the process environment may see it ("=" would name a
+// different variable). The caller releases it.
+static bool EnvironmentNameOf(KwNameRef name, KwStringRef& r_variable) {
     if (!KwEnvironmentNameIsGlobal(name))
         return false;
     KwStringRef text = KwNameGetString(name);
@@ -18,70 +18,47 @@ static bool EnvironmentNameOf(KwNameRef name, char*& r_name) {
     if (length < 2)
         return false;
     unichar_t first = KwStringGetCharAtIndex(text, 1);
-    if ((first >= u'0' && first <= u'9') || first == u'#')
+    uindex_t offset;
+    if ((first >= u'0' && first <= u'9') || first == u'#' ||
+        KwStringFirstIndexOfChar(text, '=', 0, kKwStringOptionExact, offset) ||
+        KwStringFirstIndexOfChar(text, 0, 0, kKwStringOptionExact, offset))
         return false;
-    KwStringRef rest;
-    if (!KwStringCopySubstring(text, 1, length - 1, rest))
-        return false;
-    char* utf8;
-    uindex_t byte_count;
-    bool converted = KwStringConvertToUTF8(rest, utf8, byte_count);
-    KwValueRelease(rest);
-    if (!converted)
-        return false;
-    // A NUL would cut the name short and "=" would write a different variable.
-    if (std::strlen(utf8) != byte_count || std::strchr(utf8, '=') != nullptr) {
-        KwMemoryDeallocate(utf8);
-        return false;
-    }
-    r_name = utf8;
-    return true;
+    return KwStringCopySubstring(text, 1, length - 1, r_variable);
 }
 
 bool KwEnvironmentNameIsMirrored(KwNameRef name) {
-    char* variable;
+    KwStringRef variable;
     if (!EnvironmentNameOf(name, variable))
         return false;
-    KwMemoryDeallocate(variable);
+    KwValueRelease(variable);
     return true;
 }
 
 bool KwEnvironmentCopyValue(KwNameRef name, KwValueRef& r_value) {
-    char* variable;
+    KwStringRef variable, value;
     if (!EnvironmentNameOf(name, variable))
         return false;
-    const char* value = std::getenv(variable);
-    KwMemoryDeallocate(variable);
-    if (value == nullptr)
+    bool read = KwProcessEnvironmentRead(variable, value);
+    KwValueRelease(variable);
+    if (read)
+        r_value = value;
+    return read;
+}
+
+// Sets the variable the global mirrors, or removes it for a null value.
+static bool WriteEnvironment(KwNameRef name, KwStringRef value) {
+    KwStringRef variable;
+    if (!EnvironmentNameOf(name, variable))
         return false;
-    KwStringRef string;
-    if (!KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(value), uindex_t(std::strlen(value)),
-                                 kKwStringEncodingUTF8, false, string))
-        return false;
-    r_value = string;
-    return true;
+    bool written = KwProcessEnvironmentWrite(variable, value);
+    KwValueRelease(variable);
+    return written;
 }
 
 bool KwEnvironmentStore(KwNameRef name, KwStringRef value) {
-    char* variable;
-    if (!EnvironmentNameOf(name, variable))
-        return false;
-    char* utf8;
-    uindex_t byte_count;
-    bool stored = false;
-    if (KwStringConvertToUTF8(value, utf8, byte_count)) {
-        stored = std::strlen(utf8) == byte_count && setenv(variable, utf8, 1) == 0;
-        KwMemoryDeallocate(utf8);
-    }
-    KwMemoryDeallocate(variable);
-    return stored;
+    return value != nullptr && WriteEnvironment(name, value);
 }
 
 bool KwEnvironmentRemove(KwNameRef name) {
-    char* variable;
-    if (!EnvironmentNameOf(name, variable))
-        return false;
-    bool removed = unsetenv(variable) == 0;
-    KwMemoryDeallocate(variable);
-    return removed;
+    return WriteEnvironment(name, nullptr);
 }

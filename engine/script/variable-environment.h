@@ -12,7 +12,7 @@ bool KwEnvironmentNameIsMirrored(KwNameRef name);
 
 // The environment variable's value as text; false when it is not set or the name is not mirrored.
 bool KwEnvironmentCopyValue(KwNameRef name, KwValueRef& r_value);
-// setenv / unsetenv of the variable the global mirrors; false (nothing changed) when the name is
+// Sets / removes the variable the global mirrors; false (nothing changed) when the name is
 // not mirrored or the value holds a NUL, which the environment cannot carry.
 bool KwEnvironmentStore(KwNameRef name, KwStringRef value);
 bool KwEnvironmentRemove(KwNameRef name);

@@ -1,18 +1,14 @@
-// Host names and addresses over the look-ups of the resolver and the system's interface list.
+// Host names and addresses over the look-ups of the resolver. The machine's interfaces are each
+// host's own (posix-socket-calls.cpp, win32-socket-calls.cpp).
 #include "system/host-names.h"
 
 #include "system/host-resolver.h"
-#include "system/posix-strings.h"
+#include "system/socket-calls.h"
+#include "system/socket-headers.h"
 #include "system/sockets.h"
+#include "system/utf8-strings.h"
 
 #include "base/display-services.h"
-
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <new>
@@ -30,7 +26,7 @@ struct MessageLookup {
 
 std::vector<MessageLookup*> Kwmessagelookups;
 
-void AppendAddress(std::string& x_list, const sockaddr* address, socklen_t length) {
+void AppendAddress(std::string& x_list, const sockaddr* address, size_t length) {
     std::string text;
     if (!KwAddressToText(address, length, false, text))
         return;
@@ -39,7 +35,7 @@ void AppendAddress(std::string& x_list, const sockaddr* address, socklen_t lengt
     x_list += text;
 }
 
-bool CollectAddress(void* context, bool ok, bool, const sockaddr* address, socklen_t length) {
+bool CollectAddress(void* context, bool ok, bool, const sockaddr* address, size_t length) {
     if (ok)
         AppendAddress(*static_cast<std::string*>(context), address, length);
     return true;
@@ -60,7 +56,7 @@ void SendText(KwObject* owner, KwNameRef message, const std::string& first,
 }
 
 bool CollectForMessage(void* context, bool ok, bool is_last, const sockaddr* address,
-                       socklen_t length) {
+                       size_t length) {
     auto* lookup = static_cast<MessageLookup*>(context);
     if (ok)
         AppendAddress(lookup->list, address, length);
@@ -81,22 +77,9 @@ std::string HostPart(const std::string& name) {
 
 std::string KwSHostName() {
     char name[65] = "";
-    if (gethostname(name, sizeof name - 1) != 0)
+    if (!KwSNetStart() || gethostname(name, sizeof name - 1) != 0)
         return "";
     return name;
-}
-
-std::string KwSMyAddress() {
-    ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) != 0)
-        return "";
-    std::string address;
-    for (ifaddrs* entry = interfaces; entry != nullptr && address.empty(); entry = entry->ifa_next)
-        if (entry->ifa_addr != nullptr && entry->ifa_addr->sa_family == AF_INET &&
-            (entry->ifa_flags & IFF_UP) != 0 && (entry->ifa_flags & IFF_LOOPBACK) == 0)
-            AppendAddress(address, entry->ifa_addr, sizeof(sockaddr_in));
-    freeifaddrs(interfaces);
-    return address;
 }
 
 std::string KwSHostAddressToName(const std::string& address, std::string& r_error) {
@@ -149,7 +132,7 @@ bool KwSDnsResolve(const std::string& name, std::string& r_address) {
     } first;
     KwResolveName(
         host, "", AI_PASSIVE, true,
-        [](void* context, bool ok, bool, const sockaddr* address, socklen_t length) {
+        [](void* context, bool ok, bool, const sockaddr* address, size_t length) {
             if (ok)
                 AppendAddress(static_cast<First*>(context)->text, address, length);
             return false;
@@ -157,18 +140,6 @@ bool KwSDnsResolve(const std::string& name, std::string& r_address) {
         &first);
     r_address = first.text;
     return !r_address.empty();
-}
-
-std::string KwSListNetworkInterfaces() {
-    ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) != 0)
-        return "";
-    std::string list;
-    for (ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next)
-        if (entry->ifa_addr != nullptr && entry->ifa_addr->sa_family == AF_INET)
-            AppendAddress(list, entry->ifa_addr, sizeof(sockaddr_in));
-    freeifaddrs(interfaces);
-    return list;
 }
 
 uint32_t KwSHostLookupsPending() {

@@ -1,13 +1,12 @@
 // Look-ups on threads of their own. A worker runs the system's look-up and queues its completion;
-// the sockets' poll runs the queue on the engine thread, woken by an event descriptor, so that
-// the callbacks, and everything they reach, stay on the engine thread.
+// the sockets' poll runs the queue on the engine thread, woken by a wake event, so that the
+// callbacks, and everything they reach, stay on the engine thread.
 #include "system/host-resolver.h"
 
+#include "system/socket-calls.h"
+#include "system/socket-headers.h"
 #include "system/sockets.h"
-
-#include <netdb.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
+#include "system/wake-event.h"
 
 #include <atomic>
 #include <cstring>
@@ -30,9 +29,14 @@ struct Completion {
 std::mutex Kwresolverlock;
 std::vector<Completion> Kwresolvercompletions;
 
-int WakeDescriptor() {
-    static int descriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    return descriptor;
+// Opened on first use and kept for the life of the process: workers may still set it late.
+KwWakeEvent& Wake() {
+    static KwWakeEvent event = [] {
+        KwWakeEvent opened;
+        opened.open();
+        return opened;
+    }();
+    return event;
 }
 
 void Queue(Completion completion) {
@@ -40,10 +44,7 @@ void Queue(Completion completion) {
         std::lock_guard guard(Kwresolverlock);
         Kwresolvercompletions.push_back(completion);
     }
-    uint64_t one = 1;
-    if (WakeDescriptor() >= 0 && write(WakeDescriptor(), &one, sizeof one) < 0) {
-        // Already set: the poll wakes anyway.
-    }
+    Wake().set();
 }
 
 struct Job {
@@ -85,7 +86,7 @@ void FinishName(void* data) {
     if (job->ok) {
         for (addrinfo* entry = job->found; entry != nullptr; entry = entry->ai_next)
             if (!job->forward(job->context, true, entry->ai_next == nullptr, entry->ai_addr,
-                              entry->ai_addrlen))
+                              size_t(entry->ai_addrlen)))
                 break;
     } else {
         job->forward(job->context, false, true, nullptr, 0);
@@ -129,7 +130,7 @@ bool Start(Job* job, void (*work)(void*), void (*completion)(void*)) {
 } // namespace
 
 bool KwRunOnThreadThenNotify(void (*work)(void*), void (*completion)(void*), void* data) {
-    if (WakeDescriptor() < 0)
+    if (Wake().waitable() == -1)
         return false;
     try {
         std::thread([work, completion, data] {
@@ -148,10 +149,7 @@ bool KwResolverDispatch() {
         std::lock_guard guard(Kwresolverlock);
         if (Kwresolvercompletions.empty())
             return false;
-        uint64_t count;
-        if (read(WakeDescriptor(), &count, sizeof count) < 0) {
-            // Nothing to drain: another dispatch took the count.
-        }
+        Wake().drain();
         due.swap(Kwresolvercompletions);
     }
     for (const Completion& completion : due)
@@ -160,12 +158,12 @@ bool KwResolverDispatch() {
 }
 
 int KwResolverWakeDescriptor() {
-    return WakeDescriptor();
+    return Wake().waitable();
 }
 
 bool KwResolveName(const std::string& host, const std::string& service, int flags, bool blocking,
                    KwResolveCallback callback, void* context) {
-    Job* job = new (std::nothrow) Job;
+    Job* job = KwSNetStart() ? new (std::nothrow) Job : nullptr;
     if (job == nullptr)
         return false;
     job->host = host;
@@ -177,13 +175,13 @@ bool KwResolveName(const std::string& host, const std::string& service, int flag
     return Start(job, LookUpName, FinishName);
 }
 
-bool KwResolveAddress(const sockaddr* address, socklen_t length, bool look_up_name, bool blocking,
+bool KwResolveAddress(const sockaddr* address, size_t length, bool look_up_name, bool blocking,
                       KwReverseResolveCallback callback, void* context) {
-    if (length > socklen_t(sizeof(sockaddr_storage)))
+    if (length > sizeof(sockaddr_storage) || !KwSNetStart())
         return false;
     if (!look_up_name) {
         char text[64] = "";
-        bool ok = getnameinfo(address, length, text, sizeof text, nullptr, 0, NI_NUMERICHOST) == 0;
+        bool ok = getnameinfo(address, socklen_t(length), text, sizeof text, nullptr, 0, NI_NUMERICHOST) == 0;
         callback(context, ok, text);
         return ok;
     }
@@ -191,14 +189,14 @@ bool KwResolveAddress(const sockaddr* address, socklen_t length, bool look_up_na
     if (job == nullptr)
         return false;
     memcpy(&job->address, address, length);
-    job->length = length;
+    job->length = socklen_t(length);
     job->blocking = blocking;
     job->reverse = callback;
     job->context = context;
     return Start(job, LookUpAddress, FinishAddress);
 }
 
-bool KwAddressToText(const sockaddr* address, socklen_t length, bool look_up_name,
+bool KwAddressToText(const sockaddr* address, size_t length, bool look_up_name,
                      std::string& r_text) {
     struct Answer {
         bool ok = false;

@@ -4,13 +4,15 @@
 // serves events.
 #pragma once
 
+#include <cstddef>
 #include <string>
-#include <sys/socket.h>
+
+struct sockaddr;
 
 // Called on the engine thread once per address found (ok true, is_last on the last), until it
 // answers false; or once with ok false and is_last true when nothing was found.
 typedef bool (*KwResolveCallback)(void* context, bool ok, bool is_last, const sockaddr* address,
-                                  socklen_t length);
+                                  size_t length);
 // Called on the engine thread with the name (or the numeric text) of an address.
 typedef void (*KwReverseResolveCallback)(void* context, bool ok, const std::string& text);
 
@@ -21,10 +23,10 @@ bool KwResolveName(const std::string& host, const std::string& service, int flag
                    KwResolveCallback callback, void* context);
 // The numeric text of the address at once (without look_up_name), or its host name looked up on
 // a thread.
-bool KwResolveAddress(const sockaddr* address, socklen_t length, bool look_up_name, bool blocking,
+bool KwResolveAddress(const sockaddr* address, size_t length, bool look_up_name, bool blocking,
                       KwReverseResolveCallback callback, void* context);
 // The blocking form of KwResolveAddress.
-bool KwAddressToText(const sockaddr* address, socklen_t length, bool look_up_name,
+bool KwAddressToText(const sockaddr* address, size_t length, bool look_up_name,
                      std::string& r_text);
 
 // Runs work(data) on a new thread, then completion(data) on the engine thread. False when no

@@ -3,6 +3,7 @@
 #include "system/host-system.h"
 #include "system/process-table.h"
 #include "system/registry-unsupported.h"
+#include "system/sockets.h"
 #include "system/system-settings.h"
 
 #include <clocale>
@@ -175,6 +176,13 @@ void KwHostSystem::closeProcess(uint32_t index) {
     }
     row.read_ahead.clear();
     row.mode = kKwOpenModeNeither;
+}
+
+// The sockets, the look-ups and the extra descriptor wake the wait; otherwise the time-out
+// passes. The descriptor is the engine's wake event (its handle as a number on Windows), which
+// other threads set to hand work in, so it is watched with or without a user interface.
+bool KwHostSystem::pollSockets(double timeout, int descriptor) {
+    return KwSocketsPoll(timeout, descriptor);
 }
 
 // Alternate script languages are hosted by the display connection; without one there are none.

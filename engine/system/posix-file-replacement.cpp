@@ -2,8 +2,8 @@
 #include "system/file-replacement.h"
 
 #include "system/file-io.h"
-#include "system/posix-strings.h"
 #include "system/system-interface.h"
+#include "system/utf8-strings.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,6 +1,6 @@
 // Special folders: the engine's folder names and numbers as the XDG folders and the home folder.
 #include "system/host-system.h"
-#include "system/posix-strings.h"
+#include "system/utf8-strings.h"
 
 #include <cstdio>
 #include <cstdlib>

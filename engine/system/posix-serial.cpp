@@ -1,6 +1,6 @@
 // Serial ports: the settings string of "serialcontrolstring" applied to an open terminal device.
 #include "system/posix-serial.h"
-#include "system/posix-strings.h"
+#include "system/utf8-strings.h"
 
 #include <cstdio>
 #include <cstdlib>

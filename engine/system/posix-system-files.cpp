@@ -1,9 +1,9 @@
 // The POSIX system: files and folders, opening files and devices, code modules and path forms.
 #include "system/host-system.h"
 #include "system/posix-serial.h"
-#include "system/posix-strings.h"
 #include "system/system-paths.h"
 #include "system/system-settings.h"
+#include "system/utf8-strings.h"
 
 #include <cerrno>
 #include <cstdlib>

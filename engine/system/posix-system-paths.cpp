@@ -1,5 +1,5 @@
 // Script paths as the engine's absolute paths, over POSIX folders.
-#include "system/posix-strings.h"
+#include "system/utf8-strings.h"
 #include "system/system-paths.h"
 
 #include <cstdlib>

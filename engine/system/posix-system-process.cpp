@@ -3,10 +3,10 @@
 #include "system/command-words.h"
 #include "system/host-system.h"
 #include "system/memory-file-handle.h"
-#include "system/posix-strings.h"
 #include "system/process-table.h"
 #include "system/shell-run.h"
 #include "system/system-settings.h"
+#include "system/utf8-strings.h"
 
 #include <cerrno>
 #include <csignal>

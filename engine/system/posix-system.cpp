@@ -1,9 +1,9 @@
 // The POSIX system: the clocks and the alarm timer, start-up, the machine and the environment.
 #include "system/host-system.h"
-#include "system/posix-strings.h"
+#include "system/utf8-strings.h"
 #include "system/registry-unsupported.h"
-#include "system/sockets.h"
 #include "system/system-settings.h"
+#include "system/utf8-strings.h"
 
 #include <cerrno>
 #include <cmath>
@@ -132,13 +132,6 @@ uint32_t KwHostSystem::getSystemError() {
 
 bool KwHostSystem::isInteractive(int descriptor) {
     return isatty(descriptor) == 1;
-}
-
-// The sockets, the look-ups and the extra descriptor wake the wait; otherwise the time-out
-// passes. The descriptor is the engine's wake event, which other threads set to hand work in, so
-// it is watched with or without a user interface.
-bool KwHostSystem::pollSockets(double timeout, int descriptor) {
-    return KwSocketsPoll(timeout, descriptor);
 }
 
 // The name servers of the resolver's configuration, one per line.

@@ -12,7 +12,7 @@ class KwSocketTransport {
   public:
     virtual ~KwSocketTransport() = default;
     // Bytes into the buffer as recv answers them: a count, 0 at the end of the stream, or -1 with
-    // errno EAGAIN when nothing can be read now; -1 with r_error set when the transport failed.
+    // r_error empty when nothing can be read now; -1 with r_error set when the transport failed.
     virtual int64_t receive(char* buffer, size_t size, std::string& r_error) = 0;
     // As send: a count, 0 when nothing can be written now, or -1 with r_error set.
     virtual int64_t send(const char* bytes, size_t count, std::string& r_error) = 0;

@@ -11,21 +11,14 @@
 #include "system/host-names.h"
 #include "system/host-resolver.h"
 #include "system/network-settings.h"
-#include "system/posix-strings.h"
+#include "system/socket-calls.h"
+#include "system/socket-headers.h"
 #include "system/socket-transport.h"
+#include "system/utf8-strings.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <strings.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <initializer_list>
@@ -139,7 +132,7 @@ void CloseDescriptor(KwSocket& socket) {
     delete socket.transport; // ends its session while the descriptor is still open
     socket.transport = nullptr;
     if (socket.descriptor >= 0 && !socket.shares_handle)
-        ::close(socket.descriptor);
+        KwSNetClose(socket.descriptor);
     socket.descriptor = -1;
     if (socket.listener && socket.datagram)
         for (KwSocket* other : KwOpenSockets)
@@ -214,14 +207,12 @@ KwSocket* FindAny(const std::string& name) {
 
 void AcceptConnection(KwSocket& listener) {
     sockaddr_in peer{};
-    socklen_t size = sizeof peer;
-    int descriptor = ::accept4(listener.descriptor, reinterpret_cast<sockaddr*>(&peer), &size,
-                               SOCK_NONBLOCK | SOCK_CLOEXEC);
+    int descriptor = KwSNetAccept(listener.descriptor, peer);
     if (descriptor < 0)
         return;
     KwSocket* socket = listener.owner != nullptr ? new (std::nothrow) KwSocket : nullptr;
     if (socket == nullptr) {
-        ::close(descriptor);
+        KwSNetClose(descriptor);
         return;
     }
     std::string address = AddressText(peer);
@@ -260,20 +251,16 @@ KwSocket* PeerEntry(KwSocket& listener, const std::string& sender) {
 
 // One datagram: to the socket's message with the sender, the bytes and the socket's name.
 bool ReceiveDatagram(KwSocket& socket) {
-    int waiting = 0;
-    if (ioctl(socket.descriptor, FIONREAD, &waiting) != 0 || waiting < 0)
-        waiting = 0;
-    std::string bytes(size_t(waiting) + 1, '\0');
+    std::string bytes(KwSNetPendingBytes(socket.descriptor) + 1, '\0');
     sockaddr_in sender{};
-    socklen_t size = sizeof sender;
-    ssize_t got = ::recvfrom(socket.descriptor, bytes.data(), bytes.size(), 0,
-                             reinterpret_cast<sockaddr*>(&sender), &size);
+    int64_t got = KwSNetReceiveFrom(socket.descriptor, bytes.data(), bytes.size(), sender);
     if (got < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        KwNetError error = KwSNetLastError();
+        if (error.failure == KwNetFailure::kWouldBlock)
             return false;
-        if (errno == ECONNREFUSED) // a datagram sent earlier found no one: not this socket's end
-            return true;
-        SetSystemError(socket, "Error %d on socket", errno);
+        if (error.failure == KwNetFailure::kRefused) // an earlier datagram found no one: not
+            return true;                             // this socket's end
+        SetSystemError(socket, "Error %d on socket", error.number);
         Fail(socket);
         return false;
     }
@@ -321,10 +308,7 @@ void Writable(KwSocket& socket) {
     if (socket.descriptor < 0)
         return;
     if (!socket.connected) {
-        int error = 0;
-        socklen_t size = sizeof error;
-        getsockopt(socket.descriptor, SOL_SOCKET, SO_ERROR, &error, &size);
-        if (error != 0) {
+        if (KwSNetPendingError(socket.descriptor) != 0) {
             socket.error = "can't connect to host";
             Fail(socket);
             return;
@@ -382,7 +366,7 @@ bool Connect(KwSocket& socket, const sockaddr_in& address) {
     }
     if (::connect(socket.descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
             0 ||
-        errno == EINPROGRESS || errno == EINTR)
+        KwSNetLastError().failure == KwNetFailure::kWouldBlock)
         return true;
     socket.error = "can't connect to host";
     return false;
@@ -396,9 +380,9 @@ struct ResolveTarget {
 };
 
 // Takes the first address of the look-up.
-bool TakeFirstAddress(void* context, bool ok, bool, const sockaddr* address, socklen_t length) {
+bool TakeFirstAddress(void* context, bool ok, bool, const sockaddr* address, size_t length) {
     auto* target = static_cast<ResolveTarget*>(context);
-    if (ok && length >= socklen_t(sizeof(sockaddr_in)) && address->sa_family == AF_INET) {
+    if (ok && length >= sizeof(sockaddr_in) && address->sa_family == AF_INET) {
         target->address = *reinterpret_cast<const sockaddr_in*>(address);
         target->address.sin_port = htons(target->port);
         target->found = true;
@@ -535,22 +519,19 @@ KwSocket* KwSSocketOpen(const std::string& name, bool datagram, KwObject* owner,
         r_error = "can't resolve hostname";
         return nullptr;
     }
-    int descriptor =
-        ::socket(AF_INET, (datagram ? SOCK_DGRAM : SOCK_STREAM) | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int descriptor = KwSNetCreate(datagram);
     if (descriptor < 0) {
         r_error = "can't create socket";
         return nullptr;
     }
     KwSocket* socket = new (std::nothrow) KwSocket;
     if (socket == nullptr) {
-        ::close(descriptor);
+        KwSNetClose(descriptor);
         r_error = "can't create socket";
         return nullptr;
     }
-    if (datagram && Kwallowdatagrambroadcasts) {
-        int on = 1;
-        setsockopt(descriptor, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-    }
+    if (datagram && Kwallowdatagrambroadcasts)
+        KwSNetAllowBroadcast(descriptor);
     socket->name = name;
     socket->descriptor = descriptor;
     socket->datagram = datagram;
@@ -589,11 +570,10 @@ KwSocket* KwSSocketOpen(const std::string& name, bool datagram, KwObject* owner,
                 r_error = "interrupted";
                 break;
             }
-            if (!socket->connected && socket->descriptor >= 0) {
-                pollfd entry{socket->descriptor, POLLOUT, 0};
-                if (::poll(&entry, 1, 0) > 0)
-                    Writable(*socket);
-            }
+            KwNetWaitEntry entry{socket->descriptor, kKwNetWritable, 0};
+            if (!socket->connected && socket->descriptor >= 0 &&
+                KwSNetWait(&entry, 1, nullptr, 0, 0))
+                Writable(*socket);
         }
     }
     if (socket->connected)
@@ -605,7 +585,7 @@ KwSocket* KwSSocketOpen(const std::string& name, bool datagram, KwObject* owner,
 }
 
 bool KwSSocketConnectWhenResolved(void* context, bool ok, bool is_last, const sockaddr* address,
-                                  socklen_t length) {
+                                  size_t length) {
     auto* target = static_cast<ResolveTarget*>(context);
     TakeFirstAddress(context, ok, is_last, address, length);
     KwSocket& socket = *target->socket;
@@ -629,26 +609,18 @@ bool KwSSocketConnectWhenResolved(void* context, bool ok, bool is_last, const so
 
 KwSocket* KwSSocketAccept(uint16_t port, bool datagram, KwObject* owner, KwNameRef message,
                           std::string& r_error) {
-    int descriptor =
-        ::socket(AF_INET, (datagram ? SOCK_DGRAM : SOCK_STREAM) | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int descriptor = KwSNetCreate(datagram);
     if (descriptor < 0) {
         r_error = "can't create socket";
         return nullptr;
     }
-    int on = 1;
-    setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(port);
     KwSocket* socket = nullptr;
-    if (::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        (!datagram && ::listen(descriptor, SOMAXCONN) != 0) ||
+    if (!KwSNetBindPort(descriptor, port, datagram) ||
         (socket = new (std::nothrow) KwSocket) == nullptr) {
         char text[64];
-        snprintf(text, sizeof text, "Error %d on socket", errno);
+        snprintf(text, sizeof text, "Error %d on socket", KwSNetLastError().number);
         r_error = text;
-        ::close(descriptor);
+        KwSNetClose(descriptor);
         return nullptr;
     }
     socket->name = std::to_string(port);
@@ -693,7 +665,7 @@ bool WaitSlice(double deadline, std::string& r_error) {
 }
 
 bool SendDatagram(KwSocket& socket, std::string_view data, std::string& r_error) {
-    ssize_t sent;
+    int64_t sent;
     if (socket.shares_handle) {
         // A peer entry answers the sender its name holds.
         std::string host;
@@ -707,12 +679,11 @@ bool SendDatagram(KwSocket& socket, std::string_view data, std::string& r_error)
             return false;
         }
         to.sin_port = htons(port);
-        sent = ::sendto(socket.descriptor, data.data(), data.size(), MSG_NOSIGNAL,
-                        reinterpret_cast<sockaddr*>(&to), sizeof to);
+        sent = KwSNetSend(socket.descriptor, data.data(), data.size(), &to);
     } else {
-        sent = socket.descriptor < 0 ? -1
-                                     : ::send(socket.descriptor, data.data(), data.size(),
-                                              MSG_NOSIGNAL);
+        sent = socket.descriptor < 0
+                   ? -1
+                   : KwSNetSend(socket.descriptor, data.data(), data.size(), nullptr);
     }
     if (sent < 0) {
         r_error = "error sending datagram";
@@ -849,9 +820,9 @@ void KwSSocketCloseByScript(KwSocket& socket) {
 void KwSSocketPoll(KwSocket& socket) {
     char chunk[65536];
     while (socket.descriptor >= 0 && socket.error.empty() && !socket.peer_closed) {
-        ssize_t got = socket.transport != nullptr
+        int64_t got = socket.transport != nullptr
                           ? socket.transport->receive(chunk, sizeof chunk, socket.error)
-                          : ::recv(socket.descriptor, chunk, sizeof chunk, 0);
+                          : KwSNetReceive(socket.descriptor, chunk, sizeof chunk);
         if (!socket.error.empty())
             return;
         if (got > 0) {
@@ -864,11 +835,15 @@ void KwSSocketPoll(KwSocket& socket) {
                 return; // the system had no more: the next recv would only say so
         } else if (got == 0 && !socket.datagram) {
             socket.peer_closed = true;
-        } else if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR &&
-                   errno != ENOTCONN) {
-            SetSystemError(socket, "Error %d reading socket", errno);
-        } else if (got < 0 && errno != EINTR) {
+        } else if (got < 0 && socket.transport == nullptr) {
+            // Nothing to read now, or the connection not made yet: the next readiness tells.
+            KwNetError error = KwSNetLastError();
+            if (error.failure != KwNetFailure::kWouldBlock &&
+                error.failure != KwNetFailure::kNotConnected)
+                SetSystemError(socket, "Error %d reading socket", error.number);
             return;
+        } else {
+            return; // the transport waits for its descriptor
         }
     }
 }
@@ -927,12 +902,13 @@ int64_t KwSSocketSend(KwSocket& socket, const char* bytes, size_t count) {
         return -1;
     if (socket.transport != nullptr)
         return socket.transport->send(bytes, count, socket.error);
-    ssize_t sent = ::send(socket.descriptor, bytes, count, MSG_NOSIGNAL);
+    int64_t sent = KwSNetSend(socket.descriptor, bytes, count, nullptr);
     if (sent >= 0)
         return sent;
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ENOTCONN)
+    KwNetError error = KwSNetLastError();
+    if (error.failure == KwNetFailure::kWouldBlock || error.failure == KwNetFailure::kNotConnected)
         return 0;
-    SetSystemError(socket, "Error %d on socket", errno);
+    SetSystemError(socket, "Error %d on socket", error.number);
     return -1;
 }
 
@@ -943,7 +919,7 @@ void KwSSocketClose(KwSocket& socket) {
 
 bool KwSocketsPoll(double timeout, int extra_descriptor) {
     // Kept from call to call: the poll runs on every pass of the engine's wait.
-    static std::vector<pollfd> entries;
+    static std::vector<KwNetWaitEntry> entries;
     static std::vector<KwSocket*> polled;
     entries.clear();
     polled.clear();
@@ -957,51 +933,43 @@ bool KwSocketsPoll(double timeout, int extra_descriptor) {
             socket->resolve == KwSocketResolve::kResolving ||
             socket->resolve == KwSocketResolve::kFailed)
             continue;
-        short events = POLLRDHUP; // the peer's end is heard of even while nothing is read
+        uint8_t wanted = 0;
         bool reads = socket->connected && (socket->listener || socket->datagram ||
                                            (!socket->reads.empty() && !socket->closing));
         bool writes = !socket->connected || !socket->writes.empty();
         // A secured socket's handshake may need the other readiness than the one it goes on with.
         if (reads)
-            events |= socket->transport != nullptr && socket->transport->waitsToWrite(false)
-                          ? POLLOUT
-                          : POLLIN;
+            wanted |= socket->transport != nullptr && socket->transport->waitsToWrite(false)
+                          ? kKwNetWritable
+                          : kKwNetReadable;
         if (writes)
-            events |= socket->transport != nullptr && !socket->transport->waitsToWrite(true)
-                          ? POLLIN
-                          : POLLOUT;
-        entries.push_back({socket->descriptor, events, 0});
+            wanted |= socket->transport != nullptr && !socket->transport->waitsToWrite(true)
+                          ? kKwNetReadable
+                          : kKwNetWritable;
+        entries.push_back({socket->descriptor, wanted, 0});
         polled.push_back(socket);
     }
-    size_t sockets = entries.size();
-    entries.push_back({KwResolverWakeDescriptor(), POLLIN, 0});
-    if (extra_descriptor >= 0)
-        entries.push_back({extra_descriptor, POLLIN, 0});
     if (activity)
         timeout = 0;
     int milliseconds = timeout <= 0 ? 0 : timeout >= 86400 ? 86400000 : int(timeout * 1000);
-    int ready;
-    while ((ready = ::poll(entries.data(), entries.size(), milliseconds)) < 0 && errno == EINTR) {
-    }
-    bool happened = activity || ready > 0;
-    for (size_t i = 0; ready > 0 && i < sockets; i++) {
-        short got = entries[i].revents;
+    const int wakers[] = {KwResolverWakeDescriptor(), extra_descriptor};
+    bool happened =
+        KwSNetWait(entries.data(), entries.size(), wakers, 2, milliseconds) || activity;
+    for (size_t i = 0; i < entries.size(); i++) {
+        uint8_t got = entries[i].ready;
         KwSocket& socket = *polled[i];
-        if (got == 0 || socket.descriptor != entries[i].fd)
+        if (got == 0 || socket.descriptor != entries[i].descriptor)
             continue;
-        if ((got & POLLERR) != 0 && !socket.datagram && socket.connected) {
-            int error = 0;
-            socklen_t size = sizeof error;
-            getsockopt(socket.descriptor, SOL_SOCKET, SO_ERROR, &error, &size);
-            SetSystemError(socket, "Error %d on socket", error);
+        if ((got & kKwNetFailed) != 0 && !socket.datagram && socket.connected) {
+            SetSystemError(socket, "Error %d on socket", KwSNetPendingError(socket.descriptor));
             Fail(socket);
             continue;
         }
         // A secured socket's session may go on with the other readiness than its bytes' own.
-        bool in = (got & (POLLIN | POLLHUP | POLLRDHUP | POLLERR)) != 0;
-        bool out = (got & POLLOUT) != 0;
+        bool in = (got & (kKwNetReadable | kKwNetHangUp | kKwNetFailed)) != 0;
+        bool out = (got & kKwNetWritable) != 0;
         bool secured = socket.transport != nullptr;
-        if (out || ((got & POLLERR) != 0 && !socket.connected) ||
+        if (out || ((got & kKwNetFailed) != 0 && !socket.connected) ||
             (secured && in && !socket.writes.empty() && !socket.transport->waitsToWrite(true)))
             Writable(socket);
         if ((in || (secured && out && socket.transport->waitsToWrite(false))) && socket.connected)
@@ -1076,12 +1044,13 @@ void KwSocketsCloseForObject(KwObject* object) {
 
 namespace {
 
-// The address of one end: getsockname for the socket's own, getpeername for its peer's.
-std::string EndAddress(const KwSocket& socket, int (*query)(int, sockaddr*, socklen_t*)) {
+// The address of one end: the socket's own, or its peer's.
+std::string EndAddress(const KwSocket& socket, bool peer) {
     sockaddr_in address{};
     socklen_t size = sizeof address;
-    if (socket.descriptor < 0 ||
-        query(socket.descriptor, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    auto* named = reinterpret_cast<sockaddr*>(&address);
+    if (socket.descriptor < 0 || (peer ? getpeername(socket.descriptor, named, &size)
+                                       : getsockname(socket.descriptor, named, &size)) != 0)
         return "";
     return AddressText(address);
 }
@@ -1089,11 +1058,11 @@ std::string EndAddress(const KwSocket& socket, int (*query)(int, sockaddr*, sock
 } // namespace
 
 std::string KwSSocketHostAddress(const KwSocket& socket) {
-    return EndAddress(socket, getsockname);
+    return EndAddress(socket, false);
 }
 
 std::string KwSSocketPeerAddress(const KwSocket& socket) {
     if (socket.shares_handle) // a peer entry's peer is the sender its name holds
         return socket.name.substr(0, socket.name.find(':'));
-    return EndAddress(socket, getpeername);
+    return EndAddress(socket, true);
 }

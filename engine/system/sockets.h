@@ -5,15 +5,16 @@
 
 #include "foundation.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <sys/socket.h>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class KwObject;
 class KwSocketTransport;
+struct sockaddr;
 
 // A socket name: host[:port][|rest]. Only the part before the first "|" names the address; the
 // port is a decimal number or a service name, 80 when there is no ":". False, with r_error "not
@@ -140,7 +141,7 @@ bool KwSSocketWrite(KwSocket& socket, std::string_view data, KwObject* owner, Kw
                     std::string& r_error);
 // The completion of a look-up for a socket opened with a message (a KwResolveCallback).
 bool KwSSocketConnectWhenResolved(void* context, bool ok, bool is_last, const sockaddr* address,
-                                  socklen_t length);
+                                  size_t length);
 // Waits up to seconds, the engine serving events (or, without its wait, the sockets and the
 // look-ups alone). True when the engine is quitting.
 bool KwSWaitServingEvents(double seconds);

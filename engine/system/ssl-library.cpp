@@ -1,8 +1,9 @@
 // The run-time binding of the system's OpenSSL and its error queue.
 #include "system/ssl-library.h"
 
+#include "foundation-native-library.h"
+
 #include <cstdlib>
-#include <dlfcn.h>
 
 namespace {
 
@@ -21,7 +22,7 @@ void UnloadProviders() {
 }
 
 template <typename Function> bool Bind(void* handle, const char* name, Function& r_function) {
-    r_function = reinterpret_cast<Function>(dlsym(handle, name));
+    r_function = reinterpret_cast<Function>(KwSNativeLibraryFindSymbol(handle, name));
     return r_function != nullptr;
 }
 
@@ -29,9 +30,9 @@ template <typename Function> bool Bind(void* handle, const char* name, Function&
 
 bool KwSslLibraryLoad(const char* crypto_name, const char* ssl_name, KwSslLibrary& r_library) {
     r_library = KwSslLibrary{};
-    r_library.crypto_handle = dlopen(crypto_name, RTLD_NOW | RTLD_LOCAL);
+    r_library.crypto_handle = KwSNativeLibraryLoad(crypto_name);
     r_library.ssl_handle =
-        r_library.crypto_handle != nullptr ? dlopen(ssl_name, RTLD_NOW | RTLD_LOCAL) : nullptr;
+        r_library.crypto_handle != nullptr ? KwSNativeLibraryLoad(ssl_name) : nullptr;
     bool bound = r_library.ssl_handle != nullptr;
 #define KW_SSL_BIND_CRYPTO(name)                                                                   \
     bound = bound && Bind(r_library.crypto_handle, #name, r_library.name);
@@ -46,17 +47,15 @@ bool KwSslLibraryLoad(const char* crypto_name, const char* ssl_name, KwSslLibrar
 }
 
 void KwSslLibraryUnload(KwSslLibrary& x_library) {
-    if (x_library.ssl_handle != nullptr)
-        dlclose(x_library.ssl_handle);
-    if (x_library.crypto_handle != nullptr)
-        dlclose(x_library.crypto_handle);
+    KwSNativeLibraryUnload(x_library.ssl_handle);
+    KwSNativeLibraryUnload(x_library.crypto_handle);
     x_library = KwSslLibrary{};
 }
 
 bool KwSslInitialize() {
     if (s_initialized)
         return true;
-    if (!KwSslLibraryLoad("libcrypto.so.3", "libssl.so.3", s_library))
+    if (!KwSslLibraryLoad(kKwSslCryptoLibrary, kKwSslSslLibrary, s_library))
         return false;
     if (s_library.OPENSSL_init_ssl(0, nullptr) != 1) {
         KwSslLibraryUnload(s_library);

@@ -102,6 +102,15 @@ struct KwSslLibrary {
     void* ssl_handle = nullptr;
 };
 
+// The two library files as each host names them.
+#ifdef _WIN32
+constexpr const char* kKwSslCryptoLibrary = "libcrypto-3.dll";
+constexpr const char* kKwSslSslLibrary = "libssl-3.dll";
+#else
+constexpr const char* kKwSslCryptoLibrary = "libcrypto.so.3";
+constexpr const char* kKwSslSslLibrary = "libssl.so.3";
+#endif
+
 // Opens the two libraries and binds every function of the table: false (with nothing left open)
 // when a library or a function is missing.
 bool KwSslLibraryLoad(const char* crypto_name, const char* ssl_name, KwSslLibrary& r_library);

@@ -1,13 +1,13 @@
 // SSL sockets: the certificate authorities, the peer check and the non-blocking TLS transport.
 #include "system/ssl-sockets.h"
 
-#include "system/posix-strings.h"
+#include "system/socket-calls.h"
+#include "system/socket-headers.h"
 #include "system/socket-transport.h"
 #include "system/ssl-library.h"
 #include "system/system-paths.h"
+#include "system/utf8-strings.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -177,25 +177,24 @@ class SslTransport : public KwSocketTransport {
     enum State : uint8_t { kPending, kSecured, kFailed };
     enum Wants : uint8_t { kWantsNothing, kWantsRead, kWantsWrite };
 
-    // The outcome of an SSL call that moved no bytes: -1 with errno EAGAIN when it waits for the
+    // The outcome of an SSL call that moved no bytes: -1 with r_error empty when it waits for the
     // descriptor, 0 when the peer closed the session, -1 with r_error when it failed.
     int64_t stalled(int answer, std::string& r_error) {
         int error = KwSsl().SSL_get_error(ssl_, answer);
         if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
             wants_ = error == SSL_ERROR_WANT_WRITE ? kWantsWrite : kWantsRead;
-            errno = EAGAIN;
             return -1;
         }
         wants_ = kWantsNothing;
         if (error == SSL_ERROR_ZERO_RETURN)
             return 0;
         state_ = kFailed;
-        r_error = FailureText(error == SSL_ERROR_SYSCALL ? errno : error);
+        r_error = FailureText(error == SSL_ERROR_SYSCALL ? KwSNetLastError().number : error);
         return -1;
     }
 
     // Runs the handshake as far as the descriptor lets it: true once the session is secured;
-    // false with errno EAGAIN while it goes on, or with r_error once it failed.
+    // false with r_error empty while it goes on, or with r_error once it failed.
     bool handshakeDone(std::string& r_error) {
         if (state_ == kSecured)
             return true;

@@ -2,6 +2,7 @@
 // the multimedia command strings.
 #include "base/engine-settings.h"
 #include "system/host-system.h"
+#include "system/socket-calls.h"
 #include "system/system-settings.h"
 #include "system/win32-strings.h"
 
@@ -47,10 +48,13 @@ bool KwHostSystem::initializeHost() {
     }
     m_com_initialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     signal(SIGFPE, SIG_IGN);
+    // Without it no socket works; every socket operation tries it again and fails alone.
+    KwSNetStart();
     return true;
 }
 
 void KwHostSystem::finalizeHost() {
+    KwSNetStop();
     if (!m_no_precise_timer)
         timeEndPeriod(1);
     if (m_com_initialized)
@@ -155,19 +159,6 @@ uint32_t KwHostSystem::getSystemError() {
 
 bool KwHostSystem::isInteractive(int descriptor) {
     return _isatty(descriptor) != 0;
-}
-
-// The socket table is not served on this system yet: the wait watches the wake event alone (its
-// handle, as the wake event gives it) until the time-out.
-bool KwHostSystem::pollSockets(double timeout, int descriptor) {
-    int64_t milliseconds = timeout > 0 ? int64_t(timeout * 1000) : 0;
-    DWORD wait = DWORD(milliseconds > INT32_MAX ? INT32_MAX : milliseconds);
-    if (descriptor == -1) {
-        Sleep(wait);
-        return false;
-    }
-    return WaitForSingleObject(reinterpret_cast<HANDLE>(intptr_t(descriptor)), wait) ==
-           WAIT_OBJECT_0;
 }
 
 void KwHostSystem::showMessageBox(KwStringRef title, KwStringRef message) {

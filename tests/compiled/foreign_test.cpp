@@ -2,7 +2,7 @@
 // functions with arguments and results converted both ways.
 #include "run-support.h"
 
-#include <dlfcn.h>
+#include "foundation-native-library.h"
 
 #include <string>
 #include <vector>
@@ -178,7 +178,7 @@ TEST(ForeignBinding, BindingStringsNameAFunctionALibraryAndAConvention) {
     KwScriptSetLoadLibraryCallback(FindMylib);
     RunningModule run(ForeignModuleFile(handlers));
     ASSERT_NE(run.instance, nullptr);
-    void* library = dlopen(ORVANE_TEST_LIBRARY, RTLD_NOW);
+    void* library = KwSNativeLibraryLoad(ORVANE_TEST_LIBRARY);
     ASSERT_NE(library, nullptr);
     for (size_t i = 0; i < std::size(cases); i++) {
         const Case& c = cases[i];
@@ -196,11 +196,11 @@ TEST(ForeignBinding, BindingStringsNameAFunctionALibraryAndAConvention) {
         }
         if (c.forced.rfind("bound", 0) == 0) {
             EXPECT_EQ(handler->function, c.binding.find("myfunc") != std::string::npos
-                                             ? dlsym(library, "myfunc")
+                                             ? KwSNativeLibraryFindSymbol(library, "myfunc")
                                              : reinterpret_cast<void*>(&TestForeignAddIntegers));
         }
     }
-    dlclose(library);
+    KwSNativeLibraryUnload(library);
     KwScriptSetLoadLibraryCallback(nullptr);
 }
 

@@ -158,6 +158,14 @@ TEST(SystemStandardStreams, ReadingPastTheEndOfInput) {
     KwValueRelease(stream);
 }
 
+bool DescriptorIsOpen(int descriptor) {
+#ifdef _WIN32
+    return _get_osfhandle(descriptor) != -1;
+#else
+    return fcntl(descriptor, F_GETFD) != -1;
+#endif
+}
+
 TEST(SystemStandardStreams, CachedAndKeptOpen) {
     KwStreamRef first, second;
     ASSERT_TRUE(KwSStreamGetStandardOutput(first));
@@ -171,8 +179,8 @@ TEST(SystemStandardStreams, CachedAndKeptOpen) {
     KwValueRelease(error_stream);
     // Finalising the system layer releases the streams but leaves the process's own open.
     KwSFinalize();
-    EXPECT_NE(fcntl(1, F_GETFD), -1);
-    EXPECT_NE(fcntl(2, F_GETFD), -1);
+    EXPECT_TRUE(DescriptorIsOpen(1));
+    EXPECT_TRUE(DescriptorIsOpen(2));
     EXPECT_GE(fprintf(stderr, "%s", ""), 0);
     ASSERT_TRUE(KwSInitialize());
 }

@@ -2,11 +2,10 @@
 // the last flagged, or once with ok false.
 #include "system/host-resolver.h"
 
+#include "system/socket-headers.h"
 #include "system/sockets.h"
 
 #include <gtest/gtest.h>
-
-#include <netdb.h>
 
 #include <vector>
 
@@ -17,7 +16,7 @@ struct Calls {
     bool stop_after_first = false;
 };
 
-bool Record(void* context, bool ok, bool is_last, const sockaddr*, socklen_t) {
+bool Record(void* context, bool ok, bool is_last, const sockaddr*, size_t) {
     auto* calls = static_cast<Calls*>(context);
     calls->ok.push_back(ok);
     calls->last.push_back(is_last);

@@ -1,19 +1,70 @@
-// Socket names and ports, what a read takes from a socket's buffer, and the buffer's bound.
+// Socket names and ports, what a read takes from a socket's buffer, and the buffer's bound; the
+// table's events over real loopback connections and datagrams, the same on every host.
 #include "system/sockets.h"
 
 #include "base/display-services.h"
 #include "base/engine-settings.h"
-#include "system/posix-strings.h"
+#include "system/host-names.h"
+#include "system/socket-calls.h"
+#include "system/socket-headers.h"
+#include "system/utf8-strings.h"
+#include "system/wake-event.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
+#include <chrono>
 #include <cstring>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <thread>
 
 namespace {
+
+// Waits up to two seconds for the descriptor to be ready as wanted.
+bool WaitFor(int descriptor, uint8_t wanted) {
+    KwNetWaitEntry entry{descriptor, wanted, 0};
+    return KwSNetWait(&entry, 1, nullptr, 0, 2000) && (entry.ready & wanted) != 0;
+}
+
+// The loopback address of a socket bound to any address: where a peer on this machine reaches it.
+sockaddr_in LoopbackAddressOf(int descriptor) {
+    sockaddr_in bound{};
+    socklen_t size = sizeof bound;
+    EXPECT_EQ(getsockname(descriptor, reinterpret_cast<sockaddr*>(&bound), &size), 0);
+    bound.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return bound;
+}
+
+// The two ends of a TCP connection over the loopback, both non-blocking.
+void ConnectedPair(int r_ends[2]) {
+    int listener = KwSNetCreate(false);
+    ASSERT_GE(listener, 0);
+    ASSERT_TRUE(KwSNetBindPort(listener, 0, false));
+    sockaddr_in address = LoopbackAddressOf(listener);
+    r_ends[0] = KwSNetCreate(false);
+    ASSERT_GE(r_ends[0], 0);
+    ASSERT_TRUE(::connect(r_ends[0], reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ||
+                KwSNetLastError().failure == KwNetFailure::kWouldBlock);
+    ASSERT_TRUE(WaitFor(listener, kKwNetReadable));
+    sockaddr_in peer{};
+    r_ends[1] = KwSNetAccept(listener, peer);
+    KwSNetClose(listener);
+    ASSERT_GE(r_ends[1], 0);
+    ASSERT_TRUE(WaitFor(r_ends[0], kKwNetWritable));
+}
+
+// Sends all the bytes (a loopback connection takes this few at once).
+void SendAll(int descriptor, const std::string& bytes) {
+    ASSERT_EQ(KwSNetSend(descriptor, bytes.data(), bytes.size(), nullptr), int64_t(bytes.size()));
+}
+
+// What arrives within two seconds, up to the size.
+std::string ReceiveSome(int descriptor, size_t size) {
+    std::string bytes(size, '\0');
+    int64_t got = WaitFor(descriptor, kKwNetReadable)
+                      ? KwSNetReceive(descriptor, bytes.data(), bytes.size())
+                      : -1;
+    bytes.resize(got > 0 ? size_t(got) : 0);
+    return bytes;
+}
 
 TEST(SocketNames, PortsFromNumbersAndServiceNames) {
     struct Case {
@@ -97,21 +148,23 @@ TEST(SocketReads, AFailedSocketDoesNotEndAReadAsEof) {
 // A peer that sends more than the cap fails the socket instead of growing its buffer.
 TEST(SocketBuffers, APeerThatFloodsIsRefused) {
     int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
+    ASSERT_NO_FATAL_FAILURE(ConnectedPair(pair));
     size_t saved = KwSocketInputCap;
     KwSocketInputCap = 1000;
     KwSocket socket;
     socket.descriptor = pair[0];
     std::string bytes(600, 'x');
-    ASSERT_EQ(write(pair[1], bytes.data(), bytes.size()), 600);
-    KwSSocketPoll(socket);
+    SendAll(pair[1], bytes);
+    for (int i = 0; i < 20 && socket.input.size() < 600 && WaitFor(pair[0], kKwNetReadable); i++)
+        KwSSocketPoll(socket);
     EXPECT_EQ(socket.input.size(), 600u);
     EXPECT_TRUE(socket.error.empty());
-    ASSERT_EQ(write(pair[1], bytes.data(), bytes.size()), 600);
-    KwSSocketPoll(socket);
+    SendAll(pair[1], bytes);
+    for (int i = 0; i < 20 && socket.error.empty() && WaitFor(pair[0], kKwNetReadable); i++)
+        KwSSocketPoll(socket);
     EXPECT_EQ(socket.error, "input buffer is full");
     EXPECT_LE(socket.input.size(), 1000u);
-    close(pair[1]);
+    KwSNetClose(pair[1]);
     KwSSocketClose(socket);
     KwSocketInputCap = saved;
 }
@@ -154,6 +207,7 @@ class SocketEvents : public ::testing::Test {
         saved_ = Kwdisplayservices;
         Kwdisplayservices.addMessageWithValues = Catch;
         Kwdisplayservices.wait = nullptr;
+        Kwsockettimeout = 10;
         Kwcaught.clear();
     }
     void TearDown() override {
@@ -165,8 +219,8 @@ class SocketEvents : public ::testing::Test {
     }
     // A socket over one end of a connected pair, in the table.
     KwSocket* pairSocket(int& r_other) {
-        int pair[2];
-        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
+        int pair[2] = {-1, -1};
+        ConnectedPair(pair);
         auto* socket = new KwSocket;
         socket->name = "peer:1";
         socket->descriptor = pair[0];
@@ -203,8 +257,8 @@ TEST_F(SocketEvents, APendingReadTimesOutAgainEachPeriod) {
     EXPECT_EQ(Kwcaught[1].values, std::vector<std::string>{"peer:1"});
     EXPECT_LT(next, 1001.0); // the wait wakes for the renewed deadline
     // Bytes that complete the read go to its message, and the peer's end follows them.
-    ASSERT_EQ(write(other, "ab\r\ncd", 6), 6);
-    close(other);
+    SendAll(other, "ab\r\ncd");
+    KwSNetClose(other);
     KwSocketsPoll(0.5, -1);
     ASSERT_GE(Kwcaught.size(), 3u);
     EXPECT_EQ(Kwcaught[2].message, "gotLine");
@@ -223,14 +277,13 @@ TEST_F(SocketEvents, ClosingWithAQueuedWriteSendsItAndTellsNobody) {
     EXPECT_GE(socket->descriptor, 0); // held open for the write
     KwSocketsPoll(0.5, -1);
     EXPECT_LT(socket->descriptor, 0);
-    char got[8] = "";
-    EXPECT_EQ(read(other, got, sizeof got), 3);
+    EXPECT_EQ(ReceiveSome(other, 8), "bye");
     ASSERT_EQ(Kwcaught.size(), 1u);
     EXPECT_EQ(Kwcaught[0].message, "written");
     double next = 0;
     KwSocketsHandleTimeouts(0, next);
     EXPECT_TRUE(KwOpenSockets.empty()); // the scan removes what is done
-    close(other);
+    KwSNetClose(other);
     KwValueRelease(done);
 }
 
@@ -239,15 +292,12 @@ TEST_F(SocketEvents, DatagramPeerEntriesAreBoundedAndAnswerTheirSender) {
     KwNameRef message = Name("gotDatagram");
     KwSocket* listener = KwSSocketAccept(0, true, kOwner, message, error);
     ASSERT_NE(listener, nullptr) << error;
-    sockaddr_in bound{};
-    socklen_t size = sizeof bound;
-    ASSERT_EQ(getsockname(listener->descriptor, reinterpret_cast<sockaddr*>(&bound), &size), 0);
-    bound.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in bound = LoopbackAddressOf(listener->descriptor);
     KwSocketPeerCap = 1;
     int senders[2];
     for (int& sender : senders) {
-        sender = ::socket(AF_INET, SOCK_DGRAM, 0);
-        ASSERT_EQ(sendto(sender, "hi", 2, 0, reinterpret_cast<sockaddr*>(&bound), sizeof bound), 2);
+        sender = KwSNetCreate(true);
+        ASSERT_EQ(KwSNetSend(sender, "hi", 2, &bound), 2);
     }
     for (int i = 0; i < 4 && Kwcaught.size() < 1; i++)
         KwSocketsPoll(0.2, -1);
@@ -259,11 +309,164 @@ TEST_F(SocketEvents, DatagramPeerEntriesAreBoundedAndAnswerTheirSender) {
     uint32_t index;
     ASSERT_TRUE(KwSocketsFind(Kwcaught[0].values[0], index));
     ASSERT_TRUE(KwSSocketWrite(*KwOpenSockets[index], "back", kOwner, nullptr, error)) << error;
-    char got[8] = "";
-    EXPECT_EQ(recv(senders[0], got, sizeof got, 0), 4);
+    EXPECT_EQ(ReceiveSome(senders[0], 8), "back");
     for (int sender : senders)
-        close(sender);
+        KwSNetClose(sender);
     KwValueRelease(message);
+}
+
+TEST_F(SocketEvents, AcceptedConnectionsCarryBytesBothWays) {
+    std::string error;
+    KwNameRef accepted = Name("accepted");
+    KwSocket* listener = KwSSocketAccept(0, false, kOwner, accepted, error);
+    ASSERT_NE(listener, nullptr) << error;
+    std::string port = std::to_string(ntohs(LoopbackAddressOf(listener->descriptor).sin_port));
+    // A blocking open: the table's poll accepts the connection meanwhile.
+    KwSocket* client =
+        KwSSocketOpen("127.0.0.1:" + port, false, kOwner, nullptr, KwSSocketClock() + 5, error);
+    ASSERT_NE(client, nullptr) << error;
+    for (int i = 0; i < 20 && Kwcaught.empty(); i++)
+        KwSocketsPoll(0.1, -1);
+    ASSERT_EQ(Kwcaught.size(), 1u);
+    EXPECT_EQ(Kwcaught[0].message, "accepted");
+    ASSERT_EQ(Kwcaught[0].values.size(), 2u);
+    EXPECT_EQ(Kwcaught[0].values[0].rfind("127.0.0.1:", 0), 0u) << Kwcaught[0].values[0];
+    EXPECT_EQ(Kwcaught[0].values[1], listener->name);
+    uint32_t index;
+    ASSERT_TRUE(KwSocketsFind(Kwcaught[0].values[0], index));
+    KwSocket* server = KwOpenSockets[index];
+    EXPECT_EQ(KwSSocketHostAddress(*client), "127.0.0.1");
+    EXPECT_EQ(KwSSocketPeerAddress(*server), "127.0.0.1");
+
+    // Blocking writes and reads, each waiting through the table's poll.
+    std::string data;
+    bool eof = false;
+    ASSERT_TRUE(KwSSocketWrite(*client, "ping\r\nrest", kOwner, nullptr, error)) << error;
+    ASSERT_TRUE(KwSSocketRead(*server, {true, "\n", 0}, kOwner, nullptr, data, eof, error))
+        << error;
+    EXPECT_EQ(data, "ping\n");
+    ASSERT_TRUE(KwSSocketWrite(*server, "pong!", kOwner, nullptr, error)) << error;
+    ASSERT_TRUE(KwSSocketRead(*client, {false, "", 5}, kOwner, nullptr, data, eof, error)) << error;
+    EXPECT_EQ(data, "pong!");
+    // The peer's close ends a read by count with what came before it.
+    ASSERT_TRUE(KwSSocketWrite(*server, "tail", kOwner, nullptr, error)) << error;
+    KwSSocketCloseByScript(*server);
+    ASSERT_TRUE(KwSSocketRead(*client, {false, "", 10}, kOwner, nullptr, data, eof, error))
+        << error;
+    EXPECT_EQ(data, "tail");
+    EXPECT_TRUE(eof);
+    KwValueRelease(accepted);
+}
+
+TEST_F(SocketEvents, BlockingOperationsFailWithTheirTexts) {
+    // A port bound but not listening refuses connections, and no one else can take it meanwhile.
+    int bound = KwSNetCreate(false);
+    ASSERT_TRUE(KwSNetBindPort(bound, 0, true));
+    std::string port = std::to_string(ntohs(LoopbackAddressOf(bound).sin_port));
+    std::string error;
+    EXPECT_EQ(KwSSocketOpen("127.0.0.1:" + port, false, kOwner, nullptr, KwSSocketClock() + 10,
+                            error),
+              nullptr);
+    EXPECT_EQ(error, "can't connect to host");
+    KwSNetClose(bound);
+    EXPECT_TRUE(KwOpenSockets.empty());
+
+    // A line that never comes.
+    int other;
+    KwSocket* socket = pairSocket(other);
+    Kwsockettimeout = 0.2;
+    std::string data;
+    bool eof = false;
+    error.clear();
+    EXPECT_FALSE(KwSSocketRead(*socket, {true, "\n", 0}, kOwner, nullptr, data, eof, error));
+    EXPECT_EQ(error, "timeout");
+    EXPECT_TRUE(socket->reads.empty());
+    // A write to a peer that has gone fails with the system's error once the system knows.
+    KwSNetClose(other);
+    std::string bytes(1 << 16, 'x');
+    bool failed = false;
+    for (int i = 0; i < 50 && !failed; i++)
+        failed = !KwSSocketWrite(*socket, bytes, kOwner, nullptr, error);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(error.rfind("Error ", 0), 0u) << error;
+}
+
+TEST_F(SocketEvents, DatagramsOpenedByNameReachTheirListener) {
+    std::string error;
+    KwNameRef message = Name("gotDatagram");
+    KwSocket* listener = KwSSocketAccept(0, true, kOwner, message, error);
+    ASSERT_NE(listener, nullptr) << error;
+    std::string port = std::to_string(ntohs(LoopbackAddressOf(listener->descriptor).sin_port));
+    KwSocket* sender =
+        KwSSocketOpen("127.0.0.1:" + port, true, kOwner, nullptr, KwSSocketClock() + 5, error);
+    ASSERT_NE(sender, nullptr) << error;
+    EXPECT_TRUE(sender->connected);
+    // The sender's own datagrams come to a message the script reads them with.
+    KwNameRef reply = Name("gotReply");
+    std::string data;
+    bool eof = false;
+    ASSERT_TRUE(KwSSocketRead(*sender, {false, "", 0}, kOwner, reply, data, eof, error));
+    ASSERT_TRUE(KwSSocketWrite(*sender, "hello", kOwner, nullptr, error)) << error;
+    for (int i = 0; i < 20 && Kwcaught.empty(); i++)
+        KwSocketsPoll(0.1, -1);
+    ASSERT_EQ(Kwcaught.size(), 1u);
+    EXPECT_EQ(Kwcaught[0].message, "gotDatagram");
+    ASSERT_EQ(Kwcaught[0].values.size(), 3u);
+    EXPECT_EQ(Kwcaught[0].values[1], "hello");
+    EXPECT_EQ(Kwcaught[0].values[2], listener->name);
+    // The listener answers through the sender's peer entry.
+    uint32_t index;
+    ASSERT_TRUE(KwSocketsFind(Kwcaught[0].values[0], index));
+    ASSERT_TRUE(KwSSocketWrite(*KwOpenSockets[index], "echo", kOwner, nullptr, error)) << error;
+    for (int i = 0; i < 20 && Kwcaught.size() < 2; i++)
+        KwSocketsPoll(0.1, -1);
+    ASSERT_EQ(Kwcaught.size(), 2u);
+    EXPECT_EQ(Kwcaught[1].message, "gotReply");
+    EXPECT_EQ(Kwcaught[1].values,
+              (std::vector<std::string>{"127.0.0.1:" + port, "echo", sender->name}));
+    KwValueRelease(reply);
+    KwValueRelease(message);
+}
+
+// The engine's wait sleeps in the table's poll: another thread's wake event must end it.
+TEST(SocketWait, AWakeEventSetElsewhereEndsTheWait) {
+    KwWakeEvent wake;
+    ASSERT_TRUE(wake.open());
+    std::thread setter([&wake] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        wake.set();
+    });
+    EXPECT_TRUE(KwSocketsPoll(30, wake.waitable()));
+    setter.join();
+    wake.drain();
+    EXPECT_FALSE(KwSocketsPoll(0, wake.waitable()));
+    wake.close();
+}
+
+TEST(HostNames, TheMachineAndItsLoopback) {
+    EXPECT_FALSE(KwSHostName().empty());
+    std::string address;
+    ASSERT_TRUE(KwSDnsResolve("127.0.0.1:80", address));
+    EXPECT_EQ(address, "127.0.0.1");
+    std::string error;
+    std::string list = KwSHostNameToAddress("localhost|ignored", nullptr, nullptr, error);
+    EXPECT_NE(list.find("127.0.0.1"), std::string::npos) << list << error;
+    // Every interface line is an IPv4 address; here the loopback is among them (Windows lists
+    // adapters, which leave the loopback out).
+    std::string interfaces = KwSListNetworkInterfaces();
+    size_t start = 0;
+    while (start < interfaces.size()) {
+        size_t end = interfaces.find('\n', start);
+        std::string line = interfaces.substr(start, end - start);
+        in_addr parsed{};
+        EXPECT_EQ(inet_pton(AF_INET, line.c_str(), &parsed), 1) << line;
+        start = end == std::string::npos ? interfaces.size() : end + 1;
+    }
+#ifndef _WIN32
+    EXPECT_NE(interfaces.find("127.0.0.1"), std::string::npos) << interfaces;
+#endif
+    std::string mine = KwSMyAddress();
+    EXPECT_NE(mine.rfind("127.", 0), 0u) << mine; // never the loopback
 }
 
 } // namespace

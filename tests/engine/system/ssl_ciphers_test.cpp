@@ -215,11 +215,11 @@ TEST(SslCiphers, CipherNamesAreSortedWithTheirKeyBits) {
 
 TEST(SslLibrary, AMissingLibraryBindsNothing) {
     KwSslLibrary library;
-    EXPECT_FALSE(KwSslLibraryLoad("libno-such-crypto.so.3", "libssl.so.3", library));
-    EXPECT_FALSE(KwSslLibraryLoad("libcrypto.so.3", "libno-such-ssl.so.3", library));
+    EXPECT_FALSE(KwSslLibraryLoad("libno-such-crypto", kKwSslSslLibrary, library));
+    EXPECT_FALSE(KwSslLibraryLoad(kKwSslCryptoLibrary, "libno-such-ssl", library));
     EXPECT_EQ(library.crypto_handle, nullptr);
     EXPECT_EQ(library.SSL_read, nullptr);
-    ASSERT_TRUE(KwSslLibraryLoad("libcrypto.so.3", "libssl.so.3", library));
+    ASSERT_TRUE(KwSslLibraryLoad(kKwSslCryptoLibrary, kKwSslSslLibrary, library));
     EXPECT_NE(library.SSL_read, nullptr);
     KwSslLibraryUnload(library);
 }

@@ -90,9 +90,9 @@ class SslAuthorities : public testing::Test {
 TEST_F(SslAuthorities, FilesFoldersAndTheSystemsOwn) {
     SslFolder folder;
     MakeCertificate(folder, "ca", "TestCA", "");
-    ASSERT_TRUE(folder.run("mkdir authorities && cp ca.pem authorities/ONE.PEM && "
-                           "echo not a certificate > authorities/notes.txt && "
-                           "mkdir authorities/inner.pem"));
+    std::filesystem::create_directories(folder.file("authorities/inner.pem"));
+    folder.write("authorities/ONE.PEM", folder.read("ca.pem"));
+    folder.write("authorities/notes.txt", "not a certificate\n");
     EXPECT_EQ(contextError(), "made"); // the system's authorities
     setAuthorities(folder.file("ca.pem"));
     EXPECT_EQ(contextError(), "made");

@@ -5,21 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
+#include <system_error>
 
 class SslFolder {
   public:
     SslFolder() {
-        char folder[] = "/tmp/orvane-ssl-XXXXXX";
-        if (mkdtemp(folder) != nullptr)
-            path_ = folder;
+        std::error_code error;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(error) / "orvane-ssl-XXXXXX").string();
+        if (!error && mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
     }
     ~SslFolder() {
         if (!path_.empty()) {
-            EXPECT_EQ(std::system(("rm -rf '" + path_ + "'").c_str()), 0);
+            std::error_code error;
+            std::filesystem::remove_all(path_, error);
+            EXPECT_FALSE(error) << error.message();
         }
     }
     SslFolder(const SslFolder&) = delete;
@@ -36,9 +41,14 @@ class SslFolder {
         bytes << in.rdbuf();
         return bytes.str();
     }
-    // Runs a shell command in the folder, its error output dropped; true when it succeeded.
+    // Runs a command of the openssl tool in the folder, its error output dropped; true when it
+    // succeeded.
     bool run(const std::string& command) const {
+#ifdef _WIN32
+        std::string line = "cd /d \"" + path_ + "\" && " + command + " 2>nul";
+#else
         std::string line = "cd '" + path_ + "' && " + command + " 2>/dev/null";
+#endif
         return std::system(line.c_str()) == 0;
     }
 

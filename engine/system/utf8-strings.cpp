@@ -1,5 +1,5 @@
-// Strings as the system takes and gives them: UTF-8 C strings for paths, names and commands.
-#include "system/posix-strings.h"
+// UTF-8 C strings to and from strings.
+#include "system/utf8-strings.h"
 
 #include <cstring>
 

@@ -1,4 +1,5 @@
-// Strings as the system takes and gives them: UTF-8 C strings for paths, names and commands.
+// UTF-8 C strings: what this host's system calls take for paths, names and commands, and, on
+// every host, the form of socket and host names, network texts and process arguments.
 #pragma once
 
 #include "foundation.h"
