@@ -2,9 +2,9 @@
 #include "app/process-entry.h"
 #include "platform/platform-services.h"
 
-extern char** environ;
-
-int main(int argc, char** argv) {
+// The environment comes as main's third argument, which both hosts' run times give (Windows's
+// has no "environ" under the standard's names).
+int main(int argc, char** argv, char** environment) {
     KwPlatformInstallServices();
-    return KwEngineMain(argc, argv, environ);
+    return KwEngineMain(argc, argv, environment);
 }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <poll.h>
 
 static double CurrentTime() {
     if (Kwsysteminterface != nullptr)
