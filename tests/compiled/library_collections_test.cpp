@@ -63,7 +63,7 @@ TEST(ListModule, ElementsRangesSplicesAndSearches) {
             {"KwListExecDeleteFirstElementOf", "[1, 2]", "[2]"},
             {"KwListExecDeleteLastElementOf", "[]", "!GenericError: chunk index out of range"},
             {"KwListEvalEmpty", "_", "[]"},
-            {"KwListRepeatForEachElement", "nothing, _, [7, 8]", "<foreign pointer 0x1>, 7 => true"},
+            {"KwListRepeatForEachElement", "nothing, _, [7, 8]", FirstIterator() + ", 7 => true"},
             {"KwListRepeatForEachElement", "nothing, _, []", "nothing, nothing => false"},
             {"KwListEvalConcatenate", "[1], [2, 3], _", "[1, 2, 3]"},
         });

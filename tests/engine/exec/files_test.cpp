@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,7 +110,7 @@ TEST_F(Files, DeletingAnOpenFileClosesItFirst) {
     // Neither a file nor a folder.
     KwFilesExecDeleteFile(ctxt, path.get());
     EXPECT_EQ(resultText(), "can't delete that file");
-    ASSERT_EQ(mkdir((folder_ + "/gone").c_str(), 0777), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder_ + "/gone"));
     Owned<__KwString> folder(MakeString((folder_ + "/gone").c_str()));
     KwFilesExecDeleteFile(ctxt, folder.get());
     EXPECT_EQ(resultText(), "");

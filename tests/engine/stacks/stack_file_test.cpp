@@ -626,6 +626,7 @@ TEST_F(StackFileTest, TheNextSaveRemovesTheNewFileOfAKilledSave) {
     delete stack;
 }
 
+#ifndef _WIN32 // the file-size limit that fills the disk is POSIX's alone
 // A disk that fills up part-way (a file-size limit, which binds root too) leaves the old file
 // whole, and nothing beside it.
 TEST_F(StackFileTest, ASaveThatFailsPartWayLeavesTheOldFileAsItWas) {
@@ -649,5 +650,6 @@ TEST_F(StackFileTest, ASaveThatFailsPartWayLeavesTheOldFileAsItWas) {
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"big.kw"});
     delete stack;
 }
+#endif
 
 } // namespace

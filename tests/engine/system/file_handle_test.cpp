@@ -9,8 +9,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <termios.h>
 #include <vector>
+#ifdef _WIN32
+#include "system/win32-file-handle.h"
+
+#include <windows.h>
+#else
+#include <termios.h>
+#endif
 
 namespace {
 
@@ -201,9 +207,69 @@ TEST(CallbackFileHandle, FixedReadsTakeShortReadsUntilTheyHaveAll) {
     KwS_close(handle);
 }
 
-class PosixFileHandle : public SystemTest {};
+class SystemFileHandle : public SystemTest {};
 
-TEST_F(PosixFileHandle, FileReadsBackWithOnePutBackByte) {
+// A pipe whose reading end is a file handle marked as a pipe; the test writes into the other end.
+class TestPipe {
+  public:
+    TestPipe() {
+#ifdef _WIN32
+        HANDLE reading_end = nullptr;
+        EXPECT_TRUE(CreatePipe(&reading_end, &writer_, nullptr, 0));
+        reader = KwWindowsFileHandleCreate(reading_end, true, false);
+#else
+        int ends[2];
+        EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        reader = KwPosixFileHandleCreate(ends[0], true, false);
+        writer_ = ends[1];
+#endif
+    }
+    ~TestPipe() {
+        KwS_close(reader);
+        closeWriter();
+    }
+    bool write(const std::string& bytes) {
+#ifdef _WIN32
+        DWORD written = 0;
+        return WriteFile(writer_, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+#else
+        return ::write(writer_, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+#endif
+    }
+    void closeWriter() {
+#ifdef _WIN32
+        if (writer_ != nullptr)
+            CloseHandle(writer_);
+        writer_ = nullptr;
+#else
+        if (writer_ >= 0)
+            close(writer_);
+        writer_ = -1;
+#endif
+    }
+    KwFileHandle* reader = nullptr;
+
+  private:
+#ifdef _WIN32
+    HANDLE writer_ = nullptr;
+#else
+    int writer_ = -1;
+#endif
+};
+
+// The null device opened for reading, as a stream marked as a pipe (standard input redirected
+// from it).
+KwFileHandle* NullDeviceStream() {
+#ifdef _WIN32
+    return KwWindowsFileHandleCreate(
+        CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr),
+        true, false);
+#else
+    return KwPosixFileHandleCreate(open("/dev/null", O_RDONLY | O_CLOEXEC), true, false);
+#endif
+}
+
+TEST_F(SystemFileHandle, FileReadsBackWithOnePutBackByte) {
     Owned<__KwString> path(pathIn("data.bin"));
     KwFileHandle* writer = system_->openFile(path.get(), kKwFileOpenWrite);
     ASSERT_NE(writer, nullptr);
@@ -228,7 +294,7 @@ TEST_F(PosixFileHandle, FileReadsBackWithOnePutBackByte) {
     KwS_close(reader);
 }
 
-TEST_F(PosixFileHandle, ReadOnlyOpenMayMapTheFile) {
+TEST_F(SystemFileHandle, ReadOnlyOpenMayMapTheFile) {
     Owned<__KwString> path(pathIn("mapped.txt"));
     KwFileHandle* writer = system_->openFile(path.get(), kKwFileOpenWrite);
     ASSERT_NE(writer, nullptr);
@@ -245,10 +311,10 @@ TEST_F(PosixFileHandle, ReadOnlyOpenMayMapTheFile) {
     KwS_close(mapped);
 }
 
-TEST_F(PosixFileHandle, PipeReadsNeverBlockAndEndWhenTheWriterGoes) {
+TEST_F(SystemFileHandle, PipeReadsNeverBlockAndEndWhenTheWriterGoes) {
     int ends[2];
     ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    KwFileHandle* reader = KwPosixFileHandleCreate(ends[0], true, false);
+    KwFileHandle* reader = KwSystemFileHandleCreate(ends[0], true, false);
     char buffer[8];
     uint32_t got = 99;
     EXPECT_TRUE(reader->read(buffer, 8, got)); // nothing waiting: at once, with nothing
@@ -264,9 +330,9 @@ TEST_F(PosixFileHandle, PipeReadsNeverBlockAndEndWhenTheWriterGoes) {
 }
 
 // Standard input redirected from the null device ends at once, as an empty pipe does.
-TEST_F(PosixFileHandle, StreamFromTheNullDeviceIsExhausted) {
+TEST_F(SystemFileHandle, StreamFromTheNullDeviceIsExhausted) {
     KwFileHandle* reader =
-        KwPosixFileHandleCreate(open("/dev/null", O_RDONLY | O_CLOEXEC), true, false);
+        KwSystemFileHandleCreate(open("/dev/null", O_RDONLY | O_CLOEXEC), true, false);
     char buffer[8];
     uint32_t got = 99;
     EXPECT_FALSE(reader->read(buffer, 8, got));
@@ -276,25 +342,33 @@ TEST_F(PosixFileHandle, StreamFromTheNullDeviceIsExhausted) {
     KwS_close(reader);
 }
 
-TEST_F(PosixFileHandle, StandardInputAcceptsAndIgnoresWrites) {
+TEST_F(SystemFileHandle, StandardInputAcceptsAndIgnoresWrites) {
     ASSERT_NE(Kwstdinhandle, nullptr);
     EXPECT_TRUE(Kwstdinhandle->write("ignored", 7));
     EXPECT_EQ(KwS_write("ignored", 7, 1, Kwstdinhandle), kKwIOStatusNormal);
     EXPECT_EQ(system_->openStdStream(5, kKwFileOpenRead), nullptr);
 }
 
-TEST_F(PosixFileHandle, MissingFileFailsWithTheErrorNumber) {
+TEST_F(SystemFileHandle, MissingFileFailsWithTheErrorNumber) {
     Owned<__KwString> path(pathIn("absent"));
     system_->setErrno(0);
     EXPECT_EQ(system_->openFile(path.get(), kKwFileOpenRead), nullptr);
-    EXPECT_EQ(system_->getErrno(), ENOENT);
+    // The saved number is the C library's on POSIX and the system's own on Windows.
+#ifdef _WIN32
+    const int no_such_file = ERROR_FILE_NOT_FOUND;
+    Owned<__KwString> device(MakeString("//./orvane-no-such-device"));
+#else
+    const int no_such_file = ENOENT;
     Owned<__KwString> device(MakeString("/dev/orvane-no-such-device"));
+#endif
+    EXPECT_EQ(system_->getErrno(), no_such_file);
     EXPECT_EQ(system_->openDevice(device.get(), kKwFileOpenUpdate), nullptr);
-    EXPECT_EQ(system_->getErrno(), ENOENT);
+    EXPECT_EQ(system_->getErrno(), no_such_file);
 }
 
 } // namespace
 
+#ifndef _WIN32 // a pseudo-terminal is POSIX's alone, and Windows offers no stand-in port
 namespace {
 
 // A pseudo-terminal stands in for a serial port: the device path opens as a terminal and takes
@@ -354,3 +428,4 @@ TEST_F(SerialPort, BadSettingsCloseThePortWithTheirMessage) {
 }
 
 } // namespace
+#endif

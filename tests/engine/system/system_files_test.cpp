@@ -7,13 +7,37 @@
 #include "system/system-settings.h"
 #include "system_test_support.h"
 
-#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
+#endif
 
 namespace {
+
+// Sets a file's access and modification times, in seconds since 1970.
+void SetFileTimes(const std::string& path, int64_t access, int64_t modification) {
+#ifdef _WIN32
+    auto file_time = [](int64_t seconds) {
+        uint64_t ticks = uint64_t(seconds) * 10000000 + 116444736000000000ull; // since 1601
+        return FILETIME{DWORD(ticks), DWORD(ticks >> 32)};
+    };
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME accessed = file_time(access), modified = file_time(modification);
+    EXPECT_TRUE(SetFileTime(file, nullptr, &accessed, &modified));
+    CloseHandle(file);
+#else
+    struct timespec times[2] = {{access, 0}, {modification, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+#endif
+}
 
 class SystemFiles : public SystemTest {
   protected:
@@ -41,7 +65,7 @@ class SystemFiles : public SystemTest {
 
 TEST_F(SystemFiles, ExistenceTellsFilesFromFolders) {
     writeFile("file", "x");
-    ASSERT_EQ(mkdir((folder_ + "/folder").c_str(), 0777), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder_ + "/folder"));
     Owned<__KwString> file(pathIn("file")), folder(pathIn("folder")), empty(MakeString(""));
     EXPECT_TRUE(KwS_exists(file.get(), true));
     EXPECT_FALSE(KwS_exists(file.get(), false));
@@ -129,10 +153,11 @@ TEST_F(SystemFiles, ListingsOfARealFolder) {
     EXPECT_EQ(listing(folder_.c_str(), true, false), "");
     writeFile("ab", "0123456789");
     writeFile("ro", "x");
-    ASSERT_EQ(chmod((folder_ + "/ro").c_str(), 0444), 0);
-    ASSERT_EQ(mkdir((folder_ + "/sub").c_str(), 0777), 0);
-    struct timespec times[2] = {{3000, 0}, {2000, 0}}; // access, then modification
-    ASSERT_EQ(utimensat(AT_FDCWD, (folder_ + "/ab").c_str(), times, 0), 0);
+    const auto read_only = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                           std::filesystem::perms::others_read;
+    std::filesystem::permissions(folder_ + "/ro", read_only);
+    ASSERT_TRUE(std::filesystem::create_directory(folder_ + "/sub"));
+    SetFileTimes(folder_ + "/ab", 3000, 2000);
     EXPECT_EQ(listing(folder_.c_str(), false, false), "..\nsub");
     std::string files = listing(folder_.c_str(), true, true);
     std::regex ab("(^|\n)ab,10,,[0-9]+,2000,3000,,,,777,(\n|$)");
@@ -145,6 +170,9 @@ TEST_F(SystemFiles, ListingsOfARealFolder) {
     ASSERT_TRUE(KwS_setcurdir(folder.get()));
     EXPECT_EQ(listing(nullptr, false, false), "..\nsub");
     EXPECT_TRUE(KwS_setcurdir(was.get()));
+    // Windows deletes no read-only file, so the folder's removal needs it writable again.
+    std::filesystem::permissions(folder_ + "/ro", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
 }
 
 TEST_F(SystemFiles, TextFilesLoadDecodedWithLineFeeds) {

@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <dirent.h>
+#include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 // Starts the system layer with a result variable, and gives each test an empty folder that is
 // removed with everything in it afterwards.
@@ -32,8 +34,9 @@ class SystemTest : public testing::Test {
         folder_ = folder;
     }
     void TearDown() override {
-        std::string remove = "rm -rf '" + folder_ + "'";
-        EXPECT_EQ(::system(remove.c_str()), 0);
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+        EXPECT_FALSE(error) << error.message();
         KwS_finalize();
         Kwresult = saved_result_;
         result_->destroy();
@@ -52,11 +55,9 @@ class SystemTest : public testing::Test {
     // The names in the test's folder, sorted.
     std::vector<std::string> folderEntries() const {
         std::vector<std::string> names;
-        if (DIR* folder = opendir(folder_.c_str())) {
-            while (dirent* entry = readdir(folder))
-                if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                    names.push_back(entry->d_name);
-            closedir(folder);
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+            std::u8string name = entry.path().filename().u8string();
+            names.emplace_back(name.begin(), name.end());
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -70,6 +71,50 @@ class SystemTest : public testing::Test {
     KwVariable* saved_result_ = nullptr;
 };
 
+// The commands that the process tests start, named by what they do: POSIX tools, or on Windows,
+// which has none of them, the test child program (child/test_child.cpp).
+#ifdef _WIN32
+inline std::string ChildCommand(const std::string& request) {
+    return std::string(ORVANE_TEST_CHILD) + " " + request;
+}
+inline std::string SleepCommand(int seconds) {
+    return ChildCommand("wait " + std::to_string(seconds));
+}
+inline std::string UpperCaseCommand() {
+    return ChildCommand("upper");
+}
+// Writes each of its arguments followed by "|".
+inline std::string ArgumentsCommand() {
+    return ChildCommand("args");
+}
+inline std::string EchoAndExitCommand(const std::string& text, int code) {
+    std::string hex;
+    for (unsigned char byte : text + "\n") {
+        const char digits[] = "0123456789ABCDEF";
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return ChildCommand("bytes " + hex + " " + std::to_string(code));
+}
+// Windows ends a process that is killed, whatever the signal, with this code.
+constexpr int32_t kKilledExitCode = 1;
+#else
+inline std::string SleepCommand(int seconds) {
+    return "sleep " + std::to_string(seconds);
+}
+inline std::string UpperCaseCommand() {
+    return "tr a-z A-Z";
+}
+inline std::string ArgumentsCommand() {
+    return "printf '%s|'";
+}
+inline std::string EchoAndExitCommand(const std::string& text, int code) {
+    return "sh -c 'echo " + text + "; exit " + std::to_string(code) + "'";
+}
+constexpr int32_t kKilledExitCode = 128 + SIGTERM;
+#endif
+
+#ifndef _WIN32
 // While it lives, no file this process writes can grow past the limit, and a write past it fails
 // instead of raising SIGXFSZ: a disk that fills up part-way, which binds root too.
 class FileSizeLimit {
@@ -92,3 +137,4 @@ class FileSizeLimit {
     struct rlimit saved_limit_;
     void (*saved_handler_)(int) = nullptr;
 };
+#endif
