@@ -11,8 +11,6 @@
 #include <limits>
 #include <thread>
 
-#include <poll.h>
-
 namespace {
 
 std::vector<int> g_ran;
@@ -109,8 +107,8 @@ TEST_F(Notifications, FinalisationCancelsQueuedCallbacksAndWakesBlockedSenders) 
     std::thread sender([&] {
         answer = KwNotifyPush(AsCallback(RecordCancellable), &blocked, true, false, true) ? 1 : 0;
     });
-    pollfd wake{KwNotifyGetWakeDescriptor(), POLLIN, 0};
-    ASSERT_EQ(poll(&wake, 1, 5000), 1); // set again: the sender's record is queued
+    // Set again: the sender's record is queued.
+    ASSERT_TRUE(Kwruntimesystem.pollSockets(5, KwNotifyGetWakeDescriptor()));
     KwNotifyFinalize();
     sender.join();
     EXPECT_EQ(answer, 0); // the callback never ran: the push does not report success

@@ -4,24 +4,47 @@
 #include "externals/external.h"
 #include "system/system-interface.h"
 
-#include <dlfcn.h>
-
 #include <memory>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 namespace {
+
+// The test libraries by the host's library names; the extension's native library is no
+// external.
+#ifdef _WIN32
+const char* const kVersioned = "testversioned.dll";
+const char* const kCallbacks = "testcallbacks.dll";
+const char* const kNoExternal = "extension-resources/code/win-x86/mylib.dll";
+#else
+const char* const kVersioned = "testversioned.so";
+const char* const kCallbacks = "testcallbacks.so";
+const char* const kNoExternal = "extension-resources/code/linux-x86_64/mylib.so";
+#endif
 
 std::string Fixture(const char* name) {
     return std::string(ORVANE_SCRIPT_FIXTURES) + "/" + name;
 }
 
-// A counter the test library exports.
+// A counter the test library exports; -1 while the library is not loaded.
 int Counter(const char* library, const char* counter) {
+#ifdef _WIN32
+    HMODULE module = GetModuleHandleA(library); // loaded modules are known by their file names
+    auto* value = module != nullptr
+                      ? reinterpret_cast<int*>(reinterpret_cast<void*>(GetProcAddress(module, counter)))
+                      : nullptr;
+    return value != nullptr ? *value : -1;
+#else
     void* handle = dlopen(Fixture(library).c_str(), RTLD_NOW | RTLD_NOLOAD);
     int* value = handle != nullptr ? static_cast<int*>(dlsym(handle, counter)) : nullptr;
     int count = value != nullptr ? *value : -1;
     if (handle != nullptr)
         dlclose(handle);
     return count;
+#endif
 }
 
 class ExternalHandlerLists : public testing::Test {
@@ -47,28 +70,28 @@ class ExternalHandlerLists : public testing::Test {
 };
 
 TEST_F(ExternalHandlerLists, ListsOfOneLibraryShareItAndTheLastOneFinalisesIt) {
-    const std::string path = Fixture("testversioned.so");
+    const std::string path = Fixture(kVersioned);
     auto first = std::make_unique<KwExternalHandlerList>();
     auto second = std::make_unique<KwExternalHandlerList>();
     ASSERT_TRUE(Load(*first, path));
-    int initialized = Counter("testversioned.so", "test_versioned_initializations");
-    int finalized = Counter("testversioned.so", "test_versioned_finalizations");
+    int initialized = Counter(kVersioned, "test_versioned_initializations");
+    int finalized = Counter(kVersioned, "test_versioned_finalizations");
     ASSERT_TRUE(Load(*second, path));
-    EXPECT_EQ(Counter("testversioned.so", "test_versioned_initializations"), initialized);
+    EXPECT_EQ(Counter(kVersioned, "test_versioned_initializations"), initialized);
     first.reset();
-    EXPECT_EQ(Counter("testversioned.so", "test_versioned_finalizations"), finalized);
+    EXPECT_EQ(Counter(kVersioned, "test_versioned_finalizations"), finalized);
     second.reset();
-    EXPECT_EQ(Counter("testversioned.so", "test_versioned_finalizations"), finalized + 1);
+    EXPECT_EQ(Counter(kVersioned, "test_versioned_finalizations"), finalized + 1);
     // The library stays loaded: a new list starts it again.
     KwExternalHandlerList third;
     ASSERT_TRUE(Load(third, path));
-    EXPECT_EQ(Counter("testversioned.so", "test_versioned_initializations"), initialized + 1);
+    EXPECT_EQ(Counter(kVersioned, "test_versioned_initializations"), initialized + 1);
 }
 
 TEST_F(ExternalHandlerLists, TheFirstLibraryKeepsANameWhateverItsCase) {
     KwExternalHandlerList list;
-    ASSERT_TRUE(Load(list, Fixture("testcallbacks.so")));
-    ASSERT_TRUE(Load(list, Fixture("testversioned.so")));
+    ASSERT_TRUE(Load(list, Fixture(kCallbacks)));
+    ASSERT_TRUE(Load(list, Fixture(kVersioned)));
     // "ADD" of the versioned library loses to the callback library's "add".
     EXPECT_TRUE(Has(list, "Add", KwExternal::kHandlerFunction));
     EXPECT_FALSE(Has(list, "add", KwExternal::kHandlerCommand));
@@ -82,7 +105,7 @@ TEST_F(ExternalHandlerLists, TheFirstLibraryKeepsANameWhateverItsCase) {
 
 TEST_F(ExternalHandlerLists, ALibraryOfferingBothInterfacesSpeaksTheVersionedOne) {
     KwExternalHandlerList list;
-    ASSERT_TRUE(Load(list, Fixture("testversioned.so")));
+    ASSERT_TRUE(Load(list, Fixture(kVersioned)));
     EXPECT_TRUE(Has(list, "fetchInteger", KwExternal::kHandlerFunction));
     EXPECT_FALSE(Has(list, "fromTable", KwExternal::kHandlerFunction));
     EXPECT_EQ(Handlers(list, KwExternal::kHandlerCommand), "setIt");
@@ -90,9 +113,9 @@ TEST_F(ExternalHandlerLists, ALibraryOfferingBothInterfacesSpeaksTheVersionedOne
 
 TEST_F(ExternalHandlerLists, TheCallbackLibraryIsPreparedThroughItsEntryPoints) {
     KwExternalHandlerList list;
-    ASSERT_TRUE(Load(list, Fixture("testcallbacks.so")));
-    EXPECT_EQ(Counter("testcallbacks.so", "test_callbacks_versions_set"), 4);
-    EXPECT_EQ(Counter("testcallbacks.so", "test_callbacks_security_configured"), 1);
+    ASSERT_TRUE(Load(list, Fixture(kCallbacks)));
+    EXPECT_EQ(Counter(kCallbacks, "test_callbacks_versions_set"), 4);
+    EXPECT_EQ(Counter(kCallbacks, "test_callbacks_security_configured"), 1);
     // The native "add" gives way to its UTF-8 twin; the name is listed once.
     std::string functions = Handlers(list, KwExternal::kHandlerFunction);
     EXPECT_EQ(functions.find("add"), functions.rfind("add")) << functions;
@@ -100,8 +123,8 @@ TEST_F(ExternalHandlerLists, TheCallbackLibraryIsPreparedThroughItsEntryPoints) 
 
 TEST_F(ExternalHandlerLists, PathsThatDoNotLoadOrOfferNoInterfaceAreRefused) {
     KwExternalHandlerList list;
-    EXPECT_FALSE(Load(list, Fixture("nosuch.so")));
-    EXPECT_FALSE(Load(list, Fixture("extension-resources/code/linux-x86_64/mylib.so")));
+    EXPECT_FALSE(Load(list, Fixture("nosuch")));
+    EXPECT_FALSE(Load(list, Fixture(kNoExternal)));
     EXPECT_TRUE(list.isEmpty());
     Owned<__KwString> packages;
     ASSERT_TRUE(list.listExternals(packages.out()));

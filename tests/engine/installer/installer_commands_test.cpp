@@ -6,9 +6,13 @@
 #include "script/script_run_support.h"
 #include "system/system_test_support.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -145,13 +149,14 @@ TEST_F(InstallerCommands, PatchWritesTheNewFile) {
 
 // No item is written out under a name that leaves the folder, and no file through a link.
 TEST_F(InstallerCommands, ExtractionStaysInItsFolder) {
-    ASSERT_EQ(mkdir((folder_ + "/target").c_str(), 0777), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder_ + "/target"));
     for (const char* item : {"../escape.txt", "/absolute.txt", "data\\..\\..\\escape.txt"}) {
         SCOPED_TRACE(item);
         EXPECT_EQ(run(std::string("_internal payload extract \"") + item + "\" to \"" + folder_ +
                       "/target/x.txt\"\nnote the result"),
                   Strings{"extract failed"});
     }
+#ifndef _WIN32 // symbolic links to files are this host's
     std::string outside = folder_ + "/outside.txt";
     std::ofstream(outside) << "keep";
     ASSERT_EQ(symlink(outside.c_str(), (folder_ + "/target/link.txt").c_str()), 0);
@@ -161,11 +166,12 @@ TEST_F(InstallerCommands, ExtractionStaysInItsFolder) {
                   folder_ + "/target/link.txt\"\nnote the result"),
               (Strings{"could not open file", "patch failed"}));
     EXPECT_EQ(fileText("outside.txt"), "keep");
+#endif
 }
 
 TEST_F(InstallerCommands, WhatCanBeDeleted) {
     std::ofstream(folder_ + "/there.txt") << "x";
-    ASSERT_EQ(mkdir((folder_ + "/folder").c_str(), 0777), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder_ + "/folder"));
     EXPECT_EQ(run("_internal canDeleteFile \"" + folder_ +
                   "/there.txt\"\nnote the result\n"
                   "_internal canDeleteFile \"" +
@@ -183,7 +189,11 @@ TEST_F(InstallerCommands, WhatCanBeDeleted) {
 // The engine's own program maps its own executable.
 TEST_F(InstallerCommands, TasksWithAModuleNameTheirExecutable) {
     char self[4096];
+#ifdef _WIN32
+    long length = long(GetModuleFileNameA(nullptr, self, sizeof self - 1));
+#else
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+#endif
     ASSERT_GT(length, 0);
     std::string path(self, size_t(length));
     std::string upper = path;

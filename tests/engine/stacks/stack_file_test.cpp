@@ -24,8 +24,12 @@
 #include <functional>
 #include <iterator>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#endif
 
 namespace {
 
@@ -544,6 +548,7 @@ TEST_F(StackFileTest, RefusedSavesSayWhy) {
     delete stack;
 }
 
+#ifndef _WIN32 // permission bits, the creation mask and symbolic links to files are this host's
 mode_t ModeOf(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
@@ -594,8 +599,36 @@ TEST_F(StackFileTest, ASaveThroughALinkWritesTheLinksTarget) {
     delete stack;
 }
 
+#endif
+
 // A save that was killed part-way left its new file beside the stack's: the next save of the
 // stack removes it, and leaves what a running save of another process writes alone.
+#ifdef _WIN32
+// The new file of a save whose process has ended is named as one killed part-way leaves it; a
+// save of this process stands for one still running.
+TEST_F(StackFileTest, TheNextSaveRemovesTheNewFileOfAKilledSave) {
+    KwStack* stack = nullptr;
+    ASSERT_EQ(read(ReferenceFile("minimal", 8100), stack), kKwIOStatusNormal);
+    std::string path = folder_ + "/s.kw";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION ended{};
+    wchar_t command[] = L"cmd.exe /c exit";
+    ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                               nullptr, nullptr, &startup, &ended));
+    WaitForSingleObject(ended.hProcess, INFINITE);
+    CloseHandle(ended.hThread);
+    CloseHandle(ended.hProcess);
+    WriteBytes(path + ".saving-" + std::to_string(ended.dwProcessId) + "-1234", Hex("01"));
+    std::string running = "s.kw.saving-" + std::to_string(GetCurrentProcessId()) + "-abcdef";
+    WriteBytes(folder_ + "/" + running, Hex("01"));
+    WriteBytes(folder_ + "/other.kw.saving-1-abcdef", Hex("01")); // another stack's
+    ASSERT_EQ(save(stack, path, 8100), kKwIOStatusNormal) << resultText();
+    EXPECT_EQ(folderEntries(),
+              (std::vector<std::string>{"other.kw.saving-1-abcdef", "s.kw", running}));
+    delete stack;
+}
+#else
 TEST_F(StackFileTest, TheNextSaveRemovesTheNewFileOfAKilledSave) {
     KwStack* stack = nullptr;
     ASSERT_EQ(read(ReferenceFile("minimal", 8100), stack), kKwIOStatusNormal);
@@ -625,6 +658,7 @@ TEST_F(StackFileTest, TheNextSaveRemovesTheNewFileOfAKilledSave) {
                                         "s.kw.saving-" + std::to_string(getppid()) + "-abcdef"}));
     delete stack;
 }
+#endif
 
 #ifndef _WIN32 // the file-size limit that fills the disk is POSIX's alone
 // A disk that fills up part-way (a file-size limit, which binds root too) leaves the old file
