@@ -1,5 +1,5 @@
 // Finding a named section of a PE executable through its section table, and mapping it.
-#include "foundation-wide-text.h"
+#include "foundation-win32-calls.h"
 #include "installer/executable-section.h"
 #include "installer/pe-section-table.h"
 

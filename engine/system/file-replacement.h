@@ -22,7 +22,8 @@ class KwFileReplacement {
 
     // Makes the new, empty file for the engine path (resolved against the current folder). The
     // new file takes the old one's permissions, or for a new file read and write as the creation
-    // mask allows (never execute). False when the folder can't take a new file.
+    // mask allows (never execute). False when the folder can't take a new file, with errno saying
+    // why (ENOENT or ENOTDIR for a bad path, EACCES for a refusal).
     bool begin(KwStringRef path);
     // Where the new contents go: lent, valid until commit or abandon.
     KwFileHandle* handle() const { return m_handle; }

@@ -2,12 +2,13 @@
 // the system's atomic replacing move.
 #include "system/file-replacement.h"
 
-#include "foundation-wide-text.h"
+#include "foundation-win32-calls.h"
 #include "system/file-io.h"
 #include "system/system-interface.h"
 #include "system/win32-file-handle.h"
 #include "system/win32-strings.h"
 
+#include <cerrno>
 #include <string>
 #include <windows.h>
 
@@ -86,8 +87,10 @@ bool KwFileReplacement::begin(KwStringRef path) {
         HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
-            if (GetLastError() == ERROR_FILE_EXISTS)
+            DWORD error = GetLastError();
+            if (error == ERROR_FILE_EXISTS)
                 continue;
+            errno = KwSErrnoOfSystemError(error); // callers tell a bad path from a refusal by it
             return false;
         }
         if ((m_handle = KwWindowsFileHandleCreate(file, false, false)) == nullptr) {

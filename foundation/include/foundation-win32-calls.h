@@ -1,4 +1,5 @@
-// UTF-8 text and the UTF-16 text of the Windows W calls, each into the other (Windows only).
+// What the Windows calls need of the engine's conventions: UTF-8 text as the UTF-16 text of the
+// W calls and back, and the C error number of a system error (Windows only).
 #pragma once
 
 #include <string>
@@ -9,3 +10,7 @@
 std::wstring KwSWideFromUTF8(std::string_view text);
 // The UTF-8 form of UTF-16 text; an unpaired surrogate becomes U+FFFD.
 std::string KwSUTF8FromWide(std::wstring_view wide);
+// The C error number nearest to a system error code (GetLastError's): ENOENT for a missing file
+// or folder, EACCES for a refused or shared one, EEXIST, ENOTEMPTY,
+// ENOTDIR, and EIO for the rest.
+int KwSErrnoOfSystemError(unsigned long error);

@@ -1,6 +1,8 @@
-// UTF-8 text and the UTF-16 text of the W calls, through the system's converter.
-#include "foundation-wide-text.h"
+// UTF-8 text and the UTF-16 text of the W calls through the system's converter, and the C error
+// numbers of system errors.
+#include "foundation-win32-calls.h"
 
+#include <cerrno>
 #include <climits>
 #include <windows.h>
 
@@ -26,4 +28,24 @@ std::string KwSUTF8FromWide(std::wstring_view wide) {
     std::string text(size_t(count), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), count, nullptr, nullptr);
     return text;
+}
+
+int KwSErrnoOfSystemError(unsigned long error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return EACCES;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return EEXIST;
+    case ERROR_DIR_NOT_EMPTY:
+        return ENOTEMPTY;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    default:
+        return EIO;
+    }
 }

@@ -1,5 +1,5 @@
 // The file functions' system calls on Windows: UTF-8 paths become UTF-16 for the W calls.
-#include "foundation-wide-text.h"
+#include "foundation-win32-calls.h"
 #include "native-files.h"
 
 #include <cerrno>
@@ -10,29 +10,8 @@
 
 namespace {
 
-// The C error number nearest to the system's error.
-int ErrnoOfSystemError(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-        return EACCES;
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS:
-        return EEXIST;
-    case ERROR_DIR_NOT_EMPTY:
-        return ENOTEMPTY;
-    case ERROR_DIRECTORY:
-        return ENOTDIR;
-    default:
-        return EIO;
-    }
-}
-
 int ResultOf(BOOL succeeded) {
-    return succeeded ? 0 : ErrnoOfSystemError(GetLastError());
+    return succeeded ? 0 : KwSErrnoOfSystemError(GetLastError());
 }
 
 } // namespace
@@ -87,7 +66,7 @@ int KwSNativeRemoveFolder(const char* path) {
 int KwSNativeFileType(const char* path, bool follow_links, KwSFileType& r_type) {
     DWORD attributes = GetFileAttributesW(KwSWideFromUTF8(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return ErrnoOfSystemError(GetLastError());
+        return KwSErrnoOfSystemError(GetLastError());
     r_type = !follow_links && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
                  ? kKwSFileTypeSymbolicLink
              : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? kKwSFileTypeDirectory
@@ -98,10 +77,10 @@ int KwSNativeFileType(const char* path, bool follow_links, KwSFileType& r_type) 
 // The wide-character search, since the run-time's folder reading goes through the ANSI code page
 // and so loses or garbles names outside it.
 int KwSNativeFolderEntries(const char* path, std::vector<std::string>& r_names) {
-    std::wstring folder = Wide(path);
+    std::wstring folder = KwSWideFromUTF8(path);
     DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return ErrnoOfSystemError(GetLastError());
+        return KwSErrnoOfSystemError(GetLastError());
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         return ENOTDIR;
     if (folder.empty() || (folder.back() != L'\\' && folder.back() != L'/'))
@@ -109,12 +88,12 @@ int KwSNativeFolderEntries(const char* path, std::vector<std::string>& r_names) 
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder + L'*').c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) // an empty drive root has no "." entry either
-        return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : ErrnoOfSystemError(GetLastError());
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : KwSErrnoOfSystemError(GetLastError());
     do {
         if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
-            r_names.push_back(Narrow(found.cFileName));
+            r_names.push_back(KwSUTF8FromWide(found.cFileName));
     } while (FindNextFileW(search, &found));
     DWORD error = GetLastError();
     FindClose(search);
-    return error == ERROR_NO_MORE_FILES ? 0 : ErrnoOfSystemError(error);
+    return error == ERROR_NO_MORE_FILES ? 0 : KwSErrnoOfSystemError(error);
 }

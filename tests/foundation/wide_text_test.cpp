@@ -1,7 +1,7 @@
 // UTF-8 text and the UTF-16 text of the W calls, each into the other. The conversion exists only
 // in the Windows build, whose system calls take UTF-16.
 #ifdef _WIN32
-#include "foundation-wide-text.h"
+#include "foundation-win32-calls.h"
 
 #include <gtest/gtest.h>
 
