@@ -112,9 +112,14 @@ TEST_F(Builtins, NoParamFunctionsFormsAndTheirCodes) {
 
 // The engine's facts, the target before any message has one, and value.
 TEST_F(Builtins, EngineInformationFormsAndTheirCodes) {
+#ifdef _WIN32
+    const char* const platform = "Win32";
+#else
+    const char* const platform = "Linux";
+#endif
     ExpectAll({
         {"the version", "8.1.8"},
-        {"the platform", "Linux"},
+        {"the platform", platform},
         {"environment()", "installer"},
         {"the number of lines of the functionNames > 200", "true"},
         {"line 1 of the constantNames", "arrow"},
