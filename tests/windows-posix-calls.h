@@ -38,6 +38,11 @@ inline char* mkdtemp(char* pattern) {
     return nullptr;
 }
 
+// The folder's mode is Windows's own.
+inline int mkdir(const char* path, int) {
+    return _mkdir(path);
+}
+
 // A pipe of binary bytes, as a POSIX pipe carries them.
 inline int pipe(int ends[2]) {
     return _pipe(ends, 65536, _O_BINARY);

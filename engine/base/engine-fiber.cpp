@@ -18,11 +18,11 @@ size_t KwFiberRoundToPages(size_t size) {
     return (size + KwFiberPageSize() - 1) / KwFiberPageSize() * KwFiberPageSize();
 }
 
-// Unsigned throughout: in a 32-bit build UINT32_MAX is no intptr_t, and two stacks may lie more
-// than half the address space apart.
+// Measured in 64 bits: on a 32-bit build UINT32_MAX as a pointer-sized signed number is -1, which
+// every depth would exceed.
 uint32_t KwFiberStackDepth() {
-    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    auto bottom = reinterpret_cast<uintptr_t>(Kwstackbottom);
+    auto here = uint64_t(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+    auto bottom = uint64_t(reinterpret_cast<uintptr_t>(Kwstackbottom));
     uint64_t depth = here > bottom ? here - bottom : bottom - here;
     return depth > UINT32_MAX ? UINT32_MAX : uint32_t(depth);
 }

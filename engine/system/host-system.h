@@ -1,6 +1,7 @@
 // The host's system: the system interface and its extension interface over the system it runs on.
 #pragma once
 
+#include "system/code-page-text.h"
 #include "system/system-interface.h"
 
 #include <atomic>
@@ -64,11 +65,16 @@ class KwHostSystem : public KwSystemInterface, public KwWindowsSystemExtensions 
     bool longFilePath(KwStringRef path, KwStringRef& r_long) override;
     bool shortFilePath(KwStringRef path, KwStringRef& r_short) override;
     bool shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exit_code) override;
+    // Code pages convert through the same tables on every host.
     uint32_t convertTextByLanguage(const void* input, uint32_t length, void* output,
                                    uint32_t capacity, uint32_t direction,
-                                   uint32_t language) override;
+                                   uint32_t language) override {
+        return KwCodePageConvertByLanguage(input, length, output, capacity, direction, language);
+    }
     bool convertToUnicode(uint32_t codepage, const void* input, uint32_t length, void* output,
-                          uint32_t& x_capacity, uint32_t& r_produced) override;
+                          uint32_t& x_capacity, uint32_t& r_produced) override {
+        return KwCodePageConvertToUnicode(codepage, input, length, output, x_capacity, r_produced);
+    }
     void checkProcesses() override;
     uint32_t getSystemError() override;
     bool startProcess(KwNameRef name, KwStringRef document, uint32_t mode, bool elevated) override;

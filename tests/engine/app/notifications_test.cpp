@@ -11,6 +11,12 @@
 #include <limits>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <poll.h>
+#endif
+
 namespace {
 
 std::vector<int> g_ran;
@@ -98,6 +104,17 @@ TEST_F(Notifications, ABlockingSenderWaitsUntilTheEngineThreadRanItsCallback) {
     EXPECT_EQ(g_ran, (std::vector<int>{5}));
 }
 
+// Whether the wake event is set within the time, by the wait of each host.
+bool WakeIsSetWithin(int milliseconds) {
+#ifdef _WIN32
+    HANDLE event = reinterpret_cast<HANDLE>(intptr_t(KwNotifyGetWakeDescriptor()));
+    return WaitForSingleObject(event, DWORD(milliseconds)) == WAIT_OBJECT_0;
+#else
+    pollfd wake{KwNotifyGetWakeDescriptor(), POLLIN, 0};
+    return poll(&wake, 1, milliseconds) == 1;
+#endif
+}
+
 TEST_F(Notifications, FinalisationCancelsQueuedCallbacksAndWakesBlockedSenders) {
     int queued = 1, blocked = 2, plain = 3;
     ASSERT_TRUE(KwNotifyPush(AsCallback(RecordCancellable), &queued, false, false, true));
@@ -107,8 +124,7 @@ TEST_F(Notifications, FinalisationCancelsQueuedCallbacksAndWakesBlockedSenders) 
     std::thread sender([&] {
         answer = KwNotifyPush(AsCallback(RecordCancellable), &blocked, true, false, true) ? 1 : 0;
     });
-    // Set again: the sender's record is queued.
-    ASSERT_TRUE(Kwruntimesystem.pollSockets(5, KwNotifyGetWakeDescriptor()));
+    ASSERT_TRUE(WakeIsSetWithin(5000)); // set again: the sender's record is queued
     KwNotifyFinalize();
     sender.join();
     EXPECT_EQ(answer, 0); // the callback never ran: the push does not report success

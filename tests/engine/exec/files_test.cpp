@@ -161,14 +161,13 @@ TEST_F(Files, ReadAheadGoesBack) {
     EXPECT_TRUE(file.read_ahead.empty());
     KwS_close(file.reader);
 
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    ASSERT_EQ(write(ends[1], "a\nb\n", 4), 4);
-    close(ends[1]);
+    TestPipe pipe;
+    ASSERT_TRUE(pipe.write("a\nb\n"));
+    pipe.closeWriter();
     KwOpenFileRow pipe_row = {nullptr,
                               kKwOpenModeRead,
                               kKwFileTextNative,
-                              KwPosixFileHandleCreate(ends[0], true, false),
+                              pipe.reader,
                               nullptr,
                               {},
                               {},
@@ -212,12 +211,11 @@ TEST_F(Files, ACountIsBoundedByTheData) {
 }
 
 TEST_F(Files, AnEmptyPipeTimesOut) {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
+    TestPipe pipe;
     KwOpenFileRow row = {nullptr,
                          kKwOpenModeRead,
                          kKwFileTextBinary,
-                         KwPosixFileHandleCreate(ends[0], true, false),
+                         pipe.reader,
                          nullptr,
                          {},
                          {},
@@ -230,7 +228,6 @@ TEST_F(Files, AnEmptyPipeTimesOut) {
     }
     EXPECT_EQ(data, nullptr);
     KwS_close(row.reader);
-    close(ends[1]);
 }
 
 } // namespace

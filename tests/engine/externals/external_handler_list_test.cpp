@@ -4,38 +4,39 @@
 #include "externals/external.h"
 #include "system/system-interface.h"
 
-#include <memory>
+#include "foundation-native-library.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <dlfcn.h>
 #endif
 
+#include <memory>
+
 namespace {
 
-// The test libraries by the host's library names; the extension's native library is no
-// external.
+// The test externals, by this host's library names.
+const std::string kCallbacksName = std::string("testcallbacks") + kKwSNativeLibraryExtension;
+const std::string kVersionedName = std::string("testversioned") + kKwSNativeLibraryExtension;
+const char* const kCallbacks = kCallbacksName.c_str();
+const char* const kVersioned = kVersionedName.c_str();
+// A library that loads but is no external: the extension module's.
 #ifdef _WIN32
-const char* const kVersioned = "testversioned.dll";
-const char* const kCallbacks = "testcallbacks.dll";
-const char* const kNoExternal = "extension-resources/code/win-x86/mylib.dll";
+const char* const kPlainLibrary = "extension-resources/code/win-x86/mylib.dll";
 #else
-const char* const kVersioned = "testversioned.so";
-const char* const kCallbacks = "testcallbacks.so";
-const char* const kNoExternal = "extension-resources/code/linux-x86_64/mylib.so";
+const char* const kPlainLibrary = "extension-resources/code/linux-x86_64/mylib.so";
 #endif
 
 std::string Fixture(const char* name) {
     return std::string(ORVANE_SCRIPT_FIXTURES) + "/" + name;
 }
 
-// A counter the test library exports; -1 while the library is not loaded.
+// A counter the test library exports, read only while the library is loaded (-1 otherwise).
 int Counter(const char* library, const char* counter) {
 #ifdef _WIN32
-    HMODULE module = GetModuleHandleA(library); // loaded modules are known by their file names
-    auto* value = module != nullptr
-                      ? reinterpret_cast<int*>(reinterpret_cast<void*>(GetProcAddress(module, counter)))
-                      : nullptr;
+    HMODULE handle = GetModuleHandleA(library); // a loaded library is known by its file name
+    auto* value = handle != nullptr ? reinterpret_cast<int*>(GetProcAddress(handle, counter)) : nullptr;
     return value != nullptr ? *value : -1;
 #else
     void* handle = dlopen(Fixture(library).c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -123,8 +124,8 @@ TEST_F(ExternalHandlerLists, TheCallbackLibraryIsPreparedThroughItsEntryPoints) 
 
 TEST_F(ExternalHandlerLists, PathsThatDoNotLoadOrOfferNoInterfaceAreRefused) {
     KwExternalHandlerList list;
-    EXPECT_FALSE(Load(list, Fixture("nosuch")));
-    EXPECT_FALSE(Load(list, Fixture(kNoExternal)));
+    EXPECT_FALSE(Load(list, Fixture("nosuch.so")));
+    EXPECT_FALSE(Load(list, Fixture(kPlainLibrary)));
     EXPECT_TRUE(list.isEmpty());
     Owned<__KwString> packages;
     ASSERT_TRUE(list.listExternals(packages.out()));

@@ -150,12 +150,11 @@ size_t HeapInUse() {
 #if defined(ORVANE_ADDRESS_SANITIZER)
     return __sanitizer_get_current_allocated_bytes();
 #elif defined(_WIN32)
-    // The run time's heap has no counter: its blocks in use are added up.
     size_t used = 0;
-    _HEAPINFO entry{};
-    while (_heapwalk(&entry) == _HEAPOK)
-        if (entry._useflag == _USEDENTRY)
-            used += entry._size;
+    _HEAPINFO block{};
+    while (_heapwalk(&block) == _HEAPOK)
+        if (block._useflag == _USEDENTRY)
+            used += block._size;
     return used;
 #else
     return mallinfo2().uordblks;

@@ -1,18 +1,15 @@
 // The installer's own command: its grammar, the payload sub-commands and the host's answers.
 #include "../../fixtures/payload_fixtures.inc"
+#include "app/executable-path.h"
 #include "installer/installer-commands.h"
 #include "objects/message-path.h"
 #include "objects/object_test_support.h"
 #include "script/script_run_support.h"
 #include "system/system_test_support.h"
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -149,14 +146,14 @@ TEST_F(InstallerCommands, PatchWritesTheNewFile) {
 
 // No item is written out under a name that leaves the folder, and no file through a link.
 TEST_F(InstallerCommands, ExtractionStaysInItsFolder) {
-    ASSERT_TRUE(std::filesystem::create_directory(folder_ + "/target"));
+    ASSERT_EQ(mkdir((folder_ + "/target").c_str(), 0777), 0);
     for (const char* item : {"../escape.txt", "/absolute.txt", "data\\..\\..\\escape.txt"}) {
         SCOPED_TRACE(item);
         EXPECT_EQ(run(std::string("_internal payload extract \"") + item + "\" to \"" + folder_ +
                       "/target/x.txt\"\nnote the result"),
                   Strings{"extract failed"});
     }
-#ifndef _WIN32 // symbolic links to files are this host's
+#ifndef _WIN32 // a symbolic link made by this host's call
     std::string outside = folder_ + "/outside.txt";
     std::ofstream(outside) << "keep";
     ASSERT_EQ(symlink(outside.c_str(), (folder_ + "/target/link.txt").c_str()), 0);
@@ -171,7 +168,7 @@ TEST_F(InstallerCommands, ExtractionStaysInItsFolder) {
 
 TEST_F(InstallerCommands, WhatCanBeDeleted) {
     std::ofstream(folder_ + "/there.txt") << "x";
-    ASSERT_TRUE(std::filesystem::create_directory(folder_ + "/folder"));
+    ASSERT_EQ(mkdir((folder_ + "/folder").c_str(), 0777), 0);
     EXPECT_EQ(run("_internal canDeleteFile \"" + folder_ +
                   "/there.txt\"\nnote the result\n"
                   "_internal canDeleteFile \"" +
@@ -188,14 +185,10 @@ TEST_F(InstallerCommands, WhatCanBeDeleted) {
 
 // The engine's own program maps its own executable.
 TEST_F(InstallerCommands, TasksWithAModuleNameTheirExecutable) {
-    char self[4096];
-#ifdef _WIN32
-    long length = long(GetModuleFileNameA(nullptr, self, sizeof self - 1));
-#else
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-#endif
-    ASSERT_GT(length, 0);
-    std::string path(self, size_t(length));
+    KwStringRef own = nullptr;
+    ASSERT_TRUE(KwProcessExecutablePath(own));
+    std::string path = TextOf(own);
+    KwValueRelease(own);
     std::string upper = path;
     for (char& c : upper)
         c = char(toupper(uint8_t(c)));

@@ -138,7 +138,7 @@ TEST_F(ScriptOnlyStackTest, RefusedSavesSayWhy) {
     delete stack;
 }
 
-#ifndef _WIN32 // the file-size limit that fills the disk is POSIX's alone
+#ifndef _WIN32 // the file-size limit of FileSizeLimit
 // A disk that fills up part-way through the write (here a file-size limit, which binds root too)
 // leaves the old file whole and no partial file beside it.
 TEST_F(ScriptOnlyStackTest, ASaveThatFailsPartWayLeavesTheOldFileAsItWas) {

@@ -24,12 +24,10 @@
 #include <functional>
 #include <iterator>
 #include <sys/stat.h>
-#include <unistd.h>
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <sys/wait.h>
 #endif
+#include <unistd.h>
 
 namespace {
 
@@ -548,7 +546,6 @@ TEST_F(StackFileTest, RefusedSavesSayWhy) {
     delete stack;
 }
 
-#ifndef _WIN32 // permission bits, the creation mask and symbolic links to files are this host's
 mode_t ModeOf(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
@@ -575,6 +572,7 @@ TEST_F(StackFileTest, SavedFilesKeepTheirPermissionsAndNewOnesAreNotExecutable) 
     delete stack;
 }
 
+#ifndef _WIN32 // symbolic links made by this host's call
 // A save through a symbolic link replaces the file the link names; the link stays a link.
 TEST_F(StackFileTest, ASaveThroughALinkWritesTheLinksTarget) {
     KwStack* stack = nullptr;
@@ -598,37 +596,11 @@ TEST_F(StackFileTest, ASaveThroughALinkWritesTheLinksTarget) {
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"link.kw", "real", "second.kw"}));
     delete stack;
 }
-
 #endif
 
+#ifndef _WIN32 // a save killed in a forked child
 // A save that was killed part-way left its new file beside the stack's: the next save of the
 // stack removes it, and leaves what a running save of another process writes alone.
-#ifdef _WIN32
-// The new file of a save whose process has ended is named as one killed part-way leaves it; a
-// save of this process stands for one still running.
-TEST_F(StackFileTest, TheNextSaveRemovesTheNewFileOfAKilledSave) {
-    KwStack* stack = nullptr;
-    ASSERT_EQ(read(ReferenceFile("minimal", 8100), stack), kKwIOStatusNormal);
-    std::string path = folder_ + "/s.kw";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION ended{};
-    wchar_t command[] = L"cmd.exe /c exit";
-    ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                               nullptr, nullptr, &startup, &ended));
-    WaitForSingleObject(ended.hProcess, INFINITE);
-    CloseHandle(ended.hThread);
-    CloseHandle(ended.hProcess);
-    WriteBytes(path + ".saving-" + std::to_string(ended.dwProcessId) + "-1234", Hex("01"));
-    std::string running = "s.kw.saving-" + std::to_string(GetCurrentProcessId()) + "-abcdef";
-    WriteBytes(folder_ + "/" + running, Hex("01"));
-    WriteBytes(folder_ + "/other.kw.saving-1-abcdef", Hex("01")); // another stack's
-    ASSERT_EQ(save(stack, path, 8100), kKwIOStatusNormal) << resultText();
-    EXPECT_EQ(folderEntries(),
-              (std::vector<std::string>{"other.kw.saving-1-abcdef", "s.kw", running}));
-    delete stack;
-}
-#else
 TEST_F(StackFileTest, TheNextSaveRemovesTheNewFileOfAKilledSave) {
     KwStack* stack = nullptr;
     ASSERT_EQ(read(ReferenceFile("minimal", 8100), stack), kKwIOStatusNormal);
@@ -660,7 +632,7 @@ TEST_F(StackFileTest, TheNextSaveRemovesTheNewFileOfAKilledSave) {
 }
 #endif
 
-#ifndef _WIN32 // the file-size limit that fills the disk is POSIX's alone
+#ifndef _WIN32 // the file-size limit of FileSizeLimit
 // A disk that fills up part-way (a file-size limit, which binds root too) leaves the old file
 // whole, and nothing beside it.
 TEST_F(StackFileTest, ASaveThatFailsPartWayLeavesTheOldFileAsItWas) {

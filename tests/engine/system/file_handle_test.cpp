@@ -209,54 +209,6 @@ TEST(CallbackFileHandle, FixedReadsTakeShortReadsUntilTheyHaveAll) {
 
 class SystemFileHandle : public SystemTest {};
 
-// A pipe whose reading end is a file handle marked as a pipe; the test writes into the other end.
-class TestPipe {
-  public:
-    TestPipe() {
-#ifdef _WIN32
-        HANDLE reading_end = nullptr;
-        EXPECT_TRUE(CreatePipe(&reading_end, &writer_, nullptr, 0));
-        reader = KwWindowsFileHandleCreate(reading_end, true, false);
-#else
-        int ends[2];
-        EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
-        reader = KwPosixFileHandleCreate(ends[0], true, false);
-        writer_ = ends[1];
-#endif
-    }
-    ~TestPipe() {
-        KwS_close(reader);
-        closeWriter();
-    }
-    bool write(const std::string& bytes) {
-#ifdef _WIN32
-        DWORD written = 0;
-        return WriteFile(writer_, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
-#else
-        return ::write(writer_, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-#endif
-    }
-    void closeWriter() {
-#ifdef _WIN32
-        if (writer_ != nullptr)
-            CloseHandle(writer_);
-        writer_ = nullptr;
-#else
-        if (writer_ >= 0)
-            close(writer_);
-        writer_ = -1;
-#endif
-    }
-    KwFileHandle* reader = nullptr;
-
-  private:
-#ifdef _WIN32
-    HANDLE writer_ = nullptr;
-#else
-    int writer_ = -1;
-#endif
-};
-
 // The null device opened for reading, as a stream marked as a pipe (standard input redirected
 // from it).
 KwFileHandle* NullDeviceStream() {
@@ -312,27 +264,24 @@ TEST_F(SystemFileHandle, ReadOnlyOpenMayMapTheFile) {
 }
 
 TEST_F(SystemFileHandle, PipeReadsNeverBlockAndEndWhenTheWriterGoes) {
-    int ends[2];
-    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    KwFileHandle* reader = KwSystemFileHandleCreate(ends[0], true, false);
+    TestPipe pipe;
     char buffer[8];
     uint32_t got = 99;
-    EXPECT_TRUE(reader->read(buffer, 8, got)); // nothing waiting: at once, with nothing
+    EXPECT_TRUE(pipe.reader->read(buffer, 8, got)); // nothing waiting: at once, with nothing
     EXPECT_EQ(got, 0u);
-    ASSERT_EQ(write(ends[1], "abc", 3), 3);
-    EXPECT_TRUE(reader->read(buffer, 8, got));
+    ASSERT_TRUE(pipe.write("abc"));
+    EXPECT_TRUE(pipe.reader->read(buffer, 8, got));
     EXPECT_EQ(std::string(buffer, got), "abc");
-    close(ends[1]);
-    EXPECT_FALSE(reader->read(buffer, 8, got));
+    pipe.closeWriter();
+    EXPECT_FALSE(pipe.reader->read(buffer, 8, got));
     EXPECT_EQ(got, 0u);
-    EXPECT_TRUE(reader->isExhausted());
-    KwS_close(reader);
+    EXPECT_TRUE(pipe.reader->isExhausted());
+    KwS_close(pipe.reader);
 }
 
 // Standard input redirected from the null device ends at once, as an empty pipe does.
 TEST_F(SystemFileHandle, StreamFromTheNullDeviceIsExhausted) {
-    KwFileHandle* reader =
-        KwSystemFileHandleCreate(open("/dev/null", O_RDONLY | O_CLOEXEC), true, false);
+    KwFileHandle* reader = NullDeviceStream();
     char buffer[8];
     uint32_t got = 99;
     EXPECT_FALSE(reader->read(buffer, 8, got));

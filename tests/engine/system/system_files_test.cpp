@@ -153,9 +153,9 @@ TEST_F(SystemFiles, ListingsOfARealFolder) {
     EXPECT_EQ(listing(folder_.c_str(), true, false), "");
     writeFile("ab", "0123456789");
     writeFile("ro", "x");
-    const auto read_only = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                           std::filesystem::perms::others_read;
-    std::filesystem::permissions(folder_ + "/ro", read_only);
+    std::filesystem::permissions(folder_ + "/ro", std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::group_read |
+                                                      std::filesystem::perms::others_read);
     ASSERT_TRUE(std::filesystem::create_directory(folder_ + "/sub"));
     SetFileTimes(folder_ + "/ab", 3000, 2000);
     EXPECT_EQ(listing(folder_.c_str(), false, false), "..\nsub");
@@ -188,12 +188,16 @@ TEST_F(SystemFiles, TextFilesLoadDecodedWithLineFeeds) {
     EXPECT_STREQ(KwSystemResultText(), "can't open file");
 }
 
-// Text keeps this system's line feeds as they are; the bytes of data go as given, and a save
-// that cannot finish leaves the file it would have replaced.
+// Text takes this system's line ends (Windows' carriage return and line feed); the bytes of data
+// go as given, and a save that cannot finish leaves the file it would have replaced.
 TEST_F(SystemFiles, SavesWriteWholeFiles) {
     Owned<__KwString> path(pathIn("saved.txt")), text(MakeString("a\nb"));
     ASSERT_TRUE(KwS_savetextfile(path.get(), text.get()));
+#ifdef _WIN32
+    EXPECT_EQ(readFile("saved.txt"), "a\r\nb");
+#else
     EXPECT_EQ(readFile("saved.txt"), "a\nb");
+#endif
     Owned<__KwData> data(MakeData("\x01\x02"));
     ASSERT_TRUE(KwS_savebinaryfile(path.get(), data.get()));
     EXPECT_EQ(readFile("saved.txt"), "\x01\x02");
@@ -206,7 +210,8 @@ TEST_F(SystemFiles, SavesWriteWholeFiles) {
     EXPECT_EQ(readFile("saved.txt"), "\x01\x02");
 }
 
-TEST_F(SystemFiles, TheOpenFileTableFindsNamesExactly) {
+// Names match as the file system's do: exactly here, ignoring case on Windows.
+TEST_F(SystemFiles, TheOpenFileTableFindsNamesAsTheFileSystemDoes) {
     auto add = [](const char* name) {
         KwOpenFiles.push_back({MakeName(name),
                                kKwOpenModeWrite,
@@ -225,13 +230,21 @@ TEST_F(SystemFiles, TheOpenFileTableFindsNamesExactly) {
     ASSERT_TRUE(KwOpenFilesFind(lower.get(), index));
     EXPECT_EQ(index, 2u); // the newest of a name
     ASSERT_TRUE(KwOpenFilesFind(upper.get(), index));
-    EXPECT_EQ(index, 1u);
     EXPECT_FALSE(KwOpenFilesFind(other.get(), index));
+#ifdef _WIN32
+    EXPECT_EQ(index, 2u); // the newest of either spelling
+    EXPECT_TRUE(KwOpenFilesClose(upper.get()));
+    EXPECT_TRUE(KwOpenFilesClose(upper.get()));
+    ASSERT_EQ(KwOpenFiles.size(), 1u);
+    EXPECT_TRUE(KwOpenFileNamesMatch(KwOpenFiles[0].name, upper.get()));
+#else
+    EXPECT_EQ(index, 1u);
     EXPECT_TRUE(KwOpenFilesClose(upper.get()));
     EXPECT_FALSE(KwOpenFilesClose(upper.get()));
     ASSERT_EQ(KwOpenFiles.size(), 2u);
     EXPECT_TRUE(KwOpenFilesClose(lower.get()));
     ASSERT_EQ(KwOpenFiles.size(), 1u);
+#endif
     EXPECT_TRUE(KwOpenFileNamesMatch(KwOpenFiles[0].name, lower.get()));
 }
 

@@ -4,6 +4,8 @@
 #include "base/script-run-globals.h"
 #include "engine_test_support.h"
 #include "script/variable.h"
+#include "system/file-handle.h"
+#include "system/host-system.h"
 #include "system/system-interface.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,12 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-#ifndef _WIN32
+#ifdef _WIN32
+#include "system/win32-file-handle.h"
+
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/resource.h>
 #endif
 
@@ -71,11 +78,66 @@ class SystemTest : public testing::Test {
     KwVariable* saved_result_ = nullptr;
 };
 
+// A pipe whose reading end is a file handle marked as a pipe, which the test closes; the test
+// writes into the other end.
+class TestPipe {
+  public:
+    TestPipe() {
+#ifdef _WIN32
+        HANDLE reading_end = nullptr;
+        EXPECT_TRUE(CreatePipe(&reading_end, &writer_, nullptr, 0));
+        reader = KwWindowsFileHandleCreate(reading_end, true, false);
+#else
+        int ends[2];
+        EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        reader = KwPosixFileHandleCreate(ends[0], true, false);
+        writer_ = ends[1];
+#endif
+    }
+    ~TestPipe() { closeWriter(); }
+    TestPipe(const TestPipe&) = delete;
+    TestPipe& operator=(const TestPipe&) = delete;
+    bool write(const std::string& bytes) {
+#ifdef _WIN32
+        DWORD written = 0;
+        return WriteFile(writer_, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+#else
+        return ::write(writer_, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+#endif
+    }
+    void closeWriter() {
+#ifdef _WIN32
+        if (writer_ != nullptr)
+            CloseHandle(writer_);
+        writer_ = nullptr;
+#else
+        if (writer_ >= 0)
+            close(writer_);
+        writer_ = -1;
+#endif
+    }
+    KwFileHandle* reader = nullptr;
+
+  private:
+#ifdef _WIN32
+    HANDLE writer_ = nullptr;
+#else
+    int writer_ = -1;
+#endif
+};
+
 // The commands that the process tests start, named by what they do: POSIX tools, or on Windows,
 // which has none of them, the test child program (child/test_child.cpp).
 #ifdef _WIN32
+// The program by its full path with "/" separators, which both the command lines of processes
+// and the shell take as they stand.
 inline std::string ChildCommand(const std::string& request) {
-    return std::string(ORVANE_TEST_CHILD) + " " + request;
+    char full[MAX_PATH + 1] = {};
+    std::string program(full, GetFullPathNameA(ORVANE_TEST_CHILD, sizeof full, full, nullptr));
+    for (char& c : program)
+        if (c == '\\')
+            c = '/';
+    return program + " " + request;
 }
 inline std::string SleepCommand(int seconds) {
     return ChildCommand("wait " + std::to_string(seconds));

@@ -3,6 +3,7 @@
 //   test_child upper             copies its input to its output in capitals
 //   test_child args WORDS...     writes each argument followed by "|"
 //   test_child bytes HEX CODE    writes the bytes given in hexadecimal, then ends with the code
+//   test_child count N           writes the numbers from 1 to N, a line each
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,11 @@ int main(int argc, char** argv) {
             std::putchar(int(std::strtoul(pair, nullptr, 16)));
         }
         return std::atoi(argv[3]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "count") == 0) {
+        for (long number = 1; number <= std::atol(argv[2]); number++)
+            std::printf("%ld\n", number);
+        return 0;
     }
     std::fprintf(stderr, "test_child: unknown request\n");
     return 125;
