@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 
 WINDOWS_DIR ?= build-windows
 
-.PHONY: deps configure build test run bench fuzz clean windows test-windows
+.PHONY: deps configure build test run bench fuzz clean windows test-windows bench-windows
 
 deps:
 	scripts/install-deps
@@ -49,5 +49,18 @@ test-windows: windows
 	rm -rf $(WINDOWS_DIR)/wine
 	cd $(WINDOWS_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# The peers job with the Windows program under Wine beside this host's, each an optimised build
+# of the engine program alone (not part of CI).
+WINDOWS_BENCH_DIR ?= build-windows-bench
+bench-windows:
+	scripts/install-deps bench windows
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_SANITIZE=OFF -DORVANE_BENCH=ON
+	cmake --build build-bench -j $(JOBS) --target orvane
+	prefix=$$(scripts/build-windows-deps) && \
+	  ORVANE_WINDOWS_DEPS_PREFIX=$$prefix cmake --preset windows -B $(WINDOWS_BENCH_DIR) -DCMAKE_BUILD_TYPE=Release && \
+	  cmake --build $(WINDOWS_BENCH_DIR) -j $(JOBS) --target orvane && \
+	  bench/peers/run-peers --build build-bench --windows-program $(WINDOWS_BENCH_DIR)/orvane.exe \
+	    --emulator "$(abspath cmake/wine-run) $(abspath $(WINDOWS_BENCH_DIR))/wine $$prefix/bin"
+
 clean:
-	rm -rf $(BUILD_DIR) build-bench build-fuzz $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) build-bench build-fuzz $(WINDOWS_DIR) $(WINDOWS_BENCH_DIR)

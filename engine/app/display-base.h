@@ -296,6 +296,9 @@ class KwDisplayBase : public KwDisplayColors {
     virtual void configureBackdrop(const KwColor&, uint32_t, KwImageBitmap*) {}
     // The screens changed: what covers a screen follows it.
     virtual void screensChanged() {}
+    // Hides and shows the system's taskbar; the base has none.
+    virtual void hideTaskbar() {}
+    virtual void showTaskbar() {}
     virtual void applyWindowLevel(uint32_t, KwStackBase*) {}
     virtual void activateApplication() {}
     virtual void deactivateApplication() {}

@@ -6,6 +6,7 @@
 
 #include "app/dispatcher.h"
 #include "app/display-base.h"
+#include "app/interface-global-properties.h"
 #include "app/main-loop.h"
 #include "base/engine-settings.h"
 #include "base/script-run-globals.h"
@@ -129,7 +130,7 @@ bool g_drag_started = false;
 // start a drag and drop.
 void StartDragWhenFar(KwObject* stack) {
     if (g_drag_started || Kwbuttonstate == 0 || Kwdispatcher == nullptr || MenuStack() != nullptr ||
-        (std::abs(Kwmousex - Kwclickx) < Kwclickdelta && std::abs(Kwmousey - Kwclicky) < Kwclickdelta))
+        (std::abs(Kwmousex - Kwclickx) < Kwdragdelta && std::abs(Kwmousey - Kwclicky) < Kwdragdelta))
         return;
     g_drag_started = true;
     Kwdispatcher->wmdragstart(KwStackFromObject(stack));

@@ -360,20 +360,8 @@ void KwGraphic::setPoint(uint32_t index, int16_t x, int16_t y, bool update) {
     layerRedrawRect(old_effective);
 }
 
-bool KwGraphic::fitOwnerGroup() {
-    KwGroup* group = KwGroupFromObject(getOwner());
-    if (group == nullptr || group->getOption(kKwGroupOptionLockUpdates))
-        return false;
-    KwRectangle old_group = group->getRect();
-    if (!group->computeRect(getState(kKwControlStateMoving | kKwControlStateResizeMask)))
-        return false;
-    // The group's old and new areas hold the graphic's.
-    group->layerChangeEffectiveRect(old_group, true);
-    return true;
-}
-
 bool KwGraphic::redrawAfterChange(KwRectangle old_rect) {
-    if (!SameRect(old_rect, getRect()) && fitOwnerGroup())
+    if (!SameRect(old_rect, getRect()) && resizeParentGroup())
         return true;
     if (getOpenCount() == 0)
         return false;

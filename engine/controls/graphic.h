@@ -175,8 +175,6 @@ class KwGraphic : public KwCardControl {
     bool doubleDown(uint16_t button) override;
 
   private:
-    // The owning group fits itself again; true when its rectangle changed (it then redrew).
-    bool fitOwnerGroup();
     // Drawing out the points of a new polygon, curve or line.
     void beginPointCreation();
     void followPointCreation(int32_t x, int32_t y);

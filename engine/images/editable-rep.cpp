@@ -1,6 +1,8 @@
 // The editable representation's canvas, its lending, selection copies and undo.
 #include "images/editable-rep.h"
 
+#include "objects/undo-list.h"
+
 #include "images/image-scale.h"
 #include "images/image.h"
 
@@ -224,7 +226,14 @@ void KwEditableImageRep::rotateSelection(uint32_t angle, bool smooth) {
 
 bool KwEditableImageRep::saveUndo() {
     state_ |= kStateChanged;
+    // While the record is saved the owner keeps this representation (what the undoChanged
+    // message runs may not replace it).
     busy_ = true;
+    if (Kwundos != nullptr && owner_ != nullptr) {
+        Kwundos->clear();
+        if (auto* record = new (std::nothrow) KwUndoRecord(kKwUndoKindPaint))
+            Kwundos->savestate(owner_, record);
+    }
     KwImageBitmap* copy = nullptr;
     bool copied = KwImageBitmapCopy(canvas_, copy);
     busy_ = false;

@@ -4,6 +4,7 @@
 
 #include "images/image-scale.h"
 #include "render/context.h"
+#include "render/object-drawing.h"
 
 #include <algorithm>
 
@@ -170,10 +171,17 @@ void KwImage::draw(KwContext& context, KwRectangle dirty, bool isolated, bool sp
             context.setFunction(getInk());
             context.setOpacity(uint8_t(getBlendValue() * 255 / 100));
         }
-        layer = border || getState(kKwObjectStateFocused) ||
+        const KwBitmapEffects* effects = getBitmapEffects();
+        layer = border || getState(kKwObjectStateFocused) || effects != nullptr ||
                 (rep_ != nullptr && rep_->getCompression() == kKwImageCompressionVector);
-        if (layer)
+        if (layer && effects != nullptr) {
+            // The effects' layer may find nothing to draw; what it covers is all there is.
+            if (!context.beginWithEffects(effects, getRect()))
+                return;
+            dirty = context.getClip();
+        } else if (layer) {
             context.begin(false);
+        }
     }
     KwRectangle r = getRect();
     KwRectangle area = KwRectangleIntersect(dirty, r);
@@ -200,16 +208,12 @@ void KwImage::draw(KwContext& context, KwRectangle dirty, bool isolated, bool sp
         }
         drawImage(context, sx, sy, w, h, dx, dy, w, h);
     }
-    if (border) {
-        KwColor color;
-        KwStringRef name;
-        getEffectiveSlotColor(3, color, name);
-        context.setForeground(color);
-        context.setLineAttributes(getBorderWidth(), kKwLineStyleSolid, kKwCapStyleButt,
-                                  kKwJoinStyleMiter);
-        context.drawRect(r, true);
-        context.setLineAttributes(0, kKwLineStyleSolid, kKwCapStyleButt, kKwJoinStyleBevel);
-    }
+    if (border && getFlag(kKwObjectFlagThreeD))
+        KwObjectDraw3DBorder(*this, context, r, 0, getBorderWidth());
+    else if (border)
+        KwObjectDrawBorder(*this, context, r, getBorderWidth());
+    if (getState(kKwObjectStateFocused))
+        KwControlDrawFocusBorder(*this, context);
     if (layer)
         context.end();
     if (!isolated && getState(kKwImageStateMagnified) && isMagnified())

@@ -1,11 +1,15 @@
-// The image control's mouse: while a paint tool is chosen, presses, moves and releases become
-// paint on its editable canvas.
+// The image control's mouse by tool: under the browse tool its script hears of presses, moves and
+// releases; under the pointer and image tools it is selected, moved and resized as a control
+// (with Control a resize keeps its pixels); while a paint tool is chosen, presses, moves and
+// releases become paint on its editable canvas.
 #include "images/editable-rep.h"
 #include "images/exec-image-transforms.h"
 #include "images/image-magnify.h"
 #include "images/image.h"
 
+#include "base/display-services.h"
 #include "base/engine-settings.h"
+#include "base/name-constants.h"
 
 namespace {
 
@@ -48,6 +52,18 @@ bool isPaintTool(uint16_t tool) {
     default:
         return false;
     }
+}
+
+// The tools under which the image is selected, moved and resized as any control.
+bool selectsLikeAControl(uint16_t tool) {
+    return tool == kKwToolImage || tool == kKwToolPointer;
+}
+
+// The press came with the Control key.
+bool pressedWithControl() {
+    constexpr uint16_t kModifierControl = 0x2;
+    return Kwdisplayservices.eventModifiers != nullptr &&
+           (Kwdisplayservices.eventModifiers() & kModifierControl) != 0;
 }
 
 // With the Control key, these open the magnify window on the point pressed (or close it).
@@ -107,6 +123,9 @@ void KwImage::redrawPainted(KwEditableImageRep* rep) {
 }
 
 bool KwImage::mouseMove(int32_t x, int32_t y) {
+    if ((!getFlag(kKwObjectFlagVisible) && !showsInvisibles()) ||
+        (getFlag(kKwObjectFlagDisabled) && Kwtool == kKwToolBrowse))
+        return false;
     setMousePosition(int16_t(x), int16_t(y));
     if (KwImageFollowMagnifyDrag(*this, x, y))
         return true;
@@ -115,26 +134,50 @@ bool KwImage::mouseMove(int32_t x, int32_t y) {
         redrawPainted(rep);
         return true;
     }
-    // Under a paint tool the image keeps the pointer while it is over it or pressed, so that
-    // its card hands it the press that starts the paint.
-    return isPaintTool(Kwtool) &&
-           (getState(kKwImageStatePressed) || KwRectangleContainsPoint(getRect(), x, y));
+    if (selectsLikeAControl(Kwtool) || Kwtool == kKwToolBrowse || Kwtool == kKwToolHelp)
+        return KwCardControl::mouseMove(x, y);
+    // A paint tool over a picture of its own keeps the pointer, so that its card hands the image
+    // the press that starts the paint.
+    if (!isPaintTool(Kwtool) || !KwStringIsEmpty(getFileName()) ||
+        !KwRectangleContainsPoint(getRect(), x, y))
+        return false;
+    messageWithTwoNumbers(KwN_mouseMove, x, y);
+    return true;
 }
 
 bool KwImage::mouseDown(uint16_t button) {
     if (getState(kKwImageStatePressed))
         return false;
-    if (Kwtool == kKwToolPointer || Kwtool == kKwToolImage) {
-        if (button == 1 && isMagnified())
-            closeMagnify(true);
-        return false;
-    }
-    if ((button != 1 && button != 3) || !isPaintTool(Kwtool))
-        return false;
-    if (KwImageStartMagnifyDrag(*this, getMouseX(), getMouseY())) {
-        setState(true, kKwImageStatePressed);
+    if (getState(kKwObjectStateMenuShowing))
+        return KwObject::mouseDown(button);
+    setState(true, kKwImageStatePressed);
+    if (button == 2) {
+        messageWithNumber(KwN_mouseDown, 2);
         return true;
     }
+    if (button != 1 && button != 3)
+        return true;
+    if (Kwtool == kKwToolHelp)
+        return true;
+    if (selectsLikeAControl(Kwtool) && button == 1) {
+        if (isMagnified())
+            closeMagnify(true);
+        flushEditableRep();
+        pointerMouseDown(true);
+        // With Control, a resize keeps the pixels where they are instead of scaling them.
+        if (getState(kKwImageStateResizeHandles) && pressedWithControl()) {
+            setState(true, kKwImageStateKeepPixels);
+            keep_width_ = getRect().width;
+            keep_height_ = getRect().height;
+        }
+        return true;
+    }
+    if (Kwtool == kKwToolBrowse || selectsLikeAControl(Kwtool)) {
+        messageWithNumber(KwN_mouseDown, button);
+        return true;
+    }
+    if (KwImageStartMagnifyDrag(*this, getMouseX(), getMouseY()))
+        return true;
     if (opensMagnify(Kwtool) && KwImageControlKeyDown()) {
         if (isMagnified())
             closeMagnify(true);
@@ -142,7 +185,10 @@ bool KwImage::mouseDown(uint16_t button) {
             openMagnify(getMouseX() - getRect().x, getMouseY() - getRect().y);
         return true;
     }
-    return pressEditable(button);
+    if (isPaintTool(Kwtool) && pressEditable(button))
+        return true;
+    setState(false, kKwImageStatePressed);
+    return false;
 }
 
 bool KwImage::pressEditable(uint16_t button) {
@@ -157,11 +203,43 @@ bool KwImage::pressEditable(uint16_t button) {
     return true;
 }
 
-bool KwImage::mouseUp(uint16_t, bool) {
+bool KwImage::mouseUp(uint16_t button, bool release) {
     if (!getState(kKwImageStatePressed))
         return false;
+    if (getState(kKwObjectStateMenuShowing))
+        return KwObject::mouseUp(button, release);
     setState(false, kKwImageStatePressed);
-    return KwImageEndMagnifyDrag(*this) || releaseEditable();
+    if (getState(kKwControlStateGrabbed)) {
+        releaseAndSendMouseUp(button);
+        return true;
+    }
+    if (KwImageEndMagnifyDrag(*this) || releaseEditable())
+        return true;
+    // Released over a clear pixel, or outside, the press ends as a release.
+    auto sendUp = [&](bool check_mask) {
+        bool outside =
+            release || (check_mask && !maskRect(KwRectangleMake(getMouseX(), getMouseY(), 1, 1)));
+        messageWithNumber(outside ? KwN_mouseRelease : KwN_mouseUp, button);
+    };
+    if (Kwtool == kKwToolBrowse) {
+        sendUp(true);
+    } else if (Kwtool == kKwToolHelp) {
+        messageHelp();
+    } else if (selectsLikeAControl(Kwtool) && button != 1) {
+        sendUp(false);
+    } else if (selectsLikeAControl(Kwtool)) {
+        if (keepPixelsResizing()) {
+            uint32_t width = 0, height = 0;
+            getNaturalSize(width, height);
+            if (getRect().width != width || getRect().height != height)
+                cropToRect(nullptr);
+        }
+        setState(false, kKwImageStateKeepPixels);
+        endMoveOrResize(false, false);
+        redrawMagnified(getRect());
+        sendUp(true);
+    }
+    return true;
 }
 
 bool KwImage::releaseEditable() {
@@ -174,13 +252,13 @@ bool KwImage::releaseEditable() {
 
 bool KwImage::doubleDown(uint16_t button) {
     KwEditableImageRep* rep = editableRep();
-    return rep != nullptr && rep->mouseDoubleDown(button);
+    return (rep != nullptr && rep->mouseDoubleDown(button)) || KwCardControl::doubleDown(button);
 }
 
 bool KwImage::doubleUp(uint16_t button) {
     KwEditableImageRep* rep = editableRep();
     if (rep == nullptr || !rep->mouseDoubleUp(button))
-        return false;
+        return KwCardControl::doubleUp(button);
     redrawPainted(rep);
     return true;
 }

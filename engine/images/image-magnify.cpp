@@ -6,10 +6,13 @@
 #include "images/editable-rep.h"
 #include "images/image-bitmap.h"
 #include "images/image.h"
+#include "images/paint-settings.h"
 
+#include "base/display-colors.h"
 #include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/name-constants.h"
+#include "exec/exec-context.h"
 #include "render/card-draw.h"
 #include "render/graphics-context.h"
 #include "stacks/card.h"
@@ -38,6 +41,7 @@ enum : uint16_t {
     kToolPolygon = 17,
     kToolSpray = 25,
     kToolBrowser = 23,
+    kToolDropper = 6,
 };
 
 // The tools that paint on the enlarged pixels make the picture editable first.
@@ -256,6 +260,10 @@ bool KwImage::magnifyMouseMove(int32_t x, int32_t y) {
 bool KwImage::magnifyMouseDown(uint16_t button) {
     if (getState(kKwImageStatePressed))
         return false;
+    if (Kwtool == kToolDropper) {
+        pickMagnifiedColor();
+        return true;
+    }
     if (KwImageControlKeyDown()) {
         closeMagnify(true);
         return true;
@@ -268,6 +276,42 @@ bool KwImage::magnifyMouseDown(uint16_t button) {
     setState(true, kKwImageStatePressed);
     redrawPainted(rep);
     return true;
+}
+
+void KwImage::pickMagnifiedColor() {
+    KwObject* magnifier = Kwmagnifier.getObject();
+    KwStackBase* window = magnifier != nullptr ? magnifier->getStackObject() : nullptr;
+    if (window == nullptr)
+        return;
+    // The window shows each image pixel as z x z screen pixels: the one taken is the top-left of
+    // the block under the pointer, as the screen shows it.
+    int32_t z = std::max<int32_t>(Kwmagnification, 1);
+    KwRectangle r = getRect(), frame = window->getRect();
+    int32_t x = frame.x + z * (getMouseX() - r.x - Kwmagnifyrect.x);
+    int32_t y = frame.y + z * (getMouseY() - r.y - Kwmagnifyrect.y);
+    KwColor color = kKwDefaultStandardColors.black;
+    if (Kwdisplayservices.getStandardColors != nullptr) {
+        KwStandardColors standard;
+        Kwdisplayservices.getStandardColors(standard);
+        color = standard.black;
+    }
+    KwImageBitmap* pixel =
+        Kwdisplayservices.snapshot != nullptr
+            ? Kwdisplayservices.snapshot(KwRectangleMake(int16_t(x), int16_t(y), 1, 1), 0, nullptr,
+                                         nullptr)
+            : nullptr;
+    if (pixel != nullptr) {
+        uint32_t argb = KwImageBitmapGetPixel(pixel, 0, 0);
+        color = {uint16_t(((argb >> 16) & 0xFF) * 257), uint16_t(((argb >> 8) & 0xFF) * 257),
+                 uint16_t((argb & 0xFF) * 257)};
+        KwImageBitmapDestroy(pixel);
+    }
+    // With Control the brush takes the colour, else the pen; either drops its pattern.
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    KwInterfaceNamedColor named = {color, nullptr};
+    (KwImageControlKeyDown() ? KwInterfaceSetBrushColor : KwInterfaceSetPenColor)(ctxt, named);
+    if (KwObject* card = getCard(0))
+        card->message(KwNAME("colorChanged"));
 }
 
 bool KwImage::magnifyMouseUp(uint16_t) {

@@ -170,6 +170,19 @@ class KwImage : public KwCardControl {
     // put down unless keep_selection, and the canvas is stored back into the picture.
     void endEditing(bool keep_selection);
 
+    // --- the paint selection, the clipboard and undo (image-selection.cpp) ---
+    // Clears the selected pixels (the whole canvas without a selection) and redraws; nothing when
+    // the picture cannot be made editable.
+    void deleteSelection();
+    // Puts the selected pixels as PNG (the picture's encoded data when it is not being painted)
+    // on the clipboard in place of what it held; false, and the clipboard untouched, without data.
+    bool copySelection();
+    // Copies, then deletes what was copied.
+    void cutSelection();
+    // A paint step (undo kind 8) swaps the canvas with its copy from before the step, so that a
+    // second undo paints it again; other kinds are the control's.
+    void undo(KwUndoRecord* record) override;
+
     // --- the magnify window (image-magnify.cpp) ---
     // Opens the "Magnify" substack of the image's stack on the part of the card around (x, y)
     // (image coordinates), sized for the magnification; nothing without that stack. Another
@@ -188,6 +201,9 @@ class KwImage : public KwCardControl {
     // The magnifier's pointer: points in the window are the image's pixels under them.
     bool magnifyMouseMove(int32_t x, int32_t y);
     bool magnifyMouseDown(uint16_t button);
+    // The dropper in the window: the screen pixel under the pointer becomes the pen colour (the
+    // brush colour with Control), and the card hears "colorChanged".
+    void pickMagnifiedColor();
     bool magnifyMouseUp(uint16_t button);
     bool magnifyDoubleDown(uint16_t button);
     bool magnifyDoubleUp(uint16_t button);

@@ -10,6 +10,7 @@
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "objects/selection-list.h"
+#include "objects/undo-list.h"
 
 #include <cmath>
 #include <string>
@@ -80,6 +81,8 @@ bool KwControl::mouseMove(int32_t x, int32_t y) {
     }
     if (getState(kKwControlStateMoving)) {
         setMousePosition(int16_t(x), int16_t(y));
+        if (Kwselected != nullptr)
+            Kwselected->continueMove(int16_t(x), int16_t(y));
         markPropertiesChanged(kPropertyLocation);
         messageWithTwoNumbers(KwN_mouseMove, x, y);
         return true;
@@ -178,6 +181,7 @@ void KwControl::continueResize(int32_t x, int32_t y) {
     layerSetRect(KwRectangleMake(int16_t(left), int16_t(top), uint16_t(std::max(0, right - left)),
                                  uint16_t(std::max(0, bottom - top))),
                  true);
+    resizeParentGroup();
 }
 
 void KwControl::pointerMouseDown(bool start_drag) {
@@ -213,13 +217,24 @@ void KwControl::pointerMouseDown(bool start_drag) {
         return;
     if (handle != 0) {
         KwRectangle rect = getRect();
+        if (Kwundos != nullptr) {
+            Kwundos->clear();
+            if (auto* record = new (std::nothrow) KwControlUndoRecord(kKwUndoKindResize)) {
+                record->rect = rect;
+                Kwundos->savestate(this, record);
+            }
+        }
         Kwresizeaspect = double(rect.height) / (rect.width == 0 ? 1 : rect.width);
         return;
     }
     setState(true, kKwControlStateMoving);
     if (Kwselected != nullptr) {
+        // The copying modifier is the one the look's own desktop copies a dragged item with.
+        bool mac_look = Kwlookandfeel == kKwLookAndFeelMacintosh ||
+                        Kwlookandfeel == kKwLookAndFeelAppearanceManager;
         uint16_t mods = Modifiers() & (kModifierShift | kModifierCommand | kModifierOption);
-        Kwselected->beginMove(getMouseX(), getMouseY(), mods == kModifierCommand);
+        Kwselected->beginMove(getMouseX(), getMouseY(),
+                              mods == (mac_look ? kModifierOption : kModifierCommand));
     }
 }
 
@@ -227,15 +242,8 @@ void KwControl::endMoveOrResize(bool send_up, bool release) {
     uint32_t state = getState();
     setState(false, uint32_t(kKwControlStateCreating) | kKwControlStateMoving |
                         kKwControlStateResizeMask);
-    if (state & kKwControlStateMoving) {
-        int16_t sx, sy, cx, cy;
-        if (Kwselected != nullptr) {
-            Kwselected->getStart(sx, sy);
-            Kwselected->getCurrent(cx, cy);
-            if (sx != cx || sy != cy)
-                message(KwNAME("moveControl"));
-        }
-    }
+    if ((state & kKwControlStateMoving) && Kwselected != nullptr && Kwselected->endMove())
+        message(KwNAME("moveControl"));
     if (state & kKwControlStateCreating) {
         std::string text = std::string("new") + getTypeName();
         KwNameRef name = nullptr;

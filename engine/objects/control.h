@@ -169,6 +169,15 @@ class KwControl : public KwObject {
     virtual void flipHorizontal() {}
     virtual void flipVertical() {}
 
+    // --- what the selection's edits ask of a control on a card (the base lies on none) ---
+    // The control's number among its card's controls, 1 the bottom; 0 when on no card.
+    virtual uint32_t getNumberOnCard() { return 0; }
+    // A copy placed with the control (on its card or in its group); null when none is made.
+    virtual KwControl* duplicateInPlace() { return nullptr; }
+    // A group holding the control fits itself around its controls again, unless its updates are
+    // locked; true when the group's rectangle changed.
+    virtual bool resizeParentGroup() { return false; }
+
     // --- bitmap effects ---
     const KwBitmapEffects* getBitmapEffects() const { return bitmap_effects_; }
     KwBitmapEffects*& bitmapEffectsSlot() { return bitmap_effects_; }

@@ -2,7 +2,12 @@
 #include "objects/selection-list.h"
 
 #include "base/object-services.h"
+#include "base/rectangle.h"
+#include "objects/control.h"
 #include "objects/object.h"
+#include "objects/undo-list.h"
+
+#include <algorithm>
 
 KwSelectionList* Kwselected = nullptr;
 
@@ -53,6 +58,155 @@ void KwSelectionList::beginMove(int16_t x, int16_t y, bool duplicate_on_move) {
     start_x_ = current_x_ = x;
     start_y_ = current_y_ = y;
     duplicate_on_move_ = duplicate_on_move;
+}
+
+void KwSelectionList::continueMove(int16_t x, int16_t y) {
+    // The offset already applied: each control's start is its rectangle less that offset.
+    const int32_t applied_x = current_x_ - start_x_, applied_y = current_y_ - start_y_;
+    bool first = true;
+    for (KwObject* object : getObjects()) {
+        if (!isControl(object))
+            continue;
+        auto* control = static_cast<KwControl*>(object);
+        KwRectangle rect = control->getRect();
+        const int32_t from_x = rect.x - applied_x, from_y = rect.y - applied_y;
+        auto to_x = int16_t(from_x + x - start_x_), to_y = int16_t(from_y + y - start_y_);
+        if (first) {
+            first = false;
+            KwSnapToGrid(to_x);
+            KwSnapToGrid(to_y);
+            if (duplicate_on_move_ && (to_x != rect.x || to_y != rect.y)) {
+                duplicate_on_move_ = false;
+                if (KwControl* copy = duplicate(control)) {
+                    copy->setFlag(false, kKwObjectFlagLockLocation);
+                    copy->mouseFocusChild(copy);
+                    const uint32_t dragging = kKwControlStateMoving | kKwControlStateMouseDown;
+                    control->setState(false, dragging);
+                    copy->setState(true, dragging);
+                }
+                continueMove(x, y);
+                return;
+            }
+            // The others follow the first one's snapped offset.
+            x = int16_t(start_x_ + to_x - from_x);
+            y = int16_t(start_y_ + to_y - from_y);
+        }
+        if (control->canMove()) {
+            control->setRectangle(false, KwRectangleMake(to_x, to_y, rect.width, rect.height));
+            control->resizeParentGroup();
+        }
+    }
+    current_x_ = x;
+    current_y_ = y;
+}
+
+bool KwSelectionList::endMove() {
+    if (first_ == nullptr || (current_x_ == start_x_ && current_y_ == start_y_) ||
+        Kwundos == nullptr)
+        return false;
+    Kwundos->clear();
+    bool recorded = false;
+    for (KwObject* object : getObjects()) {
+        auto* record = new (std::nothrow) KwControlUndoRecord(kKwUndoKindMove);
+        if (record == nullptr)
+            break;
+        record->dx = int16_t(current_x_ - start_x_);
+        record->dy = int16_t(current_y_ - start_y_);
+        Kwundos->savestate(object, record);
+        recorded = true;
+    }
+    return recorded;
+}
+
+void KwSelectionList::sortByLayer() {
+    purge();
+    struct Entry {
+        uint32_t number;
+        KwSelectionNode* node;
+    };
+    std::vector<Entry> entries;
+    while (first_ != nullptr) {
+        auto* node = static_cast<KwSelectionNode*>(first_->remove(first_));
+        KwObject* object = node->getObject();
+        uint32_t number =
+            isControl(object) ? static_cast<KwControl*>(object)->getNumberOnCard() : 0;
+        entries.push_back({number, node});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.number < b.number; });
+    for (Entry& entry : entries)
+        entry.node->appendTo(first_);
+}
+
+KwControl* KwSelectionList::duplicate(KwControl* object) {
+    sortByLayer();
+    std::vector<KwObjectHandle> originals;
+    for (KwObject* selected : getObjects())
+        originals.emplace_back(selected);
+    clear(false);
+    KwControl* copy_of_object = nullptr;
+    for (KwObjectHandle& original : originals) {
+        KwObject* selected = original.getObject();
+        if (selected == nullptr || !isControl(selected))
+            continue;
+        KwControl* copy = static_cast<KwControl*>(selected)->duplicateInPlace();
+        if (copy == nullptr)
+            continue;
+        add(copy, false);
+        if (selected == object)
+            copy_of_object = copy;
+    }
+    notify(copy_of_object);
+    return copy_of_object;
+}
+
+bool KwSelectionList::deleteSelected() {
+    if (!allDeletable())
+        return false;
+    if (Kwundos != nullptr)
+        Kwundos->clear();
+    KwObjectHandle stack = firstNode()->getObject()->getStack();
+    // Bottom first, each with the number it had before any went: undo, which puts them back in
+    // the order recorded, then gives every one its old layer. The nodes are all taken off first,
+    // so that what the delete messages select meanwhile stays selected.
+    sortByLayer();
+    struct Doomed {
+        KwSelectionNode* node;
+        uint32_t number;
+    };
+    std::vector<Doomed> doomed;
+    while (first_ != nullptr) {
+        auto* node = static_cast<KwSelectionNode*>(first_->remove(first_));
+        KwObject* object = node->getObject();
+        uint32_t number =
+            isControl(object) ? static_cast<KwControl*>(object)->getNumberOnCard() : 0;
+        doomed.push_back({node, number});
+    }
+    cursor_ = nullptr;
+    for (Doomed& entry : doomed) {
+        KwObject* object = entry.node->getObject();
+        if (object != nullptr && isControl(object)) {
+            auto* control = static_cast<KwControl*>(object);
+            KwObjectHandle card(control->getCard(0));
+            if (control->deleteObject(true)) {
+                // The undo record keeps the deleted control; without one it goes at once.
+                auto* record = Kwundos != nullptr ? new (std::nothrow)
+                                                        KwControlUndoRecord(kKwUndoKindDelete)
+                                                  : nullptr;
+                if (record != nullptr) {
+                    record->layer = int16_t(entry.number);
+                    record->card = card;
+                    Kwundos->savestate(control, record);
+                } else {
+                    control->scheduleDeletion(false);
+                }
+                entry.node->releaseObject();
+            }
+        }
+        delete entry.node; // a lone node: deselects what was not deleted
+    }
+    notify(stack.getObject());
+    return true;
 }
 
 void KwSelectionList::purge() {

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class KwControl;
 class KwObject;
 
 // One selected object. Making the node selects the object; destroying it deselects the object
@@ -43,6 +44,21 @@ class KwSelectionList {
 
     // Records where a drag of the selection starts; nothing on an empty selection.
     void beginMove(int16_t x, int16_t y, bool duplicate_on_move);
+    // The pointer reached (x, y): every selected control that may move follows it by the offset
+    // from the start, the first one snapped to the grid and the others by the same offset. With
+    // duplicate_on_move the first real step copies the selection and drags the copies instead.
+    void continueMove(int16_t x, int16_t y);
+    // A drag that got anywhere replaces the undo list by a move record for each selected object;
+    // whether it recorded anything.
+    bool endMove();
+    // Orders the selection by the controls' numbers on their cards, ties kept in order.
+    void sortByLayer();
+    // Replaces the selection by copies of its controls, made bottom layer first, and answers the
+    // copy of the object (notified), or null when it was not copied.
+    KwControl* duplicate(KwControl* object);
+    // Deletes every selected object, recording each deleted control for undo (the undo list is
+    // replaced); false when nothing may be deleted or nothing is selected.
+    bool deleteSelected();
     // Drops the nodes of deleted objects.
     void purge();
     // The number of selected objects that still exist.

@@ -11,12 +11,13 @@
 
 class KwObject;
 
-// The kinds the object base and controls make; fields add their own from 4 on.
+// The kinds the object base and controls make; fields add their own from 4 to 7.
 enum : uint32_t {
     kKwUndoKindMove = 0,
     kKwUndoKindResize = 1,
     kKwUndoKindDelete = 2, // the object is out of the tree: only the record still holds it
     kKwUndoKindCreate = 3,
+    kKwUndoKindPaint = 8, // an image's paint step: the canvas keeps its copy from before
 };
 
 // What one object records; the class that made it derives for its own data. The record's

@@ -1,6 +1,8 @@
 // Scaling between logical and device coordinates, and bounding windows to a screen's work area.
 #include "platform/screen-coordinates.h"
 
+#include "app/display-base.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,4 +51,17 @@ KwRectangle KwBoundWindowRect(KwRectangle rect, KwRectangle area, bool title) {
     return KwRectangleMake(BoundAxis(rect.x, rect.width, area.x, area.width),
                            BoundAxis(rect.y, rect.height, area_top, area_height), rect.width,
                            rect.height);
+}
+
+void KwFitWindowToScreen(KwDisplayBase& display, KwRectangle& x_rect, bool title, int32_t mode) {
+    const KwDisplayInfo* area = nullptr;
+    if (mode < 5) {
+        const KwDisplayInfo* displays = nullptr;
+        if (display.getDisplays(false, displays) > 0)
+            area = &displays[0];
+    } else {
+        area = display.getNearestDisplay(x_rect);
+    }
+    if (area != nullptr)
+        x_rect = KwBoundWindowRect(x_rect, area->work_area, title);
 }

@@ -18,3 +18,8 @@ KwRectangle KwClampedRect(long x, long y, long width, long height);
 // it, else left until its right edge meets the area's, never left of the area; the same
 // vertically, where a window with a title keeps 16 pixels below the area's top for it.
 KwRectangle KwBoundWindowRect(KwRectangle rect, KwRectangle area, bool title);
+
+class KwDisplayBase;
+// Keeps a window's rectangle on its screen: stacks of the modes below modal (5) on the first
+// screen's working area, modal stacks and above on the working area of the screen nearest them.
+void KwFitWindowToScreen(KwDisplayBase& display, KwRectangle& x_rect, bool title, int32_t mode);

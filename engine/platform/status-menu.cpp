@@ -1,7 +1,11 @@
 // Status icon menus from text, the paths of their items, the tooltip, the click messages.
 #include "platform/status-menu.h"
 
+#include "base/name-constants.h"
 #include "base/value-helpers.h"
+#include "objects/object-globals.h"
+#include "objects/object.h"
+#include "objects/stack-base.h"
 
 #include <cstddef>
 
@@ -122,4 +126,30 @@ KwStatusIconMessage KwStatusIconClicks::released(KwStatusIconButton button) {
         return {};
     }
     return {"statusIconClick", button};
+}
+
+namespace {
+KwObject* DefaultCard() {
+    auto* stack = static_cast<KwStackBase*>(Kwdefaultstack.getObject());
+    return stack != nullptr ? stack->getCurrentCard() : nullptr;
+}
+} // namespace
+
+void KwStatusIconSend(const KwStatusIconMessage& message) {
+    if (KwObject* card = DefaultCard(); message.name != nullptr && card != nullptr)
+        card->messageWithNumber(KwNAME(message.name), int32_t(message.button));
+}
+
+void KwStatusIconSendMenuOpening() {
+    if (KwObject* card = DefaultCard())
+        card->message(KwN_statusIconMenuOpening);
+}
+
+void KwStatusIconSendMenuPick(const std::string& path) {
+    KwObject* card = DefaultCard();
+    KwStringRef text = card != nullptr ? KwStringFromUTF8Text(path) : nullptr;
+    if (text == nullptr)
+        return;
+    card->messageWithValue(KwN_statusIconMenuPick, text);
+    KwValueRelease(text);
 }

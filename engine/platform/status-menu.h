@@ -57,3 +57,9 @@ class KwStatusIconClicks {
   private:
     bool double_click_ = false;
 };
+
+// The icon's messages go to the default stack's current card, while there is one: a click or
+// double click with its button, the menu about to open, the path of the item picked.
+void KwStatusIconSend(const KwStatusIconMessage& message);
+void KwStatusIconSendMenuOpening();
+void KwStatusIconSendMenuPick(const std::string& path);

@@ -144,13 +144,14 @@ void KwObjectFillBackground(const KwObject& object, KwContext& context, KwRectan
     context.fillRect(rect, false);
 }
 
-void KwObjectDrawBorder(const KwObject& object, KwContext& context, KwRectangle rect,
-                        uint32_t width) {
+namespace {
+// The rectangle outlined inside with lines of the width in the colour of the slot, its four sides
+// filled so that every context draws it alike.
+void DrawOutline(const KwObject& object, KwContext& context, KwRectangle rect, uint32_t width,
+                 uint32_t slot) {
     if (width == 0)
         return;
-    KwObjectSetForeground(object, context, kKwSlotBorder, false, true, false);
-    // The outline of the width stroked inside the rectangle: its four sides filled, so that
-    // every context draws it alike.
+    KwObjectSetForeground(object, context, slot, false, true, false);
     int32_t n = int32_t(std::min<uint32_t>(width, std::min(rect.width, rect.height) / 2u));
     if (n == 0)
         n = 1;
@@ -159,6 +160,23 @@ void KwObjectDrawBorder(const KwObject& object, KwContext& context, KwRectangle 
     context.fillRect(KwRectangleMake(x, y + h - n, w, n), false);
     context.fillRect(KwRectangleMake(x, y + n, n, h - 2 * n), false);
     context.fillRect(KwRectangleMake(x + w - n, y + n, n, h - 2 * n), false);
+}
+} // namespace
+
+void KwObjectDrawBorder(const KwObject& object, KwContext& context, KwRectangle rect,
+                        uint32_t width) {
+    DrawOutline(object, context, rect, width, kKwSlotBorder);
+}
+
+void KwControlDrawFocusBorder(const KwControl& control, KwContext& context) {
+    if (Kwlookandfeel == kKwLookAndFeelWindowsVista ||
+        (control.getExtraFlags() & kKwObjectExtraHideFocusBorder) != 0)
+        return;
+    KwRectangle around = KwRectangleInset(control.getRect(), -int16_t(Kwfocusborderwidth));
+    // The Macintosh look keeps its focus ring a pixel closer.
+    if (Kwlookandfeel == kKwLookAndFeelMacintosh)
+        around = KwRectangleInset(around, 1);
+    DrawOutline(control, context, around, Kwfocusborderwidth, kKwSlotFocus);
 }
 
 void KwObjectDrawDirectionalText(KwContext& context, float x, int16_t y, KwStringRef text,

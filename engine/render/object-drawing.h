@@ -47,6 +47,9 @@ void KwObjectFillBackground(const KwObject& object, KwContext& context, KwRectan
 // The rectangle outlined inside in the border colour with lines of the width; nothing for 0.
 void KwObjectDrawBorder(const KwObject& object, KwContext& context, KwRectangle rect,
                         uint32_t width);
+// The focus border, the focus-border width wide in the focus colour, around the control's
+// rectangle; nothing under the Windows look or when the control hides its focus border.
+void KwControlDrawFocusBorder(const KwControl& control, KwContext& context);
 // A bevel of the width (at most half the height): kinds 0 and 1 raised, 2 and 3 pressed, as the
 // look and feel draws them.
 void KwObjectDraw3DBorder(const KwObject& object, KwContext& context, KwRectangle rect,

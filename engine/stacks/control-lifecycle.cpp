@@ -143,9 +143,9 @@ void KwCardControl::undo(KwUndoRecord* undo_record) {
         } else {
             std::swap(rect, record->rect);
         }
-        layerSetRect(rect, true);
-        if (KwGroup* group = KwGroupFromObject(getOwner()))
-            group->computeRect(false);
+        // Through the control's own setter, so that a group's children come along.
+        setRectangle(false, rect);
+        resizeParentGroup();
         return;
     }
     case kKwUndoKindDelete: {
@@ -173,12 +173,10 @@ void KwCardControl::undo(KwUndoRecord* undo_record) {
         return;
     }
     case kKwUndoKindCreate: {
-        uint32_t layer = 0;
         KwObject* owner = getOwner();
         if (owner == nullptr || owner->getType() != kKwObjectTypeCard)
             return;
-        static_cast<KwCard*>(owner)->getObjectNumber(kKwObjectTypeAnyControl, kKwQualifierNone,
-                                                     this, layer, false);
+        uint32_t layer = getNumberOnCard();
         record->card.setObject(owner);
         if (deleteObject(true)) {
             record->layer = int16_t(layer);
@@ -189,4 +187,25 @@ void KwCardControl::undo(KwUndoRecord* undo_record) {
     default:
         KwControl::undo(undo_record);
     }
+}
+
+uint32_t KwCardControl::getNumberOnCard() {
+    KwObject* card = getCard(0);
+    uint32_t number = 0;
+    if (card == nullptr || card->getType() != kKwObjectTypeCard ||
+        !static_cast<KwCard*>(card)->getObjectNumber(kKwObjectTypeAnyControl, kKwQualifierNone,
+                                                     this, number, false))
+        return 0;
+    return number;
+}
+
+bool KwCardControl::resizeParentGroup() {
+    KwGroup* group = KwGroupFromObject(getOwner());
+    if (group == nullptr || group->getOption(kKwGroupOptionLockUpdates))
+        return false;
+    KwRectangle old_rect = group->getRect();
+    if (!group->computeRect(getState(kKwControlStateMoving | kKwControlStateResizeMask)))
+        return false;
+    group->layerChangeEffectiveRect(old_rect, true);
+    return true;
 }

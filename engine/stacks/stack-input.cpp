@@ -71,7 +71,9 @@ void ActOnSelection(KwStack& stack, SelectionAct act) {
     KwExecContext ctxt(&stack, nullptr, nullptr);
     switch (act) {
     case SelectionAct::kDelete:
-        KwInterfaceExecDeleteObjects(ctxt, objects.data(), uint32_t(objects.size()));
+        // Through the selection, which records the deleted controls for undo.
+        if (Kwselected != nullptr)
+            Kwselected->deleteSelected();
         break;
     case SelectionAct::kCut:
         KwPasteboardExecCutObjectsToClipboard(ctxt, objects.data(), uint32_t(objects.size()));

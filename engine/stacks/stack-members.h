@@ -66,6 +66,11 @@ class KwCardControl : public KwControl {
     // Takes a move or resize back, puts a deleted control back at its layer (the record then
     // undoes its creation), or deletes a control again whose deletion was undone.
     void undo(KwUndoRecord* record) override;
+    uint32_t getNumberOnCard() override;
+    // The copy is attached where the control is, keeping its rectangle.
+    KwControl* duplicateInPlace() override { return clone(true, 0, false); }
+    // The group's old and new areas are redrawn.
+    bool resizeParentGroup() override;
 
   protected:
     KwCardControl() = default;

@@ -7,6 +7,7 @@
 #include "exec/exec-context.h"
 #include "exec/exec-files.h"
 #include "exec/exec-strings.h"
+#include "images/exec-selection-edits.h"
 #include "objects/exec-urls.h"
 #include "objects/object.h"
 #include "script/keyword-tables.h"
@@ -351,7 +352,8 @@ void KwDelete::exec(KwExecContext& ctxt) {
     if (chunks_ == nullptr) {
         if (session_)
             ctxt.throwError(kKwExecErrorNotSupported);
-        // Deleting the selection needs the selection's own deletion, which is not built.
+        else
+            KwInterfaceExecDelete(ctxt);
         return;
     }
     if (chunks_->isVariableChunk())

@@ -64,7 +64,8 @@ struct KwNetWaitEntry {
     uint8_t ready; // filled by the wait
 };
 // Waits up to milliseconds (0: only looks) until an entry is ready as it wants, or one of the
-// wake events is set (the waitables of system/wake-event.h; -1 is skipped). An entry's hang-up
-// and failure are always reported. True when anything was ready or set.
+// wake events is set (the waitables of system/wake-event.h; -1 is skipped), or, on Windows, a
+// message comes for the calling thread's windows. An entry's hang-up and failure are always
+// reported. True when anything was ready, set or come.
 bool KwSNetWait(KwNetWaitEntry* entries, size_t count, const int* wakers, size_t waker_count,
                 int milliseconds);

@@ -415,6 +415,14 @@ void Remove(KwSocket* socket) {
         }
 }
 
+// The system's socket library is running (it is tried again at each opening until it is).
+bool LibraryStarted(std::string& r_error) {
+    if (KwSNetStart())
+        return true;
+    r_error = "can't find a usable winsock.dll";
+    return false;
+}
+
 double Earliest(double current, double candidate) {
     return candidate < current ? candidate : current;
 }
@@ -510,7 +518,7 @@ KwSocket* KwSSocketOpen(const std::string& name, bool datagram, KwObject* owner,
                         KwNameRef message, double deadline, std::string& r_error) {
     std::string host;
     uint16_t port;
-    if (!KwSSocketNameParse(name, host, port, r_error))
+    if (!KwSSocketNameParse(name, host, port, r_error) || !LibraryStarted(r_error))
         return nullptr;
     ResolveTarget target{nullptr, port, {}, false};
     bool blocking = message == nullptr || KwNameIsEmpty(message) || datagram;
@@ -609,6 +617,8 @@ bool KwSSocketConnectWhenResolved(void* context, bool ok, bool is_last, const so
 
 KwSocket* KwSSocketAccept(uint16_t port, bool datagram, KwObject* owner, KwNameRef message,
                           std::string& r_error) {
+    if (!LibraryStarted(r_error))
+        return nullptr;
     int descriptor = KwSNetCreate(datagram);
     if (descriptor < 0) {
         r_error = "can't create socket";

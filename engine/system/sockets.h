@@ -118,12 +118,14 @@ double KwSSocketClock();
 // meanwhile, until the deadline, a KwSSocketClock second); with one, both happen while the
 // engine runs on, and the message follows with the socket's name once it is connected. The
 // socket is added to the table. Null with r_error: "not a valid port", "can't resolve hostname",
-// "can't create socket", "can't connect to host", "timeout".
+// "can't create socket", "can't connect to host", "timeout", or "can't find a usable
+// winsock.dll" where the system's socket library cannot be started.
 KwSocket* KwSSocketOpen(const std::string& name, bool datagram, KwObject* owner,
                         KwNameRef message, double deadline, std::string& r_error);
 // Listens on the port (TCP), or binds a datagram socket to it, for the owner: each connection
 // accepted (datagram received) sends the message. The socket, named by the port, is added to the
-// table. Null with r_error "can't create socket" or "Error %d on socket".
+// table. Null with r_error "can't create socket", "Error %d on socket" or the library's failure
+// as for KwSSocketOpen.
 KwSocket* KwSSocketAccept(uint16_t port, bool datagram, KwObject* owner, KwNameRef message,
                           std::string& r_error);
 

@@ -11,11 +11,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <strings.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 KwStringRef Kwsslcertificates = nullptr;
 
@@ -51,36 +51,38 @@ int VerifyPeer(int passed, X509_STORE_CTX* store) {
     return 0;
 }
 
-bool IsDirectory(const char* path) {
-    struct stat status;
-    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+// A path of UTF-8 text, as OpenSSL takes its file names on every host.
+std::filesystem::path PathOf(const std::string& text) {
+    return std::u8string(text.begin(), text.end());
 }
 
-bool EndsWithPem(const char* name) {
-    size_t length = strlen(name);
-    return length >= 4 && strcasecmp(name + length - 4, ".pem") == 0;
+std::string TextOf(const std::filesystem::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+bool EndsWithPem(const std::string& name) {
+    return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".pem") == 0;
 }
 
 // A file of certificates, or every ".pem" file of a folder.
 bool LoadAuthorities(SSL_CTX* context, const char* path) {
     const KwSslLibrary& ssl = KwSsl();
-    if (!IsDirectory(path))
+    std::error_code error;
+    if (!std::filesystem::is_directory(PathOf(path), error))
         return ssl.SSL_CTX_load_verify_locations(context, path, nullptr) == 1;
-    DIR* folder = opendir(path);
-    if (folder == nullptr)
-        return false;
-    bool loaded = true;
-    while (dirent* entry = readdir(folder)) {
-        std::string file = std::string(path) + "/" + entry->d_name;
-        if (!EndsWithPem(entry->d_name) || IsDirectory(file.c_str()))
+    // Stepped with error codes: the folder is outside input, and a failure is an answer here.
+    for (std::filesystem::directory_iterator entry(PathOf(path), error), end;
+         !error && entry != end; entry.increment(error)) {
+        std::string name = TextOf(entry->path().filename());
+        std::error_code kind;
+        if (!EndsWithPem(name) || entry->is_directory(kind))
             continue;
-        if (ssl.SSL_CTX_load_verify_locations(context, file.c_str(), nullptr) != 1) {
-            loaded = false;
-            break;
-        }
+        std::string file = std::string(path) + "/" + name;
+        if (ssl.SSL_CTX_load_verify_locations(context, file.c_str(), nullptr) != 1)
+            return false;
     }
-    closedir(folder);
-    return loaded;
+    return !error;
 }
 
 // The authorities of "sslcertificates", line by line, or the system's when it is empty.

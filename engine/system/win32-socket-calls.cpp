@@ -157,8 +157,9 @@ int KwSNetPendingError(int descriptor) {
 
 namespace {
 
-// Which entries are ready now, without waiting. A connection attempt that failed shows in the
-// exception set; a stream whose peer has gone reads as readable, and its read tells the end.
+// Which entries are ready now, without waiting. The exception set holds a connection attempt that
+// failed, and also a stream with urgent bytes, which is only readable; a stream whose peer has
+// gone reads as readable, and its read tells the end.
 bool LookAtSockets(KwNetWaitEntry* entries, size_t count) {
     static fd_set readable, writable, failed;
     FD_ZERO(&readable);
@@ -179,9 +180,16 @@ bool LookAtSockets(KwNetWaitEntry* entries, size_t count) {
     bool any = false;
     for (size_t i = 0; i < count; i++) {
         SOCKET socket = Handle(entries[i].descriptor);
-        entries[i].ready = uint8_t((FD_ISSET(socket, &readable) ? kKwNetReadable : 0) |
-                                   (FD_ISSET(socket, &writable) ? kKwNetWritable : 0) |
-                                   (FD_ISSET(socket, &failed) ? kKwNetFailed : 0));
+        // Told apart by the peer, which only a connection has: reading the pending error would
+        // clear it for the connection's own check.
+        bool exception = FD_ISSET(socket, &failed) != 0;
+        sockaddr_in peer{};
+        int size = sizeof peer;
+        bool broken =
+            exception && getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) != 0;
+        entries[i].ready = uint8_t(
+            (FD_ISSET(socket, &readable) || (exception && !broken) ? kKwNetReadable : 0) |
+            (FD_ISSET(socket, &writable) ? kKwNetWritable : 0) | (broken ? kKwNetFailed : 0));
         any = any || entries[i].ready != 0;
     }
     return any;
@@ -216,11 +224,14 @@ bool KwSNetWait(KwNetWaitEntry* entries, size_t count, const int* wakers, size_t
         if (wakers[i] >= 0)
             handles.push_back(WakeHandle(wakers[i]));
     DWORD wait = milliseconds > 0 ? DWORD(milliseconds) : 0;
-    DWORD woken = handles.empty() ? (Sleep(wait), WAIT_TIMEOUT)
-                                  : WaitForMultipleObjects(DWORD(handles.size()), handles.data(),
-                                                           FALSE, wait);
+    // A message waiting for this thread's windows ends the wait too, so that a display connection
+    // can sleep here with its sockets (a thread without windows has none).
+    DWORD woken = MsgWaitForMultipleObjectsEx(DWORD(handles.size()), handles.data(), wait,
+                                              QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woken == WAIT_TIMEOUT || woken == WAIT_FAILED)
         return false;
+    if (woken == WAIT_OBJECT_0 + handles.size())
+        return true;
     // The wait names the first handle set: a wake event set as well is looked at again.
     DWORD wakers_set = DWORD(handles.size() - first_waker);
     bool woken_by_waker =

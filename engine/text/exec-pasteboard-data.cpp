@@ -722,35 +722,12 @@ bool KwPasteboardOfProperty(uint32_t property, KwClipboard*& r_board, KwPasteboa
 // --- copy and cut ---
 
 namespace {
-void CopyOrCutSelection(KwExecContext& ctxt, bool cut) {
-    KwField* field = KwFieldFromObject(Kwselectionfield.getObject());
-    if (field != nullptr && field->getState(kKwObjectStateFocused)) {
-        int32_t start = 0, end = 0;
-        if (field->getSelectionRange(false, start, end))
-            field->copyRangeToClipboard(start, end, cut);
-        return;
-    }
-    std::vector<KwObjectAndPart> objects = KwSelectedObjectsAndParts();
-    if (objects.empty())
-        return;
-    (cut ? KwPasteboardExecCutObjectsToClipboard : KwPasteboardExecCopyObjectsToClipboard)(
-        ctxt, objects.data(), uint32_t(objects.size()));
-}
-
 void CopyOrCutText(KwExecContext& ctxt, KwObject* object, int32_t start, int32_t end, bool cut) {
     KwField* field = KwFieldFromObject(object);
     if (field == nullptr || !field->copyRangeToClipboard(start, end, cut))
         ctxt.setTheResultToCString("unable to write to clipboard");
 }
 } // namespace
-
-void KwPasteboardExecCopy(KwExecContext& ctxt) {
-    CopyOrCutSelection(ctxt, false);
-}
-
-void KwPasteboardExecCut(KwExecContext& ctxt) {
-    CopyOrCutSelection(ctxt, true);
-}
 
 void KwPasteboardExecCopyTextToClipboard(KwExecContext& ctxt, KwObject* field, int32_t start,
                                          int32_t end) {

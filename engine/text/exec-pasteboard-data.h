@@ -41,10 +41,6 @@ void KwPasteboardEvalDragSource(KwExecContext& ctxt, KwStringRef& r_value);
 void KwPasteboardEvalDragDestination(KwExecContext& ctxt, KwStringRef& r_value);
 void KwPasteboardEvalDropChunk(KwExecContext& ctxt, KwStringRef& r_value);
 
-// copy and cut without a target: the focused field's selected text, else the selected objects.
-// A failure while execution errors are listed ends the command with an error.
-void KwPasteboardExecCopy(KwExecContext& ctxt);
-void KwPasteboardExecCut(KwExecContext& ctxt);
 // The field's text of [start, end) copied (cut) to the clipboard as styled text.
 void KwPasteboardExecCopyTextToClipboard(KwExecContext& ctxt, KwObject* field, int32_t start,
                                          int32_t end);

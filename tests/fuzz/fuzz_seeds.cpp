@@ -5,7 +5,7 @@
 // gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, field_record, button_record,
 // scrollbar_record, sound_file, eps_document, media_record, player_record, menu_text, html_import,
 // rtf_import, binary_format, network_text, ssl_payload, object_pickle, clipboard_forms,
-// relaunch_handover, selection_data and one folder for each image format)
+// relaunch_handover, relaunch_command_line, selection_data and one folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
 #include "stacks/object-pickle.h"
 #include "text/clipboard-styled-text.h"
@@ -685,6 +685,19 @@ void WriteRelaunchHandOverSeeds(Corpus& corpus) {
     corpus.add(KwRelaunchEncodeHandOver({"/usr/bin/app", "-x", "a file"}));
     corpus.add(KwRelaunchEncodeHandOver({}));
     corpus.add(KwRelaunchEncodeHandOver({"", "no end"}).substr(0, 15));
+}
+
+// Command lines as UTF-16 little-endian bytes.
+void WriteRelaunchCommandLineSeeds(Corpus& corpus) {
+    for (const char16_t* line : {u"\"C:\\Program Files\\app.exe\" -x", u"  a\tb ", u"\"open",
+                                 u"caf\u00E9 \U0001F600"}) {
+        std::string bytes;
+        for (const char16_t* unit = line; *unit != 0; ++unit) {
+            bytes += char(*unit & 0xFF);
+            bytes += char(*unit >> 8);
+        }
+        corpus.add(bytes);
+    }
 }
 
 void WriteFiltersSeeds(Corpus& corpus) {
@@ -1381,6 +1394,7 @@ int main(int argc, char** argv) {
         {"executable_section", WriteExecutableSectionSeeds},
         {"pe_section", WritePeSectionSeeds},
         {"relaunch_handover", WriteRelaunchHandOverSeeds},
+        {"relaunch_command_line", WriteRelaunchCommandLineSeeds},
         {"file_read", WriteFileReadSeeds},
         {"text_style", WriteTextStyleSeeds},
         {"filters", WriteFiltersSeeds},

@@ -3,14 +3,10 @@
 #include "platform/x11/backdrop.h"
 
 #include "base/mode-hooks.h"
-#include "base/name-constants.h"
 #include "images/image-bitmap.h"
-#include "objects/object-globals.h"
-#include "objects/stack-base.h"
+#include "platform/backdrop-picture.h"
 #include "platform/event-context.h"
 #include "platform/x11/x11-bitmaps.h"
-#include "stacks/stack-list.h"
-#include "stacks/stack.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -101,13 +97,7 @@ void KwX11Backdrop::configure(const KwColor& color, uint32_t pattern,
     pattern_ = pattern;
     if (picture_ != nullptr)
         KwImageBitmapDestroy(picture_);
-    picture_ = nullptr;
-    if (picture != nullptr && KwImageBitmapCopy(picture, picture_))
-        for (uint32_t y = 0; y < picture_->height; y++) {
-            uint32_t* row = KwImageBitmapRow(picture_, y);
-            for (uint32_t column = 0; column < picture_->width; column++)
-                row[column] = KwPremultiplyPixel(row[column]);
-        }
+    picture_ = KwBackdropPicture(picture);
     if (window_ != None && isShown() && display_.getXDisplay() != nullptr) {
         XClearArea(display_.getXDisplay(), window_, 0, 0, 0, 0, True);
         XFlush(display_.getXDisplay());
@@ -130,52 +120,13 @@ void KwX11Backdrop::paint() {
     XWindowAttributes attributes{};
     if (x == nullptr || !XGetWindowAttributes(x, window_, &attributes))
         return;
-    KwImageBitmap* canvas = nullptr;
-    if (!KwImageBitmapCreate(uint32_t(attributes.width), uint32_t(attributes.height), canvas))
+    KwImageBitmap* canvas =
+        KwBackdropCanvas(uint32_t(attributes.width), uint32_t(attributes.height), color_, picture_);
+    if (canvas == nullptr)
         return;
-    uint32_t background = 0xFF000000u | uint32_t(color_.red >> 8) << 16 |
-                          uint32_t(color_.green >> 8) << 8 | uint32_t(color_.blue >> 8);
-    for (uint32_t y = 0; y < canvas->height; y++) {
-        uint32_t* row = KwImageBitmapRow(canvas, y);
-        const uint32_t* tile = picture_ != nullptr && picture_->width > 0 && picture_->height > 0
-                                   ? KwImageBitmapRow(picture_, y % picture_->height)
-                                   : nullptr;
-        for (uint32_t column = 0; column < canvas->width; column++) {
-            if (tile == nullptr) {
-                row[column] = background;
-                continue;
-            }
-            uint32_t over = tile[column % picture_->width];
-            uint32_t transparency = 255 - (over >> 24);
-            uint32_t pixel = 0xFF000000u;
-            for (int shift = 0; shift <= 16; shift += 8)
-                pixel |=
-                    std::min<uint32_t>(
-                        255, ((over >> shift) & 0xFF) +
-                                 KwImageMultiplyChannel((background >> shift) & 0xFF, transparency))
-                    << shift;
-            row[column] = pixel;
-        }
-    }
     KwX11PutBitmap(x, window_, DefaultGC(x, display_.getXScreen()), attributes.depth, canvas, 0, 0);
     KwImageBitmapDestroy(canvas);
 }
-
-namespace {
-// The stack a click on the backdrop brings forward: the top stack while it shows, else the
-// frontmost stack that shows.
-KwStack* StackToActivate() {
-    auto shows = [](KwStack* stack) {
-        return stack != nullptr && stack->getWindow() != nullptr && stack->isVisible(false);
-    };
-    if (auto* top = static_cast<KwStack*>(Kwtopstack.getObject()); shows(top))
-        return top;
-    for (uint32_t n = 1; Kwstacks != nullptr && n <= Kwstacks->count(); n++)
-        if (KwStack* stack = Kwstacks->stackAt(n); shows(stack))
-            return stack;
-    return nullptr;
-}
-} // namespace
 
 void KwX11Backdrop::handleX11Event(XEvent& event) {
     switch (event.type) {
@@ -189,16 +140,7 @@ void KwX11Backdrop::handleX11Event(XEvent& event) {
         // The wheel's buttons are no clicks.
         if (event.xbutton.button > Button3)
             break;
-        if (KwStack* front = event.type == ButtonPress ? StackToActivate() : nullptr) {
-            display_.raiseWindow(front->getWindow());
-            display_.setInputFocus(front->getWindow());
-        }
-        auto* stack = static_cast<KwStackBase*>(Kwdefaultstack.getObject());
-        KwObject* card = stack != nullptr ? stack->getCurrentCard() : nullptr;
-        if (card != nullptr)
-            card->messageWithNumber(event.type == ButtonPress ? KwN_mouseDownInBackdrop
-                                                              : KwN_mouseUpInBackdrop,
-                                    event.xbutton.button == Button1 ? 1 : 2);
+        KwBackdropClicked(event.type == ButtonPress, event.xbutton.button == Button1);
         Kweventcontext.handled = Kweventcontext.inputDispatched = true;
         break;
     }

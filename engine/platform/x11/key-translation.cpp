@@ -1,12 +1,11 @@
 // X key events as the engine sees keys.
 #include "platform/x11/key-translation.h"
 
+#include "platform/virtual-keys.h"
+
 #include <X11/keysym.h>
 
 namespace {
-
-constexpr uint16_t kModifierShift = 0x01, kModifierControl = 0x02, kModifierAlt = 0x04,
-                   kModifierCapsLock = 0x80;
 
 // The engine's keysym for an X function keysym that differs from it. The keypad's navigation
 // keys are the plain navigation keys (the keypad's 5 is Clear), the right-hand modifiers are the
@@ -53,25 +52,18 @@ bool IsDeadKeysym(uint32_t x_keysym) {
 
 } // namespace
 
-bool KwX11IsPrintable(char32_t character) {
-    return character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0) &&
-           character <= 0x10FFFF;
-}
-
 KwX11Key KwX11TranslateKey(uint32_t x_keysym, char32_t typed, uint16_t modifiers) {
     KwX11Key key;
     key.modifiers = modifiers;
-    if (KwX11IsPrintable(typed)) {
+    if (KwIsPrintableCharacter(typed)) {
         key.character = typed;
-        key.keysym = typed < 256 ? uint32_t(typed) : 0x1000000 + uint32_t(typed);
-        constexpr uint16_t kAltGr = kModifierControl | kModifierAlt;
-        if ((modifiers & kAltGr) == kAltGr)
-            key.modifiers = 0;
+        key.keysym = KwCharacterKeysym(typed);
+        key.modifiers = KwTypedCharacterModifiers(modifiers);
         return key;
     }
     if (IsDeadKeysym(x_keysym))
         return key;
-    bool shifted = (modifiers & (kModifierShift | kModifierCapsLock)) != 0;
+    bool shifted = (modifiers & (kKwModifierShift | kKwModifierCapsLock)) != 0;
     key.keysym = x_keysym;
     for (const KeysymRemap& remap : kRemaps) {
         if (remap.x_keysym == x_keysym) {

@@ -6,9 +6,6 @@
 #include <array>
 #include <cstdint>
 
-// Whether the code point is a character a key types, not a control character.
-bool KwX11IsPrintable(char32_t character);
-
 // One key as the engine gets it: the keysym, the printable character typed (0 none) and the
 // modifiers.
 struct KwX11Key {

@@ -3,18 +3,9 @@
 // and nothing a peer sends is taken for a handle or a process to act on.
 #include "platform/x11/relaunch.h"
 
-#include "app/dispatcher.h"
-#include "app/display-base.h"
 #include "app/notifications.h"
-#include "base/md5.h"
-#include "base/name-constants.h"
-#include "base/script-run-globals.h"
 #include "base/startup-globals.h"
 #include "base/value-helpers.h"
-#include "objects/object-globals.h"
-#include "script/parameter.h"
-#include "script/variable.h"
-#include "stacks/stack.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -35,16 +26,8 @@
 
 namespace {
 
-// The hand-over's first word, as the message that carried it was marked.
-constexpr uint32_t kHandOverMark = 1027;
 // How long the first instance waits for the rest of a hand-over once a peer connected.
 constexpr int kReadTimeoutMs = 2000;
-
-void StoreDigest(const uint8_t digest[16], uint32_t* r_words) {
-    for (int i = 0; i < 4; i++)
-        r_words[i] = uint32_t(digest[4 * i]) | uint32_t(digest[4 * i + 1]) << 8 |
-                     uint32_t(digest[4 * i + 2]) << 16 | uint32_t(digest[4 * i + 3]) << 24;
-}
 
 bool IsHexDigits(const char* text, size_t count) {
     for (size_t i = 0; i < count; i++)
@@ -166,7 +149,7 @@ bool ReadHandOver(int descriptor, std::vector<std::string>& r_arguments) {
         return false;
     uint32_t header[2];
     std::memcpy(header, bytes.data(), sizeof header);
-    if (header[0] != kHandOverMark || header[1] > kKwRelaunchMaxCommandLineBytes)
+    if (header[0] != kKwRelaunchMark || header[1] > kKwRelaunchMaxCommandLineBytes)
         return false;
     bytes.resize(kKwRelaunchHeaderSize + header[1]);
     return ReceiveAll(descriptor, bytes.data() + kKwRelaunchHeaderSize, header[1]) &&
@@ -230,7 +213,7 @@ std::string KwRelaunchEncodeHandOver(const std::vector<std::string>& arguments) 
     std::string payload;
     for (const std::string& argument : arguments)
         payload.append(argument).push_back('\0');
-    uint32_t header[2] = {kHandOverMark, uint32_t(payload.size())};
+    uint32_t header[2] = {kKwRelaunchMark, uint32_t(payload.size())};
     return std::string(reinterpret_cast<const char*>(header), sizeof header) + payload;
 }
 
@@ -240,7 +223,7 @@ bool KwRelaunchDecodeHandOver(const uint8_t* bytes, size_t count,
         return false;
     uint32_t header[2];
     std::memcpy(header, bytes, sizeof header);
-    if (header[0] != kHandOverMark || header[1] > kKwRelaunchMaxCommandLineBytes ||
+    if (header[0] != kKwRelaunchMark || header[1] > kKwRelaunchMaxCommandLineBytes ||
         count - kKwRelaunchHeaderSize != header[1])
         return false;
     std::string payload(reinterpret_cast<const char*>(bytes) + kKwRelaunchHeaderSize, header[1]);
@@ -259,31 +242,12 @@ bool KwRelaunchDecodeHandOver(const uint8_t* bytes, size_t count,
 KwInstanceRecord KwInstanceRecordMake(const std::string& executable_path,
                                       const std::string& application_name, uint32_t process_id,
                                       uint32_t time) {
-    KwInstanceRecord record{};
     struct stat info;
-    if (stat(executable_path.c_str(), &info) == 0) {
-        record.words[0] = uint32_t(info.st_dev);
-        record.words[1] = uint32_t(uint64_t(info.st_ino) >> 32);
-        record.words[2] = uint32_t(info.st_ino);
-    } else {
-        uint8_t digest[16];
-        KwMD5Digest(executable_path.data(), int32_t(executable_path.size()), digest);
-        StoreDigest(digest, record.words);
-    }
-    uint8_t name_digest[16];
-    KwMD5Digest(application_name.data(), int32_t(application_name.size()), name_digest);
-    StoreDigest(name_digest, record.words + 4);
-    record.words[8] = time;
-    record.words[9] = process_id;
-    return record;
-}
-
-std::string KwInstanceLockName(const KwInstanceRecord& record) {
-    char name[80];
-    const uint32_t* w = record.words;
-    std::snprintf(name, sizeof name, "._%08x%08x%08x%08x%08x%08x%08x%08x_%08x.pid", w[0], w[1],
-                  w[2], w[3], w[4], w[5], w[6], w[7], w[9]);
-    return name;
+    if (stat(executable_path.c_str(), &info) != 0)
+        return KwInstanceRecordFor(nullptr, executable_path, application_name, process_id, time);
+    uint32_t identity[3] = {uint32_t(info.st_dev), uint32_t(uint64_t(info.st_ino) >> 32),
+                            uint32_t(info.st_ino)};
+    return KwInstanceRecordFor(identity, executable_path, application_name, process_id, time);
 }
 
 KwRelaunchChannel::KwRelaunchChannel(std::string folder, KwRelaunchHandler handler,
@@ -408,52 +372,6 @@ std::string KwRelaunchFolder() {
     if (home != nullptr && home[0] == '/')
         return std::string(home) + "/.local/share/._Orvane_.";
     return {};
-}
-
-KwRelaunchReply KwRelaunchReceive(const std::vector<std::string>& arguments) {
-    KwResultClear();
-    KwParameter* first = nullptr;
-    KwParameter* last = nullptr;
-    for (const std::string& argument : arguments) {
-        if (argument.empty())
-            continue;
-        auto* parameter = new (std::nothrow) KwParameter;
-        KwStringRef text = KwStringFromUTF8Text(argument);
-        if (parameter == nullptr || text == nullptr) {
-            delete parameter;
-            if (text != nullptr)
-                KwValueRelease(text);
-            KwParameter::deleteList(first);
-            return kKwRelaunchRefused;
-        }
-        parameter->setValueRef(text);
-        KwValueRelease(text);
-        if (last != nullptr)
-            last->setNext(parameter);
-        else
-            first = parameter;
-        last = parameter;
-    }
-    KwStack* stack = Kwdispatcher != nullptr ? Kwdispatcher->getFirstStack() : nullptr;
-    KwExecStatus status =
-        stack != nullptr ? stack->message(KwN_relaunch, first) : kKwExecStatusNotHandled;
-    KwParameter::deleteList(first);
-
-    KwRelaunchReply reply = kKwRelaunchRefused;
-    if (status == kKwExecStatusNormal) {
-        KwValueRef result = Kwresult != nullptr ? Kwresult->getValueRef() : nullptr;
-        auto* target = static_cast<KwStack*>(Kwdefaultstack.getObject());
-        KwWindowRef window = target != nullptr ? target->getWindow() : nullptr;
-        bool background = result != nullptr &&
-                          KwValueGetTypeCode(result) == kKwValueTypeCodeString &&
-                          KwStringIsEqualToCString(static_cast<KwStringRef>(result), "background",
-                                                   kKwStringOptionCaseless);
-        reply = background || window == nullptr ? kKwRelaunchBackground : kKwRelaunchRaised;
-        if (reply == kKwRelaunchRaised && Kwscreen != nullptr)
-            Kwscreen->raiseWindow(window);
-    }
-    KwResultClear();
-    return reply;
 }
 
 namespace {

@@ -5,7 +5,6 @@
 #include "app/dispatcher.h"
 #include "app/event-queue.h"
 #include "base/engine-settings.h"
-#include "base/name-constants.h"
 #include "base/value-helpers.h"
 #include "images/image-bitmap.h"
 #include "images/image-scale.h"
@@ -14,6 +13,7 @@
 #include "platform/bitmap-conversions.h"
 #include "platform/event-context.h"
 #include "platform/screen-coordinates.h"
+#include "platform/stack-window-events.h"
 #include "platform/x11/window-traits.h"
 #include "platform/x11/xdnd.h"
 #include "render/stack-view.h"
@@ -33,50 +33,6 @@ namespace {
 constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                             LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
-
-// A key-down or key-up for the stack, in its turn among the engine's events: an open popup-menu
-// stack takes it first.
-class KeyEvent final : public KwCustomEvent {
-  public:
-    KeyEvent(KwObject& stack, const KwX11KeyStep& step) : stack_(&stack), step_(step) {}
-    void run() override {
-        Kwmodifierstate = step_.key.modifiers;
-        KwObject* menu = Kwdispatcher != nullptr ? Kwdispatcher->getMenuStack() : nullptr;
-        KwObject* target = menu != nullptr ? menu : stack_.getObject();
-        if (target == nullptr)
-            return;
-        KwStringRef text = nullptr;
-        if (!MakeText(step_.key.character, text))
-            return;
-        if (step_.down)
-            target->keyDown(text, step_.key.keysym);
-        else
-            target->keyUp(text, step_.key.keysym);
-        KwValueRelease(text);
-    }
-
-  private:
-    // The character as UTF-16, or the empty text for none.
-    static bool MakeText(char32_t character, KwStringRef& r_text) {
-        unichar_t units[2];
-        uindex_t count = 0;
-        if (character >= 0x10000) {
-            units[count++] = unichar_t(0xD800 + ((character - 0x10000) >> 10));
-            units[count++] = unichar_t(0xDC00 + ((character - 0x10000) & 0x3FF));
-        } else if (character != 0) {
-            units[count++] = unichar_t(character);
-        }
-        return KwStringCreateWithChars(units, count, r_text);
-    }
-
-    KwObjectHandle stack_;
-    KwX11KeyStep step_;
-};
-
-void Post(KwCustomEvent* event) {
-    if (event != nullptr && !KwEventQueuePostCustom(event, false))
-        delete event;
-}
 
 // The first code point of UTF-8 text, 0 for none or a malformed start.
 char32_t FirstCodePoint(const char* text, int length) {
@@ -398,8 +354,11 @@ void KwX11StackWindow::handleKey(XKeyEvent& event) {
         event.type == KeyPress
             ? keys_.press(keycode, KwX11TranslateKey(uint32_t(keysym), typed, modifiers))
             : keys_.release(keycode, modifiers);
-    for (uint32_t i = 0; i < steps.count; ++i)
-        Post(new (std::nothrow) KeyEvent(*owner, steps.steps[i]));
+    for (uint32_t i = 0; i < steps.count; ++i) {
+        const KwX11KeyStep& step = steps.steps[i];
+        KwPostStackKey(*owner, step.down, step.key.character, step.key.keysym,
+                       step.key.modifiers);
+    }
     if (steps.count != 0)
         Kweventcontext.handled = Kweventcontext.inputDispatched = true;
 }
@@ -471,22 +430,9 @@ void KwX11StackWindow::handleConfigure(XConfigureEvent&) {
     Kweventcontext.handled = true;
 }
 
-// The window manager's close: the current card gets "closeStackRequest"; unless a handler took
-// it the stack loses the keyboard, closes, and is deleted when it is to be destroyed.
 void KwX11StackWindow::requestClose() {
-    KwStack* owner = stack();
-    KwObject* card = owner != nullptr ? owner->getCurrentCard() : nullptr;
-    if (card == nullptr)
-        return;
-    KwObjectHandle holder(owner);
-    KwExecStatus answer = card->message(KwN_closeStackRequest);
-    Kweventcontext.handled = true;
-    if ((answer != kKwExecStatusNotHandled && answer != kKwExecStatusPass) || !holder.isValid())
-        return;
-    owner->keyboardUnfocus();
-    owner->close();
-    if (holder.isValid())
-        owner->destroyIfClosed();
+    if (KwRequestStackClose(stack()))
+        Kweventcontext.handled = true;
 }
 
 void KwX11StackWindow::handleClientMessage(XClientMessageEvent& event) {

@@ -2,11 +2,8 @@
 #include "platform/x11/status-icon.h"
 
 #include "base/engine-settings.h"
-#include "base/name-constants.h"
 #include "base/value-helpers.h"
 #include "images/image-bitmap.h"
-#include "objects/object-globals.h"
-#include "objects/stack-base.h"
 #include "platform/bitmap-conversions.h"
 #include "platform/event-context.h"
 #include "platform/x11/x11-bitmaps.h"
@@ -134,17 +131,8 @@ void KwX11StatusIcon::paint() {
     KwImageBitmapDestroy(shown);
 }
 
-namespace {
-// Where the icon's messages go: the default stack's current card, while there is one.
-KwObject* DefaultCard() {
-    auto* stack = static_cast<KwStackBase*>(Kwdefaultstack.getObject());
-    return stack != nullptr ? stack->getCurrentCard() : nullptr;
-}
-} // namespace
-
 void KwX11StatusIcon::send(const KwStatusIconMessage& message) {
-    if (KwObject* card = DefaultCard(); message.name != nullptr && card != nullptr)
-        card->messageWithNumber(KwNAME(message.name), int32_t(message.button));
+    KwStatusIconSend(message);
 }
 
 namespace {
@@ -174,8 +162,7 @@ void KwX11StatusIcon::pressed(XButtonEvent& event) {
     last_press_y_ = event.y_root;
     if (event.button != Button3 || menu_.empty())
         return;
-    if (KwObject* card = DefaultCard())
-        card->message(KwN_statusIconMenuOpening);
+    KwStatusIconSendMenuOpening();
     // The handler may have changed the menu: track a copy of what is there now.
     std::vector<KwStatusMenuItem> menu = menu_;
     uint32_t chosen = KwX11TrackStatusMenu(display_, menu, event.x_root, event.y_root);
@@ -186,14 +173,8 @@ void KwX11StatusIcon::pressed(XButtonEvent& event) {
         XCheckTypedWindowEvent(display_.getXDisplay(), window_, ButtonRelease, &release) &&
         release.xbutton.button != Button3)
         XPutBackEvent(display_.getXDisplay(), &release);
-    std::string path = chosen != 0 ? KwStatusMenuPath(menu, chosen) : std::string();
-    if (KwObject* card = DefaultCard(); chosen != 0 && card != nullptr) {
-        KwStringRef text = KwStringFromUTF8Text(path);
-        if (text != nullptr) {
-            card->messageWithValue(KwN_statusIconMenuPick, text);
-            KwValueRelease(text);
-        }
-    }
+    if (chosen != 0)
+        KwStatusIconSendMenuPick(KwStatusMenuPath(menu, chosen));
 }
 
 void KwX11StatusIcon::handleX11Event(XEvent& event) {

@@ -275,12 +275,7 @@ void KwX11Display::setMouse(int16_t x, int16_t y) {
 // The "internal" beep sounds the display's own pitch and duration; any other the server's bell as
 // the user set it.
 void KwX11Display::beep() {
-    KwStringRef sound = nullptr;
-    bool internal = getBeepSound(sound) && sound != nullptr &&
-                    KwStringIsEqualToCString(sound, "internal", kKwStringOptionCaseless);
-    if (sound != nullptr)
-        KwValueRelease(sound);
-    if (!internal) {
+    if (!KwBeepSoundIsInternal()) {
         XBell(display_, 0);
         XFlush(display_);
         return;
@@ -288,8 +283,8 @@ void KwX11Display::beep() {
     XKeyboardState saved{};
     XGetKeyboardControl(display_, &saved);
     XKeyboardControl tone{};
-    tone.bell_pitch = beep_pitch_;
-    tone.bell_duration = beep_duration_;
+    tone.bell_pitch = beep_.pitch();
+    tone.bell_duration = beep_.duration();
     XChangeKeyboardControl(display_, KBBellPitch | KBBellDuration, &tone);
     XBell(display_, 0);
     tone.bell_pitch = int(saved.bell_pitch);
@@ -298,24 +293,12 @@ void KwX11Display::beep() {
     XFlush(display_);
 }
 
-static bool IsNamed(KwNameRef name, const char* text) {
-    return KwStringIsEqualToCString(KwNameGetString(name), text, kKwStringOptionCaseless);
-}
-
-// The loudness always reads 100 and cannot be set.
 void KwX11Display::getBeepAttribute(KwNameRef name, int32_t& r_value) {
-    r_value = IsNamed(name, "beepPitch")      ? beep_pitch_
-              : IsNamed(name, "beepDuration") ? beep_duration_
-              : IsNamed(name, "beepLoudness") ? 100
-                                              : 0;
+    r_value = beep_.get(name);
 }
 
-// -1 puts a setting to its standard value: 1440 Hz, 1000 ms.
 void KwX11Display::setBeepAttribute(KwNameRef name, int32_t value) {
-    if (IsNamed(name, "beepPitch"))
-        beep_pitch_ = value == -1 ? 1440 : uint16_t(std::clamp(value, 0, 65535));
-    else if (IsNamed(name, "beepDuration"))
-        beep_duration_ = value == -1 ? 1000 : uint16_t(std::clamp(value, 0, 65535));
+    beep_.set(name, value);
 }
 
 uint16_t KwX11ModifiersFromState(unsigned int state) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/display-base.h"
+#include "platform/beep-settings.h"
 
 #include <X11/Xlib.h>
 
@@ -199,8 +200,7 @@ class KwX11Display : public KwDisplayBase {
     Window root_;
     int randr_event_base_ = -1;
     double screen_scale_ = 1.0;
-    uint16_t beep_pitch_ = 440;    // Hz
-    uint16_t beep_duration_ = 100; // ms
+    KwBeepSettings beep_;
     // An epoll set of the X connection and the notification wake event, which the wait polls
     // beside the sockets as one descriptor.
     int wait_descriptor_ = -1;

@@ -115,17 +115,6 @@ uint16_t KwX11Display::getHeight() {
     return getDisplays(false, displays) > 0 ? displays[0].screen.height : 0;
 }
 
-// Stacks of the modes below modal (5) stay on the first screen; modal stacks and above on the
-// screen nearest them.
 void KwX11Display::fitWindowToScreen(KwRectangle& x_rect, bool title, int32_t mode, bool) {
-    const KwDisplayInfo* area = nullptr;
-    if (mode < 5) {
-        const KwDisplayInfo* displays = nullptr;
-        if (getDisplays(false, displays) > 0)
-            area = &displays[0];
-    } else {
-        area = getNearestDisplay(x_rect);
-    }
-    if (area != nullptr)
-        x_rect = KwBoundWindowRect(x_rect, area->work_area, title);
+    KwFitWindowToScreen(*this, x_rect, title, mode);
 }

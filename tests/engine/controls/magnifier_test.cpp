@@ -12,6 +12,8 @@
 #include "images/image.h"
 #include "stacks/card.h"
 
+#include <algorithm>
+
 namespace {
 
 TEST(Magnifier, TheRecordIsTheCommonRecordAlone) {
@@ -105,6 +107,7 @@ class MagnifyWindow : public StackServicesFixture {
         magnifier->draw(*context, magnifier->getRect(), false, false);
         return context;
     }
+    KwRectangle window_rect() const { return window->getRect(); }
     static uint32_t at(KwGraphicsContext& context, int x, int y) {
         return static_cast<uint32_t*>(KwGContextGetBasePixels(context.getGContext()))[y * 128 + x];
     }
@@ -162,6 +165,45 @@ TEST_F(MagnifyWindow, APointInTheWindowIsTheImagePixelUnderIt) {
     EXPECT_TRUE(image->getState(kKwImageStatePressed));
     EXPECT_TRUE(magnifier->mouseUp(1, false));
     EXPECT_FALSE(image->getState(kKwImageStatePressed));
+}
+
+// The dropper takes the screen pixel at the top-left of the enlarged block under the pointer,
+// in the window's screen place: the pen's colour, or the brush's with Control; the card hears
+// "colorChanged". Without a snapshot the colour is black.
+TEST_F(MagnifyWindow, TheDropperTakesTheScreenPixelOfTheBlockUnderThePointer) {
+    static KwRectangle asked;
+    auto saved_snapshot = Kwdisplayservices.snapshot;
+    Kwdisplayservices.snapshot = [](KwRectangle rect, uintptr_t, KwNameRef,
+                                    const KwPoint*) -> KwImageBitmap* {
+        asked = rect;
+        KwImageBitmap* pixel = nullptr;
+        if (KwImageBitmapCreate(1, 1, pixel))
+            KwImageBitmapSetPixel(pixel, 0, 0, 0xFF336699);
+        return pixel;
+    };
+    KwColor saved_pen = Kwpencolor, saved_brush = Kwbrushcolor;
+    image->openMagnify(8, 6);
+    Kwtool = 6; // dropper
+    EXPECT_TRUE(magnifier->mouseMove(8 * 5 + 7, 8 * 3 + 1));
+    EXPECT_TRUE(magnifier->mouseDown(1));
+    const KwRectangle window = window_rect();
+    EXPECT_EQ(asked.x, window.x + 8 * 5);
+    EXPECT_EQ(asked.y, window.y + 8 * 3);
+    EXPECT_EQ(Kwpencolor.red, 0x3333);
+    EXPECT_EQ(Kwpencolor.blue, 0x9999);
+    EXPECT_NE(std::find(handled.begin(), handled.end(), "c"), handled.end());
+    EXPECT_FALSE(image->getState(kKwImageStatePressed));
+
+    Kwdisplayservices.snapshot = nullptr;
+    Kwdisplayservices.queryModifiers = [] { return uint16_t(0x2); };
+    Kwbrushcolor = {1, 2, 3};
+    EXPECT_TRUE(magnifier->mouseDown(1));
+    EXPECT_EQ(Kwbrushcolor.red, 0);
+    EXPECT_EQ(Kwbrushcolor.blue, 0);
+    EXPECT_TRUE(image->isMagnified()) << "Control with the dropper picks; it does not close";
+    Kwdisplayservices.snapshot = saved_snapshot;
+    Kwpencolor = saved_pen;
+    Kwbrushcolor = saved_brush;
 }
 
 TEST_F(MagnifyWindow, ControlClickAnObjectToolOrClosingEndIt) {

@@ -70,4 +70,12 @@ TEST(ScreenCoordinates, WindowsAreKeptInTheWorkArea) {
     }
 }
 
+// The window system's wider numbers: a point (40000, -40000) is (32767, -32768) in the engine.
+TEST(ScreenCoordinates, WideWindowSystemNumbersClampTo16Bits) {
+    KwPoint point = KwClampedPoint(40000, -40000);
+    EXPECT_EQ(point.x, 32767);
+    EXPECT_EQ(point.y, -32768);
+    EXPECT_EQ(Text(KwClampedRect(-40000, 40000, 70000, -5)), "-32768,32767,65535,0");
+}
+
 } // namespace

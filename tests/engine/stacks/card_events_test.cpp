@@ -4,6 +4,7 @@
 #include "base/engine-settings.h"
 #include "objects/control.h"
 #include "objects/interface-state.h"
+#include "objects/selection-list.h"
 #include "objects/undo-list.h"
 #include "stacks/group.h"
 #include "stack_test_support.h"
@@ -253,6 +254,56 @@ TEST_F(CardEventTest, UndoingADeletionPutsTheControlBackAtItsLayerAndAgainDelete
     EXPECT_EQ(record->kind, kKwUndoKindDelete);
     EXPECT_EQ(record->layer, 2);
 } // the list frees the deleted control
+
+// A drag of the selection with the copy flag copies nothing until the first control moves by a
+// grid step; then the copies are dragged, the originals stay, and the move is undone as a whole.
+// A drag back to its start records nothing and keeps what the undo list held.
+TEST_F(CardEventTest, DraggingTheSelectionCopiesItAtItsFirstGridStep) {
+    KwSelectionList selection;
+    KwUndoList undos;
+    Kwselected = &selection;
+    Kwundos = &undos;
+    bool saved_grid = Kwgrid;
+    uint16_t saved_size = Kwgridsize;
+    Kwgrid = true;
+    Kwgridsize = 10;
+    TestControl* a = Control("a", Rect(0, 0, 10, 10));
+    TestControl* b = Control("b", Rect(40, 0, 10, 10));
+    selection.add(b, false);
+    selection.add(a, false);
+
+    selection.beginMove(0, 0, true);
+    selection.continueMove(3, 4); // under half a step: nothing moves, nothing is copied
+    EXPECT_EQ(Layers(), "ab");
+    EXPECT_EQ(a->getRect().x, 0);
+    selection.continueMove(0, 0);
+    undos.savestate(a, new KwControlUndoRecord(kKwUndoKindResize));
+    EXPECT_FALSE(selection.endMove());
+    EXPECT_FALSE(undos.isEmpty());
+
+    selection.beginMove(0, 0, true);
+    selection.continueMove(12, 3); // b, first selected, snaps from 52,3 to 50,0: a real step
+    EXPECT_EQ(Layers(), "abab"); // copied bottom first, on top, and now first is a's copy
+    std::vector<KwObject*> copies = selection.getObjects();
+    ASSERT_EQ(copies.size(), 2u);
+    auto rect_of = [](KwObject* object) {
+        KwRectangle r = object->getRect();
+        return std::to_string(r.x) + "," + std::to_string(r.y);
+    };
+    EXPECT_EQ(rect_of(copies[0]) + " " + rect_of(copies[1]), "10,0 50,0");
+    EXPECT_EQ(rect_of(a) + " " + rect_of(b), "0,0 40,0");
+    EXPECT_TRUE(copies[1]->getState(kKwControlStateMoving));
+    EXPECT_TRUE(selection.endMove());
+    ASSERT_TRUE(undos.undo());
+    EXPECT_EQ(rect_of(copies[0]) + " " + rect_of(copies[1]), "0,0 40,0");
+
+    Kwgrid = saved_grid;
+    Kwgridsize = saved_size;
+    selection.clear(false);
+    undos.clear();
+    Kwselected = nullptr;
+    Kwundos = nullptr;
+}
 
 TEST_F(CardEventTest, ResizingPastTheOppositeEdgeFlipsAndShiftKeepsTheAspectRatio) {
     auto* a = static_cast<LoggedControl*>(Control("a", Rect(100, 100, 40, 20)));

@@ -443,6 +443,18 @@ TEST(SocketWait, AWakeEventSetElsewhereEndsTheWait) {
     wake.close();
 }
 
+#ifdef _WIN32
+// A display connection sleeps in the same wait: a message for the thread's windows ends it.
+TEST(SocketWait, AThreadMessageEndsTheWait) {
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE); // the thread's message queue
+    ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_USER, 0, 0));
+    EXPECT_TRUE(KwSocketsPoll(30, -1));
+    EXPECT_TRUE(PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_REMOVE));
+    EXPECT_FALSE(KwSocketsPoll(0, -1));
+}
+#endif
+
 TEST(HostNames, TheMachineAndItsLoopback) {
     EXPECT_FALSE(KwSHostName().empty());
     std::string address;

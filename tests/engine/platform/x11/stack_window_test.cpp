@@ -38,59 +38,11 @@ namespace {
 
 constexpr const char* kTitle = "X11 Window Test";
 
-// A stack that logs what reaches it, one line each, to log.txt in the working folder.
-constexpr const char* kStackScript = R"(script "X11WindowTest"
-on startUp
-  set the title of this stack to "X11 Window Test"
-  set the rect of this stack to 100,100,260,220
-  set the backgroundColor of this stack to 40,90,160
-  create button "Press"
-  set the rect of button "Press" to 20,20,100,60
-  set the backgroundColor of button "Press" to 230,200,60
-  set the blendLevel of this stack to 50
-  set the visible of this stack to true
-  go this stack
-end startUp
-on mouseDown b
-  logLine "mouseDown" && b
-end mouseDown
-on mouseUp b
-  logLine "mouseUp" && b
-end mouseUp
-on mouseDoubleDown b
-  logLine "mouseDoubleDown" && b
-end mouseDoubleDown
-on mouseDoubleUp b
-  logLine "mouseDoubleUp" && b
-end mouseDoubleUp
-on rawKeyDown k
-  logLine "rawKeyDown" && k
-  pass rawKeyDown
-end rawKeyDown
-on rawKeyUp k
-  logLine "rawKeyUp" && k
-  pass rawKeyUp
-end rawKeyUp
-on keyDown k
-  logLine "keyDown" && k
-end keyDown
-on keyUp k
-  logLine "keyUp" && k
-end keyUp
-on dragStart
-  logLine "dragStart"
-end dragStart
-global gCloseRequests
-on closeStackRequest
-  add 1 to gCloseRequests
-  logLine "closeStackRequest" && gCloseRequests
-  -- The first request is refused: the stack stays open.
-  if gCloseRequests > 1 then pass closeStackRequest
-end closeStackRequest
-command logLine pText
-  put pText & return after url "file:log.txt"
-end logLine
-)";
+// A stack that logs what reaches it, one line each, to log.txt in the working folder; the
+// Windows build's window check runs the same stack under Wine.
+std::string StackScript() {
+    return ReadFile(ORVANE_SOURCE_DIR "/tests/fixtures/platform/window-test-stack.txt");
+}
 
 constexpr const char* kFormTitle = "X11 Form Test";
 
@@ -262,7 +214,7 @@ class X11StackWindowTest : public ::testing::Test {
 
 TEST_F(X11StackWindowTest, AStackOpensDrawsTakesInputAndCloses) {
     EngineRun engine;
-    ASSERT_TRUE(engine.start(server_.displayName(), kStackScript, kPinnedTheme));
+    ASSERT_TRUE(engine.start(server_.displayName(), StackScript(), kPinnedTheme));
     Window window = waitForWindow(kTitle);
     ASSERT_NE(window, 0u) << "no window titled " << kTitle;
 
@@ -466,28 +418,14 @@ TEST_F(X11StackWindowTest, TheExampleOpensAWindowWithADisplayAndRunsHeadlessWith
 
 } // namespace
 
-// A stack whose windowShape names an image: the window keeps the image's pixels that are not clear.
+// A stack whose windowShape names an image whose first columns are opaque and the rest clear: the
+// window keeps the image's pixels that are not clear. The Windows build's check runs it too.
 std::string ShapedStackScript(int opaque_columns) {
-    return std::string(R"(script "X11ShapeTest"
-on startUp
-  set the title of this stack to "X11 Shape Test"
-  set the rect of this stack to 100,100,200,160
-  create image "Shape"
-  set the rect of image "Shape" to 0,0,100,60
-  repeat with y = 1 to 60
-    repeat with x = 1 to 100
-      put numToByte(0) & numToByte(200) & numToByte(0) & numToByte(0) after tPixels
-      if x <= )") + std::to_string(opaque_columns) + R"( then put numToByte(255) after tAlpha
-      else put numToByte(0) after tAlpha
-    end repeat
-  end repeat
-  set the imageData of image "Shape" to tPixels
-  set the alphaData of image "Shape" to tAlpha
-  set the windowShape of this stack to the id of image "Shape"
-  set the visible of this stack to true
-  go this stack
-end startUp
-)";
+    std::string script =
+        ReadFile(ORVANE_SOURCE_DIR "/tests/fixtures/platform/shaped-window-stack.txt");
+    std::string mark = "OPAQUE_COLUMNS";
+    script.replace(script.find(mark), mark.size(), std::to_string(opaque_columns));
+    return script;
 }
 
 TEST_F(X11StackWindowTest, AShapedStacksWindowKeepsOnlyTheImagesPixelsThatAreNotClear) {

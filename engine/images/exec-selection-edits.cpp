@@ -1,0 +1,86 @@
+// delete, copy and cut of the user's selection.
+#include "images/exec-selection-edits.h"
+
+#include "base/exec-status.h"
+#include "base/script-error-globals.h"
+#include "exec/exec-context.h"
+#include "images/exec-image-transforms.h"
+#include "images/image.h"
+#include "objects/selection-list.h"
+#include "stacks/exec-pasteboard.h"
+#include "text/field-selection.h"
+#include "text/field.h"
+
+#include <vector>
+
+namespace {
+enum class SelectionEdit { kDelete, kCopy, kCut };
+
+// The field holding the text selection while it has the focus.
+KwField* ActiveField() {
+    KwField* field = KwFieldFromObject(Kwselectionfield.getObject());
+    return field != nullptr && field->getState(kKwObjectStateFocused) ? field : nullptr;
+}
+
+void EditFieldSelection(KwField& field, SelectionEdit edit) {
+    int32_t start = 0, end = 0;
+    if (!field.getSelectionRange(false, start, end) || start >= end)
+        return;
+    if (edit != SelectionEdit::kDelete) {
+        field.copyRangeToClipboard(start, end, edit == SelectionEdit::kCut);
+    } else if (!field.getFlag(kKwFieldFlagLockText)) {
+        field.deleteRangeWithUndo(start, end);
+        field.sendTextChanged();
+    }
+}
+
+void EditImageSelection(KwImage& image, SelectionEdit edit) {
+    switch (edit) {
+    case SelectionEdit::kDelete:
+        image.deleteSelection();
+        break;
+    case SelectionEdit::kCopy:
+        image.copySelection();
+        break;
+    case SelectionEdit::kCut:
+        image.cutSelection();
+        break;
+    }
+}
+
+void EditObjectSelection(KwExecContext& ctxt, SelectionEdit edit) {
+    if (edit == SelectionEdit::kDelete) {
+        bool deleted = Kwselected != nullptr && Kwselected->deleteSelected();
+        if (!deleted && Kwexecutionerrors.getCount() != 0)
+            ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    std::vector<KwObjectAndPart> objects = KwSelectedObjectsAndParts();
+    if (objects.empty())
+        return;
+    (edit == SelectionEdit::kCut
+         ? KwPasteboardExecCutObjectsToClipboard
+         : KwPasteboardExecCopyObjectsToClipboard)(ctxt, objects.data(), uint32_t(objects.size()));
+}
+
+void EditSelection(KwExecContext& ctxt, SelectionEdit edit) {
+    if (KwField* field = ActiveField())
+        EditFieldSelection(*field, edit);
+    else if (KwImage* image = KwImageFromObject(Kweditedimage.getObject()))
+        EditImageSelection(*image, edit);
+    else
+        EditObjectSelection(ctxt, edit);
+}
+} // namespace
+
+void KwInterfaceExecDelete(KwExecContext& ctxt) {
+    EditSelection(ctxt, SelectionEdit::kDelete);
+}
+
+void KwPasteboardExecCopy(KwExecContext& ctxt) {
+    EditSelection(ctxt, SelectionEdit::kCopy);
+}
+
+void KwPasteboardExecCut(KwExecContext& ctxt) {
+    EditSelection(ctxt, SelectionEdit::kCut);
+}

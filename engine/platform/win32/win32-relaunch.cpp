@@ -1,0 +1,228 @@
+// Single-instance relaunch on Windows.
+#include "platform/win32/win32-relaunch.h"
+
+#include "base/startup-globals.h"
+#include "base/value-helpers.h"
+#include "objects/object-globals.h"
+#include "platform/instance-relaunch.h"
+#include "platform/win32/win32-display.h"
+#include "platform/win32/win32-stack-window.h"
+#include "stacks/stack.h"
+#include "system/win32-strings.h"
+
+#include <shlobj.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The token's user of the process, null when it cannot be read.
+std::unique_ptr<uint8_t[]> ProcessUser(HANDLE process) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
+        return nullptr;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::unique_ptr<uint8_t[]> user(size != 0 ? new (std::nothrow) uint8_t[size] : nullptr);
+    if (user != nullptr && !GetTokenInformation(token, TokenUser, user.get(), size, &size))
+        user.reset();
+    CloseHandle(token);
+    return user;
+}
+
+// Whether the process is this user's.
+bool IsThisUsersProcess(HANDLE process) {
+    std::unique_ptr<uint8_t[]> theirs = ProcessUser(process);
+    std::unique_ptr<uint8_t[]> ours = ProcessUser(GetCurrentProcess());
+    return theirs != nullptr && ours != nullptr &&
+           EqualSid(reinterpret_cast<TOKEN_USER*>(theirs.get())->User.Sid,
+                    reinterpret_cast<TOKEN_USER*>(ours.get())->User.Sid);
+}
+
+// The process of the window when it is an engine's hidden window of this user, else null.
+HANDLE OpenHiddenWindowProcess(HWND window, DWORD expected_process) {
+    DWORD process_id = 0;
+    wchar_t name[32] = {};
+    if (window == nullptr || GetWindowThreadProcessId(window, &process_id) == 0 ||
+        (expected_process != 0 && process_id != expected_process) ||
+        GetClassNameW(window, name, 32) == 0 || std::wcscmp(name, kKwHiddenWindowClass) != 0)
+        return nullptr;
+    // The limited query right is known from Windows 6.0 on; earlier systems take the full one.
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+    if (process == nullptr)
+        process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, process_id);
+    if (process != nullptr && !IsThisUsersProcess(process)) {
+        CloseHandle(process);
+        return nullptr;
+    }
+    return process;
+}
+
+// "\._Orvane_." in the local application-data folder (else the roaming one), made when missing.
+std::wstring LockFolder() {
+    wchar_t base[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0,
+                                base)) &&
+        FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, base)))
+        return {};
+    std::wstring folder = std::wstring(base) + L"\\._Orvane_.";
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return {};
+    return folder;
+}
+
+std::wstring Wide(const std::string& ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+// The running executable's volume serial number and file index; false when it cannot be read.
+bool ExecutableIdentity(const wchar_t* path, uint32_t (&r_identity)[3]) {
+    HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    bool read = GetFileInformationByHandle(file, &info) != FALSE;
+    CloseHandle(file);
+    r_identity[0] = info.dwVolumeSerialNumber;
+    r_identity[1] = info.nFileIndexHigh;
+    r_identity[2] = info.nFileIndexLow;
+    return read;
+}
+
+struct LiveInstance {
+    KwInstanceRecord record;
+    HANDLE process;
+};
+
+// The instances whose lock files someone still holds open; the locks of ended ones go.
+std::vector<LiveInstance> ListInstances(const std::wstring& folder, const KwInstanceRecord& ours) {
+    std::vector<LiveInstance> live;
+    std::wstring pattern = folder + L"\\" +
+                           Wide(KwInstanceLockName(ours).substr(0, kKwInstanceLockPrefixLength)) +
+                           L"_????????.pid";
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return live;
+    do {
+        std::wstring path = folder + L"\\" + found.cFileName;
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            continue;
+        KwInstanceRecord record{};
+        DWORD count = 0;
+        bool whole = ReadFile(file, record.words, kKwInstanceRecordSize, &count, nullptr) &&
+                     count == kKwInstanceRecordSize;
+        CloseHandle(file);
+        // A lock that can be deleted was held by nobody: its process ended.
+        if (!whole || DeleteFileW(path.c_str()))
+            continue;
+        HWND window = reinterpret_cast<HWND>(uintptr_t(record.words[10]));
+        if (HANDLE process = OpenHiddenWindowProcess(window, record.words[9]))
+            live.push_back(LiveInstance{record, process});
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return live;
+}
+
+HANDLE s_lock_file = INVALID_HANDLE_VALUE;
+std::wstring s_lock_path;
+
+void ReleaseLock() {
+    if (s_lock_file != INVALID_HANDLE_VALUE)
+        CloseHandle(s_lock_file);
+    s_lock_file = INVALID_HANDLE_VALUE;
+    DeleteFileW(s_lock_path.c_str());
+}
+
+bool TakeLock(const std::wstring& folder, const KwInstanceRecord& record) {
+    s_lock_path = folder + L"\\" + Wide(KwInstanceLockName(record));
+    s_lock_file = CreateFileW(s_lock_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (s_lock_file == INVALID_HANDLE_VALUE)
+        return false;
+    KwInstanceRecord stored = record;
+    stored.words[11] = 0;
+    DWORD written = 0;
+    if (!WriteFile(s_lock_file, stored.words, kKwInstanceRecordSize, &written, nullptr) ||
+        written != kKwInstanceRecordSize) {
+        ReleaseLock();
+        return false;
+    }
+    std::atexit(ReleaseLock);
+    return true;
+}
+
+} // namespace
+
+bool KwWin32RelaunchToRunningInstance(KwStringRef application_name) {
+    KwWin32Display* display = KwWin32Display::current();
+    if (s_lock_file != INVALID_HANDLE_VALUE)
+        return false;
+    std::wstring folder = LockFolder();
+    if (folder.empty())
+        return false;
+    wchar_t executable[4096] = {};
+    DWORD length = GetModuleFileNameW(nullptr, executable, 4096);
+    if (length == 0 || length >= 4096)
+        return false;
+    uint32_t identity[3] = {};
+    bool identified = ExecutableIdentity(executable, identity);
+    std::string path = Kwexecutablepath != nullptr ? KwUTF8TextOf(Kwexecutablepath) : "";
+    KwInstanceRecord record = KwInstanceRecordFor(
+        identified ? identity : nullptr, path, KwUTF8TextOf(application_name),
+        GetCurrentProcessId(), GetTickCount());
+    HWND hidden = display != nullptr ? display->getHiddenWindow() : nullptr;
+    record.words[10] = uint32_t(uintptr_t(hidden));
+
+    const wchar_t* command_line = GetCommandLineW();
+    COPYDATASTRUCT data{kKwRelaunchMark, DWORD(std::wcslen(command_line) * 2),
+                        const_cast<wchar_t*>(command_line)};
+    bool handed_over = false;
+    std::vector<LiveInstance> instances = ListInstances(folder, record);
+    for (const LiveInstance& instance : instances) {
+        if (handed_over)
+            break;
+        // The first instance may bring its own window to the front; this one raises nothing.
+        AllowSetForegroundWindow(instance.record.words[9]);
+        DWORD_PTR reply = 0;
+        HWND target = reinterpret_cast<HWND>(uintptr_t(instance.record.words[10]));
+        handed_over = SendMessageTimeoutW(target, WM_COPYDATA, WPARAM(hidden), LPARAM(&data),
+                                          SMTO_BLOCK | SMTO_ABORTIFHUNG,
+                                          kKwRelaunchReplyTimeoutMs, &reply) != 0 &&
+                      reply != kKwRelaunchRefused;
+    }
+    for (const LiveInstance& instance : instances)
+        CloseHandle(instance.process);
+    if (handed_over)
+        return true;
+    TakeLock(folder, record); // without a lock this start goes on alone all the same
+    return false;
+}
+
+LRESULT KwWin32ReceiveRelaunch(HWND sender, const COPYDATASTRUCT* data) {
+    if (data == nullptr || data->dwData != kKwRelaunchMark ||
+        data->cbData > kKwRelaunchMaxCommandLineBytes || (data->cbData != 0 && data->lpData == nullptr))
+        return kKwRelaunchRefused;
+    HANDLE process = OpenHiddenWindowProcess(sender, 0);
+    if (process == nullptr)
+        return kKwRelaunchRefused;
+    CloseHandle(process);
+    std::vector<unichar_t> units(data->cbData / 2);
+    if (!units.empty())
+        std::memcpy(units.data(), data->lpData, units.size() * 2);
+    KwRelaunchReply reply =
+        KwRelaunchReceive(KwRelaunchSplitCommandLine(units.data(), units.size()));
+    if (reply == kKwRelaunchRaised) {
+        auto* stack = static_cast<KwStack*>(Kwdefaultstack.getObject());
+        if (HWND window = KwWin32StackWindow::handleOf(stack != nullptr ? stack->getWindow() : nullptr))
+            SetForegroundWindow(window);
+    }
+    return LRESULT(reply);
+}

@@ -1,0 +1,20 @@
+// Single-instance relaunch on Windows: lock files in the user's local application-data folder,
+// and the hand-over of the command line as WM_COPYDATA to the first instance's hidden window.
+// A hand-over is heard only from a process of the same user, and nothing in a lock file or a
+// message is used as a window or a process without being checked to be the instance it claims.
+#pragma once
+
+#include "foundation.h"
+
+#include <windows.h>
+
+// Start-up's hand-over: this process's command line to a running instance of the same program
+// and application name; true when one took it (this process then quits). Otherwise this process
+// holds its own lock file until it ends. A first instance that does not answer within the
+// relaunch time-out is passed over, and the start goes on alone.
+bool KwWin32RelaunchToRunningInstance(KwStringRef application_name);
+
+// The hidden window's WM_COPYDATA: 0 for a message not marked as a hand-over, one from another
+// user's process or a command line too long; else the first instance's answer (1 background, 2
+// raised).
+LRESULT KwWin32ReceiveRelaunch(HWND sender, const COPYDATASTRUCT* data);

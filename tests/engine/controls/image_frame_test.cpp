@@ -1,0 +1,82 @@
+// What an image control draws around and under its picture: the bevel or the plain border, the
+// focus border, and the bitmap effects' layer.
+#include "../stacks/stack_test_support.h"
+#include "control_draw_support.h"
+#include "exec/bitmap-effects.h"
+#include "images/image-bitmap.h"
+#include "images/image.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+
+// Four 24 x 24 pictures, red above blue, on a card: bevelled, with a plain border of 2, focused,
+// and with a drop shadow.
+class ImageFrame : public StackServicesFixture {
+  public:
+    void SetUp() override {
+        StackServicesFixture::SetUp();
+        card = AddCard(stack, "c");
+        card->setOwner(&stack);
+    }
+    KwImage* Image(int16_t x) {
+        auto* image = new KwImage;
+        KwImageBitmap* picture = nullptr;
+        EXPECT_TRUE(KwImageBitmapCreate(24, 24, picture));
+        for (uint32_t y = 0; y < 24; y++)
+            for (uint32_t px = 0; px < 24; px++)
+                KwImageBitmapSetPixel(picture, px, y, y < 12 ? kRed : kBlue);
+        EXPECT_TRUE(image->setBitmap(picture, true));
+        KwImageBitmapDestroy(picture);
+        image->applyRect(KwRectangleMake(x, 10, 24, 24));
+        image->setFlag(false, kKwObjectFlagShowBorder);
+        stack.appendControl(image);
+        image->setOwner(card);
+        card->insertObject(image);
+        return image;
+    }
+
+    KwStack stack;
+    KwCard* card = nullptr;
+};
+
+TEST_F(ImageFrame, BevelBorderFocusBorderAndEffects) {
+    LookAndFeel motif(kKwLookAndFeelMotif);
+    KwImage* bevelled = Image(10);
+    bevelled->setFlag(true, kKwObjectFlagShowBorder);
+    bevelled->setFlag(true, kKwObjectFlagThreeD);
+    bevelled->setBorderWidth(2);
+    KwImage* bordered = Image(50);
+    bordered->setFlag(true, kKwObjectFlagShowBorder);
+    bordered->setFlag(false, kKwObjectFlagThreeD);
+    bordered->setBorderWidth(2);
+    KwImage* focused = Image(90);
+    focused->setState(true, kKwObjectStateFocused);
+    KwImage* shadowed = Image(130);
+    auto* effects = new KwBitmapEffects{};
+    effects->mask = 1u << kKwBitmapEffectDropShadow;
+    effects->effects[kKwBitmapEffectDropShadow] = {0xFF000000, 0, 1, 0, 0, 45, 0, 0, 6, false};
+    shadowed->bitmapEffectsSlot() = effects;
+
+    auto context = WhiteContext(180, 50);
+    // A grey ground, so that the bevel's light side shows.
+    context->setForeground(KwColor{0xC000, 0xC000, 0xC000});
+    context->fillRect(KwRectangleMake(0, 0, 180, 50), false);
+    for (KwImage* image : {bevelled, bordered, focused, shadowed})
+        image->draw(*context, KwRectangleMake(0, 0, 180, 50), false, false);
+    auto at = [&](int x, int y) {
+        return static_cast<uint32_t*>(KwGContextGetBasePixels(context->getGContext()))[y * 180 + x];
+    };
+    // The bevel's top and bottom differ; the plain border is one colour all round; the focus
+    // border lies outside the picture; the shadow falls below and right of it.
+    EXPECT_NE(at(20, 10), at(20, 33));
+    EXPECT_EQ(at(60, 10), at(60, 33));
+    EXPECT_NE(at(60, 10), kRed);
+    EXPECT_EQ(at(100, 15), kRed);
+    EXPECT_NE(at(100, 8), at(100, 2));
+    EXPECT_EQ(at(140, 15), kRed);
+    EXPECT_NE(at(156, 36), at(156, 45));
+    Compare(*context, 180, 50, "image-frames.png");
+}
+
+} // namespace
