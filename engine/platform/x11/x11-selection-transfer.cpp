@@ -288,7 +288,7 @@ bool KwX11Selection::convertSelection(Atom selection, Atom target, Time time, At
 }
 
 bool KwX11Selection::takeProperty(Atom property, std::string& r_bytes, Atom& r_type,
-                                  int& r_format) {
+                                  int& r_format, size_t most_bytes) {
     r_bytes.clear();
     long offset = 0;
     unsigned long after = 0;
@@ -302,6 +302,11 @@ bool KwX11Selection::takeProperty(Atom property, std::string& r_bytes, Atom& r_t
         if (data != nullptr) {
             r_bytes.append(reinterpret_cast<const char*>(data), count * item_size);
             XFree(data);
+        }
+        if (r_bytes.size() > most_bytes) {
+            XDeleteProperty(x(), window_, property);
+            r_bytes.clear();
+            return false;
         }
         offset += long(count * size_t(r_format) / 32);
     } while (after > 0 && r_format != 0);
@@ -328,7 +333,7 @@ bool KwX11Selection::readTargets(std::vector<std::string>& r_targets, Time time)
 }
 
 bool KwX11Selection::readTarget(const std::string& target, std::string& r_bytes,
-                                std::string& r_type, Time time) {
+                                std::string& r_type, Time time, size_t most_bytes) {
     Atom property = None;
     if (!convertSelection(selection_, atom(target.c_str()), time, property, kAnswerTimeout) ||
         property == None)
@@ -337,7 +342,7 @@ bool KwX11Selection::readTarget(const std::string& target, std::string& r_bytes,
     property_changed_ = false;
     Atom type = None;
     int format = 0;
-    if (!takeProperty(property, r_bytes, type, format))
+    if (!takeProperty(property, r_bytes, type, format, most_bytes))
         return false;
     if (type == atom("INCR")) {
         r_bytes.clear();
@@ -347,8 +352,10 @@ bool KwX11Selection::readTarget(const std::string& target, std::string& r_bytes,
                 return false;
             property_changed_ = false;
             std::string chunk;
-            if (!takeProperty(property, chunk, type, format))
+            if (!takeProperty(property, chunk, type, format, most_bytes - r_bytes.size())) {
+                r_bytes.clear();
                 return false;
+            }
             if (chunk.empty())
                 break;
             r_bytes += chunk;

@@ -8,6 +8,8 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -47,9 +49,10 @@ class KwX11Selection final : public KwX11WindowHandler {
     Window getOwner() const;
     // The owner's targets by name; false when there is no owner or it gave no answer in time.
     bool readTargets(std::vector<std::string>& r_targets, Time time = CurrentTime);
-    // The owner's data for the target and the type it came under.
+    // The owner's data for the target and the type it came under; false when it would be more
+    // than the most bytes, so that a peer sending chunks without end is cut off.
     bool readTarget(const std::string& target, std::string& r_bytes, std::string& r_type,
-                    Time time = CurrentTime);
+                    Time time = CurrentTime, size_t most_bytes = kMostBytes);
     // Asks the owner of another selection to convert it to the target, serving this
     // selection's requests meanwhile (a clipboard manager saving the engine's data asks them);
     // false when no one owns it or no answer came within the time.
@@ -62,6 +65,8 @@ class KwX11Selection final : public KwX11WindowHandler {
 
     // Answers above this size go in INCR chunks of it (bytes).
     static constexpr size_t kIncrChunk = 256 * 1024;
+    // The most bytes taken from another program: what one value of the engine holds.
+    static constexpr size_t kMostBytes = UINT32_MAX - 1;
 
   private:
     // An answer going out in chunks: written as each one is taken.
@@ -93,7 +98,9 @@ class KwX11Selection final : public KwX11WindowHandler {
     bool convertSelection(Atom selection, Atom target, Time time, Atom& r_property,
                           double timeout);
     // Reads the property whole and deletes it; a format-32 property comes as its 32-bit items.
-    bool takeProperty(Atom property, std::string& r_bytes, Atom& r_type, int& r_format);
+    // False when it holds more than the most bytes.
+    bool takeProperty(Atom property, std::string& r_bytes, Atom& r_type, int& r_format,
+                      size_t most_bytes = kMostBytes);
 
     KwX11Display& display_;
     Atom selection_ = None;

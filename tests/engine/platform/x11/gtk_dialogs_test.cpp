@@ -57,37 +57,53 @@ class GtkDialogsTest : public ::testing::Test {
             << "no dialog titled " << title;
         if (window == 0)
             return 0;
-        // Without a window manager nobody else hands the new window the focus.
-        XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+        // Without a window manager nobody else hands the new window the focus. Once it goes
+        // the keyboard goes nowhere, so a key typed again at a dialog that was only slow to
+        // close reaches no other window.
+        XSetInputFocus(display_, window, RevertToNone, CurrentTime);
         XSync(display_, False);
-        // The chooser lists its folder before it takes keys in earnest.
-        usleep(800 * 1000);
         return window;
     }
     bool gone(const char* title, int milliseconds) {
         return WaitFor([&] { return xtest::FindShownWindow(display_, title) == 0; },
                               milliseconds);
     }
-    void waitGone(const char* title) {
-        EXPECT_TRUE(gone(title, 10000)) << "the dialog titled " << title << " stayed";
-    }
-    // Types the path into the chooser's location entry and accepts it. A chooser still busy
-    // with its folder may miss the first keys (more so under the sanitizers), so the typing is
-    // tried again, over what the entry holds, while the dialog stays.
-    void answerWithPath(const char* title, const std::string& path) {
-        for (int attempt = 0; attempt < 3; attempt++) {
-            if (focusDialog(title) == 0)
-                return;
-            xtest::TypeKey(display_, XK_l, {XK_Control_L});
-            usleep(300 * 1000);
-            xtest::TypeKey(display_, XK_a, {XK_Control_L});
-            xtest::TypeText(display_, path);
-            usleep(300 * 1000);
-            xtest::TypeKey(display_, XK_Return);
-            if (gone(title, 4000))
+    // Types the key at the dialog until it goes. A dialog still building its widgets drops the
+    // keys that reach a widget not yet realized, and nothing outside it tells when it is done;
+    // the keys here do the same however often they come.
+    void pressUntilGone(const char* title, KeySym key, const std::vector<KeySym>& modifiers) {
+        for (int attempt = 0; attempt < 30; attempt++) {
+            xtest::TypeKey(display_, key, modifiers);
+            if (gone(title, 1000))
                 return;
         }
-        ADD_FAILURE() << "the dialog titled " << title << " took no path";
+        ADD_FAILURE() << "the dialog titled " << title << " stayed";
+    }
+    // Makes the focused entry hold the text, over what it held, typing it again while the
+    // entry shows no sign of it within the time: the entry holds it once, its text all
+    // selected, it owns PRIMARY with the text.
+    bool typeIntoEntry(const std::string& text, int attempts, int milliseconds) {
+        for (int attempt = 0; attempt < attempts; attempt++) {
+            xtest::TypeKey(display_, XK_a, {XK_Control_L});
+            xtest::TypeText(display_, text);
+            xtest::TypeKey(display_, XK_a, {XK_Control_L});
+            if (WaitFor([&] { return xtest::SelectionText(display_, "PRIMARY", 1000) == text; },
+                        milliseconds))
+                return true;
+        }
+        return false;
+    }
+    // Types the path, which starts with a tilde or a slash, into the chooser's location entry
+    // and accepts it. Either character typed at the chooser opens the entry (Control-L would
+    // too, but pressed again it hides a focused one), and the entry holding it is built and
+    // takes the path; the one character is quick to type again until then.
+    void answerWithPath(const char* title, const std::string& path) {
+        if (focusDialog(title) == 0)
+            return;
+        if (typeIntoEntry(path.substr(0, 1), 30, 1000) && typeIntoEntry(path, 3, 10000))
+            pressUntilGone(title, XK_Return, {});
+        else
+            ADD_FAILURE() << "the dialog titled " << title << " took no path";
     }
 
     XTestServer server_;
@@ -113,11 +129,12 @@ TEST_F(GtkDialogsTest, ChoosersAnswerWithTheTypedPathCancelAndTheColour) {
                               {"NO_AT_BRIDGE", "1"},
                               {"GIO_USE_VFS", "local"}}));
 
-    answerWithPath("Choose A File", chosen);
+    // From the home, whose folder the entry lists as it completes the name: a path through
+    // the shared temporary folder makes it list every entry there after each key.
+    answerWithPath("Choose A File", "~/chosen-file.txt");
 
     ASSERT_NE(focusDialog("Choose A File"), 0u);
-    xtest::TypeKey(display_, XK_Escape);
-    waitGone("Choose A File");
+    pressUntilGone("Choose A File", XK_Escape, {});
 
     Window colour = focusDialog("Choose A Colour");
     ASSERT_NE(colour, 0u);
@@ -126,7 +143,7 @@ TEST_F(GtkDialogsTest, ChoosersAnswerWithTheTypedPathCancelAndTheColour) {
     EXPECT_EQ(owner, xtest::FindShownWindow(display_, "Owner"));
     EXPECT_NE(owner, 0u);
     // Select's mnemonic: the chooser's swatches take Return for themselves.
-    xtest::TypeKey(display_, XK_s, {XK_Alt_L});
+    pressUntilGone("Choose A Colour", XK_s, {XK_Alt_L});
 
     EXPECT_EQ(engine.finish(30000), 0);
     EXPECT_EQ(ReadFile(engine.folder + "/log.txt"),

@@ -6,6 +6,7 @@
 #include "engine_test_support.h"
 #include "platform/x11/x11-clipboard.h"
 #include "platform/x11/x11-display.h"
+#include "platform/x11/x11-selection-transfer.h"
 #include "x_test_server.h"
 
 #include <X11/Xatom.h>
@@ -109,7 +110,23 @@ class PeerClient {
             XNextEvent(display_, &event);
             if (event.type == SelectionRequest)
                 answer(event.xselectionrequest);
+            else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete &&
+                     event.xproperty.window == incr_requestor_ &&
+                     event.xproperty.atom == incr_property_)
+                sendChunk();
         }
+    }
+    // The next chunk of a text too large for one property; the empty one ends it.
+    void sendChunk() {
+        size_t length = std::min(kChunk, text_.size() - incr_offset_);
+        XChangeProperty(display_, incr_requestor_, incr_property_, atom("UTF8_STRING"), 8,
+                        PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text_.data()) + incr_offset_,
+                        int(length));
+        incr_offset_ += length;
+        if (length == 0)
+            incr_requestor_ = None;
+        XSync(display_, False);
     }
     void answer(const XSelectionRequestEvent& request) {
         XSelectionEvent reply{SelectionNotify, 0,           True,           display_, request.requestor,
@@ -119,6 +136,14 @@ class PeerClient {
             Atom targets[] = {atom("TARGETS"), atom("UTF8_STRING")};
             XChangeProperty(display_, request.requestor, request.property, XA_ATOM, 32,
                             PropModeReplace, reinterpret_cast<unsigned char*>(targets), 2);
+        } else if (request.target == atom("UTF8_STRING") && text_.size() > kChunk) {
+            XSelectInput(display_, request.requestor, PropertyChangeMask);
+            long size = long(text_.size());
+            XChangeProperty(display_, request.requestor, request.property, atom("INCR"), 32,
+                            PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
+            incr_requestor_ = request.requestor;
+            incr_property_ = request.property;
+            incr_offset_ = 0;
         } else if (request.target == atom("UTF8_STRING")) {
             XChangeProperty(display_, request.requestor, request.property, atom("UTF8_STRING"), 8,
                             PropModeReplace,
@@ -160,8 +185,13 @@ class PeerClient {
         return {};
     }
 
+    static constexpr size_t kChunk = 64 * 1024;
     Display* display_;
     Window window_;
+    // The transfer in chunks under way.
+    Window incr_requestor_ = None;
+    Atom incr_property_ = None;
+    size_t incr_offset_ = 0;
     std::string text_, saved_;
     std::atomic<bool> running_ = false;
     std::atomic<int> targets_answered_ = 0;
@@ -388,6 +418,23 @@ TEST_F(X11Clipboard, NestedLocksPullOnceAndPushOnce) {
     EXPECT_TRUE(engineOwns());
     EXPECT_EQ(peer.targetsAnswered(), 1);
     EXPECT_EQ(xclipOutput("UTF8_STRING"), "second");
+}
+
+TEST_F(X11Clipboard, ReadingChunksStopsAtTheMostBytes) {
+    PeerClient peer(server_->displayName());
+    std::string text = LargeText().substr(0, 3 * 1024 * 1024);
+    peer.ownClipboard(text);
+    KwX11Selection selection(*display_, "CLIPBOARD");
+    std::string bytes, type;
+    EXPECT_FALSE(selection.readTarget("UTF8_STRING", bytes, type, CurrentTime, 1024 * 1024));
+    EXPECT_TRUE(bytes.empty());
+    // The cut-off transfer leaves the next read whole, up to the most bytes exactly.
+    peer.stop();
+    PeerClient again(server_->displayName());
+    again.ownClipboard(text);
+    ASSERT_TRUE(selection.readTarget("UTF8_STRING", bytes, type, CurrentTime, text.size()));
+    EXPECT_EQ(bytes, text);
+    EXPECT_EQ(type, "UTF8_STRING");
 }
 
 TEST_F(X11Clipboard, AnOwnerThatNeverAnswersLeavesTheBoardEmptyAfterTheWait) {

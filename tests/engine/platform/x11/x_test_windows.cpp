@@ -1,10 +1,13 @@
-// Finding the engine's windows under the tests' X server and typing into them.
+// Finding the engine's windows under the tests' X server, typing into them and reading their
+// selections.
 #include "x_test_windows.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <chrono>
+#include <poll.h>
 
 namespace xtest {
 
@@ -74,6 +77,43 @@ void TypeText(Display* display, const std::string& text) {
         bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != key;
         TypeKey(display, key, shifted ? std::vector<KeySym>{XK_Shift_L} : std::vector<KeySym>{});
     }
+}
+
+std::string SelectionText(Display* display, const std::string& selection, int milliseconds) {
+    Window window = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0,
+                                  InputOnly, CopyFromParent, 0, nullptr);
+    Atom property = XInternAtom(display, "_XTEST_SELECTION", False);
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    XConvertSelection(display, XInternAtom(display, selection.c_str(), False), utf8, property,
+                      window, CurrentTime);
+    XFlush(display);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    XEvent event{};
+    bool answered = false;
+    while (!(answered = XCheckTypedWindowEvent(display, window, SelectionNotify, &event))) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd entry{ConnectionNumber(display), POLLIN, 0};
+        ::poll(&entry, 1, int(left.count()));
+    }
+    std::string text;
+    if (answered && event.xselection.property != None) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, property, 0, 1 << 16, True, AnyPropertyType,
+                               &type, &format, &count, &after, &data) == Success &&
+            data != nullptr && format == 8)
+            text.assign(reinterpret_cast<char*>(data), count);
+        if (data != nullptr)
+            XFree(data);
+    }
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    return text;
 }
 
 } // namespace xtest

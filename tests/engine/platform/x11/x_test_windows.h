@@ -1,5 +1,5 @@
 // The engine's windows under a test's own X server: finding them by title, and typing into them
-// through XTest.
+// through XTest, and reading back what a selection's owner holds.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -20,5 +20,10 @@ Window FindShownWindow(Display* display, const std::string& title);
 void TypeText(Display* display, const std::string& text);
 // Presses the keysym with the modifier keysyms held (none for a lone key).
 void TypeKey(Display* display, KeySym key, const std::vector<KeySym>& modifiers = {});
+
+// The selection's text ("PRIMARY", "CLIPBOARD") as its owner gives it under UTF8_STRING; empty
+// when there is no owner or no answer within the time. An owner answers after it has handled
+// the events that reached it before the request, so the answer also tells those were handled.
+std::string SelectionText(Display* display, const std::string& selection, int milliseconds);
 
 } // namespace xtest
