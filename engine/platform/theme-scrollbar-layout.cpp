@@ -72,6 +72,8 @@ KwThemeScrollbarPieces KwThemeSliderLayout(KwRectangle rect, bool vertical,
         pieces.track_before = Along(rect, vertical, 0, length);
         return pieces;
     }
+    // A theme's thumb longer than the control fills it rather than covering its neighbours.
+    thumb_length = std::min(thumb_length, length);
     // The thumb's centre lies half its length past this.
     int32_t start =
         int32_t(std::floor((range.value - range.minimum) * (length - thumb_length) / span));

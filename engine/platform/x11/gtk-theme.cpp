@@ -217,7 +217,8 @@ void DrawPiece(cairo_t* cr, const KwThemeDrawInfo& info, Box b) {
         chain.add("menu");
         GtkStyleContext* separator = chain.add("separator", {"horizontal"}, state);
         Box line = WithinMargins(separator, b);
-        double thickness = std::clamp(double(LeastSize(separator, true)), 1.0, line.height);
+        // A separator thinner than the theme's margins still draws a line a pixel thick.
+        double thickness = std::max(1.0, std::min(double(LeastSize(separator, true)), line.height));
         Face(separator, cr, {line.x, b.y + (b.height - thickness) / 2, line.width, thickness});
         break;
     }

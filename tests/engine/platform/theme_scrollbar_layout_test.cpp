@@ -108,6 +108,14 @@ TEST(ThemeScrollbarLayout, ASliderThumbSitsAtTheValueInTheRoomItLeaves) {
         EXPECT_EQ(Text(pieces.thumb), c.thumb) << c.what;
         EXPECT_EQ(Text(pieces.track_after), c.after) << c.what;
     }
+    // A theme whose thumb is longer than the control: the thumb fills it, at any value.
+    for (double value : {0.0, 50.0, 100.0}) {
+        KwThemeScrollbarPieces pieces =
+            KwThemeSliderLayout(KwRectangleMake(10, 4, 120, 16), false, {0, value, 0, 100}, 200);
+        EXPECT_EQ(Text(pieces.thumb), "10,4,120,16") << value;
+        EXPECT_EQ(Text(pieces.track_before), "0,0,0,0") << value;
+        EXPECT_EQ(Text(pieces.track_after), "0,0,0,0") << value;
+    }
 }
 
 } // namespace
