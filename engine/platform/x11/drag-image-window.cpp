@@ -22,6 +22,10 @@ std::unique_ptr<KwX11DragImageWindow> KwX11DragImageWindow::create(KwX11Display&
     KwImageBitmap* picture = KwPictureAtScale(KwPictureOfImage(image), scale);
     if (picture == nullptr)
         return nullptr;
+    if (picture->width == 0 || picture->height == 0) {
+        KwImageBitmapDestroy(picture); // an image with no pixels has nothing to show
+        return nullptr;
+    }
     int screen = display.getXScreen();
     int depth = DefaultDepth(x, screen);
     // Clear pixels are cut away; the partly clear ones are shown over white, as there is no
