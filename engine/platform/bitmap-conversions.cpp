@@ -88,15 +88,21 @@ KwImageBitmap* KwPictureOfImageId(KwObject* from, uint32_t image_id) {
                : nullptr;
 }
 
-KwImageBitmap* KwPictureAtScale(KwImageBitmap* picture, double scale) {
-    if (picture == nullptr || scale == 1)
-        return picture;
+namespace {
+// The picture scaled smoothly to the size; the original is given up either way.
+KwImageBitmap* PictureScaledTo(KwImageBitmap* picture, uint32_t width, uint32_t height) {
     KwBitmapFrame scaled{};
-    uint32_t width = std::max(1u, uint32_t(std::lround(picture->width * scale)));
-    uint32_t height = std::max(1u, uint32_t(std::lround(picture->height * scale)));
     bool made = KwImageBitmapScale(picture, width, height, kKwImageScaleSmooth, scaled);
     KwImageBitmapDestroy(picture);
     return made ? scaled.bitmap : nullptr;
+}
+} // namespace
+
+KwImageBitmap* KwPictureAtScale(KwImageBitmap* picture, double scale) {
+    if (picture == nullptr || scale == 1)
+        return picture;
+    return PictureScaledTo(picture, std::max(1u, uint32_t(std::lround(picture->width * scale))),
+                           std::max(1u, uint32_t(std::lround(picture->height * scale))));
 }
 
 KwImageBitmap* KwIconFromImageId(uint32_t image_id, uint32_t width, uint32_t height) {
@@ -110,10 +116,7 @@ KwImageBitmap* KwIconFromImageId(uint32_t image_id, uint32_t width, uint32_t hei
         return nullptr;
     if (picture->width == width && picture->height == height)
         return picture;
-    KwBitmapFrame scaled{};
-    bool made = KwImageBitmapScale(picture, width, height, kKwImageScaleSmooth, scaled);
-    KwImageBitmapDestroy(picture);
-    return made ? scaled.bitmap : nullptr;
+    return PictureScaledTo(picture, width, height);
 }
 
 std::string KwShapeMaskBits(const KwImageBitmap* bitmap, uint8_t threshold) {

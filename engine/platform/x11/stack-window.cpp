@@ -7,7 +7,6 @@
 #include "base/engine-settings.h"
 #include "base/value-helpers.h"
 #include "images/image-bitmap.h"
-#include "images/image-scale.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "platform/bitmap-conversions.h"
@@ -24,7 +23,6 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 #include <string>
 #include <vector>
@@ -93,8 +91,7 @@ KwX11StackWindow* KwX11StackWindow::create(KwX11Display& display, KwStack& stack
     result->setTitle(spec.title);
     if ((stack.getFlags2() & kKwStackFlag2IgnoreMouseEvents) != 0)
         result->setIgnoreMouse(true);
-    if (stack.isIconic())
-        result->applyIcon();
+    result->applyIcon();
     result->openInputContext();
     display.setWindowHandler(window, result);
     return result;
@@ -115,8 +112,13 @@ KwStack* KwX11StackWindow::stack() const {
     return static_cast<KwStack*>(stack_.getObject());
 }
 
+// The window keeps its title until the new stack sets its own, but its mark, its pass-through and
+// its icon are the new stack's at once.
 void KwX11StackWindow::setStack(KwStack& stack) {
     stack_.setObject(&stack);
+    setModifiedMark((stack.getFlags2() & kKwStackFlag2ModifiedMark) != 0);
+    setIgnoreMouse((stack.getFlags2() & kKwStackFlag2IgnoreMouseEvents) != 0);
+    applyIcon();
 }
 
 KwStackBase* KwX11StackWindow::getX11Stack() {
@@ -245,16 +247,9 @@ void KwX11StackWindow::applyIcon() {
     Display* x = display_.getXDisplay();
     KwStack* owner = stack();
     KwImageBitmap* picture = owner != nullptr ? KwPictureOfImageId(owner, owner->getIconId()) : nullptr;
-    if (picture != nullptr && (picture->width > kLargestIcon || picture->height > kLargestIcon)) {
-        double fit = double(kLargestIcon) / std::max(picture->width, picture->height);
-        KwBitmapFrame scaled{};
-        bool made = KwImageBitmapScale(picture,
-                                       std::max(1u, uint32_t(std::lround(picture->width * fit))),
-                                       std::max(1u, uint32_t(std::lround(picture->height * fit))),
-                                       kKwImageScaleSmooth, scaled);
-        KwImageBitmapDestroy(picture);
-        picture = made ? scaled.bitmap : nullptr;
-    }
+    if (picture != nullptr && (picture->width > kLargestIcon || picture->height > kLargestIcon))
+        picture = KwPictureAtScale(picture,
+                                   double(kLargestIcon) / std::max(picture->width, picture->height));
     Atom icon = display_.getAtom("_NET_WM_ICON");
     if (picture == nullptr) {
         XDeleteProperty(x, window_, icon);
