@@ -147,9 +147,11 @@ bool KwResolverDispatch() {
     std::vector<Completion> due;
     {
         std::lock_guard guard(Kwresolverlock);
+        // Drained first: a worker sets the event after it queued, so a set that comes after the
+        // queue was taken would otherwise stay set with nothing queued and keep every wait short.
+        Wake().drain();
         if (Kwresolvercompletions.empty())
             return false;
-        Wake().drain();
         due.swap(Kwresolvercompletions);
     }
     for (const Completion& completion : due)
