@@ -8,6 +8,7 @@
 #include "exec/exec-context.h"
 #include "stacks/stack.h"
 
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -70,12 +71,15 @@ void getScaleFactor(KwExecContext&, const void* target, double& r_value) {
     r_value = readView(target, &KwStackViewBase::getScaleFactor, 1.0f);
 }
 void setScaleFactor(KwExecContext& ctxt, const void* target, double value) {
-    if (!(value > 0)) {
+    // Kept as a float: a factor that is no finite positive float there would make the view's
+    // transform singular or infinite.
+    float factor = float(value);
+    if (!(factor > 0) || !std::isfinite(factor)) {
         ctxt.throwError(kKwExecErrorScaleFactor);
         return;
     }
     if (KwStackViewBase* view = viewOf(target))
-        view->setScaleFactor(float(value));
+        view->setScaleFactor(factor);
 }
 
 // --- compositing ---
