@@ -6,15 +6,13 @@
 #include "exec/exec-context.h"
 #include "images/exec-image-transforms.h"
 #include "images/image.h"
-#include "objects/selection-list.h"
 #include "stacks/exec-pasteboard.h"
 #include "text/field-selection.h"
 #include "text/field.h"
 
-#include <vector>
 
 namespace {
-enum class SelectionEdit { kDelete, kCopy, kCut };
+using SelectionEdit = KwSelectionEdit;
 
 // The field holding the text selection while it has the focus.
 KwField* ActiveField() {
@@ -48,28 +46,13 @@ void EditImageSelection(KwImage& image, SelectionEdit edit) {
     }
 }
 
-void EditObjectSelection(KwExecContext& ctxt, SelectionEdit edit) {
-    if (edit == SelectionEdit::kDelete) {
-        bool deleted = Kwselected != nullptr && Kwselected->deleteSelected();
-        if (!deleted && Kwexecutionerrors.getCount() != 0)
-            ctxt.setStatus(kKwExecStatusError);
-        return;
-    }
-    std::vector<KwObjectAndPart> objects = KwSelectedObjectsAndParts();
-    if (objects.empty())
-        return;
-    (edit == SelectionEdit::kCut
-         ? KwPasteboardExecCutObjectsToClipboard
-         : KwPasteboardExecCopyObjectsToClipboard)(ctxt, objects.data(), uint32_t(objects.size()));
-}
-
 void EditSelection(KwExecContext& ctxt, SelectionEdit edit) {
     if (KwField* field = ActiveField())
         EditFieldSelection(*field, edit);
     else if (KwImage* image = KwImageFromObject(Kweditedimage.getObject()))
         EditImageSelection(*image, edit);
-    else
-        EditObjectSelection(ctxt, edit);
+    else if (!KwPasteboardEditSelectedObjects(ctxt, edit) && Kwexecutionerrors.getCount() != 0)
+        ctxt.setStatus(kKwExecStatusError);
 }
 } // namespace
 

@@ -6,11 +6,14 @@
 #include "base/stack-services.h"
 #include "exec/exec-context.h"
 #include "objects/object-globals.h"
+#include "objects/selection-list.h"
 #include "stacks/card.h"
 #include "stacks/exec-interface-objects.h"
 #include "stacks/group.h"
 #include "stacks/object-pickle.h"
 #include "stacks/stack.h"
+
+#include <vector>
 
 namespace {
 void SetLongIdAsIt(KwExecContext& ctxt, KwObject* object) {
@@ -143,4 +146,16 @@ void KwPasteboardPasteObjects(KwDataRef pickle, KwStack* stack, KwObject*& r_las
         object->resolveParentScript();
         r_last = object;
     }
+}
+
+bool KwPasteboardEditSelectedObjects(KwExecContext& ctxt, KwSelectionEdit edit) {
+    if (edit == KwSelectionEdit::kDelete)
+        return Kwselected != nullptr && Kwselected->deleteSelected();
+    std::vector<KwObjectAndPart> objects = KwSelectedObjectsAndParts();
+    if (!objects.empty())
+        (edit == KwSelectionEdit::kCut
+             ? KwPasteboardExecCutObjectsToClipboard
+             : KwPasteboardExecCopyObjectsToClipboard)(ctxt, objects.data(),
+                                                       uint32_t(objects.size()));
+    return true;
 }

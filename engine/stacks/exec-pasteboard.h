@@ -18,6 +18,12 @@ void KwPasteboardExecCopyObjectsToClipboard(KwExecContext& ctxt, const KwObjectA
                                             uint32_t count);
 void KwPasteboardExecCutObjectsToClipboard(KwExecContext& ctxt, const KwObjectAndPart* objects,
                                            uint32_t count);
+// What the user does to the selected objects, by key or by a command without a target.
+enum class KwSelectionEdit { kDelete, kCopy, kCut };
+// A delete goes through the selection, which records the deleted controls for undo; copy and cut
+// go to the clipboard as the commands above. False: a delete that deleted nothing.
+bool KwPasteboardEditSelectedObjects(KwExecContext& ctxt, KwSelectionEdit edit);
+
 // The dispatcher pastes the clipboard onto the current target as an explicit paste; `it` is the
 // long id of the object made, and a paste that did nothing says so in the result.
 void KwPasteboardExecPaste(KwExecContext& ctxt);

@@ -11,7 +11,6 @@
 #include "exec/exec-context.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
-#include "objects/selection-list.h"
 #include "objects/undo-list.h"
 #include "stacks/card-list.h"
 #include "stacks/card.h"
@@ -19,7 +18,6 @@
 #include "stacks/exec-pasteboard.h"
 #include "stacks/stack-members.h"
 
-#include <vector>
 
 KwObjectHandle Kwfocusedstack;
 KwObjectHandle Kwtopstack;
@@ -61,27 +59,10 @@ uint16_t EventModifiers() {
     return Kwdisplayservices.eventModifiers != nullptr ? Kwdisplayservices.eventModifiers() : 0;
 }
 
-// What the stack does with the selected objects for a key: each act on the selection as a list.
-enum class SelectionAct { kDelete, kCut, kCopy };
-
-void ActOnSelection(KwStack& stack, SelectionAct act) {
-    std::vector<KwObjectAndPart> objects = KwSelectedObjectsAndParts();
-    if (objects.empty())
-        return;
+// What the stack does with the selected objects for a key.
+void ActOnSelection(KwStack& stack, KwSelectionEdit edit) {
     KwExecContext ctxt(&stack, nullptr, nullptr);
-    switch (act) {
-    case SelectionAct::kDelete:
-        // Through the selection, which records the deleted controls for undo.
-        if (Kwselected != nullptr)
-            Kwselected->deleteSelected();
-        break;
-    case SelectionAct::kCut:
-        KwPasteboardExecCutObjectsToClipboard(ctxt, objects.data(), uint32_t(objects.size()));
-        break;
-    case SelectionAct::kCopy:
-        KwPasteboardExecCopyObjectsToClipboard(ctxt, objects.data(), uint32_t(objects.size()));
-        break;
-    }
+    KwPasteboardEditSelectedObjects(ctxt, edit);
 }
 
 void Undo() {
@@ -162,25 +143,25 @@ bool KwStack::keyDown(KwStringRef text, uint32_t key) {
     bool navigates = mode_ < kKwWindowModePulldown && Kwnavigationarrows;
     switch (key) {
     case kKeyBackspace:
-        option ? Undo() : ActOnSelection(*this, SelectionAct::kDelete);
+        option ? Undo() : ActOnSelection(*this, KwSelectionEdit::kDelete);
         return true;
     case kKeyDelete:
         if (option)
             Undo();
         else
-            ActOnSelection(*this, shift ? SelectionAct::kCut : SelectionAct::kDelete);
+            ActOnSelection(*this, shift ? KwSelectionEdit::kCut : KwSelectionEdit::kDelete);
         return true;
     case kKeyInsert:
         if (shift)
             Paste();
         else
-            ActOnSelection(*this, SelectionAct::kCopy);
+            ActOnSelection(*this, KwSelectionEdit::kCopy);
         return true;
     case kKeyCopy:
-        ActOnSelection(*this, SelectionAct::kCopy);
+        ActOnSelection(*this, KwSelectionEdit::kCopy);
         return true;
     case kKeyCut:
-        ActOnSelection(*this, SelectionAct::kCut);
+        ActOnSelection(*this, KwSelectionEdit::kCut);
         return true;
     case kKeyPaste:
         Paste();
@@ -224,7 +205,7 @@ bool KwStack::keyDown(KwStringRef text, uint32_t key) {
         switch (character) {
         case 'C':
         case 'c':
-            ActOnSelection(*this, SelectionAct::kCopy);
+            ActOnSelection(*this, KwSelectionEdit::kCopy);
             return true;
         case 'V':
         case 'v':
@@ -232,7 +213,7 @@ bool KwStack::keyDown(KwStringRef text, uint32_t key) {
             return true;
         case 'X':
         case 'x':
-            ActOnSelection(*this, SelectionAct::kCut);
+            ActOnSelection(*this, KwSelectionEdit::kCut);
             return true;
         case 'Z':
         case 'z':
