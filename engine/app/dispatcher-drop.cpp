@@ -9,6 +9,8 @@
 #include "base/engine-settings.h"
 #include "base/mode-hooks.h"
 #include "base/name-constants.h"
+#include "images/exec-image-transforms.h"
+#include "images/image.h"
 #include "objects/control.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
@@ -95,11 +97,11 @@ void KwDispatcher::wmdragstart(KwStack* stack) {
             source_stack->mouseUnfocus();
         }
         Kwdragboard->lock();
-        Kwdragaction = Kwscreen != nullptr
-                           ? Kwscreen->dragAndDrop(stack, Kwallowabledragactions,
-                                                   image_held.getObject(),
-                                                   image != nullptr ? &Kwdragimageoffset : nullptr)
-                           : 0;
+        Kwdragaction =
+            Kwscreen != nullptr
+                ? Kwscreen->dragAndDrop(stack, Kwallowabledragactions, image_held.getObject(),
+                                        image != nullptr ? &Kwdragimageoffset : nullptr)
+                : 0;
         dragFinish(true);
         Kwdragboard->clear();
         Kwdragboard->unlock();
@@ -223,7 +225,8 @@ void KwDispatcher::dragFinish(bool source_only) {
     if (text_source != nullptr)
         text_source->getSelectionRange(false, source_start, source_end, true);
     bool dropped = destination != nullptr && Handled(destination->message(KwN_dragDrop));
-    drop_field = destination_held.isValid() ? DropCaretField(destination_held.getObject()) : nullptr;
+    drop_field =
+        destination_held.isValid() ? DropCaretField(destination_held.getObject()) : nullptr;
     if (!dropped && drop_field != nullptr)
         DropBoardText(drop_field, true);
     EndFieldDrag(drop_field);
@@ -246,23 +249,41 @@ bool KwDispatcher::paste(bool explicit_paste, KwObject*& r_object) {
     KwField* field = KwFieldFromObject(Kwselectionfield.getObject());
     if (field != nullptr && field->getState(kKwObjectStateFocused))
         return field->pasteFromClipboard();
+    if (Kwclipboard == nullptr)
+        return false;
+    KwDataRef picture = nullptr;
+    if (Kweditedimage.isValid() && Kwclipboard->copyAsImage(picture)) {
+        bool pasted = KwImagePasteOntoEdited(picture);
+        KwValueRelease(picture);
+        return pasted;
+    }
     KwStack* stack = KwDefaultStack();
-    if (stack == nullptr || Kwclipboard == nullptr ||
-        (!explicit_paste && stack->getTool(stack) != kKwToolPointer))
+    if (stack == nullptr || (!explicit_paste && stack->getTool(stack) != kKwToolPointer))
         return false;
     Kwclipboard->lock();
     KwDataRef pickle = nullptr;
     bool has_objects = Kwclipboard->copyForm(kKwClipboardTypeObjects, pickle);
+    bool has_picture = !has_objects && Kwclipboard->copyAsImage(picture);
     Kwclipboard->unlock();
-    if (!has_objects)
+    if (!has_objects && !has_picture)
         return false;
     if (Kwselected != nullptr)
         Kwselected->clear(true);
     KwObject* last = nullptr;
-    KwPasteboardPasteObjects(pickle, stack, last);
-    KwValueRelease(pickle);
+    if (has_objects) {
+        KwPasteboardPasteObjects(pickle, stack, last);
+        KwValueRelease(pickle);
+    } else if (!stack->isCantModify()) {
+        if (KwImage* image = KwImagePasteNew(picture, stack->getCurrentCard())) {
+            image->resolveParentScript();
+            last = image;
+        }
+    }
+    if (picture != nullptr)
+        KwValueRelease(picture);
     if (last != nullptr && last->getOwner() != nullptr)
         r_object = last;
-    // A paste that made nothing (a stack that can't be modified) did not paste.
+    // A paste that made nothing (a stack that can't be modified, data that is no picture) did
+    // not paste.
     return last != nullptr;
 }

@@ -1,14 +1,25 @@
 // The editable representation's canvas, its lending, selection copies and undo.
 #include "images/editable-rep.h"
 
+#include "base/engine-settings.h"
+#include "objects/control.h"
 #include "objects/undo-list.h"
 
+#include "images/exec-image-transforms.h"
 #include "images/image-scale.h"
 #include "images/image.h"
 
 #include <algorithm>
 #include <new>
 #include <utility>
+
+KwObjectHandle Kwselectedimage;
+
+namespace {
+// The tool in use when selectAll or a paste took the select tool (0 for none); one for all
+// images, as the tool is.
+uint16_t saved_tool = 0;
+} // namespace
 
 bool KwEditableImageRep::create(const KwImageBitmap* bitmap, KwRectangle image_rect,
                                 KwEditableImageRep*& r_rep) {
@@ -174,6 +185,58 @@ void KwEditableImageRep::dropSelection() {
     if ((state_ & kStateSelection) != 0)
         noteChanged(KwRectangleOffset(selection_rect_, image_rect_.x, image_rect_.y));
     state_ &= ~(kStateSelection | kStateFloating | kStateMoving);
+    if (owner_ != nullptr && Kwselectedimage.getObject() == owner_)
+        Kwselectedimage.reset();
+    saved_tool = 0;
+}
+
+void KwEditableImageRep::takeSelectTool() {
+    if (Kwtool == kKwToolSelect)
+        return;
+    saved_tool = Kwtool;
+    Kwtool = kKwToolSelect;
+}
+
+bool KwEditableImageRep::giveBackSavedTool() {
+    if (saved_tool == 0)
+        return false;
+    Kwtool = std::exchange(saved_tool, uint16_t(0));
+    return true;
+}
+
+void KwEditableImageRep::markSelected() {
+    if (owner_ != nullptr)
+        Kwselectedimage = KwObjectHandle(owner_);
+}
+
+void KwEditableImageRep::selectAll() {
+    // Put down first: putting down forgets a saved tool, and this one is to be given back.
+    dropSelection();
+    takeSelectTool();
+    setSelection({0, 0, uint16_t(canvas_->width), uint16_t(canvas_->height)});
+    markSelected();
+    if (owner_ != nullptr)
+        Kweditedimage = KwObjectHandle(owner_);
+    saveUndo();
+    noteChanged(image_rect_);
+}
+
+bool KwEditableImageRep::pasteAsSelection(const KwImageBitmap* bitmap) {
+    KwImageBitmap* pasted = nullptr;
+    if (!KwImageBitmapCopy(bitmap, pasted))
+        return false;
+    KwImageBitmapPremultiply(pasted); // the canvas and what floats over it are premultiplied
+    KwRectangle bounds = selectionOrCanvas();
+    dropSelection();
+    takeSelectTool();
+    selection_rect_ = KwRectangleMoveInto(
+        {selection_rect_.x, selection_rect_.y, uint16_t(pasted->width), uint16_t(pasted->height)},
+        bounds.x, bounds.y, bounds.width, bounds.height);
+    floating_selection_ = pasted;
+    state_ |= kStateSelection | kStateFloating | kStateChanged;
+    markSelected();
+    noteChanged(image_rect_);
+    return true;
 }
 
 void KwEditableImageRep::rotateSelection(uint32_t angle, bool smooth) {
