@@ -4,8 +4,10 @@
 #include "base/engine-settings.h"
 #include "objects/control.h"
 #include "objects/undo-list.h"
+#include "render/context.h"
 
 #include "images/exec-image-transforms.h"
+#include "images/image-magnify.h"
 #include "images/image-scale.h"
 #include "images/image.h"
 
@@ -237,6 +239,35 @@ bool KwEditableImageRep::pasteAsSelection(const KwImageBitmap* bitmap) {
     markSelected();
     noteChanged(image_rect_);
     return true;
+}
+
+void KwEditableImageRep::drawSelection(KwContext& context) const {
+    if (!hasSelection())
+        return;
+    KwRectangle shown = KwRectangleOffset(selection_rect_, image_rect_.x, image_rect_.y);
+    if ((state_ & kStateFloating) != 0 && floating_selection_ != nullptr) {
+        KwGRaster raster;
+        KwImageBitmapGetRaster(floating_selection_, true, raster);
+        KwImageDescriptor floating;
+        if (KwGImageCreateWithRasterNoCopy(raster, floating.image)) {
+            context.drawImage(floating, 0, 0, uint16_t(floating_selection_->width),
+                              uint16_t(floating_selection_->height), shown.x, shown.y);
+            KwGImageRelease(floating.image);
+        }
+    }
+    // Dashes of 4 on and 4 off over a light line, so that the gaps show on any picture.
+    uint16_t width = 0, style = 0, cap = 0, join = 0;
+    context.getLineAttributes(width, style, cap, join);
+    context.setFillStyle(0, nullptr, 0, 0);
+    context.setLineAttributes(0, kKwLineStyleSolid, cap, join);
+    context.setForeground(context.getWhite());
+    context.drawRect(shown, true);
+    constexpr uint8_t kDashes[] = {4, 4};
+    context.setDashes(Kwmagnifyphase, kDashes, 2);
+    context.setLineAttributes(0, kKwLineStyleDashed, cap, join);
+    context.setForeground(context.getBlack());
+    context.drawRect(shown, true);
+    context.setLineAttributes(width, style, cap, join);
 }
 
 void KwEditableImageRep::rotateSelection(uint32_t angle, bool smooth) {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class KwContext;
 class KwImage;
 
 // Set while a paint action begun with mouse button 3 runs: every paint clears instead.
@@ -75,6 +76,9 @@ class KwEditableImageRep : public KwImageRep {
     // A copy of the unpremultiplied bitmap floats as the selection under the select tool, at the
     // selection's place moved inside the selection (the canvas without one), which it replaces.
     bool pasteAsSelection(const KwImageBitmap* bitmap);
+    // The floating selection where it lies and the marching dashes around the selection, at
+    // the phase the dashes have reached.
+    void drawSelection(KwContext& context) const;
     // Turns the selection (the whole canvas without one) counter-clockwise, trimmed to its
     // pixels: a floating selection keeps its centre; the whole canvas makes the image take the
     // turned size about its centre.

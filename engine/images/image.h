@@ -144,6 +144,8 @@ class KwImage : public KwCardControl {
     uint32_t timer(KwNameRef name, KwParameter* parameters) override;
     // Queues the next frame message after the current frame's duration.
     void queueFrameMessage();
+    // Queues the step of the paint selection's dashes after the move speed.
+    void queueSelectionTick();
 
     // --- drawing (image-draw.cpp) ---
     void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;

@@ -2,9 +2,11 @@
 // size of 0 draws, the smallest selection, polygons ending, the other button clearing, and
 // selecting all and pasting, which lend the select tool.
 #include "base/engine-settings.h"
+#include "base/name-constants.h"
 #include "exec/exec-context.h"
 #include "images/editable-rep.h"
 #include "images/exec-image-transforms.h"
+#include "images/image-magnify.h"
 #include "images/image.h"
 #include "images/paint-settings.h"
 #include "paint-scenes.h"
@@ -219,9 +221,17 @@ TEST_F(PaintTools, SelectAllTakesTheSelectToolAndPuttingTheSelectionDownKeepsIt)
     EXPECT_EQ(all.height, 64);
     EXPECT_EQ(Kwselectedimage.getObject(), &image);
     EXPECT_EQ(Kweditedimage.getObject(), &image);
+    // The dashes move on at each "internal" message while the selection is there.
+    EXPECT_TRUE(image.getState(kKwImageStateSelectionShown));
+    uint8_t phase = Kwmagnifyphase;
+    image.timer(KwN_internal, nullptr);
+    EXPECT_EQ(Kwmagnifyphase, (phase + 1) % 8);
 
     rep()->dropSelection(); // forgets the brush: the next press selects anew
     EXPECT_FALSE(Kwselectedimage.isValid());
+    image.timer(KwN_internal, nullptr);
+    EXPECT_FALSE(image.getState(kKwImageStateSelectionShown)) << "the dashes stop";
+    EXPECT_EQ(Kwmagnifyphase, (phase + 1) % 8);
     PressAt(image, 110, 60);
     EXPECT_EQ(Kwtool, kSelect);
     EXPECT_EQ(Kwselectedimage.getObject(), &image);
