@@ -60,6 +60,34 @@ void DropBoardText(KwField* field, bool select) {
     KwDeleteRing(dropped);
     field->sendTextChanged();
 }
+
+// A picture goes onto the image being painted; otherwise the objects, else the picture as a new
+// image, go into the default stack (only under the pointer tool unless the paste is explicit).
+bool PasteForms(bool explicit_paste, KwDataRef pickle, KwDataRef picture, KwObject*& r_object) {
+    if (picture != nullptr && Kweditedimage.isValid())
+        return KwImagePasteOntoEdited(picture);
+    KwStack* stack = KwDefaultStack();
+    if (stack == nullptr || (pickle == nullptr && picture == nullptr) ||
+        (!explicit_paste && stack->getTool(stack) != kKwToolPointer))
+        return false;
+    if (Kwselected != nullptr)
+        Kwselected->clear(true);
+    KwObject* last = nullptr;
+    if (pickle != nullptr) {
+        KwPasteboardPasteObjects(pickle, stack, last);
+    } else if (!stack->isCantModify()) {
+        if (KwImage* image = KwImagePasteNew(picture, stack->getCurrentCard())) {
+            image->resolveParentScript();
+            last = image;
+        }
+    }
+    if (last != nullptr && last->getOwner() != nullptr)
+        r_object = last;
+    // A paste that made nothing (a stack that can't be modified, data that is no picture) did
+    // not paste.
+    return last != nullptr;
+}
+
 } // namespace
 
 void KwDispatcher::resetDragState() {
@@ -251,39 +279,16 @@ bool KwDispatcher::paste(bool explicit_paste, KwObject*& r_object) {
         return field->pasteFromClipboard();
     if (Kwclipboard == nullptr)
         return false;
-    KwDataRef picture = nullptr;
-    if (Kweditedimage.isValid() && Kwclipboard->copyAsImage(picture)) {
-        bool pasted = KwImagePasteOntoEdited(picture);
-        KwValueRelease(picture);
-        return pasted;
-    }
-    KwStack* stack = KwDefaultStack();
-    if (stack == nullptr || (!explicit_paste && stack->getTool(stack) != kKwToolPointer))
-        return false;
-    Kwclipboard->lock();
-    KwDataRef pickle = nullptr;
-    bool has_objects = Kwclipboard->copyForm(kKwClipboardTypeObjects, pickle);
-    bool has_picture = !has_objects && Kwclipboard->copyAsImage(picture);
+    Kwclipboard->lock(); // what another application put there is read once
+    KwDataRef pickle = nullptr, picture = nullptr;
+    if (!Kwclipboard->copyForm(kKwClipboardTypeObjects, pickle))
+        pickle = nullptr;
+    if (!Kwclipboard->copyAsImage(picture))
+        picture = nullptr;
     Kwclipboard->unlock();
-    if (!has_objects && !has_picture)
-        return false;
-    if (Kwselected != nullptr)
-        Kwselected->clear(true);
-    KwObject* last = nullptr;
-    if (has_objects) {
-        KwPasteboardPasteObjects(pickle, stack, last);
-        KwValueRelease(pickle);
-    } else if (!stack->isCantModify()) {
-        if (KwImage* image = KwImagePasteNew(picture, stack->getCurrentCard())) {
-            image->resolveParentScript();
-            last = image;
-        }
-    }
-    if (picture != nullptr)
-        KwValueRelease(picture);
-    if (last != nullptr && last->getOwner() != nullptr)
-        r_object = last;
-    // A paste that made nothing (a stack that can't be modified, data that is no picture) did
-    // not paste.
-    return last != nullptr;
+    bool pasted = PasteForms(explicit_paste, pickle, picture, r_object);
+    for (KwDataRef form : {pickle, picture})
+        if (form != nullptr)
+            KwValueRelease(form);
+    return pasted;
 }
