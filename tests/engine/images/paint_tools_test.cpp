@@ -247,12 +247,12 @@ TEST_F(PaintTools, APasteFloatsInsideTheSelectionOrTheCanvasAndAPressOutsideGive
     ASSERT_TRUE(source.setBitmap(red, true));
     KwImageBitmapDestroy(red);
 
-    // Over a selection: its place, kept inside it.
-    paint.drag(kSelect, {{110, 60}, {130, 80}});
+    // Over a selection: its place, kept inside it, even where that leaves the canvas.
+    paint.drag(kSelect, {{158, 108}, {163, 113}});
     ASSERT_TRUE(image.pasteImage(source));
     KwRectangle pasted = rep()->getSelectionRect();
-    EXPECT_EQ(pasted.x, 10);
-    EXPECT_EQ(pasted.y, 10);
+    EXPECT_EQ(pasted.x, 58);
+    EXPECT_EQ(pasted.y, 58);
     EXPECT_EQ(pasted.width, 10);
     EXPECT_EQ(pasted.height, 6);
 
