@@ -11,6 +11,11 @@ set(CMAKE_RC_COMPILER ${ORVANE_MINGW_TRIPLE}-windres)
 set(CMAKE_AR ${ORVANE_MINGW_TRIPLE}-ar CACHE FILEPATH "")
 set(CMAKE_RANLIB ${ORVANE_MINGW_TRIPLE}-ranlib CACHE FILEPATH "")
 
+# Doubles are doubles, as on x86-64: the x87 unit's extended precision would round some results
+# otherwise (a fraction times 65535 truncated one below its integer).
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+
 # Try-compiles and sub-builds see the prefix too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ORVANE_WINDOWS_DEPS_PREFIX)
 if(NOT ORVANE_WINDOWS_DEPS_PREFIX AND DEFINED ENV{ORVANE_WINDOWS_DEPS_PREFIX})

@@ -8,6 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#ifdef _WIN32
+// Windows' run-time library has every locale built in, named in English.
+inline bool UseDecimalCommaLocale() {
+    return std::setlocale(LC_NUMERIC, "German_Germany.1252") != nullptr;
+}
+#else
 // Sets LC_NUMERIC to the German locale, looked for in the folder as well when one is given.
 inline bool SetGermanNumbers(const std::string& folder) {
     if (!folder.empty())
@@ -39,3 +45,4 @@ inline bool UseDecimalCommaLocale() {
         return false;
     return SetGermanNumbers(folder);
 }
+#endif

@@ -1,6 +1,7 @@
 // The date module: the local and universal date and the current time.
 #include "library-modules.h"
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -53,10 +54,11 @@ const KwScriptModuleImage kKwDateModuleImage = {"com.orvane.date", {}, kHandlers
 void KwDateExecGetLocalDate(KwProperListRef& r_date) { DateList(true, r_date); }
 void KwDateExecGetUniversalDate(KwProperListRef& r_date) { DateList(false, r_date); }
 
-// Seconds since 1970-01-01 00:00 universal time, to the millisecond.
+// Seconds since 1970-01-01 00:00 universal time, to the millisecond, by the standard library's
+// clock: the Windows build's threads library has a timespec of another width than the program's.
 void KwDateExecGetUniversalTime(double& r_seconds) {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    r_seconds = double(int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000) / 1000;
+    auto since_1970 = std::chrono::system_clock::now().time_since_epoch();
+    auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(since_1970);
+    r_seconds = double(milliseconds.count()) / 1000;
 }
 }

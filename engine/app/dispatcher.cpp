@@ -119,6 +119,15 @@ void KwDispatcher::removeStack(KwStack* stack) {
     main_stacks_changed_ = true;
 }
 
+bool KwDispatcher::recomputeFonts(KwFont* parent_font, bool force) {
+    bool changed = KwObject::recomputeFonts(parent_font, force);
+    std::vector<KwObjectHandle> stacks = main_stacks_;
+    for (const KwObjectHandle& handle : stacks)
+        if (KwObject* stack = handle.getObject())
+            static_cast<KwStack*>(stack)->refresh();
+    return changed;
+}
+
 KwStack* KwDispatcher::getFirstStack() const {
     for (const KwObjectHandle& handle : main_stacks_)
         if (KwObject* stack = handle.getObject())

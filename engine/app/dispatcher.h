@@ -22,6 +22,10 @@ class KwDispatcher : public KwObject {
     KwExecStatus handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
                         KwObject* from) override;
 
+    // A change of the system's settings may change any font: the dispatcher's own is mapped
+    // again, then every main stack refreshes (its fonts, layout and drawing).
+    bool recomputeFonts(KwFont* parent_font, bool force) override;
+
     // --- main stacks ---
 
     void appendStack(KwStack* stack);

@@ -288,7 +288,10 @@ void KwDisplayBase::getCustomColors(KwColor (&r_colors)[kKwCustomColorCount]) co
 }
 
 void KwDisplayBase::setCustomColors(const KwColor (&colors)[kKwCustomColorCount]) {
-    std::copy(std::begin(colors), std::end(colors), custom_colors_);
+    std::transform(std::begin(colors), std::end(colors), custom_colors_, [](const KwColor& color) {
+        return KwColor{uint16_t(color.red >> 8), uint16_t(color.green >> 8),
+                       uint16_t(color.blue >> 8)};
+    });
 }
 
 // --- move locking ---

@@ -181,7 +181,9 @@ class KwDisplayBase : public KwDisplayColors {
         return false;
     }
     virtual bool colorDialog(KwStringRef, const KwColor&, bool, KwColor&) { return false; }
-    // The colour dialog's custom colours, kept for the process (all black at first).
+    // The colour dialog's custom colours, kept for the process (all black at first) as the
+    // system's dialogs keep them, 8 bits a channel: setting takes each channel's high byte, and
+    // reading gives those bytes as they are (0 to 255).
     void getCustomColors(KwColor (&r_colors)[kKwCustomColorCount]) const;
     void setCustomColors(const KwColor (&colors)[kKwCustomColorCount]);
 
@@ -260,6 +262,12 @@ class KwDisplayBase : public KwDisplayColors {
     virtual void presentWindow(KwWindowRef, KwRectangle) {}
     // The window's opacity: 0 clear to 255 opaque.
     virtual void setWindowOpacity(KwWindowRef, uint8_t) {}
+    // The window shows the mark of a document with changes not saved, or not.
+    virtual void setWindowModifiedMark(KwWindowRef, bool) {}
+    // Mouse events pass through the window (on), or reach it.
+    virtual void setWindowIgnoresMouse(KwWindowRef, bool) {}
+    // The window takes its stack's icon image again.
+    virtual void updateWindowIcon(KwWindowRef) {}
     // The window now shows the stack, which took it over from another.
     virtual void setWindowStack(KwWindowRef, KwStackBase*) {}
     virtual void notifyStackWindow(KwStackBase*) {}

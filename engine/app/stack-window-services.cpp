@@ -89,6 +89,18 @@ void KwStackWindowInstallServices() {
         if (Kwscreen != nullptr && window != nullptr)
             Kwscreen->sync(window);
     };
+    Kwstackwindowservices.setModifiedMark = [](KwWindowRef window, bool modified) {
+        if (Kwscreen != nullptr && window != nullptr)
+            Kwscreen->setWindowModifiedMark(window, modified);
+    };
+    Kwstackwindowservices.setIgnoreMouseEvents = [](KwWindowRef window, bool ignore) {
+        if (Kwscreen != nullptr && window != nullptr)
+            Kwscreen->setWindowIgnoresMouse(window, ignore);
+    };
+    Kwstackwindowservices.updateIcon = [](KwWindowRef window) {
+        if (Kwscreen != nullptr && window != nullptr)
+            Kwscreen->updateWindowIcon(window);
+    };
     Kwstackwindowservices.getId = [](KwWindowRef window) -> uintptr_t {
         return Kwscreen != nullptr && window != nullptr ? Kwscreen->getWindowId(window) : 0;
     };

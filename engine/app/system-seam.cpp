@@ -5,15 +5,16 @@
 #include "system/system-interface.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
 static double CurrentTime() {
     if (Kwsysteminterface != nullptr)
         return Kwsysteminterface->getCurrentTime();
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    // The standard library's clock, the same on every host.
+    auto since_1970 = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(since_1970).count();
 }
 
 static void SetAlarm(double seconds) {

@@ -38,6 +38,10 @@ struct KwDrawingServices {
     // 9 bottom) for a control type, part and state; false when the theme gives none.
     bool (*getThemeColor)(uint32_t control_type, uint32_t part, uint32_t state, uint32_t property,
                           KwColor& r_color);
+    // The face and size (pixels at 96 dots an inch) the desktop gives that kind of control; false
+    // when it gives none. The name is the engine's.
+    bool (*getThemeFont)(uint32_t control_type, uint32_t part, uint32_t state, KwNameRef& r_name,
+                         uint16_t& r_size);
 };
 
 extern KwDrawingServices Kwdrawingservices;

@@ -399,6 +399,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSqrt = 555,
     kKwExecErrorBadDecoration = 556,       // a decorations word that names no decoration
     kKwExecErrorStackIdBelowCounter = 557, // a stack's id set below its id counter
+    kKwExecErrorNoSubstack = 559,          // a line of the substacks names no stack
     kKwExecErrorCantChangeMainStack = 560, // the first main stack, or one with substacks
     kKwExecErrorNoMainStack = 565,         // the main stack named is not there
     kKwExecErrorNotAMainStack = 566,       // a substack given a file name, or named as a main stack
@@ -556,6 +557,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorMeasureTextObject = 797, // the object a measure function names is not there
     kKwExecErrorFontFileName = 798,
     kKwExecErrorPixelScaleRange = 801,  // a pixel scale of 0 or less
+    kKwExecErrorScaleFactor = 802,      // a stack's scale factor of 0 or less
     kKwExecErrorPixelScaleFixed = 803,  // the platform cannot set the pixel scale
     kKwExecErrorPixelScalingFixed = 804, // the platform cannot switch pixel scaling
     kKwExecErrorSecureSocketName = 805,
@@ -599,6 +601,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorClipboardExternal = 878,  // a raw write over another program's data
     kKwExecErrorGoNotAWidget = 879, // back or forward in an object that is no widget
     kKwExecErrorLaunchNotAWidget = 880,
+    kKwExecErrorDocumentPath = 882, // a document file name that resolves to no path
     kKwExecErrorSaveFormat = 883, // the format text of save names no stack-file version
     kKwExecErrorReplaceNotField = 884,
     kKwExecErrorExtensionTooFewParameters = 885,

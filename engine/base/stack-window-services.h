@@ -125,6 +125,12 @@ struct KwStackWindowServices {
     void (*setOpacity)(KwWindowRef window, uint8_t alpha);
     // What was asked of the window so far reaches the display now.
     void (*sync)(KwWindowRef window);
+    // The window shows whether the stack's document has changes not saved.
+    void (*setModifiedMark)(KwWindowRef window, bool modified);
+    // Mouse events pass through the window to what lies below it (on), or reach it again.
+    void (*setIgnoreMouseEvents)(KwWindowRef window, bool ignore);
+    // The window takes its stack's icon image again.
+    void (*updateIcon)(KwWindowRef window);
     // The platform's own handle of the window.
     uintptr_t (*getId)(KwWindowRef window);
     // The index of the screen that best holds the rectangle (screen coordinates); -1 when no

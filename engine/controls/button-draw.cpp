@@ -7,6 +7,7 @@
 #include "base/engine-settings.h"
 #include "base/text-style.h"
 #include "images/image.h"
+#include "render/object-drawing.h"
 #include "render/theme.h"
 #include "text/field.h"
 #include "text/font.h"
@@ -20,6 +21,8 @@ constexpr uint16_t kRoundCorner = 15;
 constexpr int16_t kDefaultMargin = 4;
 constexpr uint16_t kModifierAlt = 4;
 constexpr uint32_t kThemeLegacy = 2;
+// The colour code of a themed menu item's text: the foreground that the theme gives the item.
+constexpr uint32_t kThemedItemTextCode = 13;
 
 struct Line {
     uindex_t start, length;
@@ -55,9 +58,11 @@ struct Drawing : KwButtonPainter {
     bool windows = Kwlookandfeel == kKwLookAndFeelWindowsVista;
     bool macintosh = Kwlookandfeel == kKwButtonLookMacintosh;
     bool icon_drawn = false;
+    bool themed_item = false;
 
     void computeFace();
     bool drawThemedFace();
+    bool drawThemedMenuItem();
     void fillFace();
     void drawDefaultRing();
     void drawBorder();
@@ -126,8 +131,26 @@ bool Drawing::drawThemedFace() {
     return theme->drawWidget(context, widget, face);
 }
 
+// An item of a menu built from text, or a separator, takes the theme's menu item: normal, or hot
+// while armed, and disabled.
+bool Drawing::drawThemedMenuItem() {
+    KwTheme* theme = KwThemeInForce();
+    if (theme == nullptr || button.item_kind_ == kKwButtonItemNone)
+        return false;
+    uint32_t state = 0;
+    if (button.isDisabled())
+        state |= kKwThemeStateDisabled;
+    if (button.isArmed())
+        state |= kKwThemeStateHot;
+    themed_item = theme->drawMenuItem(context, face, button.item_kind_ == kKwButtonItemSeparator,
+                                      state);
+    return themed_item;
+}
+
 void Drawing::fillFace() {
-    if (!button.getFlag(kKwObjectFlagOpaque))
+    // Themed tabs and their pane are the theme's whole drawing.
+    if (!button.getFlag(kKwObjectFlagOpaque) ||
+        (button.isTabbed() && KwThemeForWidget(kKwThemeWidgetTabPane) != nullptr))
         return;
     uint8_t style = button.getStyleCode();
     KwRectangle f = face;
@@ -277,6 +300,12 @@ void Drawing::drawBorder() {
 }
 
 void Drawing::setTextColor() {
+    // A themed menu item's text takes the theme's colour for its state.
+    if (themed_item) {
+        KwObjectSetForeground(button, context, kThemedItemTextCode, false, true,
+                              button.isArmed());
+        return;
+    }
     if (button.isDisabled()) {
         if (macintosh)
             use(context.getGray());
@@ -485,7 +514,7 @@ void KwButton::draw(KwContext& context, KwRectangle, bool isolated, bool sprite)
     if (combo_field_ != nullptr) {
         d.drawComboBox(d.face);
     } else {
-        if (!d.drawThemedFace()) {
+        if (!d.drawThemedFace() && !d.drawThemedMenuItem()) {
             d.fillFace();
             d.drawDefaultRing();
             d.drawBorder();
@@ -503,7 +532,7 @@ void KwButton::draw(KwContext& context, KwRectangle, bool isolated, bool sprite)
         bool marks = (getStyleCode() == kKwButtonStyleCheckBox ||
                       getStyleCode() == kKwButtonStyleRadioButton) &&
                      !getFlag(kKwButtonFlagShowIcon);
-        if (marks && (isHilited() || !getFlag(kKwButtonFlagShowHilite))) {
+        if (marks && !d.themed_item && (isHilited() || !getFlag(kKwButtonFlagShowHilite))) {
             if (getStyleCode() == kKwButtonStyleCheckBox)
                 d.drawCheckMark(d.face, d.inner_focus);
             else

@@ -3,6 +3,7 @@
 
 #include "controls/button.h"
 #include "controls/control-painter.h"
+#include "render/theme.h"
 
 // Where the down arrow of a combo box (and of a Windows option menu) lies in the face r.
 KwRectangle KwButtonComboArrowBox(const KwButton& button, KwRectangle r);
@@ -17,6 +18,9 @@ struct KwButtonPainter : KwControlPainter {
     // Pressed, not selected, with the pointer inside.
     bool pressedInside() const;
 
+    // The description of the button as a themed widget of the type: disabled, hilited (checked),
+    // pressed inside and armed (hot).
+    KwThemeWidget themeWidget(uint32_t widget_type) const;
     void drawCheckMark(KwRectangle r, bool inner_focus);
     // A check box's or radio button's mark in the box by the native theme, when it is in force
     // and the button is no menu item; false when the theme did not draw it.
@@ -37,4 +41,9 @@ struct KwButtonPainter : KwControlPainter {
     // Answers the area left for the label.
     KwRectangle drawOptionMenu(KwRectangle r);
     void drawTabs(KwRectangle r, KwFont* font);
+    // The tabs and their pane by the native theme, when it draws both; false when it does not.
+    bool drawThemedTabs(KwRectangle r, KwFont* font);
+    // A tab's label from start for length characters, embossed when the tab is disabled.
+    void drawTabText(KwStringRef text, uindex_t start, uindex_t length, int32_t x, int32_t y,
+                     bool disabled, KwFont* font);
 };

@@ -25,10 +25,7 @@ bool KwButtonPainter::pressedInside() const {
     return button.isPressed() && !button.getState(kKwObjectStateSelected) && Kwpressinside;
 }
 
-bool KwButtonPainter::drawThemedMark(uint32_t widget_type, KwRectangle box) {
-    KwTheme* theme = KwThemeForWidget(widget_type);
-    if (theme == nullptr || button.getFlag(kKwButtonFlagAutoArm))
-        return false;
+KwThemeWidget KwButtonPainter::themeWidget(uint32_t widget_type) const {
     KwThemeWidget widget;
     widget.type = widget_type;
     if (button.isDisabled())
@@ -39,7 +36,14 @@ bool KwButtonPainter::drawThemedMark(uint32_t widget_type, KwRectangle box) {
         widget.state |= kKwThemeStatePressed;
     if (button.isArmed())
         widget.state |= kKwThemeStateHot;
-    return theme->drawWidget(context, widget, box);
+    return widget;
+}
+
+bool KwButtonPainter::drawThemedMark(uint32_t widget_type, KwRectangle box) {
+    KwTheme* theme = KwThemeForWidget(widget_type);
+    if (theme == nullptr || button.getFlag(kKwButtonFlagAutoArm))
+        return false;
+    return theme->drawWidget(context, themeWidget(widget_type), box);
 }
 
 void KwButtonPainter::drawCheckMark(KwRectangle r, bool inner_focus) {
@@ -294,6 +298,12 @@ KwRectangle KwButtonComboArrowBox(const KwButton& button, KwRectangle r) {
 }
 
 void KwButtonPainter::drawComboBox(KwRectangle r) {
+    if (KwTheme* theme = KwThemeForWidget(kKwThemeWidgetComboBox)) {
+        KwThemeWidget widget = themeWidget(kKwThemeWidgetComboBox);
+        widget.part = kKwThemePartSecondArrow;
+        if (theme->drawWidget(context, widget, r))
+            return;
+    }
     if (Kwlookandfeel == kKwButtonLookMacintosh) {
         useSlot(kKwSlotBorder, false);
         context.drawRect(Rect(r.x, r.y, r.width - r.height - 2, r.height), true);
@@ -314,6 +324,11 @@ void KwButtonPainter::drawComboBox(KwRectangle r) {
 }
 
 KwRectangle KwButtonPainter::drawOptionMenu(KwRectangle r) {
+    if (KwTheme* theme = KwThemeForWidget(kKwThemeWidgetOptionMenu);
+        theme != nullptr &&
+        theme->drawWidget(context, themeWidget(kKwThemeWidgetOptionMenu), r))
+        return Rect(r.x, r.y, r.width - theme->getMetric(kKwThemeMetricOptionArrowWidth),
+                    r.height);
     int32_t bw = button.getBorderWidth();
     if (Kwlookandfeel == kKwLookAndFeelMotif) {
         KwRectangle indicator = Rect(r.x + r.width - bw - 4 - 12, r.y + (r.height - 8) / 2, 12, 8);
@@ -338,7 +353,86 @@ KwRectangle KwButtonPainter::drawOptionMenu(KwRectangle r) {
     return Rect(r.x + 4, r.y, r.width - (r.height + 4), r.height);
 }
 
+void KwButtonPainter::drawTabText(KwStringRef text, uindex_t start, uindex_t length, int32_t x,
+                                  int32_t y, bool disabled, KwFont* font) {
+    if (disabled) {
+        useSlot(kKwSlotTop, false);
+        context.drawTextSubstring(float(x), int16_t(y + 1), text, start, length, font, false, true,
+                                  false);
+        useSlot(kKwSlotBottom, false);
+    } else {
+        useSlot(kKwSlotFore, false);
+    }
+    context.drawTextSubstring(float(x), int16_t(y), text, start, length, font, false, true, false);
+}
+
+bool KwButtonPainter::drawThemedTabs(KwRectangle r, KwFont* font) {
+    KwTheme* theme = KwThemeForWidget(kKwThemeWidgetTabItem);
+    if (theme == nullptr || !theme->isSupported(kKwThemeWidgetTabPane))
+        return false;
+    int32_t th = int32_t(std::ceil(KwFontGetAscent(font) + KwFontGetDescent(font)));
+    int32_t row = theme->getMetric(kKwThemeMetricTabRowHeight);
+    int32_t H = row != 0 ? row : th + 4;
+    int32_t baseline = r.y + (H - th + 1) / 2 +
+                       int32_t(std::ceil(KwFontGetAscent(font) + KwFontGetLeading(font)));
+    int32_t inset = theme->getMetric(kKwThemeMetricTabTextInset);
+    int32_t extra = theme->getMetric(kKwThemeMetricTabExtraWidth);
+    int32_t overlap = theme->getMetric(kKwThemeMetricTabOverlap);
+    int32_t drop = theme->getMetric(kKwThemeMetricTabDrop);
+    const std::vector<KwStringRef>& lines = button.tab_lines_;
+    int32_t count = int32_t(lines.size());
+    int32_t selected = int32_t(button.menu_history_) - 1;
+    // The tab under the pointer while it is over the button.
+    uint16_t hot = button.getTabAtPoint(r.x + 2);
+    KwGAffineTransform transform = context.getDeviceTransform();
+    int32_t x = r.x + theme->getMetric(kKwThemeMetricTabStart);
+    KwThemeWidget pane;
+    pane.type = kKwThemeWidgetTabPane;
+    if (button.isDisabled())
+        pane.state |= kKwThemeStateDisabled;
+    KwRectangle pane_rect = Rect(r.x, r.y + H, r.width - 1, r.height - H - 1);
+    if (selected < 0 || selected >= count)
+        theme->drawWidget(context, pane, pane_rect);
+    for (int32_t i = 0; i < count; i++) {
+        KwStringRef text = lines[size_t(i)];
+        bool disabled_tab = KwStringGetLength(text) > 0 && KwStringGetCharAtIndex(text, 0) == '(';
+        uindex_t start = disabled_tab ? 1 : 0, length = KwStringGetLength(text) - start;
+        int32_t width =
+            KwFontMeasureTextSubstring(font, text, start, length, transform) + inset + extra;
+        KwThemeWidget tab;
+        tab.type = kKwThemeWidgetTabItem;
+        if (disabled_tab || button.isDisabled())
+            tab.state |= kKwThemeStateDisabled;
+        if (i == selected)
+            tab.state |= kKwThemeStateChecked;
+        if (i == int32_t(hot)) {
+            tab.state |= kKwThemeStateHot;
+            if (pressedInside())
+                tab.state |= kKwThemeStatePressed;
+        }
+        if (i == selected)
+            tab.attributes |= kKwThemeAttributeTabSelected;
+        if (i + 1 == selected)
+            tab.attributes |= kKwThemeAttributeTabBeforeSelected;
+        if (i == 0)
+            tab.attributes |= kKwThemeAttributeTabFirst;
+        if (i == count - 1)
+            tab.attributes |= kKwThemeAttributeTabLast;
+        // The pane goes with the selected tab, which stands over its edge.
+        if (i == selected)
+            theme->drawWidget(context, pane, pane_rect);
+        int32_t tab_drop = i == selected ? 0 : drop;
+        theme->drawWidget(context, tab, Rect(x, r.y + tab_drop, width, H - tab_drop));
+        drawTabText(text, start, length, x + inset, baseline, disabled_tab || button.isDisabled(),
+                    font);
+        x += width - overlap;
+    }
+    return true;
+}
+
 void KwButtonPainter::drawTabs(KwRectangle r, KwFont* font) {
+    if (drawThemedTabs(r, font))
+        return;
     int32_t th = int32_t(std::ceil(KwFontGetAscent(font) + KwFontGetDescent(font)));
     int32_t baseline = r.y + (th + 4 - th + 1) / 2 + int32_t(std::ceil(KwFontGetAscent(font) + KwFontGetLeading(font)));
     const std::vector<KwStringRef>& lines = button.tab_lines_;
@@ -388,15 +482,8 @@ void KwButtonPainter::drawTabs(KwRectangle r, KwFont* font) {
                          false);
             }
         }
-        int32_t tx = x + 8, ty = baseline + (i == selected ? 0 : 2);
-        if (disabled_tab || button.isDisabled()) {
-            useSlot(kKwSlotTop, false);
-            context.drawTextSubstring(float(tx), int16_t(ty + 1), text, start, length, font, false, true, false);
-            useSlot(kKwSlotBottom, false);
-        } else {
-            useSlot(kKwSlotFore, false);
-        }
-        context.drawTextSubstring(float(tx), int16_t(ty), text, start, length, font, false, true, false);
+        drawTabText(text, start, length, x + 8, baseline + (i == selected ? 0 : 2),
+                    disabled_tab || button.isDisabled(), font);
         x += W;
     }
     // The pane below the tabs, open under the selected one.

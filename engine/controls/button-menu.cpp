@@ -12,6 +12,7 @@
 #include "controls/menu-text.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
+#include "render/theme.h"
 #include "stacks/card.h"
 #include "stacks/object-templates.h"
 #include "stacks/stack.h"
@@ -164,7 +165,12 @@ int32_t MeasureText(KwButton& button, KwStringRef text) {
     int32_t width = KwFontMeasureText(font, text, kIdentity);
     int32_t ascent = int32_t(KwFontGetAscent(font));
     KwFontRelease(font);
-    // Under the Macintosh look a tab's slanted sides take two thirds of the ascent and 10.
+    // Themed tabs take the theme's insets and overlap their neighbours; under the Macintosh look
+    // a tab's slanted sides take two thirds of the ascent and 10.
+    if (KwTheme* theme = KwThemeForWidget(kKwThemeWidgetTabItem))
+        return width + theme->getMetric(kKwThemeMetricTabExtraWidth) +
+               theme->getMetric(kKwThemeMetricTabTextInset) -
+               theme->getMetric(kKwThemeMetricTabOverlap);
     return Kwlookandfeel == kLookMacintosh ? width + (ascent + 10) * 2 / 3 + 7 : width + 12;
 }
 
@@ -526,6 +532,10 @@ int32_t KwButton::getTabsWidth() {
     int32_t width = 0;
     for (KwStringRef line : tab_lines_)
         width += TabWidth(*this, line);
+    // The last themed tab does not overlap another.
+    if (KwTheme* theme = KwThemeForWidget(kKwThemeWidgetTabItem))
+        width += theme->getMetric(kKwThemeMetricTabOverlap) +
+                 theme->getMetric(kKwThemeMetricTabExtraWidth);
     return width;
 }
 

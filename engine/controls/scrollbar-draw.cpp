@@ -439,9 +439,12 @@ void KwScrollbar::draw(KwContext& context, KwRectangle, bool isolated, bool spri
         context.begin(false);
     }
     Painter p(*this, context);
-    // The native theme draws a plain scrollbar whole, border and all.
-    KwTheme* theme = p.plain() ? KwThemeForWidget(kKwThemeWidgetScrollbar) : nullptr;
+    // The native theme draws the control whole, border and all; only the value is the
+    // control's.
+    KwTheme* theme = KwThemeForWidget(getWidgetType());
     if (theme != nullptr && theme->drawWidget(context, getThemeWidget(thumb_position_), getRect())) {
+        if (showsValue())
+            p.value(computeThumbRect(thumb_position_));
         if (!isolated)
             context.end();
         return;

@@ -237,7 +237,7 @@ KwRectangle KwScrollbar::getBarRect() const {
 
 KwThemeWidget KwScrollbar::getThemeWidget(double value) const {
     KwThemeWidget widget;
-    widget.type = kKwThemeWidgetScrollbar;
+    widget.type = getWidgetType();
     if (getFlag(kKwObjectFlagDisabled))
         widget.state |= kKwThemeStateDisabled;
     if (isVertical())
@@ -270,9 +270,8 @@ KwThemeWidget KwScrollbar::getThemeWidget(double value) const {
 
 KwRectangle KwScrollbar::computeThumbRect(double v) const {
     KwRectangle result = KwRectangleMake(0, 0, 0, 0);
-    // A themed scrollbar's thumb is where the theme draws it.
-    if (KwTheme* theme = KwThemeForWidget(kKwThemeWidgetScrollbar);
-        theme != nullptr && !isScale() && !isProgress()) {
+    // A themed scrollbar's or slider's thumb is where the theme draws it.
+    if (KwTheme* theme = KwThemeForWidget(getWidgetType())) {
         KwThemeWidget widget = getThemeWidget(v);
         widget.part = kKwThemePartThumb;
         if (theme->getWidgetRect(widget, kKwThemeRectPart, getRect(), result))
@@ -353,6 +352,19 @@ void KwScrollbar::changeBorderWidth(uint16_t width) {
         applyRect(KwRectangleMake(r.x - growth, r.y, r.width + 2 * growth, r.height));
 }
 
+uint32_t KwScrollbar::getWidgetType() const {
+    if (isProgress())
+        return kKwThemeWidgetProgressBar;
+    if (isScale())
+        return kKwThemeWidgetSlider;
+    KwRectangle r = getRect();
+    int32_t w = r.width, h = r.height;
+    constexpr int32_t kThreshold = 10;
+    bool little_arrows = (h < w && h < kThreshold) || (w < h && (w == 0 || h / w < 3)) ||
+                         w < kThreshold;
+    return little_arrows ? kKwThemeWidgetLittleArrows : kKwThemeWidgetScrollbar;
+}
+
 uint32_t KwScrollbar::getThemeControlType() const {
     if (getThemeClass() != 0)
         return getThemeClass();
@@ -360,10 +372,5 @@ uint32_t KwScrollbar::getThemeControlType() const {
         return 18;
     if (isProgress())
         return 15;
-    KwRectangle r = getRect();
-    int32_t w = r.width, h = r.height;
-    constexpr int32_t kThreshold = 10;
-    bool little_arrows = (h < w && h < kThreshold) || (w < h && (w == 0 || h / w < 3)) ||
-                         w < kThreshold;
-    return little_arrows ? 19 : 17;
+    return getWidgetType() == kKwThemeWidgetLittleArrows ? 19 : 17;
 }

@@ -109,8 +109,11 @@ class KwScrollbar : public KwScrollbarBase {
     void changeBorderWidth(uint16_t width) override;
     // Scale 18, progress 15, little arrows 19 (short or thin), else 17, unless the object sets one.
     uint32_t getThemeControlType() const override;
-    // What the native theme is told of a plain scrollbar with the thumb at the value: its state,
-    // the part being pressed, its orientation and range.
+    // The native theme's kind of it: progress bar, slider, little arrows (short or thin) or
+    // scrollbar.
+    uint32_t getWidgetType() const;
+    // What the native theme is told of it with the thumb at the value: its kind, its state, the
+    // part being pressed, its orientation and range.
     KwThemeWidget getThemeWidget(double value) const;
 
     // --- input (scrollbar-input.cpp) ---

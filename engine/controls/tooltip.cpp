@@ -10,6 +10,7 @@
 #include "controls/control-painter.h"
 #include "objects/object-globals.h"
 #include "render/object-drawing.h"
+#include "render/theme.h"
 #include "stacks/card.h"
 #include "text/font.h"
 
@@ -195,12 +196,18 @@ void KwTooltip::drawTip(KwContext& context) {
     if (!isOpen() || font_ == nullptr)
         return;
     KwRectangle r = KwRectangleMake(0, 0, getRect().width, getRect().height);
-    KwColor background;
-    KwStringRef name = nullptr;
-    getEffectiveSlotColor(kKwSlotBack, background, name);
-    context.setForeground(background);
-    context.fillRect(r, false);
-    context.setForeground(context.getBlack());
+    // The theme's tip is its background, text colour and frame.
+    KwTheme* theme = KwThemeInForce();
+    bool themed = theme != nullptr && theme->drawTooltipBackground(context, r);
+    if (!themed) {
+        KwColor background;
+        KwStringRef name = nullptr;
+        getEffectiveSlotColor(kKwSlotBack, background, name);
+        context.setForeground(background);
+        context.fillRect(r, false);
+    }
+    if (!themed || !theme->setTooltipTextColor(context))
+        context.setForeground(context.getBlack());
     int32_t a = int32_t(KwFontGetAscent(font_)), d = int32_t(KwFontGetDescent(font_));
     int32_t line = 0;
     forEachLine(tip_text_, [&](uindex_t start, uindex_t length) {
@@ -208,5 +215,8 @@ void KwTooltip::drawTip(KwContext& context) {
         KwObjectDrawDirectionalText(context, float(kTextInset), int16_t(baseline), tip_text_,
                                     start, length, font_, false);
     });
-    context.drawRect(r, true);
+    if (!themed) {
+        context.setForeground(context.getBlack());
+        context.drawRect(r, true);
+    }
 }

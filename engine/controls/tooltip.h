@@ -41,6 +41,8 @@ class KwTooltip : public KwStack {
     void show();
     // The tip's content over (0, 0, width, height): background, lines and border.
     void drawTip(KwContext& context);
+    // The window shows the tip.
+    void drawContent(KwContext& context, KwRectangle) override { drawTip(context); }
 
     // The window's size for the text: each line widens it to its width plus 8 and adds the line
     // height (ascent + descent) plus 3; extra is the theme's own addition to the height.

@@ -9,6 +9,7 @@
 #include "exec/exec-empty-value.h"
 
 #include <cerrno>
+#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -57,11 +58,16 @@ void CheckedSum(KwExecContext& ctxt, uint16_t error, double left, double right, 
     r_result = result;
 }
 
-// The functions of one number refuse a result that is not a number.
+// The functions of one number refuse a result that is not a number, and one that the C library
+// reports as an error by the floating-point flags alone (mingw-w64's exp2 overflows so).
 template <typename Compute>
 void CheckedFunction(KwExecContext& ctxt, uint16_t error, Compute compute, double& r_result) {
+    constexpr int kErrorFlags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+    std::feclearexcept(kErrorFlags);
     ComputeChecked(
-        ctxt, error, compute, [](double result) { return std::isnan(result); }, r_result);
+        ctxt, error, compute,
+        [](double result) { return std::isnan(result) || std::fetestexcept(kErrorFlags) != 0; },
+        r_result);
 }
 
 // The division family refuses a zero divisor with the operation's own code.

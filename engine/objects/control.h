@@ -92,8 +92,6 @@ class KwControl : public KwObject {
     virtual KwObject* findNum(KwObjectTypeCode type, uint32_t& x_counter);
     // Counts up the fitting objects up to and including stop; true when stop was met.
     virtual bool count(KwObjectTypeCode type, const KwObject* stop, uint32_t& x_counter);
-    // The rectangle, as a move or resize by script or tool sets it.
-    virtual void setRect(KwRectangle rectangle) { applyRect(rectangle); }
     // Whether the rectangle meets the control's shape. The base: the control shows (visible, or
     // its stack shows invisible objects) and the rectangle meets the control's rectangle.
     virtual bool maskRect(KwRectangle rectangle);

@@ -105,7 +105,7 @@ void KwObject::setSlotColor(uint32_t slot, const KwColor& color, KwStringRef nam
     if (old != nullptr)
         KwValueRelease(old);
     removePattern(slot);
-    redrawIfControl();
+    redrawAppearance();
 }
 
 void KwObject::setSlotPixel(uint32_t slot, uint32_t pixel) {
@@ -118,13 +118,13 @@ void KwObject::setSlotPixel(uint32_t slot, uint32_t pixel) {
     KwStringRef old = std::exchange(color_names_[index], nullptr);
     if (old != nullptr)
         KwValueRelease(old);
-    redrawIfControl();
+    redrawAppearance();
 }
 
 void KwObject::setSlotPattern(uint32_t slot, const uint32_t* number) {
     if (number == nullptr || *number == 0) {
         removePattern(slot);
-        redrawIfControl();
+        redrawAppearance();
         return;
     }
     slotPaintChanging(slot);
@@ -143,10 +143,10 @@ void KwObject::setSlotPattern(uint32_t slot, const uint32_t* number) {
     uint16_t color_index;
     if (getColorIndex(slot, color_index))
         destroyColorSlot(slot, color_index);
-    redrawIfControl();
+    redrawAppearance();
 }
 
-void KwObject::redrawIfControl() {
+void KwObject::redrawAppearance() {
     if (open_count_ != 0 && getType() >= kKwObjectTypeGroup)
         static_cast<KwControl*>(this)->layerRedrawAll();
 }

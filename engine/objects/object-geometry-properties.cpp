@@ -34,8 +34,9 @@ void KwObject::setRectangle(bool effective, KwRectangle r) {
         auto* control = static_cast<KwControl*>(this);
         control->setRect(r);
         control->layerChangeEffectiveRect(current, false);
+        control->resizeParentGroup();
     } else {
-        applyRect(r);
+        setRect(r);
     }
 }
 
@@ -66,7 +67,7 @@ void KwObject::setBlendLevel(uint32_t level) {
     if (value == blend_value_)
         return;
     blend_value_ = value;
-    redrawIfControl();
+    redrawAppearance();
 }
 
 void KwObject::setVisible(bool visible) {
@@ -83,6 +84,9 @@ void KwObject::setVisible(bool visible) {
 }
 
 void KwObject::visibilityUpdated() {
+    // The group's rectangle is stored with the stack: it follows its children open or not.
+    if (getType() >= kKwObjectTypeGroup)
+        static_cast<KwControl*>(this)->resizeParentGroup();
     if (open_count_ == 0)
         return;
     KwObject* mouse_stack = Kwmousestack.getObject();
@@ -120,7 +124,7 @@ void KwObject::setDisabled(uint32_t part, bool disabled) {
         if (KwObject* card = getCard(part))
             card->keyboardUnfocus();
     }
-    redrawIfControl();
+    redrawAppearance();
 }
 
 void KwObject::setShadow(bool is_flag, int32_t value) {
@@ -130,17 +134,17 @@ void KwObject::setShadow(bool is_flag, int32_t value) {
         return;
     }
     if (changeFlag(value != 0, kKwObjectFlagShadow))
-        redrawIfControl();
+        redrawAppearance();
 }
 
 void KwObject::setBorderWidth(uint32_t width) {
     border_width_ = uint8_t(width);
-    redrawIfControl();
+    redrawAppearance();
 }
 
 void KwObject::setShadowOffset(int32_t offset) {
     shadow_offset_ = int8_t(offset);
-    redrawIfControl();
+    redrawAppearance();
 }
 
 void KwObject::setShowFocusBorder(bool show) {
@@ -155,12 +159,12 @@ void KwObject::setInk(uint32_t ink) {
     if (ink_ == uint8_t(ink))
         return;
     ink_ = uint8_t(ink);
-    redrawIfControl();
+    redrawAppearance();
 }
 
 void KwObject::setCantSelect(bool cant_select) {
     if (changeExtraFlag(cant_select, kKwObjectExtraCantSelect))
-        redrawIfControl();
+        redrawAppearance();
 }
 
 void KwObject::setSelected(bool selected) {
@@ -175,13 +179,13 @@ void KwObject::setSelected(bool selected) {
 void KwObject::setTheme(uint32_t theme) {
     theme_ = theme;
     recompute();
-    redrawIfControl();
+    redrawAppearance();
 }
 
 void KwObject::setThemeClass(uint32_t theme_class) {
     theme_class_ = theme_class;
     recompute();
-    redrawIfControl();
+    redrawAppearance();
 }
 
 // --- the rows ---
@@ -285,7 +289,7 @@ template <uint32_t bit, bool inverted> void setFlag(KwExecContext&, const void* 
     if (object.changeFlag(value != inverted, bit)) {
         if (bit == kKwObjectFlagTraversalOn && !value)
             object.setState(false, kKwObjectStateFocused);
-        object.redrawIfControl();
+        object.redrawAppearance();
     }
 }
 

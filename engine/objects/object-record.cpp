@@ -172,8 +172,24 @@ void KwObject::getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r
         }
         object = next != object ? next : nullptr;
     }
+    // What no owner sets is the desktop's font for the kind of control, else Helvetica.
+    KwNameRef theme_name = nullptr;
+    uint16_t theme_size = 0;
+    if ((missing & (kKwFontAttributeName | kKwFontAttributeSize)) != 0 &&
+        getThemeFont(theme_name, theme_size)) {
+        if ((missing & kKwFontAttributeName) != 0)
+            r_name = theme_name;
+        if ((missing & kKwFontAttributeSize) != 0)
+            r_size = theme_size;
+    }
     if (r_name == nullptr)
         r_name = KwNAME("Helvetica");
+}
+
+bool KwObject::getThemeFont(KwNameRef& r_name, uint16_t& r_size) const {
+    return Kwdrawingservices.getThemeFont != nullptr &&
+           Kwdrawingservices.getThemeFont(getThemeControlType(), getThemeControlPart(),
+                                          getThemeControlState(), r_name, r_size);
 }
 
 bool KwObject::getFontRetained(KwFont*& r_font) const {
@@ -184,9 +200,11 @@ bool KwObject::getFontRetained(KwFont*& r_font) const {
     uint16_t size, style;
     getEffectiveFont(name, size, style);
     if (KwNameIsEqualTo(name, KwN_fontDefault)) {
-        name = KwNAME("Helvetica");
-        size = 14;
         style = 0;
+        if (!getThemeFont(name, size)) {
+            name = KwNAME("Helvetica");
+            size = 14;
+        }
     }
     // The style nothing sets is plain: packed as it stands, its width code 0 would ask for a
     // condensed face.

@@ -109,7 +109,7 @@ void KwObject::fontAttributesChanged(const KwScopedObjectFont& font_before, bool
     KwScopedObjectFont parent_font(getType() != kKwObjectTypeStack || substack ? owner : nullptr);
     if (recomputeFonts(parent_font.get(), changed)) {
         recompute();
-        redrawIfControl();
+        redrawAppearance();
     }
 }
 
@@ -134,7 +134,7 @@ bool KwObject::recomputeFonts(KwFont*, bool force) {
 void KwObject::setTextHeight(uint32_t height) {
     text_height_ = uint16_t(height);
     recompute();
-    redrawIfControl();
+    redrawAppearance();
 }
 
 uint32_t KwObject::getEffectiveTextHeight() const {
@@ -235,7 +235,7 @@ void setTextAlign(KwExecContext&, const void* target, int32_t value) {
     KwObject& object = objectOf(target);
     object.setFlag(false, kAlignMask);
     object.setFlag(true, uint32_t(value) & kAlignMask);
-    object.redrawIfControl();
+    object.redrawAppearance();
 }
 
 // Interface.TextStyle: the style word; empty text is 0, which formats empty.

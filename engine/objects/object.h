@@ -217,6 +217,8 @@ class KwObject : public KwListNode {
     virtual uint32_t timer(KwNameRef name, KwParameter* parameters);
     virtual uint16_t getFocusMargin() const { return 0; }
     virtual void applyRect(KwRectangle rectangle) { rectangle_ = rectangle; }
+    // The rectangle, as a move or resize by script or tool sets it: what hangs on it follows.
+    virtual void setRect(KwRectangle rectangle) { applyRect(rectangle); }
     virtual void select() { state_ |= kKwObjectStateSelected; }
     virtual void deselect() { state_ &= ~kKwObjectStateSelected; }
     // Asks the object to take itself out of its owner; the base agrees and does nothing.
@@ -446,8 +448,9 @@ class KwObject : public KwListNode {
     // property the theme does not give.
     bool getThemeProperty(uint32_t property, uint32_t& r_type, uint32_t& r_part, uint32_t& r_state,
                           uint32_t& r_theme_property, uint32_t& r_kind) const;
-    // An open control redraws all of itself.
-    void redrawIfControl();
+    // After a change of the object's look (colours, patterns, text, theme, blend level and the
+    // like): an open control redraws all of itself; a stack redraws what inherits it.
+    virtual void redrawAppearance();
     // The end of a change of the object's own font attributes, given the font mapped before it:
     // an open object (or a substack) recomputes its fonts from its owner's, forced when its font
     // changed (or force asks), and when that reports a change it lays itself out again and an
@@ -536,9 +539,12 @@ class KwObject : public KwListNode {
     // by Unicode text adds kKwFontAttributeUnicodeFromTable.
     void setFontFromIndex(uint16_t index);
     // The font name, size and text-style word the object draws with: each its own where it sets
-    // it, else its nearest owner's (the default stack's above a stack), else "Helvetica" 14 with
-    // style 0. The name is lent.
+    // it, else its nearest owner's (the default stack's above a stack), else the desktop's font
+    // for its kind of control, else "Helvetica" 14 with style 0. The name is lent.
     void getEffectiveFont(KwNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
+    // The desktop's font face and size for the object's theme control type, part and state;
+    // false when the desktop gives none.
+    bool getThemeFont(KwNameRef& r_name, uint16_t& r_size) const;
     // A retained font of the effective name, size and style (packed into the font list's compact
     // style), mapped for the caller; false when the font list makes none. The name "(Default)"
     // takes the theme font, which without a theme is Helvetica 14 plain. Objects hold no font of

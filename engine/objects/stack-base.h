@@ -8,6 +8,11 @@
 // The stack flag formatForPrinting sets.
 constexpr uint32_t kKwStackFlagFormatForPrinting = 0x8000000;
 
+// A tile size the compositor takes: a power of two from 16 to 256.
+constexpr bool KwIsValidTileSize(int32_t size) {
+    return size >= 16 && size <= 256 && (size & (size - 1)) == 0;
+}
+
 // The stack's view: its window side of the redraw, made on first use by the render layer. What the
 // layers below the render layer ask of it; rectangles are in card coordinates. Without a tile
 // cache the layer operations do nothing.
@@ -22,6 +27,28 @@ class KwStackViewBase {
     // Whether the view draws the card scaled away from its native size (a full-screen mode that
     // scales it).
     virtual bool isScaledView() const { return false; }
+    // The view's settings, which the stack's properties read and set. A stack without a view
+    // (no render layer) reads the defaults and keeps nothing.
+    // The stack went to or left full screen.
+    virtual void setFullscreen(bool /*on*/) {}
+    // The rectangle (screen coordinates) the stack's window takes; false to keep the stack's.
+    virtual bool getWindowRect(KwRectangle& /*r_rect*/) const { return false; }
+    // The full-screen mode, 0 to 6 (1, the empty mode, by default).
+    virtual int32_t getFullscreenMode() const { return 1; }
+    virtual void setFullscreenMode(int32_t /*mode*/) {}
+    virtual float getScaleFactor() const { return 1; }
+    virtual void setScaleFactor(float /*factor*/) {}
+    // Accelerated rendering: a tile cache of a compositor type (0 none, 1 software), tile size
+    // and cache limit; the size and limit read 0 without one.
+    virtual bool getAcceleratedRendering() const { return false; }
+    virtual void setAcceleratedRendering(bool /*on*/) {}
+    virtual uint32_t getCompositorType() const { return 0; }
+    virtual void setCompositorType(uint32_t /*type*/) {}
+    virtual int32_t getCompositorTileSize() const { return 0; }
+    // False (and nothing changes) unless a power of two from 16 to 256.
+    virtual bool setCompositorTileSize(int32_t size) { return KwIsValidTileSize(size); }
+    virtual uint32_t getCompositorCacheLimit() const { return 0; }
+    virtual void setCompositorCacheLimit(uint32_t /*limit*/) {}
     // The tile cache is told which layer changed where.
     virtual void insertScenery(uint32_t id, KwRectangle rect) = 0;
     virtual void removeScenery(uint32_t id, KwRectangle rect) = 0;

@@ -9,6 +9,9 @@
 #include "stacks/image-lookup.h"
 #include "stacks/stack.h"
 
+#include <algorithm>
+#include <cmath>
+
 uint32_t KwFlattenPixelOntoWhite(uint32_t premultiplied) {
     uint32_t alpha = premultiplied >> 24;
     if (alpha == 255)
@@ -68,10 +71,8 @@ KwImageBitmap* KwRenderDrawingToImage(uint32_t width, uint32_t height, KwDrawInt
     return over_black;
 }
 
-KwImageBitmap* KwPictureOfImageId(KwObject* from, uint32_t image_id) {
-    KwImage* image = image_id != 0 && from != nullptr
-                         ? KwImageFromObject(KwObjectResolveImageById(from, image_id))
-                         : nullptr;
+KwImageBitmap* KwPictureOfImage(KwObject* object) {
+    KwImage* image = KwImageFromObject(object);
     if (image == nullptr)
         return nullptr;
     image->openRep();
@@ -79,6 +80,23 @@ KwImageBitmap* KwPictureOfImageId(KwObject* from, uint32_t image_id) {
     bool copied = image->copyBitmap(true, picture);
     image->closeRep();
     return copied ? picture : nullptr;
+}
+
+KwImageBitmap* KwPictureOfImageId(KwObject* from, uint32_t image_id) {
+    return image_id != 0 && from != nullptr
+               ? KwPictureOfImage(KwObjectResolveImageById(from, image_id))
+               : nullptr;
+}
+
+KwImageBitmap* KwPictureAtScale(KwImageBitmap* picture, double scale) {
+    if (picture == nullptr || scale == 1)
+        return picture;
+    KwBitmapFrame scaled{};
+    uint32_t width = std::max(1u, uint32_t(std::lround(picture->width * scale)));
+    uint32_t height = std::max(1u, uint32_t(std::lround(picture->height * scale)));
+    bool made = KwImageBitmapScale(picture, width, height, kKwImageScaleSmooth, scaled);
+    KwImageBitmapDestroy(picture);
+    return made ? scaled.bitmap : nullptr;
 }
 
 KwImageBitmap* KwIconFromImageId(uint32_t image_id, uint32_t width, uint32_t height) {

@@ -24,9 +24,15 @@ KwImageBitmap* KwRenderDrawingToImage(uint32_t width, uint32_t height, KwDrawInt
 
 class KwObject;
 
+// The picture of the image object in a new premultiplied bitmap of the image's own size; null
+// for no image or no memory.
+KwImageBitmap* KwPictureOfImage(KwObject* image);
 // The picture of the image of that id, as the object finds it, in a new premultiplied bitmap of
 // the image's own size; null for id 0, no such image, or no memory.
 KwImageBitmap* KwPictureOfImageId(KwObject* from, uint32_t image_id);
+// The picture scaled smoothly by the factor, in place of it (which is freed); null for a null
+// picture or when the scaling fails.
+KwImageBitmap* KwPictureAtScale(KwImageBitmap* picture, double scale);
 // The image of that id (looked up from the default stack, else the first main stack) drawn over
 // the whole of a new premultiplied bitmap of the size; null for id 0, no such image, or no memory.
 KwImageBitmap* KwIconFromImageId(uint32_t image_id, uint32_t width, uint32_t height);

@@ -63,6 +63,24 @@ KwThemeScrollbarPieces KwThemeScrollbarLayout(KwRectangle rect, bool vertical, b
     return pieces;
 }
 
+KwThemeScrollbarPieces KwThemeSliderLayout(KwRectangle rect, bool vertical,
+                                           const KwThemeRange& range, int32_t thumb_length) {
+    KwThemeScrollbarPieces pieces;
+    int32_t length = vertical ? rect.height : rect.width;
+    double span = range.maximum - range.minimum;
+    if (span == 0 || thumb_length <= 0) {
+        pieces.track_before = Along(rect, vertical, 0, length);
+        return pieces;
+    }
+    // The thumb's centre lies half its length past this.
+    int32_t start =
+        int32_t(std::floor((range.value - range.minimum) * (length - thumb_length) / span));
+    pieces.track_before = Along(rect, vertical, 0, start);
+    pieces.thumb = Along(rect, vertical, start, thumb_length);
+    pieces.track_after = Along(rect, vertical, start + thumb_length, length - start - thumb_length);
+    return pieces;
+}
+
 KwRectangle KwThemeScrollbarPiece(const KwThemeScrollbarPieces& pieces, uint32_t part) {
     switch (part) {
     case kKwThemePartFirstArrow:

@@ -18,6 +18,12 @@ KwThemeScrollbarPieces KwThemeScrollbarLayout(KwRectangle rect, bool vertical, b
                                               const KwThemeRange& range, int32_t thumb_length,
                                               bool proportional);
 
+// The pieces of a slider: a thumb thumb_length long, centred along the control at the value's
+// place in the room the thumb leaves, spanning the control's thickness; no arrows. With an empty
+// range there is no thumb and the track before is the whole length.
+KwThemeScrollbarPieces KwThemeSliderLayout(KwRectangle rect, bool vertical,
+                                           const KwThemeRange& range, int32_t thumb_length);
+
 // The piece of the part (first arrow to thumb); empty for any other part.
 KwRectangle KwThemeScrollbarPiece(const KwThemeScrollbarPieces& pieces, uint32_t part);
 

@@ -5,6 +5,7 @@
 #include "render/context.h"
 #include "render/object-drawing.h"
 #include "render/selection-handles.h"
+#include "render/theme.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
 #include "stacks/stack.h"
@@ -47,7 +48,24 @@ void DrawCardBorder(KwCard& card, KwContext& context, KwRectangle dirty) {
 }
 
 // The plain frame: a bevel under threeD, else a flat border of the border width.
+// The theme's group-box frame in the box, leaving out the gap: it stands for the bevelled border
+// two pixels wide. False when no theme draws it.
+bool DrawThemedGroupFrame(KwGroup& group, KwContext& context, KwRectangle box, KwRectangle gap) {
+    KwTheme* theme = KwThemeForWidget(kKwThemeWidgetGroupBox);
+    if (theme == nullptr || group.getBorderWidth() != 2 ||
+        !group.getFlag(kKwObjectFlagShowBorder) || !group.getFlag(kKwObjectFlagThreeD))
+        return false;
+    KwThemeWidget widget;
+    widget.type = kKwThemeWidgetGroupBox;
+    if (group.getFlag(kKwObjectFlagDisabled))
+        widget.state |= kKwThemeStateDisabled;
+    widget.excluded = gap;
+    return theme->drawWidget(context, widget, box);
+}
+
 void DrawGroupBorder(KwGroup& group, KwContext& context) {
+    if (DrawThemedGroupFrame(group, context, group.getRect(), KwRectangleMake(0, 0, 0, 0)))
+        return;
     if (group.getFlag(kKwObjectFlagThreeD))
         KwObjectDraw3DBorder(group, context, group.getRect(), 0, group.getBorderWidth());
     else
@@ -108,9 +126,14 @@ void DrawGroupBox(KwGroup& group, KwContext& context, KwStringRef label) {
         box.y = int16_t(box.y + drop);
         box.height = uint16_t(std::max<int32_t>(0, box.height - drop));
         int32_t gap_left = rect.x + border + 6, gap_right = gap_left + label_width + 4;
-        int32_t outlines = border > 1 ? border / 2 : 1;
-        for (int32_t i = 0; i < outlines; i++)
-            DrawGroupBoxOutline(group, context, KwRectangleInset(box, i), gap_left, gap_right);
+        KwRectangle gap = KwRectangleMake(int16_t(gap_left), rect.y, uint16_t(gap_right - gap_left),
+                                          uint16_t(box.y - rect.y + border));
+        if (!DrawThemedGroupFrame(group, context, box, gap)) {
+            int32_t outlines = border > 1 ? border / 2 : 1;
+            for (int32_t i = 0; i < outlines; i++)
+                DrawGroupBoxOutline(group, context, KwRectangleInset(box, i), gap_left,
+                                    gap_right);
+        }
     }
     KwObjectSetForeground(group, context, kKwSlotFore, false, true, false);
     context.drawTextSubstring(float(rect.x + border + 8),
@@ -127,8 +150,21 @@ void KwCardDrawBackground(KwCard& card, KwContext& context, KwRectangle dirty) {
     DrawCardBorder(card, context, dirty);
 }
 
+namespace {
+// The theme's menu background under the items of a button's menu; false when it draws none.
+bool DrawThemedMenuBackground(KwCard& card, KwContext& context) {
+    KwStack* stack = card.getOwningStack();
+    KwTheme* theme = KwThemeInForce();
+    return theme != nullptr && stack != nullptr &&
+           (stack->getStackBits() & kKwStackBitButtonMenu) != 0 &&
+           theme->drawMenuBackground(context, stack->getCardRect(), false);
+}
+} // namespace
+
 void KwCardDraw(KwCard& card, KwContext& context, KwRectangle dirty) {
-    DrawCardBackground(card, context, dirty);
+    bool themed_menu = DrawThemedMenuBackground(card, context);
+    if (!themed_menu)
+        DrawCardBackground(card, context, dirty);
     if (KwObjectPointer* first = card.getEntries())
         for (KwObjectPointer* entry = first;;) {
             if (KwObject* object = entry->getObject())
@@ -140,7 +176,8 @@ void KwCardDraw(KwCard& card, KwContext& context, KwRectangle dirty) {
     KwCardDrawSelectionHandles(card, context);
     context.setOpacity(255);
     context.setFunction(kKwInkSrcCopy);
-    DrawCardBorder(card, context, dirty);
+    if (!themed_menu)
+        DrawCardBorder(card, context, dirty);
     KwCardDrawMarquee(card, context);
 }
 

@@ -299,9 +299,7 @@ bool KwStackView::isScaledView() const {
 void KwStackView::followScaling(bool was_scaled) {
     if (isScaledView() == was_scaled || stack_.getFlag(kKwStackFlagFormatForPrinting))
         return;
-    if (stack_.recomputeFonts(nullptr, true))
-        stack_.recompute();
-    dirtyAll();
+    stack_.refresh();
 }
 
 void KwStackView::setFullscreen(bool on) {
@@ -373,7 +371,7 @@ void KwStackView::setCompositorType(uint32_t type) {
 }
 
 bool KwStackView::setCompositorTileSize(int32_t size) {
-    if (size < 16 || size > 256 || (size & (size - 1)) != 0)
+    if (!KwIsValidTileSize(size))
         return false;
     if (cache_ != nullptr) {
         KwTileCacheSetTileSize(cache_, size);
@@ -592,7 +590,7 @@ void KwStackView::renderInto(KwGContextRef gcontext, KwRectangle dirty) {
         KwGraphicsContext context(gcontext);
         context.setFunction(kKwInkSrcCopy);
         context.setOpacity(255);
-        card->draw(context, card_rect);
+        stack_.drawContent(context, card_rect);
     }
     KwGContextRestore(gcontext);
 }
@@ -654,6 +652,7 @@ void KwRedrawUpdateScreen(uint32_t mask) {
         KwStackView& view = **it;
         if (!view.getStack().isOpen())
             continue;
+        view.getStack().applyPendingResize();
         view.updatePerTurn();
         view.applyUpdates();
     }

@@ -103,17 +103,22 @@ class KwStackView : public KwStackViewBase {
     bool isFullscreen() const;
     // In full screen with a mode that scales the card.
     bool isScaledView() const override;
-    int32_t getFullscreenMode() const { return fullscreen_mode_; }
+    int32_t getFullscreenMode() const override { return fullscreen_mode_; }
     const KwGAffineTransform& getViewTransform() const { return view_transform_; }
     KwRectangle getViewRect() const { return view_rect_; }
+    bool getWindowRect(KwRectangle& r_rect) const override {
+        r_rect = view_rect_;
+        return true;
+    }
     KwRectangle getStackRect() const { return stack_rect_; }
     KwRectangle getVisibleContent() const { return visible_content_; }
-    float getScaleFactor() const { return scale_factor_; }
+    float getScaleFactor() const override { return scale_factor_; }
     float getContentScale() const { return content_scale_; }
     KwTileCache* getTileCache() const { return cache_; }
-    uint32_t getCompositorType() const;
-    uint32_t getCompositorCacheLimit() const;
-    int32_t getCompositorTileSize() const;
+    bool getAcceleratedRendering() const override { return cache_ != nullptr; }
+    uint32_t getCompositorType() const override;
+    uint32_t getCompositorCacheLimit() const override;
+    int32_t getCompositorTileSize() const override;
     bool isUpdatePending() const { return update_pending_; }
     KwRegionRef getDirtyRegion() const { return dirty_; }
     // The screen the view fills in full screen; the display's first screen, or one a test set.
@@ -133,15 +138,14 @@ class KwStackView : public KwStackViewBase {
     KwGIntegerRectangle cardToDevice(KwRectangle rect) const;
 
     // --- settings ---
-    void setFullscreen(bool on);
-    void setFullscreenMode(int32_t mode);
-    void setScaleFactor(float factor);
+    void setFullscreen(bool on) override;
+    void setFullscreenMode(int32_t mode) override;
+    void setScaleFactor(float factor) override;
     void setContentScale(float scale);
-    void setAcceleratedRendering(bool on);
-    void setCompositorType(uint32_t type);
-    // False (and nothing changes) unless a power of two from 16 to 256.
-    bool setCompositorTileSize(int32_t size);
-    void setCompositorCacheLimit(uint32_t limit);
+    void setAcceleratedRendering(bool on) override;
+    void setCompositorType(uint32_t type) override;
+    bool setCompositorTileSize(int32_t size) override;
+    void setCompositorCacheLimit(uint32_t limit) override;
     // The requested rectangle in; the stack rectangle the view settled on out.
     KwRectangle setRect(KwRectangle requested);
 

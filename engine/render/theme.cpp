@@ -5,9 +5,11 @@
 
 KwTheme* Kwtheme = nullptr;
 
+KwTheme* KwThemeInForce() {
+    return Kwtheme != nullptr && Kwlookandfeel == Kwtheme->getLookAndFeel() ? Kwtheme : nullptr;
+}
+
 KwTheme* KwThemeForWidget(uint32_t type) {
-    if (Kwtheme == nullptr || Kwlookandfeel != Kwtheme->getLookAndFeel() ||
-        !Kwtheme->isSupported(type))
-        return nullptr;
-    return Kwtheme;
+    KwTheme* theme = KwThemeInForce();
+    return theme != nullptr && theme->isSupported(type) ? theme : nullptr;
 }

@@ -15,9 +15,16 @@ enum : uint32_t {
     kKwThemeWidgetCheckBox = 2,
     kKwThemeWidgetPushButton = 3,
     kKwThemeWidgetRadioButton = 5,
+    kKwThemeWidgetOptionMenu = 6,
+    kKwThemeWidgetComboBox = 9,
     kKwThemeWidgetTabPane = 14,
     kKwThemeWidgetTabItem = 15,
+    kKwThemeWidgetTextFieldFrame = 17,
+    kKwThemeWidgetLittleArrows = 19,
     kKwThemeWidgetScrollbar = 24,
+    kKwThemeWidgetProgressBar = 44,
+    kKwThemeWidgetListBoxFrame = 40,
+    kKwThemeWidgetSlider = 49,
     kKwThemeWidgetGroupBox = 56,
     kKwThemeWidgetGroupBoxLast = 59,
 };
@@ -31,11 +38,16 @@ enum : uint32_t {
     kKwThemeStateHot = 1 << 4,
     kKwThemeStateFocused = 1 << 5,
     kKwThemeStateControlHot = 1 << 6,
+    kKwThemeStateReadOnly = 1 << 6, // of fields
 };
 
-// Attribute flags: the orientation of scrollbars.
+// Attribute flags: the orientation of scrollbars; a tab item's place among the tabs.
 enum : uint32_t {
     kKwThemeAttributeVertical = 0x4000,
+    kKwThemeAttributeTabSelected = 0x2000,
+    kKwThemeAttributeTabBeforeSelected = 0x4000,
+    kKwThemeAttributeTabFirst = 0x208000,
+    kKwThemeAttributeTabLast = 0x400000,
 };
 
 // The parts of a composite widget, as asked about, pressed or hit.
@@ -54,7 +66,19 @@ enum : uint32_t {
     kKwThemeRectPart = 10,
 };
 
-// The range of a scrollbar.
+// What the metric operation measures: the tabs' overlap, extra width, text inset, the drop of an
+// unselected tab, the tab row's start offset and height, and the arrow strip of an option menu.
+enum : uint32_t {
+    kKwThemeMetricTabOverlap = 0,
+    kKwThemeMetricTabExtraWidth = 1,
+    kKwThemeMetricTabTextInset = 2,
+    kKwThemeMetricTabDrop = 3,
+    kKwThemeMetricTabStart = 4,
+    kKwThemeMetricOptionArrowWidth = 12,
+    kKwThemeMetricTabRowHeight = 17,
+};
+
+// The range of a scrollbar, a slider or a progress bar.
 struct KwThemeRange {
     double minimum, value, thumb_size, maximum;
 };
@@ -66,6 +90,8 @@ struct KwThemeWidget {
     uint32_t attributes = 0;
     uint32_t part = kKwThemePartNone;
     KwThemeRange range{};
+    // Left out of the drawing: a group box's label gap, a field frame's text area.
+    KwRectangle excluded{};
 };
 
 class KwTheme {
@@ -79,6 +105,8 @@ class KwTheme {
     virtual uint16_t getLookAndFeel() { return 0; }
     // Whether it draws widgets of the type.
     virtual bool isSupported(uint32_t) { return false; }
+    // A size the controls lay out their themed parts by (pixels).
+    virtual int32_t getMetric(uint32_t) { return 0; }
     // False when it could not draw the widget; the control then draws its own look.
     virtual bool drawWidget(KwContext&, const KwThemeWidget&, KwRectangle) { return false; }
     // A rectangle the widget-rectangle kind asks of the widget in the rectangle; false for none.
@@ -87,11 +115,20 @@ class KwTheme {
     }
     // The part under the point: for scrollbars a part number, else whole or none.
     virtual uint32_t hitTest(const KwThemeWidget&, int16_t, int16_t, KwRectangle) { return 0; }
+    // A tooltip's background, and the colour its text then takes; false when it draws none.
+    virtual bool drawTooltipBackground(KwContext&, KwRectangle) { return false; }
+    virtual bool setTooltipTextColor(KwContext&) { return false; }
+    // A button menu's background over its card (with the gutter of the check marks), and one of
+    // its items (or separators) in the state flags (disabled, hot); false when it draws none.
+    virtual bool drawMenuBackground(KwContext&, KwRectangle, bool) { return false; }
+    virtual bool drawMenuItem(KwContext&, KwRectangle, bool, uint32_t) { return false; }
 };
 
 // The loaded theme, or null (the controls draw their own look).
 extern KwTheme* Kwtheme;
 
-// The theme when it is in force (the look is the one it imitates, so a script that chose another
-// look gets that one) and it draws widgets of the type; else null.
+// The theme when it is in force: the look is the one it imitates, so a script that chose another
+// look gets that one; else null.
+KwTheme* KwThemeInForce();
+// The theme when it is in force and it draws widgets of the type; else null.
 KwTheme* KwThemeForWidget(uint32_t type);

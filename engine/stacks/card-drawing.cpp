@@ -2,6 +2,7 @@
 #include "base/render-services.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
+#include "stacks/stack.h"
 
 void KwCard::draw(KwContext& context, KwRectangle dirty) {
     if (Kwrenderservices.drawCard != nullptr)
@@ -11,4 +12,9 @@ void KwCard::draw(KwContext& context, KwRectangle dirty) {
 void KwGroup::draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) {
     if (Kwrenderservices.drawGroup != nullptr)
         Kwrenderservices.drawGroup(*this, context, dirty, isolated, sprite);
+}
+
+void KwStack::drawContent(KwContext& context, KwRectangle dirty) {
+    if (auto* card = static_cast<KwCard*>(getCurrentCard()))
+        card->draw(context, dirty);
 }

@@ -143,9 +143,9 @@ void KwCardControl::undo(KwUndoRecord* undo_record) {
         } else {
             std::swap(rect, record->rect);
         }
-        // Through the control's own setter, so that a group's children come along.
+        // Through the control's own setter, so that a group's children come along and the
+        // group holding the control fits itself again.
         setRectangle(false, rect);
-        resizeParentGroup();
         return;
     }
     case kKwUndoKindDelete: {

@@ -80,7 +80,7 @@ template <uint32_t kFlag> void getFlag(KwExecContext&, const void* target, bool&
 template <uint32_t kFlag> void setFlag(KwExecContext&, const void* target, bool value) {
     KwGroup& group = groupOf(target);
     if (group.changeFlag(value, kFlag))
-        group.redrawIfControl();
+        group.redrawAppearance();
 }
 
 void getShowPict(KwExecContext&, const void*, bool& r_value) {
@@ -95,7 +95,7 @@ void setRadioBehavior(KwExecContext&, const void* target, bool value) {
     if (value)
         group.setFlag(true, kKwGroupFlagTabGroupBehavior);
     if (changed)
-        group.redrawIfControl();
+        group.redrawAppearance();
 }
 
 template <uint32_t kFlag> void setUnbounded(KwExecContext&, const void* target, bool value) {
@@ -108,13 +108,13 @@ template <uint32_t kFlag> void setUnbounded(KwExecContext&, const void* target, 
         else
             group.vScroll(0, true);
     }
-    group.redrawIfControl();
+    group.redrawAppearance();
 }
 
 void setShowName(KwExecContext&, const void* target, bool value) {
     KwGroup& group = groupOf(target);
     if (group.changeFlag(value, kKwGroupFlagShowName) && group.computeRect(false))
-        group.redrawIfControl();
+        group.redrawAppearance();
 }
 
 void getSelectGrouped(KwExecContext&, const void* target, bool& r_value) {
@@ -214,7 +214,7 @@ void setLabel(KwExecContext&, const void* target, KwStringRef value) {
     KwGroup& group = groupOf(target);
     group.assignLabel(value);
     group.setFlag(true, kKwGroupFlagLabelStored);
-    group.redrawIfControl();
+    group.redrawAppearance();
 }
 
 // --- scrolling ---
@@ -253,7 +253,7 @@ void setScrollbarWidth(KwExecContext&, const void* target, int32_t value) {
         return;
     group.setScrollbarWidth(uint16_t(value));
     group.setScrollbars();
-    group.redrawIfControl();
+    group.redrawAppearance();
 }
 
 // --- the content rectangle ---
@@ -285,7 +285,7 @@ void setBoundingRect(KwExecContext& ctxt, const void* target, KwStringRef value)
     if (value == nullptr || KwStringIsEmpty(value)) {
         group.setFlag(false, kKwGroupFlagBoundingRect);
         if (group.computeRect(false))
-            group.redrawIfControl();
+            group.redrawAppearance();
         return;
     }
     int16_t edges[4];
@@ -301,7 +301,7 @@ void setBoundingRect(KwExecContext& ctxt, const void* target, KwStringRef value)
         return;
     group.setBoundingRect(r);
     group.resetScrollbars(false);
-    group.redrawIfControl();
+    group.redrawAppearance();
 }
 
 void getBackSize(KwExecContext&, const void* target, KwPoint& r_value) {

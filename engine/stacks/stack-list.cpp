@@ -112,6 +112,12 @@ void KwStackList::closeAll() {
     }
 }
 
+void KwStackList::dirtyAll() {
+    for (const KwObjectHandle& handle : stacks_)
+        if (auto* stack = static_cast<KwStack*>(handle.getObject()))
+            stack->dirtyAll();
+}
+
 KwStack* KwStackList::stackAt(uint32_t n) const {
     if (n == 0 || n > stacks_.size())
         return nullptr;

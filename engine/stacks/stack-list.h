@@ -34,6 +34,8 @@ class KwStackList {
     void top(KwStack* stack);
     // Closes the first stack until none is left.
     void closeAll();
+    // Every stack of the list is drawn again.
+    void dirtyAll();
     // The stack n places from the front (from 1); none past the end and for a menu stack (one a
     // button owns).
     KwStack* stackAt(uint32_t n) const;

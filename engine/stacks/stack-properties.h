@@ -24,5 +24,8 @@ enum : uint32_t {
 // and setting one with 361. The id is the object row's, whose setter reaches the stack's own setId.
 extern const KwObjectPropertyTable kKwStackPropertyTable;
 // The stack's rows of identity, file, window style, decorations, size limits, substacks and
-// cards, found after the rows above and before the object table's.
+// cards, found after the rows above.
 extern const KwObjectPropertyTable kKwStackWindowPropertyTable;
+// The rows of what the stack's view keeps (full screen, scale, compositing) and of its drawing
+// settings, found after the rows above and before the object table's.
+extern const KwObjectPropertyTable kKwStackViewPropertyTable;

@@ -18,7 +18,6 @@ namespace {
 
 // Bits of the stack's flag word that announce its optional fields.
 constexpr uint32_t kFlagLinkColors = 0x20;
-constexpr uint32_t kFlagMenuBar = 0x20000;
 constexpr uint32_t kFlagTitle = 0x2000000;
 // Fields of old files that no longer have a meaning.
 constexpr uint32_t kFlagsBefore2300 = 0x08000000 | 0x100 | 0x40 | 0x20;
@@ -26,7 +25,6 @@ constexpr uint32_t kFlagsBefore2300 = 0x08000000 | 0x100 | 0x40 | 0x20;
 constexpr uint16_t kDecorationsVersionMark = 0x8000;
 constexpr uint16_t kDecorationsWindowShape = 0x20;
 // The state bit of a stack read from a file of Mac OS Roman text.
-constexpr uint32_t kStateMacRomanFile = 0x10000000;
 
 constexpr uint32_t kUnicodeVersion = 7000;
 constexpr uint32_t kUTF8TitleVersion = 5500;
@@ -146,7 +144,7 @@ KwIOStatus KwStack::saveFields(KwFileHandle* handle, uint32_t version) const {
         if (text != nullptr)
             KwValueRelease(text);
     }
-    if (status == kKwIOStatusNormal && getFlag(kFlagMenuBar))
+    if (status == kKwIOStatusNormal && getFlag(kKwStackFlagHasMenuBar))
         status = KwIOWriteName(menu_bar_, handle, unicode, 2);
     if (status == kKwIOStatusNormal && getFlag(kFlagLinkColors)) {
         for (int i = 0; i < 3 && status == kKwIOStatusNormal; i++) {
@@ -217,7 +215,7 @@ KwIOStatus KwStack::loadFields(KwFileHandle* handle, uint32_t version) {
     if (version < kExtensionVersion)
         setFlag(true, kKwObjectFlagOpaque);
     if (Kwmacromanfile)
-        setState(true, kStateMacRomanFile);
+        setState(true, kKwStackStateMacRoman);
     KwIOStatus status = KwIOReadUInt32(icon_, handle);
     if (status != kKwIOStatusNormal)
         return status;
@@ -271,7 +269,7 @@ KwIOStatus KwStack::loadFields(KwFileHandle* handle, uint32_t version) {
         if (!parsed)
             return kKwIOStatusError;
     }
-    if (getFlag(kFlagMenuBar)) {
+    if (getFlag(kKwStackFlagHasMenuBar)) {
         KwNameRef menu_bar = nullptr;
         if ((status = KwIOReadName(menu_bar, handle, unicode, 2)) != kKwIOStatusNormal)
             return status;

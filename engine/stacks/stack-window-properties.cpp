@@ -5,6 +5,7 @@
 
 #include "base/exec-errors.h"
 #include "base/stack-services.h"
+#include "base/stack-window-services.h"
 #include "base/number-parse.h"
 #include "exec/exec-context.h"
 #include "objects/interface-state.h"
@@ -16,14 +17,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
 enum : uint32_t {
-    kPropertyCompositorType = 384,
-    kPropertyCompositorCacheLimit = 385,
-    kPropertyCompositorTileSize = 386,
-    kPropertyAcceleratedRendering = 388,
-    kPropertyDeferScreenUpdates = 627,
     kPropertyStackFiles = 27,
     kPropertyLockScreen = 35,
     kPropertyMinStackFileVersion = 144,
@@ -60,7 +57,6 @@ enum : uint32_t {
     kPropertyDecorations = 353,
     kPropertySize = 354,
     kPropertyFreeSize = 355,
-    kPropertyFormatForPrinting = 370,
     kPropertyMetal = 372,
     kPropertySystemWindow = 373,
     kPropertyLiveResizing = 374,
@@ -83,7 +79,6 @@ enum : uint32_t {
 enum : uint32_t {
     kFlagWindowManagerPlace = 0x100000,
     kFlagStartUpIconic = 0x4000000,
-    kFlagFormatForPrinting = 0x8000000,
     kFlagDestroyWindow = 0x10000000,
 };
 
@@ -296,11 +291,15 @@ void setStartUpIconic(KwExecContext&, const void* target, bool value) {
 void getIcon(KwExecContext&, const void* target, uint32_t& r_value) {
     r_value = stackOf(target).getIconId();
 }
-// A closed stack keeps the icon it has.
+// A closed stack keeps the icon it has; a minimised window shows the new one.
 void setIcon(KwExecContext&, const void* target, uint32_t value) {
     KwStack& stack = stackOf(target);
-    if (stack.isOpen())
-        stack.setIconId(value);
+    if (!stack.isOpen() || value == stack.getIconId())
+        return;
+    stack.setIconId(value);
+    if (stack.isIconic() && stack.getWindowRef() != nullptr &&
+        Kwstackwindowservices.updateIcon != nullptr)
+        Kwstackwindowservices.updateIcon(stack.getWindowRef());
 }
 
 void getWindowId(KwExecContext&, const void* target, uint32_t& r_value) {
@@ -314,8 +313,13 @@ void getScreen(KwExecContext&, const void* target, int32_t& r_value) {
 template <uint32_t kBit> void getFlag2(KwExecContext&, const void* target, bool& r_value) {
     r_value = (stackOf(target).getFlags2() & kBit) != 0;
 }
-template <uint32_t kBit> void setFlag2(KwExecContext&, const void* target, bool value) {
-    stackOf(target).changeFlags2(value, kBit);
+// An open stack's window is told of a change.
+template <uint32_t kBit, void (*KwStackWindowServices::*kTell)(KwWindowRef, bool)>
+void setFlag2(KwExecContext&, const void* target, bool value) {
+    KwStack& stack = stackOf(target);
+    if (stack.changeFlags2(value, kBit) && stack.isOpen() && stack.getWindowRef() != nullptr &&
+        Kwstackwindowservices.*kTell != nullptr)
+        (Kwstackwindowservices.*kTell)(stack.getWindowRef(), value);
 }
 
 // --- decorations ---
@@ -587,91 +591,104 @@ void getSubstacks(KwExecContext& ctxt, const void* target, KwStringRef& r_value)
         ctxt.setStatus(kKwExecStatusError);
 }
 
+KwStack* findSubstackNamed(KwStack& stack, KwStringRef name, const std::vector<KwStack*>& taken) {
+    KwStack* first = stack.getSubstacks();
+    if (KwStack* substack = first)
+        do {
+            if (KwStringIsEqualTo(KwNameGetString(substack->getName()), name,
+                                  kKwStringOptionCaseless) &&
+                std::find(taken.begin(), taken.end(), substack) == taken.end())
+                return substack;
+            substack = static_cast<KwStack*>(substack->next());
+        } while (substack != first);
+    return nullptr;
+}
+
+// A copy of the stack of that name (open, or loaded from its file), with the name of the main
+// stack it came from; null when there is none.
+KwStack* copyStackNamed(KwStringRef name, KwStringRef& r_previous_main) {
+    KwNameRef key = nullptr;
+    if (Kwstackservices.findStackFile == nullptr || !KwNameCreate(name, key))
+        return nullptr;
+    KwStack* found = Kwstackservices.findStackFile(key);
+    KwValueRelease(key);
+    if (found == nullptr || !found->getMainStack()->getNameForm(kKwNameFormShortName, r_previous_main))
+        return nullptr;
+    return new (std::nothrow) KwStack(*found);
+}
+
+// The substacks become the stacks the lines name, in order: a substack of that name is kept,
+// another stack is copied in; substacks no line names are deleted.
+void setSubstacks(KwExecContext& ctxt, const void* target, KwStringRef value) {
+    KwStack& stack = stackOf(target);
+    if (!stack.isMainStack()) {
+        ctxt.throwError(kKwExecErrorNotAMainStack);
+        return;
+    }
+    bool had_substacks = stack.getSubstacks() != nullptr;
+    std::vector<KwStack*> kept;
+    std::vector<std::pair<KwStack*, KwStringRef>> joined; // each with its previous main stack
+    bool missing = false;
+    KwStringRef text = value != nullptr ? value : kKwEmptyString;
+    uindex_t length = KwStringGetLength(text);
+    for (uindex_t start = 0; start < length;) {
+        uindex_t end;
+        if (!KwStringFirstIndexOfChar(text, '\n', start, kKwStringOptionExact, end))
+            end = length;
+        KwStringRef line = nullptr;
+        if (end > start && KwStringCopySubstring(text, start, end - start, line)) {
+            KwStringRef previous = nullptr;
+            KwStack* substack = findSubstackNamed(stack, line, kept);
+            if (substack != nullptr) {
+                kept.push_back(substack);
+                stack.getNameForm(kKwNameFormShortName, previous);
+            } else if ((substack = copyStackNamed(line, previous)) == nullptr) {
+                missing = true;
+            }
+            if (substack != nullptr)
+                joined.emplace_back(substack, previous);
+            else if (previous != nullptr)
+                KwValueRelease(previous);
+            KwValueRelease(line);
+        }
+        start = end + 1;
+    }
+    // The named come first, in order; the rest follow only to be deleted.
+    std::vector<KwStack*> unnamed;
+    while (KwStack* substack = stack.getSubstacks()) {
+        stack.removeSubstack(substack);
+        if (std::find(kept.begin(), kept.end(), substack) == kept.end())
+            unnamed.push_back(substack);
+    }
+    for (auto& [substack, previous] : joined)
+        stack.appendSubstack(substack);
+    for (KwStack* substack : unnamed)
+        stack.appendSubstack(substack);
+    for (KwStack* substack : unnamed)
+        if (substack->deleteObject(false))
+            substack->scheduleDeletion(false);
+    KwStringRef own_name = nullptr;
+    if (stack.getNameForm(kKwNameFormShortName, own_name)) {
+        for (auto& [substack, previous] : joined)
+            KwStackSendMessageWithValues(substack, "mainStackChanged", previous, own_name);
+        KwValueRelease(own_name);
+    }
+    for (auto& [substack, previous] : joined)
+        KwValueRelease(previous);
+    bool has_substacks = stack.getSubstacks() != nullptr;
+    if (had_substacks && !has_substacks)
+        stack.closeTransient(true);
+    else if (!had_substacks && has_substacks)
+        stack.openTransient(true);
+    if (Kwstacks != nullptr)
+        Kwstacks->dirtyAll();
+    if (missing)
+        ctxt.throwError(kKwExecErrorNoSubstack);
+}
+
 template <bool kIds> void getCards(KwExecContext& ctxt, const void* target, KwStringRef& r_value) {
     if (!listRing(stackOf(target).getCards(), kIds, r_value))
         ctxt.setStatus(kKwExecStatusError);
-}
-
-// --- compositing ---
-
-// "Interface.CompositorType": only no compositor and the software one are built.
-constexpr KwEnumTypeRow kCompositorRows[] = {
-    {"", 0, false},        {"none", 0, true},           {"Software", 1, false},
-    {"CoreGraphics", 2, false}, {"opengl", 3, false}, {"Static OpenGL", 4, false},
-    {"Dynamic OpenGL", 5, false},
-};
-const KwEnumTypeInfo kCompositorType = {"Interface.CompositorType",
-                                        uint32_t(std::size(kCompositorRows)), kCompositorRows};
-constexpr uint32_t kDefaultTileSize = 32;
-constexpr uint32_t kAcceleratedCacheLimit = 32 * 1024 * 1024;
-constexpr uint32_t kCompositorCacheLimit = 4 * 1024 * 1024;
-
-void startCache(KwStack::KwCompositing& view, uint32_t cache_limit) {
-    if (view.has_cache)
-        return;
-    view = {true, 1, kDefaultTileSize, cache_limit, view.defer_updates};
-}
-
-void getAccelerated(KwExecContext&, const void* target, bool& r_value) {
-    r_value = stackOf(target).compositing().has_cache;
-}
-void setAccelerated(KwExecContext&, const void* target, bool value) {
-    KwStack::KwCompositing& view = stackOf(target).compositing();
-    if (value)
-        startCache(view, kAcceleratedCacheLimit);
-    else
-        view = {false, 0, 0, 0, view.defer_updates};
-}
-
-void getCompositor(KwExecContext&, const void* target, int32_t& r_value) {
-    r_value = int32_t(stackOf(target).compositing().type);
-}
-// OpenGL asks for the dynamic form; none of the OpenGL forms, nor CoreGraphics, is built.
-void setCompositor(KwExecContext& ctxt, const void* target, int32_t value) {
-    KwStack::KwCompositing& view = stackOf(target).compositing();
-    if (value > 1) {
-        ctxt.throwError(kKwExecErrorCompositorType);
-        return;
-    }
-    if (value == 0) {
-        view = {false, 0, 0, 0, view.defer_updates};
-        return;
-    }
-    startCache(view, kCompositorCacheLimit);
-    view.type = uint32_t(value);
-}
-
-// Empty without a cache; an empty value is refused.
-template <bool kTileSize>
-void getCacheSetting(KwExecContext&, const void* target, uint32_t*& x_value) {
-    const KwStack::KwCompositing& view = stackOf(target).compositing();
-    if (!view.has_cache)
-        x_value = nullptr;
-    else
-        *x_value = kTileSize ? view.tile_size : view.cache_limit;
-}
-template <bool kTileSize>
-void setCacheSetting(KwExecContext& ctxt, const void* target, const uint32_t* value) {
-    KwStack::KwCompositing& view = stackOf(target).compositing();
-    if (value == nullptr) {
-        ctxt.throwError(kKwExecErrorCompositorEmpty);
-        return;
-    }
-    uint32_t size = *value;
-    if (kTileSize && (size < 16 || size > 256 || (size & (size - 1)) != 0)) {
-        ctxt.throwError(kKwExecErrorCompositorTileSize);
-        return;
-    }
-    if (view.has_cache)
-        (kTileSize ? view.tile_size : view.cache_limit) = size;
-}
-
-template <bool kEffective> void getDeferUpdates(KwExecContext&, const void* target, bool& r_value) {
-    const KwStack::KwCompositing& view = stackOf(target).compositing();
-    r_value = view.defer_updates && (!kEffective || view.has_cache);
-}
-void setDeferUpdates(KwExecContext&, const void* target, bool value) {
-    stackOf(target).compositing().defer_updates = value;
 }
 
 // --- the screen lock ---
@@ -743,10 +760,12 @@ const KwPropertyInfo kStackWindowRows[] = {
     row(kPropertyScreen, kKwPropertyTypeInt32, KwPropertyAccess(getScreen)),
     row(kPropertyModifiedMark, kKwPropertyTypeBool,
         KwPropertyAccess(getFlag2<kKwStackFlag2ModifiedMark>),
-        KwPropertyAccess(setFlag2<kKwStackFlag2ModifiedMark>)),
+        KwPropertyAccess(
+            setFlag2<kKwStackFlag2ModifiedMark, &KwStackWindowServices::setModifiedMark>)),
     row(kPropertyIgnoreMouseEvents, kKwPropertyTypeBool,
         KwPropertyAccess(getFlag2<kKwStackFlag2IgnoreMouseEvents>),
-        KwPropertyAccess(setFlag2<kKwStackFlag2IgnoreMouseEvents>)),
+        KwPropertyAccess(setFlag2<kKwStackFlag2IgnoreMouseEvents,
+                                  &KwStackWindowServices::setIgnoreMouseEvents>)),
     flagRow<kFlagWindowManagerPlace>(kPropertyWindowManagerPlace),
     row(kPropertyDecorations, kKwPropertyTypeCustom, KwPropertyAccess(getDecorations),
         KwPropertyAccess(setDecorations), &kDecorationType),
@@ -770,7 +789,8 @@ const KwPropertyInfo kStackWindowRows[] = {
     limitRow<false, true>(kPropertyMaxHeight),
     row(kPropertyMainStack, kKwPropertyTypeString, KwPropertyAccess(getMainStackName),
         KwPropertyAccess(setMainStack)),
-    row(kPropertySubstacks, kKwPropertyTypeOptionalString, KwPropertyAccess(getSubstacks)),
+    row(kPropertySubstacks, kKwPropertyTypeOptionalString, KwPropertyAccess(getSubstacks),
+        KwPropertyAccess(setSubstacks)),
     row(kPropertyCardIds, kKwPropertyTypeString, KwPropertyAccess(getCards<true>)),
     row(kPropertyCardNames, kKwPropertyTypeString, KwPropertyAccess(getCards<false>)),
     flagRow<kKwStackFlagHcAddressing>(kPropertyHcAddressing),
@@ -779,21 +799,8 @@ const KwPropertyInfo kStackWindowRows[] = {
     row(kPropertyFreeSize, kKwPropertyTypeUInt32, KwPropertyAccess(getNumberConstant<0>)),
     row(kPropertyLockScreen, kKwPropertyTypeBool, KwPropertyAccess(getLockScreen),
         KwPropertyAccess(setLockScreen)),
-    flagRow<kFlagFormatForPrinting>(kPropertyFormatForPrinting),
-    row(kPropertyAcceleratedRendering, kKwPropertyTypeBool, KwPropertyAccess(getAccelerated),
-        KwPropertyAccess(setAccelerated)),
-    row(kPropertyCompositorType, kKwPropertyTypeEnum, KwPropertyAccess(getCompositor),
-        KwPropertyAccess(setCompositor), &kCompositorType),
-    row(kPropertyCompositorCacheLimit, kKwPropertyTypeOptionalUInt32,
-        KwPropertyAccess(getCacheSetting<false>), KwPropertyAccess(setCacheSetting<false>)),
-    row(kPropertyCompositorTileSize, kKwPropertyTypeOptionalUInt32,
-        KwPropertyAccess(getCacheSetting<true>), KwPropertyAccess(setCacheSetting<true>)),
-    {kPropertyDeferScreenUpdates, false, kKwPropertyTypeBool, nullptr,
-     KwPropertyAccess(getDeferUpdates<false>), KwPropertyAccess(setDeferUpdates), true, false, 0},
-    {kPropertyDeferScreenUpdates, true, kKwPropertyTypeBool, nullptr,
-     KwPropertyAccess(getDeferUpdates<true>), nullptr, true, false, 0},
 };
 } // namespace
 
 const KwObjectPropertyTable kKwStackWindowPropertyTable = {
-    &kKwObjectPropertyTable, uint32_t(std::size(kStackWindowRows)), kStackWindowRows};
+    &kKwStackViewPropertyTable, uint32_t(std::size(kStackWindowRows)), kStackWindowRows};

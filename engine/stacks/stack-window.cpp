@@ -7,6 +7,7 @@
 #include "base/stack-window-services.h"
 #include "base/value-helpers.h"
 #include "objects/interface-state.h"
+#include "objects/redraw.h"
 #include "objects/stack-messages.h"
 #include "stacks/card.h"
 #include "stacks/stack-list.h"
@@ -126,6 +127,24 @@ void KwStack::reopenWindow() {
         showWindow();
 }
 
+void KwStack::setFullscreen(bool on) {
+    if (on == ((flags2_ & kKwStackFlag2Fullscreen) != 0))
+        return;
+    if (on)
+        restore_rect_ = getRect();
+    else
+        applyRect(restore_rect_);
+    changeFlags2(on, kKwStackFlag2Fullscreen);
+    KwStackViewBase* view = getView();
+    if (view == nullptr)
+        return;
+    // The view refreshes the stack when scaling starts or ends.
+    view->setFullscreen(on);
+    KwRectangle window_rect;
+    if (isOpen() && view->getWindowRect(window_rect))
+        applyRectToWindow(window_rect);
+}
+
 void KwStack::setVisible(bool visible) {
     KwStackBase::setVisible(visible);
     if (!isOpen() || getState(kKwStackStateClosing) || window_ == nullptr)
@@ -215,16 +234,44 @@ void KwStack::applyNewSize(uint16_t old_width, uint16_t old_height) {
     KwInterfaceUnlockScreen();
 }
 
+void KwStack::applyRectToWindow(KwRectangle rect) {
+    if (window_ == nullptr || Kwstackwindowservices.setRect == nullptr)
+        return;
+    setState(true, kStateWindowSyncing);
+    Kwstackwindowservices.setRect(window_, rect);
+    setState(false, kStateWindowSyncing);
+}
+
 void KwStack::updateSizeFromWindow() {
     if (!isOpen())
         return;
-    KwRectangle rect = getRect();
-    if (window_ != nullptr && Kwstackwindowservices.setRect != nullptr) {
-        setState(true, kStateWindowSyncing);
-        Kwstackwindowservices.setRect(window_, rect);
-        setState(false, kStateWindowSyncing);
+    applyRectToWindow(getRect());
+    applyNewSize(getRect().width, getRect().height);
+}
+
+void KwStack::setRect(KwRectangle rectangle) {
+    KwRectangle old = getRect();
+    if (rectangle.x != old.x || rectangle.y != old.y)
+        setState(true, kStatePositionSettled);
+    applyRect(rectangle);
+    restore_rect_ = rectangle;
+    if (isOpen() && window_ != nullptr) {
+        if (Kwlockscreen != 0) {
+            setState(true, kKwStackStateResizePending);
+            KwRedrawScheduleUpdate();
+        } else {
+            applyRectToWindow(getRect());
+        }
     }
-    applyNewSize(rect.width, rect.height);
+    applyNewSize(old.width, old.height);
+}
+
+void KwStack::applyPendingResize() {
+    if (!getState(kKwStackStateResizePending))
+        return;
+    setState(false, kKwStackStateResizePending);
+    if (isOpen())
+        applyRectToWindow(getRect());
 }
 
 void KwStack::syncFromWindow(bool send_move) {

@@ -13,11 +13,13 @@
 #include "objects/stack-messages.h"
 #include "stacks/card-list.h"
 #include "stacks/card.h"
+#include "stacks/stack-list.h"
 #include "stacks/stack-members.h"
 #include "stacks/stack-properties.h"
 #include "system/system-interface.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <ctime>
 
@@ -216,6 +218,17 @@ bool KwStack::recomputeFonts(KwFont* parent_font, bool force) {
                 break;
         }
     return true;
+}
+
+void KwStack::refresh() {
+    if (recomputeFonts(nullptr, true))
+        recompute();
+    dirtyAll();
+}
+
+void KwStack::redrawAppearance() {
+    if (Kwstacks != nullptr)
+        Kwstacks->dirtyAll();
 }
 
 void KwStack::recompute() {
@@ -561,6 +574,36 @@ bool KwStack::changeFlags2(bool on, uint32_t bits) {
 
 void KwStack::assignTitle(KwStringRef title) {
     KwValueAssign(title, title_);
+}
+
+const KwStack::KwLinkColors Kwlinkattributes = {
+    {{0, 0, 0xEEEE}, {0xFFFF, 0, 0}, {0x5555, 0x1A1A, 0x8B8B}}, {nullptr, nullptr, nullptr}, 1};
+
+const KwStack::KwLinkColors& KwStack::getLinkAttributes() const {
+    return link_colors_ != nullptr ? *link_colors_ : Kwlinkattributes;
+}
+
+KwStack::KwLinkColors& KwStack::ensureOwnLinkAttributes() {
+    if (link_colors_ == nullptr) {
+        link_colors_ = std::make_unique<KwLinkColors>();
+        link_colors_->underline = Kwlinkattributes.underline;
+        for (int i = 0; i < 3; i++) {
+            link_colors_->colors[i] = Kwlinkattributes.colors[i];
+            if (Kwlinkattributes.names[i] != nullptr)
+                link_colors_->names[i] =
+                    static_cast<KwStringRef>(KwValueRetain(Kwlinkattributes.names[i]));
+        }
+    }
+    return *link_colors_;
+}
+
+void KwStack::assignMenuBarName(KwNameRef name) {
+    KwValueAssign(name, menu_bar_);
+    setFlag(!KwNameIsEmpty(name), kKwStackFlagHasMenuBar);
+}
+
+void KwStack::assignDocumentFileName(KwStringRef path) {
+    KwValueAssign(path, document_file_name_);
 }
 
 void KwStack::assignFileName(KwStringRef path) {

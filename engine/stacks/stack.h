@@ -14,6 +14,7 @@
 #include <vector>
 
 class KwCard;
+class KwContext;
 class KwExecContext;
 class KwExpression;
 class KwGroup;
@@ -25,6 +26,7 @@ enum : uint32_t {
     kKwStackFlagCantDelete = 0x4000,
     kKwStackFlagAlwaysBuffer = 0x8000,
     kKwStackFlagCantAbort = 0x10000, // the abort key does not stop its scripts
+    kKwStackFlagHasMenuBar = 0x20000,
     kKwStackFlagCantModify = 0x40000,
     kKwStackFlagDynamicPaths = 0x80000,
     kKwStackFlagDecorationsSet = 0x200000,
@@ -45,8 +47,11 @@ enum : uint32_t {
     kKwStackStateOnlyMarked = 0x20000,
     kKwStackStateIconic = 0x40000,
     kKwStackStateClosing = 0x400000,
+    kKwStackStateResizePending = 0x800000, // the window takes the rectangle at the unlock
     kKwStackStateBeingDeleted = 0x1000000,
     kKwStackStateTitleDirty = 0x4000000,
+    kKwStackStateEditMenus = 0x8000000,
+    kKwStackStateMacRoman = 0x10000000, // the stack's text is in the Mac Roman character set
     kKwStackStateApplyingRect = 0x40000000,
 };
 
@@ -83,6 +88,7 @@ enum : uint32_t {
     kKwStackFlag2ModifiedMark = 0x200000,
     kKwStackFlag2TransientlyOpen = 0x400000,
     kKwStackFlag2BehaviorSource = 0x800000,
+    kKwStackFlag2Fullscreen = 0x1000000,
 };
 
 // Bits of the stack-bits byte.
@@ -134,14 +140,22 @@ class KwStack : public KwStackBase {
     KwStringRef getFileName() const override { return file_name_; }
     KwObject* findCardById(uint32_t id) const override;
     KwObject* getCurrentCard() const override;
+    // What the stack's window shows over the card's rectangle: its current card, unless the
+    // stack draws something of its own there.
+    virtual void drawContent(KwContext& context, KwRectangle dirty);
     KwObject* findControlById(KwObjectTypeCode type, uint32_t id, bool search_groups) override;
 
     bool visitSelf(KwObjectVisitor& visitor) override;
     bool visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) override;
     void recompute() override;
+    // Every open stack is drawn again: any may show what this stack's look gives its substacks.
+    void redrawAppearance() override;
     // When the stack's own font changed, the current card of an open stack recomputes from it,
     // then every open substack.
     bool recomputeFonts(KwFont* parent_font, bool force) override;
+    // Fonts mapped again from the owner's, the layout recomputed and everything redrawn: after
+    // a font, theme or scaling change.
+    void refresh();
     const KwObjectPropertyTable* getPropertyTable() const override;
 
     // The stack's own handlers, then (with pass_on) its main stack, and a main stack's the
@@ -327,6 +341,8 @@ class KwStack : public KwStackBase {
     // The window while the stack is open and not iconic, else null.
     KwWindowRef getWindow() const;
     bool hasWindow() const { return window_ != nullptr; }
+    // The window the stack keeps, minimised or not; null when it has none.
+    KwWindowRef getWindowRef() const { return window_; }
     // What the window is made from: the mode's kind, the rectangle, decorations, size limits,
     // the owner's window and the drawer's edge.
     KwStackWindowSpec describeWindow() const;
@@ -351,8 +367,15 @@ class KwStack : public KwStackBase {
     void syncFromWindow(bool send_move);
     // The stack's rectangle applied to its window; the card follows a new size.
     void updateSizeFromWindow();
+    // A script's rectangle: an open stack's window takes it (at the unlock while the screen is
+    // locked) and the card gets "resizeStack" when its size changed.
+    void setRect(KwRectangle rectangle) override;
+    // The screen update: a rectangle set while the screen was locked reaches the window.
+    void applyPendingResize();
     // The current card takes the stack's new size and gets "resizeStack" with the old one.
     void applyNewSize(uint16_t old_width, uint16_t old_height);
+    // The window takes the rectangle; the engine's own move is not read back.
+    void applyRectToWindow(KwRectangle rect);
     // The owner stack's window when that stack is open and not iconic.
     KwWindowRef getOwnerWindow() const;
     // The window is made again from the stack's attributes as they are now (after a change of
@@ -539,17 +562,35 @@ class KwStack : public KwStackBase {
     void setStackBit(bool on, uint8_t bit) {
         stack_bits_ = uint8_t(on ? stack_bits_ | bit : stack_bits_ & ~bit);
     }
-    // The compositing the stack's view keeps: with accelerated rendering a tile cache of a
-    // compositor type, tile size and cache limit; and whether screen updates are deferred.
-    struct KwCompositing {
-        bool has_cache = false;
-        uint32_t type = 0; // 0 none, 1 software
-        uint32_t tile_size = 0;
-        uint32_t cache_limit = 0;
-        bool defer_updates = false;
+    // The link colours a stack may set for its text, each with the colour's name as given.
+    struct KwLinkColors {
+        KwColor colors[3];    // link, hilite (pressed), visited
+        KwStringRef names[3]; // owned; null for none
+        uint8_t underline;
+        ~KwLinkColors() {
+            for (KwStringRef name : names)
+                if (name != nullptr)
+                    KwValueRelease(name);
+        }
     };
-    KwCompositing& compositing() { return compositing_; }
-    const KwCompositing& compositing() const { return compositing_; }
+    // The stack's own link attributes, else the global ones.
+    const KwLinkColors& getLinkAttributes() const;
+    bool hasOwnLinkAttributes() const { return link_colors_ != nullptr; }
+    // The own attributes, made as a copy of the global ones when the stack has none.
+    KwLinkColors& ensureOwnLinkAttributes();
+    void dropOwnLinkAttributes() { link_colors_.reset(); }
+    // The deferScreenUpdates setting of the stack's view.
+    bool getDeferScreenUpdates() const { return defer_screen_updates_; }
+    void setDeferScreenUpdates(bool on) { defer_screen_updates_ = on; }
+    // Turns full screen on or off: the rectangle the stack had is kept while full screen and
+    // taken back after; the view follows.
+    void setFullscreen(bool on);
+    // The name of the group that serves as the stack's menu bar; empty for none. Setting it sets
+    // or clears the has-menu-bar flag.
+    KwNameRef getMenuBarName() const { return menu_bar_; }
+    void assignMenuBarName(KwNameRef name);
+    KwStringRef getDocumentFileName() const { return document_file_name_; }
+    void assignDocumentFileName(KwStringRef path);
     // The limits of the width (or the height), as given.
     void setSizeLimits(bool width, uint16_t minimum, uint16_t maximum) {
         (width ? min_width_ : min_height_) = minimum;
@@ -621,17 +662,6 @@ class KwStack : public KwStackBase {
     void fitMenuToScreen(KwRectangle reference);
     void runModalLoop();
 
-    // The link colours a stack may set for its text, each with the colour's name as given.
-    struct KwLinkColors {
-        KwColor colors[3];    // link, hilite, visited
-        KwStringRef names[3]; // owned; null for none
-        uint8_t underline;
-        ~KwLinkColors() {
-            for (KwStringRef name : names)
-                if (name != nullptr)
-                    KwValueRelease(name);
-        }
-    };
     KwIOStatus saveFields(KwFileHandle* handle, uint32_t version) const;
     KwIOStatus loadFields(KwFileHandle* handle, uint32_t version);
     KwIOStatus saveChildren(KwFileHandle* handle, uint32_t version);
@@ -685,7 +715,8 @@ class KwStack : public KwStackBase {
     uint16_t option_menu_offset_ = 0;
     uint8_t applied_opacity_ = 100;
     std::vector<KwStackFileEntry> stack_files_;
-    KwCompositing compositing_;
+    bool defer_screen_updates_ = false;
+    KwRectangle restore_rect_ = {0, 0, 0, 0}; // the rectangle to take back after full screen
     KwStringRef externals_;
     KwExternalHandlerList* external_handlers_ = nullptr; // a copy of the stack starts without
     KwStringRef file_name_;
@@ -709,6 +740,11 @@ class KwStack : public KwStackBase {
     std::unique_ptr<KwLinkColors> link_colors_;
     mutable KwIdCache* id_cache_ = nullptr; // made on the first insertion
 };
+
+// The link attributes of stacks without their own: blue links, red while pressed, purple once
+// visited, underlined.
+extern const KwStack::KwLinkColors Kwlinkattributes;
+
 
 // The object as a stack, or null. Checked by class, not by type code: other stack bases (the
 // doubles of test programs) answer the stack's type code too.

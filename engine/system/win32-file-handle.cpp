@@ -80,8 +80,8 @@ bool KwWindowsFileHandle::read(void* buffer, uint32_t length, uint32_t& r_count)
 }
 
 // Takes only what is waiting, so that a read never blocks. A pipe whose writer has gone is
-// exhausted. A standard stream that is no pipe (a console or a file) cannot tell what is
-// waiting: it is read as a file.
+// exhausted. A standard stream that is no pipe (a console, a file or the null device) cannot tell
+// what is waiting: it is read as a file, and its end fails the read as a pipe's end does.
 bool KwWindowsFileHandle::readPipe(uint8_t* buffer, uint32_t length, uint32_t& x_count) {
     DWORD waiting = 0;
     if (!PeekNamedPipe(m_handle, nullptr, 0, nullptr, &waiting, nullptr)) {
@@ -93,7 +93,7 @@ bool KwWindowsFileHandle::readPipe(uint8_t* buffer, uint32_t length, uint32_t& x
             return false;
         }
         if (GetFileType(m_handle) != FILE_TYPE_PIPE)
-            return readFile(buffer, length, x_count);
+            return readFile(buffer, length, x_count) && !(m_exhausted && x_count == 0);
         KwSystemSaveErrno(int(error));
         return false;
     }

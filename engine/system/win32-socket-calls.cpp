@@ -157,6 +157,15 @@ int KwSNetPendingError(int descriptor) {
 
 namespace {
 
+// A stream that is readable while nothing is read from it: whether that is its peer's end (or a
+// reset), not bytes, which stay for a read to take.
+bool PeerHasGone(SOCKET socket) {
+    char byte;
+    int got = recv(socket, &byte, 1, MSG_PEEK);
+    int error = got < 0 ? WSAGetLastError() : 0;
+    return got == 0 || error == WSAECONNRESET || error == WSAECONNABORTED;
+}
+
 // Which entries are ready now, without waiting. The exception set holds a connection attempt that
 // failed, and also a stream with urgent bytes, which is only readable; a stream whose peer has
 // gone reads as readable, and its read tells the end.
@@ -168,8 +177,7 @@ bool LookAtSockets(KwNetWaitEntry* entries, size_t count) {
     for (size_t i = 0; i < count; i++) {
         entries[i].ready = 0;
         SOCKET socket = Handle(entries[i].descriptor);
-        if ((entries[i].wanted & kKwNetReadable) != 0)
-            FD_SET(socket, &readable);
+        FD_SET(socket, &readable); // also unwanted: the peer's end is heard of
         if ((entries[i].wanted & kKwNetWritable) != 0)
             FD_SET(socket, &writable);
         FD_SET(socket, &failed);
@@ -187,8 +195,11 @@ bool LookAtSockets(KwNetWaitEntry* entries, size_t count) {
         int size = sizeof peer;
         bool broken =
             exception && getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) != 0;
+        bool wants_bytes = (entries[i].wanted & kKwNetReadable) != 0;
+        bool readable_now = FD_ISSET(socket, &readable) != 0;
         entries[i].ready = uint8_t(
-            (FD_ISSET(socket, &readable) || (exception && !broken) ? kKwNetReadable : 0) |
+            ((readable_now && wants_bytes) || (exception && !broken) ? kKwNetReadable : 0) |
+            (readable_now && !wants_bytes && PeerHasGone(socket) ? kKwNetHangUp : 0) |
             (FD_ISSET(socket, &writable) ? kKwNetWritable : 0) | (broken ? kKwNetFailed : 0));
         any = any || entries[i].ready != 0;
     }

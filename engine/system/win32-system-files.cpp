@@ -109,16 +109,18 @@ bool EqualsIgnoringCase(KwStringRef string, const char* text) {
 }
 
 // A whole number in the text, as the shell's folder numbers are given.
+// The number is given only for a name that is one: a name is looked up in the table after.
 bool FolderNumber(KwStringRef name, int& r_number) {
     std::u16string text;
     if (!KwStringToUTF16(name, text) || text.empty() || text.size() > 9)
         return false;
-    r_number = 0;
+    int number = 0;
     for (char16_t c : text) {
         if (c < '0' || c > '9')
             return false;
-        r_number = r_number * 10 + (c - '0');
+        number = number * 10 + (c - '0');
     }
+    r_number = number;
     return true;
 }
 
@@ -137,11 +139,17 @@ bool KwWindowsSystem::deleteFile(KwStringRef path) {
 }
 
 // The system copies across volumes itself; write-through makes the move complete on return.
+// A file takes the place of one already there, as the saves that rename over their target need;
+// a folder never does, so that no file is lost under it.
 bool KwWindowsSystem::renameFileOrFolder(KwStringRef from, KwStringRef to) {
     KwSystemWideString native_from(from), native_to(to);
-    return native_from && native_to &&
-           MoveFileExW(native_from.c_str(), native_to.c_str(),
-                       MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!native_from || !native_to)
+        return false;
+    DWORD attributes = GetFileAttributesW(native_from.c_str());
+    DWORD flags = MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        flags |= MOVEFILE_REPLACE_EXISTING;
+    return MoveFileExW(native_from.c_str(), native_to.c_str(), flags) != 0;
 }
 
 bool KwWindowsSystem::backupFile(KwStringRef from, KwStringRef to) {

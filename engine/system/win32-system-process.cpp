@@ -97,21 +97,30 @@ bool TakeWaitingOutput(HANDLE pipe, KwFileHandle& r_collected, bool& r_ended) {
     }
 }
 
-// Collects the child's output until the pipe ends. While the child is silent the engine waits a
-// quarter of a second at a time through the display connection, handling events, so a command
-// that never ends can still be aborted: false then.
-bool CollectOutput(HANDLE pipe, HANDLE process, KwFileHandle& r_collected) {
-    constexpr DWORD kQuietMilliseconds = 250;
+// Collects the child's output until the pipe ends. While the child is silent the engine looks
+// at the pipe every few milliseconds, and after a quarter of a second without output it waits
+// through the display connection, handling events, so a command that never ends can still be
+// aborted: false then. The pipe alone tells the end: a program the command started may hold it
+// after the command's own process has gone.
+bool CollectOutput(HANDLE pipe, KwFileHandle& r_collected) {
+    constexpr DWORD kStepMilliseconds = 10, kQuietMilliseconds = 250;
+    DWORD quiet = 0;
     for (;;) {
+        int64_t before = r_collected.getSize();
         bool ended = false;
         if (!TakeWaitingOutput(pipe, r_collected, ended))
             return false;
         if (ended)
             return true;
-        // Once the process has gone the pipe is drained until it reports its end; a program
-        // the command started may still hold it, so the wait and the abort key still apply.
-        if (WaitForSingleObject(process, kQuietMilliseconds) == WAIT_OBJECT_0)
-            Sleep(kQuietMilliseconds);
+        if (r_collected.getSize() != before) {
+            quiet = 0;
+            continue;
+        }
+        Sleep(kStepMilliseconds);
+        quiet += kStepMilliseconds;
+        if (quiet < kQuietMilliseconds)
+            continue;
+        quiet = 0;
         bool quitting = Kwdisplayservices.wait != nullptr && Kwdisplayservices.wait(0, true, false);
         if (quitting || KwAbortKeyPressed())
             return false;
@@ -172,8 +181,7 @@ bool KwWindowsSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_e
     }
     CloseHandle(child.hThread);
     KwFileHandle* collected = KwMemoryFileHandleCreateEmpty();
-    bool complete =
-        collected != nullptr && CollectOutput(pipes.output_read, child.hProcess, *collected);
+    bool complete = collected != nullptr && CollectOutput(pipes.output_read, *collected);
     pipes.closeAll();
     if (!complete)
         TerminateProcess(child.hProcess, 1);

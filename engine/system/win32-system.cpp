@@ -231,9 +231,12 @@ bool KwWindowsSystem::getEnv(KwStringRef name, KwStringRef& r_value) {
     KwSystemWideString native_name(name);
     if (!native_name || wcschr(native_name.c_str(), L'=') != nullptr)
         return false;
+    // An empty value also reads as size 0, with no error set.
+    SetLastError(ERROR_SUCCESS);
     DWORD size = GetEnvironmentVariableW(native_name.c_str(), nullptr, 0);
     if (size == 0) {
-        if (GetLastError() == ERROR_ENVVAR_NOT_FOUND)
+        DWORD error = GetLastError();
+        if (error == ERROR_ENVVAR_NOT_FOUND || error == ERROR_SUCCESS)
             return false;
         r_value = KwValueRetain(kKwEmptyString);
         return true;

@@ -2,9 +2,11 @@
 // colour under its own clip, underline, strikeout and boxes, or its image.
 #include "base/text-style.h"
 #include "render/context.h"
+#include "stacks/stack.h"
 #include "text/block-image.h"
 #include "text/block.h"
 #include "text/field-colors.h"
+#include "text/field.h"
 #include "text/font.h"
 #include "text/line.h"
 #include "text/paragraph.h"
@@ -13,11 +15,6 @@
 #include <cmath>
 
 namespace {
-
-// Link colours until stacks give theirs: blue, purple once visited, red while pressed.
-constexpr KwColor kLinkColor = {0, 0, 0xEEEE};
-constexpr KwColor kVisitedLinkColor = {0x5555, 0x1A1A, 0x8B8B};
-constexpr KwColor kPressedLinkColor = {0xFFFF, 0, 0};
 
 KwColor BlockColor(const KwBlockColor& color) {
     return {color.red, color.green, color.blue};
@@ -100,14 +97,15 @@ void KwBlock::draw(KwContext* context, float x, int32_t segment_left, int32_t se
     getTextStyle(style);
     bool link = (style & kKwTextStyleLink) != 0;
 
+    // The stack's link colours (link, pressed, visited) and whether links are underlined.
+    auto* stack = field != nullptr ? static_cast<KwStack*>(field->getStack().getObject()) : nullptr;
+    const KwStack::KwLinkColors& links =
+        stack != nullptr ? stack->getLinkAttributes() : Kwlinkattributes;
     const KwColor* chosen = nullptr;
-    KwColor link_color = kLinkColor;
-    if (link) {
-        link_color = getFlag(kKwBlockFlagLinkPressed)   ? kPressedLinkColor
-                     : getFlag(kKwBlockFlagLinkVisited) ? kVisitedLinkColor
-                                                        : kLinkColor;
-        chosen = &link_color;
-    }
+    if (link)
+        chosen = &links.colors[getFlag(kKwBlockFlagLinkPressed)   ? 1
+                               : getFlag(kKwBlockFlagLinkVisited) ? 2
+                                                                  : 0];
     KwColor text_color = {};
     if (const KwBlockColor* own = getTextColor()) {
         text_color = BlockColor(*own);
@@ -123,7 +121,7 @@ void KwBlock::draw(KwContext* context, float x, int32_t segment_left, int32_t se
 
     uint16_t decorations = style & (kKwTextStyleUnderline | kKwTextStyleStrikeout |
                                     kKwTextStyleBox | kKwTextStyleThreeDBox);
-    if (link)
+    if (link && links.underline != 0)
         decorations |= kKwTextStyleUnderline;
     float width = getWidth(context);
     bool opaque = background != nullptr;

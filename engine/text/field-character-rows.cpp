@@ -157,7 +157,7 @@ void setBlockColor(KwExecContext& ctxt, const void* target, const void* record) 
     KwBlockColor color = {value.color.red, value.color.green, value.color.blue};
     WriteBlocks(ctxt, target, false,
                 [&](KwBlock& block) { return (block.*set)(clear ? nullptr : &color); });
-    KwFieldOfRangeTarget(target).redrawIfControl();
+    KwFieldOfRangeTarget(target).redrawAppearance();
 }
 
 // --- font, size, style and shift ---

@@ -7,6 +7,7 @@
 #include "base/text-style.h"
 #include "render/context.h"
 #include "render/object-drawing.h"
+#include "render/theme.h"
 #include "text/paragraph.h"
 #include "text/ring-walk.h"
 
@@ -44,10 +45,10 @@ void KwField::draw(KwContext& context, KwRectangle dirty, bool isolated, bool sp
         if (vscrollbar_ != nullptr && scrollbar_width_ < getRect().width)
             width += scrollbar_width_ - overlap;
         KwRectangle frame = Rect(content.x - border, content.y - border, width, height);
-        if (getFlag(kKwObjectFlagThreeD))
-            KwObjectDraw3DBorder(*this, context, frame, kBevelInset, uint32_t(border));
-        else
+        if (!getFlag(kKwObjectFlagThreeD))
             KwObjectDrawBorder(*this, context, frame, uint32_t(border));
+        else if (!drawThemedFrame(context, frame, content))
+            KwObjectDraw3DBorder(*this, context, frame, kBevelInset, uint32_t(border));
     }
     context.restore();
     drawContent(context, dirty);
@@ -56,6 +57,24 @@ void KwField::draw(KwContext& context, KwRectangle dirty, bool isolated, bool sp
         KwObjectDrawShadow(*this, context, getRect(), getShadowOffset());
     if (!isolated)
         context.end();
+}
+
+bool KwField::drawThemedFrame(KwContext& context, KwRectangle frame, KwRectangle content) {
+    KwTheme* theme = KwThemeForWidget(kKwThemeWidgetTextFieldFrame);
+    if (theme == nullptr || getBorderWidth() != 2)
+        return false;
+    KwThemeWidget widget;
+    widget.type = getFlag(kKwFieldFlagListBehavior) && theme->isSupported(kKwThemeWidgetListBoxFrame)
+                      ? kKwThemeWidgetListBoxFrame
+                      : kKwThemeWidgetTextFieldFrame;
+    if (getFlag(kKwObjectFlagDisabled))
+        widget.state |= kKwThemeStateDisabled;
+    if (getState(kKwObjectStateFocused))
+        widget.state |= kKwThemeStateFocused;
+    if (getFlag(kKwFieldFlagLockText))
+        widget.state |= kKwThemeStateReadOnly;
+    widget.excluded = content;
+    return theme->drawWidget(context, widget, frame);
 }
 
 uint32_t KwField::getThemeControlType() const {

@@ -465,7 +465,7 @@ void setColor(KwExecContext& ctxt, const void* target, const void* record) {
         return (paragraph.*access.set)(packed);
     });
     if (!access.layout)
-        KwFieldOfRangeTarget(target).redrawIfControl();
+        KwFieldOfRangeTarget(target).redrawAppearance();
 }
 
 // --- metadata: no "mixed" answer ---

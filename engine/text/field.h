@@ -245,6 +245,9 @@ class KwField : public KwFieldBase {
 
     // --- drawing (field-draw.cpp) ---
     void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
+    // The native theme's frame of a bevelled border two pixels wide, around the text area left
+    // clear; false when no theme draws it.
+    bool drawThemedFrame(KwContext& context, KwRectangle frame, KwRectangle content);
     // The text area for the dirty rectangle.
     void drawContent(KwContext& context, KwRectangle dirty);
 

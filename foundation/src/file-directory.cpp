@@ -6,10 +6,10 @@
 #include "native-files.h"
 #include "system-internal.h"
 
-#include <dirent.h>
-
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 extern "C" bool KwSFileCreateDirectory(KwStringRef path) {
     KwSNativePath native;
@@ -29,32 +29,6 @@ extern "C" bool KwSFileDeleteDirectory(KwStringRef path) {
     return true;
 }
 
-static bool IsDotEntry(const char* name) {
-    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
-}
-
-static bool CollectEntries(DIR* folder, KwStringRef path, KwProperListRef entries) {
-    for (;;) {
-        errno = 0;
-        struct dirent* entry = readdir(folder);
-        if (entry == nullptr) {
-            if (errno == 0)
-                return true;
-            return KwSThrowFileIOError("Failed to get entries of directory %{path}: %{description}", path, errno);
-        }
-        if (IsDotEntry(entry->d_name))
-            continue;
-        KwStringRef name;
-        if (!KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(entry->d_name),
-                                     uindex_t(std::strlen(entry->d_name)), kKwStringEncodingUTF8, false, name))
-            return false;
-        bool pushed = KwProperListPushElementOntoBack(entries, name);
-        KwValueRelease(name);
-        if (!pushed)
-            return false;
-    }
-}
-
 extern "C" bool KwSFileGetDirectoryEntries(KwStringRef path, KwProperListRef& r_entries) {
     KwSNativePath native;
     if (!native.Make(path))
@@ -62,25 +36,36 @@ extern "C" bool KwSFileGetDirectoryEntries(KwStringRef path, KwProperListRef& r_
     size_t length = std::strlen(native.text);
     if (length > 1 && native.text[length - 1] == '/')
         native.text[length - 1] = 0; // one trailing separator, not the root itself
-    DIR* folder = opendir(native.text);
-    if (folder == nullptr) {
-        if (errno == ENOTDIR)
-            return KwSThrowFileIOError("Failed to get entries of directory %{path}: %{path} is not a directory",
-                                       path, ENOENT);
-        return KwSThrowFileIOError("Failed to get entries of directory %{path}: %{description}", path, errno);
-    }
+    std::vector<std::string> names;
+    int error_number = KwSNativeFolderEntries(native.text, names);
+    if (error_number == ENOTDIR)
+        return KwSThrowFileIOError(
+            "Failed to get entries of directory %{path}: %{path} is not a directory", path, ENOENT);
+    if (error_number != 0)
+        return KwSThrowFileIOError("Failed to get entries of directory %{path}: %{description}",
+                                   path, error_number);
     KwProperListRef entries;
-    bool listed = KwProperListCreateMutable(entries);
-    if (listed && !CollectEntries(folder, path, entries)) {
-        KwValueRelease(entries);
-        listed = false;
+    if (!KwProperListCreateMutable(entries))
+        return false;
+    for (const std::string& text : names) {
+        KwStringRef name;
+        if (!KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                     uindex_t(text.size()), kKwStringEncodingUTF8, false, name)) {
+            KwValueRelease(entries);
+            return false;
+        }
+        bool pushed = KwProperListPushElementOntoBack(entries, name);
+        KwValueRelease(name);
+        if (!pushed) {
+            KwValueRelease(entries);
+            return false;
+        }
     }
-    closedir(folder);
-    if (listed && !KwProperListCopyAndRelease(entries, r_entries)) {
+    if (!KwProperListCopyAndRelease(entries, r_entries)) {
         KwValueRelease(entries);
-        listed = false;
+        return false;
     }
-    return listed;
+    return true;
 }
 
 extern "C" bool KwSFileGetType(KwStringRef path, bool follow_links, KwSFileType& r_type) {

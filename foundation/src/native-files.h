@@ -6,6 +6,7 @@
 #include "foundation-file.h"
 
 #include <string>
+#include <vector>
 
 // open(2) flags; the descriptor is not inherited by child processes and, on Windows, binary.
 int KwSNativeOpen(const char* path, int flags, int mode);
@@ -20,3 +21,6 @@ int KwSNativeDelete(const char* path);
 int KwSNativeMakeFolder(const char* path);
 int KwSNativeRemoveFolder(const char* path);
 int KwSNativeFileType(const char* path, bool follow_links, KwSFileType& r_type);
+// The names of the folder's entries in UTF-8, without "." and ".."; ENOTDIR when the path names
+// something that is not a folder.
+int KwSNativeFolderEntries(const char* path, std::vector<std::string>& r_names);

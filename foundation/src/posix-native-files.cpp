@@ -1,8 +1,11 @@
 // The file functions' system calls on POSIX.
 #include "native-files.h"
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,4 +61,23 @@ int KwSNativeFileType(const char* path, bool follow_links, KwSFileType& r_type) 
              : S_ISDIR(status.st_mode) ? kKwSFileTypeDirectory
                                        : kKwSFileTypeRegular;
     return 0;
+}
+
+int KwSNativeFolderEntries(const char* path, std::vector<std::string>& r_names) {
+    DIR* folder = opendir(path);
+    if (folder == nullptr)
+        return errno;
+    int error_number = 0;
+    for (;;) {
+        errno = 0;
+        struct dirent* entry = readdir(folder);
+        if (entry == nullptr) {
+            error_number = errno;
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            r_names.emplace_back(entry->d_name);
+    }
+    closedir(folder);
+    return error_number;
 }

@@ -41,6 +41,8 @@ int ErrnoOfSystemError(DWORD error) {
         return EEXIST;
     case ERROR_DIR_NOT_EMPTY:
         return ENOTEMPTY;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
     default:
         return EIO;
     }
@@ -108,4 +110,28 @@ int KwSNativeFileType(const char* path, bool follow_links, KwSFileType& r_type) 
              : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? kKwSFileTypeDirectory
                                                             : kKwSFileTypeRegular;
     return 0;
+}
+
+// The wide-character search, since the run-time's folder reading goes through the ANSI code page
+// and so loses or garbles names outside it.
+int KwSNativeFolderEntries(const char* path, std::vector<std::string>& r_names) {
+    std::wstring folder = Wide(path);
+    DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return ErrnoOfSystemError(GetLastError());
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return ENOTDIR;
+    if (folder.empty() || (folder.back() != L'\\' && folder.back() != L'/'))
+        folder += L'\\';
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L'*').c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) // an empty drive root has no "." entry either
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : ErrnoOfSystemError(GetLastError());
+    do {
+        if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
+            r_names.push_back(Narrow(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    DWORD error = GetLastError();
+    FindClose(search);
+    return error == ERROR_NO_MORE_FILES ? 0 : ErrnoOfSystemError(error);
 }

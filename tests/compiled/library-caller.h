@@ -360,6 +360,14 @@ struct LibraryCall {
     std::string outcome;
 };
 
+// A repeat's iterator after its first step, which the foreign pointer 1 stands for: the C
+// library's own form of a pointer ("0x1" here, "00000001" on Windows).
+inline std::string FirstIterator() {
+    char text[32];
+    std::snprintf(text, sizeof text, "<foreign pointer %p>", reinterpret_cast<void*>(1));
+    return text;
+}
+
 // The outcome of calling a declared handler that the program has no function for.
 inline std::string Unbound(const char* module, const char* handler) {
     return std::string("!ForeignHandlerBindingError: Unable to bind foreign handler ") + module + "." +

@@ -12,7 +12,8 @@ namespace {
 class TemporaryFolder {
   public:
     TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-files-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "orvane-files-XXXXXX").generic_string();
         path_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
         EXPECT_FALSE(path_.empty());
     }
@@ -103,6 +104,12 @@ TEST(StreamModule, WritingNeedsAWritableStream) {
     EXPECT_EQ(caller.uncalled(), std::vector<std::string>{});
 }
 
+#ifdef _WIN32
+const char* const kOperatingSystem = R"("windows")";
+#else
+const char* const kOperatingSystem = R"("linux")";
+#endif
+
 // Quitting calls the C library's exit, which the program does not export: the call fails instead
 // of ending the process.
 TEST(SystemModule, TheHostAndTheCommandLine) {
@@ -115,7 +122,7 @@ TEST(SystemModule, TheHostAndTheCommandLine) {
     ASSERT_TRUE(KwSCommandLineSetArguments(one));
     CheckCalls("com.orvane.system",
                {
-                   {"KwSystemExecGetOperatingSystem", "_", R"("linux")"},
+                   {"KwSystemExecGetOperatingSystem", "_", kOperatingSystem},
                    {"KwSystemExecGetCommandName", "_", R"("tests-program")"},
                    {"KwSystemExecGetCommandArguments", "_", R"(["-x"])"},
                    {"KwSystemExecQuit", "", Unbound("com.orvane.system", "__exit")},

@@ -1,5 +1,5 @@
 // Data values: creation, sharing between mutable values and copies, changes, search and the
-// gzip, base64 and URL-form filters (gzip cross-checked with the gzip tool).
+// gzip, base64 and URL-form filters (gzip cross-checked with the gzip tool, or zlib on Windows).
 #include "foundation.h"
 #include "value-test-helpers.h"
 
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -34,7 +35,48 @@ std::string BytesOf(KwDataRef data) {
 
 using test_values::MakeNative;
 
+#ifdef _WIN32
+// Windows has no gzip tool: zlib's own gzip reader and writer, which share none of our header and
+// trailer code, check the members there.
+std::string ToolDecompress(const std::string& member) {
+    z_stream stream = {};
+    EXPECT_EQ(inflateInit2(&stream, 16 + MAX_WBITS), Z_OK);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(member.data()));
+    stream.avail_in = uInt(member.size());
+    std::string output;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        char buffer[4096];
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = inflate(&stream, Z_NO_FLUSH);
+        output.append(buffer, sizeof buffer - stream.avail_out);
+    }
+    EXPECT_EQ(status, Z_STREAM_END);
+    EXPECT_EQ(stream.avail_in, 0u); // one member, nothing after it
+    inflateEnd(&stream);
+    return output;
+}
 
+std::string ToolCompressNamed(const std::string& bytes) {
+    z_stream stream = {};
+    EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
+                           Z_DEFAULT_STRATEGY),
+              Z_OK);
+    gz_header header = {};
+    header.name = reinterpret_cast<Bytef*>(const_cast<char*>("hello.txt"));
+    EXPECT_EQ(deflateSetHeader(&stream, &header), Z_OK);
+    std::string output(deflateBound(&stream, uLong(bytes.size())) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(output.data());
+    stream.avail_out = uInt(output.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    output.resize(stream.total_out);
+    deflateEnd(&stream);
+    return output;
+}
+#else
 std::string RunTool(const std::string& command) {
     FILE* pipe = popen(command.c_str(), "r");
     EXPECT_NE(pipe, nullptr);
@@ -54,6 +96,23 @@ std::string WriteTempFile(const std::string& bytes) {
     close(fd);
     return path;
 }
+
+std::string ToolDecompress(const std::string& member) {
+    std::string path = WriteTempFile(member);
+    RunTool("gzip -t < " + path);
+    std::string output = RunTool("gzip -dc < " + path);
+    unlink(path.c_str());
+    return output;
+}
+
+// The tool names the file in the member's header.
+std::string ToolCompressNamed(const std::string& bytes) {
+    std::string path = WriteTempFile(bytes);
+    std::string output = RunTool("gzip -c " + path);
+    unlink(path.c_str());
+    return output;
+}
+#endif
 
 TEST(DataValues, EmptyAndSingleBytesAreShared) {
     KwDataRef empty = MakeData("");
@@ -210,19 +269,14 @@ TEST(DataGzip, RoundTripsAndTheGzipToolAgrees) {
         ASSERT_TRUE(KwDataCompress(data, compressed));
         ASSERT_TRUE(KwDataDecompress(compressed, back));
         EXPECT_EQ(BytesOf(back), input);
-        std::string path = WriteTempFile(BytesOf(compressed));
-        RunTool("gzip -t < " + path);
-        EXPECT_EQ(RunTool("gzip -dc < " + path), input);
-        unlink(path.c_str());
+        EXPECT_EQ(ToolDecompress(BytesOf(compressed)), input);
         for (KwDataRef value : {data, compressed, back})
             KwValueRelease(value);
     }
 }
 
 TEST(DataGzip, ReadsMembersWithANameFromTheGzipTool) {
-    std::string path = WriteTempFile("hello, gzip\n");
-    KwDataRef member = MakeData(RunTool("gzip -c " + path)); // names the file in the header
-    unlink(path.c_str());
+    KwDataRef member = MakeData(ToolCompressNamed("hello, gzip\n"));
     ASSERT_TRUE(KwDataIsCompressed(member));
     KwDataRef back;
     ASSERT_TRUE(KwDataDecompress(member, back));

@@ -12,6 +12,9 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -43,15 +46,21 @@ Caught CatchError() {
     return caught;
 }
 
+// A UTF-8 path as the system layer reads it; a narrow path would go through the ANSI code page on
+// Windows.
+std::filesystem::path PathOf(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathOf(path), std::ios::binary);
     std::stringstream contents;
     contents << file.rdbuf();
     return contents.str();
 }
 
 void WriteFile(const std::string& path, const std::string& contents) {
-    std::ofstream(path, std::ios::binary) << contents;
+    std::ofstream(PathOf(path), std::ios::binary) << contents;
 }
 
 // Each test works in a fresh folder of its own, removed afterwards.
@@ -105,28 +114,51 @@ TEST_F(Files, ContentsRoundTrip) {
     EXPECT_EQ(CatchError().message, "Failed to open file '" + In("missing") + "': No such file or directory");
 }
 
-// A temporary folder on another file system makes the final rename fail.
+// The final rename fails, and the old file stays as it was: on POSIX when the temporary folder is
+// on another file system; on Windows, whose move copies across volumes, when another handle holds
+// the old file open without sharing its deletion.
 TEST_F(Files, FailedReplaceKeepsTheOldFile) {
+    WriteFile(In("keep.txt"), "old contents");
+#ifdef _WIN32
+    const char* temp_variable = "TMP";
+    const std::string temp_folder = In("temp");
+    std::filesystem::create_directory(temp_folder);
+    HANDLE holder = CreateFileW(PathOf(In("keep.txt")).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    const std::string temp_file = "\\temp\\kw"; // the system's own form of the folder
+    const std::string reason = "Permission denied";
+#else
     struct stat here, there;
     ASSERT_EQ(stat(folder_.c_str(), &here), 0);
     if (stat("/dev/shm", &there) != 0 || there.st_dev == here.st_dev)
         GTEST_SKIP() << "no second file system for the temporary folder";
-    WriteFile(In("keep.txt"), "old contents");
-    const char* saved = std::getenv("TMPDIR");
+    const char* temp_variable = "TMPDIR";
+    const std::string temp_folder = "/dev/shm";
+    const std::string temp_file = "'/dev/shm/kw";
+    const std::string reason = "Invalid cross-device link";
+#endif
+    const char* saved = std::getenv(temp_variable);
     std::string saved_value = saved != nullptr ? saved : "";
-    setenv("TMPDIR", "/dev/shm", 1);
+    setenv(temp_variable, temp_folder.c_str(), 1);
     KwDataRef data;
     ASSERT_TRUE(KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>("new"), 3, data));
     EXPECT_FALSE(KwSFileSetContents(Path(In("keep.txt")), data));
     if (saved != nullptr)
-        setenv("TMPDIR", saved_value.c_str(), 1);
+        setenv(temp_variable, saved_value.c_str(), 1);
     else
-        unsetenv("TMPDIR");
+        unsetenv(temp_variable);
     std::string message = CatchError().message;
-    EXPECT_EQ(message.rfind("Failed to rename file '/dev/shm/kw", 0), 0u) << message;
-    EXPECT_NE(message.find("' to '" + In("keep.txt") + "': Invalid cross-device link"), std::string::npos);
+    EXPECT_EQ(message.rfind("Failed to rename file '", 0), 0u) << message;
+    EXPECT_LT(message.find(temp_file), message.find("' to '")) << message;
+    EXPECT_NE(message.find("' to '" + In("keep.txt") + "': " + reason), std::string::npos)
+        << message;
+#ifdef _WIN32
+    CloseHandle(holder);
+#endif
     EXPECT_EQ(ReadFile(In("keep.txt")), "old contents");
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) // the temporary file is gone
+    for (const auto& entry :
+         std::filesystem::directory_iterator(temp_folder)) // the temporary file is gone
         EXPECT_NE(entry.path().filename().string().rfind("kw", 0), 0u) << entry.path();
     KwValueRelease(data);
 }
@@ -203,24 +235,26 @@ TEST_F(Files, FoldersAndEntries) {
     EXPECT_EQ(CatchError().message, "Failed to create directory " + In("no/such") + ": No such file or directory");
 }
 
+// The link to a folder is a fixture of the repository: Wine, which runs the Windows build's tests,
+// answers the call that makes one with success but makes none.
 TEST_F(Files, Types) {
     WriteFile(In("plain"), "x");
     std::filesystem::create_directory(In("dir"));
-    std::filesystem::create_directory_symlink(In("dir"), In("link"));
+    const std::string link = std::string(ORVANE_FILE_FIXTURES) + "/folder-link";
     const struct {
-        const char* name;
+        std::string path;
         bool follow;
         KwSFileType type;
     } cases[] = {
-        {"plain", false, kKwSFileTypeRegular},
-        {"dir", false, kKwSFileTypeDirectory},
-        {"link", false, kKwSFileTypeSymbolicLink},
-        {"link", true, kKwSFileTypeDirectory},
+        {In("plain"), false, kKwSFileTypeRegular},
+        {In("dir"), false, kKwSFileTypeDirectory},
+        {link, false, kKwSFileTypeSymbolicLink},
+        {link, true, kKwSFileTypeDirectory},
     };
     for (const auto& test : cases) {
         KwSFileType type;
-        ASSERT_TRUE(KwSFileGetType(Path(In(test.name)), test.follow, type)) << test.name;
-        EXPECT_EQ(type, test.type) << test.name;
+        ASSERT_TRUE(KwSFileGetType(Path(test.path), test.follow, type)) << test.path;
+        EXPECT_EQ(type, test.type) << test.path;
     }
     KwSFileType type;
     EXPECT_FALSE(KwSFileGetType(Path(In("none")), true, type));

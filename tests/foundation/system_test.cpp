@@ -192,7 +192,12 @@ TEST(SystemStandardStreams, IOErrorCarriesDescriptionAndCode) {
     EXPECT_FALSE(KwStreamSeek(stream, 5)); // a pipe cannot seek
     KwErrorRef error;
     ASSERT_TRUE(KwErrorCatch(error));
+    // The run-time library's own description: Windows' reports a pipe's seek as an invalid argument.
+#ifdef _WIN32
+    EXPECT_EQ(Text(KwErrorGetMessage(error)), "Failed to seek in stream: Invalid argument");
+#else
     EXPECT_EQ(Text(KwErrorGetMessage(error)), "Failed to seek in stream: Illegal seek");
+#endif
     KwValueRelease(error);
     KwValueRelease(stream);
 }

@@ -157,6 +157,7 @@ bool KwX11Display::folderDialog(KwStringRef title, KwStringRef, KwStringRef init
     });
 }
 
+// A sheet is a dialog that belongs to its window, as every dialog here does.
 bool KwX11Display::colorDialog(KwStringRef title, const KwColor& initial, bool,
                                KwColor& r_color) {
     if (!KwGtkIsRunning())
@@ -165,6 +166,14 @@ bool KwX11Display::colorDialog(KwStringRef title, const KwColor& initial, bool,
     GtkWidget* dialog = gtk_color_chooser_dialog_new(text.c_str(), nullptr);
     auto* chooser = GTK_COLOR_CHOOSER(dialog);
     gtk_color_chooser_set_use_alpha(chooser, FALSE);
+    // The custom colours are offered as a palette of two rows of eight.
+    KwColor custom[kKwCustomColorCount] = {};
+    getCustomColors(custom);
+    GdkRGBA palette[kKwCustomColorCount];
+    for (uint32_t i = 0; i < kKwCustomColorCount; i++)
+        palette[i] = {custom[i].red / 255.0, custom[i].green / 255.0, custom[i].blue / 255.0, 1.0};
+    gtk_color_chooser_add_palette(chooser, GTK_ORIENTATION_HORIZONTAL, 8, int(kKwCustomColorCount),
+                                  palette);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     // The dialog starts from the 8-bit colour the channels' high bytes give.
     GdkRGBA start = {(initial.red >> 8) / 255.0, (initial.green >> 8) / 255.0,

@@ -2,7 +2,11 @@
 #include "platform/x11/gtk-host.h"
 
 #include "app/event-queue.h"
+#include "platform/x11/stack-window.h"
 #include "platform/x11/x11-display.h"
+#include "stacks/stack.h"
+
+#include <gdk/gdkx.h>
 
 #include <glib-unix.h>
 
@@ -51,6 +55,30 @@ bool KwGtkIsRunning() {
     return s_running;
 }
 
+namespace {
+// The window the dialogs belong to: the default stack's, else the top stack's while it has one;
+// None when neither shows a window.
+Window DialogOwnerWindow() {
+    for (const KwObjectHandle* handle : {&Kwdefaultstack, &Kwtopstack})
+        if (auto* stack = dynamic_cast<KwStack*>(handle->getObject()))
+            if (KwWindowRef window = stack->getWindow())
+                return KwX11StackWindow::from(window)->getXWindow();
+    return None;
+}
+
+// The dialog stays above its owner's window and goes with it.
+void SetOwner(GtkWidget* dialog) {
+    Window owner = DialogOwnerWindow();
+    GdkDisplay* display = gtk_widget_get_display(dialog);
+    if (owner == None || !GDK_IS_X11_DISPLAY(display))
+        return;
+    gtk_widget_realize(dialog);
+    if (GdkWindow* window = gtk_widget_get_window(dialog))
+        XSetTransientForHint(gdk_x11_display_get_xdisplay(display), gdk_x11_window_get_xid(window),
+                             owner);
+}
+} // namespace
+
 bool KwGtkRunDialog(GtkWidget* dialog, const std::function<bool()>& take) {
     DialogState state;
     gulong handler = g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &state);
@@ -62,6 +90,7 @@ bool KwGtkRunDialog(GtkWidget* dialog, const std::function<bool()>& take) {
         watch = g_unix_fd_add(ConnectionNumber(engine->getXDisplay()), G_IO_IN, OnEngineEvents,
                               nullptr);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    SetOwner(dialog);
     gtk_window_present(GTK_WINDOW(dialog));
     while (!state.answered) {
         // Events the engine's connection has already read make its descriptor look idle.

@@ -3,10 +3,13 @@
 
 #include "app/interface-global-properties.h"
 #include "base/engine-settings.h"
+#include "platform/x11/gtk-host.h"
 #include "text/font-list.h"
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -20,19 +23,29 @@ bool DesktopInteger(GtkSettings* settings, const char* name, int& r_value) {
     return r_value != G_PARAM_SPEC_INT(spec)->default_value && r_value > 0;
 }
 
-// The family of the desktop's interface font ("Cantarell 11" gives "Cantarell").
-std::string DesktopFontFamily(GtkSettings* settings) {
+// The desktop's interface font ("Cantarell 11" gives "Cantarell" and 11 points); an empty family
+// when GTK's own default stands ("Sans"), which is no choice of the desktop's.
+struct DesktopFont {
+    std::string family;
+    double points = 0;
+};
+DesktopFont DesktopFontOf(GtkSettings* settings) {
     gchar* name = nullptr;
     g_object_get(settings, "gtk-font-name", &name, nullptr);
-    std::string family;
+    DesktopFont font;
     if (name != nullptr) {
         PangoFontDescription* description = pango_font_description_from_string(name);
-        if (const char* found = pango_font_description_get_family(description))
-            family = found;
+        if (const char* found = pango_font_description_get_family(description);
+            found != nullptr && std::string(found) != "Sans")
+            font.family = found;
+        double size = pango_font_description_get_size(description) / double(PANGO_SCALE);
+        // An absolute size is in pixels at 96 dots an inch already.
+        font.points =
+            pango_font_description_get_size_is_absolute(description) ? size * 72 / 96 : size;
         pango_font_description_free(description);
     }
     g_free(name);
-    return family;
+    return font;
 }
 } // namespace
 
@@ -50,7 +63,30 @@ void KwGtkApplyDesktopSettings() {
     // The desktop's blink time is a whole cycle, on and off; the engine's rate is one phase.
     if (DesktopInteger(settings, "gtk-cursor-blink-time", value) && value >= 2)
         Kwblinkrate = uint32_t(value / 2);
-    std::string family = DesktopFontFamily(settings);
-    if (!family.empty() && family != "Sans")
+    std::string family = DesktopFontOf(settings).family;
+    if (!family.empty())
         KwFontListSetDesktopFace(family.c_str());
+}
+
+bool KwGtkSystemFont(uint32_t, uint32_t, uint32_t state, KwNameRef& r_name, uint16_t& r_size) {
+    // Menus, tooltips and every other control share the desktop's one interface font; objects
+    // of the legacy theme (the state's top bit) keep the engine's.
+    GtkSettings* settings = KwGtkIsRunning() ? gtk_settings_get_default() : nullptr;
+    if (settings == nullptr || int32_t(state) < 0)
+        return false;
+    DesktopFont font = DesktopFontOf(settings);
+    if (font.family.empty() || !(font.points > 0))
+        return false;
+    // One name for each family the desktop has had, kept for the process.
+    static std::string s_family;
+    static KwNameRef s_name = nullptr;
+    if (s_name == nullptr || font.family != s_family) {
+        s_family = font.family;
+        s_name = KwNAME(s_family.c_str());
+    }
+    if (s_name == nullptr)
+        return false;
+    r_name = s_name;
+    r_size = uint16_t(std::clamp(std::lround(font.points * 96 / 72), 1L, 65535L));
+    return true;
 }

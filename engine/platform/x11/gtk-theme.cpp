@@ -3,6 +3,7 @@
 // context's device resolution, so that scaled stacks keep sharp themed controls.
 #include "platform/x11/gtk-theme.h"
 
+#include "platform/system-colors.h"
 #include "platform/theme-scrollbar-layout.h"
 #include "platform/x11/gtk-host.h"
 #include "render/context.h"
@@ -56,6 +57,31 @@ struct Box {
     double x, y, width, height;
 };
 
+KwColor ColorOf(const GdkRGBA& color) {
+    auto channel = [](double value) {
+        return uint16_t(std::lround(std::clamp(value, 0.0, 1.0) * 65535));
+    };
+    return {channel(color.red), channel(color.green), channel(color.blue)};
+}
+
+// The node's text colour, or its background colour when that is not clear.
+KwColor TextColor(GtkStyleContext* context) {
+    GdkRGBA color{};
+    gtk_style_context_get_color(context, gtk_style_context_get_state(context), &color);
+    return ColorOf(color);
+}
+bool BackgroundColor(GtkStyleContext* context, const char* property, KwColor& r_color) {
+    GdkRGBA* color = nullptr;
+    gtk_style_context_get(context, gtk_style_context_get_state(context), property, &color,
+                          nullptr);
+    bool shown = color != nullptr && color->alpha > 0;
+    if (shown)
+        r_color = ColorOf(*color);
+    if (color != nullptr)
+        gdk_rgba_free(color);
+    return shown;
+}
+
 void Face(GtkStyleContext* context, cairo_t* cr, Box b) {
     gtk_render_background(context, cr, b.x, b.y, b.width, b.height);
     gtk_render_frame(context, cr, b.x, b.y, b.width, b.height);
@@ -68,6 +94,18 @@ Box WithinMargins(GtkStyleContext* context, Box b) {
     double width = std::max(0.0, b.width - margin.left - margin.right);
     double height = std::max(0.0, b.height - margin.top - margin.bottom);
     return {b.x + margin.left, b.y + margin.top, width, height};
+}
+
+// The node's least size along the axis, with its border and padding.
+int32_t LeastSize(GtkStyleContext* context, bool vertical) {
+    GtkStateFlags state = gtk_style_context_get_state(context);
+    int least = 0;
+    gtk_style_context_get(context, state, vertical ? "min-height" : "min-width", &least, nullptr);
+    GtkBorder border{}, padding{};
+    gtk_style_context_get_border(context, state, &border);
+    gtk_style_context_get_padding(context, state, &padding);
+    return least + (vertical ? border.top + border.bottom + padding.top + padding.bottom
+                             : border.left + border.right + padding.left + padding.right);
 }
 
 void DrawPiece(cairo_t* cr, const KwThemeDrawInfo& info, Box b) {
@@ -119,6 +157,31 @@ void DrawPiece(cairo_t* cr, const KwThemeDrawInfo& info, Box b) {
                          b.y + (b.height - size) / 2, size);
         break;
     }
+    case kKwGtkThemePieceSliderTrack:
+    case kKwGtkThemePieceSliderFill:
+    case kKwGtkThemePieceSliderThumb: {
+        chain.add("scale", {orientation}, state);
+        chain.add("contents", {}, state);
+        GtkStyleContext* trough = chain.add("trough", {}, state);
+        if (info.piece == kKwGtkThemePieceSliderTrack)
+            Face(trough, cr, b);
+        else if (info.piece == kKwGtkThemePieceSliderFill)
+            Face(chain.add("highlight", {}, state), cr, b);
+        else
+            gtk_render_slider(chain.add("slider", {}, state), cr, b.x, b.y, b.width, b.height,
+                              info.vertical ? GTK_ORIENTATION_VERTICAL
+                                            : GTK_ORIENTATION_HORIZONTAL);
+        break;
+    }
+    case kKwGtkThemePieceProgressTrack:
+    case kKwGtkThemePieceProgressFill: {
+        chain.add("progressbar", {orientation}, state);
+        GtkStyleContext* trough = chain.add("trough", {}, state);
+        Face(info.piece == kKwGtkThemePieceProgressTrack ? trough
+                                                         : chain.add("progress", {}, state),
+             cr, b);
+        break;
+    }
     case kKwGtkThemePieceTabPane:
         Face(chain.add("notebook", {"frame"}, state), cr, b);
         break;
@@ -132,6 +195,44 @@ void DrawPiece(cairo_t* cr, const KwThemeDrawInfo& info, Box b) {
         chain.add("frame", {}, state);
         gtk_render_frame(chain.add("border", {}, state), cr, b.x, b.y, b.width, b.height);
         break;
+    case kKwGtkThemePieceEntry:
+        Face(chain.add("entry", {}, state), cr, b);
+        break;
+    case kKwGtkThemePieceTooltip:
+        Face(chain.add("tooltip", {"background"}, state), cr, b);
+        break;
+    case kKwGtkThemePieceMenu:
+        chain.add("window", {"popup"});
+        Face(chain.add("menu", {}, state), cr, b);
+        break;
+    case kKwGtkThemePieceMenuItem:
+        chain.add("window", {"popup"});
+        chain.add("menu");
+        Face(chain.add("menuitem", {}, state), cr, b);
+        break;
+    case kKwGtkThemePieceMenuSeparator: {
+        // The line across the middle, as thick as the theme has it, in a colour that may come
+        // from the window's text colour.
+        chain.add("window", {"popup"});
+        chain.add("menu");
+        GtkStyleContext* separator = chain.add("separator", {"horizontal"}, state);
+        Box line = WithinMargins(separator, b);
+        double thickness = std::clamp(double(LeastSize(separator, true)), 1.0, line.height);
+        Face(separator, cr, {line.x, b.y + (b.height - thickness) / 2, line.width, thickness});
+        break;
+    }
+    case kKwGtkThemePieceDropDownButton: {
+        // The arrow in the strip at the right that a combo box's button takes.
+        chain.add("combobox", {}, state);
+        chain.add("box", {"linked", "horizontal"}, state);
+        GtkStyleContext* button = chain.add("button", {"combo"}, state);
+        Face(button, cr, b);
+        double strip = std::min(b.width, 20.0);
+        double size = std::max(1.0, std::floor(std::min(strip, b.height) / 2));
+        gtk_render_arrow(button, cr, G_PI, b.x + b.width - strip + (strip - size) / 2,
+                         b.y + (b.height - size) / 2, size);
+        break;
+    }
     }
 }
 
@@ -178,8 +279,24 @@ int32_t ThumbLength(bool vertical, int32_t thickness) {
     return std::max(least, thickness);
 }
 
+// A slider's thumb and track sizes in the theme: the thumb's length along the control and the
+// track's thickness across it.
+struct SliderSizes {
+    int32_t thumb, track;
+};
+SliderSizes SliderSizesOf(bool vertical) {
+    StyleChain chain;
+    chain.add("scale", {vertical ? "vertical" : "horizontal"});
+    chain.add("contents");
+    GtkStyleContext* trough = chain.add("trough");
+    int32_t track = LeastSize(trough, !vertical);
+    return {std::max(1, LeastSize(chain.add("slider"), vertical)), std::max(1, track)};
+}
+
 KwThemeScrollbarPieces Layout(const KwThemeWidget& widget, KwRectangle rect) {
     bool vertical = (widget.attributes & kKwThemeAttributeVertical) != 0;
+    if (widget.type == kKwThemeWidgetSlider)
+        return KwThemeSliderLayout(rect, vertical, widget.range, SliderSizesOf(vertical).thumb);
     return KwThemeScrollbarLayout(rect, vertical, (widget.state & kKwThemeStateDisabled) != 0,
                                   widget.range,
                                   ThumbLength(vertical, vertical ? rect.width : rect.height),
@@ -202,6 +319,74 @@ bool DrawScrollbar(KwContext& context, const KwThemeWidget& widget, KwRectangle 
            piece(kKwGtkThemePieceScrollArrow, kKwThemePartSecondArrow, pieces.second_arrow,
                  second);
 }
+// A band of the thickness centred across the rectangle, or the rectangle when it is thinner.
+KwRectangle CentredAcross(KwRectangle rect, bool vertical, int32_t thickness) {
+    int32_t across = vertical ? rect.width : rect.height;
+    if (thickness >= across)
+        return rect;
+    int16_t inset = int16_t((across - thickness) / 2);
+    return vertical ? KwRectangleMake(int16_t(rect.x + inset), rect.y, uint16_t(thickness),
+                                      rect.height)
+                    : KwRectangleMake(rect.x, int16_t(rect.y + inset), rect.width,
+                                      uint16_t(thickness));
+}
+
+// The track across the whole length with its filled part up to the thumb's centre, then the
+// thumb, as wide as it is long where the control is thick enough.
+bool DrawSlider(KwContext& context, const KwThemeWidget& widget, KwRectangle rect) {
+    bool vertical = (widget.attributes & kKwThemeAttributeVertical) != 0;
+    SliderSizes sizes = SliderSizesOf(vertical);
+    KwThemeScrollbarPieces pieces = Layout(widget, rect);
+    GtkStateFlags shared = StateOf(widget.state, false);
+    KwRectangle track = CentredAcross(rect, vertical, sizes.track);
+    KwRectangle fill = CentredAcross(pieces.track_before, vertical, sizes.track);
+    if (!KwRectangleIsEmpty(pieces.thumb)) {
+        if (vertical)
+            fill.height = uint16_t(fill.height + pieces.thumb.height / 2);
+        else
+            fill.width = uint16_t(fill.width + pieces.thumb.width / 2);
+    }
+    return DrawOne(context, widget.type, {kKwGtkThemePieceSliderTrack, shared, vertical, 0, track}) &&
+           DrawOne(context, widget.type, {kKwGtkThemePieceSliderFill, shared, vertical, 0, fill}) &&
+           DrawOne(context, widget.type,
+                   {kKwGtkThemePieceSliderThumb,
+                    StateOf(widget.state, widget.part == kKwThemePartThumb || widget.part == 0),
+                    vertical, 0, CentredAcross(pieces.thumb, vertical, sizes.thumb)});
+}
+
+// The text area over the whole control, and the drop-down button in the strip at its right edge,
+// as wide as the control is high less 2 and inset by 1.
+bool DrawComboBox(KwContext& context, const KwThemeWidget& widget, KwRectangle rect) {
+    KwRectangle button = rect;
+    if (rect.width > rect.height && rect.height > 2) {
+        button = KwRectangleMake(int16_t(rect.x + rect.width - rect.height + 1),
+                                 int16_t(rect.y + 1), uint16_t(rect.height - 2),
+                                 uint16_t(rect.height - 2));
+    }
+    GtkStateFlags face = StateOf(widget.state, false);
+    return DrawOne(context, widget.type, {kKwGtkThemePieceEntry, face, false, 0, rect}) &&
+           DrawOne(context, widget.type,
+                   {kKwGtkThemePieceDropDownButton, StateOf(widget.state, true), false, 0, button});
+}
+
+// The track over the whole control, and the fill over the part of its length that the value
+// has reached: from the left, or from the bottom of a vertical bar.
+bool DrawProgressBar(KwContext& context, const KwThemeWidget& widget, KwRectangle rect) {
+    bool vertical = (widget.attributes & kKwThemeAttributeVertical) != 0;
+    GtkStateFlags state = StateOf(widget.state, false);
+    double span = widget.range.maximum - widget.range.minimum;
+    double reached =
+        span != 0 ? std::clamp((widget.range.value - widget.range.minimum) / span, 0.0, 1.0) : 0;
+    KwRectangle fill = rect;
+    if (vertical) {
+        fill.height = uint16_t(std::floor(rect.height * reached));
+        fill.y = int16_t(rect.y + rect.height - fill.height);
+    } else {
+        fill.width = uint16_t(std::floor(rect.width * reached));
+    }
+    return DrawOne(context, widget.type, {kKwGtkThemePieceProgressTrack, state, vertical, 0, rect}) &&
+           DrawOne(context, widget.type, {kKwGtkThemePieceProgressFill, state, vertical, 0, fill});
+}
 } // namespace
 
 bool KwGtkTheme::load() {
@@ -216,9 +401,33 @@ bool KwGtkTheme::isSupported(uint32_t type) {
     case kKwThemeWidgetTabPane:
     case kKwThemeWidgetTabItem:
     case kKwThemeWidgetScrollbar:
+    case kKwThemeWidgetProgressBar:
+    case kKwThemeWidgetSlider:
+    case kKwThemeWidgetOptionMenu:
+    case kKwThemeWidgetComboBox:
+    case kKwThemeWidgetTextFieldFrame:
         return true;
     default:
         return IsGroupBox(type);
+    }
+}
+
+int32_t KwGtkTheme::getMetric(uint32_t which) {
+    switch (which) {
+    case kKwThemeMetricTabOverlap:
+    case 5:
+        return -1;
+    case kKwThemeMetricTabExtraWidth:
+        return 12;
+    case kKwThemeMetricTabTextInset:
+        return 11;
+    case kKwThemeMetricTabDrop:
+    case kKwThemeMetricTabStart:
+        return 2;
+    case kKwThemeMetricOptionArrowWidth:
+        return 20;
+    default:
+        return 0;
     }
 }
 
@@ -227,6 +436,10 @@ bool KwGtkTheme::drawWidget(KwContext& context, const KwThemeWidget& widget, KwR
     switch (widget.type) {
     case kKwThemeWidgetScrollbar:
         return DrawScrollbar(context, widget, rect);
+    case kKwThemeWidgetSlider:
+        return DrawSlider(context, widget, rect);
+    case kKwThemeWidgetProgressBar:
+        return DrawProgressBar(context, widget, rect);
     case kKwThemeWidgetCheckBox:
         piece = kKwGtkThemePieceCheck;
         break;
@@ -235,6 +448,14 @@ bool KwGtkTheme::drawWidget(KwContext& context, const KwThemeWidget& widget, KwR
         break;
     case kKwThemeWidgetRadioButton:
         piece = kKwGtkThemePieceRadio;
+        break;
+    case kKwThemeWidgetOptionMenu:
+        piece = kKwGtkThemePieceDropDownButton;
+        break;
+    case kKwThemeWidgetComboBox:
+        return DrawComboBox(context, widget, rect);
+    case kKwThemeWidgetTextFieldFrame:
+        piece = kKwGtkThemePieceEntry;
         break;
     case kKwThemeWidgetTabPane:
         piece = kKwGtkThemePieceTabPane;
@@ -248,22 +469,96 @@ bool KwGtkTheme::drawWidget(KwContext& context, const KwThemeWidget& widget, KwR
         piece = kKwGtkThemePieceGroupBox;
         break;
     }
-    return DrawOne(context, widget.type, {piece, StateOf(widget.state, true), false, 0, rect});
+    return DrawOne(context, widget.type,
+                   {piece, StateOf(widget.state, true), false, 0, rect, widget.excluded});
 }
 
 bool KwGtkTheme::getWidgetRect(const KwThemeWidget& widget, uint32_t which, KwRectangle rect,
                                KwRectangle& r_rect) {
-    if (widget.type != kKwThemeWidgetScrollbar || which != kKwThemeRectPart)
+    if ((widget.type != kKwThemeWidgetScrollbar && widget.type != kKwThemeWidgetSlider) ||
+        which != kKwThemeRectPart)
         return false;
     r_rect = KwThemeScrollbarPiece(Layout(widget, rect), widget.part);
     return true;
 }
 
 uint32_t KwGtkTheme::hitTest(const KwThemeWidget& widget, int16_t x, int16_t y, KwRectangle rect) {
-    if (widget.type == kKwThemeWidgetScrollbar)
+    if (widget.type == kKwThemeWidgetScrollbar || widget.type == kKwThemeWidgetSlider)
         return KwThemeScrollbarHitTest(Layout(widget, rect), x, y);
     bool inside = x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
     return inside ? kKwThemePartWhole : kKwThemePartNone;
+}
+
+bool KwGtkTheme::drawTooltipBackground(KwContext& context, KwRectangle rect) {
+    return DrawOne(context, 54, {kKwGtkThemePieceTooltip, GTK_STATE_FLAG_NORMAL, false, 0, rect});
+}
+
+bool KwGtkTheme::setTooltipTextColor(KwContext& context) {
+    StyleChain chain;
+    chain.add("tooltip", {"background"});
+    context.setForeground(TextColor(chain.add("label")));
+    return true;
+}
+
+bool KwGtkTheme::drawMenuBackground(KwContext& context, KwRectangle rect, bool) {
+    return DrawOne(context, 0, {kKwGtkThemePieceMenu, GTK_STATE_FLAG_NORMAL, false, 0, rect});
+}
+
+bool KwGtkTheme::drawMenuItem(KwContext& context, KwRectangle rect, bool separator,
+                              uint32_t state) {
+    return DrawOne(context, 0,
+                   {separator ? kKwGtkThemePieceMenuSeparator : kKwGtkThemePieceMenuItem,
+                    StateOf(state, !separator), false, 0, rect});
+}
+
+bool KwGtkSystemColor(uint32_t control_type, uint32_t, uint32_t state, uint32_t color_kind,
+                      KwColor& r_color) {
+    using Role = KwSystemColorRole;
+    Role role = KwSystemColorRoleOf(control_type, state, color_kind);
+    if (!KwGtkIsRunning() || role == Role::kNone)
+        return false;
+    if (role == Role::kWhite || role == Role::kButtonHighlight) {
+        r_color = {0xFFFF, 0xFFFF, 0xFFFF};
+        return true;
+    }
+    // Under a window, whose text colour the nodes inherit (GTK's own is white).
+    StyleChain chain;
+    GtkStyleContext* window = chain.add("window", {"background"});
+    switch (role) {
+    case Role::kGrayText:
+        r_color = TextColor(chain.add("label", {}, GTK_STATE_FLAG_INSENSITIVE));
+        return true;
+    case Role::kHighlightText:
+        chain.add("entry");
+        r_color = TextColor(chain.add("selection", {}, GTK_STATE_FLAG_SELECTED));
+        return true;
+    case Role::kButtonText:
+        r_color = TextColor(chain.add("button"));
+        return true;
+    case Role::kMenuText:
+        chain.add("menu");
+        r_color = TextColor(chain.add("menuitem"));
+        return true;
+    case Role::kWindowText:
+        r_color = TextColor(window);
+        return true;
+    case Role::kMenuHighlight:
+        chain.add("menu");
+        return BackgroundColor(chain.add("menuitem", {}, GTK_STATE_FLAG_PRELIGHT),
+                               "background-color", r_color);
+    case Role::kHighlight:
+        chain.add("entry");
+        return BackgroundColor(chain.add("selection", {}, GTK_STATE_FLAG_SELECTED),
+                               "background-color", r_color);
+    case Role::kMenu:
+        return BackgroundColor(chain.add("menu"), "background-color", r_color);
+    case Role::kButtonFace:
+        return BackgroundColor(window, "background-color", r_color);
+    case Role::kButtonShadow:
+        return BackgroundColor(chain.add("button"), "border-top-color", r_color);
+    default:
+        return false;
+    }
 }
 
 bool KwGtkThemeRenderPiece(KwGContextRef context, uint32_t, const KwThemeDrawInfo* info) {
@@ -283,6 +578,12 @@ bool KwGtkThemeRenderPiece(KwGContextRef context, uint32_t, const KwThemeDrawInf
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, double(width) / info->rect.width, double(height) / info->rect.height);
     DrawPiece(cr, *info, {0, 0, double(info->rect.width), double(info->rect.height)});
+    if (!KwRectangleIsEmpty(info->excluded)) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_rectangle(cr, info->excluded.x - info->rect.x, info->excluded.y - info->rect.y,
+                        info->excluded.width, info->excluded.height);
+        cairo_fill(cr);
+    }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     // Cairo's image pixels are the library's premultiplied 0xAARRGGBB words.

@@ -55,4 +55,6 @@ void KwPlatformInstallServices() {
     Kwstartupservices.unloadTheme = UnloadHostTheme;
     Kwdrawingservices.drawThemeIntoGContext = KwGtkThemeRenderPiece;
     Kwdrawingservices.getThemeDrawInfoSize = [] { return uint32_t(sizeof(KwThemeDrawInfo)); };
+    Kwdrawingservices.getThemeColor = KwGtkSystemColor;
+    Kwdrawingservices.getThemeFont = KwGtkSystemFont;
 }

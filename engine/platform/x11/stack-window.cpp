@@ -7,7 +7,6 @@
 #include "base/engine-settings.h"
 #include "base/value-helpers.h"
 #include "images/image-bitmap.h"
-#include "images/image-scale.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "platform/bitmap-conversions.h"
@@ -24,9 +23,9 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,7 +87,12 @@ KwX11StackWindow* KwX11StackWindow::create(KwX11Display& display, KwStack& stack
     result->last_rect_ = spec.rect;
     result->applyTraits(spec);
     result->applyShape();
+    result->modified_ = (stack.getFlags2() & kKwStackFlag2ModifiedMark) != 0;
     result->setTitle(spec.title);
+    if ((stack.getFlags2() & kKwStackFlag2IgnoreMouseEvents) != 0)
+        result->setIgnoreMouse(true);
+    if (stack.isIconic())
+        result->applyIcon();
     result->openInputContext();
     display.setWindowHandler(window, result);
     return result;
@@ -201,9 +205,74 @@ void KwX11StackWindow::raise() {
 }
 
 void KwX11StackWindow::setTitle(KwStringRef title) {
-    std::string text = title != nullptr ? KwUTF8TextOf(title) : std::string();
+    title_ = title != nullptr ? KwUTF8TextOf(title) : std::string();
+    writeTitle();
+}
+
+// The desktop's mark of a document with changes not saved is a "*" before its title.
+void KwX11StackWindow::writeTitle() {
+    std::string text = modified_ ? "*" + title_ : title_;
     for (const char* name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME", "WM_NAME"})
         setProperty(name, "UTF8_STRING", 8, text.data(), int(text.size()));
+}
+
+void KwX11StackWindow::setModifiedMark(bool modified) {
+    if (modified == modified_)
+        return;
+    modified_ = modified;
+    writeTitle();
+}
+
+// Input shapes came with version 1.1 of the shape extension; without them the window keeps
+// taking the pointer.
+void KwX11StackWindow::setIgnoreMouse(bool ignore) {
+    Display* x = display_.getXDisplay();
+    int major = 0, minor = 0;
+    if (!XShapeQueryVersion(x, &major, &minor) || (major == 1 && minor < 1))
+        return;
+    if (ignore)
+        XShapeCombineRectangles(x, window_, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    else
+        XShapeCombineMask(x, window_, ShapeInput, 0, 0, None, ShapeSet);
+}
+
+// _NET_WM_ICON: the width, the height, then each pixel as unpremultiplied ARGB, each in a long.
+// An image above the largest icon size is scaled down to it first.
+void KwX11StackWindow::applyIcon() {
+    constexpr uint32_t kLargestIcon = 256;
+    Display* x = display_.getXDisplay();
+    KwStack* owner = stack();
+    KwImageBitmap* picture = owner != nullptr ? KwPictureOfImageId(owner, owner->getIconId()) : nullptr;
+    if (picture != nullptr && (picture->width > kLargestIcon || picture->height > kLargestIcon)) {
+        double fit = double(kLargestIcon) / std::max(picture->width, picture->height);
+        KwBitmapFrame scaled{};
+        bool made = KwImageBitmapScale(picture,
+                                       std::max(1u, uint32_t(std::lround(picture->width * fit))),
+                                       std::max(1u, uint32_t(std::lround(picture->height * fit))),
+                                       kKwImageScaleSmooth, scaled);
+        KwImageBitmapDestroy(picture);
+        picture = made ? scaled.bitmap : nullptr;
+    }
+    Atom icon = display_.getAtom("_NET_WM_ICON");
+    if (picture == nullptr) {
+        XDeleteProperty(x, window_, icon);
+        return;
+    }
+    std::vector<unsigned long> data;
+    data.reserve(2 + size_t(picture->width) * picture->height);
+    data.push_back(picture->width);
+    data.push_back(picture->height);
+    for (uint32_t row = 0; row < picture->height; row++) {
+        const auto* pixels = reinterpret_cast<const uint32_t*>(
+            reinterpret_cast<const uint8_t*>(picture->data) + size_t(row) * picture->stride);
+        for (uint32_t column = 0; column < picture->width; column++) {
+            uint32_t alpha = pixels[column] >> 24;
+            data.push_back(alpha == 0 ? 0 : KwUnpremultiplyPixel(pixels[column], alpha));
+        }
+    }
+    KwImageBitmapDestroy(picture);
+    XChangeProperty(x, window_, icon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
 }
 
 void KwX11StackWindow::setRect(KwRectangle rect) {
@@ -235,10 +304,12 @@ void KwX11StackWindow::setOwner(KwX11StackWindow* owner) {
 }
 
 void KwX11StackWindow::iconify(bool on) {
-    if (on)
+    if (on) {
+        applyIcon();
         XIconifyWindow(display_.getXDisplay(), window_, display_.getXScreen());
-    else
+    } else {
         XMapRaised(display_.getXDisplay(), window_);
+    }
 }
 
 void KwX11StackWindow::focus() {
@@ -266,20 +337,10 @@ void KwX11StackWindow::applyShape() {
     uint32_t image_id = shaped != nullptr ? shaped->getWindowShape() : 0;
     if (image_id == 0 || !XShapeQueryExtension(x, &shape_events, &shape_errors))
         return;
-    KwImageBitmap* picture = KwPictureOfImageId(shaped, image_id);
+    KwImageBitmap* picture =
+        KwPictureAtScale(KwPictureOfImageId(shaped, image_id), display_.getScale());
     if (picture == nullptr)
         return;
-    double scale = display_.getScale();
-    if (scale != 1) {
-        KwBitmapFrame scaled{};
-        uint32_t width = std::max(1u, uint32_t(std::lround(picture->width * scale)));
-        uint32_t height = std::max(1u, uint32_t(std::lround(picture->height * scale)));
-        bool made = KwImageBitmapScale(picture, width, height, kKwImageScaleSmooth, scaled);
-        KwImageBitmapDestroy(picture);
-        if (!made)
-            return;
-        picture = scaled.bitmap;
-    }
     std::string mask = KwShapeMaskBits(picture, 1);
     Pixmap shape = XCreateBitmapFromData(x, window_, mask.data(), picture->width, picture->height);
     if (shape != None) {
@@ -573,6 +634,18 @@ void KwX11Display::presentWindow(KwWindowRef window, KwRectangle area) {
 
 void KwX11Display::setWindowOpacity(KwWindowRef window, uint8_t alpha) {
     KwX11StackWindow::from(window)->setOpacity(alpha);
+}
+
+void KwX11Display::setWindowModifiedMark(KwWindowRef window, bool modified) {
+    KwX11StackWindow::from(window)->setModifiedMark(modified);
+}
+
+void KwX11Display::setWindowIgnoresMouse(KwWindowRef window, bool ignore) {
+    KwX11StackWindow::from(window)->setIgnoreMouse(ignore);
+}
+
+void KwX11Display::updateWindowIcon(KwWindowRef window) {
+    KwX11StackWindow::from(window)->applyIcon();
 }
 
 void KwX11Display::setWindowStack(KwWindowRef window, KwStackBase* stack) {

@@ -10,6 +10,8 @@
 
 #include <X11/Xlib.h>
 
+#include <string>
+
 class KwStack;
 
 class KwX11StackWindow final : public KwX11WindowHandler {
@@ -45,6 +47,12 @@ class KwX11StackWindow final : public KwX11WindowHandler {
     // Cuts the window to the pixels of the stack's window-shape image that are not clear, at
     // the display's scale; nothing without a shape or the shape extension.
     void applyShape();
+    // The title shows the mark of a document with changes not saved.
+    void setModifiedMark(bool modified);
+    // Pointer events pass through the window (an empty input shape), or reach it again.
+    void setIgnoreMouse(bool ignore);
+    // The stack's icon image becomes the window's icon; no image removes it.
+    void applyIcon();
     // The window shows another stack, which took it over.
     void setStack(KwStack& stack);
 
@@ -57,6 +65,7 @@ class KwX11StackWindow final : public KwX11WindowHandler {
     void setProperty(const char* name, const char* type, int format, const void* data,
                      int count);
     void applyTraits(const KwStackWindowSpec& spec);
+    void writeTitle();
     void openInputContext();
     KwPoint logicalPoint(int x, int y) const;
 
@@ -74,6 +83,8 @@ class KwX11StackWindow final : public KwX11WindowHandler {
     KwX11KeyTracker keys_;
     KwRectangle last_rect_ = {0, 0, 0, 0}; // the content as the stack last knew it
     KwPoint last_pointer_ = {-32768, -32768};
+    std::string title_;           // the stack's title, as UTF-8
+    bool modified_ = false;       // the title shows the modified mark
     bool hiding_ = false;          // the engine unmaps the window: no iconify follows
     bool left_while_held_ = false; // the pointer left while a button held it
 };

@@ -140,6 +140,9 @@ class KwX11Display : public KwDisplayBase {
     void setInputFocus(KwWindowRef window) override;
     void presentWindow(KwWindowRef window, KwRectangle area) override;
     void setWindowOpacity(KwWindowRef window, uint8_t alpha) override;
+    void setWindowModifiedMark(KwWindowRef window, bool modified) override;
+    void setWindowIgnoresMouse(KwWindowRef window, bool ignore) override;
+    void updateWindowIcon(KwWindowRef window) override;
     void setWindowStack(KwWindowRef window, KwStackBase* stack) override;
 
     // --- clipboards (x11-clipboard.cpp) and drag and drop (xdnd.cpp) ---

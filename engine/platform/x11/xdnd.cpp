@@ -8,6 +8,7 @@
 #include "objects/interface-state.h"
 #include "objects/object.h"
 #include "platform/drag-actions.h"
+#include "platform/x11/drag-image-window.h"
 #include "platform/x11/x11-clipboard.h"
 #include "stacks/stack.h"
 
@@ -248,10 +249,11 @@ double Now() {
 // the drop made once that window has answered the last of them.
 class OutgoingDrag {
   public:
+    // The image, when there is one, follows the pointer.
     OutgoingDrag(KwX11Display& display, Window source, std::vector<long> types,
-                 uint32_t allowed_actions)
+                 uint32_t allowed_actions, KwX11DragImageWindow* image)
         : display_(display), source_(source), types_(std::move(types)),
-          allowed_actions_(allowed_actions) {}
+          allowed_actions_(allowed_actions), image_(image) {}
 
     // The engine action the drop took, none when it ended without one; the events that are
     // no part of the drag go to route (the engine's own windows as targets among them).
@@ -321,6 +323,8 @@ class OutgoingDrag {
         root_x_ = motion.x_root;
         root_y_ = motion.y_root;
         last_time_ = motion.time;
+        if (image_ != nullptr)
+            image_->follow(root_x_, root_y_);
         long version = kKwXdndVersion;
         Window under = AwareWindowAt(display_, root_x_, root_y_, version);
         if (under != target_) {
@@ -376,6 +380,7 @@ class OutgoingDrag {
     Window source_;
     std::vector<long> types_;
     uint32_t allowed_actions_;
+    KwX11DragImageWindow* image_;
     Window target_ = None;
     long version_ = kKwXdndVersion;
     bool awaiting_status_ = false, position_pending_ = false, accepted_ = false;
@@ -387,8 +392,8 @@ class OutgoingDrag {
 };
 } // namespace
 
-uint32_t KwX11Display::dragAndDrop(KwStack*, uint32_t allowed_actions, KwObject*,
-                                   const KwPoint*) {
+uint32_t KwX11Display::dragAndDrop(KwStack*, uint32_t allowed_actions, KwObject* image,
+                                   const KwPoint* image_offset) {
     KwX11Clipboard* board = DragClipboard();
     if (display_ == nullptr || board == nullptr || !board->offerItem())
         return kKwDragActionNone;
@@ -414,8 +419,13 @@ uint32_t KwX11Display::dragAndDrop(KwStack*, uint32_t allowed_actions, KwObject*
                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
     XGrabKeyboard(display_, source, False, GrabModeAsync, GrabModeAsync, CurrentTime);
 
-    OutgoingDrag drag(*this, source, std::move(types), allowed_actions);
+    // Shown until the drop or the cancel, whichever ends the drag.
+    std::unique_ptr<KwX11DragImageWindow> shown_image =
+        KwX11DragImageWindow::create(*this, image, image_offset != nullptr ? *image_offset
+                                                                          : KwPoint{0, 0});
+    OutgoingDrag drag(*this, source, std::move(types), allowed_actions, shown_image.get());
     uint32_t action = drag.run([this](XEvent& event) { routeEvent(event); });
+    shown_image.reset();
     if (display_ != nullptr) {
         XUngrabKeyboard(display_, CurrentTime);
         XUngrabPointer(display_, CurrentTime);

@@ -55,6 +55,24 @@ TEST_F(DispatcherTest, BackScriptsComeAfterTheLibraries) {
     EXPECT_EQ(PathObject::log, Strings{"Back:back"});
 }
 
+// A change of the system's settings reaches every main stack's fonts.
+TEST_F(DispatcherTest, RecomputingFontsRefreshesEveryMainStack) {
+    struct CountingStack : KwStack {
+        bool recomputeFonts(KwFont* parent_font, bool force) override {
+            forced += force ? 1 : 0;
+            return KwStack::recomputeFonts(parent_font, force);
+        }
+        int forced = 0;
+    } home, other;
+    dispatcher.appendStack(&home);
+    dispatcher.appendStack(&other);
+    dispatcher.recomputeFonts(nullptr, true);
+    EXPECT_EQ(home.forced, 1);
+    EXPECT_EQ(other.forced, 1);
+    dispatcher.removeStack(&home);
+    dispatcher.removeStack(&other);
+}
+
 TEST_F(DispatcherTest, TheHomeStackIsTheFirstMainStackAlive) {
     KwStack home, other;
     dispatcher.appendStack(&home);

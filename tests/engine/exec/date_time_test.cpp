@@ -134,9 +134,11 @@ TEST_F(DateTimeExec, LocalTimeAndTheZoneOffset) {
               "Monday, January 15, 2024 10:30:00 AM");
     EXPECT_EQ(convert(MakeNumber(0), kDetect, {kKwDateFormatInternet, 0}),
               "Wed, 31 Dec 1969 19:00:00 -0500");
+#ifndef _WIN32 // TZ's daylight-saving rules are POSIX's; Windows takes the system zone's
     EXPECT_EQ(convert(MakeString("7/4/24 12:00 PM"), kDetect, {kKwDateFormatInternet, 0}),
               "Thu, 4 Jul 2024 12:00:00 -0400");
     EXPECT_EQ(convert(MakeString("2024,7,4,12,0,0,5"), kDetect, kSeconds), "1720108800");
+#endif
     Kwtwelvehourtime = false;
     EXPECT_EQ(convert(MakeString("7/4/24 3:05 PM"), kDetect, {kShortTime, 0}), "15:05");
 }

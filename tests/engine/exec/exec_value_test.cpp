@@ -10,6 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+#ifdef _WIN32
+#include "system/system-interface.h"
+
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -459,16 +464,34 @@ TEST_F(ExecValue, OptionArrayEnumsAndPaths) {
     EXPECT_EQ(ctxt.getStatus(), kKwExecStatusError);
     Kwexecutionerrors.clear();
 
+#ifdef _WIN32
+    // Windows resolves paths through its system interface, one from the root on the current
+    // drive.
+    ASSERT_TRUE(KwS_initialize());
+    char folder[MAX_PATH + 1] = {};
+    std::string current(folder, GetCurrentDirectoryA(sizeof folder, folder));
+    for (char& c : current)
+        if (c == '\\')
+            c = '/';
+    const std::string expected_first = current.substr(0, 2) + "/tmp/a";
+    const std::string expected_second = current + "/sub/b";
+#else
     char* cwd = getcwd(nullptr, 0);
-    std::string expected_second = std::string(cwd) + "/sub/b";
+    const std::string expected_first = "/tmp/a", expected_second = std::string(cwd) + "/sub/b";
     free(cwd);
+#endif
     Owned<__KwArray> paths;
-    ASSERT_TRUE(ctxt.copyElementAsFilePathList(options.get(), false, KwNAME("files"), paths.out()));
+    bool listed =
+        ctxt.copyElementAsFilePathList(options.get(), false, KwNAME("files"), paths.out());
+#ifdef _WIN32
+    KwS_finalize();
+#endif
+    ASSERT_TRUE(listed);
     ASSERT_EQ(KwArrayGetCount(paths.get()), 2u);
     KwValueRef first, second;
     ASSERT_TRUE(KwArrayFetchValueAtIndex(paths.get(), 1, first));
     ASSERT_TRUE(KwArrayFetchValueAtIndex(paths.get(), 2, second));
-    EXPECT_EQ(TextOf(static_cast<KwStringRef>(first)), "/tmp/a");
+    EXPECT_EQ(TextOf(static_cast<KwStringRef>(first)), expected_first);
     EXPECT_EQ(TextOf(static_cast<KwStringRef>(second)), expected_second);
 
     Owned<__KwString> path;
@@ -483,6 +506,7 @@ TEST_F(ExecValue, OptionArrayEnumsAndPaths) {
     EXPECT_FALSE(ctxt.copyElementAsFilePath(options.get(), false, KwNAME("absent"), missing));
 }
 
+#ifndef _WIN32 // the root folder and the home folder's "~" are this host's
 // Paths from the root folder, or from a home folder that ends with a slash, get one slash.
 TEST_F(ExecValue, OptionArrayPathsFromTheRootFolder) {
     char* cwd = getcwd(nullptr, 0);
@@ -512,5 +536,6 @@ TEST_F(ExecValue, OptionArrayPathsFromTheRootFolder) {
         EXPECT_EQ(TextOf(static_cast<KwStringRef>(path)), expected[i - 1]) << i;
     }
 }
+#endif
 
 } // namespace

@@ -9,30 +9,12 @@
 
 #include <deque>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifdef _WIN32
-#include "system/win32-file-handle.h"
-#include <io.h>
-#include <windows.h>
-#endif
 
 namespace {
-
-// The reading end of a pipe (a descriptor of the test's) as a pipe handle of the host's file
-// handles, which owns it from then on.
-KwFileHandle* PipeReadingEnd(int descriptor) {
-#ifdef _WIN32
-    HANDLE own = nullptr;
-    DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)),
-                    GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS);
-    close(descriptor);
-    return KwWindowsFileHandleCreate(own, true, false);
-#else
-    return KwPosixFileHandleCreate(descriptor, true, false);
-#endif
-}
 
 class Files : public SystemTest, public ExecContextFixture {
   protected:
@@ -128,7 +110,7 @@ TEST_F(Files, DeletingAnOpenFileClosesItFirst) {
     // Neither a file nor a folder.
     KwFilesExecDeleteFile(ctxt, path.get());
     EXPECT_EQ(resultText(), "can't delete that file");
-    ASSERT_EQ(mkdir((folder_ + "/gone").c_str(), 0777), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder_ + "/gone"));
     Owned<__KwString> folder(MakeString((folder_ + "/gone").c_str()));
     KwFilesExecDeleteFile(ctxt, folder.get());
     EXPECT_EQ(resultText(), "");
@@ -179,18 +161,11 @@ TEST_F(Files, ReadAheadGoesBack) {
     EXPECT_TRUE(file.read_ahead.empty());
     KwS_close(file.reader);
 
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    ASSERT_EQ(write(ends[1], "a\nb\n", 4), 4);
-    close(ends[1]);
-    KwOpenFileRow pipe_row = {nullptr,
-                              kKwOpenModeRead,
-                              kKwFileTextNative,
-                              PipeReadingEnd(ends[0]),
-                              nullptr,
-                              {},
-                              {},
-                              false};
+    TestPipe pipe;
+    ASSERT_TRUE(pipe.write("a\nb\n"));
+    pipe.closeWriter();
+    KwOpenFileRow pipe_row = {
+        nullptr, kKwOpenModeRead, kKwFileTextNative, pipe.reader, nullptr, {}, {}, false};
     RowSource pipe_source(pipe_row);
     for (const char* expected : {"a\n", "b\n"}) {
         KwFileReader reader(ctxt, pipe_source, 1);
@@ -230,15 +205,8 @@ TEST_F(Files, ACountIsBoundedByTheData) {
 }
 
 TEST_F(Files, AnEmptyPipeTimesOut) {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    KwOpenFileRow row = {nullptr,
-                         kKwOpenModeRead,
-                         kKwFileTextBinary,
-                         PipeReadingEnd(ends[0]),
-                         nullptr,
-                         {},
-                         {},
+    TestPipe pipe;
+    KwOpenFileRow row = {nullptr, kKwOpenModeRead, kKwFileTextBinary, pipe.reader, nullptr, {}, {},
                          false};
     RowSource source(row);
     KwValueRef data = nullptr;
@@ -248,7 +216,6 @@ TEST_F(Files, AnEmptyPipeTimesOut) {
     }
     EXPECT_EQ(data, nullptr);
     KwS_close(row.reader);
-    close(ends[1]);
 }
 
 } // namespace

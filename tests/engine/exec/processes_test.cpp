@@ -10,6 +10,12 @@
 
 namespace {
 
+#ifdef SIGXFSZ
+constexpr int32_t kFileSizeSignal = SIGXFSZ;
+#else
+constexpr int32_t kFileSizeSignal = SIGTERM; // a system without it terminates for its name
+#endif
+
 // The system with its launches and foreign signals recorded instead of done.
 class RecordingSystem : public KwHostSystem {
   public:
@@ -45,8 +51,8 @@ class Processes : public SystemTest, public ExecContextFixture {
         SystemTest::TearDown();
     }
     // The output's UTF-16 code units.
-    std::u16string shell(const char* command) {
-        Owned<__KwString> text(MakeString(command)), output;
+    std::u16string shell(const std::string& command) {
+        Owned<__KwString> text(MakeString(command.c_str())), output;
         KwFilesEvalShell(ctxt, text.get(), output.out());
         if (output.get() == nullptr)
             return u"<none>";
@@ -65,15 +71,23 @@ class Processes : public SystemTest, public ExecContextFixture {
 
 TEST_F(Processes, ShellGivesTheOutputAsTextAndTheExitCodeAsResult) {
     struct Case {
-        const char* command;
+        std::string command;
         std::u16string output;
         std::string result;
     } cases[] = {
+#ifdef _WIN32
+        {ChildCommand("bytes 610D0A62 3"), u"a\nb", "3"},
+        {ChildCommand("bytes 6F6B 0"), u"ok", ""},
+        // UTF-8 keeps its characters; output that is not UTF-8 is a character a byte.
+        {ChildCommand("bytes C3A9CEA9E282AC 0"), u"\u00E9\u03A9\u20AC", ""},
+        {ChildCommand("bytes E974E9 0"), u"\u00E9t\u00E9", ""},
+#else
         {"printf 'a\\r\\nb'; exit 3", u"a\nb", "3"},
         {"printf ok", u"ok", ""},
         // UTF-8 keeps its characters; output that is not UTF-8 is a character a byte.
         {"printf '\\303\\251\\316\\251\\342\\202\\254'", u"\u00E9\u03A9\u20AC", ""},
         {"printf '\\351t\\351'", u"\u00E9t\u00E9", ""},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -124,9 +138,7 @@ TEST_F(Processes, KillSignalsOnlyPositiveIdsOfOtherProcesses) {
     } cases[] = {
         {"4321", nullptr, {{4321, 15}}},
         {"4321", "-9", {{4321, 9}}},
-#ifdef SIGXFSZ // a signal of this host's
-        {"4321", "XFSZ", {{4321, SIGXFSZ}}},
-#endif
+        {"4321", "XFSZ", {{4321, kFileSizeSignal}}},
         {"4321", "nonsense", {{4321, 15}}},
         {"0", nullptr, {}},
         {"-1", nullptr, {}},
@@ -144,16 +156,16 @@ TEST_F(Processes, KillSignalsOnlyPositiveIdsOfOtherProcesses) {
 }
 
 TEST_F(Processes, KilledProcessesLeaveTheLists) {
-    Owned<__KwName> name(MakeName("sleep 30"));
+    Owned<__KwName> name(MakeName(SleepCommand(30).c_str()));
     KwFilesExecOpenProcess(ctxt, name.get(), kKwOpenModeRead, kKwFileTextDetect);
     ASSERT_EQ(KwOpenProcesses.size(), 1u);
     EXPECT_EQ(KwOpenProcesses[0].text_encoding, kKwFileTextNative);
     Owned<__KwString> names, ids;
     KwFilesEvalOpenProcesses(ctxt, names.out());
     KwFilesEvalOpenProcessesIds(ctxt, ids.out());
-    EXPECT_EQ(TextOf(names.get()), "sleep 30");
+    EXPECT_EQ(TextOf(names.get()), SleepCommand(30));
     EXPECT_EQ(TextOf(ids.get()), std::to_string(KwOpenProcesses[0].pid));
-    kill("sleep 30", "9");
+    kill(SleepCommand(30).c_str(), "9");
     EXPECT_EQ(resultText(), "");
     EXPECT_TRUE(KwOpenProcesses.empty());
 }

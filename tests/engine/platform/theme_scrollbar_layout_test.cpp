@@ -82,4 +82,32 @@ TEST(ThemeScrollbarLayout, HitsNameTheirPiecesAndHalvesAnswerTheOtherArrow) {
     EXPECT_EQ(KwThemeScrollbarHitTest(halves, 8, 28), kKwThemePartFirstArrow);
 }
 
+TEST(ThemeScrollbarLayout, ASliderThumbSitsAtTheValueInTheRoomItLeaves) {
+    struct Case {
+        const char* what;
+        bool vertical;
+        KwThemeRange range;
+        const char* before;
+        const char* thumb;
+        const char* after;
+    } cases[] = {
+        {"start", false, {0, 0, 0, 100}, "0,0,0,0", "10,4,20,16", "30,4,100,16"},
+        {"middle", false, {0, 50, 0, 100}, "10,4,50,16", "60,4,20,16", "80,4,50,16"},
+        {"end", false, {0, 100, 0, 100}, "10,4,100,16", "110,4,20,16", "0,0,0,0"},
+        {"offset range, rounded down", false, {10, 11, 0, 13}, "10,4,33,16", "43,4,20,16",
+         "63,4,67,16"},
+        {"vertical", true, {0, 25, 0, 100}, "10,4,16,25", "10,29,16,20", "10,49,16,75"},
+        {"empty range", false, {5, 5, 0, 5}, "10,4,120,16", "0,0,0,0", "0,0,0,0"},
+    };
+    for (const Case& c : cases) {
+        KwThemeScrollbarPieces pieces =
+            KwThemeSliderLayout(c.vertical ? KwRectangleMake(10, 4, 16, 120)
+                                           : KwRectangleMake(10, 4, 120, 16),
+                                c.vertical, c.range, 20);
+        EXPECT_EQ(Text(pieces.track_before), c.before) << c.what;
+        EXPECT_EQ(Text(pieces.thumb), c.thumb) << c.what;
+        EXPECT_EQ(Text(pieces.track_after), c.after) << c.what;
+    }
+}
+
 } // namespace

@@ -9,6 +9,8 @@
 #include "controls/graphic.h"
 #include "stacks/card-services.h"
 #include "stacks/group.h"
+#include "stacks/stack-list.h"
+#include "base/scoped-restore.h"
 
 #include <cmath>
 #include <vector>
@@ -110,6 +112,83 @@ TEST_F(StackViewTest, CompositorSettingsMakeAndDropTheCache) {
     view.setAcceleratedRendering(true);
     EXPECT_EQ(view.getCompositorCacheLimit(), 32u * 1024 * 1024);
     EXPECT_EQ(view.getCompositorType(), kKwTileCacheCompositorSoftware);
+}
+
+// The stack's properties read and set its view's settings (they did not reach the view before).
+TEST_F(StackViewTest, TheStacksViewPropertiesActOnItsView) {
+    enum : uint32_t {
+        kFullscreen = 305,
+        kFullscreenMode = 306,
+        kScaleFactor = 307,
+        kCompositorTileSize = 386,
+        kAcceleratedRendering = 388,
+    };
+    KwStackView& view = Open();
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(SetPropertyText(ctxt, stack, kAcceleratedRendering, "true"));
+    EXPECT_TRUE(view.hasTileCache());
+    EXPECT_TRUE(SetPropertyText(ctxt, stack, kCompositorTileSize, "64"));
+    EXPECT_EQ(view.getCompositorTileSize(), 64);
+    EXPECT_FALSE(SetPropertyText(ctxt, stack, kCompositorTileSize, "48"));
+    EXPECT_EQ(PropertyText(ctxt, stack, kCompositorTileSize), "64");
+
+    EXPECT_EQ(PropertyText(ctxt, stack, kFullscreenMode), "");
+    EXPECT_TRUE(SetPropertyText(ctxt, stack, kFullscreenMode, "LetterBox"));
+    EXPECT_EQ(view.getFullscreenMode(), kKwFullscreenModeLetterbox);
+    EXPECT_EQ(PropertyText(ctxt, stack, kFullscreenMode), "letterbox");
+    EXPECT_FALSE(SetPropertyText(ctxt, stack, kFullscreenMode, "stretch"));
+
+    EXPECT_TRUE(SetPropertyText(ctxt, stack, kScaleFactor, "2"));
+    EXPECT_EQ(view.getScaleFactor(), 2);
+    for (const char* bad : {"0", "-1"})
+        EXPECT_FALSE(SetPropertyText(ctxt, stack, kScaleFactor, bad)) << bad;
+    EXPECT_EQ(PropertyText(ctxt, stack, kScaleFactor), "2");
+    EXPECT_TRUE(SetPropertyText(ctxt, stack, kScaleFactor, "1"));
+
+    // Full screen keeps the rectangle to take back after it; the letterbox mode scales the card.
+    view.setScreenRect(KwRectangleMake(0, 0, 1600, 1000));
+    stack.applyRect(KwRectangleMake(30, 40, 200, 100));
+    EXPECT_TRUE(SetPropertyText(ctxt, stack, kFullscreen, "true"));
+    EXPECT_TRUE(view.isFullscreen());
+    EXPECT_TRUE(view.isScaledView());
+    EXPECT_EQ(PropertyText(ctxt, stack, kFullscreen), "true");
+    stack.applyRect(KwRectangleMake(0, 0, 1600, 1000));
+    EXPECT_TRUE(SetPropertyText(ctxt, stack, kFullscreen, "false"));
+    EXPECT_FALSE(view.isFullscreen());
+    KwRectangle back = stack.getRect();
+    EXPECT_EQ(back.x, 30);
+    EXPECT_EQ(back.y, 40);
+    EXPECT_EQ(back.width, 200);
+    EXPECT_EQ(back.height, 100);
+}
+
+// A stack's colours, text and blend level show in every open stack: each is drawn again.
+TEST_F(StackViewTest, TheStacksLookRedrawsEveryOpenStack) {
+    enum : uint32_t { kBackColor = 239, kTextSize = 299, kBlendLevel = 516 };
+    KwStackList open_stacks(true);
+    KwScopedRestore<KwStackList*> list(Kwstacks, &open_stacks);
+    KwStackView& view = Open();
+    KwStack other;
+    other.applyRect(KwRectangleMake(0, 0, 50, 50));
+    AddCard(other, "O");
+    ASSERT_TRUE(other.openInWindow(other.getRect(), kKwWindowModeDefault, nullptr));
+    KwStackView& other_view = *KwStackGetView(other);
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    struct Change {
+        uint32_t property;
+        const char* value;
+    } changes[] = {{kBackColor, "red"}, {kTextSize, "20"}, {kBlendLevel, "30"}};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.property);
+        Update();
+        ASSERT_FALSE(view.isUpdatePending());
+        EXPECT_TRUE(SetPropertyText(ctxt, stack, change.property, change.value));
+        EXPECT_TRUE(view.isUpdatePending());
+        EXPECT_TRUE(other_view.isUpdatePending());
+    }
+    Update();
+    EXPECT_EQ(view.getWindowOpacity(), 178);
+    other.close();
 }
 
 TEST_F(StackViewTest, TheVerticalScrollMovesTheCardUp) {

@@ -158,19 +158,22 @@ TEST_F(Extensions, HandlerCallsCheckTheirParameterCount) {
 // A path names its library outright, so the resource folder's hook never sees it: the policy
 // refuses it, and the error that leaves the handler names the frame it left.
 TEST_F(Extensions, AnExtensionFromDataBindsNoLibraryWhileSecureModeDeniesExternals) {
-    ASSERT_EQ(load(ScriptFixtureModuleFile(), "/ext/foo"), "");
+    // The resource folder, and the library of the host's own kind in it.
+#ifdef _WIN32
+    const std::string folder_path = "C:/ext/foo", library = folder_path + "/code/win-x86/mylib.dll";
+#else
+    const std::string folder_path = "/ext/foo",
+                      library = folder_path + "/code/linux-x86_64/mylib.so";
+#endif
+    ASSERT_EQ(load(ScriptFixtureModuleFile(), folder_path.c_str()), "");
     KwScriptModuleRef module;
     ASSERT_TRUE(KwScriptLookupModule(KwNAME("com.orvane.tests.extension"), module));
     Owned<__KwString> path;
     ASSERT_TRUE(KwExtensionLoadLibraryHook(module, KwSTR("mylib"), path.out()));
-#ifdef _WIN32
-    EXPECT_EQ(TextOf(path.get()), "/ext/foo/code/win-x86/mylib.dll");
-#else
-    EXPECT_EQ(TextOf(path.get()), "/ext/foo/code/linux-x86_64/mylib.so");
-#endif
+    EXPECT_EQ(TextOf(path.get()), library);
     Owned<__KwString> folder;
     ASSERT_TRUE(KwExtensionGetResourcePath(module, folder.out()));
-    EXPECT_EQ(TextOf(folder.get()), "/ext/foo");
+    EXPECT_EQ(TextOf(folder.get()), folder_path);
 
     Kwsecuremode = kKwSecureModeExternal;
     EXPECT_EQ(call("extensionTimesTenByPath", {7}),

@@ -74,6 +74,22 @@ TEST_F(GroupTest, TheGroupFitsItsVisibleChildrenWithMarginsAndBorder) {
     EXPECT_FALSE(group.computeRect(false)); // nothing changed
 }
 
+// A child moved, resized, hidden or shown through its properties refits the group around its
+// children, unless the group's updates are locked.
+TEST_F(GroupTest, AChildsNewRectangleOrVisibilityRefitsTheGroup) {
+    Child(group, Rect(10, 20, 30, 40));
+    TestControl* moving = Child(group, Rect(20, 30, 10, 10));
+    EXPECT_EQ(Text(group.getRect()), "6,16,38,48");
+    moving->setRectangle(false, Rect(100, 5, 10, 10));
+    EXPECT_EQ(Text(group.getRect()), "6,1,108,63");
+    moving->setVisible(false);
+    EXPECT_EQ(Text(group.getRect()), "6,16,38,48");
+    group.setOption(true, kKwGroupOptionLockUpdates);
+    moving->setVisible(true);
+    moving->setRectangle(false, Rect(200, 5, 10, 10));
+    EXPECT_EQ(Text(group.getRect()), "6,16,38,48");
+}
+
 TEST_F(GroupTest, TheNameShownAboveTheChildrenAndTheScrollbarsWidenTheGroup) {
     // A font of ascent 10 and descent 4 for every object.
     KwDrawingServices saved = Kwdrawingservices;

@@ -325,6 +325,31 @@ TEST_F(StackWindowTest, AWindowTheUserMovedOrResizedMovesTheStackAndTellsIt) {
     EXPECT_TRUE(sent.empty()); // nothing changed
 }
 
+// A script's rectangle for an open stack moves and sizes its window (at the unlock while the
+// screen is locked) and the card hears of the new size at once.
+TEST_F(StackWindowTest, AScriptsRectangleReachesTheWindowAtOnceOrAtTheUnlock) {
+    ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
+    Kwstackservices.handleSelf = [](KwObject* object, uint32_t, KwNameRef message, KwParameter*) {
+        if (object->getType() == kKwObjectTypeCard)
+            current->sent.push_back(KwNameGetCString(message));
+        return kKwExecStatusNotHandled;
+    };
+    sent.clear();
+    stack.setRectangle(false, KwRectangleMake(40, 50, 300, 200));
+    EXPECT_EQ(Text(windowOf(stack).rect), "40,50,300,200");
+    EXPECT_EQ(sent, Strings{"resizeStack"});
+    EXPECT_EQ(cards[0]->getRect().width, 300);
+    stack.syncFromWindow(true); // the engine's own move sends no moveStack
+    EXPECT_EQ(sent, Strings{"resizeStack"});
+
+    Kwlockscreen = 1;
+    stack.setRectangle(false, KwRectangleMake(60, 70, 300, 200));
+    EXPECT_EQ(Text(windowOf(stack).rect), "40,50,300,200");
+    Kwlockscreen = 0;
+    stack.applyPendingResize(); // what the screen update does once unlocked
+    EXPECT_EQ(Text(windowOf(stack).rect), "60,70,300,200");
+}
+
 TEST_F(StackWindowTest, MinimisingCountsTheStackAndOpeningItAgainRestoresIt) {
     ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeTopLevel, nullptr));
     sent.clear();

@@ -103,6 +103,7 @@ TEST_F(DateTimeInZone, LocalTimeCarriesTheZoneOffset) {
     EXPECT_EQ(Describe(date), "2024-01-15 16:00:00 +330");
 }
 
+#ifndef _WIN32 // TZ's daylight-saving rules are POSIX's; Windows takes the system zone's
 TEST_F(DateTimeInZone, DaylightSavingIsPartOfTheOffset) {
     useZone("CET-1CEST,M3.5.0,M10.5.0/3");
     KwDateTime summer = {2024, 7, 1, 12, 0, 0, 0}, winter = {2024, 1, 1, 12, 0, 0, 0};
@@ -142,6 +143,7 @@ TEST_F(DateTimeInZone, LocalTimeRoundTripsThroughSecondsAcrossDaylightSaving) {
         }
     }
 }
+#endif
 
 TEST_F(DateTimeInZone, UniversalSecondsDoNotDependOnTheZone) {
     useZone("IST-5:30");

@@ -9,10 +9,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#ifndef _WIN32
+#include <vector>
+#ifdef _WIN32
+#include "system/win32-file-handle.h"
+
+#include <windows.h>
+#else
 #include <termios.h>
 #endif
-#include <vector>
 
 namespace {
 
@@ -203,11 +207,22 @@ TEST(CallbackFileHandle, FixedReadsTakeShortReadsUntilTheyHaveAll) {
     KwS_close(handle);
 }
 
-// The descriptors, devices and pseudo-terminals of this host's file handles and serial ports.
-#ifndef _WIN32
-class PosixFileHandle : public SystemTest {};
+class SystemFileHandle : public SystemTest {};
 
-TEST_F(PosixFileHandle, FileReadsBackWithOnePutBackByte) {
+// The null device opened for reading, as a stream marked as a pipe (standard input redirected
+// from it).
+KwFileHandle* NullDeviceStream() {
+#ifdef _WIN32
+    return KwWindowsFileHandleCreate(CreateFileW(L"NUL", GENERIC_READ,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                 OPEN_EXISTING, 0, nullptr),
+                                     true, false);
+#else
+    return KwPosixFileHandleCreate(open("/dev/null", O_RDONLY | O_CLOEXEC), true, false);
+#endif
+}
+
+TEST_F(SystemFileHandle, FileReadsBackWithOnePutBackByte) {
     Owned<__KwString> path(pathIn("data.bin"));
     KwFileHandle* writer = system_->openFile(path.get(), kKwFileOpenWrite);
     ASSERT_NE(writer, nullptr);
@@ -232,7 +247,7 @@ TEST_F(PosixFileHandle, FileReadsBackWithOnePutBackByte) {
     KwS_close(reader);
 }
 
-TEST_F(PosixFileHandle, ReadOnlyOpenMayMapTheFile) {
+TEST_F(SystemFileHandle, ReadOnlyOpenMayMapTheFile) {
     Owned<__KwString> path(pathIn("mapped.txt"));
     KwFileHandle* writer = system_->openFile(path.get(), kKwFileOpenWrite);
     ASSERT_NE(writer, nullptr);
@@ -249,28 +264,25 @@ TEST_F(PosixFileHandle, ReadOnlyOpenMayMapTheFile) {
     KwS_close(mapped);
 }
 
-TEST_F(PosixFileHandle, PipeReadsNeverBlockAndEndWhenTheWriterGoes) {
-    int ends[2];
-    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    KwFileHandle* reader = KwPosixFileHandleCreate(ends[0], true, false);
+TEST_F(SystemFileHandle, PipeReadsNeverBlockAndEndWhenTheWriterGoes) {
+    TestPipe pipe;
     char buffer[8];
     uint32_t got = 99;
-    EXPECT_TRUE(reader->read(buffer, 8, got)); // nothing waiting: at once, with nothing
+    EXPECT_TRUE(pipe.reader->read(buffer, 8, got)); // nothing waiting: at once, with nothing
     EXPECT_EQ(got, 0u);
-    ASSERT_EQ(write(ends[1], "abc", 3), 3);
-    EXPECT_TRUE(reader->read(buffer, 8, got));
+    ASSERT_TRUE(pipe.write("abc"));
+    EXPECT_TRUE(pipe.reader->read(buffer, 8, got));
     EXPECT_EQ(std::string(buffer, got), "abc");
-    close(ends[1]);
-    EXPECT_FALSE(reader->read(buffer, 8, got));
+    pipe.closeWriter();
+    EXPECT_FALSE(pipe.reader->read(buffer, 8, got));
     EXPECT_EQ(got, 0u);
-    EXPECT_TRUE(reader->isExhausted());
-    KwS_close(reader);
+    EXPECT_TRUE(pipe.reader->isExhausted());
+    KwS_close(pipe.reader);
 }
 
 // Standard input redirected from the null device ends at once, as an empty pipe does.
-TEST_F(PosixFileHandle, StreamFromTheNullDeviceIsExhausted) {
-    KwFileHandle* reader =
-        KwPosixFileHandleCreate(open("/dev/null", O_RDONLY | O_CLOEXEC), true, false);
+TEST_F(SystemFileHandle, StreamFromTheNullDeviceIsExhausted) {
+    KwFileHandle* reader = NullDeviceStream();
     char buffer[8];
     uint32_t got = 99;
     EXPECT_FALSE(reader->read(buffer, 8, got));
@@ -280,25 +292,33 @@ TEST_F(PosixFileHandle, StreamFromTheNullDeviceIsExhausted) {
     KwS_close(reader);
 }
 
-TEST_F(PosixFileHandle, StandardInputAcceptsAndIgnoresWrites) {
+TEST_F(SystemFileHandle, StandardInputAcceptsAndIgnoresWrites) {
     ASSERT_NE(Kwstdinhandle, nullptr);
     EXPECT_TRUE(Kwstdinhandle->write("ignored", 7));
     EXPECT_EQ(KwS_write("ignored", 7, 1, Kwstdinhandle), kKwIOStatusNormal);
     EXPECT_EQ(system_->openStdStream(5, kKwFileOpenRead), nullptr);
 }
 
-TEST_F(PosixFileHandle, MissingFileFailsWithTheErrorNumber) {
+TEST_F(SystemFileHandle, MissingFileFailsWithTheErrorNumber) {
     Owned<__KwString> path(pathIn("absent"));
     system_->setErrno(0);
     EXPECT_EQ(system_->openFile(path.get(), kKwFileOpenRead), nullptr);
-    EXPECT_EQ(system_->getErrno(), ENOENT);
+    // The saved number is the C library's on POSIX and the system's own on Windows.
+#ifdef _WIN32
+    const int no_such_file = ERROR_FILE_NOT_FOUND;
+    Owned<__KwString> device(MakeString("//./orvane-no-such-device"));
+#else
+    const int no_such_file = ENOENT;
     Owned<__KwString> device(MakeString("/dev/orvane-no-such-device"));
+#endif
+    EXPECT_EQ(system_->getErrno(), no_such_file);
     EXPECT_EQ(system_->openDevice(device.get(), kKwFileOpenUpdate), nullptr);
-    EXPECT_EQ(system_->getErrno(), ENOENT);
+    EXPECT_EQ(system_->getErrno(), no_such_file);
 }
 
 } // namespace
 
+#ifndef _WIN32 // a pseudo-terminal is POSIX's alone, and Windows offers no stand-in port
 namespace {
 
 // A pseudo-terminal stands in for a serial port: the device path opens as a terminal and takes
@@ -356,6 +376,6 @@ TEST_F(SerialPort, BadSettingsCloseThePortWithTheirMessage) {
         EXPECT_EQ(resultText(), "SetCommState error");
     }
 }
-#endif
 
 } // namespace
+#endif

@@ -25,9 +25,9 @@ class ProcessTable : public SystemTest {
         EXPECT_TRUE(KwOpenProcesses.empty());
         SystemTest::TearDown();
     }
-    KwNameRef nameOf(const char* command) {
+    KwNameRef nameOf(const std::string& command) {
         KwNameRef name = nullptr;
-        Owned<__KwString> text(MakeString(command));
+        Owned<__KwString> text(MakeString(command.c_str()));
         KwNameCreate(text.get(), name);
         names_.emplace_back(name);
         return name;
@@ -74,7 +74,7 @@ TEST_F(ProcessTable, ModesKeepTheirPipes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         size_t before = KwOpenProcesses.size();
-        ASSERT_TRUE(system_->startProcess(nameOf("sleep 5"), nullptr, c.mode, false));
+        ASSERT_TRUE(system_->startProcess(nameOf(SleepCommand(5)), nullptr, c.mode, false));
         ASSERT_EQ(KwOpenProcesses.size(), before + 1);
         const KwProcessRow& row = KwOpenProcesses.back();
         EXPECT_EQ(row.reader != nullptr, c.reader);
@@ -85,7 +85,8 @@ TEST_F(ProcessTable, ModesKeepTheirPipes) {
 }
 
 TEST_F(ProcessTable, UpdateModeTalksToTheChild) {
-    ASSERT_TRUE(system_->startProcess(nameOf("tr a-z A-Z"), nullptr, kKwOpenModeUpdate, false));
+    ASSERT_TRUE(
+        system_->startProcess(nameOf(UpperCaseCommand()), nullptr, kKwOpenModeUpdate, false));
     KwProcessRow& row = KwOpenProcesses.back();
     ASSERT_TRUE(row.writer->write("hello\n", 6));
     row.writer->close();
@@ -99,12 +100,12 @@ TEST_F(ProcessTable, UpdateModeTalksToTheChild) {
 TEST_F(ProcessTable, DocumentIsOneArgumentOfItsOwn) {
     Owned<__KwString> document(MakeString("a b;$(echo no) 'c'"));
     ASSERT_TRUE(
-        system_->startProcess(nameOf("printf '%s|'"), document.get(), kKwOpenModeRead, false));
+        system_->startProcess(nameOf(ArgumentsCommand()), document.get(), kKwOpenModeRead, false));
     EXPECT_EQ(readAll(KwOpenProcesses.back().reader), "a b;$(echo no) 'c'|");
 }
 
 TEST_F(ProcessTable, EndedChildStaysUntilItsOutputIsRead) {
-    ASSERT_TRUE(system_->startProcess(nameOf("sh -c 'echo unread; exit 7'"), nullptr,
+    ASSERT_TRUE(system_->startProcess(nameOf(EchoAndExitCommand("unread", 7)), nullptr,
                                       kKwOpenModeRead, false));
     pid_t pid = KwOpenProcesses.back().pid;
     system_->sleep(0.2); // long enough for the child to end
@@ -122,7 +123,8 @@ TEST_F(ProcessTable, EndedChildStaysUntilItsOutputIsRead) {
 }
 
 TEST_F(ProcessTable, KillingEndsOnlyProcessesOfTheTable) {
-    ASSERT_TRUE(system_->startProcess(nameOf("sleep 30"), nullptr, kKwOpenModeNeither, false));
+    ASSERT_TRUE(
+        system_->startProcess(nameOf(SleepCommand(30)), nullptr, kKwOpenModeNeither, false));
     pid_t pid = KwOpenProcesses.back().pid;
     EXPECT_FALSE(system_->killProcess(pid + 100000, 0));
     EXPECT_EQ(KwOpenProcesses.back().pid, pid);
@@ -131,28 +133,32 @@ TEST_F(ProcessTable, KillingEndsOnlyProcessesOfTheTable) {
     EXPECT_TRUE(system_->killProcess(pid, SIGTERM));
     waitUntilReaped(KwOpenProcesses.back());
     EXPECT_EQ(KwOpenProcesses.back().pid, 0);
-    EXPECT_EQ(KwOpenProcesses.back().exit_code, 128 + SIGTERM);
+    EXPECT_EQ(KwOpenProcesses.back().exit_code, kKilledExitCode);
 }
 
-#ifndef _WIN32 // process groups and signals are this host's
 // Another process is signalled by its own id only: never the engine, its group or every process.
 TEST_F(ProcessTable, SignalsGoToOnePositiveIdThatIsNotTheEngine) {
-    for (int32_t pid : {0, -1, -int32_t(getpgrp()), int32_t(getpid())}) {
+#ifdef _WIN32
+    const int32_t own_group = -int32_t(getpid()); // Windows has no process groups
+#else
+    const int32_t own_group = -int32_t(getpgrp());
+#endif
+    for (int32_t pid : {0, -1, own_group, int32_t(getpid())}) {
         SCOPED_TRACE(pid);
         EXPECT_FALSE(system_->signalProcess(pid, SIGTERM));
     }
-    ASSERT_TRUE(system_->startProcess(nameOf("sleep 30"), nullptr, kKwOpenModeNeither, false));
+    ASSERT_TRUE(
+        system_->startProcess(nameOf(SleepCommand(30)), nullptr, kKwOpenModeNeither, false));
     KwProcessRow& row = KwOpenProcesses.back();
     EXPECT_TRUE(system_->signalProcess(row.pid, SIGTERM));
     waitUntilReaped(row);
-    EXPECT_EQ(row.exit_code, 128 + SIGTERM);
+    EXPECT_EQ(row.exit_code, kKilledExitCode);
 }
-#endif
 
 // The command line is split into words without a shell: nothing in it is run or expanded.
 TEST_F(ProcessTable, CommandLineIsNeverShellText) {
-    ASSERT_TRUE(system_->startProcess(nameOf("printf '%s|' a;b $HOME \"x y\" `id` *"), nullptr,
-                                      kKwOpenModeRead, false));
+    ASSERT_TRUE(system_->startProcess(nameOf(ArgumentsCommand() + " a;b $HOME \"x y\" `id` *"),
+                                      nullptr, kKwOpenModeRead, false));
     EXPECT_EQ(readAll(KwOpenProcesses.back().reader), "a;b|$HOME|x y|`id`|*|");
 }
 
@@ -168,8 +174,9 @@ TEST_F(ProcessTable, ProgramThatCannotRunIsNotOpened) {
 // A child that ended with its output unread does not keep the children after it from being
 // reaped.
 TEST_F(ProcessTable, UnreadOutputHoldsOnlyItsOwnRow) {
-    ASSERT_TRUE(system_->startProcess(nameOf("echo unread"), nullptr, kKwOpenModeRead, false));
-    ASSERT_TRUE(system_->startProcess(nameOf("true"), nullptr, kKwOpenModeNeither, false));
+    ASSERT_TRUE(system_->startProcess(nameOf(EchoAndExitCommand("unread", 0)), nullptr,
+                                      kKwOpenModeRead, false));
+    ASSERT_TRUE(system_->startProcess(nameOf(SleepCommand(0)), nullptr, kKwOpenModeNeither, false));
     waitUntilReaped(KwOpenProcesses[1]);
     EXPECT_EQ(KwOpenProcesses[1].pid, 0);
     EXPECT_NE(KwOpenProcesses[0].pid, 0);

@@ -3,6 +3,7 @@
 #include "ssl_test_support.h"
 #include "system/ssl-library.h"
 #include "system/ssl-sockets.h"
+#include "system/system-interface.h"
 
 #include <gtest/gtest.h>
 
@@ -66,11 +67,20 @@ TEST(SslHostCheck, NamesMatchAsTheStandardSays) {
     }
 }
 
+// The authorities' paths resolve through the system layer, which Windows needs running for it.
 class SslAuthorities : public testing::Test {
   protected:
+    void SetUp() override {
+        started_ = Kwsysteminterface == nullptr;
+        if (started_) {
+            ASSERT_TRUE(KwS_initialize());
+        }
+    }
     void TearDown() override {
         KwValueRelease(Kwsslcertificates);
         Kwsslcertificates = nullptr;
+        if (started_)
+            KwS_finalize();
     }
     void setAuthorities(const std::string& lines) {
         KwValueRelease(Kwsslcertificates);
@@ -85,6 +95,7 @@ class SslAuthorities : public testing::Test {
             KwSsl().SSL_CTX_free(context);
         return context != nullptr ? "made" : error;
     }
+    bool started_ = false;
 };
 
 TEST_F(SslAuthorities, FilesFoldersAndTheSystemsOwn) {

@@ -15,8 +15,9 @@ class SslFolder {
   public:
     SslFolder() {
         std::error_code error;
+        // With "/" between its parts, the form script paths take on every host.
         std::string pattern =
-            (std::filesystem::temp_directory_path(error) / "orvane-ssl-XXXXXX").string();
+            (std::filesystem::temp_directory_path(error) / "orvane-ssl-XXXXXX").generic_string();
         if (!error && mkdtemp(pattern.data()) != nullptr)
             path_ = pattern;
     }
@@ -45,7 +46,14 @@ class SslFolder {
     // succeeded.
     bool run(const std::string& command) const {
 #ifdef _WIN32
-        std::string line = "cd /d \"" + path_ + "\" && " + command + " 2>nul";
+        // The tool's build names its configuration and modules by folders of the machine it was
+        // built on: here they are a configuration of the folder's own and the modules beside the
+        // tool, found on the path.
+        write("openssl.cnf", "[req]\ndistinguished_name = name\n[name]\n");
+        std::string line = "set \"OPENSSL_CONF=" + file("openssl.cnf") +
+                           "\" && for %i in (openssl.exe) do @set "
+                           "\"OPENSSL_MODULES=%~dp$PATH:i..\\lib\\ossl-modules\" && cd /d \"" +
+                           path_ + "\" && " + command + " 2>nul";
 #else
         std::string line = "cd '" + path_ + "' && " + command + " 2>/dev/null";
 #endif

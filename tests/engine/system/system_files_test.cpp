@@ -7,13 +7,38 @@
 #include "system/system-settings.h"
 #include "system_test_support.h"
 
-#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
+#endif
 
 namespace {
+
+// Sets a file's access and modification times, in seconds since 1970.
+void SetFileTimes(const std::string& path, int64_t access, int64_t modification) {
+#ifdef _WIN32
+    auto file_time = [](int64_t seconds) {
+        uint64_t ticks = uint64_t(seconds) * 10000000 + 116444736000000000ull; // since 1601
+        return FILETIME{DWORD(ticks), DWORD(ticks >> 32)};
+    };
+    HANDLE file =
+        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME accessed = file_time(access), modified = file_time(modification);
+    EXPECT_TRUE(SetFileTime(file, nullptr, &accessed, &modified));
+    CloseHandle(file);
+#else
+    struct timespec times[2] = {{access, 0}, {modification, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+#endif
+}
 
 class SystemFiles : public SystemTest {
   protected:
@@ -41,7 +66,7 @@ class SystemFiles : public SystemTest {
 
 TEST_F(SystemFiles, ExistenceTellsFilesFromFolders) {
     writeFile("file", "x");
-    ASSERT_EQ(mkdir((folder_ + "/folder").c_str(), 0777), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder_ + "/folder"));
     Owned<__KwString> file(pathIn("file")), folder(pathIn("folder")), empty(MakeString(""));
     EXPECT_TRUE(KwS_exists(file.get(), true));
     EXPECT_FALSE(KwS_exists(file.get(), false));
@@ -124,16 +149,16 @@ TEST_F(SystemFiles, DetailedLinesHoldSizeTimesAndPermissions) {
     KwValueRelease(entry.name);
 }
 
-#ifndef _WIN32 // POSIX permissions and utimensat
 TEST_F(SystemFiles, ListingsOfARealFolder) {
     EXPECT_EQ(listing(folder_.c_str(), false, false), "..");
     EXPECT_EQ(listing(folder_.c_str(), true, false), "");
     writeFile("ab", "0123456789");
     writeFile("ro", "x");
-    ASSERT_EQ(chmod((folder_ + "/ro").c_str(), 0444), 0);
-    ASSERT_EQ(mkdir((folder_ + "/sub").c_str(), 0777), 0);
-    struct timespec times[2] = {{3000, 0}, {2000, 0}}; // access, then modification
-    ASSERT_EQ(utimensat(AT_FDCWD, (folder_ + "/ab").c_str(), times, 0), 0);
+    std::filesystem::permissions(folder_ + "/ro", std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::group_read |
+                                                      std::filesystem::perms::others_read);
+    ASSERT_TRUE(std::filesystem::create_directory(folder_ + "/sub"));
+    SetFileTimes(folder_ + "/ab", 3000, 2000);
     EXPECT_EQ(listing(folder_.c_str(), false, false), "..\nsub");
     std::string files = listing(folder_.c_str(), true, true);
     std::regex ab("(^|\n)ab,10,,[0-9]+,2000,3000,,,,777,(\n|$)");
@@ -146,8 +171,10 @@ TEST_F(SystemFiles, ListingsOfARealFolder) {
     ASSERT_TRUE(KwS_setcurdir(folder.get()));
     EXPECT_EQ(listing(nullptr, false, false), "..\nsub");
     EXPECT_TRUE(KwS_setcurdir(was.get()));
+    // Windows deletes no read-only file, so the folder's removal needs it writable again.
+    std::filesystem::permissions(folder_ + "/ro", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
 }
-#endif
 
 TEST_F(SystemFiles, TextFilesLoadDecodedWithLineFeeds) {
     writeFile("marked.txt", "\xEF\xBB\xBF"
@@ -162,12 +189,16 @@ TEST_F(SystemFiles, TextFilesLoadDecodedWithLineFeeds) {
     EXPECT_STREQ(KwSystemResultText(), "can't open file");
 }
 
-// Text keeps this system's line feeds as they are; the bytes of data go as given, and a save
-// that cannot finish leaves the file it would have replaced.
+// Text takes this system's line ends (Windows' carriage return and line feed); the bytes of data
+// go as given, and a save that cannot finish leaves the file it would have replaced.
 TEST_F(SystemFiles, SavesWriteWholeFiles) {
     Owned<__KwString> path(pathIn("saved.txt")), text(MakeString("a\nb"));
     ASSERT_TRUE(KwS_savetextfile(path.get(), text.get()));
+#ifdef _WIN32
+    EXPECT_EQ(readFile("saved.txt"), "a\r\nb");
+#else
     EXPECT_EQ(readFile("saved.txt"), "a\nb");
+#endif
     Owned<__KwData> data(MakeData("\x01\x02"));
     ASSERT_TRUE(KwS_savebinaryfile(path.get(), data.get()));
     EXPECT_EQ(readFile("saved.txt"), "\x01\x02");
@@ -180,7 +211,8 @@ TEST_F(SystemFiles, SavesWriteWholeFiles) {
     EXPECT_EQ(readFile("saved.txt"), "\x01\x02");
 }
 
-TEST_F(SystemFiles, TheOpenFileTableFindsNamesExactly) {
+// Names match as the file system's do: exactly here, ignoring case on Windows.
+TEST_F(SystemFiles, TheOpenFileTableFindsNamesAsTheFileSystemDoes) {
     auto add = [](const char* name) {
         KwOpenFiles.push_back({MakeName(name),
                                kKwOpenModeWrite,
@@ -199,13 +231,21 @@ TEST_F(SystemFiles, TheOpenFileTableFindsNamesExactly) {
     ASSERT_TRUE(KwOpenFilesFind(lower.get(), index));
     EXPECT_EQ(index, 2u); // the newest of a name
     ASSERT_TRUE(KwOpenFilesFind(upper.get(), index));
-    EXPECT_EQ(index, 1u);
     EXPECT_FALSE(KwOpenFilesFind(other.get(), index));
+#ifdef _WIN32
+    EXPECT_EQ(index, 2u); // the newest of either spelling
+    EXPECT_TRUE(KwOpenFilesClose(upper.get()));
+    EXPECT_TRUE(KwOpenFilesClose(upper.get()));
+    ASSERT_EQ(KwOpenFiles.size(), 1u);
+    EXPECT_TRUE(KwOpenFileNamesMatch(KwOpenFiles[0].name, upper.get()));
+#else
+    EXPECT_EQ(index, 1u);
     EXPECT_TRUE(KwOpenFilesClose(upper.get()));
     EXPECT_FALSE(KwOpenFilesClose(upper.get()));
     ASSERT_EQ(KwOpenFiles.size(), 2u);
     EXPECT_TRUE(KwOpenFilesClose(lower.get()));
     ASSERT_EQ(KwOpenFiles.size(), 1u);
+#endif
     EXPECT_TRUE(KwOpenFileNamesMatch(KwOpenFiles[0].name, lower.get()));
 }
 

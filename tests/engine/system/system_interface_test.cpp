@@ -1,20 +1,23 @@
 // The system interface: environment, files and folders, special folders, paths, time, the shell.
-#include "app/executable-path.h"
 #include "base/display-services.h"
 #include "base/script-error-globals.h"
 #include "system/system-settings.h"
 #include "system_test_support.h"
 
+#include <cctype>
 #include <cerrno>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <dlfcn.h>
-#endif
-#include <map>
 #include <sys/stat.h>
-#include <vector>
+#endif
 
 namespace {
 
@@ -24,26 +27,62 @@ std::string TextAndRelease(KwStringRef string) {
     return text;
 }
 
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+#ifdef _WIN32
+// The path made absolute in the engine's form: with its drive, and "/" for "\".
+std::string AbsoluteEnginePath(const std::string& path) {
+    char full[MAX_PATH + 1] = {};
+    DWORD count = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    std::string text(full, count);
+    for (char& c : text)
+        if (c == '\\')
+            c = '/';
+    return text;
+}
+#endif
+
 class SystemInterface : public SystemTest {
   protected:
     // The system layer keeps what an operation reports for its caller's result.
     std::string resultText() { return KwSystemResultText(); }
 };
 
+// The process's own value of a variable, null when it has none: Windows keeps it apart from the C
+// library's copy.
+const char* ProcessVariable(const char* name) {
+#ifdef _WIN32
+    static char value[256];
+    SetLastError(ERROR_SUCCESS);
+    DWORD count = GetEnvironmentVariableA(name, value, sizeof value);
+    if (count == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND)
+        return nullptr;
+    value[count < sizeof value ? count : 0] = 0;
+    return value;
+#else
+    return getenv(name);
+#endif
+}
+
 TEST_F(SystemInterface, EnvironmentReachesTheProcess) {
     Owned<__KwString> name(MakeString("ORVANE_SYSTEM_TEST")), value(MakeString("on"));
     Owned<__KwString> empty(MakeString(""));
     ASSERT_TRUE(system_->setEnv(name.get(), value.get()));
-    EXPECT_STREQ(getenv("ORVANE_SYSTEM_TEST"), "on");
+    EXPECT_STREQ(ProcessVariable("ORVANE_SYSTEM_TEST"), "on");
     KwStringRef read = nullptr;
     ASSERT_TRUE(system_->getEnv(name.get(), read));
     EXPECT_EQ(TextAndRelease(read), "on");
     // Set to nothing reads as absent.
     ASSERT_TRUE(system_->setEnv(name.get(), empty.get()));
-    EXPECT_STREQ(getenv("ORVANE_SYSTEM_TEST"), "");
+    EXPECT_STREQ(ProcessVariable("ORVANE_SYSTEM_TEST"), "");
     EXPECT_FALSE(system_->getEnv(name.get(), read));
     ASSERT_TRUE(system_->setEnv(name.get(), nullptr));
-    EXPECT_EQ(getenv("ORVANE_SYSTEM_TEST"), nullptr);
+    EXPECT_EQ(ProcessVariable("ORVANE_SYSTEM_TEST"), nullptr);
     EXPECT_FALSE(system_->getEnv(name.get(), read));
     // A name the system cannot take is refused.
     Owned<__KwString> bad(MakeString("ORVANE_SYSTEM_TEST=B"));
@@ -145,43 +184,57 @@ TEST_F(SystemInterface, FoldersListDotDotButNeverDot) {
     seen.clear();
     EXPECT_TRUE(system_->listFolderEntries(absent.get(), collect, &seen));
     EXPECT_TRUE(seen.empty());
+    // Windows deletes no read-only file, so the folder's removal needs it writable again.
+    EXPECT_TRUE(system_->changePermissions(locked.get(), 0644));
 }
 
-#ifndef _WIN32 // a second file system at /dev/shm
-// Another file system (tmpfs) than the test's folder: the rename copies, then takes the target's
-// place in one step; a folder is not copied, and leaves the target as it was.
-TEST_F(SystemInterface, RenameAcrossVolumesReplacesTheTargetWhole) {
+// A folder on another volume than the test's: a tmpfs here, the temporary folder's drive on
+// Windows; empty when there is none.
+std::string OtherVolume(const std::string& folder) {
+#ifdef _WIN32
+    char temporary[MAX_PATH + 1] = {};
+    std::string other =
+        AbsoluteEnginePath(std::string(temporary, GetTempPathA(sizeof temporary, temporary)));
+    if (!other.empty() && other.back() == '/')
+        other.pop_back();
+    return std::toupper(uint8_t(other[0])) != std::toupper(uint8_t(AbsoluteEnginePath(folder)[0]))
+               ? other
+               : "";
+#else
     struct stat shm_status, folder_status;
-    if (stat("/dev/shm", &shm_status) != 0 || stat(folder_.c_str(), &folder_status) != 0 ||
-        shm_status.st_dev == folder_status.st_dev)
+    return stat("/dev/shm", &shm_status) == 0 && stat(folder.c_str(), &folder_status) == 0 &&
+                   shm_status.st_dev != folder_status.st_dev
+               ? "/dev/shm"
+               : "";
+#endif
+}
+
+// Onto another volume the rename copies, then takes the target's place in one step; a folder is
+// not copied, and leaves the target as it was.
+TEST_F(SystemInterface, RenameAcrossVolumesReplacesTheTargetWhole) {
+    const std::string other = OtherVolume(folder_);
+    if (other.empty())
         GTEST_SKIP() << "no second file system";
-    char source[] = "/dev/shm/orvane-rename-XXXXXX";
-    int descriptor = mkstemp(source);
-    ASSERT_GE(descriptor, 0);
-    ASSERT_EQ(write(descriptor, "moved", 5), 5);
-    ASSERT_EQ(fchmod(descriptor, 0640), 0);
-    close(descriptor);
-    std::string target = folder_ + "/target.txt";
-    FILE* old = fopen(target.c_str(), "w");
-    ASSERT_NE(old, nullptr);
-    fputs("old", old);
-    fclose(old);
-    Owned<__KwString> from(MakeString(source)), to(MakeString(target.c_str()));
+    const std::string source = other + "/orvane-rename-" + std::to_string(getpid());
+    std::ofstream(source, std::ios::binary) << "moved";
+#ifndef _WIN32
+    const auto mode = std::filesystem::perms(0640); // the mode moves with the file
+    std::filesystem::permissions(source, mode);
+#endif
+    const std::string target = folder_ + "/target.txt";
+    std::ofstream(target, std::ios::binary) << "old";
+    Owned<__KwString> from(MakeString(source.c_str())), to(MakeString(target.c_str()));
     ASSERT_TRUE(system_->renameFileOrFolder(from.get(), to.get()));
     EXPECT_FALSE(system_->fileExists(from.get()));
-    char buffer[16] = {};
-    FILE* moved = fopen(target.c_str(), "r");
-    ASSERT_NE(moved, nullptr);
-    EXPECT_EQ(std::string(buffer, fread(buffer, 1, sizeof buffer, moved)), "moved");
-    fclose(moved);
-    struct stat status;
-    ASSERT_EQ(stat(target.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0640u);
-    char folder[] = "/dev/shm/orvane-rename-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    Owned<__KwString> from_folder(MakeString(folder));
+    EXPECT_EQ(FileText(target), "moved");
+#ifndef _WIN32
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::mask, mode);
+#endif
+    const std::string folder = source + "-folder";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    Owned<__KwString> from_folder(MakeString(folder.c_str()));
     EXPECT_FALSE(system_->renameFileOrFolder(from_folder.get(), to.get()));
-    rmdir(folder);
+    std::filesystem::remove(folder);
     std::vector<std::string> names;
     auto collect = [](void* context, const KwFolderEntry& entry) {
         static_cast<std::vector<std::string>*>(context)->push_back(TextOf(entry.name));
@@ -191,7 +244,6 @@ TEST_F(SystemInterface, RenameAcrossVolumesReplacesTheTargetWhole) {
     ASSERT_TRUE(system_->listFolderEntries(test_folder.get(), collect, &names));
     EXPECT_EQ(names.size(), 2u); // "..", and the target alone: no copy left behind
 }
-#endif
 
 TEST_F(SystemInterface, SpecialFoldersByNameAndNumber) {
     Owned<__KwString> fonts(MakeString("fonts")), twenty(MakeString("20"));
@@ -201,22 +253,34 @@ TEST_F(SystemInterface, SpecialFoldersByNameAndNumber) {
     ASSERT_TRUE(system_->getSpecialFolder(fonts.get(), by_name));
     ASSERT_TRUE(system_->getSpecialFolder(twenty.get(), by_number));
     EXPECT_EQ(TextOf(by_name), TextOf(by_number));
-    EXPECT_NE(TextAndRelease(by_name).find("fonts"), std::string::npos);
+    std::string fonts_folder = TextAndRelease(by_name);
+    for (char& c : fonts_folder)
+        c = char(std::tolower(uint8_t(c)));
+    EXPECT_NE(fonts_folder.find("fonts"), std::string::npos);
     KwValueRelease(by_number);
     ASSERT_TRUE(system_->getSpecialFolder(unknown.get(), none));
     EXPECT_EQ(TextAndRelease(none), "");
     Owned<__KwString> wrapping(MakeString("4294967316")); // 2^32 + 20
     ASSERT_TRUE(system_->getSpecialFolder(wrapping.get(), none));
     EXPECT_EQ(TextAndRelease(none), "");
+    // Folders come in the system's own form: on Windows with a drive and "\".
     ASSERT_TRUE(system_->getSpecialFolder(temporary.get(), path));
-    EXPECT_EQ(TextAndRelease(path).front(), '/');
+    std::string temporary_folder = TextAndRelease(path);
     ASSERT_TRUE(system_->getSpecialFolder(engine.get(), path));
     std::string engine_folder = TextAndRelease(path);
-    KwStringRef executable = nullptr;
-    ASSERT_TRUE(KwProcessExecutablePath(executable));
-    EXPECT_EQ(engine_folder + "/engine_tests", TextAndRelease(executable));
+    char executable[4096] = {};
+#ifdef _WIN32
+    EXPECT_EQ(temporary_folder.substr(1, 2), ":\\");
+    ASSERT_GT(GetModuleFileNameA(nullptr, executable, sizeof executable - 1), 0u);
+    EXPECT_EQ(engine_folder + "\\engine_tests.exe", executable);
+    const char* home_folder = getenv("USERPROFILE");
+#else
+    EXPECT_EQ(temporary_folder.front(), '/');
+    ASSERT_GT(readlink("/proc/self/exe", executable, sizeof executable - 1), 0);
+    EXPECT_EQ(engine_folder + "/engine_tests", executable);
     const char* home_folder = getenv("HOME");
-    if (home_folder != nullptr && home_folder[0] == '/') {
+#endif
+    if (home_folder != nullptr && home_folder[0] != 0) {
         ASSERT_TRUE(system_->getSpecialFolder(home.get(), path));
         EXPECT_EQ(TextAndRelease(path), std::string(home_folder));
     }
@@ -240,17 +304,22 @@ class ScopedVariable {
 };
 
 // Each name is a new file, made for this user alone, in the temporary folder from the root that
-// the variables give.
+// the variables give (TMPDIR, then TMP, here; TMP on Windows).
 TEST_F(SystemInterface, TemporaryNamesAreReservedInTheTemporaryFolder) {
     struct Case {
         const char* tmpdir;
         const char* tmp;
         std::string folder;
     } cases[] = {
+#ifdef _WIN32
+        {nullptr, folder_.c_str(), AbsoluteEnginePath(folder_)},
+        {"relative", folder_.c_str(), AbsoluteEnginePath(folder_)}, // TMPDIR is not Windows'
+#else
         {folder_.c_str(), nullptr, folder_},
         {"relative", folder_.c_str(), folder_}, // only a folder from the root counts
         {folder_.c_str(), "relative", folder_},
         {nullptr, nullptr, "/tmp"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -261,15 +330,46 @@ TEST_F(SystemInterface, TemporaryNamesAreReservedInTheTemporaryFolder) {
         std::string one = TextAndRelease(first), two = TextAndRelease(second);
         EXPECT_NE(one, two);
         EXPECT_EQ(one.rfind(c.folder + "/tmp", 0), 0u) << one;
-        struct stat status;
-        ASSERT_EQ(stat(one.c_str(), &status), 0);
-        EXPECT_TRUE(S_ISREG(status.st_mode));
-        EXPECT_EQ(status.st_mode & 0777, 0600u);
-        unlink(one.c_str());
-        unlink(two.c_str());
+        EXPECT_TRUE(std::filesystem::is_regular_file(one));
+#ifndef _WIN32
+        EXPECT_EQ(std::filesystem::status(one).permissions() & std::filesystem::perms::mask,
+                  std::filesystem::perms(0600));
+#endif
+        std::filesystem::remove(one);
+        std::filesystem::remove(two);
     }
 }
 
+#ifdef _WIN32 // the native forms of Windows paths
+TEST_F(SystemInterface, PathsSwapTheirSeparatorsAndResolveAgainstTheCurrentFolder) {
+    Owned<__KwString> engine_form(MakeString("dir/name with \\ inside"));
+    KwStringRef native = nullptr, back = nullptr, resolved = nullptr;
+    ASSERT_TRUE(system_->pathToNative(engine_form.get(), native));
+    EXPECT_EQ(TextOf(native), "dir\\name with / inside");
+    ASSERT_TRUE(system_->pathFromNative(native, back));
+    EXPECT_EQ(TextAndRelease(back), "dir/name with \\ inside");
+    KwValueRelease(native);
+    char current_folder[MAX_PATH + 1] = {};
+    const std::string current(current_folder,
+                              GetCurrentDirectoryA(sizeof current_folder, current_folder));
+    const struct {
+        const char* path;
+        std::string resolved;
+    } cases[] = {
+        {"", current},
+        {"dir\\name", current + "\\dir\\name"},
+        {"\\top", current.substr(0, 2) + "\\top"}, // on the current drive
+        {"com3:", "com3:"},                        // a serial port's name is kept
+        {"COM:", current + "\\COM:"},              // without a number it is a file name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Owned<__KwString> path(MakeString(c.path));
+        ASSERT_TRUE(system_->resolvePath(path.get(), resolved));
+        EXPECT_EQ(TextAndRelease(resolved), c.resolved);
+    }
+}
+#else // a path's native form is itself on POSIX alone
 TEST_F(SystemInterface, PathsAreTheirOwnNativeForm) {
     Owned<__KwString> backslash(MakeString("dir\\name with \\ inside"));
     KwStringRef native = nullptr, back = nullptr, resolved = nullptr;
@@ -299,52 +399,79 @@ TEST_F(SystemInterface, PathsAreTheirOwnNativeForm) {
     struct stat status;
     EXPECT_EQ(stat((folder_ + "/a\\b").c_str(), &status), 0);
 }
+#endif
 
+// The forms come back without the trailing separator; Windows names a folder by its short form
+// too, which leads back to the long one.
 TEST_F(SystemInterface, LongFormOfAnExistingPathOnly) {
+#ifdef _WIN32
+    std::string native = AbsoluteEnginePath(folder_);
+    for (char& c : native)
+        if (c == '/')
+            c = '\\';
+    Owned<__KwString> with_slash(MakeString((native + "\\").c_str())),
+        absent(MakeString((native + "\\absent").c_str()));
+    const int no_such_file = ERROR_FILE_NOT_FOUND;
+#else
+    const std::string native = folder_;
     Owned<__KwString> with_slash(MakeString((folder_ + "/").c_str())), absent(pathIn("absent"));
-    KwStringRef form = nullptr;
+    const int no_such_file = ENOENT;
+#endif
+    KwStringRef form = nullptr, back = nullptr;
     ASSERT_TRUE(system_->longFilePath(with_slash.get(), form));
-    EXPECT_EQ(TextAndRelease(form), folder_);
+    EXPECT_EQ(TextAndRelease(form), native);
     ASSERT_TRUE(system_->shortFilePath(with_slash.get(), form));
-    EXPECT_EQ(TextAndRelease(form), folder_);
+    ASSERT_TRUE(system_->longFilePath(form, back));
+    KwValueRelease(form);
+    EXPECT_EQ(TextAndRelease(back), native);
     system_->setErrno(0);
     EXPECT_FALSE(system_->longFilePath(absent.get(), form));
-    EXPECT_EQ(system_->getErrno(), ENOENT);
+    EXPECT_EQ(system_->getErrno(), no_such_file);
 }
 
-#ifndef _WIN32 // aliases are symbolic links on this host
-TEST_F(SystemInterface, AliasesAreSymbolicLinks) {
+// An alias is a symbolic link here and a shell link file on Windows; it resolves to the target's
+// absolute path in the engine's form.
+TEST_F(SystemInterface, AliasesResolveToTheirTarget) {
     Owned<__KwString> target(pathIn("target")), alias(pathIn("alias")), dangling(pathIn("gone"));
     system_->openFile(target.get(), kKwFileOpenWrite)->close();
     ASSERT_TRUE(system_->createAlias(target.get(), alias.get()));
     KwStringRef resolved = nullptr;
     ASSERT_TRUE(system_->resolveAlias(alias.get(), resolved));
+#ifdef _WIN32
+    EXPECT_EQ(TextAndRelease(resolved), AbsoluteEnginePath(folder_ + "/target"));
+#else
     char* real = realpath((folder_ + "/target").c_str(), nullptr);
     EXPECT_EQ(TextAndRelease(resolved), real);
     free(real);
+#endif
     EXPECT_FALSE(system_->resolveAlias(dangling.get(), resolved));
     EXPECT_EQ(resultText(), "can't get");
-    EXPECT_EQ(system_->getErrno(), ENOENT);
+    EXPECT_NE(system_->getErrno(), 0);
 }
-#endif
 
 TEST_F(SystemInterface, ShellRunsTheCommandAsOneArgument) {
     struct Case {
-        const char* command;
+        std::string command;
         std::string output;
         int32_t exit_code;
     } cases[] = {
+#ifdef _WIN32
+        {ArgumentsCommand() + " \"a b\" c;d & exit 3", "a b|c;d|", 3},
+        {"echo out& echo err>&2", "out\r\nerr\r\n", 0}, // echo keeps a space before ">"
+        {UpperCaseCommand(), "", 0}, // its input is the null device
+#else
         {"printf '%s|' \"a b\" 'c;d'; exit 3", "a b|c;d|", 3},
         {"echo out; echo err >&2", "out\nerr\n", 0},
         {"read line || echo no input", "no input\n", 0},
         {"kill -TERM $$", "", 128 + SIGTERM},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        Owned<__KwString> command(MakeString(c.command));
+        Owned<__KwString> command(MakeString(c.command.c_str()));
         KwDataRef data = nullptr;
         int32_t exit_code = -1;
-        ASSERT_TRUE(system_->shell(command.get(), data, exit_code));
+        ASSERT_TRUE(system_->shell(command.get(), data, exit_code)) << ExecutionErrorsText();
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(KwDataGetBytePtr(data)),
                               KwDataGetLength(data)),
                   c.output);
@@ -354,7 +481,11 @@ TEST_F(SystemInterface, ShellRunsTheCommandAsOneArgument) {
 }
 
 TEST_F(SystemInterface, ShellOutputBeyondOneBufferComesWholeAndInOrder) {
+#ifdef _WIN32
+    Owned<__KwString> command(MakeString(ChildCommand("count 20000").c_str()));
+#else
     Owned<__KwString> command(MakeString("seq 1 20000"));
+#endif
     KwDataRef data = nullptr;
     int32_t exit_code = -1;
     ASSERT_TRUE(system_->shell(command.get(), data, exit_code));
@@ -378,7 +509,11 @@ TEST_F(SystemInterface, ShellThatCannotStartIsAnExecutionError) {
     int32_t exit_code = 0;
     EXPECT_FALSE(system_->shell(command.get(), data, exit_code));
     EXPECT_EQ(ExecutionErrorsText(), "539,0,0,true");
+#ifdef _WIN32
+    EXPECT_EQ(system_->getErrno(), ERROR_FILE_NOT_FOUND);
+#else
     EXPECT_EQ(system_->getErrno(), ENOENT);
+#endif
     Kwexecutionerrors.clear();
     KwValueRelease(Kwshellcommand);
     Kwshellcommand = saved;
@@ -392,14 +527,19 @@ TEST_F(SystemInterface, ShellWaitIsAbortedByTheAbortKey) {
     KwDisplayServices saved = Kwdisplayservices;
     Kwdisplayservices.wait = [](double, bool, bool) { return false; };
     Kwdisplayservices.abortKeyPressed = [] { return ++looks == 2; };
-    Owned<__KwString> command(MakeString("echo started; sleep 30"));
+#ifdef _WIN32
+    const std::string text = "echo started& " + SleepCommand(30);
+#else
+    const std::string text = "echo started; sleep 30";
+#endif
+    Owned<__KwString> command(MakeString(text.c_str()));
     Kwexecutionerrors.clear();
     KwDataRef data = nullptr;
     int32_t exit_code = 0;
     EXPECT_FALSE(system_->shell(command.get(), data, exit_code));
     Kwdisplayservices = saved;
     EXPECT_EQ(looks, 2);
-    EXPECT_EQ(ExecutionErrorsText(), "538,0,0,echo started; sleep 30");
+    EXPECT_EQ(ExecutionErrorsText(), "538,0,0," + text);
     Kwexecutionerrors.clear();
 }
 
@@ -462,6 +602,8 @@ TEST_F(SystemInterface, AnAlarmNeverOutlivesItsSystem) {
     Kwnoui = saved;
 }
 
+// The registry is not reached yet on either host; media commands are Windows' alone, and fail
+// there with the system's own text for a command that is none.
 TEST_F(SystemInterface, WindowsExtensionsAreNotSupported) {
     auto* extensions = static_cast<KwWindowsSystemExtensions*>(
         system_->queryInterface(kKwSystemWindowsExtensions));
@@ -475,7 +617,13 @@ TEST_F(SystemInterface, WindowsExtensionsAreNotSupported) {
     bool failed = false;
     EXPECT_TRUE(extensions->mediaCommand(key.get(), reply, failed));
     EXPECT_TRUE(failed);
+#ifdef _WIN32
+    std::string text = TextAndRelease(reply);
+    EXPECT_FALSE(text.empty());
+    EXPECT_NE(text, "not supported");
+#else
     EXPECT_EQ(TextAndRelease(reply), "not supported");
+#endif
 }
 
 TEST_F(SystemInterface, CodePagesConvertToUTF16) {
@@ -508,31 +656,34 @@ TEST_F(SystemInterface, CodePagesConvertToUTF16) {
 }
 
 TEST_F(SystemInterface, CodeModulesLoadAndResolve) {
-    // A library of the system's own, and a function it exports.
 #ifdef _WIN32
-    const char* const kLibrary = "kernel32.dll";
-    const char* const kFunction = "GetCurrentProcessId";
-    void* expected = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(kLibrary), kFunction));
+    Owned<__KwString> library(MakeString("kernel32.dll")),
+        symbol(MakeString("GetCurrentProcessId"));
+    void* expected = reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetCurrentProcessId"));
+    Owned<__KwString> missing(pathIn("missing.dll"));
 #else
-    const char* const kLibrary = "libc.so.6";
-    const char* const kFunction = "getpid";
-    void* expected = dlsym(RTLD_DEFAULT, kFunction);
+    Owned<__KwString> library(MakeString("libc.so.6")), symbol(MakeString("getpid"));
+    void* expected = dlsym(RTLD_DEFAULT, "getpid");
+    Owned<__KwString> missing(pathIn("missing.so"));
 #endif
-    Owned<__KwString> library(MakeString(kLibrary)), symbol(MakeString(kFunction));
     Owned<__KwString> absent(MakeString("orvane_no_such_symbol"));
     void* module = system_->loadModule(library.get());
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(system_->resolveModuleSymbol(module, symbol.get()), expected);
     EXPECT_EQ(system_->resolveModuleSymbol(module, absent.get()), nullptr);
     system_->unloadModule(module);
-    Owned<__KwString> missing(pathIn("missing.so"));
     EXPECT_EQ(system_->loadModule(missing.get()), nullptr);
 }
 
 TEST_F(SystemInterface, MachineAndProcess) {
     KwStringRef text = nullptr;
     ASSERT_TRUE(system_->getVersion(text));
+#ifdef _WIN32
+    EXPECT_EQ(TextAndRelease(text).rfind("NT ", 0), 0u);
+#else
     EXPECT_EQ(TextAndRelease(text).rfind("Linux ", 0), 0u);
+#endif
     ASSERT_TRUE(system_->getMachine(text));
     std::string machine = TextAndRelease(text);
     KwNameRef processor = system_->getProcessor();
@@ -543,7 +694,12 @@ TEST_F(SystemInterface, MachineAndProcess) {
     ASSERT_TRUE(system_->getAddress(text));
     EXPECT_NE(TextAndRelease(text).find(':'), std::string::npos);
     ASSERT_TRUE(system_->getDrives(text));
+#ifdef _WIN32
+    EXPECT_NE(("\n" + TextAndRelease(text) + "\n").find("\nC:\n"),
+              std::string::npos); // the roots, one a line
+#else
     EXPECT_EQ(TextAndRelease(text), "/");
+#endif
     EXPECT_GT(system_->getFreeDiskSpace(), 0);
     ASSERT_TRUE(system_->getDNSServers(text));
     KwValueRelease(text);

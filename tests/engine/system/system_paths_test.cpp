@@ -1,5 +1,6 @@
 // Script paths resolved to absolute engine paths.
 #include "system/system-paths.h"
+#include "system_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,35 @@ std::string Resolve(const char* path, bool& r_resolved) {
     return text;
 }
 
+#ifdef _WIN32 // Windows resolves through its system interface, against the current drive or folder
+class SystemPaths : public SystemTest {};
+
+TEST_F(SystemPaths, ResolvedOnTheCurrentDriveOrInTheCurrentFolder) {
+    char folder[MAX_PATH + 1] = {};
+    std::string current(folder, GetCurrentDirectoryA(sizeof folder, folder));
+    for (char& c : current)
+        if (c == '\\')
+            c = '/';
+    struct Case {
+        const char* path;
+        std::string resolved;
+    } cases[] = {
+        {"/etc/hosts", current.substr(0, 2) + "/etc/hosts"},
+        {"C:/x/y", "C:/x/y"},
+        {"//server/share/f", "//server/share/f"},
+        {"notes.txt", current + "/notes.txt"},
+        {"../up", current + "/../up"},
+    };
+    for (const Case& c : cases) {
+        bool resolved;
+        EXPECT_EQ(Resolve(c.path, resolved), c.resolved) << c.path;
+        EXPECT_TRUE(resolved) << c.path;
+    }
+    bool resolved = true;
+    Resolve("", resolved);
+    EXPECT_FALSE(resolved);
+}
+#else // the home folder's "~" and a root of its own are this host's
 TEST(SystemPaths, ResolvedFromRootHomeOrCurrentFolder) {
     char* cwd = getcwd(nullptr, 0);
     std::string current(cwd);
@@ -52,5 +82,6 @@ TEST(SystemPaths, ResolvedFromRootHomeOrCurrentFolder) {
     Resolve("", resolved);
     EXPECT_FALSE(resolved);
 }
+#endif
 
 } // namespace

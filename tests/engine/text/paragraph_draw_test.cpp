@@ -4,6 +4,7 @@
 
 #include "base/text-style.h"
 #include "render/graphics-context.h"
+#include "stacks/stack.h"
 #include "text/line.h"
 
 #include <cmath>
@@ -42,6 +43,10 @@ class RecordingContext : public KwGraphicsContext {
         calls.push_back({"box", rect});
         KwGraphicsContext::drawRect(rect, inside);
     }
+    void setForeground(const KwColor& color) override {
+        foregrounds.push_back(color);
+        KwGraphicsContext::setForeground(color);
+    }
     void fillRect(KwRectangle rect, bool inside) override {
         calls.push_back({"fill", rect});
         KwGraphicsContext::fillRect(rect, inside);
@@ -54,6 +59,7 @@ class RecordingContext : public KwGraphicsContext {
         return found;
     }
     std::vector<Call> calls;
+    std::vector<KwColor> foregrounds;
 };
 
 class ParagraphDrawing : public FontsTest {
@@ -154,6 +160,38 @@ TEST_F(ParagraphDrawing, UnderlinesAreAsThickAsASixteenthOfTheAscentOneThickness
         // The line break is not underlined.
         EXPECT_EQ(fills[0].rect.width, int32_t(block->measureRange(nullptr, 0, 5)));
     }
+}
+
+// A link draws in its stack's link colour, underlined as the stack says; a stack without its
+// own link attributes gives the global ones.
+TEST_F(ParagraphDrawing, LinksTakeTheirStacksLinkColourAndUnderlining) {
+    KwStack stack;
+    field_.setOwner(&stack);
+    useFont(12);
+    KwParagraph* p = paragraph("link\v");
+    ASSERT_TRUE(p->getBlocks()->setTextStyle(kKwTextStylePlain | kKwTextStyleLink));
+    openAndLayOut(p);
+    struct Case {
+        KwColor own;
+        bool underline;
+    } cases[] = {{Kwlinkattributes.colors[0], true}, {{0x1111, 0x2222, 0x3333}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.underline);
+        if (!c.underline) {
+            KwStack::KwLinkColors& own = stack.ensureOwnLinkAttributes();
+            own.colors[0] = c.own;
+            own.underline = 0;
+        }
+        context_->calls.clear();
+        context_->foregrounds.clear();
+        draw(p);
+        ASSERT_FALSE(context_->foregrounds.empty());
+        EXPECT_EQ(context_->foregrounds[0].red, c.own.red);
+        EXPECT_EQ(context_->foregrounds[0].blue, c.own.blue);
+        EXPECT_EQ(context_->of("fill").size(), c.underline ? 1u : 0u);
+    }
+    field_.setParagraphs(nullptr);
+    field_.setOwner(nullptr);
 }
 
 TEST_F(ParagraphDrawing, HiddenParagraphsDrawNothingAndLinesBelowTheClipOnlyTheirBorders) {

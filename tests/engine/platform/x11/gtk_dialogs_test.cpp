@@ -1,7 +1,8 @@
 // The desktop's choosers under the test's own X server: the engine program runs a script that
 // asks for a file and a colour; the test answers the file chooser by typing a path into its
 // location entry, cancels it with Escape, and takes the colour chooser's starting colour with
-// its Select button. The script logs what each dialog gave.
+// its Select button. The script logs what each dialog gave. The dialogs belong to the stack's
+// window.
 // GoogleTest comes before Xlib, whose None macro its templates would meet.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "x_test_windows.h"
 #include "x_test_server.h"
 
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <fstream>
@@ -17,12 +19,17 @@ namespace {
 
 constexpr const char* kStackScript = R"(script "GtkDialogTest"
 on startUp
+  set the title of this stack to "Owner"
+  set the visible of this stack to true
+  go this stack
   answer file "Pick" titled "Choose A File"
   logLine it & "|" & the result
   answer file "Pick" titled "Choose A File"
   logLine it & "|" & the result
+  set the colorDialogColors to "0,0,255" & return & "255,255,0"
   answer color with "255,128,0" titled "Choose A Colour"
   logLine it & "|" & the result
+  logLine line 1 to 2 of the colorDialogColors
   quit 0
 end startUp
 command logLine pText
@@ -112,12 +119,18 @@ TEST_F(GtkDialogsTest, ChoosersAnswerWithTheTypedPathCancelAndTheColour) {
     xtest::TypeKey(display_, XK_Escape);
     waitGone("Choose A File");
 
-    ASSERT_NE(focusDialog("Choose A Colour"), 0u);
+    Window colour = focusDialog("Choose A Colour");
+    ASSERT_NE(colour, 0u);
+    Window owner = 0;
+    EXPECT_TRUE(XGetTransientForHint(display_, colour, &owner));
+    EXPECT_EQ(owner, xtest::FindShownWindow(display_, "Owner"));
+    EXPECT_NE(owner, 0u);
     // Select's mnemonic: the chooser's swatches take Return for themselves.
     xtest::TypeKey(display_, XK_s, {XK_Alt_L});
 
     EXPECT_EQ(engine.finish(30000), 0);
-    EXPECT_EQ(ReadFile(engine.folder + "/log.txt"), chosen + "|\n" + "|Cancel\n" + "255,128,0|\n");
+    EXPECT_EQ(ReadFile(engine.folder + "/log.txt"),
+              chosen + "|\n" + "|Cancel\n" + "255,128,0|\n" + "0,0,255\n255,255,0\n");
     std::system(("rm -rf '" + home + "'").c_str());
 }
 

@@ -1,5 +1,6 @@
 // The desktop's settings become the engine's defaults: the engine program starts under the test's
-// own X server with a GTK settings file of its own, and its script reads the engine's settings.
+// own X server with a GTK settings file of its own, and its script reads the engine's settings
+// and the font its stack takes from the desktop.
 // A setting the desktop leaves at GTK's own default keeps the engine's.
 // GoogleTest comes before Xlib, whose None macro its templates would meet.
 #include <gtest/gtest.h>
@@ -16,7 +17,8 @@ namespace {
 
 constexpr const char* kStackScript = R"(script "GtkSettingsTest"
 on startUp
-  put the doubleClickInterval, the doubleClickDelta, the dragDelta, the blinkRate \
+  put the doubleClickInterval, the doubleClickDelta, the dragDelta, the blinkRate, \
+      the effective textFont of this stack, the effective textSize of this stack \
       into url "file:settings.txt"
   quit 0
 end startUp
@@ -30,10 +32,12 @@ TEST(GtkSettings, TheDesktopsSettingsBecomeTheEnginesDefaults) {
         const char* engine;
     } cases[] = {
         {"gtk-double-click-time=500\ngtk-double-click-distance=7\n"
-         "gtk-dnd-drag-threshold=12\ngtk-cursor-blink-time=1000\n",
-         "500,7,12,500"},
-        // GTK's own defaults (400 ms, 5 pixels, 8 pixels, 1200 ms) are no choice of the desktop.
-        {"gtk-double-click-time=400\n", "250,4,4,600"},
+         "gtk-dnd-drag-threshold=12\ngtk-cursor-blink-time=1000\n"
+         "gtk-font-name=DejaVu Serif 12\n",
+         "500,7,12,500,DejaVu Serif,16"},
+        // GTK's own defaults (400 ms, 5 pixels, 8 pixels, 1200 ms, "Sans 10") are no choice of
+        // the desktop.
+        {"gtk-double-click-time=400\ngtk-font-name=Sans 10\n", "250,4,4,600,Helvetica,14"},
     };
     for (const Case& c : cases) {
         char pattern[] = "/tmp/orvane-gtk-settings-XXXXXX";

@@ -1,7 +1,9 @@
-// Controls in the desktop's theme: the engine program shows a stack with a push button, two
-// scrollbars, a check box and a radio button under the test's own X server and the pinned GTK theme (Adwaita, which comes with
-// GTK); the test compares what the window shows with a stored image, then has the script choose
-// the Motif look, which the controls draw themselves, and compares that too. The two must differ.
+// Controls in the desktop's theme: the engine program shows a stack of controls (a push button,
+// two scrollbars, a check box and a radio button; then a slider, a progress bar, a field, a combo
+// box, tabs and a group) under the test's own X server and the pinned GTK theme (Adwaita, which
+// comes with GTK); the test compares what the window shows with a stored image, then has the
+// script choose the Motif look, which the controls draw themselves, and compares that too. The
+// two must differ.
 // Regenerate the images with ORVANE_WRITE_GOLDEN=<folder> set, and look at what it wrote.
 // GoogleTest comes before Xlib, whose None macro its templates would meet.
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "x_test_server.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
@@ -45,6 +48,74 @@ on startUp
   set the visible of this stack to true
   go this stack
 end startUp
+)";
+
+constexpr const char* kMoreControlsScript = R"(script "GtkThemeMoreTest"
+on startUp
+  set the title of this stack to "Themed"
+  set the rect of this stack to 100,100,300,220
+  set the backgroundColor of this stack to 246,245,244
+  create scrollbar "Level"
+  set the style of it to "scale"
+  set the rect of it to 10,8,110,28
+  set the endValue of it to 100
+  set the thumbPosition of it to 30
+  create scrollbar "Done"
+  set the style of it to "progress"
+  set the rect of it to 10,36,110,48
+  set the endValue of it to 100
+  set the thumbPosition of it to 60
+  create field "Name"
+  set the rect of it to 10,56,110,80
+  put "text" into field "Name"
+  create button "Choice"
+  set the style of it to "menu"
+  set the menuMode of it to "comboBox"
+  set the text of it to "Red" & return & "Green"
+  set the rect of it to 120,8,190,32
+  create button "Pages"
+  set the style of it to "menu"
+  set the menuMode of it to "tabbed"
+  set the text of it to "A" & return & "B"
+  set the rect of it to 120,40,190,110
+  create group "Box"
+  set the lockLoc of group "Box" to true
+  set the rect of group "Box" to 10,84,110,116
+  create button "Inner" in group "Box"
+  set the style of button "Inner" to "transparent"
+  set the showName of button "Inner" to false
+  set the rect of button "Inner" to 20,96,40,106
+  set the showName of group "Box" to true
+  set the showBorder of group "Box" to true
+  set the threeD of group "Box" to true
+  set the borderWidth of group "Box" to 2
+  set the visible of this stack to true
+  go this stack
+end startUp
+)";
+
+// A pulldown button whose menu has two items and a separator, and a button with a tooltip.
+constexpr const char* kMenuAndTipScript = R"(script "GtkThemeMenuTest"
+on startUp
+  set the title of this stack to "Themed"
+  set the rect of this stack to 100,100,300,220
+  set the backgroundColor of this stack to 246,245,244
+  set the tooltipDelay to 100
+  create button "Pick"
+  set the style of it to "menu"
+  set the menuMode of it to "pulldown"
+  set the text of it to "Red" & return & "-" & return & "Blue"
+  set the rect of it to 10,10,90,32
+  create button "Tip"
+  set the rect of it to 110,10,190,32
+  set the tooltip of it to "Hello"
+  set the visible of this stack to true
+  go this stack
+end startUp
+)";
+
+// The script of both stacks: the key "m" has the controls take the Motif look.
+constexpr const char* kLookSwitch = R"(
 on keyDown k
   if k is "m" then
     set the lookAndFeel to "Motif"
@@ -60,6 +131,54 @@ end keyDown
 constexpr int kWidth = 200, kHeight = 120;
 
 class GtkThemeTest : public ::testing::Test {
+  public:
+    // The screen's pixels in the rectangle once two looks a while apart agree.
+    PngImage settledScreen(int x, int y, int width, int height) {
+        std::vector<uint32_t> last, now;
+        WaitFor(
+            [&] {
+                usleep(300 * 1000);
+                now = capture(DefaultRootWindow(display_), x, y, width, height);
+                bool same = !now.empty() && now == last;
+                last = now;
+                return same;
+            },
+            10000);
+        return PngImageFromPremultiplied(now.data(), uint32_t(width), uint32_t(height),
+                                         uint32_t(width) * 4);
+    }
+    void pointerTo(Window window, int x, int y) {
+        XWarpPointer(display_, 0, window, 0, 0, 0, 0, x, y);
+        XSync(display_, False);
+        usleep(200 * 1000);
+    }
+
+    // The stack's window in the pinned theme and after the Motif look was chosen, each like its
+    // stored image, and not like each other.
+    void expectBothLooks(const char* stack_script, const char* themed_golden,
+                         const char* portable_golden) {
+        EngineRun engine;
+        ASSERT_TRUE(engine.start(server_.displayName(), std::string(stack_script) + kLookSwitch,
+                                 {{"GTK_THEME", "Adwaita"},
+                                  {"GSETTINGS_BACKEND", "memory"},
+                                  {"NO_AT_BRIDGE", "1"}}));
+        Window window = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] { return (window = xtest::FindShownWindow(display_, "Themed")) != 0; }, 20000));
+        PngImage themed = settledCapture(window);
+        expectLike(themed, themed_golden);
+
+        // Keys go to the window under the pointer.
+        pointerTo(window, 150, 60);
+        usleep(100 * 1000);
+        xtest::TypeText(display_, "m");
+        ASSERT_TRUE(
+            WaitFor([&] { return ReadFile(engine.folder + "/look.txt") == "Motif"; }, 10000));
+        PngImage portable = settledCapture(window);
+        expectLike(portable, portable_golden);
+        EXPECT_TRUE(themed.rgba != portable.rgba) << "the Motif look showed the theme's";
+    }
+
   protected:
     void SetUp() override {
         ASSERT_TRUE(server_.start(640, 480)) << server_.error();
@@ -77,7 +196,7 @@ class GtkThemeTest : public ::testing::Test {
         WaitFor(
             [&] {
                 usleep(300 * 1000);
-                now = capture(window);
+                now = capture(window, 0, 0, kWidth, kHeight);
                 bool same = !now.empty() && now == last;
                 last = now;
                 return same;
@@ -85,14 +204,14 @@ class GtkThemeTest : public ::testing::Test {
             10000);
         return PngImageFromPremultiplied(now.data(), kWidth, kHeight, kWidth * 4);
     }
-    std::vector<uint32_t> capture(Window window) {
+    std::vector<uint32_t> capture(Window window, int left, int top, int width, int height) {
         std::vector<uint32_t> pixels;
-        XImage* image =
-            XGetImage(display_, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(display_, window, left, top, unsigned(width), unsigned(height),
+                                  AllPlanes, ZPixmap);
         if (image == nullptr)
             return pixels;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
                 pixels.push_back(0xFF000000u | uint32_t(XGetPixel(image, x, y)));
         XDestroyImage(image);
         return pixels;
@@ -119,26 +238,41 @@ class GtkThemeTest : public ::testing::Test {
 };
 
 TEST_F(GtkThemeTest, ControlsTakeThePinnedThemeAndTheMotifLookIsTheirOwn) {
+    expectBothLooks(kStackScript, "gtk-themed-controls.png", "gtk-portable-controls.png");
+}
+
+TEST_F(GtkThemeTest, SlidersProgressBarsFieldsMenusTabsAndGroupsTakeThePinnedTheme) {
+    expectBothLooks(kMoreControlsScript, "gtk-themed-more-controls.png",
+                    "gtk-portable-more-controls.png");
+}
+
+TEST_F(GtkThemeTest, TooltipsAndButtonMenusTakeThePinnedTheme) {
     EngineRun engine;
-    ASSERT_TRUE(engine.start(server_.displayName(), kStackScript,
+    ASSERT_TRUE(engine.start(server_.displayName(), kMenuAndTipScript,
                              {{"GTK_THEME", "Adwaita"},
                               {"GSETTINGS_BACKEND", "memory"},
                               {"NO_AT_BRIDGE", "1"}}));
     Window window = 0;
     ASSERT_TRUE(WaitFor(
         [&] { return (window = xtest::FindShownWindow(display_, "Themed")) != 0; }, 20000));
-    PngImage themed = settledCapture(window);
-    expectLike(themed, "gtk-themed-controls.png");
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    // The tip shows under the pointer over its button, in the focused window.
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    pointerTo(window, 150, 20);
+    expectLike(settledScreen(x + 100, y + 10, 120, 60), "gtk-themed-tooltip.png");
 
-    // Keys go to the window under the pointer.
-    XWarpPointer(display_, 0, window, 0, 0, 0, 0, 150, 60);
+    // The menu opens under its button while it is held, its first item under the pointer.
+    pointerTo(window, 50, 20);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XSync(display_, False);
     usleep(300 * 1000);
-    xtest::TypeText(display_, "m");
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(engine.folder + "/look.txt") == "Motif"; }, 10000));
-    PngImage portable = settledCapture(window);
-    expectLike(portable, "gtk-portable-controls.png");
-    EXPECT_TRUE(themed.rgba != portable.rgba) << "the Motif look showed the theme's";
+    pointerTo(window, 40, 42);
+    expectLike(settledScreen(x, y, 120, 100), "gtk-themed-menu.png");
+    xtest::TypeKey(display_, XK_Escape);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
 }
 
 } // namespace

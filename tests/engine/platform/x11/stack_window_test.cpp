@@ -454,3 +454,77 @@ TEST_F(X11StackWindowTest, AShapedStacksWindowKeepsOnlyTheImagesPixelsThatAreNot
         EXPECT_EQ(right, c.right) << c.opaque_columns << " opaque columns";
     }
 }
+
+// The modified mark shows before the title, the mouse passes through while the stack ignores
+// it, and a minimised stack's window shows its icon image; each follows the stack's setting.
+TEST_F(X11StackWindowTest, TheWindowShowsTheModifiedMarkPassesTheMouseAndTakesTheIcon) {
+    int shape_events = 0, shape_errors = 0;
+    ASSERT_TRUE(XShapeQueryExtension(display_, &shape_events, &shape_errors));
+    const char* script = R"(script "X11MarksTest"
+on startUp
+  set the title of this stack to "X11 Marks Test"
+  set the rect of this stack to 100,100,180,150
+  create image "Icon"
+  set the rect of image "Icon" to 0,0,4,2
+  repeat 8
+    put numToByte(0) & numToByte(255) & numToByte(0) & numToByte(0) after tPixels
+  end repeat
+  set the imageData of image "Icon" to tPixels
+  set the visible of this stack to true
+  go this stack
+  set the modifiedMark of this stack to true
+  set the ignoreMouseEvents of this stack to true
+  set the icon of this stack to the id of image "Icon"
+  send "restore" to me in 1500 milliseconds
+end startUp
+on restore
+  set the modifiedMark of this stack to false
+  set the ignoreMouseEvents of this stack to false
+  send "minimise" to me in 1500 milliseconds
+end restore
+on minimise
+  set the iconic of this stack to true
+end minimise
+)";
+    auto inputArea = [&](Window window) {
+        int count = 0, ordering = 0;
+        XRectangle* rectangles =
+            XShapeGetRectangles(display_, window, ShapeInput, &count, &ordering);
+        long area = 0;
+        for (int i = 0; i < count; i++)
+            area += long(rectangles[i].width) * rectangles[i].height;
+        if (rectangles != nullptr)
+            XFree(rectangles);
+        return area;
+    };
+    EngineRun engine;
+    ASSERT_TRUE(engine.start(server_.displayName(), script));
+    Window window = waitForWindow("*X11 Marks Test");
+    ASSERT_NE(window, 0u) << "no window with the modified mark";
+    EXPECT_EQ(inputArea(window), 0);
+    ASSERT_NE(waitForWindow("X11 Marks Test"), 0u) << "the mark stayed";
+    EXPECT_EQ(inputArea(window), 80 * 50);
+
+    Atom icon = XInternAtom(display_, "_NET_WM_ICON", False);
+    std::vector<unsigned long> data;
+    WaitFor(
+        [&] {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* bytes = nullptr;
+            if (XGetWindowProperty(display_, window, icon, 0, 64, False, XA_CARDINAL, &type,
+                                   &format, &count, &after, &bytes) == Success &&
+                bytes != nullptr) {
+                auto* longs = reinterpret_cast<unsigned long*>(bytes);
+                data.assign(longs, longs + count);
+                XFree(bytes);
+            }
+            return !data.empty();
+        },
+        10000);
+    ASSERT_EQ(data.size(), 2u + 4 * 2) << "no icon on the minimised window";
+    EXPECT_EQ(data[0], 4u);
+    EXPECT_EQ(data[1], 2u);
+    EXPECT_EQ(data[2] & 0xFFFFFFFFu, 0xFFFF0000u); // opaque red, unpremultiplied ARGB
+}

@@ -1,13 +1,18 @@
 // Drag and drop over the X drag protocol, with the engine program under a server of the test's
 // own: text dragged from a field to another stack window of the engine, and a file list dropped
-// by a drag source the test plays, each arriving with the messages and data a script sees.
+// by a drag source the test plays, each arriving with the messages and data a script sees; the
+// drag image following the pointer over the windows below it. Regenerate the image of the drag
+// image with ORVANE_WRITE_GOLDEN=<folder> set, and look at what it wrote.
+// GoogleTest comes before Xlib, whose None macro its templates would meet.
+#include <gtest/gtest.h>
+
+#include "png-file.h"
 #include "engine_run.h"
 #include "x_test_server.h"
 
-#include <gtest/gtest.h>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -30,6 +35,8 @@ namespace {
 
 // Two stacks in two windows: "Drag Source" with a field of text, "Drop Target" with a field
 // and a card that takes what is dropped on it. Every message goes to log.txt, one line each.
+// A drag from the field shows the hidden image "Badge" (40 by 30, its left half opaque red, its
+// right half clear) with the pointer at 10,8 in it; the target's blue card shows where it is clear.
 constexpr const char* kStackScript = R"(script "X11DragDropTest"
 on startUp
   set the title of this stack to "Drag Source"
@@ -37,12 +44,25 @@ on startUp
   create field "Source"
   set the rect of field "Source" to 10,10,230,40
   put "hello world" into field "Source"
+  create image "Badge"
+  set the width of it to 40
+  set the height of it to 30
+  repeat with y = 1 to 30
+    repeat with x = 1 to 40
+      put binaryEncode("CCCC", 0, 255, 0, 0) after tPixels
+      if x <= 20 then put numToByte(255) after tAlpha else put numToByte(0) after tAlpha
+    end repeat
+  end repeat
+  set the imageData of image "Badge" to tPixels
+  set the alphaData of image "Badge" to tAlpha
+  hide image "Badge"
   set the visible of this stack to true
   create stack "Drop Target"
   set the title of stack "Drop Target" to "Drop Target"
   set the rect of stack "Drop Target" to 300,20,540,200
   set the script of stack "Drop Target" to the script of this stack
   set the defaultStack to "Drop Target"
+  set the backgroundColor of this stack to 170,200,240
   create field "Target"
   set the rect of field "Target" to 10,10,230,40
   put "abc" into field "Target"
@@ -52,6 +72,11 @@ on startUp
   select char 1 to 5 of field "Source"
   logLine "ready"
 end startUp
+on dragStart
+  set the dragImage to the id of image "Badge" of stack "X11DragDropTest"
+  set the dragImageOffset to "10,8"
+  pass dragStart
+end dragStart
 on dragEnter
   logLine "dragEnter" && the short name of the target
 end dragEnter
@@ -211,6 +236,47 @@ class X11DragDropTest : public ::testing::Test {
         return text;
     }
 
+    // The screen's pixels in the rectangle of the root, opaque.
+    std::vector<uint32_t> screenPixels(int x, int y, int width, int height) {
+        std::vector<uint32_t> pixels;
+        XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, unsigned(width),
+                                  unsigned(height), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return pixels;
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                pixels.push_back(0xFF000000u | (uint32_t(XGetPixel(image, column, row)) & 0xFFFFFF));
+        XDestroyImage(image);
+        return pixels;
+    }
+    uint32_t screenPixel(int x, int y) {
+        std::vector<uint32_t> pixel = screenPixels(x, y, 1, 1);
+        return pixel.empty() ? 0 : pixel[0];
+    }
+    // The shown windows over everything that no window manager placed, as a drag image is.
+    std::vector<Window> shownOverrideRedirectWindows() {
+        std::vector<Window> shown;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+            return shown;
+        for (unsigned i = 0; i < count; i++) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display_, children[i], &attributes) &&
+                attributes.override_redirect && attributes.map_state == IsViewable)
+                shown.push_back(children[i]);
+        }
+        XFree(children);
+        return shown;
+    }
+    // The press on the source's selected text and the moves that start its drag.
+    void startDragFromTheField() {
+        moveTo(source_, 20, 25);
+        button(true);
+        for (int step = 1; step <= 10; step++)
+            moveTo(source_, 20 + step * 4, 25);
+    }
+
     XTestServer server_;
     Display* display_ = nullptr;
     LoggingRun engine_;
@@ -236,11 +302,8 @@ TEST_F(X11DragDropTest, TextDraggedFromAFieldToAnotherWindowOfTheEngineMovesTher
         EXPECT_EQ(*reinterpret_cast<long*>(data), 5);
         XFree(data);
     }
-    moveTo(source_, 20, 25);
-    button(true);
-    for (int step = 1; step <= 10; step++)
-        moveTo(source_, 20 + step * 4, 25);
-    // Over the other window: out of the source's, into the target's field.
+    startDragFromTheField();
+    // Over the other window, with the drag image under the pointer: out of the source's, into the target's field.
     moveTo(target_, 60, 25);
     moveTo(target_, 80, 25);
     moveTo(target_, 200, 25);
@@ -255,10 +318,7 @@ TEST_F(X11DragDropTest, TextDraggedFromAFieldToAnotherWindowOfTheEngineMovesTher
 }
 
 TEST_F(X11DragDropTest, EscapeEndsTheDragWithNoAction) {
-    moveTo(source_, 20, 25);
-    button(true);
-    for (int step = 1; step <= 10; step++)
-        moveTo(source_, 20 + step * 4, 25);
+    startDragFromTheField();
     moveTo(target_, 60, 25);
     moveTo(target_, 200, 25);
     KeyCode escape = XKeysymToKeycode(display_, XK_Escape);
@@ -271,6 +331,55 @@ TEST_F(X11DragDropTest, EscapeEndsTheDragWithNoAction) {
     std::string log = engine_.log();
     EXPECT_EQ(log.find("dragDrop"), std::string::npos) << log;
     EXPECT_NE(log.find("dragEnd Source none\n"), std::string::npos) << log;
+}
+
+TEST_F(X11DragDropTest, TheDragImageFollowsThePointerCutToItsShapeUntilTheDragEnds) {
+    constexpr uint32_t kRed = 0xFFFF0000;
+    EXPECT_TRUE(shownOverrideRedirectWindows().empty());
+    // The target's window away from the source's, so that its card is what lies under the image.
+    XMoveWindow(display_, target_, 340, 240);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    startDragFromTheField();
+    moveTo(target_, 100, 110);
+    moveTo(target_, 120, 120);
+    int x = 0, y = 0;
+    rootPoint(target_, 120, 120, x, y);
+    // The image's corner is the offset up and left of the pointer; around it, the card.
+    ASSERT_TRUE(WaitFor([&] { return screenPixel(x - 10 + 5, y - 8 + 5) == kRed; }, 5000))
+        << engine_.log();
+    std::vector<uint32_t> shown = screenPixels(x - 20, y - 18, 60, 50);
+    ASSERT_EQ(shown.size(), 60u * 50u);
+    PngImage image = PngImageFromPremultiplied(shown.data(), 60, 50, 60 * 4);
+    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
+        ASSERT_TRUE(PngWrite(std::string(out) + "/drag-image-over-card.png", image));
+    }
+    PngImage stored;
+    std::string error;
+    ASSERT_TRUE(PngRead(ORVANE_SOURCE_DIR "/tests/fixtures/platform/drag-image-over-card.png",
+                        stored, error))
+        << error;
+    EXPECT_TRUE(stored.rgba == image.rgba);
+    // The clear half shows the card through the cut.
+    uint32_t card = screenPixel(x - 15, y);
+    EXPECT_EQ(card, 0xFFAAC8F0);
+    EXPECT_EQ(screenPixel(x - 10 + 30, y - 8 + 5), card);
+    ASSERT_EQ(shownOverrideRedirectWindows().size(), 1u);
+
+    moveTo(target_, 160, 60);
+    rootPoint(target_, 160, 60, x, y);
+    EXPECT_TRUE(WaitFor([&] { return screenPixel(x - 10 + 5, y - 8 + 5) == kRed; }, 5000));
+    EXPECT_NE(screenPixel(x - 10 + 30, y - 8 + 5), kRed);
+
+    KeyCode escape = XKeysymToKeycode(display_, XK_Escape);
+    XTestFakeKeyEvent(display_, escape, True, CurrentTime);
+    XTestFakeKeyEvent(display_, escape, False, CurrentTime);
+    XSync(display_, False);
+    ASSERT_TRUE(engine_.logHas("dragEnd Source none", 10000)) << engine_.log();
+    EXPECT_TRUE(shownOverrideRedirectWindows().empty());
+    // The card shows again where the image was, once the engine has repainted it.
+    EXPECT_TRUE(WaitFor([&] { return screenPixel(x - 10 + 5, y - 8 + 5) != kRed; }, 5000));
+    button(false);
 }
 
 TEST_F(X11DragDropTest, AFileListDroppedByAnotherProgramArrivesAsFiles) {

@@ -1,0 +1,92 @@
+// The state of a native layer and its deferred moves.
+#include "stacks/native-layer.h"
+
+#include "objects/control.h"
+#include "objects/object.h"
+#include "stacks/stack.h"
+
+KwNativeLayer::KwNativeLayer(KwObject& control) : control_(&control) {}
+
+void KwNativeLayer::onOpen() {
+    attached_ = true;
+    doAttach();
+}
+
+void KwNativeLayer::onClose() {
+    attached_ = false;
+    doDetach();
+}
+
+bool KwNativeLayer::onPaint(KwContext& context) {
+    return doPaint(context);
+}
+
+void KwNativeLayer::onGeometryChanged(KwRectangle rect) {
+    if (deferred_) {
+        pending_geometry_ = rect;
+        return;
+    }
+    doSetGeometry(rect);
+    geometry_ = rect;
+}
+
+void KwNativeLayer::onLayerChanged() {
+    doSetGeometry(geometry_);
+}
+
+void KwNativeLayer::onViewportGeometryChanged(KwRectangle rect) {
+    if (deferred_) {
+        pending_viewport_ = rect;
+        return;
+    }
+    doSetViewportGeometry(rect);
+    viewport_ = rect;
+}
+
+void KwNativeLayer::onVisibilityChanged(bool visible) {
+    bool showed = shouldShow();
+    visible_ = visible;
+    if (shouldShow() != showed)
+        updateVisibility();
+}
+
+void KwNativeLayer::onToolChanged() {
+    bool showed = shouldShow();
+    KwObject* control = control_.getObject();
+    auto* stack = control != nullptr ? dynamic_cast<KwStack*>(control->getStackObject()) : nullptr;
+    uint16_t tool = stack != nullptr ? stack->getTool(control) : uint16_t(kKwToolBrowse);
+    tool_allows_showing_ = tool == kKwToolBrowse || tool == kKwToolHelp;
+    if (shouldShow() != showed)
+        updateVisibility();
+    if (control != nullptr)
+        control->redrawIfControl();
+}
+
+void KwNativeLayer::onRelayer() {
+    doRelayer();
+}
+
+void KwNativeLayer::setCanRenderToContext(bool can) {
+    if (can == can_render_to_context_)
+        return;
+    can_render_to_context_ = can;
+    updateVisibility();
+}
+
+void KwNativeLayer::updateVisibility() {
+    bool show = shouldShow();
+    if (show || can_render_to_context_) {
+        if (deferred_) {
+            doSetViewportGeometry(pending_viewport_);
+            doSetGeometry(pending_geometry_);
+            viewport_ = pending_viewport_;
+            geometry_ = pending_geometry_;
+            deferred_ = false;
+        }
+    } else if (!deferred_) {
+        pending_geometry_ = geometry_;
+        pending_viewport_ = viewport_;
+        deferred_ = true;
+    }
+    doSetVisible(show);
+}
