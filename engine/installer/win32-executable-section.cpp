@@ -1,4 +1,5 @@
 // Finding a named section of a PE executable through its section table, and mapping it.
+#include "foundation-win32-calls.h"
 #include "installer/executable-section.h"
 #include "installer/pe-section-table.h"
 
@@ -48,16 +49,6 @@ bool MapNamedSection(const wchar_t* path, const char* name, KwExecutableSection&
     return found;
 }
 
-std::wstring WideFromUTF8(const char* text) {
-    int count = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
-    if (count <= 0)
-        return {};
-    std::wstring wide(size_t(count), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, wide.data(), count);
-    wide.resize(size_t(count - 1));
-    return wide;
-}
-
 // The running program's path, however long it is.
 std::wstring ModulePath() {
     std::wstring path(MAX_PATH, L'\0');
@@ -76,7 +67,7 @@ std::wstring ModulePath() {
 } // namespace
 
 bool KwExecutableSectionMap(const char* path, const char* name, KwExecutableSection& r_section) {
-    std::wstring wide = WideFromUTF8(path);
+    std::wstring wide = KwSWideFromUTF8(path);
     return !wide.empty() && MapNamedSection(wide.c_str(), name, r_section);
 }
 

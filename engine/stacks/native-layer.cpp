@@ -59,7 +59,7 @@ void KwNativeLayer::onToolChanged() {
     if (shouldShow() != showed)
         updateVisibility();
     if (control != nullptr)
-        control->redrawIfControl();
+        control->redrawAppearance();
 }
 
 void KwNativeLayer::onRelayer() {

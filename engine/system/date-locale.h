@@ -43,6 +43,13 @@ bool KwDateTimeLocaleFill(KwSystemLocale locale, KwDateTimeLocale& r_record);
 // The foundation locale of the user's locale; the basic locale when the environment names none.
 KwLocaleRef KwS_getsystemlocale();
 
+// What each host gives the two above: the user's locale for KwDateTimeLocaleFill (false when it
+// cannot be had) and its release, and the name of the user's language ("de_DE" here, "de-DE" on
+// Windows; false when the environment names none).
+bool KwSystemLocaleOpenUser(KwSystemLocale& r_locale);
+void KwSystemLocaleCloseUser(KwSystemLocale locale);
+bool KwSystemLocaleUserLanguage(KwStringRef& r_name);
+
 // Windows date and time pictures ("dddd, MMMM d, yyyy", "h:mm:ss tt") as engine formats. Each
 // takes over the picture's reference and gives a new string (null when it cannot be made).
 KwStringRef KwDatePictureToFormat(KwStringRef picture);

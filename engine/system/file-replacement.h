@@ -22,7 +22,8 @@ class KwFileReplacement {
 
     // Makes the new, empty file for the engine path (resolved against the current folder). The
     // new file takes the old one's permissions, or for a new file read and write as the creation
-    // mask allows (never execute). False when the folder can't take a new file.
+    // mask allows (never execute). False when the folder can't take a new file, with errno saying
+    // why (ENOENT or ENOTDIR for a bad path, EACCES for a refusal).
     bool begin(KwStringRef path);
     // Where the new contents go: lent, valid until commit or abandon.
     KwFileHandle* handle() const { return m_handle; }
@@ -35,6 +36,16 @@ class KwFileReplacement {
     void abandon();
 
   private:
+    // The host's steps, on native paths in UTF-8: pushing the written bytes to the disk, and after
+    // a move the folder entry that names them; a second name of the old file (a copy where the
+    // volume has no links); the move that replaces an existing file in one step.
+    static bool syncToDisk(KwFileHandle* handle);
+    static void syncFolderOf(const std::string& path);
+    static bool fileExists(const std::string& path);
+    static bool removeFile(const std::string& path);
+    static bool makeBackup(const std::string& target, const std::string& backup);
+    static bool moveReplacing(const std::string& from, const std::string& to);
+
     std::string m_target;
     std::string m_temporary;
     KwFileHandle* m_handle = nullptr;

@@ -186,34 +186,20 @@ bool KwDateTimeLocaleFill(KwSystemLocale locale, KwDateTimeLocale& r_record) {
     return made;
 }
 
-const KwDateTimeLocale* KwS_getdatetimelocale() {
-    static KwDateTimeLocale record;
-    static bool filled = false;
-    if (filled)
-        return &record;
-    for (KwStringRef& entry : record.strings)
-        if (entry == nullptr)
-            entry = KwValueRetain(kKwEmptyString);
-    locale_t user = newlocale(LC_ALL_MASK, "", nullptr);
-    if (user == nullptr)
-        user = newlocale(LC_ALL_MASK, "C", nullptr);
-    if (user == nullptr)
-        return &record; // the items stay empty
-    KwDateTimeLocale read = {};
-    if (KwDateTimeLocaleFill(user, read))
-        for (uint32_t index = 0; index < kKwLocaleStringCount; index++)
-            std::swap(record.strings[index], read.strings[index]);
-    for (KwStringRef entry : read.strings)
-        if (entry != nullptr)
-            KwValueRelease(entry);
-    freelocale(user);
-    filled = true;
-    return &record;
+bool KwSystemLocaleOpenUser(KwSystemLocale& r_locale) {
+    r_locale = newlocale(LC_ALL_MASK, "", nullptr);
+    if (r_locale == nullptr)
+        r_locale = newlocale(LC_ALL_MASK, "C", nullptr);
+    return r_locale != nullptr;
+}
+
+void KwSystemLocaleCloseUser(KwSystemLocale locale) {
+    freelocale(locale);
 }
 
 // The environment's locale name without its character set and modifier ("de_DE.UTF-8@euro" is
 // "de_DE"); "C" and "POSIX" name no language.
-KwLocaleRef KwS_getsystemlocale() {
+bool KwSystemLocaleUserLanguage(KwStringRef& r_name) {
     const char* name = nullptr;
     for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
         name = getenv(variable);
@@ -221,12 +207,6 @@ KwLocaleRef KwS_getsystemlocale() {
             break;
     }
     std::string language = name != nullptr ? std::string(name).substr(0, strcspn(name, ".@")) : "";
-    KwLocaleRef locale;
-    KwStringRef language_name;
-    if (language.empty() || language == "C" || language == "POSIX" ||
-        !KwStringCreateWithCString(language.c_str(), language_name))
-        return KwLocaleRetain(kKwBasicLocale);
-    bool made = KwLocaleCreateWithName(language_name, locale);
-    KwValueRelease(language_name);
-    return made ? locale : KwLocaleRetain(kKwBasicLocale);
+    return !language.empty() && language != "C" && language != "POSIX" &&
+           KwStringCreateWithCString(language.c_str(), r_name);
 }

@@ -1,5 +1,6 @@
 // File handles over POSIX descriptors: files, devices, pipes and the standard streams.
 #include "system/file-handle.h"
+#include "system/host-file-handle.h"
 #include "system/system-interface.h"
 
 #include <cerrno>
@@ -15,20 +16,16 @@ namespace {
 // File reads go to the system in pieces of at most this many bytes.
 constexpr uint32_t kReadPieceSize = 4 * 1024 * 1024;
 
-class KwPosixFileHandle : public KwFileHandle {
+class KwPosixFileHandle : public KwHostFileHandle {
   public:
     KwPosixFileHandle(int descriptor, bool is_pipe, bool is_standard_input)
-        : m_descriptor(descriptor), m_is_pipe(is_pipe), m_is_standard_input(is_standard_input) {}
+        : KwHostFileHandle(is_pipe, is_standard_input), m_descriptor(descriptor) {}
 
     void close() override {
         if (m_descriptor >= 0)
             ::close(m_descriptor);
         delete this;
     }
-    bool isExhausted() override { return m_exhausted; }
-    bool read(void* buffer, uint32_t length, uint32_t& r_count) override;
-    bool write(const void* buffer, uint32_t length) override;
-    bool seek(int64_t offset, int32_t origin) override;
     bool truncate() override {
         off_t position = lseek(m_descriptor, 0, SEEK_CUR);
         return position >= 0 && ftruncate(m_descriptor, position) == 0;
@@ -41,45 +38,22 @@ class KwPosixFileHandle : public KwFileHandle {
         // Pipes, terminals and sockets have no buffers of the system to push.
         return fsync(m_descriptor) == 0 || errno == EINVAL || errno == EROFS;
     }
-    bool putBack(uint8_t byte) override {
-        if (m_put_back >= 0)
-            return false;
-        m_put_back = byte;
-        return true;
-    }
     int64_t tell() override { return lseek(m_descriptor, 0, SEEK_CUR); }
     void* getHandle() override { return reinterpret_cast<void*>(intptr_t(m_descriptor)); }
     int64_t getSize() override {
         struct stat status;
         return fstat(m_descriptor, &status) == 0 ? int64_t(status.st_size) : 0;
     }
-    bool takeBuffer(void*&, uint32_t&) override { return false; }
 
   private:
-    bool readPipe(uint8_t* buffer, uint32_t length, uint32_t& x_count);
-    bool readFile(uint8_t* buffer, uint32_t length, uint32_t& x_count);
+    bool isOpen() override { return m_descriptor >= 0; }
+    bool readPipe(uint8_t* buffer, uint32_t length, uint32_t& x_count) override;
+    bool readFile(uint8_t* buffer, uint32_t length, uint32_t& x_count) override;
+    bool writeAll(const uint8_t* bytes, uint32_t length) override;
+    bool moveTo(int64_t offset, int32_t origin) override;
 
     int m_descriptor;
-    int m_put_back = -1; // the un-read byte, -1 when none
-    bool m_is_pipe;
-    bool m_is_standard_input;
-    bool m_exhausted = false;
 };
-
-bool KwPosixFileHandle::read(void* buffer, uint32_t length, uint32_t& r_count) {
-    r_count = 0;
-    if (m_descriptor < 0) {
-        KwSystemSaveErrno(EBADF);
-        return false;
-    }
-    uint8_t* bytes = static_cast<uint8_t*>(buffer);
-    if (m_put_back >= 0 && length > 0) {
-        bytes[0] = uint8_t(m_put_back);
-        m_put_back = -1;
-        r_count = 1;
-    }
-    return m_is_pipe ? readPipe(bytes, length, r_count) : readFile(bytes, length, r_count);
-}
 
 // Takes only what is waiting, so that a read never blocks. A pipe whose writer has gone and
 // which holds nothing more is exhausted. A standard stream may be a device that cannot tell what
@@ -143,13 +117,8 @@ bool KwPosixFileHandle::readFile(uint8_t* buffer, uint32_t length, uint32_t& x_c
     return true;
 }
 
-// All bytes or failure: a short write of the system is continued, not reported.
-bool KwPosixFileHandle::write(const void* buffer, uint32_t length) {
-    if (m_is_standard_input)
-        return true;
-    if (m_descriptor < 0)
-        return false;
-    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+// A short write of the system is continued, not reported.
+bool KwPosixFileHandle::writeAll(const uint8_t* bytes, uint32_t length) {
     while (length > 0) {
         ssize_t written = ::write(m_descriptor, bytes, length);
         if (written < 0 && errno == EINTR)
@@ -164,18 +133,16 @@ bool KwPosixFileHandle::write(const void* buffer, uint32_t length) {
     return true;
 }
 
-// A byte put back belongs to the old position, so a move forgets it.
-bool KwPosixFileHandle::seek(int64_t offset, int32_t origin) {
+bool KwPosixFileHandle::moveTo(int64_t offset, int32_t origin) {
     int whence = origin == kKwFileSeekFromStart     ? SEEK_SET
                  : origin == kKwFileSeekFromCurrent ? SEEK_CUR
                                                     : SEEK_END;
-    if (lseek(m_descriptor, off_t(offset), whence) < 0)
-        return false;
-    m_put_back = -1;
-    return true;
+    return lseek(m_descriptor, off_t(offset), whence) >= 0;
 }
 
 } // namespace
+
+const int kKwClosedHandleError = EBADF;
 
 KwFileHandle* KwPosixFileHandleCreate(int descriptor, bool is_pipe, bool is_standard_input) {
     return new (std::nothrow) KwPosixFileHandle(descriptor, is_pipe, is_standard_input);

@@ -91,16 +91,6 @@ void RemoveStaleNewFiles(const std::string& target) {
     closedir(folder);
 }
 
-// Data written is on the disk once the folder entry that names it is too.
-void SyncFolderOf(const std::string& path) {
-    std::string folder = FolderOf(path);
-    int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    fsync(descriptor);
-    close(descriptor);
-}
-
 } // namespace
 
 bool KwFileReplacement::begin(KwStringRef path) {
@@ -128,46 +118,32 @@ bool KwFileReplacement::begin(KwStringRef path) {
     return true;
 }
 
-KwFileReplacement::Outcome KwFileReplacement::commit() {
-    if (m_handle == nullptr)
-        return Outcome::kWriteFailed;
-    int descriptor = int(reinterpret_cast<intptr_t>(m_handle->getHandle()));
-    bool written = KwS_flush(m_handle) == kKwIOStatusNormal && fsync(descriptor) == 0;
-    KwS_close(m_handle);
-    m_handle = nullptr;
-    if (!written) {
-        abandon();
-        return Outcome::kWriteFailed;
-    }
-    // The backup is a second name of the old file, so the target's name never stops naming a
-    // whole file; an old backup from an earlier, interrupted save makes way.
-    std::string backup = m_target + "~";
-    unlink(backup.c_str());
-    bool had_old = access(m_target.c_str(), F_OK) == 0;
-    if (had_old && link(m_target.c_str(), backup.c_str()) != 0) {
-        abandon();
-        return Outcome::kBackupFailed;
-    }
-    if (rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        if (had_old)
-            unlink(backup.c_str());
-        abandon();
-        return Outcome::kRenameFailed;
-    }
-    m_temporary.clear();
-    SyncFolderOf(m_target);
-    if (had_old)
-        unlink(backup.c_str());
-    return Outcome::kReplaced;
+bool KwFileReplacement::syncToDisk(KwFileHandle* handle) {
+    return fsync(int(reinterpret_cast<intptr_t>(handle->getHandle()))) == 0;
 }
 
-void KwFileReplacement::abandon() {
-    if (m_handle != nullptr) {
-        KwS_close(m_handle);
-        m_handle = nullptr;
-    }
-    if (!m_temporary.empty()) {
-        unlink(m_temporary.c_str());
-        m_temporary.clear();
-    }
+// Data written is on the disk once the folder entry that names it is too.
+void KwFileReplacement::syncFolderOf(const std::string& path) {
+    std::string folder = FolderOf(path);
+    int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    fsync(descriptor);
+    close(descriptor);
+}
+
+bool KwFileReplacement::fileExists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+bool KwFileReplacement::removeFile(const std::string& path) {
+    return unlink(path.c_str()) == 0;
+}
+
+bool KwFileReplacement::makeBackup(const std::string& target, const std::string& backup) {
+    return link(target.c_str(), backup.c_str()) == 0;
+}
+
+bool KwFileReplacement::moveReplacing(const std::string& from, const std::string& to) {
+    return rename(from.c_str(), to.c_str()) == 0;
 }

@@ -1,6 +1,6 @@
 // Special folders: the engine's folder names and numbers as the XDG folders and the home folder.
+#include "system/host-system.h"
 #include "system/utf8-strings.h"
-#include "system/posix-system.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -109,7 +109,7 @@ bool NumberOfName(const char* name, uint32_t& r_number) {
 
 } // namespace
 
-bool KwPosixSystem::getSpecialFolder(KwStringRef name, KwStringRef& r_path) {
+bool KwHostSystem::getSpecialFolder(KwStringRef name, KwStringRef& r_path) {
     KwSystemCString native(name);
     if (!native)
         return false;

@@ -1,6 +1,6 @@
 // The POSIX system: files and folders, opening files and devices, code modules and path forms.
+#include "system/host-system.h"
 #include "system/posix-serial.h"
-#include "system/posix-system.h"
 #include "system/system-paths.h"
 #include "system/system-settings.h"
 #include "system/utf8-strings.h"
@@ -109,19 +109,19 @@ KwFileHandle* MapWholeFile(int descriptor) {
 
 } // namespace
 
-bool KwPosixSystem::createFolder(KwStringRef path) {
+bool KwHostSystem::createFolder(KwStringRef path) {
     return WithPath(path, [](const char* native) { return mkdir(native, 0777) == 0; });
 }
 
-bool KwPosixSystem::deleteFolder(KwStringRef path) {
+bool KwHostSystem::deleteFolder(KwStringRef path) {
     return WithPath(path, [](const char* native) { return rmdir(native) == 0; });
 }
 
-bool KwPosixSystem::deleteFile(KwStringRef path) {
+bool KwHostSystem::deleteFile(KwStringRef path) {
     return WithPath(path, [](const char* native) { return unlink(native) == 0; });
 }
 
-bool KwPosixSystem::renameFileOrFolder(KwStringRef from, KwStringRef to) {
+bool KwHostSystem::renameFileOrFolder(KwStringRef from, KwStringRef to) {
     KwSystemCString native_from(from), native_to(to);
     if (!native_from || !native_to)
         return false;
@@ -132,29 +132,14 @@ bool KwPosixSystem::renameFileOrFolder(KwStringRef from, KwStringRef to) {
     return unlink(native_from.c_str()) == 0;
 }
 
-bool KwPosixSystem::backupFile(KwStringRef from, KwStringRef to) {
-    return renameFileOrFolder(from, to);
-}
-
-bool KwPosixSystem::unbackupFile(KwStringRef from, KwStringRef to) {
-    KwStringRef resolved_from = nullptr, resolved_to = nullptr;
-    bool renamed = resolvePath(from, resolved_from) && resolvePath(to, resolved_to) &&
-                   renameFileOrFolder(resolved_from, resolved_to);
-    if (resolved_from != nullptr)
-        KwValueRelease(resolved_from);
-    if (resolved_to != nullptr)
-        KwValueRelease(resolved_to);
-    return renamed;
-}
-
 // An alias is a symbolic link.
-bool KwPosixSystem::createAlias(KwStringRef target, KwStringRef alias) {
+bool KwHostSystem::createAlias(KwStringRef target, KwStringRef alias) {
     KwSystemCString native_target(target), native_alias(alias);
     return native_target && native_alias &&
            symlink(native_target.c_str(), native_alias.c_str()) == 0;
 }
 
-bool KwPosixSystem::resolveAlias(KwStringRef alias, KwStringRef& r_target) {
+bool KwHostSystem::resolveAlias(KwStringRef alias, KwStringRef& r_target) {
     KwStringRef resolved;
     if (!resolveNativePath(alias, resolved))
         return false;
@@ -170,43 +155,37 @@ bool KwPosixSystem::resolveAlias(KwStringRef alias, KwStringRef& r_target) {
     return true;
 }
 
-bool KwPosixSystem::getCurrentFolder(KwStringRef& r_path) {
+bool KwHostSystem::getCurrentFolder(KwStringRef& r_path) {
     std::unique_ptr<char, decltype(&free)> folder(getcwd(nullptr, 0), &free);
     return KwStringCreateWithSystemText(folder.get(), r_path);
 }
 
-bool KwPosixSystem::setCurrentFolder(KwStringRef path) {
+bool KwHostSystem::setCurrentFolder(KwStringRef path) {
     return WithPath(path, [](const char* native) { return chdir(native) == 0; });
 }
 
-double KwPosixSystem::getFreeDiskSpace() {
+double KwHostSystem::getFreeDiskSpace() {
     struct statvfs volume;
     if (statvfs(".", &volume) != 0)
         return 0;
     return double(volume.f_bavail) * double(volume.f_frsize);
 }
 
-// No drivers and no drive letters: the one root.
-bool KwPosixSystem::getDriverNames(KwStringRef& r_text) {
-    r_text = KwValueRetain(kKwEmptyString);
-    return true;
-}
-
-bool KwPosixSystem::getDrives(KwStringRef& r_text) {
+bool KwHostSystem::getDrives(KwStringRef& r_text) {
     return KwStringCreateWithCString("/", r_text);
 }
 
-bool KwPosixSystem::fileExists(KwStringRef path) {
+bool KwHostSystem::fileExists(KwStringRef path) {
     struct stat status;
     return StatPath(path, status) && !S_ISDIR(status.st_mode);
 }
 
-bool KwPosixSystem::folderExists(KwStringRef path) {
+bool KwHostSystem::folderExists(KwStringRef path) {
     struct stat status;
     return StatPath(path, status) && S_ISDIR(status.st_mode);
 }
 
-bool KwPosixSystem::isReadOnly(KwStringRef path) {
+bool KwHostSystem::isReadOnly(KwStringRef path) {
     struct stat status;
     if (!StatPath(path, status))
         return false;
@@ -214,26 +193,18 @@ bool KwPosixSystem::isReadOnly(KwStringRef path) {
            WithPath(path, [](const char* native) { return access(native, W_OK) != 0; });
 }
 
-bool KwPosixSystem::changePermissions(KwStringRef path, uint32_t mode) {
+bool KwHostSystem::changePermissions(KwStringRef path, uint32_t mode) {
     return WithPath(path, [=](const char* native) { return chmod(native, mode & 07777) == 0; });
 }
 
-uint32_t KwPosixSystem::setUmask(uint32_t mask) {
+uint32_t KwHostSystem::setUmask(uint32_t mask) {
     return uint32_t(umask(mode_t(mask & 0777)));
-}
-
-KwFileHandle* KwPosixSystem::openFile(KwStringRef path, uint32_t mode) {
-    return openFileOrDevice(path, mode, false);
-}
-
-KwFileHandle* KwPosixSystem::openDevice(KwStringRef path, uint32_t mode) {
-    return openFileOrDevice(path, mode, true);
 }
 
 // Devices (COM<n>: and anything under /dev/) are opened as they exist, for this process alone
 // when they are terminals; a terminal is a serial port and takes "serialcontrolstring". Files
 // opened only for reading may be mapped.
-KwFileHandle* KwPosixSystem::openFileOrDevice(KwStringRef path, uint32_t mode, bool map_allowed) {
+KwFileHandle* KwHostSystem::openFileOrDevice(KwStringRef path, uint32_t mode, bool map_allowed) {
     KwSystemCString native(path);
     if (!native)
         return nullptr;
@@ -273,7 +244,7 @@ KwFileHandle* KwPosixSystem::openFileOrDevice(KwStringRef path, uint32_t mode, b
 }
 
 // A handle of its own over the process's stream, so that closing it leaves the stream open.
-KwFileHandle* KwPosixSystem::openStdStream(int32_t which, uint32_t) {
+KwFileHandle* KwHostSystem::openStdStream(int32_t which, uint32_t) {
     int stream = which == kKwStandardInput    ? STDIN_FILENO
                  : which == kKwStandardOutput ? STDOUT_FILENO
                  : which == kKwStandardError  ? STDERR_FILENO
@@ -289,7 +260,7 @@ KwFileHandle* KwPosixSystem::openStdStream(int32_t which, uint32_t) {
 
 // A name in the temporary folder, reserved by creating the file (empty, for this user alone), so
 // that no other process can take it between the naming and the use.
-bool KwPosixSystem::getTemporaryFileName(KwStringRef& r_path) {
+bool KwHostSystem::getTemporaryFileName(KwStringRef& r_path) {
     KwStringRef folder = nullptr;
     bool named = getSpecialFolder(KwSTR("temporary"), folder);
     KwSystemCString native(named ? folder : nullptr);
@@ -308,17 +279,17 @@ bool KwPosixSystem::getTemporaryFileName(KwStringRef& r_path) {
     return true;
 }
 
-void* KwPosixSystem::loadModule(KwStringRef path) {
+void* KwHostSystem::loadModule(KwStringRef path) {
     KwSystemCString native(path);
     return native ? dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
 }
 
-void* KwPosixSystem::resolveModuleSymbol(void* module, KwStringRef name) {
+void* KwHostSystem::resolveModuleSymbol(void* module, KwStringRef name) {
     KwSystemCString native(name);
     return module != nullptr && native ? dlsym(module, native.c_str()) : nullptr;
 }
 
-void KwPosixSystem::unloadModule(void* module) {
+void KwHostSystem::unloadModule(void* module) {
     if (module != nullptr)
         dlclose(module);
 }
@@ -340,8 +311,8 @@ static void DescribeEntry(int folder, const char* name, KwFolderEntry& x_entry) 
     x_entry.permissions = (status.stx_mode & 0222) != 0 ? 0777 : 0555; // read-only: no write bit
 }
 
-bool KwPosixSystem::listFolderEntries(KwStringRef folder, KwFolderEntryCallback callback,
-                                      void* context) {
+bool KwHostSystem::listFolderEntries(KwStringRef folder, KwFolderEntryCallback callback,
+                                     void* context) {
     KwSystemCString native(KwStringIsEmpty(folder) ? nullptr : folder);
     if (!KwStringIsEmpty(folder) && !native)
         return false;
@@ -363,7 +334,7 @@ bool KwPosixSystem::listFolderEntries(KwStringRef folder, KwFolderEntryCallback 
     return true;
 }
 
-bool KwPosixSystem::getExecutablePath(KwStringRef& r_path) {
+bool KwHostSystem::getExecutablePath(KwStringRef& r_path) {
     char path[4096];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path);
     return length > 0 && size_t(length) < sizeof path &&
@@ -371,21 +342,17 @@ bool KwPosixSystem::getExecutablePath(KwStringRef& r_path) {
 }
 
 // Engine paths are POSIX paths: a "\" is an ordinary character of a file name.
-bool KwPosixSystem::pathToNative(KwStringRef path, KwStringRef& r_native) {
+bool KwHostSystem::pathToNative(KwStringRef path, KwStringRef& r_native) {
     return KwStringCopy(path, r_native);
 }
 
-bool KwPosixSystem::pathFromNative(KwStringRef native, KwStringRef& r_path) {
+bool KwHostSystem::pathFromNative(KwStringRef native, KwStringRef& r_path) {
     return KwStringCopy(native, r_path);
-}
-
-bool KwPosixSystem::resolveNativePath(KwStringRef path, KwStringRef& r_resolved) {
-    return resolvePath(path, r_resolved);
 }
 
 // A serial port's name (COM<n>:) stays as it is, so that opening the resolved path still reaches
 // the port.
-bool KwPosixSystem::resolvePath(KwStringRef path, KwStringRef& r_resolved) {
+bool KwHostSystem::resolvePath(KwStringRef path, KwStringRef& r_resolved) {
     if (KwStringIsEmpty(path))
         return getCurrentFolder(r_resolved);
     KwSystemCString native(path);
@@ -397,7 +364,7 @@ bool KwPosixSystem::resolvePath(KwStringRef path, KwStringRef& r_resolved) {
 
 // Paths have one form here: the long and the short form are the resolved path of something that
 // exists, without a trailing "/".
-static bool ExistingPathForm(KwPosixSystem& system, KwStringRef path, KwStringRef& r_form) {
+static bool ExistingPathForm(KwHostSystem& system, KwStringRef path, KwStringRef& r_form) {
     KwStringRef resolved;
     if (!system.resolvePath(path, resolved))
         return false;
@@ -415,10 +382,10 @@ static bool ExistingPathForm(KwPosixSystem& system, KwStringRef path, KwStringRe
     return false;
 }
 
-bool KwPosixSystem::longFilePath(KwStringRef path, KwStringRef& r_long) {
+bool KwHostSystem::longFilePath(KwStringRef path, KwStringRef& r_long) {
     return ExistingPathForm(*this, path, r_long);
 }
 
-bool KwPosixSystem::shortFilePath(KwStringRef path, KwStringRef& r_short) {
+bool KwHostSystem::shortFilePath(KwStringRef path, KwStringRef& r_short) {
     return ExistingPathForm(*this, path, r_short);
 }

@@ -1,11 +1,10 @@
 // The POSIX system: shell commands, child processes with their pipes, and opening documents.
-#include "base/display-services.h"
-#include "base/run-hooks.h"
 #include "base/script-error-globals.h"
 #include "system/command-words.h"
+#include "system/host-system.h"
 #include "system/memory-file-handle.h"
-#include "system/posix-system.h"
 #include "system/process-table.h"
+#include "system/shell-run.h"
 #include "system/system-settings.h"
 #include "system/utf8-strings.h"
 
@@ -23,10 +22,6 @@
 extern char** environ;
 
 namespace {
-
-// Execution errors of the shell, with the command as hint.
-constexpr uint16_t kShellAborted = 538;
-constexpr uint16_t kShellNotStarted = 539;
 
 // Takes what waits in the pipe into the memory handle: false on a failure, r_ended at the pipe's
 // end.
@@ -63,8 +58,7 @@ bool CollectOutput(int descriptor, KwFileHandle& r_collected) {
             return false;
         if (ready != 0)
             continue;
-        bool quitting = Kwdisplayservices.wait != nullptr && Kwdisplayservices.wait(0, true, false);
-        if (quitting || KwAbortKeyPressed())
+        if (KwShellWaitIsAborted())
             return false;
     }
 }
@@ -86,13 +80,13 @@ void Reap(pid_t child, int& r_status) {
 // The command goes to the shell program as the one argument after "-c", never spliced into
 // another command line. Standard input is empty; standard output and error are collected. An
 // aborted wait ends the child.
-bool KwPosixSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exit_code) {
+bool KwHostSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exit_code) {
     KwSystemCString shell_program(Kwshellcommand != nullptr ? Kwshellcommand : KwSTR("/bin/sh"));
     KwSystemCString native_command(command);
     int output[2];
     if (!shell_program || !native_command || pipe2(output, O_CLOEXEC) != 0) {
         setErrno(errno);
-        Kwexecutionerrors.add(kShellNotStarted, 0, 0, command);
+        Kwexecutionerrors.add(kKwShellNotStarted, 0, 0, command);
         return false;
     }
     posix_spawn_file_actions_t actions;
@@ -109,7 +103,7 @@ bool KwPosixSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exi
     if (failure != 0) {
         setErrno(failure);
         close(output[0]);
-        Kwexecutionerrors.add(kShellNotStarted, 0, 0, command);
+        Kwexecutionerrors.add(kKwShellNotStarted, 0, 0, command);
         return false;
     }
     fcntl(output[0], F_SETFL, fcntl(output[0], F_GETFL) | O_NONBLOCK);
@@ -120,22 +114,8 @@ bool KwPosixSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exi
         kill(child, SIGKILL);
     int status = 0;
     Reap(child, status);
-    void* bytes = nullptr;
-    uint32_t length = 0;
-    bool taken = complete && (collected->takeBuffer(bytes, length) || collected->getSize() == 0);
-    if (collected != nullptr)
-        collected->close();
-    if (!taken) {
-        Kwexecutionerrors.add(kShellAborted, 0, 0, command);
-        return false;
-    }
     r_exit_code = ExitCodeOf(status);
-    if (bytes == nullptr)
-        return KwDataCreateWithBytes(nullptr, 0, r_data);
-    if (KwDataCreateWithBytesAndRelease(static_cast<uint8_t*>(bytes), length, r_data))
-        return true;
-    KwMemoryDeallocate(bytes);
-    return false;
+    return KwShellOutputTake(collected, complete, command, r_data);
 }
 
 // Opens the document with the desktop's program for it ("xdg-open"), left running in the
@@ -169,11 +149,11 @@ static void OpenWithDesktop(KwStringRef target, bool must_exist) {
     KwSystemSetResultText("");
 }
 
-void KwPosixSystem::launchDocument(KwStringRef path) {
+void KwHostSystem::launchDocument(KwStringRef path) {
     OpenWithDesktop(path, true);
 }
 
-void KwPosixSystem::launchUrl(KwStringRef url) {
+void KwHostSystem::launchUrl(KwStringRef url) {
     OpenWithDesktop(url, false);
 }
 
@@ -181,8 +161,8 @@ void KwPosixSystem::launchUrl(KwStringRef url) {
 // nothing in it is expanded or run) as its arguments, and the document, when there is one, as one
 // argument more. Only the pipes the mode asks for are kept; the child's other streams are the
 // null device, so that nothing it writes can end it.
-bool KwPosixSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t mode,
-                                 bool elevated) {
+bool KwHostSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t mode,
+                                bool elevated) {
     if (elevated && geteuid() != 0) {
         KwSystemSetResultText("access denied"); // no elevation helper on this system
         return false;
@@ -252,7 +232,7 @@ bool KwPosixSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t 
 }
 
 // A process is reaped only once its output has been read; the others are reaped as they end.
-void KwPosixSystem::checkProcesses() {
+void KwHostSystem::checkProcesses() {
     for (KwProcessRow& row : KwOpenProcesses) {
         if (row.pid == 0)
             continue;
@@ -269,22 +249,9 @@ void KwPosixSystem::checkProcesses() {
     }
 }
 
-void KwPosixSystem::closeProcess(uint32_t index) {
-    if (index >= KwOpenProcesses.size())
-        return;
-    KwProcessRow& row = KwOpenProcesses[index];
-    for (KwFileHandle** pipe : {&row.reader, &row.writer}) {
-        if (*pipe != nullptr)
-            (*pipe)->close();
-        *pipe = nullptr;
-    }
-    row.read_ahead.clear();
-    row.mode = kKwOpenModeNeither;
-}
-
 // The signal goes to the one process; it is reaped by checkProcesses once it has ended, so a
 // process that outlives its signal never holds the engine.
-bool KwPosixSystem::killProcess(int32_t pid, int32_t signal) {
+bool KwHostSystem::killProcess(int32_t pid, int32_t signal) {
     if (pid <= 0)
         return false;
     for (const KwProcessRow& row : KwOpenProcesses)
@@ -293,14 +260,14 @@ bool KwPosixSystem::killProcess(int32_t pid, int32_t signal) {
     return false;
 }
 
-bool KwPosixSystem::signalProcess(int32_t pid, int32_t signal) {
+bool KwHostSystem::signalProcess(int32_t pid, int32_t signal) {
     if (pid <= 0 || pid == getpid())
         return false;
     return kill(pid, signal > 0 ? signal : SIGKILL) == 0;
 }
 
 // Launched programs without pipes are left running; they are only forgotten.
-void KwPosixSystem::killAllProcesses() {
+void KwHostSystem::killAllProcesses() {
     for (KwProcessRow& row : KwOpenProcesses) {
         if (row.pid != 0 && (row.reader != nullptr || row.writer != nullptr)) {
             kill(row.pid, SIGKILL);

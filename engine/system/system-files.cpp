@@ -114,10 +114,10 @@ bool KwS_getspecialfolder(KwStringRef name, KwStringRef& r_path) {
            EnginePathOf(native, r_path);
 }
 
+// The system gives the name in the engine's form already: turning it from native form once more
+// would swap its separators back.
 void KwS_tmpnam(KwStringRef& r_path) {
-    KwStringRef native;
-    if (Kwsysteminterface == nullptr || !Kwsysteminterface->getTemporaryFileName(native) ||
-        !EnginePathOf(native, r_path))
+    if (Kwsysteminterface == nullptr || !Kwsysteminterface->getTemporaryFileName(r_path))
         r_path = KwValueRetain(kKwEmptyString);
 }
 

@@ -103,31 +103,16 @@ bool KwDateTimeLocaleFill(KwSystemLocale locale, KwDateTimeLocale& r_record) {
     return made;
 }
 
-const KwDateTimeLocale* KwS_getdatetimelocale() {
-    static KwDateTimeLocale record;
-    static bool filled = false;
-    if (filled)
-        return &record;
-    KwDateTimeLocale read = {};
-    KwDateTimeLocaleFill(LOCALE_NAME_USER_DEFAULT, read);
-    for (uint32_t index = 0; index < kKwLocaleStringCount; index++) {
-        if (record.strings[index] != nullptr)
-            KwValueRelease(record.strings[index]);
-        record.strings[index] = read.strings[index];
-    }
-    filled = true;
-    return &record;
+bool KwSystemLocaleOpenUser(KwSystemLocale& r_locale) {
+    r_locale = LOCALE_NAME_USER_DEFAULT;
+    return true;
 }
 
+void KwSystemLocaleCloseUser(KwSystemLocale) {}
+
 // The user's default locale by its name ("de-DE").
-KwLocaleRef KwS_getsystemlocale() {
+bool KwSystemLocaleUserLanguage(KwStringRef& r_name) {
     wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
-    KwStringRef language_name = nullptr;
-    KwLocaleRef locale;
-    if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) == 0 ||
-        !KwStringCreateWithSystemWide(name, language_name))
-        return KwLocaleRetain(kKwBasicLocale);
-    bool made = KwLocaleCreateWithName(language_name, locale);
-    KwValueRelease(language_name);
-    return made ? locale : KwLocaleRetain(kKwBasicLocale);
+    return GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) != 0 &&
+           KwStringCreateWithSystemWide(name, r_name);
 }

@@ -1,5 +1,6 @@
 // File handles over Win32 handles: files, devices, pipes and the standard streams.
 #include "system/win32-file-handle.h"
+#include "system/host-file-handle.h"
 #include "system/system-interface.h"
 #include "system/system-settings.h"
 #include "system/win32-strings.h"
@@ -16,32 +17,22 @@ void SaveSystemError() {
     KwSystemSaveErrno(int(GetLastError()));
 }
 
-class KwWindowsFileHandle : public KwFileHandle {
+class KwWindowsFileHandle : public KwHostFileHandle {
   public:
     KwWindowsFileHandle(HANDLE handle, bool is_pipe, bool is_standard_input)
-        : m_handle(handle), m_is_pipe(is_pipe), m_is_standard_input(is_standard_input) {}
+        : KwHostFileHandle(is_pipe, is_standard_input), m_handle(handle) {}
 
     void close() override {
-        if (m_handle != nullptr && m_handle != INVALID_HANDLE_VALUE)
+        if (isOpen())
             CloseHandle(m_handle);
         delete this;
     }
-    bool isExhausted() override { return m_exhausted; }
-    bool read(void* buffer, uint32_t length, uint32_t& r_count) override;
-    bool write(const void* buffer, uint32_t length) override;
-    bool seek(int64_t offset, int32_t origin) override;
     bool truncate() override { return SetEndOfFile(m_handle) != 0; }
     bool sync() override {
         int64_t position = tell();
         return position >= 0 && seek(position, kKwFileSeekFromStart);
     }
     bool flush() override { return FlushFileBuffers(m_handle) != 0; }
-    bool putBack(uint8_t byte) override {
-        if (m_put_back >= 0)
-            return false;
-        m_put_back = byte;
-        return true;
-    }
     int64_t tell() override {
         LARGE_INTEGER none{}, position{};
         return SetFilePointerEx(m_handle, none, &position, FILE_CURRENT) ? position.QuadPart : -1;
@@ -51,33 +42,16 @@ class KwWindowsFileHandle : public KwFileHandle {
         LARGE_INTEGER size{};
         return GetFileSizeEx(m_handle, &size) ? size.QuadPart : 0;
     }
-    bool takeBuffer(void*&, uint32_t&) override { return false; }
 
   private:
-    bool readPipe(uint8_t* buffer, uint32_t length, uint32_t& x_count);
-    bool readFile(uint8_t* buffer, uint32_t length, uint32_t& x_count);
+    bool isOpen() override { return m_handle != nullptr && m_handle != INVALID_HANDLE_VALUE; }
+    bool readPipe(uint8_t* buffer, uint32_t length, uint32_t& x_count) override;
+    bool readFile(uint8_t* buffer, uint32_t length, uint32_t& x_count) override;
+    bool writeAll(const uint8_t* bytes, uint32_t length) override;
+    bool moveTo(int64_t offset, int32_t origin) override;
 
     HANDLE m_handle;
-    int m_put_back = -1; // the un-read byte, -1 when none
-    bool m_is_pipe;
-    bool m_is_standard_input;
-    bool m_exhausted = false;
 };
-
-bool KwWindowsFileHandle::read(void* buffer, uint32_t length, uint32_t& r_count) {
-    r_count = 0;
-    if (m_handle == nullptr || m_handle == INVALID_HANDLE_VALUE) {
-        KwSystemSaveErrno(int(ERROR_INVALID_HANDLE));
-        return false;
-    }
-    uint8_t* bytes = static_cast<uint8_t*>(buffer);
-    if (m_put_back >= 0 && length > 0) {
-        bytes[0] = uint8_t(m_put_back);
-        m_put_back = -1;
-        r_count = 1;
-    }
-    return m_is_pipe ? readPipe(bytes, length, r_count) : readFile(bytes, length, r_count);
-}
 
 // Takes only what is waiting, so that a read never blocks. A pipe whose writer has gone is
 // exhausted. A standard stream that is no pipe (a console, a file or the null device) cannot tell
@@ -135,33 +109,27 @@ bool KwWindowsFileHandle::readFile(uint8_t* buffer, uint32_t length, uint32_t& x
 }
 
 // All bytes in one call: a short write is a failure.
-bool KwWindowsFileHandle::write(const void* buffer, uint32_t length) {
-    if (m_is_standard_input)
-        return true;
-    if (m_handle == nullptr || m_handle == INVALID_HANDLE_VALUE)
-        return false;
+bool KwWindowsFileHandle::writeAll(const uint8_t* bytes, uint32_t length) {
     DWORD written = 0;
-    if (!WriteFile(m_handle, buffer, length, &written, nullptr)) {
+    if (!WriteFile(m_handle, bytes, length, &written, nullptr)) {
         SaveSystemError();
         return false;
     }
     return written == length;
 }
 
-// A byte put back belongs to the old position, so a move forgets it.
-bool KwWindowsFileHandle::seek(int64_t offset, int32_t origin) {
+bool KwWindowsFileHandle::moveTo(int64_t offset, int32_t origin) {
     DWORD method = origin == kKwFileSeekFromStart     ? FILE_BEGIN
                    : origin == kKwFileSeekFromCurrent ? FILE_CURRENT
                                                       : FILE_END;
     LARGE_INTEGER distance;
     distance.QuadPart = offset;
-    if (!SetFilePointerEx(m_handle, distance, nullptr, method))
-        return false;
-    m_put_back = -1;
-    return true;
+    return SetFilePointerEx(m_handle, distance, nullptr, method) != 0;
 }
 
 } // namespace
+
+const int kKwClosedHandleError = int(ERROR_INVALID_HANDLE);
 
 KwFileHandle* KwWindowsFileHandleCreate(void* handle, bool is_pipe, bool is_standard_input) {
     return new (std::nothrow)

@@ -2,11 +2,13 @@
 // the system's atomic replacing move.
 #include "system/file-replacement.h"
 
+#include "foundation-win32-calls.h"
 #include "system/file-io.h"
 #include "system/system-interface.h"
 #include "system/win32-file-handle.h"
 #include "system/win32-strings.h"
 
+#include <cerrno>
 #include <string>
 #include <windows.h>
 
@@ -71,22 +73,6 @@ void RemoveStaleNewFiles(const std::wstring& target) {
     FindClose(search);
 }
 
-std::string Narrow(const std::wstring& wide) {
-    int count = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), int(wide.size()), nullptr, 0, nullptr,
-                                    nullptr);
-    std::string text(size_t(count > 0 ? count : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), int(wide.size()), text.data(), count, nullptr,
-                        nullptr);
-    return text;
-}
-
-std::wstring Widen(const std::string& text) {
-    int count = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0);
-    std::wstring wide(size_t(count > 0 ? count : 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), wide.data(), count);
-    return wide;
-}
-
 } // namespace
 
 bool KwFileReplacement::begin(KwStringRef path) {
@@ -101,8 +87,10 @@ bool KwFileReplacement::begin(KwStringRef path) {
         HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
-            if (GetLastError() == ERROR_FILE_EXISTS)
+            DWORD error = GetLastError();
+            if (error == ERROR_FILE_EXISTS)
                 continue;
+            errno = KwSErrnoOfSystemError(error); // callers tell a bad path from a refusal by it
             return false;
         }
         if ((m_handle = KwWindowsFileHandleCreate(file, false, false)) == nullptr) {
@@ -110,54 +98,36 @@ bool KwFileReplacement::begin(KwStringRef path) {
             DeleteFileW(name.c_str());
             return false;
         }
-        m_target = Narrow(target);
-        m_temporary = Narrow(name);
+        m_target = KwSUTF8FromWide(target);
+        m_temporary = KwSUTF8FromWide(name);
         return true;
     }
     return false;
 }
 
-KwFileReplacement::Outcome KwFileReplacement::commit() {
-    if (m_handle == nullptr)
-        return Outcome::kWriteFailed;
-    bool written = KwS_flush(m_handle) == kKwIOStatusNormal;
-    KwS_close(m_handle);
-    m_handle = nullptr;
-    if (!written) {
-        abandon();
-        return Outcome::kWriteFailed;
-    }
-    // The backup is a second name of the old file (a copy where the volume has no links), so the
-    // target's name never stops naming a whole file; an old backup makes way.
-    std::wstring target = Widen(m_target), temporary = Widen(m_temporary);
-    std::wstring backup = target + L"~";
-    DeleteFileW(backup.c_str());
-    bool had_old = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (had_old && !CreateHardLinkW(backup.c_str(), target.c_str(), nullptr) &&
-        !CopyFileW(target.c_str(), backup.c_str(), TRUE)) {
-        abandon();
-        return Outcome::kBackupFailed;
-    }
-    if (!MoveFileExW(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        if (had_old)
-            DeleteFileW(backup.c_str());
-        abandon();
-        return Outcome::kRenameFailed;
-    }
-    m_temporary.clear();
-    if (had_old)
-        DeleteFileW(backup.c_str());
-    return Outcome::kReplaced;
+// The flush has pushed the bytes to the disk already.
+bool KwFileReplacement::syncToDisk(KwFileHandle*) {
+    return true;
 }
 
-void KwFileReplacement::abandon() {
-    if (m_handle != nullptr) {
-        KwS_close(m_handle);
-        m_handle = nullptr;
-    }
-    if (!m_temporary.empty()) {
-        DeleteFileW(Widen(m_temporary).c_str());
-        m_temporary.clear();
-    }
+// The replacing move writes through: the folder entry is on the disk when it returns.
+void KwFileReplacement::syncFolderOf(const std::string&) {}
+
+bool KwFileReplacement::fileExists(const std::string& path) {
+    return GetFileAttributesW(KwSWideFromUTF8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool KwFileReplacement::removeFile(const std::string& path) {
+    return DeleteFileW(KwSWideFromUTF8(path).c_str()) != 0;
+}
+
+bool KwFileReplacement::makeBackup(const std::string& target, const std::string& backup) {
+    std::wstring from = KwSWideFromUTF8(target), to = KwSWideFromUTF8(backup);
+    return CreateHardLinkW(to.c_str(), from.c_str(), nullptr) ||
+           CopyFileW(from.c_str(), to.c_str(), TRUE);
+}
+
+bool KwFileReplacement::moveReplacing(const std::string& from, const std::string& to) {
+    return MoveFileExW(KwSWideFromUTF8(from).c_str(), KwSWideFromUTF8(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }

@@ -1,9 +1,9 @@
 // The Windows system: files and folders, opening files and devices, code modules and path forms.
+#include "system/host-system.h"
 #include "system/system-paths.h"
 #include "system/system-settings.h"
 #include "system/win32-file-handle.h"
 #include "system/win32-strings.h"
-#include "system/win32-system.h"
 #include "system/windows-path-rules.h"
 
 #include <cwctype>
@@ -94,6 +94,16 @@ bool ModulePath(std::wstring& r_path) {
     }
 }
 
+// The system's folder for temporary files in native form, ending with its separator.
+bool TemporaryFolder(std::wstring& r_folder) {
+    r_folder.assign(MAX_PATH + 1, L'\0');
+    DWORD count = GetTempPathW(DWORD(r_folder.size()), r_folder.data());
+    if (count == 0 || count > MAX_PATH)
+        return false;
+    r_folder.resize(count);
+    return true;
+}
+
 // The special folders that have a name, by their shell folder number.
 struct NamedFolder {
     const char* name;
@@ -126,22 +136,22 @@ bool FolderNumber(KwStringRef name, int& r_number) {
 
 } // namespace
 
-bool KwWindowsSystem::createFolder(KwStringRef path) {
+bool KwHostSystem::createFolder(KwStringRef path) {
     return WithPath(path, [](const wchar_t* native) { return CreateDirectoryW(native, nullptr); });
 }
 
-bool KwWindowsSystem::deleteFolder(KwStringRef path) {
+bool KwHostSystem::deleteFolder(KwStringRef path) {
     return WithPath(path, [](const wchar_t* native) { return RemoveDirectoryW(native) != 0; });
 }
 
-bool KwWindowsSystem::deleteFile(KwStringRef path) {
+bool KwHostSystem::deleteFile(KwStringRef path) {
     return WithPath(path, [](const wchar_t* native) { return DeleteFileW(native) != 0; });
 }
 
 // The system copies across volumes itself; write-through makes the move complete on return.
 // A file takes the place of one already there, as the saves that rename over their target need;
 // a folder never does, so that no file is lost under it.
-bool KwWindowsSystem::renameFileOrFolder(KwStringRef from, KwStringRef to) {
+bool KwHostSystem::renameFileOrFolder(KwStringRef from, KwStringRef to) {
     KwSystemWideString native_from(from), native_to(to);
     if (!native_from || !native_to)
         return false;
@@ -152,22 +162,7 @@ bool KwWindowsSystem::renameFileOrFolder(KwStringRef from, KwStringRef to) {
     return MoveFileExW(native_from.c_str(), native_to.c_str(), flags) != 0;
 }
 
-bool KwWindowsSystem::backupFile(KwStringRef from, KwStringRef to) {
-    return renameFileOrFolder(from, to);
-}
-
-bool KwWindowsSystem::unbackupFile(KwStringRef from, KwStringRef to) {
-    KwStringRef resolved_from = nullptr, resolved_to = nullptr;
-    bool renamed = resolvePath(from, resolved_from) && resolvePath(to, resolved_to) &&
-                   renameFileOrFolder(resolved_from, resolved_to);
-    if (resolved_from != nullptr)
-        KwValueRelease(resolved_from);
-    if (resolved_to != nullptr)
-        KwValueRelease(resolved_to);
-    return renamed;
-}
-
-bool KwWindowsSystem::createAlias(KwStringRef target, KwStringRef alias) {
+bool KwHostSystem::createAlias(KwStringRef target, KwStringRef alias) {
     KwSystemWideString native_target(target), native_alias(alias);
     if (!native_target || !native_alias)
         return false;
@@ -190,7 +185,7 @@ bool KwWindowsSystem::createAlias(KwStringRef target, KwStringRef alias) {
     return saved;
 }
 
-bool KwWindowsSystem::resolveAlias(KwStringRef alias, KwStringRef& r_target) {
+bool KwHostSystem::resolveAlias(KwStringRef alias, KwStringRef& r_target) {
     KwStringRef resolved = nullptr, engine_target = nullptr;
     bool found = false;
     IShellLinkW* link = nullptr;
@@ -220,7 +215,7 @@ bool KwWindowsSystem::resolveAlias(KwStringRef alias, KwStringRef& r_target) {
     return found;
 }
 
-bool KwWindowsSystem::getCurrentFolder(KwStringRef& r_path) {
+bool KwHostSystem::getCurrentFolder(KwStringRef& r_path) {
     DWORD size = GetCurrentDirectoryW(0, nullptr);
     std::wstring folder(size, L'\0');
     DWORD count = size != 0 ? GetCurrentDirectoryW(size, folder.data()) : 0;
@@ -230,18 +225,15 @@ bool KwWindowsSystem::getCurrentFolder(KwStringRef& r_path) {
     return StringOfNativePath(folder, r_path);
 }
 
-bool KwWindowsSystem::setCurrentFolder(KwStringRef path) {
+bool KwHostSystem::setCurrentFolder(KwStringRef path) {
     return WithPath(path, [](const wchar_t* native) { return SetCurrentDirectoryW(native) != 0; });
 }
 
-bool KwWindowsSystem::getSpecialFolder(KwStringRef name, KwStringRef& r_path) {
+bool KwHostSystem::getSpecialFolder(KwStringRef name, KwStringRef& r_path) {
     std::wstring folder;
     if (EqualsIgnoringCase(name, "temporary")) {
-        folder.assign(MAX_PATH + 1, L'\0');
-        DWORD count = GetTempPathW(DWORD(folder.size()), folder.data());
-        if (count == 0 || count > folder.size())
+        if (!TemporaryFolder(folder))
             return false;
-        folder.resize(count);
     } else if (EqualsIgnoringCase(name, "engine") || EqualsIgnoringCase(name, "resources")) {
         if (!ModulePath(folder))
             return false;
@@ -273,7 +265,7 @@ bool KwWindowsSystem::getSpecialFolder(KwStringRef name, KwStringRef& r_path) {
     return true;
 }
 
-double KwWindowsSystem::getFreeDiskSpace() {
+double KwHostSystem::getFreeDiskSpace() {
     DWORD sectors_per_cluster, bytes_per_sector, free_clusters, clusters;
     if (!GetDiskFreeSpaceW(nullptr, &sectors_per_cluster, &bytes_per_sector, &free_clusters,
                            &clusters))
@@ -281,13 +273,8 @@ double KwWindowsSystem::getFreeDiskSpace() {
     return double(free_clusters) * double(sectors_per_cluster) * double(bytes_per_sector);
 }
 
-bool KwWindowsSystem::getDriverNames(KwStringRef& r_text) {
-    r_text = KwValueRetain(kKwEmptyString);
-    return true;
-}
-
 // The roots come as "C:\" strings one after the other; the list drops their "\".
-bool KwWindowsSystem::getDrives(KwStringRef& r_text) {
+bool KwHostSystem::getDrives(KwStringRef& r_text) {
     DWORD size = GetLogicalDriveStringsW(0, nullptr);
     std::wstring roots(size + 1, L'\0');
     if (size == 0 || GetLogicalDriveStringsW(size, roots.data()) == 0)
@@ -302,24 +289,24 @@ bool KwWindowsSystem::getDrives(KwStringRef& r_text) {
     return StringOfNativePath(list, r_text);
 }
 
-bool KwWindowsSystem::fileExists(KwStringRef path) {
+bool KwHostSystem::fileExists(KwStringRef path) {
     DWORD attributes;
     return AttributesOf(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool KwWindowsSystem::folderExists(KwStringRef path) {
+bool KwHostSystem::folderExists(KwStringRef path) {
     DWORD attributes;
     return AttributesOf(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool KwWindowsSystem::isReadOnly(KwStringRef path) {
+bool KwHostSystem::isReadOnly(KwStringRef path) {
     DWORD attributes;
     return AttributesOf(path, attributes) &&
            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0;
 }
 
 // The write bits decide the read-only attribute; the others have no counterpart.
-bool KwWindowsSystem::changePermissions(KwStringRef path, uint32_t mode) {
+bool KwHostSystem::changePermissions(KwStringRef path, uint32_t mode) {
     DWORD attributes;
     if (!AttributesOf(path, attributes))
         return false;
@@ -333,22 +320,14 @@ bool KwWindowsSystem::changePermissions(KwStringRef path, uint32_t mode) {
         path, [=](const wchar_t* native) { return SetFileAttributesW(native, attributes) != 0; });
 }
 
-uint32_t KwWindowsSystem::setUmask(uint32_t mask) {
+uint32_t KwHostSystem::setUmask(uint32_t mask) {
     return uint32_t(_umask(int(mask & 0777)));
-}
-
-KwFileHandle* KwWindowsSystem::openFile(KwStringRef path, uint32_t mode) {
-    return openFileOrDevice(path, mode, false);
-}
-
-KwFileHandle* KwWindowsSystem::openDevice(KwStringRef path, uint32_t mode) {
-    return openFileOrDevice(path, mode, true);
 }
 
 // Devices are opened as they exist and for this process alone; a COM device is a serial port and
 // takes "serialcontrolstring". Files are shared with other readers and writers, and those opened
 // only for reading may be mapped.
-KwFileHandle* KwWindowsSystem::openFileOrDevice(KwStringRef path, uint32_t mode, bool map_allowed) {
+KwFileHandle* KwHostSystem::openFileOrDevice(KwStringRef path, uint32_t mode, bool map_allowed) {
     std::u16string text;
     if (!KwStringToUTF16(path, text))
         return nullptr;
@@ -381,7 +360,7 @@ KwFileHandle* KwWindowsSystem::openFileOrDevice(KwStringRef path, uint32_t mode,
 }
 
 // A handle of its own over the process's stream, so that closing it leaves the stream open.
-KwFileHandle* KwWindowsSystem::openStdStream(int32_t which, uint32_t) {
+KwFileHandle* KwHostSystem::openStdStream(int32_t which, uint32_t) {
     HANDLE stream = GetStdHandle(DWORD(which));
     HANDLE own = nullptr;
     if (stream == nullptr || stream == INVALID_HANDLE_VALUE ||
@@ -396,12 +375,11 @@ KwFileHandle* KwWindowsSystem::openStdStream(int32_t which, uint32_t) {
 
 // A name in the temporary folder, reserved by the system creating the file, so that no other
 // process can take it between the naming and the use.
-bool KwWindowsSystem::getTemporaryFileName(KwStringRef& r_path) {
-    std::wstring folder(MAX_PATH + 1, L'\0');
+bool KwHostSystem::getTemporaryFileName(KwStringRef& r_path) {
+    std::wstring folder;
     wchar_t name[MAX_PATH + 1] = {};
-    DWORD count = GetTempPathW(DWORD(folder.size()), folder.data());
     KwStringRef native = nullptr;
-    if (count != 0 && count <= MAX_PATH && GetTempFileNameW(folder.c_str(), L"tmp", 0, name) != 0) {
+    if (TemporaryFolder(folder) && GetTempFileNameW(folder.c_str(), L"tmp", 0, name) != 0) {
         if (KwStringCreateWithSystemWide(name, native) && pathFromNative(native, r_path)) {
             KwValueRelease(native);
             return true;
@@ -415,14 +393,14 @@ bool KwWindowsSystem::getTemporaryFileName(KwStringRef& r_path) {
 }
 
 // The library's own folder is searched for the libraries it needs.
-void* KwWindowsSystem::loadModule(KwStringRef path) {
+void* KwHostSystem::loadModule(KwStringRef path) {
     KwSystemWideString native(path);
     return native ? reinterpret_cast<void*>(
                         LoadLibraryExW(native.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH))
                   : nullptr;
 }
 
-void* KwWindowsSystem::resolveModuleSymbol(void* module, KwStringRef name) {
+void* KwHostSystem::resolveModuleSymbol(void* module, KwStringRef name) {
     char* native = nullptr;
     if (module == nullptr || !KwStringConvertToCString(name, native))
         return nullptr;
@@ -431,13 +409,13 @@ void* KwWindowsSystem::resolveModuleSymbol(void* module, KwStringRef name) {
     return address;
 }
 
-void KwWindowsSystem::unloadModule(void* module) {
+void KwHostSystem::unloadModule(void* module) {
     if (module != nullptr)
         FreeLibrary(static_cast<HMODULE>(module));
 }
 
-bool KwWindowsSystem::listFolderEntries(KwStringRef folder, KwFolderEntryCallback callback,
-                                        void* context) {
+bool KwHostSystem::listFolderEntries(KwStringRef folder, KwFolderEntryCallback callback,
+                                     void* context) {
     std::u16string pattern;
     if (KwStringIsEmpty(folder)) {
         KwStringRef current;
@@ -477,7 +455,7 @@ bool KwWindowsSystem::listFolderEntries(KwStringRef folder, KwFolderEntryCallbac
     return true;
 }
 
-bool KwWindowsSystem::getExecutablePath(KwStringRef& r_path) {
+bool KwHostSystem::getExecutablePath(KwStringRef& r_path) {
     std::wstring path;
     KwStringRef native;
     if (!ModulePath(path) || !StringOfNativePath(path, native))
@@ -487,23 +465,19 @@ bool KwWindowsSystem::getExecutablePath(KwStringRef& r_path) {
     return converted;
 }
 
-bool KwWindowsSystem::pathToNative(KwStringRef path, KwStringRef& r_native) {
+bool KwHostSystem::pathToNative(KwStringRef path, KwStringRef& r_native) {
     std::u16string text;
     return KwStringToUTF16(path, text) &&
            KwStringCreateWithUTF16(KwWindowsPathToNative(text), r_native);
 }
 
-bool KwWindowsSystem::pathFromNative(KwStringRef native, KwStringRef& r_path) {
+bool KwHostSystem::pathFromNative(KwStringRef native, KwStringRef& r_path) {
     std::u16string text;
     return KwStringToUTF16(native, text) &&
            KwStringCreateWithUTF16(KwWindowsPathFromNative(text), r_path);
 }
 
-bool KwWindowsSystem::resolveNativePath(KwStringRef path, KwStringRef& r_resolved) {
-    return resolvePath(path, r_resolved);
-}
-
-bool KwWindowsSystem::resolvePath(KwStringRef path, KwStringRef& r_resolved) {
+bool KwHostSystem::resolvePath(KwStringRef path, KwStringRef& r_resolved) {
     KwStringRef current;
     std::u16string text, folder;
     if (!getCurrentFolder(current))
@@ -515,7 +489,7 @@ bool KwWindowsSystem::resolvePath(KwStringRef path, KwStringRef& r_resolved) {
 
 // Asks the system for one form of an existing path; one trailing "\" is dropped.
 template <typename Form>
-static bool PathForm(KwWindowsSystem& system, KwStringRef path, Form form, KwStringRef& r_form) {
+static bool PathForm(KwHostSystem& system, KwStringRef path, Form form, KwStringRef& r_form) {
     KwStringRef resolved;
     if (!system.resolvePath(path, resolved))
         return false;
@@ -534,16 +508,16 @@ static bool PathForm(KwWindowsSystem& system, KwStringRef path, Form form, KwStr
     return StringOfNativePath(result, r_form);
 }
 
-bool KwWindowsSystem::longFilePath(KwStringRef path, KwStringRef& r_long) {
+bool KwHostSystem::longFilePath(KwStringRef path, KwStringRef& r_long) {
     return PathForm(*this, path, GetLongPathNameW, r_long);
 }
 
-bool KwWindowsSystem::shortFilePath(KwStringRef path, KwStringRef& r_short) {
+bool KwHostSystem::shortFilePath(KwStringRef path, KwStringRef& r_short) {
     return PathForm(*this, path, GetShortPathNameW, r_short);
 }
 
 // The name servers of the machine, one per line.
-bool KwWindowsSystem::getDNSServers(KwStringRef& r_list) {
+bool KwHostSystem::getDNSServers(KwStringRef& r_list) {
     ULONG size = 0;
     std::string buffer;
     if (GetNetworkParams(nullptr, &size) == ERROR_BUFFER_OVERFLOW) {

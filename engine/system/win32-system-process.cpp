@@ -1,14 +1,13 @@
 // The Windows system: shell commands, child processes with their pipes, and opening documents.
-#include "base/display-services.h"
-#include "base/run-hooks.h"
 #include "base/script-error-globals.h"
 #include "system/command-words.h"
+#include "system/host-system.h"
 #include "system/memory-file-handle.h"
 #include "system/process-table.h"
+#include "system/shell-run.h"
 #include "system/system-settings.h"
 #include "system/win32-file-handle.h"
 #include "system/win32-strings.h"
-#include "system/win32-system.h"
 #include "system/windows-command-line.h"
 
 #include <map>
@@ -19,10 +18,6 @@
 #include <shellapi.h>
 
 namespace {
-
-// Execution errors of the shell, with the command as hint.
-constexpr uint16_t kShellAborted = 538;
-constexpr uint16_t kShellNotStarted = 539;
 
 // The handles of the processes the table names by id, kept until they are reaped.
 std::map<DWORD, HANDLE> s_children;
@@ -121,8 +116,7 @@ bool CollectOutput(HANDLE pipe, KwFileHandle& r_collected) {
         if (quiet < kQuietMilliseconds)
             continue;
         quiet = 0;
-        bool quitting = Kwdisplayservices.wait != nullptr && Kwdisplayservices.wait(0, true, false);
-        if (quitting || KwAbortKeyPressed())
+        if (KwShellWaitIsAborted())
             return false;
     }
 }
@@ -159,7 +153,7 @@ bool WordsOf(KwStringRef line, std::vector<std::u16string>& r_words) {
 // The command goes to the shell program after "/s /c": with /s the shell takes the text between
 // the first and the last quote exactly as it stands. Standard input is the null device; standard
 // output and error are collected. An aborted wait ends the child.
-bool KwWindowsSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exit_code) {
+bool KwHostSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_exit_code) {
     std::u16string program, text;
     ChildPipes pipes;
     HANDLE null_input = OpenNullDevice(false);
@@ -176,7 +170,7 @@ bool KwWindowsSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_e
     if (!started) {
         setErrno(int32_t(GetLastError()));
         pipes.closeAll();
-        Kwexecutionerrors.add(kShellNotStarted, 0, 0, command);
+        Kwexecutionerrors.add(kKwShellNotStarted, 0, 0, command);
         return false;
     }
     CloseHandle(child.hThread);
@@ -188,21 +182,7 @@ bool KwWindowsSystem::shell(KwStringRef command, KwDataRef& r_data, int32_t& r_e
     WaitForSingleObject(child.hProcess, INFINITE);
     r_exit_code = ExitCodeOf(child.hProcess);
     CloseHandle(child.hProcess);
-    void* bytes = nullptr;
-    uint32_t length = 0;
-    bool taken = complete && (collected->takeBuffer(bytes, length) || collected->getSize() == 0);
-    if (collected != nullptr)
-        collected->close();
-    if (!taken) {
-        Kwexecutionerrors.add(kShellAborted, 0, 0, command);
-        return false;
-    }
-    if (bytes == nullptr)
-        return KwDataCreateWithBytes(nullptr, 0, r_data);
-    if (KwDataCreateWithBytesAndRelease(static_cast<uint8_t*>(bytes), length, r_data))
-        return true;
-    KwMemoryDeallocate(bytes);
-    return false;
+    return KwShellOutputTake(collected, complete, command, r_data);
 }
 
 // The shell's "open" verb; its error codes become the result's texts.
@@ -241,19 +221,19 @@ static void OpenWithShell(KwStringRef target) {
     }
 }
 
-void KwWindowsSystem::launchDocument(KwStringRef path) {
+void KwHostSystem::launchDocument(KwStringRef path) {
     OpenWithShell(path);
 }
 
-void KwWindowsSystem::launchUrl(KwStringRef url) {
+void KwHostSystem::launchUrl(KwStringRef url) {
     OpenWithShell(url);
 }
 
 // Starts the program with the words of the script's command line as its arguments, each quoted
 // so that it arrives whole, and the document as one argument more. Only the pipes the mode asks
 // for are kept; the child's other streams are the null device.
-bool KwWindowsSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t mode,
-                                   bool elevated) {
+bool KwHostSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t mode,
+                                bool elevated) {
     if (elevated) {
         KwSystemSetResultText("access denied"); // the elevated helper is not built here
         return false;
@@ -316,7 +296,7 @@ bool KwWindowsSystem::startProcess(KwNameRef name, KwStringRef document, uint32_
 }
 
 // A process is reaped only once its output has been read; the others are reaped as they end.
-void KwWindowsSystem::checkProcesses() {
+void KwHostSystem::checkProcesses() {
     for (KwProcessRow& row : KwOpenProcesses) {
         auto child = s_children.find(DWORD(row.pid));
         if (row.pid == 0 || child == s_children.end() ||
@@ -331,26 +311,13 @@ void KwWindowsSystem::checkProcesses() {
     }
 }
 
-void KwWindowsSystem::closeProcess(uint32_t index) {
-    if (index >= KwOpenProcesses.size())
-        return;
-    KwProcessRow& row = KwOpenProcesses[index];
-    for (KwFileHandle** pipe : {&row.reader, &row.writer}) {
-        if (*pipe != nullptr)
-            (*pipe)->close();
-        *pipe = nullptr;
-    }
-    row.read_ahead.clear();
-    row.mode = kKwOpenModeNeither;
-}
-
 // Windows has no signals: any signal ends the process.
-bool KwWindowsSystem::killProcess(int32_t pid, int32_t) {
+bool KwHostSystem::killProcess(int32_t pid, int32_t) {
     auto child = s_children.find(DWORD(pid));
     return pid > 0 && child != s_children.end() && TerminateProcess(child->second, 1) != 0;
 }
 
-bool KwWindowsSystem::signalProcess(int32_t pid, int32_t) {
+bool KwHostSystem::signalProcess(int32_t pid, int32_t) {
     if (pid <= 0 || DWORD(pid) == GetCurrentProcessId())
         return false;
     HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(pid));
@@ -362,7 +329,7 @@ bool KwWindowsSystem::signalProcess(int32_t pid, int32_t) {
 }
 
 // Launched programs without pipes are left running; they are only forgotten.
-void KwWindowsSystem::killAllProcesses() {
+void KwHostSystem::killAllProcesses() {
     for (KwProcessRow& row : KwOpenProcesses) {
         auto child = s_children.find(DWORD(row.pid));
         if (child != s_children.end()) {

@@ -7,6 +7,7 @@
 #include "base/engine-settings.h"
 #include "base/value-helpers.h"
 #include "images/image-bitmap.h"
+#include "images/image-scale.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "platform/bitmap-conversions.h"
@@ -23,6 +24,7 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <string>
 #include <vector>

@@ -34,6 +34,12 @@ struct TooltipTest : StackServicesFixture {
         StackServicesFixture::SetUp();
         saved_display_ = Kwdisplayservices;
         saved_delay_ = Kwtooltipdelay;
+        // The tip's face and size of start-up, whatever an earlier test's system start chose (the
+        // Windows system picks the face of its version).
+        saved_font_ = Kwtooltipfont;
+        saved_size_ = Kwtooltipsize;
+        Kwtooltipfont = "Helvetica";
+        Kwtooltipsize = 12;
         waits_ = &waits;
         Kwdisplayservices.delayMessage = [](KwObject*, KwNameRef name, double milliseconds) {
             waits_->push_back(std::string(KwNameGetCString(name)) + " " +
@@ -51,6 +57,8 @@ struct TooltipTest : StackServicesFixture {
         delete tooltip;
         Kwdisplayservices = saved_display_;
         Kwtooltipdelay = saved_delay_;
+        Kwtooltipfont = saved_font_;
+        Kwtooltipsize = saved_size_;
         StackServicesFixture::TearDown();
     }
     void setTip(const char* text) { tooltip->setTip(Owned<__KwString>(MakeString(text)).get()); }
@@ -62,6 +70,8 @@ struct TooltipTest : StackServicesFixture {
     static inline std::vector<std::string>* waits_ = nullptr;
     KwDisplayServices saved_display_{};
     uint32_t saved_delay_ = 0;
+    const char* saved_font_ = nullptr;
+    uint16_t saved_size_ = 0;
 };
 
 TEST_F(TooltipTest, ADelayOfZeroNeverShowsATip) {

@@ -2,6 +2,7 @@
 #include "base/display-services.h"
 #include "base/secure-mode.h"
 #include "exec/exec-files.h"
+#include "system/host-system.h"
 #include "system/process-table.h"
 #include "system/system_test_support.h"
 

@@ -266,6 +266,7 @@ TEST_F(InstallerStartupTest, WithoutACapsuleTheStartupIsCorrupted) {
 
 // tools/make-capsule embeds the capsule, or the marker, with objcopy; the section finder and
 // the start-up read it back from the program.
+#ifndef _WIN32 // the tools run on the build machine; capsule_forms checks the Windows program's
 TEST_F(InstallerStartupTest, AProgramCarriesItsCapsuleOrTheMarker) {
     std::string program = folder_ + "/program";
     std::string capsule = folder_ + "/capsule.dat";
@@ -290,5 +291,6 @@ TEST_F(InstallerStartupTest, AProgramCarriesItsCapsuleOrTheMarker) {
     KwExecutableSectionUnmap(section);
     EXPECT_FALSE(KwExecutableSectionMap(capsule.c_str(), ".project", section)); // not ELF
 }
+#endif
 
 } // namespace

@@ -28,6 +28,9 @@
 #include <sys/wait.h>
 #endif
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -546,6 +549,7 @@ TEST_F(StackFileTest, RefusedSavesSayWhy) {
     delete stack;
 }
 
+#ifndef _WIN32 // permission bits and the creation mask are POSIX's
 mode_t ModeOf(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
@@ -571,6 +575,7 @@ TEST_F(StackFileTest, SavedFilesKeepTheirPermissionsAndNewOnesAreNotExecutable) 
     umask(mask);
     delete stack;
 }
+#endif
 
 #ifndef _WIN32 // symbolic links made by this host's call
 // A save through a symbolic link replaces the file the link names; the link stays a link.
@@ -598,7 +603,32 @@ TEST_F(StackFileTest, ASaveThroughALinkWritesTheLinksTarget) {
 }
 #endif
 
-#ifndef _WIN32 // a save killed in a forked child
+#ifdef _WIN32
+// The new file of a save whose process has ended is named as one killed part-way leaves it; a
+// save of this process stands for one still running.
+TEST_F(StackFileTest, TheNextSaveRemovesTheNewFileOfAKilledSave) {
+    KwStack* stack = nullptr;
+    ASSERT_EQ(read(ReferenceFile("minimal", 8100), stack), kKwIOStatusNormal);
+    std::string path = folder_ + "/s.kw";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION ended{};
+    wchar_t command[] = L"cmd.exe /c exit";
+    ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                               nullptr, nullptr, &startup, &ended));
+    WaitForSingleObject(ended.hProcess, INFINITE);
+    CloseHandle(ended.hThread);
+    CloseHandle(ended.hProcess);
+    WriteBytes(path + ".saving-" + std::to_string(ended.dwProcessId) + "-1234", Hex("01"));
+    std::string running = "s.kw.saving-" + std::to_string(GetCurrentProcessId()) + "-abcdef";
+    WriteBytes(folder_ + "/" + running, Hex("01"));
+    WriteBytes(folder_ + "/other.kw.saving-1-abcdef", Hex("01")); // another stack's
+    ASSERT_EQ(save(stack, path, 8100), kKwIOStatusNormal) << resultText();
+    EXPECT_EQ(folderEntries(),
+              (std::vector<std::string>{"other.kw.saving-1-abcdef", "s.kw", running}));
+    delete stack;
+}
+#else // a save killed in a forked child
 // A save that was killed part-way left its new file beside the stack's: the next save of the
 // stack removes it, and leaves what a running save of another process writes alone.
 TEST_F(StackFileTest, TheNextSaveRemovesTheNewFileOfAKilledSave) {

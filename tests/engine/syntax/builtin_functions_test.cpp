@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -111,9 +112,14 @@ TEST_F(Builtins, NoParamFunctionsFormsAndTheirCodes) {
 
 // The engine's facts, the target before any message has one, and value.
 TEST_F(Builtins, EngineInformationFormsAndTheirCodes) {
+#ifdef _WIN32
+    const char* const platform = "Win32";
+#else
+    const char* const platform = "Linux";
+#endif
     ExpectAll({
         {"the version", "8.1.8"},
-        {"the platform", "Linux"},
+        {"the platform", platform},
         {"environment()", "installer"},
         {"the number of lines of the functionNames > 200", "true"},
         {"line 1 of the constantNames", "arrow"},
@@ -290,7 +296,7 @@ TEST_F(Builtins, ThereIsOperatorParseCodes) {
 
 TEST_F(Builtins, ThereIsOperatorFilesAndFolders) {
     std::string folder = testing::TempDir() + "there-is-" + std::to_string(getpid());
-    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
     std::string file = folder + "/f.txt";
     std::ofstream(file) << "x";
     auto sentence = [](const char* words, const std::string& path) {
@@ -306,8 +312,7 @@ TEST_F(Builtins, ThereIsOperatorFilesAndFolders) {
     EXPECT_EQ(Outcome("there is a file \"\""), "false");
     EXPECT_EQ(Outcome("there is a process \"nosuch\""), "false");
     EXPECT_EQ(Outcome(sentence("there is a file", file + "x").c_str()), "false");
-    std::remove(file.c_str());
-    rmdir(folder.c_str());
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -5,12 +5,8 @@
 #include "engine_test_support.h"
 #include "script/variable.h"
 #include "system/file-handle.h"
+#include "system/host-system.h"
 #include "system/system-interface.h"
-#ifdef _WIN32
-#include "system/win32-system.h"
-#else
-#include "system/posix-system.h"
-#endif
 
 #include <gtest/gtest.h>
 
@@ -28,13 +24,6 @@
 #else
 #include <fcntl.h>
 #include <sys/resource.h>
-#endif
-
-// The system interface of the host the tests run on, for test doubles that change a call or two.
-#ifdef _WIN32
-using KwHostSystem = KwWindowsSystem;
-#else
-using KwHostSystem = KwPosixSystem;
 #endif
 
 // Starts the system layer with a result variable, and gives each test an empty folder that is

@@ -1,15 +1,19 @@
-// The POSIX system: the system interface and its extension interface over Linux.
+// The host's system: the system interface and its extension interface over the system it runs on.
 #pragma once
 
 #include "system/code-page-text.h"
 #include "system/system-interface.h"
 
 #include <atomic>
+#include <cstdint>
 #include <ctime>
 
-// The one implementation of the system interface. Engine paths are POSIX paths, so the native
-// form of a path is the path itself.
-class KwPosixSystem : public KwSystemInterface, public KwWindowsSystemExtensions {
+// The one implementation of the system interface. Its portable members (start-up, the time base,
+// the alarm's rule, what no host supports) are in host-system.cpp; each member that calls the
+// system is in the host's own files ("posix-", "win32-"). On this host engine paths are POSIX
+// paths, so the native form of a path is the path itself; on Windows native paths use "\" and may
+// carry the long-path prefix, and every call goes to the W functions in UTF-16.
+class KwHostSystem : public KwSystemInterface, public KwWindowsSystemExtensions {
   public:
     void* queryInterface(uint32_t id) override;
     bool initialize() override;
@@ -73,8 +77,7 @@ class KwPosixSystem : public KwSystemInterface, public KwWindowsSystemExtensions
     }
     void checkProcesses() override;
     uint32_t getSystemError() override;
-    bool startProcess(KwNameRef name, KwStringRef document, uint32_t mode,
-                      bool elevated) override;
+    bool startProcess(KwNameRef name, KwStringRef document, uint32_t mode, bool elevated) override;
     void closeProcess(uint32_t index) override;
     bool killProcess(int32_t pid, int32_t signal) override;
     bool signalProcess(int32_t pid, int32_t signal) override;
@@ -102,23 +105,42 @@ class KwPosixSystem : public KwSystemInterface, public KwWindowsSystemExtensions
 
     double getCachedTime() const { return m_cached_time; }
     bool takeAlarm() { return s_alarm.exchange(false); }
-    ~KwPosixSystem() override;
+    ~KwHostSystem() override;
 
   private:
-    // Tells the time and, when the time base is set, advances it with the monotonic clock.
+    // The wall clock in seconds since 1970, with millisecond precision; sets the base seconds.
     double readWallClock();
-    static void alarmExpired(union sigval value);
+
+    // What each host gives: its clocks in milliseconds (a tick count that never goes back but
+    // may wrap, and the wall clock since 1970), the millisecond timer that the time base needs,
+    // a periodic timer that raises s_alarm, its shell, and the rest of its start-up and close.
+    static int64_t readTickCount();
+    static int64_t readWallClockMilliseconds();
+    bool startPreciseTimer();
+    bool startAlarmTimer(int64_t period);
+    void stopAlarmTimer();
+    static const char* const kDefaultShellCommand;
+    bool initializeHost();
+    void finalizeHost();
 
     int32_t m_saved_errno = 0;
-    // The time base: the monotonic reading in milliseconds (below 0: none) and the wall-clock
+    // The time base: a tick count (none while m_has_tick_base is false) and the wall-clock
     // seconds it stands for.
-    double m_tick_base = -1;
+    bool m_has_tick_base = false;
+    int64_t m_tick_base = 0;
     double m_base_seconds = 0;
     bool m_no_precise_timer = false;
     double m_cached_time = 0;
-    timer_t m_alarm_timer{};
     bool m_alarm_running = false;
-    // Process-wide, not a member: timer_delete does not wait for a notification thread already
-    // started, which may run after the system object is gone.
+#ifdef _WIN32
+    uint32_t m_alarm_timer = 0;
+    // The OS version word: major in bits 8-15, minor in bits 0-7.
+    uint32_t m_version = 0;
+    bool m_com_initialized = false;
+#else
+    timer_t m_alarm_timer{};
+#endif
+    // Process-wide, not a member: a timer's callback already started when the alarm is stopped
+    // (neither host waits for it) may still write it after the system object is gone.
     static inline std::atomic<bool> s_alarm{false};
 };

@@ -1,0 +1,16 @@
+// What the Windows calls need of the engine's conventions: UTF-8 text as the UTF-16 text of the
+// W calls and back, and the C error number of a system error (Windows only).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The UTF-16 form of UTF-8 text; empty when the bytes are no UTF-8, so that a path that cannot be
+// read names no file.
+std::wstring KwSWideFromUTF8(std::string_view text);
+// The UTF-8 form of UTF-16 text; an unpaired surrogate becomes U+FFFD.
+std::string KwSUTF8FromWide(std::wstring_view wide);
+// The C error number nearest to a system error code (GetLastError's): ENOENT for a missing file
+// or folder, EACCES for a refused or shared one, EEXIST, ENOTEMPTY,
+// ENOTDIR, and EIO for the rest.
+int KwSErrnoOfSystemError(unsigned long error);
