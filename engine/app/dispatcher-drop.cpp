@@ -9,6 +9,8 @@
 #include "base/engine-settings.h"
 #include "base/mode-hooks.h"
 #include "base/name-constants.h"
+#include "images/exec-image-transforms.h"
+#include "images/image.h"
 #include "objects/control.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
@@ -58,6 +60,34 @@ void DropBoardText(KwField* field, bool select) {
     KwDeleteRing(dropped);
     field->sendTextChanged();
 }
+
+// A picture goes onto the image being painted; otherwise the objects, else the picture as a new
+// image, go into the default stack (only under the pointer tool unless the paste is explicit).
+bool PasteForms(bool explicit_paste, KwDataRef pickle, KwDataRef picture, KwObject*& r_object) {
+    if (picture != nullptr && Kweditedimage.isValid())
+        return KwImagePasteOntoEdited(picture);
+    KwStack* stack = KwDefaultStack();
+    if (stack == nullptr || (pickle == nullptr && picture == nullptr) ||
+        (!explicit_paste && stack->getTool(stack) != kKwToolPointer))
+        return false;
+    if (Kwselected != nullptr)
+        Kwselected->clear(true);
+    KwObject* last = nullptr;
+    if (pickle != nullptr) {
+        KwPasteboardPasteObjects(pickle, stack, last);
+    } else if (!stack->isCantModify()) {
+        if (KwImage* image = KwImagePasteNew(picture, stack->getCurrentCard())) {
+            image->resolveParentScript();
+            last = image;
+        }
+    }
+    if (last != nullptr && last->getOwner() != nullptr)
+        r_object = last;
+    // A paste that made nothing (a stack that can't be modified, data that is no picture) did
+    // not paste.
+    return last != nullptr;
+}
+
 } // namespace
 
 void KwDispatcher::resetDragState() {
@@ -95,11 +125,11 @@ void KwDispatcher::wmdragstart(KwStack* stack) {
             source_stack->mouseUnfocus();
         }
         Kwdragboard->lock();
-        Kwdragaction = Kwscreen != nullptr
-                           ? Kwscreen->dragAndDrop(stack, Kwallowabledragactions,
-                                                   image_held.getObject(),
-                                                   image != nullptr ? &Kwdragimageoffset : nullptr)
-                           : 0;
+        Kwdragaction =
+            Kwscreen != nullptr
+                ? Kwscreen->dragAndDrop(stack, Kwallowabledragactions, image_held.getObject(),
+                                        image != nullptr ? &Kwdragimageoffset : nullptr)
+                : 0;
         dragFinish(true);
         Kwdragboard->clear();
         Kwdragboard->unlock();
@@ -223,7 +253,8 @@ void KwDispatcher::dragFinish(bool source_only) {
     if (text_source != nullptr)
         text_source->getSelectionRange(false, source_start, source_end, true);
     bool dropped = destination != nullptr && Handled(destination->message(KwN_dragDrop));
-    drop_field = destination_held.isValid() ? DropCaretField(destination_held.getObject()) : nullptr;
+    drop_field =
+        destination_held.isValid() ? DropCaretField(destination_held.getObject()) : nullptr;
     if (!dropped && drop_field != nullptr)
         DropBoardText(drop_field, true);
     EndFieldDrag(drop_field);
@@ -246,23 +277,18 @@ bool KwDispatcher::paste(bool explicit_paste, KwObject*& r_object) {
     KwField* field = KwFieldFromObject(Kwselectionfield.getObject());
     if (field != nullptr && field->getState(kKwObjectStateFocused))
         return field->pasteFromClipboard();
-    KwStack* stack = KwDefaultStack();
-    if (stack == nullptr || Kwclipboard == nullptr ||
-        (!explicit_paste && stack->getTool(stack) != kKwToolPointer))
+    if (Kwclipboard == nullptr)
         return false;
-    Kwclipboard->lock();
-    KwDataRef pickle = nullptr;
-    bool has_objects = Kwclipboard->copyForm(kKwClipboardTypeObjects, pickle);
+    Kwclipboard->lock(); // what another application put there is read once
+    KwDataRef pickle = nullptr, picture = nullptr;
+    if (!Kwclipboard->copyForm(kKwClipboardTypeObjects, pickle))
+        pickle = nullptr;
+    if (!Kwclipboard->copyAsImage(picture))
+        picture = nullptr;
     Kwclipboard->unlock();
-    if (!has_objects)
-        return false;
-    if (Kwselected != nullptr)
-        Kwselected->clear(true);
-    KwObject* last = nullptr;
-    KwPasteboardPasteObjects(pickle, stack, last);
-    KwValueRelease(pickle);
-    if (last != nullptr && last->getOwner() != nullptr)
-        r_object = last;
-    // A paste that made nothing (a stack that can't be modified) did not paste.
-    return last != nullptr;
+    bool pasted = PasteForms(explicit_paste, pickle, picture, r_object);
+    for (KwDataRef form : {pickle, picture})
+        if (form != nullptr)
+            KwValueRelease(form);
+    return pasted;
 }

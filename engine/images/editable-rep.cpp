@@ -1,14 +1,27 @@
 // The editable representation's canvas, its lending, selection copies and undo.
 #include "images/editable-rep.h"
 
+#include "base/engine-settings.h"
+#include "objects/control.h"
 #include "objects/undo-list.h"
+#include "render/context.h"
 
+#include "images/exec-image-transforms.h"
+#include "images/image-magnify.h"
 #include "images/image-scale.h"
 #include "images/image.h"
 
 #include <algorithm>
 #include <new>
 #include <utility>
+
+KwObjectHandle Kwselectedimage;
+
+namespace {
+// The tool in use when selectAll or a paste took the select tool (0 for none); one for all
+// images, as the tool is.
+uint16_t saved_tool = 0;
+} // namespace
 
 bool KwEditableImageRep::create(const KwImageBitmap* bitmap, KwRectangle image_rect,
                                 KwEditableImageRep*& r_rep) {
@@ -174,6 +187,87 @@ void KwEditableImageRep::dropSelection() {
     if ((state_ & kStateSelection) != 0)
         noteChanged(KwRectangleOffset(selection_rect_, image_rect_.x, image_rect_.y));
     state_ &= ~(kStateSelection | kStateFloating | kStateMoving);
+    if (owner_ != nullptr && Kwselectedimage.getObject() == owner_)
+        Kwselectedimage.reset();
+    saved_tool = 0;
+}
+
+void KwEditableImageRep::takeSelectTool() {
+    if (Kwtool == kKwToolSelect)
+        return;
+    saved_tool = Kwtool;
+    Kwtool = kKwToolSelect;
+}
+
+bool KwEditableImageRep::giveBackSavedTool() {
+    if (saved_tool == 0)
+        return false;
+    Kwtool = std::exchange(saved_tool, uint16_t(0));
+    return true;
+}
+
+void KwEditableImageRep::markSelected() {
+    if (owner_ != nullptr)
+        Kwselectedimage = KwObjectHandle(owner_);
+}
+
+void KwEditableImageRep::selectAll() {
+    // Put down first: putting down forgets a saved tool, and this one is to be given back.
+    dropSelection();
+    takeSelectTool();
+    setSelection({0, 0, uint16_t(canvas_->width), uint16_t(canvas_->height)});
+    markSelected();
+    if (owner_ != nullptr)
+        Kweditedimage = KwObjectHandle(owner_);
+    saveUndo();
+    noteChanged(image_rect_);
+}
+
+bool KwEditableImageRep::pasteAsSelection(const KwImageBitmap* bitmap) {
+    KwImageBitmap* pasted = nullptr;
+    if (!KwImageBitmapCopy(bitmap, pasted))
+        return false;
+    KwImageBitmapPremultiply(pasted); // the canvas and what floats over it are premultiplied
+    KwRectangle bounds = selectionOrCanvas();
+    dropSelection();
+    takeSelectTool();
+    selection_rect_ = KwRectangleMoveInto(
+        {selection_rect_.x, selection_rect_.y, uint16_t(pasted->width), uint16_t(pasted->height)},
+        bounds.x, bounds.y, bounds.width, bounds.height);
+    floating_selection_ = pasted;
+    state_ |= kStateSelection | kStateFloating | kStateChanged;
+    markSelected();
+    noteChanged(image_rect_);
+    return true;
+}
+
+void KwEditableImageRep::drawSelection(KwContext& context) const {
+    if (!hasSelection())
+        return;
+    KwRectangle shown = KwRectangleOffset(selection_rect_, image_rect_.x, image_rect_.y);
+    if ((state_ & kStateFloating) != 0 && floating_selection_ != nullptr) {
+        KwGRaster raster;
+        KwImageBitmapGetRaster(floating_selection_, true, raster);
+        KwImageDescriptor floating;
+        if (KwGImageCreateWithRasterNoCopy(raster, floating.image)) {
+            context.drawImage(floating, 0, 0, uint16_t(floating_selection_->width),
+                              uint16_t(floating_selection_->height), shown.x, shown.y);
+            KwGImageRelease(floating.image);
+        }
+    }
+    // Dashes of 4 on and 4 off over a light line, so that the gaps show on any picture.
+    uint16_t width = 0, style = 0, cap = 0, join = 0;
+    context.getLineAttributes(width, style, cap, join);
+    context.setFillStyle(0, nullptr, 0, 0);
+    context.setLineAttributes(0, kKwLineStyleSolid, cap, join);
+    context.setForeground(context.getWhite());
+    context.drawRect(shown, true);
+    constexpr uint8_t kDashes[] = {4, 4};
+    context.setDashes(Kwmagnifyphase, kDashes, 2);
+    context.setLineAttributes(0, kKwLineStyleDashed, cap, join);
+    context.setForeground(context.getBlack());
+    context.drawRect(shown, true);
+    context.setLineAttributes(width, style, cap, join);
 }
 
 void KwEditableImageRep::rotateSelection(uint32_t angle, bool smooth) {

@@ -3,13 +3,19 @@
 #pragma once
 
 #include "images/image-rep.h"
+#include "objects/object-handle.h"
 
 #include <vector>
 
+class KwContext;
 class KwImage;
 
 // Set while a paint action begun with mouse button 3 runs: every paint clears instead.
 extern bool Kwpainterasing;
+
+// The image whose paint selection is active: set when a selection starts, released when it is
+// put down.
+extern KwObjectHandle Kwselectedimage;
 
 // Not in the cache's list: the canvas is no decoded frame that could be given back.
 class KwEditableImageRep : public KwImageRep {
@@ -61,8 +67,18 @@ class KwEditableImageRep : public KwImageRep {
     bool liftSelection(bool clear_source);
     // Blends the floating selection into the canvas where the selection lies.
     void compositeSelection();
-    // Puts a floating selection down and forgets the selection.
+    // Puts a floating selection down and forgets the selection, and the tool selectAll or
+    // pasteAsSelection saved.
     void dropSelection();
+    // The whole canvas becomes the selection under the select tool; the tool in use before is
+    // given back by the next press of the select tool outside the selection. Saves the undo state.
+    void selectAll();
+    // A copy of the unpremultiplied bitmap floats as the selection under the select tool, at the
+    // selection's place moved inside the selection (the canvas without one), which it replaces.
+    bool pasteAsSelection(const KwImageBitmap* bitmap);
+    // The floating selection where it lies and the marching dashes around the selection, at
+    // the phase the dashes have reached.
+    void drawSelection(KwContext& context) const;
     // Turns the selection (the whole canvas without one) counter-clockwise, trimmed to its
     // pixels: a floating selection keeps its centre; the whole canvas makes the image take the
     // turned size about its centre.
@@ -85,6 +101,12 @@ class KwEditableImageRep : public KwImageRep {
   private:
     KwEditableImageRep() = default;
     KwRectangle selectionOrCanvas() const;
+    // The select tool, saving the global tool when it was another; selectAll's and a paste's.
+    static void takeSelectTool();
+    // Gives back the tool takeSelectTool saved: false when none was saved.
+    static bool giveBackSavedTool();
+    // The owner becomes the image whose selection is active.
+    void markSelected();
 
     struct Point {
         int32_t x, y;

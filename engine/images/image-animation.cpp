@@ -3,7 +3,10 @@
 #include "images/image.h"
 
 #include "base/display-services.h"
+#include "base/engine-settings.h"
 #include "base/name-constants.h"
+#include "images/editable-rep.h"
+#include "images/image-magnify.h"
 
 #include <algorithm>
 
@@ -51,6 +54,11 @@ void KwImage::queueFrameMessage() {
         Kwdisplayservices.delayMessage(this, KwN_internal, duration);
 }
 
+void KwImage::queueSelectionTick() {
+    if (Kwdisplayservices.delayMessage != nullptr)
+        Kwdisplayservices.delayMessage(this, KwN_internal, Kwmovespeed);
+}
+
 uint32_t KwImage::timer(KwNameRef name, KwParameter* parameters) {
     if (KwNameIsEqualTo(name, KwN_internal2) && isMagnified()) {
         magnifyTick();
@@ -58,9 +66,22 @@ uint32_t KwImage::timer(KwNameRef name, KwParameter* parameters) {
     }
     if (!KwNameIsEqualTo(name, KwN_internal))
         return KwCardControl::timer(name, parameters);
-    // The paint selection's marching dashes take the message while one is shown.
-    if (getState(kKwImageStateSelectionShown))
+    // The paint selection's marching dashes take the message while one is shown; they stop
+    // once it is put down.
+    if (getState(kKwImageStateSelectionShown)) {
+        KwEditableImageRep* rep = editableRep();
+        if (rep == nullptr || !rep->hasSelection()) {
+            setState(false, kKwImageStateSelectionShown);
+            return 0;
+        }
+        Kwmagnifyphase = uint8_t((Kwmagnifyphase + 1) % 8);
+        KwRectangle r = getRect();
+        KwRectangle dashes = KwRectangleOffset(rep->getSelectionRect(), r.x, r.y);
+        layerRedrawRect(dashes);
+        redrawMagnified(dashes);
+        queueSelectionTick();
         return 0;
+    }
     bool shown = isVisible(true) || getReferrerCount() != 0;
     if (!shown || repeats_left_ == 0 || rep_ == nullptr || rep_->getFrameCount() < 2)
         return 0;

@@ -2,6 +2,8 @@
 // the stippled placeholder of a picture that cannot be found.
 #include "images/image.h"
 
+#include "images/editable-rep.h"
+
 #include "images/image-scale.h"
 #include "render/context.h"
 #include "render/object-drawing.h"
@@ -216,6 +218,9 @@ void KwImage::draw(KwContext& context, KwRectangle dirty, bool isolated, bool sp
         KwControlDrawFocusBorder(*this, context);
     if (layer)
         context.end();
+    if (KwEditableImageRep* rep = editableRep();
+        rep != nullptr && !isolated && getState(kKwImageStateSelectionShown))
+        rep->drawSelection(context);
     if (!isolated && getState(kKwImageStateMagnified) && isMagnified())
         drawMagnifyFrame(context);
 }

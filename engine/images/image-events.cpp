@@ -115,6 +115,11 @@ void KwImage::endEditing(bool keep_selection) {
 }
 
 void KwImage::redrawPainted(KwEditableImageRep* rep) {
+    // A selection just begun shows its dashes, which the "internal" message moves on.
+    if (rep->hasSelection() && !getState(kKwImageStateSelectionShown)) {
+        setState(true, kKwImageStateSelectionShown);
+        queueSelectionTick();
+    }
     KwRectangle changed = rep->takeChangedRect();
     if (changed.width == 0 || changed.height == 0)
         return;

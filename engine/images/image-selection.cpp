@@ -1,9 +1,11 @@
 // The paint selection of an image, the clipboard and the undo of paint.
 #include "base/clipboard.h"
 #include "images/editable-rep.h"
+#include "images/exec-image-transforms.h"
 #include "images/image-import.h"
 #include "images/image.h"
 #include "objects/undo-list.h"
+#include "stacks/object-templates.h"
 
 void KwImage::deleteSelection() {
     KwEditableImageRep* rep = convertToEditable();
@@ -41,6 +43,57 @@ bool KwImage::copySelection() {
 void KwImage::cutSelection() {
     if (copySelection())
         deleteSelection();
+}
+
+void KwImage::selectAll() {
+    if (KwEditableImageRep* rep = convertToEditable()) {
+        rep->selectAll();
+        redrawPainted(rep);
+    }
+}
+
+bool KwImage::pasteImage(KwImage& source) {
+    KwImageBitmap* shown = nullptr;
+    if (!source.lockBitmap(shown, false, true))
+        return false;
+    KwEditableImageRep* rep = convertToEditable();
+    bool pasted = rep != nullptr && rep->pasteAsSelection(shown);
+    source.unlockBitmap(shown);
+    if (pasted)
+        redrawPainted(rep);
+    return pasted;
+}
+
+namespace {
+// The data shown as a picture at its natural size, or false.
+bool ShowData(KwImage& image, KwDataRef data) {
+    image.setText(data);
+    if (image.getRep() == nullptr)
+        return false;
+    image.fitToRep();
+    return true;
+}
+} // namespace
+
+bool KwImagePasteOntoEdited(KwDataRef data) {
+    KwImage* edited = KwImageFromObject(Kweditedimage.getObject());
+    if (edited == nullptr)
+        return false;
+    KwImage picture;
+    return ShowData(picture, data) && edited->pasteImage(picture);
+}
+
+KwImage* KwImagePasteNew(KwDataRef data, KwObject* card) {
+    constexpr uint32_t kPlaceCentred = 3;
+    KwImage* image = KwImageFromObject(KwTemplateNewControlIn(kKwTemplateImage, card));
+    if (image == nullptr)
+        return nullptr;
+    if (!ShowData(*image, data)) {
+        delete image;
+        return nullptr;
+    }
+    image->attach(kPlaceCentred, false);
+    return image;
 }
 
 void KwImage::undo(KwUndoRecord* record) {

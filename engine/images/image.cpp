@@ -8,6 +8,7 @@
 #include "base/name-constants.h"
 #include "images/density-mapped.h"
 #include "images/editable-rep.h"
+#include "images/exec-image-transforms.h"
 #include "images/image-codecs.h"
 #include "images/image-import.h"
 #include "images/image-scale.h"
@@ -525,6 +526,9 @@ bool KwImage::getStoredData(KwDataRef& r_data) {
 void KwImage::flushEditableRep() {
     if (getOpenCount() == 0 || rep_ == nullptr || rep_->getType() != kKwImageRepEditable)
         return;
+    for (KwObjectHandle* painting : {&Kweditedimage, &Kwselectedimage})
+        if (painting->getObject() == this)
+            painting->reset();
     KwImageBitmap* bitmap;
     KwImageRep* rep = rep_;
     rep->retain();

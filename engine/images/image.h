@@ -144,6 +144,8 @@ class KwImage : public KwCardControl {
     uint32_t timer(KwNameRef name, KwParameter* parameters) override;
     // Queues the next frame message after the current frame's duration.
     void queueFrameMessage();
+    // Queues the step of the paint selection's dashes after the move speed.
+    void queueSelectionTick();
 
     // --- drawing (image-draw.cpp) ---
     void draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) override;
@@ -179,6 +181,11 @@ class KwImage : public KwCardControl {
     bool copySelection();
     // Copies, then deletes what was copied.
     void cutSelection();
+    // The whole picture becomes the paint selection under the select tool.
+    void selectAll();
+    // The source's picture as shown floats over this one's as its paint selection (inside the
+    // selection there was); false when either picture cannot be had.
+    bool pasteImage(KwImage& source);
     // A paint step (undo kind 8) swaps the canvas with its copy from before the step, so that a
     // second undo paints it again; other kinds are the control's.
     void undo(KwUndoRecord* record) override;
@@ -276,6 +283,14 @@ class KwImage : public KwCardControl {
     // a load found them in the extension data.
     SlotTable slots_aside_;
 };
+
+// Image data (PNG, GIF, JPEG or BMP bytes) pasted: onto the image being painted, floating as its
+// selection, through a picture made of the data; false when there is none or the data is no
+// picture.
+bool KwImagePasteOntoEdited(KwDataRef data);
+// A new image of the image template showing the data, placed on the card; null when the data
+// is no picture.
+KwImage* KwImagePasteNew(KwDataRef data, KwObject* card);
 
 // The image the object is, or null.
 inline KwImage* KwImageFromObject(KwObject* object) {

@@ -609,13 +609,18 @@ void KwEditableImageRep::beginSelect() {
         state_ |= kStateMoving;
         return;
     }
+    // A press outside what selectAll or a paste selected puts it down and gives the tool back.
+    bool gave_back = giveBackSavedTool();
     dropSelection();
+    if (gave_back)
+        return;
     snap(current_.x, current_.y);
     start_ = previous_ = current_;
     p = toCanvas(current_);
     selection_rect_ = KwRectangleMoveInto({clamp16(p.x), clamp16(p.y), 1, 1}, 0, 0,
                                           int32_t(canvas_->width), int32_t(canvas_->height));
     state_ |= kStateSelection | kStateDragging;
+    markSelected();
 }
 
 void KwEditableImageRep::continueSelect() {

@@ -189,3 +189,33 @@ void DrawPaintTools(KwContext& c) {
     }
     image.draw(c, image.getRect(), false, false);
 }
+
+void DrawPaintSelection(KwContext& c) {
+    enum : uint16_t { kBucket = 3, kRectangle = 18, kSelect = 24 };
+    KwImage image;
+    image.applyRect({0, 0, 48, 40});
+    {
+        KwPaintGestures paint(image);
+        paint.click(kBucket, {20, 20}); // white
+        Kwfilled = true;
+        Kwpencolor = Rgb(0x2040C0);
+        Kwbrushcolor = Rgb(0x80C0F0);
+        paint.drag(kRectangle, {{4, 4}, {30, 24}});
+        // A picture of two halves pasted over a selection: it floats inside it, its dashes round.
+        KwImageBitmap* halves = nullptr;
+        if (KwImageBitmapCreate(16, 12, halves)) {
+            for (uint32_t y = 0; y < halves->height; y++)
+                for (uint32_t x = 0; x < halves->width; x++)
+                    KwImageBitmapRow(halves, y)[x] = x < 8 ? 0xFFD02020 : 0x8020A020;
+            KwImageBitmapCheckTransparency(halves);
+            KwImage source;
+            if (source.setBitmap(halves, true)) {
+                paint.drag(kSelect, {{20, 14}, {44, 36}});
+                image.pasteImage(source);
+            }
+            KwImageBitmapDestroy(halves);
+        }
+    }
+    image.draw(c, image.getRect(), false, false);
+    image.setRep(nullptr); // the paste's tool and selection go with the canvas
+}

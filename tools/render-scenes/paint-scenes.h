@@ -1,4 +1,5 @@
-// The paint tools' test scene: a 64 x 64 image painted with every tool through its mouse input.
+// The paint tools' test scenes: a 64 x 64 image painted with every tool through its mouse input,
+// and a picture pasted over a paint selection.
 #pragma once
 
 #include "images/image.h"
@@ -31,3 +32,5 @@ class KwPaintGestures {
 };
 
 void DrawPaintTools(KwContext& context);
+// A picture pasted over a paint selection, floating inside it, with the selection's dashes.
+void DrawPaintSelection(KwContext& context);

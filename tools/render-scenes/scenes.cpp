@@ -273,14 +273,18 @@ void DrawImages(KwContext& c) {
 } // namespace
 
 const RenderScene kRenderScenes[] = {
-    {"context-shapes", 160, 120, 2, DrawShapes},      {"context-inks", 160, 80, 0, DrawInks},
-    {"context-patterns", 144, 64, 2, DrawPatterns},   {"context-effects", 144, 96, 4, DrawEffects},
-    {"context-gradients", 160, 80, 2, DrawGradients}, {"context-images", 140, 64, 2, DrawImages},
+    {"context-shapes", 160, 120, 2, DrawShapes},
+    {"context-inks", 160, 80, 0, DrawInks},
+    {"context-patterns", 144, 64, 2, DrawPatterns},
+    {"context-effects", 144, 96, 4, DrawEffects},
+    {"context-gradients", 160, 80, 2, DrawGradients},
+    {"context-images", 140, 64, 2, DrawImages},
     {"graphic-styles", 160, 104, 2, DrawGraphicStyles},
     {"graphic-strokes", 160, 104, 2, DrawGraphicStrokes},
     {"graphic-gradients", 140, 76, 2, DrawGraphicGradients},
     {"image-controls", 140, 84, 2, DrawImageControls},
     {"paint-tools", 64, 64, 2, DrawPaintTools},
+    {"paint-selection", 48, 40, 2, DrawPaintSelection},
 };
 const size_t kRenderSceneCount = std::size(kRenderScenes);
 

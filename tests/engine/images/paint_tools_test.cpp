@@ -1,9 +1,12 @@
 // The paint tools through the image control's mouse: the shift key's constraints, what a line
-// size of 0 draws, the smallest selection, polygons ending, and the other button clearing.
+// size of 0 draws, the smallest selection, polygons ending, the other button clearing, and
+// selecting all and pasting, which lend the select tool.
 #include "base/engine-settings.h"
+#include "base/name-constants.h"
 #include "exec/exec-context.h"
 #include "images/editable-rep.h"
 #include "images/exec-image-transforms.h"
+#include "images/image-magnify.h"
 #include "images/image.h"
 #include "images/paint-settings.h"
 #include "paint-scenes.h"
@@ -198,4 +201,78 @@ TEST_F(PaintTools, TheBrushPatternPaintsUntilABrushColourIsSet) {
     EXPECT_EQ(KwImageBitmapRow(rep()->getCanvas(), 3)[5], 0xFF00FF00u);
 }
 
+// A press of the select tool as a person makes it, leaving the tool as it is.
+void PressAt(KwImage& image, int32_t x, int32_t y) {
+    image.mouseMove(x, y);
+    image.mouseDown(1);
+    image.mouseUp(1, false);
+}
+
+TEST_F(PaintTools, SelectAllTakesTheSelectToolAndPuttingTheSelectionDownKeepsIt) {
+    paint.click(kBucket, {120, 80});
+    Kwtool = kBrush;
+    image.selectAll();
+    EXPECT_EQ(Kwtool, kSelect);
+    ASSERT_TRUE(rep()->hasSelection());
+    KwRectangle all = rep()->getSelectionRect();
+    EXPECT_EQ(all.x, 0);
+    EXPECT_EQ(all.y, 0);
+    EXPECT_EQ(all.width, 64);
+    EXPECT_EQ(all.height, 64);
+    EXPECT_EQ(Kwselectedimage.getObject(), &image);
+    EXPECT_EQ(Kweditedimage.getObject(), &image);
+    // The dashes move on at each "internal" message while the selection is there.
+    EXPECT_TRUE(image.getState(kKwImageStateSelectionShown));
+    uint8_t phase = Kwmagnifyphase;
+    image.timer(KwN_internal, nullptr);
+    EXPECT_EQ(Kwmagnifyphase, (phase + 1) % 8);
+
+    rep()->dropSelection(); // forgets the brush: the next press selects anew
+    EXPECT_FALSE(Kwselectedimage.isValid());
+    image.timer(KwN_internal, nullptr);
+    EXPECT_FALSE(image.getState(kKwImageStateSelectionShown)) << "the dashes stop";
+    EXPECT_EQ(Kwmagnifyphase, (phase + 1) % 8);
+    PressAt(image, 110, 60);
+    EXPECT_EQ(Kwtool, kSelect);
+    EXPECT_EQ(Kwselectedimage.getObject(), &image);
+}
+
+TEST_F(PaintTools, APasteFloatsInsideTheSelectionOrTheCanvasAndAPressOutsideGivesTheToolBack) {
+    KwImage source;
+    KwImageBitmap* red = nullptr;
+    ASSERT_TRUE(KwImageBitmapCreate(10, 6, red));
+    for (uint32_t y = 0; y < red->height; y++)
+        for (uint32_t x = 0; x < red->width; x++)
+            KwImageBitmapRow(red, y)[x] = 0xFFFF0000;
+    ASSERT_TRUE(source.setBitmap(red, true));
+    KwImageBitmapDestroy(red);
+
+    // Over a selection: its place, kept inside it, even where that leaves the canvas.
+    paint.drag(kSelect, {{158, 108}, {163, 113}});
+    ASSERT_TRUE(image.pasteImage(source));
+    KwRectangle pasted = rep()->getSelectionRect();
+    EXPECT_EQ(pasted.x, 58);
+    EXPECT_EQ(pasted.y, 58);
+    EXPECT_EQ(pasted.width, 10);
+    EXPECT_EQ(pasted.height, 6);
+
+    // Without one: where the last selection lay, moved inside the canvas.
+    image.setRep(nullptr);
+    paint.drag(kSelect, {{160, 110}, {163, 113}});
+    rep()->dropSelection();
+    Kwtool = kBrush;
+    ASSERT_TRUE(image.pasteImage(source));
+    EXPECT_EQ(Kwtool, kSelect);
+    pasted = rep()->getSelectionRect();
+    EXPECT_EQ(pasted.x, 54);
+    EXPECT_EQ(pasted.y, 58);
+    EXPECT_FALSE(painted(160, 110)) << "floating, not yet in the canvas";
+
+    PressAt(image, 105, 55);
+    EXPECT_EQ(Kwtool, kBrush);
+    EXPECT_FALSE(rep()->hasSelection());
+    EXPECT_FALSE(Kwselectedimage.isValid());
+    EXPECT_EQ(KwImageBitmapRow(rep()->getCanvas(), 60)[60], 0xFFFF0000u);
+    EXPECT_FALSE(painted(105, 55)) << "the press only put the paste down";
+}
 } // namespace
