@@ -54,6 +54,28 @@ KwImageBitmap* KwBackdropCanvas(uint32_t width, uint32_t height, const KwColor& 
     return canvas;
 }
 
+KwBackdropLook::~KwBackdropLook() {
+    if (picture_ != nullptr)
+        KwImageBitmapDestroy(picture_);
+}
+
+bool KwBackdropLook::update(const KwColor& color, uint32_t pattern, const KwImageBitmap* picture) {
+    bool same_color =
+        color.red == color_.red && color.green == color_.green && color.blue == color_.blue;
+    if (same_color && pattern == pattern_ && picture == nullptr && picture_ == nullptr)
+        return false;
+    color_ = color;
+    pattern_ = pattern;
+    if (picture_ != nullptr)
+        KwImageBitmapDestroy(picture_);
+    picture_ = KwBackdropPicture(picture);
+    return true;
+}
+
+KwImageBitmap* KwBackdropLook::canvas(uint32_t width, uint32_t height) const {
+    return KwBackdropCanvas(width, height, color_, picture_);
+}
+
 namespace {
 KwStack* StackToActivate() {
     auto shows = [](KwStack* stack) {

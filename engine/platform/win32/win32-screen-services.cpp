@@ -208,8 +208,6 @@ KwImageBitmap* KwWin32Display::snapshot(KwRectangle rect, uintptr_t window, KwNa
 KwWin32Backdrop::~KwWin32Backdrop() {
     if (window_ != nullptr)
         DestroyWindow(window_);
-    if (picture_ != nullptr)
-        KwImageBitmapDestroy(picture_);
 }
 
 RECT KwWin32Backdrop::firstScreen(bool whole) {
@@ -256,15 +254,8 @@ void KwWin32Backdrop::hide(uint32_t use) {
 
 void KwWin32Backdrop::configure(const KwColor& color, uint32_t pattern,
                                 const KwImageBitmap* picture) {
-    bool same_color =
-        color.red == color_.red && color.green == color_.green && color.blue == color_.blue;
-    if (same_color && pattern == pattern_ && picture == nullptr && picture_ == nullptr)
+    if (!look_.update(color, pattern, picture))
         return;
-    color_ = color;
-    pattern_ = pattern;
-    if (picture_ != nullptr)
-        KwImageBitmapDestroy(picture_);
-    picture_ = KwBackdropPicture(picture);
     if (window_ != nullptr && isShown())
         InvalidateRect(window_, nullptr, TRUE);
 }
@@ -281,7 +272,7 @@ void KwWin32Backdrop::paint(HDC dc) {
     RECT client{};
     GetClientRect(window_, &client);
     KwImageBitmap* canvas =
-        KwBackdropCanvas(uint32_t(client.right), uint32_t(client.bottom), color_, picture_);
+        look_.canvas(uint32_t(client.right), uint32_t(client.bottom));
     if (canvas == nullptr)
         return;
     BITMAPINFO info{};

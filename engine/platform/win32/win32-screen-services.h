@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/color.h"
+#include "platform/backdrop-picture.h"
 
 #include <windows.h>
 
@@ -43,9 +44,7 @@ class KwWin32Backdrop {
     KwWin32Display& display_;
     HWND window_ = nullptr;
     bool shown_[2] = {false, false};
-    KwColor color_ = {0, 0, 0};
-    uint32_t pattern_ = 0;
-    KwImageBitmap* picture_ = nullptr; // premultiplied, tiled over the colour
+    KwBackdropLook look_;
 };
 
 LRESULT CALLBACK KwWin32BackdropWindowProc(HWND window, UINT message, WPARAM wparam,

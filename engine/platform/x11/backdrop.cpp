@@ -15,8 +15,6 @@
 
 KwX11Backdrop::~KwX11Backdrop() {
     destroyWindow();
-    if (picture_ != nullptr)
-        KwImageBitmapDestroy(picture_);
 }
 
 void KwX11Backdrop::destroyWindow() {
@@ -89,15 +87,8 @@ void KwX11Backdrop::hide(uint32_t use) {
 
 void KwX11Backdrop::configure(const KwColor& color, uint32_t pattern,
                               const KwImageBitmap* picture) {
-    bool same_color =
-        color.red == color_.red && color.green == color_.green && color.blue == color_.blue;
-    if (same_color && pattern == pattern_ && picture == nullptr && picture_ == nullptr)
+    if (!look_.update(color, pattern, picture))
         return;
-    color_ = color;
-    pattern_ = pattern;
-    if (picture_ != nullptr)
-        KwImageBitmapDestroy(picture_);
-    picture_ = KwBackdropPicture(picture);
     if (window_ != None && isShown() && display_.getXDisplay() != nullptr) {
         XClearArea(display_.getXDisplay(), window_, 0, 0, 0, 0, True);
         XFlush(display_.getXDisplay());
@@ -121,7 +112,7 @@ void KwX11Backdrop::paint() {
     if (x == nullptr || !XGetWindowAttributes(x, window_, &attributes))
         return;
     KwImageBitmap* canvas =
-        KwBackdropCanvas(uint32_t(attributes.width), uint32_t(attributes.height), color_, picture_);
+        look_.canvas(uint32_t(attributes.width), uint32_t(attributes.height));
     if (canvas == nullptr)
         return;
     KwX11PutBitmap(x, window_, DefaultGC(x, display_.getXScreen()), attributes.depth, canvas, 0, 0);

@@ -4,6 +4,7 @@
 
 #include "base/color.h"
 #include "base/rectangle.h"
+#include "platform/backdrop-picture.h"
 #include "platform/x11/x11-display.h"
 
 #include <X11/Xlib.h>
@@ -42,7 +43,5 @@ class KwX11Backdrop final : public KwX11WindowHandler {
     KwX11Display& display_;
     Window window_ = None;
     bool shown_[2] = {false, false};
-    KwColor color_ = {0, 0, 0};
-    uint32_t pattern_ = 0;
-    KwImageBitmap* picture_ = nullptr; // premultiplied, tiled over the colour
+    KwBackdropLook look_;
 };
