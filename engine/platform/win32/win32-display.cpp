@@ -148,11 +148,12 @@ bool KwWin32Display::open() {
         !RegisterClass(kKwSnapshotWindowClass, CS_CLASSDC | CS_DBLCLKS, KwWin32SnapshotWindowProc) ||
         !RegisterClass(kKwBackdropWindowClass, CS_CLASSDC, KwWin32BackdropWindowProc))
         return false;
-    source_dc_ = CreateCompatibleDC(nullptr);
     hidden_window_ = CreateWindowExW(0, kKwHiddenWindowClass, L"Kwdummy", WS_POPUP, 0, 0, 8, 8,
                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (hidden_window_ == nullptr)
         return false;
+    // Made once the open can no longer fail: a display that never opened is never closed.
+    source_dc_ = CreateCompatibleDC(nullptr);
     screen_scale_ = ScreenDeviceScale();
     Kwblinkrate = GetCaretBlinkTime();
     Kwdoubleclickinterval = GetDoubleClickTime();
