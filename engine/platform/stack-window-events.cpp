@@ -76,3 +76,13 @@ bool KwRequestStackClose(KwStack* stack) {
         stack->destroyIfClosed();
     return true;
 }
+
+bool KwStackFollowWindow(KwStack& stack, const KwRectangle& now, KwRectangle& r_last) {
+    bool moved = now.x != r_last.x || now.y != r_last.y;
+    bool resized = now.width != r_last.width || now.height != r_last.height;
+    r_last = now;
+    if (!moved && !resized)
+        return false;
+    stack.syncFromWindow(moved);
+    return true;
+}

@@ -2,6 +2,8 @@
 // the window system's close request.
 #pragma once
 
+#include "base/rectangle.h"
+
 #include <cstdint>
 
 class KwObject;
@@ -16,3 +18,8 @@ void KwPostStackKey(KwObject& stack, bool down, char32_t character, uint32_t key
 // the stack loses the keyboard, closes, and is deleted when it is to be destroyed. False when the
 // stack has no card to ask.
 bool KwRequestStackClose(KwStack* stack);
+
+// A move or resize of the stack's window by the user or the window manager: the stack follows,
+// and r_last becomes the window's rectangle now. False when the window had neither moved nor
+// changed its size (the engine's own setRect leaves the rectangle as the stack has it).
+bool KwStackFollowWindow(KwStack& stack, const KwRectangle& now, KwRectangle& r_last);

@@ -238,15 +238,8 @@ void KwWin32StackWindow::handleMoveOrSize() {
     if (owner->isIconic())
         owner->uniconify();
     KwRectangle now = {0, 0, 0, 0};
-    if (!getRect(now))
-        return;
-    bool moved = now.x != last_rect_.x || now.y != last_rect_.y;
-    bool resized = now.width != last_rect_.width || now.height != last_rect_.height;
-    last_rect_ = now;
-    if (!moved && !resized)
-        return;
-    owner->syncFromWindow(moved);
-    Kweventcontext.handled = true;
+    if (getRect(now) && KwStackFollowWindow(*owner, now, last_rect_))
+        Kweventcontext.handled = true;
 }
 
 bool KwWin32StackWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lparam,

@@ -477,15 +477,8 @@ void KwX11StackWindow::handleMotion(XMotionEvent& event) {
 void KwX11StackWindow::handleConfigure(XConfigureEvent&) {
     KwStack* owner = stack();
     KwRectangle now = {0, 0, 0, 0};
-    if (owner == nullptr || !getRect(now))
-        return;
-    bool moved = now.x != last_rect_.x || now.y != last_rect_.y;
-    bool resized = now.width != last_rect_.width || now.height != last_rect_.height;
-    last_rect_ = now;
-    if (!moved && !resized)
-        return;
-    owner->syncFromWindow(moved);
-    Kweventcontext.handled = true;
+    if (owner != nullptr && getRect(now) && KwStackFollowWindow(*owner, now, last_rect_))
+        Kweventcontext.handled = true;
 }
 
 void KwX11StackWindow::requestClose() {
