@@ -234,22 +234,13 @@ KwColor KwPlayer::getControllerHiliteColor() {
                                                        : KwColor{0, 0, 0x8080};
 }
 
-// The volume pop-up's bottom sits a pixel above the bar at the player's left; the rate pop-up
-// lies over the two step buttons.
 void KwPlayer::openPopup(KwPlayerPopup* popup) {
     if (popup == nullptr)
         return;
     KwRectangle r = getRect();
     if (getFlag(kKwObjectFlagShowBorder))
         r = KwRectangleInset(r, getBorderWidth());
-    int32_t bottom = r.y + int32_t(r.height);
-    KwRectangle place =
-        popup == KwPlayerVolumePopupGet(false)
-            ? KwRectangleMake(r.x, bottom - 107, KwPlayerVolumePopup::kWidth,
-                              KwPlayerVolumePopup::kHeight)
-            : KwRectangleMake(r.x + int32_t(r.width) - 52, bottom - kKwPlayerControllerHeight,
-                              KwPlayerRatePopup::kWidth, KwPlayerRatePopup::kHeight);
-    popup->openFor(*this, place);
+    popup->openFor(*this, popup->placeOver(r));
 }
 
 void KwPlayer::closeVolumePopup() {

@@ -165,6 +165,12 @@ void KwPlayerPopup::drawContent(KwContext& context, KwRectangle) {
 
 KwPlayerVolumePopup::KwPlayerVolumePopup() : KwPlayerPopup("Player Volume", kWidth, kHeight, 0) {}
 
+KwRectangle KwPlayerVolumePopup::placeOver(KwRectangle player) const {
+    constexpr int32_t kAboveBottom = 107;
+    return KwRectangleMake(player.x, player.y + int32_t(player.height) - kAboveBottom, kWidth,
+                           kHeight);
+}
+
 KwRectangle KwPlayerVolumePopup::getPartRect(int32_t part, uint16_t loudness) const {
     KwRectangle r = ContentRect(kWidth, kHeight);
     int32_t margin = (int32_t(r.width) - 5) / 2;
@@ -251,6 +257,12 @@ void KwPlayerVolumePopup::draw(KwContext& context, KwPlayer& player) {
 // --- the rate ---
 
 KwPlayerRatePopup::KwPlayerRatePopup() : KwPlayerPopup("Player Rate", kWidth, kHeight, -1) {}
+
+KwRectangle KwPlayerRatePopup::placeOver(KwRectangle player) const {
+    return KwRectangleMake(player.x + int32_t(player.width) - kWidth,
+                           player.y + int32_t(player.height) - kKwPlayerControllerHeight, kWidth,
+                           kHeight);
+}
 
 KwRectangle KwPlayerRatePopup::getPartRect(int32_t part, double rate) const {
     KwRectangle r = ContentRect(kWidth, kHeight);

@@ -16,10 +16,15 @@ class KwPlayerPopup : public KwStack {
     // Closes the window; the engine's input goes back to the stacks and the player redraws.
     void closePopup();
     KwPlayer* getPlayer() const;
+    // Where it opens over a player whose rectangle inside the border is given (card coordinates).
+    virtual KwRectangle placeOver(KwRectangle player) const = 0;
 
     bool mouseDown(uint16_t which) override;
     bool mouseUp(uint16_t which, bool release) override;
     bool mouseMove(int32_t x, int32_t y) override;
+    // Quick presses are presses like any other.
+    bool doubleDown(uint16_t which) override { return mouseDown(which); }
+    bool doubleUp(uint16_t which) override { return mouseUp(which, false); }
     bool keyDown(KwStringRef text, uint32_t key) override;
     void drawContent(KwContext& context, KwRectangle dirty) override;
 
@@ -48,6 +53,8 @@ class KwPlayerVolumePopup final : public KwPlayerPopup {
   public:
     static constexpr uint16_t kWidth = 26, kHeight = 80;
     KwPlayerVolumePopup();
+    // At the player's left, its bottom a pixel above the controller bar.
+    KwRectangle placeOver(KwRectangle player) const override;
     KwRectangle getPartRect(int32_t part, uint16_t loudness) const;
     int32_t hitTest(int32_t x, int32_t y, uint16_t loudness) const;
 
@@ -65,6 +72,8 @@ class KwPlayerRatePopup final : public KwPlayerPopup {
   public:
     static constexpr uint16_t kWidth = 52, kHeight = 26;
     KwPlayerRatePopup();
+    // Over the two step buttons.
+    KwRectangle placeOver(KwRectangle player) const override;
     KwRectangle getPartRect(int32_t part, double rate) const;
     int32_t hitTest(int32_t x, int32_t y, double rate) const;
 

@@ -96,6 +96,8 @@ void KwStack::stepMenuScroll() {
 // the direction; anywhere else it stops the scroll. Beyond the menu's width only a control
 // holding the mouse (an item pressed and dragged out) keeps it scrolling.
 void KwStack::trackMenuScroll(int32_t x, int32_t y) {
+    if (menu_direction_ == kNoScroll && !isScrollingMenu())
+        return;
     uint8_t wanted = kNoScroll;
     auto* card = static_cast<KwCard*>(getCurrentCard());
     int32_t height = getRect().height;
