@@ -329,6 +329,45 @@ TEST_F(StackWindowTest, AButtonMenuTallerThanTheScreenScrollsUnderThePointer) {
     EXPECT_FALSE(stack.isScrollingMenu());
 }
 
+// Keys that move the focus past the arrow bands scroll the item into view, never past the
+// menu's end nor above its top.
+TEST_F(StackWindowTest, AButtonMenuScrollsTheFocusedItemIntoView) {
+    work_area = KwRectangleMake(0, 0, 400, 300);
+    stack.setStackBit(true, kKwStackBitButtonMenu);
+    std::vector<KwObjectPointer*> entries;
+    for (int i = 0; i < 20; i++) {
+        TestControl* item = AddControl(stack);
+        item->applyRect(KwRectangleMake(0, int16_t(i * 20), 100, 20));
+        cards[0]->insertObject(item);
+    }
+    for (KwObjectPointer* entry = cards[0]->getEntries();;) {
+        entries.push_back(entry);
+        entry = entry->nextEntry();
+        if (entry == cards[0]->getEntries())
+            break;
+    }
+    ASSERT_EQ(entries.size(), 20u);
+    stack.applyRect(KwRectangleMake(0, 0, 100, 400));
+    ASSERT_TRUE(
+        stack.openInWindow(KwRectangleMake(10, 0, 50, 20), kKwWindowModePulldown, nullptr));
+    ASSERT_EQ(stack.getRect().height, 272);
+    cards[0]->setKeyboardFocusEntry(entries[15]); // 300 to 320: below the bottom band
+    stack.keyUp(kKwEmptyString, 0xff54);
+    EXPECT_EQ(stack.getMenuScroll(), -64);
+    EXPECT_EQ(entries[15]->getObject()->getRect().y + 20, 256);
+    cards[0]->setKeyboardFocusEntry(entries[19]); // the last: only to the menu's end
+    stack.keyUp(kKwEmptyString, 0xff54);
+    EXPECT_EQ(stack.getMenuScroll(), -128);
+    cards[0]->setKeyboardFocusEntry(entries[4]); // above the top band: its top to the band's end
+    stack.keyUp(kKwEmptyString, 0xff52);
+    EXPECT_EQ(stack.getMenuScroll(), -64);
+    EXPECT_EQ(entries[4]->getObject()->getRect().y, 16);
+    cards[0]->setKeyboardFocusEntry(entries[0]); // the first: only back to the top
+    stack.keyUp(kKwEmptyString, 0xff52);
+    EXPECT_EQ(stack.getMenuScroll(), 0);
+    cards[0]->setKeyboardFocusEntry(nullptr);
+}
+
 // A script's rectangle for an open pull-down menu keeps it where it dropped from; its items come
 // back from a scroll and the new height is the menu's whole height.
 TEST_F(StackWindowTest, APulldownMenusNewRectangleKeepsItsPlace) {
