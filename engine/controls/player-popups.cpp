@@ -75,9 +75,17 @@ KwPlayerPopup::KwPlayerPopup(const char* name, uint16_t width, uint16_t height,
     applyRect(KwRectangleMake(0, 0, width, height));
     setSizeLimits(true, width, width);
     setSizeLimits(false, height, height);
-    // Never an editable stack of the user's, and its card answers no messages.
+    // Never an editable stack of the user's; neither it nor its one card answers messages, so
+    // that opening it runs no script.
     setStackBit(true, kKwStackBitNotRecorded);
-    setState(true, kKwObjectStateMessagesBlocked);
+    setMessagesEnabled(false);
+    if (getCurrentCard() == nullptr)
+        if (KwCard* card = makeCardFromTemplate()) {
+            linkCard(card, nullptr);
+            setCurrentCard(card);
+        }
+    if (KwObject* card = getCurrentCard())
+        card->setMessagesEnabled(false);
 }
 
 KwPlayer* KwPlayerPopup::getPlayer() const {
