@@ -85,12 +85,12 @@ bool KwStack::mouseMove(int32_t x, int32_t y) {
     last_mouse_x_ = x;
     last_mouse_y_ = y;
     resetCursor(false);
-    trackMenuScroll(x, y);
+    bool scrolling = trackMenuScroll(x, y);
     KwCard* card = CurrentCardOf(*this);
     if (card == nullptr)
         return KwObject::mouseMove(x, y);
     // While the menu scrolls no item is hovered.
-    return menu_direction_ != 0 ? card->mouseMove(-32767, -32767) : card->mouseMove(x, y);
+    return scrolling ? card->mouseMove(-32767, -32767) : card->mouseMove(x, y);
 }
 
 bool KwStack::mouseDown(uint16_t which) {

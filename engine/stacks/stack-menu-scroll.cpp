@@ -92,12 +92,11 @@ void KwStack::stepMenuScroll() {
                                            : kFastStepMilliseconds);
 }
 
-// The pointer near the top of a scrolled menu, or near its bottom while items lie below, sets
-// the direction; anywhere else it stops the scroll. Beyond the menu's width only a control
-// holding the mouse (an item pressed and dragged out) keeps it scrolling.
-void KwStack::trackMenuScroll(int32_t x, int32_t y) {
+// Beyond the menu's width only a control holding the mouse (an item pressed and dragged out)
+// keeps it scrolling.
+bool KwStack::trackMenuScroll(int32_t x, int32_t y) {
     if (menu_direction_ == kNoScroll && !isScrollingMenu())
-        return;
+        return false;
     uint8_t wanted = kNoScroll;
     auto* card = static_cast<KwCard*>(getCurrentCard());
     int32_t height = getRect().height;
@@ -120,6 +119,7 @@ void KwStack::trackMenuScroll(int32_t x, int32_t y) {
         if (Kwdisplayservices.cancelMessage != nullptr)
             Kwdisplayservices.cancelMessage(this, KwN_internal, nullptr);
     }
+    return menu_direction_ != kNoScroll;
 }
 
 void KwStack::scrollMenuToFocus() {

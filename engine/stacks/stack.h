@@ -387,6 +387,10 @@ class KwStack : public KwStackBase {
     void scrollMenu(int32_t amount, bool redraw);
     // The control with the keyboard focus is scrolled into view between the arrow bands.
     void scrollMenuToFocus();
+    // The pointer (card coordinates) near the top of a scrolled menu, or near its bottom while
+    // items lie below, starts or keeps a scroll; anywhere else it stops one. True while the menu
+    // scrolls.
+    bool trackMenuScroll(int32_t x, int32_t y);
     // The bands of the scroll arrows over the card rectangle, in card coordinates: the top one
     // while the menu is scrolled, the bottom one while items lie below the window; empty bands
     // have no height.
@@ -668,9 +672,8 @@ class KwStack : public KwStackBase {
     bool hasExternalHandlers() const { return external_handlers_ != nullptr; }
 
   private:
-    // The menu scrolling's steps: the direction the pointer asks for, one timer step, the menu
-    // scrolled back to its top with its full height restored.
-    void trackMenuScroll(int32_t x, int32_t y);
+    // The menu scrolling's steps: one timer step, the menu scrolled back to its top with its full
+    // height restored.
     void stepMenuScroll();
     void unscrollMenu();
     void releaseExternalHandlers();
