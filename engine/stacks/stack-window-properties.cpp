@@ -627,8 +627,7 @@ void setSubstacks(KwExecContext& ctxt, const void* target, KwStringRef value) {
     }
     bool had_substacks = stack.getSubstacks() != nullptr;
     std::vector<KwStack*> kept;
-    // Each with its previous main stack's name, null for a substack kept.
-    std::vector<std::pair<KwStack*, KwStringRef>> joined;
+    std::vector<std::pair<KwStack*, KwStringRef>> joined; // each with its previous main stack
     bool missing = false;
     KwStringRef text = value != nullptr ? value : kKwEmptyString;
     uindex_t length = KwStringGetLength(text);
@@ -641,7 +640,9 @@ void setSubstacks(KwExecContext& ctxt, const void* target, KwStringRef value) {
             KwStringRef previous = nullptr;
             KwStack* substack = findSubstackNamed(stack, line, kept);
             if (substack != nullptr) {
-                kept.push_back(substack); // its main stack stays: no previous name, no message
+                // A kept substack is told too, its previous main stack being this one.
+                kept.push_back(substack);
+                stack.getNameForm(kKwNameFormShortName, previous);
             } else if ((substack = copyStackNamed(line, previous)) == nullptr) {
                 missing = true;
             }
@@ -670,13 +671,11 @@ void setSubstacks(KwExecContext& ctxt, const void* target, KwStringRef value) {
     KwStringRef own_name = nullptr;
     if (stack.getNameForm(kKwNameFormShortName, own_name)) {
         for (auto& [substack, previous] : joined)
-            if (previous != nullptr)
-                KwStackSendMessageWithValues(substack, "mainStackChanged", previous, own_name);
+            KwStackSendMessageWithValues(substack, "mainStackChanged", previous, own_name);
         KwValueRelease(own_name);
     }
     for (auto& [substack, previous] : joined)
-        if (previous != nullptr)
-            KwValueRelease(previous);
+        KwValueRelease(previous);
     bool has_substacks = stack.getSubstacks() != nullptr;
     if (had_substacks && !has_substacks)
         stack.closeTransient(true);
