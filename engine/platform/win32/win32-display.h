@@ -166,6 +166,8 @@ class KwWin32Display : public KwDisplayBase {
     KwBeepSettings beep_;
     KwAltGrTracker altgr_;
     uint32_t message_key_ = 0;
+    // Whether the wait's current pass delivers events: only such a pass replays queued input.
+    bool pass_dispatches_ = false;
     KwNameRef display_name_ = nullptr;
     KwNameRef vendor_name_ = nullptr;
     std::deque<KwWin32QueuedEvent> queued_;

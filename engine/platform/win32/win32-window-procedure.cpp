@@ -359,8 +359,7 @@ LRESULT KwWin32Display::handleHiddenWindowMessage(HWND window, UINT message, WPA
         KwHandleDisplayChanged();
         return 0;
     case WM_COPYDATA:
-        return KwWin32ReceiveRelaunch(HWND(wparam),
-                                      reinterpret_cast<const COPYDATASTRUCT*>(lparam));
+        return KwWin32ReceiveRelaunch(reinterpret_cast<const COPYDATASTRUCT*>(lparam));
     case kKwStatusIconMessage:
         if (status_icon_ != nullptr)
             status_icon_->notify(UINT(lparam));
