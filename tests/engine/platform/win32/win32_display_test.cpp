@@ -6,6 +6,7 @@
 #include "platform/win32/win32-display.h"
 #include "platform/win32/win32-relaunch.h"
 #include "platform/win32/win32-stack-window.h"
+#include "system/system_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,27 @@ TEST(Win32Bitmaps, PiesFillTheirQuarterAndFontHeightsScale) {
     EXPECT_EQ(KwWin32ScaledFontHeight(512, font), 24);
     DeleteObject(font);
     EXPECT_EQ(KwWin32ScaledFontHeight(512, nullptr), 0);
+}
+
+// A font file loads for the process alone; a path with no file loads nothing. (Wine removes no
+// font resource, so unloading is not checked here.)
+class Win32FontFiles : public SystemTest {};
+
+TEST_F(Win32FontFiles, LoadForTheProcess) {
+    const char* file = "Z:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no DejaVu Sans to load";
+    KwWin32Display display;
+    KwStringRef path = nullptr, missing = nullptr;
+    ASSERT_TRUE(KwStringCreateWithCString(file, path));
+    ASSERT_TRUE(KwStringCreateWithCString("Z:/usr/share/fonts/none-such.ttf", missing));
+    void* handle = nullptr;
+    EXPECT_TRUE(display.loadFontFile(path, false, handle));
+    EXPECT_FALSE(display.loadFontFile(missing, false, handle));
+    EXPECT_FALSE(display.unloadFontFile(missing, false, handle));
+    display.unloadFontFile(path, false, handle);
+    KwValueRelease(path);
+    KwValueRelease(missing);
 }
 
 // Input queued while the engine could not take it waits for a dispatching wait; one that
