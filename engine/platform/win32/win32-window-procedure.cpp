@@ -325,6 +325,11 @@ bool KwWin32StackWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lpara
             return true;
         }
         return false;
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+    case WM_IME_COMPOSITION:
+    case WM_IME_NOTIFY:
+        return handleInputMethod(message, wparam, lparam);
     case WM_GETMINMAXINFO: {
         // The stack's limits plus the frame, each at most 32767.
         auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
