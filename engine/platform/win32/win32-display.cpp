@@ -17,6 +17,8 @@
 #include "system/system-interface.h"
 #include "system/win32-strings.h"
 
+#include <icm.h>
+
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -133,6 +135,8 @@ KwWin32Display::KwWin32Display() = default;
 
 KwWin32Display::~KwWin32Display() {
     showTaskbar();
+    if (srgb_profile_ != nullptr)
+        CloseColorProfile(srgb_profile_);
     if (opened_)
         close(false);
     for (KwNameRef* name : {&display_name_, &vendor_name_})

@@ -127,6 +127,12 @@ class KwWin32Display : public KwDisplayBase {
     void setWindowStack(KwWindowRef window, KwStackBase* stack) override;
     void sync(KwWindowRef) override { GdiFlush(); }
 
+    // --- colour transforms to the screen's sRGB (win32-color-transforms.cpp) ---
+
+    KwColorTransformRef createColorTransform(KwDataRef description) override;
+    void freeColorTransform(KwColorTransformRef transform) override;
+    bool transformImageColors(KwColorTransformRef transform, KwImageBitmap* bitmap) override;
+
     // --- the wait (win32-event-pump.cpp) ---
 
     bool handleHostEvent(bool dispatch, bool& r_abort) override;
@@ -179,6 +185,7 @@ class KwWin32Display : public KwDisplayBase {
     KwNameRef display_name_ = nullptr;
     KwNameRef vendor_name_ = nullptr;
     std::deque<KwWin32QueuedEvent> queued_;
+    void* srgb_profile_ = nullptr; // the system's sRGB profile, opened by the first transform
     std::unique_ptr<KwWin32Backdrop> backdrop_;
     std::unique_ptr<KwWin32StatusIcon> status_icon_;
 };

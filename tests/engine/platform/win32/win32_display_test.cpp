@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// After windows.h, whose types it uses:
+#include <icm.h>
 
 #include <cstring>
 #include <string>
@@ -267,6 +269,68 @@ TEST_F(Win32FontFiles, LoadForTheProcess) {
     display.unloadFontFile(path, false, handle);
     KwValueRelease(path);
     KwValueRelease(missing);
+}
+
+KwDataRef DescriptionData(uint32_t kind, const void* rest, size_t size) {
+    std::vector<uint8_t> bytes = {uint8_t(kind), 0, 0, 0};
+    bytes.insert(bytes.end(), static_cast<const uint8_t*>(rest),
+                 static_cast<const uint8_t*>(rest) + size);
+    KwDataRef data = nullptr;
+    return KwDataCreateWithBytes(bytes.data(), uindex_t(bytes.size()), data) ? data : nullptr;
+}
+
+// sRGB described either way comes to the screen's sRGB nearly unchanged; a colour space of
+// another kind needs no transform, and bytes that describe none make none.
+TEST(Win32ColorTransforms, ImagesComeToTheScreensSRGB) {
+    KwWin32Display display;
+    const double srgb[9] = {0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.45455};
+    std::vector<uint8_t> profile;
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = sizeof path;
+    if (GetStandardColorSpaceProfileW(nullptr, 0x73524742 /* sRGB */, path, &size)) {
+        HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+        DWORD length = file != INVALID_HANDLE_VALUE ? GetFileSize(file, nullptr) : 0, read = 0;
+        profile.resize(length);
+        if (length == 0 || !ReadFile(file, profile.data(), length, &read, nullptr) || read != length)
+            profile.clear();
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+    }
+    if (profile.empty())
+        GTEST_SKIP() << "no sRGB profile on this system";
+    struct Case {
+        const char* what;
+        KwDataRef data;
+    } cases[] = {
+        {"calibrated", DescriptionData(1, srgb, sizeof srgb)},
+        {"a profile", DescriptionData(3, profile.data(), profile.size())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KwColorTransformRef transform = display.createColorTransform(c.data);
+        KwValueRelease(c.data);
+        ASSERT_NE(transform, nullptr);
+        KwImageBitmap* bitmap = Filled(2, 1, 0xFF8040C0);
+        ASSERT_TRUE(display.transformImageColors(transform, bitmap));
+        uint32_t pixel = KwImageBitmapRow(bitmap, 0)[1];
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int((pixel >> shift) & 0xFF), int((0xFF8040C0u >> shift) & 0xFF), 6)
+                << std::hex << pixel;
+        KwImageBitmapDestroy(bitmap);
+        display.freeColorTransform(transform);
+    }
+    KwDataRef other = DescriptionData(2, nullptr, 0);
+    KwColorTransformRef none = display.createColorTransform(other);
+    KwValueRelease(other);
+    ASSERT_NE(none, nullptr);
+    KwImageBitmap* bitmap = Filled(1, 1, 0xFF8040C0);
+    EXPECT_FALSE(display.transformImageColors(none, bitmap));
+    KwImageBitmapDestroy(bitmap);
+    display.freeColorTransform(none);
+    KwDataRef cut = DescriptionData(1, srgb, 8);
+    EXPECT_EQ(display.createColorTransform(cut), nullptr);
+    KwValueRelease(cut);
 }
 
 // Input queued while the engine could not take it waits for a dispatching wait; one that
