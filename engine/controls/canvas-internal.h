@@ -185,6 +185,8 @@ KwGPathRef KwCanvasPathOf(KwValueRef path);
 // Parses path instructions into the mutable path; false with SVGPathParseError pending (or, for a
 // path the graphics library made invalid, nothing pending).
 bool KwCanvasParsePathInstructions(const char* text, KwGPathRef path);
+// The path's instruction text: a letter where the command changes, then the points' coordinates.
+bool KwCanvasFormatPathInstructions(KwGPathRef path, KwStringRef& r_text);
 
 // Effects (canvas-effect.cpp): the graphics library's record of an effect.
 KwGLayerEffects KwCanvasEffectTranslate(const KwCanvasEffect& effect);

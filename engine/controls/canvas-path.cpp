@@ -127,7 +127,9 @@ bool FormatStep(void* context, KwGPathCommand command, const KwGPoint* points, u
     static constexpr char kLetters[] = {0, 'M', 'L', 'C', 'Q', 'Z'};
     if (command == kKwGPathCommandEnd)
         return true;
-    bool letter = command != f.previous;
+    // A run of lines, curves or closes shares a letter; a run of moves cannot, since a move's
+    // letter followed by more points reads back as lines.
+    bool letter = command != f.previous || command == kKwGPathCommandMoveTo;
     if (letter)
         f.ok = f.ok && KwStringAppendChar(f.text, unichar_t(kLetters[command]));
     f.previous = command;
@@ -310,6 +312,20 @@ bool KwCanvasParsePathInstructions(const char* text, KwGPathRef path) {
     }
 }
 
+bool KwCanvasFormatPathInstructions(KwGPathRef path, KwStringRef& r_text) {
+    Formatter formatter;
+    if (!KwStringCreateMutable(0, formatter.text))
+        return false;
+    KwGPathIterate(path, FormatStep, &formatter);
+    KwStringRef frozen;
+    if (!formatter.ok || !KwStringCopyAndRelease(formatter.text, frozen)) {
+        KwValueRelease(formatter.text);
+        return false;
+    }
+    r_text = frozen;
+    return true;
+}
+
 extern "C" {
 
 // Constructors.
@@ -451,15 +467,7 @@ void KwCanvasPathGetBoundingBox(KwValueRef path, KwValueRef& r_rectangle) {
 }
 
 void KwCanvasPathGetInstructionsAsString(KwValueRef path, KwStringRef& r_instructions) {
-    Formatter formatter;
-    if (!KwStringCreateMutable(0, formatter.text))
-        return;
-    KwGPathIterate(KwCanvasPathOf(path), FormatStep, &formatter);
-    KwStringRef frozen;
-    if (formatter.ok && KwStringCopyAndRelease(formatter.text, frozen))
-        r_instructions = frozen;
-    else
-        KwValueRelease(formatter.text);
+    KwCanvasFormatPathInstructions(KwCanvasPathOf(path), r_instructions);
 }
 
 // Operations.

@@ -356,6 +356,8 @@ TEST_F(CanvasModule, PathInstructionsParseAndFormat) {
          "\"M1.000000 1.000000L5.000000 1.000000 5.000000 3.000000 0.000000 3.000000Z\""},
         {"M10 20 L30 40 50 -60",
          "\"M10.000000 20.000000L30.000000 40.000000 50.000000-60.000000\""},
+        // Each move keeps its letter, so that the text reads back as moves.
+        {"M1 1 M2 2 L3 3", "\"M1.000000 1.000000M2.000000 2.000000L3.000000 3.000000\""},
     };
     for (const auto& [path, outcome] : cases)
         EXPECT_EQ(instructions(path), outcome) << path;
