@@ -4,12 +4,14 @@
 
 #include "control_draw_support.h"
 #include "library-caller.h"
+#include "module-internal.h"
 
 #include "render/graphics-context.h"
 #include "text/font.h"
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -161,6 +163,21 @@ TEST_F(CanvasModule, ValueConstructorsAndTheirListErrors) {
     KwValueRef identity = make("KwCanvasTransformMakeIdentity", std::vector<KwValueRef>{});
     EXPECT_NE(call("KwCanvasTransformMultiply", {identity, identity, nullptr}).rfind('!', 0),
               std::string::npos);
+}
+
+// Every handler the image declares is one the program exports, but for the five left unbound.
+TEST_F(CanvasModule, EveryDeclaredHandlerIsBoundButTheFiveLeftOut) {
+    const std::set<std::string> unbound = {"KwCanvasTransformMultiply", "KwCanvasImageTransform",
+                                           "KwCanvasImageScale", "KwCanvasImageRotate",
+                                           "KwCanvasImageCrop"};
+    std::vector<std::string> names = caller_->handlerNames();
+    EXPECT_EQ(names.size(), 258u);
+    for (const std::string& name : names) {
+        KwStringRef symbol = nullptr;
+        ASSERT_TRUE(KwStringCreateWithCString(name.c_str(), symbol));
+        EXPECT_EQ(KwScriptLookupProgramSymbol(symbol) != nullptr, unbound.count(name) == 0) << name;
+        KwValueRelease(symbol);
+    }
 }
 
 TEST_F(CanvasModule, EqualValuesAreOneValueAndCanvasesNever) {
