@@ -7,9 +7,11 @@
 #include "module-internal.h"
 
 #include "render/graphics-context.h"
+#include "system/system_test_support.h"
 #include "text/font.h"
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -470,6 +472,20 @@ TEST_F(CanvasModule, EffectsHaveTheirTypesDefaultsAndProperties) {
     EXPECT_NEAR(effects.drop_shadow.y_offset, 5, 1e-5);
     EXPECT_EQ(effects.drop_shadow.spread, 1);
     EXPECT_EQ(effects.drop_shadow.color, 0xFF000000u);
+}
+
+// Images of files, through the system layer.
+class CanvasImageFiles : public SystemTest {};
+
+TEST_F(CanvasImageFiles, ImagesComeFromFilesAndTheMissingOnesAreRefused) {
+    std::filesystem::copy_file(ORVANE_SOURCE_DIR "/tests/fixtures/controls/canvas-drawing.png",
+                               folder_ + "/picture.png");
+    LibraryCaller caller("com.orvane.canvas");
+    std::string made =
+        caller.call("KwCanvasImageMakeWithPath", "\"" + folder_ + "/picture.png\", _");
+    EXPECT_EQ(made, "<image 160x120>");
+    EXPECT_EQ(caller.call("KwCanvasImageMakeWithPath", "\"" + folder_ + "/missing.png\", _"),
+              "!ImageRepReferencedError: Unable to create image from reference.");
 }
 
 // A canvas of the size on a white ground, and a probe of one of its pixels.
