@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -554,6 +555,59 @@ TEST_F(CanvasDrawing, RestoringSendsThePropertiesSavedAgain) {
     EXPECT_EQ(pixel(on, 1, 1), 0xFFFF0000u)
         << "multiply keeps red over white; screen would leave white";
     EXPECT_EQ(call("KwCanvasGetBlendModeAsString", {on, nullptr}), "\"multiply\"");
+}
+
+// Each property reaches the context when the next shape is drawn: a black shape over white, and
+// two pixels that tell whether it did.
+TEST_F(CanvasDrawing, PropertiesReachTheContextAtTheNextDrawing) {
+    struct Case {
+        const char* what;
+        std::function<void(KwValueRef)> set;
+        uint32_t x_in, x_out; // on row 2 of a 16 × 4 canvas, a pixel inked and one left white
+    };
+    auto black_line = [&](KwValueRef on) {
+        call("KwCanvasSetPaint",
+             {make("KwCanvasSolidPaintMakeWithColor", {color("[0, 0, 0]")}), on});
+        call("KwCanvasSetStrokeWidth", {values("2"), on});
+        call("KwCanvasStrokePath",
+             {make("KwCanvasPathMakeWithLine", {point(0, 2), point(16, 2)}), on});
+    };
+    const Case cases[] = {
+        {"dashes of 4 on, 4 off",
+         [&](KwValueRef on) {
+             call("KwCanvasSetDashes", {values("[4, 4]"), on});
+         },
+         1, 5},
+        {"dashes moved on by their phase",
+         [&](KwValueRef on) {
+             call("KwCanvasSetDashes", {values("[4, 4]"), on});
+             call("KwCanvasSetDashPhase", {values("4"), on});
+         },
+         5, 1},
+        {"a clip to the left half",
+         [&](KwValueRef on) {
+             call("KwCanvasClipToRect", {rectangle("[0, 0, 8, 4]"), on});
+         },
+         3, 12},
+        {"a translation off the left half",
+         [&](KwValueRef on) {
+             call("KwCanvasTranslate", {on, values("8"), values("0")});
+         },
+         12, 0},
+    };
+    for (const Case& row : cases) {
+        KwValueRef on = canvas("[16, 4]");
+        row.set(on);
+        black_line(on);
+        EXPECT_EQ(pixel(on, row.x_in, 2), 0xFF000000u) << row.what;
+        EXPECT_EQ(pixel(on, row.x_out, 2), 0xFFFFFFFFu) << row.what;
+    }
+    // Half opacity draws through a layer: black over white comes out grey.
+    KwValueRef on = canvas("[16, 4]");
+    call("KwCanvasSetOpacity", {values("0.5"), on});
+    black_line(on);
+    uint32_t grey = pixel(on, 3, 2);
+    EXPECT_NEAR(double(grey & 0xFF), 128, 2) << std::hex << grey;
 }
 
 TEST_F(CanvasDrawing, OneCanvasIsCurrentAroundAPaint) {
