@@ -6,12 +6,14 @@
 #include "library-caller.h"
 #include "module-internal.h"
 
+#include "images/image_test_support.h"
 #include "render/graphics-context.h"
 #include "system/system_test_support.h"
 #include "text/font.h"
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -487,6 +489,51 @@ TEST_F(CanvasImageFiles, ImagesComeFromFilesAndTheMissingOnesAreRefused) {
     EXPECT_EQ(made, "<image 160x120>");
     EXPECT_EQ(caller.call("KwCanvasImageMakeWithPath", "\"" + folder_ + "/missing.png\", _"),
               "!ImageRepReferencedError: Unable to create image from reference.");
+}
+
+// A scaled canvas draws an image from its denser file, at the image's own size.
+TEST_F(CanvasImageFiles, AScaledCanvasDrawsFromTheDenserFile) {
+    auto write = [&](const char* name, uint32_t side, uint32_t pixel) {
+        Bitmap bitmap = MakeBitmap(side, side, std::vector<uint32_t>(side * side, pixel));
+        Bytes png = Encoded([&](KwFileHandle* s, uint32_t& n) {
+            return KwImageEncodePNG(bitmap.get(), nullptr, s, n);
+        });
+        std::ofstream(folder_ + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    };
+    write("dot.png", 2, 0xFFFF0000);
+    write("dot@2x.png", 4, 0xFF0000FF);
+    LibraryCaller caller("com.orvane.canvas");
+    std::vector<KwValueRef> values =
+        library_values::Reader("\"" + folder_ + "/dot.png\", _").list();
+    KwValueRef result = nullptr;
+    ASSERT_TRUE(caller.invoke("KwCanvasImageMakeWithPath", values, result));
+    KwValueRelease(result);
+    KwValueRef image = values[1];
+
+    KwGContextRef context;
+    ASSERT_TRUE(KwGContextCreate(8, 8, true, context));
+    std::fill_n(static_cast<uint32_t*>(KwGContextGetBasePixels(context)), 64, 0xFFFFFFFF);
+    KwValueRef canvas = nullptr, destination = nullptr;
+    KwCanvasCreate(context, canvas);
+    ASSERT_TRUE(KwCanvasMakeRectangle({0, 0, 2, 2}, destination));
+    std::vector<KwValueRef> scale = {canvas, nullptr, nullptr}, draw = {image, destination, canvas};
+    scale[1] = library_values::Reader("2").list()[0];
+    scale[2] = KwValueRetain(scale[1]);
+    ASSERT_TRUE(caller.invoke("KwCanvasScale", scale, result));
+    KwValueRelease(result);
+    ASSERT_TRUE(caller.invoke("KwCanvasDrawImage", draw, result));
+    KwValueRelease(result);
+    const auto* pixels = static_cast<const uint32_t*>(KwGContextGetBasePixels(context));
+    EXPECT_EQ(pixels[3 * 8 + 3], 0xFF0000FFu) << "the denser file's blue, up to the scaled size";
+    EXPECT_EQ(pixels[5 * 8 + 5], 0xFFFFFFFFu);
+    KwValueRelease(scale[1]);
+    KwValueRelease(scale[2]);
+    KwValueRelease(destination);
+    KwValueRelease(canvas);
+    for (KwValueRef value : values)
+        KwValueRelease(value);
+    KwGContextRelease(context);
 }
 
 // A canvas of the size on a white ground, and a probe of one of its pixels.
