@@ -152,6 +152,9 @@ TEST_F(CanvasModule, ValueConstructorsAndTheirListErrors) {
         {"KwCanvasNewCanvasWithSize", "[1, 2, 3], _",
          "!ScaleListFormatError: Scale parameter must be a list of 1 or 2 numbers."},
         {"KwCanvasThisCanvas", "_", "!GenericError: no current canvas"},
+        // The caller is no extension: it has no resource folder.
+        {"KwCanvasImageMakeWithResourceFile", "\"picture.png\", _",
+         "!ImageRepReferencedError: Unable to create image from reference."},
     };
     for (const Case& row : cases)
         EXPECT_EQ(call(row.handler, row.arguments), row.outcome)
