@@ -447,6 +447,11 @@ TEST_F(CanvasModule, EffectsHaveTheirTypesDefaultsAndProperties) {
               "inner glow");
     EXPECT_EQ(call("KwCanvasEffectGetSourceAsString", {glow, nullptr}), "\"edge\"");
 
+    // A type code past the table has only the colour and blend mode, and an empty type name.
+    KwValueRef unknown = make("KwCanvasEffectMake", "9");
+    EXPECT_EQ(call("KwCanvasEffectGetSize", {unknown, nullptr}),
+              "!EffectPropertyNotAvailableError: Property \"size\" not valid for effect type ");
+
     auto with = [&](const char* key, KwValueRef value) {
         KwArrayRef array = nullptr;
         EXPECT_TRUE(KwArrayCreateMutable(array));
@@ -587,6 +592,11 @@ TEST_F(CanvasDrawing, ANewCanvasHasTheDefaultProperties) {
     EXPECT_EQ(call("KwCanvasGetFillRuleAsString", {on, nullptr}), "\"even odd\"");
     EXPECT_EQ(call("KwCanvasSetDashes", {values("[1, \"x\"]"), on}), "");
     EXPECT_EQ(call("KwCanvasGetDashes", {on, nullptr}), "[]");
+    // A new canvas starts cleared, not with what the allocator left; a negative side is empty.
+    KwValueRef small = make("KwCanvasNewCanvasWithSize", "[2, 1]");
+    EXPECT_EQ(call("KwCanvasGetPixelDataOfCanvas", {small, nullptr}), "<00 00 00 00 00 00 00 00>");
+    KwValueRef negative = make("KwCanvasNewCanvasWithSize", "[-3, 2]");
+    EXPECT_EQ(call("KwCanvasGetPixelWidthOfCanvas", {negative, nullptr}), "0");
     // A canvas of no width is asked for as it is.
     KwValueRef empty = make("KwCanvasNewCanvasWithSize", "[0, 5]");
     EXPECT_EQ(call("KwCanvasGetPixelHeightOfCanvas", {empty, nullptr}), "5");
