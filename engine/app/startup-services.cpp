@@ -5,6 +5,7 @@
 #include "app/engine-module.h"
 #include "app/event-queue.h"
 #include "compiled-runtime.h"
+#include "controls/canvas-module.h"
 #include "controls/host-printer.h"
 #include "controls/printer.h"
 #include "controls/player-popups.h"
@@ -35,6 +36,7 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
     KwStartupServices services = {};
     // Compiled code reaches the engine through a built-in module of its own.
     services.initializeModules = [] {
+        KwCanvasModuleSupply();
         KwEngineModuleSupply();
         return KwScriptLibraryInitializeModules() && KwScriptDeferBuiltinModule();
     };
