@@ -114,6 +114,30 @@ on startUp
 end startUp
 )";
 
+// A field, a list field and a combo box, whose text and background both come from the theme.
+constexpr const char* kTextControlsScript = R"(script "GtkThemeDarkTest"
+on startUp
+  set the title of this stack to "Themed"
+  set the rect of this stack to 100,100,300,220
+  create field "Name"
+  set the rect of it to 10,10,110,40
+  set the textSize of it to 18
+  put "Wide" into field "Name"
+  create field "List"
+  set the listBehavior of it to true
+  set the rect of it to 10,50,110,110
+  put "One" & return & "Two" into field "List"
+  create button "Choice"
+  set the style of it to "menu"
+  set the menuMode of it to "comboBox"
+  set the text of it to "Red" & return & "Green"
+  set the rect of it to 120,10,190,34
+  set the label of it to "Red"
+  set the visible of this stack to true
+  go this stack
+end startUp
+)";
+
 // The script of both stacks: the key "m" has the controls take the Motif look.
 constexpr const char* kLookSwitch = R"(
 on keyDown k
@@ -158,10 +182,7 @@ class GtkThemeTest : public ::testing::Test {
     void expectBothLooks(const char* stack_script, const char* themed_golden,
                          const char* portable_golden) {
         EngineRun engine;
-        ASSERT_TRUE(engine.start(server_.displayName(), std::string(stack_script) + kLookSwitch,
-                                 {{"GTK_THEME", "Adwaita"},
-                                  {"GSETTINGS_BACKEND", "memory"},
-                                  {"NO_AT_BRIDGE", "1"}}));
+        ASSERT_TRUE(startThemed(engine, std::string(stack_script) + kLookSwitch, "Adwaita"));
         Window window = 0;
         ASSERT_TRUE(WaitFor(
             [&] { return (window = xtest::FindShownWindow(display_, "Themed")) != 0; }, 20000));
@@ -177,6 +198,12 @@ class GtkThemeTest : public ::testing::Test {
         PngImage portable = settledCapture(window);
         expectLike(portable, portable_golden);
         EXPECT_TRUE(themed.rgba != portable.rgba) << "the Motif look showed the theme's";
+    }
+    bool startThemed(EngineRun& engine, const std::string& script, const char* theme) {
+        return engine.start(server_.displayName(), script,
+                                 {{"GTK_THEME", theme},
+                                  {"GSETTINGS_BACKEND", "memory"},
+                                  {"NO_AT_BRIDGE", "1"}});
     }
 
   protected:
@@ -248,10 +275,7 @@ TEST_F(GtkThemeTest, SlidersProgressBarsFieldsMenusTabsAndGroupsTakeThePinnedThe
 
 TEST_F(GtkThemeTest, TooltipsAndButtonMenusTakeThePinnedTheme) {
     EngineRun engine;
-    ASSERT_TRUE(engine.start(server_.displayName(), kMenuAndTipScript,
-                             {{"GTK_THEME", "Adwaita"},
-                              {"GSETTINGS_BACKEND", "memory"},
-                              {"NO_AT_BRIDGE", "1"}}));
+    ASSERT_TRUE(startThemed(engine, kMenuAndTipScript, "Adwaita"));
     Window window = 0;
     ASSERT_TRUE(WaitFor(
         [&] { return (window = xtest::FindShownWindow(display_, "Themed")) != 0; }, 20000));
@@ -273,6 +297,35 @@ TEST_F(GtkThemeTest, TooltipsAndButtonMenusTakeThePinnedTheme) {
     xtest::TypeKey(display_, XK_Escape);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
+}
+
+// Under a dark theme a field's light text lies on the theme's dark entry, not on white.
+TEST_F(GtkThemeTest, TextControlsTakeTheirBackgroundAndTextFromADarkTheme) {
+    EngineRun engine;
+    ASSERT_TRUE(startThemed(engine, kTextControlsScript, "Adwaita:dark"));
+    Window window = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] { return (window = xtest::FindShownWindow(display_, "Themed")) != 0; }, 20000));
+    PngImage shown = settledCapture(window);
+    expectLike(shown, "gtk-dark-text-controls.png");
+    auto luma = [&](int x, int y) {
+        const uint8_t* p = &shown.rgba[size_t(y * kWidth + x) * 4];
+        return (p[0] * 3 + p[1] * 6 + p[2]) / 10;
+    };
+    // Each control's brightest pixel inside it is its text, on a dark background.
+    struct Area {
+        const char* name;
+        int left, top, right, bottom;
+    };
+    for (Area area : {Area{"field", 14, 14, 100, 36}, Area{"list", 14, 54, 100, 100},
+                      Area{"combo box", 124, 14, 160, 30}}) {
+        EXPECT_LT(luma(area.left, area.top), 100) << area.name << " background";
+        int brightest = 0;
+        for (int y = area.top; y < area.bottom; y++)
+            for (int x = area.left; x < area.right; x++)
+                brightest = std::max(brightest, luma(x, y));
+        EXPECT_GT(brightest, 180) << area.name << " text";
+    }
 }
 
 } // namespace
