@@ -138,6 +138,45 @@ on startUp
 end startUp
 )";
 
+// A metal stack with a menu bar of two pulldowns, an opaque group box, little arrows and a list.
+constexpr const char* kBarsAndBoxesScript = R"(script "GtkThemeBarsTest"
+on startUp
+  set the title of this stack to "Themed"
+  set the rect of this stack to 100,100,300,220
+  set the metal of this stack to true
+  create group "Bar"
+  create button "File" in group "Bar"
+  set the style of button "File" to "menu"
+  set the menuMode of button "File" to "pulldown"
+  set the text of button "File" to "Open"
+  set the rect of button "File" to 4,2,54,22
+  create button "Edit" in group "Bar"
+  set the style of button "Edit" to "menu"
+  set the menuMode of button "Edit" to "pulldown"
+  set the text of button "Edit" to "Copy"
+  set the rect of button "Edit" to 54,2,104,22
+  set the disabled of button "Edit" to true
+  set the rect of group "Bar" to 0,0,200,24
+  set the menubar of this stack to "Bar"
+  create group "Box"
+  set the lockLoc of group "Box" to true
+  set the rect of group "Box" to 10,40,110,110
+  set the opaque of group "Box" to true
+  set the showBorder of group "Box" to true
+  set the threeD of group "Box" to true
+  set the borderWidth of group "Box" to 2
+  set the showName of group "Box" to true
+  create scrollbar "Spin"
+  set the rect of it to 170,40,186,80
+  create field "List"
+  set the listBehavior of it to true
+  set the rect of it to 120,40,160,110
+  put "A" & return & "B" into field "List"
+  set the visible of this stack to true
+  go this stack
+end startUp
+)";
+
 // The script of both stacks: the key "m" has the controls take the Motif look.
 constexpr const char* kLookSwitch = R"(
 on keyDown k
@@ -271,6 +310,11 @@ TEST_F(GtkThemeTest, ControlsTakeThePinnedThemeAndTheMotifLookIsTheirOwn) {
 TEST_F(GtkThemeTest, SlidersProgressBarsFieldsMenusTabsAndGroupsTakeThePinnedTheme) {
     expectBothLooks(kMoreControlsScript, "gtk-themed-more-controls.png",
                     "gtk-portable-more-controls.png");
+}
+
+TEST_F(GtkThemeTest, MenuBarsMetalGroupBoxesLittleArrowsAndListsTakeThePinnedTheme) {
+    expectBothLooks(kBarsAndBoxesScript, "gtk-themed-bars-and-boxes.png",
+                    "gtk-portable-bars-and-boxes.png");
 }
 
 TEST_F(GtkThemeTest, TooltipsAndButtonMenusTakeThePinnedTheme) {
