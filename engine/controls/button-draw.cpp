@@ -125,7 +125,7 @@ bool Drawing::drawThemedFace() {
         widget.state |= kKwThemeStatePressed;
     if (button.isArmed())
         widget.state |= kKwThemeStateHot;
-    if (button.getFlag(kKwButtonFlagDefault))
+    if (button.getFlag(kKwButtonFlagDefault) || button.getState(kKwButtonStateDefaultShown))
         widget.state |= kKwThemeStateDefault;
     if (button.getState(kKwButtonStateFocused))
         widget.state |= kKwThemeStateFocused;

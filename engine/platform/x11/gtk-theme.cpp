@@ -115,7 +115,10 @@ void DrawPiece(cairo_t* cr, const KwThemeDrawInfo& info, Box b) {
     StyleChain chain;
     switch (info.piece) {
     case kKwGtkThemePieceButton:
-        Face(chain.add("button", {}, state), cr, b);
+        // GTK marks the button that Return presses with a class of its own.
+        Face(info.is_default ? chain.add("button", {"default"}, state)
+                             : chain.add("button", {}, state),
+             cr, b);
         break;
     case kKwGtkThemePieceCheck: {
         chain.add("checkbutton", {}, state);
@@ -532,8 +535,9 @@ bool KwGtkTheme::drawWidget(KwContext& context, const KwThemeWidget& widget, KwR
         piece = kKwGtkThemePieceGroupBox;
         break;
     }
-    return DrawOne(context, widget.type,
-                   {piece, StateOf(widget.state, true), false, 0, rect, widget.excluded});
+    KwThemeDrawInfo info{piece, StateOf(widget.state, true), false, 0, rect, widget.excluded};
+    info.is_default = (widget.state & kKwThemeStateDefault) != 0;
+    return DrawOne(context, widget.type, info);
 }
 
 bool KwGtkTheme::getWidgetRect(const KwThemeWidget& widget, uint32_t which, KwRectangle rect,

@@ -46,6 +46,7 @@ struct KwThemeDrawInfo {
     double arrow_angle;  // radians, 0 pointing up
     KwRectangle rect;
     KwRectangle excluded{}; // left clear, in the context's coordinates; empty for none
+    bool is_default = false; // a push button that Return presses
 };
 
 class KwGtkTheme : public KwTheme {

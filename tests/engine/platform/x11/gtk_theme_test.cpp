@@ -170,8 +170,11 @@ on startUp
   set the rect of it to 170,40,186,80
   create field "List"
   set the listBehavior of it to true
-  set the rect of it to 120,40,160,110
+  set the rect of it to 120,40,160,80
   put "A" & return & "B" into field "List"
+  create button "Go"
+  set the rect of it to 120,86,190,112
+  set the default of it to true
   set the visible of this stack to true
   go this stack
 end startUp
