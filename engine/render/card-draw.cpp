@@ -14,6 +14,7 @@
 
 namespace {
 
+// The stack the group lives in, or null.
 KwStack* GroupStack(const KwGroup& group) {
     return dynamic_cast<KwStack*>(group.getStackObject());
 }
