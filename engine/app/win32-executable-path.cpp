@@ -1,4 +1,6 @@
-// The executable's path from the loader, in its native form.
+// The executable's path from the loader, with its slashes swapped ("\" and "/" trade places) so
+// that it reads as the engine's paths do: the command path that error lines begin with and that
+// modules are found beside.
 #include "app/executable-path.h"
 
 #include "system/win32-strings.h"
@@ -12,7 +14,11 @@ bool KwProcessExecutablePath(KwStringRef& r_path) {
         DWORD count = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
         if (count == 0)
             return false;
-        if (count < path.size())
+        if (count < path.size()) {
+            for (DWORD index = 0; index < count; index++)
+                if (path[index] == L'\\' || path[index] == L'/')
+                    path[index] = path[index] == L'\\' ? L'/' : L'\\';
             return KwStringCreateWithSystemWideChars(path.data(), count, r_path);
+        }
     }
 }
