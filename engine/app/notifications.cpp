@@ -149,8 +149,7 @@ bool KwNotifyPush(void* callback, void* context, bool blocking, bool safe_point,
     if (blocking && KwNotifyIsEngineThread()) {
         if (safe_point)
             return false;
-        Call(Notification{nullptr, takes_cancelled, callback, context, false, false, false},
-             false);
+        Call(Notification{nullptr, takes_cancelled, callback, context, false, false, false}, false);
         return true;
     }
     auto* record = new (std::nothrow)
