@@ -7,6 +7,7 @@
 #include "compiled-runtime.h"
 #include "controls/host-printer.h"
 #include "controls/printer.h"
+#include "controls/player-popups.h"
 #include "controls/tooltip.h"
 #include "externals/external-services.h"
 #include "graphics-text.h"
@@ -64,6 +65,7 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
         Kwdispatcher = new KwDispatcher;
     };
     services.destroyTemplates = [] {
+        KwPlayerPopupsDestroy();
         KwInterfaceReleaseUngroupedGroup();
         KwTemplatesDestroy();
     };
