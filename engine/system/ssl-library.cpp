@@ -61,7 +61,7 @@ bool KwSslInitialize() {
         return true;
     if (!KwSslLibraryLoad(kKwSslCryptoLibrary, kKwSslSslLibrary, s_library))
         return false;
-    if (s_library.OPENSSL_init_ssl(0, nullptr) != 1) {
+    if (s_library.OPENSSL_init_ssl(kKwSslInitOptions, nullptr) != 1) {
         KwSslLibraryUnload(s_library);
         return false;
     }

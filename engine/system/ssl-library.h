@@ -17,6 +17,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <cstdint>
 #include <string>
 
 // Every function the engine calls, by the name the library exports it under. Where OpenSSL 3
@@ -116,6 +117,14 @@ constexpr const char* kKwSslSslLibrary = "libssl-3.dll";
 #else
 constexpr const char* kKwSslCryptoLibrary = "libcrypto.so.3";
 constexpr const char* kKwSslSslLibrary = "libssl.so.3";
+#endif
+// How OpenSSL starts. On Windows it reads no configuration file: the one its build names is a
+// folder of the build machine, which on another machine is a path on whatever drive is current,
+// where anyone could put a file that loads modules of their own. Here the system's is read.
+#ifdef _WIN32
+constexpr uint64_t kKwSslInitOptions = OPENSSL_INIT_NO_LOAD_CONFIG;
+#else
+constexpr uint64_t kKwSslInitOptions = 0;
 #endif
 
 // Where a library of that file name is loaded from. On Windows it is the program's own folder,
