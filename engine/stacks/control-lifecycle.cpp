@@ -45,6 +45,28 @@ void ClearDescendantIds(KwGroup& group) {
         return true;
     });
 }
+// The card's entries from the bottom: the control at the place (null past the top), and the
+// place of a control (the number of entries below it).
+KwObject* EntryAt(const KwCard& card, uint32_t place) {
+    KwObjectPointer* first = card.getEntries();
+    KwObjectPointer* entry = first;
+    for (bool more = entry != nullptr; more; entry = entry->nextEntry(), more = entry != first)
+        if (place-- == 0)
+            return entry->getObject();
+    return nullptr;
+}
+
+uint32_t PlaceOnCard(const KwCard& card, const KwObject* control) {
+    KwObjectPointer* first = card.getEntries();
+    KwObjectPointer* entry = first;
+    uint32_t place = 0;
+    for (bool more = entry != nullptr; more; entry = entry->nextEntry(), more = entry != first) {
+        if (entry->getObject() == control)
+            break;
+        place++;
+    }
+    return place;
+}
 } // namespace
 
 void KwCardControl::attach(uint32_t place_mode, bool invisible) {
@@ -150,17 +172,25 @@ void KwCardControl::undo(KwUndoRecord* undo_record) {
     }
     case kKwUndoKindDelete: {
         KwStack* stack = StackOf(this);
-        KwObject* card_object = record->card.isValid() ? record->card.getObject() : getCard(0);
-        if (stack == nullptr || card_object == nullptr || card_object->getType() != kKwObjectTypeCard)
-            return;
-        auto* card = static_cast<KwCard*>(card_object);
-        stack->appendControl(this);
-        renewHandle();
-        card->insertObject(this);
-        bool saved_relayer = Kwrelayergroupedcontrols;
-        Kwrelayergroupedcontrols = true;
-        card->relayer(this, record->layer);
-        Kwrelayergroupedcontrols = saved_relayer;
+        KwGroup* group = KwGroupFromObject(record->group.getObject());
+        if (record->group.getRecord() != nullptr && group == nullptr)
+            return; // its group is gone: there is nowhere to put it back
+        if (group != nullptr) {
+            renewHandle();
+            group->insertAndOpenControl(this, group->getChildAt(record->place));
+        } else {
+            KwObject* card_object =
+                record->card.isValid() ? record->card.getObject() : getCard(0);
+            if (stack == nullptr || card_object == nullptr ||
+                card_object->getType() != kKwObjectTypeCard)
+                return;
+            auto* card = static_cast<KwCard*>(card_object);
+            KwObject* above = EntryAt(*card, record->place);
+            stack->appendControl(this);
+            renewHandle();
+            card->insertObject(this);
+            card->relayerChild(this, above);
+        }
         if (Kwselected != nullptr) {
             bool saved_lock = Kwlockmessages;
             Kwlockmessages = true;
@@ -174,12 +204,16 @@ void KwCardControl::undo(KwUndoRecord* undo_record) {
     }
     case kKwUndoKindCreate: {
         KwObject* owner = getOwner();
-        if (owner == nullptr || owner->getType() != kKwObjectTypeCard)
+        if (owner == nullptr ||
+            (owner->getType() != kKwObjectTypeCard && KwGroupFromObject(owner) == nullptr))
             return;
-        uint32_t layer = getNumberOnCard();
-        record->card.setObject(owner);
+        KwControlUndoRecord place(kKwUndoKindDelete);
+        notePlace(place);
         if (deleteObject(true)) {
-            record->layer = int16_t(layer);
+            record->layer = place.layer;
+            record->card = place.card;
+            record->group = place.group;
+            record->place = place.place;
             record->kind = kKwUndoKindDelete;
         }
         return;
@@ -187,6 +221,17 @@ void KwCardControl::undo(KwUndoRecord* undo_record) {
     default:
         KwControl::undo(undo_record);
     }
+}
+
+void KwCardControl::notePlace(KwControlUndoRecord& record) {
+    KwControl::notePlace(record);
+    record.card.setObject(getCard(0));
+    KwGroup* group = KwGroupFromObject(getOwner());
+    record.group.setObject(group);
+    if (group != nullptr)
+        record.place = group->getPlaceOf(this);
+    else if (KwObject* card = getCard(0); card != nullptr && card->getType() == kKwObjectTypeCard)
+        record.place = PlaceOnCard(*static_cast<KwCard*>(card), this);
 }
 
 uint32_t KwCardControl::getNumberOnCard() {
