@@ -257,10 +257,14 @@ void KwControl::endMoveOrResize(bool send_up, bool release) {
         messageWithNumber(release ? KwN_mouseRelease : KwN_mouseUp, 1);
 }
 
+KwControlUndoRecord* KwControl::newResizeRecord() {
+    return new (std::nothrow) KwControlUndoRecord(kKwUndoKindResize);
+}
+
 void KwControl::recordResize() {
     if (Kwundos == nullptr || KwRectangleIsEqual(getRect(), Kwresizestartrect))
         return;
-    auto* record = new (std::nothrow) KwControlUndoRecord(kKwUndoKindResize);
+    KwControlUndoRecord* record = newResizeRecord();
     if (record == nullptr)
         return;
     Kwundos->clear();

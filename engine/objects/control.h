@@ -161,6 +161,9 @@ class KwControl : public KwObject {
     void endMoveOrResize(bool send_up, bool release);
     // A resize by a handle that changed the rectangle replaces the undo list by its record.
     void recordResize();
+    // The record of such a resize; a control whose resize changes more than its rectangle
+    // makes one that keeps what it changed.
+    virtual KwControlUndoRecord* newResizeRecord();
     // A control a creation tool just made starts as a grid unit at the point, pressed and being
     // placed, its bottom-right handle following the mouse.
     void placeNew(int32_t x, int32_t y);
