@@ -7,6 +7,7 @@
 #include "base/display-services.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
+#include "stacks/stack.h"
 
 // The interface functions' reads: the connection's answers, and the event state it keeps.
 static void installQueries() {
@@ -152,6 +153,13 @@ void KwDisplayInstallServices() {
     Kwdisplayservices.resetCursors = [] {
         if (Kwscreen != nullptr)
             Kwscreen->resetCursors();
+    };
+    Kwdisplayservices.grabPointer = [](KwStackBase* stack) {
+        KwWindowRef window = stack != nullptr && stack->getType() == kKwObjectTypeStack
+                                 ? static_cast<KwStack*>(stack)->getWindow()
+                                 : nullptr;
+        if (Kwscreen != nullptr && window != nullptr)
+            Kwscreen->grabPointer(window);
     };
     Kwdisplayservices.getLockMoves = [] { return Kwscreen != nullptr && Kwscreen->getLockMoves(); };
     Kwdisplayservices.setLockMoves = [](bool locked) {

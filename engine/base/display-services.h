@@ -63,6 +63,8 @@ struct KwDisplayServices {
 
     // The cursor table loaded afresh (the standard cursors and the script's).
     void (*resetCursors)();
+    // The pointer's events go to the stack's window until the button that holds it is released.
+    void (*grabPointer)(KwStackBase* stack);
 
     // Move locking, and the menu bar brought up to date.
     bool (*getLockMoves)();
