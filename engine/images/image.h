@@ -4,6 +4,7 @@
 // stack-file record, property table, transforms, data properties, export and drawing.
 #pragma once
 
+#include "base/display-services.h"
 #include "images/image-rep.h"
 #include "stacks/stack-members.h"
 
@@ -225,6 +226,11 @@ class KwImage : public KwCardControl {
     // colours reduced as they need), with the hot spot scaled alike; the display makes the cursor.
     bool makeCursorBitmap(const KwCursorCapabilities& display, KwImageBitmap*& r_bitmap,
                           int32_t& r_hot_x, int32_t& r_hot_y);
+    // A cursor the display connection makes of that bitmap; null when it makes none.
+    KwCursorRef makeCursor();
+    // One of the two cursors made from images (0 the cursor, 1 the default cursor) becomes this
+    // image's; the one it replaces is released.
+    void setGlobalCursor(uint32_t which);
     // A fill pattern of the shown picture at the quality's filter; of clear pixels without one.
     bool makePattern(KwPattern*& r_pattern);
 

@@ -21,6 +21,16 @@ void KwX11Display::freeCursor(KwCursorRef cursor) {
         XFreeCursor(display_, Cursor(reinterpret_cast<uintptr_t>(cursor)));
 }
 
+void KwX11Display::setCursor(KwWindowRef window, KwCursorRef cursor) {
+    if (display_ == nullptr || window == nullptr)
+        return;
+    Window x_window = KwX11StackWindow::from(window)->getXWindow();
+    if (cursor != nullptr)
+        XDefineCursor(display_, x_window, Cursor(reinterpret_cast<uintptr_t>(cursor)));
+    else
+        XUndefineCursor(display_, x_window);
+}
+
 void KwX11Display::grabPointer(KwWindowRef window) {
     if (display_ == nullptr || window == nullptr)
         return;
