@@ -122,6 +122,8 @@ class KwTheme {
     // its items (or separators) in the state flags (disabled, hot); false when it draws none.
     virtual bool drawMenuBackground(KwContext&, KwRectangle, bool) { return false; }
     virtual bool drawMenuItem(KwContext&, KwRectangle, bool, uint32_t) { return false; }
+    // A control's keyboard focus around the rectangle; false when it draws none.
+    virtual bool drawFocusBorder(KwContext&, KwRectangle) { return false; }
 };
 
 // The loaded theme, or null (the controls draw their own look).
