@@ -340,6 +340,11 @@ bool KwEditableImageRep::saveUndo() {
     return true;
 }
 
+void KwEditableImageRep::freeUndo() {
+    if (undo_bitmap_ != nullptr)
+        KwImageBitmapDestroy(std::exchange(undo_bitmap_, nullptr));
+}
+
 void KwEditableImageRep::undo() {
     if ((state_ & kStateDragging) != 0 || undo_bitmap_ == nullptr)
         return;

@@ -134,6 +134,13 @@ void KwImage::swapPicture(Picture& x_picture) {
     recomputeTransform();
 }
 
+void KwImage::freeUndo(KwUndoRecord* record) {
+    if (record->kind != kKwUndoKindPaint)
+        return;
+    if (KwEditableImageRep* rep = editableRep())
+        rep->freeUndo();
+}
+
 void KwImage::undo(KwUndoRecord* record) {
     if (record->kind == kKwUndoKindResize) {
         KwCardControl::undo(record);

@@ -190,6 +190,7 @@ class KwImage : public KwCardControl {
     // A paint step (undo kind 8) swaps the canvas with its copy from before the step, so that a
     // second undo paints it again; other kinds are the control's.
     void undo(KwUndoRecord* record) override;
+    void freeUndo(KwUndoRecord* record) override;
     // A resize by a handle with Control crops the picture: its record keeps the picture from
     // before, which undo swaps with the one shown.
     KwControlUndoRecord* newResizeRecord() override;
