@@ -346,6 +346,45 @@ void KwInterfaceExecDeleteObjects(KwExecContext& ctxt, const KwObjectAndPart* ob
 // --- group and ungroup ---
 
 namespace {
+// The group the last ungroup emptied in the stack, else a copy of the template group.
+KwGroup* NewGroupIn(KwStack* stack) {
+    if (Waitinggroup != nullptr && Waitinggroup->getStackObject() == stack)
+        return std::exchange(Waitinggroup, nullptr);
+    auto* model = static_cast<KwGroup*>(KwTemplateGet(kKwTemplateGroup));
+    if (model == nullptr)
+        return nullptr;
+    model->setOwner(stack);
+    auto* group = static_cast<KwGroup*>(model->clone(false, 0, false));
+    model->setOwner(nullptr);
+    return group;
+}
+
+// The parent's children among the controls, in the parent's order, grouped in its place.
+KwGroup* GroupControlsInGroup(KwExecContext& ctxt, KwGroup& parent,
+                              const std::vector<KwObjectAndPart>& controls) {
+    KwGroup* group = NewGroupIn(StackOf(&parent));
+    if (group == nullptr)
+        return nullptr;
+    std::vector<KwCardControl*> collected;
+    parent.forEachChild([&](KwCardControl* child) {
+        for (const KwObjectAndPart& control : controls)
+            if (control.object == child)
+                collected.push_back(child);
+        return true;
+    });
+    for (KwCardControl* control : collected)
+        parent.removeControl(control, true);
+    group->setOwner(&parent);
+    for (KwCardControl* control : collected)
+        group->appendAndOpenControl(control);
+    if (group->getId() == 0)
+        group->attach(0, false);
+    else // the group that waited
+        parent.appendAndOpenControl(group);
+    FinishNewObject(ctxt, group, nullptr);
+    return group;
+}
+
 // The controls, all on one card, grouped there; null when they are not or no group is made.
 KwGroup* GroupControlsOnCard(KwExecContext& ctxt, const KwObjectAndPart* controls,
                              uint32_t count) {
@@ -374,19 +413,9 @@ KwGroup* GroupControlsOnCard(KwExecContext& ctxt, const KwObjectAndPart* control
         card = static_cast<KwCard*>(on);
     }
     KwStack* stack = card->getOwningStack();
-    KwGroup* group = nullptr;
-    if (Waitinggroup != nullptr && Waitinggroup->getStackObject() == stack) {
-        group = std::exchange(Waitinggroup, nullptr);
-    } else {
-        auto* model = static_cast<KwGroup*>(KwTemplateGet(kKwTemplateGroup));
-        if (model == nullptr)
-            return nullptr;
-        model->setOwner(stack);
-        group = static_cast<KwGroup*>(model->clone(false, 0, false));
-        model->setOwner(nullptr);
-        if (group == nullptr)
-            return nullptr;
-    }
+    KwGroup* group = NewGroupIn(stack);
+    if (group == nullptr)
+        return nullptr;
     // The controls leave the card's layers and the stack's list for the group, in the order
     // of the card's layers.
     std::vector<KwCardControl*> collected;
@@ -452,7 +481,11 @@ void KwInterfaceExecGroupSelection(KwExecContext& ctxt) {
         }
         controls.push_back({object, 0});
     }
-    if (KwGroup* group = GroupControlsOnCard(ctxt, controls.data(), uint32_t(controls.size())))
+    KwGroup* parent = KwGroupFromObject(first->getOwner());
+    KwGroup* group = parent != nullptr
+                         ? GroupControlsInGroup(ctxt, *parent, controls)
+                         : GroupControlsOnCard(ctxt, controls.data(), uint32_t(controls.size()));
+    if (group != nullptr)
         Kwselected->replace(group);
 }
 
