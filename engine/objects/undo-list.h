@@ -30,9 +30,9 @@ struct KwUndoRecord {
 
 // What a control records: the offset of a move (kind 0), the rectangle before a resize (kind 1),
 // or where it lay when it was deleted (kind 2): its number among its card's controls and that card
-// (no card names the current card of the control's stack), the group it lay in (none on the card)
-// and its place among that owner's own controls, 0 the bottom. Undo puts it back by the place: a
-// number on the card does not tell the top of a group from the layer just above it.
+// (no card names the current card of the control's stack), and for a grouped control its group
+// and its place among the group's own controls, 0 the bottom (a number on the card does not tell
+// the top of a group from the layer just above it).
 struct KwControlUndoRecord : KwUndoRecord {
     using KwUndoRecord::KwUndoRecord;
     int16_t dx = 0, dy = 0;

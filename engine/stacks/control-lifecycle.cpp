@@ -45,27 +45,21 @@ void ClearDescendantIds(KwGroup& group) {
         return true;
     });
 }
-// The card's entries from the bottom: the control at the place (null past the top), and the
-// place of a control (the number of entries below it).
-KwObject* EntryAt(const KwCard& card, uint32_t place) {
+// The card's first entry whose control is numbered at least the layer (null past the top): a
+// control put back below it takes that number again, however many controls the groups below hold.
+KwObject* EntryAtLayer(KwCard& card, int32_t layer) {
     KwObjectPointer* first = card.getEntries();
     KwObjectPointer* entry = first;
-    for (bool more = entry != nullptr; more; entry = entry->nextEntry(), more = entry != first)
-        if (place-- == 0)
-            return entry->getObject();
-    return nullptr;
-}
-
-uint32_t PlaceOnCard(const KwCard& card, const KwObject* control) {
-    KwObjectPointer* first = card.getEntries();
-    KwObjectPointer* entry = first;
-    uint32_t place = 0;
     for (bool more = entry != nullptr; more; entry = entry->nextEntry(), more = entry != first) {
-        if (entry->getObject() == control)
-            break;
-        place++;
+        uint32_t number = 0;
+        KwObject* control = entry->getObject();
+        if (control != nullptr &&
+            card.getObjectNumber(kKwObjectTypeAnyControl, kKwQualifierNone, control, number,
+                                 false) &&
+            int32_t(number) >= layer)
+            return control;
     }
-    return place;
+    return nullptr;
 }
 } // namespace
 
@@ -185,7 +179,7 @@ void KwCardControl::undo(KwUndoRecord* undo_record) {
                 card_object->getType() != kKwObjectTypeCard)
                 return;
             auto* card = static_cast<KwCard*>(card_object);
-            KwObject* above = EntryAt(*card, record->place);
+            KwObject* above = EntryAtLayer(*card, record->layer);
             stack->appendControl(this);
             renewHandle();
             card->insertObject(this);
@@ -228,10 +222,7 @@ void KwCardControl::notePlace(KwControlUndoRecord& record) {
     record.card.setObject(getCard(0));
     KwGroup* group = KwGroupFromObject(getOwner());
     record.group.setObject(group);
-    if (group != nullptr)
-        record.place = group->getPlaceOf(this);
-    else if (KwObject* card = getCard(0); card != nullptr && card->getType() == kKwObjectTypeCard)
-        record.place = PlaceOnCard(*static_cast<KwCard*>(card), this);
+    record.place = group != nullptr ? group->getPlaceOf(this) : 0;
 }
 
 uint32_t KwCardControl::getNumberOnCard() {
