@@ -501,9 +501,10 @@ end minimise
     ASSERT_TRUE(engine.start(server_.displayName(), script));
     Window window = waitForWindow("*X11 Marks Test");
     ASSERT_NE(window, 0u) << "no window with the modified mark";
-    EXPECT_EQ(inputArea(window), 0);
+    // The title changes a statement before the input shape does: the shape may follow it late.
+    EXPECT_TRUE(WaitFor([&] { return inputArea(window) == 0; }, 1000)) << inputArea(window);
     ASSERT_NE(waitForWindow("X11 Marks Test"), 0u) << "the mark stayed";
-    EXPECT_EQ(inputArea(window), 80 * 50);
+    EXPECT_TRUE(WaitFor([&] { return inputArea(window) == 80 * 50; }, 1000)) << inputArea(window);
 
     Atom icon = XInternAtom(display_, "_NET_WM_ICON", False);
     std::vector<unsigned long> data;
