@@ -5,8 +5,10 @@
 #include "app/engine-module.h"
 #include "app/event-queue.h"
 #include "compiled-runtime.h"
+#include "controls/canvas-module.h"
 #include "controls/host-printer.h"
 #include "controls/printer.h"
+#include "controls/player-popups.h"
 #include "controls/tooltip.h"
 #include "externals/external-services.h"
 #include "graphics-text.h"
@@ -34,6 +36,7 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
     KwStartupServices services = {};
     // Compiled code reaches the engine through a built-in module of its own.
     services.initializeModules = [] {
+        KwCanvasModuleSupply();
         KwEngineModuleSupply();
         return KwScriptLibraryInitializeModules() && KwScriptDeferBuiltinModule();
     };
@@ -64,6 +67,7 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
         Kwdispatcher = new KwDispatcher;
     };
     services.destroyTemplates = [] {
+        KwPlayerPopupsDestroy();
         KwInterfaceReleaseUngroupedGroup();
         KwTemplatesDestroy();
     };
