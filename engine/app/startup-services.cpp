@@ -8,6 +8,7 @@
 #include "controls/host-printer.h"
 #include "controls/printer.h"
 #include "controls/tooltip.h"
+#include "controls/widget-event-manager.h"
 #include "externals/external-services.h"
 #include "graphics-text.h"
 #include "installer/installer-startup.h"
@@ -57,6 +58,8 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
     services.finalizeEventQueue = KwEventQueueFinalize;
     services.initializeFontList = [] { KwFontInitialize(); };
     services.finalizeFontList = KwFontFinalize;
+    services.createWidgetEventManager = KwWidgetEventManagerCreate;
+    services.deleteWidgetEventManager = KwWidgetEventManagerDelete;
     services.createTooltip = []() -> KwObject* { return new (std::nothrow) KwTooltip; };
     services.destroyTooltip = [](KwObject* tooltip) { delete tooltip; };
     services.createDispatcher = [](KwObject*) {
