@@ -3,6 +3,7 @@
 
 #include "app/dispatcher.h"
 #include "app/engine-module.h"
+#include "app/widget-module.h"
 #include "app/event-queue.h"
 #include "compiled-runtime.h"
 #include "controls/host-printer.h"
@@ -36,6 +37,7 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
     // Compiled code reaches the engine through a built-in module of its own.
     services.initializeModules = [] {
         KwEngineModuleSupply();
+        KwWidgetModuleSupply();
         return KwScriptLibraryInitializeModules() && KwScriptDeferBuiltinModule();
     };
     // Extensions hold modules and instances: they go before the virtual machine stops.

@@ -299,6 +299,22 @@ bool KwWidgetCallHandlerWithArguments(KwWidgetRef widget, KwNameRef name, KwProp
     return ok;
 }
 
+bool KwWidgetGetProperty(KwWidgetRef widget, KwNameRef name, KwValueRef& r_value) {
+    KwWidgetBase* node = KwWidgetGetNode(widget);
+    if (node == nullptr || node->instance == nullptr)
+        return KwErrorThrowGeneric(KwSTR("widget has no module instance"));
+    CurrentWidgetScope current(widget);
+    return KwScriptGetPropertyOfInstance(node->instance, name, r_value);
+}
+
+bool KwWidgetSetProperty(KwWidgetRef widget, KwNameRef name, KwValueRef value) {
+    KwWidgetBase* node = KwWidgetGetNode(widget);
+    if (node == nullptr || node->instance == nullptr)
+        return KwErrorThrowGeneric(KwSTR("widget has no module instance"));
+    CurrentWidgetScope current(widget);
+    return KwScriptSetPropertyOfInstance(node->instance, name, value);
+}
+
 bool KwWidgetLoad(KwWidgetRef widget, KwValueRef state) {
     KwValueRef argument = KwValueRetain(state);
     bool ok = KwWidgetCallHandler(widget, KwWidgetCallForm::kPlain, KwNAME("OnLoad"), &argument, 1, nullptr);

@@ -111,6 +111,11 @@ bool KwWidgetCallHandler(KwWidgetRef widget, KwWidgetCallForm form, KwNameRef na
 // The event form with the elements of a proper list as arguments.
 bool KwWidgetCallHandlerWithArguments(KwWidgetRef widget, KwNameRef name, KwProperListRef arguments);
 
+// The module property of the widget's instance, read or set with the widget as the current widget.
+// False with the error pending.
+bool KwWidgetGetProperty(KwWidgetRef widget, KwNameRef name, KwValueRef& r_value);
+bool KwWidgetSetProperty(KwWidgetRef widget, KwNameRef name, KwValueRef value);
+
 // "OnLoad" with the state; "OnSave" with one out argument whose final value is the state (a new
 // reference; the null value when it gives nothing).
 bool KwWidgetLoad(KwWidgetRef widget, KwValueRef state);

@@ -63,13 +63,6 @@ const KwPropertyInfo kWidgetProperties[] = {
     KwObjectPropertyRow(kPropertyKind, kKwPropertyTypeOptionalString, KwPropertyAccess(getKind)),
 };
 
-// Module property access runs as a handler call does: the root is the current widget.
-struct CurrentRootScope {
-    KwWidgetRef saved;
-    explicit CurrentRootScope(KwWidgetRef root) : saved(Kwcurrentwidget) { Kwcurrentwidget = root; }
-    ~CurrentRootScope() { Kwcurrentwidget = saved; }
-};
-
 KwScriptInstanceRef InstanceOf(KwWidgetRef root) {
     KwWidgetBase* node = KwWidgetGetNode(root);
     return node != nullptr ? node->instance : nullptr;
@@ -120,12 +113,7 @@ bool KwWidget::getCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwName
         !ModuleHasProperty(instance, property, setter))
         return KwCardControl::getCustomProperty(ctxt, set_name, property, path, r_value);
     KwValueRef value = nullptr;
-    bool read;
-    {
-        CurrentRootScope current(root_);
-        read = KwScriptGetPropertyOfInstance(instance, property, value);
-    }
-    if (!read || !KwExtensionConvertValueFromModule(value)) {
+    if (!KwWidgetGetProperty(root_, property, value) || !KwExtensionConvertValueFromModule(value)) {
         if (value != nullptr)
             KwValueRelease(value);
         KwExtensionCatchError(ctxt);
@@ -151,10 +139,7 @@ bool KwWidget::setCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwName
     KwValueRef value = converted.valueRef;
     KwExtensionConversionContext conversion = KwExtensionConversionFor(ctxt);
     bool set = setter == nullptr || KwExtensionConvertValueToType(conversion, setter, value);
-    if (set) {
-        CurrentRootScope current(root_);
-        set = KwScriptSetPropertyOfInstance(instance, property, value);
-    }
+    set = set && KwWidgetSetProperty(root_, property, value);
     KwValueRelease(value);
     if (!set) {
         KwExtensionCatchError(ctxt);
