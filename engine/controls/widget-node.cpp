@@ -36,9 +36,9 @@ const KwValueCustomCallbacks kWidgetCallbacks = {
     0,
     [](KwValueRef value) {
         KwWidgetBase* node = NodeSlot(value);
-        NodeSlot(value) = nullptr;
         if (node != nullptr) {
             DestroyNode(node);
+            NodeSlot(value) = nullptr;
             delete node;
         }
     },

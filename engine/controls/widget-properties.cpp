@@ -121,7 +121,6 @@ bool KwWidget::getCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwName
         return false;
     }
     KwExecValueSetValueRef(r_value, value);
-    KwValueRelease(value);
     return true;
 }
 
@@ -133,9 +132,11 @@ bool KwWidget::setCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwName
         !ModuleHasProperty(instance, property, setter))
         return KwCardControl::setCustomProperty(ctxt, set_name, property, path, x_value);
     KwExecValuePayload converted;
-    if (!KwExecValueConvert(ctxt, x_value.type, x_value.payload, kKwExecTypeValueRef, converted))
-        return false;
+    // The conversion consumes the value whatever its outcome.
+    bool converted_ok = KwExecValueConvert(ctxt, x_value.type, x_value.payload, kKwExecTypeValueRef, converted);
     x_value = {};
+    if (!converted_ok)
+        return false;
     KwValueRef value = converted.valueRef;
     KwExtensionConversionContext conversion = KwExtensionConversionFor(ctxt);
     bool set = setter == nullptr || KwExtensionConvertValueToType(conversion, setter, value);

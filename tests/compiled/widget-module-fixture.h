@@ -1,0 +1,140 @@
+// A widget module made with the module builder ("com.orvane.tests.widget"), for the script cases
+// (written to a file by a fixture program) and the widget tests: it keeps a "label" (a property;
+// "new" at creation), saves and loads the label as its state, and answers a mouse-up by sending
+// "widgetMouseUp" to its control. With a recorder, each pointer handler first calls that foreign
+// function with its own name and answers the module's "pass" property, so that a test sees which
+// handlers ran and decides whether they pass the event on.
+#pragma once
+
+#include "module-fixtures.h"
+
+#include <string>
+
+namespace widget_fixture {
+
+constexpr auto kIn = kKwScriptHandlerTypeParameterModeIn;
+constexpr auto kOut = kKwScriptHandlerTypeParameterModeOut;
+
+inline uindex_t Signature(KwScriptModuleBuilderRef b, bool foreign, uindex_t return_type,
+                          std::initializer_list<std::pair<KwScriptHandlerTypeParameterMode, uindex_t>> parameters) {
+    if (foreign)
+        KwScriptBeginForeignHandlerTypeInModule(b, return_type);
+    else
+        KwScriptBeginHandlerTypeInModule(b, return_type);
+    int n = 0;
+    for (const auto& [mode, type] : parameters)
+        KwScriptAddParameterToHandlerTypeInModule(b, mode, type, KwNAME(("p" + std::to_string(n++)).c_str()));
+    uindex_t signature;
+    KwScriptEndHandlerTypeInModule(b, signature);
+    return signature;
+}
+
+// Begins a handler with its parameters' registers and temporaries after them.
+inline uindex_t Begin(KwScriptModuleBuilderRef b, const char* name, uindex_t signature, uint32_t parameters) {
+    uindex_t definition = Define(b, kKwScriptDefinitionKindHandler);
+    KwScriptBeginHandlerInModule(b, definition, KwNAME(name), signature, 0);
+    for (uint32_t i = 0; i < parameters; i++) {
+        uindex_t reg;
+        KwScriptAddParameterToHandlerInModule(b, reg);
+    }
+    return definition;
+}
+
+inline void End(KwScriptModuleBuilderRef b, uindex_t definition) {
+    KwScriptEndHandlerInModule(b);
+    KwScriptExportDefinitionInModule(b, definition);
+}
+
+// recorder: the binding of a foreign function (in String) that pointer handlers call, or empty.
+inline ModuleFile TestWidgetModuleFile(const std::string& recorder = "") {
+    return BuildModuleFile(kKwScriptModuleKindWidget, "com.orvane.tests.widget", [&](KwScriptModuleBuilderRef b) {
+        BuiltinImports builtins = ImportBuiltins(b);
+        uindex_t widget;
+        KwScriptAddDependencyToModule(b, KwNAME("com.orvane.widget"), widget);
+        uindex_t send;
+        KwScriptImportDefinitionInModule(b, widget, kKwScriptDefinitionKindHandler, KwNAME("KwWidgetExecSend"), send);
+
+        uindex_t label = Define(b, kKwScriptDefinitionKindVariable);
+        KwScriptDefineVariableInModule(b, label, KwNAME("mLabel"), builtins.any);
+        uindex_t pass = Define(b, kKwScriptDefinitionKindVariable);
+        KwScriptDefineVariableInModule(b, pass, KwNAME("mPass"), builtins.any);
+        uindex_t no_arguments = Signature(b, false, builtins.undefined, {});
+        uindex_t returns_any = Signature(b, false, builtins.any, {});
+        uindex_t takes_any = Signature(b, false, builtins.undefined, {{kIn, builtins.any}});
+
+        uindex_t handler = Begin(b, "OnCreate", no_arguments, 0);
+        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpAssignConstant, 0, Constant(b, KwSTR("new")),
+                                     kKwScriptEndOfOperands);
+        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpStore, 0, label, kKwScriptEndOfOperands);
+        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpAssignConstant, 0, Constant(b, kKwFalse),
+                                     kKwScriptEndOfOperands);
+        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpStore, 0, pass, kKwScriptEndOfOperands);
+        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
+        End(b, handler);
+
+        // A property over a variable: its getter and setter.
+        auto property = [&](const char* name, uindex_t variable) {
+            uindex_t getter = Begin(b, (std::string("get") + name).c_str(), returns_any, 0);
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpFetch, 0, variable, kKwScriptEndOfOperands);
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, 0, kKwScriptEndOfOperands);
+            End(b, getter);
+            uindex_t setter = Begin(b, (std::string("set") + name).c_str(), takes_any, 1);
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpStore, 0, variable, kKwScriptEndOfOperands);
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
+            End(b, setter);
+            uindex_t definition = Define(b, kKwScriptDefinitionKindProperty);
+            KwScriptDefinePropertyInModule(b, definition, KwNAME(name), getter, setter);
+            KwScriptExportDefinitionInModule(b, definition);
+        };
+        property("label", label);
+        property("pass", pass);
+
+        handler = Begin(b, "OnSave", Signature(b, false, builtins.undefined, {{kOut, builtins.any}}), 1);
+        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpFetch, 0, label, kKwScriptEndOfOperands);
+        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
+        End(b, handler);
+        handler = Begin(b, "OnLoad", takes_any, 1);
+        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpStore, 0, label, kKwScriptEndOfOperands);
+        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
+        End(b, handler);
+
+        uindex_t record = kKwScriptNoDefinition;
+        if (!recorder.empty()) {
+            record = Define(b, kKwScriptDefinitionKindForeignHandler);
+            KwScriptDefineForeignHandlerInModule(
+                b, record, KwNAME("record"), Signature(b, true, builtins.undefined, {{kIn, builtins.string}}),
+                KwSTR(recorder.c_str()));
+        }
+        // A pointer event and its handler: the recorder told, mouse-up's message sent, and the
+        // answer whether the event passes on.
+        uindex_t event_signature = Signature(b, false, builtins.any, {});
+        for (const char* name : {"OnMouseDown", "OnMouseUp", "OnMouseEnter", "OnMouseLeave", "OnMouseMove",
+                                 "OnMouseCancel", "OnClick"}) {
+            bool is_up = std::string(name) == "OnMouseUp";
+            if (record == kKwScriptNoDefinition && !is_up)
+                continue;
+            // Registers: 0 and 1 the send's arguments or the recorder's, 2 the unused result.
+            handler = Begin(b, name, event_signature, 0);
+            if (record != kKwScriptNoDefinition) {
+                KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpAssignConstant, 0, Constant(b, KwSTR(name)),
+                                             kKwScriptEndOfOperands);
+                KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpInvoke, record, 2, 0, kKwScriptEndOfOperands);
+            }
+            if (is_up) {
+                KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpAssignConstant, 0, Constant(b, kKwFalse),
+                                             kKwScriptEndOfOperands);
+                KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpAssignConstant, 1,
+                                             Constant(b, KwSTR("widgetMouseUp")), kKwScriptEndOfOperands);
+                KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpInvoke, send, 2, 0, 1, kKwScriptEndOfOperands);
+            }
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpFetch, 0, pass, kKwScriptEndOfOperands);
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, 0, kKwScriptEndOfOperands);
+            End(b, handler);
+            uindex_t event = Define(b, kKwScriptDefinitionKindEvent);
+            KwScriptDefineEventInModule(b, event, KwNAME(name), event_signature);
+            KwScriptExportDefinitionInModule(b, event);
+        }
+    });
+}
+
+} // namespace widget_fixture
