@@ -22,6 +22,7 @@ struct BuiltinRow {
 std::array<BuiltinRow, 22> s_rows = {{
     {&kKwForeignModuleImage,
      {"com.orvane.foreign", nullptr, KwForeignModuleInitialize, KwForeignModuleFinalize}},
+    {nullptr, {"com.orvane.canvas", nullptr, nullptr, nullptr}}, // supplied by the engine
     {nullptr, {"com.orvane.engine", nullptr, nullptr, nullptr}}, // supplied by the engine
     {nullptr, {"com.orvane.widget", nullptr, nullptr, nullptr}}, // supplied by the engine
     {&kKwListModuleImage, {"com.orvane.list", nullptr, nullptr, nullptr}},

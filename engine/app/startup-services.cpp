@@ -6,6 +6,7 @@
 #include "app/widget-module.h"
 #include "app/event-queue.h"
 #include "compiled-runtime.h"
+#include "controls/canvas-module.h"
 #include "controls/host-printer.h"
 #include "controls/printer.h"
 #include "controls/tooltip.h"
@@ -36,6 +37,7 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
     KwStartupServices services = {};
     // Compiled code reaches the engine through a built-in module of its own.
     services.initializeModules = [] {
+        KwCanvasModuleSupply();
         KwEngineModuleSupply();
         KwWidgetModuleSupply();
         return KwScriptLibraryInitializeModules() && KwScriptDeferBuiltinModule();

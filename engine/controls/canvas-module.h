@@ -11,7 +11,16 @@
 #include "graphics-context.h"
 
 class KwImageRep;
+class KwStackBase;
 struct KwFont;
+
+// The stack that relative image paths are resolved against (after it, the process's folder): the
+// stack of the control hosting the current widget, which the widget module tells the canvas.
+void KwCanvasSetPathStackCallback(KwStackBase* (*callback)());
+
+// The pattern constructor with a plain transform, for native code.
+void KwCanvasPatternMakeWithTransformedImage(KwValueRef image, float a, float b, float c, float d, float tx, float ty,
+                                             KwValueRef& r_pattern);
 
 // Fills the canvas module's row of the virtual machine's built-in table; before the machine starts.
 void KwCanvasModuleSupply();

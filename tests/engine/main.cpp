@@ -2,6 +2,7 @@
 // error lists and object pool, and the virtual machine started around them.
 #include "app/engine-module.h"
 #include "app/engine-services.h"
+#include "controls/canvas-module.h"
 #include "base/name-constants.h"
 #include "base/script-error-globals.h"
 #include "compiled-runtime.h"
@@ -23,6 +24,7 @@ class EngineEnvironment : public testing::Environment {
         KwInitializeNames();
         KwScriptErrorListsCreate();
         ASSERT_TRUE(KwObjectPoolInitialize());
+        KwCanvasModuleSupply();
         KwEngineModuleSupply();
         ASSERT_TRUE(KwScriptLibraryInitializeModules() && KwScriptInitializeBuiltinModule());
     }
