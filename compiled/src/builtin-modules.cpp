@@ -19,7 +19,7 @@ struct BuiltinRow {
 };
 
 // Each module joins at its place in the order of loading when it lands.
-std::array<BuiltinRow, 22> s_rows = {{
+std::array<BuiltinRow, 23> s_rows = {{
     {&kKwForeignModuleImage,
      {"com.orvane.foreign", nullptr, KwForeignModuleInitialize, KwForeignModuleFinalize}},
     {nullptr, {"com.orvane.canvas", nullptr, nullptr, nullptr}}, // supplied by the engine

@@ -5,6 +5,7 @@
 #include "app/engine-module.h"
 #include "base/engine-settings.h"
 #include "compiled-images.h"
+#include "controls/canvas-module.h"
 #include "controls/widget-event-manager.h"
 #include "controls/widget.h"
 
@@ -13,7 +14,13 @@ namespace {
 constexpr KwScriptImageType kTypes[] = {
     {"Widget", "foreign KwWidgetTypeInfo"},
     {"ScriptObject", "foreign KwEngineScriptObjectTypeInfo"},
+    {"Rectangle", "foreign KwCanvasRectangleTypeInfo"},
+    {"Point", "foreign KwCanvasPointTypeInfo"},
+    {"Font", "foreign KwCanvasFontTypeInfo"},
+    {"Paint", "foreign KwCanvasPaintTypeInfo"},
 };
+
+constexpr const char* kWithinRect = "(in pPoint Point, in pRect Rectangle, out rWithin CBool)";
 
 constexpr KwScriptImageHandler kHandlers[] = {
     {"KwWidgetExecRedrawAll", "()"},
@@ -29,6 +36,14 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwWidgetGetMyName", "(out rName String)"},
     {"KwWidgetGetMyWidth", "(out rWidth Number)"},
     {"KwWidgetGetMyHeight", "(out rHeight Number)"},
+    {"KwWidgetGetMyRectangle", "(out rRectangle Rectangle)"},
+    {"KwWidgetGetMyBounds", "(out rBounds Rectangle)"},
+    {"KwWidgetGetMyFont", "(out rFont Font)"},
+    {"KwWidgetGetMyPaint", "(in pPaintType UInt32, out rPaint Paint)"},
+    {"KwWidgetGetMousePosition", "(in pCurrent CBool, out rPoint Point)"},
+    {"KwWidgetGetClickPosition", "(in pCurrent CBool, out rPoint Point)"},
+    {"KwWidgetEvalIsPointWithinRect", kWithinRect},
+    {"KwWidgetEvalIsPointNotWithinRect", kWithinRect},
     {"KwWidgetGetMyEnabled", "(out rEnabled CBool)"},
     {"KwWidgetGetMyDisabled", "(out rDisabled CBool)"},
     {"KwWidgetGetClickButton", "(in pCurrent CBool, out rButton UInt32)"},
@@ -44,6 +59,10 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwWidgetSetPropertyOfWidget", "(in pValue optional any, in pName String, in pWidget Widget)"},
     {"KwWidgetGetAnnotationOfWidget", "(in pName String, in pWidget Widget, out rValue optional any)"},
     {"KwWidgetSetAnnotationOfWidget", "(in pValue optional any, in pName String, in pWidget Widget)"},
+    {"KwWidgetGetRectangleOfWidget", "(in pWidget Widget, out rRectangle Rectangle)"},
+    {"KwWidgetSetRectangleOfWidget", "(in pRect Rectangle, in pWidget Widget)"},
+    {"KwWidgetGetLocationOfWidget", "(in pWidget Widget, out rLocation Point)"},
+    {"KwWidgetSetLocationOfWidget", "(in pLocation Point, in pWidget Widget)"},
     {"KwWidgetGetWidthOfWidget", "(in pWidget Widget, out rWidth Float32)"},
     {"KwWidgetSetWidthOfWidget", "(in pWidth Float32, in pWidget Widget)"},
     {"KwWidgetGetHeightOfWidget", "(in pWidget Widget, out rHeight Float32)"},
@@ -65,6 +84,14 @@ constexpr KwScriptImageSyntax kSyntax[] = {
     {"MyName", "KwWidgetGetMyName"},
     {"MyWidth", "KwWidgetGetMyWidth"},
     {"MyHeight", "KwWidgetGetMyHeight"},
+    {"MyRectangle", "KwWidgetGetMyRectangle"},
+    {"MyBounds", "KwWidgetGetMyBounds"},
+    {"MyFont", "KwWidgetGetMyFont"},
+    {"MyPaint", "KwWidgetGetMyPaint"},
+    {"TheMouseLocation", "KwWidgetGetMousePosition"},
+    {"TheClickLocation", "KwWidgetGetClickPosition"},
+    {"IsPointWithinRect", "KwWidgetEvalIsPointWithinRect"},
+    {"IsPointNotWithinRect", "KwWidgetEvalIsPointNotWithinRect"},
     {"MyEnabled", "KwWidgetGetMyEnabled"},
     {"MyDisabled", "KwWidgetGetMyDisabled"},
     {"TheClickButton", "KwWidgetGetClickButton"},
@@ -77,6 +104,8 @@ constexpr KwScriptImageSyntax kSyntax[] = {
     {"PlaceWidgetRelative", "KwWidgetExecPlaceWidgetRelative"},
     {"UnplaceWidget", "KwWidgetExecUnplaceWidget"},
     {"PropertyOfWidget", "KwWidgetGetPropertyOfWidget KwWidgetSetPropertyOfWidget"},
+    {"WidgetRectangleProperty", "KwWidgetGetRectangleOfWidget KwWidgetSetRectangleOfWidget"},
+    {"WidgetLocationProperty", "KwWidgetGetLocationOfWidget KwWidgetSetLocationOfWidget"},
     {"WidgetWidthProperty", "KwWidgetGetWidthOfWidget KwWidgetSetWidthOfWidget"},
     {"WidgetHeightProperty", "KwWidgetGetHeightOfWidget KwWidgetSetHeightOfWidget"},
     {"WidgetEnabledProperty", "KwWidgetGetEnabledOfWidget KwWidgetSetEnabledOfWidget"},
@@ -136,6 +165,7 @@ KwTypeInfoRef kKwWidgetNoCurrentWidgetErrorTypeInfo = nullptr;
 KwTypeInfoRef kKwWidgetSizeFormatErrorTypeInfo = nullptr;
 
 bool KwWidgetModuleInitialize() {
+    KwCanvasSetPathStackCallback(KwWidgetModulePathStack);
     return CreateErrorType("com.orvane.widget.NoCurrentWidgetError", "No current widget.",
                            kKwWidgetNoCurrentWidgetErrorTypeInfo) &&
            CreateErrorType("com.orvane.widget.WidgetSizeFormatError", "Size must be a list of two numbers",

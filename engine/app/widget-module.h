@@ -41,6 +41,21 @@ void KwWidgetGetClickButton(bool current, uint32_t& r_button);
 void KwWidgetGetClickCount(bool current, uint32_t& r_count);
 void KwWidgetGetMouseButtonState();
 
+// In canvas values (widget-module-geometry.cpp): rectangles and points in the current widget's
+// own coordinates, a child's frame in its owner's.
+void KwWidgetGetMyRectangle(KwValueRef& r_rectangle);
+void KwWidgetGetMyBounds(KwValueRef& r_bounds);
+void KwWidgetGetMyFont(KwValueRef& r_font);
+void KwWidgetGetMyPaint(uint32_t paint_type, KwValueRef& r_paint);
+void KwWidgetGetMousePosition(bool current, KwValueRef& r_point);
+void KwWidgetGetClickPosition(bool current, KwValueRef& r_point);
+void KwWidgetEvalIsPointWithinRect(KwValueRef point, KwValueRef rectangle, bool& r_within);
+void KwWidgetEvalIsPointNotWithinRect(KwValueRef point, KwValueRef rectangle, bool& r_not_within);
+void KwWidgetGetRectangleOfWidget(KwValueRef widget, KwValueRef& r_rectangle);
+void KwWidgetSetRectangleOfWidget(KwValueRef rectangle, KwValueRef widget);
+void KwWidgetGetLocationOfWidget(KwValueRef widget, KwValueRef& r_location);
+void KwWidgetSetLocationOfWidget(KwValueRef location, KwValueRef widget);
+
 // Child widgets; the current widget is the parent.
 void KwWidgetEvalTheTarget(KwValueRef& r_target);
 void KwWidgetEvalMyChildren(KwProperListRef& r_children);
@@ -62,6 +77,10 @@ void KwWidgetSetEnabledOfWidget(bool enabled, KwValueRef widget);
 void KwWidgetGetDisabledOfWidget(KwValueRef widget, bool& r_disabled);
 void KwWidgetSetDisabledOfWidget(bool disabled, KwValueRef widget);
 }
+
+class KwStackBase;
+// The stack that the canvas resolves relative image paths against while a widget runs.
+KwStackBase* KwWidgetModulePathStack();
 
 // The guards: a widget is current; it is a root; the widget is a root or the current widget owns
 // it. Each fails with "No current widget.".

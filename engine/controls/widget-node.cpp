@@ -6,6 +6,7 @@
 #include "base/display-services.h"
 #include "base/script-access.h"
 #include "compiled-instance.h"
+#include "controls/canvas-module.h"
 #include "controls/widget-event-manager.h"
 #include "controls/widget.h"
 #include "objects/message-path.h"
@@ -22,7 +23,6 @@ KwTypeInfoRef KwWidgetTypeInfo() { return kKwWidgetTypeInfo; }
 }
 
 KwWidgetRef Kwcurrentwidget = nullptr;
-KwWidgetCanvasHooks Kwwidgetcanvashooks = {};
 
 namespace {
 
@@ -630,8 +630,8 @@ KwWidgetRef KwWidgetHitTest(KwWidgetRef widget, float x, float y) {
 
 bool KwWidgetPaint(KwWidgetRef widget, KwGContextRef context) {
     KwWidgetBase* node = KwWidgetGetNode(widget);
-    void* token = nullptr;
-    bool pushed = Kwwidgetcanvashooks.push != nullptr && Kwwidgetcanvashooks.push(context, token);
+    KwValueRef previous = nullptr;
+    KwCanvasPushCurrent(context, previous);
     KwWidgetFrame frame = node->getFrame();
     KwGContextSave(context);
     KwGContextClipToRect(context, KwGRectangle{frame.x, frame.y, frame.width, frame.height});
@@ -639,8 +639,7 @@ bool KwWidgetPaint(KwWidgetRef widget, KwGContextRef context) {
     bool ok = KwWidgetCallHandler(widget, KwWidgetCallForm::kPlain, KwNAME("OnPaint"), nullptr, 0, nullptr);
     ok = ForEachChild(node, [context](KwWidgetRef child) { return KwWidgetPaint(child, context); }) && ok;
     KwGContextRestore(context);
-    if (pushed)
-        Kwwidgetcanvashooks.pop(token);
+    KwCanvasPopCurrent(previous);
     return ok;
 }
 

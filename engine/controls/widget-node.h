@@ -170,20 +170,11 @@ void KwWidgetMapPointFromHost(KwWidgetRef widget, float& x_x, float& x_y);
 // edges excluded), or null.
 KwWidgetRef KwWidgetHitTest(KwWidgetRef widget, float x, float y);
 
-// Paints the node and its children into the context: the canvas hooks make a canvas over it the
-// current one around the paint. False when any "OnPaint" failed.
+// Paints the node and its children into the context, a canvas over it the canvas module's current
+// one around the paint. False when any "OnPaint" failed.
 bool KwWidgetPaint(KwWidgetRef widget, KwGContextRef context);
 // Asks for a redraw of the widget's frame (a child through its owner).
 void KwWidgetRedraw(KwWidgetRef widget);
 // The integer rectangle that covers a frame: left and top rounded down, right and bottom up.
 void KwWidgetFrameToRectangle(KwWidgetFrame frame, int16_t& r_x, int16_t& r_y, uint16_t& r_width,
                               uint16_t& r_height);
-
-// What the canvas module supplies for painting: a canvas over the context made the current one,
-// and the previous one made current again. Empty until the canvas module fills it; painting
-// without it still calls "OnPaint" (with no canvas current).
-struct KwWidgetCanvasHooks {
-    bool (*push)(KwGContextRef context, void*& r_token);
-    void (*pop)(void* token);
-};
-extern KwWidgetCanvasHooks Kwwidgetcanvashooks;
