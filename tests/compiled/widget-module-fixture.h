@@ -1,7 +1,8 @@
-// A widget module made with the module builder ("com.orvane.tests.widget"), for the script cases
+// A widget module made with the module builder, for the script cases
 // (written to a file by a fixture program) and the widget tests: it keeps a "label" (a property;
 // "new" at creation), saves and loads the label as its state, and answers a mouse-up by sending
-// "widgetMouseUp" to its control. With a recorder, each pointer handler first calls that foreign
+// "widgetMouseUp" to its control. With painting, it draws a red circle and the text "Hi" in blue
+// on its canvas. With a recorder, each pointer handler first calls that foreign
 // function with its own name and answers the module's "pass" property, so that a test sees which
 // handlers ran and decides whether they pass the event on.
 #pragma once
@@ -9,6 +10,7 @@
 #include "module-fixtures.h"
 
 #include <string>
+#include <vector>
 
 namespace widget_fixture {
 
@@ -46,8 +48,64 @@ inline void End(KwScriptModuleBuilderRef b, uindex_t definition) {
 }
 
 // recorder: the binding of a foreign function (in String) that pointer handlers call, or empty.
-inline ModuleFile TestWidgetModuleFile(const std::string& recorder = "") {
-    return BuildModuleFile(kKwScriptModuleKindWidget, "com.orvane.tests.widget", [&](KwScriptModuleBuilderRef b) {
+inline uindex_t Number(KwScriptModuleBuilderRef b, double value) {
+    KwNumberRef number;
+    KwNumberCreateWithReal(value, number);
+    uindex_t index = Constant(b, number);
+    KwValueRelease(number);
+    return index;
+}
+
+// "OnPaint": a red circle of radius 20 at (40, 30) and "Hi" at (70, 40) in blue, in the widget's
+// own coordinates.
+inline void DefinePaint(KwScriptModuleBuilderRef b, uindex_t no_arguments) {
+    uindex_t canvas;
+    KwScriptAddDependencyToModule(b, KwNAME("com.orvane.canvas"), canvas);
+    auto import = [&](const char* name) {
+        uindex_t definition;
+        KwScriptImportDefinitionInModule(b, canvas, kKwScriptDefinitionKindHandler, KwNAME(name), definition);
+        return definition;
+    };
+    uindex_t this_canvas = import("KwCanvasThisCanvas"), point = import("KwCanvasPointMake"),
+             circle = import("KwCanvasPathMakeWithCircle"), color = import("KwCanvasColorMakeRGBA"),
+             solid = import("KwCanvasSolidPaintMakeWithColor"), set_paint = import("KwCanvasSetPaint"),
+             fill_path = import("KwCanvasFillPath"), fill_text = import("KwCanvasFillText");
+    auto emit = [&](std::initializer_list<uindex_t> operands) {
+        std::vector<uindex_t> list(operands);
+        KwScriptEmitBytecodeWithOperandsInModule(b, kKwScriptBytecodeOpInvoke, list.data(), uindex_t(list.size()));
+    };
+    auto constant = [&](uindex_t reg, uindex_t value) {
+        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpAssignConstant, reg, value, kKwScriptEndOfOperands);
+    };
+    // Registers: 0 the canvas, 1 a point, 2 the path, 3 a colour, 4 a paint, 5-8 numbers, 9 the
+    // unused results, 10 the text.
+    uindex_t handler = Begin(b, "OnPaint", no_arguments, 0);
+    emit({this_canvas, 9, 0});
+    constant(5, Number(b, 40));
+    constant(6, Number(b, 30));
+    emit({point, 9, 5, 6, 1});
+    constant(5, Number(b, 20));
+    emit({circle, 9, 1, 5, 2});
+    constant(5, Number(b, 1));
+    constant(6, Number(b, 0));
+    emit({color, 9, 5, 6, 6, 5, 3});
+    emit({solid, 9, 3, 4});
+    emit({set_paint, 9, 4, 0});
+    emit({fill_path, 9, 2, 0});
+    emit({color, 9, 6, 6, 5, 5, 3});
+    emit({solid, 9, 3, 4});
+    emit({set_paint, 9, 4, 0});
+    constant(5, Number(b, 70));
+    constant(6, Number(b, 40));
+    emit({point, 9, 5, 6, 1});
+    constant(10, Constant(b, KwSTR("Hi")));
+    emit({fill_text, 9, 10, 1, 0});
+    KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
+    End(b, handler);
+}
+
+inline ModuleFile TestWidgetModuleFile(const char* name, const std::string& recorder = "", bool paint = false) {
+    return BuildModuleFile(kKwScriptModuleKindWidget, name, [&](KwScriptModuleBuilderRef b) {
         BuiltinImports builtins = ImportBuiltins(b);
         uindex_t widget;
         KwScriptAddDependencyToModule(b, KwNAME("com.orvane.widget"), widget);
@@ -98,6 +156,8 @@ inline ModuleFile TestWidgetModuleFile(const std::string& recorder = "") {
         KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
         End(b, handler);
 
+        if (paint)
+            DefinePaint(b, no_arguments);
         uindex_t record = kKwScriptNoDefinition;
         if (!recorder.empty()) {
             record = Define(b, kKwScriptDefinitionKindForeignHandler);
