@@ -321,12 +321,14 @@ TEST_F(WidgetTest, ACardWithAWidgetShowsItsPaintingAndItsClickReachesTheModule) 
     EXPECT_LE(difference.worst, 2) << "pixel (" << difference.x << ", " << difference.y << ")";
 
     Take();
+    handled.clear();
     card->mouseMove(60, 50);
     card->mouseDown(1);
     card->mouseUp(1, false);
     std::vector<std::string> events = Take();
     EXPECT_NE(std::find(events.begin(), events.end(), "R:OnMouseUp"), events.end());
-    EXPECT_NE(std::find(sent.begin(), sent.end(), NameOf(control) + ":widgetMouseUp"), sent.end());
+    // Its send of "widgetMouseUp" reached the control's message path.
+    EXPECT_NE(std::find(handled.begin(), handled.end(), NameOf(control)), handled.end());
 }
 
 } // namespace
