@@ -1,6 +1,7 @@
 // A widget module made with the module builder, for the script cases
 // (written to a file by a fixture program) and the widget tests: it keeps a "label" (a property;
-// "new" at creation), saves and loads the label as its state, and answers a mouse-up by sending
+// "new" at creation), saves and loads the label as its state, keeps what it is asked to do or
+// launch (or "Back", "Forward") as its label, and answers a mouse-up by sending
 // "widgetMouseUp" to its control. With painting, it draws a red circle and the text "Hi" in blue
 // on its canvas. With a recorder, each pointer handler first calls that foreign
 // function with its own name and answers the module's "pass" property, so that a test sees which
@@ -156,6 +157,22 @@ inline ModuleFile TestWidgetModuleFile(const char* name, const std::string& reco
         KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
         End(b, handler);
 
+        // Navigation: "OnDo" and "OnLaunchUrl" keep their argument as the label, "OnGoBack" and
+        // "OnGoForward" their direction.
+        for (const char* name : {"OnDo", "OnLaunchUrl"}) {
+            handler = Begin(b, name, takes_any, 1);
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpStore, 0, label, kKwScriptEndOfOperands);
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
+            End(b, handler);
+        }
+        for (const char* name : {"OnGoBack", "OnGoForward"}) {
+            handler = Begin(b, name, no_arguments, 0);
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpAssignConstant, 0, Constant(b, KwSTR(name + 4)),
+                                         kKwScriptEndOfOperands);
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpStore, 0, label, kKwScriptEndOfOperands);
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
+            End(b, handler);
+        }
         if (paint)
             DefinePaint(b, no_arguments);
         uindex_t record = kKwScriptNoDefinition;
