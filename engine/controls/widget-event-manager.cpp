@@ -3,8 +3,8 @@
 #include "controls/widget-event-manager.h"
 
 #include "base/engine-settings.h"
-#include "base/key-codes.h"
 #include "base/menu-services.h"
+#include "base/stack-services.h"
 #include "controls/widget.h"
 #include "objects/object-globals.h"
 
@@ -12,6 +12,15 @@
 
 namespace {
 KwWidgetEventManager* s_manager = nullptr;
+
+// The keys the display makes of the mouse wheel: a vertical turn with a delta below zero is
+// the first, any other the second; a horizontal one likewise the third or the fourth.
+enum : uint32_t {
+    kKeyWheelDown = 0xFF1C,
+    kKeyWheelUp = 0xFF1D,
+    kKeyWheelLeft = 0xFF1E,
+    kKeyWheelRight = 0xFF1F,
+};
 
 uint32_t EventTime() {
     return Kwmenuservices.eventTime != nullptr ? Kwmenuservices.eventTime() : 0;
@@ -174,6 +183,10 @@ bool KwWidgetEventManager::mouseMove(KwWidget* control, int32_t x, int32_t y) {
             KwValueRelease(old);
         }
         enter(found);
+        if (control->getTool() == kKwToolBrowse && Kwstackservices.setTooltipText != nullptr) {
+            KwStringRef tip = control->getTooltip();
+            Kwstackservices.setTooltipText(tip != nullptr ? tip : kKwEmptyString);
+        }
     }
     if (moved && mouse_widget_ != nullptr)
         dispatch(mouse_widget_, KwNAME("OnMouseMove"), true);
@@ -269,16 +282,16 @@ bool KwWidgetEventManager::scrollKey(KwWidget* control, uint32_t key) {
         return false;
     double dx = 0, dy = 0;
     switch (key) {
-    case 65308:
+    case kKeyWheelDown:
         dy = 1;
         break;
-    case 65309:
+    case kKeyWheelUp:
         dy = -1;
         break;
-    case 65310:
+    case kKeyWheelLeft:
         dx = 1;
         break;
-    case 65311:
+    case kKeyWheelRight:
         dx = -1;
         break;
     default:

@@ -14,6 +14,8 @@
 #include "stacks/exec-interface-objects.h"
 #include "stacks/stack.h"
 
+#include <vector>
+
 namespace {
 KwWidgetEventManager* Manager() {
     return KwWidgetEventManagerGet();
@@ -128,6 +130,25 @@ bool KwWidget::getState(KwValueRef& r_state) {
     if (!KwExtensionConvertValueFromModule(state))
         return false;
     r_state = state;
+    return true;
+}
+
+bool KwWidget::copyAsArray(KwArrayRef& r_array) {
+    KwValueRef state;
+    if (!getState(state))
+        return false;
+    KwArrayRef array = nullptr;
+    bool made = KwArrayCreateMutable(array);
+    made = made && KwArrayStoreValue(array, false, KwNAME("$kind"),
+                                     kind_ != nullptr ? KwNameGetString(kind_) : kKwEmptyString) &&
+           KwArrayStoreValue(array, false, KwNAME("$state"), state);
+    KwValueRelease(state);
+    if (!made) {
+        if (array != nullptr)
+            KwValueRelease(array);
+        return KwErrorIsPending() || KwErrorThrowOutOfMemory();
+    }
+    r_array = array;
     return true;
 }
 
@@ -343,12 +364,40 @@ void KwWidget::draw(KwContext& context, KwRectangle dirty, bool isolated, bool s
         context.fillRect(KwRectangleIntersect(dirty, getRect()), false);
         context.setBackground(context.getBlack());
         context.setFillStyle(kKwFillStyleSolid, nullptr, 0, 0);
+    } else if (context.getType() == kKwContextTypePrinter) {
+        drawForPrinter(context, dirty);
     } else if (context.lockGContext(gcontext)) {
         manager->draw(this, gcontext);
         context.unlockGContext(gcontext);
     }
     if (!isolated)
         context.end();
+}
+
+// A printer records marks, not pixels: the tree paints into an image of the dirty area, which is
+// printed in its place.
+void KwWidget::drawForPrinter(KwContext& context, KwRectangle dirty) {
+    if (dirty.width == 0 || dirty.height == 0)
+        return;
+    std::vector<uint32_t> pixels(size_t(dirty.width) * dirty.height, 0);
+    KwGRaster raster{kKwGRasterFormatPremultipliedARGB, dirty.width, dirty.height, uint32_t(dirty.width) * 4,
+                     pixels.data()};
+    KwGContextRef offscreen;
+    if (!KwGContextCreateWithRaster(raster, offscreen))
+        return;
+    KwGContextTranslateCTM(offscreen, -float(dirty.x), -float(dirty.y));
+    KwGContextSave(offscreen);
+    if (KwWidgetEventManager* manager = Manager())
+        manager->draw(this, offscreen);
+    KwGContextRestore(offscreen);
+    KwGContextRelease(offscreen);
+    KwGImageRef image;
+    if (KwGImageCreateWithRaster(raster, image)) {
+        KwImageDescriptor descriptor;
+        descriptor.image = image;
+        context.drawImage(descriptor, 0, 0, dirty.width, dirty.height, dirty.x, dirty.y);
+        KwGImageRelease(image);
+    }
 }
 
 // --- creation by script ---

@@ -77,6 +77,8 @@ class KwWidget : public KwCardControl {
     // The module's state as the root's "OnSave" gives it; the saved state without a root; the
     // empty array when neither gives one (a new reference).
     bool getState(KwValueRef& r_state);
+    // The widget as scripts export it: "$kind" (empty without one) and "$state" (getState).
+    bool copyAsArray(KwArrayRef& r_array);
     // Run mode: the browse or the help tool of the control's stack.
     bool isRunning() const;
     uint16_t getTool() const;
@@ -91,6 +93,7 @@ class KwWidget : public KwCardControl {
     // null value (a new reference).
     KwValueRef currentStateForRecord();
     void releaseRoot();
+    void drawForPrinter(KwContext& context, KwRectangle dirty);
 
     KwNameRef kind_ = nullptr;
     KwValueRef saved_state_ = nullptr;
