@@ -61,8 +61,6 @@ class KwWidgetEventManager {
     uint32_t getClickCount() const { return click_.count; }
     KwWidgetRef getTarget() const { return target_; }
     KwWidgetRef setTarget(KwWidgetRef widget); // gives the previous target
-    KwWidgetRef getMouseWidget() const { return mouse_widget_; }
-    KwWidgetRef getPressWidget() const { return press_widget_; }
 
   private:
     // Offers the handler to the widget and then its owners while they pass it on (or to every

@@ -160,13 +160,6 @@ void KwWidget::reportError() {
     sendErrorDialog();
 }
 
-void KwWidget::setAsMouseControl(bool set) {
-    if (set)
-        Kwmousecontrol.setObject(this);
-    else if (Kwmousecontrol.getObject() == this)
-        Kwmousecontrol.reset();
-}
-
 // --- open and close, and what the tree hears of the control's changes ---
 
 void KwWidget::open() {

@@ -85,8 +85,6 @@ class KwWidget : public KwCardControl {
     // Reports the compiled language's pending error as a script error of this control and sends
     // "errorDialog".
     void reportError();
-    // Makes the control the engine's mouse control, or forgets it when it is.
-    void setAsMouseControl(bool set);
 
   private:
     // The state the record and copies carry: the root's "OnSave", else the saved state, else the

@@ -6,6 +6,7 @@
 #include "../golden_image_support.h"
 #include "../stacks/card_fixture.h"
 #include "../text/fonts_fixture.h"
+#include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/menu-services.h"
 #include "compiled-instance.h"
@@ -300,6 +301,36 @@ TEST_F(WidgetTest, PointerEventsGoToTheWidgetUnderTheMouseAndUpItsOwners) {
     control->mouseDown(1);
     control->mouseUp(1, false);
     EXPECT_EQ(Take(), std::vector<std::string>{});
+}
+
+// The timer is the message "internal" to the control, carrying the widget; one that comes due
+// under another tool than browse waits for the browse tool.
+TEST_F(WidgetTest, TimersQueueWholeMillisecondsAndWaitForTheBrowseTool) {
+    static std::vector<double> s_delays;
+    s_delays.clear();
+    KwDisplayServices saved = Kwdisplayservices;
+    Kwdisplayservices.delayMessageWithValue = [](KwObject*, KwValueRef value, KwNameRef name, double ms) {
+        EXPECT_TRUE(KwWidgetIsWidgetValue(value));
+        EXPECT_STREQ(KwNameGetCString(name), "internal");
+        s_delays.push_back(ms);
+    };
+    Kwdisplayservices.cancelMessage = [](KwObject*, KwNameRef, KwValueRef) {};
+    KwWidget* control = PlaceWidget(kRecording, KwRectangleMake(0, 0, 50, 50));
+    KwWidgetRef root = control->getRootWidget();
+    KwWidgetScheduleTimer(root, 0.0015); // the control is not open: nothing
+    EXPECT_TRUE(s_delays.empty());
+    Open();
+    KwWidgetScheduleTimer(root, 0.0015);
+    EXPECT_EQ(s_delays, std::vector<double>{1});
+    Kwtool = kKwToolPointer;
+    KwWidgetOnTimer(root);
+    EXPECT_NE(KwWidgetGetNode(root)->flags & kKwWidgetFlagTimerDeferred, 0);
+    Kwtool = kKwToolBrowse;
+    KwWidgetOnToolChanged(root, kKwToolBrowse);
+    EXPECT_EQ(s_delays, (std::vector<double>{1, 0}));
+    EXPECT_EQ(KwWidgetGetNode(root)->flags, kKwWidgetFlagTimerPending);
+    stack.close();
+    Kwdisplayservices = saved;
 }
 
 TEST_F(WidgetTest, ACardWithAWidgetShowsItsPaintingAndItsClickReachesTheModule) {
