@@ -74,13 +74,23 @@ struct Canvas {
 
 KwValueRef s_current = nullptr;
 
-Canvas& CanvasOf(KwValueRef canvas) { return KwCanvasPayload<Canvas>(canvas); }
-Properties& PropertiesOf(KwValueRef canvas) { return CanvasOf(canvas).current(); }
+Canvas& CanvasOf(KwValueRef canvas) {
+    return KwCanvasPayload<Canvas>(canvas);
+}
+Properties& PropertiesOf(KwValueRef canvas) {
+    return CanvasOf(canvas).current();
+}
 
-bool CanvasesEqual(KwValueRef left, KwValueRef right) { return left == right; }
-hash_t HashCanvas(KwValueRef value) { return KwHashPointer(value); }
+bool CanvasesEqual(KwValueRef left, KwValueRef right) {
+    return left == right;
+}
+hash_t HashCanvas(KwValueRef value) {
+    return KwHashPointer(value);
+}
 
-bool IsOfType(KwValueRef value, KwTypeInfoRef type) { return KwValueGetTypeInfo(value) == type; }
+bool IsOfType(KwValueRef value, KwTypeInfoRef type) {
+    return KwValueGetTypeInfo(value) == type;
+}
 
 void PushProperties(Canvas& canvas) {
     if (canvas.index + 1 == canvas.stack->size())
@@ -103,14 +113,15 @@ bool PopProperties(Canvas& canvas) {
 
 void ApplyPattern(Canvas& canvas, const KwCanvasPattern& pattern, KwGImageFilter filter) {
     const KwGAffineTransform& transform = KwCanvasTransformOf(pattern.transform);
-    float density =
-        KwTransformGetMaxScale(KwGAffineTransformConcat(transform, KwGContextGetDeviceTransform(canvas.context)));
+    float density = KwTransformGetMaxScale(
+        KwGAffineTransformConcat(transform, KwGContextGetDeviceTransform(canvas.context)));
     KwImageRep* rep = KwCanvasImageRepOf(pattern.image);
     KwGImageFrame frame;
     if (!rep->lockImageFrame(0, density, frame))
         return;
     float xs = frame.x_scale != 0 ? frame.x_scale : 1, ys = frame.y_scale != 0 ? frame.y_scale : 1;
-    KwGAffineTransform scaled = KwGAffineTransformConcat(transform, KwGAffineTransformMakeScale(1 / xs, 1 / ys));
+    KwGAffineTransform scaled =
+        KwGAffineTransformConcat(transform, KwGAffineTransformMakeScale(1 / xs, 1 / ys));
     KwGContextSetFillPattern(canvas.context, frame.image, scaled, filter);
     KwGContextSetStrokePattern(canvas.context, frame.image, scaled, filter);
     rep->unlockImageFrame(0, frame);
@@ -121,33 +132,39 @@ void ApplyGradient(Canvas& canvas, const KwCanvasGradient& gradient) {
     std::vector<float> offsets(count);
     std::vector<uint32_t> colors(count);
     for (uindex_t i = 0; i < count; i++) {
-        const auto& stop = KwCanvasPayload<KwCanvasGradientStop>(KwProperListFetchElementAtIndex(gradient.ramp, i));
+        const auto& stop = KwCanvasPayload<KwCanvasGradientStop>(
+            KwProperListFetchElementAtIndex(gradient.ramp, i));
         const auto& c = KwCanvasPayload<KwCanvasColor>(stop.color);
         offsets[i] = stop.offset;
-        colors[i] = uint32_t(KwUnitFloatToByte(c.alpha)) << 24 | uint32_t(KwUnitFloatToByte(c.red)) << 16 |
+        colors[i] = uint32_t(KwUnitFloatToByte(c.alpha)) << 24 |
+                    uint32_t(KwUnitFloatToByte(c.red)) << 16 |
                     uint32_t(KwUnitFloatToByte(c.green)) << 8 | KwUnitFloatToByte(c.blue);
     }
-    bool mirror = (gradient.flags & kKwCanvasGradientMirror) != 0, wrap = (gradient.flags & kKwCanvasGradientWrap) != 0;
+    bool mirror = (gradient.flags & kKwCanvasGradientMirror) != 0,
+         wrap = (gradient.flags & kKwCanvasGradientWrap) != 0;
     auto kind = KwGGradientKind(gradient.function);
     const KwGAffineTransform& transform = KwCanvasTransformOf(gradient.transform);
     auto filter = KwGImageFilter(gradient.filter);
-    KwGContextSetFillGradient(canvas.context, kind, offsets.data(), colors.data(), uint32_t(count), mirror, wrap,
-                              uint32_t(gradient.repeat), transform, filter);
-    KwGContextSetStrokeGradient(canvas.context, kind, offsets.data(), colors.data(), uint32_t(count), mirror, wrap,
-                                uint32_t(gradient.repeat), transform, filter);
+    KwGContextSetFillGradient(canvas.context, kind, offsets.data(), colors.data(), uint32_t(count),
+                              mirror, wrap, uint32_t(gradient.repeat), transform, filter);
+    KwGContextSetStrokeGradient(canvas.context, kind, offsets.data(), colors.data(),
+                                uint32_t(count), mirror, wrap, uint32_t(gradient.repeat), transform,
+                                filter);
 }
 
 void ApplyPaint(Canvas& canvas) {
     Properties& p = canvas.current();
     if (IsOfType(p.paint, kKwCanvasSolidPaintTypeInfo)) {
-        const auto& c = KwCanvasPayload<KwCanvasColor>(KwCanvasPayload<KwCanvasSolidPaint>(p.paint).color);
+        const auto& c =
+            KwCanvasPayload<KwCanvasColor>(KwCanvasPayload<KwCanvasSolidPaint>(p.paint).color);
         KwGContextSetFillRGBAColor(canvas.context, c.red, c.green, c.blue, c.alpha);
         KwGContextSetStrokeRGBAColor(canvas.context, c.red, c.green, c.blue, c.alpha);
         KwGPaintStyle style = p.stippled ? kKwGPaintStyleStippled : kKwGPaintStyleSolid;
         KwGContextSetFillPaintStyle(canvas.context, style);
         KwGContextSetStrokePaintStyle(canvas.context, style);
     } else if (IsOfType(p.paint, kKwCanvasPatternTypeInfo)) {
-        ApplyPattern(canvas, KwCanvasPayload<KwCanvasPattern>(p.paint), KwGImageFilter(p.image_filter));
+        ApplyPattern(canvas, KwCanvasPayload<KwCanvasPattern>(p.paint),
+                     KwGImageFilter(p.image_filter));
     } else if (IsOfType(p.paint, kKwCanvasGradientTypeInfo)) {
         ApplyGradient(canvas, KwCanvasPayload<KwCanvasGradient>(p.paint));
     }
@@ -158,8 +175,8 @@ void ApplyDashes(Canvas& canvas) {
     uindex_t count = KwProperListGetLength(p.dashes);
     std::vector<float> lengths(count);
     for (uindex_t i = 0; i < count; i++)
-        lengths[i] =
-            float(KwNumberFetchAsReal(static_cast<KwNumberRef>(KwProperListFetchElementAtIndex(p.dashes, i))));
+        lengths[i] = float(KwNumberFetchAsReal(
+            static_cast<KwNumberRef>(KwProperListFetchElementAtIndex(p.dashes, i))));
     KwGContextSetStrokeDashes(canvas.context, p.dash_phase, lengths.data(), uint32_t(count));
 }
 
@@ -212,7 +229,8 @@ void Concatenate(KwValueRef canvas_value, const KwGAffineTransform& transform) {
 
 // The source in image pixels at density 1, drawn into the destination from the bitmap for the
 // device transform's density.
-void DrawImage(Canvas& canvas, KwImageRep* rep, const KwGRectangle& source, const KwGRectangle& destination) {
+void DrawImage(Canvas& canvas, KwImageRep* rep, const KwGRectangle& source,
+               const KwGRectangle& destination) {
     ApplyChanges(canvas);
     float density = KwTransformGetMaxScale(KwGContextGetDeviceTransform(canvas.context));
     KwGImageFrame frame;
@@ -246,10 +264,14 @@ void StoreFloat(KwValueRef canvas, float Properties::*field, uint16_t bit, float
 
 } // namespace
 
-const KwValueCustomCallbacks kKwCanvasCanvasCallbacks = {kKwValueCustomFlagUnique, KwCanvasDestroyPayload<Canvas>,
-                                                         KwCanvasCopySelf,         CanvasesEqual,
-                                                         HashCanvas,               nullptr,
-                                                         nullptr,                  nullptr};
+const KwValueCustomCallbacks kKwCanvasCanvasCallbacks = {kKwValueCustomFlagUnique,
+                                                         KwCanvasDestroyPayload<Canvas>,
+                                                         KwCanvasCopySelf,
+                                                         CanvasesEqual,
+                                                         HashCanvas,
+                                                         nullptr,
+                                                         nullptr,
+                                                         nullptr};
 
 extern "C" {
 
@@ -289,7 +311,9 @@ void KwCanvasPopCurrent(KwValueRef previous) {
     s_current = previous;
 }
 
-KwValueRef KwCanvasGetCurrent() { return s_current; }
+KwValueRef KwCanvasGetCurrent() {
+    return s_current;
+}
 
 void KwCanvasNewCanvasWithSize(KwProperListRef size, KwValueRef& r_canvas) {
     float wh[2];
@@ -348,7 +372,9 @@ void KwCanvasGetPixelDataOfCanvas(KwValueRef canvas, KwDataRef& r_data) {
 }
 
 // Properties.
-void KwCanvasGetPaint(KwValueRef canvas, KwValueRef& r_paint) { r_paint = KwValueRetain(PropertiesOf(canvas).paint); }
+void KwCanvasGetPaint(KwValueRef canvas, KwValueRef& r_paint) {
+    r_paint = KwValueRetain(PropertiesOf(canvas).paint);
+}
 void KwCanvasSetPaint(KwValueRef paint, KwValueRef canvas) {
     KwValueRetain(paint);
     KwValueRelease(PropertiesOf(canvas).paint);
@@ -363,13 +389,17 @@ void KwCanvasSetFillRuleAsString(KwStringRef rule, KwValueRef canvas) {
     SetName(canvas, kKwCanvasFillRules, &Properties::fill_rule, kChangedFillRule, rule);
 }
 
-void KwCanvasGetAntialias(KwValueRef canvas, bool& r_antialias) { r_antialias = PropertiesOf(canvas).antialias; }
+void KwCanvasGetAntialias(KwValueRef canvas, bool& r_antialias) {
+    r_antialias = PropertiesOf(canvas).antialias;
+}
 void KwCanvasSetAntialias(bool antialias, KwValueRef canvas) {
     PropertiesOf(canvas).antialias = antialias;
     CanvasOf(canvas).changed |= kChangedAntialias;
 }
 
-void KwCanvasGetOpacity(KwValueRef canvas, float& r_opacity) { r_opacity = PropertiesOf(canvas).opacity; }
+void KwCanvasGetOpacity(KwValueRef canvas, float& r_opacity) {
+    r_opacity = PropertiesOf(canvas).opacity;
+}
 void KwCanvasSetOpacity(float opacity, KwValueRef canvas) {
     StoreFloat(canvas, &Properties::opacity, kChangedOpacity, opacity);
 }
@@ -383,7 +413,9 @@ void KwCanvasSetBlendModeAsString(KwStringRef mode, KwValueRef canvas) {
     CanvasOf(canvas).changed |= kChangedBlendMode;
 }
 
-void KwCanvasGetStippled(KwValueRef canvas, bool& r_stippled) { r_stippled = PropertiesOf(canvas).stippled; }
+void KwCanvasGetStippled(KwValueRef canvas, bool& r_stippled) {
+    r_stippled = PropertiesOf(canvas).stippled;
+}
 void KwCanvasSetStippled(bool stippled, KwValueRef canvas) {
     PropertiesOf(canvas).stippled = stippled;
     if (IsOfType(PropertiesOf(canvas).paint, kKwCanvasSolidPaintTypeInfo))
@@ -395,15 +427,20 @@ void KwCanvasGetImageResizeQualityAsString(KwValueRef canvas, KwStringRef& r_qua
 }
 void KwCanvasSetImageResizeQualityAsString(KwStringRef quality, KwValueRef canvas) {
     bool pattern = IsOfType(PropertiesOf(canvas).paint, kKwCanvasPatternTypeInfo);
-    SetName(canvas, kKwCanvasImageFilters, &Properties::image_filter, pattern ? kChangedPaint : 0, quality);
+    SetName(canvas, kKwCanvasImageFilters, &Properties::image_filter, pattern ? kChangedPaint : 0,
+            quality);
 }
 
-void KwCanvasGetStrokeWidth(KwValueRef canvas, float& r_width) { r_width = PropertiesOf(canvas).stroke_width; }
+void KwCanvasGetStrokeWidth(KwValueRef canvas, float& r_width) {
+    r_width = PropertiesOf(canvas).stroke_width;
+}
 void KwCanvasSetStrokeWidth(float width, KwValueRef canvas) {
     StoreFloat(canvas, &Properties::stroke_width, kChangedStrokeWidth, width);
 }
 
-void KwCanvasGetFont(KwValueRef canvas, KwValueRef& r_font) { r_font = KwValueRetain(PropertiesOf(canvas).font); }
+void KwCanvasGetFont(KwValueRef canvas, KwValueRef& r_font) {
+    r_font = KwValueRetain(PropertiesOf(canvas).font);
+}
 void KwCanvasSetFont(KwValueRef font, KwValueRef canvas) {
     KwValueRetain(font);
     KwValueRelease(PropertiesOf(canvas).font);
@@ -424,7 +461,9 @@ void KwCanvasSetCapStyleAsString(KwStringRef style, KwValueRef canvas) {
     SetName(canvas, kKwCanvasCapStyles, &Properties::cap_style, kChangedCapStyle, style);
 }
 
-void KwCanvasGetMiterLimit(KwValueRef canvas, float& r_limit) { r_limit = PropertiesOf(canvas).miter_limit; }
+void KwCanvasGetMiterLimit(KwValueRef canvas, float& r_limit) {
+    r_limit = PropertiesOf(canvas).miter_limit;
+}
 void KwCanvasSetMiterLimit(float limit, KwValueRef canvas) {
     StoreFloat(canvas, &Properties::miter_limit, kChangedMiterLimit, limit);
 }
@@ -441,7 +480,9 @@ void KwCanvasSetDashes(KwProperListRef dashes, KwValueRef canvas) {
     CanvasOf(canvas).changed |= kChangedDashes;
 }
 
-void KwCanvasGetDashPhase(KwValueRef canvas, float& r_phase) { r_phase = PropertiesOf(canvas).dash_phase; }
+void KwCanvasGetDashPhase(KwValueRef canvas, float& r_phase) {
+    r_phase = PropertiesOf(canvas).dash_phase;
+}
 void KwCanvasSetDashPhase(float phase, KwValueRef canvas) {
     StoreFloat(canvas, &Properties::dash_phase, kChangedDashes, phase);
 }
@@ -454,13 +495,17 @@ void KwCanvasGetClipBounds(KwValueRef canvas, KwValueRef& r_bounds) {
 void KwCanvasTransform(KwValueRef canvas, KwValueRef transform) {
     Concatenate(canvas, KwCanvasTransformOf(transform));
 }
-void KwCanvasScale(KwValueRef canvas, float sx, float sy) { Concatenate(canvas, KwGAffineTransformMakeScale(sx, sy)); }
+void KwCanvasScale(KwValueRef canvas, float sx, float sy) {
+    Concatenate(canvas, KwGAffineTransformMakeScale(sx, sy));
+}
 void KwCanvasScaleWithList(KwValueRef canvas, KwProperListRef list) {
     KwGAffineTransform t;
     if (KwCanvasScaleFromList(list, t))
         Concatenate(canvas, t);
 }
-void KwCanvasRotate(KwValueRef canvas, float degrees) { Concatenate(canvas, KwGAffineTransformMakeRotation(degrees)); }
+void KwCanvasRotate(KwValueRef canvas, float degrees) {
+    Concatenate(canvas, KwGAffineTransformMakeRotation(degrees));
+}
 void KwCanvasTranslate(KwValueRef canvas, float tx, float ty) {
     Concatenate(canvas, KwGAffineTransformMakeTranslation(tx, ty));
 }
@@ -516,15 +561,22 @@ void KwCanvasCurveThroughPoint(KwValueRef through, KwValueRef to, KwValueRef can
     const auto &c = KwCanvasPayload<KwGPoint>(through), &p = KwCanvasPayload<KwGPoint>(to);
     KwGContextQuadraticTo(CanvasOf(canvas).context, c.x, c.y, p.x, p.y);
 }
-void KwCanvasCurveThroughPoints(KwValueRef through_a, KwValueRef through_b, KwValueRef to, KwValueRef canvas) {
+void KwCanvasCurveThroughPoints(KwValueRef through_a, KwValueRef through_b, KwValueRef to,
+                                KwValueRef canvas) {
     const auto &a = KwCanvasPayload<KwGPoint>(through_a), &b = KwCanvasPayload<KwGPoint>(through_b),
                &p = KwCanvasPayload<KwGPoint>(to);
     KwGContextCubicTo(CanvasOf(canvas).context, a.x, a.y, b.x, b.y, p.x, p.y);
 }
-void KwCanvasClosePath(KwValueRef canvas) { KwGContextCloseSubpath(CanvasOf(canvas).context); }
+void KwCanvasClosePath(KwValueRef canvas) {
+    KwGContextCloseSubpath(CanvasOf(canvas).context);
+}
 
-void KwCanvasFill(KwValueRef canvas) { Paint(canvas, false); }
-void KwCanvasStroke(KwValueRef canvas) { Paint(canvas, true); }
+void KwCanvasFill(KwValueRef canvas) {
+    Paint(canvas, false);
+}
+void KwCanvasStroke(KwValueRef canvas) {
+    Paint(canvas, true);
+}
 void KwCanvasFillPath(KwValueRef path, KwValueRef canvas) {
     KwCanvasAddPath(path, canvas);
     Paint(canvas, false);
@@ -544,7 +596,8 @@ void KwCanvasDrawImage(KwValueRef image, KwValueRef destination, KwValueRef canv
               KwCanvasPayload<KwGRectangle>(destination));
 }
 
-void KwCanvasDrawRectOfImage(KwValueRef source, KwValueRef image, KwValueRef destination, KwValueRef canvas) {
+void KwCanvasDrawRectOfImage(KwValueRef source, KwValueRef image, KwValueRef destination,
+                             KwValueRef canvas) {
     DrawImage(CanvasOf(canvas), KwCanvasImageRepOf(image), KwCanvasPayload<KwGRectangle>(source),
               KwCanvasPayload<KwGRectangle>(destination));
 }
@@ -555,7 +608,8 @@ void KwCanvasFillText(KwStringRef text, KwValueRef point, KwValueRef canvas) {
 }
 
 // The code holds (horizontal + 1) in bits 0-1 and (vertical + 1) in bits 2-3, each -1, 0 or 1.
-void KwCanvasFillTextAligned(KwStringRef text, int32_t alignment, KwValueRef rectangle, KwValueRef canvas) {
+void KwCanvasFillTextAligned(KwStringRef text, int32_t alignment, KwValueRef rectangle,
+                             KwValueRef canvas) {
     Canvas& c = CanvasOf(canvas);
     int32_t horizontal = (alignment & 3) - 1, vertical = ((alignment >> 2) & 3) - 1;
     if (horizontal > 1 || vertical > 1)
@@ -565,7 +619,9 @@ void KwCanvasFillTextAligned(KwStringRef text, int32_t alignment, KwValueRef rec
     float w = float(KwFontMeasureText(font, text, KwGContextGetDeviceTransform(c.context)));
     float ascent = KwFontGetAscent(font), descent = KwFontGetDescent(font);
     float x = horizontal < 0 ? 0 : horizontal == 0 ? (r.width - w) * 0.5f : r.width - w;
-    float y = vertical < 0 ? ascent : vertical == 0 ? ascent + (r.height - (ascent + descent)) * 0.5f : r.height - descent;
+    float y = vertical < 0    ? ascent
+              : vertical == 0 ? ascent + (r.height - (ascent + descent)) * 0.5f
+                              : r.height - descent;
     DrawText(c, text, r.x + std::trunc(x), r.y + std::trunc(y));
 }
 
@@ -582,14 +638,16 @@ void KwCanvasAlignmentEvaluate(int32_t horizontal, int32_t vertical, int32_t& r_
     r_code = (horizontal + 1) | ((vertical + 1) << 2);
 }
 
-void KwCanvasFontMeasureTextTypographicBoundsOnCanvas(KwStringRef text, KwValueRef canvas, KwValueRef& r_bounds) {
+void KwCanvasFontMeasureTextTypographicBoundsOnCanvas(KwStringRef text, KwValueRef canvas,
+                                                      KwValueRef& r_bounds) {
     r_bounds = KwCanvasMeasureText(text, canvas);
 }
 
-void KwCanvasFontMeasureTextImageBoundsOnCanvas(KwStringRef text, KwValueRef canvas, KwValueRef& r_bounds) {
+void KwCanvasFontMeasureTextImageBoundsOnCanvas(KwStringRef text, KwValueRef canvas,
+                                                KwValueRef& r_bounds) {
     Canvas& c = CanvasOf(canvas);
-    KwCanvasMeasureImageBounds(text, KwCanvasFontOf(c.current().font), KwGContextGetDeviceTransform(c.context),
-                               r_bounds);
+    KwCanvasMeasureImageBounds(text, KwCanvasFontOf(c.current().font),
+                               KwGContextGetDeviceTransform(c.context), r_bounds);
 }
 }
 
@@ -660,7 +718,8 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwCanvasMoveTo", kCanvasPoint},
     {"KwCanvasLineTo", kCanvasPoint},
     {"KwCanvasCurveThroughPoint", "(in pThrough Point, in pTo Point, in pCanvas Canvas)"},
-    {"KwCanvasCurveThroughPoints", "(in pThroughA Point, in pThroughB Point, in pTo Point, in pCanvas Canvas)"},
+    {"KwCanvasCurveThroughPoints",
+     "(in pThroughA Point, in pThroughB Point, in pTo Point, in pCanvas Canvas)"},
     {"KwCanvasClosePath", kCanvasOnly},
     {"KwCanvasFill", kCanvasOnly},
     {"KwCanvasStroke", kCanvasOnly},
@@ -670,7 +729,8 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwCanvasDrawRectOfImage",
      "(in pSource Rectangle, in pImage Image, in pDestination Rectangle, in pCanvas Canvas)"},
     {"KwCanvasFillText", "(in pText String, in pPoint Point, in pCanvas Canvas)"},
-    {"KwCanvasFillTextAligned", "(in pText String, in pAlignment Int32, in pRectangle Rectangle, in pCanvas Canvas)"},
+    {"KwCanvasFillTextAligned",
+     "(in pText String, in pAlignment Int32, in pRectangle Rectangle, in pCanvas Canvas)"},
     {"KwCanvasMeasureText", "(in pText String, in pCanvas Canvas) returns Rectangle"},
     {"KwCanvasAlignmentEvaluate", "(in pHorizontal Int32, in pVertical Int32, out rCode Int32)"},
 };

@@ -20,7 +20,9 @@ enum Property : int32_t {
     kSource = 7,
 };
 
-const KwCanvasEffect& EffectOf(KwValueRef value) { return KwCanvasPayload<KwCanvasEffect>(value); }
+const KwCanvasEffect& EffectOf(KwValueRef value) {
+    return KwCanvasPayload<KwCanvasEffect>(value);
+}
 
 bool HasProperty(int32_t type, Property property) {
     switch (property) {
@@ -97,8 +99,8 @@ bool NotAvailable(int32_t type, Property property) {
 
 bool InvalidValue(Property property, KwValueRef value) {
     return KwErrorCreateAndThrow(kKwCanvasEffectPropertyInvalidValueErrorTypeInfo, "property",
-                                 NameText(kKwCanvasEffectProperties, property), "value",
-                                 value, nullptr);
+                                 NameText(kKwCanvasEffectProperties, property), "value", value,
+                                 nullptr);
 }
 
 // The effect, when it has the property; else NotAvailable.
@@ -110,7 +112,8 @@ const KwCanvasEffect* Having(KwValueRef effect, Property property) {
 }
 
 // Copies the effect, lets the change set one field and stores the new effect.
-template <typename Change> void ChangeEffect(KwValueRef& x_effect, Property property, Change change) {
+template <typename Change>
+void ChangeEffect(KwValueRef& x_effect, Property property, Change change) {
     if (Having(x_effect, property) == nullptr)
         return;
     KwCanvasEffect copy = EffectOf(x_effect);
@@ -137,14 +140,14 @@ void SetFloat(KwValueRef& x_effect, Property property, float KwCanvasEffect::*fi
 bool ApplyEntry(KwCanvasEffect& e, KwNameRef key, KwValueRef value) {
     int32_t property;
     if (!KwCanvasCodeOfName(kKwCanvasEffectProperties, KwNameGetString(key), property))
-        return KwErrorCreateAndThrow(kKwCanvasEffectInvalidPropertyErrorTypeInfo, "property", KwNameGetString(key),
-                                     nullptr);
+        return KwErrorCreateAndThrow(kKwCanvasEffectInvalidPropertyErrorTypeInfo, "property",
+                                     KwNameGetString(key), nullptr);
     auto p = Property(property);
     KwValueTypeCode kind = KwValueGetTypeCode(value);
-    bool fits = p == kColor                         ? KwValueGetTypeInfo(value) == kKwCanvasColorTypeInfo
-                : p == kBlendMode || p == kSource   ? kind == kKwValueTypeCodeString
-                : p == kKnockout                    ? kind == kKwValueTypeCodeBoolean
-                                                    : kind == kKwValueTypeCodeNumber;
+    bool fits = p == kColor ? KwValueGetTypeInfo(value) == kKwCanvasColorTypeInfo
+                : p == kBlendMode || p == kSource ? kind == kKwValueTypeCodeString
+                : p == kKnockout                  ? kind == kKwValueTypeCodeBoolean
+                                                  : kind == kKwValueTypeCodeNumber;
     if (!fits)
         return InvalidValue(p, value);
     if (!HasProperty(e.type, p))
@@ -154,17 +157,22 @@ bool ApplyEntry(KwCanvasEffect& e, KwNameRef key, KwValueRef value) {
         e.color = value;
         return true;
     case kBlendMode:
-        return KwCanvasCodeOfName(kKwCanvasBlendModes, static_cast<KwStringRef>(value), e.blend_mode) ||
+        return KwCanvasCodeOfName(kKwCanvasBlendModes, static_cast<KwStringRef>(value),
+                                  e.blend_mode) ||
                InvalidValue(p, value);
     case kSource:
-        return KwCanvasCodeOfName(kKwCanvasEffectSources, static_cast<KwStringRef>(value), e.source) ||
+        return KwCanvasCodeOfName(kKwCanvasEffectSources, static_cast<KwStringRef>(value),
+                                  e.source) ||
                InvalidValue(p, value);
     case kKnockout:
         e.knockout = value == kKwTrue;
         return true;
     default: {
         float number = float(KwNumberFetchAsReal(static_cast<KwNumberRef>(value)));
-        (p == kSize ? e.size : p == kSpread ? e.spread : p == kDistance ? e.distance : e.angle) = number;
+        (p == kSize       ? e.size
+         : p == kSpread   ? e.spread
+         : p == kDistance ? e.distance
+                          : e.angle) = number;
         return true;
     }
     }
@@ -178,8 +186,14 @@ uint32_t PackColor(KwValueRef color) {
 
 } // namespace
 
-const KwValueCustomCallbacks kKwCanvasEffectCallbacks = {
-    0, KwCanvasDestroyPayload<KwCanvasEffect>, KwCanvasCopySelf, EffectsEqual, HashEffect, nullptr, nullptr, nullptr};
+const KwValueCustomCallbacks kKwCanvasEffectCallbacks = {0,
+                                                         KwCanvasDestroyPayload<KwCanvasEffect>,
+                                                         KwCanvasCopySelf,
+                                                         EffectsEqual,
+                                                         HashEffect,
+                                                         nullptr,
+                                                         nullptr,
+                                                         nullptr};
 
 KwGLayerEffects KwCanvasEffectTranslate(const KwCanvasEffect& e) {
     KwGLayerEffects effects = {};
@@ -215,11 +229,16 @@ KwGLayerEffects KwCanvasEffectTranslate(const KwCanvasEffect& e) {
 
 extern "C" {
 
-void KwCanvasEffectEvaluateType(int32_t type, int32_t& r_type) { r_type = type; }
+void KwCanvasEffectEvaluateType(int32_t type, int32_t& r_type) {
+    r_type = type;
+}
 
-void KwCanvasEffectMake(int32_t type, KwValueRef& r_effect) { Make(Defaults(type), r_effect); }
+void KwCanvasEffectMake(int32_t type, KwValueRef& r_effect) {
+    Make(Defaults(type), r_effect);
+}
 
-void KwCanvasEffectMakeWithPropertyArray(int32_t type, KwArrayRef properties, KwValueRef& r_effect) {
+void KwCanvasEffectMakeWithPropertyArray(int32_t type, KwArrayRef properties,
+                                         KwValueRef& r_effect) {
     KwCanvasEffect e = Defaults(type);
     uindex_t iterator = 0;
     KwNameRef key;
@@ -249,12 +268,17 @@ void KwCanvasEffectGetBlendModeAsString(KwValueRef effect, KwStringRef& r_mode) 
 }
 void KwCanvasEffectSetBlendModeAsString(KwStringRef mode, KwValueRef& x_effect) {
     ChangeEffect(x_effect, kBlendMode, [&](KwCanvasEffect& e) {
-        return KwCanvasCodeOfName(kKwCanvasBlendModes, mode, e.blend_mode) || InvalidValue(kBlendMode, mode);
+        return KwCanvasCodeOfName(kKwCanvasBlendModes, mode, e.blend_mode) ||
+               InvalidValue(kBlendMode, mode);
     });
 }
 
-void KwCanvasEffectGetSize(KwValueRef effect, float& r_value) { GetFloat(effect, kSize, &KwCanvasEffect::size, r_value); }
-void KwCanvasEffectSetSize(float value, KwValueRef& x_effect) { SetFloat(x_effect, kSize, &KwCanvasEffect::size, value); }
+void KwCanvasEffectGetSize(KwValueRef effect, float& r_value) {
+    GetFloat(effect, kSize, &KwCanvasEffect::size, r_value);
+}
+void KwCanvasEffectSetSize(float value, KwValueRef& x_effect) {
+    SetFloat(x_effect, kSize, &KwCanvasEffect::size, value);
+}
 void KwCanvasEffectGetSpread(KwValueRef effect, float& r_value) {
     GetFloat(effect, kSpread, &KwCanvasEffect::spread, r_value);
 }
@@ -291,7 +315,8 @@ void KwCanvasEffectGetSourceAsString(KwValueRef effect, KwStringRef& r_source) {
 }
 void KwCanvasEffectSetSourceAsString(KwStringRef source, KwValueRef& x_effect) {
     ChangeEffect(x_effect, kSource, [&](KwCanvasEffect& e) {
-        return KwCanvasCodeOfName(kKwCanvasEffectSources, source, e.source) || InvalidValue(kSource, source);
+        return KwCanvasCodeOfName(kKwCanvasEffectSources, source, e.source) ||
+               InvalidValue(kSource, source);
     });
 }
 }
@@ -304,7 +329,8 @@ constexpr const char* kFloatSet = "(in pValue CanvasFloat, inout xEffect Effect)
 constexpr KwScriptImageHandler kHandlers[] = {
     {"KwCanvasEffectEvaluateType", "(in pType Int32, out rType Int32)"},
     {"KwCanvasEffectMake", "(in pType Int32, out rEffect Effect)"},
-    {"KwCanvasEffectMakeWithPropertyArray", "(in pType Int32, in pProperties Array, out rEffect Effect)"},
+    {"KwCanvasEffectMakeWithPropertyArray",
+     "(in pType Int32, in pProperties Array, out rEffect Effect)"},
     {"KwCanvasEffectGetTypeAsString", "(in pEffect Effect, out rType String)"},
     {"KwCanvasEffectGetColor", "(in pEffect Effect, out rColor Color)"},
     {"KwCanvasEffectSetColor", "(in pColor Color, inout xEffect Effect)"},
@@ -330,7 +356,8 @@ constexpr KwScriptImageSyntax kSyntax[] = {
     {"EffectMakeWithProperties", "KwCanvasEffectMakeWithPropertyArray"},
     {"EffectPropertyType", "KwCanvasEffectGetTypeAsString"},
     {"EffectPropertyColor", "KwCanvasEffectGetColor KwCanvasEffectSetColor"},
-    {"EffectPropertyBlendMode", "KwCanvasEffectGetBlendModeAsString KwCanvasEffectSetBlendModeAsString"},
+    {"EffectPropertyBlendMode",
+     "KwCanvasEffectGetBlendModeAsString KwCanvasEffectSetBlendModeAsString"},
     {"EffectPropertySize", "KwCanvasEffectGetSize KwCanvasEffectSetSize"},
     {"EffectPropertySpread", "KwCanvasEffectGetSpread KwCanvasEffectSetSpread"},
     {"EffectPropertyDistance", "KwCanvasEffectGetDistance KwCanvasEffectSetDistance"},

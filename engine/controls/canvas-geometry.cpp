@@ -8,17 +8,22 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-const KwGRectangle& RectangleOf(KwValueRef value) { return KwCanvasPayload<KwGRectangle>(value); }
-const KwGPoint& PointOf(KwValueRef value) { return KwCanvasPayload<KwGPoint>(value); }
+const KwGRectangle& RectangleOf(KwValueRef value) {
+    return KwCanvasPayload<KwGRectangle>(value);
+}
+const KwGPoint& PointOf(KwValueRef value) {
+    return KwCanvasPayload<KwGPoint>(value);
+}
 
 bool DescribeRectangle(KwValueRef value, KwStringRef& r_description) {
     const KwGRectangle& r = RectangleOf(value);
-    return KwStringFormat(r_description, "<rectangle (%g, %g) - (%g, %g)>", double(r.x), double(r.y),
-                          double(r.x + r.width), double(r.y + r.height));
+    return KwStringFormat(r_description, "<rectangle (%g, %g) - (%g, %g)>", double(r.x),
+                          double(r.y), double(r.x + r.width), double(r.y + r.height));
 }
 
 bool DescribePoint(KwValueRef value, KwStringRef& r_description) {
-    return KwStringFormat(r_description, "(%g, %g)", double(PointOf(value).x), double(PointOf(value).y));
+    return KwStringFormat(r_description, "(%g, %g)", double(PointOf(value).x),
+                          double(PointOf(value).y));
 }
 
 void StoreRectangle(const KwGRectangle& rectangle, KwValueRef& x_rectangle) {
@@ -45,7 +50,9 @@ void StoreNumbers(const float* numbers, uindex_t count, KwProperListRef& r_list)
         r_list = list;
 }
 
-KwGAffineTransform Rotation(float degrees) { return KwGAffineTransformMakeRotation(degrees); }
+KwGAffineTransform Rotation(float degrees) {
+    return KwGAffineTransformMakeRotation(degrees);
+}
 
 struct Components {
     KwGPoint scale;
@@ -64,7 +71,8 @@ bool Decompose(const KwGAffineTransform& transform, Components& r_components) {
     KwGAffineTransform t1 = KwGAffineTransformConcat(Rotation(float(-theta * 180 / kPi)), t0);
     if (t1.a == 0 || t1.d == 0)
         return KwCanvasThrowError(kKwCanvasTransformDecomposeErrorTypeInfo);
-    r_components = {{t1.a, t1.d}, float(theta), {t1.c / t1.d, t1.b / t1.a}, {transform.tx, transform.ty}};
+    r_components = {
+        {t1.a, t1.d}, float(theta), {t1.c / t1.d, t1.b / t1.a}, {transform.tx, transform.ty}};
     return true;
 }
 
@@ -73,7 +81,8 @@ KwGAffineTransform Compose(const Components& c) {
     KwGAffineTransform t = KwGAffineTransformMakeScale(c.scale.x, c.scale.y);
     t = KwGAffineTransformConcat(KwGAffineTransformMakeSkew(c.skew.x, c.skew.y), t);
     t = KwGAffineTransformConcat(Rotation(float(c.rotation * 180 / kPi)), t);
-    return KwGAffineTransformConcat(KwGAffineTransformMakeTranslation(c.translation.x, c.translation.y), t);
+    return KwGAffineTransformConcat(
+        KwGAffineTransformMakeTranslation(c.translation.x, c.translation.y), t);
 }
 
 // Decomposes, lets the change replace one component, and stores the recomposed transform.
@@ -90,12 +99,20 @@ void Concatenate(KwValueRef& x_transform, const KwGAffineTransform& m) {
 
 } // namespace
 
-const KwValueCustomCallbacks kKwCanvasRectangleCallbacks = {
-    0, nullptr, KwCanvasCopySelf, KwCanvasBytesEqual<16>, KwCanvasBytesHash<16>, DescribeRectangle, nullptr, nullptr};
+const KwValueCustomCallbacks kKwCanvasRectangleCallbacks = {0,
+                                                            nullptr,
+                                                            KwCanvasCopySelf,
+                                                            KwCanvasBytesEqual<16>,
+                                                            KwCanvasBytesHash<16>,
+                                                            DescribeRectangle,
+                                                            nullptr,
+                                                            nullptr};
 const KwValueCustomCallbacks kKwCanvasPointCallbacks = {
-    0, nullptr, KwCanvasCopySelf, KwCanvasBytesEqual<8>, KwCanvasBytesHash<8>, DescribePoint, nullptr, nullptr};
+    0,       nullptr, KwCanvasCopySelf, KwCanvasBytesEqual<8>, KwCanvasBytesHash<8>, DescribePoint,
+    nullptr, nullptr};
 const KwValueCustomCallbacks kKwCanvasTransformCallbacks = {
-    0, nullptr, KwCanvasCopySelf, KwCanvasBytesEqual<24>, KwCanvasBytesHash<24>, nullptr, nullptr, nullptr};
+    0,       nullptr, KwCanvasCopySelf, KwCanvasBytesEqual<24>, KwCanvasBytesHash<24>,
+    nullptr, nullptr, nullptr};
 
 const KwGAffineTransform& KwCanvasTransformOf(KwValueRef transform) {
     return KwCanvasPayload<KwGAffineTransform>(transform);
@@ -129,7 +146,8 @@ bool KwCanvasSkewFromList(KwProperListRef list, KwGAffineTransform& r_transform)
 extern "C" {
 
 // Rectangles.
-void KwCanvasRectangleMakeWithLTRB(float left, float top, float right, float bottom, KwValueRef& r_rectangle) {
+void KwCanvasRectangleMakeWithLTRB(float left, float top, float right, float bottom,
+                                   KwValueRef& r_rectangle) {
     KwCanvasMakeRectangle({left, top, right - left, bottom - top}, r_rectangle);
 }
 
@@ -143,20 +161,29 @@ void KwCanvasRectangleMakeWithList(KwProperListRef list, KwValueRef& r_rectangle
             return (void)KwCanvasThrowError(kKwCanvasRectangleListFormatErrorTypeInfo);
         ltrb[i] = KwNumberFetchAsReal(static_cast<KwNumberRef>(element));
     }
-    KwCanvasMakeRectangle({float(ltrb[0]), float(ltrb[1]), float(ltrb[2] - ltrb[0]), float(ltrb[3] - ltrb[1])},
-                          r_rectangle);
+    KwCanvasMakeRectangle(
+        {float(ltrb[0]), float(ltrb[1]), float(ltrb[2] - ltrb[0]), float(ltrb[3] - ltrb[1])},
+        r_rectangle);
 }
 
-void KwCanvasRectangleGetLeft(KwValueRef rectangle, float& r_value) { r_value = RectangleOf(rectangle).x; }
-void KwCanvasRectangleGetTop(KwValueRef rectangle, float& r_value) { r_value = RectangleOf(rectangle).y; }
+void KwCanvasRectangleGetLeft(KwValueRef rectangle, float& r_value) {
+    r_value = RectangleOf(rectangle).x;
+}
+void KwCanvasRectangleGetTop(KwValueRef rectangle, float& r_value) {
+    r_value = RectangleOf(rectangle).y;
+}
 void KwCanvasRectangleGetRight(KwValueRef rectangle, float& r_value) {
     r_value = RectangleOf(rectangle).x + RectangleOf(rectangle).width;
 }
 void KwCanvasRectangleGetBottom(KwValueRef rectangle, float& r_value) {
     r_value = RectangleOf(rectangle).y + RectangleOf(rectangle).height;
 }
-void KwCanvasRectangleGetWidth(KwValueRef rectangle, float& r_value) { r_value = RectangleOf(rectangle).width; }
-void KwCanvasRectangleGetHeight(KwValueRef rectangle, float& r_value) { r_value = RectangleOf(rectangle).height; }
+void KwCanvasRectangleGetWidth(KwValueRef rectangle, float& r_value) {
+    r_value = RectangleOf(rectangle).width;
+}
+void KwCanvasRectangleGetHeight(KwValueRef rectangle, float& r_value) {
+    r_value = RectangleOf(rectangle).height;
+}
 
 void KwCanvasRectangleSetLeft(float value, KwValueRef& x_rectangle) {
     KwGRectangle r = RectangleOf(x_rectangle);
@@ -190,7 +217,9 @@ void KwCanvasRectangleSetHeight(float value, KwValueRef& x_rectangle) {
 }
 
 // Points.
-void KwCanvasPointMake(float x, float y, KwValueRef& r_point) { KwCanvasMakePoint({x, y}, r_point); }
+void KwCanvasPointMake(float x, float y, KwValueRef& r_point) {
+    KwCanvasMakePoint({x, y}, r_point);
+}
 
 void KwCanvasPointMakeWithList(KwProperListRef list, KwValueRef& r_point) {
     float xy[2];
@@ -199,10 +228,18 @@ void KwCanvasPointMakeWithList(KwProperListRef list, KwValueRef& r_point) {
     KwCanvasMakePoint({xy[0], xy[1]}, r_point);
 }
 
-void KwCanvasPointGetX(KwValueRef point, float& r_value) { r_value = PointOf(point).x; }
-void KwCanvasPointGetY(KwValueRef point, float& r_value) { r_value = PointOf(point).y; }
-void KwCanvasPointSetX(float value, KwValueRef& x_point) { StorePoint({value, PointOf(x_point).y}, x_point); }
-void KwCanvasPointSetY(float value, KwValueRef& x_point) { StorePoint({PointOf(x_point).x, value}, x_point); }
+void KwCanvasPointGetX(KwValueRef point, float& r_value) {
+    r_value = PointOf(point).x;
+}
+void KwCanvasPointGetY(KwValueRef point, float& r_value) {
+    r_value = PointOf(point).y;
+}
+void KwCanvasPointSetX(float value, KwValueRef& x_point) {
+    StorePoint({value, PointOf(x_point).y}, x_point);
+}
+void KwCanvasPointSetY(float value, KwValueRef& x_point) {
+    StorePoint({PointOf(x_point).x, value}, x_point);
+}
 
 // Transforms.
 void KwCanvasTransformMakeIdentity(KwValueRef& r_transform) {
@@ -270,7 +307,9 @@ void KwCanvasTransformScaleWithList(KwValueRef& x_transform, KwProperListRef lis
     if (KwCanvasScaleFromList(list, m))
         Concatenate(x_transform, m);
 }
-void KwCanvasTransformRotate(KwValueRef& x_transform, float degrees) { Concatenate(x_transform, Rotation(degrees)); }
+void KwCanvasTransformRotate(KwValueRef& x_transform, float degrees) {
+    Concatenate(x_transform, Rotation(degrees));
+}
 void KwCanvasTransformTranslate(KwValueRef& x_transform, float tx, float ty) {
     Concatenate(x_transform, KwGAffineTransformMakeTranslation(tx, ty));
 }
@@ -327,7 +366,8 @@ void KwCanvasTransformSetRotation(float degrees, KwValueRef& x_transform) {
 }
 void KwCanvasTransformSetSkewAsList(KwProperListRef list, KwValueRef& x_transform) {
     ChangeComponent(x_transform, [list](Components& c) {
-        return KwCanvasReadNumbers(list, 2, &c.skew.x) || KwCanvasThrowError(kKwCanvasSkewListFormatErrorTypeInfo);
+        return KwCanvasReadNumbers(list, 2, &c.skew.x) ||
+               KwCanvasThrowError(kKwCanvasSkewListFormatErrorTypeInfo);
     });
 }
 void KwCanvasTransformSetTranslationAsList(KwProperListRef list, KwValueRef& x_transform) {
@@ -346,15 +386,16 @@ constexpr const char* kPointGet = "(in pPoint Point, out rValue CanvasFloat)";
 constexpr const char* kPointSet = "(in pValue CanvasFloat, inout xPoint Point)";
 constexpr const char* kListGet = "(in pTransform Transform, out rList List)";
 constexpr const char* kListSet = "(in pList List, inout xTransform Transform)";
-constexpr const char* kTwoNumbers = "(inout xTransform Transform, in pX CanvasFloat, in pY CanvasFloat)";
+constexpr const char* kTwoNumbers =
+    "(inout xTransform Transform, in pX CanvasFloat, in pY CanvasFloat)";
 constexpr const char* kWithList = "(inout xTransform Transform, in pList List)";
 constexpr const char* kMakeWithList = "(in pList List, out rTransform Transform)";
 constexpr const char* kMakeTwo = "(in pX CanvasFloat, in pY CanvasFloat, out rTransform Transform)";
 
 constexpr KwScriptImageHandler kHandlers[] = {
-    {"KwCanvasRectangleMakeWithLTRB",
-     "(in pLeft CanvasFloat, in pTop CanvasFloat, in pRight CanvasFloat, in pBottom CanvasFloat, out rRectangle "
-     "Rectangle)"},
+    {"KwCanvasRectangleMakeWithLTRB", "(in pLeft CanvasFloat, in pTop CanvasFloat, in pRight "
+                                      "CanvasFloat, in pBottom CanvasFloat, out rRectangle "
+                                      "Rectangle)"},
     {"KwCanvasRectangleMakeWithList", "(in pList List, out rRectangle Rectangle)"},
     {"KwCanvasRectangleGetLeft", kRectangleGet},
     {"KwCanvasRectangleGetTop", kRectangleGet},
@@ -383,7 +424,8 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwCanvasTransformMakeSkew", kMakeTwo},
     {"KwCanvasTransformMakeSkewWithList", kMakeWithList},
     {"KwCanvasTransformMakeWithMatrixValues",
-     "(in pA CanvasFloat, in pB CanvasFloat, in pC CanvasFloat, in pD CanvasFloat, in pTX CanvasFloat, in pTY "
+     "(in pA CanvasFloat, in pB CanvasFloat, in pC CanvasFloat, in pD CanvasFloat, in pTX "
+     "CanvasFloat, in pTY "
      "CanvasFloat, out rTransform Transform)"},
     {"KwCanvasTransformMakeWithMatrixAsList", kMakeWithList},
     {"KwCanvasTransformGetMatrixAsList", kListGet},
@@ -432,7 +474,8 @@ constexpr KwScriptImageSyntax kSyntax[] = {
     {"TransformPropertySkew", "KwCanvasTransformGetSkewAsList KwCanvasTransformSetSkewAsList"},
     {"TransformPropertyTranslation",
      "KwCanvasTransformGetTranslationAsList KwCanvasTransformSetTranslationAsList"},
-    {"TransformPropertyMatrixAsList", "KwCanvasTransformGetMatrixAsList KwCanvasTransformSetMatrixAsList"},
+    {"TransformPropertyMatrixAsList",
+     "KwCanvasTransformGetMatrixAsList KwCanvasTransformSetMatrixAsList"},
     {"TransformPropertyInverse", "KwCanvasTransformGetInverse"},
     {"TransformOperationConcat", "KwCanvasTransformConcat"},
     {"TransformOperationMultiply", "KwCanvasTransformMultiply"},

@@ -2,11 +2,11 @@
 // records), and the measuring of text.
 #include "controls/canvas-internal.h"
 
+#include "base/text-style.h"
 #include "compiled-instance.h"
 #include "images/density-mapped.h"
 #include "images/image-rep.h"
 #include "script/exec-extensions.h"
-#include "base/text-style.h"
 #include "text/font.h"
 
 #include <algorithm>
@@ -26,8 +26,12 @@ struct FontPayload {
 
 KwStackBase* (*s_path_stack)() = nullptr;
 
-bool ImagesEqual(KwValueRef left, KwValueRef right) { return KwCanvasImageRepOf(left) == KwCanvasImageRepOf(right); }
-hash_t HashImage(KwValueRef value) { return KwHashPointer(KwCanvasImageRepOf(value)); }
+bool ImagesEqual(KwValueRef left, KwValueRef right) {
+    return KwCanvasImageRepOf(left) == KwCanvasImageRepOf(right);
+}
+hash_t HashImage(KwValueRef value) {
+    return KwHashPointer(KwCanvasImageRepOf(value));
+}
 
 bool DescribeImage(KwValueRef value, KwStringRef& r_description) {
     uint32_t width, height;
@@ -37,8 +41,12 @@ bool DescribeImage(KwValueRef value, KwStringRef& r_description) {
 }
 
 // A font value is its own identity: two values on the same font are different values.
-bool FontsEqual(KwValueRef left, KwValueRef right) { return left == right; }
-hash_t HashFont(KwValueRef value) { return KwHashPointer(KwCanvasFontOf(value)); }
+bool FontsEqual(KwValueRef left, KwValueRef right) {
+    return left == right;
+}
+hash_t HashFont(KwValueRef value) {
+    return KwHashPointer(KwCanvasFontOf(value));
+}
 
 // Wraps the representation the engine handed out (its reference passes to the value), or raises
 // the error when there is none.
@@ -55,8 +63,8 @@ void WrapRep(bool made, KwImageRep* rep, KwTypeInfoRef error, KwValueRef& r_imag
 void MakeWithPixels(int32_t width, int32_t height, KwDataRef pixels, KwValueRef& r_image) {
     KwImageRep* rep = nullptr;
     bool made = width > 0 && height > 0 &&
-                KwImageRepCreateWithPixels(pixels, uint32_t(width), uint32_t(height), kKwImagePixelOrderARGB, false,
-                                           rep);
+                KwImageRepCreateWithPixels(pixels, uint32_t(width), uint32_t(height),
+                                           kKwImagePixelOrderARGB, false, rep);
     WrapRep(made, rep, kKwCanvasImageRepPixelsErrorTypeInfo, r_image);
 }
 
@@ -67,22 +75,43 @@ void ReplaceFont(KwValueRef& x_font, KwStringRef name, uint8_t style, uint32_t s
         KwCanvasReplace(x_font, made);
 }
 
-uint8_t StyleWith(uint8_t style, uint8_t bit, bool set) { return set ? uint8_t(style | bit) : uint8_t(style & ~bit); }
+uint8_t StyleWith(uint8_t style, uint8_t bit, bool set) {
+    return set ? uint8_t(style | bit) : uint8_t(style & ~bit);
+}
 
-void StoreBounds(const KwGRectangle& bounds, KwValueRef& r_rectangle) { KwCanvasMakeRectangle(bounds, r_rectangle); }
+void StoreBounds(const KwGRectangle& bounds, KwValueRef& r_rectangle) {
+    KwCanvasMakeRectangle(bounds, r_rectangle);
+}
 
 } // namespace
 
-const KwValueCustomCallbacks kKwCanvasImageCallbacks = {
-    0, KwCanvasDestroyPayload<ImagePayload>, KwCanvasCopySelf, ImagesEqual, HashImage, DescribeImage, nullptr,
-    nullptr};
-const KwValueCustomCallbacks kKwCanvasFontCallbacks = {
-    0, KwCanvasDestroyPayload<FontPayload>, KwCanvasCopySelf, FontsEqual, HashFont, nullptr, nullptr, nullptr};
+const KwValueCustomCallbacks kKwCanvasImageCallbacks = {0,
+                                                        KwCanvasDestroyPayload<ImagePayload>,
+                                                        KwCanvasCopySelf,
+                                                        ImagesEqual,
+                                                        HashImage,
+                                                        DescribeImage,
+                                                        nullptr,
+                                                        nullptr};
+const KwValueCustomCallbacks kKwCanvasFontCallbacks = {0,
+                                                       KwCanvasDestroyPayload<FontPayload>,
+                                                       KwCanvasCopySelf,
+                                                       FontsEqual,
+                                                       HashFont,
+                                                       nullptr,
+                                                       nullptr,
+                                                       nullptr};
 
-KwImageRep* KwCanvasImageRepOf(KwValueRef image) { return KwCanvasPayload<ImagePayload>(image).rep; }
-KwFont* KwCanvasFontOf(KwValueRef font) { return KwCanvasPayload<FontPayload>(font).font; }
+KwImageRep* KwCanvasImageRepOf(KwValueRef image) {
+    return KwCanvasPayload<ImagePayload>(image).rep;
+}
+KwFont* KwCanvasFontOf(KwValueRef font) {
+    return KwCanvasPayload<FontPayload>(font).font;
+}
 
-void KwCanvasSetPathStackCallback(KwStackBase* (*callback)()) { s_path_stack = callback; }
+void KwCanvasSetPathStackCallback(KwStackBase* (*callback)()) {
+    s_path_stack = callback;
+}
 
 bool KwCanvasFontCreate(KwStringRef name, uint8_t style, uint32_t size, KwValueRef& r_font) {
     KwNameRef interned;
@@ -102,7 +131,8 @@ bool KwCanvasFontCreate(KwStringRef name, uint8_t style, uint32_t size, KwValueR
     return true;
 }
 
-KwGRectangle KwCanvasTypographicBounds(KwStringRef text, KwFont* font, const KwGAffineTransform& transform) {
+KwGRectangle KwCanvasTypographicBounds(KwStringRef text, KwFont* font,
+                                       const KwGAffineTransform& transform) {
     float ascent = KwFontGetAscent(font), descent = KwFontGetDescent(font);
     return {0, -ascent, KwFontMeasureTextFloat(font, text, transform), ascent + descent};
 }
@@ -132,15 +162,16 @@ void KwCanvasFontCreateWithFont(KwFont* font, KwValueRef& r_font) {
 // Images.
 void KwCanvasImageMakeWithPath(KwStringRef path, KwValueRef& r_image) {
     KwImageRep* rep = nullptr;
-    bool made = KwImageMakeRepForPath(path, s_path_stack != nullptr ? s_path_stack() : nullptr, rep);
+    bool made =
+        KwImageMakeRepForPath(path, s_path_stack != nullptr ? s_path_stack() : nullptr, rep);
     WrapRep(made, rep, kKwCanvasImageRepReferencedErrorTypeInfo, r_image);
 }
 
 void KwCanvasImageMakeWithResourceFile(KwStringRef name, KwValueRef& r_image) {
     KwStringRef folder = nullptr, path = nullptr;
     KwImageRep* rep = nullptr;
-    bool made = KwExtensionGetResourcePath(KwScriptGetCurrentModule(), folder) && KwPathJoin(folder, name, path) &&
-                KwImageMakeRepForPath(path, nullptr, rep);
+    bool made = KwExtensionGetResourcePath(KwScriptGetCurrentModule(), folder) &&
+                KwPathJoin(folder, name, path) && KwImageMakeRepForPath(path, nullptr, rep);
     KwValueRelease(folder);
     KwValueRelease(path);
     WrapRep(made, rep, kKwCanvasImageRepReferencedErrorTypeInfo, r_image);
@@ -152,11 +183,13 @@ void KwCanvasImageMakeWithData(KwDataRef data, KwValueRef& r_image) {
     WrapRep(made, rep, kKwCanvasImageRepDataErrorTypeInfo, r_image);
 }
 
-void KwCanvasImageMakeWithPixels(int32_t width, int32_t height, KwDataRef pixels, KwValueRef& r_image) {
+void KwCanvasImageMakeWithPixels(int32_t width, int32_t height, KwDataRef pixels,
+                                 KwValueRef& r_image) {
     MakeWithPixels(width, height, pixels, r_image);
 }
 
-void KwCanvasImageMakeWithPixelsWithSizeAsList(KwProperListRef size, KwDataRef pixels, KwValueRef& r_image) {
+void KwCanvasImageMakeWithPixelsWithSizeAsList(KwProperListRef size, KwDataRef pixels,
+                                               KwValueRef& r_image) {
     int32_t wh[2];
     bool ok = KwProperListGetLength(size) == 2;
     for (uindex_t i = 0; ok && i < 2; i++) {
@@ -200,7 +233,8 @@ void KwCanvasImageGetPixels(KwValueRef image, KwDataRef& r_pixels) {
             for (uint32_t x = 0; x < bitmap->width; x++) {
                 uint32_t pixel;
                 std::memcpy(&pixel, row + 4 * x, 4);
-                uint8_t argb[4] = {uint8_t(pixel >> 24), uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)};
+                uint8_t argb[4] = {uint8_t(pixel >> 24), uint8_t(pixel >> 16), uint8_t(pixel >> 8),
+                                   uint8_t(pixel)};
                 std::memcpy(row + 4 * x, argb, 4);
             }
         }
@@ -214,15 +248,21 @@ void KwCanvasImageGetPixels(KwValueRef image, KwDataRef& r_pixels) {
 }
 
 // Fonts.
-void KwCanvasFontMake(KwStringRef name, KwValueRef& r_font) { KwCanvasFontCreate(name, 0, 12, r_font); }
-
-void KwCanvasFontMakeWithStyle(KwStringRef name, bool bold, bool italic, KwValueRef& r_font) {
-    KwCanvasFontCreate(name, StyleWith(StyleWith(0, kKwFontStyleBold, bold), kKwFontStyleItalic, italic), 12, r_font);
+void KwCanvasFontMake(KwStringRef name, KwValueRef& r_font) {
+    KwCanvasFontCreate(name, 0, 12, r_font);
 }
 
-void KwCanvasFontMakeWithSize(KwStringRef name, bool bold, bool italic, uint32_t size, KwValueRef& r_font) {
-    KwCanvasFontCreate(name, StyleWith(StyleWith(0, kKwFontStyleBold, bold), kKwFontStyleItalic, italic), size,
-                       r_font);
+void KwCanvasFontMakeWithStyle(KwStringRef name, bool bold, bool italic, KwValueRef& r_font) {
+    KwCanvasFontCreate(name,
+                       StyleWith(StyleWith(0, kKwFontStyleBold, bold), kKwFontStyleItalic, italic),
+                       12, r_font);
+}
+
+void KwCanvasFontMakeWithSize(KwStringRef name, bool bold, bool italic, uint32_t size,
+                              KwValueRef& r_font) {
+    KwCanvasFontCreate(name,
+                       StyleWith(StyleWith(0, kKwFontStyleBold, bold), kKwFontStyleItalic, italic),
+                       size, r_font);
 }
 
 void KwCanvasFontGetName(KwValueRef font, KwStringRef& r_name) {
@@ -234,7 +274,9 @@ void KwCanvasFontGetBold(KwValueRef font, bool& r_bold) {
 void KwCanvasFontGetItalic(KwValueRef font, bool& r_italic) {
     r_italic = (KwFontGetStyle(KwCanvasFontOf(font)) & kKwFontStyleItalic) != 0;
 }
-void KwCanvasFontGetSize(KwValueRef font, uint32_t& r_size) { r_size = KwFontGetSize(KwCanvasFontOf(font)); }
+void KwCanvasFontGetSize(KwValueRef font, uint32_t& r_size) {
+    r_size = KwFontGetSize(KwCanvasFontOf(font));
+}
 
 void KwCanvasFontSetName(KwStringRef name, KwValueRef& x_font) {
     KwFont* font = KwCanvasFontOf(x_font);
@@ -242,8 +284,8 @@ void KwCanvasFontSetName(KwStringRef name, KwValueRef& x_font) {
 }
 void KwCanvasFontSetBold(bool bold, KwValueRef& x_font) {
     KwFont* font = KwCanvasFontOf(x_font);
-    ReplaceFont(x_font, KwNameGetString(KwFontGetName(font)), StyleWith(KwFontGetStyle(font), kKwFontStyleBold, bold),
-                KwFontGetSize(font));
+    ReplaceFont(x_font, KwNameGetString(KwFontGetName(font)),
+                StyleWith(KwFontGetStyle(font), kKwFontStyleBold, bold), KwFontGetSize(font));
 }
 void KwCanvasFontSetItalic(bool italic, KwValueRef& x_font) {
     KwFont* font = KwCanvasFontOf(x_font);
@@ -255,11 +297,16 @@ void KwCanvasFontSetSize(uint32_t size, KwValueRef& x_font) {
     ReplaceFont(x_font, KwNameGetString(KwFontGetName(font)), KwFontGetStyle(font), size);
 }
 
-void KwCanvasFontMeasureTextTypographicBounds(KwStringRef text, KwValueRef font, KwValueRef& r_rectangle) {
-    StoreBounds(KwCanvasTypographicBounds(text, KwCanvasFontOf(font), KwGAffineTransformMakeIdentity()), r_rectangle);
+void KwCanvasFontMeasureTextTypographicBounds(KwStringRef text, KwValueRef font,
+                                              KwValueRef& r_rectangle) {
+    StoreBounds(
+        KwCanvasTypographicBounds(text, KwCanvasFontOf(font), KwGAffineTransformMakeIdentity()),
+        r_rectangle);
 }
-void KwCanvasFontMeasureTextImageBounds(KwStringRef text, KwValueRef font, KwValueRef& r_rectangle) {
-    KwCanvasMeasureImageBounds(text, KwCanvasFontOf(font), KwGAffineTransformMakeIdentity(), r_rectangle);
+void KwCanvasFontMeasureTextImageBounds(KwStringRef text, KwValueRef font,
+                                        KwValueRef& r_rectangle) {
+    KwCanvasMeasureImageBounds(text, KwCanvasFontOf(font), KwGAffineTransformMakeIdentity(),
+                               r_rectangle);
 }
 }
 
@@ -273,8 +320,10 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwCanvasImageMakeWithPath", "(in pPath String, out rImage Image)"},
     {"KwCanvasImageMakeWithResourceFile", "(in pName String, out rImage Image)"},
     {"KwCanvasImageMakeWithData", "(in pData Data, out rImage Image)"},
-    {"KwCanvasImageMakeWithPixels", "(in pWidth Int32, in pHeight Int32, in pPixels Data, out rImage Image)"},
-    {"KwCanvasImageMakeWithPixelsWithSizeAsList", "(in pSize List, in pPixels Data, out rImage Image)"},
+    {"KwCanvasImageMakeWithPixels",
+     "(in pWidth Int32, in pHeight Int32, in pPixels Data, out rImage Image)"},
+    {"KwCanvasImageMakeWithPixelsWithSizeAsList",
+     "(in pSize List, in pPixels Data, out rImage Image)"},
     {"KwCanvasImageGetWidth", kImageGeometry},
     {"KwCanvasImageGetHeight", kImageGeometry},
     {"KwCanvasImageGetPixels", "(in pImage Image, out rPixels Data)"},
@@ -283,7 +332,8 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwCanvasImageRotate", "(inout xImage Image, in pAngle CanvasFloat)"},
     {"KwCanvasImageCrop", "(inout xImage Image, in pRectangle Rectangle)"},
     {"KwCanvasFontMake", "(in pName String, out rFont Font)"},
-    {"KwCanvasFontMakeWithStyle", "(in pName String, in pBold CBool, in pItalic CBool, out rFont Font)"},
+    {"KwCanvasFontMakeWithStyle",
+     "(in pName String, in pBold CBool, in pItalic CBool, out rFont Font)"},
     {"KwCanvasFontMakeWithSize",
      "(in pName String, in pBold CBool, in pItalic CBool, in pSize UInt32, out rFont Font)"},
     {"KwCanvasFontGetName", "(in pFont Font, out rName String)"},
@@ -294,11 +344,14 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwCanvasFontSetItalic", kFontFlagSet},
     {"KwCanvasFontGetSize", "(in pFont Font, out rSize UInt32)"},
     {"KwCanvasFontSetSize", "(in pSize UInt32, inout xFont Font)"},
-    {"KwCanvasFontMeasureTextTypographicBounds", "(in pText String, in pFont Font, out rBounds Rectangle)"},
+    {"KwCanvasFontMeasureTextTypographicBounds",
+     "(in pText String, in pFont Font, out rBounds Rectangle)"},
     {"KwCanvasFontMeasureTextTypographicBoundsOnCanvas",
      "(in pText String, in pCanvas Canvas, out rBounds Rectangle)"},
-    {"KwCanvasFontMeasureTextImageBounds", "(in pText String, in pFont Font, out rBounds Rectangle)"},
-    {"KwCanvasFontMeasureTextImageBoundsOnCanvas", "(in pText String, in pCanvas Canvas, out rBounds Rectangle)"},
+    {"KwCanvasFontMeasureTextImageBounds",
+     "(in pText String, in pFont Font, out rBounds Rectangle)"},
+    {"KwCanvasFontMeasureTextImageBoundsOnCanvas",
+     "(in pText String, in pCanvas Canvas, out rBounds Rectangle)"},
 };
 
 constexpr KwScriptImageSyntax kSyntax[] = {

@@ -100,7 +100,8 @@ template <typename T> bool KwCanvasMakeValue(KwTypeInfoRef type, T payload, KwVa
 }
 
 // The same for plain payloads (rectangles, points, transforms).
-bool KwCanvasMakePlainValue(KwTypeInfoRef type, const void* payload, size_t size, KwValueRef& r_value);
+bool KwCanvasMakePlainValue(KwTypeInfoRef type, const void* payload, size_t size,
+                            KwValueRef& r_value);
 bool KwCanvasMakeRectangle(const KwGRectangle& rectangle, KwValueRef& r_value);
 bool KwCanvasMakePoint(const KwGPoint& point, KwValueRef& r_value);
 bool KwCanvasMakeTransform(const KwGAffineTransform& transform, KwValueRef& r_value);
@@ -113,7 +114,9 @@ inline void KwCanvasReplace(KwValueRef& x_value, KwValueRef value) {
 }
 
 // The callbacks of every type: destroy releases the payload, copy hands the value itself back.
-template <typename T> void KwCanvasDestroyPayload(KwValueRef value) { KwCanvasPayload<T>(value).release(); }
+template <typename T> void KwCanvasDestroyPayload(KwValueRef value) {
+    KwCanvasPayload<T>(value).release();
+}
 bool KwCanvasCopySelf(KwValueRef value, bool release, KwValueRef& r_copy);
 // Equality and hash of the payload's bytes, for the plain types.
 template <size_t N> bool KwCanvasBytesEqual(KwValueRef left, KwValueRef right) {
@@ -150,7 +153,8 @@ KwNameRef KwCanvasFetchName(KwCanvasNameTable table, int32_t code);
 
 // A list of exactly `count` numbers, or of min..max numbers (r_count says how many), narrowed to
 // floats; false, nothing pending, for any other list.
-bool KwCanvasReadNumbers(KwProperListRef list, uindex_t min, uindex_t max, float* r_numbers, uindex_t& r_count);
+bool KwCanvasReadNumbers(KwProperListRef list, uindex_t min, uindex_t max, float* r_numbers,
+                         uindex_t& r_count);
 bool KwCanvasReadNumbers(KwProperListRef list, uindex_t count, float* r_numbers);
 // A proper list of real numbers.
 bool KwCanvasMakeNumberList(const float* numbers, uindex_t count, KwProperListRef& r_list);
@@ -171,7 +175,8 @@ KwFont* KwCanvasFontOf(KwValueRef font);
 bool KwCanvasFontCreate(KwStringRef name, uint8_t style, uint32_t size, KwValueRef& r_font);
 // The typographic bounds of the text in the font under the transform; and its ink bounds as a
 // new rectangle value (none, and no error, when they cannot be measured).
-KwGRectangle KwCanvasTypographicBounds(KwStringRef text, KwFont* font, const KwGAffineTransform& transform);
+KwGRectangle KwCanvasTypographicBounds(KwStringRef text, KwFont* font,
+                                       const KwGAffineTransform& transform);
 void KwCanvasMeasureImageBounds(KwStringRef text, KwFont* font, const KwGAffineTransform& transform,
                                 KwValueRef& r_rectangle);
 
@@ -180,6 +185,8 @@ KwGPathRef KwCanvasPathOf(KwValueRef path);
 // Parses path instructions into the mutable path; false with SVGPathParseError pending (or, for a
 // path the graphics library made invalid, nothing pending).
 bool KwCanvasParsePathInstructions(const char* text, KwGPathRef path);
+// The path's instruction text: a letter where the command changes, then the points' coordinates.
+bool KwCanvasFormatPathInstructions(KwGPathRef path, KwStringRef& r_text);
 
 // Effects (canvas-effect.cpp): the graphics library's record of an effect.
 KwGLayerEffects KwCanvasEffectTranslate(const KwCanvasEffect& effect);
@@ -187,8 +194,9 @@ KwGLayerEffects KwCanvasEffectTranslate(const KwCanvasEffect& effect);
 extern "C" void KwCanvasSolidPaintMakeWithColor(KwValueRef color, KwValueRef& r_paint);
 
 // Each file's part of the module image, joined in this order by the module file.
-extern const KwScriptImageList<KwScriptImageHandler> kKwCanvasGeometryHandlers, kKwCanvasPaintHandlers,
-    kKwCanvasImageFontHandlers, kKwCanvasPathHandlers, kKwCanvasEffectHandlers, kKwCanvasDrawingHandlers;
+extern const KwScriptImageList<KwScriptImageHandler> kKwCanvasGeometryHandlers,
+    kKwCanvasPaintHandlers, kKwCanvasImageFontHandlers, kKwCanvasPathHandlers,
+    kKwCanvasEffectHandlers, kKwCanvasDrawingHandlers;
 extern const KwScriptImageList<KwScriptImageSyntax> kKwCanvasGeometrySyntax, kKwCanvasPaintSyntax,
     kKwCanvasImageFontSyntax, kKwCanvasPathSyntax, kKwCanvasEffectSyntax, kKwCanvasDrawingSyntax;
 

@@ -30,15 +30,17 @@ constexpr KwScriptImageType kTypes[] = {
 bool WriteImage(KwStreamRef stream) {
     static const std::vector<KwScriptImageHandler> s_handlers = [] {
         std::vector<KwScriptImageHandler> all;
-        for (const auto* part : {&kKwCanvasGeometryHandlers, &kKwCanvasPaintHandlers, &kKwCanvasImageFontHandlers,
-                                 &kKwCanvasPathHandlers, &kKwCanvasEffectHandlers, &kKwCanvasDrawingHandlers})
+        for (const auto* part :
+             {&kKwCanvasGeometryHandlers, &kKwCanvasPaintHandlers, &kKwCanvasImageFontHandlers,
+              &kKwCanvasPathHandlers, &kKwCanvasEffectHandlers, &kKwCanvasDrawingHandlers})
             all.insert(all.end(), part->begin(), part->end());
         return all;
     }();
     static const std::vector<KwScriptImageSyntax> s_syntax = [] {
         std::vector<KwScriptImageSyntax> all;
-        for (const auto* part : {&kKwCanvasGeometrySyntax, &kKwCanvasPaintSyntax, &kKwCanvasImageFontSyntax,
-                                 &kKwCanvasPathSyntax, &kKwCanvasEffectSyntax, &kKwCanvasDrawingSyntax})
+        for (const auto* part :
+             {&kKwCanvasGeometrySyntax, &kKwCanvasPaintSyntax, &kKwCanvasImageFontSyntax,
+              &kKwCanvasPathSyntax, &kKwCanvasEffectSyntax, &kKwCanvasDrawingSyntax})
             all.insert(all.end(), part->begin(), part->end());
         return all;
     }();
@@ -59,24 +61,31 @@ struct ErrorRow {
 const ErrorRow kErrors[] = {
     {&kKwCanvasRectangleListFormatErrorTypeInfo, "RectangleListFormatError",
      "Rectangle parameter must be a list of 4 numbers."},
-    {&kKwCanvasPointListFormatErrorTypeInfo, "PointListFormatError", "Point parameter must be a list of 2 numbers."},
+    {&kKwCanvasPointListFormatErrorTypeInfo, "PointListFormatError",
+     "Point parameter must be a list of 2 numbers."},
     {&kKwCanvasColorListFormatErrorTypeInfo, "ColorListFormatError",
      "Color parameter must be a list of 3 or 4 numbers between 0 and 1."},
     {&kKwCanvasScaleListFormatErrorTypeInfo, "ScaleListFormatError",
      "Scale parameter must be a list of 1 or 2 numbers."},
     {&kKwCanvasTranslationListFormatErrorTypeInfo, "TranslationListFormatError",
      "Translation parameter must be a list of 2 numbers."},
-    {&kKwCanvasSkewListFormatErrorTypeInfo, "SkewListFormatError", "Skew parameter must be a list of 2 numbers."},
-    {&kKwCanvasRadiiListFormatErrorTypeInfo, "RadiiListFormatError", "Radii parameter must be a list of 2 numbers."},
+    {&kKwCanvasSkewListFormatErrorTypeInfo, "SkewListFormatError",
+     "Skew parameter must be a list of 2 numbers."},
+    {&kKwCanvasRadiiListFormatErrorTypeInfo, "RadiiListFormatError",
+     "Radii parameter must be a list of 2 numbers."},
     {&kKwCanvasImageSizeListFormatErrorTypeInfo, "ImageSizeListFormatError",
      "image size parameter must be a list of 2 integers greater than 0."},
     {&kKwCanvasTransformMatrixListFormatErrorTypeInfo, "TransformMatrixListFormatError",
      "transform matrix parameter must be a list of 6 numbers."},
-    {&kKwCanvasTransformDecomposeErrorTypeInfo, "TransformDecomposeError", "Unable to decompose transform matrix."},
-    {&kKwCanvasImageRepReferencedErrorTypeInfo, "ImageRepReferencedError", "Unable to create image from reference."},
+    {&kKwCanvasTransformDecomposeErrorTypeInfo, "TransformDecomposeError",
+     "Unable to decompose transform matrix."},
+    {&kKwCanvasImageRepReferencedErrorTypeInfo, "ImageRepReferencedError",
+     "Unable to create image from reference."},
     {&kKwCanvasImageRepDataErrorTypeInfo, "ImageRepDataError", "Unable to create image from data."},
-    {&kKwCanvasImageRepPixelsErrorTypeInfo, "ImageRepPixelsError", "Unable to create image with pixels."},
-    {&kKwCanvasImageRepGetGeometryErrorTypeInfo, "ImageRepGetGeometryError", "Unable to get image geometry."},
+    {&kKwCanvasImageRepPixelsErrorTypeInfo, "ImageRepPixelsError",
+     "Unable to create image with pixels."},
+    {&kKwCanvasImageRepGetGeometryErrorTypeInfo, "ImageRepGetGeometryError",
+     "Unable to get image geometry."},
     {&kKwCanvasImageRepLockErrorTypeInfo, "ImageRepLockError", "Unable to lock image pixels."},
     {&kKwCanvasGradientInvalidRampErrorTypeInfo, "GradientInvalidRampError",
      "Gradient ramps must have at least one stop."},
@@ -91,7 +100,8 @@ const ErrorRow kErrors[] = {
      "Property \"%{property}\" not valid for effect type %{type}"},
     {&kKwCanvasEffectPropertyInvalidValueErrorTypeInfo, "EffectPropertyInvalidValueError",
      "Invalid value for effect property \"%{property}\" - %{value}"},
-    {&kKwCanvasPathPointListFormatErrorTypeInfo, "PathPointListFormatError", "Invalid value in list of points."},
+    {&kKwCanvasPathPointListFormatErrorTypeInfo, "PathPointListFormatError",
+     "Invalid value in list of points."},
     {&kKwCanvasSVGPathParseErrorTypeInfo, "SVGPathParseError",
      "Unable to parse path data: \"%{reason}\" at position %{position}"},
 };
@@ -104,10 +114,34 @@ struct NameTableRow {
 
 const NameTableRow kNameTables[kKwCanvasNameTableCount] = {
     {54,
-     {"clear", "copy", "source over", "source in", "source out", "source atop", "destination over",
-      "destination in", "destination out", "destination atop", "xor", "plus darker", "plus lighter", "multiply",
-      "screen", "overlay", "darken", "lighten", "color dodge", "color burn", "soft light", "hard light",
-      "difference", "exclusion", "hue", "saturation", "color", "luminosity"}},
+     {"clear",
+      "copy",
+      "source over",
+      "source in",
+      "source out",
+      "source atop",
+      "destination over",
+      "destination in",
+      "destination out",
+      "destination atop",
+      "xor",
+      "plus darker",
+      "plus lighter",
+      "multiply",
+      "screen",
+      "overlay",
+      "darken",
+      "lighten",
+      "color dodge",
+      "color burn",
+      "soft light",
+      "hard light",
+      "difference",
+      "exclusion",
+      "hue",
+      "saturation",
+      "color",
+      "luminosity"}},
     {7, {"linear", "radial", "conical", "diamond", "spiral", "xy", "sqrtxy"}},
     {5, {"color overlay", "inner shadow", "outer shadow", "inner glow", "outer glow"}},
     {8, {"color", "blend mode", "size", "spread", "distance", "angle", "knockout", "source"}},
@@ -131,25 +165,30 @@ struct TypeRow {
 constexpr KwValueCustomCallbacks kNoCallbacks = {};
 
 const TypeRow kTypeRows[] = {
-    {&kKwCanvasRectangleTypeInfo, "com.orvane.canvas.Rectangle", nullptr, &kKwCanvasRectangleCallbacks},
+    {&kKwCanvasRectangleTypeInfo, "com.orvane.canvas.Rectangle", nullptr,
+     &kKwCanvasRectangleCallbacks},
     {&kKwCanvasPointTypeInfo, "com.orvane.canvas.Point", nullptr, &kKwCanvasPointCallbacks},
     {&kKwCanvasColorTypeInfo, "com.orvane.canvas.Color", nullptr, &kKwCanvasColorCallbacks},
-    {&kKwCanvasTransformTypeInfo, "com.orvane.canvas.Transform", nullptr, &kKwCanvasTransformCallbacks},
+    {&kKwCanvasTransformTypeInfo, "com.orvane.canvas.Transform", nullptr,
+     &kKwCanvasTransformCallbacks},
     {&kKwCanvasImageTypeInfo, "com.orvane.canvas.Image", nullptr, &kKwCanvasImageCallbacks},
     {&kKwCanvasPaintTypeInfo, "com.orvane.canvas.Paint", nullptr, &kNoCallbacks},
     {&kKwCanvasSolidPaintTypeInfo, "com.orvane.canvas.SolidPaint", &kKwCanvasPaintTypeInfo,
      &kKwCanvasSolidPaintCallbacks},
-    {&kKwCanvasPatternTypeInfo, "com.orvane.canvas.Pattern", &kKwCanvasPaintTypeInfo, &kKwCanvasPatternCallbacks},
+    {&kKwCanvasPatternTypeInfo, "com.orvane.canvas.Pattern", &kKwCanvasPaintTypeInfo,
+     &kKwCanvasPatternCallbacks},
     {&kKwCanvasGradientTypeInfo, "com.orvane.canvas.Gradient", &kKwCanvasPaintTypeInfo,
      &kKwCanvasGradientCallbacks},
-    {&kKwCanvasGradientStopTypeInfo, "com.orvane.canvas.GradientStop", nullptr, &kKwCanvasGradientStopCallbacks},
+    {&kKwCanvasGradientStopTypeInfo, "com.orvane.canvas.GradientStop", nullptr,
+     &kKwCanvasGradientStopCallbacks},
     {&kKwCanvasPathTypeInfo, "com.orvane.canvas.Path", nullptr, &kKwCanvasPathCallbacks},
     {&kKwCanvasEffectTypeInfo, "com.orvane.canvas.Effect", nullptr, &kKwCanvasEffectCallbacks},
     {&kKwCanvasFontTypeInfo, "com.orvane.canvas.Font", nullptr, &kKwCanvasFontCallbacks},
     {&kKwCanvasTypeInfo, "com.orvane.canvas.Canvas", nullptr, &kKwCanvasCanvasCallbacks},
 };
 
-KwValueRef s_identity = nullptr, s_black = nullptr, s_empty_path = nullptr, s_default_font = nullptr;
+KwValueRef s_identity = nullptr, s_black = nullptr, s_empty_path = nullptr,
+           s_default_font = nullptr;
 
 template <typename T> void Release(T*& x_value) {
     KwValueRelease(x_value);
@@ -190,7 +229,8 @@ bool CreateNameTables() {
 
 bool CreateTypes() {
     for (const TypeRow& row : kTypeRows)
-        if (!KwNamedCustomTypeInfoCreate(KwNAME(row.id), row.base != nullptr ? *row.base : kKwNullTypeInfo,
+        if (!KwNamedCustomTypeInfoCreate(KwNAME(row.id),
+                                         row.base != nullptr ? *row.base : kKwNullTypeInfo,
                                          row.callbacks, *row.type))
             return false;
     return true;
@@ -210,12 +250,19 @@ bool CreateConstants() {
 } // namespace
 
 void KwCanvasModuleSupply() {
-    KwScriptSupplyBuiltinModule({"com.orvane.canvas", WriteImage, KwCanvasModuleInitialize, KwCanvasModuleFinalize});
+    KwScriptSupplyBuiltinModule(
+        {"com.orvane.canvas", WriteImage, KwCanvasModuleInitialize, KwCanvasModuleFinalize});
 }
 
-KwValueRef KwCanvasIdentityTransform() { return s_identity; }
-KwValueRef KwCanvasOpaqueBlack() { return s_black; }
-KwValueRef KwCanvasEmptyPath() { return s_empty_path; }
+KwValueRef KwCanvasIdentityTransform() {
+    return s_identity;
+}
+KwValueRef KwCanvasOpaqueBlack() {
+    return s_black;
+}
+KwValueRef KwCanvasEmptyPath() {
+    return s_empty_path;
+}
 
 KwValueRef KwCanvasDefaultFont() {
     if (s_default_font == nullptr && !KwCanvasFontCreate(KwSTR("Helvetica"), 0, 12, s_default_font))
@@ -223,7 +270,8 @@ KwValueRef KwCanvasDefaultFont() {
     return s_default_font;
 }
 
-bool KwCanvasMakePlainValue(KwTypeInfoRef type, const void* payload, size_t size, KwValueRef& r_value) {
+bool KwCanvasMakePlainValue(KwTypeInfoRef type, const void* payload, size_t size,
+                            KwValueRef& r_value) {
     KwValueRef candidate;
     if (!KwValueCreateCustom(type, size, candidate))
         return false;
@@ -232,13 +280,15 @@ bool KwCanvasMakePlainValue(KwTypeInfoRef type, const void* payload, size_t size
 }
 
 bool KwCanvasMakeRectangle(const KwGRectangle& rectangle, KwValueRef& r_value) {
-    return KwCanvasMakePlainValue(kKwCanvasRectangleTypeInfo, &rectangle, sizeof rectangle, r_value);
+    return KwCanvasMakePlainValue(kKwCanvasRectangleTypeInfo, &rectangle, sizeof rectangle,
+                                  r_value);
 }
 bool KwCanvasMakePoint(const KwGPoint& point, KwValueRef& r_value) {
     return KwCanvasMakePlainValue(kKwCanvasPointTypeInfo, &point, sizeof point, r_value);
 }
 bool KwCanvasMakeTransform(const KwGAffineTransform& transform, KwValueRef& r_value) {
-    return KwCanvasMakePlainValue(kKwCanvasTransformTypeInfo, &transform, sizeof transform, r_value);
+    return KwCanvasMakePlainValue(kKwCanvasTransformTypeInfo, &transform, sizeof transform,
+                                  r_value);
 }
 bool KwCanvasMakeColor(const KwCanvasColor& color, KwValueRef& r_value) {
     return KwCanvasMakePlainValue(kKwCanvasColorTypeInfo, &color, sizeof color, r_value);
@@ -271,7 +321,8 @@ bool KwCanvasCodeOfName(KwCanvasNameTable table, KwStringRef name, int32_t& r_co
     return false;
 }
 
-bool KwCanvasReadNumbers(KwProperListRef list, uindex_t min, uindex_t max, float* r_numbers, uindex_t& r_count) {
+bool KwCanvasReadNumbers(KwProperListRef list, uindex_t min, uindex_t max, float* r_numbers,
+                         uindex_t& r_count) {
     uindex_t length = KwProperListGetLength(list);
     if (length < min || length > max)
         return false;
@@ -310,7 +361,9 @@ bool KwCanvasMakeNumberList(const float* numbers, uindex_t count, KwProperListRe
     return KwProperListCopyAndRelease(list, r_list);
 }
 
-bool KwCanvasThrowError(KwTypeInfoRef error_type) { return KwErrorCreateAndThrow(error_type, nullptr); }
+bool KwCanvasThrowError(KwTypeInfoRef error_type) {
+    return KwErrorCreateAndThrow(error_type, nullptr);
+}
 
 extern "C" {
 
@@ -319,41 +372,76 @@ KwTypeInfoRef kKwCanvasRectangleTypeInfo = nullptr, kKwCanvasPointTypeInfo = nul
               kKwCanvasImageTypeInfo = nullptr, kKwCanvasPaintTypeInfo = nullptr,
               kKwCanvasSolidPaintTypeInfo = nullptr, kKwCanvasPatternTypeInfo = nullptr,
               kKwCanvasGradientTypeInfo = nullptr, kKwCanvasGradientStopTypeInfo = nullptr,
-              kKwCanvasPathTypeInfo = nullptr, kKwCanvasEffectTypeInfo = nullptr, kKwCanvasFontTypeInfo = nullptr,
-              kKwCanvasTypeInfo = nullptr;
+              kKwCanvasPathTypeInfo = nullptr, kKwCanvasEffectTypeInfo = nullptr,
+              kKwCanvasFontTypeInfo = nullptr, kKwCanvasTypeInfo = nullptr;
 
-KwTypeInfoRef kKwCanvasRectangleListFormatErrorTypeInfo = nullptr, kKwCanvasPointListFormatErrorTypeInfo = nullptr,
-              kKwCanvasColorListFormatErrorTypeInfo = nullptr, kKwCanvasScaleListFormatErrorTypeInfo = nullptr,
+KwTypeInfoRef kKwCanvasRectangleListFormatErrorTypeInfo = nullptr,
+              kKwCanvasPointListFormatErrorTypeInfo = nullptr,
+              kKwCanvasColorListFormatErrorTypeInfo = nullptr,
+              kKwCanvasScaleListFormatErrorTypeInfo = nullptr,
               kKwCanvasTranslationListFormatErrorTypeInfo = nullptr,
-              kKwCanvasSkewListFormatErrorTypeInfo = nullptr, kKwCanvasRadiiListFormatErrorTypeInfo = nullptr,
+              kKwCanvasSkewListFormatErrorTypeInfo = nullptr,
+              kKwCanvasRadiiListFormatErrorTypeInfo = nullptr,
               kKwCanvasImageSizeListFormatErrorTypeInfo = nullptr,
               kKwCanvasTransformMatrixListFormatErrorTypeInfo = nullptr,
               kKwCanvasTransformDecomposeErrorTypeInfo = nullptr,
-              kKwCanvasImageRepReferencedErrorTypeInfo = nullptr, kKwCanvasImageRepDataErrorTypeInfo = nullptr,
+              kKwCanvasImageRepReferencedErrorTypeInfo = nullptr,
+              kKwCanvasImageRepDataErrorTypeInfo = nullptr,
               kKwCanvasImageRepPixelsErrorTypeInfo = nullptr,
-              kKwCanvasImageRepGetGeometryErrorTypeInfo = nullptr, kKwCanvasImageRepLockErrorTypeInfo = nullptr,
+              kKwCanvasImageRepGetGeometryErrorTypeInfo = nullptr,
+              kKwCanvasImageRepLockErrorTypeInfo = nullptr,
               kKwCanvasGradientInvalidRampErrorTypeInfo = nullptr,
               kKwCanvasGradientStopRangeErrorTypeInfo = nullptr,
-              kKwCanvasGradientStopOrderErrorTypeInfo = nullptr, kKwCanvasGradientTypeErrorTypeInfo = nullptr,
+              kKwCanvasGradientStopOrderErrorTypeInfo = nullptr,
+              kKwCanvasGradientTypeErrorTypeInfo = nullptr,
               kKwCanvasEffectInvalidPropertyErrorTypeInfo = nullptr,
               kKwCanvasEffectPropertyNotAvailableErrorTypeInfo = nullptr,
               kKwCanvasEffectPropertyInvalidValueErrorTypeInfo = nullptr,
-              kKwCanvasPathPointListFormatErrorTypeInfo = nullptr, kKwCanvasSVGPathParseErrorTypeInfo = nullptr;
+              kKwCanvasPathPointListFormatErrorTypeInfo = nullptr,
+              kKwCanvasSVGPathParseErrorTypeInfo = nullptr;
 
-KwTypeInfoRef KwCanvasRectangleTypeInfo() { return kKwCanvasRectangleTypeInfo; }
-KwTypeInfoRef KwCanvasPointTypeInfo() { return kKwCanvasPointTypeInfo; }
-KwTypeInfoRef KwCanvasColorTypeInfo() { return kKwCanvasColorTypeInfo; }
-KwTypeInfoRef KwCanvasTransformTypeInfo() { return kKwCanvasTransformTypeInfo; }
-KwTypeInfoRef KwCanvasImageTypeInfo() { return kKwCanvasImageTypeInfo; }
-KwTypeInfoRef KwCanvasPaintTypeInfo() { return kKwCanvasPaintTypeInfo; }
-KwTypeInfoRef KwCanvasSolidPaintTypeInfo() { return kKwCanvasSolidPaintTypeInfo; }
-KwTypeInfoRef KwCanvasPatternTypeInfo() { return kKwCanvasPatternTypeInfo; }
-KwTypeInfoRef KwCanvasGradientTypeInfo() { return kKwCanvasGradientTypeInfo; }
-KwTypeInfoRef KwCanvasGradientStopTypeInfo() { return kKwCanvasGradientStopTypeInfo; }
-KwTypeInfoRef KwCanvasPathTypeInfo() { return kKwCanvasPathTypeInfo; }
-KwTypeInfoRef KwCanvasEffectTypeInfo() { return kKwCanvasEffectTypeInfo; }
-KwTypeInfoRef KwCanvasFontTypeInfo() { return kKwCanvasFontTypeInfo; }
-KwTypeInfoRef KwCanvasTypeInfo() { return kKwCanvasTypeInfo; }
+KwTypeInfoRef KwCanvasRectangleTypeInfo() {
+    return kKwCanvasRectangleTypeInfo;
+}
+KwTypeInfoRef KwCanvasPointTypeInfo() {
+    return kKwCanvasPointTypeInfo;
+}
+KwTypeInfoRef KwCanvasColorTypeInfo() {
+    return kKwCanvasColorTypeInfo;
+}
+KwTypeInfoRef KwCanvasTransformTypeInfo() {
+    return kKwCanvasTransformTypeInfo;
+}
+KwTypeInfoRef KwCanvasImageTypeInfo() {
+    return kKwCanvasImageTypeInfo;
+}
+KwTypeInfoRef KwCanvasPaintTypeInfo() {
+    return kKwCanvasPaintTypeInfo;
+}
+KwTypeInfoRef KwCanvasSolidPaintTypeInfo() {
+    return kKwCanvasSolidPaintTypeInfo;
+}
+KwTypeInfoRef KwCanvasPatternTypeInfo() {
+    return kKwCanvasPatternTypeInfo;
+}
+KwTypeInfoRef KwCanvasGradientTypeInfo() {
+    return kKwCanvasGradientTypeInfo;
+}
+KwTypeInfoRef KwCanvasGradientStopTypeInfo() {
+    return kKwCanvasGradientStopTypeInfo;
+}
+KwTypeInfoRef KwCanvasPathTypeInfo() {
+    return kKwCanvasPathTypeInfo;
+}
+KwTypeInfoRef KwCanvasEffectTypeInfo() {
+    return kKwCanvasEffectTypeInfo;
+}
+KwTypeInfoRef KwCanvasFontTypeInfo() {
+    return kKwCanvasFontTypeInfo;
+}
+KwTypeInfoRef KwCanvasTypeInfo() {
+    return kKwCanvasTypeInfo;
+}
 
 bool KwCanvasModuleInitialize() {
     if (!CreateErrors() || !CreateNameTables() || !CreateTypes() || !CreateConstants())

@@ -19,8 +19,8 @@ struct KwFont;
 void KwCanvasSetPathStackCallback(KwStackBase* (*callback)());
 
 // The pattern constructor with a plain transform, for native code.
-void KwCanvasPatternMakeWithTransformedImage(KwValueRef image, float a, float b, float c, float d, float tx, float ty,
-                                             KwValueRef& r_pattern);
+void KwCanvasPatternMakeWithTransformedImage(KwValueRef image, float a, float b, float c, float d,
+                                             float tx, float ty, KwValueRef& r_pattern);
 
 // Fills the canvas module's row of the virtual machine's built-in table; before the machine starts.
 void KwCanvasModuleSupply();
@@ -73,6 +73,11 @@ void KwCanvasPushCurrent(KwGContextRef context, KwValueRef& r_previous);
 void KwCanvasPopCurrent(KwValueRef previous);
 // The current canvas, lent; null outside drawing.
 KwValueRef KwCanvasGetCurrent();
+
+// The size of the canvas's raster, and its pixels as the bytes alpha, red, green, blue each.
+void KwCanvasGetPixelWidthOfCanvas(KwValueRef canvas, uint32_t& r_width);
+void KwCanvasGetPixelHeightOfCanvas(KwValueRef canvas, uint32_t& r_height);
+void KwCanvasGetPixelDataOfCanvas(KwValueRef canvas, KwDataRef& r_data);
 
 // Values over the engine's records, for native code (the widget module): each retains the record.
 void KwCanvasImageCreateWithRep(KwImageRep* rep, KwValueRef& r_image);

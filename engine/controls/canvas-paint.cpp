@@ -4,24 +4,35 @@
 
 namespace {
 
-const KwCanvasColor& ColorOf(KwValueRef value) { return KwCanvasPayload<KwCanvasColor>(value); }
-const KwCanvasPattern& PatternOf(KwValueRef value) { return KwCanvasPayload<KwCanvasPattern>(value); }
-const KwCanvasGradient& GradientOf(KwValueRef value) { return KwCanvasPayload<KwCanvasGradient>(value); }
-const KwCanvasGradientStop& StopOf(KwValueRef value) { return KwCanvasPayload<KwCanvasGradientStop>(value); }
+const KwCanvasColor& ColorOf(KwValueRef value) {
+    return KwCanvasPayload<KwCanvasColor>(value);
+}
+const KwCanvasPattern& PatternOf(KwValueRef value) {
+    return KwCanvasPayload<KwCanvasPattern>(value);
+}
+const KwCanvasGradient& GradientOf(KwValueRef value) {
+    return KwCanvasPayload<KwCanvasGradient>(value);
+}
+const KwCanvasGradientStop& StopOf(KwValueRef value) {
+    return KwCanvasPayload<KwCanvasGradientStop>(value);
+}
 
 bool DescribeColor(KwValueRef value, KwStringRef& r_description) {
     const KwCanvasColor& c = ColorOf(value);
     if (c.alpha >= 1)
-        return KwStringFormat(r_description, "<color: %g, %g, %g>", double(c.red), double(c.green), double(c.blue));
-    return KwStringFormat(r_description, "<color: %g, %g, %g, %g>", double(c.red), double(c.green), double(c.blue),
-                          double(c.alpha));
+        return KwStringFormat(r_description, "<color: %g, %g, %g>", double(c.red), double(c.green),
+                              double(c.blue));
+    return KwStringFormat(r_description, "<color: %g, %g, %g, %g>", double(c.red), double(c.green),
+                          double(c.blue), double(c.alpha));
 }
 
 bool SolidPaintsEqual(KwValueRef left, KwValueRef right) {
     return KwValueIsEqualTo(KwCanvasPayload<KwCanvasSolidPaint>(left).color,
                             KwCanvasPayload<KwCanvasSolidPaint>(right).color);
 }
-hash_t HashSolidPaint(KwValueRef value) { return KwValueHash(KwCanvasPayload<KwCanvasSolidPaint>(value).color); }
+hash_t HashSolidPaint(KwValueRef value) {
+    return KwValueHash(KwCanvasPayload<KwCanvasSolidPaint>(value).color);
+}
 
 bool PatternsEqual(KwValueRef left, KwValueRef right) {
     return KwValueIsEqualTo(PatternOf(left).image, PatternOf(right).image) &&
@@ -33,19 +44,23 @@ hash_t HashPattern(KwValueRef value) {
 
 bool GradientsEqual(KwValueRef left, KwValueRef right) {
     const KwCanvasGradient &l = GradientOf(left), &r = GradientOf(right);
-    return l.function == r.function && l.flags == r.flags && l.repeat == r.repeat && l.filter == r.filter &&
-           KwValueIsEqualTo(l.ramp, r.ramp) && KwValueIsEqualTo(l.transform, r.transform);
+    return l.function == r.function && l.flags == r.flags && l.repeat == r.repeat &&
+           l.filter == r.filter && KwValueIsEqualTo(l.ramp, r.ramp) &&
+           KwValueIsEqualTo(l.transform, r.transform);
 }
 hash_t HashGradient(KwValueRef value) {
     const KwCanvasGradient& g = GradientOf(value);
-    return KwHashInteger(g.function) ^ KwValueHash(g.ramp) ^ KwHashUInteger(g.flags) ^ KwHashInteger(g.repeat) ^
-           KwValueHash(g.transform) ^ KwHashInteger(g.filter);
+    return KwHashInteger(g.function) ^ KwValueHash(g.ramp) ^ KwHashUInteger(g.flags) ^
+           KwHashInteger(g.repeat) ^ KwValueHash(g.transform) ^ KwHashInteger(g.filter);
 }
 
 bool StopsEqual(KwValueRef left, KwValueRef right) {
-    return StopOf(left).offset == StopOf(right).offset && KwValueIsEqualTo(StopOf(left).color, StopOf(right).color);
+    return StopOf(left).offset == StopOf(right).offset &&
+           KwValueIsEqualTo(StopOf(left).color, StopOf(right).color);
 }
-hash_t HashStop(KwValueRef value) { return KwValueHash(StopOf(value).color) ^ KwHashDouble(StopOf(value).offset); }
+hash_t HashStop(KwValueRef value) {
+    return KwValueHash(StopOf(value).color) ^ KwHashDouble(StopOf(value).offset);
+}
 
 // Colours: one component replaced; an unchanged value leaves the variable as it is.
 void ChangeColor(KwValueRef& x_color, float KwCanvasColor::*component, float value) {
@@ -59,15 +74,18 @@ void ChangeColor(KwValueRef& x_color, float KwCanvasColor::*component, float val
 }
 
 bool MakeSolidPaint(KwValueRef color, KwValueRef& r_paint) {
-    return KwCanvasMakeValue(kKwCanvasSolidPaintTypeInfo, KwCanvasSolidPaint{KwValueRetain(color)}, r_paint);
+    return KwCanvasMakeValue(kKwCanvasSolidPaintTypeInfo, KwCanvasSolidPaint{KwValueRetain(color)},
+                             r_paint);
 }
 
 bool MakePattern(KwValueRef image, KwValueRef transform, KwValueRef& r_pattern) {
     return KwCanvasMakeValue(kKwCanvasPatternTypeInfo,
-                             KwCanvasPattern{KwValueRetain(image), KwValueRetain(transform)}, r_pattern);
+                             KwCanvasPattern{KwValueRetain(image), KwValueRetain(transform)},
+                             r_pattern);
 }
 
-bool MakePatternWithTransform(KwValueRef image, const KwGAffineTransform& transform, KwValueRef& r_pattern) {
+bool MakePatternWithTransform(KwValueRef image, const KwGAffineTransform& transform,
+                              KwValueRef& r_pattern) {
     KwValueRef value;
     if (!KwCanvasMakeTransform(transform, value))
         return false;
@@ -79,9 +97,9 @@ bool MakePatternWithTransform(KwValueRef image, const KwGAffineTransform& transf
 // The pattern's transform becomes P × M.
 void TransformPattern(KwValueRef& x_pattern, const KwGAffineTransform& m) {
     KwValueRef made;
-    if (MakePatternWithTransform(PatternOf(x_pattern).image,
-                                 KwGAffineTransformConcat(KwCanvasTransformOf(PatternOf(x_pattern).transform), m),
-                                 made))
+    if (MakePatternWithTransform(
+            PatternOf(x_pattern).image,
+            KwGAffineTransformConcat(KwCanvasTransformOf(PatternOf(x_pattern).transform), m), made))
         KwCanvasReplace(x_pattern, made);
 }
 
@@ -125,8 +143,9 @@ void StoreGradientTransform(const KwGAffineTransform& transform, KwValueRef& x_g
 }
 
 void TransformGradient(KwValueRef& x_gradient, const KwGAffineTransform& m) {
-    StoreGradientTransform(KwGAffineTransformConcat(KwCanvasTransformOf(GradientOf(x_gradient).transform), m),
-                           x_gradient);
+    StoreGradientTransform(
+        KwGAffineTransformConcat(KwCanvasTransformOf(GradientOf(x_gradient).transform), m),
+        x_gradient);
 }
 
 // The unit points (0, 0), (1, 0) and (0, 1) through the gradient's transform.
@@ -135,8 +154,8 @@ KwGPoint GradientPoint(KwValueRef gradient, KwGPoint unit) {
 }
 
 void SetGradientPoints(KwValueRef& x_gradient, KwGPoint from, KwGPoint to, KwGPoint via) {
-    StoreGradientTransform({to.x - from.x, to.y - from.y, via.x - from.x, via.y - from.y, from.x, from.y},
-                           x_gradient);
+    StoreGradientTransform(
+        {to.x - from.x, to.y - from.y, via.x - from.x, via.y - from.y, from.x, from.y}, x_gradient);
 }
 
 void SetGradientFlag(KwValueRef& x_gradient, uint8_t flag, bool value) {
@@ -149,19 +168,47 @@ const KwGPoint kFrom = {0, 0}, kTo = {1, 0}, kVia = {0, 1};
 
 } // namespace
 
-const KwValueCustomCallbacks kKwCanvasColorCallbacks = {
-    0, nullptr, KwCanvasCopySelf, KwCanvasBytesEqual<16>, KwCanvasBytesHash<16>, DescribeColor, nullptr, nullptr};
-const KwValueCustomCallbacks kKwCanvasSolidPaintCallbacks = {0,       KwCanvasDestroyPayload<KwCanvasSolidPaint>,
-                                                             KwCanvasCopySelf, SolidPaintsEqual, HashSolidPaint,
-                                                             nullptr, nullptr, nullptr};
-const KwValueCustomCallbacks kKwCanvasPatternCallbacks = {
-    0, KwCanvasDestroyPayload<KwCanvasPattern>, KwCanvasCopySelf, PatternsEqual, HashPattern, nullptr, nullptr,
+const KwValueCustomCallbacks kKwCanvasColorCallbacks = {0,
+                                                        nullptr,
+                                                        KwCanvasCopySelf,
+                                                        KwCanvasBytesEqual<16>,
+                                                        KwCanvasBytesHash<16>,
+                                                        DescribeColor,
+                                                        nullptr,
+                                                        nullptr};
+const KwValueCustomCallbacks kKwCanvasSolidPaintCallbacks = {
+    0,
+    KwCanvasDestroyPayload<KwCanvasSolidPaint>,
+    KwCanvasCopySelf,
+    SolidPaintsEqual,
+    HashSolidPaint,
+    nullptr,
+    nullptr,
     nullptr};
-const KwValueCustomCallbacks kKwCanvasGradientCallbacks = {
-    0, KwCanvasDestroyPayload<KwCanvasGradient>, KwCanvasCopySelf, GradientsEqual, HashGradient, nullptr, nullptr,
-    nullptr};
+const KwValueCustomCallbacks kKwCanvasPatternCallbacks = {0,
+                                                          KwCanvasDestroyPayload<KwCanvasPattern>,
+                                                          KwCanvasCopySelf,
+                                                          PatternsEqual,
+                                                          HashPattern,
+                                                          nullptr,
+                                                          nullptr,
+                                                          nullptr};
+const KwValueCustomCallbacks kKwCanvasGradientCallbacks = {0,
+                                                           KwCanvasDestroyPayload<KwCanvasGradient>,
+                                                           KwCanvasCopySelf,
+                                                           GradientsEqual,
+                                                           HashGradient,
+                                                           nullptr,
+                                                           nullptr,
+                                                           nullptr};
 const KwValueCustomCallbacks kKwCanvasGradientStopCallbacks = {
-    0, KwCanvasDestroyPayload<KwCanvasGradientStop>, KwCanvasCopySelf, StopsEqual, HashStop, nullptr, nullptr,
+    0,
+    KwCanvasDestroyPayload<KwCanvasGradientStop>,
+    KwCanvasCopySelf,
+    StopsEqual,
+    HashStop,
+    nullptr,
+    nullptr,
     nullptr};
 
 extern "C" {
@@ -182,17 +229,35 @@ void KwCanvasColorMakeWithList(KwProperListRef list, KwValueRef& r_color) {
     KwCanvasMakeColor({c[0], c[1], c[2], c[3]}, r_color);
 }
 
-void KwCanvasColorGetRed(KwValueRef color, float& r_value) { r_value = ColorOf(color).red; }
-void KwCanvasColorGetGreen(KwValueRef color, float& r_value) { r_value = ColorOf(color).green; }
-void KwCanvasColorGetBlue(KwValueRef color, float& r_value) { r_value = ColorOf(color).blue; }
-void KwCanvasColorGetAlpha(KwValueRef color, float& r_value) { r_value = ColorOf(color).alpha; }
-void KwCanvasColorSetRed(float value, KwValueRef& x_color) { ChangeColor(x_color, &KwCanvasColor::red, value); }
-void KwCanvasColorSetGreen(float value, KwValueRef& x_color) { ChangeColor(x_color, &KwCanvasColor::green, value); }
-void KwCanvasColorSetBlue(float value, KwValueRef& x_color) { ChangeColor(x_color, &KwCanvasColor::blue, value); }
-void KwCanvasColorSetAlpha(float value, KwValueRef& x_color) { ChangeColor(x_color, &KwCanvasColor::alpha, value); }
+void KwCanvasColorGetRed(KwValueRef color, float& r_value) {
+    r_value = ColorOf(color).red;
+}
+void KwCanvasColorGetGreen(KwValueRef color, float& r_value) {
+    r_value = ColorOf(color).green;
+}
+void KwCanvasColorGetBlue(KwValueRef color, float& r_value) {
+    r_value = ColorOf(color).blue;
+}
+void KwCanvasColorGetAlpha(KwValueRef color, float& r_value) {
+    r_value = ColorOf(color).alpha;
+}
+void KwCanvasColorSetRed(float value, KwValueRef& x_color) {
+    ChangeColor(x_color, &KwCanvasColor::red, value);
+}
+void KwCanvasColorSetGreen(float value, KwValueRef& x_color) {
+    ChangeColor(x_color, &KwCanvasColor::green, value);
+}
+void KwCanvasColorSetBlue(float value, KwValueRef& x_color) {
+    ChangeColor(x_color, &KwCanvasColor::blue, value);
+}
+void KwCanvasColorSetAlpha(float value, KwValueRef& x_color) {
+    ChangeColor(x_color, &KwCanvasColor::alpha, value);
+}
 
 // Solid paints.
-void KwCanvasSolidPaintMakeWithColor(KwValueRef color, KwValueRef& r_paint) { MakeSolidPaint(color, r_paint); }
+void KwCanvasSolidPaintMakeWithColor(KwValueRef color, KwValueRef& r_paint) {
+    MakeSolidPaint(color, r_paint);
+}
 void KwCanvasSolidPaintGetColor(KwValueRef paint, KwValueRef& r_color) {
     r_color = KwValueRetain(KwCanvasPayload<KwCanvasSolidPaint>(paint).color);
 }
@@ -206,13 +271,16 @@ void KwCanvasSolidPaintSetColor(KwValueRef color, KwValueRef& x_paint) {
 void KwCanvasPatternMakeWithImage(KwValueRef image, KwValueRef& r_pattern) {
     MakePattern(image, KwCanvasIdentityTransform(), r_pattern);
 }
-void KwCanvasPatternMakeWithTransformedImage(KwValueRef image, KwValueRef transform, KwValueRef& r_pattern) {
+void KwCanvasPatternMakeWithTransformedImage(KwValueRef image, KwValueRef transform,
+                                             KwValueRef& r_pattern) {
     MakePattern(image, transform, r_pattern);
 }
-void KwCanvasPatternMakeWithScaledImage(KwValueRef image, float sx, float sy, KwValueRef& r_pattern) {
+void KwCanvasPatternMakeWithScaledImage(KwValueRef image, float sx, float sy,
+                                        KwValueRef& r_pattern) {
     MakePatternWithTransform(image, KwGAffineTransformMakeScale(sx, sy), r_pattern);
 }
-void KwCanvasPatternMakeWithImageScaledWithList(KwValueRef image, KwProperListRef list, KwValueRef& r_pattern) {
+void KwCanvasPatternMakeWithImageScaledWithList(KwValueRef image, KwProperListRef list,
+                                                KwValueRef& r_pattern) {
     KwGAffineTransform t;
     if (KwCanvasScaleFromList(list, t))
         MakePatternWithTransform(image, t, r_pattern);
@@ -220,10 +288,12 @@ void KwCanvasPatternMakeWithImageScaledWithList(KwValueRef image, KwProperListRe
 void KwCanvasPatternMakeWithRotatedImage(KwValueRef image, float degrees, KwValueRef& r_pattern) {
     MakePatternWithTransform(image, KwGAffineTransformMakeRotation(degrees), r_pattern);
 }
-void KwCanvasPatternMakeWithTranslatedImage(KwValueRef image, float tx, float ty, KwValueRef& r_pattern) {
+void KwCanvasPatternMakeWithTranslatedImage(KwValueRef image, float tx, float ty,
+                                            KwValueRef& r_pattern) {
     MakePatternWithTransform(image, KwGAffineTransformMakeTranslation(tx, ty), r_pattern);
 }
-void KwCanvasPatternMakeWithImageTranslatedWithList(KwValueRef image, KwProperListRef list, KwValueRef& r_pattern) {
+void KwCanvasPatternMakeWithImageTranslatedWithList(KwValueRef image, KwProperListRef list,
+                                                    KwValueRef& r_pattern) {
     KwGAffineTransform t;
     if (KwCanvasTranslationFromList(list, t))
         MakePatternWithTransform(image, t, r_pattern);
@@ -270,9 +340,12 @@ void KwCanvasPatternTranslateWithList(KwValueRef& x_pattern, KwProperListRef lis
 
 // Gradient stops.
 void KwCanvasGradientStopMake(float offset, KwValueRef color, KwValueRef& r_stop) {
-    KwCanvasMakeValue(kKwCanvasGradientStopTypeInfo, KwCanvasGradientStop{offset, KwValueRetain(color)}, r_stop);
+    KwCanvasMakeValue(kKwCanvasGradientStopTypeInfo,
+                      KwCanvasGradientStop{offset, KwValueRetain(color)}, r_stop);
 }
-void KwCanvasGradientStopGetOffset(KwValueRef stop, float& r_offset) { r_offset = StopOf(stop).offset; }
+void KwCanvasGradientStopGetOffset(KwValueRef stop, float& r_offset) {
+    r_offset = StopOf(stop).offset;
+}
 void KwCanvasGradientStopGetColor(KwValueRef stop, KwValueRef& r_color) {
     r_color = KwValueRetain(StopOf(stop).color);
 }
@@ -290,12 +363,15 @@ void KwCanvasGradientStopSetColor(KwValueRef color, KwValueRef& x_stop) {
 }
 
 // Gradients.
-void KwCanvasGradientEvaluateType(int32_t type, int32_t& r_type) { r_type = type; }
+void KwCanvasGradientEvaluateType(int32_t type, int32_t& r_type) {
+    r_type = type;
+}
 
 void KwCanvasGradientMakeWithRamp(int32_t type, KwProperListRef ramp, KwValueRef& r_gradient) {
     if (!CheckRamp(ramp))
         return;
-    KwCanvasGradient fields = {type, KwValueRetain(ramp), 0, 1, KwValueRetain(KwCanvasIdentityTransform()), 0};
+    KwCanvasGradient fields = {
+        type, KwValueRetain(ramp), 0, 1, KwValueRetain(KwCanvasIdentityTransform()), 0};
     KwCanvasMakeValue(kKwCanvasGradientTypeInfo, fields, r_gradient);
 }
 
@@ -320,7 +396,9 @@ void KwCanvasGradientSetTypeAsString(KwStringRef type, KwValueRef& x_gradient) {
     StoreGradient(fields, x_gradient);
 }
 
-void KwCanvasGradientGetRepeat(KwValueRef gradient, int32_t& r_repeat) { r_repeat = GradientOf(gradient).repeat; }
+void KwCanvasGradientGetRepeat(KwValueRef gradient, int32_t& r_repeat) {
+    r_repeat = GradientOf(gradient).repeat;
+}
 void KwCanvasGradientSetRepeat(int32_t repeat, KwValueRef& x_gradient) {
     KwCanvasGradient fields = GradientOf(x_gradient);
     fields.repeat = repeat;
@@ -353,8 +431,8 @@ void KwCanvasGradientSetFrom(KwValueRef point, KwValueRef& x_gradient) {
                       GradientPoint(x_gradient, kVia));
 }
 void KwCanvasGradientSetTo(KwValueRef point, KwValueRef& x_gradient) {
-    SetGradientPoints(x_gradient, GradientPoint(x_gradient, kFrom), KwCanvasPayload<KwGPoint>(point),
-                      GradientPoint(x_gradient, kVia));
+    SetGradientPoints(x_gradient, GradientPoint(x_gradient, kFrom),
+                      KwCanvasPayload<KwGPoint>(point), GradientPoint(x_gradient, kVia));
 }
 void KwCanvasGradientSetVia(KwValueRef point, KwValueRef& x_gradient) {
     SetGradientPoints(x_gradient, GradientPoint(x_gradient, kFrom), GradientPoint(x_gradient, kTo),
@@ -417,8 +495,8 @@ void KwCanvasGradientTranslateWithList(KwValueRef& x_gradient, KwProperListRef l
 }
 
 // Not bound by the module: the pattern constructor with a plain transform.
-void KwCanvasPatternMakeWithTransformedImage(KwValueRef image, float a, float b, float c, float d, float tx, float ty,
-                                             KwValueRef& r_pattern) {
+void KwCanvasPatternMakeWithTransformedImage(KwValueRef image, float a, float b, float c, float d,
+                                             float tx, float ty, KwValueRef& r_pattern) {
     MakePatternWithTransform(image, {a, b, c, d, tx, ty}, r_pattern);
 }
 
@@ -426,9 +504,11 @@ namespace {
 
 constexpr const char* kColorGet = "(in pColor Color, out rValue CanvasFloat)";
 constexpr const char* kColorSet = "(in pValue CanvasFloat, inout xColor Color)";
-constexpr const char* kPatternTwo = "(inout xPattern Pattern, in pX CanvasFloat, in pY CanvasFloat)";
+constexpr const char* kPatternTwo =
+    "(inout xPattern Pattern, in pX CanvasFloat, in pY CanvasFloat)";
 constexpr const char* kPatternList = "(inout xPattern Pattern, in pList List)";
-constexpr const char* kGradientTwo = "(inout xGradient Gradient, in pX CanvasFloat, in pY CanvasFloat)";
+constexpr const char* kGradientTwo =
+    "(inout xGradient Gradient, in pX CanvasFloat, in pY CanvasFloat)";
 constexpr const char* kGradientList = "(inout xGradient Gradient, in pList List)";
 constexpr const char* kGradientPointGet = "(in pGradient Gradient, out rPoint Point)";
 constexpr const char* kGradientPointSet = "(in pPoint Point, inout xGradient Gradient)";
@@ -436,8 +516,8 @@ constexpr const char* kGradientFlagGet = "(in pGradient Gradient, out rValue CBo
 constexpr const char* kGradientFlagSet = "(in pValue CBool, inout xGradient Gradient)";
 
 constexpr KwScriptImageHandler kHandlers[] = {
-    {"KwCanvasColorMakeRGBA",
-     "(in pRed CanvasFloat, in pGreen CanvasFloat, in pBlue CanvasFloat, in pAlpha CanvasFloat, out rColor Color)"},
+    {"KwCanvasColorMakeRGBA", "(in pRed CanvasFloat, in pGreen CanvasFloat, in pBlue CanvasFloat, "
+                              "in pAlpha CanvasFloat, out rColor Color)"},
     {"KwCanvasColorMakeWithList", "(in pList List, out rColor Color)"},
     {"KwCanvasColorGetRed", kColorGet},
     {"KwCanvasColorGetGreen", kColorGet},
@@ -451,14 +531,18 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwCanvasSolidPaintGetColor", "(in pPaint SolidPaint, out rColor Color)"},
     {"KwCanvasSolidPaintSetColor", "(in pColor Color, inout xPaint SolidPaint)"},
     {"KwCanvasPatternMakeWithImage", "(in pImage Image, out rPattern Pattern)"},
-    {"KwCanvasPatternMakeWithTransformedImage", "(in pImage Image, in pTransform Transform, out rPattern Pattern)"},
+    {"KwCanvasPatternMakeWithTransformedImage",
+     "(in pImage Image, in pTransform Transform, out rPattern Pattern)"},
     {"KwCanvasPatternMakeWithScaledImage",
      "(in pImage Image, in pX CanvasFloat, in pY CanvasFloat, out rPattern Pattern)"},
-    {"KwCanvasPatternMakeWithImageScaledWithList", "(in pImage Image, in pList List, out rPattern Pattern)"},
-    {"KwCanvasPatternMakeWithRotatedImage", "(in pImage Image, in pAngle CanvasFloat, out rPattern Pattern)"},
+    {"KwCanvasPatternMakeWithImageScaledWithList",
+     "(in pImage Image, in pList List, out rPattern Pattern)"},
+    {"KwCanvasPatternMakeWithRotatedImage",
+     "(in pImage Image, in pAngle CanvasFloat, out rPattern Pattern)"},
     {"KwCanvasPatternMakeWithTranslatedImage",
      "(in pImage Image, in pX CanvasFloat, in pY CanvasFloat, out rPattern Pattern)"},
-    {"KwCanvasPatternMakeWithImageTranslatedWithList", "(in pImage Image, in pList List, out rPattern Pattern)"},
+    {"KwCanvasPatternMakeWithImageTranslatedWithList",
+     "(in pImage Image, in pList List, out rPattern Pattern)"},
     {"KwCanvasPatternGetImage", "(in pPattern Pattern, out rImage Image)"},
     {"KwCanvasPatternGetTransform", "(in pPattern Pattern, out rTransform Transform)"},
     {"KwCanvasPatternSetImage", "(in pImage Image, inout xPattern Pattern)"},
@@ -469,7 +553,8 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwCanvasPatternRotate", "(inout xPattern Pattern, in pAngle CanvasFloat)"},
     {"KwCanvasPatternTranslate", kPatternTwo},
     {"KwCanvasPatternTranslateWithList", kPatternList},
-    {"KwCanvasGradientStopMake", "(in pOffset CanvasFloat, in pColor Color, out rStop GradientStop)"},
+    {"KwCanvasGradientStopMake",
+     "(in pOffset CanvasFloat, in pColor Color, out rStop GradientStop)"},
     {"KwCanvasGradientStopGetOffset", "(in pStop GradientStop, out rOffset CanvasFloat)"},
     {"KwCanvasGradientStopGetColor", "(in pStop GradientStop, out rColor Color)"},
     {"KwCanvasGradientStopSetOffset", "(in pOffset CanvasFloat, inout xStop GradientStop)"},

@@ -52,16 +52,22 @@ template <typename Change> void ChangePath(KwValueRef& x_path, Change change) {
 }
 
 bool ReadRadii(KwProperListRef list, float (&r_radii)[2]) {
-    return KwCanvasReadNumbers(list, 2, r_radii) || KwCanvasThrowError(kKwCanvasRadiiListFormatErrorTypeInfo);
+    return KwCanvasReadNumbers(list, 2, r_radii) ||
+           KwCanvasThrowError(kKwCanvasRadiiListFormatErrorTypeInfo);
 }
 
-const KwGPoint& PointOf(KwValueRef point) { return KwCanvasPayload<KwGPoint>(point); }
-const KwGRectangle& RectangleOf(KwValueRef rectangle) { return KwCanvasPayload<KwGRectangle>(rectangle); }
+const KwGPoint& PointOf(KwValueRef point) {
+    return KwCanvasPayload<KwGPoint>(point);
+}
+const KwGRectangle& RectangleOf(KwValueRef rectangle) {
+    return KwCanvasPayload<KwGRectangle>(rectangle);
+}
 
 // The three shapes on a circle or an ellipse.
 enum class ArcShape { kArc, kSector, kSegment };
 
-void MakeArc(ArcShape shape, KwValueRef centre, float rx, float ry, float start, float end, KwValueRef& r_path) {
+void MakeArc(ArcShape shape, KwValueRef centre, float rx, float ry, float start, float end,
+             KwValueRef& r_path) {
     MakeWith(r_path, [&](KwGPathRef path) {
         const KwGPoint& c = PointOf(centre);
         switch (shape) {
@@ -79,8 +85,8 @@ void MakeArc(ArcShape shape, KwValueRef centre, float rx, float ry, float start,
     });
 }
 
-void MakeArcWithList(ArcShape shape, KwValueRef centre, KwProperListRef radii, float start, float end,
-                     KwValueRef& r_path) {
+void MakeArcWithList(ArcShape shape, KwValueRef centre, KwProperListRef radii, float start,
+                     float end, KwValueRef& r_path) {
     float r[2];
     if (ReadRadii(radii, r))
         MakeArc(shape, centre, r[0], r[1], start, end, r_path);
@@ -121,7 +127,9 @@ bool FormatStep(void* context, KwGPathCommand command, const KwGPoint* points, u
     static constexpr char kLetters[] = {0, 'M', 'L', 'C', 'Q', 'Z'};
     if (command == kKwGPathCommandEnd)
         return true;
-    bool letter = command != f.previous;
+    // A run of lines, curves or closes shares a letter; a run of moves cannot, since a move's
+    // letter followed by more points reads back as lines.
+    bool letter = command != f.previous || command == kKwGPathCommandMoveTo;
     if (letter)
         f.ok = f.ok && KwStringAppendChar(f.text, unichar_t(kLetters[command]));
     f.previous = command;
@@ -130,7 +138,8 @@ bool FormatStep(void* context, KwGPathCommand command, const KwGPoint* points, u
         for (int j = 0; j < 2; j++) {
             float number = j == 0 ? points[i].x : points[i].y;
             bool after_letter = letter && i == 0 && j == 0;
-            f.ok = f.ok && KwStringAppendFormat(f.text, number < 0 || after_letter ? "%f" : " %f", double(number));
+            f.ok = f.ok && KwStringAppendFormat(f.text, number < 0 || after_letter ? "%f" : " %f",
+                                                double(number));
         }
     return f.ok;
 }
@@ -147,7 +156,9 @@ constexpr char kCommandLetters[] = "MmLlHhVvCcSsQqTtAaZz";
 constexpr int kArgumentCounts[] = {2, 2, 2, 2, 1, 1, 1, 1, 6, 6, 4, 4, 4, 4, 2, 2, 7, 7, 0, 0};
 constexpr int kClose = 18;
 
-bool IsSpace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool IsSpace(char c) {
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
 
 KwGPoint Reflect(KwGPoint control, KwGPoint through) {
     return {2 * through.x - control.x, 2 * through.y - control.y};
@@ -234,7 +245,8 @@ bool ParseFailure(const char* reason, size_t position) {
         KwValueRelease(text);
         return false;
     }
-    KwErrorCreateAndThrow(kKwCanvasSVGPathParseErrorTypeInfo, "reason", text, "position", number, nullptr);
+    KwErrorCreateAndThrow(kKwCanvasSVGPathParseErrorTypeInfo, "reason", text, "position", number,
+                          nullptr);
     KwValueRelease(text);
     KwValueRelease(number);
     return false;
@@ -242,10 +254,18 @@ bool ParseFailure(const char* reason, size_t position) {
 
 } // namespace
 
-const KwValueCustomCallbacks kKwCanvasPathCallbacks = {
-    0, KwCanvasDestroyPayload<KwCanvasPath>, KwCanvasCopySelf, PathsEqual, HashPath, nullptr, nullptr, nullptr};
+const KwValueCustomCallbacks kKwCanvasPathCallbacks = {0,
+                                                       KwCanvasDestroyPayload<KwCanvasPath>,
+                                                       KwCanvasCopySelf,
+                                                       PathsEqual,
+                                                       HashPath,
+                                                       nullptr,
+                                                       nullptr,
+                                                       nullptr};
 
-KwGPathRef KwCanvasPathOf(KwValueRef path) { return KwCanvasPayload<KwCanvasPath>(path).path; }
+KwGPathRef KwCanvasPathOf(KwValueRef path) {
+    return KwCanvasPayload<KwCanvasPath>(path).path;
+}
 
 bool KwCanvasParsePathInstructions(const char* text, KwGPathRef path) {
     size_t length = std::strlen(text), p = 0;
@@ -292,10 +312,26 @@ bool KwCanvasParsePathInstructions(const char* text, KwGPathRef path) {
     }
 }
 
+bool KwCanvasFormatPathInstructions(KwGPathRef path, KwStringRef& r_text) {
+    Formatter formatter;
+    if (!KwStringCreateMutable(0, formatter.text))
+        return false;
+    KwGPathIterate(path, FormatStep, &formatter);
+    KwStringRef frozen;
+    if (!formatter.ok || !KwStringCopyAndRelease(formatter.text, frozen)) {
+        KwValueRelease(formatter.text);
+        return false;
+    }
+    r_text = frozen;
+    return true;
+}
+
 extern "C" {
 
 // Constructors.
-void KwCanvasPathMakeEmpty(KwValueRef& r_path) { r_path = KwValueRetain(KwCanvasEmptyPath()); }
+void KwCanvasPathMakeEmpty(KwValueRef& r_path) {
+    r_path = KwValueRetain(KwCanvasEmptyPath());
+}
 
 void KwCanvasPathMakeWithInstructionsAsString(KwStringRef instructions, KwValueRef& r_path) {
     char_t* native;
@@ -308,7 +344,8 @@ void KwCanvasPathMakeWithInstructionsAsString(KwStringRef instructions, KwValueR
     KwMemoryDeallocate(native);
     if (text[0] == 0)
         return (void)(r_path = KwValueRetain(KwCanvasEmptyPath()));
-    MakeWith(r_path, [&](KwGPathRef path) { return KwCanvasParsePathInstructions(text.data(), path); });
+    MakeWith(r_path,
+             [&](KwGPathRef path) { return KwCanvasParsePathInstructions(text.data(), path); });
 }
 
 void KwCanvasPathMakeWithRectangle(KwValueRef rectangle, KwValueRef& r_path) {
@@ -319,7 +356,8 @@ void KwCanvasPathMakeWithRectangle(KwValueRef rectangle, KwValueRef& r_path) {
     });
 }
 
-void KwCanvasPathMakeWithRoundedRectangleWithRadii(KwValueRef rectangle, float rx, float ry, KwValueRef& r_path) {
+void KwCanvasPathMakeWithRoundedRectangleWithRadii(KwValueRef rectangle, float rx, float ry,
+                                                   KwValueRef& r_path) {
     MakeWith(r_path, [&](KwGPathRef path) {
         const KwGRectangle& r = RectangleOf(rectangle);
         KwGPathAddRoundedRectangle(path, r.x, r.y, r.width, r.height, rx, ry);
@@ -331,7 +369,8 @@ void KwCanvasPathMakeWithRoundedRectangle(KwValueRef rectangle, float radius, Kw
     KwCanvasPathMakeWithRoundedRectangleWithRadii(rectangle, radius, radius, r_path);
 }
 
-void KwCanvasPathMakeWithRoundedRectangleWithRadiiAsList(KwValueRef rectangle, KwProperListRef radii,
+void KwCanvasPathMakeWithRoundedRectangleWithRadiiAsList(KwValueRef rectangle,
+                                                         KwProperListRef radii,
                                                          KwValueRef& r_path) {
     float r[2];
     if (ReadRadii(radii, r))
@@ -349,7 +388,8 @@ void KwCanvasPathMakeWithCircle(KwValueRef centre, float radius, KwValueRef& r_p
     KwCanvasPathMakeWithEllipse(centre, radius, radius, r_path);
 }
 
-void KwCanvasPathMakeWithEllipseWithRadiiAsList(KwValueRef centre, KwProperListRef radii, KwValueRef& r_path) {
+void KwCanvasPathMakeWithEllipseWithRadiiAsList(KwValueRef centre, KwProperListRef radii,
+                                                KwValueRef& r_path) {
     float r[2];
     if (ReadRadii(radii, r))
         KwCanvasPathMakeWithEllipse(centre, r[0], r[1], r_path);
@@ -380,27 +420,28 @@ void KwCanvasPathMakeWithPoints(bool close, KwProperListRef points, KwValueRef& 
     });
 }
 
-void KwCanvasPathMakeWithArcWithRadius(KwValueRef centre, float radius, float start, float end, KwValueRef& r_path) {
+void KwCanvasPathMakeWithArcWithRadius(KwValueRef centre, float radius, float start, float end,
+                                       KwValueRef& r_path) {
     MakeArc(ArcShape::kArc, centre, radius, radius, start, end, r_path);
 }
-void KwCanvasPathMakeWithArcWithRadiiAsList(KwValueRef centre, KwProperListRef radii, float start, float end,
-                                            KwValueRef& r_path) {
+void KwCanvasPathMakeWithArcWithRadiiAsList(KwValueRef centre, KwProperListRef radii, float start,
+                                            float end, KwValueRef& r_path) {
     MakeArcWithList(ArcShape::kArc, centre, radii, start, end, r_path);
 }
 void KwCanvasPathMakeWithSectorWithRadius(KwValueRef centre, float radius, float start, float end,
                                           KwValueRef& r_path) {
     MakeArc(ArcShape::kSector, centre, radius, radius, start, end, r_path);
 }
-void KwCanvasPathMakeWithSectorWithRadiiAsList(KwValueRef centre, KwProperListRef radii, float start, float end,
-                                               KwValueRef& r_path) {
+void KwCanvasPathMakeWithSectorWithRadiiAsList(KwValueRef centre, KwProperListRef radii,
+                                               float start, float end, KwValueRef& r_path) {
     MakeArcWithList(ArcShape::kSector, centre, radii, start, end, r_path);
 }
 void KwCanvasPathMakeWithSegmentWithRadius(KwValueRef centre, float radius, float start, float end,
                                            KwValueRef& r_path) {
     MakeArc(ArcShape::kSegment, centre, radius, radius, start, end, r_path);
 }
-void KwCanvasPathMakeWithSegmentWithRadiiAsList(KwValueRef centre, KwProperListRef radii, float start, float end,
-                                                KwValueRef& r_path) {
+void KwCanvasPathMakeWithSegmentWithRadiiAsList(KwValueRef centre, KwProperListRef radii,
+                                                float start, float end, KwValueRef& r_path) {
     MakeArcWithList(ArcShape::kSegment, centre, radii, start, end, r_path);
 }
 
@@ -408,8 +449,8 @@ void KwCanvasPathMakeWithSegmentWithRadiiAsList(KwValueRef centre, KwProperListR
 void KwCanvasPathGetSubpaths(int32_t first, int32_t last, KwValueRef path, KwValueRef& r_path) {
     KwGPathRef subpaths = nullptr;
     bool made = last < 0 ? KwGPathCreateMutable(subpaths)
-                         : KwGPathGetSubpaths(KwCanvasPathOf(path), uint32_t(std::max(first, 0)), uint32_t(last),
-                                              subpaths);
+                         : KwGPathGetSubpaths(KwCanvasPathOf(path), uint32_t(std::max(first, 0)),
+                                              uint32_t(last), subpaths);
     if (!made)
         return (void)KwErrorThrowOutOfMemory();
     MakePath(subpaths, r_path);
@@ -426,15 +467,7 @@ void KwCanvasPathGetBoundingBox(KwValueRef path, KwValueRef& r_rectangle) {
 }
 
 void KwCanvasPathGetInstructionsAsString(KwValueRef path, KwStringRef& r_instructions) {
-    Formatter formatter;
-    if (!KwStringCreateMutable(0, formatter.text))
-        return;
-    KwGPathIterate(KwCanvasPathOf(path), FormatStep, &formatter);
-    KwStringRef frozen;
-    if (formatter.ok && KwStringCopyAndRelease(formatter.text, frozen))
-        r_instructions = frozen;
-    else
-        KwValueRelease(formatter.text);
+    KwCanvasFormatPathInstructions(KwCanvasPathOf(path), r_instructions);
 }
 
 // Operations.
@@ -452,25 +485,29 @@ void KwCanvasPathLineTo(KwValueRef point, KwValueRef& x_path) {
 }
 void KwCanvasPathCurveThroughPoint(KwValueRef through, KwValueRef to, KwValueRef& x_path) {
     ChangePath(x_path, [&](KwGPathRef path) {
-        KwGPathQuadraticTo(path, PointOf(through).x, PointOf(through).y, PointOf(to).x, PointOf(to).y);
+        KwGPathQuadraticTo(path, PointOf(through).x, PointOf(through).y, PointOf(to).x,
+                           PointOf(to).y);
         return true;
     });
 }
-void KwCanvasPathCurveThroughPoints(KwValueRef through_a, KwValueRef through_b, KwValueRef to, KwValueRef& x_path) {
+void KwCanvasPathCurveThroughPoints(KwValueRef through_a, KwValueRef through_b, KwValueRef to,
+                                    KwValueRef& x_path) {
     ChangePath(x_path, [&](KwGPathRef path) {
-        KwGPathCubicTo(path, PointOf(through_a).x, PointOf(through_a).y, PointOf(through_b).x, PointOf(through_b).y,
-                       PointOf(to).x, PointOf(to).y);
+        KwGPathCubicTo(path, PointOf(through_a).x, PointOf(through_a).y, PointOf(through_b).x,
+                       PointOf(through_b).y, PointOf(to).x, PointOf(to).y);
         return true;
     });
 }
 void KwCanvasPathArcTo(KwValueRef through, KwValueRef to, float radius, KwValueRef& x_path) {
     ChangePath(x_path, [&](KwGPathRef path) {
-        KwGPathArcToWithRadius(path, PointOf(through).x, PointOf(through).y, PointOf(to).x, PointOf(to).y, radius);
+        KwGPathArcToWithRadius(path, PointOf(through).x, PointOf(through).y, PointOf(to).x,
+                               PointOf(to).y, radius);
         return true;
     });
 }
-void KwCanvasPathEllipticArcToWithFlagsWithRadiiAsList(KwValueRef to, KwProperListRef radii, float rotation,
-                                                       bool largest, bool clockwise, KwValueRef& x_path) {
+void KwCanvasPathEllipticArcToWithFlagsWithRadiiAsList(KwValueRef to, KwProperListRef radii,
+                                                       float rotation, bool largest, bool clockwise,
+                                                       KwValueRef& x_path) {
     ChangePath(x_path, [&](KwGPathRef path) {
         float r[2];
         if (!ReadRadii(radii, r))
@@ -528,10 +565,10 @@ void KwCanvasPathTranslateWithList(KwValueRef& x_path, KwProperListRef list) {
 
 namespace {
 
-constexpr const char* kArcRadius =
-    "(in pCenter Point, in pRadius CanvasFloat, in pStart CanvasFloat, in pEnd CanvasFloat, out rPath Path)";
-constexpr const char* kArcRadii =
-    "(in pCenter Point, in pRadii List, in pStart CanvasFloat, in pEnd CanvasFloat, out rPath Path)";
+constexpr const char* kArcRadius = "(in pCenter Point, in pRadius CanvasFloat, in pStart "
+                                   "CanvasFloat, in pEnd CanvasFloat, out rPath Path)";
+constexpr const char* kArcRadii = "(in pCenter Point, in pRadii List, in pStart CanvasFloat, in "
+                                  "pEnd CanvasFloat, out rPath Path)";
 constexpr const char* kPathTwo = "(inout xPath Path, in pX CanvasFloat, in pY CanvasFloat)";
 constexpr const char* kPathList = "(inout xPath Path, in pList List)";
 constexpr const char* kPathPoint = "(in pPoint Point, inout xPath Path)";
@@ -540,7 +577,8 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwCanvasPathMakeEmpty", "(out rPath Path)"},
     {"KwCanvasPathMakeWithInstructionsAsString", "(in pInstructions String, out rPath Path)"},
     {"KwCanvasPathMakeWithRectangle", "(in pRectangle Rectangle, out rPath Path)"},
-    {"KwCanvasPathMakeWithRoundedRectangle", "(in pRectangle Rectangle, in pRadius CanvasFloat, out rPath Path)"},
+    {"KwCanvasPathMakeWithRoundedRectangle",
+     "(in pRectangle Rectangle, in pRadius CanvasFloat, out rPath Path)"},
     {"KwCanvasPathMakeWithRoundedRectangleWithRadii",
      "(in pRectangle Rectangle, in pRadiusX CanvasFloat, in pRadiusY CanvasFloat, out rPath Path)"},
     {"KwCanvasPathMakeWithRoundedRectangleWithRadiiAsList",
@@ -548,7 +586,8 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwCanvasPathMakeWithEllipse",
      "(in pCenter Point, in pRadiusX CanvasFloat, in pRadiusY CanvasFloat, out rPath Path)"},
     {"KwCanvasPathMakeWithCircle", "(in pCenter Point, in pRadius CanvasFloat, out rPath Path)"},
-    {"KwCanvasPathMakeWithEllipseWithRadiiAsList", "(in pCenter Point, in pRadii List, out rPath Path)"},
+    {"KwCanvasPathMakeWithEllipseWithRadiiAsList",
+     "(in pCenter Point, in pRadii List, out rPath Path)"},
     {"KwCanvasPathMakeWithLine", "(in pFrom Point, in pTo Point, out rPath Path)"},
     {"KwCanvasPathMakeWithPoints", "(in pClose CBool, in pPoints List, out rPath Path)"},
     {"KwCanvasPathMakeWithArcWithRadius", kArcRadius},
@@ -564,10 +603,13 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwCanvasPathMoveTo", kPathPoint},
     {"KwCanvasPathLineTo", kPathPoint},
     {"KwCanvasPathCurveThroughPoint", "(in pThrough Point, in pTo Point, inout xPath Path)"},
-    {"KwCanvasPathCurveThroughPoints", "(in pThroughA Point, in pThroughB Point, in pTo Point, inout xPath Path)"},
-    {"KwCanvasPathArcTo", "(in pThrough Point, in pTo Point, in pRadius CanvasFloat, inout xPath Path)"},
+    {"KwCanvasPathCurveThroughPoints",
+     "(in pThroughA Point, in pThroughB Point, in pTo Point, inout xPath Path)"},
+    {"KwCanvasPathArcTo",
+     "(in pThrough Point, in pTo Point, in pRadius CanvasFloat, inout xPath Path)"},
     {"KwCanvasPathEllipticArcToWithFlagsWithRadiiAsList",
-     "(in pTo Point, in pRadii List, in pRotation CanvasFloat, in pLargest CBool, in pClockwise CBool, inout xPath "
+     "(in pTo Point, in pRadii List, in pRotation CanvasFloat, in pLargest CBool, in pClockwise "
+     "CBool, inout xPath "
      "Path)"},
     {"KwCanvasPathEllipticArcToWithRadiiAsList",
      "(in pTo Point, in pRadii List, in pRotation CanvasFloat, inout xPath Path)"},
@@ -585,15 +627,18 @@ constexpr KwScriptImageSyntax kSyntax[] = {
     {"PathMakeEmpty", "KwCanvasPathMakeEmpty"},
     {"PathMake", "KwCanvasPathMakeWithInstructionsAsString"},
     {"PathMakeWithRoundedRectangleWithRadius", "KwCanvasPathMakeWithRoundedRectangle"},
-    {"PathMakeWithRoundedRectangleWithRadii", "KwCanvasPathMakeWithRoundedRectangleWithRadiiAsList"},
+    {"PathMakeWithRoundedRectangleWithRadii",
+     "KwCanvasPathMakeWithRoundedRectangleWithRadiiAsList"},
     {"PathMakeWithRectangle", "KwCanvasPathMakeWithRectangle"},
     {"PathMakeWithCircle", "KwCanvasPathMakeWithCircle"},
     {"PathMakeWithEllipse", "KwCanvasPathMakeWithEllipseWithRadiiAsList"},
     {"PathMakeWithLine", "KwCanvasPathMakeWithLine"},
     {"PathMakeWithPoints", "KwCanvasPathMakeWithPoints"},
     {"PathMakeWithArc", "KwCanvasPathMakeWithArcWithRadius KwCanvasPathMakeWithArcWithRadiiAsList"},
-    {"PathMakeWithSector", "KwCanvasPathMakeWithSectorWithRadius KwCanvasPathMakeWithSectorWithRadiiAsList"},
-    {"PathMakeWithSegment", "KwCanvasPathMakeWithSegmentWithRadius KwCanvasPathMakeWithSegmentWithRadiiAsList"},
+    {"PathMakeWithSector",
+     "KwCanvasPathMakeWithSectorWithRadius KwCanvasPathMakeWithSectorWithRadiiAsList"},
+    {"PathMakeWithSegment",
+     "KwCanvasPathMakeWithSegmentWithRadius KwCanvasPathMakeWithSegmentWithRadiiAsList"},
     {"PathPropertySubpath", "KwCanvasPathGetSubpath KwCanvasPathGetSubpaths"},
     {"PathPropertyBoundingBox", "KwCanvasPathGetBoundingBox"},
     {"PathPropertyInstructions", "KwCanvasPathGetInstructionsAsString"},

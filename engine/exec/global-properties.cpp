@@ -4,6 +4,7 @@
 #include "exec/exec-context.h"
 #include "exec/exec-date-time.h"
 #include "exec/exec-files.h"
+#include "exec/exec-math.h"
 #include "exec/exec-network.h"
 #include "exec/exec-security.h"
 #include "exec/exec-type-records.h"
@@ -121,6 +122,9 @@ const KwPropertyInfo kGlobalProperties[] = {
     row(kKwGlobalPropertySslCertificates, kKwPropertyTypeString,
         KwPropertyAccess(getGlobal<KwStringRef, KwSecurityGetSslCertificates>),
         KwPropertyAccess(setGlobal<KwStringRef, KwSecuritySetSslCertificates>)),
+    row(kKwGlobalPropertyRandomSeed, kKwPropertyTypeInt32,
+        KwPropertyAccess(getGlobal<int32_t, KwMathGetRandomSeed>),
+        KwPropertyAccess(setGlobal<int32_t, KwMathSetRandomSeed>)),
     KW_FOLDER_ROW(kKwGlobalPropertyEngineFolder, EngineFolder),
     KW_FOLDER_ROW(kKwGlobalPropertyTemporaryFolder, TemporaryFolder),
     KW_FOLDER_ROW(kKwGlobalPropertyDocumentsFolder, DocumentsFolder),

@@ -31,6 +31,7 @@ enum : uint32_t {
     kKwGlobalPropertyHttpHeaders = 157,
     kKwGlobalPropertyHttpProxy = 158,
     kKwGlobalPropertySocketTimeoutInterval = 160,
+    kKwGlobalPropertyRandomSeed = 161,
     kKwGlobalPropertySslCertificates = 191,
     kKwGlobalPropertyDefaultNetworkInterface = 209,
     kKwGlobalPropertyNetworkInterfaces = 214,

@@ -156,7 +156,9 @@ KwIOStatus KwImage::save(KwFileHandle* handle, uint32_t part, bool force_extensi
     } else if (stored) {
         const void* bytes = nullptr;
         uint32_t length = 0;
-        bool one_block = record == nullptr || record->data != nullptr;
+        // As the reader decides: only a record read plane by plane has planes (an empty
+        // one-block picture has no data either, and still writes its empty block).
+        bool one_block = record == nullptr || record->planes == nullptr;
         if (one_block) {
             KwImageRepGetStoredBytes(rep_, bytes, length);
             if (getFlag(kKwImageFlagRepeatCount))

@@ -254,9 +254,18 @@ bool KwField::keyDown(KwStringRef text, uint32_t key) {
     case 58:
         takeSelection(0, countChars() - 1, true, false);
         break;
+    case 12:
+    case 14: {
+        // A cut deletes only what the clipboard took.
+        int32_t start = 0, end = 0;
+        if (getSelectionRange(false, start, end))
+            copyRangeToClipboard(start, end, code == 12);
+        break;
+    }
+    case 15:
+        pasteFromClipboard();
+        break;
     default:
-        // Cut, copy and paste (12, 14, 15) wait for a clipboard that holds text: a cut must not
-        // lose what it cannot keep.
         break;
     }
     return true;

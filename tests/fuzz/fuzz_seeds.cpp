@@ -2,11 +2,13 @@
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, pe_section, file_read, text_style, filters, bitmap_effects,
-// gradient_fill, gradient_ramp, hc_stack, graphic_record, image_record, field_record, button_record,
-// scrollbar_record, sound_file, eps_document, media_record, player_record, widget_record, menu_text, html_import,
+// gradient_fill, gradient_ramp, path_instructions, hc_stack, graphic_record, image_record,
+// field_record, button_record, scrollbar_record, sound_file, eps_document, media_record,
+// player_record, widget_record, menu_text, html_import,
 // rtf_import, binary_format, network_text, ssl_payload, object_pickle, clipboard_forms,
 // relaunch_handover, relaunch_command_line, selection_data and one folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
+#include "controls/canvas-internal.h"
 #include "stacks/object-pickle.h"
 #include "text/clipboard-styled-text.h"
 #include "text/styled-text.h"
@@ -798,6 +800,30 @@ void WriteGradientRampSeeds(Corpus& corpus) {
         corpus.add(std::string(ramp));
 }
 
+// Path instructions of every command, and the text the formatter writes for them.
+void WritePathInstructionsSeeds(Corpus& corpus) {
+    FuzzRequire(KwCanvasModuleInitialize());
+    for (const char* text : {"M 0 0 10 10", "m5 5 10 0 z", "M10-20", "M 1,2,3,4 H 7 v-3 h1 V 2",
+                             "M5 5 S 10 10 20 0 s 1 2 3 4", "M0 0 Q 10 10 20 0 T 40 0 t 5 5",
+                             "M0 0 C 1 2 3 4 5 6 c 1 1 2 2 3 3", "M 10 10 A 5 5 30 1 0 20 20 a 3 4 0 0 1 5 5 Z",
+                             "M1e3 .5L-.25-1e-2", "M0 0 Z 5 5", "L 10 10"}) {
+        corpus.add(text);
+        KwGPathRef path;
+        FuzzRequire(KwGPathCreateMutable(path));
+        if (KwCanvasParsePathInstructions(text, path)) {
+            KwStringRef written;
+            char* bytes;
+            FuzzRequire(KwCanvasFormatPathInstructions(path, written) && KwStringConvertToCString(written, bytes));
+            corpus.add(std::string(bytes));
+            KwMemoryDeallocate(bytes);
+            KwValueRelease(written);
+        }
+        KwGPathRelease(path);
+        FuzzDropPendingError();
+    }
+    KwCanvasModuleFinalize();
+}
+
 // The sample HyperCard stack of both formats, bare and in the two wrappers, and one of pictures.
 void WriteHcStackSeeds(Corpus& corpus) {
     for (uint8_t version : {1, 2}) {
@@ -1425,6 +1451,7 @@ int main(int argc, char** argv) {
         {"bitmap_effects", WriteBitmapEffectsSeeds},
         {"gradient_fill", WriteGradientFillSeeds},
         {"gradient_ramp", WriteGradientRampSeeds},
+        {"path_instructions", WritePathInstructionsSeeds},
         {"hc_stack", WriteHcStackSeeds},
         {"graphic_record", WriteGraphicRecordSeeds},
         {"sound_file", WriteSoundFileSeeds},

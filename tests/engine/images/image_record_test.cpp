@@ -251,3 +251,20 @@ TEST_F(ImageRecordTest, StackFilesHoldImages) {
 }
 
 } // namespace
+
+// A true-colour record whose picture block is empty (found by fuzzing): its save must still write
+// the empty block, or the hot spot is read in its place and the record no longer loads.
+TEST_F(ImageRecordTest, AnEmptyStoredPictureReadsBackAfterASave) {
+    // Id, no name, flags 0x8009 (true colour, a font record); font, text height, no colours,
+    // no extensions, an empty rectangle, the check byte; an empty picture block, no mask, hot
+    // spot 1,2.
+    Bytes record = Hex("00000026 0000 00008009 0000 0000 0000 0000 0000 0000 0000 0000 0000 00"
+                       "00000000 00000000 0001 0002");
+    KwImage image;
+    ASSERT_EQ(Load(Concat(Hex("0E"), record), image, 2700), kKwIOStatusNormal);
+    Bytes first = Saved(image, 2700);
+    KwImage copy;
+    ASSERT_EQ(Load(first, copy, 2700), kKwIOStatusNormal);
+    EXPECT_EQ(Saved(copy, 2700), first);
+    EXPECT_TRUE(copy.getFlag(kKwImageFlagTrueColor));
+}
