@@ -485,6 +485,9 @@ bool KwWidgetRefPlaceWidget(KwWidgetRef owner, KwWidgetRef child, KwWidgetRef re
     auto* placed = static_cast<KwWidgetChild*>(KwWidgetGetNode(child));
     if (placed == nullptr || placed->isRoot())
         return KwErrorThrowGeneric(KwSTR("Widget is already placed inside another widget"));
+    // A widget inside itself would make the tree a loop that painting and hit tests never leave.
+    if (KwWidgetIsAncestor(child, owner))
+        return KwErrorThrowGeneric(KwSTR("Widget cannot be placed inside itself"));
     if (node->children == nullptr && !KwProperListCreateMutable(node->children))
         return false;
     uindex_t length = KwProperListGetLength(node->children), target;

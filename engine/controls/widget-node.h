@@ -143,7 +143,7 @@ void KwWidgetRefSetDisabled(KwWidgetRef widget, bool disabled);
 
 // Placing and unplacing children; failures are generic errors ("Relative widget is not a child of
 // this widget", "Widget is already placed inside another widget", "Widget is not a child of this
-// widget"). With a relative widget the child goes just below it (before) or above it; without one
+// widget", and "Widget cannot be placed inside itself" for a widget that holds the owner). With a relative widget the child goes just below it (before) or above it; without one
 // at the bottom (before) or the top.
 bool KwWidgetRefPlaceWidget(KwWidgetRef owner, KwWidgetRef child, KwWidgetRef relative, bool before);
 bool KwWidgetRefUnplaceWidget(KwWidgetRef owner, KwWidgetRef child);

@@ -203,6 +203,8 @@ TEST_F(WidgetTest, ChildrenArePlacedOnceAndInOrder) {
         {true, other, a, nullptr, "Widget is already placed inside another widget"},
         {true, parent, other, parent, "Relative widget is not a child of this widget"},
         {false, other, b, nullptr, "Widget is not a child of this widget"},
+        {true, b, parent, nullptr, "Widget cannot be placed inside itself"},
+        {true, parent, parent, nullptr, "Widget cannot be placed inside itself"},
     };
     for (const Failure& f : kFailures) {
         SCOPED_TRACE(f.message);
