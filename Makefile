@@ -43,10 +43,10 @@ windows:
 	  ORVANE_WINDOWS_DEPS_PREFIX=$$prefix cmake --preset windows -B $(WINDOWS_DIR)
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
-# Its tests under Wine, in a Wine prefix made anew for the run (cmake/wine-run makes it when first
-# asked). A test program that cannot start (a DLL missing) lists no tests and fails the run.
+# Its tests under Wine, in Wine prefixes made anew for the run (cmake/wine-run makes each when first
+# asked; the window test has one of its own). A test program that cannot start (a DLL missing) lists no tests and fails the run.
 test-windows: windows
-	rm -rf $(WINDOWS_DIR)/wine
+	rm -rf $(WINDOWS_DIR)/wine $(WINDOWS_DIR)/wine-window
 	cd $(WINDOWS_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The peers job with the Windows program under Wine beside this host's, each an optimised build

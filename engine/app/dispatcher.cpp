@@ -135,6 +135,14 @@ KwStack* KwDispatcher::getFirstStack() const {
     return nullptr;
 }
 
+std::vector<KwStack*> KwDispatcher::getMainStacks() const {
+    std::vector<KwStack*> stacks;
+    for (const KwObjectHandle& handle : main_stacks_)
+        if (KwObject* stack = handle.getObject())
+            stacks.push_back(static_cast<KwStack*>(stack));
+    return stacks;
+}
+
 KwStack* KwDispatcher::findMainStack(KwNameRef name) const {
     for (const KwObjectHandle& handle : main_stacks_) {
         KwObject* stack = handle.getObject();
@@ -257,6 +265,9 @@ void KwDispatcherInstallServices() {
     };
     Kwstackservices.getFirstStack = [] {
         return Kwdispatcher != nullptr ? Kwdispatcher->getFirstStack() : nullptr;
+    };
+    Kwstackservices.getMainStacks = [] {
+        return Kwdispatcher != nullptr ? Kwdispatcher->getMainStacks() : std::vector<KwStack*>();
     };
     Kwstackservices.findStackFile = [](KwNameRef name) {
         return Kwdispatcher != nullptr ? Kwdispatcher->findStackFile(name) : nullptr;

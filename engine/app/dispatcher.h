@@ -32,6 +32,7 @@ class KwDispatcher : public KwObject {
     void removeStack(KwStack* stack);
     // The home stack: the first main stack still alive.
     KwStack* getFirstStack() const;
+    std::vector<KwStack*> getMainStacks() const;
     // The live main stack of that name (caseless), or null.
     KwStack* findMainStack(KwNameRef name) const;
     // The stack of that name among the main stacks and their substacks, else one the main

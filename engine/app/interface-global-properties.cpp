@@ -136,8 +136,7 @@ KwPatternRef backdrop_pattern = nullptr; // locked in the pattern cache while sh
 uint32_t busy_frame = 0;
 
 // The names the colour properties were given by (owned, or null).
-KwStringRef accent_name, hilite_name, link_name, link_hilite_name, link_visited_name,
-    selection_handle_name;
+KwStringRef accent_name, hilite_name, selection_handle_name;
 
 
 // The text a getter hands out: a new reference, empty for none.
@@ -171,6 +170,14 @@ void resetCursorOfMouseStack() {
 
 template <bool* flag> void setFlagAndUpdateStacks(KwExecContext&, const void*, bool value) {
     *flag = value;
+    updateOpenStacks();
+}
+
+void getUnderlineLinks(KwExecContext&, const void*, bool& r_value) {
+    r_value = Kwlinkattributes.underline != 0;
+}
+void setUnderlineLinks(KwExecContext&, const void*, bool value) {
+    Kwlinkattributes.underline = value ? 1 : 0;
     updateOpenStacks();
 }
 
@@ -652,10 +659,14 @@ const KwPropertyInfo kInterfaceProperties[] = {
     KW_ROW(kPropertySelectionMode, kKwPropertyTypeEnum, SelectionMode,
            &kKwInterfaceSelectionModeEnum),
     KW_ROW(kPropertyWindowBoundingRect, kKwPropertyTypeRectangle, WindowBoundingRect),
-    colorRow<&Kwlinkcolor, &link_name, updateOpenStacks>(kPropertyLinkColor),
-    colorRow<&Kwlinkhilitecolor, &link_hilite_name, updateOpenStacks>(kPropertyLinkHiliteColor),
-    colorRow<&Kwlinkvisitedcolor, &link_visited_name, updateOpenStacks>(kPropertyLinkVisitedColor),
-    viewFlagRow<&Kwshowgroups>(kPropertyShowGroups),
+    // The link rows set the link attributes of every stack that has none of its own.
+    colorRow<&Kwlinkattributes.colors[0], &Kwlinkattributes.names[0], updateOpenStacks>(
+        kPropertyLinkColor),
+    colorRow<&Kwlinkattributes.colors[1], &Kwlinkattributes.names[1], updateOpenStacks>(
+        kPropertyLinkHiliteColor),
+    colorRow<&Kwlinkattributes.colors[2], &Kwlinkattributes.names[2], updateOpenStacks>(
+        kPropertyLinkVisitedColor),
+    KW_ROW(kPropertyShowGroups, kKwPropertyTypeBool, UnderlineLinks),
     KwGlobalFlagRow<&Kwallowinlineinput>(kPropertyAllowInlineInput),
     KwGlobalFlagRow<&Kwhidebackdrop>(kPropertyHideBackdrop),
     KwGlobalFlagRow<&Kwraisewindows>(kPropertyRaiseWindows),
@@ -769,7 +780,8 @@ void KwInterfaceGlobalsFinalize() {
     unlockBackdropPattern();
     for (KwStringRef* text :
          {&Kwiconmenu, &Kwstatusiconmenu, &Kwstatusicontooltip, &accent_name, &hilite_name,
-          &link_name, &link_hilite_name, &link_visited_name, &selection_handle_name})
+          &Kwlinkattributes.names[0], &Kwlinkattributes.names[1], &Kwlinkattributes.names[2],
+          &selection_handle_name})
         KwValueAssign(KwStringRef(nullptr), *text);
     Kwerrordialogowner.reset();
     Kwdefaultmenubar.reset();

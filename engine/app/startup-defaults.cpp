@@ -18,6 +18,7 @@
 #include "objects/control.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
+#include "stacks/stack.h"
 #include "system/date-patterns.h"
 #include "system/system-settings.h"
 
@@ -83,9 +84,10 @@ void KwStartupSetDefaults() {
     Kweraser = 102;
     Kwtool = 1;
     Kwhilitecolor = KwColor{0, 0, 0x8080};
-    Kwlinkcolor = KwColor{0, 0, 0xEFBE};
-    Kwlinkhilitecolor = KwColor{0xFFFF, 0, 0};
-    Kwlinkvisitedcolor = KwColor{0x5144, 0x1861, 0x8038};
+    Kwlinkattributes.colors[0] = KwColor{0, 0, 0xEFBE};
+    Kwlinkattributes.colors[1] = KwColor{0xFFFF, 0, 0};
+    Kwlinkattributes.colors[2] = KwColor{0x5144, 0x1861, 0x8038};
+    Kwlinkattributes.underline = 1;
     Kwpencolor = Kwbrushcolor = Kwaccentcolor = Kwselectioncolor = KwColor{0, 0, 0};
     Kwselectionhandlecolor = KwColor{0, 0, 0};
     Kwpaintcompression = 6; // the run-length record
@@ -95,7 +97,7 @@ void KwStartupSetDefaults() {
 
     SetSwitches({&Kwpointerfocus,       &Kwraisemenus,          &Kwraisepalettes,
                  &Kwactivatepalettes,   &Kwdontuseqt,           &Kwdontuseqteffects,
-                 &Kwproportionalthumbs, &Kwshowgroups,          &Kwselectionmode,
+                 &Kwproportionalthumbs, &Kwselectionmode,
                  &Kwallowinterrupts,    &Kwtwelvehourtime,      &Kwgrid,
                  &Kwblindtyping,        &Kwpowerkeys,           &Kwnavigationarrows,
                  &Kwtextarrows,         &Kwusermodify,          &Kwallowinlineinput,

@@ -9,6 +9,7 @@
 #include "controls/canvas-module.h"
 #include "controls/host-printer.h"
 #include "controls/printer.h"
+#include "controls/player-popups.h"
 #include "controls/tooltip.h"
 #include "controls/widget-event-manager.h"
 #include "externals/external-services.h"
@@ -71,6 +72,7 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
         Kwdispatcher = new KwDispatcher;
     };
     services.destroyTemplates = [] {
+        KwPlayerPopupsDestroy();
         KwInterfaceReleaseUngroupedGroup();
         KwTemplatesDestroy();
     };

@@ -11,7 +11,6 @@ uint16_t Kwextendkey, Kwjpegquality, Kwstackfileversion, Kwroundheight, Kwarcang
     Kwmultispace, Kwpolysides, Kwslices, Kwuserlevel, Kwtool, Kwlinesize;
 uint32_t Kwpenpattern, Kwbrushpattern, Kwbrush, Kwspray, Kweraser;
 uint32_t Kwqrlruntimebehaviour;
-KwColor Kwlinkcolor, Kwlinkhilitecolor, Kwlinkvisitedcolor;
 KwColor Kwpencolor, Kwbrushcolor;
 uint16_t Kwlookandfeel = kKwLookAndFeelDefault;
 double Kwrecordrate;
@@ -21,7 +20,7 @@ char Kwrecordinput[5];
 KwStringRef Kwscripttextfont, Kwvcplayer, Kwhcimportstat, Kwftpproxy, Kwhttpproxy, Kwhttpheaders,
     Kwfiletype, Kwstackfiletype, Kwdisplayname;
 bool Kwpointerfocus, Kwraisemenus, Kwraisepalettes, Kwactivatepalettes, Kwdontuseqt,
-    Kwdontuseqteffects, Kwproportionalthumbs, Kwshowgroups, Kwselectionmode, Kwallowinterrupts,
+    Kwdontuseqteffects, Kwproportionalthumbs, Kwselectionmode, Kwallowinterrupts,
     Kwtwelvehourtime, Kwblindtyping, Kwpowerkeys, Kwnavigationarrows, Kwtextarrows, Kwusermodify,
     Kwallowinlineinput, Kwsystemfileselector, Kwsystemcolorselector, Kwsystemprintselector;
 bool Kwscreennopixmaps, Kwlowresolutiontimers, Kwemacskeybindings, Kwhidepalettes, Kwdontusens,

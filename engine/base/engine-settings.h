@@ -45,9 +45,6 @@ extern uint16_t Kwtool;                // "tool"
 extern uint16_t Kwlinesize;            // "linesize"
 extern KwColor Kwpencolor;             // "pencolor": the display connection sets it
 extern KwColor Kwbrushcolor;           // "brushcolor"
-extern KwColor Kwlinkcolor;            // "linkcolor"
-extern KwColor Kwlinkhilitecolor;      // "linkhilitecolor"
-extern KwColor Kwlinkvisitedcolor;     // "linkvisitedcolor"
 extern uint16_t Kwlookandfeel;         // 2 until a theme gives its own
 constexpr uint16_t kKwLookAndFeelAppearanceManager = 1;
 constexpr uint16_t kKwLookAndFeelMotif = 2;
@@ -76,7 +73,7 @@ extern KwStringRef Kwstackfiletype;  // "stackfiletype"
 
 // Switches on by default.
 extern bool Kwpointerfocus, Kwraisemenus, Kwraisepalettes, Kwactivatepalettes, Kwdontuseqt,
-    Kwdontuseqteffects, Kwproportionalthumbs, Kwshowgroups, Kwselectionmode, Kwallowinterrupts,
+    Kwdontuseqteffects, Kwproportionalthumbs, Kwselectionmode, Kwallowinterrupts,
     Kwtwelvehourtime, Kwblindtyping, Kwpowerkeys, Kwnavigationarrows, Kwtextarrows, Kwusermodify,
     Kwallowinlineinput, Kwsystemfileselector, Kwsystemcolorselector, Kwsystemprintselector;
 // Switches off by default.

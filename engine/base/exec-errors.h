@@ -334,6 +334,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorPushCard = 464, // the card pushed does not resolve
     kKwExecErrorPutValue = 465,
     kKwExecErrorPutStore = 467,    // the message box refused the store
+    kKwExecErrorQueryRegistryKey = 468,
     kKwExecErrorRandomRange = 469, // also a number or places of round and statRound that is none
     kKwExecErrorReadAborted = 470, // the abort key, or the engine quitting, while a read waited
     kKwExecErrorEncryptSource = 471, // the data of encrypt and decrypt
@@ -386,6 +387,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSendTarget = 532, // the object a send or call names is not there
     kKwExecErrorSetValue = 534,
     kKwExecErrorSetProperty = 535, // the property refused the value
+    kKwExecErrorRegistryArgument = 537, // of setRegistry, deleteRegistry and listRegistry
     kKwExecErrorShellCommand = 540,
     kKwExecErrorShortFilePathPath = 542,
     kKwExecErrorShowEffect = 543,
@@ -486,6 +488,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDispatchMessage = 674,
     kKwExecErrorDispatchHandle = 675,
     kKwExecErrorDispatchTarget = 676,
+    kKwExecErrorQueryRegistryType = 677, // the type's place is no variable or element
     kKwExecErrorBehaviorCycle = 678,
     kKwExecErrorDiskDenied = 679, // the secure-mode categories
     kKwExecErrorNetworkDenied = 680,

@@ -19,6 +19,8 @@ struct KwRenderServices {
                       bool sprite);
     // The card's background, controls, selection handles and border over the dirty rectangle.
     void (*drawCard)(KwCard& card, KwContext& context, KwRectangle dirty);
+    // A scroll arrow's band of the card's menu, pointing up or down, over the band.
+    void (*drawMenuScrollArrow)(KwCard& card, KwContext& context, KwRectangle band, bool up);
     // A new view for the stack, owned by the stack.
     KwStackViewBase* (*createStackView)(KwStackBase& stack);
     // The width of the text in the font as the object's stack draws it on its device (through

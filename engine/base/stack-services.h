@@ -6,6 +6,7 @@
 #include "foundation.h"
 
 #include <cstdint>
+#include <vector>
 
 class KwCardControl;
 class KwClipBase;
@@ -42,6 +43,8 @@ struct KwStackServices {
 
     // The first main stack, the owner of every other main stack.
     KwStack* (*getFirstStack)();
+    // The live main stacks, in the order they joined.
+    std::vector<KwStack*> (*getMainStacks)();
     void (*appendStack)(KwStack* stack);
     void (*removeStack)(KwStack* stack);
     // Drops the queued input events aimed at the stack (or at no live object), as it goes.

@@ -133,6 +133,9 @@ bool KwMenuStackMouseMove(KwStack* stack, int32_t x, int32_t y) {
     KwCard* card = CardOf(stack);
     if (card == nullptr)
         return false;
+    // On a scroll arrow's band the menu scrolls, and no item is hovered meanwhile.
+    if (stack->trackMenuScroll(x, y))
+        x = y = -32767;
     KwCardControl* current = ControlOf(card->getMouseFocus());
     // A submenu open from an item follows the pointer first; the item maps the point into it.
     if (IsOpenCascade(current) && current->mouseMove(x, y))
@@ -232,6 +235,7 @@ bool KwMenuStackMoveFocus(KwStack* stack, int32_t direction) {
         KwMenuStackUnfocus(stack);
         card->setKeyboardFocusEntry(card->findEntry(candidate));
         candidate->keyboardFocus();
+        stack->scrollMenuToFocus();
         return true;
     }
     return false;

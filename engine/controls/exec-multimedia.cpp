@@ -16,6 +16,7 @@
 #include "stacks/stack.h"
 #include "system/file-io.h"
 #include "system/system-files.h"
+#include "system/windows-extensions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -317,13 +318,9 @@ void KwMultimediaExecAnswerEffect(KwExecContext& ctxt) {
 }
 
 void KwMultimediaEvalMCISendString(KwExecContext& ctxt, KwStringRef command, KwStringRef& r_reply) {
-    auto* extensions = Kwsysteminterface != nullptr
-                           ? static_cast<KwWindowsSystemExtensions*>(
-                                 Kwsysteminterface->queryInterface(kKwSystemWindowsExtensions))
-                           : nullptr;
     KwStringRef reply = nullptr;
     bool failed = true;
-    if (extensions == nullptr || !extensions->mediaCommand(command, reply, failed)) {
+    if (!KwS_mediacommand(command, reply, failed)) {
         ctxt.setTheResultToCString("not supported");
         r_reply = KwValueRetain(kKwEmptyString);
         return;

@@ -4,6 +4,8 @@
 
 #include "base/display-services.h"
 #include "controls/graphic-edit-tools.h"
+#include "controls/player-drawing.h"
+#include "controls/player-popups.h"
 #include "render/context.h"
 
 #include <algorithm>
@@ -66,9 +68,13 @@ void AddRoundRect(KwGContextRef g, float x, float y, float w, float h, float cor
     KwGContextAddRoundedRectangle(g, x, y, w, h, corner, corner);
 }
 
-// The grey knob of the thumb: an ellipse with a vertical gradient from bottom to top.
-void FillThumbEllipse(KwGContextRef g, float cx, float cy, float width, float height, float from_y,
-                      float to_y) {
+bool Contains(KwRectangle r, int32_t x, int32_t y) {
+    return KwRectangleContainsPoint(r, x, y);
+}
+} // namespace
+
+void KwPlayerFillThumbEllipse(KwGContextRef g, float cx, float cy, float width, float height,
+                              float from_y, float to_y) {
     const float stops[] = {0, 0.5f, 1};
     const uint32_t colors[] = {0xFFB7B7B7, 0xFFFFFFFF, 0xFFB7B7B7};
     float length = to_y - from_y;
@@ -79,10 +85,20 @@ void FillThumbEllipse(KwGContextRef g, float cx, float cy, float width, float he
     KwGContextFill(g);
 }
 
-bool Contains(KwRectangle r, int32_t x, int32_t y) {
-    return KwRectangleContainsPoint(r, x, y);
+void KwPlayerDrawSunkTrack(KwGContextRef g, KwRectangle area, float shadow_x, float shadow_y,
+                           KwGRectangle bar, float bar_corner, KwGRectangle strip,
+                           float strip_corner) {
+    KwGLayerEffects effects = {};
+    effects.flags = kKwGLayerEffectInnerShadow;
+    effects.inner_shadow = {0x38383838, kKwGBlendModeSourceOver, 0, 0, shadow_x, shadow_y, false};
+    KwGContextBeginWithEffects(
+        g, {float(area.x), float(area.y), float(area.width), float(area.height)}, effects);
+    AddRoundRect(g, bar.x, bar.y, bar.width, bar.height, bar_corner);
+    Fill(g, {0, 0, 0});
+    AddRoundRect(g, strip.x, strip.y, strip.width, strip.height, strip_corner);
+    Fill(g, FixedGray(56 * 257));
+    KwGContextEnd(g);
 }
-} // namespace
 
 // --- geometry ---
 
@@ -207,6 +223,37 @@ KwPlayerControllerPart KwPlayer::hitTestController(int32_t x, int32_t y) {
     return kKwPlayerPartNone;
 }
 
+// --- the pop-ups ---
+
+KwColor KwPlayer::getControllerHiliteColor() {
+    KwColor color;
+    KwStringRef name;
+    if (fetchSlotColor(2, color, name))
+        return color;
+    return Kwdisplayservices.getHiliteColor != nullptr ? Kwdisplayservices.getHiliteColor()
+                                                       : KwColor{0, 0, 0x8080};
+}
+
+void KwPlayer::openPopup(KwPlayerPopup* popup) {
+    if (popup == nullptr)
+        return;
+    KwRectangle r = getRect();
+    if (getFlag(kKwObjectFlagShowBorder))
+        r = KwRectangleInset(r, getBorderWidth());
+    popup->openFor(*this, popup->placeOver(r));
+}
+
+void KwPlayer::closeVolumePopup() {
+    KwPlayerVolumePopup* popup = KwPlayerVolumePopupGet(false);
+    if (popup != nullptr && popup->isOpen() && popup->getPlayer() == this)
+        popup->closePopup();
+}
+
+void KwPlayer::popupClosed() {
+    controller_flags_ &= uint8_t(~kKwPlayerControllerVolumeOpen);
+    layerRedrawAll();
+}
+
 // --- the mouse ---
 
 namespace {
@@ -230,6 +277,10 @@ void KwPlayer::controllerPress(uint16_t) {
     switch (part) {
     case kKwPlayerPartVolume:
         controller_flags_ ^= kKwPlayerControllerVolumeOpen;
+        if ((controller_flags_ & kKwPlayerControllerVolumeOpen) != 0)
+            openPopup(KwPlayerVolumePopupGet(true));
+        else
+            closeVolumePopup();
         layerRedrawAll();
         break;
     case kKwPlayerPartVolumeArea:
@@ -314,8 +365,13 @@ void KwPlayer::controllerShiftPress(uint16_t button) {
             controllerPress(button);
         return;
     }
+    if (part == kKwPlayerPartStepBack || part == kKwPlayerPartStepForward) {
+        openPopup(KwPlayerRatePopupGet(true));
+        layerRedrawAll();
+        return;
+    }
     if (part != kKwPlayerPartThumb && part != kKwPlayerPartWell)
-        return; // the step buttons' rate slider is not offered here
+        return;
     if (!show_selection) {
         controllerPress(button);
         return;
@@ -450,10 +506,7 @@ void KwPlayer::drawController(KwContext& context) {
     KwColor color;
     KwStringRef name;
     UnitColor icon = fetchSlotColor(1, color, name) ? OwnColor(color) : OwnColor({0xFFFF, 0xFFFF, 0xFFFF});
-    KwColor global_hilite = Kwdisplayservices.getHiliteColor != nullptr
-                                ? Kwdisplayservices.getHiliteColor()
-                                : KwColor{0, 0, 0x8080};
-    UnitColor hilite = OwnColor(fetchSlotColor(2, color, name) ? color : global_hilite);
+    UnitColor hilite = OwnColor(getControllerHiliteColor());
     UnitColor selected = OwnColor(fetchSlotColor(0, color, name) ? color : Kwselectionhandlecolor);
 
     context.save();
@@ -512,17 +565,7 @@ void KwPlayer::drawController(KwContext& context) {
     KwRectangle well = part(kKwPlayerPartWell);
     if (!KwRectangleIsEmpty(well)) {
         float x = float(well.x) + 4, w = float(well.width) - 10, y = float(well.y) + 10;
-        KwGLayerEffects effects = {};
-        effects.flags = kKwGLayerEffectInnerShadow;
-        effects.inner_shadow = {0x38383838, kKwGBlendModeSourceOver, 0, 0, 0, -1, false};
-        KwGContextBeginWithEffects(g, {float(well.x), float(well.y), float(well.width),
-                                       float(well.height)},
-                                   effects);
-        AddRoundRect(g, x, y, w, 5, 10);
-        Fill(g, {0, 0, 0});
-        AddRoundRect(g, x + 1, y + 3, w - 2, 2, 10);
-        Fill(g, FixedGray(56 * 257));
-        KwGContextEnd(g);
+        KwPlayerDrawSunkTrack(g, well, 0, -1, {x, y, w, 5}, 10, {x + 1, y + 3, w - 2, 2}, 10);
 
         r = part(kKwPlayerPartLoadedSpan);
         AddRoundRect(g, float(r.x) - 1, float(r.y) + 11, r.width, 3, 30);
@@ -574,7 +617,7 @@ void KwPlayer::drawController(KwContext& context) {
         }
         r = part(kKwPlayerPartThumb);
         if (!KwRectangleIsEmpty(r))
-            FillThumbEllipse(g, float(r.x) + 4, float(r.y) + 12.5f, 9.6f, 8.8f, float(r.y) + 18,
+            KwPlayerFillThumbEllipse(g, float(r.x) + 4, float(r.y) + 12.5f, 9.6f, 8.8f, float(r.y) + 18,
                              float(r.y) + 7);
     }
     KwGContextRestore(g);

@@ -219,6 +219,7 @@ void KwPlayer::close() {
         setState(true, kKwPlayerStateClosing);
         playStop();
         setState(false, kKwPlayerStateClosing);
+        closeVolumePopup();
         controller_flags_ &= uint8_t(~kKwPlayerControllerVolumeOpen);
         KwPlatformPlayerRelease(std::exchange(platform_player_, nullptr));
     }

@@ -8,6 +8,8 @@
 #include "stacks/stack-members.h"
 
 #include <cstdint>
+
+class KwPlayerPopup;
 #include <vector>
 
 class KwContext;
@@ -243,6 +245,13 @@ class KwPlayer : public KwCardControl, public KwPlayerInterface {
     void controllerHold();
     void playSelection();
     void redrawController();
+    // The colour of pressed buttons and the played span: the player's hilite, else the global.
+    KwColor getControllerHiliteColor();
+    // A pop-up opens at its place over this player; the volume one closes when it serves it.
+    void openPopup(KwPlayerPopup* popup);
+    void closeVolumePopup();
+    // A pop-up of this player closed: the volume button shows it closed.
+    void popupClosed();
 
     // --- input and drawing (player-input.cpp, player-draw.cpp) ---
     bool mouseDown(uint16_t which) override;

@@ -9,8 +9,11 @@
 #include "stacks/image-lookup.h"
 #include "stacks/stack.h"
 
+#include "base/color-space-matrices.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 uint32_t KwFlattenPixelOntoWhite(uint32_t premultiplied) {
     uint32_t alpha = premultiplied >> 24;
@@ -137,4 +140,45 @@ uint32_t KwColorSpaceGammaField(double gamma) {
     double inverse = 256.0 / gamma;
     uint16_t truncated = inverse >= 65536.0 ? 0xFFFF : uint16_t(inverse);
     return uint32_t(truncated) << 8;
+}
+
+bool KwCalibratedColorSpaceFor(const double (&values)[9], KwCalibratedColorSpace& r_space) {
+    auto at = [&values](int i) { return KwChromaticity{float(values[i]), float(values[i + 1])}; };
+    KwVector3 white;
+    KwMatrix3x3 matrix;
+    if (!KwMatrix3x3FromPrimaries(at(0), at(2), at(4), at(6), white, matrix))
+        return false;
+    int32_t* columns[3] = {r_space.red, r_space.green, r_space.blue};
+    for (int column = 0; column < 3; column++)
+        for (int row = 0; row < 3; row++) {
+            double fixed = std::trunc(double(matrix.m[3 * row + column]) * (1 << 30));
+            columns[column][row] = int32_t(std::clamp(fixed, -2147483648.0, 2147483647.0));
+        }
+    r_space.gamma = KwColorSpaceGammaField(values[8]);
+    return true;
+}
+
+bool KwColorSpaceDescriptionRead(const uint8_t* bytes, size_t count,
+                                 KwColorSpaceDescription& r_description) {
+    if (bytes == nullptr || count < 4)
+        return false;
+    r_description = {};
+    r_description.kind = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                         uint32_t(bytes[3]) << 24;
+    if (r_description.kind == kKwColorSpaceCalibrated) {
+        if (count < 4 + sizeof r_description.calibrated)
+            return false;
+        for (int i = 0; i < 9; i++) {
+            uint64_t word = 0;
+            for (int b = 7; b >= 0; b--)
+                word = word << 8 | bytes[4 + 8 * i + b];
+            std::memcpy(&r_description.calibrated[i], &word, sizeof word);
+        }
+    } else if (r_description.kind == kKwColorSpaceProfile) {
+        if (count == 4)
+            return false;
+        r_description.profile = bytes + 4;
+        r_description.profile_size = count - 4;
+    }
+    return true;
 }

@@ -44,3 +44,27 @@ std::string KwShapeMaskBits(const KwImageBitmap* bitmap, uint8_t threshold);
 // The gamma field of a calibrated colour space: the inverse gamma as a 16.16 number, from
 // 256 / gamma truncated to 16 bits and shifted left by 8.
 uint32_t KwColorSpaceGammaField(double gamma);
+
+// A calibrated colour space as the Windows logical colour space takes it: each primary's XYZ (red,
+// green, blue; luminance 1 at the white point) as 2.30 fixed-point numbers, truncated, and the
+// gamma field above. From the white point's x and y, the red, green and blue primaries' x and y,
+// and the file's gamma; false when the primaries make no colour space.
+struct KwCalibratedColorSpace {
+    int32_t red[3], green[3], blue[3];
+    uint32_t gamma;
+};
+bool KwCalibratedColorSpaceFor(const double (&values)[9], KwCalibratedColorSpace& r_space);
+
+// The description of an image's colour space that a colour transform is made from: a
+// little-endian kind word, then for kind 1 (calibrated RGB) the nine values above as
+// little-endian doubles, for kind 3 (an embedded ICC profile) the profile's bytes. False when the
+// bytes are too short for their kind.
+constexpr uint32_t kKwColorSpaceCalibrated = 1, kKwColorSpaceProfile = 3;
+struct KwColorSpaceDescription {
+    uint32_t kind;
+    double calibrated[9];
+    const uint8_t* profile;
+    size_t profile_size;
+};
+bool KwColorSpaceDescriptionRead(const uint8_t* bytes, size_t count,
+                                 KwColorSpaceDescription& r_description);

@@ -13,6 +13,7 @@
 #include "stacks/stack.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -65,6 +66,66 @@ std::string KwInstanceLockName(const KwInstanceRecord& record) {
     std::snprintf(name, sizeof name, "._%08x%08x%08x%08x%08x%08x%08x%08x_%08x.pid", w[0], w[1],
                   w[2], w[3], w[4], w[5], w[6], w[7], w[9]);
     return name;
+}
+
+bool KwRelaunchMakeToken(KwRelaunchToken& r_token) {
+    KwDataRef random = nullptr;
+    if (!KwSRandomData(kKwRelaunchTokenSize, random))
+        return false;
+    bool made = KwDataGetLength(random) == kKwRelaunchTokenSize;
+    if (made)
+        std::memcpy(r_token.bytes, KwDataGetBytePtr(random), kKwRelaunchTokenSize);
+    KwValueRelease(random);
+    return made;
+}
+
+bool KwRelaunchTokensMatch(const KwRelaunchToken& left, const KwRelaunchToken& right) {
+    volatile uint8_t difference = 0;
+    for (uint32_t i = 0; i < kKwRelaunchTokenSize; i++)
+        difference = difference | uint8_t(left.bytes[i] ^ right.bytes[i]);
+    return difference == 0;
+}
+
+std::string KwRelaunchTicketName(const KwRelaunchToken& ticket) {
+    std::string name = "._";
+    char digits[3];
+    for (uint8_t byte : ticket.bytes) {
+        std::snprintf(digits, sizeof digits, "%02x", byte);
+        name += digits;
+    }
+    return name + ".ticket";
+}
+
+std::string KwRelaunchEncodePacket(const KwRelaunchToken& proof, const KwRelaunchToken& ticket,
+                                   const unichar_t* units, size_t count) {
+    std::string bytes(reinterpret_cast<const char*>(proof.bytes), kKwRelaunchTokenSize);
+    bytes.append(reinterpret_cast<const char*>(ticket.bytes), kKwRelaunchTokenSize);
+    for (size_t i = 0; i < count; i++) {
+        bytes.push_back(char(units[i] & 0xFF));
+        bytes.push_back(char(units[i] >> 8));
+    }
+    return bytes;
+}
+
+bool KwRelaunchDecodePacket(const uint8_t* bytes, size_t count, KwRelaunchToken& r_proof,
+                            KwRelaunchToken& r_ticket, std::vector<unichar_t>& r_units) {
+    if (bytes == nullptr || count < kKwRelaunchPacketHeaderSize ||
+        (count - kKwRelaunchPacketHeaderSize) % 2 != 0 ||
+        count - kKwRelaunchPacketHeaderSize > kKwRelaunchMaxCommandLineBytes)
+        return false;
+    std::memcpy(r_proof.bytes, bytes, kKwRelaunchTokenSize);
+    std::memcpy(r_ticket.bytes, bytes + kKwRelaunchTokenSize, kKwRelaunchTokenSize);
+    const uint8_t* line = bytes + kKwRelaunchPacketHeaderSize;
+    r_units.resize((count - kKwRelaunchPacketHeaderSize) / 2);
+    for (size_t i = 0; i < r_units.size(); i++)
+        r_units[i] = unichar_t(line[2 * i] | line[2 * i + 1] << 8);
+    return true;
+}
+
+bool KwRelaunchWasHandedOver(bool answered, uint32_t reply, bool ticket_withdrawn) {
+    if (ticket_withdrawn)
+        return false;
+    return !answered || reply != kKwRelaunchRefused;
 }
 
 std::vector<std::string> KwRelaunchSplitCommandLine(const unichar_t* units, size_t count) {

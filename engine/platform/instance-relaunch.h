@@ -44,6 +44,39 @@ enum KwRelaunchReply : uint32_t {
     kKwRelaunchRaised = 2,
 };
 
+// A random value of 16 bytes. A first instance keeps one as its proof beside its record in its
+// lock file, which only its user can read, and hears only hand-overs that carry it: a process
+// that merely shares the desktop cannot know it. A second instance leaves one as the ticket of a
+// single hand-over in the lock folder (see KwRelaunchWasHandedOver).
+struct KwRelaunchToken {
+    uint8_t bytes[16];
+};
+constexpr uint32_t kKwRelaunchTokenSize = 16;
+// A fresh token from the system's cryptographic generator; false when it gives none.
+bool KwRelaunchMakeToken(KwRelaunchToken& r_token);
+// Compares every byte whatever the first difference, so that the time taken tells nothing.
+bool KwRelaunchTokensMatch(const KwRelaunchToken& left, const KwRelaunchToken& right);
+// The ticket's file name in the lock folder: "._", 32 hexadecimal digits, ".ticket".
+std::string KwRelaunchTicketName(const KwRelaunchToken& ticket);
+
+// A hand-over carried as one block of bytes: the first instance's proof, the ticket, then the
+// command line as UTF-16 units. Decoding refuses a block shorter than the two tokens, an odd
+// count of command-line bytes, or more than the largest command line.
+constexpr uint32_t kKwRelaunchPacketHeaderSize = 2 * kKwRelaunchTokenSize;
+std::string KwRelaunchEncodePacket(const KwRelaunchToken& proof, const KwRelaunchToken& ticket,
+                                   const unichar_t* units, size_t count);
+bool KwRelaunchDecodePacket(const uint8_t* bytes, size_t count, KwRelaunchToken& r_proof,
+                            KwRelaunchToken& r_ticket, std::vector<unichar_t>& r_units);
+
+// One hand-over has one outcome: either the first instance runs the command line or this one
+// starts, never both, even when the answer comes too late. The second instance leaves a ticket
+// in the lock folder before it offers; the first claims it (removes it) before it acts, and
+// hears nothing whose ticket it cannot claim. After the offer the second removes the ticket if it
+// is still there: then the first never claimed it and never will, and this start goes on. A
+// claimed ticket without an answer in time means the first instance has the command line; a
+// claimed ticket answered refused means its handler turned it down.
+bool KwRelaunchWasHandedOver(bool answered, uint32_t reply, bool ticket_withdrawn);
+
 // A command line as one text (UTF-16) split into its arguments: every "\" becomes "/"; white space
 // separates; an argument that starts with a double quote runs to the next one (both left out).
 // Empty arguments are dropped. The arguments come back as UTF-8.

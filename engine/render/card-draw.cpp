@@ -181,6 +181,30 @@ void KwCardDraw(KwCard& card, KwContext& context, KwRectangle dirty) {
     KwCardDrawMarquee(card, context);
 }
 
+void KwCardDrawMenuScrollArrow(KwCard& card, KwContext& context, KwRectangle band, bool up) {
+    constexpr int32_t kArrowWidth = 10, kArrowHeight = 5, kPlainInset = 2;
+    KwStack* stack = card.getOwningStack();
+    KwTheme* theme = KwThemeInForce();
+    context.save();
+    context.clipToRect(band);
+    if (theme == nullptr || stack == nullptr || !theme->drawMenuBackground(context, band, false))
+        KwObjectFillBackground(card, context,
+                               KwRectangleMake(band.x + kPlainInset, band.y + kPlainInset,
+                                               uint16_t(std::max(band.width - 2 * kPlainInset, 0)),
+                                               uint16_t(std::max(band.height - 2 * kPlainInset,
+                                                                 0))));
+    int32_t left = band.x + (int32_t(band.width) - kArrowWidth) / 2;
+    int32_t top = band.y + (int32_t(band.height) - kArrowHeight) / 2;
+    int32_t point_y = up ? top : top + kArrowHeight;
+    int32_t base_y = up ? top + kArrowHeight : top;
+    KwPoint arrow[3] = {{int16_t(left), int16_t(base_y)},
+                        {int16_t(left + kArrowWidth), int16_t(base_y)},
+                        {int16_t(left + kArrowWidth / 2), int16_t(point_y)}};
+    KwObjectSetForeground(card, context, kKwSlotFore, false, true, false);
+    context.fillPolygon(arrow, 3);
+    context.restore();
+}
+
 void KwGroupDraw(KwGroup& group, KwContext& context, KwRectangle dirty, bool isolated, bool sprite) {
     if (!isolated) {
         if (!sprite) {

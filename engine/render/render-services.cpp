@@ -13,6 +13,7 @@
 void KwRenderInstallServices() {
     Kwrenderservices.drawGroup = KwGroupDraw;
     Kwrenderservices.drawCard = KwCardDraw;
+    Kwrenderservices.drawMenuScrollArrow = KwCardDrawMenuScrollArrow;
     Kwrenderservices.createStackView = [](KwStackBase& stack) -> KwStackViewBase* {
         return new (std::nothrow) KwStackView(static_cast<KwStack&>(stack));
     };

@@ -291,6 +291,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorPutDestination = 300,
     kKwParseErrorPutValue = 301,
     kKwParseErrorPutPreposition = 302, // a wrong preposition, or a server form it does not take
+    kKwParseErrorQueryRegistryParams = 303,
     kKwParseErrorRandomParam = 304,
     kKwParseErrorReadPosition = 305,
     kKwParseErrorReadAmount = 306,
@@ -359,6 +360,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorSetProperty = 373, // what follows "set" is no property reference
     kKwParseErrorSetThe = 374,
     kKwParseErrorSetTo = 375, // "to" is missing
+    kKwParseErrorRegistryParams = 376, // of setRegistry, deleteRegistry and listRegistry
     kKwParseErrorShellParam = 377,
     kKwParseErrorShortFilePathParam = 378,
     kKwParseErrorShowEffect = 379,

@@ -13,8 +13,3 @@ void KwGroup::draw(KwContext& context, KwRectangle dirty, bool isolated, bool sp
     if (Kwrenderservices.drawGroup != nullptr)
         Kwrenderservices.drawGroup(*this, context, dirty, isolated, sprite);
 }
-
-void KwStack::drawContent(KwContext& context, KwRectangle dirty) {
-    if (auto* card = static_cast<KwCard*>(getCurrentCard()))
-        card->draw(context, dirty);
-}

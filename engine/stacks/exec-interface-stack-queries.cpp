@@ -3,13 +3,17 @@
 #include "stacks/exec-interface-stack-queries.h"
 
 #include "base/display-services.h"
+#include "base/stack-services.h"
 #include "base/name-constants.h"
 #include "exec/exec-context.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "objects/control.h"
 #include "stacks/card.h"
+#include "stacks/stack-list.h"
 #include "stacks/stack.h"
+
+#include <functional>
 
 namespace {
 
@@ -61,7 +65,56 @@ void NameOf(KwExecContext& ctxt, KwObject* object, KwObjectNameForm form, KwStri
         ctxt.setStatus(kKwExecStatusError);
 }
 
+// One line a stack, each the text the stack gives.
+void ListStacks(KwExecContext& ctxt, const std::vector<KwStack*>& stacks,
+                const std::function<KwStringRef(KwStack&)>& text_of, KwStringRef& r_list) {
+    KwStringRef list = nullptr;
+    bool made = KwStringCreateMutable(0, list);
+    for (size_t i = 0; made && i < stacks.size(); i++) {
+        KwStringRef text = text_of(*stacks[i]);
+        made = (i == 0 || KwStringAppendChar(list, '\n')) &&
+               KwStringAppend(list, text != nullptr ? text : kKwEmptyString);
+        KwValueRelease(text);
+    }
+    if (made && KwStringCopyAndRelease(list, r_list))
+        return;
+    KwValueRelease(list);
+    ctxt.setStatus(kKwExecStatusError);
+}
+
+// Front first; menu stacks, which buttons own, are not among them.
+std::vector<KwStack*> OpenStacks() {
+    std::vector<KwStack*> stacks;
+    for (uint32_t n = 1; Kwstacks != nullptr && n <= Kwstacks->count(); n++)
+        if (KwStack* stack = Kwstacks->stackAt(n))
+            stacks.push_back(stack);
+    return stacks;
+}
+
+KwStringRef ShortName(KwStack& stack) {
+    KwStringRef name = nullptr;
+    return stack.getNameForm(kKwNameFormShortName, name) ? name : nullptr;
+}
+
 } // namespace
+
+void KwInterfaceEvalMainStacks(KwExecContext& ctxt, KwStringRef& r_names) {
+    std::vector<KwStack*> stacks;
+    if (Kwstackservices.getMainStacks != nullptr)
+        stacks = Kwstackservices.getMainStacks();
+    ListStacks(ctxt, stacks, ShortName, r_names);
+}
+
+void KwInterfaceEvalOpenStacks(KwExecContext& ctxt, KwStringRef& r_names) {
+    ListStacks(ctxt, OpenStacks(), ShortName, r_names);
+}
+
+void KwInterfaceEvalStacks(KwExecContext& ctxt, KwStringRef& r_names) {
+    ListStacks(ctxt, OpenStacks(), [](KwStack& stack) {
+        KwStringRef file = stack.getFileName();
+        return file != nullptr ? static_cast<KwStringRef>(KwValueRetain(file)) : nullptr;
+    }, r_names);
+}
 
 void KwInterfaceEvalMouseH(KwExecContext&, int32_t& r_h) {
     r_h = MouseInDefaultStack().x;

@@ -26,6 +26,11 @@ void KwInterfaceEvalControlAtScreenLoc(KwExecContext& ctxt, KwPoint point, KwStr
 // The long name of the stack of the last click, and of the top stack; empty without one.
 void KwInterfaceEvalClickStack(KwExecContext& ctxt, KwStringRef& r_name);
 void KwInterfaceEvalTopStack(KwExecContext& ctxt, KwStringRef& r_name);
+// One a line: the main stacks' short names, in the order they joined; the open stacks' short
+// names, or the names of their own files (empty for a substack), front first.
+void KwInterfaceEvalMainStacks(KwExecContext& ctxt, KwStringRef& r_names);
+void KwInterfaceEvalOpenStacks(KwExecContext& ctxt, KwStringRef& r_names);
+void KwInterfaceEvalStacks(KwExecContext& ctxt, KwStringRef& r_names);
 // The long id of the control holding the keyboard focus on the focused stack's current card
 // (the card itself when none does); empty without a focused stack.
 void KwInterfaceEvalFocusedObject(KwExecContext& ctxt, KwStringRef& r_id);

@@ -85,8 +85,12 @@ bool KwStack::mouseMove(int32_t x, int32_t y) {
     last_mouse_x_ = x;
     last_mouse_y_ = y;
     resetCursor(false);
+    bool scrolling = trackMenuScroll(x, y);
     KwCard* card = CurrentCardOf(*this);
-    return card != nullptr ? card->mouseMove(x, y) : KwObject::mouseMove(x, y);
+    if (card == nullptr)
+        return KwObject::mouseMove(x, y);
+    // While the menu scrolls no item is hovered.
+    return scrolling ? card->mouseMove(-32767, -32767) : card->mouseMove(x, y);
 }
 
 bool KwStack::mouseDown(uint16_t which) {
@@ -230,21 +234,27 @@ bool KwStack::keyUp(KwStringRef text, uint32_t key) {
     if (!isOpen() || getState(kKwStackStateClosing))
         return false;
     KwCard* card = CurrentCardOf(*this);
-    return card != nullptr ? card->keyUp(text, key) : KwObject::keyUp(text, key);
+    bool taken = card != nullptr ? card->keyUp(text, key) : KwObject::keyUp(text, key);
+    scrollMenuToFocus();
+    return taken;
 }
 
 bool KwStack::focusNext(bool from_start) {
     KwCard* card = CurrentCardOf(*this);
     if (!isOpen() || isCantModify() || Kwtool != kKwToolBrowse || card == nullptr)
         return false;
-    return card->focusNext(from_start);
+    bool moved = card->focusNext(from_start);
+    scrollMenuToFocus();
+    return moved;
 }
 
 bool KwStack::focusPrevious(bool from_start) {
     KwCard* card = CurrentCardOf(*this);
     if (!isOpen() || isCantModify() || Kwtool != kKwToolBrowse || card == nullptr)
         return false;
-    return card->focusPrevious(from_start);
+    bool moved = card->focusPrevious(from_start);
+    scrollMenuToFocus();
+    return moved;
 }
 
 void KwStack::keyboardFocus() {
@@ -332,6 +342,10 @@ bool KwStack::activateAccelerator(uint32_t key) {
 }
 
 uint32_t KwStack::timer(KwNameRef name, KwParameter* parameters) {
+    if (KwNameIsEqualTo(name, KwN_internal) && menu_direction_ != 0) {
+        stepMenuScroll();
+        return kKwExecStatusNormal;
+    }
     if (!KwNameIsEqualTo(name, KwN_idle))
         return KwObject::timer(name, parameters);
     if (!isOpen() || (getScriptFlags() & kKwScriptFlagIdle) == 0 || !hasKeyboardFocus() ||

@@ -206,6 +206,9 @@ void KwStack::placeAboveOrBelow(KwRectangle r) {
 
 void KwStack::fitMenuToScreen(KwRectangle r) {
     KwRectangle own = getRect();
+    if ((stack_bits_ & kKwStackBitButtonMenu) != 0 && menu_height_ == 0)
+        menu_height_ = own.height; // the full height, which scrolling shows a part of
+
     KwRectangle centre =
         KwRectangleMake(own.x + int32_t(own.width) / 2, own.y + int32_t(own.height) / 2, 1, 1);
     KwRectangle area;
@@ -365,6 +368,7 @@ void KwStack::close() {
     if (!isOpen())
         return;
     Kwlockscreen++;
+    unscrollMenu();
     if (getState(kKwStackStateClosing)) { // asked again from a close handler
         setState(false, kKwStackStateClosing);
         KwInterfaceUnlockScreen();

@@ -640,6 +640,7 @@ void setSubstacks(KwExecContext& ctxt, const void* target, KwStringRef value) {
             KwStringRef previous = nullptr;
             KwStack* substack = findSubstackNamed(stack, line, kept);
             if (substack != nullptr) {
+                // A kept substack is told too, its previous main stack being this one.
                 kept.push_back(substack);
                 stack.getNameForm(kKwNameFormShortName, previous);
             } else if ((substack = copyStackNamed(line, previous)) == nullptr) {

@@ -253,8 +253,21 @@ void KwStack::setRect(KwRectangle rectangle) {
     KwRectangle old = getRect();
     if (rectangle.x != old.x || rectangle.y != old.y)
         setState(true, kStatePositionSettled);
+    // A new rectangle ends the menu's scroll: its items go back before it forgets it.
+    scrollMenu(-menu_scroll_, false);
+    menu_height_ = 0;
+    bool open_menu = isOpen() && window_ != nullptr &&
+                     (stack_bits_ & kKwStackBitButtonMenu) != 0 &&
+                     (mode_ == kKwWindowModePulldown || mode_ == kKwWindowModeOption);
+    if (open_menu) { // it stays where it dropped from and takes the height as its full one
+        rectangle.x = old.x;
+        rectangle.y = old.y;
+        min_height_ = max_height_ = rectangle.height;
+    }
     applyRect(rectangle);
     restore_rect_ = rectangle;
+    if (open_menu)
+        menu_height_ = getRect().height;
     if (isOpen() && window_ != nullptr) {
         if (Kwlockscreen != 0) {
             setState(true, kKwStackStateResizePending);

@@ -68,12 +68,13 @@ KwStack::KwStack(const KwStack& source)
       min_height_(source.min_height_), max_width_(source.max_width_),
       max_height_(source.max_height_), decorations_(source.decorations_),
       option_menu_offset_(source.option_menu_offset_), applied_opacity_(source.getBlendValue()),
+      defer_screen_updates_(source.defer_screen_updates_),
       externals_(static_cast<KwStringRef>(KwValueRetain(source.externals_))),
       file_name_(retainedEmpty()),
       menu_bar_(static_cast<KwNameRef>(KwValueRetain(source.menu_bar_))),
-      scale_factor_(source.scale_factor_),
       stack_bits_(source.stack_bits_ & (kKwStackBitScriptOnly | kKwStackBitNotRecorded)),
-      document_file_name_(retainedEmpty()), shown_as_button_menu_(source.shown_as_button_menu_) {
+      document_file_name_(retainedEmpty()), shown_as_button_menu_(source.shown_as_button_menu_),
+      link_colors_(source.link_colors_ != nullptr ? source.link_colors_->copy() : nullptr) {
     assignId(source.getId()); // the copy is a separate id space with the same counter
     if (KwNameIsEmpty(getName()))
         nameAfterCurrentTime();
@@ -83,7 +84,23 @@ KwStack::KwStack(const KwStack& source)
     for (const KwStackFileEntry& entry : source.stack_files_)
         stack_files_.push_back({static_cast<KwNameRef>(KwValueRetain(entry.stack_name)),
                                 static_cast<KwStringRef>(KwValueRetain(entry.file_path))});
+    if (const KwStackViewBase* view = source.peekView())
+        copyViewSettings(*view);
     copyFrom(source);
+}
+
+// The copy's own view starts with the source view's settings.
+void KwStack::copyViewSettings(const KwStackViewBase& source) {
+    KwStackViewBase* view = getView();
+    if (view == nullptr)
+        return;
+    view->setFullscreenMode(source.getFullscreenMode());
+    view->setScaleFactor(source.getScaleFactor());
+    if (uint32_t type = source.getCompositorType(); type != 0) {
+        view->setCompositorType(type);
+        view->setCompositorTileSize(source.getCompositorTileSize());
+        view->setCompositorCacheLimit(source.getCompositorCacheLimit());
+    }
 }
 
 // Ids are never renumbered: each copy keeps its source's id.
@@ -576,24 +593,27 @@ void KwStack::assignTitle(KwStringRef title) {
     KwValueAssign(title, title_);
 }
 
-const KwStack::KwLinkColors Kwlinkattributes = {
-    {{0, 0, 0xEEEE}, {0xFFFF, 0, 0}, {0x5555, 0x1A1A, 0x8B8B}}, {nullptr, nullptr, nullptr}, 1};
+KwStack::KwLinkColors Kwlinkattributes = {
+    {{0, 0, 0xEFBE}, {0xFFFF, 0, 0}, {0x5144, 0x1861, 0x8038}}, {nullptr, nullptr, nullptr}, 1};
 
 const KwStack::KwLinkColors& KwStack::getLinkAttributes() const {
     return link_colors_ != nullptr ? *link_colors_ : Kwlinkattributes;
 }
 
-KwStack::KwLinkColors& KwStack::ensureOwnLinkAttributes() {
-    if (link_colors_ == nullptr) {
-        link_colors_ = std::make_unique<KwLinkColors>();
-        link_colors_->underline = Kwlinkattributes.underline;
-        for (int i = 0; i < 3; i++) {
-            link_colors_->colors[i] = Kwlinkattributes.colors[i];
-            if (Kwlinkattributes.names[i] != nullptr)
-                link_colors_->names[i] =
-                    static_cast<KwStringRef>(KwValueRetain(Kwlinkattributes.names[i]));
-        }
+std::unique_ptr<KwStack::KwLinkColors> KwStack::KwLinkColors::copy() const {
+    auto copy = std::make_unique<KwLinkColors>();
+    copy->underline = underline;
+    for (int i = 0; i < 3; i++) {
+        copy->colors[i] = colors[i];
+        if (names[i] != nullptr)
+            copy->names[i] = static_cast<KwStringRef>(KwValueRetain(names[i]));
     }
+    return copy;
+}
+
+KwStack::KwLinkColors& KwStack::ensureOwnLinkAttributes() {
+    if (link_colors_ == nullptr)
+        link_colors_ = Kwlinkattributes.copy();
     return *link_colors_;
 }
 
@@ -644,7 +664,8 @@ bool KwStack::forEachAttachedStack(bool (*callback)(KwStack*, void*), void* cont
 }
 
 KwRectangle KwStackMapRect(const KwStack* stack, KwRectangle r) {
-    double scale = stack->getScaleFactor();
+    const KwStackViewBase* view = stack->peekView();
+    double scale = view != nullptr ? view->getScaleFactor() : 1;
     if (scale <= 0)
         scale = 1;
     return KwRectangleMake(int32_t(r.x / scale), int32_t(r.y / scale) + stack->getVerticalScroll(),

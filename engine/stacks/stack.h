@@ -374,6 +374,27 @@ class KwStack : public KwStackBase {
     void applyPendingResize();
     // The current card takes the stack's new size and gets "resizeStack" with the old one.
     void applyNewSize(uint16_t old_width, uint16_t old_height);
+
+    // --- a menu taller than its window (stack-menu-scroll.cpp) ---
+
+    // A menu built from a button's items whose full height is recorded and that is scrolled or
+    // cut short: it shows scroll arrows and scrolls while the pointer rests on them.
+    bool isScrollingMenu() const;
+    // The menu's scroll (0 or negative: how far its items moved up) and full height.
+    int32_t getMenuScroll() const { return menu_scroll_; }
+    uint16_t getMenuHeight() const { return menu_height_; }
+    // Every control of the stack moves down by the amount, which the menu scroll adds up.
+    void scrollMenu(int32_t amount, bool redraw);
+    // The control with the keyboard focus is scrolled into view between the arrow bands.
+    void scrollMenuToFocus();
+    // The pointer (card coordinates) near the top of a scrolled menu, or near its bottom while
+    // items lie below, starts or keeps a scroll; anywhere else it stops one. True while the menu
+    // scrolls.
+    bool trackMenuScroll(int32_t x, int32_t y);
+    // The bands of the scroll arrows over the card rectangle, in card coordinates: the top one
+    // while the menu is scrolled, the bottom one while items lie below the window; empty bands
+    // have no height.
+    void getMenuArrowBands(KwRectangle& r_top, KwRectangle& r_bottom) const;
     // The window takes the rectangle; the engine's own move is not read back.
     void applyRectToWindow(KwRectangle rect);
     // The owner stack's window when that stack is open and not iconic.
@@ -567,6 +588,7 @@ class KwStack : public KwStackBase {
         KwColor colors[3];    // link, hilite (pressed), visited
         KwStringRef names[3]; // owned; null for none
         uint8_t underline;
+        std::unique_ptr<KwLinkColors> copy() const; // the names retained
         ~KwLinkColors() {
             for (KwStringRef name : names)
                 if (name != nullptr)
@@ -603,8 +625,6 @@ class KwStack : public KwStackBase {
     uint8_t getAppliedOpacity() const { return applied_opacity_; }
     int32_t getVerticalScroll() const { return vertical_scroll_; }
     void setVerticalScroll(int32_t scroll) { vertical_scroll_ = scroll; }
-    double getScaleFactor() const { return scale_factor_; }
-    void setScaleFactor(double factor) { scale_factor_ = factor; }
     KwStringRef getTitle() const { return title_; }
     void assignTitle(KwStringRef title);
     void assignFileName(KwStringRef path);
@@ -652,6 +672,10 @@ class KwStack : public KwStackBase {
     bool hasExternalHandlers() const { return external_handlers_ != nullptr; }
 
   private:
+    // The menu scrolling's steps: one timer step, the menu scrolled back to its top with its full
+    // height restored.
+    void stepMenuScroll();
+    void unscrollMenu();
     void releaseExternalHandlers();
     // Opening's steps (stack-opening.cpp): an open stack brought to the front; the stack placed
     // for its mode against the reference rectangle; a menu or tooltip put above or below it; a
@@ -672,6 +696,7 @@ class KwStack : public KwStackBase {
     bool preOpenCardForChange(KwCard* old_card, KwCard* card);
     bool openCardForChange(KwCard* old_card, KwCard* card, bool refocus, bool stack_focus);
     void copyFrom(const KwStack& source);
+    void copyViewSettings(const KwStackViewBase& source);
     void nameAfterCurrentTime();
     void renameForPaste();
     KwObject* findControlInList(KwObject* list, KwObjectTypeCode type, uint32_t id,
@@ -713,6 +738,9 @@ class KwStack : public KwStackBase {
     uint16_t max_height_ = 65535;
     uint16_t decorations_ = kDefaultDecorations;
     uint16_t option_menu_offset_ = 0;
+    int16_t menu_scroll_ = 0;       // 0 or negative
+    uint16_t menu_height_ = 0;      // the full height of a menu taller than its window
+    uint8_t menu_direction_ = 0;    // 0 none, 3 slow up, 4 slow down, 5 fast up, 6 fast down
     uint8_t applied_opacity_ = 100;
     std::vector<KwStackFileEntry> stack_files_;
     bool defer_screen_updates_ = false;
@@ -732,7 +760,6 @@ class KwStack : public KwStackBase {
     int32_t window_mode_ = 0; // the mode the window was made for
     int32_t window_alignment_ = 0;
     int32_t vertical_scroll_ = 0;
-    double scale_factor_ = 1.0; // the view's content scale
     uint8_t stack_bits_ = 0;
     KwStringRef document_file_name_;
     int32_t show_invisibles_ = kKwShowInvisiblesInherit;
@@ -741,9 +768,9 @@ class KwStack : public KwStackBase {
     mutable KwIdCache* id_cache_ = nullptr; // made on the first insertion
 };
 
-// The link attributes of stacks without their own: blue links, red while pressed, purple once
-// visited, underlined.
-extern const KwStack::KwLinkColors Kwlinkattributes;
+// The link attributes of stacks without their own, which the global link properties set: blue
+// links, red while pressed, purple once visited, underlined.
+extern KwStack::KwLinkColors Kwlinkattributes;
 
 
 // The object as a stack, or null. Checked by class, not by type code: other stack bases (the

@@ -7,6 +7,7 @@
 #include "exec/exec-filters.h"
 #include "objects/exec-legacy.h"
 #include "exec/exec-math.h"
+#include "exec/exec-registry.h"
 #include "exec/exec-security.h"
 #include "exec/exec-strings.h"
 #include "objects/exec-engine-queries.h"
@@ -121,6 +122,10 @@ constexpr KwOneParamMember kMembers[] = {
      Call<KwStringsEvalCodepointToNum>},
     {248, kKwParseErrorUrlDecodeParam, kKwExecErrorUrlDecodeParam, Call<KwFiltersEvalUrlDecode>},
     {249, kKwParseErrorUrlEncodeParam, kKwExecErrorUrlEncodeParam, Call<KwFiltersEvalUrlEncode>},
+    {259, kKwParseErrorRegistryParams, kKwExecErrorRegistryArgument,
+     Call<KwFilesEvalDeleteRegistry>},
+    {260, kKwParseErrorRegistryParams, kKwExecErrorRegistryArgument,
+     Call<KwFilesEvalListRegistry>},
     {263, kKwParseErrorArrayDecodeParam, kKwExecErrorArrayDecodeParam,
      Call<KwArraysEvalArrayDecode>},
     {264, kKwParseErrorRandomBytesParam, kKwExecErrorRandomBytesParam,

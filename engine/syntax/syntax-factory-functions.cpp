@@ -16,6 +16,7 @@
 #include "syntax/offset-functions.h"
 #include "syntax/one-param-functions.h"
 #include "syntax/pattern-functions.h"
+#include "syntax/registry-functions.h"
 #include "syntax/statistics-functions.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/target-function.h"
@@ -171,7 +172,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {114, "KwLongFilePath", KwFileFunctionCreate},
     {115, "KwMacToIso", KwOneParamFunction::create},
     {116, "KwMachine", KwNoParamFunction::create},
-    {117, "KwMainStacks", nullptr},
+    {117, "KwMainStacks", KwNoParamFunction::create},
     {118, "KwMatchChunk", MakeMatch},
     {119, "KwMatchText", MakeMatch},
     {120, "KwMatrixMultiply", KwTwoParamFunction::create},
@@ -211,7 +212,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {154, "KwOpenProcesses", KwFileFunctionCreate},
     {155, "KwOpenProcessIds", KwFileFunctionCreate},
     {156, "KwOpenSockets", KwFileFunctionCreate},
-    {157, "KwOpenStacks", nullptr},
+    {157, "KwOpenStacks", KwNoParamFunction::create},
     {158, "KwOptionKey", KwNoParamFunction::create},
     {159, "KwOwner", KwSyntaxMake<KwOwnerFunction, KwExpression>},
     {160, "KwPeerAddress", KwFileFunctionCreate},
@@ -228,7 +229,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {171, "KwPropertyNames", KwNoParamFunction::create},
     {172, "KwQtEffects", KwNoParamFunction::create},
     {173, "KwQtVersion", KwNoParamFunction::create},
-    {174, "KwQueryRegistry", nullptr},
+    {174, "KwQueryRegistry", KwRegistryFunctionCreate},
     {175, "KwRandom", KwOneParamFunction::create},
     {176, "KwRecordCompressionTypes", KwNoParamFunction::create},
     {177, "KwRecordLoudness", KwNoParamFunction::create},
@@ -253,7 +254,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {198, "KwSelectedText", MakeSelectedText},
     {199, "KwSelectedObjects", KwNoParamFunction::create},
     {200, "KwSentenceOffset", KwOffsetFunction::create},
-    {201, "KwSetRegistry", nullptr},
+    {201, "KwSetRegistry", KwRegistryFunctionCreate},
     {202, "KwSetResource", nullptr},
     {203, "KwShell", KwFileFunctionCreate},
     {204, "KwShiftKey", KwNoParamFunction::create},
@@ -264,7 +265,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {209, "KwSound", KwNoParamFunction::create},
     {210, "KwSpecialFolderPath", KwFileFunctionCreate},
     {211, "KwSqrt", KwOneParamFunction::create},
-    {212, "KwStacks", nullptr},
+    {212, "KwStacks", KwNoParamFunction::create},
     {213, "KwStackSpace", KwNoParamFunction::create},
     {214, "KwStatRound", KwTwoParamFunction::create},
     {215, "KwSum", KwListFunction::create},
@@ -298,8 +299,8 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {255, "KwWeekdayNames", KwNoParamFunction::create},
     {257, "KwWithin", KwSyntaxMake<KwWithinFunction, KwExpression>},
     {258, "KwWordOffset", KwOffsetFunction::create},
-    {259, "KwDeleteRegistry", nullptr},
-    {260, "KwListRegistry", nullptr},
+    {259, "KwDeleteRegistry", KwOneParamFunction::create},
+    {260, "KwListRegistry", KwOneParamFunction::create},
     {261, "KwHttpProxyForUrl", nullptr},
     {262, "KwArrayEncode", KwSyntaxMake<KwArrayEncodeFunction, KwExpression>},
     {263, "KwArrayDecode", KwOneParamFunction::create},

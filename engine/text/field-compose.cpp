@@ -76,3 +76,21 @@ void KwField::stopComposition(bool remove, bool /*cancel*/) {
     Kwcompositionlength = Kwcompositioncursor = 0;
     Kwcomposing = false;
 }
+
+void KwField::updateComposition(const CompositionUpdate& update) {
+    if (update.result != nullptr) {
+        stopComposition(true, false);
+        typeText(update.result);
+    }
+    // After the commit, which ends the composition and with it the caret inside.
+    if (update.has_cursor)
+        setCompositionCursor(update.cursor);
+    if (update.provisional == nullptr)
+        return;
+    if (KwStringIsEmpty(update.provisional)) {
+        stopComposition(true, false);
+        return;
+    }
+    startComposition();
+    typeText(update.provisional);
+}

@@ -438,6 +438,17 @@ class KwField : public KwFieldBase {
     // coordinates.
     bool getCompositionPoint(KwRectangle& r_rect, int32_t offset) const;
     void stopComposition(bool remove, bool cancel);
+    // One report of an input method that composes inline, in the order the report gives them:
+    // the text it commits (typed for real, in place of the provisional text), then the caret
+    // inside the provisional text when it says where (has_cursor), then the provisional text now
+    // (an empty one, all taken back, ends the composition). Null texts are not in the report.
+    struct CompositionUpdate {
+        KwStringRef result;
+        bool has_cursor;
+        int32_t cursor;
+        KwStringRef provisional;
+    };
+    void updateComposition(const CompositionUpdate& update);
 
     KwParagraph* getFocusedParagraph() const { return focused_; }
     KwParagraph* getTopParagraph() const { return top_; }

@@ -3,7 +3,10 @@
 
 #include "images/image-bitmap.h"
 #include "images/image-scale.h"
+#include "platform/bitmap-conversions.h"
 #include "platform/gdi-rules.h"
+
+#include <versionhelpers.h>
 
 #include <cstring>
 #include <vector>
@@ -167,4 +170,151 @@ bool KwWin32PlayMetafileData(HDC dc, HDC mask_dc, const uint8_t* data, size_t co
     }
     DeleteEnhMetaFile(metafile);
     return played;
+}
+
+HBITMAP KwWin32CreateMaskDIBSection(HDC dc, uint32_t width, uint32_t height, uint8_t*& r_bits) {
+    r_bits = nullptr;
+    if (width == 0 || height == 0 || width > 32767 || height > 32767)
+        return nullptr;
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+    } info{};
+    info.header.biSize = sizeof info.header;
+    info.header.biWidth = LONG(width);
+    info.header.biHeight = -LONG(height);
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 1;
+    info.header.biCompression = BI_RGB;
+    info.colours[0] = RGBQUAD{255, 255, 255, 0};
+    info.colours[1] = RGBQUAD{0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                      &bits, nullptr, 0);
+    if (bitmap == nullptr || bits == nullptr) {
+        if (bitmap != nullptr)
+            DeleteObject(bitmap);
+        return nullptr;
+    }
+    r_bits = static_cast<uint8_t*>(bits);
+    return bitmap;
+}
+
+bool KwWin32ImageBitmapToDIBs(HDC dc, const KwImageBitmap* bitmap, HBITMAP& r_colour,
+                              HBITMAP& r_mask) {
+    r_colour = r_mask = nullptr;
+    if (bitmap == nullptr || bitmap->data == nullptr)
+        return false;
+    uint32_t width = bitmap->width, height = bitmap->height;
+    uint32_t* pixels = nullptr;
+    HBITMAP colour = KwWin32CreateDIBSection32(dc, width, height, pixels);
+    if (colour == nullptr)
+        return false;
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint32_t* row = KwImageBitmapRow(bitmap, y);
+        uint32_t* target = pixels + size_t(y) * width;
+        for (uint32_t x = 0; x < width; ++x)
+            target[x] = bitmap->has_alpha ? KwFlattenPixelOntoWhite(row[x]) : row[x];
+    }
+    HBITMAP mask = nullptr;
+    if (bitmap->has_transparency) {
+        uint8_t* bits = nullptr;
+        mask = KwWin32CreateMaskDIBSection(dc, width, height, bits);
+        if (mask == nullptr) {
+            DeleteObject(colour);
+            return false;
+        }
+        KwImageBitmapExtractMask(bitmap, bits, (width + 31) / 32 * 4, 0);
+    }
+    GdiFlush();
+    r_colour = colour;
+    r_mask = mask;
+    return true;
+}
+
+namespace {
+
+struct GDICapture {
+    HDC dc;
+    KwWin32DrawCallback draw;
+    void* context;
+    bool failed;
+};
+
+// One of the two passes: the background the capture filled goes into a DIB section, the system
+// draws over it, and the result comes back.
+void DrawThroughGDI(KwImageBitmap* target, void* context) {
+    auto* capture = static_cast<GDICapture*>(context);
+    uint32_t* pixels = nullptr;
+    HBITMAP section = KwWin32CreateDIBSection32(capture->dc, target->width, target->height, pixels);
+    if (section == nullptr) {
+        capture->failed = true;
+        return;
+    }
+    size_t row_bytes = size_t(target->width) * 4;
+    for (uint32_t y = 0; y < target->height; ++y)
+        std::memcpy(pixels + size_t(y) * target->width, KwImageBitmapRow(target, y), row_bytes);
+    HGDIOBJ previous = SelectObject(capture->dc, section);
+    capture->draw(capture->dc, capture->context);
+    GdiFlush();
+    SelectObject(capture->dc, previous);
+    for (uint32_t y = 0; y < target->height; ++y)
+        std::memcpy(KwImageBitmapRow(target, y), pixels + size_t(y) * target->width, row_bytes);
+    DeleteObject(section);
+}
+
+} // namespace
+
+KwImageBitmap* KwWin32RenderGDIDrawingToImage(uint32_t width, uint32_t height,
+                                              KwWin32DrawCallback draw, void* context) {
+    // Made once and kept: themes capture their parts often.
+    static HDC memory_dc = CreateCompatibleDC(nullptr);
+    if (memory_dc == nullptr || draw == nullptr)
+        return nullptr;
+    GDICapture capture{memory_dc, draw, context, false};
+    KwImageBitmap* image = KwRenderDrawingToImage(width, height, DrawThroughGDI, &capture);
+    if (image != nullptr && capture.failed) {
+        KwImageBitmapDestroy(image);
+        image = nullptr;
+    }
+    return image;
+}
+
+void KwWin32DrawArc(HDC dc, HDC mask_dc, bool filled, int32_t left, int32_t top, int32_t right,
+                    int32_t bottom, int32_t start_angle, int32_t end_angle) {
+    KwArcGeometry arc = KwArcGeometryFor(filled, left, top, right, bottom, start_angle, end_angle);
+    for (HDC target : {dc, mask_dc}) {
+        if (target == nullptr)
+            continue;
+        switch (arc.figure) {
+        case KwArcFigure::kNothing:
+            break;
+        case KwArcFigure::kEllipse:
+            if (filled)
+                Ellipse(target, arc.left, arc.top, arc.right, arc.bottom);
+            else
+                Arc(target, arc.left, arc.top, arc.right, arc.bottom, arc.left, arc.top, arc.left,
+                    arc.top);
+            break;
+        case KwArcFigure::kPie:
+            Pie(target, arc.left, arc.top, arc.right, arc.bottom, arc.start_x, arc.start_y,
+                arc.end_x, arc.end_y);
+            break;
+        case KwArcFigure::kArc:
+            Arc(target, arc.left, arc.top, arc.right, arc.bottom, arc.start_x, arc.start_y,
+                arc.end_x, arc.end_y);
+            break;
+        }
+    }
+}
+
+int32_t KwWin32ScaledFontHeight(int32_t factor, HFONT font) {
+    LOGFONTW description{};
+    if (font == nullptr || GetObjectW(font, sizeof description, &description) == 0)
+        return 0;
+    return int32_t(-int64_t(description.lfHeight) * factor / 256);
+}
+
+std::string KwWin32ImageToPackedDIB(const KwImageBitmap* bitmap) {
+    return KwPackedDIBOf(bitmap, IsWindowsXPOrGreater());
 }

@@ -13,6 +13,11 @@
 #include "platform/win32/win32-screen-services.h"
 #include "platform/win32/win32-stack-window.h"
 #include "platform/win32/win32-status-icon.h"
+#include "system/system-files.h"
+#include "system/system-interface.h"
+#include "system/win32-strings.h"
+
+#include <icm.h>
 
 #include <algorithm>
 #include <new>
@@ -130,6 +135,8 @@ KwWin32Display::KwWin32Display() = default;
 
 KwWin32Display::~KwWin32Display() {
     showTaskbar();
+    if (srgb_profile_ != nullptr)
+        CloseColorProfile(srgb_profile_);
     if (opened_)
         close(false);
     for (KwNameRef* name : {&display_name_, &vendor_name_})
@@ -142,9 +149,18 @@ KwWin32Display* KwWin32Display::current() {
 }
 
 bool KwWin32Display::open() {
+    // Only whether the theme library is there: loading it for real themes the process's windows.
+    HMODULE theme_library = LoadLibraryExW(L"uxtheme.dll", nullptr,
+                                           LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    UINT menu_shadow = theme_library != nullptr ? CS_DROPSHADOW : 0;
+    if (theme_library != nullptr)
+        FreeLibrary(theme_library);
     if (!RegisterClass(kKwStackWindowClass, CS_DBLCLKS, KwWin32WindowProc) ||
         !RegisterClass(kKwHiddenWindowClass, CS_DBLCLKS, KwWin32WindowProc) ||
         !RegisterClass(kKwPopupWindowClass, CS_DBLCLKS | CS_SAVEBITS, KwWin32WindowProc) ||
+        !RegisterClass(kKwMenuWindowClass, CS_DBLCLKS | CS_SAVEBITS | menu_shadow,
+                       KwWin32WindowProc) ||
+        !RegisterClass(kKwVideoWindowClass, CS_HREDRAW | CS_VREDRAW, DefWindowProcW) ||
         !RegisterClass(kKwSnapshotWindowClass, CS_CLASSDC | CS_DBLCLKS, KwWin32SnapshotWindowProc) ||
         !RegisterClass(kKwBackdropWindowClass, CS_CLASSDC, KwWin32BackdropWindowProc))
         return false;
@@ -360,4 +376,36 @@ void KwWin32InstallPixelScale() {
     Kwpixelscaleplatform.isEnabledByDefault = IsDpiAware;
     Kwpixelscaleplatform.getDefaultScale = [] { return 1.0; };
     Kwpixelscaleplatform.canChangeScaling = [] { return false; };
+}
+
+namespace {
+
+// Adds or removes the font resource of the file at the script path; false when there is no file
+// there or the system refuses.
+bool ChangeFontResource(KwStringRef path, bool globally, bool add) {
+    KwStringRef native = nullptr;
+    if (path == nullptr || !KwS_exists(path, true) || Kwsysteminterface == nullptr ||
+        !Kwsysteminterface->resolveNativePath(path, native))
+        return false;
+    KwSystemWideString wide(native);
+    KwValueRelease(native);
+    if (!wide)
+        return false;
+    DWORD flags = globally ? 0 : FR_PRIVATE;
+    bool changed = add ? AddFontResourceExW(wide.c_str(), flags, nullptr) != 0
+                       : RemoveFontResourceExW(wide.c_str(), flags, nullptr) != FALSE;
+    if (changed && globally)
+        PostMessageW(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
+    return changed;
+}
+
+} // namespace
+
+bool KwWin32Display::loadFontFile(KwStringRef path, bool globally, void*& r_handle) {
+    r_handle = nullptr;
+    return ChangeFontResource(path, globally, true);
+}
+
+bool KwWin32Display::unloadFontFile(KwStringRef path, bool globally, void*) {
+    return ChangeFontResource(path, globally, false);
 }

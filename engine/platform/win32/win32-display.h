@@ -30,6 +30,10 @@ struct KwWin32QueuedEvent {
 inline constexpr wchar_t kKwStackWindowClass[] = L"KwWinClassW";
 inline constexpr wchar_t kKwHiddenWindowClass[] = L"KwWinClass";
 inline constexpr wchar_t kKwPopupWindowClass[] = L"KwPopupWinClass";
+// Themed menus cast the system's drop shadow where the theme library is there to draw one.
+inline constexpr wchar_t kKwMenuWindowClass[] = L"KwMenuWinClass";
+// Video windows draw nothing of their own: a player paints into them.
+inline constexpr wchar_t kKwVideoWindowClass[] = L"KwVideoWinClass";
 inline constexpr wchar_t kKwSnapshotWindowClass[] = L"KwSnapshotWinClass";
 inline constexpr wchar_t kKwBackdropWindowClass[] = L"KwBackdropWinClass";
 // Posted to the hidden window by the status icon.
@@ -93,6 +97,10 @@ class KwWin32Display : public KwDisplayBase {
     void setMouse(int16_t x, int16_t y) override;
     KwWindowRef getWindowAtPoint(KwPoint point) override;
     void beep() override;
+    // Font files through GDI: private to the process unless global, when every top-level window
+    // hears of the change.
+    bool loadFontFile(KwStringRef path, bool globally, void*& r_handle) override;
+    bool unloadFontFile(KwStringRef path, bool globally, void* handle) override;
     void getBeepAttribute(KwNameRef name, int32_t& r_value) override;
     void setBeepAttribute(KwNameRef name, int32_t value) override;
     KwCursorRef createCursor(KwImageBitmap* bitmap, KwPoint hot_spot, uint32_t) override;
@@ -118,6 +126,12 @@ class KwWin32Display : public KwDisplayBase {
     void setWindowOpacity(KwWindowRef window, uint8_t alpha) override;
     void setWindowStack(KwWindowRef window, KwStackBase* stack) override;
     void sync(KwWindowRef) override { GdiFlush(); }
+
+    // --- colour transforms to the screen's sRGB (win32-color-transforms.cpp) ---
+
+    KwColorTransformRef createColorTransform(KwDataRef description) override;
+    void freeColorTransform(KwColorTransformRef transform) override;
+    bool transformImageColors(KwColorTransformRef transform, KwImageBitmap* bitmap) override;
 
     // --- the wait (win32-event-pump.cpp) ---
 
@@ -166,9 +180,12 @@ class KwWin32Display : public KwDisplayBase {
     KwBeepSettings beep_;
     KwAltGrTracker altgr_;
     uint32_t message_key_ = 0;
+    // Whether the wait's current pass delivers events: only such a pass replays queued input.
+    bool pass_dispatches_ = false;
     KwNameRef display_name_ = nullptr;
     KwNameRef vendor_name_ = nullptr;
     std::deque<KwWin32QueuedEvent> queued_;
+    void* srgb_profile_ = nullptr; // the system's sRGB profile, opened by the first transform
     std::unique_ptr<KwWin32Backdrop> backdrop_;
     std::unique_ptr<KwWin32StatusIcon> status_icon_;
 };

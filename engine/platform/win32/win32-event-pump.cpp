@@ -115,6 +115,7 @@ void KwWin32Display::routeMessage(MSG& message, bool dispatch) {
 
 bool KwWin32Display::handleHostEvent(bool dispatch, bool& r_abort) {
     KwEventContextScope scope(dispatch);
+    pass_dispatches_ = dispatch;
     if (dispatch && !queued_.empty()) {
         KwWin32QueuedEvent record = queued_.front();
         queued_.pop_front();
@@ -140,15 +141,17 @@ bool KwWin32Display::handleHostEvent(bool dispatch, bool& r_abort) {
     return Kweventcontext.handled;
 }
 
-// The system's message wait over the notification event: any message, a queued input message a
-// dispatching pass replays, or a notification ends it. Sockets are served on each pass first;
-// their readiness does not end the message wait, so while one is open the wait looks again
-// after a short while.
+// The system's message wait over the notification event: any new message or a notification ends
+// it; queued input only keeps a dispatching pass from sleeping, as only such a pass replays it (a
+// wait that dispatches nothing sleeps on until new input or its time). Sockets are served on each
+// pass first; their readiness does not end the message wait, so while one is open the wait looks
+// again after a short while.
 bool KwWin32Display::sleepUntilWoken(double timeout) {
     constexpr double kSocketLook = 0.01;
     bool woken = Kwruntimesystem.pollSockets(0, -1);
     MSG look;
-    if (woken || !queued_.empty() || PeekMessageW(&look, nullptr, 0, 0, PM_NOREMOVE))
+    if (woken || (pass_dispatches_ && !queued_.empty()) ||
+        PeekMessageW(&look, nullptr, 0, 0, PM_NOREMOVE))
         timeout = 0;
     else if (Kwruntimesystem.countOpenSockets != nullptr && Kwruntimesystem.countOpenSockets() > 0)
         timeout = std::min(timeout, kSocketLook);

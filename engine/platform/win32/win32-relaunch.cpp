@@ -94,8 +94,38 @@ bool ExecutableIdentity(const wchar_t* path, uint32_t (&r_identity)[3]) {
     return read;
 }
 
+// Security attributes under which only this user may open a file.
+struct OwnerOnly {
+    std::unique_ptr<uint8_t[]> user;
+    std::unique_ptr<uint8_t[]> acl;
+    SECURITY_DESCRIPTOR descriptor{};
+    SECURITY_ATTRIBUTES attributes{};
+
+    bool make() {
+        user = ProcessUser(GetCurrentProcess());
+        if (user == nullptr)
+            return false;
+        PSID sid = reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid;
+        DWORD size = DWORD(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(sid));
+        acl.reset(new (std::nothrow) uint8_t[size]);
+        auto* list = reinterpret_cast<ACL*>(acl.get());
+        if (acl == nullptr || !InitializeAcl(list, size, ACL_REVISION) ||
+            !AddAccessAllowedAce(list, ACL_REVISION, GENERIC_ALL, sid) ||
+            !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+            !SetSecurityDescriptorDacl(&descriptor, TRUE, list, FALSE) ||
+            !SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
+            return false;
+        attributes = SECURITY_ATTRIBUTES{sizeof attributes, &descriptor, FALSE};
+        return true;
+    }
+};
+
+// A lock file holds the record, then the instance's proof.
+constexpr DWORD kLockFileSize = kKwInstanceRecordSize + kKwRelaunchTokenSize;
+
 struct LiveInstance {
     KwInstanceRecord record;
+    KwRelaunchToken proof;
     HANDLE process;
 };
 
@@ -115,24 +145,34 @@ std::vector<LiveInstance> ListInstances(const std::wstring& folder, const KwInst
                                   nullptr, OPEN_EXISTING, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             continue;
-        KwInstanceRecord record{};
+        uint8_t bytes[kLockFileSize] = {};
         DWORD count = 0;
-        bool whole = ReadFile(file, record.words, kKwInstanceRecordSize, &count, nullptr) &&
-                     count == kKwInstanceRecordSize;
+        bool read = ReadFile(file, bytes, kLockFileSize, &count, nullptr) != FALSE;
         CloseHandle(file);
         // A lock that can be deleted was held by nobody: its process ended.
-        if (!whole || DeleteFileW(path.c_str()))
+        if (!read || count < kKwInstanceRecordSize || DeleteFileW(path.c_str()))
             continue;
-        HWND window = reinterpret_cast<HWND>(uintptr_t(record.words[10]));
-        if (HANDLE process = OpenHiddenWindowProcess(window, record.words[9]))
-            live.push_back(LiveInstance{record, process});
+        // A lock without a proof belongs to an instance that could not tell a hand-over from a
+        // forged one: it is not offered the command line.
+        if (count < kLockFileSize)
+            continue;
+        LiveInstance instance{};
+        std::memcpy(instance.record.words, bytes, kKwInstanceRecordSize);
+        std::memcpy(instance.proof.bytes, bytes + kKwInstanceRecordSize, kKwRelaunchTokenSize);
+        HWND window = reinterpret_cast<HWND>(uintptr_t(instance.record.words[10]));
+        instance.process = OpenHiddenWindowProcess(window, instance.record.words[9]);
+        if (instance.process != nullptr)
+            live.push_back(instance);
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return live;
 }
 
+// The lock this process holds as a first instance, its folder and its proof.
 HANDLE s_lock_file = INVALID_HANDLE_VALUE;
 std::wstring s_lock_path;
+std::wstring s_lock_folder;
+KwRelaunchToken s_proof{};
 
 void ReleaseLock() {
     if (s_lock_file != INVALID_HANDLE_VALUE)
@@ -142,21 +182,61 @@ void ReleaseLock() {
 }
 
 bool TakeLock(const std::wstring& folder, const KwInstanceRecord& record) {
+    OwnerOnly owner_only;
+    if (!owner_only.make() || !KwRelaunchMakeToken(s_proof))
+        return false;
+    s_lock_folder = folder;
     s_lock_path = folder + L"\\" + Wide(KwInstanceLockName(record));
-    s_lock_file = CreateFileW(s_lock_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    s_lock_file = CreateFileW(s_lock_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                              &owner_only.attributes, CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (s_lock_file == INVALID_HANDLE_VALUE)
         return false;
+    uint8_t bytes[kLockFileSize];
     KwInstanceRecord stored = record;
     stored.words[11] = 0;
+    std::memcpy(bytes, stored.words, kKwInstanceRecordSize);
+    std::memcpy(bytes + kKwInstanceRecordSize, s_proof.bytes, kKwRelaunchTokenSize);
     DWORD written = 0;
-    if (!WriteFile(s_lock_file, stored.words, kKwInstanceRecordSize, &written, nullptr) ||
-        written != kKwInstanceRecordSize) {
+    if (!WriteFile(s_lock_file, bytes, kLockFileSize, &written, nullptr) ||
+        written != kLockFileSize) {
         ReleaseLock();
         return false;
     }
     std::atexit(ReleaseLock);
     return true;
+}
+
+std::wstring TicketPath(const std::wstring& folder, const KwRelaunchToken& ticket) {
+    return folder + L"\\" + Wide(KwRelaunchTicketName(ticket));
+}
+
+// Offers the command line to the instance under a ticket of its own (see
+// KwRelaunchWasHandedOver); true when the instance has it.
+bool OfferTo(const LiveInstance& instance, const std::wstring& folder, const wchar_t* command_line) {
+    OwnerOnly owner_only;
+    KwRelaunchToken ticket;
+    if (!owner_only.make() || !KwRelaunchMakeToken(ticket))
+        return false;
+    std::wstring ticket_path = TicketPath(folder, ticket);
+    HANDLE file = CreateFileW(ticket_path.c_str(), GENERIC_WRITE, 0, &owner_only.attributes,
+                              CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    std::string packet =
+        KwRelaunchEncodePacket(instance.proof, ticket,
+                               reinterpret_cast<const unichar_t*>(command_line),
+                               std::wcslen(command_line));
+    COPYDATASTRUCT data{kKwRelaunchMark, DWORD(packet.size()), packet.data()};
+    // The first instance may bring its own window to the front; this one raises nothing.
+    AllowSetForegroundWindow(instance.record.words[9]);
+    DWORD_PTR reply = 0;
+    HWND target = reinterpret_cast<HWND>(uintptr_t(instance.record.words[10]));
+    bool answered = SendMessageTimeoutW(target, WM_COPYDATA, 0, LPARAM(&data),
+                                        SMTO_BLOCK | SMTO_ABORTIFHUNG, kKwRelaunchReplyTimeoutMs,
+                                        &reply) != 0;
+    bool withdrawn = DeleteFileW(ticket_path.c_str()) || GetLastError() != ERROR_FILE_NOT_FOUND;
+    return KwRelaunchWasHandedOver(answered, uint32_t(reply), withdrawn);
 }
 
 } // namespace
@@ -181,23 +261,11 @@ bool KwWin32RelaunchToRunningInstance(KwStringRef application_name) {
     HWND hidden = display != nullptr ? display->getHiddenWindow() : nullptr;
     record.words[10] = uint32_t(uintptr_t(hidden));
 
-    const wchar_t* command_line = GetCommandLineW();
-    COPYDATASTRUCT data{kKwRelaunchMark, DWORD(std::wcslen(command_line) * 2),
-                        const_cast<wchar_t*>(command_line)};
     bool handed_over = false;
     std::vector<LiveInstance> instances = ListInstances(folder, record);
-    for (const LiveInstance& instance : instances) {
-        if (handed_over)
-            break;
-        // The first instance may bring its own window to the front; this one raises nothing.
-        AllowSetForegroundWindow(instance.record.words[9]);
-        DWORD_PTR reply = 0;
-        HWND target = reinterpret_cast<HWND>(uintptr_t(instance.record.words[10]));
-        handed_over = SendMessageTimeoutW(target, WM_COPYDATA, WPARAM(hidden), LPARAM(&data),
-                                          SMTO_BLOCK | SMTO_ABORTIFHUNG,
-                                          kKwRelaunchReplyTimeoutMs, &reply) != 0 &&
-                      reply != kKwRelaunchRefused;
-    }
+    for (const LiveInstance& instance : instances)
+        if (!handed_over)
+            handed_over = OfferTo(instance, folder, GetCommandLineW());
     for (const LiveInstance& instance : instances)
         CloseHandle(instance.process);
     if (handed_over)
@@ -206,17 +274,18 @@ bool KwWin32RelaunchToRunningInstance(KwStringRef application_name) {
     return false;
 }
 
-LRESULT KwWin32ReceiveRelaunch(HWND sender, const COPYDATASTRUCT* data) {
-    if (data == nullptr || data->dwData != kKwRelaunchMark ||
-        data->cbData > kKwRelaunchMaxCommandLineBytes || (data->cbData != 0 && data->lpData == nullptr))
+LRESULT KwWin32ReceiveRelaunch(const COPYDATASTRUCT* data) {
+    KwRelaunchToken proof, ticket;
+    std::vector<unichar_t> units;
+    if (data == nullptr || data->dwData != kKwRelaunchMark || s_lock_file == INVALID_HANDLE_VALUE ||
+        !KwRelaunchDecodePacket(static_cast<const uint8_t*>(data->lpData), data->cbData, proof,
+                                ticket, units) ||
+        !KwRelaunchTokensMatch(proof, s_proof))
         return kKwRelaunchRefused;
-    HANDLE process = OpenHiddenWindowProcess(sender, 0);
-    if (process == nullptr)
+    // Claimed before anything runs: a sender that gave up waiting took its ticket back, and then
+    // this late hand-over runs nothing.
+    if (!DeleteFileW(TicketPath(s_lock_folder, ticket).c_str()))
         return kKwRelaunchRefused;
-    CloseHandle(process);
-    std::vector<unichar_t> units(data->cbData / 2);
-    if (!units.empty())
-        std::memcpy(units.data(), data->lpData, units.size() * 2);
     KwRelaunchReply reply =
         KwRelaunchReceive(KwRelaunchSplitCommandLine(units.data(), units.size()));
     if (reply == kKwRelaunchRaised) {
@@ -225,4 +294,8 @@ LRESULT KwWin32ReceiveRelaunch(HWND sender, const COPYDATASTRUCT* data) {
             SetForegroundWindow(window);
     }
     return LRESULT(reply);
+}
+
+const std::wstring& KwWin32RelaunchLockPath() {
+    return s_lock_path;
 }

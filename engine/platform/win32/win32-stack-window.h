@@ -77,6 +77,8 @@ class KwWin32StackWindow {
     void handleMotion(LPARAM lparam);
     void handleWheel(UINT message, WPARAM wparam);
     void handleMoveOrSize();
+    // Inline composition (win32-input-method.cpp): true when the message was handled.
+    bool handleInputMethod(UINT message, WPARAM wparam, LPARAM lparam);
     void post(bool down, char32_t character, uint32_t keysym, uint16_t modifiers);
     uint32_t keysymOf(WPARAM wparam, LPARAM lparam);
 

@@ -325,6 +325,11 @@ bool KwWin32StackWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lpara
             return true;
         }
         return false;
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+    case WM_IME_COMPOSITION:
+    case WM_IME_NOTIFY:
+        return handleInputMethod(message, wparam, lparam);
     case WM_GETMINMAXINFO: {
         // The stack's limits plus the frame, each at most 32767.
         auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
@@ -359,8 +364,7 @@ LRESULT KwWin32Display::handleHiddenWindowMessage(HWND window, UINT message, WPA
         KwHandleDisplayChanged();
         return 0;
     case WM_COPYDATA:
-        return KwWin32ReceiveRelaunch(HWND(wparam),
-                                      reinterpret_cast<const COPYDATASTRUCT*>(lparam));
+        return KwWin32ReceiveRelaunch(reinterpret_cast<const COPYDATASTRUCT*>(lparam));
     case kKwStatusIconMessage:
         if (status_icon_ != nullptr)
             status_icon_->notify(UINT(lparam));

@@ -3,6 +3,8 @@
 // menu is open and choose items; the messages the button gets are logged (but moves and keys).
 #include "button_menu_support.h"
 
+#include "base/stack-window-services.h"
+
 namespace {
 TEST_F(ButtonMenuTest, APulldownPickSendsMenuPickAndClosesTheMenu) {
     MenuLoggingButton* b = addButton(kKwButtonMenuModePulldown, "Open\n(Paste/V\n-\nQuit", {10, 10, 80, 20});
@@ -119,6 +121,41 @@ TEST_F(ButtonMenuTest, KeysMoveThroughTheEnabledItemsAndReturnPicks) {
     key(0xFF1B); // escape
     EXPECT_FALSE(b->getState(kKwButtonStateMenuOpen));
     EXPECT_EQ(dispatcher_.getMenuStack(), nullptr);
+}
+
+// A pull-down of more items than the screen holds is cut to it: the pointer on its bottom band
+// scrolls the items up, and the keys bring the focused item into view.
+TEST_F(ButtonMenuTest, AMenuTallerThanTheScreenScrollsUnderThePointerAndTheKeys) {
+    std::string text;
+    for (int i = 1; i <= 80; i++)
+        text += "Item " + std::to_string(i) + "\n";
+    MenuLoggingButton* b = addButton(kKwButtonMenuModePulldown, text.c_str(), {10, 10, 80, 20});
+    auto saved_windows = Kwstackwindowservices;
+    Kwstackwindowservices.getWorkArea = [](KwRectangle, KwRectangle& r_area) {
+        r_area = KwRectangleMake(0, 0, 1024, 400);
+        return true;
+    };
+    open();
+    pressOn(b, 20, 20);
+    release();
+    Kwstackwindowservices = saved_windows;
+    auto* menu = static_cast<KwStack*>(b->menu_stack_.getObject());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isScrollingMenu());
+    EXPECT_EQ(menu->getMenuScroll(), 0);
+    KwRectangle r = menu->getRect();
+    moveTo({int16_t(r.x + 20 - stack_->getRect().x),
+            int16_t(r.y + r.height - 4 - stack_->getRect().y)});
+    EXPECT_LT(menu->getMenuScroll(), 0);
+    moveTo(over(b, "Item 5"));
+    int32_t scrolled = menu->getMenuScroll();
+    key(0xFF52); // up from the first item wraps to the last: the menu scrolls to its end
+    ASSERT_TRUE(itemOf(b, "Item 80")->getState(kKwButtonStateFocused));
+    EXPECT_LT(menu->getMenuScroll(), scrolled);
+    EXPECT_EQ(menu->getMenuHeight() + menu->getMenuScroll(), menu->getRect().height);
+    key(0xFF1B);
+    EXPECT_FALSE(b->getState(kKwButtonStateMenuOpen));
+    EXPECT_EQ(menu->getMenuScroll(), 0); // closing put the items back
 }
 
 TEST_F(ButtonMenuTest, AnAcceleratorOfAnOpenMenuPicksThroughItsSubmenus) {

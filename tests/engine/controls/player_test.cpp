@@ -7,6 +7,7 @@
 #include "png-file.h"
 #include "render/graphics-context.h"
 #include "base/display-services.h"
+#include "controls/player-popups.h"
 #include "controls/player.h"
 #include "engine_test_support.h"
 #include "test_platform_player.h"
@@ -53,6 +54,7 @@ struct PlayerTest : ::testing::Test {
         KwPlayerInstallEvents();
     }
     void TearDown() override {
+        KwPlayerPopupsDestroy();
         Kwdisplayservices = saved_;
         Kwqueued.clear();
     }
@@ -338,6 +340,102 @@ TEST_F(PlayerTest, ControllerPressesPlayStepAndSeek) {
     EXPECT_EQ(player.selection_start_, 200u);
 }
 
+// A player that notes the timer messages it is given.
+struct NotingPlayer : KwPlayer {
+    uint32_t timer(KwNameRef name, KwParameter* parameters) override {
+        timers.push_back(TextOf(KwNameGetString(name)));
+        return KwPlayer::timer(name, parameters);
+    }
+    std::vector<std::string> timers;
+};
+
+std::string RectText(KwRectangle r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
+           std::to_string(r.height);
+}
+
+// The volume button opens the volume pop-up just above the bar: a press on its track or beside
+// it sets the loudness from its height, a press outside or Escape closes it. A shift-click on a
+// step button opens the rate pop-up over the step buttons: the click's own release says nothing,
+// a later press sets the rate from the pointer's x and its release tells the player's script.
+TEST_F(PlayerTest, TheControllersPopUpsSetTheLoudnessAndTheRate) {
+    NotingPlayer player;
+    player.setFlag(true, kKwPlayerFlagShowController);
+    player.setFlag(false, kKwObjectFlagShowBorder);
+    openMovie(player);
+    player.applyRect(KwRectangleMake(10, 10, 200, 126));
+    KwRectangle c = player.getControllerRect();
+    player.setMousePosition(int16_t(c.x + 5), int16_t(c.y + 5));
+    player.controllerPress(1);
+    KwPlayerVolumePopup* volume = KwPlayerVolumePopupGet(false);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(volume->isOpen());
+    EXPECT_EQ(volume->getPlayer(), &player);
+    EXPECT_EQ(RectText(volume->getRect()), "10,29,26,80"); // its bottom a pixel above the bar
+    EXPECT_NE(player.controller_flags_ & kKwPlayerControllerVolumeOpen, 0);
+
+    struct Press {
+        int32_t x, y;
+        uint16_t loudness;
+    } presses[] = {{12, 40, 50}, {3, 5, 100}, {12, 70, 0}, {3, 64, 10}};
+    for (Press press : presses) {
+        SCOPED_TRACE(press.y);
+        volume->mouseMove(press.x, press.y);
+        volume->mouseDown(1);
+        volume->mouseUp(1, false);
+        EXPECT_EQ(player.loudness_, press.loudness);
+    }
+    // The knob follows a drag; a release ends it.
+    KwRectangle knob = volume->getPartRect(4, player.loudness_);
+    volume->mouseMove(knob.x + 2, knob.y + 2);
+    volume->mouseDown(1);
+    volume->mouseMove(knob.x + 2, 40);
+    EXPECT_EQ(player.loudness_, 50);
+    volume->mouseUp(1, false);
+    volume->mouseMove(knob.x + 2, 10);
+    EXPECT_EQ(player.loudness_, 50);
+
+    volume->mouseMove(100, 100);
+    volume->mouseDown(1);
+    EXPECT_FALSE(volume->isOpen());
+    EXPECT_EQ(player.controller_flags_ & kKwPlayerControllerVolumeOpen, 0);
+    player.controllerPress(1);
+    ASSERT_TRUE(volume->isOpen());
+    volume->keyDown(kKwEmptyString, 0xff1b);
+    EXPECT_FALSE(volume->isOpen());
+
+    player.setMousePosition(int16_t(c.x + c.width - 5), int16_t(c.y + 5));
+    player.controllerShiftPress(1);
+    KwPlayerRatePopup* rate = KwPlayerRatePopupGet(false);
+    ASSERT_NE(rate, nullptr);
+    EXPECT_TRUE(rate->isOpen());
+    EXPECT_EQ(RectText(rate->getRect()), "158,110,52,26");
+    rate->mouseUp(1, false); // the release of the shift-click
+    EXPECT_TRUE(player.timers.empty());
+    struct RatePress {
+        int32_t x;
+        double rate;
+    } rate_presses[] = {{47, 3}, {26, 0}, {1, -3}, {33, 1}};
+    for (RatePress press : rate_presses) {
+        SCOPED_TRACE(press.x);
+        rate->mouseMove(press.x, 13);
+        rate->mouseDown(1);
+        rate->mouseUp(1, false);
+        EXPECT_NEAR(player.play_rate_, press.rate, 1e-9);
+    }
+    EXPECT_EQ(std::count(player.timers.begin(), player.timers.end(), "playRateChanged"), 4);
+    EXPECT_EQ(RectText(rate->getPartRect(7, 3)), "38,6,13,13");
+    EXPECT_EQ(RectText(rate->getPartRect(7, -9)), "2,6,13,13"); // limited to -3
+    rate->closePopup();
+
+    // Closing the player closes the volume pop-up serving it.
+    player.setMousePosition(int16_t(c.x + 5), int16_t(c.y + 5));
+    player.controllerPress(1);
+    ASSERT_TRUE(volume->isOpen());
+    player.close();
+    EXPECT_FALSE(volume->isOpen());
+}
+
 TEST_F(PlayerTest, TimerMessagesKeepThePausedState) {
     KwPlayer player;
     openMovie(player);
@@ -499,6 +597,48 @@ TEST_F(PlayerTest, ControllerBarGolden) {
     PngImage stored;
     std::string error;
     ASSERT_TRUE(PngRead(ORVANE_SOURCE_DIR "/tests/fixtures/controls/player-controller.png", stored,
+                        error))
+        << error;
+    ASSERT_EQ(stored.width, drawn.width);
+    ASSERT_EQ(stored.height, drawn.height);
+    EXPECT_LE(PngCompare(drawn, stored).worst, 2);
+}
+
+// The volume pop-up at loudness 70 and the rate pop-up at rate 1.5, side by side.
+TEST_F(PlayerTest, ControllerPopUpsGolden) {
+    constexpr uint32_t kWidth = 90, kHeight = 80;
+    std::vector<uint32_t> pixels(kWidth * kHeight, 0xFFFFFFFF);
+    KwPlayer player;
+    player.setFlag(true, kKwPlayerFlagShowController);
+    openMovie(player);
+    player.setLoudnessValue(70);
+    player.setLoudness();
+    player.play_rate_ = 1.5;
+    auto paint = [&](KwPlayerPopup& popup, uint32_t left) {
+        KwRectangle r = popup.getRect();
+        std::unique_ptr<KwGraphicsContext> context(
+            KwGraphicsContextCreate(r.width, r.height, true));
+        auto* drawn = static_cast<uint32_t*>(KwGContextGetBasePixels(context->getGContext()));
+        std::fill_n(drawn, uint32_t(r.width) * r.height, 0xFFFFFFFF);
+        popup.drawContent(*context, KwRectangleMake(0, 0, r.width, r.height));
+        for (uint32_t y = 0; y < r.height; y++)
+            std::copy_n(drawn + y * r.width, r.width, pixels.data() + y * kWidth + left);
+    };
+    KwPlayerVolumePopup* volume = KwPlayerVolumePopupGet(true);
+    KwPlayerRatePopup* rate = KwPlayerRatePopupGet(true);
+    ASSERT_TRUE(volume != nullptr && rate != nullptr);
+    volume->openFor(player, KwRectangleMake(0, 0, 26, 80));
+    rate->openFor(player, KwRectangleMake(0, 0, 52, 26));
+    paint(*volume, 4);
+    paint(*rate, 34);
+
+    PngImage drawn = PngImageFromPremultiplied(pixels.data(), kWidth, kHeight, kWidth * 4);
+    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
+        ASSERT_TRUE(PngWrite(std::string(out) + "/player-popups.png", drawn));
+    }
+    PngImage stored;
+    std::string error;
+    ASSERT_TRUE(PngRead(ORVANE_SOURCE_DIR "/tests/fixtures/controls/player-popups.png", stored,
                         error))
         << error;
     ASSERT_EQ(stored.width, drawn.width);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 TEST(BitmapConversions, PixelsFlattenOntoWhite) {
@@ -81,6 +84,48 @@ TEST(BitmapConversions, GammaIsTheInverseAsSixteenDotSixteen) {
     EXPECT_EQ(KwColorSpaceGammaField(0.001), 0xFFFFu << 8); // too steep: the largest field
     EXPECT_EQ(KwColorSpaceGammaField(0.0), 0u);             // no gamma at all: none
     EXPECT_EQ(KwColorSpaceGammaField(-1.0), 0u);
+}
+
+// The primaries of sRGB give its matrix's columns as 2.30 numbers.
+TEST(BitmapConversions, CalibratedSpacesGiveTheirPrimariesInFixedPoint) {
+    const double srgb[9] = {0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.45455};
+    KwCalibratedColorSpace space{};
+    ASSERT_TRUE(KwCalibratedColorSpaceFor(srgb, space));
+    const double one = 1 << 30;
+    EXPECT_NEAR(space.red[0] / one, 0.4124, 2e-4);
+    EXPECT_NEAR(space.red[1] / one, 0.2126, 2e-4);
+    EXPECT_NEAR(space.green[1] / one, 0.7152, 2e-4);
+    EXPECT_NEAR(space.blue[2] / one, 0.9505, 2e-4);
+    EXPECT_EQ(space.gamma, 0x23300u);
+    const double flat[9] = {0.3127, 0.3290, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 1};
+    EXPECT_FALSE(KwCalibratedColorSpaceFor(flat, space)) << "three equal primaries";
+}
+
+TEST(BitmapConversions, ColorSpaceDescriptionsAreReadByTheirKind) {
+    std::vector<uint8_t> calibrated = {1, 0, 0, 0};
+    for (double value : {0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 2.2}) {
+        uint64_t word;
+        std::memcpy(&word, &value, 8);
+        for (int b = 0; b < 8; b++)
+            calibrated.push_back(uint8_t(word >> (8 * b)));
+    }
+    KwColorSpaceDescription description{};
+    ASSERT_TRUE(KwColorSpaceDescriptionRead(calibrated.data(), calibrated.size(), description));
+    EXPECT_EQ(description.kind, kKwColorSpaceCalibrated);
+    EXPECT_EQ(description.calibrated[0], 0.3127);
+    EXPECT_EQ(description.calibrated[8], 2.2);
+    EXPECT_FALSE(KwColorSpaceDescriptionRead(calibrated.data(), calibrated.size() - 1, description));
+
+    const uint8_t profile[] = {3, 0, 0, 0, 'a', 'c', 's', 'p'};
+    ASSERT_TRUE(KwColorSpaceDescriptionRead(profile, sizeof profile, description));
+    EXPECT_EQ(description.kind, kKwColorSpaceProfile);
+    EXPECT_EQ(description.profile_size, 4u);
+    EXPECT_EQ(description.profile[0], 'a');
+    EXPECT_FALSE(KwColorSpaceDescriptionRead(profile, 4, description)) << "a profile of nothing";
+    const uint8_t other[] = {2, 0, 0, 0};
+    ASSERT_TRUE(KwColorSpaceDescriptionRead(other, sizeof other, description));
+    EXPECT_EQ(description.kind, 2u);
+    EXPECT_FALSE(KwColorSpaceDescriptionRead(other, 3, description));
 }
 
 } // namespace

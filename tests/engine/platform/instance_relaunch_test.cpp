@@ -56,4 +56,63 @@ TEST(InstanceRelaunch, LockNamesShareThePrefixOfOneExecutableAndName) {
               prefix(KwInstanceRecordFor(nullptr, "b.exe", "My Stack", 1, 1)));
 }
 
+TEST(InstanceRelaunch, PacketsCarryTheProofTheTicketAndTheCommandLine) {
+    KwRelaunchToken proof, ticket;
+    ASSERT_TRUE(KwRelaunchMakeToken(proof));
+    ASSERT_TRUE(KwRelaunchMakeToken(ticket));
+    EXPECT_FALSE(KwRelaunchTokensMatch(proof, ticket)) << "two tokens are not alike";
+    KwRelaunchToken same = proof;
+    EXPECT_TRUE(KwRelaunchTokensMatch(proof, same));
+    same.bytes[15] ^= 0x80;
+    EXPECT_FALSE(KwRelaunchTokensMatch(proof, same)) << "the last byte counts too";
+
+    const std::u16string line = u"app \u20AC";
+    std::string packet = KwRelaunchEncodePacket(
+        proof, ticket, reinterpret_cast<const unichar_t*>(line.data()), line.size());
+    ASSERT_EQ(packet.size(), kKwRelaunchPacketHeaderSize + 2 * line.size());
+    EXPECT_EQ(uint8_t(packet[kKwRelaunchPacketHeaderSize + 8]), 0xAC) << "units are little-endian";
+    KwRelaunchToken read_proof, read_ticket;
+    std::vector<unichar_t> units;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(packet.data());
+    ASSERT_TRUE(KwRelaunchDecodePacket(bytes, packet.size(), read_proof, read_ticket, units));
+    EXPECT_TRUE(KwRelaunchTokensMatch(read_proof, proof));
+    EXPECT_TRUE(KwRelaunchTokensMatch(read_ticket, ticket));
+    EXPECT_EQ(std::u16string(units.begin(), units.end()), line);
+
+    EXPECT_FALSE(KwRelaunchDecodePacket(bytes, kKwRelaunchPacketHeaderSize - 1, read_proof,
+                                        read_ticket, units)) << "no whole ticket";
+    EXPECT_FALSE(KwRelaunchDecodePacket(bytes, packet.size() - 1, read_proof, read_ticket, units))
+        << "half a unit";
+    EXPECT_FALSE(KwRelaunchDecodePacket(nullptr, 0, read_proof, read_ticket, units));
+    std::string huge(kKwRelaunchPacketHeaderSize + kKwRelaunchMaxCommandLineBytes + 2, 'a');
+    EXPECT_FALSE(KwRelaunchDecodePacket(reinterpret_cast<const uint8_t*>(huge.data()), huge.size(),
+                                        read_proof, read_ticket, units));
+
+    std::string name = KwRelaunchTicketName(ticket);
+    EXPECT_EQ(name.size(), 2u + 32 + 7);
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef", 2), 34u) << name;
+}
+
+// Whoever holds the ticket decides: a start goes on alone only when the first instance never
+// claimed it (and so will never run the command line), or claimed it and refused in time.
+TEST(InstanceRelaunch, AHandOverHasOneOutcomeEvenWhenTheAnswerIsLate) {
+    struct Case {
+        const char* what;
+        bool answered;
+        uint32_t reply;
+        bool withdrawn;
+        bool handed_over;
+    } cases[] = {
+        {"taken and answered", true, kKwRelaunchBackground, false, true},
+        {"taken, raised", true, kKwRelaunchRaised, false, true},
+        {"claimed, no answer in time: the first runs it", false, 0, false, true},
+        {"claimed and refused by its handler", true, kKwRelaunchRefused, false, false},
+        {"never claimed before the time ran out", false, 0, true, false},
+        {"an answer without a claim is no hand-over", true, kKwRelaunchBackground, true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KwRelaunchWasHandedOver(c.answered, c.reply, c.withdrawn), c.handed_over)
+            << c.what;
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/pending-updates.h"
+#include "base/stack-window-services.h"
 #include "controls/button.h"
 #include "controls/graphic.h"
 #include "controls/player.h"
@@ -365,6 +366,45 @@ TEST_F(CardRenderTest, AHiddenControlIsErased) {
         EXPECT_EQ(Copy(KwStackGetView(stack)->getSurfacePixels()), empty_card);
         box->setVisible(true);
     }
+}
+
+// A button's menu cut short by the screen and scrolled two items down shows an arrow band at
+// its top and one at its bottom over the items.
+TEST_F(CardRenderTest, AScrolledMenuDrawsItsArrowBandsOverTheItems) {
+    auto saved_windows = Kwstackwindowservices;
+    Kwstackwindowservices.getWorkArea = [](KwRectangle, KwRectangle& r_area) {
+        r_area = KwRectangleMake(0, 0, 400, 150);
+        return true;
+    };
+    stack.setStackBit(true, kKwStackBitButtonMenu);
+    stack.applyRect(KwRectangleMake(0, 0, 120, 200));
+    card->setSize(120, 200);
+    for (int i = 0; i < 10; i++) {
+        auto* item = Place<KwButton>(KwRectangleMake(0, int16_t(i * 20), 120, 20));
+        item->setStyleValue(kKwButtonStyleRectangle);
+        std::string name = "Item " + std::to_string(i + 1);
+        item->assignNameFromCString(name.c_str());
+    }
+    ASSERT_TRUE(
+        stack.openInWindow(KwRectangleMake(100, 0, 50, 20), kKwWindowModePulldown, nullptr));
+    Kwstackwindowservices = saved_windows;
+    ASSERT_EQ(stack.getRect().height, 122); // from under the reference to 8 above the bottom
+    stack.scrollMenu(-40, true);
+    const KwGRaster& raster = Show();
+    ASSERT_EQ(raster.width, 120u);
+    ASSERT_EQ(raster.height, 122u);
+    PngImage drawn = PngImageFromPremultiplied(static_cast<const uint32_t*>(raster.pixels),
+                                               raster.width, raster.height, raster.stride);
+    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
+        ASSERT_TRUE(PngWrite(std::string(out) + "/menu-scroll-arrows.png", drawn));
+    }
+    PngImage stored;
+    std::string error;
+    ASSERT_TRUE(PngRead(std::string(ORVANE_RENDER_FIXTURES) + "/menu-scroll-arrows.png", stored,
+                        error))
+        << error;
+    PngDifference difference = PngCompare(drawn, stored);
+    EXPECT_LE(difference.worst, 2) << "pixel (" << difference.x << ", " << difference.y << ")";
 }
 
 // Groups that show their name draw a group box: the border runs half the font's ascent lower

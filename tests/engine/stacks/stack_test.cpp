@@ -315,7 +315,8 @@ TEST_F(StackTest, MapRectUndoesTheMenuBarScrollAndTheScale) {
     EXPECT_EQ(same.x, 10);
     EXPECT_EQ(same.y, 20);
     stack.setVerticalScroll(30);
-    stack.setScaleFactor(2);
+    ASSERT_NE(stack.getView(), nullptr);
+    stack.getView()->setScaleFactor(2); // the view's scale, which the scaleFactor sets
     KwRectangle mapped = KwStackMapRect(&stack, r);
     EXPECT_EQ(mapped.x, 5);
     EXPECT_EQ(mapped.y, 10 + 30);

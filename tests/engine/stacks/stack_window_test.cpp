@@ -5,6 +5,7 @@
 
 #include "base/display-services.h"
 #include "base/engine-settings.h"
+#include "base/name-constants.h"
 #include "base/stack-window-services.h"
 #include "objects/interface-state.h"
 #include "stacks/card-list.h"
@@ -272,6 +273,122 @@ TEST_F(StackWindowTest, MenusAreKeptEightPixelsInsideTheScreen) {
     ASSERT_TRUE(
         stack.openInWindow(KwRectangleMake(-20, 40, 50, 20), kKwWindowModePulldown, nullptr));
     EXPECT_EQ(Text(stack.getRect()), "8,60,100,232");
+}
+
+// A button's menu cut to the screen: the pointer on the bottom band scrolls it an item at a time
+// until its last item shows, beyond the top edge it scrolls back fast, and closing puts every
+// item back with the window at the menu's full height.
+TEST_F(StackWindowTest, AButtonMenuTallerThanTheScreenScrollsUnderThePointer) {
+    work_area = KwRectangleMake(0, 0, 400, 300);
+    stack.setStackBit(true, kKwStackBitButtonMenu);
+    std::vector<TestControl*> items;
+    for (int i = 0; i < 20; i++) {
+        items.push_back(AddControl(stack));
+        items.back()->applyRect(KwRectangleMake(0, int16_t(i * 20), 100, 20));
+    }
+    stack.applyRect(KwRectangleMake(0, 0, 100, 400));
+    static std::vector<double> steps; // the delay of each step queued, -1 for a cancel
+    steps.clear();
+    auto saved_display = Kwdisplayservices;
+    Kwdisplayservices.delayMessage = [](KwObject*, KwNameRef, double ms) { steps.push_back(ms); };
+    Kwdisplayservices.cancelMessage = [](KwObject*, KwNameRef, KwValueRef) {
+        steps.push_back(-1);
+    };
+    ASSERT_TRUE(
+        stack.openInWindow(KwRectangleMake(10, 0, 50, 20), kKwWindowModePulldown, nullptr));
+    EXPECT_EQ(Text(stack.getRect()), "10,20,100,272");
+    ASSERT_TRUE(stack.isScrollingMenu());
+    KwRectangle top, bottom;
+    stack.getMenuArrowBands(top, bottom);
+    EXPECT_EQ(top.height, 0);
+    EXPECT_EQ(Text(bottom), "0,256,100,16");
+
+    stack.mouseMove(50, 260); // on the bottom band: one item at once, the next after 50 ms
+    EXPECT_EQ(stack.getMenuScroll(), -20);
+    EXPECT_EQ(items[0]->getRect().y, -20);
+    for (int i = 0; i < 8; i++)
+        stack.timer(KwN_internal, nullptr);
+    // 128 pixels lay below the window: six whole items, then the last 8 pixels end it.
+    EXPECT_EQ(stack.getMenuScroll(), -128);
+    EXPECT_EQ(items[19]->getRect().y + 20, 272);
+    EXPECT_EQ(steps, std::vector<double>(6, 50));
+    stack.getMenuArrowBands(top, bottom);
+    EXPECT_EQ(Text(top), "0,0,100,16");
+    EXPECT_EQ(bottom.height, 0);
+
+    steps.clear();
+    stack.mouseMove(50, -5); // above the window: fast
+    EXPECT_EQ(stack.getMenuScroll(), -108);
+    stack.mouseMove(50, 100); // back over the items: the scroll stops
+    EXPECT_EQ(steps, (std::vector<double>{20, -1}));
+
+    stack.close();
+    Kwdisplayservices = saved_display;
+    EXPECT_EQ(items[0]->getRect().y, 0);
+    EXPECT_EQ(stack.getRect().height, 400);
+    EXPECT_FALSE(stack.isScrollingMenu());
+}
+
+// Keys that move the focus past the arrow bands scroll the item into view, never past the
+// menu's end nor above its top.
+TEST_F(StackWindowTest, AButtonMenuScrollsTheFocusedItemIntoView) {
+    work_area = KwRectangleMake(0, 0, 400, 300);
+    stack.setStackBit(true, kKwStackBitButtonMenu);
+    std::vector<KwObjectPointer*> entries;
+    for (int i = 0; i < 20; i++) {
+        TestControl* item = AddControl(stack);
+        item->applyRect(KwRectangleMake(0, int16_t(i * 20), 100, 20));
+        cards[0]->insertObject(item);
+    }
+    for (KwObjectPointer* entry = cards[0]->getEntries();;) {
+        entries.push_back(entry);
+        entry = entry->nextEntry();
+        if (entry == cards[0]->getEntries())
+            break;
+    }
+    ASSERT_EQ(entries.size(), 20u);
+    stack.applyRect(KwRectangleMake(0, 0, 100, 400));
+    ASSERT_TRUE(
+        stack.openInWindow(KwRectangleMake(10, 0, 50, 20), kKwWindowModePulldown, nullptr));
+    ASSERT_EQ(stack.getRect().height, 272);
+    cards[0]->setKeyboardFocusEntry(entries[15]); // 300 to 320: below the bottom band
+    stack.keyUp(kKwEmptyString, 0xff54);
+    EXPECT_EQ(stack.getMenuScroll(), -64);
+    EXPECT_EQ(entries[15]->getObject()->getRect().y + 20, 256);
+    cards[0]->setKeyboardFocusEntry(entries[19]); // the last: only to the menu's end
+    stack.keyUp(kKwEmptyString, 0xff54);
+    EXPECT_EQ(stack.getMenuScroll(), -128);
+    cards[0]->setKeyboardFocusEntry(entries[4]); // above the top band: its top to the band's end
+    stack.keyUp(kKwEmptyString, 0xff52);
+    EXPECT_EQ(stack.getMenuScroll(), -64);
+    EXPECT_EQ(entries[4]->getObject()->getRect().y, 16);
+    cards[0]->setKeyboardFocusEntry(entries[0]); // the first: only back to the top
+    stack.keyUp(kKwEmptyString, 0xff52);
+    EXPECT_EQ(stack.getMenuScroll(), 0);
+    cards[0]->setKeyboardFocusEntry(nullptr);
+}
+
+// A script's rectangle for an open pull-down menu keeps it where it dropped from; its items come
+// back from a scroll and the new height is the menu's whole height.
+TEST_F(StackWindowTest, APulldownMenusNewRectangleKeepsItsPlace) {
+    work_area = KwRectangleMake(0, 0, 400, 300);
+    stack.setStackBit(true, kKwStackBitButtonMenu);
+    TestControl* item = AddControl(stack);
+    item->applyRect(KwRectangleMake(0, 0, 100, 20));
+    stack.applyRect(KwRectangleMake(0, 0, 100, 400));
+    ASSERT_TRUE(
+        stack.openInWindow(KwRectangleMake(10, 0, 50, 20), kKwWindowModePulldown, nullptr));
+    stack.scrollMenu(-20, false);
+    stack.setRect(KwRectangleMake(50, 60, 100, 150));
+    EXPECT_EQ(Text(stack.getRect()), "10,20,100,150");
+    EXPECT_EQ(Text(windowOf(stack).rect), "10,20,100,150");
+    EXPECT_EQ(item->getRect().y, 0);
+    EXPECT_EQ(stack.getMenuHeight(), 150);
+    EXPECT_FALSE(stack.isScrollingMenu());
+    stack.close();
+    // Closed, the stack goes where the rectangle says.
+    stack.setRect(KwRectangleMake(50, 60, 100, 150));
+    EXPECT_EQ(Text(stack.getRect()), "50,60,100,150");
 }
 
 TEST_F(StackWindowTest, DrawersComeOutOfTheEdgeTheirPositionNames) {

@@ -428,6 +428,33 @@ TEST_F(FieldEditTest, ProvisionalTextIsReplacedAndTheResultTypedOnce) {
     EXPECT_FALSE(Kwcomposing);
 }
 
+// The reports of an input method as the window procedure hands them on: provisional text replaced
+// at each report, a commit that continues with new provisional text, and one taken back whole.
+TEST_F(FieldEditTest, CompositionReportsCommitOnceAndTakeBackWhole) {
+    setText("ab");
+    focus();
+    field.takeSelection(1, 1, false, false);
+    Owned<__KwString> ka(MakeString("ka")), kana(MakeString("KA")), rest(MakeString("n")),
+        none(MakeString(""));
+    field.updateComposition({nullptr, true, 2, ka.get()});
+    EXPECT_EQ(text(), "akab");
+    field.updateComposition({nullptr, true, 1, kana.get()});
+    EXPECT_EQ(text(), "aKAb");
+    EXPECT_EQ(Kwcompositioncursor, 1);
+    EXPECT_EQ(count("textChanged"), 0);
+    // The commit takes the provisional text's place once, and composing goes on after it.
+    field.updateComposition({kana.get(), true, 1, rest.get()});
+    EXPECT_EQ(text(), "aKAnb");
+    EXPECT_TRUE(Kwcomposing);
+    EXPECT_EQ(Kwcompositionstart, 3);
+    EXPECT_EQ(Kwcompositioncursor, 1);
+    EXPECT_EQ(count("textChanged"), 1);
+    field.updateComposition({nullptr, false, 0, none.get()});
+    EXPECT_EQ(text(), "aKAb");
+    EXPECT_FALSE(Kwcomposing);
+    EXPECT_EQ(selection(), "3-3");
+}
+
 TEST_F(FieldEditTest, UndoTakesBackALongTypedTextWhole) {
     focus();
     std::string long_text(70000, 'w');

@@ -17,6 +17,7 @@
 #include "objects/object-pool.h"
 #include "objects/selection-list.h"
 #include "script/variable.h"
+#include "stacks/stack.h"
 #include "system/system-settings.h"
 
 #include <gtest/gtest.h>
@@ -290,7 +291,7 @@ TEST_F(StartupTest, DefaultsAndTheGlobalObjects) {
     EXPECT_TRUE(Kwgrid);
     EXPECT_FALSE(Kwlockmessages);
     EXPECT_EQ(Kwrecursionlimit, 400000u);
-    EXPECT_EQ(Kwlinkvisitedcolor.red, 0x5144);
+    EXPECT_EQ(Kwlinkattributes.colors[2].red, 0x5144);
     EXPECT_EQ(Kwlookandfeel, kKwLookAndFeelDefault);
     EXPECT_EQ(TextOf(Kwfiletype), "ttxtTEXT");
     EXPECT_EQ(TextOf(Kwstackfiletype), "QrlnRSTK");

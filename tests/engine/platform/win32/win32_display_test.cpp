@@ -3,14 +3,19 @@
 #include "images/image-bitmap.h"
 #include "platform/instance-relaunch.h"
 #include "platform/win32/win32-bitmaps.h"
+#include "platform/win32/win32-display.h"
 #include "platform/win32/win32-relaunch.h"
 #include "platform/win32/win32-stack-window.h"
+#include "system/system_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// After windows.h, whose types it uses:
+#include <icm.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -153,19 +158,253 @@ TEST(Win32Bitmaps, PlaceableMetafilesPlayIntoTheirRectangle) {
     DeleteObject(bitmap);
 }
 
-// Only a hand-over marked 1027 from an engine's hidden window of this user is heard; what a
-// refused one carries reaches no script.
-TEST(Win32Relaunch, HandOversAreCheckedBeforeTheyAreHeard) {
+// GDI draws without alpha: a half-transparent pixel meets it flattened onto white, and the mask
+// keeps what is not clear.
+TEST(Win32Bitmaps, ImagesMeetGDIFlattenedWithTheirMask) {
+    KwImageBitmap* bitmap = Filled(33, 2, 0x80800000);
+    ASSERT_NE(bitmap, nullptr);
+    KwImageBitmapRow(bitmap, 1)[32] = 0;
+    bitmap->has_transparency = bitmap->has_alpha = true;
+    HBITMAP colour = nullptr, mask = nullptr;
+    ASSERT_TRUE(KwWin32ImageBitmapToDIBs(nullptr, bitmap, colour, mask));
+    ASSERT_NE(mask, nullptr);
+    DIBSECTION section{};
+    ASSERT_EQ(GetObjectW(colour, sizeof section, &section), int(sizeof section));
+    const auto* pixels = static_cast<const uint32_t*>(section.dsBm.bmBits);
+    EXPECT_EQ(pixels[0], 0xFFFF7F7Fu);
+    EXPECT_EQ(pixels[33 + 32], 0xFFFFFFFFu) << "clear is white";
+    ASSERT_EQ(GetObjectW(mask, sizeof section, &section), int(sizeof section));
+    const auto* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
+    EXPECT_EQ(section.dsBm.bmWidthBytes, 8) << "rows padded to 32 bits";
+    EXPECT_EQ(bits[0], 0xFF);
+    EXPECT_EQ(bits[4], 0x80) << "the 33rd pixel of the first row is not clear";
+    EXPECT_EQ(bits[8 + 4], 0x00) << "the 33rd of the second is";
+    DeleteObject(colour);
+    DeleteObject(mask);
+
+    bitmap->has_transparency = bitmap->has_alpha = false;
+    ASSERT_TRUE(KwWin32ImageBitmapToDIBs(nullptr, bitmap, colour, mask));
+    EXPECT_EQ(mask, nullptr) << "an opaque image needs no mask";
+    DeleteObject(colour);
+    KwImageBitmapDestroy(bitmap);
+}
+
+TEST(Win32Bitmaps, CapturedDrawingsKnowWhatTheyCovered) {
+    auto nothing = [](HDC, void*) {};
+    KwImageBitmap* empty = KwWin32RenderGDIDrawingToImage(4, 4, nothing, nullptr);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(KwImageBitmapRow(empty, 2)[2] >> 24, 0u);
+    EXPECT_TRUE(empty->has_transparency);
+    EXPECT_FALSE(empty->has_alpha);
+    KwImageBitmapDestroy(empty);
+
+    // The left half painted blue, the right half left alone.
+    auto half = [](HDC dc, void*) {
+        RECT left{0, 0, 2, 4};
+        HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+        FillRect(dc, &left, blue);
+        DeleteObject(blue);
+    };
+    KwImageBitmap* painted = KwWin32RenderGDIDrawingToImage(4, 4, half, nullptr);
+    ASSERT_NE(painted, nullptr);
+    EXPECT_EQ(KwImageBitmapRow(painted, 1)[0], 0xFF0000FFu);
+    EXPECT_EQ(KwImageBitmapRow(painted, 1)[3] >> 24, 0u);
+    KwImageBitmapDestroy(painted);
+
+    auto whole = [](HDC dc, void*) { PatBlt(dc, 0, 0, 4, 4, BLACKNESS); };
+    KwImageBitmap* covered = KwWin32RenderGDIDrawingToImage(4, 4, whole, nullptr);
+    ASSERT_NE(covered, nullptr);
+    EXPECT_EQ(KwImageBitmapRow(covered, 3)[3], 0xFF000000u);
+    EXPECT_FALSE(covered->has_transparency);
+    EXPECT_FALSE(covered->has_alpha);
+    KwImageBitmapDestroy(covered);
+}
+
+// A filled quarter from three o'clock to twelve covers the top right of its box and nothing
+// else; the font height scales by the factor over 256.
+TEST(Win32Bitmaps, PiesFillTheirQuarterAndFontHeightsScale) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    uint32_t* pixels = nullptr;
+    HBITMAP bitmap = KwWin32CreateDIBSection32(dc, 40, 40, pixels);
+    ASSERT_NE(bitmap, nullptr);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, 40, 40, WHITENESS);
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    KwWin32DrawArc(dc, nullptr, true, 0, 0, 40, 40, 0, 90);
+    GdiFlush();
+    auto black = [&](int x, int y) { return (pixels[y * 40 + x] & 0xFFFFFF) == 0; };
+    EXPECT_TRUE(black(28, 12)) << "inside the quarter";
+    EXPECT_FALSE(black(12, 12)) << "top left";
+    EXPECT_FALSE(black(28, 28)) << "bottom right";
+    KwWin32DrawArc(dc, nullptr, true, 0, 0, 40, 40, 180, 180);
+    GdiFlush();
+    EXPECT_FALSE(black(12, 28)) << "no sweep draws nothing";
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial");
+    EXPECT_EQ(KwWin32ScaledFontHeight(512, font), 24);
+    DeleteObject(font);
+    EXPECT_EQ(KwWin32ScaledFontHeight(512, nullptr), 0);
+}
+
+// A font file loads for the process alone; a path with no file loads nothing. (Wine removes no
+// font resource, so unloading is not checked here.)
+class Win32FontFiles : public SystemTest {};
+
+TEST_F(Win32FontFiles, LoadForTheProcess) {
+    const char* file = "Z:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no DejaVu Sans to load";
+    KwWin32Display display;
+    KwStringRef path = nullptr, missing = nullptr;
+    ASSERT_TRUE(KwStringCreateWithCString(file, path));
+    ASSERT_TRUE(KwStringCreateWithCString("Z:/usr/share/fonts/none-such.ttf", missing));
+    void* handle = nullptr;
+    EXPECT_TRUE(display.loadFontFile(path, false, handle));
+    EXPECT_FALSE(display.loadFontFile(missing, false, handle));
+    EXPECT_FALSE(display.unloadFontFile(missing, false, handle));
+    display.unloadFontFile(path, false, handle);
+    KwValueRelease(path);
+    KwValueRelease(missing);
+}
+
+KwDataRef DescriptionData(uint32_t kind, const void* rest, size_t size) {
+    std::vector<uint8_t> bytes = {uint8_t(kind), 0, 0, 0};
+    bytes.insert(bytes.end(), static_cast<const uint8_t*>(rest),
+                 static_cast<const uint8_t*>(rest) + size);
+    KwDataRef data = nullptr;
+    return KwDataCreateWithBytes(bytes.data(), uindex_t(bytes.size()), data) ? data : nullptr;
+}
+
+// sRGB described either way comes to the screen's sRGB nearly unchanged; a colour space of
+// another kind needs no transform, and bytes that describe none make none.
+TEST(Win32ColorTransforms, ImagesComeToTheScreensSRGB) {
+    KwWin32Display display;
+    const double srgb[9] = {0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.45455};
+    std::vector<uint8_t> profile;
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = sizeof path;
+    if (GetStandardColorSpaceProfileW(nullptr, 0x73524742 /* sRGB */, path, &size)) {
+        HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+        DWORD length = file != INVALID_HANDLE_VALUE ? GetFileSize(file, nullptr) : 0, read = 0;
+        profile.resize(length);
+        if (length == 0 || !ReadFile(file, profile.data(), length, &read, nullptr) || read != length)
+            profile.clear();
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+    }
+    if (profile.empty())
+        GTEST_SKIP() << "no sRGB profile on this system";
+    struct Case {
+        const char* what;
+        KwDataRef data;
+    } cases[] = {
+        {"calibrated", DescriptionData(1, srgb, sizeof srgb)},
+        {"a profile", DescriptionData(3, profile.data(), profile.size())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KwColorTransformRef transform = display.createColorTransform(c.data);
+        KwValueRelease(c.data);
+        ASSERT_NE(transform, nullptr);
+        KwImageBitmap* bitmap = Filled(2, 1, 0xFF8040C0);
+        ASSERT_TRUE(display.transformImageColors(transform, bitmap));
+        uint32_t pixel = KwImageBitmapRow(bitmap, 0)[1];
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int((pixel >> shift) & 0xFF), int((0xFF8040C0u >> shift) & 0xFF), 6)
+                << std::hex << pixel;
+        KwImageBitmapDestroy(bitmap);
+        display.freeColorTransform(transform);
+    }
+    KwDataRef other = DescriptionData(2, nullptr, 0);
+    KwColorTransformRef none = display.createColorTransform(other);
+    KwValueRelease(other);
+    ASSERT_NE(none, nullptr);
+    KwImageBitmap* bitmap = Filled(1, 1, 0xFF8040C0);
+    EXPECT_FALSE(display.transformImageColors(none, bitmap));
+    KwImageBitmapDestroy(bitmap);
+    display.freeColorTransform(none);
+    KwDataRef cut = DescriptionData(1, srgb, 8);
+    EXPECT_EQ(display.createColorTransform(cut), nullptr);
+    KwValueRelease(cut);
+}
+
+// Input queued while the engine could not take it waits for a dispatching wait; one that
+// dispatches nothing sleeps meanwhile until new input or its time, rather than looking again and
+// again.
+TEST(Win32Wait, AWaitThatDispatchesNothingSleepsWhileInputIsQueued) {
+    KwWin32Display display;
+    if (!display.open())
+        GTEST_SKIP() << "no display to open";
+    display.queueMessage(MSG{display.getHiddenWindow(), WM_LBUTTONDOWN, MK_LBUTTON, 0,
+                             GetTickCount(), {}});
+    int passes = 0;
+    KwRunloopAction* action = nullptr;
+    ASSERT_TRUE(display.addRunloopAction([](void* count) { ++*static_cast<int*>(count); }, &passes,
+                                         action));
+    display.wait(0.3, false, false);
+    display.removeRunloopAction(action);
+    EXPECT_LT(passes, 10) << "the wait looked again and again";
+    display.flushEvents(0);
+}
+
+// A process that holds its lock hears only a hand-over marked 1027 that carries the proof in its
+// lock file and a ticket it can claim; a refused one runs nothing, so its ticket stays.
+TEST(Win32Relaunch, HandOversAreHeardOnlyWithTheProofAndTheTicket) {
     wchar_t line[] = L"\"C:\\a b\\app.exe\" -x";
-    COPYDATASTRUCT wrong_mark{1026, sizeof line - 2, line};
-    EXPECT_EQ(KwWin32ReceiveRelaunch(nullptr, &wrong_mark), 0);
-    COPYDATASTRUCT marked{kKwRelaunchMark, sizeof line - 2, line};
-    EXPECT_EQ(KwWin32ReceiveRelaunch(nullptr, &marked), 0) << "no sender";
-    EXPECT_EQ(KwWin32ReceiveRelaunch(GetDesktopWindow(), &marked), 0)
-        << "a window that is no engine's hidden window";
-    COPYDATASTRUCT too_long{kKwRelaunchMark, kKwRelaunchMaxCommandLineBytes + 2, line};
-    EXPECT_EQ(KwWin32ReceiveRelaunch(nullptr, &too_long), 0);
-    EXPECT_EQ(KwWin32ReceiveRelaunch(nullptr, nullptr), 0);
+    COPYDATASTRUCT unproved{kKwRelaunchMark, sizeof line - 2, line};
+    EXPECT_EQ(KwWin32ReceiveRelaunch(&unproved), 0) << "no lock held yet";
+
+    KwStringRef name = nullptr;
+    ASSERT_TRUE(KwStringCreateWithCString("Relaunch Proof Test", name));
+    EXPECT_FALSE(KwWin32RelaunchToRunningInstance(name)) << "the first instance";
+    KwValueRelease(name);
+    const std::wstring& lock = KwWin32RelaunchLockPath();
+    ASSERT_FALSE(lock.empty());
+    HANDLE file = CreateFileW(lock.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    uint8_t bytes[kKwInstanceRecordSize + kKwRelaunchTokenSize] = {};
+    DWORD count = 0;
+    EXPECT_TRUE(ReadFile(file, bytes, sizeof bytes, &count, nullptr));
+    CloseHandle(file);
+    ASSERT_EQ(count, sizeof bytes);
+    KwRelaunchToken proof, wrong, ticket;
+    std::memcpy(proof.bytes, bytes + kKwInstanceRecordSize, kKwRelaunchTokenSize);
+    wrong = proof;
+    wrong.bytes[15] ^= 1;
+
+    ASSERT_TRUE(KwRelaunchMakeToken(ticket));
+    std::wstring folder = lock.substr(0, lock.rfind(L'\\'));
+    std::string ticket_name = KwRelaunchTicketName(ticket);
+    std::wstring ticket_path = folder + L"\\" + std::wstring(ticket_name.begin(), ticket_name.end());
+    HANDLE made = CreateFileW(ticket_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+    auto ticket_left = [&] { return GetFileAttributesW(ticket_path.c_str()) != INVALID_FILE_ATTRIBUTES; };
+
+    auto offer = [&](uint32_t mark, const KwRelaunchToken& with, std::string* r_packet = nullptr) {
+        std::string packet = KwRelaunchEncodePacket(
+            with, ticket, reinterpret_cast<const unichar_t*>(line), std::wcslen(line));
+        COPYDATASTRUCT data{mark, DWORD(packet.size()), packet.data()};
+        if (r_packet != nullptr)
+            *r_packet = packet;
+        return KwWin32ReceiveRelaunch(&data);
+    };
+    EXPECT_EQ(KwWin32ReceiveRelaunch(&unproved), 0) << "a bare command line";
+    EXPECT_EQ(offer(kKwRelaunchMark, wrong), 0) << "a wrong proof";
+    EXPECT_EQ(offer(kKwRelaunchMark + 1, proof), 0) << "another mark";
+    EXPECT_EQ(KwWin32ReceiveRelaunch(nullptr), 0);
+    EXPECT_TRUE(ticket_left()) << "a refused hand-over ran nothing";
+
+    // With the proof the ticket is claimed before the command line goes to the stacks (there
+    // are none here, so the answer is still 0).
+    offer(kKwRelaunchMark, proof);
+    EXPECT_FALSE(ticket_left());
 }
 
 } // namespace

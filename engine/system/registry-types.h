@@ -1,0 +1,21 @@
+// The registry's value types by name, as scripts give and read them: the numbers are the Windows
+// registry's own value types.
+#pragma once
+
+#include "foundation.h"
+
+#include <cstdint>
+
+enum : uint32_t {
+    kKwRegistryTypeNone = 0,
+    kKwRegistryTypeString = 1,
+    kKwRegistryTypeExpandString = 2,
+    kKwRegistryTypeBinary = 3,
+    kKwRegistryTypeLink = 6,
+    kKwRegistryTypeMultiString = 7,
+};
+
+// The type of the name (caseless); none or an unknown name is a string.
+uint32_t KwRegistryTypeFromName(KwStringRef name);
+// Whether a value of the type is text (else bytes, or nothing for none).
+bool KwRegistryTypeIsText(uint32_t type);
