@@ -6,12 +6,15 @@
 #include "library-caller.h"
 #include "module-internal.h"
 
+#include "images/image_test_support.h"
 #include "render/graphics-context.h"
 #include "system/system_test_support.h"
 #include "text/font.h"
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -149,6 +152,9 @@ TEST_F(CanvasModule, ValueConstructorsAndTheirListErrors) {
         {"KwCanvasNewCanvasWithSize", "[1, 2, 3], _",
          "!ScaleListFormatError: Scale parameter must be a list of 1 or 2 numbers."},
         {"KwCanvasThisCanvas", "_", "!GenericError: no current canvas"},
+        // The caller is no extension: it has no resource folder.
+        {"KwCanvasImageMakeWithResourceFile", "\"picture.png\", _",
+         "!ImageRepReferencedError: Unable to create image from reference."},
     };
     for (const Case& row : cases)
         EXPECT_EQ(call(row.handler, row.arguments), row.outcome)
@@ -441,6 +447,11 @@ TEST_F(CanvasModule, EffectsHaveTheirTypesDefaultsAndProperties) {
               "inner glow");
     EXPECT_EQ(call("KwCanvasEffectGetSourceAsString", {glow, nullptr}), "\"edge\"");
 
+    // A type code past the table has only the colour and blend mode, and an empty type name.
+    KwValueRef unknown = make("KwCanvasEffectMake", "9");
+    EXPECT_EQ(call("KwCanvasEffectGetSize", {unknown, nullptr}),
+              "!EffectPropertyNotAvailableError: Property \"size\" not valid for effect type ");
+
     auto with = [&](const char* key, KwValueRef value) {
         KwArrayRef array = nullptr;
         EXPECT_TRUE(KwArrayCreateMutable(array));
@@ -486,6 +497,51 @@ TEST_F(CanvasImageFiles, ImagesComeFromFilesAndTheMissingOnesAreRefused) {
     EXPECT_EQ(made, "<image 160x120>");
     EXPECT_EQ(caller.call("KwCanvasImageMakeWithPath", "\"" + folder_ + "/missing.png\", _"),
               "!ImageRepReferencedError: Unable to create image from reference.");
+}
+
+// A scaled canvas draws an image from its denser file, at the image's own size.
+TEST_F(CanvasImageFiles, AScaledCanvasDrawsFromTheDenserFile) {
+    auto write = [&](const char* name, uint32_t side, uint32_t pixel) {
+        Bitmap bitmap = MakeBitmap(side, side, std::vector<uint32_t>(side * side, pixel));
+        Bytes png = Encoded([&](KwFileHandle* s, uint32_t& n) {
+            return KwImageEncodePNG(bitmap.get(), nullptr, s, n);
+        });
+        std::ofstream(folder_ + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    };
+    write("dot.png", 2, 0xFFFF0000);
+    write("dot@2x.png", 4, 0xFF0000FF);
+    LibraryCaller caller("com.orvane.canvas");
+    std::vector<KwValueRef> values =
+        library_values::Reader("\"" + folder_ + "/dot.png\", _").list();
+    KwValueRef result = nullptr;
+    ASSERT_TRUE(caller.invoke("KwCanvasImageMakeWithPath", values, result));
+    KwValueRelease(result);
+    KwValueRef image = values[1];
+
+    KwGContextRef context;
+    ASSERT_TRUE(KwGContextCreate(8, 8, true, context));
+    std::fill_n(static_cast<uint32_t*>(KwGContextGetBasePixels(context)), 64, 0xFFFFFFFF);
+    KwValueRef canvas = nullptr, destination = nullptr;
+    KwCanvasCreate(context, canvas);
+    ASSERT_TRUE(KwCanvasMakeRectangle({0, 0, 2, 2}, destination));
+    std::vector<KwValueRef> scale = {canvas, nullptr, nullptr}, draw = {image, destination, canvas};
+    scale[1] = library_values::Reader("2").list()[0];
+    scale[2] = KwValueRetain(scale[1]);
+    ASSERT_TRUE(caller.invoke("KwCanvasScale", scale, result));
+    KwValueRelease(result);
+    ASSERT_TRUE(caller.invoke("KwCanvasDrawImage", draw, result));
+    KwValueRelease(result);
+    const auto* pixels = static_cast<const uint32_t*>(KwGContextGetBasePixels(context));
+    EXPECT_EQ(pixels[3 * 8 + 3], 0xFF0000FFu) << "the denser file's blue, up to the scaled size";
+    EXPECT_EQ(pixels[5 * 8 + 5], 0xFFFFFFFFu);
+    KwValueRelease(scale[1]);
+    KwValueRelease(scale[2]);
+    KwValueRelease(destination);
+    KwValueRelease(canvas);
+    for (KwValueRef value : values)
+        KwValueRelease(value);
+    KwGContextRelease(context);
 }
 
 // A canvas of the size on a white ground, and a probe of one of its pixels.
@@ -536,6 +592,11 @@ TEST_F(CanvasDrawing, ANewCanvasHasTheDefaultProperties) {
     EXPECT_EQ(call("KwCanvasGetFillRuleAsString", {on, nullptr}), "\"even odd\"");
     EXPECT_EQ(call("KwCanvasSetDashes", {values("[1, \"x\"]"), on}), "");
     EXPECT_EQ(call("KwCanvasGetDashes", {on, nullptr}), "[]");
+    // A new canvas starts cleared, not with what the allocator left; a negative side is empty.
+    KwValueRef small = make("KwCanvasNewCanvasWithSize", "[2, 1]");
+    EXPECT_EQ(call("KwCanvasGetPixelDataOfCanvas", {small, nullptr}), "<00 00 00 00 00 00 00 00>");
+    KwValueRef negative = make("KwCanvasNewCanvasWithSize", "[-3, 2]");
+    EXPECT_EQ(call("KwCanvasGetPixelWidthOfCanvas", {negative, nullptr}), "0");
     // A canvas of no width is asked for as it is.
     KwValueRef empty = make("KwCanvasNewCanvasWithSize", "[0, 5]");
     EXPECT_EQ(call("KwCanvasGetPixelHeightOfCanvas", {empty, nullptr}), "5");
@@ -554,6 +615,59 @@ TEST_F(CanvasDrawing, RestoringSendsThePropertiesSavedAgain) {
     EXPECT_EQ(pixel(on, 1, 1), 0xFFFF0000u)
         << "multiply keeps red over white; screen would leave white";
     EXPECT_EQ(call("KwCanvasGetBlendModeAsString", {on, nullptr}), "\"multiply\"");
+}
+
+// Each property reaches the context when the next shape is drawn: a black shape over white, and
+// two pixels that tell whether it did.
+TEST_F(CanvasDrawing, PropertiesReachTheContextAtTheNextDrawing) {
+    struct Case {
+        const char* what;
+        std::function<void(KwValueRef)> set;
+        uint32_t x_in, x_out; // on row 2 of a 16 × 4 canvas, a pixel inked and one left white
+    };
+    auto black_line = [&](KwValueRef on) {
+        call("KwCanvasSetPaint",
+             {make("KwCanvasSolidPaintMakeWithColor", {color("[0, 0, 0]")}), on});
+        call("KwCanvasSetStrokeWidth", {values("2"), on});
+        call("KwCanvasStrokePath",
+             {make("KwCanvasPathMakeWithLine", {point(0, 2), point(16, 2)}), on});
+    };
+    const Case cases[] = {
+        {"dashes of 4 on, 4 off",
+         [&](KwValueRef on) {
+             call("KwCanvasSetDashes", {values("[4, 4]"), on});
+         },
+         1, 5},
+        {"dashes moved on by their phase",
+         [&](KwValueRef on) {
+             call("KwCanvasSetDashes", {values("[4, 4]"), on});
+             call("KwCanvasSetDashPhase", {values("4"), on});
+         },
+         5, 1},
+        {"a clip to the left half",
+         [&](KwValueRef on) {
+             call("KwCanvasClipToRect", {rectangle("[0, 0, 8, 4]"), on});
+         },
+         3, 12},
+        {"a translation off the left half",
+         [&](KwValueRef on) {
+             call("KwCanvasTranslate", {on, values("8"), values("0")});
+         },
+         12, 0},
+    };
+    for (const Case& row : cases) {
+        KwValueRef on = canvas("[16, 4]");
+        row.set(on);
+        black_line(on);
+        EXPECT_EQ(pixel(on, row.x_in, 2), 0xFF000000u) << row.what;
+        EXPECT_EQ(pixel(on, row.x_out, 2), 0xFFFFFFFFu) << row.what;
+    }
+    // Half opacity draws through a layer: black over white comes out grey.
+    KwValueRef on = canvas("[16, 4]");
+    call("KwCanvasSetOpacity", {values("0.5"), on});
+    black_line(on);
+    uint32_t grey = pixel(on, 3, 2);
+    EXPECT_NEAR(double(grey & 0xFF), 128, 2) << std::hex << grey;
 }
 
 TEST_F(CanvasDrawing, OneCanvasIsCurrentAroundAPaint) {

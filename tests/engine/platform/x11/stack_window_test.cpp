@@ -501,9 +501,11 @@ end minimise
     ASSERT_TRUE(engine.start(server_.displayName(), script));
     Window window = waitForWindow("*X11 Marks Test");
     ASSERT_NE(window, 0u) << "no window with the modified mark";
-    EXPECT_EQ(inputArea(window), 0);
+    // The script sets the pass-through just after the mark, and clears it just after the mark.
+    EXPECT_TRUE(WaitFor([&] { return inputArea(window) == 0; }, 1000)) << inputArea(window);
     ASSERT_NE(waitForWindow("X11 Marks Test"), 0u) << "the mark stayed";
-    EXPECT_EQ(inputArea(window), 80 * 50);
+    EXPECT_TRUE(WaitFor([&] { return inputArea(window) == 80 * 50; }, 1000))
+        << inputArea(window);
 
     Atom icon = XInternAtom(display_, "_NET_WM_ICON", False);
     std::vector<unsigned long> data;
