@@ -19,11 +19,12 @@ struct BuiltinRow {
 };
 
 // Each module joins at its place in the order of loading when it lands.
-std::array<BuiltinRow, 22> s_rows = {{
+std::array<BuiltinRow, 23> s_rows = {{
     {&kKwForeignModuleImage,
      {"com.orvane.foreign", nullptr, KwForeignModuleInitialize, KwForeignModuleFinalize}},
     {nullptr, {"com.orvane.canvas", nullptr, nullptr, nullptr}}, // supplied by the engine
     {nullptr, {"com.orvane.engine", nullptr, nullptr, nullptr}}, // supplied by the engine
+    {nullptr, {"com.orvane.widget", nullptr, nullptr, nullptr}}, // supplied by the engine
     {&kKwListModuleImage, {"com.orvane.list", nullptr, nullptr, nullptr}},
     {&kKwLogicModuleImage, {"com.orvane.logic", nullptr, nullptr, nullptr}},
     {&kKwArithmeticModuleImage, {"com.orvane.arithmetic", nullptr, nullptr, nullptr}},

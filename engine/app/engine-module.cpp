@@ -4,6 +4,7 @@
 #include "app/display-base.h"
 #include "app/event-queue.h"
 #include "app/notifications.h"
+#include "base/script-access.h"
 #include "compiled-images.h"
 #include "objects/object-globals.h"
 #include "objects/stack-base.h"
@@ -65,8 +66,6 @@ constexpr KwScriptImageSyntax kSyntax[] = {
 };
 
 constexpr KwScriptModuleImage kImage = {"com.orvane.engine", kTypes, kHandlers, {}, kSyntax};
-
-uint32_t s_no_script_access = 0;
 
 // The log: text gathered since the last flush, and whether a flush event is queued.
 KwStringRef s_log = nullptr;
@@ -153,13 +152,13 @@ void KwEngineModuleSupply() {
         {kImage.name, WriteImage, KwEngineModuleInitialize, KwEngineModuleFinalize});
 }
 
-void KwEngineBeginNoScriptAccess() { s_no_script_access++; }
+void KwEngineBeginNoScriptAccess() { Kwnoscriptaccess++; }
 void KwEngineEndNoScriptAccess() {
-    if (s_no_script_access > 0)
-        s_no_script_access--;
+    if (Kwnoscriptaccess > 0)
+        Kwnoscriptaccess--;
 }
 bool KwEngineEnsureScriptAccessAllowed() {
-    return s_no_script_access == 0 ||
+    return Kwnoscriptaccess == 0 ||
            KwErrorCreateAndThrow(kKwEngineScriptObjectNoContextErrorTypeInfo, nullptr);
 }
 
@@ -180,7 +179,7 @@ bool KwEngineModuleInitialize() {
         !KwStringCreateMutable(0, s_log))
         return false;
     s_flush_pending = false;
-    s_no_script_access = 0;
+    Kwnoscriptaccess = 0;
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/dispatcher.h"
 #include "app/engine-module.h"
+#include "app/widget-module.h"
 #include "app/event-queue.h"
 #include "compiled-runtime.h"
 #include "controls/canvas-module.h"
@@ -10,6 +11,7 @@
 #include "controls/printer.h"
 #include "controls/player-popups.h"
 #include "controls/tooltip.h"
+#include "controls/widget-event-manager.h"
 #include "externals/external-services.h"
 #include "graphics-text.h"
 #include "installer/installer-startup.h"
@@ -38,6 +40,7 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
     services.initializeModules = [] {
         KwCanvasModuleSupply();
         KwEngineModuleSupply();
+        KwWidgetModuleSupply();
         return KwScriptLibraryInitializeModules() && KwScriptDeferBuiltinModule();
     };
     // Extensions hold modules and instances: they go before the virtual machine stops.
@@ -60,6 +63,8 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
     services.finalizeEventQueue = KwEventQueueFinalize;
     services.initializeFontList = [] { KwFontInitialize(); };
     services.finalizeFontList = KwFontFinalize;
+    services.createWidgetEventManager = KwWidgetEventManagerCreate;
+    services.deleteWidgetEventManager = KwWidgetEventManagerDelete;
     services.createTooltip = []() -> KwObject* { return new (std::nothrow) KwTooltip; };
     services.destroyTooltip = [](KwObject* tooltip) { delete tooltip; };
     services.createDispatcher = [](KwObject*) {

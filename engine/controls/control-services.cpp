@@ -16,6 +16,7 @@
 #include "controls/scrollbar.h"
 #include "controls/tooltip.h"
 #include "controls/video-clip.h"
+#include "controls/widget.h"
 #include "images/image.h"
 #include "stacks/object-templates.h"
 #include "text/field.h"
@@ -40,6 +41,8 @@ KwIOStatus SaveControlRecord(KwObject* control, KwFileHandle* handle, uint32_t v
         return player->save(handle, 0, false, version);
     if (auto* field = dynamic_cast<KwField*>(control))
         return field->save(handle, 0, false, version);
+    if (KwWidget* widget = KwWidgetFromObject(control))
+        return widget->save(handle, 0, false, version);
     // A control without a writer is refused rather than left out of the file.
     return kKwIOStatusError;
 }
@@ -79,6 +82,8 @@ KwCardControl* LoadControlRecord(uint8_t tag, KwObject* owner, KwFileHandle* han
         return LoadRecord<KwEps>(owner, handle, version, r_status);
     case kKwPlayerRecordTag:
         return LoadRecord<KwPlayer>(owner, handle, version, r_status);
+    case kKwWidgetRecordTag:
+        return LoadRecord<KwWidget>(owner, handle, version, r_status);
     default:
         return nullptr;
     }

@@ -197,7 +197,7 @@ class HandlerCall {
     HandlerCall(KwExecContext& ctxt, KwExtension& extension, KwNameRef name,
                 KwParameter* parameters)
         : ctxt_(ctxt), extension_(extension), name_(name),
-          parameters_(parameters), conversion_{ctxt.getConvertOctals(), FormatReal, &ctxt} {}
+          parameters_(parameters), conversion_(KwExtensionConversionFor(ctxt)) {}
     HandlerCall(const HandlerCall&) = delete;
     HandlerCall& operator=(const HandlerCall&) = delete;
     ~HandlerCall() {
@@ -398,4 +398,8 @@ bool KwExtensionCatchError(KwExecContext& ctxt) {
     }
     KwValueRelease(error);
     return false;
+}
+
+KwExtensionConversionContext KwExtensionConversionFor(KwExecContext& ctxt) {
+    return {ctxt.getConvertOctals(), FormatReal, &ctxt};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/exec-status.h"
+#include "compiled-conversion.h"
 #include "compiled-module.h"
 #include "foundation.h"
 
@@ -27,6 +28,9 @@ bool KwExtensionGetResourcePath(KwScriptModuleRef module, KwStringRef& r_path);
 // The virtual machine's library hook: a library of an extension with a resource path is looked for
 // in that folder's "code" folder for this platform.
 bool KwExtensionLoadLibraryHook(KwScriptModuleRef module, KwStringRef name, KwStringRef& r_path);
+
+// How values convert between the context's scripts and modules (its octal and number format).
+KwExtensionConversionContext KwExtensionConversionFor(KwExecContext& ctxt);
 
 // The last stop of the message path: the newest library extension that exports a handler of the
 // name runs it with the message's parameters. Not handled when none exports one; an error leaves

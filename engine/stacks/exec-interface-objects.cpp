@@ -206,16 +206,25 @@ void KwInterfaceExecCreateControl(KwExecContext& ctxt, KwStringRef name, uint32_
     auto* model = static_cast<KwCardControl*>(KwTemplateGet(KwTemplateIdForControlType(type_code)));
     if (model == nullptr)
         return; // a kind without a class creates nothing
+    KwInterfaceExecCreateControlFrom(ctxt, name, *model, invisible, group);
+}
+
+KwObject* KwInterfaceExecCreateControlFrom(KwExecContext& ctxt, KwStringRef name, KwCardControl& model,
+                                           bool invisible, KwObject* group) {
+    KwStack* stack = StackToCreateIn(ctxt);
+    if (stack == nullptr)
+        return nullptr;
     KwObject* container = group;
     if (container == nullptr)
         container = stack->getCurrentCard();
     if (container == nullptr)
-        return;
-    model->setOwner(container);
-    KwCardControl* control = model->clone(true, kPlaceCentred, invisible);
-    model->setOwner(nullptr);
+        return nullptr;
+    model.setOwner(container);
+    KwCardControl* control = model.clone(true, kPlaceCentred, invisible);
+    model.setOwner(nullptr);
     if (control != nullptr)
         FinishNewObject(ctxt, control, name);
+    return control;
 }
 
 // --- clone ---

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class KwExecContext;
+class KwCardControl;
 class KwObject;
 
 // A new main stack copied from the template stack, opened; with a main stack it becomes a
@@ -30,6 +31,9 @@ void KwInterfaceExecCreateCard(KwExecContext& ctxt, KwStringRef name);
 // without a template creates nothing, and is no error.
 void KwInterfaceExecCreateControl(KwExecContext& ctxt, KwStringRef name, uint32_t type_code,
                                   bool invisible, KwObject* group);
+// The same from a model of the caller's (a control without a template); the new control, or null.
+KwObject* KwInterfaceExecCreateControlFrom(KwExecContext& ctxt, KwStringRef name, KwCardControl& model,
+                                           bool invisible, KwObject* group);
 // A copy of a stack (named "Copy of <name>" when no name is given), a card (into the default
 // stack) or a control (beside it, moved by the grid step). 104 for any other object, the group
 // being edited or a card of a stack that forbids copying; 105 when the stack can't be modified.

@@ -2,6 +2,7 @@
 #include "syntax/do-command.h"
 
 #include "base/exec-errors.h"
+#include "controls/exec-interface-widgets.h"
 #include "exec/exec-context.h"
 #include "objects/exec-engine-do.h"
 #include "objects/exec-legacy.h"
@@ -33,6 +34,7 @@ bool skipComma(KwScriptTokenizer& sp) {
 
 KwDo::~KwDo() {
     delete script_;
+    delete widget_;
 }
 
 uint32_t KwDo::parse(KwScriptTokenizer& sp) {
@@ -45,17 +47,24 @@ uint32_t KwDo::parse(KwScriptTokenizer& sp) {
         KwParseAccepts(sp, kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierBrowser);
     if (in_browser_)
         return kKwParseOk;
-    if (sp.skipToken(kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierCaller) != kKwParseOk)
-        return KwParseFail(sp, kKwParseErrorDoScript);
-    in_caller_ = true;
-    return kKwParseOk;
+    if (sp.skipToken(kKwKeywordSubTableModifier, kKwTokenTypePlain, kModifierCaller) == kKwParseOk) {
+        in_caller_ = true;
+        return kKwParseOk;
+    }
+    // "do script in widget ...": the script goes to the widget's module.
+    return KwChunkParseClause(sp, false, kKwParseErrorDoScript, widget_);
 }
 
 void KwDo::exec(KwExecContext& ctxt) {
     KwStringRef script;
     if (!ctxt.evalExprAsString(script_, kKwExecErrorDoScript, script))
         return;
-    if (in_browser_)
+    if (widget_ != nullptr) {
+        KwObjectAndPart object;
+        widget_->evalObjectReference(ctxt, object, true);
+        if (object.object != nullptr)
+            KwInterfaceExecDoInWidget(ctxt, script, object.object);
+    } else if (in_browser_)
         KwLegacyExecDoInBrowser(ctxt, script);
     else if (debug_)
         KwDebuggingExecDebugDo(ctxt, script, line, column);

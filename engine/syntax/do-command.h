@@ -19,6 +19,7 @@ class KwDo : public KwStatement {
     bool debug_;
     bool in_caller_ = false;
     bool in_browser_ = false;
+    class KwChunk* widget_ = nullptr; // "in widget ...": done by the widget's module
 };
 
 // "value(text)" and "the value of text": the text evaluated as one expression; "value(text,

@@ -8,6 +8,7 @@
 #include "syntax/go-command.h"
 
 #include "base/exec-errors.h"
+#include "controls/exec-interface-widgets.h"
 #include "base/number-parse.h"
 #include "base/script-error-list.h"
 #include "base/stack-services.h"
@@ -475,10 +476,15 @@ bool KwGo::findCard(KwExecContext& ctxt, KwStack* stack, KwCard*& x_card, bool& 
 void KwGo::exec(KwExecContext& ctxt) {
     ctxt.setTheResultToEmpty();
     if (widget_ != nullptr) {
-        // Widgets go back and forward themselves; no object of this build is one.
+        // Widgets go back and forward themselves.
         KwObjectAndPart object;
         widget_->evalObjectReference(ctxt, object, true);
-        ctxt.throwError(kKwExecErrorGoNotAWidget);
+        if (object.object == nullptr)
+            return; // the reference's error is in the context
+        if (widget_direction_ == kGoBack)
+            KwInterfaceExecGoBackInWidget(ctxt, object.object);
+        else
+            KwInterfaceExecGoForwardInWidget(ctxt, object.object);
         return;
     }
     if (!hasPart()) {

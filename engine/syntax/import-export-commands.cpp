@@ -5,7 +5,9 @@
 #include "base/exec-errors.h"
 #include "controls/exec-import-media.h"
 #include "controls/hc-conversion.h"
+#include "controls/widget.h"
 #include "exec/exec-context.h"
+#include "script/exec-extensions.h"
 #include "images/exec-import-export.h"
 #include "images/image-export.h"
 #include "objects/object.h"
@@ -286,7 +288,7 @@ uint32_t KwExport::parse(KwScriptTokenizer& sp) {
 void KwExport::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
     if (source_ == kSourceArray) {
-        // No object of this build is a widget, so every export to an array is the empty array.
+        // A widget exports its kind and its module's state; any other object the empty array.
         KwObjectAndPart object;
         if (object_ == nullptr) {
             ctxt.throwError(kKwExecErrorExportNotImage);
@@ -296,8 +298,16 @@ void KwExport::exec(KwExecContext& ctxt) {
             ctxt.throwError(kKwExecErrorExportSource);
             return;
         }
-        if (!destination_->put(ctxt, 7, kKwEmptyArray))
+        KwArrayRef described = nullptr;
+        KwWidget* widget = KwWidgetFromObject(object.object);
+        if (widget != nullptr && !widget->copyAsArray(described)) {
+            KwExtensionCatchError(ctxt);
+            return;
+        }
+        if (!destination_->put(ctxt, 7, described != nullptr ? described : kKwEmptyArray))
             ctxt.throwError(kKwExecErrorExportWrite);
+        if (described != nullptr)
+            KwValueRelease(described);
         return;
     }
     KwStringRef file = nullptr, mask_file = nullptr;

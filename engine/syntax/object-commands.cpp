@@ -6,6 +6,7 @@
 #include "base/script-error-globals.h"
 #include "exec/exec-context.h"
 #include "exec/exec-files.h"
+#include "controls/widget.h"
 #include "exec/exec-strings.h"
 #include "images/exec-selection-edits.h"
 #include "objects/exec-urls.h"
@@ -238,10 +239,11 @@ void KwCreate::execObject(KwExecContext& ctxt, KwStringRef name) {
     } else if (object_kind_ == kKwChunkTypeCard) {
         KwInterfaceExecCreateCard(ctxt, name);
     } else if (object_kind_ == kChunkWidget) {
-        // The kind is read; no widget class is built, so nothing is created.
         KwNameRef kind = nullptr;
-        if (ctxt.evalOptionalExprAsName(kind_, kKwExecErrorCreateName, kind) && kind != nullptr)
+        if (ctxt.evalOptionalExprAsName(kind_, kKwExecErrorCreateName, kind) && kind != nullptr) {
+            KwInterfaceExecCreateWidget(ctxt, name, kind, !visible_, container.object);
             KwValueRelease(kind);
+        }
     } else {
         KwInterfaceExecCreateControl(ctxt, name, object_kind_, !visible_, container.object);
     }

@@ -3,6 +3,7 @@
 #include "syntax/process-commands.h"
 
 #include "base/exec-errors.h"
+#include "controls/exec-interface-widgets.h"
 #include "exec/exec-context.h"
 #include "exec/exec-files.h"
 #include "script/keyword-tables.h"
@@ -79,7 +80,6 @@ uint32_t KwLaunch::parse(KwScriptTokenizer& sp) {
     return KwParseClauseExpression(sp, false, true, kKwParseErrorLaunchOperand, application_);
 }
 
-// No object of this build is a widget, so a launch in one is always refused.
 void KwLaunch::exec(KwExecContext& ctxt) {
     KwNameRef application = nullptr;
     KwStringRef document = nullptr;
@@ -90,7 +90,7 @@ void KwLaunch::exec(KwExecContext& ctxt) {
         if (application != nullptr)
             KwFilesExecLaunchApp(ctxt, application, document);
         else if (url_ && widget_ != nullptr)
-            ctxt.throwError(kKwExecErrorLaunchNotAWidget);
+            launchInWidget(ctxt, document);
         else if (url_)
             KwFilesExecLaunchUrl(ctxt, document);
         else
@@ -100,4 +100,11 @@ void KwLaunch::exec(KwExecContext& ctxt) {
         KwValueRelease(application);
     if (document != nullptr)
         KwValueRelease(document);
+}
+
+void KwLaunch::launchInWidget(KwExecContext& ctxt, KwStringRef url) {
+    KwObjectAndPart object;
+    widget_->evalObjectReference(ctxt, object, true);
+    if (object.object != nullptr)
+        KwInterfaceExecLaunchUrlInWidget(ctxt, url, object.object);
 }

@@ -2,6 +2,7 @@
 // URLs.
 #pragma once
 
+#include "foundation.h"
 #include "script/statement.h"
 
 class KwChunk;
@@ -27,6 +28,9 @@ class KwLaunch : public KwStatement {
     void exec(KwExecContext& ctxt) override;
 
   private:
+    // The URL goes to the widget's module.
+    void launchInWidget(KwExecContext& ctxt, KwStringRef url);
+
     KwExpression* document_ = nullptr; // the document or URL
     KwExpression* application_ = nullptr;
     KwChunk* widget_ = nullptr;

@@ -2,6 +2,7 @@
 // error lists and object pool, and the virtual machine started around them.
 #include "app/engine-module.h"
 #include "app/engine-services.h"
+#include "app/widget-module.h"
 #include "controls/canvas-module.h"
 #include "base/name-constants.h"
 #include "base/script-error-globals.h"
@@ -26,6 +27,7 @@ class EngineEnvironment : public testing::Environment {
         ASSERT_TRUE(KwObjectPoolInitialize());
         KwCanvasModuleSupply();
         KwEngineModuleSupply();
+        KwWidgetModuleSupply();
         ASSERT_TRUE(KwScriptLibraryInitializeModules() && KwScriptInitializeBuiltinModule());
     }
     void TearDown() override {

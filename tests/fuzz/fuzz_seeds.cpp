@@ -2,8 +2,9 @@
 // Usage: fuzz_seeds DIRECTORY   (makes a folder in DIRECTORY for each target it seeds: pickle,
 // script, variable, stack_io, stack_file, group_record, module, do_value, number_text, date_time,
 // date_text, pattern, executable_section, pe_section, file_read, text_style, filters, bitmap_effects,
-// gradient_fill, gradient_ramp, path_instructions, hc_stack, graphic_record, image_record, field_record, button_record,
-// scrollbar_record, sound_file, eps_document, media_record, player_record, menu_text, html_import,
+// gradient_fill, gradient_ramp, path_instructions, hc_stack, graphic_record, image_record,
+// field_record, button_record, scrollbar_record, sound_file, eps_document, media_record,
+// player_record, widget_record, menu_text, html_import,
 // rtf_import, binary_format, network_text, ssl_payload, object_pickle, clipboard_forms,
 // relaunch_handover, relaunch_command_line, selection_data and one folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
@@ -24,6 +25,7 @@
 #include "controls/player.h"
 #include "controls/scrollbar.h"
 #include "controls/video-clip.h"
+#include "controls/widget.h"
 #include "images/image.h"
 #include "exec/bitmap-effects.h"
 #include "foundation-stream.h"
@@ -1321,6 +1323,29 @@ void WritePlayerRecordSeeds(Corpus& corpus) {
         }
 }
 
+// Widgets of a kind no loaded module has, with and without a state, at both widget versions.
+void WriteWidgetRecordSeeds(Corpus& corpus) {
+    constexpr uint32_t kVersions[] = {8000, 8100};
+    for (size_t v = 0; v < std::size(kVersions); v++)
+        for (bool with_state : {false, true}) {
+            KwWidget w;
+            w.assignId(90);
+            KwArrayRef state = nullptr;
+            if (with_state) {
+                KwStringRef label = Text("caf\xC3\xA9");
+                FuzzRequire(KwArrayCreateMutable(state) && KwArrayStoreValue(state, false, KwNAME("label"), label));
+                KwValueRelease(label);
+            }
+            w.bindKind(KwNAME("com.example.absent"), state);
+            if (state != nullptr)
+                KwValueRelease(state);
+            Bytes record = FuzzSavedRecord(w, kVersions[v]);
+            FuzzRequire(!record.empty());
+            record[0] = uint8_t(v); // the tag's place holds the version
+            corpus.add(record);
+        }
+}
+
 } // namespace
 
 // Socket buffers read by a line end, a word and a count; URLs; socket names.
@@ -1437,6 +1462,7 @@ int main(int argc, char** argv) {
         {"button_record", WriteButtonRecordSeeds},
         {"scrollbar_record", WriteScrollbarRecordSeeds},
         {"player_record", WritePlayerRecordSeeds},
+        {"widget_record", WriteWidgetRecordSeeds},
         {"menu_text", WriteMenuTextSeeds},
         {"html_import", WriteHtmlImportSeeds},
         {"rtf_import", WriteRtfImportSeeds},

@@ -1,0 +1,3 @@
+#include "base/script-access.h"
+
+uint32_t Kwnoscriptaccess = 0;

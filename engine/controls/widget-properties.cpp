@@ -1,0 +1,151 @@
+// The widget's properties: the control's own, by keyword, through the property tables; "kind";
+// and every other one as a property of the widget's module when it exports one of that name, else
+// as an ordinary custom property.
+#include "controls/widget.h"
+
+#include "compiled-conversion.h"
+#include "compiled-instance.h"
+#include "exec/exec-context.h"
+#include "objects/control-properties.h"
+#include "objects/object-properties.h"
+#include "script/exec-extensions.h"
+#include "script/keyword-lookup.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+enum : uint32_t { kPropertyKind = 730 };
+
+// The properties a widget answers as every control does; any other goes to its module.
+constexpr const char* kControlKeywords[] = {
+    "name", "short name", "abbreviated name", "long name", "id", "short id", "abbreviated id", "long id",
+    "altid", "number", "rect", "rectangle", "left", "top", "right", "bottom", "width", "height", "loc",
+    "location", "topleft", "topright", "bottomleft", "bottomright", "forecolor", "backcolor",
+    "hilitecolor", "bordercolor", "topcolor", "bottomcolor", "shadowcolor", "focuscolor",
+    "forepattern", "backpattern", "hilitepattern", "borderpattern", "toppattern", "bottompattern",
+    "shadowpattern", "focuspattern", "forepixel", "backpixel", "hilitepixel", "borderpixel",
+    "toppixel", "bottompixel", "shadowpixel", "focuspixel", "colors", "patterns", "lockloc",
+    "disabled", "enabled", "visible", "invisible", "selected", "cantselect", "ink", "blendlevel",
+    "layer", "layermode", "traversalon", "textfont", "textsize", "textstyle", "script", "behavior",
+    "tooltip", "unicodetooltip", "custompropertyset", "custompropertysets", "properties", "customkeys",
+    "customproperties", "themeclass", "kind", "revavailablehandlers", "revavailablevariables",
+};
+
+bool IsControlProperty(uint32_t property) {
+    static const std::vector<uint32_t> ids = [] {
+        std::vector<uint32_t> found;
+        for (const char* word : kControlKeywords)
+            if (const KwKeywordRow* row = KwKeywordFind(kKwKeywordSubTableFactor, word);
+                row != nullptr && row->token_type == kKwTokenTypeProperty)
+                found.push_back(row->id);
+        std::sort(found.begin(), found.end());
+        return found;
+    }();
+    return std::binary_search(ids.begin(), ids.end(), property);
+}
+
+// The keyword of a property id, as a name; null when no keyword names it.
+KwNameRef PropertyName(uint32_t property) {
+    const KwKeywordRow* rows = kKwKeywordSubTables[kKwKeywordSubTableFactor];
+    for (uint16_t i = 0; i < kKwKeywordSubTableCounts[kKwKeywordSubTableFactor]; i++)
+        if (rows[i].token_type == kKwTokenTypeProperty && rows[i].id == property)
+            return KwNAME(rows[i].name);
+    return nullptr;
+}
+
+void getKind(KwExecContext&, const void* target, KwStringRef& r_value) {
+    KwNameRef kind = static_cast<KwWidget&>(KwObjectOfTarget(target)).getKind();
+    r_value = kind != nullptr ? KwValueRetain(KwNameGetString(kind)) : nullptr;
+}
+
+const KwPropertyInfo kWidgetProperties[] = {
+    KwObjectPropertyRow(kPropertyKind, kKwPropertyTypeOptionalString, KwPropertyAccess(getKind)),
+};
+
+KwScriptInstanceRef InstanceOf(KwWidgetRef root) {
+    KwWidgetBase* node = KwWidgetGetNode(root);
+    return node != nullptr ? node->instance : nullptr;
+}
+
+// Whether the module exports the property; the lookup's own complaint is no error here.
+bool ModuleHasProperty(KwScriptInstanceRef instance, KwNameRef property, KwTypeInfoRef& r_setter) {
+    KwTypeInfoRef getter = nullptr;
+    r_setter = nullptr;
+    if (KwScriptQueryPropertyOfModule(KwScriptGetModuleOfInstance(instance), property, getter, r_setter))
+        return true;
+    KwErrorRef error;
+    if (KwErrorCatch(error))
+        KwValueRelease(error);
+    return false;
+}
+} // namespace
+
+const KwObjectPropertyTable kKwWidgetPropertyTable = {
+    &kKwControlPropertyTable, uint32_t(sizeof kWidgetProperties / sizeof kWidgetProperties[0]),
+    kWidgetProperties};
+
+const KwObjectPropertyTable* KwWidget::getPropertyTable() const {
+    return &kKwWidgetPropertyTable;
+}
+
+bool KwWidget::getProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, KwNameRef index, bool effective,
+                           KwExecValue& r_value) {
+    KwNameRef name = IsControlProperty(property) ? nullptr : PropertyName(property);
+    if (name == nullptr)
+        return KwCardControl::getProperty(ctxt, part, property, index, effective, r_value);
+    return getCustomProperty(ctxt, kKwEmptyName, name, nullptr, r_value);
+}
+
+bool KwWidget::setProperty(KwExecContext& ctxt, uint32_t part, uint32_t property, KwNameRef index, bool effective,
+                           KwExecValue value) {
+    KwNameRef name = IsControlProperty(property) ? nullptr : PropertyName(property);
+    if (name == nullptr)
+        return KwCardControl::setProperty(ctxt, part, property, index, effective, value);
+    return setCustomProperty(ctxt, kKwEmptyName, name, nullptr, value);
+}
+
+bool KwWidget::getCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwNameRef property, const KwNameRef* path,
+                                 KwExecValue& r_value) {
+    KwScriptInstanceRef instance = InstanceOf(root_);
+    KwTypeInfoRef setter;
+    if (instance == nullptr || !KwNameIsEmpty(set_name) || path != nullptr ||
+        !ModuleHasProperty(instance, property, setter))
+        return KwCardControl::getCustomProperty(ctxt, set_name, property, path, r_value);
+    KwValueRef value = nullptr;
+    if (!KwWidgetGetProperty(root_, property, value) || !KwExtensionConvertValueFromModule(value)) {
+        if (value != nullptr)
+            KwValueRelease(value);
+        KwExtensionCatchError(ctxt);
+        ctxt.setStatus(kKwExecStatusError);
+        return false;
+    }
+    KwExecValueSetValueRef(r_value, value);
+    return true;
+}
+
+bool KwWidget::setCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwNameRef property, const KwNameRef* path,
+                                 KwExecValue& x_value) {
+    KwScriptInstanceRef instance = InstanceOf(root_);
+    KwTypeInfoRef setter;
+    if (instance == nullptr || !KwNameIsEmpty(set_name) || path != nullptr ||
+        !ModuleHasProperty(instance, property, setter))
+        return KwCardControl::setCustomProperty(ctxt, set_name, property, path, x_value);
+    KwExecValuePayload converted;
+    // The conversion consumes the value whatever its outcome.
+    bool converted_ok = KwExecValueConvert(ctxt, x_value.type, x_value.payload, kKwExecTypeValueRef, converted);
+    x_value = {};
+    if (!converted_ok)
+        return false;
+    KwValueRef value = converted.valueRef;
+    KwExtensionConversionContext conversion = KwExtensionConversionFor(ctxt);
+    bool set = setter == nullptr || KwExtensionConvertValueToType(conversion, setter, value);
+    set = set && KwWidgetSetProperty(root_, property, value);
+    KwValueRelease(value);
+    if (!set) {
+        KwExtensionCatchError(ctxt);
+        ctxt.setStatus(kKwExecStatusError);
+        return false;
+    }
+    return true;
+}

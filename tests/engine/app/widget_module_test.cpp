@@ -1,0 +1,99 @@
+// The widget module's exports called natively: the guard without a current widget, points within
+// rectangles, and a child's width, height and location kept about its centre.
+#include "app/widget-module.h"
+
+#include "controls/canvas-internal.h"
+#include "controls/widget.h"
+#include "engine_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string CaughtMessage() {
+    KwErrorRef error;
+    if (!KwErrorCatch(error))
+        return "";
+    std::string message = TextOf(KwErrorGetMessage(error));
+    KwValueRelease(error);
+    return message;
+}
+
+// A child node without a module: its frame is all these exports touch.
+struct ChildWidget {
+    KwWidgetRef value = nullptr;
+    explicit ChildWidget(KwWidgetFrame frame) {
+        auto* node = new KwWidgetChild;
+        node->frame = frame;
+        EXPECT_TRUE(KwWidgetTypeInfoEnsure());
+        EXPECT_TRUE(KwValueCreateCustom(kKwWidgetTypeInfo, sizeof(KwWidgetBase*), value));
+        *static_cast<KwWidgetBase**>(KwValueGetExtraBytesPtr(value)) = node;
+        node->self = value;
+    }
+    ~ChildWidget() { KwValueRelease(value); }
+    KwWidgetFrame frame() const { return KwWidgetRefGetFrame(value); }
+};
+
+TEST(WidgetModule, OperationsOnTheCurrentWidgetNeedOne) {
+    ASSERT_EQ(Kwcurrentwidget, nullptr);
+    KwWidgetExecRedrawAll();
+    EXPECT_EQ(CaughtMessage(), "No current widget.");
+    KwWidgetExecPost(KwSTR("hello"));
+    EXPECT_EQ(CaughtMessage(), "No current widget.");
+    uint32_t count = 7;
+    KwWidgetGetClickCount(false, count);
+    EXPECT_EQ(CaughtMessage(), "No current widget.");
+    EXPECT_EQ(count, 7u);
+    bool edit_mode = true;
+    KwWidgetEvalInEditMode(edit_mode); // needs no widget
+    EXPECT_EQ(CaughtMessage(), "");
+}
+
+TEST(WidgetModule, APointOnTheRightOrBottomEdgeIsNotWithin) {
+    KwValueRef rect;
+    ASSERT_TRUE(KwCanvasMakeRectangle({10, 10, 20, 20}, rect));
+    struct Case {
+        float x, y;
+        bool within;
+    };
+    for (const Case& c : {Case{10, 10, true}, Case{29.5f, 29.5f, true}, Case{30, 15, false},
+                          Case{15, 30, false}, Case{9.9f, 15, false}}) {
+        SCOPED_TRACE(c.x);
+        KwValueRef point;
+        ASSERT_TRUE(KwCanvasMakePoint({c.x, c.y}, point));
+        bool within = !c.within, not_within = c.within;
+        KwWidgetEvalIsPointWithinRect(point, rect, within);
+        KwWidgetEvalIsPointNotWithinRect(point, rect, not_within);
+        EXPECT_EQ(within, c.within);
+        EXPECT_EQ(not_within, !c.within);
+        KwValueRelease(point);
+    }
+    KwValueRelease(rect);
+}
+
+TEST(WidgetModule, SizesChangeAboutTheCentre) {
+    ChildWidget widget({10, 10, 100, 50});
+    KwWidgetSetWidthOfWidget(60, widget.value);
+    EXPECT_EQ(widget.frame().x, 30);
+    EXPECT_EQ(widget.frame().y, 10);
+    EXPECT_EQ(widget.frame().width, 60);
+    EXPECT_EQ(widget.frame().height, 50);
+    KwWidgetSetHeightOfWidget(10, widget.value);
+    EXPECT_EQ(widget.frame().y, 30);
+    KwValueRef location;
+    KwWidgetGetLocationOfWidget(widget.value, location);
+    EXPECT_EQ(KwCanvasPayload<KwGPoint>(location).x, 60);
+    EXPECT_EQ(KwCanvasPayload<KwGPoint>(location).y, 35);
+    KwValueRelease(location);
+    KwValueRef centre;
+    ASSERT_TRUE(KwCanvasMakePoint({0, 0}, centre));
+    KwWidgetSetLocationOfWidget(centre, widget.value);
+    KwValueRelease(centre);
+    EXPECT_EQ(widget.frame().x, -30);
+    EXPECT_EQ(widget.frame().y, -5);
+    EXPECT_EQ(widget.frame().width, 60);
+}
+
+} // namespace
