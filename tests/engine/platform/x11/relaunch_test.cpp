@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -15,6 +17,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -169,14 +172,23 @@ TEST_F(Relaunch, OnlyTheSameUserIsHeard) {
         std::string message = KwRelaunchEncodeHandOver({"intruder"});
         if (send(descriptor, message.data(), message.size(), MSG_NOSIGNAL) < 0)
             _exit(0); // already shut out
+        // Closed (or reset) without an answer; a first instance that never looks leaves the
+        // wait to end at its time-out, not the test.
+        timeval patience{5, 0};
+        setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
         char reply[4];
-        // Closed (or reset) without an answer.
-        _exit(recv(descriptor, reply, sizeof reply, 0) <= 0 ? 0 : 4);
+        ssize_t got = recv(descriptor, reply, sizeof reply, 0);
+        _exit(got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) ? 0 : 4);
     }
     int status = 0;
-    for (int i = 0; i < 400 && waitpid(child, &status, WNOHANG) == 0; i++) {
+    pid_t ended = 0;
+    for (int i = 0; i < 1400 && (ended = waitpid(child, &status, WNOHANG)) == 0; i++) {
         KwNotifyDispatch(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ended == 0) { // a child still waiting would hold the test's output open
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
     }
     KwNotifyDispatch(false);
     ASSERT_TRUE(WIFEXITED(status));
