@@ -333,6 +333,8 @@ class KwField : public KwFieldBase {
     // --- the caret and the pointer (field-selection.cpp) ---
     void removeCaret();
     void placeCaret(bool scroll, bool reset_goal);
+    // Scrolls the caret's paragraph box into view and shows it as the primary or split caret.
+    void revealCaretRect(bool scroll, bool reset_goal, KwParagraphBox box, bool primary);
     // x, y in window coordinates.
     void setCaretAtPoint(int32_t x, int32_t y);
     void startSelection(int32_t x, int32_t y, bool select_words);
