@@ -5,6 +5,7 @@
 #include "base/clipboard.h"
 #include "base/display-services.h"
 #include "render/theme.h"
+#include "stacks/stack.h"
 #include "text/field.h"
 #include "text/paragraph.h"
 #include "text/ring-walk.h"
@@ -604,4 +605,22 @@ void KwField::endSelection() {
         selection_end_->setSelection(0, 0, true, false);
     }
     offerSelection();
+    int32_t x, y;
+    getMousePoint(x, y);
+    if (!getFlag(kKwFieldFlagLockText) && KwRectangleContainsPoint(getRect(), x, y))
+        setCursorShape(x, y, true);
+}
+
+// Over the selection the pointer shows that the text may be dragged away; elsewhere the text
+// cursor shows.
+void KwField::setCursorShape(int32_t x, int32_t y, bool end_inside) {
+    constexpr uint32_t kCursorOverSelection = 1, kCursorText = 9;
+    KwStack* stack = KwStackFromObject(getStack().getObject());
+    if (stack == nullptr)
+        return;
+    int32_t start, end, hit_start, hit_end;
+    bool over = getSelectionRange(false, start, end) && start != end &&
+                locateChunk(x, y, false, false, false, hit_start, hit_end) &&
+                hit_start >= start && (end_inside ? hit_start <= end : hit_start < end);
+    stack->setCursor(over ? kCursorOverSelection : kCursorText, false);
 }
