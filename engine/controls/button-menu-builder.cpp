@@ -7,6 +7,7 @@
 #include "controls/button.h"
 #include "controls/menu-text.h"
 #include "stacks/card.h"
+#include "stacks/stack-list.h"
 #include "stacks/stack.h"
 #include "text/field.h"
 #include "text/font.h"
@@ -170,6 +171,12 @@ class MenuBuilder : public KwMenuParseCallback {
     void giveAccelerator(KwButton& item, const KwMenuItem& parsed) {
         item.accelerator_key_ = uint16_t(KwKeyCodeToLower(parsed.accelerator_key));
         item.accelerator_modifiers_ = parsed.accelerator_modifiers;
+        // Registered for the menu's own button, so that the key picks the item while the menu
+        // is closed, from anywhere in the button's stack (a menu bar's menus among them).
+        KwObject* stack = button_.getStack().getObject();
+        if (Kwstacks != nullptr && stack != nullptr && stack->getType() == kKwObjectTypeStack)
+            Kwstacks->addAccelerator(&button_, static_cast<KwStack*>(stack),
+                                     item.accelerator_key_, item.accelerator_modifiers_);
         KwStringRef text = StringOf(KwMenuAcceleratorText(parsed));
         item.assignAcceleratorText(text);
         Level& level = levels_[current_];

@@ -267,6 +267,10 @@ void KwButton::freeMenu(bool force) {
             return;
         menu_stack_.reset();
         KwMenuStackDestroy(stack);
+        // The items' keys go with the menu; the button's own key stays while it is open.
+        removeAccelerators(nullptr);
+        if (getOpenCount() != 0)
+            installAccelerators(nullptr);
         return;
     }
     menu_stack_.reset();

@@ -1,9 +1,11 @@
 // The field's content area: its size, the origin every text position is measured from, the wrap
 // width and the tab stops; and drawing what lies inside the frame: background, row lines, the
 // paragraphs with selection, found box and composition, grid lines and the caret.
+#include "base/inks.h"
 #include "base/text-style.h"
 #include "graphics-geometry.h"
 #include "render/context.h"
+#include "render/theme.h"
 #include "text/field-colors.h"
 #include "text/field-selection.h"
 #include "text/field.h"
@@ -222,8 +224,27 @@ void KwField::drawContent(KwContext& context, KwRectangle dirty) {
 void KwField::drawCaret(KwContext& context, KwRectangle dirty) {
     KwFieldSetForeground(this, kKwFieldColorText, context);
     if (getFlag(kKwFieldFlagListBehavior)) {
-        if (focused_ != nullptr && focused_->getLength() != 0 && !getState(kKwFieldStateMenuField))
+        constexpr uint32_t kThemeKindWithoutFocusFrame = 8;
+        KwTheme* theme = KwThemeInForce();
+        bool framed = focused_ != nullptr && focused_->getLength() != 0 &&
+                      !getState(kKwFieldStateMenuField) &&
+                      Kwlookandfeel != kKwLookAndFeelMacintosh &&
+                      (theme == nullptr || (theme->getLookAndFeel() != kKwLookAndFeelMacintosh &&
+                                            theme->getId() != kThemeKindWithoutFocusFrame));
+        if (!framed)
+            return;
+        if (Kwlookandfeel != kKwLookAndFeelWindowsVista) {
             context.drawRect(Kwcaretrect, true);
+            return;
+        }
+        // The dotted frame of the Windows 95 look, inverted so that it shows over any colour.
+        static constexpr uint8_t kDots[] = {1, 1};
+        context.setFunction(kKwInkSrcXor);
+        context.setLineAttributes(0, kKwLineStyleDashed, kKwCapStyleButt, kKwJoinStyleBevel);
+        context.setDashes(0, kDots, 2);
+        context.drawRect(Kwcaretrect, true);
+        context.setFunction(kKwInkSrcCopy);
+        context.setLineAttributes(0, kKwLineStyleSolid, kKwCapStyleButt, kKwJoinStyleBevel);
         return;
     }
     for (KwRectangle caret : {Kwsplitcaretrect, Kwcaretrect}) {

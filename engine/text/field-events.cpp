@@ -343,8 +343,14 @@ bool KwField::mouseMove(int32_t x, int32_t y) {
     // A press held on the selection keeps the mouse: it may become a drag of the text.
     if (getState(kKwFieldStatePressInSelection))
         return true;
-    showTextCursor(Kwtool == kBrowseTool && !getFlag(kKwFieldFlagLockText) &&
-                   KwRectangleContainsPoint(getContentRect(), x, y));
+    bool editable = Kwtool == kBrowseTool && !getFlag(kKwFieldFlagLockText);
+    bool over_text = editable && KwRectangleContainsPoint(getContentRect(), x, y);
+    showTextCursor(over_text);
+    if (over_text && Kwselectionfield.refersTo(this) && focused_ != nullptr &&
+        (focused_->isSelected() || selection_start_ != selection_end_))
+        setCursorShape(x, y, false);
+    else if (KwStack* stack = KwStackFromObject(getStack().getObject()); stack != nullptr && editable)
+        stack->resetCursor(false); // the text cursor again where the selection has gone
     return KwRectangleContainsPoint(getRect(), x, y);
 }
 

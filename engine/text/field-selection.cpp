@@ -4,6 +4,8 @@
 
 #include "base/clipboard.h"
 #include "base/display-services.h"
+#include "render/theme.h"
+#include "stacks/stack.h"
 #include "text/field.h"
 #include "text/paragraph.h"
 #include "text/ring-walk.h"
@@ -276,21 +278,50 @@ void KwField::removeCaret() {
     layerRedrawAll();
 }
 
+// The Macintosh look (the script's or the theme's) shows no caret over a selection.
+static bool hidesCaretOverSelection() {
+    constexpr uint32_t kThemeKindHidingCaret = 7;
+    if (Kwlookandfeel == kKwLookAndFeelMacintosh)
+        return true;
+    KwTheme* theme = KwThemeInForce();
+    return theme != nullptr && (theme->getLookAndFeel() == kKwLookAndFeelMacintosh ||
+                                theme->getId() == kThemeKindHidingCaret);
+}
+
 void KwField::placeCaret(bool scroll, bool reset_goal) {
     if (getOpenCount() == 0 || focused_ == nullptr)
         return;
     int32_t index = -1;
-    if (Kwcomposing && Kwcompositionlength != 0) {
+    if (!getFlag(kKwFieldFlagListBehavior) && Kwcomposing && Kwcompositionlength != 0) {
         int32_t position = Kwcompositionstart + Kwcompositioncursor;
         findParagraph(position);
         index = position;
     }
-    KwParagraphBox box;
-    if (!focused_->getCaretRect(box, index, fixed_height_, false, kKwCaretWhole))
+    // Only the field that shows the caret owns the split half.
+    if (getState(kKwObjectStateFocused) || getState(kKwFieldStateDragHover))
+        Kwsplitcaretrect = {};
+    KwParagraphBox whole, upper, lower;
+    if (!focused_->getCaretRect(whole, index, fixed_height_, false, kKwCaretWhole))
         return;
+    // At a boundary between directions the caret splits: its upper half where the text before
+    // it ends, its lower half where the text after it starts.
+    if (!getFlag(kKwFieldFlagListBehavior) &&
+        focused_->getCaretRect(upper, index, fixed_height_, false, kKwCaretUpper) &&
+        focused_->getCaretRect(lower, index, fixed_height_, false, kKwCaretLower) &&
+        upper.x != lower.x) {
+        revealCaretRect(scroll, reset_goal, lower, false);
+        revealCaretRect(scroll, reset_goal, upper, true);
+        return;
+    }
+    revealCaretRect(scroll, reset_goal, whole, true);
+}
+
+void KwField::revealCaretRect(bool scroll, bool reset_goal, KwParagraphBox box, bool primary) {
     bool list = getFlag(kKwFieldFlagListBehavior);
-    box.y -= list ? 2 : 1;
-    box.height += list ? 4 : 2;
+    bool windows = Kwlookandfeel == kKwLookAndFeelWindowsVista;
+    bool tall = list && !windows;
+    box.y -= tall ? 2 : 1;
+    box.height += tall ? 4 : 2;
     if (reset_goal)
         Kwcaretgoalx = int16_t(std::clamp(box.x, -32768, 32767));
     KwRectangle content = getContentRect();
@@ -319,20 +350,26 @@ void KwField::placeCaret(bool scroll, bool reset_goal) {
         }
         left -= text_x_ - before;
     }
-    if (!getState(kKwObjectStateFocused) && !getState(kKwFieldStateDragHover))
+    bool hovered = getState(kKwFieldStateDragHover);
+    if (!getState(kKwObjectStateFocused) && !hovered)
         return;
-    if (getFlag(kKwFieldFlagLockText) && !getFlag(kKwFieldFlagListBehavior))
+    if (getFlag(kKwFieldFlagLockText) && !list)
         return;
+    if (!hovered && focused_->isSelected() && hidesCaretOverSelection()) {
+        Kwcaretshown = false;
+        return;
+    }
     // A list's caret is the focus frame around its focused line.
+    int32_t inset = windows ? 2 : 1;
     KwRectangle caret = KwRectangleIntersect(
-        list ? KwRectangleMake(content.x + 1, top, content.width - 2, box.height)
+        list ? KwRectangleMake(content.x + inset, top, content.width - 2 * inset, box.height)
              : KwRectangleMake(left, top, box.width, box.height),
         content);
     if (KwRectangleIsEmpty(caret)) {
         Kwcaretshown = false;
         return;
     }
-    Kwcaretrect = caret;
+    (primary ? Kwcaretrect : Kwsplitcaretrect) = caret;
     Kwcaretfield.setObject(this);
     Kwcaretshown = true;
     layerRedrawAll();
@@ -568,4 +605,22 @@ void KwField::endSelection() {
         selection_end_->setSelection(0, 0, true, false);
     }
     offerSelection();
+    int32_t x, y;
+    getMousePoint(x, y);
+    if (!getFlag(kKwFieldFlagLockText) && KwRectangleContainsPoint(getRect(), x, y))
+        setCursorShape(x, y, true);
+}
+
+// Over the selection the pointer shows that the text may be dragged away; elsewhere the text
+// cursor shows.
+void KwField::setCursorShape(int32_t x, int32_t y, bool end_inside) {
+    constexpr uint32_t kCursorOverSelection = 1, kCursorText = 9;
+    KwStack* stack = KwStackFromObject(getStack().getObject());
+    if (stack == nullptr)
+        return;
+    int32_t start, end, hit_start, hit_end;
+    bool over = getSelectionRange(false, start, end) && start != end &&
+                locateChunk(x, y, false, false, false, hit_start, hit_end) &&
+                hit_start >= start && (end_inside ? hit_start <= end : hit_start < end);
+    stack->setCursor(over ? kCursorOverSelection : kCursorText, false);
 }

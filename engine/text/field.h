@@ -333,11 +333,16 @@ class KwField : public KwFieldBase {
     // --- the caret and the pointer (field-selection.cpp) ---
     void removeCaret();
     void placeCaret(bool scroll, bool reset_goal);
+    // Scrolls the caret's paragraph box into view and shows it as the primary or split caret.
+    void revealCaretRect(bool scroll, bool reset_goal, KwParagraphBox box, bool primary);
     // x, y in window coordinates.
     void setCaretAtPoint(int32_t x, int32_t y);
     void startSelection(int32_t x, int32_t y, bool select_words);
     void extendSelection(int32_t x, int32_t y);
     void endSelection();
+    // The stack's cursor as the pointer at (x, y) lies over the selection or not; end_inside
+    // counts the selection's end as over it.
+    void setCursorShape(int32_t x, int32_t y, bool end_inside);
     // The position of the character (or word, or line) under a point in window coordinates;
     // false when the point is below the text and only points inside count.
     bool locateChunk(int32_t x, int32_t y, bool line_mode, bool word_mode, bool only_inside,

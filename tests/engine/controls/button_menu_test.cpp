@@ -3,7 +3,9 @@
 // menu is open and choose items; the messages the button gets are logged (but moves and keys).
 #include "button_menu_support.h"
 
+#include "base/stack-services.h"
 #include "base/stack-window-services.h"
+#include "stacks/stack-list.h"
 
 namespace {
 TEST_F(ButtonMenuTest, APulldownPickSendsMenuPickAndClosesTheMenu) {
@@ -192,6 +194,35 @@ TEST_F(ButtonMenuTest, AnAcceleratorPicksFromAClosedMenu) {
     Kwmodifierstate = 0;
     EXPECT_EQ(b->log, (Strings{"menuPick Open", "mouseDown 1"}));
     EXPECT_TRUE(b->getState(kKwButtonStateMenuOpen));
+}
+
+TEST_F(ButtonMenuTest, AKeyOfAClosedPulldownMenuPicksFromAnywhereInItsStack) {
+    KwStackList open_stacks(true);
+    KwStackList* saved_stacks = Kwstacks;
+    Kwstacks = &open_stacks;
+    auto saved_handler = Kwstackservices.handleAccelerator;
+    Kwstackservices.handleAccelerator = [](uint32_t key, uint16_t modifiers) {
+        return Kwstacks->handleAccelerator(key, modifiers);
+    };
+    MenuLoggingButton* b = addButton(kKwButtonMenuModePulldown, "Open/O\nClose", {10, 10, 80, 20});
+    open();
+    ASSERT_TRUE(open_stacks.contains(stack_));
+    key('o'); // without its modifier the key is no accelerator
+    EXPECT_TRUE(b->log.empty()) << b->log.front();
+    key('o', kKwMenuModifierControl);
+    EXPECT_EQ(b->log, (Strings{"menuPick Open"}));
+    // A new menu text takes the old items' keys away.
+    Owned<__KwString> text(MakeString("Quit/Q"));
+    b->assignMenuText(text.get());
+    b->rebuildMenu();
+    b->log.clear();
+    key('o', kKwMenuModifierControl);
+    key('q', kKwMenuModifierControl);
+    EXPECT_EQ(b->log, (Strings{"menuPick Quit"}));
+    while (stack_->isOpen())
+        stack_->close();
+    Kwstackservices.handleAccelerator = saved_handler;
+    Kwstacks = saved_stacks;
 }
 
 TEST_F(ButtonMenuTest, MovingOntoAnotherPulldownButtonPassesTheMenuOn) {

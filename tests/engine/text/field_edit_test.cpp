@@ -595,6 +595,49 @@ TEST_F(FieldEditTest, TheBlinkTimerTogglesTheCaret) {
     EXPECT_FALSE(Kwcaretshown);
 }
 
+TEST_F(FieldEditTest, TheLookDecidesTheCaretOverASelection) {
+    setText("abcdef");
+    focus();
+    field.takeSelection(1, 4, false, false);
+    struct Case {
+        uint16_t look;
+        bool shown;
+    } cases[] = {{kKwLookAndFeelMacintosh, false}, {kKwLookAndFeelMotif, true}};
+    for (const Case& each : cases) {
+        Kwlookandfeel = each.look;
+        field.placeCaret(false, false);
+        EXPECT_EQ(Kwcaretshown, each.shown) << each.look;
+    }
+    Kwlookandfeel = kKwLookAndFeelDefault;
+    field.takeSelection(2, 2, false, false);
+    Kwlookandfeel = kKwLookAndFeelMacintosh;
+    field.placeCaret(false, false);
+    EXPECT_TRUE(Kwcaretshown); // a bare caret shows in every look
+    Kwlookandfeel = kKwLookAndFeelDefault;
+}
+
+TEST_F(FieldEditTest, TheCaretSplitsWhereTheDirectionChanges) {
+    Owned<__KwString> mixed(MakeUnicodeString(u"abc \u05d0\u05d1\u05d2"));
+    ASSERT_TRUE(field.setPlainText(0, mixed.get()));
+    focus();
+    auto caretAt = [&](int32_t index) {
+        field.takeSelection(index, index, false, false);
+        field.placeCaret(false, false);
+    };
+    caretAt(2);
+    ASSERT_TRUE(Kwcaretshown);
+    EXPECT_TRUE(KwRectangleIsEmpty(Kwsplitcaretrect));
+    KwRectangle whole = Kwcaretrect;
+    caretAt(4);
+    ASSERT_FALSE(KwRectangleIsEmpty(Kwsplitcaretrect));
+    EXPECT_NE(Kwcaretrect.x, Kwsplitcaretrect.x);
+    // The text before the caret ends at the upper half, the text after starts at the lower.
+    EXPECT_GT(Kwsplitcaretrect.y, Kwcaretrect.y);
+    EXPECT_LT(Kwcaretrect.height, whole.height);
+    caretAt(1);
+    EXPECT_TRUE(KwRectangleIsEmpty(Kwsplitcaretrect));
+}
+
 TEST_F(FieldEditTest, AHeldDragBelowTheTextGoesOnSelecting) {
     setText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18");
     field.setFlag(true, kKwFieldFlagVScrollbar);
