@@ -165,7 +165,19 @@ void KwWidget::reportError() {
 void KwWidget::open() {
     bool first = getOpenCount() == 0;
     KwCardControl::open();
-    if (first && root_ != nullptr)
+    if (!first)
+        return;
+    if (root_ == nullptr && kind_ != nullptr) {
+        // Bound again from its state: after an undone delete, or once its module is there.
+        KwNameRef kind = static_cast<KwNameRef>(KwValueRetain(kind_));
+        KwValueRef state = saved_state_ != nullptr ? KwValueRetain(saved_state_) : nullptr;
+        bindKind(kind, state); // opens the tree when it binds
+        KwValueRelease(kind);
+        if (state != nullptr)
+            KwValueRelease(state);
+        return;
+    }
+    if (root_ != nullptr)
         if (KwWidgetEventManager* manager = Manager())
             manager->open(this);
 }
@@ -181,7 +193,16 @@ void KwWidget::close() {
 bool KwWidget::deleteObject(bool undoable) {
     if (!KwCardControl::deleteObject(undoable))
         return false;
+    // The module's state is kept, for an undo to bind it again and a save to write it.
+    KwValueRef state = currentStateForRecord();
     releaseRoot();
+    if (saved_state_ != nullptr)
+        KwValueRelease(saved_state_);
+    saved_state_ = state;
+    if (state == kKwNull) {
+        KwValueRelease(state);
+        saved_state_ = nullptr;
+    }
     return true;
 }
 
