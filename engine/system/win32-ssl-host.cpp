@@ -52,12 +52,12 @@ bool KwSslLoadDefaultAuthorities(SSL_CTX* context) {
          added && (certificate = CertEnumCertificatesInStore(store, certificate)) != nullptr;) {
         if (CertVerifyTimeValidity(nullptr, certificate->pCertInfo) != 0)
             continue;
+        // An entry this library cannot read is passed over: the others still serve.
         const unsigned char* bytes = certificate->pbCertEncoded;
         X509* decoded = ssl.d2i_X509(nullptr, &bytes, long(certificate->cbCertEncoded));
-        added = decoded != nullptr && ssl.X509_STORE_add_cert(authorities, decoded) == 1;
+        if (decoded != nullptr)
+            ssl.X509_STORE_add_cert(authorities, decoded);
         ssl.X509_free(decoded);
-        if (!added)
-            CertFreeCertificateContext(certificate);
     }
     for (PCCRL_CONTEXT list = nullptr;
          added && (list = CertEnumCRLsInStore(store, list)) != nullptr;) {
@@ -65,10 +65,9 @@ bool KwSslLoadDefaultAuthorities(SSL_CTX* context) {
             continue;
         const unsigned char* bytes = list->pbCrlEncoded;
         X509_CRL* decoded = ssl.d2i_X509_CRL(nullptr, &bytes, long(list->cbCrlEncoded));
-        added = decoded != nullptr && ssl.X509_STORE_add_crl(authorities, decoded) == 1;
+        if (decoded != nullptr)
+            ssl.X509_STORE_add_crl(authorities, decoded);
         ssl.X509_CRL_free(decoded);
-        if (!added)
-            CertFreeCRLContext(list);
     }
     CertCloseStore(store, 0);
     return added;

@@ -28,5 +28,8 @@ bool KwS_isabsolutepath(KwStringRef path) {
         return false;
     unichar_t first = KwStringGetCharAtIndex(path, 0);
     bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-    return first == '/' || (letter && length >= 2 && KwStringGetCharAtIndex(path, 1) == ':');
+    // "C:x" is relative to the drive's current folder.
+    unichar_t third = length >= 3 ? KwStringGetCharAtIndex(path, 2) : 0;
+    return first == '/' || (letter && KwStringGetCharAtIndex(path, 1) == ':' &&
+                            (third == '/' || third == '\\'));
 }

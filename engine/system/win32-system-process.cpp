@@ -225,6 +225,12 @@ bool KwHostSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t m
         KwSystemSetResultText("not opened");
         return false;
     }
+    // A program's path with spaces, named whole, is quoted: unquoted, the system would try
+    // "C:\Program.exe" for "C:\Program Files\x.exe" first.
+    DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(line.c_str()));
+    if (line.front() != u'"' && line.find(u' ') != std::u16string::npos &&
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        line = KwWindowsCommandLineQuote(line);
     if (!KwStringIsEmpty(document))
         line += u' ' + KwWindowsCommandLineQuote(argument);
     ChildPipes pipes;

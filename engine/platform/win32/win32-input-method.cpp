@@ -39,6 +39,8 @@ KwStringRef CompositionText(HIMC context, DWORD which) {
     return KwStringCreateWithSystemWideChars(units.data(), size_t(bytes) / 2, text) ? text : nullptr;
 }
 
+bool s_setting_composition_window = false;
+
 } // namespace
 
 bool KwWin32StackWindow::handleInputMethod(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -48,7 +50,8 @@ bool KwWin32StackWindow::handleInputMethod(UINT message, WPARAM wparam, LPARAM l
     switch (message) {
     case WM_IME_STARTCOMPOSITION:
     case WM_IME_ENDCOMPOSITION:
-        return true; // no composition window of the system's
+        // A field shows the composition itself; without one the system's window shows it.
+        return field != nullptr;
     case WM_IME_COMPOSITION: {
         HIMC context = field != nullptr ? ImmGetContext(window_) : nullptr;
         if (context == nullptr)
@@ -86,10 +89,13 @@ bool KwWin32StackWindow::handleInputMethod(UINT message, WPARAM wparam, LPARAM l
             }
             if (context != nullptr)
                 ImmReleaseContext(window_, context);
-        } else if (wparam == IMN_SETCOMPOSITIONWINDOW) {
+        } else if (wparam == IMN_SETCOMPOSITIONWINDOW && !s_setting_composition_window) {
+            // Setting the window notifies this window again: the notice it sends is not answered.
             if (HIMC context = ImmGetContext(window_)) {
+                s_setting_composition_window = true;
                 COMPOSITIONFORM form{CFS_DEFAULT, POINT{0, 0}, RECT{0, 0, 0, 0}};
                 ImmSetCompositionWindow(context, &form);
+                s_setting_composition_window = false;
                 ImmReleaseContext(window_, context);
             }
         }

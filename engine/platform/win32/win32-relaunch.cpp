@@ -235,7 +235,9 @@ bool OfferTo(const LiveInstance& instance, const std::wstring& folder, const wch
     bool answered = SendMessageTimeoutW(target, WM_COPYDATA, 0, LPARAM(&data),
                                         SMTO_BLOCK | SMTO_ABORTIFHUNG, kKwRelaunchReplyTimeoutMs,
                                         &reply) != 0;
-    bool withdrawn = DeleteFileW(ticket_path.c_str()) || GetLastError() != ERROR_FILE_NOT_FOUND;
+    // Only a ticket this instance deleted itself is withdrawn: one the first instance claimed may
+    // still be there, pending its deletion, and refuse ours.
+    bool withdrawn = DeleteFileW(ticket_path.c_str()) != 0;
     return KwRelaunchWasHandedOver(answered, uint32_t(reply), withdrawn);
 }
 
