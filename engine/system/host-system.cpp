@@ -2,7 +2,6 @@
 // alarm's rule, copies and backups of files, the process rows, and what no host supports yet).
 #include "system/host-system.h"
 #include "system/process-table.h"
-#include "system/registry-unsupported.h"
 #include "system/sockets.h"
 #include "system/system-settings.h"
 
@@ -193,22 +192,4 @@ void KwHostSystem::runAlternateLanguage(KwStringRef, KwStringRef) {
 bool KwHostSystem::listAlternateLanguages(KwStringRef& r_list) {
     r_list = KwValueRetain(kKwEmptyString);
     return true;
-}
-
-// The registry is reached on no host yet.
-bool KwHostSystem::queryRegistry(KwStringRef, KwValueRef& r_value, KwStringRef& r_type,
-                                 KwStringRef& r_error) {
-    return KwRegistryQueryNotSupported(r_value, r_type, r_error);
-}
-
-bool KwHostSystem::setRegistry(KwStringRef, KwValueRef, KwStringRef, KwStringRef& r_error) {
-    return KwRegistryChangeNotSupported(r_error);
-}
-
-bool KwHostSystem::deleteRegistry(KwStringRef, KwStringRef& r_error) {
-    return KwRegistryChangeNotSupported(r_error);
-}
-
-bool KwHostSystem::listRegistry(KwStringRef, KwStringRef& r_list, KwStringRef& r_error) {
-    return KwRegistryListNotSupported(r_list, r_error);
 }
