@@ -1,6 +1,9 @@
 // The host's system: the members every host shares (start-up and close-down, the time base, the
 // alarm's rule, copies and backups of files, the process rows, and what no host supports yet).
 #include "system/host-system.h"
+
+#include "base/display-services.h"
+#include "base/script-environment.h"
 #include "system/process-table.h"
 #include "system/sockets.h"
 #include "system/system-settings.h"
@@ -185,11 +188,21 @@ bool KwHostSystem::pollSockets(double timeout, int descriptor) {
 }
 
 // Alternate script languages are hosted by the display connection; without one there are none.
-void KwHostSystem::runAlternateLanguage(KwStringRef, KwStringRef) {
-    KwSystemSetResultText("alternate language not found");
-}
-
-bool KwHostSystem::listAlternateLanguages(KwStringRef& r_list) {
-    r_list = KwValueRetain(kKwEmptyString);
-    return true;
+bool KwHostSystem::runAlternateLanguage(KwStringRef script, KwStringRef language,
+                                        KwStringRef& r_answer) {
+    r_answer = nullptr;
+    KwScriptEnvironment* environment =
+        Kwdisplayservices.createScriptEnvironment != nullptr
+            ? Kwdisplayservices.createScriptEnvironment(language)
+            : nullptr;
+    if (environment == nullptr) {
+        KwSystemSetResultText("alternate language not found");
+        return false;
+    }
+    char* text = nullptr;
+    bool ran = KwStringConvertToUTF8String(script, text) && environment->run(text, r_answer);
+    KwMemoryDeallocate(text);
+    environment->release();
+    KwSystemSetResultText(ran ? "" : "execution error");
+    return ran;
 }

@@ -88,7 +88,8 @@ class KwHostSystem : public KwSystemInterface, public KwWindowsSystemExtensions 
     void setErrno(int32_t value) override { m_saved_errno = value; }
     void launchDocument(KwStringRef path) override;
     void launchUrl(KwStringRef url) override;
-    void runAlternateLanguage(KwStringRef script, KwStringRef language) override;
+    bool runAlternateLanguage(KwStringRef script, KwStringRef language,
+                              KwStringRef& r_answer) override;
     bool listAlternateLanguages(KwStringRef& r_list) override;
     bool getDNSServers(KwStringRef& r_list) override;
     void showMessageBox(KwStringRef title, KwStringRef message) override;

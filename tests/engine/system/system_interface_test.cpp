@@ -711,8 +711,10 @@ TEST_F(SystemInterface, LaunchingAMissingDocumentFails) {
     Owned<__KwString> missing(pathIn("missing.pdf"));
     system_->launchDocument(missing.get());
     EXPECT_EQ(resultText(), "can't open file");
-    Owned<__KwString> script(MakeString("1+1")), language(MakeString("VBScript"));
-    system_->runAlternateLanguage(script.get(), language.get());
+    Owned<__KwString> script(MakeString("1+1")), language(MakeString("NoSuchLanguage"));
+    KwStringRef answer = nullptr;
+    EXPECT_FALSE(system_->runAlternateLanguage(script.get(), language.get(), answer));
+    EXPECT_EQ(answer, nullptr);
     EXPECT_EQ(resultText(), "alternate language not found");
 }
 
