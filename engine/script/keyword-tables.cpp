@@ -476,9 +476,7 @@ constexpr KwKeywordRow kFactorRows[] = {
     {"matchchunk", kKwTokenTypeFunction, 118}, {"matchtext", kKwTokenTypeFunction, 119},
     {"matrixmultiply", kKwTokenTypeFunction, 120}, {"max", kKwTokenTypeFunction, 121},
     {"maxheight", kKwTokenTypeProperty, 326}, {"maximizebox", kKwTokenTypeProperty, 376},
-    {"maxwidth", kKwTokenTypeProperty, 325},
-    // The multimedia function under its own name; the older word for it stays.
-    {"mcisendstring", kKwTokenTypeFunction, 122}, {"md5digest", kKwTokenTypeFunction, 123},
+    {"maxwidth", kKwTokenTypeProperty, 325}, {"md5digest", kKwTokenTypeFunction, 123},
     {"me", kKwTokenTypeFunction, 124}, {"mean", kKwTokenTypeFunction, 6},
     {"measuretext", kKwTokenTypeFunction, 269}, {"measureunicodetext", kKwTokenTypeFunction, 270},
     {"median", kKwTokenTypeFunction, 125}, {"mediatypes", kKwTokenTypeProperty, 432},

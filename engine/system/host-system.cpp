@@ -191,10 +191,9 @@ bool KwHostSystem::pollSockets(double timeout, int descriptor) {
 bool KwHostSystem::runAlternateLanguage(KwStringRef script, KwStringRef language,
                                         KwStringRef& r_answer) {
     r_answer = nullptr;
-    KwScriptEnvironment* environment =
-        Kwdisplayservices.createScriptEnvironment != nullptr
-            ? Kwdisplayservices.createScriptEnvironment(language)
-            : nullptr;
+    KwScriptEnvironment* environment = Kwdisplayservices.createScriptEnvironment != nullptr
+                                           ? Kwdisplayservices.createScriptEnvironment(language)
+                                           : nullptr;
     if (environment == nullptr) {
         KwSystemSetResultText("alternate language not found");
         return false;

@@ -134,6 +134,8 @@ class KwHostSystem : public KwSystemInterface, public KwWindowsSystemExtensions 
     double m_cached_time = 0;
     bool m_alarm_running = false;
 #ifdef _WIN32
+    // The user's HTTP proxy, when the system's Internet settings turn one on, as "httpproxy".
+    void readProxySetting();
     uint32_t m_alarm_timer = 0;
     // The OS version word: major in bits 8-15, minor in bits 0-7.
     uint32_t m_version = 0;

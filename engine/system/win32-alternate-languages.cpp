@@ -18,8 +18,7 @@ constexpr GUID kActiveScriptParseCategory = {
 bool KwHostSystem::listAlternateLanguages(KwStringRef& r_list) {
     ICatInformation* categories = nullptr;
     if (FAILED(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
-                                __uuidof(ICatInformation),
-                                reinterpret_cast<void**>(&categories))))
+                                __uuidof(ICatInformation), reinterpret_cast<void**>(&categories))))
         return false;
     CATID implemented[] = {kActiveScriptParseCategory};
     IEnumCLSID* classes = nullptr;

@@ -1,5 +1,6 @@
 // The Windows registry by one path string: a root name, then key names, then (for values) a
 // value name, all separated by "\". Every call goes through the W functions in UTF-16.
+#include "base/engine-settings.h"
 #include "system/host-system.h"
 #include "system/registry-types.h"
 #include "system/win32-strings.h"
@@ -328,4 +329,57 @@ bool KwHostSystem::listRegistry(KwStringRef path, KwStringRef& r_list, KwStringR
     }
     RegCloseKey(key);
     return listed && KwStringCreateWithUTF16(names, r_list);
+}
+
+namespace {
+// A value of the user's Internet settings, or null when it cannot be read.
+KwValueRef QueryInternetSetting(KwHostSystem& system, const char* name) {
+    KwStringRef path = nullptr;
+    if (!KwStringFormat(path,
+                        "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+                        "Internet Settings\\%s",
+                        name))
+        return nullptr;
+    KwValueRef value = nullptr;
+    KwStringRef type = nullptr, error = nullptr;
+    bool read = system.queryRegistry(path, value, type, error) && error == nullptr;
+    for (KwValueRef held : {KwValueRef(path), KwValueRef(type), KwValueRef(error)})
+        if (held != nullptr)
+            KwValueRelease(held);
+    if (!read && value != nullptr) {
+        KwValueRelease(value);
+        value = nullptr;
+    }
+    return value;
+}
+
+// Whether the value stands for the number 1: a dword's bytes, or its text.
+bool IsOne(KwValueRef value) {
+    if (KwValueGetTypeCode(value) == kKwValueTypeCodeString)
+        return KwStringIsEqualToCString(static_cast<KwStringRef>(value), "1",
+                                        kKwStringOptionCaseless);
+    if (KwValueGetTypeCode(value) != kKwValueTypeCodeData)
+        return false;
+    KwDataRef data = static_cast<KwDataRef>(value);
+    const uint8_t* bytes = KwDataGetBytePtr(data);
+    return KwDataGetLength(data) == 4 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0 &&
+           bytes[3] == 0;
+}
+} // namespace
+
+void KwHostSystem::readProxySetting() {
+    KwValueRef enabled = QueryInternetSetting(*this, "ProxyEnable");
+    bool on = enabled != nullptr && IsOne(enabled);
+    if (enabled != nullptr)
+        KwValueRelease(enabled);
+    KwValueRef server = on ? QueryInternetSetting(*this, "ProxyServer") : nullptr;
+    if (server == nullptr)
+        return;
+    if (KwValueGetTypeCode(server) == kKwValueTypeCodeString &&
+        !KwStringIsEmpty(static_cast<KwStringRef>(server))) {
+        if (Kwhttpproxy != nullptr)
+            KwValueRelease(Kwhttpproxy);
+        Kwhttpproxy = static_cast<KwStringRef>(KwValueRetain(server));
+    }
+    KwValueRelease(server);
 }

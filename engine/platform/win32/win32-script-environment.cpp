@@ -244,8 +244,7 @@ class ScriptSite : public IActiveScriptSite, public IActiveScriptSiteWindow {
 
 class KwWindowsScriptEnvironment : public KwScriptEnvironment {
   public:
-    KwWindowsScriptEnvironment(IActiveScript* script, IActiveScriptParse* parser,
-                               HostObject* host)
+    KwWindowsScriptEnvironment(IActiveScript* script, IActiveScriptParse* parser, HostObject* host)
         : script_(script), parser_(parser), host_(host) {}
 
     void retain() override { ++references_; }
@@ -292,7 +291,8 @@ class KwWindowsScriptEnvironment : public KwScriptEnvironment {
             for (uint32_t index = 0; index < count; ++index) {
                 VARIANT& value = values[count - 1 - index];
                 VariantInit(&value);
-                std::wstring wide = WideFromUTF8(arguments[index] != nullptr ? arguments[index] : "");
+                std::wstring wide =
+                    WideFromUTF8(arguments[index] != nullptr ? arguments[index] : "");
                 value.vt = VT_BSTR;
                 value.bstrVal = SysAllocStringLen(wide.data(), UINT(wide.size()));
             }
@@ -338,9 +338,8 @@ class KwWindowsScriptEnvironment : public KwScriptEnvironment {
             DISPPARAMS none{nullptr, nullptr, 0, 0};
             VARIANT value;
             VariantInit(&value);
-            read = SUCCEEDED(global->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT,
-                                            DISPATCH_PROPERTYGET, &none, &value, nullptr,
-                                            nullptr)) &&
+            read = SUCCEEDED(global->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET,
+                                            &none, &value, nullptr, nullptr)) &&
                    VariantToUTF8(value, r_answer);
             VariantClear(&value);
         }
@@ -367,8 +366,8 @@ KwScriptEnvironment* KwWin32CreateScriptEnvironment(KwStringRef language) {
     IActiveScriptParse* parser = nullptr;
     bool made =
         site != nullptr &&
-        SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER,
-                                   __uuidof(IActiveScript), reinterpret_cast<void**>(&script))) &&
+        SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IActiveScript),
+                                   reinterpret_cast<void**>(&script))) &&
         SUCCEEDED(script->QueryInterface(__uuidof(IActiveScriptParse),
                                          reinterpret_cast<void**>(&parser))) &&
         SUCCEEDED(script->SetScriptSite(site)) && SUCCEEDED(parser->InitNew()) &&
